@@ -17,13 +17,25 @@ namespace platform::text {
 inline bool IsLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
-inline bool IsLeadByte(char b) { return IsLeadByte(static_cast<unsigned char>(b)); }
+inline bool IsLeadByte(char b) {
+    return IsLeadByte(static_cast<unsigned char>(b));
+}
 
 // Length in bytes of the character that starts at s[i]: 2 for a lead byte followed by
 // a trail byte, else 1 (a lead byte at the end of the text counts as one byte).
 inline size_t CharLength(std::string_view s, size_t i) {
     return (IsLeadByte(s[i]) && i + 1 < s.size()) ? 2 : 1;
 }
+
+// CharNextA: index of the character after the one at s[i], never past s.size().
+inline size_t CharNext(std::string_view s, size_t i) {
+    return i >= s.size() ? s.size() : i + CharLength(s, i);
+}
+
+// CharPrevA: index of the character that ends just before position i (a character
+// boundary, at most s.size()); 0 at the start. A 0x5C just before i may be the trail
+// byte of "表" (95 5C) or "ソ" (83 5C): this finds where that character starts.
+size_t CharPrev(std::string_view s, size_t i);
 
 // How a UTF-16 or UTF-8 text that has characters without a CP932 form is encoded.
 enum class EncodeMode {
@@ -41,19 +53,26 @@ struct EncodeResult {
 
 // CP932 to Unicode. Bytes that CP932 does not define decode to U+FFFD, except the
 // cells that Windows maps itself (0x80 to U+0080, 0xA0 to U+F8F0, 0xFD-0xFF to
-// U+F8F1-U+F8F3).
+// U+F8F1-U+F8F3). A lead byte at the end, or before a byte that cannot be a trail
+// (0x00-0x3F, 0x7F, 0xFD-0xFF), gives U+FFFD and that byte is read on its own.
 std::u16string ToUtf16(std::string_view cp932);
 std::string ToUtf8(std::string_view cp932);
 
-// Unicode to CP932, as Windows' WideCharToMultiByte with code page 932.
+// Unicode to CP932, as Windows' WideCharToMultiByte with code page 932. Each character
+// without a form (in Strict mode also each best-fit one) becomes one defaultChar: a
+// surrogate pair, a lone surrogate and, in UTF-8, each maximal ill-formed sequence.
 EncodeResult FromUtf16(std::u16string_view text, EncodeMode mode = EncodeMode::BestFit,
                        char defaultChar = '?');
 EncodeResult FromUtf8(std::string_view utf8, EncodeMode mode = EncodeMode::BestFit,
                       char defaultChar = '?');
 
 // Short forms for the common case where the caller does not ask about the default.
-inline std::string Utf16ToCp932(std::u16string_view text) { return FromUtf16(text).text; }
-inline std::string Utf8ToCp932(std::string_view utf8) { return FromUtf8(utf8).text; }
+inline std::string Utf16ToCp932(std::u16string_view text) {
+    return FromUtf16(text).text;
+}
+inline std::string Utf8ToCp932(std::string_view utf8) {
+    return FromUtf8(utf8).text;
+}
 
 // Case mapping that changes only the single-byte letters A-Z / a-z, never a trail byte.
 std::string ToUpperAscii(std::string_view cp932);
