@@ -1,0 +1,795 @@
+#include "platform/files/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "platform/files/path.h"
+#include "platform/text/text.h"
+
+namespace platform::files {
+
+namespace {
+
+using win::FILETIME;
+
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+constexpr std::int64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+
+FileError ErrorFromErrno(int error) {
+    switch (error) {
+        case 0:
+            return FileError::Ok;
+        case ENOENT:
+            return FileError::FileNotFound;
+        case ENOTDIR:
+            return FileError::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return FileError::AccessDenied;
+        case EEXIST:
+            return FileError::AlreadyExists;
+        case ENOTEMPTY:
+            return FileError::DirNotEmpty;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileError::DiskFull;
+        case EXDEV:
+            return FileError::NotSameDevice;
+        case ENAMETOOLONG:
+            return FileError::FilenameTooLong;
+        case EBUSY:
+        case ETXTBSY:
+            return FileError::SharingViolation;
+        case ENOMEDIUM:
+            return FileError::NotReady;
+        case EINVAL:
+        case EILSEQ:
+            return FileError::InvalidName;
+        default:
+            return FileError::GenFailure;
+    }
+}
+
+std::string_view LastComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string ParentOf(const std::string& native) {
+    std::string_view path(native);
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+bool IsFolder(const std::string& native) {
+    struct stat st;
+    return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ENOENT says nothing about which part was missing; Windows does.
+FileError MissingError(const std::string& native) {
+    return IsFolder(ParentOf(native)) ? FileError::FileNotFound : FileError::PathNotFound;
+}
+
+FileError ErrorFor(int error, const std::string& native) {
+    return error == ENOENT ? MissingError(native) : ErrorFromErrno(error);
+}
+
+bool InGroup(gid_t gid) {
+    if (gid == getegid()) return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Windows' read-only bit is a property of the file, not of who asks, so the permission
+// bits decide, root included: the write bit of the class the process falls into.
+bool WritableByClass(mode_t mode, uid_t uid, gid_t gid) {
+    if (uid == geteuid()) return (mode & S_IWUSR) != 0;
+    if (InGroup(gid)) return (mode & S_IWGRP) != 0;
+    return (mode & S_IWOTH) != 0;
+}
+bool Writable(const struct stat& st) {
+    return WritableByClass(st.st_mode, st.st_uid, st.st_gid);
+}
+
+bool IsHiddenName(std::string_view name) {
+    return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
+
+std::uint32_t AttributesOf(mode_t mode, uid_t uid, gid_t gid, std::string_view name) {
+    std::uint32_t attributes = 0;
+    if (S_ISDIR(mode)) attributes |= kAttrFolder;
+    if (S_ISREG(mode)) attributes |= kAttrArchive;
+    if (IsHiddenName(name)) attributes |= kAttrHidden;
+    if (!WritableByClass(mode, uid, gid)) attributes |= kAttrReadOnly;
+    return attributes ? attributes : kAttrNormal;
+}
+
+FILETIME TimeOf(const struct statx_timestamp& t) {
+    return UnixTimeToFileTime(t.tv_sec, t.tv_nsec);
+}
+
+// statx follows links; a dangling link is reported as the link itself.
+bool StatEntry(int dirFd, const char* path, struct statx& sx) {
+    const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
+    return statx(dirFd, path, AT_STATX_SYNC_AS_STAT, mask, &sx) == 0 ||
+           statx(dirFd, path, AT_SYMLINK_NOFOLLOW, mask, &sx) == 0;
+}
+
+FindData FindDataOf(const struct statx& sx, std::string name, std::string_view nativeName) {
+    FindData data;
+    data.name = std::move(name);
+    data.attributes = AttributesOf(sx.stx_mode, sx.stx_uid, sx.stx_gid, nativeName);
+    data.size = S_ISDIR(sx.stx_mode) ? 0 : sx.stx_size;
+    data.lastWriteTime = TimeOf(sx.stx_mtime);
+    data.lastAccessTime = TimeOf(sx.stx_atime);
+    data.creationTime = (sx.stx_mask & STATX_BTIME) ? TimeOf(sx.stx_btime) : data.lastWriteTime;
+    return data;
+}
+
+struct timespec TimespecOf(FILETIME time) {
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    struct timespec ts;
+    ts.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(ticks / kTicksPerSecond) -
+                                    kSecondsFrom1601To1970);
+    ts.tv_nsec = static_cast<long>((ticks % kTicksPerSecond) * 100);
+    return ts;
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, int& year, unsigned& month, unsigned& day) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = doy - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
+}
+
+const std::int64_t kDateTimeEpochDays = DaysFromCivil(1899, 12, 30);
+
+// ---- Case resolution, in UTF-8: ASCII letters are single bytes there, so folding them
+// byte by byte never touches a multi-byte character.
+
+char FoldAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool EqualIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& native) {
+    struct stat st;
+    return lstat(native.c_str(), &st) == 0;
+}
+
+// The entry of `folder` that equals `name` but for ASCII case; the first in byte order.
+bool FindCaseVariant(const std::string& folder, std::string_view name, std::string& found) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return false;
+    bool any = false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view candidate(entry->d_name);
+        if (EqualIgnoreAsciiCase(candidate, name) && (!any || candidate < found)) {
+            found = candidate;
+            any = true;
+        }
+    }
+    closedir(dir);
+    return any;
+}
+
+std::string ResolveNativeCase(std::string path) {
+    if (path.empty() || Exists(path)) return path;
+
+    const bool absolute = path[0] == '/';
+    const bool trailing = path.size() > 1 && path.back() == '/';
+    std::vector<std::string_view> parts;
+    for (size_t start = 0; start < path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) parts.push_back(std::string_view(path).substr(start, end - start));
+        start = end + 1;
+    }
+
+    auto prefixOf = [&](size_t count) {
+        std::string prefix = absolute ? "/" : "";
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) prefix += '/';
+            prefix += parts[i];
+        }
+        return prefix;
+    };
+    // The longest part that exists as written; only the rest needs folder scans.
+    size_t known = parts.size();
+    while (known > 0 && !Exists(prefixOf(known))) --known;
+
+    std::string resolved = prefixOf(known);
+    size_t i = known;
+    for (; i < parts.size(); ++i) {
+        const std::string folder = resolved;
+        if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+        const size_t mark = resolved.size();
+        resolved += parts[i];
+        if (Exists(resolved)) continue;
+        std::string variant;
+        if (!FindCaseVariant(folder, parts[i], variant)) {
+            ++i;
+            break;
+        }
+        resolved.replace(mark, std::string::npos, variant);
+    }
+    for (; i < parts.size(); ++i) {
+        resolved += '/';
+        resolved += parts[i];
+    }
+    if (trailing) resolved += '/';
+    return resolved;
+}
+
+bool IsNetworkName(std::string_view path) {
+    return path.size() >= 2 && (path[0] == '/' || path[0] == '\\') &&
+           (path[1] == '/' || path[1] == '\\');
+}
+
+// ---- Writing through a temporary name.
+
+std::string TempNameBeside(const std::string& nativeTarget) {
+    thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+    std::string folder = ParentOf(nativeTarget);
+    if (folder.back() != '/') folder += '/';
+    // The process id keeps a forked child, whose generator is a copy, off its parent's names.
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".~vt%x-%08x", static_cast<unsigned>(getpid()),
+                  static_cast<unsigned>(random()));
+    return folder + suffix;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// rename() that never replaces: RENAME_NOREPLACE where the file system has it, else a
+// hard link, which fails on an existing name just as atomically.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    if (Exists(to)) return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+struct TempWrite {
+    mode_t newFileMode = 0666;
+    const struct stat* replaced = nullptr;  // the target being replaced, if any
+    bool noReplace = false;
+    std::function<int(int fd)> fill;  // returns 0 or an errno value
+};
+
+// Fills a new file under a temporary name beside the target, flushes it and renames it
+// onto the target. On any failure the temporary file goes and the target stays.
+FileError WriteThroughTemp(const std::string& nativeTarget, const TempWrite& job) {
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = TempNameBeside(nativeTarget);
+        // open() applies the umask to a new file's mode.
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, job.newFileMode);
+        if (fd < 0 && errno != EEXIST) return ErrorFor(errno, nativeTarget);
+    }
+    if (fd < 0) return FileError::GenFailure;
+
+    int error = job.fill(fd);
+    if (error == 0 && job.replaced) {
+        // The replaced file keeps its permissions, and its owner where we may give the
+        // file away (root may); otherwise the new file stays ours.
+        [[maybe_unused]] const int owned = fchown(fd, job.replaced->st_uid, job.replaced->st_gid);
+        if (fchmod(fd, job.replaced->st_mode & 07777) != 0) error = errno;
+    }
+    if (error == 0 && fdatasync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) {
+        if (job.noReplace) {
+            error = RenameNoReplace(temp, nativeTarget);
+            if (error == EEXIST) {
+                unlink(temp.c_str());
+                return FileError::FileExists;
+            }
+        } else if (rename(temp.c_str(), nativeTarget.c_str()) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        unlink(temp.c_str());
+        return ErrorFromErrno(error);
+    }
+    return FileError::Ok;
+}
+
+int CopyBytes(int from, int to) {
+    for (;;) {
+        const ssize_t moved = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (moved > 0) continue;
+        if (moved == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+        return errno;
+    }
+    // Plain copy where the kernel cannot do it between these file systems.
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const ssize_t got = read(from, buffer.data(), buffer.size());
+        if (got == 0) return 0;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (!WriteAll(to, std::string_view(buffer.data(), static_cast<size_t>(got)))) return errno;
+    }
+}
+
+FileError CopyNative(const std::string& source, const std::string& target, bool failIfExists) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return ErrorFor(errno, source);
+    struct stat from;
+    if (fstat(in, &from) != 0 || S_ISDIR(from.st_mode)) {
+        close(in);
+        return FileError::AccessDenied;
+    }
+    struct stat existing;
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    FileError result = FileError::Ok;
+    if (exists && failIfExists) {
+        result = FileError::FileExists;
+    } else if (exists && (S_ISDIR(existing.st_mode) || !Writable(existing))) {
+        result = FileError::AccessDenied;
+    } else {
+        TempWrite job;
+        job.newFileMode = from.st_mode & 07777;
+        job.noReplace = failIfExists;
+        job.fill = [&](int out) {
+            if (const int error = CopyBytes(in, out)) return error;
+            // CopyFile keeps the last write time; the mode is set before the rename.
+            const struct timespec times[2] = {from.st_atim, from.st_mtim};
+            if (fchmod(out, from.st_mode & 07777) != 0) return errno;
+            return futimens(out, times) == 0 ? 0 : errno;
+        };
+        result = WriteThroughTemp(target, job);
+    }
+    close(in);
+    return result;
+}
+
+// Matching a mask against a CP932 name. `kinds` marks each byte of the name: 0 a
+// single-byte character, 1 a lead byte, 2 a trail byte.
+bool MatchMask(std::string_view mask, std::string_view name, const unsigned char* kinds) {
+    size_t i = 0, j = 0;
+    size_t starMask = std::string_view::npos, starName = 0;
+    const size_t n = name.size(), m = mask.size();
+    while (i < n) {
+        if (j < m && mask[j] == '*') {
+            starMask = j++;
+            starName = i;
+            continue;
+        }
+        if (j < m && mask[j] == '?') {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (j < m) {
+            const size_t length = text::CharLength(mask, j);
+            bool same;
+            if (length == 2) {
+                same = i + 1 < n && name[i] == mask[j] && name[i + 1] == mask[j + 1];
+            } else {
+                // Letter case is folded only where both sides are single-byte characters.
+                same =
+                    kinds[i] == 0 ? FoldAscii(name[i]) == FoldAscii(mask[j]) : name[i] == mask[j];
+            }
+            if (same) {
+                i += length;
+                j += length;
+                continue;
+            }
+        }
+        if (starMask == std::string_view::npos) return false;
+        // "*" takes one more character: it never stops inside a double-byte one.
+        starName += kinds[starName] == 1 ? 2 : 1;
+        i = starName;
+        j = starMask + 1;
+    }
+    while (j < m && mask[j] == '*') ++j;
+    return j == m;
+}
+
+bool MatchesAny(const std::vector<std::string_view>& masks, std::string_view name) {
+    return std::any_of(masks.begin(), masks.end(),
+                       [&](std::string_view mask) { return MatchesMask(mask, name); });
+}
+
+std::vector<std::string_view> SplitMasks(std::string_view list) {
+    std::vector<std::string_view> masks;
+    // ";" and the blanks lie below the trail-byte range: plain byte searches are safe.
+    while (true) {
+        const size_t semicolon = list.find(';');
+        std::string_view mask = list.substr(0, semicolon);
+        while (!mask.empty() && (mask.front() == ' ' || mask.front() == '\t'))
+            mask.remove_prefix(1);
+        while (!mask.empty() && (mask.back() == ' ' || mask.back() == '\t')) mask.remove_suffix(1);
+        if (!mask.empty()) masks.push_back(mask);
+        if (semicolon == std::string_view::npos) break;
+        list.remove_prefix(semicolon + 1);
+    }
+    return masks;
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+// ---- Names on disk ----
+
+std::string NativePath(std::string_view path) {
+    if (IsNetworkName(path)) return {};
+    return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(path)));
+}
+
+std::string ResolveCase(std::string_view path) {
+    if (IsNetworkName(path)) return NormalizeSeparators(path);
+    return text::Utf8ToCp932(NativePath(path));
+}
+
+// ---- Attributes ----
+
+std::uint32_t GetFileAttributes(std::string_view path) {
+    const std::string native = NativePath(path);
+    struct stat st;
+    if (native.empty() || stat(native.c_str(), &st) != 0) return kInvalidAttributes;
+    return AttributesOf(st.st_mode, st.st_uid, st.st_gid, LastComponent(native));
+}
+
+FileError SetFileAttributes(std::string_view path, std::uint32_t attributes) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return FileError::BadNetPath;
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0) return ErrorFor(errno, native);
+    mode_t mode = st.st_mode & 07777;
+    mode = (attributes & kAttrReadOnly) ? (mode & ~0222) : (mode | S_IWUSR);
+    if (mode == (st.st_mode & 07777)) return FileError::Ok;
+    return chmod(native.c_str(), mode) == 0 ? FileError::Ok : ErrorFromErrno(errno);
+}
+
+bool FileExists(std::string_view path) {
+    const std::uint32_t attributes = GetFileAttributes(path);
+    return attributes != kInvalidAttributes && !(attributes & kAttrFolder);
+}
+
+bool FolderExists(std::string_view path) {
+    const std::uint32_t attributes = GetFileAttributes(path);
+    return attributes != kInvalidAttributes && (attributes & kAttrFolder);
+}
+
+// ---- Sizes and times ----
+
+std::optional<std::uint64_t> GetFileSize(std::string_view path) {
+    const std::string native = NativePath(path);
+    struct stat st;
+    if (native.empty() || stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<FileTimes> GetFileTimes(std::string_view path) {
+    const std::string native = NativePath(path);
+    struct statx sx;
+    if (native.empty() || !StatEntry(AT_FDCWD, native.c_str(), sx)) return {};
+    const FindData data = FindDataOf(sx, {}, {});
+    return FileTimes{data.creationTime, data.lastAccessTime, data.lastWriteTime};
+}
+
+FileError SetFileTimes(std::string_view path, const FILETIME* lastAccess,
+                       const FILETIME* lastWrite) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return FileError::BadNetPath;
+    struct timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_nsec = UTIME_OMIT;
+    if (lastAccess) times[0] = TimespecOf(*lastAccess);
+    if (lastWrite) times[1] = TimespecOf(*lastWrite);
+    if (utimensat(AT_FDCWD, native.c_str(), times, 0) != 0) return ErrorFor(errno, native);
+    return FileError::Ok;
+}
+
+FILETIME UnixTimeToFileTime(std::int64_t seconds, std::uint32_t nanoseconds) {
+    const std::int64_t since1601 = seconds + kSecondsFrom1601To1970;
+    if (since1601 < 0) return FILETIME{0, 0};
+    const std::uint64_t ticks =
+        static_cast<std::uint64_t>(since1601) * kTicksPerSecond + nanoseconds / 100;
+    return FILETIME{static_cast<win::DWORD>(ticks), static_cast<win::DWORD>(ticks >> 32)};
+}
+
+double FileTimeToDateTime(FILETIME time) {
+    const struct timespec ts = TimespecOf(time);
+    struct tm local;
+    if (!localtime_r(&ts.tv_sec, &local)) return 0;
+    const std::int64_t days =
+        DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday)) -
+        kDateTimeEpochDays;
+    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                           static_cast<double>(ts.tv_nsec) / 1e9;
+    const double fraction = seconds / 86400.0;
+    // Before 1899-12-30 the fraction still counts forward from the day's start.
+    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+}
+
+FILETIME DateTimeToFileTime(double dateTime) {
+    const double dayPart = std::trunc(dateTime);
+    std::int64_t days = static_cast<std::int64_t>(dayPart);
+    std::int64_t milliseconds = std::llround(std::fabs(dateTime - dayPart) * 86400000.0);
+    if (milliseconds >= 86400000) {
+        milliseconds -= 86400000;
+        ++days;
+    }
+    int year;
+    unsigned month, day;
+    CivilFromDays(days + kDateTimeEpochDays, year, month, day);
+    struct tm local = {};
+    local.tm_year = year - 1900;
+    local.tm_mon = static_cast<int>(month) - 1;
+    local.tm_mday = static_cast<int>(day);
+    local.tm_hour = static_cast<int>(milliseconds / 3600000);
+    local.tm_min = static_cast<int>(milliseconds / 60000 % 60);
+    local.tm_sec = static_cast<int>(milliseconds / 1000 % 60);
+    local.tm_isdst = -1;
+    const time_t seconds = mktime(&local);
+    return UnixTimeToFileTime(seconds, static_cast<std::uint32_t>(milliseconds % 1000) * 1000000);
+}
+
+// ---- Search ----
+
+bool MatchesMask(std::string_view mask, std::string_view name) {
+    // "x.*" also fits names without a ".", as on Windows ("*.*" fits everything).
+    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos) {
+        return MatchesMask(mask.substr(0, mask.size() - 2), name);
+    }
+    std::array<unsigned char, 256> small;
+    std::vector<unsigned char> large;
+    unsigned char* kinds = small.data();
+    if (name.size() > small.size()) {
+        large.resize(name.size());
+        kinds = large.data();
+    }
+    for (size_t i = 0; i < name.size();) {
+        if (text::CharLength(name, i) == 2) {
+            kinds[i] = 1;
+            kinds[i + 1] = 2;
+            i += 2;
+        } else {
+            kinds[i++] = 0;
+        }
+    }
+    return MatchMask(mask, name, kinds);
+}
+
+FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
+                    std::vector<FindData>& found) {
+    found.clear();
+    if (IsNetworkName(pattern)) return FileError::BadNetPath;
+    const std::string normal = NormalizeSeparators(pattern);
+    const size_t slash = normal.rfind(kSeparator);
+    const std::string folder = slash == std::string::npos ? "" : normal.substr(0, slash + 1);
+    const std::vector<std::string_view> masks =
+        SplitMasks(std::string_view(normal).substr(folder.size()));
+    if (masks.empty()) return FileError::FileNotFound;
+
+    const std::string native = folder.empty() ? "." : NativePath(folder);
+    DIR* dir = opendir(native.c_str());
+    if (!dir)
+        return errno == ENOENT || errno == ENOTDIR ? FileError::PathNotFound
+                                                   : ErrorFromErrno(errno);
+    const int dirFd = dirfd(dir);
+    const std::uint32_t excluded = ~attributes & (kAttrHidden | kAttrSystem | kAttrFolder);
+    auto take = [&](const char* nativeName, std::string name) {
+        struct statx sx;
+        if (!StatEntry(dirFd, nativeName, sx)) return;
+        FindData data = FindDataOf(sx, std::move(name), nativeName);
+        if (data.attributes & excluded) return;
+        found.push_back(std::move(data));
+    };
+
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view nativeName(entry->d_name);
+        if (nativeName == "." || nativeName == "..") continue;
+        std::string name = text::Utf8ToCp932(nativeName);
+        if (MatchesAny(masks, name)) take(entry->d_name, std::move(name));
+    }
+    std::sort(found.begin(), found.end(), [](const FindData& a, const FindData& b) {
+        const int order = text::CompareIgnoreAsciiCase(a.name, b.name);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+
+    // The folder's own entries, which Windows lists first in every folder but the root.
+    struct stat self, root;
+    const bool isRoot = fstat(dirFd, &self) == 0 && stat("/", &root) == 0 && SameEntry(self, root);
+    if ((attributes & kAttrFolder) && !isRoot) {
+        std::vector<FindData> dots;
+        for (const char* dot : {".", ".."}) {
+            if (!MatchesAny(masks, dot)) continue;
+            struct statx sx;
+            if (StatEntry(dirFd, dot, sx)) dots.push_back(FindDataOf(sx, dot, dot));
+        }
+        found.insert(found.begin(), dots.begin(), dots.end());
+    }
+    closedir(dir);
+    return found.empty() ? FileError::FileNotFound : FileError::Ok;
+}
+
+// ---- Changes ----
+
+FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists) {
+    const std::string from = NativePath(source);
+    const std::string to = NativePath(target);
+    if (from.empty() || to.empty()) return FileError::BadNetPath;
+    return CopyNative(from, to, failIfExists);
+}
+
+FileError MoveFile(std::string_view source, std::string_view target, bool replaceExisting) {
+    const std::string from = NativePath(source);
+    std::string to = NativePath(target);
+    if (from.empty() || to.empty()) return FileError::BadNetPath;
+    struct stat src, dst;
+    if (lstat(from.c_str(), &src) != 0) return ErrorFor(errno, from);
+
+    if (lstat(to.c_str(), &dst) == 0) {
+        if (to == from) {
+            // The target named the source itself in other letter case: rename to the
+            // case the caller wrote.
+            std::string folder = ParentOf(from);
+            if (folder.back() != '/') folder += '/';
+            to = folder + text::ToUtf8(LastComponent(NormalizeSeparators(target)));
+            if (to == from) return FileError::Ok;
+            return rename(from.c_str(), to.c_str()) == 0 ? FileError::Ok : ErrorFromErrno(errno);
+        }
+        if (!replaceExisting) return FileError::AlreadyExists;
+        if (S_ISDIR(dst.st_mode) || !Writable(dst)) return FileError::AccessDenied;
+    }
+
+    int error = 0;
+    if (replaceExisting) {
+        if (rename(from.c_str(), to.c_str()) != 0) error = errno;
+    } else {
+        error = RenameNoReplace(from, to);
+    }
+    if (error == EEXIST) return FileError::AlreadyExists;
+    if (error == EXDEV) {
+        // Files move across file systems by copy and delete; folders do not.
+        if (S_ISDIR(src.st_mode)) return FileError::NotSameDevice;
+        const FileError copied = CopyNative(from, to, !replaceExisting);
+        if (copied == FileError::FileExists) return FileError::AlreadyExists;
+        if (copied != FileError::Ok) return copied;
+        return unlink(from.c_str()) == 0 ? FileError::Ok : ErrorFromErrno(errno);
+    }
+    return error == 0 ? FileError::Ok : ErrorFor(error, to);
+}
+
+FileError DeleteFile(std::string_view path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return FileError::BadNetPath;
+    struct stat st;
+    if (lstat(native.c_str(), &st) != 0) return ErrorFor(errno, native);
+    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !Writable(st))) {
+        return FileError::AccessDenied;
+    }
+    return unlink(native.c_str()) == 0 ? FileError::Ok : ErrorFor(errno, native);
+}
+
+FileError CreateFolder(std::string_view path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return FileError::BadNetPath;
+    if (mkdir(native.c_str(), 0777) == 0) return FileError::Ok;
+    return errno == ENOENT ? FileError::PathNotFound : ErrorFromErrno(errno);
+}
+
+FileError CreateFolders(std::string_view path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return FileError::BadNetPath;
+    if (IsFolder(native)) return FileError::Ok;
+    // Each level in turn; the resolved path already names the existing ones as on disk.
+    for (size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
+        const std::string level = native.substr(0, end);
+        if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return ErrorFor(errno, level);
+        if (!IsFolder(level)) {
+            return end == std::string::npos || end + 1 == native.size() ? FileError::AlreadyExists
+                                                                        : FileError::PathNotFound;
+        }
+        if (end == std::string::npos || end + 1 == native.size()) return FileError::Ok;
+    }
+}
+
+FileError RemoveFolder(std::string_view path) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return FileError::BadNetPath;
+    if (rmdir(native.c_str()) == 0) return FileError::Ok;
+    switch (errno) {
+        case ENOTEMPTY:
+        case EEXIST:
+            return FileError::DirNotEmpty;
+        case ENOTDIR:
+            return Exists(native) ? FileError::BadFolderName : FileError::PathNotFound;
+        default:
+            return ErrorFor(errno, native);
+    }
+}
+
+FileError WriteFileAtomic(std::string_view path, std::string_view data, unsigned newFileMode) {
+    const std::string native = NativePath(path);
+    if (native.empty()) return FileError::BadNetPath;
+    struct stat existing;
+    const bool exists = stat(native.c_str(), &existing) == 0;
+    if (exists && (S_ISDIR(existing.st_mode) || !Writable(existing))) {
+        return FileError::AccessDenied;
+    }
+    TempWrite job;
+    job.newFileMode = static_cast<mode_t>(newFileMode);
+    job.replaced = exists ? &existing : nullptr;
+    job.fill = [&](int fd) { return WriteAll(fd, data) ? 0 : errno; };
+    return WriteThroughTemp(native, job);
+}
+
+}  // namespace platform::files

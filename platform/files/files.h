@@ -1,0 +1,157 @@
+// Files and folders on CP932 paths, with Windows' results.
+//
+// Every call converts its path to the file system's UTF-8 (NativePath), and looks names
+// up without regard to letter case as Windows does: a deliverable made on Windows may
+// hold "index_c.xml" where the program opens "INDEX_C.XML". A name that exists exactly as
+// given is always taken first. Network names ("\\server\share") never exist here.
+//
+// Failures come back as FileError, whose values are the Windows error codes that the
+// callers test for (a caller that wants a DWORD casts it).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace platform::files {
+
+enum class FileError : std::uint32_t {
+    Ok = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    AccessDenied = 5,
+    NotSameDevice = 17,
+    NotReady = 21,
+    GenFailure = 31,  // anything without a closer Windows code
+    SharingViolation = 32,
+    BadNetPath = 53,
+    FileExists = 80,
+    DiskFull = 112,
+    InvalidName = 123,
+    DirNotEmpty = 145,
+    AlreadyExists = 183,
+    FilenameTooLong = 206,
+    BadFolderName = 267,  // a folder operation on a file
+};
+
+// ---- Names on disk ----
+
+// The path as it is named on disk (CP932, "/" separators): each component that does not
+// exist as written is replaced by the entry of its folder that differs only in ASCII
+// letter case (the first in byte order when several do). From the first component that
+// has no such entry on, the rest stays as given, so a new file lands in the existing
+// folder whatever the case the caller wrote.
+std::string ResolveCase(std::string_view path);
+
+// The UTF-8 path for a call into the operating system: separators "/", letter case
+// resolved as ResolveCase does. Empty for a network name, so that the call fails.
+std::string NativePath(std::string_view path);
+
+// ---- Attributes ----
+
+// Windows' attribute bits. Here: folder for a folder; hidden for a name starting with
+// "."; read-only when the process's class (owner, group or others) has no write
+// permission; archive for a regular file; system never. Normal stands alone for an entry
+// that has none of the others (a device or a pipe).
+inline constexpr std::uint32_t kAttrReadOnly = 0x01;
+inline constexpr std::uint32_t kAttrHidden = 0x02;
+inline constexpr std::uint32_t kAttrSystem = 0x04;
+inline constexpr std::uint32_t kAttrFolder = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+inline constexpr std::uint32_t kAttrNormal = 0x80;
+inline constexpr std::uint32_t kAttrAnyFile = 0x3F;
+inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
+
+// The attributes of a path, kInvalidAttributes when it does not exist.
+std::uint32_t GetFileAttributes(std::string_view path);
+// Applies the read-only bit (removing or restoring the write permission); the other bits
+// follow from the entry and are ignored.
+FileError SetFileAttributes(std::string_view path, std::uint32_t attributes);
+
+bool FileExists(std::string_view path);    // exists and is not a folder
+bool FolderExists(std::string_view path);  // exists and is a folder
+
+// ---- Sizes and times ----
+
+std::optional<std::uint64_t> GetFileSize(std::string_view path);
+
+struct FileTimes {
+    win::FILETIME creation;  // birth time where the file system keeps one, else last write
+    win::FILETIME lastAccess;
+    win::FILETIME lastWrite;
+};
+std::optional<FileTimes> GetFileTimes(std::string_view path);
+// Sets the times that are given; the creation time cannot be set here and is ignored.
+FileError SetFileTimes(std::string_view path, const win::FILETIME* lastAccess,
+                       const win::FILETIME* lastWrite);
+
+// FILETIME (UTC, 100 ns since 1601) to and from the date-time double used by the
+// run-time library: days since 1899-12-30 in local time, the time of day as fraction.
+double FileTimeToDateTime(win::FILETIME time);
+win::FILETIME DateTimeToFileTime(double dateTime);
+win::FILETIME UnixTimeToFileTime(std::int64_t seconds, std::uint32_t nanoseconds);
+
+// ---- Search ----
+
+// One entry of a folder, as FindFirstFile reports it (no short names).
+struct FindData {
+    std::string name;  // CP932, without folder
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    win::FILETIME creationTime{};
+    win::FILETIME lastAccessTime{};
+    win::FILETIME lastWriteTime{};
+};
+
+// True when `name` fits `mask`, compared without ASCII letter case: "*" stands for any
+// run of characters, "?" for exactly one byte (a double-byte character needs "??"). A
+// mask ending in ".*" also fits a name without any ".", so "*.*" fits every name.
+bool MatchesMask(std::string_view mask, std::string_view name);
+
+// The entries of the folder of `pattern` whose names fit one of the ";"-separated masks
+// of its last component (blanks around a mask are ignored), listed once each: "." and
+// ".." first, then by name without letter case. As the VCL's find does with its
+// attribute filter, hidden, system and folder entries are listed only when their bit is
+// in `attributes`; read-only and archive entries always are. "." and ".." come with the
+// folder bit, except in the root.
+// Returns Ok with at least one entry, FileNotFound when nothing fits, PathNotFound when
+// the folder does not exist.
+FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
+                    std::vector<FindData>& found);
+
+// ---- Changes ----
+
+// Windows' CopyFile: copies the bytes, the permissions and the last write time. With
+// `failIfExists` an existing target gives FileExists; otherwise it is replaced, except a
+// read-only target or a folder (AccessDenied). The copy is made under a temporary name
+// beside the target and renamed into place, so a failed copy leaves the old target.
+FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists);
+
+// Windows' MoveFile / MoveFileEx. Without `replaceExisting` an existing target gives
+// AlreadyExists; with it a file target is replaced, a read-only target or a folder gives
+// AccessDenied. A file moves across file systems by copy and delete, a folder does not
+// (NotSameDevice). A move onto the same entry changes only the letter case of its name.
+FileError MoveFile(std::string_view source, std::string_view target, bool replaceExisting);
+
+// Windows' DeleteFile: a read-only file or a folder gives AccessDenied.
+FileError DeleteFile(std::string_view path);
+
+// CreateDirectory: one level; AlreadyExists when something of that name exists.
+FileError CreateFolder(std::string_view path);
+// Creates the folder with every missing parent; Ok when it exists already.
+FileError CreateFolders(std::string_view path);
+// RemoveDirectory: only an empty folder (DirNotEmpty otherwise).
+FileError RemoveFolder(std::string_view path);
+
+// Writes `data` as the whole file: to a temporary name beside the target, flushed to disk
+// and renamed into place, so a failed write never leaves a truncated file where a good
+// one was. A replaced file keeps its permissions; a new one gets `newFileMode` less the
+// umask. A read-only target gives AccessDenied, as opening it for writing would.
+FileError WriteFileAtomic(std::string_view path, std::string_view data,
+                          unsigned newFileMode = 0666);
+
+}  // namespace platform::files
