@@ -1,0 +1,14 @@
+#include "platform/mfc/array.h"
+
+void CObArray::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint64_t>(GetSize()));
+        for (INT_PTR i = 0; i < GetSize(); ++i) ar << GetAt(i);
+    } else {
+        const std::uint32_t n = ar.ReadCount();
+        // Each element takes at least its two-byte tag.
+        ar.CheckRemaining(n, 2);
+        SetSize(n, -1);
+        for (INT_PTR i = 0; i < GetSize(); ++i) ar >> ElementAt(i);
+    }
+}

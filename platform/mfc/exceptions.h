@@ -1,0 +1,82 @@
+// The class library's exceptions, thrown and caught as C++ values (catch by reference);
+// they may pass between our own libraries but never through an extern "C" function.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "platform/mfc/object.h"
+
+class CException : public CObject, public std::exception {
+public:
+    const char* what() const noexcept override { return "class library exception"; }
+};
+
+// Memory could not be had, or a memory file with a fixed buffer must grow.
+class CMemoryException : public CException {
+public:
+    const char* what() const noexcept override { return "out of memory"; }
+};
+
+// An index outside a collection, a negative size, or another invalid argument.
+class CInvalidArgException : public CException {
+public:
+    const char* what() const noexcept override { return "invalid argument"; }
+};
+
+// An operation that the object does not support.
+class CNotSupportedException : public CException {
+public:
+    const char* what() const noexcept override { return "not supported"; }
+};
+
+class CArchiveException : public CException {
+public:
+    enum {
+        none = 0,
+        genericException = 1,
+        readOnly = 2,  // writing to an archive opened for loading
+        endOfFile = 3,
+        writeOnly = 4,  // reading from an archive opened for storing
+        badIndex = 5,
+        badClass = 6,
+        badSchema = 7,
+        bufferFull = 8,
+    };
+
+    explicit CArchiveException(int cause = none, std::string fileName = {})
+        : m_cause(cause), m_strFileName(std::move(fileName)) {}
+    const char* what() const noexcept override;
+
+    int m_cause;
+    std::string m_strFileName;  // the archive's name: a file path or a class name
+};
+
+class CFileException : public CException {
+public:
+    enum {
+        none = 0,
+        genericException = 1,
+        fileNotFound = 2,
+        badPath = 3,
+        tooManyOpenFiles = 4,
+        accessDenied = 5,
+        invalidFile = 6,
+        removeCurrentDir = 7,
+        directoryFull = 8,
+        badSeek = 9,
+        hardIO = 10,
+        sharingViolation = 11,
+        lockViolation = 12,
+        diskFull = 13,
+        endOfFile = 14,
+    };
+
+    explicit CFileException(int cause = none, int osError = -1, std::string fileName = {})
+        : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
+    const char* what() const noexcept override { return "file exception"; }
+
+    int m_cause;
+    int m_lOsError;
+    std::string m_strFileName;
+};

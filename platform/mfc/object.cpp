@@ -1,0 +1,126 @@
+#include "platform/mfc/object.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/archive.h"
+
+const CRuntimeClass CObject::kRuntimeClass = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFFu,
+                                              nullptr, nullptr};
+
+const CRuntimeClass* CObject::GetRuntimeClass() const {
+    return &kRuntimeClass;
+}
+
+void CObject::Serialize(CArchive&) {}
+
+bool CObject::IsKindOf(const CRuntimeClass* pClass) const {
+    return GetRuntimeClass()->IsDerivedFrom(pClass);
+}
+
+bool CObject::IsSerializable() const {
+    return GetRuntimeClass()->m_wSchema != 0xFFFFu;
+}
+
+CObject* CRuntimeClass::CreateObject() const {
+    return m_pfnCreateObject != nullptr ? m_pfnCreateObject() : nullptr;
+}
+
+bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
+    for (const CRuntimeClass* c = this; c != nullptr; c = c->m_pBaseClass) {
+        if (c == pBaseClass) return true;
+    }
+    return false;
+}
+
+void CRuntimeClass::Store(CArchive& ar) const {
+    const auto len = static_cast<std::uint16_t>(std::strlen(m_lpszClassName));
+    ar << static_cast<std::uint16_t>(m_wSchema) << len;
+    ar.Write(m_lpszClassName, len);
+}
+
+const CRuntimeClass* CRuntimeClass::Load(CArchive& ar, unsigned* pwSchemaNum) {
+    std::uint16_t schema = 0;
+    std::uint16_t len = 0;
+    ar >> schema >> len;
+    *pwSchemaNum = schema;
+    // The class library reads names into a 64-byte buffer; longer ones are refused.
+    char name[64];
+    if (len >= sizeof(name) || ar.Read(name, len) != len) return nullptr;
+    name[len] = '\0';
+    return FromName(name);
+}
+
+namespace {
+
+struct ModuleClasses {
+    const void* base;  // load address of the module that holds the records
+    std::string path;
+    std::vector<const CRuntimeClass*> classes;  // in registration order
+};
+
+struct ClassRegistry {
+    std::mutex mutex;
+    std::vector<ModuleClasses> modules;  // in load order
+};
+
+// A function-local static, so that registrations from static initialisers of any module
+// find the registry constructed, whatever the order in which modules initialise.
+ClassRegistry& Registry() {
+    static ClassRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+namespace platform::mfc {
+
+bool RegisterRuntimeClass(const CRuntimeClass* pClass) {
+    Dl_info info{};
+    const void* base = nullptr;
+    std::string path;
+    if (dladdr(pClass, &info) != 0) {
+        base = info.dli_fbase;
+        if (info.dli_fname != nullptr) path = info.dli_fname;
+    }
+    ClassRegistry& reg = Registry();
+    std::lock_guard lock(reg.mutex);
+    for (const ModuleClasses& m : reg.modules) {
+        for (const CRuntimeClass* c : m.classes) {
+            if (c == pClass) return true;  // the same record registered again
+            if (std::strcmp(c->m_lpszClassName, pClass->m_lpszClassName) == 0) {
+                std::fprintf(stderr,
+                             "class registry: \"%s\" of %s refused: already registered by %s\n",
+                             pClass->m_lpszClassName, path.c_str(), m.path.c_str());
+                return false;
+            }
+        }
+    }
+    for (ModuleClasses& m : reg.modules) {
+        if (m.base == base) {
+            m.classes.push_back(pClass);
+            return true;
+        }
+    }
+    reg.modules.push_back({base, path, {pClass}});
+    return true;
+}
+
+}  // namespace platform::mfc
+
+const CRuntimeClass* CRuntimeClass::FromName(const char* lpszClassName) {
+    if (lpszClassName == nullptr) return nullptr;
+    ClassRegistry& reg = Registry();
+    std::lock_guard lock(reg.mutex);
+    for (const ModuleClasses& m : reg.modules) {
+        for (const CRuntimeClass* c : m.classes) {
+            if (std::strcmp(c->m_lpszClassName, lpszClassName) == 0) return c;
+        }
+    }
+    return nullptr;
+}
