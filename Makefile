@@ -34,7 +34,7 @@ run: build
 	  exec $(BUILD_DIR)/bin/Vettore "$(SAMPLE)"; \
 	else \
 	  echo "Vettore is not built yet. Built programs and libraries in $(BUILD_DIR)/bin:"; \
-	  for f in $(BUILD_DIR)/bin/*; do [ -f "$$f" ] && [ -x "$$f" -o "$${f%.so}" != "$$f" ] && echo "  $$(basename $$f)"; done; \
+	  for f in $(BUILD_DIR)/bin/* $(BUILD_DIR)/lib/*.a; do [ -f "$$f" ] && echo "  $$(basename $$f)"; done; \
 	  true; \
 	fi
 
