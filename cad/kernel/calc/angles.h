@@ -1,0 +1,71 @@
+// Angles of arcs and elliptic arcs: comparisons within the angular tolerance EPD, folding
+// by whole turns, the normal counter-clockwise form of an arc's angle pair and the
+// angle-on-range tests. Angles are degrees counter-clockwise from +x; Condition bit 0x0001
+// marks a clockwise arc (its counter-clockwise span runs from Ae to As), bit 0x0002 a
+// full circle. An ellipse is treated as the arc of its Center, Rs, As, Ae and Condition.
+#pragma once
+
+#include <cmath>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/geom/records.h"
+
+extern "C" {
+
+// b - a folded into [-180, 180]; both ends can result.
+inline double qoCaAngleSub(double a, double b) noexcept {
+    double d = b - a;
+    while (d < -180.0) d += 360.0;
+    while (d > 180.0) d -= 360.0;
+    return d;
+}
+inline int ZEROANGLE(double angle, double r) noexcept {
+    return std::fabs(angle) < EPD(r) ? 1 : 0;
+}
+// Without folding by 360: 0 and 360 are not the same here.
+inline int qoCalArcAngleIsSame(double a, double b, double r) noexcept {
+    return std::fabs(b - a) < EPD(r) ? 1 : 0;
+}
+// The same direction modulo 360.
+inline int SAMEANGLE(double a, double b, double r) noexcept {
+    return ZEROANGLE(qoCaAngleSub(a, b), r);
+}
+// The same or the opposite direction.
+inline int PARALLELANGLE(double a, double b, double r) noexcept {
+    const double d = qoCaAngleSub(a, b);
+    if (qoCalArcAngleIsSame(d, 0.0, r)) return 1;
+    return qoCalArcAngleIsSame(std::fabs(d), 180.0, r);
+}
+// Interior angle at a vertex between the incoming direction a and the outgoing b: 180
+// straight on, 0 for a reversal.
+double INTERIORANGLE(double a, double b) noexcept;
+
+// Normal form of a counter-clockwise pair: start <= end, a span of at most one turn, both
+// within -360 .. 360. Returns 1 when either value changed.
+int qoCalArcAngle360(double* start, double* end) noexcept;
+int qoCalArcIsCircle(const DtArc* arc) noexcept;
+// The arc's counter-clockwise span into start/end: -1 clockwise, 1 counter-clockwise, 0 a
+// full circle (then a whole turn: start in (-360, 0] counter-clockwise, end in [0, 360)
+// clockwise).
+int qoCalArcAngleCCW(const DtArc* arc, double* start, double* end) noexcept;
+// Rewrites As and Ae in the arc's own direction from qoCalArcAngleCCW; a full circle
+// becomes 0..360 when fullCircleAs0To360 is nonzero. Condition is not changed.
+int qoCalArcAngle(int fullCircleAs0To360, DtArc* arc) noexcept;
+int qoCalElpIsFull(const DtEllipse* ellipse) noexcept;
+int qoCalElpArcAngleCCW(const DtEllipse* ellipse, double* start, double* end) noexcept;
+int qoCalElpArcAngle(int fullCircleAs0To360, DtEllipse* ellipse) noexcept;
+// 1 when *angle, moved by whole turns and snapped to an end within EPD(r), lies in
+// [lo, hi]; *angle is then rewritten, else left unchanged.
+int qoCalAngleCorrect(double lo, double hi, double r, double* angle) noexcept;
+// 1 when t lies on the counter-clockwise range as -> ae (exchanged when reverse is
+// nonzero), widened by EPD(r) when inclusive is nonzero, narrowed by it otherwise.
+int RANGEANGLE(double as, double t, double ae, double r, int reverse, int inclusive) noexcept;
+// a raised by 360 while below low, then lowered by 360 while above high.
+double qoNormalizeAngleRange(double low, double high, double a) noexcept;
+
+}  // extern "C"
+
+// Folds a pair into 0..360 with its own fixed tolerance (asin(0.0001 / r), 0.0001 for
+// r <= 0.0001), independent of the error distance. -1 when the pair is a full circle
+// (0..360 with the flag, else start..start+360), 0 otherwise.
+int qoCalArcAngleFold(int fullCircleAs0To360, double* start, double* end, double r) noexcept;

@@ -1,0 +1,67 @@
+#include "cad/kernel/calc/checks.h"
+
+#include <cmath>
+#include <utility>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/tolerance.h"
+
+int qoCalPointOnSegment(const DPoint* p1, const DPoint* p2, const DPoint* q) noexcept {
+    const double e = qoCalErrDistGet();
+    const double q1x = q->x - p1->x;
+    const double q1y = q->y - p1->y;
+    const double q2x = q->x - p2->x;
+    const double q2y = q->y - p2->y;
+    if (std::sqrt(q1x * q1x + q1y * q1y) < e || std::sqrt(q2x * q2x + q2y * q2y) < e) return 0;
+    const double dx = p2->x - p1->x;
+    const double dy = p2->y - p1->y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (ZERO(len)) return -1;
+    if (!ZERO((q1x * dy - q1y * dx) / len)) return 1;
+    if (q1x * dx + q1y * dy < 0.0 || q2x * -dx + q2y * -dy < 0.0) return 1;
+    return 0;
+}
+
+int qoCalAngleOutOfRange(double start, double end, double angle, double r) noexcept {
+    const double t = EPD(r);
+    if (std::fabs(end - start) > 360.0 - t) return 0;
+    qoCalArcAngle360(&start, &end);
+    const double lo = start - t;
+    const double hi = end + t;
+    if (angle < lo) {
+        while (angle < lo) angle += 360.0;
+        if (angle > hi) return 1;
+    }
+    if (angle > hi) {
+        while (angle > hi) angle -= 360.0;
+        if (angle < lo) return 1;
+    }
+    return 0;
+}
+
+extern "C" {
+
+int qoCalChkdegr(double start, double end, double angle, double r) noexcept {
+    return qoCalAngleOutOfRange(start, end, angle, r) ? 0 : 1;
+}
+
+int qoCalChkAngle(const DtArc* c, double angle) noexcept {
+    double s;
+    double e;
+    qoCalArcAngleCCW(c, &s, &e);
+    return qoCalChkdegr(s, e, angle, c->R);
+}
+
+int qoCalRectOutSide(const DRect* a, const DRect* b) noexcept {
+    if (a->Max.x < a->Min.x || b->Max.x < b->Min.x) return 0;
+    DRect ra = *a;
+    DRect rb = *b;
+    if (ra.Max.y < ra.Min.y) std::swap(ra.Max.y, ra.Min.y);
+    if (rb.Max.y < rb.Min.y) std::swap(rb.Max.y, rb.Min.y);
+    return (ra.Min.x > rb.Max.x || ra.Min.y > rb.Max.y || rb.Min.x > ra.Max.x ||
+            rb.Min.y > ra.Max.y)
+               ? 1
+               : 0;
+}
+
+}  // extern "C"

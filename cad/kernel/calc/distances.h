@@ -1,0 +1,27 @@
+// Shortest distances between points, segments and arcs, with the segment joining the two
+// nearest points (Start on the first-named element, End on the second; may be null).
+// When the elements cross, dist is 0 and both ends of the joining segment are the first
+// crossing. The first of equally near candidates wins.
+//
+// Codes of qoMesDistLL and qoMesDistLC: 1 apart, 2 crossing, 3 touching (the crossing on
+// an end of one element only, or tangent), 4 the crossing on an end of both.
+#pragma once
+
+#include "cad/kernel/geom/records.h"
+
+extern "C" {
+
+// To the foot when it falls on the segment, else to the nearer end (Start on a tie); a
+// segment shorter than 1e-4 measures to Start and leaves conn unwritten. Returns 1.
+int qoMesDistPL(const DPoint* p, const DtLine* l, double* dist, DtLine* conn) noexcept;
+// From the centre: R, joined to the tip at As. Returns 1.
+int qoMesDistPC(const DPoint* p, const DtArc* c, double* dist, DtLine* conn) noexcept;
+int qoMesDistLL(const DtLine* a, const DtLine* b, double* dist, DtLine* conn) noexcept;
+int qoMesDistLC(const DtLine* l, const DtArc* c, double* dist, DtLine* conn) noexcept;
+// From the ellipse or elliptic arc to p (join from the ellipse); an ellipse within e of a
+// circle is measured as its arc. 1.7e308 when no candidate was found. Returns 1.
+int qoMesDistEP(const DtEllipse* e, const DPoint* p, double* dist, DtLine* conn) noexcept;
+// From the ellipse or elliptic arc to the segment (join from the ellipse). Returns 1.
+int qoMesDistEL(const DtEllipse* e, const DtLine* l, double* dist, DtLine* conn) noexcept;
+
+}  // extern "C"

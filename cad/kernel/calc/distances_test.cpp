@@ -1,0 +1,175 @@
+#include "cad/kernel/calc/distances.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/calc/test_records.h"
+
+#include <cmath>
+#include <random>
+
+#include "cad/kernel/calc/points.h"
+
+namespace {
+
+DtArc Arc(double cx, double cy, double r, double as, double ae, std::uint16_t c = 0) {
+    return cad::calc::testing::MakeArc({cx, cy}, r, as, ae, c);
+}
+
+TEST(DistPoint, ToSegment) {
+    const DtLine l{{0, 0}, {10, 0}};
+    struct Case {
+        DPoint p;
+        double dist;
+        DPoint to;
+    };
+    const Case cases[] = {
+        {{5, 3}, 3, {5, 0}},
+        {{-3, 4}, 5, {0, 0}},
+        {{13, -4}, 5, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        double d = -1;
+        DtLine join{};
+        EXPECT_EQ(qoMesDistPL(&c.p, &l, &d, &join), 1);
+        EXPECT_DOUBLE_EQ(d, c.dist);
+        EXPECT_EQ(join.Start.x, c.p.x);
+        EXPECT_DOUBLE_EQ(join.End.x, c.to.x);
+        EXPECT_DOUBLE_EQ(join.End.y, c.to.y);
+    }
+    // Degenerate: to Start, join not written.
+    const DtLine dot{{1, 1}, {1.00001, 1}};
+    const DPoint p{4, 5};
+    double d = -1;
+    DtLine join{{9, 9}, {9, 9}};
+    qoMesDistPL(&p, &dot, &d, &join);
+    EXPECT_DOUBLE_EQ(d, 5);
+    EXPECT_EQ(join.Start.x, 9);
+}
+
+TEST(DistPoint, ToArc) {
+    const DtArc quarter = Arc(0, 0, 2, 0, 90);
+    double d;
+    DtLine join;
+    const DPoint centre{0, 0};
+    qoMesDistPC(&centre, &quarter, &d, &join);
+    EXPECT_EQ(d, 2);
+    EXPECT_NEAR(join.End.x, 2, 1e-15);  // the tip at As
+    const DPoint inSpan{3, 3};
+    qoMesDistPC(&inSpan, &quarter, &d, &join);
+    EXPECT_NEAR(d, std::sqrt(18.0) - 2, 1e-12);
+    EXPECT_NEAR(join.End.x, std::sqrt(2.0), 1e-12);
+    const DPoint below{3, -1};
+    qoMesDistPC(&below, &quarter, &d, &join);
+    EXPECT_NEAR(d, std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(join.End.x, 2, 1e-12);
+    // A span crossing 0: the direction 350 is found as -10.
+    const DtArc across = Arc(0, 0, 1, 340, 20);
+    const DPoint p{2 * std::cos(-10 * M_PI / 180), 2 * std::sin(-10 * M_PI / 180)};
+    qoMesDistPC(&p, &across, &d, &join);
+    EXPECT_NEAR(d, 1, 1e-12);
+}
+
+TEST(DistLines, CodesAndJoins) {
+    struct Case {
+        DtLine a, b;
+        int code;
+        double dist;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, 2, 0},  // crossing
+        {{{0, 0}, {2, 0}}, {{2, 0}, {2, 3}}, 4, 0},  // end to end
+        {{{0, 0}, {2, 0}}, {{1, 0}, {1, 3}}, 3, 0},  // T-junction
+        {{{0, 0}, {4, 0}}, {{2, 0}, {6, 0}}, 3, 0},  // collinear overlap
+        {{{0, 0}, {2, 0}}, {{2, 0}, {5, 0}}, 4, 0},  // collinear, meeting end to end
+        {{{0, 0}, {2, 0}}, {{3, 1}, {3, 5}}, 1, std::sqrt(2.0)},
+        {{{0, 0}, {4, 0}}, {{1, 1}, {3, 1}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        double d = -1;
+        DtLine join{};
+        EXPECT_EQ(qoMesDistLL(&c.a, &c.b, &d, &join), c.code) << c.b.Start.x;
+        EXPECT_NEAR(d, c.dist, 1e-12);
+        EXPECT_NEAR(cad::calc::Distance(join.Start, join.End), c.dist, 1e-12);
+    }
+    // The join runs from a to b.
+    const DtLine a{{0, 0}, {4, 0}};
+    const DtLine b{{1, 1}, {3, 1}};
+    double d;
+    DtLine join;
+    qoMesDistLL(&a, &b, &d, &join);
+    EXPECT_EQ(join.Start.y, 0);
+    EXPECT_EQ(join.End.y, 1);
+}
+
+TEST(DistLineArc, CodesAndDistances) {
+    const DtArc circle = Arc(0, 0, 1, 0, 360);
+    struct Case {
+        DtLine l;
+        int code;
+        double dist;
+    };
+    const Case cases[] = {
+        {{{-2, 1}, {2, 1}}, 3, 0},      // tangent
+        {{{-2, 0.5}, {2, 0.5}}, 2, 0},  // through
+        {{{0, -2}, {0, -1}}, 3, 0},     // ends on the circle
+        {{{1, -2}, {1, 0}}, 4, 0},      // ends at the circle's start point (angle 0)
+        {{{-2, 3}, {2, 3}}, 1, 2},     {{{0, 0}, {0.5, 0}}, 1, 0.5},  // inside
+    };
+    for (const Case& c : cases) {
+        double d = -1;
+        DtLine join{};
+        EXPECT_EQ(qoMesDistLC(&c.l, &circle, &d, &join), c.code) << c.l.Start.y;
+        EXPECT_NEAR(d, c.dist, 1e-12);
+    }
+    // A half arc whose end is nearest.
+    const DtArc upper = Arc(0, 0, 1, 0, 180);
+    const DtLine below{{-2, -2}, {2, -2}};
+    double d;
+    DtLine join;
+    EXPECT_EQ(qoMesDistLC(&below, &upper, &d, &join), 1);
+    EXPECT_NEAR(d, 2, 1e-12);
+    EXPECT_NEAR(join.Start.y, -2, 1e-12);  // from the line to the arc
+    EXPECT_NEAR(join.End.y, 0, 1e-12);
+}
+
+// The measured distance is the least distance between the elements: no sampled pair is
+// nearer, and the join really links points of both.
+TEST(DistRandom, NearestAgainstSampling) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> u(-10, 10);
+    std::uniform_real_distribution<double> angle(0, 360);
+    for (int i = 0; i < 300; ++i) {
+        const DtLine l{{u(rng), u(rng)}, {u(rng), u(rng)}};
+        const double as = angle(rng);
+        const DtArc a = Arc(u(rng), u(rng), 0.5 + std::fabs(u(rng)) / 2, as, as + angle(rng));
+        double d;
+        DtLine join;
+        qoMesDistLC(&l, &a, &d, &join);
+        double sampled = 1e300;
+        for (int k = 0; k <= 200; ++k) {
+            const double t = k / 200.0;
+            const DPoint p{l.Start.x + t * (l.End.x - l.Start.x),
+                           l.Start.y + t * (l.End.y - l.Start.y)};
+            for (int m = 0; m <= 200; ++m) {
+                const double g = (as + (a.Ae - as) * m / 200.0) * M_PI / 180;
+                sampled = std::min(sampled, std::hypot(p.x - a.Center.x - a.R * std::cos(g),
+                                                       p.y - a.Center.y - a.R * std::sin(g)));
+            }
+        }
+        EXPECT_LE(d, sampled + 1e-9);
+        EXPECT_GT(d, sampled - 0.2);
+        EXPECT_NEAR(cad::calc::Distance(join.Start, join.End), d, 1e-9);
+        EXPECT_NEAR(cad::calc::Distance(join.End, a.Center), a.R, 1e-7);
+
+        const DPoint p{u(rng), u(rng)};
+        qoMesDistPL(&p, &l, &d, &join);
+        for (int k = 0; k <= 100; ++k) {
+            const double t = k / 100.0;
+            const DPoint q{l.Start.x + t * (l.End.x - l.Start.x),
+                           l.Start.y + t * (l.End.y - l.Start.y)};
+            EXPECT_LE(d, cad::calc::Distance(p, q) + 1e-9);
+        }
+    }
+}
+
+}  // namespace
