@@ -1,0 +1,610 @@
+#include "platform/xml/document.h"
+
+#include <fcntl.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/text/text.h"
+#include "platform/xml/cp932_encoding.h"
+
+namespace platform::xml {
+
+// ---- Nodes ----
+
+Node::Node(Key, Document* owner, xml::NodeType type, std::string name)
+    : owner_(owner), type_(type), name_(std::move(name)) {}
+
+namespace {
+
+void AppendText(const Node& node, std::string& out) {
+    for (const Node* child : node.ChildNodes()) {
+        switch (child->NodeType()) {
+            case NodeType::Text:
+            case NodeType::CData:
+                out += *child->NodeValue();
+                break;
+            case NodeType::Element:
+                AppendText(*child, out);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string Node::Text() const {
+    if (type_ == NodeType::Element || type_ == NodeType::Document) {
+        std::string out;
+        AppendText(*this, out);
+        return out;
+    }
+    return value_.value_or(std::string());
+}
+
+bool Node::IsTextElement() const {
+    return type_ == NodeType::Element && children_.size() == 1 &&
+           (children_[0]->type_ == NodeType::Text || children_[0]->type_ == NodeType::CData);
+}
+
+Node* Node::NextSibling() const {
+    if (!parent_) return nullptr;
+    const auto& list = type_ == NodeType::Attribute ? parent_->attributes_ : parent_->children_;
+    return index_ + 1 < list.size() ? list[index_ + 1] : nullptr;
+}
+
+Node* Node::PreviousSibling() const {
+    if (!parent_ || index_ == 0) return nullptr;
+    const auto& list = type_ == NodeType::Attribute ? parent_->attributes_ : parent_->children_;
+    return list[index_ - 1];
+}
+
+Node* Node::FindChild(std::string_view name) const {
+    for (Node* child : children_)
+        if (child->name_ == name) return child;
+    return nullptr;
+}
+
+Node* Node::AttributeNode(std::string_view name) const {
+    for (Node* attribute : attributes_)
+        if (attribute->name_ == name) return attribute;
+    return nullptr;
+}
+
+const std::string* Node::GetAttribute(std::string_view name) const {
+    const Node* attribute = AttributeNode(name);
+    return attribute ? &*attribute->value_ : nullptr;
+}
+
+void Node::Append(Node* child) {
+    child->parent_ = this;
+    child->index_ = children_.size();
+    children_.push_back(child);
+}
+
+void Node::AppendAttribute(Node* attribute) {
+    attribute->parent_ = this;
+    attribute->index_ = attributes_.size();
+    attributes_.push_back(attribute);
+}
+
+Node* Node::AddChild(std::string_view name) {
+    if (type_ == NodeType::Document) {
+        if (owner_->DocumentElement()) return nullptr;
+    } else if (type_ != NodeType::Element) {
+        return nullptr;
+    }
+    Node* child = owner_->NewNode(NodeType::Element, std::string(name));
+    Append(child);
+    return child;
+}
+
+void Node::SetAttribute(std::string_view name, std::string_view value) {
+    if (type_ != NodeType::Element) return;
+    if (Node* attribute = AttributeNode(name)) {
+        attribute->value_ = std::string(value);
+        return;
+    }
+    Node* attribute = owner_->NewNode(NodeType::Attribute, std::string(name));
+    attribute->value_ = std::string(value);
+    AppendAttribute(attribute);
+}
+
+void Node::SetText(std::string_view text) {
+    if (type_ == NodeType::Document) return;
+    if (type_ != NodeType::Element) {
+        value_ = std::string(text);
+        return;
+    }
+    // The old children stay in the document's storage, out of the tree.
+    for (Node* child : children_) child->parent_ = nullptr;
+    children_.clear();
+    if (text.empty()) return;
+    Node* child = owner_->NewNode(NodeType::Text, "#text");
+    child->value_ = std::string(text);
+    Append(child);
+}
+
+// ---- Document ----
+
+Document::Document() {
+    Clear();
+}
+Document::~Document() = default;
+
+Node* Document::NewNode(xml::NodeType type, std::string name) {
+    return &nodes_.emplace_back(Node::Key(), this, type, std::move(name));
+}
+
+void Document::Clear() {
+    nodes_.clear();
+    root_ = NewNode(NodeType::Document, "#document");
+}
+
+Node* Document::DocumentElement() const {
+    for (Node* child : root_->children_)
+        if (child->type_ == NodeType::Element) return child;
+    return nullptr;
+}
+
+// ---- Loading ----
+
+namespace {
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::string ToCp932(std::string_view utf8) {
+    return IsAscii(utf8) ? std::string(utf8) : text::Utf8ToCp932(utf8);
+}
+std::string ToCp932(const xmlChar* utf8) {
+    return utf8 ? ToCp932(std::string_view(reinterpret_cast<const char*>(utf8))) : std::string();
+}
+
+bool IsWhiteSpace(std::string_view s) {
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+// Keeps the first error of the parse with its place; warnings do not count. The parser
+// hands its own context to the handler, with the error record in its _private.
+void KeepFirstError(void* data, xmlErrorPtr error) {
+    auto* first = static_cast<ParseError*>(static_cast<xmlParserCtxtPtr>(data)->_private);
+    if (!error || error->level < XML_ERR_ERROR || !first->reason.empty()) return;
+    std::string reason = error->message ? error->message : "parse error";
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    first->reason = text::Utf8ToCp932(reason);
+    first->line = error->line;
+    first->column = error->int2;
+}
+
+// libxml2 writes the errors it raises outside a parser (I/O, encodings) to stderr through
+// the thread's generic handler: silenced for the duration of a load.
+void IgnoreMessage(void*, const char*, ...) {}
+
+class QuietGenericErrors {
+public:
+    QuietGenericErrors() : function_(xmlGenericError), context_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+    }
+    ~QuietGenericErrors() { xmlSetGenericErrorFunc(context_, function_); }
+
+private:
+    xmlGenericErrorFunc function_;
+    void* context_;
+};
+
+}  // namespace
+
+// Copies a libxml2 tree into the document.
+struct TreeBuilder {
+    TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget)
+        : document(document),
+          preserveWhiteSpace(preserveWhiteSpace),
+          expansionBudget(expansionBudget) {}
+
+    Document& document;
+    bool preserveWhiteSpace;
+    // Internal entities are expanded here (libxml2 leaves references when it is not
+    // asked to substitute, which would also fetch external ones). Each expansion copies
+    // the entity's content, so nested references could multiply a small file without
+    // bound: the bytes and nodes copied this way are limited.
+    std::size_t expansionBudget;
+    bool overBudget = false;
+    int entityDepth = 0;
+    std::unordered_map<const xmlChar*, std::string> names;  // libxml2 interns names
+
+    const std::string& Name(const xmlChar* name) {
+        auto [it, isNew] = names.try_emplace(name);
+        if (isNew) it->second = ToCp932(name);
+        return it->second;
+    }
+
+    std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
+        if (!ns || !ns->prefix) return Name(name);
+        return Name(ns->prefix) + ":" + Name(name);
+    }
+
+    bool Spend(std::size_t amount) {
+        if (entityDepth == 0) return true;
+        if (amount + 1 > expansionBudget) {
+            overBudget = true;
+            return false;
+        }
+        expansionBudget -= amount + 1;
+        return true;
+    }
+
+    void AddText(Node* parent, const xmlChar* content) {
+        std::string value = ToCp932(content);
+        if (!Spend(value.size())) return;
+        // Text on both sides of an expanded entity joins into one node, as one text.
+        if (!parent->children_.empty() && parent->children_.back()->type_ == NodeType::Text) {
+            *parent->children_.back()->value_ += value;
+            return;
+        }
+        Node* node = document.NewNode(NodeType::Text, "#text");
+        node->value_ = std::move(value);
+        parent->Append(node);
+    }
+
+    void AddValued(Node* parent, NodeType type, std::string name, const xmlChar* content) {
+        std::string value = ToCp932(content);
+        if (!Spend(value.size())) return;
+        Node* node = document.NewNode(type, std::move(name));
+        node->value_ = std::move(value);
+        parent->Append(node);
+    }
+
+    void AddElement(Node* parent, xmlNode* element) {
+        if (!Spend(0)) return;
+        Node* node = document.NewNode(NodeType::Element, QualifiedName(element->ns, element->name));
+        parent->Append(node);
+        for (xmlNs* ns = element->nsDef; ns; ns = ns->next) {
+            std::string name = ns->prefix ? "xmlns:" + Name(ns->prefix) : std::string("xmlns");
+            Node* attribute = document.NewNode(NodeType::Attribute, std::move(name));
+            attribute->value_ = ToCp932(ns->href);
+            node->AppendAttribute(attribute);
+        }
+        for (xmlAttr* a = element->properties; a; a = a->next) {
+            Node* attribute = document.NewNode(NodeType::Attribute, QualifiedName(a->ns, a->name));
+            std::string utf8;
+            AppendValue(a->children, utf8);
+            if (overBudget) return;
+            attribute->value_ = ToCp932(std::string_view(utf8));
+            node->AppendAttribute(attribute);
+        }
+        AddChildren(node, element->children);
+        if (!preserveWhiteSpace) DropWhiteSpace(node);
+    }
+
+    // An attribute's value: its texts, internal entities expanded within the budget.
+    void AppendValue(xmlNode* first, std::string& utf8) {
+        for (xmlNode* cur = first; cur && !overBudget; cur = cur->next) {
+            if (cur->type == XML_TEXT_NODE && cur->content) {
+                std::string_view part(reinterpret_cast<const char*>(cur->content));
+                if (!Spend(part.size())) return;
+                utf8 += part;
+            } else if (cur->type == XML_ENTITY_REF_NODE) {
+                xmlEntity* entity = xmlGetDocEntity(cur->doc, cur->name);
+                if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) continue;
+                ++entityDepth;
+                AppendValue(entity->children, utf8);
+                --entityDepth;
+            }
+        }
+    }
+
+    void DropWhiteSpace(Node* node) {
+        auto& list = node->children_;
+        std::size_t kept = 0;
+        for (Node* child : list) {
+            if (child->type_ == NodeType::Text && IsWhiteSpace(*child->value_)) {
+                child->parent_ = nullptr;
+                continue;
+            }
+            child->index_ = kept;
+            list[kept++] = child;
+        }
+        list.resize(kept);
+    }
+
+    void AddChildren(Node* parent, xmlNode* first) {
+        for (xmlNode* cur = first; cur && !overBudget; cur = cur->next) {
+            switch (cur->type) {
+                case XML_ELEMENT_NODE:
+                    AddElement(parent, cur);
+                    break;
+                case XML_TEXT_NODE:
+                    AddText(parent, cur->content);
+                    break;
+                case XML_CDATA_SECTION_NODE:
+                    AddValued(parent, NodeType::CData, "#cdata-section", cur->content);
+                    break;
+                case XML_COMMENT_NODE:
+                    AddValued(parent, NodeType::Comment, "#comment", cur->content);
+                    break;
+                case XML_PI_NODE:
+                    AddValued(parent, NodeType::ProcessingInstruction, Name(cur->name),
+                              cur->content);
+                    break;
+                case XML_ENTITY_REF_NODE:
+                    AddEntity(parent, cur);
+                    break;
+                default:
+                    break;  // DOCTYPE, declarations
+            }
+        }
+    }
+
+    // Only internal entities have content here: external ones are never loaded.
+    void AddEntity(Node* parent, xmlNode* reference) {
+        xmlEntity* entity = xmlGetDocEntity(reference->doc, reference->name);
+        if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return;
+        ++entityDepth;
+        AddChildren(parent, entity->children);
+        --entityDepth;
+    }
+};
+
+bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOptions& options) {
+    Clear();
+    error_ = ParseError();
+    PrepareParser();
+    QuietGenericErrors quiet;
+
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) {
+        error_.reason = "out of memory";
+        return false;
+    }
+    context->sax->serror = KeepFirstError;
+    context->_private = &error_;
+    // No network and nothing from outside: neither the DTD nor external entities are
+    // loaded (no DTDLOAD, DTDATTR, DTDVALID or NOENT), so a DOCTYPE naming a missing
+    // DTD file loads as any other.
+    int flags = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+    if (options.recover) flags |= XML_PARSE_RECOVER;
+    if (encoding) flags |= XML_PARSE_IGNORE_ENC;
+    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
+                                      nullptr, encoding, flags);
+    bool ok = doc != nullptr;
+    if (ok && !options.recover && !context->wellFormed) ok = false;
+    if (ok) {
+        // Sixteen times the document plus a mebibyte: far more than any real use of
+        // entities, far less than a nested expansion reaches.
+        TreeBuilder builder(*this, options.preserveWhiteSpace,
+                            bytes.size() * 16 + (std::size_t{1} << 20));
+        builder.AddChildren(root_, doc->children);
+        if (builder.overBudget) {
+            ok = false;
+            error_ = ParseError{"entity expansion exceeds the limit", 0, 0};
+        } else if (!DocumentElement()) {
+            ok = false;  // even a recovered document needs its element
+            error_ = ParseError{"the document has no element", 0, 0};
+        }
+    }
+    if (!ok) {
+        Clear();
+        if (error_.reason.empty()) error_.reason = "the document is not well-formed";
+    } else {
+        error_ = ParseError();
+    }
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(context);
+    return ok;
+}
+
+bool Document::LoadFromMemory(std::string_view bytes, const LoadOptions& options) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        Clear();
+        error_ = ParseError{"the document is too large", 0, 0};
+        return false;
+    }
+    return Parse(bytes, nullptr, options);
+}
+
+bool Document::LoadFromText(std::string_view cp932, const LoadOptions& options) {
+    std::string utf8 = text::ToUtf8(cp932);
+    if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) {
+        Clear();
+        error_ = ParseError{"the document is too large", 0, 0};
+        return false;
+    }
+    return Parse(utf8, "UTF-8", options);
+}
+
+namespace {
+
+// The whole file, or nothing with the reason.
+bool ReadWholeFile(std::string_view path, std::string& data, std::string& reason) {
+    std::string native = files::NativePath(path);
+    int fd = native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = "the file cannot be opened";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = "the path is not a file";
+        return false;
+    }
+    data.clear();
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            reason = "the file cannot be read";
+            return false;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool Document::LoadFromFile(std::string_view path, const LoadOptions& options) {
+    std::string data;
+    std::string reason;
+    if (!ReadWholeFile(path, data, reason)) {
+        Clear();
+        error_ = ParseError{reason, 0, 0};
+        return false;
+    }
+    return LoadFromMemory(data, options);
+}
+
+// ---- Saving ----
+
+namespace {
+
+// The markup characters are all below 0x40, where no trail byte lies, so a byte-wise
+// scan never takes part of a double-byte character for them.
+void WriteEscaped(std::string_view s, bool attribute, std::string& out) {
+    for (char c : s) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            // A CR would come back as LF, and in an attribute tabs and LFs as blanks.
+            case '\r':
+                out += "&#13;";
+                break;
+            case '"':
+                if (attribute)
+                    out += "&quot;";
+                else
+                    out += c;
+                break;
+            case '\t':
+                if (attribute)
+                    out += "&#9;";
+                else
+                    out += c;
+                break;
+            case '\n':
+                if (attribute)
+                    out += "&#10;";
+                else
+                    out += c;
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+// Writes `s` with a blank between each `first` and a `second` right after it. Both are
+// below 0x40, where no trail byte lies.
+void WriteParted(std::string_view s, char first, char second, std::string& out) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == first && i + 1 < s.size() && s[i + 1] == second) out += ' ';
+    }
+}
+
+void WriteNode(const Node& node, std::string& out) {
+    const std::string& value = node.NodeValue() ? *node.NodeValue() : node.NodeName();
+    switch (node.NodeType()) {
+        case NodeType::Element: {
+            out += '<';
+            out += node.NodeName();
+            for (const Node* attribute : node.Attributes()) {
+                out += ' ';
+                out += attribute->NodeName();
+                out += "=\"";
+                WriteEscaped(*attribute->NodeValue(), true, out);
+                out += '"';
+            }
+            if (!node.HasChildNodes()) {
+                out += "/>";
+                break;
+            }
+            out += '>';
+            for (const Node* child : node.ChildNodes()) WriteNode(*child, out);
+            out += "</";
+            out += node.NodeName();
+            out += '>';
+            break;
+        }
+        case NodeType::Text:
+            WriteEscaped(value, false, out);
+            break;
+        case NodeType::CData: {
+            // "]]>" cannot stand inside a section: it is split over two.
+            out += "<![CDATA[";
+            std::size_t from = 0;
+            for (std::size_t at; (at = value.find("]]>", from)) != std::string::npos;) {
+                out.append(value, from, at + 2 - from);
+                out += "]]><![CDATA[";
+                from = at + 2;
+            }
+            out.append(value, from);
+            out += "]]>";
+            break;
+        }
+        // A character without a CP932 form reads as "?", so "?>" can appear in an
+        // instruction and "--" in a comment, where they would end it early or break the
+        // file: a blank parts them.
+        case NodeType::Comment:
+            out += "<!--";
+            WriteParted(value, '-', '-', out);
+            if (!value.empty() && value.back() == '-') out += ' ';
+            out += "-->";
+            break;
+        case NodeType::ProcessingInstruction:
+            out += "<?";
+            out += node.NodeName();
+            if (!value.empty()) {
+                out += ' ';
+                WriteParted(value, '?', '>', out);
+            }
+            out += "?>";
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+std::string Document::SaveToText() const {
+    std::string out = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
+    for (const Node* child : root_->ChildNodes()) {
+        WriteNode(*child, out);
+        out += "\r\n";
+    }
+    return out;
+}
+
+files::FileError Document::SaveToFile(std::string_view path) const {
+    return files::WriteFileAtomic(path, SaveToText());
+}
+
+}  // namespace platform::xml

@@ -1,0 +1,178 @@
+// A small XML document object model in place of the Windows XML document component,
+// parsed by libxml2.
+//
+// Every text of the model (names, values, texts) is CP932 in std::string: the document's
+// own encoding is decoded at loading and callers never see UTF-8. A document that
+// declares "Shift_JIS" (also "shift-jis", "x-sjis", "cp932", "windows-31j", in any letter
+// case) is decoded with the system's CP932 table, so 0x5C stays the backslash and the NEC
+// and IBM extensions read; UTF-8 and UTF-16 documents load too.
+//
+// As the Windows component loads: no network, no external entities, no DTD loaded or
+// validated (a DOCTYPE naming a missing DTD file loads fine), whitespace-only text nodes
+// dropped unless the caller preserves whitespace. Saving writes the Shift_JIS declaration
+// and CP932 bytes.
+//
+// Nodes belong to their document and live as long as it does. A document and its nodes
+// are used from one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/files.h"
+
+namespace platform::xml {
+
+// The node types of the document object model, with its numbers.
+enum class NodeType : int {
+    Element = 1,
+    Attribute = 2,
+    Text = 3,
+    CData = 4,
+    ProcessingInstruction = 7,
+    Comment = 8,
+    Document = 9,
+};
+
+class Document;
+
+class Node {
+public:
+    // Only a document makes nodes.
+    class Key {
+        friend class Document;
+        Key() = default;
+    };
+    Node(Key, Document* owner, xml::NodeType type, std::string name);
+
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    xml::NodeType NodeType() const { return type_; }
+    // The tag of an element, the name of an attribute, the target of a processing
+    // instruction; "#text", "#cdata-section", "#comment" and "#document" for the others.
+    const std::string& NodeName() const { return name_; }
+    // The value of an attribute, text, CDATA section, comment or processing instruction;
+    // null for an element and the document.
+    const std::optional<std::string>& NodeValue() const { return value_; }
+    // For an element or the document the texts and CDATA sections below it, joined in
+    // document order; for any other node its value.
+    std::string Text() const;
+
+    // The child nodes in order (attributes are not children).
+    std::span<Node* const> ChildNodes() const { return children_; }
+    bool HasChildNodes() const { return !children_.empty(); }
+    // The attributes of an element in document order; empty for other nodes.
+    std::span<Node* const> Attributes() const { return attributes_; }
+
+    // True for an element whose one child is a text or a CDATA section.
+    bool IsTextElement() const;
+
+    // The node above: the element of an attribute, the document for the document
+    // element; null for the document and for a node not added to any.
+    Node* ParentNode() const { return parent_; }
+    Document* OwnerDocument() const { return owner_; }
+    // The neighbours among the parent's children (among its attributes for an attribute).
+    Node* NextSibling() const;
+    Node* PreviousSibling() const;
+
+    // The first child node named `name` (an element's tag, or "#text" and so on).
+    Node* FindChild(std::string_view name) const;
+    // The attribute named `name`, null when the node has none.
+    Node* AttributeNode(std::string_view name) const;
+    bool HasAttribute(std::string_view name) const { return AttributeNode(name) != nullptr; }
+    // The value of the attribute, null when the node has none.
+    const std::string* GetAttribute(std::string_view name) const;
+
+    // Appends a new element to an element or to the document (whose one element it
+    // becomes); null for other nodes and for a document that has its element already.
+    Node* AddChild(std::string_view name);
+    // Sets an element's attribute, adding it after the others when it is new.
+    void SetAttribute(std::string_view name, std::string_view value);
+    // An element's children become one text node (none for an empty text); any other
+    // node but the document takes the text as its value.
+    void SetText(std::string_view text);
+
+private:
+    friend class Document;
+    friend struct TreeBuilder;
+
+    void Append(Node* child);
+    void AppendAttribute(Node* attribute);
+
+    Document* owner_;
+    xml::NodeType type_;
+    std::string name_;
+    std::optional<std::string> value_;
+    Node* parent_ = nullptr;
+    std::size_t index_ = 0;  // position among the parent's children or attributes
+    std::vector<Node*> children_;
+    std::vector<Node*> attributes_;
+};
+
+struct LoadOptions {
+    // Keep text nodes that hold only blanks, tabs and line ends.
+    bool preserveWhiteSpace = false;
+    // Build what can be built of a document that is not well-formed instead of failing.
+    bool recover = false;
+};
+
+// Why the last load failed; line and column are 1-based, 0 when unknown.
+struct ParseError {
+    std::string reason;  // CP932
+    int line = 0;
+    int column = 0;
+};
+
+class Document {
+public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Each load replaces the content. On failure the document is empty and LastError
+    // tells why (a missing or unreadable file, a document that is not well-formed).
+    // A file and memory hold a document in its own encoding; a text is CP932, whatever
+    // its declaration says, as the component's own string load ignores the declaration.
+    bool LoadFromFile(std::string_view path, const LoadOptions& options = {});
+    bool LoadFromMemory(std::string_view bytes, const LoadOptions& options = {});
+    bool LoadFromText(std::string_view cp932, const LoadOptions& options = {});
+    const ParseError& LastError() const { return error_; }
+
+    // The document node: its children are the top-level comments, processing
+    // instructions and the document element.
+    Node* DocumentNode() { return root_; }
+    const Node* DocumentNode() const { return root_; }
+    Node* DocumentElement() const;
+    // Makes the document element; null when the document has one already.
+    Node* AddChild(std::string_view name) { return root_->AddChild(name); }
+    void Clear();
+
+    // The document as saved: the declaration <?xml version="1.0" encoding="Shift_JIS"?>,
+    // then each top-level node, each followed by CR LF. Markup characters in texts and
+    // attribute values are escaped, and so are the line ends and tabs that loading would
+    // not give back as they are; nothing is indented.
+    std::string SaveToText() const;
+    // Writes SaveToText to the file through a temporary file and a rename, so that a
+    // failed save leaves the old file.
+    files::FileError SaveToFile(std::string_view path) const;
+
+private:
+    friend class Node;
+    friend struct TreeBuilder;
+
+    Node* NewNode(xml::NodeType type, std::string name);
+    bool Parse(std::string_view bytes, const char* encoding, const LoadOptions& options);
+
+    std::deque<Node> nodes_;  // every node of the document; stable addresses
+    Node* root_ = nullptr;
+    ParseError error_;
+};
+
+}  // namespace platform::xml

@@ -1,0 +1,415 @@
+#include "platform/xml/document.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/files/test_folder.h"
+
+namespace platform::xml {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The CP932 bytes of "表ソ①髙～": trail bytes 0x5C, an NEC and an IBM extension
+// character, and the full-width tilde.
+constexpr char kMixedBytes[] = "\x95\x5C\x83\x5C\x87\x40\xFB\xFC\x81\x60";
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> ChildNames(const Node& node) {
+    std::vector<std::string> names;
+    for (const Node* child : node.ChildNodes()) names.push_back(child->NodeName());
+    return names;
+}
+
+TEST(XmlLiteral, JapaneseLiteralsAreTheCp932BytesTheTestsExpect) {
+    EXPECT_EQ(std::string("表ソ①髙～"), std::string(kMixedBytes));
+}
+
+// The index file loads the same whether its DTD lies beside it or not: the DTD is
+// never read.
+class IndexFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(IndexFile, LoadsWithItsTextsAsCp932) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromFile(std::string(VT_TESTDATA_DIR "/") + GetParam() + "/INDEX_C.XML"))
+        << doc.LastError().reason;
+
+    // The stylesheet instruction and the element; the DOCTYPE is not a node.
+    const Node* top = doc.DocumentNode();
+    ASSERT_EQ(top->ChildNodes().size(), 2u);
+    EXPECT_EQ(top->ChildNodes()[0]->NodeType(), NodeType::ProcessingInstruction);
+    EXPECT_EQ(top->ChildNodes()[0]->NodeName(), "xml-stylesheet");
+    EXPECT_EQ(*top->ChildNodes()[0]->NodeValue(), "type=\"text/xsl\" href=\"INDE_C05.XSL\"");
+
+    Node* root = doc.DocumentElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->NodeName(), "constdata");
+    EXPECT_EQ(root->ParentNode(), doc.DocumentNode());
+    EXPECT_EQ(root->OwnerDocument(), &doc);
+    EXPECT_FALSE(root->NodeValue().has_value());
+    ASSERT_NE(root->GetAttribute("DTD_version"), nullptr);
+    EXPECT_EQ(*root->GetAttribute("DTD_version"), "05");
+    // The indentation is gone; the comment stays.
+    EXPECT_EQ(ChildNames(*root), (std::vector<std::string>{"#comment", "基礎情報", "工事件名等",
+                                                           "その他", "ソフトメーカ用TAG"}));
+    EXPECT_EQ(*root->ChildNodes()[0]->NodeValue(), " 工事管理ファイル ");
+
+    Node* work = root->FindChild("工事件名等");
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->AttributeNode("区分"), nullptr);  // a DTD default: not applied
+    Node* name = work->FindChild("工事名称");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->IsTextElement());
+    EXPECT_EQ(name->Text(), std::string(kMixedBytes) + "工事");
+    EXPECT_EQ(name->NextSibling()->NodeName(), "工事分野");
+    EXPECT_EQ(name->PreviousSibling(), nullptr);
+    EXPECT_EQ(work->FindChild("住所情報")->Text(), "13101東京都千代田区");
+
+    Node* other = root->FindChild("その他");
+    EXPECT_EQ(other->FindChild("フォルダ")->Text(), "C:\\表\\ソ\\DATA");
+    Node* note = other->FindChild("備考");
+    EXPECT_TRUE(note->IsTextElement());
+    EXPECT_EQ(note->ChildNodes()[0]->NodeType(), NodeType::CData);
+    EXPECT_EQ(note->Text(), "<未検査> & 表");
+
+    Node* empty = root->FindChild("ソフトメーカ用TAG");
+    EXPECT_FALSE(empty->HasChildNodes());
+    EXPECT_FALSE(empty->IsTextElement());
+}
+
+INSTANTIATE_TEST_SUITE_P(DtdBesideOrNot, IndexFile, ::testing::Values("with_dtd", "without_dtd"));
+
+TEST(XmlEncoding, EveryShiftJisNameDecodesAsCp932) {
+    for (const char* name : {"Shift_JIS", "SHIFT_JIS", "shift_jis", "shift-jis", "Shift-JIS",
+                             "x-sjis", "X-SJIS", "cp932", "CP932", "windows-31j", "Windows-31J"}) {
+        Document doc;
+        std::string bytes = std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?><a>" +
+                            kMixedBytes + "\\ｱ</a>";
+        ASSERT_TRUE(doc.LoadFromMemory(bytes)) << name << ": " << doc.LastError().reason;
+        EXPECT_EQ(doc.DocumentElement()->Text(), std::string(kMixedBytes) + "\\ｱ") << name;
+    }
+}
+
+TEST(XmlEncoding, Utf8AndUtf16DocumentsGiveTheSameCp932Texts) {
+    const std::u8string utf8 =
+        u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><表 属性=\"ソ\">①髙～</表>";
+    const std::u16string utf16 =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><表 属性=\"ソ\">①髙～</表>";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (char16_t c : utf16) {
+        le += static_cast<char>(c & 0xFF);
+        le += static_cast<char>(c >> 8);
+        be += static_cast<char>(c >> 8);
+        be += static_cast<char>(c & 0xFF);
+    }
+    const std::string inputs[] = {std::string(utf8.begin(), utf8.end()), le, be};
+    for (const std::string& bytes : inputs) {
+        Document doc;
+        ASSERT_TRUE(doc.LoadFromMemory(bytes)) << doc.LastError().reason;
+        EXPECT_EQ(doc.DocumentElement()->NodeName(), "表");
+        EXPECT_EQ(*doc.DocumentElement()->GetAttribute("属性"), "ソ");
+        EXPECT_EQ(doc.DocumentElement()->Text(), "①髙～");
+    }
+}
+
+TEST(XmlEncoding, TextIsCp932WhateverItsDeclarationSays) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromText("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>表ソ</a>"));
+    EXPECT_EQ(doc.DocumentElement()->Text(), "表ソ");
+}
+
+// Long texts cross the chunks in which libxml2 hands the bytes over. Shifting the text
+// by up to one unit makes some chunk end between a lead and a trail byte; half-width
+// katakana triple in UTF-8.
+TEST(XmlEncoding, LongShiftJisDocumentReadsWhole) {
+    const std::string unit = std::string(kMixedBytes) + "ｱｲｳ\\";
+    std::string body;
+    for (int i = 0; i < 20000; ++i) body += unit;
+    for (std::size_t shift = 0; shift < unit.size(); ++shift) {
+        const std::string pad(shift, 'p');
+        const std::string bytes =
+            std::string(kDeclaration) + "<a><b>" + pad + body + "</b><c>" + body + "x</c></a>";
+        Document doc;
+        ASSERT_TRUE(doc.LoadFromMemory(bytes)) << doc.LastError().reason;
+        EXPECT_EQ(doc.DocumentElement()->FindChild("b")->Text(), pad + body) << shift;
+        EXPECT_EQ(doc.DocumentElement()->FindChild("c")->Text(), body + "x") << shift;
+    }
+}
+
+TEST(XmlWhiteSpace, BlankTextNodesAreDroppedUnlessPreserved) {
+    const std::string bytes = "<a>\r\n  <b> x </b>\r\n  <c> \t </c><d><![CDATA[ ]]></d>\t</a>";
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(bytes));
+    Node* a = doc.DocumentElement();
+    EXPECT_EQ(ChildNames(*a), (std::vector<std::string>{"b", "c", "d"}));
+    EXPECT_EQ(a->FindChild("b")->Text(), " x ");  // text with more than blanks stays whole
+    EXPECT_FALSE(a->FindChild("c")->HasChildNodes());
+    EXPECT_TRUE(a->FindChild("d")->IsTextElement());  // a CDATA section always stays
+    EXPECT_EQ(a->FindChild("c")->NextSibling()->NodeName(), "d");
+
+    ASSERT_TRUE(doc.LoadFromMemory(bytes, {.preserveWhiteSpace = true}));
+    a = doc.DocumentElement();
+    EXPECT_EQ(ChildNames(*a), (std::vector<std::string>{"#text", "b", "#text", "c", "d", "#text"}));
+    EXPECT_EQ(*a->ChildNodes()[0]->NodeValue(), "\n  ");  // line ends read as LF
+    EXPECT_EQ(a->FindChild("c")->Text(), " \t ");
+}
+
+TEST(XmlNodes, KindsNamesValuesAndTexts) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(std::string(kDeclaration) +
+                                   "<!--前--><r b=\"2\" a=\"1\">t1<!--c--><?pi 値?><![CDATA[<x>]]>"
+                                   "<e>t2</e><?empty?></r>"));
+    Node* r = doc.DocumentElement();
+    ASSERT_EQ(doc.DocumentNode()->ChildNodes().size(), 2u);
+    EXPECT_EQ(doc.DocumentNode()->ChildNodes()[0]->NodeType(), NodeType::Comment);
+    EXPECT_EQ(doc.DocumentNode()->NodeType(), NodeType::Document);
+    EXPECT_FALSE(doc.DocumentNode()->NodeValue().has_value());
+
+    struct Expected {
+        NodeType type;
+        const char* name;
+        const char* value;  // null for none
+    };
+    const Expected expected[] = {
+        {NodeType::Text, "#text", "t1"},
+        {NodeType::Comment, "#comment", "c"},
+        {NodeType::ProcessingInstruction, "pi", "値"},
+        {NodeType::CData, "#cdata-section", "<x>"},
+        {NodeType::Element, "e", nullptr},
+        {NodeType::ProcessingInstruction, "empty", ""},
+    };
+    ASSERT_EQ(r->ChildNodes().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Node* n = r->ChildNodes()[i];
+        EXPECT_EQ(n->NodeType(), expected[i].type) << i;
+        EXPECT_EQ(n->NodeName(), expected[i].name) << i;
+        EXPECT_EQ(n->NodeValue().has_value(), expected[i].value != nullptr) << i;
+        if (expected[i].value) {
+            EXPECT_EQ(*n->NodeValue(), expected[i].value) << i;
+        }
+        EXPECT_EQ(n->ParentNode(), r);
+    }
+    // Texts and CDATA sections of the whole subtree; comments and instructions not.
+    EXPECT_EQ(r->Text(), "t1<x>t2");
+    EXPECT_FALSE(r->IsTextElement());
+    EXPECT_EQ(r->ChildNodes()[2]->Text(), "値");
+
+    ASSERT_EQ(r->Attributes().size(), 2u);  // in document order, not sorted
+    EXPECT_EQ(r->Attributes()[0]->NodeName(), "b");
+    EXPECT_EQ(r->Attributes()[0]->NodeType(), NodeType::Attribute);
+    EXPECT_EQ(r->Attributes()[0]->ParentNode(), r);
+    EXPECT_EQ(r->Attributes()[0]->NextSibling(), r->Attributes()[1]);
+    EXPECT_EQ(r->Attributes()[1]->Text(), "1");
+    EXPECT_TRUE(r->ChildNodes().front()->ChildNodes().empty());
+    EXPECT_EQ(r->GetAttribute("c"), nullptr);
+    EXPECT_FALSE(r->HasAttribute("B"));  // names are case-sensitive
+}
+
+// Internal entities expand as the component expands them; nothing outside the document
+// is read: neither the DTD named by the DOCTYPE nor an external entity.
+TEST(XmlSafety, NoDtdAndNoExternalEntityIsRead) {
+    files::TestFolder folder("xml");
+    const std::string dtd = folder.path() + "/outside.dtd";
+    const std::string secret = folder.path() + "/secret.txt";
+    WriteBytes(dtd, "<!ENTITY fromdtd \"DTDTEXT\"><!ATTLIST a def CDATA \"DEFAULT\">");
+    WriteBytes(secret, "SECRET");
+    // An attribute value may not hold "<": it takes the second internal entity.
+    const std::string bytes = std::string(kDeclaration) + "<!DOCTYPE a SYSTEM \"" + dtd +
+                              "\" [<!ENTITY in \"内<b>部</b>\"><!ENTITY in2 \"内部\">"
+                              "<!ENTITY ext SYSTEM \"" +
+                              secret + "\">]><a x=\"[&in2;]\">&in;|&ext;|&fromdtd;</a>";
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(bytes)) << doc.LastError().reason;
+    Node* a = doc.DocumentElement();
+    EXPECT_EQ(a->Text(), "内部||");
+    EXPECT_EQ(ChildNames(*a), (std::vector<std::string>{"#text", "b", "#text"}));
+    EXPECT_EQ(*a->GetAttribute("x"), "[内部]");
+    EXPECT_FALSE(a->HasAttribute("def"));
+}
+
+// Entities that grow a small file into megabytes, by nesting or by many references to
+// one entity, fail the load instead of filling the memory.
+TEST(XmlSafety, EntityExpansionIsBounded) {
+    std::string nested = "<!ENTITY e0 \"0123456789\">";
+    for (int i = 1; i < 12; ++i) {
+        nested += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) nested += "&e" + std::to_string(i - 1) + ";";
+        nested += "\">";
+    }
+    // Ten kilobytes a reference, a thousand references.
+    std::string wide = "<!ENTITY e0 \"" + std::string(1000, 'x') + "\"><!ENTITY e11 \"";
+    for (int k = 0; k < 10; ++k) wide += "&e0;";
+    wide += "\">";
+    std::string manyTexts = "<a>", manyAttributes = "<a>";
+    for (int i = 0; i < 1000; ++i) {
+        manyTexts += "<b>&e11;</b>";
+        manyAttributes += "<b x=\"&e11;\"/>";
+    }
+    manyTexts += "</a>";
+    manyAttributes += "</a>";
+    const std::string cases[] = {
+        "<!DOCTYPE a [" + nested + "]><a>&e11;</a>",
+        "<!DOCTYPE a [" + nested + "]><a x=\"&e11;\"/>",
+        "<!DOCTYPE a [" + wide + "]>" + manyTexts,
+        "<!DOCTYPE a [" + wide + "]>" + manyAttributes,
+    };
+    for (const std::string& bytes : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        Document doc;
+        EXPECT_FALSE(doc.LoadFromMemory(bytes)) << bytes.substr(0, 80);
+        EXPECT_EQ(doc.DocumentElement(), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    // A modest use of the same entity still loads.
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory("<!DOCTYPE a [" + wide + "]><a>&e11;&e11;</a>"));
+    EXPECT_EQ(doc.DocumentElement()->Text(), std::string(20000, 'x'));
+}
+
+TEST(XmlErrors, BrokenDocumentsFailWithAReason) {
+    using namespace std::string_view_literals;
+    const std::string_view broken[] = {
+        ""sv,
+        "not xml"sv,
+        "<a>"sv,
+        "<a></b>"sv,
+        "<a><b></a>"sv,
+        "<a x=1/>"sv,
+        "<a/><b/>"sv,
+        "<a>&undefined;</a>"sv,
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>\x95"sv,  // cut after a lead byte
+        "<a>\x95\x5C</a>"sv,  // CP932 bytes without a declaration are not UTF-8
+        "\xFF\xFE<\0a\0"sv,
+        "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a/>"sv,
+    };
+    for (std::string_view bytes : broken) {
+        Document doc;
+        ASSERT_TRUE(doc.LoadFromMemory("<ok/>"));
+        EXPECT_FALSE(doc.LoadFromMemory(bytes)) << bytes;
+        EXPECT_EQ(doc.DocumentElement(), nullptr) << bytes;  // the old content is gone
+        EXPECT_FALSE(doc.LastError().reason.empty()) << bytes;
+    }
+    Document doc;
+    EXPECT_FALSE(doc.LoadFromMemory("<a>\n<b>\n</a>"));
+    EXPECT_EQ(doc.LastError().line, 3);
+    EXPECT_GT(doc.LastError().column, 0);
+
+    EXPECT_FALSE(doc.LoadFromFile(VT_TESTDATA_DIR "/missing.xml"));
+    EXPECT_FALSE(doc.LastError().reason.empty());
+    EXPECT_FALSE(doc.LoadFromFile(VT_TESTDATA_DIR));  // a folder
+}
+
+TEST(XmlErrors, RecoverModeKeepsWhatCanBeRead) {
+    Document doc;
+    const std::string broken = std::string(kDeclaration) + "<a><b>表</a>";
+    ASSERT_FALSE(doc.LoadFromMemory(broken));
+    ASSERT_TRUE(doc.LoadFromMemory(broken, {.recover = true}));
+    EXPECT_EQ(doc.DocumentElement()->FindChild("b")->Text(), "表");
+    EXPECT_TRUE(doc.LastError().reason.empty());
+    // Nothing to recover is still a failure.
+    EXPECT_FALSE(doc.LoadFromMemory("not xml", {.recover = true}));
+}
+
+// A document built in memory saves with the Shift_JIS declaration and CP932 bytes.
+TEST(XmlSave, WritesTheDeclarationAndCp932Bytes) {
+    Document doc;
+    Node* root = doc.AddChild("工事");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(doc.AddChild("second"), nullptr);  // one document element
+    root->SetAttribute("名前", "表\"<&>\t\r\n");
+    root->SetAttribute("b", "1");
+    root->SetAttribute("名前", "ソ");  // replaces, keeps its place
+    root->AddChild("値")->SetText("a<b>&c\"d\r\ne");
+    root->AddChild("空");
+    Node* item = root->AddChild("項目");
+    item->SetText("x");
+    item->SetText(kMixedBytes);
+    EXPECT_EQ(doc.SaveToText(),
+              std::string(kDeclaration) +
+                  "\r\n<工事 名前=\"ソ\" b=\"1\"><値>a&lt;b&gt;&amp;c\"d&#13;\ne</値><空/>"
+                  "<項目>" +
+                  kMixedBytes + "</項目></工事>\r\n");
+
+    root->SetAttribute("名前", "表\"<&>\t\r\n");
+    Document again;
+    ASSERT_TRUE(again.LoadFromText(doc.SaveToText()));
+    EXPECT_EQ(*again.DocumentElement()->GetAttribute("名前"), "表\"<&>\t\r\n");
+    EXPECT_EQ(again.DocumentElement()->FindChild("値")->Text(), "a<b>&c\"d\r\ne");
+    EXPECT_EQ(again.SaveToText(), doc.SaveToText());
+}
+
+TEST(XmlSave, FileRoundTripIsByteExact) {
+    files::TestFolder folder("xml");
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromFile(VT_TESTDATA_DIR "/without_dtd/INDEX_C.XML"));
+    const std::string path = folder.path() + "/表ソ.xml";  // CP932
+    ASSERT_EQ(doc.SaveToFile(path), files::FileError::Ok);
+    const std::string saved = ReadBytes(fs::path(folder.path()) / u8"表ソ.xml");
+    EXPECT_EQ(saved, doc.SaveToText());
+    EXPECT_NE(saved.find(std::string(kMixedBytes) + "工事"), std::string::npos);
+    EXPECT_NE(saved.find("<備考><![CDATA[<未検査> & 表]]></備考>"), std::string::npos);
+
+    Document again;
+    ASSERT_TRUE(again.LoadFromFile(path)) << again.LastError().reason;
+    ASSERT_EQ(again.SaveToFile(path), files::FileError::Ok);
+    EXPECT_EQ(ReadBytes(fs::path(folder.path()) / u8"表ソ.xml"), saved);
+}
+
+TEST(XmlSave, ASectionHoldingTheEndMarkerIsSplit) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory("<a><![CDATA[x]]]]><![CDATA[>y]]></a>"));
+    const std::string saved = doc.SaveToText();
+    EXPECT_NE(saved.find("<a><![CDATA[x]]]]><![CDATA[>y]]></a>"), std::string::npos);
+    Document again;
+    ASSERT_TRUE(again.LoadFromMemory(saved));
+    EXPECT_EQ(again.DocumentElement()->Text(), "x]]>y");
+}
+
+// A character without a CP932 form turns into "?", which may close an instruction; a
+// comment may be given "--". Both are parted by a blank so that the file stays readable.
+TEST(XmlSave, InstructionsAndCommentsStayWellFormed) {
+    const std::u8string utf8 = u8"<a><?pi x\U0001F600>y?><!--c--></a>";
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(std::string(utf8.begin(), utf8.end())));
+    EXPECT_EQ(*doc.DocumentElement()->ChildNodes()[0]->NodeValue(), "x?>y");
+    doc.DocumentElement()->ChildNodes()[1]->SetText("a--b-");
+    const std::string saved = doc.SaveToText();
+    EXPECT_NE(saved.find("<a><?pi x? >y?><!--a- -b- --></a>"), std::string::npos);
+    Document again;
+    ASSERT_TRUE(again.LoadFromMemory(saved)) << again.LastError().reason;
+    EXPECT_EQ(again.SaveToText(), saved);
+}
+
+// Inputs the fuzz target once failed on: what loads saves to a text that loads again
+// and saves to the same bytes.
+TEST(XmlSave, FuzzFindingsSaveStably) {
+    for (const auto& entry : fs::directory_iterator(VT_TESTDATA_DIR "/fuzz")) {
+        const std::string bytes = ReadBytes(entry.path());
+        for (bool recover : {false, true}) {
+            Document doc;
+            if (!doc.LoadFromMemory(bytes, {.recover = recover})) continue;
+            Document again;
+            ASSERT_TRUE(again.LoadFromMemory(doc.SaveToText())) << entry.path();
+            EXPECT_EQ(again.SaveToText(), doc.SaveToText()) << entry.path();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform::xml
