@@ -160,6 +160,32 @@ std::string MountRoot(std::string_view path) {
     return mount ? text::Utf8ToCp932(mount->mountPoint) : std::string();
 }
 
+std::string DriveLetterFolder(char letter) {
+    const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
+    if (upper < 'C' || upper > 'Z') return {};
+    if (upper == 'C') return "/";
+    int index = upper - 'D';
+    for (const MountEntry& mount : ParseMountTable(ReadSmallFile("/proc/mounts"))) {
+        const std::string folder = text::Utf8ToCp932(mount.mountPoint);
+        const DriveKind kind = GetDriveKind(folder);
+        if (kind != DriveKind::Removable && kind != DriveKind::CdRom) continue;
+        if (index-- == 0) return IncludeTrailingSeparator(folder);
+    }
+    return {};
+}
+
+std::string ResolveDriveLetter(std::string_view path) {
+    const bool hasLetter =
+        path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (!hasLetter) return std::string(path);
+    const std::string folder = DriveLetterFolder(path[0]);
+    if (folder.empty()) return {};
+    std::string rest = NormalizeSeparators(path.substr(2));
+    while (!rest.empty() && rest.front() == kSeparator) rest.erase(0, 1);
+    return folder + rest;
+}
+
 std::optional<DiskSpace> GetDiskSpace(std::string_view path) {
     const std::string native = NativePath(path);
     struct statvfs vfs;

@@ -39,6 +39,17 @@ struct DiskSpace {
 // path does not exist, or the medium is gone).
 std::optional<DiskSpace> GetDiskSpace(std::string_view path);
 
+// Drive letters, as Windows paths name them: "C:" is the root "/"; D:, E:, ... are the
+// removable and CD-ROM mounts in the order of /proc/mounts. The folder of the letter
+// (either case) as a CP932 path with a trailing "/"; empty for a letter that names no
+// drive.
+std::string DriveLetterFolder(char letter);
+
+// A path that starts with a drive letter and ":" ("D:\DATA\a.xml") with the drive's
+// folder in place of them ("/media/usb/DATA/a.xml", "\" turned into "/"); any other
+// path as it is. Empty when the letter names no drive.
+std::string ResolveDriveLetter(std::string_view path);
+
 // ---- The parts the above are made of ----
 
 struct MountEntry {

@@ -93,5 +93,28 @@ TEST(Drives, BlockDeviceKindsFromSys) {
     }
 }
 
+TEST(Drives, DriveLettersNameTheRootAndTheRemovableMounts) {
+    EXPECT_EQ(DriveLetterFolder('C'), "/");
+    EXPECT_EQ(DriveLetterFolder('c'), "/");
+    EXPECT_EQ(DriveLetterFolder('A'), "");
+    EXPECT_EQ(DriveLetterFolder('1'), "");
+    struct Case {
+        const char* path;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {"C:\\tmp\\a.xml", "/tmp/a.xml"}, {"c:/tmp", "/tmp"}, {"C:", "/"},
+        {"tmp\\a.xml", "tmp\\a.xml"},  // no drive letter: as it is
+        {"/home/x", "/home/x"},           {"B:\\x", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolveDriveLetter(c.path), c.resolved) << c.path;
+    // A later letter is a removable mount or nothing at all.
+    const std::string d = DriveLetterFolder('D');
+    if (!d.empty()) {
+        const DriveKind kind = GetDriveKind(d);
+        EXPECT_TRUE(kind == DriveKind::Removable || kind == DriveKind::CdRom) << d;
+    }
+}
+
 }  // namespace
 }  // namespace platform::files

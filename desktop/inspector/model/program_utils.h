@@ -1,0 +1,109 @@
+// Program folders and common utilities of the deliverable model, the checks and the
+// user interface: where the program's data lives, embedding forms and the browser, tests
+// of file names, drives and attributes, list-view column widths, and the normal forms of
+// the number, date and angle texts of management information. Texts are CP932.
+#pragma once
+
+#include <QLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "desktop/common/files/file_tools.h"
+#include "platform/vcl/rtl/date_time.h"
+
+class QTextBrowser;
+class QTreeView;
+class TExtRegistry;
+
+// ---- Program folders (GetExeDir is the shared one of the files tools) ----
+
+// GetExeDir + "Vettore/": editions, help, the checker library in "BIN", "STDLink.tin".
+std::string GetProgramDataDir();
+// GetProgramDataDir + "OrderOrgan/": the default editions folder.
+std::string GetDefaultBooksDir();
+
+// ---- Forms and browser ----
+
+// A new form of the class inside the host: owned by it, filling it, without a border.
+template <class TFormClass>
+TFormClass* EmbedForm(QWidget* Host) {
+    auto* form = new TFormClass(Host);
+    form->setWindowFlags(Qt::Widget);
+    if (!Host->layout()) {
+        auto* layout = new QVBoxLayout(Host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    Host->layout()->addWidget(form);
+    form->show();
+    return form;
+}
+
+// Shows the file (at most its first 254 bytes, never half a character) in the browser
+// under the wait cursor. Unless Force, a shown document that is not a PDF file is
+// dropped first. The browser shows the page before it returns; messages are pumped for
+// at most 5 seconds after the call until it has.
+void BrowserNavigateAndWait(QTextBrowser* Browser, const std::string& Path, bool Force);
+
+// False only where free system resources can run short (the Windows 9x family) and 20
+// percent or less are free; true here.
+bool HasEnoughSystemResources();
+
+// ---- File, drive and attribute tests ----
+
+// The extension in upper case is ".PDF", ".ZIP", ".LZH", ".XLS"; ".PDF" or ".LZH".
+bool IsPdfFileName(const std::string& FileName);
+bool IsZipFileName(const std::string& FileName);
+bool IsLzhFileName(const std::string& FileName);
+bool IsXlsFileName(const std::string& FileName);
+bool IsPdfOrLzhFileName(const std::string& FileName);
+
+// True when the file exists and has any of the attribute bits.
+bool HasFileAttribute(const std::string& Path, std::uint32_t Attributes);
+// Adds (On) or removes the bits of an existing file; only read-only can change here.
+void SetFileAttribute(const std::string& Path, std::uint32_t Attributes, bool On);
+
+namespace inspector {
+// True when the drive of the path is a removable or a CD-ROM drive. (The files tools'
+// IsRemovableDrive counts removable drives only.)
+bool IsRemovableDrive(const std::string& Path);
+}  // namespace inspector
+
+// The full path with every existing part spelled as it is named on disk.
+std::string GetLongPathName(const std::string& Path);
+
+// While the free space of the drive of the path cannot be read, warns that no medium is
+// ready (Retry, Cancel). True when the drive is ready, false after Cancel.
+bool WaitForMedia(const std::string& Path);
+
+// ---- List-view column widths ("LVColWidth" + column index) ----
+
+void LoadListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store);
+void SaveListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store);
+
+// ---- Texts of numbers, dates and angles ----
+
+// The normal form of a signed decimal value: "+" or "-", at least one integer digit (at
+// most six), a decimal point and one to three decimals; "0" for zero.
+std::string FormatSignedDecimalText(const std::string& Text);
+// The 5th and 8th characters are "-".
+bool IsDateText(const std::string& Text);
+// Year from characters 1-4, month 6-7, day 9-10; EConvertError for an impossible date.
+vcl::TDateTime DateTextToDate(const std::string& Text);
+// False only when both are 10-character date texts and the second lies before the first.
+bool IsDateRangeOrdered(const std::string& First, const std::string& Second);
+bool IsNonNegativeIntegerText(const std::string& Text);
+// False only when both are integers (not 99999999) and the second is below the first.
+bool IsIntegerRangeOrdered(const std::string& First, const std::string& Second);
+// Degrees (all but the last four characters), minutes (the two before the last two)
+// and seconds (the last two) of an angle written as digits.
+void SplitDmsText(const std::string& Text, std::string& Degrees, std::string& Minutes,
+                  std::string& Seconds);
+
+// ---- The first-run time ----
+
+// "LastAccessDate" of the section "Settings": read once when first asked (the current
+// time when missing) and written back, unchanged, when the program ends.
+vcl::TDateTime GetLastAccessDate();
