@@ -53,7 +53,10 @@ int ShowDialog(const Message& m) {
         m.caption.empty() ? QApplication::applicationDisplayName() : ToQString(m.caption),
         ToQString(m.text), QMessageBox::NoButton, QApplication::activeWindow());
     for (const ButtonMap& b : kButtons)
-        if (m.buttons & b.button) box.addButton(b.qt);
+        if (m.buttons & b.button) {
+            box.addButton(b.qt);
+            if (m.defaultButton == b.button) box.setDefaultButton(b.qt);
+        }
     // Qt has no standard "All" button.
     QPushButton* all = (m.buttons & kAll)
                            ? box.addButton(QString::fromUtf16(u"すべて"), QMessageBox::AcceptRole)

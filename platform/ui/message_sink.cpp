@@ -43,6 +43,11 @@ int DefaultAnswer(unsigned buttons) {
     return kResultNone;
 }
 
+int DefaultAnswer(const Message& message) {
+    if (message.defaultButton & message.buttons) return DefaultAnswer(message.defaultButton);
+    return DefaultAnswer(message.buttons);
+}
+
 int ShowMessage(const Message& message) {
     MessageHandler handler;
     {
@@ -51,7 +56,7 @@ int ShowMessage(const Message& message) {
     }
     // The handler runs unlocked: a dialog may pump events that show further messages.
     if (handler) return handler(message);
-    return DefaultAnswer(message.buttons);
+    return DefaultAnswer(message);
 }
 
 void SetWaitCursorHandler(WaitCursorHandler handler) {
@@ -93,7 +98,7 @@ ScriptedMessages::ScriptedMessages() {
     previous_ = SetMessageHandler([this](const Message& m) {
         std::lock_guard lock(mutex_);
         shown_.push_back(m);
-        if (answers_.empty()) return DefaultAnswer(m.buttons);
+        if (answers_.empty()) return DefaultAnswer(m);
         const int a = answers_.front();
         answers_.pop_front();
         return a;

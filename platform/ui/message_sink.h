@@ -51,6 +51,8 @@ struct Message {
     std::string caption;  // CP932; empty: the program's title
     MessageType type = MessageType::Information;
     unsigned buttons = kOk;
+    // The focused button (one of `buttons`); 0 leaves the choice to the dialog.
+    unsigned defaultButton = 0;
     int helpContext = 0;
 };
 
@@ -61,12 +63,13 @@ using MessageHandler = std::function<int(const Message&)>;
 MessageHandler SetMessageHandler(MessageHandler handler);
 
 // Shows the message modally and gives the button pressed. Without a handler (a
-// headless run) nothing is shown and the answer is the first of OK, Yes, Retry, Ignore,
-// Abort, No, Cancel that the buttons offer.
+// headless run) nothing is shown and the answer is the default button's, else the first
+// of OK, Yes, Retry, Ignore, Abort, No, Cancel that the buttons offer.
 int ShowMessage(const Message& message);
 
 // The headless answer for a button set (see ShowMessage).
 int DefaultAnswer(unsigned buttons);
+int DefaultAnswer(const Message& message);
 
 // The wait cursor: nested begin/end pairs; the Qt half shows the cursor while the depth
 // is above 0.

@@ -24,6 +24,15 @@ TEST(MessageSink, HeadlessDefaultAnswers) {
     }
 }
 
+TEST(MessageSink, HeadlessAnswerIsTheDefaultButton) {
+    Message m;
+    m.buttons = kYes | kNo | kCancel;
+    m.defaultButton = kNo;
+    EXPECT_EQ(kResultNo, ShowMessage(m));
+    m.defaultButton = kOk;  // not offered: ignored
+    EXPECT_EQ(kResultYes, ShowMessage(m));
+}
+
 TEST(MessageSink, ScriptedAnswersAreGivenInOrderAndRecorded) {
     {
         ScriptedMessages script;

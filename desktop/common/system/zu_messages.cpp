@@ -23,15 +23,9 @@ int MessageDlgDefaultNo(const std::string& Message, ui::MessageType Kind, unsign
     message.type = Kind;
     message.buttons = Buttons;
     message.helpContext = HelpContext;
-    // The sink's message carries no default button, and a headless run (no handler)
-    // would answer with its first choice, Yes: here the box's own default answers.
-    const int defaultAnswer = (Buttons & ui::kNo)       ? ui::kResultNo
-                              : (Buttons & ui::kCancel) ? ui::kResultCancel
-                                                        : 0;
-    if (defaultAnswer == 0) return ui::ShowMessage(message);
-    ui::MessageHandler previous = ui::SetMessageHandler({});
-    ui::SetMessageHandler(previous);
-    if (!previous) return defaultAnswer;
+    message.defaultButton = (Buttons & ui::kNo)       ? ui::kNo
+                            : (Buttons & ui::kCancel) ? ui::kCancel
+                                                      : 0;
     return ui::ShowMessage(message);
 }
 
