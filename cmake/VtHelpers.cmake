@@ -104,9 +104,91 @@ function(vt_module target)
     endif()
 endfunction()
 
-# vt_library(name STATIC|SHARED): a library of the system with its version note.
-set(VT_ABI_TAG "gcc12-cxx20-x86_64")
+# vt_library(name STATIC|SHARED|MODULE [VERSION a.b.c.d] [STRINGS key value ...]): a
+# library of the system with its version record, an ELF note that the version
+# information and the library check read from the file (cmake/library_note.cpp.in).
+# VERSION is the file version (the project's by default; missing numbers are 0); STRINGS
+# adds values of the library's own, such as QoConverterVersion for a converter plug-in.
+# The ABI tag names what a library must share with the kernel to be loaded into it:
+# compiler and major version, language standard, machine.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(_vt_compiler gcc)
+else()
+    string(TOLOWER "${CMAKE_CXX_COMPILER_ID}" _vt_compiler)
+endif()
+string(REGEX MATCH "^[0-9]+" _vt_compiler_major "${CMAKE_CXX_COMPILER_VERSION}")
+set(VT_ABI_TAG "${_vt_compiler}${_vt_compiler_major}-cxx${CMAKE_CXX_STANDARD}-${CMAKE_SYSTEM_PROCESSOR}")
+
+# The four numbers of a version text "a.b.c.d" as the two DWORDs of VS_FIXEDFILEINFO and
+# the text with all four numbers.
+function(_vt_version_words version out_ms out_ls out_text)
+    string(REPLACE "." ";" numbers "${version}")
+    list(LENGTH numbers count)
+    while(count LESS 4)
+        list(APPEND numbers 0)
+        math(EXPR count "${count} + 1")
+    endwhile()
+    list(GET numbers 0 a)
+    list(GET numbers 1 b)
+    list(GET numbers 2 c)
+    list(GET numbers 3 d)
+    math(EXPR ms "(${a} << 16) | ${b}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR ls "(${c} << 16) | ${d}" OUTPUT_FORMAT HEXADECIMAL)
+    set(${out_ms} ${ms} PARENT_SCOPE)
+    set(${out_ls} ${ls} PARENT_SCOPE)
+    set(${out_text} "${a}.${b}.${c}.${d}" PARENT_SCOPE)
+endfunction()
+
+# A CMake text as the pieces of a C++ string literal, each value followed by "\0".
+function(_vt_note_literal out)
+    set(literal "")
+    foreach(text IN LISTS ARGN)
+        string(REPLACE "\\" "\\\\" text "${text}")
+        string(REPLACE "\"" "\\\"" text "${text}")
+        string(APPEND literal "\"${text}\" \"\\0\" ")
+    endforeach()
+    set(${out} "${literal}" PARENT_SCOPE)
+endfunction()
+
 function(vt_library name kind)
+    cmake_parse_arguments(A "" "VERSION" "STRINGS" ${ARGN})
+    if(NOT A_VERSION)
+        set(A_VERSION "${PROJECT_VERSION}")
+    endif()
+    _vt_version_words("${A_VERSION}" VT_NOTE_FILE_MS VT_NOTE_FILE_LS file_version)
+    _vt_version_words("${PROJECT_VERSION}" VT_NOTE_PRODUCT_MS VT_NOTE_PRODUCT_LS product_version)
+    if(kind STREQUAL "STATIC")
+        set(VT_NOTE_FILE_TYPE 7)  # VFT_STATIC_LIB
+        set(file_name "${CMAKE_STATIC_LIBRARY_PREFIX}${name}${CMAKE_STATIC_LIBRARY_SUFFIX}")
+    elseif(kind STREQUAL "MODULE")
+        set(VT_NOTE_FILE_TYPE 2)  # VFT_DLL
+        set(file_name "${CMAKE_SHARED_MODULE_PREFIX}${name}${CMAKE_SHARED_MODULE_SUFFIX}")
+    else()
+        set(VT_NOTE_FILE_TYPE 2)
+        set(file_name "${CMAKE_SHARED_LIBRARY_PREFIX}${name}${CMAKE_SHARED_LIBRARY_SUFFIX}")
+    endif()
+    # A build with run-time checks cannot be mixed with one without them: it counts as a
+    # debug build (VS_FF_DEBUG).
+    if(VT_SANITIZE)
+        set(VT_NOTE_FLAGS 1)
+    else()
+        set(VT_NOTE_FLAGS 0)
+    endif()
+    list(LENGTH A_STRINGS own_count)
+    math(EXPR odd "${own_count} % 2")
+    if(odd)
+        message(FATAL_ERROR "vt_library(${name}): STRINGS takes pairs of a key and a value")
+    endif()
+    _vt_note_literal(VT_NOTE_VALUES
+        FileVersion "${file_version}"
+        ProductVersion "${product_version}"
+        ProductName "${PROJECT_NAME}"
+        FileDescription "${name}"
+        InternalName "${name}"
+        OriginalFilename "${file_name}"
+        ${A_STRINGS}
+        AbiTag "${VT_ABI_TAG}"
+        NarrowText "表")
     set(VT_NOTE_NAME ${name})
     configure_file("${PROJECT_SOURCE_DIR}/cmake/library_note.cpp.in"
                    "${CMAKE_CURRENT_BINARY_DIR}/${name}_note.cpp" @ONLY)

@@ -1,0 +1,210 @@
+#include "cad/kernel/geom/bezier.h"
+
+#include <cmath>
+#include <vector>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/geom/point_array.h"
+
+namespace {
+
+constexpr unsigned long kClosed = 0x1;
+constexpr unsigned long kSmooth = 0x2;
+constexpr unsigned long kComplete = 0x1000;
+constexpr unsigned long kNoClosingPiece = 0x2000;
+
+// Below this parameter step the chord error is lost in rounding (far from the origin or
+// for a non-finite curve) and halving further could go on for ever: the segment ends.
+constexpr double kSmallestStep = 1e-7;
+
+int IsStraight(const double* x, const double* y) noexcept {
+    const double c1 = (y[1] - y[0]) * (x[2] - x[0]) - (x[1] - x[0]) * (y[2] - y[0]);
+    const double c2 = (y[1] - y[0]) * (x[3] - x[0]) - (x[1] - x[0]) * (y[3] - y[0]);
+    return std::fabs(c1) <= 0.000001 && std::fabs(c2) <= 0.000001 ? 1 : 0;
+}
+
+double Distance(const DPoint& a, const DPoint& b) noexcept {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+DPoint Mid(const DPoint& a, const DPoint& b) noexcept {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+// Moves pts[i ..] up by k places (count grows by k).
+void OpenGap(DPoint* pts, int& count, int i, int k) noexcept {
+    for (int j = count - 1; j >= i; --j) pts[j + k] = pts[j];
+    count += k;
+}
+
+}  // namespace
+
+CBezierCurve3::CBezierCurve3() noexcept : X{0, 0, 0, 0}, Y{0, 0, 0, 0}, straight(0) {}
+
+CBezierCurve3::CBezierCurve3(double x0, double x1, double x2, double x3, double y0, double y1,
+                             double y2, double y3) noexcept
+    : X{x0, x1, x2, x3}, Y{y0, y1, y2, y3}, straight(IsStraight(X, Y)) {}
+
+CBezierCurve3::CBezierCurve3(const DPoint* p) noexcept
+    : X{p[0].x, p[1].x, p[2].x, p[3].x},
+      Y{p[0].y, p[1].y, p[2].y, p[3].y},
+      straight(IsStraight(X, Y)) {}
+
+double CBezierCurve3::GetX(double t) const noexcept {
+    const double s = 1 - t;
+    return s * s * s * X[0] + 3 * t * s * s * X[1] + 3 * t * t * s * X[2] + t * t * t * X[3];
+}
+
+double CBezierCurve3::GetY(double t) const noexcept {
+    const double s = 1 - t;
+    return s * s * s * Y[0] + 3 * t * s * s * Y[1] + 3 * t * t * s * Y[2] + t * t * t * Y[3];
+}
+
+double CBezierCurve3::GetError(double t1, double t2, double t3) const noexcept {
+    const DPoint a{GetX(t1), GetY(t1)};
+    const DPoint m{GetX(t2), GetY(t2)};
+    const DPoint b{GetX(t3), GetY(t3)};
+    if ((b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y) > 0.000001) return -9999;
+    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    if (s <= 1e-8) return s;
+    return std::fabs((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x)) / std::sqrt(s);
+}
+
+int CBezierCurve3::AddControlPoints(int n, DPoint* pts, unsigned long flags) noexcept {
+    if (n <= 2) return n;
+    int count = n;
+    const bool smooth = (flags & kSmooth) != 0;
+    if ((flags & kClosed) && !ZERO(Distance(pts[count - 1], pts[0]))) pts[count++] = pts[0];
+    if (smooth) {
+        if (flags & kClosed) {
+            pts[0] = Mid(pts[0], pts[1]);
+            pts[count++] = pts[0];
+        }
+        // A joint whose neighbours are not in line with it gets a new joint before it, half
+        // way from the previous control point; the old joint becomes a control point.
+        for (int j = 3; j + 1 < count; j += 3) {
+            const DPoint& prev = pts[j - 1];
+            const double cross = (pts[j + 1].x - prev.x) * (pts[j].y - prev.y) -
+                                 (pts[j + 1].y - prev.y) * (pts[j].x - prev.x);
+            if (std::fabs(cross) > 0.001) {
+                const DPoint mid = Mid(pts[j - 1], pts[j]);
+                OpenGap(pts, count, j, 1);
+                pts[j] = mid;
+            }
+        }
+    }
+    const int c = (count - 1) / 3;
+    const int d = (count - 1) % 3;
+    int group = -1;
+    if (count == 3)
+        group = 0;
+    else if (!smooth && d == 2)
+        group = 3 * c;
+    if (!(flags & kComplete)) return count;
+    if (group >= 0) {
+        const DPoint p0 = pts[group];
+        const DPoint p1 = pts[group + 1];
+        const DPoint p2 = pts[group + 2];
+        pts[group + 1] = Mid(p0, p1);
+        pts[group + 2] = Mid(p1, p2);
+        pts[group + 3] = p2;
+        ++count;
+    }
+    // A smooth figure still short of whole segments splits the quadratic before its end.
+    while (smooth && (count - 1) % 3 != 0) {
+        int i = 3 * ((count - 1) / 3) - 2;
+        if (i < 0) i = 0;
+        const DPoint q = pts[i + 1];
+        const DPoint r = pts[i + 2];
+        OpenGap(pts, count, i + 2, 2);
+        pts[i + 1] = Mid(pts[i], q);
+        pts[i + 3] = Mid(q, r);
+        pts[i + 2] = Mid(pts[i + 1], pts[i + 3]);
+    }
+    return count;
+}
+
+int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, unsigned long flags,
+                                   double tol) {
+    out.RemoveAll();
+    const int n = in.GetCount();
+    if (n < 1) return -1;
+    const DPoint* src = in;
+    if (n <= 2) {
+        out.Append(src, n);
+        return n;
+    }
+    // Fewer than three distinct points at the start make no curve.
+    int distinct = 1;
+    for (int i = 1; i < n && distinct < 4; ++i)
+        if (!ZERO(Distance(src[i - 1], src[i]))) ++distinct;
+    if (distinct < 3) {
+        out.Add(src[0]);
+        for (int i = 1; i < n && out.GetCount() < distinct; ++i)
+            if (!ZERO(Distance(src[i - 1], src[i]))) out.Add(src[i]);
+        return out.GetCount();
+    }
+    const bool closed = (flags & kClosed) != 0;
+    if (tol < 0 || ZERO(tol)) {
+        double length = 0;
+        for (int i = 1; i < n; ++i) length += Distance(src[i - 1], src[i]);
+        if (closed) length += Distance(src[n - 1], src[0]);
+        tol = 0.0001 * length;
+    }
+
+    // Completion is always on: a caller's own 0x1000 must not be added a second time.
+    std::vector<DPoint> scratch(static_cast<std::size_t>(2 * n + 16));
+    std::copy(src, src + n, scratch.begin());
+    const int count = AddControlPoints(n, scratch.data(), flags | kComplete);
+    const int segments = (count - 1) / 3;
+
+    for (int j = 0; j < segments; ++j) {
+        const DPoint* p = &scratch[3 * j];
+        const CBezierCurve3 seg(p);
+        out.Add(p[0]);
+        const bool flat =
+            ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1])) ||
+            (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
+        if (!flat) {
+            double a = 0, h = 0.01, b = 0.01;
+            while (b < 1) {
+                double e = seg.GetError(a, (a + b) / 2, b);
+                int k = 0;
+                bool finished = false;
+                while (0 <= e && e <= tol) {
+                    if (b + h >= 1) {
+                        finished = true;
+                        break;
+                    }
+                    b += h;
+                    e = seg.GetError(a, (a + b) / 2, b);
+                    ++k;
+                }
+                if (finished) break;
+                if (e < 0) b = a + h * (k / 2 + 2);
+                if (b >= 1) break;
+                if (k > 0) {
+                    a = b - h;
+                    out.Add(DPoint{seg.GetX(a), seg.GetY(a)});
+                    b = a + h;
+                } else {
+                    if (h / 2 < kSmallestStep) break;
+                    h /= 2;
+                    b = a + h;
+                }
+            }
+        }
+        if (seg.straight || (!closed && j == segments - 1)) out.Add(p[3]);
+    }
+
+    // One trailing point after the last whole segment: a straight piece to it. A closed
+    // figure's trailing point is its first point, which the closed polyline reaches anyway.
+    if (count - 3 * segments == 2 && !(flags & kNoClosingPiece)) {
+        const DPoint& joint = scratch[3 * segments];
+        const DPoint& tail = scratch[3 * segments + 1];
+        const int last = out.GetCount() - 1;
+        if (last < 0 || !ZERO(Distance(out[last], joint))) out.Add(joint);
+        if (!ZERO(Distance(tail, src[0]))) out.Add(tail);
+    }
+    return out.GetCount();
+}

@@ -1,0 +1,277 @@
+#include "cad/kernel/geom/bezier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "cad/kernel/geom/point_array.h"
+
+namespace {
+
+double Distance(DPoint a, DPoint b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The curve point by de Casteljau's construction, independent of the Bernstein form.
+DPoint Casteljau(const DPoint* p, double t) {
+    DPoint q[4] = {p[0], p[1], p[2], p[3]};
+    for (int r = 1; r < 4; ++r)
+        for (int i = 0; i < 4 - r; ++i)
+            q[i] = {(1 - t) * q[i].x + t * q[i + 1].x, (1 - t) * q[i].y + t * q[i + 1].y};
+    return q[0];
+}
+
+CDPointArray Array(const std::vector<DPoint>& pts) {
+    return CDPointArray(pts.data(), static_cast<int>(pts.size()));
+}
+
+std::vector<DPoint> Points(const CDPointArray& a) {
+    std::vector<DPoint> v;
+    for (int i = 0; i < a.GetCount(); ++i) v.push_back(a[i]);
+    return v;
+}
+
+// The distance of p from the polyline.
+double DistanceToPolyline(const std::vector<DPoint>& line, DPoint p) {
+    double best = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const DPoint a = line[i], b = line[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+        t = std::fmax(0, std::fmin(1, t));
+        best = std::fmin(best, Distance(p, {a.x + t * dx, a.y + t * dy}));
+    }
+    return best;
+}
+
+TEST(CBezierCurve3, EvaluationStraightnessAndError) {
+    const DPoint curved[4] = {{0, 0}, {1, 3}, {4, 3}, {6, -1}};
+    const CBezierCurve3 c(curved);
+    EXPECT_EQ(c.IsStraightLine(), 0);
+    for (double t : {-0.5, 0.0, 0.25, 0.5, 1.0, 1.7}) {
+        const DPoint e = Casteljau(curved, t);
+        EXPECT_NEAR(c.GetX(t), e.x, 1e-12) << t;
+        EXPECT_NEAR(c.GetY(t), e.y, 1e-12) << t;
+    }
+    // The x-first constructor takes the same points.
+    const CBezierCurve3 same(0, 1, 4, 6, 0, 3, 3, -1);
+    EXPECT_EQ(same.GetY(0.3), c.GetY(0.3));
+    CBezierCurve3 copy;
+    EXPECT_EQ(copy.GetX(0.5), 0);
+    copy = c;
+    EXPECT_EQ(copy.GetX(0.7), c.GetX(0.7));
+
+    const DPoint line[4] = {{0, 0}, {1, 1}, {5, 5}, {2, 2}};
+    EXPECT_EQ(CBezierCurve3(line).IsStraightLine(), 1);
+    const DPoint nearly[4] = {{0, 0}, {1, 1}, {5, 5.00001}, {2, 2}};  // cross product 1e-5
+    EXPECT_EQ(CBezierCurve3(nearly).IsStraightLine(), 0);
+
+    // The flat arch (0,0) (0,1) (4,1) (4,0): its middle point (2, 0.75) lies 0.75 from the
+    // chord from t = 0 to 1, inside the circle over the chord.
+    const DPoint arch[4] = {{0, 0}, {0, 1}, {4, 1}, {4, 0}};
+    const CBezierCurve3 a(arch);
+    EXPECT_DOUBLE_EQ(a.GetError(0, 0.5, 1), 0.75);
+    // Four times as high, the middle point (2, 3) lies outside that circle.
+    const DPoint high[4] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+    EXPECT_EQ(CBezierCurve3(high).GetError(0, 0.5, 1), -9999);
+    // A chord of at most 1e-8 squared gives that square.
+    const double dx = a.GetX(0.5 + 1e-6) - a.GetX(0.5), dy = a.GetY(0.5 + 1e-6) - a.GetY(0.5);
+    EXPECT_DOUBLE_EQ(a.GetError(0.5, 0.5, 0.5 + 1e-6), dx * dx + dy * dy);
+}
+
+TEST(CBezierCurve3, AddControlPoints) {
+    struct Case {
+        const char* name;
+        std::vector<DPoint> in;
+        unsigned long flags;
+        std::vector<DPoint> out;
+    };
+    const std::vector<Case> cases = {
+        {"two points stay", {{0, 0}, {1, 1}}, 0x1003, {{0, 0}, {1, 1}}},
+        {"three points completed",
+         {{0, 0}, {2, 0}, {4, 0}},
+         0x1000,
+         {{0, 0}, {1, 0}, {3, 0}, {4, 0}}},
+        {"no completion without the flag", {{0, 0}, {2, 0}, {4, 0}}, 0, {{0, 0}, {2, 0}, {4, 0}}},
+        {"a trailing group of three",
+         {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, 2}, {6, 2}},
+         0x1000,
+         {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {3.5, 1}, {5, 2}, {6, 2}}},
+        // The closing point is appended: 4 points, one whole segment.
+        {"closed", {{0, 0}, {2, 0}, {2, 2}}, 0x1001, {{0, 0}, {2, 0}, {2, 2}, {0, 0}}},
+        {"closed already",
+         {{0, 0}, {2, 0}, {2, 2}, {0, 0}},
+         0x1001,
+         {{0, 0}, {2, 0}, {2, 2}, {0, 0}}},
+        // Each bent joint gets a new joint half way from its previous control point and
+        // becomes a control point; the count 9 is then brought to 13 by splitting the
+        // quadratic at index 4 and then the one at index 7.
+        {"smooth",
+         {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, 2}, {6, 2}, {7, 0}},
+         0x1002,
+         {{0, 0},
+          {1, 1},
+          {2, 1},
+          {2.5, 0.5},
+          {3, 0},
+          {3.5, 1},
+          {4, 1.5},
+          {4.5, 2},
+          {4.75, 2},
+          {5.125, 2},
+          {5.5, 2},
+          {6, 2},
+          {7, 0}}},
+        // A straight joint needs no new point.
+        {"smooth straight joint",
+         {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 0}},
+         0x1002,
+         {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 0}}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        std::vector<DPoint> buf = t.in;
+        buf.resize(2 * t.in.size() + 5);
+        const int n =
+            CBezierCurve3::AddControlPoints(static_cast<int>(t.in.size()), buf.data(), t.flags);
+        ASSERT_EQ(n, static_cast<int>(t.out.size()));
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(Distance(buf[i], t.out[i]), 0, 1e-12) << i;
+    }
+}
+
+TEST(CBezierCurve3, AddControlPointsSmoothClosedGivesWholeTangentSegments) {
+    for (int n = 3; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<DPoint> buf(2 * n + 5);
+        for (int i = 0; i < n; ++i)
+            buf[i] = {std::cos(i * 2.4) * (3 + i), std::sin(i * 2.4) * (3 + i)};
+        const int count = CBezierCurve3::AddControlPoints(n, buf.data(), 0x1003);
+        ASSERT_LE(count, 2 * n + 5);
+        EXPECT_EQ((count - 1) % 3, 0);
+        EXPECT_NEAR(Distance(buf[0], buf[count - 1]), 0, 1e-12);
+        // Every inner joint lies on the line of its two control points.
+        for (int j = 3; j + 1 < count; j += 3) {
+            const DPoint a = buf[j - 1], m = buf[j], b = buf[j + 1];
+            EXPECT_NEAR((b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x), 0, 0.001) << j;
+        }
+    }
+}
+
+TEST(CBezierCurve3, GenerateBezier3SmallInputs) {
+    CDPointArray out;
+    out.Add(DPoint{9, 9});
+    EXPECT_EQ(CBezierCurve3::GenerateBezier3(CDPointArray(), out, 0, 0), -1);
+    EXPECT_EQ(out.GetCount(), 0);
+    const std::vector<DPoint> two = {{0, 0}, {3, 4}};
+    EXPECT_EQ(CBezierCurve3::GenerateBezier3(Array(two), out, 0, 0), 2);
+    EXPECT_EQ(out[1].y, 4);
+    // Fewer than three distinct points: those points.
+    const std::vector<DPoint> repeated = {{0, 0}, {0, 0}, {3, 4}, {3, 4}, {3, 4}};
+    EXPECT_EQ(CBezierCurve3::GenerateBezier3(Array(repeated), out, 0, 0), 2);
+    EXPECT_EQ(out[1].x, 3);
+    // Three collinear points: one straight segment, its two ends.
+    const std::vector<DPoint> collinear = {{0, 0}, {2, 1}, {4, 2}};
+    ASSERT_EQ(CBezierCurve3::GenerateBezier3(Array(collinear), out, 0, 0), 2);
+    EXPECT_EQ(Distance(out[1], {4, 2}), 0);
+}
+
+TEST(CBezierCurve3, GenerateBezier3FollowsTheCurveWithinTheTolerance) {
+    const std::vector<DPoint> pts = {{0, 0},    {10, 30}, {40, 30}, {60, -10},
+                                     {70, -30}, {100, 0}, {90, 40}};
+    for (double tol : {0.5, 0.05, 0.001}) {
+        SCOPED_TRACE(tol);
+        CDPointArray out;
+        const int n = CBezierCurve3::GenerateBezier3(Array(pts), out, 0, tol);
+        ASSERT_GT(n, 4);
+        const std::vector<DPoint> line = Points(out);
+        EXPECT_EQ(Distance(line.front(), pts[0]), 0);
+        EXPECT_EQ(Distance(line.back(), pts[6]), 0);
+        // The curve stays near the polyline (the last piece of a segment runs on to its end
+        // unmeasured, by less than one step), and every output point lies on the curve.
+        for (int seg = 0; seg < 2; ++seg)
+            for (int i = 0; i <= 400; ++i) {
+                const DPoint c = Casteljau(&pts[3 * seg], i / 400.0);
+                EXPECT_LT(DistanceToPolyline(line, c), 4 * tol) << seg << " " << i;
+            }
+        for (const DPoint& p : line) {
+            double best = 1e300;
+            for (int seg = 0; seg < 2; ++seg)
+                for (int i = 0; i <= 4000; ++i)
+                    best = std::fmin(best, Distance(p, Casteljau(&pts[3 * seg], i / 4000.0)));
+            EXPECT_LT(best, 0.05);
+        }
+        // A finer tolerance never gives fewer points.
+        CDPointArray finer;
+        EXPECT_GE(CBezierCurve3::GenerateBezier3(Array(pts), finer, 0, tol / 10), n);
+    }
+    // A tolerance of 0 means 0.0001 of the polygon's length.
+    double length = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) length += Distance(pts[i], pts[i - 1]);
+    CDPointArray byDefault, explicitTol;
+    CBezierCurve3::GenerateBezier3(Array(pts), byDefault, 0, 0);
+    CBezierCurve3::GenerateBezier3(Array(pts), explicitTol, 0, 0.0001 * length);
+    EXPECT_EQ(Points(byDefault).size(), Points(explicitTol).size());
+    // A caller's own completion flag changes nothing: the left-over group of six points
+    // is completed once.
+    const std::vector<DPoint> six(pts.begin(), pts.end() - 1);
+    CDPointArray completed, plain;
+    CBezierCurve3::GenerateBezier3(Array(six), completed, 0x1000, 0);
+    CBezierCurve3::GenerateBezier3(Array(six), plain, 0, 0);
+    EXPECT_EQ(Distance(plain[plain.GetCount() - 1], six.back()), 0);
+    ASSERT_EQ(completed.GetCount(), plain.GetCount());
+    for (int i = 0; i < completed.GetCount(); ++i) EXPECT_EQ(Distance(completed[i], plain[i]), 0);
+}
+
+TEST(CBezierCurve3, GenerateBezier3Joints) {
+    // Two straight segments: each appends both ends, the shared joint comes twice.
+    const std::vector<DPoint> straight = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};
+    CDPointArray out;
+    ASSERT_EQ(CBezierCurve3::GenerateBezier3(Array(straight), out, 0, 0), 4);
+    EXPECT_EQ(out[1].x, 3);
+    EXPECT_EQ(out[2].x, 3);
+    EXPECT_EQ(out[3].x, 6);
+
+    // Closed with the last point unlike the first: the first point is appended, so the
+    // outline curves back to it (its closing point is not repeated).
+    const std::vector<DPoint> open3 = {{0, 0}, {10, 10}, {20, 0}};
+    ASSERT_GT(CBezierCurve3::GenerateBezier3(Array(open3), out, 0x1, 0.01), 3);
+    const std::vector<DPoint> closed = Points(out);
+    EXPECT_EQ(Distance(closed.front(), {0, 0}), 0);
+    EXPECT_GT(Distance(closed.back(), {0, 0}), 0);
+    std::vector<DPoint> ring = closed;
+    ring.push_back(closed.front());
+    const DPoint ctrl[4] = {{0, 0}, {10, 10}, {20, 0}, {0, 0}};
+    for (int i = 0; i <= 40; ++i)
+        EXPECT_LT(DistanceToPolyline(ring, Casteljau(ctrl, i / 40.0)), 0.02);
+
+    // One point after the last whole segment: an open outline ends there.
+    const std::vector<DPoint> tail = {{0, 0}, {0, 4}, {4, 4}, {4, 0}, {8, -3}};
+    ASSERT_GT(CBezierCurve3::GenerateBezier3(Array(tail), out, 0, 0.01), 3);
+    const std::vector<DPoint> t = Points(out);
+    EXPECT_EQ(Distance(t[t.size() - 2], {4, 0}), 0);  // the joint, once
+    EXPECT_EQ(Distance(t.back(), {8, -3}), 0);
+    // 0x2000: no straight piece to it.
+    CBezierCurve3::GenerateBezier3(Array(tail), out, 0x2000, 0.01);
+    EXPECT_EQ(Distance(out[out.GetCount() - 1], {4, 0}), 0);
+    // Closed: the trailing point is the first point, left to the closed polyline.
+    const std::vector<DPoint> square = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+    CBezierCurve3::GenerateBezier3(Array(square), out, 0x1, 0.01);
+    EXPECT_EQ(Distance(out[out.GetCount() - 1], {4, 0}), 0);
+}
+
+TEST(CBezierCurve3, GenerateBezier3EndsOnCurvesItCannotMeasure) {
+    // Far from the origin the rounding of the chord error exceeds the tolerance at every
+    // step; a curve with a non-finite point has no measurable error at all. Both finish.
+    const std::vector<DPoint> far = {
+        {1e12, 1e12}, {1e12 + 3, 1e12 + 7}, {1e12 + 9, 1e12 + 2}, {1e12 + 12, 1e12}};
+    CDPointArray out;
+    EXPECT_GE(CBezierCurve3::GenerateBezier3(Array(far), out, 0, 1e-6), 2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<DPoint> broken = {{0, 0}, {1, nan}, {3, 1}, {4, 0}};
+    EXPECT_GE(CBezierCurve3::GenerateBezier3(Array(broken), out, 0, 0), 2);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// CQoVirtualMem: growable storage of fixed-size records. A small temporary store lives in
+// one heap block of 10240 bytes; when it outgrows the block it moves into a temporary
+// file of its own (prefix "VMEM" in the kernel's temporary folder, removed when the store
+// goes) that is mapped into memory and grows in whole commit sizes, by at least an eighth
+// of itself. A permanent store maps an existing file, read-only at its size or read-write
+// and growing the file, so that a file with a header of offset-pos bytes reads as an array
+// of records in place.
+//
+// Record i lives at offset pos + i * record size. Every pointer handed out is valid only
+// until the next call that may grow the store: growing maps the file anew elsewhere.
+// Sizes are in bytes. Failures return 0 or null; GetLastMemoryError tells the mapping
+// failures apart (kMemError...). One store belongs to one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/files/mapped_file.h"
+#include "platform/mfc/object.h"
+
+class CQoVirtualMem : public CObject {
+    VT_DECLARE_DYNCREATE(CQoVirtualMem)
+
+public:
+    static constexpr std::size_t kHeapBlockBytes = 10240;
+    static constexpr int kDefaultRecordsPerStep = 100;
+
+    // Codes of the last memory error.
+    static constexpr int kMemErrorFirstMapping = 1001;  // the first mapping could not be made
+    static constexpr int kMemErrorFirstView = 1002;     // the first view could not be made
+    static constexpr int kMemErrorGrowMapping = 1004;   // a larger mapping could not be made
+    // After a failed larger view, the old size could not be mapped (1005) or viewed (1006)
+    // again. Here a view is made larger in one step that keeps the old view when it fails,
+    // so these two never arise; the codes stay for callers that test for them.
+    static constexpr int kMemErrorRestoreMapping = 1005;
+    static constexpr int kMemErrorRestoreView = 1006;
+    // A larger view failed; the store stays usable at its old size.
+    static constexpr int kMemErrorKeptOldSize = 1007;
+
+    // Record size 1, commit size 512; temporary and growable.
+    CQoVirtualMem();
+    // Record size 0 is taken as 1; commit size = record size x records per step (100 when
+    // not positive); temporary and growable.
+    CQoVirtualMem(std::size_t recordSize, int recordsPerStep);
+    // A permanent store over an existing file; nothing is opened before the first access.
+    CQoVirtualMem(const char* filePath, std::size_t recordSize, int recordsPerStep,
+                  std::size_t offsetPos, int remapable);
+    // A permanent store flushes its view; a temporary file goes with the store.
+    ~CQoVirtualMem() override;
+
+    CQoVirtualMem(const CQoVirtualMem&) = delete;
+    // Takes the other's record size, commit size and offset pos, grows to the other's
+    // mapping size and copies those bytes and the used size. Permanence, the file and the
+    // remapable flag stay. A store that cannot take the bytes (it cannot grow, or maps its
+    // file read-only) copies none.
+    CQoVirtualMem& operator=(const CQoVirtualMem& other);
+
+    // Record size 0 keeps the current one, records per step 0 or less the current count;
+    // the used size starts again from 0 and storage for one commit size is ensured. 1 or 0.
+    int Init(std::size_t recordSize, int recordsPerStep);
+
+    // The record, growing the store to hold it; null for a negative index or when the
+    // storage cannot be had.
+    void* GetPtr(long index);
+    void* operator[](long index) { return GetPtr(index); }
+    // The record only when it lies inside the storage mapped already; never grows.
+    const void* GetCPtr(long index) const;
+    // Copy one record out or in, growing as GetPtr does. 1 or 0.
+    int GetRecord(long index, void* destination);
+    int SetRecord(long index, const void* source);
+
+    // The start of the storage (a fresh temporary store gets its heap block), or null.
+    void* GetBasePtr();
+
+    // The used size becomes exactly `bytes`, growing the storage when needed; storage
+    // never shrinks. 1 or 0.
+    int SetSize(std::size_t bytes);
+    // A store in its heap block (or over a file of at most 10240 bytes) stays; otherwise
+    // the mapping is made anew for max(bytes, record size), at commit size x
+    // (bytes / commit size + 1), and the used size starts again. 1 or 0.
+    int SetMappingSize(std::size_t bytes);
+
+    std::size_t GetRecordSize() const { return m_nRecordSize; }
+    std::size_t GetCommitRecordCount() const { return m_nCommitSize / m_nRecordSize; }
+    std::size_t GetMappingSize() const { return m_nMappingSize; }
+    std::size_t GetSize() const { return m_nSize; }
+    int IsPermanent() const { return m_bPermanent; }
+    int IsRemapable() const { return m_bRemapable; }
+    std::size_t GetOffsetPos() const { return m_nOffsetPos; }
+    void SetOffsetPos(std::size_t offsetPos) { m_nOffsetPos = offsetPos; }
+    int GetLastMemoryError() const { return m_nLastMemoryError; }
+    void SetLastMemoryError(int code) { m_nLastMemoryError = code; }
+    void ResetLastMemoryError() { m_nLastMemoryError = 0; }
+
+    // The backing file's path: the permanent store's file, or the temporary file once one
+    // was made (its name is gone from the folder while the store holds it open).
+    const std::string& GetPath() const { return m_strPath; }
+
+private:
+    // Ensures `bytes` of storage, the one routine behind every access.
+    int Mapping(std::size_t bytes);
+    int MapFirst(std::size_t bytes);
+    int Grow(std::size_t bytes);
+    // The end offset of record `index`, or 0 when it cannot be addressed.
+    std::size_t RecordEnd(long index) const;
+
+    std::string m_strPath;
+    platform::files::MappedFile m_file;  // the file handle, its mapping and its view
+    std::uint8_t* m_pBase = nullptr;
+    std::size_t m_nCommitSize = 512;
+    std::size_t m_nMappingSize = 0;
+    std::size_t m_nRecordSize = 1;
+    std::size_t m_nOffsetPos = 0;
+    int m_bPermanent = 0;
+    int m_bRemapable = 1;
+    std::size_t m_nSize = 0;
+    int m_nLastMemoryError = 0;
+    std::unique_ptr<std::uint8_t[]> m_pHeapBlock;
+};

@@ -1,0 +1,109 @@
+#include "platform/files/mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files/files.h"
+#include "platform/files/user_folders.h"
+
+namespace platform::files {
+
+MappedFile::~MappedFile() {
+    Close();
+}
+
+bool MappedFile::Open(std::string_view path, bool writable) {
+    Close();
+    const std::string native = NativePath(path);
+    if (native.empty()) return false;
+    const int fd = open(native.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    fd_ = fd;
+    writable_ = writable;
+    return true;
+}
+
+std::string MappedFile::OpenTemporary(std::string_view folder, std::string_view prefix) {
+    Close();
+    const std::string name = CreateTempFileName(folder, prefix);
+    if (name.empty()) return {};
+    const std::string native = NativePath(name);
+    const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    unlink(native.c_str());
+    if (fd < 0) return {};
+    fd_ = fd;
+    writable_ = true;
+    return name;
+}
+
+std::optional<std::uint64_t> MappedFile::FileSize() const {
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return {};
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool MappedFile::Reserve(std::uint64_t size) {
+    if (fd_ < 0 || size == 0 || size > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    const std::optional<std::uint64_t> current = FileSize();
+    if (!current) return false;
+    if (*current >= size) return true;
+    if (!writable_) return false;
+    // posix_fallocate rather than ftruncate: the blocks are taken now, so a full disk
+    // fails here and not later as a fault on a write into the view.
+    int rc;
+    do {
+        rc = posix_fallocate(fd_, 0, static_cast<off_t>(size));
+    } while (rc == EINTR);
+    if (rc == EOPNOTSUPP || rc == EINVAL) {
+        return ftruncate(fd_, static_cast<off_t>(size)) == 0;
+    }
+    return rc == 0;
+}
+
+std::uint8_t* MappedFile::Map(std::uint64_t size) {
+    if (fd_ < 0 || size == 0) return nullptr;
+    const std::optional<std::uint64_t> fileSize = FileSize();
+    // A view past the end of the file would fault on its last pages.
+    if (!fileSize || *fileSize < size || size > SIZE_MAX) return nullptr;
+    void* p;
+    if (view_ != nullptr) {
+        p = mremap(view_, viewSize_, static_cast<std::size_t>(size), MREMAP_MAYMOVE);
+    } else {
+        const int protection = writable_ ? PROT_READ | PROT_WRITE : PROT_READ;
+        p = mmap(nullptr, static_cast<std::size_t>(size), protection, MAP_SHARED, fd_, 0);
+    }
+    if (p == MAP_FAILED) return nullptr;
+    view_ = static_cast<std::uint8_t*>(p);
+    viewSize_ = size;
+    return view_;
+}
+
+bool MappedFile::Flush() {
+    if (view_ == nullptr || !writable_) return true;
+    // As FlushViewOfFile, this starts the write and does not wait for the disk.
+    return msync(view_, static_cast<std::size_t>(viewSize_), MS_ASYNC) == 0;
+}
+
+void MappedFile::Unmap() {
+    if (view_ != nullptr) munmap(view_, static_cast<std::size_t>(viewSize_));
+    view_ = nullptr;
+    viewSize_ = 0;
+}
+
+void MappedFile::Close() {
+    Unmap();
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    writable_ = false;
+}
+
+}  // namespace platform::files
