@@ -137,8 +137,11 @@ void TTreeIniItem::ReadSection(const vcl::TStrings& Text, int& Index) {
         }
         if (depth <= Level) return;
         TTreeIniItem* node = Root->FindPath(GetPath() + "\\" + name);
-        node->Lines.Clear();
         ++Index;
+        // A header that names no node ("[]", "[\]") leads back to the root, whose lines
+        // are the text being read: they are not cleared, and the root reads on.
+        if (node == Root) continue;
+        node->Lines.Clear();
         node->ReadSection(Text, Index);
     }
 }
@@ -238,12 +241,14 @@ void TTreeIni::LoadFromFile(const std::string& AFileName, int Mode) {
 vcl::TStrings* TTreeIni::GetStrings() {
     if (!Modified) return &Lines;
     if (GetCount() > 0) {
-        const int at = Lines.IndexOf("[" + GetChild(0)->Name + "]");
-        if (at >= 1) {
-            while (Lines.GetCount() > at) Lines.Delete(Lines.GetCount() - 1);
-        } else {
-            Lines.Clear();
-        }
+        // The preamble is what stands before the text's first header, however that
+        // header is written ("[A\B]", indented) and also when there is none yet: only
+        // the lines from the first header on are replaced by the tree.
+        std::string name;
+        int depth = 0;
+        int at = 0;
+        while (at < Lines.GetCount() && !ParseHeader(Lines.Get(at), name, depth)) ++at;
+        while (Lines.GetCount() > at) Lines.Delete(Lines.GetCount() - 1);
     }
     WriteChildren(Lines);
     return &Lines;

@@ -94,6 +94,8 @@ public:
     void SaveToFile(const std::string& AFileName, int Mode);
 
     void Change(vcl::TObject* Sender) override;
+    // The whole text: as read while the tree is not modified; else the preamble (the
+    // lines before the first header) followed by the written tree.
     vcl::TStrings* GetStrings() override;
 
     std::string FileName;

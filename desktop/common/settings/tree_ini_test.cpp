@@ -101,6 +101,39 @@ TEST(TreeIni, HeadersAndSections) {
     EXPECT_EQ(again.ReadString("D", "q", ""), "1");
     EXPECT_EQ(again.FindPath("D")->Level, 1);
     EXPECT_EQ(again.ReadString("A\\B", "k", ""), "1");
+
+    // A header that names no node ("[]", "[\]") leads back to the root: the text read so
+    // far stays, and the sections after it are read as usual.
+    WriteTestFile(dir.path() + "/e.ini",
+                  "pre\r\n[A]\r\nx=1\r\n[]\r\n[B]\r\ny=2\r\n[\\]\r\n[C]\r\n");
+    TTreeIni empty(dir.path() + "/e.ini");
+    EXPECT_EQ(empty.Lines.GetCount(), 8);
+    EXPECT_EQ(empty.ReadString("B", "y", ""), "2");
+    EXPECT_EQ(empty.FindPath("B")->Level, 1);
+    empty.GetSection("C")->Add("z=3");
+    EXPECT_EQ(empty.GetSection("")->GetText(),
+              "pre\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n\r\n[C]\r\nz=3\r\n\r\n");
+}
+
+TEST(TreeIni, ThePreambleSurvivesWhateverTheFirstHeaderLooksLike) {
+    TestFolder dir("treeini");
+    struct Case {
+        const char* file;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"pre\r\n", "pre\r\n[Q]\r\nk=v\r\n\r\n"},  // no section yet
+        {"pre\r\n[A\\B]\r\nk=1\r\n", "pre\r\n[A]\r\n\r\n [B]\r\n k=1\r\n\r\n[Q]\r\nk=v\r\n\r\n"},
+        {"pre\r\n [A]\r\nk=1\r\n", "pre\r\n[A]\r\nk=1\r\n\r\n[Q]\r\nk=v\r\n\r\n"},
+        {"[A]\r\nk=1\r\n", "[A]\r\nk=1\r\n\r\n[Q]\r\nk=v\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteTestFile(dir.path() + "/p.ini", c.file);
+        TTreeIni tree(dir.path() + "/p.ini");
+        tree.GetSection("Q")->Add("k=v");
+        EXPECT_EQ(tree.GetSection("")->GetText(), c.written) << c.file;
+        EXPECT_EQ(tree.GetSection("")->GetText(), c.written) << c.file;  // and again
+    }
 }
 
 TEST(TreeIni, LoadModesAndAutomaticSave) {

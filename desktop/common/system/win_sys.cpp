@@ -177,9 +177,9 @@ bool VersionIsAtLeast(const TOSVersionInfoEx& Info, std::uint32_t Major, std::ui
                       std::uint32_t Build, bool Workstation) {
     const bool isWorkstation = Info.wProductType == kNtWorkstation;
     if (isWorkstation != Workstation) return false;
-    if (Info.dwMajorVersion != Major) return Info.dwMajorVersion > Major;
-    if (Info.dwMinorVersion != Minor) return Info.dwMinorVersion > Minor;
-    return Build == 0 || Info.dwBuildNumber >= Build;
+    const bool versionAtLeast =
+        Info.dwMajorVersion != Major ? Info.dwMajorVersion > Major : Info.dwMinorVersion >= Minor;
+    return versionAtLeast && (Build == 0 || Info.dwBuildNumber >= Build);
 }
 
 bool IsWindowsVersionOrGreater(std::uint32_t Major, std::uint32_t Minor, std::uint32_t Build,

@@ -68,7 +68,8 @@ inline constexpr std::uint8_t kNtWorkstation = 1;
 
 bool GetOSVersionInfo(TOSVersionInfoEx& Info);
 // The product type matches (a workstation when asked for one, else anything but one),
-// major.minor is at least the given one and, for a non-zero build, the build too.
+// major.minor is at least the given one and, for a non-zero build, the build number is
+// at least the given one too (also under a newer major.minor).
 bool IsWindowsVersionOrGreater(std::uint32_t Major, std::uint32_t Minor, std::uint32_t Build,
                                bool Workstation);
 // The same test on a given version record, for the callers' own records.

@@ -122,6 +122,10 @@ TEST(WinSys, VersionTests) {
     EXPECT_TRUE(VersionIsAtLeast(workstation7, 5, 9, 0, true));
     EXPECT_TRUE(VersionIsAtLeast(workstation7, 6, 1, 7600, true));
     EXPECT_FALSE(VersionIsAtLeast(workstation7, 6, 1, 7602, true));
+    // The build is a test of its own, also under a newer major.minor.
+    const TOSVersionInfoEx workstation10{284, 10, 0, 19041, 2, kNtWorkstation};
+    EXPECT_TRUE(VersionIsAtLeast(workstation10, 6, 3, 9600, true));
+    EXPECT_FALSE(VersionIsAtLeast(workstation10, 6, 3, 22000, true));
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ bool WaitForMedia(const std::string& Path) {
         platform::ui::Message message;
         message.type = platform::ui::MessageType::Warning;
         message.buttons = platform::ui::kRetry | platform::ui::kCancel;
+        message.defaultButton = platform::ui::kRetry;
         message.text =
             std::string("メディアが挿入されていないか、デバイスの準備ができていません。") +
             "\r\n\r\n" + "メディアを確認してください。";

@@ -75,7 +75,7 @@ bool IsRemovableDrive(const std::string& Path);
 std::string GetLongPathName(const std::string& Path);
 
 // While the free space of the drive of the path cannot be read, warns that no medium is
-// ready (Retry, Cancel). True when the drive is ready, false after Cancel.
+// ready (Retry, the default, and Cancel). True when the drive is ready, false after Cancel.
 bool WaitForMedia(const std::string& Path);
 
 // ---- List-view column widths ("LVColWidth" + column index) ----

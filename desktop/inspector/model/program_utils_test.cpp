@@ -124,6 +124,7 @@ TEST(ProgramUtils, WaitForMediaAsksUntilTheDriveIsReady) {
                   "メディアが挿入されていないか、デバイスの準備ができていません。\r\n\r\n"
                   "メディアを確認してください。");
         EXPECT_EQ(shown[0].buttons, ui::kRetry | ui::kCancel);
+        EXPECT_EQ(shown[0].defaultButton, ui::kRetry);
     }
     // The user inserts the medium and presses Retry.
     int asked = 0;

@@ -114,7 +114,7 @@ public:
                 size_t n = text::CharLength(fmt, i);
                 out.append(fmt.substr(i, n));
                 i += n;
-                last = c;
+                last = ' ';
                 continue;
             }
             size_t count = 1;
@@ -218,7 +218,9 @@ public:
                     break;
             }
             i += count;
-            last = token;
+            // Only letters count: separators between "h" and "m" keep the minute
+            // ("hh:mm:ss" shows minutes).
+            if (token >= 'A' && token <= 'Z') last = token;
         }
     }
 

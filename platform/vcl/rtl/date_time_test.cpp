@@ -65,7 +65,8 @@ TEST(DateTime, FormatDateTime) {
     const Case cases[] = {
         {"yyyymmddhhmmss", "20240305140709"},
         {"yy/m/d", "24/3/5"},
-        {"hh:mm", "14:03"},  // after a separator m is the month
+        {"hh:mm:ss", "14:07:09"},  // separators keep the minute after the hour
+        {"yyyy/mm/dd", "2024/03/05"},
         {"h:n:s.zzz", "14:7:9.045"},
         {"hh:nn am/pm", "02:07 pm"},
         {"h AMPM", "2 午後"},
