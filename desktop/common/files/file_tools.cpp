@@ -22,6 +22,7 @@
 #include "platform/vcl/rtl/text_functions.h"
 #include "platform/win/process/process.h"
 #include "platform/win/registry/registry.h"
+#include "platform/win/resources/version.h"
 
 namespace files = platform::files;
 
@@ -379,6 +380,20 @@ platform::win::FILETIME DateTimeToFileTime(vcl::TDateTime Time) {
 int CompareDateTimeSec(vcl::TDateTime A, vcl::TDateTime B) {
     return vcl::CompareText(vcl::FormatDateTime("yyyymmddhhmmss", A),
                             vcl::FormatDateTime("yyyymmddhhmmss", B));
+}
+
+std::string GetVersionInfoString(const std::string& FileName, const std::string& Key) {
+    namespace res = platform::win::resources;
+    const platform::win::DWORD size = res::GetFileVersionInfoSize(FileName);
+    if (size == 0) return {};
+    std::vector<char> block(size);
+    if (!res::GetFileVersionInfo(FileName, size, block.data())) return {};
+    const void* value = nullptr;
+    std::uint32_t length = 0;
+    if (!res::VerQueryValue(block.data(), "\\StringFileInfo\\041103A4\\" + Key, &value, &length) ||
+        value == nullptr)
+        return {};
+    return std::string(static_cast<const char*>(value), length);
 }
 
 void LoadFileToStream(const std::string& FileName, vcl::TMemoryStream& Stream) {

@@ -105,6 +105,11 @@ platform::win::FILETIME DateTimeToFileTime(vcl::TDateTime Time);
 // <0, 0 or >0 as A lies in an earlier second than B, the same second or a later one.
 int CompareDateTimeSec(vcl::TDateTime A, vcl::TDateTime B);
 
+// The version value "\StringFileInfo\041103A4\" + Key of a program or library of the
+// system (its compiled-in version record); empty when the file has no record or no such
+// value.
+std::string GetVersionInfoString(const std::string& FileName, const std::string& Key);
+
 // The stream becomes the file's bytes, read in chunks of at most 61440 bytes; position 0.
 // Raises EFOpenError or EReadError.
 void LoadFileToStream(const std::string& FileName, vcl::TMemoryStream& Stream);

@@ -261,3 +261,14 @@ TEST(FileTools, CloudFolders) {
 }
 
 }  // namespace
+
+TEST(FileTools, VersionInfoStringsOfOurLibraries) {
+    const std::string library = std::string(VT_BINARY_DIR) + "/bin/libPlatform.so";
+    EXPECT_EQ("Vettore", GetVersionInfoString(library, "ProductName"));
+    EXPECT_EQ("libPlatform.so", GetVersionInfoString(library, "OriginalFilename"));
+    EXPECT_EQ("", GetVersionInfoString(library, "NoSuchValue"));
+    // A file without a version record, and a missing file.
+    EXPECT_EQ("",
+              GetVersionInfoString(std::string(VT_SOURCE_DIR) + "/file_tools.h", "ProductName"));
+    EXPECT_EQ("", GetVersionInfoString("/nonexistent/file.dll", "ProductName"));
+}
