@@ -174,6 +174,10 @@ double qoNormalizeAngleRange(double low, double high, double a) noexcept {
     return a;
 }
 
+int qoCalAnglePairCCW(int flag, double* s, double* e, double len) noexcept {
+    return qoCalArcAngleFold(flag, s, e, len);
+}
+
 }  // extern "C"
 
 int qoCalArcAngleFold(int fullCircleAs0To360, double* start, double* end, double r) noexcept {

@@ -62,6 +62,9 @@ int qoCalAngleCorrect(double lo, double hi, double r, double* angle) noexcept;
 int RANGEANGLE(double as, double t, double ae, double r, int reverse, int inclusive) noexcept;
 // a raised by 360 while below low, then lowered by 360 while above high.
 double qoNormalizeAngleRange(double low, double high, double a) noexcept;
+// The exported form of qoCalArcAngleFold (below) for the geometry types: len is the
+// radius of the fixed 0.0001 tolerance.
+int qoCalAnglePairCCW(int flag, double* s, double* e, double len) noexcept;
 
 }  // extern "C"
 

@@ -34,11 +34,13 @@ int qoCalArc3p(const DPoint* p1, const DPoint* p2, const DPoint* p3, DtArc* arc)
     } else {
         a.As = a3;
         a.Ae = a1;
-        if (ZERO(Distance(cad::calc::PointAtAngle(centre, a.R, a.Ae), *p1))) {
-            a.Condition = kDtClockwise;
-            a.As = a1;
-            a.Ae = a3;
-        }
+    }
+    // Whichever way the points turned: when the tip at Ae is p1, the arc runs clockwise.
+    if (ZERO(Distance(cad::calc::PointAtAngle(centre, a.R, a.Ae), *p1))) {
+        a.Condition = kDtClockwise;
+        const double t = a.As;
+        a.As = a.Ae;
+        a.Ae = t;
     }
     *arc = a;
     return 1;
@@ -76,8 +78,9 @@ int qoCalArc2Vec(const DPoint* p1, double tangent1, const DPoint* p2, double tan
     const DtLine n2{*p2,
                     {p2->x + 100.0 * cosd(tangent2 + 90.0), p2->y + 100.0 * sind(tangent2 + 90.0)}};
     DPoint centre;
-    if (qoCalIns2lext(&n1, &n2, &centre) == 0) return 0;
-    arc->Center = centre;
+    const int crossed = qoCalIns2lext(&n1, &n2, &centre);
+    arc->Center = centre;  // zeroed by the crossing when the normals are parallel
+    if (crossed == 0) return 0;
     arc->R = Distance(centre, *p1);
     arc->As = atan2d(p1->y - centre.y, p1->x - centre.x);
     arc->Ae = atan2d(p2->y - centre.y, p2->x - centre.x);

@@ -14,8 +14,8 @@ int qoCalArc3p(const DPoint* p1, const DPoint* p2, const DPoint* p3, DtArc* arc)
 // most 0.001 apart or the tangent runs within sin 0.001 of the chord (then only Condition
 // is written, as 0).
 int qoCalArcVec(const DPoint* p1, double tangent, const DPoint* p2, DtArc* arc) noexcept;
-// The arc whose centre lies on the normals at p1 and p2; 0 (arc unchanged) when they are
-// parallel. R is the distance to p1.
+// The arc whose centre lies on the normals at p1 and p2; 0 when they are parallel (then
+// only Center is written, as (0, 0)). R is the distance to p1.
 int qoCalArc2Vec(const DPoint* p1, double tangent1, const DPoint* p2, double tangent2,
                  DtArc* arc) noexcept;
 

@@ -7,6 +7,8 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/points.h"
+#include "cad/kernel/calc/test_records.h"
+#include "cad/kernel/calc/trig.h"
 
 namespace {
 
@@ -26,6 +28,17 @@ TEST(Arc3p, DirectionCentreAndCollinearPoints) {
     EXPECT_NEAR(a.As, 180, 1e-12);
     EXPECT_NEAR(a.Ae, 0, 1e-12);
     EXPECT_EQ(a.Condition, kDtClockwise);
+
+    // The last point within e of the first: the tip test at Ae finds p1 there whichever
+    // way the points turn, so the arc is marked clockwise and runs from p3 back to p1.
+    const DPoint origin{0, 0};
+    const DPoint far{10, 0};
+    const DPoint above{0, 0.0000005};
+    ASSERT_EQ(qoCalArc3p(&origin, &far, &above, &a), 1);
+    EXPECT_EQ(a.Condition, kDtClockwise);
+    EXPECT_EQ(a.As, atan2d(above.y - a.Center.y, above.x - a.Center.x));
+    EXPECT_EQ(a.Ae, atan2d(origin.y - a.Center.y, origin.x - a.Center.x));
+    EXPECT_EQ(qoCalOnArc(&a, &far), 1);
 
     std::memset(static_cast<void*>(&a), 0x5A, sizeof a);
     const DPoint m{0.5, 0};
@@ -93,10 +106,14 @@ TEST(Arc2Vec, CentreOnBothNormals) {
     EXPECT_EQ(a.Condition, 0);
     ASSERT_EQ(qoCalArc2Vec(&p1, 270, &p2, 0, &a), 1);
     EXPECT_EQ(a.Condition, kDtClockwise);
-    DtArc kept{};
-    kept.R = 3;
+    // Parallel normals: the crossing of the normals is written as it comes, zeroed.
+    DtArc kept = cad::calc::testing::MakeArc({4, 5}, 3, 10, 20, kDtClockwise);
     EXPECT_EQ(qoCalArc2Vec(&p1, 45, &p2, 45, &kept), 0);
+    EXPECT_EQ(kept.Center.x, 0);
+    EXPECT_EQ(kept.Center.y, 0);
     EXPECT_EQ(kept.R, 3);
+    EXPECT_EQ(kept.As, 10);
+    EXPECT_EQ(kept.Condition, kDtClockwise);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ int qoCalCrossLineArc(const DPoint* p0, const DPoint* p1, const DPoint* centre, 
         if (flags[i] == 0) flags[i] = qoCalPointOnSegment(p0, p1, &cand[i]);
     }
     *out1 = cand[0];
-    *out2 = cand[1];
+    if (n == 2) *out2 = cand[1];
     *count = n;
     return 0;
 }

@@ -51,6 +51,7 @@ int qoCalCrossLineCircle(const DPoint* p0, const DPoint* p1, const DPoint* centr
                          DPoint* out1, DPoint* out2, int* count) noexcept;
 // The candidates of qoCalCrossLineCircle with a flag each: 0 on the span (widened by
 // EPD(r)) and on the segment p0-p1, 1 off the span, else qoCalPointOnSegment's result.
+// One candidate is written to out1 only, two to both.
 int qoCalCrossLineArc(const DPoint* p0, const DPoint* p1, const DPoint* centre, double r,
                       const double span[2], DPoint* out1, DPoint* out2, int* count,
                       int flags[2]) noexcept;

@@ -92,8 +92,14 @@ inline int RANGEIN(double a, double v, double b, int inclusive) noexcept {
     if (inclusive != 0) return (lo - e < v && v < hi + e) ? 1 : 0;
     return (lo + e < v && v < hi - e) ? 1 : 0;
 }
+// The complement of RANGEIN with the flag inverted, written as comparisons so that a NaN
+// gives 0 here too: a nonzero flag counts a value within e of an end as outside.
 inline int RANGEOUT(double a, double v, double b, int inclusive) noexcept {
-    return RANGEIN(a, v, b, inclusive == 0 ? 1 : 0) ? 0 : 1;
+    const double e = qoCalErrDistGet();
+    const double lo = a < b ? a : b;
+    const double hi = a < b ? b : a;
+    if (inclusive != 0) return (v <= lo + e || v >= hi - e) ? 1 : 0;
+    return (v <= lo - e || v >= hi + e) ? 1 : 0;
 }
 
 int IsHugeArc(double r) noexcept;

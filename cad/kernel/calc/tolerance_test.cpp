@@ -45,6 +45,10 @@ TEST(Predicates, EqscaleEpdAndRanges) {
     EXPECT_EQ(RANGEOUT(5, 5, 10, 1), 1);
     EXPECT_EQ(RANGEOUT(5, 5, 10, 0), 0);
     EXPECT_EQ(RANGEOUT(5, 4.9, 10, 0), 1);
+    // A NaN is neither inside nor outside: every predicate gives 0 for it.
+    EXPECT_EQ(RANGEIN(5, NAN, 10, 1), 0);
+    EXPECT_EQ(RANGEOUT(5, NAN, 10, 1), 0);
+    EXPECT_EQ(RANGEOUT(5, NAN, 10, 0), 0);
 }
 
 TEST(Predicates, HugeArc) {
