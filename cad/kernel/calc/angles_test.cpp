@@ -145,31 +145,32 @@ TEST(RangeAngle, InclusiveAndExclusive) {
 }
 
 TEST(ArcAngleFold, OwnTolerance) {
-    double s = 30;
-    double e = 30;
-    EXPECT_EQ(qoCalArcAngleFold(1, &s, &e, 1), -1);
-    EXPECT_EQ(s, 0);
-    EXPECT_EQ(e, 360);
-    s = 30;
-    e = 30;
-    EXPECT_EQ(qoCalArcAngleFold(0, &s, &e, 1), -1);
-    EXPECT_EQ(s, -330);
-    EXPECT_EQ(e, 30);
-    s = -720;  // a negative whole multiple of 360 folds to 360
-    e = 90;
-    EXPECT_EQ(qoCalArcAngleFold(0, &s, &e, 1), 0);
-    EXPECT_EQ(s, 0);
-    EXPECT_EQ(e, 90);
-    s = 350;
-    e = 10;
-    EXPECT_EQ(qoCalArcAngleFold(0, &s, &e, 1), 0);
-    EXPECT_EQ(s, -10);
-    EXPECT_EQ(e, 10);
+    struct Case {
+        int flag;
+        double s, e;
+        int result;
+        double ws, we;
+    };
+    const Case cases[] = {
+        {1, 30, 30, -1, 0, 360},  {0, 30, 30, -1, -330, 30},
+        {0, -720, 90, 0, 0, 90},  // a negative whole multiple of 360 folds to 360
+        {0, 350, 10, 0, -10, 10}, {0, 370, 20, 0, 10, 20},
+    };
+    // The inner fold and its exported form for the geometry types.
+    for (auto* fold : {&qoCalArcAngleFold, &qoCalAnglePairCCW}) {
+        for (const Case& c : cases) {
+            double s = c.s;
+            double e = c.e;
+            EXPECT_EQ(fold(c.flag, &s, &e, 1), c.result) << c.s << " " << c.e;
+            EXPECT_EQ(s, c.ws) << c.s << " " << c.e;
+            EXPECT_EQ(e, c.we) << c.s << " " << c.e;
+        }
+    }
     // The fold ignores the error distance: 0.00001 degrees apart is a full turn at r 1
     // (asin(0.0001) = 0.0057 degrees) whatever e is.
     CQoErrorDist tiny(1e-12);
-    s = 40;
-    e = 40.00001;
+    double s = 40;
+    double e = 40.00001;
     EXPECT_EQ(qoCalArcAngleFold(0, &s, &e, 1), -1);
 }
 

@@ -184,6 +184,15 @@ TEST(LineCircle, InnerFormsFlagsAndCompaction) {
     EXPECT_EQ(qoCalCrossLineArc(&p0, &p1, &c, 1, lower, &a, &b, &count, flags), 0);
     EXPECT_EQ(flags[0], 1);
     EXPECT_EQ(flags[1], 1);  // on the span, off the segment
+    // A touching line has one candidate: it goes to out1 alone.
+    const DPoint t0{-2, 1};
+    const DPoint t1{2, 1};
+    a = b = DPoint{7, 7};
+    EXPECT_EQ(qoCalCrossLineArc(&t0, &t1, &c, 1, upper, &a, &b, &count, flags), 0);
+    ASSERT_EQ(count, 1);
+    ExpectPoint(a, 0, 1);
+    ExpectPoint(b, 7, 7);
+    EXPECT_EQ(flags[0], 0);
     EXPECT_EQ(qoCalCrossSegArc(&p0, &p1, &c, 1, upper, &a, &b, &count), 0);
     ASSERT_EQ(count, 1);
     ExpectPoint(a, 1, 0);
