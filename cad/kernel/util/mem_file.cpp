@@ -99,6 +99,11 @@ std::uint64_t CQoMemFile::Seek(std::int64_t offset, unsigned from) {
     return m_nPosition;
 }
 
+// A store that maps its file read-only takes no bytes: a write into its view would fault.
+void CQoMemFile::CheckWritable() const {
+    if (!m_pMem->IsRemapable()) throw CFileException(CFileException::accessDenied);
+}
+
 void CQoMemFile::SetLength(std::uint64_t newLength) {
     if (m_pMem == nullptr) {
         CMemFile::SetLength(newLength);
@@ -106,7 +111,10 @@ void CQoMemFile::SetLength(std::uint64_t newLength) {
     }
     const auto n = static_cast<std::size_t>(newLength);
     GrowFile(n);
-    if (n > m_nFileSize) std::memset(m_pBuffer + m_nFileSize, 0, n - m_nFileSize);
+    if (n > m_nFileSize) {
+        CheckWritable();
+        std::memset(m_pBuffer + m_nFileSize, 0, n - m_nFileSize);
+    }
     if (n < m_nPosition) m_nPosition = n;
     m_nFileSize = n;
 }
@@ -128,6 +136,7 @@ void CQoMemFile::Write(const void* buffer, unsigned count) {
     if (count == 0) return;
     if (m_nPosition > SIZE_MAX - count) throw CMemoryException();
     GrowFile(m_nPosition + count);
+    CheckWritable();
     if (m_nPosition > m_nFileSize) {
         std::memset(m_pBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
     }

@@ -7,7 +7,8 @@
 // and takes its base pointer again, since the store may move. Detaching, closing or
 // destroying the file sets the store's used size to the file's length; the file never
 // frees the store's bytes. A store that cannot grow makes the write raise
-// CMemoryException. Without a store the file is a plain CMemFile.
+// CMemoryException; a write into a store that maps its file read-only raises
+// CFileException accessDenied. Without a store the file is a plain CMemFile.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,8 @@ protected:
 private:
     // The store's buffer made at least `length` bytes, in steps of kGrowBytes.
     void GrowFile(std::size_t length);
+    // Raises CFileException accessDenied for a store over a file mapped read-only.
+    void CheckWritable() const;
 
     CQoVirtualMem* m_pMem = nullptr;
     std::uint8_t* m_pBuffer = nullptr;  // the store's base pointer

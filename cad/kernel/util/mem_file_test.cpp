@@ -88,6 +88,12 @@ TEST(CQoMemFile, ReadsAMappedFileAndRaisesWhenItCannotGrow) {
     const std::string more(30, 'x');
     file.SeekToBegin();
     EXPECT_THROW(file.Write(more.data(), 30), CMemoryException);
+    // Within its size the read-only view refuses the bytes instead of faulting on them.
+    EXPECT_THROW(file.Write(more.data(), 2), CFileException);
+    file.SetLength(10);
+    EXPECT_THROW(file.SetLength(12), CFileException);
+    file.Close();
+    EXPECT_EQ(std::string(static_cast<const char*>(store.GetCPtr(0)), 20), "abcdefghijklmnopqrst");
 }
 
 TEST(CQoMemFile, WithoutAStoreItIsAMemoryFile) {

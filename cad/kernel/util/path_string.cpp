@@ -127,6 +127,8 @@ std::size_t FirstOfSet(std::string_view text, std::string_view set) {
     return std::string_view::npos;
 }
 
+// Letter case folds in single-byte characters only, never in a trail byte: a byte-wise
+// folding would take "ア" (83 41) for "ヂ" (83 61).
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            platform::text::CompareIgnoreAsciiCase(text.substr(0, prefix.size()), prefix) == 0;

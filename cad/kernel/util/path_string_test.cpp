@@ -183,6 +183,10 @@ TEST(CQoPathString, RelativePaths) {
     out = "untouched";
     EXPECT_EQ(CQoPathString::GetIncPath("C:\\x", "", &out), 0);
     EXPECT_EQ(S(out), "untouched");
+    // Letter case folds in single-byte characters only: ア (83 41) and ヂ (83 61) differ in
+    // a trail byte that a byte-wise folding would take for "A" and "a".
+    EXPECT_EQ(CQoPathString::GetIncPath("C:\\ヂ\\f", "C:\\ア", &out), 0);
+    EXPECT_EQ(S(out), "C:\\ヂ\\f");
     EXPECT_EQ(S(CQoPathString("C:\\表\\a").GetIncPath("C:\\表")), "a");
     EXPECT_EQ(S(CQoPathString("/tmp/a/b").GetIncPath("/tmp")), "a/b");
 }
