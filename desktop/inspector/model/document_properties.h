@@ -71,7 +71,8 @@ public:
 // The folder property of the construction folder of a water-resources edition.
 class TWaterResourcesFolderProperty : public TFolderProperty {};
 
-class TSummaryInfo {
+// The base of the summary of each document kind, owned by its document through this base.
+class TSummaryInfo : public vcl::TObject {
 public:
     int Add(const std::string& Line) { return Lines.Add(Line); }
     int GetCount() const { return Lines.GetCount(); }
