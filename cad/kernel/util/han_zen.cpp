@@ -4,10 +4,12 @@
 
 #include "platform/text/text.h"
 #include "platform/text/width.h"
+#include "platform/win/locale/locale.h"
 
 namespace {
 
 namespace pt = platform::text;
+namespace winlocale = platform::win::locale;
 
 constexpr unsigned long kLetters = 1;
 constexpr unsigned long kDigits = 2;
@@ -16,8 +18,11 @@ constexpr unsigned long kKatakana = 8;
 
 constexpr unsigned kIdeographicSpace = 0x8140;
 
-bool IsTrailByte(unsigned char t) {
-    return t >= 0x40 && t <= 0xFC && t != 0x7F;
+// The C run time's code page 932 functions (classification, width and kana partners)
+// answer only while the thread's multibyte code page is 932; under another page no
+// character has a partner.
+bool IsKanjiCodePage() {
+    return winlocale::GetMbcp() == 932;
 }
 
 void PutCode(char* out, unsigned code) {
@@ -42,18 +47,20 @@ bool IsDigit(unsigned char b) {
     return b >= '0' && b <= '9';
 }
 
-// Walks a text: double-byte characters go to onDouble (lead, trail), single bytes to
-// onSingle (position); a lead byte without its trail is dropped and the byte after it
-// copied.
+// Walks a text by the lead bytes of the thread's multibyte code page: double-byte
+// characters go to onDouble (lead, trail), single bytes to onSingle (position); a lead
+// byte without its trail is dropped and the byte after it copied.
 template <class OnDouble, class OnSingle>
 std::string Walk(const std::string& s, OnDouble onDouble, OnSingle onSingle) {
+    const int codePage = winlocale::GetMbcp();
     std::string out;
     out.reserve(s.size() * 2);
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        if (pt::IsLeadByte(b)) {
-            if (i + 1 < s.size() && IsTrailByte(static_cast<unsigned char>(s[i + 1]))) {
+        if (winlocale::IsLeadByteOf(codePage, b)) {
+            if (i + 1 < s.size() &&
+                winlocale::IsTrailByteOf(codePage, static_cast<unsigned char>(s[i + 1]))) {
                 onDouble(out, s.data() + i);
                 i += 2;
             } else {
@@ -90,7 +97,7 @@ extern "C" int qoHanToZen(int index, char* high, char* low) {
 extern "C" int qoStrHanCharGet(const char* character, unsigned long classes, char* out) {
     out[0] = '\0';
     const auto lead = static_cast<unsigned char>(character[0]);
-    if (!pt::IsLeadByte(lead)) return 0;
+    if (!IsKanjiCodePage() || !pt::IsLeadByte(lead)) return 0;
     const auto trail = static_cast<unsigned char>(character[1]);
     const unsigned c = (static_cast<unsigned>(lead) << 8) | trail;
     unsigned char mark = 0;
@@ -141,7 +148,7 @@ extern "C" int qoStrZenCharGet(const char* character, unsigned long classes, cha
     }
     if ((classes & needed) == 0) return 0;
     // A byte without a full-width partner (0x80, 0xA0, 0xFD-0xFF) is not converted.
-    const unsigned full = pt::ToFullWidthChar(b);
+    const unsigned full = IsKanjiCodePage() ? pt::ToFullWidthChar(b) : b;
     if (full == b) return 0;
     PutCode(out, full);
     return 1;
@@ -177,14 +184,16 @@ int qoStrHanToZen(CString& text, int toFull, unsigned long classes) {
 }
 
 int qoStrHiraToKata(CString& text, int toKata) {
+    const bool kanji = IsKanjiCodePage();
     int count = 0;
     std::string out = Walk(
         text.str(),
         [&](std::string& o, const char* c) {
             const unsigned code = (static_cast<unsigned>(static_cast<unsigned char>(c[0])) << 8) |
                                   static_cast<unsigned char>(c[1]);
-            const unsigned mapped =
-                toKata != 0 ? pt::ToKatakanaChar(code) : pt::ToHiraganaChar(code);
+            const unsigned mapped = !kanji        ? code
+                                    : toKata != 0 ? pt::ToKatakanaChar(code)
+                                                  : pt::ToHiraganaChar(code);
             if (mapped != code) ++count;
             o += static_cast<char>(mapped >> 8);
             o += static_cast<char>(mapped & 0xFF);

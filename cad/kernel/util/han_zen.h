@@ -9,6 +9,9 @@
 //      neither punctuation, control, letter nor digit (half-width kana and marks)
 // A half-width katakana with a voiced or semi-voiced mark is two bytes ("ｶﾞ"), its
 // full-width form one character ("ガ").
+// As the C run time's functions, they work with the thread's multibyte code page: under a
+// page other than 932 a text is walked by that page's lead bytes and no character has a
+// partner, so nothing but a half-width kana with its mark converts.
 #pragma once
 
 #include "platform/mfc/mfc_string.h"

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cad/kernel/util/locale_helper.h"
+
 namespace {
 
 std::string Code(int code) {
@@ -119,6 +121,38 @@ TEST(HanToZen, HiraganaAndKatakana) {
         EXPECT_EQ(qoStrHiraToKata(s, c.toKata), c.count) << c.in;
         EXPECT_EQ(s.str(), c.out) << c.in;
     }
+}
+
+// The conversions are the code page 932 functions of the C run time: under another
+// multibyte code page the text is walked by that page's lead bytes and nothing changes.
+TEST(HanToZen, OtherCodePagesConvertNothing) {
+    struct Case {
+        int codePage;
+        const char* in;
+        int toFull;
+        unsigned long classes;
+    };
+    const Case cases[] = {
+        {936, "\xB0\xA1\x41", 1, 15},  // GBK: a lead byte and its trail, not the kana ｰ and ｡
+        {936, "\x82\x60", 0, 15},      // GBK, though CP932 reads "Ａ"
+        {1252, "\x82\x60", 0, 15},     // no lead bytes at all
+        {1252, "a1!", 1, 15},
+    };
+    for (const Case& c : cases) {
+        const CQoLocaleHelper scope(c.codePage);
+        CString s(c.in);
+        EXPECT_EQ(qoStrHanToZen(s, c.toFull, c.classes), 0) << c.codePage << " " << c.in;
+        EXPECT_EQ(s.str(), c.in) << c.codePage;
+    }
+    const CQoLocaleHelper western(1252);
+    CString kana("\x82\xA0");  // あ in code page 932
+    EXPECT_EQ(qoStrHiraToKata(kana, 1), 0);
+    EXPECT_EQ(kana.str(), "\x82\xA0");
+    char out[3] = {'x', 'x', 'x'};
+    EXPECT_EQ(qoStrHanCharGet("\x82\x60", 15, out), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(qoStrZenCharGet("A", 15, out), 0);
+    EXPECT_STREQ(out, "");
 }
 
 }  // namespace

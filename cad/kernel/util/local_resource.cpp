@@ -104,6 +104,17 @@ int CQoLocalResource::LoadString(HINSTANCE hResource, HINSTANCE hInstance, unsig
     return module != nullptr ? resources::LoadString(module, id, buffer, size) : 0;
 }
 
+CQoLocalResource::HIMAGE CQoLocalResource::LoadImage(HINSTANCE hResource, HINSTANCE hInstance,
+                                                     const char* name, unsigned type, int cx,
+                                                     int cy, unsigned flags) {
+    HINSTANCE module = hResource;
+    const std::uint32_t resourceType = resources::ImageResourceType(type);
+    if ((flags & resources::LR_LOADFROMFILE) == 0 && resourceType != 0)
+        module = FindResource(hResource, hInstance, name, resources::MakeIntResource(resourceType));
+    if (module == nullptr) return nullptr;
+    return resources::LoadImage(module, name, type, cx, cy, flags);
+}
+
 const char* CQoLocalResource::ToString(HINSTANCE hResource, HINSTANCE hInstance, unsigned id) {
     CString text;
     LoadString(hResource, hInstance, id, text);

@@ -35,6 +35,7 @@ using platform::win::resources::AFX_EXTENSION_MODULE;
 class CQoLocalResource {
 public:
     using HINSTANCE = platform::win::resources::ModuleHandle;
+    using HIMAGE = platform::win::resources::ImageHandle;
     using LCID = platform::win::locale::LCID;
 
     CQoLocalResource() = default;
@@ -111,6 +112,20 @@ public:
     }
     int LoadString(unsigned id, char* buffer, int size) const {
         return LoadString(m_hResource, m_hInstance, id, buffer, size);
+    }
+
+    // The image from the module of the pair that holds it as the resource of the image
+    // type (bitmap, icon group or cursor group); with LR_LOADFROMFILE, and for other image
+    // types, the resource handle loads it as it is. Null when no module is found or the
+    // image does not load; the caller frees it (platform::win::resources::DeleteImage).
+    static HIMAGE LoadImage(HINSTANCE hResource, HINSTANCE hInstance, const char* name,
+                            unsigned type, int cx, int cy, unsigned flags);
+    static HIMAGE LoadImage(const AFX_EXTENSION_MODULE& module, const char* name, unsigned type,
+                            int cx, int cy, unsigned flags) {
+        return LoadImage(module.hResource, module.hModule, name, type, cx, cy, flags);
+    }
+    HIMAGE LoadImage(const char* name, unsigned type, int cx, int cy, unsigned flags) const {
+        return LoadImage(m_hResource, m_hInstance, name, type, cx, cy, flags);
     }
 
     // The string with the id from the pair, interned ("" when missing).

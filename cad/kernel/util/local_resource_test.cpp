@@ -230,6 +230,51 @@ TEST_F(LocalResourceTest, SearchOrderOfAPair) {
     EXPECT_EQ(R::LoadString(language, own, 3, buffer, sizeof buffer), 0);
 }
 
+TEST_F(LocalResourceTest, ImagesOfAPair) {
+    for (const char* file : {"lang.bmp", "own.bmp", "own.ico", "own.cur"}) {
+        const bool bitmap = std::string(file).ends_with(".bmp");
+        const bool cursor = std::string(file).ends_with(".cur");
+        std::ofstream(dir_ + "/" + file, std::ios::binary)
+            << (bitmap ? std::string("BM\0\0", 4)
+                       : std::string("\0\0", 2) + (cursor ? '\x02' : '\x01') +
+                             std::string("\0\x01\0", 3));
+    }
+    const HINSTANCE language = Library("LangI", "@BITMAP\t101\tlang.bmp\n");
+    const HINSTANCE own = Library("ModI",
+                                  "@BITMAP\t101\town.bmp\n@BITMAP\t102\town.bmp\n"
+                                  "@GROUP_ICON\t103\town.ico\n@GROUP_CURSOR\t104\town.cur\n");
+    using R = CQoLocalResource;
+    namespace res = platform::win::resources;
+    auto load = [&](HINSTANCE hResource, HINSTANCE hInstance, const char* name, unsigned type,
+                    unsigned flags) {
+        const R::HIMAGE image = R::LoadImage(hResource, hInstance, name, type, 16, 16, flags);
+        const std::string file = image != nullptr ? image->file : "(null)";
+        res::DeleteImage(image);
+        return file;
+    };
+    const char* bitmap101 = res::MakeIntResource(101);
+    EXPECT_EQ(load(language, own, bitmap101, res::IMAGE_BITMAP, 0), dir_ + "/lang.bmp");
+    EXPECT_EQ(load(language, own, res::MakeIntResource(102), res::IMAGE_BITMAP, 0),
+              dir_ + "/own.bmp");  // the module's own resources fill in
+    EXPECT_EQ(load(nullptr, own, bitmap101, res::IMAGE_BITMAP, 0), dir_ + "/own.bmp");
+    EXPECT_EQ(load(language, own, res::MakeIntResource(103), res::IMAGE_ICON, 0),
+              dir_ + "/own.ico");
+    EXPECT_EQ(load(language, own, res::MakeIntResource(104), res::IMAGE_CURSOR, 0),
+              dir_ + "/own.cur");
+    EXPECT_EQ(load(language, own, res::MakeIntResource(103), res::IMAGE_CURSOR, 0), "(null)");
+    EXPECT_EQ(load(language, own, res::MakeIntResource(105), res::IMAGE_BITMAP, 0), "(null)");
+    // From a file the resource handle loads it as it is; without one nothing loads.
+    const std::string file = dir_ + "/own.bmp";
+    EXPECT_EQ(load(language, own, file.c_str(), res::IMAGE_BITMAP, res::LR_LOADFROMFILE), file);
+    EXPECT_EQ(load(nullptr, own, file.c_str(), res::IMAGE_BITMAP, res::LR_LOADFROMFILE), "(null)");
+    // The member form uses the object's pair.
+    const CQoLocalResource scope(language, own);
+    const R::HIMAGE image = scope.LoadImage(res::MakeIntResource(102), res::IMAGE_BITMAP, 0, 0, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->file, dir_ + "/own.bmp");
+    res::DeleteImage(image);
+}
+
 TEST_F(LocalResourceTest, LongStringsLoadWhole) {
     std::string kana;
     for (int i = 0; i < 300; ++i) kana += Utf8(u8"あ");

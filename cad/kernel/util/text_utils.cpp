@@ -22,8 +22,7 @@ public:
 
     bool IsLead(unsigned char b) const { return platform::win::locale::IsLeadByteOf(codePage_, b); }
     bool IsTrail(unsigned char b) const {
-        if (b < 0x40 || b == 0x7F) return false;
-        return codePage_ == 932 ? b <= 0xFC : b <= 0xFE;
+        return platform::win::locale::IsTrailByteOf(codePage_, b);
     }
     // Bytes of the character at s[i]: 2 for a lead byte followed by a byte, else 1.
     size_t Length(std::string_view s, size_t i) const {

@@ -253,4 +253,9 @@ bool IsLeadByteOf(int codePage, unsigned char byte) {
     }
 }
 
+bool IsTrailByteOf(int codePage, unsigned char byte) {
+    if (byte < 0x40 || byte == 0x7F) return false;
+    return codePage == 932 ? byte <= 0xFC : byte <= 0xFE;
+}
+
 }  // namespace platform::win::locale

@@ -89,6 +89,9 @@ int SetMbcp(int codePage);
 // True for a lead byte of a double-byte character in the code page: 932 as CP932 (0x81 to
 // 0x9F, 0xE0 to 0xFC), 936, 949 and 950 0x81 to 0xFE; no other code page has lead bytes.
 bool IsLeadByteOf(int codePage, unsigned char byte);
+// True for a byte that can follow a lead byte of the code page: 0x40 to 0xFC for 932, 0x40
+// to 0xFE for the other double-byte pages, 0x7F never.
+bool IsTrailByteOf(int codePage, unsigned char byte);
 // _ismbblead: the same for the thread's multibyte code page.
 inline bool IsMbcsLeadByte(unsigned char byte) {
     return IsLeadByteOf(GetMbcp(), byte);

@@ -216,6 +216,44 @@ bool HasResource(ModuleHandle module, const char* name, const char* type) {
     return !ResourceDataFile(module, name, type).empty();
 }
 
+ImageHandle LoadImage(ModuleHandle module, const char* name, std::uint32_t type, int cx, int cy,
+                      std::uint32_t flags) {
+    const std::uint32_t resourceType = ImageResourceType(type);
+    if (name == nullptr || resourceType == 0) return nullptr;
+    std::string file;
+    if ((flags & LR_LOADFROMFILE) != 0) {
+        if (IsIntResource(name)) return nullptr;
+        file = name;
+    } else {
+        file = ResourceDataFile(module, name, MakeIntResource(resourceType));
+    }
+    if (file.empty()) return nullptr;
+    std::ifstream in(files::NativePath(file), std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    // A bitmap file starts with "BM"; an icon or cursor directory with a reserved zero
+    // word, its kind (1 icon, 2 cursor) and the count of its images.
+    const bool valid = type == IMAGE_BITMAP
+                           ? bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M'
+                           : bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 &&
+                                 bytes[2] == type && bytes[3] == 0 &&
+                                 (bytes[4] != 0 || bytes[5] != 0);
+    if (!valid) return nullptr;
+    auto image = std::make_unique<Image>();
+    image->type = type;
+    image->cx = cx;
+    image->cy = cy;
+    image->flags = flags;
+    image->file = std::move(file);
+    image->bytes = std::move(bytes);
+    return image.release();
+}
+
+void DeleteImage(ImageHandle image) {
+    delete image;
+}
+
 bool InitExtensionModule(AFX_EXTENSION_MODULE& record, const void* addressInModule) {
     const ModuleHandle module = ModuleOfAddress(addressInModule);
     if (module == nullptr) return false;

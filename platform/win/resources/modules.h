@@ -97,6 +97,46 @@ bool HasResource(ModuleHandle module, const char* name, const char* type);
 // The file that holds the resource's bytes, empty when the module has no such resource.
 std::string ResourceDataFile(ModuleHandle module, const char* name, const char* type);
 
+// ---- Images ----
+
+// LoadImage's image types and the flag that makes the name a file, with Windows' values.
+inline constexpr std::uint32_t IMAGE_BITMAP = 0;
+inline constexpr std::uint32_t IMAGE_ICON = 1;
+inline constexpr std::uint32_t IMAGE_CURSOR = 2;
+inline constexpr std::uint32_t LR_LOADFROMFILE = 0x00000010;
+
+// The resource type that holds the images of an image type: RT_BITMAP, RT_GROUP_ICON or
+// RT_GROUP_CURSOR; 0 for any other type.
+inline constexpr std::uint32_t ImageResourceType(std::uint32_t imageType) {
+    return imageType == IMAGE_BITMAP   ? RT_BITMAP
+           : imageType == IMAGE_ICON   ? RT_GROUP_ICON
+           : imageType == IMAGE_CURSOR ? RT_GROUP_CURSOR
+                                       : 0;
+}
+
+// An image that LoadImage loaded: the bytes of its bitmap, icon or cursor file as they
+// are, with the size and flags asked for; the drawing layer decodes them.
+struct Image {
+    std::uint32_t type = IMAGE_BITMAP;
+    int cx = 0;
+    int cy = 0;
+    std::uint32_t flags = 0;
+    std::string file;  // where the bytes came from (CP932)
+    std::vector<unsigned char> bytes;
+};
+using ImageHandle = Image*;
+
+// LoadImage: the image of the name from the module's resources of the type's resource
+// kind (BITMAP for IMAGE_BITMAP, GROUP_ICON for IMAGE_ICON, GROUP_CURSOR for
+// IMAGE_CURSOR), or, with LR_LOADFROMFILE, from the file that the name gives (the module
+// is not used then). Null when there is no such image, the type is none of the three, or
+// the bytes are no file of that kind ("BM"; 00 00 01 00 for icons, 00 00 02 00 for
+// cursors). The caller frees the image with DeleteImage.
+ImageHandle LoadImage(ModuleHandle module, const char* name, std::uint32_t type, int cx, int cy,
+                      std::uint32_t flags);
+// DeleteObject, DestroyIcon and DestroyCursor of a loaded image; null is ignored.
+void DeleteImage(ImageHandle image);
+
 // ---- The class library's resource state ----
 
 // The extension module record of a library of the class library: its own module and the

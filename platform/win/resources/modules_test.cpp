@@ -161,5 +161,57 @@ TEST_F(ModulesTest, InitExtensionModuleRegistersTheModuleOfAnAddress) {
     EXPECT_FALSE(InitExtensionModule(none, nullptr));
 }
 
+TEST_F(ModulesTest, ImagesFromResourcesAndFiles) {
+    const std::string bitmap("BM\x3A\0\0\0", 6);
+    const std::string icon("\0\0\x01\0\x01\0", 6);
+    const std::string cursor("\0\0\x02\0\x01\0", 6);
+    std::ofstream(dir_ + "/logo.bmp", std::ios::binary) << bitmap;
+    std::ofstream(dir_ + "/app.ico", std::ios::binary) << icon;
+    std::ofstream(dir_ + "/hand.cur", std::ios::binary) << cursor;
+    std::ofstream(dir_ + "/fake.bmp", std::ios::binary) << icon;
+    WriteFile(dir_ + "/Images.txt",
+              u8"@BITMAP\t101\tlogo.bmp\n@GROUP_ICON\tAPP\tapp.ico\n"
+              u8"@GROUP_CURSOR\t7\thand.cur\n@BITMAP\t102\tfake.bmp\n@ICON\t5\tapp.ico\n");
+    const ModuleHandle m = LoadLibraryEx(dir_ + "/Images.dll", LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(m, nullptr);
+    struct Case {
+        const char* name;
+        std::uint32_t type;
+        std::uint32_t flags;
+        std::string file;  // "" when nothing loads
+    };
+    const std::string own = dir_ + "/logo.bmp";
+    const Case cases[] = {
+        {MakeIntResource(101), IMAGE_BITMAP, 0, dir_ + "/logo.bmp"},
+        {"app", IMAGE_ICON, 0, dir_ + "/app.ico"},  // names without regard to case
+        {MakeIntResource(7), IMAGE_CURSOR, 0, dir_ + "/hand.cur"},
+        {MakeIntResource(101), IMAGE_ICON, 0, ""},    // a bitmap is no icon group
+        {MakeIntResource(5), IMAGE_ICON, 0, ""},      // an ICON is no GROUP_ICON
+        {MakeIntResource(102), IMAGE_BITMAP, 0, ""},  // its bytes are no bitmap
+        {MakeIntResource(101), 3, 0, ""},             // no image type of the loader
+        {own.c_str(), IMAGE_BITMAP, LR_LOADFROMFILE, own},
+        {own.c_str(), IMAGE_ICON, LR_LOADFROMFILE, ""},
+        {MakeIntResource(101), IMAGE_BITMAP, LR_LOADFROMFILE, ""},
+    };
+    for (const Case& c : cases) {
+        const ImageHandle image = LoadImage(m, c.name, c.type, 32, 16, c.flags);
+        EXPECT_EQ(image != nullptr ? image->file : std::string(), c.file) << c.file;
+        if (image != nullptr) {
+            EXPECT_EQ(image->type, c.type);
+            EXPECT_EQ(image->cx, 32);
+            EXPECT_EQ(image->cy, 16);
+            EXPECT_EQ(image->flags, c.flags);
+            EXPECT_EQ(image->bytes.size(), 6u);
+        }
+        DeleteImage(image);
+    }
+    EXPECT_EQ(LoadImage(nullptr, MakeIntResource(101), IMAGE_BITMAP, 0, 0, 0), nullptr);
+    const ImageHandle fromFile =
+        LoadImage(nullptr, own.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(std::string(fromFile->bytes.begin(), fromFile->bytes.end()), bitmap);
+    DeleteImage(fromFile);
+}
+
 }  // namespace
 }  // namespace platform::win::resources
