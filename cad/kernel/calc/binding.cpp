@@ -3,7 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/points.h"
+#include "cad/kernel/calc/trig.h"
 
 namespace {
 
@@ -49,6 +52,32 @@ void JoinAt(DPoint& p, const DPoint& q, DPoint& matched, DPoint& other, DtLine& 
     } else {
         p = b.Start = b.End;
     }
+}
+
+// An arc in its counter-clockwise form: As and Ae the range, bit 0 cleared.
+struct CcwArc {
+    DtArc arc;
+    int sense;  // 1 counter-clockwise, -1 clockwise, 0 full circle
+};
+
+CcwArc Counterclockwise(const DtArc* c) {
+    CcwArc r{*c, 0};
+    double s;
+    double e;
+    r.sense = qoCalArcAngleCCW(c, &s, &e);
+    r.arc.As = s;
+    r.arc.Ae = e;
+    r.arc.Condition = static_cast<std::uint16_t>(r.arc.Condition & ~kDtClockwise);
+    return r;
+}
+
+// The angle brought onto the arc's range with the tolerance of its radius.
+bool AngleOn(const DtArc& arc, double angle) {
+    return qoCalAngleCorrect(arc.As, arc.Ae, arc.R, &angle) != 0;
+}
+
+double Middle(const DtArc& arc) {
+    return arc.As + (arc.Ae - arc.As) / 2.0;
 }
 
 }  // namespace
@@ -115,8 +144,114 @@ int qoBindLine(int sameDirection, const DtLine* a, const DtLine* b, double tol,
     return 0;
 }
 
+int qoBindArc(int sameDirection, const DtArc* a, const DtArc* b, double, DtArc* out) noexcept {
+    const CcwArc ca = Counterclockwise(a);
+    const CcwArc cb = Counterclockwise(b);
+    const DtArc& A = ca.arc;
+    const DtArc& B = cb.arc;
+    const DPoint centreA = A.Center;
+    const DPoint centreB = B.Center;
+    if (!ZERO(Hypot(centreA, centreB)) || !ZERO(A.R - B.R)) return 1;
+    const double w = ZERO(A.R) ? 0.000001 : asind(qoCalErrDistGet() / A.R);
+    if (ca.sense != cb.sense) {
+        if (std::fabs(A.As - B.As) <= w && std::fabs(A.Ae - B.Ae) <= w) return 3;
+        if (sameDirection != 0) return 2;
+    }
+    DtArc joined;
+    if (qoCalArcIsCircle(&A)) {
+        joined = A;
+    } else if (qoCalArcIsCircle(&B)) {
+        joined = B;
+    } else {
+        const DPoint as = cad::calc::ArcStartPoint(A);
+        const DPoint ae = cad::calc::ArcEndPoint(A);
+        const DPoint bs = cad::calc::ArcStartPoint(B);
+        const DPoint be = cad::calc::ArcEndPoint(B);
+        using cad::calc::SamePoint;
+        const bool bStart = AngleOn(A, B.As) || SamePoint(bs, as) || SamePoint(bs, ae);
+        const bool bEnd = AngleOn(A, B.Ae) || SamePoint(be, as) || SamePoint(be, ae);
+        const bool aStart = AngleOn(B, A.As) || SamePoint(as, bs) || SamePoint(as, be);
+        const bool aEnd = AngleOn(B, A.Ae) || SamePoint(ae, bs) || SamePoint(ae, be);
+        const bool middles = AngleOn(A, Middle(B)) || AngleOn(B, Middle(A));
+        // Two arcs that overlap at both ends without one holding the other close the circle.
+        DtArc closed = A;
+        closed.As = a->As;
+        closed.Ae = closed.As + 360.0;
+        joined = A;
+        if (bStart && bEnd) {
+            if (!middles) joined = closed;
+        } else if (bStart) {
+            joined.Ae = B.Ae;
+        } else if (bEnd) {
+            joined.As = B.As;
+        } else if (aStart && aEnd) {
+            joined = middles ? B : closed;
+        } else if (aStart) {
+            joined.As = B.As;
+        } else if (aEnd) {
+            joined.Ae = B.Ae;
+        } else {
+            return 1;
+        }
+    }
+    joined.Condition = static_cast<std::uint16_t>(joined.Condition & ~kDtClockwise);
+    if (ca.sense < 0) {
+        const double as = joined.As;
+        joined.As = joined.Ae;
+        joined.Ae = as;
+        joined.Condition = static_cast<std::uint16_t>(joined.Condition | kDtClockwise);
+    }
+    qoCalArcAngle(0, &joined);
+    *out = joined;
+    return 0;
+}
+
+int qoBindEllipse(int sameDirection, const DtEllipse* a, const DtEllipse* b, double tol,
+                  DtEllipse* out) noexcept {
+    DtEllipse A;
+    DtEllipse B;
+    qoEllipseConvLS(a, &A);
+    qoEllipseConvLS(b, &B);
+    if (!ZERO(A.Rs - B.Rs)) return 1;
+    const double d = qoCaAngleSub(A.Angle, B.Angle);
+    if (!ZERO(d)) {
+        if (!ZERO(180.0 - std::fabs(d))) return 1;
+        // The same ellipse turned half round: its eccentric angles move by the half turn.
+        B.Angle = A.Angle;
+        B.As -= d;
+        B.Ae -= d;
+        qoCalElpArcAngle(0, &B);
+    }
+    auto arcOf = [](const DtEllipse& e) {
+        DtArc c;
+        c.Center = e.Center;
+        c.R = e.Rl;
+        c.As = e.As;
+        c.Ae = e.Ae;
+        c.Condition = e.Condition;
+        return c;
+    };
+    const DtArc arcA = arcOf(A);
+    const DtArc arcB = arcOf(B);
+    DtArc bound;
+    const int code = qoBindArc(sameDirection, &arcA, &arcB, tol, &bound);
+    if (code != 0) return code;
+    DtEllipse joined = A;
+    joined.Center = bound.Center;
+    joined.Rl = bound.R;
+    joined.As = bound.As;
+    joined.Ae = bound.Ae;
+    joined.Condition = bound.Condition;
+    *out = joined;
+    return 0;
+}
+
 void qoInvdLine(DtLine* l) noexcept {
     std::swap(l->Start, l->End);
+}
+
+void qoInvdArc(DtArc* c) noexcept {
+    c->Condition = static_cast<std::uint16_t>(c->Condition ^ kDtClockwise);
 }
 
 }  // extern "C"

@@ -13,17 +13,20 @@ using cad::calc::PointAtAngle;
 
 namespace {
 
-// The running minimum: the first candidate always wins, a later one only when strictly
-// nearer, so the order of the candidates decides ties.
+// The running minimum: the first candidate always becomes the best, a later one only when
+// strictly smaller, so the order of the candidates decides ties. True when it won.
+bool qoMesDistKeepMin(bool* found, double* best, double candidate) noexcept {
+    if (*found && !(candidate < *best)) return false;
+    *found = true;
+    *best = candidate;
+    return true;
+}
+
+// The nearest pair of points offered so far; the joining segment is the winner's.
 class Nearest {
 public:
     void Offer(const DPoint& from, const DPoint& to) {
-        const double d = Distance(from, to);
-        if (!found_ || d < best_) {
-            found_ = true;
-            best_ = d;
-            conn_ = DtLine{from, to};
-        }
+        if (qoMesDistKeepMin(&found_, &best_, Distance(from, to))) conn_ = DtLine{from, to};
     }
     double best() const { return best_; }
     const DtLine& conn() const { return conn_; }
@@ -38,8 +41,35 @@ bool AtEnd(const DPoint& p, const DtLine& l) {
     return ZERO(Distance(p, l.Start)) || ZERO(Distance(p, l.End));
 }
 
+bool AtEnd(const DPoint& p, const DPoint ends[2]) {
+    return ZERO(Distance(p, ends[0])) || ZERO(Distance(p, ends[1]));
+}
+
 void Write(DtLine* conn, const DPoint& from, const DPoint& to) {
     if (conn != nullptr) *conn = DtLine{from, to};
+}
+
+// The arc's counter-clockwise range and its points at both ends of it.
+struct ArcEnds {
+    double span[2];
+    DPoint at[2];
+};
+
+ArcEnds EndsOf(const DtArc* c) {
+    ArcEnds r;
+    qoCalArcAngleCCW(c, &r.span[0], &r.span[1]);
+    const DPoint centre = c->Center;
+    r.at[0] = PointAtAngle(centre, c->R, r.span[0]);
+    r.at[1] = PointAtAngle(centre, c->R, r.span[1]);
+    return r;
+}
+
+// The crossings of the line from the centre through q with the circle about it, kept on
+// the span: 0 to 2 into out.
+int Radial(const DPoint& centre, double r, const double span[2], const DPoint& q, DPoint out[2]) {
+    int n = 0;
+    qoCalCrossLineSpan(&centre, &q, &centre, r, span, &out[0], &out[1], &n);
+    return n;
 }
 
 }  // namespace
@@ -127,11 +157,7 @@ int qoMesDistLL(const DtLine* a, const DtLine* b, double* dist, DtLine* conn) no
 int qoMesDistLC(const DtLine* l, const DtArc* c, double* dist, DtLine* conn) noexcept {
     *dist = 0.0;
     const DtArc a = *c;
-    double s;
-    double e;
-    qoCalArcAngleCCW(c, &s, &e);
-    const DPoint ps = PointAtAngle(a.Center, a.R, s);
-    const DPoint pe = PointAtAngle(a.Center, a.R, e);
+    const ArcEnds ends = EndsOf(c);
     DPoint hits[2];
     int count = 0;
     qoCalInslc(l, c, hits, &count);
@@ -139,7 +165,7 @@ int qoMesDistLC(const DtLine* l, const DtArc* c, double* dist, DtLine* conn) noe
         const DPoint& x = hits[0];
         Write(conn, x, x);
         const bool atLine = AtEnd(x, *l);
-        const bool atArc = ZERO(Distance(x, ps)) || ZERO(Distance(x, pe));
+        const bool atArc = AtEnd(x, ends.at);
         if (atLine && atArc) return 4;
         if (atLine || atArc) return 3;
         if (count == 1) {
@@ -153,29 +179,104 @@ int qoMesDistLC(const DtLine* l, const DtArc* c, double* dist, DtLine* conn) noe
         }
         return 2;
     }
-    const double span[2] = {s, e};
     const DPoint centre = a.Center;
     Nearest best;
     // Radial crossings of the line from the centre through q, each joined from q.
     auto radial = [&](const DPoint& q) {
-        DPoint r1;
-        DPoint r2;
-        int n = 0;
-        qoCalCrossLineSpan(&centre, &q, &centre, a.R, span, &r1, &r2, &n);
-        if (n >= 1) best.Offer(q, r1);
-        if (n >= 2) best.Offer(q, r2);
+        DPoint x[2];
+        const int n = Radial(centre, a.R, ends.span, q, x);
+        for (int i = 0; i < n; ++i) best.Offer(q, x[i]);
     };
     DPoint foot;
     if (qoCalPerln(l, &centre, &foot, nullptr) == 0) radial(foot);
     radial(l->Start);
     radial(l->End);
-    if (e - s < 359.999999) {
-        if (qoCalPerln(l, &ps, &foot, nullptr) == 0) best.Offer(foot, ps);
-        if (qoCalPerln(l, &pe, &foot, nullptr) == 0) best.Offer(foot, pe);
-        best.Offer(l->Start, ps);
-        best.Offer(l->Start, pe);
-        best.Offer(l->End, ps);
-        best.Offer(l->End, pe);
+    if (ends.span[1] - ends.span[0] < 359.999999) {
+        for (const DPoint& q : ends.at) {
+            if (qoCalPerln(l, &q, &foot, nullptr) == 0) best.Offer(foot, q);
+        }
+        for (const DPoint* p : {&l->Start, &l->End}) {
+            for (const DPoint& q : ends.at) best.Offer(*p, q);
+        }
+    }
+    *dist = best.best();
+    if (conn != nullptr) *conn = best.conn();
+    return 1;
+}
+
+int qoMesDistCC(const DtArc* a, const DtArc* b, double* dist, DtLine* conn) noexcept {
+    *dist = 0.0;
+    const DtArc x = *a;
+    const DtArc y = *b;
+    const ArcEnds ea = EndsOf(a);
+    const ArcEnds eb = EndsOf(b);
+    const DPoint ca = x.Center;
+    const DPoint cb = y.Center;
+    DPoint hits[2];
+    int count = 0;
+    qoCalIns2c(a, b, hits, &count);
+    if (count > 0) {
+        Write(conn, hits[0], hits[0]);
+        for (int i = 0; i < count; ++i) {
+            if (AtEnd(hits[i], ea.at) && AtEnd(hits[i], eb.at)) return 4;
+        }
+        if (count == 1) {
+            // Tangent when the full circles meet only there.
+            const double full[2] = {0.0, 360.0};
+            DPoint o1;
+            DPoint o2;
+            int n = 0;
+            qoCalCrossArcSpans(a, b, x.R, y.R, full, full, &o1, &o2, &n);
+            if (n == 1) return 3;
+        }
+        return 2;
+    }
+    Nearest best;
+    if (cad::calc::SamePoint(ca, cb)) {
+        // Concentric: measured along a direction that both arcs reach.
+        auto same = [](double p, double q) { return std::fabs(qoCaAngleSub(p, q)) < 0.000001; };
+        double r = 0.0;
+        bool found = true;
+        if (same(ea.span[0], eb.span[0])) {
+            r = ea.span[0];
+        } else if (same(ea.span[1], eb.span[0])) {
+            r = ea.span[1];
+        } else if (same(eb.span[1], ea.span[0])) {
+            r = eb.span[1];
+        } else if (qoCalArcIsCircle(a) && qoCalArcIsCircle(b)) {
+            r = ea.span[0];
+        } else {
+            found = false;
+        }
+        if (found) best.Offer(PointAtAngle(ca, x.R, r), PointAtAngle(ca, y.R, r));
+    } else {
+        DPoint onA[2];
+        DPoint onB[2];
+        const int na = Radial(ca, x.R, ea.span, cb, onA);
+        const int nb = Radial(cb, y.R, eb.span, ca, onB);
+        for (int i = 0; i < na; ++i) {
+            for (int j = 0; j < nb; ++j) best.Offer(onA[i], onB[j]);
+        }
+    }
+    const bool fullA = ea.span[1] - ea.span[0] >= 360.0;
+    const bool fullB = eb.span[1] - eb.span[0] >= 360.0;
+    DPoint r[2];
+    if (!fullA) {
+        for (const DPoint& q : ea.at) {
+            const int n = Radial(cb, y.R, eb.span, q, r);
+            for (int i = 0; i < n; ++i) best.Offer(q, r[i]);
+        }
+    }
+    if (!fullB) {
+        for (const DPoint& q : eb.at) {
+            const int n = Radial(ca, x.R, ea.span, q, r);
+            for (int i = 0; i < n; ++i) best.Offer(r[i], q);
+        }
+    }
+    if (!fullA && !fullB) {
+        for (const DPoint& p : ea.at) {
+            for (const DPoint& q : eb.at) best.Offer(p, q);
+        }
     }
     *dist = best.best();
     if (conn != nullptr) *conn = best.conn();
@@ -186,13 +287,7 @@ int qoMesDistEP(const DtEllipse* e, const DPoint* p, double* dist, DtLine* conn)
     DtEllipse n;
     qoEllipseConvLS(e, &n);
     if (ZERO(n.Rl - n.Rs)) {
-        DtArc arc;
-        arc.Center = n.Center;
-        arc.R = n.Rl;
-        arc.As = n.As + n.Angle;
-        arc.Ae = n.Ae + n.Angle;
-        arc.Condition = n.Condition;
-        qoCalArcAngle(1, &arc);
+        const DtArc arc = cad::calc::CircularEllipseArc(n);
         DtLine toArc;
         qoMesDistPC(p, &arc, dist, &toArc);
         Write(conn, toArc.End, toArc.Start);

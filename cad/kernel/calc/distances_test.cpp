@@ -4,8 +4,10 @@
 
 #include "cad/kernel/calc/test_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "cad/kernel/calc/points.h"
 
@@ -169,6 +171,184 @@ TEST(DistRandom, NearestAgainstSampling) {
                            l.Start.y + t * (l.End.y - l.Start.y)};
             EXPECT_LE(d, cad::calc::Distance(p, q) + 1e-9);
         }
+    }
+}
+
+TEST(DistArcs, CodesAndDistances) {
+    struct Case {
+        DtArc a, b;
+        int code;
+        double dist;
+    };
+    const Case cases[] = {
+        {Arc(0, 0, 1, 0, 360), Arc(1.5, 0, 1, 0, 360), 2, 0},  // crossing circles
+        {Arc(0, 0, 1, 0, 360), Arc(3, 0, 2, 0, 360), 3, 0},    // tangent from outside
+        {Arc(0, 0, 3, 0, 360), Arc(-1, 0, 2, 0, 360), 3, 0},   // tangent from inside
+        {Arc(0, 0, 3, 0, 360), Arc(1, 0, 2, 0, 360), 4, 0},    // ... at both circles' angle 0
+        {Arc(0, 0, 1, 0, 90), Arc(1, 1, 1, 180, 270), 4, 0},   // ends meet at (0, 1) and (1, 0)
+        // The circles cross at the start of the first arc, inside the second: not a touch.
+        {Arc(0, 0, 1, 0, 90), Arc(1, -1, 1, 0, 180), 2, 0},
+        {Arc(0, 0, 2, 0, 360), Arc(0, 0, 5, 0, 360), 1, 3},  // concentric full circles
+        {Arc(0, 0, 2, 0, 90), Arc(0, 0, 5, 45, 135), 1, 3},  // concentric, overlapping spans
+        {Arc(0, 0, 2, 0, 90), Arc(0, 0, 5, 90, 180), 1, 3},  // concentric, end to start
+        {Arc(0, 0, 1, 0, 360), Arc(5, 0, 1, 0, 360), 1, 3},
+        // From a tip of the first to the second's circle.
+        {Arc(0, 0, 1, 90, 270), Arc(5, 0, 1, 90, 270), 1, std::sqrt(26.0) - 1},
+    };
+    for (const Case& c : cases) {
+        double d = -1;
+        DtLine join{};
+        EXPECT_EQ(qoMesDistCC(&c.a, &c.b, &d, &join), c.code) << c.b.Center.x << " " << c.b.R;
+        EXPECT_NEAR(d, c.dist, 1e-12) << c.b.Center.x << " " << c.b.R;
+        EXPECT_NEAR(cad::calc::Distance(join.Start, join.End), c.dist, 1e-12);
+    }
+    // The join runs from the first arc to the second.
+    const DtArc a = Arc(0, 0, 1, 0, 360);
+    const DtArc b = Arc(5, 0, 1, 0, 360);
+    double d;
+    DtLine join;
+    qoMesDistCC(&a, &b, &d, &join);
+    EXPECT_NEAR(join.Start.x, 1, 1e-12);
+    EXPECT_NEAR(join.End.x, 4, 1e-12);
+}
+
+// An elliptic arc sampled densely, for the checks below.
+std::vector<DPoint> SampleEllipse(const DtEllipse& e, int n) {
+    const double rot = e.Angle * M_PI / 180;
+    double s = e.As;
+    double t = e.Ae;
+    if (e.Condition & kDtClockwise) std::swap(s, t);
+    while (t <= s) t += 360;
+    if (e.Condition & kDtFull) t = s + 360;
+    std::vector<DPoint> pts;
+    for (int k = 0; k <= n; ++k) {
+        const double g = (s + (t - s) * k / n) * M_PI / 180;
+        const double x = e.Rl * std::cos(g);
+        const double y = e.Rs * std::sin(g);
+        pts.push_back({e.Center.x + x * std::cos(rot) - y * std::sin(rot),
+                       e.Center.y + x * std::sin(rot) + y * std::cos(rot)});
+    }
+    return pts;
+}
+
+double NearestSample(const std::vector<DPoint>& pts, const DPoint& p) {
+    double best = 1e300;
+    for (const DPoint& q : pts) best = std::min(best, cad::calc::Distance(p, q));
+    return best;
+}
+
+TEST(DistEllipse, ToPoint) {
+    // On the major axis the two feet are mirror images: the second lies on the lower half
+    // arc, where the first does not, and is nearer than either tip.
+    const DtEllipse lower = cad::calc::testing::MakeEllipse({0, 0}, 3, 1, 0, 180, 360);
+    const DPoint p{0.1, 0};
+    double d;
+    DtLine join;
+    qoMesDistEP(&lower, &p, &d, &join);
+    const double x = 0.1 * 9 / 8;
+    EXPECT_NEAR(d, std::hypot(x - 0.1, std::sqrt(9 - x * x) / 3), 1e-9);
+    EXPECT_LT(join.Start.y, 0);
+    EXPECT_EQ(join.End.x, p.x);
+    // Equal radii: exactly the arc's measure, the join turned round.
+    const DtEllipse round = cad::calc::testing::MakeEllipse({1, 1}, 2, 2, 30, 0, 90);
+    const DtArc arc = Arc(1, 1, 2, 30, 120);
+    const DPoint q{-3, 0.5};
+    double de;
+    double dc;
+    DtLine je;
+    DtLine jc;
+    qoMesDistEP(&round, &q, &de, &je);
+    qoMesDistPC(&q, &arc, &dc, &jc);
+    EXPECT_EQ(de, dc);
+    EXPECT_EQ(je.Start.x, jc.End.x);
+    EXPECT_EQ(je.End.y, jc.Start.y);
+}
+
+// The foot of the perpendicular serves where the nearest point of the whole ellipse lies
+// on the arc; elsewhere the arc is measured at its tips. Ellipses clearly longer than wide,
+// where the perpendicular foot is well conditioned.
+TEST(DistRandom, EllipsesAgainstSampling) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-10, 10);
+    std::uniform_real_distribution<double> angle(0, 360);
+    std::uniform_real_distribution<double> major(2.5, 5);
+    std::uniform_real_distribution<double> minor(0.5, 1);
+    for (int i = 0; i < 200; ++i) {
+        const double as = angle(rng);
+        const bool full = i % 3 == 0;
+        const DtEllipse e =
+            cad::calc::testing::MakeEllipse({u(rng), u(rng)}, major(rng), minor(rng), angle(rng),
+                                            as, as + angle(rng), full ? kDtFull : 0);
+        DtEllipse whole = e;
+        whole.Condition = kDtFull;
+        const std::vector<DPoint> pts = SampleEllipse(e, 4000);
+        const std::vector<DPoint> all = SampleEllipse(whole, 8000);
+        const DPoint p{u(rng), u(rng)};
+        double d;
+        DtLine join;
+        qoMesDistEP(&e, &p, &d, &join);
+        const double onArc = NearestSample(pts, p);
+        const double tips =
+            std::min(cad::calc::Distance(p, pts.front()), cad::calc::Distance(p, pts.back()));
+        const bool footOnArc = NearestSample(all, p) > onArc - 1e-3;
+        EXPECT_LE(d, (footOnArc ? onArc : tips) + 1e-9) << i;
+        EXPECT_GT(d, onArc - 0.01) << i;
+        EXPECT_NEAR(NearestSample(pts, join.Start), 0, 0.01) << i;
+        EXPECT_NEAR(cad::calc::Distance(join.Start, join.End), d, 1e-9);
+
+        if (!full) continue;
+        const DtLine l{{u(rng), u(rng)}, {u(rng), u(rng)}};
+        qoMesDistEL(&e, &l, &d, &join);
+        double sampled = 1e300;
+        for (const DPoint& q : pts) {
+            double dq;
+            qoMesDistPL(&q, &l, &dq, nullptr);
+            sampled = std::min(sampled, dq);
+        }
+        EXPECT_LE(d, sampled + 1e-9) << i;
+        EXPECT_GT(d, sampled - 0.01) << i;
+        EXPECT_NEAR(cad::calc::Distance(join.Start, join.End), d, 1e-9);
+        EXPECT_NEAR(NearestSample(pts, join.Start), 0, 0.01) << i;
+    }
+}
+
+TEST(DistRandom, ArcsAgainstSampling) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> u(-10, 10);
+    std::uniform_real_distribution<double> angle(0, 360);
+    auto arc = [&](int i) {
+        const double as = angle(rng);
+        return Arc(u(rng), u(rng), 0.5 + std::fabs(u(rng)) / 2, as, as + angle(rng),
+                   i % 4 == 0 ? kDtClockwise : 0);
+    };
+    auto sample = [](const DtArc& a) {
+        double s = a.As;
+        double t = a.Ae;
+        if (a.Condition & kDtClockwise) std::swap(s, t);
+        while (t <= s) t += 360;
+        std::vector<DPoint> pts;
+        for (int k = 0; k <= 300; ++k) {
+            const double g = (s + (t - s) * k / 300) * M_PI / 180;
+            pts.push_back({a.Center.x + a.R * std::cos(g), a.Center.y + a.R * std::sin(g)});
+        }
+        return pts;
+    };
+    for (int i = 0; i < 200; ++i) {
+        const DtArc a = arc(i);
+        const DtArc b = arc(i + 1);
+        const std::vector<DPoint> pa = sample(a);
+        const std::vector<DPoint> pb = sample(b);
+        double sampled = 1e300;
+        for (const DPoint& p : pa) sampled = std::min(sampled, NearestSample(pb, p));
+        double d;
+        DtLine join;
+        const int code = qoMesDistCC(&a, &b, &d, &join);
+        EXPECT_LE(d, sampled + 1e-9) << i;
+        EXPECT_GT(d, sampled - 0.1) << i;
+        EXPECT_EQ(code == 1, d > 0) << i;
+        EXPECT_NEAR(cad::calc::Distance(join.Start, join.End), d, 1e-9);
+        EXPECT_NEAR(cad::calc::Distance(join.Start, a.Center), a.R, 1e-7);
+        EXPECT_NEAR(cad::calc::Distance(join.End, b.Center), b.R, 1e-7);
     }
 }
 

@@ -10,24 +10,13 @@
 
 using cad::calc::Distance;
 using cad::calc::SamePoint;
+using cad::calc::ToLocal;
+using cad::calc::ToWorld;
 using cad::calc::detail::kPi;
 
 namespace {
 
 constexpr DPoint kOrigin{0.0, 0.0};
-
-DPoint ToLocal(const DPoint& centre, double c, const DPoint& p) {
-    const DPoint rel{p.x - centre.x, p.y - centre.y};
-    DPoint q;
-    qoCalRotatePoint(&kOrigin, &rel, &q, -c);
-    return q;
-}
-
-DPoint ToWorld(const DPoint& centre, double c, const DPoint& q) {
-    DPoint p;
-    qoCalRotatePoint(&kOrigin, &q, &p, c);
-    return DPoint{p.x + centre.x, p.y + centre.y};
-}
 
 // The direction in degrees of the local point of eccentric angle t.
 double PolarOf(double a, double b, double t) {
@@ -82,6 +71,22 @@ int qoCalElpPointAt(const DPoint* centre, double a, double b, double c, double t
                     DPoint* out) noexcept {
     const DPoint onAxes{centre->x + a / 2.0 * cosd(t), centre->y + b / 2.0 * sind(t)};
     qoCalRotatePoint(centre, &onAxes, out, c);
+    return 0;
+}
+
+int qoCalElpEndPoints(const DPoint* centre, double a, double b, double c, const double t[2],
+                      DPoint out[2]) noexcept {
+    qoCalElpPointAt(centre, a, b, c, t[0], &out[0]);
+    qoCalElpPointAt(centre, a, b, c, t[1], &out[1]);
+    return 0;
+}
+
+int qoCalElpFocusPoints(const DPoint* centre, double semiMajor, double semiMinor, double c,
+                        DPoint* f1, DPoint* f2) noexcept {
+    const double f = std::sqrt(semiMajor * semiMajor - semiMinor * semiMinor);
+    const DPoint axis{f * cosd(c), f * sind(c)};
+    *f1 = DPoint{centre->x - axis.x, centre->y - axis.y};
+    *f2 = DPoint{centre->x + axis.x, centre->y + axis.y};
     return 0;
 }
 
@@ -303,7 +308,58 @@ int qoCalElpArcDirPoints(const DPoint* centre, double a, double b, double c, con
     return 0;
 }
 
+int qoCalElpArcMinMax(const DPoint* centre, double a, double b, double c, const double span[2],
+                      DPoint* min, DPoint* max) noexcept {
+    *min = *max = kOrigin;
+    if (ZERO(span[0] - span[1])) return 1;
+    DPoint dir[4];
+    qoCalElpArcDirPoints(centre, a, b, c, span, 90.0, &dir[0]);
+    qoCalElpArcDirPoints(centre, a, b, c, span, 0.0, &dir[2]);
+    DPoint lo = dir[0];
+    DPoint hi = dir[0];
+    for (const DPoint& p : dir) {
+        lo = DPoint{std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)};
+        hi = DPoint{std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)};
+    }
+    *min = lo;
+    *max = hi;
+    return 0;
+}
+
+DPoint cad::calc::ToLocal(const DPoint& centre, double c, const DPoint& p) noexcept {
+    const DPoint rel{p.x - centre.x, p.y - centre.y};
+    DPoint q;
+    qoCalRotatePoint(&kOrigin, &rel, &q, -c);
+    return q;
+}
+
+DPoint cad::calc::ToWorld(const DPoint& centre, double c, const DPoint& q) noexcept {
+    DPoint p;
+    qoCalRotatePoint(&kOrigin, &q, &p, c);
+    return DPoint{p.x + centre.x, p.y + centre.y};
+}
+
+DtArc cad::calc::CircularEllipseArc(const DtEllipse& n) noexcept {
+    DtArc arc;
+    arc.Center = n.Center;
+    arc.R = n.Rl;
+    arc.As = n.As + n.Angle;
+    arc.Ae = n.Ae + n.Angle;
+    arc.Condition = n.Condition;
+    qoCalArcAngle(1, &arc);
+    return arc;
+}
+
 extern "C" {
+
+int qoCalElpMinMax(const DtEllipse* e, DPoint* min, DPoint* max) noexcept {
+    DtEllipse n;
+    qoEllipseConvLS(e, &n);
+    const DPoint centre = n.Center;
+    double span[2];
+    qoCalElpArcAngleCCW(&n, &span[0], &span[1]);
+    return qoCalElpArcMinMax(&centre, 2.0 * n.Rl, 2.0 * n.Rs, n.Angle, span, min, max) == 0 ? 1 : 0;
+}
 
 int qoCalElpMinMaxEx(const DtEllipse* e, DPoint* min, DPoint* max, DPoint points[4]) noexcept {
     DtEllipse n;
@@ -320,8 +376,7 @@ int qoCalElpMinMaxEx(const DtEllipse* e, DPoint* min, DPoint* max, DPoint points
         for (int i = 0; i < 4; ++i) points[i] = dir[i];
     }
     DPoint ends[2];
-    qoCalElpPointAt(&centre, a, b, n.Angle, span[0], &ends[0]);
-    qoCalElpPointAt(&centre, a, b, n.Angle, span[1], &ends[1]);
+    qoCalElpEndPoints(&centre, a, b, n.Angle, span, ends);
     DPoint lo{std::fmin(ends[0].x, ends[1].x), std::fmin(ends[0].y, ends[1].y)};
     DPoint hi{std::fmax(ends[0].x, ends[1].x), std::fmax(ends[0].y, ends[1].y)};
     for (const DPoint& p : dir) {

@@ -33,6 +33,9 @@ int qoEllpsPer(const DPoint* p, const DtEllipse* e, DPoint feet[2], double* dist
 // The corners of the arc's extent and, when points is not null, its four direction points
 // (the two for the direction 90, then the two for 0); 1.
 int qoCalElpMinMaxEx(const DtEllipse* e, DPoint* min, DPoint* max, DPoint points[4]) noexcept;
+// The corners of the arc's extent from its four direction points; 0 (both corners zero)
+// for an arc of zero span, else 1.
+int qoCalElpMinMax(const DtEllipse* e, DPoint* min, DPoint* max) noexcept;
 
 }  // extern "C"
 
@@ -41,6 +44,13 @@ int qoCalElpPointAngle(const DPoint* p, const DPoint* centre, double a, double b
                        double* angle) noexcept;
 int qoCalElpPointAt(const DPoint* centre, double a, double b, double c, double t,
                     DPoint* out) noexcept;
+// qoCalElpPointAt for t[0] into out[0] and t[1] into out[1]; 0.
+int qoCalElpEndPoints(const DPoint* centre, double a, double b, double c, const double t[2],
+                      DPoint out[2]) noexcept;
+// The foci on the major axis (turned by c), f1 on its negative side; semiMajor >= semiMinor.
+// Returns 0.
+int qoCalElpFocusPoints(const DPoint* centre, double semiMajor, double semiMinor, double c,
+                        DPoint* f1, DPoint* f2) noexcept;
 // 0 on the arc, 1 off it, -1 for an axis at most 1e-8.
 int qoCalOnElpArc(const DPoint* centre, double a, double b, double c, const double span[2],
                   const DPoint* p) noexcept;
@@ -70,3 +80,33 @@ int qoCalAngleOutSpan(double start, double end, double angle) noexcept;
 // The two points of the full ellipse whose tangent has direction d (degrees); 1.
 int qoCalElpTangentPoints(const DPoint* centre, double a, double b, double c, double d,
                           DPoint* out1, DPoint* out2) noexcept;
+// The least and greatest corners over the four direction points of the arc for the
+// directions 90 and 0: 0, or 1 (both corners cleared) for a span of ZERO length.
+int qoCalElpArcMinMax(const DPoint* centre, double a, double b, double c, const double span[2],
+                      DPoint* min, DPoint* max) noexcept;
+
+// The same three routines under the names the value classes use.
+inline int qoCalElpTangentPointDir(const DPoint* centre, double a, double b, double c, double d,
+                                   DPoint out[2]) noexcept {
+    return qoCalElpTangentPoints(centre, a, b, c, d, &out[0], &out[1]);
+}
+inline int qoCalElpArcExtremePoints(const DPoint* centre, double a, double b, double c,
+                                    const double span[2], double d, DPoint out[2]) noexcept {
+    return qoCalElpArcDirPoints(centre, a, b, c, span, d, out);
+}
+inline int qoCalElpArcExtent(const DPoint* centre, double a, double b, double c,
+                             const double span[2], DPoint* min, DPoint* max) noexcept {
+    return qoCalElpArcMinMax(centre, a, b, c, span, min, max);
+}
+
+namespace cad::calc {
+
+// The local frame of an ellipse with this centre and rotation c (degrees): R(-c)(p - centre),
+// and back: R(c) q + centre.
+DPoint ToLocal(const DPoint& centre, double c, const DPoint& p) noexcept;
+DPoint ToWorld(const DPoint& centre, double c, const DPoint& q) noexcept;
+// An ellipse of normal form n whose axes are equal within e, as the arc it draws: its
+// Center, R = Rl, As + Angle and Ae + Angle, its Condition, a whole turn as 0..360.
+DtArc CircularEllipseArc(const DtEllipse& n) noexcept;
+
+}  // namespace cad::calc

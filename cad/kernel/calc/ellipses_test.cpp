@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/rectangles.h"
@@ -261,6 +262,68 @@ TEST(EllipseExtent, MinMaxAndRectangleChecks) {
     EXPECT_EQ(qoCalCrossRectEllipse(&small, &full, x), 2);  // the left side and the corner (1, -1)
     DRect cut{{0, -5}, {5, 5}};
     EXPECT_EQ(qoCalCrossRectEllipse(&cut, &full, x), 2);
+}
+
+TEST(EllipseExtent, NamedRoutinesAndFoci) {
+    const DPoint c{1, -1};
+    DPoint f1, f2;
+    ASSERT_EQ(qoCalElpFocusPoints(&c, 5, 3, 90, &f1, &f2), 0);
+    EXPECT_NEAR(f1.x, 1, 1e-12);
+    EXPECT_NEAR(f1.y, -5, 1e-12);  // on the negative side of the major axis
+    EXPECT_NEAR(f2.y, 3, 1e-12);
+
+    DPoint t[2];
+    // d - c = 90: the ends of the long axis; d = c: the ends of the short axis.
+    ASSERT_EQ(qoCalElpTangentPointDir(&c, 6, 2, 30, 120, t), 1);
+    EXPECT_NEAR(std::hypot(t[0].x - c.x, t[0].y - c.y), 3, 1e-12);
+    EXPECT_NEAR(t[0].x, c.x + 3 * cosd(30), 1e-12);
+    ASSERT_EQ(qoCalElpTangentPointDir(&c, 6, 2, 30, 30, t), 1);
+    EXPECT_NEAR(std::hypot(t[0].x - c.x, t[0].y - c.y), 1, 1e-12);
+    EXPECT_NEAR(t[0].x + t[1].x, 2 * c.x, 1e-12);
+
+    DPoint lo{9, 9}, hi{9, 9};
+    const double quarter[2] = {0, 90};
+    ASSERT_EQ(qoCalElpArcMinMax(&c, 6, 2, 0, quarter, &lo, &hi), 0);
+    EXPECT_NEAR(lo.x, c.x, 1e-12);
+    EXPECT_NEAR(lo.y, c.y, 1e-12);
+    EXPECT_NEAR(hi.x, c.x + 3, 1e-12);
+    EXPECT_NEAR(hi.y, c.y + 1, 1e-12);
+    const double none[2] = {40, 40};
+    ASSERT_EQ(qoCalElpArcMinMax(&c, 6, 2, 0, none, &lo, &hi), 1);
+    EXPECT_EQ(lo.x, 0);
+    EXPECT_EQ(hi.y, 0);
+    const DtEllipse point = Ellipse(3, 1, 0, 40, 40);
+    EXPECT_EQ(qoCalElpMinMax(&point, &lo, &hi), 0);
+}
+
+// Randomised: both extent routines against the bounding box of a dense sampling of the arc.
+TEST(EllipseExtent, RandomArcsAgainstSampling) {
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> u(-4, 4), len(0.2, 3), ang(0, 360), open(1, 359);
+    for (int i = 0; i < 300; ++i) {
+        const double as = ang(rng);
+        const std::uint16_t cond = i % 5 == 0 ? kDtClockwise : 0;
+        const DtEllipse e =
+            Ellipse(len(rng), len(rng), ang(rng), as, as + open(rng), cond, {u(rng), u(rng)});
+        double s, t;
+        qoCalElpArcAngleCCW(&e, &s, &t);
+        DRect box{{1e300, 1e300}, {-1e300, -1e300}};
+        for (int k = 0; k <= 20000; ++k) {
+            DPoint p;
+            qoCalElpCdEx(&e, s + (t - s) * k / 20000, &p);
+            box.Min = {std::min(box.Min.x, p.x), std::min(box.Min.y, p.y)};
+            box.Max = {std::max(box.Max.x, p.x), std::max(box.Max.y, p.y)};
+        }
+        DPoint lo, hi;
+        ASSERT_EQ(qoCalElpMinMax(&e, &lo, &hi), 1);
+        for (const auto& [got, want] : {std::pair{lo, box.Min}, std::pair{hi, box.Max}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-6) << i;
+            EXPECT_NEAR(got.y, want.y, 1e-6) << i;
+        }
+        ASSERT_EQ(qoCalElpMinMaxEx(&e, &lo, &hi, nullptr), 1);
+        EXPECT_NEAR(lo.x, box.Min.x, 1e-6) << i;
+        EXPECT_NEAR(hi.y, box.Max.y, 1e-6) << i;
+    }
 }
 
 }  // namespace

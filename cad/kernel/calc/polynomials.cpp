@@ -1,5 +1,6 @@
 #include "cad/kernel/calc/polynomials.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,7 +71,9 @@ int qoPolyCubic(const double a[4], double roots[6]) noexcept {
     }
     if (d < 0.0) {
         const double h = std::sqrt(q);
-        const double theta = std::acos(r / (h * q));
+        // r^2 < q^3 keeps the cosine inside [-1, 1] in exact arithmetic; rounding of
+        // h * q can push it one ulp out, where acos would give NaN.
+        const double theta = std::acos(std::clamp(r / (h * q), -1.0, 1.0));
         SetRoot(roots, 0, 2.0 * h * std::cos(theta / 3.0) - s, 0.0);
         SetRoot(roots, 1, 2.0 * h * std::cos((theta + 6.283185307179586) / 3.0) - s, 0.0);
         SetRoot(roots, 2, 2.0 * h * std::cos((theta + 12.566370614359172) / 3.0) - s, 0.0);
@@ -188,4 +191,83 @@ int qoPolySolve(const double* a, int degree, double* roots) noexcept {
             return -1;
     }
     return r < 0 ? -1 : 0;
+}
+
+namespace {
+
+// The two roots of x^2 + b x + c into slots i and i + 1.
+void QuadraticFactorRoots(double b, double c, double* re, double* im, int i) {
+    const double d = b * b - 4.0 * c;
+    if (d >= 0.0) {
+        re[i] = (-b + std::sqrt(d)) / 2.0;
+        re[i + 1] = (-b - std::sqrt(d)) / 2.0;
+        im[i] = im[i + 1] = 0.0;
+    } else {
+        re[i] = re[i + 1] = -b / 2.0;
+        im[i] = std::sqrt(-d) / 2.0;
+        im[i + 1] = -std::sqrt(-d) / 2.0;
+    }
+}
+
+}  // namespace
+
+int qoPolyBairstow(int degree, double a[], double tolerance, double re[], double im[]) noexcept {
+    if (degree <= 1 || tolerance <= 0.0 || a[0] == 0.0) return 999;
+    double m = 0.0;
+    for (int k = 0; k <= degree; ++k) m = std::max(m, std::fabs(a[k]));
+    // The factor accepted j-th owns the root slots degree - 2 - 2j and the one after; its
+    // (r, t) waits in the second slot until the roots are written.
+    int n = degree;
+    for (int j = 0; n >= 3; ++j, n -= 2) {
+        double r = 1.0;
+        double t = 1.0;
+        bool accepted = false;
+        for (int iteration = 0; iteration < 100 && !accepted; ++iteration) {
+            // b_k = a_k - r b_(k-1) - t b_(k-2), and the same division of b into c; only
+            // the last values of both are needed for the Newton step.
+            double b1 = 0.0, b2 = 0.0;  // b_(k-1), b_(k-2)
+            double c1 = 0.0, c2 = 0.0, c3 = 0.0;
+            for (int k = 0; k <= n; ++k) {
+                const double b = a[k] - r * b1 - t * b2;
+                b2 = b1;
+                b1 = b;
+                if (k < n) {
+                    const double c = b - r * c1 - t * c2;
+                    c3 = c2;
+                    c2 = c1;
+                    c1 = c;
+                }
+            }
+            // Now b1 = b_n, b2 = b_(n-1), c1 = c_(n-1), c2 = c_(n-2), c3 = c_(n-3).
+            const double bn = b1;
+            const double bn1 = b2;
+            const double det = c2 * c2 - c1 * c3;
+            if (det == 0.0) {
+                r += 1.0;
+                t += 1.0;
+            } else {
+                r += (bn1 * c2 - bn * c3) / det;
+                t += (bn * c2 - bn1 * c1) / det;
+            }
+            if ((std::fabs(bn + r * bn1) + std::fabs(bn1)) / m > tolerance) continue;
+            accepted = true;
+            // Deflate in place by the factor that is kept, so that its roots and those of
+            // the quotient belong to one factorisation.
+            for (int k = 1; k <= n - 2; ++k) {
+                a[k] -= r * a[k - 1] + (k >= 2 ? t * a[k - 2] : 0.0);
+            }
+            re[degree - 1 - 2 * j] = r;
+            im[degree - 1 - 2 * j] = t;
+        }
+        if (!accepted) return 2;
+    }
+    if (n == 2) {
+        QuadraticFactorRoots(a[1] / a[0], a[2] / a[0], re, im, 0);
+    } else {
+        // An odd degree leaves a linear factor.
+        re[0] = -a[1] / a[0];
+        im[0] = 0.0;
+    }
+    for (int i = n; i < degree; i += 2) QuadraticFactorRoots(re[i + 1], im[i + 1], re, im, i);
+    return 0;
 }

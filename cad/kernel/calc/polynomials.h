@@ -16,3 +16,9 @@ int qoPolyCubic(const double a[4], double roots[6]) noexcept;
 int qoPolyQuadratic(const double a[3], double roots[4]) noexcept;
 // The principal square root (real part >= 0) of re + i im.
 void qoComplexSqrt(double re, double im, double out[2]) noexcept;
+// Bairstow's method: quadratic factors x^2 + r x + t split off from r = t = 1 by Newton
+// steps until the remainder, relative to the largest coefficient, is within tolerance.
+// Roots into re[degree] and im[degree]: the last quadratic's first, then the factors in
+// the reverse order of their finding. 0, 2 when a factor takes more than 100 steps, 999
+// for a[0] = 0, degree <= 1 or tolerance <= 0 (a untouched); a is overwritten otherwise.
+int qoPolyBairstow(int degree, double a[], double tolerance, double re[], double im[]) noexcept;

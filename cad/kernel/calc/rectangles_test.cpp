@@ -4,6 +4,8 @@
 
 #include "cad/kernel/calc/test_records.h"
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -110,6 +112,81 @@ TEST(RectCheck, ArcsAndPolylines) {
     pts = {{3, 3}};
     pl = DtPolyLine{1, pts.data(), 0};
     EXPECT_EQ(qoCalRectCheckPolyLine(&r, &pl), 0);
+}
+
+// The crossings of arcs and ellipses with the sides against a direct solution of each side's
+// quadratic, the spans checked by angle; corners counted once.
+TEST(RectCross, ArcsAndEllipsesAgainstDirectSolution) {
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> u(-4, 14);
+    std::uniform_real_distribution<double> angle(0, 360);
+    std::uniform_real_distribution<double> radius(0.5, 8);
+    const DPoint corners[5] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    int seen = 0;
+    for (int i = 0; i < 400; ++i) {
+        const bool ellipse = i % 2 == 1;
+        const DPoint c{u(rng), u(rng)};
+        const double rl = radius(rng);
+        const double rs = ellipse ? rl * (0.2 + 0.7 * std::fabs(std::sin(i))) : rl;
+        const double turn = ellipse ? angle(rng) : 0;
+        const double as = angle(rng);
+        const double span = i % 3 == 0 ? 360 : angle(rng);
+        const double r = turn * M_PI / 180;
+        std::vector<DPoint> want;
+        for (int side = 0; side < 4; ++side) {
+            const DPoint a = corners[side];
+            const DPoint b = corners[side + 1];
+            // The side in the ellipse's frame, scaled to the unit circle: |p0 + t d| = 1.
+            auto local = [&](const DPoint& q) {
+                const double x = q.x - c.x, y = q.y - c.y;
+                return DPoint{(x * std::cos(r) + y * std::sin(r)) / rl,
+                              (-x * std::sin(r) + y * std::cos(r)) / rs};
+            };
+            const DPoint p0 = local(a);
+            const DPoint p1 = local(b);
+            const DPoint d{p1.x - p0.x, p1.y - p0.y};
+            const double qa = d.x * d.x + d.y * d.y;
+            const double qb = 2 * (p0.x * d.x + p0.y * d.y);
+            const double qc = p0.x * p0.x + p0.y * p0.y - 1;
+            const double disc = qb * qb - 4 * qa * qc;
+            if (disc < 0) continue;
+            for (const double sign : {1.0, -1.0}) {
+                const double t = (-qb + sign * std::sqrt(disc)) / (2 * qa);
+                if (t < 0 || t >= 1 - 1e-9) continue;  // the end counts on the next side
+                const double g = std::atan2(p0.y + t * d.y, p0.x + t * d.x) * 180 / M_PI;
+                double off = std::fmod(g - as + 720, 360);
+                if (off > span && span < 360) continue;
+                want.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+            }
+        }
+        DPoint out[8];
+        int n;
+        if (ellipse) {
+            const DtEllipse e = cad::calc::testing::MakeEllipse(c, rl, rs, turn, as, as + span,
+                                                                span == 360 ? kDtFull : 0);
+            n = qoCalCrossRectEllipse(&kBox, &e, out);
+        } else {
+            const DtArc a =
+                cad::calc::testing::MakeArc(c, rl, as, as + span, span == 360 ? kDtFull : 0);
+            n = qoCalCrossRectArc(&kBox, &a, out);
+        }
+        // Grazing sides and points near a span end are left to the fixed cases.
+        bool delicate = false;
+        for (const DPoint& w : want) {
+            for (const DPoint& v : want)
+                delicate = delicate || (&w != &v && std::hypot(w.x - v.x, w.y - v.y) < 1e-4);
+        }
+        if (delicate) continue;
+        seen += n;
+        ASSERT_EQ(n, int(want.size())) << i;
+        for (int k = 0; k < n; ++k) {
+            bool found = false;
+            for (const DPoint& w : want)
+                found = found || std::hypot(w.x - out[k].x, w.y - out[k].y) < 1e-7;
+            EXPECT_TRUE(found) << i << " point " << k;
+        }
+    }
+    EXPECT_GT(seen, 400);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "cad/kernel/calc/calc.h"
 #include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/ellipses.h"
+#include "cad/kernel/geom/dt_arc.h"
 
 using cad::calc::Distance;
 using cad::calc::SamePoint;
@@ -203,6 +204,18 @@ int CDtLine::Position(const DtLine* other) const noexcept {
     if (s == 1 && e == 1) return 1;
     if (s == -1 && e == -1) return -1;
     return 0;
+}
+
+int CDtLine::Position(const DtArc* a) const noexcept {
+    DPoint pts[2];
+    int flags[2];
+    const int n = GetCrossPoint(a, pts, flags);
+    const CDtArc arc(*a);
+    for (int i = 0; i < n; ++i) {
+        if (arc.IsOnLine(&pts[i], 1)) return 0;
+    }
+    const DPoint start = cad::calc::ArcStartPoint(*a);
+    return Position(&start);
 }
 
 int CDtLine::IsParallel(const DtLine* other) const noexcept {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cad/kernel/geom/records.h"
+#include "cad/kernel/geom/segment_distance.h"
 
 class CDtLine : public DtLine {
 public:
@@ -104,6 +105,9 @@ public:
     int Position(const DPoint* p) const noexcept;
     // 1 both ends of other on the right, -1 both on the left, else 0.
     int Position(const DtLine* other) const noexcept;
+    // 0 when the infinite line meets the arc's full circle, else the side of the arc's
+    // start point.
+    int Position(const DtArc* a) const noexcept;
     // Parallel either way: the unnormalised cross product (components within e taken as
     // 0) below e, so the angular tolerance shrinks as the lines grow.
     int IsParallel(const DtLine* other) const noexcept;
@@ -151,6 +155,13 @@ public:
     double GetDistance(const DtArc* a, DtLine* join) const noexcept;
     // join from the ellipse to this line.
     double GetDistance(const DtEllipse* el, DtLine* join) const noexcept;
+    // The least qoMesDistLL distance to the segments of a polyline value (see
+    // segment_distance.h), join from this line; -1 (join not written) when it has none.
+    template <cad::geom::SegmentSource PolyLine>
+    double GetDistance(const PolyLine& pl, DtLine* join) const noexcept {
+        return cad::geom::LeastSegmentDistance(
+            pl, -1.0, join, [this](const DtLine& s, DtLine* j) { return GetDistance(&s, j); });
+    }
 };
 
 static_assert(sizeof(CDtLine) == sizeof(DtLine));

@@ -4,7 +4,9 @@
 
 #include "cad/kernel/calc/test_records.h"
 
+#include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/geom/test_polyline.h"
 
 namespace {
 
@@ -219,6 +221,56 @@ TEST(CDtLine, EllipseCrossingsAndDistance) {
     const CDtLine below(-5, -3, 5, -3);
     EXPECT_NEAR(below.GetDistance(&upper, &join), 3, 1e-9);
     EXPECT_NEAR(join.End.y, -3, 1e-9);  // from the ellipse to this line
+}
+
+}  // namespace
+
+namespace {
+
+using cad::geom::testing::TestPolyLine;
+
+TEST(CDtLine, SideOfAnArc) {
+    const DtArc circle = cad::calc::testing::MakeArc({0, 0}, 1, 0, 90);
+    struct Case {
+        DtLine l;
+        int side;
+    };
+    const Case cases[] = {
+        {{{-5, 0.5}, {5, 0.5}}, 0},  // through the full circle, off the arc's span too
+        {{{-5, -0.5}, {5, -0.5}}, 0}, {{{-5, 1}, {5, 1}}, 0},  // touching
+        {{{-5, 3}, {5, 3}}, 1},  // the start point (1, 0) lies right of it
+        {{{5, 3}, {-5, 3}}, -1},      {{{3, -5}, {3, 5}}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CDtLine(c.l).Position(&circle), c.side) << c.l.Start.y;
+}
+
+TEST(CDtLine, DistanceToAPolyline) {
+    const CDtLine l(0, 0, 10, 0);
+    DtLine join{{7, 7}, {7, 7}};
+    EXPECT_EQ(l.GetDistance(TestPolyLine{{{3, 3}}, false}, &join), -1);
+    EXPECT_EQ(l.GetDistance(TestPolyLine{{}, true}, &join), -1);
+    EXPECT_EQ(join.Start.x, 7);
+    // A single closed point has the segment to itself.
+    EXPECT_DOUBLE_EQ(l.GetDistance(TestPolyLine{{{3, 3}}, true}, &join), 3);
+    // The closing segment of the triangle is the nearest; the open one lacks it.
+    const std::vector<DPoint> tri{{2, 5}, {8, 4}, {4, 1}};
+    EXPECT_DOUBLE_EQ(l.GetDistance(TestPolyLine{tri, true}, &join), 1);
+    EXPECT_DOUBLE_EQ(join.Start.x, 4);
+    EXPECT_DOUBLE_EQ(join.End.y, 1);
+    const TestPolyLine open{{{2, 5}, {8, 4}, {4, 1}, {2, 5}}, false};
+    const TestPolyLine bent{{{4, 2}, {6, 2}, {5, 3}}, false};
+    // Two segments equally near: the first one's join.
+    EXPECT_DOUBLE_EQ(l.GetDistance(bent, &join), 2);
+    EXPECT_DOUBLE_EQ(join.End.x, 4);
+    // Against the direct minimum over the segments.
+    double direct = 1e300;
+    DtLine seg;
+    for (int i = 0; open.GetDtLine(i, &seg); ++i) {
+        double d;
+        qoMesDistLL(&l, &seg, &d, nullptr);
+        direct = std::min(direct, d);
+    }
+    EXPECT_DOUBLE_EQ(l.GetDistance(open, nullptr), direct);
 }
 
 }  // namespace

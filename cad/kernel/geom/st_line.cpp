@@ -4,7 +4,10 @@
 
 #include "cad/kernel/calc/calc.h"
 #include "cad/kernel/calc/ellipses.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/geom/point_array.h"
 
 using cad::calc::SamePoint;
@@ -277,6 +280,82 @@ double CStLine::GetDistance(const DtLine* seg, DtLine* join) const noexcept {
     }
     if (join != nullptr) *join = DtLine{fs, seg->Start};
     return ds;
+}
+
+double CStLine::GetDistance(const DtArc* a, DtLine* join) const noexcept {
+    DPoint pts[2];
+    if (GetCrossPoint(a, pts) > 0) {
+        if (join != nullptr) *join = DtLine{pts[0], pts[0]};
+        return 0.0;
+    }
+    const CDtArc arc(*a);
+    const DPoint centre = arc.Center;
+    DPoint foot;
+    double d = 0.0;
+    Perln(&centre, &foot, &d);
+    const DtLine toFoot{centre, foot};
+    int n = 0;
+    qoCalInslc(&toFoot, a, pts, &n);
+    if (n > 0) {
+        if (join != nullptr) *join = DtLine{foot, pts[0]};
+        return d - arc.R;
+    }
+    DPoint tips[2];
+    if (!arc.GetTipPoint(&tips[0], &tips[1])) return d;
+    DPoint feet[2];
+    double dists[2];
+    Perln(&tips[0], &feet[0], &dists[0]);
+    Perln(&tips[1], &feet[1], &dists[1]);
+    const int k = dists[1] < dists[0] ? 1 : 0;
+    if (join != nullptr) *join = DtLine{feet[k], tips[k]};
+    return dists[k];
+}
+
+double CStLine::GetDistance(const DtEllipse* el, DtLine* join) const noexcept {
+    DPoint pts[2];
+    if (GetCrossPoint(el, pts) > 0) {
+        if (join != nullptr) *join = DtLine{pts[0], pts[0]};
+        return 0.0;
+    }
+    if (join == nullptr) {
+        // Turned so that the line runs level through Pos: the distance is that of the
+        // extent's nearer edge.
+        CDtEllipse turned(*el);
+        const DPoint centre = turned.Center;
+        DPoint moved;
+        qoCalRotatePoint(&Pos, &centre, &moved, -Angle);
+        turned.Center = moved;
+        turned.Angle -= Angle;
+        CDtRect box;
+        turned.GetMaxRect(&box);
+        return std::fmin(std::fabs(box.Max.y - Pos.y), std::fabs(box.Min.y - Pos.y));
+    }
+    double best = 1.7e308;
+    auto offer = [&](const DPoint& q) {
+        DPoint foot;
+        double d = 0.0;
+        Perln(&q, &foot, &d);
+        if (d < best) {
+            best = d;
+            *join = DtLine{q, foot};
+        }
+    };
+    DtEllipse n;
+    qoEllipseConvLS(el, &n);
+    const DPoint c = n.Center;
+    DPoint tangent[2];
+    qoCalElpTangentPoints(&c, 2.0 * n.Rl, 2.0 * n.Rs, n.Angle, Angle, &tangent[0], &tangent[1]);
+    for (const DPoint& t : tangent) {
+        if (qoCalOnelp(el, &t)) offer(t);
+    }
+    if (!qoCalElpIsFull(el)) {
+        DPoint tips[2];
+        if (CDtEllipse(*el).GetTipPoint(&tips[0], &tips[1])) {
+            offer(tips[0]);
+            offer(tips[1]);
+        }
+    }
+    return best;
 }
 
 int CStLine::Clipping(const DRect* r, DtLine* out) const noexcept {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "cad/kernel/geom/records.h"
+#include "cad/kernel/geom/segment_distance.h"
 
 class CDPointArray;
 
@@ -103,6 +104,23 @@ public:
     // 0 when the line crosses seg (join the crossing twice); else the nearer end of seg
     // (Start on a tie), join = (foot, that end).
     double GetDistance(const DtLine* seg, DtLine* join) const noexcept;
+    // 0 when the line crosses the arc (join the crossing twice). Else, where the segment from
+    // the centre to its foot meets the arc, the foot's distance less R, join = (foot, that
+    // point); otherwise the nearer tip (the start on a tie), join = (its foot, the tip). A
+    // full circle that the foot's segment misses gives the centre's distance, join unwritten.
+    double GetDistance(const DtArc* a, DtLine* join) const noexcept;
+    // 0 when the line crosses the ellipse (join the crossing twice). Else the nearest of the
+    // points whose tangent is parallel to the line (on the arc) and, for an arc, its tips,
+    // join = (that point, its foot); without join, from the extent of the ellipse in the
+    // line's frame.
+    double GetDistance(const DtEllipse* el, DtLine* join) const noexcept;
+    // The least segment distance to a polyline value (see segment_distance.h); 1.7e308 (join
+    // not written) when it has no segment.
+    template <cad::geom::SegmentSource PolyLine>
+    double GetDistance(const PolyLine& pl, DtLine* join) const noexcept {
+        return cad::geom::LeastSegmentDistance(
+            pl, 1.7e308, join, [this](const DtLine& s, DtLine* j) { return GetDistance(&s, j); });
+    }
 
     // The part inside r as a segment in the line's direction: 1, or 0 when it misses r.
     int Clipping(const DRect* r, DtLine* out) const noexcept;

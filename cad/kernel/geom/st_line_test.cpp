@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
+#include "cad/kernel/calc/test_records.h"
 #include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/geom/test_polyline.h"
 
 namespace {
 
@@ -197,6 +201,93 @@ TEST(CStLine, EllipseCrossings) {
     EXPECT_EQ(x.GetCrossPointEx(&e, pts), 2);
     ASSERT_EQ(x.GetCrossPointEx(&e, pts, 1), 1);
     EXPECT_NEAR(pts[0].x, 3, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+using cad::calc::testing::MakeArc;
+using cad::calc::testing::MakeEllipse;
+
+TEST(CStLine, DistanceToAnArc) {
+    const DPoint origin{0, 0};
+    const CStLine x(&origin, 0);
+    struct Case {
+        DtArc a;
+        double dist;
+        DtLine join;
+    };
+    const Case cases[] = {
+        {MakeArc({0, 0.5}, 1, 0, 360), 0, {{std::sqrt(0.75), 0}, {}}},  // crossing
+        {MakeArc({2, 3}, 1, 180, 360), 2, {{2, 0}, {2, 2}}},            // facing the line
+        {MakeArc({2, 3}, 1, 0, 180), 3, {{3, 0}, {3, 3}}},              // facing away: a tip
+        {MakeArc({2, -3}, 1, 90, 180, kDtClockwise), 2, {{2, 0}, {2, -2}}},
+    };
+    for (const Case& c : cases) {
+        DtLine join{};
+        EXPECT_NEAR(x.GetDistance(&c.a, &join), c.dist, 1e-12) << c.a.As;
+        EXPECT_NEAR(join.Start.x, c.join.Start.x, 1e-12) << c.a.As;
+        if (c.dist > 0) EXPECT_NEAR(join.End.y, c.join.End.y, 1e-12) << c.a.As;
+    }
+}
+
+TEST(CStLine, DistanceToAPolyline) {
+    const DPoint origin{0, 0};
+    const CStLine x(&origin, 0);
+    using cad::geom::testing::TestPolyLine;
+    DtLine join{{7, 7}, {7, 7}};
+    EXPECT_EQ(x.GetDistance(TestPolyLine{{{1, 1}}, false}, &join), 1.7e308);
+    EXPECT_EQ(join.Start.x, 7);
+    EXPECT_DOUBLE_EQ(x.GetDistance(TestPolyLine{{{1, 4}, {3, 2}, {5, 3}}, true}, &join), 2);
+    EXPECT_DOUBLE_EQ(join.End.x, 3);
+    EXPECT_EQ(x.GetDistance(TestPolyLine{{{1, 4}, {3, -2}}, false}, &join), 0);
+}
+
+// Against a dense sampling of the curve: no sampled point lies nearer, and the join links
+// the curve and the line. With and without join the ellipse gives the same distance.
+TEST(CStLine, ArcAndEllipseDistancesAgainstSampling) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-10, 10);
+    std::uniform_real_distribution<double> angle(0, 360);
+    for (int i = 0; i < 300; ++i) {
+        const DPoint pos{u(rng), u(rng)};
+        const CStLine line(&pos, angle(rng));
+        const double rad = line.Angle * M_PI / 180;
+        auto distance = [&](const DPoint& q) {
+            return std::fabs((q.y - pos.y) * std::cos(rad) - (q.x - pos.x) * std::sin(rad));
+        };
+        const double as = angle(rng);
+        const bool ellipse = i % 2 == 0;
+        const double rl = 0.5 + std::fabs(u(rng)) / 2;
+        const double rs = ellipse ? 0.3 + std::fabs(u(rng)) / 4 : rl;
+        const double turn = ellipse ? angle(rng) : 0;
+        const DPoint c{u(rng), u(rng)};
+        const double span = angle(rng);
+        double sampled = 1e300;
+        for (int k = 0; k <= 4000; ++k) {
+            const double t = (as + span * k / 4000) * M_PI / 180;
+            const double ex = rl * std::cos(t), ey = rs * std::sin(t);
+            const double r = turn * M_PI / 180;
+            sampled = std::min(sampled, distance({c.x + ex * std::cos(r) - ey * std::sin(r),
+                                                  c.y + ex * std::sin(r) + ey * std::cos(r)}));
+        }
+        DtLine join{};
+        double d;
+        if (ellipse) {
+            const DtEllipse e = MakeEllipse(c, rl, rs, turn, as, as + span);
+            d = line.GetDistance(&e, &join);
+            EXPECT_NEAR(line.GetDistance(&e, nullptr), d, 1e-9) << i;
+        } else {
+            const DtArc a = MakeArc(c, rl, as, as + span);
+            d = line.GetDistance(&a, &join);
+            EXPECT_NEAR(std::hypot(join.End.x - c.x, join.End.y - c.y), rl, 1e-9) << i;
+        }
+        if (sampled < 0.02) continue;  // crossing or grazing: left to the fixed cases
+        EXPECT_LE(d, sampled + 1e-9) << i;
+        EXPECT_GT(d, sampled - 1e-3) << i;
+        EXPECT_NEAR(std::hypot(join.End.x - join.Start.x, join.End.y - join.Start.y), d, 1e-9);
+    }
 }
 
 }  // namespace
