@@ -90,7 +90,9 @@ double FloorToDigits(int digits, double x) {
 
 int CompareDbl(int digits, double a, double b) {
     const double d = digits < 0 ? 0 : digits;
-    const long double tolerance = Power(10, -(d + 1));
+    // The tolerance is DblPower's double: 10^-(d+1) rounded to a double lies a little
+    // above the exact power, and a difference just below it still compares equal.
+    const double tolerance = DblPower(10, -(d + 1));
     if (std::fabs(static_cast<long double>(a) - b) < tolerance) return 0;
     return a > b ? 1 : -1;
 }

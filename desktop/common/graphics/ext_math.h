@@ -2,12 +2,13 @@
 // comparison of measured values, and small plane-geometry helpers. Angles are radians.
 //
 // Intermediate values are long double (the x87 80-bit format on x86-64), as the
-// original's extended precision; results are doubles. The powers of ten that the decimal
+// original's extended precision; results are doubles. The powers of ten that the rounding
 // helpers form stay long double too, so 10^23 (CleanDbl's scale at 1e-10 and below) is
-// exact. Results can still differ from the original in the last bit where a
-// transcendental function is involved: log10 in CleanDbl (at an exact power of ten its
-// digit count depends on log10 giving the integer exactly, which glibc does), exp and log
-// in FloorToDigits and for non-integral powers, sin and cos in RotatePoint.
+// exact; CompareDbl's tolerance is DblPower's double. Results can still differ from the
+// original in the last bit where a transcendental function is involved: log10 in CleanDbl
+// (at an exact power of ten its digit count depends on log10 giving the integer exactly,
+// which glibc does), exp and log in FloorToDigits and for non-integral powers, sin and
+// cos in RotatePoint.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,8 @@ double RoundToDigits(int digits, double x);
 // x rounded down to `digits` decimal places; a positive value within 4e-7 units below
 // the next step counts as that step.
 double FloorToDigits(int digits, double x);
-// -1, 0 or 1: a compared with b, equal when they differ by less than 10^-(digits+1);
-// a negative count counts as 0.
+// -1, 0 or 1: a compared with b, equal when they differ by less than 10^-(digits+1)
+// as the double DblPower gives; a negative count counts as 0.
 int CompareDbl(int digits, double a, double b);
 // 0.0 for zero, else +1.0 or -1.0.
 double DblSign(double x);

@@ -96,6 +96,10 @@ TEST(ExtMath, CompareDbl) {
         {1, 1.05, 1.0, 1},
         {3, -1.0, -1.0, 0},
         {0, 2.0, 2.1, -1},  // not below the tolerance 0.1 (the difference is 0.1000000000000001)
+        // The tolerance is the double 0.1 (0.1 + 5.6e-18): a difference of 0.1 + 4.6e-18
+        // is below it, though above the exact 0.1.
+        {0, 0.1, 1e-18, 0},
+        {2, 0.001, 1e-20, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareDbl(c.digits, c.a, c.b), c.want) << c.a << " vs " << c.b;
