@@ -55,6 +55,18 @@ void OpenTables(platform::db::Database& database, const std::string& folder,
     }
 }
 
+// An override's integer: its text as a decimal number, 0 when it is not one. The
+// run-time conversion alone would also read "$1F" and "0x1F" as hexadecimal.
+std::int32_t DecimalOrZero(const std::string& text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i != std::string::npos && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= text.size()) return 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+    }
+    return vcl::StrToIntDef(text, 0);
+}
+
 // Lines of a memo or list text, each followed by CR LF.
 std::string MemoLines(const std::string& text) {
     vcl::TStringList lines;
@@ -65,7 +77,8 @@ std::string MemoLines(const std::string& text) {
 }  // namespace
 
 TElementProperties::TElementProperties() : Session(NewSessionName()) {
-    // The original engine retried a locked table 15 times, 100 ms apart.
+    // The original engine retried a locked table 15 times, 100 ms apart. Its ProgressSteps
+    // (20) only paced progress events, which nothing here shows.
     Session.SetLockRetryCount(15);
     Session.SetLockWaitTime(100);
     dbConstInfo.SetDatabaseName("ConstItemDB");
@@ -143,6 +156,7 @@ bool TElementProperties::Locate(std::uint8_t FolderKind, const std::string& Name
     CurrentCommon = found ? common : nullptr;
     if (!found) return false;
 
+    // "Idx" of the assist and check tables is on CommonID, the ID of the common record.
     const Value id(static_cast<int>(CurrentCommon->FieldByName("ID").AsInteger()));
     Table* assist = GetAssistTable(FolderKind);
     if (!assist->Active()) return false;
@@ -187,7 +201,7 @@ std::string TElementProperties::TextValue(Table* Cursor, const char* Field) {
 
 std::int32_t TElementProperties::IntegerValue(Table* Cursor, const char* Field) {
     if (Cursor == nullptr) return 0;
-    if (auto contents = Override(Field)) return vcl::StrToIntDef(*contents, 0);
+    if (auto contents = Override(Field)) return DecimalOrZero(*contents);
     return Cursor->FieldByName(Field).AsInteger();
 }
 

@@ -119,6 +119,17 @@ TEST(ElementPropertiesOverrides, ByPropertyKind) {
     }
 }
 
+// An integer override is its text as a decimal number: the hexadecimal forms that the
+// run-time library's conversion also reads give 0.
+TEST(ElementPropertiesOverrides, IntegersAreDecimal) {
+    TElementProperties properties;
+    OpenFixtureTables(properties, 1);
+    ASSERT_TRUE(properties.Locate(1, "適用要領基準", {}));
+    EXPECT_EQ(properties.GetCheckLength(), 0);  // "$1F"
+    EXPECT_EQ(properties.GetCheckMode(), 0);    // "0x1F"
+    EXPECT_EQ(properties.GetLength(), -12);     // "-12"
+}
+
 TEST(ElementPropertiesOverrides, TextsMemosAndLists) {
     TElementProperties properties;
     OpenFixtureTables(properties, 1);
