@@ -62,7 +62,8 @@ std::string TCustomBinder::GetParentPath() const {
     std::string path;
     for (const TCustomEntity* ancestor = GetParent(); ancestor != nullptr;
          ancestor = ancestor->GetParent()) {
-        path = path.empty() ? ancestor->GetName() : ancestor->GetName() + " - " + path;
+        // The parent goes last; an ancestor without a name keeps its separator.
+        path = ancestor == GetParent() ? ancestor->GetName() : ancestor->GetName() + " - " + path;
     }
     return path;
 }

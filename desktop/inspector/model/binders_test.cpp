@@ -247,6 +247,20 @@ TEST_F(Binders, PathsAndFlaggedCounts) {
     EXPECT_EQ(a->GetParentPath(), "");
     EXPECT_EQ(TCustomPovNode::GetFullPath(*c), "A\\B\\打合せ簿種類 未記入");
 
+    // An ancestor without a name still takes its place in the path.
+    struct Row {
+        const char* top;
+        const char* parent;
+        const char* path;
+    };
+    const Row rows[] = {{"A", "", "A - "}, {"", "B", " - B"}, {"", "", " - "}};
+    for (const Row& row : rows) {
+        auto top = TFreeDocumentInfoBinder::CreateForFolder(AddTo<TPovFolder>(*tree, row.top));
+        TCustomBinder* parent = AddTo<TDocumentXMLBinder>(*top, row.parent);
+        TCustomBinder* leaf = AddTo<TDocumentXMLBinder>(*parent);
+        EXPECT_EQ(leaf->GetParentPath(), row.path) << row.top << "|" << row.parent;
+    }
+
     for (std::uint8_t state : {kStateNotInspected, kStateInspected, kStateFlagged, kStateFlagged}) {
         TMeetDocument* meeting = AddMeeting(std::to_string(state));
         meeting->SetInspectState(state);

@@ -166,6 +166,28 @@ TEST(DiskImage, MediaInOrderAndTheirNames) {
     }
 }
 
+// The top folder and the two owning lists of one image go in any order: the Items of a
+// folder are only references.
+TEST(DiskImage, OwnersMayBeFreedInEitherOrder) {
+    for (bool topFirst : {true, false}) {
+        auto image = std::make_unique<TDiskImageConstructionFolder>();
+        auto folders = std::make_unique<TDiskImageFolders>();
+        auto files = std::make_unique<TDiskImageFiles>();
+        TDeliveredMediaFolder* medium = image->AddMedia(1);
+        medium->SetExists(true);
+        TCustomDeliveredFolder* drawings =
+            folders->GetItem(folders->Add(std::make_unique<TDeliveredFolder>("D:\\DRAWINGS")));
+        medium->Add(drawings);
+        drawings->Add(files->GetItem(files->Add(std::make_unique<TDeliveredFile>("D:\\A.P21"))));
+        EXPECT_EQ(image->FindFolderByPath("disk 1\\drawings"), drawings);
+        EXPECT_EQ(drawings->GetFileCount(), 1);
+        if (topFirst) image.reset();
+        files.reset();
+        folders.reset();
+        image.reset();
+    }
+}
+
 TEST(DiskImage, FolderDetailsAndPaths) {
     TDiskImageFolders folders;
     TDiskImageFiles files;

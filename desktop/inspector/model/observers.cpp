@@ -44,8 +44,11 @@ int TSubject::IndexOf(const TObserver* Observer) const {
 // ---- TCustomPovObserver ----
 
 TCustomPovObserver::~TCustomPovObserver() {
-    if (Subject == nullptr) return;
-    while (Subject->IndexOf(this) >= 0) Subject->Detach(this);
+    // Detaching the last entry clears Subject, so the subject is held here.
+    TSubject* subject = Subject;
+    if (subject == nullptr) return;
+    while (subject->IndexOf(this) >= 0) subject->Detach(this);
+    Subject = nullptr;
 }
 
 // ---- TCustomPovSubject ----
@@ -68,6 +71,12 @@ int TCustomPovSubject::Attach(TObserver* Observer) {
     const int index = TSubject::Attach(Observer);
     if (pov != nullptr) pov->SetSubject(this);
     return index;
+}
+
+void TCustomPovSubject::Detach(TObserver* Observer) {
+    TSubject::Detach(Observer);
+    auto* pov = dynamic_cast<TCustomPovObserver*>(Observer);
+    if (pov != nullptr && pov->Subject == this && IndexOf(pov) < 0) pov->SetSubject(nullptr);
 }
 
 // ---- TDestructibleInterfacedObject ----

@@ -73,6 +73,9 @@ public:
     // observer can be linked to one subject only, so one still attached to another
     // subject leaves that subject first.
     int Attach(TObserver* Observer) override;
+    // Removes the first occurrence; a TCustomPovObserver listed no more loses its link
+    // to this subject, so the subject may be freed before it.
+    void Detach(TObserver* Observer) override;
 };
 
 class TPovNotifyObserver : public TCustomPovObserver {

@@ -129,6 +129,32 @@ TEST(Observers, AnObserverIsLinkedToOneSubjectOnly) {
     linked.SetSubject(nullptr);
 }
 
+TEST(Observers, DetachedFromTheSubjectSide) {
+    auto observer = std::make_unique<TPovNotifyObserver>();
+    {
+        TCustomPovSubject subject;
+        subject.Attach(observer.get());
+        subject.Attach(observer.get());
+        // Still listed once: still linked.
+        subject.Detach(observer.get());
+        EXPECT_EQ(observer->GetSubject(), &subject);
+        // Listed no more: the link goes too, so the subject may be freed first.
+        subject.Detach(observer.get());
+        EXPECT_EQ(observer->GetSubject(), nullptr);
+    }
+    observer.reset();  // must not reach the freed subject
+
+    // Freeing an observer detached and attached again leaves nothing behind.
+    TCustomPovSubject subject;
+    auto again = std::make_unique<TPovNotifyObserver>();
+    subject.Attach(again.get());
+    subject.Detach(again.get());
+    subject.Attach(again.get());
+    EXPECT_EQ(again->GetSubject(), &subject);
+    again.reset();
+    EXPECT_EQ(subject.GetObserverCount(), 0);
+}
+
 // ---- The interface-based mechanism ----
 
 struct Listener : IObserver {
