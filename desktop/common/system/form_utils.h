@@ -16,6 +16,14 @@
 void BeginWaitCursor();
 void EndWaitCursor();
 
+// Registers the program's cursor resource (a name, or an id through MakeIntResource) in
+// the screen's cursor table (platform/qt/screen_cursors.h) under the next custom cursor
+// number, the first being 256, and returns that number. The program is the module that
+// holds this code: the program or library that links the desktop library. 0, the
+// default cursor, when the program has no such cursor or its bytes do not decode; no
+// number is used up then.
+int LoadCustomCursor(const char* CursorName);
+
 // Handles the program's pending events (the message pump of a waiting loop); nothing
 // without a QApplication.
 void ProcessMessages();

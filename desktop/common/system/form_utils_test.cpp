@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,10 @@
 #include "desktop/common/system/zu_messages.h"
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
+#include "platform/qt/screen_cursors.h"
+#include "platform/qt/screen_cursors_testing.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/resources/modules.h"
 
 namespace {
 
@@ -28,6 +33,59 @@ TEST(FormUtils, WaitCursorNests) {
     EndWaitCursor();
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
     ui::SetWaitCursorHandler({});
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The program's resources are the resource file named after this test program.
+TEST(FormUtils, CustomCursorsFromTheProgramsResources) {
+    namespace resources = platform::win::resources;
+    using platform::qt::testing::CurFileBytes;
+    platform::files::TestFolder dir("cursors");
+    const std::string program = resources::ModuleName(
+        resources::ModuleOfAddress(reinterpret_cast<const void*>(&WriteBytes)));
+    ASSERT_NE(program, "");
+    platform::files::CreateFolders(dir.path() + "/resources");
+    const std::string folder = dir.path() + "/resources/";
+    const std::vector<unsigned char> rowMove = CurFileBytes({{32, 32, 15, 3}});
+    WriteBytes(folder + "rowmove.cur", rowMove);
+    WriteBytes(folder + "colmove.cur", CurFileBytes({{16, 24, 2, 20}}));
+    std::vector<unsigned char> icon = CurFileBytes({{32, 32, 0, 0}});
+    icon[2] = 1;  // an icon file under a cursor's name
+    WriteBytes(folder + "icon.cur", icon);
+    // A cursor file whose image lies beyond its end.
+    WriteBytes(folder + "cut.cur",
+               std::vector<unsigned char>(rowMove.begin(), rowMove.begin() + 30));
+    std::ofstream(folder + program + ".txt", std::ios::binary)
+        << "@GROUP_CURSOR\tROWMOVE\trowmove.cur\n@GROUP_CURSOR\tCOLMOVE\tcolmove.cur\n"
+           "@GROUP_ICON\tAPP\trowmove.cur\n@GROUP_CURSOR\tICON\ticon.cur\n"
+           "@GROUP_CURSOR\tCUT\tcut.cur\n";
+    const char* old = std::getenv("VT_DATA_DIR");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("VT_DATA_DIR", dir.path().c_str(), 1);
+
+    EXPECT_EQ(LoadCustomCursor("ROWMOVE"), 256);
+    // No such cursor: the default cursor, and no number is used up.
+    for (const char* name : {"NOSUCH", "APP", "ICON", "CUT"})
+        EXPECT_EQ(LoadCustomCursor(name), 0) << name;
+    EXPECT_EQ(LoadCustomCursor("colmove"), 257);  // names without regard to case
+
+    const QCursor row = platform::qt::ScreenCursor(256);
+    EXPECT_EQ(row.pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(row.hotSpot(), QPoint(15, 3));
+    const QCursor column = platform::qt::ScreenCursor(257);
+    EXPECT_EQ(column.pixmap().size(), QSize(16, 24));
+    EXPECT_EQ(column.hotSpot(), QPoint(2, 20));
+    EXPECT_EQ(platform::qt::ScreenCursor(258).shape(), Qt::ArrowCursor);
+
+    if (old != nullptr)
+        setenv("VT_DATA_DIR", saved.c_str(), 1);
+    else
+        unsetenv("VT_DATA_DIR");
 }
 
 TEST(FormUtils, DisablingAndReenablingTheOtherForms) {
