@@ -245,8 +245,8 @@ int CDtRect::ClipArc(double cx, double cy, double r, double s, double e, double 
                 runStart = a0;
             }
             runEnd = a1;
-        } else if (!startCut) {
-            if (!runOpen) runStart = a0;
+        } else if (!startCut && runOpen) {
+            // The open run ends where this piece leaves the rectangle.
             emit(runStart, a1);
             runOpen = false;
         } else {

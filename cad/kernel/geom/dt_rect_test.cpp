@@ -195,6 +195,8 @@ TEST(CDtRect, ArcClip) {
         {CDtRect(-5, -5, 0.5, 5), Circle(135, 45, kDtClockwise), 1, 135, 60},
         {CDtRect(1, -5, 5, 5), Circle(0, 360), 0, 0, 0},  // touching from outside
         {CDtRect(2, 2, 5, 5), Circle(0, 360), 0, 0, 0},   // box corners beyond
+        // The first quadrant only touches the top edge at its start: no empty piece there.
+        {CDtRect(-5, -5, 5, 0), Circle(0, 270), 1, 180, 270},
     };
     for (const Case& c : cases) {
         DtArc out[5];
