@@ -295,11 +295,13 @@ int qoMesDistEP(const DtEllipse* e, const DPoint* p, double* dist, DtLine* conn)
     }
     double best = 1.7e308;
     DtLine bestConn{*p, *p};
-    DPoint feet[2];
-    double d = 0.0;
-    // Each foot is a candidate: of two symmetric feet the first may lie off the arc.
-    const int k = qoEllpsPer(p, e, feet, &d);
+    // Every foot on the arc is a candidate, not only the nearest one of the whole ellipse:
+    // when that lies off the arc, another foot inside the arc may still be nearer than
+    // its tips.
+    DPoint feet[4];
+    const int k = cad::calc::EllipseFeet(*p, *e, feet);
     for (int i = 0; i < k; ++i) {
+        const double d = Distance(feet[i], *p);
         if (qoCalOnelp(e, &feet[i]) && d < best) {
             best = d;
             bestConn = DtLine{feet[i], *p};

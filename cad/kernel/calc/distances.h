@@ -23,8 +23,9 @@ int qoMesDistLC(const DtLine* l, const DtArc* c, double* dist, DtLine* conn) noe
 // Concentric arcs are measured along a direction both reach (a shared end angle), else
 // between their ends.
 int qoMesDistCC(const DtArc* a, const DtArc* b, double* dist, DtLine* conn) noexcept;
-// From the ellipse or elliptic arc to p (join from the ellipse); an ellipse within e of a
-// circle is measured as its arc. 1.7e308 when no candidate was found. Returns 1.
+// From the ellipse or elliptic arc to p (join from the ellipse): the nearest of its tips
+// and of the feet of perpendiculars (up to four) that lie on the arc; an ellipse within e
+// of a circle is measured as its arc. 1.7e308 when no candidate was found. Returns 1.
 int qoMesDistEP(const DtEllipse* e, const DPoint* p, double* dist, DtLine* conn) noexcept;
 // From the ellipse or elliptic arc to the segment (join from the ellipse). Returns 1.
 int qoMesDistEL(const DtEllipse* e, const DtLine* l, double* dist, DtLine* conn) noexcept;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/calc/ellipse_reference.h"
 #include "cad/kernel/calc/test_records.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/points.h"
 
 namespace {
@@ -249,6 +251,14 @@ TEST(DistEllipse, ToPoint) {
     EXPECT_NEAR(d, std::hypot(x - 0.1, std::sqrt(9 - x * x) / 3), 1e-9);
     EXPECT_LT(join.Start.y, 0);
     EXPECT_EQ(join.End.x, p.x);
+    // The nearest foot of the whole ellipse, (0, 1), lies off the lower arc, but the foot
+    // (0, -1) inside it is nearer than the tips (about 3 away).
+    const DtEllipse bottom = cad::calc::testing::MakeEllipse({0, 0}, 3, 1, 0, 190, 350);
+    const DPoint above{0, 0.5};
+    qoMesDistEP(&bottom, &above, &d, &join);
+    EXPECT_NEAR(d, 1.5, 1e-12);
+    EXPECT_NEAR(join.Start.x, 0, 1e-12);
+    EXPECT_NEAR(join.Start.y, -1, 1e-12);
     // Equal radii: exactly the arc's measure, the join turned round.
     const DtEllipse round = cad::calc::testing::MakeEllipse({1, 1}, 2, 2, 30, 0, 90);
     const DtArc arc = Arc(1, 1, 2, 30, 120);
@@ -264,36 +274,33 @@ TEST(DistEllipse, ToPoint) {
     EXPECT_EQ(je.End.y, jc.Start.y);
 }
 
-// The foot of the perpendicular serves where the nearest point of the whole ellipse lies
-// on the arc; elsewhere the arc is measured at its tips. Ellipses clearly longer than wide,
-// where the perpendicular foot is well conditioned.
+// Randomised: the distance from an elliptic arc, nearly circular to flat, to a point is
+// the least distance over the sampled arc, and the join starts on the arc.
 TEST(DistRandom, EllipsesAgainstSampling) {
     std::mt19937 rng(5);
-    std::uniform_real_distribution<double> u(-10, 10);
+    std::uniform_real_distribution<double> u(-10, 10), unit(0, 1);
     std::uniform_real_distribution<double> angle(0, 360);
-    std::uniform_real_distribution<double> major(2.5, 5);
-    std::uniform_real_distribution<double> minor(0.5, 1);
-    for (int i = 0; i < 200; ++i) {
+    std::uniform_real_distribution<double> major(0.5, 5);
+    for (int i = 0; i < 400; ++i) {
         const double as = angle(rng);
         const bool full = i % 3 == 0;
-        const DtEllipse e =
-            cad::calc::testing::MakeEllipse({u(rng), u(rng)}, major(rng), minor(rng), angle(rng),
-                                            as, as + angle(rng), full ? kDtFull : 0);
-        DtEllipse whole = e;
-        whole.Condition = kDtFull;
+        const double a = major(rng);
+        // 1 + 1e-5 up to 5 times as long as wide.
+        const double b = a / (i % 2 ? 1 + std::pow(10.0, -5 * unit(rng)) : 1 + 4 * unit(rng));
+        const DtEllipse e = cad::calc::testing::MakeEllipse({u(rng), u(rng)}, a, b, angle(rng), as,
+                                                            as + angle(rng), full ? kDtFull : 0);
         const std::vector<DPoint> pts = SampleEllipse(e, 4000);
-        const std::vector<DPoint> all = SampleEllipse(whole, 8000);
+        double s = e.As;
+        double t = e.Ae;
+        while (t <= s) t += 360;
+        if (full) t = s + 360;
         const DPoint p{u(rng), u(rng)};
         double d;
         DtLine join;
         qoMesDistEP(&e, &p, &d, &join);
-        const double onArc = NearestSample(pts, p);
-        const double tips =
-            std::min(cad::calc::Distance(p, pts.front()), cad::calc::Distance(p, pts.back()));
-        const bool footOnArc = NearestSample(all, p) > onArc - 1e-3;
-        EXPECT_LE(d, (footOnArc ? onArc : tips) + 1e-9) << i;
-        EXPECT_GT(d, onArc - 0.01) << i;
-        EXPECT_NEAR(NearestSample(pts, join.Start), 0, 0.01) << i;
+        EXPECT_NEAR(d, cad::calc::testing::NearestOnEllipse(e, s, t, p), 1e-9) << i;
+        EXPECT_EQ(qoCalOnelp(&e, &join.Start), 1) << i;
+        EXPECT_EQ(join.End.x, p.x);
         EXPECT_NEAR(cad::calc::Distance(join.Start, join.End), d, 1e-9);
 
         if (!full) continue;

@@ -2,6 +2,7 @@
 // against: the point of an eccentric angle, the implicit equation, the own frame and spans.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "cad/kernel/geom/records.h"
@@ -33,6 +34,35 @@ inline bool InSpan(double s, double e, double a) {
     if (e - s >= 360 - 1e-9) return true;
     const double rel = std::fmod(std::fmod(a - s, 360) + 360, 360);
     return rel <= e - s + 1e-7;
+}
+
+// The least distance from p to the curve over the parameters s..e (degrees, s <= e): a
+// dense sampling, then a golden-section search on the two intervals beside the nearest
+// sample, which the distance is unimodal on at this density.
+inline double NearestOnEllipse(const DtEllipse& e, double s, double t, const DPoint& p,
+                               int n = 4000) {
+    auto dist = [&](double a) {
+        const DPoint q = EllipseAt(e, a);
+        return std::hypot(q.x - p.x, q.y - p.y);
+    };
+    int k = 0;
+    double best = 1e300;
+    for (int i = 0; i <= n; ++i) {
+        const double d = dist(s + (t - s) * i / n);
+        if (d < best) best = d, k = i;
+    }
+    double lo = s + (t - s) * std::max(k - 1, 0) / n;
+    double hi = s + (t - s) * std::min(k + 1, n) / n;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 100; ++i) {
+        const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+        if (dist(a) < dist(b)) {
+            hi = b;
+        } else {
+            lo = a;
+        }
+    }
+    return std::min(best, dist((lo + hi) / 2));
 }
 
 }  // namespace cad::calc::testing

@@ -24,6 +24,49 @@ double PolarOf(double a, double b, double t) {
     return qoCalVecAngleRad(&kOrigin, &local) * 180.0 / kPi;
 }
 
+// The foot equation of the ellipse with semi-axes A and B for the point (x0, y0) of its
+// first quadrant, in the eccentric angle t (radians): the offset from the point of t to
+// p is normal to the curve, (p - q(t)) . q'(t) = 0, written as
+// D sin t cos t - x0 A sin t + y0 B cos t with D = A^2 - B^2.
+struct FootEquation {
+    double A;
+    double B;
+    double x0;
+    double y0;
+    double D;
+
+    double Value(double t) const {
+        const double s = std::sin(t);
+        const double c = std::cos(t);
+        return D * s * c - x0 * A * s + y0 * B * c;
+    }
+    double Slope(double t) const {
+        return D * std::cos(2.0 * t) - x0 * A * std::cos(t) - y0 * B * std::sin(t);
+    }
+
+    // The root between lo and hi, where the equation changes sign: Newton steps from
+    // start, a bisection wherever a step would leave the shrinking bracket.
+    double Root(double lo, double hi, double start) const {
+        const bool positiveAtLo = Value(lo) > 0.0;
+        double t = (lo < start && start < hi) ? start : 0.5 * (lo + hi);
+        for (int i = 0; i < 200; ++i) {
+            const double v = Value(t);
+            if (v == 0.0) return t;
+            if ((v > 0.0) == positiveAtLo) {
+                lo = t;
+            } else {
+                hi = t;
+            }
+            const double d = Slope(t);
+            double next = d != 0.0 ? t - v / d : lo;
+            if (!(lo < next && next < hi)) next = 0.5 * (lo + hi);
+            if (std::fabs(next - t) <= 1e-15 || !(lo < next && next < hi)) return next;
+            t = next;
+        }
+        return t;
+    }
+};
+
 double FoldSpanEnd(double x) {
     while (x > 359.99999999) x -= 360.0;
     while (x < -359.99999999) x += 360.0;
@@ -339,6 +382,59 @@ DPoint cad::calc::ToWorld(const DPoint& centre, double c, const DPoint& q) noexc
     return DPoint{p.x + centre.x, p.y + centre.y};
 }
 
+int cad::calc::EllipseFeet(const DPoint& p, const DtEllipse& e, DPoint feet[4]) noexcept {
+    DtEllipse n;
+    qoEllipseConvLS(&e, &n);
+    const double eps = qoCalErrDistGet();
+    const double A = n.Rl;
+    const double B = n.Rs;
+    if (A <= eps || B <= eps) return 0;
+    const DPoint local = ToLocal(n.Center, n.Angle, p);
+    const double x0 = std::fabs(local.x);
+    const double y0 = std::fabs(local.y);
+    const double D = A * A - B * B;
+    const FootEquation eq{A, B, x0, y0, D};
+    double t[4];
+    int count = 0;
+    if (x0 == 0.0) {
+        // The equation factors into cos t (D sin t + y0 B).
+        t[count++] = kPi / 2.0;
+        t[count++] = 1.5 * kPi;
+        if (D > 0.0 && y0 * B <= D) {
+            const double s = std::asin(y0 * B / D);
+            t[count++] = kPi + s;
+            t[count++] = 2.0 * kPi - s;
+        }
+    } else if (y0 == 0.0) {
+        // sin t (D cos t - x0 A).
+        t[count++] = 0.0;
+        t[count++] = kPi;
+        if (D > 0.0 && x0 * A <= D) {
+            const double c = std::acos(x0 * A / D);
+            t[count++] = c;
+            t[count++] = 2.0 * kPi - c;
+        }
+    } else {
+        // Divided by sin t cos t the equation falls strictly on the first quadrant and rises
+        // strictly on the third, one root each; on the fourth it is concave with its peak
+        // where tan^3 t = -y0 B / (x0 A), two roots when that peak lies above 0.
+        t[count++] = eq.Root(0.0, kPi / 2.0, kPi / 4.0);
+        t[count++] = eq.Root(kPi, 1.5 * kPi, 1.25 * kPi);
+        const double peak = 2.0 * kPi - std::atan(std::cbrt(y0 * B / (x0 * A)));
+        if (eq.Value(peak) < 0.0) {
+            t[count++] = eq.Root(1.5 * kPi, peak, 0.0);
+            t[count++] = eq.Root(peak, 2.0 * kPi, 0.0);
+        }
+    }
+    const double sx = local.x < 0.0 ? -1.0 : 1.0;
+    const double sy = local.y < 0.0 ? -1.0 : 1.0;
+    for (int i = 0; i < count; ++i) {
+        feet[i] =
+            ToWorld(n.Center, n.Angle, DPoint{sx * A * std::cos(t[i]), sy * B * std::sin(t[i])});
+    }
+    return count;
+}
+
 DtArc cad::calc::CircularEllipseArc(const DtEllipse& n) noexcept {
     DtArc arc;
     arc.Center = n.Center;
@@ -506,21 +602,32 @@ int qoEllpsPer(const DPoint* p, const DtEllipse* e, DPoint feet[2], double* dist
         const double quartic[5] = {-D * D / P, 2.0 * x0 * D, -(x0 * x0 * P - D * D + y0 * y0 * Q),
                                    -2.0 * P * x0 * D, x0 * x0 * P * P};
         double roots[8];
-        if (qoPolySolve(quartic, 4, roots) != 0) return 0;
-        bool found = false;
-        for (int i = 0; i < 4 && !found; ++i) {
-            const double X = roots[2 * i];
-            if (std::fabs(roots[2 * i + 1]) >= 1e-15 || !(0.0 < X && X < A)) continue;
-            // Where the normal at the foot meets the major axis.
-            const double r = X * (1.0 - Q / P);
-            const double Y = (X - r) / (x0 - r) * y0;
-            if (Y > 0.0) {
-                f[0] = DPoint{x < 0.0 ? -X : X, y < 0.0 ? -Y : Y};
-                d = std::hypot(x0 - X, y0 - Y);
-                found = true;
+        // Where the solver fails or no root qualifies, the search starts in the middle of
+        // the quadrant: the foot exists all the same.
+        double start = kPi / 4.0;
+        if (qoPolySolve(quartic, 4, roots) == 0) {
+            for (int i = 0; i < 4; ++i) {
+                const double X = roots[2 * i];
+                if (std::fabs(roots[2 * i + 1]) >= 1e-15 || !(0.0 < X && X < A)) continue;
+                // Where the normal at the foot meets the major axis.
+                const double r = X * (1.0 - Q / P);
+                const double Y = (X - r) / (x0 - r) * y0;
+                if (Y > 0.0) {
+                    start = std::atan2(Y * A, X * B);
+                    break;
+                }
             }
         }
-        if (!found) return 0;
+        // The quartic is ill-conditioned for nearly circular ellipses and points near the
+        // minor axis: its root can be far off the foot, and its (X, Y) off the curve. So the
+        // root only starts the solve of the foot equation on the quadrant, where the foot
+        // is its one root.
+        const FootEquation foot{A, B, x0, y0, D};
+        const double t = foot.Root(0.0, kPi / 2.0, start);
+        const double X = A * std::cos(t);
+        const double Y = B * std::sin(t);
+        f[0] = DPoint{x < 0.0 ? -X : X, y < 0.0 ? -Y : Y};
+        d = std::hypot(x0 - X, y0 - Y);
     }
     for (int i = 0; i < count; ++i) feet[i] = ToWorld(n.Center, n.Angle, f[i]);
     *dist = d;

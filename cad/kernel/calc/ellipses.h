@@ -27,7 +27,8 @@ int qoCalInsleExt(const DtLine* line, const DtEllipse* e, DPoint out[2], int* co
 // Of those, the ones on the segment and on the elliptic arc, packed from out[0].
 int qoCalInsle(const DtLine* line, const DtEllipse* e, DPoint out[2], int* count) noexcept;
 // The feet of the perpendiculars from p (1 or 2) and the distance to the first; -1 for a
-// semi-axis at most e, -2 for an ellipse within e of a circle, 0 when no foot was found.
+// semi-axis at most e, -2 for an ellipse within e of a circle. Off the axes the nearest
+// foot is solved on the foot equation from the quartic's root, so it lies on the curve.
 // On failure the feet are zero and dist is not written.
 int qoEllpsPer(const DPoint* p, const DtEllipse* e, DPoint feet[2], double* dist) noexcept;
 // The corners of the arc's extent and, when points is not null, its four direction points
@@ -105,6 +106,10 @@ namespace cad::calc {
 // and back: R(c) q + centre.
 DPoint ToLocal(const DPoint& centre, double c, const DPoint& p) noexcept;
 DPoint ToWorld(const DPoint& centre, double c, const DPoint& q) noexcept;
+// Every foot of a perpendicular from p to the whole ellipse (2, 3 or 4 of them, a foot of
+// a double root possibly twice; 4 when p lies inside the evolute), in world coordinates,
+// found on the foot equation itself rather than the quartic; 0 for a semi-axis at most e.
+int EllipseFeet(const DPoint& p, const DtEllipse& e, DPoint feet[4]) noexcept;
 // An ellipse of normal form n whose axes are equal within e, as the arc it draws: its
 // Center, R = Rl, As + Angle and Ae + Angle, its Condition, a whole turn as 0..360.
 DtArc CircularEllipseArc(const DtEllipse& n) noexcept;

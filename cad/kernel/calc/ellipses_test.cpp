@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/calc/ellipse_reference.h"
 #include "cad/kernel/calc/test_records.h"
 
 #include <cmath>
@@ -149,9 +150,8 @@ TEST(EllipseFeet, SpecialPointsAndQuartic) {
     EXPECT_EQ(feet[0].x, 0);
 }
 
-// Randomised invariants: crossings lie on the line and the ellipse; a foot is the nearest
-// point of the ellipse (checked by sampling its curve).
-TEST(EllipseRandom, CrossingsAndFeet) {
+// Randomised invariants: crossings lie on the line and the ellipse.
+TEST(EllipseRandom, Crossings) {
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> u(-6, 6);
     std::uniform_real_distribution<double> angle(0, 360);
@@ -174,24 +174,129 @@ TEST(EllipseRandom, CrossingsAndFeet) {
                 ++hits;
             }
         }
-        const DPoint p{u(rng), u(rng)};
-        DPoint feet[2];
-        double d = 0;
-        if (qoEllpsPer(&p, &e, feet, &d) >= 1) {
-            // The quartic's roots are not polished: the foot is close to the curve only.
-            EXPECT_LT(Residual(e, feet[0]), 1e-4);
-            EXPECT_NEAR(cad::calc::Distance(p, feet[0]), d, 1e-9);
-            double sampled = 1e300;
-            for (int k = 0; k < 3600; ++k) {
-                DPoint q;
-                qoCalElpCdEx(&e, k / 10.0, &q);
-                sampled = std::min(sampled, cad::calc::Distance(p, q));
-            }
-            EXPECT_LE(d, sampled + 1e-9);
-            EXPECT_GT(d, sampled - 0.01);
-        }
     }
     EXPECT_GT(hits, 300);
+}
+
+// A nearly circular ellipse and a point close to its minor axis: the quartic's root lies
+// far from the foot, whose (X, Y) then fell off the curve at about (-1.62, 1.55).
+TEST(EllipseFeet, NearlyCircularPointByTheMinorAxis) {
+    const DtEllipse e = Ellipse(4.6146966156000122, 4.395476321519487, 86.754070043222981, 0, 360,
+                                kDtFull, {-0.50299878923592445, 1.4873060655009276});
+    const DPoint p{-8.2086870541299284, 1.9219796216771616};
+    DPoint feet[2];
+    double d = -1;
+    ASSERT_EQ(qoEllpsPer(&p, &e, feet, &d), 1);
+    EXPECT_LT(Residual(e, feet[0]), 1e-12);
+    EXPECT_NEAR(d, cad::calc::testing::NearestOnEllipse(e, 0, 360, p), 1e-9);
+    EXPECT_NEAR(d, 3.3224620, 1e-6);
+}
+
+// Randomised: the nearest foot against the sampled curve, over every shape from nearly
+// circular to flat and points anywhere, many of them close to the minor axis. Within
+// 0.001 of a circle the foot is the point of the eccentric angle of p stretched to the
+// curve, nearest only to within 1e-4.
+TEST(EllipseFeet, RandomNearestFootAgainstSampling) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> u(-10, 10), unit(0, 1), len(0.3, 6), ang(0, 360);
+    int shortcut = 0;
+    for (int i = 0; i < 1500; ++i) {
+        double ratio;
+        switch (i % 3) {
+            case 0:
+                ratio = 1 + std::pow(10.0, -5 * unit(rng));
+                break;  // 1 + 1e-5 .. 2
+            case 1:
+                ratio = 1 + 0.1 * unit(rng);
+                break;
+            default:
+                ratio = 1 + 4 * unit(rng);
+                break;
+        }
+        const double a = len(rng);
+        const double rot = ang(rng);
+        const DPoint c{u(rng), u(rng)};
+        // Stored either way round: the normal form exchanges the axes.
+        const DtEllipse e = i % 4 == 0 ? Ellipse(a / ratio, a, rot, 0, 360, 0, c)
+                                       : Ellipse(a, a / ratio, rot, 0, 360, 0, c);
+        DPoint p{u(rng), u(rng)};
+        if (i % 5 == 0) {
+            // Just off the axis across Rl.
+            const double x = 1e-3 * u(rng), y = u(rng);
+            const double k = std::cos(rot * M_PI / 180), s = std::sin(rot * M_PI / 180);
+            p = {c.x + k * x - s * y, c.y + s * x + k * y};
+        }
+        DPoint feet[2];
+        double d = -1;
+        const int n = qoEllpsPer(&p, &e, feet, &d);
+        ASSERT_GE(n, 1) << i;
+        EXPECT_LT(Residual(e, feet[0]), 1e-12) << i;
+        EXPECT_NEAR(cad::calc::Distance(p, feet[0]), d, 1e-12) << i;
+        const double truth = cad::calc::testing::NearestOnEllipse(e, 0, 360, p);
+        const bool nearlyRound = ratio - 1 <= 0.001;
+        shortcut += nearlyRound;
+        EXPECT_GT(d, truth - 1e-9) << i;
+        EXPECT_LT(d, truth + (nearlyRound ? 1e-4 : 1e-9)) << i;
+    }
+    EXPECT_GT(shortcut, 100);
+}
+
+// Every foot of the whole ellipse: on the curve, the offset to p normal to it, as many
+// as the sampled foot equation changes sign, and among them the nearest and the farthest
+// point of the curve.
+TEST(EllipseFeet, AllFeetAgainstTheSampledFootEquation) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> u(-4, 4), unit(0, 1), len(0.5, 4), ang(0, 360);
+    int four = 0;
+    for (int i = 0; i < 600; ++i) {
+        const double a = len(rng);
+        const double b = a / (1 + 3 * unit(rng));
+        const DtEllipse e = Ellipse(a, b, ang(rng), 0, 360, 0, {u(rng), u(rng)});
+        DPoint p{u(rng), u(rng)};
+        if (i % 10 == 0) p = e.Center;  // both axes: four feet at the ends of the axes
+        if (i % 10 == 1) p = cad::calc::testing::EllipseAt(e, 90 * (i / 10 % 4));  // on an axis
+        DPoint feet[4];
+        const int n = cad::calc::EllipseFeet(p, e, feet);
+        // The sign changes of (p - q(t)) . q'(t) over the sampled parameter.
+        auto normal = [&](double t) {
+            const DPoint q = cad::calc::testing::EllipseAt(e, t);
+            const DPoint q2 = cad::calc::testing::EllipseAt(e, t + 1e-6);
+            return (p.x - q.x) * (q2.x - q.x) + (p.y - q.y) * (q2.y - q.y);
+        };
+        int changes = 0;
+        double far = 0;
+        for (int k = 0; k < 7200; ++k) {
+            // Offset by a fraction of a step so that no sample lands on a foot at an axis.
+            const double t = (k + 0.37) / 20.0;
+            if ((normal(t) > 0) != (normal(t + 0.05) > 0)) ++changes;
+            const DPoint q = cad::calc::testing::EllipseAt(e, t);
+            far = std::max(far, cad::calc::Distance(p, q));
+        }
+        ASSERT_EQ(n, changes) << i;
+        four += n == 4;
+        double nearest = 1e300, farthest = 0;
+        for (int k = 0; k < n; ++k) {
+            EXPECT_LT(Residual(e, feet[k]), 1e-12) << i;
+            // In the own frame: the offset to p against the tangent (-Rl sin t, Rs cos t).
+            const DPoint q = cad::calc::testing::OwnFrame(e, feet[k]);
+            const DPoint own = cad::calc::testing::OwnFrame(e, p);
+            const double t = std::atan2(q.y / e.Rs, q.x / e.Rl);
+            const DPoint tangent{-e.Rl * std::sin(t), e.Rs * std::cos(t)};
+            const DPoint off{own.x - q.x, own.y - q.y};
+            EXPECT_LT(std::fabs(off.x * tangent.x + off.y * tangent.y),
+                      1e-9 * std::hypot(tangent.x, tangent.y) * (1 + std::hypot(off.x, off.y)))
+                << i;
+            nearest = std::min(nearest, cad::calc::Distance(p, feet[k]));
+            farthest = std::max(farthest, cad::calc::Distance(p, feet[k]));
+        }
+        EXPECT_NEAR(nearest, cad::calc::testing::NearestOnEllipse(e, 0, 360, p), 1e-9) << i;
+        EXPECT_GE(farthest, far - 1e-9) << i;
+        EXPECT_LT(farthest, far + 1e-4) << i;
+    }
+    EXPECT_GT(four, 50);
+    const DtEllipse flat = Ellipse(1, 0.0000005);
+    DPoint feet[4];
+    EXPECT_EQ(cad::calc::EllipseFeet(DPoint{0.5, 0}, flat, feet), 0);
 }
 
 TEST(EllipseDistances, PointAndLine) {

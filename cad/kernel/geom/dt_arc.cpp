@@ -480,6 +480,24 @@ void CDtArc::Move(double a, double d) noexcept {
     cad::geom::span::MoveCentre(*this, d * cosd(a), d * sind(a));
 }
 
+void CDtArc::Rote(const DPoint* c, double a) noexcept {
+    qoRoteDtArc(c, a, this);
+}
+
+void CDtArc::Zoom(const DPoint* f, const DPoint* base) noexcept {
+    qoZoomDtArc(base, f, this);
+}
+
+void CDtArc::Mirr(const DtLine* m) noexcept {
+    qoMirrDtArc(m, this);
+}
+
+void CDtArc::Mirr(const StLine* m) noexcept {
+    DtLine guide;
+    CStLine(m).GetDt(100.0, &guide);
+    qoMirrDtArc(&guide, this);
+}
+
 int CDtArc::Divide(double a, DtArc* p1, DtArc* p2) const noexcept {
     if (Condition & kDtFull) return 0;
     double s;

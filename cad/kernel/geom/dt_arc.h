@@ -137,6 +137,13 @@ public:
     int GapTipPoint(const DPoint* s, const DPoint* e) noexcept;
     void Prll(const DPoint* v) noexcept;
     void Move(double a, double d) noexcept;
+    // About c by a degrees; the angles follow, normalised.
+    void Rote(const DPoint* c, double a) noexcept;
+    // The centre by f about base (the origin when null), R by the smaller factor.
+    void Zoom(const DPoint* f, const DPoint* base) noexcept;
+    // Centre and tips mirrored, the direction reversed; an StLine by its guide of length 100.
+    void Mirr(const DtLine* m) noexcept;
+    void Mirr(const StLine* m) noexcept;
 
     // The corner arc of radius r from its touching point on the first element to that on
     // the second; r not above e asks for the arc through the first element's base point

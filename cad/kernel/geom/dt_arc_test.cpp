@@ -442,3 +442,38 @@ TEST(CDtArc, CornerArcsWithArcs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The members hand the record to the flat transforms: base and factors in their places,
+// an infinite mirror line by its guide.
+TEST(CDtArc, Transforms) {
+    const CDtArc a = Arc(1, 0, 2, 0, 90);
+    const DPoint base{1, 1};
+    const DPoint f{3, 3};
+    CDtArc z = a;
+    z.Zoom(&f, &base);
+    ExpectPoint(z.Center, 1, -2);
+    EXPECT_EQ(z.R, 6);
+    CDtArc r = a;
+    r.Rote(&base, 90);
+    ExpectPoint(r.Center, 2, 1);
+    EXPECT_NEAR(r.As, 90, 1e-12);
+    EXPECT_NEAR(r.Ae, 180, 1e-12);
+    // Across y = 1: the centre to (1, 2), the start tip (3, 0) to (3, 2), now clockwise.
+    const StLine level{{-5, 1}, 0};
+    CDtArc m = a;
+    m.Mirr(&level);
+    ExpectPoint(m.Center, 1, 2);
+    EXPECT_EQ(m.IsCW(), 1);
+    DPoint ts, te;
+    ASSERT_EQ(m.GetTipPoint(&ts, &te), 1);
+    ExpectPoint(ts, 3, 2);
+    ExpectPoint(te, 1, 0);
+    const DtLine guide{{0, 1}, {7, 1}};
+    CDtArc g = a;
+    g.Mirr(&guide);
+    EXPECT_EQ(g == m, 1);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_point.h"
+#include "cad/kernel/geom/st_line.h"
 
 using cad::calc::detail::kPi;
 using cad::geom::FixedAngularTolerance;
@@ -81,6 +82,11 @@ CDtEllipse& CDtEllipse::operator/=(DPoint f) noexcept {
     const double k = f.x < f.y ? f.x : f.y;
     Rl /= k;
     Rs /= k;
+    return *this;
+}
+
+CDtEllipse& CDtEllipse::operator*=(DPoint f) noexcept {
+    Scale(this, f);
     return *this;
 }
 
@@ -193,6 +199,29 @@ void CDtEllipse::Prll(const DPoint* v) noexcept {
 
 void CDtEllipse::Move(double a, double d) noexcept {
     cad::geom::span::MoveCentre(*this, d * cosd(a), d * sind(a));
+}
+
+void CDtEllipse::Rote(const DPoint* c, double a) noexcept {
+    qoRoteDtEllipse(c, a, this);
+}
+
+void CDtEllipse::Zoom(const DPoint* f, const DPoint* base) noexcept {
+    qoZoomDtEllipse(base, f, this);
+}
+
+void CDtEllipse::Mirr(const DtLine* m) noexcept {
+    qoMirrDtEllipse(m, this);
+}
+
+void CDtEllipse::Mirr(const StLine* m) noexcept {
+    DtLine guide;
+    CStLine(m).GetDt(100.0, &guide);
+    qoMirrDtEllipse(&guide, this);
+}
+
+int CDtEllipse::Scale(DtEllipse* e, const DPoint& f) noexcept {
+    qoZoomDtEllipse(nullptr, &f, e);
+    return ZERO(e->Rl - e->Rs) ? 0 : 1;
 }
 
 int CDtEllipse::GetFocusPoint(DPoint* f1, DPoint* f2) const noexcept {

@@ -55,6 +55,8 @@ public:
     CDtEllipse& operator/=(double k) noexcept;
     // x by f.x, y by f.y, both radii by the smaller factor.
     CDtEllipse& operator/=(DPoint f) noexcept;
+    // The affine image under the factors about the origin (Scale).
+    CDtEllipse& operator*=(DPoint f) noexcept;
 
     // Centre and radii within e; Angle, As and Ae within the fixed angular tolerance of Rl;
     // the same Condition.
@@ -88,6 +90,15 @@ public:
     void Turn() noexcept;
     void Prll(const DPoint* v) noexcept;
     void Move(double a, double d) noexcept;
+    // About c by a degrees: Angle grows by a.
+    void Rote(const DPoint* c, double a) noexcept;
+    // The affine image under f about base (the origin when null).
+    void Zoom(const DPoint* f, const DPoint* base) noexcept;
+    // Mirrored (long axis first, the direction reversed); an StLine by its guide of length 100.
+    void Mirr(const DtLine* m) noexcept;
+    void Mirr(const StLine* m) noexcept;
+    // e zoomed about the origin by f: 1 while its radii differ, 0 once it is a circle.
+    static int Scale(DtEllipse* e, const DPoint& f) noexcept;
     // 0 with both foci at the centre for a circle.
     int GetFocusPoint(DPoint* f1, DPoint* f2) const noexcept;
     // Widens r (not reset) by the extent; 0 when there is none.

@@ -283,3 +283,52 @@ TEST(CDtEllipse, CrossingsWithFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CDtEllipse, Transforms) {
+    const CDtEllipse e = Ellipse(2, 1, 0, 0, 90, 0, 0, {1, 0});
+    const DPoint base{1, 1};
+    const DPoint f{2, 3};
+    CDtEllipse z = e;
+    z.Zoom(&f, &base);
+    ExpectPoint(z.Center, 1, -2);
+    EXPECT_EQ(z.Rl, 4);
+    EXPECT_EQ(z.Rs, 3);
+    CDtEllipse r = e;
+    r.Rote(&base, 90);
+    ExpectPoint(r.Center, 2, 1);
+    EXPECT_EQ(r.Angle, 90);
+    // Across y = 1: the start tip (3, 0) to (3, 2), now clockwise.
+    const StLine level{{-5, 1}, 0};
+    CDtEllipse m = e;
+    m.Mirr(&level);
+    ExpectPoint(m.Center, 1, 2);
+    EXPECT_EQ(m.IsCW(), 1);
+    DPoint ts, te;
+    ASSERT_EQ(m.GetTipPoint(&ts, &te), 1);
+    ExpectPoint(ts, 3, 2);
+    ExpectPoint(te, 1, 1);
+    const DtLine guide{{0, 1}, {7, 1}};
+    CDtEllipse g = e;
+    g.Mirr(&guide);
+    EXPECT_EQ(g == m, 1);
+
+    // Scale: 0 once the radii agree.
+    struct Case {
+        double rl, rs;
+        DPoint f;
+        int result;
+    };
+    for (const Case& c : {Case{1, 1, {2, 2}, 0}, Case{1, 1, {2, 1}, 1}, Case{2, 1, {1, 2}, 0},
+                          Case{2, 1, {2, 2}, 1}}) {
+        CDtEllipse s = Ellipse(c.rl, c.rs, 0, 0, 360, 1);
+        EXPECT_EQ(CDtEllipse::Scale(&s, c.f), c.result) << c.rl << c.f.x;
+        EXPECT_NEAR(s.Rl, c.rl * c.f.x, 1e-12);
+        CDtEllipse t = Ellipse(c.rl, c.rs, 0, 0, 360, 1);
+        t *= c.f;
+        EXPECT_EQ(t == s, 1);
+    }
+}
+
+}  // namespace
