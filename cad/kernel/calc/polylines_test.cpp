@@ -177,6 +177,60 @@ TEST(PolyLineFeet, OnSegmentOnlyAndShortSegments) {
     EXPECT_EQ(qoCalOnLinePolyLine(&pl, 0, &p, feet, dists, 1), 1);
 }
 
+// The feet, their distances and the length against a projection computed here.
+TEST(PolyLineFeet, RandomAgainstDirectProjection) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-10, 10);
+    int onSegment = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<DPoint> pts(2 + trial % 6);
+        for (DPoint& q : pts) q = {u(rng), u(rng)};
+        const bool closed = trial % 2 == 1;
+        const DtPolyLine pl = Poly(pts, closed);
+        const DPoint p{u(rng), u(rng)};
+        std::vector<DPoint> wantAll;
+        std::vector<double> distAll;
+        std::vector<DPoint> wantOn;
+        std::vector<double> distOn;
+        double length = 0;
+        bool nearEnd = false;
+        const size_t segments = closed ? pts.size() : pts.size() - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            const DPoint a = pts[i];
+            const DPoint b = pts[(i + 1) % pts.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+            const DPoint f{a.x + t * dx, a.y + t * dy};
+            const double d = std::hypot(p.x - f.x, p.y - f.y);
+            length += std::hypot(dx, dy);
+            wantAll.push_back(f);
+            distAll.push_back(d);
+            nearEnd = nearEnd || std::fabs(t) < 1e-6 || std::fabs(t - 1) < 1e-6;
+            if (t > 0 && t < 1) {
+                wantOn.push_back(f);
+                distOn.push_back(d);
+            }
+        }
+        EXPECT_NEAR(qoCalGetLengthPolyLine(&pl), length, 1e-9) << trial;
+        if (nearEnd) continue;  // feet at a segment's end are left to the fixed cases
+        DPoint feet[8];
+        double dists[8];
+        for (const bool only : {false, true}) {
+            const std::vector<DPoint>& want = only ? wantOn : wantAll;
+            const std::vector<double>& dist = only ? distOn : distAll;
+            const int n = qoCalOnLinePolyLine(&pl, only ? 1 : 0, &p, feet, dists, 8);
+            ASSERT_EQ(n, int(want.size())) << trial << " " << only;
+            for (int i = 0; i < n; ++i) {
+                EXPECT_NEAR(feet[i].x, want[i].x, 1e-9) << trial;
+                EXPECT_NEAR(feet[i].y, want[i].y, 1e-9) << trial;
+                EXPECT_NEAR(dists[i], dist[i], 1e-9) << trial;
+            }
+        }
+        onSegment += int(wantOn.size());
+    }
+    EXPECT_GT(onSegment, 100);  // the random points reach feet on segments, not only beyond
+}
+
 // The crossings with a line against a direct computation on each segment.
 TEST(PolyLineCross, RandomAgainstDirectSolution) {
     std::mt19937 rng(3);

@@ -115,7 +115,8 @@ TEST(RectCheck, ArcsAndPolylines) {
 }
 
 // The crossings of arcs and ellipses with the sides against a direct solution of each side's
-// quadratic, the spans checked by angle; corners counted once.
+// quadratic, the spans checked by angle; corners counted once. An arc's points come side by
+// side, on each side the one farther along it first.
 TEST(RectCross, ArcsAndEllipsesAgainstDirectSolution) {
     std::mt19937 rng(21);
     std::uniform_real_distribution<double> u(-4, 14);
@@ -184,6 +185,10 @@ TEST(RectCross, ArcsAndEllipsesAgainstDirectSolution) {
             for (const DPoint& w : want)
                 found = found || std::hypot(w.x - out[k].x, w.y - out[k].y) < 1e-7;
             EXPECT_TRUE(found) << i << " point " << k;
+            if (!ellipse) {
+                EXPECT_LT(std::hypot(want[k].x - out[k].x, want[k].y - out[k].y), 1e-7)
+                    << "order " << i << " " << k;
+            }
         }
     }
     EXPECT_GT(seen, 400);

@@ -49,27 +49,27 @@ int qoCalDoubleText(double value, char* out, int size) noexcept {
         return 1;
     }
     const bool negative = value < 0.0;
-    const double magnitude = std::fabs(value);
-    std::string text;
+    // 15 significant digits as d.dddddddddddddde+X, laid out in fixed-point form.
     char buf[400];
-    if (magnitude < 1.0) {
-        std::snprintf(buf, sizeof buf, "%.14f", magnitude);
-        text = buf;
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const char* e = std::strchr(buf, 'e');
+    const int exponent = std::atoi(e + 1);
+    std::string digits;
+    for (const char* c = buf; c < e; ++c) {
+        if (IsDigit(*c)) digits += *c;
+    }
+    std::string text;
+    const int whole = exponent + 1;
+    if (whole <= 0) {
+        // Below 1: of those digits only the ones up to the 14th decimal place, cut there.
+        const int zeros = -whole;
+        const int taken = 14 - zeros;
+        text = "0." + std::string(zeros < 14 ? zeros : 14, '0') +
+               (taken > 0 ? digits.substr(0, taken) : std::string());
+    } else if (whole >= static_cast<int>(digits.size())) {
+        text = digits + std::string(whole - digits.size(), '0');
     } else {
-        // 15 significant digits as d.dddddddddddddde+X, laid out in fixed-point form.
-        std::snprintf(buf, sizeof buf, "%.14e", magnitude);
-        const char* e = std::strchr(buf, 'e');
-        const int exponent = std::atoi(e + 1);
-        std::string digits;
-        for (const char* c = buf; c < e; ++c) {
-            if (IsDigit(*c)) digits += *c;
-        }
-        const int whole = exponent + 1;
-        if (whole >= static_cast<int>(digits.size())) {
-            text = digits + std::string(whole - digits.size(), '0');
-        } else {
-            text = digits.substr(0, whole) + "." + digits.substr(whole);
-        }
+        text = digits.substr(0, whole) + "." + digits.substr(whole);
     }
     TrimFraction(text);
     if (negative && text != "0") text.insert(text.begin(), '-');
@@ -101,10 +101,19 @@ int qoCalRoundPow10(double* value, int power) noexcept {
     char buf[700];
     std::snprintf(buf, sizeof buf, "%.307f", std::fabs(v));
     const char* dot = std::strchr(buf, '.');
-    const int whole =
-        dot != nullptr ? static_cast<int>(dot - buf) : static_cast<int>(std::strlen(buf));
+    int whole = dot != nullptr ? static_cast<int>(dot - buf) : static_cast<int>(std::strlen(buf));
     std::string digits(buf, whole);
     if (dot != nullptr) digits += dot + 1;
+    // The digits start at the first one that is not zero, and whole counts the places of the
+    // decimal point from there: 0.006 has the digits 6000... and -2 places, so the 15 digits
+    // kept are significant ones for a small value too.
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        *value = 0.0;
+        return 1;
+    }
+    digits.erase(0, first);
+    whole -= static_cast<int>(first);
     int keep = whole - power;
     if (keep < 0) {
         *value = 0.0;

@@ -16,7 +16,7 @@ int qoCalRoundPow10(double* value, int power) noexcept;
 // Adds one to the last of count decimal digits, carrying to the left ('9' becomes '0').
 // 1 done, also when the carry runs out of digits; 0 at a character that is not a digit.
 int qoCalDigitCarry(int count, char* digits) noexcept;
-// The value with 15 significant digits (below 1 in magnitude: up to the 14th decimal), in
+// The value with 15 significant digits (below 1 in magnitude: cut after the 14th decimal), in
 // fixed-point form without trailing zeros or a trailing '.', and no '-' before a lone zero.
 // At most size - 1 characters and a terminator; 0 for no buffer or a size below 1, else 1.
 int qoCalDoubleText(double value, char* out, int size) noexcept;
