@@ -6,6 +6,8 @@
 #include "cad/kernel/geom/arc_span.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_point.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/segment_distance.h"
 #include "cad/kernel/geom/st_line.h"
 
 using cad::calc::Distance;
@@ -316,6 +318,11 @@ double CDtArc::GetDistance(const DtLine* l, DtLine* seg) const noexcept {
     double d = 0.0;
     qoMesDistLC(l, this, &d, seg);
     return d;
+}
+
+double CDtArc::GetDistance(const CDtPolyLine& pl, DtLine* seg) const {
+    return cad::geom::LeastSegmentDistance(
+        pl, -1.0, seg, [this](const DtLine& s, DtLine* j) { return GetDistance(&s, j); });
 }
 
 double CDtArc::GetDistance(const DtArc* a, DtLine* seg) const noexcept {

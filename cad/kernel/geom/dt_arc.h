@@ -12,6 +12,8 @@
 
 #include "cad/kernel/geom/records.h"
 
+class CDtPolyLine;
+
 namespace cad::geom {
 
 // asin(1e-6 / r) in degrees; 1e-6 degrees when ZERO(r) or r <= 1e-6.
@@ -113,6 +115,9 @@ public:
     // seg from this arc to a.
     double GetDistance(const DtArc* a, DtLine* seg) const noexcept;
     double GetDistance(const DtEllipse* e, DtLine* seg) const noexcept;
+    // The least qoMesDistLC distance to the polyline's segments (see segment_distance.h),
+    // seg from the polyline to this arc; -1 (seg not written) when it has none.
+    double GetDistance(const CDtPolyLine& pl, DtLine* seg) const;
 
     void Normalize() noexcept;
     void Turn() noexcept;

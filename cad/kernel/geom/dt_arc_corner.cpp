@@ -246,10 +246,10 @@ int CDtArc::SetCornerArc(const DtArc* a1, const DtArc* a2, double r, int flip, i
 int CDtArc::SetCornerArc(const DtArc* a1, const DtArc* a2, double r, int big) noexcept {
     const CDtArc first(*a1);
     const CDtArc second(*a2);
-    DPoint end;
-    DPoint start;
-    first.GetTipPoint(nullptr, &end);
-    second.GetTipPoint(&start, nullptr);
+    // The points at Ae and As, where the tangents T1 and T2 touch: a full circle has no
+    // tips of its own (GetTipPoint writes nothing for it).
+    const DPoint end = first.GetPoint(first.Ae);
+    const DPoint start = second.GetPoint(second.As);
     int flip;
     if (ZERO(end.x - start.x) && ZERO(end.y - start.y)) {
         const StLine t1 = TipTangent(a1, true);

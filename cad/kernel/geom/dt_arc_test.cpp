@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -439,6 +441,17 @@ TEST(CDtArc, CornerArcsWithArcs) {
     ExpectPoint(c.Center, 0, 1);
     EXPECT_EQ(c.IsCW(), 1);
     ExpectTouching(c, &top, &cwAbove);
+
+    // A full circle as the first arc meets the second at its point at Ae: a right turn
+    // there (heading west, then north) takes the clockwise corner, as for the open arc.
+    const DtArc turnTo = Arc(-3, 5, 3, 0, 90);  // starts at (0, 5) heading north
+    const DtArc open = Arc(0, 0, 5, 0, 90);
+    const DtArc full = Arc(0, 0, 5, -270, 90, 1);
+    ASSERT_EQ(c.SetCornerArc(&full, &turnTo, 1, 0), 1);
+    EXPECT_EQ(c.IsCW(), 1);
+    CDtArc fromOpen;
+    ASSERT_EQ(fromOpen.SetCornerArc(&open, &turnTo, 1, 0), 1);
+    EXPECT_EQ(c == fromOpen, 1);
 }
 
 }  // namespace
@@ -474,6 +487,32 @@ TEST(CDtArc, Transforms) {
     CDtArc g = a;
     g.Mirr(&guide);
     EXPECT_EQ(g == m, 1);
+}
+
+TEST(CDtArc, DistanceToAPolyline) {
+    const CDtArc upper = Arc(0, 0, 1, 0, 180);
+    DtLine seg{{7, 7}, {7, 7}};
+    const DPoint single{0, 3};
+    EXPECT_EQ(upper.GetDistance(CDtPolyLine(&single, 1, 0), &seg), -1);
+    EXPECT_EQ(upper.GetDistance(CDtPolyLine(), &seg), -1);
+    EXPECT_EQ(seg.Start.x, 7);
+    // The closing segment of the triangle is the nearest: from it to the arc's top.
+    const DPoint tri[] = {{-3, 2}, {3, 5}, {3, 2}};
+    const CDtPolyLine closed(tri, 3, 1);
+    EXPECT_NEAR(upper.GetDistance(closed, &seg), 1, 1e-12);
+    ExpectPoint(seg.Start, 0, 2);
+    ExpectPoint(seg.End, 0, 1);
+    // Against the direct minimum over the segments of the open form.
+    const CDtPolyLine open(tri, 3, 0);
+    double direct = 1e300;
+    DtLine s;
+    for (int i = 0; open.GetDtLine(i, &s); ++i) {
+        double d;
+        qoMesDistLC(&s, &upper, &d, nullptr);
+        direct = std::fmin(direct, d);
+    }
+    EXPECT_DOUBLE_EQ(upper.GetDistance(open, nullptr), direct);
+    EXPECT_GT(direct, 2);  // without the closing segment
 }
 
 }  // namespace

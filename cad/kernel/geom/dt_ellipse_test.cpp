@@ -21,13 +21,13 @@ void ExpectPoint(const DPoint& p, double x, double y, double tol = 1e-9) {
 }
 
 // The arc length of (a cos t, b sin t) over [s, e] degrees by composite 5-point
-// Gauss-Legendre quadrature on 400 panels.
-double ReferenceLength(double a, double b, double s, double e) {
+// Gauss-Legendre quadrature on 400 panels (more for a slender ellipse, whose speed turns
+// sharply near the ends of its long axis).
+double ReferenceLength(double a, double b, double s, double e, int panels = 400) {
     static const double x[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
                                 0.9061798459386640};
     static const double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
                                 0.2369268850561891, 0.2369268850561891};
-    const int panels = 400;
     const double h = (e - s) / panels * M_PI / 180;
     double sum = 0;
     for (int p = 0; p < panels; ++p) {
@@ -52,6 +52,21 @@ TEST(CDtEllipse, ArcLengthAgainstQuadrature) {
         e.GetAngleCCW(&s, &t);
         const double want = ReferenceLength(rl, rs, s, t);
         EXPECT_NEAR(e.GetLength(), want, 1e-9 * want) << i;
+    }
+    // Small and slender ellipses too: the stop is relative as well as 1e-6 absolute.
+    struct Slender {
+        double rl, ratio, as, open;
+    };
+    const Slender slender[] = {{1, 0.01, 10, 200},
+                               {0.05, 0.001, 170, 20},
+                               {1, 0.001, 0, 360},
+                               {0.001, 0.01, 0, 20},
+                               {30, 0.001, 40, 300}};
+    for (const Slender& c : slender) {
+        const double want = ReferenceLength(c.rl, c.rl * c.ratio, c.as, c.as + c.open, 100000);
+        EXPECT_NEAR(Ellipse(c.rl, c.rl * c.ratio, 0, c.as, c.as + c.open).GetLength(), want,
+                    1e-9 * want)
+            << c.rl << " " << c.ratio << " " << c.open;
     }
     EXPECT_NEAR(Ellipse(1, 1, 0, 0, 90).GetLength(), M_PI / 2, 1e-6);
     // Half a degree is still integrated with 4 intervals and more.

@@ -7,6 +7,8 @@
 #include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/segment_distance.h"
 
 using cad::calc::Distance;
 using cad::calc::SamePoint;
@@ -363,4 +365,9 @@ double CDtLine::GetDistance(const DtArc* a, DtLine* join) const noexcept {
     double d = 0.0;
     qoMesDistLC(this, a, &d, join);
     return d;
+}
+
+double CDtLine::GetDistance(const CDtPolyLine& pl, DtLine* join) const {
+    return cad::geom::LeastSegmentDistance(
+        pl, -1.0, join, [this](const DtLine& s, DtLine* j) { return GetDistance(&s, j); });
 }

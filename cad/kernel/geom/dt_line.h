@@ -5,7 +5,8 @@
 #pragma once
 
 #include "cad/kernel/geom/records.h"
-#include "cad/kernel/geom/segment_distance.h"
+
+class CDtPolyLine;
 
 class CDtLine : public DtLine {
 public:
@@ -155,13 +156,9 @@ public:
     double GetDistance(const DtArc* a, DtLine* join) const noexcept;
     // join from the ellipse to this line.
     double GetDistance(const DtEllipse* el, DtLine* join) const noexcept;
-    // The least qoMesDistLL distance to the segments of a polyline value (see
-    // segment_distance.h), join from this line; -1 (join not written) when it has none.
-    template <cad::geom::SegmentSource PolyLine>
-    double GetDistance(const PolyLine& pl, DtLine* join) const noexcept {
-        return cad::geom::LeastSegmentDistance(
-            pl, -1.0, join, [this](const DtLine& s, DtLine* j) { return GetDistance(&s, j); });
-    }
+    // The least qoMesDistLL distance to the polyline's segments (see segment_distance.h),
+    // join from this line; -1 (join not written) when it has none.
+    double GetDistance(const CDtPolyLine& pl, DtLine* join) const;
 };
 
 static_assert(sizeof(CDtLine) == sizeof(DtLine));

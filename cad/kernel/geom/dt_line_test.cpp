@@ -6,7 +6,7 @@
 
 #include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/geom/test_polyline.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -227,8 +227,6 @@ TEST(CDtLine, EllipseCrossingsAndDistance) {
 
 namespace {
 
-using cad::geom::testing::TestPolyLine;
-
 TEST(CDtLine, SideOfAnArc) {
     const DtArc circle = cad::calc::testing::MakeArc({0, 0}, 1, 0, 90);
     struct Case {
@@ -244,21 +242,25 @@ TEST(CDtLine, SideOfAnArc) {
     for (const Case& c : cases) EXPECT_EQ(CDtLine(c.l).Position(&circle), c.side) << c.l.Start.y;
 }
 
+CDtPolyLine Poly(const std::vector<DPoint>& pts, int closed) {
+    return CDtPolyLine(pts.data(), static_cast<int>(pts.size()), closed);
+}
+
 TEST(CDtLine, DistanceToAPolyline) {
     const CDtLine l(0, 0, 10, 0);
     DtLine join{{7, 7}, {7, 7}};
-    EXPECT_EQ(l.GetDistance(TestPolyLine{{{3, 3}}, false}, &join), -1);
-    EXPECT_EQ(l.GetDistance(TestPolyLine{{}, true}, &join), -1);
+    EXPECT_EQ(l.GetDistance(Poly({{3, 3}}, 0), &join), -1);
+    EXPECT_EQ(l.GetDistance(Poly({}, 1), &join), -1);
     EXPECT_EQ(join.Start.x, 7);
     // A single closed point has the segment to itself.
-    EXPECT_DOUBLE_EQ(l.GetDistance(TestPolyLine{{{3, 3}}, true}, &join), 3);
+    EXPECT_DOUBLE_EQ(l.GetDistance(Poly({{3, 3}}, 1), &join), 3);
     // The closing segment of the triangle is the nearest; the open one lacks it.
     const std::vector<DPoint> tri{{2, 5}, {8, 4}, {4, 1}};
-    EXPECT_DOUBLE_EQ(l.GetDistance(TestPolyLine{tri, true}, &join), 1);
+    EXPECT_DOUBLE_EQ(l.GetDistance(Poly(tri, 1), &join), 1);
     EXPECT_DOUBLE_EQ(join.Start.x, 4);
     EXPECT_DOUBLE_EQ(join.End.y, 1);
-    const TestPolyLine open{{{2, 5}, {8, 4}, {4, 1}, {2, 5}}, false};
-    const TestPolyLine bent{{{4, 2}, {6, 2}, {5, 3}}, false};
+    const CDtPolyLine open = Poly({{2, 5}, {8, 4}, {4, 1}, {2, 5}}, 0);
+    const CDtPolyLine bent = Poly({{4, 2}, {6, 2}, {5, 3}}, 0);
     // Two segments equally near: the first one's join.
     EXPECT_DOUBLE_EQ(l.GetDistance(bent, &join), 2);
     EXPECT_DOUBLE_EQ(join.End.x, 4);

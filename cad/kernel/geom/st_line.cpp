@@ -7,8 +7,10 @@
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/geom/segment_distance.h"
 
 using cad::calc::SamePoint;
 
@@ -394,4 +396,9 @@ int CStLine::Clipping(const DRect* r, DtLine* out) const noexcept {
     if (std::fabs(qoCaAngleSub(dir, Angle)) >= e) qoInvdLine(&found);
     *out = found;
     return 1;
+}
+
+double CStLine::GetDistance(const CDtPolyLine& pl, DtLine* join) const {
+    return cad::geom::LeastSegmentDistance(
+        pl, 1.7e308, join, [this](const DtLine& s, DtLine* j) { return GetDistance(&s, j); });
 }

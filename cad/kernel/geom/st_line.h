@@ -9,9 +9,9 @@
 #pragma once
 
 #include "cad/kernel/geom/records.h"
-#include "cad/kernel/geom/segment_distance.h"
 
 class CDPointArray;
+class CDtPolyLine;
 
 class CStLine : public StLine {
 public:
@@ -114,13 +114,9 @@ public:
     // join = (that point, its foot); without join, from the extent of the ellipse in the
     // line's frame.
     double GetDistance(const DtEllipse* el, DtLine* join) const noexcept;
-    // The least segment distance to a polyline value (see segment_distance.h); 1.7e308 (join
-    // not written) when it has no segment.
-    template <cad::geom::SegmentSource PolyLine>
-    double GetDistance(const PolyLine& pl, DtLine* join) const noexcept {
-        return cad::geom::LeastSegmentDistance(
-            pl, 1.7e308, join, [this](const DtLine& s, DtLine* j) { return GetDistance(&s, j); });
-    }
+    // The least segment distance to the polyline's segments (see segment_distance.h);
+    // 1.7e308 (join not written) when it has none.
+    double GetDistance(const CDtPolyLine& pl, DtLine* join) const;
 
     // The part inside r as a segment in the line's direction: 1, or 0 when it misses r.
     int Clipping(const DRect* r, DtLine* out) const noexcept;

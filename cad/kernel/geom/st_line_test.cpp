@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cad/kernel/calc/test_records.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
-#include "cad/kernel/geom/test_polyline.h"
 
 namespace {
 
@@ -235,13 +235,15 @@ TEST(CStLine, DistanceToAnArc) {
 TEST(CStLine, DistanceToAPolyline) {
     const DPoint origin{0, 0};
     const CStLine x(&origin, 0);
-    using cad::geom::testing::TestPolyLine;
     DtLine join{{7, 7}, {7, 7}};
-    EXPECT_EQ(x.GetDistance(TestPolyLine{{{1, 1}}, false}, &join), 1.7e308);
+    const DPoint single{1, 1};
+    EXPECT_EQ(x.GetDistance(CDtPolyLine(&single, 1, 0), &join), 1.7e308);
     EXPECT_EQ(join.Start.x, 7);
-    EXPECT_DOUBLE_EQ(x.GetDistance(TestPolyLine{{{1, 4}, {3, 2}, {5, 3}}, true}, &join), 2);
+    const DPoint tri[] = {{1, 4}, {3, 2}, {5, 3}};
+    EXPECT_DOUBLE_EQ(x.GetDistance(CDtPolyLine(tri, 3, 1), &join), 2);
     EXPECT_DOUBLE_EQ(join.End.x, 3);
-    EXPECT_EQ(x.GetDistance(TestPolyLine{{{1, 4}, {3, -2}}, false}, &join), 0);
+    const DPoint across[] = {{1, 4}, {3, -2}};
+    EXPECT_EQ(x.GetDistance(CDtPolyLine(across, 2, 0), &join), 0);
 }
 
 // Against a dense sampling of the curve: no sampled point lies nearer, and the join links

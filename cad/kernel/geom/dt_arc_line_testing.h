@@ -1,0 +1,184 @@
+// Test helpers for the arc-line chains: a chain class that opens the protected steps, chains
+// from item lists, and the real shapes of testdata/arc_line_shapes.txt (bulge polylines of
+// the librecad-data part library and of DXF files written by ezdxf, with ezdxf's arcs,
+// lengths, boxes, signed areas and points on the shapes).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/geom/dt_arc_line.h"
+
+namespace cad::geom::testing {
+
+class TestChain : public CDtArcLine {
+public:
+    TestChain() = default;
+    TestChain(const CDtArcLine& c) : CDtArcLine(c) {}
+    using CDtArcLine::AddArc;
+    using CDtArcLine::ArcToTangent;
+    using CDtArcLine::CheckCrossAngle;
+    using CDtArcLine::CheckCrossAngle2;
+    using CDtArcLine::ClosseCloseDelete;
+    using CDtArcLine::CutElem;
+    using CDtArcLine::FindLengthElem;
+    using CDtArcLine::FindSelfCrossElem;
+    using CDtArcLine::GetNextIndex;
+    using CDtArcLine::GetPrevIndex;
+    using CDtArcLine::GetTangentAngle;
+    using CDtArcLine::OffsetFirstCheck;
+    using CDtArcLine::pFindCrossElem;
+    using CDtArcLine::SetTipPointClosed;
+    using CDtArcLine::SortCrossPoint;
+    using CDtArcLine::TurnArcArray;
+    using CDtArcLine::TurnArcArrayPack;
+    using CDtArcLine::TurnArcPointAdd;
+    using CDtArcLine::UpdateEndPoint;
+    using _FindLength = CDtArcLine::_FindLength;
+};
+
+// A chain of the given items; a closed one keeps item 0's Radius for its closing piece.
+inline TestChain Chain(std::initializer_list<ArcLine> items, bool closed = false) {
+    TestChain c;
+    for (const ArcLine& it : items) c.AddDt(it);
+    if (closed) c.SetClose(1, items.begin()->Radius);
+    return c;
+}
+
+// Item i of the chain.
+inline ArcLine At(const CDtArcLine& c, int i) {
+    ArcLine it;
+    c.GetDt(i, &it);
+    return it;
+}
+
+// The point of the circle of radius r about the origin at deg degrees.
+inline DPoint OnCircle(double r, double deg) {
+    return DPoint{r * std::cos(deg * M_PI / 180.0), r * std::sin(deg * M_PI / 180.0)};
+}
+
+inline void ExpectPoint(const DPoint& p, double x, double y, double tol = 1e-9) {
+    EXPECT_NEAR(p.x, x, tol);
+    EXPECT_NEAR(p.y, y, tol);
+}
+
+// Two arcs on the circle about (cx, cy), running the same way.
+inline void ExpectOneCircle(const DtArc& a, const DtArc& b, double cx, double cy) {
+    ExpectPoint(a.Center, cx, cy);
+    ExpectPoint(b.Center, cx, cy);
+    EXPECT_EQ(a.R, b.R);
+    EXPECT_EQ(a.Condition & kDtClockwise, b.Condition & kDtClockwise);
+}
+
+struct ShapeSegment {
+    bool arc = false;
+    DPoint centre{};
+    double r = 0.0;
+    double a0 = 0.0;  // counter-clockwise from a0 to a1, degrees
+    double a1 = 0.0;
+    double bulge = 0.0;
+};
+
+struct Shape {
+    std::string name;
+    bool closed = false;
+    std::vector<DPoint> vertices;
+    std::vector<ShapeSegment> segments;
+    double length = 0.0;
+    DRect box{};
+    double area = 0.0;
+    std::vector<DPoint> samples;
+};
+
+inline std::vector<Shape> LoadShapes() {
+    std::ifstream in(VT_TESTDATA_DIR "/arc_line_shapes.txt");
+    if (!in) throw std::runtime_error("arc_line_shapes.txt missing");
+    std::vector<Shape> shapes;
+    Shape cur;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string key;
+        s >> key;
+        if (key == "shape") {
+            int closed = 0;
+            int n = 0;
+            cur = Shape{};
+            s >> cur.name >> closed >> n;
+            cur.closed = closed != 0;
+        } else if (key == "v") {
+            DPoint p;
+            double bulge;
+            s >> p.x >> p.y >> bulge;
+            cur.vertices.push_back(p);
+        } else if (key == "line") {
+            cur.segments.push_back(ShapeSegment{});
+        } else if (key == "arc") {
+            ShapeSegment g;
+            g.arc = true;
+            s >> g.centre.x >> g.centre.y >> g.r >> g.a0 >> g.a1 >> g.bulge;
+            cur.segments.push_back(g);
+        } else if (key == "length") {
+            s >> cur.length;
+        } else if (key == "bbox") {
+            s >> cur.box.Min.x >> cur.box.Min.y >> cur.box.Max.x >> cur.box.Max.y;
+        } else if (key == "area") {
+            s >> cur.area;
+        } else if (key == "sample") {
+            DPoint p;
+            s >> p.x >> p.y;
+            cur.samples.push_back(p);
+        } else if (key == "end") {
+            shapes.push_back(cur);
+        }
+    }
+    if (shapes.size() < 8) throw std::runtime_error("arc_line_shapes.txt is short");
+    return shapes;
+}
+
+// The shape as a chain: each bulge arc goes in through AddArc (split in two above a half
+// circle), a closed shape is closed by SetClose on its repeated first point.
+inline TestChain BuildChain(const Shape& sh) {
+    TestChain c;
+    c.AddPoint(&sh.vertices[0], 0.0);
+    const std::size_t n = sh.vertices.size();
+    for (std::size_t i = 0; i < sh.segments.size(); ++i) {
+        const ShapeSegment& g = sh.segments[i];
+        const DPoint end = sh.vertices[(i + 1) % n];
+        if (!g.arc) {
+            c.AddPoint(&end, 0.0);
+            continue;
+        }
+        DtArc a{};
+        a.Center = g.centre;
+        a.R = g.r;
+        if (g.bulge > 0.0) {
+            a.As = g.a0;
+            a.Ae = g.a1;
+            a.Condition = 0;
+        } else {
+            a.As = g.a1;
+            a.Ae = g.a0;
+            a.Condition = kDtClockwise;
+        }
+        c.AddArc(&a);
+        // AddArc writes the end from the angles; the vertex itself is the shape's.
+        DPoint last;
+        double r;
+        c.GetPoint(c.GetCount() - 1, &last, &r);
+        ExpectPoint(last, end.x, end.y, 1e-9);
+        EXPECT_EQ(r, g.bulge > 0.0 ? -g.r : g.r);
+        c.SetPoint(c.GetCount() - 1, &end, r);
+    }
+    if (sh.closed) c.SetClose(1, 0.0);
+    return c;
+}
+
+}  // namespace cad::geom::testing
