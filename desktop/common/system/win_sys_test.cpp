@@ -15,19 +15,7 @@
 
 namespace {
 
-// Sets an environment variable for the scope, and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using platform::files::ScopedEnv;
 
 TEST(WinSys, CommandLinesQuoteEveryArgument) {
     struct Case {
