@@ -1,10 +1,14 @@
 #include "platform/mfc/file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/mfc/exceptions.h"
+
+VT_IMPLEMENT_DYNAMIC(CFile, CObject)
+VT_IMPLEMENT_DYNAMIC(CMemFile, CFile)
 
 std::uint64_t CFile::GetPosition() const {
     throw CNotSupportedException();
@@ -32,20 +36,43 @@ CMemFile::CMemFile(std::uint8_t* buffer, unsigned bufferSize, unsigned growBytes
     Attach(buffer, bufferSize, growBytes);
 }
 
+// A derived file's hooks are gone by now: its own destructor gives up what it holds.
 CMemFile::~CMemFile() {
-    Free();
+    FreeBuffer();
 }
 
-void CMemFile::Free() {
-    if (m_bOwnsBuffer) std::free(m_lpBuffer);
+std::uint8_t* CMemFile::Alloc(std::size_t bytes) {
+    return static_cast<std::uint8_t*>(std::malloc(bytes));
+}
+
+std::uint8_t* CMemFile::Realloc(std::uint8_t* buffer, std::size_t bytes) {
+    if (m_bAutoDelete) return static_cast<std::uint8_t*>(std::realloc(buffer, bytes));
+    // The caller's buffer is neither reallocated nor freed: the file moves to its own.
+    std::uint8_t* own = Alloc(bytes);
+    if (own == nullptr) return nullptr;
+    if (m_nFileSize > 0) Memcpy(own, buffer, m_nFileSize);
+    m_bAutoDelete = true;
+    return own;
+}
+
+std::uint8_t* CMemFile::Memcpy(std::uint8_t* dest, const std::uint8_t* src, std::size_t bytes) {
+    return static_cast<std::uint8_t*>(std::memcpy(dest, src, bytes));
+}
+
+void CMemFile::Free(std::uint8_t* buffer) {
+    std::free(buffer);
+}
+
+void CMemFile::FreeBuffer() {
+    if (m_lpBuffer != nullptr && m_bAutoDelete) Free(m_lpBuffer);
     m_lpBuffer = nullptr;
-    m_bOwnsBuffer = true;
+    m_bAutoDelete = true;
 }
 
 void CMemFile::Attach(std::uint8_t* buffer, unsigned bufferSize, unsigned growBytes) {
-    Free();
+    FreeBuffer();
     m_lpBuffer = buffer;
-    m_bOwnsBuffer = false;
+    m_bAutoDelete = false;
     m_nBufferSize = buffer != nullptr ? bufferSize : 0;
     m_nGrowBytes = growBytes;
     m_nPosition = 0;
@@ -55,7 +82,7 @@ void CMemFile::Attach(std::uint8_t* buffer, unsigned bufferSize, unsigned growBy
 std::uint8_t* CMemFile::Detach() {
     std::uint8_t* buffer = m_lpBuffer;
     m_lpBuffer = nullptr;
-    m_bOwnsBuffer = true;
+    m_bAutoDelete = true;
     m_nBufferSize = 0;
     m_nFileSize = 0;
     m_nPosition = 0;
@@ -63,7 +90,7 @@ std::uint8_t* CMemFile::Detach() {
 }
 
 void CMemFile::Close() {
-    Free();
+    FreeBuffer();
     m_nGrowBytes = 0;
     m_nPosition = 0;
     m_nBufferSize = 0;
@@ -78,17 +105,9 @@ void CMemFile::GrowFile(std::size_t newLength) {
         if (size > SIZE_MAX - m_nGrowBytes) throw CMemoryException();
         size += m_nGrowBytes;
     }
-    std::uint8_t* grown;
-    if (m_bOwnsBuffer) {
-        grown = static_cast<std::uint8_t*>(std::realloc(m_lpBuffer, size));
-    } else {
-        // The caller's buffer is neither reallocated nor freed: the file moves to its own.
-        grown = static_cast<std::uint8_t*>(std::malloc(size));
-        if (grown != nullptr && m_nFileSize > 0) std::memcpy(grown, m_lpBuffer, m_nFileSize);
-    }
+    std::uint8_t* grown = m_lpBuffer == nullptr ? Alloc(size) : Realloc(m_lpBuffer, size);
     if (grown == nullptr) throw CMemoryException();
     m_lpBuffer = grown;
-    m_bOwnsBuffer = true;
     m_nBufferSize = size;
 }
 
@@ -125,19 +144,20 @@ void CMemFile::SetLength(std::uint64_t newLength) {
 unsigned CMemFile::Read(void* buffer, unsigned count) {
     if (count == 0 || m_nPosition >= m_nFileSize) return 0;
     const std::size_t n = std::min<std::size_t>(count, m_nFileSize - m_nPosition);
-    std::memcpy(buffer, m_lpBuffer + m_nPosition, n);
+    Memcpy(static_cast<std::uint8_t*>(buffer), m_lpBuffer + m_nPosition, n);
     m_nPosition += n;
     return static_cast<unsigned>(n);
 }
 
 void CMemFile::Write(const void* buffer, unsigned count) {
     if (count == 0) return;
+    if (m_nPosition > SIZE_MAX - count) throw CMemoryException();
     GrowFile(m_nPosition + count);
     // Bytes between the old end and a position sought beyond it read as zeros.
     if (m_nPosition > m_nFileSize) {
         std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
     }
-    std::memcpy(m_lpBuffer + m_nPosition, buffer, count);
+    Memcpy(m_lpBuffer + m_nPosition, static_cast<const std::uint8_t*>(buffer), count);
     m_nPosition += count;
     if (m_nPosition > m_nFileSize) m_nFileSize = m_nPosition;
 }

@@ -6,12 +6,15 @@
 // buffer cannot grow raises CMemoryException.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/mfc/object.h"
 
 class CFile : public CObject {
+    VT_DECLARE_DYNAMIC(CFile)
+
 public:
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 
@@ -40,7 +43,13 @@ protected:
     std::string m_strFileName;
 };
 
+// The file's bytes live wherever its memory hooks put them: Alloc, Realloc and Free
+// manage the buffer (malloc, realloc and free here), Memcpy moves bytes in and out of it
+// and GrowFile makes it large enough, so that a derived class keeps the bytes elsewhere
+// by overriding them. A hook that returns null makes the file raise CMemoryException.
 class CMemFile : public CFile {
+    VT_DECLARE_DYNAMIC(CMemFile)
+
 public:
     // A file that grows in steps of growBytes (callers use 32, 256 or 1024).
     explicit CMemFile(unsigned growBytes = 1024);
@@ -61,20 +70,34 @@ public:
     std::uint64_t GetLength() const override { return m_nFileSize; }
     unsigned Read(void* buffer, unsigned count) override;
     void Write(const void* buffer, unsigned count) override;
+    // Frees a buffer of the file's own through Free and leaves the file empty, unable to
+    // grow until it is attached again.
     void Close() override;
     void Abort() override { Close(); }
 
     // The file's bytes (GetLength() of them); null for a file that never held any.
     const std::uint8_t* GetData() const { return m_lpBuffer; }
 
-private:
-    void GrowFile(std::size_t newLength);
-    void Free();
+protected:
+    // A new buffer of `bytes`, or null.
+    virtual std::uint8_t* Alloc(std::size_t bytes);
+    // The buffer grown to `bytes` with its contents kept, or null (the old buffer then
+    // stays the file's). A caller's buffer is not reallocated: the file's bytes move to a
+    // new buffer of its own (from Alloc, copied with Memcpy), which the file then frees.
+    virtual std::uint8_t* Realloc(std::uint8_t* buffer, std::size_t bytes);
+    virtual std::uint8_t* Memcpy(std::uint8_t* dest, const std::uint8_t* src, std::size_t bytes);
+    virtual void Free(std::uint8_t* buffer);
+    // Makes the buffer at least newLength bytes, in whole growth steps from its size:
+    // through Alloc when the file has none yet, else through Realloc.
+    virtual void GrowFile(std::size_t newLength);
 
     std::size_t m_nGrowBytes;
     std::size_t m_nPosition = 0;
     std::size_t m_nBufferSize = 0;
     std::size_t m_nFileSize = 0;
     std::uint8_t* m_lpBuffer = nullptr;
-    bool m_bOwnsBuffer = true;  // allocated with malloc by the file itself
+    bool m_bAutoDelete = true;  // the buffer is the file's own: Close frees it
+
+private:
+    void FreeBuffer();
 };

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/mfc/exceptions.h"
 
@@ -76,6 +78,126 @@ TEST(MemFile, AGrowingCallerBufferIsCopiedNotReallocated) {
     EXPECT_EQ(std::memcmp(own, "abcdefgh", 8), 0);
     std::free(own);  // a detached buffer of the file's own belongs to the caller
     EXPECT_EQ(f.GetData(), nullptr);
+}
+
+// A memory file that notes each call of its memory hooks and can refuse memory, as a file
+// that keeps its bytes elsewhere would.
+class CCountingMemFile : public CMemFile {
+public:
+    using CMemFile::CMemFile;
+
+    std::vector<std::string> calls;
+    std::vector<const std::uint8_t*> freed;
+    bool refuse = false;
+
+protected:
+    std::uint8_t* Alloc(std::size_t bytes) override {
+        calls.push_back("Alloc " + std::to_string(bytes));
+        return refuse ? nullptr : CMemFile::Alloc(bytes);
+    }
+    std::uint8_t* Realloc(std::uint8_t* buffer, std::size_t bytes) override {
+        calls.push_back("Realloc " + std::to_string(bytes));
+        return refuse ? nullptr : CMemFile::Realloc(buffer, bytes);
+    }
+    std::uint8_t* Memcpy(std::uint8_t* dest, const std::uint8_t* src, std::size_t bytes) override {
+        calls.push_back("Memcpy " + std::to_string(bytes));
+        return CMemFile::Memcpy(dest, src, bytes);
+    }
+    void Free(std::uint8_t* buffer) override {
+        calls.push_back("Free");
+        freed.push_back(buffer);
+        CMemFile::Free(buffer);
+    }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(MemFile, GrowthWritesReadsAndCloseGoThroughTheHooks) {
+    CCountingMemFile f(32);
+    const std::string text(140, 'q');
+    f.Write(text.data(), 10);
+    f.Write(text.data(), 30);   // 40 bytes: a second step
+    f.Write(text.data(), 100);  // 140 bytes: three steps more at once
+    f.Seek(1, CFile::begin);    // within the buffer: no hook
+    EXPECT_EQ(f.calls, (Calls{"Alloc 32", "Memcpy 10", "Realloc 64", "Memcpy 30", "Realloc 160",
+                              "Memcpy 100"}));
+    char back[5];
+    EXPECT_EQ(f.Read(back, 5), 5u);
+    EXPECT_EQ(f.calls.back(), "Memcpy 5");
+    EXPECT_EQ(Contents(f), text);
+
+    f.calls.clear();
+    f.SetLength(200);  // zeros need no copy, only room
+    EXPECT_EQ(f.calls, (Calls{"Realloc 224"}));
+    const std::uint8_t* buffer = f.GetData();
+    f.calls.clear();
+    f.Close();
+    EXPECT_EQ(f.calls, (Calls{"Free"}));
+    EXPECT_EQ(f.freed, (std::vector<const std::uint8_t*>{buffer}));
+    EXPECT_EQ(f.GetData(), nullptr);
+    EXPECT_EQ(f.GetLength(), 0u);
+}
+
+TEST(MemFile, AHookWithoutMemoryRaisesAndKeepsTheFile) {
+    CCountingMemFile f(16);
+    f.refuse = true;
+    EXPECT_THROW(f.Write("abc", 3), CMemoryException);
+    EXPECT_EQ(f.GetLength(), 0u);
+    EXPECT_EQ(f.GetData(), nullptr);
+    EXPECT_EQ(f.calls, (Calls{"Alloc 16"}));  // nothing copied
+
+    f.refuse = false;
+    f.Write("abc", 3);
+    const std::uint8_t* buffer = f.GetData();
+    f.refuse = true;
+    const std::string more(20, 'x');
+    EXPECT_THROW(f.Write(more.data(), 20), CMemoryException);
+    EXPECT_THROW(f.Seek(40, CFile::begin), CMemoryException);
+    EXPECT_THROW(f.SetLength(17), CMemoryException);
+    EXPECT_EQ(f.GetData(), buffer);
+    EXPECT_EQ(f.GetPosition(), 3u);
+    EXPECT_EQ(Contents(f), "abc");
+}
+
+TEST(MemFile, ACallerBufferIsCopiedThroughTheHooksAndNeverFreed) {
+    std::uint8_t buf[4] = {};
+    {
+        CCountingMemFile f(buf, 4, 16);
+        f.Write("abc", 3);
+        f.Write("defgh", 5);
+        // The base's Realloc moves the bytes to a buffer of the file's own.
+        // Its steps count from the caller's 4 bytes.
+        EXPECT_EQ(f.calls, (Calls{"Memcpy 3", "Realloc 20", "Alloc 20", "Memcpy 3", "Memcpy 5"}));
+        EXPECT_EQ(Contents(f), "abcdefgh");
+        f.calls.clear();
+        f.Write("ijklmnopqrstu", 13);  // the buffer is the file's now: reallocated
+        EXPECT_EQ(f.calls, (Calls{"Realloc 36", "Memcpy 13"}));
+        EXPECT_EQ(Contents(f), "abcdefghijklmnopqrstu");
+        f.Close();
+        ASSERT_EQ(f.freed.size(), 1u);
+        EXPECT_NE(f.freed[0], buf);
+    }
+    CCountingMemFile fixed(buf, 4);
+    fixed.Close();
+    EXPECT_TRUE(fixed.freed.empty());
+}
+
+TEST(File, RunTimeClasses) {
+    CMemFile mem;
+    EXPECT_EQ(mem.GetRuntimeClass(), VT_RUNTIME_CLASS(CMemFile));
+    EXPECT_TRUE(mem.IsKindOf(VT_RUNTIME_CLASS(CFile)));
+    EXPECT_TRUE(mem.IsKindOf(VT_RUNTIME_CLASS(CObject)));
+    CFile file;
+    EXPECT_EQ(file.GetRuntimeClass(), VT_RUNTIME_CLASS(CFile));
+    EXPECT_FALSE(file.IsKindOf(VT_RUNTIME_CLASS(CMemFile)));
+    EXPECT_FALSE(mem.IsSerializable());
+
+    const CRuntimeClass* byName = CRuntimeClass::FromName("CMemFile");
+    ASSERT_EQ(byName, VT_RUNTIME_CLASS(CMemFile));
+    EXPECT_EQ(byName->m_pBaseClass, VT_RUNTIME_CLASS(CFile));
+    EXPECT_EQ(byName->CreateObject(), nullptr);  // run-time information only
+    ASSERT_EQ(CRuntimeClass::FromName("CFile"), VT_RUNTIME_CLASS(CFile));
+    EXPECT_EQ(VT_RUNTIME_CLASS(CFile)->m_pBaseClass, VT_RUNTIME_CLASS(CObject));
 }
 
 TEST(File, TheBaseHoldsNoFile) {

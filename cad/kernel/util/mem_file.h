@@ -30,10 +30,11 @@ public:
     ~CQoMemFile() override;
 
     // Remembers the store; a store that is given becomes the file: position 0, buffer
-    // size and length the store's used size. A store attached before is detached first.
+    // size and length the store's used size, buffer its base pointer, which the file
+    // never frees. A store attached before is detached first.
     void Attach(CQoVirtualMem* mem);
     // With a store attached: its used size becomes the file's length, and it is returned
-    // and forgotten. Null otherwise.
+    // and forgotten; the file is then an empty memory file. Null otherwise.
     CQoVirtualMem* Detach();
     CQoVirtualMem* GetAttached() const { return m_pMem; }
 
@@ -41,15 +42,10 @@ public:
     void SetFilePath(const char* name);
     void SetFilePath(const std::string& path) override { m_strFileName = path; }
 
-    std::uint64_t GetPosition() const override;
-    std::uint64_t Seek(std::int64_t offset, unsigned from) override;
     void SetLength(std::uint64_t newLength) override;
-    std::uint64_t GetLength() const override;
-    unsigned Read(void* buffer, unsigned count) override;
     void Write(const void* buffer, unsigned count) override;
     // With a store attached: Detach. Otherwise the memory file's Close.
     void Close() override;
-    void Abort() override { Close(); }
 
     // Reads one line from memory at *cursor, examining the bytes up to and including
     // last: the bytes before the first CR or LF (never a trail byte) go to `line`, and the
@@ -58,21 +54,17 @@ public:
     static int ReadString(CString& line, unsigned char** cursor, unsigned char* last);
 
 protected:
-    // The buffer of an attached store at `bytes`: the store's used size becomes `bytes`
-    // (it grows) and its base pointer, which may have moved, is returned; null when it
-    // cannot grow.
-    virtual std::uint8_t* Alloc(std::size_t bytes);
-    virtual std::uint8_t* Realloc(std::uint8_t* buffer, std::size_t bytes);
+    // With a store attached: the store's used size becomes `bytes` (it grows) and its
+    // base pointer, which may have moved, is returned; null when it cannot grow.
+    std::uint8_t* Alloc(std::size_t bytes) override;
+    std::uint8_t* Realloc(std::uint8_t* buffer, std::size_t bytes) override;
+    // With a store attached: the store's used size becomes 0.
+    void Free(std::uint8_t* buffer) override;
 
 private:
-    // The store's buffer made at least `length` bytes, in steps of kGrowBytes.
-    void GrowFile(std::size_t length);
-    // Raises CFileException accessDenied for a store over a file mapped read-only.
-    void CheckWritable() const;
+    // Raises CFileException accessDenied before a store over a file mapped read-only
+    // takes bytes up to `end`.
+    void CheckWritable(std::size_t end);
 
     CQoVirtualMem* m_pMem = nullptr;
-    std::uint8_t* m_pBuffer = nullptr;  // the store's base pointer
-    std::size_t m_nBufferSize = 0;
-    std::size_t m_nFileSize = 0;
-    std::size_t m_nPosition = 0;
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,44 @@ TEST(CQoMemFile, WithoutAStoreItIsAMemoryFile) {
     EXPECT_THROW(file.SetFilePath(static_cast<const char*>(nullptr)), CInvalidArgException);
     file.SetFilePath("memo");
     EXPECT_EQ(file.GetFilePath(), "memo");
+}
+
+TEST(CQoMemFile, IsAMemoryFileByItsRunTimeClassAndIsMadeByName) {
+    const CRuntimeClass* byName = CRuntimeClass::FromName("CQoMemFile");
+    ASSERT_EQ(byName, VT_RUNTIME_CLASS(CQoMemFile));
+    EXPECT_EQ(byName->m_pBaseClass, VT_RUNTIME_CLASS(CMemFile));
+    std::unique_ptr<CObject> made(byName->CreateObject());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetRuntimeClass(), VT_RUNTIME_CLASS(CQoMemFile));
+    for (const CRuntimeClass* base :
+         {VT_RUNTIME_CLASS(CMemFile), VT_RUNTIME_CLASS(CFile), VT_RUNTIME_CLASS(CObject)}) {
+        EXPECT_TRUE(made->IsKindOf(base)) << base->m_lpszClassName;
+    }
+    // Made by name it is a plain memory file that grows in steps of 1024.
+    auto* file = static_cast<CQoMemFile*>(made.get());
+    EXPECT_EQ(file->GetAttached(), nullptr);
+    file->Write("x", 1);
+    EXPECT_EQ(file->GetLength(), 1u);
+}
+
+TEST(CQoMemFile, AttachingGivesUpTheHeapBytesForTheStores) {
+    CQoVirtualMem store;
+    ASSERT_TRUE(store.SetSize(3));
+    std::memcpy(store.GetBasePtr(), "abc", 3);
+    CQoMemFile file;
+    file.Write("heap bytes", 10);
+    file.Attach(&store);
+    EXPECT_EQ(file.GetLength(), 3u);
+    EXPECT_EQ(file.GetPosition(), 0u);
+    char back[4] = {};
+    EXPECT_EQ(file.Read(back, 4), 3u);
+    EXPECT_STREQ(back, "abc");
+    file.Write("d", 1);
+    EXPECT_EQ(file.GetData(), store.GetBasePtr());
+    file.Abort();  // closes, and so detaches
+    EXPECT_EQ(file.GetAttached(), nullptr);
+    EXPECT_EQ(store.GetSize(), 4u);
+    EXPECT_EQ(std::string(static_cast<const char*>(store.GetBasePtr()), 4), "abcd");
 }
 
 TEST(CQoMemFile, ReadsLinesFromMemory) {
