@@ -182,6 +182,10 @@ int CDtPolyLineArray::CrossDivide(CDtPolyLineArray* arr, CDtPolyLine* pl, CDPoin
                 } else {
                     cur = arr->GetNextPolyLine(&x);
                 }
+            } else if (!keeping) {
+                // A cut at the start of pl while dropping: the kept stretch starts there
+                // (there is no polyline yet to keep into).
+                cur = arr->GetNextPolyLine(&x);
             }
             keeping = !keeping;
             last = x;

@@ -102,6 +102,8 @@ TEST(CDtPolyLineArray, CrossDivide) {
     const Case cases[] = {
         {{{0, 0}, {10, 0}}, 0, {{4, 0}}, 1, {{{0, 0}, {4, 0}}}, {0}},
         {{{0, 0}, {10, 0}}, 0, {{4, 0}}, 0, {{{4, 0}, {10, 0}}}, {0}},
+        // A cut at the start point while dropping: the kept stretch starts there.
+        {{{0, 0}, {10, 0}}, 0, {{0, 0}, {4, 0}}, 0, {{{0, 0}, {4, 0}}}, {0}},
         {{{0, 0}, {10, 0}, {10, 10}},
          0,
          {{2, 0}, {8, 0}, {10, 5}},
