@@ -78,8 +78,8 @@ int CDtArcLine::IsCircle() const {
     if (m_nClose && n == 2) {
         const ArcLine& a = Item(0);
         const ArcLine& b = Item(1);
-        // Two half circles.
-        if (ZERO(a.Radius - b.Radius) &&
+        // Two half circles (a Radius of 0 is two straight pieces over one point).
+        if (!ZERO(a.Radius) && ZERO(a.Radius - b.Radius) &&
             ZERO(2.0 * std::fabs(a.Radius) - cad::calc::Distance(a.Point, b.Point))) {
             return 1;
         }

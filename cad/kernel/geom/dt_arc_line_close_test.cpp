@@ -125,6 +125,11 @@ TEST(CDtArcLineClose, CopyInsertAndAppend) {
 TEST(CDtArcLineClose, CircleTest) {
     EXPECT_EQ(Chain({{{1, 0}, 1}, {{-1, 0}, 1}}, true).IsCircle(), 1);
     EXPECT_EQ(Chain({{{1, 0}, 1}, {{-1, 0}, -1}}, true).IsCircle(), 0);
+    // Two straight pieces of no length over one repeated point are no circle.
+    TestChain dot = Chain({{{1, 1}, 0}, {{2, 1}, 0}}, true);
+    dot.SetPoint(1, &(const DPoint&)DPoint{1, 1}, 0.0);
+    ASSERT_EQ(dot.GetCount(), 2);
+    EXPECT_EQ(dot.IsCircle(), 0);
     const TestChain quarters = Chain({{OnCircle(2, 0), -2},
                                       {OnCircle(2, 90), -2},
                                       {OnCircle(2, 180), -2},

@@ -57,6 +57,14 @@ int CDtArcLine::ConvertRun(const DPoint* pts, int n, bool closed, double tol) {
     if (tol <= 0.0) tol = qoCalErrDistGet();
     const Points p{pts, n, closed};
     const int last = p.Last();
+    // SetClose leaves a chain that is closed already (one converted into before) as it is;
+    // it is opened first so that this run's closing piece is the one stored.
+    const auto closeRun = [this](double radius) {
+        const int was = m_nClose;
+        m_nClose = 0;
+        SetClose(1, radius);
+        if (m_nClose == 0) m_nClose = was;
+    };
     AddPoint(&p[0], 0.0);
     int p0 = 0;  // the last point stored
     while (p0 + 2 <= last) {
@@ -68,10 +76,10 @@ int CDtArcLine::ConvertRun(const DPoint* pts, int n, bool closed, double tol) {
             // The window ends with point 0: the chain closes, through the arc when it is at
             // most a half circle, else straight after p1.
             if (isArc && !AboveHalf(arc)) {
-                SetClose(1, SignedRadius(arc));
+                closeRun(SignedRadius(arc));
             } else {
                 AddPoint(&p[i1], 0.0);
-                SetClose(1, 0.0);
+                closeRun(0.0);
             }
             return 1;
         }
@@ -104,13 +112,13 @@ int CDtArcLine::ConvertRun(const DPoint* pts, int n, bool closed, double tol) {
     if (p0 + 1 <= last) {
         if (p.closed) {
             // Only point 0 is left: a straight closing piece.
-            SetClose(1, 0.0);
+            closeRun(0.0);
             return 1;
         }
         AddPoint(&p[p0 + 1], 0.0);
     }
     // An arc grown up to point 0 ends the chain where it starts: it becomes the closing piece.
-    if (p.closed && p0 == last) SetClose(1, 0.0);
+    if (p.closed && p0 == last) closeRun(0.0);
     return 1;
 }
 

@@ -139,6 +139,19 @@ TEST(CDtArcLineConvert, ClosedPolylines) {
     DPoint a, b;
     ASSERT_EQ(open.GetTipPoint(&a, &b), 1);
     ExpectPoint(a, b.x, b.y);
+
+    // A chain that is closed already gets the same closing piece as a new one: the closing
+    // arc of the last window, the arc grown up to point 0, the straight closing piece.
+    const CDtPolyLine closing[] = {Poly({{0, 0}, {4, 0}, {8, 0}, {6, 3}}, 1), Poly(ring, 1),
+                                   Poly({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, 1)};
+    for (const CDtPolyLine& pl : closing) {
+        TestChain fresh;
+        ASSERT_EQ(fresh.Convert(pl, 1e-9, 0.0), 1);
+        TestChain reused = Chain({{{9, 9}, 0}, {{10, 9}, 0}, {{10, 10}, 0}}, true);
+        ASSERT_EQ(reused.Convert(pl, 1e-9, 0.0), 1);
+        EXPECT_EQ(reused, fresh) << pl.GetCount();
+        EXPECT_NEAR(reused.GetLength(), fresh.GetLength(), 1e-12) << pl.GetCount();
+    }
 }
 
 TEST(CDtArcLineConvert, RealShapesSampledAndFittedAgain) {
