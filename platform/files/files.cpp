@@ -1,5 +1,7 @@
 #include "platform/files/files.h"
 
+#include "platform/files/civil_days.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -157,28 +159,6 @@ struct timespec TimespecOf(FILETIME time) {
                                     kSecondsFrom1601To1970);
     ts.tv_nsec = static_cast<long>((ticks % kTicksPerSecond) * 100);
     return ts;
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& year, unsigned& month, unsigned& day) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = doy - (153 * mp + 2) / 5 + 1;
-    month = mp < 10 ? mp + 3 : mp - 9;
-    year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
 }
 
 const std::int64_t kDateTimeEpochDays = DaysFromCivil(1899, 12, 30);
@@ -567,9 +547,7 @@ double FileTimeToDateTime(FILETIME time) {
     struct tm local;
     if (!localtime_r(&ts.tv_sec, &local)) return 0;
     const std::int64_t days =
-        DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                      static_cast<unsigned>(local.tm_mday)) -
-        kDateTimeEpochDays;
+        DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) - kDateTimeEpochDays;
     const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                            static_cast<double>(ts.tv_nsec) / 1e9;
     const double fraction = seconds / 86400.0;
@@ -585,13 +563,12 @@ FILETIME DateTimeToFileTime(double dateTime) {
         milliseconds -= 86400000;
         ++days;
     }
-    int year;
-    unsigned month, day;
+    int year, month, day;
     CivilFromDays(days + kDateTimeEpochDays, year, month, day);
     struct tm local = {};
     local.tm_year = year - 1900;
-    local.tm_mon = static_cast<int>(month) - 1;
-    local.tm_mday = static_cast<int>(day);
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
     local.tm_hour = static_cast<int>(milliseconds / 3600000);
     local.tm_min = static_cast<int>(milliseconds / 60000 % 60);
     local.tm_sec = static_cast<int>(milliseconds / 1000 % 60);
