@@ -6,6 +6,7 @@
 
 #include "desktop/common/base/kstring.h"
 #include "platform/text/text.h"
+#include "platform/text/width.h"
 
 namespace {
 
@@ -98,42 +99,19 @@ char NarrowAlnumOf(const Char& ch) {
     return 0;
 }
 
-// Full-width forms of the half-width katakana 0xA1-0xDF, as JIS X 0201 maps to
-// JIS X 0208; the lone marks get the forms chosen for them.
+// Full-width forms of the half-width katakana 0xA1-0xDF: the code page's own
+// (_mbbtombc), except that a lone "ﾟ" becomes the degree sign.
 constexpr std::uint8_t kKanaFirst = 0xA1;
-constexpr std::uint8_t kVoicedMark = 0xDE;      // ﾞ
 constexpr std::uint8_t kSemiVoicedMark = 0xDF;  // ﾟ
-constexpr std::array<std::uint16_t, 63> kKanaToWide = {
-    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342,  // ｡｢｣､･ｦｧｨ
-    0x8344, 0x8346, 0x8348, 0x8383, 0x8385, 0x8387, 0x8362, 0x815B,  // ｩｪｫｬｭｮｯｰ
-    0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A, 0x834C, 0x834E,  // ｱｲｳｴｵｶｷｸ
-    0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E,  // ｹｺｻｼｽｾｿﾀ
-    0x8360, 0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B, 0x836C,  // ﾁﾂﾃﾄﾅﾆﾇﾈ
-    0x836D, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A, 0x837D, 0x837E,  // ﾉﾊﾋﾌﾍﾎﾏﾐ
-    0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389, 0x838A,  // ﾑﾒﾓﾔﾕﾖﾗﾘ
-    0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x818B,          // ﾙﾚﾛﾜﾝﾞﾟ
-};
+constexpr std::uint16_t kDegreeSign = 0x818B;   // °
 
-constexpr std::uint16_t kWideVu = 0x8394;  // ヴ
+std::uint16_t KanaToWide(std::uint8_t kana) {
+    if (kana == kSemiVoicedMark) return kDegreeSign;
+    return static_cast<std::uint16_t>(platform::text::ToFullWidthChar(kana));
+}
 
 bool IsHalfWidthKana(const Char& ch) {
     return !ch.doubleByte && ch.Byte() >= kKanaFirst && ch.Byte() <= kSemiVoicedMark;
-}
-
-// The joined full-width character of a kana and a following mark, 0 when the pair has
-// none. ｶ-ﾄ and ﾊ-ﾎ have their voiced form right behind the plain one, and ﾊ-ﾎ their
-// semi-voiced form behind that.
-std::uint16_t JoinedKana(unsigned char kana, unsigned char mark) {
-    const bool voicedRow = kana >= 0xB6 && kana <= 0xC4;      // ｶ-ﾄ
-    const bool halfVoicedRow = kana >= 0xCA && kana <= 0xCE;  // ﾊ-ﾎ
-    const std::uint16_t plain = kKanaToWide[kana - kKanaFirst];
-    if (mark == kVoicedMark) {
-        if (kana == 0xB3) return kWideVu;  // ｳﾞ
-        if (voicedRow || halfVoicedRow) return static_cast<std::uint16_t>(plain + 1);
-    } else if (mark == kSemiVoicedMark && halfVoicedRow) {
-        return static_cast<std::uint16_t>(plain + 2);
-    }
-    return 0;
 }
 
 // Texts of the characters outside the standard set that get a plain replacement: runs
@@ -308,12 +286,13 @@ std::string NarrowKanaToWide(std::string_view text) {
             const unsigned char kana = static_cast<unsigned char>(pendingKana);
             pendingKana = -1;
             if (IsHalfWidthKana(ch)) {
-                if (const std::uint16_t joined = JoinedKana(kana, ch.Byte())) {
+                if (const std::uint16_t joined = static_cast<std::uint16_t>(
+                        platform::text::CombineVoiced(kana, ch.Byte()))) {
                     AppendCode(out, joined);
                     return;
                 }
             }
-            AppendCode(out, kKanaToWide[kana - kKanaFirst]);
+            AppendCode(out, KanaToWide(kana));
         }
         if (IsHalfWidthKana(ch)) {
             pendingKana = ch.Byte();
@@ -321,7 +300,7 @@ std::string NarrowKanaToWide(std::string_view text) {
             out.append(ch.bytes);
         }
     });
-    if (pendingKana >= 0) AppendCode(wide, kKanaToWide[pendingKana - kKanaFirst]);
+    if (pendingKana >= 0) AppendCode(wide, KanaToWide(static_cast<std::uint8_t>(pendingKana)));
     return wide;
 }
 
