@@ -344,10 +344,28 @@ struct TreeBuilder {
                 case XML_ENTITY_REF_NODE:
                     AddEntity(parent, cur);
                     break;
+                case XML_DTD_NODE:
+                    AddDocumentType(parent, cur);
+                    break;
                 default:
-                    break;  // DOCTYPE, declarations
+                    break;  // declarations
             }
         }
+    }
+
+    // The declaration is kept as libxml2 writes it back (identifiers and internal subset),
+    // so that a document saved again names its DTD as before.
+    void AddDocumentType(Node* parent, xmlNode* dtd) {
+        if (parent != document.root_) return;
+        xmlBuffer* buffer = xmlBufferCreate();
+        if (!buffer) return;
+        xmlNodeDump(buffer, dtd->doc, dtd, 0, 0);
+        std::string declaration = ToCp932(xmlBufferContent(buffer));
+        xmlBufferFree(buffer);
+        if (!Spend(declaration.size())) return;
+        Node* node = document.NewNode(NodeType::DocumentType, ToCp932(dtd->name));
+        node->value_ = std::move(declaration);
+        parent->Append(node);
     }
 
     // Only internal entities have content here: external ones are never loaded.
@@ -577,6 +595,9 @@ void WriteNode(const Node& node, std::string& out) {
             WriteParted(value, '-', '-', out);
             if (!value.empty() && value.back() == '-') out += ' ';
             out += "-->";
+            break;
+        case NodeType::DocumentType:
+            out += value;
             break;
         case NodeType::ProcessingInstruction:
             out += "<?";

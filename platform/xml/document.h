@@ -37,6 +37,7 @@ enum class NodeType : int {
     ProcessingInstruction = 7,
     Comment = 8,
     Document = 9,
+    DocumentType = 10,
 };
 
 class Document;
@@ -55,10 +56,11 @@ public:
 
     xml::NodeType NodeType() const { return type_; }
     // The tag of an element, the name of an attribute, the target of a processing
-    // instruction; "#text", "#cdata-section", "#comment" and "#document" for the others.
+    // instruction, the root name of a document type; "#text", "#cdata-section", "#comment" and "#document" for the others.
     const std::string& NodeName() const { return name_; }
     // The value of an attribute, text, CDATA section, comment or processing instruction;
-    // null for an element and the document.
+    // for a document type its declaration as saved ("<!DOCTYPE photodata SYSTEM
+    // "PHOTO05.DTD">"); null for an element and the document.
     const std::optional<std::string>& NodeValue() const { return value_; }
     // For an element or the document the texts and CDATA sections below it, joined in
     // document order; for any other node its value.
@@ -146,7 +148,7 @@ public:
     const ParseError& LastError() const { return error_; }
 
     // The document node: its children are the top-level comments, processing
-    // instructions and the document element.
+    // instructions, the document type declaration and the document element.
     Node* DocumentNode() { return root_; }
     const Node* DocumentNode() const { return root_; }
     Node* DocumentElement() const;
@@ -155,7 +157,7 @@ public:
     void Clear();
 
     // The document as saved: the declaration <?xml version="1.0" encoding="Shift_JIS"?>,
-    // then each top-level node, each followed by CR LF. Markup characters in texts and
+    // then each top-level node (the document type as it was read), each followed by CR LF. Markup characters in texts and
     // attribute values are escaped, and so are the line ends and tabs that loading would
     // not give back as they are; nothing is indented.
     std::string SaveToText() const;

@@ -50,12 +50,13 @@ TEST_P(IndexFile, LoadsWithItsTextsAsCp932) {
     ASSERT_TRUE(doc.LoadFromFile(std::string(VT_TESTDATA_DIR "/") + GetParam() + "/INDEX_C.XML"))
         << doc.LastError().reason;
 
-    // The stylesheet instruction and the element; the DOCTYPE is not a node.
+    // The document type, the stylesheet instruction and the element.
     const Node* top = doc.DocumentNode();
-    ASSERT_EQ(top->ChildNodes().size(), 2u);
-    EXPECT_EQ(top->ChildNodes()[0]->NodeType(), NodeType::ProcessingInstruction);
-    EXPECT_EQ(top->ChildNodes()[0]->NodeName(), "xml-stylesheet");
-    EXPECT_EQ(*top->ChildNodes()[0]->NodeValue(), "type=\"text/xsl\" href=\"INDE_C05.XSL\"");
+    ASSERT_EQ(top->ChildNodes().size(), 3u);
+    EXPECT_EQ(top->ChildNodes()[0]->NodeType(), NodeType::DocumentType);
+    EXPECT_EQ(top->ChildNodes()[1]->NodeType(), NodeType::ProcessingInstruction);
+    EXPECT_EQ(top->ChildNodes()[1]->NodeName(), "xml-stylesheet");
+    EXPECT_EQ(*top->ChildNodes()[1]->NodeValue(), "type=\"text/xsl\" href=\"INDE_C05.XSL\"");
 
     Node* root = doc.DocumentElement();
     ASSERT_NE(root, nullptr);
@@ -369,6 +370,35 @@ TEST(XmlSave, FileRoundTripIsByteExact) {
     ASSERT_TRUE(again.LoadFromFile(path)) << again.LastError().reason;
     ASSERT_EQ(again.SaveToFile(path), files::FileError::Ok);
     EXPECT_EQ(ReadBytes(fs::path(folder.path()) / u8"表ソ.xml"), saved);
+}
+
+// The document type is a top-level node of its own and is saved back as it was read, so
+// that a rewritten index still names its DTD.
+TEST(XmlSave, TheDocumentTypeDeclarationIsKept) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromFile(VT_TESTDATA_DIR "/with_dtd/INDEX_C.XML"));
+    ASSERT_GE(doc.DocumentNode()->ChildNodes().size(), 3u);
+    const Node* type = doc.DocumentNode()->ChildNodes()[0];
+    EXPECT_EQ(type->NodeType(), NodeType::DocumentType);
+    EXPECT_EQ(type->NodeName(), "constdata");
+    EXPECT_EQ(doc.DocumentElement()->NodeName(), "constdata");
+    const std::string saved = doc.SaveToText();
+    EXPECT_EQ(saved.substr(0, saved.find("<constdata ")),
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+              "<!DOCTYPE constdata SYSTEM \"INDE_C05.DTD\">\r\n"
+              "<?xml-stylesheet type=\"text/xsl\" href=\"INDE_C05.XSL\"?>\r\n");
+
+    // Public identifiers and an internal subset come back too, and load again the same.
+    const std::string subset = std::string(kDeclaration) +
+                               "<!DOCTYPE r PUBLIC \"-//X//DTD R//JA\" \"r.dtd\" [<!ENTITY e \"表\">]>"
+                               "<r>&e;</r>";
+    ASSERT_TRUE(doc.LoadFromMemory(subset));
+    EXPECT_EQ(doc.DocumentElement()->Text(), "表");
+    const std::string text = doc.SaveToText();
+    EXPECT_NE(text.find("<!DOCTYPE r PUBLIC \"-//X//DTD R//JA\" \"r.dtd\" ["), std::string::npos);
+    Document again;
+    ASSERT_TRUE(again.LoadFromText(text)) << again.LastError().reason;
+    EXPECT_EQ(again.SaveToText(), text);
 }
 
 TEST(XmlSave, ASectionHoldingTheEndMarkerIsSplit) {
