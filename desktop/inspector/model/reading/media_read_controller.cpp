@@ -1,0 +1,300 @@
+#include "desktop/inspector/model/reading/media_read_controller.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "desktop/common/files/file_tools.h"
+#include "desktop/common/files/xml_compare.h"
+#include "desktop/common/files/xml_utils.h"
+#include "desktop/common/system/zu_messages.h"
+#include "desktop/inspector/message_dlg.h"
+#include "desktop/inspector/model/program_utils.h"
+#include "desktop/inspector/model/reading/photo_xml_document.h"
+#include "platform/files/path.h"
+#include "platform/qt/qt_text.h"
+#include "platform/vcl/rtl/strings.h"
+#include "platform/xml/document.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using platform::xml::Document;
+using platform::xml::Node;
+
+constexpr char kMediaNumber[] = "メディア番号";
+constexpr char kMediaCount[] = "メディア総枚数";
+
+void Inform(const std::string& Text, ui::MessageType Type) {
+    ShowMessageDlg(Text, Type, ui::kOk, 0);
+}
+
+std::string WithSeparator(const std::string& Folder) {
+    return platform::files::HasTrailingSeparator(Folder) ? Folder : Folder + "/";
+}
+
+// The first element among the children of the document element; null when none.
+Node* FirstInfoElement(const Document& Index) {
+    const Node* root = Index.DocumentElement();
+    if (!root) return nullptr;
+    for (Node* child : root->ChildNodes()) {
+        if (child->NodeType() == platform::xml::NodeType::Element) return child;
+    }
+    return nullptr;
+}
+
+// Writes the document's XML text over the file, which may be read-only: through a
+// temporary file and a rename, with the Shift_JIS declaration and CP932 bytes.
+bool RewriteDocument(const Document& Doc, const std::string& Path) {
+    ClearReadOnly(Path);
+    vcl::TStringList lines;
+    lines.SetText(Doc.SaveToText());
+    try {
+        SaveStringsConverted(Path, lines);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TMediaReadController::TMediaReadController() : Merger(std::make_unique<TMediaMerger>()) {
+    Merger->OnFileCopied = [this](const std::string& FileName) { StepCopyAnimation(FileName, 1); };
+}
+
+TMediaReadController::~TMediaReadController() = default;
+
+// ---- The index ----
+
+bool TMediaReadController::HasIndexFile(const std::string& Folder) const {
+    const std::string folder = WithSeparator(Folder);
+    return FileExistsEx(folder + "index_c.xml") || FileExistsEx(folder + "index_ec.xml");
+}
+
+std::string TMediaReadController::GetIndexFileName() const {
+    return FileExistsEx(SourcePath + "index_ec.xml") ? "index_ec.xml" : "index_c.xml";
+}
+
+std::string TMediaReadController::GetSavedIndexPath() const {
+    return GetTempDir() + "Tmp_" + GetIndexFileName();
+}
+
+int TMediaReadController::GetMediaNumber() const {
+    Document index;
+    if (!index.LoadFromFile(SourcePath + GetIndexFileName())) return 0;
+    return GetXMLChildInt(FirstInfoElement(index), kMediaNumber, -1);
+}
+
+int TMediaReadController::GetMediaCount() const {
+    Document index;
+    if (!index.LoadFromFile(SourcePath + GetIndexFileName())) return 0;
+    return GetXMLChildInt(FirstInfoElement(index), kMediaCount, -1);
+}
+
+bool TMediaReadController::HasMediaFields() const {
+    Document index;
+    if (!index.LoadFromFile(SourcePath + GetIndexFileName())) return false;
+    const Node* info = FirstInfoElement(index);
+    return info != nullptr && info->FindChild(kMediaCount) != nullptr &&
+           info->FindChild(kMediaNumber) != nullptr;
+}
+
+// ---- The merge ----
+
+bool TMediaReadController::HasRoomFor(const std::string& Path, bool First) {
+    // The drive of a path is the mount point that holds it.
+    const std::string drive = ExtractDriveRoot(Path);
+    const std::int64_t free = GetDiskFreeSize(
+        drive.empty() ? Path : platform::files::IncludeTrailingSeparator(drive));
+    if (Merger->TotalSize() <= static_cast<double>(free)) return true;
+    Inform(drive + " ドライブの空き領域が不足しています。" + "\r\n" + "\r\n" +
+               (First ? "いくつかのファイルを削除して空き領域を増やすか、"
+                        "別のドライブを指定してから、やり直してください。"
+                      : "いくつかのファイルを削除して空き領域を増やしてください。"),
+           ui::MessageType::Warning);
+    return false;
+}
+
+bool TMediaReadController::Merge(const std::string& FirstMedium, const std::string& Destination) {
+    SourcePath = WithSeparator(FirstMedium);
+    MergePath = WithSeparator(Destination);
+    bool result = true;
+    if (!HasIndexFile(SourcePath) || !HasMediaFields() || GetMediaNumber() <= 0 ||
+        GetMediaCount() <= 0) {
+        Inform("INDEX_C.XML または INDEX_EC.XML に異常があるため、\r\n"
+               "結合することができませんでした。",
+               ui::MessageType::Warning);
+        result = false;
+    } else {
+        Merger->SetSource(SourcePath);
+        Merger->DestinationRoot = MergePath;
+    }
+    if (!HasRoomFor(MergePath, true)) result = false;
+    if (!result) {
+        MergedMediaNumbers.Clear();
+        return false;
+    }
+
+    BeginCopyAnimation("メディアの結合をしています...", Merger->FileCount());
+    BeginCopyDisks(GetMediaCount());
+    ShowCopyProgress(SourcePath, 0);
+    for (;;) {
+        if (!CopyMedium()) {
+            EndCopyAnimation();
+            Inform("ファイルをコピーできませんでした。\r\n" + Merger->FailedPath +
+                       "\r\n\r\nメディアの結合を中止します。",
+                   ui::MessageType::Warning);
+            AbortMerge();
+            result = false;
+            break;
+        }
+        MergedMediaNumbers.Add(GetMediaNumber());
+        if (MergedMediaNumbers.GetCount() >= GetMediaCount()) {
+            EndCopyAnimation();
+            break;
+        }
+        if (!AskNextMedium()) {
+            EndCopyAnimation();
+            AbortMerge();
+            result = false;
+            break;
+        }
+    }
+
+    // The merged folder is rewritten before success is told, so that a failed rewrite
+    // is not announced as a finished merge.
+    if (result && !(ResetMediaFields() && ResetPhotoMediaNumbers())) {
+        Inform("結合したフォルダの INDEX_C.XML または PHOTO.XML を書き換えることが"
+               "できませんでした。",
+               ui::MessageType::Warning);
+        result = false;
+    }
+    if (result) Inform("結合が終了しました。", ui::MessageType::Information);
+    MergedMediaNumbers.Clear();
+    return result;
+}
+
+bool TMediaReadController::CopyMedium() {
+    const std::string index = SourcePath + GetIndexFileName();
+    if (!CopyFileOverwrite(index, GetSavedIndexPath())) {
+        Merger->FailedPath = index;
+        return false;
+    }
+    return Merger->CopyTree(SourcePath);
+}
+
+void TMediaReadController::AbortMerge() {
+    DeleteFolderTree(MergePath);
+    SourcePath.clear();
+    MergePath.clear();
+}
+
+bool TMediaReadController::AskNextMedium() {
+    HideCopyAnimation();
+    int missing = 1;
+    const int count = GetMediaCount();
+    while (missing < count && MergedMediaNumbers.IndexOf(missing) >= 0) ++missing;
+    bool accepted = PromptForMedium(std::to_string(missing) + "枚目のメディアを挿入して下さい。");
+    if (accepted) SetCopyAnimationMax(Merger->FileCount());
+    ShowCopyProgress(SourcePath, 1);
+    ShowCopyAnimation();
+    return accepted;
+}
+
+bool TMediaReadController::PromptForMedium(const std::string& Message) {
+    for (;;) {
+        const int answer = ShowMediumPrompt(Message);
+        if (answer == ui::kResultOk) {
+            if (inspector::IsRemovableDrive(SourcePath) && !WaitForMedia(SourcePath)) continue;
+            Merger->SetSource(SourcePath);
+            if (CheckMedium()) return true;
+        } else if (answer == ui::kResultRetry) {
+            PreviousPath = SourcePath;
+            std::string folder = SourcePath;
+            if (!SelectMediumFolder(folder)) continue;
+            SourcePath = WithSeparator(folder);
+            Merger->SetSource(SourcePath);
+            if (CheckMedium()) return true;
+            SourcePath = PreviousPath;
+        } else if (MessageDlgDefaultNo("データの読み込みを中止します。\r\n\r\nよろしいですか？",
+                                       ui::MessageType::Confirmation, ui::kYes | ui::kNo,
+                                       0) == ui::kResultYes) {
+            return false;
+        }
+    }
+}
+
+bool TMediaReadController::CheckMedium() {
+    if (!CompareXMLFiles(SourcePath + GetIndexFileName(), GetSavedIndexPath())) {
+        Inform("異なる成果品は選択できません。", ui::MessageType::Information);
+        return false;
+    }
+    if (MergedMediaNumbers.IndexOf(GetMediaNumber()) >= 0) {
+        Inform("すでに結合されたメディアです。", ui::MessageType::Information);
+        return false;
+    }
+    return HasRoomFor(MergePath, false);
+}
+
+bool TMediaReadController::ResetMediaFields() {
+    const std::string path = MergePath + GetIndexFileName();
+    Document index;
+    if (!index.LoadFromFile(path)) return false;
+    if (Node* info = FirstInfoElement(index)) {
+        for (const char* name : {kMediaNumber, kMediaCount}) {
+            Node* field = info->FindChild(name);
+            if (field && field->IsTextElement()) field->SetText("1");
+        }
+    }
+    return RewriteDocument(index, path);
+}
+
+bool TMediaReadController::ResetPhotoMediaNumbers() {
+    const std::string path = MergePath + "PHOTO/PHOTO.xml";
+    if (!FileExistsEx(path)) return true;
+    TPhotoXMLDocument photos;
+    // A photo index that cannot be read is left as it is, as the photo checker reports it.
+    if (!photos.LoadPhotoXML(path)) return true;
+    const int first = photos.FirstPhotoEntry();
+    if (first < 0) return true;
+    for (int i = first; i < photos.EntryCount(); ++i) {
+        if (photos.IsPhotoEntry(i)) photos.SetMediaNumber(i, 1);
+    }
+    return RewriteDocument(photos, path);
+}
+
+// ---- The windows ----
+//
+// The copy window belongs to the desktop library's form layer; until it is there the
+// merge runs without one.
+
+void TMediaReadController::BeginCopyAnimation(const std::string&, int) {}
+void TMediaReadController::BeginCopyDisks(int) {}
+void TMediaReadController::ShowCopyProgress(const std::string&, int) {}
+void TMediaReadController::StepCopyAnimation(const std::string&, int) {}
+void TMediaReadController::SetCopyAnimationMax(int) {}
+void TMediaReadController::ShowCopyAnimation() {}
+void TMediaReadController::HideCopyAnimation() {}
+void TMediaReadController::EndCopyAnimation() {}
+
+int TMediaReadController::ShowMediumPrompt(const std::string& Message) {
+    ui::Message message;
+    message.text = Message;
+    message.type = ui::MessageType::Confirmation;
+    message.buttons = ui::kOk | ui::kCancel | ui::kRetry;
+    return ui::ShowMessage(message);
+}
+
+bool TMediaReadController::SelectMediumFolder(std::string& Folder) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    for (;;) {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            nullptr, platform::qt::ToQString("フォルダ選択"), platform::qt::ToQString(Folder));
+        if (chosen.isEmpty()) return false;
+        const std::string folder = platform::qt::FromQString(chosen);
+        if (HasIndexFile(folder)) {
+            Folder = folder;
+            return true;
+        }
+    }
+}

@@ -1,0 +1,85 @@
+// TMediaReadController: the merge of all media of a deliverable into one folder.
+//
+// The first medium's index is checked; then each medium (the inserted one, or a folder
+// the user names) is copied into the destination under the copy window, each further one
+// only when its index equals the first's (the media number apart), when it was not
+// merged yet and when the destination has room for it. At the end the merged index says
+// medium 1 of 1 and the photo index gives every photo media number 1, so the merged
+// folder reads as one medium. Every refusal is told to the user and the next medium is
+// asked for; the user's confirmed cancel deletes the destination.
+//
+// Folders end with a separator. The index of a folder is "index_ec.xml" when it has one,
+// else "index_c.xml" (letter case as on the medium). The index of the medium merged last
+// is kept as "Tmp_" + its name in the private temporary folder, to compare the next one
+// with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "desktop/common/base/integer_list.h"
+#include "desktop/inspector/model/reading/media_merger.h"
+
+class TMediaReadController {
+public:
+    TMediaReadController();
+    virtual ~TMediaReadController();
+    TMediaReadController(const TMediaReadController&) = delete;
+    TMediaReadController& operator=(const TMediaReadController&) = delete;
+
+    // Merges the media into the destination, beginning with the first medium's folder.
+    // True when every medium was merged; MergedMediaNumbers is empty again afterwards.
+    bool Merge(const std::string& FirstMedium, const std::string& Destination);
+
+    // "index_c.xml" or "index_ec.xml" exists in the folder.
+    bool HasIndexFile(const std::string& Folder) const;
+    // The index file name of SourcePath.
+    std::string GetIndexFileName() const;
+    // Of SourcePath's index: 0 when it cannot be loaded; else the number in the first
+    // child element of the document element, -1 when missing or no number.
+    int GetMediaNumber() const;
+    int GetMediaCount() const;
+    // That first child element has both "メディア総枚数" and "メディア番号".
+    bool HasMediaFields() const;
+    // Where the index of the medium merged last is kept.
+    std::string GetSavedIndexPath() const;
+
+    std::string SourcePath;
+    std::string MergePath;
+    std::string PreviousPath;
+    std::unique_ptr<TMediaMerger> Merger;
+    TIntegerList MergedMediaNumbers;
+
+protected:
+    // Asks for the lowest medium not merged yet until one is accepted; false when the
+    // user gave up.
+    bool AskNextMedium();
+    bool PromptForMedium(const std::string& Message);
+    // The medium in SourcePath belongs to the deliverable, is new and fits.
+    bool CheckMedium();
+    bool ResetMediaFields();
+    bool ResetPhotoMediaNumbers();
+
+    // The windows of the merge. The copy window: one bar for the files of a medium, one
+    // for the media.
+    virtual void BeginCopyAnimation(const std::string& Caption, int Max);
+    virtual void BeginCopyDisks(int Max);
+    virtual void ShowCopyProgress(const std::string& Name, int Delta);
+    virtual void StepCopyAnimation(const std::string& FileName, int Delta);
+    virtual void SetCopyAnimationMax(int Max);
+    virtual void ShowCopyAnimation();
+    virtual void HideCopyAnimation();
+    virtual void EndCopyAnimation();
+    // The request for a medium: OK, Cancel, or Retry for the button "フォルダ選択".
+    virtual int ShowMediumPrompt(const std::string& Message);
+    // The folder dialog opened at Folder, confirming only a folder with an index file;
+    // false when cancelled.
+    virtual bool SelectMediumFolder(std::string& Folder);
+
+private:
+    // The free bytes of the drive of the path and its name in the messages.
+    bool HasRoomFor(const std::string& Path, bool First);
+    bool CopyMedium();
+    void AbortMerge();
+};
