@@ -295,6 +295,7 @@ struct TempWrite {
     mode_t newFileMode = 0666;
     const struct stat* replaced = nullptr;  // the target being replaced, if any
     bool noReplace = false;
+    bool durable = true;              // flushed to the disk before the rename
     std::function<int(int fd)> fill;  // returns 0 or an errno value
 };
 
@@ -318,7 +319,7 @@ FileError WriteThroughTemp(const std::string& nativeTarget, const TempWrite& job
         [[maybe_unused]] const int owned = fchown(fd, job.replaced->st_uid, job.replaced->st_gid);
         if (fchmod(fd, job.replaced->st_mode & 07777) != 0) error = errno;
     }
-    if (error == 0 && fdatasync(fd) != 0) error = errno;
+    if (error == 0 && job.durable && fdatasync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
         if (job.noReplace) {
@@ -360,7 +361,8 @@ int CopyBytes(int from, int to) {
     }
 }
 
-FileError CopyNative(const std::string& source, const std::string& target, bool failIfExists) {
+FileError CopyNative(const std::string& source, const std::string& target, bool failIfExists,
+                     bool durable = true) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return ErrorFor(errno, source);
     struct stat from;
@@ -379,6 +381,7 @@ FileError CopyNative(const std::string& source, const std::string& target, bool 
         TempWrite job;
         job.newFileMode = from.st_mode & 07777;
         job.noReplace = failIfExists;
+        job.durable = durable;
         job.fill = [&](int out) {
             if (const int error = CopyBytes(in, out)) return error;
             // CopyFile keeps the last write time; the mode is set before the rename.
@@ -664,6 +667,22 @@ FileError CopyFile(std::string_view source, std::string_view target, bool failIf
     const std::string to = NativePath(target);
     if (from.empty() || to.empty()) return FileError::BadNetPath;
     return CopyNative(from, to, failIfExists);
+}
+
+FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists,
+                   const CopyOptions& options) {
+    const std::string from = NativePath(source);
+    std::string to;
+    const std::string normal = NormalizeSeparators(target);
+    const size_t slash = normal.rfind('/');
+    if (!options.nameAsWritten || slash == std::string::npos) {
+        to = NativePath(target);
+    } else if (std::string folder = NativePath(std::string_view(normal).substr(0, slash + 1));
+               !folder.empty()) {
+        to = folder + text::ToUtf8(std::string_view(normal).substr(slash + 1));
+    }
+    if (from.empty() || to.empty()) return FileError::BadNetPath;
+    return CopyNative(from, to, failIfExists, options.durable);
 }
 
 FileError MoveFile(std::string_view source, std::string_view target, bool replaceExisting) {

@@ -131,6 +131,19 @@ FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
 // beside the target and renamed into place, so a failed copy leaves the old target.
 FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists);
 
+// How a copy is made beyond Windows' rules.
+struct CopyOptions {
+    // The copy reaches the disk before it is renamed into place. Off for scratch copies
+    // that are made again when they are lost (a merge into a new folder).
+    bool durable = true;
+    // The target's folder is looked up as usual but its name is taken as written: for a
+    // caller that knows no other letter case of the name exists there, which spares the
+    // folder scan a new name costs.
+    bool nameAsWritten = false;
+};
+FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists,
+                   const CopyOptions& options);
+
 // Windows' MoveFile / MoveFileEx. Without `replaceExisting` an existing target gives
 // AlreadyExists; with it a file target is replaced, a read-only target or a folder gives
 // AccessDenied. A file moves across file systems by copy and delete, a folder does not

@@ -233,6 +233,25 @@ TEST_F(FilesTest, CopyGivesWindowsResults) {
     EXPECT_THAT(Listing(), ElementsAre("copy.txt", "folder", "old.txt", "ro.txt", "src.txt"));
 }
 
+TEST_F(FilesTest, CopyWithOptionsTakesTheNameAsWrittenInTheFolderLookedUp) {
+    Put("src.txt", "new");
+    Put("old.txt", "old");
+    fs::create_directory(Path("Sub"));
+    const CopyOptions scratch{false, true};
+    // The folder is looked up without letter case, the name is used as it stands.
+    EXPECT_EQ(CopyFile(Path("SRC.TXT"), Path("SUB/New.Txt"), false, scratch), FileError::Ok);
+    EXPECT_EQ(Get("Sub/New.Txt"), "new");
+    EXPECT_EQ(CopyFile(Path("src.txt"), Path("OLD.TXT"), false, scratch), FileError::Ok);
+    EXPECT_EQ(Get("OLD.TXT"), "new");
+    EXPECT_EQ(Get("old.txt"), "old");
+    // Windows' results stay.
+    EXPECT_EQ(CopyFile(Path("src.txt"), Path("old.txt"), true, scratch), FileError::FileExists);
+    EXPECT_EQ(CopyFile(Path("src.txt"), Path("none/x.txt"), false, scratch), FileError::PathNotFound);
+    EXPECT_EQ(CopyFile(Path("src.txt"), "\\\\server\\share\\x.txt", false, scratch),
+              FileError::BadNetPath);
+    EXPECT_THAT(Listing(), ElementsAre("OLD.TXT", "Sub", "old.txt", "src.txt"));
+}
+
 TEST_F(FilesTest, MoveAndDeleteGiveWindowsResults) {
     Put("a.txt", "a");
     Put("b.txt", "b");

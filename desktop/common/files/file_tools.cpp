@@ -138,10 +138,15 @@ bool ForceDeleteFile(const std::string& Path) {
 }
 
 bool CopyFileOverwrite(const std::string& Source, const std::string& Target) {
-    files::FileError error = files::CopyFile(Native(Source), Native(Target), false);
+    return CopyFileOverwrite(Source, Target, files::CopyOptions{});
+}
+
+bool CopyFileOverwrite(const std::string& Source, const std::string& Target,
+                       const files::CopyOptions& Options) {
+    files::FileError error = files::CopyFile(Native(Source), Native(Target), false, Options);
     if (error == files::FileError::AccessDenied) {
         ForceDeleteFile(Target);
-        error = files::CopyFile(Native(Source), Native(Target), false);
+        error = files::CopyFile(Native(Source), Native(Target), false, Options);
     }
     return error == files::FileError::Ok;
 }

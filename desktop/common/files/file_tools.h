@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/files/drives.h"
+#include "platform/files/files.h"
 #include "platform/vcl/rtl/date_time.h"
 #include "platform/vcl/rtl/streams.h"
 #include "platform/win/types.h"
@@ -44,6 +45,9 @@ bool ForceDeleteFile(const std::string& Path);
 // Copies, overwriting; a target that refuses (access denied) is force-deleted and the
 // copy tried once more.
 bool CopyFileOverwrite(const std::string& Source, const std::string& Target);
+// The same with the platform's copy options (a scratch copy, a name taken as written).
+bool CopyFileOverwrite(const std::string& Source, const std::string& Target,
+                       const platform::files::CopyOptions& Options);
 // Deletes the folder with everything in it; true when it does not exist afterwards
 // (also when it did not exist).
 bool DeleteFolderTree(const std::string& Folder);

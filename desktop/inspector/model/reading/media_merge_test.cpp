@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -398,6 +399,30 @@ TEST(MediaMerger, ListsSizesAndCopiesTheTree) {
     merger.SetSource(root.path() + "/none/");
     EXPECT_EQ(merger.FileCount(), 0);
     EXPECT_TRUE(merger.CopyTree(root.path() + "/none/"));
+}
+
+TEST(MediaMerger, ALaterMediumReplacesTheSameFileInAnyLetterCase) {
+    platform::files::TestFolder root("case");
+    const std::string first = root.path() + "/m1/";
+    const std::string second = root.path() + "/m2/";
+    const std::string dest = root.path() + "/merged/";
+    Put(first + "PHOTO/PIC/P0000001.JPG", "medium 1");
+    Put(first + "PHOTO/PIC/P0000002.JPG", "medium 1 only");
+    Put(second + "photo/pic/p0000001.jpg", "medium 2");
+    TMediaMerger merger;
+    merger.DestinationRoot = dest;
+    for (const std::string& medium : {first, second}) {
+        merger.SetSource(medium);
+        ASSERT_TRUE(merger.CopyTree(medium));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dest)) {
+        names.push_back(fs::relative(entry.path(), dest).string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PHOTO", "PHOTO/PIC", "PHOTO/PIC/P0000001.JPG",
+                                               "PHOTO/PIC/P0000002.JPG"}));
+    EXPECT_EQ(ReadTestFile(dest + "PHOTO/PIC/P0000001.JPG"), "medium 2");
 }
 
 // ---- The photo index ----

@@ -1,5 +1,7 @@
 #include "desktop/inspector/model/reading/media_merger.h"
 
+#include <unordered_map>
+
 #include "desktop/common/files/file_search.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/form_utils.h"
@@ -75,25 +77,41 @@ bool TMediaMerger::CopyTree(const std::string& Folder) {
         FailedPath = DestinationRoot;
         return false;
     }
+    // The names already in the destination folder, by their upper-case form: a file of a
+    // later medium replaces the same file whatever its letter case, as on Windows, and
+    // the copy needs no folder scan of its own for a new name.
+    const std::string target = DestinationOf(folder);
+    std::unordered_map<std::string, std::string> present;
+    ForEachEntry(target, [&](const std::string& Name, bool IsFolder) {
+        if (!IsFolder) present.emplace(UpperCaseAsciiMB(Name), Name);
+        return true;
+    });
+    // The merged folder is a scratch copy, made again when it is lost: no flush per file.
+    const files::CopyOptions options{false, true};
+
     bool ok = true;
     ForEachEntry(folder, [&](const std::string& Name, bool IsFolder) {
         const std::string source = folder + Name;
         if (IsFolder) {
             if (IsDestination(source + "/")) return true;
-            const std::string target = DestinationOf(source);
-            if (!DirectoryExistsEx(target) && !ForceDirectoriesEx(target)) {
-                FailedPath = target;
+            const std::string subfolder = DestinationOf(source);
+            if (!DirectoryExistsEx(subfolder) && !ForceDirectoriesEx(subfolder)) {
+                FailedPath = subfolder;
                 ok = false;
             } else {
                 ok = CopyTree(source + "/");
             }
             return ok;
         }
-        if (!CopyFileOverwrite(source, DestinationOf(source))) {
+        const std::string key = UpperCaseAsciiMB(Name);
+        const auto found = present.find(key);
+        const std::string name = found == present.end() ? Name : found->second;
+        if (!CopyFileOverwrite(source, target + name, options)) {
             FailedPath = source;
             ok = false;
             return false;
         }
+        present.emplace(key, name);
         if (OnFileCopied) {
             ProcessMessages();
             OnFileCopied(Name);

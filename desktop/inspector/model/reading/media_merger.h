@@ -25,7 +25,9 @@ public:
     std::string DestinationOf(const std::string& Path) const;
     bool IsDestination(const std::string& Path) const { return Path == DestinationRoot; }
     // Copies the folder below SourceRoot into the destination: missing folders made,
-    // files copied over existing ones (a read-only target made writable first),
+    // files copied over existing ones of any letter case (a read-only target made
+    // writable first; each copy complete before it takes the target's name, though not
+    // flushed to the disk, as the merged folder is made again when it is lost),
     // OnFileCopied told of each file's name after the user-interface messages were
     // pumped. The destination itself is never entered when it lies in the source. False
     // at the first folder or file that cannot be made; FailedPath names it.

@@ -1,0 +1,113 @@
+// libs: InspectorModel
+// The merge of a medium of 2,000 files and 500 MB into a new folder, against `cp -r` of
+// the same tree in the same run. The counter "ratio" is the merge's time over cp's; the
+// target is at most 1.5.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "desktop/inspector/model/reading/media_read_controller.h"
+#include "platform/ui/message_sink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 2000;
+constexpr std::uintmax_t kTotalBytes = 500ull << 20;
+
+const char kIndex[] =
+    "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<constdata DTD_version=\"05\">"
+    "<基礎情報><メディア番号>1</メディア番号><メディア総枚数>1</メディア総枚数>"
+    "</基礎情報></constdata>\r\n";
+
+std::string Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-merge-bench-" + std::to_string(getpid());
+}
+
+// A medium as deliverables have them: an index, folders of drawings and photos, a few
+// large files and many small ones, 500 MB in all.
+std::string MakeMedium(const std::string& Root) {
+    const std::string medium = Root + "/medium";
+    fs::create_directories(medium);
+    std::ofstream(medium + "/INDEX_C.XML", std::ios::binary) << kIndex;
+    const char* folders[] = {"DRAWINGS", "PHOTO/PIC", "PHOTO/DRA", "OTHRS/ORG001", "MEET", "PLAN"};
+    std::string block(1 << 20, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+    std::uintmax_t left = kTotalBytes - (sizeof kIndex - 1);
+    for (int i = 1; i < kFiles; ++i) {
+        // Every 100th file is large (about 12 MB); the rest share what remains.
+        const int remaining = kFiles - i;
+        std::uintmax_t size = i % 100 == 0 ? 12ull << 20 : 0;
+        if (size == 0) size = left / static_cast<std::uintmax_t>(remaining);
+        if (remaining == 1 || size > left) size = left;
+        left -= size;
+        const std::string folder = medium + "/" + folders[i % 6];
+        fs::create_directories(folder);
+        std::ofstream out(folder + "/F" + std::to_string(100000 + i) + ".DAT", std::ios::binary);
+        for (std::uintmax_t written = 0; written < size;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), size - written));
+            out.write(block.data(), static_cast<std::streamsize>(n));
+            written += n;
+        }
+    }
+    return medium;
+}
+
+double Seconds(std::chrono::steady_clock::time_point Start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+void BM_MergeAgainstCopy(benchmark::State& state) {
+    const std::string root = Scratch();
+    fs::remove_all(root);
+    const std::string medium = MakeMedium(root);
+    platform::ui::ScriptedMessages answers;  // "結合が終了しました。" answered headless
+    double merge = 0, copy = 0;
+    int round = 0;
+    for (auto _ : state) {
+        // Each round into fresh folders, removed only at the end: files made just after
+        // a mass deletion cost the file system far more, whichever program makes them.
+        // The two take turns at going first.
+        const std::string tag = std::to_string(round);
+        // Each starts with the written data of the one before on the disk, so that neither
+        // is held up writing back the other's.
+        const auto runCopy = [&] {
+            ::sync();
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok =
+                std::system(("cp -r '" + medium + "' '" + root + "/cp" + tag + "'").c_str()) == 0;
+            copy += Seconds(start);
+            return ok;
+        };
+        const auto runMerge = [&] {
+            ::sync();
+            const auto start = std::chrono::steady_clock::now();
+            TMediaReadController controller;
+            const bool ok = controller.Merge(medium + "/", root + "/merged" + tag + "/");
+            merge += Seconds(start);
+            return ok;
+        };
+        const bool ok = round % 2 == 0 ? runCopy() && runMerge() : runMerge() && runCopy();
+        ++round;
+        if (!ok) {
+            state.SkipWithError("cp -r or the merge failed");
+            break;
+        }
+    }
+    fs::remove_all(root);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["merge_s"] = merge / n;
+    state.counters["cp_s"] = copy / n;
+    state.counters["ratio"] = copy > 0 ? merge / copy : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotalBytes));
+}
+BENCHMARK(BM_MergeAgainstCopy)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
