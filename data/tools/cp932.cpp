@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
         out += cp932.text;
         i += n;
     }
-    if (platform::files::WriteFileAtomic(argv[2], out) != platform::files::FileError::Ok) {
+    // The files layer takes paths in CP932, as the programs hold them.
+    if (platform::files::WriteFileAtomic(text::Utf8ToCp932(argv[2]), out) !=
+        platform::files::FileError::Ok) {
         std::fprintf(stderr, "vt-cp932: %s: cannot be written\n", argv[2]);
         return 2;
     }

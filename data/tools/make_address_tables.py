@@ -64,9 +64,12 @@ def main(argv):
     for name in ('AutonomyJIS_2020.amf', 'AutonomyJIS_2010.amf'):
         write_csv(os.path.join(pov, name), ['都道府県コード', '市区町村コード', '都道府県名', '市区町村名'],
                   table)
-    write_csv(os.path.join(pov, '都道府県市区町村境界.amf'),
-              ['住所コード', '名前', '西側境界座標経度', '東側境界座標経度', '北側境界座標緯度', '南側境界座標緯度'],
-              [(c, n, '', '', '', '') for c, _, _, n in rows])
+    # The empty bounds are written quoted, so that a row keeps its six columns for
+    # readers that drop an empty last field.
+    with open(os.path.join(pov, '都道府県市区町村境界.amf'), 'w', encoding='utf-8', newline='') as f:
+        f.write('住所コード,名前,西側境界座標経度,東側境界座標経度,北側境界座標緯度,南側境界座標緯度\n')
+        for code, _, _, name in rows:
+            f.write('%s,%s,"","","",""\n' % (code, name))
     write_csv(os.path.join(DATA, 'Common Files', 'CRNS', 'AutonomyR0303.CMF'),
               ['都道府県コード', '市区町村コード', '名称'],
               [(c[:2], c[2:], m or p) for c, p, m, _ in rows])
