@@ -51,6 +51,18 @@ function(vt_folder_tests)
         PROPERTIES ENVIRONMENT "${VT_TEST_ENVIRONMENT}" TIMEOUT 300)
 endfunction()
 
+# vt_test_module(name source TEST test DEFINE macro [LIBS lib...]): a library that the
+# test executable loads at run time, built before it; the test finds its file under the
+# macro.
+function(vt_test_module name source)
+    cmake_parse_arguments(A "" "TEST;DEFINE" "LIBS" ${ARGN})
+    add_library(${name} MODULE ${source})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    add_dependencies(${A_TEST} ${name})
+    target_compile_definitions(${A_TEST} PRIVATE ${A_DEFINE}="$<TARGET_FILE:${name}>")
+    target_link_libraries(${A_TEST} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
+
 # vt_benchmark(name source... LIBS lib...)
 function(vt_benchmark name)
     cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
