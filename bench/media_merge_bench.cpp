@@ -4,12 +4,12 @@
 // target is at most 1.5.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "desktop/inspector/model/reading/media_read_controller.h"
 #include "platform/ui/message_sink.h"
@@ -52,7 +52,8 @@ std::string MakeMedium(const std::string& Root) {
         fs::create_directories(folder);
         std::ofstream out(folder + "/F" + std::to_string(100000 + i) + ".DAT", std::ios::binary);
         for (std::uintmax_t written = 0; written < size;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), size - written));
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uintmax_t>(block.size(), size - written));
             out.write(block.data(), static_cast<std::streamsize>(n));
             written += n;
         }

@@ -246,7 +246,8 @@ TEST_F(FilesTest, CopyWithOptionsTakesTheNameAsWrittenInTheFolderLookedUp) {
     EXPECT_EQ(Get("old.txt"), "old");
     // Windows' results stay.
     EXPECT_EQ(CopyFile(Path("src.txt"), Path("old.txt"), true, scratch), FileError::FileExists);
-    EXPECT_EQ(CopyFile(Path("src.txt"), Path("none/x.txt"), false, scratch), FileError::PathNotFound);
+    EXPECT_EQ(CopyFile(Path("src.txt"), Path("none/x.txt"), false, scratch),
+              FileError::PathNotFound);
     EXPECT_EQ(CopyFile(Path("src.txt"), "\\\\server\\share\\x.txt", false, scratch),
               FileError::BadNetPath);
     EXPECT_THAT(Listing(), ElementsAre("OLD.TXT", "Sub", "old.txt", "src.txt"));

@@ -56,7 +56,8 @@ public:
 
     xml::NodeType NodeType() const { return type_; }
     // The tag of an element, the name of an attribute, the target of a processing
-    // instruction, the root name of a document type; "#text", "#cdata-section", "#comment" and "#document" for the others.
+    // instruction, the root name of a document type; "#text", "#cdata-section",
+    // "#comment" and "#document" for the others.
     const std::string& NodeName() const { return name_; }
     // The value of an attribute, text, CDATA section, comment or processing instruction;
     // for a document type its declaration as saved ("<!DOCTYPE photodata SYSTEM
@@ -157,9 +158,9 @@ public:
     void Clear();
 
     // The document as saved: the declaration <?xml version="1.0" encoding="Shift_JIS"?>,
-    // then each top-level node (the document type as it was read), each followed by CR LF. Markup characters in texts and
-    // attribute values are escaped, and so are the line ends and tabs that loading would
-    // not give back as they are; nothing is indented.
+    // then each top-level node (the document type as it was read), each followed by CR
+    // LF. Markup characters in texts and attribute values are escaped, and so are the line
+    // ends and tabs that loading would not give back as they are; nothing is indented.
     std::string SaveToText() const;
     // Writes SaveToText to the file through a temporary file and a rename, so that a
     // failed save leaves the old file.

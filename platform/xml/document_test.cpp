@@ -389,9 +389,10 @@ TEST(XmlSave, TheDocumentTypeDeclarationIsKept) {
               "<?xml-stylesheet type=\"text/xsl\" href=\"INDE_C05.XSL\"?>\r\n");
 
     // Public identifiers and an internal subset come back too, and load again the same.
-    const std::string subset = std::string(kDeclaration) +
-                               "<!DOCTYPE r PUBLIC \"-//X//DTD R//JA\" \"r.dtd\" [<!ENTITY e \"表\">]>"
-                               "<r>&e;</r>";
+    const std::string subset =
+        std::string(kDeclaration) +
+        "<!DOCTYPE r PUBLIC \"-//X//DTD R//JA\" \"r.dtd\" [<!ENTITY e \"表\">]>"
+        "<r>&e;</r>";
     ASSERT_TRUE(doc.LoadFromMemory(subset));
     EXPECT_EQ(doc.DocumentElement()->Text(), "表");
     const std::string text = doc.SaveToText();

@@ -80,7 +80,8 @@ TCDSLayerEntities* TCDSConnector::ExtractLayers(const std::string& KshNumber,
          !(Book->IsSeries030Sub01Rev5Up() || Book->IsSeries030Sub02Or03())) ||
         (Book->IsSeries010() && IsFacilityNumber(KshNumber))) {
         // Geology drawings are merged afresh, and so is the first drawing after one.
-        if (IsGeologyWorkType(KshNumber) || IsGeologyWorkType(LastKshNumber)) FacilityLayers->Clear();
+        if (IsGeologyWorkType(KshNumber) || IsGeologyWorkType(LastKshNumber))
+            FacilityLayers->Clear();
         LastKshNumber = KshNumber;
         manager = std::make_unique<TFCLLayerExtractManager>();
         manager->Info = StandardInfo.get();

@@ -150,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         // additional file without replacing what is there.
         ExtractCase{104000005, "001", "PL", 1, {"C-BMK", "C-STR", "C-TTL", "D-BGD", "S-ADD"}},
         ExtractCase{104000005, "001", "DT", 1, {"C-DTL", "D-BGD", "S-ADD"}},
-        ExtractCase{104000005, "001", "ZZ", 1, {}},
-        ExtractCase{104000005, "002", "PL", 1, {}},
+        ExtractCase{104000005, "001", "ZZ", 1, {}}, ExtractCase{104000005, "002", "PL", 1, {}},
         ExtractCase{104000005, "010", "PL", 1, {"M-010"}},  // its additional file is missing
         ExtractCase{104000005, "005", "PL", 1, {}},
         // Machinery: "005" is looked up as "010", "011" as itself.
@@ -176,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         // first file of the first category, appended as it is.
         ExtractCase{103001005, "005", "PL", 1, {"KA-1", "KA-2", "KA-1"}},
         ExtractCase{103001005, "005", "ST", 1, {"KA-1", "KA-2", "KA-1"}},
-        ExtractCase{103001005, "005", "XX", 1, {}},
-        ExtractCase{103001005, "006", "PL", 1, {}},
+        ExtractCase{103001005, "005", "XX", 1, {}}, ExtractCase{103001005, "006", "PL", 1, {}},
         ExtractCase{103001005, "036", "PL", 1, {}},
         ExtractCase{103001005, "035", "GP", 1, {"KA-G"}},
         // Series 030 of kind 4: numbers 501 to 511, targets from "A0000001704".
@@ -289,7 +287,8 @@ TEST(KumamotoLayerExtractManager, NumbersAndGeologyByIdKind) {
         auto book = Edition(row.edition);
         TKumamotoLayerExtractManager manager;
         manager.Book = book.get();
-        EXPECT_EQ(manager.IsValidKshNumber(row.number), row.valid) << row.edition << " " << row.number;
+        EXPECT_EQ(manager.IsValidKshNumber(row.number), row.valid)
+            << row.edition << " " << row.number;
         EXPECT_EQ(manager.IsGeologyWorkType(row.number), row.geology)
             << row.edition << " " << row.number;
     }

@@ -96,7 +96,8 @@ TCDSLayerEntities* TFCLLayerExtractManager::DoExtract(const std::string& Number,
     if (Cache->GetCount() == 0) {
         TCDSFacilityMerger merger(*Cache, RootFolder);
         if (!Book->IsSeries010() || Book->IsIdKind3Or6Or7()) {
-            merger.Merge(Info->GetLinkID(), IsGeologyWorkType(Number) && !Book->IsSeries030(), Code);
+            merger.Merge(Info->GetLinkID(), IsGeologyWorkType(Number) && !Book->IsSeries030(),
+                         Code);
         } else {
             merger.Merge("FCL0000001606", IsGeologyWorkType(Number), Code);
         }
@@ -130,13 +131,15 @@ void TCDSFacilityMerger::Merge(const std::string& Standard, bool Geology, const 
         }
         if (Geology) continue;
         if (wholeStandard) {
-            if (const TCDSDrawingEntity* drawing = first->FirstDrawing()) mergeFile(drawing->FileName);
+            if (const TCDSDrawingEntity* drawing = first->FirstDrawing())
+                mergeFile(drawing->FileName);
             continue;
         }
         for (const auto& ksh : category->Kshs.Items) {
             for (const auto& drawing : ksh->Drawings.Items) {
                 // A file met again means the work type shares an earlier one's files.
-                if (std::find(merged.begin(), merged.end(), drawing->FileName) != merged.end()) break;
+                if (std::find(merged.begin(), merged.end(), drawing->FileName) != merged.end())
+                    break;
                 merged.push_back(drawing->FileName);
                 mergeFile(drawing->FileName);
             }
@@ -148,7 +151,8 @@ void TCDSFacilityMerger::Merge(const std::string& Standard, bool Geology, const 
 
 bool TKumamotoLayerExtractManager::IsValidKshNumber(const std::string& Number) {
     const std::int32_t n = vcl::StrToIntDef(Number, 0);
-    if (Book->IsIdKind3Or6Or7()) return Book->IsIdKind4Or7() ? 1 <= n && n <= 10 : 1 <= n && n <= 25;
+    if (Book->IsIdKind3Or6Or7())
+        return Book->IsIdKind4Or7() ? 1 <= n && n <= 10 : 1 <= n && n <= 25;
     return Book->IsIdKind4Or7() ? 501 <= n && n <= 511 : 1 <= n && n <= 35;
 }
 
@@ -163,8 +167,8 @@ bool TKumamotoLayerExtractManager::IsTargetDrawing(const std::string& Number,
         return IsGeologyWorkType(Number) ? IsGeologyDrawingCode(Code) : IsFacilityDrawingCode(Code);
     }
     TCDSInfo info;
-    TCDSInfoReader(info).Read(
-        StandardFolder(Book->IsIdKind4Or7() ? "A0000001704" : "C0000001606") + "Info.tin");
+    TCDSInfoReader(info).Read(StandardFolder(Book->IsIdKind4Or7() ? "A0000001704" : "C0000001606") +
+                              "Info.tin");
     const TCDSKshEntity* ksh = info.FindKsh(Number);
     return ksh != nullptr && ksh->FindDrawing(Code) != nullptr;
 }

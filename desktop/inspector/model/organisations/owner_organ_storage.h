@@ -18,8 +18,10 @@
 #include "desktop/inspector/model/observers.h"
 #include "platform/db/table.h"
 
-inline constexpr TGUID IID_IOwnerOrganDTO{0x5B1C27A0, 0x4D3E, 0x4F61, {0x9A, 0x12, 0, 0, 0, 0, 0x01, 0x01}};
-inline constexpr TGUID IID_IOwnerOrganDAO{0x5B1C27A0, 0x4D3E, 0x4F61, {0x9A, 0x12, 0, 0, 0, 0, 0x01, 0x02}};
+inline constexpr TGUID IID_IOwnerOrganDTO{
+    0x5B1C27A0, 0x4D3E, 0x4F61, {0x9A, 0x12, 0, 0, 0, 0, 0x01, 0x01}};
+inline constexpr TGUID IID_IOwnerOrganDAO{
+    0x5B1C27A0, 0x4D3E, 0x4F61, {0x9A, 0x12, 0, 0, 0, 0, 0x01, 0x02}};
 
 class TOwnerOrganDataStorage {
 public:

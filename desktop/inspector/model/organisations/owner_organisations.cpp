@@ -155,8 +155,8 @@ bool TBookDataSTDLink::HasConsultationList() const {
     namespace files = platform::files;
     TSearchRec search;
     const bool found = FindFirstEx(MediaFolder + "CHK?V???.CSV",
-                                   files::kAttrReadOnly | files::kAttrHidden |
-                                       files::kAttrSystem | files::kAttrArchive,
+                                   files::kAttrReadOnly | files::kAttrHidden | files::kAttrSystem |
+                                       files::kAttrArchive,
                                    search) == 0;
     FindCloseEx(search);
     return found;
@@ -191,8 +191,7 @@ bool TBookDataSTDLink::IsBookAllowed(const TPovBook& Book) {
         // spelling it was asked by, so a lower-case name would hide the node from the
         // next edition's test. A line that is no number raises EConvertError, as the
         // data is the program's own.
-        const vcl::TStrings* ids =
-            STDLinkFile->GetSection("STDExtract\\" + vcl::UpperCase(DTDKey));
+        const vcl::TStrings* ids = STDLinkFile->GetSection("STDExtract\\" + vcl::UpperCase(DTDKey));
         for (int i = 0; i < ids->GetCount(); ++i) {
             if (vcl::StrToInt(ids->Get(i)) == Book.ID) return true;
         }

@@ -22,7 +22,8 @@ class TPovBook;
 class TPovBooks;
 class TOwnerOrganPersistantFacade;
 
-inline constexpr TGUID IID_IGetsNewestBooks{0x5B1C27A0, 0x4D3E, 0x4F61, {0x9A, 0x12, 0, 0, 0, 0, 0x01, 0x03}};
+inline constexpr TGUID IID_IGetsNewestBooks{
+    0x5B1C27A0, 0x4D3E, 0x4F61, {0x9A, 0x12, 0, 0, 0, 0, 0x01, 0x03}};
 
 // Whether the nodes offer only the newest edition of each series.
 class IGetsNewestBooks : public virtual IUnknown {

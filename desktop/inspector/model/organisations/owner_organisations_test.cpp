@@ -236,9 +236,9 @@ TEST(BookDataSTDLink, ConsultationListFiles) {
         const char* file;
         bool found;
     };
-    for (const Row& row : {Row{"CHK1V001.CSV", true}, Row{"chk2v123.csv", true},
-                           Row{"KYOGILST.PDF", true}, Row{"CHK1V01.CSV", false},
-                           Row{"CHK1V0011.CSV", false}, Row{"CHK1X001.CSV", false}}) {
+    for (const Row& row :
+         {Row{"CHK1V001.CSV", true}, Row{"chk2v123.csv", true}, Row{"KYOGILST.PDF", true},
+          Row{"CHK1V01.CSV", false}, Row{"CHK1V0011.CSV", false}, Row{"CHK1X001.CSV", false}}) {
         platform::files::TestFolder folder("consult");
         WriteTestFile(folder.path() + "/" + row.file);
         TBookDataSTDLink link(kData);

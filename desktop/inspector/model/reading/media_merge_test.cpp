@@ -38,25 +38,29 @@ void MakeSparseFile(const std::string& Path, std::uintmax_t Size) {
 std::string IndexXml(int Number, int Count, const std::string& Project, bool WithCount = true) {
     return std::string(kDeclaration) + "<!DOCTYPE constdata SYSTEM \"INDE_C05.DTD\">\r\n" +
            "<constdata DTD_version=\"05\">\r\n<!-- 工事管理ファイル -->\r\n<基礎情報>\r\n"
-           "<メディア番号>" + std::to_string(Number) + "</メディア番号>\r\n" +
+           "<メディア番号>" +
+           std::to_string(Number) + "</メディア番号>\r\n" +
            (WithCount ? "<メディア総枚数>" + std::to_string(Count) + "</メディア総枚数>\r\n" : "") +
            "<適用要領基準>土木200404-01</適用要領基準>\r\n</基礎情報>\r\n"
-           "<工事件名等><発注年度>2024</発注年度><工事件名>" + Project +
-           "</工事件名></工事件名等>\r\n</constdata>\r\n";
+           "<工事件名等><発注年度>2024</発注年度><工事件名>" +
+           Project + "</工事件名></工事件名等>\r\n</constdata>\r\n";
 }
 
 // The media numbers of the photo entries, in the layout without root attributes
 // (Version 1) or with one (Version 2, the number inside "写真ファイル情報").
 std::string PhotoXml(int Version, const std::vector<std::string>& Numbers) {
-    std::string xml = std::string(kDeclaration) + "<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n" +
+    std::string xml = std::string(kDeclaration) +
+                      "<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n" +
                       (Version == 2 ? "<photodata DTD_version=\"05\">" : "<photodata>") +
                       "<基礎情報><写真フォルダ名>PHOTO/PIC</写真フォルダ名></基礎情報>";
     int serial = 1;
     for (const std::string& n : Numbers) {
         const std::string number = "<メディア番号>" + n + "</メディア番号>";
-        const std::string file =
-            "<写真ファイル名>P" + std::to_string(1000000 + serial++).substr(1) + ".JPG</写真ファイル名>";
-        xml += Version == 2 ? "<写真情報><写真ファイル情報>" + number + file + "</写真ファイル情報></写真情報>"
+        const std::string file = "<写真ファイル名>P" +
+                                 std::to_string(1000000 + serial++).substr(1) +
+                                 ".JPG</写真ファイル名>";
+        xml += Version == 2 ? "<写真情報><写真ファイル情報>" + number + file +
+                                  "</写真ファイル情報></写真情報>"
                             : "<写真情報>" + number + file + "</写真情報>";
     }
     return xml + "</photodata>\r\n";
@@ -80,7 +84,8 @@ Medium MakeMedium(const std::string& Root, const std::string& Name, int Number, 
 
 // Runs xmllint on a file and gives its output (CP932, without the final line end).
 std::string Xmllint(const std::string& Arguments, const std::string& File) {
-    const std::string command = platform::text::ToUtf8("xmllint " + Arguments + " '" + File + "' 2>&1");
+    const std::string command =
+        platform::text::ToUtf8("xmllint " + Arguments + " '" + File + "' 2>&1");
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
@@ -90,7 +95,6 @@ std::string Xmllint(const std::string& Arguments, const std::string& File) {
     if (!out.empty() && out.back() == '\n') out.pop_back();
     return platform::text::Utf8ToCp932(out);
 }
-
 
 // The user of the merge: each medium prompt is answered from Prompts (OK, Cancel, or
 // Retry for the folder dialog, which answers from Folders), the cancel question from
@@ -202,7 +206,9 @@ TEST_P(MergeOfThreeMedia, InsertedOneThreeTwoEndsAsOneMedium) {
     EXPECT_EQ(Xmllint("--xpath '" + path + "メディア総枚数)'", index), "1");
     EXPECT_EQ(Xmllint("--xpath 'string(//工事件名)'", index), "試験工事 表ソ能");
     const std::string bytes = ReadTestFile(index);
-    EXPECT_EQ(bytes.rfind(std::string(kDeclaration) + "<!DOCTYPE constdata SYSTEM \"INDE_C05.DTD\">", 0), 0u);
+    EXPECT_EQ(
+        bytes.rfind(std::string(kDeclaration) + "<!DOCTYPE constdata SYSTEM \"INDE_C05.DTD\">", 0),
+        0u);
     EXPECT_NE(bytes.find("試験工事 表ソ能"), std::string::npos);  // CP932 bytes
     int indexFiles = 0;
     for (const auto& entry : fs::directory_iterator(dest)) {
@@ -214,7 +220,8 @@ TEST_P(MergeOfThreeMedia, InsertedOneThreeTwoEndsAsOneMedium) {
 
     // Every positive media number of the photo index is 1; others stay.
     const std::string photo = dest + "PHOTO/PHOTO.XML";
-    const std::string entry = layout == 2 ? "//写真情報/写真ファイル情報/メディア番号" : "//写真情報/メディア番号";
+    const std::string entry =
+        layout == 2 ? "//写真情報/写真ファイル情報/メディア番号" : "//写真情報/メディア番号";
     EXPECT_EQ(Xmllint("--xpath 'count(" + entry + "[.=\"1\"])'", photo), "2");
     EXPECT_EQ(Xmllint("--xpath 'string((" + entry + ")[2])'", photo), "0");
     EXPECT_EQ(Xmllint("--xpath 'string((" + entry + ")[3])'", photo), "");
@@ -285,10 +292,8 @@ TEST_F(MediaMerge, ABrokenFirstIndexOrNoRoomEndsBeforeCopying) {
         std::string index;  // empty: no index file
     };
     const Row rows[] = {
-        {"nocount", IndexXml(1, 0, "x", false)},
-        {"zero", IndexXml(0, 2, "x")},
-        {"nototal", IndexXml(1, 0, "x")},
-        {"noindex", ""},
+        {"nocount", IndexXml(1, 0, "x", false)}, {"zero", IndexXml(0, 2, "x")},
+        {"nototal", IndexXml(1, 0, "x")},        {"noindex", ""},
         {"notxml", "<constdata><基礎情報>"},
     };
     for (const Row& row : rows) {
@@ -305,11 +310,11 @@ TEST_F(MediaMerge, ABrokenFirstIndexOrNoRoomEndsBeforeCopying) {
     MakeSparseFile(large.path + "BIG/HUGE.DAT", std::uintmax_t{1} << 42);
     ScriptedMerge merge;
     EXPECT_FALSE(merge.Merge(large.path, dest));
-    EXPECT_EQ(merge.shown, std::vector<std::string>{
-                               ExtractDriveRoot(dest) +
-                               " ドライブの空き領域が不足しています。\r\n\r\n"
-                               "いくつかのファイルを削除して空き領域を増やすか、"
-                               "別のドライブを指定してから、やり直してください。"});
+    EXPECT_EQ(merge.shown,
+              std::vector<std::string>{ExtractDriveRoot(dest) +
+                                       " ドライブの空き領域が不足しています。\r\n\r\n"
+                                       "いくつかのファイルを削除して空き領域を増やすか、"
+                                       "別のドライブを指定してから、やり直してください。"});
     EXPECT_FALSE(DirectoryExistsEx(dest));
 }
 
@@ -464,8 +469,9 @@ TEST(PhotoXMLDocument, LayoutsAndMediaNumbers) {
 
     // A version-2 entry without "写真ファイル情報" is left alone.
     const std::string bare = root.path() + "/bare.xml";
-    Put(bare, std::string(kDeclaration) +
-                            "<photodata a=\"1\"><写真情報><メディア番号>2</メディア番号></写真情報></photodata>");
+    Put(bare,
+        std::string(kDeclaration) +
+            "<photodata a=\"1\"><写真情報><メディア番号>2</メディア番号></写真情報></photodata>");
     TPhotoXMLDocument doc;
     ASSERT_TRUE(doc.LoadPhotoXML(bare));
     EXPECT_EQ(doc.Version, 2);

@@ -104,8 +104,8 @@ bool TMediaReadController::HasMediaFields() const {
 bool TMediaReadController::HasRoomFor(const std::string& Path, bool First) {
     // The drive of a path is the mount point that holds it.
     const std::string drive = ExtractDriveRoot(Path);
-    const std::int64_t free = GetDiskFreeSize(
-        drive.empty() ? Path : platform::files::IncludeTrailingSeparator(drive));
+    const std::int64_t free =
+        GetDiskFreeSize(drive.empty() ? Path : platform::files::IncludeTrailingSeparator(drive));
     if (Merger->TotalSize() <= static_cast<double>(free)) return true;
     Inform(drive + " ドライブの空き領域が不足しています。" + "\r\n" + "\r\n" +
                (First ? "いくつかのファイルを削除して空き領域を増やすか、"
@@ -121,9 +121,10 @@ bool TMediaReadController::Merge(const std::string& FirstMedium, const std::stri
     bool result = true;
     if (!HasIndexFile(SourcePath) || !HasMediaFields() || GetMediaNumber() <= 0 ||
         GetMediaCount() <= 0) {
-        Inform("INDEX_C.XML または INDEX_EC.XML に異常があるため、\r\n"
-               "結合することができませんでした。",
-               ui::MessageType::Warning);
+        Inform(
+            "INDEX_C.XML または INDEX_EC.XML に異常があるため、\r\n"
+            "結合することができませんでした。",
+            ui::MessageType::Warning);
         result = false;
     } else {
         Merger->SetSource(SourcePath);
@@ -164,9 +165,10 @@ bool TMediaReadController::Merge(const std::string& FirstMedium, const std::stri
     // The merged folder is rewritten before success is told, so that a failed rewrite
     // is not announced as a finished merge.
     if (result && !(ResetMediaFields() && ResetPhotoMediaNumbers())) {
-        Inform("結合したフォルダの INDEX_C.XML または PHOTO.XML を書き換えることが"
-               "できませんでした。",
-               ui::MessageType::Warning);
+        Inform(
+            "結合したフォルダの INDEX_C.XML または PHOTO.XML を書き換えることが"
+            "できませんでした。",
+            ui::MessageType::Warning);
         result = false;
     }
     if (result) Inform("結合が終了しました。", ui::MessageType::Information);
