@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,7 @@ public:
         previous_ = ui::SetMessageHandler([this](const ui::Message& m) {
             shown.push_back(m.text);
             if (m.text.find("枚目のメディアを挿入して下さい。") != std::string::npos) {
+                if (onPrompt) onPrompt();
                 return Next(prompts, ui::kResultCancel);
             }
             if (m.text.find("データの読み込みを中止します。") != std::string::npos) {
@@ -126,6 +128,7 @@ public:
     std::deque<std::string> folders;
     std::vector<std::string> shown;
     std::vector<std::string> windows;
+    std::function<void()> onPrompt;  // called as each medium prompt is shown
 
 protected:
     void BeginCopyAnimation(const std::string& Caption, int Max) override {
@@ -266,6 +269,32 @@ TEST_F(MediaMerge, RefusedMediaAreToldAndTheSameMediumIsAskedForAgain) {
                                                      kAsk3, space, kAsk3, kDone}));
     EXPECT_FALSE(FileExistsEx(dest + "BIG/HUGE.DAT"));
     EXPECT_EQ(merge.SourcePath, m3.path);
+}
+
+// The index kept for the comparison is the merge's own: another merge meanwhile (a
+// second program window) neither disturbs it nor leaves its own behind.
+TEST_F(MediaMerge, TwoMergesAtOnceKeepTheirOwnIndex) {
+    Medium a1 = MakeMedium(root.path(), "a1", 1, 2, 1, "工事A");
+    Medium a2 = MakeMedium(root.path(), "a2", 2, 2, 1, "工事A");
+    Medium b1 = MakeMedium(root.path(), "b1", 1, 2, 1, "工事B");
+    Medium b2 = MakeMedium(root.path(), "b2", 2, 2, 1, "工事B");
+    ScriptedMerge first;
+    std::string kept;
+    bool other = false;
+    first.onPrompt = [&] {
+        kept = first.GetSavedIndexPath();
+        EXPECT_TRUE(FileExistsEx(kept));
+        ScriptedMerge second;
+        second.Choose(b2.path);
+        other = second.Merge(b1.path, root.path() + "/mergedB/");
+        EXPECT_NE(second.GetSavedIndexPath(), kept);
+    };
+    first.Choose(a2.path);
+    ASSERT_TRUE(first.Merge(a1.path, dest));
+    EXPECT_TRUE(other);
+    EXPECT_EQ(first.shown, (std::vector<std::string>{kAsk2, kDone}));
+    EXPECT_FALSE(FileExistsEx(kept));
+    EXPECT_EQ(first.GetSavedIndexPath(), "");
 }
 
 TEST_F(MediaMerge, AConfirmedCancelDeletesTheDestination) {

@@ -76,7 +76,7 @@ std::string TMediaReadController::GetIndexFileName() const {
 }
 
 std::string TMediaReadController::GetSavedIndexPath() const {
-    return GetTempDir() + "Tmp_" + GetIndexFileName();
+    return savedIndex_;
 }
 
 int TMediaReadController::GetMediaNumber() const {
@@ -135,6 +135,9 @@ bool TMediaReadController::Merge(const std::string& FirstMedium, const std::stri
         MergedMediaNumbers.Clear();
         return false;
     }
+    // A file of this merge's own, so that two merges at once never compare a medium with
+    // the other's index.
+    savedIndex_ = CreateTempFileName("Tmp", "");
 
     BeginCopyAnimation("メディアの結合をしています...", Merger->FileCount());
     BeginCopyDisks(GetMediaCount());
@@ -172,6 +175,8 @@ bool TMediaReadController::Merge(const std::string& FirstMedium, const std::stri
         result = false;
     }
     if (result) Inform("結合が終了しました。", ui::MessageType::Information);
+    ForceDeleteFile(savedIndex_);
+    savedIndex_.clear();
     MergedMediaNumbers.Clear();
     return result;
 }

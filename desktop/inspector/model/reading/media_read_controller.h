@@ -10,8 +10,8 @@
 //
 // Folders end with a separator. The index of a folder is "index_ec.xml" when it has one,
 // else "index_c.xml" (letter case as on the medium). The index of the medium merged last
-// is kept as "Tmp_" + its name in the private temporary folder, to compare the next one
-// with.
+// is kept in a file of the merge's own in the private temporary folder, to compare the
+// next one with; it goes when the merge ends.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ public:
     int GetMediaCount() const;
     // That first child element has both "メディア総枚数" and "メディア番号".
     bool HasMediaFields() const;
-    // Where the index of the medium merged last is kept.
+    // Where the index of the medium merged last is kept while a merge runs.
     std::string GetSavedIndexPath() const;
 
     std::string SourcePath;
@@ -82,4 +82,6 @@ private:
     bool HasRoomFor(const std::string& Path, bool First);
     bool CopyMedium();
     void AbortMerge();
+
+    std::string savedIndex_;
 };
