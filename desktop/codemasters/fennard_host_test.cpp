@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -346,6 +348,37 @@ TEST(FennardHost, LongResultsStayInsideTheBuffer) {
     EXPECT_EQ(std::string(guarded.data()), expected);
     EXPECT_EQ(std::strlen(guarded.data()), 254u);
     for (size_t i = kFennardBufferSize; i < guarded.size(); ++i) EXPECT_EQ(guarded[i], '#');
+}
+
+TEST(FennardHost, ThePickersBelongToTheApplicationWindow) {
+    TFennard& f = Library();
+    f.SetCorinsVersion(6);
+    QWidget window;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    QIcon icon(pixmap);
+    f.SetApplicationHandle(&window, &icon);
+    QWidget* parent = nullptr;
+    bool hasIcon = false;
+    OnNextDialog(
+        [&](QDialog& dialog) {
+            parent = dialog.parentWidget();
+            hasIcon = !dialog.windowIcon().isNull();
+        },
+        false);
+    TBuffer name = Buffer("土木");
+    f.SelectConstructionField(name.data());
+    EXPECT_EQ(parent, &window);
+    EXPECT_TRUE(hasIcon);
+
+    // A pointer that is no widget of the application owns nothing.
+    int notAWidget = 0;
+    f.SetApplicationHandle(&notAWidget, nullptr);
+    parent = &window;
+    OnNextDialog([&](QDialog& dialog) { parent = dialog.parentWidget(); }, false);
+    f.SelectConstructionField(name.data());
+    EXPECT_EQ(parent, nullptr);
+    f.SetApplicationHandle(nullptr, nullptr);
 }
 
 }  // namespace
