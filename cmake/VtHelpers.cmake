@@ -51,6 +51,18 @@ function(vt_folder_tests)
         PROPERTIES ENVIRONMENT "${VT_TEST_ENVIRONMENT}" TIMEOUT 300)
 endfunction()
 
+# vt_test_module(name source TEST test DEFINE macro [LIBS lib...]): a library that the
+# test executable loads at run time, built before it; the test finds its file under the
+# macro.
+function(vt_test_module name source)
+    cmake_parse_arguments(A "" "TEST;DEFINE" "LIBS" ${ARGN})
+    add_library(${name} MODULE ${source})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    add_dependencies(${A_TEST} ${name})
+    target_compile_definitions(${A_TEST} PRIVATE ${A_DEFINE}="$<TARGET_FILE:${name}>")
+    target_link_libraries(${A_TEST} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
+
 # vt_benchmark(name source... LIBS lib...)
 function(vt_benchmark name)
     cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
@@ -62,20 +74,24 @@ endfunction()
 # vt_add_sources(target): adds every .cpp of the current folder that is not a test to
 # the target, so a module folder grows without editing its CMakeLists.txt.
 function(vt_add_sources target)
-    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-    list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
-    list(FILTER srcs EXCLUDE REGEX "_fuzz\\.cpp$")
+    _vt_folder_sources(srcs)
     if(srcs)
         target_sources(${target} PRIVATE ${srcs})
     endif()
 endfunction()
 
-# vt_add_subdirectories(dir...): adds those of the folders that exist.
+function(_vt_folder_sources out)
+    file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
+    list(FILTER srcs EXCLUDE REGEX "_fuzz\\.cpp$")
+    set(${out} "${srcs}" PARENT_SCOPE)
+endfunction()
+
+# vt_add_subdirectories(dir...): add_subdirectory for each; every folder named must exist.
+# (Plain add_subdirectory lines say the same; this stays for CMakeLists that use it.)
 function(vt_add_subdirectories)
     foreach(d ${ARGN})
-        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt")
-            add_subdirectory(${d})
-        endif()
+        add_subdirectory(${d})
     endforeach()
 endfunction()
 
@@ -89,11 +105,91 @@ function(vt_has_tests out)
     endif()
 endfunction()
 
-# vt_module(target [QT] [LIBS lib...]): the usual module folder. Its sources join the
-# target; its tests, when it has any, become one executable that links the target.
+# ---- Folder libraries ----
+#
+# Each module folder builds into a static library of its own, named after its path below
+# the source root ("platform/files" gives platform_files). Its target_link_libraries is
+# the folder's dependency list: the folder libraries of the same shipped library that it
+# calls, the other shipped libraries (Platform, PlatformQt, DesktopCommon, ...) and the
+# outside libraries. A shipped library (vt_library) holds the objects of its folders, so
+# each object, and each process-wide variable, lives in exactly one shipped library;
+# tests and programs link the shipped library. A tool that needs a few folders and not
+# their shipped library links those folder libraries: only the objects it uses come in,
+# and, as every link passes --as-needed, only the shared libraries those objects call.
+
+# vt_folder_library(out): the name of the current folder's library.
+function(vt_folder_library out)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REPLACE "/" "_" name "${rel}")
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# The shipped library that holds a folder library's objects; empty for any other item.
+function(_vt_shipped_in out item)
+    set(result "")
+    if(TARGET ${item})
+        get_target_property(result ${item} VT_SHIPPED_IN)
+        if(NOT result)
+            set(result "")
+        endif()
+    endif()
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Puts the folder library's objects into the shipped library. The shipped library links
+# the folder library as well, for the outside libraries the objects need; no member of it
+# is pulled then, as the objects already define every symbol it holds. What the folder's
+# headers expose (its public dependencies) reaches the users of the shipped library.
+function(_vt_ship shipped folder public_deps)
+    set_property(TARGET ${folder} PROPERTY VT_SHIPPED_IN ${shipped})
+    target_sources(${shipped} PRIVATE $<TARGET_OBJECTS:${folder}>)
+    target_link_libraries(${shipped} PRIVATE ${folder})
+    foreach(dep IN LISTS public_deps)
+        _vt_shipped_in(owner ${dep})
+        if(NOT owner)
+            target_link_libraries(${shipped} PUBLIC ${dep})
+        endif()
+    endforeach()
+endfunction()
+
+# A folder library may name the folder libraries of its own shipped library; a folder of
+# another shipped library comes through that library, else its objects would live twice.
+function(_vt_check_folder_deps shipped folder)
+    foreach(dep IN LISTS ARGN)
+        _vt_shipped_in(owner ${dep})
+        if(owner AND NOT owner STREQUAL shipped)
+            message(FATAL_ERROR "${folder} (in ${shipped}) names ${dep}, a folder of ${owner}: "
+                                "link ${owner} instead")
+        endif()
+    endforeach()
+endfunction()
+
+# vt_module(target [QT] [LIBS lib...] [DEPENDS lib...] [PRIVATE_DEPENDS lib...]): the
+# usual module folder of the shipped library `target`. Its sources become the folder
+# library (above), which links DEPENDS publicly (what its headers expose) and
+# PRIVATE_DEPENDS privately (what only its sources call). Its tests, when it has any,
+# become one executable that links the shipped library and LIBS; QT runs them with a
+# QApplication. A folder that names no dependencies (neither keyword given) takes those
+# of its shipped library as they stand once every folder is read.
 function(vt_module target)
-    cmake_parse_arguments(A "QT" "" "LIBS" ${ARGN})
-    vt_add_sources(${target})
+    cmake_parse_arguments(A "QT" "" "LIBS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    _vt_folder_sources(srcs)
+    if(srcs)
+        vt_folder_library(folder)
+        add_library(${folder} STATIC ${srcs})
+        set(named FALSE)
+        if(DEFINED A_DEPENDS OR DEFINED A_PRIVATE_DEPENDS OR
+           "DEPENDS" IN_LIST A_KEYWORDS_MISSING_VALUES OR
+           "PRIVATE_DEPENDS" IN_LIST A_KEYWORDS_MISSING_VALUES)
+            set(named TRUE)
+        endif()
+        _vt_check_folder_deps(${target} ${folder} ${A_DEPENDS} ${A_PRIVATE_DEPENDS})
+        target_link_libraries(${folder} PUBLIC ${A_DEPENDS} PRIVATE ${A_PRIVATE_DEPENDS})
+        _vt_ship(${target} ${folder} "${A_DEPENDS}")
+        if(NOT named)
+            set_property(GLOBAL APPEND PROPERTY VT_UNNAMED_FOLDERS ${folder})
+        endif()
+    endif()
     vt_has_tests(has)
     if(has)
         if(A_QT)
@@ -103,6 +199,30 @@ function(vt_module target)
         endif()
     endif()
 endfunction()
+
+# Once every folder is read: a folder that named no dependencies takes those of its
+# shipped library, without the shipped library's folder libraries.
+function(_vt_finish_unnamed_folders)
+    get_property(folders GLOBAL PROPERTY VT_UNNAMED_FOLDERS)
+    foreach(folder IN LISTS folders)
+        get_target_property(shipped ${folder} VT_SHIPPED_IN)
+        get_target_property(libs ${shipped} LINK_LIBRARIES)
+        if(NOT libs)
+            set(libs)
+        endif()
+        set(deps)
+        foreach(lib IN LISTS libs)
+            _vt_shipped_in(owner ${lib})
+            if(NOT owner)
+                list(APPEND deps ${lib})
+            endif()
+        endforeach()
+        if(deps)
+            target_link_libraries(${folder} PUBLIC ${deps})
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER CALL _vt_finish_unnamed_folders)
 
 # vt_library(name STATIC|SHARED|MODULE [VERSION a.b.c.d] [STRINGS key value ...]): a
 # library of the system with its version record, an ELF note that the version

@@ -44,6 +44,14 @@ void SetScreenCursor(int index, const QCursor& cursor) {
     Table().insert_or_assign(index, cursor);
 }
 
+int AddScreenCursor(const QCursor& cursor) {
+    auto& table = Table();
+    int index = kFirstCustomCursor;
+    while (table.count(index) != 0) ++index;
+    table.emplace(index, cursor);
+    return index;
+}
+
 QCursor ScreenCursor(int index) {
     const auto& table = Table();
     const auto it = table.find(index);

@@ -1,6 +1,7 @@
 // The screen's cursor table: the program's cursors by number, as the class library's
-// screen object keeps them, and cursors made from the bytes of .cur files. The table
-// lives once in libPlatformQt.so. User-interface thread only (cursors hold pixmaps).
+// screen object keeps them, and cursors made from the bytes of .cur files. The table and
+// its numbers live once per process, in libPlatformQt.so. User-interface thread only
+// (cursors hold pixmaps).
 #pragma once
 
 #include <QCursor>
@@ -9,8 +10,15 @@
 
 namespace platform::qt {
 
+// The first number of the program's own cursors; those below it are the screen's.
+inline constexpr int kFirstCustomCursor = 256;
+
 // Puts the cursor under the number, in place of the one there.
 void SetScreenCursor(int index, const QCursor& cursor);
+// Puts the cursor under the lowest number from kFirstCustomCursor on that holds none and
+// returns that number. The numbers are the process's: every program and library that
+// adds a cursor gets a number of its own.
+int AddScreenCursor(const QCursor& cursor);
 // The cursor under the number; the arrow cursor for a number that holds none, as the
 // screen answers with its default cursor.
 QCursor ScreenCursor(int index);

@@ -30,6 +30,16 @@ TEST(ScreenCursors, TableHoldsCursorsByNumber) {
     EXPECT_EQ(platform::qt::ScreenCursor(1001).shape(), Qt::ArrowCursor);
 }
 
+TEST(ScreenCursors, AddedCursorsTakeTheLowestFreeCustomNumber) {
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::black);
+    platform::qt::SetScreenCursor(257, QCursor(pixmap, 7, 7));  // set by number elsewhere
+    EXPECT_EQ(platform::qt::AddScreenCursor(QCursor(pixmap, 1, 1)), 256);
+    EXPECT_EQ(platform::qt::AddScreenCursor(QCursor(pixmap, 2, 2)), 258);
+    EXPECT_EQ(platform::qt::ScreenCursor(257).hotSpot(), QPoint(7, 7));  // untouched
+    EXPECT_EQ(platform::qt::ScreenCursor(258).hotSpot(), QPoint(2, 2));
+}
+
 TEST(ScreenCursors, CurFileGivesTheImageNearestTheCursorSizeAndItsHotSpot) {
     struct Case {
         const char* what;

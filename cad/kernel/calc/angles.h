@@ -7,8 +7,8 @@
 
 #include <cmath>
 
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/geom/records.h"
 
 extern "C" {
 

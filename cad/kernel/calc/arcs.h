@@ -3,7 +3,7 @@
 // clockwise; other bits cleared) alone tells the way the arc runs.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 // copies first, so out may be the first input.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 // point on a segment, angle on an arc's span, and rectangles apart.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -15,7 +15,7 @@
 // radius) dropped after the first.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

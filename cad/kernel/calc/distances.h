@@ -9,7 +9,7 @@
 // only is code 2.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 // second, picked point. The cut is taken on the element; the result starts at the cut.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

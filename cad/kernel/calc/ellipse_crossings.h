@@ -9,7 +9,7 @@
 // place; outputs past the count are cleared unless a function says otherwise.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 // later one wins only when strictly nearer.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

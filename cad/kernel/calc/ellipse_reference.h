@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 namespace cad::calc::testing {
 

@@ -8,7 +8,7 @@
 // Outputs given as DPoint out[2] must hold two points.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // empty rectangle becomes the first point added. Nothing here resets a rectangle.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

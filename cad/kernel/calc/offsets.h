@@ -3,7 +3,7 @@
 // travels counter-clockwise unless its Condition has bit 0x0001.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/geom/records.h"
 
 namespace cad::calc {
 

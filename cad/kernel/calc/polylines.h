@@ -9,7 +9,7 @@
 // soon as its array is full and writes nothing for a max below 1.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -12,7 +12,7 @@
 // in order in place (Min below Max on both axes).
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 // the second.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

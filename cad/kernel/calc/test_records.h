@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 namespace cad::calc::testing {
 

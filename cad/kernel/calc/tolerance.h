@@ -17,7 +17,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 namespace cad::calc::detail {
 

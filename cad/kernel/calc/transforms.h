@@ -4,7 +4,7 @@
 // points of axis. A polyline's points are changed through its pointer, its count never.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 extern "C" {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_line.h"
-#include "cad/kernel/geom/records.h"
 
 namespace cad::geom::span {
 

@@ -9,7 +9,7 @@
 // piece after the last whole segment.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 class CDPointArray;
 

@@ -8,7 +8,7 @@
 // else. "The same" compares each coordinate by ZERO with the current error distance e.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 #include "platform/mfc/object.h"
 
 class CDSize;

@@ -10,7 +10,7 @@
 // ZERO), independent of e.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 class CDtPolyLine;
 

@@ -24,10 +24,10 @@
 
 #include <cstdint>
 
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_line_arc.h"
-#include "cad/kernel/geom/records.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/object.h"
 

@@ -9,7 +9,7 @@
 // as for arcs (dt_arc.h). Rl is the radius of the angular tolerance EPD.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 class CDtEllipse : public DtEllipse {
 public:

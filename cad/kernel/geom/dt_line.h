@@ -4,7 +4,7 @@
 // Start -> End: -1 left, +1 right, 0 on the line.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 class CDtPolyLine;
 

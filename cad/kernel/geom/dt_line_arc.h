@@ -7,9 +7,9 @@
 // GetTangentAngle).
 #pragma once
 
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_line.h"
-#include "cad/kernel/geom/records.h"
 
 class CDtLineArc {
 public:

@@ -4,7 +4,7 @@
 // current error distance. Sides: -1 left of the element's direction, +1 right, 0 on it.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 class CDtPoint : public DPoint {
 public:

@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/geom/element_records.h"
 #include "cad/kernel/geom/point_array.h"
-#include "cad/kernel/geom/records.h"
 
 namespace cad::geom {
 

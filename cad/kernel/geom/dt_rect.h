@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 class CDtRect : public DRect {
 public:

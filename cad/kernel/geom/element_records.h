@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 inline constexpr int kDtElemEmpty = -1;
 inline constexpr int kDtElemPoint = 0;

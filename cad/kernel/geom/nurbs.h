@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 #include "platform/family/qo2DNurbs/qo2DNurbs.h"
 #include "platform/mfc/object.h"
 

@@ -13,7 +13,7 @@
 // both coordinates; 0, exactly equal. Angles are degrees counter-clockwise.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/geom/sync_ui.h"
 #include "platform/mfc/array.h"
 

@@ -6,7 +6,7 @@
 
 #include <concepts>
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 namespace cad::geom {
 

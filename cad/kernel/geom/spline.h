@@ -13,7 +13,7 @@
 // listed at it.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 #include "platform/mfc/object.h"
 
 class CCalcSpline : public CObject {

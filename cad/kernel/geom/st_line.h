@@ -8,7 +8,7 @@
 // ahead of or level with Pos, negative those behind or level.
 #pragma once
 
-#include "cad/kernel/geom/records.h"
+#include "cad/kernel/calc/records.h"
 
 class CDPointArray;
 class CDtPolyLine;

@@ -88,7 +88,8 @@ private:
     std::vector<std::uint8_t> FByteType;
 };
 
-// The one process-wide TKstring, created on first use and released at program end.
+// The one process-wide TKstring (one per process, kept in libDesktopCommon.so), created
+// on first use and released at program end.
 // Callers call SetText first and finish with it before anything else can use it
 // (user-interface thread only).
 TKstring& GetSharedKstring();

@@ -71,7 +71,8 @@ bool DeleteFileWait(const std::string& FileName, int Count);
 // path: the first three characters of Prefix (the program's name when empty), four hex
 // digits and Extension (".tmp" when empty). For another extension than ".tmp" the
 // reserved ".tmp" file of the same name stays beside the result until the result is
-// gone (a later call then removes it) or the program ends.
+// gone (a later call then removes it) or the program ends; the list of reserved files is
+// one per process.
 std::string CreateTempFileName(const std::string& Prefix, const std::string& Extension);
 // A copy of the file under a new CreateTempFileName name with the same extension; empty
 // when the copy fails.

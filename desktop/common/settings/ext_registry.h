@@ -23,8 +23,9 @@
 // The section that stands for none.
 inline constexpr char kNoSection[] = "（なし）";
 
-// RegAppNameOverwrite: a process-wide name that, when not empty, replaces the program's
-// name in every TExtRegistry created afterwards.
+// RegAppNameOverwrite: a process-wide name (one per process, kept in libDesktopCommon.so)
+// that, when not empty, replaces the program's name in every TExtRegistry created
+// afterwards.
 void SetRegAppName(const std::string& Name);
 std::string GetRegAppName();
 bool HasRegAppName();

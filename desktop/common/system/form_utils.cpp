@@ -68,20 +68,15 @@ void EndWaitCursor() {
     platform::ui::EndWaitCursor();
 }
 
-int LoadCustomCursor(const char* CursorName) {
+int LoadCustomCursorFrom(platform::win::resources::ModuleHandle Module, const char* CursorName) {
     namespace resources = platform::win::resources;
-    // The numbers below 256 are the screen's own cursors.
-    static int nextCustomCursor = 256;
-    const resources::ModuleHandle program =
-        resources::ModuleOfAddress(reinterpret_cast<const void*>(&LoadCustomCursor));
     const std::unique_ptr<resources::Image, decltype(&resources::DeleteImage)> image(
-        resources::LoadImage(program, CursorName, resources::IMAGE_CURSOR, 0, 0, 0),
+        resources::LoadImage(Module, CursorName, resources::IMAGE_CURSOR, 0, 0, 0),
         &resources::DeleteImage);
     if (!image) return 0;
     const std::optional<QCursor> cursor = platform::qt::CursorFromCurFile(image->bytes);
     if (!cursor) return 0;
-    platform::qt::SetScreenCursor(nextCustomCursor, *cursor);
-    return nextCustomCursor++;
+    return platform::qt::AddScreenCursor(*cursor);
 }
 
 void ProcessMessages() {

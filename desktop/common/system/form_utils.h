@@ -1,6 +1,12 @@
 // FormUtils: the wait cursor, the program's windows around a modal step, keeping a
 // minimised program closed while a started program runs, and letting stay-on-top
 // windows give way to a new window. Forms are the program's top-level Qt widgets.
+//
+// All of its state is per process, kept once in libDesktopCommon.so (or, for the wait
+// cursor and the cursor numbers, in the platform libraries), whichever programs and
+// libraries of the system call it: the wait-cursor depth, the custom cursor numbers, the
+// main form, the stack of disabled forms, and the TApplicationEx and TStayOnTopForms
+// instances.
 #pragma once
 
 #include <QPointer>
@@ -9,6 +15,7 @@
 #include <vector>
 
 #include "desktop/common/base/ext_list.h"
+#include "platform/win/resources/modules.h"
 
 // Nested: the first begin shows the hourglass, the end that brings the depth from 1 to 0
 // restores the default cursor (through the message sink's wait cursor, which the Qt half
@@ -16,19 +23,24 @@
 void BeginWaitCursor();
 void EndWaitCursor();
 
-// Registers the program's cursor resource (a name, or an id through MakeIntResource) in
+// Registers the module's cursor resource (a name, or an id through MakeIntResource) in
 // the screen's cursor table (platform/qt/screen_cursors.h) under the next custom cursor
-// number, the first being 256, and returns that number. The program is the module that
-// holds this code: the program or library that links the desktop library. 0, the
-// default cursor, when the program has no such cursor or its bytes do not decode; no
-// number is used up then.
-int LoadCustomCursor(const char* CursorName);
+// number, the first being 256, and returns that number. The table hands out the numbers,
+// so the cursors of two modules in one process never share one. 0, the default cursor,
+// when the module has no such cursor or its bytes do not decode; no number is used up
+// then.
+int LoadCustomCursorFrom(platform::win::resources::ModuleHandle Module, const char* CursorName);
+// LoadCustomCursorFrom the program: the program or library whose code calls it.
+static inline int LoadCustomCursor(const char* CursorName) {
+    return LoadCustomCursorFrom(platform::win::resources::CallingModule(), CursorName);
+}
 
 // Handles the program's pending events (the message pump of a waiting loop); nothing
 // without a QApplication.
 void ProcessMessages();
 
-// The program's main form, VCL's Application->MainForm; null until one is set.
+// The program's main form, VCL's Application->MainForm; null until one is set. One per
+// process.
 void SetMainForm(QWidget* Form);
 QWidget* GetMainForm();
 

@@ -7,7 +7,6 @@
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
-#include "platform/vcl/rtl/exceptions.h"
 #include "platform/vcl/rtl/format.h"
 #include "platform/win/process/process.h"
 
@@ -16,9 +15,6 @@ namespace process = platform::win::process;
 namespace {
 
 constexpr size_t kMaxCommandLine = 1023;  // the command-line buffer holds 1024 bytes
-
-// The version the programs were made for (see the header).
-constexpr TOSVersionInfoEx kFixedVersion{284, 6, 3, 9600, 2, kNtWorkstation};
 
 process::Process& LastStartedProcess() {
     static process::Process last;
@@ -164,55 +160,4 @@ bool AddToPathEnv(const std::string& Folder) {
     const std::string value = std::string(current) + ":" + platform::text::ToUtf8(programFolder) +
                               ":" + platform::text::ToUtf8(Folder);
     return setenv("PATH", value.c_str(), 1) == 0;
-}
-
-// ---- The system version ----
-
-bool GetOSVersionInfo(TOSVersionInfoEx& Info) {
-    Info = kFixedVersion;
-    return true;
-}
-
-bool VersionIsAtLeast(const TOSVersionInfoEx& Info, std::uint32_t Major, std::uint32_t Minor,
-                      std::uint32_t Build, bool Workstation) {
-    const bool isWorkstation = Info.wProductType == kNtWorkstation;
-    if (isWorkstation != Workstation) return false;
-    const bool versionAtLeast =
-        Info.dwMajorVersion != Major ? Info.dwMajorVersion > Major : Info.dwMinorVersion >= Minor;
-    return versionAtLeast && (Build == 0 || Info.dwBuildNumber >= Build);
-}
-
-bool IsWindowsVersionOrGreater(std::uint32_t Major, std::uint32_t Minor, std::uint32_t Build,
-                               bool Workstation) {
-    TOSVersionInfoEx info;
-    return GetOSVersionInfo(info) && VersionIsAtLeast(info, Major, Minor, Build, Workstation);
-}
-
-bool IsWindowsVistaOrLater() {
-    return IsWindowsVersionOrGreater(6, 0, 0, true);
-}
-bool IsWindows7OrLater() {
-    return IsWindowsVersionOrGreater(6, 1, 0, true);
-}
-bool IsWindows8OrLater() {
-    return IsWindowsVersionOrGreater(6, 2, 0, true);
-}
-
-bool IsWin9x() {
-    TOSVersionInfoEx info;
-    return GetOSVersionInfo(info) && info.dwPlatformId == 1;
-}
-
-bool IsWinNT4() {
-    TOSVersionInfoEx info;
-    return GetOSVersionInfo(info) && info.dwPlatformId == 2 && info.dwMajorVersion == 4;
-}
-
-bool Is64BitWindows() {
-    return sizeof(void*) == 8;
-}
-
-int GetFreeSystemResources(int /*Kind*/) {
-    // The 16-bit "User.exe" that answers this exists only on the Windows 95 family.
-    throw vcl::Exception("Faild to call User.exe");
 }

@@ -20,7 +20,7 @@
 // at most 1023 bytes: a longer one is not started. With Wait, waits in steps of 100 ms
 // until the program ends, pumping the program's messages; with Minimize as well, the
 // program is minimised meanwhile and cannot be closed or restored. True when the
-// program started.
+// program started. The last program started is kept once per process.
 bool RunProgram(const std::vector<std::string>& Arguments, bool Wait, bool Minimize);
 // The command line RunProgram starts, empty when it would be longer than 1023 bytes.
 std::string BuildCommandLine(const std::vector<std::string>& Arguments);

@@ -1,24 +1,6 @@
 #include "desktop/inspector/model/draw_kinds.h"
 
-#include "platform/vcl/rtl/exceptions.h"
-
-namespace {
-
-template <class Item>
-Item* ItemAt(const std::vector<std::unique_ptr<Item>>& items, int index) {
-    if (index < 0 || index >= static_cast<int>(items.size())) vcl::RaiseListIndexError(index);
-    return items[index].get();
-}
-
-template <class Item, class Key>
-int IndexOfKey(const std::vector<std::unique_ptr<Item>>& items, std::string Item::*field, Key key) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if ((*items[i]).*field == key) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-}  // namespace
+#include "desktop/inspector/model/model_lists.h"
 
 bool TDrawKindInfo::IsEqual(const TDrawKindInfo& Other) const {
     return Summary == Other.Summary && Code == Other.Code && IsAdditional == Other.IsAdditional &&

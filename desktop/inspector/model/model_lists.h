@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/rtl/exceptions.h"
@@ -75,3 +76,19 @@ public:
 
     std::vector<std::unique_ptr<T>> Items;
 };
+
+// The item of an owning vector at the index; EListError outside it.
+template <class Item>
+Item* ItemAt(const std::vector<std::unique_ptr<Item>>& items, int index) {
+    if (index < 0 || index >= static_cast<int>(items.size())) vcl::RaiseListIndexError(index);
+    return items[index].get();
+}
+
+// The index of the first item whose text field equals the key exactly; -1 when none.
+template <class Item, class Key>
+int IndexOfKey(const std::vector<std::unique_ptr<Item>>& items, std::string Item::*field, Key key) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if ((*items[i]).*field == key) return static_cast<int>(i);
+    }
+    return -1;
+}

@@ -100,6 +100,25 @@ ModuleHandle LoadLibrary(std::string_view name, std::span<const std::string_view
     return Open(text::ToUtf8(file).c_str());
 }
 
+bool IsLibraryLoaded(std::string_view name) {
+    struct Search {
+        std::string file;
+        bool found = false;
+    } search{text::ToUtf8(LibraryFileName(files::NormalizeSeparators(name))), false};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+            auto* s = static_cast<Search*>(data);
+            if (!info->dlpi_name || !*info->dlpi_name) return 0;
+            std::string_view path = info->dlpi_name;
+            const size_t slash = path.rfind('/');
+            if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+            s->found = text::CompareIgnoreAsciiCase(path, s->file) == 0;
+            return s->found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
+
 std::string LastLoadError() {
     return lastLoadError;
 }

@@ -32,6 +32,10 @@ std::string LibraryFileName(std::string_view name);
 // dynamic linker's own search. The first file found is loaded or the load fails. Each
 // successful call counts one reference. Null on failure; LastLoadError tells why.
 ModuleHandle LoadLibrary(std::string_view name, std::span<const std::string_view> subfolders = {});
+// GetModuleHandle's test: true when a library of that name (its folder part dropped,
+// compared as LibraryFileName gives it, without regard to letter case) is mapped into the
+// process, loaded by whichever component.
+bool IsLibraryLoaded(std::string_view name);
 // The reason of the calling thread's last failed LoadLibrary.
 std::string LastLoadError();
 

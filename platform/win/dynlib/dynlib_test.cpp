@@ -1,6 +1,7 @@
 #include "platform/win/dynlib/dynlib.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cfenv>
@@ -128,6 +129,21 @@ TEST(GetProcAddress, BindsByOrdinalThroughTheTable) {
     EXPECT_EQ(GetProcAddress(module, kOrdinals, 2), GetProcAddress(module, "vt_probe_calls"));
     EXPECT_EQ(GetProcAddress(module, kOrdinals, 3), nullptr);
     FreeLibrary(module);
+}
+
+// Whoever loaded a module, it is found by its deliverable name in any letter case.
+TEST(IsLibraryLoaded, FindsMappedModulesByName) {
+    const std::string name = "VtDynlibLoaded" + std::to_string(::getpid());
+    files::TestFolder scratch("dynlib");
+    const fs::path copy = fs::path(scratch.path()) / ("lib" + name + ".so");
+    fs::copy_file(kProbePath, copy);
+    EXPECT_FALSE(IsLibraryLoaded(name + ".dll"));
+    void* byOtherComponent = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(byOtherComponent, nullptr);
+    EXPECT_TRUE(IsLibraryLoaded(name + ".DLL"));
+    EXPECT_TRUE(IsLibraryLoaded("C:\\Other\\" + name + ".dll"));
+    EXPECT_FALSE(IsLibraryLoaded("NoSuchLibrary.dll"));
+    ::dlclose(byOtherComponent);
 }
 
 void InProgram() {}

@@ -23,6 +23,10 @@
 #include <string_view>
 #include <vector>
 
+// Defined by the C run time in every program and shared library, hidden: its address lies
+// in the module that refers to it.
+extern "C" void* __dso_handle __attribute__((visibility("hidden")));
+
 namespace platform::win::resources {
 
 struct Module;
@@ -51,6 +55,14 @@ inline constexpr std::uint32_t RT_GROUP_ICON = 14;
 // The code module (shared library or program) that holds the address; null when the
 // address is in none.
 ModuleHandle ModuleOfAddress(const void* address);
+
+// The code module that holds the calling code, as the class library's HInstance: the
+// program, or the library whose code makes the call. Internal linkage, and the module's
+// own hidden __dso_handle: compiled into a program it names the program, into a library
+// the library.
+static inline ModuleHandle CallingModule() {
+    return ModuleOfAddress(&__dso_handle);
+}
 
 // The code module of a library that platform/win/dynlib loaded; null for null.
 ModuleHandle ModuleOfLibrary(void* library);

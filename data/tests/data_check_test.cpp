@@ -1,0 +1,296 @@
+// The data check: cross-checks the built program data as the programs read it, from the
+// program's own folder (this test runs from bin/, beside Vettore/ and Common Files/).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/common/base/document_kinds.h"
+#include "desktop/common/files/csv_list.h"
+#include "desktop/common/files/file_tools.h"
+#include "desktop/common/settings/tree_ini.h"
+#include "desktop/inspector/model/document_properties.h"
+#include "desktop/inspector/model/edition/element_properties.h"
+#include "desktop/inspector/model/edition/pov_books.h"
+#include "desktop/inspector/model/management_info.h"
+#include "desktop/inspector/model/program_utils.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/files/path.h"
+#include "platform/text/text.h"
+#include "platform/xml/document.h"
+
+namespace {
+
+using platform::text::ToUtf8;
+
+constexpr std::int32_t kNationalCivil = 100000011;
+
+// Check-mode bits that the data checker knows.
+constexpr std::int32_t kKnownModeBits = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x200 |
+                                        0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x8000 |
+                                        0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x100000;
+
+std::string Samples() { return std::string(VT_SOURCE_DIR) + "/../../samples/"; }
+
+// The editions as the program lists them, and the national civil one.
+struct Editions {
+    TPovBooks books;
+    const TPovBook* national = nullptr;
+    Editions() {
+        books.LoadBooks("");
+        const int i = books.IndexOfId(kNationalCivil);
+        if (i >= 0) national = books.GetBook(i);
+    }
+};
+
+// The element properties of an edition opened as the opened deliverable opens them.
+void OpenElementProperties(const TPovBook& book) {
+    TElementProperties& properties = GetElementProperties();
+    properties.PropertyKind = book.GetPropertyKind();
+    properties.SetConstDir(book.ConstDir);
+    properties.SetDrawDir(book.DrawDir);
+    properties.SetRefOrganDir(book.RefOrganDir);
+    GetAttributeManager().Clear();
+}
+
+std::vector<std::string> Lines(vcl::TStrings* lines) {
+    std::vector<std::string> out;
+    for (int i = 0; lines && i < lines->GetCount(); ++i) out.push_back(lines->Get(i));
+    return out;
+}
+
+// Rows of a CP932 CSV file below the program folder, heading row dropped.
+std::vector<std::vector<std::string>> CsvRows(const std::string& relative) {
+    TCsvList csv;
+    csv.LoadFromFile(GetExeDir() + relative);
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 1; r < csv.GetCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < csv.GetRow(r)->GetCount(); ++c) row.push_back(csv.GetRow(r)->Get(c));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(DataCheck, TheNationalCivilEditionIsListedAndEveryLinkNamesAnEdition) {
+    Editions editions;
+    ASSERT_NE(editions.national, nullptr);
+    const TPovBook& book = *editions.national;
+    EXPECT_EQ(book.Name, "工事完成図書の電子納品等要領");
+    EXPECT_EQ(book.GetIdKind(), 1);
+    EXPECT_TRUE(book.HasNoSeries());
+    EXPECT_EQ(book.GetBookCategory(), 7);
+    EXPECT_EQ(book.DefaultCorinsVersion, 202103);
+
+    std::set<std::int32_t> ids;
+    for (int i = 0; i < editions.books.GetCount(); ++i) ids.insert(editions.books.GetBook(i)->ID);
+    // STDLink.tin: the order, the extraction by DTD name and the drawing-standard links.
+    TTreeIni link(GetProgramDataDir() + "STDLink.tin");
+    std::vector<std::string> named = Lines(link.GetSection("STDOrder"));
+    ASSERT_FALSE(named.empty());
+    const std::vector<std::string> extracted = Lines(link.GetSection("STDExtract\\INDE_C05.DTD"));
+    named.insert(named.end(), extracted.begin(), extracted.end());
+    for (const std::string& line : Lines(link.GetSection("STDLink")))
+        named.push_back(line.substr(0, line.find('=')));
+    for (const std::string& id : named) EXPECT_EQ(ids.count(std::stoi(id)), 1u) << id;
+    EXPECT_NE(std::find(extracted.begin(), extracted.end(), std::to_string(kNationalCivil)),
+              extracted.end());
+}
+
+// The organisation tree as the assignment builds it: three top organisations, the 47
+// prefectures as areas and at least the three construction fields of the general editions;
+// the national edition names the national organs and, having no series and ID kind 1,
+// goes to the first construction field of every area.
+TEST(DataCheck, OrganisationTablesPlaceTheEditionUnderTheNationalOrgansAndEveryPrefecture) {
+    std::map<std::string, std::vector<std::int32_t>> ids;
+    for (const char* name : {"OwnerOrgan", "OwnerArea", "ConstField"}) {
+        platform::db::Database database;
+        database.SetDatabaseName("OwnerOrgan");
+        database.SetDirectory(GetProgramDataDir() + "OwnerArea");
+        database.Open();
+        platform::db::Table table;
+        table.SetDatabaseName("OwnerOrgan");
+        table.SetTableName(std::string(name) + ".DAT");
+        table.Open();
+        for (table.First(); !table.Eof(); table.Next()) {
+            ids[name].push_back(table.Fields(0).AsInteger());
+            EXPECT_FALSE(table.Fields(1).AsString().empty());
+        }
+    }
+    EXPECT_EQ(ids["OwnerOrgan"], (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_EQ(ids["OwnerArea"].size(), 47u);
+    for (int i = 0; i < 47; ++i) EXPECT_EQ(ids["OwnerArea"][i], i + 1);
+    EXPECT_GE(ids["ConstField"].size(), 3u);
+
+    Editions editions;
+    ASSERT_NE(editions.national, nullptr);
+    ASSERT_EQ(editions.national->GetOrganCategoryCount(), 1);
+    const TOrganCategory& category = *editions.national->GetOrganCategory(0);
+    EXPECT_EQ(category.Category1, ids["OwnerOrgan"][0]);
+    EXPECT_EQ(category.Category2, 0);
+    EXPECT_EQ(category.Category3, 0);
+}
+
+// Every structure file exists and each of its fields has its element properties (a
+// Common row of its folder kind with its Check and Assist rows); the values are valid.
+TEST(DataCheck, EveryStructureFieldHasValidElementProperties) {
+    Editions editions;
+    ASSERT_NE(editions.national, nullptr);
+    OpenElementProperties(*editions.national);
+    TDocumentProperties documents;
+    documents.LoadFromFile(editions.national->BookDataFileName);
+    ASSERT_GE(documents.GetCount(), 10);
+    for (std::uint8_t kind : {1, 4, 5, 6, 7, 8, 9, 10, 13, 19})
+        EXPECT_NE(documents.FindByKind(kind), nullptr) << int(kind);
+
+    int fields = 0;
+    for (int d = 0; d < documents.GetCount(); ++d) {
+        const TDocumentProperty& document = *documents.GetItem(d);
+        if (document.XPath.empty()) continue;
+        const platform::files::PathParts parts = platform::files::SplitPath(document.XPath);
+        const std::string file = document.ResolveDataFile({}, parts.name + parts.extension);
+        EXPECT_TRUE(platform::files::FileExists(file)) << ToUtf8(file);
+        std::vector<const TCustomElement*> pending{document.GetTemplate()};
+        EXPECT_GT(document.GetTemplate()->GetCount(), 0) << ToUtf8(document.XPath);
+        while (!pending.empty()) {
+            const TCustomElement* element = pending.back();
+            pending.pop_back();
+            if (const auto* node = dynamic_cast<const TElementNode*>(element)) {
+                for (int i = 0; i < node->GetCount(); ++i) pending.push_back(node->GetNode(i));
+                continue;
+            }
+            const auto* field = dynamic_cast<const TPovField*>(element);
+            ASSERT_NE(field, nullptr);
+            ++fields;
+            const std::uint8_t folderKind = DocKindToFolderKind(document.DocKind);
+            SCOPED_TRACE(ToUtf8(field->GetName()) + " of folder kind " + std::to_string(folderKind));
+            EXPECT_TRUE(GetElementProperties().Locate(folderKind, field->GetName(), field->IndexInfo));
+            const TElementAttribute* attribute = field->Attribute;
+            ASSERT_NE(attribute, nullptr);
+            EXPECT_GE(attribute->DataType, 1);
+            EXPECT_LE(attribute->DataType, 13);
+            EXPECT_GE(attribute->Need, 1);
+            EXPECT_LE(attribute->Need, 3);
+            EXPECT_GT(attribute->GetCheckLength(), 0);
+            EXPECT_EQ(attribute->CheckMode & ~kKnownModeBits, 0);
+            if (attribute->CheckMode & 0x2) EXPECT_GT(attribute->FixedItems.GetCount(), 0);
+            if (attribute->CheckMode & 0x4) EXPECT_EQ(attribute->GetCheckLength(), 10);
+        }
+    }
+    EXPECT_GT(fields, 100);
+}
+
+// The photo standard: every standard code of the list has its standard information and
+// its check settings.
+TEST(DataCheck, EveryPhotoStandardHasItsSettings) {
+    const std::string folder = GetExeDir() + "Dunmere/";
+    TTreeIni standards(folder + "EnTyp.tin");
+    TTreeIni information(folder + "EntInfo.tin");
+    TTreeIni settings(folder + "DunmereInfo.tin");
+    const std::vector<std::string> entry = Lines(standards.GetSection("EntType0000"));
+    ASSERT_FALSE(entry.empty());
+    const std::string code = GetStringsValue(*standards.GetSection("EntType0000"), "Code");
+    ASSERT_EQ(code.size(), 9u);
+    EXPECT_EQ(information.ReadString(code + "\\BaseInfo", "PhotoDir", ""), "PHOTO/PIC");
+    EXPECT_FALSE(Lines(information.GetSection(code + "\\KbnTree\\" + "工事")).empty());
+    EXPECT_GT(information.ReadInteger(code + "\\StdJpgProp", "PixelMin", 0), 0);
+    // Each item of the check settings: a Name and a Check value holding as many quoted
+    // codes as its count says.
+    int items = 0;
+    for (const auto& [section, prefix] : {std::pair{"BasInfo", "B"}, std::pair{"PhoInfo", "P"}}) {
+        for (int i = 1;; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "%s%02d", prefix, i);
+            vcl::TStrings* item = settings.GetSection(code + "\\" + section + "\\" + name);
+            if (item->GetCount() == 0) break;
+            ++items;
+            EXPECT_FALSE(GetStringsValue(*item, "Name").empty());
+            const std::string check = GetStringsValue(*item, "Check");
+            EXPECT_EQ(std::count(check.begin(), check.end(), '"'), 2 * std::stoi(check)) << check;
+        }
+    }
+    EXPECT_EQ(items, 3 + 23);
+}
+
+// The address tables: the boundary table names every municipality of the code table,
+// and a row has all four bounds or none (rows without bounds must not fail the
+// boundary rule).
+TEST(DataCheck, AddressTablesAgree) {
+    const auto codes = CsvRows("Common Files/Pov/AutonomyJIS_2020.amf");
+    const auto bounds = CsvRows("Common Files/Pov/都道府県市区町村境界.amf");
+    ASSERT_GT(codes.size(), 1700u);
+    ASSERT_EQ(codes.size(), bounds.size());
+    std::set<std::string> known;
+    for (const auto& row : codes) known.insert(row.at(0) + row.at(1));
+    for (const auto& row : bounds) {
+        ASSERT_EQ(row.size(), 6u);
+        EXPECT_EQ(known.count(row[0]), 1u) << row[0];
+        const int empty = int(row[2].empty()) + row[3].empty() + row[4].empty() + row[5].empty();
+        EXPECT_TRUE(empty == 0 || empty == 4) << row[0];
+    }
+}
+
+// Index files of the sample deliverable: every element of every index file gets its
+// element properties, and every code it uses is in the masters.
+TEST(DataCheck, SampleElementsHavePropertiesAndTheirCodesAreInTheMasters) {
+    Editions editions;
+    ASSERT_NE(editions.national, nullptr);
+    OpenElementProperties(*editions.national);
+    const std::vector<std::pair<std::string, std::uint8_t>> files = {
+        {"INDEX_C.XML", 1}, {"MEET/MEET.XML", 4}, {"PLAN/PLAN.XML", 5},
+        {"OTHRS/OTHRS.XML", 7}, {"PHOTO/PHOTO.XML", 9}};
+    std::map<std::string, std::vector<std::string>> values;
+    int elements = 0;
+    for (const auto& [file, kind] : files) {
+        platform::xml::Document xml;
+        ASSERT_TRUE(xml.LoadFromFile(Samples() + "deliverable/" + file)) << file;
+        std::vector<const platform::xml::Node*> pending{xml.DocumentElement()};
+        while (!pending.empty()) {
+            const platform::xml::Node* node = pending.back();
+            pending.pop_back();
+            if (!node->IsTextElement()) {
+                for (const platform::xml::Node* child : node->ChildNodes())
+                    if (child->NodeType() == platform::xml::NodeType::Element) pending.push_back(child);
+                continue;
+            }
+            ++elements;
+            TAddIndexInfo index;
+            if (node->ParentNode()->NodeName() == "関連資料" &&
+                node->NodeName() == "シリアル番号")
+                index.DispName = "関連資料シリアル番号";
+            EXPECT_TRUE(GetElementProperties().Locate(kind, node->NodeName(), index))
+                << file << ": " << ToUtf8(node->NodeName());
+            if (kind == 1) values[node->NodeName()].push_back(node->Text());
+        }
+    }
+    EXPECT_GT(elements, 100);
+
+    auto column = [](const std::string& master, size_t c) {
+        std::set<std::string> out;
+        for (const auto& row : CsvRows("Common Files/CRNS/" + master))
+            if (row.size() > c) out.insert(row[c]);
+        return out;
+    };
+    const std::map<std::string, std::pair<std::string, size_t>> masters = {
+        {"工事分野", {"KojiBunyaR0303.csv", 1}}, {"工事業種", {"KojiSyuruiR0303.csv", 1}},
+        {"工種", {"KousyuR0303.CMF", 1}}, {"工法型式", {"KohoKeishikiR0303.csv", 3}}};
+    for (const auto& [item, master] : masters) {
+        const std::set<std::string> known = column(master.first, master.second);
+        ASSERT_FALSE(values[item].empty()) << item;
+        for (const std::string& value : values[item]) EXPECT_EQ(known.count(value), 1u) << item;
+    }
+    std::set<std::string> organs;
+    for (const auto& row : CsvRows("Common Files/CRNS/OrdNum_D_R0303.CMF"))
+        organs.insert(row.at(0) + row.at(1) + row.at(2) + row.at(3));
+    for (const std::string& value : values["発注者コード"]) EXPECT_EQ(organs.count(value), 1u) << value;
+    std::set<std::string> addresses;
+    for (const auto& row : CsvRows("Common Files/Pov/AutonomyJIS_2020.amf")) addresses.insert(row.at(0) + row.at(1));
+    for (const std::string& value : values["住所コード"]) EXPECT_EQ(addresses.count(value), 1u) << value;
+}
+
+}  // namespace

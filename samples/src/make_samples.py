@@ -1,0 +1,435 @@
+#!/usr/bin/env python3
+"""Makes the sample deliverables below samples/ from the text sources beside this file.
+
+    python3 samples/src/make_samples.py
+
+Tools (Debian 12 packages; needed only to make the samples, never by the tests):
+iconv (libc-bin), xmllint (libxml2-utils), ImageMagick 6 (imagemagick), exiftool
+(libimage-exiftool-perl), LibreOffice (libreoffice-writer-nogui), the IPA fonts
+(fonts-ipafont-gothic) and the photographs of mate-backgrounds.
+
+It writes:
+- deliverable/: one medium of the current national civil edition (index, meetings,
+  plans, other documents, photos with a reference drawing and one duplicate photo);
+- deliverable-2media/DISK1, DISK2: the same split over two media;
+- faults/NAME/: mutations of deliverable/, each as the files that differ ("changes/",
+  laid over a copy of deliverable/), the files it removes ("REMOVE", one path a line)
+  and the findings it must give ("EXPECTED.csv").
+Index files are written as UTF-8 from the tables in xml/ and photos.tsv, converted to
+Shift_JIS with iconv and validated with xmllint --valid against their DTDs.
+"""
+import csv
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from xml.sax.saxutils import escape
+
+SRC = os.path.dirname(os.path.abspath(__file__))
+SAMPLES = os.path.dirname(SRC)
+REPO = os.path.dirname(SAMPLES)
+DTDS = os.path.join(REPO, 'data', 'Vettore', 'OrderOrgan', 'Kouji2303', 'DTD')
+BACKGROUNDS = '/usr/share/backgrounds/mate'
+FONT = '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf'
+CONVERT = shutil.which('convert-im6.q16') or 'convert'
+SOFTWARE = 'VT-SAMPLE 1.0'
+PROJECT = '架空川右岸護岸改修工事'
+CONTRACTOR = '架空建設株式会社'
+
+# Management files: table or builder, folder, file name, root element, DTD.
+INDEX_FILES = [
+    ('INDEX_C', '', 'INDEX_C.XML', 'constdata', 'INDE_C05.DTD'),
+    ('MEET', 'MEET', 'MEET.XML', 'meetdata', 'MEET05.DTD'),
+    ('PLAN', 'PLAN', 'PLAN.XML', 'plandata', 'PLAN05.DTD'),
+    ('OTHRS', 'OTHRS', 'OTHRS.XML', 'othrsdata', 'OTHRS05.DTD'),
+]
+
+
+def run(*args, cwd=None):
+    subprocess.run(args, check=True, cwd=cwd, stdout=subprocess.DEVNULL)
+
+
+def read_tsv(path):
+    with open(path, encoding='utf-8') as f:
+        lines = [l for l in f.read().split('\n') if l and not l.startswith('#')]
+    return list(csv.DictReader(lines, delimiter='\t'))
+
+
+def read_outline(name):
+    """The (path, value) lines of an index table; a line without a value names a group."""
+    out = []
+    with open(os.path.join(SRC, 'xml', name + '.tsv'), encoding='utf-8') as f:
+        for line in f.read().split('\n'):
+            if not line or line.startswith('#'):
+                continue
+            path, _, value = line.partition('\t')
+            out.append((path, value if '\t' in line else None))
+    return out
+
+
+class Node:
+    def __init__(self, name):
+        self.name, self.text, self.children = name, None, []
+
+
+def build_tree(root_name, outline):
+    """Elements in table order: a group line opens a new element of that group; a leaf
+    line adds an element below the open element of its parent path."""
+    root = Node(root_name)
+    open_nodes = {root_name: root}
+    for path, value in outline:
+        parent_path, _, name = path.rpartition('/')
+        parent = ensure(open_nodes, parent_path)
+        node = Node(name)
+        parent.children.append(node)
+        if value is None:
+            open_nodes[path] = node
+            for key in [k for k in open_nodes if k.startswith(path + '/')]:
+                del open_nodes[key]
+        else:
+            node.text = value
+    return root
+
+
+def ensure(open_nodes, path):
+    if path in open_nodes:
+        return open_nodes[path]
+    parent_path, _, name = path.rpartition('/')
+    parent = ensure(open_nodes, parent_path)
+    node = Node(name)
+    parent.children.append(node)
+    open_nodes[path] = node
+    return node
+
+
+def xml_text(root, dtd):
+    out = ['<?xml version="1.0" encoding="Shift_JIS"?>',
+           '<!DOCTYPE %s SYSTEM "%s">' % (root.name, dtd)]
+
+    def emit(node, depth):
+        pad = '\t' * depth
+        if node.text is not None:
+            out.append('%s<%s>%s</%s>' % (pad, node.name, escape(node.text), node.name))
+        else:
+            out.append('%s<%s>' % (pad, node.name))
+            for child in node.children:
+                emit(child, depth + 1)
+            out.append('%s</%s>' % (pad, node.name))
+
+    emit(root, 0)
+    return '\r\n'.join(out) + '\r\n'
+
+
+def write_xml(folder, file_name, text, dtd):
+    """Writes the index file in Shift_JIS with its DTD beside it and validates it."""
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(os.path.join(DTDS, dtd), os.path.join(folder, dtd))
+    with tempfile.NamedTemporaryFile('w', encoding='utf-8', suffix='.xml', delete=False) as f:
+        f.write(text)
+        utf8 = f.name
+    target = os.path.join(folder, file_name)
+    with open(target, 'wb') as out:
+        subprocess.run(['iconv', '-f', 'UTF-8', '-t', 'CP932', utf8], check=True, stdout=out)
+    os.unlink(utf8)
+    run('xmllint', '--valid', '--noout', file_name, cwd=folder)
+
+
+def photo_outline(photos, media_of):
+    out = [('photodata/基礎情報/写真フォルダ名', 'PHOTO/PIC'),
+           ('photodata/基礎情報/参考図フォルダ名', 'PHOTO/DRA'),
+           ('photodata/基礎情報/適用要領基準', '土木202303-01')]
+    p = 'photodata/写真情報'
+    for photo in photos:
+        out.append((p, None))
+        out += [(p + '/写真ファイル情報/シリアル番号', photo['serial']),
+                (p + '/写真ファイル情報/写真ファイル名', photo['file']),
+                (p + '/写真ファイル情報/メディア番号', media_of(photo)),
+                (p + '/撮影工種区分/写真-大分類', photo['large']),
+                (p + '/撮影工種区分/写真区分', photo['category'])]
+        for key, name in (('kousyu', '工種'), ('syubetu', '種別'), ('saibetu', '細別')):
+            if photo[key]:
+                out.append((p + '/撮影工種区分/' + name, photo[key]))
+        out.append((p + '/撮影工種区分/写真タイトル', photo['title']))
+        if photo['ref']:
+            out += [(p + '/付加情報', None), (p + '/付加情報/参考図ファイル名', photo['ref']),
+                    (p + '/付加情報/参考図タイトル', photo['reftitle'])]
+        out += [(p + '/撮影情報/撮影箇所', photo['place']),
+                (p + '/撮影情報/撮影年月日', photo['date']),
+                (p + '/代表写真', photo['dai']), (p + '/提出頻度写真', photo['frq'])]
+        if photo['kanri']:
+            out.append((p + '/施工管理値', photo['kanri']))
+    out.append(('photodata/ソフトメーカ用TAG', SOFTWARE))
+    return out
+
+
+def make_photo(photo, pic):
+    """A photograph of the background package at 1280 x 960 with a blackboard."""
+    target = os.path.join(pic, photo['file'])
+    if photo['source'].startswith('copy:'):
+        shutil.copyfile(os.path.join(pic, photo['source'][5:]), target)
+        return
+    board = '\n'.join(['工事名　' + PROJECT, '工種　　' + photo['kousyu'], '測点　　' + photo['board'],
+                       '日付　　' + photo['date'].replace('-', '.'), '受注者　' + CONTRACTOR])
+    run(CONVERT, os.path.join(BACKGROUNDS, photo['source']), '-resize', '1280x960^',
+        '-gravity', 'center', '-extent', '1280x960', '-strip',
+        '-fill', '#1f4d2e', '-stroke', '#d8d8c8', '-strokewidth', '4',
+        '-draw', 'rectangle 24,660 560,936',
+        '-gravity', 'NorthWest', '-stroke', 'none', '-fill', 'white', '-font', FONT,
+        '-pointsize', '28', '-interline-spacing', '10', '-annotate', '+44+676', board,
+        '-sampling-factor', '4:2:0', '-quality', '60', target)
+    stamp = photo['date'].replace('-', ':') + ' 10:30:00'
+    run('exiftool', '-q', '-overwrite_original', '-Make=VT-SAMPLE', '-Model=SAMPLE CAMERA',
+        '-DateTimeOriginal=' + stamp, '-CreateDate=' + stamp, '-ModifyDate=' + stamp, target)
+
+
+def make_reference_drawing(target):
+    run(CONVERT, '-size', '1000x700', 'xc:white', '-stroke', '#2060c0', '-strokewidth', '14',
+        '-fill', 'none', '-draw', 'path "M 0,420 C 250,380 500,470 1000,400"',
+        '-stroke', 'black', '-strokewidth', '3', '-draw', 'line 120,300 900,260',
+        '-fill', 'red', '-stroke', 'red', '-draw', 'circle 520,300 532,300',
+        '-stroke', 'none', '-fill', 'black', '-font', FONT, '-pointsize', '40',
+        '-annotate', '+40+70', '撮影位置図', '-pointsize', '26',
+        '-annotate', '+540+290', '撮影位置 No.12', '-annotate', '+60+520', '架空川',
+        '-quality', '70', target)
+
+
+FODT = '''<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="IPAGothic" svg:font-family="IPAGothic"
+   xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:style style:name="Standard" style:family="paragraph">
+   <style:paragraph-properties fo:margin-bottom="0.3cm"/>
+   <style:text-properties style:font-name="IPAGothic" style:font-name-asian="IPAGothic"
+    fo:font-size="11pt" style:font-size-asian="11pt"/>
+  </style:style>
+  <style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard">
+   <style:paragraph-properties fo:text-align="center" fo:margin-bottom="0.8cm"/>
+   <style:text-properties fo:font-size="20pt" style:font-size-asian="20pt"/>
+  </style:style>
+ </office:styles>
+ <office:body>
+  <office:text>
+   <text:p text:style-name="Title">%s</text:p>
+%s
+   <text:p text:style-name="Standard">%s</text:p>
+  </office:text>
+ </office:body>
+</office:document>
+'''
+
+
+def make_documents(root):
+    docs = read_tsv(os.path.join(SRC, 'docs.tsv'))
+    with tempfile.TemporaryDirectory() as work:
+        for doc in docs:
+            base = os.path.splitext(os.path.basename(doc['file']))[0]
+            body = '\n'.join('   <text:p text:style-name="Standard">%s</text:p>' % escape(p)
+                             for p in doc['body'].split('|'))
+            with open(os.path.join(work, base + '.fodt'), 'w', encoding='utf-8') as f:
+                f.write(FODT % (escape(doc['title']), body, escape(PROJECT)))
+        run('soffice', '-env:UserInstallation=file://' + work + '/profile', '--headless',
+            '--convert-to', 'pdf', '--outdir', work,
+            *[os.path.join(work, os.path.splitext(os.path.basename(d['file']))[0] + '.fodt')
+              for d in docs])
+        for doc in docs:
+            base = os.path.splitext(os.path.basename(doc['file']))[0]
+            target = os.path.join(root, doc['file'])
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(os.path.join(work, base + '.pdf'), target)
+
+
+def write_index_files(root, media_number=1, media_count=1, only=None):
+    for table, folder, file_name, root_name, dtd in INDEX_FILES:
+        if only is not None and table not in only:
+            continue
+        outline = read_outline(table)
+        if table == 'INDEX_C':
+            outline = [(p, str(media_number) if p.endswith('/メディア番号') else
+                        str(media_count) if p.endswith('/メディア総枚数') else v) for p, v in outline]
+        write_xml(os.path.join(root, folder), file_name, xml_text(build_tree(root_name, outline), dtd), dtd)
+
+
+def write_photo_xml(folder, photos, media_of):
+    tree = build_tree('photodata', photo_outline(photos, media_of))
+    write_xml(folder, 'PHOTO.XML', xml_text(tree, 'PHOTO05.DTD'), 'PHOTO05.DTD')
+
+
+def make_deliverable(root, photos):
+    write_index_files(root)
+    write_photo_xml(os.path.join(root, 'PHOTO'), photos, lambda p: '1')
+    pic = os.path.join(root, 'PHOTO', 'PIC')
+    os.makedirs(pic)
+    for photo in photos:
+        make_photo(photo, pic)
+    os.makedirs(os.path.join(root, 'PHOTO', 'DRA'))
+    make_reference_drawing(os.path.join(root, 'PHOTO', 'DRA', 'D0000001.JPG'))
+    make_documents(root)
+
+
+def make_two_media(source, root, photos):
+    """Medium 1: index, MEET, PLAN and the photos of medium 1 with the reference drawing;
+    medium 2: index, OTHRS and the other photos. Both carry the photo index."""
+    disks = [os.path.join(root, 'DISK1'), os.path.join(root, 'DISK2')]
+    for number, disk in enumerate(disks, 1):
+        write_index_files(disk, number, 2, only=['INDEX_C'])
+        write_photo_xml(os.path.join(disk, 'PHOTO'), photos, lambda p: p['medium'])
+        os.makedirs(os.path.join(disk, 'PHOTO', 'PIC'))
+        for photo in photos:
+            if photo['medium'] == str(number):
+                shutil.copyfile(os.path.join(source, 'PHOTO', 'PIC', photo['file']),
+                                os.path.join(disk, 'PHOTO', 'PIC', photo['file']))
+    shutil.copytree(os.path.join(source, 'PHOTO', 'DRA'), os.path.join(disks[0], 'PHOTO', 'DRA'))
+    for folder, disk in (('MEET', disks[0]), ('PLAN', disks[0]), ('OTHRS', disks[1])):
+        shutil.copytree(os.path.join(source, folder), os.path.join(disk, folder))
+
+
+def replace_in_outline(table, path, old, new, occurrence=1):
+    """The table's outline with the occurrence-th value of path replaced."""
+    outline, seen = read_outline(table), 0
+    for i, (p, v) in enumerate(outline):
+        if p == path:
+            seen += 1
+            if seen == occurrence:
+                assert v == old, (table, path, v)
+                outline[i] = (p, new)
+                return outline
+    raise SystemExit('%s: no %s' % (table, path))
+
+
+# The findings each fault must give, from the checks' rules and message catalogue.
+# check: "data" a finding of the data check (code and level of the catalogue);
+# "photo-log" a row of the photo checker's error log that the data check reports
+# (code -1, level 1); "zu-verify" a row of the duplicate-photo log of the tamper check.
+# folder: the management folder (empty for the construction folder); serial: the
+# シリアル番号 of the document concerned (empty for a folder); item, input and
+# document_name: ItemName, InputText and DocumentName of the finding's record.
+EXPECTED_HEADER = ['check', 'code', 'level', 'folder', 'serial', 'item', 'input', 'document_name',
+                   'message']
+DUPLICATE_ROW = ['zu-verify', '-1', '2', 'PHOTO', '6', '', '', 'ブロック据付の状況(別角度) (P0000006.JPG)',
+                 '同じ写真が使用されています。(P0000002.JPG) 受発注者間で同意されたものであれば問題ありません。']
+LONG_TITLE = '護岸' * 64  # 128 characters: one more than the element's 127
+
+FAULTS = {
+    'missing-required-item': dict(
+        about='The required item 工事内容 of the index file is left empty.',
+        table=('INDEX_C', 'constdata/工事件名等/工事内容', '護岸ブロック積み延長120m、かごマット設置', ''),
+        expected=[['data', '0', '1', '', '', '工事内容', '', '工事内容', '必須記入項目が入力されていません。']]),
+    'over-long-value': dict(
+        about='The title of meeting record 1 has 128 characters; 127 are allowed.',
+        table=('MEET', 'meetdata/打合せ簿情報/打合せ簿名称', '護岸基礎の根入れ深さについて', LONG_TITLE),
+        expected=[['data', '11', '1', 'MEET', '1', '打合せ簿名称', LONG_TITLE, '打合せ簿名称',
+                   '記入内容が127文字を超えています。']]),
+    'full-width-digit': dict(
+        about='The serial number of meeting record 2 is the full-width digit ２.',
+        table=('MEET', 'meetdata/打合せ簿情報/シリアル番号', '2', '２', 2),
+        expected=[['data', '7', '1', 'MEET', '２', 'シリアル番号', '２', 'シリアル番号',
+                   'データ表現の異なる文字が入力されています。']]),
+    'bad-date': dict(
+        about='Meeting record 1 was issued on 2025-02-30, a date that does not exist.',
+        table=('MEET', 'meetdata/打合せ簿情報/発行日付', '2025-07-14', '2025-02-30'),
+        expected=[['data', '9', '1', 'MEET', '1', '発行日付', '2025-02-30', '発行日付',
+                   '日付の入力に誤りがあります。例：2003-12-01']]),
+    'unknown-code': dict(
+        about='The address code 21999 is in no table; the address then matches no code.',
+        table=('INDEX_C', 'constdata/工事件名等/住所情報/住所コード', '21201', '21999'),
+        expected=[['data', '90', '1', '', '', '住所コード', '21999', '住所コード',
+                   '記入されている内容は［電子納品住所コード表］にありません。アシスタントをご確認ください。'],
+                  ['data', '121', '1', '', '', '住所', '', '住所',
+                   '記入された住所が「住所コード」に該当しません。']]),
+    'wrong-dtd-name': dict(
+        about='The meeting folder carries MEET04.DTD (and its index names it) instead of MEET05.DTD.',
+        expected=[['data', '36', '1', 'MEET', '', 'DTDﾌｧｲﾙ名', '', '',
+                   'DTDファイル名が MEET05.DTD ではありません。']]),
+    'misnamed-photo': dict(
+        about='Photo 4 is named IMG00004.JPG, which breaks the photo naming rule.',
+        expected=[['photo-log', '-1', '1', 'PHOTO', '4', '写真ﾌｧｲﾙ名', 'IMG00004.JPG',
+                   '基礎幅の測定 (IMG00004.JPG)', 'ファイル名が命名規則にしたがっていません。']]),
+    'missing-photo': dict(
+        about='Photo 5 is named in the photo index but its file is not on the medium.',
+        expected=[['data', '13', '1', 'PHOTO', '5', '(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)', 'P0000005.JPG', '',
+                   'XML に記述されているオリジナルファイル名が見つかりません。'],
+                  ['photo-log', '-1', '1', 'PHOTO', '5', '写真ﾌｧｲﾙ名', 'P0000005.JPG',
+                   '安全訓練の状況 (P0000005.JPG)', 'XMLに記述されているオリジナルファイルが見つかりません。']]),
+}
+
+
+def write_expected(path, rows):
+    with open(path, 'w', encoding='utf-8', newline='') as f:
+        writer = csv.writer(f, lineterminator='\n')
+        writer.writerow(EXPECTED_HEADER)
+        writer.writerows(rows)
+
+
+def make_faults(source, root, photos):
+    os.makedirs(root)
+    for name, fault in FAULTS.items():
+        folder = os.path.join(root, name)
+        changes = os.path.join(folder, 'changes')
+        removed = []
+        if 'table' in fault:
+            table, path, old, new, *occurrence = fault['table']
+            spec = next(f for f in INDEX_FILES if f[0] == table)
+            outline = replace_in_outline(table, path, old, new, *occurrence)
+            write_xml(os.path.join(changes, spec[1]), spec[2],
+                      xml_text(build_tree(spec[3], outline), spec[4]), spec[4])
+        elif name == 'wrong-dtd-name':
+            meet = os.path.join(changes, 'MEET')
+            os.makedirs(meet)
+            text = xml_text(build_tree('meetdata', read_outline('MEET')), 'MEET04.DTD')
+            shutil.copyfile(os.path.join(DTDS, 'MEET05.DTD'), os.path.join(meet, 'MEET04.DTD'))
+            write_xml_with_own_dtd(meet, text)
+            removed.append('MEET/MEET05.DTD')
+        elif name == 'misnamed-photo':
+            renamed = [dict(p, file='IMG00004.JPG') if p['file'] == 'P0000004.JPG' else p
+                       for p in photos]
+            write_photo_xml(os.path.join(changes, 'PHOTO'), renamed, lambda p: '1')
+            os.makedirs(os.path.join(changes, 'PHOTO', 'PIC'))
+            shutil.copyfile(os.path.join(source, 'PHOTO', 'PIC', 'P0000004.JPG'),
+                            os.path.join(changes, 'PHOTO', 'PIC', 'IMG00004.JPG'))
+            removed.append('PHOTO/PIC/P0000004.JPG')
+        elif name == 'missing-photo':
+            os.makedirs(changes)
+            removed.append('PHOTO/PIC/P0000005.JPG')
+        with open(os.path.join(folder, 'README.md'), 'w', encoding='utf-8') as f:
+            f.write('# %s\n\n%s\n\nThe medium is a copy of deliverable/ with the files of changes/ laid '
+                    'over it%s. EXPECTED.csv lists the findings it must give besides those of '
+                    'deliverable/ (the duplicate-photo row of the tamper check).\n'
+                    % (name, fault['about'], ' and the files of REMOVE deleted' if removed else ''))
+        if removed:
+            with open(os.path.join(folder, 'REMOVE'), 'w', encoding='utf-8') as f:
+                f.write(''.join(r + '\n' for r in removed))
+        write_expected(os.path.join(folder, 'EXPECTED.csv'), fault['expected'])
+
+
+def write_xml_with_own_dtd(folder, text):
+    with tempfile.NamedTemporaryFile('w', encoding='utf-8', suffix='.xml', delete=False) as f:
+        f.write(text)
+        utf8 = f.name
+    with open(os.path.join(folder, 'MEET.XML'), 'wb') as out:
+        subprocess.run(['iconv', '-f', 'UTF-8', '-t', 'CP932', utf8], check=True, stdout=out)
+    os.unlink(utf8)
+    run('xmllint', '--valid', '--noout', 'MEET.XML', cwd=folder)
+
+
+def main():
+    photos = read_tsv(os.path.join(SRC, 'photos.tsv'))
+    for name in ('deliverable', 'deliverable-2media', 'faults'):
+        shutil.rmtree(os.path.join(SAMPLES, name), ignore_errors=True)
+    deliverable = os.path.join(SAMPLES, 'deliverable')
+    make_deliverable(deliverable, photos)
+    write_expected(os.path.join(SAMPLES, 'EXPECTED.csv'), [DUPLICATE_ROW])
+    make_two_media(deliverable, os.path.join(SAMPLES, 'deliverable-2media'), photos)
+    make_faults(deliverable, os.path.join(SAMPLES, 'faults'), photos)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
