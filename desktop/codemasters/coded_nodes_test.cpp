@@ -9,7 +9,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct TNodeSpec {
+struct TNodeRow {
     const char* Code;
     const char* Name;
 };
@@ -18,7 +18,7 @@ struct TNodeSpec {
 // while FailNext is set.
 class TTestCollection : public TCodedNodeCollection {
 public:
-    std::vector<TNodeSpec> Children;
+    std::vector<TNodeRow> Children;
     int CreatorRuns = 0;
     bool FailNext = false;
 
@@ -36,11 +36,11 @@ private:
         explicit Creator(TTestCollection& Owner) : Owner(Owner) {}
         void Execute() override {
             ++Owner.CreatorRuns;
-            for (const TNodeSpec& spec : Owner.Children) {
+            for (const TNodeRow& row : Owner.Children) {
                 if (Owner.FailNext) throw vcl::Exception("failed");
                 auto leaf = std::make_unique<TCodedLeaf>();
-                leaf->SetCode(spec.Code);
-                leaf->SetName(spec.Name);
+                leaf->SetCode(row.Code);
+                leaf->SetName(row.Name);
                 GetTarget()->Add(std::move(leaf));
             }
         }
@@ -52,18 +52,18 @@ private:
 
 class TTestFacade : public TCodedNodeCollectionFacade {
 public:
-    std::vector<TNodeSpec> Top;
+    std::vector<TNodeRow> Top;
     void Load() override {
-        for (const TNodeSpec& spec : Top) {
+        for (const TNodeRow& row : Top) {
             auto node = std::make_unique<TTestCollection>();
-            node->SetCode(spec.Code);
-            node->SetName(spec.Name);
+            node->SetCode(row.Code);
+            node->SetName(row.Name);
             Add(std::move(node));
         }
     }
 };
 
-const std::vector<TNodeSpec> kDuplicates = {
+const std::vector<TNodeRow> kDuplicates = {
     {"00", "X"}, {"01", "B"}, {"02", "A"}, {"03", "C"}, {"01", "D"}, {"05", "A"}};
 
 TEST(CodedNodes, NameSearchesGiveTheLastMatchAndCodeSearchesTheFirst) {
