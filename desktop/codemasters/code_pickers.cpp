@@ -19,7 +19,7 @@ std::string TrimPickerName(const std::string& Name) {
 TConstructionItemPicker::TConstructionItemPicker(TCORINSDataFacade& Data, int Kind,
                                                  TListControlItems& List)
     : Facade(LoadForPicker(Kind == 1 ? Data.GetConstructionTypeFacade()
-                              : Data.GetConstructionFieldFacade())),
+                                     : Data.GetConstructionFieldFacade())),
       Kind(Kind),
       WithCodes(ShowsCodes(Data)),
       Controller(List, Facade) {
@@ -137,7 +137,8 @@ void TAutonomyPicker::FillCities() {
 void TAutonomyPicker::SetInitialCode(const std::string& Code) {
     FillPrefectures();
     if (!Code.empty())
-        PrefectureController.Items.SetItemIndex(PrefectureController.IndexOfCode(Code.substr(0, 2)));
+        PrefectureController.Items.SetItemIndex(
+            PrefectureController.IndexOfCode(Code.substr(0, 2)));
     FillCities();
     if (Code.size() > 4 && PrefectureController.Selected())
         CityController.Items.SetItemIndex(CityController.IndexOfCode(Code.substr(2, 3)));

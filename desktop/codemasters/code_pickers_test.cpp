@@ -43,12 +43,9 @@ struct ConstructionCase {
 
 TEST(ConstructionItemPicker, CodesBelow2008AndPreselectionByTrimmedName) {
     const ConstructionCase cases[] = {
-        {6, 0, "土木", "01:土木", "土木"},
-        {2008, 0, "土木", "土木", "土木"},
-        {5, 1, " 造園\t", "01:一般土木", "造園"},
-        {202103, 1, " 造園 ", "一般土木", "造園"},
-        {6, 1, "造園林", "01:一般土木", ""},
-        {3003, 0, "", "土木", ""},
+        {6, 0, "土木", "01:土木", "土木"},        {2008, 0, "土木", "土木", "土木"},
+        {5, 1, " 造園\t", "01:一般土木", "造園"}, {202103, 1, " 造園 ", "一般土木", "造園"},
+        {6, 1, "造園林", "01:一般土木", ""},      {3003, 0, "", "土木", ""},
     };
     for (const ConstructionCase& c : cases) {
         SCOPED_TRACE(c.Initial);

@@ -66,8 +66,7 @@ TCodedNodeCreatorClass TMiddleOrderedOrgan::GetCreatorClass() const {
 
 void TMiddleOrderedOrgan::SetupCreator(TCustomCodedNodeCreator& Creator) {
     TCorinsCodedNodeCollection::SetupCreator(Creator);
-    if (auto* creator = dynamic_cast<TSmallOrderedOrganCreator*>(&Creator))
-        creator->SetCodes(this);
+    if (auto* creator = dynamic_cast<TSmallOrderedOrganCreator*>(&Creator)) creator->SetCodes(this);
 }
 
 TCodedNodeCreatorClass TSmallOrderedOrgan::GetCreatorClass() const {
@@ -76,8 +75,7 @@ TCodedNodeCreatorClass TSmallOrderedOrgan::GetCreatorClass() const {
 
 void TSmallOrderedOrgan::SetupCreator(TCustomCodedNodeCreator& Creator) {
     TCorinsCodedNodeCollection::SetupCreator(Creator);
-    if (auto* creator = dynamic_cast<TSubOrderedOrganCreator*>(&Creator))
-        creator->SetCodes(this);
+    if (auto* creator = dynamic_cast<TSubOrderedOrganCreator*>(&Creator)) creator->SetCodes(this);
 }
 
 // ---- Top-level creators ----
@@ -153,8 +151,8 @@ void TMiddleOrderedOrganCreator::Execute() {
     // Next leaves no current row when the group ends.
     AddEach(reader.FirstOf(Codes->GetLargeCode()), reader, *GetTarget(),
             [this](const TMiddleOrderedOrganCSVDTO& record) {
-                auto node = NewNode<TMiddleOrderedOrgan>(Persistent, record.GetCode(),
-                                                         record.GetName());
+                auto node =
+                    NewNode<TMiddleOrderedOrgan>(Persistent, record.GetCode(), record.GetName());
                 node->SetLargeCode(record.GetLargeCode());
                 return node;
             });
@@ -164,8 +162,8 @@ void TSmallOrderedOrganCreator::Execute() {
     TSmallOrderedOrganCSVDAO& reader = Persistent.GetSmallOrderedOrganDAO();
     AddEach(reader.FirstOf(Codes->GetLargeCode(), Codes->GetMiddleCode()), reader, *GetTarget(),
             [this](const TSmallOrderedOrganCSVDTO& record) {
-                auto node = NewNode<TSmallOrderedOrgan>(Persistent, record.GetCode(),
-                                                        record.GetName());
+                auto node =
+                    NewNode<TSmallOrderedOrgan>(Persistent, record.GetCode(), record.GetName());
                 node->SetLargeCode(record.GetLargeCode());
                 node->SetMiddleCode(record.GetMiddleCode());
                 return node;

@@ -63,8 +63,8 @@ public:
     }
 };
 
-const std::vector<TNodeRow> kDuplicates = {
-    {"00", "X"}, {"01", "B"}, {"02", "A"}, {"03", "C"}, {"01", "D"}, {"05", "A"}};
+const std::vector<TNodeRow> kDuplicates = {{"00", "X"}, {"01", "B"}, {"02", "A"},
+                                           {"03", "C"}, {"01", "D"}, {"05", "A"}};
 
 TEST(CodedNodes, NameSearchesGiveTheLastMatchAndCodeSearchesTheFirst) {
     TTestCollection node;

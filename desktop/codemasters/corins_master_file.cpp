@@ -60,9 +60,9 @@ int TCorinsMasterFile::FindRowByKeys(const std::vector<std::string>& Keys) const
 // ---- File names per version ----
 
 std::vector<std::string> TCorinsMasterFileInfo::GetFileNames() const {
-    return {GetAutonomyFileName(),          GetConstructionFieldFileName(),
-            GetConstructionTypeFileName(),  GetWorkItemFileName(),
-            GetWorkMethodFileName(),        GetLargeOrderedOrganFileName(),
+    return {GetAutonomyFileName(),           GetConstructionFieldFileName(),
+            GetConstructionTypeFileName(),   GetWorkItemFileName(),
+            GetWorkMethodFileName(),         GetLargeOrderedOrganFileName(),
             GetMiddleOrderedOrganFileName(), GetSmallOrderedOrganFileName(),
             GetSubOrderedOrganFileName()};
 }
@@ -77,21 +77,21 @@ constexpr TCorinsTableMasterFileInfo::FileNameTable k60Names = {
     "Autonomy60.cmf",  "KojiBunya.csv",   "KojiSyurui.csv",  "Kousyu60.cmf",   "KohoKeishiki.csv",
     "OrdNum_L_60.cmf", "OrdNum_M_60.cmf", "OrdNum_S_60.cmf", "OrdNum_D_60.cmf"};
 constexpr TCorinsTableMasterFileInfo::FileNameTable k2008Names = {
-    "Autonomy70.CMF",  "KojiBunya70.csv", "KojiSyurui70.csv", "Kousyu70.CMF",
-    "KohoKeishiki70.CMF", "OrdNum_L_70.CMF", "OrdNum_M_70.CMF", "OrdNum_S_70.CMF",
-    "OrdNum_D_70.CMF"};
+    "Autonomy70.CMF",  "KojiBunya70.csv",    "KojiSyurui70.csv",
+    "Kousyu70.CMF",    "KohoKeishiki70.CMF", "OrdNum_L_70.CMF",
+    "OrdNum_M_70.CMF", "OrdNum_S_70.CMF",    "OrdNum_D_70.CMF"};
 constexpr TCorinsTableMasterFileInfo::FileNameTable k2803Names = {
-    "Autonomy2803.CMF",  "KojiBunya2803.csv", "KojiSyurui2803.csv",
+    "Autonomy2803.CMF",  "KojiBunya2803.csv",    "KojiSyurui2803.csv",
     "Kousyu2803.CMF",    "KohoKeishiki2803.csv", "OrdNum_L_2803.CMF",
-    "OrdNum_M_2803.CMF", "OrdNum_S_2803.CMF", "OrdNum_D_2803.CMF"};
+    "OrdNum_M_2803.CMF", "OrdNum_S_2803.CMF",    "OrdNum_D_2803.CMF"};
 constexpr TCorinsTableMasterFileInfo::FileNameTable kAgri3003Names = {
-    "AutonomyAgri3003.cmf",  "KojiBunyaAgri3003.csv", "KojiSyuruiAgri3003.csv",
+    "AutonomyAgri3003.cmf",  "KojiBunyaAgri3003.csv",    "KojiSyuruiAgri3003.csv",
     "KousyuAgri3003.cmf",    "KohoKeishikiAgri3003.csv", "OrdNum_L_Agri3003.cmf",
-    "OrdNum_M_Agri3003.cmf", "OrdNum_S_Agri3003.cmf", "OrdNum_D_Agri3003.cmf"};
+    "OrdNum_M_Agri3003.cmf", "OrdNum_S_Agri3003.cmf",    "OrdNum_D_Agri3003.cmf"};
 constexpr TCorinsTableMasterFileInfo::FileNameTable kR0303Names = {
-    "AutonomyR0303.CMF",  "KojiBunyaR0303.csv", "KojiSyuruiR0303.csv",
+    "AutonomyR0303.CMF",  "KojiBunyaR0303.csv",    "KojiSyuruiR0303.csv",
     "KousyuR0303.CMF",    "KohoKeishikiR0303.csv", "OrdNum_L_R0303.CMF",
-    "OrdNum_M_R0303.CMF", "OrdNum_S_R0303.CMF", "OrdNum_D_R0303.CMF"};
+    "OrdNum_M_R0303.CMF", "OrdNum_S_R0303.CMF",    "OrdNum_D_R0303.CMF"};
 
 }  // namespace
 

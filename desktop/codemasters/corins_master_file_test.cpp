@@ -87,9 +87,9 @@ TEST(CorinsCsvDataStorage, EveryVersionReadsItsNineFiles) {
         storage.SetCorinsVersion(version);
         EXPECT_EQ(storage.GetCorinsVersion(), version);
         TCorinsMasterFile* masters[] = {
-            &storage.GetAutonomyMaster(),          &storage.GetConstructionFieldMaster(),
-            &storage.GetConstructionTypeMaster(),  &storage.GetWorkItemMaster(),
-            &storage.GetWorkMethodMaster(),        &storage.GetLargeOrderedOrganMaster(),
+            &storage.GetAutonomyMaster(),           &storage.GetConstructionFieldMaster(),
+            &storage.GetConstructionTypeMaster(),   &storage.GetWorkItemMaster(),
+            &storage.GetWorkMethodMaster(),         &storage.GetLargeOrderedOrganMaster(),
             &storage.GetMiddleOrderedOrganMaster(), &storage.GetSmallOrderedOrganMaster(),
             &storage.GetSubOrderedOrganMaster()};
         for (int slot = 0; slot < 9; ++slot)
@@ -100,7 +100,8 @@ TEST(CorinsCsvDataStorage, EveryVersionReadsItsNineFiles) {
 TEST(CorinsCsvDataStorage, VersionSelection) {
     TCorinsCsvDataStorage storage(FixtureMasterFolder());
     EXPECT_EQ(storage.GetCorinsVersion(), -1);
-    EXPECT_EQ(Message([&] { storage.GetAutonomyMaster(); }), "CorinsVersionがセットされていません。");
+    EXPECT_EQ(Message([&] { storage.GetAutonomyMaster(); }),
+              "CorinsVersionがセットされていません。");
     // The number already selected changes nothing and raises nothing.
     EXPECT_NO_THROW(storage.SetCorinsVersion(-1));
 

@@ -142,8 +142,7 @@ void TAutonomyCSVDAO::ReadRow(const TCorinsMasterFile& master) {
     Record.SetName(master.GetField(2));
 }
 
-bool TAutonomyCSVDAO::Exists(const std::string& PrefectureCode,
-                             const std::string& CityCode) const {
+bool TAutonomyCSVDAO::Exists(const std::string& PrefectureCode, const std::string& CityCode) const {
     return Master().FindRowByKeys({PrefectureCode, CityCode}) >= 0;
 }
 

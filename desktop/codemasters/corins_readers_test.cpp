@@ -23,10 +23,11 @@ std::vector<std::string> Walk(TReader& Reader, TFirst First, TNext Next, TRead R
 TEST(CorinsReaders, LargeOrderedOrgansStartAtRowTwo) {
     TTestLibrary lib(6);
     TLargeOrderedOrganCSVDAO& reader = lib.Persistent.GetLargeOrderedOrganDAO();
-    EXPECT_THAT(Walk(
-                    reader, [&] { return reader.First(); }, [&] { return reader.Next(); },
-                    [](const TLargeOrderedOrganCSVDTO& r) { return r.GetCode() + ":" + r.GetName(); }),
-                ElementsAre("1:国", "2:独立行政法人等", "3:都道府県", "4:市区町村"));
+    EXPECT_THAT(
+        Walk(
+            reader, [&] { return reader.First(); }, [&] { return reader.Next(); },
+            [](const TLargeOrderedOrganCSVDTO& r) { return r.GetCode() + ":" + r.GetName(); }),
+        ElementsAre("1:国", "2:独立行政法人等", "3:都道府県", "4:市区町村"));
     reader.Reset();
 
     platform::files::TestFolder folder("readers");
@@ -87,11 +88,12 @@ TEST(CorinsReaders, AddressesWithInterleavedPrefectures) {
                     reader, [&] { return reader.FirstCity("27"); },
                     [&] { return reader.NextCity(); }, city),
                 ElementsAre("127:大阪市北区"));
-    EXPECT_THAT(Walk(
-                    reader, [&] { return reader.FirstPrefecture(); },
-                    [&] { return reader.NextPrefecture(); },
-                    [](const TAutonomyCSVDTO& r) { return r.GetPrefectureCode() + ":" + r.GetName(); }),
-                ElementsAre("13:東京都", "14:神奈川県", "47:沖縄県"));
+    EXPECT_THAT(
+        Walk(
+            reader, [&] { return reader.FirstPrefecture(); },
+            [&] { return reader.NextPrefecture(); },
+            [](const TAutonomyCSVDTO& r) { return r.GetPrefectureCode() + ":" + r.GetName(); }),
+        ElementsAre("13:東京都", "14:神奈川県", "47:沖縄県"));
     reader.ResetPrefectures();
     EXPECT_TRUE(reader.Exists("13", "000"));
     EXPECT_TRUE(reader.Exists("27", "127"));

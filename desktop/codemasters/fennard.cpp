@@ -74,8 +74,8 @@ std::int32_t RunPicker(TMake Make, TPrepare Prepare, TRead Read) noexcept {
             return 0;
         }
         if (!applicationIcon.isNull()) form->setWindowIcon(applicationIcon);
-        QScreen* screen = applicationWindow ? applicationWindow->screen()
-                                            : QGuiApplication::primaryScreen();
+        QScreen* screen =
+            applicationWindow ? applicationWindow->screen() : QGuiApplication::primaryScreen();
         if (screen) form->move(screen->availableGeometry().center() - form->rect().center());
         if (form->exec() != QDialog::Accepted) return 0;
         Read(*form);
@@ -101,7 +101,7 @@ FENNARD_EXPORT void SetApplicationHandle(void* AppHandle, void* IconHandle) {
 }
 
 FENNARD_EXPORT std::int32_t SelectOrderedOrgan(char* Code, char* LargeName, char* MiddleName,
-                                              char* SmallName, char* SubName) {
+                                               char* SmallName, char* SubName) {
     if (!Code || !LargeName || !MiddleName || !SmallName || !SubName) return 0;
     return RunPicker<TfrmOrderedOrgan>(
         [](QWidget* owner) {
@@ -158,9 +158,7 @@ FENNARD_EXPORT std::int32_t SelectConstructionField(char* Name) {
 FENNARD_EXPORT std::int32_t SelectAutonomy(char* Code, char* Name) {
     if (!Code || !Name) return 0;
     return RunPicker<TfrmAutonomy>(
-        [](QWidget* owner) {
-            return std::make_unique<TfrmAutonomy>(GetCORINSDataFacade(), owner);
-        },
+        [](QWidget* owner) { return std::make_unique<TfrmAutonomy>(GetCORINSDataFacade(), owner); },
         [&](TfrmAutonomy& form) { form.SetInitialCode(ReadBuffer(Code)); },
         [&](TfrmAutonomy& form) {
             WriteBuffer(Code, form.GetCode());

@@ -41,11 +41,9 @@ std::int32_t VerifyAutonomyCode(const char* Code);
 
 // The export table: ordinal and name, in ordinal order.
 inline constexpr platform::win::dynlib::OrdinalEntry kFennardExports[] = {
-    {1, "SetApplicationHandle"},   {2, "SelectOrderedOrgan"},
-    {3, "SelectWorkItem"},         {4, "SelectConstructionType"},
-    {5, "SelectConstructionField"}, {6, "SelectAutonomy"},
-    {7, "GetCorinsVersion"},       {8, "SetCorinsVersion"},
-    {9, "VerifyOrderedOrganCode"}, {10, "VerifyWorkMethod"},
-    {11, "VerifyWorkItem"},        {12, "VerifyConstructionType"},
+    {1, "SetApplicationHandle"},     {2, "SelectOrderedOrgan"},      {3, "SelectWorkItem"},
+    {4, "SelectConstructionType"},   {5, "SelectConstructionField"}, {6, "SelectAutonomy"},
+    {7, "GetCorinsVersion"},         {8, "SetCorinsVersion"},        {9, "VerifyOrderedOrganCode"},
+    {10, "VerifyWorkMethod"},        {11, "VerifyWorkItem"},         {12, "VerifyConstructionType"},
     {13, "VerifyConstructionField"}, {14, "VerifyAutonomyCode"},
 };

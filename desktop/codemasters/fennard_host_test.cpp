@@ -9,10 +9,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QIcon>
-#include <QPixmap>
 #include <QDialog>
+#include <QIcon>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
@@ -56,7 +56,8 @@ TFennard& Library() {
         EXPECT_NE(module, nullptr) << dynlib::LastLoadError();
         void* entries[14] = {};
         for (const dynlib::OrdinalEntry& entry : kFennardExports) {
-            entries[entry.ordinal - 1] = dynlib::GetProcAddress(module, kFennardExports, entry.ordinal);
+            entries[entry.ordinal - 1] =
+                dynlib::GetProcAddress(module, kFennardExports, entry.ordinal);
             EXPECT_NE(entries[entry.ordinal - 1], nullptr) << entry.name;
         }
         static_assert(sizeof(TFennard) == sizeof(entries));
@@ -165,9 +166,9 @@ TEST(FennardHost, TheSameVersionTwiceOpensItsFilesOnce) {
     ASSERT_TRUE(counter.Ready());
     f.SetCorinsVersion(2008);
     const std::map<std::string, int> expected = {
-        {"Autonomy70.cmf", 1},  {"KojiBunya70.csv", 1}, {"KojiSyurui70.csv", 1},
+        {"Autonomy70.cmf", 1},  {"KojiBunya70.csv", 1},    {"KojiSyurui70.csv", 1},
         {"Kousyu70.cmf", 1},    {"KohoKeishiki70.cmf", 1}, {"OrdNum_L_70.cmf", 1},
-        {"OrdNum_M_70.cmf", 1}, {"OrdNum_S_70.cmf", 1}, {"OrdNum_D_70.cmf", 1}};
+        {"OrdNum_M_70.cmf", 1}, {"OrdNum_S_70.cmf", 1},    {"OrdNum_D_70.cmf", 1}};
     EXPECT_EQ(counter.Take(), expected);
     f.SetCorinsVersion(2008);
     EXPECT_TRUE(counter.Take().empty());
@@ -344,7 +345,8 @@ TEST(FennardHost, LongResultsStayInsideTheBuffer) {
     // Cut at the last whole character before the terminator's byte.
     std::string expected;
     while (expected.size() + 18 <= kFennardBufferSize - 1) expected += "長い工事業種の名称";
-    expected += std::string("長い工事業種の名称").substr(0, (kFennardBufferSize - 1 - expected.size()) / 2 * 2);
+    expected += std::string("長い工事業種の名称")
+                    .substr(0, (kFennardBufferSize - 1 - expected.size()) / 2 * 2);
     EXPECT_EQ(std::string(guarded.data()), expected);
     EXPECT_EQ(std::strlen(guarded.data()), 254u);
     for (size_t i = kFennardBufferSize; i < guarded.size(); ++i) EXPECT_EQ(guarded[i], '#');

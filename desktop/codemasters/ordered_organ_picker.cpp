@@ -92,8 +92,7 @@ void TOrderedOrganPicker::SetInitialCode(const std::string& Code) {
     if (Code.size() > 4 && middle >= 0) {
         const int small = SmallController.IndexOfCode(Code.substr(3, 2));
         FillSmall(small);
-        if (Code.size() >= 8 && small >= 0)
-            FillSub(SubController.IndexOfCode(Code.substr(5, 3)));
+        if (Code.size() >= 8 && small >= 0) FillSub(SubController.IndexOfCode(Code.substr(5, 3)));
     }
 }
 

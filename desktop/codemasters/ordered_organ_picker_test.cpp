@@ -30,13 +30,10 @@ TEST(OrderedOrganPicker, InitialCodes) {
         bool Ok;
     };
     const Case cases[] = {
-        {"1", 0, -1, -1, -1, false},
-        {"1020", 0, 1, -1, -1, false},
-        {"10202", 0, 1, 1, -1, false},
-        {"10202002", 0, 1, 1, 1, true},
+        {"1", 0, -1, -1, -1, false},    {"1020", 0, 1, -1, -1, false},
+        {"10202", 0, 1, 1, -1, false},  {"10202002", 0, 1, 1, 1, true},
         {"10201001", 0, 1, 0, 0, true},  // a single sub class with a name is listed
-        {"9", -1, -1, -1, -1, false},
-        {"", -1, -1, -1, -1, false},
+        {"9", -1, -1, -1, -1, false},   {"", -1, -1, -1, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Code);

@@ -151,8 +151,7 @@ void TCodePickerForm::showEvent(QShowEvent* Event) {
 
 // ---- TfrmSelConstructionItem ----
 
-TfrmSelConstructionItem::TfrmSelConstructionItem(TCORINSDataFacade& Data, int Kind,
-                                                 QWidget* Parent)
+TfrmSelConstructionItem::TfrmSelConstructionItem(TCORINSDataFacade& Data, int Kind, QWidget* Parent)
     : TCodePickerForm(Parent, 283, 389, 63, 146) {
     lbxConstructionItem = NewListBox("lbxConstructionItem", 4, 4, 275, 340);
     lbxConstructionItem->setFont(FormFont("ＭＳ ゴシック"));

@@ -61,8 +61,8 @@ class TCodePickerForm : public QDialog {
 public:
     // The client size, and the left edges and the top of OK and cancel in the bottom
     // panel.
-    TCodePickerForm(QWidget* Parent, int ClientWidth, int ClientHeight, int OkLeft,
-                    int CancelLeft, int ButtonTop = 8);
+    TCodePickerForm(QWidget* Parent, int ClientWidth, int ClientHeight, int OkLeft, int CancelLeft,
+                    int ButtonTop = 8);
 
     QPushButton* btnOK;
     QPushButton* btnCancel;

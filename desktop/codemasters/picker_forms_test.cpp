@@ -24,7 +24,8 @@ std::vector<std::string> Texts(const QListWidget* List) {
 
 std::vector<std::string> LabelTexts(const QWidget& Form) {
     std::vector<std::string> texts;
-    for (const QLabel* label : Form.findChildren<QLabel*>()) texts.push_back(FromQString(label->text()));
+    for (const QLabel* label : Form.findChildren<QLabel*>())
+        texts.push_back(FromQString(label->text()));
     return texts;
 }
 
@@ -138,9 +139,9 @@ TEST(PickerForms, OrderedOrgans) {
 
     // The user takes large class 2: its single entries below are taken without asking.
     form.cbxLargeClass->setCurrentIndex(1);
-    EXPECT_EQ(form.lbxMiddleClass->count() + form.lbxSmallClass->count() +
-                  form.lbxDetailClass->count(),
-              0);
+    EXPECT_EQ(
+        form.lbxMiddleClass->count() + form.lbxSmallClass->count() + form.lbxDetailClass->count(),
+        0);
     EXPECT_TRUE(form.btnOK->isEnabled());
     EXPECT_EQ(form.GetCode(), "20101001");
 

@@ -14,8 +14,11 @@ inline std::string FixtureMasterFolder() {
 
 // Storage, persistent facade and library facade, as the library makes them, on a folder.
 struct TTestLibrary {
-    explicit TTestLibrary(std::string Folder = FixtureMasterFolder()) : Storage(std::move(Folder)) {}
-    explicit TTestLibrary(std::int32_t Version) : TTestLibrary() { Facade.SetCorinsVersion(Version); }
+    explicit TTestLibrary(std::string Folder = FixtureMasterFolder())
+        : Storage(std::move(Folder)) {}
+    explicit TTestLibrary(std::int32_t Version) : TTestLibrary() {
+        Facade.SetCorinsVersion(Version);
+    }
 
     TCorinsCsvDataStorage Storage;
     TCorinsPersistentFacade Persistent{Storage};

@@ -13,7 +13,8 @@ void TCustomCodedNodeCollectionViewController::Fill(bool WithCodes) {
 
 int TCustomCodedNodeCollectionViewController::GetMaxTextWidth() const {
     int widest = 0;
-    for (int i = 0; i < Items.Count(); ++i) widest = std::max(widest, Items.TextWidth(Items.Get(i)));
+    for (int i = 0; i < Items.Count(); ++i)
+        widest = std::max(widest, Items.TextWidth(Items.Get(i)));
     return widest;
 }
 

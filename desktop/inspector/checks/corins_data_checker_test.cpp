@@ -119,21 +119,20 @@ TEST(CorinsDataChecker, ARefusedVersionChecksNothing) {
 
 TEST(CorinsUtilsLibrary, BindsEveryExportAndNamesVersions) {
     TCorinsUtilsLibrary library(ProgramFolder());
-    const void* entries[] = {
-        reinterpret_cast<const void*>(library.VerifyAutonomyCode),
-        reinterpret_cast<const void*>(library.VerifyConstructionField),
-        reinterpret_cast<const void*>(library.VerifyConstructionType),
-        reinterpret_cast<const void*>(library.VerifyWorkItem),
-        reinterpret_cast<const void*>(library.VerifyWorkMethod),
-        reinterpret_cast<const void*>(library.VerifyOrderedOrganCode),
-        reinterpret_cast<const void*>(library.SetCorinsVersion),
-        reinterpret_cast<const void*>(library.GetCorinsVersion),
-        reinterpret_cast<const void*>(library.SelectConstructionType),
-        reinterpret_cast<const void*>(library.SelectConstructionField),
-        reinterpret_cast<const void*>(library.SelectAutonomy),
-        reinterpret_cast<const void*>(library.SelectWorkItem),
-        reinterpret_cast<const void*>(library.SelectOrderedOrgan),
-        reinterpret_cast<const void*>(library.SetApplicationHandle)};
+    const void* entries[] = {reinterpret_cast<const void*>(library.VerifyAutonomyCode),
+                             reinterpret_cast<const void*>(library.VerifyConstructionField),
+                             reinterpret_cast<const void*>(library.VerifyConstructionType),
+                             reinterpret_cast<const void*>(library.VerifyWorkItem),
+                             reinterpret_cast<const void*>(library.VerifyWorkMethod),
+                             reinterpret_cast<const void*>(library.VerifyOrderedOrganCode),
+                             reinterpret_cast<const void*>(library.SetCorinsVersion),
+                             reinterpret_cast<const void*>(library.GetCorinsVersion),
+                             reinterpret_cast<const void*>(library.SelectConstructionType),
+                             reinterpret_cast<const void*>(library.SelectConstructionField),
+                             reinterpret_cast<const void*>(library.SelectAutonomy),
+                             reinterpret_cast<const void*>(library.SelectWorkItem),
+                             reinterpret_cast<const void*>(library.SelectOrderedOrgan),
+                             reinterpret_cast<const void*>(library.SetApplicationHandle)};
     for (const void* entry : entries) EXPECT_NE(entry, nullptr);
 
     EXPECT_EQ(CorinsVersionNumber(3003), 6);

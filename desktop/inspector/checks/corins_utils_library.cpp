@@ -89,15 +89,14 @@ std::optional<bool> TCorinsUtilsLibrary::SameCorinsVersion(const std::string& Te
 void TCorinsUtilsLibrary::ReportNotChecked() {
     if (Reported) return;
     Reported = true;
-    const char* reason =
-        Handle && GetCorinsVersion
-            ? "CORINS マスタのバージョンが選択されていないため、"
-            : "CORINS コードを確認するライブラリ「Common Files\\Bin\\Fennard.dll」を読み込めないため、";
-    platform::ui::ShowMessage(
-        {std::string(reason) +
-             "住所コード、工事分野、工事業種、工種、工法型式、発注者コードと"
-             "工事実績システムバージョン番号は確認されていません。",
-         "", platform::ui::MessageType::Warning});
+    const char* reason = Handle && GetCorinsVersion
+                             ? "CORINS マスタのバージョンが選択されていないため、"
+                             : "CORINS コードを確認するライブラリ「Common "
+                               "Files\\Bin\\Fennard.dll」を読み込めないため、";
+    platform::ui::ShowMessage({std::string(reason) +
+                                   "住所コード、工事分野、工事業種、工種、工法型式、発注者コードと"
+                                   "工事実績システムバージョン番号は確認されていません。",
+                               "", platform::ui::MessageType::Warning});
 }
 
 TCorinsUtilsLibrary& GetCorinsUtilsLibrary() {
