@@ -29,44 +29,6 @@ using win::FILETIME;
 constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
 constexpr std::int64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
 
-FileError ErrorFromErrno(int error) {
-    switch (error) {
-        case 0:
-            return FileError::Ok;
-        case ENOENT:
-            return FileError::FileNotFound;
-        case ENOTDIR:
-            return FileError::PathNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-            return FileError::AccessDenied;
-        case EEXIST:
-            return FileError::AlreadyExists;
-        case ENOTEMPTY:
-            return FileError::DirNotEmpty;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return FileError::DiskFull;
-        case EXDEV:
-            return FileError::NotSameDevice;
-        case ENAMETOOLONG:
-            return FileError::FilenameTooLong;
-        case EBUSY:
-        case ETXTBSY:
-            return FileError::SharingViolation;
-        case ENOMEDIUM:
-            return FileError::NotReady;
-        case EINVAL:
-        case EILSEQ:
-            return FileError::InvalidName;
-        default:
-            return FileError::GenFailure;
-    }
-}
-
 std::string_view LastComponent(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     const size_t slash = path.rfind('/');
@@ -464,6 +426,51 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
 }
 
 }  // namespace
+
+FileError ErrorFromErrno(int error) {
+    switch (error) {
+        case 0:
+            return FileError::Ok;
+        case ENOENT:
+            return FileError::FileNotFound;
+        case EMFILE:
+        case ENFILE:
+            return FileError::TooManyOpenFiles;
+        case ENOEXEC:
+            return FileError::BadExeFormat;
+        case E2BIG:
+            return FileError::InvalidParameter;
+        case ENOTDIR:
+            return FileError::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return FileError::AccessDenied;
+        case EEXIST:
+            return FileError::AlreadyExists;
+        case ENOTEMPTY:
+            return FileError::DirNotEmpty;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileError::DiskFull;
+        case EXDEV:
+            return FileError::NotSameDevice;
+        case ENAMETOOLONG:
+            return FileError::FilenameTooLong;
+        case EBUSY:
+        case ETXTBSY:
+            return FileError::SharingViolation;
+        case ENOMEDIUM:
+            return FileError::NotReady;
+        case EINVAL:
+        case EILSEQ:
+            return FileError::InvalidName;
+        default:
+            return FileError::GenFailure;
+    }
+}
 
 // ---- Names on disk ----
 

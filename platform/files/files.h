@@ -23,6 +23,7 @@ enum class FileError : std::uint32_t {
     Ok = 0,
     FileNotFound = 2,
     PathNotFound = 3,
+    TooManyOpenFiles = 4,
     AccessDenied = 5,
     NotSameDevice = 17,
     NotReady = 21,
@@ -30,13 +31,19 @@ enum class FileError : std::uint32_t {
     SharingViolation = 32,
     BadNetPath = 53,
     FileExists = 80,
+    InvalidParameter = 87,
     DiskFull = 112,
     InvalidName = 123,
     DirNotEmpty = 145,
     AlreadyExists = 183,
+    BadExeFormat = 193,
     FilenameTooLong = 206,
     BadFolderName = 267,  // a folder operation on a file
 };
+
+// The Windows code of an errno value: the one table of the system. ENOENT gives
+// FileNotFound; a caller that knows the path tells a missing folder (PathNotFound) itself.
+FileError ErrorFromErrno(int error);
 
 // ---- Names on disk ----
 

@@ -224,18 +224,15 @@ int CountedWalk(std::string_view pattern, bool recursive, WalkCallback callback)
 }
 
 int FileErrorCause(int error) {
-    switch (error) {
-        case ENOENT:
+    switch (files::ErrorFromErrno(error)) {
+        case files::FileError::FileNotFound:
             return CFileException::fileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
+        case files::FileError::PathNotFound:
+        case files::FileError::FilenameTooLong:
             return CFileException::badPath;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
+        case files::FileError::AccessDenied:
             return CFileException::accessDenied;
-        case EMFILE:
-        case ENFILE:
+        case files::FileError::TooManyOpenFiles:
             return CFileException::tooManyOpenFiles;
         default:
             return CFileException::genericException;

@@ -56,12 +56,21 @@ TEST(WinSys, ShellOpenFileWarnsAboutWhatItCannotOpen) {
     EXPECT_EQ(shown[0].text, "指定されたファイルが見つかりません。 ( 2 )");
 }
 
-TEST(WinSys, ShellOpenFileSucceedsHeadless) {
+// Headless, an existing file counts as shown; a missing one is still reported.
+TEST(WinSys, ShellOpenFileHeadlessOpensOnlyWhatExists) {
     ScopedEnv display("DISPLAY", nullptr);
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    platform::files::TestFolder dir("winsys");
+    const std::string document = dir.path() + "/needed.pdf";
+    ASSERT_EQ(platform::files::WriteFileAtomic(document, "%PDF"), platform::files::FileError::Ok);
     platform::ui::ScriptedMessages messages;
-    EXPECT_TRUE(ShellOpenFile("/no/display/needed.pdf", true, false));
+    EXPECT_TRUE(ShellOpenFile(document, true, false));
     EXPECT_TRUE(messages.Shown().empty());
+
+    EXPECT_FALSE(ShellOpenFile(dir.path() + "/missing.pdf", true, false));
+    const std::vector<platform::ui::Message> shown = messages.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "指定されたファイルが見つかりません。 ( 2 )");
 }
 
 TEST(WinSys, FoldersAndSearchPath) {
