@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/files/drives.h"
 #include "platform/files/path.h"
 #include "platform/text/text.h"
 
@@ -207,11 +208,6 @@ std::string ResolveNativeCase(std::string path) {
     }
     if (trailing) resolved += '/';
     return resolved;
-}
-
-bool IsNetworkName(std::string_view path) {
-    return path.size() >= 2 && (path[0] == '/' || path[0] == '\\') &&
-           (path[1] == '/' || path[1] == '\\');
 }
 
 // ---- Writing through a temporary name.
@@ -476,12 +472,16 @@ FileError ErrorFromErrno(int error) {
 
 std::string NativePath(std::string_view path) {
     if (IsNetworkName(path)) return {};
-    return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(path)));
+    const std::string onDisk = ResolveDriveLetter(path);
+    if (onDisk.empty()) return {};  // a drive that is not there
+    return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(onDisk)));
 }
 
 std::string ResolveCase(std::string_view path) {
-    if (IsNetworkName(path)) return NormalizeSeparators(path);
-    return text::Utf8ToCp932(NativePath(path));
+    const std::string native = NativePath(path);
+    // A name that reaches no disk stays as given.
+    if (native.empty()) return NormalizeSeparators(path);
+    return text::Utf8ToCp932(native);
 }
 
 // ---- Attributes ----
@@ -619,8 +619,7 @@ FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
     found.clear();
     if (IsNetworkName(pattern)) return FileError::BadNetPath;
     const std::string normal = NormalizeSeparators(pattern);
-    const size_t slash = normal.rfind(kSeparator);
-    const std::string folder = slash == std::string::npos ? "" : normal.substr(0, slash + 1);
+    const std::string folder = normal.substr(0, AnalysePath(normal).nameStart);
     const std::vector<std::string_view> masks =
         SplitMasks(std::string_view(normal).substr(folder.size()));
     if (masks.empty()) return FileError::FileNotFound;

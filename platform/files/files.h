@@ -51,11 +51,14 @@ FileError ErrorFromErrno(int error);
 // exist as written is replaced by the entry of its folder that differs only in ASCII
 // letter case (the first in byte order when several do). From the first component that
 // has no such entry on, the rest stays as given, so a new file lands in the existing
-// folder whatever the case the caller wrote.
+// folder whatever the case the caller wrote. A drive letter is replaced by its folder; a
+// path that reaches no disk (a network name, a missing drive) comes back as given.
 std::string ResolveCase(std::string_view path);
 
-// The UTF-8 path for a call into the operating system: separators "/", letter case
-// resolved as ResolveCase does. Empty for a network name, so that the call fails.
+// The UTF-8 path for a call into the operating system, and the one place where a stored
+// path becomes a disk path: a drive letter replaced by its folder ("C:\" is "/"), the
+// separators "/", letter case resolved as ResolveCase does. Empty for a network name or
+// a drive letter that names no drive, so that the call fails.
 std::string NativePath(std::string_view path);
 
 // ---- Attributes ----
