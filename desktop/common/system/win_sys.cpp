@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "desktop/common/system/form_utils.h"
+#include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
@@ -157,7 +158,8 @@ bool AddToPathEnv(const std::string& Folder) {
     if (!current) return false;
     const std::string programFolder =
         platform::files::ExcludeTrailingSeparator(process::ExecutableFolder());
-    const std::string value = std::string(current) + ":" + platform::text::ToUtf8(programFolder) +
-                              ":" + platform::text::ToUtf8(Folder);
+    const std::string value = std::string(current) + ":" +
+                              platform::files::NativePath(programFolder) + ":" +
+                              platform::files::NativePath(Folder);
     return setenv("PATH", value.c_str(), 1) == 0;
 }
