@@ -21,33 +21,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "表" 95 5C, "ソ" 83 5C, "能" 94 5C: each name ends a byte before a false separator.
-constexpr char kFolder[] = "表示";
-constexpr char kFile[] = "ソ能.txt";
-
-fs::path OnDisk(const std::string& cp932) {
-    return fs::path(text::ToUtf8(cp932));
-}
+// A file name that ends a byte before a false separator.
+const std::string kFile = std::string(kTrailByteName) + ".txt";
 
 TEST(StoredPaths, EveryFileCallTakesDriveLetters) {
     for (const StoredPathForm& form : kStoredPathForms) {
         SCOPED_TRACE(form.label);
         TestFolder dir("storedpaths");
         const std::string base = dir.path() + "/";
-        const std::string folder = form.make(base + kFolder);
-        const std::string file = form.make(base + kFolder + "/" + kFile);
-        const std::string copy = form.make(base + kFolder + "/copy.txt");
-        const std::string moved = form.make(base + kFolder + "/moved.txt");
+        const std::string folder = form.make(base + kTrailByteFolder);
+        const std::string file = form.make(base + kTrailByteFolder + "/" + kFile);
+        const std::string copy = form.make(base + kTrailByteFolder + "/copy.txt");
+        const std::string moved = form.make(base + kTrailByteFolder + "/moved.txt");
 
         ASSERT_EQ(CreateFolders(folder + "\\深い\\"), FileError::Ok);
-        EXPECT_TRUE(fs::is_directory(OnDisk(base + kFolder + "/深い")));
+        EXPECT_TRUE(fs::is_directory(OnDisk(base + kTrailByteFolder + "/深い")));
         EXPECT_EQ(CreateFolder(folder), FileError::AlreadyExists);
-        EXPECT_EQ(RemoveFolder(form.make(base + kFolder + "/深い")), FileError::Ok);
+        EXPECT_EQ(RemoveFolder(form.make(base + kTrailByteFolder + "/深い")), FileError::Ok);
         EXPECT_TRUE(FolderExists(folder));
 
         ASSERT_EQ(WriteFileAtomic(file, "abc"), FileError::Ok);
         // The name lands as written where no other letter case of it exists.
-        EXPECT_EQ(ResolveCase(file), ResolveCase(base + kFolder + "/" + kFile));
+        EXPECT_EQ(ResolveCase(file), ResolveCase(base + kTrailByteFolder + "/" + kFile));
         EXPECT_EQ(text::Utf8ToCp932(NativePath(file)), ResolveCase(file));
         EXPECT_TRUE(FileExists(file));
         EXPECT_FALSE(FolderExists(file));
@@ -88,19 +83,19 @@ TEST(StoredPaths, EveryFileCallTakesDriveLetters) {
         EXPECT_EQ(GetDriveKind(file), DriveKind::Fixed);
         EXPECT_TRUE(GetDiskSpace(folder).has_value());
         EXPECT_EQ(MountRoot(file), MountRoot(base));
-        EXPECT_EQ(ResolveCase(ToAbsolutePath(form.make(base + "x/../") + kFolder)),
-                  ResolveCase(base + kFolder));
+        EXPECT_EQ(ResolveCase(ToAbsolutePath(form.make(base + "x/../") + kTrailByteFolder)),
+                  ResolveCase(base + kTrailByteFolder));
 
         EXPECT_EQ(DeleteFile(file), FileError::Ok);
         EXPECT_EQ(DeleteFile(temp), FileError::Ok);
         EXPECT_EQ(RemoveFolder(folder), FileError::Ok);
-        EXPECT_FALSE(fs::exists(OnDisk(base + kFolder)));
+        EXPECT_FALSE(fs::exists(OnDisk(base + kTrailByteFolder)));
     }
 }
 
 TEST(StoredPaths, NetworkNamesAndMissingDrivesReachNoDisk) {
     TestFolder dir("storedpaths");
-    const std::string real = dir.path() + "/" + kFolder;
+    const std::string real = dir.path() + "/" + kTrailByteFolder;
     ASSERT_EQ(CreateFolder(real), FileError::Ok);
     ASSERT_EQ(WriteFileAtomic(real + "/" + kFile, "abc"), FileError::Ok);
     // No removable drive has the letter Z here.

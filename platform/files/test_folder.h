@@ -82,6 +82,14 @@ inline constexpr StoredPathForm kStoredPathForms[] = {
     {"c:/", DriveSlashForm},
     {"C:\\ upper case", DriveUpperCaseForm},
 };
+// Names whose trail bytes are 0x5C ("表" 95 5C, "ソ" 83 5C, "能" 94 5C), for a folder and
+// a file; and the UTF-8 path on disk of a CP932 path, for checks that bypass the layer.
+inline constexpr char kTrailByteFolder[] = "表示";
+inline constexpr char kTrailByteName[] = "ソ能";
+inline std::filesystem::path OnDisk(const std::string& cp932) {
+    return std::filesystem::path(text::ToUtf8(cp932));
+}
+
 // A network name: never on disk here, so every call on it fails and writes nothing.
 inline std::string NetworkFormOf(std::string_view absolute) {
     return "\\\\srv\\share" + BackslashesOf(absolute);
