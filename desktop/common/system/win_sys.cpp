@@ -8,6 +8,7 @@
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/format.h"
 #include "platform/win/process/process.h"
 
@@ -146,11 +147,7 @@ std::string GetNetHoodFolder() {
 }
 
 std::string IncludeTrailingDelimiter(const std::string& Path) {
-    if (!Path.empty()) {
-        const size_t last = platform::text::CharPrev(Path, Path.size());
-        if (last == Path.size() - 1 && (Path[last] == '\\' || Path[last] == '/')) return Path;
-    }
-    return Path + "/";
+    return platform::vcl::IncludeTrailingPathDelimiter(Path);
 }
 
 bool AddToPathEnv(const std::string& Folder) {

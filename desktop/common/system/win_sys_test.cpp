@@ -86,7 +86,8 @@ TEST(WinSys, FoldersAndSearchPath) {
     EXPECT_EQ(GetNetHoodFolder(), "");
     EXPECT_EQ(GetSpecialFolder(0x7777), "");
 
-    EXPECT_EQ(IncludeTrailingDelimiter("C:\\表"), "C:\\表/");  // 表 ends in the byte 0x5C
+    EXPECT_EQ(IncludeTrailingDelimiter("C:\\表"), "C:\\表\\");  // 表 ends in the byte 0x5C
+    EXPECT_EQ(IncludeTrailingDelimiter("/tmp/表"), "/tmp/表/");
     EXPECT_EQ(IncludeTrailingDelimiter("a\\"), "a\\");
     EXPECT_EQ(IncludeTrailingDelimiter("a/"), "a/");
     EXPECT_EQ(IncludeTrailingDelimiter(""), "/");
