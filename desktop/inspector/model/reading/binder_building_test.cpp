@@ -68,6 +68,11 @@ protected:
     TPovFolder* meet = nullptr;
 };
 
+// The binders that BINDER.XML makes of the fixture tree.
+const std::vector<std::string> kFileBinders = {
+    "打合せ簿[4]: M2 M1", "  追加分[4]: M3", "その他1[7]: O1", "資料A[10]: X.PDF", "図面[2]:",
+};
+
 TEST_F(BinderBuildingTest, XmlBindersFollowTheBinderFile) {
     ASSERT_TRUE(controller.CanMakeXMLBinders(book, Fixture("BINDER.XML")));
     EXPECT_EQ(controller.Binders.GetCount(), 0) << "the trial keeps nothing";
@@ -76,13 +81,7 @@ TEST_F(BinderBuildingTest, XmlBindersFollowTheBinderFile) {
     controller.MakeXMLBinders(book, Fixture("BINDER.XML"));
     // A binder without a storage folder is left out with its nested binders; a nested
     // one whose storage names no kind takes its parent's.
-    EXPECT_EQ(Describe(controller.Binders), (std::vector<std::string>{
-                                                "打合せ簿[4]: M2 M1",
-                                                "  追加分[4]: M3",
-                                                "その他1[7]: O1",
-                                                "資料A[10]: X.PDF",
-                                                "図面[2]:",
-                                            }));
+    EXPECT_EQ(Describe(controller.Binders), kFileBinders);
     EXPECT_EQ(controller.Binders.GetItem(1)->Folder->GetName(), "ORG001");
     EXPECT_EQ(controller.Binders.GetItem(2)->Folder->GetName(), "資料 A");
     EXPECT_TRUE(meet->Present);
@@ -136,16 +135,9 @@ TEST_F(BinderBuildingTest, OriginalOutcomeFoldersOfThe570EditionsGetInfoBinders)
     revision5.BookType = 1;
     ASSERT_TRUE(controller.CanMakeXMLBinders(revision5, Fixture("BINDER.XML")));
     controller.MakeXMLBinders(revision5, Fixture("BINDER.XML"));
-    EXPECT_EQ(Describe(controller.Binders), (std::vector<std::string>{
-                                                "打合せ簿[4]: M2 M1",
-                                                "  追加分[4]: M3",
-                                                "その他1[7]: O1",
-                                                "資料A[10]: X.PDF",
-                                                "図面[2]:",
-                                                "出来形[7]: D1",
-                                                "図面[10]: Z.PDF",
-                                                "写真[7]: P7",
-                                            }));
+    std::vector<std::string> expected = kFileBinders;
+    expected.insert(expected.end(), {"出来形[7]: D1", "図面[10]: Z.PDF", "写真[7]: P7"});
+    EXPECT_EQ(Describe(controller.Binders), expected);
 }
 
 TEST_F(BinderBuildingTest, StorageTextsNameFolderKinds) {
