@@ -150,6 +150,7 @@ TTreeView::TTreeView(QWidget* Parent) : QTreeWidget(Parent) {
     setColumnCount(1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     QObject::connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        if (deleting_) return;  // a node on its way out is no selection change
         UpdateIcons(static_cast<TTreeNode*>(before), static_cast<TTreeNode*>(now));
         Change(static_cast<TTreeNode*>(now));
     });
@@ -170,6 +171,7 @@ TTreeView::TTreeView(QWidget* Parent) : QTreeWidget(Parent) {
 }
 
 TTreeView::~TTreeView() {
+    blockSignals(true);
     ClearNodes();
 }
 
@@ -216,7 +218,15 @@ void TTreeView::DeleteItems(TTreeNode* Node) {
 void TTreeView::DeleteNode(TTreeNode* Node) {
     if (!Node) return;
     DeleteItems(Node);
+    const bool was = deleting_;
+    deleting_ = true;
+    for (QTreeWidgetItem* c = currentItem(); c; c = c->parent())
+        if (c == Node) {
+            setCurrentItem(nullptr);
+            break;
+        }
     delete Node;
+    deleting_ = was;
 }
 
 void TTreeView::ClearNodes() {

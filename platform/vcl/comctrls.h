@@ -129,6 +129,7 @@ private:
     bool readOnly_ = true;
     int updateDepth_ = 0;
     bool expanding_ = false;
+    bool deleting_ = false;
 };
 
 class TStatusBar : public QWidget {

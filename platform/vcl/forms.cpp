@@ -285,6 +285,9 @@ TForm::TForm(QWidget* Owner) : QWidget(Owner, Qt::Window) {
 
 TForm::~TForm() {
     if (OnDestroy) OnDestroy(this);
+    // The controls go while the form is whole, as the class library frees a form's
+    // components before the form: their destructors may still reach the form.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
     if (Application()->MainForm == this) Application()->MainForm = nullptr;
 }
 
