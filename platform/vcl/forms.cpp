@@ -373,27 +373,24 @@ void TForm::SetFormStyle(TFormStyle Value) {
     UpdateWindowFlags();
 }
 
+// The bounds are the widget's: the frame that the window system draws around it is not
+// known before the window is first shown (and differs between window systems), so the
+// form's frame is what it draws itself, the menu bar.
 int TForm::Left() const {
-    return isWindow() ? frameGeometry().left() : x();
+    return geometry().x();
 }
 int TForm::Top() const {
-    return isWindow() ? frameGeometry().top() : y();
+    return geometry().y();
 }
 int TForm::Width() const {
-    return isWindow() ? frameGeometry().width() : width();
+    return width();
 }
 int TForm::Height() const {
-    return isWindow() ? frameGeometry().height() : height();
+    return height();
 }
 
 void TForm::SetBounds(int Left, int Top, int Width, int Height) {
-    const QSize frame = isWindow() ? frameGeometry().size() - size() : QSize();
-    const QSize client(std::max(0, Width - frame.width()), std::max(0, Height - frame.height()));
-    resize(client);
-    if (isWindow())
-        move(Left, Top);  // a window moves by its frame's corner
-    else
-        QWidget::move(Left, Top);
+    setGeometry(Left, Top, std::max(0, Width), std::max(0, Height));
 }
 
 int TForm::ClientWidth() const {
@@ -426,7 +423,11 @@ void TForm::LayoutMenuBar() {
     }
     const int h = menuBar_->hasHeightForWidth() ? menuBar_->heightForWidth(width()) : menuBar_->sizeHint().height();
     menuBar_->setGeometry(0, 0, width(), h);
-    if (contentsMargins().top() != h) setContentsMargins(0, h, 0, 0);
+    if (contentsMargins().top() != h) {
+        setContentsMargins(0, h, 0, 0);
+        // The frame grew or shrank with the bar: a new client size, as WM_SIZE says.
+        SendMessage(this, WM_SIZE, 0, static_cast<LPARAM>((ClientWidth() & 0xFFFF) | ((ClientHeight() & 0xFFFF) << 16)));
+    }
 }
 
 void TForm::SetModalResult(TModalResult Value) {
@@ -506,10 +507,11 @@ void TForm::Show() {
     if (Position == TPosition::poScreenCenter || Position == TPosition::poDesktopCenter ||
         (Position == TPosition::poMainFormCenter && !Application()->MainForm)) {
         const TMonitor m = Screen()->PrimaryMonitor();
-        move(m.Left() + (m.Width() - Width()) / 2, m.Top() + (m.Height() - Height()) / 2);
+        SetBounds(m.Left() + (m.Width() - Width()) / 2, m.Top() + (m.Height() - Height()) / 2, Width(), Height());
     } else if (Position == TPosition::poMainFormCenter) {
         const TForm* main = Application()->MainForm;
-        move(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2);
+        SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
+                  Height());
     }
     show();
     raise();

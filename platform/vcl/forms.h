@@ -81,7 +81,8 @@ public:
     bool KeyPreview = false;
     int PixelsPerInch() const { return 96; }
 
-    // Outer bounds (frame included) and the client size.
+    // The bounds (the menu bar included; the window system's own frame is not counted)
+    // and the client size.
     int Left() const;
     int Top() const;
     int Width() const;

@@ -55,7 +55,8 @@ public:
     void ApplyMinMax() {
         if (!widget_ || inMinMax_) return;
         inMinMax_ = true;
-        const QSize frame = widget_->frameGeometry().size() - widget_->size();
+        // The limits are of the widget: a form's frame is its own menu bar (forms.h).
+        const QSize frame(0, 0);
         TMinMaxInfo info;
         info.ptMinTrackSize = {0, 0};
         info.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
@@ -130,6 +131,11 @@ int AddMessageHook(QWidget* Control, TMessageHook Hook) {
     bridge->hooks.push_back({id, std::move(Hook)});
     bridge->ApplyMinMax();
     return id;
+}
+
+void UpdateSizeLimits(QWidget* Control) {
+    auto it = Bridges().find(Control);
+    if (it != Bridges().end()) it->second->ApplyMinMax();
 }
 
 void RemoveMessageHook(QWidget* Control, int Id) {

@@ -73,6 +73,9 @@ using TMessageHook = std::function<bool(TMessage&)>;
 int AddMessageHook(QWidget* Control, TMessageHook Hook);
 void RemoveMessageHook(QWidget* Control, int Id);
 
+// Asks the hooks for WM_GETMINMAXINFO again and applies the answer, after limits changed.
+void UpdateSizeLimits(QWidget* Control);
+
 // Runs the hooks, then (unless handled) the control's WndProc; the message's result.
 LRESULT SendMessage(QWidget* Control, unsigned Msg, WPARAM WParam, LPARAM LParam);
 // SendMessage from the event loop, after the current event; nothing when the control is
