@@ -46,7 +46,8 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     const Pen& pen = *dc.state.pen;
     const double width = DeviceWidth(dc, pen);
     Ink ink = dc.PenInk();
-    if (width <= 1.5 && (pen.style & PS_TYPE_MASK) != PS_GEOMETRIC) {
+    // A pen of one device pixel draws as a cosmetic one, whatever its type.
+    if (width <= 1.5) {
         std::vector<POINT> pts;
         pts.reserve(points.size() + 1);
         for (const PointF& p : points) pts.push_back({Round(p.x), Round(p.y)});

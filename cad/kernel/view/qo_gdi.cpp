@@ -528,7 +528,7 @@ void CQoGdi::AddPolyline(POINT p1, POINT p2, double s, double c) {
     if (chained && m_nPoint > 7 && SamePoint(p2, m_ptStart)) quad(m_ptStartA, cornerA(p2), cornerB(p2), m_ptStartB);
 }
 
-void CQoGdi::WalkPattern(POINT from, POINT to, int segment) {
+bool CQoGdi::WalkPattern(POINT from, POINT to, int segment, bool runOpen) {
     const int ddx = to.x - from.x, ddy = to.y - from.y;
     const int dx = std::abs(ddx), dy = std::abs(ddy);
     const double theta = std::atan2(static_cast<double>(ddy), static_cast<double>(ddx));
@@ -569,6 +569,12 @@ void CQoGdi::WalkPattern(POINT from, POINT to, int segment) {
     double exact = m_nPatternPos;
     bool open = false;
     POINT runStart{}, previous = p;
+    // The first pixel of a later thin segment was the previous segment's last: untested,
+    // it carries the previous segment's ink on, so the run goes on through the joint.
+    if (skipFirstTest && j0 == 0 && runOpen) {
+        open = true;
+        runStart = p;
+    }
     for (int j = j0; j <= major; ++j) {
         if (!(skipFirstTest && j == j0 && j0 == 0)) {
             const bool ink = bitAt(m_nPatternPos);
@@ -598,6 +604,7 @@ void CQoGdi::WalkPattern(POINT from, POINT to, int segment) {
         advance();
     }
     if (open) AddPolyline(runStart, p, s, c);
+    return open;
 }
 
 void CQoGdi::DrawPixel(int x, int y) {
@@ -651,6 +658,7 @@ int CQoGdi::Polyline(const POINT* points, int n, int colour, int style, int widt
         }
         return 1;
     }
+    bool runOpen = false;
     for (int k = 1; k < n; ++k) {
         const POINT a = points[k - 1], b = points[k];
         if (SamePoint(a, b)) continue;
@@ -658,7 +666,7 @@ int CQoGdi::Polyline(const POINT* points, int n, int colour, int style, int widt
             const double theta = std::atan2(static_cast<double>(b.y - a.y), static_cast<double>(b.x - a.x));
             AddPolyline(a, b, std::sin(theta), std::cos(theta));
         } else {
-            WalkPattern(a, b, k);
+            runOpen = WalkPattern(a, b, k, runOpen);
         }
     }
     if (m_bMinimizePsetDraw && restart && m_nPoint == before) Pset(points[0].x, points[0].y, m_nModalColor);

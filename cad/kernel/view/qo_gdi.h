@@ -141,7 +141,8 @@ private:
     bool RoundPen() const;
     void BufferPoint(POINT p, BYTE type);
     void AddPolyline(POINT p1, POINT p2, double s, double c);
-    void WalkPattern(POINT from, POINT to, int segment);
+    // Returns whether an ink run was open at the segment's end.
+    bool WalkPattern(POINT from, POINT to, int segment, bool runOpen);
     void DrawPixel(int x, int y);
     static void MeasureDevice();
 
