@@ -13,7 +13,7 @@ void DibRowToRgb(const DibView& dib, std::int64_t row, std::uint8_t* rgb) {
     const BITMAPINFOHEADER& h = *dib.header;
     std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
     const std::uint8_t* src = dib.bits + static_cast<std::uint64_t>(line) * row;
-    const std::uint32_t* masks = h.biCompression == platform::win::BI_BITFIELDS
+    const std::uint32_t* masks = h.biCompression == kBiBitfields
                                      ? reinterpret_cast<const std::uint32_t*>(dib.colours)
                                      : nullptr;
     for (std::int64_t x = 0; x < h.biWidth; ++x) {

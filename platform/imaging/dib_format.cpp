@@ -17,7 +17,7 @@ bool IsDibBitCount(int bits) {
 std::uint32_t PackedColourEntries(const BITMAPINFOHEADER& header) {
     if (header.biBitCount <= 8)
         return header.biClrUsed ? header.biClrUsed : (1u << header.biBitCount);
-    return (header.biCompression == platform::win::BI_BITFIELDS ? 3u : 0u) + header.biClrUsed;
+    return (header.biCompression == kBiBitfields ? 3u : 0u) + header.biClrUsed;
 }
 
 bool CheckedDibSize(const BITMAPINFOHEADER& header, std::uint32_t* lineBytes,

@@ -8,22 +8,20 @@
 
 #include "platform/win/types.h"
 
-namespace platform::win {
+// The three records below are the GDI layer's own and move there with it; the layout is
+// Windows' in both places.
+using platform::win::BYTE;
+using platform::win::DWORD;
+using platform::win::LONG;
+using platform::win::WORD;
 
-struct VT_PACKED BITMAPFILEHEADER {
-    WORD bfType;  // "BM"
-    DWORD bfSize;
-    WORD bfReserved1;
-    WORD bfReserved2;
-    DWORD bfOffBits;
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
 };
-static_assert(sizeof(BITMAPFILEHEADER) == 14);
-static_assert(offsetof(BITMAPFILEHEADER, bfOffBits) == 10);
-
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
-    LONG biHeight;  // positive: bottom-up rows; negative: top-down
+    LONG biHeight;  // positive: bottom-up rows
     WORD biPlanes;
     WORD biBitCount;
     DWORD biCompression;
@@ -34,34 +32,36 @@ struct BITMAPINFOHEADER {
     DWORD biClrImportant;
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
-static_assert(offsetof(BITMAPINFOHEADER, biSizeImage) == 20);
-
-struct RGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-};
-static_assert(sizeof(RGBQUAD) == 4);
-
-// A packed DIB: the header, its colour entries, then (in a packed block) the bits.
 struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[1];
 };
-static_assert(offsetof(BITMAPINFO, bmiColors) == 40);
-
-constexpr DWORD BI_RGB = 0;
-constexpr DWORD BI_RLE8 = 1;
-constexpr DWORD BI_RLE4 = 2;
-constexpr DWORD BI_BITFIELDS = 3;
-constexpr WORD kBmpMagic = 0x4D42;  // "BM"
-
-}  // namespace platform::win
 
 namespace platform::imaging {
 
-using platform::win::BITMAPINFOHEADER;
+struct VT_PACKED BmpFileHeader {
+    WORD bfType;  // "BM"
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits;
+};
+static_assert(sizeof(BmpFileHeader) == 14);
+static_assert(offsetof(BmpFileHeader, bfOffBits) == 10);
+static_assert(sizeof(RGBQUAD) == 4);
+static_assert(offsetof(BITMAPINFOHEADER, biSizeImage) == 20);
+static_assert(offsetof(BITMAPINFO, bmiColors) == 40);
+
+constexpr DWORD kBiRgb = 0;
+constexpr DWORD kBiRle8 = 1;
+constexpr DWORD kBiRle4 = 2;
+constexpr DWORD kBiBitfields = 3;
+constexpr WORD kBmpMagic = 0x4D42;  // "BM"
+
+}  // namespace platform::imaging
+
+namespace platform::imaging {
+
 
 // Bytes of one stored row: whole 32-bit words. 0 when width or bits are not positive or
 // the row would not fit in 32 bits.
@@ -89,7 +89,6 @@ bool CheckedDibSize(const BITMAPINFOHEADER& header, std::uint32_t* lineBytes,
 
 namespace platform::imaging {
 
-using platform::win::RGBQUAD;
 
 // The colour of pixel x of a stored row. Palette depths give the entry with rgbReserved
 // = the index; 16 bits expand each 5-bit field by three places, filling the low bits
