@@ -40,9 +40,9 @@ int DecodePng(std::string_view path, RasterImage* out) {
     image.bits.assign(h.biSizeImage, 0);
     if (grey) image.colours = GreyRamp();
     png_color white{255, 255, 255};
-    // A negative row stride writes the last row first: the bottom-up order of a DIB.
-    if (!png_image_finish_read(&png, &white, image.bits.data() + std::size_t{line} * (png.height - 1),
-                               -static_cast<png_int_32>(line), nullptr)) {
+    // A negative row stride puts the bottom row first in the buffer: a DIB's order.
+    if (!png_image_finish_read(&png, &white, image.bits.data(), -static_cast<png_int_32>(line),
+                               nullptr)) {
         png_image_free(&png);
         return kCodecDamaged;
     }
