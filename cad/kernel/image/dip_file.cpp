@@ -324,6 +324,19 @@ ReadImage ReadImageFile(ImageSource& source) {
     return ReadImage{};
 }
 
+HBITMAP LoadBmpFile(const char* path, int* error) {
+    auto source = path ? OpenSource(path) : nullptr;
+    int code = -2;
+    if (source) {
+        ReadImage read = ReadImageFile(*source);
+        if (read.kind == 1 && read.error == 0) return read.section;
+        if (read.section) DeleteBitmap(read.section);
+        code = read.kind == 1 && read.error == 1 ? -1001 : (read.kind == 1 ? read.error : -3);
+    }
+    if (error) *error = code;
+    return nullptr;
+}
+
 }  // namespace cad::image
 
 using namespace cad::image;

@@ -47,6 +47,10 @@ struct ReadImage {
 // Reads a BMP or ".dip" image into a new DIB section, owned by the caller.
 ReadImage ReadImageFile(ImageSource& source);
 
+// A BMP file (only) as a new DIB section owned by the caller; null on failure with the
+// codes of qoLoadDipImage in *error.
+HBITMAP LoadBmpFile(const char* path, int* error);
+
 }  // namespace cad::image
 
 extern "C" {

@@ -75,3 +75,19 @@ inline void DrawPattern(CQoDIB& dib) {
 }
 
 }  // namespace cad::image::testing
+
+namespace cad::image::testing {
+
+// An A0 sheet (841 x 1189 mm) scanned at 400 dpi into a one-bit CCITT group 4 TIFF by
+// Ghostscript: a grid of 4-point lines and a circle. False when Ghostscript fails.
+inline bool MakeA0Scan(const std::string& folder, const std::string& tiff) {
+    std::string ps = folder + "/plan.ps";
+    WriteFile(ps,
+              "%!PS\n<< /PageSize [2384 3370] >> setpagedevice\n4 setlinewidth\n"
+              "0 1 28 { /i exch def 100 i 80 mul add 100 moveto 100 i 80 mul add 3200 lineto stroke } for\n"
+              "0 1 38 { /i exch def 100 100 i 80 mul add moveto 2300 100 i 80 mul add lineto stroke } for\n"
+              "12 setlinewidth 1200 1700 600 0 360 arc stroke\nshowpage\n");
+    return RunTool("gs -q -dNOPAUSE -dBATCH -sDEVICE=tiffg4 -r400 -sOutputFile=" + tiff + " " + ps);
+}
+
+}  // namespace cad::image::testing
