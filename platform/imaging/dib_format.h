@@ -8,34 +8,8 @@
 
 #include "platform/win/types.h"
 
-// The three records below are the GDI layer's own and move there with it; the layout is
-// Windows' in both places.
-using platform::win::BYTE;
-using platform::win::DWORD;
-using platform::win::LONG;
-using platform::win::WORD;
-
-struct RGBQUAD {
-    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
-};
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;  // positive: bottom-up rows
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-};
+// The bitmap records (BITMAPINFOHEADER, RGBQUAD, BITMAPINFO) are the GDI layer's.
+#include "platform/gdi/gdi.h"
 
 namespace platform::imaging {
 

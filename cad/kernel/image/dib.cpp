@@ -202,21 +202,21 @@ HBITMAP CQoDIB::GetCopyBitmap() {
 }
 
 HBITMAP CQoDIB::CopyImage(HBITMAP bitmap) {
-    cad::image::DibSectionView view;
-    if (!cad::image::GetDibSection(bitmap, &view)) return nullptr;
-    Info info{};
-    info.bmiHeader = view.header;
-    std::memcpy(info.bmiColors, view.colours, sizeof info.bmiColors);
-    std::uint8_t* pixels = nullptr;
-    HBITMAP copy = cad::image::NewDibSection(reinterpret_cast<BITMAPINFO*>(&info), &pixels);
-    if (!copy) return nullptr;
-    std::memcpy(pixels, view.bits, view.header.biSizeImage);
-    return copy;
+    return cad::image::CopyToDibSection(bitmap);
 }
 
 int CQoDIB::CreateFromBitmap(HBITMAP bitmap, int x, int y, int w, int h) {
     cad::image::DibSectionView view;
-    if (!cad::image::GetDibSection(bitmap, &view)) return -1;
+    // A device bitmap is read through a DIB-section copy of it.
+    HBITMAP copy = nullptr;
+    if (!cad::image::GetDibSection(bitmap, &view)) {
+        copy = CopyImage(bitmap);
+        if (!copy || !cad::image::GetDibSection(copy, &view)) return -1;
+    }
+    struct CopyDeleter {
+        HBITMAP copy;
+        ~CopyDeleter() { cad::image::DeleteBitmap(copy); }
+    } deleter{copy};
     const BITMAPINFOHEADER& src = view.header;
     int width = src.biWidth;
     int rows = std::abs(src.biHeight);

@@ -1,91 +1,92 @@
 #include "cad/kernel/image/dib_section.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <unordered_set>
-#include <vector>
-
-// Until the GDI layer's bitmaps are linked in, sections are kept in a table of our own.
-struct HBITMAP__ {
-    cad::image::DibSectionView view;
-    std::vector<std::uint8_t> storage;
-};
 
 namespace cad::image {
-namespace {
-
-struct Table {
-    std::mutex mutex;
-    std::unordered_set<HBITMAP> live;
-};
-Table& Sections() {
-    static Table* table = new Table;
-    return *table;
-}
-
-}  // namespace
 
 HBITMAP NewDibSection(const BITMAPINFO* info, std::uint8_t** bits) {
     if (!info) return nullptr;
     std::uint32_t line = 0;
     std::uint64_t bytes = 0;
     if (!platform::imaging::CheckedDibSize(info->bmiHeader, &line, &bytes)) return nullptr;
-    auto section = std::unique_ptr<HBITMAP__>(new (std::nothrow) HBITMAP__);
+    void* memory = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &memory, nullptr, 0);
     if (!section) return nullptr;
-    try {
-        section->storage.assign(bytes, 0);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    DibSectionView& v = section->view;
-    v.header = info->bmiHeader;
-    v.header.biSize = 40;
-    v.header.biSizeImage = static_cast<std::uint32_t>(bytes);
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biBitCount <= 8) {
-        std::uint32_t n = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
-        if (n > 256) n = 256;
-        std::memcpy(v.colours, info->bmiColors, n * sizeof(RGBQUAD));
-    } else if (h.biCompression == platform::imaging::kBiBitfields) {
-        std::memcpy(v.masks, info->bmiColors, sizeof v.masks);
-        std::memcpy(v.colours, v.masks, sizeof v.masks);
-    }
-    v.bits = section->storage.data();
-    if (bits) *bits = v.bits;
-    Table& t = Sections();
-    std::lock_guard lock(t.mutex);
-    HBITMAP handle = section.release();
-    t.live.insert(handle);
-    return handle;
+    std::memset(memory, 0, bytes);
+    if (bits) *bits = static_cast<std::uint8_t*>(memory);
+    return section;
 }
 
 bool GetDibSection(HBITMAP bitmap, DibSectionView* out) {
-    Table& t = Sections();
-    std::lock_guard lock(t.mutex);
-    if (!t.live.count(bitmap)) return false;
-    if (out) *out = bitmap->view;
+    if (!IsBitmap(bitmap)) return false;
+    DIBSECTION ds{};
+    if (GetObjectA(bitmap, sizeof ds, &ds) != static_cast<int>(sizeof ds)) return false;
+    if (!out) return true;
+    *out = DibSectionView{};
+    out->header = ds.dsBmih;
+    out->header.biClrUsed = 0;
+    out->bits = static_cast<std::uint8_t*>(ds.dsBm.bmBits);
+    if (ds.dsBmih.biBitCount <= 8) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        GetDIBColorTable(dc, 0, 256, out->colours);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    } else if (ds.dsBmih.biCompression == BI_BITFIELDS) {
+        std::memcpy(out->masks, ds.dsBitfields, sizeof out->masks);
+        std::memcpy(out->colours, ds.dsBitfields, sizeof out->masks);
+    }
     return true;
+}
+
+HBITMAP CopyToDibSection(HBITMAP bitmap) {
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } info{};
+    DibSectionView view;
+    if (GetDibSection(bitmap, &view)) {
+        info.header = view.header;
+        std::memcpy(info.colours, view.colours, sizeof info.colours);
+        std::uint8_t* bits = nullptr;
+        HBITMAP copy = NewDibSection(reinterpret_cast<BITMAPINFO*>(&info), &bits);
+        if (copy) std::memcpy(bits, view.bits, view.header.biSizeImage);
+        return copy;
+    }
+    BITMAP bm{};
+    if (!IsBitmap(bitmap) || GetObjectA(bitmap, sizeof bm, &bm) == 0) return nullptr;
+    BITMAPINFOHEADER& h = info.header;
+    h.biSize = 40;
+    h.biWidth = bm.bmWidth;
+    h.biHeight = bm.bmHeight;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bm.bmPlanes * bm.bmBitsPixel);
+    h.biCompression = BI_RGB;
+    HDC dc = CreateCompatibleDC(nullptr);
+    // The first call fills in the colour table of a palette bitmap.
+    GetDIBits(dc, bitmap, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    std::uint8_t* bits = nullptr;
+    HBITMAP copy = NewDibSection(reinterpret_cast<BITMAPINFO*>(&info), &bits);
+    if (copy && GetDIBits(dc, bitmap, 0, static_cast<UINT>(std::abs(h.biHeight)), bits,
+                          reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) == 0) {
+        DeleteObject(copy);
+        copy = nullptr;
+    }
+    DeleteDC(dc);
+    return copy;
 }
 
 bool IsBitmap(HBITMAP bitmap) {
-    Table& t = Sections();
-    std::lock_guard lock(t.mutex);
-    return t.live.count(bitmap) != 0;
+    return bitmap && GetObjectType(bitmap) == OBJ_BITMAP;
 }
 
 bool DeleteBitmap(HBITMAP bitmap) {
-    Table& t = Sections();
-    std::lock_guard lock(t.mutex);
-    if (!t.live.erase(bitmap)) return false;
-    delete bitmap;
-    return true;
+    return IsBitmap(bitmap) && DeleteObject(bitmap);
 }
 
 bool DeleteRegion(HRGN region) {
-    // No region is made before the GDI layer's regions are linked in.
-    return region != nullptr && false;
+    return region && GetObjectType(region) == OBJ_REGION && DeleteObject(region);
 }
 
 }  // namespace cad::image

@@ -1,15 +1,9 @@
 // The image classes' door to the GDI layer's bitmaps: DIB sections made, read and freed.
-// Everything of the kernel's raster code that needs a bitmap handle goes through here.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/imaging/dib_format.h"
-
-struct HBITMAP__;
-using HBITMAP = HBITMAP__*;
-struct HRGN__;
-using HRGN = HRGN__*;
 
 namespace cad::image {
 
@@ -19,8 +13,9 @@ namespace cad::image {
 // memory cannot be had.
 HBITMAP NewDibSection(const BITMAPINFO* info, std::uint8_t** bits);
 
-// What a DIB section holds: its header (biSizeImage filled in), 256 colour entries (the
-// unused ones zero), the three masks of a bit-field section, and its bits.
+// What a DIB section holds: its header (biSizeImage filled in, biClrUsed 0), 256 colour
+// entries (the unused ones zero; a bit-field section's masks in the first three), the
+// three masks of a bit-field section, and its bits.
 struct DibSectionView {
     BITMAPINFOHEADER header{};
     RGBQUAD colours[256]{};
@@ -29,6 +24,9 @@ struct DibSectionView {
 };
 // False when the handle is not a bitmap, or not a DIB section.
 bool GetDibSection(HBITMAP bitmap, DibSectionView* out);
+// Any bitmap (a DIB section or a device bitmap) as a new DIB section of the same size
+// and bit count, owned by the caller; a device bitmap's pixels come through GetDIBits.
+HBITMAP CopyToDibSection(HBITMAP bitmap);
 // True when the handle is a live bitmap of any kind.
 bool IsBitmap(HBITMAP bitmap);
 // Frees a bitmap; false for a handle that is none.

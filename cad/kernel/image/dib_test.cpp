@@ -317,3 +317,28 @@ TEST(CQoDIB, SettingsAndCounters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CQoDIB, DeviceBitmapsAreCopiedIntoSections) {
+    // A one-bit device bitmap of 16 x 2: the first row's left byte black.
+    const std::uint8_t rows[] = {0x00, 0xFF, 0xFF, 0xFF};
+    HBITMAP device = CreateBitmap(16, 2, 1, 1, rows);
+    ASSERT_NE(device, nullptr);
+    CQoDIB dib;
+    ASSERT_EQ(dib.AttachBitmap(device, 0), 1);
+    EXPECT_NE(dib.GetBitmapHandle(), device);  // not a DIB section: copied
+    EXPECT_EQ(dib.IsCopyed(), 1);
+    EXPECT_EQ(dib.GetBitCount(), 1);
+    EXPECT_EQ(dib.GetPixel(3, 0).rgbReserved, 0);
+    EXPECT_EQ(dib.GetPixel(12, 0).rgbReserved, 1);
+    EXPECT_EQ(dib.GetPixel(3, 1).rgbReserved, 1);
+    CQoDIB part;
+    EXPECT_EQ(part.CreateFromBitmap(device, 4, 0, 8, 1), 0);
+    EXPECT_EQ(part.GetPixel(3, 0).rgbReserved, 0);
+    EXPECT_EQ(part.GetPixel(4, 0).rgbReserved, 1);
+    EXPECT_EQ(dib.AttachBitmap(nullptr, 0), 0);
+    DeleteObject(device);
+}
+
+}  // namespace

@@ -441,7 +441,7 @@ int qoSaveDipImage(HBITMAP bitmap, const char* path) {
     DibSectionView view;
     HBITMAP copy = nullptr;
     if (!GetDibSection(bitmap, &view)) {
-        copy = CQoDIB::CopyImage(bitmap);
+        copy = CopyToDibSection(bitmap);
         if (!copy || !GetDibSection(copy, &view)) return -1;
     }
     std::string_view p(path ? path : "");

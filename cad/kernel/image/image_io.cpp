@@ -211,7 +211,15 @@ BITMAPINFO* qoImageDDBToDIB(HBITMAP bitmap, int compression, void*, unsigned fla
     // Bit fields are refused; run-length coded output is not made here.
     if (compression != 0) return nullptr;
     DibSectionView view;
-    if (!cad::image::GetDibSection(bitmap, &view)) return nullptr;
+    HBITMAP copy = nullptr;
+    if (!cad::image::GetDibSection(bitmap, &view)) {
+        copy = cad::image::CopyToDibSection(bitmap);
+        if (!copy || !cad::image::GetDibSection(copy, &view)) return nullptr;
+    }
+    struct CopyDeleter {
+        HBITMAP copy;
+        ~CopyDeleter() { cad::image::DeleteBitmap(copy); }
+    } deleter{copy};
     BITMAPINFOHEADER h{};
     h.biSize = 40;
     h.biWidth = view.header.biWidth;
