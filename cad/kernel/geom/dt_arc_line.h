@@ -86,6 +86,31 @@ public:
     static int CalArcPPA(const DPoint* start, const DPoint* end, double radius,
                          DtArc* out) noexcept;
 
+    // --- corner arcs -------------------------------------------------------------------
+    // The corner arc of radius r from the first element into the second, its centre on
+    // side s (+1 right of the travel: clockwise, -1 left). tp[0] is where it leaves the
+    // first element, tp[1] where it reaches the second. -1 when there is none, else a flag
+    // word: 0 both tangent points on their elements, 1 the first element is used up, 2 the
+    // second, 3 both. On -1 the outputs may be partly written.
+    static int GetCornerArc(const DtLine* l1, const DtLine* l2, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    static int GetCornerArc(const DtArc* a, const DtLine* l, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    static int GetCornerArc(const DtLine* l, const DtArc* a, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    static int GetCornerArc(const DtArc* a1, const DtArc* a2, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    // GetCornerArc by the kinds of the two pieces; 0 when either is empty.
+    static int ElemConerArc(const CDtLineArc& e1, const CDtLineArc& e2, double r, int s,
+                            DtArc* arc, DPoint tp[2]);
+    // The foot of p on the piece: 0 on it, 1 beyond it, -1 for an empty piece.
+    static int ElemPerln(const CDtLineArc& e, const DPoint* p, DPoint* foot, double* dist);
+    // A circle of radius r through p touching e on side s (only Center and R written): 1, or
+    // 0 when there is none or e is empty. REPD does it against e reversed and turns the
+    // result.
+    static int CalArcRPED(double r, const DPoint* p, const CDtLineArc& e, int s, DtArc* arc);
+    static int CalArcREPD(double r, const CDtLineArc& e, const DPoint* p, int s, DtArc* arc);
+
     // --- size, items and points -------------------------------------------------------
     int GetCount() const { return static_cast<int>(m_Items.GetSize()); }
     // New items are zero (point (0, 0), Radius 0), surplus ones dropped.
@@ -240,6 +265,15 @@ protected:
         double Length;
         int Ordinal;
     };
+
+    // Gives a corner arc whose Center and R are set its Condition (0 or 1), As and Ae from
+    // the end of the first element to the start of the second: 1, or 0 when it would be
+    // longer than a half circle (or a piece is empty).
+    static int CalCornerArcAngle(DtArc* c, const DtLine* a, const DtLine* b);
+    static int CalCornerArcAngle(DtArc* c, const DtLine* a, const DtArc* b);
+    static int CalCornerArcAngle(DtArc* c, const DtArc* a, const DtLine* b);
+    static int CalCornerArcAngle(DtArc* c, const DtArc* a, const DtArc* b);
+    static int CalCornerArcAngle(DtArc* c, const CDtLineArc& a, const CDtLineArc& b);
 
     // The travel direction at the start (atEnd 0) or end of piece i, not folded; 0 when
     // there is no piece.
