@@ -171,6 +171,30 @@ public:
     // The tip points with the travel directions there (each may be null); 1.
     int GetTipTangentLine(StLine* atStart, StLine* atEnd) const;
 
+    // --- connected adds ------------------------------------------------------------------
+    // Appends the line or the arc so that the chain stays connected: the new piece and the
+    // last piece are trimmed or prolonged to their crossing, the last arc prolonged along its
+    // circle or by a tangent, or, when nothing fits, a straight connector is inserted (its
+    // start recorded in the turn point list). joinMode 0 joins only within the pieces'
+    // extents, nonzero to the crossing of their extensions (3: chamfers keep the new line's
+    // start); cutBack nonzero cuts the last piece back where the new one runs back over it;
+    // tangentOnly nonzero never prolongs the last arc along its circle; a cornerDist above
+    // e turns prolonging joins into chamfers. The piece is changed in place to the part that
+    // entered the chain. AddDtLine: 1 when the line's end was appended, else 0. AddDtArc: 0
+    // nothing appended, else the AddArc result (2 when stored as two items). The chain can
+    // change even when the result is 0.
+    int AddDtLine(CDtLine& line, int joinMode, int cutBack, int tangentOnly, double cornerDist);
+    int AddDtArc(CDtArc& arc, int joinMode, int cutBack, int tangentOnly, double cornerDist);
+    // The plain add (1, 0, 1, 0) of a line or an arc piece; an empty piece adds nothing.
+    void AddDt(const CDtLineArc& piece);
+    // Rebuilds the chain with consecutive arcs of one circle merged (at most a half circle
+    // each); unchanged when an add fails.
+    void BindArc();
+    // Replaces the chain by count arcs along the ellipse or elliptic arc (a span turning by
+    // 90 degrees or more is divided into 3 once more): 1, or 0 when a step fell back to a
+    // straight piece.
+    int DivideEllipse(const DtEllipse& e, int count);
+
     // --- comparison and whole-chain transforms -----------------------------------------
     // The same count, close flag and item bits (no tolerance; -0.0 differs from 0.0).
     int operator==(const CDtArcLine& other) const;
