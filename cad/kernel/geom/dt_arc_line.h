@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -40,6 +41,7 @@ struct ArcLine {
 static_assert(sizeof(ArcLine) == 24);
 
 class CDtPolyLine;
+class CDPointArray;
 
 class CDtArcLine : public CObject {
     VT_DECLARE_DYNCREATE(CDtArcLine)
@@ -264,6 +266,27 @@ public:
     int CheckDir2() const;
     static void OffsetAngleInc(_OffsetAngleInc* inc, const StLine* s);
 
+    // --- crossing points, inside tests and direction -------------------------------------
+    // The true crossings of the infinite line through p at angle (degrees) with the chain
+    // into out (emptied); a vertex that only touches the line adds nothing. Their number.
+    int GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) const;
+    // The crossing points of the two chains in this chain's order (each once), and with
+    // distances (may be null) their lengths along this chain from item 0 as (length, 0).
+    int GetCrossPoint(const CDtArcLine& other, CDPointArray* points, CDPointArray* distances) const;
+    // 1 when chain a, at the vertex that ends its piece ai, passes from one side of chain
+    // b's piece bi to the other.
+    static int CrossCheckEndPoint(const CDtArcLine& a, int ai, const CDtArcLine& b, int bi);
+    // 1 inside the closed chain, 0 outside (a point on the boundary counts its own crossing
+    // as lying ahead of it).
+    int IsInSide(const DPoint* p) const;
+    // 1 inside, -1 outside, 0 crossing the boundary.
+    int CheckInseideArea(const DtLine* l) const;
+    int CheckInseideArea(const DtArc* a) const;
+    // 1 when the chain crosses itself; the crossing points (may be null) in the chain's order.
+    int CheckSelfCross(CDPointArray* out) const;
+    // 1 clockwise, -1 counter-clockwise from the summed turning, else CheckDir2.
+    int CheckDir() const;
+
     // --- division and walks -------------------------------------------------------------
     // Divides an open chain at p into first and second: 0 (outputs untouched) for a closed
     // or empty chain or p at a tip, else 1 (second stays empty when p lies on no piece).
@@ -316,6 +339,32 @@ protected:
     // Cuts an open chain back to its last self-crossing and makes it end where it starts.
     void ClosseCloseDelete();
 
+    // The first piece in [max(from, 0), to] (to < 0: the last piece) other than skip that
+    // crosses the element, or -1; at most capacity crossing points to pts (may be null) and
+    // their number to *count (may be null). The piece overload orders its points along it.
+    int FindFirstCrossElem(const DtLine* l, DPoint* pts, int capacity, int* count, int from,
+                           int to, int skip) const;
+    int FindFirstCrossElem(const DtArc* a, DPoint* pts, int capacity, int* count, int from,
+                           int to, int skip) const;
+    int FindFirstCrossElem(const CDtLineArc& piece, DPoint* pts, int capacity, int* count,
+                           int from, int to, int skip) const;
+    // The same search downwards from start (< 0: the last piece) to max(low, 0).
+    int FindLastCrossElem(const DtLine* l, DPoint* pts, int capacity, int* count, int start,
+                          int low, int skip) const;
+    int FindLastCrossElem(const DtArc* a, DPoint* pts, int capacity, int* count, int start,
+                          int low, int skip) const;
+    int FindLastCrossElem(const CDtLineArc& piece, DPoint* pts, int capacity, int* count,
+                          int start, int low, int skip) const;
+    // Cuts the chain behind the last piece (other than skip) that crosses the element: 1, or
+    // 0 when none does or, for piece 0 of an offset run on a closed source, a crossing does
+    // not lie at the offset distance from the source.
+    int FindLastCrossElemAfterDelete(const DtLine* l, int skip);
+    int FindLastCrossElemAfterDelete(const DtArc* a, int skip);
+    int AfterDelete(int b, const DPoint* pts, int n);
+    // The crossings of piece k with a piece of this chain that truly cross it (touching does
+    // not count), into found (two points); their number.
+    int SelfCrossPiece(int k, const CDtLineArc& with, DPoint found[2]) const;
+
     int pFindCrossElem(const DPoint* p, double angle, int start, DPoint* pts, int capacity,
                        int* count) const;
     int FindSelfCrossElem(const DtLine* l, int start, DPoint* pts, int capacity, int* count) const;
@@ -364,6 +413,8 @@ protected:
     double m_dOffsetDist = 0.0;
 
 private:
+    // Boxes of every piece, in piece order.
+    std::vector<DRect> PieceBoxes() const;
     // The items bounding piece index with the chain taken as closed when closed is true.
     int PieceItems(int index, bool closed, ArcLine* item, ArcLine* next) const;
     // Piece index as an arc (kind 2) or a line (kind 1) into piece; 0 when missing.
