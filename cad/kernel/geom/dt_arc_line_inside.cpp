@@ -264,12 +264,7 @@ int CDtArcLine::GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) 
 int CDtArcLine::IsInSide(const DPoint* p) const {
     CDPointArray pts;
     const int n = GetCrossPoint(p, 3.0, &pts);
-    if (n <= 0 || n % 2 != 0) return 0;
-    pts.Sort(3.0);
-    const double limit = p->x - qoCalErrDistGet();
-    int k = 0;
-    while (k < n && pts.GetAt(k).x <= limit) ++k;
-    return k % 2 != 0 ? 1 : 0;
+    return cad::geom::pieces::InsideByCrossings(&pts, n, *p);
 }
 
 int CDtArcLine::CheckInseideArea(const DtLine* l) const {

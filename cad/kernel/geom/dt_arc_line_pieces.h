@@ -4,7 +4,9 @@
 
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/calc/records.h"
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_line_arc.h"
+#include "cad/kernel/geom/point_array.h"
 
 namespace cad::geom::pieces {
 
@@ -44,6 +46,17 @@ inline DRect PieceBox(const CDtLineArc& piece) {
         qoComLmnx(&r, &piece.m_Line);
     }
     return r;
+}
+
+// The inside decision from the n crossings of the 3-degree line through p: an odd number of
+// them lie before p (x at most p.x - e). Sorts pts.
+inline int InsideByCrossings(CDPointArray* pts, int n, const DPoint& p) {
+    if (n <= 0 || n % 2 != 0) return 0;
+    pts->Sort(3.0);
+    const double limit = p.x - qoCalErrDistGet();
+    int k = 0;
+    while (k < n && pts->GetAt(k).x <= limit) ++k;
+    return k % 2 != 0 ? 1 : 0;
 }
 
 }  // namespace cad::geom::pieces
