@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "desktop/inspector/model/management_info.h"
+#include "desktop/inspector/model/pov_folders.h"
 #include "platform/text/text.h"
 
 const TTextElement* FindSiblingText(const TPovField& Field, std::string_view Name) {
@@ -105,4 +106,10 @@ std::size_t FindChars(std::string_view Text, std::string_view Pattern, std::size
         if (i >= From && Text.compare(i, Pattern.size(), Pattern) == 0) return i;
     }
     return std::string_view::npos;
+}
+
+std::string FolderNameOf(const TCustomEntity& Entity) {
+    if (const auto* folder = dynamic_cast<const TSubFolder*>(&Entity))
+        if (!folder->SubFolderName.empty()) return folder->SubFolderName;
+    return Entity.GetName();
 }

@@ -45,3 +45,7 @@ std::string CaseKey(std::string_view Text);
 // The byte index of the first occurrence of the pattern that starts on a character
 // boundary; npos when none.
 std::size_t FindChars(std::string_view Text, std::string_view Pattern, std::size_t From = 0);
+
+class TCustomEntity;
+// The name of a folder as on disk (a sub-folder's folder name), else the entity's name.
+std::string FolderNameOf(const TCustomEntity& Entity);
