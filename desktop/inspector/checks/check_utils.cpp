@@ -113,3 +113,9 @@ std::string FolderNameOf(const TCustomEntity& Entity) {
         if (!folder->SubFolderName.empty()) return folder->SubFolderName;
     return Entity.GetName();
 }
+
+int EntityKindOf(const TCustomEntity* Entity) {
+    for (const TCustomEntity* e = Entity; e != nullptr; e = e->GetParent())
+        if ((e->GetKind() & 0x7F) != 0) return e->GetKind() & 0x7F;
+    return 0;
+}

@@ -49,3 +49,6 @@ std::size_t FindChars(std::string_view Text, std::string_view Pattern, std::size
 class TCustomEntity;
 // The name of a folder as on disk (a sub-folder's folder name), else the entity's name.
 std::string FolderNameOf(const TCustomEntity& Entity);
+// The folder kind of an entity (the top bit cleared); an entity without a kind of its
+// own (a drawing's file) takes that of its nearest ancestor that has one.
+int EntityKindOf(const TCustomEntity* Entity);

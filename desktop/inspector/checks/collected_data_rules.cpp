@@ -198,7 +198,7 @@ int CollectedFileRule(const TCustomDeliveredFile& File, const TPovBook& Book) {
     // Of the chain only the Tochigi 2017 checker applies to files.
     const auto* owner = dynamic_cast<const TCustomEntity*>(File.Owner);
     if (owner == nullptr || !TochigiCondition(Book)) return -1;
-    const int kind = KindOf(*owner);
+    const int kind = EntityKindOf(owner);
     if (kind != 4 && kind != 7 && kind != 8) return -1;
     const std::string name = FileNamePart(File.GetFileName());
     return CharactersAfterUnderscore(name) == "ZZ" && !IsPdf(name) ? 52 : -1;

@@ -551,7 +551,7 @@ void TDataCheckManager::CheckOriginalFile(TCustomDeliveredFile* File, bool Main)
     const std::string item = "(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)";
     if (FileIsMissing(*File)) Report(13, item, name);
     if (!CheckOriginalFileName(*File)) Report(35, item, name);
-    const int kind = owner ? KindOf(*owner) : 0;
+    const int kind = EntityKindOf(owner);
     const std::string extension = UpperExtension(name);
     int code = -1;
     if (kind != 2 && kind != 6) {

@@ -312,7 +312,7 @@ bool CheckOriginalFileName(const TCustomDeliveredFile& File) {
     const auto* construction = dynamic_cast<const TConstructionFolder*>(
         const_cast<TCustomEntity*>(owner)->GetRoot());
     if (construction == nullptr || !construction->Book) return true;
-    const auto checker = MakeNamingChecker(*construction->Book, owner->GetKind() & 0x7F);
+    const auto checker = MakeNamingChecker(*construction->Book, EntityKindOf(owner));
     if (!checker) return true;
     const TPovDocument* document = nullptr;
     for (const TCustomEntity* e = owner; e != nullptr && document == nullptr; e = e->GetParent())
