@@ -19,6 +19,7 @@
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/layer_info.h"
 #include "desktop/inspector/model/reading/test_tree_dump.h"
+#include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
 #include "platform/win/dynlib/dynlib.h"
@@ -70,7 +71,13 @@ std::string ReadText(const std::string& Path) {
     return text.str();
 }
 
-class TwoMediaTest : public ::testing::Test {
+// An edition of the deliverable and the golden text of its read.
+struct EditionCase {
+    const char* Edition;
+    const char* Golden;
+};
+
+class TwoMediaTest : public ::testing::TestWithParam<EditionCase> {
 protected:
     void SetUp() override {
         FreeInspectData();
@@ -92,19 +99,28 @@ protected:
     std::deque<std::string> folders_;
 };
 
-TEST_F(TwoMediaTest, ReadsBothMediaIntoOneTree) {
+// The current national edition, and the same with original drawing files attached from
+// their folder (mode 1) or merged by file name (mode 2).
+INSTANTIATE_TEST_SUITE_P(Editions, TwoMediaTest,
+                         ::testing::Values(EditionCase{"Kouji2303", "golden.txt"},
+                                           EditionCase{"Kouji2303Org1", "golden-org1.txt"},
+                                           EditionCase{"Kouji2303Org2", "golden-org2.txt"}));
+
+TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     ui::ScriptedMessages messages;
     messages.Answer(ui::kResultRetry);
     messages.Answer(ui::kResultRetry);
 
     TInspectData& data = GetInspectData();
-    data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
+    data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + GetParam().Edition + "/BookData.xml");
     data.SetPath(kMedia + "DISK1/");
     data.SetReadLayers(true);
     data.VerifyPhotos = true;
     data.Read();
 
     EXPECT_TRUE(data.Controller->IsReadComplete());
+    // Scratch files lie in the private temporary folder only.
+    EXPECT_EQ(data.GetWorkFolder().rfind(platform::files::PrivateTempFolder(), 0), 0u);
     std::string text = "# messages\n";
     for (const ui::Message& shown : messages.Shown()) text += shown.text + "\n";
     text += "# tree\n" + tree_dump::Dump(*data.ConstructionFolder, kMedia);
@@ -126,7 +142,7 @@ TEST_F(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     utf8 = ReplaceAll(utf8, kMedia, "<media>/");
     utf8 = ReplaceAll(utf8, "\r\n", "\n");
 
-    const std::string golden = std::string(VT_SOURCE_DIR) + "/testdata/media/golden.txt";
+    const std::string golden = std::string(VT_SOURCE_DIR) + "/testdata/media/" + GetParam().Golden;
     if (std::getenv("VT_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << utf8;
     EXPECT_EQ(utf8, ReadText(golden));
 }

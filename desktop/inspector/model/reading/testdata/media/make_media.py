@@ -224,11 +224,18 @@ def drawingf_xml():
         ]),
         element('図面情報', [
             element('図面名', '構造図'),
-            element('図面ファイル名', 'D0PL004Z.P21'),
+            element('図面ファイル名', 'd0pl004z.p21'),
             element('図面番号', '2'),
             element('図面種類', '構造図'),
             element('尺度', '1:100'),
             element('格納サブフォルダ', 'SUB1'),
+        ]),
+        element('図面情報', [
+            element('図面名', '平面図の原図'),
+            element('図面ファイル名', 'D0PL001Z.DWG'),
+            element('図面番号', '3'),
+            element('図面種類', '平面図'),
+            element('尺度', '1:500'),
         ]),
         element('ソフトメーカ用TAG', SOFTWARE),
     ]
@@ -282,6 +289,32 @@ def disk2(root):
     run(CONVERT, '-size', '64x48', 'xc:white', '-compress', 'none',
         os.path.join(root, 'DRAWINGF', 'IMG01.TIF'))
     drawing(os.path.join(root, 'DRAWINGF', 'SUB1', 'D0PL004Z.P21'), ['S-STR', '構造-寸法'])
+    # The original drawing files of the editions that keep them: one for the drawing
+    # of the second element (named in lower case there), a listing the folder's reader
+    # ignores, and one that belongs to no drawing.
+    with open(os.path.join(root, 'DRAWINGF', 'D0PL001Z.DWG'), 'wb') as f:
+        f.write(b'AC1015 original of D0PL001Z')
+    os.makedirs(os.path.join(root, 'DRAWINGF', 'ORG'))
+    with open(os.path.join(root, 'DRAWINGF', 'ORG', 'D0PL004Z.DWG'), 'wb') as f:
+        f.write(b'AC1015 original of D0PL004Z')
+    with open(os.path.join(root, 'DRAWINGF', 'ORG', 'README.XML'), 'wb') as f:
+        f.write(b'<?xml version="1.0"?><readme/>')
+    pdf(os.path.join(root, 'DRAWINGF', 'ORG', 'NOTE01.PDF'), 'note 01')
+
+
+def editions():
+    """The current national edition with original drawing files, in modes 1 and 2, for
+    the test programs' editions folder."""
+    source = os.path.join(REPO, 'data', 'Vettore', 'OrderOrgan', 'Kouji2303', 'BookData.xml')
+    with open(source, encoding='utf-8') as f:
+        text = f.read()
+    for mode in (1, 2):
+        folder = os.path.join(HERE, os.pardir, 'Vettore', 'OrderOrgan', 'Kouji2303Org%d' % mode)
+        os.makedirs(folder, exist_ok=True)
+        edited = text.replace('\t<DeliveryType>', '\t<DrawORGMode>%d</DrawORGMode>\n\t<DrawORGDir>ORG</DrawORGDir>\n'
+                              '\t<DeliveryType>' % mode, 1)
+        with open(os.path.join(folder, 'BookData.xml'), 'wb') as out:
+            out.write(edited.encode('cp932'))
 
 
 def main():
@@ -291,6 +324,7 @@ def main():
             for folder, _, _ in os.walk(target):
                 os.chmod(folder, 0o755)
             shutil.rmtree(target)
+    editions()
     disk1(os.path.join(HERE, 'DISK1'))
     with tempfile.TemporaryDirectory() as work:
         tree = os.path.join(work, 'tree')
