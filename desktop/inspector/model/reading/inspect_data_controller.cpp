@@ -31,6 +31,7 @@ constexpr char kMediaCount[] = "メディア総枚数";
 constexpr char kDifferentIndex[] =
     "読み込まれている XML データが異なります。\r\n\r\n別の成果品データを指定してください。";
 constexpr char kInsertMedium[] = " 枚目のメディアをセットしてください。";
+constexpr char kFolderChoice[] = "フォルダ選択";
 constexpr char kStopReading[] =
     "全てのメディアが読み込まれていない場合、「データチェック」を行うことはできません。\r\n\r\n"
     "このメディア以降のデータ読み込みを中止しますか？";
@@ -166,6 +167,7 @@ bool TInspectDataController::AskNextMedia(std::int32_t N) {
     for (;;) {
         Message prompt{std::to_string(N) + kInsertMedium, {}, MessageType::Confirmation,
                        kOk | kCancel | kRetry};
+        prompt.captions.push_back({kRetry, kFolderChoice});
         const int answer = ShowMessage(prompt);
         if (answer == kResultOk) return true;
         if (answer == kResultRetry) {

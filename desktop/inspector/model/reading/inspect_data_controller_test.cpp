@@ -100,6 +100,8 @@ TEST_F(ReadControllerTest, AsksForEachMissingNumberUntilAllAreRead) {
     for (int i = 0; i < 3; ++i) messages.Answer(ui::kResultRetry);
     TInspectData& data = ReadFrom(first);
     EXPECT_EQ(Texts(messages), (std::vector<std::string>{kAsk2, kAsk2, kAsk2}));
+    // The prompt's Retry button opens the folder dialog.
+    EXPECT_EQ(messages.Shown()[0].CaptionOf(ui::kRetry), "フォルダ選択");
     EXPECT_TRUE(data.Controller->IsReadComplete());
     EXPECT_EQ(data.Controller->ReadMediaNumbers.GetCommaText(), "1,3,2");
     EXPECT_EQ(data.Controller->MediaPath, second);
