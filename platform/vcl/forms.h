@@ -126,8 +126,9 @@ public:
     TKeyPressEvent OnKeyPress;
 
 protected:
-    // Derived forms call this at the end of their constructor: fires OnCreate.
-    void DoCreate();
+    // Derived forms call this at the end of their constructor: fires OnCreate. Base
+    // forms override it for what their creation does once the pages and controls exist.
+    virtual void DoCreate();
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
