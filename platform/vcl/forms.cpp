@@ -514,7 +514,7 @@ void TForm::Show() {
                   Height());
     }
     show();
-    raise();
+    if (!IsOffscreen()) raise();  // the offscreen platform has no stacking
 }
 
 void TForm::Hide() {
