@@ -630,6 +630,19 @@ void TForm::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate(this);
 }
 
+void TForm::keyPressEvent(QKeyEvent* Event) {
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    const bool escape = Event->key() == Qt::Key_Escape;
+    if ((enter || escape) && Event->modifiers() == Qt::NoModifier) {
+        for (TButton* b : findChildren<TButton*>()) {
+            if (!CanFocus(b) || !(enter ? b->isDefault() : b->Cancel)) continue;
+            b->Click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(Event);
+}
+
 // ---- ScriptedModalForms ----
 
 ScriptedModalForms::ScriptedModalForms() : previous_(CurrentScript()) {

@@ -81,6 +81,23 @@ TEST(ShowModal, ShowAndHideEventsFireAroundTheModalStep) {
     EXPECT_EQ(events, (std::vector<std::string>{"show", "cancel", "hide"}));
 }
 
+TEST(ShowModal, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+    Dialog d;
+    d.ok->SetDefault(true);
+    d.cancel->Cancel = true;
+    d.show();
+    auto* edit = new TEdit(&d);
+    edit->show();
+    edit->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(d.okClicks, 1);
+    EXPECT_EQ(d.ModalResult(), mrOk);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    EXPECT_EQ(d.ModalResult(), mrCancel);
+}
+
 TEST(Align, ChildrenFillTheParentInTheClassLibrarysOrder) {
     TForm form;
     form.resize(300, 200);

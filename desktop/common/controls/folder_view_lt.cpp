@@ -267,7 +267,7 @@ void TFolderViewLT::Change(vcl::TTreeNode* N) {
         }
     }
     if (!loading_ && !rebuilding_ && current_ == N) {
-        if (OnChangeNode) OnChangeNode(this, N);
+        vcl::TTreeView::Change(N);
         if (OnChangePath) OnChangePath(this, GetPath());
     }
     if (pathLabel_) pathLabel_->SetCaption(GetPath());
