@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -79,8 +81,30 @@ private:
     const QEvent* lastKey_ = nullptr;
 };
 
+namespace {
+
+// The application's style with the hint pause as the tool tips' wake-up delay.
+class HintPauseStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return Application()->HintPause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
 TApplication::TApplication() : filter_(std::make_unique<Filter>()) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_.get());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const QPalette palette = QApplication::palette();
+        if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+            QApplication::setStyle(new HintPauseStyle(base));
+            QApplication::setPalette(palette);  // the style change keeps the colours
+        }
+    }
 }
 
 TApplication::~TApplication() {

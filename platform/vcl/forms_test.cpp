@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include "platform/vcl/stdctrls.h"
 
@@ -217,6 +218,13 @@ TEST(KeyPreview, TheFormSeesKeysFirstAndCanSwallowThem) {
     QApplication::sendEvent(edit, &a);
     EXPECT_EQ(keys, (std::vector<WORD>{VK_F5, 'A'}));
     EXPECT_EQ(edit->Text(), "a");
+}
+
+TEST(Application, TheHintPauseIsTheToolTipsDelay) {
+    const int saved = Application()->HintPause;
+    Application()->HintPause = 200;
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    Application()->HintPause = saved;
 }
 
 TEST(Screen, MonitorFromRectTakesTheLargestOverlapElseTheNearest) {
