@@ -511,7 +511,7 @@ TModalResult TForm::RunScripted() {
         if (answer.before) answer.before(*this);
         QCoreApplication::processEvents();
         TButton* button = nullptr;
-        for (TButton* b : findChildren<TButton*>())
+        for (TButton* b : ChildrenOf<TButton>(this))
             if (b->ModalResult == answer.result && CanFocus(b) && b->isEnabled()) {
                 button = b;
                 break;
@@ -658,7 +658,7 @@ void TForm::keyPressEvent(QKeyEvent* Event) {
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
     const bool escape = Event->key() == Qt::Key_Escape;
     if ((enter || escape) && Event->modifiers() == Qt::NoModifier) {
-        for (TButton* b : findChildren<TButton*>()) {
+        for (TButton* b : ChildrenOf<TButton>(this)) {
             if (!CanFocus(b) || !(enter ? b->isDefault() : b->Cancel)) continue;
             b->Click();
             return;
