@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cad/kernel/image/dib_section.h"
 #include "platform/mfc/object.h"
@@ -140,6 +141,11 @@ private:
     friend class CQoDibAccess;
 
     int _DoHilditch();
+    // The image becomes the section (owned); regions are dropped, the transparent one
+    // kept on request.
+    void ReplaceWithSection(HBITMAP section, bool keepTransparent);
+    // Runs a warp into the target (a new white image when null) and takes it over.
+    int WarpInto(HBITMAP target, const std::function<int(CQoDIB&)>& map);
     // The stored row of picture row y.
     std::int64_t StoredRow(int y) const;
     std::int64_t Rows() const;
