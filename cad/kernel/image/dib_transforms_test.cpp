@@ -52,6 +52,17 @@ TEST_F(DibTransforms, ResizeRulesOfMethodsAndTiles) {
         b.DoResize(31, 5, 3, 1);
         EXPECT_EQ(std::memcmp(a.GetPixelBits(), b.GetPixelBits(), a.GetLineBytes() * 5), 0) << bits;
     }
+    // Shrinking thin black lines: black on white keeps them, white on black drops them.
+    for (int method : {0, 1}) {
+        CQoDIB lines;
+        lines.CreateNewDIB(1, 64, 64, 0);
+        for (int y = 0; y < 64; ++y) lines.sSetPixel(9, y, Quad(0, 0, 0, 0));
+        ASSERT_EQ(lines.DoResize(16, 16, method, 1), 0);
+        int black = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) black += lines.GetPixel(x, y).rgbReserved == 0;
+        EXPECT_EQ(black, method == 0 ? 16 : 0) << method;
+    }
     // A strip of four one-bit icons: black, white, black, white. No tile borrows from
     // its neighbour, with any method.
     for (int method : {2, 3, 4, 9}) {
