@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -94,6 +95,10 @@ bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* o
     FcPatternDestroy(pattern);
     if (!match) return false;
     out->path = PatternString(match, FC_FILE);
+    // The real file behind the alternatives' links, so one font is one path.
+    std::error_code error;
+    const auto real = std::filesystem::canonical(out->path, error);
+    if (!error) out->path = real.string();
     int index = 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     out->faceIndex = index;

@@ -46,7 +46,8 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     const Pen& pen = *dc.state.pen;
     const double width = DeviceWidth(dc, pen);
     Ink ink = dc.PenInk();
-    if (width <= 1.5 && (pen.style & PS_TYPE_MASK) != PS_GEOMETRIC) {
+    // A pen of one device pixel draws as a cosmetic one, whatever its type.
+    if (width <= 1.5) {
         std::vector<POINT> pts;
         pts.reserve(points.size() + 1);
         for (const PointF& p : points) pts.push_back({Round(p.x), Round(p.y)});
@@ -135,13 +136,39 @@ std::vector<PointF> FlattenBezier(PointF p0, const std::vector<PointF>& controls
 }
 
 // A shape: the interior with the brush, then the outline with the pen.
-void Shape(Dc& dc, const std::vector<PointF>& outline, const std::vector<PointF>& fill) {
+// Raster operations that undo themselves when applied twice.
+bool Inverting(int rop2) {
+    return rop2 == R2_XORPEN || rop2 == R2_NOT || rop2 == R2_NOTXORPEN;
+}
+
+void Shapes(Dc& dc, const std::vector<std::vector<PointF>>& outlines, const std::vector<std::vector<PointF>>& fills) {
     if (dc.path.open) {
-        PathFigure(dc.path, outline, true);
+        for (const auto& o : outlines) PathFigure(dc.path, o, true);
         return;
     }
-    FillDevice(dc, {fill}, dc.state.fillMode);
-    StrokeDevice(dc, outline, true);
+    // Under an inverting operation the fill leaves the outline's pixels to the pen, so that
+    // no pixel is inverted twice.
+    if (Inverting(dc.state.rop2) && !NullPen(dc) && DeviceWidth(dc, *dc.state.pen) <= 1.5) {
+        Region ring;
+        for (const auto& o : outlines) {
+            std::vector<POINT> pts;
+            for (const PointF& p : o) pts.push_back({Round(p.x), Round(p.y)});
+            if (!pts.empty()) pts.push_back(pts.front());
+            ring = Region::Combine(ring, LinePixels(pts), RGN_OR);
+        }
+        const std::optional<Region> saved = dc.state.clip;
+        const Region whole = Region::FromRect(0, 0, dc.device->Width(), dc.device->Height());
+        dc.state.clip = Region::Combine(saved ? *saved : whole, ring, RGN_DIFF);
+        FillDevice(dc, fills, dc.state.fillMode);
+        dc.state.clip = saved;
+    } else {
+        FillDevice(dc, fills, dc.state.fillMode);
+    }
+    for (const auto& o : outlines) StrokeDevice(dc, o, true);
+}
+
+void Shape(Dc& dc, const std::vector<PointF>& outline, const std::vector<PointF>& fill) {
+    Shapes(dc, {outline}, {fill});
 }
 
 struct Box {
@@ -496,12 +523,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
         contours.push_back(std::move(pts));
         p += counts[i];
     }
-    if (dc->path.open) {
-        for (const auto& c : contours) PathFigure(dc->path, c, true);
-        return 1;
-    }
-    FillDevice(*dc, contours, dc->state.fillMode);
-    for (const auto& c : contours) StrokeDevice(*dc, c, true);
+    Shapes(*dc, contours, contours);
     return 1;
 }
 

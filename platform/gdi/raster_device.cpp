@@ -35,34 +35,11 @@ public:
         Painter paint(*s_, ink, clip);
         long phase = 0;
         const long period = Period(style);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const POINT a = points[i - 1], b = points[i];
-            const long dx = std::labs(static_cast<long>(b.x) - a.x), dy = std::labs(static_cast<long>(b.y) - a.y);
-            const long steps = std::max(dx, dy);
-            if (steps == 0) continue;
-            const int sx = b.x > a.x ? 1 : (b.x < a.x ? -1 : 0), sy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
-            long x = a.x, y = a.y;
-            long err = steps / 2;
-            for (long k = 0; k < steps; ++k) {
-                if (period == 0 || DashOn(style, phase % period)) paint.Pixel(static_cast<int>(x), static_cast<int>(y));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            WalkLine(points[i - 1], points[i], [&](int x, int y) {
+                if (period == 0 || DashOn(style, phase % period)) paint.Pixel(x, y);
                 ++phase;
-                if (dx >= dy) {
-                    x += sx;
-                    err -= dy;
-                    if (err < 0) {
-                        y += sy;
-                        err += dx;
-                    }
-                } else {
-                    y += sy;
-                    err -= dx;
-                    if (err < 0) {
-                        x += sx;
-                        err += dy;
-                    }
-                }
-            }
-        }
+            });
     }
 
     void Fill(const std::vector<std::vector<PointF>>& contours, int fillMode, const Ink& ink,

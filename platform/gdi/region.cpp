@@ -176,6 +176,29 @@ Region Region::FromPolygons(const std::vector<std::vector<PointF>>& contours, in
     return out;
 }
 
+Region LinePixels(const std::vector<platform::win::POINT>& points) {
+    std::vector<std::pair<int, int>> pixels;  // (y, x)
+    for (std::size_t i = 1; i < points.size(); ++i)
+        WalkLine(points[i - 1], points[i], [&](int x, int y) { pixels.push_back({y, x}); });
+    std::sort(pixels.begin(), pixels.end());
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    Region out;
+    std::size_t i = 0;
+    while (i < pixels.size()) {
+        const int y = pixels[i].first;
+        std::vector<Span> row;
+        for (; i < pixels.size() && pixels[i].first == y; ++i) {
+            const int x = pixels[i].second;
+            if (!row.empty() && row.back().second == x)
+                ++row.back().second;
+            else
+                row.push_back({x, x + 1});
+        }
+        out.AppendBand(y, y + 1, std::move(row));
+    }
+    return out;
+}
+
 void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
                   const std::function<void(int, int, int)>& out) {
     struct Edge {

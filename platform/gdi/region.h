@@ -47,6 +47,7 @@ public:
     const std::vector<Band>& Bands() const { return bands_; }
 
 private:
+    friend Region LinePixels(const std::vector<platform::win::POINT>& points);
     void AppendBand(int top, int bottom, std::vector<Span> spans);
     const Band* BandAt(int y) const;
     std::vector<Band> bands_;
@@ -56,5 +57,37 @@ private:
 // run of pixels of row y whose centres (x + 0.5, y + 0.5) lie inside.
 void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
                   const std::function<void(int, int, int)>& out);
+
+// The pixels of a one-pixel line from a towards b, b itself left out, stepping like
+// Bresenham along the major axis.
+template <class PixelFn>
+void WalkLine(platform::win::POINT a, platform::win::POINT b, PixelFn&& pixel) {
+    const long dx = b.x > a.x ? static_cast<long>(b.x) - a.x : static_cast<long>(a.x) - b.x;
+    const long dy = b.y > a.y ? static_cast<long>(b.y) - a.y : static_cast<long>(a.y) - b.y;
+    const long steps = dx > dy ? dx : dy;
+    const int sx = b.x > a.x ? 1 : (b.x < a.x ? -1 : 0), sy = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+    long x = a.x, y = a.y, err = steps / 2;
+    for (long k = 0; k < steps; ++k) {
+        pixel(static_cast<int>(x), static_cast<int>(y));
+        if (dx >= dy) {
+            x += sx;
+            err -= dy;
+            if (err < 0) {
+                y += sy;
+                err += dx;
+            }
+        } else {
+            y += sy;
+            err -= dx;
+            if (err < 0) {
+                x += sx;
+                err += dy;
+            }
+        }
+    }
+}
+
+// The pixels a one-pixel polyline touches, as a region.
+Region LinePixels(const std::vector<platform::win::POINT>& points);
 
 }  // namespace platform::gdi
