@@ -197,6 +197,16 @@ public:
     // straight piece.
     int DivideEllipse(const DtEllipse& e, int count);
 
+    // --- offset ---------------------------------------------------------------------------
+    // Rebuilds this chain as the parallel of source at distance on side (1 right of the
+    // travel, -1 left). flags: 0x01 rounded outer corners (else sharp), 0x04 joins may
+    // prolong arcs along their circles, 0x40 prolonging joins become chamfers of the
+    // distance, 0x80 tiny corner arcs give way to direct joins. Loops left by backward
+    // pieces are removed. 1 on success (also for a result of two items or fewer), 0 on
+    // failure with the chain as far as it was built. The chain's offset source is set only
+    // while the call runs.
+    int Offset(const CDtArcLine& source, double distance, int side, int flags);
+
     // --- comparison and whole-chain transforms -----------------------------------------
     // The same count, close flag and item bits (no tolerance; -0.0 differs from 0.0).
     int operator==(const CDtArcLine& other) const;
@@ -398,6 +408,11 @@ protected:
     // The fitting step of Convert: appends the points of pl to this chain (point 0 first,
     // runs on one circle within tol as arcs); 0 when pl has no point.
     int ConvertAdd(const CDtPolyLine& pl, double tol);
+
+    // Cuts away the loops and spurs that the recorded backward pieces left: 1 when an item
+    // remains (or the list was empty), else 0. Empties the list.
+    int TurnArcDelete();
+    struct TurnDeleteState;
 
     // Appends (p, 0) and records its index in the turn point list; 1.
     int TurnArcPointAdd(const DPoint* p);
