@@ -374,6 +374,7 @@ protected:
     // The crossings of piece k with a piece of this chain that truly cross it (touching does
     // not count), into found (two points); their number.
     int SelfCrossPiece(int k, const CDtLineArc& with, DPoint found[2]) const;
+    static int SelfCrossPieces(const CDtLineArc& piece, const CDtLineArc& with, DPoint found[2]);
 
     int pFindCrossElem(const DPoint* p, double angle, int start, DPoint* pts, int capacity,
                        int* count) const;
@@ -428,7 +429,7 @@ protected:
     double m_dOffsetDist = 0.0;
 
 private:
-    // Boxes of every piece, in piece order.
+    // A box holding each piece, in piece order (arcs by their chord grown by the sagitta).
     std::vector<DRect> PieceBoxes() const;
     // The items bounding piece index with the chain taken as closed when closed is true.
     int PieceItems(int index, bool closed, ArcLine* item, ArcLine* next) const;

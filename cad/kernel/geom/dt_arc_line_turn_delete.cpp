@@ -5,12 +5,15 @@
 // starts a detour; here the detours are cut away at the crossings of the path with itself.
 // Piece T - 1 leads into the detour that starts at recorded vertex T.
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/geom/dt_arc_line_pieces.h"
 #include "cad/kernel/geom/dt_point.h"
+#include "cad/kernel/geom/piece_grid.h"
 
 namespace {
 
@@ -18,10 +21,40 @@ bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) !
 
 }  // namespace
 
-// The list and chain helpers of the passes below.
+// The list and chain helpers of the passes below. The backward searches look only at the
+// pieces whose boxes meet the searched piece's box (a grid rebuilt after each change of the
+// chain), in the same order as a plain scan, so they find the same piece.
 struct CDtArcLine::TurnDeleteState {
     CDtArcLine& chain;
     CArray<int, int>& list;
+    std::unique_ptr<cad::geom::PieceGrid> grid;
+    std::vector<int> near;
+
+    void Dirty() { grid.reset(); }
+    const cad::geom::PieceGrid& Grid() {
+        if (!grid)
+            grid = std::make_unique<cad::geom::PieceGrid>(chain.PieceBoxes(), 10.0 * qoCalErrDistGet());
+        return *grid;
+    }
+    // FindLastCrossElem of the piece, through the grid.
+    int Last(const CDtLineArc& piece, DPoint* pts, int capacity, int* count, int start, int low,
+             int skip) {
+        const int last = chain.LastPieceIndex();
+        const int top = start < 0 ? last : std::min(start, last);
+        const int bottom = std::max(low, 0);
+        if (piece.GetEtype() != CDtLineArc::kEmpty && top >= bottom) {
+            Grid().Candidates(cad::geom::pieces::PieceBox(piece), &near);
+            for (auto it = near.rbegin(); it != near.rend(); ++it) {
+                const int k = *it;
+                if (k > top || k == skip) continue;
+                if (k < bottom) break;
+                const int found = chain.FindLastCrossElem(piece, pts, capacity, count, k, k, skip);
+                if (found >= 0) return found;
+            }
+        }
+        if (count != nullptr) *count = 0;
+        return -1;
+    }
 
     int Size() const { return static_cast<int>(list.GetSize()); }
     int Entry(int i) const { return list.GetAt(i); }
@@ -30,6 +63,7 @@ struct CDtArcLine::TurnDeleteState {
     }
     void RemoveItems(int at, int n) {
         if (n > 0) chain.m_Items.RemoveAt(at, n);
+        Dirty();
     }
     bool Piece(int k, CDtLineArc* p) const {
         return k >= 0 && k <= chain.LastPieceIndex() && chain.GetDt(k, p) != 0;
@@ -97,6 +131,7 @@ int CDtArcLine::TurnArcDelete() {
         if (lo == 1 && hi == GetCount() - 1) {
             st.RemoveItems(0, 2);
             if (GetCount() > 0) Item(0).Radius = 0.0;
+            st.Dirty();
             r = 2;
         } else if (hi > lo) {
             st.RemoveItems(lo + 1, hi - lo);
@@ -106,6 +141,7 @@ int CDtArcLine::TurnArcDelete() {
             st.RemoveItems(lo + 1, GetCount() - lo - 1);
             st.RemoveItems(0, std::min(hi + 1, GetCount()));
             if (GetCount() > 0) Item(0).Radius = 0.0;
+            st.Dirty();
             st.Lower(0, hi + 1);
             r = 0;
         }
@@ -137,12 +173,13 @@ int CDtArcLine::TurnArcDelete() {
         int removed;
         if (n > c) {
             st.RemoveItems(c + 2, n - c - 1);
-            Item(c + 1) = N;
+            Item(c + 1) = N; st.Dirty();
             removed = n - c - 1;
         } else {
             st.RemoveItems(c + 1, GetCount() - c - 1);
             st.RemoveItems(0, std::min(n, GetCount()));
             if (GetCount() > 0) Item(0) = N;
+            st.Dirty();
             st.Lower(0, n);
             removed = 0;
         }
@@ -157,7 +194,7 @@ int CDtArcLine::TurnArcDelete() {
                           ZERO(m_dOffsetDist - m_pOffsetSrc->GetDistance(&q, nullptr));
             }
             if (replace) {
-                m_Items.Copy(loop.m_Items);
+                m_Items.Copy(loop.m_Items); st.Dirty();
                 m_nClose = 1;
             }
         }
@@ -186,7 +223,7 @@ int CDtArcLine::TurnArcDelete() {
             DPoint pts[4];
             int cnt = 0;
             const int c = X >= (n > 0 ? prev : 1)
-                              ? FindLastCrossElem(pn, pts, 4, &cnt, X, n > 0 ? prev : 1, skip)
+                              ? st.Last(pn, pts, 4, &cnt, X, n > 0 ? prev : 1, skip)
                               : -1;
             if (c < 0) {
                 skip = -1;
@@ -200,6 +237,7 @@ int CDtArcLine::TurnArcDelete() {
             if (Same(P, S)) {
                 if (c == 0 || c == n + 1) continue;
                 if (m_nClose && c + 1 == GetCount()) Item(0).Point = P;
+                st.Dirty();
                 st.RemoveItems(c + 1, n - c);
                 r = n - c;
             } else {
@@ -260,17 +298,17 @@ int CDtArcLine::TurnArcDelete() {
             int d = -1;
             const int size = st.Size();
             if (z > 0) {
-                d = FindLastCrossElem(pn, pts, 4, &cnt, X, st.Entry(z - 1), skip);
+                d = st.Last(pn, pts, 4, &cnt, X, st.Entry(z - 1), skip);
             } else if (size <= 2) {
                 d = X >= st.Entry(size - 1)
-                        ? FindLastCrossElem(pn, pts, 4, &cnt, X, st.Entry(size - 1), skip)
+                        ? st.Last(pn, pts, 4, &cnt, X, st.Entry(size - 1), skip)
                         : -1;
             } else {
-                d = FindLastCrossElem(pn, pts, 4, &cnt, X, 0, skip);
+                d = st.Last(pn, pts, 4, &cnt, X, 0, skip);
                 if (d < 0) {
                     wrapped = true;
                     const int e1 = st.Entry(1);
-                    d = FindLastCrossElem(pn, pts, 4, &cnt, -1, n < e1 ? n + 2 : e1 + 2, n + 1);
+                    d = st.Last(pn, pts, 4, &cnt, -1, n < e1 ? n + 2 : e1 + 2, n + 1);
                 }
             }
             if (d < 0 || n - d == 0) {
@@ -328,19 +366,20 @@ int CDtArcLine::TurnArcDelete() {
                 const ArcLine N{P, d == M ? 0.0 : Item(d + 1).Radius};
                 if (n == M) {
                     st.RemoveItems(0, d);
-                    Item(0) = N;
+                    Item(0) = N; st.Dirty();
                     removed = 0;
                 } else if (d + 2 >= GetCount()) {
                     st.RemoveItems(0, 1);
-                    Item(d) = N;
+                    Item(d) = N; st.Dirty();
                     removed = 1;
                 } else {
-                    Item(d + 1) = N;
+                    Item(d + 1) = N; st.Dirty();
                     removed = 1;
                 }
             } else if (Same(P, S)) {
                 if (d != 0 && d != n + 1) {
                     if (m_nClose && d + 1 == GetCount()) Item(0).Point = P;
+                    st.Dirty();
                     st.RemoveItems(d + 1, n - d);
                     removed = n - d;
                 }
@@ -354,6 +393,7 @@ int CDtArcLine::TurnArcDelete() {
         list.RemoveAt(z);
         z = 0;
         if (!used && initialEntries == 1 && pass3Entries == 1) m_Items.RemoveAll();
+        st.Dirty();
         M = LastPieceIndex();
     }
     return GetCount() > 0 ? 1 : 0;
