@@ -355,16 +355,22 @@ int CDtArcLine::CheckSelfCross(CDPointArray* out) const {
     for (int a = 0; a < grid.Size(); ++a) {
         const int next = a + 1 <= last ? a + 1 : (m_nClose ? 0 : -1);
         const CDtLineArc& piece = pieces[static_cast<std::size_t>(a)];
-        DPoint s{}, end{};
-        piece.GetTipPoint(&s, &end);
+        // The piece's tips are its items (the same points as its computed tips).
+        const DPoint s = Item(a).Point;
+        const DPoint end = Item(a + 1 < GetCount() ? a + 1 : 0).Point;
         double dirAtEnd = 0.0;
         int side = 0;
         ArrivalAtEnd(piece, &dirAtEnd, &side);
         found.clear();
         grid.Candidates(grid.Box(a), &near);
         for (int k : near) {
+            // A piece never crosses itself, and two straight neighbours meet only at their
+            // shared vertex, which never counts.
+            if (k == a) continue;
+            const CDtLineArc& other = pieces[static_cast<std::size_t>(k)];
+            if ((k == a + 1 || k + 1 == a) && piece.IsLine() && other.IsLine()) continue;
             DPoint pts[2];
-            const int n = SelfCrossPieces(pieces[static_cast<std::size_t>(k)], piece, pts);
+            const int n = SelfCrossPieces(other, piece, pts);
             for (int i = 0; i < n; ++i) {
                 if (Same(pts[i], s)) continue;
                 if (Same(pts[i], end)) {

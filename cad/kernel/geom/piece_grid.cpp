@@ -92,6 +92,15 @@ void PieceGrid::Candidates(const DRect& box, std::vector<int>* out) const {
     for (int i : m_large) offer(i);
     int x0, y0, x1, y1;
     CellRange(box, &x0, &y0, &x1, &y1);
+    if (m_large.empty() && x0 == x1 && y0 == y1) {
+        // One cell holds each piece once and in ascending order: no deduplication needed.
+        const std::size_t c = static_cast<std::size_t>(y0) * m_nx + x0;
+        for (int e = m_start[c]; e < m_start[c + 1]; ++e) {
+            const int i = m_entries[static_cast<std::size_t>(e)];
+            if (Meets(box, m_boxes[static_cast<std::size_t>(i)])) out->push_back(i);
+        }
+        return;
+    }
     if (static_cast<long>(x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<long>(m_boxes.size())) {
         for (int i = 0; i < static_cast<int>(m_boxes.size()); ++i) offer(i);
     } else {
