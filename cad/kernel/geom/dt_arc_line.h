@@ -207,6 +207,12 @@ public:
     // while the call runs.
     int Offset(const CDtArcLine& source, double distance, int side, int flags);
 
+    // Prepares chain for an offset of distance to side by blunting the sharp corners that
+    // turn towards that side (vertices moved onto perpendicular feet), and removes vertices
+    // between collinear lines and straight spikes. The number of corners cut; 0 and no
+    // change for fewer than 3 items (a closed chain is opened first and closed again).
+    static int CutSharpCorner(CDtArcLine* chain, double distance, int side);
+
     // --- comparison and whole-chain transforms -----------------------------------------
     // The same count, close flag and item bits (no tolerance; -0.0 differs from 0.0).
     int operator==(const CDtArcLine& other) const;
