@@ -113,6 +113,14 @@ public:
     static int CalArcRPED(double r, const DPoint* p, const CDtLineArc& e, int s, DtArc* arc);
     static int CalArcREPD(double r, const CDtLineArc& e, const DPoint* p, int s, DtArc* arc);
 
+    // The first arc of radius r through p and q whose centre lies on side s of p -> q (or on
+    // it), copied whole: 1, or 0 when there is none.
+    static int ArcThroughPointsOnSide(const DPoint* p, const DPoint* q, double r, int s,
+                                      DtArc* out);
+    // Rewrites chain for an offset of x (> 0) to side (+-1; +-2 adds merges at the closing
+    // point of a closed chain): inner corners get corner arcs of radius x, arcs that the
+    // offset would use up become bridges of radius x. 1; the chain may end up empty.
+    static int OffsetInitConerArc(CDtArcLine* chain, double x, int side);
     // --- size, items and points -------------------------------------------------------
     int GetCount() const { return static_cast<int>(m_Items.GetSize()); }
     // New items are zero (point (0, 0), Radius 0), surplus ones dropped.
@@ -420,6 +428,7 @@ protected:
     // remains (or the list was empty), else 0. Empties the list.
     int TurnArcDelete();
     struct TurnDeleteState;
+    struct OffsetInitScan;
 
     // Appends (p, 0) and records its index in the turn point list; 1.
     int TurnArcPointAdd(const DPoint* p);

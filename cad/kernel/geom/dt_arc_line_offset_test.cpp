@@ -23,13 +23,7 @@ public:
 
 void ExpectItems(const CDtArcLine& c, int closed, const std::vector<ArcLine>& want) {
     EXPECT_EQ(c.IsClose(), closed);
-    ASSERT_EQ(c.GetCount(), static_cast<int>(want.size()));
-    for (int i = 0; i < c.GetCount(); ++i) {
-        const ArcLine it = At(c, i);
-        EXPECT_NEAR(it.Point.x, want[i].Point.x, 1e-9) << "item " << i;
-        EXPECT_NEAR(it.Point.y, want[i].Point.y, 1e-9) << "item " << i;
-        EXPECT_NEAR(it.Radius, want[i].Radius, 1e-9) << "item " << i;
-    }
+    cad::geom::testing::ExpectItems(c, want);
 }
 
 TEST(ChainOffset, TooFewItemsAndCircles) {
