@@ -428,6 +428,13 @@ protected:
     // remains (or the list was empty), else 0. Empties the list.
     int TurnArcDelete();
     struct TurnDeleteState;
+    // For a closed chain whose list entry index equals the item count: trims the chain's
+    // start back to its first self-crossing. Ends with TurnArcArrayPack: 1 when that
+    // dropped an entry. An index outside the list raises CInvalidArgException.
+    int TurnArcDeleteStartPoint(int index);
+    // The crossing where the pieces from piece a on meet the pieces before it: 1 with the
+    // point and the two piece indices, else 0.
+    int TurnArcCrossPoint(int a, DPoint* point, int* after, int* before);
     struct OffsetInitScan;
 
     // Appends (p, 0) and records its index in the turn point list; 1.

@@ -18,7 +18,9 @@ public:
     OffsetChain() = default;
     OffsetChain(const CDtArcLine& c) : TestChain(c) {}
     using CDtArcLine::m_pOffsetSrc;
+    using CDtArcLine::TurnArcCrossPoint;
     using CDtArcLine::TurnArcDelete;
+    using CDtArcLine::TurnArcDeleteStartPoint;
 };
 
 void ExpectItems(const CDtArcLine& c, int closed, const std::vector<ArcLine>& want) {
@@ -144,6 +146,46 @@ TEST(ChainOffset, TurnArcDeleteOnAnEmptyListLeavesTheChain) {
     TestChain::TurnArcArray().Add(3);
     EXPECT_EQ(lost.TurnArcDelete(), 0);
     EXPECT_EQ(lost.GetCount(), 0);
+}
+
+TEST(ChainOffset, TurnArcCrossPointAndStartPoint) {
+    // Piece 3 runs back across piece 0: the crossing is found from both sides.
+    OffsetChain loop(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 5}, 0}, {{5, 5}, 0}, {{5, -5}, 0}}));
+    DPoint p{};
+    int after = -2, before = -2;
+    EXPECT_EQ(loop.TurnArcCrossPoint(3, &p, &after, &before), 1);
+    EXPECT_NEAR(p.x, 5, 1e-9);
+    EXPECT_NEAR(p.y, 0, 1e-9);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(before, 3);
+    EXPECT_EQ(loop.TurnArcCrossPoint(-1, &p, &after, &before), 0);
+
+    // A closed chain whose start runs into a loop: trimmed back to the first self-crossing.
+    OffsetChain start(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{5, 10}, 0}, {{5, -5}, 0}},
+                            true));
+    TestChain::TurnArcArray().RemoveAll();
+    TestChain::TurnArcArray().Add(5);
+    EXPECT_EQ(start.TurnArcDeleteStartPoint(0), 1);
+    EXPECT_EQ(start.IsClose(), 1);
+    cad::geom::testing::ExpectItems(start, {{{5, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{5, 10}, 0}});
+    EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
+    TestChain::TurnArcArray().Add(4);
+    EXPECT_THROW(start.TurnArcDeleteStartPoint(3), CInvalidArgException);
+    TestChain::TurnArcArray().RemoveAll();
+}
+
+TEST(ChainOffset, TwoPieceSourcesAndTheSourcePointer) {
+    // A lens of two arcs of radius 8 offset inwards by more than it can take: no crash, no
+    // dangling source, and nothing half-closed left behind.
+    OffsetChain out;
+    const TestChain lens = Chain({{{0, 0}, 8}, {{10, 0}, 8}}, true);
+    for (int flags : {0, 1}) {
+        const int r = out.Offset(lens, 9, 1, flags);
+        EXPECT_EQ(out.m_pOffsetSrc, nullptr);
+        if (r == 1 && out.IsClose()) {
+            EXPECT_GE(out.GetCount(), 2);
+        }
+    }
 }
 
 }  // namespace

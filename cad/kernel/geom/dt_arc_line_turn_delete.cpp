@@ -398,3 +398,110 @@ int CDtArcLine::TurnArcDelete() {
     }
     return GetCount() > 0 ? 1 : 0;
 }
+
+int CDtArcLine::TurnArcDeleteStartPoint(int index) {
+    CArray<int, int>& list = TurnArcArray();
+    if (m_nClose && list.GetSize() > 0 && list.GetAt(index) == GetCount()) {
+        int removed = 0;
+        for (;;) {
+            if (GetCount() < 2) break;
+            CDtLineArc first;
+            if (GetDt(0, &first) == 0) break;
+            DPoint pts[4];
+            int n = 0;
+            const int top = GetCount() - 2;
+            const int d0 = top >= 1 ? FindLastCrossElem(first, pts, 4, &n, top, 1, GetCount() - 1) : -1;
+            const DPoint item1 = Item(1).Point;
+            const bool counts =
+                d0 > 0 && !(d0 == 1 && n == 1 && CDtPoint::Compare(&pts[0], &item1));
+            if (!counts) {
+                RemoveItem(0);
+                ++removed;
+                continue;
+            }
+            int d = d0;
+            const DPoint P = pts[0];
+            CDtLineArc pd;
+            GetDt(d, &pd);
+            DPoint ds{};
+            pd.GetTipPoint(&ds, nullptr);
+            if (CDtPoint::Compare(&P, &ds)) --d;
+            if (CDtPoint::Compare(&P, &item1)) {
+                RemoveItem(0);
+                ++removed;
+                --d;
+            }
+            if (d < 0 || d + 1 >= GetCount()) break;
+            Item(0) = ArcLine{P, Item(d + 1).Radius};
+            if (GetCount() > d + 1) m_Items.RemoveAt(d + 1, GetCount() - d - 1);
+            break;
+        }
+        if (removed > 0) {
+            for (int i = static_cast<int>(list.GetSize()) - 1; i >= 0; --i) {
+                if (list.GetAt(i) < removed) {
+                    list.RemoveAt(i);
+                } else {
+                    list.SetAt(i, list.GetAt(i) - removed);
+                }
+            }
+        }
+    }
+    return TurnArcArrayPack() > 0 ? 1 : 0;
+}
+
+int CDtArcLine::TurnArcCrossPoint(int a, DPoint* point, int* after, int* before) {
+    if (a < 0 || GetCount() < 3) return 0;
+    const int M = LastPieceIndex();
+    DPoint fwd[4];
+    int nf = 0;
+    bool found = false;
+    for (int i = a; i <= M && !found; ++i) {
+        CDtLineArc pi;
+        if (GetDt(i, &pi) == 0) break;
+        int skip = -1;
+        for (int pass = 0; pass < 2; ++pass) {
+            int k = a - 1 >= 0 ? FindLastCrossElem(pi, fwd, 4, &nf, a - 1, 0, skip) : -1;
+            if (k < 0 && i == 1) k = FindLastCrossElem(pi, fwd, 4, &nf, M, 3, skip);
+            *after = k;
+            if (k < 0) break;
+            CDtLineArc pk;
+            GetDt(k, &pk);
+            DPoint ks{}, ke{};
+            pk.GetTipPoint(&ks, &ke);
+            if (k == a - 1 && CDtPoint::Compare(&fwd[0], &ke) && pass == 0) {
+                skip = a - 1;
+                continue;
+            }
+            if (k == 0 && CDtPoint::Compare(&fwd[0], &ks)) return 0;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return 0;
+    DPoint back[4];
+    int nb = 0;
+    bool foundBack = false;
+    for (int j = a - 1; j >= 0 && !foundBack; --j) {
+        CDtLineArc pj;
+        if (GetDt(j, &pj) == 0) break;
+        int skip = -1;
+        for (int pass = 0; pass < 2; ++pass) {
+            const int k = FindFirstCrossElem(pj, back, 4, &nb, a, -1, skip);
+            *before = k;
+            if (k < 0) break;
+            CDtLineArc pk;
+            GetDt(k, &pk);
+            DPoint ks{};
+            pk.GetTipPoint(&ks, nullptr);
+            if (k == a && CDtPoint::Compare(&back[0], &ks) && pass == 0) {
+                skip = a;
+                continue;
+            }
+            foundBack = true;
+            break;
+        }
+    }
+    if (!foundBack || nb < 1 || !CDtPoint::Compare(&back[nb - 1], &fwd[0])) return 0;
+    *point = fwd[0];
+    return 1;
+}
