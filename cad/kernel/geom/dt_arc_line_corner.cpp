@@ -695,6 +695,11 @@ int CDtArcLine::GetCornerArc(const DtArc* pa1, const DtArc* pa2, double r, int s
     return flags != 0 ? flags : -1;
 }
 
+int CDtArcLine::ArcThroughPointsOnSide(const DPoint* p, const DPoint* q, double r, int s,
+                                       DtArc* out) {
+    return ThroughPointsOnSide(*p, *q, r, s, out);
+}
+
 // --- dispatchers and the public constructions -------------------------------------------
 
 int CDtArcLine::ElemConerArc(const CDtLineArc& e1, const CDtLineArc& e2, double r, int s,
