@@ -181,7 +181,7 @@ protected:
 // The same file name on two media is one document, found on the first; files that an
 // SXF drawing names are no documents of their own; sub-folders become folders.
 TEST_F(FolderReaderTest, CollectionsListEachFileOnceAndLeaveOutTheDrawingsFiles) {
-    const std::string sxf = std::string(VT_SOURCE_DIR) + "/testdata/sxf/";
+    const std::string sxf = std::string(VT_READING_TESTDATA) + "/sxf/";
     Put("m1/ANY/D0PL001Z.P21", ReadTestFile(sxf + "D0PL001Z.P21"));
     Put("m1/ANY/D0PL001Z.SAF", ReadTestFile(sxf + "D0PL001Z.SAF"));
     Put("m1/ANY/IMG01.TIF");
