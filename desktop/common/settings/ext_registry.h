@@ -72,6 +72,11 @@ private:
     bool positionsLoaded_ = false;
 };
 
+// The settings root of the product family, "Software\Corlatt".
+const char* RegistryRootKey();
+// The running program's file name up to its first ".".
+std::string ProgramBaseName();
+
 // Places the form in the middle of the primary screen, never left of or above its origin.
 void CenterFormOnScreen(QWidget* Form);
 

@@ -28,24 +28,6 @@ void WaitPumping(process::Process& program, bool minimize) {
     if (minimize) GetApplicationEx().RestoreAndUnhook();
 }
 
-// The Windows texts of the errors that opening a document can give.
-std::string SysErrorMessage(std::uint32_t code) {
-    switch (code) {
-        case 2:
-            return "指定されたファイルが見つかりません。";
-        case 3:
-            return "指定されたパスが見つかりません。";
-        case 5:
-            return "アクセスが拒否されました。";
-        case 87:
-            return "パラメーターが間違っています。";
-        case 193:
-            return "有効なアプリケーションではありません。";
-        default:
-            return vcl::Format("エラー %d", static_cast<int>(code));
-    }
-}
-
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     return home && *home ? platform::text::Utf8ToCp932(home) : std::string();
@@ -62,6 +44,27 @@ std::string UserFolder(const char* variable, const char* fallback) {
 }
 
 }  // namespace
+
+std::string SysErrorMessage(std::uint32_t code) {
+    switch (code) {
+        case 2:
+            return "指定されたファイルが見つかりません。";
+        case 3:
+            return "指定されたパスが見つかりません。";
+        case 5:
+            return "アクセスが拒否されました。";
+        case 32:
+            return "プロセスはファイルにアクセスできません。別のプロセスが使用中です。";
+        case 87:
+            return "パラメーターが間違っています。";
+        case 112:
+            return "ディスクに十分な空き領域がありません。";
+        case 193:
+            return "有効なアプリケーションではありません。";
+        default:
+            return vcl::Format("エラー %d", static_cast<int>(code));
+    }
+}
 
 // ---- Starting programs and opening documents ----
 

@@ -15,6 +15,10 @@
 
 // ---- Starting programs and opening documents ----
 
+// The Windows text of a system error code (the file errors a program meets); "エラー n"
+// for any other code.
+std::string SysErrorMessage(std::uint32_t Code);
+
 // Starts the program (Arguments[0]) with the other arguments. The command line quotes
 // every argument that does not begin with a double quote (inner quotes doubled) and is
 // at most 1023 bytes: a longer one is not started. With Wait, waits in steps of 100 ms
