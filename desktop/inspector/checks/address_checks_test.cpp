@@ -47,8 +47,8 @@ TEST_F(AddressChecksTest, AddressesNameAMunicipalityOfTheirCodes) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetName(), "住所");
     EXPECT_TRUE(CheckAddresses(checker, *AddAddress(*info, {"13101", "99999"}, "どこか"), first));
-    EXPECT_FALSE(CheckAddresses(checker, *AddAddress(*info, {"13103"}, "東京都港区"), first))
-        << "a row without bounds is no row";
+    EXPECT_TRUE(CheckAddresses(checker, *AddAddress(*info, {"13103"}, "東京都港区"), first))
+        << "a row without bounds still names its municipality";
     TAddressChecker none(kNoMasters);
     EXPECT_TRUE(CheckAddresses(none, *AddAddress(*info, {"13102"}, "どこか"), first))
         << "without the boundary table no address fails";
@@ -75,6 +75,11 @@ TEST_F(AddressChecksTest, BoundaryReachesEveryMunicipality) {
     SetBoundary(*info, "1394500", "1394550", "0354130", "0354030");
     const TPovField* west = dynamic_cast<const TPovField*>(info->FindNode("西側境界座標経度"));
     EXPECT_FALSE(CheckBoundaryArea(checker, *west, *info)) << "must reach both municipalities";
+    auto unbounded = MakeInfo(1);
+    AddAddress(*unbounded, {"13103"}, "東京都港区");
+    SetBoundary(*unbounded, "1500000", "1500100", "0200100", "0200000");
+    const auto* far = dynamic_cast<const TPovField*>(unbounded->FindNode("西側境界座標経度"));
+    EXPECT_TRUE(CheckBoundaryArea(checker, *far, *unbounded)) << "a row without bounds is no row";
     EXPECT_NEAR(DmsTextToDegrees("1394530"), 139 + 45 / 60.0 + 30 / 3600.0, 1e-12);
 }
 

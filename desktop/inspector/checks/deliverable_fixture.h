@@ -88,6 +88,7 @@ protected:
         added->SetName(Name);
         added->SetKind(Kind);
         added->GetInfo()->FolderKind = Kind;
+        added->XMLRead = true;
         Parent.AddChild(std::move(folder));
         return added;
     }

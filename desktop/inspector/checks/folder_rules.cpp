@@ -75,6 +75,11 @@ bool FileIsMissing(const TCustomDeliveredFile& File) {
     return !File.GetExists() && File.MediaNumber == 0;
 }
 
+// The folder's index file was read; the construction folder always is.
+bool IsPresent(const TPovFolder& Folder) {
+    return (Folder.GetKind() & 0x7F) == 1 || Folder.XMLRead;
+}
+
 bool HasEntries(const TCustomEntity& Entity) {
     const auto* node = dynamic_cast<const TCustomEntityNode*>(&Entity);
     return node && node->HasChildren();
@@ -101,7 +106,7 @@ bool AnyFile(const TICONFolderStructure& S) {
 void TDataCheckManager::CheckPhotoDtd() {
     if (!Book->IsCategory2To7()) return;
     const TPovFolder* photo = Deliverable->Construction->FindFolderByKind(9);
-    if (photo == nullptr || !photo->Present) return;
+    if (photo == nullptr || !IsPresent(*photo)) return;
     vcl::TStringList names;
     Book->GetPhotoDtdNames(names);
     if (names.GetCount() == 0) return;
@@ -114,7 +119,7 @@ void TDataCheckManager::CheckFolder(TPovFolder* Folder) {
     if (Folder == nullptr) return;
     const int kind = KindOf(*Folder);
     const bool prePostPictures = kind == 42 && !Book->IsSeries020Rev6Up() && Book->IsCategory6Or7();
-    if (!Folder->Present) {
+    if (!IsPresent(*Folder)) {
         if (prePostPictures) {
             CurrentEntity = Folder;
             Report(108);

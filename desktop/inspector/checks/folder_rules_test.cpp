@@ -142,9 +142,9 @@ TEST_F(FolderRulesTest, IconStructures) {
 TEST_F(FolderRulesTest, RegisterPicturesAndPhotoDtd) {
     SetBook(100000001, 6);
     TPovFolder* pictures = AddFolder(*root, "REGISTER", 42);
-    pictures->SetPresent(false);
+    pictures->XMLRead = false;
     EXPECT_EQ(Run(), (Codes{108, 109}));
-    pictures->SetPresent(true);
+    pictures->XMLRead = true;
     AddFileDocument<TRegisterPrePostPicDocument>(*pictures, "pre-pic.jpg");
     AddFileDocument<TRegisterPrePostPicDocument>(*pictures, "POST-PIC.JPG");
     EXPECT_EQ(Run(), Codes{108});

@@ -90,7 +90,7 @@ const std::string& TInspectData::GetWorkFolder() const {
 void TInspectData::Read() {
     TPovBook& book = *ConstructionFolder->Book;
     TElementProperties& properties = GetElementProperties();
-    properties.SetConstDir(vcl::ExtractFileDir(book.GetDataFilePath("Common.dat")));
+    properties.SetConstDir(vcl::ExtractFileDir(book.GetDataFilePath("Const/Common.dat")));
     properties.SetDrawDir(book.DrawDir);
     properties.SetRefOrganDir(book.RefOrganDir);
     properties.PropertyKind = book.GetPropertyKind();
