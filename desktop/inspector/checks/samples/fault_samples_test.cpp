@@ -107,7 +107,10 @@ TEST(FaultSamplesTest, TheSampleDeliverableGivesNoDataFinding) {
 }
 
 TEST(FaultSamplesTest, EachFaultGivesItsFindings) {
-    for (const auto& fault : fs::directory_iterator(kSamples / "faults")) {
+    std::vector<fs::directory_entry> faults;
+    for (const fs::path& root : {kSamples / "faults", fs::path(VT_CHECKS_FIXTURES)})
+        for (const auto& fault : fs::directory_iterator(root)) faults.push_back(fault);
+    for (const auto& fault : faults) {
         if (!fault.is_directory()) continue;
         // The model binds no photograph, and the data check reaches documents through
         // their binders only: the missing photo of this sample is never visited.
