@@ -148,7 +148,8 @@ void BM_DataCheck(benchmark::State& State) {
     State.counters["ratio"] = largeTime / smallTime;
     State.counters["large_s"] = largeTime / State.iterations();
     State.counters["small_s"] = smallTime / State.iterations();
-    State.counters["fields_per_s"] = static_cast<double>(large->Fields) * State.iterations() / largeTime;
+    State.counters["fields_per_s"] =
+        static_cast<double>(large->Fields) * State.iterations() / largeTime;
     State.counters["findings"] = static_cast<double>(findings);
 }
 

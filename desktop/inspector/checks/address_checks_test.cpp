@@ -12,13 +12,15 @@ const std::string kNoMasters = std::string(VT_TESTDATA_DIR) + "/NoPrograms/";
 class AddressChecksTest : public AttributeCacheTest {
 protected:
     // A 住所情報 with the codes and one address.
-    TCategory* AddAddress(TCategory& Parent, std::initializer_list<const char*> Codes, const char* Address) {
+    TCategory* AddAddress(TCategory& Parent, std::initializer_list<const char*> Codes,
+                          const char* Address) {
         TCategory* group = AddGroup(Parent, "住所情報");
         for (const char* code : Codes) AddValue(*group, "住所コード", code);
         AddValue(*group, "住所", Address);
         return group;
     }
-    void SetBoundary(TPovInfo& Info, const char* West, const char* East, const char* North, const char* South) {
+    void SetBoundary(TPovInfo& Info, const char* West, const char* East, const char* North,
+                     const char* South) {
         AddValue(Info, "西側境界座標経度", West);
         AddValue(Info, "東側境界座標経度", East);
         AddValue(Info, "北側境界座標緯度", North);
@@ -42,8 +44,10 @@ TEST_F(AddressChecksTest, AddressesNameAMunicipalityOfTheirCodes) {
     TAddressChecker checker(kProgram);
     auto info = MakeInfo(1);
     const TPovField* first = nullptr;
-    EXPECT_TRUE(CheckAddresses(checker, *AddAddress(*info, {"13101"}, "東京都千代田区丸の内"), first));
-    EXPECT_FALSE(CheckAddresses(checker, *AddAddress(*info, {"13102"}, "東京都千代田区丸の内"), first));
+    EXPECT_TRUE(
+        CheckAddresses(checker, *AddAddress(*info, {"13101"}, "東京都千代田区丸の内"), first));
+    EXPECT_FALSE(
+        CheckAddresses(checker, *AddAddress(*info, {"13102"}, "東京都千代田区丸の内"), first));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetName(), "住所");
     EXPECT_TRUE(CheckAddresses(checker, *AddAddress(*info, {"13101", "99999"}, "どこか"), first));

@@ -47,12 +47,15 @@ TEST_F(BimCimTest, DocumentFolderAndResultFolders) {
     Binder(nullptr, "ICON");
     TFreeDocumentInfoBinder* bimcim = Binder(icon.get(), "BIMCIM", {"MODEL.IFC"});
     EXPECT_EQ(Check(*bimcim), (Found{{"BIMCIM\\DOCUMENT", 95}, {"BIMCIM", 100}}));
-    TFreeDocumentInfoBinder* document = Binder(bimcim, "document", {"CHECK.PDF", "PRICON.XLSX", "BIMCIMREP_01.PDF"});
+    TFreeDocumentInfoBinder* document =
+        Binder(bimcim, "document", {"CHECK.PDF", "PRICON.XLSX", "BIMCIMREP_01.PDF"});
     EXPECT_EQ(Check(*bimcim), (Found{})) << "document counts as DOCUMENT, and as a result folder";
     EXPECT_EQ(Check(*document), (Found{{"BIMCIM\\DOCUMENT", 114}}));
     TFreeDocumentInfoBinder* other = Binder(bimcim, "DOCUMENT", {"BIMCIMPLA00_02.PDF"});
-    EXPECT_EQ(Check(*other), (Found{{"BIMCIM\\DOCUMENT", 96}, {"BIMCIM\\DOCUMENT", 97},
-                                    {"BIMCIM\\DOCUMENT", 114}, {"BIMCIM\\DOCUMENT", 115}}));
+    EXPECT_EQ(Check(*other), (Found{{"BIMCIM\\DOCUMENT", 96},
+                                    {"BIMCIM\\DOCUMENT", 97},
+                                    {"BIMCIM\\DOCUMENT", 114},
+                                    {"BIMCIM\\DOCUMENT", 115}}));
 }
 
 TEST_F(BimCimTest, RegisterPictures) {
@@ -64,9 +67,8 @@ TEST_F(BimCimTest, RegisterPictures) {
     post->SetName("POST-PIC.JPG");
     folder.AddChild(std::move(post));
     std::vector<int> codes;
-    TRegisterPrePostPicDataCheckManager manager([&](TCustomEntity*, const std::string&, int Code) {
-        codes.push_back(Code);
-    });
+    TRegisterPrePostPicDataCheckManager manager(
+        [&](TCustomEntity*, const std::string&, int Code) { codes.push_back(Code); });
     EXPECT_FALSE(manager.Check(folder));
     EXPECT_EQ(codes, std::vector<int>{108});
 }

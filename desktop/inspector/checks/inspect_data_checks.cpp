@@ -32,7 +32,8 @@ TInspectDataView::TInspectDataView(TInspectData& Data) {
         Deliverable.PhotoChecker = Logs.get();
     }
     if (TAttachementFilesInfo* files = Data.AttachedFiles.get()) {
-        Deliverable.AttachedFileState = [files](std::uint8_t Kind, int Mode, const std::string& Name,
+        Deliverable.AttachedFileState = [files](std::uint8_t Kind, int Mode,
+                                                const std::string& Name,
                                                 const TPovInfo* Info) -> std::uint8_t {
             return Info && files->GetFileState(Kind, Mode, Name, *Info) ? 1 : 0;
         };

@@ -40,8 +40,9 @@ bool IsKindOf(const TKshField* Item, const std::string& Kind) {
 
 bool LayerMatches(const std::string& Name, const std::string& Pattern, bool Partial) {
     if (Name == Pattern) return true;
-    return Partial && Pattern.find('-') != std::string::npos && Name.compare(0, Pattern.size(), Pattern) == 0 &&
-           Name.size() >= Pattern.size() + 2 && Name[Pattern.size()] == '-';
+    return Partial && Pattern.find('-') != std::string::npos &&
+           Name.compare(0, Pattern.size(), Pattern) == 0 && Name.size() >= Pattern.size() + 2 &&
+           Name[Pattern.size()] == '-';
 }
 
 void TLayerChecker::LoadLayerNames(const std::string&, std::vector<std::string>&) const {}
@@ -50,7 +51,8 @@ bool TLayerChecker::IsAcceptedOrderLayer(const std::string&, bool) const {
     return false;
 }
 
-void TTextLayerChecker::LoadLayerNames(const std::string& Path, std::vector<std::string>& Names) const {
+void TTextLayerChecker::LoadLayerNames(const std::string& Path,
+                                       std::vector<std::string>& Names) const {
     if (!FileExistsEx(Path)) return;
     vcl::TStringList lines;
     try {
@@ -61,22 +63,26 @@ void TTextLayerChecker::LoadLayerNames(const std::string& Path, std::vector<std:
     for (int i = 0; i < lines.GetCount(); ++i) Names.push_back(lines.Strings(i));
 }
 
-bool TTextLayerChecker_AcceptOrderLayer::IsAcceptedOrderLayer(const std::string& Name, bool OrderFlag) const {
+bool TTextLayerChecker_AcceptOrderLayer::IsAcceptedOrderLayer(const std::string& Name,
+                                                              bool OrderFlag) const {
     return OrderFlag && (Name == "ORD" || (Name.size() > 5 && Name.compare(0, 5, "ORD--") == 0));
 }
 
-void TLayerChecker::CheckFile(const std::string& Path, const TCDSLayerEntities* Standard, bool Partial,
-                              bool OrderFlag, const std::vector<std::string>* NewLayerNames) {
+void TLayerChecker::CheckFile(const std::string& Path, const TCDSLayerEntities* Standard,
+                              bool Partial, bool OrderFlag,
+                              const std::vector<std::string>* NewLayerNames) {
     results.clear();
     std::vector<std::string> names;
     LoadLayerNames(Path, names);
     CheckLayers(names, Standard, Partial, OrderFlag, NewLayerNames);
 }
 
-void TLayerChecker::CheckLayers(const std::vector<std::string>& Names, const TCDSLayerEntities* Standard,
-                                bool Partial, bool OrderFlag, const std::vector<std::string>* NewLayerNames) {
+void TLayerChecker::CheckLayers(const std::vector<std::string>& Names,
+                                const TCDSLayerEntities* Standard, bool Partial, bool OrderFlag,
+                                const std::vector<std::string>* NewLayerNames) {
     for (const std::string& x : Names) {
-        if (NewLayerNames && std::find(NewLayerNames->begin(), NewLayerNames->end(), x) != NewLayerNames->end())
+        if (NewLayerNames &&
+            std::find(NewLayerNames->begin(), NewLayerNames->end(), x) != NewLayerNames->end())
             continue;
         if (!HasLifecyclePrefix(x)) {
             results.emplace_back(x, 0);
@@ -113,10 +119,12 @@ void TLayerChecker::CheckLayers(const std::vector<std::string>& Names, const TCD
 }
 
 TInspLayerCheckManager::TInspLayerCheckManager(const TCheckedDeliverable& Deliverable)
-    : Deliverable(Deliverable), Connector(std::make_unique<TCDSConnector>(1, Deliverable.ProgramFolder)) {
+    : Deliverable(Deliverable),
+      Connector(std::make_unique<TCDSConnector>(1, Deliverable.ProgramFolder)) {
     if (Deliverable.Construction && Deliverable.Construction->Book)
         Connector->LoadBook(Deliverable.Construction->Book.get());
-    StandardLayers = [this](const std::string& Number, const std::string& Kind) -> const TCDSLayerEntities* {
+    StandardLayers = [this](const std::string& Number,
+                            const std::string& Kind) -> const TCDSLayerEntities* {
         try {
             return Connector->ExtractLayers(Number, Kind, 1);
         } catch (const std::exception&) {
@@ -125,7 +133,8 @@ TInspLayerCheckManager::TInspLayerCheckManager(const TCheckedDeliverable& Delive
     };
 }
 
-TInspLayerCheckManager::TInspLayerCheckManager(const TCheckedDeliverable& Deliverable, TStandardLayers Layers)
+TInspLayerCheckManager::TInspLayerCheckManager(const TCheckedDeliverable& Deliverable,
+                                               TStandardLayers Layers)
     : Deliverable(Deliverable), StandardLayers(std::move(Layers)) {}
 
 TInspLayerCheckManager::~TInspLayerCheckManager() = default;
@@ -139,7 +148,8 @@ void TInspLayerCheckManager::CheckAll() {
 
 void TInspLayerCheckManager::CheckDrawing(const TLayerInformation& Layer) {
     TDrawing* d = Layer.Drawing;
-    if (d == nullptr || Deliverable.Construction == nullptr || !Deliverable.Construction->Book) return;
+    if (d == nullptr || Deliverable.Construction == nullptr || !Deliverable.Construction->Book)
+        return;
     const TPovBook& book = *Deliverable.Construction->Book;
     const TPovInfo* info = d->GetInfo();
     auto report = [&](const TLayerResults* Results, std::uint8_t State) {
@@ -159,13 +169,15 @@ void TInspLayerCheckManager::CheckDrawing(const TLayerInformation& Layer) {
     if (!IsDigits(k)) return;
     if (book.IsSeries420Rev2() && book.IsIdKind4Or7() && IsOneOf(k, {"701", "702", "703"}))
         return report(nullptr, 13);
-    if (book.IsSeries620Rev3() && book.IsIdKind3Or6Or7() && IsOneOf(k, {"034", "035"})) return report(nullptr, 17);
+    if (book.IsSeries620Rev3() && book.IsIdKind3Or6Or7() && IsOneOf(k, {"034", "035"}))
+        return report(nullptr, 17);
     if (book.IsSeries160Rev4Up() && IsOneOf(k, {"700", "800"})) return report(nullptr, 15);
 
     const TKshFieldList* master = Deliverable.KshFields;
     const TKshField* item = master ? master->FindByNumber(k) : nullptr;
     bool additional = false;
-    if (book.IsIdKind3Or6Or7() && (!book.IsCategory4To7() || book.IsSeries010Rev5()) && book.LayerCheckType != 3) {
+    if (book.IsIdKind3Or6Or7() && (!book.IsCategory4To7() || book.IsSeries010Rev5()) &&
+        book.LayerCheckType != 3) {
         // An unknown number is measured by the first work type; an empty master by none.
         const TKshField* measured = item;
         if (measured == nullptr && master && master->GetCount() > 0) measured = master->GetItem(0);
@@ -183,7 +195,8 @@ void TInspLayerCheckManager::CheckDrawing(const TLayerInformation& Layer) {
             return report(nullptr, 4);
         }
     }
-    const TCDSLayerEntities* standard = additional || !StandardLayers ? nullptr : StandardLayers(k, a);
+    const TCDSLayerEntities* standard =
+        additional || !StandardLayers ? nullptr : StandardLayers(k, a);
     std::unique_ptr<TLayerChecker> checker;
     if (book.IsSeries900Sub02())
         checker = std::make_unique<TTextLayerChecker_TokyoSuido>();
@@ -198,7 +211,7 @@ void TInspLayerCheckManager::CheckDrawing(const TLayerInformation& Layer) {
         if (group == nullptr || group->GetName() != "新規レイヤ") break;
         NewLayerNames.push_back(group->GetFieldValue("新規レイヤ-略語"));
     }
-    checker->CheckFile(Layer.LayerFile, standard, book.IsCadStandardType4(), (d->GetKind() & 0x7F) == 2,
-                       &NewLayerNames);
+    checker->CheckFile(Layer.LayerFile, standard, book.IsCadStandardType4(),
+                       (d->GetKind() & 0x7F) == 2, &NewLayerNames);
     if (!checker->Results().empty()) report(&checker->Results(), additional ? 1 : 0);
 }

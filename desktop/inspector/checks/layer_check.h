@@ -29,10 +29,10 @@ public:
     virtual bool IsAcceptedOrderLayer(const std::string& Name, bool OrderFlag) const;
 
     // Empties the results, loads the names and checks them.
-    void CheckFile(const std::string& Path, const TCDSLayerEntities* Standard, bool Partial, bool OrderFlag,
-                   const std::vector<std::string>* NewLayerNames);
-    void CheckLayers(const std::vector<std::string>& Names, const TCDSLayerEntities* Standard, bool Partial,
-                     bool OrderFlag, const std::vector<std::string>* NewLayerNames);
+    void CheckFile(const std::string& Path, const TCDSLayerEntities* Standard, bool Partial,
+                   bool OrderFlag, const std::vector<std::string>* NewLayerNames);
+    void CheckLayers(const std::vector<std::string>& Names, const TCDSLayerEntities* Standard,
+                     bool Partial, bool OrderFlag, const std::vector<std::string>* NewLayerNames);
     const TLayerResults& Results() const { return results; }
 
 private:
@@ -63,9 +63,11 @@ bool LayerMatches(const std::string& Name, const std::string& Pattern, bool Part
 class TInspLayerCheckManager {
 public:
     // (drawing, layer results or null, state); the results are valid during the call.
-    using TResultEvent = std::function<void(TDrawing* Drawing, const TLayerResults* Results, std::uint8_t State)>;
+    using TResultEvent =
+        std::function<void(TDrawing* Drawing, const TLayerResults* Results, std::uint8_t State)>;
     // The standard layers of a work-type number and drawing-kind code.
-    using TStandardLayers = std::function<const TCDSLayerEntities*(const std::string& Number, const std::string& Kind)>;
+    using TStandardLayers =
+        std::function<const TCDSLayerEntities*(const std::string& Number, const std::string& Kind)>;
 
     // Binds the drawing standard of the deliverable's edition (the program folder's).
     explicit TInspLayerCheckManager(const TCheckedDeliverable& Deliverable);

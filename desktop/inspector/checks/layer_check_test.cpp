@@ -30,8 +30,8 @@ std::unique_ptr<TCDSLayerEntities> Standard(std::initializer_list<Entry> Entries
 }
 
 // The state of the layer in the results; -1 when it is accepted.
-int StateOf(TLayerChecker& Checker, const std::string& Layer, const TCDSLayerEntities& Layers, bool Partial,
-            bool Order, const std::vector<std::string>* NewLayers = nullptr) {
+int StateOf(TLayerChecker& Checker, const std::string& Layer, const TCDSLayerEntities& Layers,
+            bool Partial, bool Order, const std::vector<std::string>* NewLayers = nullptr) {
     Checker.CheckLayers({Layer}, &Layers, Partial, Order, NewLayers);
     const TLayerResults results = Checker.Results();
     Checker.CheckFile("", nullptr, false, false, nullptr);  // empties the results
@@ -81,7 +81,8 @@ TEST(LayerCheckerTest, OrderLayersAndNewLayers) {
     TTextLayerChecker plain;
     EXPECT_EQ(StateOf(plain, "C-ORD--A", none, false, true), 0);
     const std::vector<std::string> newLayers = {"MYLAYER"};
-    EXPECT_EQ(StateOf(plain, "MYLAYER", none, false, false, &newLayers), -1) << "even without a prefix";
+    EXPECT_EQ(StateOf(plain, "MYLAYER", none, false, false, &newLayers), -1)
+        << "even without a prefix";
 }
 
 // Drawings of one edition with a work-type master: 001 with the kind PL, in the standard
@@ -105,8 +106,9 @@ protected:
     }
 
     // A drawing whose file name is parsed as the work type and kind; its saved layers.
-    TDrawing* AddDrawing(const std::string& FileName, const std::string& Number, const std::string& Kind,
-                         std::initializer_list<const char*> Layers, long long Size = 10) {
+    TDrawing* AddDrawing(const std::string& FileName, const std::string& Number,
+                         const std::string& Kind, std::initializer_list<const char*> Layers,
+                         long long Size = 10) {
         TDrawing* drawing = AddFileDocument<TDrawing>(*drawings, FileName, Size);
         drawing->SetKind(6);
         TPovInfo* info = drawing->GetInfo();
@@ -131,13 +133,14 @@ protected:
 
     std::vector<std::pair<std::string, int>> Run() {
         std::vector<std::pair<std::string, int>> found;
-        TInspLayerCheckManager manager(deliverable, [this](const std::string&, const std::string&) {
-            return layers.get();
-        });
-        manager.OnResult = [&](TDrawing* Drawing, const TLayerResults* Results, std::uint8_t State) {
+        TInspLayerCheckManager manager(
+            deliverable, [this](const std::string&, const std::string&) { return layers.get(); });
+        manager.OnResult = [&](TDrawing* Drawing, const TLayerResults* Results,
+                               std::uint8_t State) {
             found.emplace_back(Drawing->GetName(), State);
             if (Results)
-                for (const auto& [name, layerState] : *Results) found.emplace_back(name, layerState);
+                for (const auto& [name, layerState] : *Results)
+                    found.emplace_back(name, layerState);
         };
         manager.CheckAll();
         return found;
@@ -160,7 +163,9 @@ TEST_F(LayerCheckManagerTest, DrawingStates) {
     AddDrawing("D0PL004Z.P21", "", "", {});
     AddDrawing("D0PL005Z.P21", "001", "PL", {}, -1);
     AddDrawing("D0PL006Z.P21", "０１", "PL", {"X"});
-    EXPECT_EQ(Run(), (Found{{"D0PL001Z.P21", 0}, {"C-XYZ", 0}, {"XYZ", 0},
+    EXPECT_EQ(Run(), (Found{{"D0PL001Z.P21", 0},
+                            {"C-XYZ", 0},
+                            {"XYZ", 0},
                             {"D0GV001Z.P21", 5},
                             {"D0PL002Z.P21", 4},
                             {"D0PL003Z.DXF", 2},
@@ -176,7 +181,11 @@ TEST_F(LayerCheckManagerTest, AdditionalKindsAndEditionStates) {
     TDrawing* news = AddDrawing("D0PL002Z.P21", "001", "PL", {"C-NEW", "C-OLD"});
     TCategory* group = AddGroup(*news->GetInfo(), "新規レイヤ");
     AddValue(*group, "新規レイヤ-略語", "C-NEW");
-    EXPECT_EQ(Run(), (Found{{"D0GV001Z.P21", 1}, {"C-STR", 0}, {"D0PL001Z.P21", 7}, {"D0PL002Z.P21", 0}, {"C-OLD", 0}}))
+    EXPECT_EQ(Run(), (Found{{"D0GV001Z.P21", 1},
+                            {"C-STR", 0},
+                            {"D0PL001Z.P21", 7},
+                            {"D0PL002Z.P21", 0},
+                            {"C-OLD", 0}}))
         << "an additional kind is checked without standard layers";
 
     struct Case {

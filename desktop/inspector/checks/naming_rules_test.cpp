@@ -11,8 +11,8 @@ class NamingRulesTest : public DeliverableTest {
 protected:
     // Whether the file passes the rule of its folder kind in the edition; the document
     // carries information when Info.
-    bool Passes(std::int32_t Id, int Category, int CadType, std::uint8_t Kind, const std::string& Name,
-                bool Info = true) {
+    bool Passes(std::int32_t Id, int Category, int CadType, std::uint8_t Kind,
+                const std::string& Name, bool Info = true) {
         SetBook(Id, Category, CadType);
         root->Book->MaxExtensionLength = 3;
         TPovFolder* folder = AddFolder(*root, "F", Kind);
@@ -111,7 +111,8 @@ TEST_F(NamingRulesTest, CollectedDataOfKochiAndTochigi) {
     TPovDocument* empty = AddDocument(*othrs, "資料", {});
     empty->SetKind(7);
     EXPECT_TRUE(CollectedFolderRule(*othrs, *root->Book));
-    EXPECT_TRUE(CollectedSubFolderRule(*othrs, *root->Book)) << "a document without entries holds nothing";
+    EXPECT_TRUE(CollectedSubFolderRule(*othrs, *root->Book))
+        << "a document without entries holds nothing";
     TPovDocument* full = AddDocument(*othrs, "資料2", {"A0001_01.PDF"});
     full->SetKind(7);
     EXPECT_FALSE(CollectedSubFolderRule(*othrs, *root->Book));

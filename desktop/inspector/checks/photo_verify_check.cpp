@@ -27,7 +27,9 @@ void TPhotoVerifyCheckManager::Check(const TCheckedDeliverable& Deliverable) {
             const vcl::TStringList* row = rows.GetRow(i);
             // An empty line is no row; fields the row lacks read as empty.
             if (row->GetCount() == 0 || !OnRow) continue;
-            auto field = [row](int Index) { return Index < row->GetCount() ? row->Strings(Index) : std::string(); };
+            auto field = [row](int Index) {
+                return Index < row->GetCount() ? row->Strings(Index) : std::string();
+            };
             const int level = row->GetCount() >= 4 ? ParseLeadingInt(field(3)) : 0;
             OnRow(photo, field(0) + " (" + field(1) + ")", level, field(2));
         }

@@ -11,8 +11,8 @@
 class TPhotoVerifyCheckManager {
 public:
     // (PHOTO folder, display name, level, message).
-    using TRowEvent = std::function<void(TPovFolder* PhotoFolder, const std::string& DisplayName, int Level,
-                                         const std::string& Message)>;
+    using TRowEvent = std::function<void(TPovFolder* PhotoFolder, const std::string& DisplayName,
+                                         int Level, const std::string& Message)>;
 
     void Check(const TCheckedDeliverable& Deliverable);
 

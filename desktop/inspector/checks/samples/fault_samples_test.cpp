@@ -61,8 +61,10 @@ void Place(TCustomEntity* Entity, std::string& Folder, std::string& Serial) {
     Folder.clear();
     Serial.clear();
     for (TCustomEntity* e = Entity; e != nullptr; e = e->GetParent()) {
-        if (dynamic_cast<TPovDocument*>(e) && Serial.empty()) Serial = e->GetInfo()->GetFieldValue("シリアル番号");
-        if (e->GetParent() != nullptr && dynamic_cast<TConstructionFolder*>(e->GetParent())) Folder = e->GetName();
+        if (dynamic_cast<TPovDocument*>(e) && Serial.empty())
+            Serial = e->GetInfo()->GetFieldValue("シリアル番号");
+        if (e->GetParent() != nullptr && dynamic_cast<TConstructionFolder*>(e->GetParent()))
+            Folder = e->GetName();
     }
 }
 
@@ -82,8 +84,9 @@ std::vector<Row> CheckSample(const fs::path& Medium) {
         std::string folder, serial;
         Place(Entity, folder, serial);
         auto utf8 = [](const std::string& Text) { return platform::text::ToUtf8(Text); };
-        rows.push_back({"data", std::to_string(Code), std::to_string(Level), utf8(folder), utf8(serial),
-                        utf8(Record.ItemName), utf8(Record.InputText), utf8(Record.DocumentName), utf8(Message)});
+        rows.push_back({"data", std::to_string(Code), std::to_string(Level), utf8(folder),
+                        utf8(serial), utf8(Record.ItemName), utf8(Record.InputText),
+                        utf8(Record.DocumentName), utf8(Message)});
     };
     manager.Check(view.Get());
     FreeInspectData();
@@ -95,7 +98,8 @@ std::vector<Row> CheckSample(const fs::path& Medium) {
 void MakeMedium(const fs::path& Fault, const fs::path& Medium) {
     fs::copy(kSamples / "deliverable", Medium, fs::copy_options::recursive);
     if (fs::exists(Fault / "changes"))
-        fs::copy(Fault / "changes", Medium, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(Fault / "changes", Medium,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::ifstream removed(Fault / "REMOVE");
     std::string path;
     while (std::getline(removed, path))
@@ -121,7 +125,8 @@ TEST(FaultSamplesTest, EachFaultGivesItsFindings) {
         platform::files::TestFolder scratch("checks-fault");
         const fs::path medium = fs::path(scratch.path()) / "medium";
         MakeMedium(fault.path(), medium);
-        EXPECT_EQ(CheckSample(medium), ExpectedDataRows(fault.path() / "EXPECTED.csv")) << fault.path().filename();
+        EXPECT_EQ(CheckSample(medium), ExpectedDataRows(fault.path() / "EXPECTED.csv"))
+            << fault.path().filename();
     }
 }
 
