@@ -89,7 +89,9 @@ TEST_F(WorkTypeTest, AdditionalDrawingKinds) {
         const auto* field = dynamic_cast<const TPovField*>(info->FindNode("追加図面種類-略語"));
         const TDrawingKindFinding finding = CheckAdditionalDrawingKind(*book, deliverable, *field);
         EXPECT_EQ(finding.Code, c.Code) << c.Number << c.Kind << c.Additional;
-        if (finding.Code != -1) EXPECT_EQ(finding.Field->GetName(), c.On);
+        if (finding.Code != -1) {
+            EXPECT_EQ(finding.Field->GetName(), c.On);
+        }
     }
 }
 
