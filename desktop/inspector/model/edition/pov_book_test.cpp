@@ -159,6 +159,8 @@ TEST(PovBook, PredicatesOfEveryRow) {
         {104000003, 3, 0, 0,
          with(kind1, {"IsCategory2", "IsCategory2To7", "IsSeries040", "IsSeries040Rev2Up",
                       "IsSeries040Rev2To6", "IsSeries040Rev2To8"})},
+        {104000002, 0, 0, 0,
+         with(kind1, {"IsSeries040", "IsSeries040Rev2Up", "IsSeries040Rev2To6", "IsSeries040Rev2To8"})},
         {105000005, 4, 0, 0,
          with(kind1, {"IsCategory2", "IsCategory2To7", "IsSeries050", "IsSeries050Rev4To5",
                       "IsSeries050Category2RevBelow6"})},
