@@ -94,3 +94,5 @@ int TextWidth(const QFont& Font, const std::string& Text);
 bool CanFocus(const QWidget* Control);
 
 }  // namespace platform::vcl
+
+namespace vcl = platform::vcl;

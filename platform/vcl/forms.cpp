@@ -265,6 +265,15 @@ QWidget* TScreen::ActiveControl() const {
     return f ? f->ActiveControl() : nullptr;
 }
 
+void TScreen::SetCursor(int Value) {
+    if (Value == cursor_) return;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (cursor_ == crHourGlass) QApplication::restoreOverrideCursor();
+        if (Value == crHourGlass) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    cursor_ = Value;
+}
+
 void TScreen::SetMonitorLayout(std::vector<TRect> Bounds) {
     layout_ = std::move(Bounds);
 }
@@ -416,16 +425,22 @@ void TForm::SetMenuBar(QWidget* Bar) {
     LayoutMenuBar();
 }
 
+void TForm::SetFrameWidth(int Pixels) {
+    frameWidth_ = std::max(0, Pixels);
+    LayoutMenuBar();
+}
+
 void TForm::LayoutMenuBar() {
-    if (!menuBar_) {
-        setContentsMargins(0, 0, 0, 0);
-        return;
+    const int f = frameWidth_;
+    int h = 0;
+    if (menuBar_) {
+        h = menuBar_->hasHeightForWidth() ? menuBar_->heightForWidth(width() - 2 * f) : menuBar_->sizeHint().height();
+        menuBar_->setGeometry(f, f, width() - 2 * f, h);
     }
-    const int h = menuBar_->hasHeightForWidth() ? menuBar_->heightForWidth(width()) : menuBar_->sizeHint().height();
-    menuBar_->setGeometry(0, 0, width(), h);
-    if (contentsMargins().top() != h) {
-        setContentsMargins(0, h, 0, 0);
-        // The frame grew or shrank with the bar: a new client size, as WM_SIZE says.
+    const QMargins margins(f, f + h, f, f);
+    if (contentsMargins() != margins) {
+        setContentsMargins(margins);
+        // The frame grew or shrank: a new client size, as WM_SIZE says.
         SendMessage(this, WM_SIZE, 0, static_cast<LPARAM>((ClientWidth() & 0xFFFF) | ((ClientHeight() & 0xFFFF) << 16)));
     }
 }
@@ -514,7 +529,7 @@ void TForm::Show() {
                   Height());
     }
     show();
-    raise();
+    if (!IsOffscreen()) raise();  // the offscreen platform has no stacking
 }
 
 void TForm::Hide() {

@@ -68,10 +68,6 @@ vcl::TDateTime GetLastAccessDate() {
 
 // ---- Program folders ----
 
-std::string GetProgramDataDir() {
-    return GetExeDir() + "Vettore/";
-}
-
 std::string GetDefaultBooksDir() {
     return GetProgramDataDir() + "OrderOrgan/";
 }

@@ -104,7 +104,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Editions, TwoMediaTest,
                          ::testing::Values(EditionCase{"Kouji2303", "golden.txt"},
                                            EditionCase{"Kouji2303Org1", "golden-org1.txt"},
-                                           EditionCase{"Kouji2303Org2", "golden-org2.txt"}));
+                                           EditionCase{"Kouji2303Org2", "golden-org2.txt"}),
+                         [](const auto& Info) { return std::string(Info.param.Edition); });
 
 TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     ui::ScriptedMessages messages;
