@@ -121,10 +121,6 @@ std::unique_ptr<TPovDrawingFile> TakeFirstFile(TPovDocument& Document) {
     return made;
 }
 
-void AddDrawingFile(TDrawing& Drawing, std::unique_ptr<TPovDrawingFile> File) {
-    Drawing.AddChild(std::move(File));
-}
-
 void MergeSameFileNames(TPovFolder& Top, TPovFolder& Folder) {
     for (std::size_t i = 0; i < Folder.Children.Items.size(); ++i) {
         auto* drawing = dynamic_cast<TDrawing*>(Folder.Children.Items[i].get());
@@ -141,7 +137,7 @@ void MergeSameFileNames(TPovFolder& Top, TPovFolder& Folder) {
             std::unique_ptr<TPovDrawingFile> file = TakeFirstFile(*other);
             file->IsOrgFile = true;
             file->GetInfo()->FromIndex = true;
-            AddDrawingFile(*drawing, std::move(file));
+            drawing->AddChild(std::move(file));
             Detach(*other);
         }
         // Detaching may have removed siblings before this drawing.

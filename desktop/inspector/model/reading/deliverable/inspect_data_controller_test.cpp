@@ -185,6 +185,9 @@ TEST_F(ReadControllerTest, CancellingTheFirstMediumMakesNoWorkFolder) {
 // The work folder and its placeholder go with the controller, also after a partial
 // read; a binder file handed over by another program is taken into the work folder.
 TEST_F(ReadControllerTest, TheWorkFolderGoesWithTheController) {
+    // A temporary folder of the test's own: tests in other processes hand over and
+    // delete binder files too.
+    platform::files::ScopedEnv tmp("TMPDIR", root_.path().c_str());
     fs::create_directories(GetHandOverFolder());
     WriteTestFile(GetHandOverFolder() + "BINDER.XML", "<binders/>");
     ui::ScriptedMessages messages;

@@ -18,7 +18,7 @@
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/layer_info.h"
-#include "desktop/inspector/model/reading/test_tree_dump.h"
+#include "desktop/inspector/model/reading/deliverable/test_tree_dump.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace ui = platform::ui;
 namespace dynlib = platform::win::dynlib;
 
-const std::string kMedia = std::string(VT_SOURCE_DIR) + "/testdata/media/";
+const std::string kMedia = std::string(VT_READING_TESTDATA) + "/media/";
 
 // The photo checker stand-in's record of its calls, emptied.
 std::string TakeCheckerCalls() {
@@ -104,7 +104,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Editions, TwoMediaTest,
                          ::testing::Values(EditionCase{"Kouji2303", "golden.txt"},
                                            EditionCase{"Kouji2303Org1", "golden-org1.txt"},
-                                           EditionCase{"Kouji2303Org2", "golden-org2.txt"}));
+                                           EditionCase{"Kouji2303Org2", "golden-org2.txt"}),
+                         [](const auto& Info) { return std::string(Info.param.Edition); });
 
 TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     ui::ScriptedMessages messages;
@@ -142,7 +143,7 @@ TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     utf8 = ReplaceAll(utf8, kMedia, "<media>/");
     utf8 = ReplaceAll(utf8, "\r\n", "\n");
 
-    const std::string golden = std::string(VT_SOURCE_DIR) + "/testdata/media/" + GetParam().Golden;
+    const std::string golden = std::string(VT_READING_TESTDATA) + "/media/" + GetParam().Golden;
     if (std::getenv("VT_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << utf8;
     EXPECT_EQ(utf8, ReadText(golden));
 }
