@@ -15,10 +15,11 @@
 // 1 minimised, 2 maximised). Forms are top-level Qt widgets named by their objectName.
 #pragma once
 
-#include <QWidget>
 #include <string>
 
 #include "platform/vcl/rtl/object.h"
+
+class QWidget;
 
 // The section that stands for none.
 inline constexpr char kNoSection[] = "（なし）";

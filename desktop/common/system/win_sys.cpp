@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "desktop/common/system/form_utils.h"
+#include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/format.h"
 #include "platform/win/process/process.h"
 
@@ -148,11 +150,7 @@ std::string GetNetHoodFolder() {
 }
 
 std::string IncludeTrailingDelimiter(const std::string& Path) {
-    if (!Path.empty()) {
-        const size_t last = platform::text::CharPrev(Path, Path.size());
-        if (last == Path.size() - 1 && (Path[last] == '\\' || Path[last] == '/')) return Path;
-    }
-    return Path + "/";
+    return platform::vcl::IncludeTrailingPathDelimiter(Path);
 }
 
 bool AddToPathEnv(const std::string& Folder) {
@@ -160,7 +158,8 @@ bool AddToPathEnv(const std::string& Folder) {
     if (!current) return false;
     const std::string programFolder =
         platform::files::ExcludeTrailingSeparator(process::ExecutableFolder());
-    const std::string value = std::string(current) + ":" + platform::text::ToUtf8(programFolder) +
-                              ":" + platform::text::ToUtf8(Folder);
+    const std::string value = std::string(current) + ":" +
+                              platform::files::NativePath(programFolder) + ":" +
+                              platform::files::NativePath(Folder);
     return setenv("PATH", value.c_str(), 1) == 0;
 }

@@ -49,7 +49,8 @@ std::string GetSpecialFolder(int Folder);
 std::string GetPersonalFolder();
 // Network neighbourhood: Linux desktops have none, so this is always empty.
 std::string GetNetHoodFolder();
-// The path with "/" added unless its last character (never a trail byte) is "/" or "\".
+// The path with a separator added unless its last character (never a trail byte) is "/"
+// or "\": "\" when the path already uses "\", else "/" (the run-time library's rule).
 std::string IncludeTrailingDelimiter(const std::string& Path);
 // Appends the program folder (without trailing separator) and Folder to the search path,
 // as ";" + program folder + ";" + Folder in the Windows programs; here the separator of

@@ -179,31 +179,9 @@ void TMakeXMLBinderStrategy::ReadBinders() {
     if (!document.LoadFromFile(FileName))
         throw EMakeBinderError(FileName + ": " + document.LastError().reason);
     if (const platform::xml::Node* root = document.DocumentElement()) {
-        // Nested binder elements wait on a stack of their own: the file chooses the depth.
-        struct Pending {
-            const platform::xml::Node* element;
-            TCustomBinder* binder;
-        };
         for (const platform::xml::Node* top : root->ChildNodes()) {
-            if (top->NodeType() != platform::xml::NodeType::Element) continue;
-            std::vector<Pending> pending;
-            if (TCustomBinder* binder = AddBinder(top, nullptr)) pending.push_back({top, binder});
-            while (!pending.empty()) {
-                const Pending current = pending.back();
-                pending.pop_back();
-                std::vector<Pending> nested;
-                for (const platform::xml::Node* child : current.element->ChildNodes()) {
-                    if (child->NodeType() != platform::xml::NodeType::Element) continue;
-                    const std::string& name = child->NodeName();
-                    if (name == "シリアル番号" || name == "ファイル名") {
-                        current.binder->AddKey(GetXMLNodeText(child));
-                    } else if (name == "バインダ情報") {
-                        if (TCustomBinder* binder = AddBinder(child, current.binder))
-                            nested.push_back({child, binder});
-                    }
-                }
-                pending.insert(pending.end(), nested.rbegin(), nested.rend());
-            }
+            if (top->NodeType() == platform::xml::NodeType::Element)
+                ReadBinderElement(top, nullptr);
         }
     }
 
@@ -214,6 +192,33 @@ void TMakeXMLBinderStrategy::ReadBinders() {
     for (const auto& child : othrs->Children.Items) {
         auto* folder = dynamic_cast<TPovFolder*>(child.get());
         if (folder != nullptr && IsInfoBoundOthrsFolder(folder)) AppendInfoBinders(folder);
+    }
+}
+
+void TMakeXMLBinderStrategy::ReadBinderElement(const platform::xml::Node* Element,
+                                               TCustomBinder* Parent) {
+    // Nested binder elements wait on a stack of their own: the file chooses the depth.
+    struct Pending {
+        const platform::xml::Node* element;
+        TCustomBinder* binder;
+    };
+    std::vector<Pending> pending;
+    if (TCustomBinder* binder = AddBinder(Element, Parent)) pending.push_back({Element, binder});
+    while (!pending.empty()) {
+        const Pending current = pending.back();
+        pending.pop_back();
+        std::vector<Pending> nested;
+        for (const platform::xml::Node* child : current.element->ChildNodes()) {
+            if (child->NodeType() != platform::xml::NodeType::Element) continue;
+            const std::string& name = child->NodeName();
+            if (name == "シリアル番号" || name == "ファイル名") {
+                current.binder->AddKey(GetXMLNodeText(child));
+            } else if (name == "バインダ情報") {
+                if (TCustomBinder* binder = AddBinder(child, current.binder))
+                    nested.push_back({child, binder});
+            }
+        }
+        pending.insert(pending.end(), nested.rbegin(), nested.rend());
     }
 }
 

@@ -55,6 +55,10 @@ public:
     virtual void AssignDocuments(TPovFolder* Target);
     virtual bool HandlesFolder(const TPovFolder* Target) const;
 
+    // The binder of the element (under Parent, or at the top of the list) with its keys
+    // and nested binders; an element without a storage folder or target folder adds
+    // nothing, nested ones included.
+    void ReadBinderElement(const platform::xml::Node* Element, TCustomBinder* Parent);
     // The folder kind that a storage text names; 0 for none.
     std::uint8_t KindOfStorageFolder(std::string_view Text) const;
     // The folder that the storage text of that kind names; null when none.

@@ -68,6 +68,11 @@ protected:
     TPovFolder* meet = nullptr;
 };
 
+// The binders that BINDER.XML makes of the fixture tree.
+const std::vector<std::string> kFileBinders = {
+    "打合せ簿[4]: M2 M1", "  追加分[4]: M3", "その他1[7]: O1", "資料A[10]: X.PDF", "図面[2]:",
+};
+
 TEST_F(BinderBuildingTest, XmlBindersFollowTheBinderFile) {
     ASSERT_TRUE(controller.CanMakeXMLBinders(book, Fixture("BINDER.XML")));
     EXPECT_EQ(controller.Binders.GetCount(), 0) << "the trial keeps nothing";
@@ -76,13 +81,7 @@ TEST_F(BinderBuildingTest, XmlBindersFollowTheBinderFile) {
     controller.MakeXMLBinders(book, Fixture("BINDER.XML"));
     // A binder without a storage folder is left out with its nested binders; a nested
     // one whose storage names no kind takes its parent's.
-    EXPECT_EQ(Describe(controller.Binders), (std::vector<std::string>{
-                                                "打合せ簿[4]: M2 M1",
-                                                "  追加分[4]: M3",
-                                                "その他1[7]: O1",
-                                                "資料A[10]: X.PDF",
-                                                "図面[2]:",
-                                            }));
+    EXPECT_EQ(Describe(controller.Binders), kFileBinders);
     EXPECT_EQ(controller.Binders.GetItem(1)->Folder->GetName(), "ORG001");
     EXPECT_EQ(controller.Binders.GetItem(2)->Folder->GetName(), "資料 A");
     EXPECT_TRUE(meet->Present);
@@ -112,6 +111,33 @@ TEST_F(BinderBuildingTest, AFailedTrialFallsBackToInfoBinders) {
                                                 "資料 A[10]: X.PDF",
                                             }));
     EXPECT_TRUE(sub->Present);
+}
+
+TEST_F(BinderBuildingTest, OriginalOutcomeFoldersOfThe570EditionsGetInfoBinders) {
+    TPovFolder* othrs = tree->FindFolderByKind(7);
+    auto* outcome = AddFolder<TSubFolder>(*othrs, "工事出来形図(ORG800)", 7, 9);
+    auto* drawing = AddTo<TOthrsDocument>(*outcome, "D1");
+    SetField(*drawing->Info, "シリアル番号", "D1");
+    SetField(*drawing->Info, "その他資料種類", "出来形");
+    auto* sheets = AddFolder<TAnyFolder>(*outcome, "図面", 10, 9);
+    AddTo<TAnyDocument>(*sheets, "Z.PDF")->SetFileName("/medium/Z.PDF");
+    auto* digest = AddFolder<TSubFolder>(*othrs, "工事写真(ダイジェスト版)(ORG700)", 7, 9);
+    SetField(*AddTo<TOthrsDocument>(*digest, "P7")->Info, "その他資料種類", "写真");
+
+    TPovBook revision15;
+    revision15.ID = 157001015;  // series 570, revision 15: the digest folder is bound by the file
+    revision15.BookType = 1;
+    EXPECT_FALSE(controller.CanMakeXMLBinders(revision15, Fixture("BINDER.XML")));
+    EXPECT_FALSE(controller.CanMakeXMLBinders(book, Fixture("BINDER.XML")));
+
+    TPovBook revision5;
+    revision5.ID = 157001005;
+    revision5.BookType = 1;
+    ASSERT_TRUE(controller.CanMakeXMLBinders(revision5, Fixture("BINDER.XML")));
+    controller.MakeXMLBinders(revision5, Fixture("BINDER.XML"));
+    std::vector<std::string> expected = kFileBinders;
+    expected.insert(expected.end(), {"出来形[7]: D1", "図面[10]: Z.PDF", "写真[7]: P7"});
+    EXPECT_EQ(Describe(controller.Binders), expected);
 }
 
 TEST_F(BinderBuildingTest, StorageTextsNameFolderKinds) {

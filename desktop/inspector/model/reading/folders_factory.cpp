@@ -77,7 +77,14 @@ TPovBook& TCustomConstructionFoldersFactory::Book() const {
 void TCustomConstructionFoldersFactory::Build() {
     CaptionsTree.LoadFromFile(Book().GetDataFilePath("Summary.tin"), 2);
     widthsFile_ = GetSummaryWidthsFile(Book());
-    WidthsTree.LoadFromFile(widthsFile_, 2);
+    try {
+        WidthsTree.LoadFromFile(widthsFile_, 2);
+    } catch (const std::exception&) {
+        // A damaged saved file counts as none (it is written anew when the factory goes):
+        // the shipped widths serve.
+        WidthsTree.Lines.Clear();
+        WidthsTree.Clear();
+    }
 
     Folder->SetKind(1);
     std::unique_ptr<TFolderProperty> property;

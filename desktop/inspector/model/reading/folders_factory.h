@@ -33,8 +33,8 @@ public:
     // Saves the caption widths.
     ~TCustomConstructionFoldersFactory() override;
 
-    // Loads both settings trees and gives the construction folder its kind and folder
-    // property.
+    // Loads both settings trees (a saved file that cannot be read counts as none) and
+    // gives the construction folder its kind and folder property.
     void Build() override;
     // Appends a management folder unless the edition has no document property of
     // DocKind. CaptionsKey null: the name. FileDocKind 0: no file-level property.

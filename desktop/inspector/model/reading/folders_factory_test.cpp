@@ -272,6 +272,24 @@ TEST_F(FoldersFactoryTest, EmptyOrDamagedSavedSectionsFallBackToTheShippedWidths
     EXPECT_EQ(Widths(*tree->FindFolderByKind(6)), (std::vector<int>{7}));
 }
 
+TEST_F(FoldersFactoryTest, AnUnreadableSavedFileCountsAsNone) {
+    const std::string saved = GetSummaryWidthsFile(*MakeTree(101001003, 1)->Book);
+    platform::files::CreateFolders(saved.substr(0, saved.rfind('/')));
+    for (const std::string bytes :
+         {std::string("\xff\xfe\x00garbage", 10), std::string(3, '\x7f')}) {
+        ASSERT_EQ(platform::files::WriteFileAtomic(saved, bytes), platform::files::FileError::Ok);
+        {
+            auto tree = MakeTree(101001003, 1);
+            auto factory = Build(*tree);
+            EXPECT_EQ(Widths(*tree->FindFolderByKind(9)), (std::vector<int>{64}));
+        }
+        // Written anew when the factory went.
+        TTreeIni reread;
+        EXPECT_NO_THROW(reread.LoadFromFile(saved, 2));
+        EXPECT_EQ(reread.GetSection("PHOTO\\CaptionsWidth")->GetCommaText(), "64");
+    }
+}
+
 TEST_F(FoldersFactoryTest, MissingSummaryGivesEmptyCaptionsAndABadShippedWidthRaises) {
     platform::files::DeleteFile(edition_ + "Summary.tin");
     {

@@ -56,17 +56,47 @@ TEST(TSxfLineReader, FindsMarkersAcrossBlocksAndInLongLines) {
     bytes += second + "\r\nlast";
     WriteTestFile(path, bytes);
 
-    TSxfLineReader reader;
-    ASSERT_TRUE(reader.Open(path));
-    std::string_view line;
-    ASSERT_TRUE(reader.FindLine("$$ATRU$$", line));
-    EXPECT_EQ(line, first);
-    ASSERT_TRUE(reader.ReadLine(line));
-    EXPECT_EQ(line, "#3=X;");
-    ASSERT_TRUE(reader.FindLine("$$ATRU$$", line));
-    EXPECT_EQ(line, second);
-    EXPECT_FALSE(reader.FindLine("$$ATRU$$", line));
-    EXPECT_FALSE(reader.Failed());
+    {
+        TSxfLineReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        std::string_view line;
+        ASSERT_TRUE(reader.FindLine("$$ATRU$$", line));
+        EXPECT_EQ(line, first);
+        ASSERT_TRUE(reader.ReadLine(line));
+        EXPECT_EQ(line, "#3=X;");
+        ASSERT_TRUE(reader.FindLine("$$ATRU$$", line));
+        EXPECT_EQ(line, second);
+        EXPECT_FALSE(reader.FindLine("$$ATRU$$", line));
+        EXPECT_FALSE(reader.Failed());
+    }
+}
+
+TEST(TSxfLineReader, FindsMarkersAtTheEdgesOfTheText) {
+    platform::files::TestFolder folder("lines");
+    const std::string path = folder.path() + "/a.p21";
+    struct Case {
+        std::string bytes;
+        std::string found;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"ab$$ATRU$$", "ab$$ATRU$$"},
+        {std::string(70, '$') + "ATRU$", ""},  // the marker's end is missing
+        {"x\r\n$$$ATRU$$y", "$$$ATRU$$y"},
+        {"$$ATR\nU$$\r\n", ""},  // a line end inside
+        {std::string(100, 'x') + "\n" + std::string(63, 'y') + "$$ATRU$$",
+         std::string(63, 'y') + "$$ATRU$$"},
+    };
+    for (const Case& c : cases) {
+        WriteTestFile(path, c.bytes);
+        {
+            TSxfLineReader reader;
+            ASSERT_TRUE(reader.Open(path));
+            std::string_view line;
+            const bool found = reader.FindLine("$$ATRU$$", line);
+            EXPECT_EQ(found, !c.found.empty()) << c.bytes;
+            if (found) EXPECT_EQ(line, c.found);
+        }
+    }
 }
 
 TEST(TSxfLineReader, RefusesMissingFilesAndFolders) {

@@ -312,13 +312,21 @@ std::string TCustomSXFParser::GetRasterFileList(const std::string& Drawing) cons
         return "\"" + folder + std::string(line.substr(span.start, span.length)) +
                (span.tiff ? "F" : "") + "\"";
     }
+    // One pass over the drawing for both: every marker starts with "$$".
     vcl::TStringList list;
-    while (reader.FindLine(kAttributeUse, line)) {
-        if (!IsRasterLine(line)) continue;
+    std::string attributeLine;
+    bool namesAttributes = false;
+    while (reader.FindLine("$$", line)) {
+        if (!namesAttributes && Contains(line, kAttributeFile)) {
+            attributeLine = line;
+            namesAttributes = true;
+        }
+        if (!Contains(line, kAttributeUse) || !IsRasterLine(line)) continue;
         const std::string name = GetRasterName(line);
         if (!name.empty()) AddUnique(list, folder + name);
     }
-    const std::string attributes = GetAttributeFile(Drawing);
+    const std::string attributes =
+        namesAttributes ? AttributeFileFromLine(Drawing, attributeLine) : std::string();
     if (!attributes.empty() && FileExistsEx(attributes)) {
         platform::xml::Document document;
         if (!document.LoadFromFile(attributes) || document.DocumentElement() == nullptr)
@@ -333,7 +341,15 @@ std::string TCustomSXFParser::FindAttributeFile(const std::string& Drawing) cons
     OpenOrRaise(reader, Drawing);
     std::string_view line;
     if (!reader.FindLine(kAttributeFile, line)) return {};
-    std::string_view rest = line.substr(Find(line, kAttributeFile) + kAttributeFile.size());
+    return AttributeFileFromLine(Drawing, line);
+}
+
+std::string TCustomSXFParser::AttributeFileFromLine(const std::string& Drawing,
+                                                    std::string_view Line) const {
+    // Found by bytes; a marker swallowed by a broken double-byte character names nothing.
+    const std::size_t marker = Find(Line, kAttributeFile);
+    if (marker == npos) return {};
+    std::string_view rest = Line.substr(marker + kAttributeFile.size());
     const std::size_t separator = Find(rest, "$$");
     if (separator == npos) return vcl::ChangeFileExt(Drawing, ".SAF");
     rest.remove_prefix(separator + 2);
@@ -460,8 +476,9 @@ std::size_t TP21Parser::FindAttributeQuote(std::string_view Text) const {
     return FindLast(Text, "'");
 }
 
-std::string TP21Parser::GetAttributeFile(const std::string& Drawing) const {
-    return DecodeSxfText(FindAttributeFile(Drawing));
+std::string TP21Parser::AttributeFileFromLine(const std::string& Drawing,
+                                              std::string_view Line) const {
+    return DecodeSxfText(TCustomSXFParser::AttributeFileFromLine(Drawing, Line));
 }
 
 void TP21Parser::RenameRasterFiles(const std::string& Drawing, const vcl::TStrings& OldPaths,
@@ -497,10 +514,6 @@ std::string TSFCParser::GetRasterName(std::string_view Line) const {
 
 std::size_t TSFCParser::FindAttributeQuote(std::string_view Text) const {
     return Find(Text, "\\'");
-}
-
-std::string TSFCParser::GetAttributeFile(const std::string& Drawing) const {
-    return FindAttributeFile(Drawing);
 }
 
 void TSFCParser::RenameRasterFiles(const std::string& Drawing, const vcl::TStrings& OldPaths,

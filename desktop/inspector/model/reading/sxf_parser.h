@@ -72,8 +72,11 @@ protected:
     // The position of the quote in the text after "$$ATRF$$": the last "'" (P21) or the
     // first "\'" (SFC); npos when none.
     virtual std::size_t FindAttributeQuote(std::string_view Text) const = 0;
-    // The attribute file as written in the drawing, before any decoding.
+    // The attribute file that the drawing's first "$$ATRF$$" line names.
     std::string FindAttributeFile(const std::string& Drawing) const;
+    // The attribute file that such a line names, in the system code page.
+    virtual std::string AttributeFileFromLine(const std::string& Drawing,
+                                              std::string_view Line) const;
     std::string ReplaceAttributeFileNameCore(std::string_view Line, const std::string& File) const;
     // RenameRasterFilesCore on the file names of both lists.
     void RenameRasterFileNames(const std::string& Drawing, const vcl::TStrings& OldPaths,
@@ -89,12 +92,16 @@ public:
                                          const std::string& File) const override {
         return ReplaceAttributeFileNameCore(Line, File);
     }
-    std::string GetAttributeFile(const std::string& Drawing) const override;
+    std::string GetAttributeFile(const std::string& Drawing) const override {
+        return FindAttributeFile(Drawing);
+    }
     void RenameRasterFiles(const std::string& Drawing, const vcl::TStrings& OldPaths,
                            const vcl::TStrings& NewPaths) const override;
     std::string GetRasterFiles(const std::string& Drawing) const override;
 
 protected:
+    std::string AttributeFileFromLine(const std::string& Drawing,
+                                      std::string_view Line) const override;
     std::string_view Quote() const override { return "'"; }
     std::size_t FindAttributeQuote(std::string_view Text) const override;
 };
@@ -108,7 +115,9 @@ public:
                                          const std::string& File) const override {
         return ReplaceAttributeFileNameCore(Line, File);
     }
-    std::string GetAttributeFile(const std::string& Drawing) const override;
+    std::string GetAttributeFile(const std::string& Drawing) const override {
+        return FindAttributeFile(Drawing);
+    }
     void RenameRasterFiles(const std::string& Drawing, const vcl::TStrings& OldPaths,
                            const vcl::TStrings& NewPaths) const override;
     std::string GetRasterFiles(const std::string& Drawing) const override {
