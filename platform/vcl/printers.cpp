@@ -106,8 +106,9 @@ void TPrinter::Abort() {
 }
 
 TPrinter& Printer() {
-    static TPrinter printer;
-    return printer;
+    // Never destroyed: the device contexts and Qt go before static objects would.
+    static TPrinter* printer = new TPrinter;
+    return *printer;
 }
 
 }  // namespace platform::vcl

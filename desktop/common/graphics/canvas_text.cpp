@@ -42,9 +42,10 @@ struct Measurer {
     }
 };
 
+// Never destroyed: the device contexts go before static objects would.
 Measurer& Measure() {
-    static Measurer m;
-    return m;
+    static Measurer* m = new Measurer;
+    return *m;
 }
 
 bool Blank(const std::string& s) {
