@@ -341,7 +341,9 @@ void TExtCanvas::TextOut(std::span<const double> values, TDblPoint& size, const 
 }
 
 TDblPoint TExtCanvas::GetCharPos(int index) const {
-    if (index < 0 || index >= static_cast<int>(CharPos.size()) || index > KText.CharCount()) index = 0;
+    // Positions are per byte: a bound by characters would lose every position after a
+    // double-byte character.
+    if (index < 0 || index >= static_cast<int>(CharPos.size()) || index > KText.ByteLen()) index = 0;
     const double d = index == 0 ? 0 : CharPos[index];
     double x = LastOriginX + d, y = LastOriginY;
     if (LastEscapement != 0) {
