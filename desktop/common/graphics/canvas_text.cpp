@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 
 #include "desktop/common/graphics/ext_canvas.h"
 #include "platform/text/text.h"
@@ -39,7 +40,24 @@ struct Measurer {
         if (font) DeleteObject(font);
         font = next;
         GetTextMetricsA(dc, &tm);
+        advances.clear();
     }
+    // The advance of one character at 256 pixels; the font's hinting makes asking slow,
+    // and a list repeats the same few characters thousands of times.
+    double Advance(std::string_view ch) {
+        const std::uint16_t key = ch.size() == 2 ? static_cast<std::uint16_t>((static_cast<unsigned char>(ch[0]) << 8) |
+                                                                            static_cast<unsigned char>(ch[1]))
+                                                 : static_cast<unsigned char>(ch[0]);
+        auto [it, added] = advances.try_emplace(key, 0);
+        if (added) {
+            const std::u16string wide = platform::text::ToUtf16(ch);
+            SIZE sz{0, 0};
+            GetTextExtentPoint32W(dc, reinterpret_cast<const WCHAR*>(wide.data()), static_cast<int>(wide.size()), &sz);
+            it->second = sz.cx;
+        }
+        return it->second;
+    }
+    std::unordered_map<std::uint16_t, int> advances;
 };
 
 // Never destroyed: the device contexts go before static objects would.
@@ -120,10 +138,7 @@ void TExtCanvas::MeasureText(const std::string& text) {
         int b = 1;
         for (int c = 1; c <= KText.CharCount(); ++c) {
             const std::string_view ch = KText.CharAt(c);
-            const std::u16string wide = platform::text::ToUtf16(std::string(ch));
-            SIZE sz{0, 0};
-            GetTextExtentPoint32W(m.dc, reinterpret_cast<const WCHAR*>(wide.data()), static_cast<int>(wide.size()), &sz);
-            const double width = k * sz.cx;
+            const double width = k * m.Advance(ch);
             for (std::size_t i = 0; i < ch.size() && b <= len; ++i, ++b)
                 CharPos[b] = CharPos[b - 1] + width / ch.size();
         }

@@ -84,6 +84,12 @@ TEST(PrintJob, ListPageOnA4LandscapeToPdf) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Pages:           2"), std::string::npos) << text;
     EXPECT_NE(text.find("842 x 595 pts (A4)"), std::string::npos) << text;
+    // The text is text in the document, not glyph outlines.
+    const std::string words = (dir / "words.txt").string();
+    ASSERT_EQ(std::system(("pdftotext -f 1 -l 1 '" + pdf + "' '" + words + "'").c_str()), 0);
+    std::ifstream win(words);
+    const std::string found((std::istreambuf_iterator<char>(win)), std::istreambuf_iterator<char>());
+    EXPECT_NE(found.find("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC"), std::string::npos) << found;  // "エラー" in UTF-8
     std::filesystem::remove_all(dir);
 }
 
