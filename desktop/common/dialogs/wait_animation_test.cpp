@@ -6,8 +6,6 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "desktop/common/controls/vcl_add_on.h"
-
 namespace {
 
 TEST(WaitAnimation, TheWindowIsSeventyPixelsWiderThanItsTextAndPlaysItsClip) {
