@@ -175,10 +175,7 @@ std::string DriveLetterFolder(char letter) {
 }
 
 std::string ResolveDriveLetter(std::string_view path) {
-    const bool hasLetter =
-        path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (!hasLetter) return std::string(path);
+    if (!HasDriveLetter(path)) return std::string(path);
     const std::string folder = DriveLetterFolder(path[0]);
     if (folder.empty()) return {};
     std::string rest = NormalizeSeparators(path.substr(2));

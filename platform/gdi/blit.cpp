@@ -191,8 +191,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
     if (!info) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bpp = h.biBitCount;
+    const bool bitfields = h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32);
     if (h.biWidth <= 0 || h.biHeight == 0 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) ||
-        (h.biCompression != BI_RGB))
+        (h.biCompression != BI_RGB && !bitfields))
         return nullptr;
     const long long bytes = static_cast<long long>(Surface::StrideOf(h.biWidth, bpp)) * std::abs(h.biHeight);
     if (bytes > (1LL << 31)) return nullptr;
@@ -202,7 +203,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
         s->Palette().assign(info->bmiColors, info->bmiColors + n);
     }
     if (bits) *bits = s->Bits();
-    return NewBitmap(std::move(s), true);
+    HBITMAP made = NewBitmap(std::move(s), true);
+    auto bm = LookupAs<Bitmap>(made, OBJ_BITMAP);
+    if (bitfields) std::memcpy(bm->bitfields, info->bmiColors, 12);
+    bm->pelsPerMeter[0] = h.biXPelsPerMeter;
+    bm->pelsPerMeter[1] = h.biYPelsPerMeter;
+    return made;
 }
 
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {

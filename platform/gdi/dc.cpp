@@ -655,6 +655,12 @@ int GetObjectA(HGDIOBJ h, int size, void* out) {
                 ds.dsBmih.biBitCount = static_cast<WORD>(s.BitsPerPixel());
                 ds.dsBmih.biSizeImage = static_cast<DWORD>(s.ByteSize());
                 ds.dsBmih.biClrUsed = static_cast<DWORD>(s.Palette().size());
+                ds.dsBmih.biXPelsPerMeter = bm.pelsPerMeter[0];
+                ds.dsBmih.biYPelsPerMeter = bm.pelsPerMeter[1];
+                if (bm.bitfields[0] | bm.bitfields[1] | bm.bitfields[2]) {
+                    ds.dsBmih.biCompression = BI_BITFIELDS;
+                    std::memcpy(ds.dsBitfields, bm.bitfields, sizeof ds.dsBitfields);
+                }
                 std::memcpy(out, &ds, sizeof ds);
                 return sizeof ds;
             }

@@ -47,6 +47,11 @@ struct Bitmap : Object {
     Bitmap() : Object(OBJ_BITMAP) {}
     std::unique_ptr<Surface> surface;
     bool dib = false;
+    // A bit-field DIB section's red, green and blue masks, as made; zero otherwise. The
+    // pixels stay raw memory for whoever reads them by the masks.
+    DWORD bitfields[3] = {0, 0, 0};
+    // The resolution a DIB section was made with, which GetObject reports back.
+    LONG pelsPerMeter[2] = {0, 0};
     Dc* selectedIn = nullptr;  // a bitmap sits in one memory DC at a time
 };
 

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -40,6 +41,7 @@ struct ArcLine {
 static_assert(sizeof(ArcLine) == 24);
 
 class CDtPolyLine;
+class CDPointArray;
 
 class CDtArcLine : public CObject {
     VT_DECLARE_DYNCREATE(CDtArcLine)
@@ -85,6 +87,31 @@ public:
     // within e of the diameter gives the half circle over it.
     static int CalArcPPA(const DPoint* start, const DPoint* end, double radius,
                          DtArc* out) noexcept;
+
+    // --- corner arcs -------------------------------------------------------------------
+    // The corner arc of radius r from the first element into the second, its centre on
+    // side s (+1 right of the travel: clockwise, -1 left). tp[0] is where it leaves the
+    // first element, tp[1] where it reaches the second. -1 when there is none, else a flag
+    // word: 0 both tangent points on their elements, 1 the first element is used up, 2 the
+    // second, 3 both. On -1 the outputs may be partly written.
+    static int GetCornerArc(const DtLine* l1, const DtLine* l2, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    static int GetCornerArc(const DtArc* a, const DtLine* l, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    static int GetCornerArc(const DtLine* l, const DtArc* a, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    static int GetCornerArc(const DtArc* a1, const DtArc* a2, double r, int s, DtArc* arc,
+                            DPoint tp[2]);
+    // GetCornerArc by the kinds of the two pieces; 0 when either is empty.
+    static int ElemConerArc(const CDtLineArc& e1, const CDtLineArc& e2, double r, int s,
+                            DtArc* arc, DPoint tp[2]);
+    // The foot of p on the piece: 0 on it, 1 beyond it, -1 for an empty piece.
+    static int ElemPerln(const CDtLineArc& e, const DPoint* p, DPoint* foot, double* dist);
+    // A circle of radius r through p touching e on side s (only Center and R written): 1, or
+    // 0 when there is none or e is empty. REPD does it against e reversed and turns the
+    // result.
+    static int CalArcRPED(double r, const DPoint* p, const CDtLineArc& e, int s, DtArc* arc);
+    static int CalArcREPD(double r, const CDtLineArc& e, const DPoint* p, int s, DtArc* arc);
 
     // --- size, items and points -------------------------------------------------------
     int GetCount() const { return static_cast<int>(m_Items.GetSize()); }
@@ -145,6 +172,30 @@ public:
     double GetLength() const;
     // The tip points with the travel directions there (each may be null); 1.
     int GetTipTangentLine(StLine* atStart, StLine* atEnd) const;
+
+    // --- connected adds ------------------------------------------------------------------
+    // Appends the line or the arc so that the chain stays connected: the new piece and the
+    // last piece are trimmed or prolonged to their crossing, the last arc prolonged along its
+    // circle or by a tangent, or, when nothing fits, a straight connector is inserted (its
+    // start recorded in the turn point list). joinMode 0 joins only within the pieces'
+    // extents, nonzero to the crossing of their extensions (3: chamfers keep the new line's
+    // start); cutBack nonzero cuts the last piece back where the new one runs back over it;
+    // tangentOnly nonzero never prolongs the last arc along its circle; a cornerDist above
+    // e turns prolonging joins into chamfers. The piece is changed in place to the part that
+    // entered the chain. AddDtLine: 1 when the line's end was appended, else 0. AddDtArc: 0
+    // nothing appended, else the AddArc result (2 when stored as two items). The chain can
+    // change even when the result is 0.
+    int AddDtLine(CDtLine& line, int joinMode, int cutBack, int tangentOnly, double cornerDist);
+    int AddDtArc(CDtArc& arc, int joinMode, int cutBack, int tangentOnly, double cornerDist);
+    // The plain add (1, 0, 1, 0) of a line or an arc piece; an empty piece adds nothing.
+    void AddDt(const CDtLineArc& piece);
+    // Rebuilds the chain with consecutive arcs of one circle merged (at most a half circle
+    // each); unchanged when an add fails.
+    void BindArc();
+    // Replaces the chain by count arcs along the ellipse or elliptic arc (a span turning by
+    // 90 degrees or more is divided into 3 once more): 1, or 0 when a step fell back to a
+    // straight piece.
+    int DivideEllipse(const DtEllipse& e, int count);
 
     // --- comparison and whole-chain transforms -----------------------------------------
     // The same count, close flag and item bits (no tolerance; -0.0 differs from 0.0).
@@ -215,6 +266,27 @@ public:
     int CheckDir2() const;
     static void OffsetAngleInc(_OffsetAngleInc* inc, const StLine* s);
 
+    // --- crossing points, inside tests and direction -------------------------------------
+    // The true crossings of the infinite line through p at angle (degrees) with the chain
+    // into out (emptied); a vertex that only touches the line adds nothing. Their number.
+    int GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) const;
+    // The crossing points of the two chains in this chain's order (each once), and with
+    // distances (may be null) their lengths along this chain from item 0 as (length, 0).
+    int GetCrossPoint(const CDtArcLine& other, CDPointArray* points, CDPointArray* distances) const;
+    // 1 when chain a, at the vertex that ends its piece ai, passes from one side of chain
+    // b's piece bi to the other.
+    static int CrossCheckEndPoint(const CDtArcLine& a, int ai, const CDtArcLine& b, int bi);
+    // 1 inside the closed chain, 0 outside (a point on the boundary counts its own crossing
+    // as lying ahead of it).
+    int IsInSide(const DPoint* p) const;
+    // 1 inside, -1 outside, 0 crossing the boundary.
+    int CheckInseideArea(const DtLine* l) const;
+    int CheckInseideArea(const DtArc* a) const;
+    // 1 when the chain crosses itself; the crossing points (may be null) in the chain's order.
+    int CheckSelfCross(CDPointArray* out) const;
+    // 1 clockwise, -1 counter-clockwise from the summed turning, else CheckDir2.
+    int CheckDir() const;
+
     // --- division and walks -------------------------------------------------------------
     // Divides an open chain at p into first and second: 0 (outputs untouched) for a closed
     // or empty chain or p at a tip, else 1 (second stays empty when p lies on no piece).
@@ -241,6 +313,15 @@ protected:
         int Ordinal;
     };
 
+    // Gives a corner arc whose Center and R are set its Condition (0 or 1), As and Ae from
+    // the end of the first element to the start of the second: 1, or 0 when it would be
+    // longer than a half circle (or a piece is empty).
+    static int CalCornerArcAngle(DtArc* c, const DtLine* a, const DtLine* b);
+    static int CalCornerArcAngle(DtArc* c, const DtLine* a, const DtArc* b);
+    static int CalCornerArcAngle(DtArc* c, const DtArc* a, const DtLine* b);
+    static int CalCornerArcAngle(DtArc* c, const DtArc* a, const DtArc* b);
+    static int CalCornerArcAngle(DtArc* c, const CDtLineArc& a, const CDtLineArc& b);
+
     // The travel direction at the start (atEnd 0) or end of piece i, not folded; 0 when
     // there is no piece.
     double GetTangentAngle(int i, int atEnd) const;
@@ -257,6 +338,32 @@ protected:
     static void SortCrossPoint(const CDtArcLine* chain, int k, DPoint* pts, int count);
     // Cuts an open chain back to its last self-crossing and makes it end where it starts.
     void ClosseCloseDelete();
+
+    // The first piece in [max(from, 0), to] (to < 0: the last piece) other than skip that
+    // crosses the element, or -1; at most capacity crossing points to pts (may be null) and
+    // their number to *count (may be null). The piece overload orders its points along it.
+    int FindFirstCrossElem(const DtLine* l, DPoint* pts, int capacity, int* count, int from,
+                           int to, int skip) const;
+    int FindFirstCrossElem(const DtArc* a, DPoint* pts, int capacity, int* count, int from,
+                           int to, int skip) const;
+    int FindFirstCrossElem(const CDtLineArc& piece, DPoint* pts, int capacity, int* count,
+                           int from, int to, int skip) const;
+    // The same search downwards from start (< 0: the last piece) to max(low, 0).
+    int FindLastCrossElem(const DtLine* l, DPoint* pts, int capacity, int* count, int start,
+                          int low, int skip) const;
+    int FindLastCrossElem(const DtArc* a, DPoint* pts, int capacity, int* count, int start,
+                          int low, int skip) const;
+    int FindLastCrossElem(const CDtLineArc& piece, DPoint* pts, int capacity, int* count,
+                          int start, int low, int skip) const;
+    // Cuts the chain behind the last piece (other than skip) that crosses the element: 1, or
+    // 0 when none does or, for piece 0 of an offset run on a closed source, a crossing does
+    // not lie at the offset distance from the source.
+    int FindLastCrossElemAfterDelete(const DtLine* l, int skip);
+    int FindLastCrossElemAfterDelete(const DtArc* a, int skip);
+    int AfterDelete(int b, const DPoint* pts, int n);
+    // The crossings of piece k with a piece of this chain that truly cross it (touching does
+    // not count), into found (two points); their number.
+    int SelfCrossPiece(int k, const CDtLineArc& with, DPoint found[2]) const;
 
     int pFindCrossElem(const DPoint* p, double angle, int start, DPoint* pts, int capacity,
                        int* count) const;
@@ -306,6 +413,8 @@ protected:
     double m_dOffsetDist = 0.0;
 
 private:
+    // Boxes of every piece, in piece order.
+    std::vector<DRect> PieceBoxes() const;
     // The items bounding piece index with the chain taken as closed when closed is true.
     int PieceItems(int index, bool closed, ArcLine* item, ArcLine* next) const;
     // Piece index as an arc (kind 2) or a line (kind 1) into piece; 0 when missing.

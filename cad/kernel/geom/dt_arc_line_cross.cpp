@@ -6,6 +6,7 @@
 
 #include "cad/kernel/calc/calc.h"
 #include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/geom/dt_arc_line_pieces.h"
 #include "cad/kernel/geom/dt_point.h"
 
 using cad::calc::SamePoint;
@@ -25,26 +26,11 @@ bool SameDirection(double a, double b) {
     return SAMEANGLE(a, b, 0.0) != 0;
 }
 
-// The travel direction of an arc at the angle t (the direction of a point from its centre).
-double ArcTravel(const DtArc& a, double t) {
-    return (a.Condition & kDtClockwise) ? t - 90.0 : t + 90.0;
-}
+using cad::geom::pieces::ArcTravel;
+using cad::geom::pieces::ArrivalAtEnd;
 
 double Direction(const DPoint& from, const DPoint& to) {
     return atan2d(to.y - from.y, to.x - from.x);
-}
-
-// The arrival direction at the end of a piece and its side (1 clockwise arc, -1
-// counter-clockwise arc, 0 line).
-void ArrivalAtEnd(const CDtLineArc& piece, double* dir, int* side) {
-    if (piece.IsArc()) {
-        const double ae = piece.m_Arc.Ae;
-        *dir = ArcTravel(piece.m_Arc, ae);
-        *side = piece.m_Arc.IsCW() ? 1 : -1;
-    } else {
-        *dir = piece.m_Line.GetAngle();
-        *side = 0;
-    }
 }
 
 // The perpendicular distance of p from the infinite line through l (0 for a degenerate l).
@@ -172,41 +158,48 @@ int CDtArcLine::pFindCrossElem(const DPoint* p, double angle, int start, DPoint*
     });
 }
 
-int CDtArcLine::FindSelfCrossElem(const DtLine* l, int start, DPoint* pts, int capacity,
-                                  int* count) const {
-    return FirstCrossing(start, LastPieceIndex(), pts, capacity, count, [&](int k, DPoint* found) {
-        CDtLineArc piece;
-        ReadPiece(k, &piece);
+int CDtArcLine::SelfCrossPiece(int k, const CDtLineArc& with, DPoint found[2]) const {
+    CDtLineArc piece;
+    if (ReadPiece(k, &piece) == 0) return 0;
+    if (with.IsLine()) {
+        const DtLine* l = &with.m_Line;
         if (piece.IsLine()) return piece.m_Line.GetCrossPoint(l, &found[0]);
         const CDtArc& a = piece.m_Arc;
         const int n = a.GetCrossPoint(l, found);
         if (n == 1 && ZERO(LineDistance(*l, a.Center) - a.R)) return 0;  // tangent: a touch
         return n;
-    });
+    }
+    const CDtArc& other = with.m_Arc;
+    const DtArc* arc = &with.m_Arc;
+    if (piece.IsLine()) {
+        const int n = piece.m_Line.GetCrossPoint(arc, found);
+        if (n == 1 && ZERO(LineDistance(piece.m_Line, other.Center) - other.R)) return 0;
+        return n;
+    }
+    const CDtArc& a = piece.m_Arc;
+    DPoint cand[2];
+    if (a.GetCrossPointEx(arc, cand) != 2) return 0;
+    int flags[2];
+    const int m = a.GetCrossPoint(arc, cand, flags);
+    int n = 0;
+    for (int i = 0; i < m; ++i) {
+        if (flags[i]) found[n++] = cand[i];
+    }
+    return n == 2 ? 2 : 0;
+}
+
+int CDtArcLine::FindSelfCrossElem(const DtLine* l, int start, DPoint* pts, int capacity,
+                                  int* count) const {
+    const CDtLineArc with(*l);
+    return FirstCrossing(start, LastPieceIndex(), pts, capacity, count,
+                         [&](int k, DPoint* found) { return SelfCrossPiece(k, with, found); });
 }
 
 int CDtArcLine::FindSelfCrossElem(const DtArc* arc, int start, DPoint* pts, int capacity,
                                   int* count) const {
-    const CDtArc other(*arc);
-    return FirstCrossing(start, LastPieceIndex(), pts, capacity, count, [&](int k, DPoint* found) {
-        CDtLineArc piece;
-        ReadPiece(k, &piece);
-        if (piece.IsLine()) {
-            const int n = piece.m_Line.GetCrossPoint(arc, found);
-            if (n == 1 && ZERO(LineDistance(piece.m_Line, other.Center) - other.R)) return 0;
-            return n;
-        }
-        const CDtArc& a = piece.m_Arc;
-        DPoint cand[2];
-        if (a.GetCrossPointEx(arc, cand) != 2) return 0;
-        int flags[2];
-        const int m = a.GetCrossPoint(arc, cand, flags);
-        int n = 0;
-        for (int i = 0; i < m; ++i) {
-            if (flags[i]) found[n++] = cand[i];
-        }
-        return n == 2 ? 2 : 0;
-    });
+    const CDtLineArc with(*arc);
+    return FirstCrossing(start, LastPieceIndex(), pts, capacity, count,
+                         [&](int k, DPoint* found) { return SelfCrossPiece(k, with, found); });
 }
 
 // --- crossing or touching at a vertex ----------------------------------------------------

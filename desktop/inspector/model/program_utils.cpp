@@ -1,9 +1,5 @@
 #include "desktop/inspector/model/program_utils.h"
 
-#include <QHeaderView>
-#include <QTextBrowser>
-#include <QTreeView>
-#include <QUrl>
 #include <cmath>
 #include <cstdio>
 
@@ -80,23 +76,7 @@ std::string GetDefaultBooksDir() {
     return GetProgramDataDir() + "OrderOrgan/";
 }
 
-// ---- Forms and browser ----
-
-void BrowserNavigateAndWait(QTextBrowser* Browser, const std::string& Path, bool Force) {
-    platform::ui::ScopedWaitCursor cursor;
-    if (!Force && !Browser->source().isEmpty()) {
-        const std::string shown = Browser->source().toLocalFile().toStdString();
-        if (!IsPdfFileName(platform::text::Utf8ToCp932(shown))) Browser->clear();
-    }
-    size_t length = 0;
-    while (length < Path.size() && length + platform::text::CharLength(Path, length) <= 254)
-        length += platform::text::CharLength(Path, length);
-    const std::string path = files::NativePath(Path.substr(0, length));
-    Browser->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-    // The text browser has loaded the page when setSource returns; what is left to wait
-    // for is the messages its loading posted.
-    ProcessMessages();
-}
+// ---- System ----
 
 bool HasEnoughSystemResources() {
     if (!IsWin9x()) return true;
@@ -158,19 +138,6 @@ bool WaitForMedia(const std::string& Path) {
         if (platform::ui::ShowMessage(message) != platform::ui::kResultRetry) return false;
     }
     return true;
-}
-
-// ---- List-view column widths ----
-
-void LoadListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store) {
-    for (int n = 0; n < ListView->header()->count(); ++n)
-        ListView->setColumnWidth(
-            n, Store.ReadInteger("LVColWidth" + std::to_string(n), ListView->columnWidth(n)));
-}
-
-void SaveListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store) {
-    for (int n = 0; n < ListView->header()->count(); ++n)
-        Store.WriteInteger("LVColWidth" + std::to_string(n), ListView->columnWidth(n));
 }
 
 // ---- Texts of numbers, dates and angles ----
