@@ -31,6 +31,11 @@ using namespace platform::gdi;
 
 namespace {
 
+// Bitmaps of more than 2 GB are refused, as a DIB section of that size is.
+bool Fits(int width, int height, int bpp) {
+    return static_cast<long long>(Surface::StrideOf(width, bpp)) * height <= (1LL << 31);
+}
+
 HBITMAP NewBitmap(std::unique_ptr<Surface> s, bool dib) {
     auto bm = std::make_shared<Bitmap>();
     bm->surface = std::move(s);
@@ -181,6 +186,7 @@ BOOL FromDc(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {
     if (width <= 0 || height <= 0 || planes != 1) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
+    if (!Fits(width, height, static_cast<int>(bpp))) return nullptr;
     auto s = std::make_unique<Surface>(width, height, static_cast<int>(bpp), true);
     if (bits) {
         // Device-dependent rows are padded to 16 bits.
@@ -199,6 +205,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     height = std::max(height, 1);
     // A memory DC's compatible bitmap has the format of the bitmap in it; others the display's.
     const int bpp = dc->type == OBJ_MEMDC && dc->Pixels() ? dc->Pixels()->BitsPerPixel() : 32;
+    if (!Fits(width, height, bpp)) return nullptr;
     return NewBitmap(std::make_unique<Surface>(width, height, bpp, true), false);
 }
 
