@@ -36,9 +36,11 @@ function(vt_folder_tests)
     add_executable(${exe} ${A_SOURCES})
     target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gmock)
     # Test code is compiled for speed of building: GoogleTest's headers once per executable
-    # and -O1 (the libraries under test keep -O2). A debug build keeps its own level.
+    # and -O1 (the libraries under test keep -O2). A debug build keeps its own level. At
+    # -O1 GCC 12 takes chains of std::string "+" for out-of-bounds copies, which they are
+    # not; the sanitizer build checks the bounds of test code as it runs.
     target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    target_compile_options(${exe} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+    target_compile_options(${exe} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds>")
     if(A_QT)
         target_link_libraries(${exe} PRIVATE PlatformQtTestMain)
     else()
