@@ -35,6 +35,10 @@ function(vt_folder_tests)
     set(exe "${A_NAME}_test")
     add_executable(${exe} ${A_SOURCES})
     target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gmock)
+    # Test code is compiled for speed of building: GoogleTest's headers once per executable
+    # and -O1 (the libraries under test keep -O2). A debug build keeps its own level.
+    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_compile_options(${exe} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
     if(A_QT)
         target_link_libraries(${exe} PRIVATE PlatformQtTestMain)
     else()

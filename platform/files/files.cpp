@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/files/drives.h"
 #include "platform/files/path.h"
 #include "platform/text/text.h"
 
@@ -28,44 +29,6 @@ using win::FILETIME;
 
 constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
 constexpr std::int64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
-
-FileError ErrorFromErrno(int error) {
-    switch (error) {
-        case 0:
-            return FileError::Ok;
-        case ENOENT:
-            return FileError::FileNotFound;
-        case ENOTDIR:
-            return FileError::PathNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-            return FileError::AccessDenied;
-        case EEXIST:
-            return FileError::AlreadyExists;
-        case ENOTEMPTY:
-            return FileError::DirNotEmpty;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return FileError::DiskFull;
-        case EXDEV:
-            return FileError::NotSameDevice;
-        case ENAMETOOLONG:
-            return FileError::FilenameTooLong;
-        case EBUSY:
-        case ETXTBSY:
-            return FileError::SharingViolation;
-        case ENOMEDIUM:
-            return FileError::NotReady;
-        case EINVAL:
-        case EILSEQ:
-            return FileError::InvalidName;
-        default:
-            return FileError::GenFailure;
-    }
-}
 
 std::string_view LastComponent(std::string_view path) {
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -245,11 +208,6 @@ std::string ResolveNativeCase(std::string path) {
     }
     if (trailing) resolved += '/';
     return resolved;
-}
-
-bool IsNetworkName(std::string_view path) {
-    return path.size() >= 2 && (path[0] == '/' || path[0] == '\\') &&
-           (path[1] == '/' || path[1] == '\\');
 }
 
 // ---- Writing through a temporary name.
@@ -465,16 +423,65 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+FileError ErrorFromErrno(int error) {
+    switch (error) {
+        case 0:
+            return FileError::Ok;
+        case ENOENT:
+            return FileError::FileNotFound;
+        case EMFILE:
+        case ENFILE:
+            return FileError::TooManyOpenFiles;
+        case ENOEXEC:
+            return FileError::BadExeFormat;
+        case E2BIG:
+            return FileError::InvalidParameter;
+        case ENOTDIR:
+            return FileError::PathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return FileError::AccessDenied;
+        case EEXIST:
+            return FileError::AlreadyExists;
+        case ENOTEMPTY:
+            return FileError::DirNotEmpty;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileError::DiskFull;
+        case EXDEV:
+            return FileError::NotSameDevice;
+        case ENAMETOOLONG:
+            return FileError::FilenameTooLong;
+        case EBUSY:
+        case ETXTBSY:
+            return FileError::SharingViolation;
+        case ENOMEDIUM:
+            return FileError::NotReady;
+        case EINVAL:
+        case EILSEQ:
+            return FileError::InvalidName;
+        default:
+            return FileError::GenFailure;
+    }
+}
+
 // ---- Names on disk ----
 
 std::string NativePath(std::string_view path) {
     if (IsNetworkName(path)) return {};
-    return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(path)));
+    const std::string onDisk = ResolveDriveLetter(path);
+    if (onDisk.empty()) return {};  // a drive that is not there
+    return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(onDisk)));
 }
 
 std::string ResolveCase(std::string_view path) {
-    if (IsNetworkName(path)) return NormalizeSeparators(path);
-    return text::Utf8ToCp932(NativePath(path));
+    const std::string native = NativePath(path);
+    // A name that reaches no disk stays as given.
+    if (native.empty()) return NormalizeSeparators(path);
+    return text::Utf8ToCp932(native);
 }
 
 // ---- Attributes ----
@@ -612,8 +619,7 @@ FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
     found.clear();
     if (IsNetworkName(pattern)) return FileError::BadNetPath;
     const std::string normal = NormalizeSeparators(pattern);
-    const size_t slash = normal.rfind(kSeparator);
-    const std::string folder = slash == std::string::npos ? "" : normal.substr(0, slash + 1);
+    const std::string folder = normal.substr(0, AnalysePath(normal).nameStart);
     const std::vector<std::string_view> masks =
         SplitMasks(std::string_view(normal).substr(folder.size()));
     if (masks.empty()) return FileError::FileNotFound;

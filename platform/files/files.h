@@ -23,6 +23,7 @@ enum class FileError : std::uint32_t {
     Ok = 0,
     FileNotFound = 2,
     PathNotFound = 3,
+    TooManyOpenFiles = 4,
     AccessDenied = 5,
     NotSameDevice = 17,
     NotReady = 21,
@@ -30,13 +31,19 @@ enum class FileError : std::uint32_t {
     SharingViolation = 32,
     BadNetPath = 53,
     FileExists = 80,
+    InvalidParameter = 87,
     DiskFull = 112,
     InvalidName = 123,
     DirNotEmpty = 145,
     AlreadyExists = 183,
+    BadExeFormat = 193,
     FilenameTooLong = 206,
     BadFolderName = 267,  // a folder operation on a file
 };
+
+// The Windows code of an errno value: the one table of the system. ENOENT gives
+// FileNotFound; a caller that knows the path tells a missing folder (PathNotFound) itself.
+FileError ErrorFromErrno(int error);
 
 // ---- Names on disk ----
 
@@ -44,11 +51,14 @@ enum class FileError : std::uint32_t {
 // exist as written is replaced by the entry of its folder that differs only in ASCII
 // letter case (the first in byte order when several do). From the first component that
 // has no such entry on, the rest stays as given, so a new file lands in the existing
-// folder whatever the case the caller wrote.
+// folder whatever the case the caller wrote. A drive letter is replaced by its folder; a
+// path that reaches no disk (a network name, a missing drive) comes back as given.
 std::string ResolveCase(std::string_view path);
 
-// The UTF-8 path for a call into the operating system: separators "/", letter case
-// resolved as ResolveCase does. Empty for a network name, so that the call fails.
+// The UTF-8 path for a call into the operating system, and the one place where a stored
+// path becomes a disk path: a drive letter replaced by its folder ("C:\" is "/"), the
+// separators "/", letter case resolved as ResolveCase does. Empty for a network name or
+// a drive letter that names no drive, so that the call fails.
 std::string NativePath(std::string_view path);
 
 // ---- Attributes ----

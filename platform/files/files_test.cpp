@@ -108,6 +108,29 @@ TEST_F(FilesTest, ResolveCaseTakesTheExactNameFirst) {
     EXPECT_EQ(Get("Data/New.txt"), "n");
 }
 
+// The one errno table that the process, stream and CAD path layers take their codes from.
+TEST(ErrorFromErrno, GivesTheWindowsCodesCallersTestFor) {
+    const std::pair<int, FileError> cases[] = {
+        {0, FileError::Ok},
+        {ENOENT, FileError::FileNotFound},
+        {ENOTDIR, FileError::PathNotFound},
+        {EMFILE, FileError::TooManyOpenFiles},
+        {EACCES, FileError::AccessDenied},
+        {EROFS, FileError::AccessDenied},
+        {EISDIR, FileError::AccessDenied},
+        {E2BIG, FileError::InvalidParameter},
+        {ENOSPC, FileError::DiskFull},
+        {ENOEXEC, FileError::BadExeFormat},
+        {EEXIST, FileError::AlreadyExists},
+        {ENOTEMPTY, FileError::DirNotEmpty},
+        {ENAMETOOLONG, FileError::FilenameTooLong},
+        {EXDEV, FileError::NotSameDevice},
+        {ENOMEDIUM, FileError::NotReady},
+        {EIO, FileError::GenFailure},
+    };
+    for (const auto& [error, code] : cases) EXPECT_EQ(ErrorFromErrno(error), code) << error;
+}
+
 TEST(MatchesMask, QuestionMarkIsOneByteAndStarsKeepToCharacters) {
     struct Case {
         const char* mask;

@@ -15,12 +15,6 @@ bool IsSeparatorByte(char c) {
     return c == '/' || c == '\\';
 }
 
-// A network name ("\\server\share") keeps its two leading separators: folding them would
-// turn it into a local path.
-bool IsNetworkName(std::string_view path) {
-    return path.size() >= 2 && IsSeparatorByte(path[0]) && IsSeparatorByte(path[1]);
-}
-
 std::string WorkingFolder() {
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof buffer)) return "/";
@@ -37,29 +31,57 @@ std::string NormalizeSeparators(std::string_view path) {
     return out;
 }
 
+bool IsNetworkName(std::string_view path) {
+    return path.size() >= 2 && IsSeparatorByte(path[0]) && IsSeparatorByte(path[1]);
+}
+
+bool HasDriveLetter(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+PathAnatomy AnalysePath(std::string_view path) {
+    PathAnatomy a;
+    if (HasDriveLetter(path)) a.driveEnd = 2;
+    int networkSeparators = IsNetworkName(path) ? 0 : -1;
+    size_t last = std::string_view::npos;  // the last character
+    for (size_t i = 0; i < path.size(); i += text::CharLength(path, i)) {
+        last = i;
+        if (!IsSeparatorByte(path[i])) continue;
+        a.lastSeparator = i;
+        // "\\server\share": the separators at 0 and 1, after the server and after the share.
+        if (networkSeparators >= 0 && ++networkSeparators == 4) {
+            a.driveEnd = i;
+            networkSeparators = -1;
+        }
+    }
+    if (networkSeparators >= 0) a.driveEnd = networkSeparators >= 3 ? path.size() : 0;
+    a.trailingSeparator = last != std::string_view::npos && a.lastSeparator == last;
+    a.nameStart = a.lastSeparator == std::string_view::npos ? a.driveEnd : a.lastSeparator + 1;
+    // "." (0x2E) lies below the trail-byte range: a byte search from the name on is safe.
+    const size_t dot = path.substr(a.nameStart).rfind('.');
+    a.extensionStart = dot == std::string_view::npos ? path.size() : a.nameStart + dot;
+    return a;
+}
+
 PathParts SplitPath(std::string_view path) {
     const std::string normal = NormalizeSeparators(path);
-    // After normalising, every "/" is a character of its own: "/" (0x2F) and "." (0x2E)
-    // lie below the trail-byte range, so plain byte searches are safe from here on.
-    const size_t slash = normal.rfind(kSeparator);
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const PathAnatomy a = AnalysePath(normal);
     PathParts parts;
-    parts.folder = normal.substr(0, nameStart);
-    std::string_view file = std::string_view(normal).substr(nameStart);
-    const size_t dot = file.rfind('.');
-    if (dot == std::string_view::npos || file == "." || file == "..") {
+    parts.folder = normal.substr(0, a.nameStart);
+    const std::string_view file = std::string_view(normal).substr(a.nameStart);
+    // Windows counts "." and ".." as names without an extension.
+    if (file == "." || file == "..") {
         parts.name = file;
     } else {
-        parts.name = file.substr(0, dot);
-        parts.extension = file.substr(dot);
+        parts.name = normal.substr(a.nameStart, a.extensionStart - a.nameStart);
+        parts.extension = normal.substr(a.extensionStart);
     }
     return parts;
 }
 
 bool HasTrailingSeparator(std::string_view path) {
-    size_t last = std::string_view::npos;
-    for (size_t i = 0; i < path.size(); i += text::CharLength(path, i)) last = i;
-    return last != std::string_view::npos && last == path.size() - 1 && IsSeparatorByte(path[last]);
+    return AnalysePath(path).trailingSeparator;
 }
 
 std::string IncludeTrailingSeparator(std::string_view path) {
@@ -82,6 +104,7 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 bool IsAbsolutePath(std::string_view path) {
+    if (HasDriveLetter(path)) return path.size() >= 3 && IsSeparatorByte(path[2]);
     return !path.empty() && IsSeparatorByte(path[0]);
 }
 
@@ -91,10 +114,15 @@ std::string ToAbsolutePath(std::string_view path, std::string_view base) {
     if (IsNetworkName(path)) {
         prefix = "//";
         whole = NormalizeSeparators(path);
+    } else if (HasDriveLetter(path)) {
+        // "C:a" is taken from the drive's root, as no drive keeps a working folder here.
+        prefix = std::string(path.substr(0, 2)) + kSeparator;
+        whole = NormalizeSeparators(path.substr(2));
     } else if (IsAbsolutePath(path)) {
         whole = NormalizeSeparators(path);
     } else {
-        whole = JoinPath(base.empty() ? WorkingFolder() : ToAbsolutePath(base), path);
+        // The base decides the root: a folder, a drive or a network name.
+        return ToAbsolutePath(JoinPath(base.empty() ? WorkingFolder() : ToAbsolutePath(base), path));
     }
 
     std::vector<std::string_view> parts;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "platform/text/text.h"
 
 namespace platform::files {
 
@@ -51,5 +52,47 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// For tests only: the forms in which stored data names one absolute CP932 path of this
+// machine: Windows' "C:\..." with backslashes, "c:/..." with a lower-case drive, and
+// "C:\..." in upper case, whose names the file layer finds without regard to case. The
+// trail bytes of "表", "ソ" and "能" are 0x5C: a name holding them tells a separator
+// search that is not lead-byte aware.
+struct StoredPathForm {
+    const char* label;
+    std::string (*make)(std::string_view absolute);
+};
+inline std::string BackslashesOf(std::string_view path) {
+    std::string out(path);
+    for (size_t i = 0; i < out.size(); i += text::CharLength(out, i))
+        if (out[i] == '/') out[i] = '\\';
+    return out;
+}
+inline std::string DriveBackslashForm(std::string_view p) {
+    return "C:" + BackslashesOf(p);
+}
+inline std::string DriveSlashForm(std::string_view p) {
+    return "c:" + std::string(p);
+}
+inline std::string DriveUpperCaseForm(std::string_view p) {
+    return "C:" + text::ToUpperAscii(BackslashesOf(p));
+}
+inline constexpr StoredPathForm kStoredPathForms[] = {
+    {"C:\\", DriveBackslashForm},
+    {"c:/", DriveSlashForm},
+    {"C:\\ upper case", DriveUpperCaseForm},
+};
+// Names whose trail bytes are 0x5C ("表" 95 5C, "ソ" 83 5C, "能" 94 5C), for a folder and
+// a file; and the UTF-8 path on disk of a CP932 path, for checks that bypass the layer.
+inline constexpr char kTrailByteFolder[] = "表示";
+inline constexpr char kTrailByteName[] = "ソ能";
+inline std::filesystem::path OnDisk(const std::string& cp932) {
+    return std::filesystem::path(text::ToUtf8(cp932));
+}
+
+// A network name: never on disk here, so every call on it fails and writes nothing.
+inline std::string NetworkFormOf(std::string_view absolute) {
+    return "\\\\srv\\share" + BackslashesOf(absolute);
+}
 
 }  // namespace platform::files

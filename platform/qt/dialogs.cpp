@@ -52,9 +52,15 @@ int ShowDialog(const Message& m) {
         IconOf(m.type),
         m.caption.empty() ? QApplication::applicationDisplayName() : ToQString(m.caption),
         ToQString(m.text), QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<std::pair<QAbstractButton*, int>> relabelled;
     for (const ButtonMap& b : kButtons)
         if (m.buttons & b.button) {
-            box.addButton(b.qt);
+            QPushButton* button = box.addButton(b.qt);
+            const std::string caption = m.CaptionOf(b.button);
+            if (!caption.empty()) {
+                button->setText(ToQString(caption));
+                relabelled.emplace_back(button, b.result);
+            }
             if (m.defaultButton == b.button) box.setDefaultButton(b.qt);
         }
     // Qt has no standard "All" button.
@@ -63,6 +69,8 @@ int ShowDialog(const Message& m) {
                            : nullptr;
     const int pressed = box.exec();
     if (all && box.clickedButton() == all) return kResultAll;
+    for (const auto& [button, result] : relabelled)
+        if (box.clickedButton() == button) return result;
     for (const ButtonMap& b : kButtons)
         if (pressed == b.qt && (m.buttons & b.button)) return b.result;
     return kResultCancel;  // closed by the window frame

@@ -1,12 +1,13 @@
-// The Windows font faces that the system names, mapped to the installed IPA and
-// Liberation fonts through fontconfig, so that widths and layouts repeat from run to run.
+// The programs' font aliases, kept by platform/fonts; Qt reads them through fontconfig.
 #pragma once
+
+#include "platform/fonts/fonts.h"
 
 namespace platform::qt {
 
-// Adds the aliases to the process's fontconfig configuration. Call it before the first
-// QApplication is made; calling it again does nothing. Returns false when fontconfig
-// refused the rules.
-bool InstallFontAliases();
+// Call it before the first QApplication is made.
+inline bool InstallFontAliases() {
+    return platform::fonts::InstallFontAliases();
+}
 
 }  // namespace platform::qt

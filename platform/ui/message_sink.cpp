@@ -21,6 +21,12 @@ std::atomic<int> g_waitDepth{0};
 
 }  // namespace
 
+std::string Message::CaptionOf(unsigned button) const {
+    for (const ButtonCaption& c : captions)
+        if (c.button == button) return c.caption;
+    return {};
+}
+
 MessageHandler SetMessageHandler(MessageHandler handler) {
     std::lock_guard lock(HandlerMutex());
     MessageHandler previous = std::move(Handler());

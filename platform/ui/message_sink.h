@@ -54,6 +54,15 @@ struct Message {
     // The focused button (one of `buttons`); 0 leaves the choice to the dialog.
     unsigned defaultButton = 0;
     int helpContext = 0;
+    // Captions that replace the standard ones of some buttons (one of `buttons` each);
+    // scripts see them, and the dialogs show them.
+    struct ButtonCaption {
+        unsigned button;
+        std::string caption;  // CP932
+    };
+    std::vector<ButtonCaption> captions;
+    // The caption of the button: the replacement, else empty (the standard caption).
+    std::string CaptionOf(unsigned button) const;
 };
 
 using MessageHandler = std::function<int(const Message&)>;

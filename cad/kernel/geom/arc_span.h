@@ -11,7 +11,10 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/calc/trig.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/st_line.h"
 
 namespace cad::geom::span {
 
@@ -167,6 +170,41 @@ inline DtEllipse Whole(const DtEllipse& e) {
 template <class V>
 void MoveCentre(V& v, double dx, double dy) {
     v.Center = DPoint{v.Center.x + dx, v.Center.y + dy};
+}
+
+// The calc library's transforms of each record, picked by overload, so that one body of
+// Prll, Move, Rote, Zoom and Mirr serves both value classes.
+inline void Rotate(DtArc& v, const DPoint* c, double a) noexcept {
+    qoRoteDtArc(c, a, &v);
+}
+inline void Rotate(DtEllipse& v, const DPoint* c, double a) noexcept {
+    qoRoteDtEllipse(c, a, &v);
+}
+inline void Zoom(DtArc& v, const DPoint* factors, const DPoint* base) noexcept {
+    qoZoomDtArc(base, factors, &v);
+}
+inline void Zoom(DtEllipse& v, const DPoint* factors, const DPoint* base) noexcept {
+    qoZoomDtEllipse(base, factors, &v);
+}
+inline void Mirror(DtArc& v, const DtLine* axis) noexcept {
+    qoMirrDtArc(axis, &v);
+}
+inline void Mirror(DtEllipse& v, const DtLine* axis) noexcept {
+    qoMirrDtEllipse(axis, &v);
+}
+
+// a in degrees, d a length: the centre moves d along the direction a.
+template <class V>
+void MoveAlong(V& v, double a, double d) noexcept {
+    MoveCentre(v, d * cosd(a), d * sind(a));
+}
+
+// The axis of an infinite line is its piece of length 100 through its base point.
+template <class V>
+void Mirror(V& v, const StLine* m) noexcept {
+    DtLine axis;
+    CStLine(m).GetDt(100.0, &axis);
+    Mirror(v, &axis);
 }
 
 }  // namespace cad::geom::span

@@ -480,29 +480,27 @@ int CDtArc::GapTipPoint(const DPoint* s, const DPoint* e) noexcept {
 }
 
 void CDtArc::Prll(const DPoint* v) noexcept {
-    *this += *v;
+    cad::geom::span::MoveCentre(*this, v->x, v->y);
 }
 
 void CDtArc::Move(double a, double d) noexcept {
-    cad::geom::span::MoveCentre(*this, d * cosd(a), d * sind(a));
+    cad::geom::span::MoveAlong(*this, a, d);
 }
 
 void CDtArc::Rote(const DPoint* c, double a) noexcept {
-    qoRoteDtArc(c, a, this);
+    cad::geom::span::Rotate(*this, c, a);
 }
 
 void CDtArc::Zoom(const DPoint* f, const DPoint* base) noexcept {
-    qoZoomDtArc(base, f, this);
+    cad::geom::span::Zoom(*this, f, base);
 }
 
 void CDtArc::Mirr(const DtLine* m) noexcept {
-    qoMirrDtArc(m, this);
+    cad::geom::span::Mirror(*this, m);
 }
 
 void CDtArc::Mirr(const StLine* m) noexcept {
-    DtLine guide;
-    CStLine(m).GetDt(100.0, &guide);
-    qoMirrDtArc(&guide, this);
+    cad::geom::span::Mirror(*this, m);
 }
 
 int CDtArc::Divide(double a, DtArc* p1, DtArc* p2) const noexcept {

@@ -194,29 +194,27 @@ void CDtEllipse::Turn() noexcept {
 }
 
 void CDtEllipse::Prll(const DPoint* v) noexcept {
-    *this += *v;
+    cad::geom::span::MoveCentre(*this, v->x, v->y);
 }
 
 void CDtEllipse::Move(double a, double d) noexcept {
-    cad::geom::span::MoveCentre(*this, d * cosd(a), d * sind(a));
+    cad::geom::span::MoveAlong(*this, a, d);
 }
 
 void CDtEllipse::Rote(const DPoint* c, double a) noexcept {
-    qoRoteDtEllipse(c, a, this);
+    cad::geom::span::Rotate(*this, c, a);
 }
 
 void CDtEllipse::Zoom(const DPoint* f, const DPoint* base) noexcept {
-    qoZoomDtEllipse(base, f, this);
+    cad::geom::span::Zoom(*this, f, base);
 }
 
 void CDtEllipse::Mirr(const DtLine* m) noexcept {
-    qoMirrDtEllipse(m, this);
+    cad::geom::span::Mirror(*this, m);
 }
 
 void CDtEllipse::Mirr(const StLine* m) noexcept {
-    DtLine guide;
-    CStLine(m).GetDt(100.0, &guide);
-    qoMirrDtEllipse(&guide, this);
+    cad::geom::span::Mirror(*this, m);
 }
 
 int CDtEllipse::Scale(DtEllipse* e, const DPoint& f) noexcept {

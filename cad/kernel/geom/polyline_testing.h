@@ -24,10 +24,16 @@ struct FixturePolyline {
     }
 };
 
-// Empty when the file cannot be read.
+// A missing, empty or cut-off fixture file fails the calling test: a test that loops
+// over the shapes would otherwise pass with none.
 inline std::map<std::string, FixturePolyline> LoadFixturePolylines() {
+    const char* path = VT_TESTDATA_DIR "/polylines.txt";
     std::map<std::string, FixturePolyline> out;
-    std::ifstream in(VT_TESTDATA_DIR "/polylines.txt");
+    std::ifstream in(path);
+    if (!in) {
+        ADD_FAILURE() << "cannot read " << path;
+        return out;
+    }
     std::string name;
     int closed = 0;
     int count = 0;
@@ -36,10 +42,16 @@ inline std::map<std::string, FixturePolyline> LoadFixturePolylines() {
         f.closed = closed;
         for (int i = 0; i < count; ++i) {
             DPoint p;
-            in >> p.x >> p.y;
+            if (!(in >> p.x >> p.y)) {
+                ADD_FAILURE() << path << ": " << name << " ends after " << i << " of " << count
+                              << " points";
+                return out;
+            }
             f.points.push_back(p);
         }
     }
+    if (!in.eof()) ADD_FAILURE() << path << ": unreadable text after " << out.size() << " shapes";
+    if (out.empty()) ADD_FAILURE() << path << " holds no shapes";
     return out;
 }
 

@@ -1,51 +1,24 @@
 #include "cad/kernel/util/file_find.h"
 
 #include "platform/files/drives.h"
-#include "platform/text/text.h"
+#include "platform/files/path.h"
 
 namespace cad::util {
 
-namespace {
-
-bool StartsWithDriveLetter(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-}  // namespace
-
-std::string DiskPath(std::string_view path) {
-    return platform::files::ResolveDriveLetter(path);
-}
-
 bool IsDriveNotReady(std::string_view path) {
-    return StartsWithDriveLetter(path) && platform::files::DriveLetterFolder(path[0]).empty();
+    return platform::files::HasDriveLetter(path) &&
+           platform::files::DriveLetterFolder(path[0]).empty();
 }
 
 }  // namespace cad::util
 
-namespace {
-
-// The folder part of a pattern: up to and with its last separator, or its drive.
-std::string RootOf(std::string_view pattern) {
-    std::size_t end = 0;
-    if (pattern.size() >= 2 && pattern[1] == ':') end = 2;
-    for (std::size_t i = 0; i < pattern.size(); i = platform::text::CharNext(pattern, i)) {
-        if (pattern[i] == '\\' || pattern[i] == '/') end = i + 1;
-    }
-    return std::string(pattern.substr(0, end));
-}
-
-}  // namespace
-
 int CFileFind::FindFile(const char* pattern) {
     Close();
     const std::string given = pattern != nullptr ? pattern : "*.*";
-    m_root = RootOf(given);
-    const std::string disk = cad::util::DiskPath(given);
-    if (disk.empty()) return 0;
+    // The folder part, up to and with the last separator, or the drive.
+    m_root = given.substr(0, platform::files::AnalysePath(given).nameStart);
     using namespace platform::files;
-    if (FindFiles(disk, kAttrFolder | kAttrHidden | kAttrSystem, m_found) != FileError::Ok) {
+    if (FindFiles(given, kAttrFolder | kAttrHidden | kAttrSystem, m_found) != FileError::Ok) {
         m_found.clear();
         return 0;
     }

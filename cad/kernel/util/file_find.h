@@ -66,9 +66,6 @@ private:
 
 namespace cad::util {
 
-// The path as the file system layer takes it: a drive letter replaced by its folder.
-// Empty for a letter that names no drive.
-std::string DiskPath(std::string_view path);
 // True when the path starts with a drive letter that names no drive: Windows' "drive
 // not ready" for a medium that is not there.
 bool IsDriveNotReady(std::string_view path);

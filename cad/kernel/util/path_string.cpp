@@ -18,7 +18,6 @@
 namespace {
 
 namespace files = platform::files;
-using cad::util::DiskPath;
 
 struct Parts {
     std::string_view drive;
@@ -31,43 +30,29 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The C run-time's path split: the four parts are consecutive spans of the path.
+// The C run-time's path split: the four parts are consecutive spans of the path. Only a
+// letter's "C:" is a drive: a network name's server and share are folders.
 Parts Split(std::string_view path) {
+    const files::PathAnatomy a = files::AnalysePath(path);
+    const std::size_t start = files::HasDriveLetter(path) ? 2 : 0;
+    const std::size_t nameStart =
+        a.lastSeparator == std::string_view::npos ? start : a.lastSeparator + 1;
     Parts p;
-    std::size_t start = 0;
-    if (path.size() >= 2 && path[1] == ':') {
-        p.drive = path.substr(0, 2);
-        start = 2;
-    }
-    std::size_t nameStart = start;
-    for (std::size_t i = start; i < path.size(); i = platform::text::CharNext(path, i)) {
-        if (IsSeparator(path[i])) nameStart = i + 1;
-    }
+    p.drive = path.substr(0, start);
     p.dir = path.substr(start, nameStart - start);
-    const std::string_view name = path.substr(nameStart);
-    const std::size_t dot = name.rfind('.');  // 0x2E is never a trail byte
-    p.fname = dot == std::string_view::npos ? name : name.substr(0, dot);
-    p.ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+    p.fname = path.substr(nameStart, a.extensionStart - nameStart);
+    p.ext = path.substr(a.extensionStart);
     return p;
 }
 
-// Index of the last character, which may be double-byte; npos when empty.
-std::size_t LastCharIndex(std::string_view s) {
-    return s.empty() ? std::string_view::npos : platform::text::CharPrev(s, s.size());
-}
-
 bool EndsWithSeparator(std::string_view s) {
-    const std::size_t last = LastCharIndex(s);
-    return last != std::string_view::npos && last == s.size() - 1 && IsSeparator(s[last]);
+    return files::AnalysePath(s).trailingSeparator;
 }
 
 // The separator a path already uses: its last one, "\" when it has none.
 char SeparatorOf(std::string_view s) {
-    char sep = '\\';
-    for (std::size_t i = 0; i < s.size(); i = platform::text::CharNext(s, i)) {
-        if (IsSeparator(s[i])) sep = s[i];
-    }
-    return sep;
+    const std::size_t last = files::AnalysePath(s).lastSeparator;
+    return last == std::string_view::npos ? '\\' : s[last];
 }
 
 bool HasSeparatorBefore(std::string_view s, std::size_t end) {
@@ -150,9 +135,9 @@ int WalkMatches(std::string_view pattern, bool recursive, WalkCallback callback,
     const std::string folder = std::string(parts.drive) + std::string(parts.dir);
     std::vector<files::FindData> found;
     if (recursive) {
-        const std::string disk = DiskPath(folder + "*.*");
-        const files::FileError listed =
-            disk.empty() ? files::FileError::NotReady : files::FindFiles(disk, kAllEntries, found);
+        const files::FileError listed = cad::util::IsDriveNotReady(folder)
+                                            ? files::FileError::NotReady
+                                            : files::FindFiles(folder + "*.*", kAllEntries, found);
         if (listed != files::FileError::Ok && listed != files::FileError::FileNotFound) {
             return cad::util::IsDriveNotReady(folder) ? -1 : 0;
         }
@@ -172,8 +157,7 @@ int WalkMatches(std::string_view pattern, bool recursive, WalkCallback callback,
     }
 
     const std::string search = WithoutClosingSeparator(pattern);
-    const std::string disk = DiskPath(search);
-    if (disk.empty() || files::FindFiles(disk, kAllEntries, found) != files::FileError::Ok) {
+    if (files::FindFiles(search, kAllEntries, found) != files::FileError::Ok) {
         return cad::util::IsDriveNotReady(search) ? -1 : total;
     }
     const Parts searched = Split(search);
@@ -202,7 +186,7 @@ int CountFolders(const std::string&, const files::FindData& d, void* user) {
 
 int DeleteFiles(const std::string& path, const files::FindData& d, void* user) {
     if (!(d.attributes & files::kAttrFolder) &&
-        files::DeleteFile(DiskPath(path)) == files::FileError::Ok) {
+        files::DeleteFile(path) == files::FileError::Ok) {
         ++*static_cast<int*>(user);
     }
     return 0;
@@ -212,7 +196,7 @@ int DeleteFolders(const std::string& path, const files::FindData& d, void* user)
     if (!(d.attributes & files::kAttrFolder)) return 0;
     int deleted = 0;
     WalkMatches(path + SeparatorOf(path) + "*.*", false, DeleteFiles, &deleted);
-    if (files::RemoveFolder(DiskPath(path)) == files::FileError::Ok) ++*static_cast<int*>(user);
+    if (files::RemoveFolder(path) == files::FileError::Ok) ++*static_cast<int*>(user);
     return 0;
 }
 
@@ -224,18 +208,15 @@ int CountedWalk(std::string_view pattern, bool recursive, WalkCallback callback)
 }
 
 int FileErrorCause(int error) {
-    switch (error) {
-        case ENOENT:
+    switch (files::ErrorFromErrno(error)) {
+        case files::FileError::FileNotFound:
             return CFileException::fileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
+        case files::FileError::PathNotFound:
+        case files::FileError::FilenameTooLong:
             return CFileException::badPath;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
+        case files::FileError::AccessDenied:
             return CFileException::accessDenied;
-        case EMFILE:
-        case ENFILE:
+        case files::FileError::TooManyOpenFiles:
             return CFileException::tooManyOpenFiles;
         default:
             return CFileException::genericException;
@@ -246,9 +227,7 @@ int FileErrorCause(int error) {
 // there. (Windows shows no box about a drive that is not ready here: nothing to switch
 // off around the query.)
 std::uint32_t AttributesOf(std::string_view path) {
-    if (path.empty()) return files::kInvalidAttributes;
-    const std::string disk = DiskPath(path);
-    return disk.empty() ? files::kInvalidAttributes : files::GetFileAttributes(disk);
+    return path.empty() ? files::kInvalidAttributes : files::GetFileAttributes(path);
 }
 
 // Seconds since 1970 from 100-nanosecond steps since 1601.
@@ -378,13 +357,7 @@ int CQoPathString::IsFolderExist() const {
 
 int CQoPathString::IsRemovable() const {
     const Parts p = Split(str());
-    std::string where;
-    if (!p.drive.empty()) {
-        where = files::DriveLetterFolder(p.drive[0]);
-        if (where.empty()) return 0;
-    } else {
-        where = str();
-    }
+    const std::string where = p.drive.empty() ? str() : std::string(p.drive) + "\\";
     return files::GetDriveKind(where) == files::DriveKind::Removable ? 1 : 0;
 }
 
@@ -392,11 +365,10 @@ int CQoPathString::IsReadOnly() const {
     const std::uint32_t attributes = AttributesOf(str());
     if (attributes == files::kInvalidAttributes) return 0;
     if (attributes & files::kAttrReadOnly) return 1;
-    const std::string disk = DiskPath(str());
     // Opening for reading and writing fails for a folder and for a file without write
     // rights. (Windows also refuses a file another process holds open without sharing;
     // the file system here keeps no such share modes.)
-    const std::string native = files::NativePath(disk);
+    const std::string native = files::NativePath(str());
     const int fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return 1;
     close(fd);
@@ -535,9 +507,7 @@ int CQoPathString::CnvFullPath(const char* base) {
 
 int CQoPathString::CreateDirectoryA(SECURITY_ATTRIBUTES*) const {
     if (IsEmpty()) return 0;
-    const std::string disk = DiskPath(WithoutClosingSeparator(str()));
-    if (disk.empty()) return 0;
-    return files::CreateFolder(disk) == files::FileError::Ok ? 1 : 0;
+    return files::CreateFolder(WithoutClosingSeparator(str())) == files::FileError::Ok ? 1 : 0;
 }
 
 int CQoPathString::CreateDirectoryExA(SECURITY_ATTRIBUTES* attributes, int parents) const {
@@ -555,7 +525,7 @@ int CQoPathString::CreateDirectoryExA(SECURITY_ATTRIBUTES* attributes, int paren
 
 int CQoPathString::GetStatus(CFileStatus& status) const {
     if (GetFileType() == 0) return 0;
-    const std::string disk = DiskPath(str());
+    const std::string& disk = str();
     const std::string native = files::NativePath(disk);
     const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -576,7 +546,7 @@ int CQoPathString::GetStatus(CFileStatus& status) const {
     }
     status.m_size = files::GetFileSize(disk).value_or(0);
     status.m_attribute = static_cast<platform::win::BYTE>(attributes & 0xFF);
-    status.m_szFullName = CString(files::ToAbsolutePath(disk));
+    status.m_szFullName = CString(files::ResolveCase(files::ToAbsolutePath(disk)));
     return 1;
 }
 
@@ -584,9 +554,7 @@ int CQoPathString::GetSystemTime(int kind, platform::win::SYSTEMTIME* time, int 
     if (time == nullptr) return 0;
     *time = platform::win::SYSTEMTIME{};
     if (kind < 0 || kind > 2 || IsEmpty()) return 0;
-    const std::string disk = DiskPath(str());
-    const std::optional<files::FileTimes> times =
-        disk.empty() ? std::nullopt : files::GetFileTimes(disk);
+    const std::optional<files::FileTimes> times = files::GetFileTimes(str());
     if (!times) return 0;
     const platform::win::FILETIME t =
         kind == 0 ? times->creation : (kind == 1 ? times->lastWrite : times->lastAccess);
@@ -608,9 +576,7 @@ int CQoPathString::GetSystemTime(int kind, platform::win::SYSTEMTIME* time, int 
 
 int CQoPathString::GetVersionInfo(platform::win::resources::VS_FIXEDFILEINFO* info) const {
     if (info == nullptr || IsEmpty()) return 0;
-    const std::string disk = DiskPath(str());
-    if (disk.empty()) return 0;
-    const CQoFileVersionInfo version(disk.c_str());
+    const CQoFileVersionInfo version(str().c_str());
     return version.GetFixedInfo(info);
 }
 

@@ -8,6 +8,7 @@
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/text_utils.h"
 #include "platform/files/files.h"
+#include "platform/files/path.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/win/dynlib/dynlib.h"
@@ -24,10 +25,7 @@ bool IsSeparator(char c) {
 
 // Position of the last separator that is a character of its own, npos when none.
 size_t LastSeparator(std::string_view s) {
-    size_t last = std::string_view::npos;
-    for (size_t i = 0; i < s.size(); i = CharNext(s, i))
-        if (IsSeparator(s[i])) last = i;
-    return last;
+    return platform::files::AnalysePath(s).lastSeparator;
 }
 
 // True when the text holds a backslash that is a character of its own.
@@ -67,23 +65,15 @@ std::string SearchPathEntry(const char* folder) {
 
 int qoSplitPath(const char* path, char* drive, char* dir, char* fname, char* ext) {
     if (path == nullptr) return 0;
-    std::string_view s(path);
-    std::string_view d;
-    if (s.size() >= 2 && s[1] == ':' && !platform::text::IsLeadByte(s[0])) {
-        d = s.substr(0, 2);
-        s.remove_prefix(2);
-    }
-    const size_t sep = LastSeparator(s);
-    const std::string_view folder =
-        sep == std::string_view::npos ? std::string_view() : s.substr(0, sep + 1);
-    const std::string_view file = sep == std::string_view::npos ? s : s.substr(sep + 1);
-    size_t dot = std::string_view::npos;
-    for (size_t i = 0; i < file.size(); i = CharNext(file, i))
-        if (file[i] == '.') dot = i;
-    CopyPart(d, drive, 3);
-    CopyPart(folder, dir, 256);
-    CopyPart(dot == std::string_view::npos ? file : file.substr(0, dot), fname, 256);
-    CopyPart(dot == std::string_view::npos ? std::string_view() : file.substr(dot), ext, 256);
+    const std::string_view s(path);
+    const platform::files::PathAnatomy a = platform::files::AnalysePath(s);
+    // Only a letter's "C:" is a drive; a network name's server and share are folders.
+    const size_t start = platform::files::HasDriveLetter(s) ? 2 : 0;
+    const size_t nameStart = a.lastSeparator == std::string_view::npos ? start : a.lastSeparator + 1;
+    CopyPart(s.substr(0, start), drive, 3);
+    CopyPart(s.substr(start, nameStart - start), dir, 256);
+    CopyPart(s.substr(nameStart, a.extensionStart - nameStart), fname, 256);
+    CopyPart(s.substr(a.extensionStart), ext, 256);
     return 1;
 }
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,43 @@
 #include "cad/kernel/util/debug_output.h"
 
 namespace {
+
+// The seconds of a line "label S.mmm sec\n"; negative for a line of another form.
+double SecondsOf(const std::string& line, const std::string& label) {
+    const std::string head = label + " ";
+    const std::string tail = " sec\n";
+    if (!line.starts_with(head) || !line.ends_with(tail)) return -1;
+    const std::string number = line.substr(head.size(), line.size() - head.size() - tail.size());
+    const size_t dot = number.find('.');
+    if (dot == 0 || dot == std::string::npos || number.size() - dot != 4 ||
+        number.find_first_not_of("0123456789.") != std::string::npos)
+        return -1;
+    return std::stod(number);
+}
+
+// A line of the microsecond timer: 15 columns of digits, commas and blanks, the unit, the
+// label, a line end.
+struct MicrosecondLine {
+    bool valid = false;
+    long long microseconds = 0;
+    std::string label;
+};
+MicrosecondLine ParseMicrosecondLine(const std::string& line) {
+    const std::string unit = " マイクロ秒 ";
+    MicrosecondLine out;
+    if (line.size() < 15 + unit.size() + 1 || line.back() != '\n' ||
+        line.compare(15, unit.size(), unit) != 0)
+        return out;
+    std::string digits = line.substr(0, 15);
+    if (digits.find_first_not_of(" 0123456789,") != std::string::npos) return out;
+    std::erase(digits, ',');
+    std::erase(digits, ' ');
+    if (digits.empty()) return out;
+    out.label = line.substr(15 + unit.size(), line.size() - 15 - unit.size() - 1);
+    out.microseconds = std::stoll(digits);
+    out.valid = true;
+    return out;
+}
 
 // Collects the debugger output of a test.
 class TimePrint : public ::testing::Test {
@@ -50,10 +86,8 @@ TEST_F(TimePrint, DestructorWritesTheTimeUnlessStopped) {
     }
     { CQoTimePrint("Quiet").SetStop(1); }
     ASSERT_EQ(lines_.size(), 1u);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines_[0], m, std::regex("Read 読込 (\\d+\\.\\d{3}) sec\n")))
-        << lines_[0];
-    const double seconds = std::stod(m[1]);
+    const double seconds = SecondsOf(lines_[0], "Read 読込");
+    ASSERT_GE(seconds, 0) << lines_[0];
     EXPECT_GE(seconds, 0.029);
     EXPECT_LT(seconds, 10.0);
 }
@@ -101,19 +135,17 @@ TEST_F(TimePrint, ExWritesMicrosecondsRightAligned) {
         unnamed.Output(nullptr, 0);
     }
     ASSERT_EQ(lines_.size(), 3u);
-    const std::regex line("([ 0-9,]{15}) マイクロ秒 (\\w*)\n");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines_[0], m, line)) << lines_[0];
-    EXPECT_EQ(m[2], "part");
-    std::string digits = m[1];
-    std::erase(digits, ',');
-    std::erase(digits, ' ');
-    EXPECT_GE(std::stoll(digits), 20000);
-    EXPECT_LT(std::stoll(digits), 10000000);
-    EXPECT_TRUE(std::regex_match(lines_[1], m, line));
-    EXPECT_EQ(m[2], "whole");
-    EXPECT_TRUE(std::regex_match(lines_[2], m, line));
-    EXPECT_EQ(m[2], "");
+    const MicrosecondLine part = ParseMicrosecondLine(lines_[0]);
+    ASSERT_TRUE(part.valid) << lines_[0];
+    EXPECT_EQ(part.label, "part");
+    EXPECT_GE(part.microseconds, 20000);
+    EXPECT_LT(part.microseconds, 10000000);
+    const MicrosecondLine whole = ParseMicrosecondLine(lines_[1]);
+    EXPECT_TRUE(whole.valid) << lines_[1];
+    EXPECT_EQ(whole.label, "whole");
+    const MicrosecondLine unnamed = ParseMicrosecondLine(lines_[2]);
+    EXPECT_TRUE(unnamed.valid) << lines_[2];
+    EXPECT_EQ(unnamed.label, "");
 }
 
 TEST_F(TimePrint, TickCountDifferencesInMicroseconds) {

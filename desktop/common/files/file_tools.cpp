@@ -31,11 +31,6 @@ namespace {
 constexpr std::uint32_t kAnyFile = files::kAttrAnyFile;
 constexpr std::uint32_t kOfflineAttribute = 0x1000;
 
-// The path as the platform layer takes it: a drive letter replaced by its folder.
-std::string Native(const std::string& path) {
-    return files::ResolveDriveLetter(path);
-}
-
 void Sleep100() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
@@ -67,7 +62,7 @@ std::string ChangeExtension(const std::string& path, const std::string& extensio
 // ---- Paths, existence and folders ----
 
 bool FileExistsEx(const std::string& Path) {
-    const std::string path = Native(Path);
+    const std::string path = Path;
     if (path.empty()) return false;
     if (files::FileExists(path)) return true;
     const std::uint32_t attributes = files::GetFileAttributes(path);
@@ -75,19 +70,19 @@ bool FileExistsEx(const std::string& Path) {
 }
 
 bool DirectoryExistsEx(const std::string& Path) {
-    const std::string path = Native(Path);
+    const std::string path = Path;
     return !path.empty() && files::FolderExists(path);
 }
 
 bool ForceDirectoriesEx(const std::string& Path) {
-    const std::string path = Native(Path);
+    const std::string path = Path;
     return !path.empty() && files::CreateFolders(path) == files::FileError::Ok;
 }
 
 bool CreateFolderIfMissing(const std::string& Folder, bool RelativeToProgram) {
     const std::string path = RelativeToProgram ? GetExeDir() + Folder : Folder;
     if (FileExistsEx(path) || DirectoryExistsEx(path)) return true;
-    return files::CreateFolder(Native(path)) == files::FileError::Ok;
+    return files::CreateFolder(path) == files::FileError::Ok;
 }
 
 std::string GetExeDir() {
@@ -99,16 +94,11 @@ std::string GetTempDir() {
 }
 
 std::string ExtractDriveRoot(const std::string& Path) {
-    if (Path.size() >= 2 && Path[1] == ':' && std::isalpha(static_cast<unsigned char>(Path[0])))
-        return Path.substr(0, 2);
-    if (Path.size() >= 2 && IsSeparator(Path[0]) && IsSeparator(Path[1])) {
+    if (files::HasDriveLetter(Path)) return Path.substr(0, 2);
+    if (files::IsNetworkName(Path)) {
         // "\\server\share": up to the separator after the share, or the whole path.
-        size_t i = 2;
-        int separators = 0;
-        for (; i < Path.size(); i += platform::text::CharLength(Path, i)) {
-            if (IsSeparator(Path[i]) && ++separators == 2) break;
-        }
-        return Path.substr(0, i);
+        const size_t end = files::AnalysePath(Path).driveEnd;
+        return end == 0 ? Path : Path.substr(0, end);
     }
     if (!Path.empty() && IsSeparator(Path[0])) return files::MountRoot(Path);
     return {};
@@ -117,7 +107,7 @@ std::string ExtractDriveRoot(const std::string& Path) {
 files::DriveKind DriveKindOf(const std::string& Path) {
     const std::string root = ExtractDriveRoot(Path);
     if (root.empty()) return files::DriveKind::NoRootDir;
-    return files::GetDriveKind(Native(files::IncludeTrailingSeparator(root)));
+    return files::GetDriveKind(files::IncludeTrailingSeparator(root));
 }
 
 bool IsRemovableDrive(const std::string& Path) {
@@ -125,7 +115,7 @@ bool IsRemovableDrive(const std::string& Path) {
 }
 
 void ClearReadOnly(const std::string& Path) {
-    const std::string path = Native(Path);
+    const std::string path = Path;
     const std::uint32_t attributes = files::GetFileAttributes(path);
     if (attributes != files::kInvalidAttributes && (attributes & files::kAttrReadOnly))
         files::SetFileAttributes(path, attributes & ~files::kAttrReadOnly);
@@ -134,7 +124,7 @@ void ClearReadOnly(const std::string& Path) {
 bool ForceDeleteFile(const std::string& Path) {
     if (!FileExistsEx(Path)) return true;
     ClearReadOnly(Path);
-    return files::DeleteFile(Native(Path)) == files::FileError::Ok;
+    return files::DeleteFile(Path) == files::FileError::Ok;
 }
 
 bool CopyFileOverwrite(const std::string& Source, const std::string& Target) {
@@ -143,10 +133,10 @@ bool CopyFileOverwrite(const std::string& Source, const std::string& Target) {
 
 bool CopyFileOverwrite(const std::string& Source, const std::string& Target,
                        const files::CopyOptions& Options) {
-    files::FileError error = files::CopyFile(Native(Source), Native(Target), false, Options);
+    files::FileError error = files::CopyFile(Source, Target, false, Options);
     if (error == files::FileError::AccessDenied) {
         ForceDeleteFile(Target);
-        error = files::CopyFile(Native(Source), Native(Target), false, Options);
+        error = files::CopyFile(Source, Target, false, Options);
     }
     return error == files::FileError::Ok;
 }
@@ -160,7 +150,7 @@ bool DeleteFolderTree(const std::string& Folder) {
     folders.Search(folder + "/*.*", files::kAttrFolder);
     for (int i = folders.GetCount() - 1; i >= 0; --i)
         ok = DeleteFolderTree(folders.GetFullName(i)) && ok;
-    return files::RemoveFolder(Native(folder)) == files::FileError::Ok && ok;
+    return files::RemoveFolder(folder) == files::FileError::Ok && ok;
 }
 
 bool DeleteFilesByMask(const std::string& Mask, std::uint32_t Attributes) {
@@ -211,7 +201,7 @@ std::string MakeUniqueName(const std::string& Path) {
 
     const std::string baseName = files::SplitPath(name + ".").name;
     std::vector<files::FindData> hits;
-    files::FindFiles(Native(name) + " (*)" + extension, kAnyFile, hits);
+    files::FindFiles(name + " (*)" + extension, kAnyFile, hits);
     int highest = 0;
     const std::string head = baseName + " (";
     const std::string foot = ")" + extension;
@@ -327,7 +317,7 @@ std::int64_t GetDiskFreeSize(const std::string& Path) {
     if (path.size() == 1 && std::isalpha(static_cast<unsigned char>(path[0])))
         path = std::string(1, static_cast<char>(std::toupper(path[0]))) + ":\\";
     if (path.empty()) return -1;
-    const std::string native = Native(path);
+    const std::string native = path;
     if (native.empty()) return -1;
     const std::optional<files::DiskSpace> space = files::GetDiskSpace(native);
     return space ? static_cast<std::int64_t>(space->totalFree) : -1;
@@ -339,7 +329,7 @@ std::uint32_t GetFileSize32(const std::string& FileName) {
 
 std::int64_t GetFileSize64(const std::string& FileName) {
     if (!FileExistsEx(FileName)) return 0;
-    return static_cast<std::int64_t>(files::GetFileSize(Native(FileName)).value_or(0));
+    return static_cast<std::int64_t>(files::GetFileSize(FileName).value_or(0));
 }
 
 std::string FormatByteSize(double Size) {
@@ -351,10 +341,10 @@ std::string FormatByteSize(double Size) {
 
 bool GetFileTimes(const std::string& FileName, vcl::TDateTime* CreationTime,
                   vcl::TDateTime* LastAccessTime, vcl::TDateTime* LastWriteTime) {
-    const std::string native = files::NativePath(Native(FileName));
+    const std::string native = files::NativePath(FileName);
     if (native.empty() || !FileExistsEx(FileName) || ::access(native.c_str(), R_OK) != 0)
         return false;
-    const std::optional<files::FileTimes> times = files::GetFileTimes(Native(FileName));
+    const std::optional<files::FileTimes> times = files::GetFileTimes(FileName);
     if (!times) return false;
     if (CreationTime) *CreationTime = files::FileTimeToDateTime(times->creation);
     if (LastAccessTime) *LastAccessTime = files::FileTimeToDateTime(times->lastAccess);
@@ -364,13 +354,13 @@ bool GetFileTimes(const std::string& FileName, vcl::TDateTime* CreationTime,
 
 bool SetFileTimes(const std::string& FileName, const vcl::TDateTime* /*CreationTime*/,
                   const vcl::TDateTime* LastAccessTime, const vcl::TDateTime* LastWriteTime) {
-    const std::string native = files::NativePath(Native(FileName));
+    const std::string native = files::NativePath(FileName);
     if (native.empty() || !FileExistsEx(FileName) || ::access(native.c_str(), W_OK) != 0)
         return false;
     platform::win::FILETIME access{}, write{};
     if (LastAccessTime) access = files::DateTimeToFileTime(*LastAccessTime);
     if (LastWriteTime) write = files::DateTimeToFileTime(*LastWriteTime);
-    return files::SetFileTimes(Native(FileName), LastAccessTime ? &access : nullptr,
+    return files::SetFileTimes(FileName, LastAccessTime ? &access : nullptr,
                                LastWriteTime ? &write : nullptr) == files::FileError::Ok;
 }
 
@@ -402,7 +392,7 @@ std::string GetVersionInfoString(const std::string& FileName, const std::string&
 }
 
 void LoadFileToStream(const std::string& FileName, vcl::TMemoryStream& Stream) {
-    vcl::TFileStream file(Native(FileName), vcl::fmOpenRead | vcl::fmShareDenyNone);
+    vcl::TFileStream file(FileName, vcl::fmOpenRead | vcl::fmShareDenyNone);
     Stream.SetSize(0);
     char buffer[61440];
     for (;;) {
@@ -444,7 +434,7 @@ bool IsInOneDriveFolder(const std::string& Path) {
 }
 
 bool IsOfflineFolder(const std::string& Path) {
-    const std::uint32_t attributes = files::GetFileAttributes(Native(Path));
+    const std::uint32_t attributes = files::GetFileAttributes(Path);
     return attributes != files::kInvalidAttributes && (attributes & files::kAttrFolder) &&
            (attributes & kOfflineAttribute);
 }

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -60,6 +61,14 @@ std::optional<int> ReadPosValue(const std::string& key, const char* name) {
 }
 
 }  // namespace
+
+const char* RegistryRootKey() {
+    return kRoot;
+}
+
+std::string ProgramBaseName() {
+    return ProgramName();
+}
 
 void SetRegAppName(const std::string& Name) {
     AppNameOverride() = Name;

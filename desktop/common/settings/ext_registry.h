@@ -15,10 +15,11 @@
 // 1 minimised, 2 maximised). Forms are top-level Qt widgets named by their objectName.
 #pragma once
 
-#include <QWidget>
 #include <string>
 
 #include "platform/vcl/rtl/object.h"
+
+class QWidget;
 
 // The section that stands for none.
 inline constexpr char kNoSection[] = "（なし）";
@@ -71,6 +72,11 @@ private:
     std::string appName_;
     bool positionsLoaded_ = false;
 };
+
+// The settings root of the product family, "Software\Corlatt".
+const char* RegistryRootKey();
+// The running program's file name up to its first ".".
+std::string ProgramBaseName();
 
 // Places the form in the middle of the primary screen, never left of or above its origin.
 void CenterFormOnScreen(QWidget* Form);

@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "desktop/common/system/form_utils.h"
+#include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/format.h"
 #include "platform/win/process/process.h"
 
@@ -28,24 +30,6 @@ void WaitPumping(process::Process& program, bool minimize) {
     if (minimize) GetApplicationEx().RestoreAndUnhook();
 }
 
-// The Windows texts of the errors that opening a document can give.
-std::string SysErrorMessage(std::uint32_t code) {
-    switch (code) {
-        case 2:
-            return "指定されたファイルが見つかりません。";
-        case 3:
-            return "指定されたパスが見つかりません。";
-        case 5:
-            return "アクセスが拒否されました。";
-        case 87:
-            return "パラメーターが間違っています。";
-        case 193:
-            return "有効なアプリケーションではありません。";
-        default:
-            return vcl::Format("エラー %d", static_cast<int>(code));
-    }
-}
-
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     return home && *home ? platform::text::Utf8ToCp932(home) : std::string();
@@ -62,6 +46,27 @@ std::string UserFolder(const char* variable, const char* fallback) {
 }
 
 }  // namespace
+
+std::string SysErrorMessage(std::uint32_t code) {
+    switch (code) {
+        case 2:
+            return "指定されたファイルが見つかりません。";
+        case 3:
+            return "指定されたパスが見つかりません。";
+        case 5:
+            return "アクセスが拒否されました。";
+        case 32:
+            return "プロセスはファイルにアクセスできません。別のプロセスが使用中です。";
+        case 87:
+            return "パラメーターが間違っています。";
+        case 112:
+            return "ディスクに十分な空き領域がありません。";
+        case 193:
+            return "有効なアプリケーションではありません。";
+        default:
+            return vcl::Format("エラー %d", static_cast<int>(code));
+    }
+}
 
 // ---- Starting programs and opening documents ----
 
@@ -145,11 +150,7 @@ std::string GetNetHoodFolder() {
 }
 
 std::string IncludeTrailingDelimiter(const std::string& Path) {
-    if (!Path.empty()) {
-        const size_t last = platform::text::CharPrev(Path, Path.size());
-        if (last == Path.size() - 1 && (Path[last] == '\\' || Path[last] == '/')) return Path;
-    }
-    return Path + "/";
+    return platform::vcl::IncludeTrailingPathDelimiter(Path);
 }
 
 bool AddToPathEnv(const std::string& Folder) {
@@ -157,7 +158,8 @@ bool AddToPathEnv(const std::string& Folder) {
     if (!current) return false;
     const std::string programFolder =
         platform::files::ExcludeTrailingSeparator(process::ExecutableFolder());
-    const std::string value = std::string(current) + ":" + platform::text::ToUtf8(programFolder) +
-                              ":" + platform::text::ToUtf8(Folder);
+    const std::string value = std::string(current) + ":" +
+                              platform::files::NativePath(programFolder) + ":" +
+                              platform::files::NativePath(Folder);
     return setenv("PATH", value.c_str(), 1) == 0;
 }

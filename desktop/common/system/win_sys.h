@@ -15,6 +15,10 @@
 
 // ---- Starting programs and opening documents ----
 
+// The Windows text of a system error code (the file errors a program meets); "エラー n"
+// for any other code.
+std::string SysErrorMessage(std::uint32_t Code);
+
 // Starts the program (Arguments[0]) with the other arguments. The command line quotes
 // every argument that does not begin with a double quote (inner quotes doubled) and is
 // at most 1023 bytes: a longer one is not started. With Wait, waits in steps of 100 ms
@@ -45,7 +49,8 @@ std::string GetSpecialFolder(int Folder);
 std::string GetPersonalFolder();
 // Network neighbourhood: Linux desktops have none, so this is always empty.
 std::string GetNetHoodFolder();
-// The path with "/" added unless its last character (never a trail byte) is "/" or "\".
+// The path with a separator added unless its last character (never a trail byte) is "/"
+// or "\": "\" when the path already uses "\", else "/" (the run-time library's rule).
 std::string IncludeTrailingDelimiter(const std::string& Path);
 // Appends the program folder (without trailing separator) and Folder to the search path,
 // as ";" + program folder + ";" + Folder in the Windows programs; here the separator of

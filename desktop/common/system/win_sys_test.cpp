@@ -56,12 +56,21 @@ TEST(WinSys, ShellOpenFileWarnsAboutWhatItCannotOpen) {
     EXPECT_EQ(shown[0].text, "指定されたファイルが見つかりません。 ( 2 )");
 }
 
-TEST(WinSys, ShellOpenFileSucceedsHeadless) {
+// Headless, an existing file counts as shown; a missing one is still reported.
+TEST(WinSys, ShellOpenFileHeadlessOpensOnlyWhatExists) {
     ScopedEnv display("DISPLAY", nullptr);
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    platform::files::TestFolder dir("winsys");
+    const std::string document = dir.path() + "/needed.pdf";
+    ASSERT_EQ(platform::files::WriteFileAtomic(document, "%PDF"), platform::files::FileError::Ok);
     platform::ui::ScriptedMessages messages;
-    EXPECT_TRUE(ShellOpenFile("/no/display/needed.pdf", true, false));
+    EXPECT_TRUE(ShellOpenFile(document, true, false));
     EXPECT_TRUE(messages.Shown().empty());
+
+    EXPECT_FALSE(ShellOpenFile(dir.path() + "/missing.pdf", true, false));
+    const std::vector<platform::ui::Message> shown = messages.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "指定されたファイルが見つかりません。 ( 2 )");
 }
 
 TEST(WinSys, FoldersAndSearchPath) {
@@ -77,7 +86,8 @@ TEST(WinSys, FoldersAndSearchPath) {
     EXPECT_EQ(GetNetHoodFolder(), "");
     EXPECT_EQ(GetSpecialFolder(0x7777), "");
 
-    EXPECT_EQ(IncludeTrailingDelimiter("C:\\表"), "C:\\表/");  // 表 ends in the byte 0x5C
+    EXPECT_EQ(IncludeTrailingDelimiter("C:\\表"), "C:\\表\\");  // 表 ends in the byte 0x5C
+    EXPECT_EQ(IncludeTrailingDelimiter("/tmp/表"), "/tmp/表/");
     EXPECT_EQ(IncludeTrailingDelimiter("a\\"), "a\\");
     EXPECT_EQ(IncludeTrailingDelimiter("a/"), "a/");
     EXPECT_EQ(IncludeTrailingDelimiter(""), "/");

@@ -72,6 +72,9 @@ public:
     std::uint8_t FolderKind = 0;
     // Set while the information is the one taken from an index XML.
     bool FromIndex = true;
+    // A text the reader keeps for the information, which the checks of fields with
+    // check-mode bit 0x100000 measure instead of the field's own value.
+    std::string AlternateText;
 
 protected:
     TPovInfo* ChildRoot() const override { return const_cast<TPovInfo*>(this); }

@@ -1,9 +1,5 @@
 #include "desktop/inspector/model/program_utils.h"
 
-#include <QHeaderView>
-#include <QTextBrowser>
-#include <QTreeView>
-#include <QUrl>
 #include <cmath>
 #include <cstdio>
 
@@ -72,31 +68,11 @@ vcl::TDateTime GetLastAccessDate() {
 
 // ---- Program folders ----
 
-std::string GetProgramDataDir() {
-    return GetExeDir() + "Vettore/";
-}
-
 std::string GetDefaultBooksDir() {
     return GetProgramDataDir() + "OrderOrgan/";
 }
 
-// ---- Forms and browser ----
-
-void BrowserNavigateAndWait(QTextBrowser* Browser, const std::string& Path, bool Force) {
-    platform::ui::ScopedWaitCursor cursor;
-    if (!Force && !Browser->source().isEmpty()) {
-        const std::string shown = Browser->source().toLocalFile().toStdString();
-        if (!IsPdfFileName(platform::text::Utf8ToCp932(shown))) Browser->clear();
-    }
-    size_t length = 0;
-    while (length < Path.size() && length + platform::text::CharLength(Path, length) <= 254)
-        length += platform::text::CharLength(Path, length);
-    const std::string path = files::NativePath(Path.substr(0, length));
-    Browser->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-    // The text browser has loaded the page when setSource returns; what is left to wait
-    // for is the messages its loading posted.
-    ProcessMessages();
-}
+// ---- System ----
 
 bool HasEnoughSystemResources() {
     if (!IsWin9x()) return true;
@@ -126,15 +102,14 @@ bool IsPdfOrLzhFileName(const std::string& FileName) {
 }
 
 bool HasFileAttribute(const std::string& Path, std::uint32_t Attributes) {
-    const std::uint32_t current = files::GetFileAttributes(files::ResolveDriveLetter(Path));
+    const std::uint32_t current = files::GetFileAttributes(Path);
     return current != files::kInvalidAttributes && (current & Attributes) != 0;
 }
 
 void SetFileAttribute(const std::string& Path, std::uint32_t Attributes, bool On) {
-    const std::string path = files::ResolveDriveLetter(Path);
-    const std::uint32_t current = files::GetFileAttributes(path);
+    const std::uint32_t current = files::GetFileAttributes(Path);
     if (current == files::kInvalidAttributes) return;
-    files::SetFileAttributes(path, On ? (current | Attributes) : (current & ~Attributes));
+    files::SetFileAttributes(Path, On ? (current | Attributes) : (current & ~Attributes));
 }
 
 bool inspector::IsRemovableDrive(const std::string& Path) {
@@ -143,7 +118,7 @@ bool inspector::IsRemovableDrive(const std::string& Path) {
 }
 
 std::string GetLongPathName(const std::string& Path) {
-    return files::ResolveCase(files::ToAbsolutePath(files::ResolveDriveLetter(Path)));
+    return files::ResolveCase(files::ToAbsolutePath(Path));
 }
 
 bool WaitForMedia(const std::string& Path) {
@@ -158,19 +133,6 @@ bool WaitForMedia(const std::string& Path) {
         if (platform::ui::ShowMessage(message) != platform::ui::kResultRetry) return false;
     }
     return true;
-}
-
-// ---- List-view column widths ----
-
-void LoadListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store) {
-    for (int n = 0; n < ListView->header()->count(); ++n)
-        ListView->setColumnWidth(
-            n, Store.ReadInteger("LVColWidth" + std::to_string(n), ListView->columnWidth(n)));
-}
-
-void SaveListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store) {
-    for (int n = 0; n < ListView->header()->count(); ++n)
-        Store.WriteInteger("LVColWidth" + std::to_string(n), ListView->columnWidth(n));
 }
 
 // ---- Texts of numbers, dates and angles ----

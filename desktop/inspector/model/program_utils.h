@@ -1,51 +1,24 @@
 // Program folders and common utilities of the deliverable model, the checks and the
-// user interface: where the program's data lives, embedding forms and the browser, tests
-// of file names, drives and attributes, list-view column widths, and the normal forms of
-// the number, date and angle texts of management information. Texts are CP932.
+// user interface: where the program's data lives, tests of file names, drives and
+// attributes, and the normal forms of the number, date and angle texts of management
+// information. Texts are CP932. No Qt here: the form helpers are in program_forms.h.
 #pragma once
 
-#include <QLayout>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cstdint>
 #include <string>
 
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/system/program_data_dir.h"
 #include "platform/vcl/rtl/date_time.h"
-
-class QTextBrowser;
-class QTreeView;
-class TExtRegistry;
 
 // ---- Program folders (GetExeDir is the shared one of the files tools) ----
 
-// GetExeDir + "Vettore/": editions, help, the checker library in "BIN", "STDLink.tin".
-std::string GetProgramDataDir();
+// GetProgramDataDir (GetExeDir + "Vettore/"): editions, help, the checker library in
+// "BIN", "STDLink.tin"; shared with the desktop library's windows.
 // GetProgramDataDir + "OrderOrgan/": the default editions folder.
 std::string GetDefaultBooksDir();
 
-// ---- Forms and browser ----
-
-// A new form of the class inside the host: owned by it, filling it, without a border.
-template <class TFormClass>
-TFormClass* EmbedForm(QWidget* Host) {
-    auto* form = new TFormClass(Host);
-    form->setWindowFlags(Qt::Widget);
-    if (!Host->layout()) {
-        auto* layout = new QVBoxLayout(Host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-    }
-    Host->layout()->addWidget(form);
-    form->show();
-    return form;
-}
-
-// Shows the file (at most its first 254 bytes, never half a character) in the browser
-// under the wait cursor. Unless Force, a shown document that is not a PDF file is
-// dropped first. The browser shows the page before it returns; messages are pumped for
-// at most 5 seconds after the call until it has.
-void BrowserNavigateAndWait(QTextBrowser* Browser, const std::string& Path, bool Force);
+// ---- System ----
 
 // False only where free system resources can run short (the Windows 9x family) and 20
 // percent or less are free; true here.
@@ -77,11 +50,6 @@ std::string GetLongPathName(const std::string& Path);
 // While the free space of the drive of the path cannot be read, warns that no medium is
 // ready (Retry, the default, and Cancel). True when the drive is ready, false after Cancel.
 bool WaitForMedia(const std::string& Path);
-
-// ---- List-view column widths ("LVColWidth" + column index) ----
-
-void LoadListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store);
-void SaveListViewColumnWidths(QTreeView* ListView, TExtRegistry& Store);
 
 // ---- Texts of numbers, dates and angles ----
 

@@ -35,20 +35,7 @@ std::uint32_t Code(FileError error) {
 
 // The Windows code of a failed open or read.
 std::uint32_t CodeOfErrno(int error) {
-    switch (error) {
-        case ENOENT:
-            return Code(FileError::FileNotFound);
-        case ENOTDIR:
-            return Code(FileError::PathNotFound);
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-            return Code(FileError::AccessDenied);
-        case ENAMETOOLONG:
-            return Code(FileError::FilenameTooLong);
-        default:
-            return Code(FileError::GenFailure);
-    }
+    return Code(files::ErrorFromErrno(error));
 }
 
 }  // namespace

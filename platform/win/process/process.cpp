@@ -132,21 +132,11 @@ std::string FindNativeProgram(std::string_view name) {
     return {};
 }
 
+// A program that cannot be found is not found, whichever part of its path is missing.
 std::uint32_t ErrorForSpawn(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return kErrorFileNotFound;
-        case EACCES:
-        case EPERM:
-            return kErrorAccessDenied;
-        case ENOEXEC:
-            return kErrorBadExeFormat;
-        case E2BIG:
-            return kErrorInvalidParameter;
-        default:
-            return kErrorGenFailure;
-    }
+    const files::FileError code = files::ErrorFromErrno(error);
+    return code == files::FileError::PathNotFound ? kErrorFileNotFound
+                                                  : static_cast<std::uint32_t>(code);
 }
 
 }  // namespace
@@ -384,26 +374,24 @@ std::string AbsoluteNative(std::string_view path) {
     return files::NativePath(files::ToAbsolutePath(path));
 }
 
+ShellResult FileNotFound() {
+    ShellResult result;
+    result.error = kErrorFileNotFound;
+    return result;
+}
+
 }  // namespace
 
+// The file is looked for before the display: a missing file is an error with or
+// without a desktop to show it on.
 ShellResult ShellOpen(std::string_view fileOrUrl) {
-    if (!HasDisplay()) return {};
     if (IsUrl(fileOrUrl)) return RunOpener(text::ToUtf8(fileOrUrl));
-    if (!files::FileExists(fileOrUrl) && !files::FolderExists(fileOrUrl)) {
-        ShellResult result;
-        result.error = kErrorFileNotFound;
-        return result;
-    }
+    if (!files::FileExists(fileOrUrl) && !files::FolderExists(fileOrUrl)) return FileNotFound();
     return RunOpener(AbsoluteNative(fileOrUrl));
 }
 
 ShellResult ShowHtmlHelp(std::string_view page, std::string_view anchor) {
-    if (!HasDisplay()) return {};
-    if (!files::FileExists(page)) {
-        ShellResult result;
-        result.error = kErrorFileNotFound;
-        return result;
-    }
+    if (!files::FileExists(page)) return FileNotFound();
     std::string url = FileUrl(AbsoluteNative(page));
     if (!anchor.empty()) url += "#" + text::ToUtf8(anchor);
     return RunOpener(url);

@@ -100,9 +100,9 @@ struct ShellResult {
 };
 
 // ShellExecute with the verb "open": the desktop's default program opens the file or
-// URL (xdg-open). Without a display (neither DISPLAY nor WAYLAND_DISPLAY) nothing is
-// opened and the result is a success, so that headless runs go on as if the user had
-// looked at the document.
+// URL (xdg-open). A file that does not exist gives kErrorFileNotFound. Without a display
+// (neither DISPLAY nor WAYLAND_DISPLAY) nothing is opened and the result is a success, so
+// that headless runs go on as if the user had looked at the document.
 ShellResult ShellOpen(std::string_view fileOrUrl);
 
 // HTML help: the page (a CP932 path), at `anchor` when one is given, in the default

@@ -207,6 +207,8 @@ TEST_F(ProcessTest, ShellOpenRunsTheDesktopOpener) {
     EXPECT_EQ(headless.error, 0u);
     EXPECT_FALSE(headless.process.IsValid());
     EXPECT_FALSE(fs::exists(folder_ / "opened"));
+    EXPECT_EQ(ShellOpen(Folder() + "/missing.pdf").error, kErrorFileNotFound);
+    EXPECT_EQ(ShowHtmlHelp(Folder() + "/missing.html").error, kErrorFileNotFound);
 
     env_.Set("DISPLAY", ":99");
     const std::pair<const char*, std::uint32_t> statuses[] = {{"0", 0},

@@ -114,6 +114,7 @@ constexpr TEditionRule Series(int s) {
     X(IsSeries010,                       Series(10))                                    \
     X(IsSeries010Rev3Up,                 Series(10).RevUp(3))                           \
     X(IsSeries010Rev4,                   Series(10).Rev(4))                             \
+    X(IsSeries010Rev4Up,                 Series(10).RevUp(4))                           \
     X(IsSeries010Rev5,                   Series(10).Rev(5))                             \
     X(IsSeries010Rev6Up,                 Series(10).RevUp(6))                           \
     X(IsSeries010Rev8,                   Series(10).Rev(8))                             \
@@ -132,6 +133,10 @@ constexpr TEditionRule Series(int s) {
     X(IsSeries040Rev9Up,                 Series(40).RevUp(9))                           \
     X(IsSeries040Rev11Up,                Series(40).RevUp(11))                          \
     X(IsSeries040Rev8,                   Series(40).Rev(8))                             \
+    X(IsSeries040Rev2To6,                Series(40).RevRange(2, 6))                     \
+    X(IsSeries040Rev2To8,                Series(40).RevRange(2, 8))                     \
+    X(IsSeries040Rev5To8,                Series(40).RevRange(5, 8))                     \
+    X(IsSeries040Rev6To8,                Series(40).RevRange(6, 8))                     \
     X(IsSeries040Category1,              Series(40).Category({1}))                      \
     X(IsSeries050,                       Series(50))                                    \
     X(IsSeries050Rev4To5,                Series(50).RevRange(4, 5))                     \

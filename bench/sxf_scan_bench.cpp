@@ -1,0 +1,106 @@
+// libs: InspectorModel
+// The scan of a 100 MB P21 drawing for the files it refers to (its raster images and its
+// attribute file), against `grep -F` for the attribute marker over the same file in the
+// same run. The counter "ratio" is the scan's throughput over grep's; the target is at
+// least 0.25.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "desktop/inspector/model/reading/sxf_parser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t kTargetBytes = 100ull << 20;
+
+std::string Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-sxf-bench-" + std::to_string(getpid());
+}
+
+// A drawing as large plan drawings are: geometry entities with "$" in their unset
+// attributes, and every few thousand lines an image attribute; the attribute file is
+// named at the very end, so every scan reads the whole file.
+std::string MakeDrawing(const std::string& Root) {
+    fs::create_directories(Root);
+    const std::string path = Root + "/D0PL001Z.P21";
+    std::ofstream out(path, std::ios::binary);
+    out << "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n"
+           "FILE_NAME('D0PL001Z.P21','2026-12-19T10:00:00',(''),(''),'SXF','','');\r\n"
+           "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\nENDSEC;\r\nDATA;\r\n";
+    std::uintmax_t written = 0;
+    char line[160];
+    for (long id = 10; written < kTargetBytes; id += 3) {
+        int n = std::snprintf(
+            line, sizeof line,
+            "#%ld=CARTESIAN_POINT('',(%ld.125,%ld.5));\r\n#%ld=POLYLINE('',(#%ld,#%ld),$,$);\r\n"
+            "#%ld=DRAUGHTING_CALLOUT('',(#%ld));\r\n",
+            id, id % 997, id % 991, id + 1, id, id - 3, id + 2, id + 1);
+        out.write(line, n);
+        written += static_cast<std::uintmax_t>(n);
+        if (id % 6000 == 10 % 6000) {
+            n = std::snprintf(
+                line, sizeof line,
+                "#%ld=TEXT_LITERAL('$$ATRU$$\\X2\\753B50CF\\X0\\$$1$$IMG%04ld.TIF',#19);\r\n",
+                id + 900000000, (id / 6000) % 1000);
+            out.write(line, n);
+            written += static_cast<std::uintmax_t>(n);
+        }
+    }
+    out << "#999999999=TEXT_LITERAL('$$ATRF$$$$D0PL001Z.SAF',#29);\r\nENDSEC;\r\nEND-ISO-10303-21;"
+           "\r\n";
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::time_point Start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+void BM_ScanAgainstGrep(benchmark::State& state) {
+    const std::string root = Scratch();
+    fs::remove_all(root);
+    const std::string drawing = MakeDrawing(root);
+    const double megabytes = static_cast<double>(fs::file_size(drawing)) / (1 << 20);
+    // Both read from the page cache: one pass before timing.
+    std::system(("cat '" + drawing + "' > /dev/null").c_str());
+    double scan = 0, grep = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const std::string rasters = GetSxfRasterFiles(drawing);
+        const std::string attributes = GetSxfAttributeFile(drawing);
+        scan += Seconds(start);
+        found = rasters.size() + attributes.size();
+
+        // grep's count is read back: with its output on /dev/null grep stops at the
+        // first match.
+        start = std::chrono::steady_clock::now();
+        FILE* pipe = ::popen(("grep -F -c '$$ATRU$$' '" + drawing + "'").c_str(), "r");
+        char count[32] = {};
+        const bool counted = pipe != nullptr && std::fgets(count, sizeof count, pipe) != nullptr;
+        const int rc = pipe != nullptr ? ::pclose(pipe) : -1;
+        grep += Seconds(start);
+        if (rc != 0 || !counted || std::atoi(count) == 0 || found == 0) {
+            state.SkipWithError("grep or the scan found nothing");
+            break;
+        }
+    }
+    fs::remove_all(root);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["scan_MBps"] = scan > 0 ? megabytes * n / scan : 0;
+    state.counters["grep_MBps"] = grep > 0 ? megabytes * n / grep : 0;
+    state.counters["ratio"] = scan > 0 ? grep / scan : 0;
+    state.SetBytesProcessed(static_cast<int64_t>(megabytes * n * (1 << 20)));
+}
+BENCHMARK(BM_ScanAgainstGrep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "desktop/inspector/model/reading/inspect_data.h"
+
+#include "desktop/common/files/file_tools.h"
+#include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/edition/element_properties.h"
+#include "desktop/inspector/model/inspect_state.h"
+#include "desktop/inspector/model/masters/target_drawings.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/reading/attachement_files.h"
+#include "desktop/inspector/model/reading/binder_building.h"
+#include "desktop/inspector/model/reading/disk_image.h"
+#include "desktop/inspector/model/reading/dunmere_mgr.h"
+#include "desktop/inspector/model/reading/folders_factory.h"
+#include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/layer_info.h"
+#include "platform/vcl/rtl/file_names.h"
+
+namespace {
+
+constexpr char kBinderFile[] = "BINDER.XML";
+
+std::unique_ptr<TInspectData>& Instance() {
+    static std::unique_ptr<TInspectData> instance;
+    return instance;
+}
+
+}  // namespace
+
+TInspectData& GetInspectData() {
+    std::unique_ptr<TInspectData>& instance = Instance();
+    if (instance == nullptr) instance = std::make_unique<TInspectData>();
+    return *instance;
+}
+
+void FreeInspectData() {
+    Instance().reset();
+    GetAttributeManager().Clear();
+}
+
+TInspectData::TInspectData()
+    : ConstructionFolder(std::make_unique<TConstructionFolder>()),
+      BinderController(std::make_unique<TBinderController>()),
+      StateSubject(std::make_unique<TInspectStateSubject>()),
+      TargetDrawings(std::make_unique<TTargetDrawingManager>()),
+      DiskImage(std::make_unique<TDiskImageController>()),
+      LayerInfo(std::make_unique<TLayerInfoController>()),
+      AttachedFiles(std::make_unique<TAttachementFilesInfo>()) {
+    Controller = std::make_unique<TInspectDataController>();
+    BinderController->Folder = ConstructionFolder.get();
+}
+
+TInspectData::~TInspectData() {
+    AttachedFiles.reset();
+    FoldersFactory.reset();
+    PhotoMediaNumbers.Clear();
+    TargetDrawings.reset();
+    StateDocuments.Clear();
+    StateSubject.reset();
+    ConstructionFolder.reset();
+    BinderController.reset();
+    LayerInfo.reset();
+    DiskImage.reset();
+    Controller.reset();
+    PhotoChecker.reset();
+}
+
+void TInspectData::SetPath(const std::string& Path) {
+    Controller->MediaPath = Path;
+}
+
+void TInspectData::GetFolderPath(std::string& Path) const {
+    Path = Controller->MediaPath;
+}
+
+void TInspectData::GetViewerFolder(std::string& Folder) const {
+    Folder = Controller->ViewerFolder;
+}
+
+void TInspectData::SetReadLayers(bool Value) {
+    ReadLayers = Value;
+    Controller->SetReadLayers(Value);
+}
+
+const std::string& TInspectData::GetWorkFolder() const {
+    return Controller->WorkFolder;
+}
+
+void TInspectData::Read() {
+    TPovBook& book = *ConstructionFolder->Book;
+    TElementProperties& properties = GetElementProperties();
+    properties.SetConstDir(book.ConstDir);
+    properties.SetDrawDir(book.DrawDir);
+    properties.SetRefOrganDir(book.RefOrganDir);
+    properties.PropertyKind = book.GetPropertyKind();
+    ConstructionFolder->DocumentProperties->LoadFromFile(book.BookDataFileName);
+    FoldersFactory.reset();
+    FoldersFactory = GetFoldersFactoryClass(book).Create();
+    FoldersFactory->Folder = ConstructionFolder.get();
+    FoldersFactory->Build();
+    Controller->ConstructionFolder = ConstructionFolder.get();
+    Controller->OnlineDelivery = OnlineDelivery;
+    Controller->Read();
+    MakeBinders();
+    for (const auto& binder : BinderController->Binders.Items) HookDocuments(binder.get());
+}
+
+void TInspectData::ReRead() {
+    Controller->ReadMedia();
+    BinderController->Binders.Clear();
+    MakeBinders();
+    for (const auto& binder : BinderController->Binders.Items) HookDocuments(binder.get());
+    const std::vector<TPovDocument*> announced = StateDocuments.Items;
+    for (TPovDocument* document : announced) DocumentStateChanged(document);
+}
+
+void TInspectData::MakeBinders() {
+    const std::string binderFile = GetWorkFolder() + "/" + kBinderFile;
+    const TPovBook& book = *ConstructionFolder->Book;
+    if (!GetWorkFolder().empty() && FileExistsEx(binderFile) &&
+        BinderController->CanMakeXMLBinders(book, binderFile)) {
+        BinderController->MakeXMLBinders(book, binderFile);
+    } else {
+        BinderController->MakeInfoBinders(book);
+    }
+}
+
+void TInspectData::HookDocuments(TCustomBinder* Binder) {
+    if (Binder == nullptr) return;
+    for (int i = 0; i < Binder->GetDocumentCount(); ++i) {
+        Binder->GetDocument(i)->OnStateChanged =
+            vcl::TEvent<TPovDocument*>::Bind<&TInspectData::DocumentStateChanged>(this);
+    }
+    for (const auto& child : Binder->Children.Items) {
+        if (auto* binder = dynamic_cast<TCustomBinder*>(child.get())) HookDocuments(binder);
+    }
+}
+
+void TInspectData::DocumentStateChanged(TPovDocument* Document) {
+    UpdateStateList(Document);
+    StateSubject->CurrentDocument = Document;
+    StateSubject->Notify();
+}
+
+void TInspectData::UpdateStateList(TPovDocument* Document) {
+    const int index = StateDocuments.IndexOf(Document);
+    if (Document->InspectState != kStateNotInspected && index < 0) {
+        StateDocuments.Insert(0, Document);
+    } else if (Document->InspectState == kStateNotInspected && index >= 0) {
+        StateDocuments.Delete(index);
+    }
+}

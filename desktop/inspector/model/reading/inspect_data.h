@@ -1,0 +1,86 @@
+// TInspectData: the one opened deliverable of the process. It owns the construction
+// folder with the folder tree and the edition, the read controller with its work folder,
+// the binders, the documents that carry an inspection state and the subject that
+// announces their changes, the expected drawing kinds, the photo-checker binding, the
+// disk image, the layer information and the attached CAD accessory files. The
+// application, the checks and the readers reach it through GetInspectData.
+//
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "desktop/common/base/integer_list.h"
+#include "desktop/inspector/model/pov_nodes.h"
+
+class TConstructionFolder;
+class TBinderController;
+class TCustomBinder;
+class TInspectDataController;
+class TInspectStateSubject;
+class TTargetDrawingManager;
+class TDunmereMgr;
+class TCustomFoldersFactory;
+class TDiskImageController;
+class TLayerInfoController;
+class TAttachementFilesInfo;
+
+class TInspectData {
+public:
+    // The read controller, the construction folder, the binder controller linked to it,
+    // the state subject, the target drawings (which open the masters), the disk image,
+    // the layer information (which clears the layer work folder) and the attached files.
+    TInspectData();
+    // The reverse, leaving the tree's documents to the construction folder; the read
+    // controller deletes the work folder.
+    ~TInspectData();
+    TInspectData(const TInspectData&) = delete;
+    TInspectData& operator=(const TInspectData&) = delete;
+
+    // The root of the medium, with a trailing separator.
+    void SetPath(const std::string& Path);
+    // The medium read last (the media loop may have changed it).
+    void GetFolderPath(std::string& Path) const;
+    void GetViewerFolder(std::string& Folder) const;
+    void SetReadLayers(bool Value);
+    // Loads the edition's element and document properties, builds the empty folder tree
+    // with the edition's folder factory, reads every medium, builds the binders and hooks
+    // every document's state callback. Exceptions from the edition's files propagate.
+    void Read();
+    // Reads the medium now at the medium path (one read before is skipped), rebuilds the
+    // binders and announces every document with a state again.
+    void ReRead();
+    void MakeBinders();
+    void HookDocuments(TCustomBinder* Binder);
+    void DocumentStateChanged(TPovDocument* Document);
+    // Puts a document whose state is not 0 at the front of StateDocuments, once; takes
+    // one whose state is 0 out.
+    void UpdateStateList(TPovDocument* Document);
+    // The read controller's work folder, without trailing separator; empty before Read.
+    const std::string& GetWorkFolder() const;
+
+    std::unique_ptr<TConstructionFolder> ConstructionFolder;
+    std::unique_ptr<TBinderController> BinderController;
+    std::unique_ptr<TInspectDataController> Controller;
+    std::unique_ptr<TInspectStateSubject> StateSubject;
+    TPovDocumentList StateDocuments;
+    std::unique_ptr<TTargetDrawingManager> TargetDrawings;
+    std::unique_ptr<TDunmereMgr> PhotoChecker;
+    TIntegerList PhotoMediaNumbers;
+    std::unique_ptr<TCustomFoldersFactory> FoldersFactory;
+    bool MergedMedia = false;
+    std::unique_ptr<TDiskImageController> DiskImage;
+    std::unique_ptr<TLayerInfoController> LayerInfo;
+    bool ReadLayers = false;
+    bool VerifyPhotos = false;
+    bool OnlineDelivery = false;
+    std::unique_ptr<TAttachementFilesInfo> AttachedFiles;
+};
+
+// The process's opened deliverable, made on the first call.
+TInspectData& GetInspectData();
+// Frees it and clears the element-attribute cache; the next GetInspectData makes a new
+// one. Safe when none exists.
+void FreeInspectData();

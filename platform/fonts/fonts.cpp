@@ -1,0 +1,159 @@
+#include "platform/fonts/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "platform/text/text.h"
+
+namespace platform::fonts {
+namespace {
+
+// Strong bindings so that the alias wins over fontconfig's own guesses for a family
+// that is not installed. The faces are written as UTF-8 (fontconfig's encoding); this
+// array is deliberately built from escapes because narrow literals are CP932 here.
+struct Alias {
+    const char* windowsFace;  // UTF-8
+    const char* installed;
+};
+
+// ＭＳ ゴシック, ＭＳ Ｐゴシック, ＭＳ 明朝, ＭＳ Ｐ明朝, ＭＳ ＵＩ Gothic written in UTF-8.
+constexpr Alias kAliases[] = {
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF", "IPAGothic"},
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
+     "IPAPGothic"},
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D", "IPAMincho"},
+    {"\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE6\x98\x8E\xE6\x9C\x9D", "IPAPMincho"},
+    {"MS Gothic", "IPAGothic"},
+    {"MS PGothic", "IPAPGothic"},
+    {"MS Mincho", "IPAMincho"},
+    {"MS PMincho", "IPAPMincho"},
+    {"MS UI Gothic", "IPAPGothic"},
+    {"Meiryo", "IPAexGothic"},
+    {"Meiryo UI", "IPAexGothic"},
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+};
+
+std::string BuildRules() {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    for (const Alias& a : kAliases) {
+        xml += "<match target=\"pattern\"><test name=\"family\" qual=\"any\"><string>";
+        xml += a.windowsFace;
+        xml += "</string></test><edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>";
+        xml += a.installed;
+        xml += "</string></edit></match>\n";
+    }
+    xml += "</fontconfig>\n";
+    return xml;
+}
+
+}  // namespace
+
+bool InstallFontAliases() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        if (!FcInit()) return;
+        // fontconfig's caches go at exit, so that leak checks see only our own memory.
+        std::atexit(FcFini);
+        FcConfig* config = FcConfigGetCurrent();
+        const std::string rules = BuildRules();
+        ok = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()),
+                                            FcTrue) == FcTrue;
+    });
+    return ok;
+}
+
+namespace {
+
+std::string PatternString(FcPattern* p, const char* object) {
+    FcChar8* v = nullptr;
+    if (FcPatternGetString(p, object, 0, &v) != FcResultMatch || !v) return {};
+    return reinterpret_cast<const char*>(v);
+}
+
+}  // namespace
+
+bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* out) {
+    InstallFontAliases();
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const std::string utf8 = platform::text::ToUtf8(faceCp932);
+    FcPattern* pattern = FcPatternCreate();
+    if (!utf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    out->path = PatternString(match, FC_FILE);
+    // The real file behind the alternatives' links, so one font is one path.
+    std::error_code error;
+    const auto real = std::filesystem::canonical(out->path, error);
+    if (!error) out->path = real.string();
+    int index = 0;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    out->faceIndex = index;
+    out->family = platform::text::Utf8ToCp932(PatternString(match, FC_FAMILY));
+    FcPatternDestroy(match);
+    return !out->path.empty();
+}
+
+std::vector<FamilyInfo> Families() {
+    InstallFontAliases();
+    std::vector<FamilyInfo> out;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_SCALABLE, FC_SPACING, FC_LANG, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    std::set<std::string> seen;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            FamilyInfo info;
+            info.family = platform::text::Utf8ToCp932(PatternString(p, FC_FAMILY));
+            if (info.family.empty() || !seen.insert(info.family).second) continue;
+            info.path = PatternString(p, FC_FILE);
+            FcBool scalable = FcTrue;
+            FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
+            info.scalable = scalable;
+            int spacing = FC_PROPORTIONAL;
+            FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
+            info.fixedPitch = spacing == FC_MONO;
+            FcLangSet* langs = nullptr;
+            if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs)
+                info.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+            out.push_back(std::move(info));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    // The Windows faces the aliases serve are installed families too, for the programs.
+    for (const Alias& a : kAliases) {
+        const std::string name = platform::text::Utf8ToCp932(a.windowsFace);
+        if (seen.count(name)) continue;
+        FontFile file;
+        if (!ResolveFace(name, false, false, &file)) continue;
+        auto it = std::find_if(out.begin(), out.end(), [&](const FamilyInfo& f) { return f.path == file.path; });
+        FamilyInfo info = it != out.end() ? *it : FamilyInfo{};
+        info.family = name;
+        info.path = file.path;
+        seen.insert(name);
+        out.push_back(std::move(info));
+    }
+    std::sort(out.begin(), out.end(), [](const FamilyInfo& a, const FamilyInfo& b) { return a.family < b.family; });
+    return out;
+}
+
+}  // namespace platform::fonts

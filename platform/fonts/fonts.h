@@ -1,0 +1,38 @@
+// Fonts by their Windows face names: the aliases that map the faces the system names to
+// the installed IPA and Liberation fonts (so widths and layouts repeat from run to run),
+// the file that serves a face, and the installed families.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::fonts {
+
+// Adds the aliases to the process's fontconfig configuration; Qt and our own lookups then
+// agree. Calling it again does nothing. Returns false when fontconfig refused the rules.
+bool InstallFontAliases();
+
+struct FontFile {
+    std::string path;    // UTF-8
+    int faceIndex = 0;
+    std::string family;  // CP932, as the font names itself
+};
+
+// The file that serves a face name (CP932, without a leading "@"); the aliases apply, and
+// an unknown face falls back to fontconfig's choice. False only when no font is installed.
+bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* out);
+
+struct FamilyInfo {
+    std::string family;  // CP932
+    std::string path;    // UTF-8
+    bool scalable = true;
+    bool fixedPitch = false;
+    bool japanese = false;  // covers the Japanese script
+};
+
+// Every installed family once, sorted by name, with the Windows faces that the aliases
+// serve added under their Windows names.
+std::vector<FamilyInfo> Families();
+
+}  // namespace platform::fonts

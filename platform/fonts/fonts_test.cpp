@@ -1,0 +1,96 @@
+#include "platform/fonts/fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/fonts/glyphs.h"
+
+namespace {
+
+using platform::fonts::FontFile;
+using platform::fonts::ResolveFace;
+
+struct FaceCase {
+    const char* face;  // CP932
+    const char* file;  // the installed file's name
+};
+
+TEST(Faces, WindowsFacesResolveToTheAliasedFiles) {
+    const FaceCase cases[] = {
+        {"ＭＳ ゴシック", "ipag.ttf"},     {"ＭＳ 明朝", "ipam.ttf"},
+        {"ＭＳ Ｐゴシック", "ipagp.ttf"},  {"MS UI Gothic", "ipagp.ttf"},
+        {"Meiryo", "ipaexg.ttf"},          {"Arial", "LiberationSans-Regular.ttf"},
+        {"Courier New", "LiberationMono-Regular.ttf"},
+    };
+    for (const FaceCase& c : cases) {
+        FontFile f;
+        ASSERT_TRUE(ResolveFace(c.face, false, false, &f)) << c.face;
+        const std::string name = f.path.substr(f.path.rfind('/') + 1);
+        EXPECT_EQ(name, c.file) << c.face;
+    }
+}
+
+TEST(Faces, FamiliesListTheWindowsFacesOnce) {
+    const auto families = platform::fonts::Families();
+    const auto gothic = std::count_if(families.begin(), families.end(),
+                                      [](const auto& f) { return f.family == "ＭＳ ゴシック"; });
+    EXPECT_EQ(gothic, 1);
+    const auto ipa = std::find_if(families.begin(), families.end(), [](const auto& f) { return f.family == "IPAGothic"; });
+    ASSERT_NE(ipa, families.end());
+    EXPECT_TRUE(ipa->japanese);
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(),
+                               [](const auto& a, const auto& b) { return a.family < b.family; }));
+}
+
+TEST(Glyphs, AdvancesAndMetricsAt256PixelsRepeat) {
+    FontFile f;
+    ASSERT_TRUE(ResolveFace("ＭＳ ゴシック", false, false, &f));
+    const unsigned a = platform::fonts::GlyphIndex(f.path, f.faceIndex, U'A');
+    const unsigned kanji = platform::fonts::GlyphIndex(f.path, f.faceIndex, U'図');
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(kanji, 0u);
+    // A monospaced Japanese face: half and full widths of the em.
+    EXPECT_EQ(platform::fonts::Advance(f.path, f.faceIndex, 256, 0, a), 128);
+    EXPECT_EQ(platform::fonts::Advance(f.path, f.faceIndex, 256, 0, kanji), 256);
+    EXPECT_EQ(platform::fonts::Advance(f.path, f.faceIndex, 256, 128, kanji), 128);
+    platform::fonts::FaceMetrics m1, m2;
+    ASSERT_TRUE(platform::fonts::Metrics(f.path, f.faceIndex, 256, 0, &m1));
+    ASSERT_TRUE(platform::fonts::Metrics(f.path, f.faceIndex, 256, 0, &m2));
+    EXPECT_EQ(m1.ascent, m2.ascent);
+    EXPECT_GT(m1.ascent, 200);
+    EXPECT_GT(m1.descent, 0);
+    EXPECT_FALSE(platform::fonts::Metrics("/nonexistent.ttf", 0, 12, 0, &m1));
+}
+
+TEST(Glyphs, RunsRenderOneBitSpansThatTurnWithTheAngle) {
+    FontFile f;
+    ASSERT_TRUE(ResolveFace("ＭＳ ゴシック", false, false, &f));
+    platform::fonts::GlyphRun run;
+    run.fontFile = f.path;
+    run.pixelHeight = 32;
+    run.glyphs = {platform::fonts::GlyphIndex(f.path, 0, U'一')};
+    run.origins = {{100, 100}};
+    int minY = 1 << 30, maxY = -(1 << 30), minX = 1 << 30, maxX = -(1 << 30);
+    auto bounds = [&](int y, int l, int r) {
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        minX = std::min(minX, l);
+        maxX = std::max(maxX, r);
+    };
+    platform::fonts::ForEachGlyphSpan(run, bounds);
+    // 一 is a horizontal bar: wide and flat, above the baseline.
+    EXPECT_GT(maxX - minX, 20);
+    EXPECT_LT(maxY - minY, 6);
+    EXPECT_LT(maxY, 100);
+    minY = minX = 1 << 30;
+    maxY = maxX = -(1 << 30);
+    run.angle = 90;
+    platform::fonts::ForEachGlyphSpan(run, bounds);
+    // Turned a quarter counter-clockwise: a vertical bar rising from the baseline point.
+    EXPECT_LT(maxX - minX, 6);
+    EXPECT_GT(maxY - minY, 20);
+    EXPECT_LE(maxY, 101);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "platform/fonts/glyphs.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace platform::fonts {
+namespace {
+
+// FreeType is not thread-safe per face: one lock guards the library and every face.
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        return l;
+    }();
+    return lib;
+}
+
+FT_Face Face(const std::string& file, int index) {
+    static std::map<std::pair<std::string, int>, FT_Face> faces;
+    const auto key = std::make_pair(file, index);
+    auto it = faces.find(key);
+    if (it != faces.end()) return it->second;
+    FT_Face face = nullptr;
+    if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face) != 0) face = nullptr;
+    faces[key] = face;
+    return face;
+}
+
+long ToF26(double v) {
+    return std::lround(v * 64.0);
+}
+
+bool SetSize(FT_Face face, double pixelHeight, double pixelWidth) {
+    if (pixelHeight <= 0) return false;
+    if (pixelWidth <= 0) pixelWidth = pixelHeight;
+    return FT_Set_Char_Size(face, ToF26(pixelWidth), ToF26(pixelHeight), 72, 72) == 0;
+}
+
+}  // namespace
+
+void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, int)>& out) {
+    std::lock_guard lock(Lock());
+    FT_Face face = Face(run.fontFile, run.faceIndex);
+    if (!face || !SetSize(face, run.pixelHeight, run.pixelWidth)) return;
+    const double ascent = face->size->metrics.ascender / 64.0;
+    const double descent = -face->size->metrics.descender / 64.0;
+    for (std::size_t i = 0; i < run.glyphs.size() && i < run.origins.size(); ++i) {
+        const bool turned = run.vertical && i < run.turned.size() && run.turned[i];
+        const double angle = (run.angle + (turned ? 90.0 : 0.0)) * M_PI / 180.0;
+        FT_Matrix m;
+        m.xx = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 65536.0));
+        m.xy = static_cast<FT_Fixed>(std::lround(-std::sin(angle) * 65536.0));
+        m.yx = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 65536.0));
+        m.yy = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 65536.0));
+        // A turned glyph turns about the middle of its em cell, so that it stands upright
+        // in the column of a text that runs downwards.
+        double ox = 0, oy = 0;
+        if (turned) {
+            const double advance = face->size->metrics.x_ppem;
+            const double cx = advance / 2.0, cy = (ascent - descent) / 2.0;
+            const double c = std::cos(angle), s = std::sin(angle);
+            ox = cx - (c * cx - s * cy);
+            oy = cy - (s * cx + c * cy);
+            const double base = run.angle * M_PI / 180.0;
+            const double bx = ox * std::cos(base) - oy * std::sin(base);
+            const double by = ox * std::sin(base) + oy * std::cos(base);
+            ox = bx;
+            oy = by;
+        }
+        FT_Set_Transform(face, &m, nullptr);
+        const bool plain = std::fmod(std::fabs(run.angle + (turned ? 90.0 : 0.0)), 360.0) == 0.0;
+        const FT_Int32 flags = plain ? (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : (FT_LOAD_NO_HINTING | FT_LOAD_MONOCHROME);
+        if (FT_Load_Glyph(face, run.glyphs[i], flags) != 0) continue;
+        if (run.bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Embolden(&face->glyph->outline, std::max<long>(1, ToF26(run.pixelHeight / 24.0)));
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_MONO) continue;
+        const int left = static_cast<int>(std::lround(run.origins[i].x + ox)) + face->glyph->bitmap_left;
+        const int top = static_cast<int>(std::lround(run.origins[i].y - oy)) - face->glyph->bitmap_top;
+        for (unsigned row = 0; row < bm.rows; ++row) {
+            const unsigned char* bits = bm.buffer + static_cast<long>(row) * bm.pitch;
+            int start = -1;
+            for (unsigned col = 0; col <= bm.width; ++col) {
+                const bool on = col < bm.width && ((bits[col >> 3] >> (7 - (col & 7))) & 1);
+                if (on && start < 0) start = static_cast<int>(col);
+                if (!on && start >= 0) {
+                    out(top + static_cast<int>(row), left + start, left + static_cast<int>(col));
+                    start = -1;
+                }
+            }
+        }
+    }
+    FT_Set_Transform(face, nullptr, nullptr);
+}
+
+bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, FaceMetrics* out) {
+    std::lock_guard lock(Lock());
+    FT_Face face = Face(file, faceIndex);
+    if (!face || !SetSize(face, pixelHeight, pixelWidth)) return false;
+    const FT_Size_Metrics& sm = face->size->metrics;
+    out->ascent = static_cast<int>((sm.ascender + 63) / 64);
+    out->descent = static_cast<int>((-sm.descender + 63) / 64);
+    out->internalLeading = std::max(0, out->ascent + out->descent - static_cast<int>(std::lround(pixelHeight)));
+    out->externalLeading = 0;
+    out->maxWidth = static_cast<int>((sm.max_advance + 63) / 64);
+    out->unitsPerEm = face->units_per_EM;
+    out->fixedPitch = FT_IS_FIXED_WIDTH(face);
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && face->units_per_EM > 0 && os2->xAvgCharWidth > 0)
+        out->averageWidth = static_cast<int>(std::lround(os2->xAvgCharWidth * (pixelWidth > 0 ? pixelWidth : pixelHeight) /
+                                                         face->units_per_EM));
+    else
+        out->averageWidth = out->maxWidth / 2;
+    return true;
+}
+
+unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c) {
+    std::lock_guard lock(Lock());
+    FT_Face face = Face(file, faceIndex);
+    return face ? FT_Get_Char_Index(face, c) : 0;
+}
+
+int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph) {
+    std::lock_guard lock(Lock());
+    FT_Face face = Face(file, faceIndex);
+    if (!face || !SetSize(face, pixelHeight, pixelWidth)) return 0;
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return 0;
+    return static_cast<int>((face->glyph->advance.x + 32) / 64);
+}
+
+double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight) {
+    std::lock_guard lock(Lock());
+    FT_Face face = Face(file, faceIndex);
+    if (!face || face->units_per_EM == 0) return cellHeight;
+    const double cell = face->ascender - face->descender;
+    if (cell <= 0) return cellHeight;
+    return cellHeight * face->units_per_EM / cell;
+}
+
+}  // namespace platform::fonts

@@ -1,0 +1,55 @@
+// Glyphs on FreeType: outlines rendered one bit per pixel (no anti-aliasing, so that
+// raster output repeats exactly), advances and metrics at a pixel size. Faces are opened
+// once per process and kept.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::fonts {
+
+struct GlyphPoint {
+    double x;
+    double y;
+};
+
+// A run of glyphs of one face at one size, placed at device positions (the pen position
+// of each glyph on the baseline, y down).
+struct GlyphRun {
+    std::string fontFile;  // UTF-8 path
+    int faceIndex = 0;
+    double pixelHeight = 0;  // em height in pixels
+    double pixelWidth = 0;   // em width in pixels (0: as the height)
+    double angle = 0;        // degrees, counter-clockwise
+    bool vertical = false;   // "@" faces: full-width glyphs turned a quarter counter-clockwise
+    bool bold = false;       // emboldened outlines
+    std::vector<unsigned> glyphs;
+    std::vector<GlyphPoint> origins;
+    std::vector<bool> turned;  // per glyph, for vertical runs: the glyph is turned
+};
+
+// Calls out(y, left, right) for every run of inked pixels of the run's glyphs.
+void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, int)>& out);
+
+struct FaceMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int externalLeading = 0;
+    int averageWidth = 0;
+    int maxWidth = 0;
+    int unitsPerEm = 0;
+    bool fixedPitch = false;
+};
+
+// Metrics at an em height and width in pixels (width 0: as the height), in whole pixels.
+bool Metrics(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, FaceMetrics* out);
+// The glyph index of a character, 0 when the face lacks it.
+unsigned GlyphIndex(const std::string& file, int faceIndex, char32_t c);
+// The advance of a glyph in whole pixels, from the hinted outline at that size.
+int Advance(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph);
+// The em height in pixels that gives a cell height (ascender + descender) in pixels.
+double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight);
+
+}  // namespace platform::fonts

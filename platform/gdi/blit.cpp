@@ -1,0 +1,383 @@
+// Bitmaps, DIB sections and the blits with their raster operations, colour-mono
+// conversion and stretch modes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/dc.h"
+
+namespace platform::gdi {
+
+std::unique_ptr<Surface> SurfaceFromDib(const BITMAPINFO* info, const void* bits, UINT usage) {
+    if (!info || !bits) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const int bpp = h.biBitCount;
+    if (h.biWidth <= 0 || h.biHeight == 0 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
+        return nullptr;
+    if (h.biCompression != BI_RGB) return nullptr;
+    const int height = std::abs(h.biHeight);
+    auto s = std::make_unique<Surface>(h.biWidth, height, bpp, Surface::StrideOf(h.biWidth, bpp), h.biHeight < 0,
+                                       static_cast<BYTE*>(const_cast<void*>(bits)));
+    if (bpp <= 8) {
+        const DWORD n = h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 1u << bpp) : (1u << bpp);
+        if (usage == DIB_RGB_COLORS) s->Palette().assign(info->bmiColors, info->bmiColors + n);
+    }
+    return s;
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+namespace {
+
+HBITMAP NewBitmap(std::unique_ptr<Surface> s, bool dib) {
+    auto bm = std::make_shared<Bitmap>();
+    bm->surface = std::move(s);
+    bm->dib = dib;
+    return static_cast<HBITMAP>(Register(bm));
+}
+
+bool UsesSource(DWORD rop) {
+    const unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 2) & 0x33) != (t & 0x33);
+}
+
+// The destination rectangle in device pixels, with the mirroring of negative sizes.
+struct Placement {
+    int x, y, w, h;
+    bool flipX, flipY;
+};
+
+Placement DevicePlacement(const Dc& dc, int x, int y, int w, int h) {
+    const POINT a = dc.ToDevicePoint(x, y), b = dc.ToDevicePoint(x + w, y + h);
+    // A mirrored blit covers x + w + 1 .. x: the origin names its last column.
+    const bool flipX = b.x < a.x, flipY = b.y < a.y;
+    return {flipX ? b.x + 1 : a.x, flipY ? b.y + 1 : a.y, std::abs(b.x - a.x), std::abs(b.y - a.y), flipX, flipY};
+}
+
+// Source pixels stretched onto the destination size in the destination's format: a
+// monochrome source takes the destination's text (0) and background (1) colours; a colour
+// source onto a monochrome destination gives 1 where it holds the source DC's background
+// colour. Shrinking combines the dropped pixels by the stretch mode.
+std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, int sh, bool srcFlipX, bool srcFlipY,
+                                   const Placement& dst, const Surface& target, const Dc& destDc, COLORREF srcBk,
+                                   int stretchMode, bool keepAlpha) {
+    auto out = std::make_unique<Surface>(dst.w, dst.h, keepAlpha ? 32 : target.BitsPerPixel(), true);
+    if (!keepAlpha) out->Palette() = target.Palette();
+    const bool monoSrc = src.BitsPerPixel() == 1, monoDst = !keepAlpha && target.BitsPerPixel() == 1;
+    auto colourAt = [&](int x, int y) -> COLORREF {
+        if (x < 0 || y < 0 || x >= src.Width() || y >= src.Height()) return 0;
+        if (monoSrc && !monoDst) return src.GetRaw(x, y) ? destDc.state.bkColour : destDc.state.textColour;
+        const COLORREF c = src.Get(x, y);
+        if (monoDst && !monoSrc) return c == srcBk ? 0xFFFFFF : 0;
+        return c;
+    };
+    const bool flipX = dst.flipX != srcFlipX, flipY = dst.flipY != srcFlipY;
+    for (int j = 0; j < dst.h; ++j) {
+        const int jj = flipY ? dst.h - 1 - j : j;
+        const int y0 = sy + static_cast<int>(static_cast<long long>(jj) * sh / dst.h);
+        int y1 = sy + static_cast<int>(static_cast<long long>(jj + 1) * sh / dst.h);
+        if (y1 <= y0) y1 = y0 + 1;
+        for (int i = 0; i < dst.w; ++i) {
+            const int ii = flipX ? dst.w - 1 - i : i;
+            const int x0 = sx + static_cast<int>(static_cast<long long>(ii) * sw / dst.w);
+            int x1 = sx + static_cast<int>(static_cast<long long>(ii + 1) * sw / dst.w);
+            if (x1 <= x0) x1 = x0 + 1;
+            COLORREF c;
+            BYTE alpha = 0;
+            if (stretchMode == COLORONCOLOR || (x1 - x0 == 1 && y1 - y0 == 1)) {
+                c = colourAt(x0, y0);
+                if (keepAlpha && src.BitsPerPixel() == 32 && x0 < src.Width() && y0 < src.Height() && x0 >= 0 && y0 >= 0)
+                    alpha = src.Row(y0)[4 * x0 + 3];
+            } else if (stretchMode == HALFTONE) {
+                long r = 0, g = 0, b = 0, n = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        const COLORREF q = colourAt(x, y);
+                        r += GetRValue(q);
+                        g += GetGValue(q);
+                        b += GetBValue(q);
+                        ++n;
+                    }
+                c = RGB(static_cast<BYTE>((r + n / 2) / n), static_cast<BYTE>((g + n / 2) / n),
+                        static_cast<BYTE>((b + n / 2) / n));
+            } else {
+                // BLACKONWHITE keeps black (AND), WHITEONBLACK keeps white (OR).
+                c = stretchMode == WHITEONBLACK ? 0 : 0xFFFFFF;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        c = stretchMode == WHITEONBLACK ? (c | colourAt(x, y)) : (c & colourAt(x, y));
+            }
+            out->Set(i, j, c);
+            if (keepAlpha) out->Row(j)[4 * i + 3] = alpha;
+        }
+    }
+    return out;
+}
+
+// The blit path shared by BitBlt, StretchBlt, StretchDIBits, AlphaBlend and
+// TransparentBlt: src may be null for pattern-only operations.
+BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int sy, int sw, int sh, COLORREF srcBk,
+              const Blit& blit) {
+    if (place.w == 0 || place.h == 0) return 1;
+    Surface* target = dest.Pixels();
+    Ink pattern;
+    if (!dest.BrushInk(&pattern)) pattern = Ink{};
+    if (!src) {
+        Surface blank(place.w, place.h, target ? target->BitsPerPixel() : 32, true);
+        if (target) blank.Palette() = target->Palette();
+        dest.device->Image(place.x, place.y, blank, blit, pattern, dest.Clip());
+        return 1;
+    }
+    bool flipX = sw < 0, flipY = sh < 0;
+    if (flipX) {
+        sx += sw;
+        sw = -sw;
+    }
+    if (flipY) {
+        sy += sh;
+        sh = -sh;
+    }
+    if (sw == 0 || sh == 0) return 0;
+    Surface fallback(1, 1, 32, true);
+    const Surface& format = target ? *target : fallback;
+    auto stretched = Stretched(*src, sx, sy, sw, sh, flipX, flipY, place, format, dest, srcBk, dest.state.stretchMode,
+                               blit.kind == BlitKind::Alpha);
+    dest.device->Image(place.x, place.y, *stretched, blit, pattern, dest.Clip());
+    return 1;
+}
+
+BOOL FromDc(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int ws, int hs, const Blit& blit,
+            const char* name) {
+    Dc* dest = LookupDc(hdest);
+    if (!dest) return 0;
+    dest->Record(name, {x, y, w, h, xs, ys, ws, hs, blit.rop});
+    const Placement place = DevicePlacement(*dest, x, y, w, h);
+    if (blit.kind == BlitKind::Rop3 && !UsesSource(blit.rop)) return Transfer(*dest, place, nullptr, 0, 0, 0, 0, 0, blit);
+    Dc* src = LookupDc(hsrc);
+    if (!src || !src->Pixels()) return 0;
+    const POINT a = src->ToDevicePoint(xs, ys), b = src->ToDevicePoint(xs + ws, ys + hs);
+    return Transfer(*dest, place, src->Pixels(), a.x, a.y, b.x - a.x, b.y - a.y, src->state.bkColour, blit);
+}
+
+}  // namespace
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {
+    if (width <= 0 || height <= 0 || planes != 1) return nullptr;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
+    auto s = std::make_unique<Surface>(width, height, static_cast<int>(bpp), true);
+    if (bits) {
+        // Device-dependent rows are padded to 16 bits.
+        const int rowBytes = ((width * static_cast<int>(bpp) + 15) / 16) * 2;
+        const BYTE* p = static_cast<const BYTE*>(bits);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(s->Row(y), p + static_cast<long>(y) * rowBytes, std::min(rowBytes, s->Stride()));
+    }
+    return NewBitmap(std::move(s), false);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || width < 0 || height < 0) return nullptr;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    // A memory DC's compatible bitmap has the format of the bitmap in it; others the display's.
+    const int bpp = dc->type == OBJ_MEMDC && dc->Pixels() ? dc->Pixels()->BitsPerPixel() : 32;
+    return NewBitmap(std::make_unique<Surface>(width, height, bpp, true), false);
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void*, DWORD) {
+    if (!info) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const int bpp = h.biBitCount;
+    const bool bitfields = h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32);
+    if (h.biWidth <= 0 || h.biHeight == 0 || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) ||
+        (h.biCompression != BI_RGB && !bitfields))
+        return nullptr;
+    const long long bytes = static_cast<long long>(Surface::StrideOf(h.biWidth, bpp)) * std::abs(h.biHeight);
+    if (bytes > (1LL << 31)) return nullptr;
+    auto s = std::make_unique<Surface>(h.biWidth, std::abs(h.biHeight), bpp, h.biHeight < 0);
+    if (bpp <= 8 && usage == DIB_RGB_COLORS) {
+        const DWORD n = h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 1u << bpp) : (1u << bpp);
+        s->Palette().assign(info->bmiColors, info->bmiColors + n);
+    }
+    if (bits) *bits = s->Bits();
+    HBITMAP made = NewBitmap(std::move(s), true);
+    auto bm = LookupAs<Bitmap>(made, OBJ_BITMAP);
+    if (bitfields) std::memcpy(bm->bitfields, info->bmiColors, 12);
+    bm->pelsPerMeter[0] = h.biXPelsPerMeter;
+    bm->pelsPerMeter[1] = h.biYPelsPerMeter;
+    return made;
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+    auto bm = LookupAs<Bitmap>(bitmap, OBJ_BITMAP);
+    if (!LookupDc(hdc) || !bm || !info) return 0;
+    const Surface& s = *bm->surface;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+    if (!bits) {
+        // Fill in the header, keeping a bit count the caller asked for.
+        const bool asked = h.biBitCount != 0;
+        h.biWidth = s.Width();
+        h.biHeight = s.Height();
+        h.biPlanes = 1;
+        if (!asked) h.biBitCount = static_cast<WORD>(s.BitsPerPixel());
+        h.biCompression = BI_RGB;
+        h.biSizeImage = static_cast<DWORD>(Surface::StrideOf(s.Width(), h.biBitCount) * s.Height());
+        if (h.biBitCount <= 8 && h.biBitCount == s.BitsPerPixel() && usage == DIB_RGB_COLORS)
+            std::copy(s.Palette().begin(), s.Palette().end(), info->bmiColors);
+        return 1;
+    }
+    const int bpp = h.biBitCount;
+    if (h.biWidth != s.Width() || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) return 0;
+    const int height = std::abs(h.biHeight);
+    if (start >= static_cast<UINT>(height)) return 0;
+    lines = std::min<UINT>(lines, height - start);
+    // Rows are written straight into the caller's buffer, line by line.
+    const int stride = Surface::StrideOf(s.Width(), bpp);
+    std::vector<RGBQUAD> palette;
+    if (bpp <= 8) {
+        if (bpp == s.BitsPerPixel())
+            palette = s.Palette();
+        else
+            palette = Surface(1, 1, bpp).Palette();
+        if (usage == DIB_RGB_COLORS) std::copy(palette.begin(), palette.end(), info->bmiColors);
+    }
+    BYTE* dst = static_cast<BYTE*>(bits);
+    for (UINT k = 0; k < lines; ++k) {
+        // Line numbers count from the bottom for bottom-up DIBs.
+        const int line = static_cast<int>(start + k);
+        const int y = h.biHeight > 0 ? height - 1 - line : line;
+        Surface row(s.Width(), 1, bpp, stride, true, dst + static_cast<long>(k) * stride);
+        row.Palette() = palette;
+        for (int x = 0; x < s.Width(); ++x) {
+            if (bpp == s.BitsPerPixel() && (bpp > 8 || palette.size() == s.Palette().size()))
+                row.SetRaw(x, 0, s.GetRaw(x, y));
+            else
+                row.Set(x, 0, s.Get(x, y));
+            if (bpp == 32 && s.BitsPerPixel() == 32) row.Row(0)[4 * x + 3] = s.Row(y)[4 * x + 3];
+        }
+    }
+    return static_cast<int>(lines);
+}
+
+int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    auto bm = LookupAs<Bitmap>(bitmap, OBJ_BITMAP);
+    if (!bm) return 0;
+    auto src = SurfaceFromDib(info, bits, usage);
+    if (!src) return 0;
+    Surface& s = *bm->surface;
+    const int height = src->Height();
+    int done = 0;
+    for (UINT k = 0; k < lines && start + k < static_cast<UINT>(height); ++k, ++done) {
+        const int line = static_cast<int>(start + k);
+        const int y = src->TopDown() ? line : height - 1 - line;
+        if (y >= s.Height()) continue;
+        for (int x = 0; x < std::min(s.Width(), src->Width()); ++x) s.Set(x, y, src->Get(x, y));
+    }
+    return done;
+}
+
+UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* out) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !dc->Pixels() || !out) return 0;
+    const auto& p = dc->Pixels()->Palette();
+    UINT n = 0;
+    for (; n < count && start + n < p.size(); ++n) out[n] = p[start + n];
+    return n;
+}
+
+UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !dc->Pixels() || !colours) return 0;
+    auto& p = dc->Pixels()->Palette();
+    UINT n = 0;
+    for (; n < count && start + n < p.size(); ++n) p[start + n] = colours[n];
+    return n;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop) {
+    Blit blit;
+    blit.rop = rop;
+    return FromDc(dest, x, y, w, h, src, xs, ys, w, h, blit, "BitBlt");
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
+    Blit blit;
+    blit.rop = rop;
+    return FromDc(dest, x, y, w, h, src, xs, ys, ws, hs, blit, "StretchBlt");
+}
+
+BOOL MaskBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HBITMAP mask, int xm, int ym, DWORD rop4) {
+    Dc* dest = LookupDc(hdest);
+    if (!dest) return 0;
+    const DWORD fore = rop4 & 0x00FFFFFF, back = ((rop4 >> 8) & 0x00FF0000) | (rop4 & 0xFFFF);
+    if (!mask) return BitBlt(hdest, x, y, w, h, hsrc, xs, ys, fore);
+    auto m = LookupAs<Bitmap>(mask, OBJ_BITMAP);
+    if (!m || m->surface->BitsPerPixel() != 1) return 0;
+    dest->Record("MaskBlt", {x, y, w, h, xs, ys, xm, ym, rop4});
+    const Placement place = DevicePlacement(*dest, x, y, w, h);
+    // Where the mask holds 1 the foreground operation applies, elsewhere the background one.
+    Region ones;
+    for (int j = 0; j < place.h; ++j) {
+        std::vector<RECT> row;
+        for (int i = 0; i < place.w; ++i) {
+            const int mx = xm + i, my = ym + j;
+            const bool on = mx >= 0 && my >= 0 && mx < m->surface->Width() && my < m->surface->Height() &&
+                            m->surface->GetRaw(mx, my);
+            if (on) row.push_back({place.x + i, place.y + j, place.x + i + 1, place.y + j + 1});
+        }
+        if (!row.empty()) ones = Region::Combine(ones, Region::FromRects(row), RGN_OR);
+    }
+    const std::optional<Region> saved = dest->state.clip;
+    const Region whole = Region::FromRect(0, 0, dest->device->Width(), dest->device->Height());
+    const Region base = saved ? *saved : whole;
+    Dc* src = LookupDc(hsrc);
+    const POINT a = src ? src->ToDevicePoint(xs, ys) : POINT{0, 0};
+    auto pass = [&](const Region& area, DWORD rop) {
+        dest->state.clip = area;
+        Blit blit;
+        blit.rop = rop;
+        if (UsesSource(rop) && (!src || !src->Pixels())) return;
+        Transfer(*dest, place, UsesSource(rop) ? src->Pixels() : nullptr, a.x, a.y, place.w, place.h,
+                 src ? src->state.bkColour : 0, blit);
+    };
+    pass(Region::Combine(base, ones, RGN_AND), fore);
+    pass(Region::Combine(base, ones, RGN_DIFF), back);
+    dest->state.clip = saved;
+    return 1;
+}
+
+int StretchDIBits(HDC hdest, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+    Dc* dest = LookupDc(hdest);
+    if (!dest) return 0;
+    auto src = SurfaceFromDib(info, bits, usage);
+    if (!src) return 0;
+    dest->Record("StretchDIBits", {x, y, w, h, xs, ys, ws, hs, rop});
+    // Source coordinates of a bottom-up DIB count from its bottom row.
+    const int top = src->TopDown() ? ys : src->Height() - ys - hs;
+    Blit blit;
+    blit.rop = rop;
+    if (!Transfer(*dest, DevicePlacement(*dest, x, y, w, h), src.get(), xs, top, ws, hs, 0xFFFFFF, blit)) return 0;
+    return std::abs(hs);
+}
+
+BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, BLENDFUNCTION bf) {
+    if (bf.BlendOp != AC_SRC_OVER || w < 0 || h < 0 || ws < 0 || hs < 0) return 0;
+    Blit blit;
+    blit.kind = BlitKind::Alpha;
+    blit.constantAlpha = bf.SourceConstantAlpha;
+    blit.sourceAlpha = (bf.AlphaFormat & AC_SRC_ALPHA) != 0;
+    return FromDc(dest, x, y, w, h, src, xs, ys, ws, hs, blit, "AlphaBlend");
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT key) {
+    if (w < 0 || h < 0 || ws < 0 || hs < 0) return 0;
+    Blit blit;
+    blit.kind = BlitKind::TransparentKey;
+    blit.key = key & 0xFFFFFF;
+    return FromDc(dest, x, y, w, h, src, xs, ys, ws, hs, blit, "TransparentBlt");
+}

@@ -1,0 +1,282 @@
+// Blits (ROP3, colour-mono conversion, stretch modes, alpha, transparency, masks),
+// DIB sections and GetDIBits, regions and the map modes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/dib_dc_testing.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF;
+
+// Row bytes of a 5-pixel 24-bit DIB, padded to 4.
+constexpr std::size_t Surface24Stride() {
+    return 16;
+}
+
+struct RopCase {
+    DWORD rop;
+    COLORREF expected;  // pattern 0x0F0F0F, source 0x333333, destination 0x555555
+};
+
+TEST(Blits, Rop3CodesCombinePatternSourceAndDestination) {
+    const RopCase cases[] = {
+        {SRCCOPY, 0x333333},    {SRCPAINT, 0x777777},   {SRCAND, 0x111111},    {SRCINVERT, 0x666666},
+        {SRCERASE, 0x222222},   {NOTSRCCOPY, 0xCCCCCC}, {NOTSRCERASE, 0x888888}, {MERGECOPY, 0x030303},
+        {MERGEPAINT, 0xDDDDDD}, {PATCOPY, 0x0F0F0F},    {PATPAINT, 0xDFDFDF} /* P | ~S | D */,
+        {PATINVERT, 0x5A5A5A},  {DSTINVERT, 0xAAAAAA},  {BLACKNESS, 0},         {WHITENESS, 0xFFFFFF},
+        {0x00B8074A, 0x1D1D1D} /* PSDPxax: (D ^ P) & S ^ P */,
+    };
+    for (const RopCase& c : cases) {
+        DibDc src(4, 4, 32, 0x333333), dst(4, 4, 32, 0x555555);
+        HBRUSH pattern = CreateSolidBrush(0x0F0F0F);
+        SelectObject(dst.dc, pattern);
+        ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, c.rop));
+        EXPECT_EQ(dst.At(2, 2), c.expected) << std::hex << c.rop;
+        SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(pattern);
+    }
+}
+
+TEST(Blits, ColourToMonoAndBack) {
+    // Colour to mono: the source DC's background colour becomes 1 (white), all else 0.
+    DibDc colour(4, 1, 32, 0x00FF00);
+    SetPixelV(colour.dc, 1, 0, 0x0000FF);
+    SetBkColor(colour.dc, 0x00FF00);
+    DibDc mono(4, 1, 1, kBlack);
+    BitBlt(mono.dc, 0, 0, 4, 1, colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(mono.At(0, 0), kWhite);
+    EXPECT_EQ(mono.At(1, 0), kBlack);
+    // Mono to colour: 0 takes the destination's text colour, 1 its background colour.
+    DibDc out(4, 1, 32, 0x123456);
+    SetTextColor(out.dc, 0x0000FF);
+    SetBkColor(out.dc, 0xFF0000);
+    BitBlt(out.dc, 0, 0, 4, 1, mono.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(out.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(out.At(1, 0), 0x0000FFu);
+}
+
+TEST(Blits, StretchModesDecideWhatShrinkingKeeps) {
+    struct ModeCase {
+        int mode;
+        COLORREF expected;  // 2x1 source (black, white) shrunk onto one pixel
+    };
+    const ModeCase cases[] = {{BLACKONWHITE, kBlack}, {WHITEONBLACK, kWhite}, {COLORONCOLOR, kBlack},
+                              {HALFTONE, RGB(128, 128, 128)}};
+    for (const ModeCase& c : cases) {
+        DibDc src(2, 1, 32, kWhite);
+        SetPixelV(src.dc, 0, 0, kBlack);
+        DibDc dst(1, 1, 32, 0x123456);
+        SetStretchBltMode(dst.dc, c.mode);
+        StretchBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 2, 1, SRCCOPY);
+        EXPECT_EQ(dst.At(0, 0), c.expected) << c.mode;
+    }
+}
+
+TEST(Blits, StretchEnlargesAndMirrors) {
+    DibDc src(2, 1, 32, kWhite);
+    SetPixelV(src.dc, 0, 0, kBlack);
+    DibDc dst(4, 2, 32, 0x123456);
+    StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(dst.Picture(0, 0, 4, 2, kBlack), "##..\n##..\n");
+    StretchBlt(dst.dc, 3, 0, -4, 2, src.dc, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(dst.Picture(0, 0, 4, 2, kBlack), "..##\n..##\n");
+}
+
+TEST(Blits, AlphaBlendTransparentBltAndMaskBlt) {
+    DibDc src(2, 1, 32, 0x0000FF);
+    SetPixelV(src.dc, 1, 0, 0x00FF00);
+    DibDc dst(2, 1, 32, kWhite);
+    AlphaBlend(dst.dc, 0, 0, 2, 1, src.dc, 0, 0, 2, 1, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0});
+    EXPECT_EQ(dst.At(0, 0), RGB(255, 127, 127));
+
+    DibDc t(2, 1, 32, kWhite);
+    TransparentBlt(t.dc, 0, 0, 2, 1, src.dc, 0, 0, 2, 1, 0x00FF00);
+    EXPECT_EQ(t.At(0, 0), 0x0000FFu);
+    EXPECT_EQ(t.At(1, 0), kWhite);
+
+    const unsigned char maskBits[2] = {0x80, 0};  // left pixel 1
+    HBITMAP mask = CreateBitmap(2, 1, 1, 1, maskBits);
+    DibDc m(2, 1, 32, kWhite);
+    MaskBlt(m.dc, 0, 0, 2, 1, src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, BLACKNESS));
+    EXPECT_EQ(m.At(0, 0), 0x0000FFu);
+    EXPECT_EQ(m.At(1, 0), kBlack);
+    DeleteObject(mask);
+}
+
+TEST(Bitmaps, DibSectionsAndGetDIBitsOfEveryDepth) {
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        DibDc d(5, 3, bpp, kBlack);
+        SetPixelV(d.dc, 4, 2, kWhite);
+        DIBSECTION ds;
+        HBITMAP bm = static_cast<HBITMAP>(GetCurrentObject(d.dc, OBJ_BITMAP));
+        ASSERT_EQ(GetObjectA(bm, sizeof ds, &ds), static_cast<int>(sizeof ds)) << bpp;
+        EXPECT_EQ(ds.dsBm.bmBitsPixel, bpp);
+        EXPECT_EQ(ds.dsBm.bmBits, d.bits);
+        // Read back as a 24-bit bottom-up DIB: the white pixel is in the first row.
+        std::vector<unsigned char> info(sizeof(BITMAPINFO) + 256 * 4);
+        auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+        bi->bmiHeader = {sizeof(BITMAPINFOHEADER), 5, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        std::vector<unsigned char> rows(Surface24Stride() * 3);
+        ASSERT_EQ(GetDIBits(d.dc, bm, 0, 3, rows.data(), bi, DIB_RGB_COLORS), 3) << bpp;
+        EXPECT_EQ(rows[4 * 3], 255) << bpp;
+        EXPECT_EQ(rows[0], 0) << bpp;
+    }
+}
+
+TEST(Regions, CombineRgnTable) {
+    struct CombineCase {
+        int mode;
+        int kind;
+        RECT box;
+        bool at5x5, at15x5;
+    };
+    const CombineCase cases[] = {
+        {RGN_AND, SIMPLEREGION, {10, 0, 20, 10}, false, true},
+        {RGN_OR, SIMPLEREGION, {0, 0, 30, 10}, true, true},
+        {RGN_XOR, COMPLEXREGION, {0, 0, 30, 10}, true, false},
+        {RGN_DIFF, SIMPLEREGION, {0, 0, 10, 10}, true, false},
+        {RGN_COPY, SIMPLEREGION, {0, 0, 20, 10}, true, true},
+    };
+    for (const CombineCase& c : cases) {
+        HRGN a = CreateRectRgn(0, 0, 20, 10), b = CreateRectRgn(10, 0, 30, 10), out = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(out, a, b, c.mode), c.kind) << c.mode;
+        RECT box;
+        GetRgnBox(out, &box);
+        EXPECT_EQ(box.left, c.box.left) << c.mode;
+        EXPECT_EQ(box.right, c.box.right) << c.mode;
+        EXPECT_EQ(PtInRegion(out, 5, 5), c.at5x5) << c.mode;
+        EXPECT_EQ(PtInRegion(out, 15, 5), c.at15x5) << c.mode;
+        DeleteObject(a);
+        DeleteObject(b);
+        DeleteObject(out);
+    }
+    HRGN empty = CreateRectRgn(0, 0, 0, 0), a = CreateRectRgn(0, 0, 5, 5), b = CreateRectRgn(10, 10, 15, 15);
+    EXPECT_EQ(CombineRgn(empty, a, b, RGN_AND), NULLREGION);
+    DeleteObject(empty);
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+TEST(Regions, PolygonRegionsAndExtCreateRegionWithATransform) {
+    const POINT tri[] = {{0, 0}, {10, 0}, {0, 10}};
+    HRGN t = CreatePolygonRgn(tri, 3, ALTERNATE);
+    EXPECT_TRUE(PtInRegion(t, 1, 1));
+    EXPECT_FALSE(PtInRegion(t, 8, 8));
+    // The data round trip, then doubled and moved by an XFORM.
+    const DWORD size = GetRegionData(t, 0, nullptr);
+    std::vector<unsigned char> data(size);
+    ASSERT_EQ(GetRegionData(t, size, reinterpret_cast<RGNDATA*>(data.data())), size);
+    HRGN same = ExtCreateRegion(nullptr, size, reinterpret_cast<RGNDATA*>(data.data()));
+    EXPECT_TRUE(EqualRgn(t, same));
+    const XFORM twice{2, 0, 0, 2, 100, 0};
+    HRGN big = ExtCreateRegion(&twice, size, reinterpret_cast<RGNDATA*>(data.data()));
+    RECT small, box;
+    GetRgnBox(t, &small);
+    GetRgnBox(big, &box);
+    EXPECT_EQ(box.left, 100 + 2 * small.left);
+    EXPECT_EQ(box.right, 100 + 2 * small.right);
+    EXPECT_EQ(box.bottom, 2 * small.bottom);
+    EXPECT_TRUE(PtInRegion(big, 101, 17));  // row 8 of the triangle starts at x 0, doubled
+    // A count beyond the bytes given is refused.
+    reinterpret_cast<RGNDATA*>(data.data())->rdh.nCount += 1;
+    EXPECT_EQ(ExtCreateRegion(nullptr, size, reinterpret_cast<RGNDATA*>(data.data())), nullptr);
+    DeleteObject(t);
+    DeleteObject(same);
+    DeleteObject(big);
+}
+
+TEST(Mapping, LPtoDPPerMapMode) {
+    struct MapCase {
+        int mode;
+        POINT logical;
+        POINT device;  // 96 dpi, viewport origin (10, 20)
+    };
+    const MapCase cases[] = {
+        {MM_TEXT, {100, 50}, {110, 70}},       {MM_LOMETRIC, {254, 254}, {106, -76}},
+        {MM_HIMETRIC, {2540, -2540}, {106, 116}}, {MM_LOENGLISH, {100, 100}, {106, -76}},
+        {MM_HIENGLISH, {1000, 500}, {106, -28}}, {MM_TWIPS, {1440, 720}, {106, -28}},
+    };
+    for (const MapCase& c : cases) {
+        DibDc d(2, 2);
+        SetMapMode(d.dc, c.mode);
+        SetViewportOrgEx(d.dc, 10, 20, nullptr);
+        POINT p = c.logical;
+        LPtoDP(d.dc, &p, 1);
+        EXPECT_EQ(p.x, c.device.x) << c.mode;
+        EXPECT_EQ(p.y, c.device.y) << c.mode;
+        DPtoLP(d.dc, &p, 1);
+        EXPECT_NEAR(p.x, c.logical.x, 20) << c.mode;
+    }
+    // Isotropic: the larger viewport extent shrinks to keep units square.
+    DibDc d(2, 2);
+    SetMapMode(d.dc, MM_ISOTROPIC);
+    SetWindowExtEx(d.dc, 100, 100, nullptr);
+    SetViewportExtEx(d.dc, 400, -200, nullptr);
+    SIZE vp;
+    GetViewportExtEx(d.dc, &vp);
+    EXPECT_EQ(vp.cx, 200);
+    EXPECT_EQ(vp.cy, -200);
+    // The world transform applies first in the advanced mode.
+    DibDc w(2, 2);
+    EXPECT_FALSE(SetWorldTransform(w.dc, nullptr));
+    SetGraphicsMode(w.dc, GM_ADVANCED);
+    const XFORM rot{0, 1, -1, 0, 5, 0};
+    SetWorldTransform(w.dc, &rot);
+    POINT q{10, 0};
+    LPtoDP(w.dc, &q, 1);
+    EXPECT_EQ(q.x, 5);
+    EXPECT_EQ(q.y, 10);
+    EXPECT_EQ(SetGraphicsMode(w.dc, GM_COMPATIBLE), 0);  // refused with a transform set
+}
+
+TEST(DeviceContexts, SaveDCRestoresStateAndQueriesAnswerPerKind) {
+    DibDc d(2, 2);
+    const int level = SaveDC(d.dc);
+    SetROP2(d.dc, R2_XORPEN);
+    SetMapMode(d.dc, MM_LOMETRIC);
+    SaveDC(d.dc);
+    SetBkMode(d.dc, TRANSPARENT);
+    EXPECT_TRUE(RestoreDC(d.dc, level));
+    EXPECT_EQ(GetROP2(d.dc), R2_COPYPEN);
+    EXPECT_EQ(GetMapMode(d.dc), MM_TEXT);
+    EXPECT_EQ(GetBkMode(d.dc), OPAQUE);
+    EXPECT_FALSE(RestoreDC(d.dc, 1));
+
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetObjectType(screen), static_cast<DWORD>(OBJ_DC));
+    EXPECT_EQ(GetObjectType(d.dc), static_cast<DWORD>(OBJ_MEMDC));
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(screen, TECHNOLOGY), DT_RASDISPLAY);
+    EXPECT_EQ(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE, 0);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZSIZE), GetDeviceCaps(screen, HORZRES) * 254 / 960);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(GetObjectType(screen), 0u);
+
+    OSVERSIONINFOA v{sizeof(OSVERSIONINFOA), 0, 0, 0, 0, {}};
+    ASSERT_TRUE(GetVersionExA(&v));
+    EXPECT_EQ(v.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
+    EXPECT_EQ(MulDiv(7, 3, 2), 11);
+    EXPECT_EQ(MulDiv(-7, 3, 2), -11);
+    EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+TEST(DeviceContexts, ABitmapSitsInOneMemoryDcAtATimeAndIsNotDeletedThere) {
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(a, 4, 4);
+    HGDIOBJ old = SelectObject(a, bm);
+    EXPECT_NE(old, nullptr);
+    EXPECT_EQ(SelectObject(b, bm), nullptr);
+    EXPECT_FALSE(DeleteObject(bm));
+    SelectObject(a, old);
+    EXPECT_TRUE(DeleteObject(bm));
+    EXPECT_EQ(GetObjectType(bm), 0u);
+    DeleteDC(a);
+    DeleteDC(b);
+}
+
+}  // namespace

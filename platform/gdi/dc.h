@@ -1,0 +1,161 @@
+// The objects behind the handles and the DC with its state: shared by the GDI calls'
+// sources, not by callers, who see only gdi.h.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fonts/fonts.h"
+#include "platform/gdi/device.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/surface.h"
+
+namespace platform::gdi {
+
+struct Object {
+    explicit Object(int t) : type(t) {}
+    virtual ~Object() = default;
+    int type;
+    bool stock = false;
+};
+
+struct Pen : Object {
+    Pen() : Object(OBJ_PEN) {}
+    DWORD style = PS_SOLID;  // with the type, cap and join bits
+    int width = 0;           // logical units
+    COLORREF colour = 0;
+    std::vector<DWORD> user;  // PS_USERSTYLE runs
+    bool dcPen = false;       // DC_PEN: the DC's pen colour
+};
+
+struct Brush : Object {
+    Brush() : Object(OBJ_BRUSH) {}
+    UINT style = BS_SOLID;
+    COLORREF colour = 0;
+    int hatch = 0;
+    std::shared_ptr<Surface> pattern;
+    bool dcBrush = false;
+};
+
+struct Dc;
+
+struct Bitmap : Object {
+    Bitmap() : Object(OBJ_BITMAP) {}
+    std::unique_ptr<Surface> surface;
+    bool dib = false;
+    // A bit-field DIB section's red, green and blue masks, as made; zero otherwise. The
+    // pixels stay raw memory for whoever reads them by the masks.
+    DWORD bitfields[3] = {0, 0, 0};
+    // The resolution a DIB section was made with, which GetObject reports back.
+    LONG pelsPerMeter[2] = {0, 0};
+    Dc* selectedIn = nullptr;  // a bitmap sits in one memory DC at a time
+};
+
+struct Rgn : Object {
+    Rgn() : Object(OBJ_REGION) {}
+    Region region;
+};
+
+struct Font : Object {
+    Font() : Object(OBJ_FONT) {}
+    LOGFONTA logfont{};  // face name in CP932, with the "@" of a vertical face
+    bool resolved = false;
+    platform::fonts::FontFile file;
+};
+
+struct Path {
+    std::vector<PointF> points;  // device pixels
+    std::vector<BYTE> types;     // PT_MOVETO, PT_LINETO, | PT_CLOSEFIGURE
+    bool open = false;           // between BeginPath and EndPath
+    bool done = false;           // ended, not yet used
+    void Clear() {
+        points.clear();
+        types.clear();
+        open = done = false;
+    }
+    // The figures as closed contours for fills and regions.
+    std::vector<std::vector<PointF>> Figures(std::vector<bool>* closed = nullptr) const;
+};
+
+struct DcState {
+    int mapMode = MM_TEXT;
+    POINT windowOrg{0, 0}, viewportOrg{0, 0};
+    SIZE windowExt{1, 1}, viewportExt{1, 1};
+    int graphicsMode = GM_COMPATIBLE;
+    XFORM world{1, 0, 0, 1, 0, 0};
+    std::shared_ptr<Pen> pen;
+    std::shared_ptr<Brush> brush;
+    std::shared_ptr<Font> font;
+    std::shared_ptr<Bitmap> bitmap;
+    int rop2 = R2_COPYPEN;
+    int bkMode = OPAQUE;
+    COLORREF bkColour = 0xFFFFFF, textColour = 0;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int fillMode = ALTERNATE;
+    int stretchMode = BLACKONWHITE;
+    int charExtra = 0;
+    POINT brushOrg{0, 0};
+    POINT current{0, 0};
+    std::optional<Region> clip;  // device pixels
+    COLORREF dcPenColour = 0, dcBrushColour = 0xFFFFFF;
+};
+
+struct Dc : Object {
+    explicit Dc(int kind) : Object(kind) {}
+    ~Dc() override;
+    int technology = DT_RASDISPLAY;
+    int logPixels = 96;
+    int horzRes = 0, vertRes = 0;  // what GetDeviceCaps answers
+    int physicalWidth = 0, physicalHeight = 0, offsetX = 0, offsetY = 0;
+    std::unique_ptr<Surface> ownSurface;
+    std::unique_ptr<Device> device;  // null while a memory DC has no bitmap of its own
+    DcState state;
+    std::vector<DcState> saved;
+    Path path;
+    std::unique_ptr<Recording> recording;
+    bool screen = false;
+
+    // Device pixels of a logical point, unrounded, and rounded as GDI rounds.
+    PointF ToDevice(double x, double y) const;
+    POINT ToDevicePoint(double x, double y) const;
+    PointF ToLogical(double x, double y) const;
+    // Device pixels per logical unit along x and y (absolute), for widths and sizes.
+    double ScaleX() const;
+    double ScaleY() const;
+    const Region* Clip() const { return state.clip ? &*state.clip : nullptr; }
+    Surface* Pixels() { return device ? device->Pixels() : nullptr; }
+    void Record(const char* name, std::initializer_list<long long> args, const POINT* points = nullptr, int count = 0,
+                const BYTE* types = nullptr);
+    // The pen's and brush's inks with the DC's raster operation, background and origin.
+    Ink PenInk() const;
+    bool BrushInk(Ink* out) const;  // false for a null brush
+};
+
+// ---- Handles ----
+HGDIOBJ Register(std::shared_ptr<Object> object);
+std::shared_ptr<Object> Lookup(HGDIOBJ h);
+template <class T>
+std::shared_ptr<T> LookupAs(HGDIOBJ h, int type) {
+    auto o = Lookup(h);
+    if (!o || o->type != type) return nullptr;
+    return std::static_pointer_cast<T>(o);
+}
+Dc* LookupDc(HDC h);
+void Unregister(HGDIOBJ h);
+HDC RegisterDc(std::shared_ptr<Dc> dc);
+
+// Geometry shared by the drawing calls.
+// The outline of a wide line as positively oriented pieces, to be filled with WINDING.
+std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& points, bool closed, double width,
+                                                DWORD style);
+// The points of an elliptic arc in device pixels, counter-clockwise on screen from a0 to
+// a1 (radians).
+std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, double a0, double a1);
+// A surface made from packed DIB bits that the caller keeps alive.
+std::unique_ptr<Surface> SurfaceFromDib(const BITMAPINFO* info, const void* bits, UINT usage);
+
+}  // namespace platform::gdi

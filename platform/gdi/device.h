@@ -1,0 +1,81 @@
+// The small interface that every DC turns its calls into, in device pixels: cosmetic
+// strokes, fills, blits, glyph runs and single pixels. A DC keeps all of GDI's state and
+// hands the device finished geometry, colours and raster operations, so a back end only
+// puts marks on its medium: the raster one on DIB memory, the recording one into a log
+// beside that, the QPainter one on widgets, PDF files and printers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fonts/glyphs.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/surface.h"
+
+namespace platform::gdi {
+
+// What fills and strokes paint with: a colour, or an 8x8 hatch or pattern tiled from the
+// brush origin. Hatch and pattern gaps take the background colour when opaque.
+struct Ink {
+    COLORREF colour = 0;
+    int rop2 = R2_COPYPEN;
+    int hatch = -1;                       // HS_* or -1
+    std::shared_ptr<const Surface> pattern;  // pattern brush, or null
+    bool opaqueBackground = false;
+    COLORREF background = 0xFFFFFF;
+    POINT origin{0, 0};
+};
+
+// A cosmetic (one-pixel) pen: a style of on/off runs in pixels, empty for solid.
+struct StrokeStyle {
+    std::vector<int> dashes;
+};
+
+using platform::fonts::GlyphRun;
+
+enum class BlitKind { Rop3, Alpha, TransparentKey };
+
+struct Blit {
+    BlitKind kind = BlitKind::Rop3;
+    DWORD rop = SRCCOPY;
+    BYTE constantAlpha = 255;
+    bool sourceAlpha = false;  // premultiplied alpha in the fourth byte of 32-bit sources
+    COLORREF key = 0;          // transparent colour of TransparentKey
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // The pixel memory when the device has one (raster), for blits from it and GetPixel.
+    virtual Surface* Pixels() { return nullptr; }
+
+    // Connected one-pixel lines: each segment leaves its last pixel out, so that every
+    // pixel of a polyline is touched once. The style's phase runs on across segments.
+    virtual void Stroke(const std::vector<POINT>& points, const StrokeStyle& style, const Ink& ink,
+                        const Region* clip) = 0;
+    virtual void Fill(const std::vector<std::vector<PointF>>& contours, int fillMode, const Ink& ink,
+                      const Region* clip) = 0;
+    // Spans of a region (already cut to the clip).
+    virtual void FillRegion(const Region& region, const Ink& ink) = 0;
+    // Source pixels already stretched and converted to the destination size, placed with
+    // their top left at (x, y). The pattern is the DC's brush.
+    virtual void Image(int x, int y, const Surface& source, const Blit& blit, const Ink& pattern,
+                       const Region* clip) = 0;
+    virtual void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) = 0;
+    virtual void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) = 0;
+    virtual COLORREF GetPixel(int x, int y) = 0;
+    // Marks are complete: a device with a batch of its own puts it on its medium.
+    virtual void Flush() {}
+};
+
+// Whether pixel (x, y) of the 8x8 tile of hatch HS_* is inked (x, y taken modulo 8).
+bool HatchBit(int hatch, int x, int y);
+
+// The raster back end over a surface that the caller keeps alive.
+std::unique_ptr<Device> MakeRasterDevice(Surface* surface);
+
+}  // namespace platform::gdi

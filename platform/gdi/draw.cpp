@@ -1,0 +1,1019 @@
+// Lines, shapes, pixels, paths, regions and clipping.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/dc.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int Round(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+// The cosmetic styles in pixels: dash 18 on 6 off, dot 3 on 3 off, as the display draws them.
+StrokeStyle CosmeticStyle(const Pen& pen) {
+    StrokeStyle s;
+    switch (pen.style & PS_STYLE_MASK) {
+        case PS_DASH: s.dashes = {18, 6}; break;
+        case PS_DOT: s.dashes = {3, 3}; break;
+        case PS_DASHDOT: s.dashes = {9, 6, 3, 6}; break;
+        case PS_DASHDOTDOT: s.dashes = {9, 3, 3, 3, 3, 3}; break;
+        case PS_ALTERNATE: s.dashes = {1, 1}; break;
+        case PS_USERSTYLE:
+            for (DWORD d : pen.user) s.dashes.push_back(static_cast<int>(std::max<DWORD>(d, 1)));
+            break;
+        default: break;
+    }
+    return s;
+}
+
+double DeviceWidth(const Dc& dc, const Pen& pen) {
+    if ((pen.style & PS_TYPE_MASK) == PS_COSMETIC && !pen.user.empty()) return 1;
+    return pen.width * dc.ScaleX();
+}
+
+bool NullPen(const Dc& dc) {
+    return !dc.state.pen || (dc.state.pen->style & PS_STYLE_MASK) == PS_NULL;
+}
+
+// Draws one polyline (device pixels) with the DC's pen.
+void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
+    if (NullPen(dc) || points.empty()) return;
+    const Pen& pen = *dc.state.pen;
+    const double width = DeviceWidth(dc, pen);
+    Ink ink = dc.PenInk();
+    // A pen of one device pixel draws as a cosmetic one, whatever its type.
+    if (width <= 1.5) {
+        std::vector<POINT> pts;
+        pts.reserve(points.size() + 1);
+        for (const PointF& p : points) pts.push_back({Round(p.x), Round(p.y)});
+        if (closed && pts.size() > 1) pts.push_back(pts.front());
+        const StrokeStyle style = CosmeticStyle(pen);
+        if (!style.dashes.empty() && dc.state.bkMode == OPAQUE) {
+            StrokeStyle gaps;
+            gaps.dashes.push_back(0);
+            gaps.dashes.insert(gaps.dashes.end(), style.dashes.begin(), style.dashes.end());
+            Ink back = ink;
+            back.colour = dc.state.bkColour;
+            dc.device->Stroke(pts, gaps, back, dc.Clip());
+        }
+        dc.device->Stroke(pts, style, ink, dc.Clip());
+        return;
+    }
+    const auto pieces = WidenPolyline(points, closed, std::max(width, 1.0), pen.style);
+    dc.device->Fill(pieces, WINDING, ink, dc.Clip());
+}
+
+void FillDevice(Dc& dc, const std::vector<std::vector<PointF>>& contours, int fillMode) {
+    Ink ink;
+    if (!dc.BrushInk(&ink)) return;
+    dc.device->Fill(contours, fillMode, ink, dc.Clip());
+}
+
+// Path recording: points in device pixels.
+void PathMove(Path& p, PointF a) {
+    p.points.push_back(a);
+    p.types.push_back(PT_MOVETO);
+}
+void PathLine(Path& p, PointF a) {
+    if (p.types.empty()) {
+        PathMove(p, a);
+        return;
+    }
+    p.points.push_back(a);
+    p.types.push_back(PT_LINETO);
+}
+void PathClose(Path& p) {
+    if (!p.types.empty()) p.types.back() |= PT_CLOSEFIGURE;
+}
+void PathFigure(Path& p, const std::vector<PointF>& pts, bool closed) {
+    if (pts.empty()) return;
+    PathMove(p, pts[0]);
+    for (std::size_t i = 1; i < pts.size(); ++i) PathLine(p, pts[i]);
+    if (closed) PathClose(p);
+}
+
+std::vector<PointF> ToDevice(const Dc& dc, const POINT* pts, int n) {
+    std::vector<PointF> out;
+    out.reserve(std::max(n, 0));
+    for (int i = 0; i < n; ++i) out.push_back(dc.ToDevice(pts[i].x, pts[i].y));
+    return out;
+}
+
+// Lines from the current position through the points, into the path or onto the device.
+void LinesFromCurrent(Dc& dc, const std::vector<PointF>& pts) {
+    const PointF start = dc.ToDevice(dc.state.current.x, dc.state.current.y);
+    if (dc.path.open) {
+        if (dc.path.types.empty()) PathMove(dc.path, start);
+        for (const PointF& p : pts) PathLine(dc.path, p);
+        return;
+    }
+    std::vector<PointF> line{start};
+    line.insert(line.end(), pts.begin(), pts.end());
+    StrokeDevice(dc, line, false);
+}
+
+// Flattened Bézier pieces from p0 through the control triples.
+std::vector<PointF> FlattenBezier(PointF p0, const std::vector<PointF>& controls) {
+    std::vector<PointF> out;
+    for (std::size_t i = 0; i + 2 < controls.size() + 0 && i + 2 < controls.size(); i += 3) {
+        const PointF c1 = controls[i], c2 = controls[i + 1], p3 = controls[i + 2];
+        const double len = std::hypot(c1.x - p0.x, c1.y - p0.y) + std::hypot(c2.x - c1.x, c2.y - c1.y) +
+                           std::hypot(p3.x - c2.x, p3.y - c2.y);
+        const int n = std::clamp(static_cast<int>(len / 2), 4, 256);
+        for (int k = 1; k <= n; ++k) {
+            const double t = static_cast<double>(k) / n, u = 1 - t;
+            out.push_back({u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * p3.x,
+                           u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * p3.y});
+        }
+        p0 = p3;
+    }
+    return out;
+}
+
+// A shape: the interior with the brush, then the outline with the pen.
+// Raster operations that undo themselves when applied twice.
+bool Inverting(int rop2) {
+    return rop2 == R2_XORPEN || rop2 == R2_NOT || rop2 == R2_NOTXORPEN;
+}
+
+void Shapes(Dc& dc, const std::vector<std::vector<PointF>>& outlines, const std::vector<std::vector<PointF>>& fills) {
+    if (dc.path.open) {
+        for (const auto& o : outlines) PathFigure(dc.path, o, true);
+        return;
+    }
+    // Under an inverting operation the fill leaves the outline's pixels to the pen, so that
+    // no pixel is inverted twice.
+    if (Inverting(dc.state.rop2) && !NullPen(dc) && DeviceWidth(dc, *dc.state.pen) <= 1.5) {
+        Region ring;
+        for (const auto& o : outlines) {
+            std::vector<POINT> pts;
+            for (const PointF& p : o) pts.push_back({Round(p.x), Round(p.y)});
+            if (!pts.empty()) pts.push_back(pts.front());
+            ring = Region::Combine(ring, LinePixels(pts), RGN_OR);
+        }
+        const std::optional<Region> saved = dc.state.clip;
+        const Region whole = Region::FromRect(0, 0, dc.device->Width(), dc.device->Height());
+        dc.state.clip = Region::Combine(saved ? *saved : whole, ring, RGN_DIFF);
+        FillDevice(dc, fills, dc.state.fillMode);
+        dc.state.clip = saved;
+    } else {
+        FillDevice(dc, fills, dc.state.fillMode);
+    }
+    for (const auto& o : outlines) StrokeDevice(dc, o, true);
+}
+
+void Shape(Dc& dc, const std::vector<PointF>& outline, const std::vector<PointF>& fill) {
+    Shapes(dc, {outline}, {fill});
+}
+
+struct Box {
+    double l, t, r, b;
+};
+
+// A box in device pixels, normalised; the pen's inside-frame style pulls it in.
+Box DeviceBox(const Dc& dc, int l, int t, int r, int b) {
+    PointF a = dc.ToDevice(l, t), c = dc.ToDevice(r, b);
+    Box box{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+    box = {std::round(box.l), std::round(box.t), std::round(box.r), std::round(box.b)};
+    if (!NullPen(dc) && (dc.state.pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME) {
+        const double w = DeviceWidth(dc, *dc.state.pen);
+        if (w > 1) {
+            const double h = std::floor(w / 2);
+            box = {box.l + h, box.t + h, box.r - h, box.b - h};
+        }
+    }
+    return box;
+}
+
+// The ellipse of a box: the outline through the pixel centres of the box's edge pixels.
+void EllipseOfBox(const Box& box, double* cx, double* cy, double* rx, double* ry) {
+    *cx = (box.l + box.r - 1) / 2.0;
+    *cy = (box.t + box.b - 1) / 2.0;
+    *rx = std::max(0.0, (box.r - box.l - 1) / 2.0);
+    *ry = std::max(0.0, (box.b - box.t - 1) / 2.0);
+}
+
+// Radial angles of the arc calls: counter-clockwise on screen, from the box's centre.
+double RadialAngle(double cx, double cy, PointF p) {
+    return std::atan2(-(p.y - cy), p.x - cx);
+}
+
+enum class ArcKind { Arc, Chord, Pie };
+
+BOOL ArcShape(HDC hdc, ArcKind kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc) return 0;
+    const char* names[] = {"Arc", "Chord", "Pie"};
+    dc->Record(names[static_cast<int>(kind)], {l, t, r, b, x1, y1, x2, y2});
+    const Box box = DeviceBox(*dc, l, t, r, b);
+    double cx, cy, rx, ry;
+    EllipseOfBox(box, &cx, &cy, &rx, &ry);
+    double a0 = RadialAngle(cx, cy, dc->ToDevice(x1, y1));
+    double a1 = RadialAngle(cx, cy, dc->ToDevice(x2, y2));
+    while (a1 <= a0) a1 += 2 * kPi;
+    std::vector<PointF> arc = EllipsePoints(cx, cy, rx, ry, a0, a1);
+    for (PointF& p : arc) p = {std::round(p.x), std::round(p.y)};
+    if (kind == ArcKind::Arc) {
+        if (dc->path.open) {
+            PathFigure(dc->path, arc, false);
+            return 1;
+        }
+        StrokeDevice(*dc, arc, false);
+        return 1;
+    }
+    std::vector<PointF> outline = arc;
+    if (kind == ArcKind::Pie) outline.push_back({std::round(cx), std::round(cy)});
+    std::vector<PointF> fill;
+    for (const PointF& p : outline) fill.push_back({p.x + 0.5, p.y + 0.5});
+    Shape(*dc, outline, fill);
+    return 1;
+}
+
+}  // namespace
+
+std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, double a0, double a1) {
+    const double sweep = a1 - a0;
+    const double perimeter = (rx + ry) * std::fabs(sweep);
+    const int n = std::clamp(static_cast<int>(perimeter / 2.0), 8, 4096);
+    std::vector<PointF> out;
+    out.reserve(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double a = a0 + sweep * i / n;
+        out.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+    }
+    return out;
+}
+
+std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bool closed, double width,
+                                                DWORD style) {
+    std::vector<PointF> pts;
+    for (const PointF& p : in)
+        if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
+    if (closed && pts.size() > 2 && pts.front().x == pts.back().x && pts.front().y == pts.back().y) pts.pop_back();
+    std::vector<std::vector<PointF>> pieces;
+    const double h = width / 2.0;
+    auto orient = [&pieces](std::vector<PointF>& c) {
+        double area = 0;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const PointF a = c[i], b = c[(i + 1) % c.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        if (area < 0) std::reverse(c.begin(), c.end());
+        pieces.push_back(std::move(c));
+    };
+    auto disc = [&](PointF c) {
+        std::vector<PointF> d = EllipsePoints(c.x, c.y, h, h, 0, 2 * kPi);
+        d.pop_back();
+        orient(d);
+    };
+    const DWORD cap = style & PS_ENDCAP_MASK, join = style & PS_JOIN_MASK;
+    const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    // Pens from CreatePen have round ends and joins.
+    const bool roundCap = !geometric || cap == PS_ENDCAP_ROUND;
+    const bool roundJoin = !geometric || join == PS_JOIN_ROUND;
+    if (pts.size() == 1) {
+        if (roundCap) disc(pts[0]);
+        return pieces;
+    }
+    const std::size_t segments = closed ? pts.size() : pts.size() - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        PointF a = pts[i], b = pts[(i + 1) % pts.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+        if (!closed && cap == PS_ENDCAP_SQUARE && geometric) {
+            if (i == 0) a = {a.x - ux * h, a.y - uy * h};
+            if (i + 1 == segments) b = {b.x + ux * h, b.y + uy * h};
+        }
+        const double nx = -uy * h, ny = ux * h;
+        std::vector<PointF> quad{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+        orient(quad);
+    }
+    // Joins at the inner vertices (all of them when closed).
+    const std::size_t first = closed ? 0 : 1, last = closed ? pts.size() : pts.size() - 1;
+    for (std::size_t i = first; i < last; ++i) {
+        const PointF p = pts[i];
+        if (roundJoin) {
+            disc(p);
+            continue;
+        }
+        const PointF prev = pts[(i + pts.size() - 1) % pts.size()], next = pts[(i + 1) % pts.size()];
+        const double l1 = std::hypot(p.x - prev.x, p.y - prev.y), l2 = std::hypot(next.x - p.x, next.y - p.y);
+        const double n1x = -(p.y - prev.y) / l1 * h, n1y = (p.x - prev.x) / l1 * h;
+        const double n2x = -(next.y - p.y) / l2 * h, n2y = (next.x - p.x) / l2 * h;
+        for (int side : {1, -1}) {
+            std::vector<PointF> tri{p, {p.x + side * n1x, p.y + side * n1y}, {p.x + side * n2x, p.y + side * n2y}};
+            if (join == PS_JOIN_MITER) {
+                const double bx = n1x + n2x, by = n1y + n2y, bl = std::hypot(bx, by);
+                const double cosHalf = bl / (2 * h);
+                if (cosHalf > 0.1) {
+                    const double m = h / cosHalf;
+                    tri.insert(tri.begin() + 2, {p.x + side * bx / bl * m, p.y + side * by / bl * m});
+                }
+            }
+            orient(tri);
+        }
+    }
+    if (!closed && roundCap) {
+        disc(pts.front());
+        disc(pts.back());
+    }
+    return pieces;
+}
+
+std::vector<std::vector<PointF>> Path::Figures(std::vector<bool>* closed) const {
+    std::vector<std::vector<PointF>> out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if ((types[i] & ~PT_CLOSEFIGURE) == PT_MOVETO || out.empty()) {
+            out.emplace_back();
+            if (closed) closed->push_back(false);
+        }
+        out.back().push_back(points[i]);
+        if ((types[i] & PT_CLOSEFIGURE) && closed) closed->back() = true;
+    }
+    return out;
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+#define VT_DC_OR(value)     \
+    Dc* dc = LookupDc(hdc); \
+    if (!dc) return value
+
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* old) {
+    VT_DC_OR(0);
+    dc->Record("MoveToEx", {x, y});
+    if (old) *old = dc->state.current;
+    dc->state.current = {x, y};
+    if (dc->path.open) {
+        // A move ends the figure; a lone move is dropped when the next one comes.
+        if (!dc->path.types.empty() && (dc->path.types.back() & ~PT_CLOSEFIGURE) == PT_MOVETO) {
+            dc->path.points.pop_back();
+            dc->path.types.pop_back();
+        }
+        PathMove(dc->path, dc->ToDevice(x, y));
+    }
+    return 1;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+    VT_DC_OR(0);
+    dc->Record("LineTo", {x, y});
+    LinesFromCurrent(*dc, {dc->ToDevice(x, y)});
+    dc->state.current = {x, y};
+    return 1;
+}
+
+BOOL GetCurrentPositionEx(HDC hdc, POINT* out) {
+    VT_DC_OR(0);
+    if (out) *out = dc->state.current;
+    return 1;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    VT_DC_OR(0);
+    if (!points || count < 2) return 0;
+    dc->Record("Polyline", {count}, points, count);
+    const auto pts = ToDevice(*dc, points, count);
+    if (dc->path.open)
+        PathFigure(dc->path, pts, false);
+    else
+        StrokeDevice(*dc, pts, false);
+    return 1;
+}
+
+BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
+    VT_DC_OR(0);
+    if (!points || count == 0) return 0;
+    dc->Record("PolylineTo", {count}, points, static_cast<int>(count));
+    LinesFromCurrent(*dc, ToDevice(*dc, points, static_cast<int>(count)));
+    dc->state.current = points[count - 1];
+    return 1;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD figures) {
+    VT_DC_OR(0);
+    if (!points || !counts) return 0;
+    std::size_t total = 0;
+    for (DWORD i = 0; i < figures; ++i) {
+        if (counts[i] < 2) return 0;
+        total += counts[i];
+    }
+    dc->Record("PolyPolyline", {figures}, points, static_cast<int>(total));
+    const POINT* p = points;
+    for (DWORD i = 0; i < figures; ++i) {
+        const auto pts = ToDevice(*dc, p, static_cast<int>(counts[i]));
+        if (dc->path.open)
+            PathFigure(dc->path, pts, false);
+        else
+            StrokeDevice(*dc, pts, false);
+        p += counts[i];
+    }
+    return 1;
+}
+
+BOOL PolyDraw(HDC hdc, const POINT* points, const BYTE* types, int count) {
+    VT_DC_OR(0);
+    if (!points || !types || count < 0) return 0;
+    // The whole call is checked first: a bad type or an incomplete Bézier draws nothing.
+    for (int i = 0; i < count; ++i) {
+        const BYTE t = types[i] & ~PT_CLOSEFIGURE;
+        if (t != PT_MOVETO && t != PT_LINETO && t != PT_BEZIERTO) return 0;
+        if (t == PT_BEZIERTO) {
+            if (i + 2 >= count || (types[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO ||
+                (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
+                return 0;
+            i += 2;
+        }
+    }
+    dc->Record("PolyDraw", {count}, points, count, types);
+    std::vector<PointF> line{dc->ToDevice(dc->state.current.x, dc->state.current.y)};
+    PointF figureStart = line[0];
+    auto flush = [&] {
+        if (line.size() > 1) {
+            if (dc->path.open) {
+                PathFigure(dc->path, line, false);
+            } else {
+                StrokeDevice(*dc, line, false);
+            }
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        const BYTE t = types[i] & ~PT_CLOSEFIGURE;
+        const PointF p = dc->ToDevice(points[i].x, points[i].y);
+        if (t == PT_MOVETO) {
+            flush();
+            line.assign(1, p);
+            figureStart = p;
+        } else if (t == PT_LINETO) {
+            line.push_back(p);
+        } else {
+            const std::vector<PointF> c{p, dc->ToDevice(points[i + 1].x, points[i + 1].y),
+                                        dc->ToDevice(points[i + 2].x, points[i + 2].y)};
+            const auto flat = FlattenBezier(line.back(), c);
+            line.insert(line.end(), flat.begin(), flat.end());
+            i += 2;
+        }
+        if (types[i] & PT_CLOSEFIGURE) {
+            line.push_back(figureStart);
+            flush();
+            line.assign(1, figureStart);
+        }
+        dc->state.current = points[i];
+    }
+    flush();
+    return 1;
+}
+
+BOOL PolyBezierTo(HDC hdc, const POINT* points, DWORD count) {
+    VT_DC_OR(0);
+    if (!points || count % 3 != 0) return 0;
+    dc->Record("PolyBezierTo", {count}, points, static_cast<int>(count));
+    const auto flat = FlattenBezier(dc->ToDevice(dc->state.current.x, dc->state.current.y),
+                                    ToDevice(*dc, points, static_cast<int>(count)));
+    LinesFromCurrent(*dc, flat);
+    if (count) dc->state.current = points[count - 1];
+    return 1;
+}
+
+BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count) {
+    VT_DC_OR(0);
+    if (!points || count < 4 || (count - 1) % 3 != 0) return 0;
+    dc->Record("PolyBezier", {count}, points, static_cast<int>(count));
+    std::vector<PointF> line{dc->ToDevice(points[0].x, points[0].y)};
+    const auto flat = FlattenBezier(line[0], ToDevice(*dc, points + 1, static_cast<int>(count - 1)));
+    line.insert(line.end(), flat.begin(), flat.end());
+    if (dc->path.open)
+        PathFigure(dc->path, line, false);
+    else
+        StrokeDevice(*dc, line, false);
+    return 1;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    VT_DC_OR(0);
+    if (!points || count < 2) return 0;
+    dc->Record("Polygon", {count}, points, count);
+    auto pts = ToDevice(*dc, points, count);
+    for (PointF& p : pts) p = {std::round(p.x), std::round(p.y)};
+    Shape(*dc, pts, pts);
+    return 1;
+}
+
+BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
+    VT_DC_OR(0);
+    if (!points || !counts || polygons <= 0) return 0;
+    int total = 0;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 2) return 0;
+        total += counts[i];
+    }
+    dc->Record("PolyPolygon", {polygons}, points, total);
+    std::vector<std::vector<PointF>> contours;
+    const POINT* p = points;
+    for (int i = 0; i < polygons; ++i) {
+        auto pts = ToDevice(*dc, p, counts[i]);
+        for (PointF& q : pts) q = {std::round(q.x), std::round(q.y)};
+        contours.push_back(std::move(pts));
+        p += counts[i];
+    }
+    Shapes(*dc, contours, contours);
+    return 1;
+}
+
+BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
+    VT_DC_OR(0);
+    dc->Record("Rectangle", {l, t, r, b});
+    const Box box = DeviceBox(*dc, l, t, r, b);
+    // The outline runs through the box's edge pixels: right and bottom are excluded.
+    const std::vector<PointF> outline{{box.l, box.t}, {box.r - 1, box.t}, {box.r - 1, box.b - 1}, {box.l, box.b - 1}};
+    // Without a pen the interior stops one pixel short on the right and bottom.
+    const double inset = NullPen(*dc) ? 1 : 0;
+    const std::vector<PointF> fill{{box.l, box.t}, {box.r - inset, box.t}, {box.r - inset, box.b - inset},
+                                   {box.l, box.b - inset}};
+    if (dc->path.open) {
+        PathFigure(dc->path, {{box.l, box.t}, {box.r, box.t}, {box.r, box.b}, {box.l, box.b}}, true);
+        return 1;
+    }
+    Shape(*dc, outline, fill);
+    return 1;
+}
+
+BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
+    VT_DC_OR(0);
+    dc->Record("RoundRect", {l, t, r, b, w, h});
+    const Box box = DeviceBox(*dc, l, t, r, b);
+    const double rx = std::min(std::fabs(w * dc->ScaleX()) / 2, (box.r - box.l - 1) / 2);
+    const double ry = std::min(std::fabs(h * dc->ScaleY()) / 2, (box.b - box.t - 1) / 2);
+    std::vector<PointF> outline;
+    auto corner = [&](double cx, double cy, double a0) {
+        auto pts = EllipsePoints(cx, cy, rx, ry, a0, a0 + kPi / 2);
+        outline.insert(outline.end(), pts.begin(), pts.end());
+    };
+    corner(box.r - 1 - rx, box.t + ry, 0);
+    corner(box.l + rx, box.t + ry, kPi / 2);
+    corner(box.l + rx, box.b - 1 - ry, kPi);
+    corner(box.r - 1 - rx, box.b - 1 - ry, 3 * kPi / 2);
+    for (PointF& p : outline) p = {std::round(p.x), std::round(p.y)};
+    std::vector<PointF> fill;
+    for (const PointF& p : outline) fill.push_back({p.x + 0.5, p.y + 0.5});
+    Shape(*dc, outline, fill);
+    return 1;
+}
+
+BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
+    VT_DC_OR(0);
+    dc->Record("Ellipse", {l, t, r, b});
+    const Box box = DeviceBox(*dc, l, t, r, b);
+    double cx, cy, rx, ry;
+    EllipseOfBox(box, &cx, &cy, &rx, &ry);
+    std::vector<PointF> outline = EllipsePoints(cx, cy, rx, ry, 0, 2 * kPi);
+    outline.pop_back();
+    for (PointF& p : outline) p = {std::round(p.x), std::round(p.y)};
+    const double grow = NullPen(*dc) ? 0.0 : 0.5;
+    std::vector<PointF> fill = EllipsePoints(cx + 0.5, cy + 0.5, rx + grow, ry + grow, 0, 2 * kPi);
+    Shape(*dc, outline, fill);
+    return 1;
+}
+
+BOOL Arc(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    return ArcShape(hdc, ArcKind::Arc, l, t, r, b, x1, y1, x2, y2);
+}
+BOOL Chord(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    return ArcShape(hdc, ArcKind::Chord, l, t, r, b, x1, y1, x2, y2);
+}
+BOOL Pie(HDC hdc, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    return ArcShape(hdc, ArcKind::Pie, l, t, r, b, x1, y1, x2, y2);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
+    VT_DC_OR(CLR_INVALID);
+    dc->Record("SetPixel", {x, y, colour});
+    const POINT p = dc->ToDevicePoint(x, y);
+    if (p.x < 0 || p.y < 0 || p.x >= dc->device->Width() || p.y >= dc->device->Height()) return CLR_INVALID;
+    // The pixel takes the DC's binary raster operation, so XOR feedback marks undo themselves.
+    dc->device->Pixel(p.x, p.y, colour & 0xFFFFFF, dc->state.rop2, dc->Clip());
+    return dc->device->GetPixel(p.x, p.y);
+}
+
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF colour) {
+    VT_DC_OR(0);
+    dc->Record("SetPixelV", {x, y, colour});
+    const POINT p = dc->ToDevicePoint(x, y);
+    if (p.x < 0 || p.y < 0 || p.x >= dc->device->Width() || p.y >= dc->device->Height()) return 0;
+    dc->device->Pixel(p.x, p.y, colour & 0xFFFFFF, dc->state.rop2, dc->Clip());
+    return 1;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+    VT_DC_OR(CLR_INVALID);
+    dc->Record("GetPixel", {x, y});
+    const POINT p = dc->ToDevicePoint(x, y);
+    if (dc->state.clip && !dc->state.clip->Contains(p.x, p.y)) return CLR_INVALID;
+    return dc->device->GetPixel(p.x, p.y);
+}
+
+namespace {
+
+// The binary raster operation that a ternary one without source is.
+int Rop2OfPatternRop(DWORD rop) {
+    for (int r2 = R2_BLACK; r2 <= R2_WHITE; ++r2) {
+        bool same = true;
+        for (std::uint32_t p : {0u, 1u})
+            for (std::uint32_t d : {0u, 1u})
+                if ((ApplyRop2(r2, p, d) & 1) != (ApplyRop3(rop, p, 0, d) & 1) ||
+                    (ApplyRop2(r2, p, d) & 1) != (ApplyRop3(rop, p, 1, d) & 1))
+                    same = false;
+        if (same) return r2;
+    }
+    return R2_COPYPEN;
+}
+
+void FillDeviceRegion(Dc& dc, const Region& region, Ink ink) {
+    Region r = dc.state.clip ? Region::Combine(region, *dc.state.clip, RGN_AND) : region;
+    dc.device->FillRegion(r, ink);
+}
+
+bool InkOfBrush(const Dc& dc, HBRUSH brush, Ink* out) {
+    auto b = LookupAs<Brush>(brush, OBJ_BRUSH);
+    if (!b || b->style == BS_NULL) return false;
+    Ink ink;
+    ink.colour = b->dcBrush ? dc.state.dcBrushColour : b->colour;
+    ink.origin = dc.state.brushOrg;
+    ink.background = dc.state.bkColour;
+    ink.opaqueBackground = dc.state.bkMode == OPAQUE;
+    if (b->style == BS_HATCHED) ink.hatch = b->hatch;
+    if (b->style == BS_PATTERN) ink.pattern = b->pattern;
+    *out = ink;
+    return true;
+}
+
+Region DeviceRect(const Dc& dc, int l, int t, int r, int b) {
+    const POINT a = dc.ToDevicePoint(l, t), c = dc.ToDevicePoint(r, b);
+    return Region::FromRect(a.x, a.y, c.x, c.y);
+}
+
+}  // namespace
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+    VT_DC_OR(0);
+    dc->Record("PatBlt", {x, y, w, h, rop});
+    Ink ink;
+    if (!dc->BrushInk(&ink)) ink = Ink{};
+    ink.rop2 = Rop2OfPatternRop(rop);
+    FillDeviceRegion(*dc, DeviceRect(*dc, x, y, x + w, y + h), ink);
+    return 1;
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    VT_DC_OR(0);
+    if (!rect) return 0;
+    dc->Record("FillRect", {rect->left, rect->top, rect->right, rect->bottom});
+    Ink ink;
+    if (!InkOfBrush(*dc, brush, &ink)) return 0;
+    FillDeviceRegion(*dc, DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom), ink);
+    return 1;
+}
+
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    VT_DC_OR(0);
+    if (!rect) return 0;
+    Ink ink;
+    if (!InkOfBrush(*dc, brush, &ink)) return 0;
+    const Region outer = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
+    const RECT o = outer.Box();
+    const Region inner = Region::FromRect(o.left + 1, o.top + 1, o.right - 1, o.bottom - 1);
+    FillDeviceRegion(*dc, Region::Combine(outer, inner, RGN_DIFF), ink);
+    return 1;
+}
+
+// ---- Paths ----
+
+BOOL BeginPath(HDC hdc) {
+    VT_DC_OR(0);
+    dc->Record("BeginPath", {});
+    dc->path.Clear();
+    dc->path.open = true;
+    return 1;
+}
+
+BOOL EndPath(HDC hdc) {
+    VT_DC_OR(0);
+    dc->Record("EndPath", {});
+    if (!dc->path.open) return 0;
+    dc->path.open = false;
+    dc->path.done = true;
+    return 1;
+}
+
+BOOL AbortPath(HDC hdc) {
+    VT_DC_OR(0);
+    dc->Record("AbortPath", {});
+    dc->path.Clear();
+    return 1;
+}
+
+BOOL CloseFigure(HDC hdc) {
+    VT_DC_OR(0);
+    if (!dc->path.open || dc->path.types.empty()) return 0;
+    PathClose(dc->path);
+    return 1;
+}
+
+BOOL FlattenPath(HDC hdc) {
+    VT_DC_OR(0);
+    // Curves enter the path already flattened.
+    return dc->path.done ? 1 : 0;
+}
+
+int GetPath(HDC hdc, POINT* points, BYTE* types, int size) {
+    VT_DC_OR(-1);
+    if (!dc->path.done) return -1;
+    const int n = static_cast<int>(dc->path.points.size());
+    if (size == 0 || !points) return n;
+    if (size < n || !types) return -1;
+    for (int i = 0; i < n; ++i) {
+        const PointF p = dc->ToLogical(dc->path.points[i].x, dc->path.points[i].y);
+        points[i] = {Round(p.x), Round(p.y)};
+        types[i] = dc->path.types[i];
+    }
+    return n;
+}
+
+BOOL StrokePath(HDC hdc) {
+    VT_DC_OR(0);
+    dc->Record("StrokePath", {});
+    if (!dc->path.done) return 0;
+    std::vector<bool> closed;
+    const auto figures = dc->path.Figures(&closed);
+    for (std::size_t i = 0; i < figures.size(); ++i) StrokeDevice(*dc, figures[i], closed[i]);
+    dc->path.Clear();
+    return 1;
+}
+
+BOOL FillPath(HDC hdc) {
+    VT_DC_OR(0);
+    dc->Record("FillPath", {});
+    if (!dc->path.done) return 0;
+    FillDevice(*dc, dc->path.Figures(), dc->state.fillMode);
+    dc->path.Clear();
+    return 1;
+}
+
+BOOL StrokeAndFillPath(HDC hdc) {
+    VT_DC_OR(0);
+    dc->Record("StrokeAndFillPath", {});
+    if (!dc->path.done) return 0;
+    std::vector<bool> closed;
+    const auto figures = dc->path.Figures(&closed);
+    FillDevice(*dc, figures, dc->state.fillMode);
+    for (const auto& f : figures) StrokeDevice(*dc, f, true);
+    dc->path.Clear();
+    return 1;
+}
+
+HRGN PathToRegion(HDC hdc) {
+    VT_DC_OR(nullptr);
+    if (!dc->path.done) return nullptr;
+    auto rgn = std::make_shared<Rgn>();
+    rgn->region = Region::FromPolygons(dc->path.Figures(), dc->state.fillMode);
+    dc->path.Clear();
+    return static_cast<HRGN>(Register(rgn));
+}
+
+namespace {
+
+int CombineClip(Dc& dc, const Region* rgn, int mode) {
+    DcState& s = dc.state;
+    if (mode == RGN_COPY) {
+        if (rgn)
+            s.clip = *rgn;
+        else
+            s.clip.reset();
+        return s.clip ? s.clip->Kind() : SIMPLEREGION;
+    }
+    if (!rgn) return ERROR;
+    const Region whole = Region::FromRect(0, 0, dc.device->Width(), dc.device->Height());
+    const Region& current = s.clip ? *s.clip : whole;
+    s.clip = Region::Combine(current, *rgn, mode);
+    return s.clip->Kind();
+}
+
+}  // namespace
+
+BOOL SelectClipPath(HDC hdc, int mode) {
+    VT_DC_OR(0);
+    dc->Record("SelectClipPath", {mode});
+    if (!dc->path.done || mode < RGN_AND || mode > RGN_COPY) return 0;
+    const Region r = Region::FromPolygons(dc->path.Figures(), dc->state.fillMode);
+    dc->path.Clear();
+    return CombineClip(*dc, &r, mode) != ERROR;
+}
+
+// ---- Regions ----
+
+namespace {
+
+HRGN NewRegion(Region r) {
+    auto rgn = std::make_shared<Rgn>();
+    rgn->region = std::move(r);
+    return static_cast<HRGN>(Register(rgn));
+}
+
+std::shared_ptr<Rgn> RegionOf(HRGN h) {
+    return LookupAs<Rgn>(h, OBJ_REGION);
+}
+
+}  // namespace
+
+HRGN CreateRectRgn(int l, int t, int r, int b) {
+    return NewRegion(Region::FromRect(l, t, r, b));
+}
+
+HRGN CreateRectRgnIndirect(const RECT* rect) {
+    return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (!points || count < 2) return nullptr;
+    INT counts[1] = {count};
+    return CreatePolyPolygonRgn(points, counts, 1, fillMode);
+}
+
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode) {
+    if (!points || !counts || polygons <= 0) return nullptr;
+    std::vector<std::vector<PointF>> contours;
+    const POINT* p = points;
+    for (int i = 0; i < polygons; ++i) {
+        if (counts[i] < 0) return nullptr;
+        std::vector<PointF> c;
+        for (int k = 0; k < counts[i]; ++k) c.push_back({static_cast<double>(p[k].x), static_cast<double>(p[k].y)});
+        contours.push_back(std::move(c));
+        p += counts[i];
+    }
+    return NewRegion(Region::FromPolygons(contours, fillMode == WINDING ? WINDING : ALTERNATE));
+}
+
+HRGN CreateEllipticRgn(int l, int t, int r, int b) {
+    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+    auto pts = EllipsePoints(cx, cy, std::fabs(r - l) / 2.0, std::fabs(b - t) / 2.0, 0, 2 * kPi);
+    return NewRegion(Region::FromPolygons({pts}, ALTERNATE));
+}
+
+HRGN ExtCreateRegion(const XFORM* xf, DWORD size, const RGNDATA* data) {
+    if (!data || size < sizeof(RGNDATAHEADER) || data->rdh.iType != RDH_RECTANGLES) return nullptr;
+    const std::size_t room = (size - sizeof(RGNDATAHEADER)) / sizeof(RECT);
+    if (data->rdh.nCount > room) return nullptr;
+    std::vector<RECT> rects(data->rdh.nCount);
+    if (!rects.empty()) std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
+    const bool identity = !xf || (xf->eM11 == 1 && xf->eM12 == 0 && xf->eM21 == 0 && xf->eM22 == 1);
+    if (identity) {
+        const double dx = xf ? xf->eDx : 0, dy = xf ? xf->eDy : 0;
+        for (RECT& r : rects) {
+            r.left += Round(dx);
+            r.right += Round(dx);
+            r.top += Round(dy);
+            r.bottom += Round(dy);
+        }
+        return NewRegion(Region::FromRects(rects));
+    }
+    // Under a rotation or shear every rectangle becomes a parallelogram.
+    std::vector<std::vector<PointF>> contours;
+    auto map = [&](double x, double y) {
+        return PointF{x * xf->eM11 + y * xf->eM21 + xf->eDx, x * xf->eM12 + y * xf->eM22 + xf->eDy};
+    };
+    Region out;
+    for (const RECT& r : rects) {
+        std::vector<PointF> c{map(r.left, r.top), map(r.right, r.top), map(r.right, r.bottom), map(r.left, r.bottom)};
+        out = Region::Combine(out, Region::FromPolygons({c}, WINDING), RGN_OR);
+    }
+    return NewRegion(out);
+}
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    auto d = RegionOf(dest), ra = RegionOf(a);
+    if (!d || !ra || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+    if (mode == RGN_COPY) {
+        d->region = ra->region;
+        return d->region.Kind();
+    }
+    auto rb = RegionOf(b);
+    if (!rb) return ERROR;
+    d->region = Region::Combine(ra->region, rb->region, mode);
+    return d->region.Kind();
+}
+
+BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b) {
+    auto d = RegionOf(rgn);
+    if (!d) return 0;
+    d->region = Region::FromRect(l, t, r, b);
+    return 1;
+}
+
+int OffsetRgn(HRGN rgn, int dx, int dy) {
+    auto d = RegionOf(rgn);
+    if (!d) return ERROR;
+    d->region.Offset(dx, dy);
+    return d->region.Kind();
+}
+
+int GetRgnBox(HRGN rgn, RECT* out) {
+    auto d = RegionOf(rgn);
+    if (!d || !out) return ERROR;
+    *out = d->region.Box();
+    return d->region.Kind();
+}
+
+DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* out) {
+    auto d = RegionOf(rgn);
+    if (!d) return 0;
+    const auto rects = d->region.Rects();
+    const DWORD need = static_cast<DWORD>(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    if (!out) return need;
+    if (size < need) return 0;
+    out->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()),
+                static_cast<DWORD>(rects.size() * sizeof(RECT)), d->region.Box()};
+    if (!rects.empty()) std::memcpy(out->Buffer, rects.data(), rects.size() * sizeof(RECT));
+    return need;
+}
+
+BOOL PtInRegion(HRGN rgn, int x, int y) {
+    auto d = RegionOf(rgn);
+    return d && d->region.Contains(x, y);
+}
+
+BOOL EqualRgn(HRGN a, HRGN b) {
+    auto ra = RegionOf(a), rb = RegionOf(b);
+    if (!ra || !rb) return ERROR;
+    return ra->region == rb->region;
+}
+
+BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
+    VT_DC_OR(0);
+    auto r = RegionOf(rgn);
+    Ink ink;
+    if (!r || !InkOfBrush(*dc, brush, &ink)) return 0;
+    dc->Record("FillRgn", {});
+    FillDeviceRegion(*dc, r->region, ink);
+    return 1;
+}
+
+BOOL PaintRgn(HDC hdc, HRGN rgn) {
+    VT_DC_OR(0);
+    auto r = RegionOf(rgn);
+    Ink ink;
+    if (!r || !dc->BrushInk(&ink)) return 0;
+    FillDeviceRegion(*dc, r->region, ink);
+    return 1;
+}
+
+int SelectClipRgn(HDC hdc, HRGN rgn) {
+    return ExtSelectClipRgn(hdc, rgn, RGN_COPY);
+}
+
+int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
+    VT_DC_OR(ERROR);
+    dc->Record("ExtSelectClipRgn", {mode});
+    if (mode < RGN_AND || mode > RGN_COPY) return ERROR;
+    auto r = rgn ? RegionOf(rgn) : nullptr;
+    if (rgn && !r) return ERROR;
+    return CombineClip(*dc, r ? &r->region : nullptr, mode);
+}
+
+int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
+    VT_DC_OR(ERROR);
+    const Region rect = DeviceRect(*dc, l, t, r, b);
+    return CombineClip(*dc, &rect, RGN_AND);
+}
+
+int ExcludeClipRect(HDC hdc, int l, int t, int r, int b) {
+    VT_DC_OR(ERROR);
+    const Region rect = DeviceRect(*dc, l, t, r, b);
+    return CombineClip(*dc, &rect, RGN_DIFF);
+}
+
+int GetClipBox(HDC hdc, RECT* out) {
+    VT_DC_OR(ERROR);
+    if (!out) return ERROR;
+    const Region whole = Region::FromRect(0, 0, dc->device->Width(), dc->device->Height());
+    const Region& r = dc->state.clip ? *dc->state.clip : whole;
+    const RECT box = r.Box();
+    const PointF a = dc->ToLogical(box.left, box.top), c = dc->ToLogical(box.right, box.bottom);
+    *out = {Round(std::min(a.x, c.x)), Round(std::min(a.y, c.y)), Round(std::max(a.x, c.x)), Round(std::max(a.y, c.y))};
+    return r.Kind();
+}
+
+int GetClipRgn(HDC hdc, HRGN out) {
+    VT_DC_OR(-1);
+    auto d = RegionOf(out);
+    if (!d) return -1;
+    if (!dc->state.clip) return 0;
+    d->region = *dc->state.clip;
+    return 1;
+}

@@ -1,0 +1,250 @@
+// The raster back end: GDI's pixel rules on DIB memory. Lines step like Bresenham and
+// leave their last pixel out; fills take the pixels whose centres lie inside; hatches are
+// 8x8 tiles from the brush origin; raster operations work on the raw pixel values of the
+// format, as GDI does on DIBs.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/fonts/glyphs.h"
+#include "platform/gdi/device.h"
+
+namespace platform::gdi {
+namespace {
+
+// Rows of the six hatches, top row first, bit 7 the leftmost pixel.
+constexpr BYTE kHatch[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
+
+class RasterDevice final : public Device {
+public:
+    explicit RasterDevice(Surface* s) : s_(s) {}
+    int Width() const override { return s_->Width(); }
+    int Height() const override { return s_->Height(); }
+    Surface* Pixels() override { return s_; }
+
+    void Stroke(const std::vector<POINT>& points, const StrokeStyle& style, const Ink& ink,
+                const Region* clip) override {
+        if (points.size() < 2) return;
+        Painter paint(*s_, ink, clip);
+        long phase = 0;
+        const long period = Period(style);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            WalkLine(points[i - 1], points[i], [&](int x, int y) {
+                if (period == 0 || DashOn(style, phase % period)) paint.Pixel(x, y);
+                ++phase;
+            });
+    }
+
+    void Fill(const std::vector<std::vector<PointF>>& contours, int fillMode, const Ink& ink,
+              const Region* clip) override {
+        Painter paint(*s_, ink, clip);
+        ScanPolygons(contours, fillMode, [&](int y, int l, int r) { paint.Span(y, l, r); });
+    }
+
+    void FillRegion(const Region& region, const Ink& ink) override {
+        Painter paint(*s_, ink, nullptr);
+        for (const Band& b : region.Bands())
+            for (int y = b.top; y < b.bottom; ++y)
+                for (const Span& sp : b.spans) paint.Span(y, sp.first, sp.second);
+    }
+
+    void Image(int x0, int y0, const Surface& src, const Blit& blit, const Ink& pattern, const Region* clip) override {
+        Painter paint(*s_, pattern, nullptr);
+        sameFormat_ = SameFormat(src);
+        const std::uint32_t mask = s_->RawMask();
+        for (int j = 0; j < src.Height(); ++j) {
+            const int y = y0 + j;
+            if (y < 0 || y >= s_->Height()) continue;
+            auto row = [&](int l, int r) {
+                for (int x = l; x < r; ++x) {
+                    const int i = x - x0;
+                    BlitPixel(x, y, src, i, j, blit, paint, mask);
+                }
+            };
+            const int l = std::max(0, x0), r = std::min(s_->Width(), x0 + src.Width());
+            if (l >= r) continue;
+            if (clip)
+                clip->ClipSpan(y, l, r, row);
+            else
+                row(l, r);
+        }
+    }
+
+    void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
+        Ink ink;
+        ink.colour = colour;
+        Painter paint(*s_, ink, clip);
+        platform::fonts::ForEachGlyphSpan(run, [&](int y, int l, int r) { paint.Span(y, l, r); });
+    }
+
+    void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {
+        Ink ink;
+        ink.colour = colour;
+        ink.rop2 = rop2;
+        Painter paint(*s_, ink, clip);
+        paint.Pixel(x, y);
+    }
+
+    COLORREF GetPixel(int x, int y) override {
+        if (x < 0 || y < 0 || x >= s_->Width() || y >= s_->Height()) return CLR_INVALID;
+        return s_->Get(x, y);
+    }
+
+private:
+    static long Period(const StrokeStyle& style) {
+        long p = 0;
+        for (int d : style.dashes) p += std::max(d, 0);
+        return p;
+    }
+    static bool DashOn(const StrokeStyle& style, long pos) {
+        bool on = true;
+        for (int d : style.dashes) {
+            if (pos < d) return on;
+            pos -= d;
+            on = !on;
+        }
+        return on;
+    }
+
+    // Puts ink on the surface through the clip and the raster operation.
+    class Painter {
+    public:
+        Painter(Surface& s, const Ink& ink, const Region* clip)
+            : s_(s), ink_(ink), clip_(clip), mask_(s.RawMask()), pen_(s.ColourToRaw(ink.colour)),
+              back_(s.ColourToRaw(ink.background)) {}
+
+        void Pixel(int x, int y) {
+            if (x < 0 || y < 0 || x >= s_.Width() || y >= s_.Height()) return;
+            if (clip_ && !clip_->Contains(x, y)) return;
+            Put(x, y);
+        }
+        void Span(int y, int l, int r) {
+            if (y < 0 || y >= s_.Height()) return;
+            l = std::max(l, 0);
+            r = std::min(r, s_.Width());
+            if (l >= r) return;
+            if (clip_)
+                clip_->ClipSpan(y, l, r, [&](int a, int b) { Run(y, a, b); });
+            else
+                Run(y, l, r);
+        }
+        // The raw value the brush gives at a pixel; false where a transparent gap is.
+        bool BrushAt(int x, int y, std::uint32_t* out) const {
+            if (ink_.pattern) {
+                const Surface& p = *ink_.pattern;
+                const int px = ((x - ink_.origin.x) % p.Width() + p.Width()) % p.Width();
+                const int py = ((y - ink_.origin.y) % p.Height() + p.Height()) % p.Height();
+                *out = s_.ColourToRaw(p.Get(px, py));
+                return true;
+            }
+            if (ink_.hatch >= 0 && ink_.hatch < 6) {
+                const int hx = (x - ink_.origin.x) & 7, hy = (y - ink_.origin.y) & 7;
+                if (HatchBit(ink_.hatch, hx, hy)) {
+                    *out = pen_;
+                    return true;
+                }
+                if (!ink_.opaqueBackground) return false;
+                *out = back_;
+                return true;
+            }
+            *out = pen_;
+            return true;
+        }
+
+    private:
+        void Run(int y, int l, int r) {
+            if (ink_.rop2 == R2_COPYPEN && ink_.hatch < 0 && !ink_.pattern && s_.BitsPerPixel() == 32) {
+                BYTE* p = s_.Row(y) + 4 * l;
+                for (int x = l; x < r; ++x, p += 4) {
+                    p[0] = static_cast<BYTE>(pen_);
+                    p[1] = static_cast<BYTE>(pen_ >> 8);
+                    p[2] = static_cast<BYTE>(pen_ >> 16);
+                    p[3] = 0;
+                }
+                return;
+            }
+            for (int x = l; x < r; ++x) Put(x, y);
+        }
+        void Put(int x, int y) {
+            std::uint32_t ink;
+            if (!BrushAt(x, y, &ink)) return;
+            const std::uint32_t d = s_.GetRaw(x, y);
+            s_.SetRaw(x, y, ApplyRop2(ink_.rop2, ink, d) & mask_);
+        }
+        Surface& s_;
+        const Ink& ink_;
+        const Region* clip_;
+        std::uint32_t mask_, pen_, back_;
+    };
+
+    void BlitPixel(int x, int y, const Surface& src, int i, int j, const Blit& blit, Painter& pattern,
+                   std::uint32_t mask) {
+        const COLORREF sc = src.Get(i, j);
+        switch (blit.kind) {
+            case BlitKind::TransparentKey:
+                if ((sc & 0xFFFFFF) == (blit.key & 0xFFFFFF)) return;
+                s_->SetRaw(x, y, s_->ColourToRaw(sc));
+                return;
+            case BlitKind::Alpha: {
+                const COLORREF dc = s_->Get(x, y);
+                const int ca = blit.constantAlpha;
+                int sa = 255;
+                if (blit.sourceAlpha && src.BitsPerPixel() == 32) sa = src.Row(j)[4 * i + 3];
+                auto mix = [&](int sv, int dv) {
+                    // source over: premultiplied source scaled by the constant alpha
+                    const int s = sv * ca / 255;
+                    const int a = sa * ca / 255;
+                    return static_cast<BYTE>(std::min(255, s + dv * (255 - a) / 255));
+                };
+                s_->SetRaw(x, y,
+                           s_->ColourToRaw(RGB(mix(GetRValue(sc), GetRValue(dc)), mix(GetGValue(sc), GetGValue(dc)),
+                                               mix(GetBValue(sc), GetBValue(dc)))));
+                return;
+            }
+            case BlitKind::Rop3: {
+                std::uint32_t p = 0;
+                const unsigned table = (blit.rop >> 16) & 0xFF;
+                const bool usesPattern = ((table >> 4) & 0xF) != (table & 0xF);
+                if (usesPattern && !pattern.BrushAt(x, y, &p)) p = s_->GetRaw(x, y);
+                const std::uint32_t s = sameFormat_ ? src.GetRaw(i, j) : s_->ColourToRaw(sc);
+                const std::uint32_t d = s_->GetRaw(x, y);
+                s_->SetRaw(x, y, ApplyRop3(blit.rop, p, s, d) & mask);
+                return;
+            }
+        }
+    }
+
+    // Raw values carry over unchanged between surfaces of one format and colour table.
+    bool SameFormat(const Surface& src) const {
+        if (src.BitsPerPixel() != s_->BitsPerPixel()) return false;
+        const auto &a = src.Palette(), &b = s_->Palette();
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k].rgbRed != b[k].rgbRed || a[k].rgbGreen != b[k].rgbGreen || a[k].rgbBlue != b[k].rgbBlue)
+                return false;
+        return true;
+    }
+
+    Surface* s_;
+    bool sameFormat_ = false;
+};
+
+}  // namespace
+
+bool HatchBit(int hatch, int x, int y) {
+    if (hatch < 0 || hatch > 5) return false;
+    return (kHatch[hatch][y & 7] >> (7 - (x & 7))) & 1;
+}
+
+std::unique_ptr<Device> MakeRasterDevice(Surface* surface) {
+    return std::make_unique<RasterDevice>(surface);
+}
+
+}  // namespace platform::gdi

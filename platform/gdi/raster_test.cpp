@@ -1,0 +1,195 @@
+// Pixel rules of the raster back end: lines, shape boxes, fills, hatches, ROP2 and clipping.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/dib_dc_testing.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+constexpr COLORREF kBlack = 0, kWhite = 0xFFFFFF, kRed = 0x0000FF;
+
+TEST(Lines, LeaveTheirLastPixelOut) {
+    DibDc d(16, 4);
+    MoveToEx(d.dc, 0, 1, nullptr);
+    LineTo(d.dc, 10, 1);
+    EXPECT_EQ(d.Picture(0, 1, 12, 2, kBlack), "##########..\n");
+    POINT cur;
+    GetCurrentPositionEx(d.dc, &cur);
+    EXPECT_EQ(cur.x, 10);
+}
+
+TEST(Lines, APolylineTouchesEachPixelOnceSoXorTwiceRestores) {
+    DibDc d(40, 40);
+    SetROP2(d.dc, R2_XORPEN);
+    HPEN pen = CreatePen(PS_SOLID, 1, kWhite);
+    HGDIOBJ old = SelectObject(d.dc, pen);
+    const POINT zig[] = {{2, 2}, {30, 2}, {30, 30}, {2, 30}, {2, 2}, {20, 25}, {35, 5}};
+    Polyline(d.dc, zig, 7);
+    // Every joint is drawn once: the first pass leaves no pixel of the path white.
+    EXPECT_EQ(d.At(30, 2), kBlack);
+    EXPECT_EQ(d.At(30, 30), kBlack);
+    Polyline(d.dc, zig, 7);
+    EXPECT_EQ(d.Count(kWhite), 40 * 40);
+    SelectObject(d.dc, old);
+    DeleteObject(pen);
+}
+
+struct BoxCase {
+    const char* name;
+    bool nullPen;
+    const char* picture;
+};
+
+class ShapeBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(ShapeBoxes, RectangleExcludesRightAndBottom) {
+    const BoxCase& c = GetParam();
+    DibDc d(8, 6);
+    HBRUSH red = CreateSolidBrush(kRed);
+    SelectObject(d.dc, red);
+    if (c.nullPen) SelectObject(d.dc, GetStockObject(NULL_PEN));
+    Rectangle(d.dc, 1, 1, 6, 5);
+    std::string pic;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const COLORREF p = d.At(x, y);
+            pic += p == kBlack ? '#' : p == kRed ? 'r' : '.';
+        }
+        pic += '\n';
+    }
+    EXPECT_EQ(pic, c.picture);
+    SelectObject(d.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ShapeBoxes,
+                         ::testing::Values(BoxCase{"WithPen", false,
+                                                   "........\n"
+                                                   ".#####..\n"
+                                                   ".#rrr#..\n"
+                                                   ".#rrr#..\n"
+                                                   ".#####..\n"
+                                                   "........\n"},
+                                           BoxCase{"NullPenOnePixelSmaller", true,
+                                                   "........\n"
+                                                   ".rrrr...\n"
+                                                   ".rrrr...\n"
+                                                   ".rrrr...\n"
+                                                   "........\n"
+                                                   "........\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shapes, EllipseStaysInsideItsBox) {
+    DibDc d(30, 30);
+    Ellipse(d.dc, 5, 5, 25, 17);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (d.At(x, y) == kBlack) {
+                EXPECT_GE(x, 5);
+                EXPECT_LT(x, 25);
+                EXPECT_GE(y, 5);
+                EXPECT_LT(y, 17);
+            }
+    EXPECT_EQ(d.At(5, 11), kBlack);   // leftmost
+    EXPECT_EQ(d.At(24, 11), kBlack);  // rightmost column is right - 1
+    EXPECT_EQ(d.At(15, 5), kBlack);
+    EXPECT_EQ(d.At(15, 16), kBlack);
+}
+
+TEST(Fills, AlternateShowsTheHoleWindingFillsIt) {
+    const POINT pts[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {5, 5}, {15, 5}, {15, 15}, {5, 15}};
+    const INT counts[] = {4, 4};
+    for (int mode : {ALTERNATE, WINDING}) {
+        DibDc d(24, 24);
+        SelectObject(d.dc, GetStockObject(NULL_PEN));
+        SelectObject(d.dc, GetStockObject(BLACK_BRUSH));
+        SetPolyFillMode(d.dc, mode);
+        PolyPolygon(d.dc, pts, counts, 2);
+        EXPECT_EQ(d.At(2, 2), kBlack);
+        EXPECT_EQ(d.At(10, 10), mode == ALTERNATE ? kWhite : kBlack) << mode;
+        EXPECT_EQ(d.At(20, 10), kWhite);  // right edge excluded
+    }
+}
+
+TEST(Fills, HatchesTileFromTheBrushOriginAndRespectTheBackgroundMode) {
+    struct HatchCase {
+        int hatch;
+        const char* row0to7;  // pixels (0..7, y) for y = 0..7 with an opaque red background
+    };
+    const HatchCase cases[] = {
+        {HS_HORIZONTAL, "rrrrrrrr" "rrrrrrrr" "rrrrrrrr" "rrrrrrrr" "########" "rrrrrrrr" "rrrrrrrr" "rrrrrrrr"},
+        {HS_VERTICAL, "rrrr#rrr" "rrrr#rrr" "rrrr#rrr" "rrrr#rrr" "rrrr#rrr" "rrrr#rrr" "rrrr#rrr" "rrrr#rrr"},
+        {HS_FDIAGONAL, "#rrrrrrr" "r#rrrrrr" "rr#rrrrr" "rrr#rrrr" "rrrr#rrr" "rrrrr#rr" "rrrrrr#r" "rrrrrrr#"},
+        {HS_BDIAGONAL, "rrrrrrr#" "rrrrrr#r" "rrrrr#rr" "rrrr#rrr" "rrr#rrrr" "rr#rrrrr" "r#rrrrrr" "#rrrrrrr"},
+        {HS_CROSS, "rrrr#rrr" "rrrr#rrr" "rrrr#rrr" "rrrr#rrr" "########" "rrrr#rrr" "rrrr#rrr" "rrrr#rrr"},
+        {HS_DIAGCROSS, "#rrrrrr#" "r#rrrr#r" "rr#rr#rr" "rrr##rrr" "rrr##rrr" "rr#rr#rr" "r#rrrr#r" "#rrrrrr#"},
+    };
+    for (const HatchCase& c : cases) {
+        DibDc d(16, 16);
+        HBRUSH b = CreateHatchBrush(c.hatch, kBlack);
+        SetBkColor(d.dc, kRed);
+        RECT r{0, 0, 16, 16};
+        FillRect(d.dc, &r, b);
+        std::string got;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) got += d.At(x, y) == kBlack ? '#' : d.At(x, y) == kRed ? 'r' : '?';
+        EXPECT_EQ(got, c.row0to7) << c.hatch;
+        EXPECT_EQ(d.At(8 + 4, 8 + 4), d.At(4, 4));  // the tile repeats every 8 pixels
+        SetBkMode(d.dc, TRANSPARENT);
+        FillRect(d.dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(d.dc, &r, b);
+        EXPECT_EQ(d.Count(kRed), 0);
+        DeleteObject(b);
+    }
+}
+
+TEST(Pixels, ThirtyTwoBitDrawingKeepsTheFourthByteZero) {
+    DibDc d(4, 1);
+    auto* px = static_cast<unsigned char*>(d.bits);
+    px[3] = 0xAB;
+    SetPixelV(d.dc, 0, 0, RGB(1, 2, 3));
+    EXPECT_EQ(px[0], 3);
+    EXPECT_EQ(px[1], 2);
+    EXPECT_EQ(px[2], 1);
+    EXPECT_EQ(px[3], 0);
+}
+
+TEST(Pixels, IndexedDibsTakeTheNearestPaletteEntry) {
+    const std::vector<RGBQUAD> pal{{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}, {0, 255, 0, 0}};
+    for (int bpp : {4, 8}) {
+        DibDc d(4, 2, bpp, kWhite, pal);
+        SetPixelV(d.dc, 1, 1, RGB(250, 10, 10));
+        EXPECT_EQ(d.At(1, 1), RGB(255, 0, 0)) << bpp;
+        EXPECT_EQ(d.At(0, 0), kWhite);
+    }
+    DibDc mono(9, 1, 1, kBlack);
+    SetPixelV(mono.dc, 8, 0, RGB(200, 200, 200));
+    EXPECT_EQ(mono.At(8, 0), kWhite);
+    EXPECT_EQ(static_cast<unsigned char*>(mono.bits)[1], 0x80);
+}
+
+TEST(Clipping, ClipRegionsCombineAndGetClipBoxAnswersInLogicalUnits) {
+    DibDc d(40, 40);
+    HRGN a = CreateRectRgn(0, 0, 20, 20);
+    EXPECT_EQ(SelectClipRgn(d.dc, a), SIMPLEREGION);
+    EXPECT_EQ(ExcludeClipRect(d.dc, 5, 5, 10, 10), COMPLEXREGION);
+    RECT box;
+    GetClipBox(d.dc, &box);
+    EXPECT_EQ(box.right, 20);
+    SelectObject(d.dc, GetStockObject(BLACK_BRUSH));
+    PatBlt(d.dc, 0, 0, 40, 40, PATCOPY);
+    EXPECT_EQ(d.At(7, 7), CLR_INVALID);  // outside the clip, as GetPixel answers there
+    SelectClipRgn(d.dc, nullptr);
+    EXPECT_EQ(d.At(2, 2), kBlack);
+    EXPECT_EQ(d.At(7, 7), kWhite);
+    EXPECT_EQ(d.At(25, 25), kWhite);
+    SetMapMode(d.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(d.dc, 2, 2, nullptr);
+    SetViewportExtEx(d.dc, 1, 1, nullptr);
+    GetClipBox(d.dc, &box);
+    EXPECT_EQ(box.right, 80);  // 40 pixels at two units each
+    DeleteObject(a);
+}
+
+}  // namespace

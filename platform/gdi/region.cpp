@@ -1,0 +1,269 @@
+#include "platform/gdi/region.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace platform::gdi {
+namespace {
+
+constexpr int kAnd = 1, kOr = 2, kXor = 3, kDiff = 4, kCopy = 5;
+constexpr int kWinding = 2;
+
+// The spans of the boolean combination of two sorted span lists.
+std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, int mode) {
+    std::vector<int> xs;
+    for (const Span& s : a) xs.insert(xs.end(), {s.first, s.second});
+    for (const Span& s : b) xs.insert(xs.end(), {s.first, s.second});
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    auto inside = [](const std::vector<Span>& spans, std::size_t& i, int x) {
+        while (i < spans.size() && spans[i].second <= x) ++i;
+        return i < spans.size() && spans[i].first <= x;
+    };
+    std::vector<Span> out;
+    std::size_t ia = 0, ib = 0;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const int x = xs[k];
+        const bool ina = inside(a, ia, x), inb = inside(b, ib, x);
+        bool on = false;
+        switch (mode) {
+            case kAnd: on = ina && inb; break;
+            case kOr: on = ina || inb; break;
+            case kXor: on = ina != inb; break;
+            case kDiff: on = ina && !inb; break;
+            default: on = ina; break;
+        }
+        if (!on) continue;
+        if (!out.empty() && out.back().second == x)
+            out.back().second = xs[k + 1];
+        else
+            out.push_back({x, xs[k + 1]});
+    }
+    return out;
+}
+
+}  // namespace
+
+Region Region::FromRect(int left, int top, int right, int bottom) {
+    Region r;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (left < right && top < bottom) r.bands_.push_back({top, bottom, {{left, right}}});
+    return r;
+}
+
+void Region::AppendBand(int top, int bottom, std::vector<Span> spans) {
+    if (spans.empty() || top >= bottom) return;
+    if (!bands_.empty() && bands_.back().bottom == top && bands_.back().spans == spans) {
+        bands_.back().bottom = bottom;
+        return;
+    }
+    bands_.push_back({top, bottom, std::move(spans)});
+}
+
+Region Region::Combine(const Region& a, const Region& b, int mode) {
+    if (mode == kCopy) return a;
+    std::vector<int> ys;
+    for (const Band& band : a.bands_) ys.insert(ys.end(), {band.top, band.bottom});
+    for (const Band& band : b.bands_) ys.insert(ys.end(), {band.top, band.bottom});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    Region out;
+    std::size_t ia = 0, ib = 0;
+    static const std::vector<Span> kNone;
+    for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+        const int y = ys[k];
+        while (ia < a.bands_.size() && a.bands_[ia].bottom <= y) ++ia;
+        while (ib < b.bands_.size() && b.bands_[ib].bottom <= y) ++ib;
+        const auto& sa = (ia < a.bands_.size() && a.bands_[ia].top <= y) ? a.bands_[ia].spans : kNone;
+        const auto& sb = (ib < b.bands_.size() && b.bands_[ib].top <= y) ? b.bands_[ib].spans : kNone;
+        out.AppendBand(y, ys[k + 1], CombineSpans(sa, sb, mode));
+    }
+    return out;
+}
+
+int Region::Kind() const {
+    if (bands_.empty()) return 1;                                    // NULLREGION
+    if (bands_.size() == 1 && bands_[0].spans.size() == 1) return 2;  // SIMPLEREGION
+    return 3;
+}
+
+platform::win::RECT Region::Box() const {
+    if (bands_.empty()) return {0, 0, 0, 0};
+    int left = INT_MAX, right = INT_MIN;
+    for (const Band& b : bands_) {
+        left = std::min(left, b.spans.front().first);
+        right = std::max(right, b.spans.back().second);
+    }
+    return {left, bands_.front().top, right, bands_.back().bottom};
+}
+
+const Band* Region::BandAt(int y) const {
+    auto it = std::upper_bound(bands_.begin(), bands_.end(), y,
+                               [](int v, const Band& b) { return v < b.bottom; });
+    if (it == bands_.end() || it->top > y) return nullptr;
+    return &*it;
+}
+
+bool Region::Contains(int x, int y) const {
+    const Band* b = BandAt(y);
+    if (!b) return false;
+    for (const Span& s : b->spans)
+        if (s.first <= x && x < s.second) return true;
+    return false;
+}
+
+void Region::ClipSpan(int y, int left, int right, const std::function<void(int, int)>& out) const {
+    const Band* b = BandAt(y);
+    if (!b) return;
+    for (const Span& s : b->spans) {
+        if (s.first >= right) break;
+        const int l = std::max(left, s.first), r = std::min(right, s.second);
+        if (l < r) out(l, r);
+    }
+}
+
+void Region::Offset(int dx, int dy) {
+    for (Band& b : bands_) {
+        b.top += dy;
+        b.bottom += dy;
+        for (Span& s : b.spans) {
+            s.first += dx;
+            s.second += dx;
+        }
+    }
+}
+
+std::vector<platform::win::RECT> Region::Rects() const {
+    std::vector<platform::win::RECT> out;
+    for (const Band& b : bands_)
+        for (const Span& s : b.spans) out.push_back({s.first, b.top, s.second, b.bottom});
+    return out;
+}
+
+Region Region::FromRects(const std::vector<platform::win::RECT>& rects) {
+    Region out;
+    for (const auto& r : rects) out = Combine(out, FromRect(r.left, r.top, r.right, r.bottom), kOr);
+    return out;
+}
+
+bool Region::operator==(const Region& other) const {
+    if (bands_.size() != other.bands_.size()) return false;
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+        const Band &a = bands_[i], &b = other.bands_[i];
+        if (a.top != b.top || a.bottom != b.bottom || a.spans != b.spans) return false;
+    }
+    return true;
+}
+
+Region Region::FromPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode) {
+    Region out;
+    int rowY = INT_MIN;
+    std::vector<Span> row;
+    auto flush = [&] {
+        if (rowY != INT_MIN) out.AppendBand(rowY, rowY + 1, std::move(row));
+        row.clear();
+    };
+    ScanPolygons(contours, fillMode, [&](int y, int l, int r) {
+        if (y != rowY) {
+            flush();
+            rowY = y;
+        }
+        row.push_back({l, r});
+    });
+    flush();
+    return out;
+}
+
+Region LinePixels(const std::vector<platform::win::POINT>& points) {
+    std::vector<std::pair<int, int>> pixels;  // (y, x)
+    for (std::size_t i = 1; i < points.size(); ++i)
+        WalkLine(points[i - 1], points[i], [&](int x, int y) { pixels.push_back({y, x}); });
+    std::sort(pixels.begin(), pixels.end());
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    Region out;
+    std::size_t i = 0;
+    while (i < pixels.size()) {
+        const int y = pixels[i].first;
+        std::vector<Span> row;
+        for (; i < pixels.size() && pixels[i].first == y; ++i) {
+            const int x = pixels[i].second;
+            if (!row.empty() && row.back().second == x)
+                ++row.back().second;
+            else
+                row.push_back({x, x + 1});
+        }
+        out.AppendBand(y, y + 1, std::move(row));
+    }
+    return out;
+}
+
+void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
+                  const std::function<void(int, int, int)>& out) {
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    double ymin = INFINITY, ymax = -INFINITY;
+    for (const auto& c : contours) {
+        const std::size_t n = c.size();
+        if (n < 2) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            PointF a = c[i], b = c[(i + 1) % n];
+            if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
+            if (a.y == b.y) continue;
+            int dir = 1;
+            if (a.y > b.y) {
+                std::swap(a, b);
+                dir = -1;
+            }
+            edges.push_back({a.x, a.y, b.x, b.y, dir});
+            ymin = std::min(ymin, a.y);
+            ymax = std::max(ymax, b.y);
+        }
+    }
+    if (edges.empty()) return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    // Rows whose centre y + 0.5 lies in [y0, y1) of an edge cross it.
+    const int yStart = static_cast<int>(std::ceil(std::max(ymin, -1e9) - 0.5));
+    const int yEnd = static_cast<int>(std::ceil(std::min(ymax, 1e9) - 0.5));
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> xs;
+    std::size_t next = 0;
+    for (int y = yStart; y < yEnd; ++y) {
+        const double cy = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= cy) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [cy](const Edge* e) { return e->y1 <= cy; }),
+                     active.end());
+        xs.clear();
+        for (const Edge* e : active) {
+            if (e->y0 > cy) continue;
+            const double t = (cy - e->y0) / (e->y1 - e->y0);
+            xs.push_back({e->x0 + t * (e->x1 - e->x0), e->dir});
+        }
+        if (xs.size() < 2) continue;
+        std::sort(xs.begin(), xs.end());
+        int winding = 0;
+        int pendingLeft = 0, pendingRight = INT_MIN;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            winding += xs[i].second;
+            const bool inside = fillMode == kWinding ? winding != 0 : (i % 2) == 0;
+            if (!inside) continue;
+            const int l = static_cast<int>(std::ceil(xs[i].first - 0.5));
+            const int r = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+            if (l >= r) continue;
+            if (l <= pendingRight) {
+                pendingRight = std::max(pendingRight, r);
+                continue;
+            }
+            if (pendingRight != INT_MIN) out(y, pendingLeft, pendingRight);
+            pendingLeft = l;
+            pendingRight = r;
+        }
+        if (pendingRight != INT_MIN) out(y, pendingLeft, pendingRight);
+    }
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,341 @@
+// Fonts and text: LOGFONT on FreeType through the aliases, text out with escapement and
+// vertical "@" faces, extents and metrics in whole pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/fonts/glyphs.h"
+#include "platform/gdi/dc.h"
+#include "platform/text/text.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// What one font gives at one DC's scale.
+struct FontSetup {
+    const Font* font = nullptr;
+    double em = 16;   // device pixels
+    double emWidth = 0;
+    bool vertical = false;
+    platform::fonts::FaceMetrics metrics;
+};
+
+bool Resolve(Font& f) {
+    if (f.resolved) return !f.file.path.empty();
+    f.resolved = true;
+    const char* face = f.logfont.lfFaceName;
+    if (face[0] == '@') ++face;
+    const std::string name(face, strnlen(face, LF_FACESIZE - 1));
+    return platform::fonts::ResolveFace(name, f.logfont.lfWeight >= FW_BOLD, f.logfont.lfItalic != 0, &f.file);
+}
+
+bool Setup(const Dc& dc, FontSetup* out) {
+    if (!dc.state.font) return false;
+    Font& f = *dc.state.font;
+    if (!Resolve(f)) return false;
+    out->font = &f;
+    out->vertical = f.logfont.lfFaceName[0] == '@';
+    const double scale = dc.ScaleY();
+    const LONG h = f.logfont.lfHeight;
+    // A negative height is the em; a positive one the cell (ascender plus descender).
+    if (h < 0)
+        out->em = -h * scale;
+    else if (h > 0)
+        out->em = platform::fonts::EmForCellHeight(f.file.path, f.file.faceIndex, h * scale);
+    else
+        out->em = 16;
+    out->em = std::max(1.0, std::round(out->em));
+    platform::fonts::FaceMetrics m;
+    if (!platform::fonts::Metrics(f.file.path, f.file.faceIndex, out->em, 0, &m)) return false;
+    out->emWidth = 0;
+    if (f.logfont.lfWidth != 0 && m.averageWidth > 0)
+        out->emWidth = std::max(1.0, std::round(out->em * std::abs(f.logfont.lfWidth) * dc.ScaleX() / m.averageWidth));
+    if (out->emWidth > 0) platform::fonts::Metrics(f.file.path, f.file.faceIndex, out->em, out->emWidth, &m);
+    out->metrics = m;
+    return true;
+}
+
+// Full-width characters stand upright in a vertical face.
+bool Turned(char16_t c) {
+    return c >= 0x1100 && !(c >= 0xFF61 && c <= 0xFF9F);
+}
+
+struct Laid {
+    std::vector<unsigned> glyphs;
+    std::vector<int> advances;  // device pixels
+};
+
+Laid Layout(const Dc& dc, const FontSetup& fs, const std::u16string& text, const INT* dx) {
+    Laid l;
+    const auto& file = fs.font->file;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned g = platform::fonts::GlyphIndex(file.path, file.faceIndex, text[i]);
+        l.glyphs.push_back(g);
+        int adv;
+        if (dx)
+            adv = static_cast<int>(std::lround(dx[i] * dc.ScaleX()));
+        else
+            adv = platform::fonts::Advance(file.path, file.faceIndex, fs.em, fs.emWidth, g) +
+                  static_cast<int>(std::lround(dc.state.charExtra * dc.ScaleX()));
+        l.advances.push_back(adv);
+    }
+    return l;
+}
+
+BOOL DrawText16(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text, const INT* dx) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc) return 0;
+    dc->Record("ExtTextOutW", {x, y, options, static_cast<long long>(text.size())});
+    if ((options & ETO_OPAQUE) && rect) {
+        const POINT a = dc->ToDevicePoint(rect->left, rect->top), b = dc->ToDevicePoint(rect->right, rect->bottom);
+        Ink ink;
+        ink.colour = dc->state.bkColour;
+        Region r = Region::FromRect(a.x, a.y, b.x, b.y);
+        if (dc->state.clip) r = Region::Combine(r, *dc->state.clip, RGN_AND);
+        dc->device->FillRegion(r, ink);
+    }
+    FontSetup fs;
+    if (text.empty() || !Setup(*dc, &fs)) return text.empty() ? 1 : 0;
+    const Laid laid = Layout(*dc, fs, text, dx);
+    int total = 0;
+    for (int a : laid.advances) total += a;
+    const UINT align = dc->state.textAlign;
+    PointF origin = (align & TA_UPDATECP) ? dc->ToDevice(dc->state.current.x, dc->state.current.y) : dc->ToDevice(x, y);
+    const double angle = fs.font->logfont.lfEscapement / 10.0;
+    const double c = std::cos(angle * kPi / 180), s = std::sin(angle * kPi / 180);
+    // Along the baseline (device y down) and towards the ascent.
+    const double ux = c, uy = -s, vx = -s, vy = -c;
+    double along = 0, up = 0;
+    switch (align & TA_CENTER) {
+        case TA_RIGHT: along = -total; break;
+        case TA_CENTER: along = -total / 2.0; break;
+        default: break;
+    }
+    switch (align & TA_BASELINE) {
+        case TA_BASELINE: up = 0; break;
+        case TA_BOTTOM: up = fs.metrics.descent; break;
+        default: up = -fs.metrics.ascent; break;  // TA_TOP
+    }
+    const PointF start{origin.x + ux * along + vx * up, origin.y + uy * along + vy * up};
+    if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
+        const double a = fs.metrics.ascent, d = fs.metrics.descent;
+        std::vector<PointF> box{{start.x + vx * a, start.y + vy * a},
+                                {start.x + ux * total + vx * a, start.y + uy * total + vy * a},
+                                {start.x + ux * total - vx * d, start.y + uy * total - vy * d},
+                                {start.x - vx * d, start.y - vy * d}};
+        Ink ink;
+        ink.colour = dc->state.bkColour;
+        dc->device->Fill({box}, WINDING, ink, dc->Clip());
+    }
+    GlyphRun run;
+    run.fontFile = fs.font->file.path;
+    run.faceIndex = fs.font->file.faceIndex;
+    run.pixelHeight = fs.em;
+    run.pixelWidth = fs.emWidth;
+    run.angle = angle;
+    run.vertical = fs.vertical;
+    run.bold = fs.font->logfont.lfWeight >= FW_BOLD;
+    double pen = 0;
+    for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
+        run.glyphs.push_back(laid.glyphs[i]);
+        run.origins.push_back({start.x + ux * pen, start.y + uy * pen});
+        run.turned.push_back(fs.vertical && Turned(text[i]));
+        pen += laid.advances[i];
+    }
+    std::optional<Region> clip = dc->state.clip;
+    if ((options & ETO_CLIPPED) && rect) {
+        const POINT a = dc->ToDevicePoint(rect->left, rect->top), b = dc->ToDevicePoint(rect->right, rect->bottom);
+        const Region r = Region::FromRect(a.x, a.y, b.x, b.y);
+        clip = clip ? Region::Combine(*clip, r, RGN_AND) : r;
+    }
+    dc->device->Glyphs(run, dc->state.textColour, clip ? &*clip : nullptr);
+    if (align & TA_UPDATECP) {
+        const PointF end = dc->ToLogical(origin.x + ux * total, origin.y + uy * total);
+        dc->state.current = {static_cast<LONG>(std::lround(end.x)), static_cast<LONG>(std::lround(end.y))};
+    }
+    return 1;
+}
+
+std::u16string Wide(const WCHAR* text, int count) {
+    if (!text || count <= 0) return {};
+    return std::u16string(text, text + count);
+}
+
+std::u16string FromAnsi(const char* text, int count) {
+    if (!text || count <= 0) return {};
+    return platform::text::ToUtf16(std::string_view(text, static_cast<std::size_t>(count)));
+}
+
+// lpDx of an ANSI call counts bytes: a double-byte character takes the first entry and
+// the sum of both.
+std::vector<INT> WideDx(const char* text, int count, const INT* dx) {
+    std::vector<INT> out;
+    if (!dx) return out;
+    const std::string_view s(text, static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = platform::text::CharLength(s, i);
+        INT v = 0;
+        for (std::size_t k = 0; k < n && i + k < s.size(); ++k) v += dx[i + k];
+        // A character outside the BMP would take two UTF-16 units; CP932 has none.
+        out.push_back(v);
+        i += n;
+    }
+    return out;
+}
+
+BOOL Extent16(HDC hdc, const std::u16string& text, SIZE* out) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !out) return 0;
+    FontSetup fs;
+    if (!Setup(*dc, &fs)) return 0;
+    const Laid laid = Layout(*dc, fs, text, nullptr);
+    int total = 0;
+    for (int a : laid.advances) total += a;
+    out->cx = static_cast<LONG>(std::lround(total / dc->ScaleX()));
+    out->cy = static_cast<LONG>(std::lround((fs.metrics.ascent + fs.metrics.descent) / dc->ScaleY()));
+    return 1;
+}
+
+}  // namespace
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HFONT CreateFontIndirectA(const LOGFONTA* lf) {
+    if (!lf) return nullptr;
+    auto f = std::make_shared<Font>();
+    f->logfont = *lf;
+    f->logfont.lfFaceName[LF_FACESIZE - 1] = 0;
+    return static_cast<HFONT>(Register(f));
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* lf) {
+    if (!lf) return nullptr;
+    LOGFONTA a;
+    std::memcpy(&a, lf, offsetof(LOGFONTA, lfFaceName));
+    std::u16string face;
+    for (int i = 0; i < LF_FACESIZE && lf->lfFaceName[i]; ++i) face.push_back(lf->lfFaceName[i]);
+    const std::string cp = platform::text::Utf16ToCp932(face);
+    std::memset(a.lfFaceName, 0, sizeof a.lfFaceName);
+    std::memcpy(a.lfFaceName, cp.data(), std::min<std::size_t>(cp.size(), LF_FACESIZE - 1));
+    return CreateFontIndirectA(&a);
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, const char* text, int count) {
+    return DrawText16(hdc, x, y, 0, nullptr, FromAnsi(text, count), nullptr);
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* text, int count) {
+    return DrawText16(hdc, x, y, 0, nullptr, Wide(text, count), nullptr);
+}
+
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx) {
+    const std::vector<INT> wdx = WideDx(text, static_cast<int>(count), dx);
+    return DrawText16(hdc, x, y, options, rect, FromAnsi(text, static_cast<int>(count)), dx ? wdx.data() : nullptr);
+}
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count, const INT* dx) {
+    return DrawText16(hdc, x, y, options, rect, Wide(text, static_cast<int>(count)), dx);
+}
+
+BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int count, SIZE* out) {
+    return Extent16(hdc, FromAnsi(text, count), out);
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* out) {
+    return Extent16(hdc, Wide(text, count), out);
+}
+
+BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* tm) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !tm) return 0;
+    FontSetup fs;
+    if (!Setup(*dc, &fs)) return 0;
+    const auto& m = fs.metrics;
+    const double sy = dc->ScaleY(), sx = dc->ScaleX();
+    std::memset(tm, 0, sizeof *tm);
+    tm->tmAscent = static_cast<LONG>(std::lround(m.ascent / sy));
+    tm->tmDescent = static_cast<LONG>(std::lround(m.descent / sy));
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = static_cast<LONG>(std::lround(m.internalLeading / sy));
+    tm->tmExternalLeading = static_cast<LONG>(std::lround(m.externalLeading / sy));
+    tm->tmAveCharWidth = static_cast<LONG>(std::lround(m.averageWidth / sx));
+    tm->tmMaxCharWidth = static_cast<LONG>(std::lround(m.maxWidth / sx));
+    tm->tmWeight = fs.font->logfont.lfWeight ? fs.font->logfont.lfWeight : FW_NORMAL;
+    tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = dc->logPixels;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFC;
+    tm->tmDefaultChar = 0x1F;
+    tm->tmBreakChar = 0x20;
+    tm->tmItalic = fs.font->logfont.lfItalic;
+    tm->tmUnderlined = fs.font->logfont.lfUnderline;
+    tm->tmStruckOut = fs.font->logfont.lfStrikeOut;
+    // Bit 0 set means variable pitch; bit 2 a TrueType outline font.
+    tm->tmPitchAndFamily = static_cast<BYTE>((m.fixedPitch ? 0 : 1) | 4);
+    tm->tmCharSet = fs.font->logfont.lfCharSet;
+    return 1;
+}
+
+BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* out) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !out || last < first || last > 0xFFFF) return 0;
+    FontSetup fs;
+    if (!Setup(*dc, &fs)) return 0;
+    const auto& file = fs.font->file;
+    for (UINT c = first; c <= last; ++c) {
+        const unsigned g = platform::fonts::GlyphIndex(file.path, file.faceIndex, c);
+        out[c - first] = static_cast<INT>(
+            std::lround(platform::fonts::Advance(file.path, file.faceIndex, fs.em, fs.emWidth, g) / dc->ScaleX()));
+    }
+    return 1;
+}
+
+int GetTextFaceA(HDC hdc, int size, char* out) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !dc->state.font) return 0;
+    const char* face = dc->state.font->logfont.lfFaceName;
+    const int n = static_cast<int>(strnlen(face, LF_FACESIZE));
+    if (!out) return n + 1;
+    if (size <= 0) return 0;
+    const int copy = std::min(n, size - 1);
+    std::memcpy(out, face, copy);
+    out[copy] = 0;
+    return copy + 1;
+}
+
+int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std::intptr_t lParam, DWORD) {
+    if (!LookupDc(hdc) || !proc) return 0;
+    std::string wanted;
+    if (filter) wanted.assign(filter->lfFaceName, strnlen(filter->lfFaceName, LF_FACESIZE));
+    const BYTE charset = filter ? filter->lfCharSet : BYTE{DEFAULT_CHARSET};
+    int last = 1;
+    for (const auto& family : platform::fonts::Families()) {
+        // Japanese families also list their vertical "@" faces.
+        for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
+            const std::string name = (vertical ? "@" : "") + family.family;
+            if (name.size() >= LF_FACESIZE) continue;
+            if (!wanted.empty() && name != wanted) continue;
+            const BYTE set = family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+            if (charset != DEFAULT_CHARSET && charset != set) continue;
+            ENUMLOGFONTEXA elf{};
+            LOGFONTA& lf = elf.elfLogFont;
+            lf.lfHeight = 16;
+            lf.lfWeight = FW_NORMAL;
+            lf.lfCharSet = set;
+            lf.lfPitchAndFamily = family.fixedPitch ? 1 : 2;
+            std::memcpy(lf.lfFaceName, name.data(), name.size());
+            std::memcpy(elf.elfFullName, name.data(), name.size());
+            std::memcpy(elf.elfStyle, "Regular", 7);
+            NEWTEXTMETRICA tm{};
+            tm.tmHeight = 16;
+            tm.tmCharSet = set;
+            tm.tmPitchAndFamily = static_cast<BYTE>((family.fixedPitch ? 0 : 1) | 4);
+            tm.ntmSizeEM = 2048;
+            last = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
+            if (last == 0) return 0;
+        }
+    }
+    return last;
+}

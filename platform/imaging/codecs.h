@@ -1,0 +1,68 @@
+// JPEG, PNG and TIFF files to and from device-independent bitmaps, over libjpeg-turbo,
+// libpng and libtiff.
+//
+// Decoded images are bottom-up DIBs (positive height, biSize 40, biSizeImage set):
+// grey images 8 bits with the grey ramp, one-bit TIFF images 1 bit with black at index 0
+// and white at 1 (a "white is zero" file is inverted so), everything else 24-bit blue,
+// green, red. Encoders take a DIB of any depth: header, colour entries (or the three masks
+// of a bit-field image) and stored rows. Paths are CP932 text. A damaged file, or any
+// error that a library raises, gives a result code, never a crash; an encoder writes the
+// whole file or leaves the target as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/imaging/dib_format.h"
+
+namespace platform::imaging {
+
+struct RasterImage {
+    BITMAPINFOHEADER header{};
+    std::vector<RGBQUAD> colours;  // 2^bits entries up to 8 bits
+    std::vector<std::uint8_t> bits;
+};
+
+enum CodecResult : int {
+    kCodecOk = 0,
+    kCodecCannotOpen = 1,
+    kCodecDamaged = 2,   // the library reported an error in the data
+    kCodecTooLarge = 3,  // sides beyond what a reader accepts
+    kCodecNoPage = 4,    // a TIFF page that the file does not have
+    kCodecCannotWrite = 5,
+    kCodecBadDib = 6,  // the DIB handed to an encoder is not one
+};
+
+// The bits of a DIB to encode; rows are stored rows (bottom-up for a positive height).
+struct DibView {
+    const BITMAPINFOHEADER* header = nullptr;
+    const RGBQUAD* colours = nullptr;  // or masks, as the header says
+    const std::uint8_t* bits = nullptr;
+};
+
+// Pixels per metre for dots per inch, truncated: 300 dpi gives 11811.
+std::int32_t DpiToPelsPerMeter(double dpi);
+
+int DecodeJpeg(std::string_view path, RasterImage* out);
+// quality 1..100. The JFIF density is the header's resolution in dots per inch.
+int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message);
+
+int DecodePng(std::string_view path, RasterImage* out);
+int EncodePng(const DibView& dib, std::string_view path, std::string* message);
+
+// page counts from 1; 0 takes the first. *pages receives the number of pages of the file.
+int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages);
+// One-bit images are written with CCITT group 4, others with LZW; resolution tags from
+// the header.
+int EncodeTiff(const DibView& dib, std::string_view path, std::string* message);
+
+// The RGB bytes (red, green, blue) of stored row `row` of a DIB; used by the encoders.
+void DibRowToRgb(const DibView& dib, std::int64_t row, std::uint8_t* rgb);
+// True when a palette DIB's entries are the grey ramp of its depth (entry i = i at 8 bits).
+bool IsGreyRamp(const DibView& dib);
+// The 256 entries of the grey ramp, entry i = (i, i, i).
+std::vector<RGBQUAD> GreyRamp();
+
+}  // namespace platform::imaging

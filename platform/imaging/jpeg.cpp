@@ -1,0 +1,177 @@
+// JPEG over libjpeg: its error exit jumps back here, so a damaged file is a result code.
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+
+#include "platform/files/files.h"
+#include "platform/imaging/codecs.h"
+
+namespace platform::imaging {
+namespace {
+
+struct JumpingError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr info) {
+    auto* err = reinterpret_cast<JumpingError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void Silent(j_common_ptr, int) {}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// An Adobe CMYK file stores inverted inks; its APP14 marker says so, and libjpeg reports
+// it as saw_Adobe_marker.
+void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x) {
+        int c = cmyk[4 * x], m = cmyk[4 * x + 1], y = cmyk[4 * x + 2], k = cmyk[4 * x + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[3 * x] = static_cast<std::uint8_t>(y * k / 255);
+        bgr[3 * x + 1] = static_cast<std::uint8_t>(m * k / 255);
+        bgr[3 * x + 2] = static_cast<std::uint8_t>(c * k / 255);
+    }
+}
+
+}  // namespace
+
+int DecodeJpeg(std::string_view path, RasterImage* out) {
+    std::string native = platform::files::NativePath(path);
+    std::unique_ptr<std::FILE, FileCloser> file(native.empty() ? nullptr
+                                                               : std::fopen(native.c_str(), "rb"));
+    if (!file) return kCodecCannotOpen;
+
+    // Everything with a destructor lives outside the jump's reach.
+    RasterImage image;
+    std::vector<JSAMPLE> row;
+    jpeg_decompress_struct info{};
+    JumpingError err{};
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = ErrorExit;
+    err.base.emit_message = Silent;
+    volatile int result = kCodecOk;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return result == kCodecOk ? kCodecDamaged : result;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file.get());
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
+        jpeg_destroy_decompress(&info);
+        return kCodecTooLarge;
+    }
+    bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
+    jpeg_start_decompress(&info);
+
+    BITMAPINFOHEADER& h = image.header;
+    h.biSize = 40;
+    h.biWidth = static_cast<std::int32_t>(info.output_width);
+    h.biHeight = static_cast<std::int32_t>(info.output_height);
+    h.biPlanes = 1;
+    h.biBitCount = grey ? 8 : 24;
+    std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
+    h.biSizeImage = line * info.output_height;
+    if (info.saw_JFIF_marker && info.X_density && info.Y_density) {
+        // Density unit 1 is dots per inch, 2 dots per centimetre; 0 only an aspect ratio.
+        if (info.density_unit == 1) {
+            h.biXPelsPerMeter = DpiToPelsPerMeter(info.X_density);
+            h.biYPelsPerMeter = DpiToPelsPerMeter(info.Y_density);
+        } else if (info.density_unit == 2) {
+            h.biXPelsPerMeter = info.X_density * 100;
+            h.biYPelsPerMeter = info.Y_density * 100;
+        }
+    }
+    if (grey) image.colours = GreyRamp();
+    image.bits.assign(h.biSizeImage, 0);
+    row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    bool inverted = info.saw_Adobe_marker;
+    while (info.output_scanline < info.output_height) {
+        JDIMENSION y = info.output_scanline;
+        std::uint8_t* dst = image.bits.data() +
+                            static_cast<std::size_t>(line) * (info.output_height - 1 - y);
+        JSAMPROW target = cmyk ? row.data() : dst;
+        jpeg_read_scanlines(&info, &target, 1);
+        if (cmyk) CmykRowToBgr(row.data(), dst, info.output_width, inverted);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    *out = std::move(image);
+    return kCodecOk;
+}
+
+int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
+    std::uint32_t line = 0;
+    if (!dib.header || !dib.bits || !CheckedDibSize(*dib.header, &line, nullptr))
+        return kCodecBadDib;
+    const BITMAPINFOHEADER& h = *dib.header;
+    bool grey = IsGreyRamp(dib);
+    std::int64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
+
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(h.biWidth) * 3);
+    jpeg_compress_struct info{};
+    JumpingError err{};
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = ErrorExit;
+    err.base.emit_message = Silent;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        if (message) *message = err.message;
+        return kCodecCannotWrite;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(h.biWidth);
+    info.image_height = static_cast<JDIMENSION>(rows);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (h.biXPelsPerMeter > 0 && h.biYPelsPerMeter > 0) {
+        info.write_JFIF_header = TRUE;
+        info.density_unit = 1;
+        info.X_density = static_cast<UINT16>(h.biXPelsPerMeter * 0.0254 + 0.5);
+        info.Y_density = static_cast<UINT16>(h.biYPelsPerMeter * 0.0254 + 0.5);
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        std::int64_t y = info.next_scanline;
+        std::int64_t stored = h.biHeight > 0 ? rows - 1 - y : y;
+        JSAMPROW p = rgb.data();
+        if (grey)
+            p = const_cast<JSAMPROW>(dib.bits + static_cast<std::uint64_t>(line) * stored);
+        else
+            DibRowToRgb(dib, stored, rgb.data());
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    auto written = platform::files::WriteFileAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(buffer), size));
+    std::free(buffer);
+    if (written != platform::files::FileError::Ok) {
+        if (message) *message = "cannot write the file";
+        return kCodecCannotWrite;
+    }
+    return kCodecOk;
+}
+
+}  // namespace platform::imaging

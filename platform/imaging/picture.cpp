@@ -1,0 +1,46 @@
+#include "platform/imaging/picture.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QString>
+
+#include <cstring>
+
+#include "platform/files/files.h"
+
+namespace platform::imaging {
+
+int DecodePicture(std::string_view path, RasterImage* out) {
+    std::string native = platform::files::NativePath(path);
+    if (native.empty() || !platform::files::FileExists(path)) return kCodecCannotOpen;
+    QImageReader reader(QString::fromUtf8(native.c_str()));
+    QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide))
+        return kCodecTooLarge;
+    QImage read = reader.read();
+    if (read.isNull()) return kCodecDamaged;
+    QImage image(read.size(), QImage::Format_BGR888);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.drawImage(0, 0, read);
+    }
+    RasterImage result;
+    BITMAPINFOHEADER& h = result.header;
+    h.biSize = 40;
+    h.biWidth = image.width();
+    h.biHeight = image.height();
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    std::uint32_t line = DibLineBytes(h.biWidth, 24);
+    h.biSizeImage = line * static_cast<std::uint32_t>(h.biHeight);
+    result.bits.assign(h.biSizeImage, 0);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(result.bits.data() + std::size_t{line} * (image.height() - 1 - y),
+                    image.constScanLine(y), static_cast<std::size_t>(image.width()) * 3);
+    *out = std::move(result);
+    return kCodecOk;
+}
+
+}  // namespace platform::imaging

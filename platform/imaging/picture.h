@@ -1,0 +1,15 @@
+// Image files of any kind that Qt's image readers know (GIF, JPEG, PNG, BMP, ICO, ...),
+// for the loader of the system's picture object.
+#pragma once
+
+#include <string_view>
+
+#include "platform/imaging/codecs.h"
+
+namespace platform::imaging {
+
+// Decodes to a 24-bit bottom-up DIB; transparency is composed over white. 0, or a
+// CodecResult.
+int DecodePicture(std::string_view path, RasterImage* out);
+
+}  // namespace platform::imaging

@@ -1,0 +1,242 @@
+#include "platform/vcl/forms.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include "platform/vcl/stdctrls.h"
+
+namespace platform::vcl {
+namespace {
+
+// A dialog with OK and Cancel whose OK can refuse.
+struct Dialog : TForm {
+    Dialog() {
+        SetName("dlgTest");
+        SetCaption("テスト");
+        resize(200, 100);
+        ok = new TButton(this);
+        ok->ModalResult = mrOk;
+        ok->OnClick = [this](QWidget*) {
+            ++okClicks;
+            if (refuse) SetModalResult(mrNone);
+        };
+        cancel = new TButton(this);
+        cancel->ModalResult = mrCancel;
+    }
+    void ApplyScriptedText(const std::string& Text) override { applied = Text; }
+    TButton* ok;
+    TButton* cancel;
+    bool refuse = false;
+    int okClicks = 0;
+    std::string applied;
+};
+
+TEST(ShowModal, ScriptPressesTheButtonOfTheResultAndRetriesWhenRefused) {
+    ScriptedModalForms script;
+    script.Add(mrOk, "first");
+    script.Add({"dlgTest", mrOk, "second", [](TForm& f) { static_cast<Dialog&>(f).refuse = false; }});
+    Dialog d;
+    d.refuse = true;
+    EXPECT_EQ(d.ShowModal(), mrOk);
+    EXPECT_EQ(d.okClicks, 2);
+    EXPECT_EQ(d.applied, "second");
+    EXPECT_FALSE(d.isVisible());
+    ASSERT_EQ(script.ShownForms().size(), 1u);
+    EXPECT_EQ(script.ShownForms()[0].name, "dlgTest");
+    EXPECT_EQ(script.ShownForms()[0].caption, "テスト");
+    EXPECT_EQ(script.ShownForms()[0].result, mrOk);
+}
+
+TEST(ShowModal, WithoutAnswersOrWithAnAnswerForAnotherFormCloseWithCancel) {
+    ScriptedModalForms script;
+    script.Add({"other", mrOk, {}, {}});
+    Dialog d;
+    EXPECT_EQ(d.ShowModal(), mrCancel);
+    EXPECT_EQ(d.okClicks, 0);
+    EXPECT_EQ(script.Pending(), 1);
+}
+
+TEST(ShowModal, ResultWithoutAButtonIsTakenAsItIsAndCloseQueryCanRefuse) {
+    ScriptedModalForms script;
+    script.Add(mrRetry);
+    script.Add(mrAbort);
+    Dialog d;
+    int queries = 0;
+    d.OnCloseQuery = [&](TForm*, bool& can) { can = ++queries > 1; };
+    EXPECT_EQ(d.ShowModal(), mrAbort);
+    EXPECT_EQ(queries, 2);
+}
+
+TEST(ShowModal, ShowAndHideEventsFireAroundTheModalStep) {
+    ScriptedModalForms script;
+    script.Add(mrCancel);
+    Dialog d;
+    std::vector<std::string> events;
+    d.OnShow = [&](TForm*) { events.push_back("show"); };
+    d.OnHide = [&](TForm*) { events.push_back("hide"); };
+    d.cancel->OnClick = [&](QWidget*) { events.push_back("cancel"); };
+    EXPECT_EQ(d.ShowModal(), mrCancel);
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "cancel", "hide"}));
+}
+
+TEST(ShowModal, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+    Dialog d;
+    d.ok->SetDefault(true);
+    d.cancel->Cancel = true;
+    d.show();
+    auto* edit = new TEdit(&d);
+    edit->show();
+    edit->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(d.okClicks, 1);
+    EXPECT_EQ(d.ModalResult(), mrOk);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    EXPECT_EQ(d.ModalResult(), mrCancel);
+}
+
+TEST(Align, ChildrenFillTheParentInTheClassLibrarysOrder) {
+    TForm form;
+    form.resize(300, 200);
+    auto* bottom = new TPanel(&form);
+    bottom->resize(10, 41);
+    SetAlign(bottom, TAlign::alBottom);
+    auto* top = new TPanel(&form);
+    top->resize(10, 30);
+    SetAlign(top, TAlign::alTop);
+    auto* right = new TPanel(&form);
+    right->resize(90, 10);
+    SetAlign(right, TAlign::alRight);
+    auto* client = new TPanel(&form);
+    SetAlign(client, TAlign::alClient);
+    form.show();
+    form.resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 400, 30));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 259, 400, 41));
+    EXPECT_EQ(right->geometry(), QRect(310, 30, 90, 229));
+    EXPECT_EQ(client->geometry(), QRect(0, 30, 310, 229));
+    bottom->hide();
+    EXPECT_EQ(client->geometry(), QRect(0, 30, 310, 270));
+}
+
+TEST(Anchors, RightAnchoredMovesAndBothSidesStretch) {
+    TForm form;
+    form.resize(300, 100);
+    auto* moving = new TButton(&form);
+    moving->setGeometry(200, 10, 75, 25);
+    SetAnchors(moving, akTop | akRight);
+    auto* stretching = new TEdit(&form);
+    stretching->setGeometry(10, 50, 100, 20);
+    SetAnchors(stretching, akLeft | akTop | akRight);
+    form.show();
+    form.resize(400, 100);
+    EXPECT_EQ(moving->geometry(), QRect(300, 10, 75, 25));
+    EXPECT_EQ(stretching->geometry(), QRect(10, 50, 200, 20));
+    moving->move(100, 10);  // a move by the program is the new base
+    form.resize(350, 100);
+    EXPECT_EQ(moving->x(), 50);
+}
+
+TEST(Messages, EventsRaiseTheHookedMessages) {
+    TForm form;
+    std::vector<unsigned> seen;
+    LPARAM lastSize = 0;
+    const int id = AddMessageHook(&form, [&](TMessage& m) {
+        seen.push_back(m.Msg);
+        if (m.Msg == WM_SIZE) lastSize = m.LParam;
+        return false;
+    });
+    form.resize(120, 80);
+    form.show();
+    form.setFont(QFont("IPAGothic", 15));
+    form.hide();
+    auto count = [&](unsigned msg) { return std::count(seen.begin(), seen.end(), msg); };
+    EXPECT_GE(count(WM_SIZE), 1);
+    EXPECT_EQ(lastSize, 120 | (80 << 16));
+    EXPECT_EQ(count(WM_SHOWWINDOW), 2);
+    EXPECT_EQ(count(WM_SETFONT), 1);
+    EXPECT_EQ(count(WM_SIZING), 0);  // no resize came from the window system
+    RemoveMessageHook(&form, id);
+    seen.clear();
+    form.resize(130, 80);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(Messages, HandledMinMaxInfoLimitsTheWindow) {
+    TForm form;
+    form.resize(200, 200);
+    AddMessageHook(&form, [](TMessage& m) {
+        if (m.Msg != WM_GETMINMAXINFO) return false;
+        auto* info = reinterpret_cast<TMinMaxInfo*>(m.LParam);
+        info->ptMinTrackSize = {300, 100};
+        info->ptMaxTrackSize = {300, 400};
+        return true;
+    });
+    EXPECT_EQ(form.minimumSize(), QSize(300, 100));
+    EXPECT_EQ(form.maximumSize(), QSize(300, 400));
+    EXPECT_EQ(form.width(), 300);
+}
+
+TEST(Messages, PostMessageArrivesFromTheEventLoopAndNotForAGoneControl) {
+    struct Receiver : TForm {
+        void WndProc(TMessage& m) override {
+            if (m.Msg == WM_USER + 1) received.push_back(static_cast<int>(m.WParam));
+        }
+        std::vector<int> received;
+    } form;
+    PostMessage(&form, WM_USER + 1, 7, 0);
+    EXPECT_TRUE(form.received.empty());
+    auto* gone = new TForm;
+    PostMessage(gone, WM_USER + 1, 8, 0);
+    delete gone;
+    QApplication::processEvents();
+    EXPECT_EQ(form.received, std::vector<int>{7});
+    EXPECT_EQ(SendMessage(&form, WM_USER + 1, 9, 0), 0);
+    EXPECT_EQ(form.received, (std::vector<int>{7, 9}));
+}
+
+TEST(KeyPreview, TheFormSeesKeysFirstAndCanSwallowThem) {
+    TForm form;
+    auto* edit = new TEdit(&form);
+    form.show();
+    edit->setFocus();
+    form.KeyPreview = true;
+    std::vector<WORD> keys;
+    form.OnKeyDown = [&](QWidget* sender, WORD& key, TShiftState) {
+        EXPECT_EQ(sender, edit);
+        keys.push_back(key);
+        if (key == VK_F5) key = 0;
+    };
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(edit, &f5);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(edit, &a);
+    EXPECT_EQ(keys, (std::vector<WORD>{VK_F5, 'A'}));
+    EXPECT_EQ(edit->Text(), "a");
+}
+
+TEST(Application, TheHintPauseIsTheToolTipsDelay) {
+    const int saved = Application()->HintPause;
+    Application()->HintPause = 200;
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    Application()->HintPause = saved;
+}
+
+TEST(Screen, MonitorFromRectTakesTheLargestOverlapElseTheNearest) {
+    Screen()->SetMonitorLayout({{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}});
+    EXPECT_EQ(Screen()->MonitorCount(), 2);
+    EXPECT_EQ(Screen()->MonitorFromRect({1800, 10, 2100, 200}).MonitorNum, 1);
+    EXPECT_EQ(Screen()->MonitorFromRect({5000, 10, 5300, 200}).MonitorNum, 1);
+    EXPECT_EQ(Screen()->MonitorFromRect({-900, 10, -600, 200}).MonitorNum, 0);
+    EXPECT_TRUE(Screen()->Monitors(0).Primary);
+    Screen()->SetMonitorLayout({});
+    EXPECT_GE(Screen()->MonitorCount(), 1);
+}
+
+}  // namespace
+}  // namespace platform::vcl

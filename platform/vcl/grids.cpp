@@ -1,0 +1,198 @@
+#include "platform/vcl/grids.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/qt/qt_text.h"
+
+namespace platform::vcl {
+
+TStringGrid::TStringGrid(QWidget* Parent) : QAbstractScrollArea(Parent) {
+    colWidths_.assign(5, defaultColWidth_);
+    rowHeights_.assign(5, defaultRowHeight_);
+    cells_.assign(5, std::vector<std::string>(5));
+    setFocusPolicy(Qt::StrongFocus);
+    UpdateScrollBars();
+}
+
+void TStringGrid::SetColCount(int Value) {
+    Value = std::max(Value, 1);
+    colWidths_.resize(static_cast<size_t>(Value), defaultColWidth_);
+    for (auto& row : cells_) row.resize(static_cast<size_t>(Value));
+    col_ = std::min(col_, Value - 1);
+    UpdateScrollBars();
+}
+
+void TStringGrid::SetRowCount(int Value) {
+    Value = std::max(Value, 1);
+    rowHeights_.resize(static_cast<size_t>(Value), defaultRowHeight_);
+    cells_.resize(static_cast<size_t>(Value), std::vector<std::string>(colWidths_.size()));
+    row_ = std::min(row_, Value - 1);
+    UpdateScrollBars();
+}
+
+void TStringGrid::SetDefaultColWidth(int Value) {
+    defaultColWidth_ = Value;
+    std::fill(colWidths_.begin(), colWidths_.end(), Value);
+    UpdateScrollBars();
+}
+
+void TStringGrid::SetDefaultRowHeight(int Value) {
+    defaultRowHeight_ = Value;
+    std::fill(rowHeights_.begin(), rowHeights_.end(), Value);
+    UpdateScrollBars();
+}
+
+void TStringGrid::SetColWidth(int Col, int Width) {
+    colWidths_.at(static_cast<size_t>(Col)) = Width;
+    UpdateScrollBars();
+}
+
+void TStringGrid::SetRowHeight(int Row, int Height) {
+    rowHeights_.at(static_cast<size_t>(Row)) = Height;
+    UpdateScrollBars();
+}
+
+void TStringGrid::SetOptions(TGridOptions Value) {
+    options_ = Value;
+    viewport()->update();
+}
+
+void TStringGrid::SetScrollBars(TScrollStyle Value) {
+    scrollBars_ = Value;
+    UpdateScrollBars();
+}
+
+std::string TStringGrid::Cells(int Col, int Row) const {
+    if (Row < 0 || Row >= RowCount() || Col < 0 || Col >= ColCount()) return {};
+    return cells_[static_cast<size_t>(Row)][static_cast<size_t>(Col)];
+}
+
+void TStringGrid::SetCells(int Col, int Row, const std::string& Value) {
+    if (Row < 0 || Row >= RowCount() || Col < 0 || Col >= ColCount()) return;
+    cells_[static_cast<size_t>(Row)][static_cast<size_t>(Col)] = Value;
+    viewport()->update();
+}
+
+void TStringGrid::SetCol(int Value) {
+    if (Value < FixedCols || Value >= ColCount()) return;
+    col_ = Value;
+    viewport()->update();
+}
+
+void TStringGrid::SetRow(int Value) {
+    if (Value < FixedRows || Value >= RowCount()) return;
+    row_ = Value;
+    viewport()->update();
+}
+
+int TStringGrid::VisibleColCount() const {
+    int room = ClientWidth();
+    for (int c = 0; c < FixedCols && c < ColCount(); ++c) room -= ColWidths(c) + GridLineWidth;
+    int n = 0;
+    for (int c = leftCol_; c < ColCount(); ++c) {
+        room -= ColWidths(c) + GridLineWidth;
+        if (room < 0) break;
+        ++n;
+    }
+    return std::max(1, n);
+}
+
+int TStringGrid::VisibleRowCount() const {
+    int room = ClientHeight();
+    for (int r = 0; r < FixedRows && r < RowCount(); ++r) room -= RowHeights(r) + GridLineWidth;
+    int n = 0;
+    for (int r = topRow_; r < RowCount(); ++r) {
+        room -= RowHeights(r) + GridLineWidth;
+        if (room < 0) break;
+        ++n;
+    }
+    return std::max(1, n);
+}
+
+void TStringGrid::UpdateScrollBars() {
+    const bool h = scrollBars_ == TScrollStyle::ssHorizontal || scrollBars_ == TScrollStyle::ssBoth;
+    const bool v = scrollBars_ == TScrollStyle::ssVertical || scrollBars_ == TScrollStyle::ssBoth;
+    setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int scrollCols = ColCount() - FixedCols;
+    const int scrollRows = RowCount() - FixedRows;
+    horizontalScrollBar()->setRange(0, std::max(0, scrollCols - VisibleColCount()));
+    verticalScrollBar()->setRange(0, std::max(0, scrollRows - VisibleRowCount()));
+    viewport()->update();
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* Event) {
+    QAbstractScrollArea::resizeEvent(Event);
+    UpdateScrollBars();
+}
+
+void TStringGrid::scrollContentsBy(int, int) {
+    leftCol_ = FixedCols + horizontalScrollBar()->value();
+    topRow_ = FixedRows + verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* Event) {
+    int x = 0;
+    int col = -1;
+    auto columnAt = [&](int c) {
+        if (Event->position().x() >= x && Event->position().x() < x + ColWidths(c)) col = c;
+        x += ColWidths(c) + GridLineWidth;
+    };
+    for (int c = 0; c < FixedCols && c < ColCount(); ++c) columnAt(c);
+    for (int c = leftCol_; c < ColCount() && col < 0; ++c) columnAt(c);
+    int y = 0;
+    int row = -1;
+    auto rowAt = [&](int r) {
+        if (Event->position().y() >= y && Event->position().y() < y + RowHeights(r)) row = r;
+        y += RowHeights(r) + GridLineWidth;
+    };
+    for (int r = 0; r < FixedRows && r < RowCount(); ++r) rowAt(r);
+    for (int r = topRow_; r < RowCount() && row < 0; ++r) rowAt(r);
+    if (col < FixedCols || row < FixedRows) return;
+    bool can = true;
+    if (OnSelectCell) OnSelectCell(this, col, row, can);
+    if (!can) return;
+    col_ = col;
+    row_ = row;
+    viewport()->update();
+}
+
+void TStringGrid::DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
+    Painter.drawText(Rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     platform::qt::ToQString(Cells(Col, Row)));
+}
+
+void TStringGrid::paintEvent(QPaintEvent*) {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    std::vector<int> cols, rows;
+    for (int c = 0; c < FixedCols && c < ColCount(); ++c) cols.push_back(c);
+    for (int c = leftCol_; c < ColCount(); ++c) cols.push_back(c);
+    for (int r = 0; r < FixedRows && r < RowCount(); ++r) rows.push_back(r);
+    for (int r = topRow_; r < RowCount(); ++r) rows.push_back(r);
+    int y = 0;
+    for (int r : rows) {
+        if (y > viewport()->height()) break;
+        int x = 0;
+        for (int c : cols) {
+            if (x > viewport()->width()) break;
+            const QRect cell(x, y, ColWidths(c), RowHeights(r));
+            const bool fixed = c < FixedCols || r < FixedRows;
+            if (fixed) p.fillRect(cell, palette().color(QPalette::Button));
+            if (!fixed && c == col_ && r == row_) p.fillRect(cell, palette().color(QPalette::Highlight));
+            p.setPen(palette().color(!fixed && c == col_ && r == row_ ? QPalette::HighlightedText : QPalette::Text));
+            DrawCell(p, c, r, cell);
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
+            p.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
+            x += ColWidths(c) + GridLineWidth;
+        }
+        y += RowHeights(r) + GridLineWidth;
+    }
+}
+
+}  // namespace platform::vcl

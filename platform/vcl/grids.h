@@ -1,0 +1,102 @@
+// TStringGrid: the base of the program's grids. A grid of text cells with fixed rows and
+// columns, per-column widths and per-row heights, scroll bars as allowed, and the
+// options of the class library (goEditing lets the cells be edited in place). It paints
+// itself; descendants add drawing and editing behaviour.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::vcl {
+
+enum TGridOption : unsigned {
+    goFixedVertLine = 1u << 0,
+    goFixedHorzLine = 1u << 1,
+    goVertLine = 1u << 2,
+    goHorzLine = 1u << 3,
+    goRangeSelect = 1u << 4,
+    goDrawFocusSelected = 1u << 5,
+    goRowSizing = 1u << 6,
+    goColSizing = 1u << 7,
+    goRowMoving = 1u << 8,
+    goColMoving = 1u << 9,
+    goEditing = 1u << 10,
+    goTabs = 1u << 11,
+    goRowSelect = 1u << 12,
+    goAlwaysShowEditor = 1u << 13,
+    goThumbTracking = 1u << 14,
+};
+using TGridOptions = unsigned;
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TStringGrid : public QAbstractScrollArea {
+public:
+    explicit TStringGrid(QWidget* Parent);
+
+    int ColCount() const { return static_cast<int>(colWidths_.size()); }
+    int RowCount() const { return static_cast<int>(rowHeights_.size()); }
+    void SetColCount(int Value);
+    void SetRowCount(int Value);
+    int FixedCols = 1;
+    int FixedRows = 1;
+    int DefaultColWidth() const { return defaultColWidth_; }
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    // Sets every column (row) to the new default.
+    void SetDefaultColWidth(int Value);
+    void SetDefaultRowHeight(int Value);
+    int ColWidths(int Col) const { return colWidths_.at(static_cast<size_t>(Col)); }
+    int RowHeights(int Row) const { return rowHeights_.at(static_cast<size_t>(Row)); }
+    void SetColWidth(int Col, int Width);
+    void SetRowHeight(int Row, int Height);
+    int GridLineWidth = 1;
+
+    TGridOptions Options() const { return options_; }
+    void SetOptions(TGridOptions Value);
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle Value);
+
+    std::string Cells(int Col, int Row) const;
+    void SetCells(int Col, int Row, const std::string& Value);
+
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    void SetCol(int Value);
+    void SetRow(int Value);
+    int LeftCol() const { return leftCol_; }
+    int TopRow() const { return topRow_; }
+    // Scrollable columns (rows) that fit wholly into the client area beside the fixed
+    // ones; at least 1.
+    int VisibleColCount() const;
+    int VisibleRowCount() const;
+    int ClientWidth() const { return viewport()->width(); }
+    int ClientHeight() const { return viewport()->height(); }
+
+    std::function<void(QWidget* Sender, int Col, int Row, bool& CanSelect)> OnSelectCell;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    // The text drawn in a cell.
+    virtual void DrawCell(class QPainter& Painter, int Col, int Row, const QRect& Rect);
+    void UpdateScrollBars();
+
+private:
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;
+    std::vector<std::vector<std::string>> cells_;  // [row][col]
+    TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
+    TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
+    int col_ = 1;
+    int row_ = 1;
+    int leftCol_ = 1;
+    int topRow_ = 1;
+};
+
+}  // namespace platform::vcl
