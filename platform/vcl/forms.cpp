@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -79,8 +81,30 @@ private:
     const QEvent* lastKey_ = nullptr;
 };
 
+namespace {
+
+// The application's style with the hint pause as the tool tips' wake-up delay.
+class HintPauseStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return Application()->HintPause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
 TApplication::TApplication() : filter_(std::make_unique<Filter>()) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_.get());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const QPalette palette = QApplication::palette();
+        if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+            QApplication::setStyle(new HintPauseStyle(base));
+            QApplication::setPalette(palette);  // the style change keeps the colours
+        }
+    }
 }
 
 TApplication::~TApplication() {
@@ -487,7 +511,7 @@ TModalResult TForm::RunScripted() {
         if (answer.before) answer.before(*this);
         QCoreApplication::processEvents();
         TButton* button = nullptr;
-        for (TButton* b : findChildren<TButton*>())
+        for (TButton* b : ChildrenOf<TButton>(this))
             if (b->ModalResult == answer.result && CanFocus(b) && b->isEnabled()) {
                 button = b;
                 break;
@@ -628,6 +652,19 @@ void TForm::resizeEvent(QResizeEvent* Event) {
 void TForm::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate(this);
+}
+
+void TForm::keyPressEvent(QKeyEvent* Event) {
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    const bool escape = Event->key() == Qt::Key_Escape;
+    if ((enter || escape) && Event->modifiers() == Qt::NoModifier) {
+        for (TButton* b : ChildrenOf<TButton>(this)) {
+            if (!CanFocus(b) || !(enter ? b->isDefault() : b->Cancel)) continue;
+            b->Click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 // ---- ScriptedModalForms ----

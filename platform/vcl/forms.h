@@ -138,6 +138,9 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    // Enter presses the default button, Escape the cancel button, when the control with
+    // the focus leaves the key to the form.
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void UpdateWindowFlags();

@@ -347,7 +347,7 @@ void TDrawingDataReader::ReadDrawing(const Node* Element, TPovFolder& Folder) {
     TDrawKshList& kshs = *Targets().TargetKshs;
     const Node* additional = Element->FindChild("追加図面種類");
     TDrawKindInfo* kind = nullptr;
-    auto addWorkTypeForKind = [&]() {
+    auto AddWorkTypeForKind = [&]() {
         TDrawKshInfo* entry = kshs.Add();
         entry->WorkType = workType;
         TDrawKindInfo* added = entry->Kinds.Add();
@@ -372,12 +372,12 @@ void TDrawingDataReader::ReadDrawing(const Node* Element, TPovFolder& Folder) {
             kind->IsAdditional = true;
         } else {
             kind = entry->Kinds.FindByCode(kindCode);
-            if (kind == nullptr) kind = addWorkTypeForKind();
+            if (kind == nullptr) kind = AddWorkTypeForKind();
         }
     } else {
         TDrawKshInfo* same = kshs.FindByWorkType(workType);
         if (same == nullptr) {
-            kind = addWorkTypeForKind();
+            kind = AddWorkTypeForKind();
         } else {
             kind = same->Kinds.FindByCode(kindCode);
             if (kind == nullptr) {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
@@ -83,20 +83,13 @@ protected:
         FreeInspectData();
         TakeCheckerCalls();
         // The user gives medium 1 again through the folder dialog, then medium 2.
-        folders_ = {kMedia + "DISK1", kMedia + "DISK2"};
-        GetMediaReadHooks().SelectFolder = [this](std::string& Folder, const auto& Accept) {
-            if (folders_.empty()) return false;
-            Folder = folders_.front() + "/";
-            folders_.pop_front();
-            return Accept(Folder);
-        };
+        for (const char* medium : {"DISK1", "DISK2"}) {
+            folders_.Add({"frmSelectFolder", vcl::mrOk, kMedia + medium + "/", {}});
+        }
     }
-    void TearDown() override {
-        GetMediaReadHooks() = {};
-        FreeInspectData();
-    }
+    void TearDown() override { FreeInspectData(); }
 
-    std::deque<std::string> folders_;
+    vcl::ScriptedModalForms folders_;
 };
 
 // The current national edition, and the same with original drawing files attached from
