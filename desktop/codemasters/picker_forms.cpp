@@ -344,9 +344,8 @@ TfrmOrderedOrgan::TfrmOrderedOrgan(TCORINSDataFacade& Data, QWidget* Parent)
     : TCodePickerForm(Parent, 628, 502, 235, 318, 9) {
     setWindowTitle(ToQString("発注者コード・発注機関名"));
     NewLabel(this, "大分類", 60, 24);
-    cbxLargeClass = new QComboBox(this);
+    cbxLargeClass = new TMovComboBox(this, vcl::TComboBoxStyle::csDropDownList);
     cbxLargeClass->setObjectName("cbxLargeClass");
-    cbxLargeClass->setEditable(false);
     cbxLargeClass->setGeometry(120, 19, 392, 20);
     NewLabel(this, "中分類", 84, 54);
     NewLabel(this, "小分類", 292, 54);

@@ -19,6 +19,7 @@
 
 #include "desktop/codemasters/code_pickers.h"
 #include "desktop/codemasters/ordered_organ_picker.h"
+#include "desktop/common/controls/mov_combo.h"
 
 // The items of a list box.
 class TListBoxItems : public TListControlItems {
@@ -172,8 +173,7 @@ public:
     std::string GetSmallName();
     std::string GetSubName();
 
-    // A drop-down list that moves the focus on Enter, once the shared controls offer one.
-    QComboBox* cbxLargeClass;
+    TMovComboBox* cbxLargeClass;
     QListWidget* lbxMiddleClass;
     QListWidget* lbxSmallClass;
     QListWidget* lbxDetailClass;
