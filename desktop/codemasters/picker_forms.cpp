@@ -101,22 +101,26 @@ int TComboBoxItems::TextWidth(const std::string& Text) const {
 
 TCodePickerForm::TCodePickerForm(QWidget* Parent, int ClientWidth, int ClientHeight, int OkLeft,
                                  int CancelLeft, int ButtonTop)
-    : QDialog(Parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    : vcl::TForm(Parent) {
+    SetBorderStyle(vcl::TBorderStyle::bsSingle);
+    SetBorderIcons(vcl::biSystemMenu);
+    // Centred by the library's caller, on the screen of the application window.
     setFont(FormFont("ＭＳ Ｐゴシック"));
+    SetClientSize(ClientWidth, ClientHeight);
     setFixedSize(ClientWidth, ClientHeight);
     auto* panel = new QWidget(this);
     panel->setGeometry(0, ClientHeight - 41, ClientWidth, 41);
-    btnOK = new QPushButton(ToQString("OK"), panel);
+    btnOK = new vcl::TButton(panel);
+    btnOK->SetCaption("OK");
     btnOK->setObjectName("btnOK");
     btnOK->setGeometry(OkLeft, ButtonTop, 75, 25);
-    btnCancel = new QPushButton(ToQString("ｷｬﾝｾﾙ"), panel);
+    btnOK->ModalResult = vcl::mrOk;
+    btnCancel = new vcl::TButton(panel);
+    btnCancel->SetCaption("ｷｬﾝｾﾙ");
     btnCancel->setObjectName("btnCancel");
     btnCancel->setGeometry(CancelLeft, ButtonTop, 75, 25);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnCancel->ModalResult = vcl::mrCancel;
+    btnCancel->Cancel = true;
 }
 
 QListWidget* TCodePickerForm::NewListBox(const char* Name, int Left, int Top, int Width,
@@ -141,11 +145,11 @@ void TCodePickerForm::Handle(const std::function<void()>& Handler) {
 }
 
 void TCodePickerForm::PressOkIfEnabled() {
-    if (btnOK->isEnabled()) accept();
+    if (btnOK->isEnabled()) SetModalResult(vcl::mrOk);
 }
 
 void TCodePickerForm::showEvent(QShowEvent* Event) {
-    QDialog::showEvent(Event);
+    vcl::TForm::showEvent(Event);
     if (!Event->spontaneous()) Handle([this] { FormShow(); });
 }
 
