@@ -99,6 +99,8 @@ TEST_F(Pickers, TheMediaLeaveOneTopOrganisation) {
 
 TEST_F(Pickers, AnotherAreaKeepsThePositionOfTheConstructionField) {
     Open();
+    EXPECT_EQ(organ().rbtNationalOrgan->Caption(), "国の機関");
+    EXPECT_EQ(organ().rbtLocalAutonomous->Caption(), "地方公共団体");
     EXPECT_FALSE(organ().cbxArea->isEnabled());
     organ().SetOrganType(3);
     ASSERT_TRUE(organ().cbxArea->isEnabled());

@@ -265,6 +265,26 @@ TEST_F(MediaMerge, RefusedMediaAreToldAndTheSameMediumIsAskedForAgain) {
     EXPECT_EQ(merge.SourcePath, m3.path);
 }
 
+TEST_F(MediaMerge, TheFolderDialogConfirmsOnlyAFolderWithAnIndex) {
+    Medium m1 = MakeMedium(root.path(), "m1", 1, 2, 1);
+    Medium m2 = MakeMedium(root.path(), "m2", 2, 2, 1);
+    const std::string plain = root.path() + "/plain/";
+    fs::create_directories(plain);
+    ScriptedMerge merge;
+    // OK on a folder without an index stays in the dialog; the next folder is taken.
+    merge.prompts.push_back(ui::kResultRetry);
+    merge.folders.Add({"frmSelectFolder", vcl::mrOk, plain});
+    merge.folders.Add({"frmSelectFolder", vcl::mrOk, m2.path});
+    ASSERT_TRUE(merge.Merge(m1.path, dest));
+    EXPECT_EQ(merge.shown, (std::vector<std::string>{kAsk2, kDone}));
+    EXPECT_EQ(merge.folders.Pending(), 0);
+    const auto forms = merge.folders.ShownForms();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].name, "frmSelectFolder");
+    EXPECT_EQ(forms[0].result, vcl::mrOk);
+    EXPECT_EQ(merge.SourcePath, m2.path);
+}
+
 // The index kept for the comparison is the merge's own: another merge meanwhile (a
 // second program window) neither disturbs it nor leaves its own behind.
 TEST_F(MediaMerge, TwoMergesAtOnceKeepTheirOwnIndex) {
