@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -60,6 +61,8 @@ bool InstallFontAliases() {
     static bool ok = false;
     std::call_once(once, [] {
         if (!FcInit()) return;
+        // fontconfig's caches go at exit, so that leak checks see only our own memory.
+        std::atexit(FcFini);
         FcConfig* config = FcConfigGetCurrent();
         const std::string rules = BuildRules();
         ok = FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()),

@@ -381,6 +381,28 @@ HDC CreateRecordingDC(const RecordingOptions& options) {
     return RegisterDc(dc);
 }
 
+HDC CreateDeviceDC(std::unique_ptr<Device> device, const DeviceDcOptions& o) {
+    if (!device) return nullptr;
+    auto dc = NewDc(o.objectType);
+    dc->technology = o.technology;
+    dc->logPixels = o.logPixels;
+    dc->horzRes = o.horzRes ? o.horzRes : device->Width();
+    dc->vertRes = o.vertRes ? o.vertRes : device->Height();
+    dc->physicalWidth = o.physicalWidth;
+    dc->physicalHeight = o.physicalHeight;
+    dc->offsetX = o.offsetX;
+    dc->offsetY = o.offsetY;
+    dc->device = std::move(device);
+    return RegisterDc(dc);
+}
+
+bool ReplaceDevice(HDC hdc, std::unique_ptr<Device> device) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !device || dc->type == OBJ_MEMDC) return false;
+    dc->device = std::move(device);
+    return true;
+}
+
 const std::vector<RecordedCall>& RecordedCalls(HDC hdc) {
     static const std::vector<RecordedCall> kNone;
     Dc* dc = LookupDc(hdc);

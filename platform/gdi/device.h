@@ -72,6 +72,9 @@ public:
     virtual void Flush() {}
 };
 
+// Whether pixel (x, y) of the 8x8 tile of hatch HS_* is inked (x, y taken modulo 8).
+bool HatchBit(int hatch, int x, int y);
+
 // The raster back end over a surface that the caller keeps alive.
 std::unique_ptr<Device> MakeRasterDevice(Surface* surface);
 

@@ -146,7 +146,7 @@ private:
             }
             if (ink_.hatch >= 0 && ink_.hatch < 6) {
                 const int hx = (x - ink_.origin.x) & 7, hy = (y - ink_.origin.y) & 7;
-                if ((kHatch[ink_.hatch][hy] >> (7 - hx)) & 1) {
+                if (HatchBit(ink_.hatch, hx, hy)) {
                     *out = pen_;
                     return true;
                 }
@@ -237,6 +237,11 @@ private:
 };
 
 }  // namespace
+
+bool HatchBit(int hatch, int x, int y) {
+    if (hatch < 0 || hatch > 5) return false;
+    return (kHatch[hatch][y & 7] >> (7 - (x & 7))) & 1;
+}
 
 std::unique_ptr<Device> MakeRasterDevice(Surface* surface) {
     return std::make_unique<RasterDevice>(surface);

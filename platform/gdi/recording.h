@@ -3,6 +3,7 @@
 // the pixels. The metafile writers read the same log.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,19 @@ void UnregisterWindowSurface(HWND hwnd);
 
 // A DC over pixel memory that the caller keeps alive (a QImage's bits), of the given kind.
 HDC CreateSurfaceDC(Surface* surface, int objectType, int technology);
+
+// A DC over a device of the caller's (the QPainter back end), with what GetDeviceCaps
+// answers for it. The DC owns the device.
+class Device;
+struct DeviceDcOptions {
+    int objectType = OBJ_DC;
+    int technology = DT_RASDISPLAY;
+    int logPixels = 96;
+    int horzRes = 0, vertRes = 0;  // printable area in pixels
+    int physicalWidth = 0, physicalHeight = 0, offsetX = 0, offsetY = 0;
+};
+HDC CreateDeviceDC(std::unique_ptr<Device> device, const DeviceDcOptions& options);
+// Replaces a device DC's device (a new page of a printer), keeping the DC's state.
+bool ReplaceDevice(HDC hdc, std::unique_ptr<Device> device);
 
 }  // namespace platform::gdi

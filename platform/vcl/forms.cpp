@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -29,6 +31,11 @@ bool IsOffscreen() {
 
 TRect RectOf(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+bool& ModalLoopOffscreen() {
+    static bool loop = false;
+    return loop;
 }
 
 ScriptedModalForms*& CurrentScript() {
@@ -79,8 +86,30 @@ private:
     const QEvent* lastKey_ = nullptr;
 };
 
+namespace {
+
+// The application's style with the hint pause as the tool tips' wake-up delay.
+class HintPauseStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return Application()->HintPause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
 TApplication::TApplication() : filter_(std::make_unique<Filter>()) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_.get());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const QPalette palette = QApplication::palette();
+        if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+            QApplication::setStyle(new HintPauseStyle(base));
+            QApplication::setPalette(palette);  // the style change keeps the colours
+        }
+    }
 }
 
 TApplication::~TApplication() {
@@ -465,7 +494,8 @@ bool TForm::CloseQuery() {
 TModalResult TForm::ShowModal() {
     modalResult_ = mrNone;
     modal_ = true;
-    TModalResult result = ScriptedModalForms::Current() || IsOffscreen() ? RunScripted() : RunLoop();
+    const bool scripted = ScriptedModalForms::Current() || (IsOffscreen() && !ModalLoopOffscreen());
+    TModalResult result = scripted ? RunScripted() : RunLoop();
     modal_ = false;
     quitLoop_ = nullptr;
     Hide();
@@ -487,7 +517,7 @@ TModalResult TForm::RunScripted() {
         if (answer.before) answer.before(*this);
         QCoreApplication::processEvents();
         TButton* button = nullptr;
-        for (TButton* b : findChildren<TButton*>())
+        for (TButton* b : ChildrenOf<TButton>(this))
             if (b->ModalResult == answer.result && CanFocus(b) && b->isEnabled()) {
                 button = b;
                 break;
@@ -511,7 +541,8 @@ TModalResult TForm::RunLoop() {
     while (true) {
         if (modalResult_ == mrNone) loop.exec();
         if (modalResult_ == mrNone) modalResult_ = mrCancel;  // hidden or closed by other means
-        if (CloseQuery()) break;
+        // A hidden form has ended its modal step whatever its close query says.
+        if (!isVisible() || CloseQuery()) break;
         modalResult_ = mrNone;
     }
     setWindowModality(Qt::NonModal);
@@ -628,6 +659,23 @@ void TForm::resizeEvent(QResizeEvent* Event) {
 void TForm::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate(this);
+}
+
+void TForm::keyPressEvent(QKeyEvent* Event) {
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    const bool escape = Event->key() == Qt::Key_Escape;
+    if ((enter || escape) && Event->modifiers() == Qt::NoModifier) {
+        for (TButton* b : ChildrenOf<TButton>(this)) {
+            if (!CanFocus(b) || !(enter ? b->isDefault() : b->Cancel)) continue;
+            b->Click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+void SetModalLoopOffscreen(bool Value) {
+    ModalLoopOffscreen() = Value;
 }
 
 // ---- ScriptedModalForms ----

@@ -138,6 +138,9 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    // Enter presses the default button, Escape the cancel button, when the control with
+    // the focus leaves the key to the form.
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void UpdateWindowFlags();
@@ -261,6 +264,11 @@ inline constexpr int crDefault = 0;
 inline constexpr int crHourGlass = -11;
 
 TScreen* Screen();
+
+// For tests of the modal loop itself: with true, ShowModal runs its event loop on the
+// offscreen platform too (when no script is installed), so that a test can end it from
+// a timer as a user would.
+void SetModalLoopOffscreen(bool Value);
 
 // For tests: answers modal forms from a queue and records every form shown modally.
 // An answer is taken by the next modal form (or by the next form of that name): its

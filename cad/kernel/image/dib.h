@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cad/kernel/image/dib_section.h"
 #include "platform/mfc/object.h"
@@ -108,6 +109,16 @@ public:
                       HBITMAP target);
     static int _CalcVertex(POINT p1, POINT p2, POINT p3, POINT p4, POINT* out);
 
+    // ---- Regions and compositing ----
+    int SetTransparentRGN(HRGN region);
+    void SetAndRGN(HRGN region);
+    int CombineTransparentRGN(HRGN region, int mode);
+    int MakeTransparentRGN(RGBQUAD colour, int merge);
+    HRGN TranslateRGN(POINT origin, double angle, double scale, POINT dest);
+    int PasteDIB(CQoDIB& source, POINT dest);
+    HBITMAP MakeCombinedBitmap(int transparent, platform::win::RECT clip, POINT pos, CQoDIB& overlay,
+                               RGBQUAD colour, double scale, int count, const POINT* polygon);
+
     // ---- Process-wide settings ----
     static int GetWhiteLevel() { return m_nWhiteLevel; }
     static void SetWhiteLevel(int level) { m_nWhiteLevel = level; }
@@ -140,6 +151,11 @@ private:
     friend class CQoDibAccess;
 
     int _DoHilditch();
+    // The image becomes the section (owned); regions are dropped, the transparent one
+    // kept on request.
+    void ReplaceWithSection(HBITMAP section, bool keepTransparent);
+    // Runs a warp into the target (a new white image when null) and takes it over.
+    int WarpInto(HBITMAP target, const std::function<int(CQoDIB&)>& map);
     // The stored row of picture row y.
     std::int64_t StoredRow(int y) const;
     std::int64_t Rows() const;
@@ -180,6 +196,12 @@ private:
     static int m_nProgressBase;
     static int m_nProgressPart;
 };
+
+// The region of the pixels of a part of a bitmap that do not have the transparent colour,
+// relative to the part's top-left corner; the caller owns it. Flag 0x10 takes the colour
+// from the pixel at (x, y); flag 1 merges the runs of a row. Null for an empty bitmap.
+extern "C" HRGN qoMakeBitmapMask(unsigned flags, COLORREF colour, HBITMAP bitmap, int x, int y, int w,
+                                 int h);
 
 // Adds 360 while the angle is below low, then subtracts 360 while it is above high.
 double qoNormalizeAngleRange(double low, double high, double angle);

@@ -8,6 +8,44 @@
 
 namespace cad::image {
 
+// A whole pixel of a stored row as a raw value: the index up to 8 bits, the 16-bit word,
+// or the 3 or 4 bytes (blue lowest).
+inline std::uint32_t GetRawPixel(const std::uint8_t* row, std::int64_t x, int bits) {
+    switch (bits) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+    case 8: return row[x];
+    case 16: return row[2 * x] | (row[2 * x + 1] << 8);
+    case 24: return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<std::uint32_t>(row[3 * x + 2]) << 16);
+    default:
+        return row[4 * x] | (row[4 * x + 1] << 8) | (static_cast<std::uint32_t>(row[4 * x + 2]) << 16) |
+               (static_cast<std::uint32_t>(row[4 * x + 3]) << 24);
+    }
+}
+inline void SetRawPixel(std::uint8_t* row, std::int64_t x, int bits, std::uint32_t v) {
+    switch (bits) {
+    case 1: {
+        auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+        if (v & 1)
+            row[x >> 3] |= bit;
+        else
+            row[x >> 3] &= static_cast<std::uint8_t>(~bit);
+        return;
+    }
+    case 4: {
+        int shift = (x & 1) ? 0 : 4;
+        row[x >> 1] = static_cast<std::uint8_t>((row[x >> 1] & ~(0x0F << shift)) | ((v & 0x0F) << shift));
+        return;
+    }
+    case 8: row[x] = static_cast<std::uint8_t>(v); return;
+    default: {
+        int n = bits / 8;
+        for (int i = 0; i < n; ++i) row[n * x + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        return;
+    }
+    }
+}
+
 class PixelChannels {
 public:
     // masks: the three bit-field masks of a 16-bit image, or null for 5-5-5.
@@ -26,8 +64,8 @@ public:
     int Read(const std::uint8_t* row, std::int64_t x, int channel) const {
         switch (bits_) {
         case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
-        case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
-        case 8: return row[x];
+        case 4:
+        case 8: return static_cast<int>(GetRawPixel(row, x, bits_));
         case 16: {
             unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
             if (channel == 0) return v & 0x1F;
@@ -48,13 +86,8 @@ public:
                 row[x >> 3] &= static_cast<std::uint8_t>(~bit);
             return;
         }
-        case 4: {
-            int shift = (x & 1) ? 0 : 4;
-            row[x >> 1] = static_cast<std::uint8_t>((row[x >> 1] & ~(0x0F << shift)) |
-                                                    ((value & 0x0F) << shift));
-            return;
-        }
-        case 8: row[x] = static_cast<std::uint8_t>(value); return;
+        case 4:
+        case 8: SetRawPixel(row, x, bits_, static_cast<std::uint32_t>(value)); return;
         case 16: {
             unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
             int shift = channel == 0 ? 0 : (channel == 1 ? 5 : (is565_ ? 11 : 10));

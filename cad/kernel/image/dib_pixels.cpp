@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cad/kernel/image/dib.h"
+#include "cad/kernel/image/dib_channels.h"
 
 using platform::imaging::DibPixel;
 
@@ -20,21 +21,9 @@ int CQoDIB::sSetPixel(int x, int y, RGBQUAD colour) {
     if (x < 0 || y < 0 || x >= h.biWidth || y >= Rows()) return -2;
     std::uint8_t* row = m_pBits + std::size_t{m_nLineBytes} * StoredRow(y);
     switch (h.biBitCount) {
-    case 1: {
-        std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
-        if (colour.rgbReserved)
-            row[x >> 3] |= bit;
-        else
-            row[x >> 3] &= static_cast<std::uint8_t>(~bit);
-        break;
-    }
-    case 4: {
-        int shift = (x & 1) ? 0 : 4;
-        row[x >> 1] = static_cast<std::uint8_t>((row[x >> 1] & ~(0x0F << shift)) |
-                                                ((colour.rgbReserved & 0x0F) << shift));
-        break;
-    }
-    case 8: row[x] = colour.rgbReserved; break;
+    case 1: cad::image::SetRawPixel(row, x, 1, colour.rgbReserved ? 1 : 0); break;
+    case 4:
+    case 8: cad::image::SetRawPixel(row, x, h.biBitCount, colour.rgbReserved); break;
     case 16: {
         const std::uint32_t* masks = Masks();
         unsigned v;

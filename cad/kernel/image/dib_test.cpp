@@ -107,7 +107,8 @@ HGLOBAL PackedDib(int bits, int w, int h, const std::vector<std::uint8_t>& rows)
     BITMAPINFOHEADER head{40, w, h, 1, static_cast<WORD>(bits), 0, line * std::abs(h), 0, 0, 0, 0};
     std::memcpy(p, &head, 40);
     if (bits <= 8) CQoDIB::SetStdPallete(bits, 0, reinterpret_cast<RGBQUAD*>(p + 40));
-    std::memcpy(p + 40 + 4 * entries, rows.data(), std::min<std::size_t>(rows.size(), line * std::abs(h)));
+    if (!rows.empty())
+        std::memcpy(p + 40 + 4 * entries, rows.data(), std::min<std::size_t>(rows.size(), line * std::abs(h)));
     GlobalUnlock(block);
     return block;
 }

@@ -371,3 +371,39 @@ TEST(DipFile, OurBmpsReadTheSameInImageMagick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz corpus of the readers: our own writers' BMP and ".dip" files of every depth,
+// and an ImageMagick run-length coded BMP. Each reads back; VT_UPDATE_GOLDENS writes them.
+TEST(DipFile, FuzzCorpusReadsBack) {
+    const std::string corpus = std::string(VT_SOURCE_DIR) + "/../../../fuzz/corpus/image_file";
+    const bool update = std::getenv("VT_UPDATE_GOLDENS") != nullptr;
+    int files = 0;
+    for (int bits : {1, 4, 8, 15, 16, 24, 32}) {
+        for (const char* ext : {"bmp", "dip"}) {
+            std::string path = corpus + "/seed_" + std::to_string(bits) + "." + ext;
+            if (update) {
+                CQoDIB dib;
+                dib.CreateNewDIB(bits, 9, 5, bits == 8 ? 1 : 0);
+                DrawPattern(dib);
+                ASSERT_EQ(dib.SaveToFile(ext, path.c_str(), nullptr), 0);
+            }
+            CQoDIB back;
+            EXPECT_EQ(back.LoadFromFile(path.c_str(), nullptr), 0) << path;
+            EXPECT_EQ(back.GetWidth(), 9) << path;
+            ++files;
+        }
+    }
+    std::string rle = corpus + "/seed_rle8.bmp";
+    if (update) {
+        ASSERT_TRUE(RunTool("convert -size 40x20 gradient:red-blue -type palette BMP3:" + rle));
+    }
+    CQoDIB back;
+    EXPECT_EQ(back.LoadFromFile(rle.c_str(), nullptr), 0);
+    EXPECT_EQ(back.GetWidth(), 40);
+    EXPECT_EQ(ReadFile(rle)[30], 1);  // run-length coded
+    EXPECT_EQ(files, 14);
+}
+
+}  // namespace

@@ -51,6 +51,18 @@ HBITMAP qoImageDIBToDDB(BITMAPINFO* dib);
 // the caller; null when it cannot be read.
 HBITMAP qoLoadPicture(const char* path);
 
+// A packed DIB turned by `angle` degrees around its origin with nearest sampling, in
+// fixed global memory (free with GlobalFree); the corners take `background`. *offset
+// receives the smallest turned x and y of the corners. Null for a top-down DIB, a
+// compression other than plain or bit fields, or no memory.
+BITMAPINFO* qoGetRotatedDIB(BITMAPINFO* dib, double angle, COLORREF background, POINT* offset);
+// The same for a bitmap handle: a new DIB section owned by the caller, or null.
+HBITMAP qoGetRotatedBitmap(HBITMAP bitmap, double angle, COLORREF background, POINT* offset);
+// A new DIB section turned by a quarter: direction 1 counter-clockwise, 3 clockwise (the
+// low two bits count). Null for an even direction, an empty or missing bitmap, and for
+// 1 and 4-bit bitmaps.
+HBITMAP qoImageRotate90(HBITMAP bitmap, int direction);
+
 // A 5-5-5 pixel as a colour with blue in the lowest byte, then green, then red: field
 // value k gives 0 for k = 0, else min(255, 8 x (k + 1)).
 std::uint32_t qoRgb555ToRgb(unsigned short pixel);

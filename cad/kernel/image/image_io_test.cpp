@@ -61,10 +61,10 @@ TEST_F(ImageIo, FormatsByExtension) {
 }
 
 HBITMAP Pattern(int bits, int w = 31, int h = 17) {
-    auto* dib = new CQoDIB;
-    dib->CreateNewDIB(bits, w, h, 0);
-    DrawPattern(*dib);
-    return static_cast<HBITMAP>(dib->Detach());
+    CQoDIB dib;
+    dib.CreateNewDIB(bits, w, h, 0);
+    DrawPattern(dib);
+    return static_cast<HBITMAP>(dib.Detach());
 }
 
 TEST_F(ImageIo, EveryFormatSavesAndLoadsBack) {
@@ -234,7 +234,9 @@ TEST_F(ImageIo, CmykJpegAndJfifDensity) {
 }
 
 TEST_F(ImageIo, PackedDibConversions) {
-    EXPECT_EQ(qoImageDDBToDIB(Pattern(8), 3, nullptr, 0, 0), nullptr);
+    HBITMAP pattern = Pattern(8);
+    EXPECT_EQ(qoImageDDBToDIB(pattern, 3, nullptr, 0, 0), nullptr);
+    DeleteObject(pattern);
     struct Case {
         int bits;
         unsigned flags;

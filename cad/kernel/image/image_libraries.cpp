@@ -115,8 +115,9 @@ HBITMAP cad::image::SectionFromImage(const RasterImage& image) {
         RGBQUAD colours[256];
     } info{};
     info.header = image.header;
-    std::memcpy(info.colours, image.colours.data(),
-                std::min<std::size_t>(image.colours.size(), 256) * sizeof(RGBQUAD));
+    if (!image.colours.empty())
+        std::memcpy(info.colours, image.colours.data(),
+                    std::min<std::size_t>(image.colours.size(), 256) * sizeof(RGBQUAD));
     std::uint8_t* bits = nullptr;
     HBITMAP section = cad::image::NewDibSection(reinterpret_cast<BITMAPINFO*>(&info), &bits);
     if (section)

@@ -91,3 +91,52 @@ inline bool MakeA0Scan(const std::string& folder, const std::string& tiff) {
 }
 
 }  // namespace cad::image::testing
+
+namespace cad::image::testing {
+
+// Compares an image with its golden BMP in testdata/golden: header and every stored row.
+// With VT_UPDATE_GOLDENS set the golden is written instead (then look at it before
+// committing it).
+inline void ExpectGolden(CQoDIB& dib, const std::string& name) {
+    std::string path = std::string(VT_TESTDATA_DIR) + "/golden/" + name + ".bmp";
+    if (std::getenv("VT_UPDATE_GOLDENS")) {
+        ASSERT_EQ(dib.SaveToFile("bmp", path.c_str(), nullptr), 0) << name;
+        return;
+    }
+    CQoDIB golden;
+    ASSERT_EQ(golden.LoadFromFile(path.c_str(), nullptr), 0) << name;
+    ASSERT_NE(golden.GetPixelBits(), nullptr) << "no golden " << path;
+    EXPECT_EQ(golden.GetWidth(), dib.GetWidth()) << name;
+    EXPECT_EQ(golden.GetHeight(), dib.GetHeight()) << name;
+    EXPECT_EQ(golden.GetBitCount(), dib.GetBitCount()) << name;
+    if (golden.GetWidth() != dib.GetWidth() || golden.GetHeight() != dib.GetHeight() ||
+        golden.GetBitCount() != dib.GetBitCount())
+        return;
+    int differing = 0;
+    for (int y = 0; y < std::abs(dib.GetHeight()); ++y)
+        for (int x = 0; x < dib.GetWidth(); ++x)
+            differing += CQoDIB::RGBQUADtoCOLORREF(golden.GetPixel(x, y)) !=
+                         CQoDIB::RGBQUADtoCOLORREF(dib.GetPixel(x, y));
+    EXPECT_EQ(differing, 0) << name;
+}
+
+// A photo-like test picture: colour gradients with a dark circle and thin lines, so that
+// resampling and rotation show in every channel.
+inline void DrawScene(CQoDIB& dib) {
+    int w = dib.GetWidth(), h = std::abs(dib.GetHeight());
+    int bits = dib.GetBitCount();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int r = 255 * x / std::max(w - 1, 1), g = 255 * y / std::max(h - 1, 1), b = 128;
+            int dx = x - w / 2, dy = y - h / 2;
+            if (dx * dx + dy * dy < (h / 4) * (h / 4)) r = g = b = 30;
+            if (x % 9 == 0 || y == h / 3) r = g = b = 0;
+            RGBQUAD c = Quad(r, g, b);
+            if (bits <= 8)
+                c.rgbReserved = static_cast<BYTE>(
+                    CQoDIB::GetPalleteIndex(c, 1 << bits, dib.GetBitmapInfo()->bmiColors));
+            dib.sSetPixel(x, y, c);
+        }
+}
+
+}  // namespace cad::image::testing

@@ -129,6 +129,22 @@ TEST(MovEdit, ARightAlignedEditShowsItsTextAlignedOnlyWhileUnfocused) {
     EXPECT_EQ(edit->DisplayLabel()->Caption(), "45");
 }
 
+TEST(MovEdit, KillTabKeepsTheFocusOnTab) {
+    ActiveForm form;
+    auto* edit = new TMovEdit(&form);
+    auto* other = new vcl::TEdit(&form);
+    edit->show();
+    other->show();
+    edit->setFocus();
+    edit->KillTab = true;
+    Press(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->Text(), "");  // the tab is not typed either
+    edit->KillTab = false;
+    Press(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other);
+}
+
 TEST(MovComboBox, ArrowsMoveTheFocusWithoutChangingTheItem) {
     ActiveForm form;
     auto* combo = new TMovComboBox(&form);

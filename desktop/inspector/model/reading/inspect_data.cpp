@@ -88,7 +88,7 @@ const std::string& TInspectData::GetWorkFolder() const {
 void TInspectData::Read() {
     TPovBook& book = *ConstructionFolder->Book;
     TElementProperties& properties = GetElementProperties();
-    properties.SetConstDir(vcl::ExtractFileDir(book.GetDataFilePath("Common.dat")));
+    properties.SetConstDir(book.ConstDir);
     properties.SetDrawDir(book.DrawDir);
     properties.SetRefOrganDir(book.RefOrganDir);
     properties.PropertyKind = book.GetPropertyKind();

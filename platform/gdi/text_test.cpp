@@ -1,0 +1,186 @@
+// Text on the raster back end: LOGFONT heights, CP932 and wide text, lpDx, escapement,
+// vertical faces, extents, metrics and enumeration.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dib_dc_testing.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+HFONT Font(const char* face, LONG height, LONG escapement = 0, LONG width = 0) {
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = escapement;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&lf);
+}
+
+struct Box {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+Box Ink(const DibDc& d) {
+    Box b;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+            if (d.At(x, y) != 0xFFFFFF) {
+                b.left = std::min(b.left, x);
+                b.top = std::min(b.top, y);
+                b.right = std::max(b.right, x + 1);
+                b.bottom = std::max(b.bottom, y + 1);
+            }
+    return b;
+}
+
+struct Text {
+    DibDc d{200, 200};
+    HFONT font;
+    explicit Text(HFONT f) : font(f) {
+        SelectObject(d.dc, font);
+        SetBkMode(d.dc, TRANSPARENT);
+        SetTextAlign(d.dc, TA_LEFT | TA_BASELINE);
+    }
+    ~Text() {
+        SelectObject(d.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+};
+
+TEST(Text, AnsiTextIsCp932AndDrawsAsTheWideText) {
+    Text a(Font("ＭＳ ゴシック", -24)), w(Font("ＭＳ ゴシック", -24));
+    const char* ansi = "図面Ab";
+    ASSERT_TRUE(TextOutA(a.d.dc, 10, 100, ansi, static_cast<int>(std::strlen(ansi))));
+    const WCHAR wide[] = u"図面Ab";
+    ASSERT_TRUE(TextOutW(w.d.dc, 10, 100, wide, 4));
+    EXPECT_EQ(a.d.Picture(0, 60, 200, 110, 0), w.d.Picture(0, 60, 200, 110, 0));
+    const Box box = Ink(a.d);
+    EXPECT_GE(box.left, 10);
+    EXPECT_LE(box.bottom, 100 + 6);
+    EXPECT_GT(box.Width(), 60);
+}
+
+TEST(Text, ExtentsAtTwoHundredFiftySixPixelsRepeatAndFollowTheEm) {
+    for (int run = 0; run < 2; ++run) {
+        DibDc d(4, 4);
+        HFONT f = Font("ＭＳ ゴシック", -256);
+        SelectObject(d.dc, f);
+        SIZE s;
+        ASSERT_TRUE(GetTextExtentPoint32A(d.dc, "図面AB", 6, &s));
+        EXPECT_EQ(s.cx, 2 * 256 + 2 * 128);
+        TEXTMETRICA tm;
+        ASSERT_TRUE(GetTextMetricsA(d.dc, &tm));
+        EXPECT_EQ(s.cy, tm.tmHeight);
+        EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+        INT widths[2];
+        ASSERT_TRUE(GetCharWidth32W(d.dc, u'A', u'B', widths));
+        EXPECT_EQ(widths[0], 128);
+        SetTextCharacterExtra(d.dc, 10);
+        GetTextExtentPoint32A(d.dc, "AB", 2, &s);
+        EXPECT_EQ(s.cx, 2 * 128 + 20);
+        SelectObject(d.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    }
+    // A positive height is the cell: ascent plus descent.
+    DibDc d(4, 4);
+    HFONT cell = Font("ＭＳ ゴシック", 40);
+    SelectObject(d.dc, cell);
+    TEXTMETRICA tm;
+    GetTextMetricsA(d.dc, &tm);
+    EXPECT_NEAR(tm.tmHeight, 40, 1);
+    // A width halves the glyphs.
+    HFONT narrow = Font("ＭＳ ゴシック", -40, 0, 10);
+    SelectObject(d.dc, narrow);
+    SIZE s;
+    GetTextExtentPoint32A(d.dc, "AB", 2, &s);
+    EXPECT_EQ(s.cx, 20);
+    SelectObject(d.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(cell);
+    DeleteObject(narrow);
+}
+
+TEST(Text, LpDxPlacesEachCharacter) {
+    Text t(Font("ＭＳ ゴシック", -20));
+    const INT dx[2] = {100, 0};
+    ExtTextOutA(t.d.dc, 10, 100, 0, nullptr, "||", 2, dx);
+    std::vector<int> columns;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 80; y < 110; ++y)
+            if (t.d.At(x, y) != 0xFFFFFF) {
+                if (columns.empty() || x > columns.back() + 1) columns.push_back(x);
+                break;
+            }
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[1] - columns[0], 100);
+}
+
+TEST(Text, EscapementTurnsTheRunAndVerticalFacesStandFullWidthGlyphsUp) {
+    struct TurnCase {
+        const char* face;
+        LONG escapement;
+        bool wide;  // the bar of 一 runs across
+    };
+    const TurnCase cases[] = {{"ＭＳ ゴシック", 0, true}, {"ＭＳ ゴシック", 900, false},
+                              {"ＭＳ ゴシック", 2700, false}, {"@ＭＳ ゴシック", 2700, true}};
+    for (const TurnCase& c : cases) {
+        Text t(Font(c.face, -40, c.escapement));
+        TextOutA(t.d.dc, 100, 100, "一", 2);
+        const Box b = Ink(t.d);
+        EXPECT_EQ(b.Width() > b.Height(), c.wide) << c.face << " " << c.escapement;
+    }
+    // Escapement 900 runs upwards from the origin.
+    Text up(Font("ＭＳ ゴシック", -20, 900));
+    TextOutA(up.d.dc, 100, 150, "図面図面", 8);
+    const Box b = Ink(up.d);
+    EXPECT_LT(b.top, 150 - 60);
+    EXPECT_LE(b.bottom, 152);
+    EXPECT_LT(b.Width(), 30);
+}
+
+TEST(Text, OpaqueBackgroundAndClippedRectangles) {
+    Text t(Font("ＭＳ ゴシック", -20));
+    SetBkMode(t.d.dc, OPAQUE);
+    SetBkColor(t.d.dc, RGB(255, 0, 0));
+    TextOutA(t.d.dc, 10, 50, "A", 1);
+    EXPECT_EQ(t.d.At(11, 50 - 15), RGB(255, 0, 0));  // the cell behind the glyph
+    const RECT clip{100, 0, 110, 200};
+    SetBkMode(t.d.dc, TRANSPARENT);
+    ExtTextOutA(t.d.dc, 100, 150, ETO_CLIPPED, &clip, "図図", 4, nullptr);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 112; x < 200; ++x) ASSERT_EQ(t.d.At(x, y), 0xFFFFFFu) << x << "," << y;
+}
+
+int CollectFace(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, std::intptr_t param) {
+    auto* out = reinterpret_cast<std::vector<std::string>*>(param);
+    if (type & TRUETYPE_FONTTYPE) out->push_back(lf->lfFaceName);
+    return 1;
+}
+
+TEST(Text, EnumFontFamiliesExListsJapaneseFacesAndTheirVerticalForms) {
+    DibDc d(2, 2);
+    std::vector<std::string> faces;
+    LOGFONTA filter{};
+    filter.lfCharSet = SHIFTJIS_CHARSET;
+    EXPECT_EQ(EnumFontFamiliesExA(d.dc, &filter, CollectFace, reinterpret_cast<std::intptr_t>(&faces), 0), 1);
+    auto has = [&](const char* f) { return std::find(faces.begin(), faces.end(), f) != faces.end(); };
+    EXPECT_TRUE(has("ＭＳ ゴシック"));
+    EXPECT_TRUE(has("@ＭＳ ゴシック"));
+    EXPECT_TRUE(has("IPAGothic"));
+    EXPECT_FALSE(has("Liberation Sans"));
+    faces.clear();
+    std::strcpy(filter.lfFaceName, "ＭＳ 明朝");
+    EnumFontFamiliesExA(d.dc, &filter, CollectFace, reinterpret_cast<std::intptr_t>(&faces), 0);
+    EXPECT_EQ(faces, std::vector<std::string>{"ＭＳ 明朝"});
+}
+
+}  // namespace
