@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "desktop/common/controls/form_control.h"
+#include "desktop/common/controls/widget_golden_testing.h"
 #include "platform/win/registry/registry.h"
 
 namespace {
@@ -192,6 +193,62 @@ TEST(ExtGrid3Editing, RestoringAFormEntersTheActiveGridsLineOnceEachTime) {
     EXPECT_EQ(entered, 1);
     registry::DeleteKey(registry::Hive::CurrentUser, control->WinPosKey(&form));
     delete control;
+}
+
+// Two multi-line grids side by side, the left one focused: fixed cells with the marker
+// on the current row, a cell painted as fixed, a right-aligned and a centred line in
+// its own colour, a word-wrapped line and the selection in both colour pairs.
+TEST(ExtGrid3Painting, AMultiLineGridLooksAsItsGoldenImage) {
+    vcl::TForm form;
+    form.resize(420, 140);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    form.setFont(font);
+    TExtGrid3* grids[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* g = new TExtGrid3(&form);
+        grids[i] = g;
+        g->setGeometry(i * 210, 0, 205, 140);
+        g->SetScrollBars(vcl::TScrollStyle::ssNone);
+        g->SetOptions(vcl::goFixedVertLine | vcl::goFixedHorzLine | vcl::goVertLine | vcl::goHorzLine | vcl::goDrawFocusSelected);
+        g->SetColCount(3);
+        g->SetRowCount(3);
+        g->SetColWidth(0, 24);
+        g->SetColWidth(1, 80);
+        g->SetColWidth(2, 80);
+        g->SetRowHeight(1, 36);
+        g->SetRowHeight(2, 36);
+        g->SelClrFcsB = QColor(200, 0, 0);
+        g->SelClrFcsF = Qt::yellow;
+        g->SelClrNFcsB = QColor(160, 160, 160);
+        g->SelClrNFcsF = Qt::black;
+        g->SetSelMarker(mkTriangle);
+        g->SetCells(1, 0, "名前");
+        g->SetCells(2, 0, "説明");
+        g->SetCells(1, 1, "a\r\nb");
+        g->SetCells(2, 1, "a long line that wraps");
+        g->SetCells(1, 2, "like fixed");
+        g->SetCells(2, 2, "x\r\ncentre");
+        g->OnSetCellAtr = [](QWidget*, int c, int r, TCellAtr& a) {
+            if (c == 1 && r == 1) {
+                a.LineCount = 2;
+                a.Align[1] = 1;
+            }
+            if (c == 2 && r == 1) a.LineHeight[0] = 2;
+            if (c == 1 && r == 2) a.Fixed = 2;
+            if (c == 2 && r == 2) {
+                a.LineCount = 2;
+                a.Align[1] = 2;
+                a.TextColor[1] = QColor(0, 0, 200);
+            }
+        };
+    }
+    form.show();
+    form.activateWindow();
+    grids[0]->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grids[0]->hasFocus());
+    ExpectLooksLike(form, "ext_grid3_paint.png");
 }
 
 }  // namespace
