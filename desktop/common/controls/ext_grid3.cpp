@@ -22,9 +22,9 @@ QColor Sys(const QWidget* w, QPalette::ColorRole role, QPalette::ColorGroup grou
     return w->palette().color(group, role);
 }
 
-// The grid's "0" text height, as the grid's font measures it.
+// The text height of "0" in the font: the font's line height, as text heights count.
 int ZeroHeight(const QFont& font) {
-    return QFontMetrics(font).boundingRect(QStringLiteral("0")).height() > 0 ? QFontMetrics(font).height() : 0;
+    return QFontMetrics(font).height();
 }
 
 }  // namespace

@@ -70,6 +70,13 @@ private:
     const TNavGrid& g_;
 };
 
+// The first editable line from From, stepping by Step; -1 when none.
+int FirstEditable(const TCellAtr& a, int from, int step) {
+    for (int i = from; i >= 0 && i < a.LineCount; i += step)
+        if (a.Editable(i)) return i;
+    return -1;
+}
+
 TNavResult Hit(TNavResult::Kind kind, int c, int r, int line) {
     return TNavResult{kind, c, r, line};
 }
@@ -133,20 +140,8 @@ TNavResult NavigateKey(const TNavGrid& g, TLineMemory& memory, vcl::WORD key, vc
                 TCellAtr atr;
                 if (usable && scan.Usable(hc, hr, &atr)) {
                     const bool inCurrent = hc == g.Col && hr == g.Row;
-                    int line = -1;
-                    if (up) {
-                        for (int i = inCurrent ? g.CurLine - 1 : atr.LineCount - 1; i >= 0; --i)
-                            if (atr.Editable(i)) {
-                                line = i;
-                                break;
-                            }
-                    } else {
-                        for (int i = inCurrent ? g.CurLine + 1 : 0; i < atr.LineCount; ++i)
-                            if (atr.Editable(i)) {
-                                line = i;
-                                break;
-                            }
-                    }
+                    const int line = up ? FirstEditable(atr, inCurrent ? g.CurLine - 1 : atr.LineCount - 1, -1)
+                                        : FirstEditable(atr, inCurrent ? g.CurLine + 1 : 0, 1);
                     if (line >= 0) {
                         memory = TLineMemory{line, atr.LineCount - 1 - line};
                         return Hit(K::Move, hc, hr, line);
@@ -215,9 +210,10 @@ TNavResult NavigateKey(const TNavGrid& g, TLineMemory& memory, vcl::WORD key, vc
         int from = g.CurLine + 1;
         for (;;) {
             TCellAtr atr;
-            if (scan.Usable(c, r, &atr))
-                for (int i = from; i < atr.LineCount; ++i)
-                    if (atr.Editable(i)) return Hit(K::Move, c, r, i);
+            if (scan.Usable(c, r, &atr)) {
+                const int line = FirstEditable(atr, from, 1);
+                if (line >= 0) return Hit(K::Move, c, r, line);
+            }
             from = 0;
             ++c;
             if (c >= g.ColCount) {
@@ -243,20 +239,8 @@ TNavResult NavigateKey(const TNavGrid& g, TLineMemory& memory, vcl::WORD key, vc
         if (r == g.Row) scan.Usable(g.Col, r, &atr);
         int line = g.CurLine;
         if (!atr.Editable(line)) {
-            line = std::min(std::max(g.CurLine, 0), atr.LineCount - 1);
-            if (down) {
-                for (int i = 0; i < atr.LineCount; ++i)
-                    if (atr.Editable(i)) {
-                        line = i;
-                        break;
-                    }
-            } else {
-                for (int i = atr.LineCount - 1; i >= 0; --i)
-                    if (atr.Editable(i)) {
-                        line = i;
-                        break;
-                    }
-            }
+            const int found = down ? FirstEditable(atr, 0, 1) : FirstEditable(atr, atr.LineCount - 1, -1);
+            line = found >= 0 ? found : std::min(std::max(g.CurLine, 0), atr.LineCount - 1);
         }
         return Hit(K::Move, g.Col, r, line);
     }

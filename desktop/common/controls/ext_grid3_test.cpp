@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -166,6 +167,32 @@ TEST_F(GridForm, AWindowControlOverALineShowsItAndWritesItBack) {
     EXPECT_FALSE(combo->isVisible());
     combo->SetText("free");
     EXPECT_EQ(grid->Cells(2, 2), "other");
+}
+
+TEST_F(GridForm, ClickCellAndTheOwnScrollBarPanelsReachTheGrid) {
+    grid->ClickCell(2, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 2);
+    grid->ClickCell(0, 1);  // a fixed cell: the current one is clicked
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Row(), 2);
+
+    grid->SetRowCount(40);
+    grid->SetExScrollBar(true);
+    QWidget* vert = grid->VertPanel();
+    ASSERT_TRUE(vert->isVisible());
+    EXPECT_FALSE(grid->HorzPanel()->isVisible() && grid->HorzPanel()->isEnabled());
+    EXPECT_EQ(vert->parentWidget(), &form);
+    EXPECT_EQ(vert->x() + vert->width(), grid->width() - 4);
+    auto buttons = vert->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    buttons[1]->click();  // to the end
+    EXPECT_EQ(grid->TopRow() + grid->VisibleRowCount(), 40);
+    buttons[0]->click();
+    EXPECT_EQ(grid->TopRow(), 1);
+    grid->SetExScrollBar(false);
+    EXPECT_FALSE(vert->isVisible());
 }
 
 TEST(ExtGrid3Editing, RestoringAFormEntersTheActiveGridsLineOnceEachTime) {
