@@ -107,11 +107,13 @@ TExtGrid3::TExtGrid3(QWidget* Parent) : vcl::TStringGrid(Parent) {
     for (int i = 0; i < 3; ++i) atr_[static_cast<size_t>(i)].Purpose = static_cast<std::uint8_t>(i);
     focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* o, QWidget* n) { FocusChanged(o, n); });
     MakePanels();
+    qApp->installEventFilter(this);
 }
 
 TExtGrid3::~TExtGrid3() {
     // The editor's going takes the focus away while the grid is half gone.
     QObject::disconnect(focusWatch_);
+    qApp->removeEventFilter(this);
     RestoreWinCtrl();
     // The panels sit on the grid's parent, which may be deleting its children now.
     for (Panel& pn : panels_)
@@ -516,6 +518,16 @@ void TExtGrid3::FocusChanged(QWidget* Old, QWidget* Now) {
     if (Old == editor_ && editor_) editor_->hide();
     if (winCtrl_ && Ours(Old) && Old != this && Old != editor_) winCtrl_->hide();
     internal_ = was;
+}
+
+bool TExtGrid3::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::MouseButtonPress && !SaveCRLOutAtClick && Watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(Watched);
+        if (!Ours(w) && w != window() && !(panels_[0].panel && panels_[0].panel->isAncestorOf(w)) &&
+            !(panels_[1].panel && panels_[1].panel->isAncestorOf(w)) && window()->isAncestorOf(w))
+            LeaveCellLine();
+    }
+    return vcl::TStringGrid::eventFilter(Watched, Event);
 }
 
 void TExtGrid3::WinCtrlKeyDown(QWidget* Sender, vcl::WORD& Key, vcl::TShiftState Shift) {

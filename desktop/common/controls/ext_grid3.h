@@ -139,6 +139,8 @@ protected:
     void focusOutEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // A press on another control cancels the grid's mode: the line is left.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     virtual void WinCtrlKeyDown(QWidget* Sender, vcl::WORD& Key, vcl::TShiftState Shift);
     virtual void WinCtrlChange(QWidget* Sender);
     virtual void WinCtrlExit(QWidget* Sender);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/controls/widget_golden_testing.h"
@@ -193,6 +194,20 @@ TEST_F(GridForm, ClickCellAndTheOwnScrollBarPanelsReachTheGrid) {
     EXPECT_EQ(grid->TopRow(), 1);
     grid->SetExScrollBar(false);
     EXPECT_FALSE(vert->isVisible());
+}
+
+TEST_F(GridForm, APressOnAnotherControlLeavesTheLineUnlessClicksKeepIt) {
+    auto* button = new QToolButton(&form);  // takes no focus, as a speed button
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(385, 0, 10, 10);
+    button->show();
+    Focus();
+    grid->SaveCRLOutAtClick = true;
+    Click(button, QPoint(2, 2));
+    EXPECT_EQ(log, "in 1,1,0;");
+    grid->SaveCRLOutAtClick = false;
+    Click(button, QPoint(2, 2));
+    EXPECT_EQ(log, "in 1,1,0;out 1,1,0;");
 }
 
 TEST(ExtGrid3Editing, RestoringAFormEntersTheActiveGridsLineOnceEachTime) {
