@@ -210,6 +210,35 @@ TEST_F(GridForm, APressOnAnotherControlLeavesTheLineUnlessClicksKeepIt) {
     EXPECT_EQ(log, "in 1,1,0;out 1,1,0;");
 }
 
+TEST_F(GridForm, EnterEscapeAndPressesOnALine) {
+    grid->SetCells(1, 1, "top\r\nbottom");
+    Focus();
+    auto* edit = static_cast<QLineEdit*>(Edit());
+    // Shift+Enter toggles between all and nothing selected, and moves nowhere.
+    ASSERT_EQ(edit->selectedText(), "top");
+    Key(edit, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), "");
+    Key(edit, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), "top");
+    EXPECT_EQ(grid->CurLine, 0);
+    // A press on the second line's band of the current cell makes it current.
+    const QRect cell = grid->CellRect(1, 1);
+    Click(grid->viewport(), QPoint(cell.left() + 5, cell.top() + grid->LineTop(1.5)));
+    EXPECT_EQ(grid->CurLine, 1);
+    EXPECT_EQ(edit->text(), "bottom");
+    EXPECT_EQ(edit->y(), cell.top() + grid->LineTop(1));
+    // OnReturn takes Enter from the navigation; OnEscape follows leaving the line.
+    int returns = 0;
+    grid->OnReturn = [&](QWidget*) { ++returns; };
+    grid->OnEscape = [&](QWidget*) { log += "escape;"; };
+    log.clear();
+    Key(edit, Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(grid->Row(), 1);
+    Key(edit, Qt::Key_Escape);
+    EXPECT_EQ(log, "out 1,1,1;escape;");
+}
+
 TEST(ExtGrid3Editing, RestoringAFormEntersTheActiveGridsLineOnceEachTime) {
     namespace registry = platform::win::registry;
     vcl::TForm form;
