@@ -511,7 +511,8 @@ bool TExtGrid3::Ours(const QWidget* W) const {
 }
 
 void TExtGrid3::FocusChanged(QWidget* Old, QWidget* Now) {
-    if (!Ours(Old) || Ours(Now)) return;
+    // No widget taking the focus is the window losing it, not another control.
+    if (!Now || !Ours(Old) || Ours(Now)) return;
     LeaveCellLine();
     const bool was = internal_;
     internal_ = true;
@@ -818,6 +819,18 @@ void TExtGrid3::MakePanels() {
         QObject::connect(pn.last, &QToolButton::clicked, pn.panel, [native] { native->triggerAction(QAbstractSlider::SliderToMaximum); });
         pn.panel->hide();
     }
+}
+
+void TExtGrid3::ResetScrollBar(Qt::Orientation Bar) {
+    QScrollBar* native = Bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    native->hide();
+    native->show();
+}
+
+void TExtGrid3::UpdateScrollBar(Qt::Orientation Bar) {
+    QScrollBar* native = Bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    native->setEnabled(native->minimum() != native->maximum());
+    native->show();
 }
 
 void TExtGrid3::SetExScrollBar(bool Value) {

@@ -119,6 +119,10 @@ public:
     int LineTop(double LinePos) const;
     int EditorHeight(int LineHeight) const;
 
+    // Hides and shows the native bar; shows it with its arrows enabled only when it has
+    // a range.
+    void ResetScrollBar(Qt::Orientation Bar);
+    void UpdateScrollBar(Qt::Orientation Bar);
     // The scroll-bar panels (null while none are made).
     QWidget* HorzPanel() const { return panels_[0].panel; }
     QWidget* VertPanel() const { return panels_[1].panel; }

@@ -208,6 +208,16 @@ TEST_F(GridForm, APressOnAnotherControlLeavesTheLineUnlessClicksKeepIt) {
     grid->SaveCRLOutAtClick = false;
     Click(button, QPoint(2, 2));
     EXPECT_EQ(log, "in 1,1,0;out 1,1,0;");
+    // The focus going to another control leaves the line too, once.
+    grid->MoveToCellLine(1, 2, 0);
+    log.clear();
+    auto* other = new QLineEdit(&form);
+    other->setGeometry(385, 20, 10, 10);
+    other->show();
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(log, "out 1,2,0;");
+    EXPECT_FALSE(Edit()->isVisible());
 }
 
 TEST_F(GridForm, EnterEscapeAndPressesOnALine) {
