@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
-#include <cstdlib>
 
 #include "desktop/common/controls/widget_golden_testing.h"
 #include "desktop/common/system/program_data_dir.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ TEST(Wizard, APageLooksAsItsGoldenImage) {
     wizard.show();
     wizard.bbtNext->click();
     QApplication::processEvents();
-    ExpectLooksLike(wizard, "wizard_page2.png");
+    vcl::testing::ExpectLooksLike(wizard, std::string(VT_TESTDATA_DIR) + "/wizard_page2.png");
 }
 
 }  // namespace

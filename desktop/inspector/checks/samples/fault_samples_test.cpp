@@ -68,7 +68,26 @@ void Place(TCustomEntity* Entity, std::string& Folder, std::string& Serial) {
     }
 }
 
-std::vector<Row> CheckSample(const fs::path& Medium) {
+// The photo checker's error log, recorded: the row it writes when asked.
+class RecordingErrorLog : public TPhotoCheckerLogs {
+public:
+    bool SaveToErrLog(const std::string& Folder, const std::string& LogFile) override {
+        Asked.push_back(LogFile.substr(Folder.size()));
+        std::ofstream(LogFile, std::ios::binary)
+            << "P0000004.JPG,IMG00004.JPG,写真ﾌｧｲﾙ名,IMG00004.JPG,"
+               "ファイル名が命名規則にしたがっていません。\r\n";
+        return true;
+    }
+    bool SaveToVerifyErrLog(const std::string&, const std::string&) override { return false; }
+    bool SaveToZuVerifyErrLog(const std::string&, const std::string&, std::int32_t) override {
+        return false;
+    }
+
+    std::vector<std::string> Asked;
+};
+
+std::vector<Row> CheckSample(const fs::path& Medium, TPhotoCheckerLogs* PhotoChecker = nullptr,
+                             int Runs = 1) {
     platform::ui::ScriptedMessages messages;
     FreeInspectData();
     TInspectData& data = GetInspectData();
@@ -88,7 +107,9 @@ std::vector<Row> CheckSample(const fs::path& Medium) {
                         utf8(serial), utf8(Record.ItemName), utf8(Record.InputText),
                         utf8(Record.DocumentName), utf8(Message)});
     };
-    manager.Check(view.Get());
+    TCheckedDeliverable deliverable = view.Get();
+    if (PhotoChecker) deliverable.PhotoChecker = PhotoChecker;
+    for (int run = 0; run < Runs; ++run) manager.Check(deliverable);
     FreeInspectData();
     return rows;
 }
@@ -108,6 +129,26 @@ void MakeMedium(const fs::path& Fault, const fs::path& Medium) {
 
 TEST(FaultSamplesTest, TheSampleDeliverableGivesNoDataFinding) {
     EXPECT_EQ(CheckSample(kSamples / "deliverable"), ExpectedDataRows(kSamples / "EXPECTED.csv"));
+}
+
+// The error log is asked for once, in the work folder of the opened deliverable, and its
+// rows are reported on the PHOTO folder by every run.
+TEST(FaultSamplesTest, PhotoCheckerLogOfTheOpenedDeliverable) {
+    RecordingErrorLog log;
+    const std::vector<Row> rows = CheckSample(kSamples / "deliverable", &log, 2);
+    EXPECT_EQ(log.Asked, std::vector<std::string>{"/FENERROR.LOG"});
+    const Row row = {"data",
+                     "-1",
+                     "1",
+                     "PHOTO",
+                     "",
+                     "写真ﾌｧｲﾙ名",
+                     "IMG00004.JPG",
+                     "P0000004.JPG (IMG00004.JPG)",
+                     "ファイル名が命名規則にしたがっていません。"};
+    Row utf8;
+    for (const std::string& field : row) utf8.push_back(platform::text::ToUtf8(field));
+    EXPECT_EQ(rows, (std::vector<Row>{utf8, utf8}));
 }
 
 TEST(FaultSamplesTest, EachFaultGivesItsFindings) {
