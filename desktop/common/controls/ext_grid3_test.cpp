@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "desktop/common/controls/form_control.h"
-#include "desktop/common/controls/widget_golden_testing.h"
+#include "platform/vcl/golden_testing.h"
 #include "platform/win/registry/registry.h"
 
 namespace {
@@ -329,7 +329,7 @@ TEST(ExtGrid3Painting, AMultiLineGridLooksAsItsGoldenImage) {
     grids[0]->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(grids[0]->hasFocus());
-    ExpectLooksLike(form, "ext_grid3_paint.png");
+    vcl::testing::ExpectLooksLike(form, std::string(VT_TESTDATA_DIR) + "/ext_grid3_paint.png");
 }
 
 }  // namespace

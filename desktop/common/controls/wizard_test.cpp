@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include "desktop/common/controls/widget_golden_testing.h"
 #include "desktop/common/system/program_data_dir.h"
 #include "platform/qt/qt_text.h"
 #include "platform/vcl/golden_testing.h"
