@@ -36,9 +36,11 @@ function(vt_folder_tests)
     add_executable(${exe} ${A_SOURCES})
     target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gmock)
     # Test code is compiled for speed of building: GoogleTest's headers once per executable
-    # and -O1 (the libraries under test keep -O2). A debug build keeps its own level.
+    # and -O1 (the libraries under test keep -O2). A debug build keeps its own level. At
+    # -O1 GCC 12 takes chains of std::string "+" for out-of-bounds copies, which they are
+    # not; the sanitizer build checks the bounds of test code as it runs.
     target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    target_compile_options(${exe} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+    target_compile_options(${exe} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds>")
     if(A_QT)
         target_link_libraries(${exe} PRIVATE PlatformQtTestMain)
     else()
@@ -49,10 +51,17 @@ function(vt_folder_tests)
         VT_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
         VT_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    # The environment comes through a launcher: gtest_discover_tests writes a list-valued
+    # ENVIRONMENT property as separate words, so that only its first variable would hold
+    # and the tests would share the real home folder. Each test process gets a temporary
+    # folder of its own (cmake/test_process.sh).
+    set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR
+                 "${CMAKE_COMMAND}" -E env ${VT_TEST_ENVIRONMENT}
+                 /bin/sh "${PROJECT_SOURCE_DIR}/cmake/test_process.sh")
     gtest_discover_tests(${exe}
         TEST_PREFIX "${A_NAME}."
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "${VT_TEST_ENVIRONMENT}" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300)
 endfunction()
 
 # vt_test_module(name source TEST test DEFINE macro [LIBS lib...]): a library that the

@@ -27,15 +27,6 @@ bool CanTakeFocus(const QWidget* Control) {
            Control->focusPolicy() != Qt::NoFocus && Control->window() != nullptr;
 }
 
-// Suspends the assistant for its lifetime, also when the box's handler throws.
-class AssistantSuspension {
-public:
-    AssistantSuspension() { SuspendAssistant(); }
-    ~AssistantSuspension() { ResumeAssistant(); }
-    AssistantSuspension(const AssistantSuspension&) = delete;
-    AssistantSuspension& operator=(const AssistantSuspension&) = delete;
-};
-
 }  // namespace
 
 void SetAssistantForm(QWidget* Form) {

@@ -25,6 +25,15 @@ void SuspendAssistant();
 void ResumeAssistant();
 int GetAssistantSuspendCount();
 
+// Suspends the assistant for its lifetime, also when the step inside throws.
+class AssistantSuspension {
+public:
+    AssistantSuspension() { SuspendAssistant(); }
+    ~AssistantSuspension() { ResumeAssistant(); }
+    AssistantSuspension(const AssistantSuspension&) = delete;
+    AssistantSuspension& operator=(const AssistantSuspension&) = delete;
+};
+
 // The assistant window while it exists (null when it is closed); it is not owned.
 void SetAssistantForm(QWidget* Form);
 QWidget* GetAssistantWindow();

@@ -33,6 +33,11 @@ TRect RectOf(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+bool& ModalLoopOffscreen() {
+    static bool loop = false;
+    return loop;
+}
+
 ScriptedModalForms*& CurrentScript() {
     static ScriptedModalForms* script = nullptr;
     return script;
@@ -489,7 +494,8 @@ bool TForm::CloseQuery() {
 TModalResult TForm::ShowModal() {
     modalResult_ = mrNone;
     modal_ = true;
-    TModalResult result = ScriptedModalForms::Current() || IsOffscreen() ? RunScripted() : RunLoop();
+    const bool scripted = ScriptedModalForms::Current() || (IsOffscreen() && !ModalLoopOffscreen());
+    TModalResult result = scripted ? RunScripted() : RunLoop();
     modal_ = false;
     quitLoop_ = nullptr;
     Hide();
@@ -535,7 +541,8 @@ TModalResult TForm::RunLoop() {
     while (true) {
         if (modalResult_ == mrNone) loop.exec();
         if (modalResult_ == mrNone) modalResult_ = mrCancel;  // hidden or closed by other means
-        if (CloseQuery()) break;
+        // A hidden form has ended its modal step whatever its close query says.
+        if (!isVisible() || CloseQuery()) break;
         modalResult_ = mrNone;
     }
     setWindowModality(Qt::NonModal);
@@ -665,6 +672,10 @@ void TForm::keyPressEvent(QKeyEvent* Event) {
         }
     }
     QWidget::keyPressEvent(Event);
+}
+
+void SetModalLoopOffscreen(bool Value) {
+    ModalLoopOffscreen() = Value;
 }
 
 // ---- ScriptedModalForms ----

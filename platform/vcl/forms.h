@@ -265,6 +265,11 @@ inline constexpr int crHourGlass = -11;
 
 TScreen* Screen();
 
+// For tests of the modal loop itself: with true, ShowModal runs its event loop on the
+// offscreen platform too (when no script is installed), so that a test can end it from
+// a timer as a user would.
+void SetModalLoopOffscreen(bool Value);
+
 // For tests: answers modal forms from a queue and records every form shown modally.
 // An answer is taken by the next modal form (or by the next form of that name): its
 // text goes to the form's ApplyScriptedText, Before runs on it, and then the form's

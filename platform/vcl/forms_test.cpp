@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QStyle>
 
 #include "platform/vcl/stdctrls.h"
@@ -97,6 +98,25 @@ TEST(ShowModal, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(edit, &escape);
     EXPECT_EQ(d.ModalResult(), mrCancel);
+}
+
+TEST(ShowModal, TheEventLoopEndsWithTheButtonsResultOrCancelFromTheFrame) {
+    SetModalLoopOffscreen(true);
+    Dialog d;
+    int queries = 0;
+    d.OnCloseQuery = [&](TForm*, bool& can) { can = ++queries > 1; };
+    // The first OK is refused by the close query, the second one closes.
+    QTimer::singleShot(10, [&] { d.ok->click(); });
+    QTimer::singleShot(20, [&] { d.ok->click(); });
+    EXPECT_EQ(d.ShowModal(), mrOk);
+    EXPECT_EQ(d.okClicks, 2);
+    EXPECT_FALSE(d.isVisible());
+    QTimer::singleShot(10, [&] { d.close(); });  // the frame's close button
+    EXPECT_EQ(d.ShowModal(), mrCancel);
+    QTimer::singleShot(10, [&] { d.refuse = true; d.ok->click(); });
+    QTimer::singleShot(30, [&] { d.Hide(); });
+    EXPECT_EQ(d.ShowModal(), mrCancel);
+    SetModalLoopOffscreen(false);
 }
 
 TEST(Align, ChildrenFillTheParentInTheClassLibrarysOrder) {

@@ -1,5 +1,7 @@
 #include "platform/vcl/grids.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,6 +10,34 @@
 #include "platform/qt/qt_text.h"
 
 namespace platform::vcl {
+
+// The in-place editor: a line edit over the cell that reports Enter, Escape and leaving.
+class TStringGrid::Editor : public QLineEdit {
+public:
+    explicit Editor(TStringGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) { setFrame(false); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            grid_->HideEditor(true);
+            grid_->setFocus();
+            return;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            grid_->HideEditor(false);
+            grid_->setFocus();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        if (isVisible()) grid_->HideEditor(true);
+    }
+
+private:
+    TStringGrid* grid_;
+};
 
 TStringGrid::TStringGrid(QWidget* Parent) : QAbstractScrollArea(Parent) {
     colWidths_.assign(5, defaultColWidth_);
@@ -57,6 +87,8 @@ void TStringGrid::SetRowHeight(int Row, int Height) {
 
 void TStringGrid::SetOptions(TGridOptions Value) {
     options_ = Value;
+    // Without editing the open editor closes, keeping its text.
+    if (!(Value & goEditing)) HideEditor(true);
     viewport()->update();
 }
 
@@ -77,15 +109,131 @@ void TStringGrid::SetCells(int Col, int Row, const std::string& Value) {
 }
 
 void TStringGrid::SetCol(int Value) {
-    if (Value < FixedCols || Value >= ColCount()) return;
-    col_ = Value;
-    viewport()->update();
+    MoveCell(Value, row_);
 }
 
 void TStringGrid::SetRow(int Value) {
-    if (Value < FixedRows || Value >= RowCount()) return;
-    row_ = Value;
+    MoveCell(col_, Value);
+}
+
+bool TStringGrid::MoveCell(int Col, int Row) {
+    Col = std::clamp(Col, FixedCols, ColCount() - 1);
+    Row = std::clamp(Row, FixedRows, RowCount() - 1);
+    if (Col == col_ && Row == row_) return true;
+    bool can = true;
+    if (OnSelectCell) OnSelectCell(this, Col, Row, can);
+    if (!can) return false;
+    if (EditorMode()) HideEditor(true);
+    col_ = Col;
+    row_ = Row;
+    ScrollIntoView(Col, Row);
     viewport()->update();
+    return true;
+}
+
+void TStringGrid::ScrollIntoView(int Col, int Row) {
+    if (Col >= FixedCols) {
+        if (Col < leftCol_) horizontalScrollBar()->setValue(Col - FixedCols);
+        else if (Col >= leftCol_ + VisibleColCount()) horizontalScrollBar()->setValue(Col - FixedCols - VisibleColCount() + 1);
+    }
+    if (Row >= FixedRows) {
+        if (Row < topRow_) verticalScrollBar()->setValue(Row - FixedRows);
+        else if (Row >= topRow_ + VisibleRowCount()) verticalScrollBar()->setValue(Row - FixedRows - VisibleRowCount() + 1);
+    }
+}
+
+QRect TStringGrid::CellRect(int Col, int Row) const {
+    auto offset = [](int index, int fixed, int first, auto size, int line) -> int {
+        int at = 0;
+        for (int i = 0; i < fixed; ++i) {
+            if (i == index) return at;
+            at += size(i) + line;
+        }
+        if (index < first) return -1;
+        for (int i = first; i < index; ++i) at += size(i) + line;
+        return at;
+    };
+    const int x = offset(Col, FixedCols, leftCol_, [this](int c) { return ColWidths(c); }, GridLineWidth);
+    const int y = offset(Row, FixedRows, topRow_, [this](int r) { return RowHeights(r); }, GridLineWidth);
+    if (x < 0 || y < 0 || Col >= ColCount() || Row >= RowCount()) return {};
+    return QRect(x, y, ColWidths(Col), RowHeights(Row));
+}
+
+void TStringGrid::SetEditorMode(bool Value) {
+    if (Value)
+        ShowEditor();
+    else if (EditorMode())
+        HideEditor(true);
+}
+
+void TStringGrid::ShowEditor(const QString& Typed) {
+    if (!(options_ & goEditing) || col_ < FixedCols || row_ < FixedRows) return;
+    ScrollIntoView(col_, row_);
+    if (!editor_) editor_ = new Editor(this);
+    std::string text = Cells(col_, row_);
+    if (OnGetEditText) OnGetEditText(this, col_, row_, text);
+    editCol_ = col_;
+    editRow_ = row_;
+    editor_->setGeometry(CellRect(col_, row_));
+    editor_->setFont(font());
+    editor_->setText(Typed.isEmpty() ? platform::qt::ToQString(text) : Typed);
+    editor_->show();
+    editor_->setFocus();
+    if (Typed.isEmpty()) editor_->selectAll();
+}
+
+void TStringGrid::HideEditor(bool Keep) {
+    if (!editor_ || !editor_->isVisible()) return;
+    const std::string value = platform::qt::FromQString(editor_->text());
+    editor_->hide();
+    if (Keep) SetEditText(editCol_, editRow_, value);
+    viewport()->update();
+}
+
+void TStringGrid::SetEditText(int Col, int Row, const std::string& Value) {
+    SetCells(Col, Row, Value);
+    if (OnSetEditText) OnSetEditText(this, Col, Row, Value);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* Event) {
+    switch (Event->key()) {
+        case Qt::Key_Left:
+            MoveCell(col_ - 1, row_);
+            return;
+        case Qt::Key_Right:
+            MoveCell(col_ + 1, row_);
+            return;
+        case Qt::Key_Up:
+            MoveCell(col_, row_ - 1);
+            return;
+        case Qt::Key_Down:
+            MoveCell(col_, row_ + 1);
+            return;
+        case Qt::Key_Home:
+            MoveCell(FixedCols, row_);
+            return;
+        case Qt::Key_End:
+            MoveCell(ColCount() - 1, row_);
+            return;
+        case Qt::Key_F2:
+            ShowEditor();
+            return;
+        default:
+            break;
+    }
+    // A typed character starts the editor with it.
+    const QString typed = Event->text();
+    if ((options_ & goEditing) && !typed.isEmpty() && typed.at(0).isPrint() &&
+        !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        ShowEditor(typed);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(Event);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
+    mousePressEvent(Event);
+    ShowEditor();
 }
 
 int TStringGrid::VisibleColCount() const {
@@ -132,6 +280,7 @@ void TStringGrid::resizeEvent(QResizeEvent* Event) {
 void TStringGrid::scrollContentsBy(int, int) {
     leftCol_ = FixedCols + horizontalScrollBar()->value();
     topRow_ = FixedRows + verticalScrollBar()->value();
+    if (EditorMode()) editor_->setGeometry(CellRect(editCol_, editRow_));
     viewport()->update();
 }
 
@@ -153,12 +302,7 @@ void TStringGrid::mousePressEvent(QMouseEvent* Event) {
     for (int r = 0; r < FixedRows && r < RowCount(); ++r) rowAt(r);
     for (int r = topRow_; r < RowCount() && row < 0; ++r) rowAt(r);
     if (col < FixedCols || row < FixedRows) return;
-    bool can = true;
-    if (OnSelectCell) OnSelectCell(this, col, row, can);
-    if (!can) return;
-    col_ = col;
-    row_ = row;
-    viewport()->update();
+    MoveCell(col, row);
 }
 
 void TStringGrid::DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {

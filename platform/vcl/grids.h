@@ -1,10 +1,14 @@
 // TStringGrid: the base of the program's grids. A grid of text cells with fixed rows and
-// columns, per-column widths and per-row heights, scroll bars as allowed, and the
-// options of the class library (goEditing lets the cells be edited in place). It paints
-// itself; descendants add drawing and editing behaviour.
+// columns, per-column widths and per-row heights, scroll bars as allowed, the arrow keys
+// moving the current cell, and the options of the class library: with goEditing a cell
+// is edited in place (F2, a typed character or a double click opens the editor; Enter
+// or leaving it keeps the text, Escape drops it). It paints itself; descendants add
+// drawing and editing behaviour.
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QLineEdit>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,9 +78,30 @@ public:
     int ClientWidth() const { return viewport()->width(); }
     int ClientHeight() const { return viewport()->height(); }
 
+    // Makes the cell current, scrolling it into view; false when OnSelectCell refused.
+    bool MoveCell(int Col, int Row);
+    void ScrollIntoView(int Col, int Row);
+
+    // The in-place editor: open while EditorMode is true.
+    bool EditorMode() const { return editor_ && editor_->isVisible(); }
+    // Opens the editor on the current cell (with goEditing), or closes it keeping its text.
+    void SetEditorMode(bool Value);
+    QWidget* InplaceEditor() const { return editor_; }
+    // The rectangle of a visible cell in the client area; empty when it is scrolled away.
+    QRect CellRect(int Col, int Row) const;
+
     std::function<void(QWidget* Sender, int Col, int Row, bool& CanSelect)> OnSelectCell;
+    std::function<void(QWidget* Sender, int Col, int Row, std::string& Value)> OnGetEditText;
+    std::function<void(QWidget* Sender, int Col, int Row, const std::string& Value)> OnSetEditText;
 
 protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    // Opens the editor with the cell's text (or the typed text), closes it keeping or
+    // dropping the text.
+    virtual void ShowEditor(const QString& Typed = {});
+    virtual void HideEditor(bool Keep);
+    virtual void SetEditText(int Col, int Row, const std::string& Value);
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -97,6 +122,10 @@ private:
     int row_ = 1;
     int leftCol_ = 1;
     int topRow_ = 1;
+    class Editor;
+    QPointer<QLineEdit> editor_;
+    int editCol_ = -1;
+    int editRow_ = -1;
 };
 
 }  // namespace platform::vcl

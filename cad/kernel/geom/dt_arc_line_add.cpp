@@ -808,6 +808,8 @@ int CDtArcLine::DivideEllipse(const DtEllipse& el, int count) {
         const DPoint from = pts[static_cast<std::size_t>(i - 1)];
         CDtArc a;
         if (qoCalArcVec(&from, dirs[static_cast<std::size_t>(i - 1)], &to, a) == 0) {
+            // A straight step; the chain keeps its start point even when it is the first.
+            if (GetCount() == 0) AddPoint(&from, 0.0);
             AddPoint(&to, 0.0);
             result = 0;
             return;

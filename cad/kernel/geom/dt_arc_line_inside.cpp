@@ -103,6 +103,28 @@ double Ccw(double base, double d) {
     return t;
 }
 
+// Two neighbouring pieces meet at their shared vertex, which never counts as a crossing;
+// true when they cannot meet anywhere else: two lines, or a line whose infinite line meets
+// the arc's circle a second time only off the line (checked with a margin of 10 e).
+bool OnlyShareTheirVertex(const CDtLineArc& p, const CDtLineArc& q, const DPoint& vertex,
+                          double e) {
+    if (p.IsLine() && q.IsLine()) return true;
+    if (p.IsLine() == q.IsLine()) return false;
+    const CDtLine& l = p.IsLine() ? p.m_Line : q.m_Line;
+    const CDtArc& a = p.IsLine() ? q.m_Arc : p.m_Arc;
+    const bool atStart = Same(l.Start, vertex);
+    if (atStart == Same(l.End, vertex)) return false;
+    const DPoint v = atStart ? l.Start : l.End;
+    const DPoint w = atStart ? l.End : l.Start;
+    const double len = cad::calc::Distance(v, w);
+    if (len <= 20.0 * e) return false;
+    const double ux = (w.x - v.x) / len, uy = (w.y - v.y) / len;
+    const DPoint c = a.Center;
+    // The line's points are v + t u; the circle through v meets it again at t.
+    const double t = -2.0 * ((v.x - c.x) * ux + (v.y - c.y) * uy);
+    return t <= 10.0 * e || t >= len + 10.0 * e;
+}
+
 }  // namespace
 
 // --- first and last crossing pieces ------------------------------------------------------
@@ -368,7 +390,8 @@ int CDtArcLine::CheckSelfCross(CDPointArray* out) const {
             // shared vertex, which never counts.
             if (k == a) continue;
             const CDtLineArc& other = pieces[static_cast<std::size_t>(k)];
-            if ((k == a + 1 || k + 1 == a) && piece.IsLine() && other.IsLine()) continue;
+            if (k == a + 1 && OnlyShareTheirVertex(piece, other, end, e)) continue;
+            if (k + 1 == a && OnlyShareTheirVertex(piece, other, s, e)) continue;
             DPoint pts[2];
             const int n = SelfCrossPieces(other, piece, pts);
             for (int i = 0; i < n; ++i) {

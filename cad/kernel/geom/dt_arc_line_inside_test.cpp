@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cad/kernel/calc/points.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 #include "cad/kernel/geom/dt_arc_line_testing.h"
 #include "cad/kernel/geom/point_array.h"
@@ -102,6 +103,15 @@ TEST(ChainInside, SelfCrossings) {
     ExpectPoint(pts.GetAt(0), 5, 0);
     const TestChain touch = Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{5, 5}, 0}, {{5, 0}, 0}, {{2, 5}, 0}});
     EXPECT_EQ(touch.CheckSelfCross(&pts), 0);
+    // A line leaving an arc's end and cutting back through the arc: neighbours that meet a
+    // second time.
+    const TestChain hook = Chain({{{0, 0}, 0}, {{10, 0}, -5}, {{2, -6}, 0}});
+    EXPECT_EQ(hook.CheckSelfCross(&pts), 1);
+    ASSERT_EQ(pts.GetCount(), 2);
+    EXPECT_NEAR(cad::calc::Distance(pts.GetAt(0), DPoint{5, 0}), 5.0, 1e-9);
+    // The same line leaving the arc outwards does not come back.
+    const TestChain away = Chain({{{0, 0}, 0}, {{10, 0}, -5}, {{14, -6}, 0}});
+    EXPECT_EQ(away.CheckSelfCross(nullptr), 0);
     // The points follow the chain: piece by piece, and along each piece.
     const TestChain zig = Chain({{{0, 0}, 0}, {{20, 0}, 0}, {{15, 5}, 0}, {{15, -5}, 0}, {{5, -5}, 0},
                                  {{5, 5}, 0}});

@@ -66,6 +66,21 @@ TEST(ChainOffset, CornersOfTwoLines) {
     }
 }
 
+TEST(ChainOffset, TinyCornerArcsGiveWayWithTheirFlag) {
+    // A turn of 0.1 degree to the left, offset to the right (its outer side) by 1: the corner
+    // arc opens 0.1 degree, below the smallest corner arc of 0.3 degrees.
+    const double t = 0.1 * M_PI / 180.0;
+    const TestChain bend = Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10 + 10 * std::cos(t), 10 * std::sin(t)}, 0}});
+    OffsetChain plain, tiny;
+    ASSERT_EQ(plain.Offset(bend, 1, 1, 0x01), 1);
+    ASSERT_EQ(tiny.Offset(bend, 1, 1, 0x81), 1);
+    int arcs = 0;
+    for (int i = 0; i < plain.GetCount(); ++i) arcs += At(plain, i).Radius != 0.0 ? 1 : 0;
+    EXPECT_EQ(arcs, 1);
+    EXPECT_EQ(tiny.GetCount(), 3);
+    for (int i = 0; i < tiny.GetCount(); ++i) EXPECT_EQ(At(tiny, i).Radius, 0.0) << i;
+}
+
 TEST(ChainOffset, ReversalsAndTurnedArcs) {
     OffsetChain out;
     // Straight back at (10, 0): with sharp corners a cap line a distance beyond the vertex.

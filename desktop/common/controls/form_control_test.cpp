@@ -163,6 +163,10 @@ TEST_F(FormControlTest, AUsersSizingSnapsToStepsAboveTheMinimumAndTheGridsScroll
     vcl::SendMessage(&form, vcl::CM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(form.ClientHeight(), 100 + 17 + 3 * 20);
     EXPECT_EQ(resizes, 1);
+    delete grid;  // the reference goes with the grid
+    EXPECT_EQ(form.control->StringGrid(), nullptr);
+    form.control->AdjustStep();
+    EXPECT_EQ((form.ClientHeight() - 100) % 20, 0);  // no scroll bar to allow for now
     registry::DeleteKey(kHive, "control panel\\desktop\\windowmetrics");
 }
 

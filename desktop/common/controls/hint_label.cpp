@@ -105,7 +105,8 @@ std::string THintLabel::GetLabelText() {
             text = IsTrailByteAt(caption, max - 2) ? caption.substr(0, max - 3) + "･･･"
                                                    : caption.substr(0, max - 2) + "…";
         } else {
-            text = caption.substr(0, max);
+            // No room for an ellipsis: the bytes that fit, never half a character.
+            text = caption.substr(0, IsTrailByteAt(caption, max) ? max - 1 : max);
         }
     }
     SetShowHint(text != caption);

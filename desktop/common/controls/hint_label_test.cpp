@@ -21,6 +21,8 @@ TEST(HintLabel, LongCaptionsAreCutAtTheByteLimitWithoutSplittingACharacter) {
         {10, "abcdefghあz", "abcdefgh…"},     // the character begins at byte 9
         {10, "abcdefghij", "abcdefghij"},     // fits: no cut and no hint
         {2, "abcdef", "ab"},
+        {2, "aあい", "a"},  // the first 2 bytes would split "あ"
+        {2, "あい", "あ"},
         {0, "abcdefghijklmnop", "abcdefghijklmnop"},
     };
     for (const Case& c : cases) {

@@ -14,9 +14,7 @@ namespace {
 using platform::files::TestFolder;
 
 std::string Fixture(const char* folder) {
-    // Built in steps: GCC 12 at -O1 warns of an overflow in one long chain of "+".
-    std::string path = VT_TESTDATA_DIR "/";
-    return path + folder + "/INDEX_C.XML";
+    return std::string(VT_TESTDATA_DIR) + "/" + folder + "/INDEX_C.XML";
 }
 
 class XmlCompareTest : public ::testing::Test {

@@ -16,10 +16,8 @@ namespace {
 using platform::files::TestFolder;
 
 int Tin(const std::string& arguments, const std::string& stdoutFile = "/dev/null") {
-    // Appended piece by piece: GCC 12 at -O1 sees an overflow in the chain of "+" that
-    // is not there.
-    std::string command = VT_TIN;
-    command += " " + arguments + " >" + stdoutFile + " 2>/dev/null";
+    const std::string command =
+        std::string(VT_TIN) + " " + arguments + " >" + stdoutFile + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

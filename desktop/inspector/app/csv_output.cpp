@@ -2,9 +2,10 @@
 
 #include "desktop/common/base/kstring.h"
 #include "desktop/common/files/file_tools.h"
-#include "desktop/inspector/app/dialog_hooks.h"
-#include "desktop/inspector/app/set_csv_info_form.h"
 #include "desktop/inspector/message_dlg.h"
+#include "desktop/inspector/app/dialog_hooks.h"
+#include "desktop/inspector/app/inspect_history.h"
+#include "desktop/inspector/app/set_csv_info_form.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
@@ -12,14 +13,6 @@
 #include "platform/vcl/rtl/exceptions.h"
 
 namespace {
-
-// Hides the assistant for the duration of an output.
-struct AssistantSuspended {
-    AssistantSuspended() { SuspendAssistant(); }
-    ~AssistantSuspended() { ResumeAssistant(); }
-    AssistantSuspended(const AssistantSuspended&) = delete;
-    AssistantSuspended& operator=(const AssistantSuspended&) = delete;
-};
 
 bool IsForbiddenInFileName(char c) {
     switch (c) {
@@ -74,7 +67,7 @@ bool ShowCsvInformationDialog(vcl::TStrings& Information, unsigned char Target) 
 }
 
 bool OutputCsvWithInformation(const TCsvRowWriter& Writer, unsigned char Target, int Data) {
-    AssistantSuspended suspended;
+    AssistantSuspension suspended;
     TOutputCSV output;
     if (!ShowCsvInformationDialog(output.Information, Target)) return false;
 
@@ -139,12 +132,12 @@ void AppendInspectStateRows(const TPovDocumentList& Documents, TCsvList& List, i
     for (int i = 0; i < Documents.GetCount(); ++i) {
         TPovDocument* document = Documents.GetItem(i);
         if (!PassesStateFilter(document->InspectState, Filter)) continue;
+        const THistoryRow history = HistoryRowOf(*document);
         vcl::TStringList* row = List.GetRow(List.GetCount());
-        TCustomBinder* binder = document->GetBinder();
-        row->Add(InspectStateName(document->InspectState));
-        row->Add(document->GetName());
-        row->Add(binder && binder->Folder ? TPovFolder::GetRelativePath(*binder->Folder) : std::string());
-        row->Add(binder ? TCustomPovNode::GetFullPath(*binder) : std::string());
+        row->Add(InspectStateName(history.State));
+        row->Add(history.Name);
+        row->Add(history.FolderPath);
+        row->Add(history.BinderPath);
         row->Add(JoinCommentLines(document->Comments));
     }
 }

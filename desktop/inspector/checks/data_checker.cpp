@@ -81,7 +81,8 @@ bool StartsWithFixedItem(const std::string& Value, const vcl::TStrings& Items) {
 bool IsValidDateText(const std::string& Text, int CheckLength) {
     const std::string text = vcl::Trim(Text);
     if (text.empty()) return true;
-    if (static_cast<int>(text.size()) != CheckLength || text.size() != 10) return false;
+    // The check length decides the length; year, month and day need the first ten.
+    if (static_cast<int>(text.size()) != CheckLength || text.size() < 10) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == 4 || i == 7) {
             if (text[i] != '-') return false;

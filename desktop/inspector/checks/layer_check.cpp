@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/common/base/kstring.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/checks/check_utils.h"
 #include "desktop/inspector/checks/layer_name_tools.h"
@@ -88,7 +89,13 @@ void TLayerChecker::CheckLayers(const std::vector<std::string>& Names,
             results.emplace_back(x, 0);
             continue;
         }
-        const std::string b = x.substr(2, 255);
+        // The name without its prefix, at most 255 characters (never half of one).
+        std::string b = x.substr(2);
+        if (CharCount(b) > 255) {
+            TKstring text;
+            text.SetText(b);
+            b = text.LeftChars(255);
+        }
         if (IsAcceptedOrderLayer(b, OrderFlag)) continue;
         std::uint8_t state = 0;
         bool accepted = false;
@@ -96,7 +103,7 @@ void TLayerChecker::CheckLayers(const std::vector<std::string>& Names,
         for (int i = 0; Standard && i < Standard->GetCount() && !matched; ++i) {
             const TCDSLayerEntity* entry = Standard->GetLayer(i);
             if (entry->UserCount == 1) {
-                const std::string prefix = entry->LayerName.substr(0, entry->LayerName.find('n'));
+                const std::string prefix = entry->LayerName.substr(0, FindChars(entry->LayerName, "n"));
                 const std::size_t start = entry->StartIndex > 0 ? entry->StartIndex - 1 : 0;
                 for (std::size_t c = start; c < kSequence.size() && !matched; ++c)
                     matched = LayerMatches(b, prefix + kSequence[c], Partial);

@@ -59,6 +59,7 @@ TEST(LayerCheckerTest, LayersAgainstStandardEntries) {
         {"C-STR", {"STR", 0, 0, 3}, false, 3},
         {"X-ABC", {"ABC", 0, 0, 0}, false, 0},
         {"D-ABC", {"ABC", 0, 0, 0}, false, -1},
+        {"C-地1", {"地n", 1, 1, 0}, false, 2},  // the trail byte of 地 is an "n"
     };
     for (const Case& c : cases) {
         TTextLayerChecker checker;

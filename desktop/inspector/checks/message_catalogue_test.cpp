@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "desktop/inspector/checks/check_test_support.h"
+#include "desktop/inspector/model/draw_kinds.h"
 #include "desktop/inspector/model/masters/ksh_numbers.h"
+#include "desktop/inspector/model/masters/master_fields.h"
 
 namespace {
 
@@ -764,6 +766,77 @@ TEST_F(MessageCatalogueTest, WorkTypeRangesComeFromTheNumberRanges) {
     EXPECT_EQ(
         GetMessageText(39, context),
         "「対象工種-数値」は「001」～「099」もしくは「900」～「999」の数字でなければいけません。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageCatalogueTest, TextsThatNameTheNodeAndItsGroup) {
+    auto book = MakeBook(100000001, 4);
+    TErrorRec record;
+    record.ItemName = "工種";
+    TMessageContext context;
+    context.Book = book.get();
+    context.Record = &record;
+
+    auto meeting = MakeInfo(4);
+    AddValue(*meeting, "工事帳票種類", "確認・立会願");
+    context.Node = AddValue(*meeting, "打合せ簿種類", "提出");
+    EXPECT_EQ(GetMessageText(84, context),
+              "工事帳票種類が「確認・立会願」の場合、打合せ簿種類には「確認」「立会」の何れかを入力"
+              "しなければいけません。");
+    auto current = MakeInfo(4);
+    AddValue(*current, "管理区分", "施工管理");
+    context.CurrentInfo = current.get();
+    EXPECT_EQ(GetMessageText(83, context),
+              "打合せ簿管理情報の管理区分が「施工管理」の場合、工種区分の「工種」を入力しなければい"
+              "けません。");
+
+    auto drawing = MakeInfo(2);
+    TCategory* reference = AddGroup(*drawing, "基準点情報");
+    AddValue(*reference, "基準点情報平面直角座標系番号", "17");
+    context.Node = AddValue(*reference, "基準点情報平面直角座標Y座標", "1");
+    EXPECT_EQ(GetMessageText(88, context),
+              "基準点情報平面直角座標系番号が「17」の場合、基準点情報平面直角座標Y座標の範囲は「199"
+              "70」以上「35848」以下です。");
+
+    auto numberInfo = MakeInfo(2);
+    auto field = std::make_unique<TDrawFileNameField>(numberInfo.get(), numberInfo.get());
+    field->SetName("図面ファイル名");
+    TDrawKshInfo ksh;
+    ksh.WorkType = "001";
+    TDrawKindInfo* kind = ksh.Kinds.Add();
+    kind->Code = "ZZ";
+    field->SetDrawKind(kind);
+    context.Node = numberInfo->Add(std::move(field));
+    EXPECT_EQ(GetMessageText(58, context),
+              "基準(案)"
+              "の工種数値「001」に定義されていない図面種類「ZZ」が使用されています。使用する場合、"
+              "「追加図面種類」として使用する必要があります。");
+    EXPECT_EQ(GetMessageText(59, context),
+              "基準(案)に定義されていない図面種類「ZZ」が使用されています。");
+
+    TKshFieldList master(nullptr, nullptr);
+    TKshField* road = master.GetItem(master.Add());
+    road->Number = "401";
+    road->Name = "道路台帳";
+    TCheckedDeliverable deliverable;
+    deliverable.KshFields = &master;
+    context.Deliverable = &deliverable;
+    auto folder = MakeInfo(2);
+    TCategory* extra = AddGroup(*folder, "追加工種");
+    AddValue(*extra, "追加対象工種-数値", "401");
+    context.Node = AddValue(*extra, "追加対象工種-概要", "河川台帳");
+    EXPECT_EQ(GetMessageText(89, context),
+              "追加対象工種-数値が「401」の場合、追加対象工種-概要は「道路台帳」です。");
+
+    auto kochi = MakeBook(104000002, 2);
+    context.Book = kochi.get();
+    context.EntityKind = 7;
+    EXPECT_EQ(GetMessageText(15, context), "集約した CREDASデータ が見つかりません。");
+    context.EntityKind = 4;
+    EXPECT_EQ(GetMessageText(15, context), "集約した PDFファイル が見つかりません。");
 }
 
 }  // namespace

@@ -68,13 +68,38 @@ void Place(TCustomEntity* Entity, std::string& Folder, std::string& Serial) {
     }
 }
 
-std::vector<Row> CheckSample(const fs::path& Medium) {
-    platform::ui::ScriptedMessages messages;
+// The photo checker's error log, recorded: the row it writes when asked.
+class RecordingErrorLog : public TPhotoCheckerLogs {
+public:
+    bool SaveToErrLog(const std::string& Folder, const std::string& LogFile) override {
+        Asked.push_back(LogFile.substr(Folder.size()));
+        std::ofstream(LogFile, std::ios::binary)
+            << "P0000004.JPG,IMG00004.JPG,写真ﾌｧｲﾙ名,IMG00004.JPG,"
+               "ファイル名が命名規則にしたがっていません。\r\n";
+        return true;
+    }
+    bool SaveToVerifyErrLog(const std::string&, const std::string&) override { return false; }
+    bool SaveToZuVerifyErrLog(const std::string&, const std::string&, std::int32_t) override {
+        return false;
+    }
+
+    std::vector<std::string> Asked;
+};
+
+// The opened deliverable, freshly read from the medium with the current national edition.
+TInspectData& ReadSample(const fs::path& Medium) {
     FreeInspectData();
     TInspectData& data = GetInspectData();
     data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
     data.SetPath(Medium.string() + "/");
     data.Read();
+    return data;
+}
+
+std::vector<Row> CheckSample(const fs::path& Medium, TPhotoCheckerLogs* PhotoChecker = nullptr,
+                             int Runs = 1) {
+    platform::ui::ScriptedMessages messages;
+    TInspectData& data = ReadSample(Medium);
     TInspectDataView view(data);
     TDataCheckManager manager;
     manager.SelectCorinsVersion = [](std::int32_t) {};
@@ -88,7 +113,9 @@ std::vector<Row> CheckSample(const fs::path& Medium) {
                         utf8(serial), utf8(Record.ItemName), utf8(Record.InputText),
                         utf8(Record.DocumentName), utf8(Message)});
     };
-    manager.Check(view.Get());
+    TCheckedDeliverable deliverable = view.Get();
+    if (PhotoChecker) deliverable.PhotoChecker = PhotoChecker;
+    for (int run = 0; run < Runs; ++run) manager.Check(deliverable);
     FreeInspectData();
     return rows;
 }
@@ -110,18 +137,58 @@ TEST(FaultSamplesTest, TheSampleDeliverableGivesNoDataFinding) {
     EXPECT_EQ(CheckSample(kSamples / "deliverable"), ExpectedDataRows(kSamples / "EXPECTED.csv"));
 }
 
+// The error log is asked for once, in the work folder of the opened deliverable, and its
+// rows are reported on the PHOTO folder by every run.
+TEST(FaultSamplesTest, PhotoCheckerLogOfTheOpenedDeliverable) {
+    RecordingErrorLog log;
+    const std::vector<Row> rows = CheckSample(kSamples / "deliverable", &log, 2);
+    EXPECT_EQ(log.Asked, std::vector<std::string>{"/FENERROR.LOG"});
+    const Row row = {"data",
+                     "-1",
+                     "1",
+                     "PHOTO",
+                     "",
+                     "写真ﾌｧｲﾙ名",
+                     "IMG00004.JPG",
+                     "P0000004.JPG (IMG00004.JPG)",
+                     "ファイル名が命名規則にしたがっていません。"};
+    Row utf8;
+    for (const std::string& field : row) utf8.push_back(platform::text::ToUtf8(field));
+    EXPECT_EQ(rows, (std::vector<Row>{utf8, utf8}));
+}
+
+// A photo named in the index but missing on the medium is read with its file searched and
+// not found, and joins no binder: the data check, which reaches documents through their
+// binders, leaves it to the photo checker's log (its sample expects no data row).
+TEST(FaultSamplesTest, AMissingPhotoIsLeftToThePhotoChecker) {
+    platform::files::TestFolder scratch("checks-missing-photo");
+    const fs::path medium = fs::path(scratch.path()) / "medium";
+    MakeMedium(kSamples / "faults" / "missing-photo", medium);
+
+    platform::ui::ScriptedMessages messages;
+    TInspectData& data = ReadSample(medium);
+    TPovFolder* photos = data.ConstructionFolder->FindFolderByKind(9);
+    ASSERT_NE(photos, nullptr);
+    std::vector<std::string> found, missing;
+    for (const auto& child : photos->Children.Items) {
+        auto* photo = dynamic_cast<TPhotograph*>(child.get());
+        if (photo == nullptr) continue;
+        EXPECT_EQ(photo->GetBinder(), nullptr) << photo->GetKey();
+        (photo->GetFile()->MediaNumber == 0 ? missing : found)
+            .push_back(photo->GetFile()->GetDisplayName());
+        EXPECT_EQ(photo->GetFile()->GetExists(), photo->GetFile()->MediaNumber == 1);
+    }
+    FreeInspectData();
+    EXPECT_EQ(missing, std::vector<std::string>{"P0000005.JPG"});
+    EXPECT_FALSE(found.empty());
+}
+
 TEST(FaultSamplesTest, EachFaultGivesItsFindings) {
     std::vector<fs::directory_entry> faults;
     for (const fs::path& root : {kSamples / "faults", fs::path(VT_CHECKS_FIXTURES)})
         for (const auto& fault : fs::directory_iterator(root)) faults.push_back(fault);
     for (const auto& fault : faults) {
         if (!fault.is_directory()) continue;
-        // The model binds no photograph, and the data check reaches documents through
-        // their binders only: the missing photo of this sample is never visited.
-        if (fault.path().filename() == "missing-photo") {
-            std::fprintf(stderr, "missing-photo: not checked, the photographs have no binder\n");
-            continue;
-        }
         platform::files::TestFolder scratch("checks-fault");
         const fs::path medium = fs::path(scratch.path()) / "medium";
         MakeMedium(fault.path(), medium);

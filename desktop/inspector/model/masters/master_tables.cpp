@@ -5,6 +5,7 @@
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/masters/master_fields.h"
 #include "desktop/inspector/model/program_utils.h"
+#include "platform/db/error.h"
 #include "platform/db/table_file.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
@@ -25,6 +26,17 @@ std::string GetUserMasterFolder() {
 }
 
 namespace {
+
+// Another program (or a second copy) starting at the same time may make the table
+// between the test and the creation; its table serves as well.
+void CreateTableIfMissing(Table& table) {
+    if (table.Exists()) return;
+    try {
+        table.CreateTable();
+    } catch (const platform::db::DatabaseError&) {
+        if (!table.Exists()) throw;
+    }
+}
 
 // "ID" (primary), the given fields, and the index "SortOrder" over the given keys.
 TableSchema MasterSchema(std::vector<platform::db::FieldDef> fields,
@@ -97,7 +109,7 @@ void TTableIndexManager::SetTableName(const std::string& Name) {
     tblIDs.SetTableName(Name);
     if (!tblIDs.Exists()) {
         tblIDs.SetSchema(MasterAutoIncSchema());
-        tblIDs.CreateTable();
+        CreateTableIfMissing(tblIDs);
     }
 }
 
@@ -156,7 +168,7 @@ void TCustomMaster::Prepare() {
         GetTableName(table == &tblSys ? 0 : 1, name);
         table->SetDatabaseName(PlaceTable(name, table == &tblSys).DatabaseName());
         table->SetTableName(name);
-        if (!table->Exists()) table->CreateTable();
+        CreateTableIfMissing(*table);
     }
 }
 
