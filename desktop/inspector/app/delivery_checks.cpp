@@ -149,6 +149,7 @@ void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags)
         data.VerifyPhotos = (Flags & kCheckPhotoVerify) != 0;
         data.OnlineDelivery = (Flags & kOnlineDelivery) != 0;
         data.Read();
+        if (OnOpened) OnOpened();
     } catch (...) {
         EnableWindow(true);
         throw;

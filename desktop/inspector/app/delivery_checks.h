@@ -78,6 +78,8 @@ public:
     // An existing result list to bring to the front.
     std::function<void(platform::vcl::TForm* Form)> OnFront;
     std::function<void(bool Enabled)> OnEnableWindow;
+    // The deliverable was read, before any check runs: caption, status and tree.
+    std::function<void()> OnOpened;
     // Given to every result list created.
     std::function<void(platform::vcl::TForm* Form)> OnCloseForm;
     std::function<void(platform::vcl::TForm* Form, TCustomEntity* Entity, const TCustomElement* Element)> OnJump;

@@ -1,0 +1,279 @@
+#include "desktop/inspector/app/main_form.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "desktop/common/controls/form_control.h"
+#include "desktop/common/files/file_tools.h"
+#include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/multi_form_container.h"
+#include "desktop/inspector/app/result_forms.h"
+#include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/edition/pov_books.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/files/drives.h"
+#include "platform/qt/qt_text.h"
+#include <QLabel>
+
+namespace vcl = platform::vcl;
+
+namespace {
+
+int previewBackground = 0;
+
+// The panes' lower limits.
+constexpr int kLeftMinWidth = 170;
+constexpr int kBaseMinWidth = 600;
+constexpr int kMainMinHeight = 300;
+constexpr int kBottomMinHeight = 130;
+
+QString Q(const std::string& Text) {
+    return platform::qt::ToQString(Text);
+}
+
+// A pane whose one control fills it.
+QWidget* NewPane(QWidget* Parent, const char* Name) {
+    auto* pane = new QWidget(Parent);
+    pane->setObjectName(Name);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return pane;
+}
+
+}  // namespace
+
+int PreviewBackgroundColor() {
+    return previewBackground;
+}
+
+TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
+    SetName("frmMain");
+    SetCaption(vcl::Application()->Title());
+    registry_ = std::make_unique<TExtRegistry>(nullptr);
+    registry_->SetSection("frmMain");
+    formControl_ = new TFormControl(this);
+    formControl_->SetMinClientWidth(860);
+    formControl_->SetMinClientHeight(586);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splMain = new QSplitter(Qt::Vertical, this);
+    splMain->setChildrenCollapsible(false);
+    splLeft = new QSplitter(Qt::Horizontal, splMain);
+    splLeft->setChildrenCollapsible(false);
+    splLeft->setMinimumHeight(kMainMinHeight);
+    pnlLeft = NewPane(splLeft, "pnlLeft");
+    pnlLeft->setMinimumWidth(kLeftMinWidth);
+    tvBinders = new QTreeWidget(pnlLeft);
+    tvBinders->setHeaderHidden(true);
+    pnlLeft->layout()->addWidget(tvBinders);
+    pnlBase = NewPane(splLeft, "pnlBase");
+    pnlBase->setMinimumWidth(kBaseMinWidth);
+    lvContents = new QListWidget(pnlBase);
+    pnlBase->layout()->addWidget(lvContents);
+    splLeft->setStretchFactor(1, 1);
+    pnlBottom = NewPane(splMain, "pnlBottom");
+    pnlBottom->setMinimumHeight(kBottomMinHeight);
+    pnlBottom->hide();
+    layout->addWidget(splMain, 1);
+    StatusBar = new QStatusBar(this);
+    layout->addWidget(StatusBar);
+    auto* media = new QLabel(StatusBar);
+    media->setObjectName("MediaStatus");
+    media->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    media->setFixedWidth(100);
+    StatusBar->addPermanentWidget(media);
+
+    QObject::connect(tvBinders, &QTreeWidget::currentItemChanged, this,
+                     [this](QTreeWidgetItem* Item, QTreeWidgetItem*) { BinderSelect(Item); });
+
+    checks_ = std::make_unique<TDeliveryChecks>(this);
+    checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
+    checks_->OnFront = [this](vcl::TForm* Form) { BringResultToFront(Form); };
+    checks_->OnEnableWindow = [this](bool Enabled) { setEnabled(Enabled); };
+    checks_->OnCloseForm = [this](vcl::TForm* Form) { CloseResultForm(Form); };
+    OnShow = [this](vcl::TForm*) { FormShow(); };
+    OnClose = [this](vcl::TForm*, vcl::TCloseAction&) { FormClose(); };
+    FormCreate();
+    formControl_->Loaded();
+    DoCreate();
+    if (WindowState() == vcl::TWindowState::wsMinimized) SetWindowState(vcl::TWindowState::wsNormal);
+}
+
+TfrmMain::~TfrmMain() {
+    delete container_;
+    container_ = nullptr;
+}
+
+void TfrmMain::FormCreate() {
+    const int leftWidth = std::max(kLeftMinWidth, registry_->ReadInteger("pnlLeftWidth", 200));
+    splLeft->setSizes({leftWidth, std::max(kBaseMinWidth, width() - leftWidth)});
+    bottomHeight_ = std::max(kBottomMinHeight, registry_->ReadInteger("pnlBottomHeight", 100));
+    TreeVisible = registry_->ReadBool("tlbTreeVisible", true);
+    InfoVisible = registry_->ReadBool("tlbInfoVisible", true);
+    ViewFolders = registry_->ReadBool("mniViewFolders", true);
+    BGColorBlack = registry_->ReadBool("mniBGColorBlack", true);
+    previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
+    browser_ = new TfrmDmyBrowser(this);
+
+    TPovBooks books;
+    books.LoadBooks("");
+    SingleEditionMode = books.HasSingleEdition();
+    // Without an edition chosen the default one is opened.
+    if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
+    GetInspectData().SetReadLayers(false);
+    GetInspectData().VerifyPhotos = false;
+}
+
+void TfrmMain::FormShow() {
+    pnlLeft->setVisible(TreeVisible);
+    std::string folder = GetExeDir();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const auto kind = platform::files::GetDriveKind(folder);
+    // Only a local folder is kept as the installation folder.
+    if (kind != platform::files::DriveKind::Removable && kind != platform::files::DriveKind::CdRom &&
+        folder.size() > 1 && folder[0] == '/') {
+        TExtRegistry top(nullptr);
+        top.SetSection(kNoSection);
+        top.WriteString("InsFolder", folder);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* Event) {
+    vcl::TForm::showEvent(Event);
+    // The first paint runs after the window is on screen.
+    if (WizardPending) QTimer::singleShot(0, this, [this] { FormPaint(); });
+}
+
+void TfrmMain::paintEvent(QPaintEvent* Event) {
+    vcl::TForm::paintEvent(Event);
+}
+
+void TfrmMain::FormPaint() {
+    if (!WizardPending) return;
+    WizardPending = false;
+    if (argument_.empty()) {
+        Close();
+        return;
+    }
+    std::string path = argument_;
+    if (path.back() != '/') path += '/';
+    OpenDelivery(path, kCheckData | kCheckPhotoVerify);
+}
+
+void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
+    checks_->OnOpened = [this] {
+        SetCaption(checks_->CaptionText(vcl::Application()->Title()));
+        if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
+        BuildBinderTree();
+    };
+    checks_->OpenDelivery(Path, Flags);
+}
+
+void TfrmMain::AddEntity(QTreeWidgetItem* Parent, TCustomEntity* Entity) {
+    auto* item = new QTreeWidgetItem(Parent, {Q(Entity->GetName())});
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(Entity)));
+    if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
+        for (const auto& child : node->Children.Items)
+            if (dynamic_cast<TPovFolder*>(child.get())) AddEntity(item, child.get());
+}
+
+void TfrmMain::BuildBinderTree() {
+    tvBinders->clear();
+    TConstructionFolder* root = GetInspectData().ConstructionFolder.get();
+    auto* top = new QTreeWidgetItem(tvBinders, {Q(root->GetName())});
+    top->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(root)));
+    if (ViewFolders)
+        for (const auto& child : root->Children.Items)
+            if (dynamic_cast<TPovFolder*>(child.get())) AddEntity(top, child.get());
+    tvBinders->expandAll();
+    tvBinders->setCurrentItem(top);
+}
+
+void TfrmMain::BinderSelect(QTreeWidgetItem* Item) {
+    lvContents->clear();
+    if (!Item) return;
+    auto* entity = static_cast<TCustomEntity*>(Item->data(0, Qt::UserRole).value<void*>());
+    if (auto* node = dynamic_cast<TCustomEntityNode*>(entity))
+        for (const auto& child : node->Children.Items) lvContents->addItem(Q(child->GetName()));
+}
+
+void TfrmMain::tlbTreeVisibleClick() {
+    TreeVisible = !TreeVisible;
+    pnlLeft->setVisible(TreeVisible);
+}
+
+void TfrmMain::tlbInfoVisibleClick() {
+    InfoVisible = !InfoVisible;
+}
+
+void TfrmMain::mniViewFoldersClick() {
+    ViewFolders = !ViewFolders;
+    BuildBinderTree();
+}
+
+void TfrmMain::mniBGColorWhiteClick(int Tag) {
+    BGColorBlack = Tag == 1;
+    previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
+}
+
+void TfrmMain::ShowBottomContainer() {
+    if (!pnlBottom->isVisible()) {
+        pnlBottom->show();
+        const int total = splMain->height();
+        splMain->setSizes({std::max(kMainMinHeight, total - bottomHeight_), bottomHeight_});
+    }
+    if (!container_) {
+        container_ = new TfrmMultiFormContainer(pnlBottom);
+        container_->setWindowFlags(Qt::Widget);
+        pnlBottom->layout()->addWidget(container_);
+        container_->OnEmptied = [this](TfrmMultiFormContainer*) {
+            pnlBottom->hide();
+            container_->deleteLater();
+            container_ = nullptr;
+        };
+        container_->show();
+    }
+}
+
+void TfrmMain::DockResultForm(vcl::TForm* Form) {
+    ShowBottomContainer();
+    ::DockForm(*container_, Form);
+    BringResultToFront(Form);
+}
+
+void TfrmMain::BringResultToFront(vcl::TForm* Form) {
+    ShowBottomContainer();
+    ShowDockedForm(*container_, Form);
+}
+
+void TfrmMain::CloseResultForm(vcl::TForm* Form) {
+    if (Form != checks_->ErrorList && Form != checks_->LayerList && Form != checks_->PhotoList) return;
+    ShowBottomContainer();
+    checks_->Forget(Form);
+    UndockForm(*container_, Form);
+    Form->deleteLater();
+}
+
+void TfrmMain::SaveSettings() {
+    if (pnlBottom->isVisible()) bottomHeight_ = pnlBottom->height();
+    registry_->WriteInteger("pnlLeftWidth", pnlLeft->width());
+    registry_->WriteInteger("pnlBottomHeight", bottomHeight_);
+    registry_->WriteBool("tlbTreeVisible", TreeVisible);
+    registry_->WriteBool("tlbInfoVisible", InfoVisible);
+    registry_->WriteBool("mniViewFolders", ViewFolders);
+    registry_->WriteBool("mniBGColorBlack", BGColorBlack);
+}
+
+void TfrmMain::FormClose() {
+    SaveSettings();
+}
