@@ -1,5 +1,6 @@
 #include "desktop/inspector/app/main_form.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
@@ -12,7 +13,13 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/inspect_history_printer.h"
+#include "desktop/inspector/app/print_surface.h"
+#include "desktop/inspector/message_dlg.h"
+#include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
@@ -103,6 +110,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     checks_->OnCloseForm = [this](vcl::TForm* Form) { CloseResultForm(Form); };
     OnShow = [this](vcl::TForm*) { FormShow(); };
     OnClose = [this](vcl::TForm*, vcl::TCloseAction&) { FormClose(); };
+    OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
     FormCreate();
     formControl_->Loaded();
     DoCreate();
@@ -272,6 +280,61 @@ void TfrmMain::SaveSettings() {
     registry_->WriteBool("tlbInfoVisible", InfoVisible);
     registry_->WriteBool("mniViewFolders", ViewFolders);
     registry_->WriteBool("mniBGColorBlack", BGColorBlack);
+}
+
+namespace {
+
+bool AnyDocumentInState(std::uint8_t State) {
+    for (TPovDocument* document : GetInspectData().StateDocuments.Items)
+        if (document->InspectState == State) return true;
+    return false;
+}
+
+// The last folder name of the path.
+std::string LastFolderName(std::string Path) {
+    while (!Path.empty() && Path.back() == '/') Path.pop_back();
+    return Path.substr(Path.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+bool TfrmMain::ConfirmClose(const std::string& Suffix) {
+    if (AnyDocumentInState(kStateFlagged)) {
+        AssistantSuspension suspended;
+        for (;;) {
+            int tag = 0;
+            if (ShowCloseMessage(this, Suffix, tag) != vcl::mrOk) return false;
+            if (tag == 0 && OutputCsvWithInformation(WriteInspectStateRows, 1, kStateFlagged)) break;
+            if (tag == 1) {
+                std::unique_ptr<TPrintSurface> surface = CreatePrintSurface();
+                if (surface && PrintInspectionHistory(kStateFlagged, *surface)) break;
+            }
+            if (tag == 2) break;
+        }
+    } else if (AnyDocumentInState(kStateInspected)) {
+        AssistantSuspension suspended;
+        const int answer = ShowMessageDlgDefaultNo(
+            "検査を終了すると、書類の「検査状態（検査履歴）」情報が失われます。\r\n"
+            "※検査状態は、[検査履歴]ボタンをクリックして表示される検査履歴画面にて、\r\n"
+            "    出力・印刷を行うことができます。\r\n\r\n終了してもよろしいですか？",
+            platform::ui::MessageType::Confirmation, platform::ui::kYes | platform::ui::kNo, 0);
+        if (answer != platform::ui::kResultYes) return false;
+    }
+    TInspectData& data = GetInspectData();
+    if (data.MergedMedia) {
+        std::string path;
+        data.GetFolderPath(path);
+        ShowMessageDlg("結合した成果品データが以下のフォルダに保存されています。\r\n'" + path + "'" + "\r\n" +
+                           "\r\n" + "結合したデータが不必要な場合は、検査終了後に" + " '" +
+                           LastFolderName(path) + "' " + "フォルダを削除してください。",
+                       platform::ui::MessageType::Information, platform::ui::kOk, 0);
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+void TfrmMain::FormCloseQuery(bool& CanClose) {
+    CanClose = ConfirmClose("終了する");
 }
 
 void TfrmMain::FormClose() {

@@ -37,7 +37,11 @@ public:
     void FormCreate();
     void FormShow();
     void FormPaint();
+    void FormCloseQuery(bool& CanClose);
     void FormClose();
+    // The questions before the deliverable is given up ("終了する" at closing); false
+    // when the user keeps it.
+    bool ConfirmClose(const std::string& Suffix);
     void tlbTreeVisibleClick();
     void tlbInfoVisibleClick();
     void mniViewFoldersClick();

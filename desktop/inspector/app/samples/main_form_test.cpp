@@ -16,7 +16,10 @@
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/pov_nodes.h"
+#include <QRadioButton>
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
@@ -105,6 +108,72 @@ TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {
     EXPECT_TRUE(again.TreeVisible);
     EXPECT_TRUE(again.BGColorBlack);
     EXPECT_EQ(PreviewBackgroundColor(), 0);
+}
+
+TPovDocument* FirstDocument(TCustomEntity* Entity) {
+    if (auto* document = dynamic_cast<TPovDocument*>(Entity)) return document;
+    if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
+        for (const auto& child : node->Children.Items)
+            if (TPovDocument* found = FirstDocument(child.get())) return found;
+    return nullptr;
+}
+
+class CloseSequenceTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        form = Open(kSamples / "deliverable");
+    }
+    void SetState(std::uint8_t State) {
+        TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+        ASSERT_NE(document, nullptr);
+        document->SetInspectState(State);
+        GetInspectData().DocumentStateChanged(document);
+    }
+
+    std::unique_ptr<TfrmMain> form;
+    platform::vcl::ScriptedModalForms forms;
+};
+
+TEST_F(CloseSequenceTest, FlaggedDocumentsAskUntilSettled) {
+    SetState(kStateFlagged);
+    // CSV chosen, its information dialog cancelled: the question comes back; then the
+    // third choice settles it.
+    forms.Add({"frmCloseMessage", platform::vcl::mrOk, {}, {}});
+    forms.Add({"frmSetCSVInfo", platform::vcl::mrCancel, {}, {}});
+    forms.Add({"frmCloseMessage", platform::vcl::mrOk, {},
+               [](platform::vcl::TForm& F) {
+                   static_cast<TfrmCloseMessage&>(F).Choices[2]->setChecked(true);
+               }});
+    EXPECT_TRUE(form->ConfirmClose("終了する"));
+    std::vector<std::string> names;
+    for (const auto& shown : forms.ShownForms()) names.push_back(shown.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"frmCloseMessage", "frmSetCSVInfo", "frmCloseMessage"}));
+
+    forms.Add({"frmCloseMessage", platform::vcl::mrCancel, {}, {}});
+    bool canClose = true;
+    form->FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose);
+}
+
+TEST_F(CloseSequenceTest, InspectedDocumentsAskYesOrNo) {
+    SetState(kStateInspected);
+    const std::size_t before = messages.Shown().size();
+    messages.Answer(platform::ui::kResultNo);
+    EXPECT_FALSE(form->ConfirmClose("終了する"));
+    messages.Answer(platform::ui::kResultYes);
+    EXPECT_TRUE(form->ConfirmClose("終了する"));
+    const auto shown = messages.Shown();
+    ASSERT_EQ(shown.size(), before + 2);
+    EXPECT_EQ(shown.back().type, platform::ui::MessageType::Confirmation);
+    EXPECT_EQ(shown.back().text.rfind("検査を終了すると、書類の「検査状態（検査履歴）」情報が失われます。\r\n", 0), 0u);
+    EXPECT_TRUE(forms.ShownForms().empty());
+}
+
+TEST_F(CloseSequenceTest, NoInspectedDocumentClosesWithoutAQuestion) {
+    const std::size_t before = messages.Shown().size();
+    EXPECT_TRUE(form->ConfirmClose("終了する"));
+    EXPECT_EQ(messages.Shown().size(), before);
+    EXPECT_TRUE(forms.ShownForms().empty());
 }
 
 }  // namespace
