@@ -7,12 +7,12 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -80,9 +80,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     splLeft->setMinimumHeight(kMainMinHeight);
     pnlLeft = NewPane(splLeft, "pnlLeft");
     pnlLeft->setMinimumWidth(kLeftMinWidth);
-    tvBinders = new QTreeWidget(pnlLeft);
-    tvBinders->setHeaderHidden(true);
-    pnlLeft->layout()->addWidget(tvBinders);
+    BinderTree = new TfrmBinderTree(pnlLeft);
+    BinderTree->setWindowFlags(Qt::Widget);
+    pnlLeft->layout()->addWidget(BinderTree);
     pnlBase = NewPane(splLeft, "pnlBase");
     pnlBase->setMinimumWidth(kBaseMinWidth);
     lvContents = new QListWidget(pnlBase);
@@ -100,8 +100,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     media->setFixedWidth(100);
     StatusBar->addPermanentWidget(media);
 
-    QObject::connect(tvBinders, &QTreeWidget::currentItemChanged, this,
-                     [this](QTreeWidgetItem* Item, QTreeWidgetItem*) { BinderSelect(Item); });
+    BinderTree->OnBinderSelect = [this](QObject*, TCustomEntity* Entity) { BinderSelect(Entity); };
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
@@ -143,6 +142,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormShow() {
+    BinderTree->show();
     pnlLeft->setVisible(TreeVisible);
     std::string folder = GetExeDir();
     if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -187,31 +187,14 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     checks_->OpenDelivery(Path, Flags);
 }
 
-void TfrmMain::AddEntity(QTreeWidgetItem* Parent, TCustomEntity* Entity) {
-    auto* item = new QTreeWidgetItem(Parent, {Q(Entity->GetName())});
-    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(Entity)));
-    if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
-        for (const auto& child : node->Children.Items)
-            if (dynamic_cast<TPovFolder*>(child.get())) AddEntity(item, child.get());
-}
-
 void TfrmMain::BuildBinderTree() {
-    tvBinders->clear();
-    TConstructionFolder* root = GetInspectData().ConstructionFolder.get();
-    auto* top = new QTreeWidgetItem(tvBinders, {Q(root->GetName())});
-    top->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(root)));
-    if (ViewFolders)
-        for (const auto& child : root->Children.Items)
-            if (dynamic_cast<TPovFolder*>(child.get())) AddEntity(top, child.get());
-    tvBinders->expandAll();
-    tvBinders->setCurrentItem(top);
+    BinderTree->Build(ViewFolders);
 }
 
-void TfrmMain::BinderSelect(QTreeWidgetItem* Item) {
+// The right pane lists what the selected node holds.
+void TfrmMain::BinderSelect(TCustomEntity* Entity) {
     lvContents->clear();
-    if (!Item) return;
-    auto* entity = static_cast<TCustomEntity*>(Item->data(0, Qt::UserRole).value<void*>());
-    if (auto* node = dynamic_cast<TCustomEntityNode*>(entity))
+    if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
         for (const auto& child : node->Children.Items) lvContents->addItem(Q(child->GetName()));
 }
 

@@ -14,10 +14,9 @@
 class QListWidget;
 class QSplitter;
 class QStatusBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TCustomEntity;
 class TDeliveryChecks;
+class TfrmBinderTree;
 class TExtRegistry;
 class TFormControl;
 class TfrmDmyBrowser;
@@ -65,7 +64,7 @@ public:
     QWidget* pnlBottom = nullptr;
     QSplitter* splMain = nullptr;
     QSplitter* splLeft = nullptr;
-    QTreeWidget* tvBinders = nullptr;
+    TfrmBinderTree* BinderTree = nullptr;
     QListWidget* lvContents = nullptr;
     QStatusBar* StatusBar = nullptr;
 
@@ -81,8 +80,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    void BinderSelect(QTreeWidgetItem* Item);
-    void AddEntity(QTreeWidgetItem* Parent, TCustomEntity* Entity);
+    void BinderSelect(TCustomEntity* Entity);
     void SaveSettings();
 
     std::string argument_;

@@ -8,7 +8,8 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QLabel>
-#include <QTreeWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -16,7 +17,9 @@
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/pov_nodes.h"
 #include <QRadioButton>
@@ -49,12 +52,13 @@ protected:
 TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     auto form = Open(kSamples / "deliverable");
     EXPECT_FALSE(form->WizardPending);
-    ASSERT_EQ(form->tvBinders->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = form->tvBinders->topLevelItem(0);
+    QStandardItemModel& tree = *form->BinderTree->Model;
+    ASSERT_EQ(tree.rowCount(), 1);
+    QStandardItem* root = tree.item(0);
     const TConstructionFolder& construction = *GetInspectData().ConstructionFolder;
-    EXPECT_EQ(root->text(0), platform::qt::ToQString(construction.GetName()));
+    EXPECT_EQ(root->text(), platform::qt::ToQString(construction.ConstructionInfo->GetFieldValue("工事名称")));
     // Every management folder of the sample (MEET, PLAN, OTHRS, PHOTO) is listed.
-    EXPECT_GE(root->childCount(), 4);
+    EXPECT_GE(root->rowCount(), 4);
     EXPECT_GT(form->lvContents->count(), 0) << "the construction folder is selected";
     EXPECT_NE(form->Caption().find(" 【 " + construction.Book->Name + "["), std::string::npos);
     auto* media = form->StatusBar->findChild<QLabel*>("MediaStatus");
@@ -64,8 +68,12 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     EXPECT_EQ(form->Container(), nullptr);
     EXPECT_TRUE(form->pnlBottom->isHidden());
 
+    // Without folders the binders hang from the root, with their folder column shown.
+    const int folders = root->rowCount();
     form->mniViewFoldersClick();
-    EXPECT_EQ(form->tvBinders->topLevelItem(0)->childCount(), 0);
+    EXPECT_NE(tree.item(0)->rowCount(), folders);
+    EXPECT_FALSE(form->BinderTree->trlBinders->isColumnHidden(3));
+    EXPECT_EQ(form->BinderTree->SelectedEntity(), GetInspectData().ConstructionFolder.get());
 }
 
 TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {
@@ -153,6 +161,23 @@ TEST_F(CloseSequenceTest, FlaggedDocumentsAskUntilSettled) {
     bool canClose = true;
     form->FormCloseQuery(canClose);
     EXPECT_FALSE(canClose);
+}
+
+TEST_F(CloseSequenceTest, TheFlaggedColumnFollowsTheStateObserver) {
+    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetBinder(), nullptr);
+    QStandardItem* node = form->BinderTree->FindNode(document->GetBinder());
+    ASSERT_NE(node, nullptr);
+    auto flagged = [&] {
+        QStandardItem* parent = node->parent() ? node->parent() : form->BinderTree->Model->invisibleRootItem();
+        return parent->child(node->row(), 2)->text();
+    };
+    EXPECT_EQ(flagged(), "0");
+    SetState(kStateFlagged);
+    EXPECT_EQ(flagged(), "1");
+    SetState(kStateNotInspected);
+    EXPECT_EQ(flagged(), "0");
 }
 
 TEST_F(CloseSequenceTest, InspectedDocumentsAskYesOrNo) {
