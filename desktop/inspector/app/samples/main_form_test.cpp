@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -19,6 +20,7 @@
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/ins_books_form.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/pov_nodes.h"
@@ -199,6 +201,25 @@ TEST_F(CloseSequenceTest, NoInspectedDocumentClosesWithoutAQuestion) {
     EXPECT_TRUE(form->ConfirmClose("終了する"));
     EXPECT_EQ(messages.Shown().size(), before);
     EXPECT_TRUE(forms.ShownForms().empty());
+}
+
+}  // namespace
+
+
+namespace {
+
+// The test's program folder holds the one current edition.
+TEST(InsBooksTest, OneEditionOneLineAndNoneStaysSelected) {
+    TfrmInsBooks form;
+    form.Show();
+    ASSERT_EQ(form.lvwSelStandard->topLevelItemCount(), 1);
+    QTreeWidgetItem* line = form.lvwSelStandard->topLevelItem(0);
+    EXPECT_FALSE(line->text(0).isEmpty());
+    EXPECT_FALSE(line->text(1).isEmpty());
+    EXPECT_EQ(form.lvwSelStandard->columnWidth(1), 84);
+    EXPECT_LE(form.lvwSelStandard->columnWidth(0), 269);
+    line->setSelected(true);
+    EXPECT_TRUE(form.lvwSelStandard->selectedItems().isEmpty());
 }
 
 }  // namespace
