@@ -22,6 +22,7 @@
 #include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
+#include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/edition/pov_books.h"
@@ -169,13 +170,14 @@ void TfrmMain::paintEvent(QPaintEvent* Event) {
 void TfrmMain::FormPaint() {
     if (!WizardPending) return;
     WizardPending = false;
-    if (argument_.empty()) {
+    std::string path;
+    std::uint16_t flags = 0;
+    // A cancelled wizard ends the program; no document has a state yet to ask about.
+    if (!ShowSetupWizard(argument_, path, flags, *GetInspectData().ConstructionFolder->Book)) {
         Close();
         return;
     }
-    std::string path = argument_;
-    if (path.back() != '/') path += '/';
-    OpenDelivery(path, kCheckData | kCheckPhotoVerify);
+    OpenDelivery(path, flags);
 }
 
 void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {

@@ -21,6 +21,7 @@
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/ins_books_form.h"
+#include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/pov_nodes.h"
@@ -44,12 +45,30 @@ protected:
         FreeInspectData();
         auto form = std::make_unique<TfrmMain>(Medium.string());
         form->Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
+        // The wizard is taken through its pages with the choices it remembers.
+        forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
+                       auto& wizard = static_cast<TfrmSetupMedia2&>(F);
+                       wizard.chkDataCheck->SetChecked(true);
+                       wizard.chkPhotoCheck->SetChecked(true);
+                       while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+                   }});
         form->FormPaint();
         return form;
     }
 
     platform::ui::ScriptedMessages messages;
+    platform::vcl::ScriptedModalForms forms;
 };
+
+TEST_F(MainFormTest, ACancelledWizardClosesTheWindow) {
+    TfrmMain form((kSamples / "deliverable").string());
+    form.Show();
+    forms.Add(platform::vcl::mrCancel);
+    messages.Answer(platform::ui::kResultYes);  // yes, stop reading
+    form.FormPaint();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.BinderTree->Model->rowCount(), 0);
+}
 
 TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     auto form = Open(kSamples / "deliverable");
@@ -141,7 +160,6 @@ protected:
     }
 
     std::unique_ptr<TfrmMain> form;
-    platform::vcl::ScriptedModalForms forms;
 };
 
 TEST_F(CloseSequenceTest, FlaggedDocumentsAskUntilSettled) {
@@ -156,7 +174,8 @@ TEST_F(CloseSequenceTest, FlaggedDocumentsAskUntilSettled) {
                }});
     EXPECT_TRUE(form->ConfirmClose("終了する"));
     std::vector<std::string> names;
-    for (const auto& shown : forms.ShownForms()) names.push_back(shown.name);
+    for (const auto& shown : forms.ShownForms())
+        if (shown.name != "frmSetupMedia2") names.push_back(shown.name);
     EXPECT_EQ(names, (std::vector<std::string>{"frmCloseMessage", "frmSetCSVInfo", "frmCloseMessage"}));
 
     forms.Add({"frmCloseMessage", platform::vcl::mrCancel, {}, {}});
@@ -193,14 +212,14 @@ TEST_F(CloseSequenceTest, InspectedDocumentsAskYesOrNo) {
     ASSERT_EQ(shown.size(), before + 2);
     EXPECT_EQ(shown.back().type, platform::ui::MessageType::Confirmation);
     EXPECT_EQ(shown.back().text.rfind("検査を終了すると、書類の「検査状態（検査履歴）」情報が失われます。\r\n", 0), 0u);
-    EXPECT_TRUE(forms.ShownForms().empty());
+    EXPECT_EQ(forms.ShownForms().size(), 1u) << "only the wizard";
 }
 
 TEST_F(CloseSequenceTest, NoInspectedDocumentClosesWithoutAQuestion) {
     const std::size_t before = messages.Shown().size();
     EXPECT_TRUE(form->ConfirmClose("終了する"));
     EXPECT_EQ(messages.Shown().size(), before);
-    EXPECT_TRUE(forms.ShownForms().empty());
+    EXPECT_EQ(forms.ShownForms().size(), 1u) << "only the wizard";
 }
 
 }  // namespace
