@@ -4,6 +4,8 @@
 // target is at most 1.5.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
 #include <unistd.h>
 #include <chrono>
 #include <cstdlib>
@@ -65,7 +67,18 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
+// The merge shows the copy window: widgets need an application object (offscreen here).
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "media_merge_bench";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
 void BM_MergeAgainstCopy(benchmark::State& state) {
+    EnsureApplication();
     const std::string root = Scratch();
     fs::remove_all(root);
     const std::string medium = MakeMedium(root);

@@ -77,7 +77,7 @@ std::int32_t RunPicker(TMake Make, TPrepare Prepare, TRead Read) noexcept {
         QScreen* screen =
             applicationWindow ? applicationWindow->screen() : QGuiApplication::primaryScreen();
         if (screen) form->move(screen->availableGeometry().center() - form->rect().center());
-        if (form->exec() != QDialog::Accepted) return 0;
+        if (form->ShowModal() != vcl::mrOk) return 0;
         Read(*form);
         return 1;
     } catch (...) {

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QIcon>
 #include <QListWidget>
 #include <QPixmap>
@@ -23,6 +22,7 @@
 #include "desktop/codemasters/fennard.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/forms.h"
 #include "platform/win/process/process.h"
 
 namespace {
@@ -104,11 +104,13 @@ private:
 
 // Runs In on the next modal dialog the library shows, then presses OK when Accept is set
 // and OK is enabled, or cancels.
-void OnNextDialog(std::function<void(QDialog&)> In, bool Accept) {
+void OnNextDialog(std::function<void(vcl::TForm&)> In, bool Accept) {
+    // The modal loop runs on the offscreen platform too, so that the timer ends it.
+    vcl::SetModalLoopOffscreen(true);
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, In, Accept] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<vcl::TForm*>(QApplication::activeModalWidget());
         if (!dialog) return;
         timer->stop();
         timer->deleteLater();
@@ -117,7 +119,7 @@ void OnNextDialog(std::function<void(QDialog&)> In, bool Accept) {
         if (Accept && ok && ok->isEnabled())
             ok->click();
         else
-            dialog->reject();
+            dialog->SetModalResult(vcl::mrCancel);
     });
     timer->start();
 }
@@ -242,7 +244,7 @@ TEST(FennardHost, AddressPickerFirstMatchByCode) {
     f.SetCorinsVersion(6);
     std::vector<std::string> prefectures, cities;
     OnNextDialog(
-        [&](QDialog& dialog) {
+        [&](vcl::TForm& dialog) {
             prefectures = Texts(dialog.findChild<QListWidget*>("lbxPrefecture"));
             cities = Texts(dialog.findChild<QListWidget*>("lbxCityWard"));
         },
@@ -270,7 +272,7 @@ TEST(FennardHost, OrderedOrganPickerListsLargeClassesFromRowTwoAndGroupsAsRuns) 
     f.SetCorinsVersion(3003);
     std::vector<std::string> large, middle;
     OnNextDialog(
-        [&](QDialog& dialog) {
+        [&](vcl::TForm& dialog) {
             auto* combo = dialog.findChild<QComboBox*>("cbxLargeClass");
             for (int i = 0; i < combo->count(); ++i)
                 large.push_back(platform::qt::FromQString(combo->itemText(i)));
@@ -333,7 +335,7 @@ TEST(FennardHost, LongResultsStayInsideTheBuffer) {
     TFennard& f = Library();
     f.SetCorinsVersion(202103);
     OnNextDialog(
-        [](QDialog& dialog) {
+        [](vcl::TForm& dialog) {
             auto* list = dialog.findChild<QListWidget*>("lbxConstructionItem");
             list->setCurrentRow(list->count() - 1);
         },
@@ -363,7 +365,7 @@ TEST(FennardHost, ThePickersBelongToTheApplicationWindow) {
     QWidget* parent = nullptr;
     bool hasIcon = false;
     OnNextDialog(
-        [&](QDialog& dialog) {
+        [&](vcl::TForm& dialog) {
             parent = dialog.parentWidget();
             hasIcon = !dialog.windowIcon().isNull();
         },
@@ -377,7 +379,7 @@ TEST(FennardHost, ThePickersBelongToTheApplicationWindow) {
     int notAWidget = 0;
     f.SetApplicationHandle(&notAWidget, nullptr);
     parent = &window;
-    OnNextDialog([&](QDialog& dialog) { parent = dialog.parentWidget(); }, false);
+    OnNextDialog([&](vcl::TForm& dialog) { parent = dialog.parentWidget(); }, false);
     f.SelectConstructionField(name.data());
     EXPECT_EQ(parent, nullptr);
     f.SetApplicationHandle(nullptr, nullptr);

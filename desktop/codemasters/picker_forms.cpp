@@ -101,22 +101,26 @@ int TComboBoxItems::TextWidth(const std::string& Text) const {
 
 TCodePickerForm::TCodePickerForm(QWidget* Parent, int ClientWidth, int ClientHeight, int OkLeft,
                                  int CancelLeft, int ButtonTop)
-    : QDialog(Parent) {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    : vcl::TForm(Parent) {
+    SetBorderStyle(vcl::TBorderStyle::bsSingle);
+    SetBorderIcons(vcl::biSystemMenu);
+    // Centred by the library's caller, on the screen of the application window.
     setFont(FormFont("ＭＳ Ｐゴシック"));
+    SetClientSize(ClientWidth, ClientHeight);
     setFixedSize(ClientWidth, ClientHeight);
     auto* panel = new QWidget(this);
     panel->setGeometry(0, ClientHeight - 41, ClientWidth, 41);
-    btnOK = new QPushButton(ToQString("OK"), panel);
+    btnOK = new vcl::TButton(panel);
+    btnOK->SetCaption("OK");
     btnOK->setObjectName("btnOK");
     btnOK->setGeometry(OkLeft, ButtonTop, 75, 25);
-    btnCancel = new QPushButton(ToQString("ｷｬﾝｾﾙ"), panel);
+    btnOK->ModalResult = vcl::mrOk;
+    btnCancel = new vcl::TButton(panel);
+    btnCancel->SetCaption("ｷｬﾝｾﾙ");
     btnCancel->setObjectName("btnCancel");
     btnCancel->setGeometry(CancelLeft, ButtonTop, 75, 25);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnCancel->ModalResult = vcl::mrCancel;
+    btnCancel->Cancel = true;
 }
 
 QListWidget* TCodePickerForm::NewListBox(const char* Name, int Left, int Top, int Width,
@@ -141,11 +145,11 @@ void TCodePickerForm::Handle(const std::function<void()>& Handler) {
 }
 
 void TCodePickerForm::PressOkIfEnabled() {
-    if (btnOK->isEnabled()) accept();
+    if (btnOK->isEnabled()) SetModalResult(vcl::mrOk);
 }
 
 void TCodePickerForm::showEvent(QShowEvent* Event) {
-    QDialog::showEvent(Event);
+    vcl::TForm::showEvent(Event);
     if (!Event->spontaneous()) Handle([this] { FormShow(); });
 }
 
@@ -344,9 +348,8 @@ TfrmOrderedOrgan::TfrmOrderedOrgan(TCORINSDataFacade& Data, QWidget* Parent)
     : TCodePickerForm(Parent, 628, 502, 235, 318, 9) {
     setWindowTitle(ToQString("発注者コード・発注機関名"));
     NewLabel(this, "大分類", 60, 24);
-    cbxLargeClass = new QComboBox(this);
+    cbxLargeClass = new TMovComboBox(this, vcl::TComboBoxStyle::csDropDownList);
     cbxLargeClass->setObjectName("cbxLargeClass");
-    cbxLargeClass->setEditable(false);
     cbxLargeClass->setGeometry(120, 19, 392, 20);
     NewLabel(this, "中分類", 84, 54);
     NewLabel(this, "小分類", 292, 54);

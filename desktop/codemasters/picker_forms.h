@@ -1,4 +1,4 @@
-// The dialogs of the code pickers on Qt widgets, with the class and control names,
+// The dialogs of the code pickers on the form layer, with the class and control names,
 // captions, client sizes and fonts of the library's forms. Each dialog is a thin shell:
 // its list controls are bound to a picker class (code_pickers.h, ordered_organ_picker.h)
 // that holds the behaviour, and its event handlers forward to it.
@@ -10,15 +10,16 @@
 #pragma once
 
 #include <QComboBox>
-#include <QDialog>
 #include <QListWidget>
-#include <QPushButton>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "desktop/codemasters/code_pickers.h"
 #include "desktop/codemasters/ordered_organ_picker.h"
+#include "desktop/common/controls/mov_combo.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/stdctrls.h"
 
 // The items of a list box.
 class TListBoxItems : public TListControlItems {
@@ -57,15 +58,15 @@ private:
 
 // What the four dialogs share: the fixed frame, the font, the bottom panel with OK and
 // cancel, and event handlers that never let an exception into Qt's event loop.
-class TCodePickerForm : public QDialog {
+class TCodePickerForm : public vcl::TForm {
 public:
     // The client size, and the left edges and the top of OK and cancel in the bottom
     // panel.
     TCodePickerForm(QWidget* Parent, int ClientWidth, int ClientHeight, int OkLeft, int CancelLeft,
                     int ButtonTop = 8);
 
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    vcl::TButton* btnOK;
+    vcl::TButton* btnCancel;
 
 protected:
     // A new list box at (left, top, width, height) with items 12 pixels high.
@@ -172,8 +173,7 @@ public:
     std::string GetSmallName();
     std::string GetSubName();
 
-    // A drop-down list that moves the focus on Enter, once the shared controls offer one.
-    QComboBox* cbxLargeClass;
+    TMovComboBox* cbxLargeClass;
     QListWidget* lbxMiddleClass;
     QListWidget* lbxSmallClass;
     QListWidget* lbxDetailClass;

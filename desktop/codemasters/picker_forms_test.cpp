@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "desktop/codemasters/test_masters.h"
@@ -71,7 +73,12 @@ TEST(PickerForms, ConstructionItems) {
     EXPECT_EQ(types.GetName(), "造園");
     // A double-click presses OK.
     emit types.lbxConstructionItem->itemDoubleClicked(types.lbxConstructionItem->item(3));
-    EXPECT_EQ(types.result(), QDialog::Accepted);
+    EXPECT_EQ(types.ModalResult(), vcl::mrOk);
+    // Escape is the cancel button.
+    types.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&types, &escape);
+    EXPECT_EQ(types.ModalResult(), vcl::mrCancel);
 }
 
 TEST(PickerForms, WorkItemsAndMethods) {

@@ -145,6 +145,11 @@ void TLabel::SetShowHint(bool Value) {
     UpdateToolTip();
 }
 
+void TLabel::SetWordWrap(bool Value) {
+    wordWrap_ = Value;
+    update();
+}
+
 void TLabel::UpdateToolTip() {
     const QString tip = showHint_ ? ToQString(hint_) : QString();
     if (toolTip() != tip) setToolTip(tip);
@@ -166,6 +171,12 @@ void TLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    if (wordWrap_) {
+        QString wrapped = ToQString(text);
+        wrapped.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        p.drawText(rect(), QtAlignment(alignment_) | Qt::AlignTop | Qt::TextWordWrap, wrapped);
+        return;
+    }
     p.drawText(rect(), QtAlignment(alignment_) | Qt::AlignTop | Qt::TextSingleLine, ToQString(text));
 }
 

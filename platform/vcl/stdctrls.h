@@ -69,6 +69,9 @@ public:
     void SetHint(const std::string& Value);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool Value);
+    // A word-wrapped label breaks its text at the width and at its line breaks.
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool Value);
     // The text that the label draws; the caption unless a descendant shortens it.
     virtual std::string GetLabelText();
     // Resizes an auto-sized label to its text.
@@ -88,6 +91,7 @@ private:
     std::string hint_;
     bool showHint_ = false;
     bool autoSize_ = true;
+    bool wordWrap_ = false;
     TAlignment alignment_ = TAlignment::taLeftJustify;
 };
 

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
-#include <cstdlib>
 
 #include "desktop/common/system/program_data_dir.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace {
 
@@ -17,26 +16,6 @@ struct ThreePages : TfrmWizard {
         DoCreate();
     }
 };
-
-// Compares the widget's picture with the golden image of the test data; with
-// VT_UPDATE_GOLDEN set, writes the golden image instead.
-void ExpectLooksLike(QWidget& widget, const std::string& golden) {
-    const QImage shot = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString path = QString::fromStdString(std::string(VT_TESTDATA_DIR) + "/" + golden);
-    if (std::getenv("VT_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(shot.save(path));
-        return;
-    }
-    QImage expected(path);
-    ASSERT_FALSE(expected.isNull()) << "no golden image " << golden;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shot.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixel(x, y) != expected.pixel(x, y)) ++differing;
-    EXPECT_EQ(differing, 0) << golden;
-}
 
 TEST(Wizard, NextStepsThroughThePagesAndStartsOnTheLast) {
     ThreePages wizard;
@@ -78,7 +57,7 @@ TEST(Wizard, APageLooksAsItsGoldenImage) {
     wizard.show();
     wizard.bbtNext->click();
     QApplication::processEvents();
-    ExpectLooksLike(wizard, "wizard_page2.png");
+    vcl::testing::ExpectLooksLike(wizard, std::string(VT_TESTDATA_DIR) + "/wizard_page2.png");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/common/dialogs/copy_animation.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/test_files.h"
 #include "desktop/inspector/model/reading/media_merger.h"
@@ -16,6 +17,7 @@
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/forms.h"
 
 namespace {
 
@@ -98,14 +100,18 @@ std::string Xmllint(const std::string& Arguments, const std::string& File) {
 }
 
 // The user of the merge: each medium prompt is answered from Prompts (OK, Cancel, or
-// Retry for the folder dialog, which answers from Folders), the cancel question from
-// Confirms; every other box with OK. Every text shown is kept.
+// Retry for the folder dialog, answered by Choose or CancelFolder), the cancel question
+// from Confirms; every other box with OK. Every text shown is kept, and at each prompt
+// the state of the copy window.
 class ScriptedMerge : public TMediaReadController {
 public:
     ScriptedMerge() {
         previous_ = ui::SetMessageHandler([this](const ui::Message& m) {
             shown.push_back(m.text);
             if (m.text.find("枚目のメディアを挿入して下さい。") != std::string::npos) {
+                EXPECT_EQ(m.CaptionOf(ui::kRetry), "フォルダ選択");
+                EXPECT_EQ(m.buttons, unsigned{ui::kOk | ui::kCancel | ui::kRetry});
+                windows.push_back(CopyWindowState());
                 if (onPrompt) onPrompt();
                 return Next(prompts, ui::kResultCancel);
             }
@@ -115,43 +121,35 @@ public:
             return static_cast<int>(ui::kResultOk);
         });
     }
-    ~ScriptedMerge() override { ui::SetMessageHandler(previous_); }
+    ~ScriptedMerge() { ui::SetMessageHandler(previous_); }
 
-    // Chooses the folder in the dialog.
+    // Chooses the folder in the folder dialog.
     void Choose(const std::string& Folder) {
         prompts.push_back(ui::kResultRetry);
-        folders.push_back(Folder);
+        folders.Add({"frmSelectFolder", vcl::mrOk, Folder});
+    }
+    void CancelFolder() {
+        prompts.push_back(ui::kResultRetry);
+        folders.Add({"frmSelectFolder", vcl::mrCancel});
+    }
+
+    // Shown or hidden, then the per-file and per-medium bars.
+    static std::string CopyWindowState() {
+        const TfrmCopyAnimation2* form = CopyAnimationForm();
+        if (!form) return "none";
+        auto bar = [](const vcl::TProgressBar* b) {
+            return std::to_string(b->Position()) + "/" + std::to_string(b->Max());
+        };
+        return std::string(form->isVisible() ? "shown" : "hidden") + " files " + bar(form->ProgressBar) +
+               " media " + bar(form->ProgressBarTop);
     }
 
     std::deque<int> prompts;
     std::deque<int> confirms;
-    std::deque<std::string> folders;
+    vcl::ScriptedModalForms folders;
     std::vector<std::string> shown;
     std::vector<std::string> windows;
     std::function<void()> onPrompt;  // called as each medium prompt is shown
-
-protected:
-    void BeginCopyAnimation(const std::string& Caption, int Max) override {
-        windows.push_back("begin " + Caption + " " + std::to_string(Max));
-    }
-    void BeginCopyDisks(int Max) override { windows.push_back("disks " + std::to_string(Max)); }
-    void ShowCopyProgress(const std::string& Name, int Delta) override {
-        windows.push_back("medium " + Name + " " + std::to_string(Delta));
-    }
-    void StepCopyAnimation(const std::string&, int Delta) override { steps += Delta; }
-    void SetCopyAnimationMax(int Max) override { windows.push_back("max " + std::to_string(Max)); }
-    void ShowCopyAnimation() override { windows.push_back("show"); }
-    void HideCopyAnimation() override { windows.push_back("hide"); }
-    void EndCopyAnimation() override { windows.push_back("end"); }
-    bool SelectMediumFolder(std::string& Folder) override {
-        if (folders.empty()) return false;
-        Folder = folders.front();
-        folders.pop_front();
-        return !Folder.empty();
-    }
-
-public:
-    int steps = 0;
 
 private:
     static int Next(std::deque<int>& Queue, int Default) {
@@ -231,14 +229,11 @@ TEST_P(MergeOfThreeMedia, InsertedOneThreeTwoEndsAsOneMedium) {
     EXPECT_EQ(Xmllint("--xpath 'string((" + entry + ")[4])'", photo), "abc");
     EXPECT_EQ(Xmllint("--noout", photo), "");
 
-    // The copy window: the first medium's files (index, photo index, photo, drawing and
-    // the shared file), three media, then each further medium's files.
-    EXPECT_EQ(merge.windows,
-              (std::vector<std::string>{"begin メディアの結合をしています... 5", "disks 3",
-                                        "medium " + m1.path + " 0", "hide", "max 4",
-                                        "medium " + m3.path + " 1", "show", "hide", "max 5",
-                                        "medium " + m2.path + " 1", "show", "end"}));
-    EXPECT_EQ(merge.steps, 14);
+    // The copy window, hidden at each prompt: the first medium's five files (index,
+    // photo index, photo, drawing and the shared file) as medium 1 of 3, then the
+    // third's four as medium 2; closed at the end.
+    EXPECT_EQ(merge.windows, (std::vector<std::string>{"hidden files 5/5 media 1/3", "hidden files 4/4 media 2/3"}));
+    EXPECT_EQ(CopyAnimationForm(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhotoLayouts, MergeOfThreeMedia, ::testing::Values(1, 2));
@@ -256,8 +251,7 @@ TEST_F(MediaMerge, RefusedMediaAreToldAndTheSameMediumIsAskedForAgain) {
     ScriptedMerge merge;
     merge.Choose(again.path);
     merge.Choose(other.path);
-    merge.prompts.push_back(ui::kResultRetry);
-    merge.folders.push_back("");  // the folder dialog cancelled
+    merge.CancelFolder();
     merge.Choose(m2.path);
     merge.Choose(large.path);
     merge.Choose(m3.path);
@@ -269,6 +263,26 @@ TEST_F(MediaMerge, RefusedMediaAreToldAndTheSameMediumIsAskedForAgain) {
                                                      kAsk3, space, kAsk3, kDone}));
     EXPECT_FALSE(FileExistsEx(dest + "BIG/HUGE.DAT"));
     EXPECT_EQ(merge.SourcePath, m3.path);
+}
+
+TEST_F(MediaMerge, TheFolderDialogConfirmsOnlyAFolderWithAnIndex) {
+    Medium m1 = MakeMedium(root.path(), "m1", 1, 2, 1);
+    Medium m2 = MakeMedium(root.path(), "m2", 2, 2, 1);
+    const std::string plain = root.path() + "/plain/";
+    fs::create_directories(plain);
+    ScriptedMerge merge;
+    // OK on a folder without an index stays in the dialog; the next folder is taken.
+    merge.prompts.push_back(ui::kResultRetry);
+    merge.folders.Add({"frmSelectFolder", vcl::mrOk, plain});
+    merge.folders.Add({"frmSelectFolder", vcl::mrOk, m2.path});
+    ASSERT_TRUE(merge.Merge(m1.path, dest));
+    EXPECT_EQ(merge.shown, (std::vector<std::string>{kAsk2, kDone}));
+    EXPECT_EQ(merge.folders.Pending(), 0);
+    const auto forms = merge.folders.ShownForms();
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].name, "frmSelectFolder");
+    EXPECT_EQ(forms[0].result, vcl::mrOk);
+    EXPECT_EQ(merge.SourcePath, m2.path);
 }
 
 // The index kept for the comparison is the merge's own: another merge meanwhile (a
@@ -310,7 +324,8 @@ TEST_F(MediaMerge, AConfirmedCancelDeletesTheDestination) {
     EXPECT_TRUE(merge.SourcePath.empty());
     EXPECT_TRUE(merge.MergePath.empty());
     EXPECT_EQ(merge.MergedMediaNumbers.GetCount(), 0);
-    EXPECT_EQ(merge.windows.back(), "end");
+    EXPECT_EQ(merge.windows.size(), 2u);
+    EXPECT_EQ(CopyAnimationForm(), nullptr);
 }
 
 TEST_F(MediaMerge, ABrokenFirstIndexOrNoRoomEndsBeforeCopying) {
@@ -333,6 +348,7 @@ TEST_F(MediaMerge, ABrokenFirstIndexOrNoRoomEndsBeforeCopying) {
         EXPECT_FALSE(merge.Merge(folder, dest));
         EXPECT_EQ(merge.shown, std::vector<std::string>{broken}) << row.name;
         EXPECT_TRUE(merge.windows.empty());
+        EXPECT_EQ(CopyAnimationForm(), nullptr);
     }
 
     Medium large = MakeMedium(root.path(), "large", 1, 2, 1);

@@ -1,8 +1,8 @@
 #include "desktop/inspector/model/reading/media_read_controller.h"
 
-#include <QApplication>
-#include <QFileDialog>
-
+#include "desktop/common/controls/custom_msg_dlg.h"
+#include "desktop/common/dialogs/copy_animation.h"
+#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/xml_compare.h"
 #include "desktop/common/files/xml_utils.h"
@@ -59,7 +59,7 @@ bool RewriteDocument(const Document& Doc, const std::string& Path) {
 }  // namespace
 
 TMediaReadController::TMediaReadController() : Merger(std::make_unique<TMediaMerger>()) {
-    Merger->OnFileCopied = [this](const std::string& FileName) { StepCopyAnimation(FileName, 1); };
+    Merger->OnFileCopied = [](const std::string& FileName) { StepCopyAnimation(FileName, 1); };
 }
 
 TMediaReadController::~TMediaReadController() = default;
@@ -275,33 +275,18 @@ bool TMediaReadController::ResetPhotoMediaNumbers() {
 // The copy window belongs to the desktop library's form layer; until it is there the
 // merge runs without one.
 
-void TMediaReadController::BeginCopyAnimation(const std::string&, int) {}
-void TMediaReadController::BeginCopyDisks(int) {}
-void TMediaReadController::ShowCopyProgress(const std::string&, int) {}
-void TMediaReadController::StepCopyAnimation(const std::string&, int) {}
-void TMediaReadController::SetCopyAnimationMax(int) {}
-void TMediaReadController::ShowCopyAnimation() {}
-void TMediaReadController::HideCopyAnimation() {}
-void TMediaReadController::EndCopyAnimation() {}
-
 int TMediaReadController::ShowMediumPrompt(const std::string& Message) {
-    ui::Message message;
-    message.text = Message;
-    message.type = ui::MessageType::Confirmation;
-    message.buttons = ui::kOk | ui::kCancel | ui::kRetry;
-    return ui::ShowMessage(message);
+    TCustomMsgDlg dialog;
+    dialog.Prepare(Message, ui::MessageType::Confirmation, ui::kOk | ui::kCancel | ui::kRetry);
+    dialog.RetryButton->SetCaption("フォルダ選択");
+    return dialog.Execute();
 }
 
 bool TMediaReadController::SelectMediumFolder(std::string& Folder) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    for (;;) {
-        const QString chosen = QFileDialog::getExistingDirectory(
-            nullptr, platform::qt::ToQString("フォルダ選択"), platform::qt::ToQString(Folder));
-        if (chosen.isEmpty()) return false;
-        const std::string folder = platform::qt::FromQString(chosen);
-        if (HasIndexFile(folder)) {
-            Folder = folder;
-            return true;
-        }
-    }
+    TSelectFolderDialog dialog(nullptr);
+    dialog.Path = Folder;
+    dialog.OnOKClick = [this](QObject*, const std::string& Path, bool& SelectOK) { SelectOK = HasIndexFile(Path); };
+    if (!dialog.Execute()) return false;
+    Folder = dialog.Path;
+    return true;
 }

@@ -1,7 +1,7 @@
 // TMediaReadController: the merge of all media of a deliverable into one folder.
 //
 // The first medium's index is checked; then each medium (the inserted one, or a folder
-// the user names) is copied into the destination under the copy window, each further one
+// the user names) is copied into the destination under the shared copy window, each further one
 // only when its index equals the first's (the media number apart), when it was not
 // merged yet and when the destination has room for it. At the end the merged index says
 // medium 1 of 1 and the photo index gives every photo media number 1, so the merged
@@ -24,7 +24,7 @@
 class TMediaReadController {
 public:
     TMediaReadController();
-    virtual ~TMediaReadController();
+    ~TMediaReadController();
     TMediaReadController(const TMediaReadController&) = delete;
     TMediaReadController& operator=(const TMediaReadController&) = delete;
 
@@ -61,23 +61,13 @@ protected:
     bool ResetMediaFields();
     bool ResetPhotoMediaNumbers();
 
-    // The windows of the merge. The copy window: one bar for the files of a medium, one
-    // for the media.
-    virtual void BeginCopyAnimation(const std::string& Caption, int Max);
-    virtual void BeginCopyDisks(int Max);
-    virtual void ShowCopyProgress(const std::string& Name, int Delta);
-    virtual void StepCopyAnimation(const std::string& FileName, int Delta);
-    virtual void SetCopyAnimationMax(int Max);
-    virtual void ShowCopyAnimation();
-    virtual void HideCopyAnimation();
-    virtual void EndCopyAnimation();
-    // The request for a medium: OK, Cancel, or Retry for the button "フォルダ選択".
-    virtual int ShowMediumPrompt(const std::string& Message);
+private:
+    // The request for a medium: a centred confirmation with OK, Cancel, and Retry
+    // captioned "フォルダ選択"; the modal result.
+    int ShowMediumPrompt(const std::string& Message);
     // The folder dialog opened at Folder, confirming only a folder with an index file;
     // false when cancelled.
-    virtual bool SelectMediumFolder(std::string& Folder);
-
-private:
+    bool SelectMediumFolder(std::string& Folder);
     // The free bytes of the drive of the path and its name in the messages.
     bool HasRoomFor(const std::string& Path, bool First);
     bool CopyMedium();
