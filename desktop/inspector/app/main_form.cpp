@@ -14,6 +14,8 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/inspect_history_printer.h"
@@ -88,6 +90,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     pnlBase->setMinimumWidth(kBaseMinWidth);
     lvContents = new QListWidget(pnlBase);
     pnlBase->layout()->addWidget(lvContents);
+    grdKojiInfo = new TInfoGridView(pnlBase);
+    pnlBase->layout()->addWidget(grdKojiInfo);
+    grdKojiInfo->hide();
     splLeft->setStretchFactor(1, 1);
     pnlBottom = NewPane(splMain, "pnlBottom");
     pnlBottom->setMinimumHeight(kBottomMinHeight);
@@ -195,6 +200,11 @@ void TfrmMain::BuildBinderTree() {
 
 // The right pane lists what the selected node holds.
 void TfrmMain::BinderSelect(TCustomEntity* Entity) {
+    auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
+    grdKojiInfo->setVisible(construction != nullptr);
+    lvContents->setVisible(construction == nullptr);
+    if (construction && construction->ConstructionInfo)
+        grdKojiInfo->SetRows(InfoGridRows(*construction->ConstructionInfo, 1, construction->Book.get()));
     lvContents->clear();
     if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
         for (const auto& child : node->Children.Items) lvContents->addItem(Q(child->GetName()));

@@ -17,6 +17,7 @@ class QStatusBar;
 class TCustomEntity;
 class TDeliveryChecks;
 class TfrmBinderTree;
+class TInfoGridView;
 class TExtRegistry;
 class TFormControl;
 class TfrmDmyBrowser;
@@ -66,6 +67,8 @@ public:
     QSplitter* splLeft = nullptr;
     TfrmBinderTree* BinderTree = nullptr;
     QListWidget* lvContents = nullptr;
+    // The construction information, shown while the construction is selected.
+    TInfoGridView* grdKojiInfo = nullptr;
     QStatusBar* StatusBar = nullptr;
 
     bool WizardPending = true;

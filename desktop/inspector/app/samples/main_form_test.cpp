@@ -20,6 +20,9 @@
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/model/management_info.h"
+#include <algorithm>
 #include "desktop/inspector/app/ins_books_form.h"
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/model/binders.h"
@@ -80,7 +83,18 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     EXPECT_EQ(root->text(), platform::qt::ToQString(construction.ConstructionInfo->GetFieldValue("工事名称")));
     // Every management folder of the sample (MEET, PLAN, OTHRS, PHOTO) is listed.
     EXPECT_GE(root->rowCount(), 4);
-    EXPECT_GT(form->lvContents->count(), 0) << "the construction folder is selected";
+    // The construction is selected: its information fills the grid, 工事名称 with its
+    // value and, being required and filled, the optional colours.
+    EXPECT_TRUE(form->lvContents->isHidden());
+    const auto& rows = form->grdKojiInfo->Rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.front().IsCategory);
+    const auto name = std::find_if(rows.begin(), rows.end(), [](const TInfoGridRow& Row) {
+        return Row.Field && Row.Field->GetName() == "工事名称";
+    });
+    ASSERT_NE(name, rows.end());
+    EXPECT_EQ(name->Value, construction.ConstructionInfo->GetFieldValue("工事名称"));
+    EXPECT_EQ(MarkOf(name->Level, name->HasValue).Background, QColor(255, 255, 192));
     EXPECT_NE(form->Caption().find(" 【 " + construction.Book->Name + "["), std::string::npos);
     auto* media = form->StatusBar->findChild<QLabel*>("MediaStatus");
     ASSERT_NE(media, nullptr);
