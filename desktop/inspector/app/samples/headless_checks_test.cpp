@@ -11,6 +11,11 @@
 #include <string>
 
 #include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/result_forms.h"
+#include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/model/edition/pov_book.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
@@ -73,6 +78,43 @@ TEST(HeadlessChecksTest, AFindingDocksTheDataListAndSummarisesItsCounts) {
     EXPECT_EQ(run.Csv.rfind("data\r\n", 0), 0u) << run.Csv;
     EXPECT_NE(run.Csv.find("必須記入項目が入力されていません。"), std::string::npos);
     EXPECT_EQ(std::count(run.Csv.begin(), run.Csv.end(), '\n'), 3);
+}
+
+// The data check runs again on its command only after the CORINS version changed.
+TEST(HeadlessChecksTest, TheDataCheckRunsAgainOnlyWhenARecheckIsNeeded) {
+    platform::files::TestFolder scratch("app-recheck");
+    const fs::path medium = fs::path(scratch.path()) / "medium";
+    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
+    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    platform::ui::ScriptedMessages messages;
+    FreeInspectData();
+    GetInspectData().ConstructionFolder->Book->LoadFromFile(Book());
+    {
+        TDeliveryChecks checks(nullptr);
+        checks.Manager().SelectCorinsVersion = [](std::int32_t) {};
+        int fronts = 0;
+        checks.OnFront = [&](platform::vcl::TForm*) { ++fronts; };
+        checks.OpenDelivery(medium.string() + "/", kCheckData);
+        std::unique_ptr<TfrmErrorList> list(checks.ErrorList);
+        ASSERT_NE(list, nullptr);
+        const std::size_t shown = messages.Shown().size();
+        fronts = 0;
+        checks.RunDataCheck(true);
+        EXPECT_EQ(messages.Shown().size(), shown) << "the list is only brought to the front";
+        EXPECT_EQ(fronts, 1);
+        checks.SetCorinsVersion(checks.Manager().CorinsVersion);
+        checks.RunDataCheck(true);
+        EXPECT_EQ(messages.Shown().size(), shown) << "the same version asks for no new run";
+        checks.SetCorinsVersion(checks.Manager().CorinsVersion == 5 ? 6 : 5);
+        checks.RunDataCheck(true);
+        ASSERT_GT(messages.Shown().size(), shown);
+        EXPECT_EQ(messages.Shown().back().text,
+                  "データチェックした結果、以下の不整合が見つかりました。\r\r    エラー数 ： 1 個   ");
+        EXPECT_EQ(list->GetCounts(), (TCheckCounts{1, 0, 0})) << "the rows were cleared before the new run";
+        checks.ErrorList = nullptr;
+    }
+    FreeInspectData();
 }
 
 TEST(HeadlessChecksTest, NoFlaggedCheckShowsNoMessage) {
