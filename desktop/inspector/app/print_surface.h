@@ -72,8 +72,8 @@ void DrawPageNumber(TPrintSurface& Surface, int Page);
 // cell (one column per byte), then cut on a character boundary with "..." appended.
 std::string FitCellText(const std::string& Text, int Width);
 
-// The surface of a real print job, made by the canvas that the program installs; null
-// while none is installed (the print commands then print nothing).
+// The surface of a real print job: the drawing canvas on the process's printer unless
+// another factory is installed; null when the installed factory is empty.
 using TPrintSurfaceFactory = std::function<std::unique_ptr<TPrintSurface>()>;
 void SetPrintSurfaceFactory(TPrintSurfaceFactory Factory);
 std::unique_ptr<TPrintSurface> CreatePrintSurface();
