@@ -71,7 +71,8 @@ protected:
     }
 
     // Anti-aliasing of the rasteriser may move a few edge pixels: a pixel differs when a
-    // channel is off by more than a quarter, and a page matches with at most 0.2% of them.
+    // channel is off by more than a quarter, and a page matches with at most 0.02% of them (a centred
+    // heading drawn flush left already moves a hundred).
     void ExpectLooksLike(const QImage& Page, const char* Name) {
         const QString path = QString::fromStdString((fs::path(VT_TESTDATA_DIR) / Name).string());
         if (std::getenv("VT_UPDATE_GOLDEN")) {
@@ -91,7 +92,7 @@ protected:
                           std::abs(qBlue(a) - qBlue(b)) > 64;
             }
         EXPECT_GT(ink, 1000) << Name;  // the page is not blank
-        EXPECT_LE(differ, Page.width() * Page.height() / 500) << Name;
+        EXPECT_LE(differ, Page.width() * Page.height() / 5000) << Name;
     }
 
     void PrintResultList(TErrorListPrinter& ListPrinter, const TErrorListRows& Rows) {
