@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/canvas_print_surface.h"
@@ -14,6 +16,7 @@
 #include "desktop/inspector/app/result_rows.h"
 #include "desktop/inspector/app/summary_printers.h"
 #include "desktop/inspector/checks/check_types.h"
+#include "platform/text/text.h"
 #include "platform/vcl/printers.h"
 
 namespace {
@@ -70,6 +73,17 @@ protected:
         return pages;
     }
 
+    // The text of a page of job.pdf in reading order, CP932 as the program's texts.
+    std::string PageText(int Page) {
+        const std::string out = (fs::path(work) / "page.txt").string();
+        const std::string command = "pdftotext -enc UTF-8 -f " + std::to_string(Page) + " -l " + std::to_string(Page) +
+                                    " '" + pdf + "' '" + out + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(out);
+        return platform::text::Utf8ToCp932(
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+
     // Anti-aliasing of the rasteriser may move a few edge pixels: a pixel differs when a
     // channel is off by more than a quarter, and a page matches with at most 0.02% of them (a centred
     // heading drawn flush left already moves a hundred).
@@ -95,7 +109,7 @@ protected:
         EXPECT_LE(differ, Page.width() * Page.height() / 5000) << Name;
     }
 
-    void PrintResultList(TErrorListPrinter& ListPrinter, const TErrorListRows& Rows) {
+    void PrintList(TErrorListPrinter& ListPrinter, const TResultRows& Rows) {
         PrintToPdf([&](TPrintSurface& S) {
             S.BeginJob();
             ListPrinter.PrintPages(S, Rows);
@@ -126,7 +140,7 @@ TEST_F(PrintoutPdfTest, ResultListPageBreaks) {
         for (int i = 0; i < c.rows; ++i) rows.AddError(meeting, nullptr, 1, 1, "m", {});
         TErrorListPrinter printer;
         for (const auto& entry : c.information) printer.Information.Add(entry);
-        PrintResultList(printer, rows);
+        PrintList(printer, rows);
         const std::vector<QImage> pages = Pages();
         ASSERT_EQ(pages.size(), c.pages);
         // A4 landscape.
@@ -149,16 +163,74 @@ TEST_F(PrintoutPdfTest, SummaryOf37DocumentsTakesTwoPages) {
     ExpectLooksLike(pages[0], "summary_page.png");
 }
 
-TEST_F(PrintoutPdfTest, ResultListPageLooksAsDrawn) {
-    TErrorListRows rows;
-    for (int i = 0; i < 12; ++i) rows.AddError(meeting, nullptr, 1, 1, "必須項目が未入力です", {});
-    TErrorListPrinter printer;
-    printer.Information.Add("工事名称=改良工事");
-    printer.Information.Add("工期=2024");
-    PrintResultList(printer, rows);
-    const std::vector<QImage> pages = Pages();
-    ASSERT_EQ(pages.size(), 1u);
-    ExpectLooksLike(pages[0], "result_list_page.png");
+TEST_F(PrintoutPdfTest, ResultListPagesLookAsDrawn) {
+    TErrorListRows errors;
+    TLayerErrorListRows layers;
+    TPhotoVerifyErrorListRows photos;
+    for (int i = 0; i < 12; ++i) {
+        errors.AddError(meeting, nullptr, 1, 1, "必須項目が未入力です", {});
+        layers.AddLayerResult(meeting, nullptr, 3);
+        photos.AddPhotoResult(meeting, "P000000" + std::to_string(i) + ".JPG", i % 2, "写真が重複しています");
+    }
+    TErrorListPrinter errorPrinter;
+    TLayerErrorListPrinter layerPrinter;
+    TPhotoVerifyErrorListPrinter photoPrinter;
+    struct Case {
+        TErrorListPrinter& printer;
+        const TResultRows& rows;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {errorPrinter, errors, "result_list_page.png"},
+        {layerPrinter, layers, "layer_list_page.png"},
+        {photoPrinter, photos, "photo_list_page.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        c.printer.Information.Add("工事名称=改良工事");
+        c.printer.Information.Add("工期=2024");
+        PrintList(c.printer, c.rows);
+        const std::vector<QImage> pages = Pages();
+        ASSERT_EQ(pages.size(), 1u);
+        ExpectLooksLike(pages[0], c.golden);
+    }
+}
+
+TEST_F(PrintoutPdfTest, HistoryUnderFiveEntriesHolds34Documents) {
+    for (int documents : {34, 35}) {
+        SCOPED_TRACE(documents);
+        TInspectHistoryPrinter printer;
+        for (const char* entry : {"a=1", "b=2", "c=3", "d=4", "e=5"}) printer.Information.Add(entry);
+        for (int i = 0; i < documents; ++i) printer.Documents.push_back(meeting);
+        PrintToPdf([&](TPrintSurface& S) {
+            S.BeginJob();
+            printer.PrintPages(S);
+            S.EndJob();
+        });
+        EXPECT_EQ(Pages().size(), documents == 34 ? 1u : 2u);
+    }
+}
+
+TEST_F(PrintoutPdfTest, SummaryPagesNumberOnThroughChildBinders) {
+    meetings->SummaryCaptions.Add("打合せ簿種類");
+    TCustomBinder* parent = AddBinder(meetings, "親綴り");
+    TCustomBinder* child = AddBinder(meetings, "子綴り", parent);
+    TCustomBinder* next = AddBinder(meetings, "次綴り");
+    for (TCustomBinder* binder : {parent, child, next}) {
+        TPovDocument* d = AddDocument(*meetings, "d");
+        d->Summary = std::make_unique<TSummaryInfo>();
+        d->Summary->Add("協議");
+        binder->AddDocument(d);
+    }
+    PrintToPdf([&](TPrintSurface& S) { PrintBinderSummaries(S, {parent, next}, nullptr, "改良工事"); });
+    ASSERT_EQ(Pages().size(), 3u);
+    const char* heads[] = {"親綴り", "子綴り", "次綴り"};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const std::string text = PageText(p);
+        EXPECT_NE(text.find(heads[p - 1]), std::string::npos) << text;
+        EXPECT_NE(text.find("-" + std::to_string(p) + "-"), std::string::npos) << text;
+    }
 }
 
 TEST_F(PrintoutPdfTest, HistoryPageLooksAsDrawn) {
