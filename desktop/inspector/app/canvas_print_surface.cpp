@@ -1,6 +1,8 @@
 #include "desktop/inspector/app/canvas_print_surface.h"
 
 #include "desktop/common/graphics/ext_canvas.h"
+#include "platform/ui/message_sink.h"
+#include "platform/vcl/rtl/exceptions.h"
 
 namespace {
 
@@ -18,14 +20,25 @@ TCanvasPrintSurface::~TCanvasPrintSurface() {
 }
 
 void TCanvasPrintSurface::BeginJob() {
-    canvas_->BeginPrint(kA4Landscape);
+    // A printer that cannot start the job says why; the printout is then drawn nowhere.
+    try {
+        canvas_->BeginPrint(kA4Landscape);
+    } catch (const platform::vcl::Exception& error) {
+        platform::ui::Message message;
+        message.text = error.Message;
+        message.type = platform::ui::MessageType::Error;
+        platform::ui::ShowMessage(message);
+        return;
+    }
     printing_ = true;
     canvas_->SetUnits(kCharacterCells);
     canvas_->ResetAttributes();
     SetPenWidth(1);
 }
 
-void TCanvasPrintSurface::NewPage() { canvas_->NewPage(); }
+void TCanvasPrintSurface::NewPage() {
+    if (printing_) canvas_->NewPage();
+}
 
 void TCanvasPrintSurface::EndJob() {
     if (!printing_) return;
@@ -33,11 +46,16 @@ void TCanvasPrintSurface::EndJob() {
     canvas_->EndPrint();
 }
 
-void TCanvasPrintSurface::SetPenWidth(int Width) { canvas_->SetPen(0, Width, R2_COPYPEN, kSolid); }
+void TCanvasPrintSurface::SetPenWidth(int Width) {
+    if (printing_) canvas_->SetPen(0, Width, R2_COPYPEN, kSolid);
+}
 
-void TCanvasPrintSurface::Line(double X1, double Y1, double X2, double Y2) { canvas_->Line(X1, Y1, X2, Y2); }
+void TCanvasPrintSurface::Line(double X1, double Y1, double X2, double Y2) {
+    if (printing_) canvas_->Line(X1, Y1, X2, Y2);
+}
 
 void TCanvasPrintSurface::Text(double X, double Y, double Width, int Align, const std::string& Text) {
+    if (!printing_) return;
     // The canvas's flags: the alignment in the low bits, vertical alignment 0 (bottom).
     TDblPoint size;
     if (Width < 0) {

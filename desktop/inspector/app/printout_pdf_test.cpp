@@ -233,6 +233,21 @@ TEST_F(PrintoutPdfTest, SummaryPagesNumberOnThroughChildBinders) {
     }
 }
 
+TEST_F(PrintoutPdfTest, UnwritableOutputSaysSoAndPrintsNothing) {
+    TErrorListRows rows;
+    rows.AddError(meeting, nullptr, 1, 1, "m", {});
+    TErrorListPrinter printer;
+    pdf = (fs::path(work) / "missing" / "job.pdf").string();
+    PrintList(printer, rows);
+    EXPECT_FALSE(fs::exists(pdf));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "選択したプリンタは有効ではありません");
+    // The printer is free for the next job.
+    pdf = (fs::path(work) / "job.pdf").string();
+    PrintList(printer, rows);
+    EXPECT_EQ(Pages().size(), 1u);
+}
+
 TEST_F(PrintoutPdfTest, HistoryPageLooksAsDrawn) {
     TInspectHistoryPrinter printer;
     printer.Information.Add("工事名称=改良工事");
