@@ -353,10 +353,11 @@ FAULTS = {
         expected=[['photo-log', '-1', '1', 'PHOTO', '4', '写真ﾌｧｲﾙ名', 'IMG00004.JPG',
                    '基礎幅の測定 (IMG00004.JPG)', 'ファイル名が命名規則にしたがっていません。']]),
     'missing-photo': dict(
-        about='Photo 5 is named in the photo index but its file is not on the medium.',
-        expected=[['data', '13', '1', 'PHOTO', '5', '(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)', 'P0000005.JPG', '',
-                   'XML に記述されているオリジナルファイル名が見つかりません。'],
-                  ['photo-log', '-1', '1', 'PHOTO', '5', '写真ﾌｧｲﾙ名', 'P0000005.JPG',
+        about='Photo 5 is named in the photo index but its file is not on the medium.\n\n'
+              'Photographs join no binder, so the data check never visits them: the missing '
+              'file is reported by the photo checker\'s error log alone (the photo-log row), '
+              'and the data check gives no row of its own.',
+        expected=[['photo-log', '-1', '1', 'PHOTO', '5', '写真ﾌｧｲﾙ名', 'P0000005.JPG',
                    '安全訓練の状況 (P0000005.JPG)', 'XMLに記述されているオリジナルファイルが見つかりません。']]),
 }
 

@@ -7,6 +7,7 @@
 #include "desktop/common/dialogs/dg_make_dir.h"
 #include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/system/win_sys.h"
+#include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 
 namespace {
@@ -38,6 +39,10 @@ std::vector<std::string> Texts(const ui::ScriptedMessages& messages) {
 
 TEST(SelectFolderDialog, AMaximumLengthDisablesOkAndTheNewFolderButtonBeforeIt) {
     ShortFolder folder;
+    // The dialog opens on the personal folder: a short one, so that only the long
+    // choices below give the warning.
+    platform::files::ScopedEnv home("HOME", folder.path.c_str());
+    platform::files::ScopedEnv documents("XDG_DOCUMENTS_DIR", nullptr);
     ui::ScriptedMessages messages;
     vcl::ScriptedModalForms script;
     struct Case {

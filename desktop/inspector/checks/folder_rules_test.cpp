@@ -172,16 +172,29 @@ TEST_F(FolderRulesTest, MeetingRelations) {
     SetBook(100000001, 4);
     TPovFolder* meet = AddFolder(*root, "MEET", 4);
     AddFolder(*root, "DRAWINGF", 6);
+    // Photographs are found in the PHOTO folder by their serial number, though they
+    // belong to no binder; the one whose file is missing still counts as there.
+    TPovFolder* photos = AddFolder(*root, "PHOTO", 9);
+    WriteWorkFile("PHOTO05.DTD");
+    auto* photo = AddDocument<TPhotograph>(*photos, "P0000003.JPG", {});
+    photo->GetInfo()->AddField()->SetName("シリアル番号");
+    photo->GetInfo()->SetFieldValue("シリアル番号", "3");
+    photo->GetFile()->MediaNumber = 0;
     auto* meeting = AddDocument<TMeetDocument>(*meet, "M0001", {});
     meeting->SetKind(4);
     meeting->LowerMeetSerial = "9";
     meeting->PendingDrawingFiles.Add("D0PL001Z.P21");
+    // A meeting with one of its photos unresolved keeps both pending.
+    meeting->PendingPhotoSerials.Add("3");
+    meeting->PendingPhotoSerials.Add("7");
     AddBinder(4, {meeting});
     Run();
-    ASSERT_EQ(findings.size(), 2u);
+    ASSERT_EQ(findings.size(), 3u);
     EXPECT_EQ(findings[0].ItemName, "(関連資料 下位打合せ簿)");
     EXPECT_EQ(findings[1].ItemName, "(関連資料 図面)");
     EXPECT_EQ(findings[1].InputText, "D0PL001Z.P21");
+    EXPECT_EQ(findings[2].ItemName, "(関連資料 写真)");
+    EXPECT_EQ(findings[2].InputText, "7");
 }
 
 }  // namespace

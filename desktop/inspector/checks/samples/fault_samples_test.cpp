@@ -86,14 +86,20 @@ public:
     std::vector<std::string> Asked;
 };
 
-std::vector<Row> CheckSample(const fs::path& Medium, TPhotoCheckerLogs* PhotoChecker = nullptr,
-                             int Runs = 1) {
-    platform::ui::ScriptedMessages messages;
+// The opened deliverable, freshly read from the medium with the current national edition.
+TInspectData& ReadSample(const fs::path& Medium) {
     FreeInspectData();
     TInspectData& data = GetInspectData();
     data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
     data.SetPath(Medium.string() + "/");
     data.Read();
+    return data;
+}
+
+std::vector<Row> CheckSample(const fs::path& Medium, TPhotoCheckerLogs* PhotoChecker = nullptr,
+                             int Runs = 1) {
+    platform::ui::ScriptedMessages messages;
+    TInspectData& data = ReadSample(Medium);
     TInspectDataView view(data);
     TDataCheckManager manager;
     manager.SelectCorinsVersion = [](std::int32_t) {};
@@ -151,18 +157,38 @@ TEST(FaultSamplesTest, PhotoCheckerLogOfTheOpenedDeliverable) {
     EXPECT_EQ(rows, (std::vector<Row>{utf8, utf8}));
 }
 
+// A photo named in the index but missing on the medium is read with its file searched and
+// not found, and joins no binder: the data check, which reaches documents through their
+// binders, leaves it to the photo checker's log (its sample expects no data row).
+TEST(FaultSamplesTest, AMissingPhotoIsLeftToThePhotoChecker) {
+    platform::files::TestFolder scratch("checks-missing-photo");
+    const fs::path medium = fs::path(scratch.path()) / "medium";
+    MakeMedium(kSamples / "faults" / "missing-photo", medium);
+
+    platform::ui::ScriptedMessages messages;
+    TInspectData& data = ReadSample(medium);
+    TPovFolder* photos = data.ConstructionFolder->FindFolderByKind(9);
+    ASSERT_NE(photos, nullptr);
+    std::vector<std::string> found, missing;
+    for (const auto& child : photos->Children.Items) {
+        auto* photo = dynamic_cast<TPhotograph*>(child.get());
+        if (photo == nullptr) continue;
+        EXPECT_EQ(photo->GetBinder(), nullptr) << photo->GetKey();
+        (photo->GetFile()->MediaNumber == 0 ? missing : found)
+            .push_back(photo->GetFile()->GetDisplayName());
+        EXPECT_EQ(photo->GetFile()->GetExists(), photo->GetFile()->MediaNumber == 1);
+    }
+    FreeInspectData();
+    EXPECT_EQ(missing, std::vector<std::string>{"P0000005.JPG"});
+    EXPECT_FALSE(found.empty());
+}
+
 TEST(FaultSamplesTest, EachFaultGivesItsFindings) {
     std::vector<fs::directory_entry> faults;
     for (const fs::path& root : {kSamples / "faults", fs::path(VT_CHECKS_FIXTURES)})
         for (const auto& fault : fs::directory_iterator(root)) faults.push_back(fault);
     for (const auto& fault : faults) {
         if (!fault.is_directory()) continue;
-        // The model binds no photograph, and the data check reaches documents through
-        // their binders only: the missing photo of this sample is never visited.
-        if (fault.path().filename() == "missing-photo") {
-            std::fprintf(stderr, "missing-photo: not checked, the photographs have no binder\n");
-            continue;
-        }
         platform::files::TestFolder scratch("checks-fault");
         const fs::path medium = fs::path(scratch.path()) / "medium";
         MakeMedium(fault.path(), medium);

@@ -278,6 +278,52 @@ TEST_F(FolderReaderTest, FreeFoldersAtTheRootJoinOverMedia) {
     EXPECT_EQ(static_cast<const TAnyJPNDocument*>(free->Children.GetItem(1))->GetFile()->MediaNumber, 2);
 }
 
+// The placeholder entries of "ORG999" (all zeros) make no document on editions of
+// categories 6 and 7; elsewhere, and in other sub-folders, they are documents.
+TEST_F(FolderReaderTest, AllZeroRegisterEntriesOfOrg999AreSkippedOnCategories6And7) {
+    platform::xml::Document entry;
+    ASSERT_TRUE(entry.LoadFromText(
+        "<台帳情報><資料名>0</資料名><台帳管理区分-大分類>0</台帳管理区分-大分類>"
+        "<台帳管理区分-小分類>0</台帳管理区分-小分類><オリジナルファイル情報><シリアル番号>0</シリアル番号>"
+        "<オリジナルファイル名>0</オリジナルファイル名><オリジナルファイル作成ソフトバージョン情報>0"
+        "</オリジナルファイル作成ソフトバージョン情報><オリジナルファイル内容>0</オリジナルファイル内容>"
+        "<施設名称>0</施設名称></オリジナルファイル情報></台帳情報>"));
+    auto* placeholders = AddTo<TSubFolder>(*tree, "ORG999");
+    placeholders->SubFolderName = "ORG999";
+    auto* documents = AddTo<TSubFolder>(*tree, "ORG001");
+    documents->SubFolderName = "ORG001";
+    const TRegisterDataReader reader;
+    struct Row {
+        std::uint8_t BookType;
+        const TPovFolder* Folder;
+        bool Accepted;
+    };
+    const Row rows[] = {{10, placeholders, false}, {11, placeholders, false}, {10, documents, true},
+                        {3, placeholders, true}};
+    for (const Row& row : rows) {
+        tree->Book->BookType = row.BookType;
+        EXPECT_EQ(reader.AcceptDocumentElement(entry.DocumentElement(), *row.Folder), row.Accepted)
+            << int(row.BookType) << " " << row.Folder->GetName();
+    }
+}
+
+// On editions of series 640 a plan file lying directly in the plan folder is found;
+// elsewhere only the ORG folders are searched, so without one it stays unsearched.
+TEST_F(FolderReaderTest, PlanFilesOutsideTheOrgFolderOnSeries640) {
+    Put("PLAN/PLAN01.PDF");
+    for (const auto& [id, medium] : {std::pair{164000001, 1}, std::pair{100000011, -1}}) {
+        tree->Book->ID = id;
+        auto* folder = AddFolder(*tree, "PLAN", 5, 0);
+        auto* plan = AddTo<TPlanDocument>(*folder);
+        auto* file = AddTo<TPovFile>(*plan);
+        SetField(*file->GetInfo(), "施工計画書オリジナルファイル名", "PLAN01.PDF");
+        TPlanDataReader reader;
+        reader.AttachFiles(*folder, root_.path() + "/PLAN/");
+        EXPECT_EQ(file->File->MediaNumber, medium) << id;
+        EXPECT_EQ(file->GetName(), "PLAN01.PDF");
+    }
+}
+
 // On the editions of series 631 a file whose name starts with no number matches no
 // drawing by number: it becomes a drawing of its own.
 TEST_F(FolderReaderTest, NamesWithoutLeadingNumbersDoNotMatchOnSeries631) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "desktop/inspector/model/documents.h"
@@ -22,17 +21,6 @@ namespace fs = std::filesystem;
 // The current national edition.
 std::string EditionFile() {
     return GetDefaultBooksDir() + "Kouji2303/BookData.xml";
-}
-
-// Every file below the folder with its size and modification time.
-std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& Root) {
-    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(Root)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
-        }
-    }
-    return files;
 }
 
 int CountDocuments(const TCustomEntityNode& Node) {
@@ -55,7 +43,7 @@ protected:
 // found on medium 1, and nothing on the medium changed.
 TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
     const fs::path medium = fs::path(VT_SAMPLES_DIR) / "deliverable";
-    const auto before = Snapshot(medium);
+    const auto before = tree_dump::Snapshot(medium);
     platform::ui::ScriptedMessages messages;
 
     TInspectData& data = GetInspectData();
@@ -70,7 +58,6 @@ TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
     EXPECT_EQ(top.GetName(), "架空川右岸護岸改修工事");
     const std::string dump = tree_dump::Dump(top, medium.string() + "/");
     SCOPED_TRACE(platform::text::ToUtf8(dump));
-    std::fprintf(stderr, "%s", platform::text::ToUtf8(dump).c_str());
 
     for (std::uint8_t kind : {4, 5, 7, 9}) {
         const TPovFolder* folder = top.FindFolderByKind(kind);
@@ -90,7 +77,7 @@ TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
     }
     EXPECT_NE(data.PhotoChecker, nullptr);
     EXPECT_EQ(data.PhotoMediaNumbers.GetCount(), 1);
-    EXPECT_EQ(Snapshot(medium), before);
+    EXPECT_EQ(tree_dump::Snapshot(medium), before);
 
     FreeInspectData();
     EXPECT_FALSE(fs::exists(work));

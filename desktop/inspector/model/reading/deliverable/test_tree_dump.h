@@ -4,7 +4,11 @@
 // file. CP932 in, CP932 out.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/draw_kinds.h"
@@ -85,6 +89,17 @@ inline std::string Dump(const TConstructionFolder& Top, const std::string& Media
     std::string out;
     DumpNode(Top, 0, MediaRoot, out);
     return out;
+}
+
+// Every file below the folder with its size and modification time, to show that a read
+// left a medium as it was.
+inline std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Snapshot(
+    const std::filesystem::path& Root) {
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root)) {
+        if (entry.is_regular_file()) files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+    }
+    return files;
 }
 
 }  // namespace tree_dump

@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Editions, TwoMediaTest,
                          [](const auto& Info) { return std::string(Info.param.Edition); });
 
 TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
+    const auto before = tree_dump::Snapshot(kMedia);
     ui::ScriptedMessages messages;
     messages.Answer(ui::kResultRetry);
     messages.Answer(ui::kResultRetry);
@@ -139,6 +140,8 @@ TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     const std::string golden = std::string(VT_READING_TESTDATA) + "/media/" + GetParam().Golden;
     if (std::getenv("VT_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << utf8;
     EXPECT_EQ(utf8, ReadText(golden));
+    // The media are only read.
+    EXPECT_EQ(tree_dump::Snapshot(kMedia), before);
 }
 
 }  // namespace
