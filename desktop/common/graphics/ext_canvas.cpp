@@ -116,7 +116,7 @@ void TExtCanvas::SetPen(COLORREF colour, int width, int mode, std::uint32_t patt
     PenColor = colour;
     PenWidth = width;
     PenMode = mode;
-    if (writer_) writer_->SetPen(colour, DeviceWidth(), pattern);
+    if (writer_) writer_->SetPen(colour, width, pattern);
 }
 
 void TExtCanvas::SetFill(COLORREF colour, TBrushStyle style) {
