@@ -102,10 +102,18 @@ void TRS_Comm::Open() {
 
 void TRS_Comm::Close() {
     if (fd_ < 0) return;
+    // Let what was written go out first (at most the write time-out): purging at once
+    // would cut off the end of a plot.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WTotalTOutCons);
+    for (int queued = 1; std::chrono::steady_clock::now() < deadline;) {
+        if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) break;
+        usleep(2000);
+    }
     connected_ = false;
     int lines = TIOCM_DTR;
     ioctl(fd_, TIOCMBIC, &lines);
-    tcflush(fd_, TCIOFLUSH);
+    // Only the input is purged: output still on its way would be lost.
+    tcflush(fd_, TCIFLUSH);
     ::close(fd_);
     fd_ = -1;
 }
