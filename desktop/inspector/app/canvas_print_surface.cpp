@@ -28,9 +28,11 @@ void TCanvasPrintSurface::BeginJob() {
         message.text = error.Message;
         message.type = platform::ui::MessageType::Error;
         platform::ui::ShowMessage(message);
+        failed_ = true;
         return;
     }
     printing_ = true;
+    failed_ = false;
     canvas_->SetUnits(kCharacterCells);
     canvas_->ResetAttributes();
     SetPenWidth(1);

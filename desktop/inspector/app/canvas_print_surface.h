@@ -16,6 +16,7 @@ public:
     void BeginJob() override;
     void NewPage() override;
     void EndJob() override;
+    bool Failed() const override { return failed_; }
     void SetPenWidth(int Width) override;
     void Line(double X1, double Y1, double X2, double Y2) override;
     void Text(double X, double Y, double Width, int Align, const std::string& Text) override;
@@ -23,4 +24,5 @@ public:
 private:
     std::unique_ptr<TExtCanvas> canvas_;
     bool printing_ = false;
+    bool failed_ = false;
 };

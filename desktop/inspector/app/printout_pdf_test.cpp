@@ -11,12 +11,14 @@
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/canvas_print_surface.h"
+#include "desktop/inspector/app/dialog_hooks.h"
 #include "desktop/inspector/app/inspect_history_printer.h"
 #include "desktop/inspector/app/result_list_printer.h"
 #include "desktop/inspector/app/result_rows.h"
 #include "desktop/inspector/app/summary_printers.h"
 #include "desktop/inspector/checks/check_types.h"
 #include "platform/text/text.h"
+#include "platform/vcl/forms.h"
 #include "platform/vcl/printers.h"
 
 namespace {
@@ -238,7 +240,12 @@ TEST_F(PrintoutPdfTest, UnwritableOutputSaysSoAndPrintsNothing) {
     rows.AddError(meeting, nullptr, 1, 1, "m", {});
     TErrorListPrinter printer;
     pdf = (fs::path(work) / "missing" / "job.pdf").string();
-    PrintList(printer, rows);
+    // The print command reports the failure, so a closing program keeps its states.
+    platform::vcl::ScriptedModalForms script;
+    script.Add(platform::vcl::mrOk);
+    SetPrintDialogHandler([] { return true; });
+    PrintToPdf([&](TPrintSurface& S) { EXPECT_FALSE(PrintResultList(rows, printer, S)); });
+    SetPrintDialogHandler({});
     EXPECT_FALSE(fs::exists(pdf));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "選択したプリンタは有効ではありません");
