@@ -1,9 +1,8 @@
 #include "desktop/inspector/app/dialog_hooks.h"
 
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 
+#include "desktop/common/dialogs/ext_print_dialog.h"
 #include "platform/qt/qt_text.h"
 
 namespace {
@@ -46,7 +45,8 @@ std::string ExecuteSaveDialog(const TSaveDialogRequest& Request) {
 
 bool ExecutePrintDialog() {
     if (PrintHandler()) return PrintHandler()();
-    QPrinter printer;
-    QPrintDialog dialog(&printer);
-    return dialog.exec() == QDialog::Accepted;
+    // The printed lists print on the process's printer, which this dialog sets up.
+    TExtPrintDialog dialog;
+    dialog.SetCollate(false);
+    return dialog.Execute();
 }

@@ -114,5 +114,5 @@ bool PrintInspectionHistory(int Filter, TPrintSurface& Surface) {
     Surface.BeginJob();
     printer.PrintPages(Surface);
     Surface.EndJob();
-    return true;
+    return !Surface.Failed();
 }

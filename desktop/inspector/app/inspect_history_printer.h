@@ -39,5 +39,5 @@ public:
 
 // The print command: information dialog (target 1), print dialog, then the job on the
 // surface with the documents of the opened deliverable that pass the filter. False when
-// a dialog was cancelled.
+// a dialog was cancelled or the job could not start (a closing program then stays open).
 bool PrintInspectionHistory(int Filter, TPrintSurface& Surface);

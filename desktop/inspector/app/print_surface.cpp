@@ -1,6 +1,7 @@
 #include "desktop/inspector/app/print_surface.h"
 
 #include "desktop/common/base/kstring.h"
+#include "desktop/inspector/app/canvas_print_surface.h"
 #include "platform/vcl/rtl/format.h"
 
 void TPrintSurface::Box(double X1, double Y1, double X2, double Y2) {
@@ -62,7 +63,7 @@ std::string FitCellText(const std::string& Text, int Width) {
 namespace {
 
 TPrintSurfaceFactory& Factory() {
-    static TPrintSurfaceFactory factory;
+    static TPrintSurfaceFactory factory = [] { return std::make_unique<TCanvasPrintSurface>(); };
     return factory;
 }
 

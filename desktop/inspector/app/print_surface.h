@@ -20,6 +20,8 @@ public:
     // Begins a new sheet; the first page needs none.
     virtual void NewPage() = 0;
     virtual void EndJob() = 0;
+    // True when the job could not be started (the printer said why); nothing was printed.
+    virtual bool Failed() const { return false; }
     virtual void SetPenWidth(int Width) = 0;
     virtual void Line(double X1, double Y1, double X2, double Y2) = 0;
     virtual void Text(double X, double Y, double Width, int Align, const std::string& Text) = 0;
@@ -72,8 +74,8 @@ void DrawPageNumber(TPrintSurface& Surface, int Page);
 // cell (one column per byte), then cut on a character boundary with "..." appended.
 std::string FitCellText(const std::string& Text, int Width);
 
-// The surface of a real print job, made by the canvas that the program installs; null
-// while none is installed (the print commands then print nothing).
+// The surface of a real print job: the drawing canvas on the process's printer unless
+// another factory is installed; null when the installed factory is empty.
 using TPrintSurfaceFactory = std::function<std::unique_ptr<TPrintSurface>()>;
 void SetPrintSurfaceFactory(TPrintSurfaceFactory Factory);
 std::unique_ptr<TPrintSurface> CreatePrintSurface();

@@ -120,6 +120,16 @@ TEST_F(PrintersTest, ResultListCommandRunsTheDialogsAndAnEmptyJob) {
     EXPECT_FALSE(PrintResultList(rows, printer, surface));
     EXPECT_EQ(surface.Jobs, 1);
     SetPrintDialogHandler({});
+
+    // Without a handler the list print dialog itself answers.
+    script.Add(platform::vcl::mrOk);
+    script.Add(platform::vcl::mrCancel);
+    EXPECT_FALSE(PrintResultList(rows, printer, surface));
+    EXPECT_EQ(surface.Jobs, 1);
+    script.Add(platform::vcl::mrOk);
+    script.Add(platform::vcl::mrOk);
+    EXPECT_TRUE(PrintResultList(rows, printer, surface));
+    EXPECT_EQ(surface.Jobs, 2);
 }
 
 TEST(HistoryPages, BreakingByLines) {

@@ -124,5 +124,5 @@ bool PrintResultList(const TResultRows& Rows, TErrorListPrinter& Printer, TPrint
     Surface.BeginJob();
     Printer.PrintPages(Surface, Rows);
     Surface.EndJob();
-    return true;
+    return !Surface.Failed();
 }

@@ -58,5 +58,5 @@ public:
 void DrawInformationBox(TPrintSurface& Surface, const vcl::TStrings& Information);
 
 // The print command of a result list: the information dialog (target 0) and the print
-// dialog, then the job on the surface. False when a dialog was cancelled.
+// dialog, then the job on the surface. False when a dialog was cancelled or the job could not start.
 bool PrintResultList(const TResultRows& Rows, TErrorListPrinter& Printer, TPrintSurface& Surface);
