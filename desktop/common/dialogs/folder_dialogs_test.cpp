@@ -129,6 +129,11 @@ TEST(SelectFolderDialog, AStartPathWithDotFoldersOpensTheFolderItNames) {
     const std::vector<std::string> expected = {folder.path + "/c/", folder.path + "/c/", folder.path + "/a/b/",
                                                folder.path + "/"};
     EXPECT_EQ(shown, expected);
+    // OK gives the folder without the dot names.
+    script.Add({"frmSelectFolder", vcl::mrOk, {}, {}});
+    dialog.Path = folder.path + "/a/../c/";
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Path, folder.path + "/c/");
 }
 
 TEST(SelectFolderDialog, WithDiskFreeTheStatusBarShowsTheFreeSpace) {
