@@ -30,10 +30,10 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -f $(BUILD_DIR)/bin/Vettore ] && [ -x $(BUILD_DIR)/bin/Vettore ]; then \
-	  exec $(BUILD_DIR)/bin/Vettore "$(SAMPLE)"; \
+	@if [ -f $(BUILD_DIR)/bin/vettore ] && [ -x $(BUILD_DIR)/bin/vettore ]; then \
+	  exec $(BUILD_DIR)/bin/vettore "$(SAMPLE)"; \
 	else \
-	  echo "Vettore is not built yet. Built programs and libraries in $(BUILD_DIR)/bin:"; \
+	  echo "The program vettore is not built yet. Built programs and libraries in $(BUILD_DIR)/bin:"; \
 	  for f in $(BUILD_DIR)/bin/* $(BUILD_DIR)/lib/*.a; do [ -f "$$f" ] && echo "  $$(basename $$f)"; done; \
 	  true; \
 	fi

@@ -1,6 +1,7 @@
 #include "platform/qt/painter_device.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -59,6 +60,36 @@ QImage ToQImage(const Surface& s) {
         }
     }
     return image;
+}
+
+// Loading a face reads its whole file: every run of text would read megabytes. The
+// fonts of a process are few, so each file and size is loaded once.
+const QRawFont& CachedFont(const std::string& file, double pixelHeight) {
+    static std::map<std::pair<std::string, double>, QRawFont> fonts;
+    if (fonts.size() > 256) fonts.clear();
+    auto [it, added] = fonts.try_emplace({file, pixelHeight});
+    if (added) {
+        // Through the font database, so the face keeps its file name: a PDF then embeds
+        // the face and writes text instead of glyph outlines.
+        static std::map<std::string, QString> families;
+        auto [f, fresh] = families.try_emplace(file);
+        if (fresh) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(file));
+            const QStringList names = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+            if (!names.isEmpty()) f->second = names.front();
+        }
+        QRawFont raw;
+        if (!f->second.isEmpty()) {
+            QFont font(f->second);
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelHeight))));
+            font.setHintingPreference(QFont::PreferFullHinting);
+            raw = QRawFont::fromFont(font);
+            if (raw.isValid()) raw.setPixelSize(pixelHeight);
+        }
+        if (!raw.isValid()) raw = QRawFont(QString::fromStdString(file), pixelHeight, QFont::PreferFullHinting);
+        it->second = raw;
+    }
+    return it->second;
 }
 
 class PainterDevice final : public platform::gdi::Device {
@@ -188,7 +219,7 @@ public:
     void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
         Ink ink;
         Setup(ink, clip);
-        QRawFont font(QString::fromStdString(run.fontFile), run.pixelHeight, QFont::PreferFullHinting);
+        const QRawFont& font = CachedFont(run.fontFile, run.pixelHeight);
         if (!font.isValid()) {
             p_->restore();
             return;

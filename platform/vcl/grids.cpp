@@ -88,7 +88,7 @@ void TStringGrid::SetRowHeight(int Row, int Height) {
 void TStringGrid::SetOptions(TGridOptions Value) {
     options_ = Value;
     // Without editing the open editor closes, keeping its text.
-    if (!(Value & goEditing) && EditorMode()) HideEditor(true);
+    if (!(Value & goEditing)) HideEditor(true);
     viewport()->update();
 }
 

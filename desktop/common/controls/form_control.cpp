@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <cmath>
 
+#include "desktop/common/controls/ext_grid3.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "platform/vcl/rtl/convert.h"
 #include "platform/win/registry/registry.h"
@@ -320,7 +321,14 @@ void TFormControl::SuspendGridEditing() {
 }
 
 void TFormControl::ResumeGridEditing() {
-    for (const QPointer<vcl::TStringGrid>& grid : suspendedGrids_)
-        if (grid) grid->SetOptions(grid->Options() | vcl::goEditing);
+    for (const QPointer<vcl::TStringGrid>& grid : suspendedGrids_) {
+        if (!grid) continue;
+        grid->SetOptions(grid->Options() | vcl::goEditing);
+        // The extended grid that had the focus is told its line is entered again.
+        auto* ext = dynamic_cast<TExtGrid3*>(grid.data());
+        QWidget* active = owner_ ? owner_->ActiveControl() : nullptr;
+        if (ext && ext->OnCRLIn && active && (active == ext || ext->isAncestorOf(active)))
+            ext->OnCRLIn(ext, ext->Col(), ext->Row(), ext->CurLine);
+    }
     suspendedGrids_.clear();
 }

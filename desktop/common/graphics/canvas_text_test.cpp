@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "desktop/common/graphics/ext_canvas.h"
+#include "platform/gdi/device.h"
+#include "platform/gdi/recording.h"
+#include "platform/gdi/surface.h"
+
+using namespace platform::vcl;
+using platform::gdi::Surface;
+
+namespace {
+
+struct TextPage {
+    Surface surface{600, 200, 32, true};
+    HDC dc = nullptr;
+    TCanvas canvas;
+    TExtCanvas ext;
+    TextPage() {
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 600; ++x) surface.Set(x, y, 0xFFFFFF);
+        platform::gdi::DeviceDcOptions o;
+        o.technology = DT_RASPRINTER;
+        o.logPixels = 300;
+        o.horzRes = o.physicalWidth = 600;
+        o.vertRes = o.physicalHeight = 200;
+        dc = platform::gdi::CreateDeviceDC(platform::gdi::MakeRasterDevice(&surface), o);
+        canvas.SetHandle(dc);
+        ext.State = 2;
+        ext.SetOutputCanvas(&canvas);
+        ext.ResetAttributes();
+    }
+    ~TextPage() {
+        canvas.SetHandle(nullptr);
+        DeleteDC(dc);
+    }
+    int Inked() const {
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 600; ++x) n += surface.Get(x, y) != 0xFFFFFF;
+        return n;
+    }
+    TDblPoint Out(std::vector<double> values, const std::string& text) {
+        TDblPoint size{-1, -1};
+        ext.TextOut(values, size, text);
+        return size;
+    }
+};
+
+}  // namespace
+
+// The natural width N of a text and the gaps computed here, against where TextOut puts
+// the first character, the extent and each character's start.
+TEST(CanvasText, PlacementTable) {
+    const std::string text = "ABCD";  // 4 characters
+    TextPage page;
+    const double N = page.Out({0, 0, 0x200}, text).X;
+    ASSERT_GT(N, 10);
+    const double X = 100, Y = 100, W = N + 60;
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        double firstX;   // where the first character starts
+        double extent;   // the out width
+        double gap;      // added after each character but the last
+    };
+    const Case cases[] = {
+        {"left", {X, Y}, X, N, 0},
+        {"centre", {X, Y, 1}, X - N / 2, N, 0},
+        {"right", {X, Y, 2}, X - N, N, 0},
+        {"centre in a box", {X, Y, W, 1}, X + 30, N, 0},
+        {"distribution 1", {X, Y, W, 4}, X, W, 60.0 / 3},
+        {"distribution 2", {X, Y, W, 8}, X + 60.0 / 4 / 2, W - 60.0 / 4, 60.0 / 4},
+        {"distribution 3", {X, Y, W, 12}, X + 60.0 / 5, W - 2 * 60.0 / 5, 60.0 / 5},
+        {"twice the width", {X, Y, -2, 0}, X, 2 * N, N / 3},
+        {"condensed", {X, Y, N / 2, 0}, X, N / 2, -N / 2 / 4},
+    };
+    TextPage measure;
+    measure.Out({0, 0, 0x200}, text);
+    const std::vector<double> natural = measure.ext.CharPos;
+    for (const Case& c : cases) {
+        TextPage p;
+        const TDblPoint size = p.Out(c.values, text);
+        EXPECT_NEAR(p.ext.GetCharPos(0).X, c.firstX, 1e-6) << c.name;
+        EXPECT_NEAR(size.X, c.extent, 1e-6) << c.name;
+        // Character k starts at its natural place plus k gaps (condensing: per byte).
+        for (int k = 1; k < 4; ++k)
+            EXPECT_NEAR(p.ext.GetCharPos(k).X - c.firstX, natural[k] + k * c.gap, 1e-6) << c.name << " " << k;
+        EXPECT_GT(p.Inked(), 0) << c.name;
+    }
+}
+
+TEST(CanvasText, MeasureOnlyLongTextsBadFlagsAndNoHeight) {
+    TextPage only;
+    const TDblPoint size = only.Out({10, 100, 0x200}, "ABC");
+    EXPECT_GT(size.X, 0);
+    EXPECT_NEAR(size.Y, only.ext.FontHeight, 1e-9);
+    EXPECT_EQ(only.Inked(), 0);
+
+    // Texts of 255 bytes or more are laid out and printed.
+    TextPage longText;
+    const std::string cell(300, 'x');
+    EXPECT_GT(longText.Out({0, 100}, cell).X, longText.Out({0, 100, 0x200}, "x").X * 299);
+    EXPECT_GT(longText.Inked(), 0);
+
+    // Invalid flags print the error text in place of the caller's, with a beep.
+    TextPage bad, error;
+    testing::internal::CaptureStderr();
+    const TDblPoint badSize = bad.Out({10, 100, 0x800}, "ABC");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\a");
+    const TDblPoint errorSize = error.Out({10, 100, 0}, "ＥＲＲ：文字の寄せ方パラメータの指定が不正です！");
+    EXPECT_DOUBLE_EQ(badSize.X, errorSize.X);
+    EXPECT_GT(bad.Inked(), 0);
+
+    // Attributes reset before the canvas had an output: no height, no text.
+    TExtCanvas fresh;
+    TDblPoint none{5, 5};
+    const double v[] = {0, 0};
+    fresh.TextOut(v, none, "ABC");
+    EXPECT_EQ(none.X, 0);
+    EXPECT_EQ(none.Y, 0);
+}
+
+TEST(CanvasText, StackedTextPutsTolerancesAfterTheValueAtHalfHeight) {
+    // Measuring text, value, lower and upper tolerance: 8 bytes each.
+    const std::string stacked = "12.5+0.312.5        -0.1    +0.3";
+    TextPage value, plain;
+    value.Out({100, 100, 0x90}, stacked);
+    plain.Out({100, 100, 0x10}, "12.5");
+    int lowest = -1, highest = 200, rightmost = 0, plainRight = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 600; ++x) {
+            if (value.surface.Get(x, y) != 0xFFFFFF) {
+                lowest = std::max(lowest, y);
+                highest = std::min(highest, y);
+                rightmost = std::max(rightmost, x);
+            }
+            if (plain.surface.Get(x, y) != 0xFFFFFF) plainRight = std::max(plainRight, x);
+        }
+    EXPECT_GT(rightmost, plainRight + 10) << plainRight << " " << highest << " " << lowest;
+    EXPECT_GT(lowest, 100);                  // the lower one hangs below the baseline
+    EXPECT_GT(value.Inked(), plain.Inked());
+}

@@ -1,0 +1,108 @@
+#include "desktop/common/graphics/dxf_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "desktop/common/settings/ext_registry.h"
+#include "platform/ui/message_sink.h"
+#include "platform/win/registry/test_registry.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A small job: A4 landscape, device units of 1/1016 inch, 1 drawing unit = 1 mm.
+std::string WriteJob(const std::filesystem::path& dir, std::vector<platform::ui::Message>* shown) {
+    const std::string target = (dir / "job.dxf").string();
+    TExtRegistry settings(nullptr);
+    settings.SetSection("DXFFile");
+    settings.WriteString("DXFFile", target);
+    platform::ui::ScriptedMessages messages;
+    {
+        TExtCanvas canvas;
+        canvas.SetWriter(2, std::make_unique<TDxfWriter>(25.4 / 1016, 1, 1));
+        canvas.BeginPrint(0x44);
+        TDblPoint old;
+        canvas.SetOrigin(old, 0, 0);
+        canvas.SetUnits(3);
+        canvas.ResetAttributes();
+        canvas.SetPen(0x0000FF, 1, R2_COPYPEN, 0xFFFFFFFF);
+        canvas.Line(10, 10, 100, 10);
+        canvas.SetPen(0x00FF00, 2, R2_COPYPEN, 0xFF00FF00);
+        canvas.Rectangle(10, 20, 60, 50);
+        canvas.SetPen(0, 1, R2_COPYPEN, 0xF0F0F0F0);
+        canvas.Circle(120, 60, 12.6);
+        canvas.SetPen(0xFF0000, 1, R2_COPYPEN, 0xFE38FE38);
+        canvas.Arc(150, 60, 10, 0, std::numbers::pi / 2);
+        canvas.SetPen(0, 1, R2_COPYPEN, 0xF888F888);
+        const TDblPoint bez[] = {{10, 80}, {30, 60}, {50, 100}, {70, 80}};
+        canvas.PolyBezier(bez);
+        TDblPoint size;
+        const double plain[] = {10, 120};
+        canvas.TextOut(plain, size, "AB1");
+        const double spaced[] = {10, 140, 60, 4};
+        canvas.TextOut(spaced, size, "図面");
+        const double spaced2[] = {10, 160, 60, 4};
+        canvas.TextOut(spaced2, size, "ｶﾞｿ");
+        canvas.EndPrint();
+    }
+    *shown = messages.Shown();
+    return target;
+}
+
+}  // namespace
+
+TEST(DxfFile, FullWidthForms) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {{"AB1", "ＡＢ１"},  {"a z", "ａ　ｚ"}, {"\"'\\", "″′￥"}, {"ｶﾞ", "カ゛"},
+                          {"`\t~", "～"},     {"図面", "図面"},   {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(ToFullWidth(c.in), c.out) << c.in;
+}
+
+TEST(DxfFile, SmallJobMatchesItsGoldenFileAndReadsBack) {
+    platform::win::registry::TestRegistry registry;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("dxf_job_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<platform::ui::Message> shown;
+    const std::string target = WriteJob(dir, &shown);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "DXFﾌｧｲﾙへの保存が終了しました。");
+    const std::string dxf = ReadAll(target);
+    const std::string golden = std::string(VT_TESTDATA_DIR) + "/small_job.dxf";
+    if (std::getenv("VT_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dxf;
+    EXPECT_EQ(dxf, ReadAll(golden));
+    // No work file or temporary name is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+
+    // An outside reader sees the entities, linetypes and blocks.
+    const std::string script = (dir / "read.py").string(), out = (dir / "out.txt").string();
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "doc = ezdxf.readfile(sys.argv[1], encoding='cp932')\n"
+                             "msp = doc.modelspace()\n"
+                             "print(sorted(e.dxftype() for e in msp))\n"
+                             "print(sorted(l.dxf.name for l in doc.linetypes))\n"
+                             "print(sorted(b.name for b in doc.blocks if b.name.startswith('MOJI')))\n"
+                             "c = msp.query('CIRCLE')[0]; print(c.dxf.radius, c.dxf.linetype)\n"
+                             "a = msp.query('ARC')[0]; print(a.dxf.start_angle, a.dxf.end_angle)\n"
+                             "t = msp.query('TEXT')[0]; print(t.dxf.text.encode('utf-8').hex())\n";
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + target + "' > '" + out + "'").c_str()), 0);
+    const std::string read = ReadAll(out);
+    EXPECT_NE(read.find("['ARC', 'CIRCLE', 'INSERT', 'INSERT', 'POLYLINE', 'POLYLINE', 'POLYLINE', 'TEXT']"),
+              std::string::npos) << read;
+    EXPECT_NE(read.find("'CONTINUOUS', 'DASHDOT', 'DASHED', 'DIVIDE', 'DOT'"), std::string::npos) << read;
+    EXPECT_NE(read.find("['MOJI1', 'MOJI2']"), std::string::npos) << read;
+    EXPECT_NE(read.find("13.0 DOT"), std::string::npos) << read;
+    EXPECT_NE(read.find("0.0 90.0"), std::string::npos) << read;
+    EXPECT_NE(read.find("efbca1efbca2efbc91"), std::string::npos) << read;  // "ＡＢ１"
+    std::filesystem::remove_all(dir);
+}

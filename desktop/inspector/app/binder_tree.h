@@ -1,0 +1,68 @@
+// The binder tree of the main window's left pane: the construction at the root, below it
+// the management folders with their binders or the binders alone, each binder with its
+// document count, its number of flagged documents and its management folder.
+// BuildBinderTreeNodes makes the tree as plain nodes; TfrmBinderTree shows them in a
+// four-column tree view and keeps the flagged counts current through its state
+// observer.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/forms.h"
+
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
+class TConstructionFolder;
+class TCustomBinder;
+class TCustomEntity;
+class TInspectStateObserver;
+class TPovDocument;
+
+// Images of the nodes: 0 binder, 1 construction, 2 folder, 3 open folder, 4 selected
+// binder.
+struct TBinderTreeNode {
+    TCustomEntity* Data = nullptr;
+    std::string Caption;
+    std::string DocumentCount;
+    std::string FlaggedCount;
+    std::string Folder;
+    int Image = 0;
+    int SelectedImage = 0;
+    std::vector<TBinderTreeNode> Children;
+};
+
+// The top-level binders in list order.
+using TBinders = std::vector<TCustomBinder*>;
+
+// The root node. Title: the root's caption when the construction has no name.
+TBinderTreeNode BuildBinderTreeNodes(TConstructionFolder& Construction, const TBinders& Binders,
+                                     bool ShowFolders, const std::string& Title);
+
+class TfrmBinderTree : public platform::vcl::TForm {
+public:
+    explicit TfrmBinderTree(QWidget* Owner = nullptr);
+    ~TfrmBinderTree() override;
+
+    // From the opened deliverable.
+    void Build(bool ShowFolders);
+    TCustomEntity* SelectedEntity() const;
+    // The construction folder focuses the root.
+    void FocusEntity(TCustomEntity* Entity);
+    QStandardItem* FindNode(const TCustomEntity* Entity) const;
+    // Registers the state observer with the opened deliverable's state subject.
+    void AttachStateObserver();
+
+    std::function<void(QObject* Sender, TCustomEntity* Entity)> OnBinderSelect;
+
+    QTreeView* trlBinders = nullptr;
+    QStandardItemModel* Model = nullptr;
+
+private:
+    void StateChanged(TPovDocument* Document);
+
+    std::unique_ptr<TInspectStateObserver> observer_;
+};

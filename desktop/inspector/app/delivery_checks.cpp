@@ -1,0 +1,277 @@
+#include "desktop/inspector/app/delivery_checks.h"
+
+#include <QApplication>
+
+#include <type_traits>
+
+#include "desktop/common/dialogs/wait_animation.h"
+#include "desktop/inspector/app/result_forms.h"
+#include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/checks/inspect_data_checks.h"
+#include "desktop/inspector/checks/layer_check.h"
+#include "desktop/inspector/checks/photo_verify_check.h"
+#include "desktop/inspector/message_dlg.h"
+#include "desktop/inspector/model/documents.h"
+#include "desktop/inspector/model/edition/pov_book.h"
+#include "desktop/inspector/model/masters/cds_connector.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "platform/text/text.h"
+#include "platform/vcl/rtl/strings.h"
+
+namespace {
+
+const char kNoDataFinding[] = "データチェックした結果、不整合は見つかりませんでした。";
+const char kNoLayerFinding[] = "レイヤ名チェックした結果、不整合は見つかりませんでした。";
+const char kNoPhotoFinding[] = "写真改竄チェックした結果、改竄された写真は見つかりませんでした。";
+
+std::string ReplaceAll(std::string Text, const std::string& From, const std::string& To) {
+    for (std::size_t at = Text.find(From); at != std::string::npos; at = Text.find(From, at + To.size()))
+        Text.replace(at, From.size(), To);
+    return Text;
+}
+
+bool Empty(const TCheckCounts& Counts) {
+    return Counts == TCheckCounts{};
+}
+
+void Inform(const std::string& Text) {
+    ShowMessageDlg(Text, platform::ui::MessageType::Information, platform::ui::kOk, 0);
+}
+
+// Hides the wait window also when the check throws.
+struct WaitAnimation {
+    explicit WaitAnimation(const std::string& Text) { ShowWaitAnimation(0, Text); }
+    ~WaitAnimation() { HideWaitAnimation(); }
+};
+
+std::string Number(std::int32_t Value) {
+    return Value <= 0 ? std::string("?") : std::to_string(Value);
+}
+
+}  // namespace
+
+std::string DataCheckSummary(const TCheckCounts& Counts) {
+    if (Empty(Counts)) return {};
+    std::string text = "データチェックした結果、以下の不整合が見つかりました。\r\r    ";
+    if (Counts.Errors > 0) text += "エラー数 ： " + std::to_string(Counts.Errors) + " 個   ";
+    if (Counts.Warnings > 0) text += "警告数 ： " + std::to_string(Counts.Warnings) + " 個   ";
+    if (Counts.Infos > 0) text += "情報数 ： " + std::to_string(Counts.Infos) + " 個";
+    return text;
+}
+
+std::string LayerCheckSummary(const TCheckCounts& Counts) {
+    return ReplaceAll(DataCheckSummary(Counts), "データチェック", "レイヤ名チェック");
+}
+
+std::string PhotoCheckSummary(const TCheckCounts& Counts) {
+    return ReplaceAll(ReplaceAll(DataCheckSummary(Counts), "データチェック", "写真改竄チェック"),
+                      "不整合", "改竄された写真");
+}
+
+TDeliveryChecks::TDeliveryChecks(QWidget* Owner)
+    : owner_(Owner), manager_(std::make_unique<TDataCheckManager>()) {
+    manager_->OnError = [this](TCustomEntity* Entity, const TCustomElement* Node, int Code, int Level,
+                               const std::string& Message, const TErrorRec& Record) {
+        Ensure(ErrorList)->AddError(Entity, Node, Code, Level, Message, Record);
+    };
+}
+
+TDeliveryChecks::~TDeliveryChecks() = default;
+
+void TDeliveryChecks::EnableWindow(bool Enabled) {
+    if (OnEnableWindow) OnEnableWindow(Enabled);
+}
+
+void TDeliveryChecks::Front(platform::vcl::TForm* Form) {
+    if (Form && OnFront) OnFront(Form);
+}
+
+void TDeliveryChecks::Dock(platform::vcl::TForm* Form) {
+    if (OnDock) OnDock(Form);
+    QApplication::processEvents();
+}
+
+template <class List>
+List* TDeliveryChecks::Ensure(List*& Slot) {
+    if (Slot == nullptr) {
+        Slot = new List(owner_);
+        Slot->OnCloseForm = OnCloseForm;
+        Slot->OnJump = OnJump;
+        if constexpr (std::is_same_v<List, TfrmErrorList>) Slot->OnCorinsSetting = OnCorinsSetting;
+        Dock(Slot);
+        Slot->BeginUpdate();
+    }
+    return Slot;
+}
+
+void TDeliveryChecks::Forget(platform::vcl::TForm* Form) {
+    if (Form == ErrorList) ErrorList = nullptr;
+    if (Form == LayerList) LayerList = nullptr;
+    if (Form == PhotoList) PhotoList = nullptr;
+}
+
+const TInspectDataView& TDeliveryChecks::View() {
+    if (!view_) view_ = std::make_unique<TInspectDataView>(GetInspectData());
+    return *view_;
+}
+
+bool TDeliveryChecks::IsReadComplete() const {
+    const TInspectData& data = GetInspectData();
+    return data.Controller && data.Controller->IsReadComplete();
+}
+
+std::string TDeliveryChecks::MediaStatusText() const {
+    const TMediaInfo* media = GetInspectData().ConstructionFolder->MediaInfo.get();
+    return "メディア番号：" + Number(media ? media->MediaNumber : 0) + " / " +
+           Number(media ? media->MediaCount : 0) + "      ";
+}
+
+std::string TDeliveryChecks::CaptionText(const std::string& Title) const {
+    const TPovBook& book = *GetInspectData().ConstructionFolder->Book;
+    return Title + " 【 " + book.Name + "[" + book.History + "] 】";
+}
+
+void TDeliveryChecks::SetCorinsVersion(std::int32_t Version) {
+    manager_->SetCorinsVersion(Version);
+}
+
+void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
+    flags_ = Flags;
+    combined_.clear();
+    TInspectData& data = GetInspectData();
+    EnableWindow(false);
+    try {
+        view_.reset();
+        data.SetPath(Path);
+        data.SetReadLayers((Flags & kCheckLayers) != 0);
+        data.VerifyPhotos = (Flags & kCheckPhotoVerify) != 0;
+        data.OnlineDelivery = (Flags & kOnlineDelivery) != 0;
+        data.Read();
+        if (OnOpened) OnOpened();
+    } catch (...) {
+        EnableWindow(true);
+        throw;
+    }
+    EnableWindow(true);
+    manager_->SetCorinsVersion(data.ConstructionFolder->Book->DefaultCorinsVersion);
+    if (!IsReadComplete()) return;
+
+    std::string message;
+    if (Flags & kCheckData) {
+        RunDataCheck(false);
+        message += ErrorList ? DataCheckSummary(ErrorList->GetCounts()) : std::string(kNoDataFinding);
+    }
+    if (Flags & kCheckLayers) {
+        RunLayerCheck(false);
+        if (!message.empty()) message += "\r\n\r\n";
+        message += LayerList ? LayerCheckSummary(LayerList->GetCounts()) : std::string(kNoLayerFinding);
+    }
+    if (Flags & kCheckPhotoVerify) {
+        RunPhotoVerifyCheck(false);
+        if (!message.empty()) message += "\r\n\r\n";
+        message += PhotoList ? PhotoCheckSummary(PhotoList->GetCounts()) : std::string(kNoPhotoFinding);
+    }
+    if (ErrorList)
+        Front(ErrorList);
+    else if (LayerList)
+        Front(LayerList);
+    if (Flags & (kCheckData | kCheckLayers | kCheckPhotoVerify)) {
+        combined_ = message;
+        Inform(message);
+    }
+}
+
+void TDeliveryChecks::RunDataCheck(bool ShowMessage) {
+    if (!IsReadComplete()) {
+        Inform("全てのメディアが読み込まれていないため、データチェックをする事ができませんでした。");
+        return;
+    }
+    if (ErrorList && !manager_->RecheckNeeded) {
+        Front(ErrorList);
+        return;
+    }
+    {
+        WaitAnimation wait("データチェック中...");
+        if (ErrorList) {
+            ErrorList->Clear();
+            Front(ErrorList);
+        }
+        manager_->Check(View().Get());
+        if (ErrorList) ErrorList->EndUpdate();
+    }
+    if (ErrorList) {
+        const TCheckCounts counts = ErrorList->GetCounts();
+        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoDataFinding) : DataCheckSummary(counts));
+    } else if (ShowMessage) {
+        Inform(kNoDataFinding);
+    }
+}
+
+void TDeliveryChecks::RunLayerCheck(bool ShowMessage) {
+    if (!IsReadComplete()) {
+        Inform("全てのメディアが読み込まれていないため、レイヤ名チェックをする事ができませんでした。");
+        return;
+    }
+    EnableWindow(false);
+    struct Enable {
+        TDeliveryChecks* self;
+        ~Enable() { self->EnableWindow(true); }
+    } enable{this};
+    if (LayerList) {
+        Front(LayerList);
+        return;
+    }
+    TInspLayerCheckManager manager(View().Get());
+    manager.OnResult = [this](TDrawing* Drawing, const TLayerResults* Results, std::uint8_t State) {
+        platform::vcl::TStringList layers;
+        if (Results)
+            for (const auto& [name, state] : *Results)
+                layers.AddObject(name, reinterpret_cast<platform::vcl::TObject*>(static_cast<std::intptr_t>(state)));
+        Ensure(LayerList)->AddLayerResult(Drawing, Results ? &layers : nullptr, State);
+    };
+    manager.ProcessMessages = [] { QApplication::processEvents(); };
+    {
+        WaitAnimation wait("レイヤ名チェック中...");
+        manager.CheckAll();
+        if (LayerList) LayerList->EndUpdate();
+    }
+    if (LayerList) {
+        const TCheckCounts counts = LayerList->GetCounts();
+        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoLayerFinding) : LayerCheckSummary(counts));
+    } else if (ShowMessage) {
+        Inform(kNoLayerFinding);
+    }
+}
+
+void TDeliveryChecks::RunPhotoVerifyCheck(bool ShowMessage) {
+    if (!IsReadComplete()) {
+        Inform("全てのメディアが読み込まれていないため、写真改竄チェックをする事ができませんでした。");
+        return;
+    }
+    EnableWindow(false);
+    struct Enable {
+        TDeliveryChecks* self;
+        ~Enable() { self->EnableWindow(true); }
+    } enable{this};
+    if (PhotoList) {
+        Front(PhotoList);
+        return;
+    }
+    TPhotoVerifyCheckManager manager;
+    manager.OnRow = [this](TPovFolder* Folder, const std::string& Name, int Level, const std::string& Message) {
+        Ensure(PhotoList)->AddPhotoResult(Folder, Name, Level, Message);
+    };
+    {
+        WaitAnimation wait("写真改竄チェック中...");
+        manager.Check(View().Get());
+        if (PhotoList) PhotoList->EndUpdate();
+    }
+    if (PhotoList) {
+        const TCheckCounts counts = PhotoList->GetCounts();
+        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoPhotoFinding) : PhotoCheckSummary(counts));
+    } else if (ShowMessage) {
+        Inform(kNoPhotoFinding);
+    }
+}

@@ -1,0 +1,149 @@
+// Opening the sample deliverables as the program does after its setup wizard, without a
+// window: the combined message and the result lists' CSV.
+#include "desktop/inspector/app/headless_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/result_forms.h"
+#include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/model/edition/pov_book.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/model/program_utils.h"
+#include "platform/files/test_folder.h"
+#include "platform/ui/message_sink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSamples = VT_SAMPLES_DIR;
+const char kNoData[] = "データチェックした結果、不整合は見つかりませんでした。";
+const char kNoPhoto[] = "写真改竄チェックした結果、改竄された写真は見つかりませんでした。";
+
+std::string ReadFile(const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Book() {
+    return GetDefaultBooksDir() + "Kouji2303/BookData.xml";
+}
+
+struct Opened {
+    std::string Message;
+    std::string Csv;
+    std::vector<platform::ui::Message> Shown;
+};
+
+Opened Open(const fs::path& Medium, std::uint16_t Flags) {
+    platform::files::TestFolder scratch("app-samples");
+    const std::string csv = scratch.path() + "/findings.csv";
+    platform::ui::ScriptedMessages messages;
+    Opened run;
+    run.Message = RunChecksHeadless(Book(), Medium.string() + "/", Flags, csv);
+    run.Csv = ReadFile(csv);
+    run.Shown = messages.Shown();
+    return run;
+}
+
+TEST(HeadlessChecksTest, TheCleanSampleGivesItsExpectedFindings) {
+    const Opened run = Open(kSamples / "deliverable", kCheckData | kCheckPhotoVerify);
+    EXPECT_EQ(run.Csv, ReadFile(kSamples / "expected-findings.csv"));
+    const std::string combined = std::string(kNoData) + "\r\n\r\n" + kNoPhoto;
+    EXPECT_EQ(run.Message, combined);
+    // Before it only the data check's own warning that the code-master library is absent.
+    ASSERT_FALSE(run.Shown.empty());
+    EXPECT_LE(run.Shown.size(), 2u);
+    EXPECT_EQ(run.Shown.back().text, combined);
+    EXPECT_EQ(run.Shown.back().type, platform::ui::MessageType::Information);
+}
+
+TEST(HeadlessChecksTest, AFindingDocksTheDataListAndSummarisesItsCounts) {
+    platform::files::TestFolder scratch("app-fault");
+    const fs::path medium = fs::path(scratch.path()) / "medium";
+    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
+    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const Opened run = Open(medium, kCheckData);
+    EXPECT_EQ(run.Message, "データチェックした結果、以下の不整合が見つかりました。\r\r    エラー数 ： 1 個   ");
+    // The list's name, its captions, then its one row with the catalogue's message.
+    EXPECT_EQ(run.Csv.rfind("data\r\n", 0), 0u) << run.Csv;
+    EXPECT_NE(run.Csv.find("必須記入項目が入力されていません。"), std::string::npos);
+    EXPECT_EQ(std::count(run.Csv.begin(), run.Csv.end(), '\n'), 3);
+}
+
+// The data check runs again on its command only after the CORINS version changed.
+TEST(HeadlessChecksTest, TheDataCheckRunsAgainOnlyWhenARecheckIsNeeded) {
+    platform::files::TestFolder scratch("app-recheck");
+    const fs::path medium = fs::path(scratch.path()) / "medium";
+    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
+    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    platform::ui::ScriptedMessages messages;
+    FreeInspectData();
+    GetInspectData().ConstructionFolder->Book->LoadFromFile(Book());
+    {
+        TDeliveryChecks checks(nullptr);
+        checks.Manager().SelectCorinsVersion = [](std::int32_t) {};
+        int fronts = 0;
+        checks.OnFront = [&](platform::vcl::TForm*) { ++fronts; };
+        checks.OpenDelivery(medium.string() + "/", kCheckData);
+        std::unique_ptr<TfrmErrorList> list(checks.ErrorList);
+        ASSERT_NE(list, nullptr);
+        const std::size_t shown = messages.Shown().size();
+        fronts = 0;
+        checks.RunDataCheck(true);
+        EXPECT_EQ(messages.Shown().size(), shown) << "the list is only brought to the front";
+        EXPECT_EQ(fronts, 1);
+        checks.SetCorinsVersion(checks.Manager().CorinsVersion);
+        checks.RunDataCheck(true);
+        EXPECT_EQ(messages.Shown().size(), shown) << "the same version asks for no new run";
+        checks.SetCorinsVersion(checks.Manager().CorinsVersion == 5 ? 6 : 5);
+        checks.RunDataCheck(true);
+        ASSERT_GT(messages.Shown().size(), shown);
+        EXPECT_EQ(messages.Shown().back().text,
+                  "データチェックした結果、以下の不整合が見つかりました。\r\r    エラー数 ： 1 個   ");
+        EXPECT_EQ(list->GetCounts(), (TCheckCounts{1, 0, 0})) << "the rows were cleared before the new run";
+        checks.ErrorList = nullptr;
+    }
+    FreeInspectData();
+}
+
+TEST(HeadlessChecksTest, NoFlaggedCheckShowsNoMessage) {
+    const Opened run = Open(kSamples / "deliverable", 0);
+    EXPECT_TRUE(run.Message.empty());
+    EXPECT_TRUE(run.Shown.empty());
+    EXPECT_TRUE(run.Csv.empty());
+}
+
+TEST(CheckSummaryTest, OnlyCountsAboveZeroInTheirOrder) {
+    struct Case {
+        TCheckCounts Counts;
+        std::string Tail;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, ""},
+        {{2, 0, 0}, "エラー数 ： 2 個   "},
+        {{0, 3, 1}, "警告数 ： 3 個   情報数 ： 1 個"},
+        {{1, 2, 3}, "エラー数 ： 1 個   警告数 ： 2 個   情報数 ： 3 個"},
+    };
+    for (const Case& c : cases) {
+        const std::string head = c.Tail.empty() ? "" : "データチェックした結果、以下の不整合が見つかりました。\r\r    ";
+        EXPECT_EQ(DataCheckSummary(c.Counts), head + c.Tail);
+    }
+    EXPECT_EQ(LayerCheckSummary({0, 1, 0}),
+              "レイヤ名チェックした結果、以下の不整合が見つかりました。\r\r    警告数 ： 1 個   ");
+    EXPECT_EQ(PhotoCheckSummary({1, 0, 0}),
+              "写真改竄チェックした結果、以下の改竄された写真が見つかりました。\r\r    エラー数 ： 1 個   ");
+    EXPECT_TRUE(PhotoCheckSummary({}).empty());
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The main window on the sample deliverables, offscreen: what the opening fills in, the
+// result container coming and going with its lists, and the settings kept across a
+// restart.
+#include "desktop/inspector/app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QStatusBar>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/multi_form_container.h"
+#include "desktop/inspector/app/result_forms.h"
+#include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/app/binder_tree.h"
+#include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/model/management_info.h"
+#include <algorithm>
+#include "desktop/inspector/app/ins_books_form.h"
+#include "desktop/inspector/app/setup_wizard.h"
+#include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/pov_nodes.h"
+#include <QRadioButton>
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/files/test_folder.h"
+#include "platform/qt/qt_text.h"
+#include "platform/ui/message_sink.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSamples = VT_SAMPLES_DIR;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeInspectData(); }
+
+    std::unique_ptr<TfrmMain> Open(const fs::path& Medium) {
+        FreeInspectData();
+        auto form = std::make_unique<TfrmMain>(Medium.string());
+        form->Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
+        // The wizard is taken through its pages with the choices it remembers.
+        forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
+                       auto& wizard = static_cast<TfrmSetupMedia2&>(F);
+                       wizard.chkDataCheck->SetChecked(true);
+                       wizard.chkPhotoCheck->SetChecked(true);
+                       while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+                   }});
+        form->FormPaint();
+        return form;
+    }
+
+    platform::ui::ScriptedMessages messages;
+    platform::vcl::ScriptedModalForms forms;
+};
+
+TEST_F(MainFormTest, ACancelledWizardClosesTheWindow) {
+    TfrmMain form((kSamples / "deliverable").string());
+    form.Show();
+    forms.Add(platform::vcl::mrCancel);
+    messages.Answer(platform::ui::kResultYes);  // yes, stop reading
+    form.FormPaint();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.BinderTree->Model->rowCount(), 0);
+}
+
+TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
+    auto form = Open(kSamples / "deliverable");
+    EXPECT_FALSE(form->WizardPending);
+    QStandardItemModel& tree = *form->BinderTree->Model;
+    ASSERT_EQ(tree.rowCount(), 1);
+    QStandardItem* root = tree.item(0);
+    const TConstructionFolder& construction = *GetInspectData().ConstructionFolder;
+    EXPECT_EQ(root->text(), platform::qt::ToQString(construction.ConstructionInfo->GetFieldValue("工事名称")));
+    // Every management folder of the sample (MEET, PLAN, OTHRS, PHOTO) is listed.
+    EXPECT_GE(root->rowCount(), 4);
+    // The construction is selected: its information fills the grid, 工事名称 with its
+    // value and, being required and filled, the optional colours.
+    EXPECT_TRUE(form->lvContents->isHidden());
+    const auto& rows = form->grdKojiInfo->Rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(rows.front().IsCategory);
+    const auto name = std::find_if(rows.begin(), rows.end(), [](const TInfoGridRow& Row) {
+        return Row.Field && Row.Field->GetName() == "工事名称";
+    });
+    ASSERT_NE(name, rows.end());
+    EXPECT_EQ(name->Value, construction.ConstructionInfo->GetFieldValue("工事名称"));
+    EXPECT_EQ(MarkOf(name->Level, name->HasValue).Background, QColor(255, 255, 192));
+    EXPECT_NE(form->Caption().find(" 【 " + construction.Book->Name + "["), std::string::npos);
+    auto* media = form->StatusBar->findChild<QLabel*>("MediaStatus");
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->text(), platform::qt::ToQString("メディア番号：1 / 1      "));
+    // Nothing found: no result list and no bottom pane.
+    EXPECT_EQ(form->Container(), nullptr);
+    EXPECT_TRUE(form->pnlBottom->isHidden());
+
+    // Without folders the binders hang from the root, with their folder column shown.
+    const int folders = root->rowCount();
+    form->mniViewFoldersClick();
+    EXPECT_NE(tree.item(0)->rowCount(), folders);
+    EXPECT_FALSE(form->BinderTree->trlBinders->isColumnHidden(3));
+    EXPECT_EQ(form->BinderTree->SelectedEntity(), GetInspectData().ConstructionFolder.get());
+}
+
+TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {
+    platform::files::TestFolder scratch("main-fault");
+    const fs::path medium = fs::path(scratch.path()) / "medium";
+    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
+    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    auto form = Open(medium);
+    TfrmErrorList* list = form->Checks().ErrorList;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(form->Container(), nullptr);
+    EXPECT_NE(FindSlot(*form->Container(), list), -1);
+    EXPECT_FALSE(form->pnlBottom->isHidden());
+
+    list->OnCloseForm(list);
+    EXPECT_EQ(form->Checks().ErrorList, nullptr);
+    EXPECT_EQ(form->Container(), nullptr);
+    EXPECT_TRUE(form->pnlBottom->isHidden());
+}
+
+TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {
+    {
+        auto form = Open(kSamples / "deliverable");
+        form->tlbTreeVisibleClick();
+        form->mniBGColorWhiteClick(0);
+        form->FormClose();
+        EXPECT_EQ(PreviewBackgroundColor(), 0xFFFFFF);
+    }
+    {
+        TfrmMain form("");
+        EXPECT_FALSE(form.TreeVisible);
+        EXPECT_FALSE(form.BGColorBlack);
+        EXPECT_TRUE(form.ViewFolders);
+        form.tlbTreeVisibleClick();
+        form.mniBGColorWhiteClick(1);
+        form.FormClose();
+    }
+    TfrmMain again("");
+    EXPECT_TRUE(again.TreeVisible);
+    EXPECT_TRUE(again.BGColorBlack);
+    EXPECT_EQ(PreviewBackgroundColor(), 0);
+}
+
+TPovDocument* FirstDocument(TCustomEntity* Entity) {
+    if (auto* document = dynamic_cast<TPovDocument*>(Entity)) return document;
+    if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
+        for (const auto& child : node->Children.Items)
+            if (TPovDocument* found = FirstDocument(child.get())) return found;
+    return nullptr;
+}
+
+class CloseSequenceTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        form = Open(kSamples / "deliverable");
+    }
+    void SetState(std::uint8_t State) {
+        TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+        ASSERT_NE(document, nullptr);
+        document->SetInspectState(State);
+        GetInspectData().DocumentStateChanged(document);
+    }
+
+    std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(CloseSequenceTest, FlaggedDocumentsAskUntilSettled) {
+    SetState(kStateFlagged);
+    // CSV chosen, its information dialog cancelled: the question comes back; then the
+    // third choice settles it.
+    forms.Add({"frmCloseMessage", platform::vcl::mrOk, {}, {}});
+    forms.Add({"frmSetCSVInfo", platform::vcl::mrCancel, {}, {}});
+    forms.Add({"frmCloseMessage", platform::vcl::mrOk, {},
+               [](platform::vcl::TForm& F) {
+                   static_cast<TfrmCloseMessage&>(F).Choices[2]->setChecked(true);
+               }});
+    EXPECT_TRUE(form->ConfirmClose("終了する"));
+    std::vector<std::string> names;
+    for (const auto& shown : forms.ShownForms())
+        if (shown.name != "frmSetupMedia2") names.push_back(shown.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"frmCloseMessage", "frmSetCSVInfo", "frmCloseMessage"}));
+
+    forms.Add({"frmCloseMessage", platform::vcl::mrCancel, {}, {}});
+    bool canClose = true;
+    form->FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose);
+}
+
+TEST_F(CloseSequenceTest, TheFlaggedColumnFollowsTheStateObserver) {
+    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetBinder(), nullptr);
+    QStandardItem* node = form->BinderTree->FindNode(document->GetBinder());
+    ASSERT_NE(node, nullptr);
+    auto flagged = [&] {
+        QStandardItem* parent = node->parent() ? node->parent() : form->BinderTree->Model->invisibleRootItem();
+        return parent->child(node->row(), 2)->text();
+    };
+    EXPECT_EQ(flagged(), "0");
+    SetState(kStateFlagged);
+    EXPECT_EQ(flagged(), "1");
+    SetState(kStateNotInspected);
+    EXPECT_EQ(flagged(), "0");
+}
+
+TEST_F(CloseSequenceTest, InspectedDocumentsAskYesOrNo) {
+    SetState(kStateInspected);
+    const std::size_t before = messages.Shown().size();
+    messages.Answer(platform::ui::kResultNo);
+    EXPECT_FALSE(form->ConfirmClose("終了する"));
+    messages.Answer(platform::ui::kResultYes);
+    EXPECT_TRUE(form->ConfirmClose("終了する"));
+    const auto shown = messages.Shown();
+    ASSERT_EQ(shown.size(), before + 2);
+    EXPECT_EQ(shown.back().type, platform::ui::MessageType::Confirmation);
+    EXPECT_EQ(shown.back().text.rfind("検査を終了すると、書類の「検査状態（検査履歴）」情報が失われます。\r\n", 0), 0u);
+    EXPECT_EQ(forms.ShownForms().size(), 1u) << "only the wizard";
+}
+
+TEST_F(CloseSequenceTest, NoInspectedDocumentClosesWithoutAQuestion) {
+    const std::size_t before = messages.Shown().size();
+    EXPECT_TRUE(form->ConfirmClose("終了する"));
+    EXPECT_EQ(messages.Shown().size(), before);
+    EXPECT_EQ(forms.ShownForms().size(), 1u) << "only the wizard";
+}
+
+}  // namespace
+
+
+namespace {
+
+// The test's program folder holds the one current edition.
+TEST(InsBooksTest, OneEditionOneLineAndNoneStaysSelected) {
+    TfrmInsBooks form;
+    form.Show();
+    ASSERT_EQ(form.lvwSelStandard->topLevelItemCount(), 1);
+    QTreeWidgetItem* line = form.lvwSelStandard->topLevelItem(0);
+    EXPECT_FALSE(line->text(0).isEmpty());
+    EXPECT_FALSE(line->text(1).isEmpty());
+    EXPECT_EQ(form.lvwSelStandard->columnWidth(1), 84);
+    EXPECT_LE(form.lvwSelStandard->columnWidth(0), 269);
+    line->setSelected(true);
+    EXPECT_TRUE(form.lvwSelStandard->selectedItems().isEmpty());
+}
+
+}  // namespace
