@@ -104,12 +104,17 @@ TEST(ShowModal, TheEventLoopEndsWithTheButtonsResultOrCancelFromTheFrame) {
     SetModalLoopOffscreen(true);
     Dialog d;
     int queries = 0;
-    d.OnCloseQuery = [&](TForm*, bool& can) { can = ++queries > 1; };
-    // The first OK is refused by the close query, the second one closes.
+    // The first OK is refused by the close query, the second one closes. The second
+    // click waits for the refusal: two clicks armed side by side may both fall due in
+    // one pass of a slow loop, before the first close query runs.
+    d.OnCloseQuery = [&](TForm*, bool& can) {
+        can = ++queries > 1;
+        if (!can) QTimer::singleShot(10, [&] { d.ok->click(); });
+    };
     QTimer::singleShot(10, [&] { d.ok->click(); });
-    QTimer::singleShot(20, [&] { d.ok->click(); });
     EXPECT_EQ(d.ShowModal(), mrOk);
     EXPECT_EQ(d.okClicks, 2);
+    EXPECT_EQ(queries, 2);
     EXPECT_FALSE(d.isVisible());
     QTimer::singleShot(10, [&] { d.close(); });  // the frame's close button
     EXPECT_EQ(d.ShowModal(), mrCancel);

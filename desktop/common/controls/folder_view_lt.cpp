@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/form_utils.h"
@@ -41,6 +42,29 @@ std::string Bare(std::string folder) {
            platform::text::CharPrev(folder, folder.size()) == folder.size() - 1)
         folder.pop_back();
     return folder;
+}
+
+// An absolute folder without "." and ".." names, so that it can be found by walking
+// the tree from its top places; ".." never climbs above the root. A leading "//" of a
+// network path stays.
+std::string WithoutDotNames(const std::string& folder) {
+    if (folder.empty() || folder[0] != '/') return folder;
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= folder.size()) {
+        size_t end = folder.find('/', start);
+        if (end == std::string::npos) end = folder.size();
+        const std::string name = folder.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    std::string result = folder.size() >= 2 && folder[1] == '/' ? "/" : "";
+    for (const std::string& name : names) result += "/" + name;
+    return result.size() > 1 ? result : std::string("/");
 }
 
 // The last name of a path, extension included.
@@ -334,7 +358,7 @@ void TFolderViewLT::SetPath(const std::string& Path) {
     ++buildDepth_;
     const bool suspend = buildDepth_ == 1;
     if (suspend) BeginUpdate();
-    const std::string folder = Bare(platform::files::ResolveDriveLetter(Path));
+    const std::string folder = WithoutDotNames(Bare(platform::files::ResolveDriveLetter(Path)));
     const bool network = Path.size() >= 2 && (Path[0] == '\\' || Path[0] == '/') && Path[1] == Path[0];
     if (folder.empty() || !DirectoryExistsEx(folder) || (showFolder_ == TFVShowFolder::fvMyComputer && network)) {
         if (OnErrPath) OnErrPath(this, Path);

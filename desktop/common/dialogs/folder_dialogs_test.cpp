@@ -7,7 +7,6 @@
 #include "desktop/common/dialogs/dg_make_dir.h"
 #include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/system/win_sys.h"
-#include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 
 namespace {
@@ -39,10 +38,9 @@ std::vector<std::string> Texts(const ui::ScriptedMessages& messages) {
 
 TEST(SelectFolderDialog, AMaximumLengthDisablesOkAndTheNewFolderButtonBeforeIt) {
     ShortFolder folder;
-    // The dialog opens on the personal folder: a short one, so that only the long
-    // choices below give the warning.
-    platform::files::ScopedEnv home("HOME", folder.path.c_str());
-    platform::files::ScopedEnv documents("XDG_DOCUMENTS_DIR", nullptr);
+    // Every selection longer than the limit warns, the one shown at opening too: the
+    // dialog opens on a short folder, not on the machine's documents folder, so that
+    // only the 21-character choice below warns.
     ui::ScriptedMessages messages;
     vcl::ScriptedModalForms script;
     struct Case {
@@ -57,6 +55,7 @@ TEST(SelectFolderDialog, AMaximumLengthDisablesOkAndTheNewFolderButtonBeforeIt) 
                         seen.emplace_back(form.bbtOK->isEnabled(), form.bbtMakeDir->isEnabled());
                     }});
     TSelectFolderDialog dialog(nullptr);
+    dialog.Path = folder.path + "/";
     dialog.MaxLength = 20;
     dialog.Options = sfMakeDir;
     for (const Case& c : cases) {
@@ -110,6 +109,31 @@ TEST(SelectFolderDialog, AMissingStartFolderOpensTheDocumentsFolder) {
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(shown, documents);
     EXPECT_EQ(dialog.Form()->Caption(), "メディア");
+}
+
+TEST(SelectFolderDialog, AStartPathWithDotFoldersOpensTheFolderItNames) {
+    ShortFolder folder;
+    fs::create_directories(folder.path + "/a/b");
+    fs::create_directories(folder.path + "/c");
+    vcl::ScriptedModalForms script;
+    std::vector<std::string> shown;
+    const auto record = [&](vcl::TForm& f) {
+        shown.push_back(static_cast<TfrmSelectFolder&>(f).fvlSelectFolder->GetPath());
+    };
+    TSelectFolderDialog dialog(nullptr);
+    for (const char* start : {"/a/../c/", "/a/b/../../c", "/./a/./b/", "/a/b/../.."}) {
+        script.Add({"frmSelectFolder", vcl::mrCancel, {}, record});
+        dialog.Path = folder.path + start;
+        EXPECT_FALSE(dialog.Execute()) << start;
+    }
+    const std::vector<std::string> expected = {folder.path + "/c/", folder.path + "/c/", folder.path + "/a/b/",
+                                               folder.path + "/"};
+    EXPECT_EQ(shown, expected);
+    // OK gives the folder without the dot names.
+    script.Add({"frmSelectFolder", vcl::mrOk, {}, {}});
+    dialog.Path = folder.path + "/a/../c/";
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Path, folder.path + "/c/");
 }
 
 TEST(SelectFolderDialog, WithDiskFreeTheStatusBarShowsTheFreeSpace) {
