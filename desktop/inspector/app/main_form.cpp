@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
@@ -88,8 +88,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     pnlLeft->layout()->addWidget(BinderTree);
     pnlBase = NewPane(splLeft, "pnlBase");
     pnlBase->setMinimumWidth(kBaseMinWidth);
-    lvContents = new QListWidget(pnlBase);
-    pnlBase->layout()->addWidget(lvContents);
+    DocumentContents = new TfrmDocumentContents(pnlBase);
+    DocumentContents->setWindowFlags(Qt::Widget);
+    pnlBase->layout()->addWidget(DocumentContents);
     grdKojiInfo = new TInfoGridView(pnlBase);
     pnlBase->layout()->addWidget(grdKojiInfo);
     grdKojiInfo->hide();
@@ -189,8 +190,11 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     checks_->OnOpened = [this] {
         SetCaption(checks_->CaptionText(vcl::Application()->Title()));
         if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
+        DocumentContents->AttachStateObserver();
         BuildBinderTree();
     };
+    // The binder shown belongs to the deliverable that is about to be replaced.
+    DocumentContents->ForgetBinder();
     checks_->OpenDelivery(Path, Flags);
 }
 
@@ -198,16 +202,18 @@ void TfrmMain::BuildBinderTree() {
     BinderTree->Build(ViewFolders);
 }
 
-// The right pane lists what the selected node holds.
+// A binder fills the right pane with its contents list; anything else shows the
+// construction's information.
 void TfrmMain::BinderSelect(TCustomEntity* Entity) {
+    auto* binder = dynamic_cast<TCustomBinder*>(Entity);
     auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
-    grdKojiInfo->setVisible(construction != nullptr);
-    lvContents->setVisible(construction == nullptr);
+    grdKojiInfo->setVisible(binder == nullptr);
+    DocumentContents->setVisible(binder != nullptr);
     if (construction && construction->ConstructionInfo)
         grdKojiInfo->SetRows(InfoGridRows(*construction->ConstructionInfo, 1, construction->Book.get()));
-    lvContents->clear();
-    if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
-        for (const auto& child : node->Children.Items) lvContents->addItem(Q(child->GetName()));
+    if (!binder) return;
+    DocumentContents->InfoWish = InfoVisible;
+    DocumentContents->ShowBinder(this, binder);
 }
 
 void TfrmMain::tlbTreeVisibleClick() {

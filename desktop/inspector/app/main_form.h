@@ -11,7 +11,7 @@
 
 #include "platform/vcl/forms.h"
 
-class QListWidget;
+class TfrmDocumentContents;
 class QSplitter;
 class QStatusBar;
 class TCustomEntity;
@@ -66,7 +66,7 @@ public:
     QSplitter* splMain = nullptr;
     QSplitter* splLeft = nullptr;
     TfrmBinderTree* BinderTree = nullptr;
-    QListWidget* lvContents = nullptr;
+    TfrmDocumentContents* DocumentContents = nullptr;
     // The construction information, shown while the construction is selected.
     TInfoGridView* grdKojiInfo = nullptr;
     QStatusBar* StatusBar = nullptr;
