@@ -1,0 +1,40 @@
+#include "desktop/inspector/app/info_panels.h"
+
+#include <gtest/gtest.h>
+
+#include "desktop/inspector/model/delivered_files.h"
+#include "desktop/inspector/model/management_info.h"
+
+namespace {
+
+class DeliveredFile : public TCustomDeliveredFile {
+public:
+    using TCustomDeliveredFile::TCustomDeliveredFile;
+    std::string GetDisplayName() const override { return FileName; }
+};
+
+TEST(InfoPanels, PlaceholderEmptiesTheRootAndNamesIt) {
+    TPovInfo root;
+    root.AddField()->SetName("工事名称");
+    TInfoChanger().SetMessage(root, 3);
+    EXPECT_EQ(root.GetCount(), 0);
+    EXPECT_EQ(root.GetName(), "管理情報がありません。");
+    EXPECT_EQ(InfoPlaceholderText(2), "ファイルを選択してください。");
+    EXPECT_EQ(InfoPlaceholderText(4), "");
+}
+
+TEST(InfoPanels, FileMissingNamesTheMedium) {
+    EXPECT_EQ(FileMissingText(nullptr), "表示できるファイルがありません。");
+    DeliveredFile file("D:\\MEET\\A.PDF");
+    file.MediaNumber = 2;
+    const std::string text = FileMissingText(&file);
+    EXPECT_EQ(text.substr(0, text.find("\n\r")), "現在挿入されているメディアにファイルが見つかりません。");
+    EXPECT_NE(text.find("\n\r2番目のメディアを挿入してください。\n\r\n\rOKボタンを選択後、"), std::string::npos);
+    file.MediaNumber = 0;
+    EXPECT_EQ(FileMissingText(&file).rfind("読み込まれたメディアの中にファイルが見つかりません。\n\r"
+                                           "読み込まれていないメディアを挿入してください。",
+                                           0),
+              0u);
+}
+
+}  // namespace
