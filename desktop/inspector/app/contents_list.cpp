@@ -2,12 +2,15 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/inspect_state.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/pov_nodes.h"
@@ -122,6 +125,22 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
     layout->addWidget(pnlClient);
     QObject::connect(lsv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection&, const QItemSelection&) { SelectionChanged(); });
+    ppmListView = new QMenu(lsv);
+    pmiOpen = ppmListView->addAction(platform::qt::ToQString("開く(&O)"), [this] { pmiOpenClick(); });
+    pmiSepalate1 = ppmListView->addSeparator();
+    ppmListView->addAction(platform::qt::ToQString("選択(&S)"))->setEnabled(false);
+    ppmListView->addSeparator();
+    for (const auto& [state, caption] : {std::pair{kStateInspected, "「検査済」にする(&I)"},
+                                         std::pair{kStateFlagged, "「指摘あり」にする(&U)"},
+                                         std::pair{kStateNotInspected, "「－」 にする(&N)"}})
+        pmiInspectState[state] = ppmListView->addAction(platform::qt::ToQString(caption), [this, state = state] {
+            if (TPovDocument* document = SelectedDocument()) document->SetInspectState(state);
+        });
+    lsv->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(lsv, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        ListViewPopup();
+        ppmListView->popup(lsv->viewport()->mapToGlobal(At));
+    });
     observer_ = std::make_unique<TInspectStateObserver>();
     observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmDocumentContents::StateChanged>(this);
     AttachStateObserver();
@@ -206,4 +225,23 @@ void TfrmDocumentContents::StateChanged(TPovDocument* Document) {
     for (int row = 0; row < Model->rowCount(); ++row)
         if (Model->item(row, 0)->data(kDocumentRole).value<void*>() == Document)
             Model->item(row, 0)->setText(platform::qt::ToQString(ContentsStateText(Document->InspectState)));
+}
+
+void TfrmDocumentContents::ListViewPopup() {
+    TPovDocument* document = SelectedDocument();
+    const bool collected = dynamic_cast<TCollectedDocument*>(document) != nullptr &&
+                           dynamic_cast<TRegisterPrePostPicDocument*>(document) == nullptr;
+    pmiOpen->setVisible(collected);
+    pmiSepalate1->setVisible(collected);
+    pmiOpen->setEnabled(document != nullptr);
+    for (QAction* item : pmiInspectState) item->setEnabled(document != nullptr);
+}
+
+void TfrmDocumentContents::pmiOpenClick() {
+    auto* document = dynamic_cast<TCollectedDocument*>(SelectedDocument());
+    const TDeliveredFile* file = document ? document->GetFile() : nullptr;
+    if (file && file->Exists())
+        file->OpenWithShell();
+    else
+        ShowFileMissing(file);
 }

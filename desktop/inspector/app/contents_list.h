@@ -13,7 +13,9 @@
 #include "platform/vcl/forms.h"
 
 class QStandardItemModel;
+class QAction;
 class QLabel;
+class QMenu;
 class QTreeView;
 class TCustomBinder;
 class TPovDocument;
@@ -83,6 +85,15 @@ public:
     QStandardItemModel* Model = nullptr;
     QLabel* stxt = nullptr;
     QWidget* pnlClient = nullptr;
+    QMenu* ppmListView = nullptr;
+    QAction* pmiOpen = nullptr;
+    QAction* pmiSepalate1 = nullptr;
+    QAction* pmiInspectState[3] = {};  // by the state each sets
+
+    // Shows 開く only for a collected document and enables the items with a selection.
+    void ListViewPopup();
+    // Opens the selected document's file, or tells that it is not on the inserted media.
+    void pmiOpenClick();
 
 private:
     void StoreWidths();

@@ -2,6 +2,15 @@
 
 #include "desktop/inspector/app/app_test_fixture.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QStandardItemModel>
+
+#include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/inspect_state.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/qt/qt_text.h"
+
 namespace {
 
 class ContentsListTest : public DeliverableFixture {};
@@ -61,6 +70,41 @@ TEST_F(ContentsListTest, RowsCarryStateTextAndSummary) {
     EXPECT_EQ(rows[0].SummaryLines, std::vector<std::string>{"件名A"});
     EXPECT_EQ(rows[1].Caption, "－");
     EXPECT_TRUE(rows[1].SummaryLines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    TCustomBinder* empty = AddBinder(meet, "月報");
+    TCustomBinder* binder = AddBinder(meet, "打合せ簿");
+    auto* document = AddDocument<TPovDocument>(*meet, "A");
+    binder->AddDocument(document);
+
+    TfrmDocumentContents form;
+    std::vector<TPovDocument*> selected;
+    form.OnDocumentSelect = [&](QObject*, TPovDocument* Document) { selected.push_back(Document); };
+    form.ShowBinder(nullptr, empty);
+    EXPECT_FALSE(form.stxt->isHidden());
+    EXPECT_EQ(selected, std::vector<TPovDocument*>{nullptr});
+
+    form.ShowBinder(nullptr, binder);
+    EXPECT_TRUE(form.stxt->isHidden());
+    EXPECT_EQ(selected.back(), document);
+    EXPECT_EQ(form.SelectedDocument(), document);
+
+    // Only a collected document can be opened; the state items need a selection.
+    form.ListViewPopup();
+    EXPECT_FALSE(form.pmiOpen->isVisible());
+    EXPECT_TRUE(form.pmiInspectState[kStateFlagged]->isEnabled());
+    form.pmiInspectState[kStateFlagged]->trigger();
+    EXPECT_EQ(document->InspectState, kStateFlagged);
+    TInspectData& data = GetInspectData();
+    data.StateSubject->CurrentDocument = document;
+    data.StateSubject->Notify();
+    EXPECT_EQ(form.Model->item(0, 0)->text(), platform::qt::ToQString("指摘あり"));
 }
 
 }  // namespace
