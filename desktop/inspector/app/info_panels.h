@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "platform/vcl/forms.h"
+
 class TCustomDeliveredFile;
+class QLabel;
+class THintLabel;
+class TInfoGridView;
+class TPovField;
 class TPovInfo;
 
 // 0 register and choose a document, 1 choose a document, 2 choose a file, 3 no
@@ -22,3 +28,23 @@ public:
 std::string FileMissingText(const TCustomDeliveredFile* File);
 // The text in an information box with an OK button.
 void ShowFileMissing(const TCustomDeliveredFile* File);
+
+// The construction's information, or for a management folder a hint to choose a binder.
+class TfrmKojiInfo : public platform::vcl::TForm {
+public:
+    explicit TfrmKojiInfo(QWidget* Owner = nullptr);
+
+    // True: the construction view; false: the folder hint.
+    void SetProjectMode(bool ShowProject);
+    // The grid again from the opened deliverable's construction information.
+    void Refresh();
+    // Cut at 51 characters in the title bar, whole in the hint.
+    void SetConstructionName(const std::string& Text);
+    bool FocusField(const TPovField* Field);
+
+    QLabel* pnlTop = nullptr;
+    QLabel* lblKoji = nullptr;
+    THintLabel* lblKoj1 = nullptr;
+    QLabel* lblComment = nullptr;
+    TInfoGridView* grid = nullptr;
+};

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
+#include "desktop/common/controls/hint_label.h"
+#include "desktop/inspector/app/info_grid.h"
+#include "platform/qt/qt_text.h"
+
 #include "desktop/inspector/model/delivered_files.h"
 #include "desktop/inspector/model/management_info.h"
 
@@ -35,6 +41,19 @@ TEST(InfoPanels, FileMissingNamesTheMedium) {
                                            "読み込まれていないメディアを挿入してください。",
                                            0),
               0u);
+}
+
+TEST(InfoPanels, FolderModeShowsTheHintInsteadOfTheGrid) {
+    TfrmKojiInfo form;
+    form.SetProjectMode(false);
+    EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　フォルダ"));
+    EXPECT_TRUE(form.grid->isHidden());
+    EXPECT_FALSE(form.lblComment->isHidden());
+    EXPECT_TRUE(form.lblKoj1->isHidden());
+    form.SetProjectMode(true);
+    EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　工事情報"));
+    EXPECT_FALSE(form.grid->isHidden());
+    EXPECT_TRUE(form.lblComment->isHidden());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -91,9 +92,10 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     DocumentContents = new TfrmDocumentContents(pnlBase);
     DocumentContents->setWindowFlags(Qt::Widget);
     pnlBase->layout()->addWidget(DocumentContents);
-    grdKojiInfo = new TInfoGridView(pnlBase);
-    pnlBase->layout()->addWidget(grdKojiInfo);
-    grdKojiInfo->hide();
+    KojiInfo = new TfrmKojiInfo(pnlBase);
+    KojiInfo->setWindowFlags(Qt::Widget);
+    pnlBase->layout()->addWidget(KojiInfo);
+    grdKojiInfo = KojiInfo->grid;
     splLeft->setStretchFactor(1, 1);
     pnlBottom = NewPane(splMain, "pnlBottom");
     pnlBottom->setMinimumHeight(kBottomMinHeight);
@@ -191,6 +193,10 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
         SetCaption(checks_->CaptionText(vcl::Application()->Title()));
         if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
         DocumentContents->AttachStateObserver();
+        KojiInfo->Refresh();
+        if (const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get())
+            if (construction->ConstructionInfo)
+                KojiInfo->SetConstructionName(construction->ConstructionInfo->GetFieldValue("工事名称"));
         BuildBinderTree();
     };
     // The binder shown belongs to the deliverable that is about to be replaced.
@@ -207,11 +213,13 @@ void TfrmMain::BuildBinderTree() {
 void TfrmMain::BinderSelect(TCustomEntity* Entity) {
     auto* binder = dynamic_cast<TCustomBinder*>(Entity);
     auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
-    grdKojiInfo->setVisible(binder == nullptr);
+    KojiInfo->setVisible(binder == nullptr);
     DocumentContents->setVisible(binder != nullptr);
-    if (construction && construction->ConstructionInfo)
-        grdKojiInfo->SetRows(InfoGridRows(*construction->ConstructionInfo, 1, construction->Book.get()));
-    if (!binder) return;
+    if (!binder) {
+        KojiInfo->SetProjectMode(construction != nullptr || !dynamic_cast<TPovFolder*>(Entity));
+        if (construction) KojiInfo->Refresh();
+        return;
+    }
     DocumentContents->InfoWish = InfoVisible;
     DocumentContents->ShowBinder(this, binder);
 }

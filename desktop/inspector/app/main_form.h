@@ -12,6 +12,7 @@
 #include "platform/vcl/forms.h"
 
 class TfrmDocumentContents;
+class TfrmKojiInfo;
 class QSplitter;
 class QStatusBar;
 class TCustomEntity;
@@ -68,7 +69,8 @@ public:
     TfrmBinderTree* BinderTree = nullptr;
     TfrmDocumentContents* DocumentContents = nullptr;
     // The construction information, shown while the construction is selected.
-    TInfoGridView* grdKojiInfo = nullptr;
+    TfrmKojiInfo* KojiInfo = nullptr;
+    TInfoGridView* grdKojiInfo = nullptr;  // the grid of KojiInfo
     QStatusBar* StatusBar = nullptr;
 
     bool WizardPending = true;

@@ -21,6 +21,7 @@
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
+#include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/model/management_info.h"
 #include <algorithm>
@@ -118,7 +119,7 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     ASSERT_GT(binder->GetDocumentCount(), 0);
     form->BinderTree->FocusEntity(binder);
     EXPECT_FALSE(form->DocumentContents->isHidden());
-    EXPECT_TRUE(form->grdKojiInfo->isHidden());
+    EXPECT_TRUE(form->KojiInfo->isHidden());
     QStandardItemModel& contents = *form->DocumentContents->Model;
     EXPECT_EQ(contents.rowCount(), binder->GetDocumentCount());
     EXPECT_EQ(contents.horizontalHeaderItem(0)->text(), platform::qt::ToQString("検査状態"));
