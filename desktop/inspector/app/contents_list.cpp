@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "desktop/inspector/app/csv_output.h"
@@ -105,7 +106,7 @@ std::vector<TContentsRow> ContentsRows(const TCustomBinder& Binder) {
 TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmDocumentContents");
     SetBorderStyle(vcl::TBorderStyle::bsNone);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pnlClient = new QWidget(this);
     auto* clientLayout = new QVBoxLayout(pnlClient);
@@ -122,7 +123,13 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
     clientLayout->addWidget(lsv);
     stxt = new QLabel(platform::qt::ToQString("書類がありません。"), lsv);
     stxt->hide();
-    layout->addWidget(pnlClient);
+    layout->addWidget(pnlClient, 1);
+    DocumentInfo = new TfrmDocumentInfo(this);
+    DocumentInfo->setWindowFlags(Qt::Widget);
+    DocumentInfo->setMinimumWidth(200);
+    DocumentInfo->resize(230, DocumentInfo->height());
+    layout->addWidget(DocumentInfo);
+    OnDocumentSelect = [this](QObject* Sender, TPovDocument* Document) { DocumentInfo->ShowDocument(Sender, Document); };
     QObject::connect(lsv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection&, const QItemSelection&) { SelectionChanged(); });
     ppmListView = new QMenu(lsv);
@@ -175,6 +182,7 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     if (!Binder) return;
     const TContentsLayout layout = ContentsLayoutForKind(Binder->GetKind(), InfoWish);
     pnlClient->setVisible(layout.ListVisible);
+    DocumentInfo->setVisible(layout.InfoVisible);
     const std::vector<TContentsColumn> columns = ContentsColumns(*Binder);
     Model->setColumnCount(static_cast<int>(columns.size()));
     for (std::size_t i = 0; i < columns.size(); ++i)

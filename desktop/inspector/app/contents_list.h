@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QTreeView;
 class TCustomBinder;
+class TfrmDocumentInfo;
 class TPovDocument;
 class TPovFolder;
 class TInspectStateObserver;
@@ -85,6 +86,7 @@ public:
     QStandardItemModel* Model = nullptr;
     QLabel* stxt = nullptr;
     QWidget* pnlClient = nullptr;
+    TfrmDocumentInfo* DocumentInfo = nullptr;  // the information pane at the right
     QMenu* ppmListView = nullptr;
     QAction* pmiOpen = nullptr;
     QAction* pmiSepalate1 = nullptr;

@@ -1,9 +1,11 @@
 #include "desktop/inspector/app/contents_list.h"
 
 #include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/app/info_panels.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QStandardItemModel>
 
 #include "desktop/inspector/model/binders.h"
@@ -84,6 +86,10 @@ TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     binder->AddDocument(document);
 
     TfrmDocumentContents form;
+    form.InfoWish = true;
+    form.ShowBinder(nullptr, binder);
+    EXPECT_FALSE(form.DocumentInfo->isHidden());
+    EXPECT_EQ(form.DocumentInfo->lsvFile->count(), 0);
     std::vector<TPovDocument*> selected;
     form.OnDocumentSelect = [&](QObject*, TPovDocument* Document) { selected.push_back(Document); };
     form.ShowBinder(nullptr, empty);

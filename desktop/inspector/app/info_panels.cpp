@@ -2,12 +2,14 @@
 
 #include <QLabel>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 #include "desktop/common/controls/hint_label.h"
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/qt_text.h"
 #include "desktop/inspector/model/delivered_files.h"
@@ -93,4 +95,76 @@ void TfrmKojiInfo::SetConstructionName(const std::string& Text) {
 
 bool TfrmKojiInfo::FocusField(const TPovField* Field) {
     return grid->FocusField(Field);
+}
+
+namespace {
+
+void ShowInfo(TInfoGridView& Grid, const TPovInfo& Info) {
+    Grid.SetRows(InfoGridRows(Info, Info.FolderKind, nullptr));
+}
+
+}  // namespace
+
+TfrmDocumentInfo::TfrmDocumentInfo(QWidget* Owner)
+    : platform::vcl::TForm(Owner),
+      upperPlaceholder_(std::make_unique<TPovInfo>()),
+      lowerPlaceholder_(std::make_unique<TPovInfo>()) {
+    SetName("frmDocumentInfo");
+    SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(platform::qt::ToQString("　　　管理情報"), this));
+    upperGrid = new TInfoGridView(this);
+    layout->addWidget(upperGrid, 1);
+    layout->addWidget(new QLabel(platform::qt::ToQString("ファイル一覧"), this));
+    lsvFile = new QListWidget(this);
+    layout->addWidget(lsvFile);
+    lowerGrid = new TInfoGridView(this);
+    layout->addWidget(lowerGrid);
+    QObject::connect(lsvFile, &QListWidget::itemSelectionChanged, this, [this] { FileSelected(); });
+    ShowDocument(nullptr, nullptr);
+    DoCreate();
+}
+
+// The list lets go of its selection handler before the placeholders are freed.
+TfrmDocumentInfo::~TfrmDocumentInfo() {
+    QObject::disconnect(lsvFile, nullptr, this, nullptr);
+}
+
+void TfrmDocumentInfo::ShowDocument(QObject*, TPovDocument* Document) {
+    document_ = Document;
+    {
+        const QSignalBlocker block(lsvFile);
+        lsvFile->clear();
+    }
+    if (!Document) {
+        TInfoChanger().SetMessage(*upperPlaceholder_, 1);
+        ShowInfo(*upperGrid, *upperPlaceholder_);
+        TInfoChanger().SetMessage(*lowerPlaceholder_, 2);
+        ShowInfo(*lowerGrid, *lowerPlaceholder_);
+        return;
+    }
+    if (const TPovInfo* info = Document->GetInfo()) ShowInfo(*upperGrid, *info);
+    const QSignalBlocker block(lsvFile);
+    for (const auto& child : Document->Children.Items)
+        if (auto* file = dynamic_cast<TPovFile*>(child.get())) {
+            const std::string path = file->File ? file->File->GetFileName() : file->GetName();
+            const std::size_t slash = path.find_last_of("\\/");
+            auto* item = new QListWidgetItem(
+                platform::qt::ToQString(slash == std::string::npos ? path : path.substr(slash + 1)), lsvFile);
+            item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(file)));
+        }
+    if (lsvFile->count() > 0) lsvFile->setCurrentRow(0);
+    FileSelected();
+}
+
+void TfrmDocumentInfo::FileSelected() {
+    QListWidgetItem* item = lsvFile->currentItem();
+    auto* file = item && item->isSelected() ? static_cast<TPovFile*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+    if (file && file->GetInfo()) {
+        ShowInfo(*lowerGrid, *file->GetInfo());
+    } else {
+        TInfoChanger().SetMessage(*lowerPlaceholder_, 2);
+        ShowInfo(*lowerGrid, *lowerPlaceholder_);
+    }
 }

@@ -2,12 +2,15 @@
 // a file is not on the inserted media, which every view that opens files uses.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/vcl/forms.h"
 
 class TCustomDeliveredFile;
 class QLabel;
+class QListWidget;
+class TPovDocument;
 class THintLabel;
 class TInfoGridView;
 class TPovField;
@@ -47,4 +50,25 @@ public:
     THintLabel* lblKoj1 = nullptr;
     QLabel* lblComment = nullptr;
     TInfoGridView* grid = nullptr;
+};
+
+// The selected document's information above, its files in the middle and the selected
+// file's information below.
+class TfrmDocumentInfo : public platform::vcl::TForm {
+public:
+    explicit TfrmDocumentInfo(QWidget* Owner = nullptr);
+    ~TfrmDocumentInfo() override;
+
+    void ShowDocument(QObject* Sender, TPovDocument* Document);
+
+    TInfoGridView* upperGrid = nullptr;
+    QListWidget* lsvFile = nullptr;
+    TInfoGridView* lowerGrid = nullptr;
+
+private:
+    void FileSelected();
+
+    TPovDocument* document_ = nullptr;
+    std::unique_ptr<TPovInfo> upperPlaceholder_;
+    std::unique_ptr<TPovInfo> lowerPlaceholder_;
 };

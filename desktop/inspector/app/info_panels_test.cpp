@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QListWidget>
 
 #include "desktop/common/controls/hint_label.h"
 #include "desktop/inspector/app/info_grid.h"
@@ -10,6 +11,7 @@
 
 #include "desktop/inspector/model/delivered_files.h"
 #include "desktop/inspector/model/management_info.h"
+#include "desktop/inspector/model/pov_nodes.h"
 
 namespace {
 
@@ -54,6 +56,20 @@ TEST(InfoPanels, FolderModeShowsTheHintInsteadOfTheGrid) {
     EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　工事情報"));
     EXPECT_FALSE(form.grid->isHidden());
     EXPECT_TRUE(form.lblComment->isHidden());
+}
+
+TEST(InfoPanels, ADocumentWithoutFilesShowsItsInformationAbovePlaceholderBelow) {
+    TfrmDocumentInfo form;
+    ASSERT_FALSE(form.upperGrid->Rows().empty());
+    EXPECT_EQ(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
+    TPovDocument document;
+    document.GetInfo()->AddField()->SetName("書類名");
+    form.ShowDocument(nullptr, &document);
+    ASSERT_FALSE(form.upperGrid->Rows().empty());
+    EXPECT_NE(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
+    EXPECT_EQ(form.lsvFile->count(), 0);
+    ASSERT_FALSE(form.lowerGrid->Rows().empty());
+    EXPECT_EQ(form.lowerGrid->Rows().front().Caption, InfoPlaceholderText(2));
 }
 
 }  // namespace
