@@ -183,6 +183,11 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     const TContentsLayout layout = ContentsLayoutForKind(Binder->GetKind(), InfoWish);
     pnlClient->setVisible(layout.ListVisible);
     DocumentInfo->setVisible(layout.InfoVisible);
+    if (layout.InfoKind) {
+        const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+        const bool orgFiles = construction && construction->Book && construction->Book->DrawORGMode != 0;
+        DocumentInfo->ConfigureForKind(Binder->GetKind() & 0x7F, orgFiles);
+    }
     const std::vector<TContentsColumn> columns = ContentsColumns(*Binder);
     Model->setColumnCount(static_cast<int>(columns.size()));
     for (std::size_t i = 0; i < columns.size(); ++i)

@@ -9,6 +9,7 @@
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/qt_text.h"
@@ -113,14 +114,20 @@ TfrmDocumentInfo::TfrmDocumentInfo(QWidget* Owner)
     SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(platform::qt::ToQString("　　　管理情報"), this));
+    pnlTitleBar = new QLabel(this);
+    layout->addWidget(pnlTitleBar);
     upperGrid = new TInfoGridView(this);
     layout->addWidget(upperGrid, 1);
-    layout->addWidget(new QLabel(platform::qt::ToQString("ファイル一覧"), this));
-    lsvFile = new QListWidget(this);
-    layout->addWidget(lsvFile);
-    lowerGrid = new TInfoGridView(this);
-    layout->addWidget(lowerGrid);
+    pnlBottom = new QWidget(this);
+    auto* bottom = new QVBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(new QLabel(platform::qt::ToQString("ファイル一覧"), pnlBottom));
+    lsvFile = new QListWidget(pnlBottom);
+    bottom->addWidget(lsvFile);
+    lowerGrid = new TInfoGridView(pnlBottom);
+    bottom->addWidget(lowerGrid);
+    layout->addWidget(pnlBottom);
+    SetOrgTitle(false);
     QObject::connect(lsvFile, &QListWidget::itemSelectionChanged, this, [this] { FileSelected(); });
     ShowDocument(nullptr, nullptr);
     DoCreate();
@@ -158,9 +165,56 @@ void TfrmDocumentInfo::ShowDocument(QObject*, TPovDocument* Document) {
     FileSelected();
 }
 
+void TfrmDocumentInfo::SetOrgTitle(bool Org) {
+    pnlTitleBar->setText(platform::qt::ToQString(Org ? "　　　ｵﾘｼﾞﾅﾙﾌｧｲﾙ管理情報" : "　　　管理情報"));
+}
+
+void TfrmDocumentInfo::ConfigureForKind(std::uint8_t FolderKind, bool OrgFileSwitch) {
+    orgMode_ = false;
+    switch (FolderKind) {
+        case 1:
+            upperGrid->show();
+            pnlBottom->hide();
+            break;
+        case 2:
+        case 6:
+            orgMode_ = OrgFileSwitch;
+            upperGrid->show();
+            pnlBottom->setVisible(orgMode_);
+            lowerGrid->setVisible(!orgMode_);
+            break;
+        case 3:
+            upperGrid->hide();
+            pnlBottom->hide();
+            break;
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 19:
+            upperGrid->show();
+            pnlBottom->show();
+            lowerGrid->show();
+            break;
+        default: break;
+    }
+    SetOrgTitle(false);
+}
+
 void TfrmDocumentInfo::FileSelected() {
     QListWidgetItem* item = lsvFile->currentItem();
     auto* file = item && item->isSelected() ? static_cast<TPovFile*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+    if (orgMode_) {
+        const auto* drawing = dynamic_cast<const TPovDrawingFile*>(file);
+        SetOrgTitle(drawing && drawing->IsOrgFile);
+        const TPovInfo* info = file ? file->GetInfo() : nullptr;
+        // Information never read from an index file counts as none.
+        if (info && !info->FromIndex) info = nullptr;
+        TInfoChanger().SetMessage(*upperPlaceholder_, file ? 3 : 2);
+        ShowInfo(*upperGrid, info ? *info : *upperPlaceholder_);
+        return;
+    }
+    SetOrgTitle(false);
     if (file && file->GetInfo()) {
         ShowInfo(*lowerGrid, *file->GetInfo());
     } else {

@@ -2,6 +2,7 @@
 // a file is not on the inserted media, which every view that opens files uses.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,15 +61,23 @@ public:
     ~TfrmDocumentInfo() override;
 
     void ShowDocument(QObject* Sender, TPovDocument* Document);
+    // OrgFileSwitch: the edition keeps original-file information; for drawings the file
+    // list then drives the upper grid and the lower one is folded away.
+    void ConfigureForKind(std::uint8_t FolderKind, bool OrgFileSwitch);
 
+    QLabel* pnlTitleBar = nullptr;
     TInfoGridView* upperGrid = nullptr;
+    QWidget* pnlBottom = nullptr;
     QListWidget* lsvFile = nullptr;
     TInfoGridView* lowerGrid = nullptr;
 
 private:
     void FileSelected();
 
+    void SetOrgTitle(bool Org);
+
     TPovDocument* document_ = nullptr;
+    bool orgMode_ = false;
     std::unique_ptr<TPovInfo> upperPlaceholder_;
     std::unique_ptr<TPovInfo> lowerPlaceholder_;
 };

@@ -11,6 +11,7 @@
 
 #include "desktop/inspector/model/delivered_files.h"
 #include "desktop/inspector/model/management_info.h"
+#include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/pov_nodes.h"
 
 namespace {
@@ -70,6 +71,32 @@ TEST(InfoPanels, ADocumentWithoutFilesShowsItsInformationAbovePlaceholderBelow) 
     EXPECT_EQ(form.lsvFile->count(), 0);
     ASSERT_FALSE(form.lowerGrid->Rows().empty());
     EXPECT_EQ(form.lowerGrid->Rows().front().Caption, InfoPlaceholderText(2));
+}
+
+TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {
+    TfrmDocumentInfo form;
+    form.ConfigureForKind(1, false);
+    EXPECT_FALSE(form.upperGrid->isHidden());
+    EXPECT_TRUE(form.pnlBottom->isHidden());
+    form.ConfigureForKind(3, false);
+    EXPECT_TRUE(form.upperGrid->isHidden());
+    form.ConfigureForKind(4, false);
+    EXPECT_FALSE(form.pnlBottom->isHidden());
+    EXPECT_FALSE(form.lowerGrid->isHidden());
+
+    form.ConfigureForKind(2, true);
+    EXPECT_TRUE(form.lowerGrid->isHidden());
+    TPovDocument document;
+    auto file = std::make_unique<TPovDrawingFile>();
+    TPovDrawingFile* org = file.get();
+    document.AddChild(std::move(file));
+    org->IsOrgFile = true;
+    org->GetInfo()->FromIndex = false;
+    form.ShowDocument(nullptr, &document);
+    ASSERT_EQ(form.lsvFile->count(), 1);
+    ASSERT_FALSE(form.upperGrid->Rows().empty());
+    EXPECT_EQ(form.upperGrid->Rows().front().Caption, "管理情報がありません。");
+    EXPECT_EQ(form.pnlTitleBar->text(), platform::qt::ToQString("　　　ｵﾘｼﾞﾅﾙﾌｧｲﾙ管理情報"));
 }
 
 }  // namespace
