@@ -55,6 +55,11 @@ TEST(InfoPanels, FolderModeShowsTheHintInsteadOfTheGrid) {
     EXPECT_TRUE(form.lblKoj1->isHidden());
     form.SetProjectMode(true);
     EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　工事情報"));
+    // A long construction name is cut in the title bar and kept whole in the hint.
+    const std::string name(60, 'K');
+    form.SetConstructionName(name);
+    EXPECT_LT(form.lblKoj1->GetLabelText().size(), name.size());
+    EXPECT_EQ(form.lblKoj1->Hint(), name);
     EXPECT_FALSE(form.grid->isHidden());
     EXPECT_TRUE(form.lblComment->isHidden());
 }
