@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -14,7 +13,9 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -88,11 +89,13 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     pnlLeft->layout()->addWidget(BinderTree);
     pnlBase = NewPane(splLeft, "pnlBase");
     pnlBase->setMinimumWidth(kBaseMinWidth);
-    lvContents = new QListWidget(pnlBase);
-    pnlBase->layout()->addWidget(lvContents);
-    grdKojiInfo = new TInfoGridView(pnlBase);
-    pnlBase->layout()->addWidget(grdKojiInfo);
-    grdKojiInfo->hide();
+    DocumentContents = new TfrmDocumentContents(pnlBase);
+    DocumentContents->setWindowFlags(Qt::Widget);
+    pnlBase->layout()->addWidget(DocumentContents);
+    KojiInfo = new TfrmKojiInfo(pnlBase);
+    KojiInfo->setWindowFlags(Qt::Widget);
+    pnlBase->layout()->addWidget(KojiInfo);
+    grdKojiInfo = KojiInfo->grid;
     splLeft->setStretchFactor(1, 1);
     pnlBottom = NewPane(splMain, "pnlBottom");
     pnlBottom->setMinimumHeight(kBottomMinHeight);
@@ -189,8 +192,15 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     checks_->OnOpened = [this] {
         SetCaption(checks_->CaptionText(vcl::Application()->Title()));
         if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
+        DocumentContents->AttachStateObserver();
+        KojiInfo->Refresh();
+        if (const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get())
+            if (construction->ConstructionInfo)
+                KojiInfo->SetConstructionName(construction->ConstructionInfo->GetFieldValue("工事名称"));
         BuildBinderTree();
     };
+    // The binder shown belongs to the deliverable that is about to be replaced.
+    DocumentContents->ForgetBinder();
     checks_->OpenDelivery(Path, Flags);
 }
 
@@ -198,16 +208,20 @@ void TfrmMain::BuildBinderTree() {
     BinderTree->Build(ViewFolders);
 }
 
-// The right pane lists what the selected node holds.
+// A binder fills the right pane with its contents list; anything else shows the
+// construction's information.
 void TfrmMain::BinderSelect(TCustomEntity* Entity) {
+    auto* binder = dynamic_cast<TCustomBinder*>(Entity);
     auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
-    grdKojiInfo->setVisible(construction != nullptr);
-    lvContents->setVisible(construction == nullptr);
-    if (construction && construction->ConstructionInfo)
-        grdKojiInfo->SetRows(InfoGridRows(*construction->ConstructionInfo, 1, construction->Book.get()));
-    lvContents->clear();
-    if (auto* node = dynamic_cast<TCustomEntityNode*>(Entity))
-        for (const auto& child : node->Children.Items) lvContents->addItem(Q(child->GetName()));
+    KojiInfo->setVisible(binder == nullptr);
+    DocumentContents->setVisible(binder != nullptr);
+    if (!binder) {
+        KojiInfo->SetProjectMode(construction != nullptr || !dynamic_cast<TPovFolder*>(Entity));
+        if (construction) KojiInfo->Refresh();
+        return;
+    }
+    DocumentContents->InfoWish = InfoVisible;
+    DocumentContents->ShowBinder(this, binder);
 }
 
 void TfrmMain::tlbTreeVisibleClick() {

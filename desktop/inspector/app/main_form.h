@@ -11,7 +11,8 @@
 
 #include "platform/vcl/forms.h"
 
-class QListWidget;
+class TfrmDocumentContents;
+class TfrmKojiInfo;
 class QSplitter;
 class QStatusBar;
 class TCustomEntity;
@@ -66,9 +67,10 @@ public:
     QSplitter* splMain = nullptr;
     QSplitter* splLeft = nullptr;
     TfrmBinderTree* BinderTree = nullptr;
-    QListWidget* lvContents = nullptr;
+    TfrmDocumentContents* DocumentContents = nullptr;
     // The construction information, shown while the construction is selected.
-    TInfoGridView* grdKojiInfo = nullptr;
+    TfrmKojiInfo* KojiInfo = nullptr;
+    TInfoGridView* grdKojiInfo = nullptr;  // the grid of KojiInfo
     QStatusBar* StatusBar = nullptr;
 
     bool WizardPending = true;

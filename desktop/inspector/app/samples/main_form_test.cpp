@@ -20,12 +20,15 @@
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/contents_list.h"
+#include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/model/management_info.h"
 #include <algorithm>
 #include "desktop/inspector/app/ins_books_form.h"
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/pov_nodes.h"
 #include <QRadioButton>
@@ -85,7 +88,7 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     EXPECT_GE(root->rowCount(), 4);
     // The construction is selected: its information fills the grid, 工事名称 with its
     // value and, being required and filled, the optional colours.
-    EXPECT_TRUE(form->lvContents->isHidden());
+    EXPECT_TRUE(form->DocumentContents->isHidden());
     const auto& rows = form->grdKojiInfo->Rows();
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(rows.front().IsCategory);
@@ -109,6 +112,20 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     EXPECT_NE(tree.item(0)->rowCount(), folders);
     EXPECT_FALSE(form->BinderTree->trlBinders->isColumnHidden(3));
     EXPECT_EQ(form->BinderTree->SelectedEntity(), GetInspectData().ConstructionFolder.get());
+
+    // A binder replaces the grid with its contents list, first document selected; a state
+    // set elsewhere shows in its row at once.
+    TCustomBinder* binder = GetInspectData().BinderController->Binders.Items.front().get();
+    ASSERT_GT(binder->GetDocumentCount(), 0);
+    form->BinderTree->FocusEntity(binder);
+    EXPECT_FALSE(form->DocumentContents->isHidden());
+    EXPECT_TRUE(form->KojiInfo->isHidden());
+    QStandardItemModel& contents = *form->DocumentContents->Model;
+    EXPECT_EQ(contents.rowCount(), binder->GetDocumentCount());
+    EXPECT_EQ(contents.horizontalHeaderItem(0)->text(), platform::qt::ToQString("検査状態"));
+    EXPECT_EQ(form->DocumentContents->SelectedDocument(), binder->GetDocument(0));
+    binder->GetDocument(0)->SetInspectState(kStateFlagged);
+    EXPECT_EQ(contents.item(0, 0)->text(), platform::qt::ToQString("指摘あり"));
 }
 
 TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {

@@ -1,0 +1,260 @@
+#include "desktop/inspector/app/contents_list.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/documents.h"
+#include "desktop/inspector/model/inspect_state.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/pov_nodes.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/qt/qt_text.h"
+
+namespace vcl = platform::vcl;
+
+namespace {
+
+constexpr int kDocumentRole = Qt::UserRole + 1;
+constexpr int kStateWidth = 80;
+constexpr int kSummaryMinWidth = 50;
+constexpr int kSummaryDefaultWidth = 150;
+
+// The folder name of the drawing-icon document property; "ICON" when the edition has none.
+std::string IconFolderName(const TCustomBinder& Binder) {
+    auto* construction = dynamic_cast<TConstructionFolder*>(Binder.Folder ? Binder.Folder->GetRoot() : nullptr);
+    if (construction && construction->DocumentProperties)
+        if (TDocumentProperty* property = construction->DocumentProperties->FindByKind(19))
+            return property->Directory;
+    return "ICON";
+}
+
+}  // namespace
+
+TContentsLayout ContentsLayoutForKind(std::uint8_t FolderKind, bool InfoWish) {
+    switch (FolderKind & 0x7F) {
+        case 1: return {false, true, true};
+        case 3:
+        case 10:
+        case 11:
+        case 20:
+        case 22:
+        case 42: return {true, false, false};
+        default: return {true, InfoWish, true};
+    }
+}
+
+TPovFolder* ColumnFolder(const TCustomBinder& Binder) {
+    TPovFolder* folder = Binder.Folder;
+    if (!folder) return nullptr;
+    if ((Binder.GetKind() & 0x7F) == 22) {
+        const std::string name = IconFolderName(Binder);
+        for (TCustomEntity* entity = folder; entity; entity = entity->GetParent())
+            if (auto* candidate = dynamic_cast<TPovFolder*>(entity); candidate && candidate->GetName() == name)
+                return candidate;
+        return nullptr;
+    }
+    if (dynamic_cast<TSubFolder*>(folder)) return folder->FindAncestorOfClass<TPovFolder>();
+    return folder;
+}
+
+std::vector<TContentsColumn> ContentsColumns(const TCustomBinder& Binder) {
+    std::vector<TContentsColumn> columns{{"検査状態", kStateWidth, kStateWidth, kStateWidth}};
+    TPovFolder* folder = ColumnFolder(Binder);
+    if (!folder) return columns;
+    for (int i = 0; i < folder->SummaryCaptions.GetCount(); ++i) {
+        const int width = i < folder->SummaryWidths.GetCount() ? folder->SummaryWidths.Get(i) : kSummaryDefaultWidth;
+        columns.push_back({folder->SummaryCaptions.Get(i), width, kSummaryMinWidth, 0});
+    }
+    return columns;
+}
+
+void StoreContentsWidths(const TCustomBinder& Binder, const std::vector<int>& SummaryWidths) {
+    TPovFolder* folder = ColumnFolder(Binder);
+    if (!folder) return;
+    if (folder->SummaryWidths.GetCount() < static_cast<int>(SummaryWidths.size()))
+        folder->SummaryWidths.SetCount(static_cast<int>(SummaryWidths.size()));
+    for (std::size_t i = 0; i < SummaryWidths.size(); ++i)
+        folder->SummaryWidths.Put(static_cast<int>(i), SummaryWidths[i]);
+}
+
+std::string ContentsStateText(int State) {
+    return InspectStateName(State);
+}
+
+std::vector<TContentsRow> ContentsRows(const TCustomBinder& Binder) {
+    std::vector<TContentsRow> rows;
+    for (int i = 0; i < Binder.GetDocumentCount(); ++i) {
+        TPovDocument* document = Binder.GetDocument(i);
+        if (!document) continue;
+        TContentsRow row{document, document->InspectState, ContentsStateText(document->InspectState), {}};
+        if (document->Summary)
+            for (int line = 0; line < document->Summary->GetCount(); ++line)
+                row.SummaryLines.push_back(document->Summary->GetItem(line));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
+    SetName("frmDocumentContents");
+    SetBorderStyle(vcl::TBorderStyle::bsNone);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pnlClient = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(pnlClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(new QLabel(platform::qt::ToQString("　　　目次"), pnlClient));
+    lsv = new QTreeView(pnlClient);
+    Model = new QStandardItemModel(0, 0, this);
+    lsv->setModel(Model);
+    lsv->setRootIsDecorated(false);
+    lsv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lsv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lsv->setSelectionMode(QAbstractItemView::SingleSelection);
+    lsv->header()->setSectionsClickable(false);
+    clientLayout->addWidget(lsv);
+    stxt = new QLabel(platform::qt::ToQString("書類がありません。"), lsv);
+    stxt->hide();
+    layout->addWidget(pnlClient, 1);
+    DocumentInfo = new TfrmDocumentInfo(this);
+    DocumentInfo->setWindowFlags(Qt::Widget);
+    DocumentInfo->setMinimumWidth(200);
+    DocumentInfo->resize(230, DocumentInfo->height());
+    layout->addWidget(DocumentInfo);
+    OnDocumentSelect = [this](QObject* Sender, TPovDocument* Document) { DocumentInfo->ShowDocument(Sender, Document); };
+    QObject::connect(lsv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this](const QItemSelection&, const QItemSelection&) { SelectionChanged(); });
+    ppmListView = new QMenu(lsv);
+    pmiOpen = ppmListView->addAction(platform::qt::ToQString("開く(&O)"), [this] { pmiOpenClick(); });
+    pmiSepalate1 = ppmListView->addSeparator();
+    ppmListView->addAction(platform::qt::ToQString("選択(&S)"))->setEnabled(false);
+    ppmListView->addSeparator();
+    for (const auto& [state, caption] : {std::pair{kStateInspected, "「検査済」にする(&I)"},
+                                         std::pair{kStateFlagged, "「指摘あり」にする(&U)"},
+                                         std::pair{kStateNotInspected, "「－」 にする(&N)"}})
+        pmiInspectState[state] = ppmListView->addAction(platform::qt::ToQString(caption), [this, state = state] {
+            if (TPovDocument* document = SelectedDocument()) document->SetInspectState(state);
+        });
+    lsv->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(lsv, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        ListViewPopup();
+        ppmListView->popup(lsv->viewport()->mapToGlobal(At));
+    });
+    observer_ = std::make_unique<TInspectStateObserver>();
+    observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmDocumentContents::StateChanged>(this);
+    AttachStateObserver();
+    DoCreate();
+}
+
+TfrmDocumentContents::~TfrmDocumentContents() {
+    StoreWidths();
+}
+
+void TfrmDocumentContents::AttachStateObserver() {
+    GetInspectData().StateSubject->Attach(observer_.get());
+}
+
+void TfrmDocumentContents::StoreWidths() {
+    if (!binder_) return;
+    std::vector<int> widths;
+    for (int column = 1; column < Model->columnCount(); ++column) widths.push_back(lsv->columnWidth(column));
+    StoreContentsWidths(*binder_, widths);
+}
+
+void TfrmDocumentContents::ForgetBinder() {
+    StoreWidths();
+    binder_ = nullptr;
+}
+
+void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
+    StoreWidths();
+    binder_ = nullptr;
+    QSignalBlocker block(lsv->selectionModel());
+    Model->clear();
+    if (!Binder) return;
+    const TContentsLayout layout = ContentsLayoutForKind(Binder->GetKind(), InfoWish);
+    pnlClient->setVisible(layout.ListVisible);
+    DocumentInfo->setVisible(layout.InfoVisible);
+    if (layout.InfoKind) {
+        const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+        const bool orgFiles = construction && construction->Book && construction->Book->DrawORGMode != 0;
+        DocumentInfo->ConfigureForKind(Binder->GetKind() & 0x7F, orgFiles);
+    }
+    const std::vector<TContentsColumn> columns = ContentsColumns(*Binder);
+    Model->setColumnCount(static_cast<int>(columns.size()));
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        Model->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(platform::qt::ToQString(columns[i].Caption)));
+    for (std::size_t i = 0; i < columns.size(); ++i) lsv->setColumnWidth(static_cast<int>(i), columns[i].Width);
+    const std::vector<TContentsRow> rows = ContentsRows(*Binder);
+    stxt->setVisible(Binder->GetDocumentCount() == 0);
+    for (const TContentsRow& row : rows) {
+        QList<QStandardItem*> items;
+        auto* state = new QStandardItem(platform::qt::ToQString(row.Caption));
+        state->setData(QVariant::fromValue(static_cast<void*>(row.Document)), kDocumentRole);
+        items.append(state);
+        for (const std::string& line : row.SummaryLines) items.append(new QStandardItem(platform::qt::ToQString(line)));
+        Model->appendRow(items);
+    }
+    binder_ = Binder;
+    block.unblock();
+    if (rows.empty()) {
+        if (OnDocumentSelect) OnDocumentSelect(this, nullptr);
+    } else {
+        lsv->setCurrentIndex(Model->index(0, 0));
+    }
+}
+
+TPovDocument* TfrmDocumentContents::SelectedDocument() const {
+    const QModelIndexList selected = lsv->selectionModel()->selectedRows();
+    if (selected.isEmpty()) return nullptr;
+    return static_cast<TPovDocument*>(selected.first().data(kDocumentRole).value<void*>());
+}
+
+void TfrmDocumentContents::FocusDocument(TPovDocument* Document) {
+    for (int row = 0; row < Model->rowCount(); ++row)
+        if (Model->item(row, 0)->data(kDocumentRole).value<void*>() == Document) {
+            lsv->setCurrentIndex(Model->index(row, 0));
+            lsv->scrollTo(Model->index(row, 0));
+            lsv->setFocus();
+            return;
+        }
+}
+
+void TfrmDocumentContents::SelectionChanged() {
+    TPovDocument* document = SelectedDocument();
+    if (OnDocumentSelect) OnDocumentSelect(this, document);
+    if (OnItemSelect) OnItemSelect(this, document);
+}
+
+void TfrmDocumentContents::StateChanged(TPovDocument* Document) {
+    for (int row = 0; row < Model->rowCount(); ++row)
+        if (Model->item(row, 0)->data(kDocumentRole).value<void*>() == Document)
+            Model->item(row, 0)->setText(platform::qt::ToQString(ContentsStateText(Document->InspectState)));
+}
+
+void TfrmDocumentContents::ListViewPopup() {
+    TPovDocument* document = SelectedDocument();
+    const bool collected = dynamic_cast<TCollectedDocument*>(document) != nullptr &&
+                           dynamic_cast<TRegisterPrePostPicDocument*>(document) == nullptr;
+    pmiOpen->setVisible(collected);
+    pmiSepalate1->setVisible(collected);
+    pmiOpen->setEnabled(document != nullptr);
+    for (QAction* item : pmiInspectState) item->setEnabled(document != nullptr);
+}
+
+void TfrmDocumentContents::pmiOpenClick() {
+    auto* document = dynamic_cast<TCollectedDocument*>(SelectedDocument());
+    const TDeliveredFile* file = document ? document->GetFile() : nullptr;
+    if (file && file->Exists())
+        file->OpenWithShell();
+    else
+        ShowFileMissing(file);
+}

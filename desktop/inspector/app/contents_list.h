@@ -1,0 +1,107 @@
+// The document contents list of the main window's right pane: the documents of the
+// selected binder with their inspection state and summary columns. The layout, the
+// columns and the rows are worked out by plain functions; TfrmDocumentContents shows
+// them in a list view and keeps the column widths of each folder while the program runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/forms.h"
+
+class QStandardItemModel;
+class QAction;
+class QLabel;
+class QMenu;
+class QTreeView;
+class TCustomBinder;
+class TfrmDocumentInfo;
+class TPovDocument;
+class TPovFolder;
+class TInspectStateObserver;
+
+// Which panes a binder shows. InfoKind: the information panel is configured for the
+// binder's folder kind.
+struct TContentsLayout {
+    bool ListVisible = true;
+    bool InfoVisible = false;
+    bool InfoKind = false;
+};
+
+// FolderKind with its top bit cleared decides; InfoWish is the main window's toggle.
+TContentsLayout ContentsLayoutForKind(std::uint8_t FolderKind, bool InfoWish);
+
+// The folder whose captions and widths the binder's summary columns use; null when none.
+TPovFolder* ColumnFolder(const TCustomBinder& Binder);
+
+struct TContentsColumn {
+    std::string Caption;
+    int Width = 0;
+    int MinWidth = 0;
+    int MaxWidth = 0;  // 0: no maximum
+};
+
+// The state column, then one column per caption of the column folder.
+std::vector<TContentsColumn> ContentsColumns(const TCustomBinder& Binder);
+// Writes the widths of the summary columns (state column excluded) into the column
+// folder's width list at their indexes; nothing without a column folder.
+void StoreContentsWidths(const TCustomBinder& Binder, const std::vector<int>& SummaryWidths);
+
+// "－", "検査済", "指摘あり".
+std::string ContentsStateText(int State);
+
+struct TContentsRow {
+    TPovDocument* Document = nullptr;
+    int State = 0;
+    std::string Caption;
+    std::vector<std::string> SummaryLines;
+};
+
+std::vector<TContentsRow> ContentsRows(const TCustomBinder& Binder);
+
+class TfrmDocumentContents : public platform::vcl::TForm {
+public:
+    explicit TfrmDocumentContents(QWidget* Owner = nullptr);
+    ~TfrmDocumentContents() override;
+
+    void ShowBinder(QObject* Sender, TCustomBinder* Binder);
+    TPovDocument* SelectedDocument() const;
+    void FocusDocument(TPovDocument* Document);
+    // Stores the current binder's widths and forgets it.
+    void ForgetBinder();
+    // Registers the state observer with the opened deliverable's state subject.
+    void AttachStateObserver();
+    // Refreshes the state of the document's row.
+    void StateChanged(TPovDocument* Document);
+
+    // The main window's wish for the information pane.
+    bool InfoWish = false;
+    std::function<void(QObject* Sender, TPovDocument* Document)> OnDocumentSelect;
+    std::function<void(QObject* Sender, TPovDocument* Document)> OnItemSelect;
+
+    QTreeView* lsv = nullptr;
+    QStandardItemModel* Model = nullptr;
+    QLabel* stxt = nullptr;
+    QWidget* pnlClient = nullptr;
+    TfrmDocumentInfo* DocumentInfo = nullptr;  // the information pane at the right
+    QMenu* ppmListView = nullptr;
+    QAction* pmiOpen = nullptr;
+    QAction* pmiSepalate1 = nullptr;
+    QAction* pmiInspectState[3] = {};  // by the state each sets
+
+    // Shows 開く only for a collected document and enables the items with a selection.
+    void ListViewPopup();
+    // Opens the selected document's file, or tells that it is not on the inserted media.
+    void pmiOpenClick();
+
+private:
+    void StoreWidths();
+    void SelectionChanged();
+
+    std::unique_ptr<TInspectStateObserver> observer_;
+
+    TCustomBinder* binder_ = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "desktop/inspector/app/contents_list.h"
+
+#include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/app/info_panels.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QStandardItemModel>
+
+#include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/inspect_state.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/qt/qt_text.h"
+
+namespace {
+
+class ContentsListTest : public DeliverableFixture {};
+
+TEST(ContentsLayout, PanesFollowTheFolderKind) {
+    struct Case {
+        std::uint8_t Kind;
+        bool Wish;
+        bool List, Info, Configure;
+    } cases[] = {
+        {1, false, false, true, true},   {0x81, false, false, true, true}, {3, true, true, false, false},
+        {42, true, true, false, false},  {22, true, true, false, false},   {4, true, true, true, true},
+        {4, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const TContentsLayout layout = ContentsLayoutForKind(c.Kind, c.Wish);
+        EXPECT_EQ(layout.ListVisible, c.List) << int(c.Kind);
+        EXPECT_EQ(layout.InfoVisible, c.Info) << int(c.Kind);
+        EXPECT_EQ(layout.InfoKind, c.Configure) << int(c.Kind);
+    }
+}
+
+TEST_F(ContentsListTest, StoredWidthsComeBackAndExtraColumnsGetTheDefault) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    for (const char* caption : {"件名", "日付", "区分"}) meet->SummaryCaptions.Add(caption);
+    TCustomBinder* first = AddBinder(meet, "打合せ簿");
+    TCustomBinder* second = AddBinder(meet, "月報");
+    StoreContentsWidths(*first, {90, 120});
+    const std::vector<TContentsColumn> columns = ContentsColumns(*second);
+    ASSERT_EQ(columns.size(), 4u);
+    EXPECT_EQ(columns[0].Caption, "検査状態");
+    EXPECT_EQ(columns[0].MaxWidth, 80);
+    EXPECT_EQ(columns[1].Width, 90);
+    EXPECT_EQ(columns[2].Width, 120);
+    EXPECT_EQ(columns[3].Caption, "区分");
+    EXPECT_EQ(columns[3].Width, 150);
+}
+
+TEST_F(ContentsListTest, IconBinderWithoutMatchingFolderHasOnlyTheStateColumn) {
+    TPovFolder* drawings = AddFolder(22, "DRAWINGF", "図面");
+    drawings->SummaryCaptions.Add("図面名");
+    TCustomBinder* binder = AddBinder(drawings, "図面");
+    EXPECT_EQ(ContentsColumns(*binder).size(), 1u);
+}
+
+TEST_F(ContentsListTest, RowsCarryStateTextAndSummary) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    TCustomBinder* binder = AddBinder(meet, "打合せ簿");
+    auto* flagged = AddDocument<TPovDocument>(*meet, "A", kStateFlagged);
+    flagged->Summary = std::make_unique<TSummaryInfo>();
+    flagged->Summary->Add("件名A");
+    binder->AddDocument(flagged);
+    binder->AddDocument(AddDocument<TPovDocument>(*meet, "B"));
+    const std::vector<TContentsRow> rows = ContentsRows(*binder);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Caption, "指摘あり");
+    EXPECT_EQ(rows[0].SummaryLines, std::vector<std::string>{"件名A"});
+    EXPECT_EQ(rows[1].Caption, "－");
+    EXPECT_TRUE(rows[1].SummaryLines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    TCustomBinder* empty = AddBinder(meet, "月報");
+    TCustomBinder* binder = AddBinder(meet, "打合せ簿");
+    auto* document = AddDocument<TPovDocument>(*meet, "A");
+    binder->AddDocument(document);
+
+    TfrmDocumentContents form;
+    form.InfoWish = true;
+    form.ShowBinder(nullptr, binder);
+    EXPECT_FALSE(form.DocumentInfo->isHidden());
+    EXPECT_EQ(form.DocumentInfo->lsvFile->count(), 0);
+    std::vector<TPovDocument*> selected;
+    form.OnDocumentSelect = [&](QObject*, TPovDocument* Document) { selected.push_back(Document); };
+    form.ShowBinder(nullptr, empty);
+    EXPECT_FALSE(form.stxt->isHidden());
+    EXPECT_EQ(selected, std::vector<TPovDocument*>{nullptr});
+
+    form.ShowBinder(nullptr, binder);
+    EXPECT_TRUE(form.stxt->isHidden());
+    EXPECT_EQ(selected.back(), document);
+    EXPECT_EQ(form.SelectedDocument(), document);
+
+    // Only a collected document can be opened; the state items need a selection.
+    form.ListViewPopup();
+    EXPECT_FALSE(form.pmiOpen->isVisible());
+    EXPECT_TRUE(form.pmiInspectState[kStateFlagged]->isEnabled());
+    form.pmiInspectState[kStateFlagged]->trigger();
+    EXPECT_EQ(document->InspectState, kStateFlagged);
+    TInspectData& data = GetInspectData();
+    data.StateSubject->CurrentDocument = document;
+    data.StateSubject->Notify();
+    EXPECT_EQ(form.Model->item(0, 0)->text(), platform::qt::ToQString("指摘あり"));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "desktop/inspector/app/info_panels.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+
+#include "desktop/common/controls/hint_label.h"
+#include "desktop/inspector/app/info_grid.h"
+#include "platform/qt/qt_text.h"
+
+#include "desktop/inspector/model/delivered_files.h"
+#include "desktop/inspector/model/management_info.h"
+#include "desktop/inspector/model/documents.h"
+#include "desktop/inspector/model/pov_nodes.h"
+
+namespace {
+
+class DeliveredFile : public TCustomDeliveredFile {
+public:
+    using TCustomDeliveredFile::TCustomDeliveredFile;
+    std::string GetDisplayName() const override { return FileName; }
+};
+
+TEST(InfoPanels, PlaceholderEmptiesTheRootAndNamesIt) {
+    TPovInfo root;
+    root.AddField()->SetName("工事名称");
+    TInfoChanger().SetMessage(root, 3);
+    EXPECT_EQ(root.GetCount(), 0);
+    EXPECT_EQ(root.GetName(), "管理情報がありません。");
+    EXPECT_EQ(InfoPlaceholderText(2), "ファイルを選択してください。");
+    EXPECT_EQ(InfoPlaceholderText(4), "");
+}
+
+TEST(InfoPanels, FileMissingNamesTheMedium) {
+    EXPECT_EQ(FileMissingText(nullptr), "表示できるファイルがありません。");
+    DeliveredFile file("D:\\MEET\\A.PDF");
+    file.MediaNumber = 2;
+    const std::string text = FileMissingText(&file);
+    EXPECT_EQ(text.substr(0, text.find("\n\r")), "現在挿入されているメディアにファイルが見つかりません。");
+    EXPECT_NE(text.find("\n\r2番目のメディアを挿入してください。\n\r\n\rOKボタンを選択後、"), std::string::npos);
+    file.MediaNumber = 0;
+    EXPECT_EQ(FileMissingText(&file).rfind("読み込まれたメディアの中にファイルが見つかりません。\n\r"
+                                           "読み込まれていないメディアを挿入してください。",
+                                           0),
+              0u);
+}
+
+TEST(InfoPanels, FolderModeShowsTheHintInsteadOfTheGrid) {
+    TfrmKojiInfo form;
+    form.SetProjectMode(false);
+    EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　フォルダ"));
+    EXPECT_TRUE(form.grid->isHidden());
+    EXPECT_FALSE(form.lblComment->isHidden());
+    EXPECT_TRUE(form.lblKoj1->isHidden());
+    form.SetProjectMode(true);
+    EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　工事情報"));
+    // A long construction name is cut in the title bar and kept whole in the hint.
+    const std::string name(60, 'K');
+    form.SetConstructionName(name);
+    EXPECT_LT(form.lblKoj1->GetLabelText().size(), name.size());
+    EXPECT_EQ(form.lblKoj1->Hint(), name);
+    EXPECT_FALSE(form.grid->isHidden());
+    EXPECT_TRUE(form.lblComment->isHidden());
+}
+
+TEST(InfoPanels, ADocumentWithoutFilesShowsItsInformationAbovePlaceholderBelow) {
+    TfrmDocumentInfo form;
+    ASSERT_FALSE(form.upperGrid->Rows().empty());
+    EXPECT_EQ(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
+    TPovDocument document;
+    document.GetInfo()->AddField()->SetName("書類名");
+    form.ShowDocument(nullptr, &document);
+    ASSERT_FALSE(form.upperGrid->Rows().empty());
+    EXPECT_NE(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
+    EXPECT_EQ(form.lsvFile->count(), 0);
+    ASSERT_FALSE(form.lowerGrid->Rows().empty());
+    EXPECT_EQ(form.lowerGrid->Rows().front().Caption, InfoPlaceholderText(2));
+}
+
+TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {
+    TfrmDocumentInfo form;
+    form.ConfigureForKind(1, false);
+    EXPECT_FALSE(form.upperGrid->isHidden());
+    EXPECT_TRUE(form.pnlBottom->isHidden());
+    form.ConfigureForKind(3, false);
+    EXPECT_TRUE(form.upperGrid->isHidden());
+    form.ConfigureForKind(4, false);
+    EXPECT_FALSE(form.pnlBottom->isHidden());
+    EXPECT_FALSE(form.lowerGrid->isHidden());
+
+    form.ConfigureForKind(2, true);
+    EXPECT_TRUE(form.lowerGrid->isHidden());
+    TPovDocument document;
+    auto file = std::make_unique<TPovDrawingFile>();
+    TPovDrawingFile* org = file.get();
+    document.AddChild(std::move(file));
+    org->IsOrgFile = true;
+    org->GetInfo()->FromIndex = false;
+    form.ShowDocument(nullptr, &document);
+    ASSERT_EQ(form.lsvFile->count(), 1);
+    ASSERT_FALSE(form.upperGrid->Rows().empty());
+    EXPECT_EQ(form.upperGrid->Rows().front().Caption, "管理情報がありません。");
+    EXPECT_EQ(form.pnlTitleBar->text(), platform::qt::ToQString("　　　ｵﾘｼﾞﾅﾙﾌｧｲﾙ管理情報"));
+}
+
+}  // namespace
