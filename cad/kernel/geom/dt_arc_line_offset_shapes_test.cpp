@@ -179,6 +179,8 @@ class OffsetShapes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_outlines = new std::vector<Outline>(LoadOutlines()); }
     static void TearDownTestSuite() { delete s_outlines; }
+    // A missing or cut fixture fails every test instead of letting the loops pass on nothing.
+    void SetUp() override { ASSERT_GE(s_outlines->size(), 10u) << "offset_shapes.txt is missing or short"; }
     static std::vector<Outline>* s_outlines;
 };
 
