@@ -180,7 +180,9 @@ protected:
     static void SetUpTestSuite() { s_outlines = new std::vector<Outline>(LoadOutlines()); }
     static void TearDownTestSuite() { delete s_outlines; }
     // A missing or cut fixture fails every test instead of letting the loops pass on nothing.
-    void SetUp() override { ASSERT_GE(s_outlines->size(), 10u) << "offset_shapes.txt is missing or short"; }
+    void SetUp() override {
+        ASSERT_GE(s_outlines->size(), 10u) << "offset_shapes.txt is missing or short";
+    }
     static std::vector<Outline>* s_outlines;
 };
 
@@ -218,7 +220,8 @@ TEST_F(OffsetShapes, OffsetsKeepTheirDistanceAndGeosArea) {
         for (const Buffer& b : o.buffers) {
             const double d = std::fabs(b.distance);
             const int side = b.distance > 0 ? outward : -outward;
-            SCOPED_TRACE(o.name + " d=" + std::to_string(b.distance) + (b.round ? " round" : " sharp"));
+            SCOPED_TRACE(o.name + " d=" + std::to_string(b.distance) +
+                         (b.round ? " round" : " sharp"));
             TestChain out;
             const int r = out.Offset(src, d, side, b.round ? 1 : 0);
             EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
