@@ -19,12 +19,13 @@ set(VT_TEST_ENVIRONMENT
 file(MAKE_DIRECTORY "${VT_TEST_HOME}/config" "${VT_TEST_HOME}/data" "${VT_TEST_HOME}/cache"
      "${VT_TEST_HOME}/run" "${VT_TEST_HOME}/tmp")
 
-# vt_folder_tests([NAME name] [QT] [LIBS lib...] [SOURCES file...])
+# vt_folder_tests([NAME name] [QT] [LOCK resource] [LIBS lib...] [SOURCES file...])
 # Builds every *_test.cpp of the current folder (or SOURCES) into one executable, named
 # after the folder's path below the source root unless NAME is given. QT starts a
-# QApplication on the offscreen platform before the tests run.
+# QApplication on the offscreen platform before the tests run. LOCK names a resource
+# that the tests share with other test processes (ctest runs no two holders at once).
 function(vt_folder_tests)
-    cmake_parse_arguments(A "QT" "NAME" "LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(A "QT" "NAME;LOCK" "LIBS;SOURCES" ${ARGN})
     if(NOT A_SOURCES)
         file(GLOB A_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
     endif()
@@ -58,10 +59,14 @@ function(vt_folder_tests)
     set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR
                  "${CMAKE_COMMAND}" -E env ${VT_TEST_ENVIRONMENT}
                  /bin/sh "${PROJECT_SOURCE_DIR}/cmake/test_process.sh")
+    set(properties TIMEOUT 300)
+    if(A_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${A_LOCK})
+    endif()
     gtest_discover_tests(${exe}
         TEST_PREFIX "${A_NAME}."
         DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 300)
+        PROPERTIES ${properties})
 endfunction()
 
 # vt_test_module(name source TEST test DEFINE macro [LIBS lib...]): a library that the
