@@ -19,6 +19,16 @@ set(VT_TEST_ENVIRONMENT
 file(MAKE_DIRECTORY "${VT_TEST_HOME}/config" "${VT_TEST_HOME}/data" "${VT_TEST_HOME}/cache"
      "${VT_TEST_HOME}/run" "${VT_TEST_HOME}/tmp")
 
+# GoogleTest's headers are precompiled once for every test executable: a header of its
+# own per executable took 130 MB of disk each. The flags are the test code's (see below);
+# -fPIC is named on both sides because Qt asks it of some test executables and not of
+# others, and a header built with another setting would be parsed again every time.
+add_executable(vt_test_pch "${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp")
+target_link_libraries(vt_test_pch PRIVATE GTest::gmock)
+target_precompile_headers(vt_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+set(VT_TEST_COMPILE_OPTIONS "-fPIC;$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds>")
+target_compile_options(vt_test_pch PRIVATE ${VT_TEST_COMPILE_OPTIONS})
+
 # vt_folder_tests([NAME name] [QT] [LOCK resource] [LIBS lib...] [SOURCES file...])
 # Builds every *_test.cpp of the current folder (or SOURCES) into one executable, named
 # after the folder's path below the source root unless NAME is given. QT starts a
@@ -36,12 +46,12 @@ function(vt_folder_tests)
     set(exe "${A_NAME}_test")
     add_executable(${exe} ${A_SOURCES})
     target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gmock)
-    # Test code is compiled for speed of building: GoogleTest's headers once per executable
+    # Test code is compiled for speed of building: GoogleTest's headers precompiled once
     # and -O1 (the libraries under test keep -O2). A debug build keeps its own level. At
     # -O1 GCC 12 takes chains of std::string "+" for out-of-bounds copies, which they are
     # not; the sanitizer build checks the bounds of test code as it runs.
-    target_precompile_headers(${exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    target_compile_options(${exe} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds>")
+    target_precompile_headers(${exe} REUSE_FROM vt_test_pch)
+    target_compile_options(${exe} PRIVATE ${VT_TEST_COMPILE_OPTIONS})
     if(A_QT)
         target_link_libraries(${exe} PRIVATE PlatformQtTestMain)
     else()
