@@ -30,7 +30,7 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/bin/Vettore ]; then \
+	@if [ -f $(BUILD_DIR)/bin/Vettore ] && [ -x $(BUILD_DIR)/bin/Vettore ]; then \
 	  exec $(BUILD_DIR)/bin/Vettore "$(SAMPLE)"; \
 	else \
 	  echo "Vettore is not built yet. Built programs and libraries in $(BUILD_DIR)/bin:"; \

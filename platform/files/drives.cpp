@@ -118,12 +118,13 @@ std::vector<MountEntry> ParseMountTable(std::string_view table) {
 }
 
 const MountEntry* FindMount(const std::vector<MountEntry>& mounts, std::string_view absolutePath) {
+    static const MountEntry unlistedRoot{"", "/", ""};
     const MountEntry* best = nullptr;
     for (const MountEntry& mount : mounts) {
         if (!HoldsPath(mount.mountPoint, absolutePath)) continue;
         if (!best || mount.mountPoint.size() >= best->mountPoint.size()) best = &mount;
     }
-    return best;
+    return best ? best : &unlistedRoot;
 }
 
 DriveKind ClassifyBlockDevice(std::string_view sysDeviceFolder) {
@@ -146,7 +147,6 @@ DriveKind GetDriveKind(std::string_view path) {
     if (real.empty()) return DriveKind::NoRootDir;
     const std::vector<MountEntry> mounts = ParseMountTable(ReadSmallFile("/proc/mounts"));
     const MountEntry* mount = FindMount(mounts, real);
-    if (!mount) return DriveKind::Unknown;
     if (mount->type == "iso9660" || mount->type == "udf") return DriveKind::CdRom;
     const std::string device = SysDeviceFolder(real, *mount);
     return device.empty() ? DriveKind::Fixed : ClassifyBlockDevice(device);
@@ -156,8 +156,7 @@ std::string MountRoot(std::string_view path) {
     const std::string real = ExistingRealPath(path);
     if (real.empty()) return {};
     const std::vector<MountEntry> mounts = ParseMountTable(ReadSmallFile("/proc/mounts"));
-    const MountEntry* mount = FindMount(mounts, real);
-    return mount ? text::Utf8ToCp932(mount->mountPoint) : std::string();
+    return text::Utf8ToCp932(FindMount(mounts, real)->mountPoint);
 }
 
 std::string DriveLetterFolder(char letter) {

@@ -62,7 +62,8 @@ std::vector<MountEntry> ParseMountTable(std::string_view table);
 
 // The entry whose mount point holds `absolutePath` (UTF-8, absolute, no "." or ".."): the
 // longest mount point that is the path or a folder above it; of equal ones the last
-// mounted, which hides the others. Null when none does.
+// mounted, which hides the others. When none does, the root file system holds the path:
+// an entry for "/" without device or type (the table of a chroot lists no "/").
 const MountEntry* FindMount(const std::vector<MountEntry>& mounts, std::string_view absolutePath);
 
 // The kind of a block device from its folder in /sys (".../block/sdb" or a partition

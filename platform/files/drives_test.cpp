@@ -61,7 +61,14 @@ TEST(Drives, MountTableLongestMountPointWins) {
         EXPECT_EQ(mount->mountPoint, c.mountPoint) << c.path;
         EXPECT_EQ(mount->type, c.type) << c.path;
     }
-    EXPECT_EQ(FindMount({}, "/x"), nullptr);
+    // A table without "/" (a chroot's): the root file system holds the rest.
+    const std::vector<MountEntry> chroot = ParseMountTable("/dev/sdb1 /media/usb vfat rw 0 0\n");
+    for (const std::vector<MountEntry>& table : {chroot, std::vector<MountEntry>{}}) {
+        const MountEntry* root = FindMount(table, "/home/x");
+        EXPECT_EQ(root->mountPoint, "/");
+        EXPECT_EQ(root->type, "");
+    }
+    EXPECT_EQ(FindMount(chroot, "/media/usb/a")->type, "vfat");
 }
 
 TEST(Drives, BlockDeviceKindsFromSys) {

@@ -59,6 +59,38 @@ TEST(PathText, TrailingSeparatorsAndJoinNeverTakeATrailByte) {
     EXPECT_EQ(NormalizeSeparators("表\\ソ\\x"), "表/ソ/x");
 }
 
+// Where the drive, the last separator, the name and the extension lie.
+TEST(AnalysePath, FindsThePartsLeadByteAware) {
+    constexpr size_t none = std::string_view::npos;
+    struct Case {
+        const char* path;
+        size_t driveEnd, lastSeparator, nameStart, extensionStart;
+        bool trailing;
+    };
+    const Case cases[] = {
+        {"C:\\表\\ソ.txt", 2, 5, 6, 8, false},
+        {"c:/表", 2, 2, 3, 5, false},
+        {"C:ソ能.a.b", 2, none, 2, 8, false},
+        {"\\\\srv\\share\\能.x", 11, 11, 12, 14, false},
+        {"\\\\srv\\share", 11, 5, 6, 11, false},
+        {"表", 0, none, 0, 2, false},  // the trail byte 5C is no separator
+        {"dir/表\\", 0, 6, 7, 7, true},
+        {".profile", 0, none, 0, 0, false},
+        {"", 0, none, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const PathAnatomy a = AnalysePath(c.path);
+        EXPECT_EQ(a.driveEnd, c.driveEnd) << c.path;
+        EXPECT_EQ(a.lastSeparator, c.lastSeparator) << c.path;
+        EXPECT_EQ(a.nameStart, c.nameStart) << c.path;
+        EXPECT_EQ(a.extensionStart, c.extensionStart) << c.path;
+        EXPECT_EQ(a.trailingSeparator, c.trailing) << c.path;
+    }
+    EXPECT_TRUE(IsAbsolutePath("C:\\x"));
+    EXPECT_TRUE(IsAbsolutePath("c:/"));
+    EXPECT_FALSE(IsAbsolutePath("C:x"));
+}
+
 TEST(ToAbsolutePath, ResolvesDotsByTextAndKeepsNetworkNames) {
     struct Case {
         const char* path;
@@ -69,6 +101,9 @@ TEST(ToAbsolutePath, ResolvesDotsByTextAndKeepsNetworkNames) {
         {"x\\..\\y", "/base", "/base/y"},      {"..\\..\\..", "/a", "/"},
         {"/a/./b//c/", "/ignored", "/a/b/c/"}, {"表\\.\\ソ", "/m", "/m/表/ソ"},
         {"sub", "\\top\\x\\..", "/top/sub"},   {"\\\\srv\\share\\d", "/ignored", "//srv/share/d"},
+        // A drive letter is the root of its path and of the paths taken from it.
+        {"C:\\a\\..\\..\\b", "/ignored", "C:/b"}, {"c:x\\", "/ignored", "c:/x/"},
+        {"x\\表", "D:\\base", "D:/base/x/表"},
     };
     for (const Case& c : cases) EXPECT_EQ(ToAbsolutePath(c.path, c.base), c.absolute) << c.path;
 

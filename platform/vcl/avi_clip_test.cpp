@@ -86,6 +86,39 @@ TEST(AviClip, DamagedClipsAreRefused) {
     EXPECT_TRUE(DecodeAviClip(longChunk, clip));
 }
 
+TEST(AviClip, TheShippedClipsDecodeAndDamagedCopiesNeverBreakTheDecoder) {
+    const std::string data = std::string(VT_SOURCE_DIR) + "/../../data/";
+    struct Case {
+        std::string file;
+        int width, height, frames;
+    };
+    const Case cases[] = {{"Img/Wait32.avi", 32, 32, 12},
+                          {"Common Files/CommonAVI/FILECOPY_16.AVI", 272, 60, 16},
+                          {"Common Files/CommonAVI/SEARCH.AVI", 80, 60, 16}};
+    for (const Case& c : cases) {
+        AviClip clip;
+        ASSERT_TRUE(LoadAviClip(data + c.file, clip)) << c.file;
+        EXPECT_EQ(clip.width, c.width);
+        EXPECT_EQ(clip.height, c.height);
+        EXPECT_EQ(static_cast<int>(clip.frames.size()), c.frames);
+        FILE* f = fopen((data + c.file).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::string bytes(1 << 20, '\0');
+        bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+        fclose(f);
+        // Cut short and with single bytes changed: refused or decoded, frames always whole.
+        for (size_t at = 0; at < bytes.size(); at += 37) {
+            std::string damaged = bytes;
+            damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
+            for (const std::string& b : {damaged, bytes.substr(0, at)}) {
+                AviClip d;
+                if (DecodeAviClip(b, d))
+                    for (const auto& frame : d.frames) ASSERT_EQ(frame.size(), static_cast<size_t>(d.width) * d.height);
+            }
+        }
+    }
+}
+
 TEST(Animate, PlaysFramesEndlesslyAndStops) {
     const std::string path = std::string(VT_BINARY_DIR) + "/testhome/tmp/two_frames.avi";
     {

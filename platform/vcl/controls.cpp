@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <algorithm>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_text.h"
 #include "platform/vcl/forms.h"
@@ -38,14 +39,25 @@ public:
     }
 
     void Watch(QWidget* child) {
-        if (watched_.count(child)) return;
-        watched_[child] = true;
+        for (const QPointer<QWidget>& w : watched_)
+            if (w == child) return;
+        watched_.emplace_back(child);
         child->installEventFilter(this);
     }
 
     void Anchor(QWidget* child, TAnchors anchors) {
         Watch(child);
-        anchors_[child] = {child->geometry(), parent_->size(), anchors};
+        if (AnchorBase* base = BaseOf(child)) {
+            *base = {child->geometry(), parent_->size(), anchors};
+            return;
+        }
+        anchors_.push_back({child, {child->geometry(), parent_->size(), anchors}});
+    }
+
+    AnchorBase* BaseOf(const QWidget* child) {
+        for (auto& [w, base] : anchors_)
+            if (w == child) return &base;
+        return nullptr;
     }
 
     void Layout() {
@@ -111,8 +123,7 @@ protected:
             Layout();
         } else if ((t == QEvent::Resize || t == QEvent::Move) && !busy_) {
             // A control moved by the program takes its new place as the anchor base.
-            auto it = anchors_.find(child);
-            if (it != anchors_.end()) it->second = {child->geometry(), parent_->size(), it->second.anchors};
+            if (AnchorBase* base = BaseOf(child)) *base = {child->geometry(), parent_->size(), base->anchors};
             if (GetAlign(child) != TAlign::alNone && t == QEvent::Resize) Layout();
         }
         return false;
@@ -121,8 +132,9 @@ protected:
 private:
     QWidget* parent_;
     bool busy_ = false;
-    std::map<QPointer<QWidget>, bool> watched_;
-    std::map<QPointer<QWidget>, AnchorBase> anchors_;
+    // Children that go are left as null entries, which nothing uses.
+    std::vector<QPointer<QWidget>> watched_;
+    std::vector<std::pair<QPointer<QWidget>, AnchorBase>> anchors_;
 };
 
 }  // namespace

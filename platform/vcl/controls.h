@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QKeyEvent;
 
@@ -82,6 +83,17 @@ bool FilterKeyEvent(QKeyEvent* Event, KeyDownFn&& KeyDown, KeyPressFn&& KeyPress
         [](void* c, char& k) { static_cast<Ctx*>(c)->press(k); });
 }
 
+// The descendants of the parent that are of the class, in creation order, depth first.
+// (Qt's findChildren cannot tell classes apart that declare no meta-object of their own,
+// as the form layer's classes do not.)
+template <class T>
+std::vector<T*> ChildrenOf(const QWidget* Parent) {
+    std::vector<T*> found;
+    for (QWidget* w : Parent->findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w)) found.push_back(t);
+    return found;
+}
+
 // The form the control sits on (its window, when that is a TForm); null for none.
 TForm* GetParentForm(const QWidget* Control);
 
@@ -94,3 +106,5 @@ int TextWidth(const QFont& Font, const std::string& Text);
 bool CanFocus(const QWidget* Control);
 
 }  // namespace platform::vcl
+
+namespace vcl = platform::vcl;

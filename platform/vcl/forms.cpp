@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -79,8 +81,30 @@ private:
     const QEvent* lastKey_ = nullptr;
 };
 
+namespace {
+
+// The application's style with the hint pause as the tool tips' wake-up delay.
+class HintPauseStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay) return Application()->HintPause;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
 TApplication::TApplication() : filter_(std::make_unique<Filter>()) {
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(filter_.get());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const QPalette palette = QApplication::palette();
+        if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+            QApplication::setStyle(new HintPauseStyle(base));
+            QApplication::setPalette(palette);  // the style change keeps the colours
+        }
+    }
 }
 
 TApplication::~TApplication() {
@@ -265,6 +289,15 @@ QWidget* TScreen::ActiveControl() const {
     return f ? f->ActiveControl() : nullptr;
 }
 
+void TScreen::SetCursor(int Value) {
+    if (Value == cursor_) return;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (cursor_ == crHourGlass) QApplication::restoreOverrideCursor();
+        if (Value == crHourGlass) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    cursor_ = Value;
+}
+
 void TScreen::SetMonitorLayout(std::vector<TRect> Bounds) {
     layout_ = std::move(Bounds);
 }
@@ -416,16 +449,22 @@ void TForm::SetMenuBar(QWidget* Bar) {
     LayoutMenuBar();
 }
 
+void TForm::SetFrameWidth(int Pixels) {
+    frameWidth_ = std::max(0, Pixels);
+    LayoutMenuBar();
+}
+
 void TForm::LayoutMenuBar() {
-    if (!menuBar_) {
-        setContentsMargins(0, 0, 0, 0);
-        return;
+    const int f = frameWidth_;
+    int h = 0;
+    if (menuBar_) {
+        h = menuBar_->hasHeightForWidth() ? menuBar_->heightForWidth(width() - 2 * f) : menuBar_->sizeHint().height();
+        menuBar_->setGeometry(f, f, width() - 2 * f, h);
     }
-    const int h = menuBar_->hasHeightForWidth() ? menuBar_->heightForWidth(width()) : menuBar_->sizeHint().height();
-    menuBar_->setGeometry(0, 0, width(), h);
-    if (contentsMargins().top() != h) {
-        setContentsMargins(0, h, 0, 0);
-        // The frame grew or shrank with the bar: a new client size, as WM_SIZE says.
+    const QMargins margins(f, f + h, f, f);
+    if (contentsMargins() != margins) {
+        setContentsMargins(margins);
+        // The frame grew or shrank: a new client size, as WM_SIZE says.
         SendMessage(this, WM_SIZE, 0, static_cast<LPARAM>((ClientWidth() & 0xFFFF) | ((ClientHeight() & 0xFFFF) << 16)));
     }
 }
@@ -472,7 +511,7 @@ TModalResult TForm::RunScripted() {
         if (answer.before) answer.before(*this);
         QCoreApplication::processEvents();
         TButton* button = nullptr;
-        for (TButton* b : findChildren<TButton*>())
+        for (TButton* b : ChildrenOf<TButton>(this))
             if (b->ModalResult == answer.result && CanFocus(b) && b->isEnabled()) {
                 button = b;
                 break;
@@ -514,7 +553,7 @@ void TForm::Show() {
                   Height());
     }
     show();
-    raise();
+    if (!IsOffscreen()) raise();  // the offscreen platform has no stacking
 }
 
 void TForm::Hide() {
@@ -613,6 +652,19 @@ void TForm::resizeEvent(QResizeEvent* Event) {
 void TForm::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate(this);
+}
+
+void TForm::keyPressEvent(QKeyEvent* Event) {
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    const bool escape = Event->key() == Qt::Key_Escape;
+    if ((enter || escape) && Event->modifiers() == Qt::NoModifier) {
+        for (TButton* b : ChildrenOf<TButton>(this)) {
+            if (!CanFocus(b) || !(enter ? b->isDefault() : b->Cancel)) continue;
+            b->Click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 // ---- ScriptedModalForms ----

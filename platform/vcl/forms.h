@@ -95,6 +95,10 @@ public:
     void SetClientSize(int Width, int Height);
     // A menu bar over the client area; part of the frame, as on Windows.
     void SetMenuBar(QWidget* Bar);
+    // A frame of that many pixels that the form draws around its client area itself
+    // (a borderless window with a sizing frame); part of the bounds, not of the client.
+    void SetFrameWidth(int Pixels);
+    int FrameWidth() const { return frameWidth_; }
     QWidget* MenuBar() const { return menuBar_; }
 
     TModalResult ModalResult() const { return modalResult_; }
@@ -126,13 +130,17 @@ public:
     TKeyPressEvent OnKeyPress;
 
 protected:
-    // Derived forms call this at the end of their constructor: fires OnCreate.
-    void DoCreate();
+    // Derived forms call this at the end of their constructor: fires OnCreate. Base
+    // forms override it for what their creation does once the pages and controls exist.
+    virtual void DoCreate();
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    // Enter presses the default button, Escape the cancel button, when the control with
+    // the focus leaves the key to the form.
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void UpdateWindowFlags();
@@ -149,6 +157,7 @@ private:
     bool modal_ = false;
     bool closing_ = false;
     QWidget* menuBar_ = nullptr;
+    int frameWidth_ = 0;
     std::function<void()> quitLoop_;
 };
 
@@ -233,6 +242,10 @@ public:
     int Height() const;
     int PixelsPerInch() const { return 96; }
 
+    // The screen's cursor: crDefault, or crHourGlass over the whole program.
+    int Cursor() const { return cursor_; }
+    void SetCursor(int Value);
+
     // The top-level forms, newest last.
     std::vector<TForm*> Forms() const;
     TForm* ActiveForm() const;
@@ -244,7 +257,11 @@ public:
 
 private:
     std::vector<TRect> layout_;
+    int cursor_ = 0;
 };
+
+inline constexpr int crDefault = 0;
+inline constexpr int crHourGlass = -11;
 
 TScreen* Screen();
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include "platform/vcl/stdctrls.h"
 
@@ -79,6 +80,23 @@ TEST(ShowModal, ShowAndHideEventsFireAroundTheModalStep) {
     d.cancel->OnClick = [&](QWidget*) { events.push_back("cancel"); };
     EXPECT_EQ(d.ShowModal(), mrCancel);
     EXPECT_EQ(events, (std::vector<std::string>{"show", "cancel", "hide"}));
+}
+
+TEST(ShowModal, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+    Dialog d;
+    d.ok->SetDefault(true);
+    d.cancel->Cancel = true;
+    d.show();
+    auto* edit = new TEdit(&d);
+    edit->show();
+    edit->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(d.okClicks, 1);
+    EXPECT_EQ(d.ModalResult(), mrOk);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    EXPECT_EQ(d.ModalResult(), mrCancel);
 }
 
 TEST(Align, ChildrenFillTheParentInTheClassLibrarysOrder) {
@@ -200,6 +218,13 @@ TEST(KeyPreview, TheFormSeesKeysFirstAndCanSwallowThem) {
     QApplication::sendEvent(edit, &a);
     EXPECT_EQ(keys, (std::vector<WORD>{VK_F5, 'A'}));
     EXPECT_EQ(edit->Text(), "a");
+}
+
+TEST(Application, TheHintPauseIsTheToolTipsDelay) {
+    const int saved = Application()->HintPause;
+    Application()->HintPause = 200;
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    Application()->HintPause = saved;
 }
 
 TEST(Screen, MonitorFromRectTakesTheLargestOverlapElseTheNearest) {

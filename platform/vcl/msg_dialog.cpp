@@ -93,7 +93,7 @@ TModalResult TMessageForm::ShowModal() {
     m.text = message_->Caption();
     m.type = type_;
     m.buttons = buttons_;
-    for (TButton* button : findChildren<TButton*>()) {
+    for (TButton* button : ChildrenOf<TButton>(this)) {
         for (const ButtonInfo& b : kButtons)
             if (b.result == button->ModalResult && (buttons_ & b.button) && button->Caption() != b.caption)
                 m.captions.push_back({b.button, button->Caption()});

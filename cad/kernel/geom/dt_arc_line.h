@@ -113,6 +113,14 @@ public:
     static int CalArcRPED(double r, const DPoint* p, const CDtLineArc& e, int s, DtArc* arc);
     static int CalArcREPD(double r, const CDtLineArc& e, const DPoint* p, int s, DtArc* arc);
 
+    // The first arc of radius r through p and q whose centre lies on side s of p -> q (or on
+    // it), copied whole: 1, or 0 when there is none.
+    static int ArcThroughPointsOnSide(const DPoint* p, const DPoint* q, double r, int s,
+                                      DtArc* out);
+    // Rewrites chain for an offset of x (> 0) to side (+-1; +-2 adds merges at the closing
+    // point of a closed chain): inner corners get corner arcs of radius x, arcs that the
+    // offset would use up become bridges of radius x. 1; the chain may end up empty.
+    static int OffsetInitConerArc(CDtArcLine* chain, double x, int side);
     // --- size, items and points -------------------------------------------------------
     int GetCount() const { return static_cast<int>(m_Items.GetSize()); }
     // New items are zero (point (0, 0), Radius 0), surplus ones dropped.
@@ -196,6 +204,22 @@ public:
     // 90 degrees or more is divided into 3 once more): 1, or 0 when a step fell back to a
     // straight piece.
     int DivideEllipse(const DtEllipse& e, int count);
+
+    // --- offset ---------------------------------------------------------------------------
+    // Rebuilds this chain as the parallel of source at distance on side (1 right of the
+    // travel, -1 left). flags: 0x01 rounded outer corners (else sharp), 0x04 joins may
+    // prolong arcs along their circles, 0x40 prolonging joins become chamfers of the
+    // distance, 0x80 tiny corner arcs give way to direct joins. Loops left by backward
+    // pieces are removed. 1 on success (also for a result of two items or fewer), 0 on
+    // failure with the chain as far as it was built. The chain's offset source is set only
+    // while the call runs.
+    int Offset(const CDtArcLine& source, double distance, int side, int flags);
+
+    // Prepares chain for an offset of distance to side by blunting the sharp corners that
+    // turn towards that side (vertices moved onto perpendicular feet), and removes vertices
+    // between collinear lines and straight spikes. The number of corners cut; 0 and no
+    // change for fewer than 3 items (a closed chain is opened first and closed again).
+    static int CutSharpCorner(CDtArcLine* chain, double distance, int side);
 
     // --- comparison and whole-chain transforms -----------------------------------------
     // The same count, close flag and item bits (no tolerance; -0.0 differs from 0.0).
@@ -364,6 +388,7 @@ protected:
     // The crossings of piece k with a piece of this chain that truly cross it (touching does
     // not count), into found (two points); their number.
     int SelfCrossPiece(int k, const CDtLineArc& with, DPoint found[2]) const;
+    static int SelfCrossPieces(const CDtLineArc& piece, const CDtLineArc& with, DPoint found[2]);
 
     int pFindCrossElem(const DPoint* p, double angle, int start, DPoint* pts, int capacity,
                        int* count) const;
@@ -399,6 +424,19 @@ protected:
     // runs on one circle within tol as arcs); 0 when pl has no point.
     int ConvertAdd(const CDtPolyLine& pl, double tol);
 
+    // Cuts away the loops and spurs that the recorded backward pieces left: 1 when an item
+    // remains (or the list was empty), else 0. Empties the list.
+    int TurnArcDelete();
+    struct TurnDeleteState;
+    // For a closed chain whose list entry index equals the item count: trims the chain's
+    // start back to its first self-crossing. Ends with TurnArcArrayPack: 1 when that
+    // dropped an entry. An index outside the list raises CInvalidArgException.
+    int TurnArcDeleteStartPoint(int index);
+    // The crossing where the pieces from piece a on meet the pieces before it: 1 with the
+    // point and the two piece indices, else 0.
+    int TurnArcCrossPoint(int a, DPoint* point, int* after, int* before);
+    struct OffsetInitScan;
+
     // Appends (p, 0) and records its index in the turn point list; 1.
     int TurnArcPointAdd(const DPoint* p);
     // Drops the trailing entries of the turn point list above the item count; their number.
@@ -413,7 +451,7 @@ protected:
     double m_dOffsetDist = 0.0;
 
 private:
-    // Boxes of every piece, in piece order.
+    // A box holding each piece, in piece order (arcs by their chord grown by the sagitta).
     std::vector<DRect> PieceBoxes() const;
     // The items bounding piece index with the chain taken as closed when closed is true.
     int PieceItems(int index, bool closed, ArcLine* item, ArcLine* next) const;

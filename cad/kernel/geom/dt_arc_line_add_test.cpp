@@ -12,6 +12,7 @@ namespace {
 
 using cad::geom::testing::At;
 using cad::geom::testing::Chain;
+using cad::geom::testing::ExpectItems;
 using cad::geom::testing::ExpectPoint;
 using cad::geom::testing::OnCircle;
 using cad::geom::testing::TestChain;
@@ -23,15 +24,6 @@ std::vector<int> TurnList() {
     return out;
 }
 
-void ExpectItems(const CDtArcLine& c, const std::vector<ArcLine>& want) {
-    ASSERT_EQ(c.GetCount(), static_cast<int>(want.size()));
-    for (int i = 0; i < c.GetCount(); ++i) {
-        const ArcLine it = At(c, i);
-        EXPECT_NEAR(it.Point.x, want[i].Point.x, 1e-9) << "item " << i;
-        EXPECT_NEAR(it.Point.y, want[i].Point.y, 1e-9) << "item " << i;
-        EXPECT_NEAR(it.Radius, want[i].Radius, 1e-9) << "item " << i;
-    }
-}
 
 DtArc Arc(double cx, double cy, double r, double as, double ae, int cw) {
     const DPoint c{cx, cy};

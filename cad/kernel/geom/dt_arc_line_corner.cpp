@@ -103,7 +103,7 @@ CStLine TangentAt(const DtArc& a, double angle) {
 
 // The first arc of radius r through p and q whose centre lies on side s of p -> q (or on
 // it), copied whole.
-int ArcThroughPointsOnSide(const DPoint& p, const DPoint& q, double r, int s, DtArc* out) {
+int ThroughPointsOnSide(const DPoint& p, const DPoint& q, double r, int s, DtArc* out) {
     DtArc arcs[2]{};
     const int n = qoCalArcRPP(r, &p, &q, arcs);
     const CDtLine pq(&p, &q);
@@ -273,7 +273,7 @@ int CDtArcLine::GetCornerArc(const DtLine* pl1, const DtLine* pl2, double r, int
 
     if (Same(D.End, E.Start)) {
         DtArc through{};
-        if (ArcThroughPointsOnSide(L1.Start, L2.End, r, s, &through)) {
+        if (ThroughPointsOnSide(L1.Start, L2.End, r, s, &through)) {
             DPoint f0{}, f1{};
             const DPoint c = through.Center;
             const bool offD = !FootOnLine(D, c, &f0) || (f0.x == D.Start.x && f0.y == D.Start.y);
@@ -295,7 +295,7 @@ int CDtArcLine::GetCornerArc(const DtLine* pl1, const DtLine* pl2, double r, int
                     SetTips(arc, tp[0], tp[1]);
                     return 2;
                 }
-            } else if (ArcThroughPointsOnSide(L1.End, L2.End, r, s, arc) &&
+            } else if (ThroughPointsOnSide(L1.End, L2.End, r, s, arc) &&
                        !Inside(*arc, L2.Start)) {
                 if (s >= 0) arc->Condition |= 1;
                 tp[0] = L1.End;
@@ -311,7 +311,7 @@ int CDtArcLine::GetCornerArc(const DtLine* pl1, const DtLine* pl2, double r, int
                     SetTips(arc, tp[0], tp[1]);
                     return 1;
                 }
-            } else if (ArcThroughPointsOnSide(L1.Start, L2.Start, r, s, arc) &&
+            } else if (ThroughPointsOnSide(L1.Start, L2.Start, r, s, arc) &&
                        !Inside(*arc, L1.End)) {
                 if (s >= 0) arc->Condition |= 1;
                 tp[0] = L1.Start;
@@ -420,7 +420,7 @@ int CDtArcLine::GetCornerArc(const DtArc* pa, const DtLine* pl, double r, int s,
             if (Crossings(L, *arc, cross) == 1) return 2;
         }
         // Attempt 3: through both far ends.
-        if (ArcThroughPointsOnSide(aStart, L.End, r, s, arc) && !Inside(*arc, aEnd) &&
+        if (ThroughPointsOnSide(aStart, L.End, r, s, arc) && !Inside(*arc, aEnd) &&
             !Inside(*arc, L.Start)) {
             arc->Condition = cond;
             tp[0] = aStart;
@@ -521,7 +521,7 @@ int CDtArcLine::GetCornerArc(const DtLine* pl, const DtArc* pa, double r, int s,
             SetTips(arc, tp[0], tp[1]);
             if (Crossings(A, *arc, cross) == 1) return 2;
         }
-        if (ArcThroughPointsOnSide(L.Start, aEnd, r, s, arc) && !Inside(*arc, L.End) &&
+        if (ThroughPointsOnSide(L.Start, aEnd, r, s, arc) && !Inside(*arc, L.End) &&
             !Inside(*arc, aStart)) {
             arc->Condition = cond;
             tp[0] = L.Start;
@@ -639,7 +639,7 @@ int CDtArcLine::GetCornerArc(const DtArc* pa1, const DtArc* pa2, double r, int s
             *arc = c;
             return 2;
         }
-        if (ArcThroughPointsOnSide(s1, e2, r, s, &c)) {
+        if (ThroughPointsOnSide(s1, e2, r, s, &c)) {
             c.SetTipPoint(&s1, &e2);
             if (!Inside(c, e1) && !Inside(c, s2) && Crossings(A1, c, cross) == 1 &&
                 Crossings(A2, c, pts) == 1) {
@@ -693,6 +693,11 @@ int CDtArcLine::GetCornerArc(const DtArc* pa1, const DtArc* pa2, double r, int s
     }
     if (!(f & 2) && Inside(K, ArcEndPoint(M2))) flags |= 2;
     return flags != 0 ? flags : -1;
+}
+
+int CDtArcLine::ArcThroughPointsOnSide(const DPoint* p, const DPoint* q, double r, int s,
+                                       DtArc* out) {
+    return ThroughPointsOnSide(*p, *q, r, s, out);
 }
 
 // --- dispatchers and the public constructions -------------------------------------------

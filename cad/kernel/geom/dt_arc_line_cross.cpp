@@ -161,6 +161,10 @@ int CDtArcLine::pFindCrossElem(const DPoint* p, double angle, int start, DPoint*
 int CDtArcLine::SelfCrossPiece(int k, const CDtLineArc& with, DPoint found[2]) const {
     CDtLineArc piece;
     if (ReadPiece(k, &piece) == 0) return 0;
+    return SelfCrossPieces(piece, with, found);
+}
+
+int CDtArcLine::SelfCrossPieces(const CDtLineArc& piece, const CDtLineArc& with, DPoint found[2]) {
     if (with.IsLine()) {
         const DtLine* l = &with.m_Line;
         if (piece.IsLine()) return piece.m_Line.GetCrossPoint(l, &found[0]);

@@ -323,9 +323,21 @@ int CDtArcLine::CheckInseideArea(const DtArc* a) const {
 // --- self-crossings and crossings with another chain --------------------------------------
 
 std::vector<DRect> CDtArcLine::PieceBoxes() const {
+    // From the items alone, without reading the arcs: an arc of at most a half circle lies
+    // within its sagitta of its chord.
     std::vector<DRect> boxes;
-    CDtLineArc piece;
-    for (int k = 0; ReadPiece(k, &piece) != 0; ++k) boxes.push_back(cad::geom::pieces::PieceBox(piece));
+    const int last = LastPieceIndex();
+    const int n = GetCount();
+    boxes.reserve(static_cast<std::size_t>(std::max(last + 1, 0)));
+    for (int k = 0; k <= last; ++k) {
+        const ArcLine& a = Item(k);
+        const ArcLine& b = Item(k + 1 < n ? k + 1 : 0);
+        const double r = std::fabs(b.Radius);
+        const double half = cad::calc::Distance(a.Point, b.Point) / 2.0;
+        const double grow = r == 0.0 ? 0.0 : (half >= r ? r : r - std::sqrt(r * r - half * half));
+        boxes.push_back(DRect{{std::min(a.Point.x, b.Point.x) - grow, std::min(a.Point.y, b.Point.y) - grow},
+                              {std::max(a.Point.x, b.Point.x) + grow, std::max(a.Point.y, b.Point.y) + grow}});
+    }
     return boxes;
 }
 
@@ -333,25 +345,32 @@ int CDtArcLine::CheckSelfCross(CDPointArray* out) const {
     if (out != nullptr) out->RemoveAll();
     if (GetCount() == 0 || IsCircle()) return 0;
     const double e = qoCalErrDistGet();
-    const cad::geom::PieceGrid grid(PieceBoxes(), e);
+    const cad::geom::PieceGrid grid(PieceBoxes(), 10.0 * e);
+    std::vector<CDtLineArc> pieces(static_cast<std::size_t>(grid.Size()));
+    for (int k = 0; k < grid.Size(); ++k) GetDt(k, &pieces[static_cast<std::size_t>(k)]);
     std::vector<int> near;
     std::vector<DPoint> found;
     int any = 0;
     const int last = LastPieceIndex();
     for (int a = 0; a < grid.Size(); ++a) {
         const int next = a + 1 <= last ? a + 1 : (m_nClose ? 0 : -1);
-        CDtLineArc piece;
-        GetDt(a, &piece);
-        DPoint s{}, end{};
-        piece.GetTipPoint(&s, &end);
+        const CDtLineArc& piece = pieces[static_cast<std::size_t>(a)];
+        // The piece's tips are its items (the same points as its computed tips).
+        const DPoint s = Item(a).Point;
+        const DPoint end = Item(a + 1 < GetCount() ? a + 1 : 0).Point;
         double dirAtEnd = 0.0;
         int side = 0;
         ArrivalAtEnd(piece, &dirAtEnd, &side);
         found.clear();
         grid.Candidates(grid.Box(a), &near);
         for (int k : near) {
+            // A piece never crosses itself, and two straight neighbours meet only at their
+            // shared vertex, which never counts.
+            if (k == a) continue;
+            const CDtLineArc& other = pieces[static_cast<std::size_t>(k)];
+            if ((k == a + 1 || k + 1 == a) && piece.IsLine() && other.IsLine()) continue;
             DPoint pts[2];
-            const int n = SelfCrossPiece(k, piece, pts);
+            const int n = SelfCrossPieces(other, piece, pts);
             for (int i = 0; i < n; ++i) {
                 if (Same(pts[i], s)) continue;
                 if (Same(pts[i], end)) {

@@ -77,6 +77,17 @@ inline void ExpectOneCircle(const DtArc& a, const DtArc& b, double cx, double cy
     EXPECT_EQ(a.Condition & kDtClockwise, b.Condition & kDtClockwise);
 }
 
+// The chain holds exactly these items (points and radii within 1e-9).
+inline void ExpectItems(const CDtArcLine& c, const std::vector<ArcLine>& want) {
+    ASSERT_EQ(c.GetCount(), static_cast<int>(want.size()));
+    for (int i = 0; i < c.GetCount(); ++i) {
+        const ArcLine it = At(c, i);
+        EXPECT_NEAR(it.Point.x, want[i].Point.x, 1e-9) << "item " << i;
+        EXPECT_NEAR(it.Point.y, want[i].Point.y, 1e-9) << "item " << i;
+        EXPECT_NEAR(it.Radius, want[i].Radius, 1e-9) << "item " << i;
+    }
+}
+
 struct ShapeSegment {
     bool arc = false;
     DPoint centre{};

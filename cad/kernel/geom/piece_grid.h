@@ -28,7 +28,9 @@ private:
     double m_cell = 1.0;
     int m_nx = 1;
     int m_ny = 1;
-    std::vector<std::vector<int>> m_cells;
+    // The pieces of cell c are m_entries[m_start[c] .. m_start[c + 1]).
+    std::vector<int> m_start;
+    std::vector<int> m_entries;
     // Pieces whose boxes span too many cells are kept apart and always offered.
     std::vector<int> m_large;
     mutable std::vector<unsigned> m_seen;

@@ -357,13 +357,7 @@ int CQoPathString::IsFolderExist() const {
 
 int CQoPathString::IsRemovable() const {
     const Parts p = Split(str());
-    std::string where;
-    if (!p.drive.empty()) {
-        where = files::DriveLetterFolder(p.drive[0]);
-        if (where.empty()) return 0;
-    } else {
-        where = str();
-    }
+    const std::string where = p.drive.empty() ? str() : std::string(p.drive) + "\\";
     return files::GetDriveKind(where) == files::DriveKind::Removable ? 1 : 0;
 }
 

@@ -267,7 +267,7 @@ void TFolderViewLT::Change(vcl::TTreeNode* N) {
         }
     }
     if (!loading_ && !rebuilding_ && current_ == N) {
-        if (OnChangeNode) OnChangeNode(this, N);
+        vcl::TTreeView::Change(N);
         if (OnChangePath) OnChangePath(this, GetPath());
     }
     if (pathLabel_) pathLabel_->SetCaption(GetPath());
@@ -367,10 +367,11 @@ void TFolderViewLT::Refresh() {
 
 void TFolderViewLT::SetShowFolder(TFVShowFolder Value) {
     if (Value == showFolder_) return;
-    const std::string path = GetPath();
+    // The root and the places without a folder stay selected by the rebuild itself.
+    const std::string path = IsVirtualSelection() ? std::string() : GetPath();
     showFolder_ = Value;
     Rebuild();
-    if (!IsVirtualSelection() || !path.empty()) SetPath(path);
+    if (!path.empty()) SetPath(path);
 }
 
 void TFolderViewLT::Edit(vcl::TTreeNode* N, std::string& S) {

@@ -16,7 +16,9 @@
 
 enum class TFVShowFolder { fvNormal, fvMyComputer, fvAll };
 
-using TFVPathEvent = std::function<void(QWidget* Sender, const std::string& Path)>;
+using TFVChangePathEvent = std::function<void(QWidget* Sender, const std::string& Path)>;
+using TFVErrPathEvent = std::function<void(QWidget* Sender, const std::string& Path)>;
+using TFVNoFDEvent = std::function<void(QWidget* Sender, const std::string& Path)>;
 
 class TFolderViewLT : public vcl::TTreeView {
 public:
@@ -40,14 +42,15 @@ public:
     bool F5Refresh() const { return f5Refresh_; }
     void SetF5Refresh(bool Value);
     bool DeskTopSelect = false;
-    // A label whose caption always shows the selected path.
+    // A label whose caption always shows the selected path (forgotten when it goes).
+    vcl::TLabel* PathLabel() const { return pathLabel_; }
     void SetPathLabel(vcl::TLabel* Label) { pathLabel_ = Label; }
 
-    std::function<void(QWidget* Sender, vcl::TTreeNode* Node)> OnChangeNode;
+    // OnChange (Sender, Node) of the tree view fires when the selection changed.
     std::function<void(QWidget* Sender, vcl::TTreeNode* Node)> OnDeleting;
-    TFVPathEvent OnChangePath;
-    TFVPathEvent OnErrPath;
-    TFVPathEvent OnNoFD;
+    TFVChangePathEvent OnChangePath;
+    TFVErrPathEvent OnErrPath;
+    TFVNoFDEvent OnNoFD;
 
     // The folder of a node (empty for the root and other places without a folder).
     static std::string NodeFolder(const vcl::TTreeNode* Node);

@@ -32,7 +32,14 @@ struct FolderViewTest : ::testing::Test {
 
 TEST_F(FolderViewTest, SetPathSelectsTheFolderAndGetPathEndsWithASeparator) {
     EXPECT_TRUE(tree->IsVirtualSelection());
+    vcl::TLabel label(&form);
+    tree->SetPathLabel(&label);
+    std::vector<vcl::TTreeNode*> nodes;
+    tree->OnChange = [&](QWidget*, vcl::TTreeNode* node) { nodes.push_back(node); };
     tree->SetPath(folder.path() + "/a/b");
+    EXPECT_EQ(label.Caption(), folder.path() + "/a/b/");
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes.back(), tree->Selected());
     EXPECT_EQ(tree->GetPath(), folder.path() + "/a/b/");
     EXPECT_FALSE(tree->IsVirtualSelection());
     ASSERT_FALSE(changes.empty());

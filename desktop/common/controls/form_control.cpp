@@ -312,7 +312,7 @@ void TFormControl::WriteWinPos(vcl::TForm* Form) {
 
 void TFormControl::SuspendGridEditing() {
     if (!owner_) return;
-    for (vcl::TStringGrid* grid : owner_->findChildren<vcl::TStringGrid*>()) {
+    for (vcl::TStringGrid* grid : vcl::ChildrenOf<vcl::TStringGrid>(owner_)) {
         if (!(grid->Options() & vcl::goEditing)) continue;
         grid->SetOptions(grid->Options() & ~vcl::goEditing);
         suspendedGrids_.emplace_back(grid);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 
 #include "desktop/common/controls/custom_msg_dlg.h"
@@ -60,12 +61,24 @@ TEST_F(FormControlTest, PositionsRoundTripThroughTheRegistry) {
     registry::WriteInteger(kHive, again.control->WinPosKey(&again), "Width", 500);
     registry::WriteInteger(kHive, again.control->WinPosKey(&again), "Height", 350);
     registry::WriteInteger(kHive, again.control->WinPosKey(&again), "WindowState", 0);
+    // An editing grid is kept from editing while the bounds change; other scroll areas
+    // are no grids.
+    auto* grid = new vcl::TStringGrid(&again);
+    grid->SetOptions(grid->Options() | vcl::goEditing);
+    auto* list = new QAbstractScrollArea(&again);
+    (void)list;
     std::vector<TReadState> reads;
-    again.control->OnWinPosReading = [&](QObject*, TBounds&, vcl::TWindowState&, TReadState s) { reads.push_back(s); };
+    bool editingWhileRead = true;
+    again.control->OnWinPosReading = [&](QObject*, TBounds&, vcl::TWindowState&, TReadState s) {
+        reads.push_back(s);
+        editingWhileRead = grid->Options() & vcl::goEditing;
+    };
     again.control->Loaded();
     again.show();
     EXPECT_EQ(QRect(again.Left(), again.Top(), again.Width(), again.Height()), QRect(120, 80, 500, 350));
     EXPECT_EQ(reads, std::vector<TReadState>{TReadState::rsRestore});
+    EXPECT_FALSE(editingWhileRead);
+    EXPECT_TRUE(grid->Options() & vcl::goEditing);
 }
 
 TEST_F(FormControlTest, AFixedDialogStoresItsPlaceOnlyAndAMaximisedWindowItsStateOnly) {

@@ -2,7 +2,7 @@
 //
 // Paths are CP932 with "/" or "\" as separators; the folders handed out end with "/".
 // A path that starts with a drive letter ("D:\DATA") names the folder of that drive
-// (platform::files::DriveLetterFolder). On Windows each of these calls switches the
+// (platform::files::NativePath turns it into the disk path). On Windows each of these calls switches the
 // critical-error boxes off while it runs, so that an empty card reader gives a failure
 // and no system box; here no call ever shows a box, so every one of them is quiet.
 #pragma once

@@ -85,7 +85,7 @@ bool IsBoundaryInCityArea(const TAddressChecker& Checker, const TPovInfo& Info,
     }
     const auto row = std::find_if(Checker.Areas.begin(), Checker.Areas.end(),
                                   [&](const TAddressChecker::TArea& a) { return a.Code == Code; });
-    if (row == Checker.Areas.end()) return true;
+    if (row == Checker.Areas.end() || !row->HasBounds) return true;
     const double west = DmsTextToDegrees(bounds[0]);
     const double east = DmsTextToDegrees(bounds[1]);
     const double north = DmsTextToDegrees(bounds[2]);
@@ -123,7 +123,8 @@ std::string AddressCodeTablePath(const std::string& ProgramFolder, int CorinsVer
                                              : "Common Files/Pov/AutonomyJIS_2010.amf");
 }
 
-bool CheckAddressCode(const std::string& ProgramFolder, int CorinsVersion, const std::string& Code) {
+bool CheckAddressCode(const std::string& ProgramFolder, int CorinsVersion,
+                      const std::string& Code) {
     const std::vector<std::string> parts = {Code.substr(0, std::min<std::size_t>(2, Code.size())),
                                             Code.size() > 2 ? Code.substr(2, 3) : std::string()};
     return TAddressCodeChecker().IsValidCode(
@@ -142,10 +143,10 @@ TAddressChecker::TAddressChecker(const std::string& ProgramFolder) {
         area.Name = row->Strings(1);
         std::string bounds[4];
         for (int i = 0; i < 4; ++i) bounds[i] = row->GetCount() > 2 + i ? row->Strings(2 + i) : "";
-        // A row without bounds says nothing about the municipality: it is no row.
-        if (bounds[0].empty() && bounds[1].empty() && bounds[2].empty() && bounds[3].empty())
-            continue;
-        area.HasBounds = true;
+        // A row without bounds names the municipality but says nothing of its area: the
+        // boundary test takes it for no row.
+        area.HasBounds =
+            !(bounds[0].empty() && bounds[1].empty() && bounds[2].empty() && bounds[3].empty());
         area.West = DmsTextToDegrees(bounds[0]);
         area.East = DmsTextToDegrees(bounds[1]);
         area.North = DmsTextToDegrees(bounds[2]);

@@ -36,7 +36,7 @@ public:
     // Reads "都道府県市区町村境界.amf" below the folder (with a trailing separator).
     explicit TAddressChecker(const std::string& ProgramFolder);
 
-    // Rows after the heading; a row whose four bounds are all empty is left out.
+    // Rows after the heading; a row whose four bounds are all empty has no bounds.
     std::vector<TArea> Areas;
 };
 

@@ -12,13 +12,15 @@ const std::string kNoMasters = std::string(VT_TESTDATA_DIR) + "/NoPrograms/";
 class AddressChecksTest : public AttributeCacheTest {
 protected:
     // A 住所情報 with the codes and one address.
-    TCategory* AddAddress(TCategory& Parent, std::initializer_list<const char*> Codes, const char* Address) {
+    TCategory* AddAddress(TCategory& Parent, std::initializer_list<const char*> Codes,
+                          const char* Address) {
         TCategory* group = AddGroup(Parent, "住所情報");
         for (const char* code : Codes) AddValue(*group, "住所コード", code);
         AddValue(*group, "住所", Address);
         return group;
     }
-    void SetBoundary(TPovInfo& Info, const char* West, const char* East, const char* North, const char* South) {
+    void SetBoundary(TPovInfo& Info, const char* West, const char* East, const char* North,
+                     const char* South) {
         AddValue(Info, "西側境界座標経度", West);
         AddValue(Info, "東側境界座標経度", East);
         AddValue(Info, "北側境界座標緯度", North);
@@ -42,13 +44,15 @@ TEST_F(AddressChecksTest, AddressesNameAMunicipalityOfTheirCodes) {
     TAddressChecker checker(kProgram);
     auto info = MakeInfo(1);
     const TPovField* first = nullptr;
-    EXPECT_TRUE(CheckAddresses(checker, *AddAddress(*info, {"13101"}, "東京都千代田区丸の内"), first));
-    EXPECT_FALSE(CheckAddresses(checker, *AddAddress(*info, {"13102"}, "東京都千代田区丸の内"), first));
+    EXPECT_TRUE(
+        CheckAddresses(checker, *AddAddress(*info, {"13101"}, "東京都千代田区丸の内"), first));
+    EXPECT_FALSE(
+        CheckAddresses(checker, *AddAddress(*info, {"13102"}, "東京都千代田区丸の内"), first));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetName(), "住所");
     EXPECT_TRUE(CheckAddresses(checker, *AddAddress(*info, {"13101", "99999"}, "どこか"), first));
-    EXPECT_FALSE(CheckAddresses(checker, *AddAddress(*info, {"13103"}, "東京都港区"), first))
-        << "a row without bounds is no row";
+    EXPECT_TRUE(CheckAddresses(checker, *AddAddress(*info, {"13103"}, "東京都港区"), first))
+        << "a row without bounds still names its municipality";
     TAddressChecker none(kNoMasters);
     EXPECT_TRUE(CheckAddresses(none, *AddAddress(*info, {"13102"}, "どこか"), first))
         << "without the boundary table no address fails";
@@ -75,6 +79,11 @@ TEST_F(AddressChecksTest, BoundaryReachesEveryMunicipality) {
     SetBoundary(*info, "1394500", "1394550", "0354130", "0354030");
     const TPovField* west = dynamic_cast<const TPovField*>(info->FindNode("西側境界座標経度"));
     EXPECT_FALSE(CheckBoundaryArea(checker, *west, *info)) << "must reach both municipalities";
+    auto unbounded = MakeInfo(1);
+    AddAddress(*unbounded, {"13103"}, "東京都港区");
+    SetBoundary(*unbounded, "1500000", "1500100", "0200100", "0200000");
+    const auto* far = dynamic_cast<const TPovField*>(unbounded->FindNode("西側境界座標経度"));
+    EXPECT_TRUE(CheckBoundaryArea(checker, *far, *unbounded)) << "a row without bounds is no row";
     EXPECT_NEAR(DmsTextToDegrees("1394530"), 139 + 45 / 60.0 + 30 / 3600.0, 1e-12);
 }
 

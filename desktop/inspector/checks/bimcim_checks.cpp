@@ -18,7 +18,8 @@ bool Holds(const std::vector<std::string>& Names, std::initializer_list<const ch
 std::vector<std::string> DocumentNames(const TCustomBinder& Binder) {
     std::vector<std::string> names;
     for (int i = 0; i < Binder.GetDocumentCount(); ++i)
-        if (const TPovDocument* document = Binder.GetDocument(i)) names.push_back(document->GetName());
+        if (const TPovDocument* document = Binder.GetDocument(i))
+            names.push_back(document->GetName());
     return names;
 }
 

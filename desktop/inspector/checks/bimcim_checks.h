@@ -10,7 +10,8 @@ class TCustomBinder;
 class TCustomEntity;
 
 // (entity, item name, code): every finding has no node, an empty input and both values 0.
-using TFolderFindingEvent = std::function<void(TCustomEntity* Entity, const std::string& ItemName, int Code)>;
+using TFolderFindingEvent =
+    std::function<void(TCustomEntity* Entity, const std::string& ItemName, int Code)>;
 
 class TBIMCIMDataChecker {
 public:
@@ -21,7 +22,8 @@ public:
 
 class TBIMCIMDataCheckManager {
 public:
-    explicit TBIMCIMDataCheckManager(TFolderFindingEvent OnFinding) : OnFinding(std::move(OnFinding)) {}
+    explicit TBIMCIMDataCheckManager(TFolderFindingEvent OnFinding)
+        : OnFinding(std::move(OnFinding)) {}
     // The binder checks of a binder of kind 22, in order.
     void Check(TCustomBinder& Binder);
     void CheckDocumentFolderExists(TCustomBinder& Binder);

@@ -93,14 +93,16 @@ int TCustomCADAccessoryDataChecker::CheckSafExists(const TPovField& Field,
                                                    const TAttachedFileState& State) const {
     const std::string v = Field.GetText();
     if (v.empty() || v == "0" || !State) return kPass;
-    return State(static_cast<std::uint8_t>(FolderKindOf(Field)), 0, v, Field.Root) == 0 ? 78 : kPass;
+    return State(static_cast<std::uint8_t>(FolderKindOf(Field)), 0, v, Field.Root) == 0 ? 78
+                                                                                        : kPass;
 }
 
 int TCustomCADAccessoryDataChecker::CheckRasterExists(const TPovField& Field,
                                                       const TAttachedFileState& State) const {
     const std::string v = Field.GetText();
     if (v.empty() || !State) return kPass;
-    return State(static_cast<std::uint8_t>(FolderKindOf(Field)), 1, v, Field.Root) == 0 ? 81 : kPass;
+    return State(static_cast<std::uint8_t>(FolderKindOf(Field)), 1, v, Field.Root) == 0 ? 81
+                                                                                        : kPass;
 }
 
 int TCustomCADAccessoryDataChecker::CheckRasterCount(const TPovField& Field) const {
@@ -164,7 +166,8 @@ bool TCustomCADAccessoryDataChecker::FitsVersion3Naming(const TPovField& Field) 
 
 TCadCheckerClass GetCadCheckerClass(const TPovBook& Book, const std::string& Version, bool Zipped) {
     if (Version == "2.0")
-        return Zipped && Book.UseSXFZip ? TCadCheckerClass::Version2Zip : TCadCheckerClass::Version2;
+        return Zipped && Book.UseSXFZip ? TCadCheckerClass::Version2Zip
+                                        : TCadCheckerClass::Version2;
     if (Version == "3.0" || Version == "3.1") {
         if (Book.SXFVersionCheckType == 2)
             return Zipped && Book.UseSXFZip ? TCadCheckerClass::Version3Zip
@@ -178,13 +181,18 @@ std::unique_ptr<TCustomCADAccessoryDataChecker> MakeCadChecker(const TPovBook& B
                                                                TCadCheckerClass Class,
                                                                const std::string& Version) {
     switch (Class) {
-        case TCadCheckerClass::Version2: return std::make_unique<TVersion2Checker>(Book, Version);
-        case TCadCheckerClass::Version2Zip: return std::make_unique<TVersion2ZipChecker>(Book, Version);
-        case TCadCheckerClass::Version3: return std::make_unique<TVersion3Checker>(Book, Version);
+        case TCadCheckerClass::Version2:
+            return std::make_unique<TVersion2Checker>(Book, Version);
+        case TCadCheckerClass::Version2Zip:
+            return std::make_unique<TVersion2ZipChecker>(Book, Version);
+        case TCadCheckerClass::Version3:
+            return std::make_unique<TVersion3Checker>(Book, Version);
         case TCadCheckerClass::Version3UseFileVer:
             return std::make_unique<TVersion3UseFileVerChecker>(Book, Version);
-        case TCadCheckerClass::Version3Zip: return std::make_unique<TVersion3ZipChecker>(Book, Version);
-        case TCadCheckerClass::None: break;
+        case TCadCheckerClass::Version3Zip:
+            return std::make_unique<TVersion3ZipChecker>(Book, Version);
+        case TCadCheckerClass::None:
+            break;
     }
     return nullptr;
 }
@@ -196,7 +204,8 @@ bool IsZippedDrawing(const TPovInfo* Info) {
 
 bool IsSxfVersionValid(const TPovInfo* Info, std::string& Version) {
     Version.clear();
-    const auto* field = Info ? dynamic_cast<const TPovField*>(Info->FindNode("SXFのバージョン")) : nullptr;
+    const auto* field =
+        Info ? dynamic_cast<const TPovField*>(Info->FindNode("SXFのバージョン")) : nullptr;
     if (field == nullptr) return false;
     const std::string value = field->GetText();
     if (field->Attribute && (field->Attribute->CheckMode & 0x2)) {
@@ -210,7 +219,8 @@ std::vector<int> CheckCadAccessoryField(const TCustomCADAccessoryDataChecker* Ch
                                         const TPovField& Field, const TAttachedFileState& State) {
     std::vector<int> codes;
     const std::string& name = Field.GetName();
-    const bool ours = name == "SAFファイル名" || name == "ラスタファイル数" || name == "ラスタファイル名";
+    const bool ours =
+        name == "SAFファイル名" || name == "ラスタファイル数" || name == "ラスタファイル名";
     if (!ours) return codes;
     if (Checker == nullptr) return {70};
     auto add = [&](int code) {

@@ -10,7 +10,8 @@ class CadAccessoryTest : public AttributeCacheTest {
 protected:
     // A drawing information of the SXF version; its version field offers the three
     // versions when Fixed.
-    void Build(const std::string& Version, const std::string& Drawing = "D0PL001Z.P21", bool Fixed = true) {
+    void Build(const std::string& Version, const std::string& Drawing = "D0PL001Z.P21",
+               bool Fixed = true) {
         TElementAttribute* version = ResetAttribute(2, "SXFのバージョン");
         if (Fixed) {
             version->CheckMode = 0x2;
@@ -29,7 +30,8 @@ protected:
         std::string version;
         std::unique_ptr<TCustomCADAccessoryDataChecker> checker;
         if (IsSxfVersionValid(info.get(), version))
-            checker = MakeCadChecker(Book, GetCadCheckerClass(Book, version, IsZippedDrawing(info.get())), version);
+            checker = MakeCadChecker(
+                Book, GetCadCheckerClass(Book, version, IsZippedDrawing(info.get())), version);
         return CheckCadAccessoryField(checker.get(), *Field, State);
     }
 

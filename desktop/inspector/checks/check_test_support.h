@@ -81,13 +81,16 @@ public:
     CheckerRun(const TPovBook& Book, TCheckedDeliverable Deliverable = {}, int Corins = 6)
         : deliverable(std::move(Deliverable)), checker(Book, deliverable, Corins) {}
 
-    std::vector<TRecordedFinding> Check(const TCategory& Info, TCheckOptions::TInfoHandler OnGetInfo = {}) {
+    std::vector<TRecordedFinding> Check(const TCategory& Info,
+                                        TCheckOptions::TInfoHandler OnGetInfo = {}) {
         findings.clear();
-        TCheckOptions options(lists, [this](const TCustomElement* Element, const TErrorRec& Record,
-                                            int Code) {
-            findings.push_back({Element ? Element->GetName() : std::string(), Code, Record.ItemName,
-                                Record.InputText});
-        }, std::move(OnGetInfo));
+        TCheckOptions options(
+            lists,
+            [this](const TCustomElement* Element, const TErrorRec& Record, int Code) {
+                findings.push_back({Element ? Element->GetName() : std::string(), Code,
+                                    Record.ItemName, Record.InputText});
+            },
+            std::move(OnGetInfo));
         checker.CheckInformation(&Info, options);
         checker.FreeCadChecker();
         return findings;

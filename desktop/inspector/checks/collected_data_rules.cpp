@@ -16,7 +16,8 @@ std::string FileNameOf(const TCustomEntity& Entity) {
     if (const auto* file = dynamic_cast<const TPovFile*>(&Entity))
         return file->File ? FileNamePart(file->File->GetFileName()) : std::string();
     if (const auto* document = dynamic_cast<const TCollectedDocument*>(&Entity))
-        return document->GetFile() ? FileNamePart(document->GetFile()->GetFileName()) : std::string();
+        return document->GetFile() ? FileNamePart(document->GetFile()->GetFileName())
+                                   : std::string();
     return {};
 }
 
@@ -38,13 +39,15 @@ bool IsPdf(const std::string& Name) {
 }
 
 bool TochigiCondition(const TPovBook& Book) {
-    return (Book.IsSeries050Category2RevBelow6() || Book.IsSeries640()) && !Book.IsSeries050Rev4To5();
+    return (Book.IsSeries050Category2RevBelow6() || Book.IsSeries640()) &&
+           !Book.IsSeries050Rev4To5();
 }
 
 int TochigiEntityRule(const TCustomEntity& Entity) {
-    return SomeEntry(Entity, [](const std::string& n) {
-               return CharactersAfterUnderscore(n) == "ZZ" && IsPdf(n);
-           })
+    return SomeEntry(Entity,
+                     [](const std::string& n) {
+                         return CharactersAfterUnderscore(n) == "ZZ" && IsPdf(n);
+                     })
                ? -1
                : 15;
 }
@@ -54,13 +57,17 @@ int Kochi1704(const TCustomEntity& Entity, const TPovBook& Book) {
     const int kind = KindOf(Entity);
     if (!Book.IsSeries040Rev2Up() || (kind != 4 && kind != 5 && kind != 6)) return -1;
     if (kind == 6) {
-        const bool sfc = SomeEntry(Entity, [](const std::string& n) { return UpperExtension(n) == ".SFC"; });
+        const bool sfc =
+            SomeEntry(Entity, [](const std::string& n) { return UpperExtension(n) == ".SFC"; });
         if (!sfc) return 51;
         const TCustomEntityNode* node = AsNode(Entity);
         if (node && node->Children.GetCount() < 2 && Book.IsSeries040Rev2To6()) return 8;
         return -1;
     }
-    return SomeEntry(Entity, [](const std::string& n) { return CharactersAfterUnderscore(n) == "01" && IsPdf(n); })
+    return SomeEntry(Entity,
+                     [](const std::string& n) {
+                         return CharactersAfterUnderscore(n) == "01" && IsPdf(n);
+                     })
                ? -1
                : 15;
 }
@@ -68,10 +75,12 @@ int Kochi1704(const TCustomEntity& Entity, const TPovBook& Book) {
 int Kochi1604(const TCustomEntity& Entity, const TPovBook& Book) {
     const int kind = KindOf(Entity);
     if (!Book.IsSeries040Category1() || kind == 2 || kind == 3 || kind == 6) return -1;
-    return SomeEntry(Entity, [](const std::string& n) {
-               const std::string e = UpperExtension(n);
-               return CharactersAfterUnderscore(n) == "01" && (e == ".PDF" || e == ".LZH");
-           })
+    return SomeEntry(Entity,
+                     [](const std::string& n) {
+                         const std::string e = UpperExtension(n);
+                         return CharactersAfterUnderscore(n) == "01" &&
+                                (e == ".PDF" || e == ".LZH");
+                     })
                ? -1
                : 15;
 }
@@ -140,7 +149,8 @@ constexpr TWoodUseEdition kKochi1904{5, 1 << 30, "ORG002"};
 constexpr TWoodUseEdition kKochi2306{8, 8, "ORG002"};
 constexpr TWoodUseEdition kKochi3011{9, 1 << 30, "ORG001"};
 
-bool WoodUseApplies(const TWoodUseEdition& Edition, const TCustomEntity& SubFolder, const TPovBook& Book) {
+bool WoodUseApplies(const TWoodUseEdition& Edition, const TCustomEntity& SubFolder,
+                    const TPovBook& Book) {
     const int revision = Book.GetRevisionCode();
     return Book.GetIdSeries() == 40 && revision >= Edition.From && revision <= Edition.To &&
            KindOf(SubFolder) == 7 && FolderNameOf(SubFolder) == Edition.Folder;
@@ -152,10 +162,12 @@ std::string WoodUseFileName(const TPovBook& Book) {
 
 bool WoodUseData(const TCustomEntity& SubFolder, const TPovBook& Book) {
     const std::string file = FirstDocumentFile(SubFolder);
-    return !file.empty() && UpperExtension(file) == ".XLS" && BaseName(file) == WoodUseFileName(Book);
+    return !file.empty() && UpperExtension(file) == ".XLS" &&
+           BaseName(file) == WoodUseFileName(Book);
 }
 
-bool CheckWoodUseFolder(const TWoodUseEdition& Edition, const TCustomEntity& SubFolder, const TPovBook& Book) {
+bool CheckWoodUseFolder(const TWoodUseEdition& Edition, const TCustomEntity& SubFolder,
+                        const TPovBook& Book) {
     return !WoodUseApplies(Edition, SubFolder, Book) || WoodUseData(SubFolder, Book);
 }
 
@@ -187,7 +199,8 @@ const TCustomEntity* FirstDocumentOf(const TCustomEntity& Folder) {
 }
 
 int CollectedDocumentRule(const TCustomEntity& Document, const TPovBook& Book) {
-    for (int (*rule)(const TCustomEntity&, const TPovBook&) : {Kochi1704, Kochi1604, Tochigi1704, Tochigi1604}) {
+    for (int (*rule)(const TCustomEntity&, const TPovBook&) :
+         {Kochi1704, Kochi1604, Tochigi1704, Tochigi1604}) {
         const int code = rule(Document, Book);
         if (code != -1) return code;
     }
@@ -216,13 +229,15 @@ bool CollectedSubFolderRule(const TCustomEntity& SubFolder, const TPovBook& Book
 }
 
 bool CredasDataRule(const TCustomEntity& SubFolder, const TPovBook& Book) {
-    if (!Book.IsSeries040Rev2Up() || KindOf(SubFolder) != 7 || FolderNameOf(SubFolder) != "ORG001") return true;
+    if (!Book.IsSeries040Rev2Up() || KindOf(SubFolder) != 7 || FolderNameOf(SubFolder) != "ORG001")
+        return true;
     const std::string file = FirstDocumentFile(SubFolder);
     return !file.empty() && UpperExtension(file) == ".LZH";
 }
 
 bool WoodUseDataRule(const TCustomEntity& SubFolder, const TPovBook& Book) {
-    if (!Book.IsSeries040Rev5Up() || Book.IsSeries040Rev9Up()) return CheckWoodUseFolder(kKochi3011, SubFolder, Book);
+    if (!Book.IsSeries040Rev5Up() || Book.IsSeries040Rev9Up())
+        return CheckWoodUseFolder(kKochi3011, SubFolder, Book);
     return CheckWoodUseFolder(kKochi1904, SubFolder, Book);
 }
 

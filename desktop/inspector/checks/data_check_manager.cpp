@@ -65,7 +65,9 @@ void TDataCheckManager::Report(int Code, const std::string& ItemName, const std:
 std::unique_ptr<TCheckOptions> TDataCheckManager::NewOptions() {
     return std::make_unique<TCheckOptions>(
         *Lists,
-        [this](const TCustomElement* Node, const TErrorRec& Record, int Code) { ReportError(Node, Record, Code); },
+        [this](const TCustomElement* Node, const TErrorRec& Record, int Code) {
+            ReportError(Node, Record, Code);
+        },
         [this]() { return GetCurrentInfo(); });
 }
 
@@ -82,7 +84,8 @@ void TDataCheckManager::Check(const TCheckedDeliverable& Target) {
     Book = construction->Book.get();
     Lists = std::make_unique<TCheckValueLists>();
     Checker = std::make_unique<TDataChecker>(*Book, Target, CorinsVersion);
-    OrderingBodyRules = Book->GetIdSeries() == 40 || Book->GetIdSeries() == 50 || Book->GetIdSeries() == 640;
+    OrderingBodyRules =
+        Book->GetIdSeries() == 40 || Book->GetIdSeries() == 50 || Book->GetIdSeries() == 640;
     LastSubFolderParent = nullptr;
 
     CurrentEntity = construction;
@@ -126,7 +129,9 @@ void TDataCheckManager::ReportPhotoLog() {
         const vcl::TStringList* row = rows.GetRow(i);
         // An empty line is no row; fields the row lacks read as empty.
         if (row->GetCount() == 0) continue;
-        auto field = [row](int Index) { return Index < row->GetCount() ? row->Strings(Index) : std::string(); };
+        auto field = [row](int Index) {
+            return Index < row->GetCount() ? row->Strings(Index) : std::string();
+        };
         TErrorRec record;
         record.DocumentName = field(0);
         if (!field(1).empty()) record.DocumentName += " (" + field(1) + ")";

@@ -38,9 +38,9 @@ public:
     const TPovInfo* GetCurrentInfo() const { return CurrentInfo.get(); }
     // The central sink: message and level by the catalogue, then OnError.
     void ReportError(const TCustomElement* Node, const TErrorRec& Record, int Code);
-    void ReportFolderError(TCustomEntity* Entity, const TCustomElement* Node, const std::string& ItemName,
-                           const std::string& InputText, std::uint32_t Value1, std::uint32_t Value2,
-                           int Code);
+    void ReportFolderError(TCustomEntity* Entity, const TCustomElement* Node,
+                           const std::string& ItemName, const std::string& InputText,
+                           std::uint32_t Value1, std::uint32_t Value2, int Code);
 
     TCustomEntity* CurrentEntity = nullptr;
     TDataCheckErrorEvent OnError;

@@ -23,9 +23,10 @@ TEST_F(DataCheckManagerTest, PhotoLogIsAskedForOnceAndReadEveryRun) {
     EXPECT_FALSE(std::filesystem::exists(work + "/FENERROR.LOG")) << "no binding, no file";
 
     RecordingPhotoChecker checker;
-    checker.ErrorRows = "P0001.JPG,写真,撮影年月日,2003-13-01,日付が不正です。\r\n"
-                        "\r\n"
-                        "P0002.JPG,,写真タイトル\r\n";
+    checker.ErrorRows =
+        "P0001.JPG,写真,撮影年月日,2003-13-01,日付が不正です。\r\n"
+        "\r\n"
+        "P0002.JPG,,写真タイトル\r\n";
     deliverable.PhotoChecker = &checker;
     Run();
     EXPECT_EQ(checker.Calls, std::vector<std::string>{"SaveToErrLog /FENERROR.LOG"});

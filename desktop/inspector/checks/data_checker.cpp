@@ -101,7 +101,9 @@ bool IsValidDateText(const std::string& Text, int CheckLength) {
 
 TDataChecker::TDataChecker(const TPovBook& Book, const TCheckedDeliverable& Deliverable,
                            int CorinsVersion)
-    : Book(Book), Deliverable(Deliverable), CorinsVersion(CorinsVersion),
+    : Book(Book),
+      Deliverable(Deliverable),
+      CorinsVersion(CorinsVersion),
       CurrentArea(&Book.LatitudeLongitudeRange) {}
 
 TDataChecker::~TDataChecker() = default;
@@ -128,7 +130,8 @@ const TCustomCADAccessoryDataChecker* TDataChecker::GetCadChecker(const TPovInfo
 }
 
 const TAddressChecker& TDataChecker::GetAddressChecker() {
-    if (!AddressChecker) AddressChecker = std::make_unique<TAddressChecker>(Deliverable.ProgramFolder);
+    if (!AddressChecker)
+        AddressChecker = std::make_unique<TAddressChecker>(Deliverable.ProgramFolder);
     return *AddressChecker;
 }
 
@@ -201,7 +204,8 @@ int TDataChecker::AttributeBits(const TPovField& Field) const {
         (mode & kAlternateText) && Field.Root ? Field.Root->AlternateText : value;
     const int checkLength = attribute->GetCheckLength();
     if (!checked.empty()) {
-        const int length = attribute->MultiByte ? CharCount(checked) : static_cast<int>(checked.size());
+        const int length =
+            attribute->MultiByte ? CharCount(checked) : static_cast<int>(checked.size());
         // A check length of 0 sets no limit: the element has no length of its own.
         if (mode & kFixedLength) {
             if (checkLength > 0 && length != checkLength) bits |= 4;
@@ -263,15 +267,18 @@ void TDataChecker::CheckFieldRules(const TPovField& Field) {
         if (!ToInteger(v, number) || number < 0) ReportError(31, &Field);
     }
     if ((mode & kStartsWithItem) && !StartsWithFixedItem(v, items)) ReportError(63, &Field);
-    if ((mode & kFixedItems) && (n != "工事実績システムバージョン番号" || IsClassicCorinsVersion()) &&
+    if ((mode & kFixedItems) &&
+        (n != "工事実績システムバージョン番号" || IsClassicCorinsVersion()) &&
         !IsInFixedItems(v, items))
         ReportError(12, &Field);
     if ((Book.IsSeries110() && Book.IsIdKind4Or7()) || Book.IsSeries110Rev2Up()) {
         if (Book.IsIdKind4Or7() && n == "請負者コード" && v.empty()) ReportError(57, &Field);
-        if (n == "工事番号" && !v.empty() && v != "0" && bytes < checkLength) ReportError(11, &Field);
+        if (n == "工事番号" && !v.empty() && v != "0" && bytes < checkLength)
+            ReportError(11, &Field);
     }
     if (Book.IsSeries790() && n == "工事番号" && !v.empty()) {
-        const bool zeroAccepted = !Book.IsSeries790Rev2Up() || Book.IsSeries790Rev2UpKind1Or3Sub00();
+        const bool zeroAccepted =
+            !Book.IsSeries790Rev2Up() || Book.IsSeries790Rev2UpKind1Or3Sub00();
         if (!(v == "0" && zeroAccepted) && bytes < checkLength) ReportError(11, &Field);
     }
     if (Book.IsSeries780() && n == "工事実績システムバージョン番号" && !IsClassicCorinsVersion() &&
@@ -279,12 +286,14 @@ void TDataChecker::CheckFieldRules(const TPovField& Field) {
         ReportError(12, &Field);
     if (Book.IsSeries100Rev2() && n == "請負者コード" && v.empty()) ReportError(61, &Field);
     if (Book.IsSeries120Sub01Rev4Up()) {
-        if (n == "工事番号" && !v.empty() && v != "0" && bytes < checkLength) ReportError(11, &Field);
+        if (n == "工事番号" && !v.empty() && v != "0" && bytes < checkLength)
+            ReportError(11, &Field);
         if (n == "図面ファイル名" && !Book.IsIdKind3Or6Or7() &&
             dynamic_cast<const TDrawFileNameField*>(&Field) && !HasMaintenanceLifeCycle(Field))
             ReportError(103, &Field);
     }
-    if ((Book.IsSeries120Sub01Rev4Up() || Book.IsSeries660Rev4Up()) && !IsPlaneCoordinateInZone(Field))
+    if ((Book.IsSeries120Sub01Rev4Up() || Book.IsSeries660Rev4Up()) &&
+        !IsPlaneCoordinateInZone(Field))
         ReportError(88, &Field);
     if (Book.CheckOutOfKouki && IsOneOf(n, {"発行日付", "受理日付", "完了日付"}) && !v.empty()) {
         const std::string start = ConstructionValue("工期開始日");
@@ -300,7 +309,8 @@ void TDataChecker::CheckFieldRules(const TPovField& Field) {
         }
     }
     if (Book.CheckReverseMeetDate && (n == "受理日付" || n == "完了日付") && !v.empty()) {
-        const std::string earlier = InfoValue(Field.Root, n == "受理日付" ? "発行日付" : "受理日付");
+        const std::string earlier =
+            InfoValue(Field.Root, n == "受理日付" ? "発行日付" : "受理日付");
         if (!earlier.empty() && !IsDateRangeOrdered(earlier, v)) ReportError(82, &Field);
     }
     if ((mode & kNoRepeat) && Options) {
@@ -344,8 +354,8 @@ void TDataChecker::CheckFieldRules(const TPovField& Field) {
         if (!IsKshDivisionValueSet(Book, Field, Options->OnGetInfo())) ReportError(83, &Field);
     }
     if (FolderKindOf(Field) == 4 && Book.IsCategory4To7() && !Book.IsSeries010() &&
-        !Book.IsSeries130Rev3() && !Book.IsSeries600Rev5() && (n == "打合せ簿種類" || n == "管理区分") &&
-        !IsMeetingValueAllowed(Book, Field))
+        !Book.IsSeries130Rev3() && !Book.IsSeries600Rev5() &&
+        (n == "打合せ簿種類" || n == "管理区分") && !IsMeetingValueAllowed(Book, Field))
         ReportError(84, &Field);
     int corinsCode = -1;
     if (!CheckCorinsField(Field, corinsCode)) ReportError(corinsCode, &Field);
@@ -354,8 +364,8 @@ void TDataChecker::CheckFieldRules(const TPovField& Field) {
         ReportError(90, &Field);
     if (Book.IsCadStandardType3Or4()) CheckCadField(Field);
     if (Book.IsCategory6Or7() &&
-        (n == "施設情報平面直角座標X座標" || n == "施設情報平面直角座標Y座標") && GetDatum(Field) != 0 &&
-        !IsFacilityPlaneInBoundary(Field))
+        (n == "施設情報平面直角座標X座標" || n == "施設情報平面直角座標Y座標") &&
+        GetDatum(Field) != 0 && !IsFacilityPlaneInBoundary(Field))
         ReportError(120, &Field);
     if (Book.IsIdKind1() && Book.IsCategory6Or7() && Book.CheckAddressInfo &&
         n == "西側境界座標経度" && Field.Root &&
@@ -386,14 +396,15 @@ void TDataChecker::CheckCategoryTwoToSeven(const TPovField& Field) {
         if (code != -1) ReportError(code, &Field);
         CurrentArea = &Book.LatitudeLongitudeRange;
     }
-    if ((mode & kNewLayer) && Options && !IsEmptyAfterTrim(v) && !Options->Lists.NewLayerNames.Add(v))
+    if ((mode & kNewLayer) && Options && !IsEmptyAfterTrim(v) &&
+        !Options->Lists.NewLayerNames.Add(v))
         ReportError(16, &Field);
-    const bool exempt = (Book.IsSeries090Rev4Up() && !Book.IsSeries090Rev13Up() && v == "C-OTRS-DIM") ||
-                        Book.IsSeries740Rev1Up() || (Book.IsSeries400Rev2() && v == "C-WORK") ||
-                        (Book.IsSeries630Kind4Or7Rev2() && StartsWith(v, "C-OTRS-")) ||
-                        Book.IsSeries631Rev2();
-    if (!exempt && !(Book.IsSeries840Rev2Up() && StartsWith(v, "C-WORK")) && n == "新規レイヤ-略語" &&
-        !v.empty()) {
+    const bool exempt =
+        (Book.IsSeries090Rev4Up() && !Book.IsSeries090Rev13Up() && v == "C-OTRS-DIM") ||
+        Book.IsSeries740Rev1Up() || (Book.IsSeries400Rev2() && v == "C-WORK") ||
+        (Book.IsSeries630Kind4Or7Rev2() && StartsWith(v, "C-OTRS-")) || Book.IsSeries631Rev2();
+    if (!exempt && !(Book.IsSeries840Rev2Up() && StartsWith(v, "C-WORK")) &&
+        n == "新規レイヤ-略語" && !v.empty()) {
         int objectKeta = Book.LayerInfo.ObjectKeta;
         int elemKeta = Book.LayerInfo.ElemKeta;
         if (Book.IsSeries090Rev13Up() && StartsWith(v, "C-OTRS-DIM")) {

@@ -102,7 +102,8 @@ TEST_F(DataCheckerTest, EndDateBeforeStartOnlyWhenTheStartDateIsSound) {
     TPovField* start = AddValue(*info, "工期開始日", "2020-05-01");
     AddValue(*info, "工期終了日", "2020-04-01");
     CheckerRun run(*book);
-    EXPECT_EQ(run.Check(*info), (std::vector<TRecordedFinding>{{"工期終了日", 30, "工期終了日", "2020-04-01"}}));
+    EXPECT_EQ(run.Check(*info),
+              (std::vector<TRecordedFinding>{{"工期終了日", 30, "工期終了日", "2020-04-01"}}));
     start->SetText("2020-05-32");
     EXPECT_EQ(run.Codes(*info), Codes{9}) << "a start date with its own error is not compared";
     auto category1 = MakeBook(100000001, 1);
@@ -164,10 +165,10 @@ TEST_F(DataCheckerTest, WorkNumberLengthsByEdition) {
         const char* value;
         Codes codes;
     };
-    for (const Case& c : {Case{411000001, "12345", {11, 57}}, Case{411000001, "0", {57}},
-                          Case{179000001, "0", {}}, Case{179000002, "0", {}}, Case{279000002, "0", {11}},
-                          Case{279000002, "12", {11}}, Case{110000002, "0", {61}},
-                          Case{112001004, "123", {11}}, Case{112001004, "0", {}}}) {
+    for (const Case& c :
+         {Case{411000001, "12345", {11, 57}}, Case{411000001, "0", {57}}, Case{179000001, "0", {}},
+          Case{179000002, "0", {}}, Case{279000002, "0", {11}}, Case{279000002, "12", {11}},
+          Case{110000002, "0", {61}}, Case{112001004, "123", {11}}, Case{112001004, "0", {}}}) {
         auto edition = MakeBook(c.id, 2);
         number->SetText(c.value);
         CheckerRun run(*edition);

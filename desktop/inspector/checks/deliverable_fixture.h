@@ -26,7 +26,8 @@ public:
     bool SaveToVerifyErrLog(const std::string& Folder, const std::string& LogFile) override {
         return Write("SaveToVerifyErrLog", Folder, LogFile, VerifyRows);
     }
-    bool SaveToZuVerifyErrLog(const std::string& Folder, const std::string& LogFile, std::int32_t) override {
+    bool SaveToZuVerifyErrLog(const std::string& Folder, const std::string& LogFile,
+                              std::int32_t) override {
         return Write("SaveToZuVerifyErrLog", Folder, LogFile, DuplicateRows);
     }
 
@@ -34,7 +35,8 @@ public:
     std::string ErrorRows, VerifyRows, DuplicateRows;
 
 private:
-    bool Write(const char* Name, const std::string& Folder, const std::string& LogFile, const std::string& Rows) {
+    bool Write(const char* Name, const std::string& Folder, const std::string& LogFile,
+               const std::string& Rows) {
         Calls.push_back(std::string(Name) + " " + LogFile.substr(Folder.size()));
         std::ofstream(LogFile, std::ios::binary) << Rows;
         return true;
@@ -66,11 +68,13 @@ protected:
         root->ConstructionInfo->FolderKind = 1;
         deliverable.Construction = root.get();
         deliverable.WorkFolder = work;
-        manager.SelectCorinsVersion = [this](std::int32_t Version) { handedVersions.push_back(Version); };
+        manager.SelectCorinsVersion = [this](std::int32_t Version) {
+            handedVersions.push_back(Version);
+        };
         manager.OnError = [this](TCustomEntity* Entity, const TCustomElement*, int Code, int Level,
                                  const std::string& Message, const TErrorRec& Record) {
-            findings.push_back({Entity ? Entity->GetName() : std::string(), Code, Level, Record.ItemName,
-                                Record.InputText, Message, Record.DocumentName});
+            findings.push_back({Entity ? Entity->GetName() : std::string(), Code, Level,
+                                Record.ItemName, Record.InputText, Message, Record.DocumentName});
         };
     }
     void TearDown() override {
@@ -79,7 +83,9 @@ protected:
         AttributeCacheTest::TearDown();
     }
 
-    void SetBook(std::int32_t Id, int Category, int CadType = 2) { root->Book = MakeBook(Id, Category, CadType); }
+    void SetBook(std::int32_t Id, int Category, int CadType = 2) {
+        root->Book = MakeBook(Id, Category, CadType);
+    }
 
     template <class T = TPovFolder>
     T* AddFolder(TCustomEntityNode& Parent, const std::string& Name, std::uint8_t Kind) {
@@ -88,6 +94,7 @@ protected:
         added->SetName(Name);
         added->SetKind(Kind);
         added->GetInfo()->FolderKind = Kind;
+        added->XMLRead = true;
         Parent.AddChild(std::move(folder));
         return added;
     }
@@ -115,7 +122,8 @@ protected:
 
     // A document with file entries.
     template <class T = TPovDocument>
-    T* AddDocument(TCustomEntityNode& Folder, const std::string& Name, std::initializer_list<const char*> Files) {
+    T* AddDocument(TCustomEntityNode& Folder, const std::string& Name,
+                   std::initializer_list<const char*> Files) {
         auto document = std::make_unique<T>();
         T* added = document.get();
         Folder.AddChild(std::move(document));
@@ -131,7 +139,8 @@ protected:
         return added;
     }
 
-    TFreeDocumentInfoBinder* AddBinder(std::uint8_t Kind, std::initializer_list<TPovDocument*> Documents) {
+    TFreeDocumentInfoBinder* AddBinder(std::uint8_t Kind,
+                                       std::initializer_list<TPovDocument*> Documents) {
         auto binder = std::make_unique<TFreeDocumentInfoBinder>(*Documents.begin());
         binder->SetKind(Kind);
         for (TPovDocument* document : Documents) binder->Documents.Add(document);

@@ -50,7 +50,8 @@ void ForEachFileOf(TCustomEntity& Document, Visit&& Fn) {
     }
     if (!any)
         if (auto* collected = dynamic_cast<TCollectedDocument*>(&Document))
-            if (collected->GetFile()) Fn(*collected, FileNamePart(collected->GetFile()->GetFileName()));
+            if (collected->GetFile())
+                Fn(*collected, FileNamePart(collected->GetFile()->GetFileName()));
 }
 
 // The documents of a sub-folder and, recursively, of its folders other than collections.
@@ -75,18 +76,25 @@ bool FileIsMissing(const TCustomDeliveredFile& File) {
     return !File.GetExists() && File.MediaNumber == 0;
 }
 
+// The folder's index file was read; the construction folder always is.
+bool IsPresent(const TPovFolder& Folder) {
+    return (Folder.GetKind() & 0x7F) == 1 || Folder.XMLRead;
+}
+
 bool HasEntries(const TCustomEntity& Entity) {
     const auto* node = dynamic_cast<const TCustomEntityNode*>(&Entity);
     return node && node->HasChildren();
 }
 
 // The leaves of the ICON structure in tree order.
-void CollectLeaves(const TICONFolderStructure& S, std::vector<const TICONFolderStructure*>& Leaves) {
+void CollectLeaves(const TICONFolderStructure& S,
+                   std::vector<const TICONFolderStructure*>& Leaves) {
     if (S.SubFolders.GetCount() == 0) {
         Leaves.push_back(&S);
         return;
     }
-    for (int i = 0; i < S.SubFolders.GetCount(); ++i) CollectLeaves(*S.SubFolders.GetItem(i), Leaves);
+    for (int i = 0; i < S.SubFolders.GetCount(); ++i)
+        CollectLeaves(*S.SubFolders.GetItem(i), Leaves);
 }
 
 bool AnyFile(const TICONFolderStructure& S) {
@@ -101,7 +109,7 @@ bool AnyFile(const TICONFolderStructure& S) {
 void TDataCheckManager::CheckPhotoDtd() {
     if (!Book->IsCategory2To7()) return;
     const TPovFolder* photo = Deliverable->Construction->FindFolderByKind(9);
-    if (photo == nullptr || !photo->Present) return;
+    if (photo == nullptr || !IsPresent(*photo)) return;
     vcl::TStringList names;
     Book->GetPhotoDtdNames(names);
     if (names.GetCount() == 0) return;
@@ -114,7 +122,7 @@ void TDataCheckManager::CheckFolder(TPovFolder* Folder) {
     if (Folder == nullptr) return;
     const int kind = KindOf(*Folder);
     const bool prePostPictures = kind == 42 && !Book->IsSeries020Rev6Up() && Book->IsCategory6Or7();
-    if (!Folder->Present) {
+    if (!IsPresent(*Folder)) {
         if (prePostPictures) {
             CurrentEntity = Folder;
             Report(108);
@@ -124,9 +132,11 @@ void TDataCheckManager::CheckFolder(TPovFolder* Folder) {
     }
     if (kind != 3 && kind != 9) {
         CurrentEntity = Folder;
-        const TDocumentProperty* property = Folder->FolderProperty ? Folder->FolderProperty->Property : nullptr;
+        const TDocumentProperty* property =
+            Folder->FolderProperty ? Folder->FolderProperty->Property : nullptr;
         const std::string dtd = property ? property->GetDTDName() : std::string();
-        if (!dtd.empty() && !FileExistsEx(Deliverable->WorkFolder + "/" + dtd)) Report(36, "DTDﾌｧｲﾙ名");
+        if (!dtd.empty() && !FileExistsEx(Deliverable->WorkFolder + "/" + dtd))
+            Report(36, "DTDﾌｧｲﾙ名");
     }
     if (Book->IsCategory2To7()) {
         if (!CollectedFolderRule(*Folder, *Book)) {
@@ -141,7 +151,8 @@ void TDataCheckManager::CheckFolder(TPovFolder* Folder) {
             CheckWorkTypeNumbers(*Folder);
             CheckAdditionalWorkTypeSummaries(*Folder);
         }
-        if (kind == 8 && Book->IsSeries040Rev2Up() && Book->IsIdKind3Or6Or7() && HasEntries(*Folder)) {
+        if (kind == 8 && Book->IsSeries040Rev2Up() && Book->IsIdKind3Or6Or7() &&
+            HasEntries(*Folder)) {
             CurrentEntity = Folder;
             Report(54);
         }
@@ -185,12 +196,15 @@ bool TDataCheckManager::FolderIsListed(const TCustomEntity& SubFolder, int Kind)
         group = info->FindNode(groupName);
     }
     if (group == nullptr) return false;
-    const std::string wanted = std::string(Kind == 7 ? "OTHRS" : Kind == 19 ? "REGISTER" : "") + "/" +
-                               FolderNameOf(SubFolder);
+    const std::string wanted = std::string(Kind == 7    ? "OTHRS"
+                                           : Kind == 19 ? "REGISTER"
+                                                        : "") +
+                               "/" + FolderNameOf(SubFolder);
     const std::string item = prefix + "オリジナルファイルフォルダ名";
     for (const TCustomElement* g = group; g != nullptr && g->GetName() == groupName;) {
         const auto* category = dynamic_cast<const TCategory*>(g);
-        if (category && FindChars(category->GetFieldValue(item), wanted) != std::string::npos) return true;
+        if (category && FindChars(category->GetFieldValue(item), wanted) != std::string::npos)
+            return true;
         const auto* node = dynamic_cast<const TElementNode*>(g);
         g = node ? node->NextSibling() : nullptr;
     }
@@ -206,7 +220,8 @@ void TDataCheckManager::CheckSubFolders(TPovFolder& Folder) {
     for (const auto& child : Folder.Children.Items) {
         TCustomEntity& e = *child;
         const bool isSubFolder = dynamic_cast<TPovFolder*>(&e) != nullptr;
-        if (kind == 7 && !isSubFolder && (B.IsSeries570Rev5UpOtherKind() || B.IsSeries570Rev7UpKind4Or7()))
+        if (kind == 7 && !isSubFolder &&
+            (B.IsSeries570Rev5UpOtherKind() || B.IsSeries570Rev7UpKind4Or7()))
             continue;
         const std::string name = FolderNameOf(e);
         const std::string u = CaseKey(name);
@@ -236,7 +251,8 @@ void TDataCheckManager::CheckSubFolders(TPovFolder& Folder) {
         if (!CollectedSubFolderRule(e, B)) report(53);
         if (B.IsCategory6Or7() && kind == 19) CheckFacilityNames(e);
         if (B.IsSeries010Rev8() && kind == 19) CheckZipNames(e);
-        if (!B.IsSeries631() && (CharCount(name) != 6 || name.compare(0, 3, "ORG") != 0)) report(34);
+        if (!B.IsSeries631() && (CharCount(name) != 6 || name.compare(0, 3, "ORG") != 0))
+            report(34);
         if (!FolderIsListed(e, kind)) report(37);
         if (!names.insert(u).second) report(38);
     }
@@ -268,8 +284,9 @@ void TDataCheckManager::CheckOrg003Names(TCustomEntity& SubFolder) {
     for (const auto& child : node->Children.Items) {
         auto* file = dynamic_cast<TPovFile*>(child.get());
         auto* collected = dynamic_cast<TCollectedDocument*>(child.get());
-        const TCustomDeliveredFile* delivered =
-            file ? file->File.get() : collected ? collected->GetFile() : nullptr;
+        const TCustomDeliveredFile* delivered = file        ? file->File.get()
+                                                : collected ? collected->GetFile()
+                                                            : nullptr;
         if (delivered == nullptr) {
             CheckOrg003Names(*child);
             continue;
@@ -354,7 +371,8 @@ void TDataCheckManager::CheckWorkTypeNumbers(TPovFolder& Folder) {
         const auto* group = dynamic_cast<const TCategory*>(info->GetNode(i));
         if (group && group->GetName() == "追加工種") {
             const int index = group->IndexOfName("追加対象工種-数値");
-            if (const auto* text = index < 0 ? nullptr : dynamic_cast<const TTextElement*>(group->GetNode(index)))
+            if (const auto* text =
+                    index < 0 ? nullptr : dynamic_cast<const TTextElement*>(group->GetNode(index)))
                 declaredAdditional.push_back(text->GetText());
         }
     }
@@ -368,12 +386,14 @@ void TDataCheckManager::CheckWorkTypeNumbers(TPovFolder& Folder) {
             if (!((value >= 1 && inRange(v, 1)) || inRange(v, 2)) && !v.empty())
                 Report(39, "対象工種-数値", v);
             else if (inRange(v, 2) &&
-                     std::find(declaredAdditional.begin(), declaredAdditional.end(), v) == declaredAdditional.end())
+                     std::find(declaredAdditional.begin(), declaredAdditional.end(), v) ==
+                         declaredAdditional.end())
                 Report(44, "対象工種-数値", v);
         } else if (const auto* group = dynamic_cast<const TCategory*>(element);
                    group && group->GetName() == "追加工種") {
             const int index = group->IndexOfName("追加対象工種-数値");
-            const auto* number = index < 0 ? nullptr : dynamic_cast<const TTextElement*>(group->GetNode(index));
+            const auto* number =
+                index < 0 ? nullptr : dynamic_cast<const TTextElement*>(group->GetNode(index));
             if (number && !inRange(number->GetText(), 2) && !number->GetText().empty())
                 Report(39, "追加対象工種-数値", number->GetText());
         }
@@ -404,9 +424,11 @@ void TDataCheckManager::CheckAdditionalWorkTypeSummaries(TPovFolder& Folder) {
             if (text && text->GetName() == "追加対象工種-数値" && !number) number = text;
             if (text && text->GetName() == "追加対象工種-概要" && !summary) summary = text;
         }
-        if (!number || !summary || !Deliverable->KshNumbers || !Deliverable->KshNumbers->InRange(number->GetText(), 2))
+        if (!number || !summary || !Deliverable->KshNumbers ||
+            !Deliverable->KshNumbers->InRange(number->GetText(), 2))
             continue;
-        if (IsRegisterOutlineMatching(*Deliverable, number->GetText(), summary->GetText())) continue;
+        if (IsRegisterOutlineMatching(*Deliverable, number->GetText(), summary->GetText()))
+            continue;
         CurrentEntity = &Folder;
         Report(89, "追加対象工種-概要", summary->GetText(), summary);
     }
@@ -445,9 +467,10 @@ void TDataCheckManager::CheckBinder(TCustomBinder& Binder) {
             if (TPovDocument* document = Binder.GetDocument(i)) CheckDocument(*document);
         }
     } else {
-        TBIMCIMDataCheckManager bimcim([this](TCustomEntity* Entity, const std::string& Item, int Code) {
-            ReportFolderError(Entity, nullptr, Item, {}, 0, 0, Code);
-        });
+        TBIMCIMDataCheckManager bimcim(
+            [this](TCustomEntity* Entity, const std::string& Item, int Code) {
+                ReportFolderError(Entity, nullptr, Item, {}, 0, 0, Code);
+            });
         bimcim.Check(Binder);
     }
     for (int i = 0; i < Binder.Children.GetCount(); ++i)
@@ -507,7 +530,8 @@ void TDataCheckManager::CheckDocument(TPovDocument& Document) {
     }
 }
 
-void TDataCheckManager::CheckSubDocumentInformation(TCustomEntity& Entry, const TPovDocument& Document) {
+void TDataCheckManager::CheckSubDocumentInformation(TCustomEntity& Entry,
+                                                    const TPovDocument& Document) {
     CurrentEntity = &Entry;
     CurrentInfo = std::make_unique<TPovInfo>();
     if (const TPovInfo* info = Document.GetInfo()) CurrentInfo->Assign(*info);
@@ -559,13 +583,15 @@ void TDataCheckManager::CheckOriginalFile(TCustomDeliveredFile* File, bool Main)
     } else {
         if (Main) {
             if (Book->DrawingFileFormatInfo.IsEmpty()) {
-                if (Book->IsSeries440Rev7Up() && (extension == ".P2Z" || extension == ".SFZ")) code = 110;
+                if (Book->IsSeries440Rev7Up() && (extension == ".P2Z" || extension == ".SFZ"))
+                    code = 110;
             } else if (!Book->DrawingFileFormatInfo.IsAllowed(extension)) {
                 code = 85;
             }
         }
         if (Book->DrawingFileSizeCheck.AppliesTo(extension) &&
-            GetFileSize64(File->GetFileName()) > static_cast<std::int64_t>(Book->DrawingFileSizeCheck.LimitSize) * 1024)
+            GetFileSize64(File->GetFileName()) >
+                static_cast<std::int64_t>(Book->DrawingFileSizeCheck.LimitSize) * 1024)
             code = 111;
     }
     if (code != -1) Report(code, item, name);

@@ -14,13 +14,21 @@ class FolderRulesTest : public DeliverableTest {};
 TEST_F(FolderRulesTest, OtherDocumentSubFolders) {
     SetBook(100000001, 2);
     TPovFolder* othrs = AddFolder(*root, "OTHRS", 7);
-    for (const char* name : {"ORG001", "org001", "ORGABC", "Org001", "ORG0001"}) AddFolder<TSubFolder>(*othrs, name, 7);
+    for (const char* name : {"ORG001", "org001", "ORGABC", "Org001", "ORG0001"})
+        AddFolder<TSubFolder>(*othrs, name, 7);
     Run();
     std::vector<std::pair<std::string, int>> found;
     for (const TManagerFinding& f : findings) found.emplace_back(f.InputText, f.Code);
-    EXPECT_EQ(found, (std::vector<std::pair<std::string, int>>{
-                         {"ORG001", 37}, {"org001", 34}, {"org001", 37}, {"org001", 38}, {"ORGABC", 37},
-                         {"Org001", 34}, {"Org001", 37}, {"Org001", 38}, {"ORG0001", 34}, {"ORG0001", 37}}))
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, int>>{{"ORG001", 37},
+                                                               {"org001", 34},
+                                                               {"org001", 37},
+                                                               {"org001", 38},
+                                                               {"ORGABC", 37},
+                                                               {"Org001", 34},
+                                                               {"Org001", 37},
+                                                               {"Org001", 38},
+                                                               {"ORG0001", 34},
+                                                               {"ORG0001", 37}}))
         << "without a folder information group every sub-folder is unlisted";
     EXPECT_EQ(findings[0].ItemName, "その他ｻﾌﾞﾌｫﾙﾀﾞ名");
 
@@ -32,7 +40,8 @@ TEST_F(FolderRulesTest, OtherDocumentSubFolders) {
     found.clear();
     for (const TManagerFinding& f : findings)
         if (f.Code == 37) found.emplace_back(f.InputText, f.Code);
-    EXPECT_EQ(found, (std::vector<std::pair<std::string, int>>{{"org001", 37}, {"Org001", 37}, {"ORG0001", 37}}));
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, int>>{
+                         {"org001", 37}, {"Org001", 37}, {"ORG0001", 37}}));
 }
 
 TEST_F(FolderRulesTest, KochiSubFoldersNeedTheirData) {
@@ -78,7 +87,8 @@ TEST_F(FolderRulesTest, DrawingFilesFormatsAndSizes) {
     for (const TManagerFinding& f : findings) found.emplace_back(f.InputText, f.Code);
     EXPECT_EQ(found, (std::vector<std::pair<std::string, int>>{
                          {"D0PL002Z.SFC", 111}, {"D0PL003Z.P21", 85}, {"D0PL004Z.SFC", 13}}));
-    EXPECT_EQ(findings[1].Message, "図面データのファイル形式として SFC を利用するように規定されています。");
+    EXPECT_EQ(findings[1].Message,
+              "図面データのファイル形式として SFC を利用するように規定されています。");
     EXPECT_EQ(findings[0].ItemName, "(ｵﾘｼﾞﾅﾙﾌｧｲﾙ)");
 
     drawings->GetInfo()->SetFieldValue("適用要領基準", "別の基準");
@@ -109,7 +119,8 @@ TEST_F(FolderRulesTest, WorkTypeNumbersOfTheDrawingFolder) {
     sub->IsAdded = false;
     Run();
     std::vector<std::tuple<std::string, int, std::string, std::string>> found;
-    for (const TManagerFinding& f : findings) found.emplace_back(f.Entity, f.Code, f.ItemName, f.InputText);
+    for (const TManagerFinding& f : findings)
+        found.emplace_back(f.Entity, f.Code, f.ItemName, f.InputText);
     using Row = std::tuple<std::string, int, std::string, std::string>;
     EXPECT_EQ(found, (std::vector<Row>{Row{"SUB01", 45, "追加ｻﾌﾞﾌｫﾙﾀﾞ名称", "SUB01"},
                                        Row{"DRAWINGF", 39, "対象工種-数値", "500"},
@@ -128,7 +139,8 @@ TEST_F(FolderRulesTest, IconStructures) {
     EXPECT_EQ(findings[0].Entity, icon->GetName());
 
     root->IconStructure = std::make_unique<TICONFolderStructure>("ICON");
-    auto* full = root->IconStructure->SubFolders.Add(std::make_unique<TICONFolderStructure>("BIMCIM"));
+    auto* full =
+        root->IconStructure->SubFolders.Add(std::make_unique<TICONFolderStructure>("BIMCIM"));
     full->SubFolders.Add(std::make_unique<TICONFolderStructure>("MODEL"))->Files.Add("M.IFC");
     full->SubFolders.Add(std::make_unique<TICONFolderStructure>("EMPTY"));
     EXPECT_EQ(Run(), Codes{119});
@@ -142,9 +154,9 @@ TEST_F(FolderRulesTest, IconStructures) {
 TEST_F(FolderRulesTest, RegisterPicturesAndPhotoDtd) {
     SetBook(100000001, 6);
     TPovFolder* pictures = AddFolder(*root, "REGISTER", 42);
-    pictures->SetPresent(false);
+    pictures->XMLRead = false;
     EXPECT_EQ(Run(), (Codes{108, 109}));
-    pictures->SetPresent(true);
+    pictures->XMLRead = true;
     AddFileDocument<TRegisterPrePostPicDocument>(*pictures, "pre-pic.jpg");
     AddFileDocument<TRegisterPrePostPicDocument>(*pictures, "POST-PIC.JPG");
     EXPECT_EQ(Run(), Codes{108});

@@ -19,11 +19,16 @@ int Chars(std::string_view Text) {
 int LifecycleIndex(std::string_view Name) {
     if (Name.empty()) return -1;
     switch (Name[0]) {
-        case 'S': return 0;
-        case 'D': return 1;
-        case 'C': return 2;
-        case 'M': return 3;
-        default: return -1;
+        case 'S':
+            return 0;
+        case 'D':
+            return 1;
+        case 'C':
+            return 2;
+        case 'M':
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -38,7 +43,8 @@ bool FitsLayerPartLength(int Max, std::string_view Part) {
 bool CheckLayerNameStructure(std::string_view Name, int Max1, int Max2, int Max3) {
     if (!Name.empty() && Name.back() == '-') return false;
     const std::size_t first = FindHyphen(Name);
-    const std::string_view r = first == std::string_view::npos ? std::string_view() : Name.substr(first + 1);
+    const std::string_view r =
+        first == std::string_view::npos ? std::string_view() : Name.substr(first + 1);
     const std::size_t second = FindHyphen(r);
     if (second == std::string_view::npos) return FitsLayerPartLength(Max1, r);
     const std::string_view a = r.substr(0, second);
@@ -66,7 +72,8 @@ bool IsUpperAlnumLayerName(std::string_view Name) {
 }
 
 bool IsInvalidLayerName(std::string_view Name, int Max1, int Max2, int Max3, bool Strict) {
-    const bool valid = HasLifecyclePrefix(Name) && CheckLayerNameStructure(Name, Max1, Max2, Max3) &&
+    const bool valid = HasLifecyclePrefix(Name) &&
+                       CheckLayerNameStructure(Name, Max1, Max2, Max3) &&
                        (!Strict || IsUpperAlnumLayerName(Name));
     return !valid;
 }

@@ -16,9 +16,10 @@ TEST(LayerNameToolsTest, PrefixAndStructure) {
         const char* Name;
         bool Expected;
     };
-    for (const Case& c : {Case{"C-STR-TXT-", false}, Case{"C-ST-TXT", false}, Case{"C-STR-TXT", true},
-                          Case{"C-STR-TXT-A", true}, Case{"C-STR-TXTTXTTXT", false},
-                          Case{"C-STR-TXT-A-B", false}, Case{"C-STR", true}, Case{"C-STRX", false}})
+    for (const Case& c :
+         {Case{"C-STR-TXT-", false}, Case{"C-ST-TXT", false}, Case{"C-STR-TXT", true},
+          Case{"C-STR-TXT-A", true}, Case{"C-STR-TXTTXTTXT", false}, Case{"C-STR-TXT-A-B", false},
+          Case{"C-STR", true}, Case{"C-STRX", false}})
         EXPECT_EQ(CheckLayerNameStructure(c.Name, 3, 8, 8), c.Expected) << c.Name;
     EXPECT_TRUE(CheckLayerNameStructure("C-表示-A", 2, 8, 8)) << "characters, not bytes";
 }

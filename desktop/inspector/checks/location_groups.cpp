@@ -16,8 +16,8 @@ constexpr std::array<const char*, 12> kLocationFields = {
     "起点側距離標-n",   "起点側距離標-m",   "終点側距離標-n",   "終点側距離標-m",
     "西側境界座標経度", "東側境界座標経度", "北側境界座標緯度", "南側境界座標緯度"};
 constexpr std::array<const char*, 9> kBoundaryFields = {
-    "西側境界座標経度", "東側境界座標経度",     "北側境界座標緯度",
-    "南側境界座標緯度", "平面直角座標系",       "西側境界平面直角座標",
+    "西側境界座標経度",     "東側境界座標経度",     "北側境界座標緯度",
+    "南側境界座標緯度",     "平面直角座標系",       "西側境界平面直角座標",
     "東側境界平面直角座標", "北側境界平面直角座標", "南側境界平面直角座標"};
 constexpr std::array<const char*, 5> kReferenceFields = {
     "基準点情報緯度", "基準点情報経度", "基準点情報平面直角座標系番号",
@@ -87,8 +87,8 @@ int PositionTest(const TPovBook& Book, const TPovField& Field) {
         }
     }
     const int k = FolderKindOf(Field);
-    const bool applicable = k == 1 ? (g != nullptr && !g->IsEmpty())
-                                   : IsPositionDrawing(Book, Field.Root);
+    const bool applicable =
+        k == 1 ? (g != nullptr && !g->IsEmpty()) : IsPositionDrawing(Book, Field.Root);
     if (!applicable) return 0;
     if (!Field.GetText().empty()) return 0;
     if (Field.GetName() == "測地系") return 1;
@@ -153,8 +153,8 @@ bool IsBankCodeSet(const TPovBook& Book, const TPovField& Field) {
     if (!Book.IsSeries320()) {
         const TCategory* group = GroupOf(Field);
         const int index = group ? group->IndexOfName("距離標情報") : -1;
-        const auto* posts = index > 0 ? dynamic_cast<const TCategory*>(group->GetNode(index))
-                                      : nullptr;
+        const auto* posts =
+            index > 0 ? dynamic_cast<const TCategory*>(group->GetNode(index)) : nullptr;
         if (posts != nullptr && posts->HasChildren()) {
             int empty = 0, all = 0;
             CountFields(posts, empty, all);
@@ -175,7 +175,8 @@ int GetPositionGroupError(const TPovBook& Book, const TPovField& Field, int Mode
     if (Book.IsCadStandardType1()) {
         if (!IsPositionDrawing(Book, Field.Root)) return 0;
         const std::string& name = Field.GetName();
-        if (IsAmong(name, kBoundaryFields, 0, 9)) return PairedGroupTest(Field, kBoundaryFields, 4, Mode);
+        if (IsAmong(name, kBoundaryFields, 0, 9))
+            return PairedGroupTest(Field, kBoundaryFields, 4, Mode);
         if (IsAmong(name, kReferenceFields, 0, 5))
             return 2 * PairedGroupTest(Field, kReferenceFields, 2, Mode);
         return 0;
@@ -186,12 +187,14 @@ int GetPositionGroupError(const TPovBook& Book, const TPovField& Field, int Mode
 bool IsPositionDrawing(const TPovBook& Book, const TPovInfo* Info) {
     if (Info == nullptr) return false;
     const int index = Info->IndexOfName("図面ファイル名");
-    const auto* field = index < 0 ? nullptr : dynamic_cast<const TTextElement*>(Info->GetNode(index));
+    const auto* field =
+        index < 0 ? nullptr : dynamic_cast<const TTextElement*>(Info->GetNode(index));
     const std::string name = field ? field->GetText() : std::string();
     if (name.empty()) return false;
     const std::size_t position = Book.IsCadStandardType4() ? 5 : 2;  // 0-based
     std::size_t first = std::string::npos;
-    for (const char* code : {"LC", "PL", "GV", "EA"}) first = std::min(first, FindChars(name, code));
+    for (const char* code : {"LC", "PL", "GV", "EA"})
+        first = std::min(first, FindChars(name, code));
     if (first == position) return true;
     return Book.IsIdKind4Or7CadType3Or4() && FindChars(name, "PP") == position;
 }

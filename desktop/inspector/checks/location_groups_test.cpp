@@ -7,7 +7,8 @@
 namespace {
 
 const char* const kStations[] = {"起点側測点-n", "起点側測点-m", "終点側測点-n", "終点側測点-m"};
-const char* const kPosts[] = {"起点側距離標-n", "起点側距離標-m", "終点側距離標-n", "終点側距離標-m"};
+const char* const kPosts[] = {"起点側距離標-n", "起点側距離標-m", "終点側距離標-n",
+                              "終点側距離標-m"};
 const char* const kBoundary[] = {"西側境界座標経度", "東側境界座標経度", "北側境界座標緯度",
                                  "南側境界座標緯度"};
 
@@ -26,7 +27,8 @@ protected:
                 if (field->GetName() == name) field->SetText("1");
         std::vector<std::string> failing;
         for (TPovField* field : fields)
-            if (!CheckLocationGroup(field->GetName(), *field, 0)) failing.push_back(field->GetName());
+            if (!CheckLocationGroup(field->GetName(), *field, 0))
+                failing.push_back(field->GetName());
         return failing;
     }
 };

@@ -56,7 +56,8 @@ public:
     bool IsValidName(const std::string& Name, const TPovInfo*) const override {
         const std::string b = BaseName(Name);
         if (b.size() == 8 && At(Name, 9) == '.' && ExtensionLengthOK(Name)) {
-            const bool collected = AllowsCollectedForm() && (Book->IsSeries050() || Book->IsSeries640()) &&
+            const bool collected = AllowsCollectedForm() &&
+                                   (Book->IsSeries050() || Book->IsSeries640()) &&
                                    At(b, 7) == 'Z' && At(b, 8) == 'Z';
             if (collected || EightCharacterPattern(b)) return true;
         }
@@ -69,10 +70,13 @@ public:
 class TMeetNamingChecker : public TPatternChecker {
 public:
     bool EightCharacterPattern(const std::string& B) const override {
-        return At(B, 1) == 'M' && IsPositive(B, 2, 4) && At(B, 6) == '_' && IsAN(At(B, 7)) && IsD(At(B, 8));
+        return At(B, 1) == 'M' && IsPositive(B, 2, 4) && At(B, 6) == '_' && IsAN(At(B, 7)) &&
+               IsD(At(B, 8));
     }
     bool HasShortForm() const override { return true; }
-    bool ShortPattern(const std::string& B) const override { return At(B, 1) == 'M' && IsPositive(B, 2, 4); }
+    bool ShortPattern(const std::string& B) const override {
+        return At(B, 1) == 'M' && IsPositive(B, 2, 4);
+    }
     bool ChecksExtensionLength(const std::string& Name) const override {
         if (Book->IsSeries110Rev4() && UpperExtension(Name) == ".XLSX") return false;
         return TCustomNamingChecker::ChecksExtensionLength(Name);
@@ -107,7 +111,8 @@ class TOthrsH13NamingChecker : public TPatternChecker {
 public:
     void Prepare() override {
         // "FilInitl.ind": lines of a document kind, "=" and its three-letter prefix.
-        std::ifstream in(Book->ConstDir + (Book->ConstDir.empty() || Book->ConstDir.back() == '/' ? "" : "/") +
+        std::ifstream in(Book->ConstDir +
+                         (Book->ConstDir.empty() || Book->ConstDir.back() == '/' ? "" : "/") +
                          "FilInitl.ind");
         std::string line;
         while (std::getline(in, line)) {
@@ -146,8 +151,8 @@ public:
     }
     bool IsValidName(const std::string& Name, const TPovInfo*) const override {
         const std::string b = BaseName(Name);
-        return b.size() == 6 && CaseKey(b.substr(0, 4)) == "SPEC" && IsAN(At(b, 5)) && IsD(At(b, 6)) &&
-               At(Name, 7) == '.' && ExtensionLengthOK(Name);
+        return b.size() == 6 && CaseKey(b.substr(0, 4)) == "SPEC" && IsAN(At(b, 5)) &&
+               IsD(At(b, 6)) && At(Name, 7) == '.' && ExtensionLengthOK(Name);
     }
 };
 
@@ -193,10 +198,12 @@ public:
     bool IsValidName(const std::string& Name, const TPovInfo* Info) const override {
         const std::string b = BaseName(Name);
         if (HasInformation(Info))
-            return b.size() == 8 && IsL(At(b, 1)) && IsAN(At(b, 2)) && IsAN(At(b, 3)) && IsAN(At(b, 4)) &&
-                   IsPositive(b, 5, 3) && IsAN(At(b, 8)) && At(Name, 9) == '.' && ExtensionLengthOK(Name);
+            return b.size() == 8 && IsL(At(b, 1)) && IsAN(At(b, 2)) && IsAN(At(b, 3)) &&
+                   IsAN(At(b, 4)) && IsPositive(b, 5, 3) && IsAN(At(b, 8)) && At(Name, 9) == '.' &&
+                   ExtensionLengthOK(Name);
         const std::string extension = Extension(Name);
-        if (CharCount(b) > 8 || static_cast<int>(extension.size()) > MaxExtensionLength()) return false;
+        if (CharCount(b) > 8 || static_cast<int>(extension.size()) > MaxExtensionLength())
+            return false;
         const std::string plain = b + (extension.empty() ? std::string() : extension.substr(1));
         for (char c : plain)
             if (!IsAN(c) && c != '_') return false;
@@ -230,12 +237,13 @@ public:
                IsAN(b[s + 5]) && At(Name, b.size() + 1) == '.' && ExtensionLengthOK(Name);
     }
     bool IsValidSecondaryName(const std::string& Name, const TPovInfo*) const override {
-        return IsPositive(Name, 1, 3) && At(Name, 4) == '_' && IsAN(At(Name, 5)) && At(Name, 6) == '_' &&
-               ExtensionLengthOK(Name);
+        return IsPositive(Name, 1, 3) && At(Name, 4) == '_' && IsAN(At(Name, 5)) &&
+               At(Name, 6) == '_' && ExtensionLengthOK(Name);
     }
 };
 
-class TDrawingNamingChecker_HokkaidoSuisanrinmu_H2707 : public TDrawingNamingChecker_HokkaidoSuisanrinmu {
+class TDrawingNamingChecker_HokkaidoSuisanrinmu_H2707
+    : public TDrawingNamingChecker_HokkaidoSuisanrinmu {
 public:
     bool IsValidSecondaryName(const std::string&, const TPovInfo*) const override { return true; }
 };
@@ -281,8 +289,12 @@ std::unique_ptr<TCustomNamingChecker> MakeNamingChecker(const TPovBook& Book, in
             else
                 checker = std::make_unique<TSpecNamingChecker>();
             break;
-        case 4: checker = std::make_unique<TMeetNamingChecker>(); break;
-        case 5: checker = std::make_unique<TPlanNamingChecker>(); break;
+        case 4:
+            checker = std::make_unique<TMeetNamingChecker>();
+            break;
+        case 5:
+            checker = std::make_unique<TPlanNamingChecker>();
+            break;
         case 7:
             if (Book.IsSeries420Rev7Up()) {
                 auto othrs = std::make_unique<TOthrsTokushimaR0108NamingChecker>();
@@ -296,10 +308,17 @@ std::unique_ptr<TCustomNamingChecker> MakeNamingChecker(const TPovBook& Book, in
                 checker = std::move(othrs);
             }
             break;
-        case 8: checker = std::make_unique<TFacilityNamingChecker>(); break;
-        case 19: checker = std::make_unique<TSubFolderFileNamingChecker>(); break;
-        case 42: checker = std::make_unique<TRegisterPrePostPicNamingChecker>(); break;
-        default: return nullptr;
+        case 8:
+            checker = std::make_unique<TFacilityNamingChecker>();
+            break;
+        case 19:
+            checker = std::make_unique<TSubFolderFileNamingChecker>();
+            break;
+        case 42:
+            checker = std::make_unique<TRegisterPrePostPicNamingChecker>();
+            break;
+        default:
+            return nullptr;
     }
     checker->Book = &Book;
     checker->Prepare();
@@ -309,8 +328,8 @@ std::unique_ptr<TCustomNamingChecker> MakeNamingChecker(const TPovBook& Book, in
 bool CheckOriginalFileName(const TCustomDeliveredFile& File) {
     const TCustomEntity* owner = OwnerOf(File);
     if (owner == nullptr) return true;
-    const auto* construction = dynamic_cast<const TConstructionFolder*>(
-        const_cast<TCustomEntity*>(owner)->GetRoot());
+    const auto* construction =
+        dynamic_cast<const TConstructionFolder*>(const_cast<TCustomEntity*>(owner)->GetRoot());
     if (construction == nullptr || !construction->Book) return true;
     const auto checker = MakeNamingChecker(*construction->Book, EntityKindOf(owner));
     if (!checker) return true;

@@ -13,11 +13,11 @@ namespace {
 constexpr double kScale = 0.9999;  // on the central meridian
 
 // Origins as packed D.MM.
-constexpr double kOrigins[19][2] = {
-    {33.0, 129.3}, {33.0, 131.0}, {36.0, 132.1}, {33.0, 133.3}, {36.0, 134.2},
-    {36.0, 136.0}, {36.0, 137.1}, {36.0, 138.3}, {36.0, 139.5}, {40.0, 140.5},
-    {44.0, 140.15}, {44.0, 142.15}, {44.0, 144.15}, {26.0, 142.0}, {26.0, 127.3},
-    {26.0, 124.0}, {26.0, 131.0}, {20.0, 136.0}, {26.0, 154.0}};
+constexpr double kOrigins[19][2] = {{33.0, 129.3},  {33.0, 131.0}, {36.0, 132.1},  {33.0, 133.3},
+                                    {36.0, 134.2},  {36.0, 136.0}, {36.0, 137.1},  {36.0, 138.3},
+                                    {36.0, 139.5},  {40.0, 140.5}, {44.0, 140.15}, {44.0, 142.15},
+                                    {44.0, 144.15}, {26.0, 142.0}, {26.0, 127.3},  {26.0, 124.0},
+                                    {26.0, 131.0},  {20.0, 136.0}, {26.0, 154.0}};
 
 double Radians(double Degrees) {
     return Degrees * std::numbers::pi / 180.0;
@@ -61,8 +61,7 @@ bool GetEllipsoid(int System, TEllipsoid& Ellipsoid) {
     return false;
 }
 
-bool PlaneToLatLong(int System, int Zone, double Y, double X, double& Latitude,
-                    double& Longitude) {
+bool PlaneToLatLong(int System, int Zone, double Y, double X, double& Latitude, double& Longitude) {
     TEllipsoid e{};
     double lat0 = 0, lon0 = 0;
     if (!GetEllipsoid(System, e) || !GetZoneOrigin(Zone, lat0, lon0)) return false;
@@ -70,12 +69,9 @@ bool PlaneToLatLong(int System, int Zone, double Y, double X, double& Latitude,
     const double lambda0 = Radians(lon0);
     const double n = 1.0 / (2.0 * e.F - 1.0);
     const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
-    const double A[6] = {1 + n2 / 4 + n4 / 64,
-                         -1.5 * (n - n3 / 8 - n5 / 64),
-                         15.0 / 16 * (n2 - n4 / 4),
-                         -35.0 / 48 * (n3 - 5.0 / 16 * n5),
-                         315.0 / 512 * n4,
-                         -693.0 / 1280 * n5};
+    const double A[6] = {1 + n2 / 4 + n4 / 64,      -1.5 * (n - n3 / 8 - n5 / 64),
+                         15.0 / 16 * (n2 - n4 / 4), -35.0 / 48 * (n3 - 5.0 / 16 * n5),
+                         315.0 / 512 * n4,          -693.0 / 1280 * n5};
     const double k = kScale * e.A / (1 + n);
     const double aBar = k * A[0];
     double sBar = A[0] * phi0;

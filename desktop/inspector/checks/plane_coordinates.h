@@ -6,9 +6,9 @@
 class TPovField;
 
 struct TEllipsoid {
-    double A;           // semi-major axis, metres
-    double SemiMinor;   // metres
-    double F;           // inverse flattening
+    double A;          // semi-major axis, metres
+    double SemiMinor;  // metres
+    double F;          // inverse flattening
 };
 
 // Packed D.MMSS (degrees + minutes / 100 + seconds / 10000) to degrees.
@@ -18,8 +18,7 @@ bool GetZoneOrigin(int Zone, double& Latitude, double& Longitude);
 // 0 Bessel 1841, 1 GRS80; false for any other system.
 bool GetEllipsoid(int System, TEllipsoid& Ellipsoid);
 // X northing and Y easting in metres; false for an unknown system or zone.
-bool PlaneToLatLong(int System, int Zone, double Y, double X, double& Latitude,
-                    double& Longitude);
+bool PlaneToLatLong(int System, int Zone, double Y, double X, double& Latitude, double& Longitude);
 // Degrees to the packed D.MMSS number, carrying 60 seconds and 60 minutes.
 double DegreesToDmsNumber(double Degrees);
 bool IsFacilityPlaneInBoundary(const TPovField& Field);

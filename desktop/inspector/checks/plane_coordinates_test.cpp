@@ -25,8 +25,8 @@ std::vector<std::pair<double, double>> Cs2cs(int From, int To, const std::vector
         out.precision(17);
         for (const Point& p : Points) out << p.X << " " << p.Y << "\n";
     }
-    const std::string command = "cs2cs -f %.12f EPSG:" + std::to_string(From) + " EPSG:" +
-                                std::to_string(To) + " < " + input;
+    const std::string command = "cs2cs -f %.12f EPSG:" + std::to_string(From) +
+                                " EPSG:" + std::to_string(To) + " < " + input;
     std::vector<std::pair<double, double>> result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -41,7 +41,8 @@ std::vector<std::pair<double, double>> Cs2cs(int From, int To, const std::vector
 }
 
 TEST(PlaneCoordinatesTest, AgreesWithProjInEveryZoneOnBothEllipsoids) {
-    const std::vector<Point> points = {{0, 0}, {-43000.5, 12000.25}, {120000, -80000}, {-150000, 95000.5}};
+    const std::vector<Point> points = {
+        {0, 0}, {-43000.5, 12000.25}, {120000, -80000}, {-150000, 95000.5}};
     struct System {
         int Datum;
         int FirstEpsg;
@@ -53,9 +54,11 @@ TEST(PlaneCoordinatesTest, AgreesWithProjInEveryZoneOnBothEllipsoids) {
             ASSERT_EQ(expected.size(), points.size()) << "cs2cs (proj-bin) must be installed";
             for (std::size_t i = 0; i < points.size(); ++i) {
                 double latitude = 0, longitude = 0;
-                ASSERT_TRUE(PlaneToLatLong(system.Datum, zone, points[i].Y, points[i].X, latitude, longitude));
+                ASSERT_TRUE(PlaneToLatLong(system.Datum, zone, points[i].Y, points[i].X, latitude,
+                                           longitude));
                 EXPECT_NEAR(latitude, expected[i].first, 1e-7) << "zone " << zone << " point " << i;
-                EXPECT_NEAR(longitude, expected[i].second, 1e-7) << "zone " << zone << " point " << i;
+                EXPECT_NEAR(longitude, expected[i].second, 1e-7)
+                    << "zone " << zone << " point " << i;
             }
         }
     }
@@ -81,7 +84,8 @@ class FacilityPlaneTest : public AttributeCacheTest {
 protected:
     // A facility at the origin of zone 9 on GRS80 (36°, 139°50′), with the boundary's
     // east edge Seconds east of it.
-    void Build(const std::string& East, const std::string& Datum = "1", const std::string& Zone = "9") {
+    void Build(const std::string& East, const std::string& Datum = "1",
+               const std::string& Zone = "9") {
         info = MakeInfo(1);
         AddValue(*info, "西側境界座標経度", "1394000");
         AddValue(*info, "東側境界座標経度", East);

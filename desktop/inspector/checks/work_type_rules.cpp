@@ -104,7 +104,8 @@ bool IsMeetingValueAllowed(const TPovBook& Book, const TPovField& Field) {
     return false;
 }
 
-bool IsKshDivisionValueSet(const TPovBook& Book, const TPovField& Field, const TCategory* Category) {
+bool IsKshDivisionValueSet(const TPovBook& Book, const TPovField& Field,
+                           const TCategory* Category) {
     if (Book.KshDivisionNeeds.GetCount() == 0 || Category == nullptr) return true;
     const std::string& name = Field.GetName();
     if (!IsOneOf(name, {"工種", "種別", "細別"})) return true;
@@ -164,7 +165,8 @@ TDrawingKindFinding CheckAdditionalDrawingKind(const TPovBook& Book,
     bool given = !Field.GetText().empty();
     if (Book.IsIdKind3Or6Or7() && !Book.IsCategory4To7()) given = given && Book.IsBookType8();
     const auto* drawingField =
-        Field.Root ? dynamic_cast<const TPovField*>(Field.Root->FindNode("図面ファイル名")) : nullptr;
+        Field.Root ? dynamic_cast<const TPovField*>(Field.Root->FindNode("図面ファイル名"))
+                   : nullptr;
     std::string n, kind;
     if (!GetDrawingFileInfo(drawingField, n, kind)) return {};
     const bool na = IsNotAdditionalWorkType(Deliverable, FolderKindOf(Field), n);
@@ -193,7 +195,8 @@ int CheckDrawingKind(const TPovBook& Book, const TCheckedDeliverable& Deliverabl
     if (Book.IsSeries210Rev5() && n == "099") return -1;
     if (Book.IsSeries620Rev3() && IsOneOf(n, {"034", "035"})) return -1;
     if (!IsNumber(n)) return -1;
-    if (!IsWorkTypeInRange(Deliverable, n, IsNotAdditionalWorkType(Deliverable, FolderKindOf(Field), n)))
+    if (!IsWorkTypeInRange(Deliverable, n,
+                           IsNotAdditionalWorkType(Deliverable, FolderKindOf(Field), n)))
         return -1;
     const TKshField* item = MasterItem(Deliverable, n);
     // An unknown number is measured against the first work type; a master without any

@@ -28,7 +28,8 @@ protected:
         TKshField* item = master.GetItem(master.Add());
         item->Number = "001";
         item->Name = "道路";
-        for (const char* kind : {"PL", "GV"}) item->Drawings->GetItem(item->Drawings->Add())->Kind = kind;
+        for (const char* kind : {"PL", "GV"})
+            item->Drawings->GetItem(item->Drawings->Add())->Kind = kind;
         TKshField* road = master.GetItem(master.Add());
         road->Number = "401";
         road->Name = "道路台帳";
@@ -79,15 +80,18 @@ TEST_F(WorkTypeTest, AdditionalDrawingKinds) {
         int Code;
         const char* On;
     };
-    for (const Case& c : {Case{"001", "PL", "", -1, ""}, Case{"001", "ZZ", "", 58, "図面ファイル名"},
-                          Case{"001", "ZZ", "ZZ", -1, ""}, Case{"001", "PL", "PL", 43, "追加図面種類-略語"},
-                          Case{"901", "ZZ", "", 60, "追加図面種類-略語"}, Case{"950", "ZZ", "", -1, ""},
-                          Case{"500", "ZZ", "", -1, ""}}) {
+    for (const Case& c :
+         {Case{"001", "PL", "", -1, ""}, Case{"001", "ZZ", "", 58, "図面ファイル名"},
+          Case{"001", "ZZ", "ZZ", -1, ""}, Case{"001", "PL", "PL", 43, "追加図面種類-略語"},
+          Case{"901", "ZZ", "", 60, "追加図面種類-略語"}, Case{"950", "ZZ", "", -1, ""},
+          Case{"500", "ZZ", "", -1, ""}}) {
         auto info = Drawing(c.Number, c.Kind, c.Additional);
         const auto* field = dynamic_cast<const TPovField*>(info->FindNode("追加図面種類-略語"));
         const TDrawingKindFinding finding = CheckAdditionalDrawingKind(*book, deliverable, *field);
         EXPECT_EQ(finding.Code, c.Code) << c.Number << c.Kind << c.Additional;
-        if (finding.Code != -1) EXPECT_EQ(finding.Field->GetName(), c.On);
+        if (finding.Code != -1) {
+            EXPECT_EQ(finding.Field->GetName(), c.On);
+        }
     }
 }
 
@@ -95,7 +99,8 @@ TEST_F(WorkTypeTest, DrawingKindsAndTheFirstWorkTypeFallback) {
     auto book = MakeBook(300000001, 2, 3);
     auto check = [&](const char* Number, const char* Kind) {
         auto info = Drawing(Number, Kind);
-        return CheckDrawingKind(*book, deliverable, *dynamic_cast<const TPovField*>(info->FindNode("図面ファイル名")));
+        return CheckDrawingKind(*book, deliverable,
+                                *dynamic_cast<const TPovField*>(info->FindNode("図面ファイル名")));
     };
     EXPECT_EQ(check("001", "PL"), -1);
     EXPECT_EQ(check("001", "ZZ"), 59);

@@ -68,10 +68,6 @@ vcl::TDateTime GetLastAccessDate() {
 
 // ---- Program folders ----
 
-std::string GetProgramDataDir() {
-    return GetExeDir() + "Vettore/";
-}
-
 std::string GetDefaultBooksDir() {
     return GetProgramDataDir() + "OrderOrgan/";
 }
@@ -106,15 +102,14 @@ bool IsPdfOrLzhFileName(const std::string& FileName) {
 }
 
 bool HasFileAttribute(const std::string& Path, std::uint32_t Attributes) {
-    const std::uint32_t current = files::GetFileAttributes(files::ResolveDriveLetter(Path));
+    const std::uint32_t current = files::GetFileAttributes(Path);
     return current != files::kInvalidAttributes && (current & Attributes) != 0;
 }
 
 void SetFileAttribute(const std::string& Path, std::uint32_t Attributes, bool On) {
-    const std::string path = files::ResolveDriveLetter(Path);
-    const std::uint32_t current = files::GetFileAttributes(path);
+    const std::uint32_t current = files::GetFileAttributes(Path);
     if (current == files::kInvalidAttributes) return;
-    files::SetFileAttributes(path, On ? (current | Attributes) : (current & ~Attributes));
+    files::SetFileAttributes(Path, On ? (current | Attributes) : (current & ~Attributes));
 }
 
 bool inspector::IsRemovableDrive(const std::string& Path) {
@@ -123,7 +118,7 @@ bool inspector::IsRemovableDrive(const std::string& Path) {
 }
 
 std::string GetLongPathName(const std::string& Path) {
-    return files::ResolveCase(files::ToAbsolutePath(files::ResolveDriveLetter(Path)));
+    return files::ResolveCase(files::ToAbsolutePath(Path));
 }
 
 bool WaitForMedia(const std::string& Path) {

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/system/program_data_dir.h"
 #include "platform/vcl/rtl/date_time.h"
 
 // ---- Program folders (GetExeDir is the shared one of the files tools) ----
 
-// GetExeDir + "Vettore/": editions, help, the checker library in "BIN", "STDLink.tin".
-std::string GetProgramDataDir();
+// GetProgramDataDir (GetExeDir + "Vettore/"): editions, help, the checker library in
+// "BIN", "STDLink.tin"; shared with the desktop library's windows.
 // GetProgramDataDir + "OrderOrgan/": the default editions folder.
 std::string GetDefaultBooksDir();
 

@@ -121,10 +121,6 @@ std::unique_ptr<TPovDrawingFile> TakeFirstFile(TPovDocument& Document) {
     return made;
 }
 
-void AddDrawingFile(TDrawing& Drawing, std::unique_ptr<TPovDrawingFile> File) {
-    Drawing.AddChild(std::move(File));
-}
-
 void MergeSameFileNames(TPovFolder& Top, TPovFolder& Folder) {
     for (std::size_t i = 0; i < Folder.Children.Items.size(); ++i) {
         auto* drawing = dynamic_cast<TDrawing*>(Folder.Children.Items[i].get());
@@ -141,7 +137,7 @@ void MergeSameFileNames(TPovFolder& Top, TPovFolder& Folder) {
             std::unique_ptr<TPovDrawingFile> file = TakeFirstFile(*other);
             file->IsOrgFile = true;
             file->GetInfo()->FromIndex = true;
-            AddDrawingFile(*drawing, std::move(file));
+            drawing->AddChild(std::move(file));
             Detach(*other);
         }
         // Detaching may have removed siblings before this drawing.
@@ -351,7 +347,7 @@ void TDrawingDataReader::ReadDrawing(const Node* Element, TPovFolder& Folder) {
     TDrawKshList& kshs = *Targets().TargetKshs;
     const Node* additional = Element->FindChild("追加図面種類");
     TDrawKindInfo* kind = nullptr;
-    auto addWorkTypeForKind = [&]() {
+    auto AddWorkTypeForKind = [&]() {
         TDrawKshInfo* entry = kshs.Add();
         entry->WorkType = workType;
         TDrawKindInfo* added = entry->Kinds.Add();
@@ -376,12 +372,12 @@ void TDrawingDataReader::ReadDrawing(const Node* Element, TPovFolder& Folder) {
             kind->IsAdditional = true;
         } else {
             kind = entry->Kinds.FindByCode(kindCode);
-            if (kind == nullptr) kind = addWorkTypeForKind();
+            if (kind == nullptr) kind = AddWorkTypeForKind();
         }
     } else {
         TDrawKshInfo* same = kshs.FindByWorkType(workType);
         if (same == nullptr) {
-            kind = addWorkTypeForKind();
+            kind = AddWorkTypeForKind();
         } else {
             kind = same->Kinds.FindByCode(kindCode);
             if (kind == nullptr) {

@@ -2,12 +2,15 @@
 
 #include "desktop/inspector/model/reading/folder_readers.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
 
+#include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/files/file_list.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "platform/files/files.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/text_functions.h"
@@ -199,4 +202,12 @@ std::int32_t CurrentMediaNumber(const TCustomEntity& Entity) {
 
 void PumpReaderMessages() {
     ProcessMessages();
+}
+
+void ShowReadingWait() {
+    if (QCoreApplication::instance() != nullptr) ShowWaitAnimation(0, kReadingWaitText);
+}
+
+void HideReadingWait() {
+    if (QCoreApplication::instance() != nullptr) HideWaitAnimation();
 }

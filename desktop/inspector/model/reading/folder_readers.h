@@ -93,3 +93,7 @@ std::int32_t CurrentMediaNumber(const TCustomEntity& Entity);
 TConstructionFolder* ConstructionFolderOf(const TCustomEntity& Entity);
 // Lets the user interface run between documents, so the wait window stays alive.
 void PumpReaderMessages();
+// The wait window with "データ読み込み中..." while a medium is read, and closing it;
+// nothing without a user interface (a tool that reads deliverables).
+void ShowReadingWait();
+void HideReadingWait();

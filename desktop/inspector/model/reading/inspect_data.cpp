@@ -53,13 +53,11 @@ TInspectData::~TInspectData() {
     AttachedFiles.reset();
     FoldersFactory.reset();
     PhotoMediaNumbers.Clear();
-    StateDocuments.Clear();
-    // The binders list documents of the tree and the drawing fields refer to the target
-    // drawings' kinds, so the tree goes before both.
-    BinderController.reset();
-    ConstructionFolder.reset();
     TargetDrawings.reset();
+    StateDocuments.Clear();
     StateSubject.reset();
+    ConstructionFolder.reset();
+    BinderController.reset();
     LayerInfo.reset();
     DiskImage.reset();
     Controller.reset();
@@ -90,7 +88,7 @@ const std::string& TInspectData::GetWorkFolder() const {
 void TInspectData::Read() {
     TPovBook& book = *ConstructionFolder->Book;
     TElementProperties& properties = GetElementProperties();
-    properties.SetConstDir(vcl::ExtractFileDir(book.GetDataFilePath("Common.dat")));
+    properties.SetConstDir(book.ConstDir);
     properties.SetDrawDir(book.DrawDir);
     properties.SetRefOrganDir(book.RefOrganDir);
     properties.PropertyKind = book.GetPropertyKind();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/xml_compare.h"
 #include "desktop/common/files/xml_utils.h"
@@ -9,6 +10,7 @@
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/disk_image.h"
+#include "desktop/inspector/model/reading/folder_readers.h"
 #include "desktop/inspector/model/reading/layer_info.h"
 #include "platform/files/files.h"
 #include "platform/ui/message_sink.h"
@@ -36,19 +38,7 @@ constexpr char kStopReading[] =
     "全てのメディアが読み込まれていない場合、「データチェック」を行うことはできません。\r\n\r\n"
     "このメディア以降のデータ読み込みを中止しますか？";
 
-void ShowWait() {
-    if (const auto& show = GetMediaReadHooks().ShowWait) show(kReadingWaitText);
-}
-void HideWait() {
-    if (const auto& hide = GetMediaReadHooks().HideWait) hide();
-}
-
 }  // namespace
-
-TMediaReadHooks& GetMediaReadHooks() {
-    static TMediaReadHooks hooks;
-    return hooks;
-}
 
 std::string GetHandOverFolder() {
     return GetTempDir() + kHandOverFolder + "/";
@@ -110,7 +100,7 @@ bool TInspectDataController::ReadMedia() {
                                    platform::ui::kOk});
         return true;
     }
-    ShowWait();
+    ShowReadingWait();
     PrepareViewer();
     platform::xml::Document document;
     document.LoadFromFile(MediaPath + index);
@@ -118,7 +108,7 @@ bool TInspectDataController::ReadMedia() {
         document.DocumentElement() != nullptr ? document.DocumentElement()->FindChild(kBasicInfo)
                                               : nullptr;
     if (basic == nullptr) {
-        HideWait();
+        HideReadingWait();
         return false;
     }
     std::int32_t number = GetXMLChildInt(basic, kMediaNumber, -1);
@@ -142,7 +132,7 @@ bool TInspectDataController::ReadMedia() {
     }
     ConstructionFolder->ConstructionInfo->SetFieldValue(kMediaNumber,
                                                         GetXMLChildText(basic, kMediaNumber, ""));
-    HideWait();
+    HideReadingWait();
     return true;
 }
 
@@ -171,15 +161,18 @@ bool TInspectDataController::AskNextMedia(std::int32_t N) {
         const int answer = ShowMessage(prompt);
         if (answer == kResultOk) return true;
         if (answer == kResultRetry) {
-            const auto& select = GetMediaReadHooks().SelectFolder;
-            std::string folder = MediaPath;
-            auto accept = [this](const std::string& candidate) {
-                bool ok = false;
-                ValidateMediaFolder(candidate, ok);
-                return ok;
+            // No writability test, so that the folders of a CD can be chosen; OK only
+            // for a folder that holds the index.
+            TSelectFolderDialog dialog(nullptr);
+            dialog.Path = MediaPath;
+            dialog.Options = sfCanSelectReadOnly;
+            dialog.OnSelectFolder = [this](QObject*, const std::string& Folder, bool& Accept) {
+                ValidateMediaFolder(Folder, Accept);
             };
-            if (select && select(folder, accept)) {
-                MediaPath = vcl::IncludeTrailingPathDelimiter(folder);
+            bool accepted = false;
+            if (dialog.Execute()) ValidateMediaFolder(dialog.Path, accepted);
+            if (accepted) {
+                MediaPath = vcl::IncludeTrailingPathDelimiter(dialog.Path);
                 return true;
             }
             continue;

@@ -6,32 +6,18 @@
 // to the disk image and, when asked, its drawings' layer names are saved. Missing media
 // are asked for by number. A medium is only read, never written.
 //
-// User-interface thread only; the prompts go through the message sink, the folder
-// choice through the media hooks below, so a whole read runs headless in tests.
+// User-interface thread only; the prompts go through the message sink and the folder
+// dialog through the modal forms, both of which tests answer, so a whole read runs
+// headless.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/vcl/rtl/strings.h"
 
 class TConstructionFolder;
 
-// What the read controller asks of the user interface beyond message boxes: the wait
-// window while a medium is read and the folder dialog of the media prompt. Empty
-// functions do nothing (the wait window) or cancel (the folder dialog).
-struct TMediaReadHooks {
-    std::function<void(const std::string& Text)> ShowWait;
-    std::function<void()> HideWait;
-    // Opens the folder dialog at Folder; Accept tells whether OK may be pressed for a
-    // candidate folder (with trailing separator). True with Folder set when a folder was
-    // confirmed.
-    std::function<bool(std::string& Folder, const std::function<bool(const std::string&)>& Accept)>
-        SelectFolder;
-};
-// The process's hooks; the application sets them once.
-TMediaReadHooks& GetMediaReadHooks();
 // The wait window's text while a medium is read.
 inline constexpr char kReadingWaitText[] = "データ読み込み中...";
 

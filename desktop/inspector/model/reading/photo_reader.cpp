@@ -20,9 +20,8 @@ std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& Med
 }
 
 void SetUpChecker(TInspectData& Data, const TConstructionFolder& Top) {
-    TMediaReadHooks& hooks = GetMediaReadHooks();
     // The checker may show its own windows while it is set up.
-    if (hooks.HideWait) hooks.HideWait();
+    HideReadingWait();
     Data.PhotoChecker = std::make_unique<TDunmereMgr>(GetDunmereLibraryPath());
     TDunmereMgr& checker = *Data.PhotoChecker;
     checker.SetAplHandle(GetMainForm());
@@ -32,7 +31,7 @@ void SetUpChecker(TInspectData& Data, const TConstructionFolder& Top) {
     checker.ClearCheckData();
     if (Data.VerifyPhotos) checker.SetVerifyMode();
     checker.SetMediaCount(Top.MediaInfo->MediaCount);
-    if (hooks.ShowWait) hooks.ShowWait(kReadingWaitText);
+    ShowReadingWait();
     PumpReaderMessages();
 }
 

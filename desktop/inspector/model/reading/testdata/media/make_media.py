@@ -309,7 +309,7 @@ def editions():
     with open(source, encoding='utf-8') as f:
         text = f.read()
     for mode in (1, 2):
-        folder = os.path.join(HERE, os.pardir, 'Vettore', 'OrderOrgan', 'Kouji2303Org%d' % mode)
+        folder = os.path.join(HERE, os.pardir, 'editions', 'Kouji2303Org%d' % mode)
         os.makedirs(folder, exist_ok=True)
         edited = text.replace('\t<DeliveryType>', '\t<DrawORGMode>%d</DrawORGMode>\n\t<DrawORGDir>ORG</DrawORGDir>\n'
                               '\t<DeliveryType>' % mode, 1)

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/test_files.h"
 #include "desktop/inspector/model/documents.h"
@@ -37,16 +37,11 @@ class ReadControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FreeInspectData();
-        GetMediaReadHooks().SelectFolder = [this](std::string& Folder, const auto& Accept) {
-            if (picks_.empty()) return false;
-            Folder = picks_.front();
-            picks_.pop_front();
-            return Accept(Folder);
-        };
     }
-    void TearDown() override {
-        GetMediaReadHooks() = {};
-        FreeInspectData();
+    void TearDown() override { FreeInspectData(); }
+    // The folders the user picks in the folder dialog, in order.
+    void Pick(std::initializer_list<std::string> Folders) {
+        for (const std::string& folder : Folders) folders_.Add({"frmSelectFolder", vcl::mrOk, folder, {}});
     }
 
     // A medium folder below the test folder holding an index (none for an empty text).
@@ -71,7 +66,7 @@ protected:
     }
 
     platform::files::TestFolder root_{"read-controller"};
-    std::deque<std::string> picks_;
+    vcl::ScriptedModalForms folders_;
 };
 
 const std::string kAsk2 = "2 枚目のメディアをセットしてください。";
@@ -95,7 +90,7 @@ TEST_F(ReadControllerTest, AsksForEachMissingNumberUntilAllAreRead) {
     const std::string first = Medium("m1", IndexXml(1, 3));
     const std::string third = Medium("m3", IndexXml(3, 3));
     const std::string second = Medium("m2", IndexXml(2, 3));
-    picks_ = {third, first, second};
+    Pick({third, first, second});
     ui::ScriptedMessages messages;
     for (int i = 0; i < 3; ++i) messages.Answer(ui::kResultRetry);
     TInspectData& data = ReadFrom(first);
@@ -111,7 +106,7 @@ TEST_F(ReadControllerTest, AsksForEachMissingNumberUntilAllAreRead) {
 TEST_F(ReadControllerTest, ANumberAboveTheCountDoesNotCompleteTheDeliverable) {
     const std::string fifth = Medium("m5", IndexXml(5, 2));
     const std::string first = Medium("m1", IndexXml(1, 2));
-    picks_ = {first};
+    Pick({first});
     ui::ScriptedMessages messages;
     messages.Answer(ui::kResultRetry);  // medium 1 through the folder dialog
     messages.Answer(ui::kResultCancel);  // medium 2: give up
@@ -145,7 +140,7 @@ TEST_F(ReadControllerTest, AMediumOfAnotherDeliverableIsRefused) {
     const std::string first = Medium("m1", IndexXml(1, 2));
     const std::string other = Medium("other", IndexXml(2, 2, "工事B"));
     const std::string second = Medium("m2", IndexXml(2, 2));
-    picks_ = {other, second};
+    Pick({other, second});
     ui::ScriptedMessages messages;
     messages.Answer(ui::kResultRetry);
     messages.Answer(ui::kResultOk);  // the message about the other deliverable
@@ -162,7 +157,7 @@ TEST_F(ReadControllerTest, CancelAndFolderChoiceLoopsBackToThePrompt) {
     const std::string first = Medium("m1", IndexXml(1, 2));
     const std::string empty = Medium("empty", "");
     const std::string second = Medium("m2", IndexXml(2, 2));
-    picks_ = {empty, second};
+    Pick({empty, second});
     ui::ScriptedMessages messages;
     messages.Answer(ui::kResultRetry);   // dialog: the empty folder is not accepted
     messages.Answer(ui::kResultCancel);  // then cancel ...
@@ -185,6 +180,9 @@ TEST_F(ReadControllerTest, CancellingTheFirstMediumMakesNoWorkFolder) {
 // The work folder and its placeholder go with the controller, also after a partial
 // read; a binder file handed over by another program is taken into the work folder.
 TEST_F(ReadControllerTest, TheWorkFolderGoesWithTheController) {
+    // A temporary folder of the test's own: tests in other processes hand over and
+    // delete binder files too.
+    platform::files::ScopedEnv tmp("TMPDIR", root_.path().c_str());
     fs::create_directories(GetHandOverFolder());
     WriteTestFile(GetHandOverFolder() + "BINDER.XML", "<binders/>");
     ui::ScriptedMessages messages;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <typeinfo>
 
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/draw_kinds.h"
@@ -14,15 +13,6 @@
 #include "desktop/inspector/model/system_icons.h"
 
 namespace tree_dump {
-
-inline std::string ClassName(const void* Object, const std::type_info& Type) {
-    (void)Object;
-    std::string name = Type.name();
-    // Itanium names: the length digits first.
-    std::size_t i = 0;
-    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
-    return name.substr(i);
-}
 
 // The path below the media root; paths elsewhere as they are.
 inline std::string Relative(std::string Path, const std::string& MediaRoot) {
@@ -43,7 +33,7 @@ inline std::string FileLine(const TDeliveredFile& File, const std::string& Media
 inline void DumpNode(const TCustomEntity& Entity, int Depth, const std::string& MediaRoot,
                      std::string& Out) {
     const std::string indent(static_cast<std::size_t>(Depth) * 2, ' ');
-    std::string line = indent + ClassName(&Entity, typeid(Entity)) + " [" +
+    std::string line = indent + Entity.ClassName() + " [" +
                        std::to_string(Entity.GetKind()) + "] " + Entity.GetName();
     if (const auto* folder = dynamic_cast<const TPovFolder*>(&Entity)) {
         if (!dynamic_cast<const TConstructionFolder*>(folder)) {

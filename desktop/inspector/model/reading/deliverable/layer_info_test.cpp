@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDrawings = std::string(VT_SOURCE_DIR) + "/testdata/media/DISK2/DRAWINGF/";
+const std::string kDrawings = std::string(VT_READING_TESTDATA) + "/media/DISK2/DRAWINGF/";
 
 // The layer work folder is this process's own, below the user's cache folder.
 TEST(LayerInfo, TheWorkFolderBelongsToTheProcess) {

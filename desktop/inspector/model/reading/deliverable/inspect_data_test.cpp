@@ -10,7 +10,7 @@
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
-#include "desktop/inspector/model/reading/test_tree_dump.h"
+#include "desktop/inspector/model/reading/deliverable/test_tree_dump.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"

@@ -18,6 +18,7 @@
 #include "desktop/inspector/model/reading/photo_reader.h"
 #include "desktop/inspector/model/reading/reader_choice.h"
 #include "desktop/inspector/model/test_tree.h"
+#include "platform/files/path.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 #include "platform/xml/document.h"
@@ -163,7 +164,7 @@ protected:
     }
     std::string Put(const std::string& Relative, const std::string& Bytes = "x") {
         const std::string path = root_.path() + "/" + Relative;
-        fs::create_directories(fs::path(path).parent_path());
+        platform::files::CreateFolders(platform::files::SplitPath(path).folder);
         WriteTestFile(path, Bytes);
         return path;
     }
@@ -181,7 +182,7 @@ protected:
 // The same file name on two media is one document, found on the first; files that an
 // SXF drawing names are no documents of their own; sub-folders become folders.
 TEST_F(FolderReaderTest, CollectionsListEachFileOnceAndLeaveOutTheDrawingsFiles) {
-    const std::string sxf = std::string(VT_SOURCE_DIR) + "/testdata/sxf/";
+    const std::string sxf = std::string(VT_READING_TESTDATA) + "/sxf/";
     Put("m1/ANY/D0PL001Z.P21", ReadTestFile(sxf + "D0PL001Z.P21"));
     Put("m1/ANY/D0PL001Z.SAF", ReadTestFile(sxf + "D0PL001Z.SAF"));
     Put("m1/ANY/IMG01.TIF");
@@ -256,6 +257,25 @@ TEST_F(FolderReaderTest, RegisterPicturesAreTakenOnceByTheirExactNames) {
     EXPECT_EQ(Names(*folder), (std::vector<std::string>{"TRegisterPrePostPicDocument:PRE-PIC.JPG"}));
     EXPECT_TRUE(folder->Present);
     EXPECT_TRUE(folder->XMLRead);
+}
+
+// Folders at the medium root that are no management folder become one free folder over
+// both media; a management folder in another letter case is not one of them.
+TEST_F(FolderReaderTest, FreeFoldersAtTheRootJoinOverMedia) {
+    Put("m1/資料/A.PDF");
+    Put("m1/drawings/D0PL001Z.P21");
+    Put("m2/資料/B.PDF");
+    for (const char* medium : {"m1", "m2"}) {
+        TIndexCDataReader_AnyJPNDelivered reader;
+        reader.BasePath = root_.path() + "/" + medium + "/";
+        reader.ReadExtraFolders(*tree, reader.BasePath);
+        tree->MediaInfo->MediaNumber = 2;
+    }
+    ASSERT_EQ(Names(*tree), (std::vector<std::string>{"TAnyJPNFolder:資料"}));
+    const auto* free = static_cast<const TPovFolder*>(tree->Children.GetItem(0));
+    EXPECT_EQ(free->GetKind(), 20);
+    EXPECT_EQ(Names(*free), (std::vector<std::string>{"TAnyJPNDocument:A.PDF", "TAnyJPNDocument:B.PDF"}));
+    EXPECT_EQ(static_cast<const TAnyJPNDocument*>(free->Children.GetItem(1))->GetFile()->MediaNumber, 2);
 }
 
 // On the editions of series 631 a file whose name starts with no number matches no

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
@@ -18,7 +18,7 @@
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/layer_info.h"
-#include "desktop/inspector/model/reading/test_tree_dump.h"
+#include "desktop/inspector/model/reading/deliverable/test_tree_dump.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace ui = platform::ui;
 namespace dynlib = platform::win::dynlib;
 
-const std::string kMedia = std::string(VT_SOURCE_DIR) + "/testdata/media/";
+const std::string kMedia = std::string(VT_READING_TESTDATA) + "/media/";
 
 // The photo checker stand-in's record of its calls, emptied.
 std::string TakeCheckerCalls() {
@@ -83,20 +83,13 @@ protected:
         FreeInspectData();
         TakeCheckerCalls();
         // The user gives medium 1 again through the folder dialog, then medium 2.
-        folders_ = {kMedia + "DISK1", kMedia + "DISK2"};
-        GetMediaReadHooks().SelectFolder = [this](std::string& Folder, const auto& Accept) {
-            if (folders_.empty()) return false;
-            Folder = folders_.front() + "/";
-            folders_.pop_front();
-            return Accept(Folder);
-        };
+        for (const char* medium : {"DISK1", "DISK2"}) {
+            folders_.Add({"frmSelectFolder", vcl::mrOk, kMedia + medium + "/", {}});
+        }
     }
-    void TearDown() override {
-        GetMediaReadHooks() = {};
-        FreeInspectData();
-    }
+    void TearDown() override { FreeInspectData(); }
 
-    std::deque<std::string> folders_;
+    vcl::ScriptedModalForms folders_;
 };
 
 // The current national edition, and the same with original drawing files attached from
@@ -104,7 +97,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Editions, TwoMediaTest,
                          ::testing::Values(EditionCase{"Kouji2303", "golden.txt"},
                                            EditionCase{"Kouji2303Org1", "golden-org1.txt"},
-                                           EditionCase{"Kouji2303Org2", "golden-org2.txt"}));
+                                           EditionCase{"Kouji2303Org2", "golden-org2.txt"}),
+                         [](const auto& Info) { return std::string(Info.param.Edition); });
 
 TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     ui::ScriptedMessages messages;
@@ -142,7 +136,7 @@ TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     utf8 = ReplaceAll(utf8, kMedia, "<media>/");
     utf8 = ReplaceAll(utf8, "\r\n", "\n");
 
-    const std::string golden = std::string(VT_SOURCE_DIR) + "/testdata/media/" + GetParam().Golden;
+    const std::string golden = std::string(VT_READING_TESTDATA) + "/media/" + GetParam().Golden;
     if (std::getenv("VT_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << utf8;
     EXPECT_EQ(utf8, ReadText(golden));
 }

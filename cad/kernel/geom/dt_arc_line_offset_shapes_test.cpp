@@ -1,0 +1,245 @@
+// Offsets and inside tests of real outlines against GEOS's values in
+// testdata/offset_shapes.txt (see offset_shapes.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/calc/points.h"
+#include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/geom/dt_arc_line_array.h"
+#include "cad/kernel/geom/dt_arc_line_testing.h"
+
+namespace {
+
+using cad::geom::testing::TestChain;
+
+struct Buffer {
+    double distance;
+    bool round;
+    double area;
+};
+
+struct Probe {
+    DPoint p;
+    int inside;
+};
+
+struct Outline {
+    std::string name;
+    std::vector<DPoint> v;
+    std::vector<double> bulge;
+    std::vector<Buffer> buffers;
+    std::vector<Probe> probes;
+};
+
+std::vector<Outline> LoadOutlines() {
+    std::ifstream in(VT_TESTDATA_DIR "/offset_shapes.txt");
+    std::vector<Outline> out;
+    Outline cur;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        std::string key;
+        s >> key;
+        if (key == "shape") {
+            cur = Outline{};
+            s >> cur.name;
+        } else if (key == "v") {
+            DPoint p;
+            double b;
+            s >> p.x >> p.y >> b;
+            cur.v.push_back(p);
+            cur.bulge.push_back(b);
+        } else if (key == "buffer") {
+            Buffer b;
+            std::string join;
+            s >> b.distance >> join >> b.area;
+            b.round = join == "round";
+            cur.buffers.push_back(b);
+        } else if (key == "point") {
+            Probe p;
+            s >> p.p.x >> p.p.y >> p.inside;
+            cur.probes.push_back(p);
+        } else if (key == "end") {
+            out.push_back(cur);
+        }
+    }
+    return out;
+}
+
+// The closed outline as a chain: a bulge b between two vertices is an arc of 4 atan |b|,
+// counter-clockwise for b > 0; above a half circle it takes two items.
+TestChain ToChain(const Outline& o) {
+    TestChain c;
+    const std::size_t n = o.v.size();
+    c.AddPoint(&o.v[0], 0.0);
+    double closing = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const DPoint a = o.v[i];
+        const DPoint b = o.v[(i + 1) % n];
+        const double bulge = o.bulge[i];
+        double r = 0.0;
+        if (bulge != 0.0) {
+            const double chord = cad::calc::Distance(a, b);
+            const double sweep = 4.0 * std::atan(std::fabs(bulge));
+            const double radius = chord / (2.0 * std::sin(sweep / 2.0));
+            r = bulge > 0.0 ? -radius : radius;
+            if (std::fabs(bulge) > 1.0) {
+                // The arc's middle lies the sagitta away from the chord, right of it for b > 0.
+                const double s = bulge * chord / 2.0;
+                const DPoint mid{(a.x + b.x) / 2.0 + s * (b.y - a.y) / chord,
+                                 (a.y + b.y) / 2.0 - s * (b.x - a.x) / chord};
+                c.AddPoint(&mid, r);
+            }
+        }
+        if (i + 1 < n) {
+            c.AddPoint(&b, r);
+        } else {
+            closing = r;
+        }
+    }
+    c.SetClose(1, closing);
+    return c;
+}
+
+// The signed area enclosed by the chain, arcs exact (counter-clockwise positive).
+double ChainArea(const CDtArcLine& c) {
+    double twice = 0.0;
+    CDtLineArc piece;
+    for (int k = 0; c.GetDt(k, &piece) != 0; ++k) {
+        if (piece.IsLine()) {
+            const DtLine l = piece.m_Line;
+            twice += l.Start.x * l.End.y - l.End.x * l.Start.y;
+            continue;
+        }
+        const CDtArc a(piece.m_Arc);
+        const double open = a.GetOpenAngle() * M_PI / 180.0;
+        const double t0 = a.As * M_PI / 180.0;
+        const double t1 = a.IsCW() ? t0 - open : t0 + open;
+        const DPoint cc = a.Center;
+        twice += a.R * cc.x * (std::sin(t1) - std::sin(t0)) -
+                 a.R * cc.y * (std::cos(t1) - std::cos(t0)) + a.R * a.R * (t1 - t0);
+    }
+    return twice / 2.0;
+}
+
+// Whether p lies at distance d from the curve of one of the source's pieces, prolonged (a
+// line's infinite line; an arc's full circle or its tangents at its tips): what a sharp
+// corner keeps.
+bool AtProlongedDistance(const CDtArcLine& src, const DPoint& p, double d) {
+    CDtLineArc piece;
+    for (int k = 0; src.GetDt(k, &piece) != 0; ++k) {
+        auto fromLine = [&](const DPoint& a, double angle) {
+            const double dx = std::cos(angle * M_PI / 180.0);
+            const double dy = std::sin(angle * M_PI / 180.0);
+            return std::fabs(dx * (p.y - a.y) - dy * (p.x - a.x));
+        };
+        if (piece.IsLine()) {
+            if (std::fabs(fromLine(piece.m_Line.Start, piece.m_Line.GetAngle()) - d) < 1e-6)
+                return true;
+            continue;
+        }
+        const CDtArc a(piece.m_Arc);
+        const DPoint cc = a.Center;
+        if (std::fabs(std::fabs(cad::calc::Distance(cc, p) - a.R) - d) < 1e-6) return true;
+        StLine s0{}, s1{};
+        a.GetTipTangentLine(&s0, &s1);
+        if (std::fabs(fromLine(s0.Pos, s0.Angle) - d) < 1e-6 ||
+            std::fabs(fromLine(s1.Pos, s1.Angle) - d) < 1e-6)
+            return true;
+    }
+    return false;
+}
+
+// Points along every piece of the chain: its start and three inner points.
+std::vector<DPoint> Samples(const CDtArcLine& c) {
+    std::vector<DPoint> out;
+    CDtLineArc piece;
+    for (int k = 0; c.GetDt(k, &piece) != 0; ++k) {
+        for (double f : {0.0, 0.25, 0.5, 0.75}) {
+            if (piece.IsLine()) {
+                const DtLine l = piece.m_Line;
+                out.push_back(DPoint{l.Start.x + f * (l.End.x - l.Start.x),
+                                     l.Start.y + f * (l.End.y - l.Start.y)});
+            } else {
+                const CDtArc a(piece.m_Arc);
+                const double open = a.GetOpenAngle();
+                out.push_back(a.GetPoint(a.IsCW() ? a.As - f * open : a.As + f * open));
+            }
+        }
+    }
+    return out;
+}
+
+class OffsetShapes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_outlines = new std::vector<Outline>(LoadOutlines()); }
+    static void TearDownTestSuite() { delete s_outlines; }
+    static std::vector<Outline>* s_outlines;
+};
+
+std::vector<Outline>* OffsetShapes::s_outlines = nullptr;
+
+TEST_F(OffsetShapes, FixturesArePresent) {
+    ASSERT_GE(s_outlines->size(), 10u);
+    for (const Outline& o : *s_outlines) {
+        EXPECT_GE(o.v.size(), 3u) << o.name;
+        EXPECT_EQ(o.buffers.size(), 8u) << o.name;
+        EXPECT_EQ(o.probes.size(), 40u) << o.name;
+    }
+}
+
+TEST_F(OffsetShapes, InsideAgreesWithGeos) {
+    for (const Outline& o : *s_outlines) {
+        const TestChain c = ToChain(o);
+        CDtArcLineArray arr;
+        arr.AddDt(c);
+        for (const Probe& pr : o.probes) {
+            EXPECT_EQ(c.IsInSide(&pr.p), pr.inside) << o.name << " " << pr.p.x << "," << pr.p.y;
+            EXPECT_EQ(arr.IsInSide(&pr.p), pr.inside) << o.name;
+        }
+    }
+}
+
+TEST_F(OffsetShapes, OffsetsKeepTheirDistanceAndGeosArea) {
+    for (const Outline& o : *s_outlines) {
+        const TestChain src = ToChain(o);
+        ASSERT_EQ(src.CheckSelfCross(nullptr), 0) << o.name;
+        const int dir = src.CheckDir();
+        ASSERT_NE(dir, 0) << o.name;
+        // The side on which the outline grows: right of a counter-clockwise travel.
+        const int outward = dir < 0 ? 1 : -1;
+        for (const Buffer& b : o.buffers) {
+            const double d = std::fabs(b.distance);
+            const int side = b.distance > 0 ? outward : -outward;
+            SCOPED_TRACE(o.name + " d=" + std::to_string(b.distance) + (b.round ? " round" : " sharp"));
+            TestChain out;
+            const int r = out.Offset(src, d, side, b.round ? 1 : 0);
+            EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
+            if (b.distance < 0 && (r == 0 || out.CheckSelfCross(nullptr) != 0)) {
+                // Inwards the outline may split or vanish; the loop layer sorts that out.
+                continue;
+            }
+            ASSERT_EQ(r, 1);
+            ASSERT_EQ(out.IsClose(), 1);
+            EXPECT_EQ(out.CheckSelfCross(nullptr), 0);
+            EXPECT_EQ(out.CheckDir(), dir);
+            for (const DPoint& p : Samples(out)) {
+                const double toChain = src.GetDistance(&p, nullptr);
+                if (b.round) {
+                    EXPECT_NEAR(toChain, d, 1e-6) << p.x << "," << p.y;
+                } else {
+                    EXPECT_GE(toChain, d - 1e-6) << p.x << "," << p.y;
+                    EXPECT_TRUE(AtProlongedDistance(src, p, d)) << p.x << "," << p.y;
+                }
+            }
+            EXPECT_NEAR(std::fabs(ChainArea(out)), b.area, 1e-4 * b.area + 1e-3);
+        }
+    }
+}
+
+}  // namespace

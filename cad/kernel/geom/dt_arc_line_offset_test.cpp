@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "cad/kernel/calc/points.h"
+#include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/geom/dt_arc_line_testing.h"
+
+namespace {
+
+using cad::geom::testing::At;
+using cad::geom::testing::Chain;
+using cad::geom::testing::TestChain;
+
+class OffsetChain : public TestChain {
+public:
+    OffsetChain() = default;
+    OffsetChain(const CDtArcLine& c) : TestChain(c) {}
+    using CDtArcLine::m_pOffsetSrc;
+    using CDtArcLine::TurnArcCrossPoint;
+    using CDtArcLine::TurnArcDelete;
+    using CDtArcLine::TurnArcDeleteStartPoint;
+};
+
+void ExpectItems(const CDtArcLine& c, int closed, const std::vector<ArcLine>& want) {
+    EXPECT_EQ(c.IsClose(), closed);
+    cad::geom::testing::ExpectItems(c, want);
+}
+
+TEST(ChainOffset, TooFewItemsAndCircles) {
+    OffsetChain out;
+    EXPECT_EQ(out.Offset(Chain({{{1, 1}, 0}}), 1, 1, 1), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+    EXPECT_EQ(out.Offset(TestChain(), 1, 1, 1), 0);
+    EXPECT_EQ(out.m_pOffsetSrc, nullptr);
+
+    // A clockwise circle of radius 5 about (5, 0): its left side grows, its right shrinks.
+    const TestChain circle = Chain({{{0, 0}, 5}, {{10, 0}, 5}}, true);
+    EXPECT_EQ(out.Offset(circle, 1, -1, 1), 1);
+    ExpectItems(out, 1, {{{-1, 0}, 6}, {{11, 0}, 6}});
+    EXPECT_EQ(out.m_pOffsetSrc, nullptr);
+    EXPECT_EQ(out.Offset(circle, 6, 1, 1), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+    EXPECT_EQ(out.m_pOffsetSrc, nullptr);
+}
+
+TEST(ChainOffset, CornersOfTwoLines) {
+    const TestChain corner = Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}});
+    struct Case {
+        const char* what;
+        int side, flags;
+        std::vector<ArcLine> items;
+    };
+    const std::vector<Case> cases = {
+        {"outer, rounded", 1, 1, {{{0, -1}, 0}, {{10, -1}, 0}, {{11, 0}, -1}, {{11, 10}, 0}}},
+        {"outer, sharp", 1, 0, {{{0, -1}, 0}, {{11, -1}, 0}, {{11, 10}, 0}}},
+        {"inner, rounded", -1, 1, {{{0, 1}, 0}, {{9, 1}, 0}, {{9, 10}, 0}}},
+        {"inner, sharp", -1, 0, {{{0, 1}, 0}, {{9, 1}, 0}, {{9, 10}, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OffsetChain out;
+        EXPECT_EQ(out.Offset(corner, 1, c.side, c.flags), 1);
+        ExpectItems(out, 0, c.items);
+    }
+}
+
+TEST(ChainOffset, ReversalsAndTurnedArcs) {
+    OffsetChain out;
+    // Straight back at (10, 0): with sharp corners a cap line a distance beyond the vertex.
+    const TestChain back = Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{5, 0}, 0}});
+    EXPECT_EQ(out.Offset(back, 1, 1, 0), 1);
+    ExpectItems(out, 0, {{{0, -1}, 0}, {{11, -1}, 0}, {{11, 1}, 0}, {{5, 1}, 0}});
+
+    // A dip of radius 0.5 offset by 1 to its inner side: in sharp mode its chord is offset,
+    // in rounded mode the circles of the distance about its ends form the corner.
+    const TestChain dip = Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{11, 0}, -0.5}, {{20, 0}, 0}});
+    EXPECT_EQ(out.Offset(dip, 1, -1, 0), 1);
+    ExpectItems(out, 0, {{{0, 1}, 0}, {{10, 1}, 0}, {{11, 1}, 0}, {{20, 1}, 0}});
+    EXPECT_EQ(out.Offset(dip, 1, -1, 1), 1);
+    ExpectItems(out, 0,
+                {{{0, 1}, 0}, {{10, 1}, 0}, {{10.5, std::sqrt(0.75)}, 1}, {{11, 1}, 1}, {{20, 1}, 0}});
+    // On its outer side the dip grows and the lines are trimmed to it.
+    EXPECT_EQ(out.Offset(dip, 1, 1, 1), 1);
+    const double x = std::sqrt(1.25);
+    ExpectItems(out, 0, {{{0, -1}, 0}, {{10.5 - x, -1}, 0}, {{10.5 + x, -1}, -1.5}, {{20, -1}, 0}});
+
+    // Two items: returned as they are, open and without loop removal.
+    EXPECT_EQ(out.Offset(Chain({{{0, 0}, 0}, {{10, 0}, 0}}), 1, 1, 1), 1);
+    ExpectItems(out, 0, {{{0, -1}, 0}, {{10, -1}, 0}});
+}
+
+TEST(ChainOffset, ClosedShapes) {
+    OffsetChain out;
+    const TestChain square =
+        Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{0, 10}, 0}}, true);
+    EXPECT_EQ(out.Offset(square, 1, -1, 1), 1);
+    ExpectItems(out, 1, {{{1, 1}, 0}, {{9, 1}, 0}, {{9, 9}, 0}, {{1, 9}, 0}});
+    EXPECT_EQ(out.Offset(square, 1, 1, 0), 1);
+    ExpectItems(out, 1, {{{-1, -1}, 0}, {{11, -1}, 0}, {{11, 11}, 0}, {{-1, 11}, 0}});
+    EXPECT_EQ(out.Offset(square, 1, 1, 1), 1);
+    ExpectItems(out, 1,
+                {{{0, -1}, -1}, {{10, -1}, 0}, {{11, 0}, -1}, {{11, 10}, 0}, {{10, 11}, -1},
+                 {{0, 11}, 0}, {{-1, 10}, -1}, {{-1, 0}, 0}});
+    // Inwards by more than half its width nothing is left.
+    EXPECT_EQ(out.Offset(square, 6, -1, 1), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+    EXPECT_EQ(out.m_pOffsetSrc, nullptr);
+
+    // A closed chain of two pieces: a half circle over its chord.
+    const TestChain half = Chain({{{0, 0}, 0}, {{10, 0}, 5}}, true);
+    EXPECT_EQ(out.Offset(half, 1, 1, 1), 1);
+    const double x = std::sqrt(15.0);
+    ExpectItems(out, 1, {{{5 - x, 1}, 0}, {{5 + x, 1}, 4}});
+}
+
+TEST(ChainOffset, TurnArcDeleteOnAnEmptyListLeavesTheChain) {
+    OffsetChain c(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}}));
+    TestChain::TurnArcArray().RemoveAll();
+    EXPECT_EQ(c.TurnArcDelete(), 1);
+    EXPECT_EQ(c.GetCount(), 3);
+
+    // An open chain whose first recorded vertex is item 2 and whose piece 0 crosses nothing
+    // later: the spur of the first two items goes.
+    OffsetChain spur(Chain({{{0, 0}, 0}, {{5, 0}, 0}, {{4, 1}, 0}, {{4, 10}, 0}, {{0, 20}, 0}}));
+    TestChain::TurnArcArray().Add(2);
+    EXPECT_EQ(spur.TurnArcDelete(), 1);
+    EXPECT_EQ(spur.GetCount(), 3);
+    EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
+
+    // A detour that forms a loop across the path: cut at the crossing, which becomes a
+    // vertex.
+    OffsetChain loop(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 5}, 0}, {{5, 5}, 0}, {{5, -5}, 0},
+                            {{5, -10}, 0}}));
+    TestChain::TurnArcArray().Add(2);
+    EXPECT_EQ(loop.TurnArcDelete(), 1);
+    ASSERT_EQ(loop.GetCount(), 4);
+    EXPECT_NEAR(At(loop, 1).Point.x, 5, 1e-9);
+    EXPECT_NEAR(At(loop, 1).Point.y, 0, 1e-9);
+    EXPECT_EQ(loop.CheckSelfCross(nullptr), 0);
+
+    // One recorded vertex and no crossing for it: the whole chain goes.
+    OffsetChain lost(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 5}, 0}, {{20, 5}, 0}, {{20, 10}, 0},
+                            {{30, 10}, 0}}));
+    TestChain::TurnArcArray().Add(3);
+    EXPECT_EQ(lost.TurnArcDelete(), 0);
+    EXPECT_EQ(lost.GetCount(), 0);
+}
+
+TEST(ChainOffset, TurnArcCrossPointAndStartPoint) {
+    // Piece 3 runs back across piece 0: the crossing is found from both sides.
+    OffsetChain loop(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 5}, 0}, {{5, 5}, 0}, {{5, -5}, 0}}));
+    DPoint p{};
+    int after = -2, before = -2;
+    EXPECT_EQ(loop.TurnArcCrossPoint(3, &p, &after, &before), 1);
+    EXPECT_NEAR(p.x, 5, 1e-9);
+    EXPECT_NEAR(p.y, 0, 1e-9);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(before, 3);
+    EXPECT_EQ(loop.TurnArcCrossPoint(-1, &p, &after, &before), 0);
+
+    // A closed chain whose start runs into a loop: trimmed back to the first self-crossing.
+    OffsetChain start(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{5, 10}, 0}, {{5, -5}, 0}},
+                            true));
+    TestChain::TurnArcArray().RemoveAll();
+    TestChain::TurnArcArray().Add(5);
+    EXPECT_EQ(start.TurnArcDeleteStartPoint(0), 1);
+    EXPECT_EQ(start.IsClose(), 1);
+    cad::geom::testing::ExpectItems(start, {{{5, 0}, 0}, {{10, 0}, 0}, {{10, 10}, 0}, {{5, 10}, 0}});
+    EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
+    TestChain::TurnArcArray().Add(4);
+    EXPECT_THROW(start.TurnArcDeleteStartPoint(3), CInvalidArgException);
+    TestChain::TurnArcArray().RemoveAll();
+}
+
+TEST(ChainOffset, TwoPieceSourcesAndTheSourcePointer) {
+    // A lens of two arcs of radius 8 offset inwards by more than it can take: no crash, no
+    // dangling source, and nothing half-closed left behind.
+    OffsetChain out;
+    const TestChain lens = Chain({{{0, 0}, 8}, {{10, 0}, 8}}, true);
+    for (int flags : {0, 1}) {
+        const int r = out.Offset(lens, 9, 1, flags);
+        EXPECT_EQ(out.m_pOffsetSrc, nullptr);
+        if (r == 1 && out.IsClose()) {
+            EXPECT_GE(out.GetCount(), 2);
+        }
+    }
+}
+
+}  // namespace

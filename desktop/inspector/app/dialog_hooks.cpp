@@ -1,0 +1,52 @@
+#include "desktop/inspector/app/dialog_hooks.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/qt/qt_text.h"
+
+namespace {
+
+TSaveDialogHandler& SaveHandler() {
+    static TSaveDialogHandler handler;
+    return handler;
+}
+
+TPrintDialogHandler& PrintHandler() {
+    static TPrintDialogHandler handler;
+    return handler;
+}
+
+// "text|*.csv" filters as Qt writes them: "text (*.csv)".
+QString QtFilter(const std::string& Filter) {
+    const QString filter = platform::qt::ToQString(Filter);
+    const int bar = filter.indexOf('|');
+    return bar < 0 ? filter : filter.left(bar);
+}
+
+}  // namespace
+
+TSaveDialogHandler SetSaveDialogHandler(TSaveDialogHandler Handler) {
+    return std::exchange(SaveHandler(), std::move(Handler));
+}
+
+TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler Handler) {
+    return std::exchange(PrintHandler(), std::move(Handler));
+}
+
+std::string ExecuteSaveDialog(const TSaveDialogRequest& Request) {
+    if (SaveHandler()) return SaveHandler()(Request);
+    QFileDialog dialog(nullptr, QString(), platform::qt::ToQString(Request.FileName), QtFilter(Request.Filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(platform::qt::ToQString(Request.DefaultExt).remove(0, 1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return platform::qt::FromQString(dialog.selectedFiles().first());
+}
+
+bool ExecutePrintDialog() {
+    if (PrintHandler()) return PrintHandler()();
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    return dialog.exec() == QDialog::Accepted;
+}
