@@ -31,6 +31,11 @@ using namespace platform::gdi;
 
 namespace {
 
+// Bitmaps of more than 2 GB are refused, as a DIB section of that size is.
+bool Fits(int width, int height, int bpp) {
+    return static_cast<long long>(Surface::StrideOf(width, bpp)) * height <= (1LL << 31);
+}
+
 HBITMAP NewBitmap(std::unique_ptr<Surface> s, bool dib) {
     auto bm = std::make_shared<Bitmap>();
     bm->surface = std::move(s);
@@ -50,7 +55,7 @@ struct Placement {
 };
 
 Placement DevicePlacement(const Dc& dc, int x, int y, int w, int h) {
-    const POINT a = dc.ToDevicePoint(x, y), b = dc.ToDevicePoint(x + w, y + h);
+    const POINT a = dc.ToDevicePoint(x, y), b = dc.ToDevicePoint(static_cast<double>(x) + w, static_cast<double>(y) + h);
     // A mirrored blit covers x + w + 1 .. x: the origin names its last column.
     const bool flipX = b.x < a.x, flipY = b.y < a.y;
     return {flipX ? b.x + 1 : a.x, flipY ? b.y + 1 : a.y, std::abs(b.x - a.x), std::abs(b.y - a.y), flipX, flipY};
@@ -60,10 +65,12 @@ Placement DevicePlacement(const Dc& dc, int x, int y, int w, int h) {
 // monochrome source takes the destination's text (0) and background (1) colours; a colour
 // source onto a monochrome destination gives 1 where it holds the source DC's background
 // colour. Shrinking combines the dropped pixels by the stretch mode.
+// Only the visible part of the destination (device pixels) is made.
 std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, int sh, bool srcFlipX, bool srcFlipY,
-                                   const Placement& dst, const Surface& target, const Dc& destDc, COLORREF srcBk,
-                                   int stretchMode, bool keepAlpha) {
-    auto out = std::make_unique<Surface>(dst.w, dst.h, keepAlpha ? 32 : target.BitsPerPixel(), true);
+                                   const Placement& dst, const RECT& visible, const Surface& target, const Dc& destDc,
+                                   COLORREF srcBk, int stretchMode, bool keepAlpha) {
+    const int vw = visible.right - visible.left, vh = visible.bottom - visible.top;
+    auto out = std::make_unique<Surface>(vw, vh, keepAlpha ? 32 : target.BitsPerPixel(), true);
     if (!keepAlpha) out->Palette() = target.Palette();
     const bool monoSrc = src.BitsPerPixel() == 1, monoDst = !keepAlpha && target.BitsPerPixel() == 1;
     auto colourAt = [&](int x, int y) -> COLORREF {
@@ -74,13 +81,15 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
         return c;
     };
     const bool flipX = dst.flipX != srcFlipX, flipY = dst.flipY != srcFlipY;
-    for (int j = 0; j < dst.h; ++j) {
-        const int jj = flipY ? dst.h - 1 - j : j;
+    for (int j = 0; j < vh; ++j) {
+        const int dj = visible.top + j - dst.y;
+        const int jj = flipY ? dst.h - 1 - dj : dj;
         const int y0 = sy + static_cast<int>(static_cast<long long>(jj) * sh / dst.h);
         int y1 = sy + static_cast<int>(static_cast<long long>(jj + 1) * sh / dst.h);
         if (y1 <= y0) y1 = y0 + 1;
-        for (int i = 0; i < dst.w; ++i) {
-            const int ii = flipX ? dst.w - 1 - i : i;
+        for (int i = 0; i < vw; ++i) {
+            const int di = visible.left + i - dst.x;
+            const int ii = flipX ? dst.w - 1 - di : di;
             const int x0 = sx + static_cast<int>(static_cast<long long>(ii) * sw / dst.w);
             int x1 = sx + static_cast<int>(static_cast<long long>(ii + 1) * sw / dst.w);
             if (x1 <= x0) x1 = x0 + 1;
@@ -121,13 +130,24 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
 BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int sy, int sw, int sh, COLORREF srcBk,
               const Blit& blit) {
     if (place.w == 0 || place.h == 0) return 1;
+    // The part of the destination on the device and in the clip: a blit far larger than
+    // the device makes no pixels it cannot show.
+    RECT visible{std::max(place.x, 0), std::max(place.y, 0), std::min<LONG>(place.x + place.w, dest.device->Width()),
+                 std::min<LONG>(place.y + place.h, dest.device->Height())};
+    if (dest.state.clip) {
+        const RECT c = dest.state.clip->Box();
+        visible = {std::max(visible.left, c.left), std::max(visible.top, c.top), std::min(visible.right, c.right),
+                   std::min(visible.bottom, c.bottom)};
+    }
+    if (visible.right <= visible.left || visible.bottom <= visible.top) return 1;
     Surface* target = dest.Pixels();
     Ink pattern;
     if (!dest.BrushInk(&pattern)) pattern = Ink{};
     if (!src) {
-        Surface blank(place.w, place.h, target ? target->BitsPerPixel() : 32, true);
+        Surface blank(visible.right - visible.left, visible.bottom - visible.top, target ? target->BitsPerPixel() : 32,
+                      true);
         if (target) blank.Palette() = target->Palette();
-        dest.device->Image(place.x, place.y, blank, blit, pattern, dest.Clip());
+        dest.device->Image(visible.left, visible.top, blank, blit, pattern, dest.Clip());
         return 1;
     }
     bool flipX = sw < 0, flipY = sh < 0;
@@ -142,9 +162,9 @@ BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int 
     if (sw == 0 || sh == 0) return 0;
     Surface fallback(1, 1, 32, true);
     const Surface& format = target ? *target : fallback;
-    auto stretched = Stretched(*src, sx, sy, sw, sh, flipX, flipY, place, format, dest, srcBk, dest.state.stretchMode,
-                               blit.kind == BlitKind::Alpha);
-    dest.device->Image(place.x, place.y, *stretched, blit, pattern, dest.Clip());
+    auto stretched = Stretched(*src, sx, sy, sw, sh, flipX, flipY, place, visible, format, dest, srcBk,
+                               dest.state.stretchMode, blit.kind == BlitKind::Alpha);
+    dest.device->Image(visible.left, visible.top, *stretched, blit, pattern, dest.Clip());
     return 1;
 }
 
@@ -166,6 +186,7 @@ BOOL FromDc(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {
     if (width <= 0 || height <= 0 || planes != 1) return nullptr;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
+    if (!Fits(width, height, static_cast<int>(bpp))) return nullptr;
     auto s = std::make_unique<Surface>(width, height, static_cast<int>(bpp), true);
     if (bits) {
         // Device-dependent rows are padded to 16 bits.
@@ -184,6 +205,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     height = std::max(height, 1);
     // A memory DC's compatible bitmap has the format of the bitmap in it; others the display's.
     const int bpp = dc->type == OBJ_MEMDC && dc->Pixels() ? dc->Pixels()->BitsPerPixel() : 32;
+    if (!Fits(width, height, bpp)) return nullptr;
     return NewBitmap(std::make_unique<Surface>(width, height, bpp, true), false);
 }
 
@@ -321,9 +343,11 @@ BOOL MaskBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HB
     const Placement place = DevicePlacement(*dest, x, y, w, h);
     // Where the mask holds 1 the foreground operation applies, elsewhere the background one.
     Region ones;
-    for (int j = 0; j < place.h; ++j) {
+    const int j0 = std::max(0, -place.y), j1 = std::min(place.h, dest->device->Height() - place.y);
+    const int i0 = std::max(0, -place.x), i1 = std::min(place.w, dest->device->Width() - place.x);
+    for (int j = j0; j < j1; ++j) {
         std::vector<RECT> row;
-        for (int i = 0; i < place.w; ++i) {
+        for (int i = i0; i < i1; ++i) {
             const int mx = xm + i, my = ym + j;
             const bool on = mx >= 0 && my >= 0 && mx < m->surface->Width() && my < m->surface->Height() &&
                             m->surface->GetRaw(mx, my);

@@ -108,6 +108,18 @@ TEST(Blits, AlphaBlendTransparentBltAndMaskBlt) {
     DeleteObject(mask);
 }
 
+TEST(Bitmaps, OversizedBitmapsAreRefused) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(CreateBitmap(100000, 100000, 1, 32, nullptr), nullptr);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(screen, 100000, 100000), nullptr);
+    ReleaseDC(nullptr, screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    EXPECT_EQ(CreateDIBSection(dc, &info, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    DeleteDC(dc);
+}
+
 TEST(Bitmaps, DibSectionsAndGetDIBitsOfEveryDepth) {
     for (int bpp : {1, 4, 8, 16, 24, 32}) {
         DibDc d(5, 3, bpp, kBlack);

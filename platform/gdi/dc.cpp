@@ -1,6 +1,7 @@
 // Handles, stock objects, DCs and their state: map modes, world transform, SaveDC, modes.
 #include "platform/gdi/dc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -26,7 +27,7 @@ std::map<HWND, Surface*>& Windows() {
 }
 
 int Round(double v) {
-    return static_cast<int>(std::floor(v + 0.5));
+    return DeviceRound(v);
 }
 
 void InitDisplayCaps(Dc& dc) {

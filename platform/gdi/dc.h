@@ -2,6 +2,8 @@
 // sources, not by callers, who see only gdi.h.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,6 +136,12 @@ struct Dc : Object {
     Ink PenInk() const;
     bool BrushInk(Ink* out) const;  // false for a null brush
 };
+
+// A device coordinate rounded as GDI rounds, held to +-2^30: far beyond any device, and
+// safe to convert.
+inline int DeviceRound(double v) {
+    return static_cast<int>(std::floor(std::clamp(v, -1073741824.0, 1073741824.0) + 0.5));
+}
 
 // ---- Handles ----
 HGDIOBJ Register(std::shared_ptr<Object> object);

@@ -11,7 +11,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 int Round(double v) {
-    return static_cast<int>(std::floor(v + 0.5));
+    return DeviceRound(v);
 }
 
 // The cosmetic styles in pixels: dash 18 on 6 off, dot 3 on 3 off, as the display draws them.

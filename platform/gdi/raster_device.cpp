@@ -35,17 +35,28 @@ public:
         Painter paint(*s_, ink, clip);
         long phase = 0;
         const long period = Period(style);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            WalkLine(points[i - 1], points[i], [&](int x, int y) {
-                if (period == 0 || DashOn(style, phase % period)) paint.Pixel(x, y);
-                ++phase;
-            });
+        auto pixel = [&](int x, int y) {
+            if (period == 0 || DashOn(style, phase % period)) paint.Pixel(x, y);
+            ++phase;
+        };
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const POINT a = points[i - 1], b = points[i];
+            POINT ca, cb;
+            long before, after;
+            if (!Visible(a, b, &ca, &cb, &before, &after)) {
+                phase += before;
+                continue;
+            }
+            phase += before;
+            WalkLine(ca, cb, pixel);
+            phase += after;
+        }
     }
 
     void Fill(const std::vector<std::vector<PointF>>& contours, int fillMode, const Ink& ink,
               const Region* clip) override {
         Painter paint(*s_, ink, clip);
-        ScanPolygons(contours, fillMode, [&](int y, int l, int r) { paint.Span(y, l, r); });
+        ScanPolygons(contours, fillMode, [&](int y, int l, int r) { paint.Span(y, l, r); }, 0, s_->Height());
     }
 
     void FillRegion(const Region& region, const Ink& ink) override {
@@ -98,6 +109,44 @@ public:
     }
 
 private:
+    // A segment that reaches far off the surface is cut to the surface and a margin, so
+    // that the walk never steps through millions of unseen pixels; before and after count
+    // the steps cut off, for the dash phase. Segments near the surface stay whole and exact.
+    bool Visible(POINT a, POINT b, POINT* ca, POINT* cb, long* before, long* after) const {
+        constexpr long kNear = 4096;
+        const long w = s_->Width(), h = s_->Height();
+        *ca = a;
+        *cb = b;
+        *before = *after = 0;
+        auto near = [&](POINT p) { return p.x >= -kNear && p.y >= -kNear && p.x <= w + kNear && p.y <= h + kNear; };
+        if (near(a) && near(b)) return true;
+        const double x0 = a.x, y0 = a.y, dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+        double t0 = 0, t1 = 1;
+        auto edge = [&](double p, double q) {
+            if (p == 0) return q >= 0;
+            const double r = q / p;
+            if (p < 0) {
+                if (r > t1) return false;
+                t0 = std::max(t0, r);
+            } else {
+                if (r < t0) return false;
+                t1 = std::min(t1, r);
+            }
+            return true;
+        };
+        const double lo = -2, hiX = static_cast<double>(w) + 2, hiY = static_cast<double>(h) + 2;
+        const long major = static_cast<long>(std::max(std::fabs(dx), std::fabs(dy)));
+        if (!edge(-dx, x0 - lo) || !edge(dx, hiX - x0) || !edge(-dy, y0 - lo) || !edge(dy, hiY - y0) || t0 >= t1) {
+            *before = major;
+            return false;
+        }
+        *ca = {static_cast<LONG>(std::lround(x0 + t0 * dx)), static_cast<LONG>(std::lround(y0 + t0 * dy))};
+        if (t1 < 1) *cb = {static_cast<LONG>(std::lround(x0 + t1 * dx)), static_cast<LONG>(std::lround(y0 + t1 * dy))};
+        *before = static_cast<long>(t0 * major);
+        *after = major - *before - std::max(std::labs(static_cast<long>(cb->x) - ca->x), std::labs(static_cast<long>(cb->y) - ca->y));
+        return true;
+    }
+
     static long Period(const StrokeStyle& style) {
         long p = 0;
         for (int d : style.dashes) p += std::max(d, 0);

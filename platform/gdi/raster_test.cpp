@@ -193,3 +193,37 @@ TEST(Clipping, ClipRegionsCombineAndGetClipBoxAnswersInLogicalUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FarCoordinates, DrawTheirVisiblePartQuickly) {
+    DibDc d(50, 50);
+    SelectObject(d.dc, GetStockObject(BLACK_BRUSH));
+    // A line, a fill and a blit reaching a billion pixels away: only the device is walked.
+    MoveToEx(d.dc, -1000000000, 10, nullptr);
+    LineTo(d.dc, 1000000000, 10);
+    EXPECT_EQ(d.At(25, 10), 0u);
+    const POINT huge[3] = {{-2000000000, 30}, {2000000000, 30}, {0, 2000000000}};
+    Polygon(d.dc, huge, 3);
+    EXPECT_EQ(d.At(25, 40), 0u);
+    EXPECT_EQ(d.At(25, 20), 0xFFFFFFu);
+    DibDc src(2, 2, 32, 0x0000FF);
+    StretchBlt(d.dc, -1000000, -1000000, 2000000, 1000010, src.dc, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(d.At(5, 5), 0x0000FFu);
+    EXPECT_EQ(d.At(5, 20), 0xFFFFFFu);  // below the blit, untouched
+    // The dash phase runs on through the part cut off.
+    DibDc a(64, 4), b(64, 4);
+    HPEN dash = CreatePen(PS_DASH, 1, 0);
+    SelectObject(a.dc, dash);
+    SelectObject(b.dc, dash);
+    MoveToEx(a.dc, -100000, 1, nullptr);
+    LineTo(a.dc, 60, 1);
+    MoveToEx(b.dc, -100000 + 24 * 4000, 1, nullptr);  // a whole number of periods further on
+    LineTo(b.dc, 60, 1);
+    EXPECT_EQ(a.Picture(0, 1, 64, 2, 0), b.Picture(0, 1, 64, 2, 0));
+    SelectObject(a.dc, GetStockObject(BLACK_PEN));
+    SelectObject(b.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dash);
+}
+
+}  // namespace

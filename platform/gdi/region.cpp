@@ -200,7 +200,7 @@ Region LinePixels(const std::vector<platform::win::POINT>& points) {
 }
 
 void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
-                  const std::function<void(int, int, int)>& out) {
+                  const std::function<void(int, int, int)>& out, int yFirst, int yLast) {
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -227,8 +227,9 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
     if (edges.empty()) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     // Rows whose centre y + 0.5 lies in [y0, y1) of an edge cross it.
-    const int yStart = static_cast<int>(std::ceil(std::max(ymin, -1e9) - 0.5));
-    const int yEnd = static_cast<int>(std::ceil(std::min(ymax, 1e9) - 0.5));
+    // Rows outside the range are never visited, however far the contours reach.
+    const int yStart = static_cast<int>(std::ceil(std::max(ymin, static_cast<double>(yFirst)) - 0.5));
+    const int yEnd = static_cast<int>(std::ceil(std::min(ymax, static_cast<double>(yLast)) - 0.5));
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> xs;
     std::size_t next = 0;
@@ -251,8 +252,9 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
             winding += xs[i].second;
             const bool inside = fillMode == kWinding ? winding != 0 : (i % 2) == 0;
             if (!inside) continue;
-            const int l = static_cast<int>(std::ceil(xs[i].first - 0.5));
-            const int r = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+            // Far-off crossings are held to +-2^30, where no device reaches.
+            const int l = static_cast<int>(std::ceil(std::clamp(xs[i].first, -1e9, 1e9) - 0.5));
+            const int r = static_cast<int>(std::ceil(std::clamp(xs[i + 1].first, -1e9, 1e9) - 0.5));
             if (l >= r) continue;
             if (l <= pendingRight) {
                 pendingRight = std::max(pendingRight, r);

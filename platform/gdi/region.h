@@ -54,9 +54,12 @@ private:
 };
 
 // Scan conversion shared by fills and polygon regions: calls out(y, left, right) for each
-// run of pixels of row y whose centres (x + 0.5, y + 0.5) lie inside.
+// run of pixels of row y whose centres (x + 0.5, y + 0.5) lie inside, for the rows
+// yFirst .. yLast - 1 only (a device's rows; regions take +-2^20).
+constexpr int kRegionRowLimit = 1 << 20;
 void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
-                  const std::function<void(int, int, int)>& out);
+                  const std::function<void(int, int, int)>& out, int yFirst = -kRegionRowLimit,
+                  int yLast = kRegionRowLimit);
 
 // The pixels of a one-pixel line from a towards b, b itself left out, stepping like
 // Bresenham along the major axis.
