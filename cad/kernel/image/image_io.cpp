@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -207,9 +208,39 @@ int qoImageSave(const char* path, HBITMAP bitmap, tImageSaveInfo* info) {
     return result;
 }
 
+}  // extern "C"
+
+namespace {
+
+// Rows of 8 bits (RLE8) or 4 bits (RLE4) as run-length codes: each run of equal pixels
+// as count and value (up to 255 at a time), an end-of-line code after each row and the
+// end-of-bitmap code at the end.
+std::vector<std::uint8_t> RunLengthCodes(const std::uint8_t* bits, std::uint32_t line, int width,
+                                         std::int64_t rows, int bitCount) {
+    std::vector<std::uint8_t> out;
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const std::uint8_t* row = bits + line * r;
+        auto pixel = [&](int x) { return bitCount == 8 ? row[x] : (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F; };
+        for (int x = 0; x < width;) {
+            int v = pixel(x), n = 1;
+            while (x + n < width && n < 255 && pixel(x + n) == v) ++n;
+            out.push_back(static_cast<std::uint8_t>(n));
+            out.push_back(static_cast<std::uint8_t>(bitCount == 8 ? v : (v << 4) | v));
+            x += n;
+        }
+        out.push_back(0);
+        out.push_back(r + 1 < rows ? 0 : 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" {
+
 BITMAPINFO* qoImageDDBToDIB(HBITMAP bitmap, int compression, void*, unsigned flags, int dpi) {
-    // Bit fields are refused; run-length coded output is not made here.
-    if (compression != 0) return nullptr;
+    // Bit fields are refused; run-length coding needs a bitmap of its depth.
+    if (compression == 3 || compression < 0 || compression > 3) return nullptr;
     DibSectionView view;
     HBITMAP copy = nullptr;
     if (!cad::image::GetDibSection(bitmap, &view)) {
@@ -234,6 +265,15 @@ BITMAPINFO* qoImageDDBToDIB(HBITMAP bitmap, int compression, void*, unsigned fla
     h.biSizeImage = static_cast<std::uint32_t>(line * rows);
     std::uint32_t entries = bits <= 8 ? 1u << bits : 0;
     std::uint8_t* out = nullptr;
+    if (compression != 0) {
+        if (bits != (compression == 1 ? 8 : 4) || h.biHeight < 0) return nullptr;
+        std::vector<std::uint8_t> codes = RunLengthCodes(view.bits, line, h.biWidth, rows, bits);
+        h.biCompression = static_cast<DWORD>(compression);
+        h.biSizeImage = static_cast<DWORD>(codes.size());
+        BITMAPINFO* packed = NewPackedDib(h, view.colours, entries, &out);
+        if (packed) std::memcpy(out, codes.data(), codes.size());
+        return packed;
+    }
     BITMAPINFO* dib = NewPackedDib(h, view.colours, entries, &out);
     if (!dib) return nullptr;
     std::memcpy(out, view.bits, h.biSizeImage);

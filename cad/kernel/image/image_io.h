@@ -38,7 +38,8 @@ HBITMAP qoImageLoad(const char* path, tImageLoadInfo* info);
 int qoImageSave(const char* path, HBITMAP bitmap, tImageSaveInfo* info);
 
 // A packed DIB in fixed global memory (free with GlobalFree) of the bitmap: its own bit
-// count, compression 0 only (bit fields and run-length coding give null), `dpi` > 0 sets
+// count, compression 0 plain, 1 RLE8 (8-bit bitmaps), 2 RLE4 (4-bit bitmaps); bit fields
+// and any other mismatch give null. `dpi` > 0 sets
 // both resolutions. flags: bit 16 keeps an 8-bit grey-ramp DIB as it is; low 16 bits 24
 // turn 4, 8, 16 and 32-bit results into 24 bits with rows from the top of the picture
 // down (the header keeps its positive height) and bytes red, green, blue.

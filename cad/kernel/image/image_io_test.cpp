@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "cad/kernel/image/dip_file.h"
 #include "cad/kernel/image/image_libraries.h"
 #include "cad/kernel/image/image_testing.h"
 #include "cad/kernel/util/zlib_binding.h"
@@ -275,6 +276,38 @@ TEST_F(ImageIo, PackedDibConversions) {
     small->bmiHeader = BITMAPINFOHEADER{40, 100, 100, 1, 24, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(qoImageDIBToDDB(small), nullptr);
     platform::win::GlobalFree(small);
+}
+
+TEST_F(ImageIo, RunLengthCodedDibsReadBack) {
+    struct Case {
+        int bits, compression;
+    } cases[] = {{8, 1}, {4, 2}};
+    for (const Case& c : cases) {
+        CQoDIB dib;
+        dib.CreateNewDIB(c.bits, 300, 7, 1);  // runs longer than 255 pixels too
+        DrawScene(dib);
+        BITMAPINFO* packed = qoImageDDBToDIB(dib.GetBitmapHandle(), c.compression, nullptr, 0, 0);
+        ASSERT_NE(packed, nullptr);
+        EXPECT_EQ(packed->bmiHeader.biCompression, static_cast<unsigned>(c.compression));
+        EXPECT_LT(packed->bmiHeader.biSizeImage, dib.GetLineBytes() * 7);
+        std::string path = Path("rle.bmp");
+        ASSERT_EQ(qoWriteBmpFile(packed, path.c_str()), 1);
+        platform::win::GlobalFree(packed);
+        CQoDIB back;
+        ASSERT_EQ(back.LoadFromFile(path.c_str(), nullptr), 0) << c.bits;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(back.GetPixel(x, y).rgbReserved, dib.GetPixel(x, y).rgbReserved) << c.bits;
+        // ImageMagick reads the codes as the same picture.
+        platform::imaging::DibView view{dib.GetBitmapInfoHeader(), dib.GetBitmapInfo()->bmiColors,
+                                        dib.GetPixelBits()};
+        ASSERT_EQ(platform::imaging::EncodePng(view, Path("rle.png"), nullptr), 0);
+        EXPECT_EQ(Output("compare -metric AE " + path + " " + Path("rle.png") + " null: 2>&1"), "0");
+    }
+    CQoDIB deep;
+    deep.CreateNewDIB(24, 4, 4, 0);
+    EXPECT_EQ(qoImageDDBToDIB(deep.GetBitmapHandle(), 1, nullptr, 0, 0), nullptr);
+    EXPECT_EQ(qoImageDDBToDIB(deep.GetBitmapHandle(), 2, nullptr, 0, 0), nullptr);
 }
 
 TEST(QoRgb555ToRgb, FieldsExpandThroughTheTable) {
