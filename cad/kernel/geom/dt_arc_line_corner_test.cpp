@@ -124,6 +124,31 @@ TEST(CornerArc, ArcThenLineAndLineThenArc) {
     EXPECT_EQ(CDtArcLine::GetCornerArc(&in, &small2, 2.0, -1, &out, tp), 2);
 }
 
+TEST(CornerArc, OfTwoCandidateCentresTheFirstAlongTheLineWins) {
+    // A counter-clockwise arc of radius 10 ending near (10, 0), then a chord running back into
+    // its circle: moved by 1 to the left both cross twice.
+    const DPoint c{0, 0};
+    const CDtArc a(&c, 10, 221.01779464787859, 221.01779464787859 + 139.56855811998594, 0, 0);
+    const DtLine l{a.GetPoint(a.Ae), {0.4386356136152223, -10.657047058007894}};
+    CDtArc am(a);
+    ASSERT_EQ(am.Offset(1, -1), 1);
+    CDtLine lm(l);
+    lm.Offset(1, -1);
+    DPoint pts[2];
+    ASSERT_EQ(am.GetCrossPoint(&lm, pts), 2);
+    auto ahead = [&](const DPoint& p) {
+        return (p.x - l.Start.x) * (l.End.x - l.Start.x) + (p.y - l.Start.y) * (l.End.y - l.Start.y);
+    };
+    const DPoint first = ahead(pts[0]) < ahead(pts[1]) ? pts[0] : pts[1];
+    const DPoint second = ahead(pts[0]) < ahead(pts[1]) ? pts[1] : pts[0];
+    DtArc out{};
+    DPoint tp[2]{};
+    const DtArc arc = a;
+    ASSERT_EQ(CDtArcLine::GetCornerArc(&arc, &l, 1.0, -1, &out, tp), 0);
+    ExpectPoint(out.Center, first.x, first.y, 1e-9);
+    EXPECT_GT(cad::calc::Distance(out.Center, second), 1.0);
+}
+
 TEST(CornerArc, TwoArcs) {
     DtArc out{};
     DPoint tp[2]{};
