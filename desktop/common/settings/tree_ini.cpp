@@ -245,12 +245,32 @@ void TTreeIni::Change(vcl::TObject* /*Sender*/) {
 TTreeIniItem* TTreeIni::FindPath(const std::string& Path) {
     TTreeIniItem* node = this;
     for (const std::string& part : SplitTreePath(Path)) {
-        TTreeIniItem* next = nullptr;
-        for (int i = 0; i < node->GetCount() && !next; ++i) {
-            TTreeIniItem* child = node->GetChild(i);
-            if (platform::text::CompareIgnoreAsciiCase(child->Name, part) == 0) next = child;
+        // Children are found through an index by folded name, made again whenever the
+        // number of children changed behind it: loading a file of many sections walked
+        // over all siblings for each one. The first child with a name wins, as in a walk.
+        if (node->IndexedCount != node->GetCount()) {
+            node->ChildSlots.clear();
+            for (int i = node->GetCount() - 1; i >= 0; --i)
+                node->ChildSlots[platform::text::ToLowerAscii(node->GetChild(i)->Name)] = i;
+            node->IndexedCount = node->GetCount();
         }
-        if (!next) next = node->GetChild(node->Add());
+        std::string key = platform::text::ToLowerAscii(part);
+        TTreeIniItem* next = nullptr;
+        const auto hit = node->ChildSlots.find(key);
+        if (hit != node->ChildSlots.end()) {
+            TTreeIniItem* child = node->GetChild(hit->second);
+            if (platform::text::CompareIgnoreAsciiCase(child->Name, part) == 0) next = child;
+            for (int i = 0; i < node->GetCount() && !next; ++i) {
+                child = node->GetChild(i);
+                if (platform::text::CompareIgnoreAsciiCase(child->Name, part) == 0) next = child;
+            }
+        }
+        if (!next) {
+            const int slot = node->Add();
+            next = node->GetChild(slot);
+            node->ChildSlots[std::move(key)] = slot;
+            node->IndexedCount = node->GetCount();
+        }
         next->Name = part;
         node = next;
     }
