@@ -20,7 +20,8 @@ convert -size 300x110 gradient:'#FFFFFF-#BFD9F2' \
     -fill '#2B2B2B' -font "$gothic" -pointsize 13 -annotate +16+66 '電子納品チェックシステム' \
     -compress None -type Palette -colors 64 BMP3:VettoreTitleZU.bmp
 
-# Line 1: dark blue background with a thin grid and the name; the logo is a square mark.
+# Line 1: dark blue background with a thin grid and the name; the logo is a square mark
+# over free room, where the version text goes.
 convert -size 220x110 xc:'#0E2A47' \
     -stroke '#1C4670' -strokewidth 1 \
     -draw 'line 0,22 220,22 line 0,44 220,44 line 0,66 220,66 line 0,88 220,88' \
@@ -31,5 +32,4 @@ convert -size 220x110 xc:'#0E2A47' \
 convert -size 80x110 xc:'#0E2A47' \
     -fill '#F2A93B' -draw 'roundrectangle 12,20 68,76 8,8' \
     -fill '#0E2A47' -draw 'polygon 24,32 40,66 56,32 48,32 40,52 32,32' \
-    -fill '#A9C8E8' -font "$sans" -pointsize 11 -annotate +17+96 'CHECK' \
     -compress None -type Palette -colors 32 BMP3:VettoreLogoQM.bmp
