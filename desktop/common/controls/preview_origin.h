@@ -1,4 +1,4 @@
-// TfrmPreviewOrigin: the base of the file-preview windows. It remembers the previewed
+// TfrmPreviewOrigin (unit OFPreviewOrigin): the base of the file-preview windows. It remembers the previewed
 // file and saves a copy of it under the name its save dialog holds.
 #pragma once
 

@@ -1,4 +1,4 @@
-// TTtlOrigin: the base of the programs' title window. Shown by ShowTitle it is a
+// TTtlOrigin (unit OFTtlOrigin): the base of the programs' title window. Shown by ShowTitle it is a
 // borderless stay-on-top splash with one or two pictures of the application resources,
 // the version text laid over them and a progress bar, and it closes itself after its
 // steps (the timer moves the bar one step each 100 ms). ShowVersionInfo shows the same
