@@ -18,7 +18,8 @@ namespace {
 
 // The family folder the inputs are written into, removed when the process ends.
 struct Scratch {
-    Scratch() : root(platform::files::PrivateTempFolder() + "kojfuzz" + std::to_string(getpid()) + "/") {
+    Scratch()
+        : root(platform::files::PrivateTempFolder() + "kojfuzz" + std::to_string(getpid()) + "/") {
         ForceDirectoriesEx(root + "KOJ/Def");
         platform::files::WriteFileAtomic(root + "prog", "");
     }
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input = cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
     }
     TTrxKojDat dat(root + "prog");
-    if (dat.LoadFromFile(root + "P.KOJ") != 0 || dat.EntryCount > TTrxKojDat::kMaxEntries) std::abort();
+    if (dat.LoadFromFile(root + "P.KOJ") != 0 || dat.EntryCount > TTrxKojDat::kMaxEntries)
+        std::abort();
     for (int i = 1; i <= dat.EntryCount; ++i) dat.GetValue(dat.Entry(i).EntryTag);
     return 0;
 }

@@ -11,9 +11,12 @@ namespace {
 
 TMouseButton ButtonOf(const QMouseEvent* Event) {
     switch (Event->button()) {
-        case Qt::RightButton: return TMouseButton::mbRight;
-        case Qt::MiddleButton: return TMouseButton::mbMiddle;
-        default: return TMouseButton::mbLeft;
+        case Qt::RightButton:
+            return TMouseButton::mbRight;
+        case Qt::MiddleButton:
+            return TMouseButton::mbMiddle;
+        default:
+            return TMouseButton::mbLeft;
     }
 }
 
@@ -27,7 +30,8 @@ vcl::TShiftState ShiftOf(const QMouseEvent* Event) {
 
 // ---- TExtGroupButton ----
 
-TExtGroupButton::TExtGroupButton(TExtCustomRadioGroup* Group) : vcl::TRadioButton(Group), group_(Group) {
+TExtGroupButton::TExtGroupButton(TExtCustomRadioGroup* Group)
+    : vcl::TRadioButton(Group), group_(Group) {
     group_->buttons_.push_back(this);
     hide();
     setEnabled(Group->isEnabled());
@@ -129,7 +133,8 @@ void TExtCustomRadioGroup::SetEnbFalseCol(const QColor& Value) {
 }
 
 QColor TExtCustomRadioGroup::CaptionColor() const {
-    return palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    return palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                           QPalette::WindowText);
 }
 
 void TExtCustomRadioGroup::ButtonClick(TExtGroupButton* Button) {

@@ -1,5 +1,6 @@
-// TfrmPreviewOrigin (unit OFPreviewOrigin): the base of the file-preview windows. It remembers the previewed
-// file and saves a copy of it under the name its save dialog holds.
+// TfrmPreviewOrigin (unit OFPreviewOrigin): the base of the file-preview windows. It
+// remembers the previewed file and saves a copy of it under the name its save dialog
+// holds.
 #pragma once
 
 #include <string>

@@ -100,7 +100,8 @@ TEST(ExtRadioGroup, ButtonMousePressesReachTheGroup) {
     SetItems(group, 2);
     std::string seen;
     group.OnMouseDown = [&](QWidget* Sender, TMouseButton Button, vcl::TShiftState, int X, int Y) {
-        seen += (Sender == &group ? "group" : "other") + std::string(Button == TMouseButton::mbRight ? " right " : " left ") +
+        seen += (Sender == &group ? "group" : "other") +
+                std::string(Button == TMouseButton::mbRight ? " right " : " left ") +
                 std::to_string(X) + "," + std::to_string(Y) + ";";
     };
     group.OnMouseUp = [&](QWidget*, TMouseButton, vcl::TShiftState, int X, int Y) {
@@ -110,8 +111,9 @@ TEST(ExtRadioGroup, ButtonMousePressesReachTheGroup) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 6), button->mapToGlobal(QPointF(5, 6)),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(button, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(7, 6), button->mapToGlobal(QPointF(7, 6)),
-                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(7, 6),
+                        button->mapToGlobal(QPointF(7, 6)), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(button, &release);
     EXPECT_EQ(seen, "group right 5,6;up 7,6;");  // the button's own coordinates
 }

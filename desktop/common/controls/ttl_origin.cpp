@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QImage>
 #include <QPainter>
 #include <array>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/app_res_manager.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/picture_graphics.h"
 #include "platform/vcl/rtl/convert.h"
 #include "platform/vcl/rtl/date_time.h"
 #include "platform/vcl/rtl/text_functions.h"
@@ -54,8 +54,8 @@ std::vector<int> Numbers(const std::string& Value, size_t Count) {
     size_t at = 0;
     for (size_t i = 0; i < Count && at <= Value.size(); ++i) {
         const size_t comma = Value.find(',', at);
-        const std::string item =
-            vcl::Trim(Value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        const std::string item = vcl::Trim(
+            Value.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
         numbers[i] = vcl::StrToIntDef(item, 0);
         if (comma == std::string::npos) break;
         at = comma + 1;
@@ -63,22 +63,26 @@ std::vector<int> Numbers(const std::string& Value, size_t Count) {
     return numbers;
 }
 
-// The picture file into the image at its own size; false (the image left empty) when
-// the file cannot be read as a picture.
+// The picture file into the image; false (the image left empty) when the file cannot
+// be read as a picture.
 bool LoadPicture(vcl::TImage* Image, const std::string& File) {
-    QImage picture;
-    if (File.empty() || !picture.load(platform::qt::ToQString(platform::files::NativePath(File))))
+    if (File.empty()) return false;
+    try {
+        Image->Picture()->LoadFromFile(File);
+        return true;
+    } catch (...) {
+        Image->Picture()->SetGraphic(nullptr);
         return false;
-    Image->SetPicture(QPixmap::fromImage(picture));
-    return true;
+    }
 }
 
 bool HasPicture(const vcl::TImage* Image) {
-    return !Image->Picture().isNull();
+    const vcl::TGraphic* graphic = Image->Picture()->Graphic();
+    return graphic && !graphic->Empty();
 }
 
 QSize PictureSize(const vcl::TImage* Image) {
-    return Image->Picture().size();
+    return QSize(Image->Picture()->Width(), Image->Picture()->Height());
 }
 
 QColor ColorOf(int BgrValue) {
@@ -156,11 +160,13 @@ TTtlOrigin::TTtlOrigin(QWidget* Owner) : vcl::TForm(Owner) {
 
     // The version texts; a failure leaves them empty.
     try {
-        std::string version = Unit().resourcesLoaded ? GetAppResManager().GetDisplayVersion()
-                                                     : GetVersionInfoString(ProgramFile(), "ProductVersion");
+        std::string version = Unit().resourcesLoaded
+                                  ? GetAppResManager().GetDisplayVersion()
+                                  : GetVersionInfoString(ProgramFile(), "ProductVersion");
         pbxVersion->Text = version.empty() ? std::string() : "Version " + version;
         const std::string fileVersion = GetVersionInfoString(ProgramFile(), "FileVersion");
-        lblVersion->SetCaption(fileVersion.empty() ? std::string() : "Program Version " + fileVersion);
+        lblVersion->SetCaption(fileVersion.empty() ? std::string()
+                                                   : "Program Version " + fileVersion);
     } catch (...) {
         pbxVersion->Text.clear();
         lblVersion->SetCaption("");
@@ -184,12 +190,14 @@ void TTtlOrigin::TimerTick() {
     }
 }
 
-void TTtlOrigin::AlignToImage(const std::string& Key, const std::string& Default, const QWidget* Image,
-                              QWidget* Control) {
+void TTtlOrigin::AlignToImage(const std::string& Key, const std::string& Default,
+                              const QWidget* Image, QWidget* Control) {
     const std::vector<int> n = Numbers(GetAppResManager().ReadString("Images", Key, Default), 6);
     const QRect image = Image->geometry();
-    const int left = image.left() + (n[0] * image.width()) / 2 - (n[1] * Control->width()) / 2 + n[2];
-    const int top = image.top() + (n[3] * image.height()) / 2 - (n[4] * Control->height()) / 2 + n[5];
+    const int left =
+        image.left() + (n[0] * image.width()) / 2 - (n[1] * Control->width()) / 2 + n[2];
+    const int top =
+        image.top() + (n[3] * image.height()) / 2 - (n[4] * Control->height()) / 2 + n[5];
     Control->move(left, top);
 }
 
@@ -206,7 +214,8 @@ void TTtlOrigin::LayoutTitle() {
 
         if (res.GetSection("TtlProperties")->GetCount() > 0) {
             ProgressBar->SetMax(res.ReadInteger("TtlProperties", "PBMax", ProgressBar->Max()));
-            ProgressBar->setVisible(res.ReadBool("TtlProperties", "PBVisible", !ProgressBar->isHidden()));
+            ProgressBar->setVisible(
+                res.ReadBool("TtlProperties", "PBVisible", !ProgressBar->isHidden()));
         }
 
         imgLeft->move(2, 2);
@@ -225,7 +234,8 @@ void TTtlOrigin::LayoutTitle() {
         f.setStrikeOut(font[2] & 8);
         pbxVersion->setFont(f);
         const QFontMetrics metrics(f);
-        pbxVersion->resize(metrics.horizontalAdvance(platform::qt::ToQString(pbxVersion->Text)), metrics.height());
+        pbxVersion->resize(metrics.horizontalAdvance(platform::qt::ToQString(pbxVersion->Text)),
+                           metrics.height());
 
         if (HasPicture(imgRight)) {
             AlignToImage("LGAlign", "2, 2, 0, 2, 2, 0", imgLeft, imgRight);
@@ -259,7 +269,8 @@ void TTtlOrigin::LayoutTitle() {
 
 void InitAppResources(const std::string& ExeName, bool UsePictures) {
     TitleUnit& unit = Unit();
-    unit.resourcesLoaded = GetAppResManager().LoadFromExePath(ExeName.empty() ? ProgramFile() : ExeName);
+    unit.resourcesLoaded =
+        GetAppResManager().LoadFromExePath(ExeName.empty() ? ProgramFile() : ExeName);
     unit.usePictures = UsePictures && unit.resourcesLoaded;
     vcl::Application()->SetTitle(GetAppResManager().GetTitle());
 }
@@ -292,7 +303,8 @@ void CloseTitle() {
     vcl::Screen()->SetCursor(vcl::crDefault);
 }
 
-void ShowVersionInfo(const TTtlOriginClass& FormClass, const std::string& Text, const std::string& Path) {
+void ShowVersionInfo(const TTtlOriginClass& FormClass, const std::string& Text,
+                     const std::string& Path) {
     while (Unit().current) {
         vcl::Application()->ProcessMessages();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -319,8 +331,9 @@ void ShowVersionInfo(const TTtlOriginClass& FormClass, const std::string& Text, 
         box->lblVersion2->SetCaption(second + "  (" + FileDateText(Path, "yyyy/mm/dd") + ")");
         box->lblVersion->SetCaption(Text);
     } else {
-        box->lblVersion->SetCaption(Unit().resourcesLoaded ? GetAppResManager().GetVersionDate()
-                                                           : FileDateText(ProgramFile(), "yyyy/mm/dd"));
+        box->lblVersion->SetCaption(Unit().resourcesLoaded
+                                        ? GetAppResManager().GetVersionDate()
+                                        : FileDateText(ProgramFile(), "yyyy/mm/dd"));
         box->lblVersion2->SetCaption("");
         box->lblVersion2->hide();
     }

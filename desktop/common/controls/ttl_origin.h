@@ -1,8 +1,8 @@
-// TTtlOrigin (unit OFTtlOrigin): the base of the programs' title window. Shown by ShowTitle it is a
-// borderless stay-on-top splash with one or two pictures of the application resources,
-// the version text laid over them and a progress bar, and it closes itself after its
-// steps (the timer moves the bar one step each 100 ms). ShowVersionInfo shows the same
-// window as the modal version box. A program passes its own derived class to either
+// TTtlOrigin (unit OFTtlOrigin): the base of the programs' title window. Shown by
+// ShowTitle it is a borderless stay-on-top splash with one or two pictures of the
+// application resources, the version text laid over them and a progress bar, and it
+// closes itself after its steps (the timer moves the bar one step each 100 ms). ShowVersionInfo
+// shows the same window as the modal version box. A program passes its own derived class to either
 // call. One title window exists at a time; user-interface thread only.
 //
 // The pictures and their places come from the resources' "Images" section ("BG" the
@@ -80,5 +80,6 @@ void CloseTitle();
 TTtlOrigin* CurrentTitle();
 // The modal version box: with Text and Path, Text and the version of the file Path;
 // without, the resources' version date. Waits for the splash to close first.
-void ShowVersionInfo(const TTtlOriginClass& FormClass, const std::string& Text, const std::string& Path);
+void ShowVersionInfo(const TTtlOriginClass& FormClass, const std::string& Text,
+                     const std::string& Path);
 void ShowVersionDialog(const TTtlOriginClass& FormClass);

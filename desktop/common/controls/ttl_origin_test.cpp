@@ -13,6 +13,7 @@
 #include "platform/files/path.h"
 #include "platform/files/test_folder.h"
 #include "platform/vcl/golden_testing.h"
+#include "platform/vcl/picture_graphics.h"
 #include "platform/win/dynlib/dynlib.h"
 
 namespace {
@@ -112,7 +113,8 @@ TEST_F(TitleFixture, ClosesItselfAfterItsSteps) {
     ShowTitle(nullptr, true);
     QElapsedTimer clock;
     clock.start();
-    while (CurrentTitle() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (CurrentTitle() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(CurrentTitle(), nullptr);
     EXPECT_GE(clock.elapsed(), 400);
 }
@@ -124,9 +126,9 @@ TEST_F(TitleFixture, APictureThatCannotBeReadIsLeftOut) {
     TTtlOrigin* title = CurrentTitle();
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->isVisible());
-    EXPECT_TRUE(title->imgLeft->Picture().isNull());
+    EXPECT_EQ(title->imgLeft->Picture()->Graphic(), nullptr);
     EXPECT_EQ(title->imgLeft->size(), QSize(150, 100));  // the designed size
-    EXPECT_TRUE(title->imgRight->Picture().isNull());
+    EXPECT_EQ(title->imgRight->Picture()->Graphic(), nullptr);
     EXPECT_EQ(title->ProgressBar->y(), 2 + 100 + 2);
 }
 
@@ -144,8 +146,11 @@ TEST_F(TitleFixture, VersionBoxWaitsForTheSplash) {
     } seen;
     script.Add({"", vcl::mrOk, "", [&](vcl::TForm& form) {
                     auto& box = dynamic_cast<TTtlOrigin&>(form);
-                    seen = {box.Caption(), box.lblVersion->Caption(), box.lblVersion2->Caption(),
-                            box.lblVersion2->isVisibleTo(&box), dynamic_cast<TMyTitle*>(&box) != nullptr,
+                    seen = {box.Caption(),
+                            box.lblVersion->Caption(),
+                            box.lblVersion2->Caption(),
+                            box.lblVersion2->isVisibleTo(&box),
+                            dynamic_cast<TMyTitle*>(&box) != nullptr,
                             box.ProgressBar->isHidden()};
                 }});
     ShowVersionDialog(nullptr);  // the class of the last call stays
@@ -160,8 +165,8 @@ TEST_F(TitleFixture, VersionBoxWaitsForTheSplash) {
 
 TEST_F(TitleFixture, VersionBoxOfAFile) {
     Resources(kOnePicture);
-    const std::string library =
-        platform::win::dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&InitAppResources));
+    const std::string library = platform::win::dynlib::ModulePathOfAddress(
+        reinterpret_cast<const void*>(&InitAppResources));
     const std::string plain = root + "plain.txt";
     WriteTestFile(plain, "x");
     struct Case {
@@ -184,7 +189,8 @@ TEST_F(TitleFixture, VersionBoxOfAFile) {
         vcl::TDateTime written = 0;
         ASSERT_TRUE(GetFileTimes(c.path, nullptr, nullptr, &written));
         const std::string date = vcl::FormatDateTime("yyyy/mm/dd", written);
-        const std::string second = c.second.empty() ? vcl::FormatDateTime("yyyy/mm/dd hh:nn", written) : c.second;
+        const std::string second =
+            c.second.empty() ? vcl::FormatDateTime("yyyy/mm/dd hh:nn", written) : c.second;
         EXPECT_EQ(line2, second + "  (" + date + ")");
     }
 }

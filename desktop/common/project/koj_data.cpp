@@ -49,10 +49,11 @@ std::string OrProgram(std::string ProgramFile) {
 }  // namespace
 
 void TKojProject::ClearProject() {
-    for (std::string* s : {&DataDir, &DataFile, &KojiBangou, &KojiName1, &KojiName2, &SekouPoint,
-                           &UkeoiName, &Kantoku, &Shutyou, &Shunin, &Genbadairi, &RosenName,
-                           &Jimusyo, &StartYearText, &StartMonthText, &StartDayText, &EndYearText,
-                           &EndMonthText, &EndDayText, &RootFolder, &ProjectFolder, &ProjectParent})
+    for (std::string* s :
+         {&DataDir,    &DataFile,      &KojiBangou,     &KojiName1,    &KojiName2,   &SekouPoint,
+          &UkeoiName,  &Kantoku,       &Shutyou,        &Shunin,       &Genbadairi,  &RosenName,
+          &Jimusyo,    &StartYearText, &StartMonthText, &StartDayText, &EndYearText, &EndMonthText,
+          &EndDayText, &RootFolder,    &ProjectFolder,  &ProjectParent})
         s->clear();
     StartDate = EndDate = vcl::Date();
     StartYear = StartMonth = StartDay = EndYear = EndMonth = EndDay = -1;
@@ -105,9 +106,10 @@ void TKojData::Load() {
     NoData = false;
     TTrxKojDat dat(programFile_);
     dat.LoadFromFile(DataDir + DataFile);
-    std::string* fields[] = {&KojiBangou, &KojiName1, &KojiName2, &SekouPoint, &UkeoiName, &Kantoku,
-                             &Shutyou,    &Shunin,    &Genbadairi, &RosenName, &Jimusyo};
-    const char* tags[] = {"(BANGO)", "(KOU1)",  "(KOU2)",   "(SEKOU)", "(UKEOI)", "(KANTK)",
+    std::string* fields[] = {&KojiBangou, &KojiName1, &KojiName2, &SekouPoint,
+                             &UkeoiName,  &Kantoku,   &Shutyou,   &Shunin,
+                             &Genbadairi, &RosenName, &Jimusyo};
+    const char* tags[] = {"(BANGO)", "(KOU1)",   "(KOU2)",   "(SEKOU)", "(UKEOI)", "(KANTK)",
                           "(SHUCO)", "(SHUNIN)", "(GENDAI)", "(ROSEN)", "(JIMU)"};
     for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = dat.GetValue(tags[i]);
     StartYear = dat.Koki[0];
@@ -207,9 +209,9 @@ std::int32_t ReadKojiVersion(const std::string& Folder) {
 }
 
 bool IsSecondProductLine(const std::string& Folder) {
-    const std::string folder =
-        Folder.empty() ? platform::win::process::ExecutableFolder() + "Menu/Dat/"
-                       : files::IncludeTrailingSeparator(Folder);
+    const std::string folder = Folder.empty()
+                                   ? platform::win::process::ExecutableFolder() + "Menu/Dat/"
+                                   : files::IncludeTrailingSeparator(Folder);
     const std::string path = folder + kMenuDataFileName;
     if (!FileExistsEx(path)) return false;
     vcl::TStringList lines;

@@ -23,8 +23,8 @@ struct TKojProject {
     std::int32_t KojiVersion = 100;
     std::string DataDir;
     std::string DataFile;
-    std::string KojiBangou, KojiName1, KojiName2, SekouPoint, UkeoiName, Kantoku, Shutyou,
-        Shunin, Genbadairi, RosenName, Jimusyo;
+    std::string KojiBangou, KojiName1, KojiName2, SekouPoint, UkeoiName, Kantoku, Shutyou, Shunin,
+        Genbadairi, RosenName, Jimusyo;
     // Era years; -1 where there is none.
     std::int32_t StartYear = -1, StartMonth = -1, StartDay = -1;
     std::int32_t EndYear = -1, EndMonth = -1, EndDay = -1;

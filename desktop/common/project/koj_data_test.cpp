@@ -40,7 +40,8 @@ std::string Koki(const std::string& values) {
 // registry.
 class KojFixture : public ::testing::Test {
 protected:
-    KojFixture() : folder_("koj"), config_("XDG_CONFIG_HOME", (folder_.path() + "/config").c_str()) {
+    KojFixture()
+        : folder_("koj"), config_("XDG_CONFIG_HOME", (folder_.path() + "/config").c_str()) {
         root = folder_.path() + "/Family/";
         program = root + "Apps/Bin/Vettore";
         dataDir = folder_.path() + "/Data/";
@@ -48,14 +49,17 @@ protected:
               "head\r\n[DATA_BLOCK]\r\n工事台帳\r\n" + SetItem("(BANGO)", 1, "工事番号") +
                   "not an item\r\n" + SetItem("(KOU1)", 1, "工事名1") +
                   SetItem("(UKEOI)", 1, "請負者") + SetItem("(JIMU)", 0, "事務所"));
-        Write(root + "Apps/Bin/KOJ/Def/BACKUP.KOJ", "[DATA_BLOCK]\r\n" + DataItem("(UKEOI)", "請負建設"));
+        Write(root + "Apps/Bin/KOJ/Def/BACKUP.KOJ",
+              "[DATA_BLOCK]\r\n" + DataItem("(UKEOI)", "請負建設"));
         Write(program, "");
         registry::WriteString(registry::Hive::CurrentUser, "Software\\Corlatt", "DataDir", dataDir);
-        registry::WriteString(registry::Hive::CurrentUser, "Software\\Corlatt", "DataFile", "P001.KOJ");
+        registry::WriteString(registry::Hive::CurrentUser, "Software\\Corlatt", "DataFile",
+                              "P001.KOJ");
     }
     void WriteProject(const std::string& koki) {
         Write(dataDir + "P001.KOJ", Koki(koki) + "[DATA_BLOCK]\r\n" + DataItem("(BANGO)", "0042") +
-                                        DataItem("(ZZZ)", "未定義") + DataItem("(KOU1)", "県道改良") +
+                                        DataItem("(ZZZ)", "未定義") +
+                                        DataItem("(KOU1)", "県道改良") +
                                         DataItem("(JIMU)", "北事務所"));
     }
 
@@ -104,7 +108,8 @@ TEST_F(KojFixture, SetFileItemsBeyondFiftyAreIgnored) {
     std::string set = "[DATA_BLOCK]\r\ntitle\r\n";
     for (int i = 1; i <= 52; ++i) set += SetItem("(T" + std::to_string(i) + ")", 1, "c");
     Write(root + "KOJ/Def/KOJSET.SET", set);
-    Write(dataDir + "P001.KOJ", "[DATA_BLOCK]\r\n" + DataItem("(T50)", "fifty") + DataItem("(T51)", "x"));
+    Write(dataDir + "P001.KOJ",
+          "[DATA_BLOCK]\r\n" + DataItem("(T50)", "fifty") + DataItem("(T51)", "x"));
     TTrxKojDat dat(program);
     ASSERT_EQ(dat.LoadFromFile(dataDir + "P001.KOJ"), 0);
     EXPECT_EQ(dat.EntryCount, 50);
@@ -185,9 +190,9 @@ TEST(IsSecondProductLine, ScansFromTheSecondLine) {
         std::string text;
         bool second;
     } cases[] = {
-        {"クオリム\r\nベルモア\r\n", false},            // the first line is not read
+        {"クオリム\r\nベルモア\r\n", false},  // the first line is not read
         {"menu\r\n  クオリム 2024 \r\n", true},
-        {"menu\r\nベルモア\r\nクオリム\r\n", false},   // the first name met decides
+        {"menu\r\nベルモア\r\nクオリム\r\n", false},  // the first name met decides
         {"menu\r\nother\r\n", false},
     };
     for (const Case& c : cases) {

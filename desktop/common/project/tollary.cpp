@@ -13,17 +13,34 @@ namespace dynlib = platform::win::dynlib;
 
 // The exports, in the order of the lookup.
 enum Entry : int {
-    eSetKojiFile, eGetKojiComment, eGetKojiBangou, eGetKojiName1, eGetKojiName2,
-    eGetSekouPoint, eGetUkeoiName, eGetKantoku, eGetShutyou, eGetShunin, eGetGenbadairi,
-    eGetRosenName, eGetJimusyo, eGetHeiseiKouki, eGetKouki, eGetDateTKouki,
-    eDateTimeToWareki, eSeirekiToWareki, eWarekiToDateTime, eWarekiToSeireki,
-    eGetKojiVersion, eEntryCount
+    eSetKojiFile,
+    eGetKojiComment,
+    eGetKojiBangou,
+    eGetKojiName1,
+    eGetKojiName2,
+    eGetSekouPoint,
+    eGetUkeoiName,
+    eGetKantoku,
+    eGetShutyou,
+    eGetShunin,
+    eGetGenbadairi,
+    eGetRosenName,
+    eGetJimusyo,
+    eGetHeiseiKouki,
+    eGetKouki,
+    eGetDateTKouki,
+    eDateTimeToWareki,
+    eSeirekiToWareki,
+    eWarekiToDateTime,
+    eWarekiToSeireki,
+    eGetKojiVersion,
+    eEntryCount
 };
 constexpr std::array<const char*, eEntryCount> kEntryNames = {
-    "SetKojiFile", "GetKojiComment", "GetKojiBangou", "GetKojiName1", "GetKojiName2",
-    "GetSekouPoint", "GetUkeoiName", "GetKantoku", "GetShutyou", "GetShunin", "GetGenbadairi",
-    "GetRosenName", "GetJimusyo", "GetHeiseiKouki", "GetKouki", "GetDateTKouki",
-    "DateTimeToWareki", "SeirekiToWareki", "WarekiToDateTime", "WarekiToSeireki",
+    "SetKojiFile",   "GetKojiComment",   "GetKojiBangou",   "GetKojiName1",     "GetKojiName2",
+    "GetSekouPoint", "GetUkeoiName",     "GetKantoku",      "GetShutyou",       "GetShunin",
+    "GetGenbadairi", "GetRosenName",     "GetJimusyo",      "GetHeiseiKouki",   "GetKouki",
+    "GetDateTKouki", "DateTimeToWareki", "SeirekiToWareki", "WarekiToDateTime", "WarekiToSeireki",
     "GetKojiVersion"};
 
 // A text longer than this is taken for a broken answer, not allocated.
@@ -39,7 +56,8 @@ public:
             Folder.empty() ? platform::win::process::ExecutableFolder() : Folder);
         module_ = dynlib::LoadLibrary(folder + "Common Files/Bin/Tollary.dll");
         if (!module_) return 0;
-        for (int i = 0; i < eEntryCount; ++i) entries_[i] = dynlib::GetProcAddress(module_, kEntryNames[i]);
+        for (int i = 0; i < eEntryCount; ++i)
+            entries_[i] = dynlib::GetProcAddress(module_, kEntryNames[i]);
         return 1;
     }
     void Free() {
@@ -93,17 +111,39 @@ bool TollarySetKojiFile(const std::string& Path) {
     return fn && dynlib::CallOutside(0, [&] { return fn(Path.c_str()); }) != 0;
 }
 
-std::string TollaryGetKojiBangou() { return Binding().Text(eGetKojiBangou); }
-std::string TollaryGetKojiName1() { return Binding().Text(eGetKojiName1); }
-std::string TollaryGetKojiName2() { return Binding().Text(eGetKojiName2); }
-std::string TollaryGetSekouPoint() { return Binding().Text(eGetSekouPoint); }
-std::string TollaryGetUkeoiName() { return Binding().Text(eGetUkeoiName); }
-std::string TollaryGetKantoku() { return Binding().Text(eGetKantoku); }
-std::string TollaryGetShutyou() { return Binding().Text(eGetShutyou); }
-std::string TollaryGetShunin() { return Binding().Text(eGetShunin); }
-std::string TollaryGetGenbadairi() { return Binding().Text(eGetGenbadairi); }
-std::string TollaryGetRosenName() { return Binding().Text(eGetRosenName); }
-std::string TollaryGetJimusyo() { return Binding().Text(eGetJimusyo); }
+std::string TollaryGetKojiBangou() {
+    return Binding().Text(eGetKojiBangou);
+}
+std::string TollaryGetKojiName1() {
+    return Binding().Text(eGetKojiName1);
+}
+std::string TollaryGetKojiName2() {
+    return Binding().Text(eGetKojiName2);
+}
+std::string TollaryGetSekouPoint() {
+    return Binding().Text(eGetSekouPoint);
+}
+std::string TollaryGetUkeoiName() {
+    return Binding().Text(eGetUkeoiName);
+}
+std::string TollaryGetKantoku() {
+    return Binding().Text(eGetKantoku);
+}
+std::string TollaryGetShutyou() {
+    return Binding().Text(eGetShutyou);
+}
+std::string TollaryGetShunin() {
+    return Binding().Text(eGetShunin);
+}
+std::string TollaryGetGenbadairi() {
+    return Binding().Text(eGetGenbadairi);
+}
+std::string TollaryGetRosenName() {
+    return Binding().Text(eGetRosenName);
+}
+std::string TollaryGetJimusyo() {
+    return Binding().Text(eGetJimusyo);
+}
 
 bool TollaryGetKouki(TTollaryKouki& Kouki) {
     using Fn = std::int32_t (*)(TTollaryKouki*);

@@ -159,7 +159,8 @@ std::int32_t TTrxKojDat::LoadFromFile(const std::string& ProjectFile) {
 
 std::string TTrxKojDat::GetValue(const std::string& Tag) const {
     for (int i = 0; i < EntryCount; ++i) {
-        if (Entries[i].EntryTag == Tag) return Entries[i].EntryKind == 1 ? Entries[i].EntryValue : "";
+        if (Entries[i].EntryTag == Tag)
+            return Entries[i].EntryKind == 1 ? Entries[i].EntryValue : "";
     }
     return {};
 }

@@ -40,8 +40,8 @@ std::string FileDate(const std::string& File) {
 }  // namespace
 
 TAppResManager::TAppResManager(std::string AResourceFolder)
-    : ResourceFolder(files::IncludeTrailingSeparator(AResourceFolder.empty() ? DefaultResourceFolder()
-                                                                             : AResourceFolder)) {
+    : ResourceFolder(files::IncludeTrailingSeparator(
+          AResourceFolder.empty() ? DefaultResourceFolder() : AResourceFolder)) {
     MenuDataPresent = FileExistsEx(ResourceFolder + kMenuFolder + kMenuDataFileName);
     ProductLine = MenuDataPresent && IsSecondProductLine(ResourceFolder + kMenuFolder) ? 1 : 0;
 }
@@ -83,7 +83,9 @@ bool TAppResManager::LoadFromExePath(const std::string& File) {
     if (folderGiven || !MenuDataPresent) {
         const std::string background = ReadString("Images\\ZU", "BG", "");
         ProductLine =
-            FileExistsEx(ResourceFolder + kImageFolder + vcl::ChangeFileExt(background, ".dat")) ? 0 : 1;
+            FileExistsEx(ResourceFolder + kImageFolder + vcl::ChangeFileExt(background, ".dat"))
+                ? 0
+                : 1;
     }
     return true;
 }
@@ -110,7 +112,8 @@ vcl::TStrings* TAppResManager::GetLineSection(const std::string& Section) {
     return line->GetCount() > 0 ? line : GetSection(Section);
 }
 
-std::string TAppResManager::ResolveLineSection(const std::string& Section, const std::string& Name) {
+std::string TAppResManager::ResolveLineSection(const std::string& Section,
+                                               const std::string& Name) {
     if (GetSection(Section)->IndexOfName(Name) >= 0) return Section;
     return Section + Separator + LineSuffix();
 }
@@ -127,7 +130,8 @@ std::string TAppResManager::GetImageFile(const std::string& Name) {
     if (!FileExistsEx(path)) {
         // The packed picture is unpacked into this process's own cache folder.
         if (unpackFolder_.empty())
-            unpackFolder_ = files::UserCacheFolder() + "Corlatt/Img/" + std::to_string(getpid()) + "/";
+            unpackFolder_ =
+                files::UserCacheFolder() + "Corlatt/Img/" + std::to_string(getpid()) + "/";
         path = unpackFolder_ + vcl::ExtractFileName(value);
         if (!FileExistsEx(path) && ForceDirectoriesEx(unpackFolder_))
             DecodeFileTo(ResourceFolder + kImageFolder + vcl::ChangeFileExt(value, ".dat"), path);
@@ -143,11 +147,12 @@ TAppResManager& GetAppResManager() {
     return *manager;
 }
 
-bool ReadVersionStrings(const std::string& File, std::uint32_t KeyMask, std::string* Outputs, int Count) {
+bool ReadVersionStrings(const std::string& File, std::uint32_t KeyMask, std::string* Outputs,
+                        int Count) {
     namespace res = platform::win::resources;
     static constexpr std::array<const char*, 12> kKeys = {
-        "ProductName",  "ProductVersion", "FileVersion",    "CompanyName",
-        "Comments",     "FileDescription", "InternalName",  "LegalCopyright",
+        "ProductName",     "ProductVersion",   "FileVersion",  "CompanyName",
+        "Comments",        "FileDescription",  "InternalName", "LegalCopyright",
         "LegalTrademarks", "OriginalFilename", "PrivateBuild", "SpecialBuild"};
     for (int i = 0; i < Count; ++i) Outputs[i].clear();
     const platform::win::DWORD size = res::GetFileVersionInfoSize(File);
@@ -166,7 +171,8 @@ bool ReadVersionStrings(const std::string& File, std::uint32_t KeyMask, std::str
     for (size_t bit = 0; bit < kKeys.size() && out < Count; ++bit) {
         if (!(KeyMask & (1u << bit))) continue;
         char query[64];
-        std::snprintf(query, sizeof query, "\\StringFileInfo\\%4.4x%4.4x\\%s", language, codePage, kKeys[bit]);
+        std::snprintf(query, sizeof query, "\\StringFileInfo\\%4.4x%4.4x\\%s", language, codePage,
+                      kKeys[bit]);
         if (res::VerQueryValue(block.data(), query, &value, &length) && value != nullptr)
             Outputs[out].assign(static_cast<const char*>(value), length);
         ++out;

@@ -65,6 +65,7 @@ TAppResManager& GetAppResManager();
 // "PrivateBuild", 11 "SpecialBuild". A key the record lacks leaves its output empty. A
 // file without a version record gives true with empty outputs; false when the record
 // cannot be read.
-bool ReadVersionStrings(const std::string& File, std::uint32_t KeyMask, std::string* Outputs, int Count);
+bool ReadVersionStrings(const std::string& File, std::uint32_t KeyMask, std::string* Outputs,
+                        int Count);
 // The "ProductVersion" of the file's version record; empty when there is none.
 std::string GetFileProductVersion(const std::string& File);

@@ -33,10 +33,11 @@ void Write(const std::string& path, const std::string& bytes) {
 class AppResFixture : public ::testing::Test {
 protected:
     AppResFixture() : folder_("appres"), root(folder_.path() + "/") {
-        WriteTree(root + "Menu/Res/Dat/Prog.tin",
-                  "[Title]\r\nTitle=Both\r\n [ZU]\r\n Title=Line 0\r\n Sub=zu only\r\n"
-                  "[Version]\r\nDispVersion=Hidden\r\nVersion=1.2\r\n"
-                  "[Images]\r\nBG=common.bmp\r\n [ZU]\r\n BG=bg_zu.bmp\r\n [QM]\r\n LG=lg_qm.bmp\r\n");
+        WriteTree(
+            root + "Menu/Res/Dat/Prog.tin",
+            "[Title]\r\nTitle=Both\r\n [ZU]\r\n Title=Line 0\r\n Sub=zu only\r\n"
+            "[Version]\r\nDispVersion=Hidden\r\nVersion=1.2\r\n"
+            "[Images]\r\nBG=common.bmp\r\n [ZU]\r\n BG=bg_zu.bmp\r\n [QM]\r\n LG=lg_qm.bmp\r\n");
     }
     TestFolder folder_;
     std::string root;
@@ -103,8 +104,8 @@ TEST_F(AppResFixture, ProductLineFromMenuDataOrPackedBackground) {
 }
 
 TEST_F(AppResFixture, MissingTreeFallsBackToTheProgramFile) {
-    const std::string library =
-        platform::win::dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&GetAppResManager));
+    const std::string library = platform::win::dynlib::ModulePathOfAddress(
+        reinterpret_cast<const void*>(&GetAppResManager));
     TAppResManager res(root);
     EXPECT_FALSE(res.LoadFromExePath(library));
     // The library's folder holds the programs' resources, but no tree of its name.
@@ -151,8 +152,8 @@ TEST_F(AppResFixture, DamagedPackedPictureGivesAMissingFile) {
 }
 
 TEST(ReadVersionStrings, KeysByMaskBits) {
-    const std::string library =
-        platform::win::dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&GetAppResManager));
+    const std::string library = platform::win::dynlib::ModulePathOfAddress(
+        reinterpret_cast<const void*>(&GetAppResManager));
     std::string out[3] = {"x", "x", "x"};
     ASSERT_TRUE(ReadVersionStrings(library, 2, out, 3));
     EXPECT_EQ(out[0], GetVersionInfoString(library, "ProductVersion"));

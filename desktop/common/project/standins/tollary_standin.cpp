@@ -32,9 +32,9 @@ __attribute__((visibility("default"))) std::int32_t SetKojiFile(const char* Path
     opened = Path && stat(Path, &st) == 0;
     return opened ? 1 : 0;
 }
-#define VT_TEXT(name, text)                                                       \
-    __attribute__((visibility("default"))) std::int32_t name(char* Buffer) {      \
-        return Answer(opened ? text : "", Buffer);                                \
+#define VT_TEXT(name, text)                                                  \
+    __attribute__((visibility("default"))) std::int32_t name(char* Buffer) { \
+        return Answer(opened ? text : "", Buffer);                           \
     }
 VT_TEXT(GetKojiBangou, "0123456789")
 VT_TEXT(GetKojiName1, "県道改良工事")
