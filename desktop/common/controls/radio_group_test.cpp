@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <string>
 
@@ -116,6 +117,33 @@ TEST(ExtRadioGroup, ButtonMousePressesReachTheGroup) {
                         Qt::NoModifier);
     QApplication::sendEvent(button, &release);
     EXPECT_EQ(seen, "group right 5,6;up 7,6;");  // the button's own coordinates
+}
+
+class TReadOnlyGroup : public TExtRadioGroup {
+public:
+    using TExtRadioGroup::TExtRadioGroup;
+    bool CanModify() override { return false; }
+};
+
+TEST(ExtRadioGroup, KeysAndClicksWhenTheGroupCannotBeModified) {
+    TReadOnlyGroup group(nullptr);
+    group.resize(200, 120);
+    SetItems(group, 2);
+    int clicks = 0;
+    group.OnClick = [&](QWidget*) { ++clicks; };
+    std::string keys;
+    group.OnKeyPress = [&](QWidget* Sender, char& Key) {
+        if (Sender == &group) keys += Key;
+    };
+    group.Button(1)->SetChecked(true);  // the click is not passed on
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+    for (int key : {Qt::Key_A, Qt::Key_Space}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? "a" : " ");
+        QApplication::sendEvent(group.Button(0), &press);
+    }
+    EXPECT_EQ(keys, "a ");  // both reach the group; the space goes no further
+    EXPECT_FALSE(group.Button(0)->isDown());
 }
 
 TEST(PreviewOrigin, SavesACopyOfThePreviewedFile) {

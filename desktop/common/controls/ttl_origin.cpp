@@ -293,7 +293,10 @@ void ShowTitle(const TTtlOriginClass& FormClass, bool TimerEnabled) {
 
 void CloseTitle() {
     TTtlOrigin* title = Unit().current;
-    if (title) {
+    if (title && title->IsModal()) {
+        // The version box is freed by its own call once its modal loop ends.
+        title->SetModalResult(vcl::mrCancel);
+    } else if (title) {
         Unit().current = nullptr;
         title->Timer->SetEnabled(false);
         title->hide();
@@ -338,8 +341,7 @@ void ShowVersionInfo(const TTtlOriginClass& FormClass, const std::string& Text,
         box->lblVersion2->hide();
     }
     box->ShowModal();
-    box.reset();
-    Unit().current = nullptr;
+    box.reset();  // forgets itself as the current window
 }
 
 void ShowVersionDialog(const TTtlOriginClass& FormClass) {

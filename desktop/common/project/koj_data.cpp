@@ -166,14 +166,17 @@ void TKojData2::Load() {
     vcl::TDateTime start = 0, end = 0;
     const bool hasKouki = TollaryGetKouki(kouki);
     PeriodValid = hasKouki && TollaryGetDateTKouki(start, end);
-    StartEra = std::string(kouki.StartEra, strnlen(kouki.StartEra, sizeof kouki.StartEra));
-    EndEra = std::string(kouki.EndEra, strnlen(kouki.EndEra, sizeof kouki.EndEra));
-    StartYear = kouki.StartYear;
-    StartMonth = kouki.StartMonth;
-    StartDay = kouki.StartDay;
-    EndYear = kouki.EndYear;
-    EndMonth = kouki.EndMonth;
-    EndDay = kouki.EndDay;
+    // Without a period the record holds nothing: the eras and numbers stay cleared.
+    if (hasKouki) {
+        StartEra = std::string(kouki.StartEra, strnlen(kouki.StartEra, sizeof kouki.StartEra));
+        EndEra = std::string(kouki.EndEra, strnlen(kouki.EndEra, sizeof kouki.EndEra));
+        StartYear = kouki.StartYear;
+        StartMonth = kouki.StartMonth;
+        StartDay = kouki.StartDay;
+        EndYear = kouki.EndYear;
+        EndMonth = kouki.EndMonth;
+        EndDay = kouki.EndDay;
+    }
     SetPeriodTexts();
     if (PeriodValid) {
         StartDate = start;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -128,10 +129,12 @@ std::string TAppResManager::GetImageFile(const std::string& Name) {
     if (value.empty()) return {};
     std::string path = ResourceFolder + kImageFolder + value;
     if (!FileExistsEx(path)) {
-        // The packed picture is unpacked into this process's own cache folder.
+        // The packed picture is unpacked into a cache folder of this manager alone: the
+        // folder goes with the manager, and other programs of the family unpack theirs.
+        static std::atomic<int> managers{0};
         if (unpackFolder_.empty())
-            unpackFolder_ =
-                files::UserCacheFolder() + "Corlatt/Img/" + std::to_string(getpid()) + "/";
+            unpackFolder_ = files::UserCacheFolder() + "Corlatt/Img/" + std::to_string(getpid()) +
+                            "-" + std::to_string(++managers) + "/";
         path = unpackFolder_ + vcl::ExtractFileName(value);
         if (!FileExistsEx(path) && ForceDirectoriesEx(unpackFolder_))
             DecodeFileTo(ResourceFolder + kImageFolder + vcl::ChangeFileExt(value, ".dat"), path);
