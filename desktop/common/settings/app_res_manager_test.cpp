@@ -123,9 +123,11 @@ TEST(AppResManager, TheProgramsOwnResourcesUnpackIntoTheCache) {
     std::string unpacked;
     {
         TAppResManager res(std::string(VT_BINARY_DIR) + "/bin/");
-        ASSERT_TRUE(res.LoadFromExePath("Vettore"));
+        // The program file is "vettore"; its tree is found without regard to letter case.
+        ASSERT_TRUE(res.LoadFromExePath("vettore"));
         EXPECT_EQ(res.ProductLine, 0);
         EXPECT_EQ(res.GetTitle(), "Vettore 電子納品チェック");
+        EXPECT_EQ(res.GetDisplayVersion(), VT_PROJECT_VERSION);
         unpacked = res.GetImageFile("BG");
         EXPECT_EQ(unpacked.rfind(platform::files::UserCacheFolder(), 0), 0u) << unpacked;
         ASSERT_TRUE(FileExistsEx(unpacked));
