@@ -11,50 +11,24 @@
 #include <fstream>
 #include <string>
 
+#include "bench/a0_scan.h"
 #include "cad/kernel/image/dib.h"
 #include "cad/kernel/image/image_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-resize-bench-" + std::to_string(getpid());
-}
-
-// Ghostscript's group 4 device renders a grid of lines and a circle on an A0 page.
-bool MakeScan(const std::string& folder, const std::string& tiff) {
-    const std::string ps = folder + "/plan.ps";
-    std::ofstream(ps) << "%!PS\n<< /PageSize [2384 3370] >> setpagedevice\n4 setlinewidth\n"
-                         "0 1 28 { /i exch def 100 i 80 mul add 100 moveto 100 i 80 mul add 3200 lineto stroke } for\n"
-                         "0 1 38 { /i exch def 100 100 i 80 mul add moveto 2300 100 i 80 mul add lineto stroke } for\n"
-                         "12 setlinewidth 1200 1700 600 0 360 arc stroke\nshowpage\n";
-    return std::system(("gs -q -dNOPAUSE -dBATCH -sDEVICE=tiffg4 -r400 -sOutputFile=" + tiff + " " + ps +
-                        " >/dev/null 2>&1")
-                           .c_str()) == 0;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::Seconds;
 
 void BM_LoadAndResizeAgainstImageMagick(benchmark::State& state) {
-    const std::string root = Scratch();
+    const std::string root = bench::Scratch("resize-bench");
     fs::create_directories(root);
     const std::string tiff = root + "/a0.tif";
-    if (!MakeScan(root, tiff)) {
+    if (!bench::MakeA0Scan(root, tiff)) {
         state.SkipWithError("Ghostscript could not make the scan");
         return;
     }
-    // Debian's ImageMagick refuses sides above 16000 pixels by its policy: a policy of
-    // the run's own lets it read the sheet.
-    std::ofstream(root + "/policy.xml")
-        << "<policymap><policy domain=\"resource\" name=\"width\" value=\"128KP\"/>"
-           "<policy domain=\"resource\" name=\"height\" value=\"128KP\"/>"
-           "<policy domain=\"resource\" name=\"area\" value=\"4GP\"/>"
-           "<policy domain=\"resource\" name=\"memory\" value=\"8GiB\"/>"
-           "<policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/></policymap>\n";
+    bench::WriteImageMagickPolicy(root);
     double ours = 0, theirs = 0;
     int round = 0;
     for (auto _ : state) {
