@@ -1,8 +1,10 @@
 // What the benchmarks against ImageMagick share: a scratch folder of the run, an A0
 // sheet scanned at 400 dpi (one bit, CCITT group 4, 13244 x 18722 pixels) made by
-// Ghostscript, and an ImageMagick policy that lets `convert` read a sheet that large.
+// Ghostscript, an ImageMagick policy that lets `convert` read a sheet that large, and the
+// timed race of our code against ImageMagick's.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,6 +44,33 @@ inline void WriteImageMagickPolicy(const std::string& folder) {
 
 inline double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs both in every round, taking turns at going first, and times each. The counters
+// ours_s and imagemagick_s are the mean seconds; "ratio" is ours over ImageMagick's.
+// A run that fails stops the benchmark with `failure`.
+template <class Ours, class Theirs>
+void RaceImageMagick(benchmark::State& state, Ours&& ours, Theirs&& theirs, const char* failure) {
+    double oursTotal = 0, theirsTotal = 0;
+    const auto timed = [](auto& run, double& total) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = run();
+        total += Seconds(start);
+        return ok;
+    };
+    int round = 0;
+    for (auto _ : state) {
+        const bool ok = round++ % 2 == 0 ? timed(ours, oursTotal) && timed(theirs, theirsTotal)
+                                         : timed(theirs, theirsTotal) && timed(ours, oursTotal);
+        if (!ok) {
+            state.SkipWithError(failure);
+            break;
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_s"] = oursTotal / n;
+    state.counters["imagemagick_s"] = theirsTotal / n;
+    state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
 }
 
 }  // namespace bench
