@@ -480,6 +480,11 @@ int CDtArcLine::OffsetInitScan::CaseD(int i, int b, int m, const CDtLineArc& E1,
     DPoint f{};
     switch (F) {
         case 0:
+            // Pieces that meet all but tangentially (a bulge stored to six digits) give a
+            // corner arc whose two tangent points are one point: a piece of no length whose
+            // chord has no direction, which would turn the offset over. Such a corner is
+            // smooth already.
+            if (Same(T[0], T[1])) return 1;
             ch.InsertDt(b, ArcLine{T[0], It(b).Radius});
             It(b + 1) = ArcLine{T[1], sx};
             ++J;
