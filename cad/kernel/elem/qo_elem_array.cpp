@@ -112,34 +112,12 @@ int CQoElemArray::InsertElem(int i, int kind, const DtElem* item, long param) {
 
 namespace {
 
-DtElem ItemOf(const DPoint* p) {
+// A zeroed item holding the record: every record starts at byte 0 of the item.
+template <class Rec>
+DtElem ItemOf(const Rec* r) {
     DtElem e;
     std::memset(&e, 0, sizeof e);
-    e.Point = *p;
-    return e;
-}
-DtElem ItemOf(const DtLine* l) {
-    DtElem e;
-    std::memset(&e, 0, sizeof e);
-    e.Line = *l;
-    return e;
-}
-DtElem ItemOf(const DtArc* a) {
-    DtElem e;
-    std::memset(&e, 0, sizeof e);
-    e.Arc = *a;
-    return e;
-}
-DtElem ItemOf(const DRect* r) {
-    DtElem e;
-    std::memset(&e, 0, sizeof e);
-    e.Rect = *r;
-    return e;
-}
-DtElem ItemOf(const DtEllipse* el) {
-    DtElem e;
-    std::memset(&e, 0, sizeof e);
-    e.Ellipse = *el;
+    std::memcpy(&e, r, sizeof(Rec));
     return e;
 }
 

@@ -208,6 +208,11 @@ protected:
     // The number of items a head at i occupies when its run fits behind it, else 0.
     int HeadItems(int i) const;
     int CheckCrossAngle(double inDir, const DPoint* p, const StLine* s, int inSign, int next) const;
+    // With the extent known: whether the infinite line crosses a diagonal of the extent
+    // grown by the error distance, and whether the element's box so grown overlaps it.
+    // Without it both answer true.
+    bool ExtentMeets(const StLine* s) const;
+    bool ExtentMeets(const CQoElem& e) const;
 
 private:
     static DtElem Zeroed();

@@ -4,31 +4,12 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/geom/dt_arc_line_pieces.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/st_line.h"
 
 namespace {
-
-bool OverlapsElem(const CDtRect& extent, const CQoElem& el) {
-    if (extent.IsEmpty()) return true;
-    DRect box{{1.0, 1.0}, {-1.0, -1.0}};
-    if (!el.GetMaxRect(&box)) return true;
-    CDtRect r(box);
-    const double e = qoCalErrDistGet();
-    r.Inflate(e, e);
-    return extent.IsOverlap(r, 1) != 0;
-}
-
-bool LineMeetsRect(const CDtRect& extent, const StLine* s) {
-    CDtRect r(extent);
-    const double e = qoCalErrDistGet();
-    r.Inflate(e, e);
-    const CStLine line(s);
-    const DtLine d1{r.Min, r.Max};
-    const DtLine d2{DPoint{r.Min.x, r.Max.y}, DPoint{r.Max.x, r.Min.y}};
-    DPoint p;
-    return line.GetCrossPoint(&d1, &p) > 0 || line.GetCrossPoint(&d2, &p) > 0;
-}
 
 // Orders crossing points along an element: a line along its direction, an arc around its
 // centre from As in its own direction, an ellipse likewise; other kinds keep their order.
@@ -40,7 +21,7 @@ void SortAlong(const CQoElem& e, CDPointArray* pts) {
 
 int CQoElemArray::FindCrossElem(const CQoElem& el, CDPointArray* points, int from) const {
     points->RemoveAll();
-    if (!OverlapsElem(m_rcExtent, el)) return -1;
+    if (!ExtentMeets(el)) return -1;
     CQoElem e;
     for (int i = std::max(from, 0); i < GetCount(); ++i) {
         if (!GetElem(i, &e, nullptr)) continue;
@@ -51,7 +32,7 @@ int CQoElemArray::FindCrossElem(const CQoElem& el, CDPointArray* points, int fro
 
 int CQoElemArray::FindBackCrossElem(const CQoElem& el, CDPointArray* points, int from) const {
     points->RemoveAll();
-    if (!OverlapsElem(m_rcExtent, el)) return -1;
+    if (!ExtentMeets(el)) return -1;
     if (from < 0 || from >= GetCount()) from = GetCount() - 1;
     CQoElem e;
     for (int i = from; i >= 0; --i) {
@@ -79,7 +60,7 @@ int CQoElemArray::FindCrossElem(const CQoElemArray& o, CDPointArray* points, int
 
 int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out) const {
     out->RemoveAll();
-    if (!m_rcExtent.IsEmpty() && !LineMeetsRect(m_rcExtent, s)) return 0;
+    if (!ExtentMeets(s)) return 0;
     const CStLine line(s);
     CQoElem e;
     DPoint found[CQoElem::kMaxCross];
@@ -121,7 +102,7 @@ int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out) const {
                 line.Perln(&c, &f, &d);
                 if (ZERO(d - a.R) && !(tips && CDtPoint::Compare(&found[0], &en))) break;
             }
-            const double endDir = a.IsCW() ? a.Ae - 90.0 : a.Ae + 90.0;
+            const double endDir = cad::geom::pieces::ArcTravel(a, a.Ae);
             for (int j = 0; j < k; ++j) count(found[j], st, en, tips, endDir, a.IsCW() ? 1 : -1, i);
             break;
         }
@@ -202,13 +183,8 @@ int CQoElemArray::IsInSide(const DPoint* p) const {
     for (double angle : {3.0, 0.0}) {
         const StLine s{*p, angle};
         const int n = GetCrossPoint(&s, &pts);
-        if (n == 0 || n % 2 != 0) continue;
-        pts.Sort(angle);
-        const double limit = p->x - qoCalErrDistGet();
-        int before = 0;
-        for (int k = 0; k < n; ++k)
-            if (pts[k].x <= limit) ++before;
-        return before % 2;
+        // Along either line the order by the 3-degree direction is the order by x.
+        if (n > 0 && n % 2 == 0) return cad::geom::InsideByCrossings(p, &pts);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/geom/dt_arc_line_pieces.h"
 #include "cad/kernel/geom/st_line.h"
 
 namespace {
@@ -37,7 +38,7 @@ void AddElementSteps(const CQoElem& e, std::vector<Step>* steps) {
         if (ZERO(a.R)) break;
         const bool cw = a.IsCW() != 0;
         const double open = a.GetOpenAngle();
-        steps->push_back(Step{cw ? a.As - 90.0 : a.As + 90.0, cw ? a.Ae - 90.0 : a.Ae + 90.0,
+        steps->push_back(Step{cad::geom::pieces::ArcTravel(a, a.As), cad::geom::pieces::ArcTravel(a, a.Ae),
                               cw ? -open : open, a.R, true, cw});
         break;
     }
@@ -253,11 +254,9 @@ int CQoElemArray::FindBackElem(long mask, int from) const {
     return -1;
 }
 
-namespace {
-
-// Whether the infinite line can meet the rectangle: it must cross one of its diagonals.
-bool LineMeetsRect(const CDtRect& extent, const StLine* s) {
-    CDtRect r(extent);
+bool CQoElemArray::ExtentMeets(const StLine* s) const {
+    if (m_rcExtent.IsEmpty()) return true;
+    CDtRect r(m_rcExtent);
     const double e = qoCalErrDistGet();
     r.Inflate(e, e);
     const CStLine line(s);
@@ -267,11 +266,19 @@ bool LineMeetsRect(const CDtRect& extent, const StLine* s) {
     return line.GetCrossPoint(&d1, &p) > 0 || line.GetCrossPoint(&d2, &p) > 0;
 }
 
-}  // namespace
+bool CQoElemArray::ExtentMeets(const CQoElem& el) const {
+    if (m_rcExtent.IsEmpty()) return true;
+    DRect box{{1.0, 1.0}, {-1.0, -1.0}};
+    if (!el.GetMaxRect(&box)) return true;
+    CDtRect r(box);
+    const double e = qoCalErrDistGet();
+    r.Inflate(e, e);
+    return m_rcExtent.IsOverlap(r, 1) != 0;
+}
 
 int CQoElemArray::FindCrossElem(const StLine* s, DPoint* pts, int capacity, int* count, int from) const {
     if (count != nullptr) *count = 0;
-    if (!m_rcExtent.IsEmpty() && GetCount() > 4 && !LineMeetsRect(m_rcExtent, s)) return -1;
+    if (GetCount() > 4 && !ExtentMeets(s)) return -1;
     const CStLine line(s);
     CQoElem e;
     DPoint found[CQoElem::kMaxCross];
@@ -315,16 +322,7 @@ int CQoElemArray::FindCrossElem(const StLine* s, DPoint* pts, int capacity, int*
 
 int CQoElemArray::FindCrossElem(const CQoElem& el, DPoint* pts, int capacity, int* count, int from) const {
     if (count != nullptr) *count = 0;
-    if (!m_rcExtent.IsEmpty()) {
-        CDtRect r;
-        DRect box{{1.0, 1.0}, {-1.0, -1.0}};
-        if (el.GetMaxRect(&box)) {
-            r = box;
-            const double e = qoCalErrDistGet();
-            r.Inflate(e, e);
-            if (!m_rcExtent.IsOverlap(r, 1)) return -1;
-        }
-    }
+    if (!ExtentMeets(el)) return -1;
     CQoElem e;
     for (int i = std::max(from, 0); i < GetCount(); ++i) {
         if (!GetElem(i, &e, nullptr)) continue;
@@ -360,7 +358,7 @@ int CQoElemArray::CheckCrossAngle(double inDir, const DPoint*, const StLine* s, 
             found = true;
             break;
         case kDtElemArc:
-            outDir = e.m_Arc.IsCW() ? e.m_Arc.As - 90.0 : e.m_Arc.As + 90.0;
+            outDir = cad::geom::pieces::ArcTravel(e.m_Arc, e.m_Arc.As);
             tol = e.m_Arc.R;
             outSign = e.m_Arc.IsCW() ? 1 : -1;
             found = true;

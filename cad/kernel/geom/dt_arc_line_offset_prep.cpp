@@ -10,24 +10,16 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/geom/dt_arc_line_pieces.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/st_line.h"
 
 namespace {
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
-
-DPoint StartOf(const CDtLineArc& p) {
-    DPoint s{};
-    p.GetTipPoint(&s, nullptr);
-    return s;
-}
-DPoint EndOf(const CDtLineArc& p) {
-    DPoint e{};
-    p.GetTipPoint(nullptr, &e);
-    return e;
-}
+using cad::geom::pieces::EndOf;
+using cad::geom::pieces::Same;
+using cad::geom::pieces::StartOf;
 
 // The offset to side shrinks an arc turning about a centre on that side.
 bool Shrinks(const CDtLineArc& p, int side) { return p.IsArc() && (p.m_Arc.IsCW() ? -1 : 1) * side < 0; }
