@@ -6,6 +6,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/trig.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc_line_pieces.h"
 #include "cad/kernel/geom/st_line.h"
@@ -280,14 +281,20 @@ int CQoElemArray::FindCrossElem(const StLine* s, DPoint* pts, int capacity, int*
     if (count != nullptr) *count = 0;
     if (GetCount() > 4 && !ExtentMeets(s)) return -1;
     const CStLine line(s);
+    // A segment whose two ends lie clearly on one side of the line cannot cross it: the
+    // common case of a long outline, decided without the full crossing.
+    const double dx = cosd(s->Angle), dy = sind(s->Angle);
+    const double clear = 4.0 * qoCalErrDistGet();
     CQoElem e;
     DPoint found[CQoElem::kMaxCross];
     for (int i = std::max(from, 0); i < GetCount(); ++i) {
         const int kind = m_kinds[i];
         int n = 0;
         if (kind == kDtElemLine) {
-            // The common case without building an element value.
             const DtLine l = m_items[i].Line;
+            const double a = (l.Start.x - s->Pos.x) * dy - (l.Start.y - s->Pos.y) * dx;
+            const double b = (l.End.x - s->Pos.x) * dy - (l.End.y - s->Pos.y) * dx;
+            if ((a > clear && b > clear) || (a < -clear && b < -clear)) continue;
             n = line.GetCrossPoint(&l, found);
         } else {
             if (!GetElem(i, &e, nullptr)) continue;
