@@ -208,6 +208,20 @@ protected:
     // The number of items a head at i occupies when its run fits behind it, else 0.
     int HeadItems(int i) const;
     int CheckCrossAngle(double inDir, const DPoint* p, const StLine* s, int inSign, int next) const;
+    int GetElemCount(long mask, int from) const;
+    // FindCrossElem of an element that stops (-1) at an element marked as a turned piece
+    // (0x40000000) when stop is set; -2 when nothing crosses.
+    int FindCrossElemTurnDelete(const CQoElem& e, DPoint* pts, int capacity, int* count, int from,
+                                int stop) const;
+    // 1 when the outline, passing from the incoming to the outgoing element at p, goes
+    // from one side of the crossed element to the other.
+    static int CheckCrossAngle(const CQoElem& crossed, const DPoint* p, const CQoElem& in, const CQoElem& out);
+    // The next element from from that truly crosses e (not only touching it); its points
+    // (at most capacity) to pts and their number to *count; -1 when none.
+    int FindSelfCrossElem(const CQoElem& e, int from, DPoint* pts, int capacity, int* count) const;
+    // 1 when the outline crosses itself; the crossing points (may be null) element by
+    // element and along each.
+    int CheckSelfCross(CDPointArray* out) const;
     // With the extent known: whether the infinite line crosses a diagonal of the extent
     // grown by the error distance, and whether the element's box so grown overlaps it.
     // Without it both answer true.

@@ -159,3 +159,47 @@ TEST(QoElemArrayQuery, CrossPointsOfArraysAppend) {
     const DtLine l{{-5, 5}, {15, 5}};
     EXPECT_EQ(a.GetCrossPoint(CQoElem(&l), &out), 2);
 }
+
+// The protected searches opened for the tests.
+class TestArray : public CQoElemArray {
+public:
+    explicit TestArray(const CQoElemArray& a) : CQoElemArray(a) {}
+    using CQoElemArray::CheckSelfCross;
+    using CQoElemArray::FindCrossElemTurnDelete;
+    using CQoElemArray::GetElemCount;
+};
+
+TEST(QoElemArrayQuery, SelfCrossings) {
+    // A figure eight of four lines crosses itself once; a square never does.
+    TestArray eight(Outline({{0, 0}, {10, 10}, {10, 0}, {0, 10}}));
+    CDPointArray pts;
+    EXPECT_EQ(eight.CheckSelfCross(nullptr), 1);
+    ASSERT_EQ(eight.CheckSelfCross(&pts), 1);
+    ASSERT_GE(pts.GetCount(), 1);
+    EXPECT_NEAR(pts[0].x, 5.0, 1e-9);
+    EXPECT_NEAR(pts[0].y, 5.0, 1e-9);
+    EXPECT_EQ(TestArray(Outline(kSquareCcw)).CheckSelfCross(&pts), 0);
+    EXPECT_EQ(TestArray(Outline(kL)).CheckSelfCross(nullptr), 0);
+    // A circle of two half arcs only meets itself at its joints.
+    CQoElemArray disc;
+    const DtArc top{{0, 0}, 5, 0, 180, 0}, bottom{{0, 0}, 5, 180, 360, 0};
+    disc.AddDt(&top, 0);
+    disc.AddDt(&bottom, 0);
+    disc.SetClose(1);
+    EXPECT_EQ(TestArray(disc).CheckSelfCross(nullptr), 0);
+}
+
+TEST(QoElemArrayQuery, TurnDeleteStopsAtTurnedPieces) {
+    TestArray a(Outline(kSquareCcw));
+    a.SetParam(1, 0x40000000);
+    const DtLine across{{5, -5}, {5, 15}};
+    const CQoElem cut(&across);
+    DPoint pts[CQoElem::kMaxCross];
+    int n = 0;
+    EXPECT_EQ(a.FindCrossElemTurnDelete(cut, pts, CQoElem::kMaxCross, &n, 1, 1), -1);
+    EXPECT_EQ(a.FindCrossElemTurnDelete(cut, pts, CQoElem::kMaxCross, &n, 1, 0), 2);
+    const DtLine far{{50, 50}, {60, 60}};
+    EXPECT_EQ(a.FindCrossElemTurnDelete(CQoElem(&far), pts, CQoElem::kMaxCross, &n, 0, 0), -2);
+    EXPECT_EQ(a.GetElemCount(0x40000000, 0), 1);
+    EXPECT_EQ(a.FindBackElem(0x40000000, -1), 1);
+}
