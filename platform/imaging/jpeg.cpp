@@ -46,14 +46,8 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
     }
 }
 
-}  // namespace
-
-int DecodeJpeg(std::string_view path, RasterImage* out) {
-    std::string native = platform::files::NativePath(path);
-    std::unique_ptr<std::FILE, FileCloser> file(native.empty() ? nullptr
-                                                               : std::fopen(native.c_str(), "rb"));
-    if (!file) return kCodecCannotOpen;
-
+// Decodes from the file when one is given, else from the bytes.
+int DecodeFrom(std::FILE* file, std::string_view bytes, RasterImage* out) {
     // Everything with a destructor lives outside the jump's reach.
     RasterImage image;
     std::vector<JSAMPLE> row;
@@ -68,7 +62,11 @@ int DecodeJpeg(std::string_view path, RasterImage* out) {
         return result == kCodecOk ? kCodecDamaged : result;
     }
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file.get());
+    if (file)
+        jpeg_stdio_src(&info, file);
+    else
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
         jpeg_destroy_decompress(&info);
@@ -115,7 +113,43 @@ int DecodeJpeg(std::string_view path, RasterImage* out) {
     return kCodecOk;
 }
 
-int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
+}  // namespace
+
+int DecodeJpeg(std::string_view path, RasterImage* out) {
+    std::string native = platform::files::NativePath(path);
+    std::unique_ptr<std::FILE, FileCloser> file(native.empty() ? nullptr
+                                                               : std::fopen(native.c_str(), "rb"));
+    if (!file) return kCodecCannotOpen;
+    return DecodeFrom(file.get(), {}, out);
+}
+
+int DecodeJpegBytes(std::string_view bytes, RasterImage* out) {
+    if (bytes.empty()) return kCodecDamaged;
+    return DecodeFrom(nullptr, bytes, out);
+}
+
+int ReadJpegSize(std::string_view bytes, int* width, int* height) {
+    if (bytes.empty()) return kCodecDamaged;
+    jpeg_decompress_struct info{};
+    JumpingError err{};
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = ErrorExit;
+    err.base.emit_message = Silent;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return kCodecDamaged;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    *width = static_cast<int>(info.image_width);
+    *height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return kCodecOk;
+}
+
+int EncodeJpegBytes(const DibView& dib, int quality, std::string* bytes, std::string* message) {
     std::uint32_t line = 0;
     if (!dib.header || !dib.bits || !CheckedDibSize(*dib.header, &line, nullptr))
         return kCodecBadDib;
@@ -164,10 +198,16 @@ int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::stri
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    auto written = platform::files::WriteFileAtomic(
-        path, std::string_view(reinterpret_cast<const char*>(buffer), size));
+    bytes->assign(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
-    if (written != platform::files::FileError::Ok) {
+    return kCodecOk;
+}
+
+int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
+    std::string bytes;
+    int result = EncodeJpegBytes(dib, quality, &bytes, message);
+    if (result != kCodecOk) return result;
+    if (platform::files::WriteFileAtomic(path, bytes) != platform::files::FileError::Ok) {
         if (message) *message = "cannot write the file";
         return kCodecCannotWrite;
     }
