@@ -46,8 +46,24 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
     }
 }
 
-// Decodes from the file when one is given, else from the bytes.
-int DecodeFrom(std::FILE* file, std::string_view bytes, RasterImage* out) {
+}  // namespace
+
+int DecodeJpeg(std::string_view path, RasterImage* out) {
+    std::string native = platform::files::NativePath(path);
+    std::unique_ptr<std::FILE, FileCloser> file(native.empty() ? nullptr
+                                                               : std::fopen(native.c_str(), "rb"));
+    if (!file) return kCodecCannotOpen;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(file.get())) return kCodecCannotOpen;
+    return DecodeJpegMemory(bytes.data(), bytes.size(), out);
+}
+
+int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out) {
+    if (!data || size == 0) return kCodecDamaged;
+
     // Everything with a destructor lives outside the jump's reach.
     RasterImage image;
     std::vector<JSAMPLE> row;
@@ -62,11 +78,7 @@ int DecodeFrom(std::FILE* file, std::string_view bytes, RasterImage* out) {
         return result == kCodecOk ? kCodecDamaged : result;
     }
     jpeg_create_decompress(&info);
-    if (file)
-        jpeg_stdio_src(&info, file);
-    else
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                     static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
         jpeg_destroy_decompress(&info);
@@ -113,43 +125,18 @@ int DecodeFrom(std::FILE* file, std::string_view bytes, RasterImage* out) {
     return kCodecOk;
 }
 
-}  // namespace
-
-int DecodeJpeg(std::string_view path, RasterImage* out) {
-    std::string native = platform::files::NativePath(path);
-    std::unique_ptr<std::FILE, FileCloser> file(native.empty() ? nullptr
-                                                               : std::fopen(native.c_str(), "rb"));
-    if (!file) return kCodecCannotOpen;
-    return DecodeFrom(file.get(), {}, out);
-}
-
-int DecodeJpegBytes(std::string_view bytes, RasterImage* out) {
-    if (bytes.empty()) return kCodecDamaged;
-    return DecodeFrom(nullptr, bytes, out);
-}
-
-int ReadJpegSize(std::string_view bytes, int* width, int* height) {
-    if (bytes.empty()) return kCodecDamaged;
-    jpeg_decompress_struct info{};
-    JumpingError err{};
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = ErrorExit;
-    err.base.emit_message = Silent;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
-        return kCodecDamaged;
+int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
+    std::string bytes;
+    int result = EncodeJpegMemory(dib, quality, &bytes, message);
+    if (result != kCodecOk) return result;
+    if (platform::files::WriteFileAtomic(path, bytes) != platform::files::FileError::Ok) {
+        if (message) *message = "cannot write the file";
+        return kCodecCannotWrite;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    *width = static_cast<int>(info.image_width);
-    *height = static_cast<int>(info.image_height);
-    jpeg_destroy_decompress(&info);
     return kCodecOk;
 }
 
-int EncodeJpegBytes(const DibView& dib, int quality, std::string* bytes, std::string* message) {
+int EncodeJpegMemory(const DibView& dib, int quality, std::string* out, std::string* message) {
     std::uint32_t line = 0;
     if (!dib.header || !dib.bits || !CheckedDibSize(*dib.header, &line, nullptr))
         return kCodecBadDib;
@@ -198,19 +185,8 @@ int EncodeJpegBytes(const DibView& dib, int quality, std::string* bytes, std::st
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    bytes->assign(reinterpret_cast<const char*>(buffer), size);
+    out->assign(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
-    return kCodecOk;
-}
-
-int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
-    std::string bytes;
-    int result = EncodeJpegBytes(dib, quality, &bytes, message);
-    if (result != kCodecOk) return result;
-    if (platform::files::WriteFileAtomic(path, bytes) != platform::files::FileError::Ok) {
-        if (message) *message = "cannot write the file";
-        return kCodecCannotWrite;
-    }
     return kCodecOk;
 }
 

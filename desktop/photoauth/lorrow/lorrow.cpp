@@ -112,11 +112,12 @@ LORROW_EXPORT std::int32_t GetJpegImageSize(const char* SvgFile, std::int32_t Ki
         std::string jpeg;
         int result = lorrow::DecodeBoardImage(PathOf(SvgFile), Kind, &jpeg);
         if (result != lorrow::kLorrowOk) return result;
-        int width = 0, height = 0;
-        if (platform::imaging::ReadJpegSize(jpeg, &width, &height) != platform::imaging::kCodecOk)
+        platform::imaging::RasterImage picture;
+        if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()),
+                                                jpeg.size(), &picture) != platform::imaging::kCodecOk)
             return lorrow::kBadJpeg;
-        if (Width) *Width = width;
-        if (Height) *Height = height;
+        if (Width) *Width = picture.header.biWidth;
+        if (Height) *Height = picture.header.biHeight;
         return lorrow::kLorrowOk;
     });
 }

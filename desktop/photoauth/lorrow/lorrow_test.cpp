@@ -195,10 +195,10 @@ TEST_F(LorrowBoards, ShrinksAtQualitiesSixtyFortyTwentyAndOne) {
     big.height = 240;
     std::string jpeg = ReadBytes(MakeDatedJpeg(folder_.path(), "big", big));
     platform::imaging::RasterImage picture;
-    ASSERT_EQ(platform::imaging::DecodeJpegBytes(jpeg, &picture), platform::imaging::kCodecOk);
+    ASSERT_EQ(platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &picture), platform::imaging::kCodecOk);
     platform::imaging::DibView dib{&picture.header, picture.colours.data(), picture.bits.data()};
     std::string at[101];
-    for (int q : {60, 40, 20, 1}) ASSERT_EQ(platform::imaging::EncodeJpegBytes(dib, q, &at[q], nullptr), 0);
+    for (int q : {60, 40, 20, 1}) ASSERT_EQ(platform::imaging::EncodeJpegMemory(dib, q, &at[q], nullptr), 0);
     EXPECT_EQ(ShrinkJpeg(jpeg, picture, jpeg.size()), jpeg);
     EXPECT_EQ(ShrinkJpeg(jpeg, picture, at[40].size()), at[40]);
     EXPECT_EQ(ShrinkJpeg(jpeg, picture, at[20].size() + 1), at[20]);
@@ -210,7 +210,7 @@ protected:
     // The red of the annotation's rectangle at (7, 7) of a decoded picture.
     static bool RedAt(const std::string& jpeg, int x, int y) {
         platform::imaging::RasterImage image;
-        if (platform::imaging::DecodeJpegBytes(jpeg, &image) != 0) return false;
+        if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &image) != 0) return false;
         std::uint32_t line = (image.header.biWidth * 3 + 3) & ~3u;
         const std::uint8_t* p = image.bits.data() + line * (image.header.biHeight - 1 - y) + 3 * x;
         return p[2] > 180 && p[1] < 90 && p[0] < 90;
@@ -235,7 +235,7 @@ TEST_F(LorrowConversion, ConvertsWithTheMaskLikeRsvgConvertOfTheRewrittenBoard) 
     ASSERT_TRUE(RunTool({"rsvg-convert", "-o", png, hidden}));
     platform::imaging::RasterImage reference, ours;
     ASSERT_EQ(platform::imaging::DecodePng(png, &reference), 0);
-    ASSERT_EQ(platform::imaging::DecodeJpegBytes(converted, &ours), 0);
+    ASSERT_EQ(platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size(), &ours), 0);
     ASSERT_EQ(reference.header.biWidth, ours.header.biWidth);
     ASSERT_EQ(reference.header.biHeight, ours.header.biHeight);
     double difference = 0;

@@ -61,11 +61,11 @@ std::string ShrinkJpeg(std::string_view jpeg, const platform::imaging::RasterIma
     platform::imaging::DibView dib{&picture.header, picture.colours.data(), picture.bits.data()};
     std::string bytes;
     int quality = 60;
-    if (platform::imaging::EncodeJpegBytes(dib, quality, &bytes, nullptr) != platform::imaging::kCodecOk)
+    if (platform::imaging::EncodeJpegMemory(dib, quality, &bytes, nullptr) != platform::imaging::kCodecOk)
         return {};
     while (bytes.size() > limit && quality >= 2) {
         quality = quality > 20 ? quality - 20 : 1;
-        if (platform::imaging::EncodeJpegBytes(dib, quality, &bytes, nullptr) != platform::imaging::kCodecOk)
+        if (platform::imaging::EncodeJpegMemory(dib, quality, &bytes, nullptr) != platform::imaging::kCodecOk)
             return {};
     }
     return bytes;
@@ -105,7 +105,7 @@ int MakeLightCopy(std::string_view svgFile, std::string* lightCopy) {
     if (base64.size() <= kLightCopyThreshold) return kLorrowOk;
     std::string jpeg = platform::digest::DecodeBase64Skipping(base64);
     platform::imaging::RasterImage picture;
-    if (platform::imaging::DecodeJpegBytes(jpeg, &picture) != platform::imaging::kCodecOk) return kOtherFailure;
+    if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &picture) != platform::imaging::kCodecOk) return kOtherFailure;
     std::string light = ShrinkJpeg(jpeg, picture, kLightJpegLimit);
     if (light.empty()) return kOtherFailure;
     std::string path = CreateTempFileName("SConvLight", ".svg");
