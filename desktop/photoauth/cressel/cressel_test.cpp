@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "desktop/photoauth/cressel/svg_board_check.h"
@@ -164,6 +165,31 @@ TEST_F(CresselFiles, BoardResults) {
     svg = Board(o, b, hash);
     svg.replace(svg.find(hash), hash.size(), "\n" + hash + "\n");
     EXPECT_EQ(check(svg), 0);
+}
+
+}  // namespace
+}  // namespace cressel
+
+namespace cressel {
+namespace {
+
+using namespace cressel::testing;
+
+TEST(CresselCheckTool, PrintsTheResultOfEachFile) {
+    platform::files::TestFolder folder("tool");
+    PhotoOptions o;
+    std::string jpeg = ReadBytes(MakeDatedJpeg(folder.path(), "t", o));
+    std::string intact = folder.path() + "/intact.jpg";
+    WriteBytes(intact, TamperCheckedJpeg(jpeg, o));
+    std::string missing = folder.path() + "/missing.svg";
+    std::string out;
+    if (std::FILE* pipe = popen((std::string(VT_BINARY_DIR) + "/bin/cressel-check '" + intact + "' '" + missing + "'").c_str(), "r")) {
+        char buffer[1024];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        pclose(pipe);
+    }
+    EXPECT_EQ(out, intact + "\t1\n" + missing + "\t-900\n");
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ std::string Output(const std::string& command) {
     return out;
 }
 
+int Decode(const std::string& jpeg, platform::imaging::RasterImage* image) {
+    return platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), image);
+}
+
 class LorrowBoards : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -195,7 +199,7 @@ TEST_F(LorrowBoards, ShrinksAtQualitiesSixtyFortyTwentyAndOne) {
     big.height = 240;
     std::string jpeg = ReadBytes(MakeDatedJpeg(folder_.path(), "big", big));
     platform::imaging::RasterImage picture;
-    ASSERT_EQ(platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &picture), platform::imaging::kCodecOk);
+    ASSERT_EQ(Decode(jpeg, &picture), platform::imaging::kCodecOk);
     platform::imaging::DibView dib{&picture.header, picture.colours.data(), picture.bits.data()};
     std::string at[101];
     for (int q : {60, 40, 20, 1}) ASSERT_EQ(platform::imaging::EncodeJpegMemory(dib, q, &at[q], nullptr), 0);
@@ -210,7 +214,7 @@ protected:
     // The red of the annotation's rectangle at (7, 7) of a decoded picture.
     static bool RedAt(const std::string& jpeg, int x, int y) {
         platform::imaging::RasterImage image;
-        if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &image) != 0) return false;
+        if (Decode(jpeg, &image) != 0) return false;
         std::uint32_t line = (image.header.biWidth * 3 + 3) & ~3u;
         const std::uint8_t* p = image.bits.data() + line * (image.header.biHeight - 1 - y) + 3 * x;
         return p[2] > 180 && p[1] < 90 && p[0] < 90;
@@ -235,7 +239,7 @@ TEST_F(LorrowConversion, ConvertsWithTheMaskLikeRsvgConvertOfTheRewrittenBoard) 
     ASSERT_TRUE(RunTool({"rsvg-convert", "-o", png, hidden}));
     platform::imaging::RasterImage reference, ours;
     ASSERT_EQ(platform::imaging::DecodePng(png, &reference), 0);
-    ASSERT_EQ(platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size(), &ours), 0);
+    ASSERT_EQ(Decode(converted, &ours), 0);
     ASSERT_EQ(reference.header.biWidth, ours.header.biWidth);
     ASSERT_EQ(reference.header.biHeight, ours.header.biHeight);
     double difference = 0;

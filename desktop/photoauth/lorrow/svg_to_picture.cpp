@@ -105,7 +105,9 @@ int MakeLightCopy(std::string_view svgFile, std::string* lightCopy) {
     if (base64.size() <= kLightCopyThreshold) return kLorrowOk;
     std::string jpeg = platform::digest::DecodeBase64Skipping(base64);
     platform::imaging::RasterImage picture;
-    if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &picture) != platform::imaging::kCodecOk) return kOtherFailure;
+    if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(),
+                                            &picture) != platform::imaging::kCodecOk)
+        return kOtherFailure;
     std::string light = ShrinkJpeg(jpeg, picture, kLightJpegLimit);
     if (light.empty()) return kOtherFailure;
     std::string path = CreateTempFileName("SConvLight", ".svg");

@@ -2,6 +2,7 @@
 
 #include "desktop/common/files/file_tools.h"
 #include "desktop/photocheck/auth/tool_folders.h"
+#include "platform/text/text.h"
 #include "platform/win/dynlib/dynlib.h"
 
 namespace {
@@ -111,10 +112,101 @@ bool TGraphicSVG::ExtractBoardImage(const std::string& SvgFile, const std::strin
     return Call(Binding().f.SaveExtractionJpeg, SvgFile.c_str(), OutputFile.c_str(), Kind) == 0;
 }
 
-bool TGraphicSVG::ConvertBoard(const std::string& SvgFile, const std::string& OutputFile, std::int32_t Mask,
-                               bool KeepAsIs) {
+const vcl::TGraphicClassInfo TGraphicSVG::ClassInfo{"TGraphicSVG", &TCustomGraphic::ClassInfo,
+                                                   &vcl::MakeGraphic<TGraphicSVG>};
+
+TGraphicSVG::TGraphicSVG() = default;
+TGraphicSVG::~TGraphicSVG() = default;
+
+void TGraphicSVG::RegisterGraphicClass() { RegisterFormat("SVG", "SVG ファイル", true, &ClassInfo); }
+
+void TGraphicSVG::Assign(vcl::TPersistent* Source) {
+    if (auto* other = dynamic_cast<TGraphicSVG*>(Source)) {
+        FFileName = other->FFileName;
+        FRenderNeeded = true;
+        return;
+    }
+    TCustomGraphic::Assign(Source);
+}
+
+void TGraphicSVG::LoadFromFile(const std::string& FileName) {
+    if (platform::text::ToLowerAscii(FileName) == platform::text::ToLowerAscii(FFileName)) return;
+    FFileName = FileName;
+    FLayers.assign(3, true);
+    FRenderNeeded = true;
+    std::int32_t height = 0, width = 0;
+    BoardImageSize(FileName, 1, height, width);
+    FPhotoHeight = height;
+    FPhotoWidth = width;
+    FHeight = height;
+    FWidth = width;
+    if (height == 0 || width == 0) Render();
+}
+
+bool TGraphicSVG::GetLayerVisible(int Index) const {
+    return Index < 0 || Index >= static_cast<int>(FLayers.size()) || FLayers[static_cast<std::size_t>(Index)];
+}
+
+void TGraphicSVG::SetLayerVisible(int Index, bool Visible) {
+    if (Index < 0 || GetLayerVisible(Index) == Visible) return;
+    if (Index >= static_cast<int>(FLayers.size())) FLayers.resize(static_cast<std::size_t>(Index) + 1, true);
+    FLayers[static_cast<std::size_t>(Index)] = Visible;
+    FRenderNeeded = true;
+}
+
+bool TGraphicSVG::ConvertToPicture(const std::string& SvgFile, const std::string& OutputFile, bool KeepAsIs,
+                                   bool Extract) {
+    if (!FileExistsEx(SvgFile)) return false;
+    if (Extract) return ExtractBoardImage(SvgFile, OutputFile, 1);
+    std::int32_t mask = 0;
+    if (!KeepAsIs)
+        mask = (GetLayerVisible(0) ? 1 : 0) + (GetLayerVisible(1) ? 2 : 0) + (GetLayerVisible(2) ? 4 : 0);
     std::string folder = GetConverterFolder();
-    return Call(Binding().f.ConvSVGToPicture, folder.c_str(), SvgFile.c_str(), OutputFile.c_str(), Mask,
+    return Call(Binding().f.ConvSVGToPicture, folder.c_str(), SvgFile.c_str(), OutputFile.c_str(), mask,
                 static_cast<std::int32_t>(KeepAsIs)) == 0 &&
            FileExistsEx(OutputFile);
+}
+
+// Renders the board into a temporary JPEG and takes it as the picture; on failure
+// nothing changes and the next drawing tries again.
+void TGraphicSVG::Render() {
+    FPicture.reset();
+    std::string temporary = CreateTempFileName("Fen", ".jpg");
+    if (temporary.empty()) return;
+    if (ConvertToPicture(FFileName, temporary, KeepAsIs, false)) {
+        auto picture = std::make_unique<vcl::TJPEGImage>();
+        try {
+            picture->LoadFromFile(temporary);
+            FPicture = std::move(picture);
+            FHeight = FPicture->Height();
+            FWidth = FPicture->Width();
+            FRenderNeeded = false;
+        } catch (const vcl::Exception&) {
+        }
+    }
+    ForceDeleteFile(temporary);
+}
+
+void TGraphicSVG::Draw(vcl::TCanvas* ACanvas, const RECT& Rect) {
+    if (FRenderNeeded && !FFileName.empty()) Render();
+    if (FPicture)
+        FPicture->Draw(ACanvas, Rect);
+    else
+        TCustomGraphic::Draw(ACanvas, Rect);
+}
+
+void TGraphicSVG::SaveToClipboardFormat(WORD* Format, std::uintptr_t* Data) {
+    if (FRenderNeeded && !FFileName.empty()) Render();
+    if (FPicture)
+        FPicture->SaveToClipboardFormat(Format, Data);
+    else
+        TCustomGraphic::SaveToClipboardFormat(Format, Data);
+}
+
+int SvgPictureHeight(const TGraphicSVG& Graphic) {
+    return Graphic.PhotoHeight() != 0 ? Graphic.PhotoHeight() : Graphic.Height();
+}
+
+int SvgPictureWidth(const TGraphicSVG& Graphic) {
+    return Graphic.PhotoWidth() != 0 ? Graphic.PhotoWidth() : Graphic.Width();
 }

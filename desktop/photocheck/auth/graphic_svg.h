@@ -4,7 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "desktop/common/graphics/preview_graphic.h"
+
+namespace vcl = platform::vcl;
 
 // Loads "Lorrow.dll" from the tool folder (GetToolFolder) once and binds its six
 // functions by name (a missing export stays unbound); true when the library is loaded.
@@ -12,8 +18,45 @@ bool LoadLorrowLibrary();
 // Frees the library and unbinds the functions.
 void FreeLorrowLibrary();
 
-class TGraphicSVG {
+// An SVG photo board as a preview graphic: drawn from a JPEG that the outside image
+// converter renders of the board (with the layers that are visible), sized by its
+// original photo until then. Layers: 0 original photo, 1 annotation, 2 blackboard.
+class TGraphicSVG : public TCustomGraphic {
 public:
+    static const vcl::TGraphicClassInfo ClassInfo;
+    vcl::TGraphicClass ClassType() const override { return &ClassInfo; }
+    TGraphicSVG();
+    ~TGraphicSVG() override;
+
+    void Assign(vcl::TPersistent* Source) override;
+    void Draw(vcl::TCanvas* ACanvas, const RECT& Rect) override;
+    bool GetEmpty() const override { return FFileName.empty(); }
+    // Nothing for the same name (letter case ignored); otherwise every layer becomes
+    // visible and the photo's size the graphic's, and a board whose photo cannot be
+    // sized is rendered at once.
+    void LoadFromFile(const std::string& FileName) override;
+    void SaveToFile(const std::string&) override {}
+    void LoadFromStream(vcl::TStream*) override {}
+    void SaveToStream(vcl::TStream*) override {}
+    void SaveToClipboardFormat(WORD* Format, std::uintptr_t* Data) override;
+
+    // Registers "SVG" ("SVG ファイル") for this class with the preview register.
+    static void RegisterGraphicClass();
+
+    // Missing indexes count as visible; a change makes the next drawing render again.
+    bool GetLayerVisible(int Index) const;
+    void SetLayerVisible(int Index, bool Visible);
+    bool CanConvertToPicture() const { return true; }
+    // Extract: the original photo as it is; otherwise the board converted with the
+    // visible layers (all of them with KeepAsIs). True when the output file exists.
+    bool ConvertToPicture(const std::string& SvgFile, const std::string& OutputFile, bool KeepAsIs, bool Extract);
+
+    const std::string& FileName() const { return FFileName; }
+    bool KeepAsIs = false;
+    int PhotoHeight() const { return FPhotoHeight; }
+    int PhotoWidth() const { return FPhotoWidth; }
+    bool Rendered() const { return FPicture != nullptr; }
+
     // GetSizeExportJpeg: the byte size of the kind's photo; 0 on failure or unbound.
     static std::int32_t ExportSize(const std::string& SvgFile, std::int32_t Kind);
     // CompareSVGFile: true when both boards carry the same reference for the kind.
@@ -27,8 +70,18 @@ public:
                                std::int32_t& Width);
     // SaveExtractionJpeg: writes the kind's photo to the output file.
     static bool ExtractBoardImage(const std::string& SvgFile, const std::string& OutputFile, std::int32_t Kind);
-    // ConvSVGToPicture with the converter folder (GetConverterFolder); true when it
-    // succeeded and the output file exists.
-    static bool ConvertBoard(const std::string& SvgFile, const std::string& OutputFile, std::int32_t Mask,
-                             bool KeepAsIs);
+
+private:
+    void Render();
+
+    std::string FFileName;
+    std::unique_ptr<vcl::TJPEGImage> FPicture;
+    bool FRenderNeeded = false;
+    int FPhotoHeight = 0;
+    int FPhotoWidth = 0;
+    std::vector<bool> FLayers;
 };
+
+// The photo's height or width when known, else the graphic's own.
+int SvgPictureHeight(const TGraphicSVG& Graphic);
+int SvgPictureWidth(const TGraphicSVG& Graphic);
