@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "desktop/photoauth/cressel/svg_board_check.h"
 #include "desktop/photoauth/cressel/test_photos.h"
@@ -190,6 +193,35 @@ TEST(CresselCheckTool, PrintsTheResultOfEachFile) {
         pclose(pipe);
     }
     EXPECT_EQ(out, intact + "\t1\n" + missing + "\t-900\n");
+}
+
+}  // namespace
+}  // namespace cressel
+
+namespace cressel {
+namespace {
+
+using namespace cressel::testing;
+
+// No state between calls: checks on several threads at once give each its own result.
+TEST(CresselThreads, ChecksRunOnSeveralThreadsAtOnce) {
+    platform::files::TestFolder folder("threads");
+    PhotoOptions o;
+    std::string jpeg = ReadBytes(MakeDatedJpeg(folder.path(), "t", o));
+    std::string intact = folder.path() + "/intact.jpg", plain = folder.path() + "/plain.jpg";
+    WriteBytes(intact, TamperCheckedJpeg(jpeg, o));
+    WriteBytes(plain, jpeg);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                bool odd = (t + i) % 2 == 1;
+                if (CresselValue((odd ? plain : intact).c_str()) != (odd ? -303 : 1)) ++wrong;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
