@@ -1,6 +1,7 @@
 #include "desktop/photocheck/ent_info.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include "desktop/common/files/csv_list.h"
 #include "desktop/photocheck/ent_type.h"
@@ -72,11 +73,25 @@ int CopySubtree(TTreeIniItem* Source, TTreeIniItem* Destination) {
     return static_cast<int>(snapshot.size());
 }
 
-// True when Source is Node or one of its ancestors: copying it would put the node into
-// itself.
+// True when Source is Node or one of its ancestors.
 bool HoldsNode(const TTreeIniItem* Source, const TTreeIniItem* Node) {
     for (const TTreeIniItem* n = Node; n; n = n->Parent)
         if (n == Source) return true;
+    return false;
+}
+
+// Where each copied section came from.
+using CopySources = std::unordered_map<const TTreeIniItem*, const TTreeIniItem*>;
+
+// Copying Source onto Node closes a cycle when Source holds Node, or holds a section
+// already copied onto Node or a section above it: the copy would bring along the
+// reference that led here, and resolving it again would copy once more, without end.
+bool ClosesCycle(const TTreeIniItem* Source, const TTreeIniItem* Node, const CopySources& Copied) {
+    for (const TTreeIniItem* n = Node; n; n = n->Parent) {
+        if (n == Source) return true;
+        const auto it = Copied.find(n);
+        if (it != Copied.end() && HoldsNode(Source, it->second)) return true;
+    }
     return false;
 }
 
@@ -89,6 +104,7 @@ void TEntInfo::LoadFromLines(const vcl::TStrings& Lines) {
 
 void TEntInfo::ResolveReferences(TTreeIniItem* Node) {
     int copied = 0;
+    CopySources sources;
     std::vector<TTreeIniItem*> stack{Node};
     while (!stack.empty() && copied < kMaxCopiedNodes) {
         TTreeIniItem* node = stack.back();
@@ -99,21 +115,28 @@ void TEntInfo::ResolveReferences(TTreeIniItem* Node) {
             if (!value.empty() && value[0] == '"') {
                 vcl::TStringList entries;
                 SplitCsvLine(value, entries);
-                std::vector<std::pair<TTreeIniItem*, std::string>> sources;
+                std::vector<std::pair<TTreeIniItem*, TTreeIniItem*>> copies;
                 bool cycle = false;
-                for (int i = 1; i < entries.GetCount(); ++i) {
+                for (int i = 1; i < entries.GetCount() && !cycle; ++i) {
                     TTreeIniItem* source = FindPath(entries.Get(0) + "\\" + entries.Get(i));
-                    cycle = cycle || HoldsNode(source, node);
-                    sources.emplace_back(source, entries.Get(i));
+                    TTreeIniItem* target = FindPath(node->GetPath() + "\\" + entries.Get(i));
+                    cycle = ClosesCycle(source, target, sources);
+                    copies.emplace_back(source, target);
                 }
                 if (!cycle) {
-                    for (auto& [source, child] : sources) copied += CopySubtree(source, FindPath(node->GetPath() + "\\" + child));
+                    for (auto& [source, target] : copies) {
+                        copied += CopySubtree(source, target);
+                        sources[target] = source;
+                    }
                     const int again = node->Lines.IndexOfName("Reference");
                     if (again >= 0) node->Lines.Delete(again);
                 }
             } else {
                 TTreeIniItem* source = FindPath(value);
-                if (!HoldsNode(source, node)) copied += CopySubtree(source, node);
+                if (!ClosesCycle(source, node, sources)) {
+                    copied += CopySubtree(source, node);
+                    sources[node] = source;
+                }
             }
         }
         for (int i = node->GetCount() - 1; i >= 0; --i) stack.push_back(node->GetChild(i));

@@ -16,8 +16,9 @@ public:
     // Replaces the tree by the lines (the tree-file form) and resolves the references.
     void LoadFromLines(const vcl::TStrings& Lines);
     // Applies the Reference of the node and of every node below it, parents first. A
-    // reference to the node itself or to a section that holds it would copy the node
-    // into itself without end: such a node stays as read.
+    // reference that would copy a node into itself without end (to the node itself, to
+    // a section that holds it, or back to a section whose copy brought the reference
+    // here) is a cycle: that node stays as read.
     void ResolveReferences(TTreeIniItem* Node);
 
     // The node «code» or «code»\Sub; null for an empty code.

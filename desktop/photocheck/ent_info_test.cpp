@@ -92,10 +92,13 @@ TEST(EntInfo, AReferenceIntoItselfStopsThere) {
     EXPECT_EQ(GetStringsValue(info.CodeKeys("A", "B"), "Reference"), "A");
     EXPECT_EQ(GetStringsValue(info.CodeKeys("A", "B"), "k"), "b");
     EXPECT_EQ(GetStringsValue(info.CodeKeys("E"), "e"), "1");
-    // D takes A\B (with its own Reference to A), whose reference then points outside D.
+    // D takes A\B with its Reference to A: copying A there would bring that reference
+    // along again, so D\B stays as copied.
     EXPECT_EQ(info.CodeKeys("D").IndexOfName("Reference"), -1);
+    EXPECT_EQ(GetStringsValue(info.CodeKeys("D", "B"), "Reference"), "A");
     EXPECT_EQ(GetStringsValue(info.CodeKeys("D", "B"), "k"), "b");
     EXPECT_EQ(GetStringsValue(info.CodeKeys("D", "B\\C"), "c"), "1");
+    EXPECT_EQ(info.FindPath("D\\B")->GetCount(), 1);
 }
 
 TEST(EntInfo, CategoriesOfTheCurrentStandard) {
