@@ -46,8 +46,11 @@ struct DibView {
 std::int32_t DpiToPelsPerMeter(double dpi);
 
 int DecodeJpeg(std::string_view path, RasterImage* out);
+int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out);
 // quality 1..100. The JFIF density is the header's resolution in dots per inch.
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message);
+// The whole file's bytes into *out.
+int EncodeJpegMemory(const DibView& dib, int quality, std::string* out, std::string* message);
 
 int DecodePng(std::string_view path, RasterImage* out);
 int EncodePng(const DibView& dib, std::string_view path, std::string* message);
