@@ -315,6 +315,17 @@ void TTreeIni::LoadFromFile(const std::string& AFileName, int Mode) {
     }
 }
 
+void TTreeIni::LoadFromLines(const vcl::TStrings& Text) {
+    Lines.BeginUpdate();
+    Lines.Clear();
+    Lines.AddStrings(Text);
+    Lines.EndUpdate();
+    TExtList::Clear();
+    int index = 0;
+    ReadSection(Lines, index);
+    SetModified(false);
+}
+
 vcl::TStrings* TTreeIni::GetStrings() {
     if (!Modified) return &Lines;
     if (GetCount() > 0) {
