@@ -135,7 +135,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     auto* media = new QLabel(StatusBar);
     media->setObjectName("MediaStatus");
     media->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    media->setFixedWidth(100);
+    media->setMinimumWidth(media->fontMetrics().horizontalAdvance(Q("メディア番号：99 / 99      ")) + 8);
     StatusBar->addPermanentWidget(media);
     for (QWidget* pane : {pnlLeft, pnlBase, static_cast<QWidget*>(splMain), pnlBottom}) pane->installEventFilter(this);
     // The splitters refuse positions that leave the right or the upper part too small.
@@ -177,6 +177,8 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 }
 
 TfrmMain::~TfrmMain() {
+    // The widths of the binder shown are stored while it still exists.
+    DocumentContents->ForgetBinder();
     delete container_;
     container_ = nullptr;
 }

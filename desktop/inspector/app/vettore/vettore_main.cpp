@@ -5,12 +5,15 @@
 #include <string>
 
 #include "desktop/inspector/app/main_form.h"
+#include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/vcl/forms.h"
 
 int main(int argc, char** argv) {
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
+    // Messages of the libraries and the checks are shown as dialogs.
+    platform::qt::InstallMessageDialogs();
     platform::vcl::Application()->SetTitle("アルヴェン");
     const std::string argument = argc > 1 ? argv[1] : "";
     auto* main = new TfrmMain(argument);
