@@ -36,6 +36,7 @@
 #include "desktop/inspector/model/pov_nodes.h"
 #include <QRadioButton>
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/app/samples/sample_copies.h"
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
@@ -133,10 +134,7 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
 
 TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {
     platform::files::TestFolder scratch("main-fault");
-    const fs::path medium = fs::path(scratch.path()) / "medium";
-    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
-    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     auto form = Open(medium);
     TfrmErrorList* list = form->Checks().ErrorList;
     ASSERT_NE(list, nullptr);
@@ -211,10 +209,7 @@ TEST_F(MainFormTest, PanesKeepTheirLeastSizesAndRelayoutOnce) {
 
 TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
     platform::files::TestFolder scratch("main-switch");
-    const fs::path medium = fs::path(scratch.path()) / "medium";
-    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
-    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     auto form = Open(medium);
     ASSERT_NE(form->Checks().ErrorList, nullptr);
     TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
