@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/common/controls/gradate_panel.h"
+
 #include <QLabel>
 #include <QListWidget>
 
@@ -81,16 +83,16 @@ TEST(InfoPanels, ADocumentWithoutFilesShowsItsInformationAbovePlaceholderBelow) 
 TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {
     TfrmDocumentInfo form;
     form.ConfigureForKind(1, false);
-    EXPECT_FALSE(form.upperGrid->isHidden());
+    EXPECT_FALSE(form.pnlInfo->isHidden());
     EXPECT_TRUE(form.pnlBottom->isHidden());
     form.ConfigureForKind(3, false);
-    EXPECT_TRUE(form.upperGrid->isHidden());
+    EXPECT_TRUE(form.pnlInfo->isHidden());
     form.ConfigureForKind(4, false);
     EXPECT_FALSE(form.pnlBottom->isHidden());
-    EXPECT_FALSE(form.lowerGrid->isHidden());
+    EXPECT_FALSE(form.pnlOrgFileInfo->isHidden());
 
     form.ConfigureForKind(2, true);
-    EXPECT_TRUE(form.lowerGrid->isHidden());
+    EXPECT_TRUE(form.pnlOrgFileInfo->isHidden());
     TPovDocument document;
     auto file = std::make_unique<TPovDrawingFile>();
     TPovDrawingFile* org = file.get();
@@ -101,7 +103,7 @@ TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {
     ASSERT_EQ(form.lsvFile->count(), 1);
     ASSERT_FALSE(form.upperGrid->Rows().empty());
     EXPECT_EQ(form.upperGrid->Rows().front().Caption, "管理情報がありません。");
-    EXPECT_EQ(form.pnlTitleBar->text(), platform::qt::ToQString("　　　ｵﾘｼﾞﾅﾙﾌｧｲﾙ管理情報"));
+    EXPECT_EQ(form.pnlTitleBar->Caption(), "　　　ｵﾘｼﾞﾅﾙﾌｧｲﾙ管理情報");
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/assistant_form.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/app/posted_layout.h"
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
@@ -69,6 +71,7 @@ int PreviewBackgroundColor() {
 }
 
 TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
+    layoutMessage_ = std::make_unique<TPostedLayout>(this, [this] { WMLayout(); });
     SetName("frmMain");
     SetCaption(vcl::Application()->Title());
     registry_ = std::make_unique<TExtRegistry>(nullptr);
@@ -97,7 +100,14 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     mniBGColorWhite = action("mniBGColorWhite", "白(&W)", true);
     mniBGColorBlack = action("mniBGColorBlack", "黒(&B)", true);
     mniNewKoji = action("mniNewKoji", "工事切り替え(&C)...", false);
-    for (QAction* item : {tlbTreeVisible, tlbInfoVisible, tlbSelect}) tlbMain->addAction(item);
+    tlbAssistant = action("tlbAssistant", "ｱｼｽﾀﾝﾄ", true);
+    for (QAction* item : {tlbTreeVisible, tlbInfoVisible, tlbSelect, tlbAssistant}) tlbMain->addAction(item);
+    connect(tlbAssistant, &QAction::triggered, this, [](bool Down) {
+        if (Down)
+            ShowAssistant();
+        else
+            CloseAssistant();
+    });
     connect(tlbTreeVisible, &QAction::triggered, this, [this] { tlbTreeVisibleClick(); });
     connect(tlbInfoVisible, &QAction::triggered, this, [this] { tlbInfoVisibleClick(); });
     connect(mniViewFolders, &QAction::triggered, this, [this] { mniViewFoldersClick(); });
@@ -177,6 +187,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 }
 
 TfrmMain::~TfrmMain() {
+    GetAssistantEventPool().OnAssistantShown.Remove(this);
+    GetAssistantEventPool().OnAssistantHidden.Remove(this);
+    CloseAssistant();
     // The widths of the binder shown are stored while it still exists.
     DocumentContents->ForgetBinder();
     delete container_;
@@ -211,6 +224,8 @@ void TfrmMain::FormCreate() {
     }
     GetInspectData().SetReadLayers(false);
     GetInspectData().VerifyPhotos = false;
+    GetAssistantEventPool().OnAssistantShown.Add(this, [this] { tlbAssistant->setChecked(true); });
+    GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { tlbAssistant->setChecked(false); });
 }
 
 void TfrmMain::FormShow() {
@@ -418,14 +433,15 @@ bool TfrmMain::splBottomCanResize(int NewSize) const {
     return height() - bars - NewSize >= kMainMinHeight;
 }
 
+bool TfrmMain::LayoutMessagePosted() const {
+    return layoutMessage_->Posted();
+}
+
 void TfrmMain::PostLayoutMessage() {
-    if (layoutPosted_) return;
-    layoutPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] { WMLayout(); }, Qt::QueuedConnection);
+    layoutMessage_->Post();
 }
 
 void TfrmMain::WMLayout() {
-    layoutPosted_ = false;
     if (pnlBase->layout()) pnlBase->layout()->activate();
     if (pnlBottom->isVisible()) {
         const int bottom = std::max(kBottomMinHeight, pnlBottom->height());

@@ -23,6 +23,7 @@ class TDeliveryChecks;
 class TfrmBinderTree;
 class TInfoGridView;
 class TExtRegistry;
+class TPostedLayout;
 class TFormControl;
 class TfrmDmyBrowser;
 class TfrmMultiFormContainer;
@@ -67,7 +68,7 @@ public:
     bool splBottomCanResize(int NewSize) const;
     // WM_USER + 161, posted once however often it is asked for before it runs.
     void PostLayoutMessage();
-    bool LayoutMessagePosted() const { return layoutPosted_; }
+    bool LayoutMessagePosted() const;
     // Jump to entity, the result forms' callback: a file, a document, the construction
     // folder, a management folder or a free-document binder is brought into view.
     void JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element);
@@ -111,6 +112,7 @@ public:
     QAction* mniBGColorWhite = nullptr;  // 白(&W), tag 0
     QAction* mniBGColorBlack = nullptr;  // 黒(&B), tag 1
     QAction* mniNewKoji = nullptr;       // 工事切り替え(&C)...
+    QAction* tlbAssistant = nullptr;     // ｱｼｽﾀﾝﾄ / vizorozizi(&A)...
 
     bool WizardPending = true;
     bool SingleEditionMode = false;
@@ -144,7 +146,7 @@ private:
     TfrmMultiFormContainer* container_ = nullptr;
     TfrmDmyBrowser* browser_ = nullptr;
     int bottomHeight_ = 100;
-    bool layoutPosted_ = false;
+    std::unique_ptr<TPostedLayout> layoutMessage_;
     QList<int> leftSizes_;
     QList<int> mainSizes_;
 };
