@@ -126,9 +126,14 @@ void TfrmAssist::showEvent(QShowEvent* Event) {
         properties_ = std::make_unique<TElementProperties>();
         if (const TConstructionFolder* root = GetInspectData().ConstructionFolder.get(); root && root->Book) {
             const TOrganData organ = OrganDataOf(*root->Book);
-            properties_->SetConstDir(organ.ConstDir);
-            properties_->SetDrawDir(organ.DrawDir);
-            properties_->SetRefOrganDir(organ.RefOrganDir);
+            // Without readable tables the assistant stays empty: every element is then not found.
+            try {
+                if (!organ.ConstDir.empty()) properties_->SetConstDir(organ.ConstDir);
+                if (!organ.DrawDir.empty()) properties_->SetDrawDir(organ.DrawDir);
+                if (!organ.RefOrganDir.empty()) properties_->SetRefOrganDir(organ.RefOrganDir);
+            } catch (const std::exception&) {
+                properties_ = std::make_unique<TElementProperties>();
+            }
             properties_->PropertyKind = organ.PropertyKind;
         }
         StartHelpThread([this](const THelpCommandRec& Command) { return Render(Command); });
