@@ -168,6 +168,10 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     DocumentContents->OnItemSelect = [this](QObject*, TPovDocument* Document) {
         tlbSelect->setEnabled(Document != nullptr);
     };
+    DocumentContents->OnShowDocument = [this](TPovDocument* Document) {
+        if (OnShowInspectWindow) OnShowInspectWindow(Document);
+    };
+    connect(tlbSelect, &QAction::triggered, this, [this] { DocumentContents->pmiSelectClick(); });
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
@@ -330,18 +334,20 @@ void TfrmMain::BinderSelect(TCustomEntity* Entity) {
     }
 }
 
-void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement*) {
+void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element) {
     if (!Entity) return;
-    // The item of a file or document is shown once the inspection windows can focus it.
+    const auto* field = dynamic_cast<const TPovField*>(Element);
     if (auto* file = dynamic_cast<TPovFile*>(Entity)) {
         auto* document = dynamic_cast<TPovDocument*>(file->GetParent());
         if (document && document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
-        if (document) DocumentContents->FocusDocument(document);
+        if (document) DocumentContents->FocusDocumentField(document, nullptr);
+        DocumentContents->FocusFileField(file, field);
     } else if (auto* document = dynamic_cast<TPovDocument*>(Entity)) {
         if (document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
-        DocumentContents->FocusDocument(document);
+        DocumentContents->FocusDocumentField(document, field);
     } else if (dynamic_cast<TConstructionFolder*>(Entity)) {
         BinderTree->FocusEntity(Entity);
+        KojiInfo->FocusField(field);
     } else if (dynamic_cast<TPovFolder*>(Entity)) {
         if ((Entity->GetKind() & 0x7F) == 9 && OnOfferPhotoViewer)
             OnOfferPhotoViewer(Entity);
@@ -447,7 +453,7 @@ void TfrmMain::WMLayout() {
         const int bottom = std::max(kBottomMinHeight, pnlBottom->height());
         splMain->setSizes({std::max(kMainMinHeight, splMain->height() - splMain->handleWidth() - bottom), bottom});
     }
-    DocumentContents->LayoutPanels();
+    DocumentContents->FitPanes();
 }
 
 void TfrmMain::ShowBottomContainer() {

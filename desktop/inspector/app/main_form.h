@@ -31,6 +31,7 @@ class QAction;
 class QToolBar;
 class TCustomElement;
 class TPovBook;
+class TPovDocument;
 
 // The drawing-preview background: 0xFFFFFF white or 0 black.
 int PreviewBackgroundColor();
@@ -75,6 +76,8 @@ public:
     // The inspection windows' hooks: closing all of them and repainting their previews.
     std::function<void()> OnCloseInspectWindows;
     std::function<void()> OnRefreshPreviews;
+    // 選択: the selected document in an inspection window.
+    std::function<void(TPovDocument* Document)> OnShowInspectWindow;
     // The photo XML viewer's hook (offered for a folder, closed at a switch).
     std::function<void(TCustomEntity* Folder)> OnOfferPhotoViewer;
     std::function<void()> OnClosePhotoViewer;
