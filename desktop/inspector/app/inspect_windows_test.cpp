@@ -29,6 +29,8 @@ class InspectWindowsTest : public DeliverableFixture {
 protected:
     void SetUp() override {
         DeliverableFixture::SetUp();
+        // A settings store of the test's own: "ExecInspectState" is changed here.
+        setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
         meet = AddFolder(4, "MEET", "打合せ簿");
         binder = AddBinder(meet, "打合せ簿");
         for (int i = 0; i < 3; ++i) {
