@@ -16,6 +16,8 @@
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -120,6 +122,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     OnClose = [this](vcl::TForm*, vcl::TCloseAction&) { FormClose(); };
     OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
     FormCreate();
+    commands_ = new TMainCommands(*this);
     formControl_->Loaded();
     DoCreate();
     if (WindowState() == vcl::TWindowState::wsMinimized) SetWindowState(vcl::TWindowState::wsNormal);
@@ -198,6 +201,7 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
             if (construction->ConstructionInfo)
                 KojiInfo->SetConstructionName(construction->ConstructionInfo->GetFieldValue("工事名称"));
         BuildBinderTree();
+        commands_->UpdateCommands();
     };
     // The binder shown belongs to the deliverable that is about to be replaced.
     DocumentContents->ForgetBinder();
@@ -338,6 +342,7 @@ bool TfrmMain::ConfirmClose(const std::string& Suffix) {
                            LastFolderName(path) + "' " + "フォルダを削除してください。",
                        platform::ui::MessageType::Information, platform::ui::kOk, 0);
     }
+    GetInspectViewController().CloseAll();
     QApplication::processEvents();
     return true;
 }
@@ -347,5 +352,6 @@ void TfrmMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TfrmMain::FormClose() {
+    commands_->Viewer.CloseViewer();
     SaveSettings();
 }

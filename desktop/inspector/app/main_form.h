@@ -23,6 +23,7 @@ class TExtRegistry;
 class TFormControl;
 class TfrmDmyBrowser;
 class TfrmMultiFormContainer;
+class TMainCommands;
 
 // The drawing-preview background: 0xFFFFFF white or 0 black.
 int PreviewBackgroundColor();
@@ -60,6 +61,8 @@ public:
 
     TDeliveryChecks& Checks() { return *checks_; }
     TfrmMultiFormContainer* Container() const { return container_; }
+    // The tool bar and menu commands (owned by the window).
+    TMainCommands* Commands() const { return commands_; }
 
     QWidget* pnlLeft = nullptr;
     QWidget* pnlBase = nullptr;
@@ -94,5 +97,6 @@ private:
     TFormControl* formControl_ = nullptr;
     TfrmMultiFormContainer* container_ = nullptr;
     TfrmDmyBrowser* browser_ = nullptr;
+    TMainCommands* commands_ = nullptr;
     int bottomHeight_ = 100;
 };
