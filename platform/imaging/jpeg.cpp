@@ -29,6 +29,18 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+std::unique_ptr<std::FILE, FileCloser> OpenForReading(std::string_view path) {
+    std::string native = platform::files::NativePath(path);
+    return std::unique_ptr<std::FILE, FileCloser>(native.empty() ? nullptr : std::fopen(native.c_str(), "rb"));
+}
+
+jpeg_error_mgr* JumpOnError(JumpingError& err) {
+    jpeg_error_mgr* manager = jpeg_std_error(&err.base);
+    err.base.error_exit = ErrorExit;
+    err.base.emit_message = Silent;
+    return manager;
+}
+
 // An Adobe CMYK file stores inverted inks; its APP14 marker says so, and libjpeg reports
 // it as saw_Adobe_marker.
 void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
@@ -48,10 +60,8 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
 
 }  // namespace
 
-int DecodeJpeg(std::string_view path, RasterImage* out) {
-    std::string native = platform::files::NativePath(path);
-    std::unique_ptr<std::FILE, FileCloser> file(native.empty() ? nullptr
-                                                               : std::fopen(native.c_str(), "rb"));
+int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
+    auto file = OpenForReading(path);
     if (!file) return kCodecCannotOpen;
 
     // Everything with a destructor lives outside the jump's reach.
@@ -59,9 +69,7 @@ int DecodeJpeg(std::string_view path, RasterImage* out) {
     std::vector<JSAMPLE> row;
     jpeg_decompress_struct info{};
     JumpingError err{};
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = ErrorExit;
-    err.base.emit_message = Silent;
+    info.err = JumpOnError(err);
     volatile int result = kCodecOk;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
@@ -77,6 +85,10 @@ int DecodeJpeg(std::string_view path, RasterImage* out) {
     bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
+    if (denominator == 2 || denominator == 4 || denominator == 8) {
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned>(denominator);
+    }
     jpeg_start_decompress(&info);
 
     BITMAPINFOHEADER& h = image.header;
@@ -115,6 +127,25 @@ int DecodeJpeg(std::string_view path, RasterImage* out) {
     return kCodecOk;
 }
 
+int ReadJpegSize(std::string_view path, int* width, int* height) {
+    auto file = OpenForReading(path);
+    if (!file) return kCodecCannotOpen;
+    jpeg_decompress_struct info{};
+    JumpingError err{};
+    info.err = JumpOnError(err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return kCodecDamaged;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file.get());
+    jpeg_read_header(&info, TRUE);
+    *width = static_cast<int>(info.image_width);
+    *height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return kCodecOk;
+}
+
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
     std::uint32_t line = 0;
     if (!dib.header || !dib.bits || !CheckedDibSize(*dib.header, &line, nullptr))
@@ -128,9 +159,7 @@ int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::stri
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(h.biWidth) * 3);
     jpeg_compress_struct info{};
     JumpingError err{};
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = ErrorExit;
-    err.base.emit_message = Silent;
+    info.err = JumpOnError(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
