@@ -68,10 +68,24 @@ bool FillBitmap(const imaging::RasterImage& Image, TDib24& Bitmap) {
 
 }  // namespace
 
+namespace {
+
+std::string UpperExtension(const std::string& Path) {
+    return platform::text::ToUpperAscii(platform::files::SplitPath(Path).extension);
+}
+
+}  // namespace
+
+bool IsPreviewPicture(const std::string& Path) {
+    const std::string extension = UpperExtension(Path);
+    for (const char* e : {".JPG", ".JPEG", ".PNG", ".TIF", ".TIFF", ".BMP", ".GIF", ".ICO"})
+        if (extension == e) return true;
+    return false;
+}
+
 bool TPctPicture::Load(const std::string& Path) {
     Clear();
-    const std::string extension =
-        platform::text::ToUpperAscii(platform::files::SplitPath(Path).extension);
+    const std::string extension = UpperExtension(Path);
     imaging::RasterImage image;
     int result = imaging::kCodecCannotOpen;
     if (extension == ".JPG" || extension == ".JPEG") {

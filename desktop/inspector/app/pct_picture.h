@@ -33,6 +33,9 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// True when the file is shown by the picture views rather than the browser.
+bool IsPreviewPicture(const std::string& Path);
+
 enum class TPctKind { pkNone, pkJpeg, pkRaster, pkDrawing };
 
 class TPctPicture {
