@@ -63,6 +63,16 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
 int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
     auto file = OpenForReading(path);
     if (!file) return kCodecCannotOpen;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(file.get())) return kCodecCannotOpen;
+    return DecodeJpegMemory(bytes.data(), bytes.size(), out, denominator);
+}
+
+int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator) {
+    if (!data || size == 0) return kCodecDamaged;
 
     // Everything with a destructor lives outside the jump's reach.
     RasterImage image;
@@ -76,7 +86,7 @@ int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
         return result == kCodecOk ? kCodecDamaged : result;
     }
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file.get());
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
         jpeg_destroy_decompress(&info);
@@ -147,6 +157,17 @@ int ReadJpegSize(std::string_view path, int* width, int* height) {
 }
 
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
+    std::string bytes;
+    int result = EncodeJpegMemory(dib, quality, &bytes, message);
+    if (result != kCodecOk) return result;
+    if (platform::files::WriteFileAtomic(path, bytes) != platform::files::FileError::Ok) {
+        if (message) *message = "cannot write the file";
+        return kCodecCannotWrite;
+    }
+    return kCodecOk;
+}
+
+int EncodeJpegMemory(const DibView& dib, int quality, std::string* out, std::string* message) {
     std::uint32_t line = 0;
     if (!dib.header || !dib.bits || !CheckedDibSize(*dib.header, &line, nullptr))
         return kCodecBadDib;
@@ -193,13 +214,8 @@ int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::stri
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    auto written = platform::files::WriteFileAtomic(
-        path, std::string_view(reinterpret_cast<const char*>(buffer), size));
+    out->assign(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
-    if (written != platform::files::FileError::Ok) {
-        if (message) *message = "cannot write the file";
-        return kCodecCannotWrite;
-    }
     return kCodecOk;
 }
 
