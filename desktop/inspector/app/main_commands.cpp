@@ -19,6 +19,7 @@
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/dialog_hooks.h"
+#include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/disk_image_view.h"
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
@@ -297,6 +298,8 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     GetInspectViewController().SetDocumentShownHandler(
         [this](QObject*, TPovDocument* Document) { main_.DocumentContents->FocusDocument(Document); });
     main_.installEventFilter(this);
+    // The inspection windows preview their files with the real views.
+    InstallFilePreview();
 }
 
 TMainCommands::~TMainCommands() = default;

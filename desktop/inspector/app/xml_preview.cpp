@@ -116,11 +116,15 @@ void TfrmXMLPreview::LoadFile(const std::string& Path) {
     if (FileExistsEx(Path)) {
         stxt->hide();
         pnlRight->hide();
-        const platform::xml::HtmlRendering page = platform::xml::RenderXmlAsHtml(Path);
+        const platform::xml::XmlView page = platform::xml::ViewXmlFile(Path);
         // Relative links and pictures of the page resolve beside the file.
         webBrowser->document()->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(platform::files::NativePath(Path))));
-        webBrowser->setHtml(page.ok ? QString::fromStdString(page.html)
-                                    : ToQString("XMLファイルを表示できません。"));
+        if (page.Kind == platform::xml::XmlViewKind::Transformed)
+            webBrowser->setHtml(QString::fromStdString(page.Utf8));
+        else if (page.Kind == platform::xml::XmlViewKind::Source)
+            webBrowser->setPlainText(QString::fromStdString(page.Utf8));
+        else
+            webBrowser->setPlainText(ToQString("XMLファイルを表示できません。"));
         webBrowser->show();
     } else {
         webBrowser->hide();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/main_form.h"
 #include "platform/qt/fonts.h"
 #include "platform/vcl/forms.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
     platform::vcl::Application()->SetTitle("アルヴェン");
+    InstallFilePreview();
     const std::string argument = argc > 1 ? argv[1] : "";
     auto* main = new TfrmMain(argument);
     main->setAttribute(Qt::WA_DeleteOnClose);
