@@ -1,5 +1,7 @@
 #include "platform/imaging/picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -11,10 +13,31 @@
 
 namespace platform::imaging {
 
+namespace {
+
+int Decode(QImageReader& reader, RasterImage* out);
+
+}  // namespace
+
 int DecodePicture(std::string_view path, RasterImage* out) {
     std::string native = platform::files::NativePath(path);
     if (native.empty() || !platform::files::FileExists(path)) return kCodecCannotOpen;
     QImageReader reader(QString::fromUtf8(native.c_str()));
+    return Decode(reader, out);
+}
+
+int DecodePictureMemory(const std::uint8_t* data, std::size_t size, RasterImage* out) {
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return kCodecDamaged;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return Decode(reader, out);
+}
+
+namespace {
+
+int Decode(QImageReader& reader, RasterImage* out) {
     QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide))
         return kCodecTooLarge;
@@ -43,4 +66,5 @@ int DecodePicture(std::string_view path, RasterImage* out) {
     return kCodecOk;
 }
 
+}  // namespace
 }  // namespace platform::imaging

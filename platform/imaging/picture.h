@@ -11,5 +11,7 @@ namespace platform::imaging {
 // Decodes to a 24-bit bottom-up DIB; transparency is composed over white. 0, or a
 // CodecResult.
 int DecodePicture(std::string_view path, RasterImage* out);
+// The same from the bytes of a file.
+int DecodePictureMemory(const std::uint8_t* data, std::size_t size, RasterImage* out);
 
 }  // namespace platform::imaging

@@ -6,6 +6,8 @@
 
 namespace platform::vcl {
 
+class TGraphic;
+
 constexpr COLORREF clNone = 0x1FFFFFFF;
 constexpr COLORREF clBlack = 0x000000;
 constexpr COLORREF clWhite = 0xFFFFFF;
@@ -38,6 +40,12 @@ public:
     // The font's pixels per inch: the device's LOGPIXELSY unless set.
     int FontPixelsPerInch() const;
     void SetFontPixelsPerInch(int ppi) { fontPpi_ = ppi; }
+
+    // A graphic at its own size with its top left at (X, Y), or stretched over Rect.
+    void Draw(int X, int Y, TGraphic* Graphic);
+    void StretchDraw(const RECT& Rect, TGraphic* Graphic);
+    // Fills with the brush (nothing for a clear brush); right and bottom excluded.
+    void FillRect(const RECT& Rect);
 
 private:
     void Release();

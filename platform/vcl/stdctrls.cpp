@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include "platform/gdi/recording.h"
+#include "platform/gdi/surface.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/picture_graphics.h"
 #include "platform/vcl/rtl/exceptions.h"
 
 namespace platform::vcl {
@@ -555,23 +558,66 @@ void TMemo::mouseReleaseEvent(QMouseEvent* Event) {
 
 // ---- TImage ----
 
-TImage::TImage(QWidget* Parent) : QWidget(Parent) {}
+TImage::TImage(QWidget* Parent) : QWidget(Parent), picture_(std::make_unique<TPicture>()) {
+    picture_->OnChange = TNotifyEvent::Bind<&TImage::PictureChanged>(this);
+}
 
-void TImage::SetPicture(const QPixmap& Value) {
-    picture_ = Value;
+TImage::~TImage() = default;
+
+void TImage::PictureChanged(TObject*) {
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
-    QPainter p(this);
-    if (Stretch) {
-        p.drawPixmap(rect(), picture_);
-        return;
+void TImage::SetPicture(const QPixmap& Value) {
+    pixmap_ = Value;
+    update();
+}
+
+QRect TImage::DestRect(int GraphicWidth, int GraphicHeight) const {
+    int w = GraphicWidth, h = GraphicHeight;
+    const int cw = width(), ch = height();
+    if (Stretch || (Proportional && (w > cw || h > ch))) {
+        if (Proportional && w > 0 && h > 0) {
+            // The side that limits first decides the scale.
+            if (static_cast<long long>(cw) * h > static_cast<long long>(ch) * w) {
+                w = static_cast<int>(static_cast<long long>(ch) * w / h);
+                h = ch;
+            } else {
+                h = static_cast<int>(static_cast<long long>(cw) * h / w);
+                w = cw;
+            }
+        } else {
+            w = cw;
+            h = ch;
+        }
     }
     QPoint at(0, 0);
-    if (Center) at = QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2);
-    p.drawPixmap(at, picture_);
+    if (Center) at = QPoint((cw - w) / 2, (ch - h) / 2);
+    return QRect(at.x(), at.y(), w, h);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    TGraphic* graphic = picture_->Graphic();
+    if (graphic && !graphic->Empty() && width() > 0 && height() > 0) {
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(palette().color(backgroundRole()));
+        platform::gdi::Surface surface(image.width(), image.height(), 32, static_cast<int>(image.bytesPerLine()),
+                                       true, image.bits());
+        HDC dc = platform::gdi::CreateSurfaceDC(&surface, OBJ_MEMDC, DT_RASDISPLAY);
+        {
+            TCanvas canvas(dc);
+            const QRect r = DestRect(graphic->Width(), graphic->Height());
+            graphic->Draw(&canvas, RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+        }
+        DeleteDC(dc);
+        QPainter p(this);
+        p.drawImage(0, 0, image);
+        return;
+    }
+    if (pixmap_.isNull()) return;
+    QPainter p(this);
+    const QRect r = DestRect(pixmap_.width(), pixmap_.height());
+    p.drawPixmap(r, pixmap_);
 }
 
 }  // namespace platform::vcl

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/vcl/controls.h"
@@ -237,19 +238,30 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 };
 
+class TPicture;
+
+// Shows its picture: a graphic of the picture classes (drawn through the GDI layer), or a
+// pixmap set directly (the icons of message boxes). Stretch fills the control,
+// Proportional keeps the aspect when stretching or shrinking to fit, Center centres.
 class TImage : public QWidget {
 public:
     explicit TImage(QWidget* Parent);
-    const QPixmap& Picture() const { return picture_; }
+    ~TImage() override;
+    TPicture* Picture() const { return picture_.get(); }
     void SetPicture(const QPixmap& Value);
     bool Stretch = false;
     bool Center = false;
+    bool Proportional = false;
+    // Where the graphic is drawn in the control, for a graphic of the given size.
+    QRect DestRect(int GraphicWidth, int GraphicHeight) const;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    QPixmap picture_;
+    void PictureChanged(TObject* Sender);
+    QPixmap pixmap_;
+    std::unique_ptr<TPicture> picture_;
 };
 
 }  // namespace platform::vcl

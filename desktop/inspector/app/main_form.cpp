@@ -18,6 +18,8 @@
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/app/posted_layout.h"
 #include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -83,38 +85,6 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tlbMain = new QToolBar(this);
-    tlbMain->setObjectName("tlbMain");
-    layout->addWidget(tlbMain);
-    auto action = [this](const char* Name, const char* Text, bool Checkable) {
-        auto* item = new QAction(Q(Text), this);
-        item->setObjectName(Name);
-        item->setCheckable(Checkable);
-        return item;
-    };
-    tlbTreeVisible = action("tlbTreeVisible", "ﾂﾘｰ表示", true);
-    tlbInfoVisible = action("tlbInfoVisible", "情報表示", true);
-    tlbSelect = action("tlbSelect", "選 択", false);
-    tlbSelect->setEnabled(false);
-    mniViewFolders = action("mniViewFolders", "ツリーに管理フォルダを表示(&F)", true);
-    mniBGColorWhite = action("mniBGColorWhite", "白(&W)", true);
-    mniBGColorBlack = action("mniBGColorBlack", "黒(&B)", true);
-    mniNewKoji = action("mniNewKoji", "工事切り替え(&C)...", false);
-    tlbAssistant = action("tlbAssistant", "ｱｼｽﾀﾝﾄ", true);
-    for (QAction* item : {tlbTreeVisible, tlbInfoVisible, tlbSelect, tlbAssistant}) tlbMain->addAction(item);
-    connect(tlbAssistant, &QAction::triggered, this, [](bool Down) {
-        if (Down)
-            ShowAssistant();
-        else
-            CloseAssistant();
-    });
-    connect(tlbTreeVisible, &QAction::triggered, this, [this] { tlbTreeVisibleClick(); });
-    connect(tlbInfoVisible, &QAction::triggered, this, [this] { tlbInfoVisibleClick(); });
-    connect(mniViewFolders, &QAction::triggered, this, [this] { mniViewFoldersClick(); });
-    connect(mniBGColorWhite, &QAction::triggered, this, [this] { mniBGColorWhiteClick(0); });
-    connect(mniBGColorBlack, &QAction::triggered, this, [this] { mniBGColorWhiteClick(1); });
-    connect(mniNewKoji, &QAction::triggered, this, [this] { mniNewKojiClick(); });
-
     splMain = new QSplitter(Qt::Vertical, this);
     splMain->setObjectName("pnlMain");
     splMain->setChildrenCollapsible(false);
@@ -165,13 +135,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     });
 
     BinderTree->OnBinderSelect = [this](QObject*, TCustomEntity* Entity) { BinderSelect(Entity); };
-    DocumentContents->OnItemSelect = [this](QObject*, TPovDocument* Document) {
-        tlbSelect->setEnabled(Document != nullptr);
-    };
-    DocumentContents->OnShowDocument = [this](TPovDocument* Document) {
-        if (OnShowInspectWindow) OnShowInspectWindow(Document);
-    };
-    connect(tlbSelect, &QAction::triggered, this, [this] { DocumentContents->pmiSelectClick(); });
+    DocumentContents->OnShowDocument = [](TPovDocument* Document) { GetInspectViewController().ShowDocument(Document); };
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
@@ -185,6 +149,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     OnClose = [this](vcl::TForm*, vcl::TCloseAction&) { FormClose(); };
     OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
     FormCreate();
+    commands_ = new TMainCommands(*this);
+    commands_->OnNewKoji = [this] { mniNewKojiClick(); };
+    commands_->OnShowAssistant = [] { ShowAssistant(); };
     formControl_->Loaded();
     DoCreate();
     if (WindowState() == vcl::TWindowState::wsMinimized) SetWindowState(vcl::TWindowState::wsNormal);
@@ -211,25 +178,19 @@ void TfrmMain::FormCreate() {
     InfoVisible = registry_->ReadBool("tlbInfoVisible", true);
     ViewFolders = registry_->ReadBool("mniViewFolders", true);
     BGColorBlack = registry_->ReadBool("mniBGColorBlack", true);
-    tlbTreeVisible->setChecked(TreeVisible);
-    tlbInfoVisible->setChecked(InfoVisible);
-    mniViewFolders->setChecked(ViewFolders);
-    mniBGColorBlack->setChecked(BGColorBlack);
-    mniBGColorWhite->setChecked(!BGColorBlack);
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
     browser_ = new TfrmDmyBrowser(this);
 
     TPovBooks books;
     books.LoadBooks("");
     SingleEditionMode = books.HasSingleEdition();
-    if (SingleEditionMode) {
+    // The commands hide 工事切り替え in single-edition mode.
+    if (SingleEditionMode)
         if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
-        mniNewKoji->setVisible(false);
-    }
     GetInspectData().SetReadLayers(false);
     GetInspectData().VerifyPhotos = false;
-    GetAssistantEventPool().OnAssistantShown.Add(this, [this] { tlbAssistant->setChecked(true); });
-    GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { tlbAssistant->setChecked(false); });
+    GetAssistantEventPool().OnAssistantShown.Add(this, [this] { SetAssistantChecked(true); });
+    GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { SetAssistantChecked(false); });
 }
 
 void TfrmMain::FormShow() {
@@ -281,6 +242,7 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
             if (construction->ConstructionInfo)
                 KojiInfo->SetConstructionName(construction->ConstructionInfo->GetFieldValue("工事名称"));
         BuildBinderTree();
+        commands_->UpdateCommands();
     };
     // The binder shown belongs to the deliverable that is about to be replaced.
     DocumentContents->ForgetBinder();
@@ -291,8 +253,51 @@ void TfrmMain::BuildBinderTree() {
     BinderTree->Build(ViewFolders);
 }
 
+QAction* TfrmMain::Command(const char* Name) const {
+    return commands_ ? commands_->Action(Name) : nullptr;
+}
+
 void TfrmMain::SetInfoToggleEnabled(bool Enabled) {
-    tlbInfoVisible->setEnabled(Enabled);
+    for (const char* name : {"tlbInfoVisible", "mniInfoVisible"})
+        if (QAction* toggle = Command(name)) toggle->setEnabled(Enabled);
+}
+
+void TfrmMain::SetAssistantChecked(bool Shown) {
+    for (const char* name : {"tlbShowAssistant", "mniShowAssistant"})
+        if (QAction* item = Command(name)) item->setChecked(Shown);
+}
+
+// The viewer for the digest folder, offered when the digest binder is selected.
+void TfrmMain::OfferDigestViewer() {
+    TPhotoViewerLauncher& viewer = commands_->Viewer;
+    const std::string folder = viewer.DigestFolder();
+    QAction* item = Command("mniViewerDigest");
+    if (folder.empty() || !item || !item->isEnabled() || !FileExistsEx(folder + "PHOTO.XML") ||
+        !viewer.ViewerFree(folder))
+        return;
+    if (ShowMessageDlg("XMLビューアを起動します。\r\n\r\nよろしいですか？", platform::ui::MessageType::Confirmation,
+                       platform::ui::kYes | platform::ui::kNo, 0) == platform::ui::kResultYes)
+        viewer.StartViewer(folder);
+}
+
+// The viewer for the photo folder: offered on selecting it, with the full-width question
+// mark when a result list jumps to it (a running viewer then comes to the front).
+void TfrmMain::OfferPhotoViewer(bool Jump) {
+    TPhotoViewerLauncher& viewer = commands_->Viewer;
+    QAction* button = Command("tlbXMLViewer");
+    QAction* item = Command("mniViewerPhoto");
+    const bool enabled = (button && button->isVisible() && button->isEnabled()) || (item && item->isEnabled());
+    std::string path;
+    GetInspectData().GetFolderPath(path);
+    if (enabled && FileExistsEx(path + "Photo/Photo.XML") && viewer.ViewerFree("")) {
+        if (ShowMessageDlg(Jump ? "XMLビューアを起動します。\r\n\r\nよろしいですか？"
+                                : "XMLビューアを起動します。\r\n\r\nよろしいですか?",
+                           platform::ui::MessageType::Confirmation, platform::ui::kYes | platform::ui::kNo,
+                           0) == platform::ui::kResultYes)
+            viewer.StartViewer("");
+    } else if (Jump) {
+        viewer.BringViewerToFront();
+    }
 }
 
 namespace {
@@ -312,25 +317,23 @@ void TfrmMain::BinderSelect(TCustomEntity* Entity) {
     const TPovBook* book = data.ConstructionFolder ? data.ConstructionFolder->Book.get() : nullptr;
     if (auto* binder = dynamic_cast<TCustomBinder*>(Entity)) {
         if (book && HasDigestPhotos(*book) && (binder->GetKind() & 0x7F) == 10 &&
-            binder->GetName() == "工事写真(ダイジェスト版)(ORG700)" && OnOfferPhotoViewer)
-            OnOfferPhotoViewer(binder);
+            binder->GetName() == "工事写真(ダイジェスト版)(ORG700)")
+            OfferDigestViewer();
         KojiInfo->hide();
         DocumentContents->show();
         DocumentContents->InfoWish = InfoVisible;
         const int kind = binder->GetKind() & 0x7F;
         SetInfoToggleEnabled(kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 ||
                              kind == 19);
-        tlbSelect->setEnabled(DocumentContents->SelectedDocument() != nullptr);
         DocumentContents->ShowBinder(this, binder);
     } else if (Entity) {
         auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
-        if ((Entity->GetKind() & 0x7F) == 9 && OnOfferPhotoViewer) OnOfferPhotoViewer(Entity);
+        if ((Entity->GetKind() & 0x7F) == 9) OfferPhotoViewer(false);
         DocumentContents->hide();
         KojiInfo->show();
         KojiInfo->SetProjectMode(construction != nullptr || !dynamic_cast<TPovFolder*>(Entity));
         if (construction) KojiInfo->Refresh();
         SetInfoToggleEnabled(false);
-        tlbSelect->setEnabled(false);
     }
 }
 
@@ -349,8 +352,8 @@ void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element
         BinderTree->FocusEntity(Entity);
         KojiInfo->FocusField(field);
     } else if (dynamic_cast<TPovFolder*>(Entity)) {
-        if ((Entity->GetKind() & 0x7F) == 9 && OnOfferPhotoViewer)
-            OnOfferPhotoViewer(Entity);
+        if ((Entity->GetKind() & 0x7F) == 9)
+            OfferPhotoViewer(true);
         else
             BinderTree->FocusEntity(Entity);
     } else if (dynamic_cast<TFreeDocumentInfoBinder*>(Entity)) {
@@ -360,30 +363,24 @@ void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element
 
 void TfrmMain::tlbTreeVisibleClick() {
     TreeVisible = !TreeVisible;
-    tlbTreeVisible->setChecked(TreeVisible);
     pnlLeft->setVisible(TreeVisible);
     PostLayoutMessage();
 }
 
 void TfrmMain::tlbInfoVisibleClick() {
     InfoVisible = !InfoVisible;
-    tlbInfoVisible->setChecked(InfoVisible);
     DocumentContents->SetInfoWish(InfoVisible);
     PostLayoutMessage();
 }
 
 void TfrmMain::mniViewFoldersClick() {
     ViewFolders = !ViewFolders;
-    mniViewFolders->setChecked(ViewFolders);
     BuildBinderTree();
 }
 
 void TfrmMain::mniBGColorWhiteClick(int Tag) {
     BGColorBlack = Tag == 1;
-    mniBGColorBlack->setChecked(BGColorBlack);
-    mniBGColorWhite->setChecked(!BGColorBlack);
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
-    if (OnRefreshPreviews) OnRefreshPreviews();
 }
 
 // ---- Panes ----
@@ -435,7 +432,8 @@ bool TfrmMain::splLeftCanResize(int NewSize) const {
 }
 
 bool TfrmMain::splBottomCanResize(int NewSize) const {
-    const int bars = (tlbMain->isVisible() ? tlbMain->height() : 0) + (StatusBar->isVisible() ? StatusBar->height() : 0);
+    QWidget* toolBar = commands_ ? commands_->ToolBar : nullptr;
+    const int bars = (toolBar && toolBar->isVisible() ? toolBar->height() : 0) + (StatusBar->isVisible() ? StatusBar->height() : 0);
     return height() - bars - NewSize >= kMainMinHeight;
 }
 
@@ -566,7 +564,7 @@ void TfrmMain::ShowMergedNotice() {
 bool TfrmMain::ConfirmClose(const std::string& Suffix) {
     if (!AskBeforeLeaving(Suffix)) return false;
     ShowMergedNotice();
-    if (OnCloseInspectWindows) OnCloseInspectWindows();
+    GetInspectViewController().CloseAll();
     QApplication::processEvents();
     return true;
 }
@@ -594,9 +592,9 @@ void TfrmMain::mniNewKojiClick() {
     std::uint16_t flags = 0;
     if (ShowSetupWizard("", path, flags, *book, SingleEditionMode)) {
         const bool merged = GetInspectData().MergedMedia;
-        if (OnClosePhotoViewer) OnClosePhotoViewer();
+        commands_->Viewer.CloseViewer();
         if (TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) BinderTree->FocusEntity(root);
-        if (OnCloseInspectWindows) OnCloseInspectWindows();
+        GetInspectViewController().CloseAll();
         QApplication::processEvents();
         DocumentContents->ForgetBinder();
         CloseAllResultForms();
@@ -618,5 +616,6 @@ void TfrmMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TfrmMain::FormClose() {
+    commands_->Viewer.CloseViewer();
     SaveSettings();
 }

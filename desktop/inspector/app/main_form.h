@@ -28,8 +28,8 @@ class TFormControl;
 class TfrmDmyBrowser;
 class TfrmMultiFormContainer;
 class QAction;
-class QToolBar;
 class TCustomElement;
+class TMainCommands;
 class TPovBook;
 class TPovDocument;
 
@@ -73,14 +73,6 @@ public:
     // Jump to entity, the result forms' callback: a file, a document, the construction
     // folder, a management folder or a free-document binder is brought into view.
     void JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element);
-    // The inspection windows' hooks: closing all of them and repainting their previews.
-    std::function<void()> OnCloseInspectWindows;
-    std::function<void()> OnRefreshPreviews;
-    // 選択: the selected document in an inspection window.
-    std::function<void(TPovDocument* Document)> OnShowInspectWindow;
-    // The photo XML viewer's hook (offered for a folder, closed at a switch).
-    std::function<void(TCustomEntity* Folder)> OnOfferPhotoViewer;
-    std::function<void()> OnClosePhotoViewer;
 
     void OpenDelivery(const std::string& Path, std::uint16_t Flags);
     // The result container: shown (created on first use), a form docked as a tab page
@@ -94,6 +86,8 @@ public:
 
     TDeliveryChecks& Checks() { return *checks_; }
     TfrmMultiFormContainer* Container() const { return container_; }
+    // The tool bar and menu commands (owned by the window).
+    TMainCommands* Commands() const { return commands_; }
 
     QWidget* pnlLeft = nullptr;
     QWidget* pnlBase = nullptr;
@@ -106,16 +100,6 @@ public:
     TfrmKojiInfo* KojiInfo = nullptr;
     TInfoGridView* grdKojiInfo = nullptr;  // the grid of KojiInfo
     QStatusBar* StatusBar = nullptr;
-    QToolBar* tlbMain = nullptr;
-    // The toggles and commands of this window, for the toolbar and the menus.
-    QAction* tlbTreeVisible = nullptr;   // ﾂﾘｰ表示 / バインダツリーの表示(&T)
-    QAction* tlbInfoVisible = nullptr;   // 情報表示 / 管理情報の表示(&I)
-    QAction* tlbSelect = nullptr;        // 選 択 / 選択(&S)...
-    QAction* mniViewFolders = nullptr;   // ツリーに管理フォルダを表示(&F)
-    QAction* mniBGColorWhite = nullptr;  // 白(&W), tag 0
-    QAction* mniBGColorBlack = nullptr;  // 黒(&B), tag 1
-    QAction* mniNewKoji = nullptr;       // 工事切り替え(&C)...
-    QAction* tlbAssistant = nullptr;     // ｱｼｽﾀﾝﾄ / vizorozizi(&A)...
 
     bool WizardPending = true;
     bool SingleEditionMode = false;
@@ -139,7 +123,12 @@ private:
     // The questions of closing with the suffix; false when the user keeps the deliverable.
     bool AskBeforeLeaving(const std::string& Suffix);
     void ShowMergedNotice();
+    // A command of the tool bar or the menus by name; null before the commands exist.
+    QAction* Command(const char* Name) const;
     void SetInfoToggleEnabled(bool Enabled);
+    void SetAssistantChecked(bool Shown);
+    void OfferDigestViewer();
+    void OfferPhotoViewer(bool Jump);
     void CloseAllResultForms();
 
     std::string argument_;
@@ -148,6 +137,7 @@ private:
     TFormControl* formControl_ = nullptr;
     TfrmMultiFormContainer* container_ = nullptr;
     TfrmDmyBrowser* browser_ = nullptr;
+    TMainCommands* commands_ = nullptr;
     int bottomHeight_ = 100;
     std::unique_ptr<TPostedLayout> layoutMessage_;
     QList<int> leftSizes_;

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
@@ -181,7 +182,7 @@ TPovDocument* FirstDocument(TCustomEntity* Entity) {
 
 TEST_F(MainFormTest, PanesKeepTheirLeastSizesAndRelayoutOnce) {
     auto form = Open(kSamples / "deliverable");
-    EXPECT_FALSE(form->mniNewKoji->isVisible()) << "one edition: no construction switch";
+    EXPECT_FALSE(form->Commands()->Action("mniNewKoji")->isVisible()) << "one edition: no construction switch";
     form->resize(1000, 700);
     form->show();
     QApplication::processEvents();
@@ -197,12 +198,14 @@ TEST_F(MainFormTest, PanesKeepTheirLeastSizesAndRelayoutOnce) {
     // However often the panes change, one layout message is posted and handled.
     QApplication::processEvents();
     EXPECT_FALSE(form->LayoutMessagePosted());
+    // With the construction selected the toggle is disabled; its handler still posts.
+    EXPECT_FALSE(form->Commands()->Action("tlbInfoVisible")->isEnabled());
     form->tlbInfoVisibleClick();
     form->tlbInfoVisibleClick();
     EXPECT_TRUE(form->LayoutMessagePosted());
     QApplication::processEvents();
     EXPECT_FALSE(form->LayoutMessagePosted());
-    EXPECT_TRUE(form->tlbInfoVisible->isChecked());
+    EXPECT_TRUE(form->InfoVisible);
     EXPECT_FALSE(form->splBottomCanResize(form->height()));
     EXPECT_TRUE(form->splBottomCanResize(130));
 }

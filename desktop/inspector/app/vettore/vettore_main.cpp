@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/main_form.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     // Messages of the libraries and the checks are shown as dialogs.
     platform::qt::InstallMessageDialogs();
     platform::vcl::Application()->SetTitle("アルヴェン");
+    InstallFilePreview();
     const std::string argument = argc > 1 ? argv[1] : "";
     auto* main = new TfrmMain(argument);
     main->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,419 @@
+#include "platform/gdi/metafile.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <variant>
+
+#include "platform/gdi/dc.h"
+
+namespace platform::gdi {
+namespace {
+
+Surface CopyOf(const Surface& s) {
+    Surface copy(s.Width(), s.Height(), s.BitsPerPixel(), s.TopDown());
+    std::memcpy(copy.Bits(), s.Bits(), s.ByteSize());
+    copy.Palette() = s.Palette();
+    return copy;
+}
+
+struct StrokeMark {
+    std::vector<POINT> points;
+    StrokeStyle style;
+    Ink ink;
+};
+struct FillMark {
+    std::vector<std::vector<PointF>> contours;
+    int fillMode;
+    Ink ink;
+};
+struct RegionMark {
+    Region region;
+    Ink ink;
+};
+struct ImageMark {
+    int x, y;
+    std::shared_ptr<const Surface> source;
+    Blit blit;
+    Ink pattern;
+};
+struct GlyphMark {
+    GlyphRun run;
+    COLORREF colour;
+};
+struct PixelMark {
+    int x, y;
+    COLORREF colour;
+    int rop2;
+};
+
+struct Mark {
+    std::variant<StrokeMark, FillMark, RegionMark, ImageMark, GlyphMark, PixelMark> what;
+    std::optional<Region> clip;
+    RECT box;  // device pixels touched, right and bottom exclusive
+};
+
+std::optional<Region> ClipOf(const Region* clip) {
+    if (!clip) return std::nullopt;
+    return *clip;
+}
+
+RECT BoxOfPoints(const std::vector<PointF>& pts, RECT box) {
+    for (const PointF& p : pts) {
+        box.left = std::min<LONG>(box.left, static_cast<LONG>(std::floor(p.x)));
+        box.top = std::min<LONG>(box.top, static_cast<LONG>(std::floor(p.y)));
+        box.right = std::max<LONG>(box.right, static_cast<LONG>(std::ceil(p.x)) + 1);
+        box.bottom = std::max<LONG>(box.bottom, static_cast<LONG>(std::ceil(p.y)) + 1);
+    }
+    return box;
+}
+
+constexpr RECT kNoBox{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+
+// The device of a metafile DC: it keeps the marks instead of putting them anywhere.
+class MarkDevice : public Device {
+public:
+    MarkDevice(int width, int height) : width_(width), height_(height) {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+
+    void Stroke(const std::vector<POINT>& points, const StrokeStyle& style, const Ink& ink,
+                const Region* clip) override {
+        std::vector<PointF> f;
+        for (const POINT& p : points) f.push_back({double(p.x), double(p.y)});
+        Add(StrokeMark{points, style, ink}, clip, BoxOfPoints(f, kNoBox));
+    }
+    void Fill(const std::vector<std::vector<PointF>>& contours, int fillMode, const Ink& ink,
+              const Region* clip) override {
+        RECT box = kNoBox;
+        for (const auto& c : contours) box = BoxOfPoints(c, box);
+        Add(FillMark{contours, fillMode, ink}, clip, box);
+    }
+    void FillRegion(const Region& region, const Ink& ink) override {
+        if (region.Empty()) return;
+        Add(RegionMark{region, ink}, nullptr, region.Box());
+    }
+    void Image(int x, int y, const Surface& source, const Blit& blit, const Ink& pattern,
+               const Region* clip) override {
+        auto copy = std::make_shared<const Surface>(CopyOf(source));
+        Add(ImageMark{x, y, copy, blit, pattern}, clip,
+            RECT{x, y, x + source.Width(), y + source.Height()});
+    }
+    void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
+        RECT box = kNoBox;
+        const double h = run.pixelHeight;
+        for (const auto& o : run.origins)
+            box = BoxOfPoints({{o.x - h, o.y - h}, {o.x + 2 * h, o.y + h}}, box);
+        Add(GlyphMark{run, colour}, clip, box);
+    }
+    void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {
+        Add(PixelMark{x, y, colour, rop2}, clip, RECT{x, y, x + 1, y + 1});
+    }
+    COLORREF GetPixel(int, int) override { return CLR_INVALID; }
+
+    std::vector<Mark> marks;
+
+private:
+    template <class T>
+    void Add(T&& what, const Region* clip, RECT box) {
+        if (clip) {
+            RECT c = clip->Box();
+            box.left = std::max(box.left, c.left);
+            box.top = std::max(box.top, c.top);
+            box.right = std::min(box.right, c.right);
+            box.bottom = std::min(box.bottom, c.bottom);
+        }
+        marks.push_back(Mark{std::forward<T>(what), ClipOf(clip), box});
+    }
+    int width_, height_;
+};
+
+struct RefMetrics {
+    SIZE pixels;
+    SIZE millimetres;
+    int logPixels;
+};
+
+struct EnhMetafile : Object {
+    EnhMetafile() : Object(OBJ_ENHMETAFILE) {}
+    std::shared_ptr<const std::vector<Mark>> marks;
+    RECT bounds{};  // reference pixels, inclusive
+    RECT frame{};   // hundredths of a millimetre, exclusive
+    RefMetrics ref{};
+    std::string description;  // with its terminators
+};
+
+// What the metafile DC being recorded needs at its close.
+struct Pending {
+    RECT frame{};
+    bool hasFrame = false;
+    RefMetrics ref{};
+    std::string description;
+};
+std::mutex& PendingLock() {
+    static std::mutex m;
+    return m;
+}
+std::map<HDC, Pending>& PendingTable() {
+    static std::map<HDC, Pending> t;
+    return t;
+}
+
+RefMetrics MetricsOf(HDC ref) {
+    HDC screen = ref ? nullptr : GetDC(nullptr);
+    HDC dc = ref ? ref : screen;
+    RefMetrics m{{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)},
+                 {GetDeviceCaps(dc, HORZSIZE), GetDeviceCaps(dc, VERTSIZE)},
+                 GetDeviceCaps(dc, LOGPIXELSX)};
+    if (screen) ReleaseDC(nullptr, screen);
+    if (m.pixels.cx <= 0 || m.pixels.cy <= 0 || m.millimetres.cx <= 0 || m.millimetres.cy <= 0)
+        m = {{1920, 1080}, {508, 286}, 96};
+    return m;
+}
+
+// Hundredths of a millimetre to reference pixels along one axis.
+double MmToPixels(double hundredths, int pixels, int millimetres) {
+    return hundredths * pixels / (millimetres * 100.0);
+}
+
+std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h) {
+    return LookupAs<EnhMetafile>(reinterpret_cast<HGDIOBJ>(h), OBJ_ENHMETAFILE);
+}
+
+// Maps reference pixels of the frame onto the target's device pixels.
+struct Mapping {
+    double sx, sy, ox, oy;
+    double X(double x) const { return ox + x * sx; }
+    double Y(double y) const { return oy + y * sy; }
+    int Xi(double x) const { return DeviceRound(X(x)); }
+    int Yi(double y) const { return DeviceRound(Y(y)); }
+};
+
+Region MapRegion(const Region& r, const Mapping& m) {
+    std::vector<RECT> rects;
+    for (const RECT& a : r.Rects()) {
+        RECT b{m.Xi(a.left), m.Yi(a.top), m.Xi(a.right), m.Yi(a.bottom)};
+        if (b.left > b.right) std::swap(b.left, b.right);
+        if (b.top > b.bottom) std::swap(b.top, b.bottom);
+        if (b.right > b.left && b.bottom > b.top) rects.push_back(b);
+    }
+    return Region::FromRects(rects);
+}
+
+Ink MapInk(Ink ink, const Mapping& m) {
+    ink.origin = {m.Xi(ink.origin.x), m.Yi(ink.origin.y)};
+    return ink;
+}
+
+// Nearest-neighbour stretch of a source to w x h.
+Surface Stretch(const Surface& s, int w, int h) {
+    Surface out(w, h, s.BitsPerPixel(), s.TopDown());
+    out.Palette() = s.Palette();
+    for (int y = 0; y < h; ++y) {
+        const int sy = static_cast<int>(static_cast<long long>(y) * s.Height() / h);
+        for (int x = 0; x < w; ++x)
+            out.SetRaw(x, y, s.GetRaw(static_cast<int>(static_cast<long long>(x) * s.Width() / w), sy));
+    }
+    return out;
+}
+
+void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targetClip) {
+    std::optional<Region> clip;
+    if (mark.clip) clip = MapRegion(*mark.clip, m);
+    if (targetClip) clip = clip ? Region::Combine(*clip, *targetClip, RGN_AND) : *targetClip;
+    const Region* c = clip ? &*clip : nullptr;
+    if (c && c->Empty()) return;
+    const auto unit = std::abs(m.sx) < 1.5 && std::abs(m.sy) < 1.5;
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, StrokeMark>) {
+                std::vector<POINT> pts;
+                for (const POINT& p : k.points) pts.push_back({m.Xi(p.x), m.Yi(p.y)});
+                device.Stroke(pts, k.style, MapInk(k.ink, m), c);
+            } else if constexpr (std::is_same_v<K, FillMark>) {
+                auto contours = k.contours;
+                for (auto& contour : contours)
+                    for (PointF& p : contour) p = {m.X(p.x), m.Y(p.y)};
+                device.Fill(contours, k.fillMode, MapInk(k.ink, m), c);
+            } else if constexpr (std::is_same_v<K, RegionMark>) {
+                Region r = MapRegion(k.region, m);
+                if (c) r = Region::Combine(r, *c, RGN_AND);
+                if (!r.Empty()) device.FillRegion(r, MapInk(k.ink, m));
+            } else if constexpr (std::is_same_v<K, ImageMark>) {
+                int x0 = m.Xi(k.x), y0 = m.Yi(k.y);
+                int x1 = m.Xi(k.x + k.source->Width()), y1 = m.Yi(k.y + k.source->Height());
+                if (x1 < x0) std::swap(x0, x1);
+                if (y1 < y0) std::swap(y0, y1);
+                if (x1 <= x0 || y1 <= y0) return;
+                if (x1 - x0 == k.source->Width() && y1 - y0 == k.source->Height())
+                    device.Image(x0, y0, *k.source, k.blit, MapInk(k.pattern, m), c);
+                else
+                    device.Image(x0, y0, Stretch(*k.source, x1 - x0, y1 - y0), k.blit, MapInk(k.pattern, m), c);
+            } else if constexpr (std::is_same_v<K, GlyphMark>) {
+                GlyphRun run = k.run;
+                run.pixelHeight *= std::abs(m.sy);
+                run.pixelWidth *= std::abs(m.sx);
+                for (auto& o : run.origins) o = {m.X(o.x), m.Y(o.y)};
+                if (run.pixelHeight >= 1) device.Glyphs(run, k.colour, c);
+            } else if constexpr (std::is_same_v<K, PixelMark>) {
+                if (unit) {
+                    device.Pixel(m.Xi(k.x), m.Yi(k.y), k.colour, k.rop2, c);
+                } else {
+                    Region r = MapRegion(Region::FromRect(k.x, k.y, k.x + 1, k.y + 1), m);
+                    if (c) r = Region::Combine(r, *c, RGN_AND);
+                    Ink ink;
+                    ink.colour = k.colour;
+                    ink.rop2 = k.rop2;
+                    if (!r.Empty()) device.FillRegion(r, ink);
+                }
+            }
+        },
+        mark.what);
+}
+
+}  // namespace
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const char* description) {
+    if (fileName && *fileName) return nullptr;
+    if (ref && !LookupDc(ref)) return nullptr;
+    Pending p;
+    p.ref = MetricsOf(ref);
+    int width = 1 << 14, height = 1 << 14;
+    if (frame && frame->right > frame->left && frame->bottom > frame->top) {
+        p.frame = *frame;
+        p.hasFrame = true;
+        width = std::max(1, DeviceRound(MmToPixels(frame->right, p.ref.pixels.cx, p.ref.millimetres.cx)));
+        height = std::max(1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
+    }
+    if (description) {
+        // Two texts, each ended by a zero, and a closing zero.
+        const char* second = description + std::strlen(description) + 1;
+        p.description.assign(description, second + std::strlen(second) + 1);
+        p.description.push_back('\0');
+    }
+    HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
+                            DeviceDcOptions{OBJ_ENHMETADC, DT_RASDISPLAY, p.ref.logPixels, p.ref.pixels.cx,
+                                            p.ref.pixels.cy, 0, 0, 0, 0});
+    if (!dc) return nullptr;
+    std::lock_guard lock(PendingLock());
+    PendingTable()[dc] = std::move(p);
+    return dc;
+}
+
+HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
+    Dc* dc = LookupDc(hdc);
+    if (!dc || dc->type != OBJ_ENHMETADC) return nullptr;
+    Pending p;
+    {
+        std::lock_guard lock(PendingLock());
+        auto it = PendingTable().find(hdc);
+        if (it == PendingTable().end()) return nullptr;
+        p = std::move(it->second);
+        PendingTable().erase(it);
+    }
+    auto* device = static_cast<MarkDevice*>(dc->device.get());
+    auto emf = std::make_shared<EnhMetafile>();
+    RECT box = kNoBox;
+    for (const Mark& mark : device->marks) {
+        if (mark.box.right <= mark.box.left || mark.box.bottom <= mark.box.top) continue;
+        box.left = std::min(box.left, mark.box.left);
+        box.top = std::min(box.top, mark.box.top);
+        box.right = std::max(box.right, mark.box.right);
+        box.bottom = std::max(box.bottom, mark.box.bottom);
+    }
+    if (box.right <= box.left) box = {0, 0, 0, 0};
+    emf->bounds = {box.left, box.top, box.right - 1, box.bottom - 1};
+    emf->ref = p.ref;
+    emf->description = std::move(p.description);
+    if (p.hasFrame) {
+        emf->frame = p.frame;
+    } else {
+        auto mm = [](int v, int pixels, int millimetres) {
+            return DeviceRound(static_cast<double>(v) * millimetres * 100.0 / pixels);
+        };
+        emf->frame = {mm(box.left, p.ref.pixels.cx, p.ref.millimetres.cx),
+                      mm(box.top, p.ref.pixels.cy, p.ref.millimetres.cy),
+                      mm(box.right, p.ref.pixels.cx, p.ref.millimetres.cx),
+                      mm(box.bottom, p.ref.pixels.cy, p.ref.millimetres.cy)};
+    }
+    emf->marks = std::make_shared<const std::vector<Mark>>(std::move(device->marks));
+    Unregister(hdc);
+    return reinterpret_cast<HENHMETAFILE>(Register(emf));
+}
+
+BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
+    Dc* dc = LookupDc(hdc);
+    auto emf = LookupMetafile(h);
+    if (!dc || !emf || !rect || !dc->device) return 0;
+    const RefMetrics& r = emf->ref;
+    const double fx0 = MmToPixels(emf->frame.left, r.pixels.cx, r.millimetres.cx);
+    const double fy0 = MmToPixels(emf->frame.top, r.pixels.cy, r.millimetres.cy);
+    const double fx1 = MmToPixels(emf->frame.right, r.pixels.cx, r.millimetres.cx);
+    const double fy1 = MmToPixels(emf->frame.bottom, r.pixels.cy, r.millimetres.cy);
+    if (fx1 <= fx0 || fy1 <= fy0) return 1;
+    const PointF a = dc->ToDevice(rect->left, rect->top);
+    const PointF b = dc->ToDevice(rect->right, rect->bottom);
+    Mapping m;
+    m.sx = (b.x - a.x) / (fx1 - fx0);
+    m.sy = (b.y - a.y) / (fy1 - fy0);
+    m.ox = a.x - fx0 * m.sx;
+    m.oy = a.y - fy0 * m.sy;
+    for (const Mark& mark : *emf->marks) Play(mark, m, *dc->device, dc->Clip());
+    dc->device->Flush();
+    return 1;
+}
+
+UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, ENHMETAHEADER* header) {
+    auto emf = LookupMetafile(h);
+    if (!emf) return 0;
+    if (!header) return sizeof(ENHMETAHEADER);
+    if (size < sizeof(ENHMETAHEADER)) return 0;
+    ENHMETAHEADER out{};
+    out.iType = EMR_HEADER;
+    out.nSize = sizeof(ENHMETAHEADER);
+    out.rclBounds = emf->bounds;
+    out.rclFrame = emf->frame;
+    out.dSignature = ENHMETA_SIGNATURE;
+    out.nVersion = 0x10000;
+    out.nRecords = static_cast<DWORD>(emf->marks->size()) + 2;
+    out.nDescription = static_cast<DWORD>(emf->description.size());
+    out.offDescription = emf->description.empty() ? 0 : sizeof(ENHMETAHEADER);
+    out.nBytes = sizeof(ENHMETAHEADER) + out.nDescription * 2;
+    out.szlDevice = emf->ref.pixels;
+    out.szlMillimeters = emf->ref.millimetres;
+    *header = out;
+    return sizeof(ENHMETAHEADER);
+}
+
+UINT GetEnhMetaFileDescriptionA(HENHMETAFILE h, UINT size, char* buffer) {
+    auto emf = LookupMetafile(h);
+    if (!emf) return GDI_ERROR;
+    const UINT n = static_cast<UINT>(emf->description.size());
+    if (!buffer) return n;
+    const UINT copied = std::min(n, size);
+    std::memcpy(buffer, emf->description.data(), copied);
+    return copied;
+}
+
+HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, const char* fileName) {
+    auto emf = LookupMetafile(h);
+    if (!emf || (fileName && *fileName)) return nullptr;
+    auto copy = std::make_shared<EnhMetafile>(*emf);
+    return reinterpret_cast<HENHMETAFILE>(Register(copy));
+}
+
+BOOL DeleteEnhMetaFile(HENHMETAFILE h) {
+    if (!LookupMetafile(h)) return 0;
+    Unregister(reinterpret_cast<HGDIOBJ>(h));
+    return 1;
+}
+
+int EnhMetaFileMarkCount(HENHMETAFILE h) {
+    auto emf = LookupMetafile(h);
+    return emf ? static_cast<int>(emf->marks->size()) : 0;
+}

@@ -1,0 +1,50 @@
+// Enhanced metafiles held in memory. A metafile DC keeps what is drawn on it as the marks
+// that the drawing layer hands its devices (strokes, fills, images, glyph runs, pixels),
+// in the reference device's pixels; playing scales those marks from the metafile's frame
+// into a rectangle of any DC. Frames are in hundredths of a millimetre, right and bottom
+// exclusive. Only memory metafiles are made: a file name is refused.
+#pragma once
+
+#include "platform/gdi/gdi.h"
+
+struct HENHMETAFILE__;
+using HENHMETAFILE = HENHMETAFILE__*;
+
+struct ENHMETAHEADER {
+    DWORD iType;  // EMR_HEADER
+    DWORD nSize;
+    RECT rclBounds;  // device pixels of the reference device, inclusive
+    RECT rclFrame;   // hundredths of a millimetre
+    DWORD dSignature;
+    DWORD nVersion;
+    DWORD nBytes;
+    DWORD nRecords;
+    WORD nHandles;
+    WORD sReserved;
+    DWORD nDescription;  // characters of the description, with its two terminators
+    DWORD offDescription;
+    DWORD nPalEntries;
+    SIZE szlDevice;       // reference device pixels
+    SIZE szlMillimeters;  // reference device millimetres
+};
+static_assert(sizeof(ENHMETAHEADER) == 88);
+
+constexpr DWORD EMR_HEADER = 1;
+constexpr DWORD ENHMETA_SIGNATURE = 0x464D4520;  // " EMF"
+
+// ref: the reference device (null: the screen). frame: the picture's size (null: the
+// bounds of what is drawn). description: "application\0picture\0\0" or null.
+HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const char* description);
+// Ends the recording and frees the DC.
+HENHMETAFILE CloseEnhMetaFile(HDC hdc);
+// Draws the metafile's frame scaled into rect (logical units of hdc).
+BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rect);
+// null header: the size of the header.
+UINT GetEnhMetaFileHeader(HENHMETAFILE emf, UINT size, ENHMETAHEADER* header);
+// Copies at most size bytes of the description with its terminators; null buffer: its length.
+UINT GetEnhMetaFileDescriptionA(HENHMETAFILE emf, UINT size, char* buffer);
+// A memory copy (a file name is refused).
+HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE emf, const char* fileName);
+BOOL DeleteEnhMetaFile(HENHMETAFILE emf);
+// Number of marks recorded, for tests and for telling an empty picture.
+int EnhMetaFileMarkCount(HENHMETAFILE emf);

@@ -1,0 +1,77 @@
+#include "platform/gdi/metafile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gdi/dib_dc_testing.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// A 40 x 20 pixel picture on the screen's metrics: a red box from (10, 5) to (20, 15).
+HENHMETAFILE RedBoxPicture(const RECT* frame) {
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, frame, "Test\0Red box\0");
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT box{10, 5, 20, 15};
+    FillRect(dc, &box, red);
+    DeleteObject(red);
+    return CloseEnhMetaFile(dc);
+}
+
+TEST(EnhancedMetafile, PlaysScaledIntoTheRectangle) {
+    // 40 x 20 screen pixels as hundredths of a millimetre (1920 pixels are 508 mm).
+    RECT frame{0, 0, MulDiv(40, 50800, 1920), MulDiv(20, 50800, 1920)};
+    HENHMETAFILE emf = RedBoxPicture(&frame);
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(emf), 1);
+
+    DibDc same(40, 20);
+    RECT all{0, 0, 40, 20};
+    ASSERT_TRUE(PlayEnhMetaFile(same.dc, emf, &all));
+    EXPECT_EQ(same.Count(kRed), 100);
+    EXPECT_EQ(same.At(10, 5), kRed);
+    EXPECT_EQ(same.At(20, 5), RGB(255, 255, 255));
+
+    DibDc twice(80, 40);
+    RECT doubled{0, 0, 80, 40};
+    PlayEnhMetaFile(twice.dc, emf, &doubled);
+    EXPECT_NEAR(twice.Count(kRed), 400, 44);
+    EXPECT_EQ(twice.At(25, 15), kRed);
+    EXPECT_EQ(twice.At(10, 5), RGB(255, 255, 255));
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {
+    RECT frame{0, 0, 2000, 1000};
+    HENHMETAFILE emf = RedBoxPicture(&frame);
+    ENHMETAHEADER h{};
+    ASSERT_EQ(GetEnhMetaFileHeader(emf, sizeof h, &h), sizeof h);
+    EXPECT_EQ(h.dSignature, ENHMETA_SIGNATURE);
+    EXPECT_EQ(h.rclFrame.right, 2000);
+    EXPECT_EQ(h.rclFrame.bottom, 1000);
+    EXPECT_EQ(h.rclBounds.left, 10);
+    EXPECT_EQ(h.rclBounds.bottom, 14);
+    EXPECT_EQ(h.szlDevice.cx, 1920);
+    EXPECT_EQ(h.szlMillimeters.cx, 508);
+    char text[64];
+    const UINT n = GetEnhMetaFileDescriptionA(emf, sizeof text, text);
+    EXPECT_EQ(std::string(text, n), std::string("Test\0Red box\0\0", 14));
+
+    // Without a frame, the frame is the bounds of what was drawn.
+    HENHMETAFILE bounded = RedBoxPicture(nullptr);
+    GetEnhMetaFileHeader(bounded, sizeof h, &h);
+    EXPECT_EQ(h.rclFrame.left, MulDiv(10, 50800, 1920));
+    EXPECT_EQ(h.rclFrame.right, MulDiv(20, 50800, 1920));
+
+    HENHMETAFILE copy = CopyEnhMetaFileA(emf, nullptr);
+    DeleteEnhMetaFile(emf);
+    EXPECT_EQ(EnhMetaFileMarkCount(copy), 1);
+    EXPECT_FALSE(DeleteEnhMetaFile(emf));
+    DeleteEnhMetaFile(copy);
+    DeleteEnhMetaFile(bounded);
+    EXPECT_EQ(CreateEnhMetaFileA(nullptr, "out.emf", nullptr, nullptr), nullptr);
+}
+
+}  // namespace
