@@ -20,6 +20,8 @@
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/app/main_commands.h"
+#include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -570,9 +572,14 @@ bool TfrmMain::ConfirmClose(const std::string& Suffix) {
 }
 
 void TfrmMain::CloseAllResultForms() {
-    const std::vector<vcl::TForm*> forms = {checks_->ErrorList, checks_->LayerList, checks_->PhotoList};
-    for (vcl::TForm* form : forms)
-        if (form) CloseResultForm(form);
+    // In the order file search, data-check list, history, layer list, photo list; each
+    // through its own close callback.
+    if (TfrmSearchPovFile* search = commands_->Search; search && search->OnClose) search->OnClose(search);
+    if (checks_->ErrorList) CloseResultForm(checks_->ErrorList);
+    if (TfrmInspectHistory* history = commands_->History; history && history->OnCloseForm)
+        history->OnCloseForm(history);
+    if (checks_->LayerList) CloseResultForm(checks_->LayerList);
+    if (checks_->PhotoList) CloseResultForm(checks_->PhotoList);
 }
 
 void TfrmMain::mniNewKojiClick() {

@@ -235,9 +235,12 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
                    wizard.SetSourceFolder((kSamples / "deliverable").string());
                    while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
                }});
+    form->Commands()->tbnCheckResultClick();
+    ASSERT_NE(form->Commands()->History, nullptr);
     form->mniNewKojiClick();
     QApplication::processEvents();
     EXPECT_EQ(form->Checks().ErrorList, nullptr);
+    EXPECT_EQ(form->Commands()->History, nullptr);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(GetInspectData().StateDocuments.Items.empty());
     EXPECT_EQ(GetInspectData().ConstructionFolder->Book->Name, book);
