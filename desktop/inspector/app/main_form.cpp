@@ -21,6 +21,7 @@
 #include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
@@ -154,6 +155,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     commands_ = new TMainCommands(*this);
     commands_->OnNewKoji = [this] { mniNewKojiClick(); };
     commands_->OnShowAssistant = [] { ShowAssistant(); };
+    commands_->OnVersionInfo = [] { ShowVersionDialog(TitleClassOf<TfrmTitle>()); };
     formControl_->Loaded();
     DoCreate();
     if (WindowState() == vcl::TWindowState::wsMinimized) SetWindowState(vcl::TWindowState::wsNormal);

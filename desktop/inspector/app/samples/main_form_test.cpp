@@ -31,6 +31,7 @@
 #include <algorithm>
 #include "desktop/inspector/app/ins_books_form.h"
 #include "desktop/inspector/app/setup_wizard.h"
+#include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/pov_folders.h"
@@ -351,6 +352,28 @@ TEST(InsBooksTest, OneEditionOneLineAndNoneStaysSelected) {
     EXPECT_LE(form.lvwSelStandard->columnWidth(0), 269);
     line->setSelected(true);
     EXPECT_TRUE(form.lvwSelStandard->selectedItems().isEmpty());
+}
+
+TEST(TitleTest, TheSplashHidesTheRightPaneAndTheVersionBoxListsTheEditions) {
+    {
+        TfrmTitle splash;
+        splash.Show();
+        EXPECT_TRUE(splash.pnlRight->isHidden());
+    }
+    platform::vcl::ScriptedModalForms forms;
+    std::string name;
+    int lines = -1;
+    bool rightShown = false;
+    forms.Add({"frmTitle", platform::vcl::mrOk, {}, [&](platform::vcl::TForm& F) {
+                   auto& box = static_cast<TfrmTitle&>(F);
+                   name = box.lblSysName->Caption();
+                   rightShown = !box.pnlRight->isHidden();
+                   if (box.InsBooks) lines = box.InsBooks->lvwSelStandard->topLevelItemCount();
+               }});
+    ShowVersionDialog(TitleClassOf<TfrmTitle>());
+    EXPECT_EQ(name.rfind("アルヴェン Version ", 0), 0u);
+    EXPECT_TRUE(rightShown);
+    EXPECT_EQ(lines, 1);
 }
 
 }  // namespace
