@@ -305,6 +305,15 @@ std::uint32_t Process::ExitCode() {
     return exitCode_;
 }
 
+bool Process::IsRunning() {
+    return pid_ > 0 && ExitCode() == kStillActive;
+}
+
+bool Process::RequestClose() {
+    if (!IsRunning()) return false;
+    return kill(pid_, SIGTERM) == 0;
+}
+
 // ---- The desktop's opener ----
 
 namespace {

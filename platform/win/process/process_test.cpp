@@ -123,6 +123,20 @@ TEST_F(ProcessTest, AWaitTimesOutOnASleepingChild) {
     EXPECT_FALSE(Process().Terminate());
 }
 
+TEST_F(ProcessTest, ACloseRequestEndsTheChildAsClosingItsWindowWould) {
+    Process none;
+    EXPECT_FALSE(none.IsRunning());
+    EXPECT_FALSE(none.RequestClose());
+    StartResult started = CreateProcess("sleep 30");
+    ASSERT_EQ(started.error, 0u);
+    EXPECT_TRUE(started.process.IsRunning());
+    EXPECT_TRUE(started.process.RequestClose());
+    EXPECT_EQ(started.process.Wait(10000), Process::WaitResult::Exited);
+    EXPECT_EQ(started.process.ExitCode(), 128u + SIGTERM);
+    EXPECT_FALSE(started.process.IsRunning());
+    EXPECT_FALSE(started.process.RequestClose());
+}
+
 TEST_F(ProcessTest, ArgumentsReachTheChildAsUtf8) {
     Script("tool", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"");
     // The ".exe" of a Windows name finds the program without it; a "\" path works.

@@ -1,0 +1,155 @@
+#include "desktop/inspector/app/cad_pct_confirm.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <cmath>
+
+#include "desktop/inspector/app/pct_paint_box.h"
+#include "desktop/inspector/app/pct_view_testing.h"
+
+namespace {
+
+TEST(Gesture, TheDragVectorPicksTheDirection) {
+    struct Case {
+        int dx, dy, direction;
+    } cases[] = {
+        {100, 80, 1}, {0, 0, 1},  {0, 50, 1},   {50, 0, 1},    // down right: zoom to the window
+        {50, -40, 2}, {0, -50, 2},                             // up right: back
+        {-50, -40, 3}, {-1, -1, 3},                            // up left: fit the elements
+        {-50, 40, 0}, {-50, 0, 0},                             // down left: fit the paper
+    };
+    for (const Case& c : cases) EXPECT_EQ(GestureDirection(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
+}
+
+class CadView : public PctViewFixture<TCADPctConfirm> {
+protected:
+    void Press(const QPoint& At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        Mouse(view->pbxForeGround, QEvent::MouseButtonPress, At, Button, Buttons);
+    }
+    void Move(const QPoint& At, Qt::MouseButtons Buttons) {
+        Mouse(view->pbxForeGround, QEvent::MouseMove, At, Qt::NoButton, Buttons);
+    }
+    void Release(const QPoint& At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        Mouse(view->pbxForeGround, QEvent::MouseButtonRelease, At, Button, Buttons);
+    }
+    // A drag with both buttons: the left goes down first.
+    void BothButtonDrag(const QPoint& From, const QPoint& To) {
+        Press(From, Qt::LeftButton, Qt::LeftButton);
+        Press(From, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+        Move((From + To) / 2, Qt::LeftButton | Qt::RightButton);
+        Move(To, Qt::LeftButton | Qt::RightButton);
+        Release(To, Qt::RightButton, Qt::LeftButton);
+        Release(To, Qt::LeftButton, Qt::NoButton);
+    }
+    QImage Picture() { return view->pbxForeGround->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST_F(CadView, ADownRightGestureZoomsTheWindowToTheClientArea) {
+    view->ShowFile(Fixture("photo.jpg"));
+    ASSERT_DOUBLE_EQ(view->Scale(), 1.2);
+    BothButtonDrag({100, 100}, {200, 180});
+    // 80 / 200 beats 100 / 320: the height decides; at 300 / 80 the picture gets a
+    // horizontal scroll bar, so the height loses its room.
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_NEAR(view->Scale(), (300.0 - bar) / 80 * 1.2, 1e-9);
+    EXPECT_EQ(view->Direction(), -1);
+    EXPECT_FALSE(view->InGesture());
+    EXPECT_FALSE(view->FeedbackShown());
+    // The middle of the window is in the middle of the view.
+    const double ratio = view->Scale() / 1.2;
+    const QPoint middle(static_cast<int>(std::lround(150 * ratio)), static_cast<int>(std::lround(140 * ratio)));
+    const QPoint shown = view->pnlForeGround->mapTo(view->ScrollBox->viewport(), middle);
+    EXPECT_NEAR(shown.x(), view->ScrollBox->viewport()->width() / 2, 1);
+    EXPECT_NEAR(shown.y(), view->ScrollBox->viewport()->height() / 2, 1);
+}
+
+TEST_F(CadView, TheBackGestureTogglesBetweenTwoZooms) {
+    view->ShowFile(Fixture("photo.jpg"));
+    Wheel(view->ScrollBox->viewport(), {200, 150}, 1);
+    ASSERT_DOUBLE_EQ(view->Scale(), 1.44);
+    BothButtonDrag({150, 150}, {200, 100});
+    EXPECT_DOUBLE_EQ(view->Scale(), 1.2);
+    BothButtonDrag({150, 150}, {200, 100});
+    EXPECT_DOUBLE_EQ(view->Scale(), 1.44);
+    BothButtonDrag({150, 150}, {200, 100});
+    EXPECT_DOUBLE_EQ(view->Scale(), 1.2);
+}
+
+TEST_F(CadView, FitGesturesOfAPictureFitTheWindow) {
+    view->ShowFile(Fixture("photo.jpg"));
+    // Points of the view's client area, in the picture's pixels.
+    auto visible = [this](int X, int Y) {
+        return view->pnlForeGround->mapFrom(view->ScrollBox->viewport(), QPoint(X, Y));
+    };
+    view->SetZoom(4);
+    BothButtonDrag(visible(150, 150), visible(100, 100));  // up left: the elements
+    EXPECT_EQ(view->Zoom(), 0);
+    view->SetZoom(4);
+    BothButtonDrag(visible(150, 150), visible(100, 200));  // down left: the paper
+    EXPECT_EQ(view->Zoom(), 0);
+    EXPECT_DOUBLE_EQ(view->Scale(), 1.2);
+}
+
+TEST_F(CadView, ADragOfEightPixelsIsAClickAndOfTwelvePans) {
+    view->ShowFile(Fixture("photo.jpg"));
+    view->SetZoom(2);
+    Press({100, 100}, Qt::LeftButton, Qt::LeftButton);
+    Move({108, 100}, Qt::LeftButton);
+    EXPECT_FALSE(view->Panning());
+    Release({108, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(view->Scale(), 4);  // a click steps the zoom in
+
+    view->SetZoom(2);
+    view->ScrollBox->horizontalScrollBar()->setValue(100);
+    const int before = view->ScrollBox->horizontalScrollBar()->value();
+    Press({100, 100}, Qt::LeftButton, Qt::LeftButton);
+    Move({88, 100}, Qt::LeftButton);
+    EXPECT_TRUE(view->Panning());
+    EXPECT_EQ(view->ScreenCursor(), LoupeCursorNumber(lcHandDown));
+    Move({80, 100}, Qt::LeftButton);  // now the view follows the mouse
+    EXPECT_EQ(view->ScrollBox->horizontalScrollBar()->value(), before + 20);
+    Release({80, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(view->Scale(), 2);
+    EXPECT_FALSE(view->Panning());
+    EXPECT_EQ(view->ScreenCursor(), -1);
+}
+
+TEST_F(CadView, TheWheelZoomsByATwentiethOnEachStep) {
+    view->ShowFile(Fixture("photo.jpg"));
+    view->SetZoom(1);
+    for (int i = 0; i < 5; ++i) Wheel(view->ScrollBox->viewport(), {200, 150}, 1);
+    EXPECT_NEAR(view->Scale(), std::pow(1.2, 5), 1e-9);  // 2.48832
+    for (int i = 0; i < 20; ++i) Wheel(view->ScrollBox->viewport(), {200, 150}, -1);
+    EXPECT_DOUBLE_EQ(view->Scale(), 0.25);
+    for (int i = 0; i < 30; ++i) Wheel(view->ScrollBox->viewport(), {200, 150}, 1);
+    EXPECT_DOUBLE_EQ(view->Scale(), 8);
+}
+
+TEST_F(CadView, GestureFeedbackIsDrawnInXorAndErasedAgain) {
+    view->ShowFile(Fixture("image.png"));
+    const QImage before = Picture();
+    Press({200, 100}, Qt::LeftButton, Qt::LeftButton);
+    Press({200, 100}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    Move({150, 160}, Qt::LeftButton | Qt::RightButton);  // down left: the paper's square
+    EXPECT_TRUE(view->FeedbackShown());
+    EXPECT_EQ(view->Direction(), 0);
+    const QImage shown = Picture();
+    EXPECT_NE(shown.pixel(185, 85), before.pixel(185, 85));  // on the diagonal
+    EXPECT_EQ(shown.pixel(160, 60), before.pixel(160, 60));  // outside the square
+    Move({260, 160}, Qt::LeftButton | Qt::RightButton);  // down right: the window
+    EXPECT_EQ(view->Direction(), 1);
+    const QImage window = Picture();
+    EXPECT_EQ(window.pixel(185, 85), before.pixel(185, 85));
+    EXPECT_NE(window.pixel(230, 100), before.pixel(230, 100));  // the top edge
+    EXPECT_EQ(view->ScreenCursor(), LoupeCursorNumber(lcDrag));
+    Release({260, 160}, Qt::RightButton, Qt::LeftButton);
+    EXPECT_FALSE(view->FeedbackShown());
+    EXPECT_EQ(Picture(), before);
+    Release({260, 160}, Qt::LeftButton, Qt::NoButton);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "desktop/inspector/app/pct_picture.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/files/path.h"
+#include "platform/imaging/codecs.h"
+#include "platform/imaging/picture.h"
+#include "platform/text/text.h"
+
+namespace imaging = platform::imaging;
+
+bool TDib24::Create(int Width, int Height) {
+    Clear();
+    if (Width <= 0 || Height <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (!bitmap_) {
+        DeleteDC(dc_);
+        dc_ = nullptr;
+        return false;
+    }
+    old_ = SelectObject(dc_, bitmap_);
+    std::memset(bits_, 0xFF, static_cast<std::size_t>(((Width * 24 + 31) / 32) * 4) * Height);
+    width_ = Width;
+    height_ = Height;
+    return true;
+}
+
+void TDib24::Clear() {
+    if (!dc_) return;
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+    dc_ = nullptr;
+    bitmap_ = nullptr;
+    bits_ = nullptr;
+    width_ = height_ = 0;
+}
+
+namespace {
+
+// The decoded image into the 24-bit bitmap: rows of the same layout are copied, other
+// depths go through the palette.
+bool FillBitmap(const imaging::RasterImage& Image, TDib24& Bitmap) {
+    const BITMAPINFOHEADER& h = Image.header;
+    const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (!Bitmap.Create(h.biWidth, height)) return false;
+    if (h.biBitCount == 24 && h.biHeight > 0 && Image.bits.size() >= h.biSizeImage) {
+        std::memcpy(Bitmap.Bits(), Image.bits.data(), h.biSizeImage);
+        return true;
+    }
+    std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    std::memcpy(info.data(), &h, sizeof h);
+    std::memcpy(info.data() + sizeof h, Image.colours.data(),
+                std::min<std::size_t>(Image.colours.size(), 256) * sizeof(RGBQUAD));
+    SetStretchBltMode(Bitmap.Dc(), COLORONCOLOR);
+    return StretchDIBits(Bitmap.Dc(), 0, 0, h.biWidth, height, 0, 0, h.biWidth, height, Image.bits.data(),
+                         reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY) != 0;
+}
+
+}  // namespace
+
+namespace {
+
+std::string UpperExtension(const std::string& Path) {
+    return platform::text::ToUpperAscii(platform::files::SplitPath(Path).extension);
+}
+
+}  // namespace
+
+bool IsPreviewPicture(const std::string& Path) {
+    const std::string extension = UpperExtension(Path);
+    for (const char* e : {".JPG", ".JPEG", ".PNG", ".TIF", ".TIFF", ".BMP", ".GIF", ".ICO"})
+        if (extension == e) return true;
+    return false;
+}
+
+bool TPctPicture::Load(const std::string& Path) {
+    Clear();
+    const std::string extension = UpperExtension(Path);
+    imaging::RasterImage image;
+    int result = imaging::kCodecCannotOpen;
+    if (extension == ".JPG" || extension == ".JPEG") {
+        int width = 0, height = 0;
+        if (imaging::ReadJpegSize(Path, &width, &height) != imaging::kCodecOk || width <= 0 || height <= 0)
+            return false;
+        kind_ = TPctKind::pkJpeg;
+        path_ = Path;
+        width_ = width;
+        height_ = height;
+        return true;
+    }
+    if (extension == ".PNG")
+        result = imaging::DecodePng(Path, &image);
+    else if (extension == ".TIF" || extension == ".TIFF") {
+        int pages = 0;
+        result = imaging::DecodeTiff(Path, 1, &image, &pages);
+    } else if (extension == ".BMP" || extension == ".GIF" || extension == ".ICO")
+        result = imaging::DecodePicture(Path, &image);
+    if (result != imaging::kCodecOk || !FillBitmap(image, bitmap_)) {
+        Clear();
+        return false;
+    }
+    kind_ = TPctKind::pkRaster;
+    path_ = Path;
+    width_ = bitmap_.Width();
+    height_ = bitmap_.Height();
+    return true;
+}
+
+void TPctPicture::Clear() {
+    kind_ = TPctKind::pkNone;
+    path_.clear();
+    width_ = height_ = 0;
+    bitmap_.Clear();
+    jpegHalvings_ = -1;
+    DrawDrawing = nullptr;
+    DrawingExtents = nullptr;
+    CadToClient = nullptr;
+}
+
+bool TPctPicture::DecodeJpeg(int Halvings) {
+    if (kind_ != TPctKind::pkJpeg) return false;
+    if (!bitmap_.Empty() && jpegHalvings_ == Halvings) return true;
+    bitmap_.Clear();
+    jpegHalvings_ = -1;
+    imaging::RasterImage image;
+    if (imaging::DecodeJpeg(path_, &image, 1 << Halvings) != imaging::kCodecOk || !FillBitmap(image, bitmap_))
+        return false;
+    jpegHalvings_ = Halvings;
+    return true;
+}
