@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/graphics/drawing_graphics.h"
 #include "desktop/common/graphics/preview_graphic.h"
 #include "platform/files/path.h"
 #include "platform/vcl/graphics.h"
@@ -166,6 +167,19 @@ bool TPctPicture::LoadGraphic(const std::string& Path) {
     kind_ = TPctKind::pkDrawing;
     width_ = graphic->Width();
     height_ = graphic->Height();
+    if (auto* drawing = dynamic_cast<TGraphicPov*>(graphic)) {
+        DrawingExtents = [drawing](bool Paper, double& MinX, double& MinY, double& MaxX, double& MaxY) {
+            return Paper ? drawing->GetPaperSize(MinX, MinY, MaxX, MaxY)
+                         : drawing->GetElemMinMax(MinX, MinY, MaxX, MaxY);
+        };
+        CadToClient = [drawing](double X, double Y, int& Column, int& Row) {
+            std::int32_t column = 0, row = 0;
+            if (!drawing->CadToClient(column, row, X, Y)) return false;
+            Column = column;
+            Row = row;
+            return true;
+        };
+    }
     graphic_ = std::move(picture);
     DrawDrawing = [this](HDC Dc, const RECT& Rect) {
         platform::vcl::TCanvas canvas(Dc);
