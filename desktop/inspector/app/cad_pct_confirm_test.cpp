@@ -15,7 +15,9 @@
 #include "desktop/inspector/app/pct_paint_box.h"
 #include "desktop/inspector/app/pct_view_testing.h"
 #include "platform/vcl/golden_testing.h"
+#include "desktop/common/system/form_utils.h"
 #include "platform/win/dynlib/dynlib.h"
+#include "platform/win/resources/modules.h"
 
 namespace {
 
@@ -219,6 +221,20 @@ TEST_F(CadDrawing, TheFitGesturesAskTheDrawingForItsExtents) {
     BothButtonDrag(visible(150, 150), visible(100, 100));  // up left: the elements
     EXPECT_NE(DrawingLibraryLog().find("GCDLL_GetElemMinMax 0"), std::string::npos);
     EXPECT_EQ(view->Zoom(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoupeCursors, TheProgramHoldsAllSixAndTheyDecode) {
+    namespace resources = platform::win::resources;
+    const std::string file = std::string(std::getenv("VT_DATA_DIR")) + "/resources/Vettore.dll";
+    resources::ModuleHandle program = resources::LoadLibraryEx(file, resources::LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr) << resources::LastLoadError();
+    for (int i = 0; i < lcCount; ++i)
+        EXPECT_GE(LoadCustomCursorFrom(program, LoupeCursorName(static_cast<TLoupeCursor>(i))), 256)
+            << LoupeCursorName(static_cast<TLoupeCursor>(i));
 }
 
 }  // namespace
