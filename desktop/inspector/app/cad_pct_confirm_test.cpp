@@ -198,6 +198,8 @@ TEST_F(CadDrawing, AnEzdxfDrawingShowsThroughTheDrawingLibrary) {
     const int side = std::max(view->pnlForeGround->width(), view->pnlForeGround->height());
     EXPECT_DOUBLE_EQ(view->MaxZoom(), view->Scale() * 32000 / side);
     EXPECT_GT(view->MaxZoom(), 40);
+    // The stand-in draws nothing on the graphic's white ground.
+    platform::vcl::testing::ExpectLooksLike(*view, Golden("cad_drawing.png"));
 }
 
 TEST_F(CadDrawing, TheFitGesturesAskTheDrawingForItsExtents) {
