@@ -247,7 +247,7 @@ void TPctConfirm::ShowFile(const std::string& FileName) {
 }
 
 void TPctConfirm::UpdateZoomActions() {
-    actPZ[5]->setEnabled(maxZoom_ >= 8 && maxZoom_ < 9);
+    actPZ[5]->setEnabled(maxZoom_ >= 8);
     actPZ[4]->setEnabled(maxZoom_ >= 4);
     actPZ[3]->setEnabled(maxZoom_ >= 2);
 }
