@@ -150,8 +150,9 @@ bool DrawKitImage(HDC hdc, KitImage& image, const RECT& rect) {
     }
     std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
     std::memcpy(info.data(), &drawn->header, sizeof(BITMAPINFOHEADER));
-    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), drawn->colours.data(),
-                std::min<std::size_t>(drawn->colours.size(), 256) * sizeof(RGBQUAD));
+    if (!drawn->colours.empty())
+        std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), drawn->colours.data(),
+                    std::min<std::size_t>(drawn->colours.size(), 256) * sizeof(RGBQUAD));
     const int oldMode = SetStretchBltMode(hdc, COLORONCOLOR);
     const int sw = drawn->header.biWidth, sh = drawn->header.biHeight < 0 ? -drawn->header.biHeight : drawn->header.biHeight;
     const int done = StretchDIBits(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, sw,

@@ -275,6 +275,14 @@ void TBitmap::LoadFromStream(TStream* Stream) {
     const std::uint64_t need = compressed ? std::uint64_t{header.biSizeImage} : total;
     if (colourAt + colourBytes > bytes.size() || bitsAt > bytes.size() || need > bytes.size() - bitsAt)
         InvalidGraphic("Bitmap image is not valid");
+    if (header.biCompression != BI_RGB) {
+        // Run-length coded and bit-field files go through the general image reader.
+        platform::imaging::RasterImage image;
+        if (platform::imaging::DecodePictureMemory(bytes.data(), bytes.size(), &image) != platform::imaging::kCodecOk)
+            InvalidGraphic("Bitmap image is not valid");
+        LoadFromDib(image.header, nullptr, image.bits.data());
+        return;
+    }
     BITMAPINFOHEADER h40 = header;
     h40.biSize = 40;
     const RGBQUAD* colours = reinterpret_cast<const RGBQUAD*>(bytes.data() + colourAt);

@@ -88,6 +88,18 @@ TEST(Bitmap, TransparentDrawLeavesTheTransparentColourOut) {
     EXPECT_EQ(out.At(3, 2), kRed);
 }
 
+TEST(Bitmap, RunLengthCodedFilesFromImageMagickRead) {
+    const std::string path = TempPath("rle.bmp");
+    ASSERT_EQ(std::system(("convert -size 12x5 xc:red -type palette -compress RLE bmp3:" + path).c_str()), 0);
+    TBitmap b;
+    b.LoadFromFile(path);
+    ASSERT_EQ(b.Width(), 12);
+    DibDc out(12, 5);
+    TCanvas canvas(out.dc);
+    canvas.Draw(0, 0, &b);
+    EXPECT_EQ(out.Count(kRed), 60);
+}
+
 TEST(Bitmap, DamagedFilesRaiseAndLeaveTheBitmap) {
     auto b = BoxBitmap(pf24bit);
     TMemoryStream good;
