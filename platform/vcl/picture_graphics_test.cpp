@@ -90,7 +90,9 @@ TEST(Bitmap, TransparentDrawLeavesTheTransparentColourOut) {
 
 TEST(Bitmap, RunLengthCodedFilesFromImageMagickRead) {
     const std::string path = TempPath("rle.bmp");
-    ASSERT_EQ(std::system(("convert -size 12x5 xc:red -type palette -compress RLE bmp3:" + path).c_str()), 0);
+    ASSERT_EQ(
+        std::system(("convert -size 12x5 xc:red -type palette -compress RLE bmp3:" + path).c_str()),
+        0);
     TBitmap b;
     b.LoadFromFile(path);
     ASSERT_EQ(b.Width(), 12);
