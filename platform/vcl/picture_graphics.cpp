@@ -423,6 +423,14 @@ const TGraphicClassInfo TIcon::ClassInfo{"TIcon", &TGraphic::ClassInfo, &MakeGra
 
 TIcon::TIcon() : TPixelGraphic("Cannot change the size of an icon") {}
 
+// An icon's pixels carry their own transparency.
+void TIcon::Draw(TCanvas* ACanvas, const RECT& Rect) {
+    if (GetEmpty() || !ACanvas || !ACanvas->Handle()) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(ACanvas->Handle(), Rect.left, Rect.top, Rect.right - Rect.left,
+               Rect.bottom - Rect.top, bitmap_->Canvas()->Handle(), 0, 0, Width(), Height(), blend);
+}
+
 void TIcon::Assign(TPersistent* Source) {
     if (!Source) {
         bitmap_->Assign(nullptr);
@@ -444,7 +452,7 @@ void TIcon::LoadFromStream(TStream* Stream) {
     if (bytes.size() < 6 || bytes[0] || bytes[1] || bytes[2] != 1 || bytes[3])
         InvalidGraphic("Icon image is not valid");
     platform::imaging::RasterImage image;
-    if (platform::imaging::DecodePictureMemory(bytes.data(), bytes.size(), &image) !=
+    if (platform::imaging::DecodePictureMemory(bytes.data(), bytes.size(), &image, true) !=
         platform::imaging::kCodecOk)
         InvalidGraphic("Icon image is not valid");
     bitmap_->LoadFromDib(image.header, nullptr, image.bits.data());

@@ -190,12 +190,13 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 };
 
-// An icon (ICO file), kept as its pixels over white.
+// An icon (ICO file): its pixels with their alpha, blended over what they are drawn on.
 class TIcon : public TPixelGraphic {
 public:
     static const TGraphicClassInfo ClassInfo;
     TGraphicClass ClassType() const override { return &ClassInfo; }
     TIcon();
+    void Draw(TCanvas* ACanvas, const RECT& Rect) override;
 
     void Assign(TPersistent* Source) override;
     void LoadFromStream(TStream* Stream) override;

@@ -208,8 +208,11 @@ TEST(Metafile, RecordedOnItsCanvasAndPlayedAtTheDrawnSize) {
 }
 
 TEST(Icon, ReadsAnIconFileAndKeepsItsBytes) {
+    // Red with a transparent left half.
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) red.setPixelColor(x, y, QColor(0, 0, 0, 0));
     const std::string path = TempPath("red.ico");
     ASSERT_TRUE(red.save(QString::fromStdString(path), "ICO"));
     TPicture picture;
@@ -218,10 +221,11 @@ TEST(Icon, ReadsAnIconFileAndKeepsItsBytes) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->Width(), 16);
     EXPECT_THROW(icon->SetWidth(8), EInvalidGraphic);
-    DibDc out(16, 16);
+    DibDc out(16, 16, 32, RGB(0, 0, 255));
     TCanvas canvas(out.dc);
     canvas.Draw(0, 0, icon);
-    EXPECT_EQ(out.At(8, 8), kRed);
+    EXPECT_EQ(out.At(12, 8), kRed);
+    EXPECT_EQ(out.At(3, 8), RGB(0, 0, 255));
     TMemoryStream saved;
     icon->SaveToStream(&saved);
     EXPECT_EQ(saved.GetSize(), static_cast<std::int64_t>(*platform::files::GetFileSize(path)));
