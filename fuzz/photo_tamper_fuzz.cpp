@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && data[0] == '<') {
         static const std::string path = [] {
             const char* tmp = std::getenv("TMPDIR");
-            return std::string(tmp && *tmp ? tmp : "/tmp") + "/photo_tamper_fuzz_" + std::to_string(getpid()) + ".svg";
+            return std::string(tmp && *tmp ? tmp : "/tmp") + "/photo_tamper_fuzz_" +
+                   std::to_string(getpid()) + ".svg";
         }();
         if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
             std::fwrite(data, 1, size, f);
