@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "desktop/common/base/ext_list.h"
 #include "desktop/common/settings/ext_string_list.h"
@@ -64,7 +65,12 @@ protected:
     bool AnyModified();
 
 private:
+    friend class TTreeIni;
     void LinesChanged(vcl::TObject* Sender);
+    // FindPath's index of the children by name (letters folded), valid while the list
+    // holds IndexedCount children.
+    std::unordered_map<std::string, int> ChildSlots;
+    int IndexedCount = 0;
 };
 
 class TTreeIni : public TTreeIniItem {
