@@ -167,6 +167,12 @@ TEST_F(CresselFiles, BoardResults) {
     std::string svg = Board(o, b, hash);
     std::size_t at = svg.find("base64,") + 7;
     EXPECT_EQ(check(svg.substr(0, at) + "A" + svg.substr(at)), -21);
+    // An image outside both groups is passed over.
+    svg = Board(o, b, hash);
+    std::size_t group = svg.find("<g id=\"dcp_org_img\">");
+    svg.insert(group, "<image xlink:href=\"data:image/jpeg;base64," +
+                          platform::digest::EncodeBase64(b) + "\"/>");
+    EXPECT_EQ(check(svg), 1);
     // The hash code on a line of its own: the first piece of text is the line break.
     svg = Board(o, b, hash);
     svg.replace(svg.find(hash), hash.size(), "\n" + hash + "\n");
