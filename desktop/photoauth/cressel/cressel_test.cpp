@@ -127,6 +127,7 @@ TEST_F(CresselFiles, FilesThatCannotBeChecked) {
     EXPECT_EQ(JACIC_SVG_CheckHashValue(nullptr), -101);
     std::string missing = folder_.path() + "/missing.jpg";
     EXPECT_EQ(CresselValue(missing.c_str()), -201);
+    EXPECT_EQ(CresselValue(folder_.path().c_str()), -201);
     EXPECT_EQ(JACIC_SVG_CheckHashValue((folder_.path() + "/missing.svg").c_str()), -900);
     EXPECT_EQ(Jpeg("empty.jpg", ""), -204);
     EXPECT_EQ(Jpeg("five.jpg", "\xFF\xD8\xFF\xE5\x00"), -101);
