@@ -30,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fclose(f);
             int result = cressel::CheckSvgBoard(path);
             if (result > 1 || result < -900) std::abort();
+            // The board digest with a guard of the run's own (the setting is empty here).
+            cressel::SvgPhotoBoard board;
+            std::string digest;
+            if (cressel::ReadSvgPhotoBoard(path, &board) == cressel::kBoardRead &&
+                board.blackboard &&
+                cressel::ComputeBoardDigest(*board.original, *board.blackboard,
+                                            std::string(64, '0'), &digest) == cressel::kTamperOk &&
+                digest.size() != 64)
+                std::abort();
             std::remove(path.c_str());
         }
     }

@@ -1,9 +1,8 @@
-// For tests only: digital construction photos and SVG photo boards made by outside tools
-// (cjpeg writes the JPEG, exiftool dates it and adds XMP) and finished by a writer of the
-// tamper-check metadata segment (APP5) that computes the two digests on its own.
+// For tests and fuzz seeds only: digital construction photos and SVG photo boards made by
+// outside tools (cjpeg writes the JPEG, exiftool dates it and adds XMP) and finished by a
+// writer of the tamper-check metadata segment (APP5) that computes the two digests on its
+// own.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -52,7 +51,8 @@ struct PhotoOptions {
     std::string subSecond = "123";  // empty: no SubSecTimeOriginal
 };
 
-// A dated JPEG without tamper-check data, as the camera's JPEG writer and exiftool leave it.
+// A dated JPEG without tamper-check data, as the camera's JPEG writer and exiftool leave
+// it; empty when a tool failed.
 inline std::string MakeDatedJpeg(const std::string& folder, const std::string& name,
                                  const PhotoOptions& o = {}) {
     std::string ppm = folder + "/" + name + ".ppm";
@@ -75,15 +75,15 @@ inline std::string MakeDatedJpeg(const std::string& folder, const std::string& n
         cjpeg.push_back(std::to_string(o.restartRows));
     }
     cjpeg.insert(cjpeg.end(), {"-outfile", jpeg, ppm});
-    EXPECT_TRUE(RunTool(cjpeg)) << "cjpeg";
+    if (!RunTool(cjpeg)) return {};
     std::vector<std::string> exif = {"exiftool", "-q", "-overwrite_original",
                                      "-DateTimeOriginal=" + o.date};
     if (!o.subSecond.empty()) exif.push_back("-SubSecTimeOriginal=" + o.subSecond);
     if (o.xmp) exif.push_back("-XMP-dc:Title=board photo");
     exif.push_back(jpeg);
-    EXPECT_TRUE(RunTool(exif)) << "exiftool";
+    bool dated = RunTool(exif);
     std::filesystem::remove(ppm);
-    return jpeg;
+    return dated ? jpeg : std::string();
 }
 
 // The digest of the scan data, from the first start-of-scan marker to the end of the file
