@@ -57,10 +57,14 @@ public:
     void SetConstructionName(const std::string& Text);
     bool FocusField(const TPovField* Field);
 
-    QLabel* pnlTop = nullptr;
+    TGradatePanel* pnlTop = nullptr;
+    QLabel* imgTreeView = nullptr;
+    QLabel* imgFolder = nullptr;
     QLabel* lblKoji = nullptr;
     THintLabel* lblKoj1 = nullptr;
+    QWidget* pnlClient = nullptr;
     QLabel* lblComment = nullptr;
+    QLabel* imgBinder = nullptr;
     TInfoGridView* grid = nullptr;
 };
 
