@@ -40,6 +40,15 @@ const QColor kSkyBlue(0x87, 0xCE, 0xEB);
 
 }  // namespace
 
+TGradatePanel* NewTitleBar(QWidget* Parent, const std::string& Caption) {
+    auto* bar = new TGradatePanel(Parent);
+    bar->Alignment = platform::vcl::TAlignment::taLeftJustify;
+    bar->SetStartColor(kSkyBlue);
+    bar->SetCaption(Caption);
+    bar->setFixedHeight(22);
+    return bar;
+}
+
 std::string InfoPlaceholderText(int Kind) {
     switch (Kind) {
         case 0: return std::string("書類を登録し") + "選択してください。";
@@ -78,10 +87,7 @@ TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner) : platform::vcl::TForm(Owner) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The title bar: the construction or folder icon, the mode's title, the construction name.
-    pnlTop = new TGradatePanel(this);
-    pnlTop->Alignment = platform::vcl::TAlignment::taLeftJustify;
-    pnlTop->SetStartColor(kSkyBlue);
-    pnlTop->setFixedHeight(22);
+    pnlTop = NewTitleBar(this, "");
     auto* topLayout = new QHBoxLayout(pnlTop);
     topLayout->setContentsMargins(4, 0, 4, 0);
     QStyle* style = QApplication::style();
@@ -270,10 +276,7 @@ TfrmDocumentInfo::TfrmDocumentInfo(QWidget* Owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pnlTitleBar = new TGradatePanel(this);
-    pnlTitleBar->Alignment = platform::vcl::TAlignment::taLeftJustify;
-    pnlTitleBar->SetStartColor(kSkyBlue);
-    pnlTitleBar->setFixedHeight(22);
+    pnlTitleBar = NewTitleBar(this, "");
     auto* titleLayout = new QHBoxLayout(pnlTitleBar);
     titleLayout->setContentsMargins(0, 0, 2, 0);
     titleLayout->addStretch();
