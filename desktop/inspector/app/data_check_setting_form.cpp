@@ -66,6 +66,10 @@ TfrmDataCheckSetting::TfrmDataCheckSetting(QWidget* Owner) : vcl::TForm(Owner) {
     DoCreate();
 }
 
+TfrmDataCheckSetting::~TfrmDataCheckSetting() {
+    delete formControl_;
+}
+
 void TfrmDataCheckSetting::SetVersion(std::int32_t Version) {
     const std::vector<std::int32_t>& versions = CorinsVersionChoices();
     for (std::size_t i = 0; i < versions.size(); ++i) rgpVersion[i]->setChecked(versions[i] == Version);

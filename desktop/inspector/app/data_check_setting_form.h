@@ -16,6 +16,7 @@ const std::vector<std::int32_t>& CorinsVersionChoices();
 class TfrmDataCheckSetting : public platform::vcl::TForm {
 public:
     explicit TfrmDataCheckSetting(QWidget* Owner = nullptr);
+    ~TfrmDataCheckSetting() override;
 
     // Selects the choice of the version; a version not offered leaves none selected.
     void SetVersion(std::int32_t Version);

@@ -171,6 +171,8 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 }
 
 TfrmMain::~TfrmMain() {
+    delete formControl_;
+    formControl_ = nullptr;
     GetAssistantEventPool().OnAssistantShown.Remove(this);
     GetAssistantEventPool().OnAssistantHidden.Remove(this);
     CloseAssistant();
