@@ -212,6 +212,15 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     }
 }
 
+void TfrmDocumentContents::SetInfoWish(bool Wish) {
+    InfoWish = Wish;
+    if (binder_) DocumentInfo->setVisible(ContentsLayoutForKind(binder_->GetKind(), InfoWish).InfoVisible);
+}
+
+void TfrmDocumentContents::LayoutPanels() {
+    if (layout()) layout()->activate();
+}
+
 TPovDocument* TfrmDocumentContents::SelectedDocument() const {
     const QModelIndexList selected = lsv->selectionModel()->selectedRows();
     if (selected.isEmpty()) return nullptr;

@@ -77,7 +77,10 @@ public:
     // Refreshes the state of the document's row.
     void StateChanged(TPovDocument* Document);
 
-    // The main window's wish for the information pane.
+    // The main window's wish for the information pane, applied to the binder shown.
+    void SetInfoWish(bool Wish);
+    // Lays the list and the information pane out again after the panes changed.
+    void LayoutPanels();
     bool InfoWish = false;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnDocumentSelect;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnItemSelect;

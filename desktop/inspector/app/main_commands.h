@@ -86,9 +86,7 @@ public:
 
     // What other parts of the program do for these commands, where they provide it.
     std::function<void()> OnMediaRefresh;
-    std::function<void()> OnShowAssistant;
     std::function<void()> OnVersionInfo;
-    std::function<void()> OnNewKoji;
 
     QToolBar* ToolBar = nullptr;
     QMenuBar* MenuBar = nullptr;
@@ -101,6 +99,8 @@ private:
     void OpenResultFile(const std::string& File, const std::string& Missing);
     void CloseOwnForm(platform::vcl::TForm* Form);
     void Jump(TCustomEntity* Entity);
+    // The question whether to start the viewer for the photo folder or the digest binder.
+    void OfferViewer(TCustomEntity* Folder);
     std::string DeliveryFolder() const;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

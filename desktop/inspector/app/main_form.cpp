@@ -11,12 +11,13 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/assistant_form.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/app/posted_layout.h"
 #include "desktop/inspector/app/info_panels.h"
-#include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
@@ -36,6 +37,8 @@
 #include "platform/files/drives.h"
 #include "platform/qt/qt_text.h"
 #include <QLabel>
+#include <QToolBar>
+#include <QAction>
 
 namespace vcl = platform::vcl;
 
@@ -69,6 +72,7 @@ int PreviewBackgroundColor() {
 }
 
 TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
+    layoutMessage_ = std::make_unique<TPostedLayout>(this, [this] { WMLayout(); });
     SetName("frmMain");
     SetCaption(vcl::Application()->Title());
     registry_ = std::make_unique<TExtRegistry>(nullptr);
@@ -79,7 +83,41 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tlbMain = new QToolBar(this);
+    tlbMain->setObjectName("tlbMain");
+    layout->addWidget(tlbMain);
+    auto action = [this](const char* Name, const char* Text, bool Checkable) {
+        auto* item = new QAction(Q(Text), this);
+        item->setObjectName(Name);
+        item->setCheckable(Checkable);
+        return item;
+    };
+    tlbTreeVisible = action("tlbTreeVisible", "ﾂﾘｰ表示", true);
+    tlbInfoVisible = action("tlbInfoVisible", "情報表示", true);
+    tlbSelect = action("tlbSelect", "選 択", false);
+    tlbSelect->setEnabled(false);
+    mniViewFolders = action("mniViewFolders", "ツリーに管理フォルダを表示(&F)", true);
+    mniBGColorWhite = action("mniBGColorWhite", "白(&W)", true);
+    mniBGColorBlack = action("mniBGColorBlack", "黒(&B)", true);
+    mniNewKoji = action("mniNewKoji", "工事切り替え(&C)...", false);
+    tlbAssistant = action("tlbAssistant", "ｱｼｽﾀﾝﾄ", true);
+    for (QAction* item : {tlbTreeVisible, tlbInfoVisible, tlbSelect, tlbAssistant}) tlbMain->addAction(item);
+    connect(tlbAssistant, &QAction::triggered, this, [](bool Down) {
+        if (Down)
+            ShowAssistant();
+        else
+            CloseAssistant();
+    });
+    connect(tlbTreeVisible, &QAction::triggered, this, [this] { tlbTreeVisibleClick(); });
+    connect(tlbInfoVisible, &QAction::triggered, this, [this] { tlbInfoVisibleClick(); });
+    connect(mniViewFolders, &QAction::triggered, this, [this] { mniViewFoldersClick(); });
+    connect(mniBGColorWhite, &QAction::triggered, this, [this] { mniBGColorWhiteClick(0); });
+    connect(mniBGColorBlack, &QAction::triggered, this, [this] { mniBGColorWhiteClick(1); });
+    connect(mniNewKoji, &QAction::triggered, this, [this] { mniNewKojiClick(); });
+
     splMain = new QSplitter(Qt::Vertical, this);
+    splMain->setObjectName("pnlMain");
     splMain->setChildrenCollapsible(false);
     splLeft = new QSplitter(Qt::Horizontal, splMain);
     splLeft->setChildrenCollapsible(false);
@@ -108,16 +146,38 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     auto* media = new QLabel(StatusBar);
     media->setObjectName("MediaStatus");
     media->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    media->setFixedWidth(100);
+    media->setMinimumWidth(media->fontMetrics().horizontalAdvance(Q("メディア番号：99 / 99      ")) + 8);
     StatusBar->addPermanentWidget(media);
+    for (QWidget* pane : {pnlLeft, pnlBase, static_cast<QWidget*>(splMain), pnlBottom}) pane->installEventFilter(this);
+    // The splitters refuse positions that leave the right or the upper part too small.
+    connect(splLeft, &QSplitter::splitterMoved, this, [this](int Position, int) {
+        if (!splLeftCanResize(Position)) {
+            splLeft->setSizes(leftSizes_);
+            return;
+        }
+        leftSizes_ = splLeft->sizes();
+    });
+    connect(splMain, &QSplitter::splitterMoved, this, [this](int Position, int) {
+        if (!splBottomCanResize(splMain->height() - Position - splMain->handleWidth())) {
+            splMain->setSizes(mainSizes_);
+            return;
+        }
+        mainSizes_ = splMain->sizes();
+    });
 
     BinderTree->OnBinderSelect = [this](QObject*, TCustomEntity* Entity) { BinderSelect(Entity); };
+    DocumentContents->OnItemSelect = [this](QObject*, TPovDocument* Document) {
+        tlbSelect->setEnabled(Document != nullptr);
+    };
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
     checks_->OnFront = [this](vcl::TForm* Form) { BringResultToFront(Form); };
     checks_->OnEnableWindow = [this](bool Enabled) { setEnabled(Enabled); };
     checks_->OnCloseForm = [this](vcl::TForm* Form) { CloseResultForm(Form); };
+    checks_->OnJump = [this](vcl::TForm*, TCustomEntity* Entity, const TCustomElement* Element) {
+        JumpToEntity(Entity, Element);
+    };
     OnShow = [this](vcl::TForm*) { FormShow(); };
     OnClose = [this](vcl::TForm*, vcl::TCloseAction&) { FormClose(); };
     OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
@@ -129,33 +189,51 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 }
 
 TfrmMain::~TfrmMain() {
+    GetAssistantEventPool().OnAssistantShown.Remove(this);
+    GetAssistantEventPool().OnAssistantHidden.Remove(this);
+    CloseAssistant();
+    // The widths of the binder shown are stored while it still exists.
+    DocumentContents->ForgetBinder();
     delete container_;
     container_ = nullptr;
 }
 
 void TfrmMain::FormCreate() {
+    WizardPending = true;
+    LeftWidthGuard = true;
     const int leftWidth = std::max(kLeftMinWidth, registry_->ReadInteger("pnlLeftWidth", 200));
     splLeft->setSizes({leftWidth, std::max(kBaseMinWidth, width() - leftWidth)});
+    leftSizes_ = splLeft->sizes();
     bottomHeight_ = std::max(kBottomMinHeight, registry_->ReadInteger("pnlBottomHeight", 100));
     TreeVisible = registry_->ReadBool("tlbTreeVisible", true);
     InfoVisible = registry_->ReadBool("tlbInfoVisible", true);
     ViewFolders = registry_->ReadBool("mniViewFolders", true);
     BGColorBlack = registry_->ReadBool("mniBGColorBlack", true);
+    tlbTreeVisible->setChecked(TreeVisible);
+    tlbInfoVisible->setChecked(InfoVisible);
+    mniViewFolders->setChecked(ViewFolders);
+    mniBGColorBlack->setChecked(BGColorBlack);
+    mniBGColorWhite->setChecked(!BGColorBlack);
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
     browser_ = new TfrmDmyBrowser(this);
 
     TPovBooks books;
     books.LoadBooks("");
     SingleEditionMode = books.HasSingleEdition();
-    // Without an edition chosen the default one is opened.
-    if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
+    if (SingleEditionMode) {
+        if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
+        mniNewKoji->setVisible(false);
+    }
     GetInspectData().SetReadLayers(false);
     GetInspectData().VerifyPhotos = false;
+    GetAssistantEventPool().OnAssistantShown.Add(this, [this] { tlbAssistant->setChecked(true); });
+    GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { tlbAssistant->setChecked(false); });
 }
 
 void TfrmMain::FormShow() {
     BinderTree->show();
     pnlLeft->setVisible(TreeVisible);
+    DocumentContents->SetInfoWish(InfoVisible);
     std::string folder = GetExeDir();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const auto kind = platform::files::GetDriveKind(folder);
@@ -184,7 +262,7 @@ void TfrmMain::FormPaint() {
     std::string path;
     std::uint16_t flags = 0;
     // A cancelled wizard ends the program; no document has a state yet to ask about.
-    if (!ShowSetupWizard(argument_, path, flags, *GetInspectData().ConstructionFolder->Book)) {
+    if (!ShowSetupWizard(argument_, path, flags, *GetInspectData().ConstructionFolder->Book, SingleEditionMode)) {
         Close();
         return;
     }
@@ -212,39 +290,167 @@ void TfrmMain::BuildBinderTree() {
     BinderTree->Build(ViewFolders);
 }
 
-// A binder fills the right pane with its contents list; anything else shows the
-// construction's information.
+void TfrmMain::SetInfoToggleEnabled(bool Enabled) {
+    tlbInfoVisible->setEnabled(Enabled);
+}
+
+namespace {
+
+// The edition keeps the digest photo folder.
+bool HasDigestPhotos(const TPovBook& Book) {
+    return (Book.IsSeries570Rev5UpOtherKind() && !Book.IsSeries570Rev15UpOtherKind()) ||
+           (Book.IsSeries570Rev7UpKind4Or7() && !Book.IsSeries570Rev15UpKind4Or7());
+}
+
+}  // namespace
+
+// A binder fills the right pane with its contents list; a folder shows the construction's
+// or the folder's information.
 void TfrmMain::BinderSelect(TCustomEntity* Entity) {
-    auto* binder = dynamic_cast<TCustomBinder*>(Entity);
-    auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
-    KojiInfo->setVisible(binder == nullptr);
-    DocumentContents->setVisible(binder != nullptr);
-    if (!binder) {
+    TInspectData& data = GetInspectData();
+    const TPovBook* book = data.ConstructionFolder ? data.ConstructionFolder->Book.get() : nullptr;
+    if (auto* binder = dynamic_cast<TCustomBinder*>(Entity)) {
+        if (book && HasDigestPhotos(*book) && (binder->GetKind() & 0x7F) == 10 &&
+            binder->GetName() == "工事写真(ダイジェスト版)(ORG700)" && OnOfferPhotoViewer)
+            OnOfferPhotoViewer(binder);
+        KojiInfo->hide();
+        DocumentContents->show();
+        DocumentContents->InfoWish = InfoVisible;
+        const int kind = binder->GetKind() & 0x7F;
+        SetInfoToggleEnabled(kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 ||
+                             kind == 19);
+        tlbSelect->setEnabled(DocumentContents->SelectedDocument() != nullptr);
+        DocumentContents->ShowBinder(this, binder);
+    } else if (Entity) {
+        auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
+        if ((Entity->GetKind() & 0x7F) == 9 && OnOfferPhotoViewer) OnOfferPhotoViewer(Entity);
+        DocumentContents->hide();
+        KojiInfo->show();
         KojiInfo->SetProjectMode(construction != nullptr || !dynamic_cast<TPovFolder*>(Entity));
         if (construction) KojiInfo->Refresh();
-        return;
+        SetInfoToggleEnabled(false);
+        tlbSelect->setEnabled(false);
     }
-    DocumentContents->InfoWish = InfoVisible;
-    DocumentContents->ShowBinder(this, binder);
+}
+
+void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement*) {
+    if (!Entity) return;
+    // The item of a file or document is shown once the inspection windows can focus it.
+    if (auto* file = dynamic_cast<TPovFile*>(Entity)) {
+        auto* document = dynamic_cast<TPovDocument*>(file->GetParent());
+        if (document && document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
+        if (document) DocumentContents->FocusDocument(document);
+    } else if (auto* document = dynamic_cast<TPovDocument*>(Entity)) {
+        if (document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
+        DocumentContents->FocusDocument(document);
+    } else if (dynamic_cast<TConstructionFolder*>(Entity)) {
+        BinderTree->FocusEntity(Entity);
+    } else if (dynamic_cast<TPovFolder*>(Entity)) {
+        if ((Entity->GetKind() & 0x7F) == 9 && OnOfferPhotoViewer)
+            OnOfferPhotoViewer(Entity);
+        else
+            BinderTree->FocusEntity(Entity);
+    } else if (dynamic_cast<TFreeDocumentInfoBinder*>(Entity)) {
+        BinderTree->FocusEntity(Entity);
+    }
 }
 
 void TfrmMain::tlbTreeVisibleClick() {
     TreeVisible = !TreeVisible;
+    tlbTreeVisible->setChecked(TreeVisible);
     pnlLeft->setVisible(TreeVisible);
+    PostLayoutMessage();
 }
 
 void TfrmMain::tlbInfoVisibleClick() {
     InfoVisible = !InfoVisible;
+    tlbInfoVisible->setChecked(InfoVisible);
+    DocumentContents->SetInfoWish(InfoVisible);
+    PostLayoutMessage();
 }
 
 void TfrmMain::mniViewFoldersClick() {
     ViewFolders = !ViewFolders;
+    mniViewFolders->setChecked(ViewFolders);
     BuildBinderTree();
 }
 
 void TfrmMain::mniBGColorWhiteClick(int Tag) {
     BGColorBlack = Tag == 1;
+    mniBGColorBlack->setChecked(BGColorBlack);
+    mniBGColorWhite->setChecked(!BGColorBlack);
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
+    if (OnRefreshPreviews) OnRefreshPreviews();
+}
+
+// ---- Panes ----
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Resize) {
+        if (Watched == pnlLeft) pnlLeftResize();
+        if (Watched == pnlBase) pnlBaseResize();
+        if (Watched == splMain) pnlMainResize();
+        if (Watched == pnlBottom) pnlBottomResize();
+    }
+    return vcl::TForm::eventFilter(Watched, Event);
+}
+
+void TfrmMain::pnlLeftResize() {
+    if (LeftWidthGuard && pnlLeft->isVisible() && pnlLeft->width() < kLeftMinWidth) {
+        const int total = splLeft->width() - splLeft->handleWidth();
+        splLeft->setSizes({kLeftMinWidth, std::max(0, total - kLeftMinWidth)});
+    }
+    if (LeftShrunk) splLeft->refresh();
+    PostLayoutMessage();
+}
+
+void TfrmMain::pnlBaseResize() {
+    if (pnlBase->width() < kBaseMinWidth && pnlLeft->isVisible()) {
+        const int left = splLeft->width() - splLeft->handleWidth() - kBaseMinWidth;
+        splLeft->setSizes({std::max(0, left), kBaseMinWidth});
+        LeftShrunk = true;
+    } else {
+        LeftShrunk = false;
+    }
+    PostLayoutMessage();
+}
+
+void TfrmMain::pnlMainResize() {
+    if (pnlBottom->isVisible() && splLeft->height() < kMainMinHeight) {
+        const int bottom = splMain->height() - splMain->handleWidth() - kMainMinHeight;
+        splMain->setSizes({kMainMinHeight, std::max(kBottomMinHeight, bottom)});
+    }
+    mainSizes_ = splMain->sizes();
+}
+
+void TfrmMain::pnlBottomResize() {
+    if (pnlBottom->isVisible()) bottomHeight_ = pnlBottom->height();
+}
+
+bool TfrmMain::splLeftCanResize(int NewSize) const {
+    return width() - splLeft->handleWidth() - NewSize >= kBaseMinWidth;
+}
+
+bool TfrmMain::splBottomCanResize(int NewSize) const {
+    const int bars = (tlbMain->isVisible() ? tlbMain->height() : 0) + (StatusBar->isVisible() ? StatusBar->height() : 0);
+    return height() - bars - NewSize >= kMainMinHeight;
+}
+
+bool TfrmMain::LayoutMessagePosted() const {
+    return layoutMessage_->Posted();
+}
+
+void TfrmMain::PostLayoutMessage() {
+    layoutMessage_->Post();
+}
+
+void TfrmMain::WMLayout() {
+    if (pnlBase->layout()) pnlBase->layout()->activate();
+    if (pnlBottom->isVisible()) {
+        const int bottom = std::max(kBottomMinHeight, pnlBottom->height());
+        splMain->setSizes({std::max(kMainMinHeight, splMain->height() - splMain->handleWidth() - bottom), bottom});
+    }
+    DocumentContents->LayoutPanels();
 }
 
 void TfrmMain::ShowBottomContainer() {
@@ -275,6 +481,12 @@ void TfrmMain::DockResultForm(vcl::TForm* Form) {
 void TfrmMain::BringResultToFront(vcl::TForm* Form) {
     ShowBottomContainer();
     ShowDockedForm(*container_, Form);
+    // The result pane keeps its least height and leaves the upper part its own.
+    const int total = splMain->height() - splMain->handleWidth();
+    int bottom = std::max(kBottomMinHeight, pnlBottom->height());
+    if (total - bottom < kMainMinHeight) bottom = std::max(kBottomMinHeight, total - kMainMinHeight);
+    splMain->setSizes({std::max(0, total - bottom), bottom});
+    mainSizes_ = splMain->sizes();
 }
 
 void TfrmMain::CloseResultForm(vcl::TForm* Form) {
@@ -311,9 +523,10 @@ std::string LastFolderName(std::string Path) {
 
 }  // namespace
 
-bool TfrmMain::ConfirmClose(const std::string& Suffix) {
+bool TfrmMain::AskBeforeLeaving(const std::string& Suffix) {
     if (AnyDocumentInState(kStateFlagged)) {
         AssistantSuspension suspended;
+        // A cancelled or failed output brings the dialog back.
         for (;;) {
             int tag = 0;
             if (ShowCloseMessage(this, Suffix, tag) != vcl::mrOk) return false;
@@ -333,18 +546,68 @@ bool TfrmMain::ConfirmClose(const std::string& Suffix) {
             platform::ui::MessageType::Confirmation, platform::ui::kYes | platform::ui::kNo, 0);
         if (answer != platform::ui::kResultYes) return false;
     }
+    return true;
+}
+
+void TfrmMain::ShowMergedNotice() {
     TInspectData& data = GetInspectData();
-    if (data.MergedMedia) {
-        std::string path;
-        data.GetFolderPath(path);
-        ShowMessageDlg("結合した成果品データが以下のフォルダに保存されています。\r\n'" + path + "'" + "\r\n" +
-                           "\r\n" + "結合したデータが不必要な場合は、検査終了後に" + " '" +
-                           LastFolderName(path) + "' " + "フォルダを削除してください。",
-                       platform::ui::MessageType::Information, platform::ui::kOk, 0);
-    }
-    GetInspectViewController().CloseAll();
+    if (!data.MergedMedia) return;
+    std::string path;
+    data.GetFolderPath(path);
+    ShowMessageDlg("結合した成果品データが以下のフォルダに保存されています。\r\n'" + path + "'" + "\r\n" + "\r\n" +
+                       "結合したデータが不必要な場合は、検査終了後に" + " '" + LastFolderName(path) + "' " +
+                       "フォルダを削除してください。",
+                   platform::ui::MessageType::Information, platform::ui::kOk, 0);
+}
+
+bool TfrmMain::ConfirmClose(const std::string& Suffix) {
+    if (!AskBeforeLeaving(Suffix)) return false;
+    ShowMergedNotice();
+    if (OnCloseInspectWindows) OnCloseInspectWindows();
     QApplication::processEvents();
     return true;
+}
+
+void TfrmMain::CloseAllResultForms() {
+    const std::vector<vcl::TForm*> forms = {checks_->ErrorList, checks_->LayerList, checks_->PhotoList};
+    for (vcl::TForm* form : forms)
+        if (form) CloseResultForm(form);
+}
+
+void TfrmMain::mniNewKojiClick() {
+    QWidget* assistant = GetAssistantWindow();
+    const bool assistantShown = assistant && assistant->isVisible();
+    if (assistantShown) assistant->hide();
+    if (!AskBeforeLeaving("工事切り替えを行う")) {
+        if (assistantShown) assistant->show();
+        return;
+    }
+    // In single-edition mode the wizard works on the edition it is given: the one in use.
+    auto book = std::make_unique<TPovBook>();
+    if (SingleEditionMode) book->Assign(*GetInspectData().ConstructionFolder->Book);
+    setEnabled(false);
+    ShowMergedNotice();
+    std::string path;
+    std::uint16_t flags = 0;
+    if (ShowSetupWizard("", path, flags, *book, SingleEditionMode)) {
+        const bool merged = GetInspectData().MergedMedia;
+        if (OnClosePhotoViewer) OnClosePhotoViewer();
+        if (TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) BinderTree->FocusEntity(root);
+        if (OnCloseInspectWindows) OnCloseInspectWindows();
+        QApplication::processEvents();
+        DocumentContents->ForgetBinder();
+        CloseAllResultForms();
+        FreeInspectData();
+        TInspectData& fresh = GetInspectData();
+        fresh.MergedMedia = merged;
+        fresh.ConstructionFolder->Book->Assign(*book);
+        OpenDelivery(path, flags);
+        BinderTree->AttachStateObserver();
+        KojiInfo->Refresh();
+    }
+    book.reset();
+    setEnabled(true);
+    if (assistantShown && GetAssistantWindow()) GetAssistantWindow()->show();
 }
 
 void TfrmMain::FormCloseQuery(bool& CanClose) {
@@ -352,6 +615,6 @@ void TfrmMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TfrmMain::FormClose() {
-    commands_->Viewer.CloseViewer();
+    if (OnClosePhotoViewer) OnClosePhotoViewer();
     SaveSettings();
 }

@@ -6,8 +6,11 @@
 // registry section "frmMain".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <QList>
 
 #include "platform/vcl/forms.h"
 
@@ -20,9 +23,14 @@ class TDeliveryChecks;
 class TfrmBinderTree;
 class TInfoGridView;
 class TExtRegistry;
+class TPostedLayout;
 class TFormControl;
 class TfrmDmyBrowser;
 class TfrmMultiFormContainer;
+class QAction;
+class QToolBar;
+class TCustomElement;
+class TPovBook;
 class TMainCommands;
 
 // The drawing-preview background: 0xFFFFFF white or 0 black.
@@ -48,6 +56,29 @@ public:
     void tlbInfoVisibleClick();
     void mniViewFoldersClick();
     void mniBGColorWhiteClick(int Tag);
+    // 工事切り替え: the questions of closing, then the wizard for another deliverable;
+    // the opened one is given up only when the wizard was confirmed.
+    void mniNewKojiClick();
+    // The pane rules: the left pane at least 170 wide, the base pane at least 600, the
+    // main area at least 300 high; each change posts the relayout.
+    void pnlLeftResize();
+    void pnlBaseResize();
+    void pnlMainResize();
+    void pnlBottomResize();
+    bool splLeftCanResize(int NewSize) const;
+    bool splBottomCanResize(int NewSize) const;
+    // WM_USER + 161, posted once however often it is asked for before it runs.
+    void PostLayoutMessage();
+    bool LayoutMessagePosted() const;
+    // Jump to entity, the result forms' callback: a file, a document, the construction
+    // folder, a management folder or a free-document binder is brought into view.
+    void JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element);
+    // The inspection windows' hooks: closing all of them and repainting their previews.
+    std::function<void()> OnCloseInspectWindows;
+    std::function<void()> OnRefreshPreviews;
+    // The photo XML viewer's hook (offered for a folder, closed at a switch).
+    std::function<void(TCustomEntity* Folder)> OnOfferPhotoViewer;
+    std::function<void()> OnClosePhotoViewer;
 
     void OpenDelivery(const std::string& Path, std::uint16_t Flags);
     // The result container: shown (created on first use), a form docked as a tab page
@@ -75,6 +106,16 @@ public:
     TfrmKojiInfo* KojiInfo = nullptr;
     TInfoGridView* grdKojiInfo = nullptr;  // the grid of KojiInfo
     QStatusBar* StatusBar = nullptr;
+    QToolBar* tlbMain = nullptr;
+    // The toggles and commands of this window, for the toolbar and the menus.
+    QAction* tlbTreeVisible = nullptr;   // ﾂﾘｰ表示 / バインダツリーの表示(&T)
+    QAction* tlbInfoVisible = nullptr;   // 情報表示 / 管理情報の表示(&I)
+    QAction* tlbSelect = nullptr;        // 選 択 / 選択(&S)...
+    QAction* mniViewFolders = nullptr;   // ツリーに管理フォルダを表示(&F)
+    QAction* mniBGColorWhite = nullptr;  // 白(&W), tag 0
+    QAction* mniBGColorBlack = nullptr;  // 黒(&B), tag 1
+    QAction* mniNewKoji = nullptr;       // 工事切り替え(&C)...
+    QAction* tlbAssistant = nullptr;     // ｱｼｽﾀﾝﾄ / vizorozizi(&A)...
 
     bool WizardPending = true;
     bool SingleEditionMode = false;
@@ -82,14 +123,24 @@ public:
     bool InfoVisible = true;
     bool ViewFolders = true;
     bool BGColorBlack = true;
+    bool LeftWidthGuard = false;
+    bool LeftShrunk = false;
 
 protected:
     void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BinderSelect(TCustomEntity* Entity);
     void SaveSettings();
+    // The handler of the posted layout message.
+    void WMLayout();
+    // The questions of closing with the suffix; false when the user keeps the deliverable.
+    bool AskBeforeLeaving(const std::string& Suffix);
+    void ShowMergedNotice();
+    void SetInfoToggleEnabled(bool Enabled);
+    void CloseAllResultForms();
 
     std::string argument_;
     std::unique_ptr<TDeliveryChecks> checks_;
@@ -99,4 +150,7 @@ private:
     TfrmDmyBrowser* browser_ = nullptr;
     TMainCommands* commands_ = nullptr;
     int bottomHeight_ = 100;
+    std::unique_ptr<TPostedLayout> layoutMessage_;
+    QList<int> leftSizes_;
+    QList<int> mainSizes_;
 };

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -33,6 +36,7 @@
 #include "desktop/inspector/model/pov_nodes.h"
 #include <QRadioButton>
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/app/samples/sample_copies.h"
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
@@ -130,10 +134,7 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
 
 TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {
     platform::files::TestFolder scratch("main-fault");
-    const fs::path medium = fs::path(scratch.path()) / "medium";
-    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
-    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     auto form = Open(medium);
     TfrmErrorList* list = form->Checks().ErrorList;
     ASSERT_NE(list, nullptr);
@@ -176,6 +177,80 @@ TPovDocument* FirstDocument(TCustomEntity* Entity) {
         for (const auto& child : node->Children.Items)
             if (TPovDocument* found = FirstDocument(child.get())) return found;
     return nullptr;
+}
+
+TEST_F(MainFormTest, PanesKeepTheirLeastSizesAndRelayoutOnce) {
+    auto form = Open(kSamples / "deliverable");
+    EXPECT_FALSE(form->mniNewKoji->isVisible()) << "one edition: no construction switch";
+    form->resize(1000, 700);
+    form->show();
+    QApplication::processEvents();
+    // The left splitter refuses a width that leaves the right pane below 600.
+    const int handle = form->splLeft->handleWidth();
+    EXPECT_TRUE(form->splLeftCanResize(form->width() - handle - 600));
+    EXPECT_FALSE(form->splLeftCanResize(form->width() - handle - 599));
+    // Pushed from the left, the base pane keeps 600 and the left pane gives way.
+    form->splLeft->setSizes({600, 400});
+    QApplication::processEvents();
+    EXPECT_GE(form->pnlBase->width(), 600);
+    EXPECT_GE(form->pnlLeft->width(), 170);
+    // However often the panes change, one layout message is posted and handled.
+    QApplication::processEvents();
+    EXPECT_FALSE(form->LayoutMessagePosted());
+    form->tlbInfoVisibleClick();
+    form->tlbInfoVisibleClick();
+    EXPECT_TRUE(form->LayoutMessagePosted());
+    QApplication::processEvents();
+    EXPECT_FALSE(form->LayoutMessagePosted());
+    EXPECT_TRUE(form->tlbInfoVisible->isChecked());
+    EXPECT_FALSE(form->splBottomCanResize(form->height()));
+    EXPECT_TRUE(form->splBottomCanResize(130));
+}
+
+TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
+    platform::files::TestFolder scratch("main-switch");
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
+    auto form = Open(medium);
+    ASSERT_NE(form->Checks().ErrorList, nullptr);
+    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    ASSERT_NE(document, nullptr);
+    document->SetInspectState(kStateInspected);
+    GetInspectData().DocumentStateChanged(document);
+    const std::string book = GetInspectData().ConstructionFolder->Book->Name;
+
+    // No at the question keeps everything.
+    messages.Answer(platform::ui::kResultNo);
+    form->mniNewKojiClick();
+    EXPECT_NE(form->Checks().ErrorList, nullptr);
+    EXPECT_EQ(GetInspectData().StateDocuments.Items.size(), 1u);
+
+    // Yes, then the wizard on the clean sample: the old lists go, the fresh deliverable
+    // keeps the edition and no state.
+    messages.Answer(platform::ui::kResultYes);
+    forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
+                   auto& wizard = static_cast<TfrmSetupMedia2&>(F);
+                   wizard.SetSourceFolder((kSamples / "deliverable").string());
+                   while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+               }});
+    form->mniNewKojiClick();
+    QApplication::processEvents();
+    EXPECT_EQ(form->Checks().ErrorList, nullptr);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(GetInspectData().StateDocuments.Items.empty());
+    EXPECT_EQ(GetInspectData().ConstructionFolder->Book->Name, book);
+    std::string path;
+    GetInspectData().GetFolderPath(path);
+    EXPECT_EQ(fs::path(path).parent_path(), kSamples / "deliverable");
+    EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
+    // The state observers follow the fresh deliverable.
+    TPovDocument* fresh = FirstDocument(GetInspectData().ConstructionFolder.get());
+    ASSERT_NE(fresh, nullptr);
+    QStandardItem* node = form->BinderTree->FindNode(fresh->GetBinder());
+    ASSERT_NE(node, nullptr);
+    fresh->SetInspectState(kStateFlagged);
+    GetInspectData().DocumentStateChanged(fresh);
+    QStandardItem* parent = node->parent() ? node->parent() : form->BinderTree->Model->invisibleRootItem();
+    EXPECT_EQ(parent->child(node->row(), 2)->text(), "1");
 }
 
 class CloseSequenceTest : public MainFormTest {
