@@ -20,6 +20,7 @@
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/dialog_hooks.h"
 #include "desktop/inspector/app/file_preview.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/disk_image_view.h"
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
@@ -114,18 +115,6 @@ bool AnyBinderHoldsDocuments(const std::vector<TCustomBinder*>& Binders) {
     return false;
 }
 
-int HelpContextOf(const QWidget* Control) {
-    for (const QWidget* w = Control; w; w = w->parentWidget()) {
-        const QVariant context = w->property("HelpContext");
-        if (context.isValid() && context.toInt() != 0) return context.toInt();
-    }
-    return 0;
-}
-
-std::string ApplicationHelpFile() {
-    return GetProgramDataDir() + "Hlp/Vettore.chm";
-}
-
 // ---- TMainCommands ----
 
 QAction* TMainCommands::Add(QMenu* Menu, const char* Name, const char* Caption, std::function<void()> Handler) {
@@ -143,7 +132,7 @@ QAction* TMainCommands::Action(const std::string& Name) const {
 }
 
 TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
-    main_.setProperty("HelpContext", kMainHelpContext);
+    InstallHelpKey(&main_, kMainHelpContext);
     // The window's own actions serve its tool bar and its menus alike.
     for (QAction* own : {main_.tlbSelect, main_.tlbAssistant, main_.tlbTreeVisible, main_.tlbInfoVisible,
                          main_.mniViewFolders, main_.mniBGColorWhite, main_.mniBGColorBlack, main_.mniNewKoji})
@@ -219,7 +208,7 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     QMenu* help = MenuBar->addMenu(ToQString("ヘルプ(&H)"));
     Add(help, "mniContens", "目次(&C)", [this] { mniContensClick(); });
     Add(help, "mniKeyWord", "キーワードの検索(&K)", [this] { mniKeyWordClick(); });
-    // F1 itself is taken by the window's key filter below, from whichever control.
+    // F1 itself is taken by the window's help key, from whichever control.
     Add(help, "mniContext", "説明(&H)", [this] { mniContextClick(); });
     help->addSeparator();
     Add(help, "mniVersionInfo", "バージョン情報(&A)...", [this] { mniVersionInfoClick(); });
@@ -277,24 +266,11 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     main_.OnOfferPhotoViewer = [this](TCustomEntity* Folder) { OfferViewer(Folder); };
     GetInspectViewController().SetDocumentShownHandler(
         [this](QObject*, TPovDocument* Document) { main_.DocumentContents->FocusDocument(Document); });
-    main_.installEventFilter(this);
     // The inspection windows preview their files with the real views.
     InstallFilePreview();
 }
 
 TMainCommands::~TMainCommands() = default;
-
-bool TMainCommands::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == &main_ && Event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_F1) {
-            mniContextClick();
-            Event->accept();
-            return true;
-        }
-    }
-    return QObject::eventFilter(Watched, Event);
-}
 
 std::string TMainCommands::DeliveryFolder() const {
     std::string folder;
@@ -381,7 +357,6 @@ void TMainCommands::OfferViewer(TCustomEntity* Folder) {
 void TMainCommands::tbnSearchClick() {
     if (!Search) {
         Search = new TfrmSearchPovFile(&main_);
-        Search->setProperty("HelpContext", 7);
         Search->OnClose = [this](vcl::TForm* Form) { CloseOwnForm(Form); };
         Search->OnJump = [this](vcl::TForm*, TCustomEntity* Entity, const TCustomElement*) { Jump(Entity); };
         Search->SetTarget(&main_, main_.BinderTree->SelectedEntity());
@@ -485,17 +460,15 @@ void TMainCommands::XML1Click() {
 }
 
 void TMainCommands::mniContensClick() {
-    CallHtmlHelp(&main_, ApplicationHelpFile(), kHelpDisplayToc, 0);
+    ShowHelpContents(&main_);
 }
 
 void TMainCommands::mniKeyWordClick() {
-    CallHtmlHelp(&main_, ApplicationHelpFile(), kHelpDisplayIndex, 0);
+    ShowHelpIndex(&main_);
 }
 
 void TMainCommands::mniContextClick() {
-    QWidget* focused = QApplication::focusWidget();
-    const int context = HelpContextOf(focused && main_.isAncestorOf(focused) ? focused : &main_);
-    CallHtmlHelp(&main_, ApplicationHelpFile(), kHelpContext, static_cast<std::uintptr_t>(context));
+    ShowHelpTopic(&main_);
 }
 
 void TMainCommands::mniVersionInfoClick() {
