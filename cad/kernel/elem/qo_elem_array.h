@@ -149,6 +149,16 @@ public:
     int Zoom(const DPoint* base, const DPoint* scale);
     int Mirr(const DtLine* axis);
 
+    // --- corner and tangent arcs ---------------------------------------------------------
+    // The arc of radius r through p touching the line or arc e, its centre on side (its
+    // Condition bit 0 set for a side not negative; As and Ae not set): 1, or 0 when there
+    // is none or e is another kind. REPD works on e reversed and ends the arc at p.
+    static int CalArcRPED(double r, const DPoint* p, const CQoElem& e, int side, DtArc* out);
+    static int CalArcREPD(double r, const CQoElem& e, const DPoint* p, int side, DtArc* out);
+    // The corner arc of radius r between two lines or arcs and its tangent points: the
+    // chain's corner-arc result word, or -1 for another pair of kinds.
+    static int ElemConerArc(const CQoElem& a, const CQoElem& b, double r, int side, DtArc* out, DPoint* points);
+
     // --- measures ----------------------------------------------------------------------
     double GetLength();
     // 1 with the extent, 0 (out left with min x 1, max x -1) for nothing to measure.

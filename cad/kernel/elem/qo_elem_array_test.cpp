@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -278,4 +279,29 @@ TEST(QoElemArray, AViewEntersAsThePolylineItShows) {
     DPoint first;
     e.m_PolyLine.GetPoint(0, &first);
     EXPECT_EQ(first.x, 0.0);
+}
+
+TEST(QoElemArray, CornerAndTangentArcs) {
+    const DtLine bottom{{0, 0}, {10, 0}}, right{{10, 0}, {10, 10}};
+    const CQoElem a(&bottom), b(&right);
+    DtArc corner;
+    DPoint tp[2];
+    // Turning left at (10, 0): a corner of radius 2 on the left, tangent 2 back on each side.
+    ASSERT_GE(CQoElemArray::ElemConerArc(a, b, 2, -1, &corner, tp), 0);
+    EXPECT_NEAR(corner.Center.x, 8, 1e-9);
+    EXPECT_NEAR(corner.Center.y, 2, 1e-9);
+    EXPECT_NEAR(tp[0].x, 8, 1e-9);
+    EXPECT_NEAR(tp[1].y, 2, 1e-9);
+    const DPoint p{5, 0};
+    EXPECT_EQ(CQoElemArray::ElemConerArc(CQoElem(&p), b, 2, -1, &corner, tp), -1);
+    // Through (3, 4), touching the bottom line on its left: the centre lies 2 above it.
+    const DPoint through{3, 3};
+    DtArc t;
+    ASSERT_EQ(CQoElemArray::CalArcRPED(2, &through, a, -1, &t), 1);
+    EXPECT_NEAR(t.Center.y, 2, 1e-9);
+    EXPECT_NEAR(std::hypot(t.Center.x - 3, t.Center.y - 3), 2, 1e-9);
+    EXPECT_EQ(t.Condition & kDtClockwise, 0);
+    ASSERT_EQ(CQoElemArray::CalArcREPD(2, a, &through, -1, &t), 1);
+    EXPECT_NEAR(std::hypot(t.Center.x - 3, t.Center.y - 3), 2, 1e-9);
+    EXPECT_EQ(CQoElemArray::CalArcRPED(2, &through, CQoElem(&p), 1, &t), 0);
 }
