@@ -175,7 +175,6 @@ std::vector<DPoint> Samples(const CDtArcLine& c) {
     return out;
 }
 
-
 // Every sampled point of an offset lies at the distance from the source (rounded corners),
 // or at least that far and at the distance from a prolonged source piece (sharp corners).
 void ExpectAtDistance(const CDtArcLine& src, const CDtArcLine& offset, double d, bool round) {
