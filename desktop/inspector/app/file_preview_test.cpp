@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "desktop/common/bindings/graphic_cad_library.h"
 #include "desktop/inspector/app/cad_pct_confirm.h"
 #include "desktop/inspector/app/file_preview_pane.h"
 #include "desktop/inspector/app/pdf_view.h"
@@ -17,6 +18,7 @@
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ std::string Text(const QLabel* Label) {
 class FilePreview : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_NE(LoadGraphicCadLibrary(), 0);
+        InstallFilePreview();  // the drawing kinds join the picture registry
+        SetFilePreviewPaneMaker(nullptr);
         preview = std::make_unique<TfrmFilePreview>(nullptr);
         preview->resize(400, 300);
         preview->show();
@@ -43,14 +48,21 @@ protected:
 };
 
 TEST_F(FilePreview, PicturesGoToTheConfirmViewAndTheSameFileIsNotReadAgain) {
-    for (const char* name : {"photo.jpg", "scan.tif", "image.png"}) {
+    for (const char* name : {"photo.jpg", "scan.tif", "image.png", "small.bmp", "drawing.dxf"}) {
         preview->PreviewFile(Fixture(name));
         EXPECT_TRUE(preview->CADPctConfirm->isVisible()) << name;
         EXPECT_FALSE(preview->pnlFilePrev->isVisible()) << name;
         EXPECT_EQ(preview->CADPctConfirm->FileName(), Fixture(name));
     }
+    // The registered kinds describe the files.
+    preview->PreviewFile(Fixture("scan.tif"));
+    EXPECT_EQ(preview->CADPctConfirm->PropertyTexts()[1], "種類 : TIFF ファイル");
+    EXPECT_EQ(preview->CADPctConfirm->PropertyTexts()[2], "ｻｲｽﾞ : 240 * 160 dot");
+    platform::vcl::testing::ExpectLooksLike(*preview, Fixture("golden/preview_scan.tif.png"));
+    preview->PreviewFile(Fixture("drawing.dxf"));
+    EXPECT_EQ(preview->CADPctConfirm->PropertyTexts()[1], "種類 : CAD 図面ファイル");
     preview->CADPctConfirm->SetZoom(2);
-    preview->PreviewFile(Fixture("image.png"));
+    preview->PreviewFile(Fixture("drawing.dxf"));
     EXPECT_EQ(preview->CADPctConfirm->Zoom(), 2);  // nothing read again
     EXPECT_TRUE(preview->TemporaryCopies().empty());
 }
@@ -72,7 +84,8 @@ TEST_F(FilePreview, APdfShowsFromATemporaryCopyThatGoesWithTheForm) {
 }
 
 TEST_F(FilePreview, AnXmlFileShowsThroughItsStyleSheetFromItsOwnPlace) {
-    const std::string xml = std::string(VT_SOURCE_DIR) + "/../../../platform/xml/testdata/xslt/index.xml";
+    const std::string xml =
+        std::string(VT_SOURCE_DIR) + "/../../../platform/xml/testdata/xslt/index.xml";
     preview->PreviewFile(xml);
     EXPECT_TRUE(preview->TemporaryCopies().empty());
     EXPECT_EQ(preview->WebBrowser->currentWidget(), preview->TextView);
@@ -85,9 +98,9 @@ TEST_F(FilePreview, HtmlAndTextFilesShowInTheBrowserPanel) {
     fs::create_directories(folder);
     const std::string html = folder + "/page.html";
     // A Shift_JIS page as deliverables hold them.
-    std::ofstream(html, std::ios::binary)
-        << "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></head>"
-           "<body><p>施工計画書</p></body></html>";
+    std::ofstream(html, std::ios::binary) << "<html><head><meta http-equiv=\"Content-Type\" "
+                                             "content=\"text/html; charset=Shift_JIS\"></head>"
+                                             "<body><p>施工計画書</p></body></html>";
     preview->PreviewFile(html);
     EXPECT_TRUE(preview->TextView->toPlainText().contains(platform::qt::ToQString("施工計画書")));
     EXPECT_EQ(preview->TemporaryCopies().size(), 1u);
@@ -105,8 +118,10 @@ TEST_F(FilePreview, MessagesForWhatIsNotPreviewed) {
         std::string text;
     } cases[] = {
         {"", false, "ファイルが選択されていません。"},
-        {"@MULTISELECTED", false, "複数のファイルが選択されているため、プレビューを表示することができません。"},
-        {Fixture("missing.jpg"), false, "選択されたファイルが、読み込まれているメディアに存在しません。"},
+        {"@MULTISELECTED", false,
+         "複数のファイルが選択されているため、プレビューを表示することができません。"},
+        {Fixture("missing.jpg"), false,
+         "選択されたファイルが、読み込まれているメディアに存在しません。"},
         {Fixture("photo.jpg"), true, IconFolderPreviewText("i-Construction")},
         {"", true, "ファイルが選択されていません。"},
     };

@@ -155,12 +155,16 @@ TEST_F(InspectWindowsTest, SingleFileDrawingShowsLabelAndTwoFilesShowNavigator) 
     window->ShowDocument(docs[0]);
     window->ShowDocument(single);
     EXPECT_FALSE(window->Navigator->isHidden());
-    EXPECT_EQ(window->tbcFiles->count(), 2);
-    EXPECT_FALSE(window->btnPrev->isEnabled());
-    EXPECT_TRUE(window->btnNext->isEnabled());
-    window->btnNext->click();
-    EXPECT_EQ(window->tbcFiles->currentIndex(), 1);
-    EXPECT_FALSE(window->btnNext->isEnabled());
+    EXPECT_EQ(window->FilesView->tbcFiles->count(), 2);
+    EXPECT_FALSE(window->Navigator->btnPrev->isEnabled());
+    EXPECT_TRUE(window->Navigator->btnNext->isEnabled());
+    window->Navigator->btnNext->click();
+    EXPECT_EQ(window->FilesView->TabIndex(), 1);
+    EXPECT_EQ(window->FilesView->CurrentEntry()->Name, "ORG.DWG");
+    EXPECT_FALSE(window->Navigator->btnNext->isEnabled());
+    window->FilesView->tbcFiles->setCurrentIndex(0);
+    EXPECT_EQ(window->Navigator->GetIndex(), 0);
+    EXPECT_FALSE(window->Navigator->btnPrev->isEnabled());
 }
 
 TEST_F(InspectWindowsTest, ArrangingUsesTheLeftWindowsWorkAreaAndLeavesTheOddColumn) {

@@ -40,11 +40,6 @@ std::string CheckResultFile(const std::string& Folder);
 std::string RegisterListFile(const std::string& Folder, const TDocumentProperties& Properties);
 // At least one binder, at any depth, holds a document: summary printing has work.
 bool AnyBinderHoldsDocuments(const std::vector<TCustomBinder*>& Binders);
-// The help context of the control or of its nearest parent that has one ("HelpContext"
-// property); 0 when none has.
-int HelpContextOf(const QWidget* Control);
-// The application's help file below the program data folder.
-std::string ApplicationHelpFile();
 
 class TMainCommands : public QObject {
 public:
@@ -86,9 +81,7 @@ public:
 
     // What other parts of the program do for these commands, where they provide it.
     std::function<void()> OnMediaRefresh;
-    std::function<void()> OnShowAssistant;
     std::function<void()> OnVersionInfo;
-    std::function<void()> OnNewKoji;
 
     QToolBar* ToolBar = nullptr;
     QMenuBar* MenuBar = nullptr;
@@ -101,8 +94,9 @@ private:
     void OpenResultFile(const std::string& File, const std::string& Missing);
     void CloseOwnForm(platform::vcl::TForm* Form);
     void Jump(TCustomEntity* Entity);
+    // The question whether to start the viewer for the photo folder or the digest binder.
+    void OfferViewer(TCustomEntity* Folder);
     std::string DeliveryFolder() const;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TfrmMain& main_;
     std::map<std::string, QAction*> actions_;

@@ -8,6 +8,7 @@
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/dialog_hooks.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/app/main_form.h"

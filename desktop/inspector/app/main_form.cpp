@@ -396,6 +396,7 @@ void TfrmMain::mniViewFoldersClick() {
 void TfrmMain::mniBGColorWhiteClick(int Tag) {
     BGColorBlack = Tag == 1;
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
+    GetInspectViewController().RefreshPreviews();
 }
 
 // ---- Panes ----

@@ -71,7 +71,8 @@ int PctJpegHalvings(int JpegWidth, int JpegHeight, int BoxWidth, int BoxHeight) 
     // libjpeg rounds the scaled sides up.
     while (halvings < 3) {
         const int divisor = 2 << halvings;
-        const int width = (JpegWidth + divisor - 1) / divisor, height = (JpegHeight + divisor - 1) / divisor;
+        const int width = (JpegWidth + divisor - 1) / divisor,
+                  height = (JpegHeight + divisor - 1) / divisor;
         if (width < BoxWidth || height < BoxHeight) break;
         ++halvings;
     }
@@ -192,7 +193,8 @@ TPctConfirm::TPctConfirm(QWidget* Owner) : TForm(Owner), picture_(std::make_uniq
         actPZ[i]->setCheckable(true);
         actPZ[i]->setData(kZoomTags[i]);
         zoomGroup_->addAction(actPZ[i]);
-        QObject::connect(actPZ[i], &QAction::triggered, this, [this, i] { actPZ25Execute(actPZ[i]); });
+        QObject::connect(actPZ[i], &QAction::triggered, this,
+                         [this, i] { actPZ25Execute(actPZ[i]); });
     }
     SetAnchor(0, 0);
 }
@@ -203,14 +205,19 @@ int TPctConfirm::ScrollBarSize() const {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
+const std::array<std::string, 4>& TPctConfirm::PropertyTexts() const {
+    return picture_->PropertyTexts();
+}
+
 int TPctConfirm::CachedJpegHalvings() const {
-    return picture_->Kind() == TPctKind::pkJpeg && !picture_->Bitmap().Empty() ? picture_->JpegHalvings() : -1;
+    return picture_->Kind() == TPctKind::pkJpeg && !picture_->Bitmap().Empty()
+               ? picture_->JpegHalvings()
+               : -1;
 }
 
 void TPctConfirm::LoadPicture(const std::string& FileName) {
     if (!picture_->Load(FileName)) {
         picture_->Clear();
-        properties_ = {};
         width_ = height_ = 0;
         return;
     }
@@ -235,7 +242,6 @@ void TPctConfirm::ShowFile(const std::string& FileName) {
         maxZoom_ = PctMaxZoomFor(width_, height_);
     } else {
         picture_->Clear();
-        properties_ = {};
         width_ = height_ = 1;
         maxZoom_ = 8;
     }
@@ -245,7 +251,7 @@ void TPctConfirm::ShowFile(const std::string& FileName) {
 }
 
 void TPctConfirm::UpdateZoomActions() {
-    actPZ[5]->setEnabled(maxZoom_ >= 8 && maxZoom_ < 9);
+    actPZ[5]->setEnabled(maxZoom_ >= 8);
     actPZ[4]->setEnabled(maxZoom_ >= 4);
     actPZ[3]->setEnabled(maxZoom_ >= 2);
 }
@@ -327,11 +333,14 @@ void TPctConfirm::ScrollBoxResize(bool FromView) {
     previousScale_ = layout.PreviousScale;
     scale_ = layout.Scale;
     fitScale_ = error ? fitScale_ : layout.FitScale;
-    ScrollBox->setHorizontalScrollBarPolicy(layout.HorzBarVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    ScrollBox->setVerticalScrollBarPolicy(layout.VertBarVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ScrollBox->setHorizontalScrollBarPolicy(layout.HorzBarVisible ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+    ScrollBox->setVerticalScrollBarPolicy(layout.VertBarVisible ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
     pnlBackGround->resize(layout.BackgroundWidth, layout.BackgroundHeight);
     pbxBackGround->setGeometry(0, 0, layout.BackgroundWidth, layout.BackgroundHeight);
-    pnlForeGround->setGeometry(layout.PanelLeft, layout.PanelTop, layout.PanelWidth, layout.PanelHeight);
+    pnlForeGround->setGeometry(layout.PanelLeft, layout.PanelTop, layout.PanelWidth,
+                               layout.PanelHeight);
     pbxForeGround->setGeometry(0, 0, layout.PanelWidth, layout.PanelHeight);
     pnlForeGround->show();
     pnlForeGround->raise();
@@ -382,7 +391,7 @@ void TPctConfirm::pbxForeGroundPaint(HDC Dc, const RECT& Clip) {
     if (busy_ || imgPctError->isVisible()) return;
     TPctPicture& picture = *picture_;
     const int boxW = pbxForeGround->width(), boxH = pbxForeGround->height();
-    if (picture.Kind() == TPctKind::pkDrawing) {
+    if (picture.Kind() == TPctKind::pkDrawing || picture.Kind() == TPctKind::pkScan) {
         if (picture.DrawDrawing) picture.DrawDrawing(Dc, RECT{0, 0, boxW, boxH});
         return;
     }

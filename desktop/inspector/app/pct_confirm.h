@@ -59,9 +59,9 @@ struct TPctLayoutInput {
 struct TPctLayout {
     int Flags = 0;
     double Scale = 0, PreviousScale = 0, FitScale = 0;
-    int PanelWidth = 0, PanelHeight = 0;           // the picture (or error picture) panel
+    int PanelWidth = 0, PanelHeight = 0;            // the picture (or error picture) panel
     int BackgroundWidth = 0, BackgroundHeight = 0;  // what the scroll box scrolls
-    int PanelLeft = 0, PanelTop = 0;               // the panel in the background
+    int PanelLeft = 0, PanelTop = 0;                // the panel in the background
     bool HorzBarVisible = false, VertBarVisible = false;
     int ScrollX = 0, ScrollY = 0;
 };
@@ -89,7 +89,7 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     // "日付 : ...", "種類 : ...", "ｻｲｽﾞ : ...", "容量 : ..."; empty without a picture.
-    const std::array<std::string, 4>& PropertyTexts() const { return properties_; }
+    const std::array<std::string, 4>& PropertyTexts() const;
     double Zoom() const { return zoom_; }
     double Scale() const { return scale_; }
     double FitScale() const { return fitScale_; }
@@ -118,7 +118,8 @@ protected:
         anchorY_ = Y;
     }
     // The mouse on the picture, in picture-panel pixels.
-    virtual void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At);
+    virtual void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                                  const QPoint& At);
     virtual void PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At);
     virtual void PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At);
     // The wheel over the scroll box; At in picture-panel pixels. True when handled.
@@ -140,7 +141,6 @@ private:
     void UpdateZoomActions();
 
     std::string fileName_;
-    std::array<std::string, 4> properties_;
     int width_ = 1, height_ = 1;
     int anchorX_ = 0, anchorY_ = 0;
     int flags_ = 0;

@@ -3,10 +3,16 @@
 // decoded only when painted, at the fraction that the paint needs.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/gdi/gdi.h"
+
+namespace platform::vcl {
+class TPicture;
+}
 
 // A 24-bit bottom-up DIB section in a memory DC of its own, for blits from and to it.
 class TDib24 {
@@ -33,16 +39,25 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-// True when the file is shown by the picture views rather than the browser.
+// True when the file is shown by the picture views rather than the browser: the picture
+// registry knows its extension, or it is a PNG, TIFF or GIF image that the image codecs
+// read.
 bool IsPreviewPicture(const std::string& Path);
 
-enum class TPctKind { pkNone, pkJpeg, pkRaster, pkDrawing };
+// pkScan: a raster kind of the system's own that paints itself like a drawing.
+enum class TPctKind { pkNone, pkJpeg, pkRaster, pkScan, pkDrawing };
 
 class TPctPicture {
 public:
-    // Loads the file; false (and nothing held) when it cannot be shown.
+    TPctPicture();
+    ~TPctPicture();
+
+    // Loads the file with its four property texts; false (and nothing held) when it
+    // cannot be shown.
     bool Load(const std::string& Path);
     void Clear();
+    // "日付 : " date and time, "種類 : " kind, "ｻｲｽﾞ : " size, "容量 : " bytes.
+    const std::array<std::string, 4>& PropertyTexts() const { return properties_; }
 
     TPctKind Kind() const { return kind_; }
     // The picture's sides in pixels; 0 without a picture.
@@ -55,16 +70,22 @@ public:
     bool DecodeJpeg(int Halvings);
     int JpegHalvings() const { return jpegHalvings_; }
 
-    // A drawing paints itself into the rectangle of the DC.
+    // A drawing or a scan paints itself into the rectangle of the DC.
     std::function<void(HDC Dc, const RECT& Rect)> DrawDrawing;
     // A drawing of the drawing library: the extents of its paper or its elements in
     // drawing units, and a drawing point as a client pixel of the view it was drawn in.
     // Unset for other pictures; false when the library does not answer.
-    std::function<bool(bool Paper, double& MinX, double& MinY, double& MaxX, double& MaxY)> DrawingExtents;
+    std::function<bool(bool Paper, double& MinX, double& MinY, double& MaxX, double& MaxY)>
+        DrawingExtents;
     std::function<bool(double X, double Y, int& Column, int& Row)> CadToClient;
 
 private:
+    bool LoadGraphic(const std::string& Path);
+    bool LoadImage(const std::string& Path);
+
     TPctKind kind_ = TPctKind::pkNone;
+    std::array<std::string, 4> properties_;
+    std::unique_ptr<platform::vcl::TPicture> graphic_;  // a drawing kept for painting
     std::string path_;
     int width_ = 0, height_ = 0;
     TDib24 bitmap_;
