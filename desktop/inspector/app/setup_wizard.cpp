@@ -1,3 +1,4 @@
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/setup_wizard.h"
 
 #include <QGroupBox>
@@ -184,6 +185,7 @@ TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::
     : book_(Book), single_(SingleEdition), facade_(Facade ? Facade : &GetOwnerOrganFacade()) {
     SetName("frmSetupMedia2");
     SetCaption("新規検査");
+    InstallHelpKey(this, 1);
     SetClientSize(541, 420);
     // The pages are stepped through by the buttons alone.
     pgcWizardOption->tabBar()->hide();
