@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QTextBrowser>
+#include <QThread>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QLabel>
@@ -23,6 +26,7 @@
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/app/assistant_form.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
@@ -194,6 +198,32 @@ TEST_F(MainFormTest, AMediaRefreshOnDiskTakesAnotherFolderWithTheSameIndex) {
     EXPECT_EQ(path, moved.string() + "/");
     EXPECT_TRUE(form->isEnabled());
     EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
+}
+
+TEST_F(MainFormTest, TheAssistantShowsTheHelpOfTheSelectedField) {
+    auto form = Open(kSamples / "deliverable");
+    // The construction's grid asks for the help of its field once it has the focus.
+    const TPovField* name = nullptr;
+    for (const TInfoGridRow& row : form->grdKojiInfo->Rows())
+        if (row.Field && row.Field->GetName() == "工事名称") name = row.Field;
+    ASSERT_NE(name, nullptr);
+    form->grdKojiInfo->FocusField(name);
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(form->grdKojiInfo, &focus);
+    EXPECT_EQ(GetHelpCommandPool().Command().ItemName, "工事名称");
+    ShowAssistant();
+    QElapsedTimer timer;
+    timer.start();
+    while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(AssistantExists());
+    const std::string page = platform::qt::FromQString(GetAssistantForm()->WebBrowser->toPlainText());
+    EXPECT_NE(page.find("工事名称"), std::string::npos);
+    EXPECT_NE(page.find("記入必要度"), std::string::npos);
+    CloseAssistant();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {
