@@ -280,6 +280,20 @@ std::string TMainCommands::DeliveryFolder() const {
 }
 
 void TMainCommands::UpdateCommands() {
+    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+    const TPovBook& book = *construction->Book;
+    // The commands that only some editions have.
+    for (const char* name : {"tbnWaterInfo", "mniWaterInfo"}) Action(name)->setVisible(book.IsIdKind5());
+    const bool consultation = book.IsSeries530Rev2() || book.IsSeries530Rev3();
+    Action("mniPriorConsulResult")->setVisible(consultation);
+    Action("mniCheckResult")->setVisible(consultation);
+    Action("mniPriorConsulCheckSheet")->setVisible(book.IsSeries900Sub03());
+    Action("mniRegList")->setVisible(book.IsSeries640Rev2Up());
+    const bool layers = main_.Checks().ExistsDrawingStandard && main_.Checks().ExistsDrawingStandard(book.ID);
+    Action("mniLayerCheck")->setVisible(layers);
+    // A medium change is for deliverables of several media.
+    const bool media = construction->MediaInfo && construction->MediaInfo->MediaCount > 1;
+    for (const char* name : {"tbnMedia", "mniMedia"}) Action(name)->setEnabled(media);
     Action("mniPrint")->setEnabled(AnyBinderHoldsDocuments(TopBinders()));
     const TPhotoViewerCommands viewer = Viewer.UpdateCommands();
     for (const char* name : {"tlbXMLViewer", "mniXMLViewer"}) {
