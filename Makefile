@@ -13,7 +13,7 @@ endif
 JOBS ?= $(shell nproc)
 SAMPLE ?= $(CURDIR)/samples/deliverable
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -41,5 +41,10 @@ run: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
+# Coverage-guided fuzzing of every fuzz target, FUZZ_SECONDS seconds each (scripts/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz
+
 clean:
-	rm -rf build build-san
+	rm -rf build build-san build-fuzz

@@ -2,6 +2,8 @@
 // of mutations of each (bit flips, bytes set to edge values, truncations, 32-bit fields
 // overwritten), drawn from a seeded generator so that a run repeats. A crash, a
 // sanitizer report or an abort fails the test. Usage: fuzz_replay CORPUS_FOLDER [ROUNDS]
+// With a file in place of the folder the target runs once on that file: so the
+// coverage-guided fuzzer starts it (scripts/fuzz).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,12 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER [ROUNDS]\n", argv[0]);
         return 2;
+    }
+    if (std::filesystem::is_regular_file(argv[1])) {
+        std::ifstream in(argv[1], std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        return 0;
     }
     int rounds = argc > 2 ? std::atoi(argv[2]) : 200;
     std::vector<std::filesystem::path> files;

@@ -552,6 +552,10 @@ FILETIME UnixTimeToFileTime(std::int64_t seconds, std::uint32_t nanoseconds) {
     return FILETIME{static_cast<win::DWORD>(ticks), static_cast<win::DWORD>(ticks >> 32)};
 }
 
+// 0001-01-01 and 10000-01-01 as date-time days.
+constexpr double kFirstDateTime = -693593.0;
+constexpr double kEndDateTime = 2958466.0;
+
 double FileTimeToDateTime(FILETIME time) {
     const struct timespec ts = TimespecOf(time);
     struct tm local;
@@ -566,6 +570,9 @@ double FileTimeToDateTime(FILETIME time) {
 }
 
 FILETIME DateTimeToFileTime(double dateTime) {
+    // Outside the years 1 to 9999 (or not a number) there is no such time: the zero time,
+    // never an integer conversion of a value that does not fit.
+    if (!(dateTime >= kFirstDateTime && dateTime < kEndDateTime)) return FILETIME{0, 0};
     const double dayPart = std::trunc(dateTime);
     std::int64_t days = static_cast<std::int64_t>(dayPart);
     std::int64_t milliseconds = std::llround(std::fabs(dateTime - dayPart) * 86400000.0);

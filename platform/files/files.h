@@ -101,6 +101,7 @@ FileError SetFileTimes(std::string_view path, const win::FILETIME* lastAccess,
 
 // FILETIME (UTC, 100 ns since 1601) to and from the date-time double used by the
 // run-time library: days since 1899-12-30 in local time, the time of day as fraction.
+// A date-time outside the years 1 to 9999, infinite or not a number gives the zero time.
 double FileTimeToDateTime(win::FILETIME time);
 win::FILETIME DateTimeToFileTime(double dateTime);
 win::FILETIME UnixTimeToFileTime(std::int64_t seconds, std::uint32_t nanoseconds);

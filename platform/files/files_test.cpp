@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -399,6 +400,10 @@ TEST_F(FilesTest, TimesAsFileTimeAndDateTime) {
     EXPECT_EQ(Ticks(DateTimeToFileTime(expected)), Ticks(written));
     // Before 1899-12-30 the time of day still counts forward: -1.25 is 12-29 06:00.
     EXPECT_DOUBLE_EQ(FileTimeToDateTime(DateTimeToFileTime(-1.25)), -1.25);
+    for (const double outside : {1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::nan(""), 2958466.0,
+                                 -693594.0}) {
+        EXPECT_EQ(Ticks(DateTimeToFileTime(outside)), 0u) << outside;
+    }
 
     EXPECT_FALSE(GetFileTimes(Path("missing")));
     EXPECT_EQ(SetFileTimes(Path("missing"), &written, nullptr), FileError::FileNotFound);

@@ -62,6 +62,17 @@ int EncodePng(const DibView& dib, std::string_view path, std::string* message);
 
 // page counts from 1; 0 takes the first. *pages receives the number of pages of the file.
 int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages);
+// What a TIFF file holds, read from its directories without decoding pixels: the first
+// image's size, bits per pixel (samples times bits per sample) and compression tag, and
+// the number of images (pages and reduced-resolution levels alike).
+struct TiffDescription {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int compression = 0;
+    int images = 0;
+};
+int DescribeTiff(std::string_view path, TiffDescription* out);
 // One-bit images are written with CCITT group 4, others with LZW; resolution tags from
 // the header.
 int EncodeTiff(const DibView& dib, std::string_view path, std::string* message);

@@ -38,14 +38,42 @@ std::int32_t ResolutionToPelsPerMeter(TIFF* tif, ttag_t tag) {
     return 0;
 }
 
-}  // namespace
-
-int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
+// Opens the file for reading: kCodecOk, or why it cannot be.
+int OpenTiff(std::string_view path, TiffFile* out) {
     SilenceTiff();
     std::string native = platform::files::NativePath(path);
     if (native.empty() || !platform::files::FileExists(path)) return kCodecCannotOpen;
-    TiffFile tif(TIFFOpen(native.c_str(), "r"));
-    if (!tif) return kCodecDamaged;
+    out->reset(TIFFOpen(native.c_str(), "r"));
+    return *out ? kCodecOk : kCodecDamaged;
+}
+
+}  // namespace
+
+int DescribeTiff(std::string_view path, TiffDescription* out) {
+    TiffFile tif;
+    if (int opened = OpenTiff(path, &tif); opened != kCodecOk) return opened;
+    TiffDescription d;
+    uint32_t width = 0, height = 0;
+    uint16_t samples = 1, bitsPerSample = 1, compression = COMPRESSION_NONE;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    if (width == 0 || height == 0) return kCodecDamaged;
+    if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
+    d.width = static_cast<int>(width);
+    d.height = static_cast<int>(height);
+    d.bitsPerPixel = samples * bitsPerSample;
+    d.compression = compression;
+    d.images = TIFFNumberOfDirectories(tif.get());
+    *out = d;
+    return kCodecOk;
+}
+
+int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
+    TiffFile tif;
+    if (int opened = OpenTiff(path, &tif); opened != kCodecOk) return opened;
     int count = TIFFNumberOfDirectories(tif.get());
     if (pages) *pages = count;
     if (page > 1 && (page > count || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(page - 1))))

@@ -27,6 +27,20 @@ inline size_t CharLength(std::string_view s, size_t i) {
     return (IsLeadByte(s[i]) && i + 1 < s.size()) ? 2 : 1;
 }
 
+// True for a byte that can follow a lead byte as its trail (0x40-0x7E, 0x80-0xFC).
+inline bool IsTrailByte(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// As CharLength, but a lead byte pairs only with a byte that can be its trail: before a
+// quote, comma, CR or LF it is a byte of its own. Scanners that split outside text at
+// such bytes use this, so that what they split agrees with what was written.
+inline size_t PairedCharLength(std::string_view s, size_t i) {
+    return (IsLeadByte(s[i]) && i + 1 < s.size() && IsTrailByte(static_cast<unsigned char>(s[i + 1])))
+               ? 2
+               : 1;
+}
+
 // CharNextA: index of the character after the one at s[i], never past s.size().
 inline size_t CharNext(std::string_view s, size_t i) {
     return i >= s.size() ? s.size() : i + CharLength(s, i);

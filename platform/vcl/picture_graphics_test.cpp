@@ -193,6 +193,31 @@ TEST(Metafile, RecordedOnItsCanvasAndPlayedAtTheDrawnSize) {
     EXPECT_EQ(out.At(41, 21), clWhite);
 }
 
+TEST(Icon, ReadsAnIconFileAndKeepsItsBytes) {
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    const std::string path = TempPath("red.ico");
+    ASSERT_TRUE(red.save(QString::fromStdString(path), "ICO"));
+    TPicture picture;
+    picture.LoadFromFile(path);
+    auto* icon = dynamic_cast<TIcon*>(picture.Graphic());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Width(), 16);
+    EXPECT_THROW(icon->SetWidth(8), EInvalidGraphic);
+    DibDc out(16, 16);
+    TCanvas canvas(out.dc);
+    canvas.Draw(0, 0, icon);
+    EXPECT_EQ(out.At(8, 8), kRed);
+    TMemoryStream saved;
+    icon->SaveToStream(&saved);
+    EXPECT_EQ(saved.GetSize(), static_cast<std::int64_t>(*platform::files::GetFileSize(path)));
+    // A bitmap's bytes are no icon.
+    TMemoryStream bmp;
+    BoxBitmap(pf24bit)->SaveToStream(&bmp);
+    bmp.SetPosition(0);
+    EXPECT_THROW(icon->LoadFromStream(&bmp), EInvalidGraphic);
+}
+
 TEST(Image, PaintsItsPictureStretchedOrCentred) {
     TImage image(nullptr);
     image.resize(20, 12);

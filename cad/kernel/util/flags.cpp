@@ -1,5 +1,6 @@
 #include "cad/kernel/util/flags.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -9,6 +10,9 @@ constexpr int kBits = 32;
 // Flag numbers are ints, so no set made through the operations holds more words.
 constexpr std::uint64_t kMaxWords =
     (static_cast<std::uint64_t>(std::numeric_limits<int>::max()) + 1) / kBits;
+
+// Zero words that a stored set may lead with whatever follows it: two million flags.
+constexpr std::uint64_t kFreeLeadingWords = 1u << 16;
 
 void CheckFlag(int flag) {
     if (flag < 0) throw CInvalidArgException();
@@ -148,10 +152,14 @@ void CQoFlags::Serialize(CArchive& ar) {
     CDWordArray words;
     words.Serialize(ar);
     // The zero words are made here, not read: a count from the file is held to what flag
-    // numbers can reach before anything is allocated.
+    // numbers can reach, and to the size of what is read, before anything is allocated.
+    // Flag numbers name the records of the same file, so a long run of zero words comes
+    // with a file at least that large; a six-byte record could otherwise ask for 256 MiB.
+    const std::uint64_t wordsLimit =
+        std::min(kMaxWords, kFreeLeadingWords + 8 * ar.GetRemainingBytes());
     if (leading > 0 &&
         static_cast<std::uint64_t>(leading) + static_cast<std::uint64_t>(words.GetSize()) >
-            kMaxWords) {
+            wordsLimit) {
         throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     }
     if (leading > 0) words.InsertAt(0, 0u, leading);

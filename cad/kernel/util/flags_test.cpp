@@ -146,6 +146,13 @@ TEST(CQoFlags, StoringWritesTrailingZerosButPacksTheObject) {
     EXPECT_EQ(Store([&](CArchive& ar) { z.Serialize(ar); }), HexBytes("02000000 0000"));
 }
 
+TEST(CQoFlags, ALongRunOfZeroWordsLoadsWithinWhatTheFileCanNumber) {
+    CQoFlags f = Of({1});
+    Load(HexBytes("ffff0000 0100 01000000"), [&](CArchive& ar) { f.Serialize(ar); });
+    EXPECT_EQ(f.GetCount(1), 1);
+    EXPECT_EQ(f.IsON(65535 * 32), 1);
+}
+
 TEST(CQoFlags, LoadingBadArchives) {
     const std::pair<const char*, int> cases[] = {
         {"01000000 0200 01000000", CArchiveException::endOfFile},  // one word short
@@ -153,6 +160,8 @@ TEST(CQoFlags, LoadingBadArchives) {
         {"ffffff7f 0100 01000000", CArchiveException::badIndex},  // 2^31 - 1 zero words
         // 2^26 - 1 zero words and two more: beyond flag 2^31 - 1
         {"ffffff03 0200 01000000 01000000", CArchiveException::badIndex},
+        // 2^24 zero words asked for by six bytes: more than a file this size can number.
+        {"00000001 0000", CArchiveException::badIndex},
     };
     for (const auto& [hex, cause] : cases) {
         CQoFlags f = Of({1});

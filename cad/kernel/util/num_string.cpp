@@ -584,7 +584,10 @@ void CQoNumString::DoubleToString60(double value, CString& out) {
     const double minuteFraction = std::modf(std::fabs(fraction * 60.0), &minutesPart);
     double secondsPart;
     const double secondFraction = std::modf(minuteFraction * 60.0, &secondsPart);
-    int degrees = toInt(degreesPart);
+    // Degrees out of the int range (or NaN) come out as INT_MIN, as the conversion does
+    // everywhere here; the sign and the carry are taken in 64 bits so that they cannot
+    // overflow.
+    long long degrees = toInt(degreesPart);
     int minutes = toInt(minutesPart);
     int seconds = toInt(secondsPart);
     if (secondFraction + 0.005 >= 1.0) {
@@ -597,9 +600,9 @@ void CQoNumString::DoubleToString60(double value, CString& out) {
         }
     }
     if (value < 0.0) {
-        out.Format("-%d:%d'%d\"", degrees < 0 ? -degrees : degrees, minutes, seconds);
+        out.Format("-%lld:%d'%d\"", degrees < 0 ? -degrees : degrees, minutes, seconds);
     } else {
-        out.Format("%d:%d'%d\"", degrees, minutes, seconds);
+        out.Format("%lld:%d'%d\"", degrees, minutes, seconds);
     }
 }
 

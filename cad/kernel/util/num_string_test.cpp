@@ -304,6 +304,9 @@ TEST(CQoNumString, WritesDegreesMinutesSeconds) {
         {-0.51, "-0:30'36\""}, {12.5, "12:30'0\""},       {0.99999999, "1:0'0\""},
         {-0.5, "-0:30'0\""},   {-0.99999999, "-1:0'0\""}, {10.0, "10:0'0\""},
         {12.51, "12:30'36\""},
+        // Out of the int range the degrees are INT_MIN, as every conversion here gives.
+        {-3e9, "-2147483648:0'0\""}, {3e9, "-2147483648:0'0\""},
+        {std::nan(""), "-2147483648:-2147483648'-2147483648\""},
     };
     for (const Case& c : cases) {
         CString out;

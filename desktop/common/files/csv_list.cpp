@@ -14,7 +14,7 @@ constexpr char kComma = ',';
 
 // Position of the first separator at or after i that starts a character, or npos.
 size_t FindSeparator(std::string_view s, size_t i, char separator) {
-    for (; i < s.size(); i += platform::text::CharLength(s, i)) {
+    for (; i < s.size(); i += platform::text::PairedCharLength(s, i)) {
         if (s[i] == separator) return i;
     }
     return std::string_view::npos;
@@ -35,7 +35,7 @@ size_t TakeField(std::string_view s, size_t p, char separator, std::string& fiel
                 i += s[i + 1] == kQuote ? 2 : 1;
                 continue;
             }
-            size_t n = platform::text::CharLength(s, i);
+            size_t n = platform::text::PairedCharLength(s, i);
             field.append(s, i, n);
             i += n;
         }
@@ -68,7 +68,7 @@ bool EndsInsideQuotes(std::string_view s, bool inside) {
             continue;
         }
         if (s[i] != kQuote) {
-            i += platform::text::CharLength(s, i);
+            i += platform::text::PairedCharLength(s, i);
         } else if (i + 1 == s.size()) {
             return false;
         } else if (s[i + 1] == kComma) {
@@ -82,7 +82,7 @@ bool EndsInsideQuotes(std::string_view s, bool inside) {
 }
 
 bool NeedsQuotes(std::string_view field) {
-    for (size_t i = 0; i < field.size(); i += platform::text::CharLength(field, i)) {
+    for (size_t i = 0; i < field.size(); i += platform::text::PairedCharLength(field, i)) {
         char c = field[i];
         if (c == '\n' || c == '\r' || c == kQuote || c == kComma) return true;
     }
@@ -210,7 +210,14 @@ std::string JoinCsvLine(const vcl::TStrings& Row) {
             out += field;
             continue;
         }
-        out += vcl::AnsiQuotedStr(field, kQuote);
+        // Every quote byte is doubled: 0x22 is never a trail byte, and a lead byte before
+        // it stands alone (the run-time library's quoting would pair the two).
+        out += kQuote;
+        for (char c : field) {
+            if (c == kQuote) out += kQuote;
+            out += c;
+        }
+        out += kQuote;
     }
     return out;
 }

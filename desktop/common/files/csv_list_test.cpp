@@ -196,6 +196,28 @@ TEST(CsvList, WhatIsWrittenReadsBack) {
     std::filesystem::remove(platform::text::ToUtf8(path));
 }
 
+TEST(CsvList, ALeadByteWithoutATrailIsAByteOfItsOwn) {
+    // Fields ending in a lead byte, or holding one before a quote, comma or line break:
+    // the lead byte has no trail there and must not swallow the separator behind it.
+    const std::vector<std::vector<Fields>> cases = {
+        {{"a\x81", "b"}},
+        {{"x\x81\n", "y"}},
+        {{"q\"\x81", "z"}},
+        {{"\xE0", "\xFC,"}, {"\x9F\r\n\x81", ""}},
+        {{"\x81\"", "\x81"}, {"tail\x81"}},
+    };
+    const std::string path = TempPath("lead.csv");
+    for (const auto& rows : cases) {
+        TCsvList list;
+        Fill(list, rows);
+        list.SaveToFile(path);
+        TCsvList back;
+        back.LoadFromFile(path);
+        EXPECT_EQ(Rows(back), rows) << ReadBytes(path);
+    }
+    std::filesystem::remove(platform::text::ToUtf8(path));
+}
+
 TEST(CsvList, PythonsCsvModuleReadsTheSameRows) {
     if (std::system("python3 -c 'import csv' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
     const std::string path = TempPath("python.csv");

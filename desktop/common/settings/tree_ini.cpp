@@ -1,5 +1,8 @@
 #include "desktop/common/settings/tree_ini.h"
 
+#include <utility>
+#include <vector>
+
 #include "desktop/common/files/file_tools.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
@@ -84,7 +87,24 @@ TTreeIniItem::TTreeIniItem(TTreeIni* ARoot, TTreeIniItem* AParent, int ALevel)
 
 TTreeIniItem::~TTreeIniItem() {
     Lines.OnChange = {};
-    Clear();
+    // The nodes below are freed deepest first, each when it has no children left, so that
+    // a header path as deep as the file makes it does not recurse once per level.
+    TTreeIniItem* node = this;
+    while (true) {
+        const int last = node->GetCount() - 1;
+        if (last >= 0) {
+            if (auto* child = static_cast<TTreeIniItem*>(node->Items.Get(last))) {
+                if (child->GetCount() > 0) {
+                    node = child;
+                    continue;
+                }
+            }
+            node->Delete(last);
+            continue;
+        }
+        if (node == this) break;
+        node = node->Parent;
+    }
 }
 
 void TTreeIniItem::LinesChanged(vcl::TObject* /*Sender*/) {
@@ -96,25 +116,62 @@ vcl::TPersistent* TTreeIniItem::CreateItem(int /*Index*/) {
 }
 
 void TTreeIniItem::Change(vcl::TObject* Sender) {
-    Modified = true;
-    if (Parent) Parent->Change(Sender);
+    // Up to the root without recursion: the tree is as deep as its file's header paths.
+    TTreeIniItem* node = this;
+    for (; node->Parent; node = node->Parent) node->Modified = true;
+    if (node == this) {
+        Modified = true;
+        return;
+    }
+    node->Change(Sender);
 }
 
 std::string TTreeIniItem::GetPath() const {
-    if (!Parent) return {};
-    return Parent->GetPath() + "\\" + Name;
+    std::vector<const std::string*> names;
+    for (const TTreeIniItem* node = this; node->Parent; node = node->Parent)
+        names.push_back(&node->Name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        path += "\\";
+        path += **it;
+    }
+    return path;
 }
 
-bool TTreeIniItem::AnyModified() {
-    if (Modified) return true;
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetChild(i)->AnyModified()) return true;
+namespace {
+
+// Calls visit(node) for the node and every node below it, parents first, without
+// recursion; stops as soon as visit answers true and returns true then.
+template <typename Visit>
+bool VisitTree(TTreeIniItem* top, Visit visit) {
+    std::vector<std::pair<TTreeIniItem*, int>> stack{{top, 0}};
+    if (visit(top)) return true;
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next >= node->GetCount()) {
+            stack.pop_back();
+            continue;
+        }
+        TTreeIniItem* child = node->GetChild(next++);
+        if (visit(child)) return true;
+        stack.push_back({child, 0});
+    }
     return false;
 }
 
+}  // namespace
+
+bool TTreeIniItem::AnyModified() {
+    return VisitTree(this, [](TTreeIniItem* node) { return node->Modified; });
+}
+
 void TTreeIniItem::SetModified(bool Value) {
-    Modified = Value;
-    for (int i = 0; i < GetCount(); ++i) GetChild(i)->SetModified(Value);
+    // One pass down and, when clearing, one pass over the whole tree for the root's state:
+    // asking the tree again at every node made loading quadratic.
+    VisitTree(this, [Value](TTreeIniItem* node) {
+        node->Modified = Value;
+        return false;
+    });
     if (Root == this) return;
     if (Value) {
         Root->Modified = true;
@@ -147,21 +204,21 @@ void TTreeIniItem::ReadSection(const vcl::TStrings& Text, int& Index) {
 }
 
 void TTreeIniItem::WriteChildren(vcl::TStrings& Out) {
-    for (int i = 0; i < GetCount(); ++i) {
-        TTreeIniItem* node = GetChild(i);
-        if (node->Lines.GetCount() == 0 && node->GetCount() == 0) continue;
+    VisitTree(this, [this, &Out](TTreeIniItem* node) {
+        if (node == this) return false;
+        // A node without lines or children is left out, and so is everything below it
+        // (there is nothing); a nameless node writes no header but its children do.
         const std::string name = vcl::Trim(node->Name);
-        if (!name.empty()) {
-            const std::string indent(static_cast<size_t>(node->Level - 1), ' ');
-            Out.Add(indent + "[" + name + "]");
-            for (int l = 0; l < node->Lines.GetCount(); ++l) {
-                const std::string text = vcl::Trim(node->Lines.Strings(l));
-                if (!text.empty()) Out.Add(indent + text);
-            }
-            Out.Add("");
+        if (name.empty() || (node->Lines.GetCount() == 0 && node->GetCount() == 0)) return false;
+        const std::string indent(static_cast<size_t>(node->Level - 1), ' ');
+        Out.Add(indent + "[" + name + "]");
+        for (int l = 0; l < node->Lines.GetCount(); ++l) {
+            const std::string text = vcl::Trim(node->Lines.Strings(l));
+            if (!text.empty()) Out.Add(indent + text);
         }
-        node->WriteChildren(Out);
-    }
+        Out.Add("");
+        return false;
+    });
 }
 
 // ---- TTreeIni ----
@@ -188,12 +245,32 @@ void TTreeIni::Change(vcl::TObject* /*Sender*/) {
 TTreeIniItem* TTreeIni::FindPath(const std::string& Path) {
     TTreeIniItem* node = this;
     for (const std::string& part : SplitTreePath(Path)) {
-        TTreeIniItem* next = nullptr;
-        for (int i = 0; i < node->GetCount() && !next; ++i) {
-            TTreeIniItem* child = node->GetChild(i);
-            if (platform::text::CompareIgnoreAsciiCase(child->Name, part) == 0) next = child;
+        // Children are found through an index by folded name, made again whenever the
+        // number of children changed behind it: loading a file of many sections walked
+        // over all siblings for each one. The first child with a name wins, as in a walk.
+        if (node->IndexedCount != node->GetCount()) {
+            node->ChildSlots.clear();
+            for (int i = node->GetCount() - 1; i >= 0; --i)
+                node->ChildSlots[platform::text::ToLowerAscii(node->GetChild(i)->Name)] = i;
+            node->IndexedCount = node->GetCount();
         }
-        if (!next) next = node->GetChild(node->Add());
+        std::string key = platform::text::ToLowerAscii(part);
+        TTreeIniItem* next = nullptr;
+        const auto hit = node->ChildSlots.find(key);
+        if (hit != node->ChildSlots.end()) {
+            TTreeIniItem* child = node->GetChild(hit->second);
+            if (platform::text::CompareIgnoreAsciiCase(child->Name, part) == 0) next = child;
+            for (int i = 0; i < node->GetCount() && !next; ++i) {
+                child = node->GetChild(i);
+                if (platform::text::CompareIgnoreAsciiCase(child->Name, part) == 0) next = child;
+            }
+        }
+        if (!next) {
+            const int slot = node->Add();
+            next = node->GetChild(slot);
+            node->ChildSlots[std::move(key)] = slot;
+            node->IndexedCount = node->GetCount();
+        }
         next->Name = part;
         node = next;
     }
@@ -236,6 +313,17 @@ void TTreeIni::LoadFromFile(const std::string& AFileName, int Mode) {
         FileName = name;
         SetModified(false);
     }
+}
+
+void TTreeIni::LoadFromLines(const vcl::TStrings& Text) {
+    Lines.BeginUpdate();
+    Lines.Clear();
+    Lines.AddStrings(Text);
+    Lines.EndUpdate();
+    TExtList::Clear();
+    int index = 0;
+    ReadSection(Lines, index);
+    SetModified(false);
 }
 
 vcl::TStrings* TTreeIni::GetStrings() {

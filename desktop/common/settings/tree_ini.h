@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "desktop/common/base/ext_list.h"
 #include "desktop/common/settings/ext_string_list.h"
@@ -64,7 +65,12 @@ protected:
     bool AnyModified();
 
 private:
+    friend class TTreeIni;
     void LinesChanged(vcl::TObject* Sender);
+    // FindPath's index of the children by name (letters folded), valid while the list
+    // holds IndexedCount children.
+    std::unordered_map<std::string, int> ChildSlots;
+    int IndexedCount = 0;
 };
 
 class TTreeIni : public TTreeIniItem {
@@ -89,6 +95,9 @@ public:
     // tree's file or the tree has none; mode 2 only reads. A missing file changes
     // nothing. Raises the file errors of reading.
     void LoadFromFile(const std::string& AFileName, int Mode);
+    // Rebuilds the tree from lines in the tree-file form, as loading a file does; the
+    // tree is not modified afterwards and keeps its file name.
+    void LoadFromLines(const vcl::TStrings& Text);
     // Writes when there is text or the file exists, and the tree is modified, the name is
     // not FileName, or Mode is 1. Makes the file's folders. Raises EFCreateError.
     void SaveToFile(const std::string& AFileName, int Mode);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -214,6 +215,52 @@ TEST(TreeIni, EntriesKeepTheirLineWhenSetEmpty) {
     EXPECT_EQ(lines.GetText(), "NAME=\r\n");
     lines.SetValue("other", "1");
     EXPECT_EQ(lines.GetText(), "NAME=\r\nother=1\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TreeIni, ManySectionsLoadAndSaveInLinearTime) {
+    // Loading asked the whole tree again at every node and walked over all siblings for
+    // each section: 20,000 sections took seconds.
+    TestFolder dir("treeini_many");
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "[S" + std::to_string(i) + "]\r\nv=" + std::to_string(i) + "\r\n";
+    WriteTestFile(dir.path() + "/many.ini", text);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        TTreeIni tree(dir.path() + "/many.ini");
+        EXPECT_FALSE(tree.Modified);
+        EXPECT_EQ(tree.ReadString("S19999", "v", ""), "19999");
+        tree.GetSection("S7")->Add("w=1");
+        EXPECT_TRUE(tree.Modified);
+    }  // saved by the destructor
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    const std::string saved = ReadTestFile(dir.path() + "/many.ini");
+    EXPECT_NE(saved.find("[S7]\r\nv=7\r\nw=1\r\n\r\n[S8]\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[S19999]\r\nv=19999\r\n"), std::string::npos);
+}
+
+TEST(TreeIni, AHeaderPathAsDeepAsTheFileMakesItTakesNoStackPerLevel) {
+    // One header 200,000 names deep: a change walked up, and freeing walked down, once per
+    // level on the stack. (Only read: the written form indents every level.)
+    constexpr int kDepth = 200000;
+    TestFolder dir("treeini_deep");
+    std::string path = "d";
+    for (int i = 1; i < kDepth; ++i) path += "\\d";
+    WriteTestFile(dir.path() + "/deep.ini", "[" + path + "]\r\nw=1\r\n");
+    TTreeIni tree;
+    tree.LoadFromFile(dir.path() + "/deep.ini", 2);
+    TTreeIniItem* last = tree.FindPath(path);
+    EXPECT_EQ(last->Level, kDepth);
+    EXPECT_EQ(last->Lines.GetText(), "w=1\r\n");
+    tree.SetModified(false);
+    last->Lines.Add("x=2");
+    EXPECT_TRUE(tree.FindPath("d")->Modified);
+    EXPECT_TRUE(tree.Modified);
+    tree.SetModified(false);
+    EXPECT_FALSE(last->Modified);
 }
 
 }  // namespace

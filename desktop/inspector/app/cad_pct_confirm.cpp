@@ -282,20 +282,21 @@ void TCADPctConfirm::FitExtents(bool Paper) {
     int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
     const bool found = extents && toClient && extents(Paper, x0, y0, x1, y1) && x0 - x1 < 0.01 &&
                        toClient(x0, y0, c0, r0) && toClient(x1, y1, c1, r1);
-    if (!found || Scale() <= 0) {
+    const double old = Scale();
+    const double left = c0 / old, top = r0 / old, right = c1 / old, bottom = r1 / old;
+    const double width = std::abs(right - left), height = std::abs(bottom - top);
+    // Extents of no size (a drawing without elements) fit the window as well, rather
+    // than asking for an endless zoom.
+    if (!found || old <= 0 || (width <= 0 && height <= 0)) {
         SaveView();
         SetZoom(0);
         return;
     }
     zoom_ = 0;
     SaveView();
-    const double old = Scale();
-    const double left = c0 / old, top = r0 / old, right = c1 / old, bottom = r1 / old;
-    const double width = std::abs(right - left), height = std::abs(bottom - top);
     const int bar = ScrollBarSize();
     const double availW = ScrollBox->width() - (VertBarShown() ? 0 : bar);
     const double availH = ScrollBox->height() - (HorzBarShown() ? 0 : bar);
-    if (width <= 0 && height <= 0) return;
     const bool byWidth = height <= 0 || (width > 0 && availW / width < availH / height);
     SetZoom(byWidth ? (availW - 10) / width : (availH - 10) / height);
     if (HorzBarShown())

@@ -8,8 +8,16 @@
 #include <QStyle>
 #include <cmath>
 
+#include "desktop/common/bindings/graphic_cad_library.h"
+#include "desktop/common/files/file_tools.h"
+#include "desktop/inspector/app/file_preview.h"
+#include "desktop/inspector/app/file_preview_pane.h"
 #include "desktop/inspector/app/pct_paint_box.h"
 #include "desktop/inspector/app/pct_view_testing.h"
+#include "platform/vcl/golden_testing.h"
+#include "desktop/common/system/form_utils.h"
+#include "platform/win/dynlib/dynlib.h"
+#include "platform/win/resources/modules.h"
 
 namespace {
 
@@ -146,10 +154,89 @@ TEST_F(CadView, GestureFeedbackIsDrawnInXorAndErasedAgain) {
     EXPECT_EQ(window.pixel(185, 85), before.pixel(185, 85));
     EXPECT_NE(window.pixel(230, 100), before.pixel(230, 100));  // the top edge
     EXPECT_EQ(view->ScreenCursor(), LoupeCursorNumber(lcDrag));
+    platform::vcl::testing::ExpectLooksLike(*view, Golden("cad_window_feedback.png"));
     Release({260, 160}, Qt::RightButton, Qt::LeftButton);
     EXPECT_FALSE(view->FeedbackShown());
     EXPECT_EQ(Picture(), before);
     Release({260, 160}, Qt::LeftButton, Qt::NoButton);
+}
+
+// The stand-in drawing library's call log, in the module the binding loaded.
+std::string DrawingLibraryLog(bool Clear = false) {
+    namespace dynlib = platform::win::dynlib;
+    dynlib::ModuleHandle module = dynlib::LoadLibrary(GetExeDir() + "ZuCvCad/Yarrow.dll");
+    std::string log;
+    if (Clear)
+        reinterpret_cast<void (*)()>(dynlib::GetProcAddress(module, "VtStandinClearCallLog"))();
+    else
+        log = reinterpret_cast<const char* (*)()>(dynlib::GetProcAddress(module, "VtStandinCallLog"))();
+    dynlib::FreeLibrary(module);
+    return log;
+}
+
+class CadDrawing : public CadView {
+protected:
+    void SetUp() override {
+        CadView::SetUp();
+        ASSERT_NE(LoadGraphicCadLibrary(), 0);
+        InstallFilePreview();  // the drawing kinds join the picture registry
+        SetFilePreviewPaneMaker(nullptr);
+        DrawingLibraryLog(true);
+    }
+};
+
+TEST_F(CadDrawing, AnEzdxfDrawingShowsThroughTheDrawingLibrary) {
+    view->ShowFile(Fixture("drawing.dxf"));
+    EXPECT_NE(DrawingLibraryLog().find("GCDLL_Load 0 " + Fixture("drawing.dxf")), std::string::npos)
+        << DrawingLibraryLog();
+    // A3 at 96 dpi is 1587 x 1123 pixels, halved until eight times each side fits 8185.
+    EXPECT_EQ(view->PictureWidth(), 793);
+    EXPECT_EQ(view->PictureHeight(), 561);
+    view->grab();
+    EXPECT_NE(DrawingLibraryLog().find("GCDLL_Fit 0"), std::string::npos);
+    // The zoom limit of a drawing: 32000 pixels on the longer side.
+    const int side = std::max(view->pnlForeGround->width(), view->pnlForeGround->height());
+    EXPECT_DOUBLE_EQ(view->MaxZoom(), view->Scale() * 32000 / side);
+    EXPECT_GT(view->MaxZoom(), 40);
+    // The stand-in draws nothing on the graphic's white ground.
+    platform::vcl::testing::ExpectLooksLike(*view, Golden("cad_drawing.png"));
+}
+
+TEST_F(CadDrawing, TheFitGesturesAskTheDrawingForItsExtents) {
+    view->resize(800, 600);  // large enough that the fit stays above 25 %
+    QApplication::processEvents();
+    view->ShowFile(Fixture("drawing.dxf"));
+    const double old = view->Scale();
+    auto visible = [this](int X, int Y) {
+        return view->pnlForeGround->mapFrom(view->ScrollBox->viewport(), QPoint(X, Y));
+    };
+    BothButtonDrag(visible(150, 150), visible(100, 200));  // down left: the paper
+    EXPECT_NE(DrawingLibraryLog().find("GCDLL_GetPaperSize 0"), std::string::npos);
+    // The stand-in puts the paper (0, 0)-(420, 297) at client (0, 1000)-(840, 406).
+    const double width = 840 / old, height = 594 / old;
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double availW = 800 - bar, availH = 600 - bar;
+    const double expected = availW / width < availH / height ? (availW - 10) / width : (availH - 10) / height;
+    EXPECT_NEAR(view->Scale(), expected, 1e-9);
+    // The elements of a drawing without layers have no size: the window is fitted.
+    view->SetZoom(2);
+    BothButtonDrag(visible(150, 150), visible(100, 100));  // up left: the elements
+    EXPECT_NE(DrawingLibraryLog().find("GCDLL_GetElemMinMax 0"), std::string::npos);
+    EXPECT_EQ(view->Zoom(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoupeCursors, TheProgramHoldsAllSixAndTheyDecode) {
+    namespace resources = platform::win::resources;
+    const std::string file = std::string(std::getenv("VT_DATA_DIR")) + "/resources/Vettore.dll";
+    resources::ModuleHandle program = resources::LoadLibraryEx(file, resources::LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr) << resources::LastLoadError();
+    for (int i = 0; i < lcCount; ++i)
+        EXPECT_GE(LoadCustomCursorFrom(program, LoupeCursorName(static_cast<TLoupeCursor>(i))), 256)
+            << LoupeCursorName(static_cast<TLoupeCursor>(i));
 }
 
 }  // namespace

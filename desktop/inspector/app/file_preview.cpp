@@ -13,6 +13,7 @@
 
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/graphics/drawing_graphics.h"
 #include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/app/cad_pct_confirm.h"
 #include "desktop/inspector/app/file_preview_pane.h"
@@ -256,5 +257,10 @@ void TfrmFilePreview::Navigate(const std::string& Target) {
 }
 
 void InstallFilePreview() {
+    static const bool drawings = [] {
+        TGraphicPov::RegisterFormats();
+        return true;
+    }();
+    (void)drawings;
     SetFilePreviewPaneMaker([](QWidget* Parent) { return std::make_unique<TFilePreviewAdapter>(Parent); });
 }

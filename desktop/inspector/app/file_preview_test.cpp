@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "desktop/common/bindings/graphic_cad_library.h"
 #include "desktop/inspector/app/cad_pct_confirm.h"
 #include "desktop/inspector/app/file_preview_pane.h"
 #include "desktop/inspector/app/pdf_view.h"
@@ -33,6 +34,9 @@ std::string Text(const QLabel* Label) {
 class FilePreview : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_NE(LoadGraphicCadLibrary(), 0);
+        InstallFilePreview();  // the drawing kinds join the picture registry
+        SetFilePreviewPaneMaker(nullptr);
         preview = std::make_unique<TfrmFilePreview>(nullptr);
         preview->resize(400, 300);
         preview->show();
@@ -43,14 +47,14 @@ protected:
 };
 
 TEST_F(FilePreview, PicturesGoToTheConfirmViewAndTheSameFileIsNotReadAgain) {
-    for (const char* name : {"photo.jpg", "scan.tif", "image.png"}) {
+    for (const char* name : {"photo.jpg", "scan.tif", "image.png", "small.bmp", "drawing.dxf"}) {
         preview->PreviewFile(Fixture(name));
         EXPECT_TRUE(preview->CADPctConfirm->isVisible()) << name;
         EXPECT_FALSE(preview->pnlFilePrev->isVisible()) << name;
         EXPECT_EQ(preview->CADPctConfirm->FileName(), Fixture(name));
     }
     preview->CADPctConfirm->SetZoom(2);
-    preview->PreviewFile(Fixture("image.png"));
+    preview->PreviewFile(Fixture("drawing.dxf"));
     EXPECT_EQ(preview->CADPctConfirm->Zoom(), 2);  // nothing read again
     EXPECT_TRUE(preview->TemporaryCopies().empty());
 }

@@ -1,5 +1,6 @@
 #include "desktop/inspector/app/info_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,16 +123,18 @@ public:
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
         const TInfoGridRow* row = RowOf(Index);
-        QStyleOptionViewItem wrapped = Option;
-        wrapped.features |= QStyleOptionViewItem::WrapText;
-        if (Index.column() != 0 || !row || row->IsCategory) {
-            QStyledItemDelegate::paint(Painter, wrapped, Index);
+        if (!row || row->IsCategory) {
+            QStyledItemDelegate::paint(Painter, Option, Index);
+            return;
+        }
+        if (Index.column() != 0) {
+            DrawWrapped(Painter, Option, Index, Option.rect);
             return;
         }
         const int markWidth = view_->MarkWidth();
-        QStyleOptionViewItem caption = wrapped;
-        caption.rect.setRight(Option.rect.right() - markWidth);
-        QStyledItemDelegate::paint(Painter, caption, Index);
+        QRect caption = Option.rect;
+        caption.setRight(Option.rect.right() - markWidth);
+        DrawWrapped(Painter, Option, Index, caption);
         const QRect cell(Option.rect.right() - markWidth + 1, Option.rect.top(), markWidth, Option.rect.height());
         const TMark mark = MarkOf(row->Level, row->HasValue);
         Painter->fillRect(cell, mark.Background);
@@ -156,6 +159,24 @@ public:
 
 private:
     static constexpr int kCellMargin = 2;
+
+    // The cell's background as the style draws it, then its text wrapped (also inside
+    // words, as Japanese has no blanks) within the cell less the margin.
+    void DrawWrapped(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index,
+                     const QRect& Rect) const {
+        QStyleOptionViewItem cell = Option;
+        initStyleOption(&cell, Index);
+        const QString text = cell.text;
+        cell.text.clear();
+        cell.rect = Rect;
+        const QWidget* widget = Option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, Painter, widget);
+        const bool selected = cell.state & QStyle::State_Selected;
+        Painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        Painter->drawText(Rect.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    }
 
     const TInfoGridRow* RowOf(const QModelIndex& Index) const {
         const QVariant at = Index.siblingAtColumn(0).data(kRowRole);

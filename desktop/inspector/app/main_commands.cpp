@@ -253,17 +253,12 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     button("tbnPrint", "印 刷", [this] { tbnPrintClick(); })->setVisible(false);
     button("tbnClose", "終 了", [this] { tbnCloseClick(); });
 
-    // The window's hooks: the tree selection retargets the search, the inspection windows
-    // close and repaint with the window, the photo viewer is offered and closed.
+    // The tree selection retargets the search.
     auto previousBinder = main_.BinderTree->OnBinderSelect;
     main_.BinderTree->OnBinderSelect = [this, previousBinder](QObject* Sender, TCustomEntity* Entity) {
         if (previousBinder) previousBinder(Sender, Entity);
         if (Search) Search->SetTarget(&main_, main_.BinderTree->SelectedEntity());
     };
-    main_.OnCloseInspectWindows = [] { GetInspectViewController().CloseAll(); };
-    main_.OnRefreshPreviews = [] { GetInspectViewController().RefreshPreviews(); };
-    main_.OnClosePhotoViewer = [this] { Viewer.CloseViewer(); };
-    main_.OnOfferPhotoViewer = [this](TCustomEntity* Folder) { OfferViewer(Folder); };
     GetInspectViewController().SetDocumentShownHandler(
         [this](QObject*, TPovDocument* Document) { main_.DocumentContents->FocusDocument(Document); });
     // The inspection windows preview their files with the real views.

@@ -18,7 +18,11 @@
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/app/posted_layout.h"
 #include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/app/main_commands.h"
+#include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/app/title_form.h"
+#include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -84,38 +88,6 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    tlbMain = new QToolBar(this);
-    tlbMain->setObjectName("tlbMain");
-    layout->addWidget(tlbMain);
-    auto action = [this](const char* Name, const char* Text, bool Checkable) {
-        auto* item = new QAction(Q(Text), this);
-        item->setObjectName(Name);
-        item->setCheckable(Checkable);
-        return item;
-    };
-    tlbTreeVisible = action("tlbTreeVisible", "ﾂﾘｰ表示", true);
-    tlbInfoVisible = action("tlbInfoVisible", "情報表示", true);
-    tlbSelect = action("tlbSelect", "選 択", false);
-    tlbSelect->setEnabled(false);
-    mniViewFolders = action("mniViewFolders", "ツリーに管理フォルダを表示(&F)", true);
-    mniBGColorWhite = action("mniBGColorWhite", "白(&W)", true);
-    mniBGColorBlack = action("mniBGColorBlack", "黒(&B)", true);
-    mniNewKoji = action("mniNewKoji", "工事切り替え(&C)...", false);
-    tlbAssistant = action("tlbAssistant", "ｱｼｽﾀﾝﾄ", true);
-    for (QAction* item : {tlbTreeVisible, tlbInfoVisible, tlbSelect, tlbAssistant}) tlbMain->addAction(item);
-    connect(tlbAssistant, &QAction::triggered, this, [](bool Down) {
-        if (Down)
-            ShowAssistant();
-        else
-            CloseAssistant();
-    });
-    connect(tlbTreeVisible, &QAction::triggered, this, [this] { tlbTreeVisibleClick(); });
-    connect(tlbInfoVisible, &QAction::triggered, this, [this] { tlbInfoVisibleClick(); });
-    connect(mniViewFolders, &QAction::triggered, this, [this] { mniViewFoldersClick(); });
-    connect(mniBGColorWhite, &QAction::triggered, this, [this] { mniBGColorWhiteClick(0); });
-    connect(mniBGColorBlack, &QAction::triggered, this, [this] { mniBGColorWhiteClick(1); });
-    connect(mniNewKoji, &QAction::triggered, this, [this] { mniNewKojiClick(); });
-
     splMain = new QSplitter(Qt::Vertical, this);
     splMain->setObjectName("pnlMain");
     splMain->setChildrenCollapsible(false);
@@ -166,9 +138,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     });
 
     BinderTree->OnBinderSelect = [this](QObject*, TCustomEntity* Entity) { BinderSelect(Entity); };
-    DocumentContents->OnItemSelect = [this](QObject*, TPovDocument* Document) {
-        tlbSelect->setEnabled(Document != nullptr);
-    };
+    DocumentContents->OnShowDocument = [](TPovDocument* Document) { GetInspectViewController().ShowDocument(Document); };
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
@@ -183,6 +153,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
     FormCreate();
     commands_ = new TMainCommands(*this);
+    commands_->OnNewKoji = [this] { mniNewKojiClick(); };
+    commands_->OnShowAssistant = [] { ShowAssistant(); };
+    commands_->OnVersionInfo = [] { ShowVersionDialog(TitleClassOf<TfrmTitle>()); };
     formControl_->Loaded();
     DoCreate();
     if (WindowState() == vcl::TWindowState::wsMinimized) SetWindowState(vcl::TWindowState::wsNormal);
@@ -209,25 +182,19 @@ void TfrmMain::FormCreate() {
     InfoVisible = registry_->ReadBool("tlbInfoVisible", true);
     ViewFolders = registry_->ReadBool("mniViewFolders", true);
     BGColorBlack = registry_->ReadBool("mniBGColorBlack", true);
-    tlbTreeVisible->setChecked(TreeVisible);
-    tlbInfoVisible->setChecked(InfoVisible);
-    mniViewFolders->setChecked(ViewFolders);
-    mniBGColorBlack->setChecked(BGColorBlack);
-    mniBGColorWhite->setChecked(!BGColorBlack);
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
     browser_ = new TfrmDmyBrowser(this);
 
     TPovBooks books;
     books.LoadBooks("");
     SingleEditionMode = books.HasSingleEdition();
-    if (SingleEditionMode) {
+    // The commands hide 工事切り替え in single-edition mode.
+    if (SingleEditionMode)
         if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
-        mniNewKoji->setVisible(false);
-    }
     GetInspectData().SetReadLayers(false);
     GetInspectData().VerifyPhotos = false;
-    GetAssistantEventPool().OnAssistantShown.Add(this, [this] { tlbAssistant->setChecked(true); });
-    GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { tlbAssistant->setChecked(false); });
+    GetAssistantEventPool().OnAssistantShown.Add(this, [this] { SetAssistantChecked(true); });
+    GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { SetAssistantChecked(false); });
 }
 
 void TfrmMain::FormShow() {
@@ -290,8 +257,51 @@ void TfrmMain::BuildBinderTree() {
     BinderTree->Build(ViewFolders);
 }
 
+QAction* TfrmMain::Command(const char* Name) const {
+    return commands_ ? commands_->Action(Name) : nullptr;
+}
+
 void TfrmMain::SetInfoToggleEnabled(bool Enabled) {
-    tlbInfoVisible->setEnabled(Enabled);
+    for (const char* name : {"tlbInfoVisible", "mniInfoVisible"})
+        if (QAction* toggle = Command(name)) toggle->setEnabled(Enabled);
+}
+
+void TfrmMain::SetAssistantChecked(bool Shown) {
+    for (const char* name : {"tlbShowAssistant", "mniShowAssistant"})
+        if (QAction* item = Command(name)) item->setChecked(Shown);
+}
+
+// The viewer for the digest folder, offered when the digest binder is selected.
+void TfrmMain::OfferDigestViewer() {
+    TPhotoViewerLauncher& viewer = commands_->Viewer;
+    const std::string folder = viewer.DigestFolder();
+    QAction* item = Command("mniViewerDigest");
+    if (folder.empty() || !item || !item->isEnabled() || !FileExistsEx(folder + "PHOTO.XML") ||
+        !viewer.ViewerFree(folder))
+        return;
+    if (ShowMessageDlg("XMLビューアを起動します。\r\n\r\nよろしいですか？", platform::ui::MessageType::Confirmation,
+                       platform::ui::kYes | platform::ui::kNo, 0) == platform::ui::kResultYes)
+        viewer.StartViewer(folder);
+}
+
+// The viewer for the photo folder: offered on selecting it, with the full-width question
+// mark when a result list jumps to it (a running viewer then comes to the front).
+void TfrmMain::OfferPhotoViewer(bool Jump) {
+    TPhotoViewerLauncher& viewer = commands_->Viewer;
+    QAction* button = Command("tlbXMLViewer");
+    QAction* item = Command("mniViewerPhoto");
+    const bool enabled = (button && button->isVisible() && button->isEnabled()) || (item && item->isEnabled());
+    std::string path;
+    GetInspectData().GetFolderPath(path);
+    if (enabled && FileExistsEx(path + "Photo/Photo.XML") && viewer.ViewerFree("")) {
+        if (ShowMessageDlg(Jump ? "XMLビューアを起動します。\r\n\r\nよろしいですか？"
+                                : "XMLビューアを起動します。\r\n\r\nよろしいですか?",
+                           platform::ui::MessageType::Confirmation, platform::ui::kYes | platform::ui::kNo,
+                           0) == platform::ui::kResultYes)
+            viewer.StartViewer("");
+    } else if (Jump) {
+        viewer.BringViewerToFront();
+    }
 }
 
 namespace {
@@ -311,43 +321,43 @@ void TfrmMain::BinderSelect(TCustomEntity* Entity) {
     const TPovBook* book = data.ConstructionFolder ? data.ConstructionFolder->Book.get() : nullptr;
     if (auto* binder = dynamic_cast<TCustomBinder*>(Entity)) {
         if (book && HasDigestPhotos(*book) && (binder->GetKind() & 0x7F) == 10 &&
-            binder->GetName() == "工事写真(ダイジェスト版)(ORG700)" && OnOfferPhotoViewer)
-            OnOfferPhotoViewer(binder);
+            binder->GetName() == "工事写真(ダイジェスト版)(ORG700)")
+            OfferDigestViewer();
         KojiInfo->hide();
         DocumentContents->show();
         DocumentContents->InfoWish = InfoVisible;
         const int kind = binder->GetKind() & 0x7F;
         SetInfoToggleEnabled(kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 ||
                              kind == 19);
-        tlbSelect->setEnabled(DocumentContents->SelectedDocument() != nullptr);
         DocumentContents->ShowBinder(this, binder);
     } else if (Entity) {
         auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
-        if ((Entity->GetKind() & 0x7F) == 9 && OnOfferPhotoViewer) OnOfferPhotoViewer(Entity);
+        if ((Entity->GetKind() & 0x7F) == 9) OfferPhotoViewer(false);
         DocumentContents->hide();
         KojiInfo->show();
         KojiInfo->SetProjectMode(construction != nullptr || !dynamic_cast<TPovFolder*>(Entity));
         if (construction) KojiInfo->Refresh();
         SetInfoToggleEnabled(false);
-        tlbSelect->setEnabled(false);
     }
 }
 
-void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement*) {
+void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element) {
     if (!Entity) return;
-    // The item of a file or document is shown once the inspection windows can focus it.
+    const auto* field = dynamic_cast<const TPovField*>(Element);
     if (auto* file = dynamic_cast<TPovFile*>(Entity)) {
         auto* document = dynamic_cast<TPovDocument*>(file->GetParent());
         if (document && document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
-        if (document) DocumentContents->FocusDocument(document);
+        if (document) DocumentContents->FocusDocumentField(document, nullptr);
+        DocumentContents->FocusFileField(file, field);
     } else if (auto* document = dynamic_cast<TPovDocument*>(Entity)) {
         if (document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
-        DocumentContents->FocusDocument(document);
+        DocumentContents->FocusDocumentField(document, field);
     } else if (dynamic_cast<TConstructionFolder*>(Entity)) {
         BinderTree->FocusEntity(Entity);
+        KojiInfo->FocusField(field);
     } else if (dynamic_cast<TPovFolder*>(Entity)) {
-        if ((Entity->GetKind() & 0x7F) == 9 && OnOfferPhotoViewer)
-            OnOfferPhotoViewer(Entity);
+        if ((Entity->GetKind() & 0x7F) == 9)
+            OfferPhotoViewer(true);
         else
             BinderTree->FocusEntity(Entity);
     } else if (dynamic_cast<TFreeDocumentInfoBinder*>(Entity)) {
@@ -357,30 +367,25 @@ void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement*) {
 
 void TfrmMain::tlbTreeVisibleClick() {
     TreeVisible = !TreeVisible;
-    tlbTreeVisible->setChecked(TreeVisible);
     pnlLeft->setVisible(TreeVisible);
     PostLayoutMessage();
 }
 
 void TfrmMain::tlbInfoVisibleClick() {
     InfoVisible = !InfoVisible;
-    tlbInfoVisible->setChecked(InfoVisible);
     DocumentContents->SetInfoWish(InfoVisible);
     PostLayoutMessage();
 }
 
 void TfrmMain::mniViewFoldersClick() {
     ViewFolders = !ViewFolders;
-    mniViewFolders->setChecked(ViewFolders);
     BuildBinderTree();
 }
 
 void TfrmMain::mniBGColorWhiteClick(int Tag) {
     BGColorBlack = Tag == 1;
-    mniBGColorBlack->setChecked(BGColorBlack);
-    mniBGColorWhite->setChecked(!BGColorBlack);
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
-    if (OnRefreshPreviews) OnRefreshPreviews();
+    GetInspectViewController().RefreshPreviews();
 }
 
 // ---- Panes ----
@@ -432,7 +437,8 @@ bool TfrmMain::splLeftCanResize(int NewSize) const {
 }
 
 bool TfrmMain::splBottomCanResize(int NewSize) const {
-    const int bars = (tlbMain->isVisible() ? tlbMain->height() : 0) + (StatusBar->isVisible() ? StatusBar->height() : 0);
+    QWidget* toolBar = commands_ ? commands_->ToolBar : nullptr;
+    const int bars = (toolBar && toolBar->isVisible() ? toolBar->height() : 0) + (StatusBar->isVisible() ? StatusBar->height() : 0);
     return height() - bars - NewSize >= kMainMinHeight;
 }
 
@@ -450,7 +456,7 @@ void TfrmMain::WMLayout() {
         const int bottom = std::max(kBottomMinHeight, pnlBottom->height());
         splMain->setSizes({std::max(kMainMinHeight, splMain->height() - splMain->handleWidth() - bottom), bottom});
     }
-    DocumentContents->LayoutPanels();
+    DocumentContents->FitPanes();
 }
 
 void TfrmMain::ShowBottomContainer() {
@@ -563,15 +569,20 @@ void TfrmMain::ShowMergedNotice() {
 bool TfrmMain::ConfirmClose(const std::string& Suffix) {
     if (!AskBeforeLeaving(Suffix)) return false;
     ShowMergedNotice();
-    if (OnCloseInspectWindows) OnCloseInspectWindows();
+    GetInspectViewController().CloseAll();
     QApplication::processEvents();
     return true;
 }
 
 void TfrmMain::CloseAllResultForms() {
-    const std::vector<vcl::TForm*> forms = {checks_->ErrorList, checks_->LayerList, checks_->PhotoList};
-    for (vcl::TForm* form : forms)
-        if (form) CloseResultForm(form);
+    // In the order file search, data-check list, history, layer list, photo list; each
+    // through its own close callback.
+    if (TfrmSearchPovFile* search = commands_->Search; search && search->OnClose) search->OnClose(search);
+    if (checks_->ErrorList) CloseResultForm(checks_->ErrorList);
+    if (TfrmInspectHistory* history = commands_->History; history && history->OnCloseForm)
+        history->OnCloseForm(history);
+    if (checks_->LayerList) CloseResultForm(checks_->LayerList);
+    if (checks_->PhotoList) CloseResultForm(checks_->PhotoList);
 }
 
 void TfrmMain::mniNewKojiClick() {
@@ -591,9 +602,9 @@ void TfrmMain::mniNewKojiClick() {
     std::uint16_t flags = 0;
     if (ShowSetupWizard("", path, flags, *book, SingleEditionMode)) {
         const bool merged = GetInspectData().MergedMedia;
-        if (OnClosePhotoViewer) OnClosePhotoViewer();
+        commands_->Viewer.CloseViewer();
         if (TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) BinderTree->FocusEntity(root);
-        if (OnCloseInspectWindows) OnCloseInspectWindows();
+        GetInspectViewController().CloseAll();
         QApplication::processEvents();
         DocumentContents->ForgetBinder();
         CloseAllResultForms();
@@ -615,6 +626,6 @@ void TfrmMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TfrmMain::FormClose() {
-    if (OnClosePhotoViewer) OnClosePhotoViewer();
+    commands_->Viewer.CloseViewer();
     SaveSettings();
 }

@@ -28,10 +28,10 @@ class TFormControl;
 class TfrmDmyBrowser;
 class TfrmMultiFormContainer;
 class QAction;
-class QToolBar;
 class TCustomElement;
-class TPovBook;
 class TMainCommands;
+class TPovBook;
+class TPovDocument;
 
 // The drawing-preview background: 0xFFFFFF white or 0 black.
 int PreviewBackgroundColor();
@@ -73,12 +73,6 @@ public:
     // Jump to entity, the result forms' callback: a file, a document, the construction
     // folder, a management folder or a free-document binder is brought into view.
     void JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element);
-    // The inspection windows' hooks: closing all of them and repainting their previews.
-    std::function<void()> OnCloseInspectWindows;
-    std::function<void()> OnRefreshPreviews;
-    // The photo XML viewer's hook (offered for a folder, closed at a switch).
-    std::function<void(TCustomEntity* Folder)> OnOfferPhotoViewer;
-    std::function<void()> OnClosePhotoViewer;
 
     void OpenDelivery(const std::string& Path, std::uint16_t Flags);
     // The result container: shown (created on first use), a form docked as a tab page
@@ -106,16 +100,6 @@ public:
     TfrmKojiInfo* KojiInfo = nullptr;
     TInfoGridView* grdKojiInfo = nullptr;  // the grid of KojiInfo
     QStatusBar* StatusBar = nullptr;
-    QToolBar* tlbMain = nullptr;
-    // The toggles and commands of this window, for the toolbar and the menus.
-    QAction* tlbTreeVisible = nullptr;   // ﾂﾘｰ表示 / バインダツリーの表示(&T)
-    QAction* tlbInfoVisible = nullptr;   // 情報表示 / 管理情報の表示(&I)
-    QAction* tlbSelect = nullptr;        // 選 択 / 選択(&S)...
-    QAction* mniViewFolders = nullptr;   // ツリーに管理フォルダを表示(&F)
-    QAction* mniBGColorWhite = nullptr;  // 白(&W), tag 0
-    QAction* mniBGColorBlack = nullptr;  // 黒(&B), tag 1
-    QAction* mniNewKoji = nullptr;       // 工事切り替え(&C)...
-    QAction* tlbAssistant = nullptr;     // ｱｼｽﾀﾝﾄ / vizorozizi(&A)...
 
     bool WizardPending = true;
     bool SingleEditionMode = false;
@@ -139,7 +123,12 @@ private:
     // The questions of closing with the suffix; false when the user keeps the deliverable.
     bool AskBeforeLeaving(const std::string& Suffix);
     void ShowMergedNotice();
+    // A command of the tool bar or the menus by name; null before the commands exist.
+    QAction* Command(const char* Name) const;
     void SetInfoToggleEnabled(bool Enabled);
+    void SetAssistantChecked(bool Shown);
+    void OfferDigestViewer();
+    void OfferPhotoViewer(bool Jump);
     void CloseAllResultForms();
 
     std::string argument_;

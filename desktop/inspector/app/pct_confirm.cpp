@@ -203,6 +203,10 @@ int TPctConfirm::ScrollBarSize() const {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
+const std::array<std::string, 4>& TPctConfirm::PropertyTexts() const {
+    return picture_->PropertyTexts();
+}
+
 int TPctConfirm::CachedJpegHalvings() const {
     return picture_->Kind() == TPctKind::pkJpeg && !picture_->Bitmap().Empty() ? picture_->JpegHalvings() : -1;
 }
@@ -210,7 +214,6 @@ int TPctConfirm::CachedJpegHalvings() const {
 void TPctConfirm::LoadPicture(const std::string& FileName) {
     if (!picture_->Load(FileName)) {
         picture_->Clear();
-        properties_ = {};
         width_ = height_ = 0;
         return;
     }
@@ -235,7 +238,6 @@ void TPctConfirm::ShowFile(const std::string& FileName) {
         maxZoom_ = PctMaxZoomFor(width_, height_);
     } else {
         picture_->Clear();
-        properties_ = {};
         width_ = height_ = 1;
         maxZoom_ = 8;
     }
@@ -245,7 +247,7 @@ void TPctConfirm::ShowFile(const std::string& FileName) {
 }
 
 void TPctConfirm::UpdateZoomActions() {
-    actPZ[5]->setEnabled(maxZoom_ >= 8 && maxZoom_ < 9);
+    actPZ[5]->setEnabled(maxZoom_ >= 8);
     actPZ[4]->setEnabled(maxZoom_ >= 4);
     actPZ[3]->setEnabled(maxZoom_ >= 2);
 }

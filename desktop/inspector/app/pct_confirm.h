@@ -89,7 +89,7 @@ public:
 
     const std::string& FileName() const { return fileName_; }
     // "日付 : ...", "種類 : ...", "ｻｲｽﾞ : ...", "容量 : ..."; empty without a picture.
-    const std::array<std::string, 4>& PropertyTexts() const { return properties_; }
+    const std::array<std::string, 4>& PropertyTexts() const;
     double Zoom() const { return zoom_; }
     double Scale() const { return scale_; }
     double FitScale() const { return fitScale_; }
@@ -140,7 +140,6 @@ private:
     void UpdateZoomActions();
 
     std::string fileName_;
-    std::array<std::string, 4> properties_;
     int width_ = 1, height_ = 1;
     int anchorX_ = 0, anchorY_ = 0;
     int flags_ = 0;

@@ -148,6 +148,24 @@ TEST_F(PctConfirmView, ShowsPicturesOfEachKind) {
     }
 }
 
+TEST_F(PctConfirmView, ListsThePropertiesOfThePicture) {
+    view->ShowFile(Fixture("photo.jpg"));
+    const auto& texts = view->PropertyTexts();
+    EXPECT_EQ(texts[0].substr(0, 7), "日付 : ");
+    EXPECT_EQ(texts[0].size(), 7u + 19u);  // "yyyy/mm/dd hh:nn:ss"
+    EXPECT_EQ(texts[1], "種類 : JPEG イメージファイル");
+    EXPECT_EQ(texts[2], "ｻｲｽﾞ : 320 * 200 dot");
+    EXPECT_EQ(texts[3].substr(0, 7), "容量 : ");
+    // A bitmap goes through the picture registry and is copied into the bitmap cache.
+    view->ShowFile(Fixture("small.bmp"));
+    EXPECT_EQ(view->PropertyTexts()[1], "種類 : ビットマップ");
+    EXPECT_EQ(view->PropertyTexts()[2], "ｻｲｽﾞ : 100 * 60 dot");
+    EXPECT_EQ(view->PictureWidth(), 100);
+    platform::vcl::testing::ExpectLooksLike(*view, Golden("pct_small.bmp.png"));
+    view->ShowFile("");
+    EXPECT_EQ(view->PropertyTexts()[0], "");
+}
+
 TEST_F(PctConfirmView, RaisesTheZoomEventAndIgnoresTheSameFile) {
     int changes = 0;
     view->OnZoomChanged = [&](TPctConfirm*) { ++changes; };

@@ -3,7 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "desktop/common/files/file_tools.h"
+#include "desktop/common/graphics/drawing_graphics.h"
+#include "desktop/common/graphics/preview_graphic.h"
 #include "platform/files/path.h"
+#include "platform/vcl/graphics.h"
+#include "platform/vcl/picture_graphics.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/picture.h"
 #include "platform/text/text.h"
@@ -74,21 +79,52 @@ std::string UpperExtension(const std::string& Path) {
     return platform::text::ToUpperAscii(platform::files::SplitPath(Path).extension);
 }
 
-}  // namespace
-
-bool IsPreviewPicture(const std::string& Path) {
+bool IsJpegFile(const std::string& Path) {
     const std::string extension = UpperExtension(Path);
-    for (const char* e : {".JPG", ".JPEG", ".PNG", ".TIF", ".TIFF", ".BMP", ".GIF", ".ICO"})
+    return extension == ".JPG" || extension == ".JPEG" ||
+           GraphicInfo().GraphicClassOf(Path) == &platform::vcl::TJPEGImage::ClassInfo;
+}
+
+// The images that the codecs read when the registry has no class for them.
+bool IsCodecImage(const std::string& Path) {
+    const std::string extension = UpperExtension(Path);
+    for (const char* e : {".PNG", ".TIF", ".TIFF", ".GIF", ".BMP", ".ICO"})
         if (extension == e) return true;
     return false;
 }
 
+std::array<std::string, 4> PropertyTextsOf(const TPctProperty& Info) {
+    return {"日付 : " + Info.DateText + " " + Info.TimeText, "種類 : " + Info.KindText,
+            "ｻｲｽﾞ : " + Info.DimensionText, "容量 : " + Info.SizeText};
+}
+
+// The properties of a picture measured by its own reader.
+TPctProperty MeasuredProperties(const std::string& Path, int Width, int Height) {
+    TPctProperty info;
+    ClearPictureFileInfo(info);
+    info.Width = Width;
+    info.Height = Height;
+    platform::vcl::TDateTime written = 0;
+    if (GetFileTimes(Path, nullptr, nullptr, &written)) info.LastWriteTime = written;
+    info.FileSize = static_cast<std::int32_t>(GetFileSize32(Path));
+    info.FileSize64 = GetFileSize64(Path);
+    FormatPictureFileInfo(Path, info);
+    return info;
+}
+
+}  // namespace
+
+bool IsPreviewPicture(const std::string& Path) {
+    return GraphicInfo().GraphicClassOf(Path) != nullptr || IsCodecImage(Path);
+}
+
+TPctPicture::TPctPicture() = default;
+TPctPicture::~TPctPicture() = default;
+
 bool TPctPicture::Load(const std::string& Path) {
     Clear();
-    const std::string extension = UpperExtension(Path);
-    imaging::RasterImage image;
-    int result = imaging::kCodecCannotOpen;
-    if (extension == ".JPG" || extension == ".JPEG") {
+    if (IsJpegFile(Path)) {
+        // Measured from its header; decoded when painted, at the fraction the paint needs.
         int width = 0, height = 0;
         if (imaging::ReadJpegSize(Path, &width, &height) != imaging::kCodecOk || width <= 0 || height <= 0)
             return false;
@@ -96,14 +132,72 @@ bool TPctPicture::Load(const std::string& Path) {
         path_ = Path;
         width_ = width;
         height_ = height;
+        properties_ = PropertyTextsOf(MeasuredProperties(Path, width, height));
         return true;
     }
+    if (GraphicInfo().GraphicClassOf(Path)) return LoadGraphic(Path);
+    return LoadImage(Path);
+}
+
+bool TPctPicture::LoadGraphic(const std::string& Path) {
+    auto picture = std::make_unique<platform::vcl::TPicture>();
+    TPctProperty info;
+    GetPictureFileInfo(Path, picture.get(), false, info);
+    platform::vcl::TGraphic* graphic = picture->Graphic();
+    if (!graphic || graphic->Empty() || static_cast<long long>(graphic->Width()) * graphic->Height() == 0) {
+        Clear();
+        return false;
+    }
+    graphic->SetTransparent(false);
+    path_ = Path;
+    properties_ = PropertyTextsOf(info);
+    if (IsRasterGraphic(graphic)) {
+        // Copied into the bitmap once; the picture itself is not kept.
+        if (!bitmap_.Create(graphic->Width(), graphic->Height())) {
+            Clear();
+            return false;
+        }
+        platform::vcl::TCanvas canvas(bitmap_.Dc());
+        graphic->Draw(&canvas, RECT{0, 0, graphic->Width(), graphic->Height()});
+        kind_ = TPctKind::pkRaster;
+        width_ = bitmap_.Width();
+        height_ = bitmap_.Height();
+        return true;
+    }
+    kind_ = TPctKind::pkDrawing;
+    width_ = graphic->Width();
+    height_ = graphic->Height();
+    if (auto* drawing = dynamic_cast<TGraphicPov*>(graphic)) {
+        DrawingExtents = [drawing](bool Paper, double& MinX, double& MinY, double& MaxX, double& MaxY) {
+            return Paper ? drawing->GetPaperSize(MinX, MinY, MaxX, MaxY)
+                         : drawing->GetElemMinMax(MinX, MinY, MaxX, MaxY);
+        };
+        CadToClient = [drawing](double X, double Y, int& Column, int& Row) {
+            std::int32_t column = 0, row = 0;
+            if (!drawing->CadToClient(column, row, X, Y)) return false;
+            Column = column;
+            Row = row;
+            return true;
+        };
+    }
+    graphic_ = std::move(picture);
+    DrawDrawing = [this](HDC Dc, const RECT& Rect) {
+        platform::vcl::TCanvas canvas(Dc);
+        graphic_->Graphic()->Draw(&canvas, Rect);
+    };
+    return true;
+}
+
+bool TPctPicture::LoadImage(const std::string& Path) {
+    const std::string extension = UpperExtension(Path);
+    imaging::RasterImage image;
+    int result = imaging::kCodecCannotOpen;
     if (extension == ".PNG")
         result = imaging::DecodePng(Path, &image);
     else if (extension == ".TIF" || extension == ".TIFF") {
         int pages = 0;
         result = imaging::DecodeTiff(Path, 1, &image, &pages);
-    } else if (extension == ".BMP" || extension == ".GIF" || extension == ".ICO")
+    } else if (IsCodecImage(Path))
         result = imaging::DecodePicture(Path, &image);
     if (result != imaging::kCodecOk || !FillBitmap(image, bitmap_)) {
         Clear();
@@ -113,11 +207,14 @@ bool TPctPicture::Load(const std::string& Path) {
     path_ = Path;
     width_ = bitmap_.Width();
     height_ = bitmap_.Height();
+    properties_ = PropertyTextsOf(MeasuredProperties(Path, width_, height_));
     return true;
 }
 
 void TPctPicture::Clear() {
     kind_ = TPctKind::pkNone;
+    properties_ = {};
+    graphic_.reset();
     path_.clear();
     width_ = height_ = 0;
     bitmap_.Clear();

@@ -3,10 +3,16 @@
 // decoded only when painted, at the fraction that the paint needs.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/gdi/gdi.h"
+
+namespace platform::vcl {
+class TPicture;
+}
 
 // A 24-bit bottom-up DIB section in a memory DC of its own, for blits from and to it.
 class TDib24 {
@@ -33,16 +39,24 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-// True when the file is shown by the picture views rather than the browser.
+// True when the file is shown by the picture views rather than the browser: the picture
+// registry knows its extension, or it is a PNG, TIFF or GIF image that the image codecs
+// read.
 bool IsPreviewPicture(const std::string& Path);
 
 enum class TPctKind { pkNone, pkJpeg, pkRaster, pkDrawing };
 
 class TPctPicture {
 public:
-    // Loads the file; false (and nothing held) when it cannot be shown.
+    TPctPicture();
+    ~TPctPicture();
+
+    // Loads the file with its four property texts; false (and nothing held) when it
+    // cannot be shown.
     bool Load(const std::string& Path);
     void Clear();
+    // "日付 : " date and time, "種類 : " kind, "ｻｲｽﾞ : " size, "容量 : " bytes.
+    const std::array<std::string, 4>& PropertyTexts() const { return properties_; }
 
     TPctKind Kind() const { return kind_; }
     // The picture's sides in pixels; 0 without a picture.
@@ -64,7 +78,12 @@ public:
     std::function<bool(double X, double Y, int& Column, int& Row)> CadToClient;
 
 private:
+    bool LoadGraphic(const std::string& Path);
+    bool LoadImage(const std::string& Path);
+
     TPctKind kind_ = TPctKind::pkNone;
+    std::array<std::string, 4> properties_;
+    std::unique_ptr<platform::vcl::TPicture> graphic_;  // a drawing kept for painting
     std::string path_;
     int width_ = 0, height_ = 0;
     TDib24 bitmap_;

@@ -292,6 +292,13 @@ Process::WaitResult Process::Wait(std::uint32_t milliseconds) {
     }
 }
 
+bool Process::Terminate() {
+    if (pid_ <= 0) return false;
+    if (ended_ || Reap(false)) return true;
+    ::kill(pid_, SIGKILL);
+    return Reap(true);
+}
+
 std::uint32_t Process::ExitCode() {
     if (pid_ <= 0) return kErrorGenFailure;
     if (!ended_) Reap(false);

@@ -116,9 +116,11 @@ TEST_F(ProcessTest, AWaitTimesOutOnASleepingChild) {
     EXPECT_EQ(started.process.Wait(0), Process::WaitResult::Timeout);
     EXPECT_EQ(started.process.ExitCode(), kStillActive);
 
-    ASSERT_EQ(::kill(started.process.Id(), SIGKILL), 0);
-    EXPECT_EQ(started.process.Wait(10000), Process::WaitResult::Exited);
+    EXPECT_TRUE(started.process.Terminate());
+    EXPECT_EQ(started.process.Wait(0), Process::WaitResult::Exited);
     EXPECT_EQ(started.process.ExitCode(), 128u + SIGKILL);
+    EXPECT_TRUE(started.process.Terminate());  // an ended program stays ended
+    EXPECT_FALSE(Process().Terminate());
 }
 
 TEST_F(ProcessTest, ACloseRequestEndsTheChildAsClosingItsWindowWould) {

@@ -14,13 +14,13 @@ bool NeedsEscape(unsigned char b) {
     return b < 0x20 || b == 0x7F || b == '%' || b == '=';
 }
 
+void AppendHex(std::string& out, unsigned char b);
+
 void AppendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (NeedsEscape(b)) {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
+            AppendHex(out, b);
         } else {
             out += c;
         }
@@ -51,42 +51,86 @@ bool Unescape(std::string_view text, std::string& out) {
     return true;
 }
 
-void WriteKey(std::string& out, const KeyNode& node, std::string& path) {
-    for (const auto& [name, child] : node.subkeys) {
+void AppendHex(std::string& out, unsigned char b) {
+    out += '%';
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+}
+
+// A key's name in a header: as AppendEscaped, and the bytes that would move the path's
+// separators are escaped as well.
+void AppendKeyName(std::string& out, std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const size_t n = text::CharLength(name, i);
+        for (size_t k = i; k < i + n; ++k) {
+            const auto b = static_cast<unsigned char>(name[k]);
+            const bool ownCharacter = n == 1 && (b == '\\' || text::IsLeadByte(b));
+            if (NeedsEscape(b) || ownCharacter) {
+                AppendHex(out, b);
+            } else {
+                out += name[k];
+            }
+        }
+        i += n;
+    }
+}
+
+void WriteValues(std::string& out, const KeyNode& node) {
+    for (const auto& [valueName, value] : node.values) {
+        switch (value.type) {
+            case ValueType::String:
+                out += "s:";
+                break;
+            case ValueType::Integer:
+                out += "d:";
+                break;
+            case ValueType::Binary:
+                out += "b:";
+                break;
+        }
+        AppendEscaped(out, valueName);
+        out += '=';
+        if (value.type == ValueType::String) {
+            AppendEscaped(out, value.data);
+        } else if (value.type == ValueType::Integer) {
+            out += std::to_string(IntegerOf(value.data));
+        } else {
+            for (const char c : value.data) {
+                out += kHex[static_cast<unsigned char>(c) >> 4];
+                out += kHex[static_cast<unsigned char>(c) & 15];
+            }
+        }
+        out += '\n';
+    }
+}
+
+// Every key below root, parents first, without recursion.
+void WriteKeys(std::string& out, const KeyNode& root) {
+    using Iterator = decltype(root.subkeys.begin());
+    struct Level {
+        Iterator next, end;
+        size_t pathMark;
+    };
+    std::string path;
+    std::vector<Level> stack{{root.subkeys.begin(), root.subkeys.end(), 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next == level.end) {
+            path.resize(level.pathMark);
+            stack.pop_back();
+            continue;
+        }
+        const auto& [name, child] = *level.next++;
         const size_t mark = path.size();
         if (!path.empty()) path += '\\';
-        AppendEscaped(path, name);
-        out += '[';
-        out += path;
-        out += "]\n";
-        for (const auto& [valueName, value] : child->values) {
-            switch (value.type) {
-                case ValueType::String:
-                    out += "s:";
-                    break;
-                case ValueType::Integer:
-                    out += "d:";
-                    break;
-                case ValueType::Binary:
-                    out += "b:";
-                    break;
-            }
-            AppendEscaped(out, valueName);
-            out += '=';
-            if (value.type == ValueType::String) {
-                AppendEscaped(out, value.data);
-            } else if (value.type == ValueType::Integer) {
-                out += std::to_string(IntegerOf(value.data));
-            } else {
-                for (const char c : value.data) {
-                    out += kHex[static_cast<unsigned char>(c) >> 4];
-                    out += kHex[static_cast<unsigned char>(c) & 15];
-                }
-            }
-            out += '\n';
+        AppendKeyName(path, name);
+        if (!child->values.empty() || child->subkeys.empty()) {
+            out += '[';
+            out += path;
+            out += "]\n";
+            WriteValues(out, *child);
         }
-        WriteKey(out, *child, path);
-        path.resize(mark);
+        stack.push_back({child->subkeys.begin(), child->subkeys.end(), mark});
     }
 }
 
@@ -135,6 +179,27 @@ std::uint32_t IntegerOf(std::string_view bytes) {
     return number;
 }
 
+KeyNode& KeyNode::operator=(KeyNode&& other) noexcept {
+    KeyNode old;  // this key's subkeys go with it, freed by its destructor
+    std::swap(old.values, values);
+    std::swap(old.subkeys, subkeys);
+    values = std::move(other.values);
+    subkeys = std::move(other.subkeys);
+    return *this;
+}
+
+KeyNode::~KeyNode() {
+    std::vector<std::unique_ptr<KeyNode>> pending;
+    for (auto& entry : subkeys) pending.push_back(std::move(entry.second));
+    subkeys.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<KeyNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& entry : node->subkeys) pending.push_back(std::move(entry.second));
+        node->subkeys.clear();
+    }
+}
+
 const Value* KeyNode::FindValue(std::string_view name) const {
     for (const auto& [valueName, value] : values) {
         if (text::CompareIgnoreAsciiCase(valueName, name) == 0) return &value;
@@ -176,8 +241,7 @@ std::vector<std::string_view> SplitKeyPath(std::string_view key) {
 std::string WriteHiveText(const KeyNode& root) {
     std::string out(kHeader);
     out += '\n';
-    std::string path;
-    WriteKey(out, root, path);
+    WriteKeys(out, root);
     return out;
 }
 

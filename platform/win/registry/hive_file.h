@@ -9,8 +9,10 @@
 // "s", "d" and "b" are string, integer (unsigned decimal of the 32 bits) and binary (hex
 // pairs). In names and texts the bytes 0x00-0x1F, 0x7F, "%" and "=" are written as %XX;
 // all of them lie below the trail-byte range, so no double-byte character is touched and
-// the first "=" of a line always ends the name. Every key has its own line, so that empty
-// keys survive.
+// the first "=" of a line always ends the name. In a key's name a "\" that is a character
+// of its own and a lead byte that ends the name (it would pair with the separator) are
+// written as %XX too. A key has its own line when it holds values or has no subkeys (so
+// that empty keys survive); the keys above it come from its path.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,12 @@ struct IgnoreCaseLess {
 };
 
 struct KeyNode {
+    KeyNode() = default;
+    KeyNode(KeyNode&&) = default;
+    KeyNode& operator=(KeyNode&& other) noexcept;
+    // Frees the subkeys without recursion: a key path is as deep as a file makes it.
+    ~KeyNode();
+
     std::vector<std::pair<std::string, Value>> values;  // in the order first written
     std::map<std::string, std::unique_ptr<KeyNode>, IgnoreCaseLess> subkeys;
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/files/test_folder.h"
+#include "platform/win/registry/hive_file.h"
 
 namespace platform::win::registry {
 namespace {
@@ -314,6 +315,44 @@ TEST_F(RegistryTest, ABrokenStoreReadsAsWhatCanBeRead) {
     }
     // The cut last line was read for what it holds.
     EXPECT_EQ(ReadString(kUser, kKey, "Cut"), "half a li");
+}
+
+TEST(HiveText, KeyNamesThatHoldSeparatorsReadBackAsTheyWere) {
+    // "%5C" in a header is a backslash inside one name; a name ending in a lone lead byte
+    // would pair that byte with the separator behind it.
+    KeyNode root = ReadHiveText("#corlatt-registry 1\n[A%5CB\\C]\nd:X=1\n");
+    ASSERT_NE(root.FindSubkey("A\\B"), nullptr);
+    root.Subkey("\x81").Subkey("D").values.emplace_back("Y", Value{ValueType::Integer, IntegerBytes(2)});
+    root.Subkey("\x95\\").Subkey("E");  // 表: its trail byte 0x5C is no separator
+    const std::string text = WriteHiveText(root);
+    const KeyNode back = ReadHiveText(text);
+    const KeyNode* ab = back.FindSubkey("A\\B");
+    ASSERT_NE(ab, nullptr) << text;
+    ASSERT_NE(ab->FindSubkey("C"), nullptr);
+    EXPECT_NE(ab->FindSubkey("C")->FindValue("X"), nullptr);
+    ASSERT_NE(back.FindSubkey("\x81"), nullptr) << text;
+    ASSERT_NE(back.FindSubkey("\x81")->FindSubkey("D"), nullptr);
+    ASSERT_NE(back.FindSubkey("\x95\\"), nullptr) << text;
+    EXPECT_NE(back.FindSubkey("\x95\\")->FindSubkey("E"), nullptr);
+    EXPECT_EQ(back.subkeys.size(), 3u);
+    EXPECT_EQ(WriteHiveText(back), text);
+}
+
+TEST(HiveText, ADeepKeyPathStaysLinearAndNeverRecurses) {
+    // One header 60,000 keys deep: every key above the last comes from its path, and
+    // writing, reading and freeing take no stack per level.
+    constexpr int kDepth = 60000;
+    std::string header = "[k";
+    for (int i = 1; i < kDepth; ++i) header += "\\k";
+    header += "]";
+    const std::string in = "#corlatt-registry 1\n" + header + "\ns:V=x\n[E]\n";
+    std::string out;
+    {
+        KeyNode root = ReadHiveText(in);
+        out = WriteHiveText(root);
+        root = ReadHiveText(out);  // the old tree is freed by the assignment
+    }
+    EXPECT_EQ(out, "#corlatt-registry 1\n[E]\n" + header + "\ns:V=x\n");
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // Test hooks: VtStandinCallLog lists the calls with their arguments; VtStandinMisbehave
 // makes every later call change the floating-point settings (1) or throw (2), and
 // VtStandinEntryRounding / VtStandinEntryTraps give the rounding mode and the enabled
-// floating-point traps that the last call found on entry.
+// floating-point traps that the last call found on entry; VtStandinSlotLimit(n) makes
+// GCDLL_GetFreeFigNo answer -1 while n figures are held (a negative n: no limit).
 //
 // Built twice: as the library, and without GCDLL_GetLayerCount (VT_STANDIN_PARTIAL).
 #include <fenv.h>
@@ -49,6 +50,7 @@ enum Option { kReverse, kPenWidth, kPenDetail, kFrame, kLinePitch, kWhiteFill, k
               kMonoTone, kFill, kLayerMode, kBack };
 
 int misbehaviour = 0;
+int slotLimit = -1;
 int entryRounding = -1;
 int entryTraps = -1;
 
@@ -200,6 +202,9 @@ extern "C" {
 void VtStandinMisbehave(int mode) {
     misbehaviour = mode;
 }
+void VtStandinSlotLimit(int limit) {
+    slotLimit = limit;
+}
 int VtStandinEntryRounding() {
     return entryRounding;
 }
@@ -214,6 +219,7 @@ int32_t GCDLL_GetFreeFigNo(void) {
     const int32_t count = static_cast<int32_t>(Slots().size());
     for (int32_t i = 0; i < count; ++i)
         if (!FigureOf(i)) return i;
+    if (slotLimit >= 0 && count >= slotLimit) return -1;
     return count;
 }
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include "desktop/inspector/app/ins_books_form.h"
 #include "desktop/inspector/app/setup_wizard.h"
+#include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/pov_folders.h"
@@ -181,7 +183,7 @@ TPovDocument* FirstDocument(TCustomEntity* Entity) {
 
 TEST_F(MainFormTest, PanesKeepTheirLeastSizesAndRelayoutOnce) {
     auto form = Open(kSamples / "deliverable");
-    EXPECT_FALSE(form->mniNewKoji->isVisible()) << "one edition: no construction switch";
+    EXPECT_FALSE(form->Commands()->Action("mniNewKoji")->isVisible()) << "one edition: no construction switch";
     form->resize(1000, 700);
     form->show();
     QApplication::processEvents();
@@ -197,12 +199,14 @@ TEST_F(MainFormTest, PanesKeepTheirLeastSizesAndRelayoutOnce) {
     // However often the panes change, one layout message is posted and handled.
     QApplication::processEvents();
     EXPECT_FALSE(form->LayoutMessagePosted());
+    // With the construction selected the toggle is disabled; its handler still posts.
+    EXPECT_FALSE(form->Commands()->Action("tlbInfoVisible")->isEnabled());
     form->tlbInfoVisibleClick();
     form->tlbInfoVisibleClick();
     EXPECT_TRUE(form->LayoutMessagePosted());
     QApplication::processEvents();
     EXPECT_FALSE(form->LayoutMessagePosted());
-    EXPECT_TRUE(form->tlbInfoVisible->isChecked());
+    EXPECT_TRUE(form->InfoVisible);
     EXPECT_FALSE(form->splBottomCanResize(form->height()));
     EXPECT_TRUE(form->splBottomCanResize(130));
 }
@@ -232,9 +236,12 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
                    wizard.SetSourceFolder((kSamples / "deliverable").string());
                    while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
                }});
+    form->Commands()->tbnCheckResultClick();
+    ASSERT_NE(form->Commands()->History, nullptr);
     form->mniNewKojiClick();
     QApplication::processEvents();
     EXPECT_EQ(form->Checks().ErrorList, nullptr);
+    EXPECT_EQ(form->Commands()->History, nullptr);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(GetInspectData().StateDocuments.Items.empty());
     EXPECT_EQ(GetInspectData().ConstructionFolder->Book->Name, book);
@@ -345,6 +352,28 @@ TEST(InsBooksTest, OneEditionOneLineAndNoneStaysSelected) {
     EXPECT_LE(form.lvwSelStandard->columnWidth(0), 269);
     line->setSelected(true);
     EXPECT_TRUE(form.lvwSelStandard->selectedItems().isEmpty());
+}
+
+TEST(TitleTest, TheSplashHidesTheRightPaneAndTheVersionBoxListsTheEditions) {
+    {
+        TfrmTitle splash;
+        splash.Show();
+        EXPECT_TRUE(splash.pnlRight->isHidden());
+    }
+    platform::vcl::ScriptedModalForms forms;
+    std::string name;
+    int lines = -1;
+    bool rightShown = false;
+    forms.Add({"frmTitle", platform::vcl::mrOk, {}, [&](platform::vcl::TForm& F) {
+                   auto& box = static_cast<TfrmTitle&>(F);
+                   name = box.lblSysName->Caption();
+                   rightShown = !box.pnlRight->isHidden();
+                   if (box.InsBooks) lines = box.InsBooks->lvwSelStandard->topLevelItemCount();
+               }});
+    ShowVersionDialog(TitleClassOf<TfrmTitle>());
+    EXPECT_EQ(name.rfind("アルヴェン Version ", 0), 0u);
+    EXPECT_TRUE(rightShown);
+    EXPECT_EQ(lines, 1);
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "desktop/photocheck/bitmap_list.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool gManagerGone = false;
+TBSManager* gProcessManager = nullptr;
+
+}  // namespace
+
+std::int64_t PhysicalMemorySize() {
+    std::ifstream in("/proc/meminfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("MemTotal:", 0) != 0) continue;
+        std::istringstream fields(line.substr(9));
+        std::int64_t kilobytes = 0;
+        if (fields >> kilobytes) return kilobytes * 1024;
+    }
+    return 0;
+}
+
+TBSManager* BSManager() {
+    if (gManagerGone) return nullptr;
+    static TBSManager manager;
+    gProcessManager = &manager;
+    return &manager;
+}
+
+TBSManager::TBSManager() : Budget(PhysicalMemorySize() / 2) {}
+
+TBSManager::~TBSManager() {
+    for (int i = 0; i < GetCount(); ++i) Stream(i)->ManagerIndex = -1;
+    if (this == gProcessManager) gManagerGone = true;
+}
+
+void TBSManager::Renumber(int From, int To) {
+    for (int i = From; i <= To && i < GetCount(); ++i) Stream(i)->ManagerIndex = i;
+}
+
+void TBSManager::Touch(int Index, TBitmapStream* Stream) {
+    if (Index < 0) {
+        Stream->ManagerIndex = Add(Stream);
+    } else {
+        const int last = GetCount() - 1;
+        Move(Index, last);
+        Renumber(Index, last);
+    }
+    Total += Stream->Size - Stream->CountedSize;
+    while (Total > Budget && GetCount() > 1) Remove(0);
+}
+
+void TBSManager::Remove(int Index) {
+    TBitmapStream* stream = this->Stream(Index);
+    Delete(Index);
+    Total -= stream->Size;
+    stream->Forget();
+    Renumber(Index, GetCount() - 1);
+}
+
+TBitmapStream::~TBitmapStream() {
+    Release();
+}
+
+std::int64_t TBitmapStream::Read(void* Buffer, std::int64_t Count) {
+    const std::int64_t n = vcl::TMemoryStream::Read(Buffer, Count);
+    if (TBSManager* manager = BSManager()) manager->Touch(ManagerIndex, this);
+    return n;
+}
+
+std::int64_t TBitmapStream::Write(const void* Buffer, std::int64_t Count) {
+    const std::int64_t n = vcl::TMemoryStream::Write(Buffer, Count);
+    Size = GetPosition();
+    if (TBSManager* manager = BSManager()) manager->Touch(ManagerIndex, this);
+    CountedSize = Size;
+    return n;
+}
+
+void TBitmapStream::Forget() {
+    ManagerIndex = -1;
+    Size = 0;
+    CountedSize = 0;
+    Clear();
+}
+
+void TBitmapStream::Release() {
+    TBSManager* manager = BSManager();
+    if (manager && ManagerIndex >= 0 && ManagerIndex < manager->GetCount() &&
+        manager->Stream(ManagerIndex) == this) {
+        manager->Remove(ManagerIndex);
+        return;
+    }
+    Forget();
+}

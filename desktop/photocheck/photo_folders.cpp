@@ -1,0 +1,5 @@
+#include "desktop/photocheck/photo_folders.h"
+
+std::string EntInfoFilePath() {
+    return {};
+}

@@ -1,0 +1,76 @@
+// Fuzz target of the archive reader with the archivable values: objects by their class
+// tags, strings, arrays, lists, flag sets, data arrays and time prints are read from any
+// bytes until the archive refuses them, without reading outside them or allocating more
+// than the bytes can describe.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "cad/kernel/util/data_array.h"
+#include "cad/kernel/util/flags.h"
+#include "cad/kernel/util/time_print.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
+#include "platform/mfc/list.h"
+
+namespace {
+
+void ReadValues(CArchive& ar, std::uint8_t kind) {
+    for (int i = 0; i < 64; ++i) {
+        switch ((kind + i) % 8) {
+            case 0: {
+                std::unique_ptr<CObject> object(ar.ReadObject(nullptr));
+                break;
+            }
+            case 1: {
+                CString s;
+                ar >> s;
+                break;
+            }
+            case 2: {
+                CDWordArray words;
+                words.Serialize(ar);
+                break;
+            }
+            case 3: {
+                CQoFlags flags;
+                flags.Serialize(ar);
+                break;
+            }
+            case 4: {
+                CQoDataArray values;
+                values.Serialize(ar);
+                break;
+            }
+            case 5: {
+                CQoTimePrint print;
+                print.Serialize(ar);
+                break;
+            }
+            case 6: {
+                CStringList strings;
+                strings.Serialize(ar);
+                break;
+            }
+            default: {
+                CObArray objects;
+                objects.Serialize(ar);
+                for (INT_PTR k = 0; k < objects.GetSize(); ++k) delete objects[k];
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    CMemFile file(const_cast<std::uint8_t*>(data + 1), static_cast<unsigned>(size - 1));
+    try {
+        CArchive ar(&file, CArchive::load);
+        ReadValues(ar, data[0]);
+    } catch (const CException&) {
+    }
+    return 0;
+}

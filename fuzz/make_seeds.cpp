@@ -1,0 +1,154 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers:
+//   fuzz_make_seeds FOLDER
+// puts each target's seeds into FOLDER/<target>/. Run by hand when a writer changes; the
+// corpora are kept in fuzz/corpus.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/util/base64.h"
+#include "cad/kernel/util/data_array.h"
+#include "cad/kernel/util/fig_string.h"
+#include "cad/kernel/util/flags.h"
+#include "cad/kernel/util/time_print.h"
+#include "desktop/common/files/csv_list.h"
+#include "desktop/common/settings/ext_string_list.h"
+#include "desktop/common/settings/tree_ini.h"
+#include "platform/mfc/archive_testing.h"
+#include "platform/mfc/list.h"
+#include "platform/text/text.h"
+#include "platform/win/registry/hive_file.h"
+#include "platform/xml/document.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
+    fs::create_directories(g_root / target);
+    std::ofstream(g_root / target / name, std::ios::binary) << bytes;
+}
+
+// The project's narrow literals are CP932 already (the execution character set).
+std::string Sjis(const char* cp932) { return cp932; }
+
+template <class Write>
+std::string Stored(char kind, Write write) {
+    const auto bytes = platform::mfc::testing::Store(write);
+    return std::string(1, kind) + std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    const std::string hyo = Sjis("表示"), so = Sjis("ソ能"), kana = Sjis("ｶﾅ");
+
+    // CSV lines.
+    const std::vector<std::vector<std::string>> rows = {
+        {"a", "b,c", "d\"e", ""}, {hyo, so + ",", "x\r\ny", kana}, {"\x81", "q\"\x81", "1"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        vcl::TStringList row;
+        for (const auto& f : rows[i]) row.Add(f);
+        Put("csv", "row" + std::to_string(i) + ".csv", JoinCsvLine(row));
+    }
+
+    // Tree settings and the record files of the encoded-file target.
+    {
+        const fs::path ini = g_root / "seed.ini";
+        TTreeIni tree;
+        tree.GetSection("A")->Add("x=1");
+        tree.GetSection("A\\B")->Add("name=" + hyo);
+        tree.GetSection(so + "\\C")->Add("v=" + kana);
+        tree.SaveToFile(ini.string(), 1);
+        std::ifstream in(ini, std::ios::binary);
+        Put("tree_ini", "tree.ini", std::string((std::istreambuf_iterator<char>(in)), {}));
+        fs::remove(ini);
+        TExtStringList lines;
+        lines.Add("[A]");
+        lines.Add("x=" + hyo);
+        for (bool scramble : {true, false}) {
+            const fs::path tin = g_root / "seed.tin";
+            lines.SaveToRecordFile(tin.string(), scramble);
+            std::ifstream t(tin, std::ios::binary);
+            Put("encoded_file", scramble ? "scrambled.tin" : "plain.tin",
+                std::string((std::istreambuf_iterator<char>(t)), {}));
+            fs::remove(tin);
+        }
+    }
+
+    // Registry hive.
+    {
+        using namespace platform::win::registry;
+        KeyNode root;
+        KeyNode& key = root.Subkey("Software").Subkey("Corlatt").Subkey(hyo);
+        key.values.emplace_back("Name", Value{ValueType::String, so + "=%"});
+        key.values.emplace_back("Left", Value{ValueType::Integer, IntegerBytes(200)});
+        key.values.emplace_back("Pos", Value{ValueType::Binary, std::string("\0\xF0\x3F", 3)});
+        root.Subkey("Empty");
+        Put("hive", "hive.txt", WriteHiveText(root));
+    }
+
+    // XML documents, which are also the tag reader's files.
+    {
+        platform::xml::Document doc;
+        auto* data = doc.AddChild(Sjis("工事管理項目"));
+        data->SetAttribute("DTD_version", "04.0");
+        data->AddChild(Sjis("工事名称"))->SetText(hyo + " &<>\"");
+        data->AddChild("Empty");
+        const std::string text = doc.SaveToText();
+        Put("xml", "document.xml", text);
+        Put("tag_reader", "document.xml", text);
+    }
+
+    // CP932 texts, number texts and figure texts.
+    Put("text", "mixed.txt", hyo + so + kana + "abc" + Sjis("①㈱ⅰ髙纊"));
+    int numberIndex = 0;
+    for (const char* number : {"1+2*3", "-12.5e3,4", "sqrt(2)*(3-1)/4", "12:30'36\""})
+        Put("evaluator", "number" + std::to_string(++numberIndex) + ".txt", number);
+    {
+        const std::u16string wide = u"図面\u00e9\ue000\\U+0041";
+        std::vector<char> fig(256);
+        qoSetFigStringW(fig.data(), wide.c_str(), static_cast<int>(fig.size()), -1, 932, 0);
+        Put("evaluator", "figure.txt", fig.data());
+    }
+
+    // Base64.
+    {
+        const std::string bytes = hyo + std::string("\0\xFF\x01", 3);
+        std::vector<char> out(4 * ((bytes.size() + 2) / 3) + 1);
+        B64_Encode(static_cast<int>(bytes.size()), bytes.data(), out.data());
+        Put("base64", "encoded.txt", out.data());
+    }
+
+    // Archived values, after the byte that says what the target reads first.
+    {
+        CQoFlags flags;
+        flags.SetON(3);
+        flags.SetON(100);
+        Put("archive", "flags", Stored(3, [&](CArchive& ar) { flags.Serialize(ar); }));
+        CDWordArray words;
+        words.Add(1);
+        words.Add(0xFFFFFFFF);
+        Put("archive", "words", Stored(2, [&](CArchive& ar) { words.Serialize(ar); }));
+        Put("archive", "string", Stored(1, [&](CArchive& ar) { ar << CString(hyo.c_str()); }));
+        CQoDataArray values;
+        values.SetAt("name", hyo.data(), static_cast<unsigned long>(hyo.size()));
+        Put("archive", "data_array", Stored(4, [&](CArchive& ar) { values.Serialize(ar); }));
+        CQoTimePrint print;
+        Put("archive", "time_print", Stored(5, [&](CArchive& ar) { print.Serialize(ar); }));
+        CStringList strings;
+        strings.AddTail(CString(so.c_str()));
+        Put("archive", "string_list", Stored(6, [&](CArchive& ar) { strings.Serialize(ar); }));
+        Put("archive", "object", Stored(0, [&](CArchive& ar) { ar.WriteObject(&print); }));
+    }
+    return 0;
+}
