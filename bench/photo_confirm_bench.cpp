@@ -27,10 +27,11 @@ std::string Scratch() {
 
 // A smooth picture with a grain of noise, as a camera gives: about 11 MB at quality 90.
 bool MakePhoto(const std::string& Path) {
-    return std::system(("convert -size 1500x1000 -seed 5 plasma:fractal -resize 6000x4000! -attenuate 0.4 "
-                        "+noise Gaussian -quality 90 " +
-                        Path + " >/dev/null 2>&1")
-                           .c_str()) == 0;
+    return std::system(
+               ("convert -size 1500x1000 -seed 5 plasma:fractal -resize 6000x4000! -attenuate 0.4 "
+                "+noise Gaussian -quality 90 " +
+                Path + " >/dev/null 2>&1")
+                   .c_str()) == 0;
 }
 
 double Seconds(std::chrono::steady_clock::time_point Start) {

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const platform::xml::XmlView view = platform::xml::ViewXmlFile(xml.path());
     std::remove(xsl.c_str());
-    if ((view.Kind == platform::xml::XmlViewKind::Transformed) != !view.Stylesheet.empty()) std::abort();
+    if ((view.Kind == platform::xml::XmlViewKind::Transformed) != !view.Stylesheet.empty())
+        std::abort();
     return 0;
 }

@@ -24,7 +24,8 @@ TEST(JpegScale, DecodesAtEachFractionWithSidesRoundedUp) {
         EXPECT_EQ(image.bits.size(), image.header.biSizeImage);
         // Bottom-up rows: the first stored row is the blue bottom, the last the red top.
         const std::uint8_t* bottom = image.bits.data();
-        const std::uint8_t* top = image.bits.data() + image.bits.size() - image.bits.size() / c.height;
+        const std::uint8_t* top =
+            image.bits.data() + image.bits.size() - image.bits.size() / c.height;
         EXPECT_GT(bottom[0], 150) << "blue at the bottom, scale 1/" << c.denominator;
         EXPECT_GT(top[2], 150) << "red at the top, scale 1/" << c.denominator;
     }
@@ -32,14 +33,17 @@ TEST(JpegScale, DecodesAtEachFractionWithSidesRoundedUp) {
 
 TEST(JpegScale, ReadsTheSidesFromTheHeader) {
     int width = 0, height = 0;
-    ASSERT_EQ(platform::imaging::ReadJpegSize(kGradient, &width, &height), platform::imaging::kCodecOk);
+    ASSERT_EQ(platform::imaging::ReadJpegSize(kGradient, &width, &height),
+              platform::imaging::kCodecOk);
     EXPECT_EQ(width, 100);
     EXPECT_EQ(height, 60);
-    EXPECT_EQ(platform::imaging::ReadJpegSize(std::string(VT_TESTDATA_DIR) + "/none.jpg", &width, &height),
+    EXPECT_EQ(platform::imaging::ReadJpegSize(std::string(VT_TESTDATA_DIR) + "/none.jpg", &width,
+                                              &height),
               platform::imaging::kCodecCannotOpen);
     // A file that is no JPEG.
-    EXPECT_EQ(platform::imaging::ReadJpegSize(std::string(VT_SOURCE_DIR) + "/codecs.h", &width, &height),
-              platform::imaging::kCodecDamaged);
+    EXPECT_EQ(
+        platform::imaging::ReadJpegSize(std::string(VT_SOURCE_DIR) + "/codecs.h", &width, &height),
+        platform::imaging::kCodecDamaged);
 }
 
 }  // namespace

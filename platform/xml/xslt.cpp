@@ -59,8 +59,8 @@ DocPtr ReadDocument(std::string_view Path) {
 std::string PseudoAttribute(const std::string& Text, const std::string& Name) {
     size_t at = 0;
     while ((at = Text.find(Name, at)) != std::string::npos) {
-        const bool starts = at == 0 || Text[at - 1] == ' ' || Text[at - 1] == '\t' || Text[at - 1] == '\n' ||
-                            Text[at - 1] == '\r';
+        const bool starts = at == 0 || Text[at - 1] == ' ' || Text[at - 1] == '\t' ||
+                            Text[at - 1] == '\n' || Text[at - 1] == '\r';
         size_t p = at + Name.size();
         while (p < Text.size() && (Text[p] == ' ' || Text[p] == '\t')) ++p;
         if (starts && p < Text.size() && Text[p] == '=') {
@@ -78,7 +78,8 @@ std::string PseudoAttribute(const std::string& Text, const std::string& Name) {
 
 std::string StylesheetOfDocument(xmlDoc* Doc, std::string_view XmlPath) {
     for (xmlNode* node = Doc->children; node; node = node->next) {
-        if (node->type != XML_PI_NODE || xmlStrcmp(node->name, BAD_CAST "xml-stylesheet") != 0) continue;
+        if (node->type != XML_PI_NODE || xmlStrcmp(node->name, BAD_CAST "xml-stylesheet") != 0)
+            continue;
         const std::string text = node->content ? reinterpret_cast<const char*>(node->content) : "";
         const std::string type = PseudoAttribute(text, "type");
         if (type != "text/xsl" && type != "text/xml" && type != "application/xml" &&
@@ -100,10 +101,12 @@ XmlView Transform(xmlDoc* Doc, std::string_view StylesheetPath) {
     std::unique_ptr<xsltStylesheet, StyleFree> style(xsltParseStylesheetDoc(styleDoc.get()));
     if (!style) return view;
     styleDoc.release();
-    std::unique_ptr<xsltTransformContext, ContextFree> context(xsltNewTransformContext(style.get(), Doc));
+    std::unique_ptr<xsltTransformContext, ContextFree> context(
+        xsltNewTransformContext(style.get(), Doc));
     if (!context) return view;
     xsltSetCtxtSecurityPrefs(Security(), context.get());
-    DocPtr result(xsltApplyStylesheetUser(style.get(), Doc, nullptr, nullptr, nullptr, context.get()));
+    DocPtr result(
+        xsltApplyStylesheetUser(style.get(), Doc, nullptr, nullptr, nullptr, context.get()));
     if (!result || context->state != XSLT_STATE_OK) return view;
     // The output in UTF-8, whatever encoding the style sheet asks for.
     if (style->encoding) xmlFree(style->encoding);

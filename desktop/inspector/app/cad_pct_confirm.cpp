@@ -36,7 +36,8 @@ int GestureDirection(int Dx, int Dy) {
 }
 
 const char* LoupeCursorName(TLoupeCursor Cursor) {
-    static const char* const names[lcCount] = {"LOUPE_PM", "LOUPE_P", "LOUPE_M", "LOUPE_D", "LOUPE_HD", "LOUPE_HU"};
+    static const char* const names[lcCount] = {"LOUPE_PM", "LOUPE_P",  "LOUPE_M",
+                                               "LOUPE_D",  "LOUPE_HD", "LOUPE_HU"};
     return names[Cursor];
 }
 
@@ -44,7 +45,8 @@ int LoupeCursorNumber(TLoupeCursor Cursor) {
     // Loaded once, in the order of their names, as the program does at its start.
     static const std::array<int, lcCount> numbers = [] {
         std::array<int, lcCount> loaded{};
-        for (int i = 0; i < lcCount; ++i) loaded[i] = LoadCustomCursor(LoupeCursorName(static_cast<TLoupeCursor>(i)));
+        for (int i = 0; i < lcCount; ++i)
+            loaded[i] = LoadCustomCursor(LoupeCursorName(static_cast<TLoupeCursor>(i)));
         return loaded;
     }();
     return numbers[Cursor];
@@ -79,7 +81,8 @@ bool TCADPctConfirm::VertBarShown() const {
 }
 
 void TCADPctConfirm::SaveView() {
-    saved_ = {Scale(), ScrollBox->horizontalScrollBar()->value(), ScrollBox->verticalScrollBar()->value()};
+    saved_ = {Scale(), ScrollBox->horizontalScrollBar()->value(),
+              ScrollBox->verticalScrollBar()->value()};
 }
 
 void TCADPctConfirm::ZoomChanged() {
@@ -101,7 +104,8 @@ void TCADPctConfirm::UpdatePictureCursor() {
         pictureCursor_ = lcPlusMinus;
     else
         pictureCursor_ = lcPlus;
-    if (screenCursor_ < 0) pbxForeGround->setCursor(platform::qt::ScreenCursor(LoupeCursorNumber(pictureCursor_)));
+    if (screenCursor_ < 0)
+        pbxForeGround->setCursor(platform::qt::ScreenCursor(LoupeCursorNumber(pictureCursor_)));
 }
 
 void TCADPctConfirm::DrawFeedback(int Direction, const QPoint& At) {
@@ -109,7 +113,8 @@ void TCADPctConfirm::DrawFeedback(int Direction, const QPoint& At) {
     pbxForeGround->DrawOnScreen([&](HDC Dc) {
         SetROP2(Dc, R2_XORPEN);
         HGDIOBJ oldBrush = SelectObject(Dc, GetStockObject(NULL_BRUSH));
-        HPEN thin = CreatePen(PS_SOLID, 1, kFeedbackInk), thick = CreatePen(PS_SOLID, 2, kFeedbackInk);
+        HPEN thin = CreatePen(PS_SOLID, 1, kFeedbackInk),
+             thick = CreatePen(PS_SOLID, 2, kFeedbackInk);
         HGDIOBJ oldPen = SelectObject(Dc, Direction == 1 ? thin : thick);
         auto line = [Dc](int x0, int y0, int x1, int y1) {
             MoveToEx(Dc, x0, y0, nullptr);
@@ -172,20 +177,23 @@ void TCADPctConfirm::PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At
             horz->setValue(horz->value() + start_.x() - At.x());
             vert->setValue(vert->value() + start_.y() - At.y());
         } else if (left != right && !panning_) {
-            panning_ = std::abs(At.x() - start_.x()) > kDragThreshold || std::abs(At.y() - start_.y()) > kDragThreshold;
+            panning_ = std::abs(At.x() - start_.x()) > kDragThreshold ||
+                       std::abs(At.y() - start_.y()) > kDragThreshold;
         }
     }
-    if (panning_ && left && !gesture_)
-        SetScreenCursor(LoupeCursorNumber(lcHandDown));
+    if (panning_ && left && !gesture_) SetScreenCursor(LoupeCursorNumber(lcHandDown));
     UpdatePictureCursor();
 }
 
-void TCADPctConfirm::PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At) {
+void TCADPctConfirm::PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                                    const QPoint& At) {
     EraseFeedback();
     if (!(Buttons & (Qt::LeftButton | Qt::RightButton))) {
         if (gesture_) {
-            const int sx = ScrollBox->horizontalScrollBar()->value(), sy = ScrollBox->verticalScrollBar()->value();
-            if (sx < At.x() && At.x() < pbxForeGround->width() && sy < At.y() && At.y() < pbxForeGround->height()) {
+            const int sx = ScrollBox->horizontalScrollBar()->value(),
+                      sy = ScrollBox->verticalScrollBar()->value();
+            if (sx < At.x() && At.x() < pbxForeGround->width() && sy < At.y() &&
+                At.y() < pbxForeGround->height()) {
                 switch (direction_) {
                     case 1:
                         ZoomToWindow(start_, At);
@@ -240,9 +248,12 @@ void TCADPctConfirm::ZoomToWindow(const QPoint& Start, const QPoint& End) {
     const int a = std::abs(End.x() - Start.x()), b = std::abs(End.y() - Start.y());
     if (a == 0 || b == 0 || PictureWidth() <= 0 || PictureHeight() <= 0) return;
     const double old = Scale();
-    const bool byWidth = static_cast<double>(a) / PictureWidth() >= static_cast<double>(b) / PictureHeight();
+    const bool byWidth =
+        static_cast<double>(a) / PictureWidth() >= static_cast<double>(b) / PictureHeight();
     const int boxW = ScrollBox->width(), boxH = ScrollBox->height(), bar = ScrollBarSize();
-    auto scaleFor = [&](int Available) { return std::min(Available / static_cast<double>(byWidth ? a : b) * old, MaxZoom()); };
+    auto scaleFor = [&](int Available) {
+        return std::min(Available / static_cast<double>(byWidth ? a : b) * old, MaxZoom());
+    };
     double scale = scaleFor(byWidth ? boxW : boxH);
     // The other direction gets a scroll bar at that scale: measure again without its room.
     const bool horzBar = boxW < pnlForeGround->width() / old * scale;

@@ -51,9 +51,11 @@ public:
     void FitExtents(bool Paper);
 
 protected:
-    void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At) override;
+    void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                          const QPoint& At) override;
     void PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At) override;
-    void PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At) override;
+    void PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                        const QPoint& At) override;
     bool WheelTurned(int Steps, const QPoint& At) override;
 
 private:

@@ -10,12 +10,12 @@
 
 #include "desktop/common/bindings/graphic_cad_library.h"
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/file_preview_pane.h"
 #include "desktop/inspector/app/pct_paint_box.h"
 #include "desktop/inspector/app/pct_view_testing.h"
 #include "platform/vcl/golden_testing.h"
-#include "desktop/common/system/form_utils.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/resources/modules.h"
 
@@ -25,12 +25,13 @@ TEST(Gesture, TheDragVectorPicksTheDirection) {
     struct Case {
         int dx, dy, direction;
     } cases[] = {
-        {100, 80, 1}, {0, 0, 1},  {0, 50, 1},   {50, 0, 1},    // down right: zoom to the window
-        {50, -40, 2}, {0, -50, 2},                             // up right: back
-        {-50, -40, 3}, {-1, -1, 3},                            // up left: fit the elements
-        {-50, 40, 0}, {-50, 0, 0},                             // down left: fit the paper
+        {100, 80, 1},  {0, 0, 1},   {0, 50, 1}, {50, 0, 1},  // down right: zoom to the window
+        {50, -40, 2},  {0, -50, 2},                          // up right: back
+        {-50, -40, 3}, {-1, -1, 3},                          // up left: fit the elements
+        {-50, 40, 0},  {-50, 0, 0},                          // down left: fit the paper
     };
-    for (const Case& c : cases) EXPECT_EQ(GestureDirection(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
+    for (const Case& c : cases)
+        EXPECT_EQ(GestureDirection(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
 }
 
 class CadView : public PctViewFixture<TCADPctConfirm> {
@@ -53,7 +54,9 @@ protected:
         Release(To, Qt::RightButton, Qt::LeftButton);
         Release(To, Qt::LeftButton, Qt::NoButton);
     }
-    QImage Picture() { return view->pbxForeGround->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Picture() {
+        return view->pbxForeGround->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 TEST_F(CadView, ADownRightGestureZoomsTheWindowToTheClientArea) {
@@ -69,7 +72,8 @@ TEST_F(CadView, ADownRightGestureZoomsTheWindowToTheClientArea) {
     EXPECT_FALSE(view->FeedbackShown());
     // The middle of the window is in the middle of the view.
     const double ratio = view->Scale() / 1.2;
-    const QPoint middle(static_cast<int>(std::lround(150 * ratio)), static_cast<int>(std::lround(140 * ratio)));
+    const QPoint middle(static_cast<int>(std::lround(150 * ratio)),
+                        static_cast<int>(std::lround(140 * ratio)));
     const QPoint shown = view->pnlForeGround->mapTo(view->ScrollBox->viewport(), middle);
     EXPECT_NEAR(shown.x(), view->ScrollBox->viewport()->width() / 2, 1);
     EXPECT_NEAR(shown.y(), view->ScrollBox->viewport()->height() / 2, 1);
@@ -148,7 +152,7 @@ TEST_F(CadView, GestureFeedbackIsDrawnInXorAndErasedAgain) {
     const QImage shown = Picture();
     EXPECT_NE(shown.pixel(185, 85), before.pixel(185, 85));  // on the diagonal
     EXPECT_EQ(shown.pixel(160, 60), before.pixel(160, 60));  // outside the square
-    Move({260, 160}, Qt::LeftButton | Qt::RightButton);  // down right: the window
+    Move({260, 160}, Qt::LeftButton | Qt::RightButton);      // down right: the window
     EXPECT_EQ(view->Direction(), 1);
     const QImage window = Picture();
     EXPECT_EQ(window.pixel(185, 85), before.pixel(185, 85));
@@ -169,7 +173,8 @@ std::string DrawingLibraryLog(bool Clear = false) {
     if (Clear)
         reinterpret_cast<void (*)()>(dynlib::GetProcAddress(module, "VtStandinClearCallLog"))();
     else
-        log = reinterpret_cast<const char* (*)()>(dynlib::GetProcAddress(module, "VtStandinCallLog"))();
+        log = reinterpret_cast<const char* (*)()>(
+            dynlib::GetProcAddress(module, "VtStandinCallLog"))();
     dynlib::FreeLibrary(module);
     return log;
 }
@@ -216,7 +221,8 @@ TEST_F(CadDrawing, TheFitGesturesAskTheDrawingForItsExtents) {
     const double width = 840 / old, height = 594 / old;
     const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const double availW = 800 - bar, availH = 600 - bar;
-    const double expected = availW / width < availH / height ? (availW - 10) / width : (availH - 10) / height;
+    const double expected =
+        availW / width < availH / height ? (availW - 10) / width : (availH - 10) / height;
     EXPECT_NEAR(view->Scale(), expected, 1e-9);
     // The elements of a drawing without layers have no size: the window is fitted.
     view->SetZoom(2);
@@ -232,7 +238,8 @@ namespace {
 TEST(LoupeCursors, TheProgramHoldsAllSixAndTheyDecode) {
     namespace resources = platform::win::resources;
     const std::string file = std::string(std::getenv("VT_DATA_DIR")) + "/resources/Vettore.dll";
-    resources::ModuleHandle program = resources::LoadLibraryEx(file, resources::LOAD_LIBRARY_AS_DATAFILE);
+    resources::ModuleHandle program =
+        resources::LoadLibraryEx(file, resources::LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr) << resources::LastLoadError();
     for (int i = 0; i < lcCount; ++i)
         EXPECT_GE(LoadCustomCursorFrom(program, LoupeCursorName(static_cast<TLoupeCursor>(i))), 256)

@@ -42,7 +42,8 @@ std::string ReadBytes(const std::string& Path) {
 
 bool IsUtf8(const std::string& Bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
+    const QString decoded =
+        decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
     return !decoder.hasError();
 }
 
@@ -103,8 +104,10 @@ std::string DataWordOf(const TConstructionFolder* root) {
 
 std::string IconFolderPreviewText(const std::string& DataWord) {
     return DataWord +
-           "データはファイルサイズが膨大になることが想定されるため、プレビューを表示することができません。\r\r"
-           "目次画面の書類上で右クリックし、ポップアップメニューの「開く」から直接ファイルを開いてください。\r\r"
+           "データはファイルサイズが膨大になることが想定されるため、プレビューを表示することができ"
+           "ません。\r\r"
+           "目次画面の書類上で右クリックし、ポップアップメニューの「開く」から直接ファイルを開いて"
+           "ください。\r\r"
            "開いたファイルを確認しながら『検査コメント』を記入していただくことが可能です。";
 }
 
@@ -168,7 +171,8 @@ void TfrmFilePreview::ShowState(const std::string& Text) {
 void TfrmFilePreview::PreviewFile(const std::string& FileName) {
     // Resources are never short here: the low-resource check of the old Windows kinds
     // does not apply.
-    const bool exists = !FileName.empty() && FileName != "@MULTISELECTED" && platform::files::FileExists(FileName);
+    const bool exists =
+        !FileName.empty() && FileName != "@MULTISELECTED" && platform::files::FileExists(FileName);
     if (!exists || IconFolder) {
         if (FileName.empty())
             ShowState("ファイルが選択されていません。");
@@ -186,7 +190,8 @@ void TfrmFilePreview::PreviewFile(const std::string& FileName) {
     DisableOtherForms(false);
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     ShowWaitAnimation(0, "ファイル読み込み中...");
-    if (TfrmWaitAnimation* wait = WaitAnimationForm()) wait->SetFormStyle(platform::vcl::TFormStyle::fsNormal);
+    if (TfrmWaitAnimation* wait = WaitAnimationForm())
+        wait->SetFormStyle(platform::vcl::TFormStyle::fsNormal);
     BeginWaitCursor();
     try {
         if (IsPreviewPicture(FileName)) {
@@ -226,7 +231,8 @@ void TfrmFilePreview::PreviewFile(const std::string& FileName) {
 
 void TfrmFilePreview::Navigate(const std::string& Target) {
     const std::string extension = Extension(Target);
-    const QUrl base = QUrl::fromLocalFile(QString::fromStdString(platform::files::NativePath(Target)));
+    const QUrl base =
+        QUrl::fromLocalFile(QString::fromStdString(platform::files::NativePath(Target)));
     if (extension == ".PDF") {
         WebBrowser->setCurrentWidget(PdfView);
         if (PdfView->LoadFile(Target)) return;
@@ -236,11 +242,13 @@ void TfrmFilePreview::Navigate(const std::string& Target) {
     if (extension == ".XML") {
         const platform::xml::XmlView view = platform::xml::ViewXmlFile(Target);
         if (view.Kind == platform::xml::XmlViewKind::Transformed) {
-            TextView->setHtml(QString::fromUtf8(view.Utf8.data(), static_cast<qsizetype>(view.Utf8.size())));
+            TextView->setHtml(
+                QString::fromUtf8(view.Utf8.data(), static_cast<qsizetype>(view.Utf8.size())));
             return;
         }
         if (view.Kind == platform::xml::XmlViewKind::Source) {
-            TextView->setPlainText(QString::fromUtf8(view.Utf8.data(), static_cast<qsizetype>(view.Utf8.size())));
+            TextView->setPlainText(
+                QString::fromUtf8(view.Utf8.data(), static_cast<qsizetype>(view.Utf8.size())));
             return;
         }
     }
@@ -252,8 +260,9 @@ void TfrmFilePreview::Navigate(const std::string& Target) {
         TextView->setPlainText(DecodeText(ReadBytes(Target)));
         return;
     }
-    TextView->setPlainText(platform::qt::ToQString(
-        "このファイルはプレビューで表示できません。目次画面の書類上で右クリックし、「開く」からファイルを開いてください。"));
+    TextView->setPlainText(
+        platform::qt::ToQString("このファイルはプレビューで表示できません。目次画面の書類上で右クリ"
+                                "ックし、「開く」からファイルを開いてください。"));
 }
 
 void InstallFilePreview() {
@@ -262,5 +271,6 @@ void InstallFilePreview() {
         return true;
     }();
     (void)drawings;
-    SetFilePreviewPaneMaker([](QWidget* Parent) { return std::make_unique<TFilePreviewAdapter>(Parent); });
+    SetFilePreviewPaneMaker(
+        [](QWidget* Parent) { return std::make_unique<TFilePreviewAdapter>(Parent); });
 }

@@ -76,7 +76,8 @@ TEST_F(FilePreview, APdfShowsFromATemporaryCopyThatGoesWithTheForm) {
 }
 
 TEST_F(FilePreview, AnXmlFileShowsThroughItsStyleSheetFromItsOwnPlace) {
-    const std::string xml = std::string(VT_SOURCE_DIR) + "/../../../platform/xml/testdata/xslt/index.xml";
+    const std::string xml =
+        std::string(VT_SOURCE_DIR) + "/../../../platform/xml/testdata/xslt/index.xml";
     preview->PreviewFile(xml);
     EXPECT_TRUE(preview->TemporaryCopies().empty());
     EXPECT_EQ(preview->WebBrowser->currentWidget(), preview->TextView);
@@ -89,9 +90,9 @@ TEST_F(FilePreview, HtmlAndTextFilesShowInTheBrowserPanel) {
     fs::create_directories(folder);
     const std::string html = folder + "/page.html";
     // A Shift_JIS page as deliverables hold them.
-    std::ofstream(html, std::ios::binary)
-        << "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></head>"
-           "<body><p>施工計画書</p></body></html>";
+    std::ofstream(html, std::ios::binary) << "<html><head><meta http-equiv=\"Content-Type\" "
+                                             "content=\"text/html; charset=Shift_JIS\"></head>"
+                                             "<body><p>施工計画書</p></body></html>";
     preview->PreviewFile(html);
     EXPECT_TRUE(preview->TextView->toPlainText().contains(platform::qt::ToQString("施工計画書")));
     EXPECT_EQ(preview->TemporaryCopies().size(), 1u);
@@ -109,8 +110,10 @@ TEST_F(FilePreview, MessagesForWhatIsNotPreviewed) {
         std::string text;
     } cases[] = {
         {"", false, "ファイルが選択されていません。"},
-        {"@MULTISELECTED", false, "複数のファイルが選択されているため、プレビューを表示することができません。"},
-        {Fixture("missing.jpg"), false, "選択されたファイルが、読み込まれているメディアに存在しません。"},
+        {"@MULTISELECTED", false,
+         "複数のファイルが選択されているため、プレビューを表示することができません。"},
+        {Fixture("missing.jpg"), false,
+         "選択されたファイルが、読み込まれているメディアに存在しません。"},
         {Fixture("photo.jpg"), true, IconFolderPreviewText("i-Construction")},
         {"", true, "ファイルが選択されていません。"},
     };

@@ -71,7 +71,8 @@ int PctJpegHalvings(int JpegWidth, int JpegHeight, int BoxWidth, int BoxHeight) 
     // libjpeg rounds the scaled sides up.
     while (halvings < 3) {
         const int divisor = 2 << halvings;
-        const int width = (JpegWidth + divisor - 1) / divisor, height = (JpegHeight + divisor - 1) / divisor;
+        const int width = (JpegWidth + divisor - 1) / divisor,
+                  height = (JpegHeight + divisor - 1) / divisor;
         if (width < BoxWidth || height < BoxHeight) break;
         ++halvings;
     }
@@ -192,7 +193,8 @@ TPctConfirm::TPctConfirm(QWidget* Owner) : TForm(Owner), picture_(std::make_uniq
         actPZ[i]->setCheckable(true);
         actPZ[i]->setData(kZoomTags[i]);
         zoomGroup_->addAction(actPZ[i]);
-        QObject::connect(actPZ[i], &QAction::triggered, this, [this, i] { actPZ25Execute(actPZ[i]); });
+        QObject::connect(actPZ[i], &QAction::triggered, this,
+                         [this, i] { actPZ25Execute(actPZ[i]); });
     }
     SetAnchor(0, 0);
 }
@@ -208,7 +210,9 @@ const std::array<std::string, 4>& TPctConfirm::PropertyTexts() const {
 }
 
 int TPctConfirm::CachedJpegHalvings() const {
-    return picture_->Kind() == TPctKind::pkJpeg && !picture_->Bitmap().Empty() ? picture_->JpegHalvings() : -1;
+    return picture_->Kind() == TPctKind::pkJpeg && !picture_->Bitmap().Empty()
+               ? picture_->JpegHalvings()
+               : -1;
 }
 
 void TPctConfirm::LoadPicture(const std::string& FileName) {
@@ -329,11 +333,14 @@ void TPctConfirm::ScrollBoxResize(bool FromView) {
     previousScale_ = layout.PreviousScale;
     scale_ = layout.Scale;
     fitScale_ = error ? fitScale_ : layout.FitScale;
-    ScrollBox->setHorizontalScrollBarPolicy(layout.HorzBarVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    ScrollBox->setVerticalScrollBarPolicy(layout.VertBarVisible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ScrollBox->setHorizontalScrollBarPolicy(layout.HorzBarVisible ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+    ScrollBox->setVerticalScrollBarPolicy(layout.VertBarVisible ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
     pnlBackGround->resize(layout.BackgroundWidth, layout.BackgroundHeight);
     pbxBackGround->setGeometry(0, 0, layout.BackgroundWidth, layout.BackgroundHeight);
-    pnlForeGround->setGeometry(layout.PanelLeft, layout.PanelTop, layout.PanelWidth, layout.PanelHeight);
+    pnlForeGround->setGeometry(layout.PanelLeft, layout.PanelTop, layout.PanelWidth,
+                               layout.PanelHeight);
     pbxForeGround->setGeometry(0, 0, layout.PanelWidth, layout.PanelHeight);
     pnlForeGround->show();
     pnlForeGround->raise();

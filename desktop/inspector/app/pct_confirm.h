@@ -59,9 +59,9 @@ struct TPctLayoutInput {
 struct TPctLayout {
     int Flags = 0;
     double Scale = 0, PreviousScale = 0, FitScale = 0;
-    int PanelWidth = 0, PanelHeight = 0;           // the picture (or error picture) panel
+    int PanelWidth = 0, PanelHeight = 0;            // the picture (or error picture) panel
     int BackgroundWidth = 0, BackgroundHeight = 0;  // what the scroll box scrolls
-    int PanelLeft = 0, PanelTop = 0;               // the panel in the background
+    int PanelLeft = 0, PanelTop = 0;                // the panel in the background
     bool HorzBarVisible = false, VertBarVisible = false;
     int ScrollX = 0, ScrollY = 0;
 };
@@ -118,7 +118,8 @@ protected:
         anchorY_ = Y;
     }
     // The mouse on the picture, in picture-panel pixels.
-    virtual void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At);
+    virtual void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                                  const QPoint& At);
     virtual void PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At);
     virtual void PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At);
     // The wheel over the scroll box; At in picture-panel pixels. True when handled.

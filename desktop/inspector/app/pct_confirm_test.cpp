@@ -22,10 +22,11 @@ TEST(PctZoom, AskedZoomsGoToTheNearestStepWithinTheLimits) {
     struct Case {
         double asked, maxZoom, expected;
     } cases[] = {
-        {-0.7, 8, 0.5}, {-0.8, 8, 1},   {0.1, 8, 0.25}, {20, 8, 8},  {0, 8, 0},     {1.7, 8, 1.7},
-        {-3, 8, 4},     {-2.9, 8, 2},   {-100, 8, 8},   {-0.1, 8, 0.25}, {-12, 40, 16}, {5, 4, 4},
+        {-0.7, 8, 0.5}, {-0.8, 8, 1}, {0.1, 8, 0.25}, {20, 8, 8},      {0, 8, 0},     {1.7, 8, 1.7},
+        {-3, 8, 4},     {-2.9, 8, 2}, {-100, 8, 8},   {-0.1, 8, 0.25}, {-12, 40, 16}, {5, 4, 4},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(PctZoomFor(c.asked, c.maxZoom), c.expected) << c.asked;
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(PctZoomFor(c.asked, c.maxZoom), c.expected) << c.asked;
 }
 
 TEST(PctZoom, MaximumZoomAndJpegDecodeLevelFollowThePictureSize) {
@@ -128,7 +129,8 @@ TEST_F(PctConfirmView, AClickKeepsItsPointUnderTheMouse) {
     const QPoint before = view->pnlForeGround->mapTo(view->ScrollBox->viewport(), clicked);
     Mouse(view->pbxForeGround, QEvent::MouseButtonPress, clicked, Qt::LeftButton, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(view->Scale(), 2);  // the first 0.25 * 2^k above the fit
-    const QPoint samePoint(static_cast<int>(std::lround(100 * 2 / 1.2)), static_cast<int>(std::lround(50 * 2 / 1.2)));
+    const QPoint samePoint(static_cast<int>(std::lround(100 * 2 / 1.2)),
+                           static_cast<int>(std::lround(50 * 2 / 1.2)));
     const QPoint after = view->pnlForeGround->mapTo(view->ScrollBox->viewport(), samePoint);
     EXPECT_LE(std::abs(after.x() - before.x()), 1);
     EXPECT_LE(std::abs(after.y() - before.y()), 1);

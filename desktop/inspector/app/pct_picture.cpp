@@ -7,11 +7,11 @@
 #include "desktop/common/graphics/drawing_graphics.h"
 #include "desktop/common/graphics/preview_graphic.h"
 #include "platform/files/path.h"
-#include "platform/vcl/graphics.h"
-#include "platform/vcl/picture_graphics.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/picture.h"
 #include "platform/text/text.h"
+#include "platform/vcl/graphics.h"
+#include "platform/vcl/picture_graphics.h"
 
 namespace imaging = platform::imaging;
 
@@ -67,8 +67,9 @@ bool FillBitmap(const imaging::RasterImage& Image, TDib24& Bitmap) {
     std::memcpy(info.data() + sizeof h, Image.colours.data(),
                 std::min<std::size_t>(Image.colours.size(), 256) * sizeof(RGBQUAD));
     SetStretchBltMode(Bitmap.Dc(), COLORONCOLOR);
-    return StretchDIBits(Bitmap.Dc(), 0, 0, h.biWidth, height, 0, 0, h.biWidth, height, Image.bits.data(),
-                         reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY) != 0;
+    return StretchDIBits(Bitmap.Dc(), 0, 0, h.biWidth, height, 0, 0, h.biWidth, height,
+                         Image.bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()),
+                         DIB_RGB_COLORS, SRCCOPY) != 0;
 }
 
 }  // namespace
@@ -126,7 +127,8 @@ bool TPctPicture::Load(const std::string& Path) {
     if (IsJpegFile(Path)) {
         // Measured from its header; decoded when painted, at the fraction the paint needs.
         int width = 0, height = 0;
-        if (imaging::ReadJpegSize(Path, &width, &height) != imaging::kCodecOk || width <= 0 || height <= 0)
+        if (imaging::ReadJpegSize(Path, &width, &height) != imaging::kCodecOk || width <= 0 ||
+            height <= 0)
             return false;
         kind_ = TPctKind::pkJpeg;
         path_ = Path;
@@ -144,7 +146,8 @@ bool TPctPicture::LoadGraphic(const std::string& Path) {
     TPctProperty info;
     GetPictureFileInfo(Path, picture.get(), false, info);
     platform::vcl::TGraphic* graphic = picture->Graphic();
-    if (!graphic || graphic->Empty() || static_cast<long long>(graphic->Width()) * graphic->Height() == 0) {
+    if (!graphic || graphic->Empty() ||
+        static_cast<long long>(graphic->Width()) * graphic->Height() == 0) {
         Clear();
         return false;
     }
@@ -168,7 +171,8 @@ bool TPctPicture::LoadGraphic(const std::string& Path) {
     width_ = graphic->Width();
     height_ = graphic->Height();
     if (auto* drawing = dynamic_cast<TGraphicPov*>(graphic)) {
-        DrawingExtents = [drawing](bool Paper, double& MinX, double& MinY, double& MaxX, double& MaxY) {
+        DrawingExtents = [drawing](bool Paper, double& MinX, double& MinY, double& MaxX,
+                                   double& MaxY) {
             return Paper ? drawing->GetPaperSize(MinX, MinY, MaxX, MaxY)
                          : drawing->GetElemMinMax(MinX, MinY, MaxX, MaxY);
         };
@@ -230,7 +234,8 @@ bool TPctPicture::DecodeJpeg(int Halvings) {
     bitmap_.Clear();
     jpegHalvings_ = -1;
     imaging::RasterImage image;
-    if (imaging::DecodeJpeg(path_, &image, 1 << Halvings) != imaging::kCodecOk || !FillBitmap(image, bitmap_))
+    if (imaging::DecodeJpeg(path_, &image, 1 << Halvings) != imaging::kCodecOk ||
+        !FillBitmap(image, bitmap_))
         return false;
     jpegHalvings_ = Halvings;
     return true;

@@ -74,7 +74,8 @@ public:
     // A drawing of the drawing library: the extents of its paper or its elements in
     // drawing units, and a drawing point as a client pixel of the view it was drawn in.
     // Unset for other pictures; false when the library does not answer.
-    std::function<bool(bool Paper, double& MinX, double& MinY, double& MaxX, double& MaxY)> DrawingExtents;
+    std::function<bool(bool Paper, double& MinX, double& MinY, double& MaxX, double& MaxY)>
+        DrawingExtents;
     std::function<bool(double X, double Y, int& Column, int& Row)> CadToClient;
 
 private:

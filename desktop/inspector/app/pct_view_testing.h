@@ -52,17 +52,20 @@ protected:
         header.biSizeImage = line * Height;
         std::vector<std::uint8_t> bits(header.biSizeImage, 0x80);
         platform::imaging::DibView dib{&header, nullptr, bits.data()};
-        ASSERT_EQ(platform::imaging::EncodeJpeg(dib, 50, Path, nullptr), platform::imaging::kCodecOk);
+        ASSERT_EQ(platform::imaging::EncodeJpeg(dib, 50, Path, nullptr),
+                  platform::imaging::kCodecOk);
     }
 
     static void Mouse(QWidget* Target, QEvent::Type Type, const QPoint& At, Qt::MouseButton Button,
                       Qt::MouseButtons Buttons) {
-        QMouseEvent event(Type, QPointF(At), Target->mapToGlobal(QPointF(At)), Button, Buttons, Qt::NoModifier);
+        QMouseEvent event(Type, QPointF(At), Target->mapToGlobal(QPointF(At)), Button, Buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(Target, &event);
     }
     static void Wheel(QWidget* Target, const QPoint& At, int Steps) {
-        QWheelEvent event(QPointF(At), Target->mapToGlobal(QPointF(At)), QPoint(), QPoint(0, 120 * Steps),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(At), Target->mapToGlobal(QPointF(At)), QPoint(),
+                          QPoint(0, 120 * Steps), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(Target, &event);
     }
 
