@@ -19,7 +19,6 @@
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/dialog_hooks.h"
-#include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/disk_image_view.h"
 #include "desktop/inspector/app/inspect_history.h"
@@ -133,20 +132,14 @@ QAction* TMainCommands::Action(const std::string& Name) const {
 
 TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     InstallHelpKey(&main_, kMainHelpContext);
-    // The window's own actions serve its tool bar and its menus alike.
-    for (QAction* own : {main_.tlbSelect, main_.tlbAssistant, main_.tlbTreeVisible, main_.tlbInfoVisible,
-                         main_.mniViewFolders, main_.mniBGColorWhite, main_.mniBGColorBlack, main_.mniNewKoji})
-        actions_[platform::qt::FromQString(own->objectName())] = own;
-    connect(main_.tlbSelect, &QAction::triggered, this, [this] { tbnSelectClick(); });
-
     MenuBar = new QMenuBar(&main_);
     MenuBar->setObjectName("mnuMain");
     QMenu* file = MenuBar->addMenu(ToQString("ファイル(&F)"));
-    QAction* select = Add(file, "mniSelect", "選択(&S)...", [this] { tbnSelectClick(); });
-    select->setEnabled(false);
-    connect(main_.tlbSelect, &QAction::changed, select, [this, select] { select->setEnabled(main_.tlbSelect->isEnabled()); });
+    Add(file, "mniSelect", "選択(&S)...", [this] { tbnSelectClick(); })->setEnabled(false);
     file->addSeparator();
-    file->addAction(main_.mniNewKoji);
+    Add(file, "mniNewKoji", "工事切り替え(&C)...", [this] {
+        if (OnNewKoji) OnNewKoji();
+    })->setVisible(!main_.SingleEditionMode);
     Add(file, "mniMedia", "メディア更新(&R)...", [this] { tbnMediaClick(); })->setShortcut(Qt::Key_F5);
     Add(file, "XML1", "バインダ情報ファイル取り込み(&I)...", [this] { XML1Click(); });
     file->addSeparator();
@@ -157,27 +150,35 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     Add(file, "mniClose", "終了(&X)", [this] { tbnCloseClick(); });
 
     QMenu* view = MenuBar->addMenu(ToQString("表示(&V)"));
-    // The menu items of the two toggles carry their own captions and follow the buttons.
-    auto mirror = [this, view](const char* Name, const char* Caption, QAction* Button) {
-        QAction* item = Add(view, Name, Caption, [Button] { Button->trigger(); });
-        item->setCheckable(true);
-        item->setChecked(Button->isChecked());
-        connect(Button, &QAction::toggled, item, &QAction::setChecked);
-        return item;
-    };
-    mirror("mniTreeVisible", "バインダツリーの表示(&T)", main_.tlbTreeVisible);
-    mirror("mniInfoVisible", "管理情報の表示(&I)", main_.tlbInfoVisible);
+    QAction* tree = Add(view, "mniTreeVisible", "バインダツリーの表示(&T)", nullptr);
+    QAction* info = Add(view, "mniInfoVisible", "管理情報の表示(&I)", nullptr);
     view->addSeparator();
-    view->addAction(main_.mniViewFolders);
+    QAction* folders = Add(view, "mniViewFolders", "ツリーに管理フォルダを表示(&F)", nullptr);
     view->addSeparator();
     QMenu* background = view->addMenu(ToQString("図面ファイルプレビュー時の背景色(&B)"));
-    background->addAction(main_.mniBGColorWhite);
-    background->addAction(main_.mniBGColorBlack);
+    QAction* white = Add(background, "mniBGColorWhite", "白(&W)", nullptr);
+    QAction* black = Add(background, "mniBGColorBlack", "黒(&B)", nullptr);
+    auto* colours = new QActionGroup(this);
+    for (QAction* action : {tree, info, folders, white, black}) action->setCheckable(true);
+    colours->addAction(white);
+    colours->addAction(black);
+    tree->setChecked(main_.TreeVisible);
+    info->setChecked(main_.InfoVisible);
+    folders->setChecked(main_.ViewFolders);
+    (main_.BGColorBlack ? black : white)->setChecked(true);
+    connect(folders, &QAction::triggered, this, [this] { main_.mniViewFoldersClick(); });
+    connect(white, &QAction::triggered, this, [this] {
+        main_.mniBGColorWhiteClick(0);
+        GetInspectViewController().RefreshPreviews();
+    });
+    connect(black, &QAction::triggered, this, [this] {
+        main_.mniBGColorWhiteClick(1);
+        GetInspectViewController().RefreshPreviews();
+    });
 
     QMenu* tools = MenuBar->addMenu(ToQString("ツール(&T)"));
-    QAction* assistant = Add(tools, "mniShowAssistant", "vizorozizi(&A)...", [this] { main_.tlbAssistant->trigger(); });
+    QAction* assistant = Add(tools, "mniShowAssistant", "vizorozizi(&A)...", [this] { tlbShowAssistantClick(); });
     assistant->setCheckable(true);
-    connect(main_.tlbAssistant, &QAction::toggled, assistant, &QAction::setChecked);
     tools->addSeparator();
     Add(tools, "mniXML", "XML確認(&X)...", [this] { tlbXMLClick(); });
     Add(tools, "mniWaterInfo", "技術情報(&M)...", [this] { tbnWaterInfoClick(); })->setVisible(false);
@@ -214,25 +215,36 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     Add(help, "mniVersionInfo", "バージョン情報(&A)...", [this] { mniVersionInfoClick(); });
     main_.SetMenuBar(MenuBar);
 
-    // The tool bar in its order: two rows, the second starting with 検 索.
-    ToolBar = main_.tlbMain;
-    ToolBar->clear();
+    ToolBar = new QToolBar(&main_);
+    ToolBar->setObjectName("tlbMain");
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto place = [this](QAction* Item) {
-        ToolBar->addAction(Item);
-        if (auto* widget = ToolBar->widgetForAction(Item)) widget->setFixedSize(59, 39);
-        return Item;
+    ToolBar->setIconSize(QSize(16, 16));
+    auto button = [this](const char* Name, const char* Caption, std::function<void()> Handler) {
+        QAction* action = Add(nullptr, Name, Caption, std::move(Handler));
+        ToolBar->addAction(action);
+        if (auto* widget = ToolBar->widgetForAction(action)) widget->setFixedSize(59, 39);
+        return action;
     };
-    auto button = [this, &place](const char* Name, const char* Caption, std::function<void()> Handler) {
-        return place(Add(nullptr, Name, Caption, std::move(Handler)));
-    };
-    actions_["tbnSelect"] = place(main_.tlbSelect);
+    button("tbnSelect", "選 択", [this] { tbnSelectClick(); })->setEnabled(false);
     button("tbnMedia", "ﾒﾃﾞｨｱ更新", [this] { tbnMediaClick(); });
     button("tbnWaterInfo", "技術情報", [this] { tbnWaterInfoClick(); })->setVisible(false);
-    actions_["tlbShowAssistant"] = place(main_.tlbAssistant);
+    button("tlbShowAssistant", "ｱｼｽﾀﾝﾄ", [this] { tlbShowAssistantClick(); })->setCheckable(true);
     button("tlbXML", "XML確認", [this] { tlbXMLClick(); });
-    place(main_.tlbTreeVisible);
-    place(main_.tlbInfoVisible);
+    QAction* treeButton = button("tlbTreeVisible", "ﾂﾘｰ表示", nullptr);
+    QAction* infoButton = button("tlbInfoVisible", "情報表示", nullptr);
+    treeButton->setCheckable(true);
+    infoButton->setCheckable(true);
+    treeButton->setChecked(main_.TreeVisible);
+    infoButton->setChecked(main_.InfoVisible);
+    // The button and the menu item of each toggle share one handler and one state.
+    for (auto [action, other, flip] :
+         {std::tuple{tree, treeButton, &TfrmMain::tlbTreeVisibleClick}, std::tuple{treeButton, tree, &TfrmMain::tlbTreeVisibleClick},
+          std::tuple{info, infoButton, &TfrmMain::tlbInfoVisibleClick}, std::tuple{infoButton, info, &TfrmMain::tlbInfoVisibleClick}}) {
+        connect(action, &QAction::triggered, this, [this, action = action, other = other, flip = flip] {
+            (main_.*flip)();
+            other->setChecked(action->isChecked());
+        });
+    }
     button("tlbXMLViewer", "写真閲覧", [this] { tlbXMLViewerClick(false); });
     QAction* viewerDrop = button("tlbXMLViewer_HokkaidoDevH24", "写真閲覧", nullptr);
     auto* viewerMenu = new QMenu(&main_);
@@ -252,17 +264,27 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     // The summary printing is served by its menu item only.
     button("tbnPrint", "印 刷", [this] { tbnPrintClick(); })->setVisible(false);
     button("tbnClose", "終 了", [this] { tbnCloseClick(); });
+    if (auto* layout = qobject_cast<QVBoxLayout*>(main_.layout())) layout->insertWidget(0, ToolBar);
 
-    // The tree selection retargets the search.
+    // The views' hooks: the selection enables 選 択, the tree selection retargets the
+    // search, a shown document is focused in the contents list.
+    auto previousSelect = main_.DocumentContents->OnItemSelect;
+    main_.DocumentContents->OnItemSelect = [this, previousSelect](QObject* Sender, TPovDocument* Document) {
+        if (previousSelect) previousSelect(Sender, Document);
+        Action("tbnSelect")->setEnabled(Document != nullptr);
+        Action("mniSelect")->setEnabled(Document != nullptr);
+    };
     auto previousBinder = main_.BinderTree->OnBinderSelect;
     main_.BinderTree->OnBinderSelect = [this, previousBinder](QObject* Sender, TCustomEntity* Entity) {
         if (previousBinder) previousBinder(Sender, Entity);
+        const bool binder = dynamic_cast<TCustomBinder*>(Entity) != nullptr;
+        const bool selected = binder && main_.DocumentContents->SelectedDocument() != nullptr;
+        Action("tbnSelect")->setEnabled(selected);
+        Action("mniSelect")->setEnabled(selected);
         if (Search) Search->SetTarget(&main_, main_.BinderTree->SelectedEntity());
     };
     GetInspectViewController().SetDocumentShownHandler(
         [this](QObject*, TPovDocument* Document) { main_.DocumentContents->FocusDocument(Document); });
-    // The inspection windows preview their files with the real views.
-    InstallFilePreview();
 }
 
 TMainCommands::~TMainCommands() = default;
@@ -317,7 +339,11 @@ void TMainCommands::tbnWaterInfoClick() {
 }
 
 void TMainCommands::tlbShowAssistantClick() {
-    main_.tlbAssistant->trigger();
+    if (QWidget* assistant = GetAssistantWindow()) {
+        assistant->close();
+        return;
+    }
+    if (OnShowAssistant) OnShowAssistant();
 }
 
 void TMainCommands::tlbXMLClick() {
@@ -343,24 +369,6 @@ void TMainCommands::CloseOwnForm(vcl::TForm* Form) {
 
 void TMainCommands::Jump(TCustomEntity* Entity) {
     main_.JumpToEntity(Entity, nullptr);
-}
-
-void TMainCommands::OfferViewer(TCustomEntity* Folder) {
-    const bool digest = dynamic_cast<TCustomBinder*>(Folder) != nullptr;
-    const std::string folder = digest ? Viewer.DigestFolder() : std::string();
-    const TPhotoViewerCommands commands = Viewer.UpdateCommands();
-    const bool enabled = digest ? commands.DigestItemEnabled : (commands.ButtonEnabled || commands.PhotoItemEnabled);
-    const std::string photoXml = digest ? folder + "PHOTO.XML" : DeliveryFolder() + "Photo/Photo.XML";
-    if (enabled && (!digest || !folder.empty()) && FileExistsEx(photoXml) && Viewer.ViewerFree(folder)) {
-        // The tree asks with an ASCII question mark, as it always has.
-        const std::string question = digest ? "XMLビューアを起動します。\r\n\r\nよろしいですか？"
-                                            : "XMLビューアを起動します。\r\n\r\nよろしいですか?";
-        if (ShowMessageDlg(question, platform::ui::MessageType::Confirmation, platform::ui::kYes | platform::ui::kNo, 0) ==
-            platform::ui::kResultYes)
-            Viewer.StartViewer(folder);
-    } else if (!digest) {
-        Viewer.BringViewerToFront();
-    }
 }
 
 void TMainCommands::tbnSearchClick() {

@@ -81,7 +81,9 @@ public:
 
     // What other parts of the program do for these commands, where they provide it.
     std::function<void()> OnMediaRefresh;
+    std::function<void()> OnShowAssistant;
     std::function<void()> OnVersionInfo;
+    std::function<void()> OnNewKoji;
 
     QToolBar* ToolBar = nullptr;
     QMenuBar* MenuBar = nullptr;
@@ -94,8 +96,6 @@ private:
     void OpenResultFile(const std::string& File, const std::string& Missing);
     void CloseOwnForm(platform::vcl::TForm* Form);
     void Jump(TCustomEntity* Entity);
-    // The question whether to start the viewer for the photo folder or the digest binder.
-    void OfferViewer(TCustomEntity* Folder);
     std::string DeliveryFolder() const;
 
     TfrmMain& main_;
