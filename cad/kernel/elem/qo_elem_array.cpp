@@ -8,8 +8,60 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 #include "cad/kernel/geom/point_array.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/mfc_string.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoElemArray, CObject)
+
+namespace {
+
+constexpr const char* kArchiveTag = "@QoElemArray@";
+constexpr std::uint32_t kArchiveVersion = 1;
+
+}  // namespace
+
+void CQoElemArray::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << kArchiveTag;
+        ar << kArchiveVersion;
+        ar << static_cast<std::uint32_t>(m_items.size());
+        if (!m_items.empty()) {
+            ar.Write(m_items.data(), static_cast<unsigned>(m_items.size() * sizeof(DtElem)));
+            ar.Write(m_kinds.data(), static_cast<unsigned>(m_kinds.size() * sizeof(std::int16_t)));
+        }
+        return;
+    }
+    const char* name = GetRuntimeClass()->m_lpszClassName;
+    CString tag;
+    ar >> tag;
+    if (tag.str() != kArchiveTag) throw CArchiveException(CArchiveException::badIndex, name);
+    std::uint32_t version = 0;
+    ar >> version;
+    if (version > kArchiveVersion) throw CArchiveException(CArchiveException::badSchema, name);
+    std::uint32_t count = 0;
+    ar >> count;
+    // The count must fit the bytes that remain before anything is allocated.
+    if (count > ar.GetRemainingBytes() / (sizeof(DtElem) + sizeof(std::int16_t)))
+        throw CArchiveException(CArchiveException::endOfFile, name);
+    std::vector<DtElem> items(count);
+    std::vector<std::int16_t> kinds(count);
+    if (count > 0) {
+        const unsigned itemBytes = static_cast<unsigned>(count * sizeof(DtElem));
+        const unsigned kindBytes = static_cast<unsigned>(count * sizeof(std::int16_t));
+        if (ar.Read(items.data(), itemBytes) != itemBytes || ar.Read(kinds.data(), kindBytes) != kindBytes)
+            throw CArchiveException(CArchiveException::endOfFile, name);
+    }
+    // A stored item is one of the kinds an array holds; a view (kind 5) would bring a
+    // pointer from the file.
+    for (std::int16_t k : kinds)
+        if (k < kDtElemPoint || k > kDtElemPolyLineNext || k == kDtElemPolyLine)
+            throw CArchiveException(CArchiveException::badIndex, name);
+    m_nClose = 0;
+    m_items = std::move(items);
+    m_kinds = std::move(kinds);
+    m_params.assign(count, 0);
+}
 
 namespace {
 
@@ -102,11 +154,15 @@ int CQoElemArray::Put(int i, int kind, const DtElem& item, long param, bool inse
     return i;
 }
 
+// A kind-5 item is a view holding a pointer to points elsewhere: it enters the array as
+// the polyline it shows (a head and its continuation items), never as its bytes.
 int CQoElemArray::AddElem(int kind, const DtElem* item, long param) {
+    if (kind == kDtElemPolyLine) return AddDt(&item->PolyLine, param);
     return Put(-1, kind, *item, param, true);
 }
 
 int CQoElemArray::InsertElem(int i, int kind, const DtElem* item, long param) {
+    if (kind == kDtElemPolyLine) return InsertDt(i, &item->PolyLine, param);
     return Put(i, kind, *item, param, true);
 }
 
@@ -179,7 +235,8 @@ int CQoElemArray::AddDt(const DPoint* points, unsigned long n, unsigned short co
 }
 
 int CQoElemArray::AddDt(const DtPolyLine* p, long param) {
-    return AddDt(p->Points, static_cast<unsigned long>(std::max(p->Count, 0)), p->Condition, 0.0f, param);
+    const DtPolyLine v = *p;
+    return AddDt(v.Points, static_cast<unsigned long>(std::max(v.Count, 0)), v.Condition, 0.0f, param);
 }
 
 int CQoElemArray::InsertDt(int i, const DPoint* points, unsigned long n, unsigned short condition,
@@ -188,8 +245,8 @@ int CQoElemArray::InsertDt(int i, const DPoint* points, unsigned long n, unsigne
 }
 
 int CQoElemArray::InsertDt(int i, const DtPolyLine* p, long param) {
-    return InsertDt(i, p->Points, static_cast<unsigned long>(std::max(p->Count, 0)), p->Condition, 0.0f,
-                    param);
+    const DtPolyLine v = *p;
+    return InsertDt(i, v.Points, static_cast<unsigned long>(std::max(v.Count, 0)), v.Condition, 0.0f, param);
 }
 
 int CQoElemArray::AddElem(const CQoElem& e, long param) {
@@ -219,6 +276,11 @@ int CQoElemArray::InsertElem(int i, const CQoElem& e, long param) {
 }
 
 int CQoElemArray::SetElem(int i, int kind, const DtElem* item, long param) {
+    if (kind == kDtElemPolyLine) {
+        CQoElem e;
+        e.SetDt(&item->PolyLine);
+        return SetElem(i, e, param);
+    }
     if (i < 0 || i >= GetCount()) return Put(-1, kind, *item, param == -1 ? 0 : param, true);
     return Put(i, kind, *item, param, false);
 }

@@ -21,6 +21,8 @@
 #include "cad/kernel/geom/dt_rect.h"
 #include "platform/mfc/object.h"
 
+class CArchive;
+
 class CDtArcLine;
 class CDPointArray;
 
@@ -55,6 +57,12 @@ public:
         return *this;
     }
     ~CQoElemArray() override = default;
+
+    // The tag "@QoElemArray@", version 1, the item count, the raw items and the raw kinds
+    // (parameters are not stored and read back as 0). Loading refuses another tag (bad
+    // index), a later version (bad schema), a short file (end of file) and kinds an array
+    // never holds (bad index); it clears the closed flag.
+    void Serialize(CArchive& ar) override;
 
     // --- size and flags -------------------------------------------------------------
     int GetCount() const { return static_cast<int>(m_kinds.size()); }
@@ -94,7 +102,7 @@ public:
     int InsertDt(int i, const DPoint* points, unsigned long n, unsigned short condition, float curve,
                  long param);
     int InsertDt(int i, const DtPolyLine* p, long param);
-    // An empty element adds nothing (-1).
+    // A kind-5 view enters as the polyline it shows. An empty element adds nothing (-1).
     int AddElem(const CQoElem& e, long param);
     // An empty element inserts nothing (-1).
     int InsertElem(int i, const CQoElem& e, long param);
@@ -140,6 +148,16 @@ public:
     int Rote(const DPoint* centre, double angle);
     int Zoom(const DPoint* base, const DPoint* scale);
     int Mirr(const DtLine* axis);
+
+    // --- corner and tangent arcs ---------------------------------------------------------
+    // The arc of radius r through p touching the line or arc e, its centre on side (its
+    // Condition bit 0 set for a side not negative; As and Ae not set): 1, or 0 when there
+    // is none or e is another kind. REPD works on e reversed and ends the arc at p.
+    static int CalArcRPED(double r, const DPoint* p, const CQoElem& e, int side, DtArc* out);
+    static int CalArcREPD(double r, const CQoElem& e, const DPoint* p, int side, DtArc* out);
+    // The corner arc of radius r between two lines or arcs and its tangent points: the
+    // chain's corner-arc result word, or -1 for another pair of kinds.
+    static int ElemConerArc(const CQoElem& a, const CQoElem& b, double r, int side, DtArc* out, DPoint* points);
 
     // --- measures ----------------------------------------------------------------------
     double GetLength();

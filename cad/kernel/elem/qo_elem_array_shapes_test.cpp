@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/geom/dt_arc_line.h"
 
 namespace {
 
@@ -101,6 +102,13 @@ std::vector<Shape> LoadShapes() {
     return out;
 }
 
+// The protected self-crossing test opened for the tests.
+class TestArray : public CQoElemArray {
+public:
+    explicit TestArray(const CQoElemArray& a) : CQoElemArray(a) {}
+    using CQoElemArray::CheckSelfCross;
+};
+
 class ElemShapes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_shapes = new std::vector<Shape>(LoadShapes()); }
@@ -119,6 +127,7 @@ TEST_F(ElemShapes, OutlinesCloseAndHaveADirection) {
         EXPECT_EQ(open.CheckClose(1), 1) << s.name;
         // A lone rectangle has no direction of travel.
         if (s.name != "rectangle") EXPECT_NE(open.CheckDir(0), 0) << s.name;
+        EXPECT_EQ(TestArray(s.elements).CheckSelfCross(nullptr), 0) << s.name;
         EXPECT_EQ(s.probes.size(), 40u) << s.name;
     }
 }
@@ -165,6 +174,16 @@ TEST_F(ElemShapes, AreaPropertiesAgreeWithGeosAndThePolygonFormulas) {
         EXPECT_NEAR(m.y, s.moments.y, 1e-6 * scale) << s.name;
         EXPECT_NEAR(ixy, s.ixy, 1e-6 * scale) << s.name;
         EXPECT_GT(length, 0.0) << s.name;
+    }
+}
+
+TEST_F(ElemShapes, ChainsFromTheOutlinesKeepTheirInside) {
+    for (const Shape& s : *s_shapes) {
+        CDtArcLine chain;
+        ASSERT_EQ(s.elements.ConvertArcLine(&chain), 1) << s.name;
+        EXPECT_EQ(chain.IsClose(), 1) << s.name;
+        for (const Probe& pr : s.probes)
+            EXPECT_EQ(chain.IsInSide(&pr.p), pr.inside) << s.name << " " << pr.p.x << "," << pr.p.y;
     }
 }
 

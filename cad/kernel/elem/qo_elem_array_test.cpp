@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "cad/kernel/geom/dt_arc_line.h"
+#include "platform/mfc/archive_testing.h"
+#include "platform/mfc/exceptions.h"
 
 namespace {
 
@@ -213,4 +216,92 @@ TEST(QoElemArray, CopiesFromChains) {
     EXPECT_EQ(b.Append(a), 3);
     EXPECT_EQ(b.GetCount(), 6);
     EXPECT_EQ(b.IsClose(), 0);
+}
+
+TEST(QoElemArray, ArchivedFormAndWhatLoadingRefuses) {
+    using platform::mfc::testing::Bytes;
+    using platform::mfc::testing::HexBytes;
+    CQoElemArray a;
+    const DPoint p{1, 2};
+    a.AddDt(&p, 77);
+    const Bytes bytes = platform::mfc::testing::Store([&](CArchive& ar) { a.Serialize(ar); });
+    Bytes want = HexBytes("0D 40516F456C656D417272617940  01000000  01000000"
+                          "000000000000F03F 0000000000000040");
+    want.resize(want.size() + 48, 0);
+    const Bytes kind = HexBytes("0000");
+    want.insert(want.end(), kind.begin(), kind.end());
+    EXPECT_EQ(bytes, want);
+
+    CQoElemArray back;
+    back.SetClose(1);
+    platform::mfc::testing::Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    EXPECT_EQ(back.GetCount(), 1);
+    EXPECT_EQ(back.IsClose(), 0);
+    EXPECT_EQ(back.GetParam(0), 0);
+    CQoElem e;
+    ASSERT_EQ(back.GetElem(0, &e, nullptr), 1);
+    EXPECT_EQ(e.m_Point.y, 2.0);
+
+    auto refused = [](Bytes b) {
+        try {
+            CQoElemArray c;
+            platform::mfc::testing::Load(b, [&](CArchive& ar) { c.Serialize(ar); });
+        } catch (const CArchiveException& x) {
+            return x.m_cause;
+        }
+        return 0;
+    };
+    Bytes later = bytes;
+    later[14] = 2;
+    EXPECT_EQ(refused(later), CArchiveException::badSchema);
+    Bytes tag = bytes;
+    tag[1] = 'X';
+    EXPECT_EQ(refused(tag), CArchiveException::badIndex);
+    EXPECT_EQ(refused(Bytes(bytes.begin(), bytes.end() - 1)), CArchiveException::endOfFile);
+    Bytes view = bytes;
+    view[view.size() - 2] = kDtElemPolyLine;
+    EXPECT_EQ(refused(view), CArchiveException::badIndex);
+}
+
+TEST(QoElemArray, AViewEntersAsThePolylineItShows) {
+    std::vector<DPoint> pts = Points(5);
+    DtElem view;
+    std::memset(&view, 0, sizeof view);
+    view.PolyLine = DtPolyLine{5, pts.data(), 1};
+    CQoElemArray a;
+    a.AddElem(kDtElemPolyLine, &view, 3);
+    EXPECT_EQ(Kinds(a), (std::vector<int>{6, 7}));
+    pts[0].x = 99;  // the array holds its own copy
+    CQoElem e;
+    ASSERT_EQ(a.GetElem(0, &e, nullptr), 1);
+    EXPECT_EQ(e.m_PolyLine.GetCount(), 5);
+    EXPECT_EQ(e.m_PolyLine.IsClose(), 1);
+    DPoint first;
+    e.m_PolyLine.GetPoint(0, &first);
+    EXPECT_EQ(first.x, 0.0);
+}
+
+TEST(QoElemArray, CornerAndTangentArcs) {
+    const DtLine bottom{{0, 0}, {10, 0}}, right{{10, 0}, {10, 10}};
+    const CQoElem a(&bottom), b(&right);
+    DtArc corner;
+    DPoint tp[2];
+    // Turning left at (10, 0): a corner of radius 2 on the left, tangent 2 back on each side.
+    ASSERT_GE(CQoElemArray::ElemConerArc(a, b, 2, -1, &corner, tp), 0);
+    EXPECT_NEAR(corner.Center.x, 8, 1e-9);
+    EXPECT_NEAR(corner.Center.y, 2, 1e-9);
+    EXPECT_NEAR(tp[0].x, 8, 1e-9);
+    EXPECT_NEAR(tp[1].y, 2, 1e-9);
+    const DPoint p{5, 0};
+    EXPECT_EQ(CQoElemArray::ElemConerArc(CQoElem(&p), b, 2, -1, &corner, tp), -1);
+    // Through (3, 4), touching the bottom line on its left: the centre lies 2 above it.
+    const DPoint through{3, 3};
+    DtArc t;
+    ASSERT_EQ(CQoElemArray::CalArcRPED(2, &through, a, -1, &t), 1);
+    EXPECT_NEAR(t.Center.y, 2, 1e-9);
+    EXPECT_NEAR(std::hypot(t.Center.x - 3, t.Center.y - 3), 2, 1e-9);
+    EXPECT_EQ(t.Condition & kDtClockwise, 0);
+    ASSERT_EQ(CQoElemArray::CalArcREPD(2, a, &through, -1, &t), 1);
+    EXPECT_NEAR(std::hypot(t.Center.x - 3, t.Center.y - 3), 2, 1e-9);
+    EXPECT_EQ(CQoElemArray::CalArcRPED(2, &through, CQoElem(&p), 1, &t), 0);
 }

@@ -175,7 +175,19 @@ std::vector<DPoint> Samples(const CDtArcLine& c) {
     return out;
 }
 
-std::vector<DPoint> Samples(const CDtArcLine& c);
+// Every sampled point of an offset lies at the distance from the source (rounded corners),
+// or at least that far and at the distance from a prolonged source piece (sharp corners).
+void ExpectAtDistance(const CDtArcLine& src, const CDtArcLine& offset, double d, bool round) {
+    for (const DPoint& p : Samples(offset)) {
+        const double toChain = src.GetDistance(&p, nullptr);
+        if (round) {
+            EXPECT_NEAR(toChain, d, 1e-6) << p.x << "," << p.y;
+        } else {
+            EXPECT_GE(toChain, d - 1e-6) << p.x << "," << p.y;
+            EXPECT_TRUE(AtProlongedDistance(src, p, d)) << p.x << "," << p.y;
+        }
+    }
+}
 
 // The offset of one closed outline as the loop layer drives it: a copy prepared with
 // OffsetInit, offset with the caller's flags (0x10 added when the rounded-corner flag 0x01
@@ -268,15 +280,7 @@ TEST_F(OffsetShapes, OffsetsKeepTheirDistanceAndGeosArea) {
             ASSERT_EQ(out.IsClose(), 1);
             EXPECT_EQ(out.CheckSelfCross(nullptr), 0);
             EXPECT_EQ(out.CheckDir(), dir);
-            for (const DPoint& p : Samples(out)) {
-                const double toChain = src.GetDistance(&p, nullptr);
-                if (b.round) {
-                    EXPECT_NEAR(toChain, d, 1e-6) << p.x << "," << p.y;
-                } else {
-                    EXPECT_GE(toChain, d - 1e-6) << p.x << "," << p.y;
-                    EXPECT_TRUE(AtProlongedDistance(src, p, d)) << p.x << "," << p.y;
-                }
-            }
+            ExpectAtDistance(src, out, d, b.round);
             EXPECT_NEAR(std::fabs(ChainArea(out)), b.area, 1e-4 * b.area + 1e-3);
         }
     }
@@ -314,15 +318,7 @@ TEST_F(OffsetShapes, LoopDriverOffsetsInAndOut) {
             double area = 0.0;
             for (const TestChain& loop : loops) {
                 EXPECT_EQ(loop.CheckSelfCross(nullptr), 0);
-                for (const DPoint& p : Samples(loop)) {
-                    const double toChain = src.GetDistance(&p, nullptr);
-                    if (b.round) {
-                        EXPECT_NEAR(toChain, d, 1e-6) << p.x << "," << p.y;
-                    } else {
-                        EXPECT_GE(toChain, d - 1e-6) << p.x << "," << p.y;
-                        EXPECT_TRUE(AtProlongedDistance(src, p, d)) << p.x << "," << p.y;
-                    }
-                }
+                ExpectAtDistance(src, loop, d, b.round);
                 area += std::fabs(ChainArea(loop));
             }
             EXPECT_NEAR(area, b.area, 1e-4 * b.area + 1e-3);

@@ -14,6 +14,7 @@
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/graphics/drawing_graphics.h"
+#include "desktop/common/graphics/image_graphics.h"
 #include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/app/cad_pct_confirm.h"
 #include "desktop/inspector/app/file_preview_pane.h"
@@ -268,6 +269,7 @@ void TfrmFilePreview::Navigate(const std::string& Target) {
 void InstallFilePreview() {
     static const bool drawings = [] {
         TGraphicPov::RegisterFormats();
+        TGraphicTIFF::RegisterFormats();
         return true;
     }();
     (void)drawings;

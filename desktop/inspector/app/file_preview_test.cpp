@@ -18,6 +18,7 @@
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ TEST_F(FilePreview, PicturesGoToTheConfirmViewAndTheSameFileIsNotReadAgain) {
         EXPECT_FALSE(preview->pnlFilePrev->isVisible()) << name;
         EXPECT_EQ(preview->CADPctConfirm->FileName(), Fixture(name));
     }
+    // The registered kinds describe the files.
+    preview->PreviewFile(Fixture("scan.tif"));
+    EXPECT_EQ(preview->CADPctConfirm->PropertyTexts()[1], "種類 : TIFF ファイル");
+    EXPECT_EQ(preview->CADPctConfirm->PropertyTexts()[2], "ｻｲｽﾞ : 240 * 160 dot");
+    platform::vcl::testing::ExpectLooksLike(*preview, Fixture("golden/preview_scan.tif.png"));
+    preview->PreviewFile(Fixture("drawing.dxf"));
+    EXPECT_EQ(preview->CADPctConfirm->PropertyTexts()[1], "種類 : CAD 図面ファイル");
     preview->CADPctConfirm->SetZoom(2);
     preview->PreviewFile(Fixture("drawing.dxf"));
     EXPECT_EQ(preview->CADPctConfirm->Zoom(), 2);  // nothing read again

@@ -391,7 +391,7 @@ void TPctConfirm::pbxForeGroundPaint(HDC Dc, const RECT& Clip) {
     if (busy_ || imgPctError->isVisible()) return;
     TPctPicture& picture = *picture_;
     const int boxW = pbxForeGround->width(), boxH = pbxForeGround->height();
-    if (picture.Kind() == TPctKind::pkDrawing) {
+    if (picture.Kind() == TPctKind::pkDrawing || picture.Kind() == TPctKind::pkScan) {
         if (picture.DrawDrawing) picture.DrawDrawing(Dc, RECT{0, 0, boxW, boxH});
         return;
     }

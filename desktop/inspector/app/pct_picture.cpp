@@ -154,7 +154,11 @@ bool TPctPicture::LoadGraphic(const std::string& Path) {
     graphic->SetTransparent(false);
     path_ = Path;
     properties_ = PropertyTextsOf(info);
-    if (IsRasterGraphic(graphic)) {
+    // The system's own raster kinds (scans) decode only the level a draw needs, so they
+    // paint themselves like drawings; copying a scan of an A0 sheet into a 24-bit bitmap
+    // would take most of a gigabyte.
+    const bool scan = IsRasterGraphic(graphic) && dynamic_cast<TCustomGraphic*>(graphic);
+    if (IsRasterGraphic(graphic) && !scan) {
         // Copied into the bitmap once; the picture itself is not kept.
         if (!bitmap_.Create(graphic->Width(), graphic->Height())) {
             Clear();
@@ -167,7 +171,7 @@ bool TPctPicture::LoadGraphic(const std::string& Path) {
         height_ = bitmap_.Height();
         return true;
     }
-    kind_ = TPctKind::pkDrawing;
+    kind_ = scan ? TPctKind::pkScan : TPctKind::pkDrawing;
     width_ = graphic->Width();
     height_ = graphic->Height();
     if (auto* drawing = dynamic_cast<TGraphicPov*>(graphic)) {

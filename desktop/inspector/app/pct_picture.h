@@ -44,7 +44,8 @@ private:
 // read.
 bool IsPreviewPicture(const std::string& Path);
 
-enum class TPctKind { pkNone, pkJpeg, pkRaster, pkDrawing };
+// pkScan: a raster kind of the system's own that paints itself like a drawing.
+enum class TPctKind { pkNone, pkJpeg, pkRaster, pkScan, pkDrawing };
 
 class TPctPicture {
 public:
@@ -69,7 +70,7 @@ public:
     bool DecodeJpeg(int Halvings);
     int JpegHalvings() const { return jpegHalvings_; }
 
-    // A drawing paints itself into the rectangle of the DC.
+    // A drawing or a scan paints itself into the rectangle of the DC.
     std::function<void(HDC Dc, const RECT& Rect)> DrawDrawing;
     // A drawing of the drawing library: the extents of its paper or its elements in
     // drawing units, and a drawing point as a client pixel of the view it was drawn in.
