@@ -1,3 +1,4 @@
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/binder_tree.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ TBinderTreeNode BuildBinderTreeNodes(TConstructionFolder& Construction, const TB
 
 TfrmBinderTree::TfrmBinderTree(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmBinderTree");
+    InstallHelpKey(this, 4);
     SetBorderStyle(vcl::TBorderStyle::bsNone);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,3 +1,4 @@
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/data_check_setting_form.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,7 @@ TfrmDataCheckSetting::TfrmDataCheckSetting(QWidget* Owner) : vcl::TForm(Owner) {
     SetCaption("CORINSバージョン設定");
     SetBorderStyle(vcl::TBorderStyle::bsDialog);
     Position = vcl::TPosition::poScreenCenter;
-    setProperty("HelpContext", 17);
+    InstallHelpKey(this, 17);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(platform::qt::ToQString(
         "データチェックする際に使用するCORINSのバージョンを選択してください。"), this));

@@ -1,3 +1,4 @@
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/info_panels.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ void ShowFileMissing(const TCustomDeliveredFile* File) {
 
 TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner) : platform::vcl::TForm(Owner) {
     SetName("frmKojiInfo");
+    InstallHelpKey(this, 2);
     SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -266,6 +268,7 @@ TfrmDocumentInfo::TfrmDocumentInfo(QWidget* Owner)
       upperPlaceholder_(std::make_unique<TPovInfo>()),
       lowerPlaceholder_(std::make_unique<TPovInfo>()) {
     SetName("frmDocumentInfo");
+    InstallHelpKey(this, 5);
     SetCaption("管理情報");
     SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
     layoutMessage_ = std::make_unique<TPostedLayout>(this, [this] { WMLayout(); });
