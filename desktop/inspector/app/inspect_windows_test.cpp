@@ -236,6 +236,23 @@ TEST_F(InspectWindowsTest, RelationViewOpensForMeetingsAndClosesForOtherDocument
     EXPECT_FALSE(window->tlbRelation->isEnabled());
 }
 
+TEST_F(InspectWindowsTest, AMissingFileIsAnnouncedOnceTheWindowIsIdle) {
+    TPovFile* missing = AddFile(*docs[2], "MISSING.PDF", false);
+    missing->File->MediaNumber = 0;
+    GetInspectViewController().ShowDocument(docs[2]);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    window->FilesView->SetTabIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("読み込まれたメディアの中にファイルが見つかりません。"), 0u);
+    // A file of the ICON folder is never previewed.
+    TFileViewInfo icon{"A.PNG", nullptr, nullptr};
+    TPovFolder* icons = AddFolder(22, "ICON", "ICON");
+    icon.Owner = icons;
+    EXPECT_TRUE(IsIconFolderEntity(icon.Owner));
+    EXPECT_FALSE(IsIconFolderEntity(docs[0]));
+}
+
 TEST_F(InspectWindowsTest, CommentPaneFoldsAndRemembersItsState) {
     GetInspectViewController().ShowDocument(docs[0]);
     TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);

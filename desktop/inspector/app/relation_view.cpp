@@ -1,5 +1,7 @@
 #include "desktop/inspector/app/relation_view.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -274,6 +276,14 @@ TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
     layout->addWidget(splitter, 1);
     const int listHeight = registry_->ReadInteger("ListHeight", 164);
     splitter->setSizes({listHeight, 200});
+    // The list keeps at least 100 pixels and the preview at least 170.
+    connect(splitter, &QSplitter::splitterMoved, this, [splitter] {
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() != 2) return;
+        const int total = sizes[0] + sizes[1];
+        const int list = std::clamp(sizes[0], std::min(100, total), std::max(std::min(100, total), total - 170));
+        if (list != sizes[0]) splitter->setSizes({list, total - list});
+    });
     auto* status = new QStatusBar(this);
     layout->addWidget(status);
 
