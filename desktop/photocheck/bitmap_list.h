@@ -1,4 +1,4 @@
-// Bitmap streams: rendered previews kept as bitmap files in memory, and the one
+// BitmapList: bitmap streams, rendered previews kept as bitmap files in memory, and the one
 // process-wide manager that empties the least recently used of them when their total
 // exceeds half of the computer's physical memory. An emptied stream is rendered again
 // by its owner. Sizes and totals are 64-bit: 32 bits overflow at 4 GiB of memory.

@@ -341,6 +341,84 @@ TEST(PhotoStandards, ListTextRoundTripsAndAssignRefusesOthers) {
     EXPECT_THROW(back.Items(0)->Assign(&other), vcl::EConvertError);
 }
 
+// A standards text as the checker's standard data holds it, written by hand.
+const char* kAuthoredStandards =
+    "[EntType0000]\n"
+    "Version=200\n"
+    "ID=JH000001\n"
+    "EditDate=00000001\n"
+    "Name=日本道路公団(施設編)\n"
+    "BasNeed=113322223\n"
+    "BasKind=224441444\n"
+    "KojNeed=11211111221123\n"
+    "KojKind=11444114441414\n"
+    "PctNeed=11311312222132322322323333\n"
+    "PctKind=32411466444442441441444444\n"
+    "ChkKsh=True\n"
+    "DTDVer=2\n"
+    "GroupIdx=2,0,1\n"
+    "\n"
+    "[EntType0001]\n"
+    "ID=USER0001\n"
+    "Name=自社基準[第2版]\n"
+    "DTDVer=5\n"
+    "Code=C00002005\n"
+    "BaseName=国土交通省 [平成20年5月版]\n"
+    "ChkKsh=False\n"
+    "GroupIdx=4,-1,0\n";
+
+TEST(PhotoStandards, AnAuthoredStandardsTextLoadsAndMerges) {
+    TEntTypeList list;
+    list.LoadFromText(kAuthoredStandards);
+    ASSERT_EQ(list.GetCount(), 2);
+    const TEntType& jh = *list.Items(0);
+    EXPECT_EQ(jh.Code, "DS0001604");
+    EXPECT_EQ(jh.BaseName, "日本道路公団(施設編) [平成16年4月版]");
+    EXPECT_EQ(jh.StandardFamily(), 5);
+    EXPECT_EQ(jh.GroupValue(0), 2);
+    EXPECT_FALSE(jh.IsUserStandard());
+    const TEntType& user = *list.Items(1);
+    EXPECT_EQ(user.Version, "100");  // not in the text: the constructor's
+    EXPECT_EQ(user.PctItems.Need, "11123112221333222232223233333331222");
+    EXPECT_FALSE(user.ChkKsh);
+    EXPECT_TRUE(user.IsUserStandard());
+    std::string name, edition;
+    SplitName(user.Name, name, edition);
+    EXPECT_EQ(edition, "第2版");
+    // Read again through a tree file of the program's own form.
+    platform::files::TestFolder folder("standards");
+    const std::string tin = folder.path() + "/std.tin";
+    {
+        TTreeIni tree;
+        vcl::TStringList lines;
+        lines.SetText(list.SaveToText());
+        tree.LoadFromLines(lines);
+        tree.SaveToFile(tin, 1);
+    }
+    TTreeIni tree;
+    tree.LoadFromFile(tin, 2);
+    TEntTypeList back;
+    back.LoadFromText(tree.GetStrings()->GetText());
+    ASSERT_EQ(back.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Equal(*back.Items(i), *list.Items(i), 15)) << i;
+    // The user's own list takes the newer standard data: its built-in leads, its user
+    // standard stays.
+    TEntTypeList mine;
+    mine.AddBuiltIn(3);
+    mine.AddAssigned(jh);
+    mine.Items(1)->PctItems.Item(0).SetNeed(3);  // an older edition of the same built-in
+    TEntTypeList newer;
+    newer.LoadFromText(kAuthoredStandards);
+    mine.Merge(newer);
+    ASSERT_EQ(mine.GetCount(), 4);
+    EXPECT_EQ(mine.Items(0)->ID, "JH000001");
+    EXPECT_TRUE(Equal(*mine.Items(0), jh, 15));
+    EXPECT_EQ(mine.Items(1)->ID, "USER0001");
+    EXPECT_EQ(mine.Items(2)->DTDVer, 3);
+    EXPECT_NE(mine.Items(3)->ID, "JH000001");  // the old edition became a user standard
+    EXPECT_EQ(mine.Items(3)->GroupIdx, "4,-1,0");
+}
+
 TEST(PhotoStandards, AddFromFileAddAssignedAndCompare) {
     platform::files::TestFolder folder("standards");
     TEntTypeList list;

@@ -1,4 +1,4 @@
-// TCustomPctInfo: one photo of a deliverable, one row of the photo ledger with 52
+// UNPctInfo: TCustomPctInfo, one photo of a deliverable, one row of the photo ledger with 52
 // fields, fields 39 to 47 multi-line lists. The photo checks ask it which fields are
 // missing, too long, not among the allowed values or not starting with the required
 // head, always against the current photo standard (CurrentEntType); it also maps its

@@ -82,17 +82,17 @@ std::string TPctRefItem::FullPath() const {
 TPctRefItem& TPhotoRecord::RefItem(int Position) {
     if (Position <= 0) return Own;
     while (static_cast<int>(FRefs.size()) < Position)
-        FRefs.push_back(std::make_unique<TPctRefItem>(*this, static_cast<int>(FRefs.size()) + 1));
+        FRefs.push_back(std::make_unique<TRefItem>(*this, static_cast<int>(FRefs.size()) + 1));
     return *FRefs[Position - 1];
 }
 
-int TPctFileInfoCtr::Add(const std::string& Path) {
+int TCustomPctFileInfoCtr::Add(const std::string& Path) {
     const auto at = std::lower_bound(FPaths.begin(), FPaths.end(), Path);
     if (at == FPaths.end() || *at != Path) return static_cast<int>(FPaths.insert(at, Path) - FPaths.begin());
     return static_cast<int>(at - FPaths.begin());
 }
 
-void TPctFileInfoCtr::Remove(const std::string& Path) {
+void TCustomPctFileInfoCtr::Remove(const std::string& Path) {
     const auto at = std::lower_bound(FPaths.begin(), FPaths.end(), Path);
     if (at != FPaths.end() && *at == Path) FPaths.erase(at);
 }

@@ -82,6 +82,12 @@ public:
     TBitmapStream Thumbnail;
 };
 
+// The items of the module's records.
+class TRefItem : public TPctRefItem {
+public:
+    using TPctRefItem::TPctRefItem;
+};
+
 // A photo record of a module, with its files.
 class TPhotoRecord : public TCustomPctInfo {
 public:
@@ -94,18 +100,19 @@ public:
     void DropRefItems() { FRefs.clear(); }
 
     TPhotoTableModule& Module;
-    TPctRefItem Own;
+    TRefItem Own;
     bool Loading = false;
     bool NormalizeOff = false;
 
 private:
-    std::vector<std::unique_ptr<TPctRefItem>> FRefs;
+    std::vector<std::unique_ptr<TRefItem>> FRefs;
 };
 
 // The registry of cached file information: sorted paths, each with an object that a
-// rename must invalidate. One per process.
-class TPctFileInfoCtr {
+// rename must invalidate.
+class TCustomPctFileInfoCtr {
 public:
+    virtual ~TCustomPctFileInfoCtr() = default;
     // The position of the path, added when missing.
     int Add(const std::string& Path);
     void Remove(const std::string& Path);
@@ -115,6 +122,8 @@ public:
 private:
     std::vector<std::string> FPaths;
 };
+// The registry of the process.
+class TPctFileInfoCtr : public TCustomPctFileInfoCtr {};
 TPctFileInfoCtr& PctFileInfoCtr();
 
 // ---- Operations on a module ----
