@@ -214,6 +214,35 @@ TEST(PhotoRecord, RequiredFields) {
     }
 }
 
+// The missing mask of an empty record under the built-in standards of each table.
+TEST(PhotoRecord, RequiredMaskOfAnEmptyRecordPerTable) {
+    LoadInfo("[HOK]\nIsHokkaidoSuiRinH27=True\n");
+    const struct {
+        int dtd;
+        const char* code;
+        std::vector<int> missing;
+    } cases[] = {
+        {5, "C00002005", {0, 5, 10, 15, 36, 37}},
+        {5, "HOK", {0, 5, 10, 15, 36, 37}},
+        {2, "D00002407", {0, 5, 10, 36, 37}},  // the H24.7 definition: 撮影年月日 need 2
+        {4, "C00001904", {0, 5, 10, 15, 36, 37}},
+    };
+    for (const auto& c : cases) {
+        TEntType s;
+        s.Code = c.code;
+        s.SetBuiltInDefinition(c.dtd);
+        s.Code = c.code;
+        CurrentEntType()->Assign(&s);
+        TCustomPctInfo r;
+        std::vector<int> missing;
+        for (int f = 0; f < kPctFieldCount; ++f)
+            if (r.IsRequiredMissing(f)) missing.push_back(f);
+        EXPECT_EQ(missing, c.missing) << c.code;
+        EXPECT_FALSE(r.AllRequiredPresent());
+        EXPECT_TRUE(r.AllLengthsValid());
+    }
+}
+
 TEST(PhotoRecord, LengthsValuesAndHeads) {
     LoadInfo(
         "[C00001407]\nFjnHead=P\n"
