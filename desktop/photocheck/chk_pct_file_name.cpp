@@ -18,7 +18,8 @@ TfrmChkPctFileName::TfrmChkPctFileName(QWidget* Owner) : vcl::TForm(Owner) {
     lblMessage = new vcl::TLabel(this);
     lblMessage->SetAutoSize(false);
     lblMessage->setGeometry(56, 12, 332, 34);
-    lblMessage->SetCaption("現在入力されているファイル名は、既に存在しています。　別の名前を入力して下さい。");
+    lblMessage->SetCaption(
+        "現在入力されているファイル名は、既に存在しています。　別の名前を入力して下さい。");
     edtFileName = new vcl::TEdit(this);
     edtFileName->setGeometry(56, 52, 332, 21);
     edtFileName->SetMaxLength(64);
@@ -56,8 +57,8 @@ void TfrmChkPctFileName::ApplyScriptedText(const std::string& Text) {
     edtFileName->SetText(Text);
 }
 
-vcl::TModalResult TfrmChkPctFileName::Execute(const std::string& Caption, const std::string& Message,
-                                              std::string& Name) {
+vcl::TModalResult TfrmChkPctFileName::Execute(const std::string& Caption,
+                                              const std::string& Message, std::string& Name) {
     SetCaption(Caption);
     lblMessage->SetCaption(Message);
     edtFileName->SetText(Name);

@@ -17,7 +17,8 @@ public:
 
     // Shows the dialog modally with the caption, the message and the name (without its
     // extension) in the edit field; the modal result. Name becomes the edited text on OK.
-    vcl::TModalResult Execute(const std::string& Caption, const std::string& Message, std::string& Name);
+    vcl::TModalResult Execute(const std::string& Caption, const std::string& Message,
+                              std::string& Name);
     void ApplyScriptedText(const std::string& Text) override;
 
     vcl::TImage* imgIcon;

@@ -14,7 +14,8 @@ namespace {
 TEST(ChkPctFileName, TextsAndTheEditedName) {
     TfrmChkPctFileName form;
     EXPECT_EQ(form.Caption(), "ファイル名の修正");
-    EXPECT_EQ(form.lblMessage->Caption(), "現在入力されているファイル名は、既に存在しています。　別の名前を入力して下さい。");
+    EXPECT_EQ(form.lblMessage->Caption(),
+              "現在入力されているファイル名は、既に存在しています。　別の名前を入力して下さい。");
     EXPECT_EQ(form.bbtCancel->Caption(), "元の名前に戻す");
     EXPECT_EQ(form.edtFileName->MaxLength(), 64);
     vcl::ScriptedModalForms script;

@@ -22,7 +22,8 @@ TEST(CopyProgress, ThreeStepsOfThreeAndPauseResume) {
     for (int i = 0; i < 3; ++i) StepCopyProgress("P000000" + std::to_string(i + 1) + ".JPG", 1);
     EXPECT_EQ(form->lblProgress->Caption(), "(3/3)");
     EXPECT_EQ(form->lblFileName->Caption(), "P0000003.JPG");
-    EXPECT_EQ(form->lblProgress->x() + form->lblProgress->width(), form->ProgressBar->x() + form->ProgressBar->width());
+    EXPECT_EQ(form->lblProgress->x() + form->lblProgress->width(),
+              form->ProgressBar->x() + form->ProgressBar->width());
     PauseCopyProgress("ディスクを入れてください");
     EXPECT_FALSE(form->Animate->Active());
     EXPECT_EQ(form->Caption(), "ディスクを入れてください");

@@ -57,7 +57,8 @@ void TIfdFormat::Read() {
     try {
         const std::uint16_t count = Holder->ReadWord(LittleEndian);
         // Each entry takes 12 bytes: a count beyond what is left is no directory.
-        if (static_cast<std::int64_t>(count) * 12 > Holder->Size() - Holder->Position()) InvalidTiff();
+        if (static_cast<std::int64_t>(count) * 12 > Holder->Size() - Holder->Position())
+            InvalidTiff();
         for (int i = 0; i < count; ++i) {
             Entries.push_back(std::make_unique<TIfdEntry>(LittleEndian));
             ReadChild(*Entries.back());
@@ -91,7 +92,9 @@ void TTiffFormat::Read() {
     Holder->Skip(2);  // the magic number is not checked
     std::uint32_t offset = Holder->ReadDWord(LittleEndian);
     while (offset != 0) {
-        if (LengthLimit != 0 && (offset < 8 || offset > static_cast<std::uint32_t>(LengthLimit) - 6)) InvalidTiff();
+        if (LengthLimit != 0 &&
+            (offset < 8 || offset > static_cast<std::uint32_t>(LengthLimit) - 6))
+            InvalidTiff();
         if (!SeekTo(offset)) InvalidTiff();
         auto directory = std::make_unique<TIfdFormat>(LittleEndian);
         ReadChild(*directory);
@@ -110,7 +113,8 @@ void TTiffFormat::Clear() {
 
 namespace {
 
-TIfdEntry* EntryIn(const std::vector<std::unique_ptr<TIfdFormat>>& List, int Index, std::uint16_t Tag) {
+TIfdEntry* EntryIn(const std::vector<std::unique_ptr<TIfdFormat>>& List, int Index,
+                   std::uint16_t Tag) {
     if (Index < 0 || Index >= static_cast<int>(List.size())) return nullptr;
     return List[Index]->FindTag(Tag);
 }

@@ -13,41 +13,88 @@
 namespace {
 
 constexpr std::array<const char*, 51> kFieldCodes = {
-    "PctLBn", "PctKbn", "KshNam", "SbtNam", "SaiNam", "PctTtl", "PctKR1", "PctKR2", "PctKR3", "PctPlc",
-    "PctFNm", "RefFN1", "RefFN2", "RefFN3", "PctFlg", "PctYMD", "PctFIR", "AddIfR", "FlmNum", "KomNum",
-    "PctIfR", "SkoKan", "SkoKnR", "JkyExR", "UkeExR", "HtsExR", "PctIR1", "PctIR2", "PctIR3", "PctMIMID",
-    "RedMM1ID", "RefMM2ID", "RefMM3ID", "ExtInf", "SktID", "KmkSel", "SrlNum", "MdaNum", "PctFJN", "PctKRX",
-    "RefFNX", "RefFJX", "RefTtX", "RefMIX", "AddIRX", "TPcIRX", "SkoKRX", "PctIRX", "DaiPct", "TeiPct",
-    "FrqPct"};
+    "PctLBn",   "PctKbn", "KshNam", "SbtNam", "SaiNam", "PctTtl",   "PctKR1",   "PctKR2",
+    "PctKR3",   "PctPlc", "PctFNm", "RefFN1", "RefFN2", "RefFN3",   "PctFlg",   "PctYMD",
+    "PctFIR",   "AddIfR", "FlmNum", "KomNum", "PctIfR", "SkoKan",   "SkoKnR",   "JkyExR",
+    "UkeExR",   "HtsExR", "PctIR1", "PctIR2", "PctIR3", "PctMIMID", "RedMM1ID", "RefMM2ID",
+    "RefMM3ID", "ExtInf", "SktID",  "KmkSel", "SrlNum", "MdaNum",   "PctFJN",   "PctKRX",
+    "RefFNX",   "RefFJX", "RefTtX", "RefMIX", "AddIRX", "TPcIRX",   "SkoKRX",   "PctIRX",
+    "DaiPct",   "TeiPct", "FrqPct"};
 
-constexpr std::array<const char*, 51> kFieldNames = {
-    "写真-大分類", "写真区分", "工種", "種別", "細別", "写真タイトル", "工種区分予備1", "工種区分予備2",
-    "工種区分予備3", "撮影箇所", "ファイル名", "参考図ファイル名1", "参考図ファイル名2", "参考図ファイル名3",
-    "整理フラグ", "撮影年月日", "写真ファイル情報予備", "付加情報予備", "フィルム番号", "コマ番号",
-    "撮影情報予備", "施工管理値", "施工管理値予備", "状況説明予備", "請負者説明文", "発注者説明文",
-    "写真情報予備1", "写真情報予備2", "写真情報予備3", "写真MIME", "参考図1-MIME", "参考図2-MIME",
-    "参考図3-MIME", "現在未使用", "測点ID", "項目選択情報", "シリアル番号", "メディア番号",
-    "ファイル日本語名", "工種区分予備", "参考図ファイル名", "参考図ファイル日本語名", "参考図タイトル",
-    "参考図MIME", "付加情報予備（複）", "撮影情報予備（複）", "施工管理値予備（複）", "写真情報予備",
-    "代表写真", "提出写真", "提出頻度写真"};
+constexpr std::array<const char*, 51> kFieldNames = {"写真-大分類",
+                                                     "写真区分",
+                                                     "工種",
+                                                     "種別",
+                                                     "細別",
+                                                     "写真タイトル",
+                                                     "工種区分予備1",
+                                                     "工種区分予備2",
+                                                     "工種区分予備3",
+                                                     "撮影箇所",
+                                                     "ファイル名",
+                                                     "参考図ファイル名1",
+                                                     "参考図ファイル名2",
+                                                     "参考図ファイル名3",
+                                                     "整理フラグ",
+                                                     "撮影年月日",
+                                                     "写真ファイル情報予備",
+                                                     "付加情報予備",
+                                                     "フィルム番号",
+                                                     "コマ番号",
+                                                     "撮影情報予備",
+                                                     "施工管理値",
+                                                     "施工管理値予備",
+                                                     "状況説明予備",
+                                                     "請負者説明文",
+                                                     "発注者説明文",
+                                                     "写真情報予備1",
+                                                     "写真情報予備2",
+                                                     "写真情報予備3",
+                                                     "写真MIME",
+                                                     "参考図1-MIME",
+                                                     "参考図2-MIME",
+                                                     "参考図3-MIME",
+                                                     "現在未使用",
+                                                     "測点ID",
+                                                     "項目選択情報",
+                                                     "シリアル番号",
+                                                     "メディア番号",
+                                                     "ファイル日本語名",
+                                                     "工種区分予備",
+                                                     "参考図ファイル名",
+                                                     "参考図ファイル日本語名",
+                                                     "参考図タイトル",
+                                                     "参考図MIME",
+                                                     "付加情報予備（複）",
+                                                     "撮影情報予備（複）",
+                                                     "施工管理値予備（複）",
+                                                     "写真情報予備",
+                                                     "代表写真",
+                                                     "提出写真",
+                                                     "提出頻度写真"};
 
 // The field's item position per table, in the order of TItemTable (DTD 1, DTD 2,
 // DTD 3 and 4, DTD 5, expressway-2012, Hokkaido); -1 none.
 constexpr int N = -1;
 constexpr std::array<std::array<int, 6>, kPctFieldCount> kFieldItems = {{
-    {5, 6, 4, 4, 3, 4},      {6, 7, 5, 5, 4, 5},      {7, 8, 6, 6, 5, 6},      {8, 9, 7, 7, 6, 7},
-    {9, 10, 8, 8, 7, 8},     {10, 11, 9, 9, 8, 9},    {11, N, N, N, N, N},     {12, N, N, N, N, N},
-    {13, N, N, N, N, N},     {17, 18, 15, 15, 13, 15}, {1, 1, 1, 1, 1, 1},     {14, N, N, N, N, N},
-    {15, N, N, N, N, N},     {16, N, N, N, N, N},     {3, N, N, N, N, N},      {19, 19, 16, 16, 14, 16},
-    {4, 5, N, N, N, N},      {18, N, N, N, N, N},     {20, N, N, N, N, N},     {21, N, N, N, N, N},
-    {22, N, N, N, N, N},     {23, 21, 18, 19, 15, 19}, {24, N, N, N, N, N},    {25, 23, N, N, N, N},
-    {26, 24, 19, 20, 16, 20}, {27, N, N, N, N, N},    {28, N, N, N, N, N},     {29, N, N, N, N, N},
-    {30, N, N, N, N, N},     {31, 4, N, N, N, N},     {32, N, N, N, N, N},     {33, N, N, N, N, N},
-    {34, N, N, N, N, N},     {N, N, N, N, N, N},      {N, N, N, N, N, N},      {N, N, N, N, N, N},
-    {0, 0, 0, 0, 0, 0},      {2, 3, 3, 3, 2, 3},      {N, 2, 2, 2, N, 2},      {N, 12, 10, 10, 9, 10},
-    {N, 13, 11, 11, 10, 11}, {N, 14, 12, 12, N, 12},  {N, 15, 13, 13, 11, 13}, {N, 16, N, N, N, N},
-    {N, 17, 14, 14, 12, 14}, {N, 20, N, N, N, N},     {N, 22, N, N, N, N},     {N, 25, N, N, N, N},
-    {N, N, 17, 17, N, 17},   {N, N, N, N, N, N},      {N, N, N, 18, N, 18},    {N, N, N, N, N, 21},
+    {5, 6, 4, 4, 3, 4},       {6, 7, 5, 5, 4, 5},      {7, 8, 6, 6, 5, 6},
+    {8, 9, 7, 7, 6, 7},       {9, 10, 8, 8, 7, 8},     {10, 11, 9, 9, 8, 9},
+    {11, N, N, N, N, N},      {12, N, N, N, N, N},     {13, N, N, N, N, N},
+    {17, 18, 15, 15, 13, 15}, {1, 1, 1, 1, 1, 1},      {14, N, N, N, N, N},
+    {15, N, N, N, N, N},      {16, N, N, N, N, N},     {3, N, N, N, N, N},
+    {19, 19, 16, 16, 14, 16}, {4, 5, N, N, N, N},      {18, N, N, N, N, N},
+    {20, N, N, N, N, N},      {21, N, N, N, N, N},     {22, N, N, N, N, N},
+    {23, 21, 18, 19, 15, 19}, {24, N, N, N, N, N},     {25, 23, N, N, N, N},
+    {26, 24, 19, 20, 16, 20}, {27, N, N, N, N, N},     {28, N, N, N, N, N},
+    {29, N, N, N, N, N},      {30, N, N, N, N, N},     {31, 4, N, N, N, N},
+    {32, N, N, N, N, N},      {33, N, N, N, N, N},     {34, N, N, N, N, N},
+    {N, N, N, N, N, N},       {N, N, N, N, N, N},      {N, N, N, N, N, N},
+    {0, 0, 0, 0, 0, 0},       {2, 3, 3, 3, 2, 3},      {N, 2, 2, 2, N, 2},
+    {N, 12, 10, 10, 9, 10},   {N, 13, 11, 11, 10, 11}, {N, 14, 12, 12, N, 12},
+    {N, 15, 13, 13, 11, 13},  {N, 16, N, N, N, N},     {N, 17, 14, 14, 12, 14},
+    {N, 20, N, N, N, N},      {N, 22, N, N, N, N},     {N, 25, N, N, N, N},
+    {N, N, 17, 17, N, 17},    {N, N, N, N, N, N},      {N, N, N, 18, N, 18},
+    {N, N, N, N, N, 21},
 }};
 
 struct Mirror {
@@ -58,7 +105,15 @@ struct Mirror {
 
 // The list fields 39 to 47 and the plain fields they mirror.
 constexpr std::array<Mirror, 9> kMirrors = {{
-    {39, 6, 3}, {40, 11, 3}, {41, -1, 0}, {42, -1, 0}, {43, 30, 3}, {44, -1, 0}, {45, 20, 1}, {46, 22, 1}, {47, 26, 3},
+    {39, 6, 3},
+    {40, 11, 3},
+    {41, -1, 0},
+    {42, -1, 0},
+    {43, 30, 3},
+    {44, -1, 0},
+    {45, 20, 1},
+    {46, 22, 1},
+    {47, 26, 3},
 }};
 
 bool IsListField(int Field) {
@@ -177,7 +232,8 @@ void TCustomPctInfo::SetValueRaw(int Field, const std::string& Text, bool Mark) 
     } else {
         FTexts[Field] = Text;
         for (const Mirror& m : kMirrors)
-            if (m.count > 0 && Field >= m.first && Field < m.first + m.count) List(m.list)->Put(Field - m.first, Text);
+            if (m.count > 0 && Field >= m.first && Field < m.first + m.count)
+                List(m.list)->Put(Field - m.first, Text);
     }
     if (Mark) FStates[Field] = 3;
 }
@@ -343,10 +399,12 @@ void TCustomPctInfo::CheckRequired(int Field) {
             missing = text.empty() || text == "00000000";
         } else if (Field == 48 || Field == 50) {
             missing = false;
-        } else if ((Field == 40 || Field == 41 || Field == 42 || Field == 44) && standard->DTDVer >= 3) {
+        } else if ((Field == 40 || Field == 41 || Field == 42 || Field == 44) &&
+                   standard->DTDVer >= 3) {
             missing = List(40)->GetCount() > 0 && Field != 40 && FirstLinesEmpty(Field);
         } else {
-            missing = text.empty() || text.find("\r\n\r\n") != std::string::npos || text.rfind("\r\n", 0) == 0;
+            missing = text.empty() || text.find("\r\n\r\n") != std::string::npos ||
+                      text.rfind("\r\n", 0) == 0;
         }
     } else if (standard->ChkKsh && Field >= 2 && Field <= 4 && text.empty() && UsesKshGuide()) {
         const int category = standard->Kss.IndexOf(Value(1));
@@ -357,14 +415,16 @@ void TCustomPctInfo::CheckRequired(int Field) {
             missing = FirstLinesEmpty(42);
         } else if (Field == 21 && standard->DTDVer == 2 && need == 2 && vcl::Trim(text).empty()) {
             const TPIStrings* values = List(46);
-            for (int i = 0; i < values->GetCount() && !missing; ++i) missing = !values->Get(i).empty();
+            for (int i = 0; i < values->GetCount() && !missing; ++i)
+                missing = !values->Get(i).empty();
         }
     }
     if (!missing) {
         if (Field == 9 && standard->IsPctPlcNeeded(Value(1))) missing = text.empty();
         if (Field == 48 && standard->IsPctDaiNeeded(Value(1))) missing = text.empty();
         if (Field == 50 && standard->IsFrqPctIsOne()) missing = text != "1";
-        if (Field == 38 && standard->FjnNeedDaiPct() == 1 && !Value(48).empty()) missing = text.empty();
+        if (Field == 38 && standard->FjnNeedDaiPct() == 1 && !Value(48).empty())
+            missing = text.empty();
     }
     SetRequiredMissing(Field, missing);
 }
@@ -372,27 +432,32 @@ void TCustomPctInfo::CheckRequired(int Field) {
 void TCustomPctInfo::CheckLength(int Field) {
     const TEntType* standard = CurrentEntType();
     const bool inBytes = !standard->IsExpressway();
-    const auto measure = [&](const std::string& t) { return inBytes ? static_cast<int>(t.size()) : CharCount(t); };
+    const auto measure = [&](const std::string& t) {
+        return inBytes ? static_cast<int>(t.size()) : CharCount(t);
+    };
     int length = 0;
     if (Field >= 10 && Field <= 13) {
         length = measure(vcl::ExtractFileName(Value(Field)));
     } else if (const TPIStrings* list = List(Field)) {
         for (int i = 0; i < list->GetCount(); ++i) {
-            const std::string line = Field == 40 ? vcl::ExtractFileName(list->Get(i)) : list->Get(i);
+            const std::string line =
+                Field == 40 ? vcl::ExtractFileName(list->Get(i)) : list->Get(i);
             length = std::max(length, measure(line));
         }
     } else {
         length = measure(Value(Field));
     }
     const int item = FieldToItem(Field);
-    SetTooLong(Field, ItemNeed(Field) <= 3 && item >= 0 && standard->PctItemMaxLength(item) < length);
+    SetTooLong(Field,
+               ItemNeed(Field) <= 3 && item >= 0 && standard->PctItemMaxLength(item) < length);
 }
 
 void TCustomPctInfo::CheckValues() {
     FMasks[kInvalid] |= kComputed;
     const TEntType* standard = CurrentEntType();
     if (standard->StandardFamily() == 2) return;
-    if (standard->DTDVer == 1 && ItemNeed(14) <= 3) SetInvalid(14, Value(14) != "0" && Value(14) != "1");
+    if (standard->DTDVer == 1 && ItemNeed(14) <= 3)
+        SetInvalid(14, Value(14) != "0" && Value(14) != "1");
     TEntInfo& info = EntInfo();
     if (ItemNeed(0) <= 3) SetInvalid(0, !info.IsLargeCategory(Value(0)));
     if (Value(0) == "工事" && ItemNeed(1) <= 3)
@@ -406,14 +471,30 @@ void TCustomPctInfo::CheckHead(int Field) {
     SetHeadMismatch(38, !head.empty() && !text.empty() && text.rfind(head, 0) != 0);
 }
 
-bool TCustomPctInfo::IsRequiredMissing(int Field) { return MaskBit(kMissing, Field); }
-void TCustomPctInfo::SetRequiredMissing(int Field, bool Flag) { SetMaskBit(kMissing, Field, Flag); }
-bool TCustomPctInfo::IsTooLong(int Field) { return MaskBit(kTooLong, Field); }
-void TCustomPctInfo::SetTooLong(int Field, bool Flag) { SetMaskBit(kTooLong, Field, Flag); }
-bool TCustomPctInfo::IsInvalid(int Field) { return MaskBit(kInvalid, Field); }
-void TCustomPctInfo::SetInvalid(int Field, bool Flag) { SetMaskBit(kInvalid, Field, Flag); }
-bool TCustomPctInfo::IsHeadMismatch(int Field) { return MaskBit(kHead, Field); }
-void TCustomPctInfo::SetHeadMismatch(int Field, bool Flag) { SetMaskBit(kHead, Field, Flag); }
+bool TCustomPctInfo::IsRequiredMissing(int Field) {
+    return MaskBit(kMissing, Field);
+}
+void TCustomPctInfo::SetRequiredMissing(int Field, bool Flag) {
+    SetMaskBit(kMissing, Field, Flag);
+}
+bool TCustomPctInfo::IsTooLong(int Field) {
+    return MaskBit(kTooLong, Field);
+}
+void TCustomPctInfo::SetTooLong(int Field, bool Flag) {
+    SetMaskBit(kTooLong, Field, Flag);
+}
+bool TCustomPctInfo::IsInvalid(int Field) {
+    return MaskBit(kInvalid, Field);
+}
+void TCustomPctInfo::SetInvalid(int Field, bool Flag) {
+    SetMaskBit(kInvalid, Field, Flag);
+}
+bool TCustomPctInfo::IsHeadMismatch(int Field) {
+    return MaskBit(kHead, Field);
+}
+void TCustomPctInfo::SetHeadMismatch(int Field, bool Flag) {
+    SetMaskBit(kHead, Field, Flag);
+}
 
 namespace {
 
@@ -442,7 +523,9 @@ bool TCustomPctInfo::UsesKshGuide() const {
 }
 
 bool TCustomPctInfo::IsDateInRange(const std::string& From, const std::string& To) const {
-    const auto number = [](const std::string& t) { return ParseLeadingInt(ReplaceAll(t, "-", "")); };
+    const auto number = [](const std::string& t) {
+        return ParseLeadingInt(ReplaceAll(t, "-", ""));
+    };
     const int date = number(FTexts[15]);
     if (!From.empty() && number(From) > date) return false;
     if (!To.empty() && number(To) < date) return false;

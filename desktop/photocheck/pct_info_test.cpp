@@ -122,7 +122,8 @@ TEST(PhotoRecord, IsDateInRange) {
                  {"2020-07-16", "", false},
                  {"", "2020-07-14", false},
                  {"2020-01-01", "2020-12-31", true}};
-    for (const auto& c : cases) EXPECT_EQ(r.IsDateInRange(c.from, c.to), c.in) << c.from << " " << c.to;
+    for (const auto& c : cases)
+        EXPECT_EQ(r.IsDateInRange(c.from, c.to), c.in) << c.from << " " << c.to;
 }
 
 // The field map agrees with the item names of each table.
@@ -133,15 +134,45 @@ TEST(PhotoRecord, FieldsMapToTheItemsOfEveryTable) {
         const char* code;
         std::vector<std::pair<int, const char*>> fields;
     } cases[] = {
-        {1, "C00001108", {{0, "写真-大分類"}, {6, "工種区分予備1"}, {13, "参考図3"}, {14, "写真整理フラグ"},
-                          {29, "写真MIME"}, {32, "参考図3-MIME"}, {37, "メディア番号"}, {24, "請負者説明文"}}},
-        {2, "C00001407", {{9, "撮影箇所"}, {38, "写真ファイル日本語名"}, {29, "写真MIME"}, {43, "参考図MIME"},
-                          {45, "撮影情報予備"}, {46, "施工管理値予備"}, {47, "写真情報予備"}, {21, "施工管理値"}}},
-        {4, "C00001904", {{5, "写真タイトル"}, {39, "工種区分予備"}, {42, "参考図タイトル"}, {48, "代表写真"},
-                          {24, "請負者説明文"}, {15, "撮影年月日"}}},
-        {5, "C00002005", {{50, "提出頻度写真"}, {21, "施工管理値"}, {24, "請負者説明文"}, {44, "付加情報予備"}}},
-        {2, "D00002407", {{0, "写真-大分類"}, {37, "メディア番号"}, {40, "参考図ファイル名"}, {42, "参考図タイトル"},
-                          {24, "受注者説明文"}, {15, "撮影年月日"}}},
+        {1,
+         "C00001108",
+         {{0, "写真-大分類"},
+          {6, "工種区分予備1"},
+          {13, "参考図3"},
+          {14, "写真整理フラグ"},
+          {29, "写真MIME"},
+          {32, "参考図3-MIME"},
+          {37, "メディア番号"},
+          {24, "請負者説明文"}}},
+        {2,
+         "C00001407",
+         {{9, "撮影箇所"},
+          {38, "写真ファイル日本語名"},
+          {29, "写真MIME"},
+          {43, "参考図MIME"},
+          {45, "撮影情報予備"},
+          {46, "施工管理値予備"},
+          {47, "写真情報予備"},
+          {21, "施工管理値"}}},
+        {4,
+         "C00001904",
+         {{5, "写真タイトル"},
+          {39, "工種区分予備"},
+          {42, "参考図タイトル"},
+          {48, "代表写真"},
+          {24, "請負者説明文"},
+          {15, "撮影年月日"}}},
+        {5,
+         "C00002005",
+         {{50, "提出頻度写真"}, {21, "施工管理値"}, {24, "請負者説明文"}, {44, "付加情報予備"}}},
+        {2,
+         "D00002407",
+         {{0, "写真-大分類"},
+          {37, "メディア番号"},
+          {40, "参考図ファイル名"},
+          {42, "参考図タイトル"},
+          {24, "受注者説明文"},
+          {15, "撮影年月日"}}},
         {5, "HOK", {{51, "監督員説明文"}, {50, "提出頻度写真"}, {41, "参考図ファイル日本語名"}}},
     };
     for (const auto& c : cases) {
@@ -155,7 +186,8 @@ TEST(PhotoRecord, FieldsMapToTheItemsOfEveryTable) {
         }
         // Every item has exactly one field.
         for (int i = 0; i < static_cast<int>(names.size()); ++i)
-            EXPECT_EQ(TCustomPctInfo::FieldToItem(TCustomPctInfo::ItemToField(i)), i) << c.code << " item " << i;
+            EXPECT_EQ(TCustomPctInfo::FieldToItem(TCustomPctInfo::ItemToField(i)), i)
+                << c.code << " item " << i;
     }
     UseStandard(1, "C00001108");
     EXPECT_EQ(TCustomPctInfo::FieldToItem(38), -1);

@@ -27,11 +27,13 @@ std::string PhotoDataRoot() {
     if (!root) {
         std::string folder = GetKojData().DataDir;
         if (folder.empty()) folder = platform::files::UserDataFolder();
-        folder = platform::files::IncludeTrailingSeparator(platform::files::NormalizeSeparators(folder));
+        folder =
+            platform::files::IncludeTrailingSeparator(platform::files::NormalizeSeparators(folder));
         ForceDirectoriesEx(folder + "Fen2/DBs/");
         const std::string database = folder + "Fen2/DBs/FenDb2.tin";
         const std::string shipped = folder + "Fen2/DBx/FenDb2.tin";
-        if (!FileExistsEx(database) && FileExistsEx(shipped)) platform::files::CopyFile(shipped, database, true);
+        if (!FileExistsEx(database) && FileExistsEx(shipped))
+            platform::files::CopyFile(shipped, database, true);
         ForceDirectoriesEx(folder + "Fen2/TMP/");
         root = folder;
     }
@@ -43,8 +45,10 @@ std::string PhotoWorkRoot() {
     if (!root) {
         std::string folder = GetKojData().ProjectFolder;
         folder = folder.empty() ? PhotoDataRoot()
-                                : platform::files::IncludeTrailingSeparator(platform::files::NormalizeSeparators(folder));
-        for (const char* sub : {"", "Fen2/", "Fen2/PIC/", "Fen2/DRA/", "Fen2/DBTmp/"}) ForceDirectoriesEx(folder + sub);
+                                : platform::files::IncludeTrailingSeparator(
+                                      platform::files::NormalizeSeparators(folder));
+        for (const char* sub : {"", "Fen2/", "Fen2/PIC/", "Fen2/DRA/", "Fen2/DBTmp/"})
+            ForceDirectoriesEx(folder + sub);
         root = folder;
     }
     return *root;

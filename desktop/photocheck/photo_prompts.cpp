@@ -59,7 +59,8 @@ int MsgSelectBaseForCopy() {
 }
 
 int MsgStandardNotUsable() {
-    return Information("現在読み込んでいるデータには、この適用基準（案）を使用することはできません。");
+    return Information(
+        "現在読み込んでいるデータには、この適用基準（案）を使用することはできません。");
 }
 
 int MsgCreateFrom(const std::string& Name) {
@@ -68,17 +69,18 @@ int MsgCreateFrom(const std::string& Name) {
 }
 
 int MsgDelete(const std::string& Name) {
-    return Show(" '" + Name + "' " + "を削除します。\n\nよろしいですか？", ui::MessageType::Confirmation,
-                ui::kYes | ui::kNo);
+    return Show(" '" + Name + "' " + "を削除します。\n\nよろしいですか？",
+                ui::MessageType::Confirmation, ui::kYes | ui::kNo);
 }
 
 int MsgSwitchToUser() {
     return Information(
-        "「新規作成」「複写」「取り込み」を行った適用基準（案）は 「ユーザー形式」 に表示されるため、\r"
+        "「新規作成」「複写」「取り込み」を行った適用基準（案）は 「ユーザー形式」 "
+        "に表示されるため、\r"
         "「ユーザー形式」 に切り替えます。");
 }
 
 int MsgTableIdMissing(const std::string& Table, int Id) {
-    return Show(Table + " テーブルの ID (" + std::to_string(Id) + ") が見つかりません。", ui::MessageType::Error,
-                ui::kOk);
+    return Show(Table + " テーブルの ID (" + std::to_string(Id) + ") が見つかりません。",
+                ui::MessageType::Error, ui::kOk);
 }

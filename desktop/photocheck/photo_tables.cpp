@@ -26,7 +26,8 @@ bool SameFileName(const std::string& A, const std::string& B) {
 // The 5-digit groups of a reference list.
 std::vector<int> RefGroups(const std::string& List) {
     std::vector<int> ids;
-    for (std::size_t i = 0; i + 5 <= List.size(); i += 5) ids.push_back(vcl::StrToIntDef(List.substr(i, 5), 0));
+    for (std::size_t i = 0; i + 5 <= List.size(); i += 5)
+        ids.push_back(vcl::StrToIntDef(List.substr(i, 5), 0));
     return ids;
 }
 
@@ -88,7 +89,8 @@ TPctRefItem& TPhotoRecord::RefItem(int Position) {
 
 int TCustomPctFileInfoCtr::Add(const std::string& Path) {
     const auto at = std::lower_bound(FPaths.begin(), FPaths.end(), Path);
-    if (at == FPaths.end() || *at != Path) return static_cast<int>(FPaths.insert(at, Path) - FPaths.begin());
+    if (at == FPaths.end() || *at != Path)
+        return static_cast<int>(FPaths.insert(at, Path) - FPaths.begin());
     return static_cast<int>(at - FPaths.begin());
 }
 
@@ -177,7 +179,8 @@ int RefUseCount(TPhotoTableModule& M, int RefId) {
         for (std::size_t g = 3; g < groups.size(); ++g)
             if (groups[g] == RefId) ++count;
         for (int j = 1; j <= 3; ++j)
-            if (!M.IsNull(TPhotoTable::PctInfo, RefField(j)) && M.Integer(TPhotoTable::PctInfo, RefField(j)) == RefId)
+            if (!M.IsNull(TPhotoTable::PctInfo, RefField(j)) &&
+                M.Integer(TPhotoTable::PctInfo, RefField(j)) == RefId)
                 ++count;
     }
     M.MoveTo(TPhotoTable::PctInfo, keep);
@@ -199,11 +202,13 @@ void LoadRecord(TPhotoTableModule& M, int Id, bool Second) {
             const int master = M.Integer(info, PctInfoField(f));
             if (master > 0) SetNormalizedValue(r, f, M.MasterName(f, master));
         }
-        r.SetShootingDate(M.IsNull(info, PctInfoField(15)) ? 0 : M.DateTime(info, PctInfoField(15)));
+        r.SetShootingDate(M.IsNull(info, PctInfoField(15)) ? 0
+                                                           : M.DateTime(info, PctInfoField(15)));
         r.SetPctFlg(M.Integer(info, PctInfoField(14)));
         for (int f = 16; f <= 47; ++f) {
             if ((f >= 29 && f <= 37) || f == 40 || f == 43) continue;
-            if (!M.IsNull(info, PctInfoField(f))) SetNormalizedValue(r, f, M.Text(info, PctInfoField(f)));
+            if (!M.IsNull(info, PctInfoField(f)))
+                SetNormalizedValue(r, f, M.Text(info, PctInfoField(f)));
         }
         // Each item reads the tables again, so the rows the record needs are taken first.
         const bool stationNull = M.IsNull(info, PctInfoField(34));
@@ -238,7 +243,8 @@ std::string NormalizeValue(const std::string& Text, int Field) {
             name = Text.substr(0, Text.size() - ext.size());
         }
         const int limit = kMaxFileNameBytes - static_cast<int>(ext.size());
-        return RemoveForbiddenChars(NormalizeInputTextMax(name, kInputWideOrAlnumUpper, limit, false) + ext);
+        return RemoveForbiddenChars(
+            NormalizeInputTextMax(name, kInputWideOrAlnumUpper, limit, false) + ext);
     }
     const int item = TCustomPctInfo::FieldToItem(Field);
     if (item < 0) return Text;
@@ -246,7 +252,8 @@ std::string NormalizeValue(const std::string& Text, int Field) {
     const std::string text = Field == 21 ? NormalizeSkoKan(Text) : Text;
     int limit = standard->PctItemMaxLength(item);
     static const int kDoubled[] = {0, 1, 2, 3, 4, 5, 9, 21, 24, 39, 42, 44};
-    if (standard->IsExpressway() && std::find(std::begin(kDoubled), std::end(kDoubled), Field) != std::end(kDoubled))
+    if (standard->IsExpressway() &&
+        std::find(std::begin(kDoubled), std::end(kDoubled), Field) != std::end(kDoubled))
         limit *= 2;
     return NormalizeInputTextMax(text, TCustomPctInfo::ItemKind(Field), limit, false);
 }
@@ -255,12 +262,14 @@ void SetNormalizedValue(TPhotoRecord& Record, int Field, std::string Text) {
     if (!Record.NormalizeOff && !Record.Loading) {
         const bool fileName = Field >= 10 && Field <= 13;
         const std::string stored = Record.Value(Field);
-        const bool differs = fileName ? StripPictureExt(Text) != StripPictureExt(stored) : Text != stored;
+        const bool differs =
+            fileName ? StripPictureExt(Text) != StripPictureExt(stored) : Text != stored;
         if (differs) {
             if (TPIStrings* list = Record.List(Field)) {
                 vcl::TStringList lines;
                 lines.SetText(Text);
-                for (int i = 0; i < lines.GetCount(); ++i) lines.Put(i, NormalizeValue(vcl::Trim(lines.Get(i)), Field));
+                for (int i = 0; i < lines.GetCount(); ++i)
+                    lines.Put(i, NormalizeValue(vcl::Trim(lines.Get(i)), Field));
                 Text = lines.GetText();
                 (void)list;
             } else {
@@ -289,21 +298,26 @@ std::string FixExtension(const std::string& NewName, const std::string& Old) {
 bool PictureNameTaken(const std::string& Folder, const std::string& Name) {
     std::vector<platform::files::FindData> found;
     const std::string base = vcl::ChangeFileExt(Name, "");
-    if (platform::files::FindFiles(Folder + base + ".*", 0, found) != platform::files::FileError::Ok) return false;
+    if (platform::files::FindFiles(Folder + base + ".*", 0, found) !=
+        platform::files::FileError::Ok)
+        return false;
     for (const auto& entry : found) {
         if (entry.attributes & 0x10) continue;
-        if (SameFileName(vcl::ChangeFileExt(entry.name, ""), base) && IsPictureFileName(entry.name)) return true;
+        if (SameFileName(vcl::ChangeFileExt(entry.name, ""), base) && IsPictureFileName(entry.name))
+            return true;
     }
     return false;
 }
 
-std::string NameProblem(const TPctRefItem& Item, const std::string& NewName, const std::string& Old) {
+std::string NameProblem(const TPctRefItem& Item, const std::string& NewName,
+                        const std::string& Old) {
     if (SameFileName(NewName, Old)) return {};
     if (PictureNameTaken(Item.Folder(), NewName))
         return "現在入力されているファイル名は、既に存在しています。別の名前を入力して下さい。";
     if (static_cast<int>(NewName.size()) > kMaxFileNameBytes)
         return "ファイル名が長すぎます。拡張子をを含めないで " +
-               std::to_string(kMaxFileNameBytes - static_cast<int>(vcl::ExtractFileExt(Old).size())) +
+               std::to_string(kMaxFileNameBytes -
+                              static_cast<int>(vcl::ExtractFileExt(Old).size())) +
                " 文字以下の名前を付けて下さい。";
     return {};
 }
@@ -313,7 +327,8 @@ bool MoveInFolder(const std::string& Folder, const std::string& From, const std:
     if (From.empty() || To.empty() || FindSingleByte(To, '/') != std::string::npos ||
         FindSingleByte(To, '\\') != std::string::npos)
         return false;
-    return platform::files::MoveFile(Folder + From, Folder + To, false) == platform::files::FileError::Ok;
+    return platform::files::MoveFile(Folder + From, Folder + To, false) ==
+           platform::files::FileError::Ok;
 }
 
 }  // namespace
@@ -326,7 +341,8 @@ void RenameItemFile(TPctRefItem& Item, std::string& NewName) {
     std::string message = NameProblem(Item, NewName, old);
     if (!message.empty()) {
         auto dialog = std::make_unique<TfrmChkPctFileName>();
-        const std::string caption = std::string(Item.Position == 0 ? "写真" : "参考図") + "ファイル名の修正";
+        const std::string caption =
+            std::string(Item.Position == 0 ? "写真" : "参考図") + "ファイル名の修正";
         while (!message.empty()) {
             QApplication::beep();
             std::string edited = vcl::ChangeFileExt(NewName, "");
@@ -354,11 +370,15 @@ void RenameItemFile(TPctRefItem& Item, std::string& NewName) {
     }
     if (shared) {
         QApplication::beep();
-        const std::string text = "同一のﾌｧｲﾙ名 '" + vcl::ChangeFileExt(old, "") + "' を持つ" +
-                                 (Item.Position == 0 ? "写真が複数存在します。" : "参考図が複数の写真に割り当てられています。") +
-                                 "\r\n\r\nそれらを全て '" + vcl::ChangeFileExt(NewName, "") + "' に変更してもよろしいですか？";
+        const std::string text =
+            "同一のﾌｧｲﾙ名 '" + vcl::ChangeFileExt(old, "") + "' を持つ" +
+            (Item.Position == 0 ? "写真が複数存在します。"
+                                : "参考図が複数の写真に割り当てられています。") +
+            "\r\n\r\nそれらを全て '" + vcl::ChangeFileExt(NewName, "") +
+            "' に変更してもよろしいですか？";
         if (ShowTopMessage(text, static_cast<int>(platform::ui::MessageType::Confirmation),
-                           platform::ui::kOk | platform::ui::kCancel, 0) != platform::ui::kResultOk) {
+                           platform::ui::kOk | platform::ui::kCancel,
+                           0) != platform::ui::kResultOk) {
             NewName = old;
             return;
         }
@@ -376,8 +396,10 @@ void RenameItemFile(TPctRefItem& Item, std::string& NewName) {
         const std::string newBase = vcl::ChangeFileExt(NewName, "");
         for (const char* n : {"0", "2"}) {
             std::vector<platform::files::FindData> found;
-            if (platform::files::FindFiles(folder + oldBase + kind + n, 0, found) == platform::files::FileError::Ok)
-                for (const auto& entry : found) MoveInFolder(folder, entry.name, newBase + vcl::ExtractFileExt(entry.name));
+            if (platform::files::FindFiles(folder + oldBase + kind + n, 0, found) ==
+                platform::files::FileError::Ok)
+                for (const auto& entry : found)
+                    MoveInFolder(folder, entry.name, newBase + vcl::ExtractFileExt(entry.name));
         }
     }
     for (int k = 1; k <= record.RefItemCount(); ++k)

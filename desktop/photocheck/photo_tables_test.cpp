@@ -27,20 +27,24 @@ const char* const kSchemas[][2] = {
     {"PctLink", "field ID integer\nfield PctInfoID integer\nfield PctDataID integer\nprimary ID\n"},
     {"PctInfo",
      "field ID integer\nfield PctLBnID integer\nfield PctKbnID integer\nfield PctTtlID integer\n"
-     "field PctFNmID integer\nfield RefFN1ID integer\nfield RefFN2ID integer\nfield RefFN3ID integer\n"
+     "field PctFNmID integer\nfield RefFN1ID integer\nfield RefFN2ID integer\nfield RefFN3ID "
+     "integer\n"
      "field PctFlg integer\nfield PctYMD float\nfield SkoKan string 254\nfield UkeExR string 254\n"
-     "field RefIDList string 254\nfield SktID integer\nfield KmkSel string 10\nfield ExtInf integer\n"
+     "field RefIDList string 254\nfield SktID integer\nfield KmkSel string 10\nfield ExtInf "
+     "integer\n"
      "field DaiPct string 1\nfield TeiPct integer\nfield FrqPct string 1\nfield AddIRX memo\n"
      "primary ID\nindex PctFNmID PctFNmID\nindex RefFN1ID RefFN1ID\nindex RefFN2ID RefFN2ID\n"
      "index RefFN3ID RefFN3ID\n"},
-    {"PctData", "field ID integer\nfield FileName string 254\nprimary ID\nindex FileNameUL FileName nocase\n"},
+    {"PctData",
+     "field ID integer\nfield FileName string 254\nprimary ID\nindex FileNameUL FileName nocase\n"},
     {"RefData", "field ID integer\nfield FileName string 254\nprimary ID\n"},
     {"Master", "field Field integer\nfield ID integer\nfield Name string 254\nprimary Field;ID\n"},
 };
 
 class SqlitePhotoModule : public TPhotoTableModule {
 public:
-    explicit SqlitePhotoModule(const std::string& folder) : folder_(folder), first_(*this), second_(*this) {
+    explicit SqlitePhotoModule(const std::string& folder)
+        : folder_(folder), first_(*this), second_(*this) {
         database_.SetDatabaseName("Photo");
         database_.SetDirectory(folder + "/db");
         for (int i = 0; i < 5; ++i) {
@@ -131,8 +135,9 @@ private:
 
 void WriteTable(const std::string& folder, int which, const std::string& rows) {
     const db::TableSchema schema = db::ParseSchemaText(kSchemas[which][1], kSchemas[which][0]);
-    db::WriteTableFile(platform::files::NativePath(folder + "/db/" + db::TableFileName(kSchemas[which][0])), schema,
-                       db::ParseRowsText(rows, schema, kSchemas[which][0]), true);
+    db::WriteTableFile(
+        platform::files::NativePath(folder + "/db/" + db::TableFileName(kSchemas[which][0])),
+        schema, db::ParseRowsText(rows, schema, kSchemas[which][0]), true);
 }
 
 void Touch(const std::string& path) {
@@ -148,16 +153,20 @@ protected:
         for (const char* sub : {"/db", "/PIC", "/DRA", "/NEW"}) ForceDirectoriesEx(f + sub);
         WriteTable(f, 0, "ID,PctInfoID,PctDataID\n1,11,21\n2,12,21\n3,13,99\n");
         WriteTable(f, 1,
-                   "ID,PctLBnID,PctKbnID,PctTtlID,PctFNmID,RefFN1ID,RefFN2ID,RefFN3ID,PctFlg,PctYMD,SkoKan,"
+                   "ID,PctLBnID,PctKbnID,PctTtlID,PctFNmID,RefFN1ID,RefFN2ID,RefFN3ID,PctFlg,"
+                   "PctYMD,SkoKan,"
                    "UkeExR,RefIDList,SktID,KmkSel,ExtInf,DaiPct,TeiPct,FrqPct,AddIRX\n"
-                   "11,1,2,3,21,9,5,7,1,44027,幅：設 100; 実 99,説明,00009000050000700009,3,0000000005,26,1,,0,\"a\nb\"\n"
+                   "11,1,2,3,21,9,5,7,1,44027,幅：設 100; 実 "
+                   "99,説明,00009000050000700009,3,0000000005,26,1,,0,\"a\nb\"\n"
                    "12,1,0,0,21,5,,,0,,,,,,,,,0,1,\n"
                    "13,0,0,0,21,,,,,,,,,,,,,,,\n");
         WriteTable(f, 2, "ID,FileName\n21,P0000001.JPG\n22,P0000002.JPG\n");
         WriteTable(f, 3, "ID,FileName\n5,A.JPG\n7,B.JPG\n9,R1.RK1\n");
         WriteTable(f, 4, "Field,ID,Name\n0,1,工事\n1,2,施工状況写真\n5,3,橋台工\n");
         Touch(f + "/PIC/P0000001.JPG");
-        for (const char* n : {"/DRA/A.JPG", "/DRA/B.JPG", "/DRA/R1.RK0", "/DRA/R1.RK1", "/DRA/R1.RK2"}) Touch(f + n);
+        for (const char* n :
+             {"/DRA/A.JPG", "/DRA/B.JPG", "/DRA/R1.RK0", "/DRA/R1.RK1", "/DRA/R1.RK2"})
+            Touch(f + n);
         module_ = std::make_unique<SqlitePhotoModule>(f);
         module_->Open();
         TEntTypeList list;
@@ -236,7 +245,8 @@ TEST_F(PhotoTables, NormalizeValueByField) {
     EXPECT_EQ(NormalizeValue("img:01.jpg", 10), "IMG01.JPG");
     EXPECT_EQ(NormalizeValue("note.txt", 40), "NOTE.TXT");
     EXPECT_EQ(NormalizeValue(std::string(90, 'a') + ".jpg", 11).size(), 80u);
-    EXPECT_EQ(NormalizeValue("幅：設 100; 実 99", 21), NormalizeInputTextMax("幅: 設 100、実 99", 4, 254, false));
+    EXPECT_EQ(NormalizeValue("幅：設 100; 実 99", 21),
+              NormalizeInputTextMax("幅: 設 100、実 99", 4, 254, false));
     EXPECT_EQ(NormalizeValue("anything", 36 + 100), "anything");  // no such field: unchanged
 }
 
@@ -263,7 +273,8 @@ TEST_F(PhotoTables, RenameFixesTheExtensionAndMovesCompanions) {
     messages.Answer(platform::ui::kResultOk);
     RenameItemFile(r.RefItem(1), name);
     EXPECT_EQ(name, "R2.RK1");
-    for (const char* n : {"R2.RK0", "R2.RK1", "R2.RK2"}) EXPECT_TRUE(FileExistsEx(folder_.path() + "/DRA/" + n)) << n;
+    for (const char* n : {"R2.RK0", "R2.RK1", "R2.RK2"})
+        EXPECT_TRUE(FileExistsEx(folder_.path() + "/DRA/" + n)) << n;
     EXPECT_FALSE(FileExistsEx(folder_.path() + "/DRA/R1.RK0"));
     EXPECT_EQ(r.List(40)->Get(0), "R2.RK1");
     EXPECT_EQ(r.List(40)->Get(3), "R2.RK1");

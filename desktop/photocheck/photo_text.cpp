@@ -57,8 +57,9 @@ void FilterFileNameKey(char& Key) {
     if (!IsForbiddenFileNameChar(Key)) return;
     QApplication::beep();
     platform::ui::Message m;
-    m.text = "ﾌｧｲﾙ名には、以下の文字を使う事はできません。\r\n\r\n"
-             "              \\ / : , ; * ? \" < > |";
+    m.text =
+        "ﾌｧｲﾙ名には、以下の文字を使う事はできません。\r\n\r\n"
+        "              \\ / : , ; * ? \" < > |";
     m.type = platform::ui::MessageType::Information;
     m.buttons = platform::ui::kOk;
     platform::ui::ShowMessage(m);
@@ -119,10 +120,11 @@ struct SymbolPair {
 };
 
 constexpr std::array<SymbolPair, 29> kSymbols = {{
-    {"！", '!'}, {"＃", '#'}, {"＄", '$'}, {"％", '%'}, {"＆", '&'}, {"（", '('}, {"）", ')'}, {"＊", '*'},
-    {"＋", '+'}, {"，", ','}, {"．", '.'}, {"／", '/'}, {"：", ':'}, {"；", ';'}, {"＜", '<'}, {"＝", '='},
-    {"＞", '>'}, {"？", '?'}, {"＠", '@'}, {"［", '['}, {"￥", '\\'}, {"］", ']'}, {"＾", '^'}, {"＿", '_'},
-    {"｀", '`'}, {"｛", '{'}, {"｜", '|'}, {"｝", '}'}, {"￣", '~'},
+    {"！", '!'}, {"＃", '#'}, {"＄", '$'},  {"％", '%'}, {"＆", '&'}, {"（", '('},
+    {"）", ')'}, {"＊", '*'}, {"＋", '+'},  {"，", ','}, {"．", '.'}, {"／", '/'},
+    {"：", ':'}, {"；", ';'}, {"＜", '<'},  {"＝", '='}, {"＞", '>'}, {"？", '?'},
+    {"＠", '@'}, {"［", '['}, {"￥", '\\'}, {"］", ']'}, {"＾", '^'}, {"＿", '_'},
+    {"｀", '`'}, {"｛", '{'}, {"｜", '|'},  {"｝", '}'}, {"￣", '~'},
 }};
 
 }  // namespace
@@ -151,12 +153,24 @@ std::string EscapeXml(std::string_view Text) {
         const std::size_t n = CharLength(Text, i);
         if (n == 1) {
             switch (Text[i]) {
-                case '"': out += "&quot;"; break;
-                case '&': out += "&amp;"; break;
-                case '\'': out += "&apos;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                default: out += Text[i]; break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '\'':
+                    out += "&apos;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                default:
+                    out += Text[i];
+                    break;
             }
         } else {
             out.append(Text.substr(i, n));

@@ -30,7 +30,8 @@ vcl::TLabel* FixedLabel(QWidget* parent, int left, int top, int width) {
 
 }  // namespace
 
-void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar, const std::string& Text) {
+void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar,
+                     const std::string& Text) {
     Counter->SetCaption(CounterText(Bar->Position(), Bar->Max()));
     const int width = vcl::TextWidth(Counter, Counter->Caption()) + 8;
     Counter->setGeometry(Bar->x() + Bar->width() - width, Counter->y(), width, Counter->height());
@@ -125,7 +126,8 @@ void EndCopyWindow(TCopyWindowState& s) {
 }
 
 void BeginCopyAnimation(const std::string& Caption, int Max) {
-    BeginCopyWindow(Copy(), [] { return new TfrmCopyAnimation2; }, Caption, Max);
+    BeginCopyWindow(
+        Copy(), [] { return new TfrmCopyAnimation2; }, Caption, Max);
 }
 
 void StepCopyAnimation(const std::string& FileName, int Delta) {

@@ -67,7 +67,8 @@ void EndCopyWindow(TCopyWindowState& State);
 
 // Shows "(position/max)" of the bar in Counter, right-aligned with the bar's right edge
 // and as wide as its text + 8, and Text shortened to the rest of the bar's width in Name.
-void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar, const std::string& Text);
+void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar,
+                     const std::string& Text);
 // The copy window while it is open, else null; the clip the next one plays.
 TfrmCopyAnimation2* CopyAnimationForm();
 vcl::TCommonAVI CopyAnimationClip();
