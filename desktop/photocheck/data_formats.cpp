@@ -1,5 +1,7 @@
 #include "desktop/photocheck/data_formats.h"
 
+#include <unordered_set>
+
 namespace {
 
 constexpr std::uint16_t kStartOfImage = 0xFFD8;
@@ -91,6 +93,7 @@ void TTiffFormat::Read() {
     LittleEndian = Holder->ReadFixedString(2) != "MM";
     Holder->Skip(2);  // the magic number is not checked
     std::uint32_t offset = Holder->ReadDWord(LittleEndian);
+    std::unordered_set<std::uint32_t> nextOffsets;
     while (offset != 0) {
         if (LengthLimit != 0 &&
             (offset < 8 || offset > static_cast<std::uint32_t>(LengthLimit) - 6))
@@ -99,8 +102,7 @@ void TTiffFormat::Read() {
         auto directory = std::make_unique<TIfdFormat>(LittleEndian);
         ReadChild(*directory);
         // A next offset met before closes a cycle.
-        for (const auto& earlier : Directories)
-            if (earlier->NextOffset == directory->NextOffset) InvalidTiff();
+        if (!nextOffsets.insert(directory->NextOffset).second) InvalidTiff();
         offset = directory->NextOffset;
         Directories.push_back(std::move(directory));
     }
