@@ -1,11 +1,13 @@
 // Fuzz target of the archive reader with the archivable values: objects by their class
 // tags, strings, arrays, lists, flag sets, data arrays and time prints are read from any
 // bytes until the archive refuses them, without reading outside them or allocating more
-// than the bytes can describe.
+// than the bytes can describe. A loaded element array is measured and walked, so that
+// damaged polyline heads meet the readers.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/flags.h"
 #include "cad/kernel/util/time_print.h"
@@ -17,7 +19,7 @@ namespace {
 
 void ReadValues(CArchive& ar, std::uint8_t kind) {
     for (int i = 0; i < 64; ++i) {
-        switch ((kind + i) % 8) {
+        switch ((kind + i) % 9) {
             case 0: {
                 std::unique_ptr<CObject> object(ar.ReadObject(nullptr));
                 break;
@@ -50,6 +52,19 @@ void ReadValues(CArchive& ar, std::uint8_t kind) {
             case 6: {
                 CStringList strings;
                 strings.Serialize(ar);
+                break;
+            }
+            case 7: {
+                CQoElemArray elements;
+                elements.Serialize(ar);
+                elements.SetClose(1);
+                DRect extent;
+                elements.GetMaxRect(&extent);
+                const DPoint p{0.5, 0.5};
+                elements.IsInSide(&p);
+                elements.GetLength();
+                CQoElem e;
+                for (int k = 0; k < elements.GetCount(); ++k) elements.GetElem(k, &e, nullptr);
                 break;
             }
             default: {

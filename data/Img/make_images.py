@@ -4,6 +4,7 @@ shapes so that they are ours and repeat byte for byte:
 
   Img/Wait32.avi                   the wait window's spinner, 32 x 32
   Img/OK.bmp, Img/Next.bmp         the wizard's "start" and "next" glyphs, 16 x 16
+  Img/nothing.ico                  the file lists' icon of a file not on the media, 16 x 16
   Common Files/CommonAVI/*.AVI     the clips in place of the system's common animations
 
 Clips are RLE8 AVI files (8-bit palette, run-length frames, no sound), as the animation
@@ -183,6 +184,39 @@ def write_bmp(path, pixels, key):
         f.write(b"BM" + struct.pack("<IHHI", 14 + 40 + len(rows), 0, 0, 14 + 40) + header + rows)
 
 
+def write_ico(path, pixels):
+    """One 32-bit image; None pixels are transparent."""
+    h, w = len(pixels), len(pixels[0])
+    colours = b""
+    mask = b""
+    for y in range(h - 1, -1, -1):
+        bits = 0
+        for x in range(w):
+            p = pixels[y][x]
+            colours += b"\x00\x00\x00\x00" if p is None else struct.pack("<BBBB", p[2], p[1], p[0], 255)
+            bits = bits << 1 | (1 if p is None else 0)
+        mask += struct.pack(">H", bits) + b"\x00\x00"
+    image = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, len(colours) + len(mask), 0, 0, 0, 0)
+    image += colours + mask
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", w, h, 0, 0, 1, 32, len(image), 22) + image)
+
+
+def nothing(px):
+    grey = (150, 150, 150)
+    for y in range(1, 15):  # a sheet outlined in dashes
+        for x in (3, 12):
+            if y % 3 != 0:
+                px[y][x] = grey
+    for x in range(3, 13):
+        for y in (1, 14):
+            if x % 3 != 0:
+                px[y][x] = grey
+    for k in range(6):  # a red cross: not there
+        px[5 + k][5 + k] = (200, 40, 40)
+        px[5 + k][10 - k] = (200, 40, 40)
+
+
 def glyph(draw):
     px = [[None] * 16 for _ in range(16)]
     draw(px)
@@ -225,6 +259,7 @@ def main():
     key = (128, 128, 0)  # olive: the transparent colour of the glyphs
     write_bmp(os.path.join(HERE, "OK.bmp"), glyph(check_mark), key)
     write_bmp(os.path.join(HERE, "Next.bmp"), glyph(arrow), key)
+    write_ico(os.path.join(HERE, "nothing.ico"), glyph(nothing))
 
 
 if __name__ == "__main__":

@@ -45,8 +45,13 @@ struct DibView {
 // Pixels per metre for dots per inch, truncated: 300 dpi gives 11811.
 std::int32_t DpiToPelsPerMeter(double dpi);
 
-int DecodeJpeg(std::string_view path, RasterImage* out);
-int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out);
+// denominator 1, 2, 4 or 8 decodes at that fraction through libjpeg's scaled inverse
+// transform, each side rounded up (5000 x 3000 at 8 gives 625 x 375); any other value
+// counts as 1.
+int DecodeJpeg(std::string_view path, RasterImage* out, int denominator = 1);
+int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator = 1);
+// The sides of a JPEG file from its header, without decoding it.
+int ReadJpegSize(std::string_view path, int* width, int* height);
 // quality 1..100. The JFIF density is the header's resolution in dots per inch.
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message);
 // The whole file's bytes into *out.

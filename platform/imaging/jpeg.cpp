@@ -29,6 +29,18 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+std::unique_ptr<std::FILE, FileCloser> OpenForReading(std::string_view path) {
+    std::string native = platform::files::NativePath(path);
+    return std::unique_ptr<std::FILE, FileCloser>(native.empty() ? nullptr : std::fopen(native.c_str(), "rb"));
+}
+
+jpeg_error_mgr* JumpOnError(JumpingError& err) {
+    jpeg_error_mgr* manager = jpeg_std_error(&err.base);
+    err.base.error_exit = ErrorExit;
+    err.base.emit_message = Silent;
+    return manager;
+}
+
 // An Adobe CMYK file stores inverted inks; its APP14 marker says so, and libjpeg reports
 // it as saw_Adobe_marker.
 void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
@@ -48,20 +60,18 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
 
 }  // namespace
 
-int DecodeJpeg(std::string_view path, RasterImage* out) {
-    std::string native = platform::files::NativePath(path);
-    std::unique_ptr<std::FILE, FileCloser> file(native.empty() ? nullptr
-                                                               : std::fopen(native.c_str(), "rb"));
+int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
+    auto file = OpenForReading(path);
     if (!file) return kCodecCannotOpen;
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
         bytes.insert(bytes.end(), chunk, chunk + n);
     if (std::ferror(file.get())) return kCodecCannotOpen;
-    return DecodeJpegMemory(bytes.data(), bytes.size(), out);
+    return DecodeJpegMemory(bytes.data(), bytes.size(), out, denominator);
 }
 
-int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out) {
+int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator) {
     if (!data || size == 0) return kCodecDamaged;
 
     // Everything with a destructor lives outside the jump's reach.
@@ -69,9 +79,7 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     std::vector<JSAMPLE> row;
     jpeg_decompress_struct info{};
     JumpingError err{};
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = ErrorExit;
-    err.base.emit_message = Silent;
+    info.err = JumpOnError(err);
     volatile int result = kCodecOk;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
@@ -87,6 +95,10 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
+    if (denominator == 2 || denominator == 4 || denominator == 8) {
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned>(denominator);
+    }
     jpeg_start_decompress(&info);
 
     BITMAPINFOHEADER& h = image.header;
@@ -125,6 +137,25 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     return kCodecOk;
 }
 
+int ReadJpegSize(std::string_view path, int* width, int* height) {
+    auto file = OpenForReading(path);
+    if (!file) return kCodecCannotOpen;
+    jpeg_decompress_struct info{};
+    JumpingError err{};
+    info.err = JumpOnError(err);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return kCodecDamaged;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file.get());
+    jpeg_read_header(&info, TRUE);
+    *width = static_cast<int>(info.image_width);
+    *height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return kCodecOk;
+}
+
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {
     std::string bytes;
     int result = EncodeJpegMemory(dib, quality, &bytes, message);
@@ -149,9 +180,7 @@ int EncodeJpegMemory(const DibView& dib, int quality, std::string* out, std::str
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(h.biWidth) * 3);
     jpeg_compress_struct info{};
     JumpingError err{};
-    info.err = jpeg_std_error(&err.base);
-    err.base.error_exit = ErrorExit;
-    err.base.emit_message = Silent;
+    info.err = JumpOnError(err);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);

@@ -136,6 +136,13 @@ size_t CharPrev(std::string_view s, size_t i) {
     return (last - runStart) % 2 == 1 ? last - 1 : last;
 }
 
+size_t FindOnCharacter(std::string_view s, std::string_view pattern) {
+    if (pattern.empty() || pattern.size() > s.size()) return std::string_view::npos;
+    for (size_t i = 0; i + pattern.size() <= s.size(); i = CharNext(s, i))
+        if (s.compare(i, pattern.size(), pattern) == 0) return i;
+    return std::string_view::npos;
+}
+
 std::u16string ToUtf16(std::string_view cp932) {
     std::u16string out(cp932.size(), u'\0');  // one unit per byte at most
     char16_t* o = out.data();

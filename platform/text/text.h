@@ -51,6 +51,11 @@ inline size_t CharNext(std::string_view s, size_t i) {
 // byte of "表" (95 5C) or "ソ" (83 5C): this finds where that character starts.
 size_t CharPrev(std::string_view s, size_t i);
 
+// _mbsstr: the position of the first occurrence of the pattern that starts on a
+// character boundary of the text, so a match never begins on a trail byte;
+// std::string_view::npos when there is none or the pattern is empty.
+size_t FindOnCharacter(std::string_view s, std::string_view pattern);
+
 // How a UTF-16 or UTF-8 text that has characters without a CP932 form is encoded.
 enum class EncodeMode {
     // As WideCharToMultiByte: best-fit forms where Windows has them, else the default

@@ -413,3 +413,16 @@ TEST(CharSteps, NextAndPrevAreLeadByteAware) {
 
 }  // namespace
 }  // namespace platform::text
+
+TEST(Cp932Search, FindOnCharacterNeverMatchesFromATrailByte) {
+    using platform::text::FindOnCharacter;
+    constexpr auto npos = std::string_view::npos;
+    // "表" is 95 5C: its trail byte is no backslash, and "ソ" (83 5C) followed by "A"
+    // holds the bytes of "\A" without holding that text.
+    EXPECT_EQ(FindOnCharacter("表", "\\"), npos);
+    EXPECT_EQ(FindOnCharacter("ソA", "\\A"), npos);
+    EXPECT_EQ(FindOnCharacter("a\\表\\", "\\"), 1u);
+    EXPECT_EQ(FindOnCharacter("写真表", "表"), 4u);
+    EXPECT_EQ(FindOnCharacter("abc", ""), npos);
+    EXPECT_EQ(FindOnCharacter("ab", "abc"), npos);
+}

@@ -119,6 +119,15 @@ void Node::SetAttribute(std::string_view name, std::string_view value) {
     AppendAttribute(attribute);
 }
 
+bool Node::RemoveAttribute(std::string_view name) {
+    Node* attribute = AttributeNode(name);
+    if (!attribute) return false;
+    attributes_.erase(attributes_.begin() + static_cast<std::ptrdiff_t>(attribute->index_));
+    for (std::size_t i = attribute->index_; i < attributes_.size(); ++i) attributes_[i]->index_ = i;
+    attribute->parent_ = nullptr;
+    return true;
+}
+
 void Node::SetText(std::string_view text) {
     if (type_ == NodeType::Document) return;
     if (type_ != NodeType::Element) {
@@ -396,6 +405,7 @@ bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOpt
     // DTD file loads as any other.
     int flags = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
     if (options.recover) flags |= XML_PARSE_RECOVER;
+    if (options.largeTexts) flags |= XML_PARSE_HUGE;
     if (encoding) flags |= XML_PARSE_IGNORE_ENC;
     xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
                                       nullptr, encoding, flags);

@@ -97,6 +97,9 @@ public:
     Node* AddChild(std::string_view name);
     // Sets an element's attribute, adding it after the others when it is new.
     void SetAttribute(std::string_view name, std::string_view value);
+    // Removes an element's attribute; false when it has none of that name. The node
+    // stays in the document's keeping, detached.
+    bool RemoveAttribute(std::string_view name);
     // An element's children become one text node (none for an empty text); any other
     // node but the document takes the text as its value.
     void SetText(std::string_view text);
@@ -123,6 +126,9 @@ struct LoadOptions {
     bool preserveWhiteSpace = false;
     // Build what can be built of a document that is not well-formed instead of failing.
     bool recover = false;
+    // Accept texts and attribute values above 10,000,000 bytes (photos embedded as
+    // Base64), which libxml2 refuses by default.
+    bool largeTexts = false;
 };
 
 // Why the last load failed; line and column are 1-based, 0 when unknown.

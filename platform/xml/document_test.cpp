@@ -444,3 +444,21 @@ TEST(XmlSave, FuzzFindingsSaveStably) {
 
 }  // namespace
 }  // namespace platform::xml
+
+namespace platform::xml {
+namespace {
+
+TEST(XmlAttributes, RemovedAttributeLeavesTheOthersInOrder) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromText("<g a=\"1\" visibility=\"visible\" b=\"2\"/>"));
+    Node* g = doc.DocumentElement();
+    EXPECT_TRUE(g->RemoveAttribute("visibility"));
+    EXPECT_FALSE(g->RemoveAttribute("visibility"));
+    ASSERT_EQ(g->Attributes().size(), 2u);
+    EXPECT_EQ(g->Attributes()[0]->NextSibling(), g->Attributes()[1]);
+    EXPECT_EQ(doc.SaveToText().find("visibility"), std::string::npos);
+    EXPECT_NE(doc.SaveToText().find("<g a=\"1\" b=\"2\"/>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform::xml

@@ -121,6 +121,20 @@ public:
     // point of a closed chain): inner corners get corner arcs of radius x, arcs that the
     // offset would use up become bridges of radius x. 1; the chain may end up empty.
     static int OffsetInitConerArc(CDtArcLine* chain, double x, int side);
+    // Prepares a copy of a chain for an offset of distance to side (a negative distance
+    // means the other side): bridges of radius distance where the offset band would
+    // swallow pieces next to a corner, corner arcs, arcs the offset uses up straightened or
+    // cut out (unless mode is 1 or has bit 0x20). 1 prepared (or nothing to do); 0 when the
+    // preparation would change whether the chain is closed or leave nothing, with the chain
+    // put back as it was.
+    static int OffsetInit(CDtArcLine* chain, double distance, int side, int mode);
+    // The bridges at the inner corners; always 1.
+    static int OffsetInitConerPerln(CDtArcLine* chain, double distance, int side);
+    // One bridge between piece i1 (e1) and piece i2 (e2, i2 may be lowered): 0 nothing
+    // changed, 1 e1 became the bridge (look further back), 2 the end of e1 and the start of
+    // e2 became one (look further forward).
+    static int OffsetInitElemPerln(CDtArcLine* chain, const CDtLineArc& e1, int i1, const CDtLineArc& e2,
+                                   int& i2, double distance, int side);
     // --- size, items and points -------------------------------------------------------
     int GetCount() const { return static_cast<int>(m_Items.GetSize()); }
     // New items are zero (point (0, 0), Radius 0), surplus ones dropped.
@@ -436,6 +450,9 @@ protected:
     // point and the two piece indices, else 0.
     int TurnArcCrossPoint(int a, DPoint* point, int* after, int* before);
     struct OffsetInitScan;
+    // Straightens or cuts out the arcs that an offset of distance to side would use up; the
+    // number of arcs changed.
+    static int OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int side);
 
     // Appends (p, 0) and records its index in the turn point list; 1.
     int TurnArcPointAdd(const DPoint* p);

@@ -15,23 +15,15 @@
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/geom/dt_arc_line_pieces.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/st_line.h"
 
 namespace {
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
-
-DPoint StartOf(const CDtLineArc& p) {
-    DPoint s{};
-    p.GetTipPoint(&s, nullptr);
-    return s;
-}
-DPoint EndOf(const CDtLineArc& p) {
-    DPoint e{};
-    p.GetTipPoint(nullptr, &e);
-    return e;
-}
+using cad::geom::pieces::EndOf;
+using cad::geom::pieces::Same;
+using cad::geom::pieces::StartOf;
 
 double Dir(const DPoint& from, const DPoint& to) { return CDtPoint(to).GetAngle(&from); }
 
@@ -480,6 +472,11 @@ int CDtArcLine::OffsetInitScan::CaseD(int i, int b, int m, const CDtLineArc& E1,
     DPoint f{};
     switch (F) {
         case 0:
+            // Pieces that meet all but tangentially (a bulge stored to six digits) give a
+            // corner arc whose two tangent points are one point: a piece of no length whose
+            // chord has no direction, which would turn the offset over. Such a corner is
+            // smooth already.
+            if (Same(T[0], T[1])) return 1;
             ch.InsertDt(b, ArcLine{T[0], It(b).Radius});
             It(b + 1) = ArcLine{T[1], sx};
             ++J;

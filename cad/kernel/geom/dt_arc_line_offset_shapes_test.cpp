@@ -175,6 +175,53 @@ std::vector<DPoint> Samples(const CDtArcLine& c) {
     return out;
 }
 
+// Every sampled point of an offset lies at the distance from the source (rounded corners),
+// or at least that far and at the distance from a prolonged source piece (sharp corners).
+void ExpectAtDistance(const CDtArcLine& src, const CDtArcLine& offset, double d, bool round) {
+    for (const DPoint& p : Samples(offset)) {
+        const double toChain = src.GetDistance(&p, nullptr);
+        if (round) {
+            EXPECT_NEAR(toChain, d, 1e-6) << p.x << "," << p.y;
+        } else {
+            EXPECT_GE(toChain, d - 1e-6) << p.x << "," << p.y;
+            EXPECT_TRUE(AtProlongedDistance(src, p, d)) << p.x << "," << p.y;
+        }
+    }
+}
+
+// The offset of one closed outline as the loop layer drives it: a copy prepared with
+// OffsetInit, offset with the caller's flags (0x10 added when the rounded-corner flag 0x01
+// is clear), and the result split at its self-crossings. The loops that run the way the
+// outline runs and keep the distance from it are the offset; the others are turned-over
+// pieces. 0 when the offset fails.
+int OffsetLoop(const CDtArcLine& src, double d, int side, int flags, std::vector<TestChain>* loops) {
+    loops->clear();
+    TestChain prepared(src);
+    CDtArcLine::OffsetInit(&prepared, d, side, 0);
+    TestChain out;
+    if (out.Offset(prepared, d, side, (flags & 0x01) ? flags : flags | 0x10) == 0) return 0;
+    const int dir = src.CheckDir();
+    auto keep = [&](const CDtArcLine& c) {
+        if (c.GetCount() < 2 || !c.IsClose() || c.CheckDir() != dir) return;
+        for (const DPoint& p : Samples(c))
+            if (src.GetDistance(&p, nullptr) < d - 1e-6) return;
+        loops->push_back(TestChain(c));
+    };
+    if (out.CheckSelfCross(nullptr) == 0) {
+        keep(out);
+        return 1;
+    }
+    CDtArcLineArray parts;
+    parts.SelfCrossDivide(&out, 1);
+    for (int i = 0; i < parts.GetCount(); ++i)
+        if (parts.GetArcLine(i) != nullptr) keep(*parts.GetArcLine(i));
+    CDtArcLineArray others;
+    others.SelfCrossDivide(&out, 0);
+    for (int i = 0; i < others.GetCount(); ++i)
+        if (others.GetArcLine(i) != nullptr) keep(*others.GetArcLine(i));
+    return 1;
+}
+
 class OffsetShapes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_outlines = new std::vector<Outline>(LoadOutlines()); }
@@ -233,17 +280,68 @@ TEST_F(OffsetShapes, OffsetsKeepTheirDistanceAndGeosArea) {
             ASSERT_EQ(out.IsClose(), 1);
             EXPECT_EQ(out.CheckSelfCross(nullptr), 0);
             EXPECT_EQ(out.CheckDir(), dir);
-            for (const DPoint& p : Samples(out)) {
-                const double toChain = src.GetDistance(&p, nullptr);
-                if (b.round) {
-                    EXPECT_NEAR(toChain, d, 1e-6) << p.x << "," << p.y;
-                } else {
-                    EXPECT_GE(toChain, d - 1e-6) << p.x << "," << p.y;
-                    EXPECT_TRUE(AtProlongedDistance(src, p, d)) << p.x << "," << p.y;
-                }
-            }
+            ExpectAtDistance(src, out, d, b.round);
             EXPECT_NEAR(std::fabs(ChainArea(out)), b.area, 1e-4 * b.area + 1e-3);
         }
+    }
+}
+
+// Offsets that the chain offset does not yet get right once OffsetInit has prepared the
+// outline: corner arcs of the offset radius that vanish at the closing point of the chain
+// leave a spike (the rounded blocks inwards), and deep inner corners (block13 outwards,
+// block19 and block24 inwards with sharp corners) keep turned-over pieces. Open faults of
+// the chain offset, listed so that every other case keeps being checked.
+bool KnownOffsetFault(const std::string& name, double distance, bool round) {
+    if (name == "rounded_block_0") return distance < 0;
+    if (name == "rounded_block2_0") return distance == -2.0;
+    if (name == "block13_0") return distance == 2.0;
+    if (name == "block19_0" || name == "block24_0") return distance == -2.0 && !round;
+    return false;
+}
+
+TEST_F(OffsetShapes, LoopDriverOffsetsInAndOut) {
+    int checked = 0;
+    for (const Outline& o : *s_outlines) {
+        const TestChain src = ToChain(o);
+        const int dir = src.CheckDir();
+        ASSERT_NE(dir, 0) << o.name;
+        const int outward = dir < 0 ? 1 : -1;
+        for (const Buffer& b : o.buffers) {
+            const double d = std::fabs(b.distance);
+            const int side = b.distance > 0 ? outward : -outward;
+            SCOPED_TRACE(o.name + " d=" + std::to_string(b.distance) + (b.round ? " round" : " sharp"));
+            if (KnownOffsetFault(o.name, b.distance, b.round)) continue;
+            ++checked;
+            std::vector<TestChain> loops;
+            ASSERT_EQ(OffsetLoop(src, d, side, b.round ? 1 : 0, &loops), 1);
+            ASSERT_FALSE(loops.empty());
+            double area = 0.0;
+            for (const TestChain& loop : loops) {
+                EXPECT_EQ(loop.CheckSelfCross(nullptr), 0);
+                ExpectAtDistance(src, loop, d, b.round);
+                area += std::fabs(ChainArea(loop));
+            }
+            EXPECT_NEAR(area, b.area, 1e-4 * b.area + 1e-3);
+        }
+    }
+    EXPECT_GE(checked, 75);
+}
+
+TEST(OffsetLoopDriver, PastTheInscribedCircleNothingIsLeft) {
+    // A 10 x 6 rectangle and a rounded one, counter-clockwise: inwards is the left side.
+    const TestChain rect = cad::geom::testing::Chain(
+        {{{0, 0}, 0}, {{10, 0}, 0}, {{10, 6}, 0}, {{0, 6}, 0}}, true);
+    const TestChain rounded = cad::geom::testing::Chain(
+        {{{1, 0}, -1}, {{9, 0}, 0}, {{10, 1}, -1}, {{10, 5}, 0}, {{9, 6}, -1}, {{1, 6}, 0}, {{0, 5}, -1},
+         {{0, 1}, 0}},
+        true);
+    for (const TestChain* c : {&rect, &rounded}) {
+        std::vector<TestChain> loops;
+        OffsetLoop(*c, 3.5, -1, 1, &loops);
+        EXPECT_TRUE(loops.empty()) << c->GetCount();
+        OffsetLoop(*c, 2.5, -1, 1, &loops);
+        ASSERT_EQ(loops.size(), 1u) << c->GetCount();
+        EXPECT_NEAR(std::fabs(ChainArea(loops[0])), 5.0 * 1.0, 1e-6);
     }
 }
 

@@ -1,14 +1,29 @@
 // Small readings of single chain pieces shared by the chain's crossing, inside and offset
-// code: travel directions, arrival at a piece's end, piece boxes.
+// code: tips, travel directions, arrival at a piece's end, piece boxes.
 #pragma once
 
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_line_arc.h"
+#include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/point_array.h"
 
 namespace cad::geom::pieces {
+
+inline bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+
+// The tips of a piece ((0, 0) for an empty one).
+inline DPoint StartOf(const CDtLineArc& p) {
+    DPoint s{};
+    p.GetTipPoint(&s, nullptr);
+    return s;
+}
+inline DPoint EndOf(const CDtLineArc& p) {
+    DPoint e{};
+    p.GetTipPoint(nullptr, &e);
+    return e;
+}
 
 // The travel direction of an arc at the angle t (the direction of a point from its centre).
 inline double ArcTravel(const DtArc& a, double t) {

@@ -422,8 +422,17 @@ void CDtPolyLine::SetDt(const DtElement* e, int generate) {
     DtPolyLine_First head;
     std::memcpy(&head, reinterpret_cast<const unsigned char*>(e) + offsetof(DtElement, Elem),
                 sizeof head);
+    // The head's counts must describe the run that follows: as many items as its points
+    // need, each continuation record marked as one. A run that does not fit is refused, so
+    // that a damaged head never makes the reader run past its records.
+    if (head.Count < 0 || head.Items != static_cast<std::uint32_t>((head.Count + 1 + 3) / 4)) return;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(e);
+    for (std::uint32_t r = 1; r < head.Items; ++r) {
+        std::memcpy(&kind, bytes + r * sizeof(DtElement), sizeof kind);
+        if (kind != kDtElemPolyLineNext) return;
+    }
     CDPointArray pts;
-    GatherElementPoints(e, std::max(head.Count, 0), head.Items, &pts);
+    GatherElementPoints(e, head.Count, head.Items, &pts);
     Load(pts, pts.GetCount(), head.Condition, head.Curve, generate);
 }
 

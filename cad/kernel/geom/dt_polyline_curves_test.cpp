@@ -479,6 +479,24 @@ TEST(CDtPolyLineCurves, StoredPolylines) {
     EXPECT_EQ(CDtPolyLine(&bezier[1], 0).GetCount(), 0);
 }
 
+TEST(CDtPolyLineCurves, RecordRunsThatDoNotFitTheirHeadAreRefused) {
+    const std::vector<DPoint> pts{{0, 0}, {4, 0}, {5, 3}, {2, 5}, {-1, 3}, {-3, 1}, {-2, -1}, {-1, -2}, {0, -1}};
+    // A head that claims more points than its item count holds.
+    std::vector<DtElement> recs = StoredElements(pts, 0, 0.0f);
+    std::int32_t many = 40;
+    std::memcpy(reinterpret_cast<unsigned char*>(&recs[0]) + 4, &many, 4);
+    CDtPolyLine kept(pts.data(), 2, 0);
+    kept.SetDt(recs.data(), 0);
+    EXPECT_EQ(kept.GetCount(), 2);
+    // A run whose last record is not a continuation record.
+    recs = StoredElements(pts, 0, 0.0f);
+    const std::int32_t line = kDtElemLine;
+    std::memcpy(&recs[2], &line, 4);
+    EXPECT_EQ(CDtPolyLine(recs.data(), 0).GetCount(), 0);
+    // The whole run reads as before.
+    EXPECT_EQ(CDtPolyLine(StoredElements(pts, 0, 0.0f).data(), 0).GetCount(), 9);
+}
+
 TEST(CDtPolyLineCurves, TrianglesOfSmallPolygons) {
     struct Case {
         std::vector<DPoint> pts;

@@ -13,6 +13,7 @@
 #include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/common/controls/gradate_panel.h"
 #include "platform/qt/qt_text.h"
 
 namespace vcl = platform::vcl;
@@ -149,7 +150,17 @@ TfrmBinderTree::TfrmBinderTree(QWidget* Owner) : vcl::TForm(Owner) {
     SetBorderStyle(vcl::TBorderStyle::bsNone);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlTitle = new TGradatePanel(this);
+    pnlTitle->Alignment = vcl::TAlignment::taLeftJustify;
+    pnlTitle->SetStartColor(QColor(0x87, 0xCE, 0xEB));
+    pnlTitle->SetCaption("　　　バインダツリー");
+    pnlTitle->setFixedHeight(22);
+    layout->addWidget(pnlTitle);
     trlBinders = new QTreeView(this);
+    QFont treeFont(platform::qt::ToQString("ＭＳ Ｐゴシック"));
+    treeFont.setPixelSize(15);
+    trlBinders->setFont(treeFont);
     Model = new QStandardItemModel(0, 4, this);
     int column = 0;
     for (const char* caption : {"バインダ名", "書類数", "指摘あり書類数", "管理フォルダ"})
@@ -159,9 +170,9 @@ TfrmBinderTree::TfrmBinderTree(QWidget* Owner) : vcl::TForm(Owner) {
     trlBinders->setSortingEnabled(false);
     trlBinders->setTextElideMode(Qt::ElideRight);
     trlBinders->setIconSize(QSize(20, 20));
-    trlBinders->setColumnWidth(0, 154);
-    trlBinders->setColumnWidth(1, 45);
-    trlBinders->setColumnWidth(3, 86);
+    trlBinders->setColumnWidth(colBinderName, 154);
+    trlBinders->setColumnWidth(colDocumentCount, 45);
+    trlBinders->setColumnWidth(colFolder, 86);
     layout->addWidget(trlBinders);
     QObject::connect(trlBinders->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex&, const QModelIndex&) {
@@ -190,7 +201,7 @@ void TfrmBinderTree::Build(bool ShowFolders) {
     for (const auto& binder : data.BinderController->Binders.Items) binders.push_back(binder.get());
     const TBinderTreeNode root =
         BuildBinderTreeNodes(*data.ConstructionFolder, binders, ShowFolders, vcl::Application()->Title());
-    trlBinders->setColumnHidden(3, ShowFolders);
+    trlBinders->setColumnHidden(colFolder, ShowFolders);
     AddItems(Model->invisibleRootItem(), root);
     trlBinders->expandAll();
     trlBinders->setCurrentIndex(Model->index(0, 0));
@@ -220,6 +231,6 @@ void TfrmBinderTree::StateChanged(TPovDocument* Document) {
     QStandardItem* item = binder ? FindNode(binder) : nullptr;
     if (!item) return;
     QStandardItem* parent = item->parent() ? item->parent() : Model->invisibleRootItem();
-    if (QStandardItem* flagged = parent->child(item->row(), 2))
+    if (QStandardItem* flagged = parent->child(item->row(), colUnSuitCount))
         flagged->setText(QString::number(binder->CountFlaggedDocuments()));
 }

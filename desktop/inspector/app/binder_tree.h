@@ -42,6 +42,11 @@ using TBinders = std::vector<TCustomBinder*>;
 TBinderTreeNode BuildBinderTreeNodes(TConstructionFolder& Construction, const TBinders& Binders,
                                      bool ShowFolders, const std::string& Title);
 
+class TGradatePanel;
+
+// The columns of the tree.
+enum TBinderTreeColumn { colBinderName = 0, colDocumentCount = 1, colUnSuitCount = 2, colFolder = 3 };
+
 class TfrmBinderTree : public platform::vcl::TForm {
 public:
     explicit TfrmBinderTree(QWidget* Owner = nullptr);
@@ -58,6 +63,7 @@ public:
 
     std::function<void(QObject* Sender, TCustomEntity* Entity)> OnBinderSelect;
 
+    TGradatePanel* pnlTitle = nullptr;
     QTreeView* trlBinders = nullptr;
     QStandardItemModel* Model = nullptr;
 

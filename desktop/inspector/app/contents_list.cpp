@@ -6,9 +6,14 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/inspect_state_images.h"
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/documents.h"
@@ -106,9 +111,15 @@ std::vector<TContentsRow> ContentsRows(const TCustomBinder& Binder) {
 TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmDocumentContents");
     SetBorderStyle(vcl::TBorderStyle::bsNone);
+    registry_ = std::make_unique<TExtRegistry>(nullptr);
+    registry_->SetSection("frmDocumentContents");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    pnlClient = new QWidget(this);
+    spl = new QSplitter(Qt::Horizontal, this);
+    spl->setChildrenCollapsible(false);
+    layout->addWidget(spl);
+    pnlClient = new QWidget(spl);
+    pnlClient->setMinimumWidth(kPaneMinWidth);
     auto* clientLayout = new QVBoxLayout(pnlClient);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->addWidget(new QLabel(platform::qt::ToQString("　　　目次"), pnlClient));
@@ -120,29 +131,42 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
     lsv->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsv->setSelectionMode(QAbstractItemView::SingleSelection);
     lsv->header()->setSectionsClickable(false);
+    QFont listFont(platform::qt::ToQString("ＭＳ Ｐゴシック"));
+    listFont.setPixelSize(15);
+    lsv->setFont(listFont);
     clientLayout->addWidget(lsv);
     stxt = new QLabel(platform::qt::ToQString("書類がありません。"), lsv);
     stxt->hide();
-    layout->addWidget(pnlClient, 1);
-    DocumentInfo = new TfrmDocumentInfo(this);
+    pnlRight = new QWidget(spl);
+    pnlRight->setMinimumWidth(kPaneMinWidth);
+    auto* rightLayout = new QVBoxLayout(pnlRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    DocumentInfo = new TfrmDocumentInfo(pnlRight);
     DocumentInfo->setWindowFlags(Qt::Widget);
-    DocumentInfo->setMinimumWidth(200);
-    DocumentInfo->resize(230, DocumentInfo->height());
-    layout->addWidget(DocumentInfo);
+    rightLayout->addWidget(DocumentInfo);
+    spl->setStretchFactor(0, 1);
+    spl->setStretchFactor(1, 0);
+    const int rightWidth = std::max(kPaneMinWidth, registry_->ReadInteger("pnlRightWidth", 230));
+    spl->setSizes({std::max(kPaneMinWidth, width() - rightWidth), rightWidth});
+    QObject::connect(spl, &QSplitter::splitterMoved, this, [this] { FitPanes(); });
     OnDocumentSelect = [this](QObject* Sender, TPovDocument* Document) { DocumentInfo->ShowDocument(Sender, Document); };
     QObject::connect(lsv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection&, const QItemSelection&) { SelectionChanged(); });
+    QObject::connect(lsv, &QTreeView::doubleClicked, this, [this] { pmiSelectClick(); });
     ppmListView = new QMenu(lsv);
     pmiOpen = ppmListView->addAction(platform::qt::ToQString("開く(&O)"), [this] { pmiOpenClick(); });
     pmiSepalate1 = ppmListView->addSeparator();
-    ppmListView->addAction(platform::qt::ToQString("選択(&S)"))->setEnabled(false);
-    ppmListView->addSeparator();
+    pmiSelect = ppmListView->addAction(platform::qt::ToQString("選択(&S)"), [this] { pmiSelectClick(); });
+    pmiSepalate2 = ppmListView->addSeparator();
     for (const auto& [state, caption] : {std::pair{kStateInspected, "「検査済」にする(&I)"},
                                          std::pair{kStateFlagged, "「指摘あり」にする(&U)"},
                                          std::pair{kStateNotInspected, "「－」 にする(&N)"}})
         pmiInspectState[state] = ppmListView->addAction(platform::qt::ToQString(caption), [this, state = state] {
             if (TPovDocument* document = SelectedDocument()) document->SetInspectState(state);
         });
+    pmiInspectStateSuitable = pmiInspectState[kStateInspected];
+    pmiInspectStateUnSitable = pmiInspectState[kStateFlagged];
+    pmiInspectStateNone = pmiInspectState[kStateNotInspected];
     lsv->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(lsv, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
         ListViewPopup();
@@ -156,6 +180,33 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
 
 TfrmDocumentContents::~TfrmDocumentContents() {
     StoreWidths();
+    registry_->WriteInteger("pnlRightWidth", pnlRight->width());
+}
+
+void TfrmDocumentContents::pmiSelectClick() {
+    TPovDocument* document = SelectedDocument();
+    if (document && OnShowDocument) OnShowDocument(document);
+}
+
+void TfrmDocumentContents::FitPanes() {
+    if (pnlRight->isHidden()) return;
+    const int handle = spl->handleWidth();
+    int right = std::max(kPaneMinWidth, pnlRight->width());
+    if (width() - kPaneMinWidth - handle < right) right = std::max(kPaneMinWidth, width() - kPaneMinWidth - handle);
+    if (right != pnlRight->width()) spl->setSizes({std::max(kPaneMinWidth, width() - handle - right), right});
+}
+
+bool TfrmDocumentContents::splCanResize(int NewSize) const {
+    return width() - spl->handleWidth() - NewSize > kPaneMinWidth;
+}
+
+bool TfrmDocumentContents::FocusDocumentField(TPovDocument* Document, const TPovField* Field) {
+    FocusDocument(Document);
+    return DocumentInfo->FocusDocumentField(Field);
+}
+
+bool TfrmDocumentContents::FocusFileField(const TPovFile* File, const TPovField* Field) {
+    return DocumentInfo->FocusFileField(File, Field);
 }
 
 void TfrmDocumentContents::AttachStateObserver() {
@@ -182,7 +233,7 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     if (!Binder) return;
     const TContentsLayout layout = ContentsLayoutForKind(Binder->GetKind(), InfoWish);
     pnlClient->setVisible(layout.ListVisible);
-    DocumentInfo->setVisible(layout.InfoVisible);
+    pnlRight->setVisible(layout.InfoVisible);
     if (layout.InfoKind) {
         const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
         const bool orgFiles = construction && construction->Book && construction->Book->DrawORGMode != 0;
@@ -194,11 +245,13 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
         Model->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(platform::qt::ToQString(columns[i].Caption)));
     for (std::size_t i = 0; i < columns.size(); ++i) lsv->setColumnWidth(static_cast<int>(i), columns[i].Width);
     const std::vector<TContentsRow> rows = ContentsRows(*Binder);
+    const std::vector<QIcon> icons = InspectStateIcons();
     stxt->setVisible(Binder->GetDocumentCount() == 0);
     for (const TContentsRow& row : rows) {
         QList<QStandardItem*> items;
         auto* state = new QStandardItem(platform::qt::ToQString(row.Caption));
         state->setData(QVariant::fromValue(static_cast<void*>(row.Document)), kDocumentRole);
+        if (row.State >= 0 && row.State < static_cast<int>(icons.size())) state->setIcon(icons[row.State]);
         items.append(state);
         for (const std::string& line : row.SummaryLines) items.append(new QStandardItem(platform::qt::ToQString(line)));
         Model->appendRow(items);
@@ -210,6 +263,11 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     } else {
         lsv->setCurrentIndex(Model->index(0, 0));
     }
+}
+
+void TfrmDocumentContents::SetInfoWish(bool Wish) {
+    InfoWish = Wish;
+    if (binder_) pnlRight->setVisible(ContentsLayoutForKind(binder_->GetKind(), InfoWish).InfoVisible);
 }
 
 TPovDocument* TfrmDocumentContents::SelectedDocument() const {
@@ -236,8 +294,11 @@ void TfrmDocumentContents::SelectionChanged() {
 
 void TfrmDocumentContents::StateChanged(TPovDocument* Document) {
     for (int row = 0; row < Model->rowCount(); ++row)
-        if (Model->item(row, 0)->data(kDocumentRole).value<void*>() == Document)
+        if (Model->item(row, 0)->data(kDocumentRole).value<void*>() == Document) {
             Model->item(row, 0)->setText(platform::qt::ToQString(ContentsStateText(Document->InspectState)));
+            const std::vector<QIcon> icons = InspectStateIcons();
+            if (Document->InspectState < icons.size()) Model->item(row, 0)->setIcon(icons[Document->InspectState]);
+        }
 }
 
 void TfrmDocumentContents::ListViewPopup() {
@@ -247,6 +308,7 @@ void TfrmDocumentContents::ListViewPopup() {
     pmiOpen->setVisible(collected);
     pmiSepalate1->setVisible(collected);
     pmiOpen->setEnabled(document != nullptr);
+    pmiSelect->setEnabled(document != nullptr);
     for (QAction* item : pmiInspectState) item->setEnabled(document != nullptr);
 }
 

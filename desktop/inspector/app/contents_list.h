@@ -16,7 +16,11 @@ class QStandardItemModel;
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QTreeView;
+class TExtRegistry;
+class TPovField;
+class TPovFile;
 class TCustomBinder;
 class TfrmDocumentInfo;
 class TPovDocument;
@@ -77,7 +81,18 @@ public:
     // Refreshes the state of the document's row.
     void StateChanged(TPovDocument* Document);
 
-    // The main window's wish for the information pane.
+    // The main window's wish for the information pane, applied to the binder shown.
+    void SetInfoWish(bool Wish);
+    // After the main window corrected its layout: the information pane at least 200 wide
+    // and never wider than leaves the list 200.
+    void FitPanes();
+    bool splCanResize(int NewSize) const;
+    bool FocusDocumentField(TPovDocument* Document, const TPovField* Field);
+    bool FocusFileField(const TPovFile* File, const TPovField* Field);
+    // 選択(&S) and double click: the document in an inspection window.
+    void pmiSelectClick();
+    std::function<void(TPovDocument* Document)> OnShowDocument;
+    static constexpr int kPaneMinWidth = 200;
     bool InfoWish = false;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnDocumentSelect;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnItemSelect;
@@ -86,11 +101,18 @@ public:
     QStandardItemModel* Model = nullptr;
     QLabel* stxt = nullptr;
     QWidget* pnlClient = nullptr;
+    QSplitter* spl = nullptr;
+    QWidget* pnlRight = nullptr;
     TfrmDocumentInfo* DocumentInfo = nullptr;  // the information pane at the right
     QMenu* ppmListView = nullptr;
     QAction* pmiOpen = nullptr;
     QAction* pmiSepalate1 = nullptr;
+    QAction* pmiSelect = nullptr;
+    QAction* pmiSepalate2 = nullptr;
     QAction* pmiInspectState[3] = {};  // by the state each sets
+    QAction* pmiInspectStateSuitable = nullptr;
+    QAction* pmiInspectStateUnSitable = nullptr;
+    QAction* pmiInspectStateNone = nullptr;
 
     // Shows 開く only for a collected document and enables the items with a selection.
     void ListViewPopup();
@@ -102,6 +124,7 @@ private:
     void SelectionChanged();
 
     std::unique_ptr<TInspectStateObserver> observer_;
+    std::unique_ptr<TExtRegistry> registry_;
 
     TCustomBinder* binder_ = nullptr;
 };

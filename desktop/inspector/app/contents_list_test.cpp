@@ -4,6 +4,8 @@
 #include "desktop/inspector/app/info_panels.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QSplitter>
 #include <QLabel>
 #include <QListWidget>
 #include <QStandardItemModel>
@@ -88,7 +90,7 @@ TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     TfrmDocumentContents form;
     form.InfoWish = true;
     form.ShowBinder(nullptr, binder);
-    EXPECT_FALSE(form.DocumentInfo->isHidden());
+    EXPECT_FALSE(form.pnlRight->isHidden());
     EXPECT_EQ(form.DocumentInfo->lsvFile->count(), 0);
     std::vector<TPovDocument*> selected;
     form.OnDocumentSelect = [&](QObject*, TPovDocument* Document) { selected.push_back(Document); };
@@ -104,6 +106,11 @@ TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     // Only a collected document can be opened; the state items need a selection.
     form.ListViewPopup();
     EXPECT_FALSE(form.pmiOpen->isVisible());
+    std::vector<TPovDocument*> shown;
+    form.OnShowDocument = [&](TPovDocument* Document) { shown.push_back(Document); };
+    ASSERT_TRUE(form.pmiSelect->isEnabled());
+    form.pmiSelect->trigger();
+    EXPECT_EQ(shown, std::vector<TPovDocument*>{document});
     EXPECT_TRUE(form.pmiInspectState[kStateFlagged]->isEnabled());
     form.pmiInspectState[kStateFlagged]->trigger();
     EXPECT_EQ(document->InspectState, kStateFlagged);
@@ -111,6 +118,28 @@ TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     data.StateSubject->CurrentDocument = document;
     data.StateSubject->Notify();
     EXPECT_EQ(form.Model->item(0, 0)->text(), platform::qt::ToQString("指摘あり"));
+}
+
+TEST_F(ContentsListTest, TheInformationPaneKeepsItsWidthsWithinTheForm) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    TCustomBinder* binder = AddBinder(meet, "打合せ簿");
+    TfrmDocumentContents form;
+    form.InfoWish = true;
+    form.resize(700, 400);
+    form.show();
+    form.ShowBinder(nullptr, binder);
+    QApplication::processEvents();
+    const int handle = form.spl->handleWidth();
+    EXPECT_TRUE(form.splCanResize(form.width() - handle - 201));
+    EXPECT_FALSE(form.splCanResize(form.width() - handle - 200));
+    form.spl->setSizes({100, 600});
+    form.FitPanes();
+    EXPECT_GE(form.pnlClient->width(), 200);
+    EXPECT_GE(form.pnlRight->width(), 200);
+    form.resize(420, 400);
+    QApplication::processEvents();
+    form.FitPanes();
+    EXPECT_GE(form.pnlRight->width(), 200);
 }
 
 }  // namespace

@@ -24,7 +24,25 @@ QString QtFilter(const std::string& Filter) {
     return bar < 0 ? filter : filter.left(bar);
 }
 
+TOpenDialogHandler& OpenHandler() {
+    static TOpenDialogHandler handler;
+    return handler;
+}
+
 }  // namespace
+
+TOpenDialogHandler SetOpenDialogHandler(TOpenDialogHandler Handler) {
+    return std::exchange(OpenHandler(), std::move(Handler));
+}
+
+std::string ExecuteOpenDialog(const TOpenDialogRequest& Request) {
+    if (OpenHandler()) return OpenHandler()(Request);
+    QFileDialog dialog(nullptr, QString(), platform::qt::ToQString(Request.InitialDir), QtFilter(Request.Filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return platform::qt::FromQString(dialog.selectedFiles().first());
+}
 
 TSaveDialogHandler SetSaveDialogHandler(TSaveDialogHandler Handler) {
     return std::exchange(SaveHandler(), std::move(Handler));

@@ -127,3 +127,48 @@ int PendingHelpCommands() {
     std::lock_guard lock(queue->Lock);
     return static_cast<int>(queue->Commands.size());
 }
+
+namespace {
+
+template <class T>
+void SetChanged(T& Field, const T& Value, bool& Changed) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed = true;
+}
+
+}  // namespace
+
+void THelpCommandPool::SetKind(std::int32_t Value) {
+    SetChanged(command_.Kind, Value, Changed);
+}
+
+void THelpCommandPool::SetItemName(const std::string& Value) {
+    SetChanged(command_.ItemName, Value.substr(0, 255), Changed);
+}
+
+void THelpCommandPool::SetPropertyKind(std::int32_t Value) {
+    SetChanged(command_.PropertyKind, Value, Changed);
+}
+
+void THelpCommandPool::SetIndexInfo(const TAddIndexInfo& Value) {
+    SetChanged(command_.IndexInfo, Value, Changed);
+}
+
+void THelpCommandPool::Store(std::int32_t Kind, const std::string& ItemName, std::int32_t PropertyKind,
+                             const TAddIndexInfo& IndexInfo) {
+    SetKind(Kind);
+    SetItemName(ItemName);
+    SetPropertyKind(PropertyKind);
+    SetIndexInfo(IndexInfo);
+}
+
+THelpCommandPool& GetHelpCommandPool() {
+    static THelpCommandPool pool;
+    return pool;
+}
+
+void RequestElementHelp(const std::string& ItemName, std::int32_t PropertyKind, const TAddIndexInfo& IndexInfo) {
+    if (IsHelpActive() && PropertyKind != 0) PostHelpCommand(1, ItemName, PropertyKind, IndexInfo);
+    GetHelpCommandPool().Store(1, ItemName, PropertyKind, IndexInfo);
+}

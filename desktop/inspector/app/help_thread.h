@@ -31,3 +31,26 @@ void PostHelpCommand(std::int32_t Kind, const std::string& ItemName, std::int32_
                      const TAddIndexInfo& IndexInfo);
 // The commands waiting in the queue.
 int PendingHelpCommands();
+
+// The last selection of the document views, posted when the assistant is shown; every
+// setter marks the pool changed when its value differs.
+class THelpCommandPool {
+public:
+    void SetKind(std::int32_t Value);
+    void SetItemName(const std::string& Value);
+    void SetPropertyKind(std::int32_t Value);
+    void SetIndexInfo(const TAddIndexInfo& Value);
+    // All four at once, as a view stores its selection.
+    void Store(std::int32_t Kind, const std::string& ItemName, std::int32_t PropertyKind,
+               const TAddIndexInfo& IndexInfo);
+    const THelpCommandRec& Command() const { return command_; }
+    bool Changed = false;
+
+private:
+    THelpCommandRec command_;
+};
+
+THelpCommandPool& GetHelpCommandPool();
+// A view's selected field: posted when help is active and the property kind is set,
+// stored in the pool in every case.
+void RequestElementHelp(const std::string& ItemName, std::int32_t PropertyKind, const TAddIndexInfo& IndexInfo);

@@ -1,11 +1,19 @@
 #include "desktop/inspector/app/info_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/help_thread.h"
 #include "desktop/inspector/checks/location_groups.h"
+#include "desktop/inspector/checks/work_type_rules.h"
 #include "desktop/inspector/model/edition/element_properties.h"
 #include "desktop/inspector/model/management_info.h"
 #include "platform/qt/qt_text.h"
@@ -26,7 +34,7 @@ const TCategory* RootOf(const TCustomElement& Element) {
 
 struct TBuilder {
     std::uint8_t Kind;
-    const TPovBook* Book;
+    TInfoRuleContext Context;
     std::vector<TInfoGridRow> Rows;
 
     void Field(const TPovField& Field, int Depth) {
@@ -41,12 +49,14 @@ struct TBuilder {
         const std::int32_t mode = attribute ? attribute->CheckMode : 0;
         const TCategory* parent = ParentCategory(Field);
         const bool empty = parent && parent->IsEmpty();
+        const TPovBook* book = Context.Book;
         bool needed = false;
-        row.Level = NeedLevel(need, mode, empty, needed);
+        auto recompute = [&] { row.Level = NeedLevel(need, mode, empty, needed); };
+        recompute();
         if (Kind == 1) {
-            if ((mode & 0x1) && Book) {
-                needed = !IsLocationFieldFilled(*Book, Field.GetName(), Field, 1);
-                row.Level = NeedLevel(need, mode, empty, needed);
+            if ((mode & 0x1) && book) {
+                needed = !IsLocationFieldFilled(*book, Field.GetName(), Field, 1);
+                recompute();
             } else if (mode & 0x400) {
                 row.Level = empty ? 1 : 0;
             }
@@ -56,12 +66,27 @@ struct TBuilder {
             }
             if (mode & 0x200) {
                 needed = !empty;
-                row.Level = NeedLevel(need, mode, empty, needed);
+                recompute();
             }
-            if ((mode & 0x40) && Book) {
-                needed = needed || GetPositionGroupError(*Book, Field, 1) != 0;
-                row.Level = NeedLevel(need, mode, empty, needed);
+            if ((mode & 0x40) && book) {
+                needed = needed || GetPositionGroupError(*book, Field, 1) != 0;
+                recompute();
             }
+        } else if (Kind == 2 || Kind == 6) {
+            if (mode & 0x40) {
+                if (book) {
+                    needed = GetPositionGroupError(*book, Field, 1) != 0;
+                    recompute();
+                }
+            } else if (mode & 0x400) {
+                row.Level = empty ? 1 : 0;
+            } else if (mode & 0x200) {
+                needed = !empty;
+                recompute();
+            }
+        } else if (Kind == 4 && Context.HasReference && book) {
+            needed = !IsKshDivisionValueSet(*book, Field, Context.Reference);
+            recompute();
         }
         Rows.push_back(row);
     }
@@ -82,25 +107,36 @@ struct TBuilder {
     }
 };
 
-// Paints the mark cell at the right end of a field row's caption.
+// Lines of the text wrapped into the width, as the grid draws it.
+int WrappedLines(const QFontMetrics& Metrics, const std::string& Text, int Width) {
+    if (Width <= 0) return 1;
+    const QRect bound = Metrics.boundingRect(QRect(0, 0, Width, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                             platform::qt::ToQString(Text));
+    return std::max(1, (bound.height() + Metrics.height() - 1) / Metrics.height());
+}
+
+// Paints the mark cell at the right end of a field row's caption and gives every row
+// the height of its wrapped caption and value.
 class TMarkDelegate : public QStyledItemDelegate {
 public:
     TMarkDelegate(TInfoGridView* View) : QStyledItemDelegate(View), view_(View) {}
 
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        const int at = Index.siblingAtColumn(0).data(kRowRole).toInt();
-        if (Index.column() != 0 || at < 0 || at >= static_cast<int>(view_->Rows().size()) ||
-            view_->Rows()[at].IsCategory) {
+        const TInfoGridRow* row = RowOf(Index);
+        if (!row || row->IsCategory) {
             QStyledItemDelegate::paint(Painter, Option, Index);
             return;
         }
-        const TInfoGridRow& row = view_->Rows()[at];
-        const int markWidth = Option.fontMetrics.height() + 6;
-        QStyleOptionViewItem caption = Option;
-        caption.rect.setRight(Option.rect.right() - markWidth);
-        QStyledItemDelegate::paint(Painter, caption, Index);
+        if (Index.column() != 0) {
+            DrawWrapped(Painter, Option, Index, Option.rect);
+            return;
+        }
+        const int markWidth = view_->MarkWidth();
+        QRect caption = Option.rect;
+        caption.setRight(Option.rect.right() - markWidth);
+        DrawWrapped(Painter, Option, Index, caption);
         const QRect cell(Option.rect.right() - markWidth + 1, Option.rect.top(), markWidth, Option.rect.height());
-        const TMark mark = MarkOf(row.Level, row.HasValue);
+        const TMark mark = MarkOf(row->Level, row->HasValue);
         Painter->fillRect(cell, mark.Background);
         Painter->setPen(Qt::gray);
         Painter->drawLine(cell.topLeft(), cell.bottomLeft());
@@ -108,7 +144,48 @@ public:
         Painter->drawText(cell, Qt::AlignCenter, platform::qt::ToQString(mark.Mark));
     }
 
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        const QSize base = QStyledItemDelegate::sizeHint(Option, Index);
+        const TInfoGridRow* row = RowOf(Index);
+        if (!row) return base;
+        const QFontMetrics metrics(view_->font());
+        const int depth = row->Depth * view_->indentation();
+        const int captionWidth = view_->HeaderWidth() - depth - (row->IsCategory ? 0 : view_->MarkWidth()) - 4;
+        const int valueWidth = view_->columnWidth(1) - 2 * kCellMargin;
+        const int height = InfoRowHeight(metrics, row->Caption, captionWidth, row->IsCategory ? nullptr : &row->Value,
+                                         valueWidth);
+        return {base.width(), height};
+    }
+
 private:
+    static constexpr int kCellMargin = 2;
+
+    // The cell's background as the style draws it, then its text wrapped (also inside
+    // words, as Japanese has no blanks) within the cell less the margin.
+    void DrawWrapped(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index,
+                     const QRect& Rect) const {
+        QStyleOptionViewItem cell = Option;
+        initStyleOption(&cell, Index);
+        const QString text = cell.text;
+        cell.text.clear();
+        cell.rect = Rect;
+        const QWidget* widget = Option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, Painter, widget);
+        const bool selected = cell.state & QStyle::State_Selected;
+        Painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        Painter->drawText(Rect.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    }
+
+    const TInfoGridRow* RowOf(const QModelIndex& Index) const {
+        const QVariant at = Index.siblingAtColumn(0).data(kRowRole);
+        if (!at.isValid()) return nullptr;
+        const int i = at.toInt();
+        if (i < 0 || i >= static_cast<int>(view_->Rows().size())) return nullptr;
+        return &view_->Rows()[i];
+    }
+
     TInfoGridView* view_;
 };
 
@@ -139,12 +216,29 @@ TMark MarkOf(std::uint8_t Level, bool HasValue) {
 }
 
 std::vector<TInfoGridRow> InfoGridRows(const TCategory& Root, std::uint8_t FolderKind, const TPovBook* Book) {
-    TBuilder builder{FolderKind, Book, {}};
+    TInfoRuleContext context;
+    context.Book = Book;
+    return InfoGridRows(Root, FolderKind, context);
+}
+
+std::vector<TInfoGridRow> InfoGridRows(const TCategory& Root, std::uint8_t FolderKind, const TInfoRuleContext& Context) {
+    TBuilder builder{FolderKind, Context, {}};
     builder.Category(Root, 0);
     return std::move(builder.Rows);
 }
 
-TInfoGridView::TInfoGridView(QWidget* Parent) : QTreeView(Parent) {
+int InfoRowHeight(const QFontMetrics& Metrics, const std::string& Caption, int CaptionWidth, const std::string* Value,
+                  int ValueWidth) {
+    const int line = Metrics.height();
+    int height = line * WrappedLines(Metrics, Caption, CaptionWidth) + 3;
+    if (Value) height = std::max(height, line * WrappedLines(Metrics, *Value, ValueWidth) + 3);
+    return height + 1;
+}
+
+TInfoGridView::TInfoGridView(QWidget* Parent, const std::string& Name) : QTreeView(Parent) {
+    setObjectName(platform::qt::ToQString(Name));
+    registry_ = std::make_unique<TExtRegistry>(nullptr);
+    registry_->SetSection(Name);
     Model = new QStandardItemModel(0, 2, this);
     setModel(Model);
     setHeaderHidden(true);
@@ -152,13 +246,27 @@ TInfoGridView::TInfoGridView(QWidget* Parent) : QTreeView(Parent) {
     setWordWrap(true);
     setUniformRowHeights(false);
     setItemDelegate(new TMarkDelegate(this));
-    setColumnWidth(0, 170);
+    setColumnWidth(0, kDefaultHeaderWidth);
+    setMouseTracking(true);
 }
 
-void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows) {
+TInfoGridView::~TInfoGridView() = default;
+
+int TInfoGridView::HeaderWidth() const {
+    return columnWidth(0);
+}
+
+int TInfoGridView::MarkWidth() const {
+    return QFontMetrics(font()).height() + 6;
+}
+
+void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t FolderKind) {
     rows_ = Rows;
+    folderKind_ = FolderKind;
     Model->removeRows(0, Model->rowCount());
     std::vector<QStandardItem*> parents = {Model->invisibleRootItem()};
+    // A root without children carries a message only: one grey row that takes no focus.
+    const bool messageOnly = rows_.size() == 1 && rows_.front().IsCategory;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const TInfoGridRow& row = rows_[i];
         parents.resize(row.Depth + 1);
@@ -169,15 +277,120 @@ void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows) {
             QFont bold = font();
             bold.setBold(true);
             caption->setFont(bold);
-            caption->setBackground(QColor(170, 193, 255));
-            value->setBackground(QColor(170, 193, 255));
-        } else {
-            caption->setBackground(QColor(230, 242, 255));
+            caption->setTextAlignment(Qt::AlignCenter);
+        }
+        if (messageOnly) {
+            for (QStandardItem* item : {caption, value}) {
+                item->setFlags(Qt::NoItemFlags);
+                item->setBackground(palette().color(QPalette::Button));
+                item->setForeground(palette().color(QPalette::WindowText));
+            }
         }
         parents.back()->appendRow({caption, value});
         if (row.IsCategory) parents.push_back(caption);
     }
+    ApplyColours();
     expandAll();
+    setColumnWidth(0, std::max(kMinHeaderWidth, registry_->ReadInteger("HeaderWidth", kDefaultHeaderWidth)));
+    for (std::size_t i = 0; i < rows_.size() && !messageOnly; ++i) {
+        if (rows_[i].IsCategory) continue;
+        const QModelIndexList found =
+            Model->match(Model->index(0, 0), kRowRole, static_cast<int>(i), 1, Qt::MatchRecursive | Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            QSignalBlocker quiet(selectionModel());
+            setCurrentIndex(found.first());
+        }
+        break;
+    }
+    scrollToTop();
+}
+
+void TInfoGridView::ApplyColours() {
+    if (rows_.size() == 1 && rows_.front().IsCategory) return;
+    std::vector<QStandardItem*> pending = {Model->invisibleRootItem()};
+    while (!pending.empty()) {
+        QStandardItem* parent = pending.back();
+        pending.pop_back();
+        for (int r = 0; r < parent->rowCount(); ++r) {
+            QStandardItem* caption = parent->child(r, 0);
+            QStandardItem* value = parent->child(r, 1);
+            const int at = caption->data(kRowRole).toInt();
+            const bool category = at >= 0 && at < static_cast<int>(rows_.size()) && rows_[at].IsCategory;
+            caption->setBackground(category ? category_ : header_);
+            if (category && value) value->setBackground(category_);
+            if (caption->hasChildren()) pending.push_back(caption);
+        }
+    }
+}
+
+void TInfoGridView::SetColours(const QColor& Category, const QColor& Header) {
+    category_ = Category;
+    header_ = Header;
+    ApplyColours();
+}
+
+void TInfoGridView::RestoreColours() {
+    SetColours(QColor(170, 193, 255), QColor(230, 242, 255));
+}
+
+bool TInfoGridView::OnSeparator(int X) const {
+    return std::abs(X - columnWidth(0)) <= 3;
+}
+
+void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::LeftButton && OnSeparator(Event->position().toPoint().x())) {
+        dragging_ = true;
+        return;
+    }
+    QTreeView::mousePressEvent(Event);
+}
+
+void TInfoGridView::mouseMoveEvent(QMouseEvent* Event) {
+    const int x = Event->position().toPoint().x();
+    if (dragging_) {
+        const int widest = viewport()->width() - kMinValueWidth;
+        setColumnWidth(0, std::clamp(x, kMinHeaderWidth, std::max(kMinHeaderWidth, widest)));
+        scheduleDelayedItemsLayout();
+        return;
+    }
+    viewport()->setCursor(OnSeparator(x) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    QTreeView::mouseMoveEvent(Event);
+}
+
+void TInfoGridView::mouseReleaseEvent(QMouseEvent* Event) {
+    if (dragging_) {
+        dragging_ = false;
+        // The width dragged to is kept for every grid of this name.
+        if (isVisible()) registry_->WriteInteger("HeaderWidth", columnWidth(0));
+        return;
+    }
+    QTreeView::mouseReleaseEvent(Event);
+}
+
+void TInfoGridView::resizeEvent(QResizeEvent* Event) {
+    QTreeView::resizeEvent(Event);
+    const int widest = viewport()->width() - kMinValueWidth;
+    if (columnWidth(0) > widest) setColumnWidth(0, std::max(kMinHeaderWidth, widest));
+    setColumnWidth(1, std::max(kMinValueWidth, viewport()->width() - columnWidth(0)));
+    scheduleDelayedItemsLayout();
+}
+
+void TInfoGridView::RequestHelp(const QModelIndex& Index) {
+    if (!Index.isValid()) return;
+    const int at = Index.siblingAtColumn(0).data(kRowRole).toInt();
+    if (at < 0 || at >= static_cast<int>(rows_.size()) || !rows_[at].Field) return;
+    const TPovField& field = *rows_[at].Field;
+    RequestElementHelp(field.GetName(), folderKind_, field.IndexInfo);
+}
+
+void TInfoGridView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+    QTreeView::currentChanged(Current, Previous);
+    if (hasFocus()) RequestHelp(Current);
+}
+
+void TInfoGridView::focusInEvent(QFocusEvent* Event) {
+    QTreeView::focusInEvent(Event);
+    RequestHelp(currentIndex());
 }
 
 bool TInfoGridView::FocusField(const TPovField* Field) {

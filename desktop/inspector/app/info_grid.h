@@ -6,14 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QTreeView>
 
 class QStandardItemModel;
 class TCategory;
+class TExtRegistry;
 class TPovBook;
 class TPovField;
 
@@ -39,22 +43,68 @@ struct TInfoGridRow {
     const TPovField* Field = nullptr;
 };
 
-// The rows of the root in child order, with the construction-information rules applied
-// when FolderKind is 1. Book: the edition for the location and position groups (may be
-// null: those two rules are then left out).
+// What the rule pass needs beside the root: the edition (may be null: the group rules are
+// then left out) and, for meetings, the category whose "管理区分" decides which work-type
+// fields are required (only when HasReference).
+struct TInfoRuleContext {
+    const TPovBook* Book = nullptr;
+    bool HasReference = false;
+    const TCategory* Reference = nullptr;
+};
+
+// The rows of the root in child order, with the rules of the folder kind applied: 1 the
+// construction information, 2 and 6 drawings, 4 meetings.
 std::vector<TInfoGridRow> InfoGridRows(const TCategory& Root, std::uint8_t FolderKind, const TPovBook* Book);
+std::vector<TInfoGridRow> InfoGridRows(const TCategory& Root, std::uint8_t FolderKind, const TInfoRuleContext& Context);
+
+// Each row's height: the larger of its wrapped caption and (field rows) its wrapped
+// value, each font height × lines + 3, plus 1.
+int InfoRowHeight(const QFontMetrics& Metrics, const std::string& Caption, int CaptionWidth, const std::string* Value,
+                  int ValueWidth);
 
 class TInfoGridView : public QTreeView {
 public:
-    explicit TInfoGridView(QWidget* Parent = nullptr);
+    // Name: the registry section of its settings ("HeaderWidth").
+    explicit TInfoGridView(QWidget* Parent = nullptr, const std::string& Name = "InfoGrid");
+    ~TInfoGridView() override;
 
-    void SetRows(const std::vector<TInfoGridRow>& Rows);
+    // The rows; FolderKind is the property kind the element help is asked for (0: none).
+    void SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t FolderKind = 0);
     const std::vector<TInfoGridRow>& Rows() const { return rows_; }
     // Focuses the row of the field; false when it has none.
     bool FocusField(const TPovField* Field);
+    // The category and header colours, changed for original-file information and back.
+    void SetColours(const QColor& Category, const QColor& Header);
+    void RestoreColours();
+    int HeaderWidth() const;
+    // The mark cell's width: the font height + 6.
+    int MarkWidth() const;
+
+    // For meetings: the category whose "管理区分" decides the work-type fields.
+    std::function<const TCategory*()> OnGetReferenceCategory;
 
     QStandardItemModel* Model = nullptr;
+    static constexpr int kDefaultHeaderWidth = 170;
+    static constexpr int kMinHeaderWidth = 84;
+    static constexpr int kMinValueWidth = 60;
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void focusInEvent(QFocusEvent* Event) override;
 
 private:
+    void ApplyColours();
+    void RequestHelp(const QModelIndex& Index);
+    bool OnSeparator(int X) const;
+
     std::vector<TInfoGridRow> rows_;
+    std::unique_ptr<TExtRegistry> registry_;
+    std::uint8_t folderKind_ = 0;
+    QColor category_{170, 193, 255};
+    QColor header_{230, 242, 255};
+    bool dragging_ = false;
 };

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QStandardItemModel>
+
+#include <memory>
+#include <vector>
+
+#include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/model/edition/element_properties.h"
+#include "desktop/inspector/model/edition/pov_book.h"
+#include "desktop/inspector/model/management_info.h"
 
 namespace {
 
@@ -57,6 +67,115 @@ TEST(InfoGridTest, TheMarkCellIsPainted) {
     ASSERT_TRUE(rect.isValid());
     const QColor cell = image.pixelColor(rect.right() - 2, rect.top() + 2);
     EXPECT_EQ(cell, QColor(255, 0, 0));
+}
+
+// Fields with attributes of their own, so that need and check mode are the test's.
+class RuleFixture : public ::testing::Test {
+protected:
+    TPovField* AddField(TCategory& Parent, const std::string& Name, int Need, std::int32_t Mode,
+                        const std::string& Text = "") {
+        TPovField* field = Parent.AddField();
+        field->SetName(Name);
+        field->SetText(Text);
+        attributes.push_back(std::make_unique<TElementAttribute>(0, TAddIndexInfo{}, Name));
+        attributes.back()->Need = static_cast<std::uint8_t>(Need);
+        attributes.back()->CheckMode = Mode;
+        attributes.back()->DisplayName = Name;
+        field->Attribute = attributes.back().get();
+        return field;
+    }
+    static int LevelOf(const std::vector<TInfoGridRow>& Rows, const TPovField* Field) {
+        for (const TInfoGridRow& row : Rows)
+            if (row.Field == Field) return row.Level;
+        return -1;
+    }
+
+    std::vector<std::unique_ptr<TElementAttribute>> attributes;
+};
+
+TEST_F(RuleFixture, ConstructionRegistrationNumberOverridesTheEmptyCategoryRule) {
+    TPovInfo info;
+    info.FolderKind = 1;
+    TCategory* group = info.AddCategory();
+    group->SetName("グループ");
+    TPovField* marked = AddField(*group, "実績項目", 1, 0x40000 | 0x400);
+    TPovField* number = AddField(info, "工事実績システム登録番号", 1, 0, "0");
+    EXPECT_EQ(LevelOf(InfoGridRows(info, 1, nullptr), marked), 8);
+    number->SetText("1234");
+    EXPECT_EQ(LevelOf(InfoGridRows(info, 1, nullptr), marked), 0) << "not the 1 of the empty category";
+}
+
+TEST_F(RuleFixture, DrawingsAndMeetingsFollowTheirRules) {
+    TPovInfo drawing;
+    drawing.FolderKind = 2;
+    TCategory* group = drawing.AddCategory();
+    TPovField* soft = AddField(*group, "図面項目", 1, 0x400);
+    TPovField* conditional = AddField(*group, "条件項目", 2, 0x200);
+    EXPECT_EQ(LevelOf(InfoGridRows(drawing, 2, nullptr), soft), 1);
+    EXPECT_EQ(LevelOf(InfoGridRows(drawing, 2, nullptr), conditional), 3);
+    conditional->SetText("値");
+    EXPECT_EQ(LevelOf(InfoGridRows(drawing, 6, nullptr), soft), 0);
+    EXPECT_EQ(LevelOf(InfoGridRows(drawing, 6, nullptr), conditional), 2);
+    // The same fields under another kind take no rule.
+    EXPECT_EQ(LevelOf(InfoGridRows(drawing, 5, nullptr), conditional), 3);
+
+    // Meetings: "工種" is required when the document's "管理区分" says so.
+    TPovBook book;
+    book.KshDivisionNeeds.Add();
+    book.KshDivisionNeeds.GetItem(0)->Name = "施工";
+    book.KshDivisionNeeds.GetItem(0)->Kousyu = 1;
+    TPovInfo document;
+    AddField(document, "管理区分", 1, 0, "施工");
+    TPovInfo file;
+    file.FolderKind = 4;
+    TPovField* work = AddField(file, "工種", 2, 0);
+    TInfoRuleContext context;
+    context.Book = &book;
+    EXPECT_EQ(LevelOf(InfoGridRows(file, 4, context), work), 3) << "no reference callback: no rule";
+    context.HasReference = true;
+    context.Reference = &document;
+    EXPECT_EQ(LevelOf(InfoGridRows(file, 4, context), work), 2);
+}
+
+TEST(InfoGridTest, RowsWrapToTheirWidths) {
+    const QFontMetrics metrics(QApplication::font());
+    const int line = metrics.height();
+    EXPECT_EQ(InfoRowHeight(metrics, "工事", 200, nullptr, 100), line + 4);
+    const std::string longValue(60, 'x');
+    const int wrapped = InfoRowHeight(metrics, "工事", 200, &longValue, metrics.horizontalAdvance("xxxxxxxxxx"));
+    EXPECT_GE(wrapped, 6 * line + 4);
+}
+
+TEST(InfoGridTest, AMessageOnlyRootCannotTakeTheFocusAndTheHeaderWidthIsKept) {
+    TExtRegistry registry(nullptr);
+    registry.SetSection("frmTestInfoView");
+    registry.WriteInteger("HeaderWidth", 170);
+    {
+        TInfoGridView view(nullptr, "frmTestInfoView");
+        view.resize(400, 200);
+        TInfoGridRow message;
+        message.IsCategory = true;
+        message.Caption = "書類を選択してください。";
+        view.SetRows({message});
+        EXPECT_EQ(view.Model->item(0, 0)->flags(), Qt::NoItemFlags);
+        EXPECT_EQ(view.HeaderWidth(), 170);
+        view.show();
+        // Dragging the separator between header and value stores the new width.
+        const QPoint from(170, 5), to(220, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, from, view.viewport()->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &press);
+        QMouseEvent move(QEvent::MouseMove, to, view.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, view.viewport()->mapToGlobal(to), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &release);
+        EXPECT_EQ(view.HeaderWidth(), 220);
+    }
+    TInfoGridView again(nullptr, "frmTestInfoView");
+    again.SetRows({});
+    EXPECT_EQ(again.HeaderWidth(), 220);
 }
 
 }  // namespace

@@ -6,11 +6,22 @@
 #include <memory>
 #include <string>
 
+#include <QIcon>
+
 #include "platform/vcl/forms.h"
 
 class TCustomDeliveredFile;
+class QAction;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QSplitter;
+class QToolButton;
+class TExtRegistry;
+class TPostedLayout;
+class TGradatePanel;
+class TPovFile;
 class TPovDocument;
 class THintLabel;
 class TInfoGridView;
@@ -54,7 +65,7 @@ public:
 };
 
 // The selected document's information above, its files in the middle and the selected
-// file's information below.
+// file's information below; sizes kept in the registry section "frmDocumentInfo".
 class TfrmDocumentInfo : public platform::vcl::TForm {
 public:
     explicit TfrmDocumentInfo(QWidget* Owner = nullptr);
@@ -64,20 +75,53 @@ public:
     // OrgFileSwitch: the edition keeps original-file information; for drawings the file
     // list then drives the upper grid and the lower one is folded away.
     void ConfigureForKind(std::uint8_t FolderKind, bool OrgFileSwitch);
+    bool FocusDocumentField(const TPovField* Field);
+    // Selects the file's row, then focuses the field in the grid that shows the file.
+    bool FocusFileField(const TPovFile* File, const TPovField* Field);
+    // The selected file opened with its program, or the message that it is not there.
+    void OpenSelectedFile();
+    // WM_USER + 161: the parts back to their least heights.
+    void PostLayoutMessage();
+    // The splitters' tests of a new size of the lower part and of the file-information part.
+    bool splUpCanResize(int NewSize) const;
+    bool splDownCanResize(int NewSize) const;
+    bool OrgMode() const { return orgMode_; }
 
-    QLabel* pnlTitleBar = nullptr;
+    TGradatePanel* pnlTitleBar = nullptr;
+    QToolButton* btnShowAssistant = nullptr;
+    QSplitter* splUp = nullptr;
+    QWidget* pnlInfo = nullptr;
     TInfoGridView* upperGrid = nullptr;
     QWidget* pnlBottom = nullptr;
+    QSplitter* splDown = nullptr;
+    QWidget* pnlFile = nullptr;
     QListWidget* lsvFile = nullptr;
+    QMenu* ppmFileOpen = nullptr;
+    QAction* pmiFileOpen = nullptr;
+    QWidget* pnlOrgFileInfo = nullptr;
     TInfoGridView* lowerGrid = nullptr;
+
+    static constexpr int kBottomMinHeight = 123;
+    static constexpr int kOrgFileInfoMinHeight = 60;
 
 private:
     void FileSelected();
-
     void SetOrgTitle(bool Org);
+    void FoldOrgFileInfo(bool Visible);
+    void WMLayout();
+    void ShowInfo(TInfoGridView& Grid, const TPovInfo& Info);
 
     TPovDocument* document_ = nullptr;
     bool orgMode_ = false;
+    std::unique_ptr<TPostedLayout> layoutMessage_;
+    int bottomHeight_ = 270;
+    int orgFileInfoHeight_ = 130;
+    std::unique_ptr<TExtRegistry> registry_;
     std::unique_ptr<TPovInfo> upperPlaceholder_;
     std::unique_ptr<TPovInfo> lowerPlaceholder_;
 };
+
+// The icon a file row shows: its system icon when it exists, else the one remembered from
+// the medium it was read from, else the icon of a file that is not there. Overlay: the
+// file is missing but its icon is known.
+QIcon FileRowIcon(const TCustomDeliveredFile* File, bool& Overlay);

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/common/controls/gradate_panel.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
+
+#include "desktop/common/settings/ext_registry.h"
+#include "platform/ui/message_sink.h"
 
 #include "desktop/common/controls/hint_label.h"
 #include "desktop/inspector/app/info_grid.h"
@@ -81,16 +88,16 @@ TEST(InfoPanels, ADocumentWithoutFilesShowsItsInformationAbovePlaceholderBelow) 
 TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {
     TfrmDocumentInfo form;
     form.ConfigureForKind(1, false);
-    EXPECT_FALSE(form.upperGrid->isHidden());
+    EXPECT_FALSE(form.pnlInfo->isHidden());
     EXPECT_TRUE(form.pnlBottom->isHidden());
     form.ConfigureForKind(3, false);
-    EXPECT_TRUE(form.upperGrid->isHidden());
+    EXPECT_TRUE(form.pnlInfo->isHidden());
     form.ConfigureForKind(4, false);
     EXPECT_FALSE(form.pnlBottom->isHidden());
-    EXPECT_FALSE(form.lowerGrid->isHidden());
+    EXPECT_FALSE(form.pnlOrgFileInfo->isHidden());
 
     form.ConfigureForKind(2, true);
-    EXPECT_TRUE(form.lowerGrid->isHidden());
+    EXPECT_TRUE(form.pnlOrgFileInfo->isHidden());
     TPovDocument document;
     auto file = std::make_unique<TPovDrawingFile>();
     TPovDrawingFile* org = file.get();
@@ -101,7 +108,46 @@ TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {
     ASSERT_EQ(form.lsvFile->count(), 1);
     ASSERT_FALSE(form.upperGrid->Rows().empty());
     EXPECT_EQ(form.upperGrid->Rows().front().Caption, "管理情報がありません。");
-    EXPECT_EQ(form.pnlTitleBar->text(), platform::qt::ToQString("　　　ｵﾘｼﾞﾅﾙﾌｧｲﾙ管理情報"));
+    EXPECT_EQ(form.pnlTitleBar->Caption(), "　　　ｵﾘｼﾞﾅﾙﾌｧｲﾙ管理情報");
+}
+
+TEST(InfoPanels, AMissingFileShowsItsMediumAndTheBottomHeightIsTheSumOfItsParts) {
+    platform::ui::ScriptedMessages messages;
+    TExtRegistry registry(nullptr);
+    registry.SetSection("frmDocumentInfo");
+    registry.WriteInteger("pnlBottomHeight", 270);
+    registry.WriteInteger("pnlOrgFileInfoHeight", 130);
+    int parts = 0;
+    {
+        TfrmDocumentInfo form;
+        form.resize(300, 600);
+        form.ConfigureForKind(4, false);
+        form.show();
+        QApplication::processEvents();
+        // Less than 124 pixels left for the upper grid is refused.
+        const int room = form.height() - form.pnlTitleBar->height() - form.splUp->handleWidth();
+        EXPECT_TRUE(form.splUpCanResize(room - 124));
+        EXPECT_FALSE(form.splUpCanResize(room - 123));
+
+        TPovDocument document;
+        auto file = std::make_unique<TPovFile>();
+        TPovFile* added = file.get();
+        document.AddChild(std::move(file));
+        added->File = std::make_unique<TDeliveredFile>("/nowhere/PLA01_01.PDF");
+        added->File->MediaNumber = 2;
+        added->File->IconIndex = -1;
+        form.ShowDocument(nullptr, &document);
+        ASSERT_EQ(form.lsvFile->count(), 1);
+        EXPECT_EQ(form.lsvFile->item(0)->text(), "PLA01_01.PDF");
+        EXPECT_FALSE(form.lsvFile->item(0)->icon().isNull());
+        form.OpenSelectedFile();
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_NE(messages.Shown()[0].text.find("\n\r2番目のメディアを挿入してください。"), std::string::npos);
+        form.splDown->setSizes({form.pnlFile->height() + 20, form.pnlOrgFileInfo->height() - 20});
+        parts = form.pnlFile->height() + form.splDown->handleWidth() + form.pnlOrgFileInfo->height();
+        form.ShowDocument(nullptr, nullptr);
+    }
+    EXPECT_EQ(registry.ReadInteger("pnlBottomHeight", 0), parts);
 }
 
 }  // namespace

@@ -11,11 +11,18 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/assistant_form.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/app/posted_layout.h"
 #include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/app/main_commands.h"
+#include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/app/title_form.h"
+#include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/delivery_checks.h"
@@ -34,6 +41,8 @@
 #include "platform/files/drives.h"
 #include "platform/qt/qt_text.h"
 #include <QLabel>
+#include <QToolBar>
+#include <QAction>
 
 namespace vcl = platform::vcl;
 
@@ -67,6 +76,7 @@ int PreviewBackgroundColor() {
 }
 
 TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
+    layoutMessage_ = std::make_unique<TPostedLayout>(this, [this] { WMLayout(); });
     SetName("frmMain");
     SetCaption(vcl::Application()->Title());
     registry_ = std::make_unique<TExtRegistry>(nullptr);
@@ -77,7 +87,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     splMain = new QSplitter(Qt::Vertical, this);
+    splMain->setObjectName("pnlMain");
     splMain->setChildrenCollapsible(false);
     splLeft = new QSplitter(Qt::Horizontal, splMain);
     splLeft->setChildrenCollapsible(false);
@@ -106,33 +118,65 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     auto* media = new QLabel(StatusBar);
     media->setObjectName("MediaStatus");
     media->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    media->setFixedWidth(100);
+    media->setMinimumWidth(media->fontMetrics().horizontalAdvance(Q("メディア番号：99 / 99      ")) + 8);
     StatusBar->addPermanentWidget(media);
+    for (QWidget* pane : {pnlLeft, pnlBase, static_cast<QWidget*>(splMain), pnlBottom}) pane->installEventFilter(this);
+    // The splitters refuse positions that leave the right or the upper part too small.
+    connect(splLeft, &QSplitter::splitterMoved, this, [this](int Position, int) {
+        if (!splLeftCanResize(Position)) {
+            splLeft->setSizes(leftSizes_);
+            return;
+        }
+        leftSizes_ = splLeft->sizes();
+    });
+    connect(splMain, &QSplitter::splitterMoved, this, [this](int Position, int) {
+        if (!splBottomCanResize(splMain->height() - Position - splMain->handleWidth())) {
+            splMain->setSizes(mainSizes_);
+            return;
+        }
+        mainSizes_ = splMain->sizes();
+    });
 
     BinderTree->OnBinderSelect = [this](QObject*, TCustomEntity* Entity) { BinderSelect(Entity); };
+    DocumentContents->OnShowDocument = [](TPovDocument* Document) { GetInspectViewController().ShowDocument(Document); };
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
     checks_->OnFront = [this](vcl::TForm* Form) { BringResultToFront(Form); };
     checks_->OnEnableWindow = [this](bool Enabled) { setEnabled(Enabled); };
     checks_->OnCloseForm = [this](vcl::TForm* Form) { CloseResultForm(Form); };
+    checks_->OnJump = [this](vcl::TForm*, TCustomEntity* Entity, const TCustomElement* Element) {
+        JumpToEntity(Entity, Element);
+    };
     OnShow = [this](vcl::TForm*) { FormShow(); };
     OnClose = [this](vcl::TForm*, vcl::TCloseAction&) { FormClose(); };
     OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
     FormCreate();
+    commands_ = new TMainCommands(*this);
+    commands_->OnNewKoji = [this] { mniNewKojiClick(); };
+    commands_->OnShowAssistant = [] { ShowAssistant(); };
+    commands_->OnVersionInfo = [] { ShowVersionDialog(TitleClassOf<TfrmTitle>()); };
     formControl_->Loaded();
     DoCreate();
     if (WindowState() == vcl::TWindowState::wsMinimized) SetWindowState(vcl::TWindowState::wsNormal);
 }
 
 TfrmMain::~TfrmMain() {
+    GetAssistantEventPool().OnAssistantShown.Remove(this);
+    GetAssistantEventPool().OnAssistantHidden.Remove(this);
+    CloseAssistant();
+    // The widths of the binder shown are stored while it still exists.
+    DocumentContents->ForgetBinder();
     delete container_;
     container_ = nullptr;
 }
 
 void TfrmMain::FormCreate() {
+    WizardPending = true;
+    LeftWidthGuard = true;
     const int leftWidth = std::max(kLeftMinWidth, registry_->ReadInteger("pnlLeftWidth", 200));
     splLeft->setSizes({leftWidth, std::max(kBaseMinWidth, width() - leftWidth)});
+    leftSizes_ = splLeft->sizes();
     bottomHeight_ = std::max(kBottomMinHeight, registry_->ReadInteger("pnlBottomHeight", 100));
     TreeVisible = registry_->ReadBool("tlbTreeVisible", true);
     InfoVisible = registry_->ReadBool("tlbInfoVisible", true);
@@ -144,15 +188,19 @@ void TfrmMain::FormCreate() {
     TPovBooks books;
     books.LoadBooks("");
     SingleEditionMode = books.HasSingleEdition();
-    // Without an edition chosen the default one is opened.
-    if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
+    // The commands hide 工事切り替え in single-edition mode.
+    if (SingleEditionMode)
+        if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
     GetInspectData().SetReadLayers(false);
     GetInspectData().VerifyPhotos = false;
+    GetAssistantEventPool().OnAssistantShown.Add(this, [this] { SetAssistantChecked(true); });
+    GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { SetAssistantChecked(false); });
 }
 
 void TfrmMain::FormShow() {
     BinderTree->show();
     pnlLeft->setVisible(TreeVisible);
+    DocumentContents->SetInfoWish(InfoVisible);
     std::string folder = GetExeDir();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const auto kind = platform::files::GetDriveKind(folder);
@@ -181,7 +229,7 @@ void TfrmMain::FormPaint() {
     std::string path;
     std::uint16_t flags = 0;
     // A cancelled wizard ends the program; no document has a state yet to ask about.
-    if (!ShowSetupWizard(argument_, path, flags, *GetInspectData().ConstructionFolder->Book)) {
+    if (!ShowSetupWizard(argument_, path, flags, *GetInspectData().ConstructionFolder->Book, SingleEditionMode)) {
         Close();
         return;
     }
@@ -198,6 +246,7 @@ void TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
             if (construction->ConstructionInfo)
                 KojiInfo->SetConstructionName(construction->ConstructionInfo->GetFieldValue("工事名称"));
         BuildBinderTree();
+        commands_->UpdateCommands();
     };
     // The binder shown belongs to the deliverable that is about to be replaced.
     DocumentContents->ForgetBinder();
@@ -208,29 +257,124 @@ void TfrmMain::BuildBinderTree() {
     BinderTree->Build(ViewFolders);
 }
 
-// A binder fills the right pane with its contents list; anything else shows the
-// construction's information.
+QAction* TfrmMain::Command(const char* Name) const {
+    return commands_ ? commands_->Action(Name) : nullptr;
+}
+
+void TfrmMain::SetInfoToggleEnabled(bool Enabled) {
+    for (const char* name : {"tlbInfoVisible", "mniInfoVisible"})
+        if (QAction* toggle = Command(name)) toggle->setEnabled(Enabled);
+}
+
+void TfrmMain::SetAssistantChecked(bool Shown) {
+    for (const char* name : {"tlbShowAssistant", "mniShowAssistant"})
+        if (QAction* item = Command(name)) item->setChecked(Shown);
+}
+
+// The viewer for the digest folder, offered when the digest binder is selected.
+void TfrmMain::OfferDigestViewer() {
+    TPhotoViewerLauncher& viewer = commands_->Viewer;
+    const std::string folder = viewer.DigestFolder();
+    QAction* item = Command("mniViewerDigest");
+    if (folder.empty() || !item || !item->isEnabled() || !FileExistsEx(folder + "PHOTO.XML") ||
+        !viewer.ViewerFree(folder))
+        return;
+    if (ShowMessageDlg("XMLビューアを起動します。\r\n\r\nよろしいですか？", platform::ui::MessageType::Confirmation,
+                       platform::ui::kYes | platform::ui::kNo, 0) == platform::ui::kResultYes)
+        viewer.StartViewer(folder);
+}
+
+// The viewer for the photo folder: offered on selecting it, with the full-width question
+// mark when a result list jumps to it (a running viewer then comes to the front).
+void TfrmMain::OfferPhotoViewer(bool Jump) {
+    TPhotoViewerLauncher& viewer = commands_->Viewer;
+    QAction* button = Command("tlbXMLViewer");
+    QAction* item = Command("mniViewerPhoto");
+    const bool enabled = (button && button->isVisible() && button->isEnabled()) || (item && item->isEnabled());
+    std::string path;
+    GetInspectData().GetFolderPath(path);
+    if (enabled && FileExistsEx(path + "Photo/Photo.XML") && viewer.ViewerFree("")) {
+        if (ShowMessageDlg(Jump ? "XMLビューアを起動します。\r\n\r\nよろしいですか？"
+                                : "XMLビューアを起動します。\r\n\r\nよろしいですか?",
+                           platform::ui::MessageType::Confirmation, platform::ui::kYes | platform::ui::kNo,
+                           0) == platform::ui::kResultYes)
+            viewer.StartViewer("");
+    } else if (Jump) {
+        viewer.BringViewerToFront();
+    }
+}
+
+namespace {
+
+// The edition keeps the digest photo folder.
+bool HasDigestPhotos(const TPovBook& Book) {
+    return (Book.IsSeries570Rev5UpOtherKind() && !Book.IsSeries570Rev15UpOtherKind()) ||
+           (Book.IsSeries570Rev7UpKind4Or7() && !Book.IsSeries570Rev15UpKind4Or7());
+}
+
+}  // namespace
+
+// A binder fills the right pane with its contents list; a folder shows the construction's
+// or the folder's information.
 void TfrmMain::BinderSelect(TCustomEntity* Entity) {
-    auto* binder = dynamic_cast<TCustomBinder*>(Entity);
-    auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
-    KojiInfo->setVisible(binder == nullptr);
-    DocumentContents->setVisible(binder != nullptr);
-    if (!binder) {
+    TInspectData& data = GetInspectData();
+    const TPovBook* book = data.ConstructionFolder ? data.ConstructionFolder->Book.get() : nullptr;
+    if (auto* binder = dynamic_cast<TCustomBinder*>(Entity)) {
+        if (book && HasDigestPhotos(*book) && (binder->GetKind() & 0x7F) == 10 &&
+            binder->GetName() == "工事写真(ダイジェスト版)(ORG700)")
+            OfferDigestViewer();
+        KojiInfo->hide();
+        DocumentContents->show();
+        DocumentContents->InfoWish = InfoVisible;
+        const int kind = binder->GetKind() & 0x7F;
+        SetInfoToggleEnabled(kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 ||
+                             kind == 19);
+        DocumentContents->ShowBinder(this, binder);
+    } else if (Entity) {
+        auto* construction = dynamic_cast<TConstructionFolder*>(Entity);
+        if ((Entity->GetKind() & 0x7F) == 9) OfferPhotoViewer(false);
+        DocumentContents->hide();
+        KojiInfo->show();
         KojiInfo->SetProjectMode(construction != nullptr || !dynamic_cast<TPovFolder*>(Entity));
         if (construction) KojiInfo->Refresh();
-        return;
+        SetInfoToggleEnabled(false);
     }
-    DocumentContents->InfoWish = InfoVisible;
-    DocumentContents->ShowBinder(this, binder);
+}
+
+void TfrmMain::JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element) {
+    if (!Entity) return;
+    const auto* field = dynamic_cast<const TPovField*>(Element);
+    if (auto* file = dynamic_cast<TPovFile*>(Entity)) {
+        auto* document = dynamic_cast<TPovDocument*>(file->GetParent());
+        if (document && document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
+        if (document) DocumentContents->FocusDocumentField(document, nullptr);
+        DocumentContents->FocusFileField(file, field);
+    } else if (auto* document = dynamic_cast<TPovDocument*>(Entity)) {
+        if (document->GetBinder()) BinderTree->FocusEntity(document->GetBinder());
+        DocumentContents->FocusDocumentField(document, field);
+    } else if (dynamic_cast<TConstructionFolder*>(Entity)) {
+        BinderTree->FocusEntity(Entity);
+        KojiInfo->FocusField(field);
+    } else if (dynamic_cast<TPovFolder*>(Entity)) {
+        if ((Entity->GetKind() & 0x7F) == 9)
+            OfferPhotoViewer(true);
+        else
+            BinderTree->FocusEntity(Entity);
+    } else if (dynamic_cast<TFreeDocumentInfoBinder*>(Entity)) {
+        BinderTree->FocusEntity(Entity);
+    }
 }
 
 void TfrmMain::tlbTreeVisibleClick() {
     TreeVisible = !TreeVisible;
     pnlLeft->setVisible(TreeVisible);
+    PostLayoutMessage();
 }
 
 void TfrmMain::tlbInfoVisibleClick() {
     InfoVisible = !InfoVisible;
+    DocumentContents->SetInfoWish(InfoVisible);
+    PostLayoutMessage();
 }
 
 void TfrmMain::mniViewFoldersClick() {
@@ -241,6 +385,77 @@ void TfrmMain::mniViewFoldersClick() {
 void TfrmMain::mniBGColorWhiteClick(int Tag) {
     BGColorBlack = Tag == 1;
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
+}
+
+// ---- Panes ----
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Resize) {
+        if (Watched == pnlLeft) pnlLeftResize();
+        if (Watched == pnlBase) pnlBaseResize();
+        if (Watched == splMain) pnlMainResize();
+        if (Watched == pnlBottom) pnlBottomResize();
+    }
+    return vcl::TForm::eventFilter(Watched, Event);
+}
+
+void TfrmMain::pnlLeftResize() {
+    if (LeftWidthGuard && pnlLeft->isVisible() && pnlLeft->width() < kLeftMinWidth) {
+        const int total = splLeft->width() - splLeft->handleWidth();
+        splLeft->setSizes({kLeftMinWidth, std::max(0, total - kLeftMinWidth)});
+    }
+    if (LeftShrunk) splLeft->refresh();
+    PostLayoutMessage();
+}
+
+void TfrmMain::pnlBaseResize() {
+    if (pnlBase->width() < kBaseMinWidth && pnlLeft->isVisible()) {
+        const int left = splLeft->width() - splLeft->handleWidth() - kBaseMinWidth;
+        splLeft->setSizes({std::max(0, left), kBaseMinWidth});
+        LeftShrunk = true;
+    } else {
+        LeftShrunk = false;
+    }
+    PostLayoutMessage();
+}
+
+void TfrmMain::pnlMainResize() {
+    if (pnlBottom->isVisible() && splLeft->height() < kMainMinHeight) {
+        const int bottom = splMain->height() - splMain->handleWidth() - kMainMinHeight;
+        splMain->setSizes({kMainMinHeight, std::max(kBottomMinHeight, bottom)});
+    }
+    mainSizes_ = splMain->sizes();
+}
+
+void TfrmMain::pnlBottomResize() {
+    if (pnlBottom->isVisible()) bottomHeight_ = pnlBottom->height();
+}
+
+bool TfrmMain::splLeftCanResize(int NewSize) const {
+    return width() - splLeft->handleWidth() - NewSize >= kBaseMinWidth;
+}
+
+bool TfrmMain::splBottomCanResize(int NewSize) const {
+    QWidget* toolBar = commands_ ? commands_->ToolBar : nullptr;
+    const int bars = (toolBar && toolBar->isVisible() ? toolBar->height() : 0) + (StatusBar->isVisible() ? StatusBar->height() : 0);
+    return height() - bars - NewSize >= kMainMinHeight;
+}
+
+bool TfrmMain::LayoutMessagePosted() const {
+    return layoutMessage_->Posted();
+}
+
+void TfrmMain::PostLayoutMessage() {
+    layoutMessage_->Post();
+}
+
+void TfrmMain::WMLayout() {
+    if (pnlBase->layout()) pnlBase->layout()->activate();
+    if (pnlBottom->isVisible()) {
+        const int bottom = std::max(kBottomMinHeight, pnlBottom->height());
+        splMain->setSizes({std::max(kMainMinHeight, splMain->height() - splMain->handleWidth() - bottom), bottom});
+    }
+    DocumentContents->FitPanes();
 }
 
 void TfrmMain::ShowBottomContainer() {
@@ -271,6 +486,12 @@ void TfrmMain::DockResultForm(vcl::TForm* Form) {
 void TfrmMain::BringResultToFront(vcl::TForm* Form) {
     ShowBottomContainer();
     ShowDockedForm(*container_, Form);
+    // The result pane keeps its least height and leaves the upper part its own.
+    const int total = splMain->height() - splMain->handleWidth();
+    int bottom = std::max(kBottomMinHeight, pnlBottom->height());
+    if (total - bottom < kMainMinHeight) bottom = std::max(kBottomMinHeight, total - kMainMinHeight);
+    splMain->setSizes({std::max(0, total - bottom), bottom});
+    mainSizes_ = splMain->sizes();
 }
 
 void TfrmMain::CloseResultForm(vcl::TForm* Form) {
@@ -307,9 +528,10 @@ std::string LastFolderName(std::string Path) {
 
 }  // namespace
 
-bool TfrmMain::ConfirmClose(const std::string& Suffix) {
+bool TfrmMain::AskBeforeLeaving(const std::string& Suffix) {
     if (AnyDocumentInState(kStateFlagged)) {
         AssistantSuspension suspended;
+        // A cancelled or failed output brings the dialog back.
         for (;;) {
             int tag = 0;
             if (ShowCloseMessage(this, Suffix, tag) != vcl::mrOk) return false;
@@ -329,17 +551,73 @@ bool TfrmMain::ConfirmClose(const std::string& Suffix) {
             platform::ui::MessageType::Confirmation, platform::ui::kYes | platform::ui::kNo, 0);
         if (answer != platform::ui::kResultYes) return false;
     }
+    return true;
+}
+
+void TfrmMain::ShowMergedNotice() {
     TInspectData& data = GetInspectData();
-    if (data.MergedMedia) {
-        std::string path;
-        data.GetFolderPath(path);
-        ShowMessageDlg("結合した成果品データが以下のフォルダに保存されています。\r\n'" + path + "'" + "\r\n" +
-                           "\r\n" + "結合したデータが不必要な場合は、検査終了後に" + " '" +
-                           LastFolderName(path) + "' " + "フォルダを削除してください。",
-                       platform::ui::MessageType::Information, platform::ui::kOk, 0);
-    }
+    if (!data.MergedMedia) return;
+    std::string path;
+    data.GetFolderPath(path);
+    ShowMessageDlg("結合した成果品データが以下のフォルダに保存されています。\r\n'" + path + "'" + "\r\n" + "\r\n" +
+                       "結合したデータが不必要な場合は、検査終了後に" + " '" + LastFolderName(path) + "' " +
+                       "フォルダを削除してください。",
+                   platform::ui::MessageType::Information, platform::ui::kOk, 0);
+}
+
+bool TfrmMain::ConfirmClose(const std::string& Suffix) {
+    if (!AskBeforeLeaving(Suffix)) return false;
+    ShowMergedNotice();
+    GetInspectViewController().CloseAll();
     QApplication::processEvents();
     return true;
+}
+
+void TfrmMain::CloseAllResultForms() {
+    // In the order file search, data-check list, history, layer list, photo list; each
+    // through its own close callback.
+    if (TfrmSearchPovFile* search = commands_->Search; search && search->OnClose) search->OnClose(search);
+    if (checks_->ErrorList) CloseResultForm(checks_->ErrorList);
+    if (TfrmInspectHistory* history = commands_->History; history && history->OnCloseForm)
+        history->OnCloseForm(history);
+    if (checks_->LayerList) CloseResultForm(checks_->LayerList);
+    if (checks_->PhotoList) CloseResultForm(checks_->PhotoList);
+}
+
+void TfrmMain::mniNewKojiClick() {
+    QWidget* assistant = GetAssistantWindow();
+    const bool assistantShown = assistant && assistant->isVisible();
+    if (assistantShown) assistant->hide();
+    if (!AskBeforeLeaving("工事切り替えを行う")) {
+        if (assistantShown) assistant->show();
+        return;
+    }
+    // In single-edition mode the wizard works on the edition it is given: the one in use.
+    auto book = std::make_unique<TPovBook>();
+    if (SingleEditionMode) book->Assign(*GetInspectData().ConstructionFolder->Book);
+    setEnabled(false);
+    ShowMergedNotice();
+    std::string path;
+    std::uint16_t flags = 0;
+    if (ShowSetupWizard("", path, flags, *book, SingleEditionMode)) {
+        const bool merged = GetInspectData().MergedMedia;
+        commands_->Viewer.CloseViewer();
+        if (TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) BinderTree->FocusEntity(root);
+        GetInspectViewController().CloseAll();
+        QApplication::processEvents();
+        DocumentContents->ForgetBinder();
+        CloseAllResultForms();
+        FreeInspectData();
+        TInspectData& fresh = GetInspectData();
+        fresh.MergedMedia = merged;
+        fresh.ConstructionFolder->Book->Assign(*book);
+        OpenDelivery(path, flags);
+        BinderTree->AttachStateObserver();
+        KojiInfo->Refresh();
+    }
+    book.reset();
+    setEnabled(true);
+    if (assistantShown && GetAssistantWindow()) GetAssistantWindow()->show();
 }
 
 void TfrmMain::FormCloseQuery(bool& CanClose) {
@@ -347,5 +625,6 @@ void TfrmMain::FormCloseQuery(bool& CanClose) {
 }
 
 void TfrmMain::FormClose() {
+    commands_->Viewer.CloseViewer();
     SaveSettings();
 }

@@ -6,8 +6,11 @@
 // registry section "frmMain".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <QList>
 
 #include "platform/vcl/forms.h"
 
@@ -20,9 +23,15 @@ class TDeliveryChecks;
 class TfrmBinderTree;
 class TInfoGridView;
 class TExtRegistry;
+class TPostedLayout;
 class TFormControl;
 class TfrmDmyBrowser;
 class TfrmMultiFormContainer;
+class QAction;
+class TCustomElement;
+class TMainCommands;
+class TPovBook;
+class TPovDocument;
 
 // The drawing-preview background: 0xFFFFFF white or 0 black.
 int PreviewBackgroundColor();
@@ -47,6 +56,23 @@ public:
     void tlbInfoVisibleClick();
     void mniViewFoldersClick();
     void mniBGColorWhiteClick(int Tag);
+    // 工事切り替え: the questions of closing, then the wizard for another deliverable;
+    // the opened one is given up only when the wizard was confirmed.
+    void mniNewKojiClick();
+    // The pane rules: the left pane at least 170 wide, the base pane at least 600, the
+    // main area at least 300 high; each change posts the relayout.
+    void pnlLeftResize();
+    void pnlBaseResize();
+    void pnlMainResize();
+    void pnlBottomResize();
+    bool splLeftCanResize(int NewSize) const;
+    bool splBottomCanResize(int NewSize) const;
+    // WM_USER + 161, posted once however often it is asked for before it runs.
+    void PostLayoutMessage();
+    bool LayoutMessagePosted() const;
+    // Jump to entity, the result forms' callback: a file, a document, the construction
+    // folder, a management folder or a free-document binder is brought into view.
+    void JumpToEntity(TCustomEntity* Entity, const TCustomElement* Element);
 
     void OpenDelivery(const std::string& Path, std::uint16_t Flags);
     // The result container: shown (created on first use), a form docked as a tab page
@@ -60,6 +86,8 @@ public:
 
     TDeliveryChecks& Checks() { return *checks_; }
     TfrmMultiFormContainer* Container() const { return container_; }
+    // The tool bar and menu commands (owned by the window).
+    TMainCommands* Commands() const { return commands_; }
 
     QWidget* pnlLeft = nullptr;
     QWidget* pnlBase = nullptr;
@@ -79,14 +107,29 @@ public:
     bool InfoVisible = true;
     bool ViewFolders = true;
     bool BGColorBlack = true;
+    bool LeftWidthGuard = false;
+    bool LeftShrunk = false;
 
 protected:
     void showEvent(QShowEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BinderSelect(TCustomEntity* Entity);
     void SaveSettings();
+    // The handler of the posted layout message.
+    void WMLayout();
+    // The questions of closing with the suffix; false when the user keeps the deliverable.
+    bool AskBeforeLeaving(const std::string& Suffix);
+    void ShowMergedNotice();
+    // A command of the tool bar or the menus by name; null before the commands exist.
+    QAction* Command(const char* Name) const;
+    void SetInfoToggleEnabled(bool Enabled);
+    void SetAssistantChecked(bool Shown);
+    void OfferDigestViewer();
+    void OfferPhotoViewer(bool Jump);
+    void CloseAllResultForms();
 
     std::string argument_;
     std::unique_ptr<TDeliveryChecks> checks_;
@@ -94,5 +137,9 @@ private:
     TFormControl* formControl_ = nullptr;
     TfrmMultiFormContainer* container_ = nullptr;
     TfrmDmyBrowser* browser_ = nullptr;
+    TMainCommands* commands_ = nullptr;
     int bottomHeight_ = 100;
+    std::unique_ptr<TPostedLayout> layoutMessage_;
+    QList<int> leftSizes_;
+    QList<int> mainSizes_;
 };

@@ -8,14 +8,8 @@
 
 namespace {
 
-// The first occurrence of the pattern in the text that starts on a character boundary.
 bool ContainsAtCharacter(std::string_view text, std::string_view pattern) {
-    if (pattern.empty() || pattern.size() > text.size()) return false;
-    for (std::size_t i = 0; i + pattern.size() <= text.size();
-         i = platform::text::CharNext(text, i)) {
-        if (text.compare(i, pattern.size(), pattern) == 0) return true;
-    }
-    return false;
+    return platform::text::FindOnCharacter(text, pattern) != std::string_view::npos;
 }
 
 }  // namespace

@@ -292,10 +292,26 @@ Process::WaitResult Process::Wait(std::uint32_t milliseconds) {
     }
 }
 
+bool Process::Terminate() {
+    if (pid_ <= 0) return false;
+    if (ended_ || Reap(false)) return true;
+    ::kill(pid_, SIGKILL);
+    return Reap(true);
+}
+
 std::uint32_t Process::ExitCode() {
     if (pid_ <= 0) return kErrorGenFailure;
     if (!ended_) Reap(false);
     return exitCode_;
+}
+
+bool Process::IsRunning() {
+    return pid_ > 0 && ExitCode() == kStillActive;
+}
+
+bool Process::RequestClose() {
+    if (!IsRunning()) return false;
+    return kill(pid_, SIGTERM) == 0;
 }
 
 // ---- The desktop's opener ----

@@ -56,6 +56,14 @@ public:
     // GetExitCodeProcess: kStillActive while the program runs; its exit status once it
     // has ended, 128 + the signal number when a signal ended it.
     std::uint32_t ExitCode();
+    // TerminateProcess: ends the program at once (SIGKILL) and collects it; true when it
+    // has ended afterwards.
+    bool Terminate();
+    // The program was started and has not ended yet.
+    bool IsRunning();
+    // In place of posting WM_CLOSE to the program's window: asks the program to end
+    // (SIGTERM), as closing its window would. False when it is not running.
+    bool RequestClose();
 
 private:
     friend struct Spawner;

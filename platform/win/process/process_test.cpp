@@ -116,9 +116,25 @@ TEST_F(ProcessTest, AWaitTimesOutOnASleepingChild) {
     EXPECT_EQ(started.process.Wait(0), Process::WaitResult::Timeout);
     EXPECT_EQ(started.process.ExitCode(), kStillActive);
 
-    ASSERT_EQ(::kill(started.process.Id(), SIGKILL), 0);
-    EXPECT_EQ(started.process.Wait(10000), Process::WaitResult::Exited);
+    EXPECT_TRUE(started.process.Terminate());
+    EXPECT_EQ(started.process.Wait(0), Process::WaitResult::Exited);
     EXPECT_EQ(started.process.ExitCode(), 128u + SIGKILL);
+    EXPECT_TRUE(started.process.Terminate());  // an ended program stays ended
+    EXPECT_FALSE(Process().Terminate());
+}
+
+TEST_F(ProcessTest, ACloseRequestEndsTheChildAsClosingItsWindowWould) {
+    Process none;
+    EXPECT_FALSE(none.IsRunning());
+    EXPECT_FALSE(none.RequestClose());
+    StartResult started = CreateProcess("sleep 30");
+    ASSERT_EQ(started.error, 0u);
+    EXPECT_TRUE(started.process.IsRunning());
+    EXPECT_TRUE(started.process.RequestClose());
+    EXPECT_EQ(started.process.Wait(10000), Process::WaitResult::Exited);
+    EXPECT_EQ(started.process.ExitCode(), 128u + SIGTERM);
+    EXPECT_FALSE(started.process.IsRunning());
+    EXPECT_FALSE(started.process.RequestClose());
 }
 
 TEST_F(ProcessTest, ArgumentsReachTheChildAsUtf8) {

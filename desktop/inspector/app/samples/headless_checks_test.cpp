@@ -17,6 +17,7 @@
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/program_utils.h"
+#include "desktop/inspector/app/samples/sample_copies.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 
@@ -68,10 +69,7 @@ TEST(HeadlessChecksTest, TheCleanSampleGivesItsExpectedFindings) {
 
 TEST(HeadlessChecksTest, AFindingDocksTheDataListAndSummarisesItsCounts) {
     platform::files::TestFolder scratch("app-fault");
-    const fs::path medium = fs::path(scratch.path()) / "medium";
-    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
-    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     const Opened run = Open(medium, kCheckData);
     EXPECT_EQ(run.Message, "データチェックした結果、以下の不整合が見つかりました。\r\r    エラー数 ： 1 個   ");
     // The list's name, its captions, then its one row with the catalogue's message.
@@ -83,10 +81,7 @@ TEST(HeadlessChecksTest, AFindingDocksTheDataListAndSummarisesItsCounts) {
 // The data check runs again on its command only after the CORINS version changed.
 TEST(HeadlessChecksTest, TheDataCheckRunsAgainOnlyWhenARecheckIsNeeded) {
     platform::files::TestFolder scratch("app-recheck");
-    const fs::path medium = fs::path(scratch.path()) / "medium";
-    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
-    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     platform::ui::ScriptedMessages messages;
     FreeInspectData();
     GetInspectData().ConstructionFolder->Book->LoadFromFile(Book());

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QListWidget>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -15,6 +18,7 @@
 #include <filesystem>
 
 #include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
@@ -27,12 +31,14 @@
 #include <algorithm>
 #include "desktop/inspector/app/ins_books_form.h"
 #include "desktop/inspector/app/setup_wizard.h"
+#include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/pov_nodes.h"
 #include <QRadioButton>
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/app/samples/sample_copies.h"
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_sink.h"
@@ -130,10 +136,7 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
 
 TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {
     platform::files::TestFolder scratch("main-fault");
-    const fs::path medium = fs::path(scratch.path()) / "medium";
-    fs::copy(kSamples / "deliverable", medium, fs::copy_options::recursive);
-    fs::copy(kSamples / "faults/missing-required-item/changes", medium,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     auto form = Open(medium);
     TfrmErrorList* list = form->Checks().ErrorList;
     ASSERT_NE(list, nullptr);
@@ -176,6 +179,85 @@ TPovDocument* FirstDocument(TCustomEntity* Entity) {
         for (const auto& child : node->Children.Items)
             if (TPovDocument* found = FirstDocument(child.get())) return found;
     return nullptr;
+}
+
+TEST_F(MainFormTest, PanesKeepTheirLeastSizesAndRelayoutOnce) {
+    auto form = Open(kSamples / "deliverable");
+    EXPECT_FALSE(form->Commands()->Action("mniNewKoji")->isVisible()) << "one edition: no construction switch";
+    form->resize(1000, 700);
+    form->show();
+    QApplication::processEvents();
+    // The left splitter refuses a width that leaves the right pane below 600.
+    const int handle = form->splLeft->handleWidth();
+    EXPECT_TRUE(form->splLeftCanResize(form->width() - handle - 600));
+    EXPECT_FALSE(form->splLeftCanResize(form->width() - handle - 599));
+    // Pushed from the left, the base pane keeps 600 and the left pane gives way.
+    form->splLeft->setSizes({600, 400});
+    QApplication::processEvents();
+    EXPECT_GE(form->pnlBase->width(), 600);
+    EXPECT_GE(form->pnlLeft->width(), 170);
+    // However often the panes change, one layout message is posted and handled.
+    QApplication::processEvents();
+    EXPECT_FALSE(form->LayoutMessagePosted());
+    // With the construction selected the toggle is disabled; its handler still posts.
+    EXPECT_FALSE(form->Commands()->Action("tlbInfoVisible")->isEnabled());
+    form->tlbInfoVisibleClick();
+    form->tlbInfoVisibleClick();
+    EXPECT_TRUE(form->LayoutMessagePosted());
+    QApplication::processEvents();
+    EXPECT_FALSE(form->LayoutMessagePosted());
+    EXPECT_TRUE(form->InfoVisible);
+    EXPECT_FALSE(form->splBottomCanResize(form->height()));
+    EXPECT_TRUE(form->splBottomCanResize(130));
+}
+
+TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
+    platform::files::TestFolder scratch("main-switch");
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
+    auto form = Open(medium);
+    ASSERT_NE(form->Checks().ErrorList, nullptr);
+    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    ASSERT_NE(document, nullptr);
+    document->SetInspectState(kStateInspected);
+    GetInspectData().DocumentStateChanged(document);
+    const std::string book = GetInspectData().ConstructionFolder->Book->Name;
+
+    // No at the question keeps everything.
+    messages.Answer(platform::ui::kResultNo);
+    form->mniNewKojiClick();
+    EXPECT_NE(form->Checks().ErrorList, nullptr);
+    EXPECT_EQ(GetInspectData().StateDocuments.Items.size(), 1u);
+
+    // Yes, then the wizard on the clean sample: the old lists go, the fresh deliverable
+    // keeps the edition and no state.
+    messages.Answer(platform::ui::kResultYes);
+    forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
+                   auto& wizard = static_cast<TfrmSetupMedia2&>(F);
+                   wizard.SetSourceFolder((kSamples / "deliverable").string());
+                   while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+               }});
+    form->Commands()->tbnCheckResultClick();
+    ASSERT_NE(form->Commands()->History, nullptr);
+    form->mniNewKojiClick();
+    QApplication::processEvents();
+    EXPECT_EQ(form->Checks().ErrorList, nullptr);
+    EXPECT_EQ(form->Commands()->History, nullptr);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(GetInspectData().StateDocuments.Items.empty());
+    EXPECT_EQ(GetInspectData().ConstructionFolder->Book->Name, book);
+    std::string path;
+    GetInspectData().GetFolderPath(path);
+    EXPECT_EQ(fs::path(path).parent_path(), kSamples / "deliverable");
+    EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
+    // The state observers follow the fresh deliverable.
+    TPovDocument* fresh = FirstDocument(GetInspectData().ConstructionFolder.get());
+    ASSERT_NE(fresh, nullptr);
+    QStandardItem* node = form->BinderTree->FindNode(fresh->GetBinder());
+    ASSERT_NE(node, nullptr);
+    fresh->SetInspectState(kStateFlagged);
+    GetInspectData().DocumentStateChanged(fresh);
+    QStandardItem* parent = node->parent() ? node->parent() : form->BinderTree->Model->invisibleRootItem();
+    EXPECT_EQ(parent->child(node->row(), 2)->text(), "1");
 }
 
 class CloseSequenceTest : public MainFormTest {
@@ -270,6 +352,28 @@ TEST(InsBooksTest, OneEditionOneLineAndNoneStaysSelected) {
     EXPECT_LE(form.lvwSelStandard->columnWidth(0), 269);
     line->setSelected(true);
     EXPECT_TRUE(form.lvwSelStandard->selectedItems().isEmpty());
+}
+
+TEST(TitleTest, TheSplashHidesTheRightPaneAndTheVersionBoxListsTheEditions) {
+    {
+        TfrmTitle splash;
+        splash.Show();
+        EXPECT_TRUE(splash.pnlRight->isHidden());
+    }
+    platform::vcl::ScriptedModalForms forms;
+    std::string name;
+    int lines = -1;
+    bool rightShown = false;
+    forms.Add({"frmTitle", platform::vcl::mrOk, {}, [&](platform::vcl::TForm& F) {
+                   auto& box = static_cast<TfrmTitle&>(F);
+                   name = box.lblSysName->Caption();
+                   rightShown = !box.pnlRight->isHidden();
+                   if (box.InsBooks) lines = box.InsBooks->lvwSelStandard->topLevelItemCount();
+               }});
+    ShowVersionDialog(TitleClassOf<TfrmTitle>());
+    EXPECT_EQ(name.rfind("アルヴェン Version ", 0), 0u);
+    EXPECT_TRUE(rightShown);
+    EXPECT_EQ(lines, 1);
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include <fstream>
 
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/vcl/rtl/date_time.h"
+#include "desktop/common/files/file_tools.h"
+#include "platform/qt/qt_text.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "platform/files/test_folder.h"
@@ -19,6 +23,31 @@ namespace fs = std::filesystem;
 
 const fs::path kSamples = VT_SAMPLES_DIR;
 
+// A copy of the sample deliverable whose media numbers are the given texts.
+void CopySample(const fs::path& Target, const std::string& Number, const std::string& Count) {
+    fs::copy(kSamples / "deliverable", Target, fs::copy_options::recursive);
+    std::ifstream in(Target / "INDEX_C.XML", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    auto replace = [&](const std::string& From, const std::string& To) {
+        const auto at = text.find(From);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, From.size(), To);
+    };
+    replace("<メディア番号>1<", "<メディア番号>" + Number + "<");
+    replace("<メディア総枚数>1<", "<メディア総枚数>" + Count + "<");
+    std::ofstream(Target / "INDEX_C.XML", std::ios::binary) << text;
+}
+
+void ClearWizardSettings() {
+    TExtRegistry registry(nullptr);
+    registry.SetSection("frmSetupMedia2");
+    registry.WriteBool("NextStdCheck", false);
+    for (const char* name : {"StandardID", "OrganID", "AreaID", "ConstFieldID"}) registry.WriteInteger(name, -1);
+    registry.WriteString("DTDFileName", "");
+    registry.WriteInteger("CheckState", 1);
+}
+
 TEST(SetupWizardTest, IndexFileOfAFolder) {
     platform::files::TestFolder folder("wizard-index");
     const fs::path root = folder.path();
@@ -28,6 +57,171 @@ TEST(SetupWizardTest, IndexFileOfAFolder) {
     // With both, the online index wins whatever the case of its name.
     std::ofstream(root / "index_ec.xml") << "<x/>";
     EXPECT_EQ(IndexXmlName(root.string() + "/"), "index_ec.xml");
+}
+
+TEST(SetupWizardTest, BothMediaNumbersZero) {
+    const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+    platform::files::TestFolder folder("wizard-zero");
+    const fs::path root = folder.path();
+    struct Case {
+        const char* Index;
+        bool Zero;
+    };
+    const Case cases[] = {
+        {"<c><基礎情報><メディア番号>0</メディア番号><メディア総枚数>0</メディア総枚数></基礎情報></c>", true},
+        {"<c><基礎情報><メディア番号>0</メディア番号><メディア総枚数>1</メディア総枚数></基礎情報></c>", false},
+        {"<c><基礎情報><メディア番号>0</メディア番号></基礎情報></c>", false},
+        {"<c><基礎情報><メディア番号>0</メディア番号><メディア総枚数>x</メディア総枚数></基礎情報></c>", false},
+        // Only "基礎情報" counts, not the first child whatever its name.
+        {"<c><其他><メディア番号>0</メディア番号><メディア総枚数>0</メディア総枚数></其他></c>", false},
+        {"<c><基礎情報><メディア番号>0</メディア番号>", false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(root / "INDEX_C.XML") << kDeclaration << c.Index;
+        EXPECT_EQ(BothMediaNumbersZero(root.string()), c.Zero) << c.Index;
+    }
+    // index_ec.xml is read before index_c.xml.
+    std::ofstream(root / "index_ec.xml") << kDeclaration << cases[1].Index;
+    std::ofstream(root / "INDEX_C.XML") << kDeclaration << cases[0].Index;
+    EXPECT_FALSE(BothMediaNumbersZero(root.string()));
+}
+
+TEST(SetupWizardTest, PagesFollowTheModeAndTheEdition) {
+    ClearWizardSettings();
+    platform::ui::ScriptedMessages messages;
+    TPovBook book;
+    const std::string sample = (kSamples / "deliverable").string();
+    TPovBook delivery;
+    delivery.DeliveryType = 1;
+    TPovBook medium;
+    {
+        TfrmSetupMedia2 wizard(book, false, sample);
+        EXPECT_TRUE(wizard.PageShown(wizard.tsStandard));
+        EXPECT_EQ(wizard.NextPage(true), wizard.tsStandard);
+        wizard.pgcWizardOption->SetActivePage(wizard.tsStandard);
+        // No edition chosen yet: the edition page keeps 次へ disabled.
+        wizard.UpdateNextButton();
+        EXPECT_FALSE(wizard.bbtNext->isEnabled());
+        wizard.BookSelected(&medium);
+        EXPECT_TRUE(wizard.bbtNext->isEnabled());
+        EXPECT_EQ(wizard.NextPage(true), wizard.tsCheck);
+        wizard.BookSelected(&delivery);
+        EXPECT_EQ(wizard.NextPage(true), wizard.tsOnline);
+        wizard.pgcWizardOption->SetActivePage(wizard.tsCheck);
+        EXPECT_EQ(wizard.NextPage(false), wizard.tsOnline);
+    }
+    TfrmSetupMedia2 single(delivery, true, sample);
+    EXPECT_FALSE(single.PageShown(single.tsStandard));
+    EXPECT_EQ(single.NextPage(true), single.tsOnline);
+    EXPECT_EQ(single.tsSource->Caption(), "挿入された成果品データの読み込みを行います。");
+    EXPECT_FALSE(single.pnlSource->isVisibleTo(&single));
+}
+
+TEST(SetupWizardTest, MediaNumbersMustFitTheOnlineSetting) {
+    ClearWizardSettings();
+    platform::files::TestFolder folder("wizard-online");
+    const fs::path online = fs::path(folder.path()) / "online";
+    CopySample(online, "0", "0");
+    const std::string sample = (kSamples / "deliverable").string();
+    platform::ui::ScriptedMessages messages;
+    // An online deliverable with an edition that has no delivery type: refused on page 1.
+    TPovBook medium;
+    {
+        TfrmSetupMedia2 wizard(medium, true, online.string());
+        wizard.bbtNext->click();
+        EXPECT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsSource);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, MediaNumberMessage(0));
+    }
+    TPovBook delivery;
+    delivery.DeliveryType = 1;
+    struct Case {
+        std::string Folder;
+        bool Online;
+        int Message;  // -1 none
+    };
+    const Case cases[] = {{online.string(), false, 0}, {online.string(), true, -1}, {sample, true, 1}, {sample, false, -1}};
+    for (const Case& c : cases) {
+        const std::size_t before = messages.Shown().size();
+        TfrmSetupMedia2 wizard(delivery, true, c.Folder);
+        wizard.bbtNext->click();
+        ASSERT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsOnline);
+        wizard.chkOnline->SetChecked(c.Online);
+        wizard.bbtNext->click();
+        if (c.Message < 0) {
+            EXPECT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsCheck) << c.Folder;
+            EXPECT_EQ(messages.Shown().size(), before);
+        } else {
+            EXPECT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsOnline) << c.Folder;
+            ASSERT_EQ(messages.Shown().size(), before + 1);
+            EXPECT_EQ(messages.Shown().back().text, MediaNumberMessage(c.Message));
+        }
+        if (c.Message < 0) EXPECT_EQ(wizard.Flags() & kOnlineDelivery, c.Online ? kOnlineDelivery : 0);
+    }
+}
+
+TEST(SetupWizardTest, TwoMergesOnOneDay) {
+    ClearWizardSettings();
+    platform::files::TestFolder folder("wizard-merge");
+    const std::string target = folder.path() + "/";
+    const std::string date = platform::vcl::FormatDateTime("yyyy_mm_dd", platform::vcl::Date());
+    const std::string names[] = {target + date + "検査データ/", target + date + "検査データ (2)/"};
+    platform::ui::ScriptedMessages messages;
+    TPovBook book;
+    for (const std::string& expected : names) {
+        FreeInspectData();
+        TfrmSetupMedia2 wizard(book, true, (kSamples / "deliverable").string());
+        wizard.chkMerge->SetChecked(true);
+        EXPECT_FALSE(wizard.bbtNext->isEnabled());
+        wizard.SetMergeFolder(target);
+        EXPECT_TRUE(wizard.bbtNext->isEnabled());
+        while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+        EXPECT_TRUE(wizard.Merged());
+        EXPECT_EQ(wizard.ResultPath(), expected);
+        EXPECT_TRUE(FileExistsEx(expected + "INDEX_C.XML"));
+        EXPECT_TRUE(GetInspectData().MergedMedia);
+        EXPECT_NE(platform::qt::FromQString(wizard.memConfirm->toPlainText()).find("<結合した成果品データの保存場所>"),
+                  std::string::npos);
+    }
+    FreeInspectData();
+}
+
+TEST(SetupWizardTest, ThePreviousEditionSkipsTheEditionPage) {
+    ClearWizardSettings();
+    TExtRegistry registry(nullptr);
+    registry.SetSection("frmSetupMedia2");
+    registry.WriteBool("NextStdCheck", true);
+    registry.WriteInteger("StandardID", 100000011);
+    registry.WriteInteger("OrganID", 1);
+    registry.WriteString("DTDFileName", "INDE_C05.DTD");
+    platform::ui::ScriptedMessages messages;
+    TPovBook book;
+    const std::string sample = (kSamples / "deliverable").string();
+    {
+        TfrmSetupMedia2 wizard(book, false, sample);
+        ASSERT_NE(wizard.PreviousBook(), nullptr);
+        messages.Answer(platform::ui::kResultYes);
+        wizard.bbtNext->click();
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, "使用する要領(案)を 「" + wizard.PreviousBook()->Name + " " +
+                                                wizard.PreviousBook()->History + "」 に設定します。\r\n\r\nよろしいですか？");
+        EXPECT_TRUE(wizard.PreviousEditionTaken());
+        EXPECT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsCheck);
+        EXPECT_EQ(wizard.ChosenBook(), wizard.PreviousBook());
+        // Back from the page after the edition page: the chooser's own choice counts again.
+        wizard.bbtPrev->click();
+        EXPECT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsStandard);
+        EXPECT_FALSE(wizard.PreviousEditionTaken());
+    }
+    // A deliverable without the remembered DTD does not fit the previous edition.
+    registry.WriteString("DTDFileName", "OTHER.DTD");
+    TfrmSetupMedia2 wizard(book, false, sample);
+    wizard.bbtNext->click();
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_NE(messages.Shown()[1].text.find("に準拠したデータではありません。"), std::string::npos);
+    EXPECT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsStandard);
+    EXPECT_FALSE(wizard.PreviousEditionTaken());
+    ClearWizardSettings();
 }
 
 TEST(SetupWizardTest, FlagsAndCheckState) {
@@ -70,7 +264,7 @@ TEST(SetupWizardTest, RemembersTheFolderAndTheChecks) {
     book.History = "令和5年3月";
     const std::string sample = (kSamples / "deliverable").string();
     {
-        TfrmSetupMedia2 wizard(book, sample);
+        TfrmSetupMedia2 wizard(book, true, sample);
         EXPECT_EQ(wizard.SourceFolder(), sample + "/");
         EXPECT_TRUE(wizard.chkDataCheck->Checked());
         EXPECT_FALSE(wizard.chkPhotoCheck->Checked());
@@ -86,12 +280,12 @@ TEST(SetupWizardTest, RemembersTheFolderAndTheChecks) {
     EXPECT_EQ(registry.ReadString("MediaPath", ""), sample + "/");
     EXPECT_EQ(registry.ReadInteger("CheckState", 0), 5);
     // Without an argument the folder of the last run is offered again.
-    TfrmSetupMedia2 again(book, "");
+    TfrmSetupMedia2 again(book, true, "");
     EXPECT_EQ(again.SourceFolder(), sample + "/");
     EXPECT_TRUE(again.chkPhotoCheck->Checked());
     // A folder without an index file is not offered, and 次へ stays disabled.
     platform::files::TestFolder empty("wizard-empty");
-    TfrmSetupMedia2 none(book, empty.path());
+    TfrmSetupMedia2 none(book, true, empty.path());
     EXPECT_EQ(none.SourceFolder(), "");
     EXPECT_FALSE(none.bbtNext->isEnabled());
 }
@@ -99,7 +293,7 @@ TEST(SetupWizardTest, RemembersTheFolderAndTheChecks) {
 TEST(SetupWizardTest, CancellingAsksBeforeStopping) {
     platform::ui::ScriptedMessages messages;
     TPovBook book;
-    TfrmSetupMedia2 wizard(book, (kSamples / "deliverable").string());
+    TfrmSetupMedia2 wizard(book, true, (kSamples / "deliverable").string());
     bool canClose = true;
     messages.Answer(platform::ui::kResultNo);
     wizard.OnCloseQuery(&wizard, canClose);

@@ -62,5 +62,12 @@ struct VT_PACKED DtElement {
 
 static_assert(sizeof(DtPolyLine_First) == 64 && offsetof(DtPolyLine_First, Condition) == 8 &&
               offsetof(DtPolyLine_First, Curve) == 12 && offsetof(DtPolyLine_First, Points) == 16);
+// The per-kind layout of an item: arc Condition at 40, ellipse Condition at 56, the head's
+// count, item count, Condition, curve parameter and points at 0, 4, 8, 12 and 16. A kind-5
+// view holds a native pointer and lives only in memory; it never enters an array or a
+// store as bytes.
 static_assert(sizeof(DtElem) == 64);
+static_assert(offsetof(DtElem, Arc.Condition) == 40 && offsetof(DtElem, Ellipse.Condition) == 56);
+static_assert(offsetof(DtElem, Rect.Max) == 16 && offsetof(DtElem, Line.End) == 16);
+static_assert(offsetof(DtElem, PolyLineFirst.Items) == 4 && offsetof(DtElem, Points[1]) == 16);
 static_assert(sizeof(DtElement) == 68 && offsetof(DtElement, Elem) == 4);

@@ -1,0 +1,76 @@
+// The assistant window: its help thread, the command pool posted when it is shown, the
+// event pool that the panels follow, and Escape.
+#include "desktop/inspector/app/assistant_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/message_dlg.h"
+#include "platform/ui/message_sink.h"
+
+namespace {
+
+class AssistantTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CloseAssistant();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(AssistantTest, ShowingPostsTheStoredSelectionOnceAndStartsTheHelp) {
+    GetHelpCommandPool().Changed = false;
+    RequestElementHelp("工事名称", 1, {});
+    EXPECT_TRUE(GetHelpCommandPool().Changed);
+    EXPECT_FALSE(IsHelpActive());
+    EXPECT_EQ(PendingHelpCommands(), 0) << "no help running: stored only";
+    ShowAssistant();
+    EXPECT_TRUE(AssistantExists());
+    EXPECT_TRUE(IsHelpActive());
+    EXPECT_FALSE(GetHelpCommandPool().Changed);
+    EXPECT_EQ(GetHelpCommandPool().Command().ItemName, "工事名称");
+    // The same selection again changes nothing in the pool.
+    RequestElementHelp("工事名称", 1, {});
+    EXPECT_FALSE(GetHelpCommandPool().Changed);
+    CloseAssistant();
+    EXPECT_FALSE(AssistantExists());
+    EXPECT_FALSE(IsHelpActive());
+}
+
+TEST_F(AssistantTest, EscapeClosesItAndThePanelButtonFollows) {
+    TfrmDocumentInfo panel;
+    ShowAssistant();
+    EXPECT_TRUE(panel.btnShowAssistant->isChecked());
+    TfrmAssist* form = GetAssistantForm();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form, &escape);
+    EXPECT_FALSE(AssistantExists());
+    EXPECT_FALSE(IsHelpActive());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(panel.btnShowAssistant->isChecked());
+    // The panel's button shows it again.
+    panel.btnShowAssistant->click();
+    EXPECT_TRUE(AssistantExists());
+}
+
+TEST_F(AssistantTest, AMessageBoxHidesItOnceForNestedBoxes) {
+    platform::ui::ScriptedMessages messages;
+    ShowAssistant();
+    QWidget* form = GetAssistantWindow();
+    ASSERT_NE(form, nullptr);
+    bool hiddenInside = false;
+    {
+        AssistantSuspension outer;
+        ShowMessageDlg("内側", platform::ui::MessageType::Information, platform::ui::kOk, 0);
+        hiddenInside = form->isHidden();
+    }
+    EXPECT_TRUE(hiddenInside) << "still hidden after the inner box";
+    EXPECT_FALSE(form->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// TfrmInspectDocumentView, "書類検査": the inspector's window for one document. It
+// previews the document's files, steps through the files and through the documents of
+// the binder, sets the document's inspection state, takes the inspection comment, opens
+// the related material of a meeting document and places itself beside another window.
+// TfrmInspectStateEdit is the state editor of its tool bar.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/forms.h"
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QToolButton;
+class TCustomEntity;
+class TDeliveredFile;
+class TExtRegistry;
+class TFilePreviewPane;
+class TInspectStateObserver;
+class TLMemo;
+class THintLabel;
+class TPovDocument;
+class TfrmRelationView;
+
+// One file the window shows: its tab caption and its delivered file.
+struct TInspectFileEntry {
+    std::string Name;
+    TDeliveredFile* File = nullptr;
+    TCustomEntity* Owner = nullptr;  // the entity the file belongs to
+};
+
+// A document shows each of its files on a tab unless it is a collected document that is
+// no drawing, or a drawing of fewer than two files.
+bool IsMultiFileDocument(const TPovDocument& Document);
+// The entries of the document's files (multi-file) or its one original file.
+std::vector<TInspectFileEntry> InspectFileEntries(const TPovDocument& Document);
+// The entity is of folder kind 22, or it or an ancestor is named "ICON".
+bool IsIconFolderEntity(const TCustomEntity* Entity);
+
+// Radio index 0 "検査済", 1 "指摘あり", 2 "－".
+class TfrmInspectStateEdit : public platform::vcl::TForm {
+public:
+    explicit TfrmInspectStateEdit(QWidget* Owner);
+    int GetState() const;
+    void SetState(int State);
+
+    std::function<void(TfrmInspectStateEdit* Sender)> OnChange;
+    QButtonGroup* rgpInspectState = nullptr;
+    QLabel* imgInspectState = nullptr;
+
+private:
+    void DrawPicture();
+};
+
+class TfrmInspectDocumentView : public platform::vcl::TForm {
+public:
+    explicit TfrmInspectDocumentView(QWidget* Owner);
+    ~TfrmInspectDocumentView() override;
+
+    void ShowDocument(TPovDocument* Document);
+    void UpdateCommands();
+    void RefreshPreview();
+    TPovDocument* Document() const { return document_; }
+
+    // Commands.
+    void PrevDocClick();
+    void NextDocClick();
+    void RelationClick();
+    void ArrangeClick();
+    void ArrangeDocumentClick();
+    void ArrangeRelationClick();
+    void ShowOtherClick();
+    void SetExecInspectState(int Tag);
+    void FoldComment();
+    void UnfoldComment();
+    // The navigator's selection and the file tabs follow each other.
+    void SelectFile(int Index);
+
+    std::function<void(TfrmInspectDocumentView* Sender)> OnCloseView;
+    std::function<void(QObject* Sender, TPovDocument* Document)> OnDocumentShown;
+
+    TfrmInspectStateEdit* StateEdit = nullptr;
+    QAction* tlbPrevDoc = nullptr;
+    QAction* tlbNextDoc = nullptr;
+    QAction* tlbRelation = nullptr;
+    QAction* tlbClose = nullptr;
+    QToolButton* tlbArrange = nullptr;
+    QAction* mniArrangeDocument = nullptr;  // 書類検査画面(&D)
+    QAction* mniArrangeRelation = nullptr;  // 関連資料画面(&R)
+    QAction* mniShowOther = nullptr;        // 他の書類検査画面を表示(&S)
+    QAction* mniExecInspected = nullptr;    // 「検査済」にする(&S)
+    QAction* mniExecNone = nullptr;         // 「－」 にする(&N)
+    QLabel* lblName = nullptr;
+    QWidget* pnlNavigator = nullptr;
+    QWidget* Navigator = nullptr;
+    QPushButton* btnPrev = nullptr;
+    QComboBox* cbxFileNavi = nullptr;
+    QPushButton* btnNext = nullptr;
+    QTabBar* tbcFiles = nullptr;
+    QWidget* pnlComment = nullptr;
+    THintLabel* lblLine = nullptr;
+    QPushButton* btnMinimize = nullptr;
+    QPushButton* btnMaximize = nullptr;
+    TLMemo* memComment = nullptr;
+    std::vector<TInspectFileEntry> Files;
+    TfrmRelationView* RelationView = nullptr;
+    bool RelationOpen = false;
+
+private:
+    void FormClose();
+    void StoreComment();
+    void RefreshView();
+    void StateChanged(TPovDocument* Document);
+    void UpdateNavigatorButtons();
+    void PreviewCurrent();
+
+    TPovDocument* document_ = nullptr;
+    std::unique_ptr<TInspectStateObserver> observer_;
+    std::unique_ptr<TExtRegistry> registry_;
+    std::unique_ptr<TFilePreviewPane> preview_;
+    bool loading_ = false;
+};

@@ -1,0 +1,250 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QListWidget>
+#include <fstream>
+
+#include "desktop/common/controls/hint_label.h"
+#include "desktop/common/controls/lmemo.h"
+#include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/app/form_arranger.h"
+#include "desktop/inspector/app/inspect_document_view.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/app/relation_view.h"
+#include "desktop/inspector/model/documents.h"
+#include "desktop/inspector/model/relations.h"
+#include "platform/qt/qt_text.h"
+
+namespace vcl = platform::vcl;
+
+namespace {
+
+class InspectWindowsTest : public DeliverableFixture {
+protected:
+    void SetUp() override {
+        DeliverableFixture::SetUp();
+        // A settings store of the test's own: "ExecInspectState" is changed here.
+        setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
+        meet = AddFolder(4, "MEET", "打合せ簿");
+        binder = AddBinder(meet, "打合せ簿");
+        for (int i = 0; i < 3; ++i) {
+            docs[i] = AddDocument<TMeetDocument>(*meet, "打合せ" + std::to_string(i + 1));
+            binder->AddDocument(docs[i]);
+            AddFile(*docs[i], "M" + std::to_string(i + 1) + ".PDF", true);
+        }
+    }
+    void TearDown() override {
+        FreeInspectViewController();
+        DeliverableFixture::TearDown();
+    }
+    TPovFile* AddFile(TPovDocument& Document, const std::string& Name, bool Present) {
+        auto file = std::make_unique<TPovFile>();
+        TPovFile* added = file.get();
+        Document.AddChild(std::move(file));
+        added->SetName(Name);
+        added->File->FileName = work + "/" + Name;
+        if (Present) std::ofstream(added->File->FileName) << "x";
+        return added;
+    }
+    TPovFolder* meet = nullptr;
+    TCustomBinder* binder = nullptr;
+    TMeetDocument* docs[3] = {};
+};
+
+TEST_F(InspectWindowsTest, OneWindowPerDocumentAndCommandsFollowTheirNumber) {
+    TInspectViewController& controller = GetInspectViewController();
+    controller.ShowDocument(docs[0]);
+    controller.ShowDocument(docs[0]);
+    ASSERT_EQ(controller.Count(), 1);
+    TfrmInspectDocumentView* first = controller.GetWindow(0);
+    EXPECT_FALSE(first->mniArrangeDocument->isEnabled());
+    EXPECT_FALSE(first->mniShowOther->isEnabled());
+    EXPECT_FALSE(first->tlbArrange->isEnabled());
+    controller.ShowDocument(docs[1]);
+    ASSERT_EQ(controller.Count(), 2);
+    TfrmInspectDocumentView* second = controller.GetWindow(1);
+    for (auto* window : {first, second}) {
+        EXPECT_TRUE(window->mniArrangeDocument->isEnabled());
+        EXPECT_TRUE(window->mniShowOther->isEnabled());
+        EXPECT_TRUE(window->tlbArrange->isEnabled());
+    }
+    EXPECT_EQ(controller.FindWindow(docs[1]), second);
+    second->Close();
+    ASSERT_EQ(controller.Count(), 1);
+    EXPECT_FALSE(first->mniArrangeDocument->isEnabled());
+    controller.ShowDocument(docs[1]);
+    controller.ShowDocument(docs[2]);
+    EXPECT_EQ(controller.Count(), 3);
+    controller.CloseAll();
+    EXPECT_EQ(controller.Count(), 0);
+}
+
+TEST_F(InspectWindowsTest, OpeningSetsTheStartStateOnlyWhenEveryFileIsPresent) {
+    AddFile(*docs[2], "MISSING.PDF", false);
+    TInspectViewController& controller = GetInspectViewController();
+    controller.ShowDocument(docs[0]);
+    EXPECT_EQ(docs[0]->InspectState, kStateInspected);
+    controller.ShowDocument(docs[2]);
+    EXPECT_EQ(docs[2]->InspectState, kStateNotInspected);
+    controller.GetWindow(0)->SetExecInspectState(0);
+    controller.ShowDocument(docs[1]);
+    EXPECT_EQ(docs[1]->InspectState, kStateNotInspected);
+    // The setting survives the controller.
+    FreeInspectViewController();
+    EXPECT_EQ(GetInspectViewController().Properties().ExecInspectState, 0);
+    GetInspectViewController().Properties().ExecInspectState = 1;
+}
+
+TEST_F(InspectWindowsTest, StepsThroughDocumentsKeepingOnlyModifiedComments) {
+    docs[1]->Comments.Add("元のコメント");
+    GetInspectViewController().ShowDocument(docs[0]);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    EXPECT_FALSE(window->tlbPrevDoc->isEnabled());
+    EXPECT_TRUE(window->tlbNextDoc->isEnabled());
+    window->memComment->setPlainText(platform::qt::ToQString("一行目\n二行目"));
+    window->memComment->document()->setModified(true);
+    window->NextDocClick();
+    ASSERT_EQ(docs[0]->Comments.Count(), 2);
+    EXPECT_EQ(docs[0]->Comments[1], "二行目");
+    EXPECT_EQ(window->Document(), docs[1]);
+    EXPECT_EQ(window->Caption(), "書類検査 - 打合せ2");
+    window->NextDocClick();
+    // The memo was not touched: the comment stays as it was.
+    ASSERT_EQ(docs[1]->Comments.Count(), 1);
+    EXPECT_EQ(docs[1]->Comments[0], "元のコメント");
+    EXPECT_FALSE(window->tlbNextDoc->isEnabled());
+    EXPECT_EQ(window->memComment->MaxLine(), 10);
+}
+
+TEST_F(InspectWindowsTest, StateEditorMapsRadioIndexesAndFollowsTheDocument) {
+    GetInspectViewController().ShowDocument(docs[0]);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    TfrmInspectStateEdit* editor = window->StateEdit;
+    EXPECT_EQ(editor->GetState(), 1);
+    EXPECT_EQ(editor->rgpInspectState->checkedId(), 0);
+    editor->rgpInspectState->button(1)->click();
+    EXPECT_EQ(docs[0]->InspectState, kStateFlagged);
+    editor->rgpInspectState->button(2)->click();
+    EXPECT_EQ(docs[0]->InspectState, kStateNotInspected);
+}
+
+TEST_F(InspectWindowsTest, SingleFileDrawingShowsLabelAndTwoFilesShowNavigator) {
+    TPovFolder* drawings = AddFolder(2, "DRAWINGF", "図面");
+    drawings->SummaryCaptions.Add("図面名");
+    auto* single = AddDocument<TDrawing>(*drawings, "");
+    single->GetDrawingFile()->SetName("D0001.P21");
+    single->GetDrawingFile()->File->FileName = work + "/D0001.P21";
+    single->Summary = std::make_unique<TSummaryInfo>();
+    single->Summary->Add("平面図");
+    GetInspectViewController().ShowDocument(single);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    EXPECT_TRUE(window->Navigator->isHidden());
+    EXPECT_FALSE(window->lblName->isHidden());
+    EXPECT_EQ(platform::qt::FromQString(window->lblName->text()), "図面名:平面図");
+    ASSERT_EQ(window->Files.size(), 1u);
+
+    auto second = std::make_unique<TPovDrawingFile>();
+    second->SetName("ORG.DWG");
+    single->AddChild(std::move(second));
+    window->ShowDocument(docs[0]);
+    window->ShowDocument(single);
+    EXPECT_FALSE(window->Navigator->isHidden());
+    EXPECT_EQ(window->tbcFiles->count(), 2);
+    EXPECT_FALSE(window->btnPrev->isEnabled());
+    EXPECT_TRUE(window->btnNext->isEnabled());
+    window->btnNext->click();
+    EXPECT_EQ(window->tbcFiles->currentIndex(), 1);
+    EXPECT_FALSE(window->btnNext->isEnabled());
+}
+
+TEST_F(InspectWindowsTest, ArrangingUsesTheLeftWindowsWorkAreaAndLeavesTheOddColumn) {
+    vcl::Screen()->SetMonitorLayout({{0, 0, 1919, 1000}, {1919, 0, 3839, 1000}});
+    TInspectViewController& controller = GetInspectViewController();
+    controller.ShowDocument(docs[0]);
+    controller.ShowDocument(docs[1]);
+    TfrmInspectDocumentView* a = controller.GetWindow(0);
+    TfrmInspectDocumentView* b = controller.GetWindow(1);
+    a->SetBounds(300, 100, 600, 400);
+    b->SetBounds(100, 100, 600, 400);
+    a->SetWindowState(vcl::TWindowState::wsMaximized);
+    a->ArrangeDocumentClick();
+    // b lies further left: it takes the left half of the monitor a lies on.
+    EXPECT_EQ(b->Left(), 0);
+    EXPECT_EQ(b->Width(), 959);
+    EXPECT_EQ(a->Left(), 959);
+    EXPECT_EQ(a->Width(), 959);
+    EXPECT_EQ(a->Height(), 1000);
+    EXPECT_EQ(a->WindowState(), vcl::TWindowState::wsNormal);
+    vcl::Screen()->SetMonitorLayout({});
+}
+
+TEST_F(InspectWindowsTest, SelectionDialogListsTheOtherWindows) {
+    TInspectViewController& controller = GetInspectViewController();
+    controller.ShowDocument(docs[0]);
+    {
+        TfrmSelectForm alone(nullptr, controller.GetWindow(0), "並べて表示する画面を選択してください。");
+        EXPECT_EQ(alone.lbxForms->count(), 0);
+        EXPECT_FALSE(alone.btnOk->isEnabled());
+    }
+    controller.ShowDocument(docs[1]);
+    controller.ShowDocument(docs[2]);
+    TfrmInspectDocumentView* caller = controller.GetWindow(1);
+    {
+        TfrmSelectForm form(nullptr, caller, "並べて表示する画面を選択してください。");
+        ASSERT_EQ(form.lbxForms->count(), 2);
+        EXPECT_EQ(platform::qt::FromQString(form.lbxForms->item(1)->text()), "打合せ3");
+        EXPECT_TRUE(form.btnOk->isEnabled());
+    }
+    const int left = controller.GetWindow(0)->Left();
+    vcl::ScriptedModalForms script;
+    script.Add(vcl::mrCancel);
+    caller->ArrangeDocumentClick();
+    EXPECT_EQ(script.ShownForms().size(), 1u);
+    EXPECT_EQ(controller.GetWindow(0)->Left(), left);
+    script.Add({"frmSelectForm", vcl::mrOk, {}, [](vcl::TForm& F) {
+                    static_cast<TfrmSelectForm&>(F).lbxForms->setCurrentRow(1);
+                }});
+    EXPECT_EQ(SelectInspectWindowToShow(caller), controller.GetWindow(2));
+}
+
+TEST_F(InspectWindowsTest, RelationViewOpensForMeetingsAndClosesForOtherDocuments) {
+    docs[0]->RelationShip->SourceRelations->AddDocument(docs[1]);
+    TPovFolder* plan = AddFolder(5, "PLAN", "施工計画書");
+    auto* other = AddDocument(*plan, "計画");
+    GetInspectViewController().ShowDocument(docs[0]);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    EXPECT_TRUE(window->tlbRelation->isEnabled());
+    EXPECT_FALSE(window->mniArrangeRelation->isEnabled());
+    window->RelationClick();
+    ASSERT_NE(window->RelationView, nullptr);
+    EXPECT_TRUE(window->RelationOpen);
+    EXPECT_TRUE(window->mniArrangeRelation->isEnabled());
+    EXPECT_TRUE(window->tlbArrange->isEnabled());
+    window->ShowDocument(other);
+    EXPECT_FALSE(window->RelationOpen);
+    EXPECT_FALSE(window->mniArrangeRelation->isEnabled());
+    EXPECT_FALSE(window->tlbRelation->isEnabled());
+}
+
+TEST_F(InspectWindowsTest, CommentPaneFoldsAndRemembersItsState) {
+    GetInspectViewController().ShowDocument(docs[0]);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    window->FoldComment();
+    EXPECT_EQ(window->pnlComment->height(), 18);
+    EXPECT_FALSE(window->btnMinimize->isEnabled());
+    EXPECT_EQ(window->lblLine->Caption(), "(コメントなし)");
+    window->Hide();
+    window->Show();
+    EXPECT_EQ(window->pnlComment->height(), 18);
+    window->UnfoldComment();
+    EXPECT_EQ(window->pnlComment->height(), 88);
+    window->Hide();
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "desktop/inspector/app/main_commands.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/app/dialog_hooks.h"
+#include "desktop/inspector/app/inspect_history.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/app/main_form.h"
+#include "desktop/inspector/app/multi_form_container.h"
+#include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/files/files.h"
+#include "platform/qt/qt_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainCommandsTest : public DeliverableFixture {
+protected:
+    void SetUp() override {
+        DeliverableFixture::SetUp();
+        setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
+        folder = work + "/media/";
+        fs::create_directories(folder);
+        main = std::make_unique<TfrmMain>("");
+        GetInspectData().SetPath(folder);
+        commands = main->Commands();
+    }
+    void TearDown() override {
+        main.reset();
+        FreeInspectViewController();
+        FreeInspectData();
+        DeliverableFixture::TearDown();
+    }
+    void Touch(const std::string& Name) { std::ofstream(platform::files::NativePath(folder + Name)) << "x"; }
+    std::string Caption(const char* Name) { return platform::qt::FromQString(commands->Action(Name)->text()); }
+
+    std::string folder;
+    std::unique_ptr<TfrmMain> main;
+    TMainCommands* commands = nullptr;
+};
+
+TEST_F(MainCommandsTest, CaptionsAndShortcuts) {
+    struct Case {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+    } cases[] = {
+        {"tbnSelect", "選 択", {}},
+        {"tbnMedia", "ﾒﾃﾞｨｱ更新", {}},
+        {"tbnCheck", "ﾃﾞｰﾀﾁｪｯｸ", {}},
+        {"mniMedia", "メディア更新(&R)...", QKeySequence(Qt::Key_F5)},
+        {"mniPrint", "総括表印刷(&P)...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"mniSearch", "検索(&F)", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"mniViewerDigest", "工事写真(ダイジェスト版)(OTHRS\\\\ORG700)(&D)...", {}},
+        {"mniPriorConsulCheckSheet", "事前協議チェックシート(&D)", {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(commands->Action(c.name), nullptr) << c.name;
+        EXPECT_EQ(Caption(c.name), c.caption) << c.name;
+        EXPECT_EQ(commands->Action(c.name)->shortcut(), c.key) << c.name;
+    }
+    EXPECT_FALSE(commands->Action("tbnPrint")->isVisible());
+    EXPECT_FALSE(commands->Action("tbnWaterInfo")->isVisible());
+    EXPECT_FALSE(commands->Action("mniPrint")->isEnabled());
+    EXPECT_EQ(commands->Action("mniViewerDigest")->data().toInt(), 1);
+}
+
+TEST_F(MainCommandsTest, ResultFilesOpenOrTellTheyAreMissing) {
+    commands->mniPriorConsulResultClick();
+    commands->mniPriorConsulCheckSheetClick();
+    commands->mniCheckResultClick();
+    commands->mniRegListClick();
+    EXPECT_EQ(messages, (std::vector<std::string>{"事前協議等結果ファイルが見つかりません。",
+                                                  "事前協議チェックシートが見つかりません。",
+                                                  "チェック結果ファイルが見つかりません。",
+                                                  "台帳データ一覧表が見つかりません。"}));
+    messages.clear();
+    Touch("KYOGILST.PDF");
+    Touch("事前協議.XLS");
+    Touch("CHK1V001.CSV");
+    commands->mniPriorConsulResultClick();
+    commands->mniPriorConsulCheckSheetClick();
+    commands->mniCheckResultClick();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainCommandsTest, ResultFileChoices) {
+    Touch("事前協議.XLS");
+    EXPECT_EQ(PriorConsultationSheetFile(folder), folder + "事前協議.XLS");
+    Touch("事前協議.XLSX");
+    EXPECT_EQ(PriorConsultationSheetFile(folder), folder + "事前協議.XLSX");
+    fs::create_directories(folder + "CHK0V000.CSV");  // a folder never counts
+    Touch("CHK12V01.CSV");                             // one character too many
+    EXPECT_EQ(CheckResultFile(folder), "");
+    Touch("CHK2V002.CSV");
+    Touch("CHK1V001.CSV");
+    const std::string first = CheckResultFile(folder);
+    EXPECT_TRUE(first == folder + "CHK1V001.CSV" || first == folder + "CHK2V002.CSV") << first;
+    TDocumentProperties properties;
+    TDocumentProperty* reg = properties.Add();
+    reg->DocKind = 17;
+    reg->Directory = "REGISTER";
+    EXPECT_EQ(RegisterListFile(folder, properties), folder + "REGISTER/REGLIST.PDF");
+}
+
+TEST_F(MainCommandsTest, SummaryPrintingNeedsADocumentAtAnyDepth) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    TCustomBinder* top = AddBinder(meet, "上");
+    TCustomBinder* middle = AddBinder(meet, "中", top);
+    TCustomBinder* bottom = AddBinder(meet, "下", middle);
+    EXPECT_FALSE(AnyBinderHoldsDocuments({top}));
+    bottom->AddDocument(AddDocument(*meet, "打合せ"));
+    EXPECT_TRUE(AnyBinderHoldsDocuments({top}));
+    EXPECT_FALSE(AnyBinderHoldsDocuments({}));
+}
+
+TEST_F(MainCommandsTest, ABinderFileIsTakenOnlyWhenItBindsEveryDocument) {
+    std::ofstream(folder + "OTHER.XML") << "<?xml version=\"1.0\"?><other/>";
+    SetOpenDialogHandler([&](const TOpenDialogRequest&) { return folder + "OTHER.XML"; });
+    commands->XML1Click();  // nothing to bind: taken
+    EXPECT_TRUE(messages.empty());
+    // A document that the file binds nowhere.
+    GetInspectData().ConstructionFolder->AddChild(std::make_unique<TPovDocument>());
+    SetOpenDialogHandler([&](const TOpenDialogRequest& Request) {
+        EXPECT_EQ(Request.InitialDir, folder);
+        EXPECT_EQ(Request.Filter, "バインダ情報ファイル(*.XML)|*.XML");
+        return folder + "OTHER.XML";
+    });
+    commands->XML1Click();
+    SetOpenDialogHandler(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "指定されたファイル \"OTHER.XML\" は、選択されている工事の「バインダ情報ファイル」ではありません。");
+    messages.clear();
+    SetOpenDialogHandler([](const TOpenDialogRequest&) { return std::string(); });
+    commands->XML1Click();  // cancelled
+    SetOpenDialogHandler(nullptr);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainCommandsTest, SearchAndHistoryDockAndCloseThemselves) {
+    commands->tbnSearchClick();
+    ASSERT_NE(commands->Search, nullptr);
+    TfrmSearchPovFile* search = commands->Search;
+    commands->tbnSearchClick();
+    EXPECT_EQ(commands->Search, search);
+    ASSERT_NE(main->Container(), nullptr);
+    EXPECT_FALSE(main->pnlBottom->isHidden());
+    commands->tbnCheckResultClick();
+    ASSERT_NE(commands->History, nullptr);
+    search->OnClose(search);
+    EXPECT_EQ(commands->Search, nullptr);
+    commands->History->OnCloseForm(commands->History);
+    EXPECT_EQ(commands->History, nullptr);
+}
+
+TEST_F(MainCommandsTest, HelpContextOfTheNearestControlThatHasOne) {
+    QWidget outer;
+    outer.setProperty("HelpContext", 15);
+    QWidget middle(&outer);
+    QWidget inner(&middle);
+    EXPECT_EQ(HelpContextOf(&inner), 15);
+    middle.setProperty("HelpContext", 7);
+    EXPECT_EQ(HelpContextOf(&inner), 7);
+    EXPECT_EQ(HelpContextOf(nullptr), 0);
+    EXPECT_EQ(main->property("HelpContext").toInt(), 15);
+    EXPECT_EQ(ApplicationHelpFile().substr(ApplicationHelpFile().size() - 15), "Hlp/Vettore.chm");
+}
+
+}  // namespace

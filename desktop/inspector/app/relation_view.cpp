@@ -1,0 +1,374 @@
+#include "desktop/inspector/app/relation_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "desktop/common/controls/hint_label.h"
+#include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/file_preview_pane.h"
+#include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/inspect_state_images.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/model/documents.h"
+#include "desktop/inspector/model/inspect_state.h"
+#include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/model/relations.h"
+#include "platform/qt/qt_text.h"
+#include "platform/vcl/rtl/format.h"
+
+namespace vcl = platform::vcl;
+using platform::qt::ToQString;
+
+namespace {
+
+constexpr char kInvalidCaption[] = "(無効な関連付け)";
+// Tab index → folder kind of its list.
+constexpr int kTabKinds[] = {4, 6, 9};
+constexpr int kPhotoTab = 2;
+
+std::string SummaryLine(const TPovDocument* Document, int Index) {
+    if (!Document || !Document->Summary || Index >= Document->Summary->GetCount()) return {};
+    return Document->Summary->GetItem(Index);
+}
+
+// The set-up that the meeting and drawing rows share.
+void SetUpItem(TCustomRelationItem& Item) {
+    if (!Item.IsValid()) {
+        Item.Caption = kInvalidCaption;
+        return;
+    }
+    Item.StateImage = Item.Document->InspectState;
+    Item.Caption = InspectStateName(Item.Document->InspectState);
+    if (Item.Document->Summary)
+        for (int i = 0; i < Item.Document->Summary->GetCount(); ++i) Item.SubItems.push_back(Item.Document->Summary->GetItem(i));
+}
+
+bool Lists(const TRelationItems& Items, const TPovDocument* Document) {
+    for (const auto& item : Items)
+        if (item->Document == Document) return true;
+    return false;
+}
+
+}  // namespace
+
+bool TCustomRelationItem::IsValid() const {
+    return Document && !Document->IsInvalid();
+}
+
+TDeliveredFile* TMeetRelationItem::GetFile() const {
+    if (!IsValid()) return nullptr;
+    for (const auto& child : Document->Children.Items)
+        if (auto* file = dynamic_cast<TPovFile*>(child.get())) return file->File.get();
+    return nullptr;
+}
+
+TDeliveredFile* TCollectDocumentRelationItem::GetFile() const {
+    auto* collected = dynamic_cast<TCollectedDocument*>(Document);
+    return IsValid() && collected ? collected->GetFile() : nullptr;
+}
+
+void TMeetRelationListViewController::Fill(TMeetDocument& Target, TRelationItems& Items) {
+    TRelationShip* ship = Target.RelationShip.get();
+    if (!ship || (!ship->SourceRelations->HasItems() && !ship->DestinationRelations->HasItems())) return;
+    auto add = [&](TPovDocument* Document, int Mark, bool AtTop) {
+        auto item = std::make_unique<TMeetRelationItem>(Document, Mark);
+        SetUpItem(*item);
+        if (AtTop)
+            Items.insert(Items.begin(), std::move(item));
+        else
+            Items.push_back(std::move(item));
+    };
+    add(&Target, 0, false);
+    // Each direction follows the first relation of each meeting until it ends or meets
+    // an invalid one.
+    for (int mark : {1, 2}) {
+        TMeetDocument* current = &Target;
+        for (;;) {
+            TRelationShip* relations = current->RelationShip.get();
+            TMeetRelationList* list = !relations ? nullptr
+                                      : mark == 1 ? static_cast<TMeetRelationList*>(relations->SourceRelations.get())
+                                                  : relations->DestinationRelations.get();
+            if (!list || !list->HasItems()) break;
+            TPovDocument* next = list->GetDocument(0);
+            const bool valid = next && !next->IsInvalid();
+            if (valid && Lists(Items, next)) throw ERelationError();
+            add(next, mark, mark == 1);
+            auto* meeting = dynamic_cast<TMeetDocument*>(next);
+            if (!valid || !meeting) break;
+            current = meeting;
+        }
+    }
+}
+
+void TDrawRelationListViewController::Fill(TMeetDocument& Target, TRelationItems& Items) {
+    if (!Target.RelationShip) return;
+    const TDrawingRelationList& list = *Target.RelationShip->DrawingRelations;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        auto item = std::make_unique<TCollectDocumentRelationItem>(list.GetDocument(i));
+        SetUpItem(*item);
+        Items.push_back(std::move(item));
+    }
+}
+
+void TPhotographRelationListViewController::Fill(TMeetDocument& Target, TRelationItems& Items) {
+    if (!Target.RelationShip) return;
+    const TPhotographRelationList& list = *Target.RelationShip->PhotographRelations;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        auto item = std::make_unique<TCollectDocumentRelationItem>(list.GetDocument(i));
+        if (!item->IsValid()) {
+            item->Caption = kInvalidCaption;
+        } else {
+            item->Caption = SummaryLine(item->Document, 0);
+            for (int line = 1; item->Document->Summary && line < item->Document->Summary->GetCount(); ++line)
+                item->SubItems.push_back(item->Document->Summary->GetItem(line));
+        }
+        Items.push_back(std::move(item));
+    }
+}
+
+// ---- TfrmRelationView ----
+
+TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
+    SetName("frmRelationView");
+    SetCaption("関連資料");
+    setMinimumSize(478, 356);
+    registry_ = std::make_unique<TExtRegistry>(nullptr);
+    registry_->SetSection("frmRelationView");
+    meet_ = std::make_unique<TMeetRelationListViewController>();
+    draw_ = std::make_unique<TDrawRelationListViewController>();
+    photo_ = std::make_unique<TPhotographRelationListViewController>();
+
+    auto* menu = new QMenuBar(this);
+    QMenu* file = menu->addMenu(ToQString("ファイル(&F)"));
+    menu->addMenu(ToQString("ヘルプ(&H)"));
+    tlbSelected = file->addAction(ToQString("選択(&S)"), this, [this] { SelectClick(); });
+    file->addAction(ToQString("閉じる(&C)"), this, [this] { Close(); });
+    SetMenuBar(menu);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* toolBar = new QToolBar(this);
+    toolBar->addAction(ToQString("  選択  "), this, [this] { SelectClick(); })->setObjectName("tlbSelected");
+    toolBar->addAction(ToQString("閉じる"), this, [this] { Close(); })->setObjectName("tlbClose");
+    layout->addWidget(toolBar);
+    tbcRelations = new QTabBar(this);
+    tbcRelations->setObjectName("tbcRelations");
+    for (const char* caption : {"関連打合せ簿", "関連図面", "関連写真"}) tbcRelations->addTab(ToQString(caption));
+    layout->addWidget(tbcRelations);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    auto* pnlList = new QWidget(splitter);
+    pnlList->setObjectName("pnlList");
+    auto* listLayout = new QVBoxLayout(pnlList);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    pnlPrecedent = new QWidget(pnlList);
+    pnlPrecedent->setObjectName("pnlPrecedent");
+    auto* legend = new QHBoxLayout(pnlPrecedent);
+    legend->setContentsMargins(2, 0, 2, 0);
+    lblTargetDoc = new THintLabel(pnlPrecedent);
+    lblTargetDoc->SetMaxLength(38);
+    legend->addWidget(lblTargetDoc, 1);
+    legend->addWidget(new QLabel(ToQString(":上位打合せ簿"), pnlPrecedent));
+    legend->addWidget(new QLabel(ToQString(":下位打合せ簿"), pnlPrecedent));
+    listLayout->addWidget(pnlPrecedent);
+    lvwRelation = new QTreeWidget(pnlList);
+    lvwRelation->setObjectName("lvwRelation");
+    lvwRelation->setRootIsDecorated(false);
+    lvwRelation->header()->setMinimumSectionSize(50);
+    listLayout->addWidget(lvwRelation, 1);
+    stcNoRelated = new QLabel(ToQString("関連付けされた書類がありません。"), lvwRelation->viewport());
+    stcNoRelated->setObjectName("stcNoRelated");
+    stcNoRelated->setAlignment(Qt::AlignCenter);
+    auto* previewHost = new QWidget(splitter);
+    auto* previewLayout = new QVBoxLayout(previewHost);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    preview_ = MakeFilePreviewPane(previewHost);
+    previewLayout->addWidget(preview_->Widget());
+    layout->addWidget(splitter, 1);
+    const int listHeight = registry_->ReadInteger("ListHeight", 164);
+    splitter->setSizes({listHeight, 200});
+    auto* status = new QStatusBar(this);
+    layout->addWidget(status);
+
+    connect(tbcRelations, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
+    connect(lvwRelation, &QTreeWidget::itemSelectionChanged, this, [this] { ItemSelected(); });
+    connect(lvwRelation, &QTreeWidget::itemDoubleClicked, this, [this] { SelectClick(); });
+    OnShow = [this, menu, status](vcl::TForm*) {
+        const bool own = parentWidget() == nullptr || isWindow();
+        menu->setVisible(own);
+        status->setVisible(own);
+    };
+    OnClose = [this, splitter](vcl::TForm*, vcl::TCloseAction&) {
+        registry_->WriteInteger("ListHeight", splitter->sizes().value(0));
+        if (OnCloseView) OnCloseView(this);
+    };
+    observer_ = std::make_unique<TInspectStateObserver>();
+    observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmRelationView::StateChanged>(this);
+    if (TInspectStateSubject* subject = GetInspectData().StateSubject.get()) subject->Attach(observer_.get());
+    DoCreate();
+}
+
+TfrmRelationView::~TfrmRelationView() {
+    destroying_ = true;
+    if (observer_ && observer_->Subject) observer_->Subject->Detach(observer_.get());
+}
+
+
+TCustomRelationListViewController& TfrmRelationView::Controller() {
+    if (tab_ == 0) return *meet_;
+    if (tab_ == 1) return *draw_;
+    return *photo_;
+}
+
+void TfrmRelationView::ShowDocumentRelations(TMeetDocument* Document) {
+    lastPreviewed_ = nullptr;
+    target_ = Document;
+    lblTargetDoc->SetCaption(vcl::Format(":検査対象書類(%s:%s)", SummaryLine(Document, 1), SummaryLine(Document, 0)));
+    FillList();
+    UpdateSelectCommand();
+    preview_->PreviewFile({}, false);
+}
+
+void TfrmRelationView::FillList() {
+    loading_ = true;
+    lvwRelation->clear();
+    Items.clear();
+    QStringList columns;
+    std::vector<int> widths;
+    if (tab_ != kPhotoTab) {
+        columns << ToQString("検査状態");
+        widths.push_back(80);
+    }
+    const TPovFolder* folder = nullptr;
+    if (target_)
+        if (auto* root = dynamic_cast<TConstructionFolder*>(target_->GetRoot())) folder = root->FindFolderByKind(kTabKinds[tab_]);
+    if (folder)
+        for (int i = 0; i < folder->SummaryCaptions.Count(); ++i) {
+            columns << ToQString(folder->SummaryCaptions[i]);
+            widths.push_back(i < folder->SummaryWidths.GetCount() ? std::max(50, folder->SummaryWidths.Get(i)) : 100);
+        }
+    lvwRelation->setColumnCount(std::max<int>(1, columns.size()));
+    lvwRelation->setHeaderLabels(columns);
+    for (size_t i = 0; i < widths.size(); ++i) lvwRelation->setColumnWidth(static_cast<int>(i), widths[i]);
+    bool broken = false;
+    try {
+        if (target_) Controller().Fill(*target_, Items);
+    } catch (const ERelationError&) {
+        Items.clear();
+        broken = true;
+    }
+    const std::vector<QIcon> icons = Controller().HasStateImages() ? InspectStateIcons() : std::vector<QIcon>{};
+    for (const auto& item : Items) {
+        auto* row = new QTreeWidgetItem(lvwRelation);
+        row->setText(0, ToQString(item->Caption));
+        for (size_t i = 0; i < item->SubItems.size(); ++i) row->setText(static_cast<int>(i) + 1, ToQString(item->SubItems[i]));
+        if (item->StateImage >= 0 && item->StateImage < static_cast<int>(icons.size())) row->setIcon(0, icons[item->StateImage]);
+        if (auto* meeting = dynamic_cast<TMeetRelationItem*>(item.get()); meeting && meeting->Mark == 0)
+            for (int c = 0; c < lvwRelation->columnCount(); ++c) row->setBackground(c, QColor(191, 255, 191));
+    }
+    stcNoRelated->setText(ToQString(broken ? "関連付けが不正なため、表示することができません。"
+                                           : "関連付けされた書類がありません。"));
+    stcNoRelated->setVisible(Items.empty());
+    stcNoRelated->resize(lvwRelation->viewport()->size());
+    QPalette palette = lvwRelation->palette();
+    palette.setColor(QPalette::Base, Items.empty() ? palette.color(QPalette::Button) : QApplication::palette().color(QPalette::Base));
+    lvwRelation->setPalette(palette);
+    pnlPrecedent->setVisible(tab_ == 0);
+    loading_ = false;
+}
+
+void TfrmRelationView::UpdateSelectCommand() {
+    const int row = lvwRelation->indexOfTopLevelItem(lvwRelation->currentItem());
+    const bool enabled = tab_ != kPhotoTab && row >= 0 && row < static_cast<int>(Items.size()) && Items[row]->IsValid();
+    tlbSelected->setEnabled(enabled);
+    for (QAction* action : findChildren<QAction*>("tlbSelected")) action->setEnabled(enabled);
+}
+
+void TfrmRelationView::SelectClick() {
+    const int row = lvwRelation->indexOfTopLevelItem(lvwRelation->currentItem());
+    if (tab_ == kPhotoTab || row < 0 || row >= static_cast<int>(Items.size()) || !Items[row]->IsValid()) return;
+    GetInspectViewController().ShowDocument(Items[row]->Document);
+}
+
+void TfrmRelationView::ItemSelected() {
+    UpdateSelectCommand();
+    if (loading_ || destroying_) return;
+    const int row = lvwRelation->indexOfTopLevelItem(lvwRelation->currentItem());
+    if (row < 0 || row >= static_cast<int>(Items.size()) || !lvwRelation->currentItem()->isSelected()) return;
+    tbcRelations->setEnabled(false);
+    lastPreviewed_ = Items[row]->Document;
+    TDeliveredFile* file = Items[row]->GetFile();
+    preview_->PreviewFile(file ? file->GetFileName() : std::string(), false);
+    PendingCheck = row;
+    QTimer::singleShot(0, this, [this] {
+        const int pending = PendingCheck;
+        PendingCheck = -1;
+        if (pending < 0 || pending >= static_cast<int>(Items.size())) return;
+        TDeliveredFile* pendingFile = Items[pending]->GetFile();
+        if (pendingFile && !pendingFile->Exists()) ShowFileMissing(pendingFile);
+    });
+    QApplication::processEvents();
+    tbcRelations->setEnabled(true);
+}
+
+void TfrmRelationView::StoreColumnWidths(int Tab) {
+    if (!target_) return;
+    auto* root = dynamic_cast<TConstructionFolder*>(target_->GetRoot());
+    TPovFolder* folder = root ? root->FindFolderByKind(kTabKinds[Tab]) : nullptr;
+    if (!folder) return;
+    const int first = Tab == kPhotoTab ? 0 : 1;
+    for (int c = first; c < lvwRelation->columnCount(); ++c) {
+        const int index = c - first;
+        if (index < folder->SummaryWidths.GetCount())
+            folder->SummaryWidths.Put(index, lvwRelation->columnWidth(c));
+        else
+            folder->SummaryWidths.Add(lvwRelation->columnWidth(c));
+    }
+}
+
+void TfrmRelationView::SetTab(int Index) {
+    if (Index < 0 || Index > 2 || Index == tab_) return;
+    StoreColumnWidths(tab_);
+    tab_ = Index;
+    if (tbcRelations->currentIndex() != Index) tbcRelations->setCurrentIndex(Index);
+    TPovDocument* previewed = lastPreviewed_;
+    FillList();
+    for (size_t i = 0; previewed && i < Items.size(); ++i)
+        if (Items[i]->Document == previewed) {
+            loading_ = true;
+            lvwRelation->setCurrentItem(lvwRelation->topLevelItem(static_cast<int>(i)));
+            lvwRelation->scrollToItem(lvwRelation->currentItem());
+            loading_ = false;
+            break;
+        }
+    UpdateSelectCommand();
+}
+
+void TfrmRelationView::RefreshPreview() {
+    preview_->RepaintPicture();
+}
+
+void TfrmRelationView::StateChanged(TPovDocument* Document) {
+    if (!Controller().HasStateImages()) return;
+    const std::vector<QIcon> icons = InspectStateIcons();
+    for (size_t i = 0; i < Items.size(); ++i) {
+        TCustomRelationItem& item = *Items[i];
+        if (item.Document != Document || !item.IsValid()) continue;
+        item.StateImage = Document->InspectState;
+        item.Caption = InspectStateName(Document->InspectState);
+        QTreeWidgetItem* row = lvwRelation->topLevelItem(static_cast<int>(i));
+        row->setText(0, ToQString(item.Caption));
+        if (item.StateImage < static_cast<int>(icons.size())) row->setIcon(0, icons[item.StateImage]);
+    }
+}

@@ -1,0 +1,13 @@
+// The small icons of the views that list delivered files: the icon that an index of the
+// system image list stands for, and the icons of the program's "Img" folder.
+#pragma once
+
+#include <string>
+
+class QIcon;
+
+// The icon of a system image list index (GetSystemSmallIconIndex); a null icon for an
+// index that was never handed out.
+QIcon SystemSmallIcon(int Index);
+// "Img\" + Name below the program data folder; a null icon when the file is missing.
+QIcon ProgramImageIcon(const std::string& Name);

@@ -1,0 +1,85 @@
+#include "desktop/inspector/app/xml_preview.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/model/edition/pov_book.h"
+#include "platform/qt/qt_text.h"
+
+namespace {
+
+class XmlPreviewTest : public DeliverableFixture {
+protected:
+    void SetUp() override {
+        DeliverableFixture::SetUp();
+        root->Book = std::make_unique<TPovBook>();
+    }
+    TDocumentProperty* Property(std::uint8_t Kind, const std::string& Caption) {
+        TDocumentProperty* property = root->DocumentProperties->Add();
+        property->DocKind = Kind;
+        property->Caption = Caption;
+        return property;
+    }
+    std::vector<std::string> Captions(bool Photos) {
+        std::vector<std::string> captions;
+        for (const TXmlPreviewTab& tab : XmlPreviewTabs(*root, Photos)) captions.push_back(tab.Caption);
+        return captions;
+    }
+};
+
+TEST_F(XmlPreviewTest, TabsByKindAndEdition) {
+    for (int kind : {1, 2, 3, 5, 7, 10, 12, 13, 14, 15, 17, 18, 19, 22})
+        Property(static_cast<std::uint8_t>(kind), "K" + std::to_string(kind));
+    Property(6, "施工計画書");
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");  // adds its kind-4 property
+    root->Book->BookType = 1;  // category 1
+    using Tabs = std::vector<std::string>;
+    EXPECT_EQ(Captions(false), (Tabs{"K1", "K2", "K13", "K17", "K22", "打合せ簿"}));
+    meet->Present = false;
+    EXPECT_EQ(Captions(false), (Tabs{"K1", "K2", "K13", "K17", "K22"}));
+    root->Book->BookType = 10;  // category 6: one register tab, the photos only with media
+    EXPECT_EQ(Captions(false), (Tabs{"K1", "K2", "台帳"}));
+    EXPECT_EQ(Captions(true), (Tabs{"K1", "K2", "K13", "台帳"}));
+    AddFolder(5, "PLAN", "施工計画書");
+    EXPECT_EQ(Captions(true), (Tabs{"K1", "K2", "K13", "台帳", "施工計画書"}));
+}
+
+TEST_F(XmlPreviewTest, ShowsTheFileWithItsStyleSheetOrTheMissingText) {
+    std::filesystem::create_directories(work + "/MEET");
+    std::ofstream(work + "/MEET/MEET.XML", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+           "<?xml-stylesheet type=\"text/xsl\" href=\"MEET05.XSL\"?>\r\n"
+           "<meetdata><name>打合せ簿一覧</name></meetdata>\r\n";
+    std::ofstream(work + "/MEET/MEET05.XSL", std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n"
+           "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+           "<xsl:output method=\"html\"/>\n"
+           "<xsl:template match=\"/\"><html><body><h1 id=\"t\"><xsl:value-of select=\"meetdata/name\"/></h1>"
+           "</body></html></xsl:template>\n"
+           "</xsl:stylesheet>\n";
+    TDocumentProperty* meet = Property(4, "打合せ簿");
+    meet->Directory = "MEET";
+    meet->XMLName = "MEET.XML";
+    TDocumentProperty* plan = Property(6, "施工計画書");
+    plan->Directory = "PLAN";
+    plan->XMLName = "PLAN.XML";
+    TfrmXMLPreview form(nullptr, work + "/", {{"打合せ簿", meet}, {"施工計画書", plan}});
+    form.ShowTab(0);
+    EXPECT_EQ(form.FileName(), work + "/MEET/MEET.XML");
+    EXPECT_FALSE(form.webBrowser->isHidden());
+    EXPECT_TRUE(form.pnlRight->isHidden());
+    // The style sheet made a heading of the Japanese name.
+    EXPECT_EQ(platform::qt::FromQString(form.webBrowser->toPlainText()).find("打合せ簿一覧"), 0u);
+    EXPECT_NE(form.webBrowser->toHtml().indexOf("font-size"), -1);
+    form.tbcPreview->setCurrentIndex(1);
+    EXPECT_EQ(form.FileName(), work + "/PLAN/PLAN.XML");
+    EXPECT_TRUE(form.webBrowser->isHidden());
+    EXPECT_FALSE(form.pnlRight->isHidden());
+    EXPECT_EQ(platform::qt::FromQString(form.stxt->text()), "XMLファイルが存在しません。");
+}
+
+}  // namespace

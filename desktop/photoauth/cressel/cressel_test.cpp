@@ -1,0 +1,228 @@
+// The two exported functions over photos and boards made by outside tools.
+#include "desktop/photoauth/cressel/cressel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop/photoauth/cressel/svg_board_check.h"
+#include "desktop/photoauth/cressel/test_photos.h"
+#include "platform/files/test_folder.h"
+#include "platform/win/registry/registry.h"
+#include "platform/win/registry/test_registry.h"
+
+namespace cressel {
+namespace {
+
+using namespace cressel::testing;
+
+constexpr char kGuard[] = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+// Replaces the first occurrence of `from` (which must be there) by `to` of the same length.
+std::string Patched(std::string bytes, const std::string& from, const std::string& to) {
+    std::size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+// A byte in the middle of the scan data changed without making a marker.
+std::string ScanByteFlipped(std::string bytes) {
+    std::size_t at = bytes.size() - bytes.size() / 5;
+    while (static_cast<unsigned char>(bytes[at]) >= 0xFE || static_cast<unsigned char>(bytes[at - 1]) == 0xFF)
+        --at;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
+}
+
+std::string Uppercase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);
+    return text;
+}
+
+class CresselFiles : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::string path = folder_.path() + "/" + name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+    std::int32_t Jpeg(const std::string& name, const std::string& bytes) {
+        return CresselValue(Write(name, bytes).c_str());
+    }
+
+    platform::files::TestFolder folder_{"cressel"};
+    platform::win::registry::TestRegistry registry_;
+};
+
+TEST_F(CresselFiles, JpegResultsOfPhotosFromCjpegAndExiftool) {
+    PhotoOptions plain;
+    PhotoOptions progressive;
+    progressive.progressive = true;
+    progressive.xmp = true;
+    progressive.seed = 2;
+    PhotoOptions restarts;
+    restarts.restartRows = 1;
+    restarts.subSecond = "";
+    restarts.seed = 3;
+    for (const PhotoOptions& o : {plain, progressive, restarts}) {
+        SCOPED_TRACE(o.seed);
+        std::string jpeg = ReadBytes(MakeDatedJpeg(folder_.path(), "p" + std::to_string(o.seed), o));
+        std::string intact = TamperCheckedJpeg(jpeg, o);
+        std::string redated = Patched(intact, o.date, "2024:05:02 10:20:30");
+        EXPECT_EQ(Jpeg("intact.jpg", intact), 1);
+        EXPECT_EQ(Jpeg("scan.jpg", ScanByteFlipped(intact)), -1);
+        EXPECT_EQ(Jpeg("date.jpg", redated), -2);
+        EXPECT_EQ(Jpeg("both.jpg", ScanByteFlipped(redated)), 0);
+        EXPECT_EQ(Jpeg("plain.jpg", jpeg), -303);
+        EXPECT_EQ(Jpeg("rmeta.jpg", TamperCheckedJpeg(jpeg, o, "RMETA")), 1);
+        // Fill bytes before the markers are passed over.
+        EXPECT_EQ(Jpeg("fill.jpg", "\xFF\xFF" + intact.substr(0, 2) + "\xFF" + intact.substr(2)), 1);
+        EXPECT_EQ(Jpeg("noeoi.jpg", intact.substr(0, intact.size() - 2)), -301);
+    }
+}
+
+TEST_F(CresselFiles, StoredValuesAcrossContinuedSegmentsAndInUpperCase) {
+    PhotoOptions o;
+    std::string jpeg = ReadBytes(MakeDatedJpeg(folder_.path(), "c", o));
+    SegmentHead first, second;
+    first.continuation = 1;
+    second.sequence = 1;
+    std::string image = ScanDigest(jpeg), date = DateDigest(o);
+    std::string continued =
+        MetadataSegment(first, 1, ItemRecords({{kImageItemName, image}})) +
+        MetadataSegment(second, 1, ItemRecords({{kDateItemName, date}}));
+    EXPECT_EQ(Jpeg("continued.jpg", InsertAfterStart(jpeg, continued)), 1);
+    // A second segment numbered below the first one's continuation value.
+    first.continuation = 2;
+    std::string disordered =
+        MetadataSegment(first, 1, ItemRecords({{kImageItemName, image}})) +
+        MetadataSegment(second, 1, ItemRecords({{kDateItemName, date}}));
+    EXPECT_EQ(Jpeg("disordered.jpg", InsertAfterStart(jpeg, disordered)), -304);
+    // The comparison is byte for byte.
+    std::string upper = MetadataSegment({}, 2, ItemRecords({{kImageItemName, Uppercase(image)},
+                                                             {kDateItemName, date}}));
+    EXPECT_EQ(Jpeg("upper.jpg", InsertAfterStart(jpeg, upper)), -1);
+    // Another identifier first, then the real segment.
+    SegmentHead other;
+    other.identifier = "OTHER";
+    std::string both = ItemRecords({{kImageItemName, image}, {kDateItemName, date}});
+    EXPECT_EQ(Jpeg("other.jpg", InsertAfterStart(jpeg, MetadataSegment(other, 2, both) +
+                                                            MetadataSegment({}, 2, both))), 1);
+    // A date value of 63 characters is no value.
+    std::string short_ = MetadataSegment({}, 2, ItemRecords({{kImageItemName, image},
+                                                              {kDateItemName, date.substr(1)}}));
+    EXPECT_EQ(Jpeg("short.jpg", InsertAfterStart(jpeg, short_)), -305);
+}
+
+TEST_F(CresselFiles, FilesThatCannotBeChecked) {
+    EXPECT_EQ(CresselValue(nullptr), -101);
+    EXPECT_EQ(JACIC_SVG_CheckHashValue(nullptr), -101);
+    std::string missing = folder_.path() + "/missing.jpg";
+    EXPECT_EQ(CresselValue(missing.c_str()), -201);
+    EXPECT_EQ(JACIC_SVG_CheckHashValue((folder_.path() + "/missing.svg").c_str()), -900);
+    EXPECT_EQ(Jpeg("empty.jpg", ""), -204);
+    EXPECT_EQ(Jpeg("five.jpg", "\xFF\xD8\xFF\xE5\x00"), -101);
+    const char png[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0";
+    EXPECT_EQ(Jpeg("image.png", std::string(png, sizeof png - 1)), -301);
+    EXPECT_EQ(JACIC_SVG_CheckHashValue(Write("bad.svg", "<svg><g id=\"dcp_org_img\">").c_str()), -900);
+}
+
+TEST_F(CresselFiles, BoardResults) {
+    PhotoOptions oo, bo;
+    bo.seed = 7;
+    bo.date = "2024:05:01 10:21:00";
+    std::string original = ReadBytes(MakeDatedJpeg(folder_.path(), "o", oo));
+    std::string blackboard = ReadBytes(MakeDatedJpeg(folder_.path(), "b", bo));
+    std::string o = TamperCheckedJpeg(original, oo), b = TamperCheckedJpeg(blackboard, bo);
+    std::string hash = BoardHash(original, oo, blackboard, bo, kGuard);
+    auto check = [&](const std::string& svg) {
+        return JACIC_SVG_CheckHashValue(Write("board.svg", svg).c_str());
+    };
+    // Without the guard setting no board that passes its photo checks can be judged.
+    EXPECT_EQ(check(Board(o, b, hash)), -900);
+    platform::win::registry::WriteString(platform::win::registry::Hive::CurrentUser,
+                                         "Software\\Corlatt\\PhotoCheck", "SvgGuard", kGuard);
+    EXPECT_EQ(check(Board(o, b, hash)), 1);
+    std::string changed = hash;
+    changed[10] = changed[10] == '0' ? '1' : '0';
+    EXPECT_EQ(check(Board(o, b, changed)), 0);
+    EXPECT_EQ(check(Board(o, b, "")), 0);
+    EXPECT_EQ(check(Board(o, b, hash, true)), 0);
+    EXPECT_EQ(check(Board("", b, hash)), -21);
+    EXPECT_EQ(check(Board(ScanByteFlipped(o), b, hash)), -23);
+    EXPECT_EQ(check(Board(o, ScanByteFlipped(b), hash)), -43);
+    EXPECT_EQ(check(Board(original, b, hash)), -22);
+    EXPECT_EQ(check(Board(o, "", "")), 1);
+    EXPECT_EQ(check(Board(ScanByteFlipped(o), "", "")), -1);
+    // A Base64 text whose length is no multiple of 4 leaves the original photo absent.
+    std::string svg = Board(o, b, hash);
+    std::size_t at = svg.find("base64,") + 7;
+    EXPECT_EQ(check(svg.substr(0, at) + "A" + svg.substr(at)), -21);
+    // The hash code on a line of its own: the first piece of text is the line break.
+    svg = Board(o, b, hash);
+    svg.replace(svg.find(hash), hash.size(), "\n" + hash + "\n");
+    EXPECT_EQ(check(svg), 0);
+}
+
+}  // namespace
+}  // namespace cressel
+
+namespace cressel {
+namespace {
+
+using namespace cressel::testing;
+
+TEST(CresselCheckTool, PrintsTheResultOfEachFile) {
+    platform::files::TestFolder folder("tool");
+    PhotoOptions o;
+    std::string jpeg = ReadBytes(MakeDatedJpeg(folder.path(), "t", o));
+    std::string intact = folder.path() + "/intact.jpg";
+    WriteBytes(intact, TamperCheckedJpeg(jpeg, o));
+    std::string missing = folder.path() + "/missing.svg";
+    std::string out;
+    if (std::FILE* pipe = popen((std::string(VT_BINARY_DIR) + "/bin/cressel-check '" + intact + "' '" + missing + "'").c_str(), "r")) {
+        char buffer[1024];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+        pclose(pipe);
+    }
+    EXPECT_EQ(out, intact + "\t1\n" + missing + "\t-900\n");
+}
+
+}  // namespace
+}  // namespace cressel
+
+namespace cressel {
+namespace {
+
+using namespace cressel::testing;
+
+// No state between calls: checks on several threads at once give each its own result.
+TEST(CresselThreads, ChecksRunOnSeveralThreadsAtOnce) {
+    platform::files::TestFolder folder("threads");
+    PhotoOptions o;
+    std::string jpeg = ReadBytes(MakeDatedJpeg(folder.path(), "t", o));
+    std::string intact = folder.path() + "/intact.jpg", plain = folder.path() + "/plain.jpg";
+    WriteBytes(intact, TamperCheckedJpeg(jpeg, o));
+    WriteBytes(plain, jpeg);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                bool odd = (t + i) % 2 == 1;
+                if (CresselValue((odd ? plain : intact).c_str()) != (odd ? -303 : 1)) ++wrong;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
+}  // namespace cressel
