@@ -23,9 +23,15 @@ StrokeStyle CosmeticStyle(const Pen& pen) {
         case PS_DASHDOT: s.dashes = {9, 6, 3, 6}; break;
         case PS_DASHDOTDOT: s.dashes = {9, 3, 3, 3, 3, 3}; break;
         case PS_ALTERNATE: s.dashes = {1, 1}; break;
-        case PS_USERSTYLE:
-            for (DWORD d : pen.user) s.dashes.push_back(static_cast<int>(std::max<DWORD>(d, 1)));
+        case PS_USERSTYLE: {
+            // A run of length 0 is kept (a pattern that starts with a gap), unless every
+            // run is 0, which would never advance.
+            DWORD sum = 0;
+            for (DWORD d : pen.user) sum |= d;
+            for (DWORD d : pen.user)
+                s.dashes.push_back(static_cast<int>(std::min<DWORD>(sum ? d : 1, 1 << 20)));
             break;
+        }
         default: break;
     }
     return s;

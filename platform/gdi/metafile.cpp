@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/metafile_marks.h"
 
 namespace platform::gdi {
 namespace {
@@ -18,41 +19,6 @@ Surface CopyOf(const Surface& s) {
     return copy;
 }
 
-struct StrokeMark {
-    std::vector<POINT> points;
-    StrokeStyle style;
-    Ink ink;
-};
-struct FillMark {
-    std::vector<std::vector<PointF>> contours;
-    int fillMode;
-    Ink ink;
-};
-struct RegionMark {
-    Region region;
-    Ink ink;
-};
-struct ImageMark {
-    int x, y;
-    std::shared_ptr<const Surface> source;
-    Blit blit;
-    Ink pattern;
-};
-struct GlyphMark {
-    GlyphRun run;
-    COLORREF colour;
-};
-struct PixelMark {
-    int x, y;
-    COLORREF colour;
-    int rop2;
-};
-
-struct Mark {
-    std::variant<StrokeMark, FillMark, RegionMark, ImageMark, GlyphMark, PixelMark> what;
-    std::optional<Region> clip;
-    RECT box;  // device pixels touched, right and bottom exclusive
-};
 
 std::optional<Region> ClipOf(const Region* clip) {
     if (!clip) return std::nullopt;
@@ -129,20 +95,6 @@ private:
     int width_, height_;
 };
 
-struct RefMetrics {
-    SIZE pixels;
-    SIZE millimetres;
-    int logPixels;
-};
-
-struct EnhMetafile : Object {
-    EnhMetafile() : Object(OBJ_ENHMETAFILE) {}
-    std::shared_ptr<const std::vector<Mark>> marks;
-    RECT bounds{};  // reference pixels, inclusive
-    RECT frame{};   // hundredths of a millimetre, exclusive
-    RefMetrics ref{};
-    std::string description;  // with its terminators
-};
 
 // What the metafile DC being recorded needs at its close.
 struct Pending {
@@ -177,9 +129,6 @@ double MmToPixels(double hundredths, int pixels, int millimetres) {
     return hundredths * pixels / (millimetres * 100.0);
 }
 
-std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h) {
-    return LookupAs<EnhMetafile>(reinterpret_cast<HGDIOBJ>(h), OBJ_ENHMETAFILE);
-}
 
 // Maps reference pixels of the frame onto the target's device pixels.
 struct Mapping {
@@ -276,15 +225,23 @@ void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targ
 }
 
 }  // namespace
+
+std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h) {
+    return LookupAs<EnhMetafile>(reinterpret_cast<HGDIOBJ>(h), OBJ_ENHMETAFILE);
+}
+
+HENHMETAFILE RegisterMetafile(std::shared_ptr<EnhMetafile> emf) {
+    return reinterpret_cast<HENHMETAFILE>(Register(std::move(emf)));
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
 
-HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const char* description) {
-    if (fileName && *fileName) return nullptr;
-    if (ref && !LookupDc(ref)) return nullptr;
+HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string description) {
     Pending p;
-    p.ref = MetricsOf(ref);
+    p.ref = ref;
+    p.description = std::move(description);
     int width = 1 << 14, height = 1 << 14;
     if (frame && frame->right > frame->left && frame->bottom > frame->top) {
         p.frame = *frame;
@@ -294,12 +251,6 @@ HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const c
         height = std::max(
             1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
     }
-    if (description) {
-        // Two texts, each ended by a zero, and a closing zero.
-        const char* second = description + std::strlen(description) + 1;
-        p.description.assign(description, second + std::strlen(second) + 1);
-        p.description.push_back('\0');
-    }
     HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
                             DeviceDcOptions{OBJ_ENHMETADC, DT_RASDISPLAY, p.ref.logPixels,
                                             p.ref.pixels.cx, p.ref.pixels.cy, 0, 0, 0, 0});
@@ -307,6 +258,19 @@ HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const c
     std::lock_guard lock(PendingLock());
     PendingTable()[dc] = std::move(p);
     return dc;
+}
+
+HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const char* description) {
+    if (fileName && *fileName) return nullptr;
+    if (ref && !LookupDc(ref)) return nullptr;
+    std::string text;
+    if (description) {
+        // Two texts, each ended by a zero, and a closing zero.
+        const char* second = description + std::strlen(description) + 1;
+        text.assign(description, second + std::strlen(second) + 1);
+        text.push_back('\0');
+    }
+    return CreateMetafileDc(MetricsOf(ref), frame, std::move(text));
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
@@ -347,7 +311,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     }
     emf->marks = std::make_shared<const std::vector<Mark>>(std::move(device->marks));
     Unregister(hdc);
-    return reinterpret_cast<HENHMETAFILE>(Register(emf));
+    return RegisterMetafile(std::move(emf));
 }
 
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
@@ -408,7 +372,7 @@ HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, const char* fileName) {
     auto emf = LookupMetafile(h);
     if (!emf || (fileName && *fileName)) return nullptr;
     auto copy = std::make_shared<EnhMetafile>(*emf);
-    return reinterpret_cast<HENHMETAFILE>(Register(copy));
+    return RegisterMetafile(std::move(copy));
 }
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE h) {

@@ -48,3 +48,20 @@ HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE emf, const char* fileName);
 BOOL DeleteEnhMetaFile(HENHMETAFILE emf);
 // Number of marks recorded, for tests and for telling an empty picture.
 int EnhMetaFileMarkCount(HENHMETAFILE emf);
+
+// The bytes of the metafile as an .emf file; null data: their number. 0 when size is short.
+UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data);
+// A metafile from the bytes of an .emf file; null when they are not one.
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
+
+// How a Windows metafile is sized: its frame in hundredths of a millimetre and the box of
+// logical units that fills it (an empty box: the file's own window and viewport).
+struct WinMetaFilePicture {
+    int xExt, yExt;
+    RECT box;
+};
+// An enhanced metafile drawn by the records of a Windows metafile (no placeable header);
+// null when the bytes are not one. picture null: sized by what it draws.
+HENHMETAFILE WinMetaFileToEnhanced(UINT size, const BYTE* data, HDC ref, const WinMetaFilePicture* picture);
+// The same of a placeable .wmf file, sized by its header's box and units per inch.
+HENHMETAFILE ReadPlaceableMetaFile(UINT size, const BYTE* data);

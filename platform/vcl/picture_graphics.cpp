@@ -586,12 +586,24 @@ void TMetafile::Draw(TCanvas* ACanvas, const RECT& Rect) {
     PlayEnhMetaFile(ACanvas->Handle(), handle_, &Rect);
 }
 
-void TMetafile::LoadFromStream(TStream*) {
-    InvalidGraphic("Metafile files cannot be read");
+void TMetafile::LoadFromStream(TStream* Stream) {
+    const std::vector<BYTE> bytes = RemainingBytes(Stream);
+    const auto size = static_cast<UINT>(bytes.size());
+    HENHMETAFILE emf = SetEnhMetaFileBits(size, bytes.data());
+    const bool enhanced = emf != nullptr;
+    if (!emf) emf = ReadPlaceableMetaFile(size, bytes.data());
+    if (!emf) InvalidGraphic("Metafile is not valid");
+    Enhanced = enhanced;
+    SetHandle(emf);
 }
 
-void TMetafile::SaveToStream(TStream*) {
-    InvalidGraphic("Metafile files cannot be written");
+void TMetafile::SaveToStream(TStream* Stream) {
+    if (!handle_) return;
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(handle_, 0, nullptr));
+    if (bytes.empty() ||
+        GetEnhMetaFileBits(handle_, static_cast<UINT>(bytes.size()), bytes.data()) != bytes.size())
+        InvalidGraphic("Metafile cannot be written");
+    Stream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice,

@@ -209,8 +209,8 @@ private:
 
 // An enhanced metafile in memory. Width and Height are pixels of its reference device,
 // MMWidth and MMHeight hundredths of a millimetre; setting one size keeps the other
-// kind in step. Drawing plays the metafile into the rectangle. Metafile files are not
-// read or written here: the stream operations raise EInvalidGraphic.
+// kind in step. Drawing plays the metafile into the rectangle. Loading reads an .emf or a
+// placeable .wmf file (bytes of neither raise EInvalidGraphic); saving writes an .emf.
 class TMetafile : public TGraphic {
 public:
     static const TGraphicClassInfo ClassInfo;

@@ -1,0 +1,44 @@
+// Fuzz target of the .emf reader: any bytes read without a crash or undefined behaviour,
+// and a picture that reads plays into a small bitmap. Written and read back it keeps its
+// marks; fill outlines are written to 1/4096 of a pixel, so from the second writing on
+// the bytes stay the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/metafile.h"
+
+namespace {
+
+std::vector<BYTE> Bytes(HENHMETAFILE emf) {
+    std::vector<BYTE> out(GetEnhMetaFileBits(emf, 0, nullptr));
+    if (GetEnhMetaFileBits(emf, static_cast<UINT>(out.size()), out.data()) != out.size()) std::abort();
+    return out;
+}
+
+HENHMETAFILE ReadBack(HENHMETAFILE emf, std::vector<BYTE>* written) {
+    *written = Bytes(emf);
+    HENHMETAFILE back = SetEnhMetaFileBits(static_cast<UINT>(written->size()), written->data());
+    if (!back || EnhMetaFileMarkCount(back) != EnhMetaFileMarkCount(emf)) std::abort();
+    return back;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(size), data);
+    if (!emf) return 0;
+    {
+        platform::gdi::testing::DibDc target(64, 48);
+        RECT all{0, 0, 64, 48};
+        PlayEnhMetaFile(target.dc, emf, &all);
+    }
+    std::vector<BYTE> first, second;
+    HENHMETAFILE back = ReadBack(emf, &first);
+    HENHMETAFILE again = ReadBack(back, &second);
+    if (Bytes(again) != second) std::abort();
+    for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+    return 0;
+}

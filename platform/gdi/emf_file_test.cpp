@@ -1,0 +1,275 @@
+// .emf files: a metafile written and read back draws the same pixels and writes the same
+// bytes again; files laid out by the published record format (mapping modes, 16-bit
+// records, records we do not know) play; broken files are refused or cut short safely.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/metafile.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+std::vector<BYTE> Bytes(HENHMETAFILE emf) {
+    std::vector<BYTE> out(GetEnhMetaFileBits(emf, 0, nullptr));
+    EXPECT_EQ(GetEnhMetaFileBits(emf, static_cast<UINT>(out.size()), out.data()), out.size());
+    return out;
+}
+
+HENHMETAFILE Read(const std::vector<BYTE>& bytes) {
+    return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+}
+
+std::vector<COLORREF> Played(HENHMETAFILE emf, int w, int h) {
+    DibDc d(w, h);
+    RECT all{0, 0, w, h};
+    PlayEnhMetaFile(d.dc, emf, &all);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px.push_back(d.At(x, y));
+    return px;
+}
+
+// Every kind of mark the drawing layer records: region fills, dashed and wide pens,
+// hatched and opaque brushes, an inverting pen, a clip, a palette bitmap, text, pixels.
+HENHMETAFILE Drawing() {
+    RECT frame{0, 0, MulDiv(160, 50800, 1920), MulDiv(90, 50800, 1920)};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Test\0Every mark\0");
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT box{4, 4, 30, 20};
+    FillRect(dc, &box, red);
+    HPEN dash = CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(dc, dash);
+    MoveToEx(dc, 2, 30, nullptr);
+    LineTo(dc, 150, 32);
+    HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 128, 0));
+    SelectObject(dc, wide);
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(128, 0, 128));
+    HGDIOBJ oldBrush = SelectObject(dc, hatch);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(255, 255, 0));
+    Ellipse(dc, 40, 5, 90, 45);
+    SetBkMode(dc, TRANSPARENT);
+    HRGN clip = CreateRectRgn(100, 0, 130, 60);
+    SelectClipRgn(dc, clip);
+    POINT tri[3] = {{95, 10}, {140, 20}, {100, 55}};
+    Polygon(dc, tri, 3);
+    SelectClipRgn(dc, nullptr);
+    SetROP2(dc, R2_NOT);
+    Rectangle(dc, 10, 50, 60, 70);
+    SetROP2(dc, R2_COPYPEN);
+    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bi->bmiHeader = {40, 8, 4, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+    bi->bmiColors[0] = {0, 0, 0, 0};
+    reinterpret_cast<RGBQUAD*>(bi->bmiColors)[1] = {0, 200, 255, 0};
+    std::vector<BYTE> pixels(32);
+    for (int i = 0; i < 32; ++i) pixels[i] = (i / 3) % 2;
+    StretchDIBits(dc, 140, 60, 16, 8, 0, 0, 8, 4, pixels.data(), bi, DIB_RGB_COLORS, SRCCOPY);
+    LOGFONTA lf{};
+    lf.lfHeight = -14;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, RGB(200, 0, 0));
+    TextOutA(dc, 70, 70, "Ab図面", 6);
+    SetPixelV(dc, 159, 89, RGB(1, 2, 3));
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    for (HGDIOBJ h : {static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(dash),
+                      static_cast<HGDIOBJ>(wide), static_cast<HGDIOBJ>(hatch),
+                      static_cast<HGDIOBJ>(clip), static_cast<HGDIOBJ>(font)})
+        DeleteObject(h);
+    return CloseEnhMetaFile(dc);
+}
+
+TEST(EmfFile, WrittenAndReadBackIsTheSamePicture) {
+    HENHMETAFILE emf = Drawing();
+    ASSERT_NE(emf, nullptr);
+    const auto bytes = Bytes(emf);
+    ASSERT_GT(bytes.size(), 88u);
+    HENHMETAFILE back = Read(bytes);
+    ASSERT_NE(back, nullptr);
+
+    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+
+    ENHMETAHEADER a{}, b{};
+    GetEnhMetaFileHeader(emf, sizeof a, &a);
+    GetEnhMetaFileHeader(back, sizeof b, &b);
+    EXPECT_EQ(std::memcmp(&a.rclFrame, &b.rclFrame, sizeof(RECT)), 0);
+    EXPECT_EQ(std::memcmp(&a.rclBounds, &b.rclBounds, sizeof(RECT)), 0);
+    EXPECT_EQ(b.szlDevice.cx, a.szlDevice.cx);
+    EXPECT_EQ(b.szlMillimeters.cy, a.szlMillimeters.cy);
+    char text[64];
+    const UINT n = GetEnhMetaFileDescriptionA(back, sizeof text, text);
+    EXPECT_EQ(std::string(text, n), std::string("Test\0Every mark\0\0", 17));
+
+    // The same pixels at the natural size and enlarged, and the same bytes once more.
+    for (auto [w, h] : {std::pair{160, 90}, std::pair{320, 180}, std::pair{100, 40}}) {
+        const auto p = Played(back, w, h), q = Played(emf, w, h);
+        int differ = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) differ += p[i] != q[i];
+        EXPECT_EQ(differ, 0) << w << " x " << h;
+    }
+    EXPECT_EQ(Bytes(back), bytes);
+
+    // The file's own counts: total bytes and records, and the closing EOF record.
+    auto u32 = [&](std::size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | DWORD(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(u32(48), bytes.size());
+    EXPECT_EQ(u32(bytes.size() - 20), 14u);
+    std::size_t records = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += u32(at + 4)) ++records;
+    EXPECT_EQ(u32(52), records);
+    DeleteEnhMetaFile(emf);
+    DeleteEnhMetaFile(back);
+}
+
+// A file laid out record by record as the published format describes it.
+class EmfBuilder {
+public:
+    explicit EmfBuilder(RECT frame = {0, 0, 2646, 2646}) {
+        Record(1, {0, 0, 99, 99, frame.left, frame.top, frame.right, frame.bottom,
+                   0x464D4520, 0x10000, 0, 0, 4, 0, 0, 0, 1920, 1080, 508, 286});
+    }
+    void Record(DWORD type, std::vector<std::int32_t> values) {
+        Put(type);
+        Put(8 + 4 * static_cast<DWORD>(values.size()));
+        for (auto v : values) Put(static_cast<DWORD>(v));
+        ++records;
+    }
+    std::vector<BYTE> Done() {
+        Record(14, {0, 16, 20});
+        auto out = bytes;
+        Set(out, 48, static_cast<DWORD>(out.size()));
+        Set(out, 52, records);
+        return out;
+    }
+    static void Set(std::vector<BYTE>& b, std::size_t at, DWORD v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+    }
+    static std::int32_t Pair(int lo, int hi) {
+        return static_cast<std::int32_t>((static_cast<DWORD>(hi & 0xFFFF) << 16) | (lo & 0xFFFF));
+    }
+    std::vector<BYTE> bytes;
+
+private:
+    void Put(DWORD v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(v >> (8 * i)));
+    }
+    DWORD records = 0;
+};
+
+TEST(EmfFile, FileOfTheRecordLayoutPlaysWithItsMapping) {
+    // 100 x 100 reference pixels; drawn in logical units of a tenth of a pixel.
+    EmfBuilder f;
+    f.Record(17, {MM_ANISOTROPIC});
+    f.Record(9, {1000, 1000});
+    f.Record(11, {100, 100});
+    f.Record(39, {1, BS_SOLID, static_cast<std::int32_t>(RGB(255, 0, 0)), 0});
+    f.Record(37, {1});
+    f.Record(37, {static_cast<std::int32_t>(0x80000000 | NULL_PEN)});
+    f.Record(0x7777, {1, 2, 3});  // unknown: skipped
+    f.Record(43, {100, 100, 500, 300});  // EMR_RECTANGLE: pixels 10..50 x 10..30
+    f.Record(38, {2, PS_SOLID, 1, 0, static_cast<std::int32_t>(RGB(0, 0, 255))});
+    f.Record(37, {2});
+    // EMR_POLYLINE16 from (100, 800) to (900, 800): a blue row at pixel 80.
+    f.Record(87, {0, 0, 0, 0, 2, EmfBuilder::Pair(100, 800), EmfBuilder::Pair(900, 800)});
+    f.Record(40, {1});
+    HENHMETAFILE emf = Read(f.Done());
+    ASSERT_NE(emf, nullptr);
+    DibDc d(100, 100);
+    RECT all{0, 0, 100, 100};
+    PlayEnhMetaFile(d.dc, emf, &all);
+    EXPECT_EQ(d.At(10, 10), RGB(255, 0, 0));
+    // Without a pen a rectangle leaves its right and bottom edge out.
+    EXPECT_EQ(d.At(48, 28), RGB(255, 0, 0));
+    EXPECT_EQ(d.At(49, 29), RGB(255, 255, 255));
+    EXPECT_EQ(d.Count(RGB(255, 0, 0)), 39 * 19);
+    EXPECT_EQ(d.At(50, 80), RGB(0, 0, 255));
+    EXPECT_EQ(d.Count(RGB(0, 0, 255)), 80);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(EmfFile, BrokenFilesAreRefusedOrCutShort) {
+    EmfBuilder f;
+    f.Record(39, {1, BS_SOLID, static_cast<std::int32_t>(RGB(0, 0, 0)), 0});
+    f.Record(37, {1});
+    f.Record(43, {0, 0, 10, 10});
+    const auto good = f.Done();
+    ASSERT_NE(Read(good), nullptr);
+
+    auto bad = [&](auto change) {
+        auto b = good;
+        change(b);
+        return b;
+    };
+    // Not a file at all: null.
+    for (const auto& b : {std::vector<BYTE>(10, 0), bad([](auto& b) { b[40] = 'X'; }),
+                          bad([](auto& b) { EmfBuilder::Set(b, 4, 0x10000000); }),
+                          bad([](auto& b) { EmfBuilder::Set(b, 0, 2); }), bad([](auto& b) { b.resize(60); })})
+        EXPECT_EQ(Read(b), nullptr);
+
+    // A record that claims more bytes than are left, or an odd size, ends the picture
+    // there: what came before it stays.
+    const std::size_t rect = 88 + 24 + 12;
+    for (DWORD size : {0x7FFFFFF0u, 7u, 0u, 22u}) {
+        auto b = bad([&](auto& b) { EmfBuilder::Set(b, rect + 4, size); });
+        HENHMETAFILE emf = Read(b);
+        ASSERT_NE(emf, nullptr) << size;
+        EXPECT_EQ(EnhMetaFileMarkCount(emf), 0) << size;
+        DeleteEnhMetaFile(emf);
+    }
+    // Lengths inside records beyond their bytes: a polyline of a million points, a
+    // region of a million rectangles, a bitmap larger than its bits.
+    EmfBuilder g;
+    g.Record(87, {0, 0, 0, 0, 1000000, 0, 0});
+    g.Record(71, {0, 0, 0, 0, 32, 1, 32, 1, 1000000, 16, 0, 0, 1, 1});
+    g.Record(81, {0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 80, 40, 120, 4, 0, SRCCOPY, 100, 100,
+                  40, 100, 100, 1 | (24 << 16), 0, 0, 0, 0, 0, 0, 0});
+    g.Record(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1000000, 76, 0, 0, 0, 0, 0, 0});
+    HENHMETAFILE emf = Read(g.Done());
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(emf), 0);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(EmfFile, PictureWrittenByLibEmfPreviews) {
+    std::ifstream in(VT_BINARY_DIR "/platform/gdi/libemf_drawing.emf", std::ios::binary);
+    ASSERT_TRUE(in) << "the build writes this file with libEMF";
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    HENHMETAFILE emf = Read(bytes);
+    ASSERT_NE(emf, nullptr);
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(emf, sizeof h, &h);
+    EXPECT_EQ(h.rclFrame.right, 6250);
+    EXPECT_EQ(h.rclFrame.bottom, 3125);
+    char text[64];
+    const UINT n = GetEnhMetaFileDescriptionA(emf, sizeof text, text);
+    EXPECT_EQ(std::string(text, n), std::string("libEMF\0fixture\0\0", 16));
+
+    const int w = MulDiv(6250, h.szlDevice.cx, h.szlMillimeters.cx * 100);
+    const int ht = MulDiv(3125, h.szlDevice.cy, h.szlMillimeters.cy * 100);
+    DibDc d(w, ht);
+    RECT all{0, 0, w, ht};
+    ASSERT_TRUE(PlayEnhMetaFile(d.dc, emf, &all));
+    // Played at the frame's size in reference pixels: the drawing's own coordinates.
+    EXPECT_EQ(d.At(30, 25), RGB(255, 0, 0));
+    EXPECT_EQ(d.At(10, 25), RGB(0, 0, 0));
+    EXPECT_EQ(d.At(50, 90), RGB(0, 0, 255));
+    EXPECT_EQ(d.At(150, 40), RGB(0, 160, 0));
+    EXPECT_EQ(d.At(5, 5), RGB(255, 255, 255));
+    EXPECT_GT(d.Count(RGB(128, 0, 128)), 10);  // the text
+    DeleteEnhMetaFile(emf);
+}
+
+}  // namespace

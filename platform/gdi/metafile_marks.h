@@ -1,0 +1,74 @@
+// What an enhanced metafile keeps: the marks that the drawing layer handed the metafile
+// DC, with the reference device and the frame. Shared by the memory metafiles and the
+// reader and writer of .emf files.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/device.h"
+#include "platform/gdi/metafile.h"
+
+namespace platform::gdi {
+
+struct StrokeMark {
+    std::vector<POINT> points;
+    StrokeStyle style;
+    Ink ink;
+};
+struct FillMark {
+    std::vector<std::vector<PointF>> contours;
+    int fillMode;
+    Ink ink;
+};
+struct RegionMark {
+    Region region;
+    Ink ink;
+};
+struct ImageMark {
+    int x, y;
+    std::shared_ptr<const Surface> source;
+    Blit blit;
+    Ink pattern;
+};
+struct GlyphMark {
+    GlyphRun run;
+    COLORREF colour;
+};
+struct PixelMark {
+    int x, y;
+    COLORREF colour;
+    int rop2;
+};
+
+struct Mark {
+    std::variant<StrokeMark, FillMark, RegionMark, ImageMark, GlyphMark, PixelMark> what;
+    std::optional<Region> clip;
+    RECT box;  // device pixels touched, right and bottom exclusive
+};
+
+struct RefMetrics {
+    SIZE pixels;
+    SIZE millimetres;
+    int logPixels;
+};
+
+struct EnhMetafile : Object {
+    EnhMetafile() : Object(OBJ_ENHMETAFILE) {}
+    std::shared_ptr<const std::vector<Mark>> marks;
+    RECT bounds{};  // reference pixels, inclusive
+    RECT frame{};   // hundredths of a millimetre, exclusive
+    RefMetrics ref{};
+    std::string description;  // with its terminators
+};
+
+std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h);
+HENHMETAFILE RegisterMetafile(std::shared_ptr<EnhMetafile> emf);
+// A metafile DC on given reference metrics; description with its terminators or empty.
+HDC CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string description);
+
+}  // namespace platform::gdi
