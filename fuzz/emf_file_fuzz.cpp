@@ -1,5 +1,5 @@
-// Fuzz target of the .emf reader: any bytes read without a crash or undefined behaviour,
-// and a picture that reads plays into a small bitmap. Written and read back it keeps its
+// Fuzz target of the .emf and placeable .wmf readers: any bytes read without a crash or
+// undefined behaviour, and a picture that reads plays into a small bitmap. Written and read back it keeps its
 // marks; fill outlines are written to 1/4096 of a pixel, so from the second writing on
 // the bytes stay the same.
 #include <cstddef>
@@ -29,6 +29,7 @@ HENHMETAFILE ReadBack(HENHMETAFILE emf, std::vector<BYTE>* written) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(size), data);
+    if (!emf) emf = ReadPlaceableMetaFile(static_cast<UINT>(size), data);
     if (!emf) return 0;
     {
         platform::gdi::testing::DibDc target(64, 48);

@@ -207,6 +207,41 @@ TEST(Metafile, RecordedOnItsCanvasAndPlayedAtTheDrawnSize) {
     EXPECT_EQ(out.At(41, 21), clWhite);
 }
 
+TEST(Metafile, SavedToAnEmfFileLoadsBackThroughThePicture) {
+    TMetafile metafile;
+    metafile.SetMMWidth(MulDiv(40, 50800, 1920));
+    metafile.SetMMHeight(MulDiv(20, 50800, 1920));
+    {
+        TMetafileCanvas canvas(&metafile, nullptr, "Vettore", "box");
+        canvas.SetBrush(kRed, bsSolid);
+        canvas.FillRect(RECT{0, 0, 20, 10});
+    }
+    const std::string path = TempPath("box.emf");
+    metafile.SaveToFile(path);
+    TPicture picture;
+    picture.LoadFromFile(path);
+    auto* loaded = dynamic_cast<TMetafile*>(picture.Graphic());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->Enhanced);
+    EXPECT_EQ(loaded->Width(), 40);
+    EXPECT_EQ(loaded->MMHeight(), metafile.MMHeight());
+    EXPECT_EQ(loaded->Description(), "box");
+    DibDc out(40, 20);
+    TCanvas canvas(out.dc);
+    canvas.StretchDraw(RECT{0, 0, 40, 20}, loaded);
+    EXPECT_EQ(out.At(19, 9), kRed);
+    EXPECT_EQ(out.At(20, 10), clWhite);
+
+    // Bytes of another kind, and an empty metafile saved, read as no metafile.
+    TMemoryStream bmp;
+    BoxBitmap(pf24bit)->SaveToStream(&bmp);
+    bmp.SetPosition(0);
+    EXPECT_THROW(loaded->LoadFromStream(&bmp), EInvalidGraphic);
+    TMemoryStream empty;
+    TMetafile().SaveToStream(&empty);
+    EXPECT_EQ(empty.GetSize(), 0);
+}
+
 TEST(Icon, ReadsAnIconFileAndKeepsItsBytes) {
     // Red with a transparent left half.
     QImage red(16, 16, QImage::Format_ARGB32);

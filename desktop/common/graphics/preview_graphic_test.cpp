@@ -173,6 +173,33 @@ TEST(PreviewGraphic, FileInfoOfAPictureAndOfAMissingCompanion) {
     EXPECT_EQ(info.KindText, "エンハンスト メタファイル");
 }
 
+TEST(PreviewGraphic, FileInfoOfAMetafileFile) {
+    // A4 landscape with a description, saved as an .emf file, then a broken one.
+    vcl::TMetafile metafile;
+    metafile.SetMMWidth(29700);
+    metafile.SetMMHeight(21000);
+    {
+        vcl::TMetafileCanvas canvas(&metafile, nullptr, "Vettore", "図面");
+        canvas.SetBrush(kRed, vcl::bsSolid);
+        canvas.FillRect(RECT{0, 0, 40, 20});
+    }
+    const std::string path = TempPath("drawing.emf");
+    metafile.SaveToFile(path);
+    TPctProperty info;
+    vcl::TPicture picture;
+    GetPictureFileInfo(path, &picture, true, info);
+    EXPECT_NE(dynamic_cast<TMetafileEx*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(info.MMWidth, 29700);
+    EXPECT_EQ(info.MMHeight, 21000);
+    EXPECT_EQ(info.Width, metafile.Width());
+    EXPECT_EQ(info.Description, "図面");
+    EXPECT_EQ(info.DimensionText, "297 * 210 mm");
+    EXPECT_EQ(info.KindText, "エンハンスト メタファイル");
+
+    platform::files::WriteFileAtomic(TempPath("broken.emf"), std::string(100, '\x01'));
+    EXPECT_EQ(LoadPictureSafe(TempPath("broken.emf"), &picture, true), kPictureNotShowable);
+}
+
 TEST(PreviewGraphic, BitmapConversionSizesAndReducesThroughASmallBitmap) {
     TTestGraphic mono(30, 20, 0, 0, 1);
     vcl::TBitmap bitmap;

@@ -1,0 +1,88 @@
+// Placeable .wmf files: the header's box fills the frame, objects take the lowest free
+// slot, unknown records are skipped, and a header that does not add up is refused.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/metafile.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+// A placeable file with a box of 1000 x 500 units at 1000 units an inch.
+class WmfBuilder {
+public:
+    void Record(WORD function, std::vector<int> params) {
+        Put32(3 + static_cast<DWORD>(params.size()));
+        Put(function);
+        for (int p : params) Put(static_cast<WORD>(p));
+    }
+    std::vector<BYTE> Done() {
+        Record(0, {});
+        std::vector<WORD> head{0xCDD7, 0x9AC6, 0, 0, 0, 1000, 500, 1000, 0, 0};
+        WORD sum = 0;
+        for (WORD w : head) sum ^= w;
+        head.push_back(sum);
+        const DWORD size = 9 + static_cast<DWORD>(body_.size() / 2);
+        std::vector<WORD> wmf{1, 9, 0x300, static_cast<WORD>(size), static_cast<WORD>(size >> 16), 2, 16, 0, 0};
+        std::vector<BYTE> out;
+        for (WORD w : head) out.insert(out.end(), {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)});
+        for (WORD w : wmf) out.insert(out.end(), {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)});
+        out.insert(out.end(), body_.begin(), body_.end());
+        return out;
+    }
+
+private:
+    void Put(WORD w) { body_.insert(body_.end(), {static_cast<BYTE>(w), static_cast<BYTE>(w >> 8)}); }
+    void Put32(DWORD d) {
+        Put(static_cast<WORD>(d));
+        Put(static_cast<WORD>(d >> 16));
+    }
+    std::vector<BYTE> body_;
+};
+
+TEST(WmfFile, PlaceableFileFillsItsFrame) {
+    WmfBuilder f;
+    f.Record(0x02FC, {BS_SOLID, 0x00FF, 0, 0});  // red brush: slot 0
+    f.Record(0x012D, {0});
+    f.Record(0x02FA, {PS_NULL, 0, 0, 0, 0});  // null pen: slot 1
+    f.Record(0x012D, {1});
+    f.Record(0x041B, {500, 500, 0, 0});  // rectangle: the left half
+    f.Record(0x01F0, {0});
+    f.Record(0x02FC, {BS_SOLID, 0, 0x00FF, 0});  // blue brush: slot 0 again
+    f.Record(0x012D, {0});
+    f.Record(0x0999, {1, 2, 3});  // unknown: skipped
+    f.Record(0x0418, {400, 900, 100, 600});  // ellipse on the right
+    const auto bytes = f.Done();
+    HENHMETAFILE emf = ReadPlaceableMetaFile(static_cast<UINT>(bytes.size()), bytes.data());
+    ASSERT_NE(emf, nullptr);
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(emf, sizeof h, &h);
+    EXPECT_EQ(h.rclFrame.right - h.rclFrame.left, 2540);
+    EXPECT_EQ(h.rclFrame.bottom - h.rclFrame.top, 1270);
+    DibDc d(200, 100);
+    RECT all{0, 0, 200, 100};
+    PlayEnhMetaFile(d.dc, emf, &all);
+    EXPECT_EQ(d.At(50, 50), RGB(255, 0, 0));
+    EXPECT_EQ(d.At(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(d.At(150, 50), RGB(0, 0, 255));
+    EXPECT_EQ(d.At(199, 0), RGB(255, 255, 255));
+    EXPECT_EQ(d.At(150, 5), RGB(255, 255, 255));
+    DeleteEnhMetaFile(emf);
+
+    // A wrong checksum, a record running past the end, a cut header.
+    auto bad = bytes;
+    bad[20] ^= 1;
+    EXPECT_EQ(ReadPlaceableMetaFile(static_cast<UINT>(bad.size()), bad.data()), nullptr);
+    bad = bytes;
+    bad[22 + 18] = 0xFF;  // the first record claims 65535 words
+    HENHMETAFILE cut = ReadPlaceableMetaFile(static_cast<UINT>(bad.size()), bad.data());
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(cut), 0);
+    DeleteEnhMetaFile(cut);
+    EXPECT_EQ(ReadPlaceableMetaFile(30, bytes.data()), nullptr);
+}
+
+}  // namespace
