@@ -138,7 +138,10 @@ int qoCalElpArcAngle(int fullCircleAs0To360, DtEllipse* ellipse) noexcept {
 int qoCalAngleCorrect(double lo, double hi, double r, double* angle) noexcept {
     if (lo <= *angle && *angle <= hi) return 1;
     const double e = EPD(r);
+    // Far from the range the angle is first brought within a turn of it by fmod (the
+    // loops below would step a turn at a time for ever); near it they work as always.
     double t = *angle;
+    if (cad::calc::NearTurn(t - lo) != t - lo) t = lo + cad::calc::NearTurn(t - lo);
     while (t < lo - e) t += 360.0;
     while (t > hi + e) t -= 360.0;
     if (std::fabs(t - lo) < e) t = lo;
