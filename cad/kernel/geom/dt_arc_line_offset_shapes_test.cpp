@@ -286,21 +286,15 @@ TEST_F(OffsetShapes, OffsetsKeepTheirDistanceAndGeosArea) {
     }
 }
 
-// Offsets that the chain offset does not yet get right once OffsetInit has prepared the
-// outline: corner arcs of the offset radius that vanish at the closing point of the chain
-// leave a spike (the rounded blocks inwards), and deep inner corners (block13 outwards,
-// block19 and block24 inwards with sharp corners) keep turned-over pieces. Open faults of
-// the chain offset, listed so that every other case keeps being checked.
-bool KnownOffsetFault(const std::string& name, double distance, bool round) {
-    if (name == "rounded_block_0") return distance < 0;
-    if (name == "rounded_block2_0") return distance == -2.0;
-    if (name == "block13_0") return distance == 2.0;
-    if (name == "block19_0" || name == "block24_0") return distance == -2.0 && !round;
-    return false;
+// block19's spike at (0, 12) is thinner than twice the distance: the preparation bridges
+// it, so its sharp inward offset takes the top side's line on to the left side, while
+// GEOS's mitre keeps a sliver (0.012 of 63.6) around the spike's inner vertex. The offset
+// keeps its distance there; only the area differs.
+bool SliverAtBridgedSpike(const std::string& name, double distance, bool round) {
+    return name == "block19_0" && distance == -2.0 && !round;
 }
 
 TEST_F(OffsetShapes, LoopDriverOffsetsInAndOut) {
-    int checked = 0;
     for (const Outline& o : *s_outlines) {
         const TestChain src = ToChain(o);
         const int dir = src.CheckDir();
@@ -310,8 +304,6 @@ TEST_F(OffsetShapes, LoopDriverOffsetsInAndOut) {
             const double d = std::fabs(b.distance);
             const int side = b.distance > 0 ? outward : -outward;
             SCOPED_TRACE(o.name + " d=" + std::to_string(b.distance) + (b.round ? " round" : " sharp"));
-            if (KnownOffsetFault(o.name, b.distance, b.round)) continue;
-            ++checked;
             std::vector<TestChain> loops;
             ASSERT_EQ(OffsetLoop(src, d, side, b.round ? 1 : 0, &loops), 1);
             ASSERT_FALSE(loops.empty());
@@ -321,10 +313,10 @@ TEST_F(OffsetShapes, LoopDriverOffsetsInAndOut) {
                 ExpectAtDistance(src, loop, d, b.round);
                 area += std::fabs(ChainArea(loop));
             }
-            EXPECT_NEAR(area, b.area, 1e-4 * b.area + 1e-3);
+            const double tolerance = SliverAtBridgedSpike(o.name, b.distance, b.round) ? 0.02 : 1e-4 * b.area + 1e-3;
+            EXPECT_NEAR(area, b.area, tolerance);
         }
     }
-    EXPECT_GE(checked, 75);
 }
 
 TEST(OffsetLoopDriver, PastTheInscribedCircleNothingIsLeft) {
