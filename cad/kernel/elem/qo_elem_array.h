@@ -159,6 +159,13 @@ public:
     // chain's corner-arc result word, or -1 for another pair of kinds.
     static int ElemConerArc(const CQoElem& a, const CQoElem& b, double r, int side, DtArc* out, DPoint* points);
 
+    // --- offset preparation -----------------------------------------------------------------
+    // Rewrites the chain for an offset by x to side (negative x: the other side): inner
+    // corners get corner arcs of radius |x|, arcs the offset would use up become arcs of
+    // radius |x|. 1; 0 when a closed chain of two elements had nothing left and was emptied.
+    static int OffsetInit(CQoElemArray* chain, double x, int side);
+    static int OffsetInitConerArc(CQoElemArray* chain, double x, int side);
+
     // --- measures ----------------------------------------------------------------------
     double GetLength();
     // 1 with the extent, 0 (out left with min x 1, max x -1) for nothing to measure.
