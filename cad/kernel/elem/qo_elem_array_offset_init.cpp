@@ -771,3 +771,19 @@ int CQoElemArray::OffsetInitConerArc(CQoElemArray* chain, double x, int side) {
     if (chain == nullptr) return 1;
     return Prep(chain, x, side).Run();
 }
+
+int CQoElemArray::BindCheckFunc(int index, const CQoElem& e, long /*param*/, long user) {
+    const auto* check = reinterpret_cast<const BindCheck*>(user);
+    if (index >= check->Limit) return -100;
+    if (!e.IsLine() && !e.IsArc()) return 0;
+    DPoint mid{}, start{}, end{};
+    e.GetMiddlePoint(&mid);
+    e.GetTipPoint(&start, &end);
+    if (check->Arc.GetDistance(&mid, nullptr) > check->Tolerance) return -1;
+    if (check->Arc.GetDistance(&end, nullptr) > check->Tolerance) return -1;
+    return 0;
+}
+
+void CQoElemArray::Sort(CDPointArray* pts, const CQoElem& e) {
+    if (pts != nullptr && (e.IsLine() || e.IsArc())) e.Sort(*pts);
+}

@@ -254,3 +254,62 @@ TEST(OffsetInitElem, HalfDiscOffsetPastItsRadiusIsEmptied) {
 }
 
 }  // namespace
+
+namespace {
+
+class OpenArray : public CQoElemArray {
+public:
+    using CQoElemArray::BindCheck;
+    using CQoElemArray::BindCheckFunc;
+    using CQoElemArray::Sort;
+};
+
+TEST(OffsetInitElem, BindCheckStopsAtTheLimitAndAtElementsOffTheArc) {
+    // Arcs of radius 10 around the origin and a chord.
+    CQoElemArray arr;
+    const DtArc arc = Arc({0, 0}, 10, {10, 0}, {0, 10}, false);
+    const DtArc onIt = Arc({0, 0}, 10, {0, 10}, {-10, 0}, false);
+    const DtLine chord = Line(-10, 0, 0, -10);  // its middle is 10 - 5 sqrt 2 from the arc
+    const DtLine near = Line(-10, 0, -10, -0.01);
+    arr.AddDt(&arc, 0);
+    arr.AddDt(&onIt, 0);
+    arr.AddDt(&chord, 0);
+    // The first arc extended on to three quarters, as the binding walk holds it.
+    const DtArc extended = Arc({0, 0}, 10, {10, 0}, {0, -10}, false);
+    OpenArray::BindCheck check(&arr, extended, 0.1, 0, 2);
+    const long user = reinterpret_cast<long>(&check);
+    EXPECT_EQ(arr.LoopElem(&OpenArray::BindCheckFunc, user), -100);
+    check.Limit = 3;
+    EXPECT_EQ(arr.LoopElem(&OpenArray::BindCheckFunc, user), -1);
+    EXPECT_EQ(OpenArray::BindCheckFunc(0, CQoElem(&near), 0, user), 0);
+    const DPoint p{3, 3};
+    EXPECT_EQ(OpenArray::BindCheckFunc(0, CQoElem(&p), 0, user), 0);
+    const OpenArray::BindCheck copy = check;
+    EXPECT_EQ(copy.Limit, 3);
+    EXPECT_NEAR(copy.Arc.R, 10.0, 0.0);
+}
+
+TEST(OffsetInitElem, SortAlongLinesAndArcsOnly) {
+    CDPointArray pts;
+    for (DPoint p : {DPoint{0, 10}, DPoint{10, 0}, DPoint{-10, 0}}) pts.Add(p);
+    // Counter-clockwise from 0 degrees: (10, 0), (0, 10), (-10, 0).
+    const DtArc arc = Arc({0, 0}, 10, {10, 0}, {-10, 0}, false);
+    OpenArray::Sort(&pts, CQoElem(&arc));
+    ExpectPoint(pts[0], 10, 0);
+    ExpectPoint(pts[1], 0, 10);
+    ExpectPoint(pts[2], -10, 0);
+    // Along a line running in -x.
+    const DtLine l = Line(20, 0, -20, 0);
+    OpenArray::Sort(&pts, CQoElem(&l));
+    EXPECT_GT(pts[0].x, pts[1].x - 1e-9);
+    EXPECT_GT(pts[1].x, pts[2].x);
+    // Another kind leaves them.
+    CDtRect r;
+    r.Min = {-1, -1};
+    r.Max = {1, 1};
+    const CDPointArray before = pts;
+    OpenArray::Sort(&pts, CQoElem(&static_cast<const DRect&>(r)));
+    for (int i = 0; i < 3; ++i) ExpectPoint(pts[i], before[i].x, before[i].y);
+}
+
+}  // namespace
