@@ -125,6 +125,39 @@ TEST(OffsetInitElem, InnerCornerGetsACornerArc) {
     EXPECT_TRUE(SameArrays(neg, pos));
 }
 
+TEST(OffsetInitElem, ElementShorterThanTheCornerArcBecomesAnArc) {
+    // Along y = 1, down from (0, 1), then along the x axis, prepared by 2 to the left: the
+    // corner arc would touch the short line beyond its start, so that line becomes the
+    // radius-2 arc through its start touching the last line, centred at (sqrt 3, 2).
+    CQoElemArray arr;
+    const DtLine top = Line(-10, 1, 0, 1), a = Line(0, 1, 0, 0), b = Line(0, 0, 10, 0);
+    arr.AddDt(&top, 7);
+    arr.AddDt(&a, 1);
+    arr.AddDt(&b, 2);
+    EXPECT_EQ(CQoElemArray::OffsetInit(&arr, 2.0, -1), 1);
+    ASSERT_EQ(arr.GetCount(), 3);
+    const CQoElem arc = ElemAt(arr, 1), line = ElemAt(arr, 2);
+    ASSERT_TRUE(ElemAt(arr, 0).IsLine());
+    ASSERT_TRUE(arc.IsArc());
+    ASSERT_TRUE(line.IsLine());
+    EXPECT_NEAR(arc.m_Arc.R, 2.0, 1e-9);
+    ExpectPoint(arc.m_Arc.Center, std::sqrt(3.0), 2.0);
+    ExpectPoint(StartOf(arc), 0, 1);
+    ExpectPoint(StartOf(line), std::sqrt(3.0), 0);
+    ExpectConnected(arr);
+    EXPECT_EQ(arr.GetParam(1), 1);
+    EXPECT_EQ(arr.GetParam(2), 2);
+
+    // As the first element of an open chain the arc is used up in turn: it goes, and the
+    // line starts where it touched.
+    CQoElemArray open;
+    open.AddDt(&a, 1);
+    open.AddDt(&b, 2);
+    EXPECT_EQ(CQoElemArray::OffsetInit(&open, 2.0, -1), 1);
+    ASSERT_EQ(open.GetCount(), 1);
+    ExpectPoint(StartOf(ElemAt(open, 0)), std::sqrt(3.0), 0);
+}
+
 TEST(OffsetInitElem, NoCornerArcAtAnEllipseOrPolyline) {
     CQoElemArray arr;
     const DtLine a = Line(0, 10, 10, 0);
