@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -179,6 +180,57 @@ TEST_F(DtbBlock, RejectsDamagedBlocksBeforeStoringThem) {
     SetAt<std::uint32_t>(raw, at - 16, 0);
     SetAt<std::uint32_t>(raw, at - 32, 0x7FFFFFFF);
     EXPECT_EQ(LoadCause(raw, back), CArchiveException::endOfFile);
+}
+
+}  // namespace
+
+namespace {
+
+Bytes ReadFile(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    Bytes b;
+    if (f == nullptr) return b;
+    for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    return b;
+}
+
+TEST_F(DtbBlock, ReadsStreamsOfAnotherZlibWriter) {
+    for (const char* file : {VT_TESTDATA_DIR "/dtb_zlib1.bin", VT_TESTDATA_DIR "/dtb_zlib9.bin"}) {
+        const Bytes b = ReadFile(file);
+        ASSERT_FALSE(b.empty()) << file;
+        CQoDtb dtb;
+        ASSERT_EQ(LoadCause(b, dtb), 0) << file;
+        EXPECT_EQ(dtb.GetName().str(), "PY");
+        EXPECT_EQ(dtb.GetOrder(), 1);
+        ASSERT_EQ(dtb.GetRecordCount(), 3u);
+        DtbRecord r{};
+        ASSERT_EQ(dtb.GetRecord(3, &r), 0);
+        EXPECT_EQ(r.Rec.LayNo, 3);
+        EXPECT_EQ(r.Kind.Line.Line.End.y, 6.0);
+    }
+}
+
+TEST_F(DtbBlock, RefusesAStreamThatExpandsPastItsBlock) {
+    CQoDtb dtb("D");
+    Fill(dtb, 1);
+    Bytes b = Stored(dtb);
+    const std::size_t at = CellsAt(1);
+    // One cell declared, a stream of two cells behind it.
+    Bytes two(216, 0x41);
+    Bytes packed(300);
+    unsigned long packedLen = packed.size();
+    ASSERT_EQ(zLib_compress(packed.data(), &packedLen, two.data(), two.size()), 0);
+    const std::int32_t oldLen = At<std::int32_t>(b, at + 8);
+    Bytes damaged(b.begin(), b.begin() + at + 8);
+    const auto len = static_cast<std::int32_t>(packedLen);
+    damaged.insert(damaged.end(), reinterpret_cast<const std::uint8_t*>(&len),
+                   reinterpret_cast<const std::uint8_t*>(&len) + 4);
+    damaged.insert(damaged.end(), packed.begin(), packed.begin() + packedLen);
+    damaged.insert(damaged.end(), b.begin() + at + 12 + oldLen, b.end());
+    CQoDtb back;
+    EXPECT_EQ(LoadCause(damaged, back), CArchiveException::badIndex);
+    EXPECT_EQ(back.GetRecordCount(), 0u);
 }
 
 }  // namespace
