@@ -23,11 +23,13 @@ inline std::string Scratch(const std::string& name) {
 inline bool MakeA0Scan(const std::string& folder, const std::string& tiff) {
     const std::string ps = folder + "/plan.ps";
     std::ofstream(ps) << "%!PS\n<< /PageSize [2384 3370] >> setpagedevice\n4 setlinewidth\n"
-                         "0 1 28 { /i exch def 100 i 80 mul add 100 moveto 100 i 80 mul add 3200 lineto stroke } for\n"
-                         "0 1 38 { /i exch def 100 100 i 80 mul add moveto 2300 100 i 80 mul add lineto stroke } for\n"
+                         "0 1 28 { /i exch def 100 i 80 mul add 100 moveto 100 i 80 mul add 3200 "
+                         "lineto stroke } for\n"
+                         "0 1 38 { /i exch def 100 100 i 80 mul add moveto 2300 100 i 80 mul add "
+                         "lineto stroke } for\n"
                          "12 setlinewidth 1200 1700 600 0 360 arc stroke\nshowpage\n";
-    return std::system(("gs -q -dNOPAUSE -dBATCH -sDEVICE=tiffg4 -r400 -sOutputFile=" + tiff + " " + ps +
-                        " >/dev/null 2>&1")
+    return std::system(("gs -q -dNOPAUSE -dBATCH -sDEVICE=tiffg4 -r400 -sOutputFile=" + tiff + " " +
+                        ps + " >/dev/null 2>&1")
                            .c_str()) == 0;
 }
 

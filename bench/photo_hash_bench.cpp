@@ -32,7 +32,8 @@ constexpr int kPhotos = 1000;
 
 std::string Scratch() {
     const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-photo-hash-bench-" + std::to_string(getpid());
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-photo-hash-bench-" +
+           std::to_string(getpid());
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
@@ -50,10 +51,13 @@ bool Run(std::vector<std::string> args) {
     int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return error == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
-std::string Be16(unsigned v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
+std::string Be16(unsigned v) {
+    return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+}
 
 // A noise picture of about 5 MB from cjpeg, dated by exiftool, with its two values.
 std::string MakePhoto(const std::string& root) {
@@ -63,20 +67,24 @@ std::string MakePhoto(const std::string& root) {
     for (int i = 0; i < w * h * 3; ++i) ppm.push_back(static_cast<char>(random() & 0xFF));
     std::ofstream(root + "/noise.ppm", std::ios::binary) << ppm;
     std::string jpeg = root + "/noise.jpg";
-    if (!Run({"cjpeg", "-quality", "90", "-sample", "1x1", "-outfile", jpeg, root + "/noise.ppm"}) ||
-        !Run({"exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:01 10:20:30", jpeg}))
+    if (!Run(
+            {"cjpeg", "-quality", "90", "-sample", "1x1", "-outfile", jpeg, root + "/noise.ppm"}) ||
+        !Run({"exiftool", "-q", "-overwrite_original", "-DateTimeOriginal=2024:05:01 10:20:30",
+              jpeg}))
         return {};
     std::ifstream in(jpeg, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string_view scan;
     std::string date;
     auto photo = cressel::AsPhoto(bytes);
-    if (cressel::ExtractScanData(photo, &scan) != 0 || cressel::ReadExifDateText(photo, &date) != 0) return {};
+    if (cressel::ExtractScanData(photo, &scan) != 0 || cressel::ReadExifDateText(photo, &date) != 0)
+        return {};
     std::string names = std::string(cressel::kImageItemName) + '\0' + cressel::kDateItemName + '\0';
-    std::string values = platform::digest::Sha256Hex(scan) + '\0' + platform::digest::Sha256Hex(date) + '\0';
-    std::string body = std::string("DCPMI\0MM", 8) + Be16(0x0110) + Be16(0) + Be16(0) + Be16(10) + Be16(2) +
-                       std::string("S-JIS\0\0\0", 8) + Be16(1) + Be16(names.size() + 2) + names + Be16(18) +
-                       Be16(values.size() + 2) + values;
+    std::string values =
+        platform::digest::Sha256Hex(scan) + '\0' + platform::digest::Sha256Hex(date) + '\0';
+    std::string body = std::string("DCPMI\0MM", 8) + Be16(0x0110) + Be16(0) + Be16(0) + Be16(10) +
+                       Be16(2) + std::string("S-JIS\0\0\0", 8) + Be16(1) + Be16(names.size() + 2) +
+                       names + Be16(18) + Be16(values.size() + 2) + values;
     return bytes.substr(0, 2) + "\xFF\xE5" + Be16(body.size() + 2) + body + bytes.substr(2);
 }
 

@@ -42,6 +42,9 @@ void BM_FirstPaintOfAnA0ScanAgainstImageMagickThumbnail(benchmark::State& state)
     bench::RaceImageMagick(state, runOurs, runTheirs, "the preview or ImageMagick failed");
     fs::remove_all(root);
 }
-BENCHMARK(BM_FirstPaintOfAnA0ScanAgainstImageMagickThumbnail)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FirstPaintOfAnA0ScanAgainstImageMagickThumbnail)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

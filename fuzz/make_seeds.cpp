@@ -19,6 +19,7 @@
 #include "desktop/common/files/csv_list.h"
 #include "desktop/common/settings/ext_string_list.h"
 #include "desktop/common/settings/tree_ini.h"
+#include "desktop/photoauth/cressel/test_photos.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/list.h"
 #include "platform/text/text.h"
@@ -202,6 +203,47 @@ int main(int argc, char** argv) {
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Missing);
         Put("dtb", "raw", block());
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
+    }
+
+    // Tamper-checked photos (cjpeg and exiftool) and a board of two of them.
+    {
+        namespace photos = cressel::testing;
+        const std::string folder = g_root.string();
+        photos::PhotoOptions plain, progressive;
+        plain.width = progressive.width = 16;
+        plain.height = progressive.height = 12;
+        progressive.seed = 2;
+        progressive.progressive = true;
+        progressive.restartRows = 1;
+        progressive.xmp = true;
+        std::string jpeg = photos::ReadBytes(photos::MakeDatedJpeg(folder, "seed_a", plain));
+        std::string other = photos::ReadBytes(photos::MakeDatedJpeg(folder, "seed_b", progressive));
+        fs::remove(g_root / "seed_a.jpg");
+        fs::remove(g_root / "seed_b.jpg");
+        if (jpeg.empty() || other.empty()) {
+            std::fprintf(stderr, "cjpeg or exiftool failed: no photo seeds\n");
+            return 1;
+        }
+        std::string dcpmi = photos::TamperCheckedJpeg(jpeg, plain);
+        Put("photo_tamper", "dcpmi.jpg", dcpmi);
+        Put("photo_tamper", "rmeta.jpg", photos::TamperCheckedJpeg(jpeg, plain, "RMETA"));
+        Put("photo_tamper", "progressive.jpg", photos::TamperCheckedJpeg(other, progressive));
+        photos::SegmentHead first, second;
+        first.continuation = 1;
+        second.sequence = 1;
+        Put("photo_tamper", "continued.jpg",
+            photos::InsertAfterStart(
+                jpeg,
+                photos::MetadataSegment(
+                    first, 1,
+                    photos::ItemRecords({{cressel::kImageItemName, photos::ScanDigest(jpeg)}})) +
+                    photos::MetadataSegment(second, 1,
+                                            photos::ItemRecords({{cressel::kDateItemName,
+                                                                  photos::DateDigest(plain)}}))));
+        const std::string guard(64, '0');
+        Put("photo_tamper", "board.svg",
+            photos::Board(dcpmi, photos::TamperCheckedJpeg(other, progressive),
+                          photos::BoardHash(jpeg, plain, other, progressive, guard)));
     }
     return 0;
 }

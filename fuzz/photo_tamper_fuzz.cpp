@@ -22,13 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && data[0] == '<') {
         static const std::string path = [] {
             const char* tmp = std::getenv("TMPDIR");
-            return std::string(tmp && *tmp ? tmp : "/tmp") + "/photo_tamper_fuzz_" + std::to_string(getpid()) + ".svg";
+            return std::string(tmp && *tmp ? tmp : "/tmp") + "/photo_tamper_fuzz_" +
+                   std::to_string(getpid()) + ".svg";
         }();
         if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
             std::fwrite(data, 1, size, f);
             std::fclose(f);
             int result = cressel::CheckSvgBoard(path);
             if (result > 1 || result < -900) std::abort();
+            // The board digest with a guard of the run's own (the setting is empty here).
+            cressel::SvgPhotoBoard board;
+            std::string digest;
+            if (cressel::ReadSvgPhotoBoard(path, &board) == cressel::kBoardRead &&
+                board.blackboard &&
+                cressel::ComputeBoardDigest(*board.original, *board.blackboard,
+                                            std::string(64, '0'), &digest) == cressel::kTamperOk &&
+                digest.size() != 64)
+                std::abort();
             std::remove(path.c_str());
         }
     }

@@ -25,7 +25,8 @@ void Read(const std::uint8_t* data, std::size_t size) {
     platform::vcl::TBitmap bitmap;
     bitmap.Assign(&graphic);
     if (bitmap.Width() != graphic.Width() || bitmap.Height() != graphic.Height()) std::abort();
-    const std::uint32_t line = platform::imaging::DibLineBytes(bitmap.Width(), bitmap.Header().biBitCount);
+    const std::uint32_t line =
+        platform::imaging::DibLineBytes(bitmap.Width(), bitmap.Header().biBitCount);
     volatile std::uint8_t sum = 0;
     for (int y = 0; y < bitmap.Height(); y += 64) sum = sum + bitmap.ScanLine(y)[line - 1];
 }

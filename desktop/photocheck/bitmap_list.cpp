@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/vcl/picture_graphics.h"
+
 namespace {
 
 bool gManagerGone = false;
@@ -33,9 +35,29 @@ TBSManager* BSManager() {
 
 TBSManager::TBSManager() : Budget(PhysicalMemorySize() / 2) {}
 
+vcl::TBitmap* TBitmapStream::StoreBitmap(vcl::TGraphic* Graphic) {
+    vcl::TBitmap* bitmap = dynamic_cast<vcl::TBitmap*>(Graphic);
+    if (!bitmap) {
+        TBSManager* manager = BSManager();
+        if (!manager) return nullptr;
+        manager->Scratch = std::make_unique<vcl::TBitmap>();
+        manager->Scratch->Assign(Graphic);
+        bitmap = manager->Scratch.get();
+    }
+    SetPosition(0);
+    bitmap->SaveToStream(this);
+    SetSize(GetPosition());
+    return bitmap;
+}
+
 TBSManager::~TBSManager() {
     for (int i = 0; i < GetCount(); ++i) Stream(i)->ManagerIndex = -1;
-    if (this == gProcessManager) gManagerGone = true;
+    if (this == gProcessManager) {
+        gManagerGone = true;
+        // At process exit the drawing layer that holds the scratch bitmap's device may
+        // already be gone; the process ends anyway.
+        (void)Scratch.release();
+    }
 }
 
 void TBSManager::Renumber(int From, int To) {

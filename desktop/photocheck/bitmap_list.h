@@ -1,4 +1,4 @@
-// Bitmap streams: rendered previews kept as bitmap files in memory, and the one
+// BitmapList: bitmap streams, rendered previews kept as bitmap files in memory, and the one
 // process-wide manager that empties the least recently used of them when their total
 // exceeds half of the computer's physical memory. An emptied stream is rendered again
 // by its owner. Sizes and totals are 64-bit: 32 bits overflow at 4 GiB of memory.
@@ -6,9 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/vcl/rtl/list.h"
 #include "platform/vcl/rtl/streams.h"
+
+namespace platform::vcl {
+class TBitmap;
+class TGraphic;
+}  // namespace platform::vcl
 
 class TBitmapStream : public vcl::TMemoryStream {
 public:
@@ -18,6 +24,10 @@ public:
     // counts its new size in the manager's total.
     std::int64_t Read(void* Buffer, std::int64_t Count) override;
     std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+    // Writes the graphic as a bitmap file from position 0 and cuts the stream there. A
+    // bitmap is written as it is; any other graphic is first assigned to the manager's
+    // scratch bitmap (a new one each time). The bitmap written.
+    virtual vcl::TBitmap* StoreBitmap(vcl::TGraphic* Graphic);
     // Leaves the manager (when it holds this stream), forgets the sizes and frees the
     // memory.
     virtual void Release();
@@ -49,6 +59,8 @@ public:
 
     std::int64_t Budget;
     std::int64_t Total = 0;
+    // The bitmap other graphics are converted to.
+    std::unique_ptr<vcl::TBitmap> Scratch;
 
 private:
     void Renumber(int From, int To);

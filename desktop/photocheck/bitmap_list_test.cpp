@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/vcl/picture_graphics.h"
+
 namespace {
 
 // The process-wide manager with a small budget for one test.
@@ -84,6 +86,30 @@ TEST_F(BitmapStreams, FreeingAnEmptiedStreamLeavesTheManagerAlone) {
     b.Release();
     EXPECT_EQ(manager->Total, total - 30);
     EXPECT_EQ(a.ManagerIndex, 0);
+}
+
+TEST_F(BitmapStreams, StoreBitmapWritesABitmapFileAndCutsTheStream) {
+    manager->Budget = std::int64_t{1} << 40;  // more than 4 GiB: 64-bit
+    TBitmapStream s;
+    Fill(s, 10000);
+    vcl::TBitmap bitmap;
+    bitmap.SetSize(10, 4);
+    EXPECT_EQ(s.StoreBitmap(&bitmap), &bitmap);
+    const std::int64_t bmp = 54 + 4 * 32;  // 24-bit rows of 30 bytes padded to 32
+    EXPECT_EQ(s.GetSize(), bmp);
+    EXPECT_EQ(std::string(s.Memory(), 2), "BM");
+    EXPECT_EQ(manager->Total, s.Size);
+    // Another graphic goes through the scratch bitmap.
+    vcl::TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    vcl::TBitmap* stored = s.StoreBitmap(&jpeg);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored, manager->Scratch.get());
+    EXPECT_EQ(stored->Width(), 10);
+    s.SetPosition(0);
+    vcl::TBitmap back;
+    back.LoadFromStream(&s);
+    EXPECT_EQ(back.Height(), 4);
 }
 
 TEST(BitmapStreamBudget, HalfOfThePhysicalMemoryIn64Bits) {

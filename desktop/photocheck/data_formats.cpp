@@ -1,5 +1,7 @@
 #include "desktop/photocheck/data_formats.h"
 
+#include <unordered_set>
+
 namespace {
 
 constexpr std::uint16_t kStartOfImage = 0xFFD8;
@@ -57,7 +59,8 @@ void TIfdFormat::Read() {
     try {
         const std::uint16_t count = Holder->ReadWord(LittleEndian);
         // Each entry takes 12 bytes: a count beyond what is left is no directory.
-        if (static_cast<std::int64_t>(count) * 12 > Holder->Size() - Holder->Position()) InvalidTiff();
+        if (static_cast<std::int64_t>(count) * 12 > Holder->Size() - Holder->Position())
+            InvalidTiff();
         for (int i = 0; i < count; ++i) {
             Entries.push_back(std::make_unique<TIfdEntry>(LittleEndian));
             ReadChild(*Entries.back());
@@ -90,14 +93,16 @@ void TTiffFormat::Read() {
     LittleEndian = Holder->ReadFixedString(2) != "MM";
     Holder->Skip(2);  // the magic number is not checked
     std::uint32_t offset = Holder->ReadDWord(LittleEndian);
+    std::unordered_set<std::uint32_t> nextOffsets;
     while (offset != 0) {
-        if (LengthLimit != 0 && (offset < 8 || offset > static_cast<std::uint32_t>(LengthLimit) - 6)) InvalidTiff();
+        if (LengthLimit != 0 &&
+            (offset < 8 || offset > static_cast<std::uint32_t>(LengthLimit) - 6))
+            InvalidTiff();
         if (!SeekTo(offset)) InvalidTiff();
         auto directory = std::make_unique<TIfdFormat>(LittleEndian);
         ReadChild(*directory);
         // A next offset met before closes a cycle.
-        for (const auto& earlier : Directories)
-            if (earlier->NextOffset == directory->NextOffset) InvalidTiff();
+        if (!nextOffsets.insert(directory->NextOffset).second) InvalidTiff();
         offset = directory->NextOffset;
         Directories.push_back(std::move(directory));
     }
@@ -110,7 +115,8 @@ void TTiffFormat::Clear() {
 
 namespace {
 
-TIfdEntry* EntryIn(const std::vector<std::unique_ptr<TIfdFormat>>& List, int Index, std::uint16_t Tag) {
+TIfdEntry* EntryIn(const std::vector<std::unique_ptr<TIfdFormat>>& List, int Index,
+                   std::uint16_t Tag) {
     if (Index < 0 || Index >= static_cast<int>(List.size())) return nullptr;
     return List[Index]->FindTag(Tag);
 }

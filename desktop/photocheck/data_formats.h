@@ -1,4 +1,5 @@
-// The photo file readers: JPEG segments up to the start of scan and the TIFF data of
+// DCDataFormat, DCIFDFormat, DCTiffFormat, DCMarkerFormat and DCJpegFormat: the photo
+// file readers: JPEG segments up to the start of scan and the TIFF data of
 // Exif segments (directories and their 12-byte entries). Every reader parses its part
 // from a shared TStreamHolder; offsets inside a part count from the reader's base
 // position. Structure errors raise EJpegFormat or ETiffFormat (stream_holder.h).

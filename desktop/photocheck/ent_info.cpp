@@ -162,7 +162,8 @@ const std::string& CurrentCode() {
 
 std::vector<std::string> NamesBelow(TTreeIniItem* Node) {
     std::vector<std::string> names;
-    for (int i = 0; Node && i < Node->GetCount(); ++i) names.push_back(GetStringsValue(Node->GetChild(i)->Lines, "Name"));
+    for (int i = 0; Node && i < Node->GetCount(); ++i)
+        names.push_back(GetStringsValue(Node->GetChild(i)->Lines, "Name"));
     return names;
 }
 
@@ -257,7 +258,8 @@ vcl::TStrings* HostSettingsSection(const std::string& Path) {
     return tree ? tree->GetSection(Path) : nullptr;
 }
 
-TCustomEntDependentInfo::TCustomEntDependentInfo(std::string ClassName, std::vector<std::string> Keys)
+TCustomEntDependentInfo::TCustomEntDependentInfo(std::string ClassName,
+                                                 std::vector<std::string> Keys)
     : FKeys(std::move(Keys)), FSectionPath("\\EntDependentInfo\\" + ClassName.substr(1)) {}
 
 vcl::TStrings* TCustomEntDependentInfo::Section() {
@@ -283,11 +285,13 @@ void TCustomEntDependentInfo::Refresh(vcl::TStrings& Section) {
 }
 
 TBaseInfo::TBaseInfo()
-    : TCustomEntDependentInfo("TBaseInfo", {"DTDVersion", "PhotoDir", "RefDir", "AplStd", "MediaInfo", "MachineAplStd"}) {}
+    : TCustomEntDependentInfo("TBaseInfo", {"DTDVersion", "PhotoDir", "RefDir", "AplStd",
+                                            "MediaInfo", "MachineAplStd"}) {}
 
 void TBaseInfo::Refresh(vcl::TStrings& Section) {
     TCustomEntDependentInfo::Refresh(Section);
-    for (std::size_t i = 0; i < FKeys.size(); ++i) PutKeyValue(Section, FKeys[i], InfoValue(static_cast<int>(i)));
+    for (std::size_t i = 0; i < FKeys.size(); ++i)
+        PutKeyValue(Section, FKeys[i], InfoValue(static_cast<int>(i)));
 }
 
 std::string TBaseInfo::Value(int I) {
@@ -306,7 +310,8 @@ std::string TBaseInfo::KojKnrAplStd() {
 }
 
 TStdChkInfo::TStdChkInfo()
-    : TCustomEntDependentInfo("TStdChkInfo", {"DaiPctMaxNum", "DaiPctMinNum", "FrqPctMaxNum", "FrqPctMinNum"}) {}
+    : TCustomEntDependentInfo("TStdChkInfo",
+                              {"DaiPctMaxNum", "DaiPctMinNum", "FrqPctMaxNum", "FrqPctMinNum"}) {}
 
 int TStdChkInfo::Value(int I) {
     if (I < 0 || I >= static_cast<int>(FKeys.size())) return 0;
@@ -314,13 +319,13 @@ int TStdChkInfo::Value(int I) {
 }
 
 TStdJpgProp::TStdJpgProp()
-    : TCustomEntDependentInfo("TStdJpgProp",
-                              {"SizeKB", "PixelMax", "PixelMin", "WMax", "WMin", "HMax", "HMin", "NoChkPixel"}) {}
+    : TCustomEntDependentInfo("TStdJpgProp", {"SizeKB", "PixelMax", "PixelMin", "WMax", "WMin",
+                                              "HMax", "HMin", "NoChkPixel"}) {}
 
 int TStdJpgProp::Value(int I) {
     if (I < 0 || I >= static_cast<int>(FKeys.size())) return 0;
-    const vcl::TStrings& keys =
-        I < 3 ? EntInfo().StdJpgPropKeys() : EntInfo().CodeKeys(CurrentCode(), "StdJpgProp\\PixelRange");
+    const vcl::TStrings& keys = I < 3 ? EntInfo().StdJpgPropKeys()
+                                      : EntInfo().CodeKeys(CurrentCode(), "StdJpgProp\\PixelRange");
     return GetStringsInt(keys, FKeys[I], 0);
 }
 
@@ -328,7 +333,8 @@ bool TStdJpgProp::HasPixelRange() {
     return EntInfo().CodeKeys(CurrentCode(), "StdJpgProp\\PixelRange").GetCount() > 0;
 }
 
-TStdTiffProp::TStdTiffProp() : TCustomEntDependentInfo("TStdTiffProp", {"TiffDPIMax", "TiffDPIMin", "TiffSizeMB"}) {}
+TStdTiffProp::TStdTiffProp()
+    : TCustomEntDependentInfo("TStdTiffProp", {"TiffDPIMax", "TiffDPIMin", "TiffSizeMB"}) {}
 
 int TStdTiffProp::Value(int I) {
     if (I < 0 || I >= static_cast<int>(FKeys.size())) return 0;

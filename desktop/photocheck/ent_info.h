@@ -1,4 +1,4 @@
-// The standard info file "EntInfo.tin": a tree with one top-level section per standard
+// DCEntInfo: the standard info file "EntInfo.tin": a tree with one top-level section per standard
 // code holding the per-standard switches, the photo categories (写真-大分類 and 写真区分
 // with their entry guide), the basic-information values, the numbers of representative
 // and submission-frequency photos and the JPEG and TIFF limits. A section may borrow the

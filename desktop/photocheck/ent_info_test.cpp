@@ -62,14 +62,16 @@ TEST(EntInfo, BothFormsOfReference) {
     EXPECT_EQ(keys.IndexOfName("Reference"), -1);
     EXPECT_EQ(GetStringsValue(info.CodeKeys("C00001904", "KbnTree"), "KssItem"), "工事");
     EXPECT_EQ(GetStringsValue(info.CodeKeys("C00001904", "KbnTree\\工事\\A"), "KssIdx"), "123");
-    EXPECT_EQ(GetStringsValue(info.CodeKeys("C00001904", "StdJpgProp\\PixelRange"), "WMax"), "1280");
+    EXPECT_EQ(GetStringsValue(info.CodeKeys("C00001904", "StdJpgProp\\PixelRange"), "WMax"),
+              "1280");
     // The resolved tree round-trips through its text.
     vcl::TStringList text;
     text.SetText(info.GetStrings()->GetText());
     TTreeIni again;
     again.LoadFromLines(text);
     EXPECT_EQ(again.GetStrings()->GetText(), info.GetStrings()->GetText());
-    EXPECT_EQ(GetStringsValue(*again.GetSection("C00001904\\KbnTree\\工事\\B"), "Name"), "品質管理写真");
+    EXPECT_EQ(GetStringsValue(*again.GetSection("C00001904\\KbnTree\\工事\\B"), "Name"),
+              "品質管理写真");
 }
 
 TEST(EntInfo, AReferenceIntoItselfStopsThere) {

@@ -141,10 +141,14 @@ int TEntTypeKss::Digit(int Item, int Level) const {
 
 std::string TEntTypeKss::Symbol(int Item, int Level) const {
     switch (Digit(Item, Level)) {
-        case 1: return "◎";
-        case 2: return "○";
-        case 3: return "△";
-        default: return "×";
+        case 1:
+            return "◎";
+        case 2:
+            return "○";
+        case 3:
+            return "△";
+        default:
+            return "×";
     }
 }
 
@@ -170,17 +174,19 @@ static const std::array<TEntType::Definition, 7> kDefinitions = {{
     {"100", 1, nullptr, "111322223", "322441444", "112111112211233", "334443344434344",
      "11123112221333222232223233333331222", "35334664444444555443314444444441111", "", ""},
     {"200", 2, nullptr, "113322223", "224441444", "11211111221123", "11444114441414",
-     "11311312222132322322323333", "32411466444442441441444444", "C00001407", "国土交通省 [平成14年7月版]"},
-    {"200", 2, "東・中・西日本高速道路株式会社 [平成24年7月版]", "11322223", "22441444", "11211111221123",
-     "11444114441414", "11112222132232223", "32366444442444744", "D00002407", nullptr},
-    {"300", 3, nullptr, "1213", "8844", "", "", "11311222213121322223", "32434444444244447344", "C00001606",
-     "国土交通省 [平成16年6月版]"},
-    {"300", 3, "国土交通省[平成18年1月版]", "1213", "8844", "", "", "11311222213121321223", "32434444444244447344",
-     "C000Z1801", "国土交通省 -暫定版- [平成18年1月版]"},
-    {"400", 4, nullptr, "1213", "8844", "", "", "11311222213121321223", "32434444444244447344", "C00001904",
-     "国土交通省 [平成18年1月版]"},
-    {"500", 5, nullptr, "1213", "8844", "", "", "113112222131213211123", "324344444442444473344", "C00002005",
-     "国土交通省 [平成20年5月版]"},
+     "11311312222132322322323333", "32411466444442441441444444", "C00001407",
+     "国土交通省 [平成14年7月版]"},
+    {"200", 2, "東・中・西日本高速道路株式会社 [平成24年7月版]", "11322223", "22441444",
+     "11211111221123", "11444114441414", "11112222132232223", "32366444442444744", "D00002407",
+     nullptr},
+    {"300", 3, nullptr, "1213", "8844", "", "", "11311222213121322223", "32434444444244447344",
+     "C00001606", "国土交通省 [平成16年6月版]"},
+    {"300", 3, "国土交通省[平成18年1月版]", "1213", "8844", "", "", "11311222213121321223",
+     "32434444444244447344", "C000Z1801", "国土交通省 -暫定版- [平成18年1月版]"},
+    {"400", 4, nullptr, "1213", "8844", "", "", "11311222213121321223", "32434444444244447344",
+     "C00001904", "国土交通省 [平成18年1月版]"},
+    {"500", 5, nullptr, "1213", "8844", "", "", "113112222131213211123", "324344444442444473344",
+     "C00002005", "国土交通省 [平成20年5月版]"},
 }};
 
 void TEntType::Apply(const Definition& D) {
@@ -207,11 +213,21 @@ TEntType::TEntType() {
 
 void TEntType::SetBuiltInDefinition(int DtdVersion) {
     switch (DtdVersion) {
-        case 1: Apply(kDefinitions[0]); break;
-        case 2: Apply(IsExpressway() ? kDefinitions[2] : kDefinitions[1]); break;
-        case 3: Apply(kDefinitions[3]); break;
-        case 4: Apply(kDefinitions[5]); break;
-        default: Apply(kDefinitions[6]); break;
+        case 1:
+            Apply(kDefinitions[0]);
+            break;
+        case 2:
+            Apply(IsExpressway() ? kDefinitions[2] : kDefinitions[1]);
+            break;
+        case 3:
+            Apply(kDefinitions[3]);
+            break;
+        case 4:
+            Apply(kDefinitions[5]);
+            break;
+        default:
+            Apply(kDefinitions[6]);
+            break;
     }
     NewID();
     NewEditDate();
@@ -244,24 +260,46 @@ void TEntType::Assign(vcl::TPersistent* Source) {
     BaseName = other->BaseName;
     GroupIdx = other->GroupIdx;
     Kss.Clear();
-    for (int i = 0; i < other->Kss.Count(); ++i) Kss.Add(other->Kss.Items(i)->Name, other->Kss.Items(i)->KssIdx);
+    for (int i = 0; i < other->Kss.Count(); ++i)
+        Kss.Add(other->Kss.Items(i)->Name, other->Kss.Items(i)->KssIdx);
 }
 
 namespace {
 
 // The keys of the tree-file form, in their stored order.
-enum Key { kVersion, kID, kEditDate, kName, kBasNeed, kBasKind, kKojNeed, kKojKind, kPctNeed, kPctKind,
-           kChkKsh, kDTDVer, kCode, kBaseName, kGroupIdx, kKeyCount };
+enum Key {
+    kVersion,
+    kID,
+    kEditDate,
+    kName,
+    kBasNeed,
+    kBasKind,
+    kKojNeed,
+    kKojKind,
+    kPctNeed,
+    kPctKind,
+    kChkKsh,
+    kDTDVer,
+    kCode,
+    kBaseName,
+    kGroupIdx,
+    kKeyCount
+};
 constexpr std::array<const char*, kKeyCount> kKeyNames = {
-    "Version", "ID", "EditDate", "Name", "BasNeed", "BasKind", "KojNeed", "KojKind",
-    "PctNeed", "PctKind", "ChkKsh", "DTDVer", "Code", "BaseName", "GroupIdx"};
+    "Version", "ID",      "EditDate", "Name",   "BasNeed", "BasKind",  "KojNeed", "KojKind",
+    "PctNeed", "PctKind", "ChkKsh",   "DTDVer", "Code",    "BaseName", "GroupIdx"};
 
 }  // namespace
 
 void TEntType::LoadFromKeys(const vcl::TStrings& Keys) {
-    std::string* texts[kKeyCount] = {&Version, &ID, &EditDate, &Name, &BasItems.Need, &BasItems.Kind,
-                                     &KojItems.Need, &KojItems.Kind, &PctItems.Need, &PctItems.Kind,
-                                     nullptr, nullptr, &Code, &BaseName, &GroupIdx};
+    std::string* texts[kKeyCount] = {&Version,       &ID,
+                                     &EditDate,      &Name,
+                                     &BasItems.Need, &BasItems.Kind,
+                                     &KojItems.Need, &KojItems.Kind,
+                                     &PctItems.Need, &PctItems.Kind,
+                                     nullptr,        nullptr,
+                                     &Code,          &BaseName,
+                                     &GroupIdx};
     for (int k = 0; k < kKeyCount; ++k) {
         const int i = Keys.IndexOfName(kKeyNames[k]);
         if (i < 0) continue;
@@ -279,9 +317,20 @@ void TEntType::LoadFromKeys(const vcl::TStrings& Keys) {
 }
 
 void TEntType::SaveToKeys(vcl::TStrings& Keys) const {
-    const std::string values[kKeyCount] = {Version, ID, EditDate, Name, BasItems.Need, BasItems.Kind,
-                                           KojItems.Need, KojItems.Kind, PctItems.Need, PctItems.Kind,
-                                           ChkKsh ? "True" : "False", std::to_string(DTDVer), Code, BaseName,
+    const std::string values[kKeyCount] = {Version,
+                                           ID,
+                                           EditDate,
+                                           Name,
+                                           BasItems.Need,
+                                           BasItems.Kind,
+                                           KojItems.Need,
+                                           KojItems.Kind,
+                                           PctItems.Need,
+                                           PctItems.Kind,
+                                           ChkKsh ? "True" : "False",
+                                           std::to_string(DTDVer),
+                                           Code,
+                                           BaseName,
                                            GroupIdx};
     for (int k = 0; k < kKeyCount; ++k) PutKeyValue(Keys, kKeyNames[k], values[k]);
 }
@@ -347,7 +396,7 @@ bool CodeIn(const std::string& Code, std::initializer_list<const char*> Codes) {
 }
 
 constexpr std::array<const char*, 6> kExpresswayCodes = {"D00001412", "DS0001604", "D00001807",
-                                                          "D00002407", "D00002807", "D00002907"};
+                                                         "D00002407", "D00002807", "D00002907"};
 
 }  // namespace
 
@@ -357,11 +406,16 @@ int TEntType::StandardFamily() const {
     if (Code == "P13010001") return 2;
     if (IsExpresswayFamily()) return 5;
     switch (DTDVer) {
-        case 1: return 1;
-        case 2: return 0;
-        case 3: return 6;
-        case 4: return 7;
-        default: return 8;
+        case 1:
+            return 1;
+        case 2:
+            return 0;
+        case 3:
+            return 6;
+        case 4:
+            return 7;
+        default:
+            return 8;
     }
 }
 
@@ -378,7 +432,8 @@ bool TEntType::IsYokohama() const {
 }
 
 bool TEntType::IsExpresswayFamily() const {
-    return std::any_of(kExpresswayCodes.begin(), kExpresswayCodes.end(), [&](const char* c) { return Code == c; });
+    return std::any_of(kExpresswayCodes.begin(), kExpresswayCodes.end(),
+                       [&](const char* c) { return Code == c; });
 }
 
 bool TEntType::IsUserStandard() const {
@@ -407,7 +462,8 @@ int TEntType::KssLevelCount(const std::string& LargeCategory, const std::string&
     const int i = Kss.IndexOf(Category);
     if (i < 0) return -1;
     const std::string& digits = Kss.Items(i)->KssIdx;
-    return static_cast<int>(std::count_if(digits.begin(), digits.end(), [](char c) { return c != '0'; }));
+    return static_cast<int>(
+        std::count_if(digits.begin(), digits.end(), [](char c) { return c != '0'; }));
 }
 
 namespace {
@@ -501,19 +557,27 @@ std::string TEntType::PhotoDTDName() const {
         return name.empty() ? std::string(fallback) : name;
     };
     switch (DTDVer) {
-        case 1: return "PHOTO.DTD";
-        case 2: return StandardFamily() == 3 ? "PHOTO02N.DTD" : named("PHOTO02.DTD");
-        case 3: return named("PHOTO03.DTD");
-        case 4: return named("PHOTO04.DTD");
-        default: return named("PHOTO05.DTD");
+        case 1:
+            return "PHOTO.DTD";
+        case 2:
+            return StandardFamily() == 3 ? "PHOTO02N.DTD" : named("PHOTO02.DTD");
+        case 3:
+            return named("PHOTO03.DTD");
+        case 4:
+            return named("PHOTO04.DTD");
+        default:
+            return named("PHOTO05.DTD");
     }
 }
 
 std::string TEntType::PhotoXSLName() const {
     switch (DTDVer) {
-        case 3: return "PHOTO03.XSL";
-        case 4: return "PHOTO04.XSL";
-        default: return "PHOTO05.XSL";
+        case 3:
+            return "PHOTO03.XSL";
+        case 4:
+            return "PHOTO04.XSL";
+        default:
+            return "PHOTO05.XSL";
     }
 }
 
@@ -531,28 +595,72 @@ int JpgPropValue(const std::string& Code, const char* Key, int Default) {
 
 }  // namespace
 
-std::string TEntType::KojKnrXMLName() const { return GetStringsValue(InfoKeys(), "KojKnrXMLName"); }
-std::string TEntType::KojKnrDTDName() const { return GetStringsValue(InfoKeys(), "KojKnrDTDName"); }
-bool TEntType::IsNoDataChk() const { return GetStringsBool(InfoKeys(), "NoDataChk", false); }
-bool TEntType::CanSelectPhotoXML() const { return GetStringsBool(InfoKeys(), "CanSelectPhotoXML", true); }
-bool TEntType::IsAutoInpKss() const { return GetStringsBool(InfoKeys(), "AutoInpKss", false); }
-int TEntType::PhotoDTDVerForIndexC() const { return GetStringsInt(InfoKeys(), "PhotoDTDVer_ForIndexC", DTDVer); }
-bool TEntType::IsFrqPctIsOne() const { return GetStringsBool(InfoKeys(), "FrqPctIsOne", false); }
-bool TEntType::IsCheckKshIgnoreFrq() const { return GetStringsBool(InfoKeys(), "CheckKshIgnoreFrq", false); }
-std::string TEntType::PovBookDataPath() const { return GetStringsValue(InfoKeys(), "PovBookDataPath"); }
-bool TEntType::IsNeedKsh() const { return GetStringsBool(InfoKeys(), "Needksh", false); }
-int TEntType::DaiPctNeed() const { return JpgPropValue(Code, "DaiPctNeed", 1); }
-bool TEntType::IsKokH22() const { return GetStringsBool(InfoKeys(), "IsKokH22", false); }
-int TEntType::FjnNeedDaiPct() const { return GetStringsInt(InfoKeys(), "FjnNeedDaiPct", 3); }
-std::string TEntType::FjnHead() const { return GetStringsValue(InfoKeys(), "FjnHead"); }
-bool TEntType::IsForceShowHelp() const { return GetStringsBool(InfoKeys(), "ForceShowHelp", false); }
-std::string TEntType::SelEntRetryMsg() const { return GetStringsValue(InfoKeys(), "SelEntRetryMsg"); }
-bool TEntType::IsShowChkKsh() const { return GetStringsBool(InfoKeys(), "ShowChkKsh", true); }
-bool TEntType::IsForceCheckKbn() const { return GetStringsBool(InfoKeys(), "ForceCheckKbn", false); }
-bool TEntType::IsHokkaidoSuiRinH27() const { return GetStringsBool(InfoKeys(), "IsHokkaidoSuiRinH27", false); }
-int TEntType::MaxExtLengthPic() const { return GetStringsInt(InfoKeys(), "MaxExtLength_Pic", 3); }
-int TEntType::MaxExtLength() const { return GetStringsInt(InfoKeys(), "MaxExtLength", 3); }
-bool TEntType::CanUseExceptJpg() const { return GetStringsBool(InfoKeys(), "CanUseExceptJpg", false); }
+std::string TEntType::KojKnrXMLName() const {
+    return GetStringsValue(InfoKeys(), "KojKnrXMLName");
+}
+std::string TEntType::KojKnrDTDName() const {
+    return GetStringsValue(InfoKeys(), "KojKnrDTDName");
+}
+bool TEntType::IsNoDataChk() const {
+    return GetStringsBool(InfoKeys(), "NoDataChk", false);
+}
+bool TEntType::CanSelectPhotoXML() const {
+    return GetStringsBool(InfoKeys(), "CanSelectPhotoXML", true);
+}
+bool TEntType::IsAutoInpKss() const {
+    return GetStringsBool(InfoKeys(), "AutoInpKss", false);
+}
+int TEntType::PhotoDTDVerForIndexC() const {
+    return GetStringsInt(InfoKeys(), "PhotoDTDVer_ForIndexC", DTDVer);
+}
+bool TEntType::IsFrqPctIsOne() const {
+    return GetStringsBool(InfoKeys(), "FrqPctIsOne", false);
+}
+bool TEntType::IsCheckKshIgnoreFrq() const {
+    return GetStringsBool(InfoKeys(), "CheckKshIgnoreFrq", false);
+}
+std::string TEntType::PovBookDataPath() const {
+    return GetStringsValue(InfoKeys(), "PovBookDataPath");
+}
+bool TEntType::IsNeedKsh() const {
+    return GetStringsBool(InfoKeys(), "Needksh", false);
+}
+int TEntType::DaiPctNeed() const {
+    return JpgPropValue(Code, "DaiPctNeed", 1);
+}
+bool TEntType::IsKokH22() const {
+    return GetStringsBool(InfoKeys(), "IsKokH22", false);
+}
+int TEntType::FjnNeedDaiPct() const {
+    return GetStringsInt(InfoKeys(), "FjnNeedDaiPct", 3);
+}
+std::string TEntType::FjnHead() const {
+    return GetStringsValue(InfoKeys(), "FjnHead");
+}
+bool TEntType::IsForceShowHelp() const {
+    return GetStringsBool(InfoKeys(), "ForceShowHelp", false);
+}
+std::string TEntType::SelEntRetryMsg() const {
+    return GetStringsValue(InfoKeys(), "SelEntRetryMsg");
+}
+bool TEntType::IsShowChkKsh() const {
+    return GetStringsBool(InfoKeys(), "ShowChkKsh", true);
+}
+bool TEntType::IsForceCheckKbn() const {
+    return GetStringsBool(InfoKeys(), "ForceCheckKbn", false);
+}
+bool TEntType::IsHokkaidoSuiRinH27() const {
+    return GetStringsBool(InfoKeys(), "IsHokkaidoSuiRinH27", false);
+}
+int TEntType::MaxExtLengthPic() const {
+    return GetStringsInt(InfoKeys(), "MaxExtLength_Pic", 3);
+}
+int TEntType::MaxExtLength() const {
+    return GetStringsInt(InfoKeys(), "MaxExtLength", 3);
+}
+bool TEntType::CanUseExceptJpg() const {
+    return GetStringsBool(InfoKeys(), "CanUseExceptJpg", false);
+}
 
 bool TEntType::HasJpgLimits() const {
     return JpgPropValue(Code, "SizeKB", 0) > 0 || JpgPropValue(Code, "PixelMax", 0) > 0 ||
@@ -585,8 +693,8 @@ std::string JoinName(const std::string& Name, const std::string& Edition) {
 bool Equal(const TEntType& A, const TEntType& B, int Flags) {
     if (A.BasItems.Need != B.BasItems.Need || A.BasItems.Kind != B.BasItems.Kind ||
         A.KojItems.Need != B.KojItems.Need || A.KojItems.Kind != B.KojItems.Kind ||
-        A.PctItems.Need != B.PctItems.Need || A.PctItems.Kind != B.PctItems.Kind || A.ChkKsh != B.ChkKsh ||
-        A.Code != B.Code)
+        A.PctItems.Need != B.PctItems.Need || A.PctItems.Kind != B.PctItems.Kind ||
+        A.ChkKsh != B.ChkKsh || A.Code != B.Code)
         return false;
     if ((Flags & 1) && A.Name != B.Name) return false;
     if ((Flags & 2) && A.ID != B.ID) return false;

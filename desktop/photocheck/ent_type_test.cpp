@@ -24,18 +24,20 @@ struct BuiltIn {
 
 const BuiltIn kBuiltIns[] = {
     {"00000000", "100", 1, "国土交通省[平成11年8月版]", "111322223", "322441444", "112111112211233",
-     "334443344434344", "11123112221333222232223233333331222", "35334664444444555443314444444441111", "C00001108",
-     "国土交通省 [平成11年8月版]"},
-    {"00000001", "200", 2, "国土交通省[平成14年7月版]", "113322223", "224441444", "11211111221123", "11444114441414",
-     "11311312222132322322323333", "32411466444442441441444444", "C00001407", "国土交通省 [平成14年7月版]"},
-    {"00000005", "300", 3, "国土交通省[平成16年6月版]", "1213", "8844", "", "", "11311222213121322223",
-     "32434444444244447344", "C00001606", "国土交通省 [平成16年6月版]"},
-    {"000C0Z18", "300", 3, "国土交通省[平成18年1月版]", "1213", "8844", "", "", "11311222213121321223",
-     "32434444444244447344", "C000Z1801", "国土交通省 -暫定版- [平成18年1月版]"},
-    {"000C0018", "400", 4, "国土交通省[平成18年1月版]", "1213", "8844", "", "", "11311222213121321223",
-     "32434444444244447344", "C00001904", "国土交通省 [平成18年1月版]"},
-    {"000C0020", "500", 5, "国土交通省[平成20年5月版]", "1213", "8844", "", "", "113112222131213211123",
-     "324344444442444473344", "C00002005", "国土交通省 [平成20年5月版]"},
+     "334443344434344", "11123112221333222232223233333331222",
+     "35334664444444555443314444444441111", "C00001108", "国土交通省 [平成11年8月版]"},
+    {"00000001", "200", 2, "国土交通省[平成14年7月版]", "113322223", "224441444", "11211111221123",
+     "11444114441414", "11311312222132322322323333", "32411466444442441441444444", "C00001407",
+     "国土交通省 [平成14年7月版]"},
+    {"00000005", "300", 3, "国土交通省[平成16年6月版]", "1213", "8844", "", "",
+     "11311222213121322223", "32434444444244447344", "C00001606", "国土交通省 [平成16年6月版]"},
+    {"000C0Z18", "300", 3, "国土交通省[平成18年1月版]", "1213", "8844", "", "",
+     "11311222213121321223", "32434444444244447344", "C000Z1801",
+     "国土交通省 -暫定版- [平成18年1月版]"},
+    {"000C0018", "400", 4, "国土交通省[平成18年1月版]", "1213", "8844", "", "",
+     "11311222213121321223", "32434444444244447344", "C00001904", "国土交通省 [平成18年1月版]"},
+    {"000C0020", "500", 5, "国土交通省[平成20年5月版]", "1213", "8844", "", "",
+     "113112222131213211123", "324344444442444473344", "C00002005", "国土交通省 [平成20年5月版]"},
 };
 
 void ExpectDefinition(const TEntType& s, const BuiltIn& b) {
@@ -75,7 +77,8 @@ TEST(PhotoStandards, AddBuiltInByIdForEveryBuiltIn) {
 
 TEST(PhotoStandards, AddBuiltInByDtdVersionAndTheExpresswayDefinition) {
     TEntTypeList list;
-    const char* const ids[] = {"00000000", "00000001", "00000005", "000C0018", "000C0020", "000C0020"};
+    const char* const ids[] = {"00000000", "00000001", "00000005",
+                               "000C0018", "000C0020", "000C0020"};
     for (int dtd = 1; dtd <= 6; ++dtd) {
         const BuiltIn* expected = nullptr;
         for (const BuiltIn& b : kBuiltIns)
@@ -127,16 +130,21 @@ TEST(PhotoStandards, MaximumLengthsAndTheirExceptions) {
         "[PEXT]\nMaxExtLength_Pic=4\nMaxExtLength=4\n"
         "[HOK]\nIsHokkaidoSuiRinH27=True\n");
     const LengthCase cases[] = {
-        {"C00001108", 1, "", 'P', 0, 15},  {"C00001108", 1, "", 'P', 34, 127}, {"C00001108", 1, "", 'P', 35, 0},
-        {"C00001407", 2, "", 'P', 1, 12},  {"C00001407", 2, "", 'P', 13, 12},  {"C00001407", 2, "", 'P', 19, 10},
-        {"C00001606", 3, "", 'P', 17, 1},  {"C00001904", 4, "", 'P', 19, 254}, {"C00002005", 5, "", 'P', 18, 1},
-        {"D00002407", 2, "", 'P', 4, 127}, {"D00002907", 2, "", 'P', 14, 10},  {"HOK", 5, "", 'P', 21, 254},
-        {"N43001704", 2, "", 'P', 8, 254}, {"N43001704", 2, "", 'P', 9, 254},  {"N43001704", 2, "", 'P', 10, 254},
-        {"N43001704", 2, "", 'P', 11, 80}, {"PEXT", 2, "", 'P', 1, 13},        {"PEXT", 2, "", 'P', 13, 13},
-        {"PEXT", 5, "", 'P', 11, 13},      {"C00001108", 1, "", 'B', 7, 255},  {"C00001407", 2, "", 'B', 3, 128},
-        {"ETH000001", 2, "", 'B', 3, 4},   {"C00001904", 4, "", 'B', 0, 127},  {"C00002005", 5, "", 'B', 0, 9},
-        {"D00002407", 2, "", 'B', 0, 5},   {"HOK", 5, "", 'B', 1, 9},          {"C00001108", 1, "", 'K', 14, 255},
-        {"C00001407", 2, "", 'K', 1, 64},  {"N00001504", 2, "", 'K', 1, 20},   {"N43001704", 2, "", 'K', 1, 21},
+        {"C00001108", 1, "", 'P', 0, 15},   {"C00001108", 1, "", 'P', 34, 127},
+        {"C00001108", 1, "", 'P', 35, 0},   {"C00001407", 2, "", 'P', 1, 12},
+        {"C00001407", 2, "", 'P', 13, 12},  {"C00001407", 2, "", 'P', 19, 10},
+        {"C00001606", 3, "", 'P', 17, 1},   {"C00001904", 4, "", 'P', 19, 254},
+        {"C00002005", 5, "", 'P', 18, 1},   {"D00002407", 2, "", 'P', 4, 127},
+        {"D00002907", 2, "", 'P', 14, 10},  {"HOK", 5, "", 'P', 21, 254},
+        {"N43001704", 2, "", 'P', 8, 254},  {"N43001704", 2, "", 'P', 9, 254},
+        {"N43001704", 2, "", 'P', 10, 254}, {"N43001704", 2, "", 'P', 11, 80},
+        {"PEXT", 2, "", 'P', 1, 13},        {"PEXT", 2, "", 'P', 13, 13},
+        {"PEXT", 5, "", 'P', 11, 13},       {"C00001108", 1, "", 'B', 7, 255},
+        {"C00001407", 2, "", 'B', 3, 128},  {"ETH000001", 2, "", 'B', 3, 4},
+        {"C00001904", 4, "", 'B', 0, 127},  {"C00002005", 5, "", 'B', 0, 9},
+        {"D00002407", 2, "", 'B', 0, 5},    {"HOK", 5, "", 'B', 1, 9},
+        {"C00001108", 1, "", 'K', 14, 255}, {"C00001407", 2, "", 'K', 1, 64},
+        {"N00001504", 2, "", 'K', 1, 20},   {"N43001704", 2, "", 'K', 1, 21},
         {"C00001606", 3, "", 'K', 0, 0},
     };
     for (const LengthCase& c : cases) {
@@ -187,10 +195,10 @@ TEST(PhotoStandards, FamiliesAndPredicates) {
         int dtd;
         int family;
     } cases[] = {
-        {"N00001504", 1, 3}, {"N43001704", 5, 3}, {"M00001212", 2, 4}, {"P13010001", 3, 2}, {"D00001412", 1, 5},
-        {"DS0001604", 2, 5}, {"D00001807", 2, 5}, {"D00002407", 2, 5}, {"D00002807", 2, 5}, {"D00002907", 2, 5},
-        {"C00001108", 1, 1}, {"C00001407", 2, 0}, {"C00001606", 3, 6}, {"C00001904", 4, 7}, {"C00002005", 5, 8},
-        {"C00002005", 9, 8},
+        {"N00001504", 1, 3}, {"N43001704", 5, 3}, {"M00001212", 2, 4}, {"P13010001", 3, 2},
+        {"D00001412", 1, 5}, {"DS0001604", 2, 5}, {"D00001807", 2, 5}, {"D00002407", 2, 5},
+        {"D00002807", 2, 5}, {"D00002907", 2, 5}, {"C00001108", 1, 1}, {"C00001407", 2, 0},
+        {"C00001606", 3, 6}, {"C00001904", 4, 7}, {"C00002005", 5, 8}, {"C00002005", 9, 8},
     };
     for (const auto& c : cases) {
         TEntType s;
@@ -261,9 +269,10 @@ TEST(PhotoStandards, InfoValuesAndTheirDefaults) {
         const char* code;
         const char* dtdName;
         const char* xsl;
-    } names[] = {{1, "X", "PHOTO.DTD", "PHOTO05.XSL"},         {2, "N00001504", "PHOTO02N.DTD", "PHOTO05.XSL"},
-                 {2, "X", "PHOTO02.DTD", "PHOTO05.XSL"},        {3, "X", "PHOTO03.DTD", "PHOTO03.XSL"},
-                 {4, "X", "PHOTO04.DTD", "PHOTO04.XSL"},        {5, "X", "PHOTO05.DTD", "PHOTO05.XSL"}};
+    } names[] = {
+        {1, "X", "PHOTO.DTD", "PHOTO05.XSL"},   {2, "N00001504", "PHOTO02N.DTD", "PHOTO05.XSL"},
+        {2, "X", "PHOTO02.DTD", "PHOTO05.XSL"}, {3, "X", "PHOTO03.DTD", "PHOTO03.XSL"},
+        {4, "X", "PHOTO04.DTD", "PHOTO04.XSL"}, {5, "X", "PHOTO05.DTD", "PHOTO05.XSL"}};
     for (const auto& n : names) {
         s.DTDVer = n.dtd;
         s.Code = n.code;
@@ -339,6 +348,84 @@ TEST(PhotoStandards, ListTextRoundTripsAndAssignRefusesOthers) {
     EXPECT_EQ(back.SaveToText(), text);
     vcl::TPersistent other;
     EXPECT_THROW(back.Items(0)->Assign(&other), vcl::EConvertError);
+}
+
+// A standards text as the checker's standard data holds it, written by hand.
+const char* kAuthoredStandards =
+    "[EntType0000]\n"
+    "Version=200\n"
+    "ID=JH000001\n"
+    "EditDate=00000001\n"
+    "Name=日本道路公団(施設編)\n"
+    "BasNeed=113322223\n"
+    "BasKind=224441444\n"
+    "KojNeed=11211111221123\n"
+    "KojKind=11444114441414\n"
+    "PctNeed=11311312222132322322323333\n"
+    "PctKind=32411466444442441441444444\n"
+    "ChkKsh=True\n"
+    "DTDVer=2\n"
+    "GroupIdx=2,0,1\n"
+    "\n"
+    "[EntType0001]\n"
+    "ID=USER0001\n"
+    "Name=自社基準[第2版]\n"
+    "DTDVer=5\n"
+    "Code=C00002005\n"
+    "BaseName=国土交通省 [平成20年5月版]\n"
+    "ChkKsh=False\n"
+    "GroupIdx=4,-1,0\n";
+
+TEST(PhotoStandards, AnAuthoredStandardsTextLoadsAndMerges) {
+    TEntTypeList list;
+    list.LoadFromText(kAuthoredStandards);
+    ASSERT_EQ(list.GetCount(), 2);
+    const TEntType& jh = *list.Items(0);
+    EXPECT_EQ(jh.Code, "DS0001604");
+    EXPECT_EQ(jh.BaseName, "日本道路公団(施設編) [平成16年4月版]");
+    EXPECT_EQ(jh.StandardFamily(), 5);
+    EXPECT_EQ(jh.GroupValue(0), 2);
+    EXPECT_FALSE(jh.IsUserStandard());
+    const TEntType& user = *list.Items(1);
+    EXPECT_EQ(user.Version, "100");  // not in the text: the constructor's
+    EXPECT_EQ(user.PctItems.Need, "11123112221333222232223233333331222");
+    EXPECT_FALSE(user.ChkKsh);
+    EXPECT_TRUE(user.IsUserStandard());
+    std::string name, edition;
+    SplitName(user.Name, name, edition);
+    EXPECT_EQ(edition, "第2版");
+    // Read again through a tree file of the program's own form.
+    platform::files::TestFolder folder("standards");
+    const std::string tin = folder.path() + "/std.tin";
+    {
+        TTreeIni tree;
+        vcl::TStringList lines;
+        lines.SetText(list.SaveToText());
+        tree.LoadFromLines(lines);
+        tree.SaveToFile(tin, 1);
+    }
+    TTreeIni tree;
+    tree.LoadFromFile(tin, 2);
+    TEntTypeList back;
+    back.LoadFromText(tree.GetStrings()->GetText());
+    ASSERT_EQ(back.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Equal(*back.Items(i), *list.Items(i), 15)) << i;
+    // The user's own list takes the newer standard data: its built-in leads, its user
+    // standard stays.
+    TEntTypeList mine;
+    mine.AddBuiltIn(3);
+    mine.AddAssigned(jh);
+    mine.Items(1)->PctItems.Item(0).SetNeed(3);  // an older edition of the same built-in
+    TEntTypeList newer;
+    newer.LoadFromText(kAuthoredStandards);
+    mine.Merge(newer);
+    ASSERT_EQ(mine.GetCount(), 4);
+    EXPECT_EQ(mine.Items(0)->ID, "JH000001");
+    EXPECT_TRUE(Equal(*mine.Items(0), jh, 15));
+    EXPECT_EQ(mine.Items(1)->ID, "USER0001");
+    EXPECT_EQ(mine.Items(2)->DTDVer, 3);
+    EXPECT_NE(mine.Items(3)->ID, "JH000001");  // the old edition became a user standard
+    EXPECT_EQ(mine.Items(3)->GroupIdx, "4,-1,0");
 }
 
 TEST(PhotoStandards, AddFromFileAddAssignedAndCompare) {

@@ -91,7 +91,8 @@ void TExifInfo::SetDateTime(vcl::TDateTime Value) {
     int year, month, day, hour, minute, second, msec;
     vcl::DecodeDateTime(Value, year, month, day, hour, minute, second, msec);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", year, month, day, hour,
+                  minute, second);
     SetEntryText(Ifd0Entry(kTagDateTime), text);
     SetEntryText(ExifEntry(kTagDateTimeOriginal), text);
     SetEntryText(ExifEntry(kTagDateTimeDigitized), text);

@@ -1,6 +1,7 @@
-// TExifInfo: the shooting date of a JPEG photo from its Exif data, and a new date
-// written into it. Only the file's head (the segments up to and with the start-of-scan
-// header) is read into memory and written back; the image data is never rewritten.
+// DCExifInfoOrg and DCExifInfo (tags of UNExifConsts): TExifInfo, the shooting date of a JPEG photo
+// from its Exif data, and a new date written into it. Only the file's head (the segments up to and
+// with the start-of-scan header) is read into memory and written back; the image data is never
+// rewritten.
 #pragma once
 
 #include <cstdint>

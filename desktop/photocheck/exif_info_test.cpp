@@ -34,7 +34,8 @@ std::string Output(const std::string& command) {
 }
 
 // A small photo made by cjpeg, dated by exiftool when dates are given.
-std::string MakePhoto(const std::string& folder, const std::string& name, const std::string& exiftoolArgs) {
+std::string MakePhoto(const std::string& folder, const std::string& name,
+                      const std::string& exiftoolArgs) {
     const std::string ppm = folder + "/" + name + ".ppm";
     std::string pixels = "P6\n16 8\n255\n";
     for (int i = 0; i < 16 * 8; ++i) pixels += std::string{char(i * 2), char(255 - i), char(i * 7)};
@@ -42,7 +43,10 @@ std::string MakePhoto(const std::string& folder, const std::string& name, const 
     const std::string jpg = folder + "/" + name + ".jpg";
     EXPECT_EQ(std::system(("cjpeg -quality 80 -outfile '" + jpg + "' '" + ppm + "'").c_str()), 0);
     if (!exiftoolArgs.empty()) {
-        EXPECT_EQ(std::system(("exiftool -q -overwrite_original " + exiftoolArgs + " '" + jpg + "'").c_str()), 0);
+        EXPECT_EQ(
+            std::system(
+                ("exiftool -q -overwrite_original " + exiftoolArgs + " '" + jpg + "'").c_str()),
+            0);
     }
     return jpg;
 }
@@ -78,8 +82,9 @@ std::size_t ScanDataStart(const std::string& bytes) {
     return std::string::npos;
 }
 
-const char* kDates = "-DateTimeOriginal='2020:07:15 09:30:05' -CreateDate='2020:07:16 10:00:00' "
-                     "-ModifyDate='2020:07:17 11:11:11'";
+const char* kDates =
+    "-DateTimeOriginal='2020:07:15 09:30:05' -CreateDate='2020:07:16 10:00:00' "
+    "-ModifyDate='2020:07:17 11:11:11'";
 
 TEST(ExifInfo, ReadsTheThreeDatesAsLibexifAndExiftoolDo) {
     platform::files::TestFolder folder("exif");
@@ -88,10 +93,12 @@ TEST(ExifInfo, ReadsTheThreeDatesAsLibexifAndExiftoolDo) {
     info.Open(jpg);
     ASSERT_TRUE(info.IsExif());
     EXPECT_EQ(info.DateTimeOriginalText(), "2020:07:15 09:30:05");
-    EXPECT_EQ(info.DateTimeOriginalText(), LibexifText(jpg, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL));
+    EXPECT_EQ(info.DateTimeOriginalText(),
+              LibexifText(jpg, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL));
     EXPECT_EQ(info.EntryText(info.ExifEntry(kTagDateTimeDigitized)),
               LibexifText(jpg, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED));
-    EXPECT_EQ(info.EntryText(info.Ifd0Entry(kTagDateTime)), LibexifText(jpg, EXIF_IFD_0, EXIF_TAG_DATE_TIME));
+    EXPECT_EQ(info.EntryText(info.Ifd0Entry(kTagDateTime)),
+              LibexifText(jpg, EXIF_IFD_0, EXIF_TAG_DATE_TIME));
     EXPECT_EQ(info.EntryText(info.Ifd0Entry(kTagDateTime)), ExiftoolValue(jpg, "ModifyDate"));
     EXPECT_EQ(info.DateTimeOriginal(), vcl::EncodeDateTime(2020, 7, 15, 9, 30, 5, 0));
 }
@@ -152,14 +159,15 @@ std::string Entry(unsigned tag, unsigned type, unsigned count, unsigned value) {
 }
 // FF D8, an APP1 segment of the body, the start of scan and some scan bytes.
 std::string Jpeg(const std::string& app1Body) {
-    return "\xFF\xD8" + Word(0xFFE1) + Word(app1Body.size() + 2) + app1Body + Word(0xFFDA) + Word(8) +
-           std::string(6, '\x01') + "scan data" + "\xFF\xD9";
+    return "\xFF\xD8" + Word(0xFFE1) + Word(app1Body.size() + 2) + app1Body + Word(0xFFDA) +
+           Word(8) + std::string(6, '\x01') + "scan data" + "\xFF\xD9";
 }
 
 TEST(ExifInfo, AnExifSegmentWithoutExifPointerChangesOnlyDateTime) {
     platform::files::TestFolder folder("exif");
     // IFD0 at 8 with one entry DateTime (20 bytes at 26), next 0.
-    std::string tiff = "II" + WordLE(42) + DWordLE(8) + WordLE(1) + Entry(kTagDateTime, 2, 20, 26) + DWordLE(0);
+    std::string tiff =
+        "II" + WordLE(42) + DWordLE(8) + WordLE(1) + Entry(kTagDateTime, 2, 20, 26) + DWordLE(0);
     tiff += std::string("2000:01:01 00:00:00") + '\0';
     const std::string path = folder.path() + "/n.jpg";
     const std::string bytes = Jpeg(std::string("Exif\0\0", 6) + tiff);
@@ -178,8 +186,9 @@ TEST(ExifInfo, AnExifSegmentWithoutExifPointerChangesOnlyDateTime) {
 TEST(ExifInfo, BrokenHeadsGiveNoExif) {
     platform::files::TestFolder folder("exif");
     const std::string path = folder.path() + "/b.jpg";
-    for (const std::string& bytes : {std::string("GIF89a"), std::string("\xFF\xD8") + Word(0xFFE0) + Word(0),
-                                     std::string("\xFF\xD8") + Word(0xFFE0) + Word(200) + "short"}) {
+    for (const std::string& bytes :
+         {std::string("GIF89a"), std::string("\xFF\xD8") + Word(0xFFE0) + Word(0),
+          std::string("\xFF\xD8") + Word(0xFFE0) + Word(200) + "short"}) {
         WriteAll(path, bytes);
         TExifInfo info;
         info.Open(path);
@@ -193,7 +202,8 @@ TEST(ExifInfo, BrokenHeadsGiveNoExif) {
 
 TEST(ExifInfo, DateTimeOriginalWithLettersForTheMonthIsZero) {
     platform::files::TestFolder folder("exif");
-    const std::string jpg = MakePhoto(folder.path(), "p", "-DateTimeOriginal='2020:07:15 09:30:05'");
+    const std::string jpg =
+        MakePhoto(folder.path(), "p", "-DateTimeOriginal='2020:07:15 09:30:05'");
     std::string bytes = ReadAll(jpg);
     bytes.replace(bytes.find("2020:07:15"), 10, "2020:ab:15");
     WriteAll(jpg, bytes);
@@ -234,9 +244,11 @@ TEST(PhotoReaders, StructureErrors) {
     platform::files::TestFolder folder("readers");
     const std::string exif = std::string("Exif\0\0", 6);
     // A directory whose next offset leads back to itself.
-    const std::string loop = "II" + WordLE(42) + DWordLE(8) + WordLE(0) + DWordLE(8) + std::string(8, '\0');
+    const std::string loop =
+        "II" + WordLE(42) + DWordLE(8) + WordLE(0) + DWordLE(8) + std::string(8, '\0');
     // A two-directory cycle: 8 -> 14 -> 8.
-    const std::string cycle = "II" + WordLE(42) + DWordLE(8) + WordLE(0) + DWordLE(14) + WordLE(0) + DWordLE(8);
+    const std::string cycle =
+        "II" + WordLE(42) + DWordLE(8) + WordLE(0) + DWordLE(14) + WordLE(0) + DWordLE(8);
     // Segment length 100: the TIFF limit is 90, the largest directory offset 84.
     const auto limited = [&](unsigned offset) {
         std::string t = "II" + WordLE(42) + DWordLE(offset);
@@ -251,7 +263,8 @@ TEST(PhotoReaders, StructureErrors) {
         {"", "This is not JPEG."},
         {"\xFF\xD8" + Word(0xFFE0) + Word(0) + "xxxx", "Invalid Marker format."},
         {"\xFF\xD8" + Word(0xFFE0) + Word(16) + "ab", "Invalid Marker format."},
-        {"\xFF\xD8" + Word(0xFFE0) + Word(4) + "ab", "Invalid Marker format."},  // ends before the scan
+        {"\xFF\xD8" + Word(0xFFE0) + Word(4) + "ab",
+         "Invalid Marker format."},  // ends before the scan
         {Jpeg(exif + loop), "Invalid TIFF format."},
         {Jpeg(exif + cycle), "Invalid TIFF format."},
         {Jpeg(limited(95)), "Invalid TIFF format."},
@@ -281,8 +294,11 @@ TEST(PhotoReaders, App1WithoutExifAndByteOrders) {
     for (const std::string order : {"MM", "II", "XY"}) {
         const bool little = order != "MM";
         const auto w = [&](unsigned v) { return little ? WordLE(v) : Word(v); };
-        const auto d = [&](unsigned v) { return little ? DWordLE(v) : Word(v >> 16) + Word(v & 0xFFFF); };
-        const std::string tiff = order + w(42) + d(8) + w(1) + w(0x0110) + w(2) + d(4) + "ABC" + '\0' + d(0);
+        const auto d = [&](unsigned v) {
+            return little ? DWordLE(v) : Word(v >> 16) + Word(v & 0xFFFF);
+        };
+        const std::string tiff =
+            order + w(42) + d(8) + w(1) + w(0x0110) + w(2) + d(4) + "ABC" + '\0' + d(0);
         Parsed p;
         ParseBytes(p, folder.path(), Jpeg(std::string("Exif\0\0", 6) + tiff));
         auto* app1 = dynamic_cast<TAPP1Marker*>(p.jpeg.Marker(0));

@@ -7,6 +7,7 @@
 #include "desktop/common/base/kstring.h"
 #include "desktop/common/files/csv_list.h"
 #include "desktop/common/files/file_tools.h"
+#include "desktop/common/graphics/preview_graphic.h"
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/common/system/form_utils.h"
 #include "desktop/photocheck/ent_info.h"
@@ -56,8 +57,9 @@ void FilterFileNameKey(char& Key) {
     if (!IsForbiddenFileNameChar(Key)) return;
     QApplication::beep();
     platform::ui::Message m;
-    m.text = "ﾌｧｲﾙ名には、以下の文字を使う事はできません。\r\n\r\n"
-             "              \\ / : , ; * ? \" < > |";
+    m.text =
+        "ﾌｧｲﾙ名には、以下の文字を使う事はできません。\r\n\r\n"
+        "              \\ / : , ; * ? \" < > |";
     m.type = platform::ui::MessageType::Information;
     m.buttons = platform::ui::kOk;
     platform::ui::ShowMessage(m);
@@ -118,10 +120,11 @@ struct SymbolPair {
 };
 
 constexpr std::array<SymbolPair, 29> kSymbols = {{
-    {"！", '!'}, {"＃", '#'}, {"＄", '$'}, {"％", '%'}, {"＆", '&'}, {"（", '('}, {"）", ')'}, {"＊", '*'},
-    {"＋", '+'}, {"，", ','}, {"．", '.'}, {"／", '/'}, {"：", ':'}, {"；", ';'}, {"＜", '<'}, {"＝", '='},
-    {"＞", '>'}, {"？", '?'}, {"＠", '@'}, {"［", '['}, {"￥", '\\'}, {"］", ']'}, {"＾", '^'}, {"＿", '_'},
-    {"｀", '`'}, {"｛", '{'}, {"｜", '|'}, {"｝", '}'}, {"￣", '~'},
+    {"！", '!'}, {"＃", '#'}, {"＄", '$'},  {"％", '%'}, {"＆", '&'}, {"（", '('},
+    {"）", ')'}, {"＊", '*'}, {"＋", '+'},  {"，", ','}, {"．", '.'}, {"／", '/'},
+    {"：", ':'}, {"；", ';'}, {"＜", '<'},  {"＝", '='}, {"＞", '>'}, {"？", '?'},
+    {"＠", '@'}, {"［", '['}, {"￥", '\\'}, {"］", ']'}, {"＾", '^'}, {"＿", '_'},
+    {"｀", '`'}, {"｛", '{'}, {"｜", '|'},  {"｝", '}'}, {"￣", '~'},
 }};
 
 }  // namespace
@@ -150,12 +153,24 @@ std::string EscapeXml(std::string_view Text) {
         const std::size_t n = CharLength(Text, i);
         if (n == 1) {
             switch (Text[i]) {
-                case '"': out += "&quot;"; break;
-                case '&': out += "&amp;"; break;
-                case '\'': out += "&apos;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                default: out += Text[i]; break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '\'':
+                    out += "&apos;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                default:
+                    out += Text[i];
+                    break;
             }
         } else {
             out.append(Text.substr(i, n));
@@ -226,4 +241,22 @@ bool IsSaveOrgCad(int DtdVersion) {
     if (DtdVersion <= 4) return false;
     const vcl::TStrings* section = HostSettingsSection("Cnv_Info");
     return section && GetStringsValue(*section, "SaveOrgCAD") == "True";
+}
+
+bool IsPictureFileName(const std::string& FileName) {
+    const std::string ext = vcl::UpperCase(vcl::ExtractFileExt(FileName));
+    if (ext.empty()) return false;
+    return ext == ".RK1" || ext == ".KZ1" || GraphicInfo().GraphicClassOf(FileName) != nullptr;
+}
+
+std::string StripPictureExt(const std::string& FileName) {
+    if (!IsPictureFileName(FileName)) return FileName;
+    return FileName.substr(0, FileName.size() - vcl::ExtractFileExt(FileName).size());
+}
+
+bool IsRefFileUsable(const std::string& FileName, int DtdVersion) {
+    if (DtdVersion > 4) return true;
+    const vcl::TGraphicClass graphic = GraphicInfo().GraphicClassOf(FileName);
+    // The PDF preview is known by its class name: its class lives with the previews.
+    return graphic != nullptr && std::string_view(graphic->Name) != "TGraphicPDF";
 }

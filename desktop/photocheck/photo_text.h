@@ -49,6 +49,15 @@ int TextMeasure(std::string_view Text, bool InBytes);
 // cannot be written.
 void WriteBackupPlaceholder(const std::string& Path);
 
+// True when the picture register (or the sketch-map and structure-drawing rule, ".RK1"
+// and ".KZ1") knows the file's extension, any letter case.
+bool IsPictureFileName(const std::string& FileName);
+// The name without its extension when IsPictureFileName; otherwise unchanged.
+std::string StripPictureExt(const std::string& FileName);
+// A reference file can be taken over from DTD version 5 on; before, only a file whose
+// extension the picture register knows and whose preview is not the PDF preview.
+bool IsRefFileUsable(const std::string& FileName, int DtdVersion);
+
 // Copies every file Base + ".*" whose name without extension equals Base's (compared
 // as file names) to NewBase + its extension, overwriting, and clears the copy's
 // read-only attribute.

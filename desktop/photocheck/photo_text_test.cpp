@@ -22,7 +22,8 @@ TEST(PhotoText, ForbiddenCharacters) {
     EXPECT_EQ(key, 0);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text,
-              "ﾌｧｲﾙ名には、以下の文字を使う事はできません。\r\n\r\n              \\ / : , ; * ? \" < > |");
+              "ﾌｧｲﾙ名には、以下の文字を使う事はできません。\r\n\r\n              \\ / : , ; * ? \" "
+              "< > |");
     key = 'A';
     FilterFileNameKey(key);
     EXPECT_EQ(key, 'A');
@@ -75,7 +76,8 @@ TEST(PhotoText, BackupPlaceholderReadsBack) {
 
 TEST(PhotoText, CopyFilesByBaseName) {
     platform::files::TestFolder folder("phototext");
-    for (const char* name : {"R1.RK0", "R1.rk1", "R1.RK2", "R10.RK1", "R1"}) std::ofstream(folder.path() + "/" + name) << name;
+    for (const char* name : {"R1.RK0", "R1.rk1", "R1.RK2", "R10.RK1", "R1"})
+        std::ofstream(folder.path() + "/" + name) << name;
     CopyFilesByBaseName(folder.path() + "/R1", folder.path() + "/R2");
     EXPECT_TRUE(FileExistsEx(folder.path() + "/R2.RK0"));
     EXPECT_TRUE(FileExistsEx(folder.path() + "/R2.rk1"));

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/files/files.h"
-#include "platform/vcl/rtl/file_names.h"
 #include "platform/files/user_folders.h"
+#include "platform/vcl/rtl/file_names.h"
 
 void AssertState(bool Condition, const char* Unit) {
     if (!Condition) throw EAssertionFailed(std::string("Assertion failed (") + Unit + ")");
@@ -67,7 +67,8 @@ void TStreamHolder::Open(const std::string& FileName) {
     FFileName = FileName;
     FStream.reset();
     try {
-        FStream = std::make_unique<vcl::TFileStream>(FileName, vcl::fmOpenRead | vcl::fmShareDenyWrite);
+        FStream =
+            std::make_unique<vcl::TFileStream>(FileName, vcl::fmOpenRead | vcl::fmShareDenyWrite);
     } catch (const vcl::EStreamError&) {
         FStream.reset();
     }
@@ -98,7 +99,8 @@ void TStreamHolder::SaveToFile() {
         if (!scratch.empty()) platform::files::DeleteFile(scratch);
         throw vcl::EFCreateError("Cannot create file \"" + FFileName + "\"");
     };
-    if (scratch.empty() || platform::files::CopyFile(FFileName, scratch, false) != platform::files::FileError::Ok)
+    if (scratch.empty() ||
+        platform::files::CopyFile(FFileName, scratch, false) != platform::files::FileError::Ok)
         fail();
     try {
         vcl::TFileStream out(scratch, vcl::fmOpenReadWrite);
@@ -106,7 +108,8 @@ void TStreamHolder::SaveToFile() {
     } catch (const vcl::EStreamError&) {
         fail();
     }
-    if (platform::files::MoveFile(scratch, FFileName, true) != platform::files::FileError::Ok) fail();
+    if (platform::files::MoveFile(scratch, FFileName, true) != platform::files::FileError::Ok)
+        fail();
 }
 
 void TStreamHolder::Close() {

@@ -1,4 +1,5 @@
-// The shared stream of the photo file readers (TStreamHolder) with the byte-order aware
+// UNStreamTools, DCStreamHolder and UNDataFormatTools: the shared stream of the photo
+// file readers (TStreamHolder) with the byte-order aware
 // reading primitives, and the exceptions of the format readers.
 //
 // A holder is closed (0), has the file open for reading (1), or holds the file's head

@@ -14,9 +14,13 @@ std::string DigestHex(const EVP_MD* kind, std::string_view bytes) {
 
 }  // namespace
 
-std::string Sha256Hex(std::string_view bytes) { return DigestHex(EVP_sha256(), bytes); }
+std::string Sha256Hex(std::string_view bytes) {
+    return DigestHex(EVP_sha256(), bytes);
+}
 
-std::string Md5Hex(std::string_view bytes) { return DigestHex(EVP_md5(), bytes); }
+std::string Md5Hex(std::string_view bytes) {
+    return DigestHex(EVP_md5(), bytes);
+}
 
 std::string ToLowerHex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -41,7 +45,9 @@ Md5Stream::Md5Stream() : context_(std::make_unique<Context>()) {
     context_->Start();
 }
 
-Md5Stream::~Md5Stream() { EVP_MD_CTX_free(context_->evp); }
+Md5Stream::~Md5Stream() {
+    EVP_MD_CTX_free(context_->evp);
+}
 
 void Md5Stream::Update(const void* bytes, std::size_t count) {
     if (context_->ok && count > 0)

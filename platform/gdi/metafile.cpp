@@ -213,7 +213,8 @@ Surface Stretch(const Surface& s, int w, int h) {
     for (int y = 0; y < h; ++y) {
         const int sy = static_cast<int>(static_cast<long long>(y) * s.Height() / h);
         for (int x = 0; x < w; ++x)
-            out.SetRaw(x, y, s.GetRaw(static_cast<int>(static_cast<long long>(x) * s.Width() / w), sy));
+            out.SetRaw(x, y,
+                       s.GetRaw(static_cast<int>(static_cast<long long>(x) * s.Width() / w), sy));
     }
     return out;
 }
@@ -250,7 +251,8 @@ void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targ
                 if (x1 - x0 == k.source->Width() && y1 - y0 == k.source->Height())
                     device.Image(x0, y0, *k.source, k.blit, MapInk(k.pattern, m), c);
                 else
-                    device.Image(x0, y0, Stretch(*k.source, x1 - x0, y1 - y0), k.blit, MapInk(k.pattern, m), c);
+                    device.Image(x0, y0, Stretch(*k.source, x1 - x0, y1 - y0), k.blit,
+                                 MapInk(k.pattern, m), c);
             } else if constexpr (std::is_same_v<K, GlyphMark>) {
                 GlyphRun run = k.run;
                 run.pixelHeight *= std::abs(m.sy);
@@ -287,8 +289,10 @@ HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const c
     if (frame && frame->right > frame->left && frame->bottom > frame->top) {
         p.frame = *frame;
         p.hasFrame = true;
-        width = std::max(1, DeviceRound(MmToPixels(frame->right, p.ref.pixels.cx, p.ref.millimetres.cx)));
-        height = std::max(1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
+        width = std::max(
+            1, DeviceRound(MmToPixels(frame->right, p.ref.pixels.cx, p.ref.millimetres.cx)));
+        height = std::max(
+            1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
     }
     if (description) {
         // Two texts, each ended by a zero, and a closing zero.
@@ -297,8 +301,8 @@ HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const c
         p.description.push_back('\0');
     }
     HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
-                            DeviceDcOptions{OBJ_ENHMETADC, DT_RASDISPLAY, p.ref.logPixels, p.ref.pixels.cx,
-                                            p.ref.pixels.cy, 0, 0, 0, 0});
+                            DeviceDcOptions{OBJ_ENHMETADC, DT_RASDISPLAY, p.ref.logPixels,
+                                            p.ref.pixels.cx, p.ref.pixels.cy, 0, 0, 0, 0});
     if (!dc) return nullptr;
     std::lock_guard lock(PendingLock());
     PendingTable()[dc] = std::move(p);

@@ -13,13 +13,15 @@ RasterImage OneBit(int w, int h, std::initializer_list<std::pair<int, int>> blac
     const std::uint32_t line = DibLineBytes(w, 1);
     image.bits.assign(std::size_t{line} * h, 0xFF);
     image.colours = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
-    for (auto [x, y] : black) image.bits[std::size_t{line} * (h - 1 - y) + x / 8] &= ~(0x80 >> (x % 8));
+    for (auto [x, y] : black)
+        image.bits[std::size_t{line} * (h - 1 - y) + x / 8] &= ~(0x80 >> (x % 8));
     return image;
 }
 
 TEST(ImageKit, ReductionAveragesOneBitPixelsToGrey) {
     // 16 x 4 reduced to 2 x 1: the left block has 8 of 32 pixels black, the right none.
-    RasterImage image = OneBit(16, 4, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}});
+    RasterImage image =
+        OneBit(16, 4, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}});
     RasterImage reduced = ReduceImage(image, 2, 1);
     ASSERT_EQ(reduced.header.biBitCount, 8);
     EXPECT_EQ(reduced.bits[0], 191);  // 24 white of 32

@@ -33,8 +33,8 @@ struct ScreenMetrics {
 };
 ScreenMetrics Screen() {
     HDC dc = GetDC(nullptr);
-    ScreenMetrics m{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, HORZSIZE),
-                    GetDeviceCaps(dc, VERTSIZE)};
+    ScreenMetrics m{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
+                    GetDeviceCaps(dc, HORZSIZE), GetDeviceCaps(dc, VERTSIZE)};
     ReleaseDC(nullptr, dc);
     return m;
 }
@@ -100,11 +100,16 @@ TBitmap::~TBitmap() {
 
 int TBitmap::BitsOf(TPixelFormat f) const {
     switch (f) {
-        case pf1bit: return 1;
-        case pf4bit: return 4;
-        case pf8bit: return 8;
-        case pf32bit: return 32;
-        default: return 24;
+        case pf1bit:
+            return 1;
+        case pf4bit:
+            return 4;
+        case pf8bit:
+            return 8;
+        case pf32bit:
+            return 32;
+        default:
+            return 24;
     }
 }
 
@@ -133,13 +138,17 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format, bool keep) {
     HBITMAP next = nullptr;
     void* nextBits = nullptr;
     if (width > 0 && height > 0) {
-        next = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &nextBits, nullptr, 0);
+        next = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                &nextBits, nullptr, 0);
         if (!next) InvalidGraphic("Out of system resources");
-        info.header.biSizeImage = platform::imaging::DibLineBytes(width, bits) * static_cast<DWORD>(height);
+        info.header.biSizeImage =
+            platform::imaging::DibLineBytes(width, bits) * static_cast<DWORD>(height);
         HDC temp = CreateCompatibleDC(nullptr);
         HGDIOBJ was = SelectObject(temp, next);
         PatBlt(temp, 0, 0, width, height, WHITENESS);
-        if (keep && bitmap_) BitBlt(temp, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0, SRCCOPY);
+        if (keep && bitmap_)
+            BitBlt(temp, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0,
+                   SRCCOPY);
         SelectObject(temp, was);
         DeleteDC(temp);
     }
@@ -179,13 +188,18 @@ BYTE* TBitmap::ScanLine(int Row) {
     return static_cast<BYTE*>(bits_) + line * static_cast<std::size_t>(height_ - 1 - Row);
 }
 
-void TBitmap::LoadFromDib(const BITMAPINFOHEADER& Header, const RGBQUAD* Colours, const BYTE* Bits) {
+void TBitmap::LoadFromDib(const BITMAPINFOHEADER& Header, const RGBQUAD* Colours,
+                          const BYTE* Bits) {
     std::uint32_t line = 0;
     std::uint64_t total = 0;
     if (!platform::imaging::CheckedDibSize(Header, &line, &total) || !Bits)
         InvalidGraphic("Bitmap image is not valid");
     const int bits = Header.biBitCount;
-    const TPixelFormat format = bits == 1 ? pf1bit : bits == 4 ? pf4bit : bits == 8 ? pf8bit : bits == 32 ? pf32bit : pf24bit;
+    const TPixelFormat format = bits == 1    ? pf1bit
+                                : bits == 4  ? pf4bit
+                                : bits == 8  ? pf8bit
+                                : bits == 32 ? pf32bit
+                                             : pf24bit;
     const int rows = Header.biHeight < 0 ? -Header.biHeight : Header.biHeight;
     // A fresh bitmap of the source's depth and palette, so that the pixels copy as they are.
     if (old_) SelectObject(dc_, old_);
@@ -197,7 +211,8 @@ void TBitmap::LoadFromDib(const BITMAPINFOHEADER& Header, const RGBQUAD* Colours
     format_ = format;
     info_.header.biBitCount = static_cast<WORD>(bits <= 8 ? bits : BitsOf(format));
     if (bits <= 8) {
-        const DWORD n = Header.biClrUsed ? std::min<DWORD>(Header.biClrUsed, 1u << bits) : (1u << bits);
+        const DWORD n =
+            Header.biClrUsed ? std::min<DWORD>(Header.biClrUsed, 1u << bits) : (1u << bits);
         std::memset(info_.colours, 0, sizeof info_.colours);
         if (Colours) std::memcpy(info_.colours, Colours, sizeof(RGBQUAD) * n);
     }
@@ -215,7 +230,9 @@ void TBitmap::LoadFromDib(const BITMAPINFOHEADER& Header, const RGBQUAD* Colours
         std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
         std::memcpy(info.data(), &Header, sizeof Header);
         const std::uint32_t entries = platform::imaging::PackedColourEntries(Header);
-        if (Colours) std::memcpy(info.data() + sizeof Header, Colours, std::min<std::uint32_t>(entries, 256) * 4);
+        if (Colours)
+            std::memcpy(info.data() + sizeof Header, Colours,
+                        std::min<std::uint32_t>(entries, 256) * 4);
         StretchDIBits(dc_, 0, 0, width_, height_, 0, 0, width_, height_, Bits,
                       reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
     }
@@ -249,7 +266,8 @@ void TBitmap::Draw(TCanvas* ACanvas, const RECT& Rect) {
     HDC dest = ACanvas->Handle();
     const int w = Rect.right - Rect.left, h = Rect.bottom - Rect.top;
     if (GetTransparent())
-        TransparentBlt(dest, Rect.left, Rect.top, w, h, dc_, 0, 0, width_, height_, TransparentColor);
+        TransparentBlt(dest, Rect.left, Rect.top, w, h, dc_, 0, 0, width_, height_,
+                       TransparentColor);
     else
         StretchBlt(dest, Rect.left, Rect.top, w, h, dc_, 0, 0, width_, height_, SRCCOPY);
 }
@@ -262,19 +280,32 @@ void TBitmap::LoadFromStream(TStream* Stream) {
     if (bytes.size() < sizeof file + sizeof header) InvalidGraphic("Bitmap image is not valid");
     std::memcpy(&file, bytes.data(), sizeof file);
     std::memcpy(&header, bytes.data() + sizeof file, sizeof header);
-    if (file.bfType != platform::imaging::kBmpMagic || header.biSize < 40 || header.biSize > bytes.size())
+    if (file.bfType != platform::imaging::kBmpMagic || header.biSize < 40 ||
+        header.biSize > bytes.size())
         InvalidGraphic("Bitmap image is not valid");
     std::uint32_t line = 0;
     std::uint64_t total = 0;
-    if (!platform::imaging::CheckedDibSize(header, &line, &total)) InvalidGraphic("Bitmap image is not valid");
+    if (!platform::imaging::CheckedDibSize(header, &line, &total))
+        InvalidGraphic("Bitmap image is not valid");
     const std::uint64_t colourAt = sizeof file + std::uint64_t{header.biSize};
-    const std::uint64_t colourBytes = std::uint64_t{platform::imaging::PackedColourEntries(header)} * 4;
+    const std::uint64_t colourBytes =
+        std::uint64_t{platform::imaging::PackedColourEntries(header)} * 4;
     std::uint64_t bitsAt = file.bfOffBits ? file.bfOffBits : colourAt + colourBytes;
     const bool compressed = header.biCompression == platform::imaging::kBiRle8 ||
                             header.biCompression == platform::imaging::kBiRle4;
     const std::uint64_t need = compressed ? std::uint64_t{header.biSizeImage} : total;
-    if (colourAt + colourBytes > bytes.size() || bitsAt > bytes.size() || need > bytes.size() - bitsAt)
+    if (colourAt + colourBytes > bytes.size() || bitsAt > bytes.size() ||
+        need > bytes.size() - bitsAt)
         InvalidGraphic("Bitmap image is not valid");
+    if (header.biCompression != BI_RGB) {
+        // Run-length coded and bit-field files go through the general image reader.
+        platform::imaging::RasterImage image;
+        if (platform::imaging::DecodePictureMemory(bytes.data(), bytes.size(), &image) !=
+            platform::imaging::kCodecOk)
+            InvalidGraphic("Bitmap image is not valid");
+        LoadFromDib(image.header, nullptr, image.bits.data());
+        return;
+    }
     BITMAPINFOHEADER h40 = header;
     h40.biSize = 40;
     const RGBQUAD* colours = reinterpret_cast<const RGBQUAD*>(bytes.data() + colourAt);
@@ -290,7 +321,8 @@ void TBitmap::SaveToStream(TStream* Stream) {
     header.biPlanes = 1;
     header.biBitCount = static_cast<WORD>(BitsOf(format_));
     header.biCompression = BI_RGB;
-    header.biSizeImage = platform::imaging::DibLineBytes(width_, header.biBitCount) * static_cast<DWORD>(height_);
+    header.biSizeImage =
+        platform::imaging::DibLineBytes(width_, header.biBitCount) * static_cast<DWORD>(height_);
     const DWORD colours = header.biBitCount <= 8 ? (1u << header.biBitCount) : 0;
     header.biClrUsed = colours;
     BmpFileHeader file{};
@@ -305,17 +337,28 @@ void TBitmap::SaveToStream(TStream* Stream) {
 
 // ---- TJPEGImage ----
 
-const TGraphicClassInfo TJPEGImage::ClassInfo{"TJPEGImage", &TGraphic::ClassInfo, &MakeGraphic<TJPEGImage>};
+const TGraphicClassInfo TJPEGImage::ClassInfo{"TJPEGImage", &TGraphic::ClassInfo,
+                                              &MakeGraphic<TJPEGImage>};
 
 TPixelGraphic::TPixelGraphic(const char* SizeError)
     : bitmap_(std::make_unique<TBitmap>()), sizeError_(SizeError) {}
 TPixelGraphic::~TPixelGraphic() = default;
 
-bool TPixelGraphic::GetEmpty() const { return bitmap_->GetEmpty(); }
-int TPixelGraphic::GetHeight() const { return bitmap_->GetHeight(); }
-int TPixelGraphic::GetWidth() const { return bitmap_->GetWidth(); }
-void TPixelGraphic::SetHeight(int) { InvalidGraphic(sizeError_); }
-void TPixelGraphic::SetWidth(int) { InvalidGraphic(sizeError_); }
+bool TPixelGraphic::GetEmpty() const {
+    return bitmap_->GetEmpty();
+}
+int TPixelGraphic::GetHeight() const {
+    return bitmap_->GetHeight();
+}
+int TPixelGraphic::GetWidth() const {
+    return bitmap_->GetWidth();
+}
+void TPixelGraphic::SetHeight(int) {
+    InvalidGraphic(sizeError_);
+}
+void TPixelGraphic::SetWidth(int) {
+    InvalidGraphic(sizeError_);
+}
 
 void TPixelGraphic::Draw(TCanvas* ACanvas, const RECT& Rect) {
     bitmap_->Draw(ACanvas, Rect);
@@ -323,7 +366,9 @@ void TPixelGraphic::Draw(TCanvas* ACanvas, const RECT& Rect) {
 
 TJPEGImage::TJPEGImage() : TPixelGraphic("Cannot change the size of a JPEG image") {}
 
-bool TJPEGImage::Grayscale() const { return bitmap_->PixelFormat() == pf8bit; }
+bool TJPEGImage::Grayscale() const {
+    return bitmap_->PixelFormat() == pf8bit;
+}
 
 void TJPEGImage::Assign(TPersistent* Source) {
     if (!Source) {
@@ -355,8 +400,10 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
     const std::vector<BYTE> bytes = RemainingBytes(Stream);
     platform::imaging::RasterImage image;
     const int result = platform::imaging::DecodeJpegMemory(bytes.data(), bytes.size(), &image);
-    if (result != platform::imaging::kCodecOk) throw EInvalidGraphic("JPEG error #" + std::to_string(result));
-    bitmap_->LoadFromDib(image.header, image.colours.empty() ? nullptr : image.colours.data(), image.bits.data());
+    if (result != platform::imaging::kCodecOk)
+        throw EInvalidGraphic("JPEG error #" + std::to_string(result));
+    bitmap_->LoadFromDib(image.header, image.colours.empty() ? nullptr : image.colours.data(),
+                         image.bits.data());
     Changed();
 }
 
@@ -364,7 +411,8 @@ void TJPEGImage::SaveToStream(TStream* Stream) {
     if (GetEmpty()) InvalidGraphic("JPEG error #1");
     platform::imaging::DibView view{&bitmap_->Header(), bitmap_->Colours(), bitmap_->Bits()};
     std::string bytes, message;
-    if (platform::imaging::EncodeJpegMemory(view, CompressionQuality, &bytes, &message) != platform::imaging::kCodecOk)
+    if (platform::imaging::EncodeJpegMemory(view, CompressionQuality, &bytes, &message) !=
+        platform::imaging::kCodecOk)
         throw EInvalidGraphic("JPEG error: " + message);
     Stream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
@@ -374,6 +422,14 @@ void TJPEGImage::SaveToStream(TStream* Stream) {
 const TGraphicClassInfo TIcon::ClassInfo{"TIcon", &TGraphic::ClassInfo, &MakeGraphic<TIcon>};
 
 TIcon::TIcon() : TPixelGraphic("Cannot change the size of an icon") {}
+
+// An icon's pixels carry their own transparency.
+void TIcon::Draw(TCanvas* ACanvas, const RECT& Rect) {
+    if (GetEmpty() || !ACanvas || !ACanvas->Handle()) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(ACanvas->Handle(), Rect.left, Rect.top, Rect.right - Rect.left,
+               Rect.bottom - Rect.top, bitmap_->Canvas()->Handle(), 0, 0, Width(), Height(), blend);
+}
 
 void TIcon::Assign(TPersistent* Source) {
     if (!Source) {
@@ -393,9 +449,11 @@ void TIcon::Assign(TPersistent* Source) {
 void TIcon::LoadFromStream(TStream* Stream) {
     std::vector<BYTE> bytes = RemainingBytes(Stream);
     // An icon file starts with reserved 0 and type 1.
-    if (bytes.size() < 6 || bytes[0] || bytes[1] || bytes[2] != 1 || bytes[3]) InvalidGraphic("Icon image is not valid");
+    if (bytes.size() < 6 || bytes[0] || bytes[1] || bytes[2] != 1 || bytes[3])
+        InvalidGraphic("Icon image is not valid");
     platform::imaging::RasterImage image;
-    if (platform::imaging::DecodePictureMemory(bytes.data(), bytes.size(), &image) != platform::imaging::kCodecOk)
+    if (platform::imaging::DecodePictureMemory(bytes.data(), bytes.size(), &image, true) !=
+        platform::imaging::kCodecOk)
         InvalidGraphic("Icon image is not valid");
     bitmap_->LoadFromDib(image.header, nullptr, image.bits.data());
     bytes_ = std::move(bytes);
@@ -409,7 +467,8 @@ void TIcon::SaveToStream(TStream* Stream) {
 
 // ---- TMetafile ----
 
-const TGraphicClassInfo TMetafile::ClassInfo{"TMetafile", &TGraphic::ClassInfo, &MakeGraphic<TMetafile>};
+const TGraphicClassInfo TMetafile::ClassInfo{"TMetafile", &TGraphic::ClassInfo,
+                                             &MakeGraphic<TMetafile>};
 
 TMetafile::TMetafile() = default;
 
@@ -437,10 +496,18 @@ void TMetafile::SetHandle(HENHMETAFILE Value) {
     Changed();
 }
 
-int TMetafile::GetWidth() const { return width_; }
-int TMetafile::GetHeight() const { return height_; }
-int TMetafile::MMWidth() const { return mmWidth_; }
-int TMetafile::MMHeight() const { return mmHeight_; }
+int TMetafile::GetWidth() const {
+    return width_;
+}
+int TMetafile::GetHeight() const {
+    return height_;
+}
+int TMetafile::MMWidth() const {
+    return mmWidth_;
+}
+int TMetafile::MMHeight() const {
+    return mmHeight_;
+}
 
 void TMetafile::SetWidth(int Value) {
     const ScreenMetrics s = Screen();
@@ -476,7 +543,8 @@ namespace {
 std::string DescriptionText(HENHMETAFILE handle) {
     if (!handle) return {};
     std::string text(GetEnhMetaFileDescriptionA(handle, 0, nullptr), '\0');
-    if (!text.empty()) GetEnhMetaFileDescriptionA(handle, static_cast<UINT>(text.size()), text.data());
+    if (!text.empty())
+        GetEnhMetaFileDescriptionA(handle, static_cast<UINT>(text.size()), text.data());
     return text;
 }
 
@@ -526,8 +594,8 @@ void TMetafile::SaveToStream(TStream*) {
     InvalidGraphic("Metafile files cannot be written");
 }
 
-TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice, const std::string& CreatedBy,
-                                 const std::string& Description)
+TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice,
+                                 const std::string& CreatedBy, const std::string& Description)
     : metafile_(AMetafile) {
     std::string text = CreatedBy;
     text.push_back('\0');
@@ -536,7 +604,8 @@ TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice, cons
     RECT frame{0, 0, AMetafile->MMWidth(), AMetafile->MMHeight()};
     const bool sized = frame.right > 0 && frame.bottom > 0;
     const bool described = !CreatedBy.empty() || !Description.empty();
-    SetHandle(CreateEnhMetaFileA(ReferenceDevice, nullptr, sized ? &frame : nullptr, described ? text.c_str() : nullptr));
+    SetHandle(CreateEnhMetaFileA(ReferenceDevice, nullptr, sized ? &frame : nullptr,
+                                 described ? text.c_str() : nullptr));
 }
 
 TMetafileCanvas::~TMetafileCanvas() {
@@ -570,7 +639,8 @@ void TPicture::RegisterFileFormat(const std::string& Extension, const std::strin
 
 void TPicture::UnregisterGraphicClass(TGraphicClass GraphicClass) {
     auto& f = Formats();
-    f.erase(std::remove_if(f.begin(), f.end(), [&](const FileFormat& x) { return x.GraphicClass == GraphicClass; }),
+    f.erase(std::remove_if(f.begin(), f.end(),
+                           [&](const FileFormat& x) { return x.GraphicClass == GraphicClass; }),
             f.end());
 }
 
@@ -620,7 +690,8 @@ void TPicture::LoadFromFile(const std::string& FileName) {
     std::string ext = ExtractFileExt(FileName);
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     TGraphicClass cls = GraphicClassOfExtension(ext);
-    if (!cls || !cls->Create) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    if (!cls || !cls->Create)
+        throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
     std::unique_ptr<TGraphic> graphic(cls->Create());
     graphic->LoadFromFile(FileName);
     TakeGraphic(std::move(graphic));
@@ -657,7 +728,8 @@ void TCanvas::StretchDraw(const RECT& Rect, TGraphic* Graphic) {
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
-    if (Graphic && dc_) Graphic->Draw(this, RECT{X, Y, X + Graphic->Width(), Y + Graphic->Height()});
+    if (Graphic && dc_)
+        Graphic->Draw(this, RECT{X, Y, X + Graphic->Width(), Y + Graphic->Height()});
 }
 
 void TCanvas::FillRect(const RECT& Rect) {

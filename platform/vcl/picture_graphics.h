@@ -81,7 +81,17 @@ private:
     bool transparent_ = false;
 };
 
-enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TPixelFormat {
+    pfDevice,
+    pf1bit,
+    pf4bit,
+    pf8bit,
+    pf15bit,
+    pf16bit,
+    pf24bit,
+    pf32bit,
+    pfCustom
+};
 
 // A device-independent bitmap with a canvas of its own. A new bitmap is empty (0 x 0,
 // 24 bits); a resize keeps the pixels that still fit and fills the rest white.
@@ -180,12 +190,13 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 };
 
-// An icon (ICO file), kept as its pixels over white.
+// An icon (ICO file): its pixels with their alpha, blended over what they are drawn on.
 class TIcon : public TPixelGraphic {
 public:
     static const TGraphicClassInfo ClassInfo;
     TGraphicClass ClassType() const override { return &ClassInfo; }
     TIcon();
+    void Draw(TCanvas* ACanvas, const RECT& Rect) override;
 
     void Assign(TPersistent* Source) override;
     void LoadFromStream(TStream* Stream) override;

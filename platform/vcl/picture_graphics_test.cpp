@@ -88,6 +88,20 @@ TEST(Bitmap, TransparentDrawLeavesTheTransparentColourOut) {
     EXPECT_EQ(out.At(3, 2), kRed);
 }
 
+TEST(Bitmap, RunLengthCodedFilesFromImageMagickRead) {
+    const std::string path = TempPath("rle.bmp");
+    ASSERT_EQ(
+        std::system(("convert -size 12x5 xc:red -type palette -compress RLE bmp3:" + path).c_str()),
+        0);
+    TBitmap b;
+    b.LoadFromFile(path);
+    ASSERT_EQ(b.Width(), 12);
+    DibDc out(12, 5);
+    TCanvas canvas(out.dc);
+    canvas.Draw(0, 0, &b);
+    EXPECT_EQ(out.Count(kRed), 60);
+}
+
 TEST(Bitmap, DamagedFilesRaiseAndLeaveTheBitmap) {
     auto b = BoxBitmap(pf24bit);
     TMemoryStream good;
@@ -194,8 +208,11 @@ TEST(Metafile, RecordedOnItsCanvasAndPlayedAtTheDrawnSize) {
 }
 
 TEST(Icon, ReadsAnIconFileAndKeepsItsBytes) {
+    // Red with a transparent left half.
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) red.setPixelColor(x, y, QColor(0, 0, 0, 0));
     const std::string path = TempPath("red.ico");
     ASSERT_TRUE(red.save(QString::fromStdString(path), "ICO"));
     TPicture picture;
@@ -204,10 +221,11 @@ TEST(Icon, ReadsAnIconFileAndKeepsItsBytes) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->Width(), 16);
     EXPECT_THROW(icon->SetWidth(8), EInvalidGraphic);
-    DibDc out(16, 16);
+    DibDc out(16, 16, 32, RGB(0, 0, 255));
     TCanvas canvas(out.dc);
     canvas.Draw(0, 0, icon);
-    EXPECT_EQ(out.At(8, 8), kRed);
+    EXPECT_EQ(out.At(12, 8), kRed);
+    EXPECT_EQ(out.At(3, 8), RGB(0, 0, 255));
     TMemoryStream saved;
     icon->SaveToStream(&saved);
     EXPECT_EQ(saved.GetSize(), static_cast<std::int64_t>(*platform::files::GetFileSize(path)));

@@ -8,31 +8,17 @@
 
 namespace {
 
-struct CopyState {
-    QPointer<TfrmCopyAnimation2> form;
-    std::string caption;
-    QPointer<vcl::TForm> activeForm;
-    vcl::TCommonAVI clip = vcl::TCommonAVI::aviCopyFile;
-};
-
-CopyState& Copy() {
-    static CopyState state;
+TCopyWindowState& Copy() {
+    static TCopyWindowState state;
     return state;
 }
 
-std::string Counter(int position, int max) {
-    return "(" + std::to_string(position) + "/" + std::to_string(max) + ")";
+TfrmCopyAnimation2* CopyForm() {
+    return static_cast<TfrmCopyAnimation2*>(Copy().form.data());
 }
 
-// The counter right-aligned with the bar's right edge, the name in the rest of its
-// width, shortened to it.
-void ShowProgress(vcl::TLabel* name, vcl::TLabel* counter, const vcl::TProgressBar* bar, const std::string& text) {
-    counter->SetCaption(Counter(bar->Position(), bar->Max()));
-    const int width = vcl::TextWidth(counter, counter->Caption()) + 8;
-    counter->setGeometry(bar->x() + bar->width() - width, counter->y(), width, counter->height());
-    const int rest = std::max(0, bar->width() - width);
-    name->setGeometry(bar->x(), name->y(), rest, name->height());
-    name->SetCaption(EllipsisText(text, name->font(), rest));
+std::string CounterText(int position, int max) {
+    return "(" + std::to_string(position) + "/" + std::to_string(max) + ")";
 }
 
 vcl::TLabel* FixedLabel(QWidget* parent, int left, int top, int width) {
@@ -43,6 +29,16 @@ vcl::TLabel* FixedLabel(QWidget* parent, int left, int top, int width) {
 }
 
 }  // namespace
+
+void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar,
+                     const std::string& Text) {
+    Counter->SetCaption(CounterText(Bar->Position(), Bar->Max()));
+    const int width = vcl::TextWidth(Counter, Counter->Caption()) + 8;
+    Counter->setGeometry(Bar->x() + Bar->width() - width, Counter->y(), width, Counter->height());
+    const int rest = std::max(0, Bar->width() - width);
+    Name->setGeometry(Bar->x(), Name->y(), rest, Name->height());
+    Name->SetCaption(EllipsisText(Text, Name->font(), rest));
+}
 
 TfrmCopyAnimation::TfrmCopyAnimation(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmCopyAnimation");
@@ -79,18 +75,18 @@ TfrmCopyAnimation2::TfrmCopyAnimation2(QWidget* Owner) : TfrmCopyAnimation(Owner
     DoCreate();
 }
 
-void BeginCopyAnimation(const std::string& Caption, int Max) {
+void BeginCopyWindow(TCopyWindowState& s, const std::function<TfrmCopyAnimation*()>& MakeForm,
+                     const std::string& Caption, int Max) {
     vcl::Screen()->SetCursor(vcl::crHourGlass);
     ProcessMessages();
-    CopyState& s = Copy();
     if (!s.form) {
         GetStayOnTopForms().NormalizeTopMosts(false);
-        s.form = new TfrmCopyAnimation2;
+        s.form = MakeForm();
     }
     s.activeForm = vcl::Screen()->ActiveForm();
     if (s.activeForm == s.form) s.activeForm = nullptr;
     if (s.activeForm) s.activeForm->setEnabled(false);
-    TfrmCopyAnimation2* form = s.form;
+    TfrmCopyAnimation* form = s.form;
     s.caption = Caption;
     form->SetCaption(Caption);
     form->ProgressBar->SetMax(Max);
@@ -105,51 +101,17 @@ void BeginCopyAnimation(const std::string& Caption, int Max) {
     form->Animate->Play(1, form->Animate->FrameCount(), 0);
 }
 
-void StepCopyAnimation(const std::string& FileName, int Delta) {
-    if (TfrmCopyAnimation2* form = Copy().form) {
+void StepCopyWindow(TCopyWindowState& s, const std::string& FileName, int Delta) {
+    if (TfrmCopyAnimation* form = s.form) {
         form->ProgressBar->StepBy(Delta);
-        form->SetCaption(Copy().caption);
-        ShowProgress(form->lblFileName, form->lblProgress, form->ProgressBar, FileName);
+        form->SetCaption(s.caption);
+        ShowCopyCounter(form->lblFileName, form->lblProgress, form->ProgressBar, FileName);
     }
     ProcessMessages();
 }
 
-void SetCopyAnimationMax(int Max) {
-    if (TfrmCopyAnimation2* form = Copy().form) {
-        form->ProgressBar->SetMax(Max);
-        form->ProgressBar->SetPosition(0);
-    }
-}
-
-void BeginCopyDisks(int Max) {
-    TfrmCopyAnimation2* form = Copy().form;
-    if (!form) return;
-    form->ProgressBarTop->SetMax(Max);
-    form->ProgressBarTop->SetPosition(1);
-    form->ProgressBarTop->resize(form->Animate->width(), form->ProgressBarTop->height());
-    form->lblDiskName->SetCaption({});
-    form->lblDiskprogress->SetCaption(Counter(1, Max));
-}
-
-void ShowCopyProgress(const std::string& Name, int Delta) {
-    if (TfrmCopyAnimation2* form = Copy().form) {
-        form->ProgressBarTop->StepBy(Delta);
-        ShowProgress(form->lblDiskName, form->lblDiskprogress, form->ProgressBarTop, Name);
-    }
-    ProcessMessages();
-}
-
-void ShowCopyAnimation() {
-    if (TfrmCopyAnimation2* form = Copy().form) form->Show();
-}
-
-void HideCopyAnimation() {
-    if (TfrmCopyAnimation2* form = Copy().form) form->Hide();
-}
-
-void EndCopyAnimation() {
-    CopyState& s = Copy();
-    if (TfrmCopyAnimation2* form = s.form) {
+void EndCopyWindow(TCopyWindowState& s) {
+    if (TfrmCopyAnimation* form = s.form) {
         form->ProgressBar->StepBy(1);
         ProcessMessages();
         if (s.activeForm) s.activeForm->setEnabled(true);
@@ -163,8 +125,54 @@ void EndCopyAnimation() {
     ProcessMessages();
 }
 
+void BeginCopyAnimation(const std::string& Caption, int Max) {
+    BeginCopyWindow(
+        Copy(), [] { return new TfrmCopyAnimation2; }, Caption, Max);
+}
+
+void StepCopyAnimation(const std::string& FileName, int Delta) {
+    StepCopyWindow(Copy(), FileName, Delta);
+}
+
+void SetCopyAnimationMax(int Max) {
+    if (TfrmCopyAnimation2* form = CopyForm()) {
+        form->ProgressBar->SetMax(Max);
+        form->ProgressBar->SetPosition(0);
+    }
+}
+
+void BeginCopyDisks(int Max) {
+    TfrmCopyAnimation2* form = CopyForm();
+    if (!form) return;
+    form->ProgressBarTop->SetMax(Max);
+    form->ProgressBarTop->SetPosition(1);
+    form->ProgressBarTop->resize(form->Animate->width(), form->ProgressBarTop->height());
+    form->lblDiskName->SetCaption({});
+    form->lblDiskprogress->SetCaption(CounterText(1, Max));
+}
+
+void ShowCopyProgress(const std::string& Name, int Delta) {
+    if (TfrmCopyAnimation2* form = CopyForm()) {
+        form->ProgressBarTop->StepBy(Delta);
+        ShowCopyCounter(form->lblDiskName, form->lblDiskprogress, form->ProgressBarTop, Name);
+    }
+    ProcessMessages();
+}
+
+void ShowCopyAnimation() {
+    if (TfrmCopyAnimation2* form = CopyForm()) form->Show();
+}
+
+void HideCopyAnimation() {
+    if (TfrmCopyAnimation2* form = CopyForm()) form->Hide();
+}
+
+void EndCopyAnimation() {
+    EndCopyWindow(Copy());
+}
+
 TfrmCopyAnimation2* CopyAnimationForm() {
-    return Copy().form;
+    return CopyForm();
 }
 
 vcl::TCommonAVI CopyAnimationClip() {

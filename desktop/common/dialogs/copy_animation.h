@@ -4,6 +4,8 @@
 // messages run.
 #pragma once
 
+#include <QPointer>
+#include <functional>
 #include <string>
 
 #include "platform/vcl/animate.h"
@@ -44,6 +46,29 @@ void ShowCopyProgress(const std::string& Name, int Delta);
 void ShowCopyAnimation();
 void HideCopyAnimation();
 void EndCopyAnimation();
+// What a driver of a copy window keeps: the window, its caption, the form that waits
+// while it is open and the clip the next window plays.
+struct TCopyWindowState {
+    QPointer<TfrmCopyAnimation> form;
+    std::string caption;
+    QPointer<vcl::TForm> activeForm;
+    vcl::TCommonAVI clip = vcl::TCommonAVI::aviCopyFile;
+};
+// Hourglass; a window from MakeForm when none is open (the stay-on-top windows lowered);
+// the active form disabled; the caption, a bar of Max steps at 0, empty labels, the
+// clip sized and playing.
+void BeginCopyWindow(TCopyWindowState& State, const std::function<TfrmCopyAnimation*()>& MakeForm,
+                     const std::string& Caption, int Max);
+// Advances the bar and shows the counter and the file name; lets messages run.
+void StepCopyWindow(TCopyWindowState& State, const std::string& FileName, int Delta);
+// The last step, the waiting form enabled, the window freed; then in any case the clip
+// choice reset and the cursor back.
+void EndCopyWindow(TCopyWindowState& State);
+
+// Shows "(position/max)" of the bar in Counter, right-aligned with the bar's right edge
+// and as wide as its text + 8, and Text shortened to the rest of the bar's width in Name.
+void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar,
+                     const std::string& Text);
 // The copy window while it is open, else null; the clip the next one plays.
 TfrmCopyAnimation2* CopyAnimationForm();
 vcl::TCommonAVI CopyAnimationClip();

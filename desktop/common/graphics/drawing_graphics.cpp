@@ -41,9 +41,10 @@ struct DxfPenStore {
     TExtRegistry registry;
 };
 
-const char* const kDefaultPenColours[15] = {"$00FF0000", "$000000FF", "$00FF00FF", "$0000FF00", "$00FFFF00",
-                                            "$0000FFFF", "$00000000", "$00800000", "$00000080", "$00800080",
-                                            "$00008000", "$00808000", "$00008080", "$00808080", "$00C0C0C0"};
+const char* const kDefaultPenColours[15] = {"$00FF0000", "$000000FF", "$00FF00FF", "$0000FF00",
+                                            "$00FFFF00", "$0000FFFF", "$00000000", "$00800000",
+                                            "$00000080", "$00800080", "$00008000", "$00808000",
+                                            "$00008080", "$00808080", "$00C0C0C0"};
 
 }  // namespace
 
@@ -93,7 +94,7 @@ void ApplyDxfPenOptions() {
 // ---- TGraphicGHT ----
 
 const vcl::TGraphicClassInfo TGraphicGHT::ClassInfo{"TGraphicGHT", &TCustomGraphic::ClassInfo,
-                                                   &vcl::MakeGraphic<TGraphicGHT>};
+                                                    &vcl::MakeGraphic<TGraphicGHT>};
 
 TGraphicGHT::TGraphicGHT() {
     LoadGraphicCadLibrary();
@@ -222,7 +223,7 @@ void TGraphicGHT::SetFillTexts(const std::vector<std::pair<std::string, int>>& T
 // ---- TGraphicQVX ----
 
 const vcl::TGraphicClassInfo TGraphicQVX::ClassInfo{"TGraphicQVX", &TGraphicGHT::ClassInfo,
-                                                   &vcl::MakeGraphic<TGraphicQVX>};
+                                                    &vcl::MakeGraphic<TGraphicQVX>};
 
 void TGraphicQVX::RegisterFormats() {
     RegisterFormat("QVX", "クエネット 図面ファイル", false, &ClassInfo);
@@ -243,7 +244,7 @@ void TGraphicQVX::Draw(vcl::TCanvas* ACanvas, const RECT& Rect) {
 // ---- TGraphicCAD ----
 
 const vcl::TGraphicClassInfo TGraphicCAD::ClassInfo{"TGraphicCAD", &TGraphicGHT::ClassInfo,
-                                                   &vcl::MakeGraphic<TGraphicCAD>};
+                                                    &vcl::MakeGraphic<TGraphicCAD>};
 
 void TGraphicCAD::RegisterFormats() {
     for (const char* ext : {"dwg", "jwc", "jwk", "jww", "jws", "p21", "sfc", "wex"})
@@ -253,7 +254,7 @@ void TGraphicCAD::RegisterFormats() {
 // ---- TGraphicPov ----
 
 const vcl::TGraphicClassInfo TGraphicPov::ClassInfo{"TGraphicPov", &TGraphicGHT::ClassInfo,
-                                                   &vcl::MakeGraphic<TGraphicPov>};
+                                                    &vcl::MakeGraphic<TGraphicPov>};
 
 TGraphicPov::TGraphicPov() {
     SetDrawBack(true);
@@ -264,7 +265,8 @@ void TGraphicPov::RegisterFormats() {
     info.UnregisterClass(&TGraphicQVX::ClassInfo);
     info.UnregisterClass(&TGraphicGHT::ClassInfo);
     info.UnregisterClass(&TGraphicCAD::ClassInfo);
-    for (const char* ext : {"qvx", "ght", "dxf", "dwg", "jwc", "jwk", "jww", "jws", "p21", "sfc", "wex", "p2z", "sfz"})
+    for (const char* ext : {"qvx", "ght", "dxf", "dwg", "jwc", "jwk", "jww", "jws", "p21", "sfc",
+                            "wex", "p2z", "sfz"})
         RegisterFormat(ext, "CAD 図面ファイル", false, &ClassInfo);
 }
 

@@ -40,7 +40,8 @@ protected:
         Hook<void (*)(int)>("VtStandinSlotLimit")(-1);
         ClearLog();
         for (int i = 1; i <= 3; ++i) {
-            files[i - 1] = std::string(std::getenv("TMPDIR")) + "/plan" + std::to_string(i) + ".p21";
+            files[i - 1] =
+                std::string(std::getenv("TMPDIR")) + "/plan" + std::to_string(i) + ".p21";
             platform::files::WriteFileAtomic(files[i - 1], "layer_feature('A')\n");
         }
     }
@@ -94,9 +95,9 @@ TEST_F(DrawingPreview, LoadingTheSameFileTwiceMeasuresItOnce) {
 TEST_F(DrawingPreview, WithoutDxfPenTheDefaultOptionsAreSent) {
     TGraphicGHT ght;
     const std::string log = Log();
-    for (const char* line : {"GCDLL_SetDrawOrder 0 0\n", "GCDLL_SetMonoTone 0 0\n", "GCDLL_SetDrawFillElem 0 0\n",
-                             "GCDLL_SetDisplayPenWidth 0\n", "GCDLL_SetPenWidthDetail -1\n",
-                             "GCDLL_SetLayerDrawMode 0 0\n"})
+    for (const char* line : {"GCDLL_SetDrawOrder 0 0\n", "GCDLL_SetMonoTone 0 0\n",
+                             "GCDLL_SetDrawFillElem 0 0\n", "GCDLL_SetDisplayPenWidth 0\n",
+                             "GCDLL_SetPenWidthDetail -1\n", "GCDLL_SetLayerDrawMode 0 0\n"})
         EXPECT_EQ(Count(log, line), 1) << line;
     EXPECT_EQ(DxfPens[0].Color, 0x00FF0000);
     EXPECT_EQ(DxfPens[14].Color, 0x00C0C0C0);

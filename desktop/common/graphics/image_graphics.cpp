@@ -3,7 +3,7 @@
 namespace kit = platform::imaging;
 
 const vcl::TGraphicClassInfo TGraphicIK5::ClassInfo{"TGraphicIK5", &TCustomGraphic::ClassInfo,
-                                                   &vcl::MakeGraphic<TGraphicIK5>};
+                                                    &vcl::MakeGraphic<TGraphicIK5>};
 
 TGraphicIK5::TGraphicIK5() {
     FRaster = true;
@@ -50,7 +50,9 @@ void TGraphicIK5::LoadFromFile(const std::string& FileName) {
     FWidth = info.width;
     FHeight = info.height;
     FFileName = FileName;
-    FPixelFormat = info.bitsPerPixel == 1 ? 1 : (info.bitsPerPixel == 4 || info.bitsPerPixel == 8) ? 3 : 6;
+    FPixelFormat = info.bitsPerPixel == 1                               ? 1
+                   : (info.bitsPerPixel == 4 || info.bitsPerPixel == 8) ? 3
+                                                                        : 6;
 }
 
 int TGraphicIK5::ImageIndexFor(const RECT& Rect) const {
@@ -78,10 +80,11 @@ void TGraphicIK5::Draw(vcl::TCanvas* ACanvas, const RECT& Rect) {
 }
 
 const vcl::TGraphicClassInfo TGraphicTIFF::ClassInfo{"TGraphicTIFF", &TGraphicIK5::ClassInfo,
-                                                    &vcl::MakeGraphic<TGraphicTIFF>};
+                                                     &vcl::MakeGraphic<TGraphicTIFF>};
 
 TGraphicTIFF::TGraphicTIFF() {
-    for (int t = kit::kImageTypeTiffPlain; t <= kit::kImageTypeTiffOther; ++t) FAcceptedTypes.set(t);
+    for (int t = kit::kImageTypeTiffPlain; t <= kit::kImageTypeTiffOther; ++t)
+        FAcceptedTypes.set(t);
 }
 
 void TGraphicTIFF::RegisterFormats() {

@@ -29,7 +29,8 @@ std::string ColourTiff(const std::string& name, int w, int h, BYTE b, BYTE g, BY
             p[0] = b, p[1] = g, p[2] = r;
         }
     const std::string path = Temp(name);
-    EXPECT_EQ(imaging::EncodeTiff({&image.header, nullptr, image.bits.data()}, path, nullptr), imaging::kCodecOk);
+    EXPECT_EQ(imaging::EncodeTiff({&image.header, nullptr, image.bits.data()}, path, nullptr),
+              imaging::kCodecOk);
     return path;
 }
 
@@ -65,9 +66,12 @@ TEST(ImagePreview, APyramidIsDrawnFromTheLevelThatFitsAndOnlyThatLevelIsDecoded)
     for (int i = 0; i < tiff.ImageCount(); ++i) EXPECT_FALSE(tiff.IsImageLoaded(i));
     const RECT target{0, 0, 499, 374};
     EXPECT_EQ(tiff.ImageIndexFor(target), 3);
-    const std::pair<RECT, int> levels[] = {{{0, 0, 4000, 3000}, 0}, {{0, 0, 2000, 1500}, 0},
-                                           {{0, 0, 1500, 1100}, 1}, {{0, 0, 999, 749}, 2}};
-    for (const auto& [rect, level] : levels) EXPECT_EQ(tiff.ImageIndexFor(rect), level) << rect.right;
+    const std::pair<RECT, int> levels[] = {{{0, 0, 4000, 3000}, 0},
+                                           {{0, 0, 2000, 1500}, 0},
+                                           {{0, 0, 1500, 1100}, 1},
+                                           {{0, 0, 999, 749}, 2}};
+    for (const auto& [rect, level] : levels)
+        EXPECT_EQ(tiff.ImageIndexFor(rect), level) << rect.right;
     DibDc out(499, 374);
     vcl::TCanvas canvas(out.dc);
     canvas.StretchDraw(target, &tiff);
@@ -100,8 +104,9 @@ TEST(ImagePreview, AOneBitGroup4ScanOfA0Size) {
     // A0 at 200 dots per inch, white with a black frame 40 pixels wide.
     const int w = 6622, h = 9362;
     imaging::RasterImage scan;
-    scan.header = BITMAPINFOHEADER{40, w, h, 1, 1, 0, 0, imaging::DpiToPelsPerMeter(200),
-                                   imaging::DpiToPelsPerMeter(200), 0, 0};
+    scan.header = BITMAPINFOHEADER{
+        40, w, h, 1, 1, 0, 0, imaging::DpiToPelsPerMeter(200), imaging::DpiToPelsPerMeter(200),
+        0,  0};
     const std::uint32_t line = imaging::DibLineBytes(w, 1);
     scan.bits.assign(std::size_t{line} * h, 0xFF);
     scan.colours = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
@@ -110,8 +115,9 @@ TEST(ImagePreview, AOneBitGroup4ScanOfA0Size) {
             if (x < 40 || y < 40 || x >= w - 40 || y >= h - 40)
                 scan.bits[std::size_t{line} * y + x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
     const std::string path = Temp("scan.tif");
-    ASSERT_EQ(imaging::EncodeTiff({&scan.header, scan.colours.data(), scan.bits.data()}, path, nullptr),
-              imaging::kCodecOk);
+    ASSERT_EQ(
+        imaging::EncodeTiff({&scan.header, scan.colours.data(), scan.bits.data()}, path, nullptr),
+        imaging::kCodecOk);
     TGraphicTIFF tiff;
     tiff.LoadFromFile(path);
     EXPECT_EQ(tiff.FileInfo().fileType, imaging::kImageTypeTiffFax);
@@ -150,7 +156,8 @@ TEST(ImagePreview, TiffFilesAreShownByTheTiffKind) {
     EXPECT_EQ(GraphicInfo().GraphicClassOf("SCAN.TIFF"), &TGraphicTIFF::ClassInfo);
     EXPECT_EQ(GraphicInfo().DescriptionOf("a.tif"), "TIFF ファイル");
     vcl::TPicture picture;
-    EXPECT_EQ(LoadPictureSafe(ColourTiff("shown.tif", 8, 6, 0, 255, 0), &picture, true), kPictureLoaded);
+    EXPECT_EQ(LoadPictureSafe(ColourTiff("shown.tif", 8, 6, 0, 255, 0), &picture, true),
+              kPictureLoaded);
     EXPECT_NE(dynamic_cast<TGraphicTIFF*>(picture.Graphic()), nullptr);
     EXPECT_TRUE(IsRasterGraphic(picture.Graphic()));
     EXPECT_EQ(LoadPictureSafe(Temp("missing.tif"), &picture, true), kPictureMissing);

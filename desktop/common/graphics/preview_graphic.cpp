@@ -49,7 +49,8 @@ void AssignThroughBitmap(Source* From, TJPEGImage* Jpeg) {
 
 // ---- TCustomGraphic ----
 
-const vcl::TGraphicClassInfo TCustomGraphic::ClassInfo{"TCustomGraphic", &vcl::TGraphic::ClassInfo, nullptr};
+const vcl::TGraphicClassInfo TCustomGraphic::ClassInfo{"TCustomGraphic", &vcl::TGraphic::ClassInfo,
+                                                       nullptr};
 
 void TCustomGraphic::Draw(vcl::TCanvas* ACanvas, const RECT& Rect) {
     if (GetTransparent() || !ACanvas) return;
@@ -61,8 +62,8 @@ void TCustomGraphic::LoadFromClipboardFormat(WORD, std::uintptr_t) {}
 void TCustomGraphic::SaveToClipboardFormat(WORD*, std::uintptr_t*) {}
 void TCustomGraphic::SetFillTexts(const std::vector<std::pair<std::string, int>>&) {}
 
-void TCustomGraphic::RegisterFormat(const std::string& Extension, const std::string& Description, bool Raster,
-                                    TGraphicClass GraphicClass) {
+void TCustomGraphic::RegisterFormat(const std::string& Extension, const std::string& Description,
+                                    bool Raster, TGraphicClass GraphicClass) {
     GraphicInfo().AddFormat(Extension, Description, Raster, GraphicClass);
 }
 
@@ -128,8 +129,8 @@ void TCustomGraphic::AssignToMetafile(TMetafile* Metafile) {
         if (Metafile->Width() == w && Metafile->Height() == h) break;
         ENHMETAHEADER header{};
         if (!GetEnhMetaFileHeader(Metafile->Handle(), sizeof header, &header)) break;
-        MetafileDevice() = DeviceMetrics{header.szlDevice.cx, header.szlDevice.cy, header.szlMillimeters.cx,
-                                         header.szlMillimeters.cy};
+        MetafileDevice() = DeviceMetrics{header.szlDevice.cx, header.szlDevice.cy,
+                                         header.szlMillimeters.cx, header.szlMillimeters.cy};
     }
     ReleaseDC(nullptr, screen);
 }
@@ -137,7 +138,7 @@ void TCustomGraphic::AssignToMetafile(TMetafile* Metafile) {
 // ---- TMetafileEx ----
 
 const vcl::TGraphicClassInfo TMetafileEx::ClassInfo{"TMetafileEx", &TMetafile::ClassInfo,
-                                                   &vcl::MakeGraphic<TMetafileEx>};
+                                                    &vcl::MakeGraphic<TMetafileEx>};
 
 void TMetafileEx::AssignTo(vcl::TPersistent* Dest) {
     if (auto* bitmap = dynamic_cast<TBitmap*>(Dest)) {
@@ -170,10 +171,11 @@ TGraphicInfo::~TGraphicInfo() {
     vcl::TPicture::RegisterFileFormat("emf", "エンハンスト メタファイル", &TMetafile::ClassInfo);
 }
 
-void TGraphicInfo::AddFormat(const std::string& Extension, const std::string& Description, bool Raster,
-                             TGraphicClass GraphicClass) {
+void TGraphicInfo::AddFormat(const std::string& Extension, const std::string& Description,
+                             bool Raster, TGraphicClass GraphicClass) {
     AddObject(Extension + "=" + Description, new TGraphicInfoObj(GraphicClass, Raster));
-    if (IsCustomClass(GraphicClass)) vcl::TPicture::RegisterFileFormat(Extension, Description, GraphicClass);
+    if (IsCustomClass(GraphicClass))
+        vcl::TPicture::RegisterFileFormat(Extension, Description, GraphicClass);
 }
 
 void TGraphicInfo::UnregisterClass(TGraphicClass GraphicClass) {
@@ -296,7 +298,8 @@ bool IsFileOfGraphicClass(const std::string& FileName, const std::vector<TGraphi
 
 bool IsRasterGraphic(const vcl::TGraphic* Graphic) {
     if (auto* custom = dynamic_cast<const TCustomGraphic*>(Graphic)) return custom->Raster();
-    return IsInstanceOfAny(Graphic, {&vcl::TIcon::ClassInfo, &TBitmap::ClassInfo, &TJPEGImage::ClassInfo});
+    return IsInstanceOfAny(Graphic,
+                           {&vcl::TIcon::ClassInfo, &TBitmap::ClassInfo, &TJPEGImage::ClassInfo});
 }
 
 // ---- Picture files ----
@@ -312,7 +315,7 @@ std::string PaperTextOf(int Kind) {
         int code;
         const char* name;
     };
-    static const Paper papers[] = {{0, "A0"}, {1, "A1"}, {2, "A2"}, {3, "A3"},  {4, "A4"},
+    static const Paper papers[] = {{0, "A0"}, {1, "A1"},  {2, "A2"},  {3, "A3"},  {4, "A4"},
                                    {9, "B1"}, {10, "B2"}, {11, "B3"}, {12, "B4"}, {13, "B5"}};
     if (Kind == -1) return {};
     for (const Paper& p : papers) {
@@ -337,7 +340,8 @@ void FormatPictureFileInfo(const std::string& FileName, TPctProperty& Info) {
     Info.PaperText = PaperTextOf(Info.PaperKind);
 }
 
-void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing, TPctProperty& Info) {
+void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing,
+                        TPctProperty& Info) {
     std::string name = FileName;
     const std::string ext = vcl::LowerCase(vcl::ExtractFileExt(name));
     if (ext == ".rk0") name = vcl::ChangeFileExt(name, ".rk1");
@@ -382,13 +386,15 @@ int LoadPictureSafe(const std::string& FileName, vcl::TPicture* Picture, bool Wi
     if (!FileExistsEx(FileName)) return fail(0);
     std::string path = FileName;
     bool copied = false;
-    if (IsFileOfGraphicClass(FileName, {&TBitmap::ClassInfo, &TJPEGImage::ClassInfo, &TMetafile::ClassInfo,
-                                        &TMetafileEx::ClassInfo}))
+    if (IsFileOfGraphicClass(FileName, {&TBitmap::ClassInfo, &TJPEGImage::ClassInfo,
+                                        &TMetafile::ClassInfo, &TMetafileEx::ClassInfo}))
         copied = CopyToTempIfRemovable(path);
     int result = kPictureLoaded;
     try {
         Picture->LoadFromFile(path);
-        if (!Picture->Graphic() || static_cast<long long>(Picture->Width()) * Picture->Height() == 0) result = -1;
+        if (!Picture->Graphic() ||
+            static_cast<long long>(Picture->Width()) * Picture->Height() == 0)
+            result = -1;
     } catch (const std::exception&) {
         result = -1;
     }
@@ -419,7 +425,9 @@ std::unique_ptr<TMetafile> MakeMissingPictureImage(int Kind, const std::string& 
         canvas.SetFont(font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kRed);
-        auto line = [&](int y, const std::string& text) { TextOutA(dc, 1, y, text.c_str(), int(text.size())); };
+        auto line = [&](int y, const std::string& text) {
+            TextOutA(dc, 1, y, text.c_str(), int(text.size()));
+        };
         if (Kind == 0) {
             line(24, "画像ファイルが");
             line(48, "存在しません。");

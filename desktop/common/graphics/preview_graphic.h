@@ -35,8 +35,8 @@ public:
     virtual void SetFillTexts(const std::vector<std::pair<std::string, int>>& Texts);
     // Each kind has a static RegisterFormats() that registers its extensions with
     // RegisterFormat.
-    static void RegisterFormat(const std::string& Extension, const std::string& Description, bool Raster,
-                               vcl::TGraphicClass GraphicClass);
+    static void RegisterFormat(const std::string& Extension, const std::string& Description,
+                               bool Raster, vcl::TGraphicClass GraphicClass);
 
     int MMWidth() const { return FMMWidth; }
     int MMHeight() const { return FMMHeight; }
@@ -72,7 +72,8 @@ protected:
 
 class TGraphicInfoObj : public vcl::TObject {
 public:
-    TGraphicInfoObj(vcl::TGraphicClass AClass, bool ARaster) : GraphicClass(AClass), Raster(ARaster) {}
+    TGraphicInfoObj(vcl::TGraphicClass AClass, bool ARaster)
+        : GraphicClass(AClass), Raster(ARaster) {}
     vcl::TGraphicClass GraphicClass;
     bool Raster;
 };
@@ -122,7 +123,8 @@ std::pair<int, int> FitPictureSize(double Width, double Height, double Scale);
 
 bool IsInstanceOfAny(const vcl::TGraphic* Object, const std::vector<vcl::TGraphicClass>& Classes);
 bool IsClassInList(vcl::TGraphicClass Class, const std::vector<vcl::TGraphicClass>& Classes);
-bool IsFileOfGraphicClass(const std::string& FileName, const std::vector<vcl::TGraphicClass>& Classes);
+bool IsFileOfGraphicClass(const std::string& FileName,
+                          const std::vector<vcl::TGraphicClass>& Classes);
 // A TCustomGraphic's raster flag; otherwise true for icons, bitmaps and JPEG images.
 bool IsRasterGraphic(const vcl::TGraphic* Graphic);
 
@@ -133,14 +135,16 @@ struct TPctProperty {
     std::int32_t Width = 0, Height = 0;
     std::int32_t MMWidth = 0, MMHeight = 0;
     std::int32_t PaperKind = -1;
-    std::string DateText, TimeText, SizeText, SizeText64, DimensionText, KindText, Description, PaperText;
+    std::string DateText, TimeText, SizeText, SizeText64, DimensionText, KindText, Description,
+        PaperText;
 };
 
 void ClearPictureFileInfo(TPctProperty& Info);
 void FormatPictureFileInfo(const std::string& FileName, TPctProperty& Info);
 // Fills Info for the file (a sketch map or structure drawing ".rk0"/".kz0" through its
 // ".rk1"/".kz1" companion) and, when Picture is given, loads the picture into it.
-void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing, TPctProperty& Info);
+void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing,
+                        TPctProperty& Info);
 
 enum : int { kPictureLoaded = 0, kPictureMissing = 1, kPictureNotShowable = 2 };
 // Loads the file into Picture: kPictureLoaded, kPictureMissing or kPictureNotShowable.
@@ -148,4 +152,5 @@ enum : int { kPictureLoaded = 0, kPictureMissing = 1, kPictureNotShowable = 2 };
 int LoadPictureSafe(const std::string& FileName, vcl::TPicture* Picture, bool WithPlaceholder);
 // The placeholder: kind 0 for a missing file, 1 for one that cannot be shown (its
 // extension, without the dot, is named in the text).
-std::unique_ptr<vcl::TMetafile> MakeMissingPictureImage(int Kind, const std::string& Extension = "");
+std::unique_ptr<vcl::TMetafile> MakeMissingPictureImage(int Kind,
+                                                        const std::string& Extension = "");

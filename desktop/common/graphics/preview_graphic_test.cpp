@@ -32,7 +32,8 @@ public:
         ++draws;
         last = Rect;
         ACanvas->SetBrush(kRed, vcl::bsSolid);
-        ACanvas->FillRect(RECT{Rect.left, Rect.top, (Rect.left + Rect.right) / 2, (Rect.top + Rect.bottom) / 2});
+        ACanvas->FillRect(
+            RECT{Rect.left, Rect.top, (Rect.left + Rect.right) / 2, (Rect.top + Rect.bottom) / 2});
     }
     bool GetEmpty() const override { return FWidth == 0; }
     void LoadFromStream(vcl::TStream*) override {}
@@ -41,12 +42,13 @@ public:
     RECT last{};
 };
 const vcl::TGraphicClassInfo TTestGraphic::ClassInfo{"TTestGraphic", &TCustomGraphic::ClassInfo,
-                                                    &vcl::MakeGraphic<TTestGraphic>};
+                                                     &vcl::MakeGraphic<TTestGraphic>};
 
 TEST(PreviewGraphic, ExtensionKeyAndCompanionFiles) {
     const std::pair<const char*, const char*> cases[] = {
-        {"A.RK2", "rk0"}, {"b.rk1", "rk0"}, {"c.KZ1", "kz0"}, {"d.kz2", "kz0"}, {"a.Jpeg", "jpeg"},
-        {"x.rk0", "rk0"}, {"noext", ""},    {"dir.d/file", ""}, {"s.P21", "p21"}};
+        {"A.RK2", "rk0"}, {"b.rk1", "rk0"},   {"c.KZ1", "kz0"},
+        {"d.kz2", "kz0"}, {"a.Jpeg", "jpeg"}, {"x.rk0", "rk0"},
+        {"noext", ""},    {"dir.d/file", ""}, {"s.P21", "p21"}};
     for (const auto& [name, key] : cases) EXPECT_EQ(TGraphicInfo::ExtensionKey(name), key) << name;
 }
 
@@ -54,8 +56,9 @@ TEST(PreviewGraphic, PictureSizesAreHeldTo4096OnTheLongerSide) {
     struct Case {
         double w, h, scale;
         int pw, ph;
-    } cases[] = {{5000, 3000, 1.0, 4096, 2458}, {8000, 8000, 1.0, 4096, 4096}, {3000, 5000, 1.0, 2458, 4096},
-                 {420, 297, 96 / 25.4, 1587, 1123}, {100, 50, 1.0, 100, 50},   {4096, 4096, 1.0, 4096, 4096}};
+    } cases[] = {{5000, 3000, 1.0, 4096, 2458}, {8000, 8000, 1.0, 4096, 4096},
+                 {3000, 5000, 1.0, 2458, 4096}, {420, 297, 96 / 25.4, 1587, 1123},
+                 {100, 50, 1.0, 100, 50},       {4096, 4096, 1.0, 4096, 4096}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
         EXPECT_EQ(FitPictureSize(c.w, c.h, c.scale), std::make_pair(c.pw, c.ph));
@@ -68,8 +71,9 @@ TEST(PreviewGraphic, PictureSizesAreHeldTo4096OnTheLongerSide) {
 
 TEST(PreviewGraphic, RegisterStartsWithThePlatformKindsAndUnregistersAllOfAClass) {
     TGraphicInfo& info = GraphicInfo();
-    const char* rows[] = {"wmf=メタファイル", "emf=エンハンスト メタファイル", "ico=アイコン", "bmp=ビットマップ",
-                          "jpg=JPEG イメージファイル", "jpeg=JPEG イメージファイル"};
+    const char* rows[] = {
+        "wmf=メタファイル", "emf=エンハンスト メタファイル", "ico=アイコン",
+        "bmp=ビットマップ", "jpg=JPEG イメージファイル",     "jpeg=JPEG イメージファイル"};
     ASSERT_GE(info.GetCount(), 6);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(info.Strings(i), rows[i]);
     EXPECT_EQ(info.GraphicClassOf("a.EMF"), &TMetafileEx::ClassInfo);
@@ -81,7 +85,8 @@ TEST(PreviewGraphic, RegisterStartsWithThePlatformKindsAndUnregistersAllOfAClass
     EXPECT_FALSE(TGraphicInfo::IsCustomClass(&vcl::TJPEGImage::ClassInfo));
     EXPECT_TRUE(TGraphicInfo::IsCustomClass(&TMetafileEx::ClassInfo));
 
-    for (const char* ext : {"ta", "tb", "rk0"}) TCustomGraphic::RegisterFormat(ext, "test", true, &TTestGraphic::ClassInfo);
+    for (const char* ext : {"ta", "tb", "rk0"})
+        TCustomGraphic::RegisterFormat(ext, "test", true, &TTestGraphic::ClassInfo);
     EXPECT_EQ(info.GraphicClassOf("map.RK2"), &TTestGraphic::ClassInfo);
     EXPECT_EQ(vcl::TPicture::GraphicClassOfExtension("tb"), &TTestGraphic::ClassInfo);
     EXPECT_EQ(info.IndexOfClass(&TTestGraphic::ClassInfo), 6);
@@ -100,7 +105,8 @@ TEST(PreviewGraphic, RasterAndClassPredicates) {
     EXPECT_FALSE(IsRasterGraphic(&metafile));
     EXPECT_TRUE(IsInstanceOfAny(&metafile, {&vcl::TMetafile::ClassInfo}));
     EXPECT_FALSE(IsClassInList(&TMetafileEx::ClassInfo, {&vcl::TMetafile::ClassInfo}));
-    EXPECT_TRUE(IsFileOfGraphicClass("a.JPG", {&vcl::TBitmap::ClassInfo, &vcl::TJPEGImage::ClassInfo}));
+    EXPECT_TRUE(
+        IsFileOfGraphicClass("a.JPG", {&vcl::TBitmap::ClassInfo, &vcl::TJPEGImage::ClassInfo}));
 }
 
 TEST(PreviewGraphic, MissingAndBrokenFilesGetTheirPlaceholders) {
@@ -156,8 +162,8 @@ TEST(PreviewGraphic, FileInfoOfAPictureAndOfAMissingCompanion) {
 
     info.MMWidth = 29700;
     info.MMHeight = 21000;
-    const std::pair<int, const char*> papers[] = {{-1, ""}, {0, "A0 縦"}, {68, "A4 横"}, {13, "B5 縦"},
-                                                  {73, "B1 横"}, {5, "フリー"}};
+    const std::pair<int, const char*> papers[] = {{-1, ""},      {0, "A0 縦"},  {68, "A4 横"},
+                                                  {13, "B5 縦"}, {73, "B1 横"}, {5, "フリー"}};
     for (const auto& [kind, text] : papers) {
         info.PaperKind = kind;
         FormatPictureFileInfo("x.emf", info);

@@ -97,6 +97,7 @@ TfrmAssist::TfrmAssist(QWidget* Owner) : platform::vcl::TForm(Owner) {
 }
 
 TfrmAssist::~TfrmAssist() {
+    delete formControl_;
     if (assistant == this) assistant = nullptr;
     SetAssistantForm(nullptr);
     GetAssistantEventPool().OnAssistantHidden.Notify();

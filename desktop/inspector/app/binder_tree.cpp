@@ -1,3 +1,4 @@
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/binder_tree.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/common/controls/gradate_panel.h"
+#include "desktop/inspector/app/info_panels.h"
 #include "platform/qt/qt_text.h"
 
 namespace vcl = platform::vcl;
@@ -147,15 +149,12 @@ TBinderTreeNode BuildBinderTreeNodes(TConstructionFolder& Construction, const TB
 
 TfrmBinderTree::TfrmBinderTree(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmBinderTree");
+    InstallHelpKey(this, 4);
     SetBorderStyle(vcl::TBorderStyle::bsNone);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pnlTitle = new TGradatePanel(this);
-    pnlTitle->Alignment = vcl::TAlignment::taLeftJustify;
-    pnlTitle->SetStartColor(QColor(0x87, 0xCE, 0xEB));
-    pnlTitle->SetCaption("　　　バインダツリー");
-    pnlTitle->setFixedHeight(22);
+    pnlTitle = NewTitleBar(this, "　　　バインダツリー");
     layout->addWidget(pnlTitle);
     trlBinders = new QTreeView(this);
     QFont treeFont(platform::qt::ToQString("ＭＳ Ｐゴシック"));

@@ -8,6 +8,7 @@
 
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/dialogs/wait_animation.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/shell_icons.h"
 #include "desktop/inspector/model/disk_image_folders.h"
 #include "desktop/inspector/model/pov_folders.h"
@@ -60,6 +61,7 @@ TfrmDiskImage::TfrmDiskImage(QWidget* Owner) : vcl::TForm(Owner) {
     formControl_ = new TFormControl(this);
     formControl_->SetMinClientWidth(341);
     formControl_->SetMinClientHeight(444);
+    InstallHelpKey(this, 16);
     auto* layout = new QVBoxLayout(this);
     tvwImage = new QTreeWidget(this);
     tvwImage->setObjectName("tvwImage");

@@ -60,13 +60,21 @@ TEST(InfoGridTest, TheMarkCellIsPainted) {
     field.Depth = 1;
     field.Caption = "工事名称";
     field.Level = 0;
-    view.SetRows({category, field});
+    // The same required field with a value takes the optional colours.
+    TInfoGridRow filled = field;
+    filled.Caption = "工事番号";
+    filled.HasValue = true;
+    filled.Value = "R7-001";
+    view.SetRows({category, field, filled});
     view.show();
     const QImage image = view.viewport()->grab().toImage();
-    const QRect rect = view.visualRect(view.Model->index(0, 0, view.Model->index(0, 0)));
+    const QModelIndex parent = view.Model->index(0, 0);
+    const QRect rect = view.visualRect(view.Model->index(0, 0, parent));
     ASSERT_TRUE(rect.isValid());
-    const QColor cell = image.pixelColor(rect.right() - 2, rect.top() + 2);
-    EXPECT_EQ(cell, QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(rect.right() - 2, rect.top() + 2), QColor(255, 0, 0));
+    const QRect second = view.visualRect(view.Model->index(1, 0, parent));
+    ASSERT_TRUE(second.isValid());
+    EXPECT_EQ(image.pixelColor(second.right() - 2, second.top() + 2), QColor(255, 255, 192));
 }
 
 // Fields with attributes of their own, so that need and check mode are the test's.

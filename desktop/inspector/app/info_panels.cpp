@@ -1,6 +1,9 @@
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/info_panels.h"
 
+#include <QApplication>
 #include <QFileIconProvider>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +33,22 @@
 #include "platform/qt/qt_text.h"
 #include "desktop/inspector/model/delivered_files.h"
 #include "desktop/inspector/model/management_info.h"
+
+namespace {
+
+// The title bars' gradient start.
+const QColor kSkyBlue(0x87, 0xCE, 0xEB);
+
+}  // namespace
+
+TGradatePanel* NewTitleBar(QWidget* Parent, const std::string& Caption) {
+    auto* bar = new TGradatePanel(Parent);
+    bar->Alignment = platform::vcl::TAlignment::taLeftJustify;
+    bar->SetStartColor(kSkyBlue);
+    bar->SetCaption(Caption);
+    bar->setFixedHeight(22);
+    return bar;
+}
 
 std::string InfoPlaceholderText(int Kind) {
     switch (Kind) {
@@ -65,25 +84,45 @@ void ShowFileMissing(const TCustomDeliveredFile* File) {
 
 TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner) : platform::vcl::TForm(Owner) {
     SetName("frmKojiInfo");
+    InstallHelpKey(this, 2);
     SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QWidget(this);
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    pnlTop = new QLabel(top);
-    lblKoji = new QLabel(platform::qt::ToQString("工事名："), top);
-    lblKoj1 = new THintLabel(top);
+    // The title bar: the construction or folder icon, the mode's title, the construction name.
+    pnlTop = NewTitleBar(this, "");
+    auto* topLayout = new QHBoxLayout(pnlTop);
+    topLayout->setContentsMargins(4, 0, 4, 0);
+    QStyle* style = QApplication::style();
+    imgTreeView = new QLabel(pnlTop);
+    imgTreeView->setPixmap(style->standardIcon(QStyle::SP_DriveHDIcon).pixmap(16, 16));
+    imgFolder = new QLabel(pnlTop);
+    imgFolder->setPixmap(style->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16, 16));
+    lblKoji = new QLabel(platform::qt::ToQString("工事名："), pnlTop);
+    lblKoj1 = new THintLabel(pnlTop);
     lblKoj1->SetMaxLength(51);
-    topLayout->addWidget(pnlTop);
+    topLayout->addWidget(imgTreeView);
+    topLayout->addWidget(imgFolder);
+    topLayout->addSpacing(90);
     topLayout->addWidget(lblKoji);
     topLayout->addWidget(lblKoj1, 1);
-    layout->addWidget(top);
+    layout->addWidget(pnlTop);
+    // The hint with the binder icon in the gap of its sentence.
+    pnlClient = new QWidget(this);
+    pnlClient->setAutoFillBackground(true);
+    auto* clientLayout = new QVBoxLayout(pnlClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
     lblComment = new QLabel(
-        platform::qt::ToQString("書類の確認は、バインダツリーでバインダ    を 選択してください。"), this);
-    layout->addWidget(lblComment);
-    grid = new TInfoGridView(this, "frmKojiInfoView");
-    layout->addWidget(grid, 1);
+        platform::qt::ToQString("書類の確認は、バインダツリーでバインダ    を 選択してください。"), pnlClient);
+    lblComment->move(16, 16);
+    lblComment->adjustSize();
+    imgBinder = new QLabel(pnlClient);
+    imgBinder->setPixmap(style->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
+    const int gap = lblComment->fontMetrics().horizontalAdvance(
+        platform::qt::ToQString("書類の確認は、バインダツリーでバインダ "));
+    imgBinder->move(lblComment->x() + gap, lblComment->y());
+    layout->addWidget(pnlClient, 1);
+    grid = new TInfoGridView(pnlClient, "frmKojiInfoView");
+    clientLayout->addWidget(grid, 1);
     Refresh();
     SetProjectMode(true);
     DoCreate();
@@ -92,9 +131,12 @@ TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner) : platform::vcl::TForm(Owner) {
 void TfrmKojiInfo::SetProjectMode(bool ShowProject) {
     grid->setVisible(ShowProject);
     lblComment->setVisible(!ShowProject);
+    imgBinder->setVisible(!ShowProject);
     lblKoji->setVisible(ShowProject);
     lblKoj1->setVisible(ShowProject);
-    pnlTop->setText(platform::qt::ToQString(std::string("　　　") + (ShowProject ? "工事情報" : "フォルダ")));
+    imgTreeView->setVisible(ShowProject);
+    imgFolder->setVisible(!ShowProject);
+    pnlTop->SetCaption(std::string("　　　") + (ShowProject ? "工事情報" : "フォルダ"));
 }
 
 void TfrmKojiInfo::Refresh() {
@@ -115,7 +157,6 @@ bool TfrmKojiInfo::FocusField(const TPovField* Field) {
 
 namespace {
 
-const QColor kSkyBlue(0x87, 0xCE, 0xEB);
 const QColor kOrgFileColour(176, 255, 176);
 const QColor kOrgFileHeader(240, 255, 240);
 
@@ -227,6 +268,7 @@ TfrmDocumentInfo::TfrmDocumentInfo(QWidget* Owner)
       upperPlaceholder_(std::make_unique<TPovInfo>()),
       lowerPlaceholder_(std::make_unique<TPovInfo>()) {
     SetName("frmDocumentInfo");
+    InstallHelpKey(this, 5);
     SetCaption("管理情報");
     SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
     layoutMessage_ = std::make_unique<TPostedLayout>(this, [this] { WMLayout(); });
@@ -237,10 +279,7 @@ TfrmDocumentInfo::TfrmDocumentInfo(QWidget* Owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pnlTitleBar = new TGradatePanel(this);
-    pnlTitleBar->Alignment = platform::vcl::TAlignment::taLeftJustify;
-    pnlTitleBar->SetStartColor(kSkyBlue);
-    pnlTitleBar->setFixedHeight(22);
+    pnlTitleBar = NewTitleBar(this, "");
     auto* titleLayout = new QHBoxLayout(pnlTitleBar);
     titleLayout->setContentsMargins(0, 0, 2, 0);
     titleLayout->addStretch();

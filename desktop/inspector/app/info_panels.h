@@ -28,6 +28,9 @@ class TInfoGridView;
 class TPovField;
 class TPovInfo;
 
+// The sky-blue gradient title bar of the panes, its caption at the left.
+TGradatePanel* NewTitleBar(QWidget* Parent, const std::string& Caption);
+
 // 0 register and choose a document, 1 choose a document, 2 choose a file, 3 no
 // information; "" for any other kind.
 std::string InfoPlaceholderText(int Kind);
@@ -57,10 +60,14 @@ public:
     void SetConstructionName(const std::string& Text);
     bool FocusField(const TPovField* Field);
 
-    QLabel* pnlTop = nullptr;
+    TGradatePanel* pnlTop = nullptr;
+    QLabel* imgTreeView = nullptr;
+    QLabel* imgFolder = nullptr;
     QLabel* lblKoji = nullptr;
     THintLabel* lblKoj1 = nullptr;
+    QWidget* pnlClient = nullptr;
     QLabel* lblComment = nullptr;
+    QLabel* imgBinder = nullptr;
     TInfoGridView* grid = nullptr;
 };
 

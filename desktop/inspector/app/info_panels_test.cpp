@@ -56,12 +56,16 @@ TEST(InfoPanels, FileMissingNamesTheMedium) {
 TEST(InfoPanels, FolderModeShowsTheHintInsteadOfTheGrid) {
     TfrmKojiInfo form;
     form.SetProjectMode(false);
-    EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　フォルダ"));
+    EXPECT_EQ(form.pnlTop->Caption(), "　　　フォルダ");
+    EXPECT_FALSE(form.imgBinder->isHidden());
+    EXPECT_FALSE(form.imgFolder->isHidden());
+    EXPECT_TRUE(form.imgTreeView->isHidden());
     EXPECT_TRUE(form.grid->isHidden());
     EXPECT_FALSE(form.lblComment->isHidden());
     EXPECT_TRUE(form.lblKoj1->isHidden());
     form.SetProjectMode(true);
-    EXPECT_EQ(form.pnlTop->text(), platform::qt::ToQString("　　　工事情報"));
+    EXPECT_EQ(form.pnlTop->Caption(), "　　　工事情報");
+    EXPECT_TRUE(form.imgFolder->isHidden());
     // A long construction name is cut in the title bar and kept whole in the hint.
     const std::string name(60, 'K');
     form.SetConstructionName(name);

@@ -21,8 +21,8 @@
 #include "desktop/common/controls/hint_label.h"
 #include "desktop/common/controls/lmemo.h"
 #include "desktop/common/settings/ext_registry.h"
-#include "desktop/inspector/app/file_preview_pane.h"
 #include "desktop/inspector/app/form_arranger.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/inspect_state_images.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/app/relation_view.h"
@@ -66,8 +66,8 @@ bool IsMultiFileDocument(const TPovDocument& Document) {
     return dynamic_cast<const TCollectedDocument*>(&Document) == nullptr;
 }
 
-std::vector<TInspectFileEntry> InspectFileEntries(const TPovDocument& Document) {
-    std::vector<TInspectFileEntry> entries;
+TFileViewInfoList InspectFileEntries(const TPovDocument& Document) {
+    TFileViewInfoList entries;
     if (IsMultiFileDocument(Document)) {
         for (const auto& child : Document.Children.Items)
             if (auto* file = dynamic_cast<TPovFile*>(child.get())) entries.push_back({file->GetName(), file->File.get(), file});
@@ -75,14 +75,6 @@ std::vector<TInspectFileEntry> InspectFileEntries(const TPovDocument& Document) 
         entries.push_back({Document.GetName(), collected->GetFile(), const_cast<TPovDocument*>(&Document)});
     }
     return entries;
-}
-
-bool IsIconFolderEntity(const TCustomEntity* Entity) {
-    if (!Entity) return false;
-    if ((Entity->GetKind() & 0x7F) == 22) return true;
-    for (const TCustomEntity* e = Entity; e; e = e->GetParent())
-        if (e->GetName() == "ICON") return true;
-    return false;
 }
 
 // ---- TfrmInspectStateEdit ----
@@ -158,7 +150,11 @@ TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner) : vcl::TForm(Ow
     QMenu* view = menu->addMenu(ToQString("表示(&V)"));
     QMenu* tools = menu->addMenu(ToQString("ツール(&T)"));
     QMenu* window = menu->addMenu(ToQString("ウインドウ(&W)"));
-    menu->addMenu(ToQString("ヘルプ(&H)"));
+    QMenu* help = menu->addMenu(ToQString("ヘルプ(&H)"));
+    help->addAction(ToQString("目次(&C)"), this, [this] { ShowHelpContents(this); });
+    help->addAction(ToQString("キーワードの検索(&K)"), this, [this] { ShowHelpIndex(this); });
+    help->addAction(ToQString("説明(&H)"), this, [this] { ShowHelpTopic(this); });
+    InstallHelpKey(this, 12);
     tlbPrevDoc = new QAction(ToQString("前書類"), this);
     tlbPrevDoc->setToolTip(ToQString("前の書類を表示"));
     tlbNextDoc = new QAction(ToQString("次書類"), this);
@@ -201,8 +197,13 @@ TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner) : vcl::TForm(Ow
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction* action : {tlbPrevDoc, tlbNextDoc, tlbRelation, tlbClose}) toolBar->addAction(action);
     buttonRow->addWidget(toolBar);
-    StateEdit = new TfrmInspectStateEdit(pnlButton);
-    buttonRow->addWidget(StateEdit, 1);
+    auto* pnlInspectState = new QWidget(pnlButton);
+    pnlInspectState->setObjectName("pnlInspectState");
+    auto* stateRow = new QHBoxLayout(pnlInspectState);
+    stateRow->setContentsMargins(0, 0, 0, 0);
+    StateEdit = new TfrmInspectStateEdit(pnlInspectState);
+    stateRow->addWidget(StateEdit);
+    buttonRow->addWidget(pnlInspectState, 1);
     layout->addWidget(pnlButton);
     connect(tlbPrevDoc, &QAction::triggered, this, [this] { PrevDocClick(); });
     connect(tlbNextDoc, &QAction::triggered, this, [this] { NextDocClick(); });
@@ -217,16 +218,7 @@ TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner) : vcl::TForm(Ow
     lblName = new QLabel(pnlNavigator);
     lblName->setObjectName("lblName");
     naviRow->addWidget(lblName, 1);
-    Navigator = new QWidget(pnlNavigator);
-    Navigator->setObjectName("frmFileNavigator");
-    auto* navigator = new QHBoxLayout(Navigator);
-    navigator->setContentsMargins(0, 0, 0, 0);
-    btnPrev = new QPushButton(ToQString("前ﾌｧｲﾙ"), Navigator);
-    cbxFileNavi = new QComboBox(Navigator);
-    btnNext = new QPushButton(ToQString("次ﾌｧｲﾙ"), Navigator);
-    navigator->addWidget(btnPrev);
-    navigator->addWidget(cbxFileNavi, 1);
-    navigator->addWidget(btnNext);
+    Navigator = new TfrmFileNavigator(pnlNavigator, Files);
     naviRow->addWidget(Navigator, 1);
     tlbArrange = new QToolButton(pnlNavigator);
     tlbArrange->setObjectName("tlbArrange");
@@ -239,23 +231,17 @@ TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner) : vcl::TForm(Ow
     naviRow->addWidget(tlbArrange);
     layout->addWidget(pnlNavigator);
     connect(tlbArrange, &QToolButton::clicked, this, [this] { ArrangeClick(); });
-    connect(btnPrev, &QPushButton::clicked, this, [this] { SelectFile(cbxFileNavi->currentIndex() - 1); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { SelectFile(cbxFileNavi->currentIndex() + 1); });
-    connect(cbxFileNavi, &QComboBox::activated, this, [this](int Index) { SelectFile(Index); });
+    // The navigator's selection and the file tabs follow each other.
+    Navigator->OnChange = [this](TfrmFileNavigator*) { FilesView->SetTabIndex(Navigator->GetIndex()); };
 
     auto* pnlPreview = new QWidget(this);
     pnlPreview->setObjectName("pnlPreview");
     auto* previewLayout = new QVBoxLayout(pnlPreview);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    tbcFiles = new QTabBar(pnlPreview);
-    tbcFiles->setObjectName("tbcFiles");
-    previewLayout->addWidget(tbcFiles);
-    preview_ = MakeFilePreviewPane(pnlPreview);
-    previewLayout->addWidget(preview_->Widget(), 1);
+    FilesView = new TfrmFilesView(pnlPreview, Files);
+    previewLayout->addWidget(FilesView, 1);
+    FilesView->OnTabChange = [this](TfrmFilesView*) { Navigator->SetIndex(FilesView->TabIndex()); };
     layout->addWidget(pnlPreview, 1);
-    connect(tbcFiles, &QTabBar::currentChanged, this, [this](int Index) {
-        if (!loading_) SelectFile(Index);
-    });
 
     pnlComment = new QWidget(this);
     pnlComment->setObjectName("pnlComment");
@@ -318,6 +304,8 @@ TfrmInspectDocumentView::~TfrmInspectDocumentView() {
 }
 
 void TfrmInspectDocumentView::FormClose() {
+    // Nothing of the preview reacts while the window goes.
+    FilesView->setEnabled(false);
     StoreComment();
     if (OnCloseView) OnCloseView(this);
 }
@@ -360,13 +348,13 @@ void TfrmInspectDocumentView::ShowDocument(TPovDocument* Document) {
         }
     }
     bool allPresent = !Files.empty();
-    for (const TInspectFileEntry& entry : Files) allPresent = allPresent && entry.File && entry.File->Exists();
+    for (const TFileViewInfo& entry : Files) allPresent = allPresent && entry.File && entry.File->Exists();
     if (Document && allPresent && Document->InspectState == 0)
         Document->SetInspectState(GetInspectViewController().Properties().ExecInspectState);
 
     Navigator->setVisible(multi);
     lblName->setVisible(!multi);
-    tbcFiles->setVisible(multi);
+    FilesView->SetShowTabs(multi);
     UpdateCommands();
     RefreshView();
     if (OnDocumentShown) OnDocumentShown(this, Document);
@@ -376,18 +364,8 @@ void TfrmInspectDocumentView::RefreshView() {
     const std::string name = document_ ? document_->GetName() : std::string();
     SetCaption(name.empty() ? "書類検査" : "書類検査 - " + name);
     StateEdit->SetState(document_ ? document_->InspectState : 0);
-    loading_ = true;
-    while (tbcFiles->count() > 0) tbcFiles->removeTab(0);
-    cbxFileNavi->clear();
-    for (const TInspectFileEntry& entry : Files) {
-        tbcFiles->addTab(ToQString(entry.Name));
-        cbxFileNavi->addItem(ToQString(entry.Name));
-    }
-    tbcFiles->setCurrentIndex(Files.empty() ? -1 : 0);
-    cbxFileNavi->setCurrentIndex(Files.empty() ? -1 : 0);
-    loading_ = false;
-    UpdateNavigatorButtons();
-    PreviewCurrent();
+    Navigator->LoadFiles();
+    FilesView->LoadFiles();
     std::string comment;
     if (document_)
         for (int i = 0; i < document_->Comments.Count(); ++i) comment += (i ? "\n" : "") + document_->Comments[i];
@@ -395,32 +373,6 @@ void TfrmInspectDocumentView::RefreshView() {
     memComment->document()->setModified(false);
     const std::string first = document_ && document_->Comments.Count() > 0 ? document_->Comments[0] : std::string();
     lblLine->SetCaption(vcl::Trim(comment).empty() ? "(コメントなし)" : first);
-}
-
-void TfrmInspectDocumentView::PreviewCurrent() {
-    const int index = cbxFileNavi->currentIndex();
-    if (index < 0 || index >= static_cast<int>(Files.size())) {
-        preview_->PreviewFile({}, false);
-        return;
-    }
-    const TInspectFileEntry& entry = Files[index];
-    preview_->PreviewFile(entry.File ? entry.File->GetFileName() : std::string(), IsIconFolderEntity(entry.Owner));
-}
-
-void TfrmInspectDocumentView::SelectFile(int Index) {
-    if (Index < 0 || Index >= static_cast<int>(Files.size())) return;
-    loading_ = true;
-    cbxFileNavi->setCurrentIndex(Index);
-    tbcFiles->setCurrentIndex(Index);
-    loading_ = false;
-    UpdateNavigatorButtons();
-    PreviewCurrent();
-}
-
-void TfrmInspectDocumentView::UpdateNavigatorButtons() {
-    const int index = cbxFileNavi->currentIndex();
-    btnPrev->setEnabled(index > 0);
-    btnNext->setEnabled(!Files.empty() && index < static_cast<int>(Files.size()) - 1);
 }
 
 void TfrmInspectDocumentView::UpdateCommands() {
@@ -437,7 +389,7 @@ void TfrmInspectDocumentView::UpdateCommands() {
 }
 
 void TfrmInspectDocumentView::RefreshPreview() {
-    preview_->RepaintPicture();
+    FilesView->RefreshPreview();
     if (RelationView) RelationView->RefreshPreview();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/inspector/app/file_views.h"
 #include "platform/vcl/forms.h"
 
 class QAction;
@@ -31,20 +32,11 @@ class THintLabel;
 class TPovDocument;
 class TfrmRelationView;
 
-// One file the window shows: its tab caption and its delivered file.
-struct TInspectFileEntry {
-    std::string Name;
-    TDeliveredFile* File = nullptr;
-    TCustomEntity* Owner = nullptr;  // the entity the file belongs to
-};
-
 // A document shows each of its files on a tab unless it is a collected document that is
 // no drawing, or a drawing of fewer than two files.
 bool IsMultiFileDocument(const TPovDocument& Document);
 // The entries of the document's files (multi-file) or its one original file.
-std::vector<TInspectFileEntry> InspectFileEntries(const TPovDocument& Document);
-// The entity is of folder kind 22, or it or an ancestor is named "ICON".
-bool IsIconFolderEntity(const TCustomEntity* Entity);
+TFileViewInfoList InspectFileEntries(const TPovDocument& Document);
 
 // Radio index 0 "検査済", 1 "指摘あり", 2 "－".
 class TfrmInspectStateEdit : public platform::vcl::TForm {
@@ -82,8 +74,6 @@ public:
     void SetExecInspectState(int Tag);
     void FoldComment();
     void UnfoldComment();
-    // The navigator's selection and the file tabs follow each other.
-    void SelectFile(int Index);
 
     std::function<void(TfrmInspectDocumentView* Sender)> OnCloseView;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnDocumentShown;
@@ -101,17 +91,14 @@ public:
     QAction* mniExecNone = nullptr;         // 「－」 にする(&N)
     QLabel* lblName = nullptr;
     QWidget* pnlNavigator = nullptr;
-    QWidget* Navigator = nullptr;
-    QPushButton* btnPrev = nullptr;
-    QComboBox* cbxFileNavi = nullptr;
-    QPushButton* btnNext = nullptr;
-    QTabBar* tbcFiles = nullptr;
+    TfrmFileNavigator* Navigator = nullptr;
+    TfrmFilesView* FilesView = nullptr;
     QWidget* pnlComment = nullptr;
     THintLabel* lblLine = nullptr;
     QPushButton* btnMinimize = nullptr;
     QPushButton* btnMaximize = nullptr;
     TLMemo* memComment = nullptr;
-    std::vector<TInspectFileEntry> Files;
+    TFileViewInfoList Files;
     TfrmRelationView* RelationView = nullptr;
     bool RelationOpen = false;
 
@@ -120,12 +107,8 @@ private:
     void StoreComment();
     void RefreshView();
     void StateChanged(TPovDocument* Document);
-    void UpdateNavigatorButtons();
-    void PreviewCurrent();
 
     TPovDocument* document_ = nullptr;
     std::unique_ptr<TInspectStateObserver> observer_;
     std::unique_ptr<TExtRegistry> registry_;
-    std::unique_ptr<TFilePreviewPane> preview_;
-    bool loading_ = false;
 };

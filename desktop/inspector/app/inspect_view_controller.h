@@ -24,6 +24,10 @@ struct TInspectViewProperties {
     std::uint8_t ExecInspectState = 1;
 };
 
+// The open windows in the order they were opened; not owned (each window is released
+// when it closes).
+using TInspectViewList = std::vector<TfrmInspectDocumentView*>;
+
 using TDocumentShownHandler = std::function<void(QObject* Sender, TPovDocument* Document)>;
 
 class TInspectViewController {
@@ -48,7 +52,7 @@ public:
 private:
     void NotifyAll();
 
-    std::vector<TfrmInspectDocumentView*> windows_;
+    TInspectViewList windows_;
     TInspectViewProperties properties_;
     TDocumentShownHandler shownHandler_;
 };

@@ -155,12 +155,16 @@ TEST_F(InspectWindowsTest, SingleFileDrawingShowsLabelAndTwoFilesShowNavigator) 
     window->ShowDocument(docs[0]);
     window->ShowDocument(single);
     EXPECT_FALSE(window->Navigator->isHidden());
-    EXPECT_EQ(window->tbcFiles->count(), 2);
-    EXPECT_FALSE(window->btnPrev->isEnabled());
-    EXPECT_TRUE(window->btnNext->isEnabled());
-    window->btnNext->click();
-    EXPECT_EQ(window->tbcFiles->currentIndex(), 1);
-    EXPECT_FALSE(window->btnNext->isEnabled());
+    EXPECT_EQ(window->FilesView->tbcFiles->count(), 2);
+    EXPECT_FALSE(window->Navigator->btnPrev->isEnabled());
+    EXPECT_TRUE(window->Navigator->btnNext->isEnabled());
+    window->Navigator->btnNext->click();
+    EXPECT_EQ(window->FilesView->TabIndex(), 1);
+    EXPECT_EQ(window->FilesView->CurrentEntry()->Name, "ORG.DWG");
+    EXPECT_FALSE(window->Navigator->btnNext->isEnabled());
+    window->FilesView->tbcFiles->setCurrentIndex(0);
+    EXPECT_EQ(window->Navigator->GetIndex(), 0);
+    EXPECT_FALSE(window->Navigator->btnPrev->isEnabled());
 }
 
 TEST_F(InspectWindowsTest, ArrangingUsesTheLeftWindowsWorkAreaAndLeavesTheOddColumn) {
@@ -230,6 +234,23 @@ TEST_F(InspectWindowsTest, RelationViewOpensForMeetingsAndClosesForOtherDocument
     EXPECT_FALSE(window->RelationOpen);
     EXPECT_FALSE(window->mniArrangeRelation->isEnabled());
     EXPECT_FALSE(window->tlbRelation->isEnabled());
+}
+
+TEST_F(InspectWindowsTest, AMissingFileIsAnnouncedOnceTheWindowIsIdle) {
+    TPovFile* missing = AddFile(*docs[2], "MISSING.PDF", false);
+    missing->File->MediaNumber = 0;
+    GetInspectViewController().ShowDocument(docs[2]);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    window->FilesView->SetTabIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("読み込まれたメディアの中にファイルが見つかりません。"), 0u);
+    // A file of the ICON folder is never previewed.
+    TFileViewInfo icon{"A.PNG", nullptr, nullptr};
+    TPovFolder* icons = AddFolder(22, "ICON", "ICON");
+    icon.Owner = icons;
+    EXPECT_TRUE(IsIconFolderEntity(icon.Owner));
+    EXPECT_FALSE(IsIconFolderEntity(docs[0]));
 }
 
 TEST_F(InspectWindowsTest, CommentPaneFoldsAndRemembersItsState) {

@@ -19,7 +19,7 @@
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/dialog_hooks.h"
-#include "desktop/inspector/app/file_preview.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/disk_image_view.h"
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
@@ -114,18 +114,6 @@ bool AnyBinderHoldsDocuments(const std::vector<TCustomBinder*>& Binders) {
     return false;
 }
 
-int HelpContextOf(const QWidget* Control) {
-    for (const QWidget* w = Control; w; w = w->parentWidget()) {
-        const QVariant context = w->property("HelpContext");
-        if (context.isValid() && context.toInt() != 0) return context.toInt();
-    }
-    return 0;
-}
-
-std::string ApplicationHelpFile() {
-    return GetProgramDataDir() + "Hlp/Vettore.chm";
-}
-
 // ---- TMainCommands ----
 
 QAction* TMainCommands::Add(QMenu* Menu, const char* Name, const char* Caption, std::function<void()> Handler) {
@@ -143,7 +131,7 @@ QAction* TMainCommands::Action(const std::string& Name) const {
 }
 
 TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
-    main_.setProperty("HelpContext", kMainHelpContext);
+    InstallHelpKey(&main_, kMainHelpContext);
     MenuBar = new QMenuBar(&main_);
     MenuBar->setObjectName("mnuMain");
     QMenu* file = MenuBar->addMenu(ToQString("ファイル(&F)"));
@@ -221,7 +209,7 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     QMenu* help = MenuBar->addMenu(ToQString("ヘルプ(&H)"));
     Add(help, "mniContens", "目次(&C)", [this] { mniContensClick(); });
     Add(help, "mniKeyWord", "キーワードの検索(&K)", [this] { mniKeyWordClick(); });
-    // F1 itself is taken by the window's key filter below, from whichever control.
+    // F1 itself is taken by the window's help key, from whichever control.
     Add(help, "mniContext", "説明(&H)", [this] { mniContextClick(); });
     help->addSeparator();
     Add(help, "mniVersionInfo", "バージョン情報(&A)...", [this] { mniVersionInfoClick(); });
@@ -297,24 +285,9 @@ TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
     };
     GetInspectViewController().SetDocumentShownHandler(
         [this](QObject*, TPovDocument* Document) { main_.DocumentContents->FocusDocument(Document); });
-    main_.installEventFilter(this);
-    // The inspection windows preview their files with the real views.
-    InstallFilePreview();
 }
 
 TMainCommands::~TMainCommands() = default;
-
-bool TMainCommands::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == &main_ && Event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_F1) {
-            mniContextClick();
-            Event->accept();
-            return true;
-        }
-    }
-    return QObject::eventFilter(Watched, Event);
-}
 
 std::string TMainCommands::DeliveryFolder() const {
     std::string folder;
@@ -324,6 +297,20 @@ std::string TMainCommands::DeliveryFolder() const {
 }
 
 void TMainCommands::UpdateCommands() {
+    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+    const TPovBook& book = *construction->Book;
+    // The commands that only some editions have.
+    for (const char* name : {"tbnWaterInfo", "mniWaterInfo"}) Action(name)->setVisible(book.IsIdKind5());
+    const bool consultation = book.IsSeries530Rev2() || book.IsSeries530Rev3();
+    Action("mniPriorConsulResult")->setVisible(consultation);
+    Action("mniCheckResult")->setVisible(consultation);
+    Action("mniPriorConsulCheckSheet")->setVisible(book.IsSeries900Sub03());
+    Action("mniRegList")->setVisible(book.IsSeries640Rev2Up());
+    const bool layers = main_.Checks().ExistsDrawingStandard && main_.Checks().ExistsDrawingStandard(book.ID);
+    Action("mniLayerCheck")->setVisible(layers);
+    // A medium change is for deliverables of several media.
+    const bool media = construction->MediaInfo && construction->MediaInfo->MediaCount > 1;
+    for (const char* name : {"tbnMedia", "mniMedia"}) Action(name)->setEnabled(media);
     Action("mniPrint")->setEnabled(AnyBinderHoldsDocuments(TopBinders()));
     const TPhotoViewerCommands viewer = Viewer.UpdateCommands();
     for (const char* name : {"tlbXMLViewer", "mniXMLViewer"}) {
@@ -344,6 +331,7 @@ void TMainCommands::tbnSelectClick() {
 void TMainCommands::tbnMediaClick() {
     if (OnMediaRefresh) OnMediaRefresh();
     UpdateCommands();
+    if (Search) Search->RefreshIcons();
 }
 
 void TMainCommands::tbnWaterInfoClick() {
@@ -380,24 +368,12 @@ void TMainCommands::CloseOwnForm(vcl::TForm* Form) {
 }
 
 void TMainCommands::Jump(TCustomEntity* Entity) {
-    if (main_.Checks().OnJump) {
-        main_.Checks().OnJump(nullptr, Entity, nullptr);
-        return;
-    }
-    TPovDocument* document = dynamic_cast<TPovDocument*>(Entity);
-    if (!document && Entity) document = dynamic_cast<TPovDocument*>(Entity->GetParent());
-    if (!document) {
-        main_.BinderTree->FocusEntity(Entity);
-        return;
-    }
-    if (document->GetBinder()) main_.BinderTree->FocusEntity(document->GetBinder());
-    main_.DocumentContents->FocusDocument(document);
+    main_.JumpToEntity(Entity, nullptr);
 }
 
 void TMainCommands::tbnSearchClick() {
     if (!Search) {
         Search = new TfrmSearchPovFile(&main_);
-        Search->setProperty("HelpContext", 7);
         Search->OnClose = [this](vcl::TForm* Form) { CloseOwnForm(Form); };
         Search->OnJump = [this](vcl::TForm*, TCustomEntity* Entity, const TCustomElement*) { Jump(Entity); };
         Search->SetTarget(&main_, main_.BinderTree->SelectedEntity());
@@ -501,17 +477,15 @@ void TMainCommands::XML1Click() {
 }
 
 void TMainCommands::mniContensClick() {
-    CallHtmlHelp(&main_, ApplicationHelpFile(), kHelpDisplayToc, 0);
+    ShowHelpContents(&main_);
 }
 
 void TMainCommands::mniKeyWordClick() {
-    CallHtmlHelp(&main_, ApplicationHelpFile(), kHelpDisplayIndex, 0);
+    ShowHelpIndex(&main_);
 }
 
 void TMainCommands::mniContextClick() {
-    QWidget* focused = QApplication::focusWidget();
-    const int context = HelpContextOf(focused && main_.isAncestorOf(focused) ? focused : &main_);
-    CallHtmlHelp(&main_, ApplicationHelpFile(), kHelpContext, static_cast<std::uintptr_t>(context));
+    ShowHelpTopic(&main_);
 }
 
 void TMainCommands::mniVersionInfoClick() {

@@ -40,11 +40,6 @@ std::string CheckResultFile(const std::string& Folder);
 std::string RegisterListFile(const std::string& Folder, const TDocumentProperties& Properties);
 // At least one binder, at any depth, holds a document: summary printing has work.
 bool AnyBinderHoldsDocuments(const std::vector<TCustomBinder*>& Binders);
-// The help context of the control or of its nearest parent that has one ("HelpContext"
-// property); 0 when none has.
-int HelpContextOf(const QWidget* Control);
-// The application's help file below the program data folder.
-std::string ApplicationHelpFile();
 
 class TMainCommands : public QObject {
 public:
@@ -102,7 +97,6 @@ private:
     void CloseOwnForm(platform::vcl::TForm* Form);
     void Jump(TCustomEntity* Entity);
     std::string DeliveryFolder() const;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TfrmMain& main_;
     std::map<std::string, QAction*> actions_;

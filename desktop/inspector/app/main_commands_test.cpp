@@ -8,6 +8,7 @@
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/dialog_hooks.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/app/main_form.h"
@@ -70,6 +71,31 @@ TEST_F(MainCommandsTest, CaptionsAndShortcuts) {
     EXPECT_FALSE(commands->Action("tbnWaterInfo")->isVisible());
     EXPECT_FALSE(commands->Action("mniPrint")->isEnabled());
     EXPECT_EQ(commands->Action("mniViewerDigest")->data().toInt(), 1);
+}
+
+TEST_F(MainCommandsTest, EditionCommandsAfterOpening) {
+    TPovBook& book = *GetInspectData().ConstructionFolder->Book;
+    struct Case {
+        int id;
+        bool water, consultation, sheet, registers;
+    } cases[] = {
+        {110000001, false, false, false, false},
+        {510000001, true, false, false, false},
+        {153000002, false, true, false, false},
+        {190003001, false, false, true, false},
+        {164000002, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        book.ID = c.id;
+        commands->UpdateCommands();
+        EXPECT_EQ(commands->Action("tbnWaterInfo")->isVisible(), c.water) << c.id;
+        EXPECT_EQ(commands->Action("mniWaterInfo")->isVisible(), c.water) << c.id;
+        EXPECT_EQ(commands->Action("mniPriorConsulResult")->isVisible(), c.consultation) << c.id;
+        EXPECT_EQ(commands->Action("mniCheckResult")->isVisible(), c.consultation) << c.id;
+        EXPECT_EQ(commands->Action("mniPriorConsulCheckSheet")->isVisible(), c.sheet) << c.id;
+        EXPECT_EQ(commands->Action("mniRegList")->isVisible(), c.registers) << c.id;
+    }
+    EXPECT_FALSE(commands->Action("tbnMedia")->isEnabled());
 }
 
 TEST_F(MainCommandsTest, ResultFilesOpenOrTellTheyAreMissing) {

@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 
 #include "desktop/common/controls/form_control.h"
+#include "desktop/common/dialogs/select_folder_dialog.h"
+#include "desktop/common/files/xml_compare.h"
+#include "platform/files/path.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/assistant_form.h"
@@ -25,6 +28,7 @@
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/data_check_setting_form.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/inspect_history_printer.h"
 #include "desktop/inspector/app/print_surface.h"
@@ -38,6 +42,7 @@
 #include "desktop/inspector/model/edition/pov_books.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "platform/files/drives.h"
 #include "platform/qt/qt_text.h"
 #include <QLabel>
@@ -148,6 +153,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     checks_->OnJump = [this](vcl::TForm*, TCustomEntity* Entity, const TCustomElement* Element) {
         JumpToEntity(Entity, Element);
     };
+    checks_->OnCorinsSetting = [this](QObject*) {
+        checks_->SetCorinsVersion(ChooseCorinsVersion(checks_->Manager().CorinsVersion));
+    };
     OnShow = [this](vcl::TForm*) { FormShow(); };
     OnClose = [this](vcl::TForm*, vcl::TCloseAction&) { FormClose(); };
     OnCloseQuery = [this](vcl::TForm*, bool& CanClose) { FormCloseQuery(CanClose); };
@@ -156,12 +164,15 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     commands_->OnNewKoji = [this] { mniNewKojiClick(); };
     commands_->OnShowAssistant = [] { ShowAssistant(); };
     commands_->OnVersionInfo = [] { ShowVersionDialog(TitleClassOf<TfrmTitle>()); };
+    commands_->OnMediaRefresh = [this] { MediaRefresh(); };
     formControl_->Loaded();
     DoCreate();
     if (WindowState() == vcl::TWindowState::wsMinimized) SetWindowState(vcl::TWindowState::wsNormal);
 }
 
 TfrmMain::~TfrmMain() {
+    delete formControl_;
+    formControl_ = nullptr;
     GetAssistantEventPool().OnAssistantShown.Remove(this);
     GetAssistantEventPool().OnAssistantHidden.Remove(this);
     CloseAssistant();
@@ -385,6 +396,7 @@ void TfrmMain::mniViewFoldersClick() {
 void TfrmMain::mniBGColorWhiteClick(int Tag) {
     BGColorBlack = Tag == 1;
     previewBackground = BGColorBlack ? 0 : 0xFFFFFF;
+    GetInspectViewController().RefreshPreviews();
 }
 
 // ---- Panes ----
@@ -571,6 +583,60 @@ bool TfrmMain::ConfirmClose(const std::string& Suffix) {
     GetInspectViewController().CloseAll();
     QApplication::processEvents();
     return true;
+}
+
+void TfrmMain::ReRead() {
+    GetInspectViewController().CloseAll();
+    QApplication::processEvents();
+    DocumentContents->ForgetBinder();
+    GetInspectData().ReRead();
+    BuildBinderTree();
+    if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
+    KojiInfo->Refresh();
+}
+
+void TfrmMain::MediaRefresh() {
+    setEnabled(false);
+    TInspectData& data = GetInspectData();
+    std::string path;
+    data.GetFolderPath(path);
+    const auto kind = platform::files::GetDriveKind(path);
+    if (kind == platform::files::DriveKind::Removable || kind == platform::files::DriveKind::CdRom) {
+        // A medium is read again once it is in its drive.
+        while (GetDiskFreeSize(path) < 0) {
+            AssistantSuspension suspended;
+            platform::ui::Message message;
+            message.text = "メディアが挿入されていないか、デバイスの準備ができていません。\r\rメディアを確認してください。";
+            message.type = platform::ui::MessageType::Warning;
+            message.buttons = platform::ui::kAbort | platform::ui::kRetry;
+            message.defaultButton = platform::ui::kRetry;
+            if (platform::ui::ShowMessage(message) != platform::ui::kResultRetry) {
+                setEnabled(true);
+                return;
+            }
+        }
+        ReRead();
+    } else {
+        // On a disk the same deliverable may have moved: a folder is taken only when its
+        // index equals the copy read at the opening.
+        AssistantSuspension suspended;
+        const std::string index = data.Controller->IndexFileName();
+        const std::string copy = platform::files::IncludeTrailingSeparator(data.GetWorkFolder()) + index;
+        TSelectFolderDialog dialog(nullptr);
+        dialog.Path = path;
+        dialog.Options = sfCanSelectReadOnly;
+        dialog.OnOKClick = [&](QObject*, const std::string& Folder, bool& Ok) {
+            Ok = !index.empty() && CompareXMLFiles(platform::files::IncludeTrailingSeparator(Folder) + index, copy);
+        };
+        if (dialog.Execute()) {
+            GetInspectViewController().CloseAll();
+            QApplication::processEvents();
+            data.SetPath(dialog.Path);
+            ReRead();
+        }
+    }
+    if (commands_->Search) commands_->Search->RefreshIcons();
+    setEnabled(true);
 }
 
 void TfrmMain::CloseAllResultForms() {

@@ -59,6 +59,9 @@ public:
     // 工事切り替え: the questions of closing, then the wizard for another deliverable;
     // the opened one is given up only when the wizard was confirmed.
     void mniNewKojiClick();
+    // メディア更新: the current medium read again, or the deliverable from another
+    // folder holding the same index.
+    void MediaRefresh();
     // The pane rules: the left pane at least 170 wide, the base pane at least 600, the
     // main area at least 300 high; each change posts the relayout.
     void pnlLeftResize();
@@ -130,6 +133,7 @@ private:
     void OfferDigestViewer();
     void OfferPhotoViewer(bool Jump);
     void CloseAllResultForms();
+    void ReRead();
 
     std::string argument_;
     std::unique_ptr<TDeliveryChecks> checks_;

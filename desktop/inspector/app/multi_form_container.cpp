@@ -20,7 +20,11 @@ TfrmMultiFormContainer::TfrmMultiFormContainer(QWidget* Owner) : vcl::TForm(Owne
     DoCreate();
 }
 
-TfrmMultiFormContainer::~TfrmMultiFormContainer() { FormDestroy(); }
+// The base's destroy event would reach this form after its own part is gone.
+TfrmMultiFormContainer::~TfrmMultiFormContainer() {
+    OnDestroy = nullptr;
+    FormDestroy();
+}
 
 void TfrmMultiFormContainer::FormCreate() {
     Slots.clear();

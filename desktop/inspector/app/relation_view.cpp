@@ -1,11 +1,15 @@
 #include "desktop/inspector/app/relation_view.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -17,6 +21,7 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/file_preview_pane.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/app/inspect_state_images.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
@@ -60,6 +65,70 @@ bool Lists(const TRelationItems& Items, const TPovDocument* Document) {
         if (item->Document == Document) return true;
     return false;
 }
+
+// The meeting tab's rows, 32 pixels high: the target's band is the middle half of its
+// row, an upper meeting's the upper half, a lower meeting's the lower half, and the text
+// sits in the band.
+class TMeetRowDelegate : public QStyledItemDelegate {
+public:
+    TMeetRowDelegate(QObject* Parent, std::function<int(int Row)> MarkOf)
+        : QStyledItemDelegate(Parent), markOf_(std::move(MarkOf)) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
+        if (markOf_(Index.row()) >= 0) size.setHeight(32);
+        return size;
+    }
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        const int mark = markOf_(Index.row());
+        if (mark < 0) {
+            QStyledItemDelegate::paint(Painter, Option, Index);
+            return;
+        }
+        const QRect row = Option.rect;
+        const int quarter = row.height() / 4;
+        QRect band = mark == 0 ? row.adjusted(0, quarter, 0, -quarter)
+                     : mark == 1 ? row.adjusted(0, 0, 0, -2 * quarter)
+                                 : row.adjusted(0, 2 * quarter, 0, 0);
+        Painter->save();
+        Painter->fillRect(row, Option.palette.color(QPalette::Base));
+        const bool selected = Option.state & QStyle::State_Selected;
+        const bool focused = Option.state & QStyle::State_HasFocus;
+        QColor text = Option.palette.color(QPalette::Text);
+        if (selected) {
+            const bool active = Option.state & QStyle::State_Active;
+            Painter->fillRect(band, active ? Option.palette.color(QPalette::Highlight) : QColor(Qt::lightGray));
+            if (active) text = Option.palette.color(QPalette::HighlightedText);
+        } else if (mark == 0) {
+            Painter->fillRect(band, QColor(191, 255, 191));
+        }
+        QRect content = row.adjusted(2, 0, -2, 0);
+        if (Index.column() == 0) {
+            const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
+            if (!icon.isNull()) {
+                const int y = mark == 0 ? row.top() + (row.height() - 16) / 2 : mark == 1 ? row.top() : row.top() + 16;
+                icon.paint(Painter, QRect(row.left() + 2, y, 16, 16));
+            }
+            content.setLeft(content.left() + 20);
+        }
+        Painter->setPen(text);
+        const Qt::Alignment vertical = mark == 1 ? Qt::AlignTop : mark == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
+        const QString caption =
+            Option.fontMetrics.elidedText(Index.data(Qt::DisplayRole).toString(), Qt::ElideRight, content.width());
+        Painter->drawText(content, Qt::AlignLeft | vertical, caption);
+        if (focused) {
+            QStyleOptionFocusRect frame;
+            frame.rect = band;
+            frame.palette = Option.palette;
+            QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, Painter);
+        }
+        Painter->restore();
+    }
+
+private:
+    std::function<int(int Row)> markOf_;
+};
 
 }  // namespace
 
@@ -152,7 +221,11 @@ TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
 
     auto* menu = new QMenuBar(this);
     QMenu* file = menu->addMenu(ToQString("ファイル(&F)"));
-    menu->addMenu(ToQString("ヘルプ(&H)"));
+    QMenu* help = menu->addMenu(ToQString("ヘルプ(&H)"));
+    help->addAction(ToQString("目次(&C)"), this, [this] { ShowHelpContents(this); });
+    help->addAction(ToQString("キーワードの検索(&K)"), this, [this] { ShowHelpIndex(this); });
+    help->addAction(ToQString("説明(&H)"), this, [this] { ShowHelpTopic(this); });
+    InstallHelpKey(this, 11);
     tlbSelected = file->addAction(ToQString("選択(&S)"), this, [this] { SelectClick(); });
     file->addAction(ToQString("閉じる(&C)"), this, [this] { Close(); });
     SetMenuBar(menu);
@@ -187,6 +260,11 @@ TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
     lvwRelation->setRootIsDecorated(false);
     lvwRelation->header()->setMinimumSectionSize(50);
     listLayout->addWidget(lvwRelation, 1);
+    lvwRelation->setUniformRowHeights(false);
+    lvwRelation->setItemDelegate(new TMeetRowDelegate(lvwRelation, [this](int Row) {
+        if (tab_ != 0 || Row < 0 || Row >= static_cast<int>(Items.size())) return -1;
+        return static_cast<TMeetRelationItem*>(Items[Row].get())->Mark;
+    }));
     stcNoRelated = new QLabel(ToQString("関連付けされた書類がありません。"), lvwRelation->viewport());
     stcNoRelated->setObjectName("stcNoRelated");
     stcNoRelated->setAlignment(Qt::AlignCenter);
@@ -198,6 +276,14 @@ TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
     layout->addWidget(splitter, 1);
     const int listHeight = registry_->ReadInteger("ListHeight", 164);
     splitter->setSizes({listHeight, 200});
+    // The list keeps at least 100 pixels and the preview at least 170.
+    connect(splitter, &QSplitter::splitterMoved, this, [splitter] {
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() != 2) return;
+        const int total = sizes[0] + sizes[1];
+        const int list = std::clamp(sizes[0], std::min(100, total), std::max(std::min(100, total), total - 170));
+        if (list != sizes[0]) splitter->setSizes({list, total - list});
+    });
     auto* status = new QStatusBar(this);
     layout->addWidget(status);
 
@@ -274,8 +360,6 @@ void TfrmRelationView::FillList() {
         row->setText(0, ToQString(item->Caption));
         for (size_t i = 0; i < item->SubItems.size(); ++i) row->setText(static_cast<int>(i) + 1, ToQString(item->SubItems[i]));
         if (item->StateImage >= 0 && item->StateImage < static_cast<int>(icons.size())) row->setIcon(0, icons[item->StateImage]);
-        if (auto* meeting = dynamic_cast<TMeetRelationItem*>(item.get()); meeting && meeting->Mark == 0)
-            for (int c = 0; c < lvwRelation->columnCount(); ++c) row->setBackground(c, QColor(191, 255, 191));
     }
     stcNoRelated->setText(ToQString(broken ? "関連付けが不正なため、表示することができません。"
                                            : "関連付けされた書類がありません。"));

@@ -1,5 +1,6 @@
 #include "desktop/inspector/app/relation_view.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -126,9 +127,15 @@ TEST_F(RelationViewTest, DrawingTabListsStatesAndSelectsValidRows) {
     ASSERT_EQ(view.lvwRelation->topLevelItemCount(), 1);
     EXPECT_EQ(platform::qt::FromQString(view.lvwRelation->headerItem()->text(0)), "検査状態");
     EXPECT_EQ(platform::qt::FromQString(view.lvwRelation->topLevelItem(0)->text(0)), "指摘あり");
+    // Its file is on another medium: the medium message comes once the list is idle.
+    drawing->GetDrawingFile()->File->FileName = work + "/D0001.P21";
+    drawing->GetDrawingFile()->File->MediaNumber = 2;
     view.lvwRelation->setCurrentItem(view.lvwRelation->topLevelItem(0));
     EXPECT_TRUE(view.tlbSelected->isEnabled());
     EXPECT_TRUE(view.stcNoRelated->isHidden());
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("現在挿入されているメディアにファイルが見つかりません。"), 0u);
 }
 
 }  // namespace

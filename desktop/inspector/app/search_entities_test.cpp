@@ -13,6 +13,7 @@
 #include "desktop/inspector/app/search_pov_file.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/system_icons.h"
 #include "platform/qt/qt_text.h"
 
 namespace {
@@ -195,6 +196,19 @@ TEST_F(SearchTest, FormEnablesSearchAndKeepsTenHistoryLinesNewestFirst) {
     TfrmSearchPovFile again;
     EXPECT_EQ(again.cbxSearchFileName->count(), 10);
     TfrmSearchPovFile::HistoryFolder().clear();
+}
+
+TEST_F(SearchTest, ResultIconsByPresenceAndRememberedIndex) {
+    const std::string present = work + "/A.PDF";
+    std::ofstream(present) << "x";
+    TDeliveredFile file(present);
+    EXPECT_EQ(SearchResultIconIndex(&file), GetSystemSmallIconIndex(present));
+    EXPECT_GE(SearchResultIconIndex(&file), 0);
+    TDeliveredFile missing(work + "/B.PDF");
+    EXPECT_EQ(SearchResultIconIndex(&missing), kNothingIcon);
+    missing.IconIndex = 5;
+    EXPECT_EQ(SearchResultIconIndex(&missing), 5);
+    EXPECT_EQ(SearchResultIconIndex(nullptr), kNothingIcon);
 }
 
 TEST_F(SearchTest, EmptyResultShowsTheMessage) {

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 #include "desktop/common/controls/mov_combo.h"
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/search_entities.h"
 #include "desktop/inspector/app/shell_icons.h"
 #include "desktop/inspector/model/binders.h"
@@ -45,6 +47,21 @@ public:
     }
 };
 
+// iltDraw's overlay: the icon remembered for a file that is not on the media read, with
+// an 8 × 8 mark in its lower left corner.
+QIcon WithMissingOverlay(const QIcon& Icon) {
+    QPixmap picture = Icon.pixmap(16, 16);
+    if (picture.isNull()) {
+        picture = QPixmap(16, 16);
+        picture.fill(Qt::transparent);
+    }
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::red, 2));
+    painter.drawLine(1, 9, 7, 15);
+    painter.drawLine(7, 9, 1, 15);
+    return QIcon(picture);
+}
+
 }  // namespace
 
 int SearchResultIconIndex(const TDeliveredFile* File) {
@@ -63,6 +80,7 @@ TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner) : vcl::TForm(Owner) {
     SetCaption("オリジナルファイル検索");
     registry_ = std::make_unique<TExtRegistry>(nullptr);
     registry_->SetSection("frmSearchPovFile");
+    setProperty("HelpContext", 7);
 
     auto* layout = new QHBoxLayout(this);
     auto* left = new QWidget(this);
@@ -215,9 +233,11 @@ void TfrmSearchPovFile::ShowResults() {
 
 void TfrmSearchPovFile::RefreshIcons() {
     for (int i = 0; i < lvwSearchRes->topLevelItemCount() && i < static_cast<int>(Results.size()); ++i) {
-        const int index = SearchResultIconIndex(ResultFile(Results[i]));
-        lvwSearchRes->topLevelItem(i)->setIcon(0, index == kNothingIcon ? ProgramImageIcon("nothing.ico")
-                                                                        : SystemSmallIcon(index));
+        const TDeliveredFile* file = ResultFile(Results[i]);
+        const int index = SearchResultIconIndex(file);
+        QIcon icon = index == kNothingIcon ? ProgramImageIcon("nothing.ico") : SystemSmallIcon(index);
+        if (index != kNothingIcon && file && !file->Exists()) icon = WithMissingOverlay(icon);
+        lvwSearchRes->topLevelItem(i)->setIcon(0, icon);
     }
     lvwSearchRes->viewport()->update();
 }

@@ -118,7 +118,10 @@ TfrmSetCSVInfo::TfrmSetCSVInfo(QWidget* Owner, unsigned char Target) : vcl::TFor
     DoCreate();
 }
 
-TfrmSetCSVInfo::~TfrmSetCSVInfo() { delete registry_; }
+TfrmSetCSVInfo::~TfrmSetCSVInfo() {
+    delete formControl_;
+    delete registry_;
+}
 
 void TfrmSetCSVInfo::FormShow() {
     const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();

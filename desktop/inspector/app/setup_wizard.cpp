@@ -1,6 +1,8 @@
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/setup_wizard.h"
 
 #include <QGroupBox>
+#include <QTabBar>
 
 #include "desktop/common/controls/hint_label.h"
 #include "desktop/common/dialogs/select_folder_dialog.h"
@@ -183,7 +185,10 @@ TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::
     : book_(Book), single_(SingleEdition), facade_(Facade ? Facade : &GetOwnerOrganFacade()) {
     SetName("frmSetupMedia2");
     SetCaption("新規検査");
+    InstallHelpKey(this, 1);
     SetClientSize(541, 420);
+    // The pages are stepped through by the buttons alone.
+    pgcWizardOption->tabBar()->hide();
 
     tsSource = new vcl::TTabSheet(pgcWizardOption, "検査を行う成果品の保存場所を選択してください。");
     lblSource = NewLabel(tsSource, "検査を行う成果品の保存場所", 16, 20);
@@ -198,9 +203,9 @@ TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::
         top += 15;
     }
     NewLabel(tsSource, "※ 全データをコピーするため、この処理は時間を必要とします。", 32, top, true, true);
-    lblMerge = NewLabel(tsSource, "結合した成果品の保存場所", 16, 190);
-    pnlMerge = NewFolderPanel(tsSource, 210);
-    btnMerge = NewFolderButton(tsSource, 210);
+    lblMerge = NewLabel(tsSource, "結合した成果品の保存場所", 16, 204);
+    pnlMerge = NewFolderPanel(tsSource, 224);
+    btnMerge = NewFolderButton(tsSource, 224);
 
     tsStandard = new vcl::TTabSheet(pgcWizardOption, "適用している要領(案)の種類を指定してください。");
     pnlStandard = new vcl::TPanel(tsStandard);

@@ -11,6 +11,7 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/tag_reader.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/message_dlg.h"
 #include "platform/qt/qt_text.h"
 
@@ -62,6 +63,7 @@ TfrmMizuG::TfrmMizuG(QWidget* Owner) : vcl::TForm(Owner) {
     formControl_ = new TFormControl(this);
     formControl_->SetMinClientWidth(658);
     formControl_->SetMinClientHeight(409);
+    InstallHelpKey(this, 10);
     auto* layout = new QVBoxLayout(this);
     Grid = new TExtGrid3(this);
     Grid->setObjectName("grdMizu");

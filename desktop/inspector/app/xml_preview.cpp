@@ -11,6 +11,7 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/files/file_tools.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/model/document_properties.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/pov_folders.h"
@@ -72,6 +73,7 @@ TfrmXMLPreview::TfrmXMLPreview(QWidget* Owner, std::string DeliveryFolder, std::
     formControl_->SetMinClientWidth(454);
     formControl_->SetMinClientHeight(447);
     formControl_->RegistWinPos = true;
+    InstallHelpKey(this, 13);
     auto* layout = new QVBoxLayout(this);
     tbcPreview = new QTabBar(this);
     tbcPreview->setObjectName("tbcPreview");

@@ -36,6 +36,8 @@ int ReadWholeFile(const std::string& native, std::string* bytes) {
 CRESSEL_EXPORT std::int32_t CresselValue(const char* Path) {
     if (!Path) return -101;
     try {
+        // A folder opens for reading here, not on Windows.
+        if (!platform::files::FileExists(Path)) return -201;
         std::string native = platform::files::NativePath(Path);
         std::FILE* probe = native.empty() ? nullptr : std::fopen(native.c_str(), "r");
         if (!probe || std::fclose(probe) != 0) return -201;

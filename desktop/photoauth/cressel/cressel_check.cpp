@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         std::string lower;
         for (char c : path) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
         bool board = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".svg") == 0;
-        std::int32_t result = board ? JACIC_SVG_CheckHashValue(path.c_str()) : CresselValue(path.c_str());
+        std::int32_t result =
+            board ? JACIC_SVG_CheckHashValue(path.c_str()) : CresselValue(path.c_str());
         std::printf("%s\t%d\n", argv[i], static_cast<int>(result));
     }
     return 0;

@@ -33,7 +33,8 @@ std::string Patched(std::string bytes, const std::string& from, const std::strin
 // A byte in the middle of the scan data changed without making a marker.
 std::string ScanByteFlipped(std::string bytes) {
     std::size_t at = bytes.size() - bytes.size() / 5;
-    while (static_cast<unsigned char>(bytes[at]) >= 0xFE || static_cast<unsigned char>(bytes[at - 1]) == 0xFF)
+    while (static_cast<unsigned char>(bytes[at]) >= 0xFE ||
+           static_cast<unsigned char>(bytes[at - 1]) == 0xFF)
         --at;
     bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
     return bytes;
@@ -72,7 +73,8 @@ TEST_F(CresselFiles, JpegResultsOfPhotosFromCjpegAndExiftool) {
     restarts.seed = 3;
     for (const PhotoOptions& o : {plain, progressive, restarts}) {
         SCOPED_TRACE(o.seed);
-        std::string jpeg = ReadBytes(MakeDatedJpeg(folder_.path(), "p" + std::to_string(o.seed), o));
+        std::string jpeg =
+            ReadBytes(MakeDatedJpeg(folder_.path(), "p" + std::to_string(o.seed), o));
         std::string intact = TamperCheckedJpeg(jpeg, o);
         std::string redated = Patched(intact, o.date, "2024:05:02 10:20:30");
         EXPECT_EQ(Jpeg("intact.jpg", intact), 1);
@@ -82,7 +84,8 @@ TEST_F(CresselFiles, JpegResultsOfPhotosFromCjpegAndExiftool) {
         EXPECT_EQ(Jpeg("plain.jpg", jpeg), -303);
         EXPECT_EQ(Jpeg("rmeta.jpg", TamperCheckedJpeg(jpeg, o, "RMETA")), 1);
         // Fill bytes before the markers are passed over.
-        EXPECT_EQ(Jpeg("fill.jpg", "\xFF\xFF" + intact.substr(0, 2) + "\xFF" + intact.substr(2)), 1);
+        EXPECT_EQ(Jpeg("fill.jpg", "\xFF\xFF" + intact.substr(0, 2) + "\xFF" + intact.substr(2)),
+                  1);
         EXPECT_EQ(Jpeg("noeoi.jpg", intact.substr(0, intact.size() - 2)), -301);
     }
 }
@@ -94,29 +97,28 @@ TEST_F(CresselFiles, StoredValuesAcrossContinuedSegmentsAndInUpperCase) {
     first.continuation = 1;
     second.sequence = 1;
     std::string image = ScanDigest(jpeg), date = DateDigest(o);
-    std::string continued =
-        MetadataSegment(first, 1, ItemRecords({{kImageItemName, image}})) +
-        MetadataSegment(second, 1, ItemRecords({{kDateItemName, date}}));
+    std::string continued = MetadataSegment(first, 1, ItemRecords({{kImageItemName, image}})) +
+                            MetadataSegment(second, 1, ItemRecords({{kDateItemName, date}}));
     EXPECT_EQ(Jpeg("continued.jpg", InsertAfterStart(jpeg, continued)), 1);
     // A second segment numbered below the first one's continuation value.
     first.continuation = 2;
-    std::string disordered =
-        MetadataSegment(first, 1, ItemRecords({{kImageItemName, image}})) +
-        MetadataSegment(second, 1, ItemRecords({{kDateItemName, date}}));
+    std::string disordered = MetadataSegment(first, 1, ItemRecords({{kImageItemName, image}})) +
+                             MetadataSegment(second, 1, ItemRecords({{kDateItemName, date}}));
     EXPECT_EQ(Jpeg("disordered.jpg", InsertAfterStart(jpeg, disordered)), -304);
     // The comparison is byte for byte.
-    std::string upper = MetadataSegment({}, 2, ItemRecords({{kImageItemName, Uppercase(image)},
-                                                             {kDateItemName, date}}));
+    std::string upper = MetadataSegment(
+        {}, 2, ItemRecords({{kImageItemName, Uppercase(image)}, {kDateItemName, date}}));
     EXPECT_EQ(Jpeg("upper.jpg", InsertAfterStart(jpeg, upper)), -1);
     // Another identifier first, then the real segment.
     SegmentHead other;
     other.identifier = "OTHER";
     std::string both = ItemRecords({{kImageItemName, image}, {kDateItemName, date}});
     EXPECT_EQ(Jpeg("other.jpg", InsertAfterStart(jpeg, MetadataSegment(other, 2, both) +
-                                                            MetadataSegment({}, 2, both))), 1);
+                                                           MetadataSegment({}, 2, both))),
+              1);
     // A date value of 63 characters is no value.
-    std::string short_ = MetadataSegment({}, 2, ItemRecords({{kImageItemName, image},
-                                                              {kDateItemName, date.substr(1)}}));
+    std::string short_ = MetadataSegment(
+        {}, 2, ItemRecords({{kImageItemName, image}, {kDateItemName, date.substr(1)}}));
     EXPECT_EQ(Jpeg("short.jpg", InsertAfterStart(jpeg, short_)), -305);
 }
 
@@ -125,12 +127,14 @@ TEST_F(CresselFiles, FilesThatCannotBeChecked) {
     EXPECT_EQ(JACIC_SVG_CheckHashValue(nullptr), -101);
     std::string missing = folder_.path() + "/missing.jpg";
     EXPECT_EQ(CresselValue(missing.c_str()), -201);
+    EXPECT_EQ(CresselValue(folder_.path().c_str()), -201);
     EXPECT_EQ(JACIC_SVG_CheckHashValue((folder_.path() + "/missing.svg").c_str()), -900);
     EXPECT_EQ(Jpeg("empty.jpg", ""), -204);
     EXPECT_EQ(Jpeg("five.jpg", "\xFF\xD8\xFF\xE5\x00"), -101);
     const char png[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0";
     EXPECT_EQ(Jpeg("image.png", std::string(png, sizeof png - 1)), -301);
-    EXPECT_EQ(JACIC_SVG_CheckHashValue(Write("bad.svg", "<svg><g id=\"dcp_org_img\">").c_str()), -900);
+    EXPECT_EQ(JACIC_SVG_CheckHashValue(Write("bad.svg", "<svg><g id=\"dcp_org_img\">").c_str()),
+              -900);
 }
 
 TEST_F(CresselFiles, BoardResults) {
@@ -164,6 +168,12 @@ TEST_F(CresselFiles, BoardResults) {
     std::string svg = Board(o, b, hash);
     std::size_t at = svg.find("base64,") + 7;
     EXPECT_EQ(check(svg.substr(0, at) + "A" + svg.substr(at)), -21);
+    // An image outside both groups is passed over.
+    svg = Board(o, b, hash);
+    std::size_t group = svg.find("<g id=\"dcp_org_img\">");
+    svg.insert(group, "<image xlink:href=\"data:image/jpeg;base64," +
+                          platform::digest::EncodeBase64(b) + "\"/>");
+    EXPECT_EQ(check(svg), 1);
     // The hash code on a line of its own: the first piece of text is the line break.
     svg = Board(o, b, hash);
     svg.replace(svg.find(hash), hash.size(), "\n" + hash + "\n");
@@ -186,7 +196,10 @@ TEST(CresselCheckTool, PrintsTheResultOfEachFile) {
     WriteBytes(intact, TamperCheckedJpeg(jpeg, o));
     std::string missing = folder.path() + "/missing.svg";
     std::string out;
-    if (std::FILE* pipe = popen((std::string(VT_BINARY_DIR) + "/bin/cressel-check '" + intact + "' '" + missing + "'").c_str(), "r")) {
+    if (std::FILE* pipe = popen(
+            (std::string(VT_BINARY_DIR) + "/bin/cressel-check '" + intact + "' '" + missing + "'")
+                .c_str(),
+            "r")) {
         char buffer[1024];
         std::size_t got;
         while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);

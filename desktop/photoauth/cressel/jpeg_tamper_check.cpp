@@ -22,7 +22,9 @@ public:
     explicit Reader(PhotoBytes photo) : p_(photo.data), n_(photo.size) {}
 
     std::uint64_t size() const { return n_; }
-    bool Within(std::uint64_t pos, std::uint64_t count) const { return pos <= n_ && count <= n_ - pos; }
+    bool Within(std::uint64_t pos, std::uint64_t count) const {
+        return pos <= n_ && count <= n_ - pos;
+    }
     // Big-endian unless told otherwise; 0 when the value would end beyond the buffer.
     std::uint16_t U16(std::uint64_t pos, bool big = true) const {
         if (!Within(pos, 2)) return 0;
@@ -57,7 +59,9 @@ private:
     std::uint64_t n_;
 };
 
-bool InRange(std::uint16_t m, std::uint16_t low, std::uint16_t high) { return m >= low && m <= high; }
+bool InRange(std::uint16_t m, std::uint16_t low, std::uint16_t high) {
+    return m >= low && m <= high;
+}
 
 // The start-of-image marker must come first (after fill bytes); the walk begins after it.
 bool FindStartOfImage(const Reader& r, std::uint64_t* after) {
@@ -126,7 +130,8 @@ int LookUpItem(std::string_view names, std::string_view values, std::uint16_t co
 
 // The records of one segment from pos: the names (kind 1) and values (kind 18) lists of
 // this segment, then the two items.
-int ParseRecords(const Reader& r, std::uint64_t pos, std::uint16_t count, TamperCheckValues* values) {
+int ParseRecords(const Reader& r, std::uint64_t pos, std::uint16_t count,
+                 TamperCheckValues* values) {
     std::optional<std::string_view> names, texts;
     while (!names || !texts) {
         if (!r.Within(pos, 4)) return kMetadataUnusable;
@@ -145,7 +150,8 @@ int ParseRecords(const Reader& r, std::uint64_t pos, std::uint16_t count, Tamper
     }
     if (!values->image) {
         int result = LookUpItem(*names, *texts, count, kImageItemName, &values->image);
-        if (result != kTamperOk && result != kValuesMissing && result != kValueMalformed) return result;
+        if (result != kTamperOk && result != kValuesMissing && result != kValueMalformed)
+            return result;
     }
     int result = LookUpItem(*names, *texts, count, kDateItemName, &values->date);
     if (result != kTamperOk && result != kValuesMissing && result != kValueMalformed) return result;
@@ -194,7 +200,7 @@ int SearchMetadata(const Reader& r, std::uint64_t start, const char (&identifier
 // ---- Exif date ----
 
 struct ExifDate {
-    std::optional<std::string> original;  // DateTimeOriginal
+    std::optional<std::string> original;   // DateTimeOriginal
     std::optional<std::string> subSecond;  // SubSecTimeOriginal
 };
 
@@ -267,7 +273,8 @@ int ExtractScanData(PhotoBytes photo, std::string_view* scanData) {
         static const char kEnd[2] = {'\xFF', '\xD9'};
         std::size_t end = bytes.find(std::string_view(kEnd, 2), static_cast<std::size_t>(pos + 2));
         if (end == std::string_view::npos) return kBrokenJpeg;
-        *scanData = bytes.substr(static_cast<std::size_t>(pos), end + 2 - static_cast<std::size_t>(pos));
+        *scanData =
+            bytes.substr(static_cast<std::size_t>(pos), end + 2 - static_cast<std::size_t>(pos));
         return kTamperOk;
     }
 }

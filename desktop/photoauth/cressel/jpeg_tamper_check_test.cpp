@@ -54,26 +54,35 @@ TEST_F(DamagedPhotos, GiveResultCodes) {
         int code;
     } cases[] = {
         {"intact", good, kTamperOk},
-        {"record size 0", WithRecords(Be16(1) + Be16(0) + names + Record(18, values)), kMetadataUnusable},
-        {"record size 1", WithRecords(Be16(1) + Be16(1) + names + Record(18, values)), kMetadataUnusable},
-        {"record beyond the photo", WithRecords(Record(1, names) + Be16(18) + Be16(0xFFF0)), kMetadataUnusable},
-        {"two name records", WithRecords(Record(1, names) + Record(1, names) + Record(18, values)), kMetadataUnusable},
-        {"unterminated names", WithRecords(Record(1, names.substr(0, names.size() - 1)) + Record(18, values)),
+        {"record size 0", WithRecords(Be16(1) + Be16(0) + names + Record(18, values)),
          kMetadataUnusable},
-        {"fewer names than counted", WithRecords(ItemRecords({{"x", image_}}), 3), kMetadataUnusable},
-        {"unterminated value", WithRecords(Record(1, names) + Record(18, image_ + '\0' + date_)), kValuesMissing},
+        {"record size 1", WithRecords(Be16(1) + Be16(1) + names + Record(18, values)),
+         kMetadataUnusable},
+        {"record beyond the photo", WithRecords(Record(1, names) + Be16(18) + Be16(0xFFF0)),
+         kMetadataUnusable},
+        {"two name records", WithRecords(Record(1, names) + Record(1, names) + Record(18, values)),
+         kMetadataUnusable},
+        {"unterminated names",
+         WithRecords(Record(1, names.substr(0, names.size() - 1)) + Record(18, values)),
+         kMetadataUnusable},
+        {"fewer names than counted", WithRecords(ItemRecords({{"x", image_}}), 3),
+         kMetadataUnusable},
+        {"unterminated value", WithRecords(Record(1, names) + Record(18, image_ + '\0' + date_)),
+         kValuesMissing},
         {"no item names", WithRecords(ItemRecords({{"a", image_}, {"b", date_}})), kValuesMissing},
         {"metadata segment cut", good.substr(0, app5 + 40), kMetadataUnusable},
         {"segment beyond the photo", good.substr(0, good.find("\xFF\xE1") + 10), kBrokenJpeg},
         {"cut in the scan", good.substr(0, sos + 40), kBrokenJpeg},
         {"no start of image", good.substr(2), kBrokenJpeg},
-        {"date count above 20", WithDateEntry(std::string("\x00\x00\x00\x15", 4)), kNoDateTimeOriginal},
-        {"date offset beyond the photo", WithDateEntry(std::string("\x00\x00\x00\x14\x7F\xFF\xFF\x00", 8)),
+        {"date count above 20", WithDateEntry(std::string("\x00\x00\x00\x15", 4)),
          kNoDateTimeOriginal},
-        {"date count beyond the photo", WithDateEntry(std::string("\x00\x00\x00\x14\x00\x00\xFF\xF0", 8)),
-         kNoDateTimeOriginal},
+        {"date offset beyond the photo",
+         WithDateEntry(std::string("\x00\x00\x00\x14\x7F\xFF\xFF\x00", 8)), kNoDateTimeOriginal},
+        {"date count beyond the photo",
+         WithDateEntry(std::string("\x00\x00\x00\x14\x00\x00\xFF\xF0", 8)), kNoDateTimeOriginal},
     };
-    for (const auto& c : cases) EXPECT_EQ(VerifyJpegTamperValues(AsPhoto(c.photo)), c.code) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(VerifyJpegTamperValues(AsPhoto(c.photo)), c.code) << c.what;
     // Every cut of the photo gives a code and reads nothing beyond the cut.
     for (std::size_t n = 0; n < sos + 64; ++n) {
         std::string cut = good.substr(0, n);
@@ -85,7 +94,9 @@ TEST_F(DamagedPhotos, GiveResultCodes) {
 TEST_F(DamagedPhotos, DateTextIsBothExifTextsWithTheirZeros) {
     std::string text;
     ASSERT_EQ(ReadExifDateText(AsPhoto(jpeg_), &text), kTamperOk);
-    EXPECT_EQ(text, std::string("2024:05:01 10:20:30\0" "123\0", 24));
+    EXPECT_EQ(text, std::string("2024:05:01 10:20:30\0"
+                                "123\0",
+                                24));
     PhotoOptions noSubSecond;
     noSubSecond.subSecond = "";
     std::string plain = ReadBytes(MakeDatedJpeg(folder_.path(), "n", noSubSecond));

@@ -57,12 +57,13 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
     r->expectation = Expectation::None;
     for (const XML_Char** a = attributes; a[0]; a += 2) {
         if (isGroup)
-            r->expectation = std::strcmp(a[0], "id") == 0 ? Expectation::IdValue : Expectation::None;
+            r->expectation =
+                std::strcmp(a[0], "id") == 0 ? Expectation::IdValue : Expectation::None;
         else if (isImage)
             r->expectation = std::strcmp(a[0], "xlink:href") == 0 ? Expectation::ImageReference
-                                                                   : Expectation::None;
+                                                                  : Expectation::None;
         if (r->expectation == Expectation::IdValue) {
-            r->group = std::strcmp(a[1], "dcp_org_img") == 0        ? Group::Original
+            r->group = std::strcmp(a[1], "dcp_org_img") == 0          ? Group::Original
                        : std::strcmp(a[1], "dcp_chalkboard_img") == 0 ? Group::Blackboard
                                                                       : Group::None;
         } else if (r->expectation == Expectation::ImageReference) {
@@ -119,11 +120,21 @@ struct ParserFree {
 
 int MapOriginal(int code) {
     switch (code) {
-    case kBrokenJpeg: case kNoMetadata: case kMetadataUnusable: case kValuesMissing: return -351;
-    case kImageDiffers: return -352;
-    case kDateDiffers: case kNotExif: case kNoDateTimeOriginal: return -353;
-    case kBothDiffer: return -354;
-    default: return code;
+        case kBrokenJpeg:
+        case kNoMetadata:
+        case kMetadataUnusable:
+        case kValuesMissing:
+            return -351;
+        case kImageDiffers:
+            return -352;
+        case kDateDiffers:
+        case kNotExif:
+        case kNoDateTimeOriginal:
+            return -353;
+        case kBothDiffer:
+            return -354;
+        default:
+            return code;
     }
 }
 
@@ -134,7 +145,8 @@ int MapBlackboard(int code) {
 
 bool IsHex(std::string_view text) {
     for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
     return true;
 }
 
@@ -195,7 +207,9 @@ std::string GuardText() {
     return *text;
 }
 
-std::string GuardDigest(std::string_view guardText) { return platform::digest::Sha256Hex(guardText); }
+std::string GuardDigest(std::string_view guardText) {
+    return platform::digest::Sha256Hex(guardText);
+}
 
 int ComputeBoardDigest(std::string_view original, std::string_view blackboard,
                        std::string_view guardText, std::string* boardDigest) {
@@ -213,14 +227,27 @@ int ComputeBoardDigest(std::string_view original, std::string_view blackboard,
 
 int MapJpegResult(int code) {
     switch (code) {
-    case kTamperOk: return 1;
-    case kBothDiffer: return 0;
-    case kImageDiffers: return -1;
-    case kDateDiffers: return -2;
-    case kNoBufferOrTooShort: case -201: case -203: case kEmptyBuffer: case -206: case kBrokenJpeg:
-    case kNoMetadata: case kMetadataUnusable: case kValuesMissing: case kNoDateTimeOriginal:
-        return code;
-    default: return -900;
+        case kTamperOk:
+            return 1;
+        case kBothDiffer:
+            return 0;
+        case kImageDiffers:
+            return -1;
+        case kDateDiffers:
+            return -2;
+        case kNoBufferOrTooShort:
+        case -201:
+        case -203:
+        case kEmptyBuffer:
+        case -206:
+        case kBrokenJpeg:
+        case kNoMetadata:
+        case kMetadataUnusable:
+        case kValuesMissing:
+        case kNoDateTimeOriginal:
+            return code;
+        default:
+            return -900;
     }
 }
 
@@ -230,22 +257,34 @@ int CheckSvgBoard(std::string_view path) {
         int status = ReadSvgPhotoBoard(path, &board);
         if (status == kBoardNoOriginal) return -21;
         if (status != kBoardRead) return -900;
-        if (!board.blackboard) return MapJpegResult(VerifyJpegTamperValues(AsPhoto(*board.original)));
+        if (!board.blackboard)
+            return MapJpegResult(VerifyJpegTamperValues(AsPhoto(*board.original)));
         if (!board.hashCode) return 0;
         std::string digest;
         int result = ComputeBoardDigest(*board.original, *board.blackboard, GuardText(), &digest);
         switch (result) {
-        case kTamperOk: break;
-        case -351: return -22;
-        case -352: return -23;
-        case -353: return -24;
-        case -354: return -25;
-        case -361: return -42;
-        case -362: return -43;
-        case -363: return -44;
-        case -364: return -45;
-        case kNoBufferOrTooShort: return -101;
-        default: return -900;
+            case kTamperOk:
+                break;
+            case -351:
+                return -22;
+            case -352:
+                return -23;
+            case -353:
+                return -24;
+            case -354:
+                return -25;
+            case -361:
+                return -42;
+            case -362:
+                return -43;
+            case -363:
+                return -44;
+            case -364:
+                return -45;
+            case kNoBufferOrTooShort:
+                return -101;
+            default:
+                return -900;
         }
         return *board.hashCode == digest ? 1 : 0;
     } catch (...) {

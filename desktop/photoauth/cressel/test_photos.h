@@ -1,9 +1,8 @@
-// For tests only: digital construction photos and SVG photo boards made by outside tools
-// (cjpeg writes the JPEG, exiftool dates it and adds XMP) and finished by a writer of the
-// tamper-check metadata segment (APP5) that computes the two digests on its own.
+// For tests and fuzz seeds only: digital construction photos and SVG photo boards made by
+// outside tools (cjpeg writes the JPEG, exiftool dates it and adds XMP) and finished by a
+// writer of the tamper-check metadata segment (APP5) that computes the two digests on its
+// own.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -36,7 +35,8 @@ inline bool RunTool(const std::vector<std::string>& args) {
     for (const std::string& a : args) line += (line.empty() ? "\"" : " \"") + a + "\"";
     auto started = platform::win::process::CreateProcess(line);
     if (started.error != 0) return false;
-    if (started.process.Wait(120000) != platform::win::process::Process::WaitResult::Exited) return false;
+    if (started.process.Wait(120000) != platform::win::process::Process::WaitResult::Exited)
+        return false;
     return started.process.ExitCode() == 0;
 }
 
@@ -51,11 +51,13 @@ struct PhotoOptions {
     std::string subSecond = "123";  // empty: no SubSecTimeOriginal
 };
 
-// A dated JPEG without tamper-check data, as the camera's JPEG writer and exiftool leave it.
+// A dated JPEG without tamper-check data, as the camera's JPEG writer and exiftool leave
+// it; empty when a tool failed.
 inline std::string MakeDatedJpeg(const std::string& folder, const std::string& name,
                                  const PhotoOptions& o = {}) {
     std::string ppm = folder + "/" + name + ".ppm";
-    std::string pixels = "P6\n" + std::to_string(o.width) + " " + std::to_string(o.height) + "\n255\n";
+    std::string pixels =
+        "P6\n" + std::to_string(o.width) + " " + std::to_string(o.height) + "\n255\n";
     std::uint32_t state = static_cast<std::uint32_t>(o.seed) * 2654435761u + 1;
     for (int y = 0; y < o.height; ++y)
         for (int x = 0; x < o.width; ++x) {
@@ -73,15 +75,15 @@ inline std::string MakeDatedJpeg(const std::string& folder, const std::string& n
         cjpeg.push_back(std::to_string(o.restartRows));
     }
     cjpeg.insert(cjpeg.end(), {"-outfile", jpeg, ppm});
-    EXPECT_TRUE(RunTool(cjpeg)) << "cjpeg";
+    if (!RunTool(cjpeg)) return {};
     std::vector<std::string> exif = {"exiftool", "-q", "-overwrite_original",
                                      "-DateTimeOriginal=" + o.date};
     if (!o.subSecond.empty()) exif.push_back("-SubSecTimeOriginal=" + o.subSecond);
     if (o.xmp) exif.push_back("-XMP-dc:Title=board photo");
     exif.push_back(jpeg);
-    EXPECT_TRUE(RunTool(exif)) << "exiftool";
+    bool dated = RunTool(exif);
     std::filesystem::remove(ppm);
-    return jpeg;
+    return dated ? jpeg : std::string();
 }
 
 // The digest of the scan data, from the first start-of-scan marker to the end of the file
@@ -90,7 +92,8 @@ inline std::string ScanDigest(const std::string& jpeg) {
     std::size_t pos = 2;
     while (pos + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[pos]) == 0xFF &&
            static_cast<unsigned char>(jpeg[pos + 1]) != 0xDA)
-        pos += 2 + (static_cast<unsigned char>(jpeg[pos + 2]) << 8 | static_cast<unsigned char>(jpeg[pos + 3]));
+        pos += 2 + (static_cast<unsigned char>(jpeg[pos + 2]) << 8 |
+                    static_cast<unsigned char>(jpeg[pos + 3]));
     return platform::digest::Sha256Hex(std::string_view(jpeg).substr(pos));
 }
 
@@ -133,7 +136,8 @@ struct SegmentHead {
 };
 
 // An APP5 metadata segment with the item count and the records given.
-inline std::string MetadataSegment(const SegmentHead& h, unsigned itemCount, std::string_view records) {
+inline std::string MetadataSegment(const SegmentHead& h, unsigned itemCount,
+                                   std::string_view records) {
     std::string body = h.identifier + std::string(1, '\0') + "MM" + Be16(h.version) +
                        Be16(h.sequence) + Be16(h.continuation) + Be16(10) + Be16(itemCount) +
                        std::string("S-JIS\0\0\0", 8) + std::string(records);
@@ -150,9 +154,8 @@ inline std::string TamperCheckedJpeg(const std::string& jpeg, const PhotoOptions
     SegmentHead head;
     head.identifier = identifier;
     head.version = identifier == "DCPMI" ? 0x0110 : 0x0100;
-    std::vector<Item> items = {{"撮影者", "test"},
-                               {kImageItemName, ScanDigest(jpeg)},
-                               {kDateItemName, DateDigest(o)}};
+    std::vector<Item> items = {
+        {"撮影者", "test"}, {kImageItemName, ScanDigest(jpeg)}, {kDateItemName, DateDigest(o)}};
     return InsertAfterStart(jpeg, MetadataSegment(head, 3, ItemRecords(items)));
 }
 
@@ -177,22 +180,26 @@ inline std::string Board(const std::string& original, const std::string& blackbo
         svg += "/>";
     svg += "</rdf:RDF></x:xmpmeta>\n</metadata>\n";
     if (!original.empty())
-        svg += "<g id=\"dcp_org_img\"><image x=\"0\" y=\"0\" width=\"64\" height=\"48\" "
-               "xlink:href=\"data:image/jpeg;base64," + platform::digest::EncodeBase64(original, lineLength) +
-               "\"/></g>\n";
-    svg += "<g id=\"dcp_annotation\"><rect x=\"2\" y=\"2\" width=\"10\" height=\"10\" fill=\"red\"/></g>\n";
+        svg +=
+            "<g id=\"dcp_org_img\"><image x=\"0\" y=\"0\" width=\"64\" height=\"48\" "
+            "xlink:href=\"data:image/jpeg;base64," +
+            platform::digest::EncodeBase64(original, lineLength) + "\"/></g>\n";
+    svg +=
+        "<g id=\"dcp_annotation\"><rect x=\"2\" y=\"2\" width=\"10\" height=\"10\" "
+        "fill=\"red\"/></g>\n";
     if (!blackboard.empty())
-        svg += "<g id=\"dcp_chalkboard_img\"><image x=\"40\" y=\"30\" width=\"24\" height=\"18\" "
-               "xlink:href=\"data:image/jpeg;base64," + platform::digest::EncodeBase64(blackboard) +
-               "\"/></g>\n";
+        svg +=
+            "<g id=\"dcp_chalkboard_img\"><image x=\"40\" y=\"30\" width=\"24\" height=\"18\" "
+            "xlink:href=\"data:image/jpeg;base64," +
+            platform::digest::EncodeBase64(blackboard) + "\"/></g>\n";
     return svg + "</svg>\n";
 }
 
 // The board's hash code computed apart from the library: SHA-256 of the four photo
 // digests and the digest of the guard text.
 inline std::string BoardHash(const std::string& originalJpeg, const PhotoOptions& originalOptions,
-                             const std::string& blackboardJpeg, const PhotoOptions& blackboardOptions,
-                             const std::string& guard) {
+                             const std::string& blackboardJpeg,
+                             const PhotoOptions& blackboardOptions, const std::string& guard) {
     return platform::digest::Sha256Hex(ScanDigest(originalJpeg) + DateDigest(originalOptions) +
                                        ScanDigest(blackboardJpeg) + DateDigest(blackboardOptions) +
                                        platform::digest::Sha256Hex(guard));

@@ -16,10 +16,14 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string_view BoardGroupId(int kind) {
     switch (kind) {
-    case kOriginalPhoto: return "dcp_org_img";
-    case kAnnotation: return "dcp_annotation";
-    case kBlackboardPhoto: return "dcp_chalkboard_img";
-    default: return {};
+        case kOriginalPhoto:
+            return "dcp_org_img";
+        case kAnnotation:
+            return "dcp_annotation";
+        case kBlackboardPhoto:
+            return "dcp_chalkboard_img";
+        default:
+            return {};
     }
 }
 
@@ -27,11 +31,13 @@ int LoadBoard(std::string_view path, platform::xml::Document* document) {
     if (!FileExistsEx(std::string(path))) return kNoSvgFile;
     platform::xml::LoadOptions options;
     options.largeTexts = true;
-    return document->LoadFromFile(path, options) && document->DocumentElement() ? kLorrowOk : kNotXml;
+    return document->LoadFromFile(path, options) && document->DocumentElement() ? kLorrowOk
+                                                                                : kNotXml;
 }
 
 int GroupKind(const platform::xml::Node& node) {
-    if (node.NodeType() != platform::xml::NodeType::Element || !SameIgnoringCase(node.NodeName(), "g"))
+    if (node.NodeType() != platform::xml::NodeType::Element ||
+        !SameIgnoringCase(node.NodeName(), "g"))
         return 0;
     const std::string* id = node.GetAttribute("id");
     if (!id) return 0;

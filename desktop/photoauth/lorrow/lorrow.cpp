@@ -16,9 +16,13 @@
 
 namespace {
 
-std::string PathOf(const char* path) { return path ? std::string(path) : std::string(); }
+std::string PathOf(const char* path) {
+    return path ? std::string(path) : std::string();
+}
 
-bool IsPhotoKind(std::int32_t kind) { return kind == lorrow::kOriginalPhoto || kind == lorrow::kBlackboardPhoto; }
+bool IsPhotoKind(std::int32_t kind) {
+    return kind == lorrow::kOriginalPhoto || kind == lorrow::kBlackboardPhoto;
+}
 
 // Runs the body; an exception ends it with the code for any other failure.
 template <class F>
@@ -36,24 +40,27 @@ LORROW_EXPORT std::int32_t ConvSVGToPicture(const char* ConverterFolder, const c
                                             const char* OutputFile, std::int32_t Mask,
                                             std::int32_t KeepAsIs) {
     return Guarded([&]() -> int {
-        return lorrow::ConvertSvgToPicture(ConverterFolder, PathOf(SvgFile), PathOf(OutputFile), Mask,
-                                           (KeepAsIs & 0xFF) != 0);
+        return lorrow::ConvertSvgToPicture(ConverterFolder, PathOf(SvgFile), PathOf(OutputFile),
+                                           Mask, (KeepAsIs & 0xFF) != 0);
     });
 }
 
-LORROW_EXPORT std::int32_t SaveExtractionJpeg(const char* SvgFile, const char* OutputFile, std::int32_t Kind) {
+LORROW_EXPORT std::int32_t SaveExtractionJpeg(const char* SvgFile, const char* OutputFile,
+                                              std::int32_t Kind) {
     return Guarded([&]() -> int {
         if (!IsPhotoKind(Kind)) return lorrow::kBadKind;
         std::string jpeg;
         int result = lorrow::DecodeBoardImage(PathOf(SvgFile), Kind, &jpeg);
         if (result != lorrow::kLorrowOk) return result;
-        if (platform::files::WriteFileAtomic(PathOf(OutputFile), jpeg) != platform::files::FileError::Ok)
+        if (platform::files::WriteFileAtomic(PathOf(OutputFile), jpeg) !=
+            platform::files::FileError::Ok)
             return lorrow::kBadJpeg;
         return lorrow::kLorrowOk;
     });
 }
 
-LORROW_EXPORT std::int32_t GetSizeExportJpeg(const char* SvgFile, std::int32_t Kind, std::int32_t* Size) {
+LORROW_EXPORT std::int32_t GetSizeExportJpeg(const char* SvgFile, std::int32_t Kind,
+                                             std::int32_t* Size) {
     return Guarded([&]() -> int {
         if (Size) *Size = 0;
         if (!IsPhotoKind(Kind)) return lorrow::kBadKind;
@@ -94,7 +101,8 @@ LORROW_EXPORT std::int32_t GetJpegFileHash(const char* SvgFile, std::int32_t Kin
         if (result != lorrow::kLorrowOk) return result;
         std::string digest = platform::digest::Md5Hex(jpeg);
         if (Digest && Capacity > 0) {
-            std::size_t count = std::min<std::size_t>({digest.size(), static_cast<std::size_t>(Capacity), 255});
+            std::size_t count =
+                std::min<std::size_t>({digest.size(), static_cast<std::size_t>(Capacity), 255});
             Digest[0] = static_cast<char>(count);
             std::memcpy(Digest + 1, digest.data(), count);
         }
@@ -103,8 +111,8 @@ LORROW_EXPORT std::int32_t GetJpegFileHash(const char* SvgFile, std::int32_t Kin
     });
 }
 
-LORROW_EXPORT std::int32_t GetJpegImageSize(const char* SvgFile, std::int32_t Kind, std::int32_t* Width,
-                                            std::int32_t* Height) {
+LORROW_EXPORT std::int32_t GetJpegImageSize(const char* SvgFile, std::int32_t Kind,
+                                            std::int32_t* Width, std::int32_t* Height) {
     return Guarded([&]() -> int {
         if (Width) *Width = 0;
         if (Height) *Height = 0;
@@ -114,7 +122,8 @@ LORROW_EXPORT std::int32_t GetJpegImageSize(const char* SvgFile, std::int32_t Ki
         if (result != lorrow::kLorrowOk) return result;
         platform::imaging::RasterImage picture;
         if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()),
-                                                jpeg.size(), &picture) != platform::imaging::kCodecOk)
+                                                jpeg.size(),
+                                                &picture) != platform::imaging::kCodecOk)
             return lorrow::kBadJpeg;
         if (Width) *Width = picture.header.biWidth;
         if (Height) *Height = picture.header.biHeight;

@@ -37,7 +37,8 @@ std::string Output(const std::string& command) {
 }
 
 int Decode(const std::string& jpeg, platform::imaging::RasterImage* image) {
-    return platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), image);
+    return platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()),
+                                               jpeg.size(), image);
 }
 
 class LorrowBoards : public ::testing::Test {
@@ -85,12 +86,17 @@ TEST_F(LorrowBoards, LookupResults) {
         {"blackboard", Board(original_, blackboard_, ""), 4, kLorrowOk},
         {"annotation kind", Board(original_, blackboard_, ""), 2, kBadKind},
         {"upper-case id", head + "<G id=\"DCP_ORG_IMG\">" + image + "</G></svg>", 1, kLorrowOk},
-        {"nested group", head + "<g><g id=\"dcp_org_img\">" + image + "</g></g></svg>", 1, kNoGroup},
+        {"nested group", head + "<g><g id=\"dcp_org_img\">" + image + "</g></g></svg>", 1,
+         kNoGroup},
         {"no image", head + "<g id=\"dcp_org_img\"><rect/></g></svg>", 1, kNoImageReference},
-        {"upper-case prefix", head + "<g id=\"dcp_org_img\"><image xlink:href=\"DATA:IMAGE/JPEG;BASE64,QUJD\"/></g></svg>",
+        {"upper-case prefix",
+         head +
+             "<g id=\"dcp_org_img\"><image xlink:href=\"DATA:IMAGE/JPEG;BASE64,QUJD\"/></g></svg>",
          1, kLorrowOk},
-        {"png", head + "<g id=\"dcp_org_img\"><image xlink:href=\"data:image/png;base64,QUJD\"/></g></svg>", 1,
-         kNotJpegReference},
+        {"png",
+         head +
+             "<g id=\"dcp_org_img\"><image xlink:href=\"data:image/png;base64,QUJD\"/></g></svg>",
+         1, kNotJpegReference},
         {"not xml", "<svg><g>", 1, kNotXml},
     };
     for (const auto& c : cases) {
@@ -105,7 +111,10 @@ TEST_F(LorrowBoards, LookupResults) {
     std::string notJpeg = Write("n.svg", head + "<g id=\"dcp_org_img\">" + image + "</g></svg>");
     EXPECT_EQ(GetJpegImageSize(notJpeg.c_str(), 1, &width, &height), kBadJpeg);
     // Four characters ending "==": one byte.
-    std::string one = Write("one.svg", head + "<g id=\"dcp_org_img\"><image xlink:href=\"data:image/jpeg;base64,QQ==\"/></g></svg>");
+    std::string one = Write(
+        "one.svg",
+        head +
+            "<g id=\"dcp_org_img\"><image xlink:href=\"data:image/jpeg;base64,QQ==\"/></g></svg>");
     EXPECT_EQ(GetSizeExportJpeg(one.c_str(), 1, &size), kLorrowOk);
     EXPECT_EQ(size, 1);
 }
@@ -156,7 +165,7 @@ TEST_F(LorrowBoards, ComparesTheReferencesAsTheyStand) {
         std::string first, second;
         int code, same;
     } cases[] = {
-        {a, b, kLorrowOk, 1}, {a, c, kLorrowOk, 0}, {a, upper, kLorrowOk, 0},
+        {a, b, kLorrowOk, 1},     {a, c, kLorrowOk, 0},     {a, upper, kLorrowOk, 0},
         {none, a, kNoSvgFile, 0}, {a, none, kNoSvgFile, 0},
     };
     for (const auto& k : cases) {
@@ -202,7 +211,8 @@ TEST_F(LorrowBoards, ShrinksAtQualitiesSixtyFortyTwentyAndOne) {
     ASSERT_EQ(Decode(jpeg, &picture), platform::imaging::kCodecOk);
     platform::imaging::DibView dib{&picture.header, picture.colours.data(), picture.bits.data()};
     std::string at[101];
-    for (int q : {60, 40, 20, 1}) ASSERT_EQ(platform::imaging::EncodeJpegMemory(dib, q, &at[q], nullptr), 0);
+    for (int q : {60, 40, 20, 1})
+        ASSERT_EQ(platform::imaging::EncodeJpegMemory(dib, q, &at[q], nullptr), 0);
     EXPECT_EQ(ShrinkJpeg(jpeg, picture, jpeg.size()), jpeg);
     EXPECT_EQ(ShrinkJpeg(jpeg, picture, at[40].size()), at[40]);
     EXPECT_EQ(ShrinkJpeg(jpeg, picture, at[20].size() + 1), at[20]);
@@ -292,8 +302,9 @@ TEST_F(LorrowConversion, MissingHungAndAbsentConverters) {
     std::filesystem::create_directories(empty);
     platform::files::ScopedEnv path("PATH", empty.c_str());
     if (FindConverter(empty.c_str()).empty())
-        EXPECT_EQ(ConvSVGToPicture((folder_.path() + "/tools").c_str(), board.c_str(), out.c_str(), 7, 0),
-                  kNoConverter);
+        EXPECT_EQ(
+            ConvSVGToPicture((folder_.path() + "/tools").c_str(), board.c_str(), out.c_str(), 7, 0),
+            kNoConverter);
     EXPECT_EQ(TemporaryFiles("SCo", ".svg"), 0);
 }
 

@@ -26,7 +26,8 @@ struct TemporaryCopies {
 };
 
 int SaveBoard(const platform::xml::Document& document, std::string_view target) {
-    return document.SaveToFile(target) == platform::files::FileError::Ok ? kLorrowOk : kCannotSaveCopy;
+    return document.SaveToFile(target) == platform::files::FileError::Ok ? kLorrowOk
+                                                                         : kCannotSaveCopy;
 }
 
 // Starts the converter with the arguments, hidden and without a shell, and waits for it;
@@ -37,19 +38,25 @@ bool RunProgramEx(const std::vector<std::string>& arguments) {
     if (commandLine.empty()) return false;
     process::StartResult started = process::CreateProcess(commandLine);
     if (started.error != 0) return false;
-    if (started.process.Wait(ConverterTimeout()) == process::Process::WaitResult::Exited) return true;
+    if (started.process.Wait(ConverterTimeout()) == process::Process::WaitResult::Exited)
+        return true;
     started.process.Terminate();
     return false;
 }
 
 }  // namespace
 
-std::uint32_t ConverterTimeout() { return converterTimeout.load(); }
-void SetConverterTimeout(std::uint32_t milliseconds) { converterTimeout.store(milliseconds); }
+std::uint32_t ConverterTimeout() {
+    return converterTimeout.load();
+}
+void SetConverterTimeout(std::uint32_t milliseconds) {
+    converterTimeout.store(milliseconds);
+}
 
 std::string FindConverter(const char* converterFolder) {
     // A folder named without its separator runs into the program's name, as on Windows.
-    std::string folder = converterFolder ? std::string(converterFolder) : IncludeTrailingDelimiter(GetExeDir());
+    std::string folder =
+        converterFolder ? std::string(converterFolder) : IncludeTrailingDelimiter(GetExeDir());
     for (const char* name : {"magick.exe", "magick"})
         if (FileExistsEx(folder + name)) return folder + name;
     return process::ImageMagickProgram();
@@ -61,17 +68,20 @@ std::string ShrinkJpeg(std::string_view jpeg, const platform::imaging::RasterIma
     platform::imaging::DibView dib{&picture.header, picture.colours.data(), picture.bits.data()};
     std::string bytes;
     int quality = 60;
-    if (platform::imaging::EncodeJpegMemory(dib, quality, &bytes, nullptr) != platform::imaging::kCodecOk)
+    if (platform::imaging::EncodeJpegMemory(dib, quality, &bytes, nullptr) !=
+        platform::imaging::kCodecOk)
         return {};
     while (bytes.size() > limit && quality >= 2) {
         quality = quality > 20 ? quality - 20 : 1;
-        if (platform::imaging::EncodeJpegMemory(dib, quality, &bytes, nullptr) != platform::imaging::kCodecOk)
+        if (platform::imaging::EncodeJpegMemory(dib, quality, &bytes, nullptr) !=
+            platform::imaging::kCodecOk)
             return {};
     }
     return bytes;
 }
 
-int ReplaceOriginalImage(std::string_view svgFile, std::string_view targetFile, std::string_view base64) {
+int ReplaceOriginalImage(std::string_view svgFile, std::string_view targetFile,
+                         std::string_view base64) {
     platform::xml::Document document;
     int result = LoadBoard(svgFile, &document);
     if (result != kLorrowOk) return result;
@@ -105,8 +115,8 @@ int MakeLightCopy(std::string_view svgFile, std::string* lightCopy) {
     if (base64.size() <= kLightCopyThreshold) return kLorrowOk;
     std::string jpeg = platform::digest::DecodeBase64Skipping(base64);
     platform::imaging::RasterImage picture;
-    if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(),
-                                            &picture) != platform::imaging::kCodecOk)
+    if (platform::imaging::DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()),
+                                            jpeg.size(), &picture) != platform::imaging::kCodecOk)
         return kOtherFailure;
     std::string light = ShrinkJpeg(jpeg, picture, kLightJpegLimit);
     if (light.empty()) return kOtherFailure;

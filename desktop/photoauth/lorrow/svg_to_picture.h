@@ -40,7 +40,8 @@ int MakeLightCopy(std::string_view svgFile, std::string* lightCopy);
 std::string ShrinkJpeg(std::string_view jpeg, const platform::imaging::RasterImage& picture,
                        std::size_t limit);
 // Writes the board to the target with the original photo's reference made of base64.
-int ReplaceOriginalImage(std::string_view svgFile, std::string_view targetFile, std::string_view base64);
+int ReplaceOriginalImage(std::string_view svgFile, std::string_view targetFile,
+                         std::string_view base64);
 // Writes the board to the target with the photo groups whose kind is not in the mask
 // hidden ("visibility" "hidden") and the others' visibility removed.
 int HideBoardLayers(std::string_view sourceFile, std::string_view targetFile, int mask);

@@ -11,12 +11,15 @@ namespace dynlib = platform::win::dynlib;
 
 // The six exports, each empty until bound.
 struct LorrowFunctions {
-    std::int32_t (*ConvSVGToPicture)(const char*, const char*, const char*, std::int32_t, std::int32_t) = nullptr;
+    std::int32_t (*ConvSVGToPicture)(const char*, const char*, const char*, std::int32_t,
+                                     std::int32_t) = nullptr;
     std::int32_t (*SaveExtractionJpeg)(const char*, const char*, std::int32_t) = nullptr;
     std::int32_t (*GetSizeExportJpeg)(const char*, std::int32_t, std::int32_t*) = nullptr;
     std::int32_t (*CompareSVGFile)(const char*, const char*, std::int32_t, std::int32_t*) = nullptr;
-    std::int32_t (*GetJpegFileHash)(const char*, std::int32_t, char*, std::int32_t, std::int32_t*) = nullptr;
-    std::int32_t (*GetJpegImageSize)(const char*, std::int32_t, std::int32_t*, std::int32_t*) = nullptr;
+    std::int32_t (*GetJpegFileHash)(const char*, std::int32_t, char*, std::int32_t,
+                                    std::int32_t*) = nullptr;
+    std::int32_t (*GetJpegImageSize)(const char*, std::int32_t, std::int32_t*,
+                                     std::int32_t*) = nullptr;
 };
 
 struct LorrowBinding {
@@ -83,24 +86,26 @@ std::int32_t TGraphicSVG::ExportSize(const std::string& SvgFile, std::int32_t Ki
 bool TGraphicSVG::SameBoardImage(const std::string& FirstSvgFile, const std::string& SecondSvgFile,
                                  std::int32_t Kind) {
     std::int32_t same = 0;
-    return Call(Binding().f.CompareSVGFile, FirstSvgFile.c_str(), SecondSvgFile.c_str(), Kind, &same) == 0 &&
+    return Call(Binding().f.CompareSVGFile, FirstSvgFile.c_str(), SecondSvgFile.c_str(), Kind,
+                &same) == 0 &&
            same == 1;
 }
 
-bool TGraphicSVG::BoardImageDigest(const std::string& SvgFile, std::int32_t Kind, std::int32_t& Size,
-                                   std::string& Digest) {
+bool TGraphicSVG::BoardImageDigest(const std::string& SvgFile, std::int32_t Kind,
+                                   std::int32_t& Size, std::string& Digest) {
     char buffer[256] = {};
     std::int32_t size = 0;
     Size = 0;
     Digest.clear();
-    if (Call(Binding().f.GetJpegFileHash, SvgFile.c_str(), Kind, buffer, 255, &size) != 0) return false;
+    if (Call(Binding().f.GetJpegFileHash, SvgFile.c_str(), Kind, buffer, 255, &size) != 0)
+        return false;
     Digest.assign(buffer + 1, static_cast<unsigned char>(buffer[0]));
     Size = size;
     return true;
 }
 
-bool TGraphicSVG::BoardImageSize(const std::string& SvgFile, std::int32_t Kind, std::int32_t& Height,
-                                 std::int32_t& Width) {
+bool TGraphicSVG::BoardImageSize(const std::string& SvgFile, std::int32_t Kind,
+                                 std::int32_t& Height, std::int32_t& Width) {
     std::int32_t width = 0, height = 0;
     bool ok = Call(Binding().f.GetJpegImageSize, SvgFile.c_str(), Kind, &width, &height) == 0;
     Width = ok ? width : 0;
@@ -108,17 +113,20 @@ bool TGraphicSVG::BoardImageSize(const std::string& SvgFile, std::int32_t Kind, 
     return ok;
 }
 
-bool TGraphicSVG::ExtractBoardImage(const std::string& SvgFile, const std::string& OutputFile, std::int32_t Kind) {
+bool TGraphicSVG::ExtractBoardImage(const std::string& SvgFile, const std::string& OutputFile,
+                                    std::int32_t Kind) {
     return Call(Binding().f.SaveExtractionJpeg, SvgFile.c_str(), OutputFile.c_str(), Kind) == 0;
 }
 
 const vcl::TGraphicClassInfo TGraphicSVG::ClassInfo{"TGraphicSVG", &TCustomGraphic::ClassInfo,
-                                                   &vcl::MakeGraphic<TGraphicSVG>};
+                                                    &vcl::MakeGraphic<TGraphicSVG>};
 
 TGraphicSVG::TGraphicSVG() = default;
 TGraphicSVG::~TGraphicSVG() = default;
 
-void TGraphicSVG::RegisterGraphicClass() { RegisterFormat("SVG", "SVG ファイル", true, &ClassInfo); }
+void TGraphicSVG::RegisterGraphicClass() {
+    RegisterFormat("SVG", "SVG ファイル", true, &ClassInfo);
+}
 
 void TGraphicSVG::Assign(vcl::TPersistent* Source) {
     if (auto* other = dynamic_cast<TGraphicSVG*>(Source)) {
@@ -144,26 +152,29 @@ void TGraphicSVG::LoadFromFile(const std::string& FileName) {
 }
 
 bool TGraphicSVG::GetLayerVisible(int Index) const {
-    return Index < 0 || Index >= static_cast<int>(FLayers.size()) || FLayers[static_cast<std::size_t>(Index)];
+    return Index < 0 || Index >= static_cast<int>(FLayers.size()) ||
+           FLayers[static_cast<std::size_t>(Index)];
 }
 
 void TGraphicSVG::SetLayerVisible(int Index, bool Visible) {
     if (Index < 0 || GetLayerVisible(Index) == Visible) return;
-    if (Index >= static_cast<int>(FLayers.size())) FLayers.resize(static_cast<std::size_t>(Index) + 1, true);
+    if (Index >= static_cast<int>(FLayers.size()))
+        FLayers.resize(static_cast<std::size_t>(Index) + 1, true);
     FLayers[static_cast<std::size_t>(Index)] = Visible;
     FRenderNeeded = true;
 }
 
-bool TGraphicSVG::ConvertToPicture(const std::string& SvgFile, const std::string& OutputFile, bool KeepAsIs,
-                                   bool Extract) {
+bool TGraphicSVG::ConvertToPicture(const std::string& SvgFile, const std::string& OutputFile,
+                                   bool KeepAsIs, bool Extract) {
     if (!FileExistsEx(SvgFile)) return false;
     if (Extract) return ExtractBoardImage(SvgFile, OutputFile, 1);
     std::int32_t mask = 0;
     if (!KeepAsIs)
-        mask = (GetLayerVisible(0) ? 1 : 0) + (GetLayerVisible(1) ? 2 : 0) + (GetLayerVisible(2) ? 4 : 0);
+        mask = (GetLayerVisible(0) ? 1 : 0) + (GetLayerVisible(1) ? 2 : 0) +
+               (GetLayerVisible(2) ? 4 : 0);
     std::string folder = GetConverterFolder();
-    return Call(Binding().f.ConvSVGToPicture, folder.c_str(), SvgFile.c_str(), OutputFile.c_str(), mask,
-                static_cast<std::int32_t>(KeepAsIs)) == 0 &&
+    return Call(Binding().f.ConvSVGToPicture, folder.c_str(), SvgFile.c_str(), OutputFile.c_str(),
+                mask, static_cast<std::int32_t>(KeepAsIs)) == 0 &&
            FileExistsEx(OutputFile);
 }
 

@@ -1,6 +1,7 @@
-// The SVG photo boards of the checker through the SVG tools library (Lorrow), bound at
-// run time: sizes, digests and extraction of the photos inside boards. Without the
-// library every operation answers false, 0 or empty.
+// GraphicSVG: the SVG photo boards of the checker through the SVG tools library
+// (Lorrow), bound at run time: the preview graphic of boards, and the sizes, digests and
+// extraction of the photos inside them. Without the library every operation answers
+// false, 0 or empty.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,8 @@ public:
     bool CanConvertToPicture() const { return true; }
     // Extract: the original photo as it is; otherwise the board converted with the
     // visible layers (all of them with KeepAsIs). True when the output file exists.
-    bool ConvertToPicture(const std::string& SvgFile, const std::string& OutputFile, bool KeepAsIs, bool Extract);
+    bool ConvertToPicture(const std::string& SvgFile, const std::string& OutputFile, bool KeepAsIs,
+                          bool Extract);
 
     const std::string& FileName() const { return FFileName; }
     bool KeepAsIs = false;
@@ -69,7 +71,8 @@ public:
     static bool BoardImageSize(const std::string& SvgFile, std::int32_t Kind, std::int32_t& Height,
                                std::int32_t& Width);
     // SaveExtractionJpeg: writes the kind's photo to the output file.
-    static bool ExtractBoardImage(const std::string& SvgFile, const std::string& OutputFile, std::int32_t Kind);
+    static bool ExtractBoardImage(const std::string& SvgFile, const std::string& OutputFile,
+                                  std::int32_t Kind);
 
 private:
     void Render();

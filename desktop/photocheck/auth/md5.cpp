@@ -5,11 +5,17 @@
 
 #include "platform/files/files.h"
 
-void MD5Init(TMD5Context& Context) { Context.Stream.FinalHex(); }
+void MD5Init(TMD5Context& Context) {
+    Context.Stream.FinalHex();
+}
 
-void MD5Update(TMD5Context& Context, const void* Bytes, std::size_t Count) { Context.Stream.Update(Bytes, Count); }
+void MD5Update(TMD5Context& Context, const void* Bytes, std::size_t Count) {
+    Context.Stream.Update(Bytes, Count);
+}
 
-std::string MD5Final(TMD5Context& Context) { return Context.Stream.FinalHex(); }
+std::string MD5Final(TMD5Context& Context) {
+    return Context.Stream.FinalHex();
+}
 
 std::string MD5OfBuffer(const void* Bytes, std::size_t Count) {
     return platform::digest::Md5Hex(std::string_view(static_cast<const char*>(Bytes), Count));
@@ -18,7 +24,8 @@ std::string MD5OfBuffer(const void* Bytes, std::size_t Count) {
 std::string MD5OfFile(const std::string& FileName, TMD5AbortCallback Abort, void* UserValue) {
     std::string native = platform::files::NativePath(FileName);
     if (native.empty() || !platform::files::GetFileSize(FileName)) return {};
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(native.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(native.c_str(), "rb"),
+                                                         &std::fclose);
     if (!file) return {};
     TMD5Context context;
     char block[8192];

@@ -24,4 +24,5 @@ using TMD5AbortCallback = bool (*)(void* UserValue);
 // The digest of a file (CP932 path) read in blocks of 8,192 bytes; empty when the file
 // cannot be opened, its size cannot be taken or a read fails. A callback that answers
 // true stops the reading, and the digest of the bytes read so far is returned.
-std::string MD5OfFile(const std::string& FileName, TMD5AbortCallback Abort = nullptr, void* UserValue = nullptr);
+std::string MD5OfFile(const std::string& FileName, TMD5AbortCallback Abort = nullptr,
+                      void* UserValue = nullptr);

@@ -18,7 +18,9 @@ std::string UpperExtension(const std::string& name) {
     return platform::text::ToUpperAscii(name.substr(dot));
 }
 
-bool GroupOpener(const TComparisonPctFileInfo& e) { return e.Candidate && !e.Reported && e.Size > 0; }
+bool GroupOpener(const TComparisonPctFileInfo& e) {
+    return e.Candidate && !e.Reported && e.Size > 0;
+}
 
 std::string GroupLine(int opener, const std::vector<int>& members) {
     char head[16];
@@ -48,10 +50,10 @@ std::string MakePictureFile(const std::string& folder, const std::string& name) 
 // Both files read in blocks of 1,024 bytes give blocks of equal lengths and contents to
 // the end of both.
 bool SameFileContents(const std::string& a, const std::string& b) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> fa(std::fopen(platform::files::NativePath(a).c_str(), "rb"),
-                                                       &std::fclose);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> fb(std::fopen(platform::files::NativePath(b).c_str(), "rb"),
-                                                       &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> fa(
+        std::fopen(platform::files::NativePath(a).c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> fb(
+        std::fopen(platform::files::NativePath(b).c_str(), "rb"), &std::fclose);
     if (!fa || !fb) return false;
     char ba[1024], bb[1024];
     for (;;) {
@@ -65,7 +67,9 @@ bool SameFileContents(const std::string& a, const std::string& b) {
 
 const std::string& NameAt(const std::vector<std::string>& names, int index) {
     static const std::string none;
-    return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : none;
+    return index >= 0 && index < static_cast<int>(names.size())
+               ? names[static_cast<std::size_t>(index)]
+               : none;
 }
 
 }  // namespace
@@ -89,8 +93,10 @@ void TComparisonFileList::SortForComparison() {
     });
 }
 
-void TPctDuplicationCheckerForMultipleMedia::Check(const std::string&, const std::vector<std::string>&,
-                                                   std::vector<std::string>& ResultLines, TComparisonFileList& List) {
+void TPctDuplicationCheckerForMultipleMedia::Check(const std::string&,
+                                                   const std::vector<std::string>&,
+                                                   std::vector<std::string>& ResultLines,
+                                                   TComparisonFileList& List) {
     for (int i = 0; i + 1 < List.Count(); ++i) {
         TComparisonPctFileInfo& e = List.Items(i);
         if (!GroupOpener(e)) continue;
@@ -108,8 +114,10 @@ void TPctDuplicationCheckerForMultipleMedia::Check(const std::string&, const std
     }
 }
 
-void TPctDuplicationCheckerForSingleMedia::Check(const std::string& Folder, const std::vector<std::string>& FileNames,
-                                                 std::vector<std::string>& ResultLines, TComparisonFileList& List) {
+void TPctDuplicationCheckerForSingleMedia::Check(const std::string& Folder,
+                                                 const std::vector<std::string>& FileNames,
+                                                 std::vector<std::string>& ResultLines,
+                                                 TComparisonFileList& List) {
     for (int i = 0; i + 1 < List.Count(); ++i) {
         TComparisonPctFileInfo& e = List.Items(i);
         if (!GroupOpener(e)) continue;
@@ -149,8 +157,8 @@ bool IsComparablePhotoFile(const std::string& FileName) {
     return extension == ".JPG" || extension == ".SVG";
 }
 
-void GatherComparisonInfo(const std::string& Folder, const std::vector<std::string>& FileNames, int Mode,
-                          TComparisonFileList& List, bool WithDigests) {
+void GatherComparisonInfo(const std::string& Folder, const std::vector<std::string>& FileNames,
+                          int Mode, TComparisonFileList& List, bool WithDigests) {
     for (int i = 0; i < static_cast<int>(FileNames.size()); ++i) {
         if (TComparisonPctFileInfo* known = List.FindIndex(i)) {
             known->Reported = false;
@@ -179,8 +187,9 @@ void GatherComparisonInfo(const std::string& Folder, const std::vector<std::stri
     }
 }
 
-void RunDuplicateCheck(const std::string& Folder, const std::vector<std::string>& FileNames, bool SeveralMedia,
-                       std::vector<std::string>& ResultLines, TComparisonFileList& List) {
+void RunDuplicateCheck(const std::string& Folder, const std::vector<std::string>& FileNames,
+                       bool SeveralMedia, std::vector<std::string>& ResultLines,
+                       TComparisonFileList& List) {
     ResultLines.clear();
     List.SortForComparison();
     std::unique_ptr<TPctDuplicationChecker> checker;
@@ -198,8 +207,8 @@ void RunDuplicateCheck(const std::string& Folder, const std::vector<std::string>
     }
 }
 
-void AddComparisonInfo(TComparisonFileList& List, int Index, const std::string& Digest, bool Candidate, bool IsSvg,
-                       std::int64_t Size) {
+void AddComparisonInfo(TComparisonFileList& List, int Index, const std::string& Digest,
+                       bool Candidate, bool IsSvg, std::int64_t Size) {
     TComparisonPctFileInfo& entry = List.Add();
     entry.Index = Index;
     entry.Digest = Digest;

@@ -1,9 +1,9 @@
-// The duplicate-photo check: the JPEG photos and SVG boards (whose original photo counts)
-// of a deliverable are compared, and each group of identical photos becomes one result
-// line: the index of its first photo, then "," and the index of each duplicate, in
-// ascending order of the first index. On a single medium the candidates are compared
-// byte for byte (boards by their original photo's reference); across several media by
-// the MD5 digests cached with the photo list.
+// UnPctDuplicationCheck, the duplicate-photo check: the JPEG photos and SVG boards
+// (whose original photo counts) of a deliverable are compared, and each group of
+// identical photos becomes one result line: the index of its first photo, then "," and
+// the index of each duplicate, in ascending order of the first index. On a single medium
+// the candidates are compared byte for byte (boards by their original photo's
+// reference); across several media by the MD5 digests cached with the photo list.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,9 @@
 
 class TComparisonPctFileInfo {
 public:
-    int Index = 0;          // position in the caller's list of file names
-    std::string Digest;     // 32 lowercase hexadecimal characters, or empty
-    std::int64_t Size = 0;  // bytes of the JPEG (of a board's original photo)
+    int Index = 0;           // position in the caller's list of file names
+    std::string Digest;      // 32 lowercase hexadecimal characters, or empty
+    std::int64_t Size = 0;   // bytes of the JPEG (of a board's original photo)
     bool Candidate = false;  // may open a group
     bool IsSvg = false;
     bool Reported = false;  // already found a duplicate in this run
@@ -63,12 +63,13 @@ bool IsComparablePhotoFile(const std::string& FileName);
 // must exist; mode 2 admits boards only, mode 1 lets only boards open a group) and clears
 // the reported flag of the entries already there. With digests, JPEGs get MD5OfFile and
 // boards their original photo's digest and size; without, boards get the photo's size.
-void GatherComparisonInfo(const std::string& Folder, const std::vector<std::string>& FileNames, int Mode,
-                          TComparisonFileList& List, bool WithDigests);
+void GatherComparisonInfo(const std::string& Folder, const std::vector<std::string>& FileNames,
+                          int Mode, TComparisonFileList& List, bool WithDigests);
 
 // Sorts the list, runs the checker for one or several media and gives the lines sorted.
-void RunDuplicateCheck(const std::string& Folder, const std::vector<std::string>& FileNames, bool SeveralMedia,
-                       std::vector<std::string>& ResultLines, TComparisonFileList& List);
+void RunDuplicateCheck(const std::string& Folder, const std::vector<std::string>& FileNames,
+                       bool SeveralMedia, std::vector<std::string>& ResultLines,
+                       TComparisonFileList& List);
 
-void AddComparisonInfo(TComparisonFileList& List, int Index, const std::string& Digest, bool Candidate,
-                       bool IsSvg, std::int64_t Size);
+void AddComparisonInfo(TComparisonFileList& List, int Index, const std::string& Digest,
+                       bool Candidate, bool IsSvg, std::int64_t Size);

@@ -48,11 +48,14 @@ protected:
         ASSERT_TRUE(LoadLorrowLibrary());
     }
     std::string Folder() const { return folder_.path() + "/"; }
-    void Put(const std::string& name, const std::string& bytes) { WriteBytes(Folder() + name, bytes); }
+    void Put(const std::string& name, const std::string& bytes) {
+        WriteBytes(Folder() + name, bytes);
+    }
     int TemporaryCopies() const {
         int count = 0;
         for (const auto& e : std::filesystem::directory_iterator(GetTempDir()))
-            if (e.path().filename().string().rfind("FEN", 0) == 0 && e.path().extension() == ".JPG") ++count;
+            if (e.path().filename().string().rfind("FEN", 0) == 0 && e.path().extension() == ".JPG")
+                ++count;
         return count;
     }
     platform::files::TestFolder folder_{"dupes"};
@@ -67,9 +70,12 @@ TEST_F(DuplicateCheck, FindsThePlantedDuplicatesAmong500PhotosAsFdupesDoes) {
         // Photos share sizes in pairs, so equal sizes with other bytes are compared too.
         Put(name, PhotoBytes(i, 200 + static_cast<std::size_t>(i % 250) * 13));
     }
-    const std::map<int, std::vector<int>> planted = {{3, {250, 499}}, {10, {9 + 400}}, {77, {78}}, {120, {121, 122, 123}}};
+    const std::map<int, std::vector<int>> planted = {
+        {3, {250, 499}}, {10, {9 + 400}}, {77, {78}}, {120, {121, 122, 123}}};
     for (const auto& [source, copies] : planted)
-        for (int copy : copies) Put(names[static_cast<std::size_t>(copy)], ReadBytes(Folder() + names[static_cast<std::size_t>(source)]));
+        for (int copy : copies)
+            Put(names[static_cast<std::size_t>(copy)],
+                ReadBytes(Folder() + names[static_cast<std::size_t>(source)]));
     std::vector<std::string> expected = {"3,250,499", "10,409", "77,78", "120,121,122,123"};
     EXPECT_EQ(RunCheck(Folder(), names, false), expected);
     EXPECT_EQ(RunCheck(Folder(), names, true), expected);
@@ -98,7 +104,8 @@ TEST_F(DuplicateCheck, FindsThePlantedDuplicatesAmong500PhotosAsFdupesDoes) {
     for (const std::string& line : expected) {
         std::set<std::string> g;
         std::istringstream fields(line);
-        for (std::string index; std::getline(fields, index, ',');) g.insert(names[std::stoul(index)]);
+        for (std::string index; std::getline(fields, index, ',');)
+            g.insert(names[std::stoul(index)]);
         ours.insert(g);
     }
     EXPECT_EQ(ours, fdupes);
@@ -161,7 +168,8 @@ TEST(Md5Unit, DigestsOfBuffersAndFiles) {
     WriteBytes(folder.path() + "/big", big);
     EXPECT_EQ(MD5OfFile(folder.path() + "/big"), MD5OfBuffer(big.data(), big.size()));
     // Stopped after the first block: the digest of 8,192 bytes.
-    EXPECT_EQ(MD5OfFile(folder.path() + "/big", [](void*) { return true; }), MD5OfBuffer(big.data(), 8192));
+    EXPECT_EQ(MD5OfFile(folder.path() + "/big", [](void*) { return true; }),
+              MD5OfBuffer(big.data(), 8192));
     TMD5Context context;
     MD5Init(context);
     MD5Update(context, "abc", 3);

@@ -32,7 +32,8 @@ std::int32_t CallCheck(CheckFunction function, const std::string& path) {
 }  // namespace
 
 std::int32_t PackTamperState(const TTamperState& State) {
-    std::uint32_t packed = static_cast<std::uint32_t>(State.Kind) | static_cast<std::uint32_t>(State.NotOK) << 8 |
+    std::uint32_t packed = static_cast<std::uint32_t>(State.Kind) |
+                           static_cast<std::uint32_t>(State.NotOK) << 8 |
                            static_cast<std::uint32_t>(State.Category) << 16 |
                            static_cast<std::uint32_t>(State.NotCheckable) << 24;
     return static_cast<std::int32_t>(packed);
@@ -40,23 +41,31 @@ std::int32_t PackTamperState(const TTamperState& State) {
 
 TTamperState UnpackTamperState(std::int32_t Packed) {
     auto bits = static_cast<std::uint32_t>(Packed);
-    return {static_cast<platform::win::BYTE>(bits & 0xFF), static_cast<platform::win::BYTE>(bits >> 8 & 0xFF),
-            static_cast<platform::win::BYTE>(bits >> 16 & 0xFF), static_cast<platform::win::BYTE>(bits >> 24)};
+    return {static_cast<platform::win::BYTE>(bits & 0xFF),
+            static_cast<platform::win::BYTE>(bits >> 8 & 0xFF),
+            static_cast<platform::win::BYTE>(bits >> 16 & 0xFF),
+            static_cast<platform::win::BYTE>(bits >> 24)};
 }
 
 int JpegStateOfResult(std::int32_t Result) {
     switch (Result) {
-    case 1: return 0;
-    case 0: return 1;
-    case -1: return 2;
-    case -2: return 3;
-    default: return 4;
+        case 1:
+            return 0;
+        case 0:
+            return 1;
+        case -1:
+            return 2;
+        case -2:
+            return 3;
+        default:
+            return 4;
     }
 }
 
 int SvgStateOfResult(std::int32_t Result) {
-    static constexpr std::int32_t kResults[] = {1,   0,   -1,  -2,   -21,  -22,  -23,  -24,  -25,  -42,  -43, -44,
-                                                -45, -101, -201, -203, -204, -206, -301, -303, -304, -305, -307};
+    static constexpr std::int32_t kResults[] = {1,    0,    -1,   -2,   -21,  -22,  -23,  -24,
+                                                -25,  -42,  -43,  -44,  -45,  -101, -201, -203,
+                                                -204, -206, -301, -303, -304, -305, -307};
     for (int state = 0; state < static_cast<int>(std::size(kResults)); ++state)
         if (kResults[state] == Result) return state;
     return 23;
@@ -66,12 +75,17 @@ TTamperState JpegTamperRecord(int State) {
     bool changed = State >= 1 && State <= 3;
     // Without the library no JPEG was checked: that is a row of its own, as for a board.
     if (State == kJpegLibraryMissing) return {0, 1, 4, 1};
-    return {0, static_cast<platform::win::BYTE>(changed), static_cast<platform::win::BYTE>(changed ? 1 : 0),
+    return {0, static_cast<platform::win::BYTE>(changed),
+            static_cast<platform::win::BYTE>(changed ? 1 : 0),
             static_cast<platform::win::BYTE>(State == 4)};
 }
 
 TTamperState SvgTamperRecord(int State) {
-    platform::win::BYTE category = State == 0 ? 0 : State <= 12 ? 1 : State == 13 ? 2 : State <= 22 ? 3 : 4;
+    platform::win::BYTE category = State == 0    ? 0
+                                   : State <= 12 ? 1
+                                   : State == 13 ? 2
+                                   : State <= 22 ? 3
+                                                 : 4;
     return {1, static_cast<platform::win::BYTE>(State != 0), category, 0};
 }
 
@@ -81,9 +95,13 @@ std::string TamperMessage(int Category) {
     return {};
 }
 
-int TamperLevel(int Category) { return TamperMessage(Category).empty() ? 2 : 0; }
+int TamperLevel(int Category) {
+    return TamperMessage(Category).empty() ? 2 : 0;
+}
 
-void SetHashCheckFolder(const std::string& Folder) { Binding().folder = Folder; }
+void SetHashCheckFolder(const std::string& Folder) {
+    Binding().folder = Folder;
+}
 
 bool LoadHashCheck(const std::string& Folder) {
     HashCheckBinding& b = Binding();
@@ -91,12 +109,15 @@ bool LoadHashCheck(const std::string& Folder) {
     b.module = dynlib::LoadLibrary(Folder + "Cressel.dll");
     if (!b.module) return false;
     b.jpeg = reinterpret_cast<CheckFunction>(dynlib::GetProcAddress(b.module, "CresselValue"));
-    b.svg = reinterpret_cast<CheckFunction>(dynlib::GetProcAddress(b.module, "JACIC_SVG_CheckHashValue"));
+    b.svg = reinterpret_cast<CheckFunction>(
+        dynlib::GetProcAddress(b.module, "JACIC_SVG_CheckHashValue"));
     b.loaded = true;
     return true;
 }
 
-bool EnsureHashCheck() { return LoadHashCheck(Binding().folder); }
+bool EnsureHashCheck() {
+    return LoadHashCheck(Binding().folder);
+}
 
 void UnloadHashCheck() {
     HashCheckBinding& b = Binding();
@@ -112,7 +133,8 @@ std::int32_t CheckPhotoTamper(const std::string& Path) {
 
 std::int32_t CheckJpegTamper(const std::string& Path) {
     const HashCheckBinding& b = Binding();
-    int state = b.loaded && b.jpeg ? JpegStateOfResult(CallCheck(b.jpeg, Path)) : kJpegLibraryMissing;
+    int state =
+        b.loaded && b.jpeg ? JpegStateOfResult(CallCheck(b.jpeg, Path)) : kJpegLibraryMissing;
     return PackTamperState(JpegTamperRecord(state));
 }
 

@@ -12,7 +12,8 @@ namespace {
 using namespace cressel::testing;
 
 std::int32_t Packed(int kind, int notOk, int category, int notCheckable) {
-    return PackTamperState({static_cast<platform::win::BYTE>(kind), static_cast<platform::win::BYTE>(notOk),
+    return PackTamperState({static_cast<platform::win::BYTE>(kind),
+                            static_cast<platform::win::BYTE>(notOk),
                             static_cast<platform::win::BYTE>(category),
                             static_cast<platform::win::BYTE>(notCheckable)});
 }
@@ -24,18 +25,23 @@ TEST(TamperState, PackedStateOfEveryResult) {
         std::int32_t result;
         std::int32_t jpeg, svg;
     } rows[] = {
-        {1, 0x00000000, 0x00000001},    {0, 0x00010100, 0x00010101},    {-1, 0x00010100, 0x00010101},
-        {-2, 0x00010100, 0x00010101},   {-21, 0x01000000, 0x00010101},  {-22, 0x01000000, 0x00010101},
-        {-23, 0x01000000, 0x00010101},  {-24, 0x01000000, 0x00010101},  {-25, 0x01000000, 0x00010101},
-        {-42, 0x01000000, 0x00010101},  {-43, 0x01000000, 0x00010101},  {-44, 0x01000000, 0x00010101},
-        {-45, 0x01000000, 0x00010101},  {-101, 0x01000000, 0x00020101}, {-201, 0x01000000, 0x00030101},
-        {-203, 0x01000000, 0x00030101}, {-204, 0x01000000, 0x00030101}, {-206, 0x01000000, 0x00030101},
-        {-301, 0x01000000, 0x00030101}, {-303, 0x01000000, 0x00030101}, {-304, 0x01000000, 0x00030101},
-        {-305, 0x01000000, 0x00030101}, {-307, 0x01000000, 0x00030101}, {-900, 0x01000000, 0x00040101},
+        {1, 0x00000000, 0x00000001},    {0, 0x00010100, 0x00010101},
+        {-1, 0x00010100, 0x00010101},   {-2, 0x00010100, 0x00010101},
+        {-21, 0x01000000, 0x00010101},  {-22, 0x01000000, 0x00010101},
+        {-23, 0x01000000, 0x00010101},  {-24, 0x01000000, 0x00010101},
+        {-25, 0x01000000, 0x00010101},  {-42, 0x01000000, 0x00010101},
+        {-43, 0x01000000, 0x00010101},  {-44, 0x01000000, 0x00010101},
+        {-45, 0x01000000, 0x00010101},  {-101, 0x01000000, 0x00020101},
+        {-201, 0x01000000, 0x00030101}, {-203, 0x01000000, 0x00030101},
+        {-204, 0x01000000, 0x00030101}, {-206, 0x01000000, 0x00030101},
+        {-301, 0x01000000, 0x00030101}, {-303, 0x01000000, 0x00030101},
+        {-304, 0x01000000, 0x00030101}, {-305, 0x01000000, 0x00030101},
+        {-307, 0x01000000, 0x00030101}, {-900, 0x01000000, 0x00040101},
         {-5, 0x01000000, 0x00040101},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(PackTamperState(JpegTamperRecord(JpegStateOfResult(r.result))), r.jpeg) << r.result;
+        EXPECT_EQ(PackTamperState(JpegTamperRecord(JpegStateOfResult(r.result))), r.jpeg)
+            << r.result;
         EXPECT_EQ(PackTamperState(SvgTamperRecord(SvgStateOfResult(r.result))), r.svg) << r.result;
     }
     EXPECT_EQ(SvgStateOfResult(-22), 5);
@@ -43,7 +49,8 @@ TEST(TamperState, PackedStateOfEveryResult) {
     // Without the library a JPEG is not checkable and gets a row, as a board does.
     EXPECT_EQ(PackTamperState(JpegTamperRecord(kJpegLibraryMissing)), Packed(0, 1, 4, 1));
     EXPECT_EQ(TamperMessage(1), "写真が改竄されています。");
-    for (int category : {2, 3, 4}) EXPECT_EQ(TamperMessage(category), "改竄チェックができませんでした。");
+    for (int category : {2, 3, 4})
+        EXPECT_EQ(TamperMessage(category), "改竄チェックができませんでした。");
     EXPECT_EQ(TamperMessage(0), "");
     EXPECT_EQ(TamperLevel(0), 2);
     EXPECT_EQ(TamperLevel(4), 0);

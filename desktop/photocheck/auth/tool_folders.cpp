@@ -9,15 +9,24 @@ std::string converterFolder;
 
 // The folder of the module that holds this code, with its separator.
 std::string ModuleFolder() {
-    std::string path = platform::win::dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&ModuleFolder));
+    std::string path =
+        platform::win::dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&ModuleFolder));
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
 
-std::string GetToolFolder() { return toolFolder.empty() ? ModuleFolder() : toolFolder; }
-void SetToolFolder(const std::string& Folder) { toolFolder = Folder; }
+std::string GetToolFolder() {
+    return toolFolder.empty() ? ModuleFolder() : toolFolder;
+}
+void SetToolFolder(const std::string& Folder) {
+    toolFolder = Folder;
+}
 
-std::string GetConverterFolder() { return converterFolder.empty() ? ModuleFolder() : converterFolder; }
-void SetConverterFolder(const std::string& Folder) { converterFolder = Folder; }
+std::string GetConverterFolder() {
+    return converterFolder.empty() ? ModuleFolder() : converterFolder;
+}
+void SetConverterFolder(const std::string& Folder) {
+    converterFolder = Folder;
+}

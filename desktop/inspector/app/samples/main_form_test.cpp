@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QTextBrowser>
+#include <QThread>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QLabel>
@@ -17,11 +20,13 @@
 
 #include <filesystem>
 
+#include "desktop/inspector/app/data_check_setting_form.h"
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
+#include "desktop/inspector/app/assistant_form.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
@@ -148,6 +153,77 @@ TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {
     EXPECT_EQ(form->Checks().ErrorList, nullptr);
     EXPECT_EQ(form->Container(), nullptr);
     EXPECT_TRUE(form->pnlBottom->isHidden());
+}
+
+TEST_F(MainFormTest, TheCorinsVersionIsChosenFromTheDataCheckList) {
+    platform::files::TestFolder scratch("main-corins");
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
+    auto form = Open(medium);
+    TfrmErrorList* list = form->Checks().ErrorList;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->OnCorinsSetting);
+    const std::int32_t before = form->Checks().Manager().CorinsVersion;
+    forms.Add({"frmDataCheckSetting", platform::vcl::mrCancel, {}, [](platform::vcl::TForm& F) {
+                   static_cast<TfrmDataCheckSetting&>(F).rgpVersion[1]->click();
+               }});
+    list->OnCorinsSetting(list);
+    EXPECT_EQ(form->Checks().Manager().CorinsVersion, before) << "cancelled";
+    forms.Add({"frmDataCheckSetting", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
+                   auto& dialog = static_cast<TfrmDataCheckSetting&>(F);
+                   dialog.rgpVersion[1]->click();
+                   EXPECT_EQ(std::count_if(dialog.rgpVersion.begin(), dialog.rgpVersion.end(),
+                                           [](QRadioButton* B) { return B->isChecked(); }),
+                             1);
+               }});
+    list->OnCorinsSetting(list);
+    EXPECT_EQ(form->Checks().Manager().CorinsVersion, 2803);
+    EXPECT_TRUE(form->Checks().Manager().RecheckNeeded);
+    // A version not offered selects nothing and OK keeps it.
+    TfrmDataCheckSetting dialog;
+    dialog.SetVersion(1234);
+    EXPECT_EQ(dialog.Version(1234), 1234);
+}
+
+TEST_F(MainFormTest, AMediaRefreshOnDiskTakesAnotherFolderWithTheSameIndex) {
+    platform::files::TestFolder scratch("main-media");
+    const fs::path first = fs::path(scratch.path()) / "first";
+    const fs::path moved = fs::path(scratch.path()) / "moved";
+    fs::copy(kSamples / "deliverable", first, fs::copy_options::recursive);
+    fs::copy(kSamples / "deliverable", moved, fs::copy_options::recursive);
+    auto form = Open(first);
+    forms.Add({"frmSelectFolder", platform::vcl::mrOk, moved.string() + "/", {}});
+    form->Commands()->tbnMediaClick();
+    std::string path;
+    GetInspectData().GetFolderPath(path);
+    EXPECT_EQ(path, moved.string() + "/");
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
+}
+
+TEST_F(MainFormTest, TheAssistantShowsTheHelpOfTheSelectedField) {
+    auto form = Open(kSamples / "deliverable");
+    // The construction's grid asks for the help of its field once it has the focus.
+    const TPovField* name = nullptr;
+    for (const TInfoGridRow& row : form->grdKojiInfo->Rows())
+        if (row.Field && row.Field->GetName() == "工事名称") name = row.Field;
+    ASSERT_NE(name, nullptr);
+    form->grdKojiInfo->FocusField(name);
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(form->grdKojiInfo, &focus);
+    EXPECT_EQ(GetHelpCommandPool().Command().ItemName, "工事名称");
+    ShowAssistant();
+    QElapsedTimer timer;
+    timer.start();
+    while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(AssistantExists());
+    const std::string page = platform::qt::FromQString(GetAssistantForm()->WebBrowser->toPlainText());
+    EXPECT_NE(page.find("工事名称"), std::string::npos);
+    EXPECT_NE(page.find("記入必要度"), std::string::npos);
+    CloseAssistant();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {

@@ -39,6 +39,13 @@ void CopySample(const fs::path& Target, const std::string& Number, const std::st
     std::ofstream(Target / "INDEX_C.XML", std::ios::binary) << text;
 }
 
+// The wizard marks the opened deliverable merged or not: freed after each test, before
+// the process's own tables go at its end.
+class SetupWizardTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeInspectData(); }
+};
+
 void ClearWizardSettings() {
     TExtRegistry registry(nullptr);
     registry.SetSection("frmSetupMedia2");
@@ -48,7 +55,7 @@ void ClearWizardSettings() {
     registry.WriteInteger("CheckState", 1);
 }
 
-TEST(SetupWizardTest, IndexFileOfAFolder) {
+TEST_F(SetupWizardTest, IndexFileOfAFolder) {
     platform::files::TestFolder folder("wizard-index");
     const fs::path root = folder.path();
     EXPECT_EQ(IndexXmlName(root.string()), "");
@@ -59,7 +66,7 @@ TEST(SetupWizardTest, IndexFileOfAFolder) {
     EXPECT_EQ(IndexXmlName(root.string() + "/"), "index_ec.xml");
 }
 
-TEST(SetupWizardTest, BothMediaNumbersZero) {
+TEST_F(SetupWizardTest, BothMediaNumbersZero) {
     const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
     platform::files::TestFolder folder("wizard-zero");
     const fs::path root = folder.path();
@@ -86,7 +93,7 @@ TEST(SetupWizardTest, BothMediaNumbersZero) {
     EXPECT_FALSE(BothMediaNumbersZero(root.string()));
 }
 
-TEST(SetupWizardTest, PagesFollowTheModeAndTheEdition) {
+TEST_F(SetupWizardTest, PagesFollowTheModeAndTheEdition) {
     ClearWizardSettings();
     platform::ui::ScriptedMessages messages;
     TPovBook book;
@@ -117,7 +124,7 @@ TEST(SetupWizardTest, PagesFollowTheModeAndTheEdition) {
     EXPECT_FALSE(single.pnlSource->isVisibleTo(&single));
 }
 
-TEST(SetupWizardTest, MediaNumbersMustFitTheOnlineSetting) {
+TEST_F(SetupWizardTest, MediaNumbersMustFitTheOnlineSetting) {
     ClearWizardSettings();
     platform::files::TestFolder folder("wizard-online");
     const fs::path online = fs::path(folder.path()) / "online";
@@ -160,7 +167,7 @@ TEST(SetupWizardTest, MediaNumbersMustFitTheOnlineSetting) {
     }
 }
 
-TEST(SetupWizardTest, TwoMergesOnOneDay) {
+TEST_F(SetupWizardTest, TwoMergesOnOneDay) {
     ClearWizardSettings();
     platform::files::TestFolder folder("wizard-merge");
     const std::string target = folder.path() + "/";
@@ -186,7 +193,7 @@ TEST(SetupWizardTest, TwoMergesOnOneDay) {
     FreeInspectData();
 }
 
-TEST(SetupWizardTest, ThePreviousEditionSkipsTheEditionPage) {
+TEST_F(SetupWizardTest, ThePreviousEditionSkipsTheEditionPage) {
     ClearWizardSettings();
     TExtRegistry registry(nullptr);
     registry.SetSection("frmSetupMedia2");
@@ -224,7 +231,7 @@ TEST(SetupWizardTest, ThePreviousEditionSkipsTheEditionPage) {
     ClearWizardSettings();
 }
 
-TEST(SetupWizardTest, FlagsAndCheckState) {
+TEST_F(SetupWizardTest, FlagsAndCheckState) {
     struct Case {
         bool Data, Layer, Photo, Standard;
         std::uint16_t Flags;
@@ -244,7 +251,7 @@ TEST(SetupWizardTest, FlagsAndCheckState) {
     EXPECT_EQ(CheckStateBits(false, false, false, true), 8);
 }
 
-TEST(SetupWizardTest, MediaNumberMessages) {
+TEST_F(SetupWizardTest, MediaNumberMessages) {
     EXPECT_EQ(MediaNumberMessage(0),
               "'メディア番号' 又は 'メディア総枚数' に問題があるため成果品データを読み込むことができません。\r\n"
               "電子媒体による電子納品の場合、'メディア番号'と'メディア総枚数'には『0』を記入することはできません。\r\n\r\n"
@@ -254,7 +261,7 @@ TEST(SetupWizardTest, MediaNumberMessages) {
               std::string::npos);
 }
 
-TEST(SetupWizardTest, RemembersTheFolderAndTheChecks) {
+TEST_F(SetupWizardTest, RemembersTheFolderAndTheChecks) {
     TExtRegistry registry(nullptr);
     registry.SetSection("frmSetupMedia2");
     registry.WriteInteger("CheckState", 1);
@@ -290,7 +297,7 @@ TEST(SetupWizardTest, RemembersTheFolderAndTheChecks) {
     EXPECT_FALSE(none.bbtNext->isEnabled());
 }
 
-TEST(SetupWizardTest, CancellingAsksBeforeStopping) {
+TEST_F(SetupWizardTest, CancellingAsksBeforeStopping) {
     platform::ui::ScriptedMessages messages;
     TPovBook book;
     TfrmSetupMedia2 wizard(book, true, (kSamples / "deliverable").string());

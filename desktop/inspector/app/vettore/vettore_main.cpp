@@ -7,6 +7,7 @@
 #include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/title_form.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/vcl/forms.h"
@@ -27,5 +28,8 @@ int main(int argc, char** argv) {
     auto* main = new TfrmMain(argument);
     main->setAttribute(Qt::WA_DeleteOnClose);
     main->Show();
-    return app.exec();
+    const int result = app.exec();
+    // The deliverable goes while the table sessions it uses still exist.
+    FreeInspectData();
+    return result;
 }
