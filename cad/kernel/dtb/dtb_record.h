@@ -289,3 +289,9 @@ struct VT_PACKED DtbRecord {
 
 static_assert(sizeof(DtbRecKind) == 74 && offsetof(DtbRecord, Kind) == 40);
 static_assert(offsetof(DtbRecord, Kind.Ellipse.Ellipse) + sizeof(DtEllipse) <= kCellSize);
+// The single-cell kinds lie in a record where they lie in the cell.
+static_assert(offsetof(DtbRecord, Rec) == offsetof(CellRecord, First.Rec) &&
+              offsetof(DtbRecord, Kind.Point.Point) == offsetof(CellRecord, First.Kind.Point.Point) &&
+              offsetof(DtbRecord, Kind.Line.Line) == offsetof(CellRecord, First.Kind.Line.Line) &&
+              offsetof(DtbRecord, Kind.Arc.Arc) == offsetof(CellRecord, First.Kind.Arc.Arc) &&
+              offsetof(DtbRecord, Kind.Ellipse.Ellipse) == offsetof(CellRecord, First.Kind.Ellipse.Ellipse));

@@ -379,6 +379,32 @@ TEST(CQoDtb, KeepsItsSettings) {
     EXPECT_EQ(dtb.GetCPtr(1)->First.Rec.Segmap, 0);
 }
 
+TEST(CQoDtb, RepairsALinkPastTheRecordsAndCopies) {
+    CQoDtb dtb("D");
+    Rec r;
+    r->Rec.Etype = kEtypeLine;
+    std::strcpy(r->ExAttrName, "X");
+    qoDtbRecordSetExAttr(&r.r, "abc", 3);
+    ASSERT_EQ(Append(dtb, r.r), 1u);
+    dtb.GetPtr(2)->Head.Link.Next = 99;
+    Rec back;
+    EXPECT_EQ(dtb.GetRecord(1, &back.r), 2);
+    EXPECT_EQ(dtb.GetCPtr(2)->Head.Link.Next, 0u);
+    EXPECT_EQ(std::string(back->ExAttr.Ptr, back->ExAttr.Length), "abc");
+    // Given numbers: a missing one ends the walk.
+    std::vector<std::uint32_t> seen;
+    const std::uint32_t numbers[] = {1, 2, 7};
+    EXPECT_EQ(dtb.LoopPtr(0, numbers, 3, Collect, reinterpret_cast<long>(&seen)), -1);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1}));
+    CQoDtb copy;
+    copy = dtb;
+    EXPECT_EQ(copy.GetName().str(), "D");
+    EXPECT_EQ(copy.GetRecord(1, &back.r), 2);
+    EXPECT_EQ(dtb.RemoveAll(), 1);
+    EXPECT_EQ(dtb.GetRecordCount(), 0u);
+    EXPECT_EQ(copy.GetRecordCount(), 2u);
+}
+
 TEST(QoDtbRecord, SetsAndReleasesItsBuffers) {
     Rec r;
     EXPECT_EQ(r->Text.Capacity, 1024u);
