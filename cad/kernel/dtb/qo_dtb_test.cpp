@@ -157,10 +157,27 @@ TEST(CQoDtb, ReadsBackNodeNamesAndPolylines) {
         EXPECT_EQ(back->Kind.PolyLine.PolyLine.Points[count - 1].y, double((count - 1) * (count - 1)));
         EXPECT_EQ(back->Kind.PolyLine.PolyLine.Condition, kDtPolyClosed);
     }
+    for (const std::size_t size : {0u, 64u, 65u, 200u}) {
+        CQoDtb dtb;
+        const std::string bytes = Pattern(size);
+        Rec r;
+        r->Rec.Etype = kEtypeAttr;
+        r->Rec.Segmap = 5;
+        qoDtbRecordSetString(&r.r, bytes.data(), static_cast<std::uint32_t>(size));
+        ASSERT_EQ(Append(dtb, r.r), 1u);
+        EXPECT_EQ(dtb.GetRecordCount(), size <= 64 ? 1u : 1u + (size - 64 + 91) / 92);
+        Rec back;
+        ASSERT_EQ(dtb.GetRecord(1, &back.r), 0);
+        EXPECT_EQ(std::string(back->Text.Ptr, back->Text.Length), bytes) << size;
+        EXPECT_EQ(back->Rec.Segmap, 0);
+    }
     CQoDtb dtb;
     Rec none;
     none->Rec.Etype = kEtypePolyLine;
     EXPECT_EQ(dtb.SetRecord(1, &none.r), 0);
+    none->Rec.Etype = 0x40;
+    EXPECT_EQ(dtb.SetRecord(1, &none.r), 0);
+    EXPECT_EQ(dtb.GetRecordCount(), 0u);
 }
 
 TEST(CQoDtb, CarriesExtendedAndSubExtendedData) {
