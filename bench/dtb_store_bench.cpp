@@ -85,7 +85,8 @@ void BM_DtbReadByNumber(benchmark::State& state) {
 }
 
 int Sum(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* r, long data) {
-    *reinterpret_cast<double*>(data) += r->Rec.Etype == kEtypeLine ? r->Kind.Line.Line.End.x : r->Text.Length;
+    *reinterpret_cast<double*>(data) +=
+        r->Rec.Etype == kEtypeLine ? r->Kind.Line.Line.End.x : r->Text.Length;
     return 0;
 }
 
@@ -120,7 +121,8 @@ struct Db {
     sqlite3* db = nullptr;
     Db() {
         sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, "CREATE TABLE cell(no INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE cell(no INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr,
+                     nullptr);
     }
     ~Db() { sqlite3_close(db); }
     // The same cells the store writes, one row each.

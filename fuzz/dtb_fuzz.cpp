@@ -11,7 +11,9 @@
 
 namespace {
 
-int Visit(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* r, long) { return r->Rec.Etype == 0 ? 1 : 0; }
+int Visit(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* r, long) {
+    return r->Rec.Etype == 0 ? 1 : 0;
+}
 
 void Walk(CQoDtb& dtb) {
     DtbRecord rec;

@@ -45,13 +45,13 @@ inline constexpr std::uint32_t kElemEntityProc = 0x80000000;
 inline constexpr std::uint16_t kDtbBufOwned = 0x1;
 
 inline constexpr std::size_t kCellSize = 108;
-inline constexpr std::size_t kCellDataSize = 92;      // continuation cell bytes after the head
-inline constexpr std::size_t kTextFirstBytes = 52;    // text bytes in the first continuation
-inline constexpr std::size_t kNodeNameBytes = 56;     // name bytes in a node's first cell
-inline constexpr std::size_t kAttrFirstBytes = 64;    // attribute bytes in the first cell
+inline constexpr std::size_t kCellDataSize = 92;    // continuation cell bytes after the head
+inline constexpr std::size_t kTextFirstBytes = 52;  // text bytes in the first continuation
+inline constexpr std::size_t kNodeNameBytes = 56;   // name bytes in a node's first cell
+inline constexpr std::size_t kAttrFirstBytes = 64;  // attribute bytes in the first cell
 inline constexpr std::size_t kExAttrNameBytes = 32;
-inline constexpr std::size_t kExAttrHeadBytes = 56;   // data bytes in the extended head cell
-inline constexpr std::size_t kSubExHeadBytes = 88;    // data bytes in the sub-extended head
+inline constexpr std::size_t kExAttrHeadBytes = 56;  // data bytes in the extended head cell
+inline constexpr std::size_t kSubExHeadBytes = 88;   // data bytes in the sub-extended head
 inline constexpr std::size_t kPolyPointsPerCell = 5;
 
 struct VT_PACKED CellLink {
@@ -225,19 +225,24 @@ struct VT_PACKED CellRecord {
 
 static_assert(sizeof(CellHead) == 16 && offsetof(CellHead, Link.Next) == 4 &&
               offsetof(CellHead, Link.ExAttr) == 8 && offsetof(CellHead, Link.First) == 12);
-static_assert(sizeof(RecHead) == 24 && offsetof(RecHead, Etype) == 4 && offsetof(RecHead, Level) == 6 &&
-              offsetof(RecHead, LayNo) == 8 && offsetof(RecHead, Segmap) == 10 &&
-              offsetof(RecHead, Link.Father) == 12 && offsetof(RecHead, Link.Next) == 16 &&
-              offsetof(RecHead, Link.Reserve) == 20);
-static_assert(sizeof(PntAttr) == 4 && offsetof(PntAttr, ColorNo) == 1 && offsetof(PntAttr, Style) == 3);
-static_assert(sizeof(LinAttr) == 8 && offsetof(LinAttr, Tips) == 4 && offsetof(LinAttr, FillNo) == 6);
-static_assert(sizeof(ChrAttr) == 8 && offsetof(ChrAttr, ColorNo) == 1 && offsetof(ChrAttr, Vbase) == 3 &&
-              offsetof(ChrAttr, FontNo) == 6 && offsetof(ChrAttr, Option) == 7);
-static_assert(sizeof(ChrInfo) == 56 && offsetof(ChrInfo, LineSpace) == 40 && offsetof(ChrInfo, Attr) == 48);
+static_assert(sizeof(RecHead) == 24 && offsetof(RecHead, Etype) == 4 &&
+              offsetof(RecHead, Level) == 6 && offsetof(RecHead, LayNo) == 8 &&
+              offsetof(RecHead, Segmap) == 10 && offsetof(RecHead, Link.Father) == 12 &&
+              offsetof(RecHead, Link.Next) == 16 && offsetof(RecHead, Link.Reserve) == 20);
+static_assert(sizeof(PntAttr) == 4 && offsetof(PntAttr, ColorNo) == 1 &&
+              offsetof(PntAttr, Style) == 3);
+static_assert(sizeof(LinAttr) == 8 && offsetof(LinAttr, Tips) == 4 &&
+              offsetof(LinAttr, FillNo) == 6);
+static_assert(sizeof(ChrAttr) == 8 && offsetof(ChrAttr, ColorNo) == 1 &&
+              offsetof(ChrAttr, Vbase) == 3 && offsetof(ChrAttr, FontNo) == 6 &&
+              offsetof(ChrAttr, Option) == 7);
+static_assert(sizeof(ChrInfo) == 56 && offsetof(ChrInfo, LineSpace) == 40 &&
+              offsetof(ChrInfo, Attr) == 48);
 static_assert(sizeof(CellRecord) == kCellSize);
 static_assert(offsetof(CellRecord, First.Rec) == 16 && offsetof(CellRecord, First.Kind) == 40);
 static_assert(offsetof(CellRecord, First.Kind.Point.Point) == 44 &&
-              offsetof(CellRecord, First.Kind.Line.Line) == 48 && offsetof(CellRecord, First.Kind.Arc.Arc) == 48 &&
+              offsetof(CellRecord, First.Kind.Line.Line) == 48 &&
+              offsetof(CellRecord, First.Kind.Arc.Arc) == 48 &&
               offsetof(CellRecord, First.Kind.Ellipse.Ellipse) == 48);
 static_assert(offsetof(CellRecord, First.Kind.Char.Info) == 44 &&
               offsetof(CellRecord, First.Kind.Char.StyleNo) == 100);
@@ -248,8 +253,10 @@ static_assert(offsetof(CellRecord, First.Kind.Node.LinkAttr) == 44 &&
               offsetof(CellRecord, First.Kind.Node.Name) == 48 &&
               offsetof(CellRecord, First.Kind.Node.NameLength) == 104);
 static_assert(offsetof(CellRecord, First.Kind.Attr.Data) == 44);
-static_assert(offsetof(CellRecord, Next.Char.Text) == 32 && offsetof(CellRecord, Next.ExAttr.Size) == 48 &&
-              offsetof(CellRecord, Next.ExAttr.Data) == 52 && offsetof(CellRecord, Next.SubEx.Data) == 20);
+static_assert(offsetof(CellRecord, Next.Char.Text) == 32 &&
+              offsetof(CellRecord, Next.ExAttr.Size) == 48 &&
+              offsetof(CellRecord, Next.ExAttr.Data) == 52 &&
+              offsetof(CellRecord, Next.SubEx.Data) == 20);
 
 // One variable part of a record: data, bytes allocated, bytes used, ownership.
 struct VT_PACKED DtbBuffer {
@@ -291,7 +298,9 @@ static_assert(sizeof(DtbRecKind) == 74 && offsetof(DtbRecord, Kind) == 40);
 static_assert(offsetof(DtbRecord, Kind.Ellipse.Ellipse) + sizeof(DtEllipse) <= kCellSize);
 // The single-cell kinds lie in a record where they lie in the cell.
 static_assert(offsetof(DtbRecord, Rec) == offsetof(CellRecord, First.Rec) &&
-              offsetof(DtbRecord, Kind.Point.Point) == offsetof(CellRecord, First.Kind.Point.Point) &&
+              offsetof(DtbRecord, Kind.Point.Point) ==
+                  offsetof(CellRecord, First.Kind.Point.Point) &&
               offsetof(DtbRecord, Kind.Line.Line) == offsetof(CellRecord, First.Kind.Line.Line) &&
               offsetof(DtbRecord, Kind.Arc.Arc) == offsetof(CellRecord, First.Kind.Arc.Arc) &&
-              offsetof(DtbRecord, Kind.Ellipse.Ellipse) == offsetof(CellRecord, First.Kind.Ellipse.Ellipse));
+              offsetof(DtbRecord, Kind.Ellipse.Ellipse) ==
+                  offsetof(CellRecord, First.Kind.Ellipse.Ellipse));

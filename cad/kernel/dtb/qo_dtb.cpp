@@ -6,15 +6,18 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoDtb, CQoVirtualMem)
 
-
-CQoDtb::CQoDtb() : CQoVirtualMem(kCellSize, kCellsPerStep) { Construct(); }
+CQoDtb::CQoDtb() : CQoVirtualMem(kCellSize, kCellsPerStep) {
+    Construct();
+}
 
 CQoDtb::CQoDtb(const char* name) : CQoVirtualMem(kCellSize, kCellsPerStep) {
     Construct();
     m_strName = name;
 }
 
-CQoDtb::~CQoDtb() { m_aNodeInfo.clear(); }
+CQoDtb::~CQoDtb() {
+    m_aNodeInfo.clear();
+}
 
 void CQoDtb::Construct() {
     m_iDtbNo = -1;
@@ -64,8 +67,12 @@ int CQoDtb::SetOrder(int order) {
 int CQoDtb::IsDisplay() const {
     return m_iColorNo != -2 && (m_dwCondition & (kDtbHidden | kDtbStopDisplay)) == 0;
 }
-int CQoDtb::IsRecog() const { return IsDisplay() && (m_dwCondition & kDtbNotRecog) == 0; }
-int CQoDtb::IsWorkDtb() const { return (m_dwCondition & kDtbWork) != 0; }
+int CQoDtb::IsRecog() const {
+    return IsDisplay() && (m_dwCondition & kDtbNotRecog) == 0;
+}
+int CQoDtb::IsWorkDtb() const {
+    return (m_dwCondition & kDtbWork) != 0;
+}
 int CQoDtb::IsHilite() const {
     if (m_iColorNo == -1 || m_iColorNo == -2) return 0;
     if ((m_iColorNo & 0x40000) != 0) return 1;
@@ -219,11 +226,15 @@ std::uint32_t CQoDtb::LastLink(std::uint32_t first, bool attrOnly) const {
 }
 
 std::uint32_t CQoDtb::GetLastChildLink(const DtbRecord* node) const {
-    return node != nullptr && node->Rec.Etype == kEtypeNode ? LastLink(node->Kind.Node.LinkChild, false) : 0;
+    return node != nullptr && node->Rec.Etype == kEtypeNode
+               ? LastLink(node->Kind.Node.LinkChild, false)
+               : 0;
 }
 
 std::uint32_t CQoDtb::GetLastAttrLink(const DtbRecord* node) const {
-    return node != nullptr && node->Rec.Etype == kEtypeNode ? LastLink(node->Kind.Node.LinkAttr, true) : 0;
+    return node != nullptr && node->Rec.Etype == kEtypeNode
+               ? LastLink(node->Kind.Node.LinkAttr, true)
+               : 0;
 }
 
 // --- deletion ---

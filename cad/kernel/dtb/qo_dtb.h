@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kDtbHilite = 0x10000;
 inline constexpr std::uint32_t kDtbNoDrawMask = 0x20000;
 
 // Walk flags.
-inline constexpr std::uint32_t kLoopDescend = 0x1;    // into nodes the mask excludes
+inline constexpr std::uint32_t kLoopDescend = 0x1;  // into nodes the mask excludes
 inline constexpr std::uint32_t kLoopTopLevel = 0x100;
 inline constexpr std::uint32_t kLoopDeleted = 0x200;
 inline constexpr std::uint32_t kLoopFullRead = 0x400;
@@ -101,7 +101,9 @@ public:
     virtual int GetArrangeParam(ArrangeParam* out) const;
     virtual ArrangeParam* GetArrangeParam() { return &m_ArrangeParam; }
     virtual int SetArrangeParam(const ArrangeParam* p);
-    virtual const void* GetAttr(const char* name, unsigned long* size) const { return m_Attr.GetAt(name, size); }
+    virtual const void* GetAttr(const char* name, unsigned long* size) const {
+        return m_Attr.GetAt(name, size);
+    }
     virtual int SetAttr(const char* name, const void* data, unsigned long size) {
         return m_Attr.SetAt(name, data, size);
     }
@@ -119,11 +121,14 @@ public:
     std::uint32_t GetLastChildLink(const DtbRecord* node) const;
     std::uint32_t GetLastAttrLink(const DtbRecord* node) const;
 
-    int LoopPtr(std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data, std::uint32_t start = 1);
-    int LoopPtr(std::uint32_t flags, const std::uint32_t* numbers, int count, DtbLoopProc fn, long data);
-    int LoopPtrNextLink(std::uint32_t flags, std::uint16_t mask, std::uint32_t first, DtbLoopProc fn, long data);
-    int LoopPtrChildLink(std::uint32_t flags, std::uint16_t mask, const DtbRecord* node, DtbLoopProc fn,
-                         long data);
+    int LoopPtr(std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                std::uint32_t start = 1);
+    int LoopPtr(std::uint32_t flags, const std::uint32_t* numbers, int count, DtbLoopProc fn,
+                long data);
+    int LoopPtrNextLink(std::uint32_t flags, std::uint16_t mask, std::uint32_t first,
+                        DtbLoopProc fn, long data);
+    int LoopPtrChildLink(std::uint32_t flags, std::uint16_t mask, const DtbRecord* node,
+                         DtbLoopProc fn, long data);
     int LoopPtrAttrLink(std::uint32_t flags, const DtbRecord* node, DtbLoopProc fn, long data);
 
     // Continuation cells, always in the own storage whatever numbering a derived store

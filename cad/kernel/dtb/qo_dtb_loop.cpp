@@ -10,7 +10,9 @@ namespace {
 // A walk-local record, full with extended buffers only for full reads.
 struct WalkRecord {
     DtbRecord rec;
-    explicit WalkRecord(std::uint32_t flags) { qoDtbRecordInit((flags & kLoopFullRead) != 0 ? 0 : 2, &rec); }
+    explicit WalkRecord(std::uint32_t flags) {
+        qoDtbRecordInit((flags & kLoopFullRead) != 0 ? 0 : 2, &rec);
+    }
     ~WalkRecord() { qoDtbRecordTerm(&rec); }
     WalkRecord(const WalkRecord&) = delete;
     WalkRecord& operator=(const WalkRecord&) = delete;
@@ -21,8 +23,10 @@ bool NeedsFullRead(std::uint32_t flags, const CellRecord& cell) {
         case kEtypeChar:
         case kEtypePolyLine:
         case kEtypeAttr:
-        case kEtypeNode: return true;
-        default: return (flags & kLoopFullRead) != 0;
+        case kEtypeNode:
+            return true;
+        default:
+            return (flags & kLoopFullRead) != 0;
     }
 }
 
@@ -36,8 +40,8 @@ bool Skipped(std::uint32_t flags, const CellRecord& cell) {
 
 // Calls fn for record n (a live first cell). 0 go on; a negative value ends the walk; a
 // failed read gives its result in *result and ends too (-1 returned).
-int CQoDtb::PassRecord(std::uint32_t flags, std::uint32_t n, DtbRecord* rec, DtbLoopProc fn, long data,
-                       int* result) {
+int CQoDtb::PassRecord(std::uint32_t flags, std::uint32_t n, DtbRecord* rec, DtbLoopProc fn,
+                       long data, int* result) {
     const CellRecord* cell = GetCPtr(n);
     if (NeedsFullRead(flags, *cell)) {
         const int read = GetRecord(n, rec);
@@ -50,13 +54,15 @@ int CQoDtb::PassRecord(std::uint32_t flags, std::uint32_t n, DtbRecord* rec, Dtb
     return fn(flags, this, n, reinterpret_cast<const DtbRecord*>(cell), data);
 }
 
-int CQoDtb::LoopPtr(std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data, std::uint32_t start) {
+int CQoDtb::LoopPtr(std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, long data,
+                    std::uint32_t start) {
     WalkRecord local(flags);
     const std::uint32_t count = GetRecordCount();
     int result = 0;
     for (std::uint32_t n = start == 0 ? 1 : start; n <= count; ++n) {
         const CellRecord* cell = GetCPtr(n);
-        if (cell == nullptr || (cell->Head.Status & kCellNext) != 0 || Skipped(flags, *cell)) continue;
+        if (cell == nullptr || (cell->Head.Status & kCellNext) != 0 || Skipped(flags, *cell))
+            continue;
         if ((cell->First.Rec.Etype & mask) == 0) continue;
         int failed = 0;
         const int r = PassRecord(flags, n, &local.rec, fn, data, &failed);
@@ -67,7 +73,8 @@ int CQoDtb::LoopPtr(std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn, lon
     return result;
 }
 
-int CQoDtb::LoopPtr(std::uint32_t flags, const std::uint32_t* numbers, int count, DtbLoopProc fn, long data) {
+int CQoDtb::LoopPtr(std::uint32_t flags, const std::uint32_t* numbers, int count, DtbLoopProc fn,
+                    long data) {
     if (numbers == nullptr || count <= 0) return LoopPtr(flags, 0xFFFF, fn, data, 1);
     WalkRecord local(flags);
     int result = 0;
@@ -89,8 +96,8 @@ int CQoDtb::LoopPtr(std::uint32_t flags, const std::uint32_t* numbers, int count
 // result becomes its parent's; a positive one ends the parent with 0, a negative one ends
 // it with that value. A damaged file may loop the links: the steps of the whole walk are
 // bounded by the record count.
-int CQoDtb::LoopPtrNextLink(std::uint32_t flags, std::uint16_t mask, std::uint32_t first, DtbLoopProc fn,
-                            long data) {
+int CQoDtb::LoopPtrNextLink(std::uint32_t flags, std::uint16_t mask, std::uint32_t first,
+                            DtbLoopProc fn, long data) {
     struct Frame {
         std::uint32_t next;
         int result;
@@ -162,8 +169,8 @@ int CQoDtb::LoopPtrNextLink(std::uint32_t flags, std::uint16_t mask, std::uint32
     }
 }
 
-int CQoDtb::LoopPtrChildLink(std::uint32_t flags, std::uint16_t mask, const DtbRecord* node, DtbLoopProc fn,
-                             long data) {
+int CQoDtb::LoopPtrChildLink(std::uint32_t flags, std::uint16_t mask, const DtbRecord* node,
+                             DtbLoopProc fn, long data) {
     if (node == nullptr || node->Rec.Etype != kEtypeNode) return -1;
     return LoopPtrNextLink(flags, mask, node->Kind.Node.LinkChild, fn, data);
 }

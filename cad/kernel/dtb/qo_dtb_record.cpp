@@ -11,11 +11,16 @@ namespace {
 
 std::size_t SingleCellBytes(std::uint16_t etype) {
     switch (etype) {
-        case kEtypePoint: return sizeof(DtbRecPoint);
-        case kEtypeLine: return sizeof(DtbRecLine);
-        case kEtypeArc: return sizeof(DtbRecArc);
-        case kEtypeEllipse: return sizeof(DtbRecEllipse);
-        default: return 0;
+        case kEtypePoint:
+            return sizeof(DtbRecPoint);
+        case kEtypeLine:
+            return sizeof(DtbRecLine);
+        case kEtypeArc:
+            return sizeof(DtbRecArc);
+        case kEtypeEllipse:
+            return sizeof(DtbRecEllipse);
+        default:
+            return 0;
     }
 }
 
@@ -37,7 +42,9 @@ int GrowForRead(DtbBuffer& b, std::uint64_t want) {
     return 0;
 }
 
-std::size_t Piece(std::size_t left, std::size_t room) { return left < room ? left : room; }
+std::size_t Piece(std::size_t left, std::size_t room) {
+    return left < room ? left : room;
+}
 
 }  // namespace
 
@@ -46,9 +53,9 @@ std::size_t Piece(std::size_t left, std::size_t room) { return left < room ? lef
 // ends; the first `copy` of those bytes go to dst. Gives the bytes covered and leaves the
 // number of the last cell read in *last, or -2 for a broken chain (a link beyond the
 // records, a cell that is no continuation, a loop).
-static long ReadChain(const CQoDtb& dtb, const std::uint8_t* first, std::size_t firstRoom, std::uint32_t next,
-                      std::uint8_t* dst, std::size_t copy, std::size_t want, std::uint32_t* last,
-                      const char* brokenText) {
+static long ReadChain(const CQoDtb& dtb, const std::uint8_t* first, std::size_t firstRoom,
+                      std::uint32_t next, std::uint8_t* dst, std::size_t copy, std::size_t want,
+                      std::uint32_t* last, const char* brokenText) {
     const std::uint32_t count = dtb.GetRecordCount();
     auto take = [&](const std::uint8_t* from, std::size_t at, std::size_t k) {
         if (dst != nullptr && at < copy) std::memcpy(dst + at, from, Piece(k, copy - at));
@@ -95,11 +102,13 @@ int CQoDtb::ReadExtended(std::uint32_t exNo, DtbRecord* rec, int result) const {
             return -2;
         }
         if (GrowForRead(rec->ExAttr, size) != 0) return -4;
-        const std::size_t copy = rec->ExAttr.Ptr != nullptr ? std::min<std::uint64_t>(size, rec->ExAttr.Capacity) : 0;
+        const std::size_t copy =
+            rec->ExAttr.Ptr != nullptr ? std::min<std::uint64_t>(size, rec->ExAttr.Capacity) : 0;
         lastEx = exNo;
-        const long got = ReadChain(*this, head->Next.ExAttr.Data, kExAttrHeadBytes, head->Head.Link.Next,
-                                   reinterpret_cast<std::uint8_t*>(rec->ExAttr.Ptr), copy, size, &lastEx,
-                                   "CQoDtbCtrl::Read 付加情報２セルじゃない");
+        const long got =
+            ReadChain(*this, head->Next.ExAttr.Data, kExAttrHeadBytes, head->Head.Link.Next,
+                      reinterpret_cast<std::uint8_t*>(rec->ExAttr.Ptr), copy, size, &lastEx,
+                      "CQoDtbCtrl::Read 付加情報２セルじゃない");
         if (got < 0) return -2;
         rec->ExAttr.Length = static_cast<std::uint32_t>(std::min<std::size_t>(got, copy));
         subNo = OwnCPtr(lastEx)->Head.Link.Next;
@@ -122,11 +131,12 @@ int CQoDtb::ReadExtended(std::uint32_t exNo, DtbRecord* rec, int result) const {
         return -2;
     }
     if (GrowForRead(rec->SubExAttr, size) != 0) return -4;
-    const std::size_t copy = rec->SubExAttr.Ptr != nullptr ? std::min<std::uint64_t>(size, rec->SubExAttr.Capacity) : 0;
+    const std::size_t copy =
+        rec->SubExAttr.Ptr != nullptr ? std::min<std::uint64_t>(size, rec->SubExAttr.Capacity) : 0;
     std::uint32_t last = subNo;
     const long got = ReadChain(*this, sub->Next.SubEx.Data, kSubExHeadBytes, sub->Head.Link.Next,
-                               reinterpret_cast<std::uint8_t*>(rec->SubExAttr.Ptr), copy, copy, &last,
-                               "CQoDtbCtrl::Read 付加情報２セルじゃない");
+                               reinterpret_cast<std::uint8_t*>(rec->SubExAttr.Ptr), copy, copy,
+                               &last, "CQoDtbCtrl::Read 付加情報２セルじゃない");
     if (got < 0) return -2;
     rec->SubExAttr.Length = static_cast<std::uint32_t>(got);
     return result;
@@ -173,12 +183,14 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
                 return -2;
             }
             rec->Kind.Char.Base = next->Next.Char.Base;
-            const std::size_t want = rec->Text.Capacity == 0 ? 0 : std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
+            const std::size_t want = rec->Text.Capacity == 0
+                                         ? 0
+                                         : std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
             last = firstNo;
-            const long got = ReadChain(*this, reinterpret_cast<const std::uint8_t*>(next->Next.Char.Text),
-                                       kTextFirstBytes, next->Head.Link.Next,
-                                       reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want, &last,
-                                       "CQoDtbCtrl::Read 文字ネクストセルじゃない");
+            const long got = ReadChain(
+                *this, reinterpret_cast<const std::uint8_t*>(next->Next.Char.Text), kTextFirstBytes,
+                next->Head.Link.Next, reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want,
+                &last, "CQoDtbCtrl::Read 文字ネクストセルじゃない");
             if (got < 0) return -2;
             if (rec->Text.Capacity != 0) rec->Text.Ptr[got] = 0;
             rec->Text.Length = static_cast<std::uint32_t>(got);
@@ -191,7 +203,8 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
             pl.PolyLine.Count = static_cast<std::int32_t>(kind.PolyLine.Count);
             pl.PolyLine.Condition = kind.PolyLine.Condition;
             const std::uint32_t points = kind.PolyLine.Count;
-            if (static_cast<std::uint64_t>(points) > static_cast<std::uint64_t>(count) * kPolyPointsPerCell) {
+            if (static_cast<std::uint64_t>(points) >
+                static_cast<std::uint64_t>(count) * kPolyPointsPerCell) {
                 qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
                 return -2;
             }
@@ -213,8 +226,10 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
                     qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
                     return -2;
                 }
-                const std::uint32_t k = std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
-                std::memcpy(rec->Points.Ptr + rec->Points.Count, c->Next.Points, k * sizeof(DPoint));
+                const std::uint32_t k =
+                    std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
+                std::memcpy(rec->Points.Ptr + rec->Points.Count, c->Next.Points,
+                            k * sizeof(DPoint));
                 rec->Points.Count += k;
                 last = no;
                 no = c->Head.Link.Next;
@@ -255,17 +270,18 @@ int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
             if (rec->Text.Ptr == nullptr || rec->Text.Capacity == 0) break;
             node.Name = rec->Text.Ptr;
             const std::size_t want = std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
-            const long got = ReadChain(*this, reinterpret_cast<const std::uint8_t*>(kind.Node.Name), kNodeNameBytes,
-                                       cell->Head.Link.Next, reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want,
-                                       want, &last, "CQoDtbCtrl::Read ノードネクストセルじゃない");
+            const long got = ReadChain(*this, reinterpret_cast<const std::uint8_t*>(kind.Node.Name),
+                                       kNodeNameBytes, cell->Head.Link.Next,
+                                       reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want,
+                                       &last, "CQoDtbCtrl::Read ノードネクストセルじゃない");
             if (got < 0) return -2;
             rec->Text.Ptr[got] = 0;
             rec->Text.Length = static_cast<std::uint32_t>(std::strlen(rec->Text.Ptr) + 1);
             break;
         }
         default:
-            qoDebugPrint("CQoDtbCtrl::Read 要素タイプエラー(ElemNo=%d Etype=%d)", static_cast<int>(n),
-                         static_cast<int>(etype));
+            qoDebugPrint("CQoDtbCtrl::Read 要素タイプエラー(ElemNo=%d Etype=%d)",
+                         static_cast<int>(n), static_cast<int>(etype));
             return -3;
     }
     return ReadExtended(cell->Head.Link.ExAttr, rec, result);
@@ -291,7 +307,8 @@ struct CellWriter {
         const std::uint32_t cand = fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next;
         if (cand >= 1 && cand <= c0) {
             const CellRecord* old = dtb.OwnPtr(cand);
-            if (old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n) return cand;
+            if (old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n)
+                return cand;
         }
         const std::uint32_t fresh = c0 + ++k;
         CellRecord* f = dtb.OwnPtr(fresh);
@@ -306,7 +323,8 @@ struct CellWriter {
 
     // Writes bytes from `src`, `room` per cell, over the continuations after cell `cur`;
     // they are data cells, never a sub-extended head. The last cell written, or 0.
-    std::uint32_t Rest(std::uint32_t cur, const std::uint8_t* src, std::size_t len, std::size_t room = kCellDataSize) {
+    std::uint32_t Rest(std::uint32_t cur, const std::uint8_t* src, std::size_t len,
+                       std::size_t room = kCellDataSize) {
         for (std::size_t at = 0; at < len; at += room) {
             cur = Next(cur, false);
             if (cur == 0) return 0;
@@ -326,14 +344,25 @@ std::uint32_t Estimate(const DtbRecord& rec) {
         case kEtypePoint:
         case kEtypeLine:
         case kEtypeArc:
-        case kEtypeEllipse: cells = 1; break;
-        case kEtypeChar: cells = rec.Text.Length / kCellDataSize + 3; break;
-        case kEtypePolyLine: cells = rec.Points.Count / kPolyPointsPerCell + 2; break;
-        case kEtypeAttr: cells = rec.Text.Length / kCellDataSize + 2; break;
-        case kEtypeNode:
-            cells = rec.Text.Length <= kNodeNameBytes ? 1 : (rec.Text.Length - kNodeNameBytes) / kCellDataSize + 2;
+        case kEtypeEllipse:
+            cells = 1;
             break;
-        default: return 0;
+        case kEtypeChar:
+            cells = rec.Text.Length / kCellDataSize + 3;
+            break;
+        case kEtypePolyLine:
+            cells = rec.Points.Count / kPolyPointsPerCell + 2;
+            break;
+        case kEtypeAttr:
+            cells = rec.Text.Length / kCellDataSize + 2;
+            break;
+        case kEtypeNode:
+            cells = rec.Text.Length <= kNodeNameBytes
+                        ? 1
+                        : (rec.Text.Length - kNodeNameBytes) / kCellDataSize + 2;
+            break;
+        default:
+            return 0;
     }
     if (rec.ExAttr.Ptr != nullptr) cells += rec.ExAttr.Length / kCellDataSize + 2;
     if (rec.SubExAttr.Ptr != nullptr) cells += rec.SubExAttr.Length / kCellDataSize + 2;
@@ -362,14 +391,17 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
             CellRecord* c = dtb.OwnPtr(head);
             c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
             std::memset(c->Next.ExAttr.Name, 0, kExAttrNameBytes);
-            std::memcpy(c->Next.ExAttr.Name, rec->ExAttrName, strnlen(rec->ExAttrName, kExAttrNameBytes));
+            std::memcpy(c->Next.ExAttr.Name, rec->ExAttrName,
+                        strnlen(rec->ExAttrName, kExAttrNameBytes));
             c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
             std::memset(c->Next.ExAttr.Data, 0, kExAttrHeadBytes);
             std::memcpy(c->Next.ExAttr.Data, rec->ExAttr.Ptr, first);
-            lastEx = len > first ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
-                                          len - first)
-                                 : head;
+            lastEx =
+                len > first
+                    ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
+                             len - first)
+                    : head;
             if (lastEx == 0) {
                 qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
                 return 0;
@@ -394,7 +426,8 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
         std::memset(c->Next.SubEx.Data, 0, kSubExHeadBytes);
         std::memcpy(c->Next.SubEx.Data, rec->SubExAttr.Ptr, first);
         if (len > first &&
-            w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->SubExAttr.Ptr) + first, len - first) == 0) {
+            w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->SubExAttr.Ptr) + first,
+                   len - first) == 0) {
             qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
             return 0;
         }
@@ -424,7 +457,8 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         qoDebugPrint("CQoDtb::SetRecord　要素タイプエラー(0x%04X)", etype);
         return 0;
     }
-    if (static_cast<std::uint64_t>(c0) + estimate > 0xFFFFFFFFu || GetPtr(c0 + estimate) == nullptr) {
+    if (static_cast<std::uint64_t>(c0) + estimate > 0xFFFFFFFFu ||
+        GetPtr(c0 + estimate) == nullptr) {
         qoDebugPrint("CQoDtb::SetRecord: コミットエラー (要素数=%d)", static_cast<int>(c0));
         return 0;
     }
@@ -468,7 +502,8 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             std::memset(c->Next.Char.Text, 0, kTextFirstBytes);
             std::memcpy(c->Next.Char.Text, rec->Text.Ptr, head);
             if (len > head &&
-                w.Rest(first, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head, len - head) == 0) {
+                w.Rest(first, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                       len - head) == 0) {
                 qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
                 return 0;
             }
@@ -480,7 +515,8 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             kind.Node.LinkAttr = rec->Kind.Node.LinkAttr;
             std::memset(kind.Node.Name, 0, kNodeNameBytes);
             if (rec->Text.Ptr == nullptr) {
-                if (rec->Kind.Node.Name != nullptr) std::strncpy(kind.Node.Name, rec->Kind.Node.Name, kNodeNameBytes);
+                if (rec->Kind.Node.Name != nullptr)
+                    std::strncpy(kind.Node.Name, rec->Kind.Node.Name, kNodeNameBytes);
                 kind.Node.NameLength = kNodeNameBytes;
                 break;
             }
@@ -488,9 +524,10 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             kind.Node.NameLength = len;
             const std::size_t head = Piece(len, kNodeNameBytes);
             std::memcpy(kind.Node.Name, rec->Text.Ptr, head);
-            if (len > head &&
-                w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head, len - head) == 0) {
-                qoDebugPrint("qoDtbWrite: ノードネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
+            if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                                     len - head) == 0) {
+                qoDebugPrint("qoDtbWrite: ノードネクストセルエラー(ElemNo=%d)",
+                             static_cast<int>(n));
                 return 0;
             }
             break;
@@ -503,9 +540,10 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             const std::size_t head = Piece(len, kAttrFirstBytes);
             std::memset(kind.Attr.Data, 0, kAttrFirstBytes);
             std::memcpy(kind.Attr.Data, rec->Text.Ptr, head);
-            if (len > head &&
-                w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head, len - head) == 0) {
-                qoDebugPrint("qoDtbWrite: 属性ネクストセルエラー(NextCell=%d)", static_cast<int>(n));
+            if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                                     len - head) == 0) {
+                qoDebugPrint("qoDtbWrite: 属性ネクストセルエラー(NextCell=%d)",
+                             static_cast<int>(n));
                 return 0;
             }
             break;
@@ -521,12 +559,14 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
             if (points != 0 && w.Rest(n, reinterpret_cast<const std::uint8_t*>(pl.Points),
                                       static_cast<std::size_t>(points) * sizeof(DPoint),
                                       kPolyPointsPerCell * sizeof(DPoint)) == 0) {
-                qoDebugPrint("qoDtbWrite: ポリラインネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
+                qoDebugPrint("qoDtbWrite: ポリラインネクストセルエラー(ElemNo=%d)",
+                             static_cast<int>(n));
                 return 0;
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     if (WriteExtended(w, rec) == 0) return 0;
     m_dwRecordCount += w.k;

@@ -20,8 +20,10 @@ constexpr std::uint32_t kBlockBytes = kCellsPerBlock * kCellSize;  // 55296
 constexpr unsigned long kZlibBufferBytes = 56434;
 
 void Diagnose(int error, std::uint32_t block, long org, long cmp, long unc) {
-    qoDebugPrint("<CQoDtb::Serialize> Error %d, iBlock=%d, iOrgLen=%d, iCmpLen=%d, iUncompressLen=%d", error,
-                 static_cast<int>(block), static_cast<int>(org), static_cast<int>(cmp), static_cast<int>(unc));
+    qoDebugPrint(
+        "<CQoDtb::Serialize> Error %d, iBlock=%d, iOrgLen=%d, iCmpLen=%d, iUncompressLen=%d", error,
+        static_cast<int>(block), static_cast<int>(org), static_cast<int>(cmp),
+        static_cast<int>(unc));
 }
 
 }  // namespace
@@ -33,7 +35,8 @@ void CQoDtb::Serialize(CArchive& ar) {
         if (base == nullptr) throw CArchiveException(CArchiveException::bufferFull, className);
         const std::uint32_t count = GetRecordCount();
         const std::uint32_t marker = zLib_canuse() != 0 ? kCompressMarker : 0;
-        ar << kTag << kVersion << m_strName << count << m_iColorNo << m_dwCondition << m_iOrder << marker;
+        ar << kTag << kVersion << m_strName << count << m_iColorNo << m_dwCondition << m_iOrder
+           << marker;
         std::memset(m_dwReserve, 0, sizeof(m_dwReserve));
         ar.Write(m_dwReserve, sizeof(m_dwReserve));
         if (count != 0) {
@@ -42,7 +45,8 @@ void CQoDtb::Serialize(CArchive& ar) {
             if (marker == 0) {
                 ar.Write(base, count * static_cast<unsigned>(kCellSize));
             } else {
-                const std::int32_t blocks = static_cast<std::int32_t>((count + kCellsPerBlock - 1) / kCellsPerBlock);
+                const std::int32_t blocks =
+                    static_cast<std::int32_t>((count + kCellsPerBlock - 1) / kCellsPerBlock);
                 ar << blocks;
                 auto packed = std::make_unique<std::uint8_t[]>(kZlibBufferBytes);
                 auto check = std::make_unique<std::uint8_t[]>(kZlibBufferBytes);
@@ -63,7 +67,8 @@ void CQoDtb::Serialize(CArchive& ar) {
                             Diagnose(error, b, full, packedLen, checkLen);
                         }
                     }
-                    ar << static_cast<std::int32_t>(full) << static_cast<std::int32_t>(stored ? packedLen : 0);
+                    ar << static_cast<std::int32_t>(full)
+                       << static_cast<std::int32_t>(stored ? packedLen : 0);
                     if (stored) {
                         ar.Write(packed.get(), static_cast<unsigned>(packedLen));
                     } else {
@@ -128,7 +133,8 @@ void CQoDtb::Serialize(CArchive& ar) {
 // The compressed cells. The block count and every length are checked against the record
 // count before a byte lands in the store: a damaged block fails with badIndex and the
 // database keeps the cells of the blocks before it.
-void CQoDtb::ReadBlocks(CArchive& ar, std::uint8_t* base, std::uint32_t count, const char* className) {
+void CQoDtb::ReadBlocks(CArchive& ar, std::uint8_t* base, std::uint32_t count,
+                        const char* className) {
     std::int32_t blocks = 0;
     ar >> blocks;
     const std::uint32_t expected = (count + kCellsPerBlock - 1) / kCellsPerBlock;
@@ -159,7 +165,9 @@ void CQoDtb::ReadBlocks(CArchive& ar, std::uint8_t* base, std::uint32_t count, c
         // The destination is the block's own room, so a stream that expands further
         // fails instead of writing past it.
         unsigned long got = static_cast<unsigned long>(full);
-        const int error = zLib_uncompress(dst, &got, packed.get(), static_cast<unsigned long>(storedLen));
-        if (error != 0 || got != static_cast<unsigned long>(full)) fail(error, static_cast<long>(got));
+        const int error =
+            zLib_uncompress(dst, &got, packed.get(), static_cast<unsigned long>(storedLen));
+        if (error != 0 || got != static_cast<unsigned long>(full))
+            fail(error, static_cast<long>(got));
     }
 }

@@ -48,7 +48,8 @@ std::uint32_t AddText(CQoDtb& dtb, const std::string& text) {
     return Append(dtb, r.r);
 }
 
-std::uint32_t AddNode(CQoDtb& dtb, const std::string& name, std::uint32_t child = 0, std::uint32_t attr = 0) {
+std::uint32_t AddNode(CQoDtb& dtb, const std::string& name, std::uint32_t child = 0,
+                      std::uint32_t attr = 0) {
     Rec r;
     r->Rec.Etype = kEtypeNode;
     r->Rec.Segmap = 0xFF;
@@ -83,16 +84,21 @@ TEST(CQoDtb, StoresCellsAtTheirOffsets) {
     Put(line, 56, 2.0);
     Put(line, 64, 3.0);
     Put(line, 72, 4.0);
-    EXPECT_EQ(std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(1)),
-                                        reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(1)) + 108),
-              line);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(1)),
+                                  reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(1)) + 108),
+        line);
     // The text: its first cell links to the continuation holding the base point.
     const auto* first = reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(2));
     const auto* next = reinterpret_cast<const std::uint8_t*>(dtb.GetCPtr(3));
-    EXPECT_EQ(std::vector<std::uint8_t>(first, first + 16), HexBytes("0000 0000 03000000 00000000 00000000"));
-    EXPECT_EQ(std::vector<std::uint8_t>(first + 40, first + 52), HexBytes("02000000 0000000000000c40"));
-    EXPECT_EQ(std::vector<std::uint8_t>(first + 92, first + 102), HexBytes("00 efbe 00 00 00 00 00 0900"));
-    EXPECT_EQ(std::vector<std::uint8_t>(next, next + 16), HexBytes("0080 0000 00000000 00000000 02000000"));
+    EXPECT_EQ(std::vector<std::uint8_t>(first, first + 16),
+              HexBytes("0000 0000 03000000 00000000 00000000"));
+    EXPECT_EQ(std::vector<std::uint8_t>(first + 40, first + 52),
+              HexBytes("02000000 0000000000000c40"));
+    EXPECT_EQ(std::vector<std::uint8_t>(first + 92, first + 102),
+              HexBytes("00 efbe 00 00 00 00 00 0900"));
+    EXPECT_EQ(std::vector<std::uint8_t>(next, next + 16),
+              HexBytes("0080 0000 00000000 00000000 02000000"));
     EXPECT_EQ(std::vector<std::uint8_t>(next + 16, next + 35),
               HexBytes("000000000000f83f 00000000000004c0 4142 00"));
     EXPECT_EQ(dtb.GetRecordCount(), 3u);
@@ -154,7 +160,8 @@ TEST(CQoDtb, ReadsBackNodeNamesAndPolylines) {
         Rec back;
         ASSERT_EQ(dtb.GetRecord(1, &back.r), 0);
         ASSERT_EQ(back->Points.Count, static_cast<std::uint32_t>(count));
-        EXPECT_EQ(back->Kind.PolyLine.PolyLine.Points[count - 1].y, double((count - 1) * (count - 1)));
+        EXPECT_EQ(back->Kind.PolyLine.PolyLine.Points[count - 1].y,
+                  double((count - 1) * (count - 1)));
         EXPECT_EQ(back->Kind.PolyLine.PolyLine.Condition, kDtPolyClosed);
     }
     for (const std::size_t size : {0u, 64u, 65u, 200u}) {
@@ -297,7 +304,9 @@ TEST(CQoDtb, BoundsLoopedChainsFromFiles) {
     std::vector<std::uint32_t> seen;
     EXPECT_EQ(dtb.LoopPtrNextLink(0, 0xFFFF, a, Collect, reinterpret_cast<long>(&seen)), -1);
     EXPECT_LE(seen.size(), dtb.GetRecordCount());
-    EXPECT_LT(dtb.LoopPtrNextLink(kLoopDescend, kEtypeLine, node, Collect, reinterpret_cast<long>(&seen)), 0);
+    EXPECT_LT(
+        dtb.LoopPtrNextLink(kLoopDescend, kEtypeLine, node, Collect, reinterpret_cast<long>(&seen)),
+        0);
     EXPECT_EQ(dtb.DelRecord(node), 1);
     EXPECT_EQ(dtb.DelRecord(a), 1);
     CQoDtb other;
@@ -329,15 +338,19 @@ TEST(CQoDtb, WalksSiblingsAndChildren) {
     const std::uint32_t after = AddLine(dtb, 9, 9, 9, 9);
     dtb.GetPtr(node)->First.Rec.Link.Next = after;
     std::vector<std::uint32_t> seen;
-    EXPECT_EQ(dtb.LoopPtrNextLink(kLoopDescend, kEtypeLine, node, Collect, reinterpret_cast<long>(&seen)), 0);
+    EXPECT_EQ(
+        dtb.LoopPtrNextLink(kLoopDescend, kEtypeLine, node, Collect, reinterpret_cast<long>(&seen)),
+        0);
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{l1, l2, after}));
     // A node the mask takes is passed whole, its children not walked.
     seen.clear();
-    dtb.LoopPtrNextLink(kLoopDescend, kEtypeNode | kEtypeLine, node, Collect, reinterpret_cast<long>(&seen));
+    dtb.LoopPtrNextLink(kLoopDescend, kEtypeNode | kEtypeLine, node, Collect,
+                        reinterpret_cast<long>(&seen));
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{node, after}));
     // A positive child result ends the parent walk with 0.
     seen.clear();
-    EXPECT_EQ(dtb.LoopPtrNextLink(kLoopDescend, kEtypeLine | kEtypePoint, node, Stop, reinterpret_cast<long>(&seen)),
+    EXPECT_EQ(dtb.LoopPtrNextLink(kLoopDescend, kEtypeLine | kEtypePoint, node, Stop,
+                                  reinterpret_cast<long>(&seen)),
               0);
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{l1, pt, l2}));
     NodeInfo info;
