@@ -173,6 +173,8 @@ private:
     void SortByStrings();
     template <class Compare>
     void SortOrder(Compare compare);
+    // The lines in the given order of their old indexes.
+    void MoveToOrder(const std::vector<int>& order);
 
     std::vector<Item> list_;
     bool sorted_ = false;
