@@ -145,9 +145,7 @@ std::u16string ToUtf16(std::string_view cp932) {
     return out;
 }
 
-std::string ToUtf8(std::string_view cp932) {
-    std::string out(cp932.size() * 3, '\0');  // half-width katakana: 1 byte to 3
-    char* o = out.data();
+char* ToUtf8(std::string_view cp932, char* o) {
     DecodeEach(cp932, [&o](char16_t c) {
         if (c < 0x80) {
             *o++ = static_cast<char>(c);
@@ -160,7 +158,12 @@ std::string ToUtf8(std::string_view cp932) {
             *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     });
-    out.resize(o - out.data());
+    return o;
+}
+
+std::string ToUtf8(std::string_view cp932) {
+    std::string out(cp932.size() * 3, '\0');  // half-width katakana: 1 byte to 3
+    out.resize(ToUtf8(cp932, out.data()) - out.data());
     return out;
 }
 

@@ -211,10 +211,12 @@ private:
 
 // Copies a libxml2 tree into the document.
 struct TreeBuilder {
-    TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget)
+    TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget,
+                bool freeCopied)
         : document(document),
           preserveWhiteSpace(preserveWhiteSpace),
-          expansionBudget(expansionBudget) {}
+          expansionBudget(expansionBudget),
+          freeCopied(freeCopied) {}
 
     Document& document;
     bool preserveWhiteSpace;
@@ -223,6 +225,9 @@ struct TreeBuilder {
     // the entity's content, so nested references could multiply a small file without
     // bound: the bytes and nodes copied this way are limited.
     std::size_t expansionBudget;
+    // Each element of the document's tree is freed once copied. Only with the names in
+    // libxml2's dictionary, whose addresses the names below stay keyed by.
+    bool freeCopied;
     bool overBudget = false;
     int entityDepth = 0;
     std::unordered_map<const xmlChar*, std::string> names;  // libxml2 interns names
@@ -235,7 +240,8 @@ struct TreeBuilder {
 
     std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
         if (!ns || !ns->prefix) return Name(name);
-        return Name(ns->prefix) + ":" + Name(name);
+        // Prefixes are the namespace's own copies, freed with their element.
+        return ToCp932(ns->prefix) + ":" + Name(name);
     }
 
     bool Spend(std::size_t amount) {
@@ -274,7 +280,7 @@ struct TreeBuilder {
         Node* node = document.NewNode(NodeType::Element, QualifiedName(element->ns, element->name));
         parent->Append(node);
         for (xmlNs* ns = element->nsDef; ns; ns = ns->next) {
-            std::string name = ns->prefix ? "xmlns:" + Name(ns->prefix) : std::string("xmlns");
+            std::string name = ns->prefix ? "xmlns:" + ToCp932(ns->prefix) : std::string("xmlns");
             Node* attribute = document.NewNode(NodeType::Attribute, std::move(name));
             attribute->value_ = ToCp932(ns->href);
             node->AppendAttribute(attribute);
@@ -322,14 +328,36 @@ struct TreeBuilder {
         list.resize(kept);
     }
 
+    // A text that would be dropped as blank anyway and that joins no neighbour: made
+    // neither here nor in the document's storage. Texts join only across entities.
+    bool SkipsBlank(const Node* parent, const xmlNode* text) const {
+        if (preserveWhiteSpace || entityDepth != 0) return false;
+        if (!parent->children_.empty() && parent->children_.back()->type_ == NodeType::Text)
+            return false;
+        if (text->next && text->next->type != XML_ELEMENT_NODE &&
+            text->next->type != XML_COMMENT_NODE && text->next->type != XML_PI_NODE &&
+            text->next->type != XML_CDATA_SECTION_NODE)
+            return false;
+        return parent != document.root_ && text->content &&
+               IsWhiteSpace(reinterpret_cast<const char*>(text->content));
+    }
+
     void AddChildren(Node* parent, xmlNode* first) {
-        for (xmlNode* cur = first; cur && !overBudget; cur = cur->next) {
+        xmlNode* next = nullptr;
+        for (xmlNode* cur = first; cur && !overBudget; cur = next) {
+            next = cur->next;
             switch (cur->type) {
                 case XML_ELEMENT_NODE:
                     AddElement(parent, cur);
+                    // The copy is made: libxml2's subtree goes, so that both trees are
+                    // not held whole at once. Entities' content stays with their DTD.
+                    if (freeCopied && entityDepth == 0 && !overBudget) {
+                        xmlUnlinkNode(cur);
+                        xmlFreeNode(cur);
+                    }
                     break;
                 case XML_TEXT_NODE:
-                    AddText(parent, cur->content);
+                    if (!SkipsBlank(parent, cur)) AddText(parent, cur->content);
                     break;
                 case XML_CDATA_SECTION_NODE:
                     AddValued(parent, NodeType::CData, "#cdata-section", cur->content);
@@ -405,7 +433,8 @@ bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOpt
         // Sixteen times the document plus a mebibyte: far more than any real use of
         // entities, far less than a nested expansion reaches.
         TreeBuilder builder(*this, options.preserveWhiteSpace,
-                            bytes.size() * 16 + (std::size_t{1} << 20));
+                            bytes.size() * 16 + (std::size_t{1} << 20),
+                            context->dictNames != 0 && doc->dict != nullptr);
         builder.AddChildren(root_, doc->children);
         if (builder.overBudget) {
             ok = false;

@@ -143,6 +143,11 @@ public:
     // A stable sort by the caller's comparison.
     virtual void CustomSort(TStringListSortCompare Compare);
 
+    // Room for that many lines without growing again.
+    void SetCapacity(int Capacity) {
+        if (Capacity > 0) list_.reserve(static_cast<size_t>(Capacity));
+    }
+
     bool GetSorted() const { return sorted_; }
     void SetSorted(bool Value);
     bool GetCaseSensitive() const { return caseSensitive_; }
