@@ -19,8 +19,8 @@ namespace platform::xml {
 
 // ---- Nodes ----
 
-Node::Node(Key, Document* owner, xml::NodeType type, std::string name)
-    : owner_(owner), type_(type), name_(std::move(name)) {}
+Node::Node(Key, Document* owner, xml::NodeType type, const std::string* name)
+    : owner_(owner), type_(type), name_(name) {}
 
 namespace {
 
@@ -70,13 +70,13 @@ Node* Node::PreviousSibling() const {
 
 Node* Node::FindChild(std::string_view name) const {
     for (Node* child : children_)
-        if (child->name_ == name) return child;
+        if (*child->name_ == name) return child;
     return nullptr;
 }
 
 Node* Node::AttributeNode(std::string_view name) const {
     for (Node* attribute : attributes_)
-        if (attribute->name_ == name) return attribute;
+        if (*attribute->name_ == name) return attribute;
     return nullptr;
 }
 
@@ -87,13 +87,13 @@ const std::string* Node::GetAttribute(std::string_view name) const {
 
 void Node::Append(Node* child) {
     child->parent_ = this;
-    child->index_ = children_.size();
+    child->index_ = static_cast<std::uint32_t>(children_.size());
     children_.push_back(child);
 }
 
 void Node::AppendAttribute(Node* attribute) {
     attribute->parent_ = this;
-    attribute->index_ = attributes_.size();
+    attribute->index_ = static_cast<std::uint32_t>(attributes_.size());
     attributes_.push_back(attribute);
 }
 
@@ -103,7 +103,7 @@ Node* Node::AddChild(std::string_view name) {
     } else if (type_ != NodeType::Element) {
         return nullptr;
     }
-    Node* child = owner_->NewNode(NodeType::Element, std::string(name));
+    Node* child = owner_->NewNode(NodeType::Element, name);
     Append(child);
     return child;
 }
@@ -114,7 +114,7 @@ void Node::SetAttribute(std::string_view name, std::string_view value) {
         attribute->value_ = std::string(value);
         return;
     }
-    Node* attribute = owner_->NewNode(NodeType::Attribute, std::string(name));
+    Node* attribute = owner_->NewNode(NodeType::Attribute, name);
     attribute->value_ = std::string(value);
     AppendAttribute(attribute);
 }
@@ -141,12 +141,26 @@ Document::Document() {
 }
 Document::~Document() = default;
 
-Node* Document::NewNode(xml::NodeType type, std::string name) {
-    return &nodes_.emplace_back(Node::Key(), this, type, std::move(name));
+const std::string* Document::Intern(std::string_view name) {
+    auto it = names_.find(name);
+    if (it != names_.end()) return it->second.get();
+    auto copy = std::make_unique<const std::string>(name);
+    const std::string* interned = copy.get();
+    names_.emplace(std::string_view(*interned), std::move(copy));
+    return interned;
+}
+
+Node* Document::NewNode(xml::NodeType type, std::string_view name) {
+    return NewNode(type, Intern(name));
+}
+
+Node* Document::NewNode(xml::NodeType type, const std::string* name) {
+    return &nodes_.emplace_back(Node::Key(), this, type, name);
 }
 
 void Document::Clear() {
     nodes_.clear();
+    names_.clear();
     root_ = NewNode(NodeType::Document, "#document");
 }
 
@@ -216,7 +230,8 @@ struct TreeBuilder {
         : document(document),
           preserveWhiteSpace(preserveWhiteSpace),
           expansionBudget(expansionBudget),
-          freeCopied(freeCopied) {}
+          freeCopied(freeCopied),
+          textName(document.Intern("#text")) {}
 
     Document& document;
     bool preserveWhiteSpace;
@@ -228,20 +243,21 @@ struct TreeBuilder {
     // Each element of the document's tree is freed once copied. Only with the names in
     // libxml2's dictionary, whose addresses the names below stay keyed by.
     bool freeCopied;
+    const std::string* textName;
     bool overBudget = false;
     int entityDepth = 0;
-    std::unordered_map<const xmlChar*, std::string> names;  // libxml2 interns names
+    std::unordered_map<const xmlChar*, const std::string*> names;  // libxml2 interns names
 
-    const std::string& Name(const xmlChar* name) {
+    const std::string* Name(const xmlChar* name) {
         auto [it, isNew] = names.try_emplace(name);
-        if (isNew) it->second = ToCp932(name);
+        if (isNew) it->second = document.Intern(ToCp932(name));
         return it->second;
     }
 
-    std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
+    const std::string* QualifiedName(const xmlNs* ns, const xmlChar* name) {
         if (!ns || !ns->prefix) return Name(name);
         // Prefixes are the namespace's own copies, freed with their element.
-        return ToCp932(ns->prefix) + ":" + Name(name);
+        return document.Intern(ToCp932(ns->prefix) + ":" + *Name(name));
     }
 
     bool Spend(std::size_t amount) {
@@ -262,15 +278,15 @@ struct TreeBuilder {
             *parent->children_.back()->value_ += value;
             return;
         }
-        Node* node = document.NewNode(NodeType::Text, "#text");
+        Node* node = document.NewNode(NodeType::Text, textName);
         node->value_ = std::move(value);
         parent->Append(node);
     }
 
-    void AddValued(Node* parent, NodeType type, std::string name, const xmlChar* content) {
+    void AddValued(Node* parent, NodeType type, const std::string* name, const xmlChar* content) {
         std::string value = ToCp932(content);
         if (!Spend(value.size())) return;
-        Node* node = document.NewNode(type, std::move(name));
+        Node* node = document.NewNode(type, name);
         node->value_ = std::move(value);
         parent->Append(node);
     }
@@ -322,7 +338,7 @@ struct TreeBuilder {
                 child->parent_ = nullptr;
                 continue;
             }
-            child->index_ = kept;
+            child->index_ = static_cast<std::uint32_t>(kept);
             list[kept++] = child;
         }
         list.resize(kept);
@@ -360,10 +376,11 @@ struct TreeBuilder {
                     if (!SkipsBlank(parent, cur)) AddText(parent, cur->content);
                     break;
                 case XML_CDATA_SECTION_NODE:
-                    AddValued(parent, NodeType::CData, "#cdata-section", cur->content);
+                    AddValued(parent, NodeType::CData, document.Intern("#cdata-section"),
+                              cur->content);
                     break;
                 case XML_COMMENT_NODE:
-                    AddValued(parent, NodeType::Comment, "#comment", cur->content);
+                    AddValued(parent, NodeType::Comment, document.Intern("#comment"), cur->content);
                     break;
                 case XML_PI_NODE:
                     AddValued(parent, NodeType::ProcessingInstruction, Name(cur->name),
