@@ -58,7 +58,10 @@ int qoCalPointOnSegment(const DPoint* p1, const DPoint* p2, const DPoint* q) noe
 }
 
 int qoCalAngleOutOfRange(double start, double end, double angle, double r) noexcept {
-    const double t = EPD(r);
+    return qoCalAngleOutOfRangeWithin(start, end, angle, EPD(r));
+}
+
+int qoCalAngleOutOfRangeWithin(double start, double end, double angle, double t) noexcept {
     if (std::fabs(end - start) > 360.0 - t) return 0;
     qoCalArcAngle360(&start, &end);
     const double lo = start - t;
@@ -83,8 +86,10 @@ int qoCalChkdegr(double start, double end, double angle, double r) noexcept {
 int qoCalChkAngle(const DtArc* c, double angle) noexcept {
     double s;
     double e;
-    qoCalArcAngleCCW(c, &s, &e);
-    return qoCalChkdegr(s, e, angle, c->R);
+    // One arcsine for both steps.
+    const double t = EPD(c->R);
+    qoCalArcAngleCCWWithin(c, t, &s, &e);
+    return qoCalAngleOutOfRangeWithin(s, e, angle, t) ? 0 : 1;
 }
 
 int qoCalRectOutSide(const DRect* a, const DRect* b) noexcept {
