@@ -26,6 +26,33 @@ constexpr std::array<signed char, 256> BuildValues() {
 }
 constexpr std::array<signed char, 256> kValues = BuildValues();
 
+// The bits of a character at each place of a group, already where the decoded bytes take
+// them in a little-endian word: a group is then four lookups joined by OR.
+constexpr std::array<std::uint32_t, 256> BuildPlace(int place) {
+    std::array<std::uint32_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const std::uint32_t v = kValues[c] < 0 ? 0 : static_cast<std::uint32_t>(kValues[c]);
+        switch (place) {
+            case 0:
+                t[c] = v << 2;
+                break;
+            case 1:
+                t[c] = (v >> 4) | ((v & 15) << 12);
+                break;
+            case 2:
+                t[c] = ((v >> 2) << 8) | ((v & 3) << 22);
+                break;
+            default:
+                t[c] = v << 16;
+        }
+    }
+    return t;
+}
+constexpr std::array<std::uint32_t, 256> kPlace0 = BuildPlace(0);
+constexpr std::array<std::uint32_t, 256> kPlace1 = BuildPlace(1);
+constexpr std::array<std::uint32_t, 256> kPlace2 = BuildPlace(2);
+constexpr std::array<std::uint32_t, 256> kPlace3 = BuildPlace(3);
+
 }  // namespace
 
 namespace {
@@ -107,13 +134,21 @@ extern "C" int B64_Decode(const char* source, char* destination) {
     std::size_t i = 0;
     // Each group goes out as one four-byte store whose last byte the next group, or the
     // terminating zero, overwrites: nothing is written past the terminating zero.
-    for (; i + 4 <= data; i += 4) {
-        const std::uint32_t v = (kValues[in[i]] << 18) | (kValues[in[i + 1]] << 12) |
-                                (kValues[in[i + 2]] << 6) | kValues[in[i + 3]];
-        const std::uint32_t bytes =
-            std::endian::native == std::endian::little ? __builtin_bswap32(v << 8) : v << 8;
-        std::memcpy(out, &bytes, 4);
-        out += 3;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= data; i += 4) {
+            const std::uint32_t bytes =
+                kPlace0[in[i]] | kPlace1[in[i + 1]] | kPlace2[in[i + 2]] | kPlace3[in[i + 3]];
+            std::memcpy(out, &bytes, 4);
+            out += 3;
+        }
+    } else {
+        for (; i + 4 <= data; i += 4) {
+            const std::uint32_t v = (kValues[in[i]] << 18) | (kValues[in[i + 1]] << 12) |
+                                    (kValues[in[i + 2]] << 6) | kValues[in[i + 3]];
+            const std::uint32_t bytes = v << 8;
+            std::memcpy(out, &bytes, 4);
+            out += 3;
+        }
     }
     const std::size_t rest = data - i;  // 0, 2 or 3
     if (rest >= 2) {
