@@ -5,6 +5,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/checks.h"
 #include "cad/kernel/calc/points.h"
+#include "cad/kernel/calc/segment_check.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 
@@ -62,7 +63,7 @@ int CrossLines(const DPoint& a1, const DPoint& a2, const DPoint& b1, const DPoin
     } else if (Coincide(a2, b2, e)) {
         shared = &a2, other1 = &a1, other2 = &b1;
     }
-    if (shared != nullptr && qoCalPointOnSegment(other1, other2, shared) == 0) return 0;
+    if (shared != nullptr && cad::calc::PointOnSegment(*other1, *other2, *shared) == 0) return 0;
     const double ca = ka * a1.x + la * a1.y;
     const double cb = kb * b1.x + lb * b1.y;
     *out = DPoint{(ca * lb - la * cb) / det, (ka * cb - ca * kb) / det};
@@ -166,7 +167,9 @@ void KeepFlagged(int n, const DPoint cand[2], const int flags[2], DPoint* out1, 
 int qoCalIns2lPoints(const DPoint* a1, const DPoint* a2, const DPoint* b1, const DPoint* b2,
                      DPoint* out) noexcept {
     if (CrossLines(*a1, *a2, *b1, *b2, out) == 0) return 2;
-    if (qoCalOffSeg(a1, a2, out) || qoCalOffSeg(b1, b2, out)) return 1;
+    const DPoint p = *out;
+    if (cad::calc::PointOnSegment(*a1, *a2, p) != 0 || cad::calc::PointOnSegment(*b1, *b2, p) != 0)
+        return 1;
     return 0;
 }
 
