@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -423,7 +424,29 @@ struct TreeBuilder {
     }
 };
 
+namespace {
+
+struct MemoryReader {
+    std::string_view rest;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<MemoryReader*>(context);
+        const std::size_t n = std::min(reader->rest.size(), static_cast<std::size_t>(length));
+        std::memcpy(buffer, reader->rest.data(), n);
+        reader->rest.remove_prefix(n);
+        return static_cast<int>(n);
+    }
+};
+
+}  // namespace
+
 bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOptions& options) {
+    MemoryReader reader{bytes};
+    return Parse(MemoryReader::Read, &reader, bytes.size(), encoding, options);
+}
+
+bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
+                     const char* encoding, const LoadOptions& options) {
     Clear();
     error_ = ParseError();
     PrepareParser();
@@ -442,15 +465,16 @@ bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOpt
     int flags = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
     if (options.recover) flags |= XML_PARSE_RECOVER;
     if (encoding) flags |= XML_PARSE_IGNORE_ENC;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, encoding, flags);
+    // Handed over in pieces: libxml2 then neither copies the whole document nor decodes it
+    // at once, but decodes and parses as it reads.
+    xmlDocPtr doc = xmlCtxtReadIO(context, read, nullptr, source, nullptr, encoding, flags);
     bool ok = doc != nullptr;
     if (ok && !options.recover && !context->wellFormed) ok = false;
     if (ok) {
         // Sixteen times the document plus a mebibyte: far more than any real use of
         // entities, far less than a nested expansion reaches.
         TreeBuilder builder(*this, options.preserveWhiteSpace,
-                            bytes.size() * 16 + (std::size_t{1} << 20),
+                            size * 16 + (std::size_t{1} << 20),
                             context->dictNames != 0 && doc->dict != nullptr);
         builder.AddChildren(root_, doc->children);
         if (builder.overBudget) {
@@ -493,49 +517,54 @@ bool Document::LoadFromText(std::string_view cp932, const LoadOptions& options) 
 
 namespace {
 
-// The whole file, or nothing with the reason.
-bool ReadWholeFile(std::string_view path, std::string& data, std::string& reason) {
-    std::string native = files::NativePath(path);
-    int fd = native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = "the file cannot be opened";
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        reason = "the path is not a file";
-        return false;
-    }
-    data.clear();
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            reason = "the file cannot be read";
-            return false;
+// The file read in pieces as the parser asks; a read error ends the document early and is
+// remembered.
+struct FileReader {
+    int fd;
+    bool failed = false;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<FileReader*>(context);
+        for (;;) {
+            const ssize_t n = ::read(reader->fd, buffer, static_cast<std::size_t>(length));
+            if (n >= 0) return static_cast<int>(n);
+            if (errno == EINTR) continue;
+            reader->failed = true;
+            return -1;
         }
-        if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return true;
-}
+};
 
 }  // namespace
 
 bool Document::LoadFromFile(std::string_view path, const LoadOptions& options) {
-    std::string data;
+    std::string native = files::NativePath(path);
+    int fd = native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     std::string reason;
-    if (!ReadWholeFile(path, data, reason)) {
+    struct stat st {};
+    if (fd < 0) {
+        reason = "the file cannot be opened";
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "the path is not a file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > static_cast<std::uint64_t>(INT32_MAX)) {
+        reason = "the document is too large";
+    }
+    if (!reason.empty()) {
+        if (fd >= 0) ::close(fd);
         Clear();
         error_ = ParseError{reason, 0, 0};
         return false;
     }
-    return LoadFromMemory(data, options);
+    FileReader reader{fd};
+    bool ok = Parse(FileReader::Read, &reader, static_cast<std::size_t>(st.st_size), nullptr,
+                    options);
+    ::close(fd);
+    if (reader.failed) {
+        Clear();
+        error_ = ParseError{"the file cannot be read", 0, 0};
+        ok = false;
+    }
+    return ok;
 }
 
 // ---- Saving ----

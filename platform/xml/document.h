@@ -180,6 +180,9 @@ private:
     // The document's copy of a name, made on first use.
     const std::string* Intern(std::string_view name);
     bool Parse(std::string_view bytes, const char* encoding, const LoadOptions& options);
+    // The document as read piece by piece from source; size bounds entity expansion.
+    bool Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
+               const char* encoding, const LoadOptions& options);
 
     std::deque<Node> nodes_;  // every node of the document; stable addresses
     std::unordered_map<std::string_view, std::unique_ptr<const std::string>> names_;
