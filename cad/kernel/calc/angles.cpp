@@ -79,11 +79,15 @@ int qoCalArcIsCircle(const DtArc* arc) noexcept {
 }
 
 int qoCalArcAngleCCW(const DtArc* arc, double* start, double* end) noexcept {
+    return qoCalArcAngleCCWWithin(arc, EPD(arc->R), start, end);
+}
+
+int qoCalArcAngleCCWWithin(const DtArc* arc, double epd, double* start, double* end) noexcept {
     const bool clockwise = (arc->Condition & kDtClockwise) != 0;
     double s = clockwise ? arc->Ae : arc->As;
     double e = clockwise ? arc->As : arc->Ae;
     qoCalArcAngle360(&s, &e);
-    if (!(arc->Condition & kDtFull) && std::fabs(e - s) <= 360.0 - EPD(arc->R)) {
+    if (!(arc->Condition & kDtFull) && std::fabs(e - s) <= 360.0 - epd) {
         *start = s;
         *end = e;
         return clockwise ? -1 : 1;

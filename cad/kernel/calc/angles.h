@@ -60,6 +60,8 @@ int qoCalArcIsCircle(const DtArc* arc) noexcept;
 // full circle (then a whole turn: start in (-360, 0] counter-clockwise, end in [0, 360)
 // clockwise).
 int qoCalArcAngleCCW(const DtArc* arc, double* start, double* end) noexcept;
+// qoCalArcAngleCCW with EPD(arc->R) computed by the caller.
+int qoCalArcAngleCCWWithin(const DtArc* arc, double epd, double* start, double* end) noexcept;
 // Rewrites As and Ae in the arc's own direction from qoCalArcAngleCCW; a full circle
 // becomes 0..360 when fullCircleAs0To360 is nonzero. Condition is not changed.
 int qoCalArcAngle(int fullCircleAs0To360, DtArc* arc) noexcept;
