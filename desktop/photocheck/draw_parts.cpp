@@ -32,12 +32,6 @@ COLORREF ReadColour(const std::string& Line, int Column) {
 
 bool IsTextCode(char Code) { return Code == 'T' || Code == 'U' || Code == 't' || Code == 'N'; }
 
-// The continuation lines after a record.
-int Continuations(char Code) {
-    if (IsTextCode(Code)) return 2;
-    return Code == 'P' ? 1 : 0;
-}
-
 // The group frame of an F record, corners ordered.
 TFigureFrame GroupFrame(const std::string& Line) {
     const double x1 = ReadLength(Line, 12), y1 = ReadLength(Line, 17);
@@ -80,6 +74,11 @@ private:
 };
 
 }  // namespace
+
+int FigureContinuations(char Code) {
+    if (IsTextCode(Code)) return 2;
+    return Code == 'P' ? 1 : 0;
+}
 
 bool CircleFrom3Points(TDblPoint& Start, TDblPoint& End, TDblPoint Through, TDblPoint& Centre, double& Radius) {
     auto same = [](TDblPoint a, TDblPoint b) {
@@ -161,7 +160,7 @@ void TDrawParts::ExpandLines(vcl::TStringList& Dest) {
             continue;
         }
         Dest.Add(line);
-        for (int k = 0; k < Continuations(code) && i + 1 < n; ++k) Dest.Add(Lines.Strings(++i));
+        for (int k = 0; k < FigureContinuations(code) && i + 1 < n; ++k) Dest.Add(Lines.Strings(++i));
     }
 }
 
@@ -365,7 +364,7 @@ void TDrawParts::GetExtents(TDblPoint& Min, TDblPoint& Max) {
         } catch (const vcl::Exception&) {
             // A malformed record widens nothing.
         }
-        i += 1 + Continuations(code);
+        i += 1 + FigureContinuations(code);
     }
     OffsetX = savedX;
     OffsetY = savedY;
@@ -428,6 +427,6 @@ void TDrawParts::Draw() {
                 // A malformed record is left out; the rest of the figure still draws.
             }
         }
-        i += 1 + Continuations(code);
+        i += 1 + FigureContinuations(code);
     }
 }

@@ -142,6 +142,9 @@ private:
     std::unique_ptr<TExtCanvas> FOwnCanvas;
 };
 
+// The continuation lines that follow a record of the code.
+int FigureContinuations(char Code);
+
 // The circle through Start, End and Through; false when Through lies within 0.5 of the
 // chord, the chord has no length or the rounded points coincide. When Through lies on
 // the side that the anticlockwise arc from Start to End misses, Start and End swap.
