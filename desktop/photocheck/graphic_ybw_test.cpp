@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "desktop/photocheck/figure_testing.h"
 
 using namespace figure_testing;
@@ -75,9 +77,16 @@ TEST(GraphicYBW, PreviewsMatchTheirGoldenImages) {
         int colourMode;
         const char* golden;
     } cases[] = {{true, true, 0, "ybw_extents.png"}, {false, false, 1, "ybw_paper_no_texts.png"}};
+    const std::string file = YbwText("3", 300, 200, figure);
+    if (std::getenv("VT_UPDATE_GOLDEN")) {
+        // The fuzz target's seed.
+        const auto dir = std::filesystem::path(VT_SOURCE_DIR) / "../../fuzz/corpus/figure_lines";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "every_kind.ybw", std::ios::binary) << file;
+    }
     for (const Case& c : cases) {
         TGraphicYBW g;
-        Load(g, YbwText("3", 300, 200, figure));
+        Load(g, file);
         g.UseExtents = c.extents;
         g.ShowTexts = c.texts;
         g.ColorMode = static_cast<std::uint8_t>(c.colourMode);
