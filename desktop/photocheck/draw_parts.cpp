@@ -14,17 +14,6 @@ namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
 
-// One or two decimal digits at the 1-based column; malformed text raises EConvertError.
-int ReadDecimal(const std::string& Line, int Column, int Width) {
-    const size_t from = static_cast<size_t>(Column - 1);
-    return vcl::StrToInt(from < Line.size() ? std::string_view(Line).substr(from, static_cast<size_t>(Width))
-                                            : std::string_view());
-}
-
-int ReadHex(const std::string& Line, int Column) {
-    const size_t from = static_cast<size_t>(Column - 1);
-    return vcl::StrToInt("$" + (from < Line.size() ? Line.substr(from, 1) : std::string()));
-}
 
 COLORREF ReadColour(const std::string& Line, int Column) {
     return static_cast<COLORREF>(ReadN5(Line, Column));
@@ -175,7 +164,7 @@ void TDrawParts::ApplyAttributes(const std::string& Line) {
     case 'U':
     case 't':
         TextAngle = ReadN5(Line, 2) / 10000.0;
-        TextFlags = ReadHex(Line, 7) * 16 + ReadHex(Line, 8);
+        TextFlags = ReadHexDigit(Line, 7) * 16 + ReadHexDigit(Line, 8);
         Font.Height = -std::abs(ReadN5(Line, 9));
         Font.Color = ReadColour(Line, 14);
         FCanvas->TextHeight = Font.Height;
@@ -209,7 +198,7 @@ void TDrawParts::ApplyAttributes(const std::string& Line) {
     SetPenStyle(ReadColour(Line, 4), ReadDecimal(Line, 2, 2), R2_COPYPEN, LineKindPattern(ReadDecimal(Line, 9, 1)));
     FillOn = ReadDecimal(Line, 10, 2);
     SetBrushColor(ReadColour(Line, 12), FillOn == 0 ? vcl::bsClear : FillKindBrush(ReadDecimal(Line, 17, 1)));
-    Arrow.SetStyle(ReadHex(Line, 18));
+    Arrow.SetStyle(ReadHexDigit(Line, 18));
     Arrow.Switch = Arrow.Style() > 0;
     Arrow.SetLength(ReadN5(Line, 19));
     Arrow.SetAngle(ReadN5(Line, 24) / 10000.0);
@@ -381,13 +370,10 @@ void TDrawParts::FitToBox() {
         w = w / 10 * CellUnit();
         h = h / 6 * CellUnit();
     }
-    const double fx = ExtentWidth > 0 ? w / ExtentWidth : 0;
-    const double fy = ExtentHeight > 0 ? h / ExtentHeight : 0;
-    double f = fx > 0 && fy > 0 ? std::min(fx, fy) : std::max(fx, fy);
-    if (f == 0) f = 1;
-    OffsetX = (BoxOriginX + (w - ExtentWidth * f) / 2) / f - OriginX;
-    OffsetY = (BoxOriginY + (h - ExtentHeight * f) / 2) / f - OriginY;
-    FCanvas->SetScale(Scale * f);
+    const TBoxFit fit = FitExtentsInBox(w, h, BoxOriginX, BoxOriginY, OriginX, OriginY, ExtentWidth, ExtentHeight);
+    OffsetX = fit.OffsetX;
+    OffsetY = fit.OffsetY;
+    FCanvas->SetScale(Scale * fit.Factor);
 }
 
 void TDrawParts::Draw() {

@@ -12,6 +12,7 @@
 #include "platform/text/text.h"
 #include "platform/vcl/picture_graphics.h"
 #include "platform/vcl/rtl/convert.h"
+#include "platform/vcl/rtl/text_functions.h"
 #include "platform/vcl/rtl/exceptions.h"
 #include "platform/vcl/rtl/file_io.h"
 #include "platform/vcl/rtl/file_names.h"
@@ -33,12 +34,6 @@ TDblPoint Rotated(TDblPoint Offset, double Angle) {
 
 bool Differs(TDblPoint A, TDblPoint B) { return A.X != B.X || A.Y != B.Y; }
 
-std::string Trimmed(const std::string& S) {
-    size_t a = 0, b = S.size();
-    while (a < b && static_cast<unsigned char>(S[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(S[b - 1]) <= ' ') --b;
-    return S.substr(a, b - a);
-}
 
 // The four parts of a text with separated digits: the text, its non-digits, blanks,
 // its digits.
@@ -289,7 +284,7 @@ void TDrawParts::ApplyTextColours(const std::string& Text) {
     if (TextColors.Count() == 0) return;
     FCanvas->TextColor = Font.Color;
     std::int32_t back = 0;
-    const int at = TextColors.IndexOfName(Trimmed(Text));
+    const int at = TextColors.IndexOfName(vcl::Trim(Text));
     FCanvas->TextBack = at >= 0 && vcl::TryStrToInt(TextColors.GetValueFromIndex(at), back)
                             ? static_cast<COLORREF>(back)
                             : vcl::clNone;

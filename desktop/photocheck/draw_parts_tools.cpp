@@ -1,10 +1,12 @@
 #include "desktop/photocheck/draw_parts_tools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "desktop/common/graphics/ext_canvas.h"
 #include "platform/vcl/picture_graphics.h"
+#include "platform/vcl/rtl/convert.h"
 
 namespace vcl = platform::vcl;
 
@@ -87,6 +89,28 @@ int ReadLengthRounded(std::string_view Line, int Position) {
 }
 
 double ReadLength(std::string_view Line, int Position) { return ReadN5(Line, Position) / 100.0; }
+
+int ReadDecimal(std::string_view Line, int Column, int Width) {
+    const size_t from = static_cast<size_t>(Column - 1);
+    return vcl::StrToInt(from < Line.size() ? Line.substr(from, static_cast<size_t>(Width)) : std::string_view());
+}
+
+int ReadHexDigit(std::string_view Line, int Column) {
+    const size_t from = static_cast<size_t>(Column - 1);
+    std::string hex = "$";
+    if (from < Line.size()) hex += Line[from];
+    return vcl::StrToInt(hex);
+}
+
+TBoxFit FitExtentsInBox(double BoxWidth, double BoxHeight, double BoxOriginX, double BoxOriginY, double OriginX,
+                        double OriginY, double Width, double Height) {
+    const double fx = Width > 0 ? BoxWidth / Width : 0;
+    const double fy = Height > 0 ? BoxHeight / Height : 0;
+    double f = fx > 0 && fy > 0 ? std::min(fx, fy) : std::max(fx, fy);
+    if (f == 0) f = 1;
+    return {f, (BoxOriginX + (BoxWidth - Width * f) / 2) / f - OriginX,
+            (BoxOriginY + (BoxHeight - Height * f) / 2) / f - OriginY};
+}
 
 void DrawJpegInRect(TExtCanvas& Canvas, const RECT& Rect, vcl::TPicture* Picture) {
     if (!Canvas.OutCanvas || !Picture || !Picture->Graphic()) return;

@@ -65,8 +65,21 @@ std::int32_t ReadN5(std::string_view Line, int Position);
 // The number / 100, rounded with halves to even.
 int ReadLengthRounded(std::string_view Line, int Position);
 double ReadLength(std::string_view Line, int Position);
+// One or two decimal digits at the 1-based Column, and one hexadecimal digit; text that
+// is no number raises EConvertError.
+int ReadDecimal(std::string_view Line, int Column, int Width);
+int ReadHexDigit(std::string_view Line, int Column);
 // Rounds halves to the even neighbour.
 int RoundHalfEven(double Value);
+
+// The factor that fits extents of Width x Height into a box of BoxWidth x BoxHeight (the
+// smaller of both factors, the one there is when an extent is 0, else 1) and the offsets
+// that centre them in the box at BoxOrigin.
+struct TBoxFit {
+    double Factor, OffsetX, OffsetY;
+};
+TBoxFit FitExtentsInBox(double BoxWidth, double BoxHeight, double BoxOriginX, double BoxOriginY, double OriginX,
+                        double OriginY, double Width, double Height);
 
 // Draws the picture stretched over Rect (device units) of the canvas's output canvas;
 // nothing without one or without a picture.

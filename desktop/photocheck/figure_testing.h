@@ -128,7 +128,7 @@ inline void AddEveryKind(vcl::TStringList& L) {
     for (int kind = 1; kind <= 7; ++kind)
         L.Add(TRecord('m').Attr(1, 0x400000).Pt(50 + 10 * kind, 100).Len(3).N5(kind).Text());
     L.Add(TRecord('T').TextAttr(0, 0x00, 8, 0x000080).Pt(10, 130).Text());
-    L.Add("\xEF\xBC\xAD\xEF\xBC\xB3");
+    L.Add(" ＭＳ ゴシック");
     L.Add(" Ab12");
     L.Add(TRecord('U').TextAttr(0.3, 0x01, 7, 0x004000).Pt(60, 130).Len(30).Text());
     L.Add(" ");
