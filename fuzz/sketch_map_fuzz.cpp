@@ -1,11 +1,12 @@
-// Fuzz target of the sketch-map records: any bytes taken as a ".Rk1" file measure and
-// paint on a small bitmap in every colour mode, fitted to the page and to the extents,
+// Fuzz target of the sketch-map and structure-drawing records: any bytes taken as a
+// ".Rk1" or ".Kz1" file measure and paint on a small bitmap in every colour mode, fitted to the page and to the extents,
 // without a crash, an exception or undefined behaviour.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "desktop/photocheck/kouzou.h"
 #include "desktop/photocheck/ryakuzu.h"
 #include "platform/vcl/picture_graphics.h"
 
@@ -25,11 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (mode == 2) graphic.Map().TextColors.Add(lines.Count() ? lines[lines.Count() - 1] + "=255" : "=1");
             graphic.Draw(bitmap.Canvas(), RECT{0, 0, 48, 32});
         }
+        TGraphicKOZ structure;
+        structure.Lines().Assign(&lines);
+        structure.ColorMode = 2;
+        structure.Draw(bitmap.Canvas(), RECT{0, 0, 48, 32});
         TRKZ map;
         map.PrepareCanvas(nullptr, 1, 1, 1, 20, 10);
         map.SetLines(lines, 200, 100);
         map.FitToExtents = true;
         map.Draw();
+        TKOZ drawing;
+        drawing.PrepareCanvas(nullptr, 1, 1, 1, 20, 10);
+        drawing.SetLines(lines, 200, 100);
+        drawing.Draw();
     } catch (...) {
         std::abort();
     }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// A whole drawing unit: the number / 100, truncated towards zero.
+// A whole drawing unit of the head file: the number / 100, truncated towards zero.
 int ReadUnits(const std::string& Line, int Column) { return ReadN5(Line, Column) / 100; }
 
 
@@ -81,13 +81,15 @@ void TRKZ::SetLines(const vcl::TStrings& Source, int Width, int Height) {
 void TRKZ::LoadFromFiles(const std::string& BaseName, vcl::TStrings& Target, int& Height, int& Width) {
     Target.Clear();
     Height = Width = 0;
-    const std::string head = CompanionFile(BaseName, "Rk0");
+    const std::string head = CompanionFile(BaseName, HeadExtension());
     if (!vcl::FileExists(head)) return;
     try {
         Target.LoadFromFile(head);
         Width = Target.Count() > 1 ? ReadUnits(Target[1], 1) : 0;
         Height = Target.Count() > 2 ? ReadUnits(Target[2], 1) : 0;
-        Target.LoadFromFile(CompanionFile(BaseName, "Rk1"));
+        std::string records = HeadExtension();
+        records.back() = '1';
+        Target.LoadFromFile(CompanionFile(BaseName, records));
     } catch (const vcl::Exception&) {
         // Without its records the drawing is empty.
         Target.Clear();
@@ -99,8 +101,17 @@ std::string TRKZ::LineAt(int Index) const {
     return Index >= 1 && Index <= Lines.Count() ? Lines[Index - 1] : std::string();
 }
 
+int TRKZ::Units(const std::string& Line, int Column) const { return ReadN5(Line, Column) / 100; }
+
+void TRKZ::ReadArrow(const std::string& Line, char Code, double& Length, double& Angle, int& Paint) const {
+    const int at = Code == 'L' ? 44 : 49;
+    Length = ReadDecimal(Line, at, 2);
+    Angle = ReadDecimal(Line, at + 2, 2);
+    Paint = ReadDecimal(Line, at + 4, 2);
+}
+
 TDblPoint TRKZ::Point(const std::string& Line, int Column) const {
-    return {ReadUnits(Line, Column) + OffsetX, ReadUnits(Line, Column + 5) + OffsetY};
+    return {Units(Line, Column) + OffsetX, Units(Line, Column + 5) + OffsetY};
 }
 
 void TRKZ::CalcExtents() {
@@ -118,12 +129,12 @@ void TRKZ::CalcExtents() {
         const std::string& line = Lines.Strings(i);
         const char code = line.empty() ? '\0' : line[0];
         if (code == 'L') {
-            add(ReadUnits(line, 2), ReadUnits(line, 7));
-            add(ReadUnits(line, 12), ReadUnits(line, 17));
+            add(Units(line, 2), Units(line, 7));
+            add(Units(line, 12), Units(line, 17));
         } else if (code == 'l') {
-            add(ReadUnits(line, 2), ReadUnits(line, 7));
+            add(Units(line, 2), Units(line, 7));
         } else if (code == 'C') {
-            const int x = ReadUnits(line, 2), y = ReadUnits(line, 7), r = ReadUnits(line, 12);
+            const int x = Units(line, 2), y = Units(line, 7), r = Units(line, 12);
             add(x - r, y - r);
             add(x + r, y + r);
         } else if (code == 'A') {
@@ -140,7 +151,7 @@ void TRKZ::CalcExtents() {
             }
         } else if (code == 'T') {
             TDblPoint corners[4];
-            TextCorners(Point(line, 2), Point(line, 12), ReadUnits(line, 22), ReadUnits(line, 27), corners);
+            TextCorners(Point(line, 2), Point(line, 12), Units(line, 22), Units(line, 27), corners);
             for (const TDblPoint& p : corners) add(p.X, p.Y);
             i += 2;
         }
@@ -200,23 +211,23 @@ void TRKZ::ApplyPen(const std::string& Line, int Column) {
 }
 
 void TRKZ::ApplyFill(const std::string& Line, int Column) {
-    COLORREF colour = static_cast<COLORREF>(ReadN5(Line, Column + 2));
-    vcl::TBrushStyle style = ReadDecimal(Line, Column, 2) == 1 ? FillKindBrush(ReadDecimal(Line, Column + 7, 1))
-                                                               : vcl::bsClear;
-    if (ColorMode == 1) {
-        colour = TDrawParts::ToGrey(colour);
-    } else if (ColorMode == 2 && style != vcl::bsClear) {
-        colour = OLBrushColor;
-        style = OLBrushStyle;
-    }
-    FCanvas->SetFill(colour, style);
+    ApplyBrush(static_cast<COLORREF>(ReadN5(Line, Column + 2)),
+               ReadDecimal(Line, Column, 2) == 1 ? FillKindBrush(ReadDecimal(Line, Column + 7, 1)) : vcl::bsClear,
+               false);
 }
 
 void TRKZ::ApplyArrowBrush(COLORREF Colour, int Paint) {
-    vcl::TBrushStyle style = Paint == 1 ? vcl::bsSolid : vcl::bsClear;
-    if (ColorMode == 1) Colour = TDrawParts::ToGrey(Colour);
-    else if (ColorMode == 2 && style != vcl::bsClear) Colour = 0;
-    FCanvas->SetFill(Colour, style);
+    ApplyBrush(Colour, Paint == 1 ? vcl::bsSolid : vcl::bsClear, true);
+}
+
+void TRKZ::ApplyBrush(COLORREF Colour, vcl::TBrushStyle Style, bool Arrowhead) {
+    if (ColorMode == 1) {
+        Colour = TDrawParts::ToGrey(Colour);
+    } else if (ColorMode == 2 && Style != vcl::bsClear) {
+        Colour = Arrowhead ? 0 : OLBrushColor;
+        Style = Arrowhead ? vcl::bsSolid : OLBrushStyle;
+    }
+    FCanvas->SetFill(Colour, Style);
 }
 
 void TRKZ::DrawArrows(int Style, double AngleDegrees, int, double Length, TDblPoint A, TDblPoint B, TDblPoint C,
@@ -249,16 +260,18 @@ void TRKZ::DrawRecord(int Index) {
             points.push_back(Point(next, 2));
         }
         FCanvas->Polyline(points);
-        const int style = ReadHexDigit(line, 43), paint = ReadDecimal(line, 48, 2);
+        const int style = ReadHexDigit(line, 43);
+        double length = 0, angle = 0;
+        int paint = 0;
+        ReadArrow(line, code, length, angle, paint);
         ApplyArrowBrush(FPenColor, paint);
         if (style > 0)
-            DrawArrows(style, ReadDecimal(line, 46, 2), paint, ReadDecimal(line, 44, 2), points[0], points[1],
-                       points[points.size() - 2], points.back());
+            DrawArrows(style, angle, paint, length, points[0], points[1], points[points.size() - 2], points.back());
     } else if (code == 'C') {
         ApplyPen(line, 17);
         ApplyFill(line, 25);
         const TDblPoint c = Point(line, 2);
-        FCanvas->Circle(c.X, c.Y, ReadUnits(line, 12));
+        FCanvas->Circle(c.X, c.Y, Units(line, 12));
     } else if (code == 'A') {
         ApplyPen(line, 32);
         ApplyFill(line, 40);
@@ -274,10 +287,12 @@ void TRKZ::DrawRecord(int Index) {
         } else {
             FCanvas->Line(s.X, s.Y, e.X, e.Y);
         }
-        const int style = ReadHexDigit(line, 48), paint = ReadDecimal(line, 53, 2);
+        const int style = ReadHexDigit(line, 48);
+        double length = 0, angle = 0;
+        int paint = 0;
+        ReadArrow(line, code, length, angle, paint);
         ApplyArrowBrush(FPenColor, paint);
         if (style > 0) {
-            const double angle = ReadDecimal(line, 51, 2), length = ReadDecimal(line, 49, 2);
             if (circle)
                 DrawArrows(style, angle, paint, length, s, {s.X + (s.Y - c.Y), s.Y - (s.X - c.X)},
                            {e.X - (e.Y - c.Y), e.Y + (e.X - c.X)}, e);
@@ -292,7 +307,7 @@ void TRKZ::DrawRecord(int Index) {
 void TRKZ::DrawText(int Index) {
     const std::string line = LineAt(Index);
     const TDblPoint p1 = Point(line, 2), p2 = Point(line, 12);
-    const double w = ReadUnits(line, 22), h = ReadUnits(line, 27);
+    const double w = Units(line, 22), h = Units(line, 27);
     const std::string text = WithoutFirst(LineAt(Index + 2));
     std::int32_t boxColour = 0;
     const int at = TextColors.IndexOfName(vcl::Trim(text));
@@ -323,6 +338,7 @@ const vcl::TGraphicClassInfo TGraphicRKZ::ClassInfo{"TGraphicRKZ", &TGraphicZu::
                                                     &vcl::MakeGraphic<TGraphicRKZ>};
 
 TGraphicRKZ::TGraphicRKZ() : FMap(std::make_unique<TRKZ>()) {}
+TGraphicRKZ::TGraphicRKZ(std::unique_ptr<TRKZ> Map) : FMap(std::move(Map)) {}
 TGraphicRKZ::~TGraphicRKZ() = default;
 
 void TGraphicRKZ::RegisterFormats() {
@@ -336,11 +352,11 @@ void TGraphicRKZ::LoadFromFile(const std::string& FileName) {
     Lines().BeginUpdate();
     Reset();
     int height = 0, width = 0;
-    TRKZ::LoadFromFiles(base, Lines(), height, width);
+    FMap->LoadFromFiles(base, Lines(), height, width);
     FHeight = height;
     FWidth = width;
     Lines().EndUpdate();
-    const std::string head = CompanionFile(base, "rk0");
+    const std::string head = CompanionFile(base, FMap->HeadExtension());
     if (vcl::FileExists(head)) {
         vcl::TStringList title;
         title.LoadFromFile(head);

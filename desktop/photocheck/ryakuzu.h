@@ -21,27 +21,29 @@ class TExtCanvas;
 class TRKZ {
 public:
     TRKZ();
-    ~TRKZ();
+    virtual ~TRKZ();
     TRKZ(const TRKZ&) = delete;
     TRKZ& operator=(const TRKZ&) = delete;
 
     void PrepareCanvas(vcl::TCanvas* Canvas, int Mode, int Left, int Top, int Right, int Bottom);
     // Mode 1: the box is in character cells (1/10 inch by 1/6 inch).
-    void PrepareExtCanvas(TExtCanvas* Canvas, int Mode, int Left, int Top, int Right, int Bottom);
+    virtual void PrepareExtCanvas(TExtCanvas* Canvas, int Mode, int Left, int Top, int Right, int Bottom);
     void SetLines(const vcl::TStrings& Source, int Width, int Height);
     // Lines gets the ".Rk1" records; Height and Width the ".Rk0" page. No ".Rk0" (or no
     // readable ".Rk1") leaves Lines empty and the sizes 0.
-    static void LoadFromFiles(const std::string& BaseName, vcl::TStrings& Lines, int& Height, int& Width);
+    virtual void LoadFromFiles(const std::string& BaseName, vcl::TStrings& Lines, int& Height, int& Width);
+    // The extensions of the head and record files.
+    virtual std::string HeadExtension() const { return "Rk0"; }
     void SetFitToExtents(bool On) { FitToExtents = On; }
     void CalcExtents();
     void FitToBox();
-    void Draw();
+    virtual void Draw();
     // The 1-based record.
     void DrawRecord(int Index);
     void DrawArrows(int Style, double AngleDegrees, int Paint, double Length, TDblPoint A, TDblPoint B, TDblPoint C,
                     TDblPoint D);
     // The pen width drawn for a record's width.
-    int PenWidth(int Width) const;
+    virtual int PenWidth(int Width) const;
 
     vcl::TStringList Lines;
     int PageWidth = 0, PageHeight = 0;
@@ -61,6 +63,16 @@ public:
 
     TExtCanvas* Canvas() const { return FCanvas; }
 
+protected:
+    // A coordinate or length in whole drawing units: the number / 100, truncated.
+    virtual int Units(const std::string& Line, int Column) const;
+    // The arrow length, opening angle (degrees) and paint of an L or A record.
+    virtual void ReadArrow(const std::string& Line, char Code, double& Length, double& Angle, int& Paint) const;
+    // The colour mode's brush for a fill or an arrowhead.
+    virtual void ApplyBrush(COLORREF Colour, vcl::TBrushStyle Style, bool Arrowhead);
+
+    vcl::TCanvas* FOutCanvas = nullptr;
+
 private:
     TDblPoint Point(const std::string& Line, int Column) const;
     void ApplyPen(const std::string& Line, int Column);
@@ -69,7 +81,6 @@ private:
     void DrawText(int Index);
     std::string LineAt(int Index) const;
 
-    vcl::TCanvas* FOutCanvas = nullptr;
     TExtCanvas* FCanvas = nullptr;
     std::unique_ptr<TExtCanvas> FOwnCanvas;
     COLORREF FPenColor = 0;
@@ -89,6 +100,7 @@ public:
     TRKZ& Map() { return *FMap; }
 
 protected:
+    explicit TGraphicRKZ(std::unique_ptr<TRKZ> Map);
     void Changed() override;
 
 private:
