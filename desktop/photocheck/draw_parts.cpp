@@ -80,7 +80,7 @@ bool CircleFrom3Points(TDblPoint& Start, TDblPoint& End, TDblPoint Through, TDbl
     // Positive: Through lies to the left of Start->End on a y-down plane, the side that
     // the clockwise arc takes.
     const double cross = cx * (Through.Y - Start.Y) - cy * (Through.X - Start.X);
-    if (std::abs(std::round(cross / chord)) < 0.5 && std::abs(cross / chord) < 0.5) return false;
+    if (std::abs(cross / chord) < 0.5) return false;
     const double ax = Start.X, ay = Start.Y, bx = End.X, by = End.Y, tx = Through.X, ty = Through.Y;
     const double d = 2 * (ax * (by - ty) + bx * (ty - ay) + tx * (ay - by));
     if (d == 0) return false;
