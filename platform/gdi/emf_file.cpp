@@ -498,7 +498,10 @@ void Player::Glyphs(const In& r) {
         run.origins.push_back({r.F64(at + 4), r.F64(at + 12)});
         run.turned.push_back(r.U32(at + 20) != 0);
     }
-    if (run.pixelHeight <= 0 || run.pixelHeight > 1 << 14 || std::abs(run.pixelWidth) > 1 << 14) return;
+    if (run.pixelHeight <= 0) return;
+    // Held to the largest metafile, so that no glyph is rendered larger.
+    run.pixelHeight = std::min(run.pixelHeight, double(1 << 14));
+    run.pixelWidth = std::clamp(run.pixelWidth, -double(1 << 14), double(1 << 14));
     dc->device->Glyphs(run, colour, dc->Clip());
 }
 
