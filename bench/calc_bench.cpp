@@ -3,43 +3,19 @@
 // timed over 10^6 calls on varied inputs.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/calc_inputs.h"
 #include "cad/kernel/calc/calc.h"
 
 namespace {
 
 constexpr int kCalls = 1000000;
-constexpr int kInputs = 1024;  // a power of two: the index wraps with a mask
 
-struct Inputs {
-    std::vector<double> values;
-    std::vector<DPoint> points;
-    std::vector<DtLine> lines;
-    std::vector<DtArc> arcs;
-};
+using vtbench::kInputs;
 
-const Inputs& Data() {
-    static const Inputs data = [] {
-        Inputs in;
-        std::mt19937 rng(42);
-        std::uniform_real_distribution<double> u(-10, 10);
-        std::uniform_real_distribution<double> angle(0, 360);
-        for (int i = 0; i < kInputs; ++i) {
-            in.values.push_back(u(rng) * 1e-6);
-            in.points.push_back(DPoint{u(rng), u(rng)});
-            in.lines.push_back(DtLine{{u(rng), u(rng)}, {u(rng), u(rng)}});
-            DtArc a{};
-            a.Center = DPoint{u(rng), u(rng)};
-            a.R = 1 + std::abs(u(rng));
-            a.As = angle(rng);
-            a.Ae = a.As + angle(rng);
-            in.arcs.push_back(a);
-        }
-        return in;
-    }();
-    return data;
+const vtbench::Inputs& Data() {
+    return vtbench::CalcInputs();
 }
 
 void BM_ZERO(benchmark::State& state) {

@@ -3,16 +3,19 @@
 // puts each target's seeds into FOLDER/<target>/. Run by hand when a writer changes; the
 // corpora are kept in fuzz/corpus.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/base64.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/util/flags.h"
 #include "cad/kernel/util/time_print.h"
+#include "cad/kernel/util/zlib_binding.h"
 #include "desktop/common/files/csv_list.h"
 #include "desktop/common/settings/ext_string_list.h"
 #include "desktop/common/settings/tree_ini.h"
@@ -150,6 +153,56 @@ int main(int argc, char** argv) {
         strings.AddTail(CString(so.c_str()));
         Put("archive", "string_list", Stored(6, [&](CArchive& ar) { strings.Serialize(ar); }));
         Put("archive", "object", Stored(0, [&](CArchive& ar) { ar.WriteObject(&print); }));
+    }
+
+    // Element database blocks: a node over a line and a long text, with an attribute
+    // record, a polyline and extended data; compressed and raw.
+    {
+        CQoDtb dtb("STANDARD DTB");
+        DtbRecord r;
+        qoDtbRecordInit(0, &r);
+        r.Rec.Etype = kEtypeLine;
+        r.Kind.Line.Line = {{0, 0}, {10, 5}};
+        std::strcpy(r.ExAttrName, "CQoCurveProc");
+        qoDtbRecordSetExAttr(&r, hyo.data(), static_cast<std::uint32_t>(hyo.size()));
+        qoDtbRecordSetSubExAttr(&r, so.data(), static_cast<std::uint32_t>(so.size()));
+        dtb.SetRecord(1, &r);
+        qoDtbRecordClear(&r);
+        r.Rec.Etype = kEtypeChar;
+        const std::string text = hyo + std::string(120, 'x');
+        qoDtbRecordSetString(&r, text.data(), static_cast<std::uint32_t>(text.size()));
+        const std::uint32_t textNo = dtb.GetRecordCount() + 1;
+        dtb.SetRecord(textNo, &r);
+        dtb.GetPtr(1)->First.Rec.Link.Next = textNo;
+        qoDtbRecordClear(&r);
+        r.Rec.Etype = kEtypeAttr;
+        r.Rec.LayNo = 0xFFFF;
+        qoDtbRecordSetString(&r, text.data(), static_cast<std::uint32_t>(text.size()));
+        const std::uint32_t attrNo = dtb.GetRecordCount() + 1;
+        dtb.SetRecord(attrNo, &r);
+        qoDtbRecordClear(&r);
+        r.Rec.Etype = kEtypeNode;
+        r.Kind.Node.LinkChild = 1;
+        r.Kind.Node.LinkAttr = attrNo;
+        const std::string name = "group " + so;
+        qoDtbRecordSetString(&r, name.c_str(), static_cast<std::uint32_t>(name.size() + 1));
+        dtb.SetRecord(dtb.GetRecordCount() + 1, &r);
+        qoDtbRecordClear(&r);
+        DPoint points[7] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 2}, {3, 2}, {3, 3}};
+        r.Rec.Etype = kEtypePolyLine;
+        r.Kind.PolyLine.PolyLine = {7, points, 1};
+        dtb.SetRecord(dtb.GetRecordCount() + 1, &r);
+        qoDtbRecordTerm(&r);
+        dtb.SetAttr("name", "data", 4);
+        const auto block = [&] {
+            const auto bytes = platform::mfc::testing::Store([&](CArchive& ar) { dtb.Serialize(ar); });
+            return std::string(bytes.begin(), bytes.end());
+        };
+        zLib_canuse();
+        Put("dtb", "compressed", block());
+        cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Missing);
+        Put("dtb", "raw", block());
+        cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
     }
 
     // Tamper-checked photos (cjpeg and exiftool) and a board of two of them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::text {
 namespace {
@@ -151,9 +152,7 @@ std::u16string ToUtf16(std::string_view cp932) {
     return out;
 }
 
-std::string ToUtf8(std::string_view cp932) {
-    std::string out(cp932.size() * 3, '\0');  // half-width katakana: 1 byte to 3
-    char* o = out.data();
+char* ToUtf8(std::string_view cp932, char* o) {
     DecodeEach(cp932, [&o](char16_t c) {
         if (c < 0x80) {
             *o++ = static_cast<char>(c);
@@ -166,7 +165,12 @@ std::string ToUtf8(std::string_view cp932) {
             *o++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     });
-    out.resize(o - out.data());
+    return o;
+}
+
+std::string ToUtf8(std::string_view cp932) {
+    std::string out(cp932.size() * 3, '\0');  // half-width katakana: 1 byte to 3
+    out.resize(ToUtf8(cp932, out.data()) - out.data());
     return out;
 }
 
@@ -207,16 +211,53 @@ std::string ToLowerAscii(std::string_view cp932) {
     return MapSingleBytes(cp932, LowerAscii);
 }
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes (none with the top bit) with A-Z turned into a-z: a byte gets 0x20
+// where it is at least 'A' and not above 'Z'. No byte carries into the next one.
+inline std::uint64_t LowerAscii8(std::uint64_t x) {
+    const std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t atLeastA = x + ones * (0x80 - 'A');
+    const std::uint64_t aboveZ = x + ones * (0x80 - 'Z' - 1);
+    return x | (((atLeastA & ~aboveZ) & kHighBits) >> 2);
+}
+
+}  // namespace
+
 int CompareIgnoreAsciiCase(std::string_view a, std::string_view b) {
     // Folded to lower case as _stricmp does, so "_" sorts before the letters. While the
     // texts are equal their character boundaries agree, so one trail flag serves both.
     size_t n = std::min(a.size(), b.size());
     bool trail = false;
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes on both sides at a character boundary hold no trail byte.
+        if (!trail && i + 8 <= n) {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (((x | y) & kHighBits) == 0) {
+                if (x == y || LowerAscii8(x) == LowerAscii8(y)) {
+                    i += 8;
+                    continue;
+                }
+                // The first differing byte decides, with no trail byte before it.
+                const size_t end = i + 8;
+                for (; i < end; ++i) {
+                    unsigned char p = static_cast<unsigned char>(LowerAscii(a[i]));
+                    unsigned char q = static_cast<unsigned char>(LowerAscii(b[i]));
+                    if (p != q) return p < q ? -1 : 1;
+                }
+            }
+        }
         unsigned char x = static_cast<unsigned char>(trail ? a[i] : LowerAscii(a[i]));
         unsigned char y = static_cast<unsigned char>(trail ? b[i] : LowerAscii(b[i]));
         if (x != y) return x < y ? -1 : 1;
         trail = !trail && IsLeadByte(x);
+        ++i;
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }

@@ -76,6 +76,8 @@ struct EncodeResult {
 // (0x00-0x3F, 0x7F, 0xFD-0xFF), gives U+FFFD and that byte is read on its own.
 std::u16string ToUtf16(std::string_view cp932);
 std::string ToUtf8(std::string_view cp932);
+// The same into out, which has room for three bytes per input byte; the end written.
+char* ToUtf8(std::string_view cp932, char* out);
 
 // Unicode to CP932, as Windows' WideCharToMultiByte with code page 932. Each character
 // without a form (in Strict mode also each best-fit one) becomes one defaultChar: a

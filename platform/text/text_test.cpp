@@ -386,6 +386,37 @@ TEST(AsciiCase, CompareIgnoresCaseOfSingleByteLettersOnly) {
     }
 }
 
+// Long texts are compared eight ASCII bytes at a time: a difference or a case at each
+// place of a block, a double-byte character across a block's end, and a trail byte
+// that is an ASCII letter after it decide as byte by byte.
+TEST(AsciiCase, CompareOfLongTextsAgreesAtEveryPlace) {
+    const std::string base = "abcdefghijklmnopqrstuvwx";  // three blocks of eight
+    for (size_t i = 0; i < base.size(); ++i) {
+        std::string upper = base;
+        upper[i] = static_cast<char>(upper[i] - 32);
+        EXPECT_EQ(CompareIgnoreAsciiCase(base, upper), 0) << i;
+        std::string later = base;
+        later[i] = static_cast<char>(later[i] + 1);
+        EXPECT_LT(CompareIgnoreAsciiCase(base, later), 0) << i;
+        EXPECT_GT(CompareIgnoreAsciiCase(later, upper), 0) << i;
+        std::string under = base;
+        under[i] = '_';  // between the upper- and the lower-case letters
+        EXPECT_LT(CompareIgnoreAsciiCase(under, upper), 0) << i;
+    }
+    // ア (83 41) and ヂ (83 61) across the end of the first block: their trail bytes are
+    // not folded, wherever the block ends.
+    for (size_t at = 5; at < 10; ++at) {
+        const std::string prefix(at, 'x');
+        EXPECT_LT(CompareIgnoreAsciiCase(prefix + "ア" + "abcdefgh", prefix + "ヂ" + "abcdefgh"), 0)
+            << at;
+        EXPECT_EQ(CompareIgnoreAsciiCase(prefix + "ア" + "ABCDEFGH", prefix + "ア" + "abcdefgh"), 0)
+            << at;
+    }
+    // After a double-byte character the next block starts on its trail byte.
+    EXPECT_GT(CompareIgnoreAsciiCase("\x83" "aBCDEFGHIJ", "\x83" "ABCDEFGHIJ"), 0);
+    EXPECT_LT(CompareIgnoreAsciiCase(std::string(16, 'a'), std::string(17, 'A')), 0);
+}
+
 TEST(CharSteps, NextAndPrevAreLeadByteAware) {
     struct Case {
         std::string s;

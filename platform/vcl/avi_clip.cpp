@@ -11,6 +11,9 @@ namespace platform::vcl {
 namespace {
 
 constexpr int kMaxSide = 4096;
+// Every frame is kept whole, and a run-length coded frame can be two bytes: the frames of
+// one clip together hold at most this many pixels (256 MB), far more than any animation.
+constexpr size_t kMaxClipPixels = size_t{1} << 26;
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
 
@@ -53,7 +56,8 @@ bool ReadFormat(std::string_view strf, Format& f) {
         f.palette.push_back(0xFF000000u | red << 16 | green << 8 | blue);
     }
     f.palette.resize(256, 0xFF000000u);
-    const int h = f.height < 0 ? -f.height : f.height;
+    // In 64 bits: the negation of INT_MIN does not fit an int.
+    const std::int64_t h = f.height < 0 ? -std::int64_t{f.height} : f.height;
     if (f.width <= 0 || h <= 0 || f.width > kMaxSide || h > kMaxSide) return false;
     if (f.compression == kRle8) return f.bits == 8 && f.height > 0;
     return f.compression == kRgb && (f.bits == 8 || f.bits == 24 || f.bits == 32);
@@ -62,7 +66,8 @@ bool ReadFormat(std::string_view strf, Format& f) {
 // One frame's bytes painted onto the pixels (bottom-up rows unless the height is negative).
 bool DecodeFrame(std::string_view data, const Format& f, std::vector<std::uint32_t>& px) {
     const int w = f.width;
-    const int h = f.height < 0 ? -f.height : f.height;
+    // In 64 bits: the negation of INT_MIN does not fit an int.
+    const std::int64_t h = f.height < 0 ? -std::int64_t{f.height} : f.height;
     auto put = [&](int x, int yFromBottom, std::uint32_t c) {
         if (x < 0 || x >= w || yFromBottom < 0 || yFromBottom >= h) return;
         const int row = f.height < 0 ? yFromBottom : h - 1 - yFromBottom;
@@ -159,6 +164,7 @@ bool DecodeAviClip(std::string_view Bytes, AviClip& Clip) {
             pixels.assign(static_cast<size_t>(Clip.width) * Clip.height, 0xFF000000u);
         } else if (haveFormat && id.size() == 4 && id.substr(0, 2) == "00" && (id.substr(2) == "db" || id.substr(2) == "dc")) {
             if (!DecodeFrame(data, format, pixels)) return Clip = AviClip(), false;
+            if ((Clip.frames.size() + 1) * pixels.size() > kMaxClipPixels) return Clip = AviClip(), false;
             Clip.frames.push_back(pixels);
         }
         at = std::min(next, ends[depth]);

@@ -37,11 +37,12 @@ int Cp932ToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* i
         // No room for one more character: libxml2 grows the output and calls again.
         return (available > 1 || (available == 1 && !text::IsLeadByte(in[0]))) ? -1 : 0;
     }
-    const std::string utf8 =
-        text::ToUtf8(std::string_view(reinterpret_cast<const char*>(in), take));
-    std::memcpy(out, utf8.data(), utf8.size());
+    // Straight into libxml2's buffer: room for three bytes per byte taken.
+    char* const start = reinterpret_cast<char*>(out);
+    const char* end =
+        text::ToUtf8(std::string_view(reinterpret_cast<const char*>(in), take), start);
     *inlen = static_cast<int>(take);
-    *outlen = static_cast<int>(utf8.size());
+    *outlen = static_cast<int>(end - start);
     return *outlen;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
@@ -19,8 +20,8 @@ namespace platform::xml {
 
 // ---- Nodes ----
 
-Node::Node(Key, Document* owner, xml::NodeType type, std::string name)
-    : owner_(owner), type_(type), name_(std::move(name)) {}
+Node::Node(Key, Document* owner, xml::NodeType type, const std::string* name)
+    : owner_(owner), type_(type), name_(name) {}
 
 namespace {
 
@@ -70,13 +71,13 @@ Node* Node::PreviousSibling() const {
 
 Node* Node::FindChild(std::string_view name) const {
     for (Node* child : children_)
-        if (child->name_ == name) return child;
+        if (*child->name_ == name) return child;
     return nullptr;
 }
 
 Node* Node::AttributeNode(std::string_view name) const {
     for (Node* attribute : attributes_)
-        if (attribute->name_ == name) return attribute;
+        if (*attribute->name_ == name) return attribute;
     return nullptr;
 }
 
@@ -87,13 +88,13 @@ const std::string* Node::GetAttribute(std::string_view name) const {
 
 void Node::Append(Node* child) {
     child->parent_ = this;
-    child->index_ = children_.size();
+    child->index_ = static_cast<std::uint32_t>(children_.size());
     children_.push_back(child);
 }
 
 void Node::AppendAttribute(Node* attribute) {
     attribute->parent_ = this;
-    attribute->index_ = attributes_.size();
+    attribute->index_ = static_cast<std::uint32_t>(attributes_.size());
     attributes_.push_back(attribute);
 }
 
@@ -103,7 +104,7 @@ Node* Node::AddChild(std::string_view name) {
     } else if (type_ != NodeType::Element) {
         return nullptr;
     }
-    Node* child = owner_->NewNode(NodeType::Element, std::string(name));
+    Node* child = owner_->NewNode(NodeType::Element, name);
     Append(child);
     return child;
 }
@@ -114,7 +115,7 @@ void Node::SetAttribute(std::string_view name, std::string_view value) {
         attribute->value_ = std::string(value);
         return;
     }
-    Node* attribute = owner_->NewNode(NodeType::Attribute, std::string(name));
+    Node* attribute = owner_->NewNode(NodeType::Attribute, name);
     attribute->value_ = std::string(value);
     AppendAttribute(attribute);
 }
@@ -150,12 +151,26 @@ Document::Document() {
 }
 Document::~Document() = default;
 
-Node* Document::NewNode(xml::NodeType type, std::string name) {
-    return &nodes_.emplace_back(Node::Key(), this, type, std::move(name));
+const std::string* Document::Intern(std::string_view name) {
+    auto it = names_.find(name);
+    if (it != names_.end()) return it->second.get();
+    auto copy = std::make_unique<const std::string>(name);
+    const std::string* interned = copy.get();
+    names_.emplace(std::string_view(*interned), std::move(copy));
+    return interned;
+}
+
+Node* Document::NewNode(xml::NodeType type, std::string_view name) {
+    return NewNode(type, Intern(name));
+}
+
+Node* Document::NewNode(xml::NodeType type, const std::string* name) {
+    return &nodes_.emplace_back(Node::Key(), this, type, name);
 }
 
 void Document::Clear() {
     nodes_.clear();
+    names_.clear();
     root_ = NewNode(NodeType::Document, "#document");
 }
 
@@ -220,10 +235,13 @@ private:
 
 // Copies a libxml2 tree into the document.
 struct TreeBuilder {
-    TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget)
+    TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget,
+                bool freeCopied)
         : document(document),
           preserveWhiteSpace(preserveWhiteSpace),
-          expansionBudget(expansionBudget) {}
+          expansionBudget(expansionBudget),
+          freeCopied(freeCopied),
+          textName(document.Intern("#text")) {}
 
     Document& document;
     bool preserveWhiteSpace;
@@ -232,19 +250,24 @@ struct TreeBuilder {
     // the entity's content, so nested references could multiply a small file without
     // bound: the bytes and nodes copied this way are limited.
     std::size_t expansionBudget;
+    // Each element of the document's tree is freed once copied. Only with the names in
+    // libxml2's dictionary, whose addresses the names below stay keyed by.
+    bool freeCopied;
+    const std::string* textName;
     bool overBudget = false;
     int entityDepth = 0;
-    std::unordered_map<const xmlChar*, std::string> names;  // libxml2 interns names
+    std::unordered_map<const xmlChar*, const std::string*> names;  // libxml2 interns names
 
-    const std::string& Name(const xmlChar* name) {
+    const std::string* Name(const xmlChar* name) {
         auto [it, isNew] = names.try_emplace(name);
-        if (isNew) it->second = ToCp932(name);
+        if (isNew) it->second = document.Intern(ToCp932(name));
         return it->second;
     }
 
-    std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
+    const std::string* QualifiedName(const xmlNs* ns, const xmlChar* name) {
         if (!ns || !ns->prefix) return Name(name);
-        return Name(ns->prefix) + ":" + Name(name);
+        // Prefixes are the namespace's own copies, freed with their element.
+        return document.Intern(ToCp932(ns->prefix) + ":" + *Name(name));
     }
 
     bool Spend(std::size_t amount) {
@@ -265,15 +288,15 @@ struct TreeBuilder {
             *parent->children_.back()->value_ += value;
             return;
         }
-        Node* node = document.NewNode(NodeType::Text, "#text");
+        Node* node = document.NewNode(NodeType::Text, textName);
         node->value_ = std::move(value);
         parent->Append(node);
     }
 
-    void AddValued(Node* parent, NodeType type, std::string name, const xmlChar* content) {
+    void AddValued(Node* parent, NodeType type, const std::string* name, const xmlChar* content) {
         std::string value = ToCp932(content);
         if (!Spend(value.size())) return;
-        Node* node = document.NewNode(type, std::move(name));
+        Node* node = document.NewNode(type, name);
         node->value_ = std::move(value);
         parent->Append(node);
     }
@@ -283,7 +306,7 @@ struct TreeBuilder {
         Node* node = document.NewNode(NodeType::Element, QualifiedName(element->ns, element->name));
         parent->Append(node);
         for (xmlNs* ns = element->nsDef; ns; ns = ns->next) {
-            std::string name = ns->prefix ? "xmlns:" + Name(ns->prefix) : std::string("xmlns");
+            std::string name = ns->prefix ? "xmlns:" + ToCp932(ns->prefix) : std::string("xmlns");
             Node* attribute = document.NewNode(NodeType::Attribute, std::move(name));
             attribute->value_ = ToCp932(ns->href);
             node->AppendAttribute(attribute);
@@ -325,26 +348,49 @@ struct TreeBuilder {
                 child->parent_ = nullptr;
                 continue;
             }
-            child->index_ = kept;
+            child->index_ = static_cast<std::uint32_t>(kept);
             list[kept++] = child;
         }
         list.resize(kept);
     }
 
+    // A text that would be dropped as blank anyway and that joins no neighbour: made
+    // neither here nor in the document's storage. Texts join only across entities.
+    bool SkipsBlank(const Node* parent, const xmlNode* text) const {
+        if (preserveWhiteSpace || entityDepth != 0) return false;
+        if (!parent->children_.empty() && parent->children_.back()->type_ == NodeType::Text)
+            return false;
+        if (text->next && text->next->type != XML_ELEMENT_NODE &&
+            text->next->type != XML_COMMENT_NODE && text->next->type != XML_PI_NODE &&
+            text->next->type != XML_CDATA_SECTION_NODE)
+            return false;
+        return parent != document.root_ && text->content &&
+               IsWhiteSpace(reinterpret_cast<const char*>(text->content));
+    }
+
     void AddChildren(Node* parent, xmlNode* first) {
-        for (xmlNode* cur = first; cur && !overBudget; cur = cur->next) {
+        xmlNode* next = nullptr;
+        for (xmlNode* cur = first; cur && !overBudget; cur = next) {
+            next = cur->next;
             switch (cur->type) {
                 case XML_ELEMENT_NODE:
                     AddElement(parent, cur);
+                    // The copy is made: libxml2's subtree goes, so that both trees are
+                    // not held whole at once. Entities' content stays with their DTD.
+                    if (freeCopied && entityDepth == 0 && !overBudget) {
+                        xmlUnlinkNode(cur);
+                        xmlFreeNode(cur);
+                    }
                     break;
                 case XML_TEXT_NODE:
-                    AddText(parent, cur->content);
+                    if (!SkipsBlank(parent, cur)) AddText(parent, cur->content);
                     break;
                 case XML_CDATA_SECTION_NODE:
-                    AddValued(parent, NodeType::CData, "#cdata-section", cur->content);
+                    AddValued(parent, NodeType::CData, document.Intern("#cdata-section"),
+                              cur->content);
                     break;
                 case XML_COMMENT_NODE:
-                    AddValued(parent, NodeType::Comment, "#comment", cur->content);
+                    AddValued(parent, NodeType::Comment, document.Intern("#comment"), cur->content);
                     break;
                 case XML_PI_NODE:
                     AddValued(parent, NodeType::ProcessingInstruction, Name(cur->name),
@@ -387,7 +433,29 @@ struct TreeBuilder {
     }
 };
 
+namespace {
+
+struct MemoryReader {
+    std::string_view rest;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<MemoryReader*>(context);
+        const std::size_t n = std::min(reader->rest.size(), static_cast<std::size_t>(length));
+        std::memcpy(buffer, reader->rest.data(), n);
+        reader->rest.remove_prefix(n);
+        return static_cast<int>(n);
+    }
+};
+
+}  // namespace
+
 bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOptions& options) {
+    MemoryReader reader{bytes};
+    return Parse(MemoryReader::Read, &reader, bytes.size(), encoding, options);
+}
+
+bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
+                     const char* encoding, const LoadOptions& options) {
     Clear();
     error_ = ParseError();
     PrepareParser();
@@ -407,15 +475,17 @@ bool Document::Parse(std::string_view bytes, const char* encoding, const LoadOpt
     if (options.recover) flags |= XML_PARSE_RECOVER;
     if (options.largeTexts) flags |= XML_PARSE_HUGE;
     if (encoding) flags |= XML_PARSE_IGNORE_ENC;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()),
-                                      nullptr, encoding, flags);
+    // Handed over in pieces: libxml2 then neither copies the whole document nor decodes it
+    // at once, but decodes and parses as it reads.
+    xmlDocPtr doc = xmlCtxtReadIO(context, read, nullptr, source, nullptr, encoding, flags);
     bool ok = doc != nullptr;
     if (ok && !options.recover && !context->wellFormed) ok = false;
     if (ok) {
         // Sixteen times the document plus a mebibyte: far more than any real use of
         // entities, far less than a nested expansion reaches.
         TreeBuilder builder(*this, options.preserveWhiteSpace,
-                            bytes.size() * 16 + (std::size_t{1} << 20));
+                            size * 16 + (std::size_t{1} << 20),
+                            context->dictNames != 0 && doc->dict != nullptr);
         builder.AddChildren(root_, doc->children);
         if (builder.overBudget) {
             ok = false;
@@ -457,49 +527,54 @@ bool Document::LoadFromText(std::string_view cp932, const LoadOptions& options) 
 
 namespace {
 
-// The whole file, or nothing with the reason.
-bool ReadWholeFile(std::string_view path, std::string& data, std::string& reason) {
-    std::string native = files::NativePath(path);
-    int fd = native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = "the file cannot be opened";
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        reason = "the path is not a file";
-        return false;
-    }
-    data.clear();
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            reason = "the file cannot be read";
-            return false;
+// The file read in pieces as the parser asks; a read error ends the document early and is
+// remembered.
+struct FileReader {
+    int fd;
+    bool failed = false;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<FileReader*>(context);
+        for (;;) {
+            const ssize_t n = ::read(reader->fd, buffer, static_cast<std::size_t>(length));
+            if (n >= 0) return static_cast<int>(n);
+            if (errno == EINTR) continue;
+            reader->failed = true;
+            return -1;
         }
-        if (n == 0) break;
-        data.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return true;
-}
+};
 
 }  // namespace
 
 bool Document::LoadFromFile(std::string_view path, const LoadOptions& options) {
-    std::string data;
+    std::string native = files::NativePath(path);
+    int fd = native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
     std::string reason;
-    if (!ReadWholeFile(path, data, reason)) {
+    struct stat st {};
+    if (fd < 0) {
+        reason = "the file cannot be opened";
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason = "the path is not a file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > static_cast<std::uint64_t>(INT32_MAX)) {
+        reason = "the document is too large";
+    }
+    if (!reason.empty()) {
+        if (fd >= 0) ::close(fd);
         Clear();
         error_ = ParseError{reason, 0, 0};
         return false;
     }
-    return LoadFromMemory(data, options);
+    FileReader reader{fd};
+    bool ok = Parse(FileReader::Read, &reader, static_cast<std::size_t>(st.st_size), nullptr,
+                    options);
+    ::close(fd);
+    if (reader.failed) {
+        Clear();
+        error_ = ParseError{"the file cannot be read", 0, 0};
+        ok = false;
+    }
+    return ok;
 }
 
 // ---- Saving ----

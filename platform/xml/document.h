@@ -17,11 +17,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -49,7 +52,8 @@ public:
         friend class Document;
         Key() = default;
     };
-    Node(Key, Document* owner, xml::NodeType type, std::string name);
+    // name: the document's own copy (Document::Intern).
+    Node(Key, Document* owner, xml::NodeType type, const std::string* name);
 
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -58,7 +62,7 @@ public:
     // The tag of an element, the name of an attribute, the target of a processing
     // instruction, the root name of a document type; "#text", "#cdata-section",
     // "#comment" and "#document" for the others.
-    const std::string& NodeName() const { return name_; }
+    const std::string& NodeName() const { return *name_; }
     // The value of an attribute, text, CDATA section, comment or processing instruction;
     // for a document type its declaration as saved ("<!DOCTYPE photodata SYSTEM
     // "PHOTO05.DTD">"); null for an element and the document.
@@ -111,12 +115,13 @@ private:
     void Append(Node* child);
     void AppendAttribute(Node* attribute);
 
+    // Laid out small: a document holds a node for every element, attribute and text.
     Document* owner_;
     xml::NodeType type_;
-    std::string name_;
+    std::uint32_t index_ = 0;  // position among the parent's children or attributes
+    const std::string* name_;  // one copy per distinct name in the document
     std::optional<std::string> value_;
     Node* parent_ = nullptr;
-    std::size_t index_ = 0;  // position among the parent's children or attributes
     std::vector<Node*> children_;
     std::vector<Node*> attributes_;
 };
@@ -176,10 +181,17 @@ private:
     friend class Node;
     friend struct TreeBuilder;
 
-    Node* NewNode(xml::NodeType type, std::string name);
+    Node* NewNode(xml::NodeType type, std::string_view name);
+    Node* NewNode(xml::NodeType type, const std::string* name);
+    // The document's copy of a name, made on first use.
+    const std::string* Intern(std::string_view name);
     bool Parse(std::string_view bytes, const char* encoding, const LoadOptions& options);
+    // The document as read piece by piece from source; size bounds entity expansion.
+    bool Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
+               const char* encoding, const LoadOptions& options);
 
     std::deque<Node> nodes_;  // every node of the document; stable addresses
+    std::unordered_map<std::string_view, std::unique_ptr<const std::string>> names_;
     Node* root_ = nullptr;
     ParseError error_;
 };

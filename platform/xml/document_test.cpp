@@ -244,6 +244,22 @@ TEST(XmlSafety, NoDtdAndNoExternalEntityIsRead) {
     EXPECT_FALSE(a->HasAttribute("def"));
 }
 
+// Blank texts go, unless an entity's text joins them: then the joined text stays whole.
+TEST(XmlSafety, BlankTextsNextToEntitiesJoinThem) {
+    const std::string bytes = std::string(kDeclaration) +
+                              "<!DOCTYPE a [<!ENTITY e \"x\">]><a>\r\n\t<b/>  &e;  <c/>\n &e;"
+                              "\n\t<d>  </d>\t</a>";
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(bytes)) << doc.LastError().reason;
+    Node* a = doc.DocumentElement();
+    EXPECT_EQ(ChildNames(*a), (std::vector<std::string>{"b", "#text", "c", "#text", "d"}));
+    EXPECT_EQ(*a->ChildNodes()[1]->NodeValue(), "  x  ");
+    EXPECT_EQ(*a->ChildNodes()[3]->NodeValue(), "\n x\n\t");
+    EXPECT_EQ(a->ChildNodes()[4]->ChildNodes().size(), 0u);
+    EXPECT_EQ(a->ChildNodes()[4]->NextSibling(), nullptr);
+    EXPECT_EQ(a->ChildNodes()[3]->NextSibling(), a->ChildNodes()[4]);
+}
+
 // Entities that grow a small file into megabytes, by nesting or by many references to
 // one entity, fail the load instead of filling the memory.
 TEST(XmlSafety, EntityExpansionIsBounded) {

@@ -79,11 +79,15 @@ int qoCalArcIsCircle(const DtArc* arc) noexcept {
 }
 
 int qoCalArcAngleCCW(const DtArc* arc, double* start, double* end) noexcept {
+    return qoCalArcAngleCCWWithin(arc, EPD(arc->R), start, end);
+}
+
+int qoCalArcAngleCCWWithin(const DtArc* arc, double epd, double* start, double* end) noexcept {
     const bool clockwise = (arc->Condition & kDtClockwise) != 0;
     double s = clockwise ? arc->Ae : arc->As;
     double e = clockwise ? arc->As : arc->Ae;
     qoCalArcAngle360(&s, &e);
-    if (!(arc->Condition & kDtFull) && std::fabs(e - s) <= 360.0 - EPD(arc->R)) {
+    if (!(arc->Condition & kDtFull) && std::fabs(e - s) <= 360.0 - epd) {
         *start = s;
         *end = e;
         return clockwise ? -1 : 1;
@@ -138,7 +142,10 @@ int qoCalElpArcAngle(int fullCircleAs0To360, DtEllipse* ellipse) noexcept {
 int qoCalAngleCorrect(double lo, double hi, double r, double* angle) noexcept {
     if (lo <= *angle && *angle <= hi) return 1;
     const double e = EPD(r);
+    // Far from the range the angle is first brought within a turn of it by fmod (the
+    // loops below would step a turn at a time for ever); near it they work as always.
     double t = *angle;
+    if (cad::calc::NearTurn(t - lo) != t - lo) t = lo + cad::calc::NearTurn(t - lo);
     while (t < lo - e) t += 360.0;
     while (t > hi + e) t -= 360.0;
     if (std::fabs(t - lo) < e) t = lo;

@@ -10,11 +10,23 @@
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/calc/tolerance.h"
 
+namespace cad::calc {
+
+// An angle so far out that a turn is lost in its rounding (or an infinite one) would keep
+// the loops that fold angles by whole turns going for ever: it is first brought near by
+// fmod (an infinite angle becomes NaN, which no loop folds). Angles within a million
+// turns are left as they are, so that their loops give exactly what they always gave.
+inline double NearTurn(double angle, double turn = 360.0) noexcept {
+    return std::fabs(angle) > 1e6 * turn ? std::fmod(angle, turn) : angle;
+}
+
+}  // namespace cad::calc
+
 extern "C" {
 
 // b - a folded into [-180, 180]; both ends can result.
 inline double qoCaAngleSub(double a, double b) noexcept {
-    double d = b - a;
+    double d = cad::calc::NearTurn(b - a);
     while (d < -180.0) d += 360.0;
     while (d > 180.0) d -= 360.0;
     return d;
@@ -48,6 +60,8 @@ int qoCalArcIsCircle(const DtArc* arc) noexcept;
 // full circle (then a whole turn: start in (-360, 0] counter-clockwise, end in [0, 360)
 // clockwise).
 int qoCalArcAngleCCW(const DtArc* arc, double* start, double* end) noexcept;
+// qoCalArcAngleCCW with EPD(arc->R) computed by the caller.
+int qoCalArcAngleCCWWithin(const DtArc* arc, double epd, double* start, double* end) noexcept;
 // Rewrites As and Ae in the arc's own direction from qoCalArcAngleCCW; a full circle
 // becomes 0..360 when fullCircleAs0To360 is nonzero. Condition is not changed.
 int qoCalArcAngle(int fullCircleAs0To360, DtArc* arc) noexcept;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "cad/kernel/calc/ellipses.h"
+#include "cad/kernel/calc/extents.h"
 #include "cad/kernel/calc/test_records.h"
 
 namespace {
@@ -175,3 +179,35 @@ TEST(ArcAngleFold, OwnTolerance) {
 }
 
 }  // namespace
+
+TEST(Angles, FarAnglesFoldWithoutEndlessLoops) {
+    // Found by fuzzing a stored ellipse: an angle of 1e164 folded by whole turns never
+    // changed, and the loop never ended. Within a million turns every answer stays.
+    EXPECT_DOUBLE_EQ(qoCaAngleSub(0.0, 725.0), 5.0);
+    EXPECT_DOUBLE_EQ(qoCaAngleSub(0.0, 360.0 * 999999 + 10.0), 10.0);
+    EXPECT_LE(std::fabs(qoCaAngleSub(0.0, 1.1520025643314044e+164)), 180.0);
+    EXPECT_TRUE(std::isnan(qoCaAngleSub(0.0, HUGE_VAL)));
+    const DPoint centre{0, 0};
+    DPoint p1, p2;
+    EXPECT_EQ(qoCalElpTangentPoints(&centre, 4, 2, 0, 1.1520025643314044e+164, &p1, &p2), 1);
+    EXPECT_TRUE(std::isfinite(p1.x) && std::isfinite(p2.y));
+    EXPECT_EQ(qoCalElpTangentPoints(&centre, 4, 2, 0, HUGE_VAL, &p1, &p2), 1);
+}
+
+TEST(Angles, AnAngleFarFromItsRangeIsCorrectedWithoutEndlessLoops) {
+    double angle = 1.1520025643314044e+164;
+    qoCalAngleCorrect(0.0, 90.0, 1.0, &angle);  // returns; the answer is the rounding's
+    angle = -1e200;
+    qoCalAngleCorrect(10.0, 20.0, 1.0, &angle);
+    angle = 370.0 + 360.0 * 5;
+    EXPECT_EQ(qoCalAngleCorrect(0.0, 90.0, 1.0, &angle), 1);
+    EXPECT_DOUBLE_EQ(angle, 10.0);
+}
+
+TEST(Angles, TheBoxOfAnArcWithDamagedAnglesIsFound) {
+    DRect box{{1e300, 1e300}, {-1e300, -1e300}};
+    const DtArc arc{{0, 0}, 1.0, -1e200, 1e200, 0};
+    qoComAmnx(&box, &arc);  // returned: the span was held to one turn
+    EXPECT_LE(box.Max.x, 1.0 + 1e-9);
+    EXPECT_GE(box.Min.x, -1.0 - 1e-9);
+}

@@ -4,26 +4,18 @@
 #include <utility>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/segment_check.h"
 #include "cad/kernel/calc/tolerance.h"
 
 int qoCalPointOnSegment(const DPoint* p1, const DPoint* p2, const DPoint* q) noexcept {
-    const double e = qoCalErrDistGet();
-    const double q1x = q->x - p1->x;
-    const double q1y = q->y - p1->y;
-    const double q2x = q->x - p2->x;
-    const double q2y = q->y - p2->y;
-    if (std::sqrt(q1x * q1x + q1y * q1y) < e || std::sqrt(q2x * q2x + q2y * q2y) < e) return 0;
-    const double dx = p2->x - p1->x;
-    const double dy = p2->y - p1->y;
-    const double len = std::sqrt(dx * dx + dy * dy);
-    if (ZERO(len)) return -1;
-    if (!ZERO((q1x * dy - q1y * dx) / len)) return 1;
-    if (q1x * dx + q1y * dy < 0.0 || q2x * -dx + q2y * -dy < 0.0) return 1;
-    return 0;
+    return cad::calc::PointOnSegment(*p1, *p2, *q);
 }
 
 int qoCalAngleOutOfRange(double start, double end, double angle, double r) noexcept {
-    const double t = EPD(r);
+    return qoCalAngleOutOfRangeWithin(start, end, angle, EPD(r));
+}
+
+int qoCalAngleOutOfRangeWithin(double start, double end, double angle, double t) noexcept {
     if (std::fabs(end - start) > 360.0 - t) return 0;
     qoCalArcAngle360(&start, &end);
     const double lo = start - t;
@@ -48,8 +40,10 @@ int qoCalChkdegr(double start, double end, double angle, double r) noexcept {
 int qoCalChkAngle(const DtArc* c, double angle) noexcept {
     double s;
     double e;
-    qoCalArcAngleCCW(c, &s, &e);
-    return qoCalChkdegr(s, e, angle, c->R);
+    // One arcsine for both steps.
+    const double t = EPD(c->R);
+    qoCalArcAngleCCWWithin(c, t, &s, &e);
+    return qoCalAngleOutOfRangeWithin(s, e, angle, t) ? 0 : 1;
 }
 
 int qoCalRectOutSide(const DRect* a, const DRect* b) noexcept {

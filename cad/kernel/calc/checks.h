@@ -24,3 +24,5 @@ int qoCalRectOutSide(const DRect* a, const DRect* b) noexcept;
 int qoCalPointOnSegment(const DPoint* p1, const DPoint* p2, const DPoint* q) noexcept;
 // The negation of qoCalChkdegr.
 int qoCalAngleOutOfRange(double start, double end, double angle, double r) noexcept;
+// The same with the tolerance t = EPD(r) computed by the caller.
+int qoCalAngleOutOfRangeWithin(double start, double end, double angle, double t) noexcept;

@@ -5,6 +5,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/checks.h"
 #include "cad/kernel/calc/points.h"
+#include "cad/kernel/calc/segment_check.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 
@@ -15,11 +16,17 @@ namespace {
 
 constexpr DPoint kOrigin{0.0, 0.0};
 
+// SamePoint with the error distance read once by the caller.
+bool Coincide(const DPoint& a, const DPoint& b, double e) {
+    return std::fabs(a.x - b.x) < e && std::fabs(a.y - b.y) < e;
+}
+
 // The line crossing rule for line A through a1, a2 and line B through b1, b2: 1 with the
 // crossing, 0 for parallel lines and for lines that share an end and run straight on.
 int CrossLines(const DPoint& a1, const DPoint& a2, const DPoint& b1, const DPoint& b2,
                DPoint* out) {
     *out = kOrigin;
+    const double e = qoCalErrDistGet();
     const double ka = a2.y - a1.y;
     const double la = a1.x - a2.x;
     const double kb = b2.y - b1.y;
@@ -32,7 +39,7 @@ int CrossLines(const DPoint& a1, const DPoint& a2, const DPoint& b1, const DPoin
         const DPoint* ends[4][2] = {{&a1, &b1}, {&a1, &b2}, {&a2, &b1}, {&a2, &b2}};
         for (const auto& pair : ends) {
             const DPoint& p = *pair[0];
-            if (!SamePoint(p, *pair[1])) continue;
+            if (!Coincide(p, *pair[1], e)) continue;
             const double dot = (b1.x - p.x) * (b2.x - p.x) + (b1.y - p.y) * (b2.y - p.y);
             if (dot > 0.000001) {
                 *out = p;
@@ -42,17 +49,24 @@ int CrossLines(const DPoint& a1, const DPoint& a2, const DPoint& b1, const DPoin
         }
         return 0;
     }
-    const DPoint* pairs[4][4] = {
-        {&a1, &b1, &a2, &b2}, {&a1, &b2, &a2, &b1}, {&a2, &b1, &a1, &b2}, {&a2, &b2, &a1, &b1}};
-    for (const auto& pair : pairs) {
-        if (!SamePoint(*pair[0], *pair[1])) continue;
-        if (qoCalPointOnSegment(pair[2], pair[3], pair[0]) == 0) return 0;
-        break;
+    // Lines that share an end cross there only when neither runs straight on through it:
+    // the first shared end decides.
+    const DPoint* shared = nullptr;
+    const DPoint* other1 = nullptr;
+    const DPoint* other2 = nullptr;
+    if (Coincide(a1, b1, e)) {
+        shared = &a1, other1 = &a2, other2 = &b2;
+    } else if (Coincide(a1, b2, e)) {
+        shared = &a1, other1 = &a2, other2 = &b1;
+    } else if (Coincide(a2, b1, e)) {
+        shared = &a2, other1 = &a1, other2 = &b2;
+    } else if (Coincide(a2, b2, e)) {
+        shared = &a2, other1 = &a1, other2 = &b1;
     }
+    if (shared != nullptr && cad::calc::PointOnSegment(*other1, *other2, *shared) == 0) return 0;
     const double ca = ka * a1.x + la * a1.y;
     const double cb = kb * b1.x + lb * b1.y;
-    out->x = (ca * lb - la * cb) / det;
-    out->y = (ka * cb - ca * kb) / det;
+    *out = DPoint{(ca * lb - la * cb) / det, (ka * cb - ca * kb) / det};
     return 1;
 }
 
@@ -153,7 +167,9 @@ void KeepFlagged(int n, const DPoint cand[2], const int flags[2], DPoint* out1, 
 int qoCalIns2lPoints(const DPoint* a1, const DPoint* a2, const DPoint* b1, const DPoint* b2,
                      DPoint* out) noexcept {
     if (CrossLines(*a1, *a2, *b1, *b2, out) == 0) return 2;
-    if (qoCalOffSeg(a1, a2, out) || qoCalOffSeg(b1, b2, out)) return 1;
+    const DPoint p = *out;
+    if (cad::calc::PointOnSegment(*a1, *a2, p) != 0 || cad::calc::PointOnSegment(*b1, *b2, p) != 0)
+        return 1;
     return 0;
 }
 
@@ -327,18 +343,30 @@ int qoCalCross2Circle(const DtArc* c1, const DtArc* c2, DPoint out[2]) noexcept 
 int qoCalIns2c(const DtArc* a1, const DtArc* a2, DPoint out[2], int* count) noexcept {
     const DtArc x = *a1;
     const DtArc y = *a2;
-    const DPoint ends1[2] = {cad::calc::ArcStartPoint(x), cad::calc::ArcEndPoint(x)};
-    const DPoint ends2[2] = {cad::calc::ArcStartPoint(y), cad::calc::ArcEndPoint(y)};
     DPoint cand[2];
     const int n = qoCalCross2Circle(a1, a2, cand);
+    // The arcs' ends (four sines and cosines) only for a point that is not plainly inside
+    // both spans: the tests are pure, so their order does not change the answer.
+    bool haveEnds = false;
+    DPoint ends1[2];
+    DPoint ends2[2];
     int k = 0;
     for (int i = 0; i < n; ++i) {
         const DPoint& p = cand[i];
-        const bool atEnd1 = SamePoint(p, ends1[0]) || SamePoint(p, ends1[1]);
-        const bool atEnd2 = SamePoint(p, ends2[0]) || SamePoint(p, ends2[1]);
-        const bool accepted = (atEnd1 && qoCalOnArc(a2, &p)) || (atEnd2 && qoCalOnArc(a1, &p)) ||
-                              (qoCalChkAngle(a1, atan2d(p.y - x.Center.y, p.x - x.Center.x)) &&
-                               qoCalChkAngle(a2, atan2d(p.y - y.Center.y, p.x - y.Center.x)));
+        bool accepted = qoCalChkAngle(a1, atan2d(p.y - x.Center.y, p.x - x.Center.x)) &&
+                        qoCalChkAngle(a2, atan2d(p.y - y.Center.y, p.x - y.Center.x));
+        if (!accepted) {
+            if (!haveEnds) {
+                ends1[0] = cad::calc::ArcStartPoint(x);
+                ends1[1] = cad::calc::ArcEndPoint(x);
+                ends2[0] = cad::calc::ArcStartPoint(y);
+                ends2[1] = cad::calc::ArcEndPoint(y);
+                haveEnds = true;
+            }
+            const bool atEnd1 = SamePoint(p, ends1[0]) || SamePoint(p, ends1[1]);
+            const bool atEnd2 = SamePoint(p, ends2[0]) || SamePoint(p, ends2[1]);
+            accepted = (atEnd1 && qoCalOnArc(a2, &p)) || (atEnd2 && qoCalOnArc(a1, &p));
+        }
         if (accepted) out[k++] = p;
     }
     *count = k;

@@ -68,6 +68,7 @@ struct FootEquation {
 };
 
 double FoldSpanEnd(double x) {
+    x = cad::calc::NearTurn(x);
     while (x > 359.99999999) x -= 360.0;
     while (x < -359.99999999) x += 360.0;
     if (x < 0.0) x += 360.0;
@@ -282,6 +283,7 @@ int qoCalCrossLineElpArc(const DPoint* p1, const DPoint* p2, const DPoint* centr
 int qoCalElpTangentPoints(const DPoint* centre, double a, double b, double c, double d,
                           DPoint* out1, DPoint* out2) noexcept {
     *out1 = *out2 = kOrigin;
+    d = cad::calc::NearTurn(d);
     while (d > 360.00000001) d -= 360.0;
     while (d < -1e-8) d += 360.0;
     const double A = a / 2.0;

@@ -25,6 +25,14 @@ void qoComAmnx(DRect* r, const DtArc* c) noexcept {
     qoComPmnx(r, &p);
     p = cad::calc::PointAtAngle(arc.Center, arc.R, e);
     qoComPmnx(r, &p);
+    // Damaged angles (far out, or a span of more than a turn) would keep the loops below
+    // going: the span is held to one turn and a far start is brought near first.
+    if (!(e - s <= 360.0)) e = s + 360.0;
+    if (s < -1e6 * 360.0) {
+        const double span = e - s;
+        s = std::fmod(s, 360.0);
+        e = s + span;
+    }
     while (s < 0.0) {
         s += 360.0;
         e += 360.0;

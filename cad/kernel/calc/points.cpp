@@ -83,10 +83,11 @@ int qoCalOnCircle(const DtArc* circle, const DPoint* p) noexcept {
 int qoCalOnArc(const DtArc* arc, const DPoint* p) noexcept {
     if (!qoCalOnCircle(arc, p)) return 0;
     const DtArc a = *arc;
-    if (SamePoint(*p, cad::calc::ArcStartPoint(a)) || SamePoint(*p, cad::calc::ArcEndPoint(a))) {
-        return 1;
-    }
-    return qoCalChkAngle(arc, atan2d(p->y - a.Center.y, p->x - a.Center.x));
+    // Inside the span or at a tip: the span first, as it spares the tips' sines and cosines.
+    if (qoCalChkAngle(arc, atan2d(p->y - a.Center.y, p->x - a.Center.x))) return 1;
+    return (SamePoint(*p, cad::calc::ArcStartPoint(a)) || SamePoint(*p, cad::calc::ArcEndPoint(a)))
+               ? 1
+               : 0;
 }
 
 int qoCalPerln(const DtLine* line, const DPoint* p, DPoint* foot, double* dist) noexcept {

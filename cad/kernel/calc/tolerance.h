@@ -28,7 +28,10 @@ struct ThreadErrorDistance {
 
 extern std::atomic<double> processErrorDistance;
 extern std::atomic<double> processHugeRadius;
-extern constinit thread_local ThreadErrorDistance threadErrorDistance;
+// Initial-exec: the kernel library is loaded with the program, so every read of the
+// tolerance is one load relative to the thread pointer instead of a __tls_get_addr call.
+extern constinit thread_local ThreadErrorDistance threadErrorDistance
+    [[gnu::tls_model("initial-exec")]];
 
 inline double CurrentErrorDistance() noexcept {
     const ThreadErrorDistance& t = threadErrorDistance;

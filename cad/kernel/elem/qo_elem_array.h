@@ -159,6 +159,13 @@ public:
     // chain's corner-arc result word, or -1 for another pair of kinds.
     static int ElemConerArc(const CQoElem& a, const CQoElem& b, double r, int side, DtArc* out, DPoint* points);
 
+    // --- offset preparation -----------------------------------------------------------------
+    // Rewrites the chain for an offset by x to side (negative x: the other side): inner
+    // corners get corner arcs of radius |x|, arcs the offset would use up become arcs of
+    // radius |x|. 1; 0 when a closed chain of two elements had nothing left and was emptied.
+    static int OffsetInit(CQoElemArray* chain, double x, int side);
+    static int OffsetInitConerArc(CQoElemArray* chain, double x, int side);
+
     // --- measures ----------------------------------------------------------------------
     double GetLength();
     // 1 with the extent, 0 (out left with min x 1, max x -1) for nothing to measure.
@@ -245,6 +252,27 @@ protected:
     // Without it both answer true.
     bool ExtentMeets(const StLine* s) const;
     bool ExtentMeets(const CQoElem& e) const;
+
+    // The record of the arc-binding walk: the array, the arc that the elements must keep
+    // near, the tolerance, a value of the caller's and the index at which the walk stops.
+    struct BindCheck {
+        BindCheck(CQoElemArray* array, const DtArc& arc, double tolerance, std::int32_t value, std::int32_t limit)
+            : Array(array), Arc(arc), Tolerance(tolerance), Value(value), Limit(limit) {}
+        BindCheck(const BindCheck&) = default;
+        BindCheck& operator=(const BindCheck&) = default;
+        CQoElemArray* Array;
+        CDtArc Arc;
+        double Tolerance;
+        std::int32_t Value;
+        std::int32_t Limit;
+    };
+    // A LoopElem callback, user pointing to a BindCheck: -100 (stop) from the limit on; for
+    // a line or an arc -1 when its middle or then its end point lies farther than the
+    // tolerance from the arc; else 0.
+    static int BindCheckFunc(int index, const CQoElem& e, long param, long user);
+    // Points along a line's direction, or around an arc's centre from its start in its
+    // direction; other kinds leave them.
+    static void Sort(CDPointArray* pts, const CQoElem& e);
 
 private:
     static DtElem Zeroed();

@@ -162,8 +162,17 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
         const DPoint* p = &scratch[3 * j];
         const CBezierCurve3 seg(p);
         out.Add(p[0]);
+        // A segment whose extent cannot be squared (or holds a non-finite point) has no
+        // measurable error: it stays its chord. The step search took millions of points
+        // on such a segment, each appended to the output.
+        double dx = 0, dy = 0;
+        for (int i = 1; i < 4; ++i) {
+            dx = std::max(dx, std::fabs(p[i].x - p[0].x));
+            dy = std::max(dy, std::fabs(p[i].y - p[0].y));
+        }
+        const bool measurable = std::isfinite(dx * dx + dy * dy);
         const bool flat =
-            ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1])) ||
+            !measurable || ZERO(Distance(p[1], p[0]) + Distance(p[2], p[1])) ||
             (seg.straight && ZERO(Distance(p[0], p[1])) && ZERO(Distance(p[2], p[3])));
         if (!flat) {
             double a = 0, h = 0.01, b = 0.01;

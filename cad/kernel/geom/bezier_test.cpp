@@ -272,6 +272,11 @@ TEST(CBezierCurve3, GenerateBezier3EndsOnCurvesItCannotMeasure) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<DPoint> broken = {{0, 0}, {1, nan}, {3, 1}, {4, 0}};
     EXPECT_GE(CBezierCurve3::GenerateBezier3(Array(broken), out, 0, 0), 2);
+    // Coordinates whose squares overflow (found by fuzzing a stored polyline): the step
+    // search took millions of points; such a segment stays its chord.
+    const std::vector<DPoint> huge = {
+        {4.869e242, 5.79e77}, {1.4e-135, 5.79e77}, {0, 0}, {8.9e-308, 9e-308}, {1, 2}};
+    EXPECT_LE(CBezierCurve3::GenerateBezier3(Array(huge), out, 3, 4.869e238), 16);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ double LengthTo(const CDtLineArc& piece, const DPoint& p) {
     const CDtArc& a = piece.m_Arc;
     const DPoint c = a.Center;
     const double t = atan2d(p.y - c.y, p.x - c.x);
-    double sweep = a.IsCW() ? a.As - t : t - a.As;
+    double sweep = cad::calc::NearTurn(a.IsCW() ? a.As - t : t - a.As);
     while (sweep < 0.0) sweep += 360.0;
     while (sweep >= 360.0) sweep -= 360.0;
     return a.R * sweep * cad::calc::detail::kPi / 180.0;

@@ -140,6 +140,11 @@ int CDtArcLine::Offset(const CDtArcLine& source, double distance, int side, int 
         GetMiniInsArcData(&len, &ang);
         return c.GetLength() < len || c.GetOpenAngle() < ang;
     };
+    // Whether the point an arc vanished to lies nearer the source than the offset line f.
+    auto vanishedBehind = [&](const CDtArc& g, const CDtLine& f) {
+        const DPoint gc = g.Center;
+        return f.Position(&gc) == -side;
+    };
     auto removeLastTwo = [&]() {
         const int m = GetCount();
         if (m >= 2) m_Items.RemoveAt(m - 2, 2);
@@ -436,6 +441,10 @@ int CDtArcLine::Offset(const CDtArcLine& source, double distance, int side, int 
                 Q = P;
                 continue;
             }
+            // Shrunk to its centre, with sharp corners, where that centre lies nearer the
+            // source than the previous offset line: a corner out to it would stick out of
+            // the offset, so the arc is passed over and the next piece meets that line.
+            if (ok && !rounded && prev == Kind::kLine && vanishedBehind(L, H)) continue;
             // Turned over with rounded corners, or shrunk to its centre: the corner is
             // formed from the circles of the distance around the arc's ends.
             A.Condition = L.Condition;
@@ -563,6 +572,11 @@ int CDtArcLine::Offset(const CDtArcLine& source, double distance, int side, int 
                             } else {
                                 J = 1;
                             }
+                        } else if (!ended && vanishedBehind(G, F)) {
+                            // The point the arc vanished to lies nearer the source than this
+                            // offset line: a sharp corner from it would stick out of the
+                            // offset, so the previous piece is trimmed to this line instead.
+                            J = 1;
                         } else if (!ended) {
                             const DPoint gc = G.Center;
                             CDtLine N;
@@ -634,8 +648,8 @@ int CDtArcLine::Offset(const CDtArcLine& source, double distance, int side, int 
         CDtArc closing;
         const bool closingIsArc = source.GetDtArc(n - 1, &closing) != 0;
         CDtArc closingMoved(closing);
-        const bool closingMoves =
-            closingIsArc && closingMoved.Offset(distance, side) != 0 && !ZERO(closingMoved.R);
+        const bool closingOffsetOk = closingIsArc && closingMoved.Offset(distance, side) != 0;
+        const bool closingMoves = closingOffsetOk && !ZERO(closingMoved.R);
         // Appends the result's first piece again, dropping leading items that do not join.
         auto appendFirstPiece = [&](int joinMode, double* o1, double* o2) {
             int res = r;
@@ -681,7 +695,10 @@ int CDtArcLine::Offset(const CDtArcLine& source, double distance, int side, int 
         } else {
             if (closingIsArc) {
                 prev = Kind::kArc;
-                if (closingMoves) {
+                // An arc whose offset vanished to a point (radius exactly the distance) is
+                // that point, as in the loop above: the neighbours' offsets meet there, and
+                // a half circle around its far end would turn the closing back on itself.
+                if (closingOffsetOk) {
                     G = closingMoved;
                     Q = Tangent(G, G.Ae);
                 } else {

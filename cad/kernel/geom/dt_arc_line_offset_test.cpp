@@ -204,3 +204,32 @@ TEST(ChainOffset, TwoPieceSourcesAndTheSourcePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The enclosed area of a closed chain of straight pieces.
+double PolygonArea(const CDtArcLine& c) {
+    double twice = 0.0;
+    const int n = c.GetCount();
+    for (int i = 0; i < n; ++i) {
+        const DPoint a = At(c, i).Point, b = At(c, (i + 1) % n).Point;
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return twice / 2.0;
+}
+
+TEST(ChainOffset, ArcsShrunkToAPointLeaveNoSpike) {
+    // A 10 x 10 square, counter-clockwise, whose closing piece is a corner arc of radius 1,
+    // offset inwards by 1: the arc becomes the corner (1, 1) of the inner square.
+    const TestChain rounded = Chain({{{1, 0}, -1}, {{10, 0}, 0}, {{10, 10}, 0}, {{0, 10}, 0}, {{0, 1}, 0}}, true);
+    for (int flags : {1, 0x10}) {
+        TestChain out;
+        ASSERT_EQ(out.Offset(rounded, 1.0, -1, flags), 1) << flags;
+        EXPECT_EQ(out.IsClose(), 1);
+        EXPECT_EQ(out.CheckSelfCross(nullptr), 0);
+        for (int i = 0; i < out.GetCount(); ++i) EXPECT_EQ(At(out, i).Radius, 0.0) << flags << " item " << i;
+        EXPECT_NEAR(PolygonArea(out), 64.0, 1e-9) << flags;
+    }
+}
+
+}  // namespace

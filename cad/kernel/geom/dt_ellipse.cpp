@@ -492,7 +492,9 @@ int CDtEllipse::IsInSideArea(const DPoint* p, int f) const noexcept {
 int CDtEllipse::Simpson(int (*fn)(double a, double b, double t, double* v), double a, double b,
                         double s, double e, double* out) noexcept {
     *out = 0.0;
-    if (s > e) return 0;
+    // A span of more than two turns (or not a number) comes only from damaged angles:
+    // it has no length to sum, and summing it took up to 2^30 steps.
+    if (!(s <= e && e - s <= 720.0)) return 0;
     long long n = static_cast<long long>(e - s);
     if (n % 2 != 0) ++n;
     if (n < 4) n = 4;

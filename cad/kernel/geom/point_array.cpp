@@ -236,6 +236,7 @@ int CDPointArray::SortArray(DPoint* pts, int n, double angle) {
 
 int CDPointArray::SortArray(DPoint* pts, int n, const DPoint* c, double start, int cw) {
     if (pts == nullptr || n < 2) return 0;
+    start = cad::calc::NearTurn(start);
     while (start < 0.0) start += 360.0;
     while (start > 360.0) start -= 360.0;
     const double end = start + 360.0;

@@ -90,4 +90,32 @@ TEST(Base64, RefusesWhatIsNotBase64) {
     }
 }
 
+// Long texts are checked sixteen characters at a time and decoded a group at a time:
+// every length round-trips, and a bad character at any place of a long text is refused
+// with nothing written but the terminating zero.
+TEST(Base64, LongTextsAtEveryLengthAndEveryBadPlace) {
+    std::string data;
+    for (int i = 0; i < 100; ++i) data += static_cast<char>(i * 37 + 11);
+    for (std::size_t n = 0; n <= data.size(); ++n) {
+        std::vector<char> text(4 * ((n + 2) / 3) + 1);
+        B64_Encode(static_cast<int>(n), data.data(), text.data());
+        int result = 0;
+        EXPECT_EQ(Decode(text.data(), n, &result), data.substr(0, n)) << n;
+        EXPECT_EQ(result, static_cast<int>(n));
+    }
+    std::vector<char> text(4 * 34 + 1);
+    B64_Encode(static_cast<int>(data.size()), data.data(), text.data());
+    const std::string good(text.data());
+    for (std::size_t at = 0; at + 2 < good.size(); ++at) {
+        for (char bad : {'*', '=', '\x80', '-', '.', ':', '@', '[', '`', '{'}) {
+            std::string t = good;
+            t[at] = bad;
+            std::vector<char> buf(good.size(), kGuard);
+            EXPECT_EQ(B64_Decode(t.c_str(), buf.data()), -1) << at << " " << bad;
+            EXPECT_EQ(buf[0], '\0');
+            EXPECT_EQ(buf[1], kGuard) << at;
+        }
+    }
+}
+
 }  // namespace

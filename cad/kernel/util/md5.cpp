@@ -1,5 +1,7 @@
 #include "cad/kernel/util/md5.h"
 
+#include <openssl/evp.h>
+
 #include <cstring>
 
 namespace {
@@ -120,6 +122,12 @@ const unsigned char* MD5::GetMD5Code(const void* data, int length) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     const std::size_t n =
         length > 0 ? static_cast<std::size_t>(length) : std::strlen(static_cast<const char*>(data));
+    // OpenSSL's digest runs on the processor's own instructions; the built-in one stands in
+    // where the library offers no MD5 (a FIPS-only configuration).
+    static EVP_MD* const kOpenSsl = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    if (kOpenSsl != nullptr && EVP_Digest(bytes, n, m_digest, nullptr, kOpenSsl, nullptr) == 1) {
+        return m_digest;
+    }
     Init();
     Update(bytes, n);
     Final();

@@ -1,5 +1,6 @@
 #include "desktop/common/files/csv_list.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -12,8 +13,10 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
 
-// Position of the first separator at or after i that starts a character, or npos.
+// Position of the first separator at or after i that starts a character, or npos. A
+// separator below 0x40 is never a trail byte, so each one starts a character.
 size_t FindSeparator(std::string_view s, size_t i, char separator) {
+    if (static_cast<unsigned char>(separator) < 0x40) return s.find(separator, i);
     for (; i < s.size(); i += platform::text::PairedCharLength(s, i)) {
         if (s[i] == separator) return i;
     }
@@ -27,19 +30,19 @@ size_t TakeField(std::string_view s, size_t p, char separator, std::string& fiel
     if (p < s.size() && s[p] == kQuote) {
         size_t i = p + 1;
         while (i < s.size()) {
-            if (s[i] == kQuote) {
-                if (i + 1 == s.size()) return i + 1;  // the closing quote ends the text
-                if (s[i + 1] == separator) return i + 2;
-                field += kQuote;
-                // A doubled quote stands for one; a lone quote is an ordinary character.
-                i += s[i + 1] == kQuote ? 2 : 1;
-                continue;
-            }
-            size_t n = platform::text::PairedCharLength(s, i);
-            field.append(s, i, n);
-            i += n;
+            // The quote is never a trail byte: the text up to the next one goes as it is.
+            const size_t quote = s.find(kQuote, i);
+            if (quote == std::string_view::npos) break;
+            field.append(s, i, quote - i);
+            i = quote;
+            if (i + 1 == s.size()) return i + 1;  // the closing quote ends the text
+            if (s[i + 1] == separator) return i + 2;
+            field += kQuote;
+            // A doubled quote stands for one; a lone quote is an ordinary character.
+            i += s[i + 1] == kQuote ? 2 : 1;
         }
         // No closing quote: the field keeps its text to the end.
+        if (i < s.size()) field.append(s, i);
         return s.size();
     }
     size_t end = FindSeparator(s, p, separator);
@@ -140,7 +143,9 @@ void TCsvList::LoadFromFile(const std::string& FileName) {
     std::string joined;
     for (size_t i = 0; i < n; ++i) {
         size_t last = i;
-        if (!openToEnd && EndsInsideQuotes(lines[i].text, false)) {
+        // A line without a quote ends outside quotes.
+        const bool quoted = lines[i].text.find(kQuote) != std::string_view::npos;
+        if (!openToEnd && quoted && EndsInsideQuotes(lines[i].text, false)) {
             last = i + 1;
             while (last < n && EndsInsideQuotes(lines[last].text, true)) ++last;
             if (last == n) {
@@ -150,7 +155,10 @@ void TCsvList::LoadFromFile(const std::string& FileName) {
         }
         vcl::TStringList* row = GetRow(GetCount());
         if (last == i) {
-            SplitCsvLine(lines[i].text, *row);
+            // Room for every field at once: a comma more than fields at most.
+            const std::string_view text = lines[i].text;
+            row->SetCapacity(static_cast<int>(std::count(text.begin(), text.end(), kComma)) + 1);
+            SplitCsvLine(text, *row);
             continue;
         }
         joined.clear();

@@ -82,6 +82,19 @@ void ShowFileMissing(const TCustomDeliveredFile* File) {
     ShowMessageDlg(FileMissingText(File), platform::ui::MessageType::Information, platform::ui::kOk, 0);
 }
 
+const QPixmap& MissingFileOverlay() {
+    static const QPixmap overlay = [] {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setPen(QPen(QColor(200, 40, 40), 2));
+        painter.drawLine(1, 1, 6, 6);
+        painter.drawLine(6, 1, 1, 6);
+        return pixmap;
+    }();
+    return overlay;
+}
+
 TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner) : platform::vcl::TForm(Owner) {
     SetName("frmKojiInfo");
     InstallHelpKey(this, 2);
@@ -175,20 +188,6 @@ QIcon IconOfKind(const std::string& Kind) {
     return themed.isNull() ? provider.icon(QAbstractFileIconProvider::File) : themed;
 }
 
-// The 8 x 8 overlay of a file that is not on the inserted media.
-const QPixmap& MissingOverlay() {
-    static const QPixmap overlay = [] {
-        QPixmap pixmap(8, 8);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setPen(QPen(QColor(200, 40, 40), 2));
-        painter.drawLine(1, 1, 6, 6);
-        painter.drawLine(6, 1, 1, 6);
-        return pixmap;
-    }();
-    return overlay;
-}
-
 constexpr int kFileRole = Qt::UserRole;
 constexpr int kOverlayRole = Qt::UserRole + 1;
 
@@ -221,7 +220,7 @@ public:
         const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
         const QRect iconRect(Option.rect.left() + 2, Option.rect.top() + (Option.rect.height() - 16) / 2, 16, 16);
         icon.paint(Painter, iconRect);
-        if (Index.data(kOverlayRole).toBool()) Painter->drawPixmap(iconRect.bottomLeft() - QPoint(0, 7), MissingOverlay());
+        if (Index.data(kOverlayRole).toBool()) Painter->drawPixmap(iconRect.bottomLeft() - QPoint(0, 7), MissingFileOverlay());
         const QRect textRect = Option.rect.adjusted(22, 0, -2, 0);
         Painter->setPen(text);
         Painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,

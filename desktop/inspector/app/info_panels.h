@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QPixmap;
 class QSplitter;
 class QToolButton;
 class TExtRegistry;
@@ -46,6 +47,8 @@ public:
 std::string FileMissingText(const TCustomDeliveredFile* File);
 // The text in an information box with an OK button.
 void ShowFileMissing(const TCustomDeliveredFile* File);
+// The 8 x 8 mark laid over the icon of a file that is not on the inserted media.
+const QPixmap& MissingFileOverlay();
 
 // The construction's information, or for a management folder a hint to choose a binder.
 class TfrmKojiInfo : public platform::vcl::TForm {

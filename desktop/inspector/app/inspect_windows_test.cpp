@@ -253,6 +253,25 @@ TEST_F(InspectWindowsTest, AMissingFileIsAnnouncedOnceTheWindowIsIdle) {
     EXPECT_FALSE(IsIconFolderEntity(docs[0]));
 }
 
+TEST_F(InspectWindowsTest, AMissingFirstFileIsAnnouncedAfterTheWindowShowsIt) {
+    // The document opens on a file of the second medium: the preview says so first, the
+    // medium message follows once, when the window is idle.
+    TPovFolder* plan = AddFolder(5, "PLAN", "施工計画書");
+    TPovDocument* document = AddDocument(*plan, "計画");
+    TPovFile* missing = AddFile(*document, "PLAN.PDF", false);
+    missing->File->MediaNumber = 2;
+    GetInspectViewController().ShowDocument(document);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    EXPECT_EQ(window->FilesView->Pending, 0);
+    EXPECT_TRUE(messages.empty());
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("現在挿入されているメディアにファイルが見つかりません。\n\r2番目のメディア"), 0u);
+    EXPECT_EQ(window->FilesView->Pending, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(InspectWindowsTest, CommentPaneFoldsAndRemembersItsState) {
     GetInspectViewController().ShowDocument(docs[0]);
     TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);

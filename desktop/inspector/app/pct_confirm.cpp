@@ -398,7 +398,10 @@ void TPctConfirm::pbxForeGroundPaint(HDC Dc, const RECT& Clip) {
     double scale = scale_;
     if (picture.Kind() == TPctKind::pkJpeg) {
         const int halvings = PctJpegHalvings(width_, height_, boxW, boxH);
-        if (!picture.DecodeJpeg(halvings)) return;
+        if (!picture.DecodeJpeg(halvings)) {
+            JpegDecodeFailed();
+            return;
+        }
         scale *= 1 << halvings;
     }
     TDib24& bitmap = picture.Bitmap();
@@ -425,6 +428,22 @@ void TPctConfirm::pbxForeGroundPaint(HDC Dc, const RECT& Clip) {
     SetStretchBltMode(between.Dc(), HALFTONE);
     StretchBlt(between.Dc(), 0, 0, c * dw, c * dh, bitmap.Dc(), sl, st, sw, sh, SRCCOPY);
     StretchBlt(Dc, dl, dt, dw, dh, between.Dc(), 0, 0, c * dw, c * dh, SRCCOPY);
+}
+
+void TPctConfirm::JpegDecodeFailed() {
+    // The same as a file that cannot be read: the picture and its texts go and the error
+    // picture shows. The layout changes after this paint, not inside it.
+    picture_->Clear();
+    width_ = height_ = 0;
+    maxZoom_ = PctMaxZoomFor(width_, height_);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            UpdateZoomActions();
+            ScrollBoxResize(true);
+            if (OnZoomChanged) OnZoomChanged(this);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TPctConfirm::eventFilter(QObject* Watched, QEvent* Event) {

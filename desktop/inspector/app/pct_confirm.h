@@ -139,6 +139,8 @@ private:
     void pbxForeGroundPaint(HDC Dc, const RECT& Clip);
     void actPZ25Execute(QAction* Action);
     void UpdateZoomActions();
+    // A JPEG whose header read well but whose data does not decode when painted.
+    void JpegDecodeFailed();
 
     std::string fileName_;
     int width_ = 1, height_ = 1;

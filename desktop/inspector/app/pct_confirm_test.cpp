@@ -122,6 +122,41 @@ TEST_F(PctConfirmView, NoFileAndABrokenFile) {
     EXPECT_EQ(panel.size(), QSize(16, 13));
 }
 
+TEST_F(PctConfirmView, AJpegThatFailsOnlyWhenDecodedShowsTheErrorPicture) {
+    // A good header and scan, but in place of the end marker a Huffman table whose
+    // counts pass 256: measuring succeeds, the full decode fails.
+    const std::string path = Temporary("damaged.jpg");
+    WriteGreyJpeg(path, 320, 200);
+    std::vector<char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 2u);
+    bytes.resize(bytes.size() - 2);
+    const char table[] = {'\xFF', '\xC4', 0x00, 0x13, 0x00};
+    bytes.insert(bytes.end(), table, table + sizeof table);
+    bytes.insert(bytes.end(), 16, '\xFF');
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    platform::imaging::RasterImage image;
+    ASSERT_NE(platform::imaging::DecodeJpeg(path, &image), platform::imaging::kCodecOk);
+
+    int zoomEvents = 0;
+    view->OnZoomChanged = [&](TPctConfirm*) { ++zoomEvents; };
+    view->ShowFile(path);
+    EXPECT_EQ(view->PictureWidth(), 320);
+    EXPECT_FALSE(view->imgPctError->isVisibleTo(view.get()));
+    zoomEvents = 0;
+    view->grab();
+    QApplication::processEvents();
+    EXPECT_EQ(view->LayoutFlags(), plfError);
+    EXPECT_TRUE(view->imgPctError->isVisibleTo(view.get()));
+    EXPECT_EQ(view->pnlForeGround->geometry().size(), QSize(16, 13));
+    EXPECT_EQ(view->PictureWidth(), 0);
+    EXPECT_EQ(view->PropertyTexts(), (std::array<std::string, 4>{}));
+    EXPECT_EQ(zoomEvents, 1);
+}
+
 TEST_F(PctConfirmView, AClickKeepsItsPointUnderTheMouse) {
     view->ShowFile(Fixture("photo.jpg"));
     ASSERT_DOUBLE_EQ(view->Scale(), 1.2);

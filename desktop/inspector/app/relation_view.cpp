@@ -1,6 +1,7 @@
 #include "desktop/inspector/app/relation_view.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/app/inspect_state_images.h"
 #include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/app/list_row_drawing.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/inspect_state.h"
 #include "desktop/inspector/model/pov_folders.h"
@@ -42,6 +44,11 @@ constexpr char kInvalidCaption[] = "(無効な関連付け)";
 // Tab index → folder kind of its list.
 constexpr int kTabKinds[] = {4, 6, 9};
 constexpr int kPhotoTab = 2;
+constexpr int kMeetRowHeight = 32;
+// Where the texts of the meeting rows' first column start: after the state image.
+constexpr int kMeetTextLeft = 20;
+const QColor kTargetBand(191, 255, 191);
+const QColor kMeetConnectorColour(0, 0, 128);
 
 std::string SummaryLine(const TPovDocument* Document, int Index) {
     if (!Document || !Document->Summary || Index >= Document->Summary->GetCount()) return {};
@@ -66,9 +73,33 @@ bool Lists(const TRelationItems& Items, const TPovDocument* Document) {
     return false;
 }
 
+// imlMeetState: the connectors that join an upper meeting's row to the one below it
+// (index 0, an arrow up) and a lower meeting's row to the one above it (index 1, an arrow
+// down).
+const QPixmap& MeetConnectorImage(int Index) {
+    static const std::array<QPixmap, 2> images = [] {
+        std::array<QPixmap, 2> made;
+        for (int i = 0; i < 2; ++i) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            const QColor line = kMeetConnectorColour;
+            painter.fillRect(7, 0, 2, 16, line);
+            // The arrow head at the end that points away from the target.
+            for (int step = 0; step < 4; ++step) {
+                const int y = i == 0 ? 1 + step : 14 - step;
+                painter.fillRect(7 - step, y, 2 + 2 * step, 1, line);
+            }
+            made[i] = pixmap;
+        }
+        return made;
+    }();
+    return images[Index];
+}
+
 // The meeting tab's rows, 32 pixels high: the target's band is the middle half of its
-// row, an upper meeting's the upper half, a lower meeting's the lower half, and the text
-// sits in the band.
+// row, an upper meeting's the upper half, a lower meeting's the lower half; the text and
+// the state image sit in the band and the connector in the other half.
 class TMeetRowDelegate : public QStyledItemDelegate {
 public:
     TMeetRowDelegate(QObject* Parent, std::function<int(int Row)> MarkOf)
@@ -76,7 +107,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
         QSize size = QStyledItemDelegate::sizeHint(Option, Index);
-        if (markOf_(Index.row()) >= 0) size.setHeight(32);
+        if (markOf_(Index.row()) >= 0) size.setHeight(kMeetRowHeight);
         return size;
     }
 
@@ -88,41 +119,26 @@ public:
         }
         const QRect row = Option.rect;
         const int quarter = row.height() / 4;
-        QRect band = mark == 0 ? row.adjusted(0, quarter, 0, -quarter)
-                     : mark == 1 ? row.adjusted(0, 0, 0, -2 * quarter)
-                                 : row.adjusted(0, 2 * quarter, 0, 0);
+        const QRect band = mark == 0 ? row.adjusted(0, quarter, 0, -quarter)
+                           : mark == 1 ? row.adjusted(0, 0, 0, -2 * quarter)
+                                       : row.adjusted(0, 2 * quarter, 0, 0);
         Painter->save();
-        Painter->fillRect(row, Option.palette.color(QPalette::Base));
-        const bool selected = Option.state & QStyle::State_Selected;
-        const bool focused = Option.state & QStyle::State_HasFocus;
-        QColor text = Option.palette.color(QPalette::Text);
-        if (selected) {
-            const bool active = Option.state & QStyle::State_Active;
-            Painter->fillRect(band, active ? Option.palette.color(QPalette::Highlight) : QColor(Qt::lightGray));
-            if (active) text = Option.palette.color(QPalette::HighlightedText);
-        } else if (mark == 0) {
-            Painter->fillRect(band, QColor(191, 255, 191));
-        }
-        QRect content = row.adjusted(2, 0, -2, 0);
+        QColor text = PaintListRowBackground(*Painter, Option, band, Option.palette.color(QPalette::Text));
+        if (mark == 0 && !(Option.state & QStyle::State_Selected)) Painter->fillRect(band, kTargetBand);
+        QRect cell(row.left(), row.top() + 1, row.width(), row.height() - 2);
         if (Index.column() == 0) {
             const QIcon icon = Index.data(Qt::DecorationRole).value<QIcon>();
-            if (!icon.isNull()) {
-                const int y = mark == 0 ? row.top() + (row.height() - 16) / 2 : mark == 1 ? row.top() : row.top() + 16;
-                icon.paint(Painter, QRect(row.left() + 2, y, 16, 16));
-            }
-            content.setLeft(content.left() + 20);
+            const int y = mark == 0 ? row.top() + (row.height() - 16) / 2 : mark == 1 ? row.top() : row.top() + 16;
+            if (!icon.isNull()) icon.paint(Painter, QRect(row.left() + 2, y, 16, 16));
+            cell.setLeft(row.left() + kMeetTextLeft);
+            if (mark > 0)
+                Painter->drawPixmap(cell.left() + 4, mark == 1 ? row.bottom() - 15 : row.top(),
+                                    MeetConnectorImage(mark - 1));
         }
         Painter->setPen(text);
         const Qt::Alignment vertical = mark == 1 ? Qt::AlignTop : mark == 2 ? Qt::AlignBottom : Qt::AlignVCenter;
-        const QString caption =
-            Option.fontMetrics.elidedText(Index.data(Qt::DisplayRole).toString(), Qt::ElideRight, content.width());
-        Painter->drawText(content, Qt::AlignLeft | vertical, caption);
-        if (focused) {
-            QStyleOptionFocusRect frame;
-            frame.rect = band;
-            frame.palette = Option.palette;
-            QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, Painter);
-        }
+        PaintListCellText(*Painter, Option, cell, Index.data(Qt::DisplayRole).toString(), vertical);
+        PaintListRowFocus(*Painter, Option, band);
         Painter->restore();
     }
 
@@ -252,8 +268,12 @@ TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
     lblTargetDoc = new THintLabel(pnlPrecedent);
     lblTargetDoc->SetMaxLength(38);
     legend->addWidget(lblTargetDoc, 1);
-    legend->addWidget(new QLabel(ToQString(":上位打合せ簿"), pnlPrecedent));
-    legend->addWidget(new QLabel(ToQString(":下位打合せ簿"), pnlPrecedent));
+    for (int i = 0; i < 2; ++i) {
+        auto* image = new QLabel(pnlPrecedent);
+        image->setPixmap(MeetConnectorImage(i));
+        legend->addWidget(image);
+        legend->addWidget(new QLabel(ToQString(i == 0 ? ":上位打合せ簿" : ":下位打合せ簿"), pnlPrecedent));
+    }
     listLayout->addWidget(pnlPrecedent);
     lvwRelation = new QTreeWidget(pnlList);
     lvwRelation->setObjectName("lvwRelation");

@@ -1,6 +1,7 @@
 #include "desktop/inspector/app/relation_view.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -54,6 +55,44 @@ TEST_F(RelationViewTest, MeetingChainRunsUpAndDown) {
     EXPECT_EQ(items[3]->Caption, "指摘あり");
     EXPECT_EQ(items[3]->StateImage, 2);
     EXPECT_EQ(items[0]->SubItems, (std::vector<std::string>{"上2", "No.上2"}));
+}
+
+TEST_F(RelationViewTest, MeetingRowsDrawTheirBandsAndConnectors) {
+    TMeetDocument* target = Meeting("対象", 1);
+    TMeetDocument* up = Meeting("上1");
+    TMeetDocument* down = Meeting("下1");
+    target->RelationShip->SourceRelations->AddDocument(up);
+    target->RelationShip->DestinationRelations->AddDocument(down);
+    TfrmRelationView view(nullptr);
+    view.resize(600, 500);
+    view.show();
+    view.ShowDocumentRelations(target);
+    QApplication::processEvents();
+    QTreeWidget& list = *view.lvwRelation;
+    ASSERT_EQ(list.topLevelItemCount(), 3);
+    const QImage image = list.viewport()->grab().toImage();
+    const QColor connector(0, 0, 128), band(191, 255, 191);
+    const QColor window = list.palette().color(QPalette::Base);
+    // The connector's line, 4 pixels into the first column's text area at x 20.
+    const int lineX = 20 + 4 + 7;
+    const QRect upper = list.visualItemRect(list.topLevelItem(0));
+    const QRect middle = list.visualItemRect(list.topLevelItem(1));
+    const QRect lower = list.visualItemRect(list.topLevelItem(2));
+    EXPECT_EQ(upper.height(), 32);
+    EXPECT_EQ(image.pixelColor(lineX, upper.bottom() - 7), connector);   // upper row: at its bottom
+    EXPECT_EQ(image.pixelColor(lineX, lower.top() + 8), connector);      // lower row: at its top
+    EXPECT_NE(image.pixelColor(lineX, lower.bottom() - 2), connector);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) EXPECT_NE(image.pixelColor(lineX, y), connector) << y;
+    // The target's band is the middle half of its row.
+    const int x = list.columnViewportPosition(1) + list.columnWidth(1) - 3;
+    EXPECT_EQ(image.pixelColor(x, middle.top() + 2), window);
+    EXPECT_EQ(image.pixelColor(x, middle.center().y()), band);
+    EXPECT_EQ(image.pixelColor(x, middle.bottom() - 2), window);
+    // The legend shows both connectors.
+    int pictures = 0;
+    for (QLabel* label : view.pnlPrecedent->findChildren<QLabel*>())
+        if (!label->pixmap().isNull()) ++pictures;
+    EXPECT_EQ(pictures, 2);
 }
 
 TEST_F(RelationViewTest, InvalidMeetingEndsItsDirectionAndNoRelationsGiveNoRows) {

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QImage>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QPushButton>
 
@@ -209,6 +212,56 @@ TEST_F(SearchTest, ResultIconsByPresenceAndRememberedIndex) {
     missing.IconIndex = 5;
     EXPECT_EQ(SearchResultIconIndex(&missing), 5);
     EXPECT_EQ(SearchResultIconIndex(nullptr), kNothingIcon);
+}
+
+TEST_F(SearchTest, ResultRowsMarkMissingFilesAndShowTheSelection) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    TCustomBinder* binder = AddBinder(meet, "打合せ簿");
+    auto* document = AddDocument(*meet, "とても長い名前の打合せ簿の書類であることを示す名前");
+    binder->AddDocument(document);
+    TPovFile* remembered = AddFile(*document, "A.PDF");  // not on the media, icon known
+    remembered->File->IconIndex = 0;
+    AddFile(*document, "B.PDF");                          // not on the media, no icon
+    TPovFile* present = AddFile(*document, "C.PDF");
+    present->File->FileName = work + "/C.PDF";
+    std::ofstream(present->File->FileName) << "x";
+
+    TfrmSearchPovFile form;
+    form.resize(700, 400);
+    form.show();
+    form.FormShow();
+    form.SetTarget(nullptr, binder);
+    form.cbxSearchFileName->SetText(".PDF");
+    form.btnSearchStartClick();
+    ASSERT_EQ(form.Results.size(), 3u);
+    QTreeWidget& list = *form.lvwSearchRes;
+    list.setColumnWidth(0, 120);
+    list.clearSelection();
+    list.topLevelItem(2)->setSelected(true);
+    QApplication::processEvents();
+    const QImage image = list.viewport()->grab().toImage();
+    const QColor mark(200, 40, 40);
+    auto markedAt = [&](int Row) {
+        // The mark's cross runs through its centre, over the lower left of the icon.
+        const QRect row = list.visualItemRect(list.topLevelItem(Row));
+        const int iconTop = row.top() + (row.height() - 16) / 2;
+        return image.pixelColor(row.left() + 2 + 3, iconTop + 8 + 3) == mark;
+    };
+    EXPECT_TRUE(markedAt(0));
+    EXPECT_FALSE(markedAt(1));
+    EXPECT_FALSE(markedAt(2));
+    // A selected row of a list without the focus, and an unselected row.
+    EXPECT_FALSE(list.hasFocus());
+    const QRect selected = list.visualItemRect(list.topLevelItem(2));
+    const int right = list.columnViewportPosition(2) + list.columnWidth(2) - 3;
+    EXPECT_EQ(image.pixelColor(right, selected.center().y()), QColor(212, 208, 200));
+    EXPECT_EQ(image.pixelColor(right, list.visualItemRect(list.topLevelItem(1)).center().y()),
+              list.palette().color(QPalette::Base));
+    // The long name is cut inside its column: nothing is drawn in its last pixels.
+    const QRect first = list.visualItemRect(list.topLevelItem(0));
+    for (int x = 118; x < 120; ++x)
+        for (int y = first.top(); y <= first.bottom(); ++y)
+            EXPECT_EQ(image.pixelColor(x, y), list.palette().color(QPalette::Base)) << x << "," << y;
 }
 
 TEST_F(SearchTest, EmptyResultShowsTheMessage) {

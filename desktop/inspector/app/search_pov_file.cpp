@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -18,6 +17,7 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/search_entities.h"
+#include "desktop/inspector/app/search_list_view_drawer.h"
 #include "desktop/inspector/app/shell_icons.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/program_forms.h"
@@ -46,21 +46,6 @@ public:
         return false;
     }
 };
-
-// iltDraw's overlay: the icon remembered for a file that is not on the media read, with
-// an 8 × 8 mark in its lower left corner.
-QIcon WithMissingOverlay(const QIcon& Icon) {
-    QPixmap picture = Icon.pixmap(16, 16);
-    if (picture.isNull()) {
-        picture = QPixmap(16, 16);
-        picture.fill(Qt::transparent);
-    }
-    QPainter painter(&picture);
-    painter.setPen(QPen(Qt::red, 2));
-    painter.drawLine(1, 9, 7, 15);
-    painter.drawLine(7, 9, 1, 15);
-    return QIcon(picture);
-}
 
 }  // namespace
 
@@ -124,6 +109,11 @@ TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner) : vcl::TForm(Owner) {
         ToQString("  読み込まれている XML ファイルの情報から、オリジナルファイルの検索を行います。"), right));
     lvwSearchRes = new QTreeWidget(right);
     lvwSearchRes->setRootIsDecorated(false);
+    lvwSearchRes->setItemDelegate(new TSearchListViewDrawer(lvwSearchRes, [this](int Row) {
+        if (Row < 0 || Row >= static_cast<int>(Results.size())) return false;
+        const TDeliveredFile* file = ResultFile(Results[Row]);
+        return file && !file->Exists() && file->IconIndex >= 0;
+    }));
     lvwSearchRes->setHeaderLabels({ToQString("書類名"), ToQString("ファイル名"), ToQString("バインダ名")});
     lvwSearchRes->header()->setMinimumSectionSize(50);
     lvwSearchRes->setColumnWidth(1, 70);
@@ -235,9 +225,8 @@ void TfrmSearchPovFile::RefreshIcons() {
     for (int i = 0; i < lvwSearchRes->topLevelItemCount() && i < static_cast<int>(Results.size()); ++i) {
         const TDeliveredFile* file = ResultFile(Results[i]);
         const int index = SearchResultIconIndex(file);
-        QIcon icon = index == kNothingIcon ? ProgramImageIcon("nothing.ico") : SystemSmallIcon(index);
-        if (index != kNothingIcon && file && !file->Exists()) icon = WithMissingOverlay(icon);
-        lvwSearchRes->topLevelItem(i)->setIcon(0, icon);
+        lvwSearchRes->topLevelItem(i)->setIcon(
+            0, index == kNothingIcon ? ProgramImageIcon("nothing.ico") : SystemSmallIcon(index));
     }
     lvwSearchRes->viewport()->update();
 }

@@ -1,6 +1,9 @@
 #include "platform/vcl/rtl/strings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <typeinfo>
 
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/file_io.h"
@@ -13,6 +16,30 @@ namespace {
 
 [[noreturn]] void StringListIndexError(int Index) {
     throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+// A line as the sort by the list's own comparison sees it: its first sixteen bytes as
+// compared (ASCII letters folded outside trail bytes unless case counts), big-endian in two
+// words and padded with zeros. Unequal keys order two lines as the whole comparison would,
+// since the first differing byte decides and a missing byte sorts first; equal keys leave
+// it to the whole comparison.
+struct SortEntry {
+    std::uint64_t key[2];
+    const std::string* text;
+    int index;
+};
+
+SortEntry MakeSortEntry(const std::string& s, bool caseSensitive, int index) {
+    SortEntry entry{{0, 0}, &s, index};
+    const size_t n = std::min<size_t>(s.size(), 16);
+    bool trail = false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (!caseSensitive && !trail && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+        trail = !trail && text::IsLeadByte(c);
+        entry.key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+    }
+    return entry;
 }
 
 [[noreturn]] void SortedListError() {
@@ -477,10 +504,30 @@ void TStringList::CustomSort(TStringListSortCompare Compare) {
 }
 
 void TStringList::SortByStrings() {
-    SortOrder([this](int a, int b) {
-        return CompareStrings(list_[static_cast<size_t>(a)].text,
-                              list_[static_cast<size_t>(b)].text);
+    if (typeid(*this) != typeid(TStringList)) {
+        // A descendant may compare in its own way.
+        SortOrder([this](int a, int b) {
+            return CompareStrings(list_[static_cast<size_t>(a)].text,
+                                  list_[static_cast<size_t>(b)].text);
+        });
+        return;
+    }
+    // The list's own comparison: most pairs are told apart by the keys alone, without
+    // reaching the lines' text.
+    if (GetCount() < 2) return;
+    std::vector<SortEntry> entries(list_.size());
+    for (size_t i = 0; i < list_.size(); ++i)
+        entries[i] = MakeSortEntry(list_[i].text, caseSensitive_, static_cast<int>(i));
+    const bool caseSensitive = caseSensitive_;
+    MergeSort(entries, [caseSensitive](const SortEntry& a, const SortEntry& b) {
+        if (a.key[0] != b.key[0]) return a.key[0] < b.key[0] ? -1 : 1;
+        if (a.key[1] != b.key[1]) return a.key[1] < b.key[1] ? -1 : 1;
+        return caseSensitive ? a.text->compare(*b.text)
+                             : text::CompareIgnoreAsciiCase(*a.text, *b.text);
     });
+    std::vector<int> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].index;
+    MoveToOrder(order);
 }
 
 // Sorts the line numbers first and moves the lines once, so that a comparison that
@@ -491,6 +538,10 @@ void TStringList::SortOrder(Compare compare) {
     std::vector<int> order(list_.size());
     std::iota(order.begin(), order.end(), 0);
     MergeSort(order, compare);
+    MoveToOrder(order);
+}
+
+void TStringList::MoveToOrder(const std::vector<int>& order) {
     Changing();
     std::vector<Item> sorted;
     sorted.reserve(list_.size());

@@ -143,6 +143,11 @@ public:
     // A stable sort by the caller's comparison.
     virtual void CustomSort(TStringListSortCompare Compare);
 
+    // Room for that many lines without growing again.
+    void SetCapacity(int Capacity) {
+        if (Capacity > 0) list_.reserve(static_cast<size_t>(Capacity));
+    }
+
     bool GetSorted() const { return sorted_; }
     void SetSorted(bool Value);
     bool GetCaseSensitive() const { return caseSensitive_; }
@@ -173,6 +178,8 @@ private:
     void SortByStrings();
     template <class Compare>
     void SortOrder(Compare compare);
+    // The lines in the given order of their old indexes.
+    void MoveToOrder(const std::vector<int>& order);
 
     std::vector<Item> list_;
     bool sorted_ = false;

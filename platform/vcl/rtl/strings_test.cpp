@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <numeric>
+#include <random>
 
 #include "platform/text/text.h"
 
@@ -106,6 +109,41 @@ TEST(StringList, SortedListRefusesPositionalChanges) {
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b"}));
     EXPECT_THROW(list.Get(2), vcl::EStringListError);
     EXPECT_THROW(list.Delete(-1), vcl::EStringListError);
+}
+
+// The list's own sort orders as a stable sort by its comparison does, also where lines
+// agree in their first sixteen bytes, hold zero bytes, or have a double-byte character
+// or an ASCII trail byte at the sixteenth byte; with and without case.
+TEST(StringList, SortAgreesWithAStableSortByTheComparison) {
+    const std::string pieces[] = {"a", "A", "_", "b", std::string(1, '\0'), "表", "ア", "ヂ",
+                                  "\x83", "0123456789abcde", "0123456789ABCDE"};
+    std::mt19937 rng(3);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string s;
+        const int parts = static_cast<int>(rng() % 6);
+        for (int k = 0; k < parts; ++k) s += pieces[rng() % std::size(pieces)];
+        lines.push_back(s);
+    }
+    for (bool caseSensitive : {false, true}) {
+        TStringList list;
+        list.SetCaseSensitive(caseSensitive);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            list.AddObject(lines[i], reinterpret_cast<vcl::TObject*>(i + 1));
+        }
+        list.Sort();
+        std::vector<size_t> order(lines.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return (caseSensitive ? lines[a].compare(lines[b])
+                                  : platform::text::CompareIgnoreAsciiCase(lines[a], lines[b])) < 0;
+        });
+        for (size_t i = 0; i < order.size(); ++i) {
+            ASSERT_EQ(list.GetObject(static_cast<int>(i)),
+                      reinterpret_cast<vcl::TObject*>(order[i] + 1))
+                << "line " << i << (caseSensitive ? " with case" : " without case");
+        }
+    }
 }
 
 TEST(StringList, CustomSortIsStableAndLeavesTheListOnAThrow) {

@@ -1,0 +1,574 @@
+// Reading a record from its cell chain and writing it back.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/util/time_print.h"
+
+namespace {
+
+std::size_t SingleCellBytes(std::uint16_t etype) {
+    switch (etype) {
+        case kEtypePoint:
+            return sizeof(DtbRecPoint);
+        case kEtypeLine:
+            return sizeof(DtbRecLine);
+        case kEtypeArc:
+            return sizeof(DtbRecArc);
+        case kEtypeEllipse:
+            return sizeof(DtbRecEllipse);
+        default:
+            return 0;
+    }
+}
+
+// The most bytes a chain can hold: no chain has more cells than the database.
+std::uint64_t ChainCapacity(std::size_t firstBytes, std::uint32_t cells) {
+    return firstBytes + static_cast<std::uint64_t>(kCellDataSize) * cells;
+}
+
+// Replaces an owned buffer that is smaller than want. 0, or -4 when memory fails.
+int GrowForRead(DtbBuffer& b, std::uint64_t want) {
+    if ((b.Flags & kDtbBufOwned) == 0 || b.Capacity >= want) return 0;
+    std::free(b.Ptr);
+    b.Ptr = static_cast<char*>(std::malloc(static_cast<std::size_t>(want)));
+    b.Capacity = b.Ptr != nullptr ? static_cast<std::uint32_t>(want) : 0;
+    if (b.Ptr == nullptr) {
+        qoDebugPrint("CQoDtbCtrl::Read ヒープエラー");
+        return -4;
+    }
+    return 0;
+}
+
+std::size_t Piece(std::size_t left, std::size_t room) {
+    return left < room ? left : room;
+}
+
+}  // namespace
+
+// Walks a chain over want bytes: up to firstRoom bytes in `first` (in cell *last), then
+// 92 per continuation cell from `next` on, until want bytes are covered or the chain
+// ends; the first `copy` of those bytes go to dst. Gives the bytes covered and leaves the
+// number of the last cell read in *last, or -2 for a broken chain (a link beyond the
+// records, a cell that is no continuation, a loop).
+static long ReadChain(const CQoDtb& dtb, const std::uint8_t* first, std::size_t firstRoom,
+                      std::uint32_t next, std::uint8_t* dst, std::size_t copy, std::size_t want,
+                      std::uint32_t* last, const char* brokenText) {
+    const std::uint32_t count = dtb.GetRecordCount();
+    auto take = [&](const std::uint8_t* from, std::size_t at, std::size_t k) {
+        if (dst != nullptr && at < copy) std::memcpy(dst + at, from, Piece(k, copy - at));
+    };
+    std::size_t done = Piece(want, firstRoom);
+    take(first, 0, done);
+    std::uint32_t steps = 0;
+    while (done < want && next != 0) {
+        const CellRecord* cell = ++steps <= count ? dtb.OwnCPtr(next) : nullptr;
+        if (cell == nullptr || (cell->Head.Status & kCellNext) == 0) {
+            qoDebugPrint("%s", brokenText);
+            return -2;
+        }
+        const std::size_t k = Piece(want - done, kCellDataSize);
+        take(cell->Next.Bytes, done, k);
+        done += k;
+        *last = next;
+        next = cell->Head.Link.Next;
+    }
+    return static_cast<long>(done);
+}
+
+int CQoDtb::ReadExtended(std::uint32_t exNo, DtbRecord* rec, int result) const {
+    if (exNo == 0) return result;
+    result |= 2;
+    const std::uint32_t count = GetRecordCount();
+    const CellRecord* head = OwnCPtr(exNo);
+    if (head == nullptr) {
+        qoDebugPrint("CQoDtbCtrl::Read 付加情報１セルエラー");
+        return -2;
+    }
+    if ((head->Head.Status & kCellNext) == 0) {
+        qoDebugPrint("CQoDtbCtrl::Read 付加情報１セルじゃない");
+        return -2;
+    }
+    std::uint32_t subNo = exNo;
+    std::uint32_t lastEx = 0;
+    if ((head->Head.Status & kCellSubExAttr) == 0) {
+        std::memcpy(rec->ExAttrName, head->Next.ExAttr.Name, kExAttrNameBytes);
+        rec->ExAttrName[kExAttrNameBytes - 1] = 0;
+        const std::uint64_t size = head->Next.ExAttr.Size;
+        if (size > ChainCapacity(kExAttrHeadBytes, count)) {
+            qoDebugPrint("CQoDtbCtrl::Read 付加情報２セルエラー");
+            return -2;
+        }
+        if (GrowForRead(rec->ExAttr, size) != 0) return -4;
+        const std::size_t copy =
+            rec->ExAttr.Ptr != nullptr ? std::min<std::uint64_t>(size, rec->ExAttr.Capacity) : 0;
+        lastEx = exNo;
+        const long got =
+            ReadChain(*this, head->Next.ExAttr.Data, kExAttrHeadBytes, head->Head.Link.Next,
+                      reinterpret_cast<std::uint8_t*>(rec->ExAttr.Ptr), copy, size, &lastEx,
+                      "CQoDtbCtrl::Read 付加情報２セルじゃない");
+        if (got < 0) return -2;
+        rec->ExAttr.Length = static_cast<std::uint32_t>(std::min<std::size_t>(got, copy));
+        subNo = OwnCPtr(lastEx)->Head.Link.Next;
+    }
+    if (subNo == 0) return result;
+    if (subNo > count) {
+        // A link past the records is cut here, as a repair of the store.
+        const_cast<CQoDtb*>(this)->OwnPtr(lastEx)->Head.Link.Next = 0;
+        return result;
+    }
+    const CellRecord* sub = OwnCPtr(subNo);
+    if (sub == nullptr || (sub->Head.Status & kCellNext) == 0) {
+        qoDebugPrint("CQoDtbCtrl::Read 付加情報２セルじゃない");
+        return -2;
+    }
+    if ((sub->Head.Status & kCellSubExAttr) == 0) return result;
+    const std::uint64_t size = sub->Next.SubEx.Size;
+    if (size > ChainCapacity(kSubExHeadBytes, count)) {
+        qoDebugPrint("CQoDtbCtrl::Read 付加情報２セルエラー");
+        return -2;
+    }
+    if (GrowForRead(rec->SubExAttr, size) != 0) return -4;
+    const std::size_t copy =
+        rec->SubExAttr.Ptr != nullptr ? std::min<std::uint64_t>(size, rec->SubExAttr.Capacity) : 0;
+    std::uint32_t last = subNo;
+    const long got = ReadChain(*this, sub->Next.SubEx.Data, kSubExHeadBytes, sub->Head.Link.Next,
+                               reinterpret_cast<std::uint8_t*>(rec->SubExAttr.Ptr), copy, copy,
+                               &last, "CQoDtbCtrl::Read 付加情報２セルじゃない");
+    if (got < 0) return -2;
+    rec->SubExAttr.Length = static_cast<std::uint32_t>(got);
+    return result;
+}
+
+int CQoDtb::GetRecord(std::uint32_t n, DtbRecord* rec) const {
+    rec->Text.Length = 0;
+    rec->Points.Count = 0;
+    rec->ExAttrName[0] = 0;
+    rec->ExAttr.Length = 0;
+    rec->SubExAttr.Length = 0;
+    const std::uint32_t count = GetRecordCount();
+    const CellRecord* cell = n <= count ? GetCPtr(n) : nullptr;
+    if (cell == nullptr) return -2;
+    rec->Cell = cell->Head;
+    if ((cell->Head.Status & kCellNext) != 0) return -3;
+    int result = (cell->Head.Status & kCellDeleted) != 0 ? 1 : 0;
+    rec->Rec = cell->First.Rec;
+    const CellKind& kind = cell->First.Kind;
+    const std::uint16_t etype = rec->Rec.Etype;
+    std::uint32_t last = n;
+    switch (etype) {
+        case kEtypePoint:
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+            std::memcpy(&rec->Kind, &kind, SingleCellBytes(etype));
+            break;
+        case kEtypeChar: {
+            rec->Kind.Char.Info = kind.Char.Info;
+            rec->Kind.Char.StyleNo = kind.Char.StyleNo;
+            const std::uint32_t length = kind.Char.Length;
+            const std::uint64_t stored = length;
+            if (stored > ChainCapacity(kTextFirstBytes, count)) {
+                qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                return -2;
+            }
+            if (GrowForRead(rec->Text, stored + 1) != 0) return -4;
+            if (rec->Text.Ptr == nullptr) break;
+            const std::uint32_t firstNo = cell->Head.Link.Next;
+            const CellRecord* next = OwnCPtr(firstNo);
+            if (next == nullptr || (next->Head.Status & kCellNext) == 0) {
+                qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                return -2;
+            }
+            rec->Kind.Char.Base = next->Next.Char.Base;
+            const std::size_t want = rec->Text.Capacity == 0
+                                         ? 0
+                                         : std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
+            last = firstNo;
+            const long got = ReadChain(
+                *this, reinterpret_cast<const std::uint8_t*>(next->Next.Char.Text), kTextFirstBytes,
+                next->Head.Link.Next, reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want,
+                &last, "CQoDtbCtrl::Read 文字ネクストセルじゃない");
+            if (got < 0) return -2;
+            if (rec->Text.Capacity != 0) rec->Text.Ptr[got] = 0;
+            rec->Text.Length = static_cast<std::uint32_t>(got);
+            break;
+        }
+        case kEtypePolyLine: {
+            DtbRecPolyLine& pl = rec->Kind.PolyLine;
+            pl.Attr = kind.PolyLine.Attr;
+            pl.Rect = kind.PolyLine.Rect;
+            pl.PolyLine.Count = static_cast<std::int32_t>(kind.PolyLine.Count);
+            pl.PolyLine.Condition = kind.PolyLine.Condition;
+            const std::uint32_t points = kind.PolyLine.Count;
+            if (static_cast<std::uint64_t>(points) >
+                static_cast<std::uint64_t>(count) * kPolyPointsPerCell) {
+                qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                return -2;
+            }
+            if (rec->Points.Capacity < points) {
+                delete[] rec->Points.Ptr;
+                rec->Points.Ptr = new (std::nothrow) DPoint[points];
+                rec->Points.Capacity = rec->Points.Ptr != nullptr ? points : 0;
+                if (rec->Points.Ptr == nullptr) {
+                    qoDebugPrint("CQoDtbCtrl::Read ヒープエラー");
+                    return -4;
+                }
+            }
+            pl.PolyLine.Points = rec->Points.Ptr;
+            rec->Points.Count = 0;
+            std::uint32_t no = cell->Head.Link.Next;
+            for (std::uint32_t steps = 0; rec->Points.Count < points && no != 0; ++steps) {
+                const CellRecord* c = steps < count ? OwnCPtr(no) : nullptr;
+                if (c == nullptr || (c->Head.Status & kCellNext) == 0) {
+                    qoDebugPrint("CQoDtbCtrl::Read 文字ネクストセルじゃない");
+                    return -2;
+                }
+                const std::uint32_t k =
+                    std::min<std::uint32_t>(points - rec->Points.Count, kPolyPointsPerCell);
+                std::memcpy(rec->Points.Ptr + rec->Points.Count, c->Next.Points,
+                            k * sizeof(DPoint));
+                rec->Points.Count += k;
+                last = no;
+                no = c->Head.Link.Next;
+            }
+            break;
+        }
+        case kEtypeAttr: {
+            const std::uint64_t size = kind.Attr.Size;
+            if (size > ChainCapacity(kAttrFirstBytes, count)) {
+                qoDebugPrint("CQoDtbCtrl::Read 属性ネクストセルじゃない");
+                return -2;
+            }
+            if (GrowForRead(rec->Text, size) != 0) return -4;
+            if (rec->Text.Ptr == nullptr) break;
+            const long got = ReadChain(*this, kind.Attr.Data, kAttrFirstBytes, cell->Head.Link.Next,
+                                       reinterpret_cast<std::uint8_t*>(rec->Text.Ptr),
+                                       std::min<std::uint64_t>(size, rec->Text.Capacity),
+                                       std::min<std::uint64_t>(size, rec->Text.Capacity), &last,
+                                       "CQoDtbCtrl::Read 属性ネクストセルじゃない");
+            if (got < 0) return -2;
+            rec->Text.Length = static_cast<std::uint32_t>(got);
+            break;
+        }
+        case kEtypeNode: {
+            DtbRecNode& node = rec->Kind.Node;
+            node.LinkChild = kind.Node.LinkChild;
+            node.LinkAttr = kind.Node.LinkAttr;
+            thread_local char empty[1] = {0};
+            empty[0] = 0;
+            node.Name = empty;
+            const bool continues = cell->Head.Link.Next != 0;
+            const std::uint64_t stored = continues ? kind.Node.NameLength : kNodeNameBytes;
+            if (stored > ChainCapacity(kNodeNameBytes, count)) {
+                qoDebugPrint("CQoDtbCtrl::Read ノードネクストセルじゃない");
+                return -2;
+            }
+            if (GrowForRead(rec->Text, stored + 1) != 0) return -4;
+            if (rec->Text.Ptr == nullptr || rec->Text.Capacity == 0) break;
+            node.Name = rec->Text.Ptr;
+            const std::size_t want = std::min<std::uint64_t>(stored, rec->Text.Capacity - 1);
+            const long got = ReadChain(*this, reinterpret_cast<const std::uint8_t*>(kind.Node.Name),
+                                       kNodeNameBytes, cell->Head.Link.Next,
+                                       reinterpret_cast<std::uint8_t*>(rec->Text.Ptr), want, want,
+                                       &last, "CQoDtbCtrl::Read ノードネクストセルじゃない");
+            if (got < 0) return -2;
+            rec->Text.Ptr[got] = 0;
+            rec->Text.Length = static_cast<std::uint32_t>(std::strlen(rec->Text.Ptr) + 1);
+            break;
+        }
+        default:
+            qoDebugPrint("CQoDtbCtrl::Read 要素タイプエラー(ElemNo=%d Etype=%d)",
+                         static_cast<int>(n), static_cast<int>(etype));
+            return -3;
+    }
+    return ReadExtended(cell->Head.Link.ExAttr, rec, result);
+}
+
+namespace {
+
+// Writing one record: cells are reached by number each time, since taking a fresh cell
+// may grow the storage and move every cell.
+struct CellWriter {
+    CQoDtb& dtb;
+    std::uint32_t n;
+    std::uint32_t c0;
+    std::uint32_t k;  // cells appended so far
+
+    CellRecord* Cell(std::uint32_t no) { return no == n ? dtb.GetPtr(no) : dtb.OwnPtr(no); }
+
+    // The continuation after cell `cur` (through Link.ExAttr when fromExAttr): reused when
+    // it is a continuation cell of this record, else a fresh cell linked in. 0 on failure.
+    std::uint32_t Next(std::uint32_t cur, bool fromExAttr) {
+        CellRecord* c = Cell(cur);
+        if (c == nullptr) return 0;
+        const std::uint32_t cand = fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next;
+        if (cand >= 1 && cand <= c0) {
+            const CellRecord* old = dtb.OwnPtr(cand);
+            if (old != nullptr && (old->Head.Status & kCellNext) != 0 && old->Head.Link.First == n)
+                return cand;
+        }
+        const std::uint32_t fresh = c0 + ++k;
+        CellRecord* f = dtb.OwnPtr(fresh);
+        if (f == nullptr) return 0;
+        std::memset(f, 0, sizeof(CellRecord));
+        f->Head.Status = kCellNext;
+        f->Head.Link.First = n;
+        c = Cell(cur);
+        (fromExAttr ? c->Head.Link.ExAttr : c->Head.Link.Next) = fresh;
+        return fresh;
+    }
+
+    // Writes bytes from `src`, `room` per cell, over the continuations after cell `cur`;
+    // they are data cells, never a sub-extended head. The last cell written, or 0.
+    std::uint32_t Rest(std::uint32_t cur, const std::uint8_t* src, std::size_t len,
+                       std::size_t room = kCellDataSize) {
+        for (std::size_t at = 0; at < len; at += room) {
+            cur = Next(cur, false);
+            if (cur == 0) return 0;
+            CellRecord* c = dtb.OwnPtr(cur);
+            c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
+            const std::size_t piece = Piece(len - at, room);
+            std::memcpy(c->Next.Bytes, src + at, piece);
+            std::memset(c->Next.Bytes + piece, 0, kCellDataSize - piece);
+        }
+        return cur;
+    }
+};
+
+std::uint32_t Estimate(const DtbRecord& rec) {
+    std::uint64_t cells = 0;
+    switch (rec.Rec.Etype) {
+        case kEtypePoint:
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+            cells = 1;
+            break;
+        case kEtypeChar:
+            cells = rec.Text.Length / kCellDataSize + 3;
+            break;
+        case kEtypePolyLine:
+            cells = rec.Points.Count / kPolyPointsPerCell + 2;
+            break;
+        case kEtypeAttr:
+            cells = rec.Text.Length / kCellDataSize + 2;
+            break;
+        case kEtypeNode:
+            cells = rec.Text.Length <= kNodeNameBytes
+                        ? 1
+                        : (rec.Text.Length - kNodeNameBytes) / kCellDataSize + 2;
+            break;
+        default:
+            return 0;
+    }
+    if (rec.ExAttr.Ptr != nullptr) cells += rec.ExAttr.Length / kCellDataSize + 2;
+    if (rec.SubExAttr.Ptr != nullptr) cells += rec.SubExAttr.Length / kCellDataSize + 2;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(cells, 0xFFFFFFFFu));
+}
+
+// The extended-attribute chain behind the kind data. 1, or 0 when a cell is unavailable.
+int WriteExtended(CellWriter& w, const DtbRecord* rec) {
+    CQoDtb& dtb = w.dtb;
+    const std::uint32_t n = w.n;
+    const bool hasSub = rec->SubExAttr.Ptr != nullptr && rec->SubExAttr.Length > 0;
+    std::uint32_t lastEx = 0;
+    if (rec->ExAttr.Ptr != nullptr && rec->ExAttrName[0] != 0) {
+        const std::uint32_t len = rec->ExAttr.Length;
+        const std::uint32_t exNo = w.Cell(n)->Head.Link.ExAttr;
+        const CellRecord* ex0 = exNo >= 1 && exNo <= w.c0 ? dtb.OwnPtr(exNo) : nullptr;
+        const bool nothing = (exNo == 0 || exNo > w.c0) && len == 0;
+        const bool keepSub = ex0 != nullptr && (ex0->Head.Status & kCellSubExAttr) != 0 && len == 0;
+        if (!nothing && !keepSub) {
+            const std::uint32_t head = w.Next(n, true);
+            if (head == 0) {
+                w.Cell(n)->Head.Link.ExAttr = 0;
+                qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
+                return 0;
+            }
+            CellRecord* c = dtb.OwnPtr(head);
+            c->Head.Status &= static_cast<std::uint16_t>(~kCellSubExAttr);
+            std::memset(c->Next.ExAttr.Name, 0, kExAttrNameBytes);
+            std::memcpy(c->Next.ExAttr.Name, rec->ExAttrName,
+                        strnlen(rec->ExAttrName, kExAttrNameBytes));
+            c->Next.ExAttr.Size = len;
+            const std::size_t first = Piece(len, kExAttrHeadBytes);
+            std::memset(c->Next.ExAttr.Data, 0, kExAttrHeadBytes);
+            std::memcpy(c->Next.ExAttr.Data, rec->ExAttr.Ptr, first);
+            lastEx =
+                len > first
+                    ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,
+                             len - first)
+                    : head;
+            if (lastEx == 0) {
+                qoDebugPrint("qoDtbWrite: 付加情報１セルエラー(ElemNo=%d)", static_cast<int>(n));
+                return 0;
+            }
+        }
+    }
+    if (lastEx == 0 && !hasSub) {
+        w.Cell(n)->Head.Link.ExAttr = 0;
+        return 1;
+    }
+    if (hasSub) {
+        const std::uint32_t len = rec->SubExAttr.Length;
+        const std::uint32_t head = lastEx != 0 ? w.Next(lastEx, false) : w.Next(n, true);
+        if (head == 0) {
+            qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
+            return 0;
+        }
+        CellRecord* c = dtb.OwnPtr(head);
+        c->Head.Status |= kCellSubExAttr;
+        c->Next.SubEx.Size = len;
+        const std::size_t first = Piece(len, kSubExHeadBytes);
+        std::memset(c->Next.SubEx.Data, 0, kSubExHeadBytes);
+        std::memcpy(c->Next.SubEx.Data, rec->SubExAttr.Ptr, first);
+        if (len > first &&
+            w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->SubExAttr.Ptr) + first,
+                   len - first) == 0) {
+            qoDebugPrint("qoDtbWrite: 付加情報２セルエラー(ElemNo=%d)", static_cast<int>(n));
+            return 0;
+        }
+        return 1;
+    }
+    // An older chain behind the extended attribute ends at an empty sub-extended head.
+    CellRecord* last = dtb.OwnPtr(lastEx);
+    const std::uint32_t cand = last->Head.Link.Next;
+    if (cand == 0) return 1;
+    CellRecord* c = cand <= w.c0 ? dtb.OwnPtr(cand) : nullptr;
+    if (c != nullptr && (c->Head.Status & kCellNext) != 0 && c->Head.Link.First == n) {
+        c->Head.Status |= kCellSubExAttr;
+        c->Next.SubEx.Size = 0;
+    } else {
+        dtb.OwnPtr(lastEx)->Head.Link.Next = 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
+    const std::uint32_t c0 = GetRecordCount();
+    const std::uint16_t etype = rec->Rec.Etype;
+    const std::uint32_t estimate = Estimate(*rec);
+    if (estimate == 0) {
+        qoDebugPrint("CQoDtb::SetRecord　要素タイプエラー(0x%04X)", etype);
+        return 0;
+    }
+    if (static_cast<std::uint64_t>(c0) + estimate > 0xFFFFFFFFu ||
+        GetPtr(c0 + estimate) == nullptr) {
+        qoDebugPrint("CQoDtb::SetRecord: コミットエラー (要素数=%d)", static_cast<int>(c0));
+        return 0;
+    }
+    // A new record takes the next number; an old one must be a first cell.
+    if (n == 0 || n > c0 + 1) return 0;
+    CellWriter w{*this, n, c0, 0};
+    CellRecord* cell = GetPtr(n);
+    if (cell == nullptr) {
+        qoDebugPrint("qoDtbWrite: ファーストセルエラー(ElemNo=%d)", static_cast<int>(n));
+        return 0;
+    }
+    if (n > c0) {
+        std::memset(cell, 0, sizeof(CellRecord));
+        w.k = 1;
+    } else if ((cell->Head.Status & kCellNext) != 0) {
+        return 0;
+    }
+    cell->First.Rec = rec->Rec;
+    CellKind& kind = cell->First.Kind;
+    switch (etype) {
+        case kEtypePoint:
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+            std::memcpy(&kind, &rec->Kind, SingleCellBytes(etype));
+            break;
+        case kEtypeChar: {
+            if (rec->Text.Ptr == nullptr) return 0;
+            const std::uint32_t len = rec->Text.Length;
+            kind.Char.Info = rec->Kind.Char.Info;
+            kind.Char.StyleNo = rec->Kind.Char.StyleNo;
+            kind.Char.Length = len;
+            const std::uint32_t first = w.Next(n, false);
+            CellRecord* c = first != 0 ? OwnPtr(first) : nullptr;
+            if (c == nullptr) {
+                qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
+                return 0;
+            }
+            c->Next.Char.Base = rec->Kind.Char.Base;
+            const std::size_t head = Piece(len, kTextFirstBytes);
+            std::memset(c->Next.Char.Text, 0, kTextFirstBytes);
+            std::memcpy(c->Next.Char.Text, rec->Text.Ptr, head);
+            if (len > head &&
+                w.Rest(first, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                       len - head) == 0) {
+                qoDebugPrint("qoDtbWrite: 文字ネクストセルエラー(ElemNo=%d)", static_cast<int>(n));
+                return 0;
+            }
+            break;
+        }
+        case kEtypeNode: {
+            cell->First.Rec.Segmap = 0;
+            kind.Node.LinkChild = rec->Kind.Node.LinkChild;
+            kind.Node.LinkAttr = rec->Kind.Node.LinkAttr;
+            std::memset(kind.Node.Name, 0, kNodeNameBytes);
+            if (rec->Text.Ptr == nullptr) {
+                if (rec->Kind.Node.Name != nullptr)
+                    std::strncpy(kind.Node.Name, rec->Kind.Node.Name, kNodeNameBytes);
+                kind.Node.NameLength = kNodeNameBytes;
+                break;
+            }
+            const std::uint32_t len = rec->Text.Length;
+            kind.Node.NameLength = len;
+            const std::size_t head = Piece(len, kNodeNameBytes);
+            std::memcpy(kind.Node.Name, rec->Text.Ptr, head);
+            if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                                     len - head) == 0) {
+                qoDebugPrint("qoDtbWrite: ノードネクストセルエラー(ElemNo=%d)",
+                             static_cast<int>(n));
+                return 0;
+            }
+            break;
+        }
+        case kEtypeAttr: {
+            cell->First.Rec.Segmap = 0;
+            if (rec->Text.Ptr == nullptr) return 0;
+            const std::uint32_t len = rec->Text.Length;
+            kind.Attr.Size = len;
+            const std::size_t head = Piece(len, kAttrFirstBytes);
+            std::memset(kind.Attr.Data, 0, kAttrFirstBytes);
+            std::memcpy(kind.Attr.Data, rec->Text.Ptr, head);
+            if (len > head && w.Rest(n, reinterpret_cast<const std::uint8_t*>(rec->Text.Ptr) + head,
+                                     len - head) == 0) {
+                qoDebugPrint("qoDtbWrite: 属性ネクストセルエラー(NextCell=%d)",
+                             static_cast<int>(n));
+                return 0;
+            }
+            break;
+        }
+        case kEtypePolyLine: {
+            const DtPolyLine& pl = rec->Kind.PolyLine.PolyLine;
+            if (pl.Points == nullptr) return 0;
+            const std::uint32_t points = pl.Count > 0 ? static_cast<std::uint32_t>(pl.Count) : 0;
+            kind.PolyLine.Attr = rec->Kind.PolyLine.Attr;
+            kind.PolyLine.Rect = rec->Kind.PolyLine.Rect;
+            kind.PolyLine.Count = points;
+            kind.PolyLine.Condition = pl.Condition;
+            if (points != 0 && w.Rest(n, reinterpret_cast<const std::uint8_t*>(pl.Points),
+                                      static_cast<std::size_t>(points) * sizeof(DPoint),
+                                      kPolyPointsPerCell * sizeof(DPoint)) == 0) {
+                qoDebugPrint("qoDtbWrite: ポリラインネクストセルエラー(ElemNo=%d)",
+                             static_cast<int>(n));
+                return 0;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (WriteExtended(w, rec) == 0) return 0;
+    m_dwRecordCount += w.k;
+    return 1;
+}
