@@ -5,11 +5,12 @@ shapes so that they are ours and repeat byte for byte:
   Img/Wait32.avi                   the wait window's spinner, 32 x 32
   Img/OK.bmp, Img/Next.bmp         the wizard's "start" and "next" glyphs, 16 x 16
   Img/nothing.ico                  the file lists' icon of a file not on the media, 16 x 16
+  Img/att.gif                      the element help's advice heading picture, 25 x 25
   Common Files/CommonAVI/*.AVI     the clips in place of the system's common animations
 
 Clips are RLE8 AVI files (8-bit palette, run-length frames, no sound), as the animation
 control plays them; glyphs are 24-bit BMP files whose lower left pixel names the
-transparent colour.
+transparent colour; the GIF picture has a transparent background.
 
 Run from anywhere: python3 data/Img/make_images.py
 """
@@ -241,6 +242,54 @@ def arrow(px):
             px[y][8 + k] = (30, 90, 200)
 
 
+def write_gif(path, pixels, palette):
+    """A GIF89a picture of palette indexes; index 0 is transparent. The LZW stream starts
+    its table afresh every few codes, so every code keeps the first code width."""
+    h, w = len(pixels), len(pixels[0])
+    size = 3  # minimum code size: up to eight colours
+    clear, end = 1 << size, (1 << size) + 1
+    codes = []
+    flat = [p for row in pixels for p in row]
+    for i, p in enumerate(flat):
+        if i % 4 == 0:
+            codes.append(clear)
+        codes.append(p)
+    codes.append(end)
+    bits, nbits, data = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << nbits
+        nbits += size + 1
+        while nbits >= 8:
+            data.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        data.append(bits & 0xFF)
+    table = b"".join(struct.pack("BBB", *c) for c in palette) + b"\x00" * 3 * (8 - len(palette))
+    out = b"GIF89a" + struct.pack("<HHBBB", w, h, 0x80 | (size - 1), 0, 0) + table
+    out += b"\x21\xF9\x04\x01\x00\x00\x00\x00"  # transparent index 0
+    out += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0) + bytes([size])
+    for k in range(0, len(data), 255):
+        block = data[k:k + 255]
+        out += bytes([len(block)]) + block
+    out += b"\x00\x3B"
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def advice():
+    """A yellow disc with an exclamation mark: the one-point advice."""
+    palette = [(255, 255, 255), (120, 80, 0), (250, 200, 40), (255, 235, 150), (90, 60, 0)]
+    c = Canvas(25, 25)
+    c.disc(12.5, 12.5, 12, 1)
+    c.disc(12.5, 12.5, 11, 2)
+    c.disc(7.5, 7.5, 2.5, 3)  # the light from the upper left
+    c.rect(11, 5, 14, 15, 4)
+    c.rect(12, 4, 13, 5, 4)
+    c.rect(11, 17, 14, 20, 4)
+    return c.px, palette
+
+
 def main():
     os.makedirs(COMMON, exist_ok=True)
     write_avi(os.path.join(HERE, "Wait32.avi"), spinner(), fps=12)
@@ -260,6 +309,7 @@ def main():
     write_bmp(os.path.join(HERE, "OK.bmp"), glyph(check_mark), key)
     write_bmp(os.path.join(HERE, "Next.bmp"), glyph(arrow), key)
     write_ico(os.path.join(HERE, "nothing.ico"), glyph(nothing))
+    write_gif(os.path.join(HERE, "att.gif"), *advice())
 
 
 if __name__ == "__main__":

@@ -199,8 +199,10 @@ Session::Session(std::string name) : name_(std::move(name)) {}
 Session::~Session() = default;
 
 Session& Session::Default() {
-    static Session session("Default");
-    return session;
+    // Never destroyed: a database owned by another static object may close after the
+    // exit handlers ran, and it still unregisters itself from its session.
+    static Session* session = new Session("Default");
+    return *session;
 }
 
 Database* Session::FindDatabase(std::string_view name) const {

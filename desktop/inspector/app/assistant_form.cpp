@@ -24,6 +24,19 @@ namespace {
 
 TfrmAssist* assistant = nullptr;
 
+// The page names its pictures with Windows separators ("Img\att.gif"); the browser
+// looks them up below the program data folder with "/".
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int Type, const QUrl& Name) override {
+        if (!Name.path().contains(QLatin1Char('\\'))) return QTextBrowser::loadResource(Type, Name);
+        QUrl name(Name);
+        name.setPath(Name.path().replace(QLatin1Char('\\'), QLatin1Char('/')));
+        return QTextBrowser::loadResource(Type, name);
+    }
+};
+
 std::vector<TWorkTypeNeed> WorkTypesOf(const TPovBook& Book) {
     std::vector<TWorkTypeNeed> needs;
     for (int i = 0; i < Book.KshDivisionNeeds.GetCount(); ++i) {
@@ -87,8 +100,9 @@ TfrmAssist::TfrmAssist(QWidget* Owner) : platform::vcl::TForm(Owner) {
     SetClientSize(360, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    WebBrowser = new QTextBrowser(this);
+    WebBrowser = new HelpBrowser(this);
     WebBrowser->setOpenLinks(false);
+    WebBrowser->setSearchPaths({platform::qt::ToQString(GetProgramDataDir())});
     layout->addWidget(WebBrowser);
     formControl_ = new TFormControl(this);
     formControl_->Loaded();
@@ -114,7 +128,6 @@ bool TfrmAssist::Render(const THelpCommandRec& Command) {
     const std::string folder = GetProgramDataDir() + "Hlp/Html";
     ForceDirectoriesEx(folder);
     std::ofstream(platform::qt::ToQString(folder + "/Help.html").toStdString(), std::ios::binary) << html;
-    WebBrowser->setSearchPaths({platform::qt::ToQString(GetProgramDataDir())});
     WebBrowser->setHtml(platform::qt::ToQString(html));
     return true;
 }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include "desktop/inspector/app/info_panels.h"
@@ -71,6 +74,22 @@ TEST_F(AssistantTest, AMessageBoxHidesItOnceForNestedBoxes) {
     }
     EXPECT_TRUE(hiddenInside) << "still hidden after the inner box";
     EXPECT_FALSE(form->isHidden());
+}
+
+// The advice heading names its picture with a Windows separator; it is found below the
+// program data folder.
+TEST_F(AssistantTest, TheAdviceHeadingShowsItsPicture) {
+    ShowAssistant();
+    QTextBrowser* browser = GetAssistantForm()->WebBrowser;
+    browser->setHtml(QStringLiteral("<h3><img src=\"Img\\att.gif\" width=25 height=25 border=0>x</h3>"));
+    const QVariant picture = browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Img\\att.gif")));
+    ASSERT_TRUE(picture.isValid());
+    // The laid-out page holds the decoded picture.
+    ASSERT_EQ(picture.metaType(), QMetaType::fromType<QPixmap>());
+    const QImage image = picture.value<QPixmap>().toImage();
+    EXPECT_EQ(image.size(), QSize(25, 25));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "a transparent background";
+    EXPECT_EQ(qAlpha(image.pixel(12, 12)), 255);
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ void TDeliveryChecks::RunDataCheck(bool ShowMessage) {
     }
     if (ErrorList) {
         const TCheckCounts counts = ErrorList->GetCounts();
+        ErrorList->SetGridLines(!Empty(counts));
         if (ShowMessage) Inform(Empty(counts) ? std::string(kNoDataFinding) : DataCheckSummary(counts));
     } else if (ShowMessage) {
         Inform(kNoDataFinding);
@@ -239,6 +240,7 @@ void TDeliveryChecks::RunLayerCheck(bool ShowMessage) {
     }
     if (LayerList) {
         const TCheckCounts counts = LayerList->GetCounts();
+        LayerList->SetGridLines(!Empty(counts));
         if (ShowMessage) Inform(Empty(counts) ? std::string(kNoLayerFinding) : LayerCheckSummary(counts));
     } else if (ShowMessage) {
         Inform(kNoLayerFinding);
@@ -270,6 +272,7 @@ void TDeliveryChecks::RunPhotoVerifyCheck(bool ShowMessage) {
     }
     if (PhotoList) {
         const TCheckCounts counts = PhotoList->GetCounts();
+        PhotoList->SetGridLines(!Empty(counts));
         if (ShowMessage) Inform(Empty(counts) ? std::string(kNoPhotoFinding) : PhotoCheckSummary(counts));
     } else if (ShowMessage) {
         Inform(kNoPhotoFinding);

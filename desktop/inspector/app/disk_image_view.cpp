@@ -93,6 +93,10 @@ TfrmDiskImage::TfrmDiskImage(QWidget* Owner) : vcl::TForm(Owner) {
     DoCreate();
 }
 
+TfrmDiskImage::~TfrmDiskImage() {
+    delete formControl_;
+}
+
 void TfrmDiskImage::AddEntries(QTreeWidgetItem* Parent, const TCustomDeliveredFile& Entry) {
     const auto* folder = dynamic_cast<const TCustomDeliveredFolder*>(&Entry);
     if (!folder) return;

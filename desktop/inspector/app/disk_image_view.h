@@ -24,6 +24,7 @@ inline constexpr int kAnnotationRole = Qt::UserRole + 1;
 class TfrmDiskImage : public platform::vcl::TForm {
 public:
     explicit TfrmDiskImage(QWidget* Owner = nullptr);
+    ~TfrmDiskImage() override;
     // The tree from the image root; the root node is captioned with the construction's
     // name (trimmed), else the application title.
     void BuildTree(const TDiskImageConstructionFolder& Root, const std::string& ConstructionName);

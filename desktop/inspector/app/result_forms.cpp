@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
@@ -42,6 +44,21 @@ QWidget* TitleBar(QWidget* Parent, const std::string& Text, QToolButton*& Close)
     layout->addWidget(Close);
     return bar;
 }
+
+// The list view's grid lines: a line below and at the right of every cell.
+class GridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        Painter->save();
+        Painter->setPen(Option.palette.color(QPalette::Mid));
+        const QRect cell = Option.rect;
+        Painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+        Painter->drawLine(cell.topRight(), cell.bottomRight());
+        Painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -86,6 +103,9 @@ TCustomResultListForm::TCustomResultListForm(QWidget* Owner, std::unique_ptr<TRe
     lvwError->header()->setStretchLastSection(false);
     Model = new TResultListModel(*rows_, ResultLevelIcons(), this);
     lvwError->setModel(Model);
+    plainDelegate_ = lvwError->itemDelegate();
+    gridDelegate_ = new GridLineDelegate(lvwError);
+    lvwError->setItemDelegate(gridDelegate_);
     for (std::size_t i = 0; i < columns_.size(); ++i) lvwError->setColumnWidth(i, columns_[i].Width);
     // Each column keeps to its own limits.
     QObject::connect(lvwError->header(), &QHeaderView::sectionResized, this, [this](int Section, int, int Size) {
@@ -115,6 +135,15 @@ vcl::TButton* TCustomResultListForm::AddPanelButton(const std::string& Caption) 
     auto* layout = static_cast<QVBoxLayout*>(buttonPanel_->layout());
     layout->addWidget(button);
     return button;
+}
+
+void TCustomResultListForm::SetGridLines(bool Visible) {
+    lvwError->setItemDelegate(Visible ? gridDelegate_ : plainDelegate_);
+    lvwError->viewport()->update();
+}
+
+bool TCustomResultListForm::GridLines() const {
+    return lvwError->itemDelegate() == gridDelegate_;
 }
 
 void TCustomResultListForm::Clear() {

@@ -13,6 +13,7 @@
 #include "desktop/inspector/app/result_rows.h"
 #include "platform/vcl/forms.h"
 
+class QAbstractItemDelegate;
 class QTreeView;
 class TExtRegistry;
 class TResultListModel;
@@ -37,6 +38,9 @@ public:
     void EndUpdate();
     TCheckCounts GetCounts() const { return rows_->GetCounts(); }
     TResultRows& Rows() { return *rows_; }
+    // The list view's grid lines; the checks show them exactly while there are rows.
+    void SetGridLines(bool Visible);
+    bool GridLines() const;
 
     // Published handlers.
     void FormShow();
@@ -68,6 +72,8 @@ protected:
     std::unique_ptr<TExtRegistry> registry_;
     std::vector<TResultColumn> columns_;
     QWidget* buttonPanel_ = nullptr;
+    QAbstractItemDelegate* plainDelegate_ = nullptr;
+    QAbstractItemDelegate* gridDelegate_ = nullptr;
 };
 
 class TfrmErrorList : public TCustomResultListForm {

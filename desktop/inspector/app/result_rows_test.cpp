@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QTreeView>
 
 #include "desktop/inspector/app/app_test_fixture.h"
@@ -199,6 +201,29 @@ TEST_F(ResultRowsTest, ListFormFillsTenThousandRowsQuicklyAndJumps) {
     form.AddError(meeting, nullptr, 1, 1, "m", {});
     EXPECT_EQ(form.Model->rowCount(), 1);
     EXPECT_EQ(form.Model->data(form.Model->index(0, 2), Qt::DisplayRole).toString(), platform::qt::ToQString("打合せ簿"));
+}
+
+// The grid lines are painted between the cells only while they are switched on.
+TEST_F(ResultRowsTest, GridLinesAreDrawnOnlyWhenSwitchedOn) {
+    TfrmErrorList form;
+    form.resize(800, 300);
+    form.Show();
+    form.AddError(meeting, nullptr, 1, 1, "m", Record("件名", "x"));
+    QCoreApplication::processEvents();
+    const QRect cell = form.lvwError->visualRect(form.Model->index(0, 4));
+    ASSERT_FALSE(cell.isEmpty());
+    const QRgb line = form.lvwError->palette().color(QPalette::Mid).rgb();
+    auto lineAtBottom = [&] {
+        const QImage shot = form.lvwError->viewport()->grab().toImage();
+        return shot.pixel(cell.center().x(), cell.bottom()) == line;
+    };
+    EXPECT_TRUE(form.GridLines());
+    EXPECT_TRUE(lineAtBottom());
+    form.SetGridLines(false);
+    EXPECT_FALSE(form.GridLines());
+    EXPECT_FALSE(lineAtBottom());
+    form.SetGridLines(true);
+    EXPECT_TRUE(lineAtBottom());
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TfrmMizuG::TfrmMizuG(QWidget* Owner) : vcl::TForm(Owner) {
     DoCreate();
 }
 
-TfrmMizuG::~TfrmMizuG() = default;
+TfrmMizuG::~TfrmMizuG() {
+    delete formControl_;
+}
 
 void TfrmMizuG::ShowItems(const TMizuItems& Items) {
     items_ = Items;

@@ -107,6 +107,10 @@ TfrmXMLPreview::TfrmXMLPreview(QWidget* Owner, std::string DeliveryFolder, std::
     DoCreate();
 }
 
+TfrmXMLPreview::~TfrmXMLPreview() {
+    delete formControl_;
+}
+
 void TfrmXMLPreview::ShowTab(int Index) {
     if (Index < 0 || Index >= static_cast<int>(tabs_.size())) return;
     LoadFile(XmlPreviewPath(folder_, *tabs_[Index].Property));

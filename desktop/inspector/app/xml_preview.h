@@ -41,6 +41,7 @@ std::string XmlPreviewPath(const std::string& DeliveryFolder, const TDocumentPro
 class TfrmXMLPreview : public TfrmPreviewOrigin {
 public:
     TfrmXMLPreview(QWidget* Owner, std::string DeliveryFolder, std::vector<TXmlPreviewTab> Tabs);
+    ~TfrmXMLPreview() override;
     void ShowTab(int Index);
     void LoadFile(const std::string& Path);
 

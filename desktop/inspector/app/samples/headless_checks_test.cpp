@@ -93,6 +93,7 @@ TEST(HeadlessChecksTest, TheDataCheckRunsAgainOnlyWhenARecheckIsNeeded) {
         checks.OpenDelivery(medium.string() + "/", kCheckData);
         std::unique_ptr<TfrmErrorList> list(checks.ErrorList);
         ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->GridLines()) << "the list has rows";
         const std::size_t shown = messages.Shown().size();
         fronts = 0;
         checks.RunDataCheck(true);
