@@ -169,13 +169,14 @@ std::u16string FromAnsi(const char* text, int count) {
 }
 
 // lpDx of an ANSI call counts bytes: a double-byte character takes the first entry and
-// the sum of both.
+// the sum of both. Bytes pair as the decoder pairs them (a lead byte without a valid
+// trail is a character of its own), so that there is one entry per UTF-16 unit.
 std::vector<INT> WideDx(const char* text, int count, const INT* dx) {
     std::vector<INT> out;
     if (!dx) return out;
     const std::string_view s(text, static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = platform::text::CharLength(s, i);
+        const std::size_t n = platform::text::PairedCharLength(s, i);
         INT v = 0;
         for (std::size_t k = 0; k < n && i + k < s.size(); ++k) v += dx[i + k];
         // A character outside the BMP would take two UTF-16 units; CP932 has none.

@@ -124,6 +124,19 @@ TEST(Text, LpDxPlacesEachCharacter) {
     EXPECT_EQ(columns[1] - columns[0], 100);
 }
 
+TEST(Text, LpDxOfALeadByteWithoutATrailCoversBothCharacters) {
+    // "\x81!": the lead byte has no trail, so the text decodes to two characters and the
+    // two byte entries stay two entries (one per character was read past the end).
+    Text t(Font("ＭＳ ゴシック", -20));
+    const INT dx[2] = {100, 0};
+    EXPECT_EQ(ExtTextOutA(t.d.dc, 10, 100, 0, nullptr, "\x81!", 2, dx), 1);
+    int rightmost = -1;
+    for (int x = 0; x < 200; ++x)
+        for (int y = 80; y < 110; ++y)
+            if (t.d.At(x, y) != 0xFFFFFF) rightmost = x;
+    EXPECT_GE(rightmost, 100);  // the "!" stands 100 pixels on
+}
+
 TEST(Text, EscapementTurnsTheRunAndVerticalFacesStandFullWidthGlyphsUp) {
     struct TurnCase {
         const char* face;
