@@ -53,6 +53,8 @@ void TDunmereInfo::Resolve() {
     TReferenceRules rules;
     rules.FollowChains = true;
     rules.OrderItems = true;
+    // A standard that borrows another's settings must still be found by its own code.
+    rules.KeepNames = true;
     for (TTreeIniItem* node : ResolveTreeReferences(*this, this, rules))
         FCutReferences.push_back(node->GetPath());
 }

@@ -173,7 +173,9 @@ std::vector<TTreeIniItem*> ResolveTreeReferences(TTreeIni& Tree, TTreeIniItem* N
                 cut.push_back(node);
                 break;
             }
+            const std::string name = node->Name;
             copied += CopySubtree(source, node);
+            if (Rules.KeepNames) node->Name = name;
             sources[node] = source;
             if (!Rules.FollowChains) break;
             chain.push_back(source);

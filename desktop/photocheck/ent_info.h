@@ -53,6 +53,9 @@ struct TReferenceRules {
     // Apply "OrderItems" (quoted child names moved to the end of the children, in that
     // order) and remove it.
     bool OrderItems = false;
+    // A node keeps its own name when a plain reference is copied onto it (otherwise it
+    // takes the source's name, and a path naming it finds it no longer).
+    bool KeepNames = false;
 };
 // Resolves the node and every node below it, parents first (the tree's root carries no
 // reference). A reference that would copy without end (back to a node its chain already
