@@ -295,3 +295,54 @@ TEST(QoLoopCrossInfoArray, ListsAndTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QoElemLoopArray, SectionPropertiesOfARectangle) {
+    CQoElemLoopArray loops;
+    loops.AddDt(Square(0, 0, 2, 1));
+    _QoSPInfo s{};
+    double raw[3] = {};
+    ASSERT_EQ(loops.Analize(&s, raw), 1);
+    const double pi = 3.14159265358979323846;
+    const struct {
+        const char* name;
+        double got, want;
+    } rows[] = {
+        {"Area", s.Area, 2},           {"Length", s.Length, 6},        {"CenterX", s.CenterX, 1},
+        {"CenterY", s.CenterY, 0.5},   {"Ix", s.Ix, 1.0 / 6},          {"Iy", s.Iy, 2.0 / 3},
+        {"Ixy", s.Ixy, 0},             {"AngleDeg", s.AngleDeg, 90},   {"AngleRad", s.AngleRad, pi / 2},
+        {"I1", s.I1, 2.0 / 3},         {"I2", s.I2, 1.0 / 6},          {"ExFar", s.ExFar, 1},
+        {"ExNear", s.ExNear, 1},       {"EyFar", s.EyFar, 0.5},        {"EyNear", s.EyNear, 0.5},
+        {"E2Far", s.E2Far, 0.5},       {"E2Near", s.E2Near, 0.5},      {"E1Far", s.E1Far, 1},
+        {"E1Near", s.E1Near, 1},       {"ZxNear", s.ZxNear, 1.0 / 3},  {"ZyNear", s.ZyNear, 2.0 / 3},
+        {"Z1Near", s.Z1Near, 2.0 / 3}, {"Z2Near", s.Z2Near, 1.0 / 3},  {"Rx", s.Rx, std::sqrt(1.0 / 12)},
+        {"Sx", s.Sx, 1},               {"Sy", s.Sy, 2},                {"raw y2", raw[0], 2.0 / 3},
+        {"raw x2", raw[1], 8.0 / 3},   {"raw xy", raw[2], 1},
+    };
+    for (const auto& r : rows) EXPECT_NEAR(r.got, r.want, 1e-9) << r.name;
+
+    // A square with a hole: the hole's area and moments come off.
+    CQoElemLoopArray holed;
+    holed.AddDt(Square(0, 0, 10, 10));
+    holed.AddDt(Square(4, 4, 6, 6, true));
+    ASSERT_EQ(holed.Analize(&s, nullptr), 1);
+    EXPECT_NEAR(s.Area, 96, 1e-9);
+    EXPECT_NEAR(s.Ix, 10000.0 / 12 - 16.0 / 12, 1e-6);
+    EXPECT_NEAR(s.Length, 48, 1e-9);
+
+    // A lone loop running clockwise counts as a hole.
+    CQoElemLoopArray cw;
+    cw.AddDt(Square(0, 0, 2, 1, true));
+    cw.Analize(&s, nullptr);
+    EXPECT_NEAR(s.Area, -2, 1e-9);
+
+    // No area: no centroid, and the quotients are 0 rather than infinite.
+    CQoElemLoopArray flat;
+    flat.AddDt(Polygon({{0, 0}, {10, 0}}));
+    EXPECT_EQ(flat.Analize(&s, nullptr), 0);
+    for (double q : {s.CenterX, s.CenterY, s.ZxNear, s.ZxFar, s.ZyNear, s.Z1Near, s.Z2Far, s.Rx, s.R1, s.R2})
+        EXPECT_EQ(q, 0.0);
+}
+
+}  // namespace
