@@ -254,7 +254,7 @@ int CQoElemLoopArray::GetOutLineLoop(CQoElemLoopArray* out, int i) {
     return 1;
 }
 
-int CQoElemLoopArray::Analize(double* length, double* area, DPoint* centroid, DPoint* moments, double* product) {
+CQoElemArray::Section CQoElemLoopArray::SumSections() const {
     CQoElemArray::Section total;
     for (CQoElemArray* a : m_loops) {
         if (a == nullptr) continue;
@@ -269,6 +269,11 @@ int CQoElemLoopArray::Analize(double* length, double* area, DPoint* centroid, DP
         total.Iy += sign * s.Iy;
         total.Ixy += sign * s.Ixy;
     }
+    return total;
+}
+
+int CQoElemLoopArray::Analize(double* length, double* area, DPoint* centroid, DPoint* moments, double* product) {
+    const CQoElemArray::Section total = SumSections();
     if (length != nullptr) *length = total.Length;
     if (area != nullptr) *area = total.Area;
     if (moments != nullptr) *moments = DPoint{total.Ix, total.Iy};

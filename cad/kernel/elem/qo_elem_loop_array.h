@@ -162,6 +162,8 @@ protected:
 
 private:
     void CheckIndex(int i) const;
+    // The loops' section values, outlines added and holes subtracted; lengths added.
+    CQoElemArray::Section SumSections() const;
 
     std::vector<CQoElemArray*> m_loops;
 };

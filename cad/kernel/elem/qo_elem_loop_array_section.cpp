@@ -30,20 +30,7 @@ void Distances(CQoElemLoopArray& loops, double* xFar, double* xNear, double* yFa
 }  // namespace
 
 int CQoElemLoopArray::Analize(_QoSPInfo* info, double* raw) {
-    CQoElemArray::Section t;
-    for (CQoElemArray* a : m_loops) {
-        if (a == nullptr) continue;
-        CQoElemArray::Section s;
-        a->AnalizeSum(&s);
-        const double sign = a->GetDir() == -1 ? 1.0 : -1.0;
-        t.Length += s.Length;
-        t.Area += sign * s.Area;
-        t.Sx += sign * s.Sx;
-        t.Sy += sign * s.Sy;
-        t.Ix += sign * s.Ix;
-        t.Iy += sign * s.Iy;
-        t.Ixy += sign * s.Ixy;
-    }
+    const CQoElemArray::Section t = SumSections();
     if (raw != nullptr) {
         raw[0] = t.Ix;
         raw[1] = t.Iy;
