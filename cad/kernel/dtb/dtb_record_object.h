@@ -320,6 +320,7 @@ protected:
 
 private:
     LinAttr* LineAttrOf() const;
+    int PutSubExAttr(const char* name, const void* data, std::uint32_t size, std::uint32_t flags);
 
     CQoFig* m_pFig = nullptr;
     CQoDtbCtrl* m_pDtbCtrl = nullptr;
