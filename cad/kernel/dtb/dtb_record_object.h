@@ -58,6 +58,32 @@ struct VT_PACKED SubExAttrHead {
 };
 static_assert(sizeof(SubExAttrHead) == 40);
 
+// A point or a line inside a record. The kind data of records and cells lie at 4-byte
+// offsets of a packed layout, so the pointers that the typed getters give into a record
+// are of these forms, which may stand at any address; they convert to and from the values.
+struct VT_PACKED __attribute__((may_alias)) DPointAt {
+    double x;
+    double y;
+    operator DPoint() const { return {x, y}; }
+    DPointAt& operator=(const DPoint& p) {
+        x = p.x;
+        y = p.y;
+        return *this;
+    }
+};
+struct VT_PACKED __attribute__((may_alias)) DtLineAt {
+    DPointAt Start;
+    DPointAt End;
+    operator DtLine() const { return {Start, End}; }
+    DtLineAt& operator=(const DtLine& l) {
+        Start = l.Start;
+        End = l.End;
+        return *this;
+    }
+};
+static_assert(sizeof(DPointAt) == sizeof(DPoint) && sizeof(DtLineAt) == sizeof(DtLine) &&
+              offsetof(DtLineAt, End) == offsetof(DtLine, End));
+
 // SubExAttrHead.Flags: the entry names a sub-entity process.
 inline constexpr std::uint32_t kSubExEntityProc = 0x80000000;
 // Condition bit cleared together with the extended attribute.
@@ -215,16 +241,16 @@ public:
     // --- points, lines, arcs, ellipses ---------------------------------------------------
     void SetDtPoint(const DPoint* p);
     int GetDtPoint(DPoint* p) const;
-    const DPoint* GetDtPoint() const;
-    DPoint* RefDtPoint();
+    const DPointAt* GetDtPoint() const;
+    DPointAt* RefDtPoint();
     int SetPointAttr(const PntAttr* a);
     int GetPointAttr(PntAttr* a) const;
     const PntAttr* GetPointAttr() const;
     PntAttr* RefPointAttr();
     void SetDtLine(const DtLine* l);
     int GetDtLine(DtLine* l) const;
-    const DtLine* GetDtLine() const;
-    DtLine* RefDtLine();
+    const DtLineAt* GetDtLine() const;
+    DtLineAt* RefDtLine();
     void SetDtArc(const DtArc* a);
     int GetDtArc(DtArc* a) const;
     const DtArc* GetDtArc() const;
