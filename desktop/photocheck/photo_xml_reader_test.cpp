@@ -486,7 +486,7 @@ TEST(PhotoLedgerReader, FixtureLedgersAreValidAgainstTheGuidelineDtds) {
             ++validated;
         }
     }
-    EXPECT_GT(validated, 0);
+    EXPECT_GE(validated, 3);  // the two PHOTO05 ledgers and the ORG700 one
 }
 
 }  // namespace
