@@ -100,6 +100,11 @@ public:
     // The construction period of the ledger; false when the data has none (only the
     // PHOTO.XML reader knows one).
     virtual bool WorkPeriod(std::string& Start, std::string& End) = 0;
+    // When the reading stopped before the ledger's end: the ledger row that says so.
+    virtual bool IncompleteLedger(std::string& /*Item*/, std::string& /*Value*/,
+                                  std::string& /*Message*/) {
+        return false;
+    }
 };
 
 // The import control's current reader as a source.

@@ -237,6 +237,8 @@ void TErrPhotoXMLInfo::MakeErrRows() {
 
 void TLedgerRun::Run() {
     CheckDtdFile();
+    std::string item, value, message;
+    if (Source.IncompleteLedger(item, value, message)) Info.AddLedgerRow(item, value, message);
     TDunmereInfo& tree = GetDunmereInfo();
     const std::string codePath = "\\" + platform::text::ToLowerAscii(Standard.Code);
     for (const std::string& path : tree.CutReferences()) {
