@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -179,27 +180,77 @@ TEST_F(DunmereHost, TheProgramsCallsWriteTheThreeLogs) {
     EXPECT_EQ(ReadFile(again), ReadFile(zuLog)) << "the third argument is not read";
 }
 
-TEST_F(DunmereHost, ThePhotoFaultsOfTheSamplesAndTheLedgerForms) {
-    struct Case {
-        fs::path folder;
+TEST_F(DunmereHost, ThePhotoFaultsOfTheSamples) {
+    const struct {
         const char* fault;
         const char* expected;
     } cases[] = {
-        {kSamples / "deliverable" / "PHOTO", "misnamed-photo", "misnamed_FENERROR.LOG"},
-        {kSamples / "deliverable" / "PHOTO", "missing-photo", "missing_FENERROR.LOG"},
-        {fs::path(VT_TESTDATA_DIR) / "photo" / "ledger05_sjis", "", "ledger05_FENERROR.LOG"},
-        // The UTF-8 form of the same ledger gives the same rows.
-        {fs::path(VT_TESTDATA_DIR) / "photo" / "ledger05_utf8", "", "ledger05_FENERROR.LOG"},
+        {"misnamed-photo", "misnamed_FENERROR.LOG"},
+        {"missing-photo", "missing_FENERROR.LOG"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         TDunmere dunmere;
-        TPhotoCopy photos(c.folder, c.fault);
+        TPhotoCopy photos(kSamples / "deliverable" / "PHOTO", c.fault);
         StartChecker(dunmere, photos, false, 1);
-        if (fs::exists(photos.Medium / "PIC")) dunmere.AddPicFile(photos.Pic().c_str());
-        if (fs::exists(photos.Medium / "DRA")) dunmere.AddDraFile(photos.Dra().c_str());
+        dunmere.AddPicFile(photos.Pic().c_str());
+        dunmere.AddDraFile(photos.Dra().c_str());
         const std::string log = photos.Log("FENERROR.LOG");
         EXPECT_EQ(dunmere.SaveToErrLog(photos.WorkFolder().c_str(), log.c_str()), 1);
-        EXPECT_EQ(ReadFile(log), Expected(log, c.expected)) << c.folder << " " << c.fault;
+        EXPECT_EQ(ReadFile(log), Expected(log, c.expected)) << c.fault;
+    }
+}
+
+// The photo data folders of every form, each given to the library as its photo data
+// folder: the ledgers of each DTD generation in Shift-JIS and in UTF-8 (both forms give
+// the same rows), a data folder "ORG700" that holds its photos itself, the CSV form and
+// the photo product's own export.
+TEST_F(DunmereHost, EveryFormOfPhotoData) {
+    const fs::path fixtures = fs::path(VT_TESTDATA_DIR) / "photo";
+    const struct {
+        const char* folder;
+        const char* expected;
+    } cases[] = {
+        {"ledger01_sjis", "ledger01"}, {"ledger01_utf8", "ledger01"},
+        {"ledger02_sjis", "ledger02"}, {"ledger02_utf8", "ledger02"},
+        {"ledger02n_sjis", "ledger02n"}, {"ledger02n_utf8", "ledger02n"},
+        {"ledger03_sjis", "ledger03"}, {"ledger03_utf8", "ledger03"},
+        {"ledger04_sjis", "ledger04"}, {"ledger04_utf8", "ledger04"},
+        {"ledger05_sjis", "ledger05"}, {"ledger05_utf8", "ledger05"},
+        {"org700/ORG700", "org700"},   {"csv", "csv"},
+        {"own", "own"},
+    };
+    for (const auto& c : cases) {
+        platform::files::TestFolder scratch("dunmere-form");
+        const fs::path data = fs::path(scratch.path()) / fs::path(c.folder).filename();
+        fs::copy(fixtures / c.folder, data, fs::copy_options::recursive);
+        const std::string folder = data.string() + "/";
+        TDunmere dunmere;
+        dunmere.SetAplHandle(nullptr);
+        dunmere.SetAplIcon(nullptr);
+        dunmere.SetPhoStd(folder.c_str());
+        dunmere.ClearCheckData();
+        dunmere.SetVerifyMode();
+        dunmere.SetMediaCount(1);
+        for (const char* sub : {"PIC", "DRA"}) {
+            const fs::path files = data / sub;
+            if (!fs::exists(files)) continue;
+            if (*sub == 'P')
+                dunmere.AddPicFile(files.string().c_str());
+            else
+                dunmere.AddDraFile(files.string().c_str());
+        }
+        const std::string name = c.expected;
+        const std::pair<const char*, std::function<int(const char*, const char*)>> logs[] = {
+            {"FENERROR.LOG", dunmere.SaveToErrLog},
+            {"FENERROR_VERIFY.LOG", dunmere.SaveToVerifyErrLog},
+            {"FENERROR_ZUVERIFY.LOG",
+             [&](const char* f, const char* l) { return dunmere.SaveToZuVerifyErrLog(f, l, 0); }},
+        };
+        for (const auto& [log, save] : logs) {
+            const std::string path = folder + log;
+            EXPECT_EQ(save(folder.c_str(), path.c_str()), 1) << c.folder << " " << log;
+            EXPECT_EQ(ReadFile(path), Expected(path, (name + "_" + log).c_str())) << c.folder << " " << log;
+        }
     }
 }
 
