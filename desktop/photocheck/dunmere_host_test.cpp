@@ -337,4 +337,18 @@ TEST_F(DunmereHost, UnloadingLeavesNoSettingsFilesAndALoadWritesThemAfresh) {
     EXPECT_FALSE(fs::exists(info));
 }
 
+TEST_F(DunmereHost, ALoadThatCannotWriteItsStandardFilesFails) {
+    const fs::path blocked = TempWorkPath() + "Dunmere";
+    fs::create_directories(blocked.parent_path());
+    fs::remove_all(blocked);
+    std::ofstream(blocked) << "a file where the standard files' folder goes";
+    EXPECT_EQ(dynlib::LoadLibrary(kLibrary), nullptr);
+    EXPECT_NE(dynlib::LastLoadError().find("initialisation"), std::string::npos);
+    EXPECT_FALSE(fs::exists(TempWorkPath() + "DunmereInfo.tin"));
+    fs::remove(blocked);
+    TDunmere dunmere;
+    EXPECT_NE(dunmere.Module, nullptr);
+    EXPECT_TRUE(fs::exists(blocked / "EnTyp.tin"));
+}
+
 }  // namespace
