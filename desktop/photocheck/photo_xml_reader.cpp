@@ -253,7 +253,7 @@ bool TDBExpInpXML::ReadPhotoXML(const std::string& FileName) {
                 // The ledger ends with its closing tag (which the reader takes for a
                 // mismatch when the start tag carried attributes); anything else ended
                 // the reading inside it.
-                ledgerEnded = FReader.Tag == "/photodata";
+                ledgerEnded = ToUpperAscii(FReader.Tag) == "/PHOTODATA";
                 if (!ledgerEnded) break;
             }
             FReader.NextTag();
@@ -264,7 +264,7 @@ bool TDBExpInpXML::ReadPhotoXML(const std::string& FileName) {
                 Stop = TLedgerStop::Mismatch;
             else if (!atEnd)
                 Stop = TLedgerStop::BrokenTag;
-            else if (sawLedger)
+            else if (sawLedger && FReader.OpenTags.GetCount() > 0)
                 Stop = TLedgerStop::Unclosed;
             if (Stop == TLedgerStop::Unclosed) {
                 StopLine = FReader.FileLines.GetCount();

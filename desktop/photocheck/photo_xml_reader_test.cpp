@@ -352,6 +352,10 @@ TEST(PhotoLedgerReader, AReadingThatStopsEarlyIsReported) {
          2, 8, ""},
         {"before the ledger", head + "</x>\r\n<photodata>\r\n" + first + "</photodata>\r\n", TLedgerStop::Mismatch, 0, 3,
          "</x>"},
+        // A ledger element in upper case is read to the file's end, and closed there.
+        {"upper case", head + "<PHOTODATA>\r\n" + first + "</PHOTODATA>\r\n", TLedgerStop::None, 1, 0, ""},
+        {"upper case with attributes", head + "<PHOTODATA DTD_version=\"05\">\r\n" + first + "</PHOTODATA>\r\n",
+         TLedgerStop::None, 1, 0, ""},
         // No ledger element at all is no partial ledger.
         {"no photodata", head + "<other/>\r\n", TLedgerStop::None, 0, 0, ""},
     };
@@ -482,7 +486,7 @@ TEST(PhotoLedgerReader, FixtureLedgersAreValidAgainstTheGuidelineDtds) {
             ++validated;
         }
     }
-    EXPECT_GT(validated, 0);
+    EXPECT_GE(validated, 3);  // the two PHOTO05 ledgers and the ORG700 one
 }
 
 }  // namespace
