@@ -34,13 +34,7 @@ constexpr int kFullPhotoRow = 35;
 // ---- The checker ----
 
 TErrPhotoXMLInfo::TErrPhotoXMLInfo(const std::string& HostFolder)
-    : AplPath(vcl::IncludeTrailingPathDelimiter(HostFolder)) {
-    for (vcl::TStringList* list : {&SerialList, &FileNameList}) {
-        list->SetSorted(true);
-        list->SetCaseSensitive(false);
-        list->Duplicates = vcl::dupIgnore;
-    }
-}
+    : AplPath(vcl::IncludeTrailingPathDelimiter(HostFolder)) {}
 
 TErrPhotoXMLInfo::~TErrPhotoXMLInfo() = default;
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "desktop/common/files/csv_list.h"
@@ -143,8 +144,10 @@ public:
     TCheckData CheckData;
     TCsvList ErrRows;
     TCsvList VerifyRows;
-    vcl::TStringList SerialList;
-    vcl::TStringList FileNameList;
+    // Serial numbers and photo file names met during one error-log run, kept ASCII-lower-
+    // cased (letter case is ignored).
+    std::unordered_set<std::string> SerialList;
+    std::unordered_set<std::string> FileNameList;
     TTagIndexList BasTagIndex;
     TTagIndexList KojTagIndex;
     TTagIndexList PctTagIndex;

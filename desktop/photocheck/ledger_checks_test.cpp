@@ -3,6 +3,7 @@
 #include "desktop/common/files/test_files.h"
 #include "desktop/photocheck/ledger_testing.h"
 #include "desktop/photocheck/photo_import.h"
+#include "desktop/common/base/normalize_input_text.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -377,6 +378,26 @@ TEST(LedgerChecks, ReadsTheLedgerOfTheImportControl) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].substr(0, 11), "PHOTO.XML\t\t");
     EXPECT_NE(rows[0].find("途中で終わっています"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LedgerChecks, DataKindAsTheFullConversionSays) {
+    // The check works character by character; it must agree with converting the whole text.
+    UseSmallStandard();
+    const char* values[] = {"abc 123", "ABC_1", "ＡＢＣ１２３", "工事写真", "ｶﾞｲﾄﾞ", "ガイド", "①番",
+                            "1.5-2", "表示\\", "（仮）", "　全角空白", "a,b", "ﾊﾟ", "x~y", "㍻", ""};
+    for (int kind = 1; kind <= 9; ++kind) {  // a standard holds one digit per item
+        CurrentEntType()->BasItems.Kind[0] = static_cast<char>('0' + kind);
+        for (const char* v : values) {
+            const std::string expected = NormalizeInputText(v, kind, true) == v
+                                             ? ""
+                                             : "データ表現の異なる文字が入力されています。";
+            EXPECT_EQ(BasicMessage(v, "1,'C003'"), expected) << kind << " " << v;
+        }
+    }
 }
 
 }  // namespace
