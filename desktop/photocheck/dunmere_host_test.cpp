@@ -16,6 +16,7 @@
 #include "platform/files/test_folder.h"
 #include "platform/files/user_folders.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/picture_graphics.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/registry/test_registry.h"
 
@@ -335,6 +336,15 @@ TEST_F(DunmereHost, UnloadingLeavesNoSettingsFilesAndALoadWritesThemAfresh) {
         EXPECT_EQ(Messages.Shown().size(), 1u);
     }
     EXPECT_FALSE(fs::exists(info));
+}
+
+TEST_F(DunmereHost, TheLoadRegistersTheCheckersPreviewGraphics) {
+    using platform::vcl::TPicture;
+    const char* extensions[] = {"ybw", "rk0", "rk1", "rk2", "kz0", "kz1", "kz2", "svg",
+                                "dxf", "fpx", "pdf", "tif", "tiff", "mp4"};
+    for (const char* e : extensions) EXPECT_EQ(TPicture::GraphicClassOfExtension(e), nullptr) << e;
+    TDunmere dunmere;
+    for (const char* e : extensions) EXPECT_NE(TPicture::GraphicClassOfExtension(e), nullptr) << e;
 }
 
 TEST_F(DunmereHost, ALoadThatCannotWriteItsStandardFilesFails) {
