@@ -20,6 +20,71 @@ long SwapHalves(long p) {
 
 DtLine Reversed(const DtLine& l) { return DtLine{l.End, l.Start}; }
 
+// The elements of one loop that a horizontal scan line can meet, kept up to date as the
+// scan moves on in one direction: an element is taken in when the scan reaches its extent
+// and let go when the scan has left it. The list stays in index order, so the crossings
+// come out as a walk over all elements would give them.
+class ScanCandidates {
+public:
+    // Loops this small are walked whole.
+    static constexpr int kWorthIt = 32;
+
+    ScanCandidates(const CQoElemArray& loop, bool upwards) : m_upwards(upwards) {
+        if (loop.GetCount() < kWorthIt) return;
+        // Wider than any tolerance the crossing search applies at an element's ends.
+        const double margin = 16.0 * qoCalErrDistGet();
+        CQoElem e;
+        for (int i = 0; i < loop.GetCount(); ++i) {
+            const int kind = loop.GetKind(i);
+            if (kind == kDtElemPolyLineNext) continue;
+            DRect box{{1.0, 1.0}, {-1.0, -1.0}};
+            if (!loop.GetElem(i, &e, nullptr) || !e.GetMaxRect(&box) || box.Max.y < box.Min.y ||
+                !std::isfinite(box.Min.y) || !std::isfinite(box.Max.y)) {
+                m_always.push_back(i);
+                continue;
+            }
+            m_spans.push_back(Span{box.Min.y - margin, box.Max.y + margin, i});
+        }
+        std::sort(m_spans.begin(), m_spans.end(), [upwards](const Span& a, const Span& b) {
+            return upwards ? a.lo < b.lo : a.hi > b.hi;
+        });
+        m_active = m_always;
+        m_used = true;
+    }
+
+    // The candidates for the scan line at y; null when the loop is walked whole.
+    const std::vector<int>* At(double y) {
+        if (!m_used) return nullptr;
+        for (; m_next < m_spans.size() && (m_upwards ? m_spans[m_next].lo <= y : m_spans[m_next].hi >= y); ++m_next) {
+            const Span& s = m_spans[m_next];
+            m_open.push_back(s);
+            m_active.insert(std::lower_bound(m_active.begin(), m_active.end(), s.index), s.index);
+        }
+        for (std::size_t k = 0; k < m_open.size();) {
+            const Span& s = m_open[k];
+            if (m_upwards ? s.hi >= y : s.lo <= y) {
+                ++k;
+                continue;
+            }
+            m_active.erase(std::lower_bound(m_active.begin(), m_active.end(), s.index));
+            m_open[k] = m_open.back();
+            m_open.pop_back();
+        }
+        return &m_active;
+    }
+
+private:
+    struct Span {
+        double lo, hi;
+        int index;
+    };
+    bool m_upwards;
+    bool m_used = false;
+    std::vector<Span> m_spans, m_open;
+    std::vector<int> m_always, m_active;
+    std::size_t m_next = 0;
+};
+
 }  // namespace
 
 int CQoElemLoopArray::Hatching(const DPoint* base, double pitch, double angle, HatchProc fn, long user) {
@@ -39,6 +104,9 @@ int CQoElemLoopArray::Hatching(const DPoint* base, double pitch, double angle, H
         const double p = std::fabs(pitch);
         y0 = base->y + p * std::trunc((maxY - base->y + 1e-10) / p);
     }
+    std::vector<ScanCandidates> candidates;
+    for (const CQoElemArray* loop : rotated.m_loops)
+        candidates.emplace_back(loop != nullptr ? *loop : CQoElemArray(), pitch > 0);
     CQoLoopCrossInfoArray::List crossings;
     CDPointArray here;
     for (long k = 0;; ++k) {
@@ -52,7 +120,7 @@ int CQoElemLoopArray::Hatching(const DPoint* base, double pitch, double angle, H
             const DRect& box = loop->GetRectCache();
             const double e = qoCalErrDistGet();
             if (box.Min.x <= box.Max.x && (y < box.Min.y - e || y > box.Max.y + e)) continue;
-            if (loop->GetCrossPoint(&scan, &here) < 2) continue;
+            if (loop->GetCrossPoint(&scan, &here, candidates[i].At(y)) < 2) continue;
             for (int j = 0; j < here.GetCount(); ++j) crossings.push_back(LoopCrossInfo{here[j], 0.0, i});
         }
         if (crossings.empty() || crossings.size() % 2 != 0) continue;
