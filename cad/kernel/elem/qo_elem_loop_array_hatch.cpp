@@ -20,6 +20,12 @@ long SwapHalves(long p) {
 
 DtLine Reversed(const DtLine& l) { return DtLine{l.End, l.Start}; }
 
+// The length measured now: pieces cut after an earlier measure keep its cached value.
+double Measured(CQoElemArray& a) {
+    a.ResetInfo(2);
+    return a.GetLength();
+}
+
 // The elements of one loop that a horizontal scan line can meet, kept up to date as the
 // scan moves on in one direction: an element is taken in when the scan reaches its extent
 // and let go when the scan has left it. The list stays in index order, so the crossings
@@ -302,7 +308,7 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
         int otherSide = -side;
         const int ro = SewLineWalk(lines, loop, boundary, current, index, otherSide, 0.0, &other, &otherNext,
                                    &otherParam, false);
-        if (ro >= 0 && other.GetCount() > 0 && (r < 0 || other.GetLength() < path->GetLength())) {
+        if (ro >= 0 && other.GetCount() > 0 && (r < 0 || Measured(other) < Measured(*path))) {
             *path = other;
             next = otherNext;
             nextParam = otherParam;

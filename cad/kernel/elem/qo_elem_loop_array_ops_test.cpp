@@ -197,3 +197,79 @@ TEST(QoElemLoopArrayOps, MorphingBetweenTwoSquares) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every element of the path starts where the one before it ends.
+void ExpectConnected(const CQoElemArray& path) {
+    DPoint prevEnd{};
+    CQoElem e;
+    for (int i = 0; i < path.GetCount(); ++i) {
+        ASSERT_EQ(path.GetElem(i, &e, nullptr), 1);
+        DPoint s, t;
+        ASSERT_EQ(e.GetTipPoint(&s, &t), 1);
+        if (i > 0) {
+            EXPECT_NEAR(s.x, prevEnd.x, 1e-6) << i;
+            EXPECT_NEAR(s.y, prevEnd.y, 1e-6) << i;
+        }
+        prevEnd = t;
+    }
+}
+
+int HatchLinesIn(const CQoElemArray& path) {
+    int n = 0;
+    for (int i = 0; i < path.GetCount(); ++i) n += path.GetParam(i) != 0;
+    return n;
+}
+
+TEST(QoElemLoopArrayOps, SewHatchingJoinsTheLinesIntoOnePath) {
+    CQoElemLoopArray loops;
+    loops.AddDt(Square(0, 0, 10, 10));
+    const DPoint base{0, 1};
+    {
+        CQoElemArray lines, path;
+        const DtLine one{{0, 5}, {10, 5}};
+        lines.AddDt(&one, 0);
+        int start = -1;
+        ASSERT_EQ(CQoElemLoopArray::SewHatching(loops, lines, 2, &path, &start, 0), 1);
+        ASSERT_EQ(path.GetCount(), 1);
+        EXPECT_EQ(path.GetParam(0), (1 << 16) + 1);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(lines.GetCount(), 0);
+    }
+    CQoElemArray lines, path;
+    loops.Hatching(&base, 2, 0, &lines);
+    ASSERT_EQ(lines.GetCount(), 5);
+    int start = -1;
+    ASSERT_EQ(CQoElemLoopArray::SewHatching(loops, lines, 2, &path, &start, 0), 1);
+    EXPECT_EQ(lines.GetCount(), 0);
+    EXPECT_EQ(HatchLinesIn(path), 5);
+    // Line, side piece of length 2, line, ...: a zigzag 5 x 10 + 4 x 2 long.
+    EXPECT_EQ(path.GetCount(), 9);
+    path.ResetInfo(2);
+    EXPECT_NEAR(path.GetLength(), 58, 1e-6);
+    ExpectConnected(path);
+    CQoElemArray none;
+    EXPECT_EQ(CQoElemLoopArray::SewHatching(loops, none, 2, &path, &start, 0), 0);
+}
+
+TEST(QoElemLoopArrayOps, SewHatchingAroundAHole) {
+    CQoElemLoopArray loops;
+    loops.AddDt(Square(0, 0, 10, 10));
+    loops.AddDt(Square(3, 3, 7, 7, true));
+    const DPoint base{0, 1};
+    CQoElemArray lines, path;
+    loops.Hatching(&base, 2, 0, &lines);
+    ASSERT_EQ(lines.GetCount(), 6);
+    int start = -1;
+    EXPECT_EQ(CQoElemLoopArray::SewHatching(loops, lines, 2, &path, &start, 0), 1);
+    EXPECT_EQ(lines.GetCount(), 0);
+    EXPECT_EQ(HatchLinesIn(path), 6);
+    ExpectConnected(path);
+    // Four full lines, the two halves of the hole's row (3 each), four side pieces of 2
+    // and the way round the hole's upper half (2 + 4 + 2).
+    path.ResetInfo(2);
+    EXPECT_NEAR(path.GetLength(), 40 + 6 + 8 + 8, 1e-6);
+}
+
+}  // namespace
