@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array_testing.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
 
@@ -270,6 +271,41 @@ TEST(QoElemLoopArrayOps, SewHatchingAroundAHole) {
     // and the way round the hole's upper half (2 + 4 + 2).
     path.ResetInfo(2);
     EXPECT_NEAR(path.GetLength(), 40 + 6 + 8 + 8, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QoElemLoopArrayOps, SewHatchingOfAUAndOfTwoOutlinesApart) {
+    // A U: the walk climbs one arm, comes down its inner side and climbs the other.
+    CQoElemLoopArray loops;
+    loops.AddDt(Lines({{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}}, true));
+    const DPoint base{0, 0.5};
+    CQoElemArray lines, path;
+    loops.Hatching(&base, 2, 0, &lines);
+    ASSERT_EQ(lines.GetCount(), 2 + 2 * 3);
+    const double before = qoCalErrDistGet();
+    int start = -1;
+    EXPECT_EQ(CQoElemLoopArray::SewHatching(loops, lines, 2, &path, &start, 0), 1);
+    EXPECT_EQ(qoCalErrDistGet(), before);
+    EXPECT_EQ(lines.GetCount(), 0);
+    EXPECT_EQ(HatchLinesIn(path), 8);
+    ExpectConnected(path);
+
+    // Two outlines apart: the second one's lines are sewn as a group, which no line of the
+    // path reaches, so it is dropped; the widened error distance holds for that step only.
+    CQoElemLoopArray apart;
+    apart.AddDt(Square(0, 0, 10, 10));
+    apart.AddDt(Square(20, 0, 30, 10));
+    lines.Remove(-1, 0);
+    path.Remove(-1, 0);
+    apart.Hatching(&base, 2, 0, &lines);
+    ASSERT_EQ(lines.GetCount(), 10);
+    EXPECT_EQ(CQoElemLoopArray::SewHatching(apart, lines, 2, &path, &start, 0), 1);
+    EXPECT_EQ(qoCalErrDistGet(), before);
+    EXPECT_EQ(lines.GetCount(), 0);
+    EXPECT_EQ(HatchLinesIn(path), 5);
 }
 
 }  // namespace
