@@ -309,3 +309,40 @@ TEST(QoElemLoopArrayOps, SewHatchingOfAUAndOfTwoOutlinesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QoElemLoopArrayOps, CheckPositionOfALoopStartingOnItsOutline) {
+    // The hole starts on the outline's left side: it is judged from just inside itself.
+    CQoElemLoopArray loops;
+    loops.AddDt(Square(0, 0, 10, 10));
+    loops.AddDt(Lines({{0, 4}, {0, 6}, {2, 6}, {2, 4}}, true));
+    loops.ResetInfo(4, -1);
+    loops.CheckPosition(1);
+    ASSERT_EQ(loops.GetCount(), 2);
+    EXPECT_EQ(loops.GetDt(1)->m_nOuterLoop, 0);
+    EXPECT_EQ(loops.GetDt(0)->m_nHoleCount, 1);
+}
+
+TEST(QoElemLoopArrayOps, LoopSewOfTwoHoles) {
+    CQoElemLoopArray loops;
+    loops.AddDt(Square(0, 0, 20, 10));
+    loops.AddDt(Square(3, 3, 6, 6, true));
+    loops.AddDt(Square(13, 3, 16, 6, true));
+    loops.ResetInfo(4, -1);
+    loops.CheckPosition(0);
+    ASSERT_EQ(loops.GetDt(0)->m_nHoleCount, 2);
+    ASSERT_EQ(loops.LoopSew(), 1);
+    // Both holes end up in the outline, each reached by its bridge; the one spliced in
+    // the middle stays listed, the one appended last is taken out.
+    EXPECT_NE(loops.GetDt(1), nullptr);
+    EXPECT_EQ(loops.GetDt(2), nullptr);
+    CQoElemArray& sewn = *loops.GetDt(0);
+    sewn.ResetInfo(2);
+    // The outline (60), both holes (12 each), the way there and back (3 each) from the
+    // left side to the first hole and the bridge of 4 from the top to the second.
+    EXPECT_NEAR(sewn.GetLength(), 60 + 24 + 6 + 4, 1e-6);
+    ExpectConnected(sewn);
+}
+
+}  // namespace
