@@ -66,6 +66,9 @@ struct _QoSPInfo {
 };
 static_assert(sizeof(_QoSPInfo) == 33 * sizeof(double));
 
+// The diagnostic drawing hook of element arrays; it draws nothing.
+void qoDebugDrawElemArray(const CQoElemArray* chain, ...);
+
 class CQoElemLoopArray : public CObject {
     VT_DECLARE_DYNCREATE(CQoElemLoopArray)
 

@@ -57,6 +57,8 @@ void AppendReversed(CQoElemArray* out, const DtLine& l, long param) {
 
 }  // namespace
 
+void qoDebugDrawElemArray(const CQoElemArray*, ...) {}
+
 int CQoElemLoopArray::GetShortRoot(const CQoElemArray& loop, const DPoint* from, const DPoint* to, CQoElemArray* out) {
     out->Remove(-1, 0);
     CQoElemArray ahead, back;
@@ -301,7 +303,11 @@ int CQoElemLoopArray::SewHatching(const CQoElemLoopArray& loops, CQoElemArray& l
                         insertAt[w] = atEnd ? i + 1 : i;
             }
         }
-        if (insertAt[0] < 0 && insertAt[1] < 0) continue;  // no way to join this group in
+        if (insertAt[0] < 0 && insertAt[1] < 0) {
+            // No way to join this group in: it is dropped.
+            qoDebugDrawElemArray(&sub);
+            continue;
+        }
         int w = insertAt[0] >= 0 ? 0 : 1;
         if (insertAt[0] >= 0 && insertAt[1] >= 0 && Measured(ways[1]) < Measured(ways[0])) w = 1;
         CQoElemArray joined;
@@ -331,7 +337,10 @@ int CQoElemLoopArray::SewHatching(const CQoElemLoopArray& loops, CQoElemArray& l
                     ok = GetMoveRoot(loops, joined, lastLine2, lp, &back1, subLoop, &route) != 0;
                 }
             }
-            if (!ok) continue;
+            if (!ok) {
+                qoDebugDrawElemArray(&sub);
+                continue;
+            }
             joined.Append(route);
         }
         path->Insert(at, joined);
