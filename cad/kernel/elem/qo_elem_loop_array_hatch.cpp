@@ -234,13 +234,6 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
             el.Turn();
             backwards = true;
         }
-        if (full) {
-            // A circle has no tips: it is restarted at E and stays whole.
-            const double a = std::atan2(end.y - el.m_Arc.Center.y, end.x - el.m_Arc.Center.x) * 180.0 / M_PI;
-            const double span = el.m_Arc.Ae - el.m_Arc.As;
-            el.m_Arc.As = a;
-            el.m_Arc.Ae = a + span;
-        }
     } else {
         DPoint es;
         const bool atStart = el.GetTipPoint(&es, nullptr) && CDtPoint::Compare(&es, &end);
@@ -262,7 +255,8 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
         }
         if (backwards) el.Turn();
     }
-    if (!full) el.SetTipPoint(&end, nullptr);
+    // A circle becomes the whole turn from E round to E, so that it can be cut.
+    el.SetTipPoint(&end, nullptr);
     path->AddElem(el, param);
     CQoElem next;
     long nextParam = 0;

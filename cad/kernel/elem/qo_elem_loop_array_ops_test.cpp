@@ -346,3 +346,35 @@ TEST(QoElemLoopArrayOps, LoopSewOfTwoHoles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QoElemLoopArrayOps, SewHatchingInsideACircle) {
+    CQoElemArray circle;
+    const DtArc c{{0, 0}, 5, 0, 360, kDtFull};
+    circle.AddDt(&c, 0);
+    circle.SetClose(1);
+    CQoElemLoopArray loops;
+    loops.AddDt(circle);
+    const DPoint base{0, 0.5};
+    CQoElemArray lines, path;
+    loops.Hatching(&base, 2, 0, &lines);
+    ASSERT_EQ(lines.GetCount(), 5);
+    int start = -1;
+    EXPECT_EQ(CQoElemLoopArray::SewHatching(loops, lines, 2, &path, &start, 0), 1);
+    EXPECT_EQ(lines.GetCount(), 0);
+    EXPECT_EQ(HatchLinesIn(path), 5);
+    ExpectConnected(path);
+    // Line, arc, line, ...: the pieces between the lines are the short arcs on the side
+    // where each line ends, and no bridge is needed.
+    ASSERT_EQ(path.GetCount(), 9);
+    for (int i = 0; i < path.GetCount(); ++i) {
+        CQoElem e;
+        path.GetElem(i, &e, nullptr);
+        EXPECT_EQ(e.GetType(), i % 2 == 0 ? kDtElemLine : kDtElemArc) << i;
+        if (e.IsArc()) EXPECT_LT(e.GetLength(), 5.0) << i;
+        EXPECT_EQ(path.GetParam(i) & CQoElemArray::kBridge, 0) << i;
+    }
+}
+
+}  // namespace
