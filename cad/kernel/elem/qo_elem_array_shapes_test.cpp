@@ -358,4 +358,40 @@ TEST_F(ElemShapes, HatchSegmentsAreGeosIntersectionsOfTheScanLines) {
     GEOS_finish_r(h);
 }
 
+TEST_F(ElemShapes, HatchLinesSewIntoOnePath) {
+    for (const Shape& s : *s_shapes) {
+        SCOPED_TRACE(s.name);
+        CQoElemLoopArray loops;
+        loops.AddDt(s.elements);
+        DRect r;
+        CQoElemArray(s.elements).GetMaxRect(&r);
+        const double pitch = (r.Max.y - r.Min.y) / 9.0;
+        const DPoint base{0.1234567, 0.7654321};
+        CQoElemArray lines, path;
+        loops.Hatching(&base, pitch, 0, &lines);
+        const int n = lines.GetCount();
+        int start = -1;
+        ASSERT_EQ(CQoElemLoopArray::SewHatching(loops, lines, pitch, &path, &start, 0), 1);
+        EXPECT_EQ(lines.GetCount(), 0);
+        // Every hatch line once, joined by pieces of the outline: no bridge, no gap.
+        int sewn = 0, bridges = 0, gaps = 0;
+        DPoint last{};
+        CQoElem e;
+        for (int i = 0; i < path.GetCount(); ++i) {
+            if (path.GetKind(i) == kDtElemPolyLineNext) continue;
+            const long p = path.GetParam(i);
+            bridges += (p & CQoElemArray::kBridge) != 0;
+            sewn += p != 0 && (p & CQoElemArray::kBridge) == 0;
+            DPoint a, b;
+            ASSERT_EQ(path.GetElem(i, &e, nullptr), 1);
+            ASSERT_EQ(e.GetTipPoint(&a, &b), 1);
+            gaps += i > 0 && std::hypot(a.x - last.x, a.y - last.y) > 1e-6;
+            last = b;
+        }
+        EXPECT_EQ(sewn, n);
+        EXPECT_EQ(bridges, 0);
+        EXPECT_EQ(gaps, 0);
+    }
+}
+
 }  // namespace

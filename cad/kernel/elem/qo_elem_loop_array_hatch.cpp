@@ -212,6 +212,31 @@ bool OnBothSides(CQoElemArray* path, const CDtLine& current) {
     return right && left;
 }
 
+// The boundary with each rectangle as its four sides: a walk cuts the pieces it passes
+// at their ends, which a rectangle as a whole does not have.
+bool WithRectangleSides(const CQoElemArray& boundary, CQoElemArray* out) {
+    bool any = false;
+    for (int i = 0; i < boundary.GetCount() && !any; ++i) any = boundary.GetKind(i) == kDtElemRect;
+    if (!any) return false;
+    out->Remove(-1, 0);
+    CQoElem e;
+    long p = 0;
+    for (int i = 0; i < boundary.GetCount(); ++i) {
+        if (!boundary.GetElem(i, &e, &p)) continue;
+        if (!e.IsRect()) {
+            out->AddElem(e, p);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            DtLine side;
+            e.m_Rect.GetDtLine(k, &side);
+            out->AddDt(&side, p);
+        }
+    }
+    out->SetClose(boundary.IsClose());
+    return true;
+}
+
 // The walk of GetSewLine; the other way round is tried only by the outer walk, so that
 // the two ways cannot call each other without end.
 int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundary, const CDtLine& current, int index,
@@ -322,5 +347,7 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
 int CQoElemLoopArray::GetSewLine(const CQoElemArray& lines, int loop, const CQoElemArray& boundary,
                                  const CDtLine& current, int index, int& side, double tolerance, CQoElemArray* path,
                                  CQoElem* found, long* foundParam) {
-    return SewLineWalk(lines, loop, boundary, current, index, side, tolerance, path, found, foundParam, true);
+    CQoElemArray sides;
+    const CQoElemArray& walked = WithRectangleSides(boundary, &sides) ? sides : boundary;
+    return SewLineWalk(lines, loop, walked, current, index, side, tolerance, path, found, foundParam, true);
 }
