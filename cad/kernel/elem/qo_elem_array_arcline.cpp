@@ -9,12 +9,14 @@
 #include "cad/kernel/calc/arcs.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 
 namespace {
 
+using namespace cad::elem;
+
 constexpr double kNone = 1.7e308;
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
 double Dist(const DPoint& a, const DPoint& b) { return CDtPoint::GetDistance(&a, &b); }
 
 // The direction of travel of an arc at its start and at its end.

@@ -9,33 +9,15 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/st_line.h"
 
 namespace {
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+using namespace cad::elem;
 
-DPoint StartOf(const CQoElem& e) {
-    DPoint s{}, t{};
-    e.GetTipPoint(&s, &t);
-    return s;
-}
-DPoint EndOf(const CQoElem& e) {
-    DPoint s{}, t{};
-    e.GetTipPoint(&s, &t);
-    return t;
-}
-StLine StartTangent(const CQoElem& e) {
-    StLine s{}, t{};
-    e.GetTipTangentLine(&s, &t);
-    return s;
-}
-StLine EndTangent(const CQoElem& e) {
-    StLine s{}, t{};
-    e.GetTipTangentLine(&s, &t);
-    return t;
-}
+
 
 // Points ordered backwards along a: from its end against its direction.
 void BackwardsAlong(const CQoElem& a, std::vector<DPoint>* pts) {

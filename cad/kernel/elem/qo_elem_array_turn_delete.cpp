@@ -8,6 +8,7 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 #include "cad/kernel/geom/point_array.h"
 
 namespace {
@@ -98,15 +99,11 @@ public:
 
     DPoint StartOf(int k) const {
         CQoElem e;
-        DPoint s{}, t{};
-        if (Elem(k, &e)) e.GetTipPoint(&s, &t);
-        return s;
+        return Elem(k, &e) ? cad::elem::StartOf(e) : DPoint{};
     }
     DPoint EndOf(int k) const {
         CQoElem e;
-        DPoint s{}, t{};
-        if (Elem(k, &e)) e.GetTipPoint(&s, &t);
-        return t;
+        return Elem(k, &e) ? cad::elem::EndOf(e) : DPoint{};
     }
     void SetStart(int k, const DPoint& p) {
         CQoElem e;
@@ -120,7 +117,7 @@ public:
         e.SetTipPoint(nullptr, &p);
         m_c->SetElem(k, e, -1);
     }
-    static bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+    static bool Same(const DPoint& a, const DPoint& b) { return cad::elem::Same(a, b); }
 
     // I (before K) ends at x unless it starts there (then it goes too), K starts at x
     // unless it ends there (likewise); everything between them goes. The index where the
