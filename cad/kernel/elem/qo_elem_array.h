@@ -224,6 +224,10 @@ public:
     int Analize(double* length, double* area, DPoint* centroid, DPoint* moments, double* ixy) const;
     int AnalizeSum(Section* out) const;
 
+    // The direction cache as it stands (0 while unknown), and setting it.
+    int GetDirCache() const { return m_nDir; }
+    void SetDir(int dir) { m_nDir = dir; }
+
     // --- connecting elements to the chain's end -------------------------------------------
     // Parameter bits of pieces that connections and offsets add: a bridge without a source
     // element, and a piece running against the chain that TurnDelete removes.
@@ -311,8 +315,12 @@ public:
     int m_nOuterLoop = -1;
     int m_nHoleCount = 0;
     int m_nSourceIndex = -1;
+    // The generation of a repeated offset that made this loop.
+    int m_nDepth = 0;
 
 protected:
+    friend class CQoElemLoopArray;
+
     // The number of items a head at i occupies when its run fits behind it, else 0.
     int HeadItems(int i) const;
     int CheckCrossAngle(double inDir, const DPoint* p, const StLine* s, int inSign, int next) const;
