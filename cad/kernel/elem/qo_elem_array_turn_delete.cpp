@@ -197,7 +197,53 @@ public:
         return changed;
     }
 
+    // A turned piece between an arc and a line (either way round) that the passes above
+    // left: the line's carrier is crossed with the carriers of the elements beyond the arc.
+    void CutAtCarriers() {
+        for (int g = NextTurned(1); g >= 0 && g + 1 < Count(); g = NextTurned(g + 1)) {
+            CQoElem before, after;
+            if (!Elem(g - 1, &before) || !Elem(g + 1, &after)) continue;
+            if (before.IsArc() && !after.IsArc()) {
+                for (int k = g - 2; k >= 0 && !Turned(k); --k) {
+                    CQoElem e;
+                    DPoint x{};
+                    if (!Elem(k, &e) || !OnCarrierCross(e, after, cad::elem::EndOf(e), &x)) continue;
+                    SetEnd(k, x);
+                    SetStart(g + 1, x);
+                    m_c->Remove(k + 1, g - k);
+                    Refresh();
+                    g = k;
+                    break;
+                }
+            } else if (!before.IsArc() && after.IsArc()) {
+                for (int k = g + 2; k < Count() && !Turned(k); ++k) {
+                    CQoElem e;
+                    DPoint x{};
+                    if (!Elem(k, &e) || !OnCarrierCross(e, before, cad::elem::EndOf(before), &x)) continue;
+                    SetEnd(g - 1, x);
+                    SetStart(k, x);
+                    m_c->Remove(g, k - g);
+                    Refresh();
+                    break;
+                }
+            }
+        }
+    }
+
 private:
+    // Of the crossings of the carriers of on and other that lie on on, the one nearest to near.
+    static bool OnCarrierCross(const CQoElem& on, const CQoElem& other, const DPoint& near, DPoint* x) {
+        CDPointArray pts;
+        on.GetCrossPointEx(other, &pts);
+        CDPointArray kept;
+        for (int i = 0; i < pts.GetCount(); ++i)
+            if (on.IsOnLine(&pts[i], 0)) kept.Add(pts[i]);
+        if (kept.GetCount() == 0) return false;
+        double d = 0.0;
+        *x = kept[kept.FindNear(&near, 0, &d)];
+        return true;
+    }
+
     CQoElemArray* m_c;
     std::vector<Box> m_boxes;
 };
@@ -249,6 +295,7 @@ int CQoElemArray::TurnDelete(int mode) {
     if (closed)
         while (t.TurnedCount() > 0 && t.CutSeam()) {}
     while (t.TurnedCount() > 0 && t.CutAround(false, closed != 0)) {}
+    if (t.TurnedCount() > 0) t.CutAtCarriers();
 
     if (!closed && t.TurnedCount() > 0) {
         if (mode == 0) {
