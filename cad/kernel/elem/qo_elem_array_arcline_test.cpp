@@ -32,6 +32,18 @@ TEST(QoElemArrayArcLine, SampledCircleBecomesOneFullCircle) {
     EXPECT_TRUE(c.m_Arc.IsCircle(1));
     ExpectPoint(c.m_Arc.Center, 0, 0, 1e-9);
     EXPECT_NEAR(c.m_Arc.R, 10.0, 1e-9);
+    EXPECT_FALSE(c.m_Arc.IsCW());
+    EXPECT_DOUBLE_EQ(c.m_Arc.Ae, c.m_Arc.As + 360.0);
+
+    // Clockwise points close the other way round: the end angle lies a turn before the start.
+    std::vector<DPoint> cw(pts.rbegin(), pts.rend());
+    pl.SetDt(cw.data(), 36, 1);
+    ASSERT_EQ(a.SetArcLine(pl, 0.01, 0.0, 0, 1.7e308, 0), 1);
+    ASSERT_EQ(a.GetCount(), 1);
+    c = ElemAt(a, 0);
+    EXPECT_TRUE(c.m_Arc.IsCW());
+    EXPECT_DOUBLE_EQ(c.m_Arc.Ae, c.m_Arc.As - 360.0);
+    EXPECT_NEAR(c.m_Arc.GetOpenAngle(), 360.0, 1e-9);
 
     // The same points as a closed polyline element through ConvertAL.
     CQoElemArray chain, out;

@@ -85,7 +85,13 @@ private:
         while (m_ring.GetCount() > 0) {
             CQoElem e;
             long param = 0;
-            if (!Elem(m_ring, 0, &e, &param) || e.Offset(m_x, m_side) == 0 || (e.IsArc() && ZERO(e.m_Arc.R))) {
+            if (!Elem(m_ring, 0, &e, &param)) {
+                m_ring.Remove(0, 1);
+                continue;
+            }
+            if (e.IsArc()) {
+                FirstArc(&e);
+            } else if (e.Offset(m_x, m_side) == 0) {
                 m_ring.Remove(0, 1);
                 continue;
             }
@@ -95,6 +101,48 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The first element when it is an arc: the offset arc from where its circle meets the
+    // ring; else the arc moved with its end tangent, so that the path leaves the loop there.
+    void FirstArc(CQoElem* e) {
+        const CDtArc src(e->m_Arc);
+        CDtArc q(src);
+        if (q.Offset(m_x, m_side) && !ZERO(q.R)) {
+            CDtArc full(q);
+            full.Condition = static_cast<std::uint16_t>(full.Condition | kDtFull);
+            DPoint pts[CQoElem::kMaxCross];
+            int count = 0;
+            const CQoElem circle(static_cast<const DtArc*>(&full));
+            if (m_ring.FindCrossElem(circle, pts, CQoElem::kMaxCross, &count, 0) >= 0 && count > 0) {
+                const DPoint c = q.Center;
+                q.As = CDtPoint(pts[0]).GetAngle(&c);
+                q.Normalize();
+                e->m_Arc = q;
+                m_firstCrossed = true;
+                return;
+            }
+        }
+        StLine s0{}, s1{};
+        src.GetTipTangentLine(&s0, &s1);
+        CStLine moved(&s1);
+        moved.Offset(m_x, m_side);
+        const DPoint v{moved.Pos.x - s1.Pos.x, moved.Pos.y - s1.Pos.y};
+        DPoint ms{}, me{};
+        src.GetTipPoint(&ms, &me);
+        ms = DPoint{ms.x + v.x, ms.y + v.y};
+        me = DPoint{me.x + v.x, me.y + v.y};
+        if (ZEROANGLE(180.0 - src.GetOpenAngle(), src.R)) {
+            const DPoint c{(ms.x + me.x) / 2.0, (ms.y + me.y) / 2.0};
+            e->m_Arc = CDtArc(&c, CDtPoint::GetDistance(&c, &ms), CDtPoint(ms).GetAngle(&c), CDtPoint(me).GetAngle(&c), 0,
+                              src.IsCW());
+            return;
+        }
+        CDtArc back;
+        if (back.SetDt(&me, s1.Angle + 180.0, &ms, 0)) {
+            back.Turn();
+            e->m_Arc = back;
+        }
     }
 
     // The join point of A and E (already offset); false when there is none.
@@ -288,7 +336,7 @@ private:
         if (n == 0 || !Elem(m_path, n - 1, &a)) return;
         const DPoint end = EndOf(a);
         CQoElem le;
-        if (!a.IsLine() && Elem(m_loop, 0, &le)) {
+        if (!a.IsLine() && !m_firstCrossed && Elem(m_loop, 0, &le)) {
             // A curve runs on along its end tangent to the loop's first element.
             DPoint p = StartOf(le);
             if (le.IsOnLine(&end, 0)) {
@@ -347,6 +395,7 @@ private:
     CQoElemArray m_path;
     CQoElem m_a;
     int m_side = 0;
+    bool m_firstCrossed = false;
 };
 
 }  // namespace
