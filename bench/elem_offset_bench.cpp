@@ -1,7 +1,9 @@
 // libs: Morvane geos_c
 // The element-by-element offset of a wavy closed outline of 10^4 line elements (a circle of
-// radius 1000 with 50 waves) by 5 to the outside with rounded corners, beside GEOS's buffer
-// of the same polygon with round joins (its outer ring is the offset curve of the outline). Both sides run alternately in each iteration; the
+// radius 1000 with 50 waves) to the outside with rounded corners, beside GEOS's buffer of the
+// same polygon with round joins (its outer ring is the offset curve of the outline). At the
+// distance 5 nothing turns over; at 20 the wave crests (radius about 13) leave turned pieces
+// for TurnDelete to cut away. Both sides run alternately in each iteration; the
 // counter "ratio" is our time over GEOS's, "elements" and "peer_points" what each made.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -15,7 +17,6 @@ namespace {
 
 constexpr int kElements = 10000;
 constexpr double kRadius = 1000.0;
-constexpr double kDistance = 5.0;
 
 DPoint Wave(int i) {
     const double t = 2.0 * M_PI * i / kElements;
@@ -24,6 +25,7 @@ DPoint Wave(int i) {
 }
 
 void BM_ElemOffsetAgainstGeosBuffer(benchmark::State& state) {
+    const double distance = static_cast<double>(state.range(0));
     CQoElemArray outline;
     for (int i = 0; i < kElements; ++i) {
         const DtLine l{Wave(i), Wave((i + 1) % kElements)};
@@ -45,11 +47,11 @@ void BM_ElemOffsetAgainstGeosBuffer(benchmark::State& state) {
         state,
         [&] {
             CQoElemArray out;
-            out.Offset(outline, kDistance, outside, 1);
+            out.Offset(outline, distance, outside, 1);
             ours = out.GetCount();
         },
         [&] {
-            GEOSGeometry* off = GEOSBuffer_r(h, poly, kDistance, 8);
+            GEOSGeometry* off = GEOSBuffer_r(h, poly, distance, 8);
             peer = off != nullptr ? GEOSGetNumCoordinates_r(h, off) : 0;
             if (off != nullptr) GEOSGeom_destroy_r(h, off);
         });
@@ -58,6 +60,6 @@ void BM_ElemOffsetAgainstGeosBuffer(benchmark::State& state) {
     GEOSGeom_destroy_r(h, poly);
     GEOS_finish_r(h);
 }
-BENCHMARK(BM_ElemOffsetAgainstGeosBuffer)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ElemOffsetAgainstGeosBuffer)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

@@ -37,20 +37,29 @@ public:
     }
     bool Elem(int k, CQoElem* e) const { return k >= 0 && k < Count() && m_c->GetElem(k, e, nullptr) == 1; }
 
-    // The element boxes, grown by the error distance; refilled after every change.
+    // The element boxes, grown by the error distance and kept up with every change.
     void Refresh() {
-        const double e = qoCalErrDistGet();
         m_boxes.assign(static_cast<std::size_t>(Count()), Box{0, 0, 0, 0, false});
+        for (int k = 0; k < Count(); ++k) m_boxes[k] = BoxOf(k);
+    }
+    Box BoxOf(int k) const {
         CQoElem el;
-        for (int k = 0; k < Count(); ++k) {
-            if (!Elem(k, &el)) continue;
-            DRect r{{1.7e308, 1.7e308}, {-1.7e308, -1.7e308}};
-            if (!el.GetMaxRect(&r) || r.Max.x < r.Min.x) {
-                m_boxes[k] = Box{-1.7e308, -1.7e308, 1.7e308, 1.7e308, true};
-                continue;
-            }
-            m_boxes[k] = Box{r.Min.x - e, r.Min.y - e, r.Max.x + e, r.Max.y + e, true};
-        }
+        if (!Elem(k, &el)) return Box{0, 0, 0, 0, false};
+        DRect r{{1.7e308, 1.7e308}, {-1.7e308, -1.7e308}};
+        if (!el.GetMaxRect(&r) || r.Max.x < r.Min.x) return Box{-1.7e308, -1.7e308, 1.7e308, 1.7e308, true};
+        const double e = qoCalErrDistGet();
+        return Box{r.Min.x - e, r.Min.y - e, r.Max.x + e, r.Max.y + e, true};
+    }
+    // Element k changed; a polyline may have changed its number of items.
+    void Changed(int k) {
+        if (static_cast<int>(m_boxes.size()) != Count() || m_c->GetKind(k) == kDtElemPolyLineFirst) Refresh();
+        else m_boxes[k] = BoxOf(k);
+    }
+    void Remove(int from, int n) {
+        m_c->Remove(from, n);
+        if (n > 0 && from >= 0 && from < static_cast<int>(m_boxes.size()))
+            m_boxes.erase(m_boxes.begin() + from, m_boxes.begin() + std::min<std::size_t>(m_boxes.size(), from + n));
+        if (static_cast<int>(m_boxes.size()) != Count()) Refresh();
     }
     bool Meet(int i, int k) const {
         const Box& a = m_boxes[i];
@@ -110,12 +119,14 @@ public:
         if (!Elem(k, &e)) return;
         e.SetTipPoint(&p, nullptr);
         m_c->SetElem(k, e, -1);
+        Changed(k);
     }
     void SetEnd(int k, const DPoint& p) {
         CQoElem e;
         if (!Elem(k, &e)) return;
         e.SetTipPoint(nullptr, &p);
         m_c->SetElem(k, e, -1);
+        Changed(k);
     }
     static bool Same(const DPoint& a, const DPoint& b) { return cad::elem::Same(a, b); }
 
@@ -129,17 +140,15 @@ public:
         if (!dropI) SetEnd(i, x);
         const int from = dropI ? i : i + 1;
         const int to = dropK ? k : k - 1;
-        if (to >= from) m_c->Remove(from, to - from + 1);
-        Refresh();
+        if (to >= from) Remove(from, to - from + 1);
         return i;
     }
     // I (after K) ends at x and K starts there; the chain then runs from K to I.
     void Wrap(int k, int i, const DPoint& x) {
         SetStart(k, x);
         SetEnd(i, x);
-        if (i + 1 < Count()) m_c->Remove(i + 1, Count() - i - 1);
-        if (k > 0) m_c->Remove(0, k);
-        Refresh();
+        if (i + 1 < Count()) Remove(i + 1, Count() - i - 1);
+        if (k > 0) Remove(0, k);
     }
 
     bool Crosses(int a, int b) const {
@@ -210,8 +219,7 @@ public:
                     if (!Elem(k, &e) || !OnCarrierCross(e, after, cad::elem::EndOf(e), &x)) continue;
                     SetEnd(k, x);
                     SetStart(g + 1, x);
-                    m_c->Remove(k + 1, g - k);
-                    Refresh();
+                    Remove(k + 1, g - k);
                     g = k;
                     break;
                 }
@@ -222,8 +230,7 @@ public:
                     if (!Elem(k, &e) || !OnCarrierCross(e, before, cad::elem::EndOf(before), &x)) continue;
                     SetEnd(g - 1, x);
                     SetStart(k, x);
-                    m_c->Remove(g, k - g);
-                    Refresh();
+                    Remove(g, k - g);
                     break;
                 }
             }
@@ -272,8 +279,8 @@ int CQoElemArray::TurnDelete(int mode) {
             const long p = GetParam(li) | kTurned;
             SetDt(li, &l, -1);
             SetParam(li, p);
-            Remove(0, 2);
-            t.Refresh();
+            t.Changed(li);
+            t.Remove(0, 2);
         }
     }
     for (int b = t.NextTurned(0); b >= 0;) {
@@ -282,9 +289,8 @@ int CQoElemArray::TurnDelete(int mode) {
         CQoElem be, ee;
         if (t.Elem(b, &be) && t.Elem(e, &ee) && be.IsLine() && ee.IsLine() && t.Crosses(b, e)) {
             const DPoint start = t.StartOf(b);
-            Remove(b, e - b);
+            t.Remove(b, e - b);
             t.SetStart(b, start);
-            t.Refresh();
             b = t.NextTurned(b + 1);
             continue;
         }
