@@ -16,6 +16,9 @@ set(VT_TEST_ENVIRONMENT
     "TMPDIR=${VT_TEST_HOME}/tmp"
     "QT_QPA_PLATFORM=offscreen"
     "VT_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+if(VT_SANITIZE)
+    list(APPEND VT_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp")
+endif()
 file(MAKE_DIRECTORY "${VT_TEST_HOME}/config" "${VT_TEST_HOME}/data" "${VT_TEST_HOME}/cache"
      "${VT_TEST_HOME}/run" "${VT_TEST_HOME}/tmp")
 

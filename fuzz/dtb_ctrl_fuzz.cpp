@@ -1,9 +1,11 @@
 // Fuzz target of the "@DtbCtrl@" reader: the block from any bytes is refused or loaded
 // (a refusal leaves one empty "STANDARD DTB"); then every database is walked, read record
-// by record with its open-node stack, and the controller is written out again.
+// by record, searched, its nodes opened and written into, records moved between the
+// damaged chains and deleted, and the controller is written out again.
 #include <cstddef>
 #include <cstdint>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -13,6 +15,10 @@ namespace {
 
 int Visit(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* r, long) {
     return r->Rec.Etype == 0 ? 1 : 0;
+}
+
+int Read(std::uint32_t, CQoDtbRecord* rec, long) {
+    return rec->IsNodeType() ? 1 : 0;
 }
 
 void Walk(CQoDtbCtrl& ctrl) {
@@ -25,9 +31,19 @@ void Walk(CQoDtbCtrl& ctrl) {
         for (std::uint32_t n = 1; n <= count; ++n) {
             if (dtb->GetRecord(n, &rec) < 0 || rec.Rec.Etype != kEtypeNode) continue;
             dtb->LoopPtrChildLink(kLoopDescend, 0x1, &rec, Visit, 0);
-            ctrl.NodeBegin(no, n);
+            if (ctrl.NodeBegin(no, n) > 0 && dtb->GetNodeBeginLevel() < 4) {
+                ctrl.Write(no, 1, DtLine{{0, 0}, {1, 1}}, LinAttr{});
+                ctrl.WriteAttr(no, "a", 1);
+            }
+            if (n > 1) {
+                ctrl.InsertLink(no, n, 0, n - 1);
+                ctrl.InsertLinkChild(no, 1, -1, n);
+            }
         }
         ctrl.NodeEnd(no, -2);
+        ctrl.LoopRead(no, kLoopFullRead | kLoopEscape, Read, 0, 1);
+        ctrl.FindRecordString(no, 0xC0001108u, "a*", 0x2, nullptr, 0, 1);
+        if (count != 0) ctrl.Delete(no, 1);
     }
     qoDtbRecordTerm(&rec);
     ctrl.GetActiveDtbNo();

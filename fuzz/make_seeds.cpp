@@ -11,6 +11,7 @@
 
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/util/base64.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/fig_string.h"
@@ -154,6 +155,29 @@ int main(int argc, char** argv) {
         strings.AddTail(CString(so.c_str()));
         Put("archive", "string_list", Stored(6, [&](CArchive& ar) { strings.Serialize(ar); }));
         Put("archive", "object", Stored(0, [&](CArchive& ar) { ar.WriteObject(&print); }));
+    }
+
+    // Element arrays (reader byte 0) and area element arrays (1): lines, an arc, an
+    // ellipse, a rectangle and a polyline, closed and open.
+    {
+        CQoAreaElemArray area;
+        const DtLine lines[] = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}};
+        for (const DtLine& l : lines) area.AddDt(&l, 0);
+        const DtArc arc{{5, 10}, 5, 0, 180, 0};
+        area.AddDt(&arc, 0);
+        const DtEllipse ellipse{{0, 5}, 5, 2, 90, 0, 180, 0};
+        area.AddDt(&ellipse, 0);
+        const DRect rect{{2, 2}, {4, 4}};
+        area.AddDt(&rect, 0);
+        const DPoint pts[] = {{6, 2}, {8, 2}, {8, 4}, {7, 5}, {6, 4}};
+        area.AddDt(pts, 5, 1, 0.0f, 0);
+        area.m_nVisible = 1;
+        Put("elem_array", "array", Stored(0, [&](CArchive& ar) { area.CQoElemArray::Serialize(ar); }));
+        Put("elem_array", "area", Stored(1, [&](CArchive& ar) { area.Serialize(ar); }));
+        CQoAreaElemArray open;
+        open.AddDt(&lines[0], 0);
+        open.AddDt(&lines[1], 0);
+        Put("elem_array", "open_area", Stored(1, [&](CArchive& ar) { open.Serialize(ar); }));
     }
 
     // Element database blocks: a node over a line and a long text, with an attribute

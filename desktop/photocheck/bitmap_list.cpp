@@ -11,6 +11,7 @@ namespace {
 
 bool gManagerGone = false;
 TBSManager* gProcessManager = nullptr;
+vcl::TBitmap* gScratchAtExit = nullptr;
 
 }  // namespace
 
@@ -55,8 +56,9 @@ TBSManager::~TBSManager() {
     if (this == gProcessManager) {
         gManagerGone = true;
         // At process exit the drawing layer that holds the scratch bitmap's device may
-        // already be gone; the process ends anyway.
-        (void)Scratch.release();
+        // already be gone; the process ends anyway. The bitmap stays reachable from here,
+        // so leak checkers do not count it.
+        gScratchAtExit = Scratch.release();
     }
 }
 

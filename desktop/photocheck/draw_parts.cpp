@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "desktop/common/graphics/drawing_graphics.h"
 #include "desktop/common/graphics/ext_canvas.h"
+#include "desktop/photocheck/cad_view.h"
 #include "platform/vcl/rtl/convert.h"
 #include "platform/vcl/rtl/exceptions.h"
 
@@ -250,7 +252,15 @@ void TDrawParts::SetBrushColor(COLORREF Colour, vcl::TBrushStyle Style) {
 }
 
 void TDrawParts::ApplyDxfPens() {
-    // The CAD viewer library is not bound in this build, so its pens stay as they are.
+    if (!EnsureCadViewer()) return;
+    // Viewer pens 1 to 15 take the DXF table's entries 0 to 14, pen 0 entry 6 again.
+    for (int i = 0; i < kCadViewerPens; ++i) {
+        const TDxfPen& entry = DxfPens[i < 15 ? i : 6];
+        COLORREF colour = static_cast<COLORREF>(entry.Color);
+        if (ColorMode == 1) colour = ToGrey(colour);
+        else if (ColorMode == 2 || ColorMode == 3) colour = 0;
+        SetViewerPen(i < 15 ? i + 1 : 0, colour, entry.Width);
+    }
 }
 
 void TDrawParts::SetExtents(const TDblPoint& Min, const TDblPoint& Max) {

@@ -76,8 +76,8 @@ public:
     void SetBrushColor(COLORREF Colour, platform::vcl::TBrushStyle Style);
     void SetPenStyle(COLORREF Colour, int Width, int Mode, std::uint32_t Pattern);
     static COLORREF ToGrey(COLORREF Colour);
-    // Gives the CAD viewer library's pens the DXF pen table; nothing while no viewer
-    // library is bound.
+    // Gives the CAD viewer library's pens the DXF pen table, the colours through the
+    // colour mode; nothing when the viewer library cannot be loaded.
     void ApplyDxfPens();
     void DrawArrows(TDblPoint StartTip, TDblPoint StartNext, TDblPoint EndPrev, TDblPoint EndTip);
 

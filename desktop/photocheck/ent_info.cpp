@@ -1,5 +1,6 @@
 #include "desktop/photocheck/ent_info.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -103,44 +104,94 @@ void TEntInfo::LoadFromLines(const vcl::TStrings& Lines) {
 }
 
 void TEntInfo::ResolveReferences(TTreeIniItem* Node) {
+    ResolveTreeReferences(*this, Node, {});
+}
+
+namespace {
+
+bool Contains(const std::vector<const TTreeIniItem*>& Nodes, const TTreeIniItem* Node) {
+    return std::find(Nodes.begin(), Nodes.end(), Node) != Nodes.end();
+}
+
+void MoveNamedChildrenToEnd(TTreeIni& Tree, TTreeIniItem* Node, const std::string& Names) {
+    vcl::TStringList entries;
+    SplitCsvLine(Names, entries);
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        TTreeIniItem* child = Tree.FindPath(Node->GetPath() + "\\" + entries.Get(i));
+        for (int k = 0; k < Node->GetCount(); ++k)
+            if (Node->GetChild(k) == child) {
+                Node->Items.Move(k, Node->GetCount() - 1);
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+std::vector<TTreeIniItem*> ResolveTreeReferences(TTreeIni& Tree, TTreeIniItem* Node,
+                                                 const TReferenceRules& Rules) {
+    std::vector<TTreeIniItem*> cut;
     int copied = 0;
     CopySources sources;
     std::vector<TTreeIniItem*> stack{Node};
     while (!stack.empty() && copied < kMaxCopiedNodes) {
         TTreeIniItem* node = stack.back();
         stack.pop_back();
-        const int at = node->Lines.IndexOfName("Reference");
-        if (at >= 0 && node != this) {
+        // The sources that this node's chain has copied so far: meeting one again
+        // would copy for ever.
+        std::vector<const TTreeIniItem*> chain{node};
+        int at = node == &Tree ? -1 : node->Lines.IndexOfName("Reference");
+        while (at >= 0 && copied < kMaxCopiedNodes) {
             const std::string value = node->Lines.GetValueFromIndex(at);
-            if (!value.empty() && value[0] == '"') {
+            if (value.empty()) break;
+            if (value[0] == '"') {
                 vcl::TStringList entries;
                 SplitCsvLine(value, entries);
                 std::vector<std::pair<TTreeIniItem*, TTreeIniItem*>> copies;
                 bool cycle = false;
                 for (int i = 1; i < entries.GetCount() && !cycle; ++i) {
-                    TTreeIniItem* source = FindPath(entries.Get(0) + "\\" + entries.Get(i));
-                    TTreeIniItem* target = FindPath(node->GetPath() + "\\" + entries.Get(i));
+                    TTreeIniItem* source = Tree.FindPath(entries.Get(0) + "\\" + entries.Get(i));
+                    TTreeIniItem* target = Tree.FindPath(node->GetPath() + "\\" + entries.Get(i));
                     cycle = ClosesCycle(source, target, sources);
                     copies.emplace_back(source, target);
                 }
-                if (!cycle) {
-                    for (auto& [source, target] : copies) {
-                        copied += CopySubtree(source, target);
-                        sources[target] = source;
-                    }
-                    const int again = node->Lines.IndexOfName("Reference");
-                    if (again >= 0) node->Lines.Delete(again);
+                if (cycle) {
+                    cut.push_back(node);
+                    break;
                 }
-            } else {
-                TTreeIniItem* source = FindPath(value);
-                if (!ClosesCycle(source, node, sources)) {
-                    copied += CopySubtree(source, node);
-                    sources[node] = source;
+                for (auto& [source, target] : copies) {
+                    copied += CopySubtree(source, target);
+                    sources[target] = source;
                 }
+                const int again = node->Lines.IndexOfName("Reference");
+                if (again >= 0) node->Lines.Delete(again);
+                break;
+            }
+            TTreeIniItem* source = Tree.FindPath(value);
+            if (ClosesCycle(source, node, sources) ||
+                (Rules.FollowChains && Contains(chain, source))) {
+                cut.push_back(node);
+                break;
+            }
+            const std::string name = node->Name;
+            copied += CopySubtree(source, node);
+            if (Rules.KeepNames) node->Name = name;
+            sources[node] = source;
+            if (!Rules.FollowChains) break;
+            chain.push_back(source);
+            at = node->Lines.IndexOfName("Reference");
+        }
+        if (Rules.OrderItems && node != &Tree) {
+            const int order = node->Lines.IndexOfName("OrderItems");
+            if (order >= 0) {
+                const std::string names = node->Lines.GetValueFromIndex(order);
+                node->Lines.Delete(order);
+                MoveNamedChildrenToEnd(Tree, node, names);
             }
         }
         for (int i = node->GetCount() - 1; i >= 0; --i) stack.push_back(node->GetChild(i));
     }
+    return cut;
 }
 
 TTreeIniItem* TEntInfo::CodeNode(const std::string& Code, const std::string& Sub) {

@@ -42,6 +42,28 @@ public:
     bool IsCategory(const std::string& Text, bool Force);
 };
 
+// How the "Reference" values of a settings tree are resolved. A plain value is the path
+// of a node copied onto this one (keys, name and children by position); a value in
+// double quotes is a base path followed by child names, each child of the base copied
+// onto the child of that name here, after which the value is removed.
+struct TReferenceRules {
+    // The copy of a plain reference brings the source's own "Reference" along: follow it
+    // at once, until the node holds none.
+    bool FollowChains = false;
+    // Apply "OrderItems" (quoted child names moved to the end of the children, in that
+    // order) and remove it.
+    bool OrderItems = false;
+    // A node keeps its own name when a plain reference is copied onto it (otherwise it
+    // takes the source's name, and a path naming it finds it no longer).
+    bool KeepNames = false;
+};
+// Resolves the node and every node below it, parents first (the tree's root carries no
+// reference). A reference that would copy without end (back to a node its chain already
+// copied, to the node itself or a node that holds it) is cut there: the node stays as it
+// is at that moment. The nodes where that happened.
+std::vector<TTreeIniItem*> ResolveTreeReferences(TTreeIni& Tree, TTreeIniItem* Node,
+                                                 const TReferenceRules& Rules);
+
 // The process's standard info file: on first use read from Fen2\Ent\EntInfo.tin below
 // the photo data root, references resolved.
 TEntInfo& EntInfo();

@@ -1,6 +1,7 @@
 #include "desktop/photocheck/ent_type_list.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/tree_ini.h"
@@ -136,12 +137,18 @@ void TEntTypeList::LoadFromText(const std::string& Text) {
     }
 }
 
-std::string TEntTypeList::SaveToText() {
+std::string EntTypesToText(std::span<TEntType* const> Standards) {
     TTreeIni tree;
-    for (int i = 0; i < GetCount(); ++i) {
+    for (size_t i = 0; i < Standards.size(); ++i) {
         char name[16];
-        std::snprintf(name, sizeof name, "EntType%04d", i);
-        Items(i)->SaveToKeys(*tree.GetSection(name));
+        std::snprintf(name, sizeof name, "EntType%04d", static_cast<int>(i));
+        Standards[i]->SaveToKeys(*tree.GetSection(name));
     }
     return tree.GetStrings()->GetText();
+}
+
+std::string TEntTypeList::SaveToText() {
+    std::vector<TEntType*> all;
+    for (int i = 0; i < GetCount(); ++i) all.push_back(Items(i));
+    return EntTypesToText(all);
 }

@@ -2,6 +2,7 @@
 // makes a fresh standard there. Every adding operation returns the new position.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "desktop/common/base/ext_list.h"
@@ -49,3 +50,6 @@ public:
 private:
     TEntType* AddNewItem(int& Index);
 };
+
+// The standards as the list text: sections "EntType0000", "EntType0001", ... in order.
+std::string EntTypesToText(std::span<TEntType* const> Standards);

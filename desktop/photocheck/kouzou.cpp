@@ -1,5 +1,8 @@
 #include "desktop/photocheck/kouzou.h"
 
+#include <cmath>
+
+#include "desktop/common/base/kstring.h"
 #include "desktop/common/graphics/ext_canvas.h"
 #include "desktop/photocheck/draw_parts.h"
 #include "desktop/photocheck/draw_parts_tools.h"
@@ -79,7 +82,45 @@ void TKOZ::LoadForm() {
 void TKOZ::Draw() {
     Canvas()->SetPen(0, 1, R2_COPYPEN, 0xFFFFFFFFu);
     Canvas()->SetFill(0xFFFFFF, vcl::bsClear);
+    if (ShowForm && UseForm) {
+        Canvas()->ResetAttributes();
+        DrawFormOverlay();
+    }
     TRKZ::Draw();
+}
+
+void TKOZ::DrawFormOverlay() {
+    TExtCanvas* canvas = Canvas();
+    if (PageWidth == 0 || PageHeight == 0) return;
+    double w = BoxRight - BoxLeft, h = BoxBottom - BoxTop;
+    if (UnitMode == 1) {
+        w = w / 10 * 1440;
+        h = h / 6 * 1440;
+    }
+    const double f = std::min(w / PageWidth, h / PageHeight);
+    if (!(f > 0) || !std::isfinite(f)) return;
+    TDblPoint origin, previous;
+    canvas->GetOrigin(origin);
+    const double entryFactorX = canvas->FactorX, entryFactorY = canvas->FactorY;
+    int at = 5;
+    const int formPaper = FormLines.Count() > 0 ? ParseIntAt(FormLines[0], at) : 0;
+    canvas->FitPaper(formPaper, PaperCode);
+    // Page units are 0.1 mm; a character cell is 2.54 mm, drawn at 96 pixels per inch.
+    const double scale = canvas->Scale * f * 2.54 * 1.0416666666666667;
+    if (!(scale > 0) || !std::isfinite(scale)) return;  // a paper of no size
+    canvas->SetScale(scale);
+    canvas->SetUnits(0);
+    canvas->SetOrigin(previous, ((w - PageWidth * f) / 2 + BoxOriginX) / scale + origin.X,
+                      ((h - PageHeight * f) / 2 + BoxOriginY) / scale + origin.Y);
+    canvas->SetUnits(1);
+    if (!FormOvr) FormOvr = std::make_unique<TFormOvr>();
+    FormOvr->FormColor = 0x808080;
+    FormOvr->Draw(FormLines, canvas);
+    canvas->SetUnits(UnitMode == 1 ? 2 : 0);
+    // The origin as it was on entry, in the units now in force.
+    if (canvas->FactorX != 0 && canvas->FactorY != 0)
+        canvas->SetOrigin(previous, origin.X * entryFactorX / canvas->FactorX,
+                          origin.Y * entryFactorY / canvas->FactorY);
 }
 
 const vcl::TGraphicClassInfo TGraphicKOZ::ClassInfo{"TGraphicKOZ", &TGraphicZu::ClassInfo,

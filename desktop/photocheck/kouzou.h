@@ -3,11 +3,14 @@
 // (line 5), and holds the page size undivided; record coordinates are the number / 100
 // rounded with halves to even, and the arrow lengths are whole five-character numbers.
 // Pens scale plainly with Scale; in black and white every fill and painted arrowhead is
-// white.
+// white. With ShowForm and UseForm the print form is laid under the drawing, fitted into
+// the output box as the page (page sizes in 0.1 mm).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "desktop/photocheck/form_ovr.h"
 #include "desktop/photocheck/ryakuzu.h"
 
 class TKOZ : public TRKZ {
@@ -22,6 +25,9 @@ public:
     // "X990000" form when it is absent (FormName then becomes "X990000"). EFOpenError
     // when neither can be read.
     void LoadForm();
+    // Draws FormLines in grey, scaled from the form's paper to PaperCode and fitted into
+    // the box; nothing when a page size is 0. The canvas's origin and unit come back.
+    void DrawFormOverlay();
     // The folder of the print forms (the program's own folder by default).
     std::string FormFolder;
 
@@ -29,6 +35,9 @@ public:
     std::string FormName;
     TExtStringList FormLines;
     bool UseForm = true;
+    bool ShowForm = false;
+    // Made at the first overlay: listing the installed faces is not free.
+    std::unique_ptr<TFormOvr> FormOvr;
 
 protected:
     int Units(const std::string& Line, int Column) const override;

@@ -2,6 +2,8 @@
 // active database, display order and the walks over databases.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
+#include "cad/kernel/dtb/dtb_record_object.h"
+
 #include <cstring>
 
 VT_IMPLEMENT_DYNCREATE(CQoDtbCtrl, CQoFigEntity)
@@ -348,6 +350,12 @@ int CQoDtbCtrl::DtbLoop(std::uint32_t dtbFlags, DtbCtrlLoopProc fn, long data) {
 
 int CQoDtbCtrl::DtbLoopBack(std::uint32_t dtbFlags, DtbCtrlLoopProc fn, long data) {
     return WalkDtb(dtbFlags, true, [&](int, CQoDtb* dtb) { return fn(dtb, data); });
+}
+
+int CQoDtbCtrl::DtbLoopRead(std::uint32_t dtbFlags, std::uint32_t flags, DtbReadProc fn,
+                            long data) {
+    return WalkDtb(dtbFlags, false,
+                   [&](int no, CQoDtb*) { return LoopRead(no, flags, fn, data, 1); });
 }
 
 int CQoDtbCtrl::DtbLoopPtr(std::uint32_t dtbFlags, std::uint32_t flags, std::uint16_t mask,

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record.h"
@@ -20,6 +21,9 @@
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbRecord;
+class CQoSubEntityProc;
+class CQoElemArray;
+class CDtArcLine;
 class CStringList;
 
 inline constexpr char kStandardDtbName[] = "STANDARD DTB";
@@ -34,6 +38,9 @@ inline constexpr std::uint32_t kDtbLoopHidden = 0x200;  // also databases not di
 // Record walk flag of LoopRead: end with -27 once the Escape key is found pressed.
 inline constexpr std::uint32_t kLoopEscape = 0x1000;
 inline constexpr int kLoopEscaped = -27;
+
+// The attribute argument of the element-array write: each element keeps its own.
+inline const LinAttr* const kElemOwnAttr = reinterpret_cast<const LinAttr*>(-1);
 
 // Callbacks: 0 goes on, a positive value is remembered, a negative one ends the walk.
 using DtbReadProc = int (*)(std::uint32_t flags, CQoDtbRecord* rec, long data);
@@ -105,6 +112,9 @@ public:
     std::uint16_t Segmap(CQoDtbRecord* rec);
     int ResetSegmap();
     int ClearSegmap(int no, std::uint32_t recNo);
+    // The record's segment map in the database: 0 in the arrange database and in a
+    // placed one, else what the figure settings compute for its geometry.
+    std::uint16_t SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) const;
 
     // Text search: mode 0x10 substring (with 0x20 whole word), else 0x2 wildcard, else
     // exact; 0x1 upper-cases the tested text first. kinds: 0x8 texts, 0x1000 node names,
@@ -135,6 +145,12 @@ public:
                const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
     long Write(int no, int layer, const DPoint& base, const ChrInfo& info, const char* text,
                const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    // One record per element; kElemOwnAttr keeps each element's own attribute. The first
+    // number written, 0 when none.
+    long Write(int no, int layer, const CQoElemArray& elems, const LinAttr* attr);
+    // One record per line or (joined) arc of the chain; *count (may be null) gets the
+    // number of records written. The first number written.
+    long Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr, int* count);
     long WriteNode(int no, int layer, const char* nodeName, std::uint32_t condition,
                    const char* exName = nullptr, const void* data = nullptr,
                    std::uint32_t size = 0);
@@ -188,9 +204,30 @@ private:
     void DropDispCache(int no) const;
     void TerminateUndo() const;
     int UndoHolds(int no) const;
-    std::uint16_t SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) const;
+    std::uint16_t FigSegmap(const DtbRecord* rec, int layer) const;
+
+    // Entity processes of a record: the own process may refuse an update or a delete (0);
+    // the sub-entity processes follow, their results not looked at.
+    using ProcSlot = int (CQoSubEntityProc::*)(CQoDtbRecord*);
+    int CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse);
+    int CallWrite(CQoDtbRecord& rec);
+    int CallUpdate(CQoDtbRecord& rec);
+    int CallDelete(CQoDtbRecord& rec);
+    static void SetLinkBefor(DtbRecord* r, const NodeInfo& entry);
+    void SetLinkAfter(CQoDtb* dtb, NodeInfo& entry, std::uint16_t etype, std::uint32_t n);
+    // The scratch record of the typed writes, cleared, with the layer and extended data.
+    CQoDtbRecord& TypedRecord(int layer, const char* exName, const void* data, std::uint32_t size);
+    int ReadInto(CQoDtb* dtb, std::uint32_t n, CQoDtbRecord& rec);
+    int IsDescendant(CQoDtb* dtb, std::uint32_t node, std::uint32_t n) const;
+    void FixChildLevels(CQoDtb* dtb, std::uint32_t node);
+    // Undo records of the figure's undo controller.
+    void PutUndoNewRec(int no, std::uint32_t n, std::uint32_t cells) const;
+    void PutUndoModify(int no, std::uint32_t n, const DtbRecord* now, const DtbRecord* old) const;
+    void PutUndoLinks(int no, std::uint32_t n, const DtbRecord* now, const DtbRecord* old) const;
+    void PutUndoDelete(int no, const std::vector<std::uint32_t>& numbers) const;
 
     std::vector<CQoDtb*> m_aDtb;
+    std::unique_ptr<CQoDtbRecord> m_pRecord;  // scratch record of the typed writes
     int m_iArrangeDtb = -1;
     int m_iActiveDtb = -1;
 };

@@ -34,6 +34,14 @@ void CQoDtbCtrl::DrawOnViews(int, std::uint32_t) const {}
 
 void CQoDtbCtrl::DropDispCache(int) const {}
 
-std::uint16_t CQoDtbCtrl::SegmapSet(const DtbRecord*, const CQoDtb*) const {
+std::uint16_t CQoDtbCtrl::FigSegmap(const DtbRecord*, int) const {
     return 0;
 }
+
+void CQoDtbCtrl::PutUndoNewRec(int, std::uint32_t, std::uint32_t) const {}
+
+void CQoDtbCtrl::PutUndoModify(int, std::uint32_t, const DtbRecord*, const DtbRecord*) const {}
+
+void CQoDtbCtrl::PutUndoLinks(int, std::uint32_t, const DtbRecord*, const DtbRecord*) const {}
+
+void CQoDtbCtrl::PutUndoDelete(int, const std::vector<std::uint32_t>&) const {}

@@ -345,6 +345,7 @@ void CQoElemArray::Copy(const CQoElemArray& o) {
     m_nOuterLoop = o.m_nOuterLoop;
     m_nHoleCount = o.m_nHoleCount;
     m_nSourceIndex = o.m_nSourceIndex;
+    m_nDepth = o.m_nDepth;
 }
 
 namespace {
@@ -404,6 +405,7 @@ void CQoElemArray::Copy(const CDtArcLine& chain) {
     m_nOuterLoop = -1;
     m_nHoleCount = 0;
     m_nSourceIndex = -1;
+    m_nDepth = 0;
     Append(chain);
     m_nClose = chain.IsClose();
 }

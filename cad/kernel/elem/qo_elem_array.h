@@ -224,12 +224,103 @@ public:
     int Analize(double* length, double* area, DPoint* centroid, DPoint* moments, double* ixy) const;
     int AnalizeSum(Section* out) const;
 
+    // The direction cache as it stands (0 while unknown), and setting it.
+    int GetDirCache() const { return m_nDir; }
+    void SetDir(int dir) { m_nDir = dir; }
+
+    // --- connecting elements to the chain's end -------------------------------------------
+    // Parameter bits of pieces that connections and offsets add: a bridge without a source
+    // element, and a piece running against the chain that TurnDelete removes.
+    static constexpr long kBridge = 0x80000000L;
+    static constexpr long kTurned = 0x40000000L;
+    static constexpr long kTurnedBridge = 0xC0000000L;
+    // Appends the line, arc or ellipse so that the chain stays connected: cut or extended
+    // to the last element, merged with or cancelling a piece it retraces (flags bit 0), or
+    // joined by bridge lines; flags bit 2 first looks for crossings of the carriers. The
+    // index appended, 0 when nothing was appended, -1 when it cannot be joined (and, for arcs
+    // and ellipses, when it merged into the last element).
+    int ConnectDt(const DtLine* l, long param, unsigned long flags);
+    int ConnectDt(const DtArc* a, long param, unsigned long flags);
+    int ConnectDt(const DtEllipse* e, long param, unsigned long flags);
+    // By the element's kind (line, arc, ellipse) with flags 1 or the caller's; -1 for
+    // another kind.
+    int ConnectElem(const CQoElem& e, long param);
+    int ConnectElemEx(const CQoElem& e, long param, unsigned long flags);
+
+    // --- offsets ---------------------------------------------------------------------------
+    // Empties this array and builds the offset of src by x to side a (flags bit 0 rounded
+    // corners, bit 2 extended crossings): 1, 0 when a step fails or a lone arc collapses,
+    // -1 when the corner after a collapsed arc cannot be joined.
+    int Offset(const CQoElemArray& src, double x, int a, int flags);
+    // One offset step appended to this chain; dir carries the end point and direction of
+    // the previous offset element (an angle of 1000 or more: none). lengthened (may be null;
+    // the pointer value -1 forbids lengthening) tells whether the line's end was moved on.
+    // The final ConnectDt's result, negative on failure.
+    int Offset(const CDtLine& src, long param, double x, int b, int flags, StLine* dir, int* lengthened);
+    int Offset2(const CDtLine& src, long param, double x, int b, StLine* dir, int* lengthened);
+    int Offset(const CDtArc& src, long param, double x, int b, int flags, StLine* dir);
+    int Offset(const CQoElem& src, long param, double x, int b, int flags, StLine* dir);
+    // Cuts away the turned pieces at the crossings they cause: 1; 0 only in mode 0 when the
+    // chain is open and turned pieces remain (the chain is then unchanged; mode 1 empties it).
+    int TurnDelete(int mode);
+
+    // --- conversion to arcs and lines ------------------------------------------------------
+    // The chain with its short lines, polylines and ellipses fitted by arcs and lines into
+    // out (emptied): t tolerance (<= 0 the error distance), L longest line taken as a sample
+    // (<= 0 no limit), c corner angle, q length ratio, k tangent check, d start direction
+    // (degrees, 1.7e308 none), g length check. 1, or 0 when a fitting step fails.
+    int ConvertAL(CQoElemArray* out, double t, double L, double c, double q, int k, double d, int g) const;
+    // Replaces this array by arcs and lines fitted to the polyline's points (e the largest
+    // gap between points, <= 0 none) or by m arcs through points of the ellipse.
+    int SetArcLine(const CDtPolyLine& pl, double t, double e, int k, double d, int g);
+    int SetArcLine(const DtEllipse* el, int m);
+    // Merges runs of arcs (and lines) that keep within x of one arc; x <= 0 merges arcs of
+    // one circle. The runs merged.
+    int BindArc(double x);
+    // Joins neighbours of one kind that continue each other; the joins made.
+    int Bind(int mode);
+    // Breaks polylines into their segments as lines; the polylines broken.
+    int Resolve();
+
+    // --- division, trimming, reversal --------------------------------------------------------
+    int Divide(const DPoint* p, CQoElemArray* a, CQoElemArray* b) const;
+    int Divide(const DPoint* p1, const DPoint* p2, CQoElemArray* a, CQoElemArray* b) const;
+    int SetLoopStart(const DPoint* p);
+    int SetLoopEnd(const DPoint* p);
+    int SetTipPoint(const DPoint* start, const DPoint* end);
+    int Shorten(double x);
+    int CutOff(const DPoint* p, double x, CQoElemArray* a) const;
+    static int Turn(const CQoElemArray& src, CQoElemArray* out);
+    void Turn();
+
+    // --- spiral ----------------------------------------------------------------------------
+    // Appends a path that winds inwards inside the closed loop at the spacing x and ends on
+    // the loop itself: 1 when a whole lap was made, else 0.
+    int Spiral(const CQoElemArray& loop, double x);
+
+    // --- shapes, relations, morphing ------------------------------------------------------------
+    // The code of the outline's simple shape (0 none) with its line and arc counts and its
+    // characteristic sizes; every pointer may be null.
+    int Pattern(int* lineCount, int* arcCount, double* size1, double* size2) const;
+    static int RelationPoint(CQoElemArray& a, CQoElemArray& b);
+    static int RelationPerln(CQoElemArray& a, CQoElemArray& b);
+    static int RelationCircle(CQoElemArray& a, CQoElemArray& b);
+    static int RelationLength(CQoElemArray& a, CQoElemArray& b);
+    // Elements of out between a's (t = 0) and b's (t = 1), index by index, with the largest
+    // and smallest distance of corresponding points (either may be null): 1.
+    static int Morphing(const CQoElemArray& a, const CQoElemArray& b, double t, CQoElemArray* out,
+                        double* largest, double* smallest);
+
     // Loop-array bookkeeping.
     int m_nOuterLoop = -1;
     int m_nHoleCount = 0;
     int m_nSourceIndex = -1;
+    // The generation of a repeated offset that made this loop.
+    int m_nDepth = 0;
 
 protected:
+    friend class CQoElemLoopArray;
+
     // The number of items a head at i occupies when its run fits behind it, else 0.
     int HeadItems(int i) const;
     int CheckCrossAngle(double inDir, const DPoint* p, const StLine* s, int inSign, int next) const;

@@ -1,14 +1,19 @@
 // Inside tests and area properties of element arrays over real outlines, against GEOS's
 // values and the polygon formulas in testdata/elem_shapes.txt (see elem_shapes.py).
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "cad/kernel/calc/ellipses.h"
+#include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 
 namespace {
@@ -185,6 +190,140 @@ TEST_F(ElemShapes, ChainsFromTheOutlinesKeepTheirInside) {
         for (const Probe& pr : s.probes)
             EXPECT_EQ(chain.IsInSide(&pr.p), pr.inside) << s.name << " " << pr.p.x << "," << pr.p.y;
     }
+}
+
+// The outline as a ring of points, every curve cut into steps of 0.02 degrees.
+std::vector<DPoint> Flatten(const CQoElemArray& a) {
+    std::vector<DPoint> ring;
+    auto sweep = [&](double as, double ae, int cw, bool full, auto at) {
+        double span = full ? 360.0 : std::fmod(cw ? as - ae : ae - as, 360.0);
+        if (span <= 0.0) span += 360.0;
+        const int n = std::max(8, static_cast<int>(span / 0.02));
+        for (int k = 0; k < n; ++k) ring.push_back(at(as + (cw ? -1 : 1) * span * k / n));
+    };
+    CQoElem e;
+    for (int i = 0; i < a.GetCount(); ++i) {
+        if (!a.GetElem(i, &e, nullptr)) continue;
+        switch (e.GetType()) {
+        case kDtElemLine: ring.push_back(e.m_Line.Start); break;
+        case kDtElemArc: {
+            const CDtArc& c = e.m_Arc;
+            sweep(c.As, c.Ae, c.IsCW(), c.IsCircle(1), [&](double t) { return c.GetPoint(t); });
+            break;
+        }
+        case kDtElemEllipse: {
+            const CDtEllipse& el = e.m_Ellipse;
+            sweep(el.As, el.Ae, el.IsCW(), el.IsFull(1), [&](double t) {
+                DPoint p;
+                qoCalElpCdEx(&el, t, &p);
+                return p;
+            });
+            break;
+        }
+        case kDtElemPolyLine:
+            for (int k = 0; k + (e.m_PolyLine.IsClose() ? 0 : 1) < e.m_PolyLine.GetCount(); ++k) {
+                DPoint p;
+                e.m_PolyLine.GetPoint(k, &p);
+                ring.push_back(p);
+            }
+            break;
+        case kDtElemRect: {
+            const DRect& r = e.m_Rect;
+            for (const DPoint& p : {r.Min, DPoint{r.Max.x, r.Min.y}, r.Max, DPoint{r.Min.x, r.Max.y}}) ring.push_back(p);
+            break;
+        }
+        default: break;
+        }
+    }
+    return ring;
+}
+
+// GEOS's pieces of the horizontal line at y inside the ring, as x ranges, pieces that
+// touch joined.
+std::vector<std::pair<double, double>> GeosPieces(GEOSContextHandle_t h, const GEOSGeometry* poly, double y,
+                                                  double x0, double x1) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, 2, 2);
+    GEOSCoordSeq_setXY_r(h, seq, 0, x0, y);
+    GEOSCoordSeq_setXY_r(h, seq, 1, x1, y);
+    GEOSGeometry* line = GEOSGeom_createLineString_r(h, seq);
+    GEOSGeometry* cut = GEOSIntersection_r(h, poly, line);
+    std::vector<std::pair<double, double>> out;
+    for (int i = 0; i < GEOSGetNumGeometries_r(h, cut); ++i) {
+        const GEOSGeometry* g = GEOSGetGeometryN_r(h, cut, i);
+        if (GEOSGeomTypeId_r(h, g) != GEOS_LINESTRING) continue;
+        const GEOSCoordSequence* c = GEOSGeom_getCoordSeq_r(h, g);
+        unsigned n = 0;
+        GEOSCoordSeq_getSize_r(h, c, &n);
+        double a = 0, b = 0, yy = 0;
+        GEOSCoordSeq_getXY_r(h, c, 0, &a, &yy);
+        GEOSCoordSeq_getXY_r(h, c, n - 1, &b, &yy);
+        out.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    std::sort(out.begin(), out.end());
+    std::vector<std::pair<double, double>> joined;
+    for (const auto& p : out) {
+        if (!joined.empty() && std::fabs(joined.back().second - p.first) < 1e-9) joined.back().second = p.second;
+        else joined.push_back(p);
+    }
+    GEOSGeom_destroy_r(h, cut);
+    GEOSGeom_destroy_r(h, line);
+    return joined;
+}
+
+TEST_F(ElemShapes, HatchSegmentsAreGeosIntersectionsOfTheScanLines) {
+    GEOSContextHandle_t h = GEOS_init_r();
+    for (const Shape& s : *s_shapes) {
+        for (double angle : {0.0, 30.0, 90.0}) {
+            SCOPED_TRACE(s.name + " at " + std::to_string(angle));
+            const DPoint base{0.1234567, 0.7654321};
+            CQoElemLoopArray loops;
+            loops.AddDt(s.elements);
+            // GEOS sees the outline turned so that the scan lines are horizontal.
+            CQoElemArray turned(s.elements);
+            turned.Rote(&base, -angle);
+            const std::vector<DPoint> ring = Flatten(turned);
+            GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, ring.size() + 1, 2);
+            for (std::size_t i = 0; i <= ring.size(); ++i)
+                GEOSCoordSeq_setXY_r(h, seq, i, ring[i % ring.size()].x, ring[i % ring.size()].y);
+            GEOSGeometry* poly = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+            double x0, y0, x1, y1;
+            GEOSGeom_getXMin_r(h, poly, &x0);
+            GEOSGeom_getYMin_r(h, poly, &y0);
+            GEOSGeom_getXMax_r(h, poly, &x1);
+            GEOSGeom_getYMax_r(h, poly, &y1);
+            const double size = std::max(x1 - x0, y1 - y0), pitch = (y1 - y0) / 23.0;
+
+            CQoElemArray lines;
+            ASSERT_EQ(loops.Hatching(&base, pitch, angle, &lines), 1);
+            std::map<long, std::vector<std::pair<double, double>>> mine;
+            CQoElem e;
+            for (int i = 0; i < lines.GetCount(); ++i) {
+                ASSERT_EQ(lines.GetElem(i, &e, nullptr), 1);
+                DtLine l = e.m_Line;
+                qoRoteDtLine(&base, -angle, &l);
+                EXPECT_NEAR(l.Start.y, l.End.y, 1e-9 * size);
+                const long k = std::lround((l.Start.y - base.y) / pitch);
+                mine[k].emplace_back(std::min(l.Start.x, l.End.x), std::max(l.Start.x, l.End.x));
+            }
+            int scanned = 0;
+            for (long k = static_cast<long>(std::ceil((y0 - base.y) / pitch));
+                 base.y + static_cast<double>(k) * pitch < y1; ++k) {
+                const double y = base.y + static_cast<double>(k) * pitch;
+                const auto want = GeosPieces(h, poly, y, x0 - 1, x1 + 1);
+                auto got = mine[k];
+                std::sort(got.begin(), got.end());
+                ASSERT_EQ(got.size(), want.size()) << "y " << y;
+                for (std::size_t j = 0; j < got.size(); ++j) {
+                    EXPECT_NEAR(got[j].first, want[j].first, 1e-5 * size) << "y " << y;
+                    EXPECT_NEAR(got[j].second, want[j].second, 1e-5 * size) << "y " << y;
+                }
+                scanned += !want.empty();
+            }
+            EXPECT_GE(scanned, 20);
+            GEOSGeom_destroy_r(h, poly);
+        }
+    }
+    GEOS_finish_r(h);
 }
 
 }  // namespace

@@ -195,6 +195,14 @@ std::int32_t TKstring::NextHex() {
     return value;
 }
 
+std::string TKstring::NextQuoted() {
+    FPieceStart = FCursor;
+    std::string item;
+    ParseQuotedAt(FText, FCursor, item);
+    FPieceLen = FCursor - FPieceStart;
+    return item;
+}
+
 TKstring& GetSharedKstring() {
     static TKstring shared;
     return shared;
@@ -352,4 +360,30 @@ std::string RightText(std::string_view text, int n) {
     if (n <= 0) return {};
     if (static_cast<size_t>(n) >= text.size()) return std::string(text);
     return std::string(text.substr(text.size() - static_cast<size_t>(n)));
+}
+
+bool ParseQuotedAt(std::string_view text, int& pos, std::string& item) {
+    item.clear();
+    const int length = static_cast<int>(text.size());
+    // Quotes lie below the trail-byte range, so a byte walk never takes a trail for one.
+    int at = pos;
+    while (at >= 1 && at <= length && text[at - 1] != '"' && text[at - 1] != '\'') ++at;
+    if (at < 1 || at > length) {
+        pos = 0;
+        return false;
+    }
+    const char quote = text[at - 1];
+    for (int i = at + 1; i <= length; ++i) {
+        if (text[i - 1] != quote) {
+            item += text[i - 1];
+        } else if (i < length && text[i] == quote) {
+            item += quote;
+            ++i;
+        } else {
+            pos = i < length ? i + 1 : 0;
+            return true;
+        }
+    }
+    pos = 0;
+    return true;
 }

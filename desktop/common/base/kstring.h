@@ -61,6 +61,9 @@ public:
     // once a read reached the end of the text, and reads from cursor 0 give 0.
     std::int32_t NextInteger();
     std::int32_t NextHex();
+    // The next item in single or double quotes at or after the cursor (ParseQuotedAt);
+    // empty when none is left.
+    std::string NextQuoted();
 
     int CharCount() const { return FCharCount; }
     int ByteLen() const { return FByteLen; }
@@ -133,6 +136,12 @@ long double ParseLeadingFloat(std::string_view text);
 // pos moves behind the last digit, or to 0 when that is the text's last byte or past
 // it. No "$" or no digit after it: 0, pos unchanged.
 std::int32_t ParseHexAt(std::string_view text, int& pos);
+// Finds the first single or double quote at or after pos and takes the text up to the
+// same quote closing it, a doubled quote inside standing for one; pos moves behind the
+// closing quote, or to 0 when that is the text's last byte or when the quote is never
+// closed (the rest of the text is the item then). No quote left, or pos 0: false, an
+// empty item and pos 0.
+bool ParseQuotedAt(std::string_view text, int& pos, std::string& item);
 
 // True when the text lies from "0" to "9" in byte order (for one character: an ASCII
 // digit).

@@ -182,6 +182,30 @@ TEST(Kstring, NextNumbersReadOneAfterAnother) {
     EXPECT_EQ(k.NextHex(), 0);
 }
 
+TEST(Kstring, NextQuotedReadsQuotedItemsBetweenNumbers) {
+    // A CSV row of the photo product: numbers bare, texts quoted, either quote.
+    TKstring k;
+    k.SetText("7,\"表示\",'it''s',\"say \"\"hi\"\"\",20030405,\"\"");
+    EXPECT_EQ(k.NextInteger(), 7);
+    EXPECT_EQ(k.NextQuoted(), "表示");  // 95 5C: the trail byte is no separator
+    EXPECT_EQ(k.NextQuoted(), "it's");
+    EXPECT_EQ(k.NextQuoted(), "say \"hi\"");
+    EXPECT_EQ(k.NextInteger(), 20030405);
+    EXPECT_EQ(k.NextQuoted(), "");
+    EXPECT_EQ(k.Cursor(), 0);
+    EXPECT_EQ(k.NextQuoted(), "");  // none left
+
+    // An unclosed quote takes the rest; a text without quotes has no item.
+    int pos = 1;
+    std::string item;
+    EXPECT_TRUE(ParseQuotedAt("x,\"open", pos, item));
+    EXPECT_EQ(item, "open");
+    EXPECT_EQ(pos, 0);
+    pos = 1;
+    EXPECT_FALSE(ParseQuotedAt("bare,12", pos, item));
+    EXPECT_EQ(pos, 0);
+}
+
 TEST(Kstring, SharedInstanceIsOne) {
     TKstring& a = GetSharedKstring();
     a.SetText("shared");

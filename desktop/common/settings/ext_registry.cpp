@@ -137,6 +137,18 @@ void TExtRegistry::WriteFloat(const std::string& Name, double Value) {
     registry::WriteBinary(kHive, GetKeyPath(), Name, std::string_view(bytes, sizeof bytes));
 }
 
+std::string TExtRegistry::ReadBinary(const std::string& Name, int Length) {
+    std::string bytes = registry::ReadBinary(kHive, GetKeyPath(), Name).value_or(std::string());
+    if (Length < 0) Length = 0;
+    if (bytes.size() > static_cast<size_t>(Length)) bytes.resize(Length);
+    return bytes;
+}
+
+void TExtRegistry::WriteBinary(const std::string& Name, const std::string& Text, int Length) {
+    const size_t size = Length < 0 ? 0 : std::min(Text.size(), static_cast<size_t>(Length));
+    registry::WriteBinary(kHive, GetKeyPath(), Name, std::string_view(Text.data(), size));
+}
+
 std::string TExtRegistry::WindowPosKey(const QWidget* Form) const {
     return std::string(kRoot) + "\\" + appName_ + "\\" +
            platform::qt::FromQString(Form->objectName()) + "\\WinPos";

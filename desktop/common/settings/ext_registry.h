@@ -51,6 +51,11 @@ public:
     void WriteInteger(const std::string& Name, int Value);
     void WriteBool(const std::string& Name, bool Value);
     void WriteFloat(const std::string& Name, double Value);
+    // Up to Length raw bytes of a binary value: fewer when the stored value is shorter,
+    // empty when it is missing (a count kept in another value never reads past it).
+    std::string ReadBinary(const std::string& Name, int Length);
+    // The first Length bytes of the text (all of it when shorter) as a binary value.
+    void WriteBinary(const std::string& Name, const std::string& Text, int Length);
 
     // Restores the form's saved place, and its size when it can be resized; then its
     // window state. The first call through this store marks positions as loaded; a later

@@ -216,3 +216,14 @@ TStayOnTopForms& GetStayOnTopForms() {
     static TStayOnTopForms instance;
     return instance;
 }
+
+void AlignButtonsRight(QWidget* Panel, const std::vector<QWidget*>& Buttons) {
+    constexpr int kGap = 8;
+    int right = Panel->width() - kGap;
+    for (auto it = Buttons.rbegin(); it != Buttons.rend(); ++it) {
+        QWidget* button = *it;
+        right -= button->width();
+        button->move(right, button->y());
+        right -= kGap;
+    }
+}

@@ -44,6 +44,10 @@ void ProcessMessages();
 void SetMainForm(QWidget* Form);
 QWidget* GetMainForm();
 
+// Places the buttons side by side at the panel's right edge, in the given order, each
+// keeping its size and its top, 8 pixels apart and 8 pixels from the edge.
+void AlignButtonsRight(QWidget* Panel, const std::vector<QWidget*>& Buttons);
+
 // True when the form is not null and still one of the program's top-level windows.
 bool IsFormAlive(const QWidget* Form);
 

@@ -51,6 +51,9 @@ std::string SearchFolder(std::string_view folder) {
     return files::ToAbsolutePath(folder, process::ExecutableFolder());
 }
 
+using AttachFunction = int (*)();
+using DetachFunction = void (*)();
+
 ModuleHandle Open(const char* path) {
     void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
@@ -59,8 +62,25 @@ ModuleHandle Open(const char* path) {
         return nullptr;
     }
     Modules& modules = TheModules();
-    std::lock_guard lock(modules.mutex);
-    ++modules.references[handle];
+    bool first;
+    {
+        std::lock_guard lock(modules.mutex);
+        first = ++modules.references[handle] == 1;
+    }
+    // Outside the lock: the library's initialisation may load libraries of its own.
+    if (first) {
+        if (auto attach = reinterpret_cast<AttachFunction>(::dlsym(handle, kProcessAttachName));
+            attach && !CallOutside(0, attach)) {
+            {
+                std::lock_guard lock(modules.mutex);
+                auto it = modules.references.find(handle);
+                if (it != modules.references.end() && --it->second == 0) modules.references.erase(it);
+            }
+            ::dlclose(handle);
+            lastLoadError = std::string("the initialisation of ") + path + " failed";
+            return nullptr;
+        }
+    }
     return handle;
 }
 
@@ -125,12 +145,20 @@ std::string LastLoadError() {
 
 bool FreeLibrary(ModuleHandle module) {
     if (!module) return false;
+    bool last = false;
     {
         Modules& modules = TheModules();
         std::lock_guard lock(modules.mutex);
         auto it = modules.references.find(module);
         if (it == modules.references.end()) return false;
-        if (--it->second == 0) modules.references.erase(it);
+        if (--it->second == 0) {
+            modules.references.erase(it);
+            last = true;
+        }
+    }
+    if (last) {
+        if (auto detach = reinterpret_cast<DetachFunction>(::dlsym(module, kProcessDetachName)))
+            CallOutside(detach);
     }
     ::dlclose(module);
     return true;

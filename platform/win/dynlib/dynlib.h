@@ -26,6 +26,15 @@ using ModuleHandle = void*;
 // "libFennard.so"); a name that is already a shared object ("libz.so", "libz.so.1") stays.
 std::string LibraryFileName(std::string_view name);
 
+// A library's process attach and detach, in place of DllMain: its unit initialisation
+// and finalisation, which static constructors cannot give, as they run once per process
+// under RTLD_NODELETE. A library that needs them exports these two (extern "C", no
+// arguments): LoadLibrary calls the attach, `int()`, when it hands out the module's
+// first reference (0 fails the load, as DllMain's FALSE does), FreeLibrary the detach,
+// `void()`, when it takes the last one back.
+inline constexpr char kProcessAttachName[] = "VtProcessAttach";
+inline constexpr char kProcessDetachName[] = "VtProcessDetach";
+
 // LoadLibrary. A name with a folder part is looked for there only (a relative folder
 // below the program's folder). A bare name is looked for in the program's folder, then
 // in each of `subfolders` (relative ones below the program's folder) and last by the

@@ -121,6 +121,41 @@ TEST(FreeLibrary, CountsReferencesAndKeepsTheModuleMapped) {
     EXPECT_TRUE(FreeLibrary(again));
 }
 
+TEST(LoadLibrary, AttachesOnTheFirstReferenceAndDetachesOnTheLast) {
+    ModuleHandle first = LoadLibrary(kProbePath);
+    ASSERT_NE(first, nullptr);
+    auto attaches = reinterpret_cast<CountFunction>(GetProcAddress(first, "vt_probe_attaches"));
+    auto detaches = reinterpret_cast<CountFunction>(GetProcAddress(first, "vt_probe_detaches"));
+    auto failNext =
+        reinterpret_cast<void (*)()>(GetProcAddress(first, "vt_probe_fail_next_attach"));
+    ASSERT_TRUE(attaches && detaches && failNext);
+    const int attached = attaches();
+    const int detached = detaches();
+    EXPECT_GE(attached, 1);
+
+    ModuleHandle second = LoadLibrary(kProbePath);
+    EXPECT_EQ(attaches(), attached);
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(detaches(), detached);
+    EXPECT_TRUE(FreeLibrary(second));
+    EXPECT_EQ(detaches(), detached + 1);
+
+    ModuleHandle again = LoadLibrary(kProbePath);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(attaches(), attached + 1);
+    EXPECT_TRUE(FreeLibrary(again));
+
+    // A failed initialisation fails the load and leaves no reference behind.
+    failNext();
+    EXPECT_EQ(LoadLibrary(kProbePath), nullptr);
+    EXPECT_NE(LastLoadError().find("initialisation"), std::string::npos);
+    EXPECT_FALSE(FreeLibrary(again));
+    ModuleHandle last = LoadLibrary(kProbePath);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(attaches(), attached + 2);
+    EXPECT_TRUE(FreeLibrary(last));
+}
+
 TEST(GetProcAddress, BindsByOrdinalThroughTheTable) {
     static constexpr OrdinalEntry kOrdinals[] = {{1, "vt_probe_add"}, {2, "vt_probe_calls"}};
     ModuleHandle module = LoadLibrary(kProbePath);

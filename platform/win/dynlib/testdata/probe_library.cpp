@@ -6,6 +6,9 @@ namespace {
 
 int initialisations = 0;
 int calls = 0;
+int attaches = 0;
+int detaches = 0;
+bool failNextAttach = false;
 
 // Runs when the library is loaded; with RTLD_NODELETE only once per process.
 struct CountLoads {
@@ -34,6 +37,27 @@ int vt_probe_calls() {
 int vt_probe_divide(double dividend, double divisor, double* quotient) {
     *quotient = dividend / divisor;
     return std::fegetround();
+}
+
+// The process attach and detach that LoadLibrary and FreeLibrary call.
+int VtProcessAttach() {
+    if (failNextAttach) {
+        failNextAttach = false;
+        return 0;
+    }
+    return ++attaches;
+}
+void VtProcessDetach() {
+    ++detaches;
+}
+int vt_probe_attaches() {
+    return attaches;
+}
+int vt_probe_detaches() {
+    return detaches;
+}
+void vt_probe_fail_next_attach() {
+    failNextAttach = true;
 }
 
 int vt_probe_throw() {

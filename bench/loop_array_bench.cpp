@@ -1,0 +1,93 @@
+// libs: Morvane geos_c
+// Loop arrays on a wavy closed outline of 10^4 line elements (a circle of radius 1000 with
+// 50 waves): the hatching with 1000 scan lines beside GEOS intersecting the same 1000
+// lines with the same polygon. Both sides run alternately in each iteration; the counter
+// "ratio" is our time over GEOS's, "segments" what each found.
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bench/peer_ratio.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
+
+namespace {
+
+constexpr int kElements = 10000;
+constexpr double kRadius = 1000.0;
+
+DPoint Wave(int i) {
+    const double t = 2.0 * M_PI * i / kElements;
+    const double r = kRadius + 30.0 * std::sin(50.0 * t);
+    return DPoint{r * std::cos(t), r * std::sin(t)};
+}
+
+CQoElemArray Outline() {
+    CQoElemArray a;
+    for (int i = 0; i < kElements; ++i) {
+        const DtLine l{Wave(i), Wave((i + 1) % kElements)};
+        a.AddDt(&l, 0);
+    }
+    a.SetClose(1);
+    return a;
+}
+
+GEOSGeometry* GeosPolygon(GEOSContextHandle_t h) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, kElements + 1, 2);
+    for (int i = 0; i <= kElements; ++i) {
+        const DPoint p = Wave(i % kElements);
+        GEOSCoordSeq_setXY_r(h, seq, i, p.x, p.y);
+    }
+    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+}
+
+// The scan lines of the hatching: about 1000 across the outline's extent of +-1030.
+constexpr double kPitch = 2.06;
+constexpr double kBaseY = 0.03;
+
+void BM_HatchingAgainstGeosIntersection(benchmark::State& state) {
+    CQoElemLoopArray loops;
+    loops.AddDt(Outline());
+    GEOSContextHandle_t h = GEOS_init_r();
+    GEOSGeometry* poly = GeosPolygon(h);
+    std::vector<GEOSGeometry*> lines;
+    DRect box;
+    loops.GetMaxRect(&box);
+    const double y0 = kBaseY + kPitch * std::trunc((box.Min.y - kBaseY + 1e-10) / kPitch);
+    for (int k = 0; y0 + k * kPitch < box.Max.y; ++k) {
+        const double y = y0 + k * kPitch;
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, 2, 2);
+        GEOSCoordSeq_setXY_r(h, seq, 0, -2000, y);
+        GEOSCoordSeq_setXY_r(h, seq, 1, 2000, y);
+        lines.push_back(GEOSGeom_createLineString_r(h, seq));
+    }
+    long ours = 0, peer = 0;
+    const DPoint base{0.0, kBaseY};
+    vtbench::RunAgainstPeer(
+        state,
+        [&] {
+            CQoElemArray out;
+            loops.Hatching(&base, kPitch, 0.0, &out);
+            ours = out.GetCount();
+        },
+        [&] {
+            peer = 0;
+            for (GEOSGeometry* l : lines) {
+                GEOSGeometry* cut = GEOSIntersection_r(h, poly, l);
+                for (int i = 0; i < GEOSGetNumGeometries_r(h, cut); ++i)
+                    peer += GEOSGeomTypeId_r(h, GEOSGetGeometryN_r(h, cut, i)) == GEOS_LINESTRING &&
+                            !GEOSisEmpty_r(h, GEOSGetGeometryN_r(h, cut, i));
+                GEOSGeom_destroy_r(h, cut);
+            }
+        });
+    state.counters["scan_lines"] = static_cast<double>(lines.size());
+    state.counters["segments"] = static_cast<double>(ours);
+    state.counters["peer_segments"] = static_cast<double>(peer);
+    for (GEOSGeometry* l : lines) GEOSGeom_destroy_r(h, l);
+    GEOSGeom_destroy_r(h, poly);
+    GEOS_finish_r(h);
+}
+BENCHMARK(BM_HatchingAgainstGeosIntersection)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace

@@ -1,0 +1,367 @@
+// CQoDtbRecord: the object through which the whole kernel reads, builds and changes one
+// element. It holds one in-memory DtbRecord (its own, or a caller's after Attach), the
+// element's number in the bound database (ElemNo, 0 for none) and the init flags it was
+// made with (bit 0 no own text buffer, bit 1 no own extended buffers), which limit what
+// SetDtbRecord copies.
+//
+// Getters of a field that the record's kind lacks give -1 (numbers) or null (pointers);
+// setters then give 0 and change nothing. Buffers follow the rules of the flat record
+// functions: owned buffers grow and are freed by the object, borrowed ones are never freed.
+//
+// Archive form (Serialize): a u32 byte count N, then N bytes: the 200-byte record image
+// (the 32-bit layout of DtbRecord, pointer slots written as 0), then the text bytes, the
+// points, the extended and the sub-extended bytes, each block padded to 4 bytes and present
+// only when the record has a buffer for it. N = 0 stands for a record that could not be
+// stored and loads as no change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/dtb/qo_dtb_object.h"
+#include "platform/mfc/object.h"
+
+class CArchive;
+class CDtPolyLine;
+class CQoDtb;
+class CQoDtbCtrl;
+class CQoElem;
+class CQoEntityProc;
+class CQoSubEntityProc;
+class CQoFig;
+class CString;
+class CStringArray;
+
+// The record image that Serialize writes: offsets of the 32-bit layout of DtbRecord.
+namespace dtb_image {
+inline constexpr std::size_t kBytes = 200;
+inline constexpr std::size_t kKind = 40;  // 74 bytes of kind data
+inline constexpr std::size_t kText = 114;
+inline constexpr std::size_t kPoints = 128;
+inline constexpr std::size_t kExAttrName = 140;
+inline constexpr std::size_t kExAttr = 172;
+inline constexpr std::size_t kSubExAttr = 186;
+// Within the kind data (offsets from the image start).
+inline constexpr std::size_t kPolyCount = 80;
+inline constexpr std::size_t kPolyPointer = 84;
+inline constexpr std::size_t kPolyCondition = 88;
+inline constexpr std::size_t kNodeName = 48;
+static_assert(kKind + sizeof(DtbRecKind) == kText && kText + 14 == kPoints &&
+              kPoints + 12 == kExAttrName && kExAttrName + kExAttrNameBytes == kExAttr &&
+              kExAttr + 14 == kSubExAttr && kSubExAttr + 14 == kBytes);
+}  // namespace dtb_image
+
+// One entry of the sub-extended block; its data follow directly.
+struct VT_PACKED SubExAttrHead {
+    char Name[kExAttrNameBytes];
+    std::uint32_t Size;
+    std::uint32_t Flags;
+};
+static_assert(sizeof(SubExAttrHead) == 40);
+
+// A point or a line inside a record. The kind data of records and cells lie at 4-byte
+// offsets of a packed layout, so the pointers that the typed getters give into a record
+// are of these forms, which may stand at any address; they convert to and from the values.
+struct VT_PACKED __attribute__((may_alias)) DPointAt {
+    double x;
+    double y;
+    operator DPoint() const { return {x, y}; }
+    DPointAt& operator=(const DPoint& p) {
+        x = p.x;
+        y = p.y;
+        return *this;
+    }
+};
+struct VT_PACKED __attribute__((may_alias)) DtLineAt {
+    DPointAt Start;
+    DPointAt End;
+    operator DtLine() const { return {Start, End}; }
+    DtLineAt& operator=(const DtLine& l) {
+        Start = l.Start;
+        End = l.End;
+        return *this;
+    }
+};
+static_assert(sizeof(DPointAt) == sizeof(DPoint) && sizeof(DtLineAt) == sizeof(DtLine) &&
+              offsetof(DtLineAt, End) == offsetof(DtLine, End));
+
+// SubExAttrHead.Flags: the entry names a sub-entity process.
+inline constexpr std::uint32_t kSubExEntityProc = 0x80000000;
+// Condition bit cleared together with the extended attribute.
+inline constexpr std::uint32_t kElemExAttrState = 0x40;
+
+class CQoDtbRecord : public CQoDtbObject {
+    VT_DECLARE_DYNCREATE(CQoDtbRecord)
+
+public:
+    CQoDtbRecord();
+    explicit CQoDtbRecord(std::uint32_t flags);
+    explicit CQoDtbRecord(const DtbRecord& record);
+    CQoDtbRecord(const CQoDtbRecord& other);
+    ~CQoDtbRecord() override;
+
+    CQoDtbRecord& operator=(const DtbRecord& record);
+    CQoDtbRecord& operator=(const CQoDtbRecord& other);
+
+    // --- binding -------------------------------------------------------------------
+    // The figure and the database come from CQoDtbObject; the controller the record was
+    // read through or written by stays bound across Clear.
+    int FigClose(CQoFig* fig) override;
+    int DtbClose(CQoDtb* dtb) override;
+    void SetDtbCtrl(CQoDtbCtrl* ctrl) override;
+    // The bound controller; the bound figure's when none was given.
+    CQoDtbCtrl* GetDtbCtrl() const;
+
+    // --- the record ----------------------------------------------------------------
+    // Copies with the object's copy flags; 1.
+    int SetDtbRecord(const DtbRecord* record);
+    operator const DtbRecord*() const { return m_pRec; }
+    DtbRecord* GetDtbRecordPtr() const { return m_pRec; }
+    std::uint32_t GetElemNo() const { return m_dwElemNo; }
+    void SetElemNo(std::uint32_t n) { m_dwElemNo = n; }
+    std::uint32_t GetCopyFlags() const { return m_dwCopyFlags; }
+    // The caller's record becomes current, never copied or freed; ElemNo and flags 0.
+    void Attach(DtbRecord* record);
+    // Detach, then a full copy of the record into the own one.
+    void Attach(const DtbRecord& record);
+    void Detach();
+    // Unbinds figure and database (the controller stays), ElemNo 0, empties the record.
+    void Clear();
+
+    void Serialize(CArchive& ar) override;
+
+    // Full copy of one record into another with copy flags (0: everything): head and kind
+    // data, then the buffers the flags do not exclude, then a node's name pointer and a
+    // polyline's points. An allocation failure leaves that part empty.
+    static void CopyRecord(DtbRecord* to, const DtbRecord* from, std::uint32_t flags);
+
+    // --- head and kind predicates ----------------------------------------------------
+    int IsDelete() const { return (m_pRec->Cell.Status & kCellDeleted) != 0; }
+    int IsNoDisp() const { return (m_pRec->Rec.Condition & kElemHidden) != 0; }
+    int IsTopLevel() const { return m_pRec->Rec.Level == 0; }
+    int IsNoLayScale() const { return (m_pRec->Rec.Condition & kElemNoLayerScale) != 0; }
+    int IsPrll() const { return (m_pRec->Rec.Condition & kElemNoMove) == 0; }
+    int IsRote() const { return (m_pRec->Rec.Condition & kElemNoRotate) == 0; }
+    int IsZoom() const { return (m_pRec->Rec.Condition & kElemNoZoom) == 0; }
+    int IsMirr() const { return (m_pRec->Rec.Condition & kElemNoMirror) == 0; }
+    int IsParm() const { return (m_pRec->Rec.Condition & kElemNoParm) == 0; }
+    int IsPointType() const { return (m_pRec->Rec.Etype & kEtypePoint) != 0; }
+    int IsLineType() const { return (m_pRec->Rec.Etype & kEtypeLine) != 0; }
+    int IsArcType() const { return (m_pRec->Rec.Etype & kEtypeArc) != 0; }
+    int IsCharType() const { return (m_pRec->Rec.Etype & kEtypeChar) != 0; }
+    int IsEllipseType() const { return (m_pRec->Rec.Etype & kEtypeEllipse) != 0; }
+    int IsPolyLineType() const { return (m_pRec->Rec.Etype & kEtypePolyLine) != 0; }
+    int IsAttrType() const { return (m_pRec->Rec.Etype & kEtypeAttr) != 0; }
+    int IsNodeType() const { return (m_pRec->Rec.Etype & kEtypeNode) != 0; }
+    int IsFillElem() const { return CheckFillElem(m_pRec); }
+    static int CheckFillElem(const DtbRecord* record);
+
+    // --- head accessors ----------------------------------------------------------------
+    std::uint32_t GetCondition() const { return m_pRec->Rec.Condition; }
+    void SetCondition(std::uint32_t c) { m_pRec->Rec.Condition = c; }
+    void ConditionON(std::uint32_t bits) { m_pRec->Rec.Condition |= bits; }
+    void ConditionOFF(std::uint32_t bits) { m_pRec->Rec.Condition &= ~bits; }
+    unsigned GetLevel() const { return m_pRec->Rec.Level; }
+    unsigned GetLayNo() const { return m_pRec->Rec.LayNo; }
+    // Attribute elements always get 0xFFFF; 1.
+    int SetLayNo(int layer);
+    int GetEtype() const { return m_pRec->Rec.Etype; }
+    // A record that becomes a node starts without children, attributes or name.
+    void SetEtype(int kind);
+
+    // --- attributes shared by several kinds ----------------------------------------------
+    int GetPen() const;
+    int SetPen(int pen);
+    int GetColorNo() const;
+    int SetColorNo(int color);
+    int GetPointStyle() const;
+    int SetPointStyle(int style);
+    int GetLineStyle() const;
+    int SetLineStyle(int style);
+    int GetTips() const;
+    int SetTips(int shape);
+    int GetTipe() const;
+    int SetTipe(int shape);
+    int GetTip(int* start, int* end) const;
+    int SetTip(int start, int end);
+    int GetFillNo() const;
+    int SetFillNo(int fill);
+    int GetFillColorNo() const;
+    int SetFillColorNo(int color);
+    int GetFillStyleNo() const;
+    int SetFillStyleNo(int style);
+
+    // The kind's display name from the kernel's string table; null for other kinds.
+    static const char* GetName(int kind, int nodeType);
+
+    // --- extended attribute --------------------------------------------------------------
+    // Names are cut at 32 bytes and compared over all 32 (NUL-padded).
+    int SetExAttr(const char* name, const void* data, std::uint32_t size);
+    int SetExAttr(const char* name, CObject* object);
+    int GetExAttr(const char* name, void* destination) const;
+    const void* GetExAttr(const char* name, std::uint32_t* size) const;
+    int GetExAttr(const char* name, CObject* object) const;
+    std::uint32_t GetExAttrSize() const { return m_pRec->ExAttr.Length; }
+    int IsExAttrEmpty() const { return m_pRec->ExAttrName[0] == 0; }
+    int ExAttrIdNameCompare(const char* name) const;
+    int DelExAttr(const char* name);
+    void ClearExAttr();
+
+    // --- entity process named by the extended attribute ----------------------------------
+    int SetEntityProc(const char* className, const void* data, std::uint32_t size);
+    int DelEntityProc(const char* className);
+    int GetEntityProcName(CString& name) const;
+    const char* GetEntityProcName() const;
+    // Copies at most 32 bytes; a 32-byte name arrives without terminator.
+    int GetEntityProcName(char* buffer) const;
+
+    // The record's main process: the registered process that its entity-process name
+    // gives (null when that name is not registered or disabled), or the registry's super
+    // process when the record names none. With fallback, the registered base process
+    // CQoEntityProc when that gives none.
+    static CQoEntityProc* GetQoEntityProc(const DtbRecord* record);
+    CQoEntityProc* GetQoEntityProc(int fallback) const;
+    // The sub-entity processes named at the front of the sub-extended block, in order;
+    // names without a registered process are passed over.
+    int GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const;
+
+    // --- sub-extended attributes ---------------------------------------------------------
+    SubExAttrHead* FindSubExAttr(const char* name) const;
+    int InsertSubExAttr(const char* name, const void* data, std::uint32_t size,
+                        std::uint32_t flags);
+    void DeleteSubExAttr(SubExAttrHead* entry);
+    int DeleteSubExAttr(const char* name);
+    int DelSubExAttr(const char* name) { return DeleteSubExAttr(name); }
+    int SetSubExAttr(const char* name, const void* data, std::uint32_t size);
+    int SetSubExAttr(const char* name, CObject* object);
+    int GetSubExAttr(const char* name, void* destination) const;
+    const void* GetSubExAttr(const char* name, std::uint32_t* size) const;
+    int GetSubExAttr(const char* name, CObject* object) const;
+    std::uint32_t GetSubExAttrSize(const char* name) const;
+    int IsSubExAttrEmpty() const { return m_pRec->SubExAttr.Length == 0; }
+    void ClearSubExAttr();
+    int SetSubEntityProc(const char* className, const void* data, std::uint32_t size);
+    int DelSubEntityProc(const char* className);
+    // The process entries from the front, or every entry when all is nonzero; 0 when the
+    // block is empty.
+    int GetSubEntityProcName(CStringArray& names, int all) const;
+
+    // --- points, lines, arcs, ellipses ---------------------------------------------------
+    void SetDtPoint(const DPoint* p);
+    int GetDtPoint(DPoint* p) const;
+    const DPointAt* GetDtPoint() const;
+    DPointAt* RefDtPoint();
+    int SetPointAttr(const PntAttr* a);
+    int GetPointAttr(PntAttr* a) const;
+    const PntAttr* GetPointAttr() const;
+    PntAttr* RefPointAttr();
+    void SetDtLine(const DtLine* l);
+    int GetDtLine(DtLine* l) const;
+    const DtLineAt* GetDtLine() const;
+    DtLineAt* RefDtLine();
+    void SetDtArc(const DtArc* a);
+    int GetDtArc(DtArc* a) const;
+    const DtArc* GetDtArc() const;
+    DtArc* RefDtArc();
+    void SetDtEllipse(const DtEllipse* e);
+    int GetDtEllipse(DtEllipse* e) const;
+    const DtEllipse* GetDtEllipse() const;
+    DtEllipse* RefDtEllipse();
+    int SetLineAttr(const LinAttr* a);
+    int GetLineAttr(LinAttr* a) const;
+    const LinAttr* GetLineAttr() const;
+    LinAttr* RefLineAttr();
+    int SetElemAttr(const ElemAttr* a);
+    int GetElemAttr(ElemAttr* a) const;
+    const ElemAttr* GetElemAttr() const;
+    ElemAttr* RefElemAttr();
+
+    // --- polylines -----------------------------------------------------------------------
+    // Count and condition from the value, its points copied into the own buffer; the
+    // rectangle copied when given, else computed from the points.
+    int SetDtPolyLine(const DtPolyLine* pl, const DRect* rect = nullptr);
+    int SetDtPolyLine(const CDtPolyLine& pl, const DRect* rect = nullptr);
+    // The DtPolyLine points at the record's own buffer (no copy).
+    int GetDtPolyLine(DtPolyLine* pl, DRect* rect = nullptr) const;
+    int GetDtPolyLine(CDtPolyLine* pl, DRect* rect = nullptr) const;
+    // Segment i: bit 0 for every segment, 0x10 the first, 0x20 the last; 0 for none.
+    int GetDtPolyLine(int index, DtLine* line) const;
+    const DtPolyLine* GetDtPolyLine() const;
+    DtPolyLine* RefDtPolyLine();
+    int GetPolyLineCount() const;
+    int SetPolyLineCount(int count);
+    int DtPolyLinePointAdd(const DPoint* p);
+    int SetPoint(int index, const DPoint* p);
+
+    // --- texts ---------------------------------------------------------------------------
+    void SetDtChar(const DPoint* base, const ChrInfo* info, int styleNo);
+    int GetDtChar(DPoint* base, ChrInfo* info, int* styleNo) const;
+    int SetDtCharString(const char* text);
+    int GetDtCharString(CString& text) const;
+    // The text; *length gets its length without the NUL.
+    const char* GetDtCharString(std::uint32_t* length) const;
+    DtbRecChar* RefDtbRecChar();
+    // request -1: the text's font code page, else as -2; -2: the figure's code page; any
+    // negative request that gives 0 or less: the user's default; 0 or more: -1.
+    int GetTextCodePage(int request) const;
+    CString ToMBCSString(const char16_t* wide, int codePage, unsigned long flags) const;
+    std::u16string ToWideString(const char* text, int codePage, unsigned long flags) const;
+    // 1 when the text (null: the record's) holds a special character chosen by flags:
+    // 0x001 U+E041..U+E06F, 0x200 U+E0FE/U+E0FF, 0x800 any private-use character (only
+    // with 0x001 or 0x200), 0x100 the escape "\U+".
+    int IsToleranceText(const char* text, unsigned long flags) const;
+
+    // --- attribute elements and nodes ------------------------------------------------------
+    int SetDtAttr(const void* bytes, std::uint32_t size);
+    int SetDtAttrString(const char* text);
+    // *size gets 0 first; must not be null.
+    const void* GetDtAttr(std::uint32_t* size) const;
+    int GetDtAttrString(CString& text) const;
+    int SetDtNode(const char* name);
+    const char* GetDtNode() const;
+    int GetDtNode(CString& name) const;
+    // 1 group ... 7 union, -1 another name; the record form gives -2 for a non-node.
+    static int GetNodeType(const char* name);
+    int GetNodeType() const;
+    static int IsNodeTypeGrp(const char* name);
+    static int IsNodeTypeDim(const char* name);
+    static int IsNodeTypeSym(const char* name);
+    static int IsNodeTypeHat(const char* name);
+    static int IsNodeTypePic(const char* name);
+    static int IsNodeTypeFig(const char* name);
+    static int IsNodeTypeUni(const char* name);
+    int IsNodeTypeGrp() const { return IsNodeTypeGrp(GetDtNode()) != 0; }
+    int IsNodeTypeDim() const { return IsNodeTypeDim(GetDtNode()) != 0; }
+    int IsNodeTypeSym() const { return IsNodeTypeSym(GetDtNode()) != 0; }
+    int IsNodeTypeHat() const { return IsNodeTypeHat(GetDtNode()) != 0; }
+    int IsNodeTypePic() const { return IsNodeTypePic(GetDtNode()) != 0; }
+    int IsNodeTypeFig() const { return IsNodeTypeFig(GetDtNode()) != 0; }
+    int IsNodeTypeUni() const { return IsNodeTypeUni(GetDtNode()) != 0; }
+
+    // --- single-element values -------------------------------------------------------------
+    int GetElem(CQoElem* elem, ElemAttr* attr) const;
+    int GetDtElem(CQoElem* elem, ElemAttr* attr) const { return GetElem(elem, attr); }
+    // A rectangle element changes nothing; an attribute sets pen, colour and style only.
+    int SetElem(const CQoElem* elem, const ElemAttr* attr);
+    // A rectangle becomes a closed polyline; an attribute replaces the whole LinAttr.
+    int SetDtElem(const CQoElem* elem, const ElemAttr* attr);
+
+protected:
+    // The extended data without touching the name or the condition.
+    int SetData(const void* data, std::uint32_t size);
+    DPoint* SetPoints(const DPoint* points, std::uint32_t count);
+    int SetString(const void* bytes, std::uint32_t size);
+
+private:
+    LinAttr* LineAttrOf() const;
+    int PutSubExAttr(const char* name, const void* data, std::uint32_t size, std::uint32_t flags);
+
+    CQoDtbCtrl* m_pDtbCtrl = nullptr;
+    std::uint32_t m_dwElemNo = 0;
+    DtbRecord m_Rec{};
+    DtbRecord* m_pRec = &m_Rec;
+    std::uint32_t m_dwCopyFlags = 0;
+};

@@ -1,0 +1,522 @@
+// Typed access to the kind data of a record: geometry of points, lines, arcs, ellipses and
+// polylines, texts, attribute bytes, node names, and conversion to and from CQoElem.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "cad/kernel/calc/extents.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/elem/qo_elem.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/util/fig_string.h"
+#include "cad/kernel/util/locale_helper.h"
+#include "platform/text/text.h"
+
+namespace {
+
+// Getter and reference of one kind's value: the pointer when the record is of the kind.
+template <class T>
+T* KindValue(DtbRecord* r, int etype, T* value) {
+    return r->Rec.Etype == etype ? value : nullptr;
+}
+
+template <class T, class U>
+int CopyOut(const T* value, U* out) {
+    if (value == nullptr) return 0;
+    if (out != nullptr) *out = *value;
+    return 1;
+}
+
+// The point and line of a record through their any-address forms.
+DPointAt* PointOf(DtbRecord* r) {
+    return reinterpret_cast<DPointAt*>(reinterpret_cast<char*>(r) +
+                                       offsetof(DtbRecord, Kind.Point.Point));
+}
+DtLineAt* LineOf(DtbRecord* r) {
+    return reinterpret_cast<DtLineAt*>(reinterpret_cast<char*>(r) +
+                                       offsetof(DtbRecord, Kind.Line.Line));
+}
+
+bool HasLineAttr(int etype) {
+    return etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse ||
+           etype == kEtypePolyLine;
+}
+
+// The record's point count that its buffer really holds.
+std::uint32_t HeldPoints(const DtbRecord* r) {
+    const DtPolyLine& pl = r->Kind.PolyLine.PolyLine;
+    if (pl.Points == nullptr || pl.Count <= 0) return 0;
+    const auto count = static_cast<std::uint32_t>(pl.Count);
+    return pl.Points == r->Points.Ptr ? std::min(count, r->Points.Capacity) : count;
+}
+
+constexpr std::string_view kBaseModule = "BaseModule::";
+
+// The length of "BaseModule::" plus the type prefix when the name has it, else 0.
+int PrefixLength(const char* name, std::string_view type) {
+    if (name == nullptr) return 0;
+    const std::string_view n(name);
+    if (n.size() < kBaseModule.size() + type.size() || n.substr(0, kBaseModule.size()) != kBaseModule ||
+        n.substr(kBaseModule.size(), type.size()) != type)
+        return 0;
+    return static_cast<int>(kBaseModule.size() + type.size());
+}
+
+constexpr std::string_view kNodeTypes[] = {"Group::",   "Dimension::", "Symbol::", "Hatching::",
+                                           "Picture::", "Figure::",    "Union::"};
+
+}  // namespace
+
+// --- points, lines, arcs, ellipses -----------------------------------------------------
+
+void CQoDtbRecord::SetDtPoint(const DPoint* p) {
+    m_pRec->Rec.Etype = kEtypePoint;
+    if (p != nullptr) m_pRec->Kind.Point.Point = *p;
+}
+int CQoDtbRecord::GetDtPoint(DPoint* p) const { return CopyOut(GetDtPoint(), p); }
+const DPointAt* CQoDtbRecord::GetDtPoint() const {
+    return KindValue(m_pRec, kEtypePoint, PointOf(m_pRec));
+}
+DPointAt* CQoDtbRecord::RefDtPoint() { return KindValue(m_pRec, kEtypePoint, PointOf(m_pRec)); }
+
+int CQoDtbRecord::SetPointAttr(const PntAttr* a) {
+    PntAttr* own = RefPointAttr();
+    if (own == nullptr || a == nullptr) return 0;
+    *own = *a;
+    return 1;
+}
+int CQoDtbRecord::GetPointAttr(PntAttr* a) const { return CopyOut(GetPointAttr(), a); }
+const PntAttr* CQoDtbRecord::GetPointAttr() const {
+    return KindValue(m_pRec, kEtypePoint, &m_pRec->Kind.Point.Attr);
+}
+PntAttr* CQoDtbRecord::RefPointAttr() {
+    return KindValue(m_pRec, kEtypePoint, &m_pRec->Kind.Point.Attr);
+}
+
+void CQoDtbRecord::SetDtLine(const DtLine* l) {
+    m_pRec->Rec.Etype = kEtypeLine;
+    if (l != nullptr) m_pRec->Kind.Line.Line = *l;
+}
+int CQoDtbRecord::GetDtLine(DtLine* l) const { return CopyOut(GetDtLine(), l); }
+const DtLineAt* CQoDtbRecord::GetDtLine() const {
+    return KindValue(m_pRec, kEtypeLine, LineOf(m_pRec));
+}
+DtLineAt* CQoDtbRecord::RefDtLine() { return KindValue(m_pRec, kEtypeLine, LineOf(m_pRec)); }
+
+void CQoDtbRecord::SetDtArc(const DtArc* a) {
+    m_pRec->Rec.Etype = kEtypeArc;
+    if (a != nullptr) m_pRec->Kind.Arc.Arc = *a;
+}
+int CQoDtbRecord::GetDtArc(DtArc* a) const { return CopyOut(GetDtArc(), a); }
+const DtArc* CQoDtbRecord::GetDtArc() const {
+    return KindValue(m_pRec, kEtypeArc, &m_pRec->Kind.Arc.Arc);
+}
+DtArc* CQoDtbRecord::RefDtArc() { return KindValue(m_pRec, kEtypeArc, &m_pRec->Kind.Arc.Arc); }
+
+void CQoDtbRecord::SetDtEllipse(const DtEllipse* e) {
+    m_pRec->Rec.Etype = kEtypeEllipse;
+    if (e != nullptr) m_pRec->Kind.Ellipse.Ellipse = *e;
+}
+int CQoDtbRecord::GetDtEllipse(DtEllipse* e) const { return CopyOut(GetDtEllipse(), e); }
+const DtEllipse* CQoDtbRecord::GetDtEllipse() const {
+    return KindValue(m_pRec, kEtypeEllipse, &m_pRec->Kind.Ellipse.Ellipse);
+}
+DtEllipse* CQoDtbRecord::RefDtEllipse() {
+    return KindValue(m_pRec, kEtypeEllipse, &m_pRec->Kind.Ellipse.Ellipse);
+}
+
+int CQoDtbRecord::SetLineAttr(const LinAttr* a) {
+    LinAttr* own = RefLineAttr();
+    if (own == nullptr || a == nullptr) return 0;
+    *own = *a;
+    return 1;
+}
+int CQoDtbRecord::GetLineAttr(LinAttr* a) const { return CopyOut(GetLineAttr(), a); }
+const LinAttr* CQoDtbRecord::GetLineAttr() const { return LineAttrOf(); }
+LinAttr* CQoDtbRecord::RefLineAttr() { return LineAttrOf(); }
+
+// ElemAttr is the head that LinAttr starts with.
+static_assert(offsetof(LinAttr, Pen) == offsetof(ElemAttr, Pen) &&
+              offsetof(LinAttr, ColorNo) == offsetof(ElemAttr, ColorNo) &&
+              offsetof(LinAttr, Style) == offsetof(ElemAttr, Style));
+
+int CQoDtbRecord::SetElemAttr(const ElemAttr* a) {
+    ElemAttr* own = RefElemAttr();
+    if (own == nullptr || a == nullptr) return 0;
+    *own = *a;
+    return 1;
+}
+int CQoDtbRecord::GetElemAttr(ElemAttr* a) const { return CopyOut(GetElemAttr(), a); }
+const ElemAttr* CQoDtbRecord::GetElemAttr() const {
+    return reinterpret_cast<const ElemAttr*>(LineAttrOf());
+}
+ElemAttr* CQoDtbRecord::RefElemAttr() { return reinterpret_cast<ElemAttr*>(LineAttrOf()); }
+
+// --- polylines -------------------------------------------------------------------------
+
+DPoint* CQoDtbRecord::SetPoints(const DPoint* points, std::uint32_t count) {
+    DtbPoints& b = m_pRec->Points;
+    if (points != nullptr && points == b.Ptr) {
+        // The caller wrote into the buffer directly.
+        b.Capacity = std::max(b.Capacity, count);
+    } else {
+        if (b.Capacity < count || b.Ptr == nullptr) {
+            delete[] b.Ptr;
+            b.Ptr = count != 0 ? new (std::nothrow) DPoint[count] : nullptr;
+            b.Capacity = b.Ptr != nullptr ? count : 0;
+            if (b.Ptr == nullptr && count != 0) {
+                b.Count = 0;
+                return nullptr;
+            }
+        }
+        if (count != 0 && points != nullptr) std::memcpy(b.Ptr, points, count * sizeof(DPoint));
+    }
+    b.Count = count;
+    return b.Ptr;
+}
+
+int CQoDtbRecord::SetDtPolyLine(const DtPolyLine* pl, const DRect* rect) {
+    if (pl == nullptr) return 0;
+    const std::uint32_t count =
+        pl->Count > 0 && pl->Points != nullptr ? static_cast<std::uint32_t>(pl->Count) : 0;
+    m_pRec->Rec.Etype = kEtypePolyLine;
+    DPoint* points = SetPoints(pl->Points, count);
+    DtbRecPolyLine& k = m_pRec->Kind.PolyLine;
+    const bool stored = points != nullptr || count == 0;
+    k.PolyLine = {stored ? static_cast<std::int32_t>(count) : 0, m_pRec->Points.Ptr, pl->Condition};
+    if (rect != nullptr) {
+        k.Rect = *rect;
+    } else {
+        DRect extent{{1, 1}, {-1, -1}};
+        for (std::uint32_t i = 0; stored && i < count; ++i) qoComPmnx(&extent, &points[i]);
+        k.Rect = extent;
+    }
+    return stored ? 1 : 0;
+}
+
+int CQoDtbRecord::SetDtPolyLine(const CDtPolyLine& pl, const DRect* rect) {
+    return SetDtPolyLine(pl.GetDtPolyLine(), rect);
+}
+
+int CQoDtbRecord::GetDtPolyLine(DtPolyLine* pl, DRect* rect) const {
+    const DtPolyLine* own = GetDtPolyLine();
+    if (own == nullptr) return 0;
+    if (pl != nullptr) *pl = *own;
+    if (rect != nullptr) *rect = m_pRec->Kind.PolyLine.Rect;
+    return 1;
+}
+
+int CQoDtbRecord::GetDtPolyLine(CDtPolyLine* pl, DRect* rect) const {
+    const DtPolyLine* own = GetDtPolyLine();
+    if (own == nullptr) return 0;
+    if (pl != nullptr) {
+        pl->SetDt(own->Points, static_cast<int>(HeldPoints(m_pRec)), 0);
+        pl->SetCondition(own->Condition);
+    }
+    if (rect != nullptr) *rect = m_pRec->Kind.PolyLine.Rect;
+    return 1;
+}
+
+// The segment flags: bit 0 for every segment, 0x10 the first, 0x20 the last one (the
+// closing segment of a closed polyline, else the one that ends at the last point).
+int CQoDtbRecord::GetDtPolyLine(int index, DtLine* line) const {
+    const DtPolyLine* pl = GetDtPolyLine();
+    if (pl == nullptr || index < 0) return 0;
+    const auto count = static_cast<int>(HeldPoints(m_pRec));
+    const bool closed = (pl->Condition & kDtPolyClosed) != 0;
+    const int last = closed ? count - 1 : count - 2;
+    if (index > last) return 0;
+    int flags = 0x1;
+    if (index == 0) flags |= 0x10;
+    if (index == last) flags |= 0x20;
+    if (line != nullptr) {
+        line->Start = pl->Points[index];
+        line->End = pl->Points[index + 1 < count ? index + 1 : 0];
+    }
+    return flags;
+}
+
+const DtPolyLine* CQoDtbRecord::GetDtPolyLine() const {
+    return KindValue(m_pRec, kEtypePolyLine, &m_pRec->Kind.PolyLine.PolyLine);
+}
+DtPolyLine* CQoDtbRecord::RefDtPolyLine() {
+    return KindValue(m_pRec, kEtypePolyLine, &m_pRec->Kind.PolyLine.PolyLine);
+}
+
+int CQoDtbRecord::GetPolyLineCount() const {
+    const DtPolyLine* pl = GetDtPolyLine();
+    return pl != nullptr ? pl->Count : -1;
+}
+
+int CQoDtbRecord::SetPolyLineCount(int count) {
+    DtPolyLine* pl = RefDtPolyLine();
+    if (pl == nullptr) return 0;
+    pl->Count = count;
+    return 1;
+}
+
+int CQoDtbRecord::DtPolyLinePointAdd(const DPoint* p) {
+    DtPolyLine* pl = RefDtPolyLine();
+    if (pl == nullptr || p == nullptr) return 0;
+    DtbPoints& b = m_pRec->Points;
+    const std::uint32_t n = pl->Count > 0 ? static_cast<std::uint32_t>(pl->Count) : 0;
+    if (b.Ptr == nullptr || n + 1 >= b.Capacity) {
+        auto* grown = new (std::nothrow) DPoint[n + 256];
+        if (grown == nullptr) return 0;
+        const std::uint32_t keep = b.Ptr != nullptr ? std::min(n, b.Capacity) : 0;
+        if (keep != 0) std::memcpy(grown, b.Ptr, keep * sizeof(DPoint));
+        delete[] b.Ptr;
+        b.Ptr = grown;
+        b.Capacity = n + 256;
+    }
+    pl->Points = b.Ptr;
+    b.Ptr[n] = *p;
+    pl->Count = static_cast<std::int32_t>(n + 1);
+    b.Count = n + 1;
+    return 1;
+}
+
+int CQoDtbRecord::SetPoint(int index, const DPoint* p) {
+    if (p == nullptr) return 0;
+    DtbPoints& b = m_pRec->Points;
+    if (index >= 0 && static_cast<std::uint32_t>(index) < b.Count && b.Ptr != nullptr) {
+        b.Ptr[index] = *p;
+        return 1;
+    }
+    return DtPolyLinePointAdd(p);
+}
+
+// --- texts -----------------------------------------------------------------------------
+
+void CQoDtbRecord::SetDtChar(const DPoint* base, const ChrInfo* info, int styleNo) {
+    m_pRec->Rec.Etype = kEtypeChar;
+    if (base != nullptr) m_pRec->Kind.Char.Base = *base;
+    if (info != nullptr) m_pRec->Kind.Char.Info = *info;
+    m_pRec->Kind.Char.StyleNo = static_cast<std::uint16_t>(styleNo);
+}
+
+int CQoDtbRecord::GetDtChar(DPoint* base, ChrInfo* info, int* styleNo) const {
+    if (m_pRec->Rec.Etype != kEtypeChar) return 0;
+    if (base != nullptr) *base = m_pRec->Kind.Char.Base;
+    if (info != nullptr) *info = m_pRec->Kind.Char.Info;
+    if (styleNo != nullptr) *styleNo = m_pRec->Kind.Char.StyleNo;
+    return 1;
+}
+
+int CQoDtbRecord::SetString(const void* bytes, std::uint32_t size) {
+    return qoDtbRecordSetString(m_pRec, bytes, size);
+}
+
+int CQoDtbRecord::SetDtCharString(const char* text) {
+    m_pRec->Rec.Etype = kEtypeChar;
+    if (text == nullptr) text = "";
+    return SetString(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+}
+
+namespace {
+
+// A text buffer as a string: at most its used bytes, up to the first NUL.
+CString BufferText(const DtbBuffer& b) {
+    if (b.Ptr == nullptr) return CString();
+    return CString(std::string_view(b.Ptr, strnlen(b.Ptr, b.Length)));
+}
+
+}  // namespace
+
+int CQoDtbRecord::GetDtCharString(CString& text) const {
+    if (m_pRec->Rec.Etype != kEtypeChar) return 0;
+    text = BufferText(m_pRec->Text);
+    return 1;
+}
+
+const char* CQoDtbRecord::GetDtCharString(std::uint32_t* length) const {
+    if (m_pRec->Rec.Etype != kEtypeChar) return nullptr;
+    if (length != nullptr) *length = m_pRec->Text.Length != 0 ? m_pRec->Text.Length - 1 : 0;
+    return m_pRec->Text.Ptr;
+}
+
+DtbRecChar* CQoDtbRecord::RefDtbRecChar() {
+    return KindValue(m_pRec, kEtypeChar, &m_pRec->Kind.Char);
+}
+
+int CQoDtbRecord::GetTextCodePage(int request) const {
+    if (request >= 0) return -1;
+    // The font styles and settings of a bound figure come first; a record without a
+    // figure has neither and takes the user's default.
+    int codePage = 0;
+    if (codePage <= 0) codePage = CQoLocaleHelper::GetCP(CQoLocaleHelper::GetDefaultLCID());
+    return codePage;
+}
+
+std::u16string CQoDtbRecord::ToWideString(const char* text, int codePage,
+                                          unsigned long flags) const {
+    if (codePage < 0) codePage = GetTextCodePage(codePage);
+    return qoToWideString(text, codePage, flags);
+}
+
+CString CQoDtbRecord::ToMBCSString(const char16_t* wide, int codePage, unsigned long flags) const {
+    if (codePage < 0) codePage = GetTextCodePage(codePage);
+    return qoToMBCSString(wide, codePage, flags);
+}
+
+int CQoDtbRecord::IsToleranceText(const char* text, unsigned long flags) const {
+    if (text == nullptr) text = m_pRec->Text.Ptr;
+    if (text == nullptr) return 0;
+    if ((flags & 0x201) != 0) {
+        for (const char16_t c : ToWideString(text, -1, 0)) {
+            if ((flags & 0x001) != 0 && c >= 0xE041 && c <= 0xE06F) return 1;
+            if ((flags & 0x200) != 0 && (c == 0xE0FE || c == 0xE0FF)) return 1;
+            if ((flags & 0x800) != 0 && c >= 0xE000 && c <= 0xF8FF) return 1;
+        }
+        return 0;
+    }
+    if ((flags & 0x100) != 0)
+        return platform::text::FindOnCharacter(text, "\\U+") != std::string_view::npos ? 1 : 0;
+    return 0;
+}
+
+// --- attribute elements and nodes ------------------------------------------------------
+
+int CQoDtbRecord::SetDtAttr(const void* bytes, std::uint32_t size) {
+    m_pRec->Rec.Etype = kEtypeAttr;
+    m_pRec->Rec.LayNo = 0xFFFF;
+    return SetString(bytes, size);
+}
+
+int CQoDtbRecord::SetDtAttrString(const char* text) {
+    if (text == nullptr) text = "";
+    return SetDtAttr(text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+}
+
+const void* CQoDtbRecord::GetDtAttr(std::uint32_t* size) const {
+    *size = 0;
+    if (m_pRec->Rec.Etype != kEtypeAttr) return nullptr;
+    *size = m_pRec->Text.Length;
+    return m_pRec->Text.Ptr;
+}
+
+int CQoDtbRecord::GetDtAttrString(CString& text) const {
+    if (m_pRec->Rec.Etype != kEtypeAttr || m_pRec->Text.Ptr == nullptr) return 0;
+    text = BufferText(m_pRec->Text);
+    return 1;
+}
+
+int CQoDtbRecord::SetDtNode(const char* name) {
+    if (name == nullptr || name[0] == 0) return 0;
+    SetEtype(kEtypeNode);
+    SetString(name, static_cast<std::uint32_t>(std::strlen(name) + 1));
+    m_pRec->Kind.Node.Name = m_pRec->Text.Ptr;
+    return 1;
+}
+
+const char* CQoDtbRecord::GetDtNode() const {
+    return m_pRec->Rec.Etype == kEtypeNode ? m_pRec->Text.Ptr : nullptr;
+}
+
+int CQoDtbRecord::GetDtNode(CString& name) const {
+    if (m_pRec->Rec.Etype != kEtypeNode) return 0;
+    name = BufferText(m_pRec->Text);
+    return 1;
+}
+
+int CQoDtbRecord::GetNodeType(const char* name) {
+    for (int type = 1; type <= 7; ++type) {
+        if (PrefixLength(name, kNodeTypes[type - 1]) != 0) return type;
+    }
+    return -1;
+}
+
+int CQoDtbRecord::GetNodeType() const {
+    return m_pRec->Rec.Etype == kEtypeNode ? GetNodeType(m_pRec->Text.Ptr) : -2;
+}
+
+int CQoDtbRecord::IsNodeTypeGrp(const char* name) { return PrefixLength(name, kNodeTypes[0]); }
+int CQoDtbRecord::IsNodeTypeDim(const char* name) { return PrefixLength(name, kNodeTypes[1]); }
+int CQoDtbRecord::IsNodeTypeSym(const char* name) { return PrefixLength(name, kNodeTypes[2]); }
+int CQoDtbRecord::IsNodeTypeHat(const char* name) { return PrefixLength(name, kNodeTypes[3]); }
+int CQoDtbRecord::IsNodeTypePic(const char* name) { return PrefixLength(name, kNodeTypes[4]); }
+int CQoDtbRecord::IsNodeTypeFig(const char* name) { return PrefixLength(name, kNodeTypes[5]); }
+int CQoDtbRecord::IsNodeTypeUni(const char* name) { return PrefixLength(name, kNodeTypes[6]); }
+
+// --- single-element values -------------------------------------------------------------
+
+int CQoDtbRecord::GetElem(CQoElem* elem, ElemAttr* attr) const {
+    switch (m_pRec->Rec.Etype) {
+        case kEtypePoint: {
+            const DPoint p = m_pRec->Kind.Point.Point;
+            elem->SetDt(&p);
+            return 1;
+        }
+        case kEtypeLine: {
+            const DtLine l = m_pRec->Kind.Line.Line;
+            elem->SetDt(&l);
+            break;
+        }
+        case kEtypeArc:
+            elem->SetDt(&m_pRec->Kind.Arc.Arc);
+            break;
+        case kEtypeEllipse:
+            elem->SetDt(&m_pRec->Kind.Ellipse.Ellipse);
+            break;
+        case kEtypePolyLine: {
+            DtPolyLine pl = m_pRec->Kind.PolyLine.PolyLine;
+            pl.Count = static_cast<std::int32_t>(HeldPoints(m_pRec));
+            elem->SetDt(&pl);
+            break;
+        }
+        default:
+            return 0;
+    }
+    if (attr != nullptr) GetElemAttr(attr);
+    return 1;
+}
+
+namespace {
+
+// Makes the record the element's kind; false for a rectangle or an empty element.
+bool SetGeometry(CQoDtbRecord& r, const CQoElem& e) {
+    switch (e.GetType()) {
+        case kDtElemPoint:
+            r.SetDtPoint(static_cast<const DPoint*>(e));
+            return true;
+        case kDtElemLine:
+            r.SetDtLine(static_cast<const DtLine*>(e));
+            return true;
+        case kDtElemArc:
+            r.SetDtArc(static_cast<const DtArc*>(e));
+            return true;
+        case kDtElemEllipse:
+            r.SetDtEllipse(static_cast<const DtEllipse*>(e));
+            return true;
+        case kDtElemPolyLine:
+            r.SetDtPolyLine(static_cast<const DtPolyLine*>(e));
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+int CQoDtbRecord::SetElem(const CQoElem* elem, const ElemAttr* attr) {
+    if (elem == nullptr || !SetGeometry(*this, *elem)) return 0;
+    if (attr != nullptr && HasLineAttr(m_pRec->Rec.Etype)) SetElemAttr(attr);
+    return 1;
+}
+
+int CQoDtbRecord::SetDtElem(const CQoElem* elem, const ElemAttr* attr) {
+    if (elem == nullptr) return 0;
+    if (elem->GetType() == kDtElemRect) {
+        const CDtPolyLine pl(static_cast<const DRect*>(*elem));
+        SetDtPolyLine(pl);
+    } else if (!SetGeometry(*this, *elem)) {
+        return 0;
+    }
+    if (attr != nullptr && HasLineAttr(m_pRec->Rec.Etype)) {
+        const LinAttr whole{attr->Pen, attr->ColorNo, attr->Style, 0, 0, 0};
+        SetLineAttr(&whole);
+    }
+    return 1;
+}

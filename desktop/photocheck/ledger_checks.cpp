@@ -1,0 +1,716 @@
+// The ledger checks of the error log: the DTD file, then the sections of the current
+// standard's check settings, item by item, each item's "Check" codes run over the value
+// gathered for it.
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "desktop/common/base/kstring.h"
+#include "desktop/common/base/normalize_input_text.h"
+#include "desktop/common/files/file_tools.h"
+#include "desktop/photocheck/dunmere_info.h"
+#include "desktop/photocheck/ent_info.h"
+#include "desktop/photocheck/ent_type.h"
+#include "desktop/photocheck/err_photo_xml_info.h"
+#include "desktop/photocheck/pct_info.h"
+#include "platform/text/text.h"
+#include "platform/vcl/rtl/file_names.h"
+#include "platform/vcl/rtl/format.h"
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+// Lines of a text whose every line ends with CR LF (a last line without one counts too).
+std::vector<std::string> LinesOf(const std::string& Text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < Text.size()) {
+        std::size_t end = Text.find('\n', start);
+        if (end == std::string::npos) end = Text.size();
+        std::size_t stop = end;
+        if (stop > start && Text[stop - 1] == '\r') --stop;
+        lines.push_back(Text.substr(start, stop - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string LinesText(const std::vector<std::string>& Lines) {
+    std::string text;
+    for (const std::string& line : Lines) text += line + kCrLf;
+    return text;
+}
+
+// Spaces and full-width spaces off both ends, walked character by character.
+std::string TrimSpaces(const std::string& Text) {
+    std::size_t begin = std::string::npos, end = 0;
+    for (std::size_t i = 0; i < Text.size();) {
+        const std::size_t width =
+            IsLeadByte(static_cast<unsigned char>(Text[i])) && i + 1 < Text.size() ? 2 : 1;
+        const bool space = (width == 1 && Text[i] == ' ') ||
+                           (width == 2 && Text.compare(i, 2, "\x81\x40") == 0);
+        if (!space) {
+            if (begin == std::string::npos) begin = i;
+            end = i + width;
+        }
+        i += width;
+    }
+    return begin == std::string::npos ? std::string() : Text.substr(begin, end - begin);
+}
+
+bool AllDigits(std::string_view Text) {
+    return std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsCalendarDate(int Year, int Month, int Day) {
+    if (Month < 1 || Month > 12 || Day < 1) return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+    const int days = Month == 2 && leap ? 29 : kDays[Month - 1];
+    return Year >= 1 && Day <= days;
+}
+
+int Number(std::string_view Digits) {
+    int n = 0;
+    for (char c : Digits) n = n * 10 + (c - '0');
+    return n;
+}
+
+// yyyy-mm-dd; a text that is empty after trimming passes.
+bool IsHyphenDate(const std::string& Text) {
+    if (TrimSpaces(Text).empty()) return true;
+    if (Text.size() != 10 || Text[4] != '-' || Text[7] != '-') return false;
+    const std::string_view t = Text;
+    if (!AllDigits(t.substr(0, 4)) || !AllDigits(t.substr(5, 2)) || !AllDigits(t.substr(8, 2)))
+        return false;
+    return IsCalendarDate(Number(t.substr(0, 4)), Number(t.substr(5, 2)), Number(t.substr(8, 2)));
+}
+
+// yyyymmdd; a text that is empty after trimming passes.
+bool IsPlainDate(const std::string& Text) {
+    if (TrimSpaces(Text).empty()) return true;
+    if (Text.size() != 8 || !AllDigits(Text)) return false;
+    const std::string_view t = Text;
+    return IsCalendarDate(Number(t.substr(0, 4)), Number(t.substr(4, 2)), Number(t.substr(6, 2)));
+}
+
+std::string UpperExt(const std::string& Name) {
+    return platform::text::ToUpperAscii(vcl::ExtractFileExt(Name));
+}
+
+bool IsNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The naming rule of photo ("P") and reference-drawing ("D") files.
+bool FollowsNamingRule(const std::string& Name, char Letter, const TEntType& Standard) {
+    const int maxExt = Letter == 'P' ? Standard.MaxExtLengthPic() : Standard.MaxExtLength();
+    if (!(Name.size() == 12 || (Name.size() == 13 && maxExt == 4))) return false;
+    const std::string ext = vcl::ExtractFileExt(Name);
+    if (ext.empty()) return false;
+    const std::string stem = Name.substr(0, Name.size() - ext.size());
+    if (stem.size() != 8 || !std::all_of(stem.begin(), stem.end(), IsNameChar)) return false;
+    if (stem[0] != Letter) return false;
+    if (Letter == 'P') return Standard.CanUseExceptJpg() || ext == ".JPG";
+    if (Standard.DTDVer < 5) return ext == ".JPG" || ext == ".TIF";
+    return ext.size() > 1 && std::all_of(ext.begin() + 1, ext.end(), IsNameChar);
+}
+
+// Every entry between 「 and 」, one after another.
+std::string Bracketed(const std::vector<std::string>& Entries) {
+    std::string text;
+    for (const std::string& e : Entries) text += "「" + e + "」";
+    return text;
+}
+
+std::vector<std::string> InfoList(const std::string& Value) {
+    vcl::TStringList entries;
+    SplitCsvLine(Value, entries);
+    std::vector<std::string> out;
+    for (int i = 0; i < entries.GetCount(); ++i) out.push_back(entries.Get(i));
+    return out;
+}
+
+// The next quoted text at or after Pos (single or double quotes, a doubled quote inside
+// standing for one); false when none is left. Quotes are single bytes only.
+bool NextQuoted(const std::string& Text, std::size_t& Pos, std::string& Out) {
+    while (Pos < Text.size() && Text[Pos] != '\'' && Text[Pos] != '"')
+        Pos += IsLeadByte(static_cast<unsigned char>(Text[Pos])) ? 2 : 1;
+    if (Pos >= Text.size()) return false;
+    const char quote = Text[Pos++];
+    Out.clear();
+    while (Pos < Text.size()) {
+        const unsigned char c = static_cast<unsigned char>(Text[Pos]);
+        if (IsLeadByte(c) && Pos + 1 < Text.size()) {
+            Out.append(Text, Pos, 2);
+            Pos += 2;
+        } else if (Text[Pos] == quote) {
+            if (Pos + 1 < Text.size() && Text[Pos + 1] == quote) {
+                Out += quote;
+                Pos += 2;
+            } else {
+                ++Pos;
+                return true;
+            }
+        } else {
+            Out += Text[Pos++];
+        }
+    }
+    return true;
+}
+
+// The number of a code: its second to fourth characters as a whole integer (an
+// optional sign, then digits); false when they are not one.
+bool CodeNumber(const std::string& Code, int& Number) {
+    std::string digits = Code.size() > 1 ? Code.substr(1, 3) : std::string();
+    std::size_t i = 0;
+    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) ++i;
+    if (i == digits.size() || !AllDigits(std::string_view(digits).substr(i))) return false;
+    Number = std::stoi(digits);
+    return true;
+}
+
+const char* const kNeedMessage = "必須記入項目が入力されていません。";
+const char* const kNamingMessage = "ファイル名が命名規則にしたがっていません。";
+const char* const kMissingFileMessage = "XMLに記述されているオリジナルファイルが見つかりません。";
+const char* const kTooManyPixels = "画素数が基準（案）に記載されている有効画素数に対して大きすぎます。";
+const char* const kTooFewPixels = "画素数が基準（案）に記載されている有効画素数に対して小さすぎます。";
+const char* const kTooLarge = "ファイルサイズが基準(案)に記載されているサイズに対して大きすぎます。";
+const char* const kBeforeStart = "「工期開始日」より前の日付が記入されています。";
+
+// Faults of the check settings themselves.
+const char* const kSettingsItem = "チェック設定";
+const char* const kCycleMessage =
+    "チェック設定の参照(Reference)が循環しているため、この設定の参照を途中で打ち切りました。";
+const char* const kBadCodeMessage =
+    "チェック設定のチェックコードが正しくないため、このチェックを行いませんでした。";
+const char* const kNoCountMessage =
+    "チェック設定の枚数の上限・下限に対応するメッセージがないため、このチェックを行いませんでした。";
+const char* const kUnknownItemMessage =
+    "チェック設定の項目名がこの適用基準(案)にないため、この項目のチェックを行いませんでした。";
+
+}  // namespace
+
+// One error-log run over the photo data of the checker's source.
+class TLedgerRun {
+public:
+    explicit TLedgerRun(TErrPhotoXMLInfo& AInfo)
+        : Info(AInfo), Source(AInfo.Source()), Standard(*CurrentEntType()), Data(AInfo.CheckData) {}
+
+    void Run();
+
+private:
+    void CheckDtdFile();
+    void RunSection(int Section, TTreeIniItem* Node, int Photo);
+    // False (with a settings row) when the item's name is not a tag of the section.
+    bool Gather(int Section, TTreeIniItem* Item, const std::string& Name, int& Position,
+                int& Field);
+    void GatherPhoto(int Position, int Field);
+    void PhotoRows(const std::string& Name, const std::string& Check);
+    void LedgerRows(const std::string& Name, const std::string& Check);
+    // The messages of the codes of a "Check" value.
+    std::vector<std::string> RunCodes(const std::string& Name, const std::string& Check);
+    // False with a settings row when the code cannot be run; Err set on a finding.
+    bool RunCode(char Letter, int Number, const std::string& Name, const std::string& Code,
+                 TCheckErr& Err);
+    TCustomPctInfo* CurrentPhoto();
+    // The file-list item of a measured type named by the value; null otherwise.
+    const TPctPropItem* Measured(const TXMLPctPropList& List);
+    std::string BaseValue(const std::string& Name);
+    std::string KojiValue(const std::string& Name);
+    int LengthOf(const std::string& Text) const;
+
+    TErrPhotoXMLInfo& Info;
+    TCheckSource& Source;
+    TEntType& Standard;
+    TCheckData& Data;
+};
+
+void TErrPhotoXMLInfo::MakeErrRows() {
+    ErrRows.Clear();
+    SerialList.Clear();
+    FileNameList.Clear();
+    FSettingsFaults.clear();
+    TLedgerRun(*this).Run();
+}
+
+void TLedgerRun::Run() {
+    CheckDtdFile();
+    TDunmereInfo& tree = GetDunmereInfo();
+    const std::string codePath = "\\" + platform::text::ToLowerAscii(Standard.Code);
+    for (const std::string& path : tree.CutReferences()) {
+        const std::string lower = platform::text::ToLowerAscii(path);
+        if (lower == codePath || lower.starts_with(codePath + "\\"))
+            Info.AddSettingsRow(kSettingsItem, path, kCycleMessage);
+    }
+    TTreeIniItem* standardNode = tree.SectionNode(0);
+    for (int i = 0; i < standardNode->GetCount(); ++i) {
+        TTreeIniItem* section = standardNode->GetChild(i);
+        const int s = SectionNumber(section->Name);
+        if (s == 0) continue;
+        if (s == 4) {
+            const int photos = Source.PhotoCount();
+            for (int p = 0; p < photos; ++p) RunSection(s, section, p);
+        } else {
+            RunSection(s, section, 0);
+        }
+    }
+}
+
+void TLedgerRun::CheckDtdFile() {
+    std::vector<std::string> expected;
+    std::string shown;
+    if (Standard.DTDVer == 4) {
+        expected = {"PHOTO03.DTD", "PHOTO04.DTD"};
+        shown = "PHOTO03.DTD または PHOTO04.DTD";
+    } else {
+        shown = vcl::ExtractFileName(Standard.PhotoDTDName());
+        expected = {shown};
+    }
+    const std::string folder = Source.DataFolder();
+    for (const std::string& name : expected)
+        if (FileExistsEx(folder + name)) return;
+    Info.AddLedgerRow("DTDファイル名", "", vcl::Format("DTDファイル名が %s ではありません。", shown));
+}
+
+std::string TLedgerRun::BaseValue(const std::string& Name) {
+    using F = TBaseField;
+    static const std::pair<const char*, F> kNames[] = {
+        {"DTDバージョン", F::DTDVersion},      {"写真フォルダ名", F::PhotoFolderName},
+        {"参考図フォルダ名", F::DrawingFolderName}, {"適用基準", F::AppliedStandard},
+        {"適用要領基準", F::AppliedStandard},  {"適用要領", F::AppliedStandard},
+        {"媒体情報予備", F::MediaReserve},     {"ソフトウェア名", F::SoftwareName},
+        {"バージョン情報", F::VersionInfo},    {"メーカ名", F::MakerName},
+        {"メーカ連絡先", F::MakerContact},     {"ソフトメーカ用TAG", F::MakerTags}};
+    for (const auto& [name, field] : kNames)
+        if (platform::text::CompareIgnoreAsciiCase(Name, name) == 0) return Source.BaseValue(field);
+    return {};
+}
+
+std::string TLedgerRun::KojiValue(const std::string& Name) {
+    using F = TKojiField;
+    static const std::pair<const char*, F> kNames[] = {
+        {"発注年度", F::OrderYear},           {"工事番号", F::ConstructionNumber},
+        {"案件番号", F::ConstructionNumber},  {"河川路線名等", F::RiverRouteName},
+        {"河川-路線名等", F::RiverRouteName}, {"路線水系名等", F::RiverRouteName},
+        {"工事名称", F::ConstructionName},    {"工事箇所", F::ConstructionPlace},
+        {"工期開始日", F::PeriodStart},       {"工期終了日", F::PeriodEnd},
+        {"発注者-大分類", F::OrdererClassL},  {"発注者-中分類", F::OrdererClassM},
+        {"発注者-小分類", F::OrdererClassS},  {"発注者コード", F::OrdererCode},
+        {"請負者名", F::ContractorName},      {"請負者コード", F::ContractorCode},
+        {"発注者備考", F::OrdererRemarks},    {"請負者備考", F::ContractorRemarks}};
+    for (const auto& [name, field] : kNames)
+        if (platform::text::CompareIgnoreAsciiCase(Name, name) == 0) return Source.KojiValue(field);
+    return {};
+}
+
+bool TLedgerRun::Gather(int Section, TTreeIniItem* /*Item*/, const std::string& Name,
+                        int& Position, int& Field) {
+    Data = {};
+    Field = -1;
+    Position = -1;
+    if (Section == 5) return true;
+    const TTagIndexList& index = Section == 2   ? Info.KojTagIndex
+                                 : Section == 4 ? Info.PctTagIndex
+                                                : Info.BasTagIndex;
+    Position = index.Position(Name);
+    if (Position >= 0 && Section == 4 && Position < 1000) {
+        Field = TCustomPctInfo::ItemToField(Position);
+        if (Field < 0) Position = -1;
+    }
+    if (Position < 0) {
+        Info.AddSettingsRow(Name, "", kUnknownItemMessage);
+        return false;
+    }
+    if (Section == 2) {
+        Data.DataKind = Standard.KojItems.Item(Position).Kind();
+        Data.Need = Standard.KojItems.Item(Position).Need();
+        Data.MaxLen = Standard.KojItemMaxLength(Position);
+        Data.Value = KojiValue(Name);
+        if (Name == "工期終了日") Data.SubValue = Source.KojiValue(TKojiField::PeriodStart);
+    } else if (Section == 4) {
+        if (Position < 1000) {
+            Data.DataKind = Standard.PctItems.Item(Position).Kind();
+            Data.Need = Standard.PctItems.Item(Position).Need();
+            Data.MaxLen = Standard.PctItemMaxLength(Position);
+        } else {
+            Data.DataKind = 4;
+            Data.Need = 4;
+        }
+    } else {
+        Data.DataKind = Standard.BasItems.Item(Position).Kind();
+        Data.Need = Standard.BasItems.Item(Position).Need();
+        Data.MaxLen = Standard.BasItemMaxLength(Position);
+        Data.Value = BaseValue(Name);
+    }
+    return true;
+}
+
+namespace {
+
+// The lists of a reference-drawing entry, in the order of the companion text.
+constexpr int kRefLists[] = {40, 41, 42, 44, 43};
+
+}  // namespace
+
+void TLedgerRun::GatherPhoto(int Position, int Field) {
+    TCustomPctInfo& photo = *CurrentPhoto();
+    if (Position == 1000) {
+        Data.Value = vcl::ExtractFileName(photo.Value(10));
+        return;
+    }
+    if (Position == 1001) {
+        Data.Value = photo.Value(40);
+        return;
+    }
+    Data.Value = Field == 10 ? vcl::ExtractFileName(photo.Value(10)) : photo.Value(Field);
+    if (Field >= 2 && Field <= 4) {
+        Data.KshLevel = Field - 1;
+        Data.SubValue = photo.Value(1);
+    }
+    if (Field == 38 && Standard.FjnNeedDaiPct() == 1 && photo.Value(48) == "1") Data.Need = 1;
+    if (Field == 40 || Field == 42 || Field == 43) {
+        std::size_t q = 0;
+        std::vector<std::vector<std::string>> lists;
+        for (int list : kRefLists) {
+            lists.push_back(LinesOf(photo.Value(list)));
+            q = std::max(q, lists.back().size());
+        }
+        std::vector<std::string> value = LinesOf(Data.Value);
+        value.resize(q);
+        Data.Value = LinesText(value);
+        std::string sub;
+        for (std::vector<std::string>& lines : lists) {
+            lines.resize(q);
+            for (std::size_t i = 0; i < lines.size(); ++i) sub += (i ? kCrLf : "") + lines[i];
+            if (!lines.empty()) sub += kCrLf;
+        }
+        Data.SubValue = sub.empty() ? kCrLf + kCrLf + kCrLf + kCrLf + kCrLf : sub;
+    }
+}
+
+void TLedgerRun::RunSection(int Section, TTreeIniItem* Node, int Photo) {
+    for (int k = 0; k < Node->GetCount(); ++k) {
+        TTreeIniItem* item = ItemAt(Node, k);
+        const std::string name = ItemName(item);
+        const std::string check = ItemCheck(item);
+        int position = -1, field = -1;
+        if (!Gather(Section, item, name, position, field)) continue;
+        if (Section == 4) {
+            Data.PctIndex = Photo;
+            if (!CurrentPhoto()) return;
+            GatherPhoto(position, field);
+            if (position == 1001) {
+                for (const std::string& line : LinesOf(Data.Value)) {
+                    Data.Value = vcl::ExtractFileName(line);
+                    PhotoRows(name, check);
+                }
+            } else if (field >= kFirstListField && field <= kLastListField) {
+                const std::vector<std::string> lines = LinesOf(Data.Value);
+                const std::vector<std::string> sub = LinesOf(Data.SubValue);
+                const std::size_t n = lines.size();
+                for (std::size_t i = 0; i < n; ++i) {
+                    Data.Value = field == 40 ? vcl::ExtractFileName(lines[i]) : lines[i];
+                    if (field == 40 || field == 42 || field == 43) {
+                        const auto at = [&](std::size_t j) {
+                            return j < sub.size() ? sub[j] : std::string();
+                        };
+                        Data.SubValue = vcl::ExtractFileName(at(i)) + at(n + i) + at(2 * n + i) +
+                                        at(3 * n + i) + at(4 * n + i);
+                    }
+                    PhotoRows(name, check);
+                }
+            } else {
+                if (field >= 11 && field <= 13) Data.Value = vcl::ExtractFileName(Data.Value);
+                PhotoRows(name, check);
+            }
+        } else if (Section == 6) {
+            for (const std::string& line : LinesOf(Data.Value)) {
+                Data.Value = line;
+                LedgerRows(name, check);
+            }
+        } else {
+            LedgerRows(name, check);
+        }
+    }
+}
+
+void TLedgerRun::PhotoRows(const std::string& Name, const std::string& Check) {
+    const std::vector<std::string> messages = RunCodes(Name, Check);
+    if (messages.empty()) return;
+    TCustomPctInfo& photo = *CurrentPhoto();
+    std::string item = Name;
+    if (Name == "JPEG情報(PIC)") {
+        const std::string ext = UpperExt(photo.Value(10));
+        const char* prefix = ext == ".TIF" ? "TIFF" : ext == ".SVG" ? "SVG" : ext == ".MP4" ? "MP4" : "JPEG";
+        item = std::string(prefix) + "情報(PIC)";
+    }
+    for (const std::string& message : messages) Info.AddPhotoRow(photo, item, Data.Value, message);
+}
+
+void TLedgerRun::LedgerRows(const std::string& Name, const std::string& Check) {
+    for (const std::string& message : RunCodes(Name, Check))
+        Info.AddLedgerRow(Name, Data.Value, message);
+}
+
+std::vector<std::string> TLedgerRun::RunCodes(const std::string& Name, const std::string& Check) {
+    std::vector<std::string> messages;
+    TKstring reader;
+    reader.SetText(Check);
+    const int count = reader.NextInteger();
+    std::size_t pos = reader.Cursor() > 0 ? static_cast<std::size_t>(reader.Cursor() - 1)
+                                          : Check.size();
+    for (int i = 0; i < count; ++i) {
+        std::string code;
+        if (!NextQuoted(Check, pos, code)) break;
+        if (code.empty()) continue;
+        int number = 0;
+        if (!CodeNumber(code, number)) {
+            Info.AddSettingsRow(Name, code, kBadCodeMessage);
+            continue;
+        }
+        const char letter = static_cast<char>(platform::text::ToUpperAscii(code.substr(0, 1))[0]);
+        TCheckErr err;
+        if (!RunCode(letter, number, Name, code, err)) continue;
+        if (!err.Code.empty()) messages.push_back(err.Message);
+    }
+    return messages;
+}
+
+TCustomPctInfo* TLedgerRun::CurrentPhoto() {
+    if (Data.PctIndex < 0 || Data.PctIndex >= Source.PhotoCount()) return nullptr;
+    return Source.Photo(Data.PctIndex);
+}
+
+const TPctPropItem* TLedgerRun::Measured(const TXMLPctPropList& List) {
+    const TPctPropItem* item = List.Find(Data.Value);
+    if (!item) return nullptr;
+    const std::string& type = item->TypeName;
+    if (type != "JPEG イメージファイル" && type != "SVG ファイル" && type != "TIFF ファイル")
+        return nullptr;
+    return item;
+}
+
+int TLedgerRun::LengthOf(const std::string& Text) const {
+    return Standard.IsExpressway() ? CharCount(Text) : static_cast<int>(Text.size());
+}
+
+bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
+                         const std::string& Code, TCheckErr& Err) {
+    const std::string& v = Data.Value;
+    const auto fault = [&](std::string Message) {
+        Err.Code = Code;
+        Err.Message = std::move(Message);
+    };
+    TCustomPctInfo* photo = CurrentPhoto();
+    switch (Letter) {
+        case 'C':
+            switch (Number) {
+                case 1:
+                    if (Data.Need == 1 && v.empty()) fault(kNeedMessage);
+                    break;
+                case 2:
+                    if (LengthOf(v) > Data.MaxLen) {
+                        const bool halved = Standard.DTDVer != 1 && Data.DataKind >= 4 &&
+                                            Data.DataKind <= 6;
+                        fault(vcl::Format("記入内容が%d文字を超えています。",
+                                          halved ? Data.MaxLen / 2 : Data.MaxLen));
+                    }
+                    break;
+                case 3:
+                    if (v != NormalizeInputText(v, Data.DataKind, true))
+                        fault("データ表現の異なる文字が入力されています。");
+                    break;
+                case 4:
+                    if (!IsHyphenDate(v)) fault("日付の入力に誤りがあります。例：2003-12-01");
+                    break;
+                case 5:
+                    if (!Data.SubValue.empty() && v.empty()) fault(kNeedMessage);
+                    break;
+                case 6:
+                    if (!IsPlainDate(v)) fault("日付の入力に誤りがあります。例：20031201");
+                    break;
+                case 7: {
+                    const std::string head = Standard.FjnHead();
+                    if (!v.empty() && !head.empty() && !v.starts_with(head))
+                        fault("先頭が基準(案)に記載されている文字になっていません。");
+                    break;
+                }
+                default:
+                    break;
+            }
+            return true;
+        case 'P':
+            switch (Number) {
+                case 1:
+                    if (!v.empty() && photo && photo->IsInvalid(0))
+                        fault(vcl::Format("%s以外の用語が入力されています。",
+                                          Bracketed(EntInfo().LargeCategoryNames())));
+                    break;
+                case 2:
+                    if ((Data.Need != 1 || !v.empty()) && photo && photo->IsInvalid(1))
+                        fault(vcl::Format("内容が記入されていないか%s以外の用語が入力されています。",
+                                          Bracketed(EntInfo().CategoryNames())));
+                    break;
+                case 3: {
+                    if (!v.empty() || Data.KshLevel <= 0 || Data.Need == 1 || !photo ||
+                        !photo->UsesKshGuide())
+                        break;
+                    const int entry = Standard.Kss.IndexOf(Data.SubValue);
+                    const int digit = entry < 0 ? 0 : Standard.Kss.Digit(entry, Data.KshLevel);
+                    static const char* const kLevels[] = {"工種", "種別", "細別"};
+                    if (digit == 1 || digit == 2)
+                        fault(vcl::Format("写真区分が%sの場合は%sを記入しなければいけません。",
+                                          Data.SubValue, kLevels[Data.KshLevel - 1]));
+                    break;
+                }
+                case 4: {
+                    int at = 0;
+                    if (!TrimSpaces(v).empty() && Info.SerialList.Find(v, at))
+                        fault("シリアル番号が重複しています｡");
+                    else
+                        Info.SerialList.Add(v);
+                    break;
+                }
+                case 5:
+                    if (TrimSpaces(v).starts_with("0"))
+                        fault("シリアル番号の先頭に\"0\"が入力されています｡");
+                    break;
+                case 6:
+                case 7:
+                    if (!v.empty() && !FollowsNamingRule(v, Number == 6 ? 'P' : 'D', Standard))
+                        fault(kNamingMessage);
+                    break;
+                case 8:
+                    if (!v.empty() && v != "1") fault("「1」以外が記入されています。");
+                    break;
+                case 9:
+                case 10: {
+                    const std::string dir = BaseInfo().InfoValue(Number == 9 ? 1 : 2);
+                    if (!v.empty() && v != dir) fault(vcl::Format("「%s」でなければいけません。", dir));
+                    break;
+                }
+                case 12:
+                case 20: {
+                    // A limit of 0 is no limit: the standard names none.
+                    const int max = StdJpgProp().Value(1);
+                    const TPctPropItem* item = Measured(Number == 12 ? Info.PicFiles : Info.DraFiles);
+                    if (item && max > 0 && item->PixelCount() > max) fault(kTooManyPixels);
+                    break;
+                }
+                case 13:
+                case 21: {
+                    const std::int64_t max = std::int64_t{StdJpgProp().Value(0)} * 1024;
+                    const TPctPropItem* item = Measured(Number == 13 ? Info.PicFiles : Info.DraFiles);
+                    if (item && max > 0 && item->Size > max) fault(kTooLarge);
+                    break;
+                }
+                case 14:
+                    if (!v.empty() && Info.PicFiles.IndexOf(v) < 0) fault(kMissingFileMessage);
+                    break;
+                case 15:
+                    if (!v.empty() && Info.DraFiles.IndexOf(v) < 0) fault(kMissingFileMessage);
+                    break;
+                case 16: {
+                    int at = 0;
+                    if (!TrimSpaces(v).empty() && Info.FileNameList.Find(v, at))
+                        fault("写真ファイル名が重複しています｡");
+                    else
+                        Info.FileNameList.Add(v);
+                    break;
+                }
+                case 18:
+                    if (!v.empty() && v != "image/jpeg") fault("image/jpegでなければいけません。");
+                    break;
+                case 19:
+                    if (!v.empty() && v != "image/jpeg" && v != "image/tiff")
+                        fault("image/jpegまたは、image/tiffでなければいけません。");
+                    break;
+                case 22:
+                    if (!v.empty() && UpperExt(v) != ".JPG") fault(kNamingMessage);
+                    break;
+                case 23:
+                    if (!v.empty() && v != "0" && v != "1") fault("0か1でなければいけません。");
+                    break;
+                case 24:
+                    if (v.empty() && photo && Standard.IsPctPlcNeeded(photo->Value(1)))
+                        fault(vcl::Format(
+                            "写真区分が%sの場合は撮影箇所を入力しなければなりません。",
+                            Bracketed(InfoList(GetStringsValue(EntInfo().CodeKeys(Standard.Code), "NeedPctPlcKbn")))));
+                    break;
+                case 25:
+                    if (v != "1" && photo && Standard.IsPctDaiNeeded(photo->Value(1)))
+                        fault(vcl::Format(
+                            "写真区分が%sの場合は代表写真に「1」を入力しなければなりません。",
+                            Bracketed(InfoList(GetStringsValue(EntInfo().CodeKeys(Standard.Code), "NeedPctDaiKbn")))));
+                    break;
+                case 26: {
+                    const int min = StdJpgProp().Value(2);
+                    const TPctPropItem* item = Measured(Info.PicFiles);
+                    if (item && item->PixelCount() < min) fault(kTooFewPixels);
+                    break;
+                }
+                case 27: {
+                    std::string start, end;
+                    if (photo && Source.WorkPeriod(start, end) && !photo->IsDateInRange(start, end))
+                        fault("撮影年月日が「工期開始日」～「工期終了日」外です。");
+                    break;
+                }
+                case 28:
+                    if (!v.empty() && v != "0" && v != "1") fault("空欄か0か1でなければいけません。");
+                    break;
+                default:
+                    break;
+            }
+            return true;
+        case 'A': {
+            if (Number != 1 && Number != 2) return true;
+            const int field = Number == 1 ? 48 : 50;
+            int count = 0;
+            for (int p = 0; p < Source.PhotoCount(); ++p)
+                if (Source.Photo(p)->Value(field) == "1") ++count;
+            const int hi = StdChkInfo().Value(Number == 1 ? 0 : 2);
+            const int lo = StdChkInfo().Value(Number == 1 ? 1 : 3);
+            if (!((lo != -1 && count < lo) || (hi != -1 && count > hi))) return true;
+            const char* what = Number == 1 ? "代表写真" : "提出頻度写真";
+            if (lo != -1 && hi != -1) {
+                fault(vcl::Format("%sが %d 枚あります。%sは %d ～ %d 枚選択しなければなりません。",
+                                  what, count, what, lo, hi));
+            } else if (Number == 1 && hi == -1 && lo == 1) {
+                fault("代表写真がありません。代表写真を選択しなければなりません。");
+            } else if (Number == 1 && lo == -1) {
+                fault(vcl::Format("代表写真が %d 枚あります。代表写真は %d 枚以下を選択しなければなりません。",
+                                  count, hi));
+            } else if (Number == 2 && lo == -1 && hi == 0) {
+                fault(vcl::Format("提出頻度写真が %d 枚あります。提出頻度写真を選択してはいけません", count));
+            } else {
+                Info.AddSettingsRow(Name, Code, kNoCountMessage);
+                return false;
+            }
+            return true;
+        }
+        case 'B':
+            if (Number == 1) {
+                const std::string std = BaseInfo().InfoValue(3);
+                if (!v.empty() && v != std)
+                    fault(vcl::Format(
+                        "選択された要領(案)の適用要領基準は「%s」にしなければなりません。", std));
+            } else if (Number == 2) {
+                const std::string version = BaseInfo().InfoValue(0);
+                if (!v.empty() && v != version)
+                    fault(vcl::Format("「%s」でなければいけません。", version));
+            }
+            return true;
+        case 'K':
+            if (Number == 1 || Number == 2) {
+                const auto valid = Number == 1 ? IsHyphenDate : IsPlainDate;
+                if (!v.empty() && !Data.SubValue.empty() && valid(v) && valid(Data.SubValue) &&
+                    v < Data.SubValue)
+                    fault(kBeforeStart);
+            }
+            return true;
+        default:
+            return true;
+    }
+}
