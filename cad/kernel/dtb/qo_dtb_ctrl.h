@@ -99,6 +99,9 @@ public:
 
     // Reads and walks.
     int Read(int no, std::uint32_t recNo, CQoDtbRecord* rec);
+    // Appends the points, lines, arcs, ellipses and polylines of the live top-level records
+    // from first to last (0: all) to the array, each with its attribute word; 1, or 0.
+    int Read(int no, std::uint32_t first, CQoElemArray* elems, std::uint32_t last);
     int LoopRead(int no, std::uint32_t flags, DtbReadProc fn, long data, std::uint32_t first = 1);
     int DtbLoop(std::uint32_t dtbFlags, DtbCtrlLoopProc fn, long data);
     int DtbLoopBack(std::uint32_t dtbFlags, DtbCtrlLoopProc fn, long data);

@@ -6,6 +6,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/util/text_utils.h"
 #include "platform/text/text.h"
 #include "platform/win/system/input_state.h"
@@ -26,6 +27,69 @@ int CQoDtbCtrl::Read(int no, std::uint32_t recNo, CQoDtbRecord* rec) {
     rec->SetDtb(dtb);
     rec->SetElemNo(recNo);
     return result;
+}
+
+namespace {
+
+constexpr int kPastLast = -100;
+
+struct ElemContext {
+    CQoElemArray* elems;
+    std::uint32_t last;
+};
+
+// The element attribute word: the 4-byte head that point and line attributes share.
+long AttrWord(const void* attr) {
+    std::int32_t word = 0;
+    std::memcpy(&word, attr, sizeof word);
+    return word;
+}
+
+int AddElement(std::uint32_t, CQoDtbRecord* rec, long data) {
+    const auto& c = *reinterpret_cast<const ElemContext*>(data);
+    if (c.last != 0 && rec->GetElemNo() > c.last) return kPastLast;
+    const DtbRecord* r = rec->GetDtbRecordPtr();
+    // Copies: the kind data lie unaligned in the packed record.
+    switch (r->Rec.Etype) {
+        case kEtypePoint: {
+            const DPoint p = r->Kind.Point.Point;
+            c.elems->AddDt(&p, AttrWord(&r->Kind.Point.Attr));
+            break;
+        }
+        case kEtypeLine: {
+            const DtLine l = r->Kind.Line.Line;
+            c.elems->AddDt(&l, AttrWord(&r->Kind.Line.Attr));
+            break;
+        }
+        case kEtypeArc: {
+            const DtArc a = r->Kind.Arc.Arc;
+            c.elems->AddDt(&a, AttrWord(&r->Kind.Arc.Attr));
+            break;
+        }
+        case kEtypeEllipse: {
+            const DtEllipse e = r->Kind.Ellipse.Ellipse;
+            c.elems->AddDt(&e, AttrWord(&r->Kind.Ellipse.Attr));
+            break;
+        }
+        case kEtypePolyLine: {
+            const DtPolyLine pl = r->Kind.PolyLine.PolyLine;
+            c.elems->AddDt(&pl, AttrWord(&r->Kind.PolyLine.Attr));
+            break;
+        }
+        default:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CQoDtbCtrl::Read(int no, std::uint32_t first, CQoElemArray* elems, std::uint32_t last) {
+    if (elems == nullptr || GetPtr(no) == nullptr) return 0;
+    ElemContext c{elems, last};
+    const int walked = LoopRead(no, kLoopTopLevel, AddElement, reinterpret_cast<long>(&c), first);
+    // The walk's own end after the last record is no failure.
+    return walked >= 0 || walked == kPastLast ? 1 : 0;
 }
 
 // One record object serves the whole walk. The walk covers the records there were when

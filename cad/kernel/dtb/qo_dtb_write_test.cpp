@@ -245,6 +245,27 @@ TEST_F(DtbWrite, ElementArraysWriteOneRecordEach) {
     EXPECT_EQ(ctrl.Write(no, 4, CQoElemArray(), &given), 0);
 }
 
+TEST_F(DtbWrite, ReadsTopLevelGeometryIntoAnElementArray) {
+    Line(1);
+    ctrl.Write(no, 1, DPoint{}, ChrInfo{}, "not geometry");
+    ctrl.WriteNodeBegin(no, "G", 0);
+    Line(2);  // inside a node: not top level
+    ctrl.WriteNodeEnd(no, -2);
+    const long arc = ctrl.Write(no, 1, DtArc{{0, 0}, 3, 0, 90, 0}, LinAttr{4, 5, 0, 0, 0, 0});
+    Line(9);
+    CQoElemArray elems;
+    EXPECT_EQ(ctrl.Read(no, 1, &elems, static_cast<std::uint32_t>(arc)), 1);
+    ASSERT_EQ(elems.GetCount(), 2);
+    DtElem item{};
+    long param = 0;
+    EXPECT_EQ(elems.GetElem(1, &item, &param), kDtElemArc);
+    EXPECT_EQ(param, 0x00000504);  // pen 4, colour 5
+    CQoElemArray all;
+    EXPECT_EQ(ctrl.Read(no, 1, &all, 0), 1);
+    EXPECT_EQ(all.GetCount(), 3);
+    EXPECT_EQ(ctrl.Read(6, 1, &all, 0), 0);
+}
+
 TEST_F(DtbWrite, UpdatesRewriteInPlace) {
     const long n = ctrl.Write(no, 1, DPoint{}, ChrInfo{}, std::string(150, 'a').c_str());
     const std::uint32_t count = dtb->GetRecordCount();
