@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/util/base64.h"
 #include "cad/kernel/util/data_array.h"
@@ -226,6 +227,29 @@ int main(int argc, char** argv) {
         Put("dtb", "compressed", block());
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Missing);
         Put("dtb", "raw", block());
+        cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
+
+        // The controller block around it: that database, the arrange database and an
+        // empty one, with a work database that is not stored; compressed, raw and in the
+        // version without the active name.
+        CQoDtbCtrl ctrl;
+        ctrl.Create("STANDARD DTB");
+        *ctrl.GetPtr(0) = dtb;
+        ctrl.Create("ARRANGE DTB");
+        ctrl.Create(("layer " + hyo).c_str());
+        ctrl.CreateWork(-1, 0, nullptr);
+        ctrl.SetActiveDtbNo(2);
+        const auto ctrlBlock = [&] {
+            const auto bytes =
+                platform::mfc::testing::Store([&](CArchive& ar) { ctrl.Serialize(ar); });
+            return std::string(bytes.begin(), bytes.end());
+        };
+        Put("dtb_ctrl", "compressed", ctrlBlock());
+        cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Missing);
+        std::string raw = ctrlBlock();
+        Put("dtb_ctrl", "raw", raw);
+        raw[10] = 1;  // version 1: the active name is not read
+        Put("dtb_ctrl", "version1", raw);
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
     }
 
