@@ -179,7 +179,13 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
         block += Padded(l.exAttr);
     }
     if (l.subExAttr != 0) TakeBlock(rec, rec->SubExAttr, block, l.subExAttr, qoDtbRecordSetSubExAttr);
-    if (rec->Rec.Etype == kEtypePolyLine) rec->Kind.PolyLine.PolyLine.Points = rec->Points.Ptr;
+    if (rec->Rec.Etype == kEtypePolyLine) {
+        // The polyline refers to the points read here: it never counts more than they are.
+        DtPolyLine& pl = rec->Kind.PolyLine.PolyLine;
+        pl.Points = rec->Points.Ptr;
+        if (pl.Count > 0 && static_cast<std::uint32_t>(pl.Count) > rec->Points.Count)
+            pl.Count = static_cast<std::int32_t>(rec->Points.Count);
+    }
     if (rec->Rec.Etype == kEtypeNode) rec->Kind.Node.Name = rec->Text.Ptr;
 }
 

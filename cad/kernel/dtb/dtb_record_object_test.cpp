@@ -290,6 +290,20 @@ TEST(CQoDtbRecordImage, RefusesDamagedImagesWithoutTouchingTheRecord) {
     }
 }
 
+TEST(CQoDtbRecordImage, APolylineCountsNoMorePointsThanItsImageHolds) {
+    CQoDtbRecord r;
+    Fill(r, kSamples[9]);
+    Bytes bytes = Archived(r);
+    const std::int32_t claimed = 1000;
+    std::memcpy(bytes.data() + 4 + 80, &claimed, 4);
+    CQoDtbRecord back;
+    Restore(bytes, back);
+    EXPECT_EQ(back.GetDtbRecordPtr()->Kind.PolyLine.PolyLine.Count, 5);
+    CQoDtb dtb;
+    ASSERT_EQ(dtb.SetRecord(1, back.GetDtbRecordPtr()), 1);
+    EXPECT_EQ(dtb.GetRecordCount(), 2u);
+}
+
 TEST(CQoDtbRecordImage, LoadsIntoBorrowedBuffersAsOwnedMemory) {
     CQoDtbRecord r;
     Fill(r, {"node", kEtypeNode, 70, 0, 12, true});
