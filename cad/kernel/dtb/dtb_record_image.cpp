@@ -161,6 +161,11 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
     const std::uint8_t* block = image + kBytes;
     if (l.text != 0) {
         TakeBlock(rec, rec->Text, block, l.text, qoDtbRecordSetString);
+        // A text or name from a damaged file may lack its NUL: a zero byte after the used
+        // ones keeps the readers of the text inside the buffer.
+        if (rec->Text.Ptr != nullptr && std::memchr(rec->Text.Ptr, 0, l.text) == nullptr &&
+            qoDtbRecordSetString(rec, nullptr, l.text + 1) != 0)
+            rec->Text.Length = l.text;
         block += Padded(l.text);
     }
     delete[] rec->Points.Ptr;

@@ -304,6 +304,18 @@ TEST(CQoDtbRecordImage, APolylineCountsNoMorePointsThanItsImageHolds) {
     EXPECT_EQ(dtb.GetRecordCount(), 2u);
 }
 
+TEST(CQoDtbRecordImage, ATextWithoutItsNulStaysInsideItsBuffer) {
+    CQoDtbRecord r;
+    r.SetDtNode("BaseModule::Group::ab");  // 22 bytes with the NUL
+    Bytes bytes = Archived(r);
+    bytes[4 + 200 + 21] = 'c';
+    CQoDtbRecord back;
+    Restore(bytes, back);
+    EXPECT_EQ(back.GetDtbRecordPtr()->Text.Length, 22u);
+    EXPECT_EQ(std::string(back.GetDtNode()), "BaseModule::Group::abc");
+    EXPECT_EQ(back.GetNodeType(), 1);
+}
+
 TEST(CQoDtbRecordImage, LoadsIntoBorrowedBuffersAsOwnedMemory) {
     CQoDtbRecord r;
     Fill(r, {"node", kEtypeNode, 70, 0, 12, true});

@@ -55,17 +55,32 @@ std::uint32_t HeldPoints(const DtbRecord* r) {
 constexpr std::string_view kBaseModule = "BaseModule::";
 
 // The length of "BaseModule::" plus the type prefix when the name has it, else 0.
-int PrefixLength(const char* name, std::string_view type) {
-    if (name == nullptr) return 0;
-    const std::string_view n(name);
+int PrefixLength(std::string_view n, std::string_view type) {
     if (n.size() < kBaseModule.size() + type.size() || n.substr(0, kBaseModule.size()) != kBaseModule ||
         n.substr(kBaseModule.size(), type.size()) != type)
         return 0;
     return static_cast<int>(kBaseModule.size() + type.size());
 }
 
+std::string_view NameView(const char* name) { return name != nullptr ? name : ""; }
+
+// A text buffer up to its first NUL, never past its used bytes: a record read from a
+// damaged file may hold a text without one.
+std::string_view BufferView(const DtbBuffer& b) {
+    return b.Ptr != nullptr ? std::string_view(b.Ptr, strnlen(b.Ptr, b.Length)) : std::string_view();
+}
+
+int NodeTypeOf(std::string_view name);
+
 constexpr std::string_view kNodeTypes[] = {"Group::",   "Dimension::", "Symbol::", "Hatching::",
                                            "Picture::", "Figure::",    "Union::"};
+
+int NodeTypeOf(std::string_view name) {
+    for (int type = 1; type <= 7; ++type) {
+        if (PrefixLength(name, kNodeTypes[type - 1]) != 0) return type;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -317,11 +332,7 @@ int CQoDtbRecord::SetDtCharString(const char* text) {
 
 namespace {
 
-// A text buffer as a string: at most its used bytes, up to the first NUL.
-CString BufferText(const DtbBuffer& b) {
-    if (b.Ptr == nullptr) return CString();
-    return CString(std::string_view(b.Ptr, strnlen(b.Ptr, b.Length)));
-}
+CString BufferText(const DtbBuffer& b) { return CString(BufferView(b)); }
 
 }  // namespace
 
@@ -362,8 +373,12 @@ CString CQoDtbRecord::ToMBCSString(const char16_t* wide, int codePage, unsigned 
 }
 
 int CQoDtbRecord::IsToleranceText(const char* text, unsigned long flags) const {
-    if (text == nullptr) text = m_pRec->Text.Ptr;
-    if (text == nullptr) return 0;
+    CString own;
+    if (text == nullptr) {
+        if (m_pRec->Text.Ptr == nullptr) return 0;
+        own = BufferText(m_pRec->Text);
+        text = own;
+    }
     if ((flags & 0x201) != 0) {
         for (const char16_t c : ToWideString(text, -1, 0)) {
             if ((flags & 0x001) != 0 && c >= 0xE041 && c <= 0xE06F) return 1;
@@ -421,24 +436,26 @@ int CQoDtbRecord::GetDtNode(CString& name) const {
     return 1;
 }
 
-int CQoDtbRecord::GetNodeType(const char* name) {
-    for (int type = 1; type <= 7; ++type) {
-        if (PrefixLength(name, kNodeTypes[type - 1]) != 0) return type;
-    }
-    return -1;
-}
+int CQoDtbRecord::GetNodeType(const char* name) { return NodeTypeOf(NameView(name)); }
 
 int CQoDtbRecord::GetNodeType() const {
-    return m_pRec->Rec.Etype == kEtypeNode ? GetNodeType(m_pRec->Text.Ptr) : -2;
+    return m_pRec->Rec.Etype == kEtypeNode ? NodeTypeOf(BufferView(m_pRec->Text)) : -2;
 }
 
-int CQoDtbRecord::IsNodeTypeGrp(const char* name) { return PrefixLength(name, kNodeTypes[0]); }
-int CQoDtbRecord::IsNodeTypeDim(const char* name) { return PrefixLength(name, kNodeTypes[1]); }
-int CQoDtbRecord::IsNodeTypeSym(const char* name) { return PrefixLength(name, kNodeTypes[2]); }
-int CQoDtbRecord::IsNodeTypeHat(const char* name) { return PrefixLength(name, kNodeTypes[3]); }
-int CQoDtbRecord::IsNodeTypePic(const char* name) { return PrefixLength(name, kNodeTypes[4]); }
-int CQoDtbRecord::IsNodeTypeFig(const char* name) { return PrefixLength(name, kNodeTypes[5]); }
-int CQoDtbRecord::IsNodeTypeUni(const char* name) { return PrefixLength(name, kNodeTypes[6]); }
+int CQoDtbRecord::IsNodeTypeGrp(const char* name) { return PrefixLength(NameView(name), kNodeTypes[0]); }
+int CQoDtbRecord::IsNodeTypeDim(const char* name) { return PrefixLength(NameView(name), kNodeTypes[1]); }
+int CQoDtbRecord::IsNodeTypeSym(const char* name) { return PrefixLength(NameView(name), kNodeTypes[2]); }
+int CQoDtbRecord::IsNodeTypeHat(const char* name) { return PrefixLength(NameView(name), kNodeTypes[3]); }
+int CQoDtbRecord::IsNodeTypePic(const char* name) { return PrefixLength(NameView(name), kNodeTypes[4]); }
+int CQoDtbRecord::IsNodeTypeFig(const char* name) { return PrefixLength(NameView(name), kNodeTypes[5]); }
+int CQoDtbRecord::IsNodeTypeUni(const char* name) { return PrefixLength(NameView(name), kNodeTypes[6]); }
+
+int CQoDtbRecord::IsNodeType(int type) const {
+    return m_pRec->Rec.Etype == kEtypeNode &&
+                   PrefixLength(BufferView(m_pRec->Text), kNodeTypes[type - 1]) != 0
+               ? 1
+               : 0;
+}
 
 // --- single-element values -------------------------------------------------------------
 
