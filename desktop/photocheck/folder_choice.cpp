@@ -1,5 +1,6 @@
 #include "desktop/photocheck/folder_choice.h"
 
+#include <QEvent>
 #include <memory>
 
 #include "desktop/common/files/file_tools.h"
@@ -70,9 +71,14 @@ TfrmPathSel2::TfrmPathSel2(QWidget* Owner) : vcl::TForm(Owner) {
     btnCancel->OnClick = [this](QWidget*) { btnCancelClick(); };
     OnShow = [this](vcl::TForm*) { FormShow(); };
     OnHide = [this](vcl::TForm*) { FormHide(); };
-    OnResize = [this](vcl::TForm*) { pnlBtmResize(); };
+    pnlBtm->installEventFilter(this);
     FormCreate();
     DoCreate();
+}
+
+bool TfrmPathSel2::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == pnlBtm && Event->type() == QEvent::Resize) pnlBtmResize();
+    return vcl::TForm::eventFilter(Watched, Event);
 }
 
 TfrmPathSel2::~TfrmPathSel2() {

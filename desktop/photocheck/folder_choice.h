@@ -50,6 +50,9 @@ public:
     // OK is enabled on a real folder, and, with NeedFile, only when the folder holds it.
     void UpdateOKState();
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void FormCreate();
     void FormShow();

@@ -1,5 +1,7 @@
 #include "desktop/photocheck/photo_xml_reader.h"
 
+#include <algorithm>
+#include <fstream>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "desktop/photocheck/ent_catalogue.h"
 #include "desktop/photocheck/ent_type.h"
 #include "desktop/photocheck/quistrel_interface.h"
+#include "platform/files/files.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/file_names.h"
 
@@ -22,15 +25,22 @@ class TNameTable {
 public:
     TNameTable(std::span<const char* const> Items, std::initializer_list<const char*> More) {
         int position = 0;
-        for (const char* name : Items) FPositions.emplace(ToUpperAscii(name), position++);
-        for (const char* name : More) FPositions.emplace(ToUpperAscii(name), position++);
+        for (const char* name : Items) Add(name, position++);
+        for (const char* name : More) Add(name, position++);
     }
+    // Names are mostly written as in the table: an exact hit needs no upper-casing.
     int Find(const std::string& Name) const {
+        if (const auto it = FExact.find(Name); it != FExact.end()) return it->second;
         const auto it = FPositions.find(ToUpperAscii(Name));
         return it == FPositions.end() ? -1 : it->second;
     }
 
 private:
+    void Add(const char* Name, int Position) {
+        FExact.emplace(Name, Position);
+        FPositions.emplace(ToUpperAscii(Name), Position);
+    }
+    std::unordered_map<std::string, int> FExact;
     std::unordered_map<std::string, int> FPositions;
 };
 
@@ -98,6 +108,15 @@ struct TDTDRow {
 };
 constexpr TDTDRow kDTDRows[] = {{"PHOTO.DTD", 1, 1},    {"PHOTO02.DTD", 2, 0}, {"PHOTO02N.DTD", 2, 3},
                                 {"PHOTO03.DTD", 3, 6},  {"PHOTO04.DTD", 4, 7}, {"PHOTO05.DTD", 5, 8}};
+
+// The first bytes of the file (fewer when it is shorter); empty when it cannot be read.
+std::string ReadHead(const std::string& FileName, size_t Size) {
+    std::ifstream in(platform::files::NativePath(FileName), std::ios::binary);
+    std::string head(Size, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(Size));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return head;
+}
 
 // The 1-based line of the tag the reader just read: a tag that ended its line has
 // already moved the reader to the next one.
@@ -172,27 +191,32 @@ int TDBExpInpXML::Import() {
 
 bool TDBExpInpXML::IsUtf8XmlFile(const std::string& FileName) {
     if (!FileExistsEx(FileName)) return false;
-    vcl::TMemoryStream file;
-    try {
-        LoadFileToStream(FileName, file);
-    } catch (...) {
-        return false;
+    // The declaration stands at the head; the whole file is read only when no "?>" lies
+    // in the first 64 KB.
+    std::string text = ReadHead(FileName, 65536);
+    if (text.find("?>") == std::string::npos) {
+        vcl::TMemoryStream file;
+        try {
+            LoadFileToStream(FileName, file);
+        } catch (...) {
+            return false;
+        }
+        text.assign(file.Memory(), static_cast<size_t>(file.GetSize()));
     }
-    std::string_view text(file.Memory(), static_cast<size_t>(file.GetSize()));
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    if (!text.starts_with("<?xml")) return false;
+    std::string_view rest(text);
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+    if (!rest.starts_with("<?xml")) return false;
     // The lines up to and with the first that holds "?>", joined without their breaks.
     std::string joined;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
+    while (!rest.empty()) {
+        size_t end = rest.find_first_of("\r\n");
+        if (end == std::string_view::npos) end = rest.size();
+        const std::string_view line = rest.substr(0, end);
         joined += line;
         if (line.find("?>") != std::string_view::npos) break;
-        at = end;
-        if (at < text.size() && text[at] == '\r') ++at;
-        if (at < text.size() && text[at] == '\n') ++at;
+        rest.remove_prefix(end);
+        if (rest.starts_with('\r')) rest.remove_prefix(1);
+        if (rest.starts_with('\n')) rest.remove_prefix(1);
     }
     joined = platform::text::ToLowerAscii(joined);
     const size_t close = joined.find("?>");
@@ -229,7 +253,7 @@ bool TDBExpInpXML::ReadPhotoXML(const std::string& FileName) {
                 // The ledger ends with its closing tag (which the reader takes for a
                 // mismatch when the start tag carried attributes); anything else ended
                 // the reading inside it.
-                ledgerEnded = FReader.Tag == "/photodata";
+                ledgerEnded = ToUpperAscii(FReader.Tag) == "/PHOTODATA";
                 if (!ledgerEnded) break;
             }
             FReader.NextTag();
@@ -240,7 +264,7 @@ bool TDBExpInpXML::ReadPhotoXML(const std::string& FileName) {
                 Stop = TLedgerStop::Mismatch;
             else if (!atEnd)
                 Stop = TLedgerStop::BrokenTag;
-            else if (sawLedger)
+            else if (sawLedger && FReader.OpenTags.GetCount() > 0)
                 Stop = TLedgerStop::Unclosed;
             if (Stop == TLedgerStop::Unclosed) {
                 StopLine = FReader.FileLines.GetCount();

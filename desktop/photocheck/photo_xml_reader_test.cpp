@@ -352,6 +352,10 @@ TEST(PhotoLedgerReader, AReadingThatStopsEarlyIsReported) {
          2, 8, ""},
         {"before the ledger", head + "</x>\r\n<photodata>\r\n" + first + "</photodata>\r\n", TLedgerStop::Mismatch, 0, 3,
          "</x>"},
+        // A ledger element in upper case is read to the file's end, and closed there.
+        {"upper case", head + "<PHOTODATA>\r\n" + first + "</PHOTODATA>\r\n", TLedgerStop::None, 1, 0, ""},
+        {"upper case with attributes", head + "<PHOTODATA DTD_version=\"05\">\r\n" + first + "</PHOTODATA>\r\n",
+         TLedgerStop::None, 1, 0, ""},
         // No ledger element at all is no partial ledger.
         {"no photodata", head + "<other/>\r\n", TLedgerStop::None, 0, 0, ""},
     };
@@ -422,17 +426,39 @@ TEST(PhotoLedgerReader, Photo04DtdAndTheConstructionPeriod) {
     EXPECT_EQ(f.reader.WorkPeriod->EndDate, "2026-03-31");
 }
 
-// The ledger fixtures of the guideline DTDs, read and validated: the tests of the
-// checks and the library use them as real deliverables.
-TEST(PhotoLedgerReader, EveryFixtureLedgerIsReadToItsEnd) {
-    for (const auto& entry : fs::directory_iterator(kTestData)) {
-        const std::string ledger = entry.path().string() + "/PHOTO.XML";
-        if (!fs::exists(ledger)) continue;
-        Fixture f(entry.path().string() + "/");
-        EXPECT_EQ(f.reader.Import(), 0) << ledger;
-        EXPECT_EQ(f.reader.Stop, TLedgerStop::None) << ledger;
-        EXPECT_GT(f.reader.PctInfoList.GetCount(), 0) << ledger;
-        EXPECT_GT(f.reader.PhotoDTDVersion, 0) << ledger;
+// The fixture photo folders, one per form of photo data and DTD generation: the tests
+// of the checks and of the library use them as real deliverables.
+TEST(PhotoLedgerReader, FixtureFoldersOfEveryForm) {
+    struct Case {
+        const char* folder;
+        std::uint8_t kind;
+        int version, dtdKind, photos;
+    };
+    const Case cases[] = {
+        {"ledger01_sjis", eiXML, 1, 1, 2},   {"ledger01_utf8", eiXML, 1, 1, 2},
+        {"ledger02_sjis", eiXML, 2, 0, 2},   {"ledger02_utf8", eiXML, 2, 0, 2},
+        {"ledger02n_sjis", eiXML, 2, 3, 2},  {"ledger02n_utf8", eiXML, 2, 3, 2},
+        {"ledger03_sjis", eiXML, 3, 6, 2},   {"ledger03_utf8", eiXML, 3, 6, 2},
+        // The construction-record guideline on PHOTO04.DTD counts as version 2.
+        {"ledger04_sjis", eiXML, 2, 5, 2},   {"ledger04_utf8", eiXML, 2, 5, 2},
+        {"ledger05_sjis", eiXML, 5, 8, 3},   {"ledger05_utf8", eiXML, 5, 8, 3},
+        {"org700/ORG700", eiXML, 5, 8, 3},   {"csv", eiCSV, 0, 0, 2},
+        {"own", eiFen, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = kTestData + c.folder + "/";
+        TEIControl control;
+        ASSERT_EQ(control.Load(folder, 1), 0) << c.folder;
+        EXPECT_EQ(control.EIKind, c.kind) << c.folder;
+        TDBExpInp& reader = *control.Reader;
+        ASSERT_EQ(reader.PctInfoList.GetCount(), c.photos) << c.folder;
+        EXPECT_EQ(reader.PctInfoList.Items(1)->Value(10), reader.PicFolder + "P0000002.JPG") << c.folder;
+        EXPECT_FALSE(reader.PctInfoList.Items(0)->Value(5).empty()) << c.folder;
+        if (auto* xml = dynamic_cast<TDBExpInpXML*>(&reader)) {
+            EXPECT_EQ(xml->Stop, TLedgerStop::None) << c.folder;
+            EXPECT_EQ(xml->PhotoDTDVersion, c.version) << c.folder;
+            EXPECT_EQ(xml->PhotoDTDKind, c.dtdKind) << c.folder;
+        }
     }
 }
 
@@ -442,9 +468,9 @@ TEST(PhotoLedgerReader, FixtureLedgersAreValidAgainstTheGuidelineDtds) {
     if (std::system("xmllint --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
     const fs::path editions = fs::path(VT_SOURCE_DIR) / "../../data/Vettore/OrderOrgan";
     int validated = 0;
-    for (const auto& entry : fs::directory_iterator(kTestData)) {
-        const fs::path ledger = entry.path() / "PHOTO.XML";
-        if (!fs::exists(ledger)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(kTestData)) {
+        const fs::path ledger = entry.path();
+        if (ledger.filename() != "PHOTO.XML") continue;
         std::ifstream in(ledger, std::ios::binary);
         std::string head(400, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -460,7 +486,7 @@ TEST(PhotoLedgerReader, FixtureLedgersAreValidAgainstTheGuidelineDtds) {
             ++validated;
         }
     }
-    EXPECT_GT(validated, 0);
+    EXPECT_GE(validated, 3);  // the two PHOTO05 ledgers and the ORG700 one
 }
 
 }  // namespace

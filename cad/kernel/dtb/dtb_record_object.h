@@ -333,13 +333,13 @@ public:
     static int IsNodeTypePic(const char* name);
     static int IsNodeTypeFig(const char* name);
     static int IsNodeTypeUni(const char* name);
-    int IsNodeTypeGrp() const { return IsNodeTypeGrp(GetDtNode()) != 0; }
-    int IsNodeTypeDim() const { return IsNodeTypeDim(GetDtNode()) != 0; }
-    int IsNodeTypeSym() const { return IsNodeTypeSym(GetDtNode()) != 0; }
-    int IsNodeTypeHat() const { return IsNodeTypeHat(GetDtNode()) != 0; }
-    int IsNodeTypePic() const { return IsNodeTypePic(GetDtNode()) != 0; }
-    int IsNodeTypeFig() const { return IsNodeTypeFig(GetDtNode()) != 0; }
-    int IsNodeTypeUni() const { return IsNodeTypeUni(GetDtNode()) != 0; }
+    int IsNodeTypeGrp() const { return IsNodeType(1); }
+    int IsNodeTypeDim() const { return IsNodeType(2); }
+    int IsNodeTypeSym() const { return IsNodeType(3); }
+    int IsNodeTypeHat() const { return IsNodeType(4); }
+    int IsNodeTypePic() const { return IsNodeType(5); }
+    int IsNodeTypeFig() const { return IsNodeType(6); }
+    int IsNodeTypeUni() const { return IsNodeType(7); }
 
     // --- single-element values -------------------------------------------------------------
     int GetElem(CQoElem* elem, ElemAttr* attr) const;
@@ -357,6 +357,8 @@ protected:
 
 private:
     LinAttr* LineAttrOf() const;
+    // 1 when the record is a node whose name has the type 1 (group) to 7 (union).
+    int IsNodeType(int type) const;
     int PutSubExAttr(const char* name, const void* data, std::uint32_t size, std::uint32_t flags);
 
     CQoDtbCtrl* m_pDtbCtrl = nullptr;

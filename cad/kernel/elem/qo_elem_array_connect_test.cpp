@@ -118,6 +118,33 @@ TEST(QoElemArrayConnect, ArcsAndFullCircles) {
     EXPECT_EQ(j.ConnectDt(&up, kA, 1), 1);
 }
 
+// Curves that neither meet nor touch are joined at the crossing of their tangents: the end
+// tangent of the last arc and the start tangent of the new curve, both bridges plain.
+TEST(QoElemArrayConnect, CurvesJoinedAtTheirTangentsCrossing) {
+    const DtArc last{{0, 0}, 5, 0, 90, 0};  // ends at (0, 5) heading for -x
+    const DtArc arc{{-10, 10}, 5, 0, 90, 0};  // starts at (-5, 10) heading for +y
+    const DtEllipse el{{-10, 10}, 5, 5, 0, 0, 90, 0};
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "arc" : "ellipse");
+        CQoElemArray c;
+        c.AddDt(&last, 0);
+        EXPECT_EQ(kind == 0 ? c.ConnectDt(&arc, kA, 1) : c.ConnectDt(&el, kA, 1), 3);
+        ASSERT_EQ(c.GetCount(), 4);
+        ExpectLine(LineAt(c, 1), 0, 5, -5, 5, 1e-9);
+        ExpectLine(LineAt(c, 2), -5, 5, -5, 10, 1e-9);
+        EXPECT_EQ(c.GetParam(1), kA | 0x80000000L);
+        EXPECT_EQ(c.GetParam(2), kA | 0x80000000L);
+        EXPECT_EQ(c.GetParam(3), kA);
+    }
+    // An arc whose start turns straight back against the last arc's end: a turned bridge.
+    CQoElemArray t;
+    t.AddDt(&last, 0);
+    const DtArc back{{-3, 10}, 2, 270, 360, 0};  // starts at (-3, 8) heading for +x
+    EXPECT_EQ(t.ConnectDt(&back, kA, 1), 2);
+    ASSERT_EQ(t.GetCount(), 3);
+    EXPECT_EQ(t.GetParam(1), kA | 0xC0000000L);
+}
+
 TEST(QoElemArrayConnect, ElemDispatchesByKind) {
     CQoElemArray c;
     const DPoint p{1, 1};

@@ -79,6 +79,11 @@ std::string TTagReader::ReadValue(std::string Name) {
 std::string TTagReader::GetText() const {
     std::string text;
     for (int i = 0; i < Texts.GetCount(); ++i) {
+        // Most texts hold no entity at all.
+        if (Texts.Strings(i).find('&') == std::string::npos) {
+            text += Texts.Strings(i);
+            continue;
+        }
         std::string entry = ReplaceAll(Texts.Strings(i), "&lt;", "<");
         entry = ReplaceAll(entry, "&gt;", ">");
         entry = ReplaceAll(entry, "&quot;", "\"");

@@ -16,6 +16,8 @@
 #include "platform/vcl/picture_graphics.h"
 #include "platform/vcl/rtl/strings.h"
 
+class QWidget;
+
 // The base of the drawing and image previews.
 class TCustomGraphic : public vcl::TGraphic {
 public:
@@ -33,6 +35,12 @@ public:
     void SaveToClipboardFormat(WORD* Format, std::uintptr_t* Data) override;
     // Hands a list of texts with one integer each to the kind; nothing here.
     virtual void SetFillTexts(const std::vector<std::pair<std::string, int>>& Texts);
+    // Kinds that show themselves in a control of their own (a player) instead of being
+    // drawn answer true to both questions; the base shows nothing.
+    virtual bool ShowsInWindow() const { return false; }
+    virtual void ShowInWindow(QWidget* /*Parent*/, const RECT& /*Rect*/) {}
+    virtual bool ShowsInWindowControl() const { return false; }
+    virtual void SetWindowBounds(const RECT& /*Rect*/) {}
     // Each kind has a static RegisterFormats() that registers its extensions with
     // RegisterFormat.
     static void RegisterFormat(const std::string& Extension, const std::string& Description,

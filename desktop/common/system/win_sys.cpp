@@ -99,6 +99,23 @@ bool RunProgram(const std::vector<std::string>& Arguments, bool Wait, bool Minim
     return true;
 }
 
+bool RunProgramHidden(const std::vector<std::string>& Arguments, std::uint32_t Timeout) {
+    const std::string line = BuildCommandLine(Arguments);
+    if (line.empty()) return false;
+    process::StartResult started = process::CreateProcess(line);
+    if (started.error != 0) return false;
+    if (started.process.Wait(Timeout) == process::Process::WaitResult::Exited) return true;
+    started.process.Terminate();
+    return false;
+}
+
+std::string FindToolProgram(const std::string& Folder, const std::string& Name,
+                            const std::string& Fallback) {
+    for (const std::string& file : {Folder + Name + ".exe", Folder + Name})
+        if (platform::files::FileExists(file)) return file;
+    return Fallback;
+}
+
 bool ShellOpenFile(const std::string& FileName, bool Wait, bool Minimize) {
     platform::ui::ScopedWaitCursor cursor;
     ProcessMessages();

@@ -26,6 +26,14 @@ std::string SysErrorMessage(std::uint32_t Code);
 // program is minimised meanwhile and cannot be closed or restored. True when the
 // program started. The last program started is kept once per process.
 bool RunProgram(const std::vector<std::string>& Arguments, bool Wait, bool Minimize);
+// Starts the program without a window of its own and waits for it at most Timeout
+// milliseconds; one that does not end in time is ended. True when it started and ended
+// by itself (whatever its exit code).
+bool RunProgramHidden(const std::vector<std::string>& Arguments, std::uint32_t Timeout);
+// An outside program of the installation: Name + ".exe" or Name in Folder (ending with
+// its separator), else Fallback (the program found on the search path, or empty).
+std::string FindToolProgram(const std::string& Folder, const std::string& Name,
+                            const std::string& Fallback);
 // The command line RunProgram starts, empty when it would be longer than 1023 bytes.
 std::string BuildCommandLine(const std::vector<std::string>& Arguments);
 

@@ -30,20 +30,6 @@ int SaveBoard(const platform::xml::Document& document, std::string_view target) 
                                                                          : kCannotSaveCopy;
 }
 
-// Starts the converter with the arguments, hidden and without a shell, and waits for it;
-// a converter that does not end in time is ended. False when it could not be started or
-// had to be ended.
-bool RunProgramEx(const std::vector<std::string>& arguments) {
-    std::string commandLine = BuildCommandLine(arguments);
-    if (commandLine.empty()) return false;
-    process::StartResult started = process::CreateProcess(commandLine);
-    if (started.error != 0) return false;
-    if (started.process.Wait(ConverterTimeout()) == process::Process::WaitResult::Exited)
-        return true;
-    started.process.Terminate();
-    return false;
-}
-
 }  // namespace
 
 std::uint32_t ConverterTimeout() {
@@ -57,9 +43,7 @@ std::string FindConverter(const char* converterFolder) {
     // A folder named without its separator runs into the program's name, as on Windows.
     std::string folder =
         converterFolder ? std::string(converterFolder) : IncludeTrailingDelimiter(GetExeDir());
-    for (const char* name : {"magick.exe", "magick"})
-        if (FileExistsEx(folder + name)) return folder + name;
-    return process::ImageMagickProgram();
+    return FindToolProgram(folder, "magick", process::ImageMagickProgram());
 }
 
 std::string ShrinkJpeg(std::string_view jpeg, const platform::imaging::RasterImage& picture,
@@ -147,7 +131,7 @@ int ConvertSvgToPicture(const char* converterFolder, std::string_view svgFile,
     std::string converter = FindConverter(converterFolder);
     if (converter.empty()) return kNoConverter;
     // The converter's exit code is not looked at: the caller judges by the output file.
-    if (!RunProgramEx({converter, source, std::string(outputFile)})) return kConverterFailed;
+    if (!RunProgramHidden({converter, source, std::string(outputFile)}, ConverterTimeout())) return kConverterFailed;
     return kLorrowOk;
 }
 

@@ -6,6 +6,7 @@ namespace {
 
 std::string toolFolder;
 std::string converterFolder;
+std::string videoToolFolder;
 
 // The folder of the module that holds this code, with its separator.
 std::string ModuleFolder() {
@@ -29,4 +30,11 @@ std::string GetConverterFolder() {
 }
 void SetConverterFolder(const std::string& Folder) {
     converterFolder = Folder;
+}
+
+std::string GetVideoToolFolder() {
+    return videoToolFolder.empty() ? ModuleFolder() : videoToolFolder;
+}
+void SetVideoToolFolder(const std::string& Folder) {
+    videoToolFolder = Folder;
 }

@@ -13,3 +13,8 @@ void SetToolFolder(const std::string& Folder);
 // The folder of the outside image converter: the one set, else GetToolFolder's default.
 std::string GetConverterFolder();
 void SetConverterFolder(const std::string& Folder);
+
+// The folder of the outside video tool: the one set, else the folder of the module that
+// holds this code.
+std::string GetVideoToolFolder();
+void SetVideoToolFolder(const std::string& Folder);

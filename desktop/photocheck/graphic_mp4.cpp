@@ -1,0 +1,179 @@
+#include "desktop/photocheck/graphic_mp4.h"
+
+#include <functional>
+
+#include <QAudioOutput>
+#include <QEvent>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoWidget>
+
+#include "desktop/common/files/file_tools.h"
+#include "desktop/common/system/win_sys.h"
+#include "desktop/photocheck/auth/tool_folders.h"
+#include "platform/files/files.h"
+#include "platform/win/process/process.h"
+
+namespace {
+
+// A tool that has not ended by then is ended: the preview then has no frame.
+constexpr std::uint32_t kVideoToolTimeout = 120000;
+
+// Clicks on the player fit it again to the remembered rectangle.
+class ClickFilter : public QObject {
+public:
+    explicit ClickFilter(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) onClick_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+}  // namespace
+
+struct TGraphicMP4::Player {
+    QPointer<QVideoWidget> control;
+    QAudioOutput audio;
+    QMediaPlayer player;
+    QTimer timer;  // one tick after each change of the play state
+    std::unique_ptr<ClickFilter> clicks;
+    std::string source;
+};
+
+const vcl::TGraphicClassInfo TGraphicMP4::ClassInfo{"TGraphicMP4", &TCustomGraphic::ClassInfo,
+                                                    &vcl::MakeGraphic<TGraphicMP4>};
+
+std::vector<std::string> FirstFrameArguments(const std::string& Tool, const std::string& Video,
+                                             const std::string& Jpeg) {
+    return {Tool, "-y", "-ss", "0", "-i", Video, "-vframes", "1", "-f", "image2", Jpeg};
+}
+
+std::string FindVideoTool() {
+    return FindToolProgram(GetVideoToolFolder(), "ffmpeg",
+                           platform::win::process::FindProgram("ffmpeg"));
+}
+
+TGraphicMP4::TGraphicMP4() {
+    FRaster = true;
+}
+
+TGraphicMP4::~TGraphicMP4() {
+    if (!FPlayer) return;
+    // The player's signals reach back into this graphic: cut them before it goes.
+    QObject::disconnect(&FPlayer->player, nullptr, nullptr, nullptr);
+    QObject::disconnect(&FPlayer->timer, nullptr, nullptr, nullptr);
+    FPlayer->timer.stop();
+    if (FPlayer->control) FPlayer->control->hide();
+    FPlayer->player.stop();
+    FPlayer->player.setSource(QUrl());
+    delete FPlayer->control.data();
+    FPlayer.reset();
+}
+
+void TGraphicMP4::RegisterFormats() {
+    RegisterFormat("MP4", "MP4 ファイル", true, &ClassInfo);
+}
+
+int TGraphicMP4::GetWidth() const {
+    return FFrame ? FFrame->GetWidth() : 0;
+}
+int TGraphicMP4::GetHeight() const {
+    return FFrame ? FFrame->GetHeight() : 0;
+}
+
+void TGraphicMP4::Assign(vcl::TPersistent* Source) {
+    if (auto* other = dynamic_cast<TGraphicMP4*>(Source)) {
+        LoadFromFile(other->FFileName);
+        return;
+    }
+    FFileName.clear();
+    FFrame.reset();
+}
+
+void TGraphicMP4::LoadFromFile(const std::string& FileName) {
+    if (FileName == FFileName) return;
+    FFileName = FileName;
+    FFrame.reset();
+    const std::string jpeg = CreateTempFileName("Fen", ".jpg");
+    if (jpeg.empty()) return;
+    const std::string tool = FindVideoTool();
+    const bool ran = FileExistsEx(FileName) && !tool.empty() &&
+                     RunProgramHidden(FirstFrameArguments(tool, FileName, jpeg), kVideoToolTimeout);
+    if (ran && FileExistsEx(jpeg) && platform::files::GetFileSize(jpeg).value_or(0) > 0) {
+        auto frame = std::make_unique<vcl::TJPEGImage>();
+        try {
+            frame->LoadFromFile(jpeg);
+            FFrame = std::move(frame);
+        } catch (const std::exception&) {
+            // A frame the tool left broken: the preview has none.
+        }
+    }
+    DeleteFileWait(jpeg, 10);
+}
+
+void TGraphicMP4::Draw(vcl::TCanvas* ACanvas, const RECT& Rect) {
+    if (FFrame) {
+        if (ACanvas) ACanvas->StretchDraw(Rect, FFrame.get());
+        return;
+    }
+    TCustomGraphic::Draw(ACanvas, Rect);
+}
+
+void TGraphicMP4::SaveToClipboardFormat(WORD* Format, std::uintptr_t* Data) {
+    if (FFrame) FFrame->SaveToClipboardFormat(Format, Data);
+}
+
+QWidget* TGraphicMP4::PlayerControl() const {
+    return FPlayer ? FPlayer->control.data() : nullptr;
+}
+
+std::string TGraphicMP4::PlayerSource() const {
+    return FPlayer ? FPlayer->source : std::string();
+}
+
+void TGraphicMP4::ShowInWindow(QWidget* Parent, const RECT& Rect) {
+    if (!FPlayer) {
+        if (!Parent) return;
+        auto player = std::make_unique<Player>();
+        player->control = new QVideoWidget(Parent);
+        player->control->setContextMenuPolicy(Qt::NoContextMenu);
+        player->player.setVideoOutput(player->control.data());
+        player->player.setAudioOutput(&player->audio);
+        player->timer.setSingleShot(true);
+        player->timer.setInterval(5);
+        QObject::connect(&player->timer, &QTimer::timeout, [this] { FitPlayer(FBounds); });
+        QObject::connect(&player->player, &QMediaPlayer::playbackStateChanged,
+                         [this] { FPlayer->timer.start(); });
+        player->clicks = std::make_unique<ClickFilter>([this] { FitPlayer(FBounds); });
+        player->control->installEventFilter(player->clicks.get());
+        FPlayer = std::move(player);
+    }
+    if (!FPlayer->control) return;
+    FPlayer->control->hide();
+    FitPlayer(Rect);
+    // Not started by itself: the user starts the video.
+    const std::string source = platform::files::NativePath(FFileName);
+    if (source != FPlayer->source) {
+        FPlayer->source = source;
+        FPlayer->player.setSource(QUrl::fromLocalFile(QString::fromStdString(source)));
+    }
+    FPlayer->control->show();
+}
+
+void TGraphicMP4::SetWindowBounds(const RECT& Rect) {
+    TCustomGraphic::SetWindowBounds(Rect);
+    FitPlayer(Rect);
+}
+
+void TGraphicMP4::FitPlayer(const RECT& Rect) {
+    FBounds = Rect;
+    if (!FPlayer || !FPlayer->control) return;
+    FPlayer->control->setAspectRatioMode(Qt::KeepAspectRatio);
+    FPlayer->control->setGeometry(Rect.left, Rect.top, Rect.right - Rect.left,
+                                  Rect.bottom - Rect.top);
+}
