@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_array_testing.h"
 
@@ -143,6 +144,23 @@ TEST(QoElemArrayConnect, CurvesJoinedAtTheirTangentsCrossing) {
     EXPECT_EQ(t.ConnectDt(&back, kA, 1), 2);
     ASSERT_EQ(t.GetCount(), 3);
     EXPECT_EQ(t.GetParam(1), kA | 0xC0000000L);
+}
+
+// An arc that only grazes the last line (5e-6 off, within ten error distances) still meets
+// it: the crossings of an arc with a line are taken with a wider tolerance.
+TEST(QoElemArrayConnect, ArcGrazingALineMeetsIt) {
+    CQoElemArray c;
+    Connect(&c, -10, 0, 10, 0);
+    const DtArc graze{{0, 5.000005}, 5, 180, 360, 0};  // from (-5, 5) down to the line and up
+    EXPECT_EQ(c.ConnectDt(&graze, kA, 1), 1);
+    ASSERT_EQ(c.GetCount(), 2);
+    const DtLine cut = LineAt(c, 0);
+    EXPECT_NEAR(cut.End.x, 0.0, 0.02);
+    EXPECT_NEAR(cut.End.y, 0.0, 1e-5);
+    DPoint s{}, t{};
+    ElemAt(c, 1).GetTipPoint(&s, &t);
+    EXPECT_NEAR(s.x, cut.End.x, 1e-5);
+    EXPECT_EQ(qoCalErrDistGet(), 1e-6);  // the wider tolerance ended with the call
 }
 
 TEST(QoElemArrayConnect, ElemDispatchesByKind) {
