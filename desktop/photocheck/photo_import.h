@@ -69,7 +69,8 @@ public:
 
 class TEIControl;
 
-// The base of the photo data readers. Folders end with "/".
+// The base of the photo data readers. Folders end with a separator ("/" unless the
+// folder given uses "\").
 class TDBExpInp {
 public:
     explicit TDBExpInp(TEIControl& AControl) : Control(AControl) {}
