@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "desktop/common/controls/ext_grid3.h"
 #include "platform/qt/qt_text.h"
@@ -65,8 +66,9 @@ TExtGrid2::TExtGrid2(QWidget* Parent) : vcl::TStringGrid(Parent) {
 }
 
 TExtGrid2::~TExtGrid2() {
-    // The editor's going must not report a line left by a grid half gone.
+    // The editor goes while the grid is whole; its going reports no line left.
     internal_ = true;
+    delete editor_.data();
 }
 
 void TExtGrid2::SetColMax(int Value) {
@@ -143,13 +145,16 @@ bool TExtGrid2::SelectCell(int ACol, int ARow) {
 
 bool TExtGrid2::MoveToCell(int ACol, int ARow) {
     if (ACol == Col() && ARow == Row()) return true;
-    if (colMax_ >= 0 && ACol > colMax_) return false;
-    if (rowMax_ >= 0 && ARow > rowMax_) return false;
-    if (Fixed(ACol, ARow) || ACol >= ColCount() || ARow >= RowCount()) return false;
-    // The base asks OnSelectCell.
+    return SelectCell(ACol, ARow) && MoveSelected(ACol, ARow);
+}
+
+bool TExtGrid2::MoveSelected(int ACol, int ARow) {
+    // The form was asked already; the base would ask it again.
+    decltype(OnSelectCell) asked = std::exchange(OnSelectCell, nullptr);
     moving_ = true;
     const bool moved = MoveCell(ACol, ARow) && Col() == ACol && Row() == ARow;
     moving_ = false;
+    OnSelectCell = std::move(asked);
     if (!moved) return false;
     GetCellAtr(Col(), Row(), inp_);
     curLine_ = std::clamp(curLine_, 0, inp_.LineCount - 1);
@@ -179,6 +184,9 @@ void TExtGrid2::PlaceEditor() {
         return;
     }
     if (!editor_) editor_ = new TMLInplaceEdit(this);
+    // The form may have moved the grid by Col and Row.
+    GetCellAtr(Col(), Row(), inp_);
+    curLine_ = std::clamp(curLine_, 0, inp_.LineCount - 1);
     const size_t line = LineIndex(curLine_);
     const int top = cell.top() + static_cast<int>(std::lround(inp_.Position[line] * LineUnit()));
     const int height = inp_.LineHeight[line] * (QFontInfo(font()).pixelSize() + 2);
@@ -252,18 +260,18 @@ void TExtGrid2::SetEditText(int ACol, int ARow, const std::string& Value) {
 
 bool TExtGrid2::MoveRows(int Delta, int Line) {
     const int row = Row() + Delta;
-    if (row < FixedRows || row >= RowCount() || !SelectCell(Col(), row)) return false;
+    if (!SelectCell(Col(), row)) return false;
     LeaveCellLine();
-    if (!MoveToCell(Col(), row)) return false;
+    if (!MoveSelected(Col(), row)) return false;
     if (Line >= 0) curLine_ = std::clamp(Line, 0, inp_.LineCount - 1);
     return true;
 }
 
 bool TExtGrid2::MoveColumn(int Delta) {
     const int col = Col() + Delta;
-    if (col < FixedCols || col >= ColCount() || !SelectCell(col, Row())) return false;
+    if (!SelectCell(col, Row())) return false;
     LeaveCellLine();
-    return MoveToCell(col, Row());
+    return MoveSelected(col, Row());
 }
 
 void TExtGrid2::GridKeyDown(vcl::WORD& Key, vcl::TShiftState) {
@@ -284,8 +292,8 @@ void TExtGrid2::GridKeyDown(vcl::WORD& Key, vcl::TShiftState) {
     } else {
         const int line = curLine_;
         curLine_ = 0;
-        if (!(SelectCell(Col() + 1, Row()) && MoveToCell(Col() + 1, Row())) &&
-            !(SelectCell(FixedCols, Row() + 1) && MoveToCell(FixedCols, Row() + 1))) {
+        if (!(SelectCell(Col() + 1, Row()) && MoveSelected(Col() + 1, Row())) &&
+            !(SelectCell(FixedCols, Row() + 1) && MoveSelected(FixedCols, Row() + 1))) {
             curLine_ = line;
             return;
         }
@@ -398,7 +406,7 @@ void TExtGrid2::mousePressEvent(QMouseEvent* Event) {
     // The grid takes the focus from its editor, which leaves the line.
     if (editor_ && editor_->hasFocus()) setFocus(Qt::MouseFocusReason);
     if (c != Col() || r != Row()) {
-        if (SelectCell(c, r)) MoveToCell(c, r);
+        if (SelectCell(c, r)) MoveSelected(c, r);
         return;
     }
     if (!(Options() & vcl::goEditing) || Fixed(c, r)) return;

@@ -150,6 +150,8 @@ private:
     };
     bool Fixed(int ACol, int ARow) const { return ACol < FixedCols || ARow < FixedRows; }
     bool GridActive() const;
+    // The move to a cell known to be selectable.
+    bool MoveSelected(int ACol, int ARow);
     // Puts the editor over the current line and enters it.
     void PlaceEditor();
     void EditorLostFocus();

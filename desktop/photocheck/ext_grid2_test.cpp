@@ -202,9 +202,12 @@ TEST_F(GridForm, ReturnLeavesTheLineAndMovesOnlyWhenAsked) {
 
 TEST_F(GridForm, SidewaysKeysMoveByColumnsWithinTheLimits) {
     Focus();
+    int asked = 0;
+    grid->OnSelectCell = [&](QWidget*, int, int, bool&) { ++asked; };
     Key(Edit(), Qt::Key_Down);  // line 1 of (1,1)
     Key(Edit(), Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(At(), "2,1,1");
+    EXPECT_EQ(asked, 1);  // the form is asked once a move
     Key(Edit(), Qt::Key_Left, Qt::ControlModifier);
     Key(Edit(), Qt::Key_Left, Qt::ControlModifier);  // no data column further left
     EXPECT_EQ(At(), "1,1,1");

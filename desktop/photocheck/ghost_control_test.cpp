@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "desktop/common/controls/ext_grid3.h"
 #include "desktop/photocheck/ext_grid2.h"
 #include "desktop/photocheck/grid_testing.h"
 #include "platform/vcl/stdctrls.h"
@@ -35,6 +36,30 @@ TEST(GhostControlHaunting, TheListsNameTheCellsAndMinusOneStandsForAll) {
     ghost.HauntCols.Clear();
     EXPECT_FALSE(ghost.IsHaunted(5, 1));
     EXPECT_EQ(ghost.GridKind(), 0);
+}
+
+TEST(GhostControlHaunting, CellTextIsALineOfAMultiLineGridAndTheWholeCellOtherwise) {
+    vcl::TStringGrid plain(nullptr);
+    ExtGrid2::TExtGrid2 grid2(nullptr);
+    TExtGrid3 grid3(nullptr);
+    struct Case {
+        vcl::TStringGrid* grid;
+        int kind;
+        int lines;
+        const char* line1;
+        const char* written;
+    };
+    for (const Case& c : {Case{&plain, 0, 2, "a\r\nb", "x"}, Case{&grid2, 2, 1, "a\r\nb", "x"},
+                          Case{&grid2, 2, 2, "b", "x\r\nb\r\n\r\n"}, Case{&grid3, 3, 2, "b", "x\r\nb\r\n\r\n"}}) {
+        TGhostControl ghost(nullptr);
+        ghost.SetStringGrid(c.grid);
+        ghost.NumLines = c.lines;
+        c.grid->SetCells(1, 1, "a\r\nb");
+        EXPECT_EQ(ghost.GridKind(), c.kind);
+        EXPECT_EQ(ghost.CellText(1, 1, 1), c.line1) << c.kind << " " << c.lines;
+        ghost.SetCellText(1, 1, "x", 0);
+        EXPECT_EQ(c.grid->Cells(1, 1), c.written) << c.kind << " " << c.lines;
+    }
 }
 
 // A shown form with a plain grid of 4 x 4 cells, every data cell haunted by an edit box
