@@ -235,11 +235,16 @@ void TExtGrid2::EditorLostFocus() {
     editor_->hide();
 }
 
-void TExtGrid2::ShowEditor(const QString&) {
+void TExtGrid2::ShowEditor(const QString& Typed) {
     if (!(Options() & vcl::goEditing) || Fixed(Col(), Row())) return;
     GetCellAtr(Col(), Row(), inp_);
     curLine_ = std::clamp(curLine_, 0, inp_.LineCount - 1);
     PlaceEditor();
+    // A character typed on the grid opens the editor with it, in place of the line.
+    if (!Typed.isEmpty() && editor_ && editor_->isVisible()) {
+        editor_->setText(Typed.left(editor_->maxLength()));
+        SetEditText(Col(), Row(), platform::qt::FromQString(editor_->text()));
+    }
 }
 
 void TExtGrid2::HideEditor(bool) {

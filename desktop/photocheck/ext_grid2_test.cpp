@@ -246,8 +246,15 @@ TEST_F(GridForm, EditingALineRebuildsTheCellFromItsLines) {
     Edit()->setCursorPosition(1);
     Key(Edit(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(Edit()->selectedText(), "bx");
+    // Without the editor always shown, a character typed on the grid opens it.
+    grid->SetOptions(grid->Options() & ~vcl::goAlwaysShowEditor);
+    grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(Edit()->isVisible());
+    grid_testing::Type(grid, "z");
+    EXPECT_TRUE(Edit()->isVisible());
+    EXPECT_EQ(grid->Cells(1, 1), "a\r\nz");
     EXPECT_EQ(At(), "1,1,1");
-    EXPECT_EQ(grid->Cells(1, 1), "a\r\nbx");
 }
 
 TEST_F(GridForm, APressChoosesTheLineAndTheLimitsKeepTheSelection) {
