@@ -172,15 +172,13 @@ bool TExtGrid2::GridActive() const {
 
 void TExtGrid2::PlaceEditor() {
     if (!(Options() & vcl::goEditing)) {
-        if (editor_) {
-            editor_->hide();
-            editor_->setEnabled(false);
-        }
+        HideEditor(true);
+        if (editor_) editor_->setEnabled(false);
         return;
     }
     const QRect cell = CellRect(Col(), Row());
     if (cell.isEmpty() || Fixed(Col(), Row())) {
-        if (editor_) editor_->hide();
+        HideEditor(true);
         return;
     }
     if (!editor_) editor_ = new TMLInplaceEdit(this);

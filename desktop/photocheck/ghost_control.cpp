@@ -112,7 +112,10 @@ void TGhostControl::Place(int ACol, int ARow, int Line) {
     QWidget* ctl = control_;
     if (OnGCGetWC) {
         OnGCGetWC(this, ctl);
-        if (ctl != control_) SetWinControl(ctl);
+        if (ctl != control_) {
+            Hide();  // the control given up
+            SetWinControl(ctl);
+        }
         if (!ctl) return;
     }
     // The cell's corner, as the grid draws it inside its frame, in the control's parent.
