@@ -134,6 +134,7 @@ bool TFormOvr::ReadPlacement(const std::string& Line, TFormPlacement& Points, in
 }
 
 void TFormOvr::ApplyLineStyle(const std::string& Line) {
+    if (!FCanvas) return;
     const COLORREF colour = FormShade(FormColor, IntValue(Line, "DG", -1));
     const int width = IntValue(Line, "W", 1);
     FCanvas->SetPen(colour, width, R2_COPYPEN, FormLinePattern(IntValue(Line, "LK", 1)));
@@ -143,6 +144,7 @@ void TFormOvr::ApplyLineStyle(const std::string& Line) {
 }
 
 int TFormOvr::ApplyCharFont(const std::string& Line, const std::string& FaceName) {
+    if (!FCanvas) return 0;
     const int vertical = IntValue(Line, "SD", 0) == 1 ? 1 : 0;
     std::string face = FormFaceName(IntValue(Line, "CS", 0) + 2 * IntValue(Line, "SD", 0));
     if (!FaceName.empty()) {
@@ -202,6 +204,7 @@ void TFormOvr::DrawText(const std::string& Line, const std::string& Text, const 
 
 bool TFormOvr::DrawForm(const vcl::TStrings& Lines, TExtCanvas* Canvas, const std::string& FaceName) {
     FCanvas = Canvas;
+    if (!FCanvas) return false;
     if (FormColor != kNoFormColor) {
         FCanvas->TextColor = FormColor;
         FCanvas->TextBack = vcl::clNone;

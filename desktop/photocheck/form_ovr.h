@@ -38,14 +38,14 @@ public:
     // DrawForm without a face name.
     bool Draw(const platform::vcl::TStrings& Lines, TExtCanvas* Canvas);
     // False, after a message box, when the form is empty or a line lacks its start or
-    // end point (the lines before it stay drawn).
+    // end point (the lines before it stay drawn); false without a canvas.
     bool DrawForm(const platform::vcl::TStrings& Lines, TExtCanvas* Canvas, const std::string& FaceName);
     // The points, the step and the repeat count (at least 1); false when "S(" or "E(" is
     // missing.
     bool ReadPlacement(const std::string& Line, TFormPlacement& Points, int& Count) const;
     // Face ("CS", "SD"), angle, height ("CK", n / 32 x 10 points), width ratio ("SZ")
-    // and weight ("CD") of a CHAR line; 1 for vertical writing, else 0. A face name
-    // given here replaces the form's faces.
+    // and weight ("CD") of a CHAR line on the canvas of the current drawing; 1 for
+    // vertical writing, else 0. A face name given here replaces the form's faces.
     int ApplyCharFont(const std::string& Line, const std::string& FaceName);
     // Pen ("LK" line kind, "W" width, "DG" shade) and fill ("NK") of a LINE, BOX or CRCL
     // line.
