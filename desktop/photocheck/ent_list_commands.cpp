@@ -25,11 +25,7 @@ TEntFileDialogHandler& FileDialogHandler() {
 }
 
 int Show(const std::string& Text, ui::MessageType Type, unsigned Buttons) {
-    ui::Message m;
-    m.text = Text;
-    m.type = Type;
-    m.buttons = Buttons;
-    return ui::ShowMessage(m);
+    return ShowPhotoPrompt(Text, Type, Buttons);
 }
 
 void Inform(const std::string& Text) {

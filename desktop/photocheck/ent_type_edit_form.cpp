@@ -12,6 +12,7 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/photocheck/ent_info.h"
+#include "desktop/photocheck/photo_prompts.h"
 #include "desktop/photocheck/work_type_guide_form.h"
 #include "platform/qt/qt_text.h"
 #include "platform/text/text.h"
@@ -34,19 +35,11 @@ bool InRange(int Row, int First, int Last) {
 }
 
 int Ask(const std::string& Text) {
-    ui::Message m;
-    m.text = Text;
-    m.type = ui::MessageType::Confirmation;
-    m.buttons = ui::kYes | ui::kNo;
-    return ui::ShowMessage(m);
+    return ShowPhotoPrompt(Text, ui::MessageType::Confirmation, ui::kYes | ui::kNo);
 }
 
 void Inform(const std::string& Text) {
-    ui::Message m;
-    m.text = Text;
-    m.type = ui::MessageType::Information;
-    m.buttons = ui::kOk;
-    ui::ShowMessage(m);
+    ShowPhotoPrompt(Text, ui::MessageType::Information, ui::kOk);
 }
 
 void MsgEnterName() {
@@ -436,9 +429,10 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
         btnOK->hide();
         btnCancel->hide();
         btnClose->show();
-        edtName->setFocusPolicy(Qt::ClickFocus);
-        edtRevision->setFocusPolicy(Qt::ClickFocus);
-        chkKsh->setFocusPolicy(Qt::NoFocus);
+        for (QWidget* w : {static_cast<QWidget*>(edtName), static_cast<QWidget*>(edtRevision),
+                           static_cast<QWidget*>(chkKsh), static_cast<QWidget*>(grdItems)})
+            w->setFocusPolicy(Qt::ClickFocus);
+        edtName->OnEnter = edtRevision->OnEnter = [this](QWidget*) { grdItems->setFocus(); };
         chkKsh->setEnabled(false);
         const QString yellow = QStringLiteral("background: %1").arg(Bgr(14745599).name());
         edtName->setStyleSheet(yellow);
@@ -504,7 +498,7 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
             }
         };
     }
-    installEventFilter(this);
+    OnShow = [this](vcl::TForm*) { FormShow(); };
     DoCreate();
 }
 
@@ -696,8 +690,19 @@ void TfrmEditEntType::btnOKClick() {
     }
 }
 
-bool TfrmEditEntType::eventFilter(QObject* Watched, QEvent* Event) {
-    return vcl::TForm::eventFilter(Watched, Event);
+void WidenForScrollBar(vcl::TForm* Form, TFormControl* FMC) {
+    // The forms were laid out for 16-pixel scroll bars.
+    const int grow = FMC->VertScrollBarWidth() - 16;
+    if (grow == 0) return;
+    Form->SetClientWidth(Form->ClientWidth() + grow);
+    FMC->SetMinClientWidth(FMC->MinClientWidth() + grow);
+    if (FMC->MaxClientWidth() > 0) FMC->SetMaxClientWidth(FMC->MaxClientWidth() + grow);
+}
+
+void TfrmEditEntType::FormShow() {
+    if (widened_) return;
+    widened_ = true;
+    WidenForScrollBar(this, FMC);
 }
 
 bool EditEntType(TEntType& Standard) {

@@ -134,10 +134,8 @@ public:
     void cmbKindChange(int Index);
     void chkKshClick();
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
 private:
+    void FormShow();
     void grdItemsSetCellAtr(int ACol, int ARow, TCellAtr& Atr);
     void NameEditChanged(vcl::TEdit* Edit);
     void btnOKClick();
@@ -147,7 +145,12 @@ private:
     std::vector<TEntCategory> tabs_;
     bool correcting_ = false;
     bool filling_ = false;
+    bool widened_ = false;
 };
+
+// Widens the form and its client width limits by what the desktop's scroll bar is wider
+// than 16 pixels.
+void WidenForScrollBar(vcl::TForm* Form, TFormControl* FMC);
 
 // Shows the form over a copy of the standard; true when the user left it with OK (the
 // standard then holds the edit).

@@ -2,8 +2,8 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QMenuBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -11,6 +11,7 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/photocheck/checker_tools.h"
+#include "desktop/photocheck/ent_type_edit_form.h"
 #include "desktop/photocheck/photo_prompts.h"
 #include "platform/qt/qt_text.h"
 
@@ -181,6 +182,10 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
         QTimer::singleShot(0, this, [this, r] { UpdateCommands(r); });
     };
     OnShow = [this](vcl::TForm*) { FormShow(); };
+    OnResize = [this](vcl::TForm*) { FormResize(); };
+    grdEntType->viewport()->installEventFilter(this);
+    for (auto* rb : rbGroup) rb->installEventFilter(this);
+    chkNewest->installEventFilter(this);
 
     // Opening.
     grpInUse->setTitle(Q(" 現在の適用基準（案）"));
@@ -282,17 +287,64 @@ void TfrmSelEntType::grdEntTypeSetCellAtr(int ACol, int ARow, TCellAtr& Atr) {
 
 void TfrmSelEntType::FormShow() {
     grdEntType->UpdateScrollBar(Qt::Vertical);
-    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    if (barWidth != 16) {
-        const int grow = barWidth - 16;
-        SetClientWidth(ClientWidth() + grow);
-        FMC->SetMinClientWidth(FMC->MinClientWidth() + grow);
-        if (FMC->MaxClientWidth() > 0) FMC->SetMaxClientWidth(FMC->MaxClientWidth() + grow);
-    }
+    WidenForScrollBar(this, FMC);
     if (State.InUseRow > 0) grdEntType->MoveCell(0, State.InUseRow);
     mnuChkKSS->setChecked(State.OwnStore->ReadInteger("ChkKSS", 0) == 0);
     UpdateCommands(SelectedRow());
     QTimer::singleShot(0, this, [this] { FormPaint(); });
+}
+
+void TfrmSelEntType::FormResize() {
+    grdEntType->UpdateScrollBar(Qt::Vertical);
+}
+
+bool TfrmSelEntType::CellAt(const QPoint& At, int& ACol, int& ARow) const {
+    for (int r = 0; r < grdEntType->RowCount(); ++r)
+        for (int c = 0; c < grdEntType->ColCount(); ++c)
+            if (grdEntType->CellRect(c, r).contains(At)) {
+                ACol = c;
+                ARow = r;
+                return true;
+            }
+    return false;
+}
+
+bool TfrmSelEntType::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == grdEntType->viewport()) {
+        if (Event->type() == QEvent::MouseButtonPress) {
+            // grdEntTypeMouseDown: the cell under the mouse, for the double click.
+            downCol_ = downRow_ = -1;
+            CellAt(static_cast<QMouseEvent*>(Event)->position().toPoint(), downCol_, downRow_);
+        } else if (Event->type() == QEvent::MouseButtonDblClick) {
+            grdEntTypeDblClick();
+            return true;
+        }
+    } else if (Event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        if (ExtractMouseDown(Watched)) return true;
+    }
+    return vcl::TForm::eventFilter(Watched, Event);
+}
+
+void TfrmSelEntType::grdEntTypeDblClick() {
+    if ((downCol_ == 1 || downCol_ == 2) && downRow_ >= 1 && downRow_ <= State.Mgr.Count() && mnuOK->isEnabled())
+        mnuOKClick();
+}
+
+bool TfrmSelEntType::ExtractMouseDown(QObject* Sender) {
+    // A press acts at once, without waiting for the release.
+    for (auto* rb : rbGroup)
+        if (Sender == rb && rb->isEnabled()) {
+            if (!rb->Checked()) rb->SetChecked(true);
+            grdEntType->setFocus();
+            return true;
+        }
+    if (Sender == chkNewest && chkNewest->isEnabled()) {
+        chkNewest->SetChecked(!chkNewest->Checked());
+        ExtractClick(chkNewest);
+        return true;
+    }
+    return false;
 }
 
 void TfrmSelEntType::FormPaint() {

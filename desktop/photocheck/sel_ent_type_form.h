@@ -69,13 +69,24 @@ public:
     void mnuChkKSSClick();
     void ExtractClick(QObject* Sender);
 
+    void grdEntTypeDblClick();
+
+protected:
+    // The grid's mouse and the extraction controls' presses.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void FormShow();
+    void FormResize();
+    bool ExtractMouseDown(QObject* Sender);
+    // The cell under a point of the grid's client area; false outside the cells.
+    bool CellAt(const QPoint& At, int& ACol, int& ARow) const;
     void FormPaint();
     void grdEntTypeSetCellAtr(int ACol, int ARow, TCellAtr& Atr);
     void AfterCommand(int Row);
     bool updating_ = false;
     bool painted_ = false;
+    int downCol_ = -1, downRow_ = -1;
 };
 
 // Runs the form modally over the caller's list (see sel_ent_type.h).
