@@ -418,7 +418,7 @@ void TSelEntTypeState::Save(int Row) {
     OwnStore->WriteString("SaveEnt_Dir", vcl::ExtractFilePath(dialog.FileName));
 }
 
-bool TSelEntTypeState::CanImport(const std::string& FileName) {
+bool TSelEntTypeState::OpenDialogCanClose(const std::string& FileName) {
     if (!IsStandardFile(FileName)) {
         Inform("指定したファイルは適用基準（案）ファイルではありません。\r\n\r\n別のファイルを指定してください。");
         return false;
@@ -441,7 +441,7 @@ int TSelEntTypeState::Import() {
     dialog.Filter = "適用基準（案）ファイル(*.tin)|*.tin";
     dialog.DefaultExt = "tin";
     dialog.InitialDir = OwnStore->ReadString("OpenEnt_Dir", GetPersonalFolder());
-    dialog.OnCanClose = [this](const std::string& F) { return CanImport(F); };
+    dialog.OnCanClose = [this](const std::string& F) { return OpenDialogCanClose(F); };
     if (!dialog.Execute()) return unchanged;
     OwnStore->WriteString("OpenEnt_Dir", vcl::ExtractFilePath(dialog.FileName));
     TEntType t;

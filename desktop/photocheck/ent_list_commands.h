@@ -119,7 +119,7 @@ public:
     int Import();
     int Register();
     // Step 1 of 取り込み: the open dialog's check of a chosen file.
-    bool CanImport(const std::string& FileName);
+    bool OpenDialogCanClose(const std::string& FileName);
     void MakeUserName(int Position);
     void SwitchToUser();
 

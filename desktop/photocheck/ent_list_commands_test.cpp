@@ -270,6 +270,51 @@ TEST_F(SelEntTypeTest, TheFormShowsTheStateAndClosesOnConfirm) {
     EXPECT_EQ(CurrentEntType()->ID, "U1");
 }
 
+TEST_F(SelEntTypeTest, ImportOverwritesAUserStandardOfTheSameIdButNotTheOneInUse) {
+    platform::files::TestFolder dir("entoverwrite");
+    for (const char* id : {"U1", "U3"}) {
+        TEntType changed;
+        changed.Assign(list.Items(id[1] == '1' ? 5 : 7));
+        changed.PctItems.Need = "1111";
+        changed.SaveToFile(dir.path() + "/" + id + ".tin");
+    }
+    vcl::ScriptedModalForms forms;
+    TSelEntTypeState state(list, 0, 0, nullptr);
+    state.Open();
+    forms.Add({"frmTakeETMsg", TfrmTakeETMsg::mrOverwrite, {}, nullptr});
+    {
+        ScriptedFiles files({dir.path() + "/U1.tin"});
+        EXPECT_EQ(state.Import(), 1);
+    }
+    EXPECT_EQ(list.GetCount(), 8);
+    EXPECT_EQ(list.Items(5)->PctItems.Need, "1111");
+
+    forms.Add({"frmTakeETMsg", TfrmTakeETMsg::mrOverwrite, {}, nullptr});
+    ScriptedFiles files({dir.path() + "/U3.tin"});
+    state.Import();
+    EXPECT_TRUE(Shown(messages, "現在選択されている適用基準（案）には上書きできません。"));
+    EXPECT_NE(list.Items(7)->PctItems.Need, "1111");
+}
+
+TEST_F(SelEntTypeTest, TheFormFollowsItsExtractionControls) {
+    TfrmSelEntType form(list, 0, 0, nullptr);
+    EXPECT_TRUE(form.rbGroup[4]->Checked());
+    EXPECT_FALSE(form.cmbArea->isEnabled());
+    form.rbGroup[2]->SetChecked(true);
+    EXPECT_EQ(form.grdEntType->Cells(1, 1), "（該当項目なし）");
+    EXPECT_EQ(form.lblEntTypeInfo1->Caption(), "「地区」を選択してください。");
+    EXPECT_TRUE(form.cmbArea->isEnabled());
+    form.cmbArea->SetItemIndex(2);
+    form.ExtractClick(form.cmbArea);
+    form.cmbField->SetItemIndex(1);
+    form.ExtractClick(form.cmbField);
+    EXPECT_EQ(form.grdEntType->Cells(1, 1), "東京都");
+    EXPECT_EQ(form.grdEntType->Cells(1, 2), "国土交通省");
+    form.rbGroup[0]->SetChecked(true);
+    EXPECT_EQ(form.grdEntType->RowCount(), 3);
+    EXPECT_EQ(form.mnuEdit->text().toStdU16String(), u"確認 (&K)...");
+}
+
 TEST(EntImportDialogs, TakeModeAndNewBaseWithTheRememberedChoice) {
     platform::win::registry::TestRegistry registry;
     {

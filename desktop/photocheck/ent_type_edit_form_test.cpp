@@ -172,6 +172,29 @@ TEST(EditEntTypeForm, ReadOnlyBuiltInsAndTheNameField) {
     EXPECT_EQ(form.edtName->Text(), "ab");
 }
 
+TEST(EditEntTypeForm, TheFloatingListsOfferTheRowsLevelsAndKinds) {
+    ui::ScriptedMessages messages;
+    TfrmEditEntType form(*UserStandard(5));
+    form.show();
+    ASSERT_TRUE(form.grdItems->MoveCell(1, 2));
+    form.EnterCell(1, 2);
+    EXPECT_EQ(form.cmbNeed->count(), 3);
+    EXPECT_FALSE(form.cmbKind->isVisible());
+    form.cmbNeedChange(2);
+    EXPECT_EQ(form.grdItems->Cells(1, 2), "△");
+    EXPECT_EQ(form.Editor.Need(2), 3);
+
+    ASSERT_TRUE(form.grdItems->MoveCell(2, 5));
+    form.EnterCell(2, 5);
+    EXPECT_TRUE(form.cmbKind->isVisible());
+    form.cmbKindChange(7);
+    EXPECT_EQ(form.grdItems->Cells(2, 5), "全角文字");
+    EXPECT_EQ(form.Editor.Kind(5), 6);
+    EXPECT_TRUE(form.SwitchTab(TEntCategory::Bas));
+    EXPECT_FALSE(form.SwitchTab(TEntCategory::Koj));
+    EXPECT_EQ(form.grdItems->RowCount(), 5);
+}
+
 TEST(KshGuide, DefaultRowsAndTheButtonWhileOpen) {
     TEntType s;
     const auto rows = KshGuideRows(s.Kss);

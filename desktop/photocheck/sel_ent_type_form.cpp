@@ -178,9 +178,7 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
     cmbField->OnChange = [this](QWidget* s) { ExtractClick(s); };
     chkNewest->OnClick = [this](QWidget* s) { ExtractClick(s); };
     grdEntType->OnSetCellAtr = [this](QWidget*, int c, int r, TCellAtr& a) { grdEntTypeSetCellAtr(c, r, a); };
-    grdEntType->OnSelectCell = [this](QWidget*, int, int r, bool&) {
-        QTimer::singleShot(0, this, [this, r] { UpdateCommands(r); });
-    };
+    grdEntType->OnSelectCell = [this](QWidget*, int, int r, bool&) { grdEntTypeSelectCell(r); };
     OnShow = [this](vcl::TForm*) { FormShow(); };
     OnResize = [this](vcl::TForm*) { FormResize(); };
     grdEntType->viewport()->installEventFilter(this);
@@ -292,6 +290,11 @@ void TfrmSelEntType::FormShow() {
     mnuChkKSS->setChecked(State.OwnStore->ReadInteger("ChkKSS", 0) == 0);
     UpdateCommands(SelectedRow());
     QTimer::singleShot(0, this, [this] { FormPaint(); });
+}
+
+void TfrmSelEntType::grdEntTypeSelectCell(int Row) {
+    // The grid moves to the row after asking.
+    QTimer::singleShot(0, this, [this, Row] { UpdateCommands(Row); });
 }
 
 void TfrmSelEntType::FormResize() {

@@ -78,6 +78,7 @@ protected:
 private:
     void FormShow();
     void FormResize();
+    void grdEntTypeSelectCell(int Row);
     bool ExtractMouseDown(QObject* Sender);
     // The cell under a point of the grid's client area; false outside the cells.
     bool CellAt(const QPoint& At, int& ACol, int& ARow) const;
