@@ -296,6 +296,23 @@ TEST_F(SelEntTypeTest, ImportOverwritesAUserStandardOfTheSameIdButNotTheOneInUse
     EXPECT_NE(list.Items(7)->PctItems.Need, "1111");
 }
 
+TEST_F(SelEntTypeTest, SaveProposesTheStandardsNameAndRemembersTheFolder) {
+    platform::files::TestFolder dir("entsave");
+    TSelEntTypeState state(list, 0, 0, nullptr);
+    state.Open();
+    std::string proposed;
+    const std::string path = dir.path() + "/saved.tin";
+    TEntFileDialogHandler previous = SetEntFileDialogHandler([&](const TEntFileDialog& D) {
+        proposed = D.FileName;
+        return path;
+    });
+    state.Save(2);
+    SetEntFileDialogHandler(previous);
+    EXPECT_EQ(proposed, "適用基準（案）（基準[平成22年9月版]）.tin");
+    EXPECT_TRUE(IsStandardFile(path));
+    EXPECT_EQ(state.OwnStore->ReadString("SaveEnt_Dir", ""), dir.path() + "/");
+}
+
 TEST_F(SelEntTypeTest, TheFormFollowsItsExtractionControls) {
     TfrmSelEntType form(list, 0, 0, nullptr);
     EXPECT_TRUE(form.rbGroup[4]->Checked());
