@@ -1,8 +1,10 @@
 // libs: Morvane sqlite3
 // The element database's cell store beside SQLite holding the same 108-byte cells as
-// blobs: writing 10^6 lines and 10^5 texts, reading the lines back by number, and walking
-// every record. SQLite writes in one transaction into an in-memory database and reads by
-// rowid or a full scan. items_per_second is records a second; peak_rss_mb is the
+// blobs: writing 10^6 lines and 10^5 texts, reading the lines back by number, walking
+// every record and searching the texts; the store directly and through its controller
+// (typed writes, LoopRead with record objects, FindRecordString). SQLite writes in one
+// transaction into an in-memory database, reads by rowid or a full scan and searches with
+// instr over the blobs. items_per_second is records a second; peak_rss_mb is the
 // process's peak resident memory after the run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -12,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 namespace {
 
@@ -186,6 +190,95 @@ void BM_SqliteScan(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
 }
 
+// --- through the controller ---------------------------------------------------------------
+
+void CtrlWriteLines(CQoDtbCtrl& ctrl, int no, std::uint32_t count) {
+    const LinAttr attr{1, 2, 0, 0, 0, 0};
+    for (std::uint32_t i = 1; i <= count; ++i)
+        ctrl.Write(no, 1, DtLine{{0, 0}, {double(i), 1}}, attr);
+}
+
+void CtrlWriteTexts(CQoDtbCtrl& ctrl, int no, std::uint32_t count) {
+    const ChrInfo info{};
+    const std::string text = "text of an element number ";
+    for (std::uint32_t i = 1; i <= count; ++i)
+        ctrl.Write(no, 1, DPoint{0, 0}, info, (text + std::to_string(i)).c_str());
+}
+
+void BM_CtrlWriteLines(benchmark::State& state) {
+    for (auto _ : state) {
+        CQoDtbCtrl ctrl;
+        const int no = ctrl.Create("STANDARD DTB");
+        CtrlWriteLines(ctrl, no, kLines);
+        benchmark::DoNotOptimize(ctrl.GetRecordCount(no));
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+void BM_CtrlWriteTexts(benchmark::State& state) {
+    for (auto _ : state) {
+        CQoDtbCtrl ctrl;
+        const int no = ctrl.Create("STANDARD DTB");
+        CtrlWriteTexts(ctrl, no, kTexts);
+        benchmark::DoNotOptimize(ctrl.GetRecordCount(no));
+    }
+    state.SetItemsProcessed(state.iterations() * kTexts);
+    state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+int SumRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
+    const DtbRecord* r = rec->GetDtbRecordPtr();
+    *reinterpret_cast<double*>(data) +=
+        r->Rec.Etype == kEtypeLine ? r->Kind.Line.Line.End.x : r->Text.Length;
+    return 0;
+}
+
+void BM_CtrlLoopRead(benchmark::State& state) {
+    CQoDtbCtrl ctrl;
+    const int no = ctrl.Create("STANDARD DTB");
+    CtrlWriteLines(ctrl, no, kLines);
+    CtrlWriteTexts(ctrl, no, kTexts);
+    for (auto _ : state) {
+        double sum = 0;
+        ctrl.LoopRead(no, kLoopEscape, SumRecord, reinterpret_cast<long>(&sum), 1);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+}
+
+// The last text is the one found, so every record is looked at.
+constexpr char kLastText[] = "number 100000";
+
+void BM_CtrlFindRecordString(benchmark::State& state) {
+    CQoDtbCtrl ctrl;
+    const int no = ctrl.Create("STANDARD DTB");
+    CtrlWriteLines(ctrl, no, kLines);
+    CtrlWriteTexts(ctrl, no, kTexts);
+    for (auto _ : state) {
+        const long found = ctrl.FindRecordString(no, kEtypeChar, kLastText, 0x10, nullptr, 0, 1);
+        if (found <= 0) state.SkipWithError("text not found");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+}
+
+void BM_SqliteFindText(benchmark::State& state) {
+    Db db;
+    db.Write(kLines, kTexts);
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(db.db, "SELECT no FROM cell WHERE instr(data, ?) > 0 LIMIT 1", -1, &find,
+                       nullptr);
+    sqlite3_bind_blob(find, 1, kLastText, sizeof kLastText - 1, SQLITE_STATIC);
+    for (auto _ : state) {
+        if (sqlite3_step(find) != SQLITE_ROW) state.SkipWithError("text not found");
+        benchmark::DoNotOptimize(sqlite3_column_int64(find, 0));
+        sqlite3_reset(find);
+    }
+    sqlite3_finalize(find);
+    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DtbWriteLines)->Unit(benchmark::kMillisecond);
@@ -195,3 +288,8 @@ BENCHMARK(BM_DtbReadByNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadByNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DtbLoopRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CtrlWriteLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CtrlWriteTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CtrlLoopRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CtrlFindRecordString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteFindText)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 // libs: Morvane geos_c
 // Loop arrays on a wavy closed outline of 10^4 line elements (a circle of radius 1000 with
 // 50 waves): the hatching with 1000 scan lines beside GEOS intersecting the same 1000
-// lines with the same polygon. Both sides run alternately in each iteration; the counter
-// "ratio" is our time over GEOS's, "segments" what each found.
+// lines with the same polygon, and the element array's offset of the outline by 5 inwards
+// beside GEOS's offset curve of the same ring. Both sides run alternately in each
+// iteration; the counter "ratio" is our time over GEOS's.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -89,5 +90,36 @@ void BM_HatchingAgainstGeosIntersection(benchmark::State& state) {
     GEOS_finish_r(h);
 }
 BENCHMARK(BM_HatchingAgainstGeosIntersection)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_OffsetAgainstGeosOffsetCurve(benchmark::State& state) {
+    const CQoElemArray outline = Outline();
+    GEOSContextHandle_t h = GEOS_init_r();
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, kElements + 1, 2);
+    for (int i = 0; i <= kElements; ++i) {
+        const DPoint p = Wave(i % kElements);
+        GEOSCoordSeq_setXY_r(h, seq, i, p.x, p.y);
+    }
+    GEOSGeometry* ring = GEOSGeom_createLineString_r(h, seq);
+    int result = 0, pieces = 0, peerPoints = 0;
+    vtbench::RunAgainstPeer(
+        state,
+        [&] {
+            CQoElemArray out;
+            // The outline runs counter-clockwise: its inside is on the left (-1).
+            result = out.Offset(outline, 5.0, -1, 0);
+            pieces = out.GetCount();
+        },
+        [&] {
+            GEOSGeometry* off = GEOSOffsetCurve_r(h, ring, 5.0, 8, GEOSBUF_JOIN_MITRE, 5.0);
+            peerPoints = off != nullptr ? GEOSGeomGetNumPoints_r(h, off) : 0;
+            if (off != nullptr) GEOSGeom_destroy_r(h, off);
+        });
+    state.counters["result"] = result;
+    state.counters["pieces"] = pieces;
+    state.counters["peer_points"] = peerPoints;
+    GEOSGeom_destroy_r(h, ring);
+    GEOS_finish_r(h);
+}
+BENCHMARK(BM_OffsetAgainstGeosOffsetCurve)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/util/base64.h"
 #include "cad/kernel/util/data_array.h"
@@ -227,6 +229,59 @@ int main(int argc, char** argv) {
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Missing);
         Put("dtb", "raw", block());
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
+
+        // The controller block around it: that database, the arrange database and an
+        // empty one, with a work database that is not stored; compressed, raw and in the
+        // version without the active name.
+        CQoDtbCtrl ctrl;
+        ctrl.Create("STANDARD DTB");
+        *ctrl.GetPtr(0) = dtb;
+        ctrl.Create("ARRANGE DTB");
+        ctrl.Create(("layer " + hyo).c_str());
+        ctrl.CreateWork(-1, 0, nullptr);
+        ctrl.SetActiveDtbNo(2);
+        const auto ctrlBlock = [&] {
+            const auto bytes =
+                platform::mfc::testing::Store([&](CArchive& ar) { ctrl.Serialize(ar); });
+            return std::string(bytes.begin(), bytes.end());
+        };
+        Put("dtb_ctrl", "compressed", ctrlBlock());
+        cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Missing);
+        std::string raw = ctrlBlock();
+        Put("dtb_ctrl", "raw", raw);
+        raw[10] = 1;  // version 1: the active name is not read
+        Put("dtb_ctrl", "version1", raw);
+        cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
+    }
+
+    // Element records in their archive form, one of each kind with variable parts; the
+    // first byte chooses the copy flags of the record that loads them.
+    {
+        const auto record = [&](const char* name, CQoDtbRecord& r) {
+            const auto bytes = platform::mfc::testing::Store([&](CArchive& ar) { r.Serialize(ar); });
+            Put("dtb_record", name, std::string(1, '\0') + std::string(bytes.begin(), bytes.end()));
+        };
+        CQoDtbRecord text;
+        text.SetDtCharString((hyo + std::string(60, 'x')).c_str());
+        text.SetExAttr("CQoCurveProc", so.data(), static_cast<std::uint32_t>(so.size()));
+        text.SetSubEntityProc("Q", "qqqqqqqq", 8);
+        text.SetSubExAttr("P", "pppp", 4);
+        record("text", text);
+        CQoDtbRecord node;
+        node.SetDtNode("BaseModule::Symbol::door");
+        record("node", node);
+        CQoDtbRecord poly;
+        const DPoint points[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 2}, {3, 2}};
+        const DtPolyLine pl{6, const_cast<DPoint*>(points), 1};
+        poly.SetDtPolyLine(&pl);
+        record("polyline", poly);
+        CQoDtbRecord attr;
+        attr.SetDtAttr(hyo.data(), static_cast<std::uint32_t>(hyo.size()));
+        record("attribute", attr);
+        CQoDtbRecord line;
+        const DtLine l{{1, 2}, {3, 4}};
+        line.SetDtLine(&l);
+        record("line", line);
     }
 
     // Tamper-checked photos (cjpeg and exiftool) and a board of two of them.

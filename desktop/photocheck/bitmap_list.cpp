@@ -11,7 +11,8 @@ namespace {
 
 bool gManagerGone = false;
 TBSManager* gProcessManager = nullptr;
-vcl::TBitmap* gScratchAtExit = nullptr;
+// Written once and never read: volatile, so that the store is not optimised away.
+vcl::TBitmap* volatile gScratchAtExit = nullptr;
 
 }  // namespace
 

@@ -67,7 +67,7 @@ TEST(CheckLogs, DuplicatePhotosNamedByTheirLedgerPositions) {
     PhotoFolder folder(root);
     TFixtureSource source;
     FillPhotos(source);
-    for (int media : {1, 2}) {
+    for (int media : {0, 1, 2}) {  // 0 and 1 both mean one medium
         TErrPhotoXMLInfo checker(root.path());
         checker.SetSource(&source);
         checker.Clear();

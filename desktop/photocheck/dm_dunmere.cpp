@@ -44,11 +44,18 @@ TdatDunmere::TdatDunmere() {
     const std::string info = WorkPath + "DunmereInfo.tin";
     ForceDeleteFile(info);
     ForceDirectoriesEx(WorkPath);
-    SaveTextResource("DunmereInfo", info);
     EntFileMgr = std::make_unique<TEntFileMgr>();
-    EntFileMgr->Prepare();
-    EntInfo().LoadFromLines(*EntFileMgr->EntInfoTree->GetStrings());
-    Checker = std::make_unique<TErrPhotoXMLInfo>(GetExeDir());
+    try {
+        SaveTextResource("DunmereInfo", info);
+        EntFileMgr->Prepare();
+        EntInfo().LoadFromLines(*EntFileMgr->EntInfoTree->GetStrings());
+        Checker = std::make_unique<TErrPhotoXMLInfo>(GetExeDir());
+    } catch (...) {
+        // A load that fails leaves none of its files behind.
+        ForceDeleteFile(info);
+        EntFileMgr->Remove();
+        throw;
+    }
     ExRg.UseAppName = false;
     ExRg.SetSection("FenView\\frmViewer");
 }

@@ -9,6 +9,11 @@
 
 #include "desktop/photocheck/auth/graphic_svg.h"
 #include "desktop/photocheck/dm_dunmere.h"
+#include "desktop/photocheck/graphic_dxf.h"
+#include "desktop/photocheck/graphic_fpx.h"
+#include "desktop/photocheck/graphic_mp4.h"
+#include "desktop/photocheck/graphic_pdf.h"
+#include "desktop/photocheck/graphic_tiff.h"
 #include "desktop/photocheck/graphic_ybw.h"
 #include "desktop/photocheck/kouzou.h"
 #include "desktop/photocheck/ryakuzu.h"
@@ -41,8 +46,15 @@ int GuardInt(F&& call) noexcept {
 
 }  // namespace
 
+// The load registers the preview graphics of the library with the picture registry, as
+// their units do when the library starts, then makes the checker state.
 DUNMERE_EXPORT int VtProcessAttach() {
     return GuardInt([] {
+        TGraphicDXF::RegisterFormats();
+        TGraphicFPX::RegisterFormats();
+        TGraphicPDF::RegisterFormats();
+        GraphicTIFF::TGraphicTIFF::RegisterFormats();
+        TGraphicMP4::RegisterFormats();
         TGraphicYBW::RegisterFormats();
         TGraphicRKZ::RegisterFormats();
         TGraphicKOZ::RegisterFormats();

@@ -8,6 +8,8 @@
 #include "desktop/photocheck/ent_catalogue.h"
 #include "desktop/photocheck/ent_type.h"
 #include "desktop/photocheck/pct_info.h"
+#include "desktop/photocheck/photo_import.h"
+#include "desktop/photocheck/photo_xml_reader.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/file_names.h"
 
@@ -32,13 +34,7 @@ constexpr int kFullPhotoRow = 35;
 // ---- The checker ----
 
 TErrPhotoXMLInfo::TErrPhotoXMLInfo(const std::string& HostFolder)
-    : AplPath(vcl::IncludeTrailingPathDelimiter(HostFolder)) {
-    for (vcl::TStringList* list : {&SerialList, &FileNameList}) {
-        list->SetSorted(true);
-        list->SetCaseSensitive(false);
-        list->Duplicates = vcl::dupIgnore;
-    }
-}
+    : AplPath(vcl::IncludeTrailingPathDelimiter(HostFolder)) {}
 
 TErrPhotoXMLInfo::~TErrPhotoXMLInfo() = default;
 
@@ -132,20 +128,67 @@ void TErrPhotoXMLInfo::AddSettingsRow(const std::string& Item, const std::string
 
 namespace {
 
-// Until the import control is at hand the checker reads no photo data.
-class TNoPhotoData : public TCheckSource {
+// The current reader of the import control; without one (no photo data in the folder)
+// there are no records and no information.
+class TImportSource : public TCheckSource {
 public:
-    std::string DataFolder() override { return {}; }
-    int PhotoCount() override { return 0; }
-    TCustomPctInfo* Photo(int) override { return nullptr; }
-    std::string BaseValue(TBaseField) override { return {}; }
-    std::string KojiValue(TKojiField) override { return {}; }
-    bool WorkPeriod(std::string&, std::string&) override { return false; }
+    std::string DataFolder() override {
+        TDBExpInp* reader = Reader();
+        return reader ? reader->DataFolder : GetEIControl()->DataPath;
+    }
+    int PhotoCount() override {
+        TDBExpInp* reader = Reader();
+        return reader ? reader->PctInfoList.GetCount() : 0;
+    }
+    TCustomPctInfo* Photo(int Index) override { return Reader()->PctInfoList.Items(Index); }
+    std::string BaseValue(TBaseField Field) override {
+        TDBExpInp* reader = Reader();
+        if (!reader) return {};
+        const TBaseInformation& b = reader->BaseInfo;
+        switch (Field) {
+            case TBaseField::DTDVersion: return b.DTDVersion;
+            case TBaseField::PhotoFolderName: return b.PhotoFolderName;
+            case TBaseField::DrawingFolderName: return b.DrawingFolderName;
+            case TBaseField::MediaReserve: return b.MediaReserve;
+            case TBaseField::SoftwareName: return b.SoftwareName;
+            case TBaseField::VersionInfo: return b.VersionInfo;
+            case TBaseField::MakerName: return b.MakerName;
+            case TBaseField::MakerContact: return b.MakerContact;
+            case TBaseField::MakerTags: return b.MakerTagsText();
+            case TBaseField::AppliedStandard: return b.AppliedStandard;
+        }
+        return {};
+    }
+    std::string KojiValue(TKojiField Field) override {
+        TDBExpInp* reader = Reader();
+        if (!reader) return {};
+        const TKojiInformation& k = reader->KojiInfo;
+        const std::string* fields[] = {
+            &k.OrderYear,     &k.ConstructionNumber, &k.RiverRouteName, &k.ConstructionName,
+            &k.ConstructionPlace, &k.PeriodStart,    &k.PeriodEnd,      &k.OrdererClassL,
+            &k.OrdererClassM, &k.OrdererClassS,      &k.OrdererCode,    &k.ContractorName,
+            &k.ContractorCode, &k.OrdererRemarks,    &k.ContractorRemarks};
+        return *fields[static_cast<int>(Field)];
+    }
+    bool WorkPeriod(std::string& Start, std::string& End) override {
+        auto* xml = dynamic_cast<TDBExpInpXML*>(Reader());
+        if (!xml || !xml->WorkPeriod) return false;
+        Start = xml->WorkPeriod->StartDate;
+        End = xml->WorkPeriod->EndDate;
+        return true;
+    }
+    bool IncompleteLedger(std::string& Item, std::string& Value, std::string& Message) override {
+        auto* xml = dynamic_cast<TDBExpInpXML*>(Reader());
+        return xml && xml->IncompleteLedgerRow(Item, Value, Message);
+    }
+
+private:
+    static TDBExpInp* Reader() { return GetEIControl()->Reader.get(); }
 };
 
 }  // namespace
 
 TCheckSource& ImportControlSource() {
-    static TNoPhotoData source;
+    static TImportSource source;
     return source;
 }

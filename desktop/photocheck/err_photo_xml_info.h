@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "desktop/common/files/csv_list.h"
@@ -100,6 +101,11 @@ public:
     // The construction period of the ledger; false when the data has none (only the
     // PHOTO.XML reader knows one).
     virtual bool WorkPeriod(std::string& Start, std::string& End) = 0;
+    // When the reading stopped before the ledger's end: the ledger row that says so.
+    virtual bool IncompleteLedger(std::string& /*Item*/, std::string& /*Value*/,
+                                  std::string& /*Message*/) {
+        return false;
+    }
 };
 
 // The import control's current reader as a source.
@@ -138,8 +144,10 @@ public:
     TCheckData CheckData;
     TCsvList ErrRows;
     TCsvList VerifyRows;
-    vcl::TStringList SerialList;
-    vcl::TStringList FileNameList;
+    // Serial numbers and photo file names met during one error-log run, kept ASCII-lower-
+    // cased (letter case is ignored).
+    std::unordered_set<std::string> SerialList;
+    std::unordered_set<std::string> FileNameList;
     TTagIndexList BasTagIndex;
     TTagIndexList KojTagIndex;
     TTagIndexList PctTagIndex;

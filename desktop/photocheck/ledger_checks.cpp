@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
 
 #include "desktop/common/base/kstring.h"
 #include "desktop/common/base/normalize_input_text.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-const std::string kCrLf = "\r\n";
-
 // Lines of a text whose every line ends with CR LF (a last line without one counts too).
 std::vector<std::string> LinesOf(const std::string& Text) {
     std::vector<std::string> lines;
@@ -34,12 +33,6 @@ std::vector<std::string> LinesOf(const std::string& Text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::string LinesText(const std::vector<std::string>& Lines) {
-    std::string text;
-    for (const std::string& line : Lines) text += line + kCrLf;
-    return text;
 }
 
 // Spaces and full-width spaces off both ends, walked character by character.
@@ -192,6 +185,32 @@ const char* const kUnknownItemMessage =
 
 }  // namespace
 
+// One code of a "Check" value, read once per run.
+struct TCodeStep {
+    std::string Code;
+    char Letter = 0;
+    int Number = 0;
+    bool Valid = false;  // the number reads
+};
+
+// One item of a section of the check settings, with its tag looked up once per run.
+struct TItemPlan {
+    std::string Name;
+    std::vector<TCodeStep> Codes;
+    bool Known = false;  // a tag of the section
+    int Position = -1;   // tag position
+    int Field = -1;      // photo record field (photo items below position 1000)
+    // The standard's digits and length of the tag position.
+    int Need = 4;
+    int Kind = 4;
+    int MaxLen = 0;
+};
+
+struct TSectionPlan {
+    int Section = 0;
+    std::vector<TItemPlan> Items;
+};
+
 // One error-log run over the photo data of the checker's source.
 class TLedgerRun {
 public:
@@ -202,15 +221,14 @@ public:
 
 private:
     void CheckDtdFile();
-    void RunSection(int Section, TTreeIniItem* Node, int Photo);
-    // False (with a settings row) when the item's name is not a tag of the section.
-    bool Gather(int Section, TTreeIniItem* Item, const std::string& Name, int& Position,
-                int& Field);
+    TItemPlan PlanItem(int Section, TTreeIniItem* Item);
+    void RunSection(const TSectionPlan& Plan, int Photo);
+    void Gather(int Section, const TItemPlan& Item);
     void GatherPhoto(int Position, int Field);
-    void PhotoRows(const std::string& Name, const std::string& Check);
-    void LedgerRows(const std::string& Name, const std::string& Check);
-    // The messages of the codes of a "Check" value.
-    std::vector<std::string> RunCodes(const std::string& Name, const std::string& Check);
+    void PhotoRows(const TItemPlan& Item);
+    void LedgerRows(const TItemPlan& Item);
+    // The messages of the item's codes.
+    std::vector<std::string> RunCodes(const TItemPlan& Item);
     // False with a settings row when the code cannot be run; Err set on a finding.
     bool RunCode(char Letter, int Number, const std::string& Name, const std::string& Code,
                  TCheckErr& Err);
@@ -220,23 +238,53 @@ private:
     std::string BaseValue(const std::string& Name);
     std::string KojiValue(const std::string& Name);
     int LengthOf(const std::string& Text) const;
+    // The text is written as its data kind asks (it equals its conversion to the kind).
+    bool InDataKind(const std::string& Text, int Kind);
 
     TErrPhotoXMLInfo& Info;
     TCheckSource& Source;
     TEntType& Standard;
     TCheckData& Data;
+    int FPhotoCount = 0;
+    // What the standard and the source say once per run, asked for every photo.
+    bool FIgnoreFrq = false;
+    bool FHasPeriod = false;
+    std::string FPeriodStart, FPeriodEnd;
+    std::unordered_map<std::string, bool> FPlcNeeded, FDaiNeeded;
+    bool PlcNeeded(const std::string& Category);
+    bool DaiNeeded(const std::string& Category);
+    bool FExpressway = false;
+    int FFjnNeedDaiPct = 0;
+    int FSizeKB = 0, FPixelMax = 0, FPixelMin = 0;
+    // Per data kind, whether each character code converts to itself: 0 not known yet,
+    // 1 yes, 2 no.
+    std::vector<std::uint8_t> FIdentity[16];
+    // The term marks of a photo record depend only on its 写真-大分類, 写真区分 and
+    // 提出頻度写真 (and the standard): worked out once per combination.
+    std::unordered_map<std::string, std::pair<bool, bool>> FTermMarks;
+    std::pair<bool, bool> TermMarks(TCustomPctInfo& Photo);
+    // The lines of the list item under check; for a reference-drawing entry also its five
+    // padded lists one after the other.
+    std::vector<std::string> FLines, FSubLines;
+    // The last file-list lookup: list, name and position.
+    const TXMLPctPropList* FLookupList = nullptr;
+    std::string FLookupName;
+    int FLookupIndex = -1;
+    int FileIndex(const TXMLPctPropList& List);
 };
 
 void TErrPhotoXMLInfo::MakeErrRows() {
     ErrRows.Clear();
-    SerialList.Clear();
-    FileNameList.Clear();
+    SerialList.clear();
+    FileNameList.clear();
     FSettingsFaults.clear();
     TLedgerRun(*this).Run();
 }
 
 void TLedgerRun::Run() {
     CheckDtdFile();
+    std::string item, value, message;
+    if (Source.IncompleteLedger(item, value, message)) Info.AddLedgerRow(item, value, message);
     TDunmereInfo& tree = GetDunmereInfo();
     const std::string codePath = "\\" + platform::text::ToLowerAscii(Standard.Code);
     for (const std::string& path : tree.CutReferences()) {
@@ -244,18 +292,69 @@ void TLedgerRun::Run() {
         if (lower == codePath || lower.starts_with(codePath + "\\"))
             Info.AddSettingsRow(kSettingsItem, path, kCycleMessage);
     }
+    FPhotoCount = Source.PhotoCount();
+    FIgnoreFrq = Standard.IsCheckKshIgnoreFrq();
+    FHasPeriod = Source.WorkPeriod(FPeriodStart, FPeriodEnd);
+    FExpressway = Standard.IsExpressway();
+    FFjnNeedDaiPct = Standard.FjnNeedDaiPct();
+    FSizeKB = StdJpgProp().Value(0);
+    FPixelMax = StdJpgProp().Value(1);
+    FPixelMin = StdJpgProp().Value(2);
     TTreeIniItem* standardNode = tree.SectionNode(0);
     for (int i = 0; i < standardNode->GetCount(); ++i) {
         TTreeIniItem* section = standardNode->GetChild(i);
-        const int s = SectionNumber(section->Name);
-        if (s == 0) continue;
-        if (s == 4) {
-            const int photos = Source.PhotoCount();
-            for (int p = 0; p < photos; ++p) RunSection(s, section, p);
+        TSectionPlan plan;
+        plan.Section = SectionNumber(section->Name);
+        if (plan.Section == 0) continue;
+        for (int k = 0; k < section->GetCount(); ++k)
+            plan.Items.push_back(PlanItem(plan.Section, ItemAt(section, k)));
+        if (plan.Section == 4) {
+            for (int p = 0; p < FPhotoCount; ++p) RunSection(plan, p);
         } else {
-            RunSection(s, section, 0);
+            RunSection(plan, 0);
         }
     }
+}
+
+TItemPlan TLedgerRun::PlanItem(int Section, TTreeIniItem* Item) {
+    TItemPlan plan;
+    plan.Name = ItemName(Item);
+    const std::string check = ItemCheck(Item);
+    TKstring reader;
+    reader.SetText(check);
+    const int count = reader.NextInteger();
+    std::size_t pos =
+        reader.Cursor() > 0 ? static_cast<std::size_t>(reader.Cursor() - 1) : check.size();
+    for (int i = 0; i < count; ++i) {
+        TCodeStep step;
+        if (!NextQuoted(check, pos, step.Code)) break;
+        if (step.Code.empty()) continue;
+        step.Valid = CodeNumber(step.Code, step.Number);
+        step.Letter = static_cast<char>(platform::text::ToUpperAscii(step.Code.substr(0, 1))[0]);
+        plan.Codes.push_back(std::move(step));
+    }
+    if (Section == 5) {
+        plan.Known = true;
+        return plan;
+    }
+    const TTagIndexList& index = Section == 2   ? Info.KojTagIndex
+                                 : Section == 4 ? Info.PctTagIndex
+                                                : Info.BasTagIndex;
+    plan.Position = index.Position(plan.Name);
+    if (plan.Position >= 0 && Section == 4 && plan.Position < 1000) {
+        plan.Field = TCustomPctInfo::ItemToField(plan.Position);
+        if (plan.Field < 0) plan.Position = -1;
+    }
+    plan.Known = plan.Position >= 0;
+    const int position = plan.Position;
+    if (!plan.Known || (Section == 4 && position >= 1000)) return plan;
+    TEntItems& items = Section == 2 ? Standard.KojItems : Section == 4 ? Standard.PctItems : Standard.BasItems;
+    plan.Need = items.Item(position).Need();
+    plan.Kind = items.Item(position).Kind();
+    plan.MaxLen = Section == 2   ? Standard.KojItemMaxLength(position)
+                  : Section == 4 ? Standard.PctItemMaxLength(position)
+                                 : Standard.BasItemMaxLength(position);
+    return plan;
 }
 
 void TLedgerRun::CheckDtdFile() {
@@ -305,46 +404,18 @@ std::string TLedgerRun::KojiValue(const std::string& Name) {
     return {};
 }
 
-bool TLedgerRun::Gather(int Section, TTreeIniItem* /*Item*/, const std::string& Name,
-                        int& Position, int& Field) {
+void TLedgerRun::Gather(int Section, const TItemPlan& Item) {
     Data = {};
-    Field = -1;
-    Position = -1;
-    if (Section == 5) return true;
-    const TTagIndexList& index = Section == 2   ? Info.KojTagIndex
-                                 : Section == 4 ? Info.PctTagIndex
-                                                : Info.BasTagIndex;
-    Position = index.Position(Name);
-    if (Position >= 0 && Section == 4 && Position < 1000) {
-        Field = TCustomPctInfo::ItemToField(Position);
-        if (Field < 0) Position = -1;
-    }
-    if (Position < 0) {
-        Info.AddSettingsRow(Name, "", kUnknownItemMessage);
-        return false;
-    }
+    if (Section == 5) return;
+    Data.DataKind = Item.Kind;
+    Data.Need = Item.Need;
+    Data.MaxLen = Item.MaxLen;
     if (Section == 2) {
-        Data.DataKind = Standard.KojItems.Item(Position).Kind();
-        Data.Need = Standard.KojItems.Item(Position).Need();
-        Data.MaxLen = Standard.KojItemMaxLength(Position);
-        Data.Value = KojiValue(Name);
-        if (Name == "工期終了日") Data.SubValue = Source.KojiValue(TKojiField::PeriodStart);
-    } else if (Section == 4) {
-        if (Position < 1000) {
-            Data.DataKind = Standard.PctItems.Item(Position).Kind();
-            Data.Need = Standard.PctItems.Item(Position).Need();
-            Data.MaxLen = Standard.PctItemMaxLength(Position);
-        } else {
-            Data.DataKind = 4;
-            Data.Need = 4;
-        }
-    } else {
-        Data.DataKind = Standard.BasItems.Item(Position).Kind();
-        Data.Need = Standard.BasItems.Item(Position).Need();
-        Data.MaxLen = Standard.BasItemMaxLength(Position);
-        Data.Value = BaseValue(Name);
+        Data.Value = KojiValue(Item.Name);
+        if (Item.Name == "工期終了日") Data.SubValue = Source.KojiValue(TKojiField::PeriodStart);
+    } else if (Section != 4) {
+        Data.Value = BaseValue(Item.Name);
     }
-    return true;
 }
 
 namespace {
@@ -354,6 +425,18 @@ constexpr int kRefLists[] = {40, 41, 42, 44, 43};
 
 }  // namespace
 
+namespace {
+
+void ListLines(TCustomPctInfo& Photo, int Field, std::vector<std::string>& Lines) {
+    Lines.clear();
+    const TPIStrings* list = Photo.List(Field);
+    for (int i = 0; list && i < list->GetCount(); ++i) Lines.push_back(list->Get(i));
+}
+
+}  // namespace
+
+// List items keep their lines in FLines (and FSubLines) rather than as CR LF texts in
+// CheckData: each line is put there before a code runs.
 void TLedgerRun::GatherPhoto(int Position, int Field) {
     TCustomPctInfo& photo = *CurrentPhoto();
     if (Position == 1000) {
@@ -361,7 +444,25 @@ void TLedgerRun::GatherPhoto(int Position, int Field) {
         return;
     }
     if (Position == 1001) {
-        Data.Value = photo.Value(40);
+        ListLines(photo, 40, FLines);
+        return;
+    }
+    if (Field >= kFirstListField && Field <= kLastListField) {
+        ListLines(photo, Field, FLines);
+        if (Field == 40 || Field == 42 || Field == 43) {
+            std::vector<std::string> lists[5];
+            std::size_t q = 0;
+            for (int k = 0; k < 5; ++k) {
+                ListLines(photo, kRefLists[k], lists[k]);
+                q = std::max(q, lists[k].size());
+            }
+            FLines.resize(q);
+            FSubLines.clear();
+            for (std::vector<std::string>& lines : lists) {
+                lines.resize(q);
+                FSubLines.insert(FSubLines.end(), lines.begin(), lines.end());
+            }
+        }
         return;
     }
     Data.Value = Field == 10 ? vcl::ExtractFileName(photo.Value(10)) : photo.Value(Field);
@@ -369,46 +470,30 @@ void TLedgerRun::GatherPhoto(int Position, int Field) {
         Data.KshLevel = Field - 1;
         Data.SubValue = photo.Value(1);
     }
-    if (Field == 38 && Standard.FjnNeedDaiPct() == 1 && photo.Value(48) == "1") Data.Need = 1;
-    if (Field == 40 || Field == 42 || Field == 43) {
-        std::size_t q = 0;
-        std::vector<std::vector<std::string>> lists;
-        for (int list : kRefLists) {
-            lists.push_back(LinesOf(photo.Value(list)));
-            q = std::max(q, lists.back().size());
-        }
-        std::vector<std::string> value = LinesOf(Data.Value);
-        value.resize(q);
-        Data.Value = LinesText(value);
-        std::string sub;
-        for (std::vector<std::string>& lines : lists) {
-            lines.resize(q);
-            for (std::size_t i = 0; i < lines.size(); ++i) sub += (i ? kCrLf : "") + lines[i];
-            if (!lines.empty()) sub += kCrLf;
-        }
-        Data.SubValue = sub.empty() ? kCrLf + kCrLf + kCrLf + kCrLf + kCrLf : sub;
-    }
+    if (Field == 38 && FFjnNeedDaiPct == 1 && photo.Value(48) == "1") Data.Need = 1;
 }
 
-void TLedgerRun::RunSection(int Section, TTreeIniItem* Node, int Photo) {
-    for (int k = 0; k < Node->GetCount(); ++k) {
-        TTreeIniItem* item = ItemAt(Node, k);
-        const std::string name = ItemName(item);
-        const std::string check = ItemCheck(item);
-        int position = -1, field = -1;
-        if (!Gather(Section, item, name, position, field)) continue;
-        if (Section == 4) {
+void TLedgerRun::RunSection(const TSectionPlan& Plan, int Photo) {
+    const int section = Plan.Section;
+    for (const TItemPlan& item : Plan.Items) {
+        if (!item.Known) {
+            Info.AddSettingsRow(item.Name, "", kUnknownItemMessage);
+            continue;
+        }
+        Gather(section, item);
+        const int position = item.Position, field = item.Field;
+        if (section == 4) {
             Data.PctIndex = Photo;
             if (!CurrentPhoto()) return;
             GatherPhoto(position, field);
             if (position == 1001) {
-                for (const std::string& line : LinesOf(Data.Value)) {
+                for (const std::string& line : FLines) {
                     Data.Value = vcl::ExtractFileName(line);
-                    PhotoRows(name, check);
+                    PhotoRows(item);
                 }
             } else if (field >= kFirstListField && field <= kLastListField) {
-                const std::vector<std::string> lines = LinesOf(Data.Value);
-                const std::vector<std::string> sub = LinesOf(Data.SubValue);
+                const std::vector<std::string>& lines = FLines;
+                const std::vector<std::string>& sub = FSubLines;
                 const std::size_t n = lines.size();
                 for (std::size_t i = 0; i < n; ++i) {
                     Data.Value = field == 40 ? vcl::ExtractFileName(lines[i]) : lines[i];
@@ -419,29 +504,29 @@ void TLedgerRun::RunSection(int Section, TTreeIniItem* Node, int Photo) {
                         Data.SubValue = vcl::ExtractFileName(at(i)) + at(n + i) + at(2 * n + i) +
                                         at(3 * n + i) + at(4 * n + i);
                     }
-                    PhotoRows(name, check);
+                    PhotoRows(item);
                 }
             } else {
                 if (field >= 11 && field <= 13) Data.Value = vcl::ExtractFileName(Data.Value);
-                PhotoRows(name, check);
+                PhotoRows(item);
             }
-        } else if (Section == 6) {
+        } else if (section == 6) {
             for (const std::string& line : LinesOf(Data.Value)) {
                 Data.Value = line;
-                LedgerRows(name, check);
+                LedgerRows(item);
             }
         } else {
-            LedgerRows(name, check);
+            LedgerRows(item);
         }
     }
 }
 
-void TLedgerRun::PhotoRows(const std::string& Name, const std::string& Check) {
-    const std::vector<std::string> messages = RunCodes(Name, Check);
+void TLedgerRun::PhotoRows(const TItemPlan& Item) {
+    const std::vector<std::string> messages = RunCodes(Item);
     if (messages.empty()) return;
     TCustomPctInfo& photo = *CurrentPhoto();
-    std::string item = Name;
-    if (Name == "JPEG情報(PIC)") {
+    std::string item = Item.Name;
+    if (Item.Name == "JPEG情報(PIC)") {
         const std::string ext = UpperExt(photo.Value(10));
         const char* prefix = ext == ".TIF" ? "TIFF" : ext == ".SVG" ? "SVG" : ext == ".MP4" ? "MP4" : "JPEG";
         item = std::string(prefix) + "情報(PIC)";
@@ -449,42 +534,51 @@ void TLedgerRun::PhotoRows(const std::string& Name, const std::string& Check) {
     for (const std::string& message : messages) Info.AddPhotoRow(photo, item, Data.Value, message);
 }
 
-void TLedgerRun::LedgerRows(const std::string& Name, const std::string& Check) {
-    for (const std::string& message : RunCodes(Name, Check))
-        Info.AddLedgerRow(Name, Data.Value, message);
+void TLedgerRun::LedgerRows(const TItemPlan& Item) {
+    for (const std::string& message : RunCodes(Item))
+        Info.AddLedgerRow(Item.Name, Data.Value, message);
 }
 
-std::vector<std::string> TLedgerRun::RunCodes(const std::string& Name, const std::string& Check) {
+std::vector<std::string> TLedgerRun::RunCodes(const TItemPlan& Item) {
     std::vector<std::string> messages;
-    TKstring reader;
-    reader.SetText(Check);
-    const int count = reader.NextInteger();
-    std::size_t pos = reader.Cursor() > 0 ? static_cast<std::size_t>(reader.Cursor() - 1)
-                                          : Check.size();
-    for (int i = 0; i < count; ++i) {
-        std::string code;
-        if (!NextQuoted(Check, pos, code)) break;
-        if (code.empty()) continue;
-        int number = 0;
-        if (!CodeNumber(code, number)) {
-            Info.AddSettingsRow(Name, code, kBadCodeMessage);
+    for (const TCodeStep& step : Item.Codes) {
+        if (!step.Valid) {
+            Info.AddSettingsRow(Item.Name, step.Code, kBadCodeMessage);
             continue;
         }
-        const char letter = static_cast<char>(platform::text::ToUpperAscii(code.substr(0, 1))[0]);
         TCheckErr err;
-        if (!RunCode(letter, number, Name, code, err)) continue;
+        if (!RunCode(step.Letter, step.Number, Item.Name, step.Code, err)) continue;
         if (!err.Code.empty()) messages.push_back(err.Message);
     }
     return messages;
 }
 
 TCustomPctInfo* TLedgerRun::CurrentPhoto() {
-    if (Data.PctIndex < 0 || Data.PctIndex >= Source.PhotoCount()) return nullptr;
+    if (Data.PctIndex < 0 || Data.PctIndex >= FPhotoCount) return nullptr;
     return Source.Photo(Data.PctIndex);
 }
 
+int TLedgerRun::FileIndex(const TXMLPctPropList& List) {
+    if (FLookupList != &List || FLookupName != Data.Value) {
+        FLookupList = &List;
+        FLookupName = Data.Value;
+        FLookupIndex = List.IndexOf(Data.Value);
+    }
+    return FLookupIndex;
+}
+
+std::pair<bool, bool> TLedgerRun::TermMarks(TCustomPctInfo& Photo) {
+    std::string key = Photo.Value(0) + '\t' + Photo.Value(1) + '\t' + Photo.Value(50);
+    const auto known = FTermMarks.find(key);
+    if (known != FTermMarks.end()) return known->second;
+    const std::pair<bool, bool> marks{Photo.IsInvalid(0), Photo.IsInvalid(1)};
+    FTermMarks.emplace(std::move(key), marks);
+    return marks;
+}
+
 const TPctPropItem* TLedgerRun::Measured(const TXMLPctPropList& List) {
-    const TPctPropItem* item = List.Find(Data.Value);
+    const int index = FileIndex(List);
+    const TPctPropItem* item = index < 0 ? nullptr : List.Items(index);
     if (!item) return nullptr;
     const std::string& type = item->TypeName;
     if (type != "JPEG イメージファイル" && type != "SVG ファイル" && type != "TIFF ファイル")
@@ -492,8 +586,45 @@ const TPctPropItem* TLedgerRun::Measured(const TXMLPctPropList& List) {
     return item;
 }
 
+bool TLedgerRun::PlcNeeded(const std::string& Category) {
+    const auto known = FPlcNeeded.find(Category);
+    if (known != FPlcNeeded.end()) return known->second;
+    return FPlcNeeded[Category] = Standard.IsPctPlcNeeded(Category);
+}
+
+bool TLedgerRun::DaiNeeded(const std::string& Category) {
+    const auto known = FDaiNeeded.find(Category);
+    if (known != FDaiNeeded.end()) return known->second;
+    return FDaiNeeded[Category] = Standard.IsPctDaiNeeded(Category);
+}
+
+// The conversion to a data kind treats each character on its own, except that a half-width
+// kana joins a voiced mark after it: a text without half-width kana is unchanged when
+// each of its characters is, which is worked out once per character and kind.
+bool TLedgerRun::InDataKind(const std::string& Text, int Kind) {
+    const auto whole = [&] { return NormalizeInputText(Text, Kind, true) == Text; };
+    if (Kind < 0 || Kind >= 16) return whole();
+    std::vector<std::uint8_t>& identity = FIdentity[Kind];
+    if (identity.empty()) identity.assign(0x10000, 0);
+    for (std::size_t i = 0; i < Text.size();) {
+        const unsigned char c = static_cast<unsigned char>(Text[i]);
+        const bool pair = IsLeadByte(c);
+        if ((c >= 0xA1 && c <= 0xDF) || (pair && i + 1 >= Text.size())) return whole();
+        const std::size_t width = pair ? 2 : 1;
+        const std::uint32_t code = pair ? (c << 8) | static_cast<unsigned char>(Text[i + 1]) : c;
+        std::uint8_t& state = identity[code];
+        if (state == 0) {
+            const std::string ch = Text.substr(i, width);
+            state = NormalizeInputText(ch, Kind, true) == ch ? 1 : 2;
+        }
+        if (state == 2) return whole();
+        i += width;
+    }
+    return true;
+}
+
 int TLedgerRun::LengthOf(const std::string& Text) const {
-    return Standard.IsExpressway() ? CharCount(Text) : static_cast<int>(Text.size());
+    return FExpressway ? CharCount(Text) : static_cast<int>(Text.size());
 }
 
 bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
@@ -519,7 +650,7 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
                     }
                     break;
                 case 3:
-                    if (v != NormalizeInputText(v, Data.DataKind, true))
+                    if (!InDataKind(v, Data.DataKind))
                         fault("データ表現の異なる文字が入力されています。");
                     break;
                 case 4:
@@ -544,18 +675,19 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
         case 'P':
             switch (Number) {
                 case 1:
-                    if (!v.empty() && photo && photo->IsInvalid(0))
+                    if (!v.empty() && photo && TermMarks(*photo).first)
                         fault(vcl::Format("%s以外の用語が入力されています。",
                                           Bracketed(EntInfo().LargeCategoryNames())));
                     break;
                 case 2:
-                    if ((Data.Need != 1 || !v.empty()) && photo && photo->IsInvalid(1))
+                    if ((Data.Need != 1 || !v.empty()) && photo && TermMarks(*photo).second)
                         fault(vcl::Format("内容が記入されていないか%s以外の用語が入力されています。",
                                           Bracketed(EntInfo().CategoryNames())));
                     break;
                 case 3: {
+                    // The photo counts for the check as TCustomPctInfo::UsesKshGuide says.
                     if (!v.empty() || Data.KshLevel <= 0 || Data.Need == 1 || !photo ||
-                        !photo->UsesKshGuide())
+                        !(Standard.DTDVer < 5 || FIgnoreFrq || photo->Value(50) == "1"))
                         break;
                     const int entry = Standard.Kss.IndexOf(Data.SubValue);
                     const int digit = entry < 0 ? 0 : Standard.Kss.Digit(entry, Data.KshLevel);
@@ -565,14 +697,11 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
                                           Data.SubValue, kLevels[Data.KshLevel - 1]));
                     break;
                 }
-                case 4: {
-                    int at = 0;
-                    if (!TrimSpaces(v).empty() && Info.SerialList.Find(v, at))
+                case 4:
+                    if (!Info.SerialList.insert(platform::text::ToLowerAscii(v)).second &&
+                        !TrimSpaces(v).empty())
                         fault("シリアル番号が重複しています｡");
-                    else
-                        Info.SerialList.Add(v);
                     break;
-                }
                 case 5:
                     if (TrimSpaces(v).starts_with("0"))
                         fault("シリアル番号の先頭に\"0\"が入力されています｡");
@@ -594,32 +723,29 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
                 case 12:
                 case 20: {
                     // A limit of 0 is no limit: the standard names none.
-                    const int max = StdJpgProp().Value(1);
+                    const int max = FPixelMax;
                     const TPctPropItem* item = Measured(Number == 12 ? Info.PicFiles : Info.DraFiles);
                     if (item && max > 0 && item->PixelCount() > max) fault(kTooManyPixels);
                     break;
                 }
                 case 13:
                 case 21: {
-                    const std::int64_t max = std::int64_t{StdJpgProp().Value(0)} * 1024;
+                    const std::int64_t max = std::int64_t{FSizeKB} * 1024;
                     const TPctPropItem* item = Measured(Number == 13 ? Info.PicFiles : Info.DraFiles);
                     if (item && max > 0 && item->Size > max) fault(kTooLarge);
                     break;
                 }
                 case 14:
-                    if (!v.empty() && Info.PicFiles.IndexOf(v) < 0) fault(kMissingFileMessage);
+                    if (!v.empty() && FileIndex(Info.PicFiles) < 0) fault(kMissingFileMessage);
                     break;
                 case 15:
-                    if (!v.empty() && Info.DraFiles.IndexOf(v) < 0) fault(kMissingFileMessage);
+                    if (!v.empty() && FileIndex(Info.DraFiles) < 0) fault(kMissingFileMessage);
                     break;
-                case 16: {
-                    int at = 0;
-                    if (!TrimSpaces(v).empty() && Info.FileNameList.Find(v, at))
+                case 16:
+                    if (!Info.FileNameList.insert(platform::text::ToLowerAscii(v)).second &&
+                        !TrimSpaces(v).empty())
                         fault("写真ファイル名が重複しています｡");
-                    else
-                        Info.FileNameList.Add(v);
                     break;
-                }
                 case 18:
                     if (!v.empty() && v != "image/jpeg") fault("image/jpegでなければいけません。");
                     break;
@@ -634,26 +760,25 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
                     if (!v.empty() && v != "0" && v != "1") fault("0か1でなければいけません。");
                     break;
                 case 24:
-                    if (v.empty() && photo && Standard.IsPctPlcNeeded(photo->Value(1)))
+                    if (v.empty() && photo && PlcNeeded(photo->Value(1)))
                         fault(vcl::Format(
                             "写真区分が%sの場合は撮影箇所を入力しなければなりません。",
                             Bracketed(InfoList(GetStringsValue(EntInfo().CodeKeys(Standard.Code), "NeedPctPlcKbn")))));
                     break;
                 case 25:
-                    if (v != "1" && photo && Standard.IsPctDaiNeeded(photo->Value(1)))
+                    if (v != "1" && photo && DaiNeeded(photo->Value(1)))
                         fault(vcl::Format(
                             "写真区分が%sの場合は代表写真に「1」を入力しなければなりません。",
                             Bracketed(InfoList(GetStringsValue(EntInfo().CodeKeys(Standard.Code), "NeedPctDaiKbn")))));
                     break;
                 case 26: {
-                    const int min = StdJpgProp().Value(2);
+                    const int min = FPixelMin;
                     const TPctPropItem* item = Measured(Info.PicFiles);
                     if (item && item->PixelCount() < min) fault(kTooFewPixels);
                     break;
                 }
                 case 27: {
-                    std::string start, end;
-                    if (photo && Source.WorkPeriod(start, end) && !photo->IsDateInRange(start, end))
+                    if (photo && FHasPeriod && !photo->IsDateInRange(FPeriodStart, FPeriodEnd))
                         fault("撮影年月日が「工期開始日」～「工期終了日」外です。");
                     break;
                 }
@@ -668,7 +793,7 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
             if (Number != 1 && Number != 2) return true;
             const int field = Number == 1 ? 48 : 50;
             int count = 0;
-            for (int p = 0; p < Source.PhotoCount(); ++p)
+            for (int p = 0; p < FPhotoCount; ++p)
                 if (Source.Photo(p)->Value(field) == "1") ++count;
             const int hi = StdChkInfo().Value(Number == 1 ? 0 : 2);
             const int lo = StdChkInfo().Value(Number == 1 ? 1 : 3);

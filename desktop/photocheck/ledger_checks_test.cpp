@@ -2,6 +2,8 @@
 
 #include "desktop/common/files/test_files.h"
 #include "desktop/photocheck/ledger_testing.h"
+#include "desktop/photocheck/photo_import.h"
+#include "desktop/common/base/normalize_input_text.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -330,6 +332,72 @@ TEST(LedgerChecks, ClearedFileListsReportEveryFileMissing) {
     checker.Clear();
     checker.MakeErrRows();
     EXPECT_EQ(checker.ErrRows.GetCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// SaveToErrLog's sequence on a ledger file: the import control reads the folder, the
+// checks run over its reader.
+std::vector<std::string> CheckLedgerFile(const std::string& Folder, const std::string& Xml) {
+    WriteTestFile(Folder + "PHOTO.XML", Xml);
+    WriteTestFile(Folder + "PHOTO05.DTD", "<!ELEMENT photodata ANY>");
+    TEIControl* control = GetEIControl();
+    control->Prepare(Folder);
+    control->Load(Folder, control->MediaNo);
+    TErrPhotoXMLInfo checker(Folder);
+    checker.Clear();
+    checker.MakeErrRows();
+    return RowsText(checker.ErrRows);
+}
+
+const char* kLedgerHead =
+    "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+    "<!DOCTYPE photodata SYSTEM \"PHOTO05.DTD\">\r\n"
+    "<photodata DTD_version=\"05\">\r\n"
+    "<基礎情報>\r\n<写真フォルダ名>PHOTO/PIC</写真フォルダ名>\r\n</基礎情報>\r\n";
+
+TEST(LedgerChecks, ReadsTheLedgerOfTheImportControl) {
+    platform::files::TestFolder root("ledgerfile");
+    UseSmallStandard(5);
+    LoadCheckSettings(
+        "[TSMALL]\n [BasInfo]\n  [1]\n  Name=写真フォルダ名\n  Check=1,'P009'\n"
+        " [PhoInfo]\n  [1]\n  Name=写真タイトル\n  Check=1,'P008'\n");
+    const std::string folder = root.path() + "/";
+    const std::string photo =
+        "<写真情報>\r\n<写真ファイル情報>\r\n<シリアル番号>1</シリアル番号>\r\n"
+        "<写真ファイル名>P0000001.JPG</写真ファイル名>\r\n</写真ファイル情報>\r\n"
+        "<撮影工種区分>\r\n<写真タイトル>題</写真タイトル>\r\n</撮影工種区分>\r\n</写真情報>\r\n";
+    EXPECT_EQ(CheckLedgerFile(folder, std::string(kLedgerHead) + photo + "</photodata>\r\n"),
+              (std::vector<std::string>{
+                  "PHOTO.XML\t\t写真ﾌｫﾙﾀﾞ名\tPHOTO/PIC\t「」でなければいけません。\t\t\t",
+                  "題\tP0000001.JPG\t写真ﾀｲﾄﾙ\t題\t「1」以外が記入されています。\t\t\t"}));
+    // A ledger cut short: what was read is checked, and one row says it was cut.
+    const std::vector<std::string> rows = CheckLedgerFile(folder, std::string(kLedgerHead) + photo);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].substr(0, 11), "PHOTO.XML\t\t");
+    EXPECT_NE(rows[0].find("途中で終わっています"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LedgerChecks, DataKindAsTheFullConversionSays) {
+    // The check works character by character; it must agree with converting the whole text.
+    UseSmallStandard();
+    const char* values[] = {"abc 123", "ABC_1", "ＡＢＣ１２３", "工事写真", "ｶﾞｲﾄﾞ", "ガイド", "①番",
+                            "1.5-2", "表示\\", "（仮）", "　全角空白", "a,b", "ﾊﾟ", "x~y", "㍻", ""};
+    for (int kind = 1; kind <= 9; ++kind) {  // a standard holds one digit per item
+        CurrentEntType()->BasItems.Kind[0] = static_cast<char>('0' + kind);
+        for (const char* v : values) {
+            const std::string expected = NormalizeInputText(v, kind, true) == v
+                                             ? ""
+                                             : "データ表現の異なる文字が入力されています。";
+            EXPECT_EQ(BasicMessage(v, "1,'C003'"), expected) << kind << " " << v;
+        }
+    }
 }
 
 }  // namespace

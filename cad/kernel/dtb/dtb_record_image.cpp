@@ -17,8 +17,7 @@ using namespace dtb_image;
 using Bytes = std::vector<std::uint8_t>;
 
 // The kinds without pointers lie in the image as they lie in memory.
-static_assert(offsetof(DtbRecord, Kind) == kKind &&
-              offsetof(DtbRecord, Kind.Point.Point) == 44 &&
+static_assert(offsetof(DtbRecord, Kind) == kKind && offsetof(DtbRecord, Kind.Point.Point) == 44 &&
               offsetof(DtbRecord, Kind.Line.Line) == 48 &&
               offsetof(DtbRecord, Kind.Arc.Arc.Condition) == 88 &&
               offsetof(DtbRecord, Kind.Ellipse.Ellipse.Condition) == 104 &&
@@ -41,11 +40,17 @@ T Get(const std::uint8_t* image, std::size_t at) {
     return v;
 }
 
-std::uint32_t Padded(std::uint64_t n) { return static_cast<std::uint32_t>((n + 3) & ~3ull); }
+std::uint32_t Padded(std::uint64_t n) {
+    return static_cast<std::uint32_t>((n + 3) & ~3ull);
+}
 
 // The bytes of a buffer that go into the archive: none without memory.
-std::uint32_t BlockBytes(const DtbBuffer& b) { return b.Ptr != nullptr ? b.Length : 0; }
-std::uint32_t PointCount(const DtbPoints& p) { return p.Ptr != nullptr ? p.Count : 0; }
+std::uint32_t BlockBytes(const DtbBuffer& b) {
+    return b.Ptr != nullptr ? b.Length : 0;
+}
+std::uint32_t PointCount(const DtbPoints& p) {
+    return p.Ptr != nullptr ? p.Count : 0;
+}
 
 void PutBuffer(std::uint8_t* image, std::size_t at, const DtbBuffer& b) {
     Put<std::uint32_t>(image, at, 0);
@@ -118,8 +123,8 @@ Layout CheckBlocks(const std::uint8_t* image, std::uint32_t n, const char* class
     };
     Layout l{size(kText + 8), size(kPoints), size(kExAttr + 8), size(kSubExAttr + 8)};
     const std::uint64_t need = kBytes + std::uint64_t{Padded(l.text)} +
-                               Padded(std::uint64_t{l.points} * sizeof(DPoint)) +
-                               Padded(l.exAttr) + Padded(l.subExAttr);
+                               Padded(std::uint64_t{l.points} * sizeof(DPoint)) + Padded(l.exAttr) +
+                               Padded(l.subExAttr);
     if (l.points > 0x0FFFFFFF || need > n)
         throw CArchiveException(CArchiveException::endOfFile, className);
     return l;
@@ -161,6 +166,11 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
     const std::uint8_t* block = image + kBytes;
     if (l.text != 0) {
         TakeBlock(rec, rec->Text, block, l.text, qoDtbRecordSetString);
+        // A text or name from a damaged file may lack its NUL: a zero byte after the used
+        // ones keeps the readers of the text inside the buffer.
+        if (rec->Text.Ptr != nullptr && std::memchr(rec->Text.Ptr, 0, l.text) == nullptr &&
+            qoDtbRecordSetString(rec, nullptr, l.text + 1) != 0)
+            rec->Text.Length = l.text;
         block += Padded(l.text);
     }
     delete[] rec->Points.Ptr;
@@ -178,8 +188,15 @@ void ReadImage(DtbRecord* rec, const std::uint8_t* image, const Layout& l) {
         TakeBlock(rec, rec->ExAttr, block, l.exAttr, qoDtbRecordSetExAttr);
         block += Padded(l.exAttr);
     }
-    if (l.subExAttr != 0) TakeBlock(rec, rec->SubExAttr, block, l.subExAttr, qoDtbRecordSetSubExAttr);
-    if (rec->Rec.Etype == kEtypePolyLine) rec->Kind.PolyLine.PolyLine.Points = rec->Points.Ptr;
+    if (l.subExAttr != 0)
+        TakeBlock(rec, rec->SubExAttr, block, l.subExAttr, qoDtbRecordSetSubExAttr);
+    if (rec->Rec.Etype == kEtypePolyLine) {
+        // The polyline refers to the points read here: it never counts more than they are.
+        DtPolyLine& pl = rec->Kind.PolyLine.PolyLine;
+        pl.Points = rec->Points.Ptr;
+        if (pl.Count > 0 && static_cast<std::uint32_t>(pl.Count) > rec->Points.Count)
+            pl.Count = static_cast<std::int32_t>(rec->Points.Count);
+    }
     if (rec->Rec.Etype == kEtypeNode) rec->Kind.Node.Name = rec->Text.Ptr;
 }
 

@@ -10,7 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/local_resource.h"
 
-VT_IMPLEMENT_DYNCREATE(CQoDtbRecord, CObject)
+VT_IMPLEMENT_DYNCREATE(CQoDtbRecord, CQoDtbObject)
 
 namespace {
 
@@ -97,12 +97,14 @@ CQoDtbRecord::CQoDtbRecord(const DtbRecord& record) {
     *this = record;
 }
 
-CQoDtbRecord::CQoDtbRecord(const CQoDtbRecord& other) : CObject() {
+CQoDtbRecord::CQoDtbRecord(const CQoDtbRecord& other) : CQoDtbObject() {
     qoDtbRecordInit(0, &m_Rec);
     *this = other;
 }
 
-CQoDtbRecord::~CQoDtbRecord() { qoDtbRecordTerm(&m_Rec); }
+CQoDtbRecord::~CQoDtbRecord() {
+    qoDtbRecordTerm(&m_Rec);
+}
 
 CQoDtbRecord& CQoDtbRecord::operator=(const DtbRecord& record) {
     CopyRecord(m_pRec, &record, 0);
@@ -112,35 +114,28 @@ CQoDtbRecord& CQoDtbRecord::operator=(const DtbRecord& record) {
 CQoDtbRecord& CQoDtbRecord::operator=(const CQoDtbRecord& other) {
     if (this == &other) return *this;
     CopyRecord(m_pRec, other.m_pRec, 0);
-    m_pFig = other.m_pFig;
+    CQoDtbObject::operator=(other);
     m_pDtbCtrl = other.m_pDtbCtrl;
-    m_pDtb = other.m_pDtb;
     m_dwElemNo = other.m_dwElemNo;
     return *this;
 }
 
-void CQoDtbRecord::SetFig(CQoFig* fig) {
-    if (fig == m_pFig) return;
-    SetDtb(nullptr);
-    m_pFig = fig;
-}
-
 int CQoDtbRecord::FigClose(CQoFig* fig) {
-    if (fig == nullptr || fig != m_pFig) return 0;
-    SetDtb(nullptr);
-    m_pFig = nullptr;
-    return 1;
+    return CQoDtbObject::FigClose(fig) != 0 ? 1 : 0;
 }
 
 int CQoDtbRecord::DtbClose(CQoDtb* dtb) {
-    if (dtb == nullptr || dtb != m_pDtb) return 0;
-    SetDtb(nullptr);
-    return 1;
+    return CQoDtbObject::DtbClose(dtb);
 }
 
-void CQoDtbRecord::SetDtbCtrl(CQoDtbCtrl* ctrl) { m_pDtbCtrl = ctrl; }
+void CQoDtbRecord::SetDtbCtrl(CQoDtbCtrl* ctrl) {
+    m_pDtbCtrl = ctrl;
+    CQoDtbObject::SetDtbCtrl(ctrl);
+}
 
-int CQoDtbRecord::GetDtbNo() const { return m_pDtb != nullptr ? m_pDtb->GetDtbNo() : -1; }
+CQoDtbCtrl* CQoDtbRecord::GetDtbCtrl() const {
+    return m_pDtbCtrl != nullptr ? m_pDtbCtrl : CQoDtbObject::GetDtbCtrl();
+}
 
 int CQoDtbRecord::SetDtbRecord(const DtbRecord* record) {
     CopyRecord(m_pRec, record, m_dwCopyFlags);
@@ -166,7 +161,7 @@ void CQoDtbRecord::Detach() {
 
 void CQoDtbRecord::Clear() {
     SetDtb(nullptr);
-    m_pFig = nullptr;
+    CQoDtbObject::SetFig(nullptr);
     m_dwElemNo = 0;
     qoDtbRecordClear(m_pRec);
 }
@@ -336,7 +331,9 @@ int CQoDtbRecord::SetTip(int start, int end) {
 namespace {
 
 // The fill word of arcs, ellipses and polylines (lines have none).
-LinAttr* FillAttrOf(LinAttr* a, int etype) { return etype == kEtypeLine ? nullptr : a; }
+LinAttr* FillAttrOf(LinAttr* a, int etype) {
+    return etype == kEtypeLine ? nullptr : a;
+}
 
 constexpr std::uint16_t kFillColorMask = 0x0FFF;
 

@@ -18,8 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/dtb/qo_dtb_object.h"
 #include "platform/mfc/object.h"
 
 class CArchive;
@@ -27,6 +29,8 @@ class CDtPolyLine;
 class CQoDtb;
 class CQoDtbCtrl;
 class CQoElem;
+class CQoEntityProc;
+class CQoSubEntityProc;
 class CQoFig;
 class CString;
 class CStringArray;
@@ -89,7 +93,7 @@ inline constexpr std::uint32_t kSubExEntityProc = 0x80000000;
 // Condition bit cleared together with the extended attribute.
 inline constexpr std::uint32_t kElemExAttrState = 0x40;
 
-class CQoDtbRecord : public CObject {
+class CQoDtbRecord : public CQoDtbObject {
     VT_DECLARE_DYNCREATE(CQoDtbRecord)
 
 public:
@@ -103,16 +107,13 @@ public:
     CQoDtbRecord& operator=(const CQoDtbRecord& other);
 
     // --- binding -------------------------------------------------------------------
-    CQoFig* GetFig() const { return m_pFig; }
-    virtual void SetFig(CQoFig* fig);
-    virtual int FigClose(CQoFig* fig);
-    virtual int DtbClose(CQoDtb* dtb);
-    virtual void SetDtbCtrl(CQoDtbCtrl* ctrl);
-    virtual void SetDtb(CQoDtb* dtb) { m_pDtb = dtb; }
-    CQoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
-    CQoDtb* GetDtb() const { return m_pDtb; }
-    // The bound database's number, -1 when unbound.
-    int GetDtbNo() const;
+    // The figure and the database come from CQoDtbObject; the controller the record was
+    // read through or written by stays bound across Clear.
+    int FigClose(CQoFig* fig) override;
+    int DtbClose(CQoDtb* dtb) override;
+    void SetDtbCtrl(CQoDtbCtrl* ctrl) override;
+    // The bound controller; the bound figure's when none was given.
+    CQoDtbCtrl* GetDtbCtrl() const;
 
     // --- the record ----------------------------------------------------------------
     // Copies with the object's copy flags; 1.
@@ -216,6 +217,16 @@ public:
     const char* GetEntityProcName() const;
     // Copies at most 32 bytes; a 32-byte name arrives without terminator.
     int GetEntityProcName(char* buffer) const;
+
+    // The record's main process: the registered process that its entity-process name
+    // gives (null when that name is not registered or disabled), or the registry's super
+    // process when the record names none. With fallback, the registered base process
+    // CQoEntityProc when that gives none.
+    static CQoEntityProc* GetQoEntityProc(const DtbRecord* record);
+    CQoEntityProc* GetQoEntityProc(int fallback) const;
+    // The sub-entity processes named at the front of the sub-extended block, in order;
+    // names without a registered process are passed over.
+    int GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const;
 
     // --- sub-extended attributes ---------------------------------------------------------
     SubExAttrHead* FindSubExAttr(const char* name) const;
@@ -322,13 +333,13 @@ public:
     static int IsNodeTypePic(const char* name);
     static int IsNodeTypeFig(const char* name);
     static int IsNodeTypeUni(const char* name);
-    int IsNodeTypeGrp() const { return IsNodeTypeGrp(GetDtNode()) != 0; }
-    int IsNodeTypeDim() const { return IsNodeTypeDim(GetDtNode()) != 0; }
-    int IsNodeTypeSym() const { return IsNodeTypeSym(GetDtNode()) != 0; }
-    int IsNodeTypeHat() const { return IsNodeTypeHat(GetDtNode()) != 0; }
-    int IsNodeTypePic() const { return IsNodeTypePic(GetDtNode()) != 0; }
-    int IsNodeTypeFig() const { return IsNodeTypeFig(GetDtNode()) != 0; }
-    int IsNodeTypeUni() const { return IsNodeTypeUni(GetDtNode()) != 0; }
+    int IsNodeTypeGrp() const { return IsNodeType(1); }
+    int IsNodeTypeDim() const { return IsNodeType(2); }
+    int IsNodeTypeSym() const { return IsNodeType(3); }
+    int IsNodeTypeHat() const { return IsNodeType(4); }
+    int IsNodeTypePic() const { return IsNodeType(5); }
+    int IsNodeTypeFig() const { return IsNodeType(6); }
+    int IsNodeTypeUni() const { return IsNodeType(7); }
 
     // --- single-element values -------------------------------------------------------------
     int GetElem(CQoElem* elem, ElemAttr* attr) const;
@@ -346,11 +357,11 @@ protected:
 
 private:
     LinAttr* LineAttrOf() const;
+    // 1 when the record is a node whose name has the type 1 (group) to 7 (union).
+    int IsNodeType(int type) const;
     int PutSubExAttr(const char* name, const void* data, std::uint32_t size, std::uint32_t flags);
 
-    CQoFig* m_pFig = nullptr;
     CQoDtbCtrl* m_pDtbCtrl = nullptr;
-    CQoDtb* m_pDtb = nullptr;
     std::uint32_t m_dwElemNo = 0;
     DtbRecord m_Rec{};
     DtbRecord* m_pRec = &m_Rec;

@@ -52,18 +52,18 @@ TEST(CQoDtbRecordImage, LaysOutALineFieldByField) {
     const Bytes bytes = Archived(r);
     ASSERT_EQ(bytes.size(), 4u + 200u);
     const Bytes expected = HexBytes(
-        "c8000000"                                          // N = 200, no blocks
-        "0000 0000 00000000 11000000 00000000"              // cell head
+        "c8000000"                                                  // N = 200, no blocks
+        "0000 0000 00000000 11000000 00000000"                      // cell head
         "02000080 0200 03 00 0201 0180 05000000 06000000 07000000"  // record head
-        "04 b2a1 09 01 02 23f1"                             // LinAttr
-        "000000000000f03f 0000000000000040"                 // start
-        "000000000000f0bf 000000000000e03f"                 // end
+        "04 b2a1 09 01 02 23f1"                                     // LinAttr
+        "000000000000f03f 0000000000000040"                         // start
+        "000000000000f0bf 000000000000e03f"                         // end
         "0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000"
-        "00000000 00000000 00000000 0100"                   // text: no pointer, owned
-        "00000000 00000000 00000000"                        // points
+        "00000000 00000000 00000000 0100"  // text: no pointer, owned
+        "00000000 00000000 00000000"       // points
         "4558000000000000 0000000000000000 0000000000000000 0000000000000000"
-        "00000000 00000000 00000000 0100"                   // extended attribute
-        "00000000 00000000 00000000 0100");                 // sub-extended block
+        "00000000 00000000 00000000 0100"    // extended attribute
+        "00000000 00000000 00000000 0100");  // sub-extended block
     EXPECT_EQ(bytes, expected);
 }
 
@@ -94,7 +94,7 @@ TEST(CQoDtbRecordImage, PointerSlotsAreZeroAndBlocksFollowPadded) {
 struct Sample {
     const char* what;
     int etype;
-    std::size_t text;    // text, name or attribute bytes
+    std::size_t text;  // text, name or attribute bytes
     std::uint32_t points;
     std::size_t exAttr;  // 0: none
     bool subEx;
@@ -290,6 +290,32 @@ TEST(CQoDtbRecordImage, RefusesDamagedImagesWithoutTouchingTheRecord) {
     }
 }
 
+TEST(CQoDtbRecordImage, APolylineCountsNoMorePointsThanItsImageHolds) {
+    CQoDtbRecord r;
+    Fill(r, kSamples[9]);
+    Bytes bytes = Archived(r);
+    const std::int32_t claimed = 1000;
+    std::memcpy(bytes.data() + 4 + 80, &claimed, 4);
+    CQoDtbRecord back;
+    Restore(bytes, back);
+    EXPECT_EQ(back.GetDtbRecordPtr()->Kind.PolyLine.PolyLine.Count, 5);
+    CQoDtb dtb;
+    ASSERT_EQ(dtb.SetRecord(1, back.GetDtbRecordPtr()), 1);
+    EXPECT_EQ(dtb.GetRecordCount(), 2u);
+}
+
+TEST(CQoDtbRecordImage, ATextWithoutItsNulStaysInsideItsBuffer) {
+    CQoDtbRecord r;
+    r.SetDtNode("BaseModule::Group::ab");  // 22 bytes with the NUL
+    Bytes bytes = Archived(r);
+    bytes[4 + 200 + 21] = 'c';
+    CQoDtbRecord back;
+    Restore(bytes, back);
+    EXPECT_EQ(back.GetDtbRecordPtr()->Text.Length, 22u);
+    EXPECT_EQ(std::string(back.GetDtNode()), "BaseModule::Group::abc");
+    EXPECT_EQ(back.GetNodeType(), 1);
+}
+
 TEST(CQoDtbRecordImage, LoadsIntoBorrowedBuffersAsOwnedMemory) {
     CQoDtbRecord r;
     Fill(r, {"node", kEtypeNode, 70, 0, 12, true});
@@ -468,12 +494,12 @@ TEST(CQoDtbRecord, KindNames) {
         int kind, nodeType;
         const char* name;
     } cases[] = {
-        {kEtypePoint, 0, "点"},        {kEtypeLine, 0, "線"},
-        {kEtypeArc, 0, "円"},          {kEtypeChar, 0, "文字"},
-        {kEtypeEllipse, 0, "楕円"},    {kEtypePolyLine, 0, "ポリライン"},
-        {kEtypeAttr, 0, "属性"},       {kEtypeNode, 1, "集合要素"},
-        {kEtypeNode, 2, "寸法線"},     {kEtypeNode, 4, "ハッチング"},
-        {kEtypeNode, 7, "ユニオン"},   {kEtypeNode, 8, "ノード"},
+        {kEtypePoint, 0, "点"},      {kEtypeLine, 0, "線"},
+        {kEtypeArc, 0, "円"},        {kEtypeChar, 0, "文字"},
+        {kEtypeEllipse, 0, "楕円"},  {kEtypePolyLine, 0, "ポリライン"},
+        {kEtypeAttr, 0, "属性"},     {kEtypeNode, 1, "集合要素"},
+        {kEtypeNode, 2, "寸法線"},   {kEtypeNode, 4, "ハッチング"},
+        {kEtypeNode, 7, "ユニオン"}, {kEtypeNode, 8, "ノード"},
         {kEtypeNode, -1, "ノード"},
     };
     for (const auto& c : cases) EXPECT_STREQ(CQoDtbRecord::GetName(c.kind, c.nodeType), c.name);

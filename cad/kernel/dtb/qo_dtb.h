@@ -137,6 +137,9 @@ public:
     CellRecord* OwnPtr(std::uint32_t n);
 
 protected:
+    // The controller's undo steps drop and restore appended cells.
+    friend class CQoDtbCtrl;
+
     void Construct();
     // Sets the cell count directly (file reads, derived stores).
     void SetRecordCount(std::uint32_t count) { m_dwRecordCount = count; }

@@ -82,7 +82,9 @@ private:
     std::uint32_t m_length;
 };
 
-std::uint8_t* DataOf(SubExAttrHead* e) { return reinterpret_cast<std::uint8_t*>(e + 1); }
+std::uint8_t* DataOf(SubExAttrHead* e) {
+    return reinterpret_cast<std::uint8_t*>(e + 1);
+}
 
 }  // namespace
 
@@ -128,13 +130,13 @@ const void* CQoDtbRecord::GetExAttr(const char* name, std::uint32_t* size) const
 
 int CQoDtbRecord::GetExAttr(const char* name, CObject* object) const {
     if (ExAttrIdNameCompare(name) == 0) return 0;
-    Unarchive(object, m_pRec->ExAttr.Ptr, m_pRec->ExAttr.Ptr != nullptr ? m_pRec->ExAttr.Length : 0);
+    Unarchive(object, m_pRec->ExAttr.Ptr,
+              m_pRec->ExAttr.Ptr != nullptr ? m_pRec->ExAttr.Length : 0);
     return 1;
 }
 
 int CQoDtbRecord::DelExAttr(const char* name) {
-    if (ExAttrIdNameCompare(name) == 0 || (m_pRec->Rec.Condition & kElemEntityProc) != 0)
-        return 0;
+    if (ExAttrIdNameCompare(name) == 0 || (m_pRec->Rec.Condition & kElemEntityProc) != 0) return 0;
     std::memset(m_pRec->ExAttrName, 0, kExAttrNameBytes);
     ZeroData(m_pRec->ExAttr);
     return 1;
@@ -298,7 +300,9 @@ std::uint32_t CQoDtbRecord::GetSubExAttrSize(const char* name) const {
     return e != nullptr ? e->Size : 0;
 }
 
-void CQoDtbRecord::ClearSubExAttr() { ZeroData(m_pRec->SubExAttr); }
+void CQoDtbRecord::ClearSubExAttr() {
+    ZeroData(m_pRec->SubExAttr);
+}
 
 int CQoDtbRecord::SetSubEntityProc(const char* className, const void* data, std::uint32_t size) {
     return PutSubExAttr(className, data, size, kSubExEntityProc);

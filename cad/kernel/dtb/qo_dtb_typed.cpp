@@ -55,17 +55,36 @@ std::uint32_t HeldPoints(const DtbRecord* r) {
 constexpr std::string_view kBaseModule = "BaseModule::";
 
 // The length of "BaseModule::" plus the type prefix when the name has it, else 0.
-int PrefixLength(const char* name, std::string_view type) {
-    if (name == nullptr) return 0;
-    const std::string_view n(name);
-    if (n.size() < kBaseModule.size() + type.size() || n.substr(0, kBaseModule.size()) != kBaseModule ||
+int PrefixLength(std::string_view n, std::string_view type) {
+    if (n.size() < kBaseModule.size() + type.size() ||
+        n.substr(0, kBaseModule.size()) != kBaseModule ||
         n.substr(kBaseModule.size(), type.size()) != type)
         return 0;
     return static_cast<int>(kBaseModule.size() + type.size());
 }
 
-constexpr std::string_view kNodeTypes[] = {"Group::",   "Dimension::", "Symbol::", "Hatching::",
-                                           "Picture::", "Figure::",    "Union::"};
+std::string_view NameView(const char* name) {
+    return name != nullptr ? name : "";
+}
+
+// A text buffer up to its first NUL, never past its used bytes: a record read from a
+// damaged file may hold a text without one.
+std::string_view BufferView(const DtbBuffer& b) {
+    return b.Ptr != nullptr ? std::string_view(b.Ptr, strnlen(b.Ptr, b.Length))
+                            : std::string_view();
+}
+
+int NodeTypeOf(std::string_view name);
+
+constexpr std::string_view kNodeTypes[] = {
+    "Group::", "Dimension::", "Symbol::", "Hatching::", "Picture::", "Figure::", "Union::"};
+
+int NodeTypeOf(std::string_view name) {
+    for (int type = 1; type <= 7; ++type) {
+        if (PrefixLength(name, kNodeTypes[type - 1]) != 0) return type;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -75,11 +94,15 @@ void CQoDtbRecord::SetDtPoint(const DPoint* p) {
     m_pRec->Rec.Etype = kEtypePoint;
     if (p != nullptr) m_pRec->Kind.Point.Point = *p;
 }
-int CQoDtbRecord::GetDtPoint(DPoint* p) const { return CopyOut(GetDtPoint(), p); }
+int CQoDtbRecord::GetDtPoint(DPoint* p) const {
+    return CopyOut(GetDtPoint(), p);
+}
 const DPointAt* CQoDtbRecord::GetDtPoint() const {
     return KindValue(m_pRec, kEtypePoint, PointOf(m_pRec));
 }
-DPointAt* CQoDtbRecord::RefDtPoint() { return KindValue(m_pRec, kEtypePoint, PointOf(m_pRec)); }
+DPointAt* CQoDtbRecord::RefDtPoint() {
+    return KindValue(m_pRec, kEtypePoint, PointOf(m_pRec));
+}
 
 int CQoDtbRecord::SetPointAttr(const PntAttr* a) {
     PntAttr* own = RefPointAttr();
@@ -87,7 +110,9 @@ int CQoDtbRecord::SetPointAttr(const PntAttr* a) {
     *own = *a;
     return 1;
 }
-int CQoDtbRecord::GetPointAttr(PntAttr* a) const { return CopyOut(GetPointAttr(), a); }
+int CQoDtbRecord::GetPointAttr(PntAttr* a) const {
+    return CopyOut(GetPointAttr(), a);
+}
 const PntAttr* CQoDtbRecord::GetPointAttr() const {
     return KindValue(m_pRec, kEtypePoint, &m_pRec->Kind.Point.Attr);
 }
@@ -99,27 +124,37 @@ void CQoDtbRecord::SetDtLine(const DtLine* l) {
     m_pRec->Rec.Etype = kEtypeLine;
     if (l != nullptr) m_pRec->Kind.Line.Line = *l;
 }
-int CQoDtbRecord::GetDtLine(DtLine* l) const { return CopyOut(GetDtLine(), l); }
+int CQoDtbRecord::GetDtLine(DtLine* l) const {
+    return CopyOut(GetDtLine(), l);
+}
 const DtLineAt* CQoDtbRecord::GetDtLine() const {
     return KindValue(m_pRec, kEtypeLine, LineOf(m_pRec));
 }
-DtLineAt* CQoDtbRecord::RefDtLine() { return KindValue(m_pRec, kEtypeLine, LineOf(m_pRec)); }
+DtLineAt* CQoDtbRecord::RefDtLine() {
+    return KindValue(m_pRec, kEtypeLine, LineOf(m_pRec));
+}
 
 void CQoDtbRecord::SetDtArc(const DtArc* a) {
     m_pRec->Rec.Etype = kEtypeArc;
     if (a != nullptr) m_pRec->Kind.Arc.Arc = *a;
 }
-int CQoDtbRecord::GetDtArc(DtArc* a) const { return CopyOut(GetDtArc(), a); }
+int CQoDtbRecord::GetDtArc(DtArc* a) const {
+    return CopyOut(GetDtArc(), a);
+}
 const DtArc* CQoDtbRecord::GetDtArc() const {
     return KindValue(m_pRec, kEtypeArc, &m_pRec->Kind.Arc.Arc);
 }
-DtArc* CQoDtbRecord::RefDtArc() { return KindValue(m_pRec, kEtypeArc, &m_pRec->Kind.Arc.Arc); }
+DtArc* CQoDtbRecord::RefDtArc() {
+    return KindValue(m_pRec, kEtypeArc, &m_pRec->Kind.Arc.Arc);
+}
 
 void CQoDtbRecord::SetDtEllipse(const DtEllipse* e) {
     m_pRec->Rec.Etype = kEtypeEllipse;
     if (e != nullptr) m_pRec->Kind.Ellipse.Ellipse = *e;
 }
-int CQoDtbRecord::GetDtEllipse(DtEllipse* e) const { return CopyOut(GetDtEllipse(), e); }
+int CQoDtbRecord::GetDtEllipse(DtEllipse* e) const {
+    return CopyOut(GetDtEllipse(), e);
+}
 const DtEllipse* CQoDtbRecord::GetDtEllipse() const {
     return KindValue(m_pRec, kEtypeEllipse, &m_pRec->Kind.Ellipse.Ellipse);
 }
@@ -133,9 +168,15 @@ int CQoDtbRecord::SetLineAttr(const LinAttr* a) {
     *own = *a;
     return 1;
 }
-int CQoDtbRecord::GetLineAttr(LinAttr* a) const { return CopyOut(GetLineAttr(), a); }
-const LinAttr* CQoDtbRecord::GetLineAttr() const { return LineAttrOf(); }
-LinAttr* CQoDtbRecord::RefLineAttr() { return LineAttrOf(); }
+int CQoDtbRecord::GetLineAttr(LinAttr* a) const {
+    return CopyOut(GetLineAttr(), a);
+}
+const LinAttr* CQoDtbRecord::GetLineAttr() const {
+    return LineAttrOf();
+}
+LinAttr* CQoDtbRecord::RefLineAttr() {
+    return LineAttrOf();
+}
 
 // ElemAttr is the head that LinAttr starts with.
 static_assert(offsetof(LinAttr, Pen) == offsetof(ElemAttr, Pen) &&
@@ -148,11 +189,15 @@ int CQoDtbRecord::SetElemAttr(const ElemAttr* a) {
     *own = *a;
     return 1;
 }
-int CQoDtbRecord::GetElemAttr(ElemAttr* a) const { return CopyOut(GetElemAttr(), a); }
+int CQoDtbRecord::GetElemAttr(ElemAttr* a) const {
+    return CopyOut(GetElemAttr(), a);
+}
 const ElemAttr* CQoDtbRecord::GetElemAttr() const {
     return reinterpret_cast<const ElemAttr*>(LineAttrOf());
 }
-ElemAttr* CQoDtbRecord::RefElemAttr() { return reinterpret_cast<ElemAttr*>(LineAttrOf()); }
+ElemAttr* CQoDtbRecord::RefElemAttr() {
+    return reinterpret_cast<ElemAttr*>(LineAttrOf());
+}
 
 // --- polylines -------------------------------------------------------------------------
 
@@ -317,10 +362,8 @@ int CQoDtbRecord::SetDtCharString(const char* text) {
 
 namespace {
 
-// A text buffer as a string: at most its used bytes, up to the first NUL.
 CString BufferText(const DtbBuffer& b) {
-    if (b.Ptr == nullptr) return CString();
-    return CString(std::string_view(b.Ptr, strnlen(b.Ptr, b.Length)));
+    return CString(BufferView(b));
 }
 
 }  // namespace
@@ -362,8 +405,12 @@ CString CQoDtbRecord::ToMBCSString(const char16_t* wide, int codePage, unsigned 
 }
 
 int CQoDtbRecord::IsToleranceText(const char* text, unsigned long flags) const {
-    if (text == nullptr) text = m_pRec->Text.Ptr;
-    if (text == nullptr) return 0;
+    CString own;
+    if (text == nullptr) {
+        if (m_pRec->Text.Ptr == nullptr) return 0;
+        own = BufferText(m_pRec->Text);
+        text = own;
+    }
     if ((flags & 0x201) != 0) {
         for (const char16_t c : ToWideString(text, -1, 0)) {
             if ((flags & 0x001) != 0 && c >= 0xE041 && c <= 0xE06F) return 1;
@@ -422,23 +469,41 @@ int CQoDtbRecord::GetDtNode(CString& name) const {
 }
 
 int CQoDtbRecord::GetNodeType(const char* name) {
-    for (int type = 1; type <= 7; ++type) {
-        if (PrefixLength(name, kNodeTypes[type - 1]) != 0) return type;
-    }
-    return -1;
+    return NodeTypeOf(NameView(name));
 }
 
 int CQoDtbRecord::GetNodeType() const {
-    return m_pRec->Rec.Etype == kEtypeNode ? GetNodeType(m_pRec->Text.Ptr) : -2;
+    return m_pRec->Rec.Etype == kEtypeNode ? NodeTypeOf(BufferView(m_pRec->Text)) : -2;
 }
 
-int CQoDtbRecord::IsNodeTypeGrp(const char* name) { return PrefixLength(name, kNodeTypes[0]); }
-int CQoDtbRecord::IsNodeTypeDim(const char* name) { return PrefixLength(name, kNodeTypes[1]); }
-int CQoDtbRecord::IsNodeTypeSym(const char* name) { return PrefixLength(name, kNodeTypes[2]); }
-int CQoDtbRecord::IsNodeTypeHat(const char* name) { return PrefixLength(name, kNodeTypes[3]); }
-int CQoDtbRecord::IsNodeTypePic(const char* name) { return PrefixLength(name, kNodeTypes[4]); }
-int CQoDtbRecord::IsNodeTypeFig(const char* name) { return PrefixLength(name, kNodeTypes[5]); }
-int CQoDtbRecord::IsNodeTypeUni(const char* name) { return PrefixLength(name, kNodeTypes[6]); }
+int CQoDtbRecord::IsNodeTypeGrp(const char* name) {
+    return PrefixLength(NameView(name), kNodeTypes[0]);
+}
+int CQoDtbRecord::IsNodeTypeDim(const char* name) {
+    return PrefixLength(NameView(name), kNodeTypes[1]);
+}
+int CQoDtbRecord::IsNodeTypeSym(const char* name) {
+    return PrefixLength(NameView(name), kNodeTypes[2]);
+}
+int CQoDtbRecord::IsNodeTypeHat(const char* name) {
+    return PrefixLength(NameView(name), kNodeTypes[3]);
+}
+int CQoDtbRecord::IsNodeTypePic(const char* name) {
+    return PrefixLength(NameView(name), kNodeTypes[4]);
+}
+int CQoDtbRecord::IsNodeTypeFig(const char* name) {
+    return PrefixLength(NameView(name), kNodeTypes[5]);
+}
+int CQoDtbRecord::IsNodeTypeUni(const char* name) {
+    return PrefixLength(NameView(name), kNodeTypes[6]);
+}
+
+int CQoDtbRecord::IsNodeType(int type) const {
+    return m_pRec->Rec.Etype == kEtypeNode &&
+                   PrefixLength(BufferView(m_pRec->Text), kNodeTypes[type - 1]) != 0
+               ? 1
+               : 0;
+}
 
 // --- single-element values -------------------------------------------------------------
 

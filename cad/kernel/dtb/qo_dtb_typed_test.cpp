@@ -103,9 +103,9 @@ TEST(CQoDtbRecordTyped, SegmentFlagsMarkFirstAndLast) {
         int index;
         int flags;
     } cases[] = {
-        {2, false, 0, 0x31}, {2, false, 1, 0},    {3, false, 0, 0x11}, {3, false, 1, 0x21},
-        {3, false, 2, 0},    {3, true, 1, 0x01},  {3, true, 2, 0x21},  {4, false, 2, 0x21},
-        {4, false, 1, 0x01}, {4, true, 3, 0x21},  {3, false, -1, 0},   {1, false, 0, 0},
+        {2, false, 0, 0x31}, {2, false, 1, 0},   {3, false, 0, 0x11}, {3, false, 1, 0x21},
+        {3, false, 2, 0},    {3, true, 1, 0x01}, {3, true, 2, 0x21},  {4, false, 2, 0x21},
+        {4, false, 1, 0x01}, {4, true, 3, 0x21}, {3, false, -1, 0},   {1, false, 0, 0},
     };
     for (const auto& c : cases) {
         CQoDtbRecord r;
@@ -180,10 +180,17 @@ TEST(CQoDtbRecordTyped, SpecialCharacters) {
         unsigned long flags;
         int result;
     } cases[] = {
-        {gaiji, 0x001, 1},        {gaiji, 0x200, 0},      {mark, 0x200, 1},
-        {mark, 0x001, 0},         {otherPrivate, 0x800, 0}, {otherPrivate, 0x801, 1},
-        {otherPrivate, 0x001, 0}, {escapeText, 0x100, 1}, {"plain", 0x100, 0},
-        {"表U+", 0x100, 0},       {gaiji, 0, 0},
+        {gaiji, 0x001, 1},
+        {gaiji, 0x200, 0},
+        {mark, 0x200, 1},
+        {mark, 0x001, 0},
+        {otherPrivate, 0x800, 0},
+        {otherPrivate, 0x801, 1},
+        {otherPrivate, 0x001, 0},
+        {escapeText, 0x100, 1},
+        {"plain", 0x100, 0},
+        {"表U+", 0x100, 0},
+        {gaiji, 0, 0},
     };
     CQoDtbRecord r;
     for (const auto& c : cases) {

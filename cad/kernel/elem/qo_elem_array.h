@@ -321,6 +321,12 @@ public:
 protected:
     friend class CQoElemLoopArray;
 
+    // The searches above over the listed indices only (ascending; null: all), for callers
+    // that know which elements a line can meet.
+    int FindCrossElem(const StLine* s, DPoint* pts, int capacity, int* count, int from,
+                      const std::vector<int>* only) const;
+    int GetCrossPoint(const StLine* s, CDPointArray* out, const std::vector<int>* only) const;
+
     // The number of items a head at i occupies when its run fits behind it, else 0.
     int HeadItems(int i) const;
     int CheckCrossAngle(double inDir, const DPoint* p, const StLine* s, int inSign, int next) const;

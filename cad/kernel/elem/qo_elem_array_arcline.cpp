@@ -9,12 +9,14 @@
 #include "cad/kernel/calc/arcs.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 
 namespace {
 
+using namespace cad::elem;
+
 constexpr double kNone = 1.7e308;
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
 double Dist(const DPoint& a, const DPoint& b) { return CDtPoint::GetDistance(&a, &b); }
 
 // The direction of travel of an arc at its start and at its end.
@@ -343,27 +345,40 @@ int CQoElemArray::ConvertAL(CQoElemArray* out, double t, double L, double c, dou
     };
     // The pieces of a polyline between its corners; a closed one's last piece runs back to
     // its first point.
+    // The pieces of a polyline between its corners. A closed one runs round from its first
+    // corner back to it, so a piece may pass through point 0 when that is no corner.
     auto pieces = [&](const CDtPolyLine& pl) {
         std::vector<std::vector<DPoint>> out;
         const int n = pl.GetCount();
         std::vector<int> corners;
-        for (int at = pl.FindCorner(c, q, 0); at > 0 && at < n; at = pl.FindCorner(c, q, at)) {
+        bool cornerAtZero = false;
+        for (int at = pl.FindCorner(c, q, 0); at > 0; at = pl.FindCorner(c, q, at)) {
+            if (at >= n) {
+                cornerAtZero = true;
+                break;
+            }
             if (!corners.empty() && at <= corners.back()) break;
             corners.push_back(at);
         }
-        std::vector<int> cuts{0};
-        cuts.insert(cuts.end(), corners.begin(), corners.end());
-        cuts.push_back(pl.IsClose() ? n : n - 1);
+        std::vector<int> cuts;
+        if (!pl.IsClose() || cornerAtZero || corners.empty()) {
+            cuts.push_back(0);
+            cuts.insert(cuts.end(), corners.begin(), corners.end());
+            cuts.push_back(pl.IsClose() ? n : n - 1);
+        } else {
+            cuts = corners;
+            cuts.push_back(corners.front() + n);
+        }
         for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
             std::vector<DPoint> piece;
             for (int j = cuts[i]; j <= cuts[i + 1]; ++j) {
                 DPoint p{};
-                pl.GetPoint(j < n ? j : 0, &p);
+                pl.GetPoint(j % n, &p);
                 piece.push_back(p);
             }
             out.push_back(piece);
         }
-        return std::make_pair(out, !corners.empty());
+        return std::make_pair(out, !corners.empty() || cornerAtZero);
     };
 
     CQoElem e;

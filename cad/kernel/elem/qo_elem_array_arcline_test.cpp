@@ -32,6 +32,18 @@ TEST(QoElemArrayArcLine, SampledCircleBecomesOneFullCircle) {
     EXPECT_TRUE(c.m_Arc.IsCircle(1));
     ExpectPoint(c.m_Arc.Center, 0, 0, 1e-9);
     EXPECT_NEAR(c.m_Arc.R, 10.0, 1e-9);
+    EXPECT_FALSE(c.m_Arc.IsCW());
+    EXPECT_DOUBLE_EQ(c.m_Arc.Ae, c.m_Arc.As + 360.0);
+
+    // Clockwise points close the other way round: the end angle lies a turn before the start.
+    std::vector<DPoint> cw(pts.rbegin(), pts.rend());
+    pl.SetDt(cw.data(), 36, 1);
+    ASSERT_EQ(a.SetArcLine(pl, 0.01, 0.0, 0, 1.7e308, 0), 1);
+    ASSERT_EQ(a.GetCount(), 1);
+    c = ElemAt(a, 0);
+    EXPECT_TRUE(c.m_Arc.IsCW());
+    EXPECT_DOUBLE_EQ(c.m_Arc.Ae, c.m_Arc.As - 360.0);
+    EXPECT_NEAR(c.m_Arc.GetOpenAngle(), 360.0, 1e-9);
 
     // The same points as a closed polyline element through ConvertAL.
     CQoElemArray chain, out;
@@ -42,6 +54,37 @@ TEST(QoElemArrayArcLine, SampledCircleBecomesOneFullCircle) {
     ASSERT_TRUE(c.IsArc());
     EXPECT_TRUE(c.m_Arc.IsCircle(1));
     EXPECT_NEAR(c.m_Arc.R, 10.0, 1e-9);
+}
+
+// A closed polyline with corners is fitted piece by piece between them, round from corner
+// to corner: a half circle (sampled) closed by its diameter comes back as one arc and one
+// line, also when the polyline starts inside the half circle.
+TEST(QoElemArrayArcLine, ClosedPolylineIsFittedBetweenItsCorners) {
+    std::vector<DPoint> half;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = M_PI * i / 12;
+        half.push_back(DPoint{2 * std::cos(a), 2 * std::sin(a)});
+    }
+    for (int start : {0, 5}) {
+        SCOPED_TRACE(start);
+        std::vector<DPoint> pts(half.begin() + start, half.end());
+        pts.insert(pts.end(), half.begin(), half.begin() + start);
+        CQoElemArray chain, out;
+        chain.AddDt(pts.data(), static_cast<unsigned long>(pts.size()), kDtPolyClosed, 0.0f, 0);
+        ASSERT_EQ(chain.ConvertAL(&out, 1e-3, 0.0, 30.0, 0.0, 0, 1.7e308, 0), 1);
+        ASSERT_EQ(out.GetCount(), 2);
+        CQoElem e;
+        int arcs = 0;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(out.GetElem(i, &e, nullptr), 1);
+            if (!e.IsArc()) continue;
+            ++arcs;
+            EXPECT_NEAR(e.m_Arc.R, 2.0, 1e-9);
+            EXPECT_NEAR(e.m_Arc.GetOpenAngle(), 180.0, 1e-9);
+        }
+        EXPECT_EQ(arcs, 1);
+        ExpectConnected(out, true, 1e-9);
+    }
 }
 
 TEST(QoElemArrayArcLine, CollinearPointsStayLines) {

@@ -13,11 +13,13 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 #include "cad/kernel/geom/st_line.h"
 
 namespace {
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+using namespace cad::elem;
+
 
 // The last element that is neither a point nor an arc of zero radius; -1 for none.
 int LastReal(const CQoElemArray& c, CQoElem* e) {
@@ -57,16 +59,6 @@ double RadiusOf(const CQoElem& e) {
     return 0.0;
 }
 
-StLine StartTangent(const CQoElem& e) {
-    StLine s{}, t{};
-    e.GetTipTangentLine(&s, &t);
-    return s;
-}
-StLine EndTangent(const CQoElem& e) {
-    StLine s{}, t{};
-    e.GetTipTangentLine(&s, &t);
-    return t;
-}
 
 int PosFB(const StLine& l, const DPoint& p) { return CStLine(&l).PosFB(&p); }
 int PosFB(const DPoint& at, double angle, const DPoint& p) { return CStLine(&at, angle).PosFB(&p); }

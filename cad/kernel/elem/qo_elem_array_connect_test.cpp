@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_array_testing.h"
 
@@ -116,6 +117,50 @@ TEST(QoElemArrayConnect, ArcsAndFullCircles) {
     Connect(&j, -10, -5, 0, -5);
     const DtArc up{{0, 0}, 5, 270, 360, 0};
     EXPECT_EQ(j.ConnectDt(&up, kA, 1), 1);
+}
+
+// Curves that neither meet nor touch are joined at the crossing of their tangents: the end
+// tangent of the last arc and the start tangent of the new curve, both bridges plain.
+TEST(QoElemArrayConnect, CurvesJoinedAtTheirTangentsCrossing) {
+    const DtArc last{{0, 0}, 5, 0, 90, 0};  // ends at (0, 5) heading for -x
+    const DtArc arc{{-10, 10}, 5, 0, 90, 0};  // starts at (-5, 10) heading for +y
+    const DtEllipse el{{-10, 10}, 5, 5, 0, 0, 90, 0};
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "arc" : "ellipse");
+        CQoElemArray c;
+        c.AddDt(&last, 0);
+        EXPECT_EQ(kind == 0 ? c.ConnectDt(&arc, kA, 1) : c.ConnectDt(&el, kA, 1), 3);
+        ASSERT_EQ(c.GetCount(), 4);
+        ExpectLine(LineAt(c, 1), 0, 5, -5, 5, 1e-9);
+        ExpectLine(LineAt(c, 2), -5, 5, -5, 10, 1e-9);
+        EXPECT_EQ(c.GetParam(1), kA | 0x80000000L);
+        EXPECT_EQ(c.GetParam(2), kA | 0x80000000L);
+        EXPECT_EQ(c.GetParam(3), kA);
+    }
+    // An arc whose start turns straight back against the last arc's end: a turned bridge.
+    CQoElemArray t;
+    t.AddDt(&last, 0);
+    const DtArc back{{-3, 10}, 2, 270, 360, 0};  // starts at (-3, 8) heading for +x
+    EXPECT_EQ(t.ConnectDt(&back, kA, 1), 2);
+    ASSERT_EQ(t.GetCount(), 3);
+    EXPECT_EQ(t.GetParam(1), kA | 0xC0000000L);
+}
+
+// An arc that only grazes the last line (5e-6 off, within ten error distances) still meets
+// it: the crossings of an arc with a line are taken with a wider tolerance.
+TEST(QoElemArrayConnect, ArcGrazingALineMeetsIt) {
+    CQoElemArray c;
+    Connect(&c, -10, 0, 10, 0);
+    const DtArc graze{{0, 5.000005}, 5, 180, 360, 0};  // from (-5, 5) down to the line and up
+    EXPECT_EQ(c.ConnectDt(&graze, kA, 1), 1);
+    ASSERT_EQ(c.GetCount(), 2);
+    const DtLine cut = LineAt(c, 0);
+    EXPECT_NEAR(cut.End.x, 0.0, 0.02);
+    EXPECT_NEAR(cut.End.y, 0.0, 1e-5);
+    DPoint s{}, t{};
+    ElemAt(c, 1).GetTipPoint(&s, &t);
+    EXPECT_NEAR(s.x, cut.End.x, 1e-5);
+    EXPECT_EQ(qoCalErrDistGet(), 1e-6);  // the wider tolerance ended with the call
 }
 
 TEST(QoElemArrayConnect, ElemDispatchesByKind) {

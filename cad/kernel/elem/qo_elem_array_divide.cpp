@@ -5,10 +5,12 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 
 namespace {
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+using namespace cad::elem;
+
 
 bool StartsAt(const CQoElem& e, const DPoint& p) {
     DPoint s{}, t{};

@@ -58,7 +58,9 @@ int CQoElemArray::FindCrossElem(const CQoElemArray& o, CDPointArray* points, int
     return -1;
 }
 
-int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out) const {
+int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out) const { return GetCrossPoint(s, out, nullptr); }
+
+int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out, const std::vector<int>* only) const {
     out->RemoveAll();
     if (!ExtentMeets(s)) return 0;
     const CStLine line(s);
@@ -80,7 +82,7 @@ int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out) const {
     int found0 = -1;
     for (int from = 0;;) {
         int k = 0;
-        const int i = FindCrossElem(s, found, CQoElem::kMaxCross, &k, from);
+        const int i = FindCrossElem(s, found, CQoElem::kMaxCross, &k, from, only);
         if (i < 0 || i == found0) break;
         if (found0 < 0) found0 = i;
         from = i + 1;

@@ -6,10 +6,12 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 
 namespace {
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+using namespace cad::elem;
+
 
 // Start, middle and end of a point, line or arc; false for other kinds.
 bool Characteristic(const CQoElem& e, DPoint pts[3]) {

@@ -123,3 +123,42 @@ TEST(QoElemArrayOffsetStep, TurnDeleteModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wavy closed outline whose crests (radius about 13) are sharper than the distance 20: the
+// offset turns over there, TurnDelete cuts the loops away, and what is left keeps the
+// distance everywhere, runs on from element to element and carries no turned piece.
+TEST(QoElemArrayOffsetStep, TurnedPiecesOfAWavyOutlineAreCutAway) {
+    constexpr int kN = 2000;
+    auto wave = [](int i) {
+        const double t = 2.0 * M_PI * i / kN;
+        const double r = 1000.0 + 30.0 * std::sin(50.0 * t);
+        return DPoint{r * std::cos(t), r * std::sin(t)};
+    };
+    CQoElemArray src;
+    for (int i = 0; i < kN; ++i) {
+        const DtLine l{wave(i), wave((i + 1) % kN)};
+        src.AddDt(&l, 0);
+    }
+    src.SetClose(1);
+    for (int side : {1, -1}) {
+        SCOPED_TRACE(side);
+        CQoElemArray out;
+        ASSERT_EQ(out.Offset(src, 20.0, side, 1), 1);
+        ASSERT_GT(out.GetCount(), kN / 2);
+        ExpectConnected(out, true, 1e-6);
+        int far = 0;
+        for (int i = 0; i < out.GetCount(); ++i) {
+            EXPECT_EQ(out.GetParam(i) & 0x40000000L, 0);
+            const CQoElem e = ElemAt(out, i);
+            DPoint mid{};
+            ASSERT_EQ(e.GetMiddlePoint(&mid), 1);
+            const double d = src.GetDistance(&mid, nullptr);
+            if (std::fabs(d - 20.0) > 1e-6) ++far;
+        }
+        EXPECT_EQ(far, 0);
+    }
+}
+
+}  // namespace

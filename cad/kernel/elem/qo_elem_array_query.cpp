@@ -1,6 +1,7 @@
 // Queries over an element array: direction of travel, closedness, tips, element and
 // parameter searches, the next element crossing a line or an element, the vertex crossing
 // test and the nearest element.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -278,6 +279,11 @@ bool CQoElemArray::ExtentMeets(const CQoElem& el) const {
 }
 
 int CQoElemArray::FindCrossElem(const StLine* s, DPoint* pts, int capacity, int* count, int from) const {
+    return FindCrossElem(s, pts, capacity, count, from, nullptr);
+}
+
+int CQoElemArray::FindCrossElem(const StLine* s, DPoint* pts, int capacity, int* count, int from,
+                                const std::vector<int>* only) const {
     if (count != nullptr) *count = 0;
     if (GetCount() > 4 && !ExtentMeets(s)) return -1;
     const CStLine line(s);
@@ -287,7 +293,10 @@ int CQoElemArray::FindCrossElem(const StLine* s, DPoint* pts, int capacity, int*
     const double clear = 4.0 * qoCalErrDistGet();
     CQoElem e;
     DPoint found[CQoElem::kMaxCross];
-    for (int i = std::max(from, 0); i < GetCount(); ++i) {
+    // Only the listed indices, when a list is given.
+    std::size_t pos = only != nullptr ? std::lower_bound(only->begin(), only->end(), std::max(from, 0)) - only->begin() : 0;
+    auto at = [&](std::size_t k) { return k < only->size() ? (*only)[k] : GetCount(); };
+    for (int i = only != nullptr ? at(pos) : std::max(from, 0); i < GetCount(); i = only != nullptr ? at(++pos) : i + 1) {
         const int kind = m_kinds[i];
         int n = 0;
         if (kind == kDtElemLine) {

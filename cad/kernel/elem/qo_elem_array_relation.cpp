@@ -8,10 +8,12 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 
 namespace {
 
-bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+using namespace cad::elem;
+
 
 // The arc turned so that it starts at the angle as, its span kept.
 void StartAt(CDtArc* a, double as) {

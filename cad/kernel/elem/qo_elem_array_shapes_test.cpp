@@ -270,11 +270,43 @@ std::vector<std::pair<double, double>> GeosPieces(GEOSContextHandle_t h, const G
     return joined;
 }
 
+// A wavy closed outline of 600 lines and 6 arcs, long enough for the hatching to pick the
+// elements each scan line can meet.
+Shape Wave() {
+    Shape w;
+    w.name = "wave";
+    auto at = [](int i) {
+        const double t = 2.0 * M_PI * i / 600.0;
+        const double r = 100.0 + 7.0 * std::sin(13.0 * t);
+        return DPoint{r * std::cos(t), r * std::sin(t)};
+    };
+    for (int i = 0; i < 600; ++i) {
+        if (i % 100 == 50) {
+            // A half circle outward over the chord.
+            const DPoint a = at(i), b = at(i + 1);
+            const DPoint c{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            const double r = std::hypot(b.x - a.x, b.y - a.y) / 2;
+            const double as = std::atan2(a.y - c.y, a.x - c.x) * 180 / M_PI;
+            const DtArc arc{c, r, as, as - 180, kDtClockwise};
+            w.elements.AddDt(&arc, 0);
+            continue;
+        }
+        const DtLine l{at(i), at(i + 1)};
+        w.elements.AddDt(&l, 0);
+    }
+    w.elements.SetClose(1);
+    return w;
+}
+
 TEST_F(ElemShapes, HatchSegmentsAreGeosIntersectionsOfTheScanLines) {
     GEOSContextHandle_t h = GEOS_init_r();
-    for (const Shape& s : *s_shapes) {
-        for (double angle : {0.0, 30.0, 90.0}) {
+    std::vector<Shape> shapes = *s_shapes;
+    shapes.push_back(Wave());
+    for (const Shape& s : shapes) {
+        for (double angle : {0.0, 30.0, 90.0, -150.0}) {
             SCOPED_TRACE(s.name + " at " + std::to_string(angle));
+            // The last angle scans downwards.
+            const double sign = angle < 0 ? -1.0 : 1.0;
             const DPoint base{0.1234567, 0.7654321};
             CQoElemLoopArray loops;
             loops.AddDt(s.elements);
@@ -294,7 +326,7 @@ TEST_F(ElemShapes, HatchSegmentsAreGeosIntersectionsOfTheScanLines) {
             const double size = std::max(x1 - x0, y1 - y0), pitch = (y1 - y0) / 23.0;
 
             CQoElemArray lines;
-            ASSERT_EQ(loops.Hatching(&base, pitch, angle, &lines), 1);
+            ASSERT_EQ(loops.Hatching(&base, sign * pitch, angle, &lines), 1);
             std::map<long, std::vector<std::pair<double, double>>> mine;
             CQoElem e;
             for (int i = 0; i < lines.GetCount(); ++i) {
@@ -324,6 +356,42 @@ TEST_F(ElemShapes, HatchSegmentsAreGeosIntersectionsOfTheScanLines) {
         }
     }
     GEOS_finish_r(h);
+}
+
+TEST_F(ElemShapes, HatchLinesSewIntoOnePath) {
+    for (const Shape& s : *s_shapes) {
+        SCOPED_TRACE(s.name);
+        CQoElemLoopArray loops;
+        loops.AddDt(s.elements);
+        DRect r;
+        CQoElemArray(s.elements).GetMaxRect(&r);
+        const double pitch = (r.Max.y - r.Min.y) / 9.0;
+        const DPoint base{0.1234567, 0.7654321};
+        CQoElemArray lines, path;
+        loops.Hatching(&base, pitch, 0, &lines);
+        const int n = lines.GetCount();
+        int start = -1;
+        ASSERT_EQ(CQoElemLoopArray::SewHatching(loops, lines, pitch, &path, &start, 0), 1);
+        EXPECT_EQ(lines.GetCount(), 0);
+        // Every hatch line once, joined by pieces of the outline: no bridge, no gap.
+        int sewn = 0, bridges = 0, gaps = 0;
+        DPoint last{};
+        CQoElem e;
+        for (int i = 0; i < path.GetCount(); ++i) {
+            if (path.GetKind(i) == kDtElemPolyLineNext) continue;
+            const long p = path.GetParam(i);
+            bridges += (p & CQoElemArray::kBridge) != 0;
+            sewn += p != 0 && (p & CQoElemArray::kBridge) == 0;
+            DPoint a, b;
+            ASSERT_EQ(path.GetElem(i, &e, nullptr), 1);
+            ASSERT_EQ(e.GetTipPoint(&a, &b), 1);
+            gaps += i > 0 && std::hypot(a.x - last.x, a.y - last.y) > 1e-6;
+            last = b;
+        }
+        EXPECT_EQ(sewn, n);
+        EXPECT_EQ(bridges, 0);
+        EXPECT_EQ(gaps, 0);
+    }
 }
 
 }  // namespace

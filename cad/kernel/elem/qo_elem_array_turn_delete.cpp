@@ -8,6 +8,7 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_tips.h"
 #include "cad/kernel/geom/point_array.h"
 
 namespace {
@@ -36,20 +37,29 @@ public:
     }
     bool Elem(int k, CQoElem* e) const { return k >= 0 && k < Count() && m_c->GetElem(k, e, nullptr) == 1; }
 
-    // The element boxes, grown by the error distance; refilled after every change.
+    // The element boxes, grown by the error distance and kept up with every change.
     void Refresh() {
-        const double e = qoCalErrDistGet();
         m_boxes.assign(static_cast<std::size_t>(Count()), Box{0, 0, 0, 0, false});
+        for (int k = 0; k < Count(); ++k) m_boxes[k] = BoxOf(k);
+    }
+    Box BoxOf(int k) const {
         CQoElem el;
-        for (int k = 0; k < Count(); ++k) {
-            if (!Elem(k, &el)) continue;
-            DRect r{{1.7e308, 1.7e308}, {-1.7e308, -1.7e308}};
-            if (!el.GetMaxRect(&r) || r.Max.x < r.Min.x) {
-                m_boxes[k] = Box{-1.7e308, -1.7e308, 1.7e308, 1.7e308, true};
-                continue;
-            }
-            m_boxes[k] = Box{r.Min.x - e, r.Min.y - e, r.Max.x + e, r.Max.y + e, true};
-        }
+        if (!Elem(k, &el)) return Box{0, 0, 0, 0, false};
+        DRect r{{1.7e308, 1.7e308}, {-1.7e308, -1.7e308}};
+        if (!el.GetMaxRect(&r) || r.Max.x < r.Min.x) return Box{-1.7e308, -1.7e308, 1.7e308, 1.7e308, true};
+        const double e = qoCalErrDistGet();
+        return Box{r.Min.x - e, r.Min.y - e, r.Max.x + e, r.Max.y + e, true};
+    }
+    // Element k changed; a polyline may have changed its number of items.
+    void Changed(int k) {
+        if (static_cast<int>(m_boxes.size()) != Count() || m_c->GetKind(k) == kDtElemPolyLineFirst) Refresh();
+        else m_boxes[k] = BoxOf(k);
+    }
+    void Remove(int from, int n) {
+        m_c->Remove(from, n);
+        if (n > 0 && from >= 0 && from < static_cast<int>(m_boxes.size()))
+            m_boxes.erase(m_boxes.begin() + from, m_boxes.begin() + std::min<std::size_t>(m_boxes.size(), from + n));
+        if (static_cast<int>(m_boxes.size()) != Count()) Refresh();
     }
     bool Meet(int i, int k) const {
         const Box& a = m_boxes[i];
@@ -98,29 +108,27 @@ public:
 
     DPoint StartOf(int k) const {
         CQoElem e;
-        DPoint s{}, t{};
-        if (Elem(k, &e)) e.GetTipPoint(&s, &t);
-        return s;
+        return Elem(k, &e) ? cad::elem::StartOf(e) : DPoint{};
     }
     DPoint EndOf(int k) const {
         CQoElem e;
-        DPoint s{}, t{};
-        if (Elem(k, &e)) e.GetTipPoint(&s, &t);
-        return t;
+        return Elem(k, &e) ? cad::elem::EndOf(e) : DPoint{};
     }
     void SetStart(int k, const DPoint& p) {
         CQoElem e;
         if (!Elem(k, &e)) return;
         e.SetTipPoint(&p, nullptr);
         m_c->SetElem(k, e, -1);
+        Changed(k);
     }
     void SetEnd(int k, const DPoint& p) {
         CQoElem e;
         if (!Elem(k, &e)) return;
         e.SetTipPoint(nullptr, &p);
         m_c->SetElem(k, e, -1);
+        Changed(k);
     }
-    static bool Same(const DPoint& a, const DPoint& b) { return CDtPoint::Compare(&a, &b) != 0; }
+    static bool Same(const DPoint& a, const DPoint& b) { return cad::elem::Same(a, b); }
 
     // I (before K) ends at x unless it starts there (then it goes too), K starts at x
     // unless it ends there (likewise); everything between them goes. The index where the
@@ -132,17 +140,15 @@ public:
         if (!dropI) SetEnd(i, x);
         const int from = dropI ? i : i + 1;
         const int to = dropK ? k : k - 1;
-        if (to >= from) m_c->Remove(from, to - from + 1);
-        Refresh();
+        if (to >= from) Remove(from, to - from + 1);
         return i;
     }
     // I (after K) ends at x and K starts there; the chain then runs from K to I.
     void Wrap(int k, int i, const DPoint& x) {
         SetStart(k, x);
         SetEnd(i, x);
-        if (i + 1 < Count()) m_c->Remove(i + 1, Count() - i - 1);
-        if (k > 0) m_c->Remove(0, k);
-        Refresh();
+        if (i + 1 < Count()) Remove(i + 1, Count() - i - 1);
+        if (k > 0) Remove(0, k);
     }
 
     bool Crosses(int a, int b) const {
@@ -200,7 +206,51 @@ public:
         return changed;
     }
 
+    // A turned piece between an arc and a line (either way round) that the passes above
+    // left: the line's carrier is crossed with the carriers of the elements beyond the arc.
+    void CutAtCarriers() {
+        for (int g = NextTurned(1); g >= 0 && g + 1 < Count(); g = NextTurned(g + 1)) {
+            CQoElem before, after;
+            if (!Elem(g - 1, &before) || !Elem(g + 1, &after)) continue;
+            if (before.IsArc() && !after.IsArc()) {
+                for (int k = g - 2; k >= 0 && !Turned(k); --k) {
+                    CQoElem e;
+                    DPoint x{};
+                    if (!Elem(k, &e) || !OnCarrierCross(e, after, cad::elem::EndOf(e), &x)) continue;
+                    SetEnd(k, x);
+                    SetStart(g + 1, x);
+                    Remove(k + 1, g - k);
+                    g = k;
+                    break;
+                }
+            } else if (!before.IsArc() && after.IsArc()) {
+                for (int k = g + 2; k < Count() && !Turned(k); ++k) {
+                    CQoElem e;
+                    DPoint x{};
+                    if (!Elem(k, &e) || !OnCarrierCross(e, before, cad::elem::EndOf(before), &x)) continue;
+                    SetEnd(g - 1, x);
+                    SetStart(k, x);
+                    Remove(g, k - g);
+                    break;
+                }
+            }
+        }
+    }
+
 private:
+    // Of the crossings of the carriers of on and other that lie on on, the one nearest to near.
+    static bool OnCarrierCross(const CQoElem& on, const CQoElem& other, const DPoint& near, DPoint* x) {
+        CDPointArray pts;
+        on.GetCrossPointEx(other, &pts);
+        CDPointArray kept;
+        for (int i = 0; i < pts.GetCount(); ++i)
+            if (on.IsOnLine(&pts[i], 0)) kept.Add(pts[i]);
+        if (kept.GetCount() == 0) return false;
+        double d = 0.0;
+        *x = kept[kept.FindNear(&near, 0, &d)];
+        return true;
+    }
+
     CQoElemArray* m_c;
     std::vector<Box> m_boxes;
 };
@@ -229,8 +279,8 @@ int CQoElemArray::TurnDelete(int mode) {
             const long p = GetParam(li) | kTurned;
             SetDt(li, &l, -1);
             SetParam(li, p);
-            Remove(0, 2);
-            t.Refresh();
+            t.Changed(li);
+            t.Remove(0, 2);
         }
     }
     for (int b = t.NextTurned(0); b >= 0;) {
@@ -239,9 +289,8 @@ int CQoElemArray::TurnDelete(int mode) {
         CQoElem be, ee;
         if (t.Elem(b, &be) && t.Elem(e, &ee) && be.IsLine() && ee.IsLine() && t.Crosses(b, e)) {
             const DPoint start = t.StartOf(b);
-            Remove(b, e - b);
+            t.Remove(b, e - b);
             t.SetStart(b, start);
-            t.Refresh();
             b = t.NextTurned(b + 1);
             continue;
         }
@@ -252,6 +301,7 @@ int CQoElemArray::TurnDelete(int mode) {
     if (closed)
         while (t.TurnedCount() > 0 && t.CutSeam()) {}
     while (t.TurnedCount() > 0 && t.CutAround(false, closed != 0)) {}
+    if (t.TurnedCount() > 0) t.CutAtCarriers();
 
     if (!closed && t.TurnedCount() > 0) {
         if (mode == 0) {

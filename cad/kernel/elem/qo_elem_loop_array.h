@@ -66,6 +66,9 @@ struct _QoSPInfo {
 };
 static_assert(sizeof(_QoSPInfo) == 33 * sizeof(double));
 
+// The diagnostic drawing hook of element arrays; it draws nothing.
+void qoDebugDrawElemArray(const CQoElemArray* chain, ...);
+
 class CQoElemLoopArray : public CObject {
     VT_DECLARE_DYNCREATE(CQoElemLoopArray)
 
@@ -106,6 +109,9 @@ public:
     int Mirr(const DtLine* axis);
     // On loop i, or on every loop for a negative i.
     void ResetInfo(unsigned long flags, int i);
+    // Breaks the polylines of loop i (of every loop for a negative i) into lines; the
+    // polylines broken.
+    int Resolve(int i);
     // Empties out and appends each loop as a chain of lines and arcs.
     int Convert(CDtArcLineArray* out);
     // The crossings of the infinite line with every loop; their number.
@@ -131,6 +137,24 @@ public:
     // direction contradicts their place.
     void CheckPosition(int removeBad);
 
+    // Joins every hole to its outline by a bridge line from the foot of the perpendicular
+    // from the hole's start: 1, 0 when a hole has no end points.
+    int LoopSew();
+
+    // --- clipping, offsets, morphing ------------------------------------------------------------
+    // Adds the pieces of subject inside the clip loop (outside when outside is set): the
+    // number of pieces added (1 for the subject added whole), 0 for none.
+    int ClipAdd(const CQoElemArray& clip, const CQoElemArray& subject, int outside);
+    // Empties this array and fills it with successive offsets of the chain: with n above 0
+    // and a side, at most n generations by x to side; otherwise inwards by |x| until the
+    // offset fails or turns over. The number of loops.
+    int Offset(const CQoElemArray& chain, int n, double x, int side, unsigned long flags);
+    // Appends the shapes between from and to as new loops: steps - 1 of them, or as many as
+    // keep them about x apart: 1, or 0 on failure.
+    int Morphing(const CQoElemArray& from, const CQoElemArray& to, int relate, int steps);
+    int Morphing(const CQoElemArray& from, const CQoElemArray& to, int relate, double x);
+    int MorphingEx(const CQoElemArray& from, const CQoElemArray& to, int relate, int steps, double x);
+
     // --- hatching ------------------------------------------------------------------------------
     // Parallel segments through the loops at the pitch, angle in degrees: 1, or 0 when fn
     // stopped it or |pitch| is within the error distance.
@@ -154,11 +178,27 @@ public:
     // The loops the chain falls into at its self-crossings; their number.
     int SelfCrossDivide(const CQoElemArray& chain, const CQoElemArray* reference, double tolerance, int mode);
 
+    // Joins the hatch lines (parameters as HatchingFunc gives them) and pieces of the loops
+    // into one path from line `first`; hatch lines enter the path with both loop indices
+    // plus 1. 1 when the walk ends normally, 0 on failure.
+    static int SewHatching(const CQoElemLoopArray& loops, CQoElemArray& lines, double x, CQoElemArray* path,
+                           int* startLoop, int first);
+
 protected:
     CQoElemArray* FindLoopStartPoint(const DPoint* p, int* index);
     CQoElemArray* FindLoopEndPoint(const DPoint* p, int* index);
     // The open loop that ends at p, or a new empty one appended.
     CQoElemArray* GetNextLoop(const DPoint* p);
+    // Splices the holes of outline `index` (already bridged) into it.
+    int LoopSewDiv(CQoElemArray* outline, int index);
+    // The repeated offset from generation depth on, the new loops enclosed by loop parent.
+    int Offset(const CQoElemArray& chain, int parent, int depth, int limit, double x, int side, unsigned long flags);
+    // Routes along and between loops for the hatch sewing.
+    static int GetShortRoot(const CQoElemArray& loop, const DPoint* from, const DPoint* to, CQoElemArray* out);
+    static int FindNextRoot(const CQoElemLoopArray& loops, const CQoElemArray& lines, int loop, int target,
+                            int previous, CQoElemArray* out);
+    static int GetMoveRoot(const CQoElemLoopArray& loops, const CQoElemArray& sub, const CQoElem& last, long lastParam,
+                           const DPoint* target, int targetLoop, CQoElemArray* out);
 
 private:
     void CheckIndex(int i) const;

@@ -20,6 +20,77 @@ long SwapHalves(long p) {
 
 DtLine Reversed(const DtLine& l) { return DtLine{l.End, l.Start}; }
 
+// The length measured now: pieces cut after an earlier measure keep its cached value.
+double Measured(CQoElemArray& a) {
+    a.ResetInfo(2);
+    return a.GetLength();
+}
+
+// The elements of one loop that a horizontal scan line can meet, kept up to date as the
+// scan moves on in one direction: an element is taken in when the scan reaches its extent
+// and let go when the scan has left it. The list stays in index order, so the crossings
+// come out as a walk over all elements would give them.
+class ScanCandidates {
+public:
+    // Loops this small are walked whole.
+    static constexpr int kWorthIt = 32;
+
+    ScanCandidates(const CQoElemArray& loop, bool upwards) : m_upwards(upwards) {
+        if (loop.GetCount() < kWorthIt) return;
+        // Wider than any tolerance the crossing search applies at an element's ends.
+        const double margin = 16.0 * qoCalErrDistGet();
+        CQoElem e;
+        for (int i = 0; i < loop.GetCount(); ++i) {
+            const int kind = loop.GetKind(i);
+            if (kind == kDtElemPolyLineNext) continue;
+            DRect box{{1.0, 1.0}, {-1.0, -1.0}};
+            if (!loop.GetElem(i, &e, nullptr) || !e.GetMaxRect(&box) || box.Max.y < box.Min.y ||
+                !std::isfinite(box.Min.y) || !std::isfinite(box.Max.y)) {
+                m_always.push_back(i);
+                continue;
+            }
+            m_spans.push_back(Span{box.Min.y - margin, box.Max.y + margin, i});
+        }
+        std::sort(m_spans.begin(), m_spans.end(), [upwards](const Span& a, const Span& b) {
+            return upwards ? a.lo < b.lo : a.hi > b.hi;
+        });
+        m_active = m_always;
+        m_used = true;
+    }
+
+    // The candidates for the scan line at y; null when the loop is walked whole.
+    const std::vector<int>* At(double y) {
+        if (!m_used) return nullptr;
+        for (; m_next < m_spans.size() && (m_upwards ? m_spans[m_next].lo <= y : m_spans[m_next].hi >= y); ++m_next) {
+            const Span& s = m_spans[m_next];
+            m_open.push_back(s);
+            m_active.insert(std::lower_bound(m_active.begin(), m_active.end(), s.index), s.index);
+        }
+        for (std::size_t k = 0; k < m_open.size();) {
+            const Span& s = m_open[k];
+            if (m_upwards ? s.hi >= y : s.lo <= y) {
+                ++k;
+                continue;
+            }
+            m_active.erase(std::lower_bound(m_active.begin(), m_active.end(), s.index));
+            m_open[k] = m_open.back();
+            m_open.pop_back();
+        }
+        return &m_active;
+    }
+
+private:
+    struct Span {
+        double lo, hi;
+        int index;
+    };
+    bool m_upwards;
+    bool m_used = false;
+    std::vector<Span> m_spans, m_open;
+    std::vector<int> m_always, m_active;
+    std::size_t m_next = 0;
+};
+
 }  // namespace
 
 int CQoElemLoopArray::Hatching(const DPoint* base, double pitch, double angle, HatchProc fn, long user) {
@@ -39,6 +110,9 @@ int CQoElemLoopArray::Hatching(const DPoint* base, double pitch, double angle, H
         const double p = std::fabs(pitch);
         y0 = base->y + p * std::trunc((maxY - base->y + 1e-10) / p);
     }
+    std::vector<ScanCandidates> candidates;
+    for (const CQoElemArray* loop : rotated.m_loops)
+        candidates.emplace_back(loop != nullptr ? *loop : CQoElemArray(), pitch > 0);
     CQoLoopCrossInfoArray::List crossings;
     CDPointArray here;
     for (long k = 0;; ++k) {
@@ -52,7 +126,7 @@ int CQoElemLoopArray::Hatching(const DPoint* base, double pitch, double angle, H
             const DRect& box = loop->GetRectCache();
             const double e = qoCalErrDistGet();
             if (box.Min.x <= box.Max.x && (y < box.Min.y - e || y > box.Max.y + e)) continue;
-            if (loop->GetCrossPoint(&scan, &here) < 2) continue;
+            if (loop->GetCrossPoint(&scan, &here, candidates[i].At(y)) < 2) continue;
             for (int j = 0; j < here.GetCount(); ++j) crossings.push_back(LoopCrossInfo{here[j], 0.0, i});
         }
         if (crossings.empty() || crossings.size() % 2 != 0) continue;
@@ -138,6 +212,31 @@ bool OnBothSides(CQoElemArray* path, const CDtLine& current) {
     return right && left;
 }
 
+// The boundary with each rectangle as its four sides: a walk cuts the pieces it passes
+// at their ends, which a rectangle as a whole does not have.
+bool WithRectangleSides(const CQoElemArray& boundary, CQoElemArray* out) {
+    bool any = false;
+    for (int i = 0; i < boundary.GetCount() && !any; ++i) any = boundary.GetKind(i) == kDtElemRect;
+    if (!any) return false;
+    out->Remove(-1, 0);
+    CQoElem e;
+    long p = 0;
+    for (int i = 0; i < boundary.GetCount(); ++i) {
+        if (!boundary.GetElem(i, &e, &p)) continue;
+        if (!e.IsRect()) {
+            out->AddElem(e, p);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            DtLine side;
+            e.m_Rect.GetDtLine(k, &side);
+            out->AddDt(&side, p);
+        }
+    }
+    out->SetClose(boundary.IsClose());
+    return true;
+}
+
 // The walk of GetSewLine; the other way round is tried only by the outer walk, so that
 // the two ways cannot call each other without end.
 int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundary, const CDtLine& current, int index,
@@ -160,13 +259,6 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
             el.Turn();
             backwards = true;
         }
-        if (full) {
-            // A circle has no tips: it is restarted at E and stays whole.
-            const double a = std::atan2(end.y - el.m_Arc.Center.y, end.x - el.m_Arc.Center.x) * 180.0 / M_PI;
-            const double span = el.m_Arc.Ae - el.m_Arc.As;
-            el.m_Arc.As = a;
-            el.m_Arc.Ae = a + span;
-        }
     } else {
         DPoint es;
         const bool atStart = el.GetTipPoint(&es, nullptr) && CDtPoint::Compare(&es, &end);
@@ -188,7 +280,8 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
         }
         if (backwards) el.Turn();
     }
-    if (!full) el.SetTipPoint(&end, nullptr);
+    // A circle becomes the whole turn from E round to E, so that it can be cut.
+    el.SetTipPoint(&end, nullptr);
     path->AddElem(el, param);
     CQoElem next;
     long nextParam = 0;
@@ -234,7 +327,7 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
         int otherSide = -side;
         const int ro = SewLineWalk(lines, loop, boundary, current, index, otherSide, 0.0, &other, &otherNext,
                                    &otherParam, false);
-        if (ro >= 0 && other.GetCount() > 0 && (r < 0 || other.GetLength() < path->GetLength())) {
+        if (ro >= 0 && other.GetCount() > 0 && (r < 0 || Measured(other) < Measured(*path))) {
             *path = other;
             next = otherNext;
             nextParam = otherParam;
@@ -254,5 +347,7 @@ int SewLineWalk(const CQoElemArray& lines, int loop, const CQoElemArray& boundar
 int CQoElemLoopArray::GetSewLine(const CQoElemArray& lines, int loop, const CQoElemArray& boundary,
                                  const CDtLine& current, int index, int& side, double tolerance, CQoElemArray* path,
                                  CQoElem* found, long* foundParam) {
-    return SewLineWalk(lines, loop, boundary, current, index, side, tolerance, path, found, foundParam, true);
+    CQoElemArray sides;
+    const CQoElemArray& walked = WithRectangleSides(boundary, &sides) ? sides : boundary;
+    return SewLineWalk(lines, loop, walked, current, index, side, tolerance, path, found, foundParam, true);
 }

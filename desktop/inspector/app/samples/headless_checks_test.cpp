@@ -27,7 +27,13 @@ namespace fs = std::filesystem;
 
 const fs::path kSamples = VT_SAMPLES_DIR;
 const char kNoData[] = "データチェックした結果、不整合は見つかりませんでした。";
-const char kNoPhoto[] = "写真改竄チェックした結果、改竄された写真は見つかりませんでした。";
+// The photo checker's one finding on the clean sample: P0000006.JPG is a copy of
+// P0000002.JPG.
+const char kDuplicatePhoto[] =
+    "写真改竄チェックした結果、以下の改竄された写真が見つかりました。\r\r    情報数 ： 1 個";
+const char kConfirmStandard[] =
+    "使用するデジタル写真管理情報基準(案)を 「国土交通省[令和5年3月版]」 に設定します。\r\n\r\n"
+    "よろしいですか？";
 
 std::string ReadFile(const fs::path& File) {
     std::ifstream in(File, std::ios::binary);
@@ -58,11 +64,13 @@ Opened Open(const fs::path& Medium, std::uint16_t Flags) {
 TEST(HeadlessChecksTest, TheCleanSampleGivesItsExpectedFindings) {
     const Opened run = Open(kSamples / "deliverable", kCheckData | kCheckPhotoVerify);
     EXPECT_EQ(run.Csv, ReadFile(kSamples / "expected-findings.csv"));
-    const std::string combined = std::string(kNoData) + "\r\n\r\n" + kNoPhoto;
+    const std::string combined = std::string(kNoData) + "\r\n\r\n" + kDuplicatePhoto;
     EXPECT_EQ(run.Message, combined);
-    // Before it only the data check's own warning that the code-master library is absent.
-    ASSERT_FALSE(run.Shown.empty());
-    EXPECT_LE(run.Shown.size(), 2u);
+    // Before it the photo checker's confirmation of the photo standard (answered Yes) and
+    // the data check's own warning that the code-master library is absent.
+    ASSERT_GE(run.Shown.size(), 2u);
+    EXPECT_LE(run.Shown.size(), 3u);
+    EXPECT_EQ(run.Shown.front().text, kConfirmStandard);
     EXPECT_EQ(run.Shown.back().text, combined);
     EXPECT_EQ(run.Shown.back().type, platform::ui::MessageType::Information);
 }
@@ -116,8 +124,33 @@ TEST(HeadlessChecksTest, TheDataCheckRunsAgainOnlyWhenARecheckIsNeeded) {
 TEST(HeadlessChecksTest, NoFlaggedCheckShowsNoMessage) {
     const Opened run = Open(kSamples / "deliverable", 0);
     EXPECT_TRUE(run.Message.empty());
-    EXPECT_TRUE(run.Shown.empty());
+    // Only the photo checker's confirmation, asked when the photo folder is read.
+    ASSERT_EQ(run.Shown.size(), 1u);
+    EXPECT_EQ(run.Shown.front().text, kConfirmStandard);
     EXPECT_TRUE(run.Csv.empty());
+}
+
+// The photo faults reach the data check's list through the photo checker's error log.
+TEST(HeadlessChecksTest, ThePhotoFaultsGiveTheirFindings) {
+    const std::string head =
+        "data\r\n確認,NO.,管理フォルダ名,書類名 ・ ファイル名,項目名,入力内容,状態\r\n";
+    struct Case {
+        const char* fault;
+        const char* row;
+    } cases[] = {
+        {"misnamed-photo", "エラー,  1,写真,基礎幅の測定 (IMG00004.JPG),写真ﾌｧｲﾙ名,IMG00004.JPG,"
+                           "ファイル名が命名規則にしたがっていません。\r\n"},
+        {"missing-photo", "エラー,  1,写真,安全訓練の状況 (P0000005.JPG),写真ﾌｧｲﾙ名,P0000005.JPG,"
+                          "XMLに記述されているオリジナルファイルが見つかりません。\r\n"},
+    };
+    for (const Case& c : cases) {
+        platform::files::TestFolder scratch("app-photo-fault");
+        const fs::path medium = CopySampleWithFault(scratch.path(), c.fault);
+        const Opened run = Open(medium, kCheckData);
+        EXPECT_EQ(run.Csv, head + c.row) << c.fault;
+        EXPECT_EQ(run.Message,
+                  "データチェックした結果、以下の不整合が見つかりました。\r\r    エラー数 ： 1 個   ");
+    }
 }
 
 TEST(CheckSummaryTest, OnlyCountsAboveZeroInTheirOrder) {

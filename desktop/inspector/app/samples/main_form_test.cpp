@@ -113,9 +113,13 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     auto* media = form->StatusBar->findChild<QLabel*>("MediaStatus");
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->text(), platform::qt::ToQString("メディア番号：1 / 1      "));
-    // Nothing found: no result list and no bottom pane.
-    EXPECT_EQ(form->Container(), nullptr);
-    EXPECT_TRUE(form->pnlBottom->isHidden());
+    // The data check finds nothing; the photo checker finds the duplicate photo, whose
+    // list alone docks in the bottom pane.
+    EXPECT_EQ(form->Checks().ErrorList, nullptr);
+    ASSERT_NE(form->Checks().PhotoList, nullptr);
+    ASSERT_NE(form->Container(), nullptr);
+    EXPECT_NE(FindSlot(*form->Container(), form->Checks().PhotoList), -1);
+    EXPECT_FALSE(form->pnlBottom->isHidden());
 
     // Without folders the binders hang from the root, with their folder column shown.
     const int folders = root->rowCount();
@@ -149,8 +153,16 @@ TEST_F(MainFormTest, AFindingDocksItsListAndClosingItHidesThePane) {
     EXPECT_NE(FindSlot(*form->Container(), list), -1);
     EXPECT_FALSE(form->pnlBottom->isHidden());
 
+    // The photo list of the duplicate photo stays docked when the data list closes;
+    // closing it as well empties the pane.
     list->OnCloseForm(list);
     EXPECT_EQ(form->Checks().ErrorList, nullptr);
+    TfrmPhotoVerifyErrorList* photos = form->Checks().PhotoList;
+    ASSERT_NE(photos, nullptr);
+    ASSERT_NE(form->Container(), nullptr);
+    EXPECT_FALSE(form->pnlBottom->isHidden());
+    photos->OnCloseForm(photos);
+    EXPECT_EQ(form->Checks().PhotoList, nullptr);
     EXPECT_EQ(form->Container(), nullptr);
     EXPECT_TRUE(form->pnlBottom->isHidden());
 }

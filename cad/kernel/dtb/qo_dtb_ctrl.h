@@ -1,0 +1,236 @@
+// CQoDtbCtrl: the controller of a figure's element databases. It keeps the databases in a
+// numbered table (the index is the number; destroyed databases leave empty slots),
+// creates and destroys them by name, chooses the active database into which new elements
+// go, orders them for display and offers the walks and reads the rest of the kernel uses.
+// Changes of records go through its write, update and delete operations, which record
+// undo in the figure, let the records' entity processes take part and mark the figure
+// modified. A controller without a figure records no undo and draws nothing.
+//
+// Work databases (condition 0x2 no undo) take numbers 32 and above; all others the lowest
+// free number from 0. Results are 1/0 or -1 as each operation says; nothing throws except
+// the archive exceptions of Serialize.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/figure/qo_fig_base.h"
+#include "platform/mfc/mfc_string.h"
+
+class CQoDtbRecord;
+class CQoSubEntityProc;
+class CQoElemArray;
+class CDtArcLine;
+class CStringList;
+
+inline constexpr char kStandardDtbName[] = "STANDARD DTB";
+inline constexpr char kArrangeDtbName[] = "ARRANGE DTB";
+inline constexpr char kWorkDtbName[] = "WORK DTB";
+
+// Database walk flags (DtbLoop and the walks built on it).
+inline constexpr std::uint32_t kDtbLoopNotRecog = 0x1;  // also databases not recognised
+inline constexpr std::uint32_t kDtbLoopWork = 0x100;    // also work databases
+inline constexpr std::uint32_t kDtbLoopHidden = 0x200;  // also databases not displayed
+
+// Record walk flag of LoopRead: end with -27 once the Escape key is found pressed.
+inline constexpr std::uint32_t kLoopEscape = 0x1000;
+inline constexpr int kLoopEscaped = -27;
+
+// The attribute argument of the element-array write: each element keeps its own.
+inline const LinAttr* const kElemOwnAttr = reinterpret_cast<const LinAttr*>(-1);
+
+// Callbacks: 0 goes on, a positive value is remembered, a negative one ends the walk.
+using DtbReadProc = int (*)(std::uint32_t flags, CQoDtbRecord* rec, long data);
+using DtbCtrlLoopProc = int (*)(CQoDtb* dtb, long data);
+
+class CQoDtbCtrl : public CQoFigEntity {
+    VT_DECLARE_DYNCREATE(CQoDtbCtrl)
+
+public:
+    CQoDtbCtrl();
+    explicit CQoDtbCtrl(CQoFig* fig);
+    CQoDtbCtrl(const CQoDtbCtrl&) = delete;
+    // Copies the entity base and clones every database of the other into the same slot.
+    CQoDtbCtrl& operator=(const CQoDtbCtrl& other);
+    ~CQoDtbCtrl() override;
+
+    // The "@DtbCtrl@" block: every database that is not a work database, then the active
+    // database's name.
+    void Serialize(CArchive& ar) override;
+
+    // The table.
+    int Add(CQoDtb* dtb);  // takes ownership on success; its number, or -1
+    int Create(const char* name);
+    int CreateWork(int color, std::uint32_t condition, CString* name);
+    int GetNewDtbName(CString* name) const;
+    int Destroy(int no);
+    int Destroy(const char* name);
+    int RemoveAll(int no);
+    int FindName(const char* name) const;
+    int IsExist(const char* name) const { return FindName(name) >= 0 ? 1 : 0; }
+    CQoDtb* GetPtr(int no) const;
+    CQoDtb* GetPtr(const char* name) const { return GetPtr(FindName(name)); }
+    const CQoDtb* GetCPtr(int no) const { return GetPtr(no); }
+    const CQoDtb* GetCPtr(const char* name) const { return GetPtr(name); }
+    int GetDtbCount() const { return static_cast<int>(m_aDtb.size()); }
+    int GetNextDtbNo(int no) const;
+    CQoDtb* GetNextDtb(const CQoDtb* dtb) const;
+    int GetNextDispOrderDtbNo(int no) const;
+    int GetNextDispOrderDtbNo(int group, int no) const;
+    int GetActiveDtbNo();
+    int SetActiveDtbNo(int no);
+    int GetArrangeDtb() const { return m_iArrangeDtb; }
+
+    // Per database; an absent database answers 0, 0, -1, 0.
+    int IsDisplay(int no) const;
+    int IsRecog(int no) const;
+    long GetRecordCount(int no) const;
+    std::uint32_t GetCondition(int no) const;
+    int SetCondition(int no, std::uint32_t condition);
+    int StopDisplay(int no);
+    int StartDisplay(int no);
+    int Sleep(int no, int redraw);
+    int Resume(int no, int redraw);
+    int NodeBegin(int no, std::uint32_t recNo);
+    int NodeEnd(int no, int index);
+
+    // Reads and walks.
+    int Read(int no, std::uint32_t recNo, CQoDtbRecord* rec);
+    // Appends the points, lines, arcs, ellipses and polylines of the live top-level records
+    // from first to last (0: all) to the array, each with its attribute word; 1, or 0.
+    int Read(int no, std::uint32_t first, CQoElemArray* elems, std::uint32_t last);
+    int LoopRead(int no, std::uint32_t flags, DtbReadProc fn, long data, std::uint32_t first = 1);
+    int DtbLoop(std::uint32_t dtbFlags, DtbCtrlLoopProc fn, long data);
+    int DtbLoopBack(std::uint32_t dtbFlags, DtbCtrlLoopProc fn, long data);
+    int DtbLoopRead(std::uint32_t dtbFlags, std::uint32_t flags, DtbReadProc fn, long data);
+    int DtbLoopPtr(std::uint32_t dtbFlags, std::uint32_t flags, std::uint16_t mask, DtbLoopProc fn,
+                   long data);
+    int GetLastMemoryError(int no) const;
+    std::uint64_t GetMappedMemorySize(int no) const;
+
+    // Segment maps.
+    std::uint16_t Segmap(CQoDtbRecord* rec);
+    int ResetSegmap();
+    int ClearSegmap(int no, std::uint32_t recNo);
+    // The record's segment map in the database: 0 in the arrange database and in a
+    // placed one, else what the figure settings compute for its geometry.
+    std::uint16_t SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) const;
+
+    // Text search: mode 0x10 substring (with 0x20 whole word), else 0x2 wildcard, else
+    // exact; 0x1 upper-cases the tested text first. kinds: 0x8 texts, 0x1000 node names,
+    // 0x100 attribute bytes, bit 31 entity-process names, 0x40000000 extended-attribute
+    // names. A non-zero check result rejects a match. The number found, else the walk's
+    // result (0 or negative).
+    using FindCheckProc = int (*)(CQoDtbRecord* rec, long data);
+    long FindRecordString(int no, std::uint32_t kinds, const char* pattern, std::uint32_t mode,
+                          FindCheckProc check, long data, std::uint32_t first = 1);
+
+    int StartUndoBlock(const char* label);
+    int EndUndoBlock(const char* label);
+    void ResetUndo();
+
+    // Writes, updates and deletes.
+    long WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes);
+    long Write(int no, CQoDtbRecord& rec);
+    long Write(int no, CQoDtbRecord* rec);
+    long Write(int no, int layer, const DPoint& point, const PntAttr& attr,
+               const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    long Write(int no, int layer, const DtLine& line, const LinAttr& attr,
+               const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    long Write(int no, int layer, const DtArc& arc, const LinAttr& attr,
+               const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    long Write(int no, int layer, const DtEllipse& ellipse, const LinAttr& attr,
+               const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    long Write(int no, int layer, const DtPolyLine& polyline, const LinAttr& attr,
+               const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    long Write(int no, int layer, const DPoint& base, const ChrInfo& info, const char* text,
+               const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    // One record per element; kElemOwnAttr keeps each element's own attribute. The first
+    // number written, 0 when none.
+    long Write(int no, int layer, const CQoElemArray& elems, const LinAttr* attr);
+    // One record per line or (joined) arc of the chain; *count (may be null) gets the
+    // number of records written. The first number written.
+    long Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr, int* count);
+    long WriteNode(int no, int layer, const char* nodeName, std::uint32_t condition,
+                   const char* exName = nullptr, const void* data = nullptr,
+                   std::uint32_t size = 0);
+    long WriteNode(int no, const char* nodeName, std::uint32_t condition,
+                   const char* exName = nullptr, const void* data = nullptr,
+                   std::uint32_t size = 0);
+    int WriteNodeBegin(int no, int layer, const char* nodeName, std::uint32_t condition,
+                       std::uint32_t* recNo = nullptr, const char* exName = nullptr,
+                       const void* data = nullptr, std::uint32_t size = 0);
+    int WriteNodeBegin(int no, const char* nodeName, std::uint32_t condition,
+                       std::uint32_t* recNo = nullptr, const char* exName = nullptr,
+                       const void* data = nullptr, std::uint32_t size = 0);
+    int WriteUnionNodeBegin(int no, int layer, const char* name, int pen, int color, int unused,
+                            std::uint32_t* recNo);
+    int WriteNodeEnd(int no, int index) { return NodeEnd(no, index); }
+    int WriteUnionNodeEnd(int no, int index) { return NodeEnd(no, index); }
+    long WriteAttr(int no, const void* data, std::uint32_t size);
+    int UpdateRecord(CQoDtbRecord& rec, int processes, int redraw);
+    int Update(CQoDtbRecord& rec) { return UpdateRecord(rec, 1, 1); }
+    int Update(int no, std::uint32_t recNo, CQoDtbRecord& rec);
+    int UpdateLinkRecord(CQoDtbRecord& rec, int processes);
+    int UpdateLink(int no, std::uint32_t recNo);
+    int Delete(CQoDtbRecord& rec);
+    int Delete(CQoDtbRecord* rec);
+    int Delete(int no, std::uint32_t recNo);
+    int DeleteAll(int no);
+    int DeleteAttrAll(CQoDtbRecord& node);
+    int LinkNextCut(CQoDtbRecord* rec);
+    int InsertLink(int no, std::uint32_t father, long after, std::uint32_t recNo);
+    int InsertLinkChild(int no, std::uint32_t receiver, long after, std::uint32_t giver);
+
+    // Undo primitives of the figure's undo records; -1 for an absent database.
+    long UndoNewRec(int no, std::uint32_t recNo, std::uint32_t cells);
+    long RedoNewRec(int no, std::uint32_t recNo, std::uint32_t cells);
+    long UndoModify(int no, std::uint32_t recNo, const DtbRecord* old);
+    long UndoLinkModify(int no, std::uint32_t recNo, const RecHead* oldHead,
+                        const DtbRecNode* oldNode);
+    int UndoDelete(int no, int count, const std::uint32_t* numbers);
+    int RedoDelete(int no, int count, const std::uint32_t* numbers);
+
+private:
+    template <class Visit>
+    int WalkDtb(std::uint32_t dtbFlags, bool backwards, Visit visit);
+    void Init();
+    void DeleteAllDtb();
+    // The figure's side: undo recording, views and settings. Without a figure (or the
+    // part of it asked for) they record nothing, draw nothing and compute 0.
+    int UndoEnabled(const CQoDtb* dtb) const;
+    void EraseOnViews(int no, std::uint32_t recNo) const;
+    void DrawOnViews(int no, std::uint32_t recNo) const;
+    void DropDispCache(int no) const;
+    void TerminateUndo() const;
+    int UndoHolds(int no) const;
+    std::uint16_t FigSegmap(const DtbRecord* rec, int layer) const;
+
+    // Entity processes of a record: the own process may refuse an update or a delete (0);
+    // the sub-entity processes follow, their results not looked at.
+    using ProcSlot = int (CQoSubEntityProc::*)(CQoDtbRecord*);
+    int CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse);
+    int CallWrite(CQoDtbRecord& rec);
+    int CallUpdate(CQoDtbRecord& rec);
+    int CallDelete(CQoDtbRecord& rec);
+    static void SetLinkBefor(DtbRecord* r, const NodeInfo& entry);
+    void SetLinkAfter(CQoDtb* dtb, NodeInfo& entry, std::uint16_t etype, std::uint32_t n);
+    // The scratch record of the typed writes, cleared, with the layer and extended data.
+    CQoDtbRecord& TypedRecord(int layer, const char* exName, const void* data, std::uint32_t size);
+    int ReadInto(CQoDtb* dtb, std::uint32_t n, CQoDtbRecord& rec);
+    int IsDescendant(CQoDtb* dtb, std::uint32_t node, std::uint32_t n) const;
+    void FixChildLevels(CQoDtb* dtb, std::uint32_t node);
+    // Undo records of the figure's undo controller.
+    void PutUndoNewRec(int no, std::uint32_t n, std::uint32_t cells) const;
+    void PutUndoModify(int no, std::uint32_t n, const DtbRecord* now, const DtbRecord* old) const;
+    void PutUndoLinks(int no, std::uint32_t n, const DtbRecord* now, const DtbRecord* old) const;
+    void PutUndoDelete(int no, const std::vector<std::uint32_t>& numbers) const;
+
+    std::vector<CQoDtb*> m_aDtb;
+    std::unique_ptr<CQoDtbRecord> m_pRecord;  // scratch record of the typed writes
+    int m_iArrangeDtb = -1;
+    int m_iActiveDtb = -1;
+};

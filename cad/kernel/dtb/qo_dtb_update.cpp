@@ -1,0 +1,399 @@
+// Updating, deleting and moving stored records: rewriting a record in place, rewriting
+// only its links, re-linking it into the open node, deleting it with its subtree, and
+// moving records between chains. Chains read from a database may be damaged: every walk
+// along them is bounded by the record count, and no node is made its own descendant.
+#include <algorithm>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+
+namespace {
+
+constexpr std::uint16_t kGeometryKinds = 0x3F;
+
+std::uint8_t ChildLevel(std::uint8_t father) {
+    return father == 255 ? 255 : static_cast<std::uint8_t>(father + 1);
+}
+
+// The first record of the father's chain for a record of this kind.
+std::uint32_t ChainHead(const DtbRecord* father, std::uint16_t etype) {
+    return etype == kEtypeAttr ? father->Kind.Node.LinkAttr : father->Kind.Node.LinkChild;
+}
+void SetChainHead(DtbRecord* father, std::uint16_t etype, std::uint32_t n) {
+    if (etype == kEtypeAttr)
+        father->Kind.Node.LinkAttr = n;
+    else
+        father->Kind.Node.LinkChild = n;
+}
+
+}  // namespace
+
+int CQoDtbCtrl::ReadInto(CQoDtb* dtb, std::uint32_t n, CQoDtbRecord& rec) {
+    const int result = dtb->GetRecord(n, rec.GetDtbRecordPtr());
+    rec.SetDtbCtrl(this);
+    rec.SetDtb(dtb);
+    rec.SetElemNo(n);
+    return result;
+}
+
+int CQoDtbCtrl::IsDescendant(CQoDtb* dtb, std::uint32_t node, std::uint32_t n) const {
+    const std::uint32_t count = dtb->GetRecordCount();
+    for (std::uint32_t steps = 0; n != 0 && steps <= count; ++steps) {
+        if (n == node) return 1;
+        const CellRecord* cell = dtb->GetCPtr(n);
+        if (n > count || cell == nullptr || (cell->Head.Status & kCellNext) != 0) return 0;
+        n = cell->First.Rec.Link.Father;
+    }
+    return 0;
+}
+
+int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
+    CQoDtb* dtb = rec.GetDtb();
+    const std::uint32_t n = rec.GetElemNo();
+    if (dtb == nullptr || n == 0 || n > dtb->GetRecordCount()) return 0;
+    // A number that names a continuation cell would be overwritten with a record head.
+    const CellRecord* cell = dtb->GetCPtr(n);
+    if (cell == nullptr || (cell->Head.Status & kCellNext) != 0) return 0;
+    const int no = dtb->GetDtbNo();
+    const int undo = UndoEnabled(dtb);
+    DtbRecord* r = rec.GetDtbRecordPtr();
+    if (dtb->IsDisplay() != 0 && redraw != 0 &&
+        ((r->Rec.Etype & kGeometryKinds) != 0 || rec.GetQoEntityProc(0) != nullptr)) {
+        EraseOnViews(no, n);
+    }
+    if (processes != 0 && CallUpdate(rec) == 0) {
+        DrawOnViews(no, n);
+        return 0;
+    }
+    r->Rec.Segmap = SegmapSet(r, dtb);
+    CQoDtbRecord old;
+    if (undo != 0) dtb->GetRecord(n, old.GetDtbRecordPtr());
+    const int result = dtb->SetRecord(n, r);
+    if (undo != 0) {
+        CQoDtbRecord now;
+        dtb->GetRecord(n, now.GetDtbRecordPtr());
+        PutUndoModify(no, n, now, old);
+    }
+    if (redraw != 0) DrawOnViews(no, n);
+    if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
+    return result;
+}
+
+int CQoDtbCtrl::Update(int no, std::uint32_t recNo, CQoDtbRecord& rec) {
+    CQoDtb* bound = rec.GetDtb();
+    const std::uint32_t boundNo = rec.GetElemNo();
+    rec.SetDtb(GetPtr(no));
+    rec.SetElemNo(recNo);
+    const int result = Update(rec);
+    rec.SetDtb(bound);
+    rec.SetElemNo(boundNo);
+    return result;
+}
+
+int CQoDtbCtrl::UpdateLinkRecord(CQoDtbRecord& rec, int processes) {
+    CQoDtb* dtb = rec.GetDtb();
+    const std::uint32_t n = rec.GetElemNo();
+    if (dtb == nullptr || n == 0 || n > dtb->GetRecordCount()) return 0;
+    const int undo = UndoEnabled(dtb);
+    if (processes != 0 && CallUpdate(rec) == 0) return 0;
+    CQoDtbRecord stored;
+    if (dtb->GetRecord(n, stored.GetDtbRecordPtr()) < 0) return 0;
+    DtbRecord* s = stored.GetDtbRecordPtr();
+    const DtbRecord* r = rec.GetDtbRecordPtr();
+    CQoDtbRecord old;
+    if (undo != 0) old = *s;
+    s->Rec.Level = r->Rec.Level;
+    s->Rec.Link = r->Rec.Link;
+    if (s->Rec.Etype == kEtypeNode && r->Rec.Etype == kEtypeNode) {
+        s->Kind.Node.LinkChild = r->Kind.Node.LinkChild;
+        s->Kind.Node.LinkAttr = r->Kind.Node.LinkAttr;
+    }
+    const int result = dtb->SetRecord(n, s);
+    if (undo != 0) PutUndoLinks(dtb->GetDtbNo(), n, s, old);
+    if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
+    return result;
+}
+
+int CQoDtbCtrl::UpdateLink(int no, std::uint32_t recNo) {
+    CQoDtb* dtb = GetPtr(no);
+    if (dtb == nullptr) return 0;
+    CQoDtbRecord rec;
+    if (ReadInto(dtb, recNo, rec) < 0) return 0;
+    NodeInfo entry;
+    const int top = dtb->GetNodeInfo(-1, &entry);
+    if (top == 0) entry = NodeInfo();
+    // A node moved into itself or below itself would make its own subtree a loop.
+    if (rec.GetDtbRecordPtr()->Rec.Etype == kEtypeNode && entry.LinkFather != 0 &&
+        IsDescendant(dtb, recNo, entry.LinkFather) != 0) {
+        return 0;
+    }
+    CQoDtbRecord old;
+    old = *rec.GetDtbRecordPtr();
+    DtbRecord* r = rec.GetDtbRecordPtr();
+    const DtbRecNode keep = r->Kind.Node;
+    SetLinkBefor(r, entry);
+    if (r->Rec.Etype == kEtypeNode) {
+        // Re-linking moves the node, not its children.
+        r->Kind.Node.LinkChild = keep.LinkChild;
+        r->Kind.Node.LinkAttr = keep.LinkAttr;
+    }
+    if (CallUpdate(rec) == 0) return 0;
+    const int result = dtb->SetRecord(recNo, r);
+    if (result == 0) return 0;
+    SetLinkAfter(dtb, entry, r->Rec.Etype, recNo);
+    if (top != 0) dtb->SetNodeInfo(top, entry);
+    if (UndoEnabled(dtb) != 0) PutUndoModify(no, recNo, r, old);
+    return result;
+}
+
+int CQoDtbCtrl::Delete(CQoDtbRecord& rec) {
+    CQoDtb* dtb = rec.GetDtb();
+    const std::uint32_t n = rec.GetElemNo();
+    if (dtb == nullptr || n == 0 || n > dtb->GetRecordCount()) return 0;
+    const int undo = UndoEnabled(dtb);
+    if (CallDelete(rec) == 0) return 0;
+    const int no = dtb->GetDtbNo();
+    if ((dtb->GetCondition() & (kDtbHidden | kDtbStopDisplay)) == 0) EraseOnViews(no, n);
+    const bool log = (dtb->GetCondition() & kDtbNoUndo) == 0;
+    if (log) {
+        dtb->ClearLogElmNo();
+        dtb->SetLogElmNo(1);
+    }
+    const int result = dtb->DelRecord(n);
+    if (log) {
+        dtb->SetLogElmNo(0);
+        if (undo != 0 && !dtb->GetLogElmNo().empty()) PutUndoDelete(no, dtb->GetLogElmNo());
+    }
+    if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
+    return result;
+}
+
+int CQoDtbCtrl::Delete(CQoDtbRecord* rec) {
+    if (rec == nullptr) return 0;
+    const int result = Delete(*rec);
+    rec->Clear();
+    return result;
+}
+
+int CQoDtbCtrl::Delete(int no, std::uint32_t recNo) {
+    CQoDtb* dtb = GetPtr(no);
+    if (dtb == nullptr) return 0;
+    CQoDtbRecord rec;
+    if (ReadInto(dtb, recNo, rec) < 0) return 0;
+    return Delete(rec);
+}
+
+namespace {
+
+struct DeleteContext {
+    CQoDtbCtrl* ctrl;
+};
+
+int DeleteVisit(std::uint32_t, CQoDtbRecord* rec, long data) {
+    reinterpret_cast<DeleteContext*>(data)->ctrl->Delete(*rec);
+    return 0;
+}
+
+}  // namespace
+
+int CQoDtbCtrl::DeleteAll(int no) {
+    DeleteContext c{this};
+    return LoopRead(no, kLoopTopLevel, DeleteVisit, reinterpret_cast<long>(&c), 1) >= 0 ? 1 : 0;
+}
+
+int CQoDtbCtrl::DeleteAttrAll(CQoDtbRecord& node) {
+    CQoDtb* dtb = node.GetDtb();
+    const DtbRecord* r = node.GetDtbRecordPtr();
+    if (dtb == nullptr || r->Rec.Etype != kEtypeNode) return 0;
+    const std::uint32_t count = dtb->GetRecordCount();
+    std::uint32_t n = r->Kind.Node.LinkAttr;
+    CQoDtbRecord attr;
+    for (std::uint32_t steps = 0; n != 0; ++steps) {
+        if (steps >= count || ReadInto(dtb, n, attr) < 0) return 0;
+        const std::uint32_t next = attr.GetDtbRecordPtr()->Rec.Link.Next;
+        Delete(attr);
+        n = next;
+    }
+    return 1;
+}
+
+int CQoDtbCtrl::LinkNextCut(CQoDtbRecord* rec) {
+    if (rec == nullptr || rec->GetDtb() == nullptr) return 0;
+    CQoDtb* dtb = rec->GetDtb();
+    DtbRecord* r = rec->GetDtbRecordPtr();
+    const std::uint32_t n = rec->GetElemNo();
+    CQoDtbRecord father;
+    if (ReadInto(dtb, r->Rec.Link.Father, father) < 0 ||
+        father.GetDtbRecordPtr()->Rec.Etype != kEtypeNode) {
+        return 0;
+    }
+    const std::uint32_t head = ChainHead(father.GetDtbRecordPtr(), r->Rec.Etype);
+    if (head == n) {
+        SetChainHead(father.GetDtbRecordPtr(), r->Rec.Etype, r->Rec.Link.Next);
+        if (UpdateLinkRecord(father, 0) == 0) return 0;
+    } else {
+        const std::uint32_t count = dtb->GetRecordCount();
+        CQoDtbRecord before;
+        std::uint32_t p = head;
+        bool found = false;
+        for (std::uint32_t steps = 0; p != 0 && steps < count; ++steps) {
+            if (ReadInto(dtb, p, before) < 0) return 0;
+            if (before.GetDtbRecordPtr()->Rec.Link.Next == n) {
+                found = true;
+                break;
+            }
+            p = before.GetDtbRecordPtr()->Rec.Link.Next;
+        }
+        if (!found) return 0;
+        before.GetDtbRecordPtr()->Rec.Link.Next = r->Rec.Link.Next;
+        if (UpdateLinkRecord(before, 0) == 0) return 0;
+    }
+    r->Rec.Link.Father = 0;
+    r->Rec.Link.Next = 0;
+    return 1;
+}
+
+// The levels below a node follow its own, to any depth; the walk is bounded by the record
+// count, so a loop in damaged links ends it.
+void CQoDtbCtrl::FixChildLevels(CQoDtb* dtb, std::uint32_t node) {
+    const std::uint32_t count = dtb->GetRecordCount();
+    std::vector<std::uint32_t> pending{node};
+    std::uint32_t visited = 0;
+    CQoDtbRecord father;
+    CQoDtbRecord child;
+    while (!pending.empty() && visited <= count) {
+        const std::uint32_t f = pending.back();
+        pending.pop_back();
+        if (ReadInto(dtb, f, father) < 0 || father.GetDtbRecordPtr()->Rec.Etype != kEtypeNode)
+            continue;
+        const std::uint8_t level = ChildLevel(father.GetDtbRecordPtr()->Rec.Level);
+        for (const std::uint32_t first : {father.GetDtbRecordPtr()->Kind.Node.LinkChild,
+                                          father.GetDtbRecordPtr()->Kind.Node.LinkAttr}) {
+            for (std::uint32_t c = first; c != 0 && visited <= count; ++visited) {
+                if (ReadInto(dtb, c, child) < 0) break;
+                DtbRecord* cr = child.GetDtbRecordPtr();
+                if (cr->Rec.Level != level) {
+                    cr->Rec.Level = level;
+                    UpdateLinkRecord(child, 0);
+                }
+                if (cr->Rec.Etype == kEtypeNode) pending.push_back(c);
+                c = cr->Rec.Link.Next;
+            }
+        }
+    }
+}
+
+int CQoDtbCtrl::InsertLink(int no, std::uint32_t fatherNo, long after, std::uint32_t recNo) {
+    CQoDtb* dtb = GetPtr(no);
+    if (dtb == nullptr) return 0;
+    CQoDtbRecord father;
+    CQoDtbRecord rec;
+    if (ReadInto(dtb, fatherNo, father) < 0 || father.GetDtbRecordPtr()->Rec.Etype != kEtypeNode ||
+        ReadInto(dtb, recNo, rec) < 0) {
+        return 0;
+    }
+    DtbRecord* r = rec.GetDtbRecordPtr();
+    if (r->Rec.Etype == kEtypeNode && IsDescendant(dtb, recNo, fatherNo) != 0) return 0;
+    if (r->Rec.Link.Father != 0) {
+        const std::uint32_t oldFather = r->Rec.Link.Father;
+        if (LinkNextCut(&rec) == 0) return 0;
+        if (oldFather == fatherNo && ReadInto(dtb, fatherNo, father) < 0) return 0;
+    }
+    DtbRecord* f = father.GetDtbRecordPtr();
+    const std::uint32_t head = ChainHead(f, r->Rec.Etype);
+    std::uint32_t anchor = after > 0 ? static_cast<std::uint32_t>(after) : 0;
+    if (after == -1 && head != 0) {
+        // The last record of the chain that the record joins.
+        // A chain that does not end within the record count is broken: nothing moves.
+        const std::uint32_t count = dtb->GetRecordCount();
+        CQoDtbRecord walk;
+        anchor = head;
+        for (std::uint32_t steps = 0;; ++steps) {
+            if (steps >= count || ReadInto(dtb, anchor, walk) < 0) return 0;
+            const std::uint32_t next = walk.GetDtbRecordPtr()->Rec.Link.Next;
+            if (next == 0) break;
+            anchor = next;
+        }
+    }
+    if (anchor != 0) {
+        CQoDtbRecord before;
+        if (ReadInto(dtb, anchor, before) < 0) return 0;
+        DtbRecord* b = before.GetDtbRecordPtr();
+        r->Rec.Link.Father = b->Rec.Link.Father;
+        r->Rec.Level = b->Rec.Level;
+        r->Rec.Link.Next = b->Rec.Link.Next;
+        b->Rec.Link.Next = recNo;
+        UpdateLinkRecord(before, 0);
+        UpdateLinkRecord(rec, 0);
+    } else {
+        r->Rec.Level = ChildLevel(f->Rec.Level);
+        r->Rec.Link.Father = fatherNo;
+        r->Rec.Link.Next = head;
+        SetChainHead(f, r->Rec.Etype, recNo);
+        UpdateLinkRecord(rec, 0);
+        UpdateLinkRecord(father, 0);
+    }
+    if (r->Rec.Etype == kEtypeNode) FixChildLevels(dtb, recNo);
+    return 1;
+}
+
+int CQoDtbCtrl::InsertLinkChild(int no, std::uint32_t receiverNo, long after,
+                                std::uint32_t giverNo) {
+    CQoDtb* dtb = GetPtr(no);
+    if (dtb == nullptr) return 0;
+    CQoDtbRecord giver;
+    CQoDtbRecord receiver;
+    if (ReadInto(dtb, giverNo, giver) < 0 || giver.GetDtbRecordPtr()->Rec.Etype != kEtypeNode ||
+        ReadInto(dtb, receiverNo, receiver) < 0 ||
+        receiver.GetDtbRecordPtr()->Rec.Etype != kEtypeNode) {
+        return 0;
+    }
+    // The giver's children may not move under the giver itself or below one of them.
+    if (IsDescendant(dtb, giverNo, receiverNo) != 0) return 0;
+    const std::uint32_t count = dtb->GetRecordCount();
+    std::vector<std::uint32_t> moved;
+    for (std::uint32_t c = giver.GetDtbRecordPtr()->Kind.Node.LinkChild; c != 0;) {
+        if (moved.size() >= count) return 0;
+        const CellRecord* cell = dtb->GetCPtr(c);
+        if (c > count || cell == nullptr || (cell->Head.Status & kCellNext) != 0) break;
+        moved.push_back(c);
+        c = cell->First.Rec.Link.Next;
+    }
+    DtbRecord* rv = receiver.GetDtbRecordPtr();
+    std::uint32_t anchor = after > 0 ? static_cast<std::uint32_t>(after) : 0;
+    if (after == -1 && rv->Kind.Node.LinkChild != 0) anchor = dtb->GetLastChildLink(rv);
+    CQoDtbRecord before;
+    std::uint8_t level = ChildLevel(rv->Rec.Level);
+    std::uint32_t father = receiverNo;
+    std::uint32_t tail = rv->Kind.Node.LinkChild;
+    if (anchor != 0) {
+        if (ReadInto(dtb, anchor, before) < 0) return 0;
+        level = before.GetDtbRecordPtr()->Rec.Level;
+        father = before.GetDtbRecordPtr()->Rec.Link.Father;
+        tail = before.GetDtbRecordPtr()->Rec.Link.Next;
+    }
+    CQoDtbRecord child;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        if (ReadInto(dtb, moved[i], child) < 0) break;
+        DtbRecord* cr = child.GetDtbRecordPtr();
+        cr->Rec.Level = level;
+        cr->Rec.Link.Father = father;
+        if (i + 1 == moved.size()) cr->Rec.Link.Next = tail;
+        UpdateLinkRecord(child, 0);
+        if (cr->Rec.Etype == kEtypeNode) FixChildLevels(dtb, moved[i]);
+    }
+    const std::uint32_t firstMoved = moved.empty() ? tail : moved.front();
+    if (anchor != 0) {
+        before.GetDtbRecordPtr()->Rec.Link.Next = firstMoved;
+        UpdateLinkRecord(before, 0);
+    } else {
+        rv->Kind.Node.LinkChild = firstMoved;
+        UpdateLinkRecord(receiver, 0);
+    }
+    if (ReadInto(dtb, giverNo, giver) >= 0) {
+        giver.GetDtbRecordPtr()->Kind.Node.LinkChild = 0;
+        UpdateLinkRecord(giver, 0);
+    }
+    return 1;
+}

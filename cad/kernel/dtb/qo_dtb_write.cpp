@@ -1,0 +1,363 @@
+// Writing new records into a database: the record itself, typed geometry, element arrays,
+// arc-line chains, nodes and attribute records. A record written while nodes are open
+// becomes the last child (or attribute) of the node on top of the open-node stack.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/elem/qo_elem.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/util/time_print.h"
+
+namespace {
+
+constexpr char kUnionPrefix[] = "BaseModule::Union::";
+constexpr char kUnionProc[] = "CQoUnionProc";
+
+// The record, bound for the moment to a database and number, and bound back afterwards.
+class TemporaryBinding {
+public:
+    TemporaryBinding(CQoDtbRecord& rec, CQoDtb* dtb, std::uint32_t n)
+        : m_rec(rec), m_dtb(rec.GetDtb()), m_no(rec.GetElemNo()) {
+        m_rec.SetDtb(dtb);
+        m_rec.SetElemNo(n);
+    }
+    ~TemporaryBinding() {
+        m_rec.SetDtb(m_dtb);
+        m_rec.SetElemNo(m_no);
+    }
+    TemporaryBinding(const TemporaryBinding&) = delete;
+    TemporaryBinding& operator=(const TemporaryBinding&) = delete;
+
+private:
+    CQoDtbRecord& m_rec;
+    CQoDtb* m_dtb;
+    std::uint32_t m_no;
+};
+
+}  // namespace
+
+// The own process, then the sub-entity processes; only the own process may refuse.
+int CQoDtbCtrl::CallProcs(CQoDtbRecord& rec, ProcSlot slot, bool mayRefuse) {
+    if (CQoEntityProc* own = rec.GetQoEntityProc(0)) {
+        if ((own->*slot)(&rec) == 0 && mayRefuse) return 0;
+    }
+    std::vector<CQoSubEntityProc*> subs;
+    rec.GetSubEntityProcs(subs);
+    for (CQoSubEntityProc* sub : subs) (sub->*slot)(&rec);
+    return 1;
+}
+
+int CQoDtbCtrl::CallWrite(CQoDtbRecord& rec) {
+    return CallProcs(rec, &CQoSubEntityProc::DtbWrite, false);
+}
+int CQoDtbCtrl::CallUpdate(CQoDtbRecord& rec) {
+    return CallProcs(rec, &CQoSubEntityProc::DtbUpdate, true);
+}
+int CQoDtbCtrl::CallDelete(CQoDtbRecord& rec) {
+    return CallProcs(rec, &CQoSubEntityProc::DtbDelete, true);
+}
+
+// Links before writing: a top-level record, or the next child of the open node.
+void CQoDtbCtrl::SetLinkBefor(DtbRecord* r, const NodeInfo& entry) {
+    if (entry.Level <= 0) {
+        r->Rec.Level = 0;
+        r->Rec.Link.Father = 0;
+    } else {
+        r->Rec.Level = static_cast<std::uint8_t>(std::min(entry.Level, 255));
+        r->Rec.Link.Father = entry.LinkFather;
+    }
+    r->Rec.Link.Next = 0;
+    if (r->Rec.Etype == kEtypeNode) {
+        r->Kind.Node.LinkChild = 0;
+        r->Kind.Node.LinkAttr = 0;
+    }
+}
+
+// Links after writing: record n follows the open node's last child (or attribute), or
+// becomes its first. At top level (no node open) nothing is linked.
+void CQoDtbCtrl::SetLinkAfter(CQoDtb* dtb, NodeInfo& entry, std::uint16_t etype, std::uint32_t n) {
+    if (entry.LinkFather == 0) return;
+    const bool attr = etype == kEtypeAttr;
+    std::uint32_t& last = attr ? entry.LastAttr : entry.LastChild;
+    CQoDtbRecord linked;
+    linked.SetDtbCtrl(this);
+    if (last != 0) {
+        if (dtb->GetRecord(last, linked.GetDtbRecordPtr()) < 0) {
+            qoDebugPrint(attr ? "qoDtbWrite: 属性リンクエラー(Level=%d 兄不明=%d)"
+                              : "qoDtbWrite: 子リンクエラー(Level=%d 兄不明=%d)",
+                         entry.Level, static_cast<int>(last));
+            return;
+        }
+        linked.GetDtbRecordPtr()->Rec.Link.Next = n;
+        linked.SetDtb(dtb);
+        linked.SetElemNo(last);
+    } else {
+        if (dtb->GetRecord(entry.LinkFather, linked.GetDtbRecordPtr()) < 0 ||
+            linked.GetDtbRecordPtr()->Rec.Etype != kEtypeNode) {
+            if (attr)
+                qoDebugPrint("CQoDtb::SetLinkAfter: 属性リンクエラー(Level=%d Father=%d)",
+                             entry.Level, static_cast<int>(entry.LinkFather));
+            return;
+        }
+        DtbRecNode& node = linked.GetDtbRecordPtr()->Kind.Node;
+        if (attr)
+            node.LinkAttr = n;
+        else
+            node.LinkChild = n;
+        linked.SetDtb(dtb);
+        linked.SetElemNo(entry.LinkFather);
+    }
+    UpdateLinkRecord(linked, 0);
+    last = n;
+}
+
+long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
+    if (dtb == nullptr) return -1;
+    const int undo = UndoEnabled(dtb);
+    const std::uint32_t n = dtb->GetRecordCount() + 1;
+    NodeInfo entry;
+    const int top = dtb->GetNodeInfo(-1, &entry);
+    if (top == 0) entry = NodeInfo();
+    DtbRecord* r = rec.GetDtbRecordPtr();
+    const RecHead savedHead = r->Rec;
+    const DtbRecNode savedNode = r->Kind.Node;
+    const auto restore = [&] {
+        r->Rec = savedHead;
+        if (r->Rec.Etype == kEtypeNode) {
+            r->Kind.Node.LinkChild = savedNode.LinkChild;
+            r->Kind.Node.LinkAttr = savedNode.LinkAttr;
+        }
+    };
+    SetLinkBefor(r, entry);
+    r->Rec.Segmap = SegmapSet(r, dtb);
+    if (processes != 0) {
+        TemporaryBinding bound(rec, dtb, n);
+        CallWrite(rec);
+    }
+    if (dtb->SetRecord(n, r) == 0) {
+        restore();
+        return -2;
+    }
+    SetLinkAfter(dtb, entry, r->Rec.Etype, n);
+    if (top != 0) dtb->SetNodeInfo(top, entry);
+    if (undo != 0) PutUndoNewRec(dtb->GetDtbNo(), n, dtb->GetRecordCount() - n + 1);
+    restore();
+    if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
+    return n;
+}
+
+long CQoDtbCtrl::Write(int no, CQoDtbRecord& rec) {
+    const long n = WriteRecord(GetPtr(no), rec, 1);
+    if (n > 0) DrawOnViews(no, static_cast<std::uint32_t>(n));
+    return n;
+}
+
+long CQoDtbCtrl::Write(int no, CQoDtbRecord* rec) {
+    if (rec == nullptr) return -1;
+    CQoDtb* dtb = GetPtr(no);
+    const long n = WriteRecord(dtb, *rec, 1);
+    if (n > 0) {
+        rec->SetDtbCtrl(this);
+        rec->SetDtb(dtb);
+        rec->SetElemNo(static_cast<std::uint32_t>(n));
+        DrawOnViews(no, static_cast<std::uint32_t>(n));
+    }
+    return n;
+}
+
+CQoDtbRecord& CQoDtbCtrl::TypedRecord(int layer, const char* exName, const void* data,
+                                      std::uint32_t size) {
+    if (!m_pRecord) m_pRecord = std::make_unique<CQoDtbRecord>();
+    m_pRecord->Clear();
+    m_pRecord->GetDtbRecordPtr()->Rec.Etype = 0;
+    m_pRecord->SetLayNo(layer);
+    if (exName != nullptr) m_pRecord->SetExAttr(exName, data, size);
+    return *m_pRecord;
+}
+
+long CQoDtbCtrl::Write(int no, int layer, const DPoint& point, const PntAttr& attr,
+                       const char* exName, const void* data, std::uint32_t size) {
+    CQoDtbRecord& rec = TypedRecord(layer, exName, data, size);
+    rec.SetDtPoint(&point);
+    rec.SetPointAttr(&attr);
+    return Write(no, rec);
+}
+
+long CQoDtbCtrl::Write(int no, int layer, const DtLine& line, const LinAttr& attr,
+                       const char* exName, const void* data, std::uint32_t size) {
+    CQoDtbRecord& rec = TypedRecord(layer, exName, data, size);
+    rec.SetDtLine(&line);
+    rec.SetLineAttr(&attr);
+    return Write(no, rec);
+}
+
+long CQoDtbCtrl::Write(int no, int layer, const DtArc& arc, const LinAttr& attr, const char* exName,
+                       const void* data, std::uint32_t size) {
+    CQoDtbRecord& rec = TypedRecord(layer, exName, data, size);
+    rec.SetDtArc(&arc);
+    rec.SetLineAttr(&attr);
+    return Write(no, rec);
+}
+
+long CQoDtbCtrl::Write(int no, int layer, const DtEllipse& ellipse, const LinAttr& attr,
+                       const char* exName, const void* data, std::uint32_t size) {
+    CQoDtbRecord& rec = TypedRecord(layer, exName, data, size);
+    rec.SetDtEllipse(&ellipse);
+    rec.SetLineAttr(&attr);
+    return Write(no, rec);
+}
+
+long CQoDtbCtrl::Write(int no, int layer, const DtPolyLine& polyline, const LinAttr& attr,
+                       const char* exName, const void* data, std::uint32_t size) {
+    CQoDtbRecord& rec = TypedRecord(layer, exName, data, size);
+    if (rec.SetDtPolyLine(&polyline) == 0) return -1;
+    rec.SetLineAttr(&attr);
+    return Write(no, rec);
+}
+
+long CQoDtbCtrl::Write(int no, int layer, const DPoint& base, const ChrInfo& info, const char* text,
+                       const char* exName, const void* data, std::uint32_t size) {
+    CQoDtbRecord& rec = TypedRecord(layer, exName, data, size);
+    rec.SetDtChar(&base, &info, 0);
+    rec.SetDtCharString(text);
+    return Write(no, rec);
+}
+
+// Element arrays: one record per element. A point takes its own attribute with
+// kElemOwnAttr; a figure's current point attribute arrives with the figure settings, so
+// here it keeps its own as well.
+long CQoDtbCtrl::Write(int no, int layer, const CQoElemArray& elems, const LinAttr* attr) {
+    long firstNo = 0;
+    for (int i = 0; i < elems.GetCount(); ++i) {
+        CQoElem elem;
+        long param = 0;
+        if (elems.GetElem(i, &elem, &param) == 0) continue;
+        ElemAttr own{};
+        std::memcpy(&own, &param, sizeof own);
+        CQoDtbRecord& rec = TypedRecord(layer, nullptr, nullptr, 0);
+        if (elem.GetType() == kDtElemPoint) {
+            rec.SetDtPoint(static_cast<const DPoint*>(elem));
+            rec.SetPointAttr(&own);
+        } else {
+            if (rec.SetDtElem(&elem, attr == kElemOwnAttr ? &own : nullptr) == 0) continue;
+            if (attr != kElemOwnAttr && attr != nullptr) rec.SetLineAttr(attr);
+        }
+        const long n = Write(no, rec);
+        if (n > 0 && firstNo == 0) firstNo = n;
+    }
+    return firstNo;
+}
+
+// Arc-line chains: consecutive arcs that bind into one are written as one arc. Only the
+// record holding the chain's first segment keeps the start shape, only the one holding
+// its last the end shape.
+long CQoDtbCtrl::Write(int no, int layer, const CDtArcLine& chain, const LinAttr* attr,
+                       int* count) {
+    const LinAttr base = attr != nullptr ? *attr : LinAttr{};
+    long firstNo = 0;
+    int written = 0;
+    bool pending = false;
+    CDtArc arc;
+    int arcFlags = 0;
+    const auto emit = [&](bool isArc, const DtArc* a, const DtLine* l, int flags) {
+        LinAttr la = base;
+        if ((flags & 0x10) == 0) la.Tips = 0;
+        if ((flags & 0x20) == 0) la.Tipe = 0;
+        const long n = isArc ? Write(no, layer, *a, la) : Write(no, layer, *l, la);
+        if (n < 1) return false;
+        if (firstNo == 0) firstNo = n;
+        ++written;
+        return true;
+    };
+    bool ok = true;
+    for (int i = 0; ok && i < chain.GetCount(); ++i) {
+        DtArc next;
+        const int flags = chain.GetDtArc(i, &next);
+        if (flags != 0) {
+            if (pending && arc.Bind2(&next, 0) != 0) {
+                arcFlags |= flags & 0x20;
+                continue;
+            }
+            if (pending) ok = emit(true, &arc, nullptr, arcFlags);
+            static_cast<DtArc&>(arc) = next;
+            arcFlags = flags;
+            pending = true;
+            continue;
+        }
+        DtLine line;
+        const int lineFlags = chain.GetDtLine(i, &line);
+        if (lineFlags == 0) continue;
+        if (pending) {
+            ok = emit(true, &arc, nullptr, arcFlags);
+            pending = false;
+        }
+        if (ok) ok = emit(false, nullptr, &line, lineFlags);
+    }
+    if (ok && pending) emit(true, &arc, nullptr, arcFlags);
+    if (count != nullptr) *count = written;
+    return firstNo;
+}
+
+long CQoDtbCtrl::WriteNode(int no, int layer, const char* nodeName, std::uint32_t condition,
+                           const char* exName, const void* data, std::uint32_t size) {
+    CQoDtbRecord& rec = TypedRecord(layer, nullptr, nullptr, 0);
+    rec.SetDtNode(nodeName);
+    rec.SetCondition(condition);
+    if (exName != nullptr) {
+        if ((condition & kElemEntityProc) != 0)
+            rec.SetEntityProc(exName, data, size);
+        else
+            rec.SetExAttr(exName, data, size);
+    }
+    const long n = Write(no, rec);
+    return n > 0 ? n : 0;
+}
+
+long CQoDtbCtrl::WriteNode(int no, const char* nodeName, std::uint32_t condition,
+                           const char* exName, const void* data, std::uint32_t size) {
+    return WriteNode(no, 0xFFFF, nodeName, condition, exName, data, size);
+}
+
+int CQoDtbCtrl::WriteNodeBegin(int no, int layer, const char* nodeName, std::uint32_t condition,
+                               std::uint32_t* recNo, const char* exName, const void* data,
+                               std::uint32_t size) {
+    if (GetPtr(no) == nullptr) return -1;
+    const long n = WriteNode(no, layer, nodeName, condition, exName, data, size);
+    if (recNo != nullptr) *recNo = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+    if (n <= 0) return 0;
+    const int depth = NodeBegin(no, static_cast<std::uint32_t>(n));
+    return depth > 0 ? depth : 0;
+}
+
+int CQoDtbCtrl::WriteNodeBegin(int no, const char* nodeName, std::uint32_t condition,
+                               std::uint32_t* recNo, const char* exName, const void* data,
+                               std::uint32_t size) {
+    return WriteNodeBegin(no, 0xFFFF, nodeName, condition, recNo, exName, data, size);
+}
+
+int CQoDtbCtrl::WriteUnionNodeBegin(int no, int layer, const char* name, int pen, int color, int,
+                                    std::uint32_t* recNo) {
+    // The union block: u32 10, pen, colour, -1, -1, 16 zero bytes.
+    std::uint8_t block[36] = {};
+    const std::int32_t words[5] = {10, pen, color, -1, -1};
+    std::memcpy(block, words, sizeof words);
+    const CString nodeName = CString(kUnionPrefix) + (name != nullptr ? name : "");
+    return WriteNodeBegin(no, layer, nodeName, kElemEntityProc, recNo, kUnionProc, block,
+                          sizeof block);
+}
+
+long CQoDtbCtrl::WriteAttr(int no, const void* data, std::uint32_t size) {
+    CQoDtb* dtb = GetPtr(no);
+    if (dtb == nullptr) return -1;
+    if (dtb->GetNodeBeginLevel() == 0) return -3;
+    CQoDtbRecord& rec = TypedRecord(0xFFFF, nullptr, nullptr, 0);
+    rec.SetDtAttr(data, size);
+    rec.SetLayNo(0xFFFF);
+    return Write(no, rec);
+}

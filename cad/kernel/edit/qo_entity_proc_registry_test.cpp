@@ -1,0 +1,82 @@
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/edit/qo_sub_entity_proc.h"
+
+// Only a sub-entity process, and a main process, registered while the tests load.
+class CTestOnlySubProc : public CQoSubEntityProc {
+    VT_DECLARE_DYNCREATE(CTestOnlySubProc)
+};
+VT_IMPLEMENT_DYNCREATE(CTestOnlySubProc, CQoSubEntityProc)
+static CQoEntityProcRuntime g_onlySub(VT_RUNTIME_CLASS(CTestOnlySubProc));
+
+class CTestSxfMarkerProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestSxfMarkerProc)
+};
+VT_IMPLEMENT_DYNCREATE(CTestSxfMarkerProc, CQoEntityProc)
+static CQoEntityProcRuntime g_marker(VT_RUNTIME_CLASS(CTestSxfMarkerProc));
+
+namespace {
+
+TEST(EntityProcRegistry, LooksUpProcessesByName) {
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    // A sub-entity-only class serves as a sub-entity process, never as a main one.
+    EXPECT_EQ(registry.GetEntityProc("CTestOnlySubProc"), nullptr);
+    CQoSubEntityProc* sub = registry.GetSubEntityProc("CTestOnlySubProc");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(registry.GetSubEntityProc("CTestOnlySubProc"), sub);  // made once
+    CQoEntityProc* main = registry.GetEntityProc("CTestSxfMarkerProc");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsKindOf(VT_RUNTIME_CLASS(CTestSxfMarkerProc)));
+    EXPECT_EQ(registry.GetEntityProc("CTestUnknownProc"), nullptr);
+    EXPECT_EQ(registry.GetEntityProc(nullptr), nullptr);
+    // The kernel's base processes are registered.
+    EXPECT_NE(registry.GetEntityProc("CQoEntityProc"), nullptr);
+    EXPECT_NE(registry.GetSubEntityProc("CQoSubEntityProc"), nullptr);
+    EXPECT_EQ(registry.GetEntityProc("CQoSubEntityProc"), nullptr);
+    EXPECT_EQ(registry.GetEntityProc("cqoentityproc"), nullptr);  // case-sensitive
+}
+
+TEST(EntityProcRegistry, DisabledNamesAndPatternsAreSilent) {
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    CObArray all;
+    const int before = registry.GetSubEntityProc(all);
+    CObArray mains;
+    const int mainsBefore = registry.GetEntityProc(mains);
+    EXPECT_LT(mainsBefore, before);
+    registry.GetDisabledList().AddTail(CString("CTestSxf*"));
+    registry.GetDisabledList().AddTail(CString("CTestOnlySubProc"));
+    EXPECT_EQ(registry.GetEntityProc("CTestSxfMarkerProc"), nullptr);
+    EXPECT_EQ(registry.GetSubEntityProc("CTestOnlySubProc"), nullptr);
+    EXPECT_NE(registry.GetEntityProc("CQoEntityProc"), nullptr);
+    EXPECT_EQ(registry.GetSubEntityProc(all), before - 2);
+    EXPECT_EQ(registry.GetEntityProc(mains), mainsBefore - 1);
+    registry.GetDisabledList().RemoveAll();
+    EXPECT_NE(registry.GetEntityProc("CTestSxfMarkerProc"), nullptr);
+}
+
+TEST(EntityProcRegistry, KeepsTheSuperProcess) {
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    CQoEntityProc* main = registry.GetEntityProc("CTestSxfMarkerProc");
+    EXPECT_EQ(registry.SetSuperEntityProc(main), nullptr);
+    EXPECT_EQ(registry.GetSuperEntityProc(), main);
+    EXPECT_EQ(registry.SetSuperEntityProc(nullptr), main);
+}
+
+TEST(EntityProcRegistry, BaseSlotsAnswerTheirDefaults) {
+    CQoSubEntityProc base;
+    EXPECT_EQ(base.PrllRecord(nullptr, nullptr), 1);
+    EXPECT_EQ(base.Extend(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(base.DtbWrite(nullptr), 1);
+    EXPECT_EQ(base.DtbUpdate(nullptr), 1);
+    EXPECT_EQ(base.DtbDelete(nullptr), 1);
+    EXPECT_EQ(base.CopyFigRecord(nullptr, nullptr), 0);
+    EXPECT_EQ(base.OnPreFigSave(nullptr, nullptr), 0);
+    EXPECT_EQ(base.TranslateRecord(nullptr), 0);
+    CQoEntityProcRuntime unregistered;
+    EXPECT_EQ(unregistered.GetEntityProc(), nullptr);
+    EXPECT_EQ(unregistered.GetClassString(), nullptr);
+}
+
+}  // namespace

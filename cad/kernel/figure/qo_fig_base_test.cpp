@@ -1,0 +1,78 @@
+#include "cad/kernel/figure/qo_fig_base.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// FigClose and binding only compare figure pointers; these stand for two figures without
+// building one.
+CQoFig* FigureAt(int i) {
+    static char storage[2][64];
+    return reinterpret_cast<CQoFig*>(storage[i]);
+}
+
+TEST(FigBase, UnboundAnswersNothing) {
+    CQoFigBase base;
+    EXPECT_EQ(base.GetFig(), nullptr);
+    EXPECT_EQ(base.GetFigNo(), -1);
+    EXPECT_TRUE(base.GetFigName().IsEmpty());
+    EXPECT_EQ(base.GetFigInt(), nullptr);
+    EXPECT_EQ(base.GetDtbCtrl(), nullptr);
+    EXPECT_EQ(base.GetViewCtrl(), nullptr);
+    EXPECT_EQ(base.GetLayerCtrl(), nullptr);
+    EXPECT_EQ(base.GetCharStyleCtrl(), nullptr);
+    EXPECT_EQ(base.GetUserLogCtrl(), nullptr);
+    EXPECT_EQ(base.GetExtraDataCtrl(), nullptr);
+    EXPECT_EQ(base.GetLineStyleCtrl(), nullptr);
+    EXPECT_EQ(base.GetFontStyleCtrl(), nullptr);
+    EXPECT_EQ(base.GetUndoCtrl(), nullptr);
+    EXPECT_EQ(base.GetTipInfoCtrl(), nullptr);
+    CQoFigEntity entity;
+    entity.SetModifiedFlag(1);
+    EXPECT_EQ(entity.IsModified(), 0);
+}
+
+// The class-name cache is the object's own: a copy fills its own on first use.
+class Named : public CQoFigObject {
+public:
+    using CQoFigObject::CQoFigObject;
+    const char* Name() const { return GetClassString(); }
+};
+
+TEST(FigBase, CopiesShareTheFigureOnly) {
+    Named a(FigureAt(0));
+    const char* first = a.Name();
+    EXPECT_STREQ(first, "CQoFigObject");
+    Named b(a);
+    EXPECT_EQ(b.GetFig(), FigureAt(0));
+    EXPECT_NE(b.Name(), first);  // filled anew, not copied
+    EXPECT_STREQ(b.Name(), "CQoFigObject");
+    Named c;
+    c = a;
+    EXPECT_EQ(c.GetFig(), FigureAt(0));
+}
+
+TEST(FigBase, FigCloseLetsGoOfTheBoundFigureOnly) {
+    CQoFigObject object(FigureAt(0));
+    EXPECT_EQ(object.FigClose(FigureAt(1)), 0);
+    EXPECT_EQ(object.GetFig(), FigureAt(0));
+    EXPECT_EQ(object.FigClose(nullptr), 0);
+    EXPECT_EQ(object.FigClose(FigureAt(0)), 1);
+    EXPECT_EQ(object.GetFig(), nullptr);
+    EXPECT_EQ(object.FigClose(FigureAt(0)), 0);
+}
+
+TEST(FigBase, ClassesAreCreatedByName) {
+    for (const char* name : {"CQoFigBase", "CQoFigEntity", "CQoFigObject"}) {
+        const CRuntimeClass* cls = CRuntimeClass::FromName(name);
+        ASSERT_NE(cls, nullptr) << name;
+        std::unique_ptr<CObject> made(cls->CreateObject());
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_TRUE(made->IsKindOf(VT_RUNTIME_CLASS(CQoFigBase))) << name;
+        EXPECT_EQ(static_cast<CQoFigBase*>(made.get())->GetFig(), nullptr) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "platform/win/system/input_state.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::win {
+namespace {
+
+TEST(InputState, KeysAreUpUntilTheHostFeedsThem) {
+    ResetInputState();
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+    EXPECT_EQ(GetKeyState(VK_ESCAPE), 0);
+    EXPECT_EQ(GetAsyncKeyState(-1), 0);
+    EXPECT_EQ(GetAsyncKeyState(256), 0);
+    SetKeyDown(300, true);  // outside the key codes: ignored
+}
+
+TEST(InputState, AsyncStateTellsDownAndAPressSinceTheLastQuery) {
+    ResetInputState();
+    SetKeyDown(VK_ESCAPE, true);
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)), 0x8001u);
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)), 0x8000u);
+    SetKeyDown(VK_ESCAPE, true);  // auto-repeat: still the same press
+    EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState(VK_ESCAPE)), 0x8000u);
+    SetKeyDown(VK_ESCAPE, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+    // Pressed and released between two queries: the press is still told once.
+    SetKeyDown(VK_ESCAPE, true);
+    SetKeyDown(VK_ESCAPE, false);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 1);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+}
+
+TEST(InputState, KeyStateTogglesAtEachPress) {
+    ResetInputState();
+    SetKeyDown(VK_SHIFT, true);
+    EXPECT_EQ(static_cast<unsigned short>(GetKeyState(VK_SHIFT)), 0x8001u);
+    SetKeyDown(VK_SHIFT, false);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 1);
+    SetKeyDown(VK_SHIFT, true);
+    SetKeyDown(VK_SHIFT, false);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+    ResetInputState();
+}
+
+}  // namespace
+}  // namespace platform::win
