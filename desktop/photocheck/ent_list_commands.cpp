@@ -459,7 +459,7 @@ int TSelEntTypeState::Import() {
             SetExtractFrom(t);
             if (!wasUser) MsgSwitchToUser();
             ExtractChange(4, -1, -1, NewestOnly);
-            return Mgr.IndexOfID(t.ID) + 1;
+            return InUseRow > 0 ? InUseRow : Mgr.IndexOfID(t.ID) + 1;
         }
     } else if (kind == 0 || kind == 1) {
         if (Show("すでに同じ内容の適用基準（案）が登録されています。\r\n\r\n"
@@ -473,7 +473,8 @@ int TSelEntTypeState::Import() {
     SetExtractFrom(*Mgr.Items(position));
     if (!wasUser) MsgSwitchToUser();
     ExtractChange(4, -1, -1, NewestOnly);
-    return Mgr.Count();
+    // The row in use keeps the selection when it is shown; else the new last row.
+    return InUseRow > 0 ? InUseRow : Mgr.Count();
 }
 
 int TSelEntTypeState::Register() {

@@ -196,7 +196,7 @@ TEST_F(SelEntTypeTest, ImportRefusesNewerVersionsInTheDialogItself) {
         EXPECT_EQ(list.GetCount(), 8);
     }
     ScriptedFiles files({dir.path() + "/ok.tin"});
-    EXPECT_EQ(state.Import(), 4);
+    EXPECT_EQ(state.Import(), 3);  // the row in use keeps the selection
     EXPECT_EQ(list.GetCount(), 9);
     EXPECT_EQ(state.Mgr.Items(3)->Name, "取込");
 }
@@ -284,7 +284,7 @@ TEST_F(SelEntTypeTest, ImportOverwritesAUserStandardOfTheSameIdButNotTheOneInUse
     forms.Add({"frmTakeETMsg", TfrmTakeETMsg::mrOverwrite, {}, nullptr});
     {
         ScriptedFiles files({dir.path() + "/U1.tin"});
-        EXPECT_EQ(state.Import(), 1);
+        EXPECT_EQ(state.Import(), 3);
     }
     EXPECT_EQ(list.GetCount(), 8);
     EXPECT_EQ(list.Items(5)->PctItems.Need, "1111");
