@@ -232,6 +232,11 @@ TEST_F(SelEntTypeTest, RegisterPutsTheStandardInUseIntoTheUserList) {
     state.Open();
     EXPECT_EQ(state.InUseRow, -1);
     EXPECT_TRUE(state.RegisterVisible);
+    // 決定 first asks whether to discard the standard in use.
+    messages.Answer(ui::kResultNo);
+    EXPECT_FALSE(state.Confirm(1));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_NE(messages.Shown()[0].text.find("破棄されますが"), std::string::npos);
     EXPECT_EQ(state.Register(), 4);
     EXPECT_EQ(state.Mgr.Items(3)->ID, "OUTSIDE");
     EXPECT_EQ(state.Mgr.Items(3)->GroupIdx, "4,-1,0");

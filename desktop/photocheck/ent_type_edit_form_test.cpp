@@ -98,6 +98,19 @@ TEST(EntTypeEditor, TheRelationCheckAsksBeforeAWorkTypeLevelChanges) {
     e.ChkKsh = true;
     EXPECT_EQ(e.ChangeNeed(3, 4), 4);
     EXPECT_EQ(messages.Shown().size(), 2u);
+
+    // Checking the box again asks to set the levels it needs.
+    e.ChkKsh = false;
+    e.Category = TEntCategory::Bas;
+    messages.Answer(ui::kResultNo);
+    EXPECT_FALSE(e.CheckRelation());
+    messages.Answer(ui::kResultYes);
+    EXPECT_TRUE(e.CheckRelation());
+    EXPECT_EQ(e.Category, TEntCategory::Pct);
+    EXPECT_EQ(e.Need(shubetsu), 2);
+    EXPECT_EQ(messages.Shown().size(), 4u);
+    EXPECT_TRUE(e.CheckRelation());  // already set: nothing asked
+    EXPECT_EQ(messages.Shown().size(), 4u);
 }
 
 TEST(EntTypeEditor, OkRenewsEditDateAndRenamingRenewsTheId) {
