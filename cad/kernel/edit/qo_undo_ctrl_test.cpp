@@ -9,6 +9,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_dtb_undo_rec.h"
+#include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -42,23 +43,6 @@ using platform::mfc::testing::Bytes;
 using platform::mfc::testing::HexBytes;
 using platform::mfc::testing::Store;
 
-// A figure that owns an element database controller and its undo controller.
-class UndoFig : public CQoFig {
-public:
-    UndoFig() {
-        m_pDtbCtrl = &dtbCtrl;
-        m_pUndoCtrl = &undoCtrl;
-        dtbCtrl.SetFig(this);
-        undoCtrl.SetFig(this);
-    }
-    ~UndoFig() {
-        m_pDtbCtrl = nullptr;
-        m_pUndoCtrl = nullptr;
-    }
-    CQoDtbCtrl dtbCtrl;
-    CQoUndoCtrl undoCtrl;
-};
-
 class Undo : public ::testing::Test {
 protected:
     void SetUp() override { no = fig.dtbCtrl.Create("STANDARD DTB"); }
@@ -78,7 +62,7 @@ protected:
     }
     CQoUndoCtrl& ctrl() { return fig.undoCtrl; }
 
-    UndoFig fig;
+    CTestEditFig fig;
     int no = -1;
 };
 
