@@ -147,6 +147,14 @@ void CCadUndoRec::Serialize(CArchive& ar) {
     ar >> elemNo >> count;
     m_iElemNo = elemNo;
     m_iCount = count;
+    // Images whose parts overrun them fail here, as a damaged record of the history.
+    if (GetStatus() == kStatusModify && m_iElemNo != -2) {
+        CQoDtbRecord check;
+        if (GetRecNew() != nullptr)
+            qoDtbRecordUnpackImage(check.GetDtbRecordPtr(), GetRecNew(), GetRecNewLength());
+        if (GetRecOld() != nullptr)
+            qoDtbRecordUnpackImage(check.GetDtbRecordPtr(), GetRecOld(), GetRecOldLength());
+    }
 }
 
 int CQoRedrawUndo::DoUndo() {

@@ -12,6 +12,7 @@
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "platform/mfc/archive_testing.h"
+#include "platform/mfc/exceptions.h"
 
 // A record that notes the order in which a pass executes it and the marks it carries.
 class CTestOrderUndo : public CQoUndoRec {
@@ -83,6 +84,10 @@ TEST_F(Undo, UndoAndRedoRestoreTheStoresOverSeveralBlocks) {
     Line(2);
     fig.dtbCtrl.WriteNodeEnd(no, -2);
     Line(3);
+    const DPoint points[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}};
+    const LinAttr attr{1, 2, 3, 4, 5, 0};
+    const long poly = fig.dtbCtrl.Write(no, 1, DtPolyLine{7, const_cast<DPoint*>(points), 0}, attr);
+    ASSERT_GT(poly, 0);
     closeBlock();
 
     fig.dtbCtrl.StartUndoBlock("更新");
@@ -90,6 +95,12 @@ TEST_F(Undo, UndoAndRedoRestoreTheStoresOverSeveralBlocks) {
     ASSERT_GE(fig.dtbCtrl.Read(no, 2, &rec), 0);
     rec.GetDtbRecordPtr()->Kind.Line.Line.End.x = 20;
     ASSERT_NE(fig.dtbCtrl.Update(rec), 0);
+    // A polyline rewritten with fewer points.
+    CQoDtbRecord polyRec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(poly), &polyRec), 0);
+    const DtPolyLine shorter{3, const_cast<DPoint*>(points + 2), 0};
+    ASSERT_NE(polyRec.SetDtPolyLine(&shorter), 0);
+    ASSERT_NE(fig.dtbCtrl.Update(polyRec), 0);
     closeBlock();
 
     fig.dtbCtrl.StartUndoBlock("リンク");
@@ -314,6 +325,12 @@ TEST(DtbUndoRec, StoresItsChangeAfterTheBase) {
     EXPECT_EQ(rec.GetRecNewLength(), 200u);
     EXPECT_EQ(rec.GetStatus(), 3);
     EXPECT_EQ(rec.GetCount(), 1);
+    // An image that claims more text than it holds is refused when it is read back.
+    Bytes stored = Store([&](CArchive& ar) { rec.Serialize(ar); });
+    stored[20 + 114 + 8] = 0x40;  // text length of the new image
+    CCadUndoRec damaged;
+    EXPECT_THROW(platform::mfc::testing::Load(stored, [&](CArchive& ar) { damaged.Serialize(ar); }),
+                 CArchiveException);
 }
 
 }  // namespace
