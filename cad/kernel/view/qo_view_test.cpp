@@ -245,6 +245,31 @@ TEST(ViewSync, RepaintFollowsTheRingThroughTheHostAndFramesInYellow) {
     CQoView::SetWindowHost(CQoView::WindowHost{});
 }
 
+TEST(ViewSync, AMaximisedDocumentLendsItsDeviceRectangleWhileTheOthersFollow) {
+    CQoView::WindowHost host;
+    host.isMaximisedDocument = [](HWND w) { return w == reinterpret_cast<HWND>(7) ? 1 : 0; };
+    CQoView::SetWindowHost(host);
+    CQoView a, b;
+    a.SetWindow(reinterpret_cast<HWND>(7));
+    Place(a, 400, 100, 0, 0, 400, 100);
+    Place(b, 100, 100, 0, 0, 100, 100);
+    a.SetSyncView(&b, 0);
+    ASSERT_EQ(a.Zoom(2.0, 200.0, 50.0), 1);
+    RECT dev{};
+    DRect gb{};
+    b.GetArea(&dev, &gb, nullptr, 0);
+    EXPECT_EQ(dev.right, 100);  // its own rectangle given back
+    // At a's size b followed a's change to (100, 25) - (300, 75) at factor 2; back at its
+    // own 100 pixels it keeps that factor and the left part.
+    EXPECT_DOUBLE_EQ(b.GetFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(gb.Min.x, 100.0);
+    EXPECT_DOUBLE_EQ(gb.Max.x, 150.0);
+    EXPECT_DOUBLE_EQ(gb.Max.y, 75.0);
+    a.RemoveSyncView(0);
+    a.SetWindow(nullptr);
+    CQoView::SetWindowHost(CQoView::WindowHost{});
+}
+
 TEST(ViewBracket, NestingForeignDcSuppressionAndOffscreenImage) {
     CQoView v;
     Place(v, 40, 30, 0, 0, 40, 30);
