@@ -199,6 +199,10 @@ static int ClipArcCommon(const CQoView& view, const DRect& box, double cx, doubl
         return 1;
     };
     if (view.IsPathMode(1)) return single(start, end);
+    // An angle or radius that is not a number has no quarters to walk.
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || !std::isfinite(start) ||
+        !std::isfinite(end))
+        return 0;
     unsigned set = 0;
     for (const DPoint& c : {DPoint{cx + r, cy + r}, DPoint{cx - r, cy + r}, DPoint{cx + r, cy - r},
                             DPoint{cx - r, cy - r}})

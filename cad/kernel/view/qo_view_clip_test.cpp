@@ -90,6 +90,9 @@ TEST(ViewClip, ArcEdgeCases) {
     BoxView v;
     double ranges[9][2];
     int n = -1;
+    // Angles that are not numbers give nothing rather than a walk of unknown quarters.
+    EXPECT_EQ(v.ClipArc(50, 25, 10, std::nan(""), 90, ranges, &n), 0);
+    EXPECT_EQ(v.ClipArc2(50, 25, 10, 0, INFINITY, ranges, &n), 0);
     // Wholly left of the box: nothing at once.
     EXPECT_EQ(v.ClipArc2(-50, 25, 10, 0, 360, ranges, &n), 0);
     EXPECT_EQ(n, 0);

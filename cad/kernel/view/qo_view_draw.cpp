@@ -21,7 +21,7 @@ constexpr int kArcPoints = 217;
 int CQoView::ArcDivCount(double sweep, double radius) const {
     const double seg = m_pGdi->GetScaledDivLength() / m_dFactor;
     double n = std::fabs(sweep) * radius * cad::calc::detail::kPi / 180.0 / seg;
-    int count = n >= 216.0 ? 216 : static_cast<int>(n);
+    int count = n < 216.0 ? static_cast<int>(n) : 216;  // also for a NaN length
     count = std::clamp(count, 16, 216);
     if (std::fabs(sweep) < 15.0) count /= 2;
     return count;
