@@ -266,6 +266,18 @@ int CQoView::StrokeAndFillPath(int colour, int width, HBRUSH brush, int contour)
 void CQoView::SetPolyPattern(int on) { m_pGdi->SetPolyPattern(on); }
 int CQoView::IsPolyPattern() const { return m_pGdi->IsPolyPattern(); }
 
+int CQoView::InvalidatePath(int erase) {
+    HDC dc = m_pGdi->GetDC();
+    if (m_hWnd == nullptr || dc == nullptr) return 0;
+    const int mode = SetPolyFillMode(dc, WINDING);
+    HRGN region = PathToRegion(dc);
+    SetPolyFillMode(dc, mode);
+    if (region == nullptr) return 0;
+    const int result = Host().invalidateRegion != nullptr ? Host().invalidateRegion(m_hWnd, region, erase) : 0;
+    DeleteObject(region);
+    return result;
+}
+
 // ---- Mapping ----
 
 void CQoView::Translate(double x, double y, int* dx, int* dy) const {

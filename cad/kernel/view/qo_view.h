@@ -50,6 +50,8 @@ public:
         // 1 when the window is a document view whose parent frame is maximised.
         int (*isMaximisedDocument)(HWND window) = nullptr;
         int (*getClientRect)(HWND window, RECT* out) = nullptr;
+        // Invalidates a region of the window; the result of the invalidation.
+        int (*invalidateRegion)(HWND window, HRGN region, int erase) = nullptr;
     };
     static void SetWindowHost(const WindowHost& host);
 
@@ -125,6 +127,8 @@ public:
     int StrokeAndFillPath(int colour, int width, HBRUSH brush, int contour);
     void SetPolyPattern(int on);
     int IsPolyPattern() const;
+    // Invalidates the area of the DC's current path (winding fill) in the window.
+    int InvalidatePath(int erase);
 
     // ---- Mapping ----
     void Translate(double x, double y, int* dx, int* dy) const;

@@ -270,6 +270,34 @@ TEST(ViewSync, AMaximisedDocumentLendsItsDeviceRectangleWhileTheOthersFollow) {
     CQoView::SetWindowHost(CQoView::WindowHost{});
 }
 
+TEST(ViewPaths, InvalidatePathHandsTheRegionOfThePathToTheWindow) {
+    static int calls = 0;
+    static RECT box{};
+    CQoView::WindowHost host;
+    host.invalidateRegion = [](HWND, HRGN region, int) {
+        ++calls;
+        GetRgnBox(region, &box);
+        return 1;
+    };
+    CQoView::SetWindowHost(host);
+    CQoView v;
+    Place(v, 100, 100, 0, 0, 100, 100);
+    DibDc d(101, 101);
+    ASSERT_EQ(v.DrawBegin(d.dc, 0), 1);
+    EXPECT_EQ(v.InvalidatePath(0), 0);  // no window
+    v.SetWindow(reinterpret_cast<HWND>(3));
+    v.BeginPath(0);
+    v.DrawRect(10, 10, 40, 30, 0, 0, 1);
+    v.EndPath(0);
+    EXPECT_EQ(v.InvalidatePath(1), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.top, 70);
+    v.DrawEnd();
+    v.SetWindow(nullptr);
+    CQoView::SetWindowHost(CQoView::WindowHost{});
+}
+
 TEST(ViewBracket, NestingForeignDcSuppressionAndOffscreenImage) {
     CQoView v;
     Place(v, 40, 30, 0, 0, 40, 30);
