@@ -94,6 +94,15 @@ int qoCalCirCheckEllipse(const DtArc* circle, const DtEllipse* e) noexcept {
     DPoint x[4];
     int n = 0;
     qoCalInsce(&full, e, x, &n);
+    const bool whole = qoCalElpIsFull(e) != 0;
+    DPoint ends[2];
+    qoCalElpCd(e, ends);
+    if (n == 0 && !whole) {
+        // The crossings are those of the arc's own span: without any, the arc lies wholly
+        // on one side, which its start point tells (the full ellipse's axis may reach out
+        // of a circle that holds the arc).
+        return Inside(*circle, ends[0]) ? 0 : 1;
+    }
     if (n == 0) {
         // No crossing: the ellipse lies wholly on one side, and so does its major axis.
         const bool longIsRl = e->Rl >= e->Rs;
@@ -104,9 +113,7 @@ int qoCalCirCheckEllipse(const DtArc* circle, const DtEllipse* e) noexcept {
                           {e->Center.x + a * u.x, e->Center.y + a * u.y}};
         return qoCalCirCheckLine(circle, &axis) == 0 ? 0 : 1;
     }
-    if (qoCalElpIsFull(e) != 0) return 4;
-    DPoint ends[2];
-    qoCalElpCd(e, ends);
+    if (whole) return 4;
     return ByEnds(Inside(*circle, ends[0]), Inside(*circle, ends[1]));
 }
 
