@@ -345,3 +345,27 @@ void CQoFigInt::SetUsedPenAndColor(int on) {
     else
         m_FigCtrl.Status &= ~1u;
 }
+
+void CQoFigInt::PenAndColorRelationUpdate() {
+    const bool on = IsUsedPenAndColor() != 0;
+    FigCtrl& c = m_FigCtrl;
+    const auto own = [on](std::uint16_t colour) -> std::uint16_t {
+        if (!on) return 0;
+        return colour == 0 ? 1 : colour;
+    };
+    c.PntAttr.ColorNo = own(c.PntAttr.ColorNo);
+    c.LinAttr.ColorNo = own(c.LinAttr.ColorNo);
+    c.ChrInfo.Attr.ColorNo = own(c.ChrInfo.Attr.ColorNo);
+    c.DimInfo.LineAttr.ColorNo = own(c.DimInfo.LineAttr.ColorNo);
+    c.DimInfo.CharInfo.Attr.ColorNo = own(c.DimInfo.CharInfo.Attr.ColorNo);
+    CQoCharStyleCtrl* styles = GetCharStyleCtrl();
+    for (int i = 0; styles != nullptr && i < styles->GetCount(); ++i) {
+        ChrInfo& info = *static_cast<ChrInfo*>((*styles)[i]);
+        if (!on) {
+            info.Attr.ColorNo = 0;
+        } else if (info.Attr.ColorNo == 0 && IsPen(info.Attr.Pen)) {
+            const auto index = static_cast<std::uint16_t>(c.ColorInfo.Pen[info.Attr.Pen].Index);
+            info.Attr.ColorNo = static_cast<std::uint16_t>((index & 0xFF) + 1);
+        }
+    }
+}

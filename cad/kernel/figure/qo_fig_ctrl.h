@@ -177,6 +177,10 @@ public:
     static int IsColor(int colour) { return colour >= 0 && colour <= 256 ? 1 : 0; }
     int IsUsedPenAndColor() const { return (m_FigCtrl.Status & 1u) != 0 ? 1 : 0; }
     void SetUsedPenAndColor(int on);
+    // After the mode changed: with it off every attribute colour becomes 0; with it on a
+    // colour 0 of the default attributes becomes 1 (palette entry 0), and one of a
+    // character style the colour of its pen.
+    void PenAndColorRelationUpdate();
 
 private:
     void DefaultCharStyles();

@@ -106,8 +106,16 @@ TEST(Palette, FigureColourOperations) {
     fig.SetUsedPenAndColor(1);
     EXPECT_EQ(fig.IsUsedPenAndColor(), 1);
     EXPECT_EQ(fig.RefFigCtrl()->Status, 1u);
+    fig.RefLinAttr()->ColorNo = 0;
+    fig.RefPntAttr()->ColorNo = 9;
+    fig.PenAndColorRelationUpdate();
+    EXPECT_EQ(fig.RefLinAttr()->ColorNo, 1);
+    EXPECT_EQ(fig.RefPntAttr()->ColorNo, 9);
     fig.SetUsedPenAndColor(0);
     EXPECT_EQ(fig.IsUsedPenAndColor(), 0);
+    fig.PenAndColorRelationUpdate();
+    EXPECT_EQ(fig.RefPntAttr()->ColorNo, 0);
+    EXPECT_EQ(fig.RefDimInfo()->LineAttr.ColorNo, 0);
 }
 
 TEST(Palette, UpdateGdiHandsTheColoursToTheDevice) {
