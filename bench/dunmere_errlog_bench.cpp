@@ -67,15 +67,16 @@ std::string MakeFolder() {
     xml += "\t<ソフトメーカ用TAG>VT-BENCH</ソフトメーカ用TAG>\r\n</photodata>\r\n";
     std::ofstream(folder + "PHOTO.XML", std::ios::binary) << xml;
     std::ofstream(folder + "PHOTO05.DTD", std::ios::binary) << "<!ELEMENT photodata ANY>\n";
-    // The photos and drawings the ledger names (empty: the standard sets no picture
-    // limits, so only their names are listed).
-    std::filesystem::create_directories(folder + "PIC");
-    std::filesystem::create_directories(folder + "DRA");
+    // The photos and drawings the ledger names, on the "medium" beside the work folder
+    // that holds the copied ledger (empty files: the standard sets no picture limits,
+    // so only their names are listed).
+    std::filesystem::create_directories(folder + "MEDIA/PHOTO/PIC");
+    std::filesystem::create_directories(folder + "MEDIA/PHOTO/DRA");
     for (int i = 1; i <= kRecords; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "P%07d.JPG", i);
-        std::ofstream(folder + "PIC/" + name);
-        std::ofstream(folder + "DRA/D" + std::to_string(1000000 + i) + ".JPG");
+        std::ofstream(folder + "MEDIA/PHOTO/PIC/" + name);
+        std::ofstream(folder + "MEDIA/PHOTO/DRA/D" + std::to_string(1000000 + i) + ".JPG");
     }
     return folder;
 }
@@ -150,8 +151,8 @@ void BM_SaveToErrLog_vs_xmllint_stream(benchmark::State& state) {
     Prepare();
     TErrPhotoXMLInfo checker(folder);
     checker.Clear();
-    checker.AddPicFolder(folder + "PIC");
-    checker.AddDraFolder(folder + "DRA");
+    checker.AddPicFolder(folder + "MEDIA/PHOTO/PIC");
+    checker.AddDraFolder(folder + "MEDIA/PHOTO/DRA");
     int rows = 0, photos = 0, lint = 0;
     vtbench::RunAgainstPeer(
         state,

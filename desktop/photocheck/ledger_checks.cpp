@@ -20,8 +20,6 @@
 
 namespace {
 
-const std::string kCrLf = "\r\n";
-
 // Lines of a text whose every line ends with CR LF (a last line without one counts too).
 std::vector<std::string> LinesOf(const std::string& Text) {
     std::vector<std::string> lines;
@@ -35,12 +33,6 @@ std::vector<std::string> LinesOf(const std::string& Text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::string LinesText(const std::vector<std::string>& Lines) {
-    std::string text;
-    for (const std::string& line : Lines) text += line + kCrLf;
-    return text;
 }
 
 // Spaces and full-width spaces off both ends, walked character by character.
@@ -254,9 +246,6 @@ private:
     TEntType& Standard;
     TCheckData& Data;
     int FPhotoCount = 0;
-    // The conversion of each character met in this run, by data kind (high 16 bits) and
-    // character code.
-    std::unordered_map<std::uint32_t, std::string> FCharResults;
     // What the standard and the source say once per run, asked for every photo.
     bool FIgnoreFrq = false;
     bool FHasPeriod = false;
@@ -264,6 +253,24 @@ private:
     std::unordered_map<std::string, bool> FPlcNeeded, FDaiNeeded;
     bool PlcNeeded(const std::string& Category);
     bool DaiNeeded(const std::string& Category);
+    bool FExpressway = false;
+    int FFjnNeedDaiPct = 0;
+    int FSizeKB = 0, FPixelMax = 0, FPixelMin = 0;
+    // Per data kind, whether each character code converts to itself: 0 not known yet,
+    // 1 yes, 2 no.
+    std::vector<std::uint8_t> FIdentity[16];
+    // The term marks of a photo record depend only on its 写真-大分類, 写真区分 and
+    // 提出頻度写真 (and the standard): worked out once per combination.
+    std::unordered_map<std::string, std::pair<bool, bool>> FTermMarks;
+    std::pair<bool, bool> TermMarks(TCustomPctInfo& Photo);
+    // The lines of the list item under check; for a reference-drawing entry also its five
+    // padded lists one after the other.
+    std::vector<std::string> FLines, FSubLines;
+    // The last file-list lookup: list, name and position.
+    const TXMLPctPropList* FLookupList = nullptr;
+    std::string FLookupName;
+    int FLookupIndex = -1;
+    int FileIndex(const TXMLPctPropList& List);
 };
 
 void TErrPhotoXMLInfo::MakeErrRows() {
@@ -288,6 +295,11 @@ void TLedgerRun::Run() {
     FPhotoCount = Source.PhotoCount();
     FIgnoreFrq = Standard.IsCheckKshIgnoreFrq();
     FHasPeriod = Source.WorkPeriod(FPeriodStart, FPeriodEnd);
+    FExpressway = Standard.IsExpressway();
+    FFjnNeedDaiPct = Standard.FjnNeedDaiPct();
+    FSizeKB = StdJpgProp().Value(0);
+    FPixelMax = StdJpgProp().Value(1);
+    FPixelMin = StdJpgProp().Value(2);
     TTreeIniItem* standardNode = tree.SectionNode(0);
     for (int i = 0; i < standardNode->GetCount(); ++i) {
         TTreeIniItem* section = standardNode->GetChild(i);
@@ -413,6 +425,18 @@ constexpr int kRefLists[] = {40, 41, 42, 44, 43};
 
 }  // namespace
 
+namespace {
+
+void ListLines(TCustomPctInfo& Photo, int Field, std::vector<std::string>& Lines) {
+    Lines.clear();
+    const TPIStrings* list = Photo.List(Field);
+    for (int i = 0; list && i < list->GetCount(); ++i) Lines.push_back(list->Get(i));
+}
+
+}  // namespace
+
+// List items keep their lines in FLines (and FSubLines) rather than as CR LF texts in
+// CheckData: each line is put there before a code runs.
 void TLedgerRun::GatherPhoto(int Position, int Field) {
     TCustomPctInfo& photo = *CurrentPhoto();
     if (Position == 1000) {
@@ -420,7 +444,25 @@ void TLedgerRun::GatherPhoto(int Position, int Field) {
         return;
     }
     if (Position == 1001) {
-        Data.Value = photo.Value(40);
+        ListLines(photo, 40, FLines);
+        return;
+    }
+    if (Field >= kFirstListField && Field <= kLastListField) {
+        ListLines(photo, Field, FLines);
+        if (Field == 40 || Field == 42 || Field == 43) {
+            std::vector<std::string> lists[5];
+            std::size_t q = 0;
+            for (int k = 0; k < 5; ++k) {
+                ListLines(photo, kRefLists[k], lists[k]);
+                q = std::max(q, lists[k].size());
+            }
+            FLines.resize(q);
+            FSubLines.clear();
+            for (std::vector<std::string>& lines : lists) {
+                lines.resize(q);
+                FSubLines.insert(FSubLines.end(), lines.begin(), lines.end());
+            }
+        }
         return;
     }
     Data.Value = Field == 10 ? vcl::ExtractFileName(photo.Value(10)) : photo.Value(Field);
@@ -428,25 +470,7 @@ void TLedgerRun::GatherPhoto(int Position, int Field) {
         Data.KshLevel = Field - 1;
         Data.SubValue = photo.Value(1);
     }
-    if (Field == 38 && Standard.FjnNeedDaiPct() == 1 && photo.Value(48) == "1") Data.Need = 1;
-    if (Field == 40 || Field == 42 || Field == 43) {
-        std::size_t q = 0;
-        std::vector<std::vector<std::string>> lists;
-        for (int list : kRefLists) {
-            lists.push_back(LinesOf(photo.Value(list)));
-            q = std::max(q, lists.back().size());
-        }
-        std::vector<std::string> value = LinesOf(Data.Value);
-        value.resize(q);
-        Data.Value = LinesText(value);
-        std::string sub;
-        for (std::vector<std::string>& lines : lists) {
-            lines.resize(q);
-            for (std::size_t i = 0; i < lines.size(); ++i) sub += (i ? kCrLf : "") + lines[i];
-            if (!lines.empty()) sub += kCrLf;
-        }
-        Data.SubValue = sub.empty() ? kCrLf + kCrLf + kCrLf + kCrLf + kCrLf : sub;
-    }
+    if (Field == 38 && FFjnNeedDaiPct == 1 && photo.Value(48) == "1") Data.Need = 1;
 }
 
 void TLedgerRun::RunSection(const TSectionPlan& Plan, int Photo) {
@@ -463,13 +487,13 @@ void TLedgerRun::RunSection(const TSectionPlan& Plan, int Photo) {
             if (!CurrentPhoto()) return;
             GatherPhoto(position, field);
             if (position == 1001) {
-                for (const std::string& line : LinesOf(Data.Value)) {
+                for (const std::string& line : FLines) {
                     Data.Value = vcl::ExtractFileName(line);
                     PhotoRows(item);
                 }
             } else if (field >= kFirstListField && field <= kLastListField) {
-                const std::vector<std::string> lines = LinesOf(Data.Value);
-                const std::vector<std::string> sub = LinesOf(Data.SubValue);
+                const std::vector<std::string>& lines = FLines;
+                const std::vector<std::string>& sub = FSubLines;
                 const std::size_t n = lines.size();
                 for (std::size_t i = 0; i < n; ++i) {
                     Data.Value = field == 40 ? vcl::ExtractFileName(lines[i]) : lines[i];
@@ -534,8 +558,27 @@ TCustomPctInfo* TLedgerRun::CurrentPhoto() {
     return Source.Photo(Data.PctIndex);
 }
 
+int TLedgerRun::FileIndex(const TXMLPctPropList& List) {
+    if (FLookupList != &List || FLookupName != Data.Value) {
+        FLookupList = &List;
+        FLookupName = Data.Value;
+        FLookupIndex = List.IndexOf(Data.Value);
+    }
+    return FLookupIndex;
+}
+
+std::pair<bool, bool> TLedgerRun::TermMarks(TCustomPctInfo& Photo) {
+    std::string key = Photo.Value(0) + '\t' + Photo.Value(1) + '\t' + Photo.Value(50);
+    const auto known = FTermMarks.find(key);
+    if (known != FTermMarks.end()) return known->second;
+    const std::pair<bool, bool> marks{Photo.IsInvalid(0), Photo.IsInvalid(1)};
+    FTermMarks.emplace(std::move(key), marks);
+    return marks;
+}
+
 const TPctPropItem* TLedgerRun::Measured(const TXMLPctPropList& List) {
-    const TPctPropItem* item = List.Find(Data.Value);
+    const int index = FileIndex(List);
+    const TPctPropItem* item = index < 0 ? nullptr : List.Items(index);
     if (!item) return nullptr;
     const std::string& type = item->TypeName;
     if (type != "JPEG イメージファイル" && type != "SVG ファイル" && type != "TIFF ファイル")
@@ -556,31 +599,32 @@ bool TLedgerRun::DaiNeeded(const std::string& Category) {
 }
 
 // The conversion to a data kind treats each character on its own, except that a half-width
-// kana joins a voiced mark after it: a text without half-width kana converts to the
-// conversions of its characters one after another, which are worked out once per run.
+// kana joins a voiced mark after it: a text without half-width kana is unchanged when
+// each of its characters is, which is worked out once per character and kind.
 bool TLedgerRun::InDataKind(const std::string& Text, int Kind) {
-    std::string converted;
-    converted.reserve(Text.size());
+    const auto whole = [&] { return NormalizeInputText(Text, Kind, true) == Text; };
+    if (Kind < 0 || Kind >= 16) return whole();
+    std::vector<std::uint8_t>& identity = FIdentity[Kind];
+    if (identity.empty()) identity.assign(0x10000, 0);
     for (std::size_t i = 0; i < Text.size();) {
         const unsigned char c = static_cast<unsigned char>(Text[i]);
         const bool pair = IsLeadByte(c);
-        if ((c >= 0xA1 && c <= 0xDF) || (pair && i + 1 >= Text.size()))
-            return NormalizeInputText(Text, Kind, true) == Text;
+        if ((c >= 0xA1 && c <= 0xDF) || (pair && i + 1 >= Text.size())) return whole();
         const std::size_t width = pair ? 2 : 1;
         const std::uint32_t code = pair ? (c << 8) | static_cast<unsigned char>(Text[i + 1]) : c;
-        const std::uint32_t key = (static_cast<std::uint32_t>(Kind) << 16) | code;
-        auto known = FCharResults.find(key);
-        if (known == FCharResults.end())
-            known = FCharResults.emplace(key, NormalizeInputText(Text.substr(i, width), Kind, true)).first;
-        converted += known->second;
-        if (Text.compare(0, converted.size(), converted) != 0) return false;
+        std::uint8_t& state = identity[code];
+        if (state == 0) {
+            const std::string ch = Text.substr(i, width);
+            state = NormalizeInputText(ch, Kind, true) == ch ? 1 : 2;
+        }
+        if (state == 2) return whole();
         i += width;
     }
-    return converted == Text;
+    return true;
 }
 
 int TLedgerRun::LengthOf(const std::string& Text) const {
-    return Standard.IsExpressway() ? CharCount(Text) : static_cast<int>(Text.size());
+    return FExpressway ? CharCount(Text) : static_cast<int>(Text.size());
 }
 
 bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
@@ -631,12 +675,12 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
         case 'P':
             switch (Number) {
                 case 1:
-                    if (!v.empty() && photo && photo->IsInvalid(0))
+                    if (!v.empty() && photo && TermMarks(*photo).first)
                         fault(vcl::Format("%s以外の用語が入力されています。",
                                           Bracketed(EntInfo().LargeCategoryNames())));
                     break;
                 case 2:
-                    if ((Data.Need != 1 || !v.empty()) && photo && photo->IsInvalid(1))
+                    if ((Data.Need != 1 || !v.empty()) && photo && TermMarks(*photo).second)
                         fault(vcl::Format("内容が記入されていないか%s以外の用語が入力されています。",
                                           Bracketed(EntInfo().CategoryNames())));
                     break;
@@ -679,23 +723,23 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
                 case 12:
                 case 20: {
                     // A limit of 0 is no limit: the standard names none.
-                    const int max = StdJpgProp().Value(1);
+                    const int max = FPixelMax;
                     const TPctPropItem* item = Measured(Number == 12 ? Info.PicFiles : Info.DraFiles);
                     if (item && max > 0 && item->PixelCount() > max) fault(kTooManyPixels);
                     break;
                 }
                 case 13:
                 case 21: {
-                    const std::int64_t max = std::int64_t{StdJpgProp().Value(0)} * 1024;
+                    const std::int64_t max = std::int64_t{FSizeKB} * 1024;
                     const TPctPropItem* item = Measured(Number == 13 ? Info.PicFiles : Info.DraFiles);
                     if (item && max > 0 && item->Size > max) fault(kTooLarge);
                     break;
                 }
                 case 14:
-                    if (!v.empty() && Info.PicFiles.IndexOf(v) < 0) fault(kMissingFileMessage);
+                    if (!v.empty() && FileIndex(Info.PicFiles) < 0) fault(kMissingFileMessage);
                     break;
                 case 15:
-                    if (!v.empty() && Info.DraFiles.IndexOf(v) < 0) fault(kMissingFileMessage);
+                    if (!v.empty() && FileIndex(Info.DraFiles) < 0) fault(kMissingFileMessage);
                     break;
                 case 16:
                     if (!Info.FileNameList.insert(platform::text::ToLowerAscii(v)).second &&
@@ -728,7 +772,7 @@ bool TLedgerRun::RunCode(char Letter, int Number, const std::string& Name,
                             Bracketed(InfoList(GetStringsValue(EntInfo().CodeKeys(Standard.Code), "NeedPctDaiKbn")))));
                     break;
                 case 26: {
-                    const int min = StdJpgProp().Value(2);
+                    const int min = FPixelMin;
                     const TPctPropItem* item = Measured(Info.PicFiles);
                     if (item && item->PixelCount() < min) fault(kTooFewPixels);
                     break;
