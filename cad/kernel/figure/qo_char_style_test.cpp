@@ -10,6 +10,7 @@
 namespace {
 
 using platform::mfc::testing::Bytes;
+using platform::mfc::testing::HexBytes;
 using platform::mfc::testing::Load;
 using platform::mfc::testing::Store;
 
@@ -219,6 +220,25 @@ TEST(CharStyleCtrl, StoredBlockRoundTripsAndOldRecordsRead) {
     EXPECT_EQ(c.Height, 1.5);
     EXPECT_EQ(c.LineSpace, 6.0);
     EXPECT_EQ(c.Attr.ColorNo, 7);
+}
+
+TEST(CharStyle, RecordBytes) {
+    CQoCharStyle s = Named("a");
+    ChrInfo info{};
+    info.Height = 1.0;
+    info.Attr.Option = 0x81;
+    s.SetChrInfo(&info, 0);
+    s.UseHeight(1);
+    const Bytes expected = HexBytes(
+        "0b 40 43 68 61 72 53 74 79 6c 65 40"  // "@CharStyle@"
+        "02 00 00 00  01 61  00 00  00 00 01 00"  // version 2, "a", number 0, use flags
+        "00 00 00 00 00 00 f0 3f" + std::string(5 * 16, '0') +  // the six reals
+        "00 00 00 00 00 00 00 81" + std::string(32, '0'));  // attribute bytes, reserved
+    EXPECT_EQ(Store([&](CArchive& ar) { s.Serialize(ar); }), expected);
+    CQoCharStyle read;
+    Load(expected, [&](CArchive& ar) { read.Serialize(ar); });
+    EXPECT_EQ(read.IsEqual(&info, 0), 1);
+    EXPECT_EQ(read.GetAttr(), CQoCharStyle::kHeight);
 }
 
 TEST(CharStyleCtrl, DamagedRecordsEmptyTheTable) {

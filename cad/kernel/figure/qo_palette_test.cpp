@@ -7,6 +7,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/view/qo_gdi.h"
+#include "platform/mfc/archive_testing.h"
 
 namespace {
 
@@ -42,6 +43,21 @@ TEST(Palette, DefaultRecordHoldsTheTables) {
         EXPECT_EQ(c.SysPen[i].Index, sys[i]) << i;
         EXPECT_EQ(c.SysPen[i].Width, i == 4 ? 3.0f : 1.0f) << i;
     }
+}
+
+TEST(Palette, PensAreSixBytes) {
+    const ColorInfo c = Default();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&c);
+    using platform::mfc::testing::Bytes;
+    using platform::mfc::testing::HexBytes;
+    // Pens 0 and 1, then system pens 4 and 12: i16 index, f32 width.
+    EXPECT_EQ(Bytes(bytes + 1024, bytes + 1036), HexBytes("1000 00000000  1400 00000000"));
+    EXPECT_EQ(Bytes(bytes + 1120 + 24, bytes + 1120 + 30), HexBytes("2600 00004040"));
+    EXPECT_EQ(Bytes(bytes + 1120 + 72, bytes + 1120 + 78), HexBytes("ffff 0000803f"));
+    // Colours red in the low byte: entry 8 red, 20 cyan, 40 white.
+    EXPECT_EQ(Bytes(bytes + 32, bytes + 36), HexBytes("ff000000"));
+    EXPECT_EQ(Bytes(bytes + 80, bytes + 84), HexBytes("00ffff00"));
+    EXPECT_EQ(Bytes(bytes + 160, bytes + 164), HexBytes("ffffff00"));
 }
 
 TEST(Palette, FindsExactThenNearestEntry) {
