@@ -48,23 +48,33 @@ public:
     int IsUsed() const { return m_dwUsed != 0 ? 1 : 0; }
     std::uint32_t GetUsedCount() const { return m_dwUsed; }
 
-#define VT_USE_FLAG(name, bit)                             \
-    void Use##name(int on) { SetFlag(bit, on); }           \
-    int IsUse##name() const { return (m_dwAttr & bit) != 0 ? 1 : 0; }
-    VT_USE_FLAG(Pen, kPen)
-    VT_USE_FLAG(Color, kColor)
-    VT_USE_FLAG(VBase, kVBase)
-    VT_USE_FLAG(HBase, kHBase)
-    VT_USE_FLAG(Font, kFont)
-    VT_USE_FLAG(HLine, kHLine)
-    VT_USE_FLAG(Dir, kDir)
-    VT_USE_FLAG(Height, kHeight)
-    VT_USE_FLAG(Width, kWidth)
-    VT_USE_FLAG(Dist, kDist)
-    VT_USE_FLAG(Slope, kSlope)
-    VT_USE_FLAG(Slant, kSlant)
-    VT_USE_FLAG(LineDist, kLineDist)
-#undef VT_USE_FLAG
+    // The use-flag accessors: set or clear one bit, test it.
+    void UsePen(int on) { SetFlag(kPen, on); }
+    int IsUsePen() const { return IsFlag(kPen); }
+    void UseColor(int on) { SetFlag(kColor, on); }
+    int IsUseColor() const { return IsFlag(kColor); }
+    void UseVBase(int on) { SetFlag(kVBase, on); }
+    int IsUseVBase() const { return IsFlag(kVBase); }
+    void UseHBase(int on) { SetFlag(kHBase, on); }
+    int IsUseHBase() const { return IsFlag(kHBase); }
+    void UseFont(int on) { SetFlag(kFont, on); }
+    int IsUseFont() const { return IsFlag(kFont); }
+    void UseHLine(int on) { SetFlag(kHLine, on); }
+    int IsUseHLine() const { return IsFlag(kHLine); }
+    void UseDir(int on) { SetFlag(kDir, on); }
+    int IsUseDir() const { return IsFlag(kDir); }
+    void UseHeight(int on) { SetFlag(kHeight, on); }
+    int IsUseHeight() const { return IsFlag(kHeight); }
+    void UseWidth(int on) { SetFlag(kWidth, on); }
+    int IsUseWidth() const { return IsFlag(kWidth); }
+    void UseDist(int on) { SetFlag(kDist, on); }
+    int IsUseDist() const { return IsFlag(kDist); }
+    void UseSlope(int on) { SetFlag(kSlope, on); }
+    int IsUseSlope() const { return IsFlag(kSlope); }
+    void UseSlant(int on) { SetFlag(kSlant, on); }
+    int IsUseSlant() const { return IsFlag(kSlant); }
+    void UseLineDist(int on) { SetFlag(kLineDist, on); }
+    int IsUseLineDist() const { return IsFlag(kLineDist); }
 
     // The record "@CharStyle@".
     void Serialize(CArchive& ar) override;
@@ -72,6 +82,7 @@ public:
 private:
     friend class CQoCharStyleCtrl;
     void SetFlag(std::uint32_t bit, int on) { m_dwAttr = on ? m_dwAttr | bit : m_dwAttr & ~bit; }
+    int IsFlag(std::uint32_t bit) const { return (m_dwAttr & bit) != 0 ? 1 : 0; }
 
     CString m_strName;
     std::uint16_t m_wNo = 0;

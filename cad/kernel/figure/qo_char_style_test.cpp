@@ -119,6 +119,9 @@ TEST(CharStyle, SelectiveCopiesAndComparison) {
     s.UseHeight(1);
     s.UseHLine(1);
     EXPECT_EQ(s.GetAttr(), CQoCharStyle::kDir | CQoCharStyle::kHeight | CQoCharStyle::kHLine);
+    EXPECT_EQ(s.IsUseDir() + s.IsUseHLine() + s.IsUsePen(), 2);
+    s.UseHLine(0);
+    s.UseHLine(1);
 
     ChrInfo target = Info(3.0, 9, 0xFE);
     target.Attr.Hline = 77;

@@ -277,13 +277,13 @@ void CQoFigInt::Serialize(CArchive& ar) {
     m_dErrorDist = std::pow(0.1, c.ErrorDistCol);
 
     c.DrawInfo.DrawMask |= kDrawMaskLoaded;
-    PenInfo* sys = c.ColorInfo.SysPen;
+    SysPenInfo* sys = c.ColorInfo.SysPen;
     // Figures from before the inactive-layer colour draw those layers as pen 4 did.
-    if (static_cast<std::uint16_t>(sys[kInactiveLayerPen].Index) == 0xFFFF) {
-        sys[kInactiveLayerPen].Index = sys[4].Index;
+    if (static_cast<std::uint16_t>(sys[kInactiveLayerPen].SysPenIndex) == 0xFFFF) {
+        sys[kInactiveLayerPen].SysPenIndex = sys[4].SysPenIndex;
         c.DrawInfo.DrawMask &= ~kDrawMaskInactiveLayers;
     }
-    if (static_cast<std::uint16_t>(sys[11].Index) == 0xFFFF) sys[11].Index = sys[5].Index;
+    if (static_cast<std::uint16_t>(sys[11].SysPenIndex) == 0xFFFF) sys[11].SysPenIndex = sys[5].SysPenIndex;
     for (int i = 0; i < 4; ++i) {
         const std::uint16_t stored = c.CurLayer[i];
         c.CurLayer[i] = stored == 0 ? kNoLayer : static_cast<std::uint16_t>(stored - 1);
@@ -319,7 +319,7 @@ int CQoFigInt::UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t) {
     if (gdi->GetDC() != nullptr) gdi->Flush();
     const ColorInfo& colours = info != nullptr ? *info : m_FigCtrl.ColorInfo;
     for (int i = 0; i < 256; ++i) gdi->SetColor(i, colours.Palette[i]);
-    gdi->SetBkColor(colours.SysPen[0].Index);
+    gdi->SetBkColor(colours.SysPen[0].SysPenIndex);
     return 1;
 }
 
@@ -329,14 +329,14 @@ std::uint32_t CQoFigInt::GetColorPalette(int code) const {
 }
 
 int CQoFigInt::GetPenColor(int pen) const {
-    return IsPen(pen) ? m_FigCtrl.ColorInfo.Pen[pen].Index : 0;
+    return IsPen(pen) ? m_FigCtrl.ColorInfo.Pen[pen].PenIndex : 0;
 }
 
 int CQoFigInt::GetSystemColor(int code) const {
     if (code < 0) return code;
     if ((code & kSystemColorBit) == 0) return 0;
     const int pen = code & 0xFFFF;
-    return IsPen(pen) ? m_FigCtrl.ColorInfo.SysPen[pen].Index : 0;
+    return IsPen(pen) ? m_FigCtrl.ColorInfo.SysPen[pen].SysPenIndex : 0;
 }
 
 void CQoFigInt::SetUsedPenAndColor(int on) {
@@ -364,7 +364,7 @@ void CQoFigInt::PenAndColorRelationUpdate() {
         if (!on) {
             info.Attr.ColorNo = 0;
         } else if (info.Attr.ColorNo == 0 && IsPen(info.Attr.Pen)) {
-            const auto index = static_cast<std::uint16_t>(c.ColorInfo.Pen[info.Attr.Pen].Index);
+            const auto index = static_cast<std::uint16_t>(c.ColorInfo.Pen[info.Attr.Pen].PenIndex);
             info.Attr.ColorNo = static_cast<std::uint16_t>((index & 0xFF) + 1);
         }
     }

@@ -225,8 +225,8 @@ TEST(FigCtrl, ReadsTheOlderBody) {
     EXPECT_STREQ(c.DimInfo.AngleUnit[0], "'");
     EXPECT_STREQ(c.DimInfo.AngleUnit[1], "\"");
     EXPECT_EQ(c.Grid.Type, 9u);
-    EXPECT_EQ(c.ColorInfo.SysPen[10].Index, 33);
-    EXPECT_EQ(c.ColorInfo.SysPen[11].Index, 12);
+    EXPECT_EQ(c.ColorInfo.SysPen[10].SysPenIndex, 33);
+    EXPECT_EQ(c.ColorInfo.SysPen[11].SysPenIndex, 12);
     EXPECT_EQ(c.DrawInfo.DrawMask, 0x08u);
     EXPECT_EQ(c.SlantAngle, 15.0);
     EXPECT_EQ(c.Status, 0x11u);

@@ -42,18 +42,19 @@ constexpr std::int16_t kSysPenIndex[12] = {36, 10, 8, 12, 38, 4, 40, 28, 4, 40, 
 
 // Repairs one pen table against the default one; stops at the first default entry that
 // names no palette colour.
-bool RepairPens(PenInfo* pens, const PenInfo* defaults, const ColorInfo& info,
+template <class Pen, class Index>
+bool RepairPens(Pen* pens, const Pen* defaults, Index Pen::*index, const ColorInfo& info,
                 const ColorInfo& def) {
     bool changed = false;
     for (int i = 0; i < 16; ++i) {
-        const auto d = static_cast<std::uint16_t>(defaults[i].Index);
+        const auto d = static_cast<std::uint16_t>(defaults[i].*index);
         if (d > 256) break;
-        if (static_cast<std::uint16_t>(pens[i].Index) < 256) continue;
+        if (static_cast<std::uint16_t>(pens[i].*index) < 256) continue;
         int found = -1;
         std::uint32_t palette[256];
         std::memcpy(palette, info.Palette, sizeof(palette));
         qoFindPaletteIndex(palette, def.Palette[d & 0xFF], &found, 10);
-        pens[i].Index = static_cast<std::int16_t>(found);
+        pens[i].*index = static_cast<std::int16_t>(found);
         changed = true;
     }
     return changed;
@@ -74,7 +75,7 @@ void qoGetDefaultColorInfo(ColorInfo* info) {
         info->Pen[i] = {kPenIndex[i], 0.0f};
         info->SysPen[i] = {i < 12 ? kSysPenIndex[i] : std::int16_t{-1}, 1.0f};
     }
-    info->SysPen[4].Width = 3.0f;
+    info->SysPen[4].SysPenWidth = 3.0f;
 }
 
 int qoFindPaletteIndex2(const std::uint32_t* palette, int count, std::uint32_t colour,
@@ -106,8 +107,8 @@ int qoCheckPaletteIndex(ColorInfo* info) {
     if (info == nullptr) return 0;
     ColorInfo def;
     qoGetDefaultColorInfo(&def);
-    const bool pens = RepairPens(info->Pen, def.Pen, *info, def);
-    const bool sys = RepairPens(info->SysPen, def.SysPen, *info, def);
+    const bool pens = RepairPens(info->Pen, def.Pen, &PenInfo::PenIndex, *info, def);
+    const bool sys = RepairPens(info->SysPen, def.SysPen, &SysPenInfo::SysPenIndex, *info, def);
     return pens || sys ? 1 : 0;
 }
 

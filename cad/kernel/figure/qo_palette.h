@@ -9,17 +9,22 @@
 #include "platform/win/types.h"
 
 struct VT_PACKED PenInfo {
-    std::int16_t Index;  // palette index, -1 = undefined
-    float Width;
+    std::int16_t PenIndex;  // palette index, -1 = undefined
+    float PenWidth;
+};
+
+struct VT_PACKED SysPenInfo {
+    std::int16_t SysPenIndex;
+    float SysPenWidth;
 };
 
 struct VT_PACKED ColorInfo {
     std::uint32_t Palette[256];  // 0x00BBGGRR
     PenInfo Pen[16];
-    PenInfo SysPen[16];
+    SysPenInfo SysPen[16];
 };
 
-static_assert(sizeof(PenInfo) == 6);
+static_assert(sizeof(PenInfo) == 6 && sizeof(SysPenInfo) == 6);
 static_assert(sizeof(ColorInfo) == 1216 && offsetof(ColorInfo, Pen) == 1024 &&
               offsetof(ColorInfo, SysPen) == 1120);
 

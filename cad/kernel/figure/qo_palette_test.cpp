@@ -38,10 +38,10 @@ TEST(Palette, DefaultRecordHoldsTheTables) {
     const int pens[16] = {16, 20, 40, 4, 0, 32, 34, 26, 30, 39, 16, 20, 40, 4, 0, 39};
     const int sys[16] = {36, 10, 8, 12, 38, 4, 40, 28, 4, 40, 38, 4, -1, -1, -1, -1};
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(c.Pen[i].Index, pens[i]) << i;
-        EXPECT_EQ(c.Pen[i].Width, 0.0f);
-        EXPECT_EQ(c.SysPen[i].Index, sys[i]) << i;
-        EXPECT_EQ(c.SysPen[i].Width, i == 4 ? 3.0f : 1.0f) << i;
+        EXPECT_EQ(c.Pen[i].PenIndex, pens[i]) << i;
+        EXPECT_EQ(c.Pen[i].PenWidth, 0.0f);
+        EXPECT_EQ(c.SysPen[i].SysPenIndex, sys[i]) << i;
+        EXPECT_EQ(c.SysPen[i].SysPenWidth, i == 4 ? 3.0f : 1.0f) << i;
     }
 }
 
@@ -90,20 +90,20 @@ TEST(Palette, FindsExactThenNearestEntry) {
 TEST(Palette, RepairsPensOutsideThePalette) {
     ColorInfo c = Default();
     EXPECT_EQ(qoCheckPaletteIndex(&c), 0);
-    c.Pen[3].Index = -1;
-    c.SysPen[2].Index = 300;
-    c.SysPen[13].Index = -1;
+    c.Pen[3].PenIndex = -1;
+    c.SysPen[2].SysPenIndex = 300;
+    c.SysPen[13].SysPenIndex = -1;
     EXPECT_EQ(qoCheckPaletteIndex(&c), 1);
-    EXPECT_EQ(c.Pen[3].Index, 4);     // magenta
-    EXPECT_EQ(c.SysPen[2].Index, 8);  // red
-    EXPECT_EQ(c.SysPen[13].Index, -1);
+    EXPECT_EQ(c.Pen[3].PenIndex, 4);     // magenta
+    EXPECT_EQ(c.SysPen[2].SysPenIndex, 8);  // red
+    EXPECT_EQ(c.SysPen[13].SysPenIndex, -1);
 
     // Repaired against the record's own palette: magenta moved to entry 100.
-    c.Pen[3].Index = -1;
+    c.Pen[3].PenIndex = -1;
     c.Palette[4] = 0;
     c.Palette[100] = Rgb(255, 0, 255);
     EXPECT_EQ(qoCheckPaletteIndex(&c), 1);
-    EXPECT_EQ(c.Pen[3].Index, 100);
+    EXPECT_EQ(c.Pen[3].PenIndex, 100);
 }
 
 TEST(Palette, FigureColourOperations) {
@@ -140,7 +140,7 @@ TEST(Palette, UpdateGdiHandsTheColoursToTheDevice) {
     EXPECT_EQ(fig.UpdateGdi(nullptr, nullptr, 0xFFFFFFFF), 0);
     ColorInfo c = Default();
     for (int i = 0; i < 256; ++i) c.Palette[i] = Rgb(i, 255 - i, 7);
-    c.SysPen[0].Index = 77;
+    c.SysPen[0].SysPenIndex = 77;
     ASSERT_EQ(fig.UpdateGdi(&gdi, &c, 0xFFFFFFFF), 1);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(gdi.GetColor(i), Rgb(i, 255 - i, 7)) << i;
     EXPECT_EQ(gdi.GetBkColor(), Rgb(77, 178, 7));
