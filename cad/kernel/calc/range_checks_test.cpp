@@ -67,7 +67,7 @@ void SampleSegments(Element& e, const std::vector<DPoint>& pts, bool closed) {
     e.samples.push_back(closed ? pts.front() : pts.back());
 }
 
-// Every piece of the outlines, each arc also as a full circle and as elliptic arcs and
+// Every piece of the outlines, each arc also clockwise, as a full circle and as elliptic arcs and
 // ellipses of its size, and each outline as an open and a closed polyline.
 std::vector<Element> Fixture() {
     std::ifstream in(VT_SOURCE_DIR "/../geom/testdata/arc_line_shapes.txt");
@@ -106,6 +106,10 @@ std::vector<Element> Fixture() {
             arc.arc = MakeArc(c, r, a0, a1);
             SampleArc(arc, c, r, a0, a1);
             out.push_back(arc);
+            Element clockwise{Kind::Arc};
+            clockwise.arc = MakeArc(c, r, a1, a0, kDtClockwise);
+            SampleArc(clockwise, c, r, a1, a0);
+            out.push_back(clockwise);
             Element full{Kind::Arc};
             full.arc = MakeArc(c, r, 0, 360, kDtFull);
             full.hasEnds = false;
