@@ -274,6 +274,12 @@ TEST(RangeChecks, CircleEdgeCases) {
     EXPECT_EQ(qoCalCirCheckPolyLine(&circle, &box), 1);
     around[2] = {0, 0};
     EXPECT_EQ(qoCalCirCheckPolyLine(&circle, &box), 4);
+    // A polyline of one point is that point.
+    DPoint single[1] = {{1, 1}};
+    const DtPolyLine dot{1, single, 0};
+    EXPECT_EQ(qoCalCirCheckPolyLine(&circle, &dot), 0);
+    single[0] = {8, 8};
+    EXPECT_EQ(qoCalCirCheckPolyLine(&circle, &dot), 1);
 }
 
 TEST(RangeChecks, RectangleEdgeCases) {
