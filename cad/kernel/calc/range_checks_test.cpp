@@ -24,6 +24,7 @@ using cad::calc::testing::MakeEllipse;
 enum class Kind { Line, Arc, Ellipse, PolyLine };
 
 struct Element {
+    explicit Element(Kind k) : kind(k) {}
     Kind kind;
     DtLine line{};
     DtArc arc{};
