@@ -118,6 +118,22 @@ TEST(Palette, FigureColourOperations) {
     EXPECT_EQ(CQoFigInt::IsColor(257), 0);
     EXPECT_EQ(CQoFigInt::IsPen(16), 0);
     EXPECT_EQ(fig.SetColorInfo(nullptr), 0);
+    EXPECT_EQ(fig.SetSaveColorInfo(nullptr), 0);
+    ColorInfo c = Default();
+    c.Palette[3] = 0x123456;
+    ASSERT_EQ(fig.SetSaveColorInfo(&c), 1);
+    ColorInfo back{};
+    fig.GetColorInfo(&back);
+    EXPECT_EQ(back.Palette[3], Rgb(192, 0, 255));  // the live record is another one
+    fig.GetSaveColorInfo(&back);
+    EXPECT_EQ(back.Palette[3], 0x123456u);
+    ASSERT_EQ(fig.SetColorInfo(&c), 1);
+    EXPECT_EQ(fig.GetColorPalette(3), 0x123456u);
+    const CQoFigInt copy(fig);
+    ColorInfo copied{};
+    copy.GetSaveColorInfo(&copied);
+    EXPECT_EQ(std::memcmp(&copied, &c, sizeof(c)), 0);
+    EXPECT_EQ(copy.GetColorPalette(3), 0x123456u);
 
     fig.SetUsedPenAndColor(1);
     EXPECT_EQ(fig.IsUsedPenAndColor(), 1);
