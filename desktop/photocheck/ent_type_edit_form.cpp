@@ -12,6 +12,7 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/photocheck/ent_info.h"
+#include "desktop/photocheck/fill_grid.h"
 #include "desktop/photocheck/photo_prompts.h"
 #include "desktop/photocheck/work_type_guide_form.h"
 #include "platform/qt/qt_text.h"
@@ -408,6 +409,9 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
     const int widths[] = {23, 6, 40, 9};
     for (int c = 0; c < 4; ++c) grdItems->SetColWidth(c, widths[c] * charWidth);
     grdItems->SetDefaultRowHeight(18);
+    FillGrid = std::make_unique<TFillGrid>(nullptr);
+    FillGrid->SetFixedCols(0);
+    FillGrid->SetStringGrid(grdItems);
     cmbNeed = new vcl::TComboBox(grdItems->viewport(), vcl::TComboBoxStyle::csDropDownList);
     cmbNeed->view()->setMinimumWidth(135);
     cmbNeed->hide();

@@ -18,6 +18,7 @@
 
 class QTabBar;
 class TExtGrid3;
+class TFillGrid;
 class TFormControl;
 struct TCellAtr;
 
@@ -122,6 +123,8 @@ public:
     vcl::TButton* btnCancel;
     vcl::TButton* btnClose;
     TFormControl* FMC;
+    // Paints the area below the last row as blank rows, without fixed columns.
+    std::unique_ptr<TFillGrid> FillGrid;
 
     // Refills the grid from the current category.
     void ShowItems();

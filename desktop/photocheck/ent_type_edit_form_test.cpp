@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "desktop/common/controls/ext_grid3.h"
+#include "desktop/photocheck/fill_grid.h"
 #include "desktop/photocheck/work_type_guide_form.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/forms.h"
@@ -206,6 +209,26 @@ TEST(EditEntTypeForm, TheFloatingListsOfferTheRowsLevelsAndKinds) {
     EXPECT_TRUE(form.SwitchTab(TEntCategory::Bas));
     EXPECT_FALSE(form.SwitchTab(TEntCategory::Koj));
     EXPECT_EQ(form.grdItems->RowCount(), 5);
+}
+
+TEST(EditEntTypeForm, TheAreaBelowTheLastRowIsFilledWithBlankCells) {
+    ui::ScriptedMessages messages;
+    TfrmEditEntType form(*UserStandard(5));
+    form.show();
+    ASSERT_NE(form.FillGrid, nullptr);
+    EXPECT_EQ(form.FillGrid->StringGrid(), form.grdItems);
+    EXPECT_EQ(form.FillGrid->FixedCols(), 0);
+    form.SwitchTab(TEntCategory::Bas);
+    QApplication::processEvents();
+    const QImage shot = form.grdItems->viewport()->grab().toImage();
+    const int last = form.grdItems->RowCount() - 1;
+    const QRect row = form.grdItems->CellRect(0, last);
+    ASSERT_LT(row.bottom() + 30, shot.height());
+    // Below the last row the blank cells carry the fill colour, in every column.
+    int filled = 0;
+    for (int y = row.bottom() + 3; y < shot.height() - 2; ++y)
+        if (QColor(shot.pixel(row.center().x(), y)) == form.FillGrid->CellColor()) ++filled;
+    EXPECT_GT(filled, (shot.height() - row.bottom()) / 2);
 }
 
 TEST(KshGuide, DefaultRowsAndTheButtonWhileOpen) {

@@ -12,6 +12,7 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/photocheck/checker_tools.h"
 #include "desktop/photocheck/ent_type_edit_form.h"
+#include "desktop/photocheck/fill_grid.h"
 #include "desktop/photocheck/photo_prompts.h"
 #include "platform/qt/qt_text.h"
 
@@ -138,6 +139,8 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
     grdEntType->SetCells(0, 0, "NO.");
     grdEntType->SetCells(1, 0, "適 用 基 準 （案）");
     grdEntType->SetCells(2, 0, "改 定 日 付");
+    FillGrid = std::make_unique<TFillGrid>(nullptr);
+    FillGrid->SetStringGrid(grdEntType);
 
     StatusBar = new vcl::TStatusBar(this);
     vcl::SetAlign(StatusBar, vcl::TAlign::alBottom);

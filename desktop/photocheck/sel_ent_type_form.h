@@ -17,6 +17,7 @@
 class QGroupBox;
 class QToolBar;
 class TExtGrid3;
+class TFillGrid;
 class TFormControl;
 struct TCellAtr;
 
@@ -47,6 +48,8 @@ public:
     TExtGrid3* grdEntType;
     vcl::TStatusBar* StatusBar;
     TFormControl* FMC;
+    // Paints the area below the last row as blank rows.
+    std::unique_ptr<TFillGrid> FillGrid;
 
     // The selected grid row.
     int SelectedRow() const;
