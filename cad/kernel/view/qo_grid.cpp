@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/view/qo_view.h"
 
 namespace {
@@ -29,20 +30,44 @@ double Reach(const DRect* r, const DPoint& o) {
 
 }  // namespace
 
-CQoGrid::CQoGrid() : tagDtGrid{0, 0, 5, 5, {0, 0}, {0, 0}, 0.0, 0} {}
+static_assert(sizeof(tagDtGrid) == sizeof(CQoGrid) && offsetof(tagDtGrid, Base) == offsetof(CQoGrid, ptOrg) &&
+              offsetof(tagDtGrid, Angle) == offsetof(CQoGrid, dAngle));
 
-CQoGrid::CQoGrid(const tagDtGrid& s) : tagDtGrid(s) {}
+CQoGrid::CQoGrid() : CQoGrid(0, 0, DPoint{0, 0}, DPoint{0, 0}, 0.0, 0, 5, 5) {}
+
+CQoGrid::CQoGrid(const tagDtGrid& s)
+    : nKind(static_cast<std::int32_t>(s.Type)),
+      wFlags(s.Attr),
+      bSepX(s.SeparatorX),
+      bSepY(s.SeparatorY),
+      ptOrg(s.Base),
+      ptPitch(s.Span),
+      dAngle(s.Angle),
+      nValue(static_cast<std::int32_t>(s.Style)) {}
+
+tagDtGrid CQoGrid::GetDtGrid() const {
+    tagDtGrid g{};
+    g.Type = static_cast<std::uint32_t>(nKind);
+    g.Attr = wFlags;
+    g.SeparatorX = bSepX;
+    g.SeparatorY = bSepY;
+    g.Base = ptOrg;
+    g.Span = ptPitch;
+    g.Angle = dAngle;
+    g.Style = static_cast<std::uint32_t>(nValue);
+    return g;
+}
 
 CQoGrid::CQoGrid(int kind, unsigned flags, const DPoint& origin, const DPoint& pitch, double angle, int value,
                  int sepX, int sepY)
-    : tagDtGrid{kind,
-                static_cast<std::uint16_t>(flags),
-                static_cast<std::uint8_t>(LimitSeparatorNum(sepX)),
-                static_cast<std::uint8_t>(LimitSeparatorNum(sepY)),
-                origin,
-                pitch,
-                angle,
-                value} {}
+    : nKind(kind),
+      wFlags(static_cast<std::uint16_t>(flags)),
+      bSepX(static_cast<std::uint8_t>(LimitSeparatorNum(sepX))),
+      bSepY(static_cast<std::uint8_t>(LimitSeparatorNum(sepY))),
+      ptOrg(origin),
+      ptPitch(pitch),
+      dAngle(angle),
+      nValue(value) {}
 
 int CQoGrid::Clipping(const DRect* r, const DPoint* p) {
     return p->x >= r->Min.x && p->x <= r->Max.x && p->y >= r->Min.y && p->y <= r->Max.y ? 1 : 0;

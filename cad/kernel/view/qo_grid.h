@@ -11,23 +11,11 @@
 
 class CQoView;
 
-// The figure's grid settings as stored (4-byte packing: 52 bytes).
-#pragma pack(push, 4)
-struct tagDtGrid {
-    std::int32_t nKind;
-    std::uint16_t wFlags;  // bit 0: lines and circles, else points
-    std::uint8_t bSepX;
-    std::uint8_t bSepY;
-    DPoint ptOrg;
-    DPoint ptPitch;
-    double dAngle;
-    std::int32_t nValue;
-};
-#pragma pack(pop)
-static_assert(sizeof(tagDtGrid) == 52 && offsetof(tagDtGrid, ptOrg) == 8 && offsetof(tagDtGrid, dAngle) == 40 &&
-              offsetof(tagDtGrid, nValue) == 48);
+// The figure's grid settings as stored (the figure's settings block); CQoGrid has its layout.
+struct tagDtGrid;
 
-class CQoGrid : public tagDtGrid {
+#pragma pack(push, 4)
+class CQoGrid {
 public:
     struct GridTranslate {
         const CQoGrid* grid;
@@ -59,7 +47,16 @@ public:
     // 1 when p lies inside the rectangle, edges included.
     static int Clipping(const DRect* rect, const DPoint* p);
 
-    tagDtGrid GetDtGrid() const { return *this; }
+    tagDtGrid GetDtGrid() const;
+
+    std::int32_t nKind;
+    std::uint16_t wFlags;
+    std::uint8_t bSepX;
+    std::uint8_t bSepY;
+    DPoint ptOrg;
+    DPoint ptPitch;
+    double dAngle;
+    std::int32_t nValue;
 
 private:
     // The two axis steps of the rectangular kinds; 0 when degenerate.
@@ -67,4 +64,6 @@ private:
     int TranslateRect(const DRect* rect, Callback callback, unsigned long user) const;
     int TranslatePolar(const DRect* rect, Callback callback, unsigned long user) const;
 };
-static_assert(sizeof(CQoGrid) == sizeof(tagDtGrid));
+#pragma pack(pop)
+static_assert(sizeof(CQoGrid) == 52 && offsetof(CQoGrid, ptOrg) == 8 && offsetof(CQoGrid, dAngle) == 40 &&
+              offsetof(CQoGrid, nValue) == 48);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/view/qo_view.h"
 
 namespace {
