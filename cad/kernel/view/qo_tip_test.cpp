@@ -2,7 +2,9 @@
 // where elements enter a tip. VT_UPDATE_GOLDEN=1 writes the image anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/recording.h"
 
 namespace {
 
@@ -103,6 +106,45 @@ TEST(Tips, FixedSizeFollowsTheFactorAndTheWidth) {
     const DSize none{0, 0};
     EXPECT_EQ(v.DrawTip(7, 0, 50, 50, 0, &none, 0, 1), 0);
     v.DrawEnd();
+}
+
+// The GDI calls of a filled triangle tip drawn on a recording DC of a kind.
+std::vector<std::string> TipCalls(int objectType) {
+    platform::gdi::RecordingOptions o;
+    o.width = 100;
+    o.height = 100;
+    o.objectType = objectType;
+    HDC dc = platform::gdi::CreateRecordingDC(o);
+    std::vector<std::string> names;
+    {
+        CQoView v;
+        const RECT dev{0, 0, 99, 99};
+        const DRect area{{0, 0}, {99, 99}};
+        v.SetArea(&dev, &area, &area, 0);
+        v.DrawBegin(dc, 0);
+        const DSize size{30, 20};
+        v.DrawTip(8, 0, 50, 50, 0, &size, 0, 1);
+        v.DrawEnd();
+        for (const auto& c : platform::gdi::RecordedCalls(dc)) names.push_back(c.name);
+    }
+    DeleteDC(dc);
+    return names;
+}
+
+TEST(Tips, MetafilesGetOutlinesOnly) {
+    const auto display = TipCalls(OBJ_DC), metafile = TipCalls(OBJ_ENHMETADC);
+    ASSERT_FALSE(display.empty());
+    ASSERT_FALSE(metafile.empty());
+    EXPECT_NE(display, metafile);
+    auto has = [](const std::vector<std::string>& v, const char* name) {
+        return std::find(v.begin(), v.end(), name) != v.end();
+    };
+    bool displayFills = false;
+    for (const char* fill : {"Polygon", "PolyPolygon", "FillRgn", "PaintRgn", "FillPath", "StrokeAndFillPath"}) {
+        EXPECT_FALSE(has(metafile, fill)) << fill;
+        displayFills = displayFills || has(display, fill);
+    }
+    EXPECT_TRUE(displayFills);
 }
 
 TEST(Tips, AllShapesMatchTheGoldenImage) {
