@@ -403,6 +403,13 @@ struct PolyRecorder : CQoView {
         ++lines;
         return 1;
     }
+    double arc[3] = {0, 0, 0};
+    int DrawArc(double, double, double, double a1, double a2, int ccw, int, int, int) override {
+        arc[0] = a1;
+        arc[1] = a2;
+        arc[2] = ccw;
+        return 1;
+    }
 };
 
 TEST(ViewPrimitives, OverloadsGoThroughTheVirtualSlots) {
@@ -439,6 +446,16 @@ TEST(ViewPrimitives, OverloadsGoThroughTheVirtualSlots) {
     e[1].Elem.PolyLineFirst.Condition = kDtPolyClosed;
     for (int i = 0; i < 3; ++i) e[1].Elem.PolyLineFirst.Points[i] = DPoint{double(i), double(i * i)};
     v.Draw(e, 2, 0, 0, 1);
+    // A whole arc is drawn from 0 to 360 whatever its angles; clockwise clears ccw.
+    const DtArc whole{{0, 0}, 5, 30, 60, static_cast<std::uint16_t>(kDtFull | kDtClockwise)};
+    v.Draw(&whole, 0, 0, 1);
+    EXPECT_EQ(v.arc[0], 0.0);
+    EXPECT_EQ(v.arc[1], 360.0);
+    EXPECT_EQ(v.arc[2], 0.0);
+    v.SetWindow(reinterpret_cast<HWND>(9));
+    EXPECT_EQ(CQoView::GetView(reinterpret_cast<HWND>(9)), &v);
+    v.SetWindow(nullptr);
+    EXPECT_EQ(CQoView::GetView(reinterpret_cast<HWND>(9)), nullptr);
     ASSERT_EQ(v.polys.size(), 3u);
     EXPECT_EQ(v.polys[2].size(), 4u);
     EXPECT_DOUBLE_EQ(v.polys[2][2].y, 4);
