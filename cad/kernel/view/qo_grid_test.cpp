@@ -139,6 +139,12 @@ TEST(Grid, FindPointXYAndDensityInAView) {
     EXPECT_DOUBLE_EQ(out[0].x, -30);
     EXPECT_DOUBLE_EQ(out[3].y, -30);
     EXPECT_EQ(g.FindPointXY(&origin, out), 9);
+    // Just short of a line behind the origin: the three lines about that line.
+    const DPoint nearBehind{-19.9999999999, 5};
+    ASSERT_EQ(g.FindPointXY(&nearBehind, out), 6);
+    EXPECT_DOUBLE_EQ(out[0].x, -30);
+    EXPECT_DOUBLE_EQ(out[2].x, -20);
+    EXPECT_DOUBLE_EQ(out[4].x, -10);
 
     CQoView v;
     const RECT dev{0, 0, 100, 100};
