@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,17 @@ class CTestOrderUndo : public CQoUndoRec {
     VT_DECLARE_DYNCREATE(CTestOrderUndo)
 
 public:
+    // Widens the area by the point (status, undone).
+    int GetMaxRect(int undone, DRect* rect, int, int, CQoElemMask*, const ArrangeParam*) override {
+        const DPoint p{static_cast<double>(GetStatus()), static_cast<double>(undone)};
+        if (rect->Max.x < rect->Min.x) {
+            *rect = {p, p};
+        } else {
+            rect->Min = {std::min(rect->Min.x, p.x), std::min(rect->Min.y, p.y)};
+            rect->Max = {std::max(rect->Max.x, p.x), std::max(rect->Max.y, p.y)};
+        }
+        return 1;
+    }
     int DoUndo() override { return Note(); }
     int DoRedo() override { return Note(); }
     // A record that tries to record itself while it is executed is refused.
@@ -233,6 +249,56 @@ TEST_F(Undo, PassesRunInOrderAndMarkTheirEnds) {
     EXPECT_EQ(ctrl().Reset(), 0);
     EXPECT_EQ(ctrl().GetBlockCount(), 0);
     EXPECT_EQ(ctrl().GetCurBlockIndex(), -1);
+}
+
+// The size of this process's open undo file, which has no name in its folder; -1 when
+// there is none.
+long long UndoFileSize() {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.find("/UND") == std::string::npos || target.find("(deleted)") == std::string::npos)
+            continue;
+        struct stat st;
+        if (stat(fd.path().c_str(), &st) == 0) return st.st_size;
+    }
+    return -1;
+}
+
+TEST_F(Undo, TheUndoFileIsPrivateAndFollowsTheHistory) {
+    EXPECT_EQ(UndoFileSize(), 0);
+    ctrl().StartBlock("a");
+    PutOrder(1);
+    ctrl().EndBlock(nullptr);
+    const long long first = UndoFileSize();
+    EXPECT_GT(first, 598);
+    ctrl().StartBlock("b");
+    PutOrder(2);
+    PutOrder(3);
+    ctrl().EndBlock(nullptr);
+    EXPECT_GT(UndoFileSize(), first);
+    // The area of the next undo and of the next redo, each record measured once.
+    DRect area{};
+    ASSERT_EQ(ctrl().GetMaxRect(-1, &area, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(area.Min.x, 2);
+    EXPECT_EQ(area.Max.x, 3);
+    EXPECT_EQ(area.Max.y, 0);
+    EXPECT_EQ(ctrl().GetMaxRect(0, &area, 0, 0, nullptr, nullptr), 0);
+    ctrl().DoUndo();
+    ASSERT_EQ(ctrl().GetMaxRect(0, &area, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(area.Min.y, 1);
+    // A new block cuts the file back to the end of the first before it grows again.
+    ctrl().StartBlock("c");
+    EXPECT_EQ(UndoFileSize(), first + 598);
+    ctrl().EndBlock(nullptr);  // empty: gone, its head is written over by the next
+    EXPECT_EQ(ctrl().GetBlockCount(), 1);
+    ctrl().Reset();
+    EXPECT_EQ(UndoFileSize(), 0);
+    ctrl().Terminate();
+    EXPECT_EQ(UndoFileSize(), -1);
+    EXPECT_EQ(ctrl().IsEnable(), 0);
+    EXPECT_EQ(ctrl().StartBlock("d"), -1);
+    EXPECT_EQ(PutOrder(4), -1);
 }
 
 TEST_F(Undo, TouchedDatabasesGuardUndo) {
