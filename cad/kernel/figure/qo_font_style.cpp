@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/locale_helper.h"
@@ -69,7 +70,8 @@ int CQoFontStyle::SetFaceName(const char* face) {
     std::strncpy(filter.lfFaceName, m_strFace, LF_FACESIZE - 1);
     filter.lfCharSet = DEFAULT_CHARSET;
     HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExA(screen, &filter, TakeFirstFont, reinterpret_cast<std::intptr_t>(&m_SysFont), 0);
+    EnumFontFamiliesExA(screen, &filter, TakeFirstFont, reinterpret_cast<std::intptr_t>(&m_SysFont),
+                        0);
     ReleaseDC(nullptr, screen);
     return 1;
 }
@@ -134,7 +136,8 @@ CString CQoFontStyle::GetName(int parts) const {
     }
     if ((parts & 4) && m_wCodePage != 0) {
         CString language;
-        CQoLocaleHelper::GetName(CQoLocaleHelper::GetLCID(static_cast<int>(m_wCodePage)), 1, language);
+        CQoLocaleHelper::GetName(CQoLocaleHelper::GetLCID(static_cast<int>(m_wCodePage)), 1,
+                                 language);
         Join(text, language);
     }
     return text;
@@ -153,7 +156,8 @@ void CQoFontStyle::Serialize(CArchive& ar) {
         return;
     }
     qo_table_archive::ExpectTag(ar, kStyleTag, "CQoFontStyle");
-    const std::uint32_t version = qo_table_archive::ExpectVersion(ar, 1, kStyleVersion, "CQoFontStyle");
+    const std::uint32_t version =
+        qo_table_archive::ExpectVersion(ar, 1, kStyleVersion, "CQoFontStyle");
     m_strName = "";
     if (version == 2) ar >> m_strName;
     ar >> m_strFace >> m_wNo >> m_dwFlags >> m_wCodePage;
@@ -163,7 +167,9 @@ void CQoFontStyle::Serialize(CArchive& ar) {
 
 // ---- CQoFontStyleCtrl ----
 
-CQoFontStyleCtrl::CQoFontStyleCtrl(const CQoFontStyleCtrl& other) : CQoFigEntity(other) { Copy(other); }
+CQoFontStyleCtrl::CQoFontStyleCtrl(const CQoFontStyleCtrl& other) : CQoFigEntity(other) {
+    Copy(other);
+}
 
 CQoFontStyleCtrl& CQoFontStyleCtrl::operator=(const CQoFontStyleCtrl& other) {
     Copy(other);
@@ -171,13 +177,11 @@ CQoFontStyleCtrl& CQoFontStyleCtrl::operator=(const CQoFontStyleCtrl& other) {
 }
 
 CQoFontStyle* CQoFontStyleCtrl::GetAt(int index) const {
-    return index >= 0 && index < GetCount() ? m_Table.GetAt(index) : nullptr;
+    return qo_numbered_table::At(m_Table, index);
 }
 
 CQoFontStyle& CQoFontStyleCtrl::operator[](int index) {
-    CQoFontStyle* style = GetAt(index);
-    if (style == nullptr) throw CInvalidArgException();
-    return *style;
+    return qo_numbered_table::Ref(m_Table, index);
 }
 
 int CQoFontStyleCtrl::GetIndex(const char* displayName) const {
@@ -187,7 +191,9 @@ int CQoFontStyleCtrl::GetIndex(const char* displayName) const {
     return -1;
 }
 
-int CQoFontStyleCtrl::GetIndex(int number) const { return static_cast<int>(m_Table.GetIndexOfNo(number)); }
+int CQoFontStyleCtrl::GetIndex(int number) const {
+    return static_cast<int>(m_Table.GetIndexOfNo(number));
+}
 
 CQoFontStyle* CQoFontStyleCtrl::GetStyle(const char* displayName) const {
     return GetAt(GetIndex(displayName));
@@ -219,16 +225,13 @@ int CQoFontStyleCtrl::SetStyle(int number, const CQoFontStyle& style) {
 }
 
 int CQoFontStyleCtrl::Remove(int index) {
-    if (index >= GetCount()) return 0;
-    m_Table.SetOwning(1);
-    if (index < 0)
-        m_Table.RemoveAll();
-    else
-        m_Table.RemoveAt(index, m_Table.GetAt(index)->GetStyleNo());
-    return 1;
+    return qo_numbered_table::Remove(m_Table, index,
+                                     [](const CQoFontStyle& s) { return s.GetStyleNo(); });
 }
 
-int CQoFontStyleCtrl::Swap(int a, int b) { return m_Table.Swap(a, b); }
+int CQoFontStyleCtrl::Swap(int a, int b) {
+    return m_Table.Swap(a, b);
+}
 
 void CQoFontStyleCtrl::Copy(const CQoFontStyleCtrl& src) {
     if (this == &src) return;
@@ -251,16 +254,10 @@ void CQoFontStyleCtrl::Serialize(CArchive& ar) {
     Remove(-1);
     std::int32_t count = 0;
     ar >> count;
-    try {
-        for (std::int32_t i = 0; i < count; ++i) {
-            CQoFontStyle read;
-            read.Serialize(ar);
-            // A number already taken drops the record; one above 255 gets a free number.
-            Add(read, read.GetStyleNo());
-        }
-    } catch (...) {
-        // A damaged table must not pass for an empty one: the load fails.
-        Remove(-1);
-        throw;
-    }
+    qo_numbered_table::ReadRecords(m_Table, count, [&] {
+        CQoFontStyle read;
+        read.Serialize(ar);
+        // A number already taken drops the record; one above 255 gets a free number.
+        Add(read, read.GetStyleNo());
+    });
 }

@@ -19,8 +19,14 @@ class CQoFontStyle : public CObject {
 public:
     // Option bits; the other bits are carried unchanged.
     enum : std::uint32_t {
-        kBold = 1u << 0, kItalic = 1u << 1, kUnderLine = 1u << 2, kStrikeOut = 1u << 3,
-        kTwice = 1u << 8, kShiftJIS = 1u << 9, kTwiceSpace = 1u << 10, kDetailed = 1u << 11,
+        kBold = 1u << 0,
+        kItalic = 1u << 1,
+        kUnderLine = 1u << 2,
+        kStrikeOut = 1u << 3,
+        kTwice = 1u << 8,
+        kShiftJIS = 1u << 9,
+        kTwiceSpace = 1u << 10,
+        kDetailed = 1u << 11,
         kUsed = 1u << 12,
     };
 
@@ -60,9 +66,13 @@ public:
     bool operator==(const CQoFontStyle& other) const;
     bool operator!=(const CQoFontStyle& other) const { return !(*this == other); }
 
-#define VT_FONT_FLAG(name, bit)                        \
-    void Set##name(int on) { SetFlag(bit, on); }       \
-    int Is##name() const { return (m_dwFlags & bit) != 0 ? 1 : 0; }
+#define VT_FONT_FLAG(name, bit)                \
+    void Set##name(int on) {                   \
+        SetFlag(bit, on);                      \
+    }                                          \
+    int Is##name() const {                     \
+        return (m_dwFlags & bit) != 0 ? 1 : 0; \
+    }
     VT_FONT_FLAG(Bold, kBold)
     VT_FONT_FLAG(Italic, kItalic)
     VT_FONT_FLAG(UnderLine, kUnderLine)
@@ -80,8 +90,12 @@ public:
 
 private:
     friend class CQoFontStyleCtrl;
-    void SetFlag(std::uint32_t bit, int on) { m_dwFlags = on ? m_dwFlags | bit : m_dwFlags & ~bit; }
-    bool HasSystemFont() const { return m_SysFont.lfFaceName[0] != 0; }
+    void SetFlag(std::uint32_t bit, int on) {
+        m_dwFlags = on ? m_dwFlags | bit : m_dwFlags & ~bit;
+    }
+    bool HasSystemFont() const {
+        return m_SysFont.lfFaceName[0] != 0;
+    }
 
     CString m_strName;
     CString m_strFace;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cad/kernel/figure/qo_table_testing.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -79,16 +80,19 @@ TEST(FontStyle, DisplayNames) {
         {"", 0, 0, 3, "(Vector)"},
         {"", CQoFontStyle::kUnderLine, 0, 3, "(Vector) U"},
         {"", CQoFontStyle::kUnderLine, 0, 2, "U"},
-        {"ＭＳ 明朝", CQoFontStyle::kBold | CQoFontStyle::kItalic, 932, 7, "ＭＳ 明朝 B\xA5I Japanese"},
+        {"ＭＳ 明朝", CQoFontStyle::kBold | CQoFontStyle::kItalic, 932, 7,
+         "ＭＳ 明朝 B\xA5I Japanese"},
         {"ＭＳ 明朝", CQoFontStyle::kBold | CQoFontStyle::kItalic, 932, 3, "ＭＳ 明朝 B\xA5I"},
         {"Arial", 0x0F0F | CQoFontStyle::kUsed | CQoFontStyle::kShiftJIS, 0, 3,
-         "Arial B\xA5I\xA5U\xA5O\xA5W\xA5S\xA5" "D"},
+         "Arial B\xA5I\xA5U\xA5O\xA5W\xA5S\xA5"
+         "D"},
         {"Arial", 0, 1252, 4, "English"},
         {"Arial", 0, 0, 4, ""},
         {"Arial", CQoFontStyle::kBold, 0, 0, "表示名"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Style(c.face, c.flags, c.codePage, "表示名").GetName(c.parts).str(), c.name) << c.name;
+        EXPECT_EQ(Style(c.face, c.flags, c.codePage, "表示名").GetName(c.parts).str(), c.name)
+            << c.name;
 }
 
 TEST(FontStyle, EqualityIgnoresTheName) {
@@ -105,7 +109,7 @@ TEST(FontStyleCtrl, NumbersAndLookup) {
     EXPECT_EQ(ctrl.Add(Style("Arial", 0, 0, "本文"), -1), 1);
     EXPECT_EQ(ctrl[1].GetStyleNo(), 1);
     EXPECT_EQ(ctrl.Add(Style("Arial", CQoFontStyle::kBold), 1), -1);  // number taken
-    EXPECT_EQ(ctrl.Add(Style("Arial"), 300), 2);                       // no name test
+    EXPECT_EQ(ctrl.Add(Style("Arial"), 300), 2);                      // no name test
     EXPECT_EQ(ctrl[2].GetStyleNo(), 2);
     EXPECT_EQ(ctrl.GetIndex("(Vector)"), 0);
     EXPECT_EQ(ctrl.GetIndex("Arial"), 1);
@@ -166,35 +170,17 @@ TEST(FontStyleCtrl, OlderRecordsAndRepeatedNumbers) {
 
 TEST(FontStyleCtrl, DamagedBlocksFail) {
     const Bytes good = HexBytes(kBlock);
-    struct Damage {
-        std::size_t offset;
-        int value;  // < 0: cut the data here
-        int cause;
-    } damages[] = {
-        {3, 'X', CArchiveException::badIndex},
-        {16, 2, CArchiveException::badSchema},
-        {26, 'X', CArchiveException::badIndex},
-        {36, 3, CArchiveException::badSchema},
-        {good.size() - 3, -1, CArchiveException::endOfFile},
-    };
-    for (const Damage& d : damages) {
-        Bytes bad = good;
-        if (d.value < 0)
-            bad.resize(d.offset);
-        else
-            bad[d.offset] = static_cast<std::uint8_t>(d.value);
-        CQoFontStyleCtrl ctrl;
-        ctrl.Add(Style(""), 0);
-        try {
-            Load(bad, [&](CArchive& ar) { ctrl.Serialize(ar); });
-            ADD_FAILURE() << d.offset;
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, d.cause) << d.offset;
-        }
-        if (d.offset > 20) {
-            EXPECT_EQ(ctrl.GetCount(), 0) << d.offset;
-        }
-    }
+    qo_table_testing::ExpectDamageFails<CQoFontStyleCtrl>(
+        good,
+        {
+            {3, 'X', CArchiveException::badIndex},
+            {16, 2, CArchiveException::badSchema},
+            {26, 'X', CArchiveException::badIndex},
+            {36, 3, CArchiveException::badSchema},
+            {good.size() - 3, -1, CArchiveException::endOfFile},
+        },
+        21, [](CQoFontStyleCtrl& t) { t.Add(Style(""), 0); },
+        [](const CQoFontStyleCtrl& t) { return t.GetCount(); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
 #include "platform/mfc/archive.h"
@@ -135,7 +136,9 @@ void CQoUserLog::Serialize(CArchive& ar) {
 
 // ---- CQoUserLogCtrl ----
 
-CQoUserLogCtrl::CQoUserLogCtrl(const CQoUserLogCtrl& other) : CQoFigEntity(other) { Copy(other); }
+CQoUserLogCtrl::CQoUserLogCtrl(const CQoUserLogCtrl& other) : CQoFigEntity(other) {
+    Copy(other);
+}
 
 CQoUserLogCtrl& CQoUserLogCtrl::operator=(const CQoUserLogCtrl& other) {
     Copy(other);
@@ -143,13 +146,11 @@ CQoUserLogCtrl& CQoUserLogCtrl::operator=(const CQoUserLogCtrl& other) {
 }
 
 CQoUserLog* CQoUserLogCtrl::GetAt(int index) const {
-    return index >= 0 && index < GetCount() ? m_Table.GetAt(index) : nullptr;
+    return qo_numbered_table::At(m_Table, index);
 }
 
 CQoUserLog& CQoUserLogCtrl::operator[](int index) {
-    CQoUserLog* entry = GetAt(index);
-    if (entry == nullptr) throw CInvalidArgException();
-    return *entry;
+    return qo_numbered_table::Ref(m_Table, index);
 }
 
 int CQoUserLogCtrl::Add(const CQoUserLog& entry) {
@@ -158,13 +159,7 @@ int CQoUserLogCtrl::Add(const CQoUserLog& entry) {
 }
 
 int CQoUserLogCtrl::Remove(int index) {
-    if (index >= GetCount()) return 0;
-    m_Table.SetOwning(1);
-    if (index < 0)
-        m_Table.RemoveAll();
-    else
-        m_Table.RemoveAt(index, 0);
-    return 1;
+    return qo_numbered_table::Remove(m_Table, index, [](const CQoUserLog&) { return 0; });
 }
 
 int CQoUserLogCtrl::Copy(const CQoUserLogCtrl& src) {
@@ -186,15 +181,9 @@ void CQoUserLogCtrl::Serialize(CArchive& ar) {
     Remove(-1);
     std::int32_t count = 0;
     ar >> count;
-    try {
-        for (std::int32_t i = 0; i < count; ++i) {
-            CQoUserLog read;
-            read.Serialize(ar);
-            Add(read);
-        }
-    } catch (...) {
-        // A damaged log must not pass for an empty one: the load fails.
-        Remove(-1);
-        throw;
-    }
+    qo_numbered_table::ReadRecords(m_Table, count, [&] {
+        CQoUserLog read;
+        read.Serialize(ar);
+        Add(read);
+    });
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cad/kernel/figure/qo_table_testing.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -74,7 +75,8 @@ TEST(UserLog, DateStringOnATwelveHourDial) {
         {23, 0, 0, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Entry(2009, 4, 1, c.hour, 7, 9).GetDateString(c.date, c.time).str(), c.text) << c.hour;
+        EXPECT_EQ(Entry(2009, 4, 1, c.hour, 7, 9).GetDateString(c.date, c.time).str(), c.text)
+            << c.hour;
 }
 
 TEST(UserLog, DateStringOfUnusualMoments) {
@@ -135,7 +137,8 @@ TEST(UserLog, BlockRoundTripsByteForByte) {
 
 TEST(UserLog, BlockKeepsFileOrderAndFailsOnDamage) {
     CQoUserLogCtrl ctrl;
-    for (int year : {2001, 2003, 2002}) ctrl.Add(Entry(static_cast<std::uint16_t>(year), 1, 1, 0, 0, 0));
+    for (int year : {2001, 2003, 2002})
+        ctrl.Add(Entry(static_cast<std::uint16_t>(year), 1, 1, 0, 0, 0));
     const Bytes bytes = Store([&](CArchive& ar) { ctrl.Serialize(ar); });
     CQoUserLogCtrl read;
     read.Add(Entry(1999, 1, 1, 0, 0, 0));
@@ -143,35 +146,17 @@ TEST(UserLog, BlockKeepsFileOrderAndFailsOnDamage) {
     ASSERT_EQ(read.GetCount(), 3);
     EXPECT_EQ(read[1].GetDateString(1, 0).str(), "2003/01/01");
 
-    struct Damage {
-        std::size_t offset;  // a byte changed, or the data cut here when value < 0
-        int value;
-        int cause;
-    } damages[] = {
-        {1, 'X', CArchiveException::badIndex},    // block tag
-        {14, 2, CArchiveException::badSchema},    // block version
-        {23, 'X', CArchiveException::badIndex},   // first record's tag
-        {32, 0, CArchiveException::badSchema},    // first record's version
-        {bytes.size() - 5, -1, CArchiveException::endOfFile},  // last reserved field short
-    };
-    for (const Damage& d : damages) {
-        Bytes bad = bytes;
-        if (d.value < 0)
-            bad.resize(d.offset);
-        else
-            bad[d.offset] = static_cast<std::uint8_t>(d.value);
-        CQoUserLogCtrl target;
-        target.Add(Entry(1999, 1, 1, 0, 0, 0));
-        try {
-            Load(bad, [&](CArchive& ar) { target.Serialize(ar); });
-            ADD_FAILURE() << "no failure at " << d.offset;
-        } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, d.cause) << d.offset;
-        }
-        if (d.offset > 20) {
-            EXPECT_EQ(target.GetCount(), 0) << d.offset;
-        }
-    }
+    qo_table_testing::ExpectDamageFails<CQoUserLogCtrl>(
+        bytes,
+        {
+            {1, 'X', CArchiveException::badIndex},                 // block tag
+            {14, 2, CArchiveException::badSchema},                 // block version
+            {23, 'X', CArchiveException::badIndex},                // first record's tag
+            {32, 0, CArchiveException::badSchema},                 // first record's version
+            {bytes.size() - 5, -1, CArchiveException::endOfFile},  // last reserved field short
+        },
+        21, [](CQoUserLogCtrl& t) { t.Add(Entry(1999, 1, 1, 0, 0, 0)); },
+        [](const CQoUserLogCtrl& t) { return t.GetCount(); });
 }
 
 }  // namespace

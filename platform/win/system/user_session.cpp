@@ -18,7 +18,8 @@ std::string LoginName() {
     struct passwd entry;
     struct passwd* found = nullptr;
     char buffer[4096];
-    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_name)
         return found->pw_name;
     // A uid without an entry (containers): the shell's idea of the user.
     const char* user = std::getenv("USER");
