@@ -204,11 +204,7 @@ CQoFontStyle* CQoFontStyleCtrl::GetStyle(std::uint16_t number) const {
 }
 
 int CQoFontStyleCtrl::Add(const CQoFontStyle& style, int number) {
-    if (static_cast<unsigned>(number) > kHighestNo) {
-        if (!m_Table.GetFreeNo(0, kHighestNo, &number)) return -1;
-    } else if (m_Table.Lookup(number) != nullptr) {
-        return -1;
-    }
+    if (!qo_numbered_table::TakeNumber(m_Table, &number, 0, kHighestNo)) return -1;
     auto* copy = new CQoFontStyle(style);
     copy->SetFaceName(style.m_strFace);
     copy->m_wNo = static_cast<std::uint16_t>(number);

@@ -158,10 +158,7 @@ CQoLineStyle& CQoLineStyleCtrl::operator[](int index) {
 }
 
 int CQoLineStyleCtrl::GetIndex(const char* name) const {
-    if (name == nullptr) return -1;
-    for (int i = 0; i < GetCount(); ++i)
-        if (std::strcmp(m_Table.GetAt(i)->GetName(), name) == 0) return i;
-    return -1;
+    return qo_numbered_table::IndexOfName(m_Table, name);
 }
 
 int CQoLineStyleCtrl::GetIndex(int number) const {
@@ -178,11 +175,7 @@ CQoLineStyle* CQoLineStyleCtrl::GetStyle(std::uint16_t number) const {
 
 int CQoLineStyleCtrl::Add(const CQoLineStyle& style, int number) {
     if (GetIndex(style.GetName()) >= 0) return -1;
-    if (static_cast<unsigned>(number) > kHighestNo) {
-        if (!m_Table.GetFreeNo(0, kHighestNo, &number)) return -1;
-    } else if (m_Table.Lookup(number) != nullptr) {
-        return -1;
-    }
+    if (!qo_numbered_table::TakeNumber(m_Table, &number, 0, kHighestNo)) return -1;
     auto* copy = new CQoLineStyle(style);
     copy->m_wNo = static_cast<std::uint16_t>(number);
     return static_cast<int>(m_Table.Add(number, copy));
