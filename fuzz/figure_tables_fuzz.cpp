@@ -1,5 +1,6 @@
 // Fuzz target of the figure's stored tables: after a byte that picks the reader, a
-// "@UserLogCtrl@", "@FontStyleCtrl@", "@LineStyleCtrl@" or "@LayerCtrl@" block is refused
+// "@UserLogCtrl@", "@FontStyleCtrl@", "@LineStyleCtrl@", "@TipInfoCtrl@" or "@LayerCtrl@"
+// block is refused
 // or loaded; what loaded is then shown (date texts, display names, dash patterns, filters
 // run over every layer) and written out again.
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/mfc/archive.h"
@@ -37,7 +39,7 @@ void Run(const std::uint8_t* data, std::size_t size, Use use) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::uint8_t kind = data[0] % 4;
+    const std::uint8_t kind = data[0] % 5;
     ++data;
     --size;
     if (kind == 0) {
@@ -57,6 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CQoGdi gdi;
             t.UpdateGdi(&gdi, 3.78);
             for (int i = 0; i < t.GetCount(); ++i) t[i].IsSolid();
+        });
+    } else if (kind == 4) {
+        Run<CQoTipInfoCtrl>(data, size, [](CQoTipInfoCtrl& t) {
+            const DSize size{20, 10};
+            t.SetTipSize(&size, 1);
+            for (int i = 0; i < static_cast<int>(t.GetCount()); ++i) {
+                CQoElemArray part;
+                t[i].GetTipDt(1, &part);
+                t[i].BuildEntTip();
+                t.GetTipKind(t[i].GetNo());
+            }
         });
     } else {
         Run<CQoLayerCtrl>(data, size, [](CQoLayerCtrl& t) {

@@ -21,6 +21,7 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/zlib_binding.h"
@@ -348,6 +349,17 @@ int main(int argc, char** argv) {
         CQoLineStyleCtrl lines;
         lines.SetDefault();
         Put("figure_tables", "line_styles", Stored(2, [&](CArchive& ar) { lines.Serialize(ar); }));
+        CQoTipInfoCtrl tips;
+        tips.SetDefault();
+        CQoTipInfo tip;
+        tip.SetName(hyo.c_str());
+        const DtLine stroke{{0, 0}, {-2, 1}};
+        tip.AddDt(&stroke, 0);
+        const DPoint pts[] = {{0, 0}, {-2, -1}, {-2, 1}};
+        tip.AddDt(pts, 3, 1, 0.0f, 0);
+        tip.BuildEntTip();
+        tips.Add(tip, -1);
+        Put("figure_tables", "tips", Stored(4, [&](CArchive& ar) { tips.Serialize(ar); }));
         CQoLayerCtrl layers;
         CQoLayer layer;
         layer.SetName(hyo.c_str());
