@@ -212,6 +212,7 @@ int CQoLayerCtrl::Add(const CQoLayer& layer, int number) {
     copy->m_wNo = static_cast<std::uint16_t>(number);
     const int index = static_cast<int>(m_Layers.Add(number, copy));
     if (GetAt(m_nActive) == nullptr) m_nActive = index;
+    Modify(number);
     return index;
 }
 
@@ -227,10 +228,12 @@ int CQoLayerCtrl::SetLayer(int number, const CQoLayer& layer) {
 int CQoLayerCtrl::Remove(int index) {
     if (index >= GetCount()) return 0;
     if (index < 0) {
+        SetFilteringMap(-1, 1);
         for (int f = 0; f < GetFilterCount(); ++f) m_Filters.GetAt(f)->RemoveOptionalLayerAll();
     } else {
         const CQoLayer& layer = *m_Layers.GetAt(index);
         for (int f = 0; f < GetFilterCount(); ++f) m_Filters.GetAt(f)->RemoveOptionalLayer(layer);
+        SetFilteringMap(layer.GetNo(), 0);
     }
     return qo_numbered_table::Remove(m_Layers, index, [](const CQoLayer& l) { return l.GetNo(); });
 }
@@ -276,6 +279,7 @@ int CQoLayerCtrl::AddFilter(const CQoFilter& filter) {
 }
 
 int CQoLayerCtrl::RemoveFilter(int index) {
+    if (index < 0) SetFilteringMap(-1, 1);
     return qo_numbered_table::Remove(m_Filters, index, [](const CQoFilter&) { return 0; });
 }
 
@@ -290,6 +294,7 @@ int CQoLayerCtrl::MoveFilter(int from, int to) {
 int CQoLayerCtrl::SetActiveFilter(int index) {
     if (GetFilter(index) == nullptr) return 0;
     m_nActiveFilter = index;
+    Modify(-1);
     return 1;
 }
 
@@ -300,6 +305,8 @@ void CQoLayerCtrl::Copy(const CQoLayerCtrl& src, int flags) {
         for (int i = 0; i < src.GetFilterCount(); ++i)
             if (const CQoFilter* filter = src.GetFilter(i)) AddFilter(*filter);
         m_nActiveFilter = src.m_nActiveFilter;
+        m_nOutsideVisible = src.m_nOutsideVisible;
+        m_Filtering = src.m_Filtering;
         m_nUsedFilter = src.m_nUsedFilter;
     }
     if (flags & 0x2) {

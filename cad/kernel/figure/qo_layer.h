@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/figure/qo_fig_base.h"
 #include "cad/kernel/figure/qo_ptr_array.h"
 #include "cad/kernel/util/data_array.h"
@@ -155,6 +157,49 @@ public:
     int GetActiveFilter() const { return m_nActiveFilter; }
     int SetActiveFilter(int index);
 
+    // ---- Display state ----
+    // Recounts the records on each layer (number -1) and recomputes which layers the
+    // active filter passes: all of them (-1) or one.
+    void Modify(int number);
+    void SetFilteringMap(int number, int on);  // -1: the whole map
+    int IsFiltering(int number) const;
+    int GetFilteringCount() const;
+    CQoLayer* GetFilteringLayer(int n) const;
+    int GetFilteringIndex(int number) const;
+    int IsVisible(int number) const;
+    int IsEnabled(int number) const;
+    int IsTarget(int number) const;
+    void SetPrinting(int printing) { m_nPrinting = printing; }
+    int IsPrinting() const { return m_nPrinting; }
+    int SetVisibleLockLayer(int number) {
+        m_nVisibleLock = number;
+        return 1;
+    }
+    int GetVisibleLockLayer() const { return m_nVisibleLock; }
+    void SetUsedFilter(int on) { m_nUsedFilter = on; }
+    int IsUsedFilter() const { return m_nUsedFilter; }
+    QoLayerScale GetScale(int number) const;
+
+    // Visits the layers the filter passes (null: all) whose used flag fits usedMode (0
+    // unused only, positive used only, negative all); a negative answer ends the walk.
+    using FilterLoopProc = int (*)(CQoLayer* layer, long user);
+    int FilterLoop(const CQoFilter* filter, int usedMode, FilterLoopProc proc, long user) const;
+    int GetCount(const CQoFilter* filter, int) const;
+    int GetCondition(const CQoFilter* filter) const;  // -1: they differ or none
+    int SetCondition(const CQoFilter* filter, int condition);
+    int GetPrint(const CQoFilter* filter) const;
+    int SetPrint(const CQoFilter* filter, int on);
+    int GetScaleXY(const CQoFilter* filter) const;
+    int SetScaleXY(const CQoFilter* filter, int on);
+    int GetScale(const CQoFilter* filter, int* a, int* b, int* c, int* d) const;
+    int SetScale(const CQoFilter* filter, int a, int b, int c, int d);
+
+    // Target tables: entry 0 for no layer, entry n + 1 for layer n; 1 marks a target. Kind
+    // 1 takes visible layers, 2 enabled ones, 0 every layer, above 2 only the active one.
+    int* TargetTableCreate(int kind, const DPoint* scale, std::uint32_t flags) const;
+    void TargetTableReset(int*& table, int kind, const DPoint* scale, std::uint32_t flags) const;
+    static void TargetTableDestroy(int*& table);
+
     // Flag 0x1: the filters and the active filter; 0x2: the layers, the active layer and
     // the active style.
     void Copy(const CQoLayerCtrl& src, int flags);
@@ -169,6 +214,9 @@ private:
     CQoPtrArray<CQoLayer, int> m_Layers;
     std::int32_t m_nActiveFilter = -1;
     CQoPtrArray<CQoFilter, int> m_Filters;
+    std::vector<bool> m_Filtering = std::vector<bool>(kHighestNo + 1, true);
+    std::int32_t m_nOutsideVisible = 0;
+    std::int32_t m_nVisibleLock = -1;
     std::int32_t m_nActiveStyle = 0;
     std::int32_t m_nUsedFilter = 0;
 };
