@@ -6,20 +6,11 @@
 #include <cstdint>
 
 #include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/figure/qo_file_access_log.h"
 #include "cad/kernel/figure/qo_ptr_array.h"
 #include "platform/mfc/mfc_string.h"
-#include "platform/win/types.h"
 
 class CArchive;
-
-#pragma pack(push, 1)
-// Stored as it stands (48 bytes).
-struct FileAccessLog {
-    platform::win::SYSTEMTIME Time;
-    char User[32];  // zero-terminated, system code page
-};
-#pragma pack(pop)
-static_assert(sizeof(FileAccessLog) == 48);
 
 class CQoUserLog : public CObject {
     VT_DECLARE_SERIAL(CQoUserLog)
