@@ -19,6 +19,12 @@
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/util/flags.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "desktop/common/files/csv_list.h"
@@ -346,6 +352,51 @@ int main(int argc, char** argv) {
         Put("photo_tamper", "board.svg",
             photos::Board(dcpmi, photos::TamperCheckedJpeg(other, progressive),
                           photos::BoardHash(jpeg, plain, other, progressive, guard)));
+    }
+    {
+        // The figure's tables, each after its reader byte.
+        CQoUserLogCtrl log;
+        CQoUserLog entry;
+        entry.SetComment(hyo.c_str());
+        log.Add(entry);
+        log.Add(entry);
+        Put("figure_tables", "user_log", Stored(0, [&](CArchive& ar) { log.Serialize(ar); }));
+        CQoFontStyleCtrl fonts;
+        CQoFontStyle font;
+        fonts.Add(font, 0);
+        font.SetFaceName(Sjis("@ＭＳ 明朝").c_str());
+        font.SetBold(1);
+        font.SetCodePage(932);
+        fonts.Add(font, -1);
+        Put("figure_tables", "font_styles", Stored(1, [&](CArchive& ar) { fonts.Serialize(ar); }));
+        CQoLineStyleCtrl lines;
+        lines.SetDefault();
+        Put("figure_tables", "line_styles", Stored(2, [&](CArchive& ar) { lines.Serialize(ar); }));
+        CQoTipInfoCtrl tips;
+        tips.SetDefault();
+        CQoTipInfo tip;
+        tip.SetName(hyo.c_str());
+        const DtLine stroke{{0, 0}, {-2, 1}};
+        tip.AddDt(&stroke, 0);
+        const DPoint pts[] = {{0, 0}, {-2, -1}, {-2, 1}};
+        tip.AddDt(pts, 3, 1, 0.0f, 0);
+        tip.BuildEntTip();
+        tips.Add(tip, -1);
+        Put("figure_tables", "tips", Stored(4, [&](CArchive& ar) { tips.Serialize(ar); }));
+        CQoLayerCtrl layers;
+        CQoLayer layer;
+        layer.SetName(hyo.c_str());
+        layer.SetAttr("SXF", "abc", 3);
+        layers.Add(layer, 0);
+        layer.SetName(so.c_str());
+        layer.SetRuleElemType(0x8);
+        layers.Add(layer, -1);
+        CQoFilter filter;
+        filter.SetName("f");
+        filter.SetFilterString("*A?C*");
+        filter.SetKind(CQoFilter::kChar, 2);
+        layers.AddFilter(filter);
+        Put("figure_tables", "layers", Stored(3, [&](CArchive& ar) { layers.Serialize(ar); }));
     }
     return 0;
 }

@@ -9,16 +9,12 @@
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/figure/qo_file_access_log.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "platform/win/types.h"
 
 class CArchive;
 class CQoGdi;
-
-struct VT_PACKED FileAccessLog {
-    platform::win::SYSTEMTIME Time;  // local time
-    std::uint8_t Rest[32];
-};
 
 struct VT_PACKED FigInfo {
     DRect Area;
