@@ -82,6 +82,17 @@ protected:
     ~IEnumVARIANT() = default;
 };
 
+// A stream of bytes: what the kernel reads figures from. Seek origins 0 start, 1 current,
+// 2 end.
+struct IStream : IUnknown {
+    virtual HRESULT Read(void* to, ULONG count, ULONG* read) = 0;
+    virtual HRESULT Write(const void* from, ULONG count, ULONG* written) = 0;
+    virtual HRESULT Seek(std::int64_t move, std::uint32_t origin, std::uint64_t* position) = 0;
+
+protected:
+    ~IStream() = default;
+};
+
 // An enumerator over copies of a list of values, for the collections' new-enumerator
 // property. Starts with one reference.
 class VariantEnumerator final : public IEnumVARIANT {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/dib_dc_testing.h"
+
 namespace resources = platform::win::resources;
 
 namespace {
@@ -46,14 +48,7 @@ resources::Image ImageOf(std::uint32_t type, std::vector<unsigned char> bytes, i
     return image;
 }
 
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return c;
-}
+using platform::gdi::testing::BitmapPixel;
 
 TEST(ImageDecode, BmpFile) {
     std::vector<unsigned char> dib = DibOf4Bits(2);
@@ -70,10 +65,10 @@ TEST(ImageDecode, BmpFile) {
     EXPECT_EQ(info.bmWidth, 4);
     EXPECT_EQ(info.bmHeight, 2);
     EXPECT_EQ(info.bmBitsPixel, 4);
-    EXPECT_EQ(PixelOf(bitmap, 0, 1), RGB(255, 0, 0));
-    EXPECT_EQ(PixelOf(bitmap, 2, 1), RGB(0, 0, 255));
-    EXPECT_EQ(PixelOf(bitmap, 3, 1), RGB(255, 255, 255));
-    EXPECT_EQ(PixelOf(bitmap, 1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(BitmapPixel(bitmap, 0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(BitmapPixel(bitmap, 2, 1), RGB(0, 0, 255));
+    EXPECT_EQ(BitmapPixel(bitmap, 3, 1), RGB(255, 255, 255));
+    EXPECT_EQ(BitmapPixel(bitmap, 1, 0), RGB(0, 0, 0));
     DeleteObject(bitmap);
 
     // Damaged files decode to nothing.
@@ -164,11 +159,11 @@ TEST(ImageDecode, IconsAndCursors) {
         EXPECT_EQ(colour.bmHeight, c.expectedSide) << c.cx;
         EXPECT_EQ(mask.bmHeight, c.expectedSide) << c.cx;
         EXPECT_EQ(mask.bmBitsPixel, 1);
-        EXPECT_EQ(PixelOf(info.hbmColor, 0, 0), c.colour) << c.cx;
+        EXPECT_EQ(BitmapPixel(info.hbmColor, 0, 0), c.colour) << c.cx;
         // Bits 4-7 of the bottom row's first mask byte keep the screen.
         const int bottom = c.expectedSide - 1;
-        EXPECT_EQ(PixelOf(info.hbmMask, 0, bottom), RGB(0, 0, 0)) << c.cx;
-        EXPECT_EQ(PixelOf(info.hbmMask, 5, bottom), RGB(255, 255, 255)) << c.cx;
+        EXPECT_EQ(BitmapPixel(info.hbmMask, 0, bottom), RGB(0, 0, 0)) << c.cx;
+        EXPECT_EQ(BitmapPixel(info.hbmMask, 5, bottom), RGB(255, 255, 255)) << c.cx;
         if (c.type == resources::IMAGE_CURSOR) {
             EXPECT_EQ(info.fIcon, 0);
             EXPECT_EQ(info.xHotspot, 3u);
