@@ -1,6 +1,7 @@
 #include "cad/kernel/util/drawing_helpers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,18 @@ int Darkened(int c, long long k, long long n) { return static_cast<int>(c - c * 
 constexpr DWORD kDestinationCopy = 0x00AA0029;
 // Destination AND NOT source.
 constexpr DWORD kDestinationAndNotSource = 0x00220326;
+
+// The desktop's tool-tip colours and icon-title font, as Windows sets them by default.
+constexpr COLORREF kInfoText = RGB(0, 0, 0);
+constexpr COLORREF kInfoBackground = RGB(255, 255, 225);
+LOGFONTA IconTitleFont() {
+    LOGFONTA font{};
+    font.lfHeight = -12;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(font.lfFaceName, "ＭＳ Ｐゴシック");
+    return font;
+}
 
 }  // namespace
 
@@ -84,6 +97,59 @@ int qoRestoreBMP(HBITMAP bitmap, const RECT* rect) {
     if (screen) ReleaseDC(nullptr, screen);
     if (bitmap) DeleteObject(bitmap);
     return drawn;
+}
+
+int qoNaviDrawTips(HFONT font, int x, int y, const char* text, RECT* out) {
+    if (!text) return 0;
+    HDC dc = GetDC(nullptr);
+    if (!dc) return 0;
+    HFONT made = nullptr;
+    if (!font) {
+        const LOGFONTA title = IconTitleFont();
+        font = made = CreateFontIndirectA(&title);
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, kInfoText);
+    HBRUSH brush = CreateSolidBrush(kInfoBackground);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    const COLORREF oldText = SetTextColor(dc, kInfoText);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+
+    const int length = static_cast<int>(std::strlen(text));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, length, &size);
+    RECT textRect{x + 4, y + 22, x + 4 + size.cx, y + 22 + size.cy};
+    RECT box{textRect.left - 4, textRect.top - 2, textRect.right + 4, textRect.bottom + 2};
+    auto move = [&](int dx, int dy) {
+        for (RECT* r : {&textRect, &box}) {
+            r->left += dx;
+            r->right += dx;
+            r->top += dy;
+            r->bottom += dy;
+        }
+    };
+    const int screenWidth = GetDeviceCaps(dc, HORZRES), screenHeight = GetDeviceCaps(dc, VERTRES);
+    if (box.right > screenWidth) move(screenWidth - box.right, 0);
+    // Off the bottom the box goes above the point instead.
+    if (box.bottom > screenHeight) move(0, (y - 2) - box.bottom);
+    if (out) {
+        *out = box;
+    } else {
+        RoundRect(dc, box.left, box.top, box.right, box.bottom, 8, 8);
+        TextOutA(dc, textRect.left, textRect.top, text, length);
+    }
+
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldFont);
+    DeleteObject(brush);
+    DeleteObject(pen);
+    if (made) DeleteObject(made);
+    ReleaseDC(nullptr, dc);
+    return 1;
 }
 
 int qoTransparentBlt(HDC dest, int dx, int dy, int dw, int dh, HDC source, int sx, int sy, int sw, int sh,

@@ -15,6 +15,10 @@ int qoDrawShading(HDC dc, const RECT* rect, int vertical, COLORREF colour);
 HBITMAP qoSaveBMP(const RECT* rect);
 // Draws the bitmap back at the area and deletes it in any case; 1 when it was drawn.
 int qoRestoreBMP(HBITMAP bitmap, const RECT* rect);
+// A tool-tip box for the text at (x + 4, y + 22) on the screen (font null: the icon-title
+// font), moved left and up to stay on the screen. With `out` only the box is given and
+// nothing drawn. 1; 0 for a null text.
+int qoNaviDrawTips(HFONT font, int x, int y, const char* text, RECT* out);
 // The source rectangle stretched into the destination one, where the source is not the
 // transparent colour. Metafiles, devices without bitmap copies and printers get a plain
 // stretched copy: a printer takes the masked copy only when the host's profile says

@@ -63,6 +63,40 @@ TEST(DrawingHelpers, SaveAndRestoreScreen) {
     ReleaseDC(nullptr, screen);
 }
 
+TEST(DrawingHelpers, TipBoxStaysOnTheScreen) {
+    HDC screen = GetDC(nullptr);
+    const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
+    RECT box{};
+    ASSERT_EQ(qoNaviDrawTips(nullptr, 100, 100, "図面 A-1", &box), 1);
+    EXPECT_EQ(box.left, 100);
+    EXPECT_EQ(box.top, 120);
+    const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
+    EXPECT_GT(boxWidth, 8);
+    EXPECT_GT(boxHeight, 4);
+    // At the screen's corner: left to the screen's edge, and above the point.
+    RECT corner{};
+    ASSERT_EQ(qoNaviDrawTips(nullptr, width - 5, height - 5, "図面 A-1", &corner), 1);
+    EXPECT_EQ(corner.right, width);
+    EXPECT_EQ(corner.right - corner.left, boxWidth);
+    EXPECT_EQ(corner.bottom, height - 5 - 2);
+    EXPECT_EQ(corner.bottom - corner.top, boxHeight);
+    EXPECT_EQ(qoNaviDrawTips(nullptr, 0, 0, nullptr, &corner), 0);
+
+    // Drawn: the box's border and background on the screen.
+    const RECT clear{0, 0, 300, 200};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(screen, &clear, white);
+    DeleteObject(white);
+    RECT small{};
+    ASSERT_EQ(qoNaviDrawTips(nullptr, 10, 10, "x", &small), 1);
+    ASSERT_EQ(qoNaviDrawTips(nullptr, 10, 10, "x", nullptr), 1);
+    const int middle = (small.left + small.right) / 2;
+    EXPECT_EQ(GetPixel(screen, middle, small.top), RGB(0, 0, 0));      // the border
+    EXPECT_EQ(GetPixel(screen, small.left + 1, small.top + 3), RGB(255, 255, 225));  // inside
+    EXPECT_EQ(GetPixel(screen, middle, small.top - 1), RGB(255, 255, 255));  // outside kept
+    ReleaseDC(nullptr, screen);
+}
+
 TEST(DrawingHelpers, TransparentBlt) {
     // Source 2 x 2: magenta is transparent.
     const COLORREF magenta = RGB(255, 0, 255);
