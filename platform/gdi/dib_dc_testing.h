@@ -9,6 +9,16 @@
 
 namespace platform::gdi::testing {
 
+// The colour of a pixel of a bitmap, read through a memory DC of its own.
+inline COLORREF BitmapPixel(HBITMAP bitmap, int x, int y) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
+}
+
 struct DibDc {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;

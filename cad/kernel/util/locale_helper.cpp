@@ -263,6 +263,23 @@ const char* FaceForm(const char* face, const char* asked) {
     return face[0] == '@' && !vertical ? face + 1 : face;
 }
 
+int StopAtFirstFamily(const LOGFONTA*, const TEXTMETRICA*, DWORD, std::intptr_t found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+// True when the font list has a family of the face in the character set.
+bool HasFamily(const char* face, std::uint8_t charSet) {
+    LOGFONTA filter{};
+    qoStrncpy(filter.lfFaceName, face, LF_FACESIZE - 1);
+    filter.lfCharSet = charSet;
+    HDC screen = GetDC(nullptr);
+    bool found = false;
+    EnumFontFamiliesExA(screen, &filter, StopAtFirstFamily, reinterpret_cast<std::intptr_t>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
 }  // namespace
 
 std::uint8_t CQoLocaleHelper::GetCharSet(int codePage, const char* faceName) {
@@ -277,13 +294,12 @@ std::uint8_t CQoLocaleHelper::GetCharSet(int codePage, const char* faceName) {
     }
     const std::uint8_t charSet = FacesOf(codePage).charSet;
     if (faceName == nullptr || charSet == 1) return charSet;
-    // Without font enumeration the face is taken to exist in that character set.
     tagQO_CHARSET entry{};
     entry.nCodePage = codePage;
-    entry.nCharSet = charSet;
+    entry.nCharSet = HasFamily(face, charSet) ? charSet : 1;
     std::memcpy(entry.szFaceName, face, sizeof face);
     CharSetCache().push_back(entry);
-    return charSet;
+    return entry.nCharSet;
 }
 
 const char* CQoLocaleHelper::GetFixedWidthFont(int codePage, const char* faceName) {
@@ -292,6 +308,26 @@ const char* CQoLocaleHelper::GetFixedWidthFont(int codePage, const char* faceNam
 
 const char* CQoLocaleHelper::GetProportionalFont(int codePage, const char* faceName) {
     return FaceForm(FacesOf(codePage <= 0 ? GetCurrentCP() : codePage).proportional, faceName);
+}
+
+HFONT CQoLocaleHelper::CreateSubFont(int codePage, HFONT font) {
+    if (codePage <= 0 || font == nullptr) return nullptr;
+    LOGFONTA description{};
+    if (GetObjectA(font, sizeof description, &description) != sizeof description) return nullptr;
+    description.lfCharSet = GetCharSet(codePage, nullptr);
+    description.lfFaceName[LF_FACESIZE - 1] = 0;
+    // Creation here succeeds for any description; a face that no family serves in the
+    // character set counts as a failed creation, as the face would not be the one drawn.
+    HFONT made = CreateFontIndirectA(&description);
+    if (made != nullptr && (description.lfCharSet == 1 || HasFamily(description.lfFaceName, description.lfCharSet)))
+        return made;
+    if (made != nullptr) DeleteObject(made);
+    const char* face = (description.lfPitchAndFamily & 3) == VARIABLE_PITCH
+                           ? GetProportionalFont(codePage, description.lfFaceName)
+                           : GetFixedWidthFont(codePage, description.lfFaceName);
+    std::memset(description.lfFaceName, 0, LF_FACESIZE);
+    qoStrncpy(description.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&description);
 }
 
 int CQoLocaleHelper::GetReleaseCount() {

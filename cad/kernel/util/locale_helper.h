@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "platform/gdi/gdi.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/win/locale/locale.h"
 
@@ -72,6 +73,11 @@ public:
     // starts with "@" the vertical-writing form.
     static const char* GetFixedWidthFont(int codePage, const char* faceName);
     static const char* GetProportionalFont(int codePage, const char* faceName);
+    // A new font as the given one, in the code page's character set. When the font's face
+    // has no family in that set, the code page's proportional (variable pitch) or
+    // fixed-width face takes its place. Null for a code page of 0 or less, a null font or
+    // one whose description cannot be read.
+    static HFONT CreateSubFont(int codePage, HFONT font);
 
     static int GetReleaseCount();
 

@@ -1,5 +1,7 @@
 #include "cad/kernel/util/locale_helper.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -200,6 +202,51 @@ TEST_F(LocaleHelperTest, CharacterSetsAndFaces) {
     EXPECT_STREQ(CQoLocaleHelper::GetFixedWidthFont(1252, "@Any"), "MS Gothic");
     EXPECT_EQ(CQoLocaleHelper::GetCharSet(932, "ＭＳ ゴシック"), 128);
     EXPECT_EQ(CQoLocaleHelper::GetCharSet(1252, "Arial"), 1);
+    // A face that the font list does not have in the set: 1, and that answer is kept.
+    EXPECT_EQ(CQoLocaleHelper::GetCharSet(932, "NoSuchFace"), 1);
+    EXPECT_EQ(CQoLocaleHelper::GetCharSet(932, "nosuchface"), 1);
+}
+
+TEST(LocaleHelper, CreateSubFont) {
+    auto description = [](const char* face, BYTE pitch) {
+        LOGFONTA lf{};
+        lf.lfHeight = -20;
+        lf.lfWeight = 700;
+        lf.lfCharSet = ANSI_CHARSET;
+        lf.lfPitchAndFamily = pitch;
+        std::strcpy(lf.lfFaceName, face);
+        return lf;
+    };
+    struct Case {
+        const char* face;
+        BYTE pitch;
+        const char* expected;
+    } cases[] = {
+        {"ＭＳ 明朝", FIXED_PITCH, "ＭＳ 明朝"},              // has a Japanese family: kept
+        {"NoSuchFace", VARIABLE_PITCH, "ＭＳ Ｐゴシック"},   // replaced by the code page's faces
+        {"NoSuchFace", FIXED_PITCH, "ＭＳ ゴシック"},
+        {"@NoSuchFace", DEFAULT_PITCH, "@ＭＳ ゴシック"},
+    };
+    for (const Case& c : cases) {
+        LOGFONTA lf = description(c.face, c.pitch);
+        HFONT font = CreateFontIndirectA(&lf);
+        HFONT sub = CQoLocaleHelper::CreateSubFont(932, font);
+        ASSERT_NE(sub, nullptr) << c.face;
+        LOGFONTA got{};
+        ASSERT_EQ(GetObjectA(sub, sizeof got, &got), static_cast<int>(sizeof got));
+        EXPECT_EQ(got.lfCharSet, SHIFTJIS_CHARSET) << c.face;
+        EXPECT_STREQ(got.lfFaceName, c.expected) << c.face;
+        EXPECT_EQ(got.lfHeight, -20);
+        EXPECT_EQ(got.lfWeight, 700);
+        DeleteObject(sub);
+        DeleteObject(font);
+    }
+    LOGFONTA lf = description("Arial", VARIABLE_PITCH);
+    HFONT font = CreateFontIndirectA(&lf);
+    EXPECT_EQ(CQoLocaleHelper::CreateSubFont(0, font), nullptr);
+    EXPECT_EQ(CQoLocaleHelper::CreateSubFont(932, nullptr), nullptr);
+    DeleteObject(font);
+    EXPECT_EQ(CQoLocaleHelper::CreateSubFont(932, font), nullptr);  // no longer readable
 }
 
 }  // namespace
