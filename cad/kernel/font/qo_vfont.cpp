@@ -24,9 +24,14 @@ BuiltInFont& Font() {
 
 }  // namespace
 
-CQoVFont::CQoVFont() : m_bMapped(Mapping()) {}
+CQoVFont::CQoVFont() : m_bMapped(Mapping()) {
+    m_runs.reserve(64);
+    m_elems.reserve(128);
+    m_fonts.reserve(32);
+}
 
 CQoVFont::~CQoVFont() {
+    ClearFonts();
     if (m_bMapped) UnMapping();
 }
 
