@@ -180,6 +180,7 @@ protected:
     void ClearFonts();
     // Glyph generation after the layout.
     int MakeGlyphs(int outlines);
+    void SetElemPointers();
     int CharToVfData(unsigned short code, const VlData& run);
     void Translate(DPoint* p) const;
     void AddVfDataLine(const DPoint& a, const DPoint& b);
@@ -187,6 +188,10 @@ protected:
     void AddVfDataPolyLine(const DPoint* points, int count, std::uint16_t condition, int kind);
     // TrueType runs: the run's font from the cache, and its measured advance.
     void MakeTrueTypeRun(VlData& run);
+    // TrueType glyphs: each character through a GDI path into closed polylines, in text
+    // coordinates times the scale. 0 when a path cannot be read.
+    int MakeTrueTypeGlyphs();
+    void MakePolyLine(const POINT* points, const BYTE* types, int count);
 
     const VfParam* m_pParam = nullptr;
     double m_dScale = 0.0;

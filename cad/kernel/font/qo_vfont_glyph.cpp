@@ -186,9 +186,11 @@ int CQoVFont::MakeGlyphs(int outlines) {
     const bool face = p.FaceName && *p.FaceName;
     const bool singleTrueType = m_runs.size() == 1 && m_runs[0].hFont;
     if (face || singleTrueType) {
-        // TrueType outlines are not made here: the view draws such runs with their fonts.
-        (void)outlines;
-        return 0;
+        // Without outlines the view draws TrueType runs with their fonts.
+        if (!outlines) return 1;
+        if (!MakeTrueTypeGlyphs()) return 0;
+        SetElemPointers();
+        return 1;
     }
     for (VlData& run : m_runs) {
         const std::size_t before = m_elems.size();
@@ -233,11 +235,15 @@ int CQoVFont::MakeGlyphs(int outlines) {
         }
         run.nElem = static_cast<int>(m_elems.size() - before);
     }
+    SetElemPointers();
+    return 1;
+}
+
+void CQoVFont::SetElemPointers() {
     DtElement* base = m_elems.empty() ? nullptr : m_elems.data();
     int sum = 0;
     for (VlData& run : m_runs) {
         run.pElem = base ? base + sum : nullptr;
         sum += run.nElem;
     }
-    return m_elems.empty() ? 0 : 1;
 }

@@ -198,8 +198,7 @@ int CQoVFont::MakeData(const VfParam* param, double scale, int outlines) {
     GetLineArea(-1, &m_rcArea, 1);
     ModifyRect();
     if (param->Flags & kLayoutOnly) return 1;
-    MakeGlyphs(outlines);
-    return 1;
+    return MakeGlyphs(outlines) ? 1 : 0;
 }
 
 void CQoVFont::ModifyRect() {

@@ -254,4 +254,77 @@ TEST_F(VFontGlyphTest, UnderlineAndSlopeRotateAboutBase) {
     EXPECT_NEAR(c[0].x, 5.0 - 3.0 - 0.5, 1e-9);
 }
 
+TEST(VFontTrueType, FaceRunsGetFontsMeasuresAndPaths) {
+    LOGFONTA lf{};
+    ASSERT_EQ(CQoVFont::GetLogFont("IPAGothic", &lf, 128), 1);
+    EXPECT_STREQ(lf.lfFaceName, "IPAGothic");
+    EXPECT_EQ(CQoVFont::GetLogFont("NoSuchFaceAnywhere", &lf, 0), 0);
+
+    auto p = Param("AB \x88\x9f");
+    p.FaceName = "IPAGothic";
+    p.CharSet = 128;
+    p.Width = 5.0;
+    p.Height = 10.0;
+    p.Space = 0.0;
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    // "AB", the space, the full-width character: runs by class, each with its font.
+    ASSERT_EQ(font.GetVlCount(), 3);
+    const CQoVFont::VlData* r = font.RefVlData();
+    EXPECT_EQ(r[0].nChars, 2);
+    EXPECT_TRUE(r[1].Flags & CQoVFont::kRunHalfSpace);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NE(r[k].hFont, nullptr) << k;
+        EXPECT_GT(r[k].dAdvance, 0.0) << k;
+    }
+    EXPECT_EQ(font.GetVfCount(), 0);  // no outlines asked
+    EXPECT_EQ(r[0].hFont, r[1].hFont);  // one cached font per LOGFONT
+
+    // A copy makes its own fonts.
+    CQoVFont copy(font);
+    EXPECT_NE(copy.RefVlData()[0].hFont, r[0].hFont);
+    EXPECT_NE(copy.RefVlData()[0].hFont, nullptr);
+}
+
+// The path of a drawn character into closed polylines: y turned up, a figure ending on
+// its start loses that point, each moveto starts a new one.
+class PathFont : public CQoVFont {
+public:
+    using CQoVFont::MakePolyLine;
+};
+
+TEST(VFontTrueType, PathFiguresBecomeClosedPolylines) {
+    const POINT pts[] = {{0, 0}, {10, 0}, {10, -10}, {0, 0}, {20, 0}, {30, 0}, {30, -5}};
+    const BYTE types[] = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE,
+                          PT_MOVETO, PT_LINETO, PT_LINETO};
+    PathFont font;
+    font.MakePolyLine(pts, types, 7);
+    ASSERT_EQ(font.GetVfCount(), 2);
+    const DtElement* e = font.RefVfData();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(e[k].Kind, kDtElemPolyLineFirst);
+        EXPECT_EQ(e[k].Elem.PolyLineFirst.Count, 3);
+        EXPECT_EQ(e[k].Elem.PolyLineFirst.Condition, kDtPolyClosed);
+    }
+    EXPECT_EQ(e[0].Elem.PolyLineFirst.Points[2].y, 10.0);
+    EXPECT_EQ(e[1].Elem.PolyLineFirst.Points[0].x, 20.0);
+}
+
+TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
+    auto p = Param("AB", 15 | CQoVFont::kFitted);
+    p.FaceName = "IPAGothic";
+    p.CharSet = 128;
+    p.Width = 5.0;
+    p.Height = 10.0;
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 2);  // one run per character
+    // A GD&T symbol needs its own face, which is not installed: laid out, drawn empty.
+    const std::string gdt = Wide({0xE042});
+    p.String = gdt.c_str();
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 1);
+    EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
+}
+
 }  // namespace

@@ -3,8 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include "cad/kernel/font/qo_vfont.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/util/locale_helper.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -126,4 +130,103 @@ void CQoVFont::MakeTrueTypeRun(VlData& run) {
         SetTextCharacterExtra(dc.dc, 0);
     }
     SelectObject(dc.dc, old);
+}
+
+void CQoVFont::MakePolyLine(const POINT* points, const BYTE* types, int count) {
+    std::vector<DPoint> current;
+    auto emit = [&]() {
+        if (current.size() >= 2 && current.back().x == current.front().x && current.back().y == current.front().y)
+            current.pop_back();
+        if (current.size() >= 2) {
+            CDtPolyLine poly(current.data(), static_cast<int>(current.size()), 1);
+            poly.Normalize();
+            const DtPolyLine* d = poly.GetDtPolyLine();
+            if (d && d->Count >= 2) AddVfDataPolyLine(d->Points, d->Count, kDtPolyClosed, kDtElemPolyLineFirst);
+        }
+        current.clear();
+    };
+    for (int k = 0; k < count; ++k) {
+        const BYTE kind = types[k] & ~PT_CLOSEFIGURE;
+        if (kind == PT_MOVETO) emit();
+        current.push_back({static_cast<double>(points[k].x), -static_cast<double>(points[k].y)});
+        if (types[k] & PT_CLOSEFIGURE) emit();
+    }
+    emit();
+}
+
+int CQoVFont::MakeTrueTypeGlyphs() {
+    const VfParam& p = *m_pParam;
+    MeasureDC dc(p.hDC);
+    if (!dc.dc) return 0;
+    const HPEN pen = CreatePen(PS_SOLID, 1, 0x0000FF);
+    const HGDIOBJ oldPen = SelectObject(dc.dc, pen);
+    const int oldMode = SetBkMode(dc.dc, TRANSPARENT);
+    int result = 1;
+    for (VlData& run : m_runs) {
+        const std::size_t before = m_elems.size();
+        if ((run.Flags & kRunGdt) && (run.Flags & 0x300) == 0x300) {
+            // A frame separator: its ink box as a closed outline.
+            DPoint box[4];
+            for (int i = 0; i < 4; ++i) box[i] = {run.ptInk[i].x * m_dScale, run.ptInk[i].y * m_dScale};
+            AddVfDataPolyLine(box, 4, kDtPolyClosed, kDtElemPolyLineFirst);
+            run.nElem = static_cast<int>(m_elems.size() - before);
+            continue;
+        }
+        if (!run.hFont) continue;
+        double ox = std::trunc(run.Pos.x * m_dScale), oy = std::trunc(-run.Pos.y * m_dScale);
+        if ((run.Flags & (kRunWide | kRunGdt | kRunLineEnd)) == (kRunWide | kRunGdt | kRunLineEnd)) {
+            const double dx = run.ptCell[1].x - run.ptCell[0].x, dy = run.ptCell[1].y - run.ptCell[0].y;
+            const double len = std::hypot(dx, dy);
+            if (len > 0.0) {
+                ox += p.Space / 2.0 * dx / len * m_dScale;
+                oy -= p.Space / 2.0 * dy / len * m_dScale;
+            }
+        }
+        const HGDIOBJ oldFont = SelectObject(dc.dc, run.hFont);
+        SetTextCharacterExtra(dc.dc, static_cast<int>(std::trunc(m_dScale * p.Space)));
+        const bool wide = (run.Flags & kRunWide) != 0;
+        for (int k = 0; k < run.nUnits;) {
+            int units = 1;
+            WCHAR unit = 0;
+            if (wide) {
+                const auto* b = reinterpret_cast<const unsigned char*>(run.pText) + 2 * k;
+                unit = static_cast<WCHAR>(b[0] | (b[1] << 8));
+                if (unit >= 0xE041 && unit <= 0xE0FE) unit = static_cast<WCHAR>(unit - 0xE000);
+            } else if (platform::text::IsLeadByte(run.pText[k]) && k + 1 < run.nUnits) {
+                units = 2;
+            }
+            AbortPath(dc.dc);
+            BeginPath(dc.dc);
+            const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+            if (wide) ExtTextOutW(dc.dc, x, y, ETO_CLIPPED, nullptr, &unit, 1, nullptr);
+            else TextOutA(dc.dc, x, y, run.pText + k, units);
+            EndPath(dc.dc);
+            FlattenPath(dc.dc);
+            const int n = GetPath(dc.dc, nullptr, nullptr, 0);
+            if (n > 0) {
+                std::vector<POINT> points(n);
+                std::vector<BYTE> types(n);
+                if (GetPath(dc.dc, points.data(), types.data(), n) != n) {
+                    result = 0;
+                    break;
+                }
+                MakePolyLine(points.data(), types.data(), n);
+            }
+            SIZE size{};
+            if (wide) GetTextExtentPoint32W(dc.dc, &unit, 1, &size);
+            else GetTextExtentPoint32A(dc.dc, run.pText + k, units, &size);
+            ox += std::trunc(size.cx * m_dCos);
+            oy -= std::trunc(size.cx * m_dSin);
+            k += units;
+        }
+        AbortPath(dc.dc);
+        SetTextCharacterExtra(dc.dc, 0);
+        SelectObject(dc.dc, oldFont);
+        run.nElem = static_cast<int>(m_elems.size() - before);
+        if (!result) break;
+    }
+    SetBkMode(dc.dc, oldMode);
+    SelectObject(dc.dc, oldPen);
+    DeleteObject(pen);
+    return result;
 }
