@@ -358,6 +358,14 @@ int main(int argc, char** argv) {
             font.Save((g_root / "vfont_file" / "font.vfd").string().c_str());
         }
         fs::remove(staged);
+        // Texts of the layout: flags, anchors, then the text with its escapes.
+        auto text = [](char flags, char anchors, const std::string& body) {
+            return std::string{flags, anchors} + body;
+        };
+        Put("vfont_text", "lines", text(15, 0x45, "AB\x1b_" + Sjis("亜あ") + "\x1b~C"));
+        Put("vfont_text", "nested", text(11, 0x00, "A\x1b[B\x1b_C\x1b[D\x1b]\x1b]E\x1b@\x1b^\x1bQ"));
+        Put("vfont_text", "vertical", text(0x2F, 0x9A, Sjis("縦書き") + "\x1b_" + Sjis("　") + "x y"));
+        Put("vfont_text", "gdt", text(15, 0x01, std::string("\xFF\xFE\x42\xE0\x41\x00\xFF\xE0\x00\x30\x20\x00\x74\xE0", 14)));
     }
     return 0;
 }
