@@ -327,4 +327,33 @@ TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
     EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
 }
 
+TEST(VFontBuiltIn, TheBuiltFontDrawsKanjiKanaAndLatin) {
+    CQoVFont::SetBuiltInPath(nullptr);
+    if (!std::ifstream(CQoVFont::BuiltInPath()))
+        GTEST_SKIP() << "no stroke font beside the library: " << CQoVFont::BuiltInPath();
+    CQoVFont font;
+    ASSERT_NE(CQoVFont::RefBuiltIn(), nullptr);
+    struct Case {
+        const char* text;
+        int lines;
+    } cases[] = {{"\x88\x9f", 8}, {"\x82\xa0", 18}, {"A", 3}};
+    for (const Case& c : cases) {
+        auto p = Param(c.text);
+        p.Width = p.Height = 350.0;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1) << c.text;
+        ASSERT_EQ(font.GetVfCount(), c.lines) << c.text;
+        const CQoVFont::VlData& r = font.RefVlData()[0];
+        for (int i = 0; i < font.GetVfCount(); ++i) {
+            const DtElement& e = font.RefVfData()[i];
+            ASSERT_EQ(e.Kind, kDtElemLine);
+            for (const DPoint& q : {e.Elem.Line.Start, e.Elem.Line.End}) {
+                EXPECT_GE(q.x, r.Pos.x - 1e-9);
+                EXPECT_LE(q.x, r.Pos.x + r.Width + 1e-9);
+                EXPECT_GE(q.y, r.Pos.y - r.Height - 1e-9);
+                EXPECT_LE(q.y, r.Pos.y + 1e-9);
+            }
+        }
+    }
+}
+
 }  // namespace
