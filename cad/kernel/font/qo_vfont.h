@@ -73,6 +73,8 @@ public:
         std::int32_t Vbase;
         std::int16_t Hline;
         const char* FaceName;
+        // Shift-JIS (or the code page), ending with a zero byte; or UTF-16 behind the bytes
+        // 0xFF 0xFE, ending with a 16-bit zero.
         const char* String;
         std::uint32_t CodePage;
         std::uint8_t CharSet;

@@ -144,25 +144,29 @@ int CQoVFont::MakeData(const VfParam* param, double scale, int outlines) {
             r.dAdvance = r.Width;
         }
         // Each run centred across its line (its column).
-        for (VlData& r : m_runs) {
-            double lineWidth = 0.0;
-            for (const VlData& o : m_runs)
-                if (o.nLine == r.nLine) lineWidth = std::max(lineWidth, o.dAdvance);
-            r.Pos.x -= (lineWidth - r.dAdvance) / 2.0;
-        }
+        std::vector<double> lineWidth(static_cast<std::size_t>(GetLineCount()), 0.0);
+        for (const VlData& r : m_runs) lineWidth[r.nLine] = std::max(lineWidth[r.nLine], r.dAdvance);
+        for (VlData& r : m_runs) r.Pos.x -= (lineWidth[r.nLine] - r.dAdvance) / 2.0;
     }
 
     DRect block;
     GetLineArea(-1, &block, 0);
     if (param->Hline == 1 || param->Hline == 2) {
         const double part = param->Hline == 1 ? 0.5 : 1.0;
-        for (int line = 0; line < GetLineCount(); ++line) {
-            DRect own;
-            if (!GetLineArea(line, &own, 0)) continue;
-            const double dx = vertical ? 0.0 : part * ((block.Max.x - block.Min.x) - (own.Max.x - own.Min.x));
-            const double dy = vertical ? -part * ((block.Max.y - block.Min.y) - (own.Max.y - own.Min.y)) : 0.0;
-            for (VlData& r : m_runs)
-                if (r.nLine == line) r.Pos.x += dx, r.Pos.y += dy;
+        // Each line's extent in one pass, then its shift.
+        const std::size_t lines = static_cast<std::size_t>(GetLineCount());
+        std::vector<DRect> own(lines, DRect{{1e300, 1e300}, {-1e300, -1e300}});
+        for (const VlData& r : m_runs) {
+            DRect& o = own[r.nLine];
+            o.Min.x = std::min(o.Min.x, r.Pos.x);
+            o.Max.x = std::max(o.Max.x, r.Pos.x + r.dAdvance);
+            o.Min.y = std::min(o.Min.y, r.Pos.y - r.Height);
+            o.Max.y = std::max(o.Max.y, r.Pos.y);
+        }
+        for (VlData& r : m_runs) {
+            const DRect& o = own[r.nLine];
+            if (vertical) r.Pos.y -= part * ((block.Max.y - block.Min.y) - (o.Max.y - o.Min.y));
+            else r.Pos.x += part * ((block.Max.x - block.Min.x) - (o.Max.x - o.Min.x));
         }
         GetLineArea(-1, &block, 0);
     }
@@ -305,8 +309,11 @@ DPoint CQoVFont::Analyze(Cursor& c, int line, int* subline, int level, DPoint po
     auto lineEdge = [&](bool bottom) {
         double edge = bottom ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
         bool any = false;
-        for (const VlData& r : m_runs) {
-            if (r.nLine != curLine || r.nLevel != level || (level > 0 && r.nSubLine != *subline)) continue;
+        // The line's runs stand at the end of the list (behind them only its groups).
+        for (auto it = m_runs.rbegin(); it != m_runs.rend(); ++it) {
+            const VlData& r = *it;
+            if (r.nLine != curLine) break;
+            if (r.nLevel != level || (level > 0 && r.nSubLine != *subline)) continue;
             edge = bottom ? std::min(edge, r.Pos.y - r.Height) : std::max(edge, r.Pos.y);
             any = true;
         }
