@@ -13,12 +13,20 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/font/qo_vfont_file.h"
 #include "cad/kernel/font/qo_vfont_testing.h"
 #include "cad/kernel/util/base64.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/util/flags.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "desktop/common/files/csv_list.h"
@@ -256,6 +264,27 @@ int main(int argc, char** argv) {
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
     }
 
+    // The figure settings block, current and old body, and the character-style block.
+    {
+        CQoFigInt fig;
+        std::string block = Stored('\0', [&](CArchive& ar) { fig.Serialize(ar); });
+        Put("fig_settings", "settings", block);
+        std::string old = block.substr(0, 1 + 32 + 2416);
+        old[1 + 27] = 0x00;
+        old[1 + 28] = 0x00;
+        old[1 + 29] = 0x36;
+        old[1 + 30] = 0x01;
+        Put("fig_settings", "settings_old", old);
+        CQoCharStyleCtrl styles;
+        CQoCharStyle style;
+        style.SetName(hyo.c_str());
+        style.UseHeight(1);
+        styles.Add(style, -1);
+        style.SetName("b");
+        styles.Add(style, 7);
+        Put("fig_settings", "char_styles", Stored('\1', [&](CArchive& ar) { styles.Serialize(ar); }));
+    }
+
     // Element records in their archive form, one of each kind with variable parts; the
     // first byte chooses the copy flags of the record that loads them.
     {
@@ -366,6 +395,51 @@ int main(int argc, char** argv) {
         Put("vfont_text", "nested", text(11, 0x00, "A\x1b[B\x1b_C\x1b[D\x1b]\x1b]E\x1b@\x1b^\x1bQ"));
         Put("vfont_text", "vertical", text(0x2F, 0x9A, Sjis("縦書き") + "\x1b_" + Sjis("　") + "x y"));
         Put("vfont_text", "gdt", text(15, 0x01, std::string("\xFF\xFE\x42\xE0\x41\x00\xFF\xE0\x00\x30\x20\x00\x74\xE0", 14)));
+    }
+    {
+        // The figure's tables, each after its reader byte.
+        CQoUserLogCtrl log;
+        CQoUserLog entry;
+        entry.SetComment(hyo.c_str());
+        log.Add(entry);
+        log.Add(entry);
+        Put("figure_tables", "user_log", Stored(0, [&](CArchive& ar) { log.Serialize(ar); }));
+        CQoFontStyleCtrl fonts;
+        CQoFontStyle font;
+        fonts.Add(font, 0);
+        font.SetFaceName(Sjis("@ＭＳ 明朝").c_str());
+        font.SetBold(1);
+        font.SetCodePage(932);
+        fonts.Add(font, -1);
+        Put("figure_tables", "font_styles", Stored(1, [&](CArchive& ar) { fonts.Serialize(ar); }));
+        CQoLineStyleCtrl lines;
+        lines.SetDefault();
+        Put("figure_tables", "line_styles", Stored(2, [&](CArchive& ar) { lines.Serialize(ar); }));
+        CQoTipInfoCtrl tips;
+        tips.SetDefault();
+        CQoTipInfo tip;
+        tip.SetName(hyo.c_str());
+        const DtLine stroke{{0, 0}, {-2, 1}};
+        tip.AddDt(&stroke, 0);
+        const DPoint pts[] = {{0, 0}, {-2, -1}, {-2, 1}};
+        tip.AddDt(pts, 3, 1, 0.0f, 0);
+        tip.BuildEntTip();
+        tips.Add(tip, -1);
+        Put("figure_tables", "tips", Stored(4, [&](CArchive& ar) { tips.Serialize(ar); }));
+        CQoLayerCtrl layers;
+        CQoLayer layer;
+        layer.SetName(hyo.c_str());
+        layer.SetAttr("SXF", "abc", 3);
+        layers.Add(layer, 0);
+        layer.SetName(so.c_str());
+        layer.SetRuleElemType(0x8);
+        layers.Add(layer, -1);
+        CQoFilter filter;
+        filter.SetName("f");
+        filter.SetFilterString("*A?C*");
+        filter.SetKind(CQoFilter::kChar, 2);
+        layers.AddFilter(filter);
+        Put("figure_tables", "layers", Stored(3, [&](CArchive& ar) { layers.Serialize(ar); }));
     }
     return 0;
 }

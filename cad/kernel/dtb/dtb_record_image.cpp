@@ -209,21 +209,36 @@ void AppendBlock(Bytes& out, const void* data, std::uint64_t size) {
 
 }  // namespace
 
+int qoDtbRecordPackImage(const DtbRecord& r, std::vector<std::uint8_t>& image) {
+    image.clear();
+    try {
+        const std::uint64_t points = std::uint64_t{PointCount(r.Points)} * sizeof(DPoint);
+        image.reserve(kBytes + Padded(BlockBytes(r.Text)) + Padded(points) +
+                      Padded(BlockBytes(r.ExAttr)) + Padded(BlockBytes(r.SubExAttr)));
+        image.resize(kBytes);
+        WriteImage(r, image.data());
+        AppendBlock(image, r.Text.Ptr, BlockBytes(r.Text));
+        AppendBlock(image, r.Points.Ptr, points);
+        AppendBlock(image, r.ExAttr.Ptr, BlockBytes(r.ExAttr));
+        AppendBlock(image, r.SubExAttr.Ptr, BlockBytes(r.SubExAttr));
+    } catch (const std::bad_alloc&) {
+        image.clear();
+        return 0;
+    }
+    return 1;
+}
+
+int qoDtbRecordUnpackImage(DtbRecord* rec, const std::uint8_t* image, std::uint32_t size) {
+    if (rec == nullptr || image == nullptr || size < kBytes) return 0;
+    const Layout layout = CheckBlocks(image, size, "DtbRecord");
+    ReadImage(rec, image, layout);
+    return 1;
+}
+
 void CQoDtbRecord::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        const DtbRecord& r = *m_pRec;
         Bytes image;
-        try {
-            const std::uint64_t points = std::uint64_t{PointCount(r.Points)} * sizeof(DPoint);
-            image.reserve(kBytes + Padded(BlockBytes(r.Text)) + Padded(points) +
-                          Padded(BlockBytes(r.ExAttr)) + Padded(BlockBytes(r.SubExAttr)));
-            image.resize(kBytes);
-            WriteImage(r, image.data());
-            AppendBlock(image, r.Text.Ptr, BlockBytes(r.Text));
-            AppendBlock(image, r.Points.Ptr, points);
-            AppendBlock(image, r.ExAttr.Ptr, BlockBytes(r.ExAttr));
-            AppendBlock(image, r.SubExAttr.Ptr, BlockBytes(r.SubExAttr));
-        } catch (const std::bad_alloc&) {
+        if (qoDtbRecordPackImage(*m_pRec, image) == 0) {
             ar << std::uint32_t{0};
             return;
         }

@@ -54,6 +54,12 @@ static_assert(kKind + sizeof(DtbRecKind) == kText && kText + 14 == kPoints &&
               kExAttr + 14 == kSubExAttr && kSubExAttr + 14 == kBytes);
 }  // namespace dtb_image
 
+// The record as that image followed by its variable parts (each padded to 4 bytes): 1, or
+// 0 without memory. Unpacking fills rec with owned parts and its pointers set again; an
+// image whose parts overrun size raises the archive exception endOfFile.
+int qoDtbRecordPackImage(const DtbRecord& rec, std::vector<std::uint8_t>& image);
+int qoDtbRecordUnpackImage(DtbRecord* rec, const std::uint8_t* image, std::uint32_t size);
+
 // One entry of the sub-extended block; its data follow directly.
 struct VT_PACKED SubExAttrHead {
     char Name[kExAttrNameBytes];

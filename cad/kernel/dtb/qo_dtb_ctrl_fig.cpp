@@ -1,31 +1,42 @@
 // What the controller asks of its figure: undo recording, drawing on the views, the views'
 // display caches and the segment map of the figure settings.
 //
-// The figure document, its undo controller, view controller and settings are not part of
-// this library yet, so no figure can be bound to a controller: each function answers as
-// for a controller without a figure (no undo, nothing drawn, segment map 0). They are the
-// only places that reach into the figure, and the figure's builder fills them in.
+// Undo goes to the figure's undo controller when one is bound and enabled. The view
+// controller and the figure settings are not part of this library yet: nothing is drawn
+// and the segment map is 0. These are the only places that reach into the figure.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
+#include "cad/kernel/edit/qo_dtb_undo_rec.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
+
 int CQoDtbCtrl::UndoEnabled(const CQoDtb* dtb) const {
-    (void)dtb;  // a database with condition 0x2 never records undo
-    return 0;
+    // A database with condition 0x2 never records undo.
+    if (dtb == nullptr || (dtb->GetCondition() & kDtbNoUndo) != 0) return 0;
+    const CQoUndoCtrl* undo = GetUndoCtrl();
+    return undo != nullptr && undo->IsEnable() != 0 ? 1 : 0;
 }
 
-int CQoDtbCtrl::UndoHolds(int) const {
-    return 0;
+int CQoDtbCtrl::UndoHolds(int no) const {
+    const CQoUndoCtrl* undo = GetUndoCtrl();
+    return undo != nullptr ? undo->IsEntryRec(no) : 0;
 }
 
-void CQoDtbCtrl::ResetUndo() {}
-
-void CQoDtbCtrl::TerminateUndo() const {}
-
-int CQoDtbCtrl::StartUndoBlock(const char*) {
-    return 0;
+void CQoDtbCtrl::ResetUndo() {
+    if (CQoUndoCtrl* undo = GetUndoCtrl()) undo->Reset();
 }
 
-int CQoDtbCtrl::EndUndoBlock(const char*) {
-    return 0;
+void CQoDtbCtrl::TerminateUndo() const {
+    if (CQoUndoCtrl* undo = GetUndoCtrl()) undo->Terminate();
+}
+
+int CQoDtbCtrl::StartUndoBlock(const char* label) {
+    CQoUndoCtrl* undo = GetUndoCtrl();
+    return undo != nullptr && undo->IsEnable() != 0 ? undo->StartBlock(label) : 0;
+}
+
+int CQoDtbCtrl::EndUndoBlock(const char* label) {
+    CQoUndoCtrl* undo = GetUndoCtrl();
+    return undo != nullptr && undo->IsEnable() != 0 ? undo->EndBlock(label) : 0;
 }
 
 void CQoDtbCtrl::EraseOnViews(int, std::uint32_t) const {}
@@ -38,10 +49,30 @@ std::uint16_t CQoDtbCtrl::FigSegmap(const DtbRecord*, int) const {
     return 0;
 }
 
-void CQoDtbCtrl::PutUndoNewRec(int, std::uint32_t, std::uint32_t) const {}
+void CQoDtbCtrl::PutUndoNewRec(int no, std::uint32_t n, std::uint32_t cells) const {
+    CCadUndoRec rec(GetFig());
+    rec.SetDtbNo(no);
+    rec.SetNewRec(n, static_cast<int>(cells));
+    GetUndoCtrl()->PutRec(&rec);
+}
 
-void CQoDtbCtrl::PutUndoModify(int, std::uint32_t, const DtbRecord*, const DtbRecord*) const {}
+void CQoDtbCtrl::PutUndoModify(int no, std::uint32_t n, const DtbRecord* now,
+                               const DtbRecord* old) const {
+    CCadUndoRec rec(GetFig());
+    rec.SetModifyRec(no, n, now, old);
+    GetUndoCtrl()->PutRec(&rec);
+}
 
-void CQoDtbCtrl::PutUndoLinks(int, std::uint32_t, const DtbRecord*, const DtbRecord*) const {}
+void CQoDtbCtrl::PutUndoLinks(int no, std::uint32_t n, const DtbRecord* now,
+                              const DtbRecord* old) const {
+    CCadUndoRec rec(GetFig());
+    rec.SetModifyLinkRec(no, n, &now->Rec, &now->Kind.Node, &old->Rec, &old->Kind.Node);
+    GetUndoCtrl()->PutRec(&rec);
+}
 
-void CQoDtbCtrl::PutUndoDelete(int, const std::vector<std::uint32_t>&) const {}
+void CQoDtbCtrl::PutUndoDelete(int no, const std::vector<std::uint32_t>& numbers) const {
+    CCadUndoRec rec(GetFig());
+    rec.SetDeleteRec(static_cast<long>(numbers.size()), numbers.data());
+    rec.SetDtbNo(no);
+    GetUndoCtrl()->PutRec(&rec);
+}

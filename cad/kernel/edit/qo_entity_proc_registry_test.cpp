@@ -1,6 +1,10 @@
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 
@@ -77,6 +81,33 @@ TEST(EntityProcRegistry, BaseSlotsAnswerTheirDefaults) {
     CQoEntityProcRuntime unregistered;
     EXPECT_EQ(unregistered.GetEntityProc(), nullptr);
     EXPECT_EQ(unregistered.GetClassString(), nullptr);
+}
+
+TEST(EntityProcRegistry, ALoadedLibraryRegistersItsProcesses) {
+    CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();
+    EXPECT_EQ(registry.GetSubEntityProc("CTestLibProc"), nullptr);
+    CObArray before;
+    const int count = registry.GetSubEntityProc(before);
+    // The library stays loaded: the registry keeps its entries.
+    ASSERT_NE(dlopen(VT_EDIT_PROC_LIBRARY, RTLD_NOW | RTLD_NODELETE), nullptr) << dlerror();
+    ASSERT_NE(registry.GetEntityProc("CTestLibProc"), nullptr);
+    EXPECT_EQ(registry.GetEntityProc("CTestLibSubProc"), nullptr);
+    EXPECT_NE(registry.GetSubEntityProc("CTestLibSubProc"), nullptr);
+    // Broadcasts meet the library's processes after the others, in their order.
+    CObArray after;
+    ASSERT_EQ(registry.GetSubEntityProc(after), count + 3);
+    std::vector<std::string> names;
+    for (INT_PTR i = count; i < after.GetSize(); ++i)
+        names.push_back(after.GetAt(i)->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_EQ(names, (std::vector<std::string>{"CTestLibProc", "CTestLibSubProc",
+                                               "CQoSxfTestLibProc"}));
+    // While the SXF processes are switched off, only they are silent.
+    registry.GetDisabledList().AddTail("CQoSxf*");
+    EXPECT_EQ(registry.GetEntityProc("CQoSxfTestLibProc"), nullptr);
+    EXPECT_NE(registry.GetEntityProc("CTestLibProc"), nullptr);
+    EXPECT_EQ(registry.GetSubEntityProc(after), count + 2);
+    registry.GetDisabledList().RemoveAll();
+    EXPECT_NE(registry.GetEntityProc("CQoSxfTestLibProc"), nullptr);
 }
 
 }  // namespace

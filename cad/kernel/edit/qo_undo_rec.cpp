@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -34,6 +35,30 @@ CQoUndoRec::~CQoUndoRec() {
 void CQoUndoRec::SetFig(CQoFig* fig) {
     CQoFigBase::SetFig(fig);
     if (fig != nullptr) m_iModifiedCount = static_cast<int>(fig->GetModifiedCount());
+}
+
+namespace {
+
+void Request(const CQoUndoRec& rec, std::uint32_t bits) {
+    if (CQoUndoCtrl* ctrl = rec.GetUndoCtrl()) ctrl->ConditionON(bits);
+}
+
+}  // namespace
+
+void CQoUndoRec::DoResetSegmap() const {
+    Request(*this, kUndoResetSegmap);
+}
+
+void CQoUndoRec::DoRedraw() const {
+    Request(*this, kUndoRedraw);
+}
+
+void CQoUndoRec::DoUpdateGdi() const {
+    Request(*this, kUndoRedraw | kUndoUpdateGdi);
+}
+
+void CQoUndoRec::DoResetViewArea() const {
+    Request(*this, kUndoResetViewArea);
 }
 
 std::uint8_t* CQoUndoRec::Alloc(std::uint32_t size) {

@@ -79,6 +79,12 @@ public:
     std::uint32_t GetRecNewLength() const { return m_dwNewLength; }
     std::uint32_t GetRecOldLength() const { return m_dwOldLength; }
 
+    // Requests to the undo controller of the record's figure, acted on after the pass.
+    void DoResetSegmap() const;
+    void DoRedraw() const;
+    void DoUpdateGdi() const;
+    void DoResetViewArea() const;
+
     void ConditionON(std::uint32_t bits) { m_dwCondition |= bits; }
     void ConditionOFF(std::uint32_t bits) { m_dwCondition &= ~bits; }
     int IsExecFirstRec() const { return (m_dwCondition & kUndoExecFirst) != 0; }
@@ -96,6 +102,8 @@ protected:
                                       std::uint32_t offset);
 
 private:
+    friend class CQoUndoCtrl;
+
     int m_iStatus = 0;
     int m_iDtbNo = -1;
     int m_iModifiedCount = 0;

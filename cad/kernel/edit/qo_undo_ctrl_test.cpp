@@ -1,0 +1,402 @@
+#include "cad/kernel/edit/qo_undo_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_dtb_undo_rec.h"
+#include "cad/kernel/edit/qo_edit_testing.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "platform/mfc/archive_testing.h"
+#include "platform/mfc/exceptions.h"
+
+// A record that notes the order in which a pass executes it and the marks it carries.
+class CTestOrderUndo : public CQoUndoRec {
+    VT_DECLARE_DYNCREATE(CTestOrderUndo)
+
+public:
+    // Widens the area by the point (status, undone).
+    int GetMaxRect(int undone, DRect* rect, int, int, CQoElemMask*, const ArrangeParam*) override {
+        const DPoint p{static_cast<double>(GetStatus()), static_cast<double>(undone)};
+        if (rect->Max.x < rect->Min.x) {
+            *rect = {p, p};
+        } else {
+            rect->Min = {std::min(rect->Min.x, p.x), std::min(rect->Min.y, p.y)};
+            rect->Max = {std::max(rect->Max.x, p.x), std::max(rect->Max.y, p.y)};
+        }
+        return 1;
+    }
+    int DoUndo() override { return Note(); }
+    int DoRedo() override { return Note(); }
+    // A record that tries to record itself while it is executed is refused.
+    int Note() {
+        seen.push_back({GetStatus(), IsExecFirstRec(), IsExecLastRec()});
+        if (CQoUndoCtrl* ctrl = GetUndoCtrl()) {
+            CTestOrderUndo again;
+            putDuringPass = ctrl->PutRec(&again);
+        }
+        return 1;
+    }
+    struct Seen {
+        int status, first, last;
+    };
+    static inline std::vector<Seen> seen;
+    static inline int putDuringPass = 0;
+};
+VT_IMPLEMENT_DYNCREATE(CTestOrderUndo, CQoUndoRec)
+
+namespace {
+
+using platform::mfc::testing::Bytes;
+using platform::mfc::testing::HexBytes;
+using platform::mfc::testing::Store;
+
+class Undo : public ::testing::Test {
+protected:
+    void SetUp() override { no = fig.dtbCtrl.Create("STANDARD DTB"); }
+    long Line(double x) {
+        const LinAttr attr{1, 2, 3, 4, 5, 0};
+        return fig.dtbCtrl.Write(no, 1, DtLine{{0, 0}, {x, 0}}, attr);
+    }
+    Bytes Snapshot() {
+        return Store([&](CArchive& ar) { fig.dtbCtrl.Serialize(ar); });
+    }
+    int PutOrder(int status, int dtbNo = -1) {
+        CTestOrderUndo rec;
+        rec.SetFig(&fig);
+        rec.SetStatus(status);
+        rec.SetDtbNo(dtbNo);
+        return ctrl().PutRec(&rec);
+    }
+    CQoUndoCtrl& ctrl() { return fig.undoCtrl; }
+
+    CTestEditFig fig;
+    int no = -1;
+};
+
+TEST_F(Undo, UndoAndRedoRestoreTheStoresOverSeveralBlocks) {
+    ASSERT_EQ(ctrl().IsEnable(), 1);
+    std::vector<Bytes> stores{Snapshot()};
+    std::vector<std::uint32_t> counts{fig.GetModifiedCount()};
+    const auto closeBlock = [&] {
+        ASSERT_EQ(fig.dtbCtrl.EndUndoBlock(nullptr), 0);
+        stores.push_back(Snapshot());
+        counts.push_back(fig.GetModifiedCount());
+    };
+
+    fig.dtbCtrl.StartUndoBlock("書込");
+    std::uint32_t node = 0;
+    ASSERT_EQ(fig.dtbCtrl.WriteNodeBegin(no, 1, "group", 0, &node), 1);
+    Line(1);
+    Line(2);
+    fig.dtbCtrl.WriteNodeEnd(no, -2);
+    Line(3);
+    const DPoint points[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}};
+    const LinAttr attr{1, 2, 3, 4, 5, 0};
+    const long poly = fig.dtbCtrl.Write(no, 1, DtPolyLine{7, const_cast<DPoint*>(points), 0}, attr);
+    ASSERT_GT(poly, 0);
+    closeBlock();
+
+    fig.dtbCtrl.StartUndoBlock("更新");
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, 2, &rec), 0);
+    rec.GetDtbRecordPtr()->Kind.Line.Line.End.x = 20;
+    ASSERT_NE(fig.dtbCtrl.Update(rec), 0);
+    // A polyline rewritten with fewer points.
+    CQoDtbRecord polyRec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(poly), &polyRec), 0);
+    const DtPolyLine shorter{3, const_cast<DPoint*>(points + 2), 0};
+    ASSERT_NE(polyRec.SetDtPolyLine(&shorter), 0);
+    ASSERT_NE(fig.dtbCtrl.Update(polyRec), 0);
+    closeBlock();
+
+    fig.dtbCtrl.StartUndoBlock("リンク");
+    CQoDtbRecord linked;
+    ASSERT_GE(fig.dtbCtrl.Read(no, node, &linked), 0);
+    linked.GetDtbRecordPtr()->Rec.Level = 4;
+    linked.GetDtbRecordPtr()->Kind.Node.LinkAttr = 0;
+    ASSERT_NE(fig.dtbCtrl.UpdateLinkRecord(linked, 0), 0);
+    closeBlock();
+
+    fig.dtbCtrl.StartUndoBlock("削除");
+    ASSERT_NE(fig.dtbCtrl.Delete(no, node), 0);
+    ASSERT_NE(fig.dtbCtrl.Delete(no, 4), 0);
+    closeBlock();
+
+    ASSERT_EQ(ctrl().GetBlockCount(), 4);
+    for (std::size_t i = 1; i < stores.size(); ++i) EXPECT_NE(stores[i], stores[i - 1]) << i;
+    EXPECT_EQ(ctrl().IsEntryRec(no), 1);
+
+    for (int block = 3; block >= 0; --block) {
+        ASSERT_EQ(ctrl().CanUndo(), 1);
+        EXPECT_GT(ctrl().DoUndo(), 0) << block;
+        EXPECT_EQ(Snapshot(), stores[static_cast<std::size_t>(block)]) << block;
+        EXPECT_EQ(fig.GetModifiedCount(), counts[static_cast<std::size_t>(block)]) << block;
+    }
+    EXPECT_EQ(ctrl().CanUndo(), 0);
+    EXPECT_EQ(ctrl().DoUndo(), 0);
+    for (std::size_t block = 1; block <= 4; ++block) {
+        ASSERT_EQ(ctrl().CanRedo(), 1);
+        EXPECT_GT(ctrl().DoRedo(), 0) << block;
+        EXPECT_EQ(Snapshot(), stores[block]) << block;
+        EXPECT_EQ(ctrl().GetLastOpeRedo(), 1);
+    }
+    EXPECT_EQ(fig.IsModified(), 1);
+    EXPECT_EQ(ctrl().DoRedo(), -1);
+}
+
+TEST_F(Undo, BlocksOpenCloseAndKeepTheirLabels) {
+    // An empty block disappears.
+    EXPECT_EQ(ctrl().StartBlock("空"), 0);
+    EXPECT_EQ(ctrl().EndBlock("x"), -1);
+    EXPECT_EQ(ctrl().GetBlockCount(), 0);
+    EXPECT_EQ(ctrl().GetCurBlockIndex(), 0);
+    EXPECT_EQ(ctrl().EndBlock(nullptr), -1);
+
+    // A record without a block opens one with an empty label; the end gives it one.
+    EXPECT_EQ(PutOrder(1), 0);
+    EXPECT_EQ(ctrl().IsStarted(), 1);
+    EXPECT_EQ(ctrl().EndBlock("後から"), 0);
+    EXPECT_STREQ(ctrl().GetLabel(0), "後から");
+    // A label given at the start stays.
+    ctrl().StartBlock("最初");
+    PutOrder(2);
+    ctrl().EndBlock("無視");
+    EXPECT_STREQ(ctrl().GetLabel(1), "最初");
+
+    // Labels are cut to 63 bytes on a character boundary: "表" at bytes 63-64 goes.
+    const std::string head(62, 'a');
+    for (const auto& [label, kept] :
+         {std::pair{head + "表", head}, std::pair{head + "bc", head + "b"},
+          std::pair{std::string(61, 'a') + "表z", std::string(61, 'a') + "表"}}) {
+        ctrl().StartBlock(label.c_str());
+        PutOrder(3);
+        ctrl().EndBlock(nullptr);
+        EXPECT_EQ(std::string(ctrl().GetLabel(ctrl().GetBlockCount() - 1)), kept);
+    }
+    EXPECT_STREQ(ctrl().GetLabel(-1), "(初期状態)");
+    EXPECT_EQ(ctrl().GetLabel(ctrl().GetBlockCount()), nullptr);
+    EXPECT_GT(ctrl().GetTickCount(-1), 0);
+    EXPECT_EQ(ctrl().GetRecCount(0), 1);
+    EXPECT_EQ(ctrl().GetRecCount(99), 0);
+}
+
+TEST_F(Undo, PassesRunInOrderAndMarkTheirEnds) {
+    ctrl().StartBlock("three");
+    PutOrder(1);
+    PutOrder(2);
+    PutOrder(3);
+    ctrl().EndBlock(nullptr);
+    ctrl().StartBlock("one");
+    PutOrder(9);
+    ctrl().EndBlock(nullptr);
+
+    CTestOrderUndo::seen.clear();
+    EXPECT_EQ(ctrl().DoUndo(), 1);
+    ASSERT_EQ(CTestOrderUndo::seen.size(), 1u);
+    EXPECT_EQ(CTestOrderUndo::seen[0].first, 1);
+    EXPECT_EQ(CTestOrderUndo::seen[0].last, 1);
+    EXPECT_EQ(CTestOrderUndo::putDuringPass, -1);
+
+    CTestOrderUndo::seen.clear();
+    EXPECT_EQ(ctrl().DoUndo(), 3);
+    ASSERT_EQ(CTestOrderUndo::seen.size(), 3u);
+    const int undoOrder[][3] = {{3, 1, 0}, {2, 0, 0}, {1, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(CTestOrderUndo::seen[i].status, undoOrder[i][0]) << i;
+        EXPECT_EQ(CTestOrderUndo::seen[i].first, undoOrder[i][1]) << i;
+        EXPECT_EQ(CTestOrderUndo::seen[i].last, undoOrder[i][2]) << i;
+    }
+    CTestOrderUndo::seen.clear();
+    EXPECT_EQ(ctrl().DoRedo(), 3);
+    ASSERT_EQ(CTestOrderUndo::seen.size(), 3u);
+    EXPECT_EQ(CTestOrderUndo::seen[0].status, 1);
+    EXPECT_EQ(CTestOrderUndo::seen[0].first, 1);
+    EXPECT_EQ(CTestOrderUndo::seen[2].last, 1);
+
+    // A new block drops the redo side: the second block is gone for good.
+    EXPECT_EQ(ctrl().GetBlockCount(), 2);
+    ctrl().StartBlock("new");
+    EXPECT_EQ(ctrl().GetBlockCount(), 1);
+    PutOrder(7);
+    ctrl().EndBlock(nullptr);
+    EXPECT_EQ(ctrl().GetBlockCount(), 2);
+    EXPECT_EQ(ctrl().DoRedo(), -1);
+    CTestOrderUndo::seen.clear();
+    ctrl().DoUndo();
+    ASSERT_EQ(CTestOrderUndo::seen.size(), 1u);
+    EXPECT_EQ(CTestOrderUndo::seen[0].status, 7);
+
+    // DeleteBlock takes back what the open block holds and forgets it.
+    ctrl().StartBlock("cancel");
+    PutOrder(8);
+    CTestOrderUndo::seen.clear();
+    EXPECT_EQ(ctrl().DeleteBlock(), 1);
+    ASSERT_EQ(CTestOrderUndo::seen.size(), 1u);
+    EXPECT_EQ(CTestOrderUndo::seen[0].status, 8);
+    EXPECT_EQ(ctrl().GetBlockCount(), 1);
+    EXPECT_EQ(ctrl().DeleteBlock(), 0);
+
+    EXPECT_EQ(ctrl().Reset(), 0);
+    EXPECT_EQ(ctrl().GetBlockCount(), 0);
+    EXPECT_EQ(ctrl().GetCurBlockIndex(), -1);
+}
+
+// The size of this process's open undo file, which has no name in its folder; -1 when
+// there is none.
+long long UndoFileSize() {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target.find("/UND") == std::string::npos || target.find("(deleted)") == std::string::npos)
+            continue;
+        struct stat st;
+        if (stat(fd.path().c_str(), &st) == 0) return st.st_size;
+    }
+    return -1;
+}
+
+TEST_F(Undo, TheUndoFileIsPrivateAndFollowsTheHistory) {
+    EXPECT_EQ(UndoFileSize(), 0);
+    ctrl().StartBlock("a");
+    PutOrder(1);
+    ctrl().EndBlock(nullptr);
+    const long long first = UndoFileSize();
+    EXPECT_GT(first, 598);
+    ctrl().StartBlock("b");
+    PutOrder(2);
+    PutOrder(3);
+    ctrl().EndBlock(nullptr);
+    EXPECT_GT(UndoFileSize(), first);
+    // The area of the next undo and of the next redo, each record measured once.
+    DRect area{};
+    ASSERT_EQ(ctrl().GetMaxRect(-1, &area, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(area.Min.x, 2);
+    EXPECT_EQ(area.Max.x, 3);
+    EXPECT_EQ(area.Max.y, 0);
+    EXPECT_EQ(ctrl().GetMaxRect(0, &area, 0, 0, nullptr, nullptr), 0);
+    ctrl().DoUndo();
+    ASSERT_EQ(ctrl().GetMaxRect(0, &area, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(area.Min.y, 1);
+    // A new block cuts the file back to the end of the first before it grows again.
+    ctrl().StartBlock("c");
+    EXPECT_EQ(UndoFileSize(), first + 598);
+    ctrl().EndBlock(nullptr);  // empty: gone, its head is written over by the next
+    EXPECT_EQ(ctrl().GetBlockCount(), 1);
+    ctrl().Reset();
+    EXPECT_EQ(UndoFileSize(), 0);
+    ctrl().Terminate();
+    EXPECT_EQ(UndoFileSize(), -1);
+    EXPECT_EQ(ctrl().IsEnable(), 0);
+    EXPECT_EQ(ctrl().StartBlock("d"), -1);
+    EXPECT_EQ(PutOrder(4), -1);
+}
+
+TEST_F(Undo, TouchedDatabasesGuardUndo) {
+    for (const int dtbNo : {-1, 4096}) {
+        ctrl().StartBlock("none");
+        PutOrder(1, dtbNo);
+        ctrl().EndBlock(nullptr);
+    }
+    EXPECT_EQ(ctrl().IsEntryRec(-1), 0);
+    EXPECT_EQ(ctrl().IsEntryRec(4096), 0);
+    EXPECT_EQ(ctrl().IsEntryRec(no), 0);
+    ctrl().StartBlock("line");
+    Line(1);
+    ctrl().EndBlock(nullptr);
+    EXPECT_EQ(ctrl().IsEntryRec(no), 1);
+    EXPECT_EQ(ctrl().CanUndo(), 1);
+    ASSERT_EQ(fig.dtbCtrl.Sleep(no, 0), 1);
+    EXPECT_EQ(ctrl().CanUndo(), 0);
+    EXPECT_EQ(ctrl().CanUndoItem(2), 0);
+    EXPECT_EQ(ctrl().CanUndoItem(1), 1);
+    fig.dtbCtrl.Resume(no, 0);
+    EXPECT_EQ(ctrl().CanUndo(), 1);
+    // A database that keeps no undo records nothing.
+    fig.dtbCtrl.SetCondition(no, fig.dtbCtrl.GetCondition(no) | kDtbNoUndo);
+    ctrl().StartBlock("quiet");
+    Line(2);
+    EXPECT_EQ(ctrl().GetCurrentRecCount(), 0);
+}
+
+TEST_F(Undo, DisableGuardsNestAndRestore) {
+    {
+        CQoUndoDisable outer(&fig);
+        EXPECT_EQ(ctrl().IsEnable(), 0);
+        EXPECT_EQ(ctrl().StartBlock("x"), -1);
+        {
+            CQoUndoDisable inner(&fig);
+            EXPECT_EQ(ctrl().IsEnable(), 0);
+        }
+        EXPECT_EQ(ctrl().IsEnable(), 0);
+    }
+    EXPECT_EQ(ctrl().IsEnable(), 1);
+}
+
+TEST_F(Undo, AnAppendUndoesToTheRecordBefore) {
+    Line(1);
+    ctrl().StartBlock("three");
+    const long first = Line(2);
+    Line(3);
+    Line(4);
+    ctrl().EndBlock(nullptr);
+    ctrl().DoUndo();
+    EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), first - 1);
+    ctrl().DoRedo();
+    EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), first + 2);
+}
+
+TEST(DtbUndoRec, StoresItsChangeAfterTheBase) {
+    CCadUndoRec rec;
+    rec.SetDtbNo(1);
+    rec.SetNewRec(5, 3);
+    EXPECT_EQ(Store([&](CArchive& ar) { rec.Serialize(ar); }),
+              HexBytes("02000000 01000000 00000000 00000000 00000000 05000000 03000000"));
+
+    const std::uint32_t numbers[] = {4, 9};
+    rec.SetDeleteRec(2, numbers);
+    EXPECT_EQ(rec.GetElemNo(), -2);
+    EXPECT_EQ(Store([&](CArchive& ar) { rec.Serialize(ar); }),
+              HexBytes("05000000 01000000 00000000 08000000 00000000 04000000 09000000"
+                       "feffffff 02000000"));
+
+    // A link change carries the record head, and for a node its link part as well.
+    RecHead head{};
+    head.Etype = kEtypeLine;
+    DtbRecNode part{7, 8, nullptr};
+    rec.SetModifyLinkRec(0, 3, &head, &part, &head, &part);
+    EXPECT_EQ(rec.GetRecNewLength(), 24u);
+    EXPECT_EQ(rec.GetRecOldLength(), 24u);
+    head.Etype = kEtypeNode;
+    rec.SetModifyLinkRec(0, 3, &head, &part, &head, &part);
+    EXPECT_EQ(rec.GetRecNewLength(), 36u);
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(rec.GetRecOld(28)), 8u);
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(rec.GetRecOld(32)), 0u);
+
+    // A plain line packs to the 200-byte image alone.
+    CQoDtbRecord line;
+    DtbRecord* r = line.GetDtbRecordPtr();
+    r->Rec.Etype = kEtypeLine;
+    r->Kind.Line.Line = DtLine{{1, 2}, {3, 4}};
+    rec.SetModifyRec(0, 1, r, r);
+    EXPECT_EQ(rec.GetRecNewLength(), 200u);
+    EXPECT_EQ(rec.GetStatus(), 3);
+    EXPECT_EQ(rec.GetCount(), 1);
+    // An image that claims more text than it holds is refused when it is read back.
+    Bytes stored = Store([&](CArchive& ar) { rec.Serialize(ar); });
+    stored[20 + 114 + 8] = 0x40;  // text length of the new image
+    CCadUndoRec damaged;
+    EXPECT_THROW(platform::mfc::testing::Load(stored, [&](CArchive& ar) { damaged.Serialize(ar); }),
+                 CArchiveException);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+
+namespace {
+
+CQoFilter Filter(const char* pattern, int used = 0) {
+    CQoFilter filter;
+    filter.SetName(pattern);
+    filter.SetFilterString(pattern);
+    filter.SetUsed(used);
+    return filter;
+}
+
+// Layers 0 "標準", 1 "A1", 2 "A2" (hidden), 3 "B1" (visible only), 4 "B2"; filters "*",
+// "A*" and the used layers.
+struct Layers : ::testing::Test {
+    Layers() {
+        const char* names[] = {"標準", "A1", "A2", "B1", "B2"};
+        const int conditions[] = {2, 2, 0, 1, 2};
+        for (int i = 0; i < 5; ++i) {
+            CQoLayer layer;
+            layer.SetName(names[i]);
+            layer.SetCondition(conditions[i]);
+            ctrl.Add(layer, i);
+        }
+        ctrl.AddFilter(Filter("*"));
+        ctrl.AddFilter(Filter("A*"));
+        ctrl.AddFilter(Filter("*", 1));
+        ctrl.SetActiveFilter(0);
+    }
+    CQoLayerCtrl ctrl;
+};
+
+TEST_F(Layers, EveryLayerPassesTheDefaultFilter) {
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(ctrl.IsFiltering(n), 1) << n;
+    EXPECT_EQ(ctrl.GetFilteringCount(), 5);
+    EXPECT_EQ(ctrl.GetActive(), 0);
+}
+
+TEST_F(Layers, VisibilityEnableAndTargetMatrix) {
+    ASSERT_EQ(ctrl.SetActiveFilter(1), 1);  // "A*"
+    ASSERT_EQ(ctrl.SetActive(1), 1);
+    EXPECT_EQ(ctrl.GetFilteringCount(), 2);
+    EXPECT_EQ(ctrl.GetFilteringIndex(2), 1);
+    EXPECT_EQ(ctrl.GetFilteringIndex(3), -1);
+    struct Row {
+        int number, visible, enabled, target;
+    } rows[] = {
+        {0, 0, 0, 0},  // filtered out
+        {1, 1, 1, 1},  // the active layer
+        {2, 0, 0, 1},  // hidden, but passes the filter
+        {3, 0, 0, 0},  // filtered out
+        {9, 0, 0, 0},  // no such layer
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(ctrl.IsVisible(r.number), r.visible) << r.number;
+        EXPECT_EQ(ctrl.IsEnabled(r.number), r.enabled) << r.number;
+        EXPECT_EQ(ctrl.IsTarget(r.number), r.target) << r.number;
+    }
+    // A hidden layer shows while it is the active one.
+    ctrl.SetActive(2);
+    EXPECT_EQ(ctrl.IsVisible(2), 1);
+    ctrl.SetActive(1);
+    EXPECT_EQ(ctrl.IsVisible(2), 0);
+
+    // Printing follows only the print flag and grants the active layer nothing.
+    ctrl.GetLayer(1)->SetPrint(0);
+    ctrl.SetPrinting(1);
+    EXPECT_EQ(ctrl.IsVisible(1), 0);
+    EXPECT_EQ(ctrl.IsVisible(3), 1);
+    EXPECT_EQ(ctrl.IsEnabled(1), 1);  // condition 2 and passing
+    EXPECT_EQ(ctrl.IsTarget(3), 0);
+    ctrl.SetPrinting(0);
+
+    ctrl.SetVisibleLockLayer(4);
+    EXPECT_EQ(ctrl.IsVisible(4), 1);
+    EXPECT_EQ(ctrl.IsVisible(1), 0);
+    ctrl.SetVisibleLockLayer(40);
+    EXPECT_EQ(ctrl.IsVisible(40), 1);
+}
+
+TEST_F(Layers, UsedLayersFilterMovesTheActiveLayer) {
+    ctrl.GetLayer(3)->SetUsed(1);
+    ctrl.GetLayer(4)->SetUsed(1);
+    ctrl.SetActive(1);
+    ASSERT_EQ(ctrl.SetActiveFilter(2), 1);
+    // Without a figure no record is counted: Modify (-1) clears every used flag.
+    EXPECT_EQ(ctrl.GetFilteringCount(), 0);
+    ctrl.GetLayer(3)->SetUsed(1);
+    ctrl.GetLayer(4)->SetUsed(1);
+    ctrl.Modify(3);
+    ctrl.Modify(4);
+    EXPECT_EQ(ctrl.GetFilteringCount(), 2);
+    EXPECT_EQ(ctrl.GetFilteringLayer(0)->GetNo(), 3);
+    EXPECT_EQ(ctrl.GetFilteringLayer(2), nullptr);
+}
+
+TEST_F(Layers, AggregatesOverAFilter) {
+    const CQoFilter a = Filter("A*");
+    EXPECT_EQ(ctrl.GetCount(&a, 0), 2);
+    EXPECT_EQ(ctrl.GetCondition(&a), -1);  // 2 and 0
+    EXPECT_EQ(ctrl.SetCondition(&a, 1), 2);
+    EXPECT_EQ(ctrl.GetCondition(&a), 1);
+    const CQoFilter none = Filter("Z*");
+    EXPECT_EQ(ctrl.GetCondition(&none), -1);
+    EXPECT_EQ(ctrl.GetPrint(nullptr), 1);
+    EXPECT_EQ(ctrl.SetPrint(&a, 0), 2);
+    EXPECT_EQ(ctrl.GetPrint(nullptr), -1);
+    ctrl.GetLayer(1)->SetScale(1, 100, 1, 1);
+    ctrl.GetLayer(2)->SetScale(1, 200, 1, 1);
+    int sa, sb, sc, sd;
+    EXPECT_EQ(ctrl.GetScale(&a, &sa, &sb, &sc, &sd), 2);
+    EXPECT_EQ(sa, 1);
+    EXPECT_EQ(sb, 0);
+    EXPECT_EQ(sd, 0);
+    EXPECT_EQ(ctrl.GetScale(&none, &sa, &sb, &sc, &sd), 0);
+    EXPECT_EQ(sa, -1);
+    EXPECT_EQ(ctrl.SetScaleXY(&a, 1), 2);
+    EXPECT_EQ(ctrl.GetScaleXY(&a), 16);
+    EXPECT_DOUBLE_EQ(ctrl.GetScale(2).x, 1.0 / 200);
+    EXPECT_DOUBLE_EQ(ctrl.GetScale(99).x, 1.0);
+    EXPECT_EQ(ctrl.FilterLoop(
+                  nullptr, -1, [](CQoLayer* l, long) { return l->GetNo() == 2 ? -3 : 1; }, 0),
+              -3);
+}
+
+TEST_F(Layers, TargetTables) {
+    CQoLayer far;
+    far.SetName("遠");
+    ctrl.Add(far, 9);
+    ctrl.SetActiveFilter(1);
+    ctrl.SetActive(1);
+    int* table = ctrl.TargetTableCreate(1, nullptr, 0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table[-1], 11);
+    const int visible[] = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(table[i], visible[i]) << i;
+    ctrl.TargetTableReset(table, 0, nullptr, CQoLayer::kPrint);
+    EXPECT_EQ(table[5], 1);
+    EXPECT_EQ(table[10], 1);
+    ctrl.TargetTableReset(table, 3, nullptr, 0);
+    EXPECT_EQ(table[2], 1);  // only the active layer
+    EXPECT_EQ(table[1], 0);
+    const DPoint half{0.5, 0.5};
+    ctrl.TargetTableReset(table, 0, &half, 0);
+    EXPECT_EQ(table[1], 0);
+    CQoLayerCtrl::TargetTableDestroy(table);
+    EXPECT_EQ(table, nullptr);
+    CQoLayerCtrl::TargetTableDestroy(table);
+}
+
+TEST_F(Layers, RemovalClearsTheBitAndRemovingAllSetsTheMap) {
+    ctrl.SetActiveFilter(1);
+    EXPECT_EQ(ctrl.IsFiltering(1), 1);
+    ctrl.Remove(ctrl.GetIndex(1));
+    EXPECT_EQ(ctrl.IsFiltering(1), 0);
+    ctrl.Remove(-1);
+    EXPECT_EQ(ctrl.IsFiltering(3), 1);
+    ctrl.SetFilteringMap(7, 0);
+    EXPECT_EQ(ctrl.IsFiltering(7), 0);
+    EXPECT_EQ(ctrl.IsFiltering(0xFFFF), 0);
+    ctrl.RemoveFilter(-1);
+    EXPECT_EQ(ctrl.IsFiltering(7), 1);
+}
+
+}  // namespace

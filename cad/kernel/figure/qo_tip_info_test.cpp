@@ -1,0 +1,203 @@
+#include "cad/kernel/figure/qo_tip_info.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/figure/qo_table_testing.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/archive_testing.h"
+
+namespace {
+
+using platform::mfc::testing::Bytes;
+using platform::mfc::testing::HexBytes;
+using platform::mfc::testing::Load;
+using platform::mfc::testing::Store;
+
+// Three points: (1, 2), (3, 4), (5, -6).
+CQoTipInfo Shape(const char* name = "矢") {
+    CQoTipInfo shape;
+    shape.SetName(name);
+    for (const DPoint p : {DPoint{1, 2}, DPoint{3, 4}, DPoint{5, -6}}) shape.AddDt(&p, 7);
+    return shape;
+}
+
+DPoint PointAt(const CQoElemArray& a, int i) {
+    DtElem e{};
+    a.GetElem(i, &e, nullptr);
+    return e.Point;
+}
+
+TEST(TipInfo, EndShapeFromTheStartShape) {
+    CQoTipInfo turned = Shape();
+    int first = -5;
+    EXPECT_EQ(turned.GetTipCount(0, &first), 3);
+    EXPECT_EQ(first, 0);
+    first = -5;
+    EXPECT_EQ(turned.GetTipCount(1, &first), 0);
+    EXPECT_EQ(first, -5);  // no end shape: left alone
+    EXPECT_EQ(turned.BuildEntTip(), 3);
+    EXPECT_EQ(turned.GetTipCount(1, &first), 3);
+    EXPECT_EQ(first, 3);
+    EXPECT_NEAR(PointAt(turned, 3).x, -1, 1e-12);
+    EXPECT_NEAR(PointAt(turned, 5).y, 6, 1e-12);
+
+    CQoTipInfo mirrored = Shape();
+    mirrored.SetSymmetry(1);
+    EXPECT_EQ(mirrored.BuildEntTip(), 3);
+    EXPECT_EQ(PointAt(mirrored, 4).x, -3);
+    EXPECT_EQ(PointAt(mirrored, 4).y, 4);
+    EXPECT_EQ(mirrored.BuildEntTip(), 3);  // the old end shape is replaced
+    EXPECT_EQ(mirrored.GetCount(), 6);
+
+    CQoTipInfo manual = Shape();
+    manual.SetSymmetry(2);
+    EXPECT_EQ(manual.BuildEntTip(), -1);
+    EXPECT_EQ(CQoTipInfo().BuildEntTip(), -1);
+}
+
+TEST(TipInfo, ReplacingAndRemovingParts) {
+    CQoTipInfo shape = Shape();
+    shape.BuildEntTip();
+    CQoElemArray start;
+    ASSERT_EQ(shape.GetTipDt(0, &start), 1);
+    EXPECT_EQ(start.GetCount(), 3);
+    EXPECT_EQ(start.GetParam(0), 0);  // attributes are not copied
+
+    CQoElemArray one;
+    const DPoint p{9, 9};
+    one.AddDt(&p, 0);
+    shape.SetTipDt(0, one);  // the end shape stays behind the new start shape
+    EXPECT_EQ(shape.GetTipCount(0, nullptr), 1);
+    EXPECT_EQ(shape.GetTipCount(1, nullptr), 3);
+    EXPECT_NEAR(PointAt(shape, 1).x, -1, 1e-12);
+
+    shape.DelTipDt(0);
+    EXPECT_EQ(shape.GetSplit(), 0);
+    EXPECT_EQ(shape.GetTipCount(1, nullptr), 3);
+    EXPECT_EQ(shape.GetTipCount(0, nullptr), 0);
+    CQoElemArray none;
+    EXPECT_EQ(shape.GetTipDt(0, &none), 0);
+    shape.DelTipDt(1);
+    EXPECT_EQ(shape.GetSplit(), -1);
+    EXPECT_EQ(shape.GetCount(), 0);
+
+    CQoTipInfo plain = Shape();
+    plain.SetTipDt(1, one);
+    EXPECT_EQ(plain.GetSplit(), 3);
+    int visited = 0;
+    EXPECT_EQ(
+        plain.LoopTip([](int, int, DtElem*, long user) { return ++*reinterpret_cast<int*>(user); },
+                      reinterpret_cast<long>(&visited), 0),
+        3);
+    EXPECT_EQ(
+        plain.LoopTip([](int index, int, DtElem*, long) { return index == 1 ? -7 : 1; }, 0, 0), -7);
+}
+
+TEST(TipInfoCtrl, NumbersNamesAndKinds) {
+    CQoTipInfoCtrl ctrl;
+    ctrl.SetDefault();
+    EXPECT_EQ(ctrl.Add(Shape("a"), 0), 0);
+    EXPECT_EQ(ctrl[0].GetNo(), 16);
+    EXPECT_EQ(ctrl.Add(Shape("b"), -1), 1);
+    EXPECT_EQ(ctrl[1].GetNo(), 17);
+    EXPECT_EQ(ctrl.Add(Shape("a"), 20), -1);
+    EXPECT_EQ(ctrl.Add(Shape("c"), 3), 2);
+    EXPECT_EQ(ctrl.Add(Shape("d"), 3), -1);
+    // Tips and Tipe hold six bits: 64 and above would alias other shapes.
+    EXPECT_EQ(ctrl.Add(Shape("e"), 64), 3);
+    EXPECT_EQ(ctrl[3].GetNo(), 18);
+    EXPECT_EQ(ctrl.Add(Shape("f"), 255), 4);
+    EXPECT_EQ(ctrl[4].GetNo(), 19);
+    EXPECT_EQ(ctrl.Add(Shape("g"), 63), 5);
+    EXPECT_EQ(ctrl[5].GetNo() & ~CQoTipInfoCtrl::kTipMask, 0u);
+    CQoTipInfoCtrl full;
+    for (int i = 0; i < 48; ++i) EXPECT_GE(full.Add(Shape(std::to_string(i).c_str()), -1), 0);
+    EXPECT_EQ(full.Add(Shape("x"), -1), -1);
+
+    EXPECT_STREQ(ctrl.GetTipName(3), "下矢印");  // the system shape answers for 3
+    EXPECT_STREQ(ctrl.GetTipName(0), "なし");
+    EXPECT_STREQ(ctrl.GetTipName(17), "b");
+    EXPECT_EQ(ctrl.GetTipName(40), nullptr);
+    EXPECT_EQ(CQoTipInfoCtrl::GetSysTipName(16), nullptr);
+    EXPECT_EQ(ctrl.GetTipKind(4), -2);
+    EXPECT_EQ(ctrl.GetTipKind(7), -1);
+    EXPECT_EQ(ctrl.GetTipKind(40), 0);
+    ctrl[1].SetKind(1);
+    EXPECT_EQ(ctrl.GetTipKind(17), -2);
+    EXPECT_EQ(ctrl.GetTipKind(16), -1);
+
+    EXPECT_EQ(ctrl.TipUsed(0), 1);
+    ctrl.SetTipUsedFlag(0x7FFF & ~(1u << 4));
+    EXPECT_EQ(ctrl.TipUsed(5), 0);
+    EXPECT_EQ(ctrl.TipUsed(6), 1);
+    EXPECT_EQ(ctrl.TipUsed(16), 0);
+    ctrl[0].SetSelUsed(1);
+    EXPECT_EQ(ctrl.TipUsed(16), 1);
+}
+
+TEST(TipInfoCtrl, SizesRescaleTheirKind) {
+    CQoTipInfoCtrl ctrl;
+    ctrl.SetDefault();
+    ctrl.Add(Shape("arrow"), -1);
+    CQoTipInfo circle = Shape("circle");
+    circle.SetKind(1);
+    ctrl.Add(circle, -1);
+    const DSize zero{0, 5};
+    EXPECT_EQ(ctrl.SetTipSize(&zero, 1), 0);
+    const DSize wider{20, 5};
+    EXPECT_EQ(ctrl.SetTipSize(&wider, 1), 1);
+    EXPECT_EQ(PointAt(ctrl[0], 1).x, 6);
+    EXPECT_EQ(PointAt(ctrl[0], 1).y, 4);
+    EXPECT_EQ(PointAt(ctrl[1], 1).x, 3);
+    DSize size{};
+    ctrl.GetTipSize(&size);
+    EXPECT_EQ(size.cx, 20);
+    EXPECT_EQ(ctrl.SetTipSize(10.0, 1), 1);
+    EXPECT_EQ(PointAt(ctrl[1], 2).y, -12);
+    EXPECT_EQ(PointAt(ctrl[0], 2).y, -6);
+    EXPECT_EQ(ctrl.SetTipSize(0.0, 1), 0);
+    EXPECT_EQ(ctrl.GetTipSize(), 10);
+    // A header never set scales nothing.
+    CQoTipInfoCtrl unset;
+    unset.Add(Shape(), -1);
+    EXPECT_EQ(unset.SetTipSize(&wider, 1), 1);
+    EXPECT_EQ(PointAt(unset[0], 1).x, 3);
+}
+
+TEST(TipInfoCtrl, BlockRoundTripsAndFailsOnDamage) {
+    // The header of the defaults and one point shape "a" under 16.
+    const Bytes bytes = HexBytes(
+        "0D 40546970496E666F4374726C40 01000000"
+        "FF7F0000 00002041 0000A040 0000A040"
+        "00000000000000000000000000000000 00000000000000000000000000000000"
+        "00000000000000000000000000000000 00000000000000000000000000000000"
+        "01000000"
+        "09 40546970496E666F40 01000000 01 61 10000000 00000000 00010000 FFFFFFFF"
+        "0D 40516F456C656D417272617940 01000000 01000000"
+        "000000000000F03F 0000000000000040 0000000000000000 0000000000000000"
+        "0000000000000000 0000000000000000 0000000000000000 0000000000000000"
+        "0000"
+        "00000000000000000000000000000000");
+    CQoTipInfoCtrl ctrl;
+    Load(bytes, [&](CArchive& ar) { ctrl.Serialize(ar); });
+    ASSERT_EQ(ctrl.GetCount(), 1u);
+    EXPECT_EQ(ctrl[0].IsKindCircle(), 1);
+    EXPECT_EQ(PointAt(ctrl[0], 0).y, 2);
+    EXPECT_EQ(ctrl.GetTipUsedFlag(), 0x7FFFu);
+    EXPECT_EQ(Store([&](CArchive& ar) { ctrl.Serialize(ar); }), bytes);
+
+    qo_table_testing::ExpectDamageFails<CQoTipInfoCtrl>(
+        bytes,
+        {
+            {3, 'X', CArchiveException::badIndex},
+            {14, 2, CArchiveException::badSchema},
+            {60, -1, CArchiveException::badIndex},  // header short
+            {104, 'X', CArchiveException::badIndex},
+            {113, 9, CArchiveException::badSchema},
+            {bytes.size() - 4, -1, CArchiveException::endOfFile},
+        },
+        0, [](CQoTipInfoCtrl& t) { t.Add(Shape(), -1); },
+        [](const CQoTipInfoCtrl& t) { return static_cast<int>(t.GetCount()); });
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Fuzz target of the figure's stored tables: after a byte that picks the reader, a
+// "@UserLogCtrl@", "@FontStyleCtrl@", "@LineStyleCtrl@", "@TipInfoCtrl@" or "@LayerCtrl@"
+// block is refused
+// or loaded; what loaded is then shown (date texts, display names, dash patterns, filters
+// run over every layer) and written out again.
+#include <cstddef>
+#include <cstdint>
+
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/view/qo_gdi.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/file.h"
+
+namespace {
+
+template <class Table, class Use>
+void Run(const std::uint8_t* data, std::size_t size, Use use) {
+    CMemFile file(const_cast<std::uint8_t*>(data), static_cast<unsigned>(size));
+    Table table;
+    try {
+        CArchive ar(&file, CArchive::load);
+        table.Serialize(ar);
+    } catch (const CException&) {
+    }
+    use(table);
+    CMemFile out;
+    CArchive ar(&out, CArchive::store);
+    table.Serialize(ar);
+    ar.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t kind = data[0] % 5;
+    ++data;
+    --size;
+    if (kind == 0) {
+        Run<CQoUserLogCtrl>(data, size, [](CQoUserLogCtrl& t) {
+            for (int i = 0; i < t.GetCount(); ++i) t[i].GetDateString(1, 1);
+        });
+    } else if (kind == 1) {
+        Run<CQoFontStyleCtrl>(data, size, [](CQoFontStyleCtrl& t) {
+            for (int i = 0; i < t.GetCount(); ++i) {
+                t[i].GetName(7);
+                t[i].IsMBCSFont();
+                t.GetIndex(t[i].GetName(3));
+            }
+        });
+    } else if (kind == 2) {
+        Run<CQoLineStyleCtrl>(data, size, [](CQoLineStyleCtrl& t) {
+            CQoGdi gdi;
+            t.UpdateGdi(&gdi, 3.78);
+            for (int i = 0; i < t.GetCount(); ++i) t[i].IsSolid();
+        });
+    } else if (kind == 4) {
+        Run<CQoTipInfoCtrl>(data, size, [](CQoTipInfoCtrl& t) {
+            const DSize size{20, 10};
+            t.SetTipSize(&size, 1);
+            for (int i = 0; i < static_cast<int>(t.GetCount()); ++i) {
+                CQoElemArray part;
+                t[i].GetTipDt(1, &part);
+                t[i].BuildEntTip();
+                t.GetTipKind(t[i].GetNo());
+            }
+        });
+    } else {
+        Run<CQoLayerCtrl>(data, size, [](CQoLayerCtrl& t) {
+            for (int f = 0; f < t.GetFilterCount() && f < 8; ++f)
+                for (int i = 0; i < t.GetCount() && i < 64; ++i) t.GetFilter(f)->Filterring(t[i]);
+            if (t.GetCount() > 0) t.Remove(0);
+        });
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "platform/win/system/user_session.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/text/text.h"
+
+namespace platform::win {
+
+namespace {
+
+std::string LoginName() {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_name)
+        return found->pw_name;
+    // A uid without an entry (containers): the shell's idea of the user.
+    const char* user = std::getenv("USER");
+    return user ? user : "";
+}
+
+}  // namespace
+
+BOOL GetUserNameA(char* buffer, DWORD* size) {
+    if (buffer == nullptr || size == nullptr || *size == 0) return 0;
+    const std::string name = text::Utf8ToCp932(LoginName());
+    std::size_t keep = 0;
+    // Whole characters only, leaving room for the terminator.
+    while (keep < name.size()) {
+        const std::size_t step = text::IsLeadByte(name[keep]) && keep + 1 < name.size() ? 2 : 1;
+        if (keep + step > *size - 1) break;
+        keep += step;
+    }
+    std::memcpy(buffer, name.data(), keep);
+    buffer[keep] = 0;
+    *size = static_cast<DWORD>(keep + 1);
+    return 1;
+}
+
+void GetLocalTime(SYSTEMTIME* out) {
+    if (out == nullptr) return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    const time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    out->wYear = static_cast<WORD>(local.tm_year + 1900);
+    out->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    out->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    out->wDay = static_cast<WORD>(local.tm_mday);
+    out->wHour = static_cast<WORD>(local.tm_hour);
+    out->wMinute = static_cast<WORD>(local.tm_min);
+    out->wSecond = static_cast<WORD>(local.tm_sec);
+    out->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+}
+
+}  // namespace platform::win
