@@ -15,6 +15,8 @@
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/font/qo_vfont_file.h"
+#include "cad/kernel/font/qo_vfont_testing.h"
 #include "cad/kernel/util/base64.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/fig_string.h"
@@ -352,6 +354,47 @@ int main(int argc, char** argv) {
         Put("photo_tamper", "board.svg",
             photos::Board(dcpmi, photos::TamperCheckedJpeg(other, progressive),
                           photos::BoardHash(jpeg, plain, other, progressive, guard)));
+    }
+    {
+        // Stroke fonts written by the font editor's writer: a header font and a legacy
+        // index-first font are both read; glyphs of lines, arcs, circles and polylines.
+        VfdImage img(300);
+        const std::vector<std::uint16_t> blank{2, 0, 0, 1, 1};
+        img.AddGlyph(220, 0, blank);
+        img.AddGlyph(283, 0, blank);
+        img.AddGlyph(5, 0, blank, true);
+        const std::string staged = (g_root / "vfont_staged.vfd").string();
+        std::ofstream(staged, std::ios::binary) << img.Bytes();
+        CQoVFontFile font;
+        if (font.Load(staged.c_str())) {
+            CQoElemArray a, hira, mark;
+            const DPoint zig[4] = {{0, 0}, {100, 300}, {200, 0}, {300, 300}};
+            a.AddDt(zig, 4, 0, 0.0f, 0);
+            const DtLine bar{{50, 150}, {250, 150}};
+            a.AddDt(&bar, 0);
+            const DtArc bow{{200, 100}, 100, 0, 90, 0};
+            const DtArc turn{{100, 200}, 50, 180, 90, kDtClockwise};
+            hira.AddDt(&bow, 0);
+            hira.AddDt(&turn, 0);
+            const DtArc ring{{175, 175}, 75, 0, 360, kDtFull};
+            mark.AddDt(&ring, 0);
+            const DPoint box[4] = {{10, 10}, {340, 10}, {340, 340}, {10, 340}};
+            mark.AddDt(box, 4, kDtPolyClosed, 0.0f, 0);
+            font.SetData(0x41, &a);
+            font.SetData(0xA082, &hira);
+            font.SetData(0x4581, &mark);
+            fs::create_directories(g_root / "vfont_file");
+            font.Save((g_root / "vfont_file" / "font.vfd").string().c_str());
+        }
+        fs::remove(staged);
+        // Texts of the layout: flags, anchors, then the text with its escapes.
+        auto text = [](char flags, char anchors, const std::string& body) {
+            return std::string{flags, anchors} + body;
+        };
+        Put("vfont_text", "lines", text(15, 0x45, "AB\x1b_" + Sjis("亜あ") + "\x1b~C"));
+        Put("vfont_text", "nested", text(11, 0x00, "A\x1b[B\x1b_C\x1b[D\x1b]\x1b]E\x1b@\x1b^\x1bQ"));
+        Put("vfont_text", "vertical", text(0x2F, 0x9A, Sjis("縦書き") + "\x1b_" + Sjis("　") + "x y"));
+        Put("vfont_text", "gdt", text(15, 0x01, std::string("\xFF\xFE\x42\xE0\x41\x00\xFF\xE0\x00\x30\x20\x00\x74\xE0", 14)));
     }
     {
         // The figure's tables, each after its reader byte.

@@ -1,0 +1,219 @@
+// CQoVFont: one text (a string with placement and character metrics) into laid-out runs
+// and glyph elements. The layout splits the text into runs of characters on lines, with
+// the inline escapes: ESC _ a line below, ESC ~ a line above, ESC [ ... ESC ] a nested
+// group at reduced size, ESC @ and ESC ^ the diameter and plus-minus signs, and in UTF-16
+// texts the GD&T symbols (0xE041-0xE0FE) and frame separators (0xE0FF). Runs are anchored
+// at the base point, aligned per line and rotated by the baseline angle.
+//
+// Stroke-font texts (no face name) get their glyphs from the built-in font: the file beside
+// the kernel library named as the library with the extension ".vfd", mapped read-only once
+// and shared by every CQoVFont through a reference count.
+//
+// User-interface thread only: the built-in mapping is process-wide without locks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/calc/records.h"
+#include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/font/qo_vfont_format.h"
+#include "platform/gdi/gdi.h"
+#include "platform/mfc/object.h"
+
+class CDtPolyLine;
+
+class CQoVFont : public CObject {
+    VT_DECLARE_DYNAMIC(CQoVFont)
+
+public:
+    // Flags of VfParam.
+    static constexpr std::uint32_t kNormalWidth = 0x1;
+    static constexpr std::uint32_t kFixedPitch = 0x2;
+    static constexpr std::uint32_t kHalfNest = 0x4;
+    static constexpr std::uint32_t kNormalSpace = 0x8;
+    static constexpr std::uint32_t kFitted = 0x10;
+    static constexpr std::uint32_t kVertical = 0x20;
+    static constexpr std::uint32_t kLayoutOnly = 0x100;
+    static constexpr std::uint32_t kMirrored = 0x1000;
+    static constexpr std::uint32_t kRefAngle = 0x2000;
+    static constexpr std::uint32_t kOutlines = 0x4000;
+    // Style of VfParam.
+    static constexpr std::uint32_t kBold = 0x1;
+    static constexpr std::uint32_t kItalic = 0x2;
+    static constexpr std::uint32_t kUnderline = 0x4;
+    static constexpr std::uint32_t kStrikeOut = 0x8;
+    static constexpr std::uint32_t kVerticalFont = 0x40;
+    static constexpr std::uint32_t kVariablePitch = 0x80;
+    // Run flags of VlData.
+    static constexpr std::uint32_t kRunClass = 0xF;
+    static constexpr std::uint32_t kRunSpecial = 0x10;
+    static constexpr std::uint32_t kRunNested = 0x20;
+    static constexpr std::uint32_t kRunHalfSpace = 0x100;
+    static constexpr std::uint32_t kRunFullSpace = 0x200;
+    static constexpr std::uint32_t kRunWide = 0x1000;
+    static constexpr std::uint32_t kRunGdt = 0x2000;
+    static constexpr std::uint32_t kRunLineEnd = 0x4000;
+    static constexpr std::uint32_t kRunNoFont = 0x80000000u;
+
+    // The parameters of one text; the caller owns it and its strings.
+    struct VT_PACKED VfParam {
+        HDC hDC;
+        std::uint32_t Flags;
+        std::uint32_t Style;
+        DPoint Base;
+        double Width;
+        double Height;
+        double Slant;
+        double Slope;
+        double Space;
+        double LineSpace;
+        std::int32_t Hbase;
+        std::int32_t Vbase;
+        std::int16_t Hline;
+        const char* FaceName;
+        // Shift-JIS (or the code page), ending with a zero byte; or UTF-16 behind the bytes
+        // 0xFF 0xFE, ending with a 16-bit zero.
+        const char* String;
+        std::uint32_t CodePage;
+        std::uint8_t CharSet;
+        double RefAngle;
+    };
+
+    // One run of characters on one line (268 bytes with 32-bit pointers).
+    struct VT_PACKED VlData {
+        std::int32_t nLine;
+        std::int32_t nSubLine;
+        std::int32_t nLevel;
+        std::uint32_t Flags;
+        DPoint Pos;
+        double Width;
+        double Height;
+        double Space;
+        double LineSpace;
+        double dAdvance;
+        const char* pText;
+        std::int32_t nUnits;
+        std::int32_t nChars;
+        DPoint ptCell[4];
+        DPoint ptInk[4];
+        DPoint ptOrigin;
+        std::int32_t nTextAlign;
+        double dExtra;
+        std::int32_t nElem;
+        DtElement* pElem;
+        HFONT hFont;
+        std::int32_t nFrameFrom;
+        std::uint8_t Reserved[12];
+    };
+
+    struct VFLOGFONT {
+        LOGFONTA LogFont;
+        HFONT hFont;
+    };
+
+    // Takes a reference to the built-in font; without the font the object holds none.
+    CQoVFont();
+    CQoVFont(const CQoVFont& other);
+    ~CQoVFont() override;
+    // Takes over the parameters, derived values, runs, glyph elements and the cached
+    // LOGFONTs; the fonts are made anew, so that each object deletes only its own.
+    CQoVFont& operator=(const CQoVFont& other);
+
+    // Lays out the text and makes its glyphs; 1 when runs or glyph elements were made.
+    // scale: the device scale of TrueType sizes (0: 64 / max(Width, Height)). With
+    // outlines 0 TrueType texts get layout and fonts only; stroke texts always get glyphs.
+    virtual int MakeData(const VfParam* param, double scale, int outlines);
+
+    int GetVlCount() const { return static_cast<int>(m_runs.size()); }
+    int GetVlData(int index, VlData* out) const;
+    const VlData* RefVlData() const { return m_runs.empty() ? nullptr : m_runs.data(); }
+    int GetVfCount() const { return static_cast<int>(m_elems.size()); }
+    int GetVfData(int index, DtElement* out) const;
+    const DtElement* RefVfData() const { return m_elems.empty() ? nullptr : m_elems.data(); }
+    double GetScale() const { return m_dScale; }
+    // The origin of the last placed character.
+    DPoint GetBasePoint() const { return m_ptOrigin; }
+
+    // The text area before rotation, with the baseline angle.
+    int GetArea(DRect* area, double* angle) const;
+    // The four corners of the area rotated about Base.
+    int GetArea(DPoint corners[4]) const;
+    // An estimate without layout, rotated and moved to Base.
+    static int GetArea(const VfParam* param, DPoint corners[4]);
+
+    int GetLineCount() const;
+    // The union of the run cells of the line (-1: all); with margin the LineSpace at the
+    // anchored edge is included for line -1. 0 when no run matches.
+    int GetLineArea(int line, DRect* area, int withMargin) const;
+    int GetLineArea(int line, DPoint corners[4], int withMargin) const;
+    int GetLineSize(int line, DPoint* size) const;
+    // 1 when the point lies in a run cell (distance 0); else the distance to the nearest.
+    int PtInRect(const DPoint* point, double* distance) const;
+
+    // 1 when an installed family of the face (first 32 bytes) and charset (0: the current
+    // code page's) exists; its first match is returned.
+    static int GetLogFont(const char* face, LOGFONTA* font, int charset);
+
+    // A polyline from its head at *index (kind 6 or 8); *index moves past it.
+    static int GetVfDataPolyLine(const DtElement* elements, int* index, CDtPolyLine* out);
+
+    // The built-in stroke font: a reference (the font mapped on the first one); 0 when the
+    // file is missing or too short for its sections.
+    static int Mapping();
+    // Releases one reference; the last one unmaps the file.
+    static void UnMapping();
+    // The built-in font's sections while mapped, else null.
+    static const VfdSections* RefBuiltIn();
+    // The file Mapping opens: the kernel library's path up to its last "." plus ".vfd".
+    static std::string BuiltInPath();
+    // For tests: the file a first Mapping opens (null or empty: the built-in path).
+    static void SetBuiltInPath(const char* path);
+
+protected:
+    struct Cursor;
+    void ModifyParameter(const VfParam* param, double scale);
+    DPoint Analyze(Cursor& c, int line, int* subline, int level, DPoint pos, double k);
+    void AnalyzeAddVlData(VlData& run, bool lastOfLine);
+    void ModifyRect();
+    void Turn(DPoint* p) const;
+    int FindFont(const LOGFONTA& lf);
+    void ClearFonts();
+    // Glyph generation after the layout.
+    int MakeGlyphs(int outlines);
+    void SetElemPointers();
+    int CharToVfData(unsigned short code, const VlData& run);
+    void Translate(DPoint* p) const;
+    void AddVfDataLine(const DPoint& a, const DPoint& b);
+    void AddVfDataArc(const DtArc& arc);
+    void AddVfDataPolyLine(const DPoint* points, int count, std::uint16_t condition, int kind);
+    // TrueType runs: the run's font from the cache, and its measured advance.
+    void MakeTrueTypeRun(VlData& run);
+    // TrueType glyphs: each character through a GDI path into closed polylines, in text
+    // coordinates times the scale. 0 when a path cannot be read.
+    int MakeTrueTypeGlyphs();
+    void MakePolyLine(const POINT* points, const BYTE* types, int count);
+
+    const VfParam* m_pParam = nullptr;
+    double m_dScale = 0.0;
+    DRect m_rcArea{};
+    DPoint m_ptOrigin{};
+    double m_dCellX = 1.0;
+    double m_dCellY = 1.0;
+    double m_dRunX = 1.0;
+    double m_dRunY = 1.0;
+    double m_dSin = 0.0;
+    double m_dCos = 1.0;
+    double m_dSlant = 1.0;
+    std::vector<VlData> m_runs;
+    std::vector<DtElement> m_elems;
+    std::vector<VFLOGFONT> m_fonts;
+    int m_nIgnoredGroups = 0;
+
+private:
+    int m_bMapped = 0;
+};
+
+static_assert(sizeof(void*) != 8 || sizeof(CQoVFont::VlData) == 268 + 3 * 4);
+static_assert(offsetof(CQoVFont::VlData, pText) == 72 && offsetof(CQoVFont::VlData, ptCell) == 88);

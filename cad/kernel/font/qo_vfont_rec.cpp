@@ -1,0 +1,128 @@
+#include "cad/kernel/font/qo_vfont_rec.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/util/fig_string.h"
+#include "cad/kernel/util/locale_helper.h"
+
+VT_IMPLEMENT_DYNAMIC(CQoRecVFont, CQoVFont)
+
+namespace {
+
+CQoFontStyle* StyleOf(const CQoFontStyleCtrl* styles, const ChrInfo* info) {
+    return styles ? styles->GetStyle(static_cast<std::uint16_t>(info->Attr.FontNo)) : nullptr;
+}
+
+std::uint32_t WithBit(std::uint32_t flags, std::uint32_t bit, bool on) {
+    return on ? (flags | bit) : (flags & ~bit);
+}
+
+}  // namespace
+
+CQoRecVFont::CQoRecVFont() = default;
+
+CQoRecVFont::CQoRecVFont(CQoFontStyleCtrl* styles) : m_pStyles(styles) {}
+
+CQoRecVFont::CQoRecVFont(const CQoRecVFont& other) : CQoVFont() {
+    *this = other;
+}
+
+CQoRecVFont& CQoRecVFont::operator=(const CQoRecVFont& other) {
+    if (this == &other) return *this;
+    CQoVFont::operator=(other);
+    m_param = other.m_param;
+    m_wide = other.m_wide;
+    m_pStyles = other.m_pStyles;
+    // Parameters and a converted text of the other object are this object's own copies.
+    if (other.m_pParam == &other.m_param) m_pParam = &m_param;
+    if (!m_wide.empty() && other.m_param.String == reinterpret_cast<const char*>(other.m_wide.data()))
+        m_param.String = reinterpret_cast<const char*>(m_wide.data());
+    return *this;
+}
+
+int CQoRecVFont::ToVfParam(const CQoFontStyleCtrl* styles, const DPoint* base, const ChrInfo* info,
+                           const char* text, VfParam* out) {
+    if (!base || !info || !text || !out) return 0;
+    VfParam p{};
+    p.Flags = (info->Attr.Option & 1) ? 47 : 15;
+    p.Base = *base;
+    p.Width = info->Width;
+    p.Height = info->Height;
+    p.Slant = info->Slant;
+    p.Slope = info->Slope;
+    p.Space = info->Space;
+    p.LineSpace = info->LineSpace;
+    p.Hbase = info->Attr.Hbase;
+    p.Vbase = info->Attr.Vbase;
+    p.Hline = info->Attr.Hline;
+    p.String = text;
+    if (CQoFontStyle* style = StyleOf(styles, info)) {
+        p.Flags = WithBit(p.Flags, kNormalWidth, !style->IsTwice());
+        p.Flags = WithBit(p.Flags, kNormalSpace, !style->IsTwiceSpace());
+        p.Flags = WithBit(p.Flags, kFitted, style->IsDetailed() != 0);
+        p.CodePage = style->GetCodePage();
+        if (style->IsTrueType()) {
+            p.FaceName = style->IsValid() ? style->GetFaceName()
+                                          : CQoLocaleHelper::GetFixedWidthFont(static_cast<int>(p.CodePage),
+                                                                               style->GetFaceName());
+            p.CharSet = CQoLocaleHelper::GetCharSet(static_cast<int>(p.CodePage), p.FaceName);
+        }
+        if (style->IsVertical()) p.Style |= kVerticalFont;
+        if (style->IsVariablePitch()) p.Style |= kVariablePitch;
+        if (style->IsBold()) p.Style |= kBold;
+        if (style->IsItalic()) p.Style |= kItalic;
+        if (style->IsUnderLine()) p.Style |= kUnderline;
+        if (style->IsStrikeOut()) p.Style |= kStrikeOut;
+    }
+    *out = p;
+    return 1;
+}
+
+int CQoRecVFont::ToVfParam(const DPoint* base, const ChrInfo* info, const char* text, VfParam* out) {
+    VfParam* target = out ? out : &m_param;
+    if (!ToVfParam(m_pStyles, base, info, text, target)) return 0;
+    if (!m_pStyles) return 1;
+    CQoFontStyle* style = StyleOf(m_pStyles, info);
+    const int codePage = target->CodePage ? static_cast<int>(target->CodePage) : 932;
+    const bool uplus = std::strstr(text, "\\U+") != nullptr;
+    if (codePage == 932 && !uplus) return 1;
+    bool high = false;
+    for (const char* c = text; *c && !high; ++c) high = static_cast<unsigned char>(*c) >= 0x80;
+    if (!uplus && (!style || style->IsMBCSFont() || !high)) return 1;
+    const std::size_t length = std::strlen(text);
+    const std::size_t units = std::max<std::size_t>(8192, 4 * length);
+    m_wide.assign(units + 1, u'\0');
+    m_wide[0] = u'\xFEFF';
+    qoGetFigStringW(m_wide.data() + 1, text, static_cast<int>(units), -1, codePage, 0);
+    target->String = reinterpret_cast<const char*>(m_wide.data());
+    return 1;
+}
+
+int CQoRecVFont::ToVfParam(const DtbRecChar* record, const char* text, VfParam* out) {
+    if (!record) return 0;
+    const DPoint base = record->Base;
+    const ChrInfo info = record->Info;
+    return ToVfParam(&base, &info, text, out);
+}
+
+int CQoRecVFont::MakeData(const DPoint* base, const ChrInfo* info, const char* text, double scale, int layoutOnly,
+                          int options) {
+    if (!ToVfParam(base, info, text, nullptr)) return 0;
+    const bool face = m_param.FaceName && *m_param.FaceName;
+    if ((static_cast<unsigned>(options) >> 16) == 0xA5A5 && face) {
+        if (options & 0x80) m_param.Flags |= kOutlines;
+        if (options & 0x10) m_param.Flags |= kFitted;
+    }
+    options &= 1;
+    if (layoutOnly) m_param.Flags |= kLayoutOnly;
+    return CQoVFont::MakeData(&m_param, scale, options);
+}
+
+int CQoRecVFont::MakeData(const DtbRecChar* record, const char* text, double scale, int layoutOnly, int options) {
+    if (!record) return 0;
+    const DPoint base = record->Base;
+    const ChrInfo info = record->Info;
+    return MakeData(&base, &info, text, scale, layoutOnly, options);
+}

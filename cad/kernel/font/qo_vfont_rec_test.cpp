@@ -1,0 +1,98 @@
+#include "cad/kernel/font/qo_vfont_rec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cad/kernel/figure/qo_font_style.h"
+
+namespace {
+
+ChrInfo Info(std::uint8_t fontNo, std::uint8_t option) {
+    ChrInfo info{};
+    info.Height = 3.0;
+    info.Width = 2.0;
+    info.Space = 0.5;
+    info.LineSpace = 1.0;
+    info.Slope = 10.0;
+    info.Attr.Hbase = 1;
+    info.Attr.Vbase = 2;
+    info.Attr.Hline = 1;
+    info.Attr.FontNo = fontNo;
+    info.Attr.Option = option;
+    return info;
+}
+
+TEST(RecVFont, ParametersFromCharacterInformationAndFontStyles) {
+    CQoFontStyleCtrl styles;
+    CQoFontStyle stroke;
+    stroke.SetTwice(1);
+    stroke.SetDetailed(1);
+    ASSERT_GE(styles.Add(stroke, 3), 0);
+    CQoFontStyle face;
+    ASSERT_TRUE(face.SetFaceName("IPAGothic"));
+    face.SetBold(1);
+    face.SetUnderLine(1);
+    ASSERT_GE(styles.Add(face, 4), 0);
+
+    const DPoint base{5.0, 6.0};
+    struct Case {
+        std::uint8_t fontNo, option;
+        std::uint32_t flags, style;
+        bool face;
+    } cases[] = {
+        {9, 0, 15, 0, false},              // no such style: the defaults
+        {9, 1, 47, 0, false},              // vertical writing from the option
+        {3, 1, 47 & ~1u | 0x10, 0, false},  // twice width, detailed
+        {4, 0, 15, CQoVFont::kBold | CQoVFont::kUnderline, true},
+    };
+    for (const Case& c : cases) {
+        const ChrInfo info = Info(c.fontNo, c.option);
+        CQoVFont::VfParam p{};
+        ASSERT_EQ(CQoRecVFont::ToVfParam(&styles, &base, &info, "AB", &p), 1);
+        EXPECT_EQ(p.Flags, c.flags) << int(c.fontNo);
+        // The pitch is the installed face's own.
+        const std::uint32_t pitch = c.face && styles.GetStyle(std::uint16_t{4})->IsVariablePitch() ? 0x80 : 0;
+        EXPECT_EQ(p.Style, c.style | pitch) << int(c.fontNo);
+        EXPECT_EQ(p.FaceName != nullptr && *p.FaceName, c.face) << int(c.fontNo);
+        EXPECT_EQ(p.Hbase, 1);
+        EXPECT_EQ(p.Vbase, 2);
+        EXPECT_EQ(p.Hline, 1);
+        EXPECT_EQ(p.Slope, 10.0);
+        EXPECT_EQ(p.Base.x, 5.0);
+    }
+    const ChrInfo info = Info(3, 0);
+    CQoVFont::VfParam p{};
+    EXPECT_EQ(CQoRecVFont::ToVfParam(&styles, nullptr, &info, "A", &p), 0);
+    EXPECT_EQ(CQoRecVFont::ToVfParam(&styles, &base, &info, nullptr, &p), 0);
+}
+
+TEST(RecVFont, EscapedTextsBecomeUtf16AndLayOut) {
+    CQoFontStyleCtrl styles;
+    CQoFontStyle stroke;
+    ASSERT_GE(styles.Add(stroke, 1), 0);
+    CQoRecVFont font(&styles);
+    const DPoint base{0.0, 0.0};
+    const ChrInfo info = Info(1, 0);
+    ASSERT_EQ(font.ToVfParam(&base, &info, "A\\U+3042", nullptr), 1);
+    const auto* s = reinterpret_cast<const unsigned char*>(font.RefVfParam()->String);
+    ASSERT_EQ(s[0], 0xFF);
+    ASSERT_EQ(s[1], 0xFE);
+    EXPECT_EQ(s[2] | (s[3] << 8), u'A');
+    EXPECT_EQ(s[4] | (s[5] << 8), 0x3042);
+    EXPECT_EQ(s[6] | (s[7] << 8), 0);
+
+    ASSERT_EQ(font.MakeData(&base, &info, "A\\U+3042", 1.0, 1, 0), 1);
+    EXPECT_TRUE(font.RefVfParam()->Flags & CQoVFont::kLayoutOnly);
+    ASSERT_EQ(font.GetVlCount(), 2);
+    EXPECT_TRUE(font.RefVlData()[1].Flags & CQoVFont::kRunWide);
+    // A copy lays out from its own parameters and text.
+    CQoRecVFont copy(font);
+    EXPECT_NE(copy.RefVfParam()->String, font.RefVfParam()->String);
+    EXPECT_EQ(copy.GetVlCount(), 2);
+    // A plain Shift-JIS text stays as given.
+    ASSERT_EQ(font.ToVfParam(&base, &info, "AB", nullptr), 1);
+    EXPECT_STREQ(font.RefVfParam()->String, "AB");
+}
+
+}  // namespace

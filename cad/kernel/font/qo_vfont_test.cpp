@@ -1,0 +1,359 @@
+#include "cad/kernel/font/qo_vfont.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/font/qo_vfont_testing.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+using W = std::vector<std::uint16_t>;
+
+CQoVFont::VfParam Param(const char* text, std::uint32_t flags = 15) {
+    CQoVFont::VfParam p{};
+    p.Flags = flags;
+    p.Width = 2.0;
+    p.Height = 3.0;
+    p.Space = 1.0;
+    p.LineSpace = 0.5;
+    p.String = text;
+    return p;
+}
+
+std::string Wide(std::initializer_list<char16_t> units) {
+    std::string s = "\xFF\xFE";
+    for (char16_t u : units) s += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return s + std::string(2, '\0');
+}
+
+TEST(VFontLayout, RunsAdvanceAndTheLastLosesItsSpacing) {
+    CQoVFont font;
+    const auto p = Param("AB");
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 2);
+    const CQoVFont::VlData* r = font.RefVlData();
+    EXPECT_DOUBLE_EQ(r[0].dAdvance, 3.0);
+    EXPECT_DOUBLE_EQ(r[1].dAdvance, 2.0);
+    EXPECT_DOUBLE_EQ(r[1].Pos.x - r[0].Pos.x, 3.0);
+    EXPECT_EQ(r[0].Flags & CQoVFont::kRunClass, 1u);
+    EXPECT_TRUE(r[1].Flags & CQoVFont::kRunLineEnd);
+    EXPECT_EQ(font.GetLineCount(), 1);
+}
+
+TEST(VFontLayout, AnchorsAndAlignment) {
+    // Vbase 0 puts the lowest line LineSpace above Base; Hbase 2 ends the block at Base.
+    auto p = Param("AB\x1b_C");
+    p.Base = {10.0, 20.0};
+    p.Hbase = 2;
+    p.Hline = 2;
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    DRect all, line1;
+    ASSERT_EQ(font.GetLineArea(-1, &all, 0), 1);
+    EXPECT_DOUBLE_EQ(all.Min.y, 20.5);
+    EXPECT_DOUBLE_EQ(all.Max.x, 10.0);
+    ASSERT_EQ(font.GetLineArea(1, &line1, 0), 1);
+    EXPECT_DOUBLE_EQ(line1.Max.x, 10.0);  // right-aligned inside the block
+    ASSERT_EQ(font.GetLineArea(-1, &all, 1), 1);
+    EXPECT_DOUBLE_EQ(all.Min.y, 20.0);  // the margin reaches Base
+    double d;
+    EXPECT_EQ(font.PtInRect(&line1.Max, &d), 1);
+    const DPoint away{line1.Max.x + 3.0, line1.Min.y - 4.0};
+    EXPECT_EQ(font.PtInRect(&away, &d), 0);
+    EXPECT_DOUBLE_EQ(d, 5.0);
+}
+
+TEST(VFontLayout, TwoNestedLinesFillOneLineHeight) {
+    auto p = Param("A\x1b[B\x1b_C\x1b]D", 1 | 2 | 8);
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 4);
+    const CQoVFont::VlData* r = font.RefVlData();
+    EXPECT_EQ(r[1].nLevel, 1);
+    EXPECT_EQ(r[2].nSubLine, 1);
+    EXPECT_TRUE(r[1].Flags & CQoVFont::kRunNested);
+    const double bottom = r[2].Pos.y - r[2].Height - r[2].LineSpace;
+    EXPECT_NEAR(r[0].Pos.y - bottom, p.Height, 1e-12);
+    // The text goes on behind the group's right edge, on the outer line.
+    EXPECT_NEAR(r[3].Pos.x, std::max(r[1].Pos.x + r[1].dAdvance, r[2].Pos.x + r[2].dAdvance), 1e-12);
+    EXPECT_EQ(r[3].nLine, 0);
+}
+
+TEST(VFontLayout, DeepNestingIsBoundedAndEscapesBecomeRuns) {
+    std::string deep;
+    for (int k = 0; k < 20000; ++k) deep += "\x1b[";
+    deep += "A";
+    auto p = Param(deep.c_str());
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    EXPECT_EQ(font.GetVlCount(), 1);
+    EXPECT_LE(font.RefVlData()[0].nLevel, 16);
+
+    // ESC @ is the diameter sign; an unknown escape a special run of itself.
+    auto q = Param("\x1b@\x1bZ");
+    q.CodePage = 932;
+    ASSERT_EQ(font.MakeData(&q, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 2);
+    EXPECT_EQ(font.RefVlData()[0].Flags & 0x1F, 0x12u);
+    EXPECT_EQ(std::string(font.RefVlData()[0].pText, 2), "\x83\xD3");
+    EXPECT_EQ(font.RefVlData()[1].Flags & 0x1F, 0x10u);
+    EXPECT_EQ(font.RefVlData()[1].pText[0], 'Z');
+}
+
+TEST(VFontLayout, VerticalWritingPutsTheSecondLineLeft) {
+    auto p = Param("A\x1b_B", 15 | CQoVFont::kVertical);
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 2);
+    const CQoVFont::VlData* r = font.RefVlData();
+    EXPECT_LT(r[1].Pos.x, r[0].Pos.x);
+    EXPECT_DOUBLE_EQ(r[0].Pos.y, r[1].Pos.y);
+    EXPECT_DOUBLE_EQ(r[0].dAdvance, p.Width);
+}
+
+TEST(VFontLayout, Utf16SeparatorsAndGdtLetters) {
+    // A separator at the start of a text is dropped.
+    const std::string lead = Wide({0xE0FF, u'A'});
+    auto p = Param(lead.c_str());
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 1);
+    EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunWide);
+
+    // "A", separator: linked to the line's first run. The GD&T letter "b" at the start of
+    // a line is 1.6 x 1.4 heights wide with half a height of extra spacing.
+    const std::string framed = Wide({0xE042, u'A', 0xE0FF});
+    p = Param(framed.c_str());
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 3);
+    const CQoVFont::VlData* r = font.RefVlData();
+    EXPECT_EQ(r[0].Flags & (CQoVFont::kRunGdt | CQoVFont::kRunLineEnd), CQoVFont::kRunGdt | CQoVFont::kRunLineEnd);
+    EXPECT_DOUBLE_EQ(r[0].Width, 1.6 * 3.0 * 1.4);
+    EXPECT_DOUBLE_EQ(r[0].Space, 1.0 + 1.5);  // full-width spacing and half a height
+    EXPECT_EQ(r[2].Flags & 0x2300u, 0x2300u);
+    EXPECT_EQ(r[2].nFrameFrom, 0);
+    EXPECT_DOUBLE_EQ(r[2].ptCell[0].x, r[0].Pos.x);
+    EXPECT_DOUBLE_EQ(r[2].ptCell[1].x, r[2].Pos.x);
+    EXPECT_DOUBLE_EQ(r[2].ptCell[0].y, r[0].Pos.y + 0.25);
+}
+
+TEST(VFontLayout, EstimatedAreaWithoutLayout) {
+    struct Case {
+        const char* text;
+        std::uint32_t flags;
+        double width, height;
+    } cases[] = {
+        {"AB\x1b_C", 15, 2 * 2.0 + 1.0, 2 * 3.5},
+        {"\x88\x9f" "A", 14, 3 * 2.0 + 1.0, 3.5},      // full width counts 2 with flag 1 clear
+        {"A\x1b[BC\x1b]", 15, 2 * 2.0 + 2 * 1.0, 3.5},  // nested characters count half
+    };
+    for (const Case& c : cases) {
+        auto p = Param(c.text, c.flags);
+        p.Base = {100.0, 50.0};
+        p.Hbase = 1;
+        DPoint q[4];
+        ASSERT_EQ(CQoVFont::GetArea(&p, q), 1);
+        EXPECT_DOUBLE_EQ(q[1].x - q[0].x, c.width) << c.text;
+        EXPECT_DOUBLE_EQ(q[0].y - q[3].y, c.height) << c.text;
+        EXPECT_DOUBLE_EQ(q[0].x, 100.0 - c.width / 2.0) << c.text;
+    }
+}
+
+class VFontGlyphTest : public ::testing::Test {
+protected:
+    platform::files::TestFolder dir{"vfont_glyph"};
+    void SetUp() override {
+        VfdImage img;
+        // "Ａ" (entry 220): width code 20, a 7-point polyline and a 2-point one.
+        W a{7};
+        for (int k = 0; k < 7; ++k) a.insert(a.end(), {VfdImage::Value(k * 30), VfdImage::Value(k % 2 * 100)});
+        a.insert(a.end(), {2, 0, 0, 200, 0});
+        img.AddGlyph(220, 20, a);
+        // "あ" (entry 283): full width; pen move to (300,100), counter-clockwise arc about
+        // (200,100) from 0 to 90 degrees.
+        img.AddGlyph(283, 35, W{0x2001, 300, 100, 0x6000 | 100, 0, 900, 200, 200});
+        const std::string path = dir.path() + "/builtin.vfd";
+        std::ofstream(path, std::ios::binary) << img.Bytes();
+        CQoVFont::SetBuiltInPath(path.c_str());
+    }
+    void TearDown() override { CQoVFont::SetBuiltInPath(nullptr); }
+};
+
+TEST_F(VFontGlyphTest, StrokeGlyphsArePlacedInTheirCells) {
+    CQoVFont font;
+    auto p = Param("A");
+    p.Width = p.Height = 350.0;  // one font unit per figure unit
+    p.Space = 0.0;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 1);
+    const DtElement* e = font.RefVfData();
+    ASSERT_EQ(font.GetVfCount(), 3);  // head, continuation, line
+    EXPECT_EQ(e[0].Kind, kDtElemPolyLineFirst);
+    EXPECT_EQ(e[0].Elem.PolyLineFirst.Count, 7);
+    EXPECT_EQ(e[0].Elem.PolyLineFirst.Items, 2u);
+    EXPECT_EQ(e[1].Kind, kDtElemPolyLineNext);
+    EXPECT_EQ(e[2].Kind, kDtElemLine);
+    // The 200-unit glyph is moved right by 75; the cell top is the run's top.
+    const CQoVFont::VlData& r = font.RefVlData()[0];
+    EXPECT_DOUBLE_EQ(e[0].Elem.PolyLineFirst.Points[0].x, r.Pos.x + 75.0);
+    EXPECT_DOUBLE_EQ(e[0].Elem.PolyLineFirst.Points[0].y, r.Pos.y - 350.0);
+    EXPECT_EQ(r.nElem, 3);
+    EXPECT_EQ(r.pElem, e);
+    int index = 0;
+    CDtPolyLine poly;
+    ASSERT_EQ(CQoVFont::GetVfDataPolyLine(e, &index, &poly), 1);
+    EXPECT_EQ(index, 2);
+}
+
+TEST_F(VFontGlyphTest, ArcStrokesBecomeTwoArcsMeetingHalfway) {
+    CQoVFont font;
+    auto p = Param("\x82\xA0", 15);
+    p.Width = p.Height = 350.0;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    ASSERT_EQ(font.GetVfCount(), 2);
+    const DtElement* e = font.RefVfData();
+    const CQoVFont::VlData& r = font.RefVlData()[0];
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(e[k].Kind, kDtElemArc);
+        EXPECT_NEAR(e[k].Elem.Arc.Center.x, r.Pos.x + 200.0, 1e-6);
+        EXPECT_NEAR(e[k].Elem.Arc.Center.y, r.Pos.y - 250.0, 1e-6);
+        EXPECT_NEAR(e[k].Elem.Arc.R, 100.0, 1e-6);
+    }
+    EXPECT_NEAR(e[0].Elem.Arc.Ae, 45.0, 1e-6);
+    EXPECT_NEAR(e[1].Elem.Arc.As, 45.0, 1e-6);
+
+    // Without the built-in font the text still lays out, with no glyphs.
+    CQoVFont::SetBuiltInPath((dir.path() + "/none.vfd").c_str());
+    CQoVFont other;
+    CQoVFont copy;
+    copy = font;
+    EXPECT_EQ(copy.GetVfCount(), 2);
+    EXPECT_EQ(copy.RefVlData()[0].pElem, copy.RefVfData());
+}
+
+TEST_F(VFontGlyphTest, UnderlineAndSlopeRotateAboutBase) {
+    CQoVFont font;
+    auto p = Param("A");
+    p.Style = CQoVFont::kUnderline;
+    p.Slope = 90.0;
+    p.Base = {5.0, 5.0};
+    ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+    const DtElement& last = font.RefVfData()[font.GetVfCount() - 1];
+    ASSERT_EQ(last.Kind, kDtElemLine);
+    // The underline runs along the turned baseline: straight up from its start.
+    EXPECT_NEAR(last.Elem.Line.Start.x, last.Elem.Line.End.x, 1e-9);
+    EXPECT_NEAR(last.Elem.Line.End.y - last.Elem.Line.Start.y, 2.0, 1e-9);
+    DPoint c[4];
+    ASSERT_EQ(font.GetArea(c), 1);
+    EXPECT_NEAR(c[0].x, 5.0 - 3.0 - 0.5, 1e-9);
+}
+
+TEST(VFontTrueType, FaceRunsGetFontsMeasuresAndPaths) {
+    LOGFONTA lf{};
+    ASSERT_EQ(CQoVFont::GetLogFont("IPAGothic", &lf, 128), 1);
+    EXPECT_STREQ(lf.lfFaceName, "IPAGothic");
+    EXPECT_EQ(CQoVFont::GetLogFont("NoSuchFaceAnywhere", &lf, 0), 0);
+
+    auto p = Param("AB \x88\x9f");
+    p.FaceName = "IPAGothic";
+    p.CharSet = 128;
+    p.Width = 5.0;
+    p.Height = 10.0;
+    p.Space = 0.0;
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    // "AB", the space, the full-width character: runs by class, each with its font.
+    ASSERT_EQ(font.GetVlCount(), 3);
+    const CQoVFont::VlData* r = font.RefVlData();
+    EXPECT_EQ(r[0].nChars, 2);
+    EXPECT_TRUE(r[1].Flags & CQoVFont::kRunHalfSpace);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NE(r[k].hFont, nullptr) << k;
+        EXPECT_GT(r[k].dAdvance, 0.0) << k;
+    }
+    EXPECT_EQ(font.GetVfCount(), 0);  // no outlines asked
+    EXPECT_EQ(r[0].hFont, r[1].hFont);  // one cached font per LOGFONT
+
+    // A copy makes its own fonts.
+    CQoVFont copy(font);
+    EXPECT_NE(copy.RefVlData()[0].hFont, r[0].hFont);
+    EXPECT_NE(copy.RefVlData()[0].hFont, nullptr);
+}
+
+// The path of a drawn character into closed polylines: y turned up, a figure ending on
+// its start loses that point, each moveto starts a new one.
+class PathFont : public CQoVFont {
+public:
+    using CQoVFont::MakePolyLine;
+};
+
+TEST(VFontTrueType, PathFiguresBecomeClosedPolylines) {
+    const POINT pts[] = {{0, 0}, {10, 0}, {10, -10}, {0, 0}, {20, 0}, {30, 0}, {30, -5}};
+    const BYTE types[] = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE,
+                          PT_MOVETO, PT_LINETO, PT_LINETO};
+    PathFont font;
+    font.MakePolyLine(pts, types, 7);
+    ASSERT_EQ(font.GetVfCount(), 2);
+    const DtElement* e = font.RefVfData();
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(e[k].Kind, kDtElemPolyLineFirst);
+        EXPECT_EQ(e[k].Elem.PolyLineFirst.Count, 3);
+        EXPECT_EQ(e[k].Elem.PolyLineFirst.Condition, kDtPolyClosed);
+    }
+    EXPECT_EQ(e[0].Elem.PolyLineFirst.Points[2].y, 10.0);
+    EXPECT_EQ(e[1].Elem.PolyLineFirst.Points[0].x, 20.0);
+}
+
+TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
+    auto p = Param("AB", 15 | CQoVFont::kFitted);
+    p.FaceName = "IPAGothic";
+    p.CharSet = 128;
+    p.Width = 5.0;
+    p.Height = 10.0;
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 2);  // one run per character
+    // A GD&T symbol needs its own face, which is not installed: laid out, drawn empty.
+    const std::string gdt = Wide({0xE042});
+    p.String = gdt.c_str();
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    ASSERT_EQ(font.GetVlCount(), 1);
+    EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
+}
+
+TEST(VFontBuiltIn, TheBuiltFontDrawsKanjiKanaAndLatin) {
+    CQoVFont::SetBuiltInPath(nullptr);
+    if (!std::ifstream(CQoVFont::BuiltInPath()))
+        GTEST_SKIP() << "no stroke font beside the library: " << CQoVFont::BuiltInPath();
+    CQoVFont font;
+    ASSERT_NE(CQoVFont::RefBuiltIn(), nullptr);
+    struct Case {
+        const char* text;
+        int lines;
+    } cases[] = {{"\x88\x9f", 8}, {"\x82\xa0", 18}, {"A", 3}};
+    for (const Case& c : cases) {
+        auto p = Param(c.text);
+        p.Width = p.Height = 350.0;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1) << c.text;
+        ASSERT_EQ(font.GetVfCount(), c.lines) << c.text;
+        const CQoVFont::VlData& r = font.RefVlData()[0];
+        for (int i = 0; i < font.GetVfCount(); ++i) {
+            const DtElement& e = font.RefVfData()[i];
+            ASSERT_EQ(e.Kind, kDtElemLine);
+            for (const DPoint& q : {e.Elem.Line.Start, e.Elem.Line.End}) {
+                EXPECT_GE(q.x, r.Pos.x - 1e-9);
+                EXPECT_LE(q.x, r.Pos.x + r.Width + 1e-9);
+                EXPECT_GE(q.y, r.Pos.y - r.Height - 1e-9);
+                EXPECT_LE(q.y, r.Pos.y + 1e-9);
+            }
+        }
+    }
+}
+
+}  // namespace

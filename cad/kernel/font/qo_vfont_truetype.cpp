@@ -1,0 +1,232 @@
+// TrueType runs of CQoVFont: each run's LOGFONT, the font cache and the measured advance.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <vector>
+
+#include "cad/kernel/font/qo_vfont.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/util/locale_helper.h"
+#include "platform/text/text.h"
+
+namespace {
+
+constexpr char kGdtFace[] = "qoSymbolGDT";
+
+int FirstMatch(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, std::intptr_t user) {
+    *reinterpret_cast<LOGFONTA*>(user) = *lf;
+    return 0;
+}
+
+// The screen DC unless the caller gave one; released with the holder.
+struct MeasureDC {
+    HDC dc;
+    bool own;
+    explicit MeasureDC(HDC given) : dc(given ? given : GetDC(nullptr)), own(!given) {}
+    ~MeasureDC() {
+        if (own && dc) ReleaseDC(nullptr, dc);
+    }
+};
+
+}  // namespace
+
+int CQoVFont::GetLogFont(const char* face, LOGFONTA* font, int charset) {
+    if (!face || !*face) return 0;
+    LOGFONTA filter{};
+    std::strncpy(filter.lfFaceName, face, LF_FACESIZE - 1);
+    filter.lfCharSet = static_cast<BYTE>(
+        charset != 0 ? charset : CQoLocaleHelper::GetCharSet(CQoLocaleHelper::GetCurrentCP(), face));
+    LOGFONTA found{};
+    MeasureDC dc(nullptr);
+    const int more = EnumFontFamiliesExA(dc.dc, &filter, FirstMatch, reinterpret_cast<std::intptr_t>(&found), 0);
+    if (more != 0 || found.lfFaceName[0] == 0) return 0;
+    if (font) *font = found;
+    return 1;
+}
+
+int CQoVFont::FindFont(const LOGFONTA& lf) {
+    for (std::size_t k = 0; k < m_fonts.size(); ++k)
+        if (std::memcmp(&m_fonts[k].LogFont, &lf, sizeof lf) == 0) return static_cast<int>(k);
+    const HFONT font = CreateFontIndirectA(&lf);
+    if (!font) return -1;
+    m_fonts.push_back({lf, font});
+    return static_cast<int>(m_fonts.size()) - 1;
+}
+
+void CQoVFont::MakeTrueTypeRun(VlData& run) {
+    const VfParam& p = *m_pParam;
+    const unsigned cls = run.Flags & kRunClass;
+    const bool gdt = (run.Flags & kRunGdt) != 0 || (run.Flags & kRunWide && run.pText &&
+                                                     (static_cast<unsigned char>(run.pText[1]) == 0xE0));
+    const double f = cls == 2 ? 0.5 : 1.0;
+    const bool vertical = (p.Flags & kVertical) != 0;
+    double angle = (vertical && (p.Flags & kRefAngle)) ? p.RefAngle : p.Slope;
+    if (vertical && (p.Style & kVerticalFont)) angle -= 90.0;
+    if (p.Flags & kMirrored) angle = 360.0 - angle;
+
+    LOGFONTA lf{};
+    if (gdt) {
+        lf.lfHeight = -static_cast<LONG>(std::trunc(1.3 * run.Height * m_dScale));
+        lf.lfWidth = static_cast<LONG>(std::trunc(3.0 * run.Width * m_dScale * f));
+        lf.lfCharSet = 2;  // SYMBOL_CHARSET
+        std::strncpy(lf.lfFaceName, kGdtFace, LF_FACESIZE - 1);
+        // No symbol font ships with the kernel: without the face the run stays without font.
+        if (!GetLogFont(kGdtFace, nullptr, 2)) {
+            run.Flags |= kRunNoFont;
+            return;
+        }
+    } else {
+        lf.lfHeight = -static_cast<LONG>(std::trunc(m_dScale * run.Height));
+        lf.lfWidth = static_cast<LONG>(std::trunc(m_dScale * run.Width * f));
+        lf.lfCharSet = p.CharSet;
+        std::strncpy(lf.lfFaceName, p.FaceName, LF_FACESIZE - 1);
+    }
+    lf.lfEscapement = lf.lfOrientation = static_cast<LONG>(angle * 10.0);
+    lf.lfWeight = (p.Style & kBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (p.Style & kItalic) ? 1 : 0;
+    lf.lfUnderline = (p.Style & kUnderline) ? 1 : 0;
+    lf.lfStrikeOut = (p.Style & kStrikeOut) ? 1 : 0;
+    if (lf.lfHeight == 0 || lf.lfWidth == 0) {
+        run.Flags |= kRunNoFont;
+        return;
+    }
+    int index = FindFont(lf);
+    if (index < 0) {
+        run.Flags |= kRunNoFont;
+        return;
+    }
+    run.hFont = m_fonts[index].hFont;
+
+    MeasureDC dc(p.hDC);
+    if (!dc.dc) return;
+    const HGDIOBJ old = SelectObject(dc.dc, run.hFont);
+    auto measure = [&](int from, int count) {
+        SIZE size{};
+        BOOL ok;
+        if (run.Flags & kRunWide)
+            ok = GetTextExtentPoint32W(dc.dc, reinterpret_cast<const WCHAR*>(run.pText) + from, count, &size);
+        else
+            ok = GetTextExtentPoint32A(dc.dc, run.pText + from, count, &size);
+        // A failed measurement counts the units times the LOGFONT width.
+        return ok ? size.cx / m_dScale : count * lf.lfWidth / m_dScale;
+    };
+    const bool lastOfLine = (run.Flags & kRunLineEnd) != 0 && !(run.Flags & kRunGdt);
+    if (p.Flags & (kFitted | kVertical)) {
+        const double wanted = cls == 3 ? run.nUnits * run.Width : run.Width;
+        const double measured = measure(0, run.nUnits);
+        if (measured > 0.0 && std::fabs(measured - wanted) > 1e-9) {
+            double factor = wanted / measured;
+            if (vertical && (p.Style & kItalic) && cls == 2) factor *= 0.87;
+            lf.lfWidth = static_cast<LONG>(std::trunc(lf.lfWidth * factor));
+            if (lf.lfWidth != 0 && (index = FindFont(lf)) >= 0) {
+                run.hFont = m_fonts[index].hFont;
+                SelectObject(dc.dc, run.hFont);
+            }
+        }
+    } else {
+        SetTextCharacterExtra(dc.dc, static_cast<int>(m_dScale * run.Space));
+        run.dAdvance = measure(0, run.nUnits) - (lastOfLine ? run.Space : 0.0);
+        SetTextCharacterExtra(dc.dc, 0);
+    }
+    SelectObject(dc.dc, old);
+}
+
+void CQoVFont::MakePolyLine(const POINT* points, const BYTE* types, int count) {
+    std::vector<DPoint> current;
+    auto emit = [&]() {
+        if (current.size() >= 2 && current.back().x == current.front().x && current.back().y == current.front().y)
+            current.pop_back();
+        if (current.size() >= 2) {
+            CDtPolyLine poly(current.data(), static_cast<int>(current.size()), 1);
+            poly.Normalize();
+            const DtPolyLine* d = poly.GetDtPolyLine();
+            if (d && d->Count >= 2) AddVfDataPolyLine(d->Points, d->Count, kDtPolyClosed, kDtElemPolyLineFirst);
+        }
+        current.clear();
+    };
+    for (int k = 0; k < count; ++k) {
+        const BYTE kind = types[k] & ~PT_CLOSEFIGURE;
+        if (kind == PT_MOVETO) emit();
+        current.push_back({static_cast<double>(points[k].x), -static_cast<double>(points[k].y)});
+        if (types[k] & PT_CLOSEFIGURE) emit();
+    }
+    emit();
+}
+
+int CQoVFont::MakeTrueTypeGlyphs() {
+    const VfParam& p = *m_pParam;
+    MeasureDC dc(p.hDC);
+    if (!dc.dc) return 0;
+    const HPEN pen = CreatePen(PS_SOLID, 1, 0x0000FF);
+    const HGDIOBJ oldPen = SelectObject(dc.dc, pen);
+    const int oldMode = SetBkMode(dc.dc, TRANSPARENT);
+    int result = 1;
+    for (VlData& run : m_runs) {
+        const std::size_t before = m_elems.size();
+        if ((run.Flags & kRunGdt) && (run.Flags & 0x300) == 0x300) {
+            // A frame separator: its ink box as a closed outline.
+            DPoint box[4];
+            for (int i = 0; i < 4; ++i) box[i] = {run.ptInk[i].x * m_dScale, run.ptInk[i].y * m_dScale};
+            AddVfDataPolyLine(box, 4, kDtPolyClosed, kDtElemPolyLineFirst);
+            run.nElem = static_cast<int>(m_elems.size() - before);
+            continue;
+        }
+        if (!run.hFont) continue;
+        double ox = std::trunc(run.Pos.x * m_dScale), oy = std::trunc(-run.Pos.y * m_dScale);
+        if ((run.Flags & (kRunWide | kRunGdt | kRunLineEnd)) == (kRunWide | kRunGdt | kRunLineEnd)) {
+            const double dx = run.ptCell[1].x - run.ptCell[0].x, dy = run.ptCell[1].y - run.ptCell[0].y;
+            const double len = std::hypot(dx, dy);
+            if (len > 0.0) {
+                ox += p.Space / 2.0 * dx / len * m_dScale;
+                oy -= p.Space / 2.0 * dy / len * m_dScale;
+            }
+        }
+        const HGDIOBJ oldFont = SelectObject(dc.dc, run.hFont);
+        SetTextCharacterExtra(dc.dc, static_cast<int>(std::trunc(m_dScale * p.Space)));
+        const bool wide = (run.Flags & kRunWide) != 0;
+        for (int k = 0; k < run.nUnits;) {
+            int units = 1;
+            WCHAR unit = 0;
+            if (wide) {
+                const auto* b = reinterpret_cast<const unsigned char*>(run.pText) + 2 * k;
+                unit = static_cast<WCHAR>(b[0] | (b[1] << 8));
+                if (unit >= 0xE041 && unit <= 0xE0FE) unit = static_cast<WCHAR>(unit - 0xE000);
+            } else if (platform::text::IsLeadByte(run.pText[k]) && k + 1 < run.nUnits) {
+                units = 2;
+            }
+            AbortPath(dc.dc);
+            BeginPath(dc.dc);
+            const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+            if (wide) ExtTextOutW(dc.dc, x, y, ETO_CLIPPED, nullptr, &unit, 1, nullptr);
+            else TextOutA(dc.dc, x, y, run.pText + k, units);
+            EndPath(dc.dc);
+            FlattenPath(dc.dc);
+            const int n = GetPath(dc.dc, nullptr, nullptr, 0);
+            if (n > 0) {
+                std::vector<POINT> points(n);
+                std::vector<BYTE> types(n);
+                if (GetPath(dc.dc, points.data(), types.data(), n) != n) {
+                    result = 0;
+                    break;
+                }
+                MakePolyLine(points.data(), types.data(), n);
+            }
+            SIZE size{};
+            if (wide) GetTextExtentPoint32W(dc.dc, &unit, 1, &size);
+            else GetTextExtentPoint32A(dc.dc, run.pText + k, units, &size);
+            ox += std::trunc(size.cx * m_dCos);
+            oy -= std::trunc(size.cx * m_dSin);
+            k += units;
+        }
+        AbortPath(dc.dc);
+        SetTextCharacterExtra(dc.dc, 0);
+        SelectObject(dc.dc, oldFont);
+        run.nElem = static_cast<int>(m_elems.size() - before);
+        if (!result) break;
+    }
+    SetBkMode(dc.dc, oldMode);
+    SelectObject(dc.dc, oldPen);
+    DeleteObject(pen);
+    return result;
+}
