@@ -269,14 +269,16 @@ void CQoCharStyleCtrl::Serialize(CArchive& ar) {
     Remove(-1);
     std::int32_t count = 0;
     ar >> count >> m_nActive >> m_nActiveDim;
-    // A damaged record empties the table; the figure goes on with the next block.
+    // A damaged record must not pass for an empty table (a save would then drop every
+    // style): the table is emptied and the load fails with the record's exception.
     try {
         for (std::int32_t i = 0; i < count; ++i) {
             CQoCharStyle read;
             read.Serialize(ar);
             m_Table.Add(read.GetStyleNo(), new CQoCharStyle(read));
         }
-    } catch (const CException&) {
+    } catch (...) {
         Remove(-1);
+        throw;
     }
 }

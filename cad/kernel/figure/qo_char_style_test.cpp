@@ -244,19 +244,19 @@ TEST(CharStyle, RecordBytes) {
     EXPECT_EQ(read.GetAttr(), CQoCharStyle::kHeight);
 }
 
-TEST(CharStyleCtrl, DamagedRecordsEmptyTheTable) {
+TEST(CharStyleCtrl, DamagedRecordsEmptyTheTableAndFailTheLoad) {
     Bytes cut = StyleRecord(2, "c", 3);
     cut.resize(cut.size() - 5);
-    CQoCharStyleCtrl t;
-    t.Add(Named("before"), 1);
-    Load(Block(1, {StyleRecord(2, "a", 1), StyleRecord(2, "b", 2), cut}),
-         [&](CArchive& ar) { t.Serialize(ar); });
-    EXPECT_EQ(t.GetCount(), 0);
-
     Bytes badTag = StyleRecord(2, "a", 1);
     badTag[1] = 'X';
-    Load(Block(1, {badTag}), [&](CArchive& ar) { t.Serialize(ar); });
-    EXPECT_EQ(t.GetCount(), 0);
+    for (const Bytes& block : {Block(1, {StyleRecord(2, "a", 1), StyleRecord(2, "b", 2), cut}),
+                               Block(1, {badTag})}) {
+        CQoCharStyleCtrl t;
+        t.Add(Named("before"), 1);
+        EXPECT_THROW(Load(block, [&](CArchive& ar) { t.Serialize(ar); }), CException);
+        EXPECT_EQ(t.GetCount(), 0);
+    }
+    CQoCharStyleCtrl t;
 
     struct Case {
         Bytes bytes;
