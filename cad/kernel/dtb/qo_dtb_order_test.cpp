@@ -150,6 +150,50 @@ TEST_F(DtbOrder, RefusesMovesThatOtherDatabasesRelyOn) {
     std::uint32_t placed[] = {Line(1)};
     EXPECT_EQ(ctrl.MoveElemOrder(arrange, 1, numbers, 0), kMoveReferenced);
     EXPECT_EQ(ctrl.MoveElemOrder(no, 1, placed, 0), 0);  // the other way round is free
+    // Packing all keeps the definitions' numbers, deleted copy included.
+    const std::uint32_t definitions = ctrl.GetPtr(arrange)->GetRecordCount();
+    ASSERT_EQ(ctrl.Pack(-1), 1);
+    EXPECT_EQ(ctrl.GetPtr(arrange)->GetRecordCount(), definitions);
+    EXPECT_EQ(dtb->GetRecordCount(), 1u);
+}
+
+TEST_F(DtbOrder, PackingLeavesLiveRecordsWithoutGaps) {
+    Line(1);
+    const std::uint32_t gone = Line(2);
+    const std::uint32_t g = Begin("BaseModule::Symbol::S");
+    Line(3);
+    const std::uint32_t inner = Line(4);
+    End();
+    Text("a text longer than the first continuation cell holds....");
+    ASSERT_EQ(ctrl.Delete(no, gone), 1);
+    std::uint32_t numbers[] = {inner};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 1, numbers, 0), 0);  // a deleted copy stays behind
+    ctrl.StopDisplay(no);
+
+    CQoDtbCtrl::NumberMap map;
+    ASSERT_EQ(ctrl.Pack(no, &map), 1);
+    EXPECT_NE(dtb->GetCondition() & kDtbStopDisplay, 0u);  // still stopped, as it was
+    // Line 1, the symbol, its children 4 and 3, the text and its continuation cells.
+    const std::uint32_t count = dtb->GetRecordCount();
+    ASSERT_GT(count, 5u);
+    for (std::uint32_t n = 1; n <= count; ++n) EXPECT_FALSE(Deleted(n)) << n;
+    for (std::uint32_t n = 6; n <= count; ++n) {
+        EXPECT_NE(dtb->GetCPtr(n)->Head.Status & kCellNext, 0) << n;
+        EXPECT_EQ(dtb->GetCPtr(n)->Head.Link.First, 5u) << n;
+    }
+    EXPECT_EQ(X(1), 1);
+    EXPECT_EQ(dtb->GetCPtr(2)->First.Rec.Etype, kEtypeNode);
+    EXPECT_EQ(Children(2), (std::vector<double>{4, 3}));
+    EXPECT_EQ(dtb->GetCPtr(3)->First.Rec.Link.Father, 2u);
+    EXPECT_EQ(dtb->GetCPtr(5)->First.Rec.Etype, kEtypeChar);
+    EXPECT_EQ(map.size(), 1u);  // the symbol moved from g to 2
+    EXPECT_EQ(map[g], 2u);
+    EXPECT_EQ(ctrl.GetNextDtbNo(no), -1);  // the work database is gone
+
+    ctrl.StartDisplay(no);
+    ASSERT_EQ(ctrl.Pack(-1), 1);
+    EXPECT_EQ(dtb->GetCondition() & kDtbStopDisplay, 0u);
+    EXPECT_EQ(Children(2), (std::vector<double>{4, 3}));
 }
 
 }  // namespace
