@@ -8,40 +8,20 @@
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
-#include <cmath>
-
 #include "bench/peer_ratio.h"
+#include "bench/wavy_outline.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 
 namespace {
 
-constexpr int kElements = 10000;
-constexpr double kRadius = 1000.0;
-
-DPoint Wave(int i) {
-    const double t = 2.0 * M_PI * i / kElements;
-    const double r = kRadius + 30.0 * std::sin(50.0 * t);
-    return DPoint{r * std::cos(t), r * std::sin(t)};
-}
-
 void BM_ElemOffsetAgainstGeosBuffer(benchmark::State& state) {
     const double distance = static_cast<double>(state.range(0));
-    CQoElemArray outline;
-    for (int i = 0; i < kElements; ++i) {
-        const DtLine l{Wave(i), Wave((i + 1) % kElements)};
-        outline.AddDt(&l, 0);
-    }
-    outline.SetClose(1);
+    CQoElemArray outline = vtbench::WavyOutline();
     // Counter-clockwise: the outside lies right of the travel.
     const int outside = outline.CheckDir(0) < 0 ? 1 : -1;
 
     GEOSContextHandle_t h = GEOS_init_r();
-    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, kElements + 1, 2);
-    for (int i = 0; i <= kElements; ++i) {
-        const DPoint p = Wave(i % kElements);
-        GEOSCoordSeq_setXY_r(h, seq, i, p.x, p.y);
-    }
-    GEOSGeometry* poly = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+    GEOSGeometry* poly = vtbench::WavyGeosPolygon(h);
     long ours = 0, peer = 0;
     vtbench::RunAgainstPeer(
         state,

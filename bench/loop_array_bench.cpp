@@ -11,37 +11,10 @@
 #include <vector>
 
 #include "bench/peer_ratio.h"
+#include "bench/wavy_outline.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
 
 namespace {
-
-constexpr int kElements = 10000;
-constexpr double kRadius = 1000.0;
-
-DPoint Wave(int i) {
-    const double t = 2.0 * M_PI * i / kElements;
-    const double r = kRadius + 30.0 * std::sin(50.0 * t);
-    return DPoint{r * std::cos(t), r * std::sin(t)};
-}
-
-CQoElemArray Outline() {
-    CQoElemArray a;
-    for (int i = 0; i < kElements; ++i) {
-        const DtLine l{Wave(i), Wave((i + 1) % kElements)};
-        a.AddDt(&l, 0);
-    }
-    a.SetClose(1);
-    return a;
-}
-
-GEOSGeometry* GeosPolygon(GEOSContextHandle_t h) {
-    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, kElements + 1, 2);
-    for (int i = 0; i <= kElements; ++i) {
-        const DPoint p = Wave(i % kElements);
-        GEOSCoordSeq_setXY_r(h, seq, i, p.x, p.y);
-    }
-    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
-}
 
 // The scan lines of the hatching: about 1000 across the outline's extent of +-1030.
 constexpr double kPitch = 2.06;
@@ -49,9 +22,9 @@ constexpr double kBaseY = 0.03;
 
 void BM_HatchingAgainstGeosIntersection(benchmark::State& state) {
     CQoElemLoopArray loops;
-    loops.AddDt(Outline());
+    loops.AddDt(vtbench::WavyOutline());
     GEOSContextHandle_t h = GEOS_init_r();
-    GEOSGeometry* poly = GeosPolygon(h);
+    GEOSGeometry* poly = vtbench::WavyGeosPolygon(h);
     std::vector<GEOSGeometry*> lines;
     DRect box;
     loops.GetMaxRect(&box);
@@ -92,14 +65,9 @@ void BM_HatchingAgainstGeosIntersection(benchmark::State& state) {
 BENCHMARK(BM_HatchingAgainstGeosIntersection)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_OffsetAgainstGeosOffsetCurve(benchmark::State& state) {
-    const CQoElemArray outline = Outline();
+    const CQoElemArray outline = vtbench::WavyOutline();
     GEOSContextHandle_t h = GEOS_init_r();
-    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, kElements + 1, 2);
-    for (int i = 0; i <= kElements; ++i) {
-        const DPoint p = Wave(i % kElements);
-        GEOSCoordSeq_setXY_r(h, seq, i, p.x, p.y);
-    }
-    GEOSGeometry* ring = GEOSGeom_createLineString_r(h, seq);
+    GEOSGeometry* ring = GEOSGeom_createLineString_r(h, vtbench::WavyGeosCoords(h));
     int result = 0, pieces = 0, peerPoints = 0;
     vtbench::RunAgainstPeer(
         state,

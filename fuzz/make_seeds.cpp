@@ -13,6 +13,8 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/base64.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/fig_string.h"
@@ -252,6 +254,27 @@ int main(int argc, char** argv) {
         raw[10] = 1;  // version 1: the active name is not read
         Put("dtb_ctrl", "version1", raw);
         cad::util::SetZlibBuildForTesting(cad::util::ZlibBuild::Complete);
+    }
+
+    // The figure settings block, current and old body, and the character-style block.
+    {
+        CQoFigInt fig;
+        std::string block = Stored('\0', [&](CArchive& ar) { fig.Serialize(ar); });
+        Put("fig_settings", "settings", block);
+        std::string old = block.substr(0, 1 + 32 + 2416);
+        old[1 + 27] = 0x00;
+        old[1 + 28] = 0x00;
+        old[1 + 29] = 0x36;
+        old[1 + 30] = 0x01;
+        Put("fig_settings", "settings_old", old);
+        CQoCharStyleCtrl styles;
+        CQoCharStyle style;
+        style.SetName(hyo.c_str());
+        style.UseHeight(1);
+        styles.Add(style, -1);
+        style.SetName("b");
+        styles.Add(style, 7);
+        Put("fig_settings", "char_styles", Stored('\1', [&](CArchive& ar) { styles.Serialize(ar); }));
     }
 
     // Element records in their archive form, one of each kind with variable parts; the

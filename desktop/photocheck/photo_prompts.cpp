@@ -4,14 +4,18 @@
 
 namespace ui = platform::ui;
 
-namespace {
-
-int Show(const std::string& Text, ui::MessageType Type, unsigned Buttons) {
+int ShowPhotoPrompt(const std::string& Text, ui::MessageType Type, unsigned Buttons) {
     ui::Message m;
     m.text = Text;
     m.type = Type;
     m.buttons = Buttons;
     return ui::ShowMessage(m);
+}
+
+namespace {
+
+int Show(const std::string& Text, ui::MessageType Type, unsigned Buttons) {
+    return ShowPhotoPrompt(Text, Type, Buttons);
 }
 
 int Information(const std::string& Text) {

@@ -6,6 +6,11 @@
 
 #include <string>
 
+#include "platform/ui/message_sink.h"
+
+// A box of the type with the buttons (a bit set of platform::ui::Button).
+int ShowPhotoPrompt(const std::string& Text, platform::ui::MessageType Type, unsigned Buttons);
+
 int MsgCurrentNotRegisteredEdit();
 int MsgCurrentNotRegisteredChangeWork();
 int MsgCurrentNotRegisteredChange();

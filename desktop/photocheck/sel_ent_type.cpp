@@ -5,6 +5,7 @@
 #include "desktop/photocheck/ent_file_mgr.h"
 #include "desktop/photocheck/photo_import.h"
 #include "desktop/photocheck/photo_xml_reader.h"
+#include "desktop/photocheck/sel_ent_type_form.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/rtl/file_names.h"
 
@@ -38,7 +39,7 @@ TSelEntTypeForm SetSelEntTypeForm(TSelEntTypeForm Form) {
 
 bool ShowSelEntType(TEntTypeList& List, int DTDVer, int DTDKind, TExtRegistry& Store) {
     const TSelEntTypeForm& form = InstalledForm();
-    return form ? form(List, DTDVer, DTDKind, Store) : false;
+    return form ? form(List, DTDVer, DTDKind, Store) : ShowSelEntTypeForm(List, DTDVer, DTDKind, &Store);
 }
 
 void SelectByID(TEntTypeList& List, const std::string& Id) {

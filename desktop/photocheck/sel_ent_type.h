@@ -42,8 +42,7 @@ bool ChoosePhoStd();
 
 // The standard-selection form (the list, the photo data's DTD version and ledger kind,
 // the settings store in the form's own section): true when the user put a standard in
-// use. The form installs itself here; without a form nothing is chosen (false), as when
-// the user closes it.
+// use. Without an installed replacement (tests install one) TfrmSelEntType is shown.
 using TSelEntTypeForm = std::function<bool(TEntTypeList&, int, int, TExtRegistry&)>;
 TSelEntTypeForm SetSelEntTypeForm(TSelEntTypeForm Form);
 bool ShowSelEntType(TEntTypeList& List, int DTDVer, int DTDKind, TExtRegistry& Store);

@@ -182,6 +182,10 @@ WORD VirtualKeyOf(const QKeyEvent* Event) {
             return VK_ESCAPE;
         case Qt::Key_Space:
             return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
         case Qt::Key_End:
             return VK_END;
         case Qt::Key_Home:

@@ -1,5 +1,6 @@
 #include "platform/vcl/grids.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -284,24 +285,43 @@ void TStringGrid::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+bool TStringGrid::MouseToCell(const QPoint& At, int& Col, int& Row) const {
+    auto find = [](int at, int fixed, int first, int count, auto size, int line) {
+        int x = 0;
+        auto hit = [&](int i) {
+            const bool in = at >= x && at < x + size(i);
+            x += size(i) + line;
+            return in;
+        };
+        for (int i = 0; i < fixed && i < count; ++i)
+            if (hit(i)) return i;
+        for (int i = first; i < count; ++i)
+            if (hit(i)) return i;
+        return -1;
+    };
+    Col = find(At.x(), FixedCols, leftCol_, ColCount(), [this](int c) { return ColWidths(c); }, GridLineWidth);
+    Row = find(At.y(), FixedRows, topRow_, RowCount(), [this](int r) { return RowHeights(r); }, GridLineWidth);
+    if (Col < 0 || Row < 0) Col = Row = -1;
+    return Col >= 0;
+}
+
+void TStringGrid::PostCellClick(int Col, int Row, Qt::MouseButton Button) {
+    if (Col < FixedCols || Row < FixedRows) {
+        Col = col_;
+        Row = row_;
+    }
+    const QRect r = CellRect(Col, Row);
+    if (r.isEmpty()) return;
+    const QPointF at(r.topLeft());
+    const QPointF global = viewport()->mapToGlobal(at);
+    QCoreApplication::postEvent(viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Button, Button, Qt::NoModifier));
+    QCoreApplication::postEvent(viewport(),
+                                new QMouseEvent(QEvent::MouseButtonRelease, at, global, Button, Qt::NoButton, Qt::NoModifier));
+}
+
 void TStringGrid::mousePressEvent(QMouseEvent* Event) {
-    int x = 0;
-    int col = -1;
-    auto columnAt = [&](int c) {
-        if (Event->position().x() >= x && Event->position().x() < x + ColWidths(c)) col = c;
-        x += ColWidths(c) + GridLineWidth;
-    };
-    for (int c = 0; c < FixedCols && c < ColCount(); ++c) columnAt(c);
-    for (int c = leftCol_; c < ColCount() && col < 0; ++c) columnAt(c);
-    int y = 0;
-    int row = -1;
-    auto rowAt = [&](int r) {
-        if (Event->position().y() >= y && Event->position().y() < y + RowHeights(r)) row = r;
-        y += RowHeights(r) + GridLineWidth;
-    };
-    for (int r = 0; r < FixedRows && r < RowCount(); ++r) rowAt(r);
-    for (int r = topRow_; r < RowCount() && row < 0; ++r) rowAt(r);
-    if (col < FixedCols || row < FixedRows) return;
+    int col, row;
+    if (!MouseToCell(Event->position().toPoint(), col, row) || col < FixedCols || row < FixedRows) return;
     MoveCell(col, row);
 }
 

@@ -89,6 +89,8 @@ public:
     QWidget* InplaceEditor() const { return editor_; }
     // The rectangle of a visible cell in the client area; empty when it is scrolled away.
     QRect CellRect(int Col, int Row) const;
+    // The shown cell under a point of the client area; false (and -1, -1) over no cell.
+    bool MouseToCell(const QPoint& At, int& Col, int& Row) const;
 
     std::function<void(QWidget* Sender, int Col, int Row, bool& CanSelect)> OnSelectCell;
     std::function<void(QWidget* Sender, int Col, int Row, std::string& Value)> OnGetEditText;
@@ -109,6 +111,9 @@ protected:
     // The text drawn in a cell.
     virtual void DrawCell(class QPainter& Painter, int Col, int Row, const QRect& Rect);
     void UpdateScrollBars();
+    // Posts a press and release of the button at the cell's top-left corner, at the
+    // current cell for a fixed one; nothing for a cell scrolled away.
+    void PostCellClick(int Col, int Row, Qt::MouseButton Button);
 
 private:
     int defaultColWidth_ = 64;

@@ -305,11 +305,12 @@ int CQoDtbCtrl::InsertLink(int no, std::uint32_t fatherNo, long after, std::uint
     std::uint32_t anchor = after > 0 ? static_cast<std::uint32_t>(after) : 0;
     if (after == -1 && head != 0) {
         // The last record of the chain that the record joins.
+        // A chain that does not end within the record count is broken: nothing moves.
         const std::uint32_t count = dtb->GetRecordCount();
         CQoDtbRecord walk;
         anchor = head;
-        for (std::uint32_t steps = 0; steps < count; ++steps) {
-            if (ReadInto(dtb, anchor, walk) < 0) return 0;
+        for (std::uint32_t steps = 0;; ++steps) {
+            if (steps >= count || ReadInto(dtb, anchor, walk) < 0) return 0;
             const std::uint32_t next = walk.GetDtbRecordPtr()->Rec.Link.Next;
             if (next == 0) break;
             anchor = next;

@@ -436,6 +436,44 @@ TEST_F(DtbWrite, UpdateLinkMovesARecordIntoTheOpenNode) {
     EXPECT_EQ(ctrl.UpdateLink(no, g), 0);
 }
 
+TEST_F(DtbWrite, DamagedChainsEndTheirWalks) {
+    std::uint32_t g = 0;
+    ctrl.WriteNodeBegin(no, "G", 0, &g);
+    const auto a = static_cast<std::uint32_t>(Line(1));
+    const auto b = static_cast<std::uint32_t>(Line(2));
+    const auto attr = static_cast<std::uint32_t>(ctrl.WriteAttr(no, "x", 1));
+    ctrl.WriteNodeEnd(no, -2);
+    // The chains loop: b -> a -> b, and the attribute back to itself.
+    dtb->GetPtr(b)->First.Rec.Link.Next = a;
+    dtb->GetPtr(attr)->First.Rec.Link.Next = attr;
+    const auto top = static_cast<std::uint32_t>(Line(3));
+    EXPECT_EQ(ctrl.InsertLink(no, g, -1, top), 0);
+    std::uint32_t r = 0;
+    ctrl.WriteNodeBegin(no, "R", 0, &r);
+    ctrl.WriteNodeEnd(no, -2);
+    EXPECT_EQ(ctrl.InsertLinkChild(no, r, 0, g), 0);
+    CQoDtbRecord lone = Stored(top);
+    lone.GetDtbRecordPtr()->Rec.Link.Father = g;
+    EXPECT_EQ(ctrl.LinkNextCut(&lone), 0);  // not in the chain: the search ends
+    CQoDtbRecord node = Stored(g);
+    EXPECT_EQ(ctrl.DeleteAttrAll(node), 0);
+    // A father chain that loops is no descent: R goes in front of G's children.
+    dtb->GetPtr(g)->First.Rec.Link.Father = a;
+    dtb->GetPtr(a)->First.Rec.Link.Father = g;
+    EXPECT_EQ(ctrl.InsertLink(no, g, 0, r), 1);
+    EXPECT_EQ(dtb->GetCPtr(g)->First.Kind.Node.LinkChild, r);
+}
+
+TEST_F(DtbWrite, AWorkDatabaseLogsNoDeletes) {
+    const int work = ctrl.CreateWork(-1, 0, nullptr);
+    const long n = ctrl.Write(work, 1, DtLine{}, LinAttr{});
+    EXPECT_EQ(ctrl.Delete(work, static_cast<std::uint32_t>(n)), 1);
+    EXPECT_TRUE(ctrl.GetPtr(work)->GetLogElmNo().empty());
+    const long m = Line(1);
+    EXPECT_EQ(ctrl.Delete(no, static_cast<std::uint32_t>(m)), 1);
+    EXPECT_EQ(dtb->GetLogElmNo(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(m)});
+}
+
 // --- walks and search ----------------------------------------------------------------------
 
 struct Seen {

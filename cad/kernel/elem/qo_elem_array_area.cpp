@@ -2,6 +2,7 @@
 // area, centroid and second moments. Straight pieces are summed as triangles on the
 // origin; an arc adds its chords and, signed by the side the region lies on, the circular
 // segments between chords and arc.
+#include <algorithm>
 #include <cmath>
 
 #include "cad/kernel/calc/angles.h"
@@ -68,11 +69,13 @@ struct AreaWalk {
 
 void AddArc(AreaWalk* w, const CDtArc& a) {
     const double sweep = a.GetOpenAngle();
+    // An arc without a finite radius or sweep (a damaged record) bounds no area.
+    if (!std::isfinite(sweep) || !std::isfinite(a.R)) return;
     w->Polygon.Length += sweep / 360.0 * 2.0 * kPi * a.R;
     double h = sweep < 0.5 ? sweep / 2.0 : 0.5;
     double s = 0.0;
-    for (;;) {
-        if (ZEROANGLE(h, a.R)) {
+    for (int halvings = 0;; ++halvings) {
+        if (halvings > 64 || ZEROANGLE(h, a.R)) {
             s = sweep / 4.0;
             break;
         }
@@ -83,6 +86,9 @@ void AddArc(AreaWalk* w, const CDtArc& a) {
         h /= 2.0;
     }
     if (ZERO(s) || ZEROANGLE(s, a.R)) return;
+    // At most 4096 pieces an arc: the segments are exact at any step, and an arc of a
+    // radius far beyond the drawing would otherwise take billions of them.
+    s = std::max(s, sweep / 4096.0);
     const double dir = a.IsCW() ? -1.0 : 1.0;
     const double least = a.R < 1e-8 ? 1e-8 : std::asin(1e-8 / a.R) * 180.0 / kPi;
     // The side of the region: the first segment's centroid inside it adds the segments,

@@ -164,3 +164,27 @@ TEST(QoElemArrayConvert, ChainsFromElements) {
     EXPECT_EQ(sides.IsClose(), 1);
     EXPECT_DOUBLE_EQ(sides.GetLength(), 14.0);
 }
+
+TEST(QoElemArrayArea, DamagedAndHugeArcsEndTheWalk) {
+    // Arcs as a damaged figure file may hold them: a radius that is no number, and one
+    // far beyond any drawing. Neither may keep the walk going for ever.
+    for (const double r : {std::nan(""), 1e20}) {
+        CQoElemArray a;
+        const DtArc arc{{0, 0}, r, 0, 180, 0};
+        const DtLine chord{{-r, 0}, {r, 0}};
+        a.AddDt(&arc, 0);
+        a.AddDt(&chord, 0);
+        a.SetClose(1);
+        CQoElemArray::Section s;
+        EXPECT_EQ(a.AnalizeSum(&s), 1) << r;
+    }
+    // The half disc of radius 1e6 keeps its area with the pieces bounded.
+    CQoElemArray half;
+    const double R = 1e6;
+    const DtArc arc{{0, 0}, R, 0, 180, 0};
+    const DtLine chord{{-R, 0}, {R, 0}};
+    half.AddDt(&arc, 0);
+    half.AddDt(&chord, 0);
+    half.SetClose(1);
+    EXPECT_NEAR(Measure(half).area, kPi * R * R / 2, 1e-9 * R * R);
+}

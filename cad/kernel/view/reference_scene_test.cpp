@@ -2,12 +2,9 @@
 // writes the image anew (look at it before committing it).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
+#include "cad/kernel/view/golden_image_testing.h"
 #include "cad/kernel/view/reference_scene_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
-#include "platform/gdi/png_testing.h"
 
 namespace {
 
@@ -15,7 +12,6 @@ using cad::kernel::view::testing::DrawReferenceScene;
 using cad::kernel::view::testing::kSceneHeight;
 using cad::kernel::view::testing::kSceneWidth;
 using platform::gdi::testing::DibDc;
-using platform::gdi::testing::RgbImage;
 
 TEST(ReferenceScene, RasterBackEndMatchesTheGoldenImage) {
     DibDc d(kSceneWidth, kSceneHeight);
@@ -23,20 +19,7 @@ TEST(ReferenceScene, RasterBackEndMatchesTheGoldenImage) {
     ASSERT_EQ(gdi.Begin(d.dc, 0), 1);
     DrawReferenceScene(gdi, d.dc);
     gdi.End();
-    const RgbImage got = platform::gdi::testing::FromBgrx(d.bits, kSceneWidth, kSceneHeight);
-    const std::string golden = std::string(VT_TESTDATA_DIR) + "/reference_scene.png";
-    if (std::getenv("VT_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(platform::gdi::testing::WritePng(golden, got));
-    }
-    RgbImage want;
-    ASSERT_TRUE(platform::gdi::testing::ReadPng(golden, &want));
-    ASSERT_EQ(want.width, got.width);
-    ASSERT_EQ(want.height, got.height);
-    int differ = 0;
-    for (std::size_t i = 0; i < got.rgb.size(); i += 3)
-        differ += got.rgb[i] != want.rgb[i] || got.rgb[i + 1] != want.rgb[i + 1] || got.rgb[i + 2] != want.rgb[i + 2];
-    EXPECT_EQ(differ, 0);
-    if (differ) platform::gdi::testing::WritePng(std::string(VT_BINARY_DIR) + "/reference_scene_got.png", got);
+    cad::kernel::view::testing::ExpectMatchesGolden(d.bits, kSceneWidth, kSceneHeight, "reference_scene");
     // The XOR polyline drawn twice left the background: the row it ran along is paper.
     for (int x = 541; x < 630; ++x) EXPECT_EQ(d.At(x, 20), 0xFFFFFFu) << x;
     // The hole shows with ALTERNATE and is filled with WINDING.

@@ -553,19 +553,7 @@ void TExtGrid3::WinCtrlExit(QWidget* Sender) {
 }
 
 void TExtGrid3::ClickCell(int ACol, int ARow) {
-    if (Fixed(ACol, ARow)) {
-        ACol = Col();
-        ARow = Row();
-    }
-    const QRect r = CellRect(ACol, ARow);
-    if (r.isEmpty()) return;
-    const Qt::MouseButton b = RightButtonClick ? Qt::RightButton : Qt::LeftButton;
-    const QPointF at(r.topLeft());
-    QMouseEvent* press = new QMouseEvent(QEvent::MouseButtonPress, at, viewport()->mapToGlobal(at), b, b, Qt::NoModifier);
-    QMouseEvent* release = new QMouseEvent(QEvent::MouseButtonRelease, at, viewport()->mapToGlobal(at), b, Qt::NoButton,
-                                           Qt::NoModifier);
-    QCoreApplication::postEvent(viewport(), press);
-    QCoreApplication::postEvent(viewport(), release);
+    PostCellClick(ACol, ARow, RightButtonClick ? Qt::RightButton : Qt::LeftButton);
 }
 
 bool TExtGrid3::CellAt(const QPoint& At, int& ACol, int& ARow) const {

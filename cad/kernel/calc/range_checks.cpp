@@ -1,0 +1,227 @@
+#include "cad/kernel/calc/range_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/checks.h"
+#include "cad/kernel/calc/crossings.h"
+#include "cad/kernel/calc/ellipse_crossings.h"
+#include "cad/kernel/calc/ellipses.h"
+#include "cad/kernel/calc/extents.h"
+#include "cad/kernel/calc/points.h"
+#include "cad/kernel/calc/rectangles.h"
+#include "cad/kernel/calc/trig.h"
+
+using cad::calc::ArcEndPoint;
+using cad::calc::ArcStartPoint;
+using cad::calc::Distance;
+
+namespace {
+
+bool Inside(const DtArc& circle, const DPoint& p) { return Distance(circle.Center, p) <= circle.R; }
+
+// The range is always the full circle, whatever the caller's angles.
+DtArc FullCircle(const DtArc& circle) {
+    DtArc c = circle;
+    c.As = 0.0;
+    c.Ae = 360.0;
+    c.Condition = kDtFull;
+    return c;
+}
+
+bool IsFullArc(const DtArc& a) { return (a.Condition & kDtFull) != 0; }
+
+// The arc's farthest point from the centre lies inside the circle.
+bool ArcInsideCircle(const DtArc& circle, const DtArc& a) {
+    const double d = Distance(circle.Center, a.Center);
+    double farthest;
+    if (d == 0.0) {
+        farthest = a.R;
+    } else {
+        const double away = atan2d(a.Center.y - circle.Center.y, a.Center.x - circle.Center.x);
+        if (IsFullArc(a) || qoCalChkAngle(&a, away) != 0)
+            farthest = d + a.R;
+        else
+            farthest = std::max(Distance(circle.Center, ArcStartPoint(a)),
+                                Distance(circle.Center, ArcEndPoint(a)));
+    }
+    return farthest <= circle.R;
+}
+
+int ByEnds(bool startInside, bool endInside) {
+    if (startInside != endInside) return 3;
+    return startInside ? 2 : 4;
+}
+
+}  // namespace
+
+extern "C" {
+
+int qoCalCirCheckPoint(const DtArc* circle, const DPoint* p) noexcept {
+    return Inside(*circle, *p) ? 0 : 1;
+}
+
+int qoCalCirCheckLine(const DtArc* circle, const DtLine* l) noexcept {
+    const bool s = Inside(*circle, l->Start);
+    const bool e = Inside(*circle, l->End);
+    if (s && e) return 0;
+    if (s || e) return 3;
+    const DtArc full = FullCircle(*circle);
+    DPoint x[2];
+    int n = 0;
+    qoCalInslc(l, &full, x, &n);
+    return n > 0 ? 4 : 1;
+}
+
+int qoCalCirCheckArc(const DtArc* circle, const DtArc* a) noexcept {
+    if (ArcInsideCircle(*circle, *a)) return 0;
+    bool startInside = false;
+    if (!IsFullArc(*a)) {
+        startInside = Inside(*circle, ArcStartPoint(*a));
+        if (startInside != Inside(*circle, ArcEndPoint(*a))) return 3;
+    }
+    const DtArc full = FullCircle(*circle);
+    DPoint x[2];
+    int n = 0;
+    qoCalIns2c(a, &full, x, &n);
+    if (n == 0) return 1;
+    return startInside ? 2 : 4;
+}
+
+int qoCalCirCheckEllipse(const DtArc* circle, const DtEllipse* e) noexcept {
+    const DtArc full = FullCircle(*circle);
+    DPoint x[4];
+    int n = 0;
+    qoCalInsce(&full, e, x, &n);
+    const bool whole = qoCalElpIsFull(e) != 0;
+    DPoint ends[2];
+    qoCalElpCd(e, ends);
+    if (n == 0 && !whole) {
+        // The crossings are those of the arc's own span: without any, the arc lies wholly
+        // on one side, which its start point tells (the full ellipse's axis may reach out
+        // of a circle that holds the arc).
+        return Inside(*circle, ends[0]) ? 0 : 1;
+    }
+    if (n == 0) {
+        // No crossing: the ellipse lies wholly on one side, and so does its major axis.
+        const bool longIsRl = e->Rl >= e->Rs;
+        const double a = longIsRl ? e->Rl : e->Rs;
+        const double angle = longIsRl ? e->Angle : e->Angle + 90.0;
+        const DPoint u{cosd(angle), sind(angle)};
+        const DtLine axis{{e->Center.x - a * u.x, e->Center.y - a * u.y},
+                          {e->Center.x + a * u.x, e->Center.y + a * u.y}};
+        return qoCalCirCheckLine(circle, &axis) == 0 ? 0 : 1;
+    }
+    if (whole) return 4;
+    return ByEnds(Inside(*circle, ends[0]), Inside(*circle, ends[1]));
+}
+
+int qoCalCirCheckPolyLine(const DtArc* circle, const DtPolyLine* pl) noexcept {
+    const int count = pl->Count;
+    if (count <= 0 || pl->Points == nullptr) return 1;
+    DRect box{pl->Points[0], pl->Points[0]};
+    for (int i = 1; i < count; ++i) qoComPmnx(&box, &pl->Points[i]);
+    const DRect square{{circle->Center.x - circle->R, circle->Center.y - circle->R},
+                       {circle->Center.x + circle->R, circle->Center.y + circle->R}};
+    if (qoCalRectOutSide(&box, &square) != 0) return 1;
+    const bool closed = (pl->Condition & kDtPolyClosed) != 0;
+    bool seen[5] = {};
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        const DtLine l{pl->Points[i], pl->Points[(i + 1) % count]};
+        seen[qoCalCirCheckLine(circle, &l)] = true;
+    }
+    const bool others = seen[2] || seen[3] || seen[4];
+    if (seen[0] && !seen[1] && !others) return 0;
+    if (seen[1] && !seen[0] && !others) return 1;
+    if (segments <= 0) return Inside(*circle, pl->Points[0]) ? 0 : 1;
+    if (closed) return 4;
+    return ByEnds(Inside(*circle, pl->Points[0]), Inside(*circle, pl->Points[count - 1]));
+}
+
+int qoCalCirCheckChar(const DtArc* circle, const DPoint* scale, const DPoint* base,
+                      const ChrInfo* info, const char* text) noexcept {
+    DPoint corners[4];
+    if (qoGetRectChar == nullptr || qoGetRectChar(scale, base, info, text, corners) == 0)
+        return qoCalCirCheckPoint(circle, base);
+    DtArc scaled = *circle;
+    scaled.Center.x *= scale->x;
+    scaled.Center.y *= scale->y;
+    scaled.R *= std::min(scale->x, scale->y);
+    const DtPolyLine outline{4, corners, kDtPolyClosed};
+    return qoCalCirCheckPolyLine(&scaled, &outline);
+}
+
+int qoCalCirCheck(const DtArc* circle, const DPoint* scale, const DtbRecord* rec) noexcept {
+    const DtbRecKind& k = rec->Kind;
+    switch (rec->Rec.Etype) {
+        case kEtypePoint:
+            {
+            const DPoint p = k.Point.Point;
+            return qoCalCirCheckPoint(circle, &p);
+        }
+        case kEtypeLine:
+            {
+            const DtLine l = k.Line.Line;
+            return qoCalCirCheckLine(circle, &l);
+        }
+        case kEtypeArc:
+            return qoCalCirCheckArc(circle, &k.Arc.Arc);
+        case kEtypeChar:
+            {
+            const DPoint base = k.Char.Base;
+            return qoCalCirCheckChar(circle, scale, &base, &k.Char.Info, rec->Text.Ptr);
+        }
+        case kEtypeEllipse:
+            return qoCalCirCheckEllipse(circle, &k.Ellipse.Ellipse);
+        case kEtypePolyLine:
+            return qoCalCirCheckPolyLine(circle, &k.PolyLine.PolyLine);
+        default:
+            return -1;
+    }
+}
+
+int qoCalRectCheck(DRect* rect, const double scale[2], const DtbRecord* rec) noexcept {
+    const DtbRecKind& k = rec->Kind;
+    switch (rec->Rec.Etype) {
+        case kEtypePoint:
+            {
+            const DPoint p = k.Point.Point;
+            return qoCalRectCheckPoint(rect, &p);
+        }
+        case kEtypeLine: {
+            // Unlike qoCalRectCheckLine, a single crossing counts as passing through.
+            const DtLine l = k.Line.Line;
+            const bool s = qoCalRectCheckPoint(rect, &l.Start) == 0;
+            const bool e = qoCalRectCheckPoint(rect, &l.End) == 0;
+            if (s) return e ? 0 : 3;
+            if (e) return 3;
+            DPoint x[4];
+            return qoCalCrossRectLine(rect, &l, x) > 0 ? 4 : 1;
+        }
+        case kEtypeArc:
+            return qoCalRectCheckArc(rect, &k.Arc.Arc);
+        case kEtypeChar:
+        {
+            const DPoint base = k.Char.Base;
+            if (qoCalRectCheckChar == nullptr) return qoCalRectCheckPoint(rect, &base);
+            return qoCalRectCheckChar(rect, scale, &base, &k.Char.Info, rec->Text.Ptr);
+        }
+        case kEtypeEllipse:
+            return qoCalRectCheckEllipse(rect, &k.Ellipse.Ellipse);
+        case kEtypePolyLine:
+            return qoCalRectCheckPolyLine(rect, &k.PolyLine.PolyLine);
+        default:
+            return -1;
+    }
+}
+
+void qoDebugDrawArcLine(const void*) noexcept {}
+void qoDebugDrawPoint(const DPoint*) noexcept {}
+void qoDebugDrawLine(const DtLine*) noexcept {}
+void qoDebugDrawArc(const DtArc*) noexcept {}
+void qoDebugDrawElem(const void*) noexcept {}
+void qoDebugDrawElemArray(const void*, int, int, int, int) noexcept {}
+
+}  // extern "C"

@@ -1,0 +1,54 @@
+// Fuzz target of the figure settings readers: the first byte chooses the settings block
+// (0) or the "@CharStyleCtrl@" block (1); the rest is read, refused or loaded, the result
+// is used and written out again.
+#include <cstddef>
+#include <cstdint>
+
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/file.h"
+
+namespace {
+
+template <class T>
+void ReadAndWrite(T& object, const std::uint8_t* data, std::size_t size) {
+    CMemFile file(const_cast<std::uint8_t*>(data), static_cast<unsigned>(size));
+    try {
+        CArchive ar(&file, CArchive::load);
+        object.Serialize(ar);
+    } catch (const CException&) {
+    }
+    CMemFile out;
+    CArchive ar(&out, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    if (data[0] == 0) {
+        CQoFigInt fig;
+        ReadAndWrite(fig, data + 1, size - 1);
+        fig.GetColorPalette(fig.GetSystemColor(0x10000 | (size & 0xF)));
+        fig.GetPenColor(static_cast<int>(size & 0xF));
+        ColorInfo colours;
+        fig.GetColorInfo(&colours);
+        qoCheckPaletteIndex(&colours);
+    } else {
+        CQoCharStyleCtrl styles;
+        ReadAndWrite(styles, data + 1, size - 1);
+        for (int i = 0; i < styles.GetCount(); ++i) {
+            ChrInfo info{};
+            styles[i].GetChrInfo(&info, 1);
+            styles[i].IsEqual(&info, 0);
+        }
+        styles.GetActiveNo(0);
+        styles.Add(CQoCharStyle(), -1);
+        styles.Remove(0);
+    }
+    return 0;
+}
