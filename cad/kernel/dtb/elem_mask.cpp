@@ -82,7 +82,9 @@ CQoElemMask::CQoElemMask() = default;
 
 CQoElemMask::CQoElemMask(const ElemMask& mask) : m_Init(mask), m_Mask(mask) {}
 
-CQoElemMask::CQoElemMask(const CQoElemMask& other) : CObject() { *this = other; }
+CQoElemMask::CQoElemMask(const CQoElemMask& other) : CObject() {
+    *this = other;
+}
 
 CQoElemMask::~CQoElemMask() = default;
 
@@ -132,7 +134,9 @@ CQoElemMask CQoElemMask::operator^(const ElemMask& mask) const {
     return Combined(mask, [](std::uint32_t x, std::uint32_t y) { return x ^ y; });
 }
 
-ElemMask CQoElemMask::ElemMaskAnd(const ElemMask& a, const ElemMask& b) { return And(a, b); }
+ElemMask CQoElemMask::ElemMaskAnd(const ElemMask& a, const ElemMask& b) {
+    return And(a, b);
+}
 ElemMask CQoElemMask::ElemMaskOr(const ElemMask& a, const ElemMask& b) {
     return Combine(a, b, [](std::uint32_t x, std::uint32_t y) { return x | y; });
 }
@@ -193,8 +197,12 @@ int CQoElemMask::TestBit(const std::uint32_t* set, int n) {
     return (set[n / 32] >> (n % 32)) & 1u;
 }
 
-int CQoElemMask::ApendNodeStr(const char* text, int init) { return Append(Nodes(init), text); }
-int CQoElemMask::DeleteNodeStr(const char* text, int init) { return Remove(Nodes(init), text); }
+int CQoElemMask::ApendNodeStr(const char* text, int init) {
+    return Append(Nodes(init), text);
+}
+int CQoElemMask::DeleteNodeStr(const char* text, int init) {
+    return Remove(Nodes(init), text);
+}
 int CQoElemMask::FindNodeStr(const char* text, int init) const {
     return Nodes(init).Find(text) != nullptr ? 1 : 0;
 }

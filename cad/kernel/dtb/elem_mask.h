@@ -19,11 +19,11 @@ struct DtbRecord;
 class CQoDtbRecord;
 
 // EtcStyle switches.
-inline constexpr std::uint32_t kMaskArcPart = 0x1;    // arcs and elliptic arcs not full
-inline constexpr std::uint32_t kMaskArcFull = 0x2;    // full circles and ellipses
-inline constexpr std::uint32_t kMaskFilled = 0x4;     // filled arcs, ellipses, polylines
-inline constexpr std::uint32_t kMaskCommon = 0x10;    // top-level elements when kinds count
-inline constexpr std::uint32_t kMaskKinds = 0x200;    // test kinds and node names
+inline constexpr std::uint32_t kMaskArcPart = 0x1;  // arcs and elliptic arcs not full
+inline constexpr std::uint32_t kMaskArcFull = 0x2;  // full circles and ellipses
+inline constexpr std::uint32_t kMaskFilled = 0x4;   // filled arcs, ellipses, polylines
+inline constexpr std::uint32_t kMaskCommon = 0x10;  // top-level elements when kinds count
+inline constexpr std::uint32_t kMaskKinds = 0x200;  // test kinds and node names
 
 struct ElemMask {
     std::uint32_t Etype;

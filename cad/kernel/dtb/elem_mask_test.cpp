@@ -130,8 +130,8 @@ TEST(ElemMask, EtcStyleSwitchesFullAndPartialCurves) {
         bool circle;
         bool quarter;
     };
-    for (const Case c : {Case{0x211, false, true}, Case{0x213, true, true},
-                         Case{0x201, false, false}}) {
+    for (const Case c :
+         {Case{0x211, false, true}, Case{0x213, true, true}, Case{0x201, false, false}}) {
         CQoElemMask mask;
         mask.SetBitAllOn(1);
         mask.SetEtcStyle(c.etc, 1);

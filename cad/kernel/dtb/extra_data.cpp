@@ -1,5 +1,6 @@
 #include "cad/kernel/dtb/extra_data.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -23,8 +24,12 @@ constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kCtrlVersion = 1;
 constexpr std::uint32_t kMarker = 0x706D435A;  // "ZCmp"
 constexpr int kGrowth = 1024;
+constexpr std::uint32_t kMaxRecordSize = 0x10000;
+constexpr std::uint32_t kMaxStepBytes = 1 << 20;
 
-void NoName() { cad::util::DebugOutput(" << CQoExtraData::Serialize >>  名称無し\r\n"); }
+void NoName() {
+    cad::util::DebugOutput(" << CQoExtraData::Serialize >>  名称無し\r\n");
+}
 
 }  // namespace
 
@@ -78,8 +83,7 @@ void CQoExtraData::Store(CArchive& ar) {
     std::uint32_t growth = static_cast<std::uint32_t>(GetCommitRecordCount());
     if (growth == 0) growth = 1;
     m_dwReserve = 0;
-    ar << kTag << kVersion << m_strName << size << condition << recordSize << growth
-       << m_dwReserve;
+    ar << kTag << kVersion << m_strName << size << condition << recordSize << growth << m_dwReserve;
     if (size == 0) return;
     const auto* data = static_cast<const std::uint8_t*>(GetBasePtr());
     if ((condition & kExtraCompressed) == 0) {
@@ -144,8 +148,26 @@ void CQoExtraData::Load(CArchive& ar) {
     }
     m_dwCondition = condition;
     m_dwReserve = reserve;
-    if (Init(recordSize == 0 ? 1 : recordSize, growth == 0 ? 1 : static_cast<int>(growth)) == 0 ||
-        SetSize(size) == 0 || (size > 0 && GetBasePtr() == nullptr)) {
+    // A size the rest of the archive cannot hold is refused before the store grows: raw
+    // data needs its bytes, compressed data at least a block head per 32768 bytes.
+    if ((condition & kExtraCompressed) == 0) {
+        ar.CheckRemaining(size, 1);
+    } else {
+        const std::uint64_t rest = ar.GetRemainingBytes();
+        const std::uint64_t blocks = rest >= 8 ? (rest - 8) / 8 : 0;
+        if (size > blocks * kBlockBytes)
+            throw CArchiveException(CArchiveException::endOfFile, className);
+    }
+    // The record size and growth only shape the store; values no writer makes would have
+    // it reserve gigabytes, so the record size is bounded and the step kept to 1 MiB.
+    if (recordSize == 0) recordSize = 1;
+    if (recordSize > kMaxRecordSize)
+        throw CArchiveException(CArchiveException::badIndex, className);
+    if (growth == 0) growth = 1;
+    if (std::uint64_t{growth} * recordSize > kMaxStepBytes)
+        growth = std::max<std::uint32_t>(1, kMaxStepBytes / recordSize);
+    if (Init(recordSize, static_cast<int>(growth)) == 0 || SetSize(size) == 0 ||
+        (size > 0 && GetBasePtr() == nullptr)) {
         throw CMemoryException();
     }
     if (size == 0) return;
@@ -200,26 +222,21 @@ CQoExtraDataCtrl::CQoExtraDataCtrl() = default;
 CQoExtraDataCtrl::CQoExtraDataCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
 
 CQoExtraDataCtrl::CQoExtraDataCtrl(const CQoExtraDataCtrl& other) : CQoFigEntity(other) {
-    for (const CQoExtraData* d : other.m_aData) m_aData.push_back(new CQoExtraData(*d));
+    for (int i = 0; i < other.GetCount(); ++i) Append(new CQoExtraData(*other.GetAt(i)));
 }
 
 CQoExtraDataCtrl& CQoExtraDataCtrl::operator=(const CQoExtraDataCtrl& other) {
     if (this == &other) return *this;
     CQoFigEntity::operator=(other);
     RemoveAll();
-    for (const CQoExtraData* d : other.m_aData) m_aData.push_back(new CQoExtraData(*d));
+    for (int i = 0; i < other.GetCount(); ++i) Append(new CQoExtraData(*other.GetAt(i)));
     return *this;
 }
 
-CQoExtraDataCtrl::~CQoExtraDataCtrl() { RemoveAll(); }
-
-void CQoExtraDataCtrl::RemoveAll() {
-    for (CQoExtraData* d : m_aData) delete d;
-    m_aData.clear();
-}
+CQoExtraDataCtrl::~CQoExtraDataCtrl() = default;
 
 CQoExtraData* CQoExtraDataCtrl::GetAt(int i) const {
-    return i >= 0 && i < GetCount() ? m_aData[static_cast<std::size_t>(i)] : nullptr;
+    return i >= 0 && i < GetCount() ? m_aData.GetAt(i) : nullptr;
 }
 
 CQoExtraData& CQoExtraDataCtrl::operator[](int i) const {
@@ -230,12 +247,14 @@ CQoExtraData& CQoExtraDataCtrl::operator[](int i) const {
 
 int CQoExtraDataCtrl::GetIndex(const char* name) const {
     for (int i = 0; i < GetCount(); ++i) {
-        if (m_aData[static_cast<std::size_t>(i)]->GetName().str() == name) return i;
+        if (m_aData.GetAt(i)->GetName().str() == name) return i;
     }
     return -1;
 }
 
-CQoExtraData* CQoExtraDataCtrl::GetData(const char* name) const { return GetAt(GetIndex(name)); }
+CQoExtraData* CQoExtraDataCtrl::GetData(const char* name) const {
+    return GetAt(GetIndex(name));
+}
 
 CQoExtraData* CQoExtraDataCtrl::GetDataEx(const char* name) {
     if (name == nullptr || *name == 0) return nullptr;
@@ -243,19 +262,17 @@ CQoExtraData* CQoExtraDataCtrl::GetDataEx(const char* name) {
     if (d != nullptr) return d;
     d = new CQoExtraData;
     d->SetName(name);
-    m_aData.push_back(d);
+    Append(d);
     return d;
 }
 
 int CQoExtraDataCtrl::Add() {
-    m_aData.push_back(new CQoExtraData);
-    return GetCount() - 1;
+    return Append(new CQoExtraData);
 }
 
 int CQoExtraDataCtrl::Add(const CQoExtraData& block) {
     if (GetIndex(block.GetName()) >= 0) return -1;
-    m_aData.push_back(new CQoExtraData(block));
-    return GetCount() - 1;
+    return Append(new CQoExtraData(block));
 }
 
 int CQoExtraDataCtrl::Remove(int i) {
@@ -264,8 +281,8 @@ int CQoExtraDataCtrl::Remove(int i) {
         RemoveAll();
         return 1;
     }
-    delete m_aData[static_cast<std::size_t>(i)];
-    m_aData.erase(m_aData.begin() + i);
+    delete m_aData.GetAt(i);
+    m_aData.CObArray::RemoveAt(i);
     return 1;
 }
 
@@ -273,10 +290,10 @@ void CQoExtraDataCtrl::Serialize(CArchive& ar) {
     const char* className = GetRuntimeClass()->m_lpszClassName;
     if (ar.IsStoring()) {
         std::uint32_t count = 0;
-        for (const CQoExtraData* d : m_aData) count += d->IsNoSave() ? 0 : 1;
+        for (int i = 0; i < GetCount(); ++i) count += GetAt(i)->IsNoSave() ? 0 : 1;
         ar << kCtrlTag << kCtrlVersion << count;
-        for (CQoExtraData* d : m_aData) {
-            if (!d->IsNoSave()) d->Serialize(ar);
+        for (int i = 0; i < GetCount(); ++i) {
+            if (!GetAt(i)->IsNoSave()) GetAt(i)->Serialize(ar);
         }
         return;
     }

@@ -10,9 +10,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/figure/qo_ptr_array.h"
 #include "cad/kernel/util/virtual_mem.h"
 #include "platform/mfc/mfc_string.h"
 
@@ -71,7 +71,7 @@ public:
     CQoExtraDataCtrl& operator=(const CQoExtraDataCtrl& other);
     ~CQoExtraDataCtrl() override;
 
-    int GetCount() const { return static_cast<int>(m_aData.size()); }
+    int GetCount() const { return static_cast<int>(m_aData.GetSize()); }
     CQoExtraData* GetAt(int i) const;
     // An index outside the list raises CInvalidArgException.
     CQoExtraData& operator[](int i) const;
@@ -90,9 +90,11 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
-    void RemoveAll();
+    void RemoveAll() { m_aData.RemoveAll(); }
+    int Append(CQoExtraData* block) { return static_cast<int>(m_aData.CObArray::Add(block)); }
 
-    std::vector<CQoExtraData*> m_aData;
+    // Blocks are found by name, so the table's numbers stay unused.
+    CQoPtrArray<CQoExtraData> m_aData;
 };
 
 // One record head of a "Variable" block.

@@ -88,8 +88,7 @@ TEST(ExtraData, BlocksOf32768Bytes) {
         EXPECT_EQ(marker, 0x706D435Au);
         EXPECT_EQ(blocks, (size + 32767) / 32768) << size;
         if (size == 32769) {  // the second block holds the one remaining byte, raw
-            EXPECT_EQ(HexBytes("01000000 00000000"),
-                      Bytes(bytes.end() - 9, bytes.end() - 1));
+            EXPECT_EQ(HexBytes("01000000 00000000"), Bytes(bytes.end() - 9, bytes.end() - 1));
         }
         CQoExtraData back = Read(bytes);
         EXPECT_TRUE(SameBytes(back, d)) << size;
@@ -134,7 +133,8 @@ TEST(ExtraData, DamagedLengthsAreRefused) {
     for (const Case& c : {
              Case{"wrong tag", "0b 40457874726144617478 40 02000000", CArchiveException::badIndex},
              Case{"version 3", ok + " 03000000", CArchiveException::badSchema},
-             Case{"wrong marker", Head(ok.c_str(), 300, 0x400) + " 5a436d71 01000000",
+             Case{"wrong marker",
+                  Head(ok.c_str(), 300, 0x400) + " 5a436d71 01000000 00000000 00000000",
                   CArchiveException::badIndex},
              Case{"compressed length above the buffer",
                   Head(ok.c_str(), 300, 0x400) + " 5a436d70 01000000 2c010000 b1820000",
@@ -144,11 +144,13 @@ TEST(ExtraData, DamagedLengthsAreRefused) {
                       std::string(600, '0') + " 01000000 00000000 00",
                   CArchiveException::badIndex},
              Case{"damaged stream",
-                  Head(ok.c_str(), 300, 0x400) +
-                      " 5a436d70 01000000 2c010000 17000000 "
-                      "78da3330343236313533b7b03418651160010024e43d88",
+                  Head(ok.c_str(), 300, 0x400) + " 5a436d70 01000000 2c010000 17000000 "
+                                                 "78da3330343236313533b7b03418651160010024e43d88",
                   CArchiveException::badIndex},
              Case{"short raw data", Head(ok.c_str(), 300, 0) + " 0102",
+                  CArchiveException::endOfFile},
+             Case{"size beyond what compressed blocks can hold",
+                  Head(ok.c_str(), 0xFFFFFFF0, 0x400) + " 5a436d70 01000000 00000000 00000000",
                   CArchiveException::endOfFile},
          }) {
         EXPECT_EQ(ReadCause(HexBytes(c.bytes)), c.cause) << c.what;
@@ -270,8 +272,8 @@ TEST(ExtraDataVariable, DamagedLengthsEndTheWalk) {
     CQoExtraDataVariable v(&block);
     v.Add("aa", 2, 0);
     v.Add("bb", 2, 0);
-    auto* second = reinterpret_cast<ExtraRecHead*>(static_cast<std::uint8_t*>(block.GetBasePtr()) +
-                                                   16 + 18);
+    auto* second =
+        reinterpret_cast<ExtraRecHead*>(static_cast<std::uint8_t*>(block.GetBasePtr()) + 16 + 18);
     second->Length = 0xFFFFFFF0;
     second->Back = 0x7FFFFFFF;
     CQoExtraDataVariable again;

@@ -10,7 +10,9 @@ namespace {
 constexpr char kMagic[8] = {'V', 'a', 'r', 'i', 'a', 'b', 'l', 'e'};
 constexpr std::uint32_t kRec = sizeof(ExtraRecHead);
 
-bool Live(const ExtraRecHead* h) { return (h->Flags & kExtraRecRemoved) == 0; }
+bool Live(const ExtraRecHead* h) {
+    return (h->Flags & kExtraRecRemoved) == 0;
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ std::uint32_t CQoExtraDataVariable::GetCount() const {
     return n;
 }
 
-void CQoExtraDataVariable::SetCount(std::uint32_t n) { std::memcpy(Base() + 8, &n, sizeof n); }
+void CQoExtraDataVariable::SetCount(std::uint32_t n) {
+    std::memcpy(Base() + 8, &n, sizeof n);
+}
 
 ExtraRecHead* CQoExtraDataVariable::HeadAt(std::uint64_t offset) const {
     const std::uint64_t size = Size();
@@ -68,8 +72,8 @@ ExtraRecHead* CQoExtraDataVariable::NextLive(std::uint64_t offset) const {
 
 ExtraRecHead* CQoExtraDataVariable::PrevLive(ExtraRecHead* h) const {
     while (h != nullptr && h->Back != 0) {
-        const std::uint64_t at = static_cast<std::uint64_t>(reinterpret_cast<std::uint8_t*>(h) -
-                                                            Base());
+        const std::uint64_t at =
+            static_cast<std::uint64_t>(reinterpret_cast<std::uint8_t*>(h) - Base());
         if (h->Back > at) return nullptr;
         h = HeadAt(at - h->Back);
         if (h != nullptr && Live(h)) return h;
@@ -98,8 +102,8 @@ CQoExtraDataVariable::POSITION CQoExtraDataVariable::GetTailPosition() const {
 void* CQoExtraDataVariable::GetNext(POSITION& pos, std::uint32_t* length) const {
     ExtraRecHead* h = pos;
     if (length != nullptr) *length = h->Length;
-    const std::uint64_t at = static_cast<std::uint64_t>(reinterpret_cast<std::uint8_t*>(h) -
-                                                        Base());
+    const std::uint64_t at =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uint8_t*>(h) - Base());
     pos = NextLive(at + kRec + h->Length);
     return h + 1;
 }

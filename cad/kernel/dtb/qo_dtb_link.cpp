@@ -10,9 +10,13 @@
 
 namespace {
 
-bool IsNode(const DtbRecord* r) { return r->Rec.Etype == kEtypeNode; }
+bool IsNode(const DtbRecord* r) {
+    return r->Rec.Etype == kEtypeNode;
+}
 
-std::uint8_t CappedLevel(long level) { return level >= 255 ? 255 : static_cast<std::uint8_t>(level); }
+std::uint8_t CappedLevel(long level) {
+    return level >= 255 ? 255 : static_cast<std::uint8_t>(level);
+}
 
 }  // namespace
 
@@ -70,7 +74,9 @@ std::uint32_t CQoDtbRecord::FollowLink(std::uint32_t RecLink::*field, std::uint3
     return last;
 }
 
-std::uint32_t CQoDtbRecord::GetLinkLast() const { return FollowLink(&RecLink::Next, m_dwElemNo); }
+std::uint32_t CQoDtbRecord::GetLinkLast() const {
+    return FollowLink(&RecLink::Next, m_dwElemNo);
+}
 
 std::uint32_t CQoDtbRecord::GetLinkPrevious() const {
     CQoDtbRecord father;

@@ -150,7 +150,7 @@ TEST_F(DtbLink, DamagedLinksEndWalksAndClimbs) {
     const std::uint32_t c = Line(2);
     End();
     End();
-    Cell(n)->First.Rec.Link.Next = a;   // the chain leads back to its start
+    Cell(n)->First.Rec.Link.Next = a;    // the chain leads back to its start
     Cell(g)->First.Rec.Link.Father = c;  // and the top node hangs below its grandchild
     const std::uint32_t count = dtb->GetRecordCount();
 

@@ -75,7 +75,8 @@ void Reown(CQoDtb* dtb, std::uint32_t now, std::uint32_t was) {
     }
     rec = dtb->GetPtr(now);
     if (rec->First.Rec.Etype != kEtypeNode) return;
-    for (const std::uint32_t start : {rec->First.Kind.Node.LinkChild, rec->First.Kind.Node.LinkAttr}) {
+    for (const std::uint32_t start :
+         {rec->First.Kind.Node.LinkChild, rec->First.Kind.Node.LinkAttr}) {
         std::uint32_t steps = 0;
         for (std::uint32_t n = start; n != 0 && n <= count && steps++ < count;) {
             CellRecord* c = dtb->GetPtr(n);
@@ -113,8 +114,8 @@ bool CQoDtbCtrl::HoldsOuterReferences(int no) const {
     return false;
 }
 
-void CQoDtbCtrl::MoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers,
-                            std::uint32_t t, bool nested, bool first, std::uint32_t* successor) {
+void CQoDtbCtrl::MoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers, std::uint32_t t,
+                            bool nested, bool first, std::uint32_t* successor) {
     const std::uint32_t k = static_cast<std::uint32_t>(numbers.size());
     const std::uint32_t old = dtb->GetRecordCount();
     dtb->GetPtr(old + k);

@@ -144,7 +144,8 @@ TEST_F(DtbOrder, RefusesMovesThatOtherDatabasesRelyOn) {
     const int arrange = ctrl.Create("ARRANGE DTB");
     const LinAttr attr{1, 2, 3, 0, 0, 0};
     ctrl.Write(arrange, 1, DtLine{{0, 0}, {1, 0}}, attr);
-    const auto part = static_cast<std::uint32_t>(ctrl.Write(arrange, 1, DtLine{{0, 0}, {2, 0}}, attr));
+    const auto part =
+        static_cast<std::uint32_t>(ctrl.Write(arrange, 1, DtLine{{0, 0}, {2, 0}}, attr));
     std::uint32_t numbers[] = {part};
     EXPECT_EQ(ctrl.MoveElemOrder(arrange, 1, numbers, 0), 0);  // nothing refers to it yet
     std::uint32_t placed[] = {Line(1)};

@@ -47,8 +47,8 @@ int CQoDtbCtrl::Add(int from, int to, NumberMap* map) {
     }
     target->SetLastMemoryError(error);
     CopyState state{this, to, map};
-    return LoopRead(from, kLoopTopLevel | kLoopFullRead, CopyRecord,
-                    reinterpret_cast<long>(&state), 1) >= 0
+    return LoopRead(from, kLoopTopLevel | kLoopFullRead, CopyRecord, reinterpret_cast<long>(&state),
+                    1) >= 0
                ? 1
                : 0;
 }
