@@ -28,6 +28,7 @@ class CArchive;
 class CDtPolyLine;
 class CQoDtb;
 class CQoDtbCtrl;
+class CQoDtbRecord;
 class CQoElem;
 class CQoEntityProc;
 class CQoSubEntityProc;
@@ -93,6 +94,16 @@ struct VT_PACKED __attribute__((may_alias)) DtLineAt {
 };
 static_assert(sizeof(DPointAt) == sizeof(DPoint) && sizeof(DtLineAt) == sizeof(DtLine) &&
               offsetof(DtLineAt, End) == offsetof(DtLine, End));
+
+// Callback of the link walks: (walk flags, the visited record, the caller's value); a
+// nonzero result is kept, a negative one ends the walk.
+using DtbLinkProc = int (*)(std::uint32_t flags, CQoDtbRecord* rec, long data);
+
+// Link walk flag: visit deleted records too (descending is kLoopDescend, 0x1).
+inline constexpr std::uint32_t kLinkDeleted = 0x200;
+
+// Condition bit of a node that may not be ungrouped.
+inline constexpr std::uint32_t kElemNoUngroup = 0x1000000;
 
 // SubExAttrHead.Flags: the entry names a sub-entity process.
 inline constexpr std::uint32_t kSubExEntityProc = 0x80000000;
@@ -347,6 +358,39 @@ public:
     int IsNodeTypeFig() const { return IsNodeType(6); }
     int IsNodeTypeUni() const { return IsNodeType(7); }
 
+    // --- links ---------------------------------------------------------------------------
+    // Fields of the current record; the child and attribute links are 0 for other kinds.
+    std::uint32_t GetLinkFather() const { return m_pRec->Rec.Link.Father; }
+    std::uint32_t GetLinkNext() const { return m_pRec->Rec.Link.Next; }
+    std::uint32_t GetLinkChild() const;
+    std::uint32_t GetLinkAttr() const;
+    int CutLinkChild();
+    int CutLinkAttr();
+    int IsFatherTypeNon() const { return m_pRec->Rec.Link.Father == 0 ? 1 : 0; }
+    // Through the bound controller (0 without one). Every climb and chain search is
+    // bounded by the record count, so damaged links end it.
+    std::uint32_t GetLinkFirst() const;
+    std::uint32_t GetLinkLast() const;
+    std::uint32_t GetLinkPrevious() const;
+    std::uint32_t GetLinkFatherTop() const;
+    std::uint32_t GetLinkChildLast() const;
+    long GetNextLinkLastNo() const;
+    int GetFatherType() const;
+    int IsFatherTypeGrp() const { return FatherIs(1); }
+    int IsFatherTypeDim() const { return FatherIs(2); }
+    int IsFatherTypeSym() const { return FatherIs(3); }
+    int IsFatherTypeHat() const { return FatherIs(4); }
+    int IsFatherTypePic() const { return FatherIs(5); }
+    int IsFatherTypeFig() const { return FatherIs(6); }
+    int IsFatherTypeUni() const { return FatherIs(7); }
+    // Walks a node's child or attribute chain (-1 for other kinds). The visit count of a
+    // walk, descents included, never exceeds the record count.
+    int LoopChildLink(std::uint32_t flags, DtbLinkProc fn, long data) const;
+    int LoopAttrLink(std::uint32_t flags, DtbLinkProc fn, long data) const;
+    int LinkCheckChildLevel();
+    // 0 dissolve the subtree, 1 ungroup one level, 2 change to a simple node.
+    int LinkRelease(int type);
+
     // --- single-element values -------------------------------------------------------------
     int GetElem(CQoElem* elem, ElemAttr* attr) const;
     int GetDtElem(CQoElem* elem, ElemAttr* attr) const { return GetElem(elem, attr); }
@@ -366,6 +410,11 @@ private:
     // 1 when the record is a node whose name has the type 1 (group) to 7 (union).
     int IsNodeType(int type) const;
     int PutSubExAttr(const char* name, const void* data, std::uint32_t size, std::uint32_t flags);
+    int ReadFather(CQoDtbRecord& father) const;
+    std::uint32_t FollowLink(std::uint32_t RecLink::*field, std::uint32_t from) const;
+    int FatherIs(int type) const;
+    int WalkChain(std::uint32_t first, std::uint32_t flags, DtbLinkProc fn, long data) const;
+    int DeleteReleased();
 
     CQoDtbCtrl* m_pDtbCtrl = nullptr;
     std::uint32_t m_dwElemNo = 0;

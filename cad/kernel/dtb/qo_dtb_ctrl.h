@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ inline constexpr std::uint32_t kLoopEscape = 0x1000;
 inline constexpr int kLoopEscaped = -27;
 
 // The attribute argument of the element-array write: each element keeps its own.
+// MoveElemOrder: the records are named by number from other databases.
+inline constexpr int kMoveReferenced = -13;
+
 inline const LinAttr* const kElemOwnAttr = reinterpret_cast<const LinAttr*>(-1);
 
 // Callbacks: 0 goes on, a positive value is remembered, a negative one ends the walk.
@@ -185,6 +189,26 @@ public:
     int InsertLink(int no, std::uint32_t father, long after, std::uint32_t recNo);
     int InsertLinkChild(int no, std::uint32_t receiver, long after, std::uint32_t giver);
 
+    // Moves count & 0x0FFFFFFF records (in the array's order) after record position, first
+    // (0) or last (negative); mode in bits 28-29: 0 move, 1 undo, 2 redo (the array then
+    // also holds the stored successor, and position is the stored target). 0, or a
+    // negative code. A move in the arrange database while other databases hold records
+    // (whose placed parts name its records by number) is refused with kMoveReferenced.
+    int MoveElemOrder(int no, std::uint32_t count, const std::uint32_t* numbers, long position);
+
+    // Packing copies the live records, node by node, into a work database and back, so
+    // that they are numbered without gaps in walk order (top-level records in storage
+    // order, each node followed by its children and then its attributes). The map, when
+    // given, gets old -> new numbers of figure and symbol nodes. The display stays
+    // stopped or running as it was. Pack (-1) packs every ordinary database; the arrange
+    // database only while no other database holds records that could name its records.
+    using NumberMap = std::map<std::uint32_t, std::uint32_t>;
+    int Pack(int no, NumberMap* map);
+    int Pack(int no) { return Pack(no, nullptr); }
+    // Copies the live records of one database into another (under its open node); 1 or 0.
+    int Add(int from, int to, NumberMap* map);
+    int Add(int from, int to) { return Add(from, to, nullptr); }
+
     // Undo primitives of the figure's undo records; -1 for an absent database.
     long UndoNewRec(int no, std::uint32_t recNo, std::uint32_t cells);
     long RedoNewRec(int no, std::uint32_t recNo, std::uint32_t cells);
@@ -228,6 +252,14 @@ private:
     void PutUndoModify(int no, std::uint32_t n, const DtbRecord* now, const DtbRecord* old) const;
     void PutUndoLinks(int no, std::uint32_t n, const DtbRecord* now, const DtbRecord* old) const;
     void PutUndoDelete(int no, const std::vector<std::uint32_t>& numbers) const;
+    void PutUndoMove(int no, const std::vector<std::uint32_t>& list) const;
+    bool HoldsOuterReferences(int no) const;
+    int PackOne(int no, NumberMap* map);
+    // Order moves: the copies of the moved records go to cells t+1..t+k.
+    void MoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers, std::uint32_t t,
+                    bool nested, bool first, std::uint32_t* successor);
+    void UndoMoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers,
+                        std::uint32_t t, std::uint32_t successor);
 
     std::vector<CQoDtb*> m_aDtb;
     std::unique_ptr<CQoDtbRecord> m_pRecord;  // scratch record of the typed writes

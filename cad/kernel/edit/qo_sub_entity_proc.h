@@ -92,4 +92,7 @@ class CQoEntityProc : public CQoSubEntityProc {
 public:
     CQoEntityProc() = default;
     ~CQoEntityProc() override = default;
+
+    // Nonzero when the node may be ungrouped.
+    virtual int AskModifyType(CQoDtbRecord*, int) { return 1; }
 };

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+
+namespace {
+
+class DtbOrder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        no = ctrl.Create("STANDARD DTB");
+        dtb = ctrl.GetPtr(no);
+    }
+    std::uint32_t Line(double x) {
+        return static_cast<std::uint32_t>(
+            ctrl.Write(no, 1, DtLine{{0, 0}, {x, 0}}, LinAttr{1, 2, 3, 0, 0, 0}));
+    }
+    std::uint32_t Text(const char* s) {  // a record with continuation cells
+        ChrInfo info{};
+        info.Height = 1;
+        return static_cast<std::uint32_t>(ctrl.Write(no, 1, DPoint{0, 0}, info, s));
+    }
+    std::uint32_t Begin(const char* name) {
+        std::uint32_t n = 0;
+        EXPECT_GT(ctrl.WriteNodeBegin(no, 1, name, 0, &n), 0);
+        return n;
+    }
+    void End() { ctrl.WriteNodeEnd(no, -1); }
+    std::vector<std::uint8_t> Image() {
+        std::vector<std::uint8_t> out(dtb->GetRecordCount() * kCellSize);
+        for (std::uint32_t n = 1; n <= dtb->GetRecordCount(); ++n)
+            std::memcpy(out.data() + (n - 1) * kCellSize, dtb->GetCPtr(n), kCellSize);
+        return out;
+    }
+    double X(std::uint32_t n) { return dtb->GetCPtr(n)->First.Kind.Line.Line.End.x; }
+    bool Deleted(std::uint32_t n) { return (dtb->GetCPtr(n)->Head.Status & kCellDeleted) != 0; }
+    // Live children of a node in chain order, by their line end x (texts give -1).
+    std::vector<double> Children(std::uint32_t node) {
+        CQoDtbRecord rec;
+        ctrl.Read(no, node, &rec);
+        std::vector<double> out;
+        rec.LoopChildLink(
+            0,
+            [](std::uint32_t, CQoDtbRecord* r, long data) {
+                auto* v = reinterpret_cast<std::vector<double>*>(data);
+                v->push_back(r->IsLineType() ? r->GetDtbRecordPtr()->Kind.Line.Line.End.x : -1);
+                return 0;
+            },
+            reinterpret_cast<long>(&out));
+        return out;
+    }
+
+    CQoDtbCtrl ctrl;
+    int no = -1;
+    CQoDtb* dtb = nullptr;
+};
+
+TEST_F(DtbOrder, MovesATopLevelRecordToTheFront) {
+    Line(1);
+    Line(2);
+    const std::uint32_t text = Text("a text longer than the first continuation cell holds....");
+    const std::uint32_t count = dtb->GetRecordCount();
+    const std::vector<std::uint8_t> before = Image();
+    std::uint32_t numbers[] = {text};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 1, numbers, 0), 0);
+    EXPECT_EQ(dtb->GetRecordCount(), count + 1);
+    EXPECT_EQ(dtb->GetCPtr(1)->First.Rec.Etype, kEtypeChar);
+    EXPECT_EQ(X(2), 1);
+    EXPECT_EQ(X(3), 2);
+    EXPECT_TRUE(Deleted(text + 1));
+    CQoDtbRecord moved;
+    ASSERT_GE(ctrl.Read(no, 1, &moved), 0);
+    CString s;
+    moved.GetDtCharString(s);
+    EXPECT_EQ(s.str(), "a text longer than the first continuation cell holds....");
+
+    const std::vector<std::uint8_t> after = Image();
+    std::uint32_t undo[] = {text, 0};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 1 | 0x10000000, undo, 0), 0);
+    EXPECT_EQ(Image(), before);
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 1 | 0x20000000, undo, 0), 0);
+    EXPECT_EQ(Image(), after);
+}
+
+TEST_F(DtbOrder, MovesChildrenInsideTheirNode) {
+    const std::uint32_t g = Begin("BaseModule::Group::A");
+    const std::uint32_t a = Line(1);
+    const std::uint32_t inner = Begin("BaseModule::Group::N");
+    Line(5);
+    End();
+    const std::uint32_t b = Line(2);
+    const std::uint32_t c = Line(3);
+    End();
+    const std::uint32_t top = Line(9);
+    const std::vector<std::uint8_t> before = Image();
+
+    std::uint32_t wrong[] = {a, top};
+    EXPECT_EQ(ctrl.MoveElemOrder(no, 2, wrong, 0), -3);
+    const std::uint32_t attr = [&] {
+        ctrl.NodeBegin(no, g);
+        const auto n = static_cast<std::uint32_t>(ctrl.WriteAttr(no, "x", 1));
+        ctrl.NodeEnd(no, -1);
+        return n;
+    }();
+    const std::vector<std::uint8_t> withAttr = Image();
+    std::uint32_t attrs[] = {attr};
+    EXPECT_EQ(ctrl.MoveElemOrder(no, 1, attrs, 0), -2);
+    std::uint32_t inside[] = {a, 1000};
+    EXPECT_EQ(ctrl.MoveElemOrder(no, 1, inside + 1, 0), -2);
+    EXPECT_EQ(ctrl.MoveElemOrder(no, 0x30000001, inside, 0), -1);
+    EXPECT_EQ(Image(), withAttr);  // refused moves change nothing
+    (void)before;
+
+    // c and the inner node go to the front of the group, in that order.
+    std::uint32_t numbers[] = {c, inner};
+    const std::vector<std::uint8_t> start = Image();
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2, numbers, 0), 0);
+    const std::uint32_t g2 = g;  // below the copies: unchanged
+    EXPECT_EQ(Children(g2), (std::vector<double>{3, -1, 1, 2}));
+    // The inner node's child follows it to its new number.
+    const std::uint32_t innerNow = g + 2;
+    EXPECT_EQ(dtb->GetCPtr(innerNow)->First.Rec.Etype, kEtypeNode);
+    EXPECT_EQ(Children(innerNow), (std::vector<double>{5}));
+    const std::vector<std::uint8_t> moved = Image();
+
+    std::uint32_t undo[] = {c, inner, a};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2 | 0x10000000, undo, g), 0);
+    EXPECT_EQ(Image(), start);
+    EXPECT_EQ(Children(g), (std::vector<double>{1, -1, 2, 3}));
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2 | 0x20000000, undo, g), 0);
+    EXPECT_EQ(Image(), moved);
+
+    // Last: after the group's last child.
+    std::uint32_t again[] = {g + 3};  // a, moved up by two
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 1, again, -1), 0);
+    EXPECT_EQ(Children(g), (std::vector<double>{3, -1, 2, 1}));
+    (void)b;
+}
+
+TEST_F(DtbOrder, RefusesMovesThatOtherDatabasesRelyOn) {
+    const int arrange = ctrl.Create("ARRANGE DTB");
+    const LinAttr attr{1, 2, 3, 0, 0, 0};
+    ctrl.Write(arrange, 1, DtLine{{0, 0}, {1, 0}}, attr);
+    const auto part =
+        static_cast<std::uint32_t>(ctrl.Write(arrange, 1, DtLine{{0, 0}, {2, 0}}, attr));
+    std::uint32_t numbers[] = {part};
+    EXPECT_EQ(ctrl.MoveElemOrder(arrange, 1, numbers, 0), 0);  // nothing refers to it yet
+    std::uint32_t placed[] = {Line(1)};
+    EXPECT_EQ(ctrl.MoveElemOrder(arrange, 1, numbers, 0), kMoveReferenced);
+    EXPECT_EQ(ctrl.MoveElemOrder(no, 1, placed, 0), 0);  // the other way round is free
+    // Packing all keeps the definitions' numbers, deleted copy included.
+    const std::uint32_t definitions = ctrl.GetPtr(arrange)->GetRecordCount();
+    ASSERT_EQ(ctrl.Pack(-1), 1);
+    EXPECT_EQ(ctrl.GetPtr(arrange)->GetRecordCount(), definitions);
+    EXPECT_EQ(dtb->GetRecordCount(), 1u);
+}
+
+TEST_F(DtbOrder, PackingLeavesLiveRecordsWithoutGaps) {
+    Line(1);
+    const std::uint32_t gone = Line(2);
+    const std::uint32_t g = Begin("BaseModule::Symbol::S");
+    Line(3);
+    const std::uint32_t inner = Line(4);
+    End();
+    Text("a text longer than the first continuation cell holds....");
+    ASSERT_EQ(ctrl.Delete(no, gone), 1);
+    std::uint32_t numbers[] = {inner};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 1, numbers, 0), 0);  // a deleted copy stays behind
+    ctrl.StopDisplay(no);
+
+    CQoDtbCtrl::NumberMap map;
+    ASSERT_EQ(ctrl.Pack(no, &map), 1);
+    EXPECT_NE(dtb->GetCondition() & kDtbStopDisplay, 0u);  // still stopped, as it was
+    // Line 1, the symbol, its children 4 and 3, the text and its continuation cells.
+    const std::uint32_t count = dtb->GetRecordCount();
+    ASSERT_GT(count, 5u);
+    for (std::uint32_t n = 1; n <= count; ++n) EXPECT_FALSE(Deleted(n)) << n;
+    for (std::uint32_t n = 6; n <= count; ++n) {
+        EXPECT_NE(dtb->GetCPtr(n)->Head.Status & kCellNext, 0) << n;
+        EXPECT_EQ(dtb->GetCPtr(n)->Head.Link.First, 5u) << n;
+    }
+    EXPECT_EQ(X(1), 1);
+    EXPECT_EQ(dtb->GetCPtr(2)->First.Rec.Etype, kEtypeNode);
+    EXPECT_EQ(Children(2), (std::vector<double>{4, 3}));
+    EXPECT_EQ(dtb->GetCPtr(3)->First.Rec.Link.Father, 2u);
+    EXPECT_EQ(dtb->GetCPtr(5)->First.Rec.Etype, kEtypeChar);
+    EXPECT_EQ(map.size(), 1u);  // the symbol moved from g to 2
+    EXPECT_EQ(map[g], 2u);
+    EXPECT_EQ(ctrl.GetNextDtbNo(no), -1);  // the work database is gone
+
+    ctrl.StartDisplay(no);
+    ASSERT_EQ(ctrl.Pack(-1), 1);
+    EXPECT_EQ(dtb->GetCondition() & kDtbStopDisplay, 0u);
+    EXPECT_EQ(Children(2), (std::vector<double>{4, 3}));
+}
+
+}  // namespace
