@@ -7,9 +7,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "platform/mfc/archive.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
+#include "fuzz/fuzz_archive.h"
 
 namespace {
 
@@ -47,22 +45,14 @@ void Walk(CQoDtbCtrl& ctrl) {
     }
     qoDtbRecordTerm(&rec);
     ctrl.GetActiveDtbNo();
-    CMemFile out;
-    CArchive ar(&out, CArchive::store);
-    ctrl.Serialize(ar);
-    ar.Close();
+    StoreForFuzz(ctrl);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CMemFile file(const_cast<std::uint8_t*>(data), static_cast<unsigned>(size));
     CQoDtbCtrl ctrl;
-    try {
-        CArchive ar(&file, CArchive::load);
-        ctrl.Serialize(ar);
-    } catch (const CException&) {
-    }
+    LoadFromFuzzInput(ctrl, data, size);
     Walk(ctrl);
     return 0;
 }

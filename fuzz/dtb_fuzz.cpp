@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "cad/kernel/dtb/qo_dtb.h"
-#include "platform/mfc/archive.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
+#include "fuzz/fuzz_archive.h"
 
 namespace {
 
@@ -33,13 +31,8 @@ void Walk(CQoDtb& dtb) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CMemFile file(const_cast<std::uint8_t*>(data), static_cast<unsigned>(size));
     CQoDtb dtb;
-    try {
-        CArchive ar(&file, CArchive::load);
-        dtb.Serialize(ar);
-    } catch (const CException&) {
-    }
+    LoadFromFuzzInput(dtb, data, size);
     Walk(dtb);
     return 0;
 }

@@ -8,9 +8,7 @@
 
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
-#include "platform/mfc/archive.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
+#include "fuzz/fuzz_archive.h"
 
 namespace {
 
@@ -43,16 +41,10 @@ void Use(CQoElemArray& a, bool area) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     const bool area = (data[0] & 1) != 0;
-    CMemFile file(const_cast<std::uint8_t*>(data + 1), static_cast<unsigned>(size - 1));
     CQoElemArray plain;
     CQoAreaElemArray bounded;
     CQoElemArray& a = area ? bounded : plain;
-    try {
-        CArchive ar(&file, CArchive::load);
-        a.Serialize(ar);
-    } catch (const CException&) {
-        return 0;
-    }
+    if (!LoadFromFuzzInput(a, data + 1, size - 1)) return 0;
     Use(a, area);
     return 0;
 }

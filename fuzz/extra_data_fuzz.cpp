@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "cad/kernel/dtb/extra_data.h"
-#include "platform/mfc/archive.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
+#include "fuzz/fuzz_archive.h"
 
 namespace {
 
@@ -25,22 +23,14 @@ void Walk(CQoExtraDataCtrl& ctrl) {
         v.Pack();
         for (auto p = v.GetHeadPosition(); p != nullptr;) v.GetNext(p, &length);
     }
-    CMemFile out;
-    CArchive ar(&out, CArchive::store);
-    ctrl.Serialize(ar);
-    ar.Close();
+    StoreForFuzz(ctrl);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CMemFile file(const_cast<std::uint8_t*>(data), static_cast<unsigned>(size));
     CQoExtraDataCtrl ctrl;
-    try {
-        CArchive ar(&file, CArchive::load);
-        ctrl.Serialize(ar);
-    } catch (const CException&) {
-    }
+    LoadFromFuzzInput(ctrl, data, size);
     Walk(ctrl);
     return 0;
 }

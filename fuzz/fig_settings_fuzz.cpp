@@ -6,24 +6,14 @@
 
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "platform/mfc/archive.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
+#include "fuzz/fuzz_archive.h"
 
 namespace {
 
 template <class T>
 void ReadAndWrite(T& object, const std::uint8_t* data, std::size_t size) {
-    CMemFile file(const_cast<std::uint8_t*>(data), static_cast<unsigned>(size));
-    try {
-        CArchive ar(&file, CArchive::load);
-        object.Serialize(ar);
-    } catch (const CException&) {
-    }
-    CMemFile out;
-    CArchive ar(&out, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
+    LoadFromFuzzInput(object, data, size);
+    StoreForFuzz(object);
 }
 
 }  // namespace

@@ -13,26 +13,16 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/view/qo_gdi.h"
-#include "platform/mfc/archive.h"
-#include "platform/mfc/exceptions.h"
-#include "platform/mfc/file.h"
+#include "fuzz/fuzz_archive.h"
 
 namespace {
 
 template <class Table, class Use>
 void Run(const std::uint8_t* data, std::size_t size, Use use) {
-    CMemFile file(const_cast<std::uint8_t*>(data), static_cast<unsigned>(size));
     Table table;
-    try {
-        CArchive ar(&file, CArchive::load);
-        table.Serialize(ar);
-    } catch (const CException&) {
-    }
+    LoadFromFuzzInput(table, data, size);
     use(table);
-    CMemFile out;
-    CArchive ar(&out, CArchive::store);
-    table.Serialize(ar);
-    ar.Close();
+    StoreForFuzz(table);
 }
 
 }  // namespace
