@@ -508,6 +508,7 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
 
 TfrmEditEntType::~TfrmEditEntType() {
     CloseKshGuide();
+    delete FMC;
 }
 
 std::string TfrmEditEntType::NeedMark(int Row) {

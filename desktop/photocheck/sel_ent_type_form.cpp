@@ -199,7 +199,10 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
     DoCreate();
 }
 
-TfrmSelEntType::~TfrmSelEntType() = default;
+// The form control is no child of the form: it goes with it.
+TfrmSelEntType::~TfrmSelEntType() {
+    delete FMC;
+}
 
 int TfrmSelEntType::SelectedRow() const {
     return grdEntType->Row();

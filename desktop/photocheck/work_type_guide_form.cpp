@@ -82,6 +82,7 @@ TfrmChkKshEpn::TfrmChkKshEpn(QWidget* Owner) : vcl::TForm(Owner) {
 TfrmChkKshEpn::~TfrmChkKshEpn() {
     if (OpenButton) OpenButton->setEnabled(true);
     if (OpenGuide() == this) OpenGuide() = nullptr;
+    delete FMC;
 }
 
 void TfrmChkKshEpn::ShowGuide() {

@@ -98,7 +98,9 @@ private:
 };
 
 // One record head of a "Variable" block.
-struct ExtraRecHead {
+// Records follow each other at any byte offset (their lengths are not rounded): the head
+// is packed, so that it is read and written wherever it stands.
+struct __attribute__((packed)) ExtraRecHead {
     std::uint32_t No;
     std::uint32_t Length;
     std::uint32_t Flags;

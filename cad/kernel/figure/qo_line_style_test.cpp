@@ -48,7 +48,7 @@ TEST(LineStyle, PitchSolidAndBase) {
     EXPECT_EQ(style.GetDivision(), 8);
     style.SetPitch(nullptr);
     EXPECT_EQ(style.GetDivision(), 0);
-    EXPECT_EQ(static_cast<LinePitch*>(style)->Pair[0].Dash, 0.0f);  // taken from the 12
+    EXPECT_EQ(static_cast<float>(static_cast<LinePitch*>(style)->Pair[0].Dash), 0.0f);  // taken from the 12
     EXPECT_EQ(style.GetPitch(nullptr), 0);
     EXPECT_EQ(style.SetName(""), 0);
     EXPECT_EQ(style.SetName(nullptr), 0);
@@ -147,7 +147,7 @@ TEST(LineStyleCtrl, BlockRoundTripsByteForByte) {
     Load(bytes, [&](CArchive& ar) { ctrl.Serialize(ar); });
     ASSERT_EQ(ctrl.GetCount(), 1);
     EXPECT_STREQ(ctrl[0].GetName(), "破線");
-    EXPECT_EQ(static_cast<LinePitch*>(ctrl[0])->Pair[0].Dash, 3.0f);
+    EXPECT_EQ(static_cast<float>(static_cast<LinePitch*>(ctrl[0])->Pair[0].Dash), 3.0f);
     EXPECT_EQ(Store([&](CArchive& ar) { ctrl.Serialize(ar); }), bytes);
 
     CQoLineStyleCtrl defaults;

@@ -17,6 +17,9 @@ struct tagDtGrid;
 #pragma pack(push, 4)
 class CQoGrid {
 public:
+// The callback's record is no stored form: naturally aligned, so that its points can be
+// read where a list holds it.
+#pragma pack(push, 8)
     struct GridTranslate {
         const CQoGrid* grid;
         std::int32_t first;
@@ -29,6 +32,7 @@ public:
             DtArc arc;
         } geom;
     };
+#pragma pack(pop)
     using Callback = int (*)(GridTranslate* item, unsigned long user);
 
     CQoGrid();

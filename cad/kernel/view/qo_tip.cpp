@@ -44,8 +44,14 @@ void AddPoly(MarkData* m, const DPoint* points, int n, int closed) {
     m->count += slots;
 }
 
-const DPoint* PolyPoints(const DtElem& head) {
-    return reinterpret_cast<const DPoint*>(reinterpret_cast<const unsigned char*>(&head) + 16);
+// The polyline's points stand in the packed mark data at a 4-byte offset: copied out, so
+// that they are read as aligned values.
+std::vector<DPoint> PolyPoints(const DtElem& head, int count) {
+    std::vector<DPoint> points(static_cast<std::size_t>(count > 0 ? count : 0));
+    if (!points.empty())
+        std::memcpy(points.data(), reinterpret_cast<const unsigned char*>(&head) + 16,
+                    points.size() * sizeof(DPoint));
+    return points;
 }
 
 }  // namespace
@@ -161,7 +167,7 @@ int CQoView::DrawTipData(const MarkData* data) {
         }
         case kItemPoly: {
             const int n = std::min<int>(item.PolyLineFirst.Count, (kSlots - i) * 4 - 1);
-            DrawPoly(PolyPoints(item), n, (item.PolyLineFirst.Condition & kDtPolyClosed) != 0 ? 1 : 0, -1, -1, -1);
+            DrawPoly(PolyPoints(item, n).data(), n, (item.PolyLineFirst.Condition & kDtPolyClosed) != 0 ? 1 : 0, -1, -1, -1);
             i += static_cast<int>(std::max<std::uint32_t>(item.PolyLineFirst.Items, 1)) - 1;
             break;
         }
@@ -246,7 +252,7 @@ int ItemOutline(const MarkData& m, int i, Outline* o) {
     }
     case kItemPoly: {
         const int n = std::min<int>(item.PolyLineFirst.Count, (kSlots - i) * 4 - 1);
-        AddPolyOutline(o, PolyPoints(item), n, (item.PolyLineFirst.Condition & kDtPolyClosed) != 0);
+        AddPolyOutline(o, PolyPoints(item, n).data(), n, (item.PolyLineFirst.Condition & kDtPolyClosed) != 0);
         return static_cast<int>(std::max<std::uint32_t>(item.PolyLineFirst.Items, 1));
     }
     default: return 1;
