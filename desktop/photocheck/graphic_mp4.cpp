@@ -104,15 +104,9 @@ void TGraphicMP4::LoadFromFile(const std::string& FileName) {
     const std::string tool = FindVideoTool();
     const bool ran = FileExistsEx(FileName) && !tool.empty() &&
                      RunProgramHidden(FirstFrameArguments(tool, FileName, jpeg), kVideoToolTimeout);
-    if (ran && FileExistsEx(jpeg) && platform::files::GetFileSize(jpeg).value_or(0) > 0) {
-        auto frame = std::make_unique<vcl::TJPEGImage>();
-        try {
-            frame->LoadFromFile(jpeg);
-            FFrame = std::move(frame);
-        } catch (const std::exception&) {
-            // A frame the tool left broken: the preview has none.
-        }
-    }
+    // A frame the tool left broken gives none: the preview has no frame.
+    if (ran && FileExistsEx(jpeg) && platform::files::GetFileSize(jpeg).value_or(0) > 0)
+        FFrame = LoadJpegFile(jpeg);
     DeleteFileWait(jpeg, 10);
 }
 

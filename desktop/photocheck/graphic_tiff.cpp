@@ -51,15 +51,8 @@ void TGraphicTIFF::LoadFromFile(const std::string& FileName) {
         GetConverterFolder(), "magick", platform::win::process::ImageMagickProgram());
     const bool ran = !converter.empty() && !jpeg.empty() &&
                      RunProgramHidden(ConvertArguments(converter, FileName, jpeg), kConverterTimeout);
-    if (ran && FileExistsEx(jpeg)) {
-        auto image = std::make_unique<vcl::TJPEGImage>();
-        try {
-            image->LoadFromFile(jpeg);
-            FJpeg = std::move(image);
-        } catch (const std::exception&) {
-            // A copy the converter left broken: the kit reads the file instead.
-        }
-    }
+    // A copy the converter left broken gives none: the kit reads the file instead.
+    if (ran && FileExistsEx(jpeg)) FJpeg = LoadJpegFile(jpeg);
     if (!jpeg.empty()) DeleteFileWait(jpeg, 10);
     if (FJpeg) {
         Reset();

@@ -402,6 +402,16 @@ int LoadPictureSafe(const std::string& FileName, vcl::TPicture* Picture, bool Wi
     return result == kPictureLoaded ? kPictureLoaded : fail(1);
 }
 
+std::unique_ptr<TJPEGImage> LoadJpegFile(const std::string& FileName) {
+    auto image = std::make_unique<TJPEGImage>();
+    try {
+        image->LoadFromFile(FileName);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return image;
+}
+
 std::unique_ptr<TMetafile> MakeMissingPictureImage(int Kind, const std::string& Extension) {
     constexpr COLORREF kWindow = 0xFFFFFF, kButtonFace = RGB(240, 240, 240), kRed = RGB(255, 0, 0);
     auto metafile = std::make_unique<TMetafileEx>();

@@ -157,6 +157,9 @@ void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, boo
 enum : int { kPictureLoaded = 0, kPictureMissing = 1, kPictureNotShowable = 2 };
 // Loads the file into Picture: kPictureLoaded, kPictureMissing or kPictureNotShowable.
 // On failure the picture holds the placeholder when WithPlaceholder, else nothing.
+// The JPEG file as an image; none when it cannot be read or decoded.
+std::unique_ptr<vcl::TJPEGImage> LoadJpegFile(const std::string& FileName);
+
 int LoadPictureSafe(const std::string& FileName, vcl::TPicture* Picture, bool WithPlaceholder);
 // The placeholder: kind 0 for a missing file, 1 for one that cannot be shown (its
 // extension, without the dot, is named in the text).
