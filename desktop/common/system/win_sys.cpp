@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/form_utils.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
@@ -112,7 +113,7 @@ bool RunProgramHidden(const std::vector<std::string>& Arguments, std::uint32_t T
 std::string FindToolProgram(const std::string& Folder, const std::string& Name,
                             const std::string& Fallback) {
     for (const std::string& file : {Folder + Name + ".exe", Folder + Name})
-        if (platform::files::FileExists(file)) return file;
+        if (FileExistsEx(file)) return file;
     return Fallback;
 }
 
