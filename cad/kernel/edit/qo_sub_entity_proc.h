@@ -95,4 +95,6 @@ public:
 
     // Nonzero when the node may be ungrouped.
     virtual int AskModifyType(CQoDtbRecord*, int) { return 1; }
+    // Zero when the record is damaged beyond use; packing deletes such records.
+    virtual int IsValid(CQoDtbRecord*) { return 1; }
 };
