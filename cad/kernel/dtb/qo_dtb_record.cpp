@@ -381,7 +381,10 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
         const CellRecord* ex0 = exNo >= 1 && exNo <= w.c0 ? dtb.OwnPtr(exNo) : nullptr;
         const bool nothing = (exNo == 0 || exNo > w.c0) && len == 0;
         const bool keepSub = ex0 != nullptr && (ex0->Head.Status & kCellSubExAttr) != 0 && len == 0;
-        if (!nothing && !keepSub) {
+        // A record that names its entity process keeps the name even without data: the
+        // process is found by it when the record is read back.
+        const bool namesProc = (rec->Rec.Condition & kElemEntityProc) != 0;
+        if (namesProc || (!nothing && !keepSub)) {
             const std::uint32_t head = w.Next(n, true);
             if (head == 0) {
                 w.Cell(n)->Head.Link.ExAttr = 0;
