@@ -2,6 +2,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_line_style.h"
@@ -65,4 +66,20 @@ int CQoUnionProc::MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* verd
         return 1;
     *verdict = 1;
     return 1;
+}
+
+void CQoUnionProc::LendTo(const CQoDtbRecord* rec, const _UnionExAttr& u, ArrangeParam* param) {
+    if (rec->GetLayNo() != 0xFFFF && (param->Cond & SMBCOND_LAYER) == 0) {
+        param->LayNo = static_cast<std::uint16_t>(rec->GetLayNo());
+        param->Cond |= SMBCOND_LAYER;
+    }
+    if (param->Pen < 0 && u.Pen >= 0) param->Pen = u.Pen;
+    if (param->Color < 0 && u.ColorNo >= 0) param->Color = u.ColorNo;
+}
+
+int CQoUnionProc::TemplateCheck(CQoDtbRecord* rec, unsigned long*, ArrangeParam* param) {
+    const _UnionExAttr* u = GetExAttr(rec);
+    if (u == nullptr || param == nullptr) return 0;
+    LendTo(rec, *u, param);
+    return 0;
 }

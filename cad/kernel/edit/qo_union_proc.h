@@ -45,4 +45,11 @@ public:
     // Decides (1) whenever the node has a union attribute: the mask must pass union
     // nodes and every attribute the union lends.
     int MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* verdict) override;
+    // Lends the layer, pen and colour to the parameter and returns 0, so that the layer
+    // rules are checked on the children under them.
+    int TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) override;
+
+    // What a union lends to a placement parameter of its children: its layer (unless the
+    // parameter forces one), and pen and colour where the parameter has none.
+    static void LendTo(const CQoDtbRecord* rec, const _UnionExAttr& u, ArrangeParam* param);
 };

@@ -8,6 +8,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_line_style.h"
@@ -144,4 +145,31 @@ TEST_F(Union, LentLineStyleIsMarkedUsed) {
     CQoDtbRecord plain;
     plain.SetEtype(kEtypeNode);
     EXPECT_EQ(Proc().SetUseStyle(&plain, &styles), 0);
+}
+
+TEST_F(Union, TemplateCheckLendsLayerPenAndColourToTheChildren) {
+    CQoArrangeParam param;
+    unsigned long violations = 0;
+    EXPECT_EQ(Proc().TemplateCheck(&rec, &violations, &param), 0);
+    EXPECT_EQ(param.LayNo, 2);
+    EXPECT_NE(param.Cond & SMBCOND_LAYER, 0u);
+    EXPECT_EQ(param.Pen, 3);
+    EXPECT_EQ(param.Color, 5);
+
+    // A parameter that forces a colour and a layer keeps them.
+    CQoArrangeParam forced;
+    forced.Color = 7;
+    forced.LayNo = 9;
+    forced.Cond |= SMBCOND_LAYER;
+    EXPECT_EQ(Proc().TemplateCheck(&rec, &violations, &forced), 0);
+    EXPECT_EQ(forced.Color, 7);
+    EXPECT_EQ(forced.LayNo, 9);
+    EXPECT_EQ(forced.Pen, 3);
+
+    // A union without a layer leaves the children's layers in force.
+    rec.SetLayNo(0xFFFF);
+    CQoArrangeParam free;
+    EXPECT_EQ(Proc().TemplateCheck(&rec, &violations, &free), 0);
+    EXPECT_EQ(free.Cond & SMBCOND_LAYER, 0u);
+    EXPECT_EQ(free.LayNo, 0xFFFF);
 }
