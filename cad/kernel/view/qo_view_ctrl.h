@@ -349,6 +349,17 @@ protected:
     // One item by kind (point to polyline); points get the size and style given.
     int DrawElemItem(int kind, const DtElem& item, int colour, int style, int width, int pointSize, int pointStyle);
 
+    // ---- Records (qo_view_draw_rec.cpp) ----
+    // System colour 10 for a record of an inactive layer where the figure asks so, else
+    // the colour.
+    int InactiveLayerColor(int colour, int layer) const;
+    // Sets colour, style and width of a line, arc, ellipse or polyline record; its colour.
+    int BeginRecordOutline(const LinAttr& attr, int colour, int style, int width);
+    // The colour a record's fill is painted in.
+    int RecordFillColor(int colour, std::uint16_t fill) const;
+    // The walks of the drawing pass (qo_draw_pass.cpp).
+    friend struct CQoDrawPass;
+
     CQoPtrArray<CQoView, int> m_aView;
     int m_nActive = -1;
     unsigned m_uDrawLock = 0;
