@@ -9,6 +9,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/view/qo_view_fig_settings.h"
 #include "platform/mfc/exceptions.h"
 
 namespace cad::kernel::view::detail {
@@ -391,8 +392,9 @@ int CQoViewCtrl::ResetArea(int no, const DRect* area, int fit) {
         r = *area;
     } else if (settings != nullptr) {
         r = settings->RefFigInfo()->Area;
-        const FigCtrl* ctrl = settings->RefFigCtrl();
-        if (ctrl->SlantAngle != 0) r = RotatedBounds(r, ctrl->SlantAngle, ctrl->SlantBase);
+        double angle = 0;
+        DPoint base{};
+        if (cad::kernel::view::Slant(settings, &angle, &base) != 0) r = RotatedBounds(r, angle, base);
     }
     if (!IsAcceptedArea(r)) {
         r = DRect{};

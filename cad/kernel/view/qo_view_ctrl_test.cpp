@@ -132,6 +132,31 @@ TEST(ViewCtrlAreas, ResetAreaFallsBackToA3AndTestsOnlyTheWidth) {
     }
 }
 
+TEST(ViewCtrlAreas, SegmentsOfTheFigureAViewShows) {
+    CTestViewFig fig;
+    fig.figInt.RefFigInfo()->Area = {{0, 0}, {400, 400}};
+    const RECT device{0, 0, 100, 100};
+    struct Case {
+        DRect shown;
+        unsigned bits;
+    } cases[] = {
+        {{{10, 10}, {50, 50}}, 0x1},            // one segment (square views keep their areas)
+        {{{60, 100}, {140, 180}}, 0x30},        // two columns of the second row
+        {{{10, 120}, {50, 160}}, 0x10},         // second row
+        {{{-10, 10}, {50, 70}}, 0},             // a corner off the sheet: no culling
+    };
+    for (const Case& c : cases) {
+        fig.views.Remove(-1);
+        fig.views.Add(nullptr, 0);
+        fig.views.SetArea(0, &device, &c.shown, &c.shown, 0);
+        EXPECT_EQ(fig.views.CalSegmentMap(nullptr, fig.views.GetView(0)), c.bits) << c.shown.Max.x;
+        fig.views.m_uSegMap = 0;
+        fig.views.DrawSetView(0);  // the view step computes the map when it is 0
+        EXPECT_EQ(fig.views.m_uSegMap, c.bits);
+        fig.views.DrawSetView(-2);
+    }
+}
+
 // ---- Attributes ----------------------------------------------------------------------------
 
 TEST(ViewCtrlColours, SystemColoursXorBoldAndTheFigure) {
