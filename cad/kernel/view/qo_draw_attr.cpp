@@ -48,7 +48,7 @@ int CQoViewCtrl::ToReverseColor(int colour) const {
 int CQoViewCtrl::ToRecColor(unsigned char pen, unsigned short colour) const {
     if (colour > 0) return ToReverseColor(colour - 1);
     const CQoFigInt* settings = GetFigInt();
-    return ToReverseColor(settings == nullptr ? 0 : settings->GetPenColor(pen & 0xF));
+    return ToReverseColor(settings == nullptr ? 0 : settings->GetPenColor(pen));
 }
 
 // ---- Widths and scales ---------------------------------------------------------------------

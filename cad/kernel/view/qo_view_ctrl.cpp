@@ -409,6 +409,8 @@ int CQoViewCtrl::ResetArea(int no, const DRect* area, int fit) {
         if (!IsAcceptedArea(r)) {
             r = DRect{{0, 0}, {420, 297}};
             if (settings != nullptr) settings->RefFigInfo()->Area = r;
+            // The records' segment sets follow the new sheet.
+            if (dtbs != nullptr) dtbs->ResetSegmap();
         }
     }
     const double growX = (r.Max.x - r.Min.x) * 0.01, growY = (r.Max.y - r.Min.y) * 0.01;
