@@ -8,6 +8,7 @@
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
+#include "platform/gdi/dib_dc_testing.h"
 #include "platform/mfc/exceptions.h"
 
 namespace {
@@ -436,6 +437,31 @@ TEST(ViewCtrlPrimitives, PolylinesRectanglesAndShortInput) {
     EXPECT_EQ(rf.log.size(), 1u);
 }
 
+TEST(ViewCtrlPrimitives, ElementDatabaseListsCarryTheirLength) {
+    RecordingFigure rf({0});
+    CQoViewCtrl& v = rf.fig.views;
+    CQoElementDtb elements;
+    const DtLine lines[3] = {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {{0, 2}, {1, 2}}};
+    std::vector<int> numbers;
+    for (const DtLine& l : lines) numbers.push_back(elements.Write(&l));
+    struct Case {
+        std::vector<int> list;
+        int count;
+        int result;
+        size_t drawn;
+    } cases[] = {
+        {{numbers[0], numbers[2], 0, numbers[1]}, -1, 0, 0},  // never read up to an end mark
+        {{numbers[0], numbers[2]}, 2, 1, 2},
+        {{numbers[1], 999, numbers[0]}, 3, 1, 1},  // the first failed read ends the list
+        {{}, 0, 1, 3},                             // no list: every element
+    };
+    for (const Case& c : cases) {
+        rf.log.clear();
+        EXPECT_EQ(v.Draw(elements, c.list.empty() ? nullptr : c.list.data(), c.count, 2, 0, 1), c.result);
+        EXPECT_EQ(rf.log.size(), c.drawn) << c.count;
+    }
+}
+
 TEST(ViewCtrlPrimitives, TipsWithoutShapeDrawNothingAndKeepThePlacement) {
     RecordingFigure rf({0});
     CTestViewCtrl& v = rf.fig.views;
@@ -452,6 +478,38 @@ TEST(ViewCtrlPrimitives, TipsWithoutShapeDrawNothingAndKeepThePlacement) {
     DSize size{};
     rf.fig.tips.GetTipSize(&size);
     ExpectNear(rf.log[0].v, {0x43, 1, 4, 5, 0, size.cx * 2, size.cy * 2, rf.fig.tips.GetTipSize() * 2, 1});
+}
+
+// The primitives reach a real device through the view: a placed square filled through a
+// path and a line in the figure's palette colours.
+TEST(ViewCtrlRaster, PlacedFillAndLineReachTheDevice) {
+    CTestViewFig fig;
+    ColorInfo& colours = *fig.figInt.RefColorInfo();
+    colours.Palette[5] = 0x0000FF;  // red
+    colours.Palette[6] = 0xFF0000;  // blue
+    colours.Palette[7] = 0xFFFFFF;
+    colours.SysPen[0].SysPenIndex = 7;
+    CTestViewCtrl& v = fig.views;
+    v.Add(nullptr, 0);
+    const RECT device{0, 0, 100, 100};
+    const DRect area{{0, 0}, {100, 100}};
+    v.SetArea(0, &device, &area, &area, 0);
+    platform::gdi::testing::DibDc dib(100, 100);
+    CQoView* view = v.GetView(0);
+    ASSERT_EQ(view->DrawBegin(dib.dc, 0), 1);
+    v.m_Arrange.Pos = {50, 50};
+    const DPoint square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    v.BeginPath(1);
+    v.DrawPoly(square, 4, 1, 5, 0, 1);
+    v.EndPath(1);
+    EXPECT_EQ(v.FillPath(5, -1, ALTERNATE, 0), 1);
+    v.AbortPath(1);
+    v.DrawLine(-40, -30, 40, -30, 6, 0, 1);  // y 20 in the world: row 80
+    view->DrawEnd();
+    EXPECT_EQ(dib.At(55, 45), 0x0000FFu);  // world (55, 55)
+    EXPECT_EQ(dib.At(45, 45), 0xFFFFFFu);
+    EXPECT_EQ(dib.At(50, 80), 0xFF0000u);
+    EXPECT_EQ(dib.At(5, 80), 0xFFFFFFu);
 }
 
 }  // namespace
