@@ -7,6 +7,7 @@
 #include "cad/kernel/elem/element_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/mfc/exceptions.h"
@@ -74,6 +75,35 @@ TEST(ViewCtrlViews, ActiveViewLookupsAndUnknownNumbers) {
     EXPECT_EQ(ctrl.GetFactor(5), 0.0);
     EXPECT_EQ(ctrl.Zoom(5, 2.0, nullptr), 0);
     EXPECT_EQ(ctrl.Redraw(5, 0, 0), 0);
+}
+
+TEST(ViewCtrlViews, FigureSettingsReachEveryViewAndCopiesKeepNumbers) {
+    CTestViewFig fig;
+    fig.figInt.RefColorInfo()->Palette[3] = 0x123456;
+    fig.views.Add(nullptr, 5);
+    fig.views.Add(nullptr, 6);
+    EXPECT_EQ(fig.views.GetView(5)->GetGdi()->GetColor(3), 0x123456u);  // taken when added
+    fig.figInt.RefColorInfo()->Palette[3] = 0x654321;
+    EXPECT_EQ(fig.views.UpdateGdi(static_cast<unsigned>(-1), -1), 0);
+    for (int no : {5, 6}) EXPECT_EQ(fig.views.GetView(no)->GetGdi()->GetColor(3), 0x654321u);
+    fig.figInt.RefColorInfo()->Palette[3] = 0x111111;
+    EXPECT_EQ(fig.views.Modify(7), 0);
+    EXPECT_EQ(fig.views.Modify(6), 1);
+    EXPECT_EQ(fig.views.GetView(6)->GetGdi()->GetColor(3), 0x111111u);
+    EXPECT_EQ(fig.views.GetView(5)->GetGdi()->GetColor(3), 0x654321u);
+
+    fig.views.DrawSetColor(9, 0);
+    fig.views.SetActive(6);
+    CQoViewCtrl copy;
+    copy.Add(nullptr, 1);
+    copy = fig.views;
+    ASSERT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(copy.GetAt(0)->GetNo(), 5);
+    EXPECT_EQ(copy.GetAt(1)->GetNo(), 6);
+    EXPECT_NE(copy.GetView(5), fig.views.GetView(5));
+    EXPECT_EQ(copy.GetView(1), nullptr);
+    EXPECT_EQ(copy.DrawGetColor(), 9);
+    EXPECT_EQ(copy.GetActive(), 6);
 }
 
 TEST(ViewCtrlAreas, SetAreaFitsAndAResizeKeepsTheScale) {
