@@ -29,8 +29,8 @@ void CQoArrangeParam::Init(const CQoFig* fig, const CQoDtb* dtb, const DPoint* s
     LayNo = 0xFFFF;
     Pen = -1;
     Color = -1;
-    if (fig == nullptr || fig->GetFigInt() == nullptr) return;
-    Unit = fig->GetFigInt()->RefFigInfo()->Unit;
+    if (fig == nullptr) return;
+    if (fig->GetFigInt() != nullptr) Unit = fig->GetFigInt()->RefFigInfo()->Unit;
     if (dtb == nullptr) return;
     CQoArrangeParam own;
     dtb->GetArrangeParam(&own);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
@@ -124,6 +125,42 @@ TEST(ArrangeParamCompare, IdentityValidityAndEquality) {
     EXPECT_TRUE(a == b);
     b.Base.x = 1.5;
     EXPECT_TRUE(a != b);
+}
+
+TEST(ArrangeParamInit, TakesAPlacedDatabaseScaledBackByTheLayer) {
+    CLayeredFig fig;
+    fig.settings.RefFigInfo()->Unit = 10;
+    CQoDtb dtb("PLACED");
+    ArrangeParam own = *dtb.GetArrangeParam();
+    own.Pos = {4, 6};
+    own.Base = {2, 3};
+    own.Angle = 30;
+    own.Unit = 25;
+    dtb.SetArrangeParam(&own);
+    const DPoint scale{2, 3};
+    struct Case {
+        const CQoFig* fig;
+        std::uint32_t cond;
+        DPoint pos;
+        double unit;
+    } cases[] = {
+        {&fig, 0, {2, 2}, 25},
+        {&fig, SMBCOND_NOSCALE, {4, 6}, 25},
+        {nullptr, 0, {0, 0}, 1},  // no figure: the database is not looked at
+    };
+    for (const Case& c : cases) {
+        own.Cond = c.cond;
+        dtb.SetArrangeParam(&own);
+        CQoArrangeParam p;
+        p.Init(c.fig, &dtb, &scale);
+        EXPECT_EQ(p.Pos.x, c.pos.x) << c.cond;
+        EXPECT_EQ(p.Pos.y, c.pos.y) << c.cond;
+        EXPECT_EQ(p.Unit, c.unit) << c.cond;
+    }
+    CQoDtb plain("PLAIN");  // an identity parameter leaves the figure's unit
+    CQoArrangeParam p;
+    p.Init(&fig, &plain, &scale);
+    EXPECT_EQ(p.Unit, 10);
 }
 
 TEST(ArrangeParamTranslate, RoundTripsAndAZeroZoomHasNoWayBack) {
