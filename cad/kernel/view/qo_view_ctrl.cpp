@@ -9,6 +9,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/view/qo_view_fig_settings.h"
 #include "platform/mfc/exceptions.h"
 
@@ -358,7 +359,7 @@ namespace {
 
 bool IsAcceptedArea(const DRect& r) {
     const double width = r.Max.x - r.Min.x;
-    if (!(width > 0) || !(r.Max.y - r.Min.y > 0)) return false;
+    if (CDtRect(r).IsEmpty() != 0) return false;
     if (r.Min.x < -1e14 || r.Min.y < -1e14 || r.Max.x > 1e14 || r.Max.y > 1e14) return false;
     return width >= 0.0001 && width <= 1e12;
 }
