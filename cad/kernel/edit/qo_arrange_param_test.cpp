@@ -15,6 +15,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "platform/mfc/list.h"
 
 // Arrange nodes name this process; the registration comes with the arrange process.
 static CQoEntityProcRuntime g_arrangeProc(VT_RUNTIME_CLASS(CQoArrangeProc));
@@ -83,6 +84,23 @@ TEST(ArrangeParamBytes, StoredHeadAndPlacementRecords) {
               "0a0014001e000000");
     EXPECT_EQ(Hex(reinterpret_cast<const char*>(&a) + 80, 15), Hex("C:\\parts\\a.sfc", 15));
     EXPECT_EQ(Hex(reinterpret_cast<const char*>(&a) + 340, 16), "41473200000000000300000005000000");
+}
+
+TEST(ArrangeParamBytes, ResolveKeepIdsNameLiveListsOnly) {
+    CStringList names;
+    names.AddTail("CQoHatchingProc");
+    std::uint32_t id = 0;
+    {
+        CQoResolveKeepList keep(names);
+        id = keep.GetId();
+        EXPECT_NE(id, 0u);
+        EXPECT_EQ(CQoResolveKeepList::Find(id), &names);
+        CQoResolveKeepList other(names);
+        EXPECT_NE(other.GetId(), id);
+    }
+    EXPECT_EQ(CQoResolveKeepList::Find(id), nullptr);  // the list is gone
+    EXPECT_EQ(CQoResolveKeepList::Find(0), nullptr);
+    EXPECT_EQ(CQoResolveKeepList::Find(0x12345678), nullptr);  // as a file might hold
 }
 
 TEST(ArrangeParamCompare, IdentityValidityAndEquality) {
