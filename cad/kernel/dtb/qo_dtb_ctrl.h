@@ -196,8 +196,9 @@ public:
     // Moves count & 0x0FFFFFFF records (in the array's order) after record position, first
     // (0) or last (negative); mode in bits 28-29: 0 move, 1 undo, 2 redo (the array then
     // also holds the stored successor, and position is the stored target). 0, or a
-    // negative code. A move in the arrange database while other databases hold records
-    // (whose placed parts name its records by number) is refused with kMoveReferenced.
+    // negative code. Overlays showing records of the database follow the move. A move in
+    // the arrange database while other databases hold records (whose placed parts name
+    // its records by number) is refused with kMoveReferenced.
     int MoveElemOrder(int no, std::uint32_t count, const std::uint32_t* numbers, long position);
 
     // Packing copies the live records, node by node, into a work database and back, so
@@ -300,6 +301,8 @@ private:
     // Order moves: the copies of the moved records go to cells t+1..t+k.
     void MoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers, std::uint32_t t,
                     bool nested, bool first, std::uint32_t* successor);
+    void FollowMove(int no, const std::vector<std::uint32_t>& numbers, std::uint32_t t,
+                    bool undo);
     void UndoMoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers,
                         std::uint32_t t, std::uint32_t successor);
 

@@ -259,6 +259,26 @@ int CQoDtbTemp::Update(int n, const int* baseDtb, const int* baseElem, const int
                        extra != nullptr ? *extra : x);
 }
 
+void CQoDtbTemp::RenumberBaseLinks(int baseDtb, Renumber renumber, const void* context) {
+    bool changed = false;
+    for (std::int32_t i = 1; i < m_nBaseLink; ++i) {
+        TempBaseLink& link = m_aBaseLink[static_cast<std::size_t>(i)];
+        if (link.BaseDtb != baseDtb || link.BaseElem < 1) continue;
+        const std::int32_t now = renumber(link.BaseElem, context);
+        changed = changed || now != link.BaseElem;
+        link.BaseElem = now;
+    }
+    if (!changed) return;
+    std::stable_sort(m_aBaseLink.begin() + 1, m_aBaseLink.end(),
+                     [](const TempBaseLink& a, const TempBaseLink& b) {
+                         return CompareLink(&a, &b) < 0;
+                     });
+    for (std::int32_t i = 1; i < m_nBaseLink; ++i) {
+        const std::int32_t n = m_aBaseLink[static_cast<std::size_t>(i)].ElemNo;
+        if (n >= 1 && n < m_nTempElem) m_aTempElem[static_cast<std::size_t>(n)].Link = i;
+    }
+}
+
 // ---- entries ---------------------------------------------------------------------------
 
 long CQoDtbTemp::Write(int baseDtb, int baseElem, int extra) {

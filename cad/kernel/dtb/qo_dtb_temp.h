@@ -80,6 +80,10 @@ public:
     int BuildBaseLink();
     // Changes the link values given; 1, or 0 without a link.
     int Update(int n, const int* baseDtb, const int* baseElem, const int* extra);
+    // The links to elements of database baseDtb take the numbers renumber gives (records
+    // of that database moved); the table is sorted again.
+    using Renumber = std::int32_t (*)(std::int32_t elem, const void* context);
+    void RenumberBaseLinks(int baseDtb, Renumber renumber, const void* context);
 
     // ---- entries ----
     // A new reference entry; its number, 0 on failure.
