@@ -288,6 +288,7 @@ private:
     // The scratch record of the typed writes, cleared, with the layer and extended data.
     CQoDtbRecord& TypedRecord(int layer, const char* exName, const void* data, std::uint32_t size);
     int ReadInto(CQoDtb* dtb, std::uint32_t n, CQoDtbRecord& rec);
+    long WriteElem(int no, CQoDtbRecord& rec);
     int IsDescendant(CQoDtb* dtb, std::uint32_t node, std::uint32_t n) const;
     void FixChildLevels(CQoDtb* dtb, std::uint32_t node);
     // Undo records of the figure's undo controller.

@@ -7,6 +7,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -266,6 +267,24 @@ TEST_F(DtbTemp, CopiesBetweenOverlaysAndFromDatabases) {
         },
         reinterpret_cast<long>(&seen), 2);
     EXPECT_EQ(seen, (std::vector<double>{2, 3, 4}));
+}
+
+TEST_F(DtbTemp, ElementArraysGoInAsOwnRecords) {
+    CQoElemArray elems;
+    const DtLine a{{0, 0}, {11, 0}};
+    const DtLine b{{0, 0}, {12, 0}};
+    elems.AddDt(&a, 0);
+    elems.AddDt(&b, 0);
+    const LinAttr attr{1, 2, 3, 0, 0, 0};
+    EXPECT_EQ(ctrl.Write(t, 1, elems, &attr), 1);
+    int own = 0;
+    int base = 0;
+    ASSERT_EQ(temp->GetBaseLink(2, &own, &base, nullptr, nullptr), 1);
+    EXPECT_EQ(own, 2);
+    EXPECT_EQ(base, -1);
+    CQoDtbRecord rec;
+    ASSERT_GE(temp->Read(2, &rec, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(X(rec), 12);
 }
 
 }  // namespace
