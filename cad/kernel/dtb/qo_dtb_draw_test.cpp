@@ -148,6 +148,23 @@ TEST_F(DtbDraw, ElementsInUnionsTakeTheUnionsColourAndPen) {
     }
 }
 
+// Writes and updates draw what changed, in the union's colour.
+TEST_F(DtbDraw, ChangedElementsAreDrawn) {
+    Log().clear();
+    const std::uint32_t u = Union(-1, 3);
+    const std::uint32_t e = Line(1, 9);
+    End();
+    const std::string line = "draw 0:" + std::to_string(e) + " -1";
+    EXPECT_EQ(Log(), (std::vector<std::string>{"draw 0:" + std::to_string(u) + " -1", "colour 2",
+                                               line}));
+    CQoDtbRecord rec;
+    ctrl.Read(no, e, &rec);
+    Log().clear();
+    ASSERT_EQ(ctrl.Update(rec), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"draw 0:" + std::to_string(e) + " 65536", "colour 2",
+                                               line}));
+}
+
 TEST_F(DtbDraw, OuterUnionsWinAndLocksHold) {
     Union(2, 7);
     Union(3, 5);

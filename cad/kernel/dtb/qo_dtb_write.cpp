@@ -155,7 +155,7 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
 
 long CQoDtbCtrl::Write(int no, CQoDtbRecord& rec) {
     const long n = WriteRecord(GetPtr(no), rec, 1);
-    if (n > 0) DrawOnViews(no, static_cast<std::uint32_t>(n));
+    if (n > 0) DrawElem(no, static_cast<std::uint32_t>(n), 1);
     return n;
 }
 
@@ -167,7 +167,7 @@ long CQoDtbCtrl::Write(int no, CQoDtbRecord* rec) {
         rec->SetDtbCtrl(this);
         rec->SetDtb(dtb);
         rec->SetElemNo(static_cast<std::uint32_t>(n));
-        DrawOnViews(no, static_cast<std::uint32_t>(n));
+        DrawElem(*rec);
     }
     return n;
 }
