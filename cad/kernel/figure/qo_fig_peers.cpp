@@ -24,3 +24,6 @@ void qoDeleteFigViewCtrl(CQoViewCtrl* ctrl) { delete reinterpret_cast<CQoFigEnti
 
 // Until the converter base is linked in every converter is taken as able to write.
 int qoFigConverterCanSave(CQoConverter*) { return 1; }
+
+// Reset through the view controller's own calls once it is linked in.
+void qoResetFigViews(CQoViewCtrl*) {}

@@ -14,3 +14,5 @@ void qoCopyFigViewCtrl(CQoViewCtrl* target, const CQoViewCtrl* source, CQoFig* f
 void qoDeleteFigViewCtrl(CQoViewCtrl* ctrl);
 // The converter's IsSaveEnable (null, 0).
 int qoFigConverterCanSave(CQoConverter* converter);
+// Every view's area reset to the figure's and marked modified.
+void qoResetFigViews(CQoViewCtrl* ctrl);
