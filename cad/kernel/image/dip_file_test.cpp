@@ -282,6 +282,42 @@ TEST(DipFile, QoSaveDipImageAndQoWriteBmpFile) {
     platform::win::GlobalFree(block);
 }
 
+// 24-bit bitmaps: the payload is the 1064-byte header area and the rows, each rounded up
+// to 4 bytes, in two blocks that an outside reader joins back. A row of 100 pixels is
+// already 300 bytes, a multiple of 4, and gets no further padding: rounding it up to 304
+// would store 400 bytes from past the end of the pixels.
+TEST(DipFile, TrueColourBitmapsSaveTheirRowsInTwoBlocks) {
+    struct Case {
+        int width;
+        std::uint32_t rowBytes;
+    } cases[] = {{100, 300}, {101, 304}};
+    TestFolder folder("dip");
+    for (const Case& c : cases) {
+        CQoDIB dib;
+        ASSERT_EQ(dib.CreateNewDIB(24, c.width, 100, 0), 0);
+        DrawPattern(dib);
+        std::string path = folder.path() + "/true.dip";
+        ASSERT_EQ(qoSaveDipImage(dib.GetBitmapHandle(), path.c_str()), 0);
+        std::string file = ReadFile(path);
+        const std::uint32_t imageSize = c.rowBytes * 100;
+        EXPECT_EQ(U32(file, 16), imageSize + 1064u) << c.width;
+        EXPECT_EQ(U32(file, 20), 2u);
+        DipBlocks blocks = ReadDipWithZlib(file);
+        ASSERT_EQ(blocks.blocks.size(), 2u);
+        ASSERT_EQ(blocks.blocks[0].size(), 1064u);
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, blocks.blocks[0].data(), 40);
+        EXPECT_EQ(header.biWidth, c.width);
+        EXPECT_EQ(header.biHeight, 100);
+        EXPECT_EQ(header.biBitCount, 24);
+        EXPECT_EQ(header.biSizeImage, imageSize);
+        EXPECT_EQ(blocks.blocks[0].substr(40), std::string(1024, '\0'));  // no colour table
+        EXPECT_TRUE(blocks.blocks[1] ==
+                    std::string(reinterpret_cast<const char*>(dib.GetPixelBits()), imageSize))
+            << c.width;
+    }
+}
+
 // BMP files of every depth from ImageMagick load with the pixels ImageMagick sees in them.
 TEST(DipFile, ImageMagickBmpsLoadWithTheirPixels) {
     TestFolder folder("dip");

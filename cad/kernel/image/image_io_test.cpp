@@ -313,6 +313,7 @@ TEST_F(ImageIo, RunLengthCodedDibsReadBack) {
 TEST(QoRgb555ToRgb, FieldsExpandThroughTheTable) {
     EXPECT_EQ(qoRgb555ToRgb(0), 0u);
     EXPECT_EQ(qoRgb555ToRgb(0x7FFF), 0xFFFFFFu & 0xFFFFFF);
+    EXPECT_EQ(qoRgb555ToRgb(0x0421), 0x101010u);                // 1, 1, 1 -> 16, 16, 16, 0
     EXPECT_EQ(qoRgb555ToRgb(0x0001), 16u);                      // blue 1 -> 16
     EXPECT_EQ(qoRgb555ToRgb(0x001E), 248u);                     // blue 30 -> 248
     EXPECT_EQ(qoRgb555ToRgb(0x0020), 16u << 8);                 // green 1

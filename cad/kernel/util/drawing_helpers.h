@@ -6,6 +6,8 @@
 
 #include "platform/gdi/gdi.h"
 
+struct HIMAGELIST__;
+
 extern "C" {
 
 // Along x (vertical 0) or y: the last sixth of the extent in the colour, then bands that
@@ -28,4 +30,17 @@ int qoNaviDrawTips(HFONT font, int x, int y, const char* text, RECT* out);
 int qoTransparentBlt(HDC dest, int dx, int dy, int dw, int dh, HDC source, int sx, int sy, int sw, int sh,
                      unsigned transparent);
 
+// The image list of a bitmap resource (found through the class library's resource
+// modules) cut into images `width` wide, the mask from pure red. With a message font
+// above 12 pixels the images grow by its height / 12 into a list masked by `mask` (built
+// with the raster images; this display's message font is 12 pixels). Null when the
+// resource is missing or the width is 0 or less.
+HIMAGELIST__* qoLoadImageList(const char* name, int width, int count, COLORREF mask);
+
 }  // extern "C"
+
+// The height in pixels of the message font of the desktop's non-client metrics: 9 points
+// at 96 dpi.
+inline int qoMessageFontHeight() {
+    return 12;
+}

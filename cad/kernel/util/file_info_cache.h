@@ -25,6 +25,8 @@
 #include "platform/mfc/object.h"
 #include "platform/win/types.h"
 
+struct HBITMAP__;
+
 struct _THUMBCAT_FILE_HEADER {
     char signature[12];  // "FigTumbNail"
     std::int32_t format;  // 100
@@ -95,6 +97,13 @@ public:
     // With a null buffer the uncompressed length; otherwise reads at most *length bytes
     // and gives the bytes read.
     int ReadInfo(int* length, void* buffer);
+    // A bitmap as a packed DIB, stored compressed when it pays (flags 0x11): -10 for a null
+    // bitmap, -11 for one without pixels, -12 when it cannot be packed. Built with the
+    // raster images, which convert the bitmaps.
+    int AddInfoEntry(const char* name, HBITMAP__* bitmap);
+    // The current entry as a new bitmap owned by the caller (null when it is none); the
+    // read result, -4 without memory for it.
+    int ReadInfo(HBITMAP__** bitmap);
 
     int IsUpdated(int ifMissing);
     int UpdateAccessTime(const platform::win::FILETIME* time);
@@ -115,6 +124,7 @@ public:
     static void HoldLockForTesting(bool hold);
 
 private:
+    friend struct FileInfoCacheBitmaps;
     int _AddInfoEntry(const char* name, long length, const void* data, std::uint32_t flags);
     int _ReadInfo(int* length, void* buffer);
     // One walk along a chain of file or information entries from `at`: the offset of the
