@@ -251,8 +251,6 @@ public:
                 int width);
     int DrawEllipse(double cx, double cy, double rl, double rs, double angle, double start, double end, int ccw,
                     int colour, int style, int width);
-    int DrawPicture(long dtbNo, long elemNo, double x, double y, double w, double h, int colour,
-                    unsigned long flags, void* picture, double angle, unsigned long transparent, const char* name);
     int DrawTip(int kind, int direction, double x, double y, double angle, double scale, int fill);
     int Draw(const DPoint* point, int size, int colour, int style);
     int Draw(const DtLine* line, int colour, int style, int width);
@@ -334,7 +332,8 @@ protected:
     int ToReverseColor(int colour) const;
     int ToRecColor(unsigned char pen, unsigned short colour) const;
 
-    // The segment bits of the part of the figure a view shows (0: no culling).
+    // The segment bits of the part of the figure a view shows (0: no culling), in
+    // qo_view_ctrl_segmap.cpp.
     unsigned CalSegmentMap(HDC dc, CQoView* view);
 
     // Calls fn(view) on the drawing view, or on every view numbered m_nDrawView (every
@@ -345,6 +344,21 @@ protected:
     // The arrange part of the point map, then the layer part.
     void ArrangeMap(double* x, double* y) const;
     void LayerMap(double* x, double* y) const;
+    // One element of an array; closed arcs, ellipses and polylines are filled.
+    void DrawArrayElem(const CQoElemArray& array, int index, int colour, int style, int width);
+    // One item by kind (point to polyline); points get the size and style given.
+    int DrawElemItem(int kind, const DtElem& item, int colour, int style, int width, int pointSize, int pointStyle);
+
+    // ---- Records (qo_view_draw_rec.cpp) ----
+    // System colour 10 for a record of an inactive layer where the figure asks so, else
+    // the colour.
+    int InactiveLayerColor(int colour, int layer) const;
+    // Sets colour, style and width of a line, arc, ellipse or polyline record; its colour.
+    int BeginRecordOutline(const LinAttr& attr, int colour, int style, int width);
+    // The colour a record's fill is painted in.
+    int RecordFillColor(int colour, std::uint16_t fill) const;
+    // The walks of the drawing pass (qo_draw_pass.cpp).
+    friend struct CQoDrawPass;
 
     CQoPtrArray<CQoView, int> m_aView;
     int m_nActive = -1;
