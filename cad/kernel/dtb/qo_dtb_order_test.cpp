@@ -20,6 +20,21 @@ public:
 VT_IMPLEMENT_DYNCREATE(CTestInvalidProc, CQoEntityProc)
 static CQoEntityProcRuntime g_invalid(VT_RUNTIME_CLASS(CTestInvalidProc));
 
+// Placed parts are nodes without children; the placement process, which lives above this
+// library, keeps them valid. This stands in for it under its name.
+class CTestPlacedPartProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestPlacedPartProc)
+
+public:
+    int IsValid(CQoDtbRecord*) override { return 1; }
+};
+CObject* CTestPlacedPartProc::CreateObject() {
+    return new CTestPlacedPartProc;
+}
+VT_IMPLEMENT_RUNTIME_CLASS(CTestPlacedPartProc, CQoEntityProc, "CQoArrangeProc", 0xFFFFu,
+                           CTestPlacedPartProc::CreateObject)
+static CQoEntityProcRuntime g_placed(VT_RUNTIME_CLASS(CTestPlacedPartProc));
+
 namespace {
 
 class DtbOrder : public ::testing::Test {
@@ -35,6 +50,7 @@ protected:
     std::uint32_t Text(const char* s) {  // a record with continuation cells
         ChrInfo info{};
         info.Height = 1;
+        info.Width = 1;
         return static_cast<std::uint32_t>(ctrl.Write(no, 1, DPoint{0, 0}, info, s));
     }
     std::uint32_t Begin(const char* name) {
