@@ -9,7 +9,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/dtb/arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
@@ -175,12 +175,12 @@ CQoDtbRecord& CQoDtbRecord::operator/=(const DPoint& scale) {
 
 int CQoDtbRecord::ArrangeRecord(CQoDtbRecord* rec, const ArrangeParam* param,
                                 CQoSubEntityProc* proc) {
-    const DPoint scale{param->ScaleX, param->ScaleY};
-    const DPoint point = param->Point;
+    const DPoint scale = param->Zoom;
+    const DPoint point = param->Pos;
     const DPoint base = param->Base;
     const DPoint move{point.x - base.x, point.y - base.y};
     const double angle = param->Angle;
-    const unsigned long zoomText = param->Flags & 1;
+    const unsigned long zoomText = param->Cond & SMBCOND_ZOOMCHAR;
     if (proc == nullptr) {
         DtbRecord* r = rec->GetDtbRecordPtr();
         qoZoomDtbRecord(&kOrigin, &scale, static_cast<int>(zoomText), r);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/dtb/arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
@@ -153,8 +153,8 @@ TEST_F(RecordEdit, BuiltInMovesWithoutAProcess) {
     };
     const Case cases[] = {
         {"prll", {{3, 1}, {5, 1}}},   {"rote", {{0, 1}, {0, 3}}}, {"zoom", {{2, 0}, {6, 0}}},
-        {"mirr", {{-1, 0}, {-3, 0}}}, {"parm", {{1, 0}, {3, 0}}},  // only processes act on a
-                                                                   // parametric move
+        // A parametric move goes to the base process, which moves the start tip (tip 0).
+        {"mirr", {{-1, 0}, {-3, 0}}}, {"parm", {{3, 1}, {3, 0}}},
     };
     for (const Move& m : Moves()) {
         g_log.clear();
@@ -234,10 +234,9 @@ TEST_F(RecordEdit, Operators) {
 
 TEST_F(RecordEdit, ArrangeAppliesZoomRotationAndPlacement) {
     ArrangeParam p{};
-    p.ScaleX = 2;
-    p.ScaleY = 2;
+    p.Zoom = {2, 2};
     p.Angle = 90;
-    p.Point = {10, 0};
+    p.Pos = {10, 0};
     p.Base = {1, 0};
     CQoDtbRecord r = Line({1, 0}, {2, 0});
     EXPECT_EQ(CQoDtbRecord::ArrangeRecord(&r, &p, nullptr), 1);
