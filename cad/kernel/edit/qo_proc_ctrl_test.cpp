@@ -398,3 +398,115 @@ TEST_F(ProcCtrl, DisplayStopsOnlyForLongWalks) {
     EXPECT_EQ(ctrl.EraseDtbDispStart(), 1);
     EXPECT_EQ(fig.GetDtbCtrl()->IsDisplay(no), 1);
 }
+
+namespace {
+
+long Text(CQoFig& fig, int no, double slope, int style) {
+    CQoDtbRecord rec;
+    ChrInfo info{};
+    info.Height = 3;
+    info.Width = 2;
+    info.Slope = slope;
+    const DPoint base{0, 0};
+    rec.SetDtChar(&base, &info, style);
+    rec.SetDtCharString("AB");
+    rec.SetLayNo(1);
+    return fig.GetDtbCtrl()->Write(no, rec);
+}
+
+ChrInfo InfoOf(CQoFig& fig, int no, long n, int* style) {
+    CQoDtbRecord rec;
+    EXPECT_GE(fig.GetDtbCtrl()->Read(no, static_cast<std::uint32_t>(n), &rec), 0);
+    ChrInfo info{};
+    rec.GetDtChar(nullptr, &info, style);
+    return info;
+}
+
+}  // namespace
+
+TEST_F(ProcCtrl, TextSizeExchangeTakesOnlyValuesInRange) {
+    CQoCharStyle style;
+    style.SetName("plain");
+    ChrInfo info{};
+    info.Height = 3;
+    info.Width = 2;
+    style.SetChrInfo(&info, 0);
+    style.SetAttr(CQoCharStyle::kSlope);
+    ASSERT_GE(fig.GetCharStyleCtrl()->Add(style, 40), 0);
+    struct Case {
+        double slope;
+        double height;
+        double wantSlope;
+        double wantHeight;
+        int wantStyle;
+    };
+    const Case cases[] = {
+        {1000, 5, 0, 5, 40},   // slope out of range: kept, and the style still matches
+        {360, -1, 360, 3, 0},  // slope taken: the style no longer matches
+        {-361, 0, 0, 3, 40},   // neither value is taken
+    };
+    for (const Case& c : cases) {
+        const long n = Text(fig, no, 0, 40);
+        CQoProcCtrl ctrl;
+        Select(ctrl, {static_cast<int>(n)});
+        ctrl.SetEchgCharInfo(c.height, -1, -1, c.slope, 1000, -1);
+        EXPECT_GE(ctrl.Move(nullptr, nullptr), 0);
+        int styleNo = -1;
+        const ChrInfo now = InfoOf(fig, no, n, &styleNo);
+        EXPECT_EQ(now.Slope, c.wantSlope) << c.slope;
+        EXPECT_EQ(now.Height, c.wantHeight) << c.slope;
+        EXPECT_EQ(styleNo, c.wantStyle) << c.slope;
+    }
+}
+
+TEST_F(ProcCtrl, TextStyleExchangeTakesTheStyleLayout) {
+    CQoCharStyle style;
+    style.SetName("big");
+    ChrInfo big{};
+    big.Height = 10;
+    big.Width = 8;
+    style.SetChrInfo(&big, 0);
+    style.SetAttr(CQoCharStyle::kHeight | CQoCharStyle::kWidth);
+    ASSERT_GE(fig.GetCharStyleCtrl()->Add(style, 41), 0);
+    const long n = Text(fig, no, 0, 0);
+    const long m = Text(fig, no, 0, 0);
+    CQoProcCtrl ctrl;
+    Select(ctrl, {static_cast<int>(n)});
+    ctrl.SetEchgCharStyle(41);
+    EXPECT_GE(ctrl.Move(nullptr, nullptr), 0);
+    int styleNo = -1;
+    ChrInfo now = InfoOf(fig, no, n, &styleNo);
+    EXPECT_EQ(styleNo, 41);
+    EXPECT_EQ(now.Height, 10.0);
+    // A style the destination does not have: number 0, the layout kept.
+    CQoProcCtrl missing;
+    Select(missing, {static_cast<int>(m)});
+    missing.SetEchgCharStyle(99);
+    EXPECT_GE(missing.Move(nullptr, nullptr), 0);
+    now = InfoOf(fig, no, m, &styleNo);
+    EXPECT_EQ(styleNo, 0);
+    EXPECT_EQ(now.Height, 3.0);
+}
+
+TEST_F(ProcCtrl, DimensionPartsTakeTheDimensionValues) {
+    std::uint32_t node = 0;
+    const int open =
+        fig.GetDtbCtrl()->WriteNodeBegin(no, 1, "BaseModule::Dimension::D", CQoProcCtrl::kDimension, &node);
+    Line({0, 0}, {1, 0});
+    fig.GetDtbCtrl()->WriteNodeEnd(no, open);
+    Line({0, 1}, {1, 1});
+    CQoProcCtrl ctrl;
+    ctrl.SetData(&fig, dtb, nullptr, 0, 0);
+    ctrl.SetEchgLine(5, -2, -2, -2, -2, -2, -2);
+    ctrl.SetEchgDimLine(9, -2, -2, -2, -2, -2, -2);
+    const int other = fig.GetDtbCtrl()->Create("OTHER");
+    EXPECT_GE(ctrl.Copy(nullptr, fig.GetDtbCtrl()->GetPtr(other), 1), 0);
+    // The node came first, its line with it, then the plain line.
+    ASSERT_EQ(fig.GetDtbCtrl()->GetRecordCount(other), 3);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(other, 2, &rec), 0);
+    EXPECT_EQ(rec.GetLinkFather(), 1u);
+    EXPECT_EQ(rec.GetLineAttr()->Pen, 9);
+    ASSERT_GE(fig.GetDtbCtrl()->Read(other, 3, &rec), 0);
+    EXPECT_EQ(rec.GetLineAttr()->Pen, 5);
+}
