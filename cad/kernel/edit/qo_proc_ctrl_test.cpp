@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -509,4 +511,34 @@ TEST_F(ProcCtrl, DimensionPartsTakeTheDimensionValues) {
     EXPECT_EQ(rec.GetLineAttr()->Pen, 9);
     ASSERT_GE(fig.GetDtbCtrl()->Read(other, 3, &rec), 0);
     EXPECT_EQ(rec.GetLineAttr()->Pen, 5);
+}
+
+TEST_F(ProcCtrl, StretchThroughTheBaseLinksOfAWorkDatabase) {
+    const long picked = Line({0, 0}, {4, 0});
+    const long moved = Line({0, 1}, {1, 1});
+    auto* temp = new CQoDtbTemp("WORK DTB 0");
+    temp->SetCondition(0x106);
+    const int t = fig.GetDtbCtrl()->Add(temp);
+    ASSERT_GE(t, 0);
+    // The picked vertex: a point carrying the search hit at (4, 0), linked to its line.
+    CQoDtbRecord hit;
+    hit.SetEtype(kEtypePoint);
+    std::uint8_t point[64] = {};
+    const DPoint at{4, 0};
+    std::memcpy(point + 8, &at, sizeof at);
+    hit.SetExAttr("CQoGroupSch::SCHPOINT", point, sizeof point);
+    ASSERT_GT(temp->Write(&hit, no, static_cast<int>(picked), 0), 0);
+    ASSERT_GT(temp->Write(no, static_cast<int>(moved), 0), 0);
+
+    CQoProcCtrl ctrl;
+    ctrl.SetData(&fig, temp, nullptr, 0, 1);
+    ctrl.SetParm({-4, 0}, DRect{{3, -1}, {5, 1}}, 0);
+    EXPECT_GE(ctrl.Parm(), 0);
+    // The end at the hit went onto the start: a line of no length is deleted.
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(no, static_cast<std::uint32_t>(picked), &rec), 0);
+    EXPECT_EQ(rec.IsDelete(), 1);
+    // The referenced line moved as a whole.
+    EXPECT_DOUBLE_EQ(LineAt(fig, no, moved).Start.x, -4.0);
+    EXPECT_DOUBLE_EQ(LineAt(fig, no, moved).End.x, -3.0);
 }
