@@ -20,6 +20,14 @@ inline double NearTurn(double angle, double turn = 360.0) noexcept {
     return std::fabs(angle) > 1e6 * turn ? std::fmod(angle, turn) : angle;
 }
 
+// v less 360 n, n = trunc(v / 360) and one less for a negative v: [0, 360) with a
+// negative whole multiple of 360 giving 360.
+inline double ReduceTurns(double v) noexcept {
+    double n = std::trunc(v / 360.0);
+    if (v < 0.0) n -= 1.0;
+    return v - 360.0 * n;
+}
+
 }  // namespace cad::calc
 
 extern "C" {

@@ -11,13 +11,7 @@
 
 namespace {
 
-// v less 360 n, n = trunc(v / 360) and one less for a negative v: [0, 360) with a
-// negative whole multiple of 360 giving 360.
-double ReduceTurns(double v) {
-    double n = std::trunc(v / 360.0);
-    if (v < 0.0) n -= 1.0;
-    return v - 360.0 * n;
-}
+using cad::calc::ReduceTurns;
 
 std::uint16_t ToggleDirection(std::uint16_t condition) {
     return static_cast<std::uint16_t>(condition ^ kDtClockwise);

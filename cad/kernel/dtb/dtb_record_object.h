@@ -241,6 +241,8 @@ public:
     // CQoEntityProc when that gives none.
     static CQoEntityProc* GetQoEntityProc(const DtbRecord* record);
     CQoEntityProc* GetQoEntityProc(int fallback) const;
+    // The answer of the record's process (the base process by default); 1 without one.
+    int IsValid();
     // The sub-entity processes named at the front of the sub-extended block, in order;
     // names without a registered process are passed over.
     int GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const;

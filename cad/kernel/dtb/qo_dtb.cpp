@@ -28,7 +28,7 @@ void CQoDtb::Construct() {
     m_dwSaveCondition = 0;
     m_bLogElmNo = 0;
     std::memset(m_dwReserve, 0, sizeof(m_dwReserve));
-    m_ArrangeParam.Init(nullptr, nullptr);
+    m_ArrangeParam.Init(nullptr, nullptr, nullptr);
     m_Attr.RemoveAll();
 }
 
@@ -130,15 +130,15 @@ int CQoDtb::GetArrangeParam(ArrangeParam* out) const {
 
 int CQoDtb::SetArrangeParam(const ArrangeParam* p) {
     if (p == nullptr) {
-        m_ArrangeParam.Init(nullptr, nullptr);
+        m_ArrangeParam.Init(nullptr, nullptr, nullptr);
         return 1;
     }
     static_cast<ArrangeParam&>(m_ArrangeParam) = *p;
     CQoArrangeParam test(*p);
-    test.Flags = 0;
+    test.Cond = 0;
     test.LayNo = 0xFFFF;
-    test.PenNo = -1;
-    test.ColorNo = -1;
+    test.Pen = -1;
+    test.Color = -1;
     if (!test.IsValid()) return 1;
     const std::uint32_t count = GetRecordCount();
     for (std::uint32_t n = 1; n <= count; ++n) {

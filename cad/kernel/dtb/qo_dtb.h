@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/kernel/dtb/arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/virtual_mem.h"

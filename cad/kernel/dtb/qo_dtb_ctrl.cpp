@@ -24,7 +24,7 @@ bool Selected(const CQoDtb& dtb, std::uint32_t flags) {
 // The identity placement; the figure's unit reaches it with the figure settings.
 void InitArrange(CQoDtb* dtb) {
     CQoArrangeParam param;
-    param.Init(nullptr, nullptr);
+    param.Init(nullptr, nullptr, nullptr);
     dtb->SetArrangeParam(&param);
 }
 

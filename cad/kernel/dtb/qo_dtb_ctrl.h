@@ -198,16 +198,25 @@ public:
 
     // Packing copies the live records, node by node, into a work database and back, so
     // that they are numbered without gaps in walk order (top-level records in storage
-    // order, each node followed by its children and then its attributes). The map, when
-    // given, gets old -> new numbers of figure and symbol nodes. The display stays
-    // stopped or running as it was. Pack (-1) packs every ordinary database; the arrange
-    // database only while no other database holds records that could name its records.
+    // order, each node followed by its children and then its attributes), with undo
+    // recording off; invalid top-level records are deleted first (not in the arrange
+    // database) and the storage is trimmed. The map, when given, gets old -> new numbers
+    // of figure and symbol nodes. The display stays stopped or running as it was.
+    // Pack (-1) packs every ordinary database, then the arrange database, whose placed
+    // parts everywhere then name their definitions by the new numbers.
     using NumberMap = std::map<std::uint32_t, std::uint32_t>;
     int Pack(int no, NumberMap* map);
     int Pack(int no) { return Pack(no, nullptr); }
     // Copies the live records of one database into another (under its open node); 1 or 0.
+    // With a map, a placed part without children of its own is copied as a bare node.
     int Add(int from, int to, NumberMap* map);
     int Add(int from, int to) { return Add(from, to, nullptr); }
+    // Deletes the live top-level records whose entity process finds them invalid; 1 when
+    // the walk succeeded.
+    int PackBeforeCheck(int no);
+    // Placed parts whose definition number the map holds take the new number (updated
+    // through Update); 1 when there is nothing to do or the walk succeeded.
+    int PackArrangeLinkUpdate(int no, const NumberMap* map);
 
     // Undo primitives of the figure's undo records; -1 for an absent database.
     long UndoNewRec(int no, std::uint32_t recNo, std::uint32_t cells);

@@ -218,10 +218,10 @@ std::uint16_t CQoDtbCtrl::SegmapSet(const DtbRecord* rec, const CQoDtb* dtb) con
     // A database placed as a part is drawn through its placement: no segment map.
     CQoArrangeParam placement;
     dtb->GetArrangeParam(&placement);
-    placement.Flags = 0;
+    placement.Cond = 0;
     placement.LayNo = 0xFFFF;
-    placement.PenNo = -1;
-    placement.ColorNo = -1;
+    placement.Pen = -1;
+    placement.Color = -1;
     if (placement.IsValid() != 0) return 0;
     const int layer = (rec->Rec.Condition & kElemNoLayerScale) != 0 ? -1 : rec->Rec.LayNo;
     return FigSegmap(rec, layer);

@@ -193,4 +193,28 @@ TEST(CQoDtbRecordSubExAttr, SurvivesTheCellStore) {
     EXPECT_EQ(back.ExAttrIdNameCompare("EX"), 1);
 }
 
+// An entity process named without data keeps its name through the store, alone and in
+// front of sub-extended data already stored.
+TEST(CQoDtbRecordExAttr, AProcessWithoutDataKeepsItsNameInTheStore) {
+    for (const int mode : {0, 1, 2}) {  // own buffers, before sub-extended data, lazy buffers
+        SCOPED_TRACE(mode);
+        const bool withSub = mode == 1;
+        CQoDtbRecord owned(0);
+        CQoDtbRecord lazy;
+        CQoDtbRecord& r = mode == 2 ? lazy : owned;
+        r.SetEtype(kEtypeLine);
+        if (withSub) ASSERT_EQ(r.SetSubExAttr("S", "ss", 2), 1);
+        CQoDtb dtb;
+        ASSERT_EQ(dtb.SetRecord(1, r.GetDtbRecordPtr()), 1);
+        ASSERT_EQ(r.SetEntityProc("CQoTestProc", nullptr, 0), 1);
+        ASSERT_EQ(dtb.SetRecord(1, r.GetDtbRecordPtr()), 1);
+        CQoDtbRecord back(0);
+        ASSERT_EQ(dtb.GetRecord(1, back.GetDtbRecordPtr()), 2);
+        ASSERT_NE(back.GetEntityProcName(), nullptr);
+        EXPECT_EQ(ExName(back), "CQoTestProc");
+        EXPECT_EQ(back.GetExAttrSize(), 0u);
+        EXPECT_EQ(back.GetSubExAttrSize("S"), withSub ? 2u : 0u);
+    }
+}
+
 }  // namespace

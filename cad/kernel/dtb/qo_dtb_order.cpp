@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_move_elem_undo_rec.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/util/time_print.h"
 
 namespace {
@@ -101,11 +103,16 @@ std::uint32_t After(std::uint32_t n, std::uint32_t t, std::uint32_t k) {
 
 }  // namespace
 
-void CQoDtbCtrl::PutUndoMove(int, const std::vector<std::uint32_t>&) const {}
 
 // Placed parts in the other databases name their definitions in the arrange database by
 // record number, and a move renumbers those records: with any such database holding
 // records the move is refused rather than leaving the placements pointing elsewhere.
+void CQoDtbCtrl::PutUndoMove(int no, const std::vector<std::uint32_t>& list) const {
+    CQoMoveElemUndoRec rec(GetFig());
+    rec.SetMove(no, list);
+    GetUndoCtrl()->PutRec(&rec);
+}
+
 bool CQoDtbCtrl::HoldsOuterReferences(int no) const {
     if (no != FindName(kArrangeDtbName)) return false;
     for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {

@@ -77,14 +77,17 @@ void CQoDtb::Serialize(CArchive& ar) {
                 }
             }
         }
-        ar.Write(&m_ArrangeParam, kArrangeParamStoredBytes);
+        // The resolve-keep list is a handle of this process: files hold 0.
+        ArrangeParam stored = m_ArrangeParam;
+        stored.ResolveKeep = 0;
+        ar.Write(&stored, kArrangeParamStoredBytes);
         m_Attr.Serialize(ar);
         return;
     }
 
     RemoveAll();
     m_Attr.RemoveAll();
-    m_ArrangeParam.Init(nullptr, nullptr);
+    m_ArrangeParam.Init(nullptr, nullptr, nullptr);
     CString tag;
     ar >> tag;
     if (tag.str() != kTag) throw CArchiveException(CArchiveException::badIndex, className);
@@ -126,6 +129,7 @@ void CQoDtb::Serialize(CArchive& ar) {
         ar.EnsureRead(&m_ArrangeParam, kArrangeParamStoredBytes);
         m_Attr.Serialize(ar);
         ArrangeParam own = m_ArrangeParam;
+        own.ResolveKeep = 0;  // never a list of this process
         SetArrangeParam(&own);
     }
 }

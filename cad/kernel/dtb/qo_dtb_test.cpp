@@ -401,7 +401,7 @@ TEST(CQoDtb, KeepsItsSettings) {
     AddLine(dtb, 0, 0, 1, 1);
     dtb.GetPtr(1)->First.Rec.Segmap = 3;
     ArrangeParam p = *dtb.GetArrangeParam();
-    p.PenNo = 4;  // pen alone places nothing: the segment maps stay
+    p.Pen = 4;  // pen alone places nothing: the segment maps stay
     dtb.SetArrangeParam(&p);
     EXPECT_EQ(dtb.GetCPtr(1)->First.Rec.Segmap, 3);
     p.Angle = 30;

@@ -84,15 +84,6 @@ public:
     static unsigned long m_dwFlags;
 };
 
-// The base of a record's main process. Its own slots (naming, validity, resolution,
-// extents, mask and hit tests, drawing) come with the entity-process base.
-class CQoEntityProc : public CQoSubEntityProc {
-    VT_DECLARE_DYNCREATE(CQoEntityProc)
-
-public:
-    CQoEntityProc() = default;
-    ~CQoEntityProc() override = default;
-
-    // Nonzero when the node may be ungrouped.
-    virtual int AskModifyType(CQoDtbRecord*, int) { return 1; }
-};
+// CQoEntityProc, the base of a record's main process, has its own header; the callers
+// that reach processes through this one find it as well.
+#include "cad/kernel/edit/qo_entity_proc_base.h"

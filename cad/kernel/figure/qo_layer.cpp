@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
+#include "cad/kernel/util/mem_file.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_SERIAL(CQoLayer, CObject, 1)
@@ -357,4 +359,86 @@ void CQoLayerCtrl::Serialize(CArchive& ar) {
         Remove(-1);
         throw;
     }
+}
+
+// ---- optional layers of the filters in the extra data ----------------------------------
+
+namespace {
+
+constexpr char kExFilterInfo[] = "CQoLayerCtrl::ExFilterInfo";
+
+// The 32-bit words of the set up to its highest flag.
+std::uint32_t WordsOf(const CQoFlags& flags) {
+    const int last = flags.FindPrev(1, -1);
+    return last < 0 ? 0 : static_cast<std::uint32_t>(last / 32 + 1);
+}
+
+}  // namespace
+
+CQoExtraData* CQoLayerCtrl::GetExtraData(int create) const {
+    CQoExtraDataCtrl* ctrl = GetExtraDataCtrl();
+    if (ctrl == nullptr) return nullptr;
+    CQoExtraData* block = ctrl->GetData(kExFilterInfo);
+    if (block != nullptr || create == 0) return block;
+    block = ctrl->GetDataEx(kExFilterInfo);
+    if (block == nullptr) return nullptr;
+    block->GetBasePtr();
+    block->SetNoSave(1);
+    return block;
+}
+
+int CQoLayerCtrl::SaveExtraData() {
+    CQoExtraData* block = GetExtraData(1);
+    if (block == nullptr) return 0;
+    block->SetNoSave(0);
+    std::size_t size = 8;
+    for (int i = 0; i < GetFilterCount(); ++i)
+        size += 8 + 4 * WordsOf(m_Filters.GetAt(i)->GetOptionalLayers());
+    if (block->SetSize(size) == 0 || block->GetBasePtr() == nullptr) return 0;
+    std::memset(block->GetBasePtr(), 0, size);
+    CQoMemFile file(block);
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<std::uint32_t>(GetFilterCount());
+        for (int i = 0; i < GetFilterCount(); ++i) {
+            CQoFilter* filter = m_Filters.GetAt(i);
+            filter->SetLinkNo(static_cast<std::uint16_t>(i + 1));
+            filter->GetOptionalLayers().Serialize(ar);
+        }
+        ar.Close();
+    }
+    // The block keeps the size reserved for it unless the sets took more.
+    const std::size_t written = static_cast<std::size_t>(file.GetLength());
+    file.Close();
+    block->SetSize(std::max(size, written));
+    return 1;
+}
+
+int CQoLayerCtrl::LoadExtraData() {
+    CQoExtraData* block = GetExtraData(0);
+    if (block == nullptr) return 0;
+    if (block->IsNoSave() != 0) return 1;
+    CQoMemFile file(block);
+    {
+        CArchive ar(&file, CArchive::load);
+        std::uint32_t count = 0;
+        ar >> count;
+        for (std::uint32_t link = 1; link <= count; ++link) {
+            CQoFilter* owner = GetFilter(static_cast<int>(link) - 1);
+            if (owner == nullptr || owner->GetLinkNo() != link) {
+                owner = nullptr;
+                for (int i = 0; i < GetFilterCount() && owner == nullptr; ++i) {
+                    if (m_Filters.GetAt(i)->GetLinkNo() == link) owner = m_Filters.GetAt(i);
+                }
+            }
+            CQoFlags entry;
+            entry.Serialize(ar);
+            if (owner == nullptr) continue;  // no filter of that number: dropped
+            owner->GetOptionalLayers() = entry;
+            owner->SetLinkNo(0);
+        }
+    }
+    file.Detach();
+    block->SetNoSave(1);
+    return 1;
 }

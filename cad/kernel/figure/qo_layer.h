@@ -14,6 +14,7 @@
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;
+class CQoExtraData;
 class CQoFilter;
 
 struct QoLayerScale {
@@ -212,6 +213,19 @@ public:
     // The block "@LayerCtrl@". A damaged record fails the block with its archive exception
     // and leaves the table without layers and filters.
     void Serialize(CArchive& ar) override;
+
+    // The filters' optional layers, which the filter records do not carry, travel in the
+    // extra-data block "CQoLayerCtrl::ExFilterInfo": the filter count, then each filter's
+    // set. Saving numbers the filters by their 1-based position (the link number their
+    // records store), so saving comes before the blocks are written; loading, after all
+    // blocks are read, gives each entry to the filter with its link number. 1, or 0
+    // without an extra-data controller (or, loading, without the block). A damaged block
+    // fails with its archive exception.
+    int SaveExtraData();
+    int LoadExtraData();
+
+protected:
+    CQoExtraData* GetExtraData(int create) const;
 
 private:
     std::int32_t m_nPrinting = 0;

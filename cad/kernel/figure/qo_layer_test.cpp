@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_table_testing.h"
 #include "platform/mfc/archive.h"
@@ -391,6 +393,72 @@ TEST(LayerCtrl, CopiesAndRemovalsReachTheFilters) {
     onlyFilters.Copy(copy, 0x1);
     EXPECT_EQ(onlyFilters.GetCount(), 0);
     EXPECT_EQ(onlyFilters.GetFilterCount(), 2);
+}
+
+// The filter records carry no optional layers: a figure gets them back through the
+// extra-data block and the link numbers the records store.
+TEST(LayerCtrl, OptionalLayersComeBackThroughTheExtraData) {
+    qo_table_testing::ExtraDataFig fig;
+    CQoLayerCtrl ctrl(&fig);
+    ctrl.Add(Layer("標準"), 0);
+    ctrl.Add(Layer("a"), 3);
+    ctrl.Add(Layer("b"), 10);
+    ctrl.Add(Layer("c"), 40);
+    CQoFilter first = Filter("*");
+    first.AddOptionalLayer(ctrl[1]);
+    first.AddOptionalLayer(ctrl[2]);
+    CQoFilter second = Filter("x");
+    second.AddOptionalLayer(ctrl[3]);
+    CQoFilter third = Filter("y");
+    third.AddOptionalLayer(ctrl[0]);
+    ctrl.AddFilter(first);
+    ctrl.AddFilter(second);
+    ctrl.AddFilter(third);
+    ASSERT_EQ(ctrl.SaveExtraData(), 1);
+    CQoExtraData* block = fig.extra.GetData("CQoLayerCtrl::ExFilterInfo");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->IsNoSave(), 0);
+    // The count, then per filter its set: leading zero words, the word count, the words.
+    const Bytes sets = HexBytes(
+        "03000000"
+        "00000000 0100 08040000"
+        "01000000 0100 00010000"
+        "00000000 0100 01000000");
+    ASSERT_EQ(block->GetSize(), 8u + 3 * 8 + 4 * (1 + 2 + 1));  // layer 40 needs two words
+    const auto* stored = static_cast<const std::uint8_t*>(block->GetBasePtr());
+    EXPECT_EQ(Bytes(stored, stored + sets.size()), sets);
+    const Bytes layers = Store([&](CArchive& ar) { ctrl.Serialize(ar); });
+
+    // A figure read back: the records first, then the sets by link number.
+    CQoLayerCtrl read(&fig);
+    Load(layers, [&](CArchive& ar) { read.Serialize(ar); });
+    EXPECT_EQ(read.GetFilter(0)->IsOptionalLayer(3), 0);
+    EXPECT_EQ(read.GetFilter(0)->GetLinkNo(), 1);
+    ASSERT_EQ(read.LoadExtraData(), 1);
+    EXPECT_EQ(read.GetFilter(0)->IsOptionalLayer(3), 1);
+    EXPECT_EQ(read.GetFilter(0)->IsOptionalLayer(10), 1);
+    EXPECT_EQ(read.GetFilter(1)->IsOptionalLayer(40), 1);
+    EXPECT_EQ(read.GetFilter(2)->IsOptionalLayer(0), 1);
+    EXPECT_EQ(read.GetFilter(0)->GetLinkNo(), 0);
+    EXPECT_EQ(block->IsNoSave(), 1);
+
+    // A filter gone since: its entry is read and dropped, the entries after it still
+    // reach their filters, found by link number.
+    CQoLayerCtrl fewer(&fig);
+    Load(layers, [&](CArchive& ar) { fewer.Serialize(ar); });
+    fewer.RemoveFilter(1);
+    block->SetNoSave(0);
+    ASSERT_EQ(fewer.LoadExtraData(), 1);
+    EXPECT_EQ(fewer.GetFilter(0)->IsOptionalLayer(10), 1);
+    EXPECT_EQ(fewer.GetFilter(1)->IsOptionalLayer(0), 1);
+    EXPECT_EQ(fewer.GetFilter(1)->IsOptionalLayer(40), 0);
+
+    CQoLayerCtrl unbound;
+    EXPECT_EQ(unbound.SaveExtraData(), 0);
+    EXPECT_EQ(unbound.LoadExtraData(), 0);
+    qo_table_testing::ExtraDataFig empty;
+    CQoLayerCtrl none(&empty);
+    EXPECT_EQ(none.LoadExtraData(), 0);
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ public:
     HDC GetDC() const;
     int DrawFlush();
     unsigned GetDrawFlags() const { return m_uDrawFlags; }
+    // Sets or clears bits of the open bracket's flags (kDrawSuppressed: draw nothing).
+    void SetDrawFlag(unsigned bits, int on) { m_uDrawFlags = on != 0 ? m_uDrawFlags | bits : m_uDrawFlags & ~bits; }
 
     // ---- Off-screen image ----
     int SaveImage();

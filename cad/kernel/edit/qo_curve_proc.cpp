@@ -1,0 +1,358 @@
+#include "cad/kernel/edit/qo_curve_proc.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/geom/bezier.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/nurbs.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/util/local_resource.h"
+
+VT_IMPLEMENT_DYNCREATE(CQoCurveProc, CQoEntityProc)
+static CQoEntityProcRuntime g_curveProc(VT_RUNTIME_CLASS(CQoCurveProc));
+
+namespace {
+
+constexpr const char* kCurveProcName = "CQoCurveProc";
+constexpr std::size_t kHeadBytes = sizeof(CQoCurveRec::tDTPOLYLINE_EXCURVEATTR);
+constexpr std::size_t kNurbsHeadBytes = sizeof(CQoCurveRec::tDTPOLYLINE_NURBSATTR);
+// The entry of a freshly initialised record.
+constexpr std::size_t kInitBytes = 40;
+
+using CurveAttr = CQoCurveRec::tDTPOLYLINE_EXCURVEATTR;
+using NurbsAttr = CQoCurveRec::tDTPOLYLINE_NURBSATTR;
+
+std::size_t NurbsOffset(const CurveAttr* attr) {
+    const std::size_t points = attr->Count > 0 ? static_cast<std::size_t>(attr->Count) : 1;
+    return kHeadBytes + points * sizeof(DPoint);
+}
+
+// The knots and weights that a block claims must lie inside its Size.
+bool NurbsFits(const CurveAttr* attr, const NurbsAttr* nurbs) {
+    if (std::memcmp(nurbs->Tag, "NRBS", 4) != 0 || nurbs->KnotCount < 0 ||
+        nurbs->Size < static_cast<std::int32_t>(kNurbsHeadBytes))
+        return false;
+    std::size_t need = kNurbsHeadBytes + static_cast<std::size_t>(nurbs->KnotCount) * 8;
+    if ((nurbs->Flags & CQoCurveRec::kNurbsWeights) != 0)
+        need += static_cast<std::size_t>(attr->Count > 0 ? attr->Count : 0) * 8;
+    return need <= static_cast<std::size_t>(nurbs->Size);
+}
+
+const double* WeightsOf(const NurbsAttr* nurbs) {
+    return (nurbs->Flags & CQoCurveRec::kNurbsWeights) != 0
+               ? nurbs->GetKnots() + nurbs->KnotCount
+               : nullptr;
+}
+
+bool IsZero(const DPoint& p) { return p.x == 0.0 && p.y == 0.0; }
+
+}  // namespace
+
+CQoCurveRec::CQoCurveRec() { InitCurveRec(); }
+
+void CQoCurveRec::InitCurveRec() {
+    Clear();
+    SetEtype(kEtypePolyLine);
+    const std::uint8_t zeros[kInitBytes] = {};
+    SetEntityProc(kCurveProcName, zeros, sizeof zeros);
+    ConditionON(kCurveMark);
+}
+
+int CQoCurveRec::IsCurveRec() const {
+    if (IsPolyLineType() == 0) return 0;
+    std::uint32_t size = 0;
+    const void* data = GetExAttr(kCurveProcName, &size);
+    return data != nullptr && (GetCondition() & kElemEntityProc) != 0 && size >= kInitBytes ? 1
+                                                                                            : 0;
+}
+
+std::size_t CQoCurveRec::BytesFrom(const void* attr) const {
+    std::uint32_t size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(GetExAttr(kCurveProcName, &size));
+    const auto* at = static_cast<const std::uint8_t*>(attr);
+    if (data == nullptr || at < data || at >= data + size) return 0;
+    return size - static_cast<std::size_t>(at - data);
+}
+
+const CurveAttr* CQoCurveRec::GetCurveAttr() const {
+    if (IsCurveRec() == 0) return nullptr;
+    std::uint32_t size = 0;
+    const auto* attr = static_cast<const CurveAttr*>(GetExAttr(kCurveProcName, &size));
+    if (attr->Count < 0 ||
+        kHeadBytes + static_cast<std::size_t>(attr->Count) * sizeof(DPoint) > size)
+        return nullptr;
+    return attr;
+}
+
+CurveAttr* CQoCurveRec::GetCurveAttr() {
+    return const_cast<CurveAttr*>(static_cast<const CQoCurveRec*>(this)->GetCurveAttr());
+}
+
+const NurbsAttr* CQoCurveRec::GetNurbsAttr(const CurveAttr* attr) const {
+    if (IsCurveRec() == 0) return nullptr;
+    if (attr == nullptr) attr = GetCurveAttr();
+    if (attr == nullptr || attr->CurveType != kNurbs) return nullptr;
+    const std::size_t offset = NurbsOffset(attr);
+    const std::size_t bytes = BytesFrom(attr);
+    // Inside the record's entry the block must fit the bytes that remain.
+    if (bytes != 0 && (offset + kNurbsHeadBytes > bytes)) return nullptr;
+    const auto* nurbs = reinterpret_cast<const NurbsAttr*>(
+        reinterpret_cast<const std::uint8_t*>(attr) + offset);
+    if (!NurbsFits(attr, nurbs)) return nullptr;
+    if (bytes != 0 && offset + static_cast<std::size_t>(nurbs->Size) > bytes) return nullptr;
+    return nurbs;
+}
+
+NurbsAttr* CQoCurveRec::GetNurbsAttr(const CurveAttr* attr) {
+    return const_cast<NurbsAttr*>(static_cast<const CQoCurveRec*>(this)->GetNurbsAttr(attr));
+}
+
+int CQoCurveRec::SetCurveAttr(int count, const DPoint* points, int type, std::uint32_t flags,
+                              double pitch, const NurbsAttr* nurbs) {
+    if (count <= 0 || points == nullptr) return -1;
+    std::size_t length = kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint);
+    if (nurbs != nullptr && type == kNurbs) {
+        if (std::memcmp(nurbs->Tag, "NRBS", 4) == 0 && nurbs->Size > 0) {
+            length += static_cast<std::size_t>(nurbs->Size);
+        } else {
+            nurbs = nullptr;
+            type = kBezier;
+        }
+    } else {
+        nurbs = nullptr;
+    }
+    std::vector<std::uint8_t> data(length, 0);
+    auto* attr = reinterpret_cast<CurveAttr*>(data.data());
+    attr->Version = kVersion;
+    attr->Count = count;
+    attr->CurveType = type;
+    attr->Flags = flags;
+    attr->Pitch = pitch;
+    std::memcpy(attr->GetPoints(), points, static_cast<std::size_t>(count) * sizeof(DPoint));
+    if (nurbs != nullptr)
+        std::memcpy(data.data() + kHeadBytes + static_cast<std::size_t>(count) * sizeof(DPoint),
+                    nurbs, static_cast<std::size_t>(nurbs->Size));
+    if (SetEntityProc(kCurveProcName, data.data(), static_cast<std::uint32_t>(length)) == 0)
+        return -2;
+    ConditionON(kElemEntityProc | kCurveMark);
+    return static_cast<int>(length);
+}
+
+int CQoCurveRec::GetCurveType() const {
+    const CurveAttr* attr = GetCurveAttr();
+    return attr != nullptr ? attr->CurveType : -2;
+}
+
+int CQoCurveRec::CanConvertToControlPoints() const {
+    const NurbsAttr* nurbs = GetNurbsAttr();
+    return nurbs != nullptr && nurbs->Order == 4 && (nurbs->Flags & kNurbsPassPoints) != 0 ? 1
+                                                                                           : 0;
+}
+
+int CQoCurveRec::MakePolyline() {
+    const CurveAttr* attr = GetCurveAttr();
+    if (attr == nullptr) return -2;
+    if (attr->Count <= 1) return -3;
+    CDtPolyLine pl;
+    if (attr->CurveType == kSpline || attr->CurveType == kBezier) {
+        CDPointArray points;
+        for (int i = 0; i < attr->Count; ++i) points.Add(attr->GetPoints()[i]);
+        pl.GenerateSpline(points, attr->Flags, attr->Pitch, attr->CurveType);
+    } else if (attr->CurveType == kNurbs) {
+        const NurbsAttr* nurbs = GetNurbsAttr(attr);
+        if (nurbs == nullptr) return -1;
+        pl.MakeApproximatePolyline(attr->Count, attr->GetPoints(), attr->Flags, attr->Pitch, 2,
+                                   nurbs->Flags, nurbs->Order, nurbs->KnotCount, WeightsOf(nurbs),
+                                   nurbs->KnotCount > 0 ? nurbs->GetKnots() : nullptr,
+                                   &nurbs->StartTangent, &nurbs->EndTangent);
+    } else {
+        return -1;
+    }
+    if (pl.GetCount() <= 0) return -1;
+    SetDtPolyLine(pl);
+    return pl.GetCount();
+}
+
+int CQoCurveRec::MakeBezeir3(DPoint** points, double** weights, const CurveAttr* attr) {
+    if (points != nullptr) *points = nullptr;
+    if (weights != nullptr) *weights = nullptr;
+    if (points == nullptr) return -1;
+    if (attr == nullptr) attr = GetCurveAttr();
+    if (attr == nullptr || attr->Count <= 0) return -1;
+    const int count = attr->Count;
+    if (attr->CurveType == kBezier) {
+        const int room = (attr->Flags & kBezierDouble) != 0 ? 2 * count + 6 : count + 6;
+        auto* buffer = static_cast<DPoint*>(std::calloc(static_cast<std::size_t>(room),
+                                                        sizeof(DPoint)));
+        if (buffer == nullptr) return -1;
+        std::memcpy(buffer, attr->GetPoints(), static_cast<std::size_t>(count) * sizeof(DPoint));
+        const int made = CBezierCurve3::AddControlPoints(count, buffer, attr->Flags | 0x1000);
+        *points = buffer;
+        return made;
+    }
+    // A spline that is not closed is the order-4 NURBS through its points.
+    NurbsAttr spline{};
+    const NurbsAttr* nurbs = nullptr;
+    if (attr->CurveType == kSpline) {
+        if ((attr->Flags & kClosed) != 0) return -1;
+        spline.Size = static_cast<std::int32_t>(kNurbsHeadBytes) + 8;
+        std::memcpy(spline.Tag, "NRBS", 4);
+        spline.Flags = kNurbsPassPoints;
+        spline.Order = 4;
+        nurbs = &spline;
+    } else if (attr->CurveType == kNurbs) {
+        nurbs = GetNurbsAttr(attr);
+    }
+    if (nurbs == nullptr) return -1;
+    CQo2DNurbs curve;
+    curve.SetOrder(nurbs->Order);
+    const bool pass = (nurbs->Flags & kNurbsPassPoints) != 0;
+    if (pass) {
+        const bool tangents = (nurbs->Flags & kNurbsTangents) != 0;
+        const DPoint* s = tangents && !IsZero(nurbs->StartTangent) ? &nurbs->StartTangent : nullptr;
+        const DPoint* e = tangents && !IsZero(nurbs->EndTangent) ? &nurbs->EndTangent : nullptr;
+        curve.SetPassPoints(count, attr->GetPoints(), s, e);
+    } else {
+        curve.SetControlPoints(count, attr->GetPoints(), WeightsOf(nurbs));
+    }
+    curve.SetKnots(nurbs->KnotCount, nurbs->KnotCount > 0 ? nurbs->GetKnots() : nullptr);
+    if (pass && curve.PassPointsToControlPoints() <= 0) return -1;
+    if (nurbs->Order == 3 && curve.UpNurbsOrder(4) <= 0) return -1;
+    DPoint* made = nullptr;
+    double* madeWeights = nullptr;
+    const int result = curve.MakeBezeir(&made, &madeWeights);
+    std::free(madeWeights);
+    if (result <= 0) {
+        std::free(made);
+        return -1;
+    }
+    *points = made;
+    return result;
+}
+
+// --- the process ------------------------------------------------------------------------
+
+namespace {
+
+// The record's definition, null when it holds none that fits.
+CurveAttr* DefinitionOf(CQoDtbRecord* rec, CQoCurveRec& view) {
+    view.Attach(rec->GetDtbRecordPtr());
+    return view.GetCurveAttr();
+}
+
+}  // namespace
+
+int CQoCurveProc::PrllRecord(CQoDtbRecord* rec, const DPoint* ofs) {
+    CQoCurveRec view(nullptr);
+    if (CurveAttr* attr = DefinitionOf(rec, view)) {
+        for (int i = 0; i < attr->Count; ++i) qoPrllDtPoint(ofs, &attr->GetPoints()[i]);
+    }
+    view.Detach();
+    return CQoEntityProc::PrllRecord(rec, ofs);
+}
+
+int CQoCurveProc::RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double angle) {
+    CQoCurveRec view(nullptr);
+    if (CurveAttr* attr = DefinitionOf(rec, view)) {
+        for (int i = 0; i < attr->Count; ++i) qoRoteDtPoint(centre, angle, &attr->GetPoints()[i]);
+        if (NurbsAttr* nurbs = view.GetNurbsAttr(attr)) {
+            // Tangents are directions: turned about the origin.
+            const DPoint origin{0.0, 0.0};
+            if (!IsZero(nurbs->StartTangent)) qoRoteDtPoint(&origin, angle, &nurbs->StartTangent);
+            if (!IsZero(nurbs->EndTangent)) qoRoteDtPoint(&origin, angle, &nurbs->EndTangent);
+        }
+    }
+    view.Detach();
+    return CQoEntityProc::RoteRecord(rec, centre, angle);
+}
+
+int CQoCurveProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
+                             unsigned long flags) {
+    CQoCurveRec view(nullptr);
+    if (CurveAttr* attr = DefinitionOf(rec, view)) {
+        for (int i = 0; i < attr->Count; ++i) qoZoomDtPoint(centre, factors, &attr->GetPoints()[i]);
+        if (NurbsAttr* nurbs = view.GetNurbsAttr(attr)) {
+            for (int i = 0; i < nurbs->KnotCount; ++i) nurbs->GetKnots()[i] *= factors->x;
+        }
+    }
+    view.Detach();
+    return CQoEntityProc::ZoomRecord(rec, centre, factors, flags);
+}
+
+int CQoCurveProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned long flags) {
+    CQoCurveRec view(nullptr);
+    if (CurveAttr* attr = DefinitionOf(rec, view)) {
+        for (int i = 0; i < attr->Count; ++i) qoMirrDtPoint(axis, &attr->GetPoints()[i]);
+    }
+    view.Detach();
+    return CQoEntityProc::MirrRecord(rec, axis, flags);
+}
+
+int CQoCurveProc::ParmRecord(CQoDtbRecord* rec, const DPoint* ofs, const DRect* window, int,
+                             unsigned long) {
+    CQoCurveRec view(nullptr);
+    CurveAttr* attr = DefinitionOf(rec, view);
+    if (attr != nullptr && window != nullptr) {
+        bool moved = false;
+        for (int i = 0; i < attr->Count; ++i) {
+            DPoint& p = attr->GetPoints()[i];
+            if (p.x >= window->Min.x && p.x <= window->Max.x && p.y >= window->Min.y &&
+                p.y <= window->Max.y) {
+                qoPrllDtPoint(ofs, &p);
+                moved = true;
+            }
+        }
+        if (moved) view.MakePolyline();
+    }
+    view.Detach();
+    return 1;
+}
+
+const char* CQoCurveProc::GetName(CQoDtbRecord* rec) const {
+    if (rec == nullptr) return nullptr;
+    CQoCurveRec view(nullptr);
+    const CurveAttr* attr = DefinitionOf(rec, view);
+    const int type = attr != nullptr ? attr->CurveType : -1;
+    const bool curve = view.IsCurveRec() != 0;
+    view.Detach();
+    if (!curve) return CQoEntityProc::GetName(rec);
+    unsigned id = 5090;
+    if (type >= 0 && type <= 2) id = 5091 + static_cast<unsigned>(type);
+    return CQoLocalResource::ToString(KernelExtensionModule(), id);
+}
+
+int CQoCurveProc::IsValid(CQoDtbRecord* rec) {
+    CQoCurveRec view(rec->GetDtbRecordPtr());
+    const int curve = view.IsCurveRec();
+    view.Detach();
+    return curve;
+}
+
+int CQoCurveProc::GetControlPoint(CQoDtbRecord* rec, int* count, DPoint** points) {
+    *count = 0;
+    CQoCurveRec view(nullptr);
+    CurveAttr* attr = DefinitionOf(rec, view);
+    view.Detach();
+    if (attr == nullptr) return 0;
+    *count = attr->Count;
+    *points = attr->GetPoints();
+    return 1;
+}
+
+int CQoCurveProc::GetKnotNotArray(CQoDtbRecord* rec, int* count, double** knots) {
+    *count = 0;
+    CQoCurveRec view(rec->GetDtbRecordPtr());
+    NurbsAttr* nurbs = view.GetNurbsAttr();
+    view.Detach();
+    if (nurbs == nullptr) return 0;
+    if (nurbs->KnotCount > 0) {
+        *count = nurbs->KnotCount;
+        *knots = nurbs->GetKnots();
+    }
+    return 1;
+}
