@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -174,10 +175,25 @@ int CQoConverter::TranslateHatching(CQoDtbCtrl* ctrl, int dtbNo, unsigned long f
     }
     const QoHatchingCalls* calls = GetQoHatchingCalls();
     if (calls == nullptr) return 1;
+    // A hatching moved into the drawing order renumbers the records behind it, so the
+    // records are taken from the last to the first: those still to come keep their numbers.
+    std::vector<std::uint32_t> numbers;
+    const int listed = ctrl->LoopRead(
+        dtbNo, 0,
+        [](std::uint32_t, CQoDtbRecord* rec, long list) {
+            reinterpret_cast<std::vector<std::uint32_t>*>(list)->push_back(rec->GetElemNo());
+            return 0;
+        },
+        reinterpret_cast<long>(&numbers));
+    if (listed < 0) return 0;
     CQoHatching* hatching = calls->Create();
     HatchContext context{hatching, flags, ctrl, dtbNo};
-    const int r = ctrl->LoopRead(dtbNo, kLoopFullRead, TranslateHatchingFunc,
-                                 reinterpret_cast<long>(&context));
+    int r = 0;
+    for (auto n = numbers.rbegin(); n != numbers.rend() && r >= 0; ++n) {
+        CQoDtbRecord rec;
+        if (ctrl->Read(dtbNo, *n, &rec) < 0 || rec.IsDelete() != 0) continue;
+        r = TranslateHatchingFunc(kLoopFullRead, &rec, reinterpret_cast<long>(&context));
+    }
     if (hatching != nullptr) calls->Destroy(hatching);
     return r >= 0 ? 1 : 0;
 }
