@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
@@ -15,6 +16,7 @@
 
 class CArchive;
 class CQoGdi;
+class CQoFigIntExDataRecCtrl;
 
 struct VT_PACKED FigInfo {
     DRect Area;
@@ -131,7 +133,7 @@ public:
     explicit CQoFigInt(CQoFig* fig);
     CQoFigInt(const CQoFigInt& other);
     CQoFigInt& operator=(const CQoFigInt& other);
-    ~CQoFigInt() override = default;
+    ~CQoFigInt() override;
 
     void Serialize(CArchive& ar) override;
 
@@ -178,6 +180,13 @@ public:
     // character style the colour of its pen.
     void PenAndColorRelationUpdate();
 
+    // ---- Named values beside the fixed block ----
+    CQoFigIntExDataRecCtrl* GetExDataRecCtrl() const { return m_pExDataRecCtrl.get(); }
+    // Into and out of the figure's extra data (before the blocks are stored, after all of
+    // them are read); 1, or 0 without an extra-data controller.
+    int SaveExtraData();
+    int LoadExtraData();
+
 private:
     void DefaultCharStyles();
 
@@ -187,4 +196,5 @@ private:
     double m_dErrorDist = 0.00001;
     double m_dDisplayFactor = 1.0;
     std::int32_t m_nLineStyleList[2] = {0, 0};
+    std::unique_ptr<CQoFigIntExDataRecCtrl> m_pExDataRecCtrl;
 };
