@@ -449,6 +449,19 @@ int main(int argc, char** argv) {
         values.Add("Float", 0.5f);
         values.Add("Int", std::int32_t{7});
         Put("figure_tables", "named_values", Stored(5, [&](CArchive& ar) { values.Serialize(ar); }));
+        // The optional-layer block: three sets, the second of two words.
+        CQoFlags first;
+        first.SetON(3);
+        first.SetON(10);
+        CQoFlags second;
+        second.SetON(40);
+        CQoFlags third;
+        Put("figure_tables", "optional_layers", Stored(6, [&](CArchive& ar) {
+                ar << std::uint32_t{3};
+                first.Serialize(ar);
+                second.Serialize(ar);
+                third.Serialize(ar);
+            }));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <memory>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
@@ -17,6 +18,7 @@
 
 class CArchive;
 class CQoGdi;
+class CQoFigIntExDataRecCtrl;
 
 struct VT_PACKED FigInfo {
     DRect Area;
@@ -133,7 +135,7 @@ public:
     explicit CQoFigInt(CQoFig* fig);
     CQoFigInt(const CQoFigInt& other);
     CQoFigInt& operator=(const CQoFigInt& other);
-    ~CQoFigInt() override = default;
+    ~CQoFigInt() override;
 
     void Serialize(CArchive& ar) override;
 
@@ -303,6 +305,13 @@ public:
     // A text by the rectangle of its layout with the figure's font styles.
     std::uint16_t GetSegmap(const DtbRecChar* text, const char* string, int layer) const;
 
+    // ---- Named values beside the fixed block ----
+    CQoFigIntExDataRecCtrl* GetExDataRecCtrl() const { return m_pExDataRecCtrl.get(); }
+    // Into and out of the figure's extra data (before the blocks are stored, after all of
+    // them are read); 1, or 0 without an extra-data controller.
+    int SaveExtraData();
+    int LoadExtraData();
+
 private:
     void DefaultCharStyles();
     // The layer's scale (1, 1 for a negative layer or without a layer controller).
@@ -317,4 +326,5 @@ private:
     double m_dErrorDist = 0.00001;
     double m_dDisplayFactor = 1.0;
     std::int32_t m_nLineStyleList[2] = {0, 0};
+    std::unique_ptr<CQoFigIntExDataRecCtrl> m_pExDataRecCtrl;
 };
