@@ -14,6 +14,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/font/qo_vfont_file.h"
 #include "cad/kernel/font/qo_vfont_testing.h"
@@ -462,6 +463,42 @@ int main(int argc, char** argv) {
                 second.Serialize(ar);
                 third.Serialize(ar);
             }));
+    }
+
+    // Figure files: a plain one with records of every kind, the same behind a protect
+    // header, and one claiming data version 1, whose databases the upgrade reads as 3.0
+    // cells.
+    {
+        CQoFig fig;
+        CQoLayer layer;
+        layer.SetName(hyo.c_str());
+        fig.GetLayerCtrl()->Add(layer, -1);
+        CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+        const int no = ctrl->FindName(kStandardDtbName);
+        ctrl->Write(no, 0, DPoint{1, 2}, PntAttr{1, 2, 1});
+        ctrl->Write(no, 0, DtLine{{0, 0}, {10, 5}}, LinAttr{1, 2, 1, 0, 0, 0});
+        ctrl->Write(no, 0, DtArc{{5, 5}, 3, 0, 90, 0}, LinAttr{1, 3, 1, 0, 0, 0});
+        DPoint points[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {2, 2}};
+        ctrl->Write(no, 0, DtPolyLine{6, points, 0}, LinAttr{});
+        ctrl->Write(no, 0, DPoint{0, 0}, ChrInfo{3, 3, 0, 0, 0, 1, {1, 1, 0, 0, 0, 0, 0}}, so.c_str());
+        std::uint32_t node = 0;
+        const std::string placement(340, '\0');
+        const int level = ctrl->WriteNodeBegin(no, "BaseModule::Group::g", 0, &node, "CQoArrangeProc", placement.data(), 340);
+        ctrl->Write(no, 0, DtLine{{1, 1}, {2, 2}}, LinAttr{});
+        ctrl->WriteNodeEnd(no, level);
+        const fs::path file = g_root / "seed.fig";
+        fig.Save(file.string().c_str(), 0, nullptr);
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        fs::remove(file);
+        Put("fig_file", "plain", bytes);
+        Put("fig_file", "protected", std::string("\rXX_Protect_XX\x03abc\x01\x02\x03\x04") + bytes);
+        std::string old = bytes;
+        old[23] = 1;
+        old[24] = old[25] = old[26] = 0;
+        Put("fig_file", "data_version_1", old);
+        Put("fig_file", "head_only", bytes.substr(0, 2558));
     }
     return 0;
 }
