@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/convert/qo_converter_testing.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "platform/com/bstr_text.h"
 
 namespace {
@@ -239,6 +244,37 @@ TEST(ConverterBase, DrawImageWithoutContextLoadsNothing) {
     int any = 0;
     EXPECT_EQ(c.DrawImage(reinterpret_cast<HDC>(&any), rect, nullptr, nullptr), 0);
     EXPECT_TRUE(c.loaded.empty());
+}
+
+// A template keeps the settings of a drawing: its elements, layers and title texts go.
+TEST(ConverterBase, LoadTemplateKeepsOnlyTheSettings) {
+    CQoFig drawing(-1);
+    CQoDtbCtrl* dtbs = drawing.GetDtbCtrl();
+    const DtLine line{{0, 0}, {10, 10}};
+    dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
+    CQoLayer layer;
+    layer.SetName("外形線");
+    ASSERT_GE(drawing.GetLayerCtrl()->Add(layer, 1), 0);
+    drawing.GetFigInt()->SetFigInfoString("Name", "平面図");
+    drawing.GetFigInt()->SetFigInfoString("Note[3]", "注記");
+    drawing.GetFigInt()->RefFigInfo()->FigScale = 50.0;
+    const std::string path = std::string(std::getenv("TMPDIR")) + "/平面図.qfg";
+    ASSERT_EQ(drawing.Save(path.c_str(), 0, nullptr), 1);
+
+    FakeConverter c("SXF", ".p21");
+    CQoFig fig(-1);
+    EXPECT_EQ(c.LoadTemplate(&fig, nullptr), 0);
+    EXPECT_EQ(c.LoadTemplate(&fig, (path + ".missing").c_str()), 0);
+    ASSERT_EQ(c.LoadTemplate(&fig, path.c_str()), 1);
+    CQoDtbCtrl* loaded = fig.GetDtbCtrl();
+    const int active = loaded->GetActiveDtbNo();
+    EXPECT_EQ(loaded->GetRecordCount(loaded->FindName("STANDARD DTB")), 0);
+    EXPECT_EQ(loaded->GetCondition(active) & 0x2, 0x2u);
+    EXPECT_EQ(fig.GetLayerCtrl()->GetCount(), 0);
+    EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Name"), "");
+    EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Note[3]"), "");
+    EXPECT_STREQ(fig.GetFigInt()->GetTemplateName(), "平面図.qfg");
+    EXPECT_DOUBLE_EQ(fig.GetFigInt()->RefFigInfo()->FigScale, 50.0);
 }
 
 }  // namespace

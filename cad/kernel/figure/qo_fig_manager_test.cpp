@@ -16,6 +16,8 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "platform/files/share_lock.h"
+#include "platform/mfc/disk_file.h"
 #include "platform/mfc/exceptions.h"
 
 namespace {
@@ -164,6 +166,34 @@ TEST_F(FigManagerTest, DoLoadThroughTheClaimingConverter) {
     EXPECT_EQ(sync.lines.size(), 2u);
     EXPECT_EQ(m->DoLoad(nullptr, &fig, nullptr, &sync), 0);
     EXPECT_EQ(sync.lines.size(), 2u);
+}
+
+// The kernel's own figure file when no converter is given or claims the path, and the
+// stream form that reads an open file.
+TEST_F(FigManagerTest, OwnFigureFileAndStreamForm) {
+    CQoFig fig(-1);
+    CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
+    const DtLine line{{1, 2}, {3, 4}};
+    dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
+    const std::string path = (fs::path(std::getenv("TMPDIR")) / "own.qfg").string();
+    LogSyncUI sync;
+    ASSERT_EQ(m->DoSave(path.c_str(), &fig, nullptr, &sync, nullptr), 1);
+    EXPECT_EQ(fig.GetConverter(), nullptr);
+
+    CQoFig loaded(-1);
+    ASSERT_EQ(m->DoLoad(path.c_str(), &loaded, nullptr, &sync), 1);
+    EXPECT_STREQ(loaded.GetPathName(), path.c_str());
+    EXPECT_EQ(loaded.GetConverter(), nullptr);
+    const int standard = loaded.GetDtbCtrl()->FindName("STANDARD DTB");
+    EXPECT_EQ(loaded.GetDtbCtrl()->GetRecordCount(standard), dtbs->GetRecordCount(dtbs->FindName("STANDARD DTB")));
+
+    CDiskFile file;
+    ASSERT_TRUE(file.Open(path, platform::files::kAccessRead, platform::files::kShareRead, false));
+    CQoFig streamed(-1);
+    ASSERT_EQ(m->DoLoad(file, "shown.qfg", &streamed, nullptr, &sync), 1);
+    EXPECT_STREQ(streamed.GetPathName(), "shown.qfg");
+    EXPECT_EQ(streamed.IsReadOnly(), 1);
+    EXPECT_TRUE(sync.lines.empty());
 }
 
 // What the converter was given to write.
