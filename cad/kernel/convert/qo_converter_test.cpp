@@ -222,17 +222,17 @@ public:
 };
 
 TEST(ConverterBase, GetConverterSkipsItselfAndNestedSearches) {
-    FakeConverter jww("JWW", ".jww");
+    FakeConverter jww("JWZ", ".jwz");
     NestedConverter nest;
     FakeConverter other("Other", ".p21");
     // The other converters answer; this one is never its own result.
-    EXPECT_EQ(other.GetConverter("a.jww", 1), &jww);
-    EXPECT_EQ(jww.GetConverter("a.jww", 1), nullptr);
+    EXPECT_EQ(other.GetConverter("a.jwz", 1), &jww);
+    EXPECT_EQ(jww.GetConverter("a.jwz", 1), nullptr);
     ASSERT_TRUE(nest.asked);
     EXPECT_EQ(nest.nested, nullptr);  // a search was running
     // Pass 1 (contents) follows pass 0 (names) for every converter.
-    jww.SetContentMark("JWW-DATA");
-    EXPECT_EQ(other.GetConverter("JWW-DATA.bin", 1), &jww);
+    jww.SetContentMark("JWZ-DATA");
+    EXPECT_EQ(other.GetConverter("JWZ-DATA.bin", 1), &jww);
     EXPECT_EQ(other.GetConverter("x.nst", 0), &nest);
 }
 
@@ -258,7 +258,7 @@ TEST(ConverterBase, LoadTemplateKeepsOnlyTheSettings) {
     drawing.GetFigInt()->SetFigInfoString("Name", "平面図");
     drawing.GetFigInt()->SetFigInfoString("Note[3]", "注記");
     drawing.GetFigInt()->RefFigInfo()->FigScale = 50.0;
-    const std::string path = std::string(std::getenv("TMPDIR")) + "/平面図.qfg";
+    const std::string path = ::testing::TempDir() + "/平面図.qfg";
     ASSERT_EQ(drawing.Save(path.c_str(), 0, nullptr), 1);
 
     FakeConverter c("SXF", ".p21");

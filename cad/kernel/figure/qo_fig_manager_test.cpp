@@ -1,6 +1,7 @@
 #include "cad/kernel/figure/qo_fig_manager.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,7 +16,10 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "cad/kernel/util/units.h"
 #include "platform/files/share_lock.h"
 #include "platform/mfc/disk_file.h"
 #include "platform/mfc/exceptions.h"
@@ -38,7 +42,7 @@ protected:
         m->GetConvItemCtrl()->Clear();
     }
     static std::string TempFile(const char* name, const std::string& bytes) {
-        const fs::path path = fs::path(std::getenv("TMPDIR")) / name;
+        const fs::path path = fs::path(::testing::TempDir()) / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
@@ -175,7 +179,7 @@ TEST_F(FigManagerTest, OwnFigureFileAndStreamForm) {
     CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
     const DtLine line{{1, 2}, {3, 4}};
     dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
-    const std::string path = (fs::path(std::getenv("TMPDIR")) / "own.qfg").string();
+    const std::string path = (fs::path(::testing::TempDir()) / "own.qfg").string();
     LogSyncUI sync;
     ASSERT_EQ(m->DoSave(path.c_str(), &fig, nullptr, &sync, nullptr), 1);
     EXPECT_EQ(fig.GetConverter(), nullptr);
@@ -278,6 +282,20 @@ TEST_F(FigManagerTest, DivideFigPerDtbPutsTheModelLast) {
     dtbs->Write(model, 0, line, LinAttr{});
     dtbs->Write(model, 0, line, LinAttr{});
     dtbs->Write(layout, 0, line, LinAttr{});
+    // The paper space's record from the converter: inches, its sheet, one layer hidden.
+    unsigned char record[80] = {};
+    const std::uint32_t inches = 1, hidden = 1;
+    const double sheet[4] = {10, 20, 100, 50};
+    const std::int32_t layerNo = 3;
+    std::memcpy(record + 4, &inches, 4);
+    std::memcpy(record + 8, sheet, sizeof sheet);
+    std::memcpy(record + 72, &hidden, 4);
+    std::memcpy(record + 76, &layerNo, 4);
+    dtbs->GetPtr(layout)->SetAttr("CQoACadConv", record, sizeof record);
+    CQoLayer layer;
+    layer.SetName("寸法");
+    ASSERT_GE(fig.GetLayerCtrl()->Add(layer, layerNo), 0);
+    ASSERT_NE(fig.GetLayerCtrl()->GetLayer(layerNo)->GetCondition(), 0);
     fig.GetExtraDataCtrl()->GetDataEx("[Multi DTB Figure]");
     fig.SetConverter(&dxf);
     fig.SetPathName("/data/plan.dxf");
@@ -289,6 +307,15 @@ TEST_F(FigManagerTest, DivideFigPerDtbPutsTheModelLast) {
     EXPECT_STREQ(last->GetFigInt()->RefFigInfo()->FigrName, "モデル");
     EXPECT_EQ(last->GetDtbCtrl()->GetRecordCount(last->GetDtbCtrl()->FindName("STANDARD DTB")), 2);
     EXPECT_EQ(first->GetConverter(), &dxf);
+    DRect sheetArea;
+    first->GetFigInt()->GetArea(&sheetArea);
+    EXPECT_DOUBLE_EQ(sheetArea.Min.x, 10.0);
+    EXPECT_DOUBLE_EQ(sheetArea.Max.y, 70.0);
+    double inch = 0;
+    ASSERT_EQ(qoFindUnit("in", &inch, nullptr), 1);
+    EXPECT_DOUBLE_EQ(first->GetFigInt()->RefFigInfo()->Unit, inch);  // the kernel's inch
+    EXPECT_EQ(first->GetLayerCtrl()->GetLayer(layerNo)->GetCondition(), 0);
+    EXPECT_NE(last->GetLayerCtrl()->GetLayer(layerNo)->GetCondition(), 0);
     // No attribute of the space: the area is the drawing's extent widened by 5 %.
     DRect area;
     last->GetFigInt()->GetArea(&area);
