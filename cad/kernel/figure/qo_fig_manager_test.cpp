@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -23,6 +26,24 @@
 #include "platform/files/share_lock.h"
 #include "platform/mfc/disk_file.h"
 #include "platform/mfc/exceptions.h"
+
+// Notes the convert events of a save through a converter; asks for the per-record pass
+// when told to.
+class CTestConvertEventProc : public CQoSubEntityProc {
+    VT_DECLARE_DYNCREATE(CTestConvertEventProc)
+
+public:
+    int OnPreFigConvert(CQoFig*, CQoConverter* c, const char* path) override {
+        log.push_back(std::string("pre ") + c->GetFileTypeString() + " " + (path ? path : ""));
+        return wantRecords ? 1 : 0;
+    }
+    void OnFigConvert(CQoDtbRecord*, CQoConverter*, const char*) override { log.push_back("record"); }
+    void OnFigConverted(CQoFig*, CQoConverter*, const char*) override { log.push_back("done"); }
+    static inline std::vector<std::string> log;
+    static inline bool wantRecords = false;
+};
+VT_IMPLEMENT_DYNCREATE(CTestConvertEventProc, CQoSubEntityProc)
+static CQoEntityProcRuntime g_convertEvents(VT_RUNTIME_CLASS(CTestConvertEventProc));
 
 namespace {
 
@@ -84,6 +105,17 @@ TEST_F(FigManagerTest, TableNumbersAndActiveFigure) {
     EXPECT_EQ(m->GetActive(), nullptr);
     EXPECT_EQ(m->Remove(5), 0);
     EXPECT_EQ(m->GetCount(), 2);
+
+    // A copy entered under a number; found again by its path in any letter case.
+    CQoFig source(-1);
+    source.SetPathName("/data/Plan.qfg");
+    const int copied = m->Add(source, 8);
+    ASSERT_EQ(copied, 2);
+    EXPECT_NE(m->GetAt(copied), &source);
+    EXPECT_EQ(m->GetFig("/data/PLAN.qfg"), m->GetAt(copied));
+    EXPECT_EQ(m->GetFig("/data/other.qfg"), nullptr);
+    EXPECT_EQ(m->Add(source, 8), -1);
+    EXPECT_EQ(m->Remove(m->GetAt(copied)), 1);
 
     // Removing all unlinks every father first.
     CQoFig* father = m->GetAt(0);
@@ -262,6 +294,26 @@ TEST_F(FigManagerTest, DoSaveConvertsACopyToUnitOne) {
     ASSERT_EQ(sync.lines.size(), 1u);
     EXPECT_EQ(sync.lines[0], "図面書き出し 異常終了");
     EXPECT_EQ(m->DoSave("out.sfc", nullptr, &sxf, &sync, nullptr), 0);
+}
+
+TEST_F(FigManagerTest, DoSaveRaisesTheConvertEvents) {
+    FakeConverter jww("JWW", ".jww");
+    CQoFig fig(-1);
+    CQoDtbRecord rec;
+    rec.GetDtbRecordPtr()->Rec.Etype = kEtypeLine;
+    ASSERT_NE(rec.SetSubEntityProc("CTestConvertEventProc", nullptr, 0), 0);
+    CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
+    ASSERT_GT(dtbs->Write(dtbs->FindName("STANDARD DTB"), &rec), 0);
+
+    using Log = std::vector<std::string>;
+    CTestConvertEventProc::log.clear();
+    ASSERT_EQ(m->DoSave("a.jww", &fig, &jww, nullptr, "event"), 1);
+    EXPECT_EQ(CTestConvertEventProc::log, (Log{"pre JWW event", "done"}));
+    CTestConvertEventProc::log.clear();
+    CTestConvertEventProc::wantRecords = true;
+    ASSERT_EQ(m->DoSave("a.jww", &fig, &jww, nullptr, "event"), 1);
+    CTestConvertEventProc::wantRecords = false;
+    EXPECT_EQ(CTestConvertEventProc::log, (Log{"pre JWW event", "record", "done"}));
 }
 
 // A figure read from a DWG/DXF file with a paper space and the model space.
