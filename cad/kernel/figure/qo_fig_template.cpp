@@ -6,7 +6,6 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_peers.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -15,6 +14,7 @@
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/util/locale_helper.h"
 #include "cad/kernel/util/path_string.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -52,7 +52,10 @@ void CQoFig::InitTemplate(const char* path) {
     CQoUserLog().GetAccessLog(&info->AccessLog[0]);
     info->AccessLog[1] = FileAccessLog{};
     if (m_pUndoCtrl != nullptr) m_pUndoCtrl->Reset();
-    qoResetFigViews(m_pViewCtrl);
+    if (m_pViewCtrl != nullptr) {
+        m_pViewCtrl->ResetArea(-2, nullptr, 1);
+        m_pViewCtrl->Modify(-2);
+    }
     SetPathName(nullptr);
     m_pConverter = nullptr;
     SetModifiedCount(0);
