@@ -65,13 +65,19 @@ VARIANT Real(double v) {
     return r;
 }
 
-VARIANT Text(const char* text) {
-    VARIANT r;
-    VariantInit(&r);
-    r.vt = VT_BSTR;
-    r.bstrVal = SysAllocStringCp932(text);
-    return r;
-}
+// A BSTR value that frees its text when the statement ends.
+struct Text {
+    explicit Text(const char* text) {
+        VariantInit(&value);
+        value.vt = VT_BSTR;
+        value.bstrVal = SysAllocStringCp932(text);
+    }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ~Text() { VariantClear(&value); }
+    operator const VARIANT&() const { return value; }
+    VARIANT value;
+};
 
 TEST(ConverterProperty, SetPropertyByNameAndType) {
     ParamConverter c;
@@ -123,8 +129,7 @@ TEST(ConverterProperty, SetPropertyByNameAndType) {
     EXPECT_EQ(c.m_bFlag, 0);
 
     // Text entries take texts only.
-    VARIANT name = Text("図面表");
-    EXPECT_EQ(c.SetProperty("name", name), 0);
+    EXPECT_EQ(c.SetProperty("name", Text("図面表")), 0);
     EXPECT_EQ(c.m_strName, CString("図面表"));
     EXPECT_EQ(c.SetProperty("Name", Int(VT_I4, 1)), -2);
     EXPECT_EQ(c.m_strName, CString("図面表"));
@@ -136,7 +141,6 @@ TEST(ConverterProperty, SetPropertyByNameAndType) {
     EXPECT_EQ(c.SetProperty("Missing", Int(VT_I4, 1)), -1);
     FakeConverter plain("DXF", ".dxf");
     EXPECT_EQ(plain.SetProperty("SaveVerNo", Int(VT_I4, 1)), -9);
-    VariantClear(&name);
 }
 
 TEST(ConverterProperty, GetPropertyTypesAndOwnership) {
