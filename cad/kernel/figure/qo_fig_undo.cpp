@@ -17,6 +17,8 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/file.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoFigUndoArea, CQoUndoRec)
 VT_IMPLEMENT_DYNCREATE(CQoFigUndoSlant, CQoUndoRec)
@@ -250,9 +252,20 @@ void CQoUndoFigCtrlRec::Capture(bool old) {
     ColorInfo saved;
     settings->GetSaveColorInfo(&saved);
     std::memcpy(block.data() + kPaletteAt, &saved, sizeof saved);
-    // The figure's named values are kept in memory of their own; none are held here, so
-    // the block carries an empty memory and the 16 bytes behind it.
-    const std::vector<std::uint8_t> named;
+    // The named values as their extra-data memory holds them (nothing when there are
+    // none), then 16 bytes of our own behind it.
+    std::vector<std::uint8_t> named;
+    const CQoFigIntExDataRecCtrl& values = settings->GetExDataCtrl();
+    if (values.GetCount() > 0) {
+        CMemFile file(256);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            const_cast<CQoFigIntExDataRecCtrl&>(values).Serialize(ar);
+            ar.Close();
+        }
+        const auto* bytes = static_cast<const std::uint8_t*>(file.GetData());
+        named.assign(bytes, bytes + file.GetLength());
+    }
     const auto n = static_cast<std::uint32_t>(named.size() + kNamedTail);
     std::memcpy(block.data() + kNamedLengthAt, &n, sizeof n);
     block.insert(block.end(), named.begin(), named.end());
@@ -275,8 +288,17 @@ int CQoUndoFigCtrlRec::Apply(bool undo) {
     settings->SetErrorDistCol(body.ErrorDistCol);
     const ColorInfo saved = Read<ColorInfo>(block + kPaletteAt);
     settings->SetSaveColorInfo(&saved);
-    // A memory of n - 16 bytes would reload the named values; with none (n below 17)
-    // there is nothing to restore.
+    CQoFigIntExDataRecCtrl& values = settings->GetExDataCtrl();
+    if (n < kNamedTail + 1) {
+        values.Remove(-1);
+    } else {
+        std::vector<std::uint8_t> bytes(block + kNamedAt, block + kNamedAt + n);
+        try {
+            values.MemSerialize(bytes.data(), n, 1);
+        } catch (const CException&) {
+            return 0;
+        }
+    }
     DoResetSegmap();
     DoUpdateGdi();
     DoRedraw();
