@@ -13,6 +13,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -241,10 +242,11 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     }
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
     const ChrInfo info = text->Info;
-    // Keywords of the title block are not replaced before the layout: the views that
-    // replace them do not come with the settings.
+    // The text as drawn: the title-block keywords replaced by the figure's values.
+    CString shown;
+    CQoViewCtrl::ReplaceKeyword(string != nullptr ? string : "", &shown, GetFig(), 0, 0);
     CQoRecVFont font(GetFontStyleCtrl());
-    if (font.MakeData(&base, &info, string != nullptr ? string : "", 0.0, 1, 0) == 0) return 0;
+    if (font.MakeData(&base, &info, shown, 0.0, 1, 0) == 0) return 0;
     DPoint corners[4];
     if (font.GetArea(corners) == 0) return 0;
     DRect box{corners[0], corners[0]};

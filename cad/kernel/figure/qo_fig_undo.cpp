@@ -16,6 +16,7 @@
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
@@ -80,10 +81,13 @@ int qoPutFigUndo(CQoFig* fig, CQoUndoRec* rec) {
 }
 
 // ---- Block records ----
-// The views' area reset of these records waits for the view controller; the requests to
-// the undo controller are made.
 
 namespace {
+
+// The views show the whole sheet again.
+void ResetViews(const CQoUndoRec& rec) {
+    if (CQoViewCtrl* views = rec.GetViewCtrl()) views->ResetArea(-2, nullptr, 1);
+}
 
 int ReplayArea(CQoUndoRec& rec, bool undo) {
     CQoFigInt* settings = rec.GetFigInt();
@@ -91,6 +95,7 @@ int ReplayArea(CQoUndoRec& rec, bool undo) {
     if (settings == nullptr || block == nullptr) return 0;
     const DRect area = Read<DRect>(block);
     settings->SetArea(&area, 1);
+    ResetViews(rec);
     rec.DoResetSegmap();
     rec.DoUpdateGdi();
     rec.DoRedraw();
@@ -110,6 +115,7 @@ int ReplaySlant(CQoUndoRec& rec, bool undo) {
     settings->SetSlant(toAngle, &toBase);
     qoRoteDtPoint(&toBase, toAngle, &origin);
     settings->SetOrgPoint(&origin, -1);
+    ResetViews(rec);
     rec.DoResetSegmap();
     rec.DoUpdateGdi();
     rec.DoRedraw();
