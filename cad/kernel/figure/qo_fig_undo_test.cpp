@@ -229,6 +229,26 @@ TEST_F(FigUndo, UndoingAnAddedShapeClearsTheEndsThatNameIt) {
     EXPECT_EQ(fig.figInt.RefDimInfo()->LineAttr.Tips, 0);
 }
 
+// A changed shape keeps both states through the undo store.
+TEST_F(FigUndo, AChangedShapeTakesItsOldStateAndItsNewOne) {
+    CQoTipInfo shape;
+    shape.SetName("tip");
+    const int index = fig.tipInfoCtrl.Add(shape, 40);
+    ASSERT_GE(index, 0);
+    CQoTipInfo circle(*fig.tipInfoCtrl.GetAt(index));
+    circle.SetKind(1);
+    Block([&] {
+        EXPECT_EQ(fig.tipInfoCtrl.PutUndoRecUpdate(index, circle), 1);
+        fig.tipInfoCtrl.SetTipInfo(40, circle);
+    });
+    ASSERT_EQ(fig.tipInfoCtrl.GetTipInfo(40)->IsKindCircle(), 1);
+    ASSERT_EQ(fig.undoCtrl.DoUndo(), 1);
+    EXPECT_EQ(fig.tipInfoCtrl.GetTipInfo(40)->IsKindCircle(), 0);
+    ASSERT_EQ(fig.undoCtrl.DoRedo(), 1);
+    EXPECT_EQ(fig.tipInfoCtrl.GetTipInfo(40)->IsKindCircle(), 1);
+    EXPECT_EQ(fig.tipInfoCtrl.PutUndoRecUpdate(99, circle), 0);
+}
+
 // The settings record: body, saved palette, then the named values' length and bytes, all
 // within the record's own blocks.
 TEST_F(FigUndo, SettingsScopeRecordHoldsItsBlocksWhole) {
