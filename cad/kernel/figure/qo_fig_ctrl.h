@@ -12,6 +12,7 @@
 #include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_file_access_log.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "platform/win/types.h"
@@ -318,6 +319,15 @@ private:
     DPoint LayerScale(int layer) const;
 
     int ResolveCodePage(int codePage) const;
+
+public:
+    // The figure's named values (the title-block texts longer than their fields among
+    // them), kept in its extra data "CQoFigInt::ExInfo".
+    CQoFigIntExDataRecCtrl& GetExDataCtrl() { return m_ExData; }
+    const CQoFigIntExDataRecCtrl& GetExDataCtrl() const { return m_ExData; }
+
+private:
+    CQoFigIntExDataRecCtrl m_ExData;
 
     FigCtrl m_FigCtrl{};
     CQoElemMask m_DrawMask;
