@@ -526,6 +526,12 @@ public:
     // controller and database, in place); 1 on success.
     int Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param);
     int ResolveChildElem(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param, int withAttr);
+    // Widens rect by the record's extent in world units (scaled: on paper through the
+    // layer scale); the record object is placed on the way, so it is meant to be a working
+    // copy. 1, or 0 when the record is excluded or has no extent.
+    int GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* mask, const ArrangeParam* param);
+    int GetMaxRectChildElem(DRect* rect, int level, int scaled, CQoElemMask* mask,
+                            const ArrangeParam* param);
     // Violations of the rules of the record's layer: 0x01 kind, 0x10 pen, 0x20 colour,
     // 0x40 line style.
     unsigned long TemplateCheck(int nodeType, const ArrangeParam* param);

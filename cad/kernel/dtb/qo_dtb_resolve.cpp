@@ -5,8 +5,11 @@
 #include <string>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/extents.h"
+#include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -71,6 +74,58 @@ CQoArrangeParam DefaultParam(const CQoDtbRecord& rec) {
 
 QoLayerScale LayerScale(const CQoLayerCtrl* layers, int layer) {
     return layers != nullptr ? layers->GetScale(layer) : QoLayerScale{};
+}
+
+// Places a record by the parameter: the layer it takes and that layer's scale, the
+// placement point in the layer's units, then the transform (and with SMBCOND_NOSCALE the
+// layer scale undone).
+void Place(CQoDtbRecord* rec, const CQoArrangeParam& p, const CQoLayerCtrl* layers,
+           CQoEntityProc* proc) {
+    const bool forceLayer = (p.Cond & SMBCOND_LAYER) != 0;
+    const bool noLayer = rec->GetLayNo() == kNoLayer;
+    const int layer = forceLayer || noLayer ? p.LayNo : static_cast<int>(rec->GetLayNo());
+    const QoLayerScale scale = LayerScale(layers, layer);
+    CQoArrangeParam copy = p;
+    if (copy.LayNo == kNoLayer && copy.Level != 0 && !noLayer) {
+        copy.Pos.x /= scale.x;
+        copy.Pos.y /= scale.y;
+    }
+    const bool takesLayer = forceLayer || (noLayer && !IsNodeKind(rec->GetEtype()));
+    if ((p.Cond & SMBCOND_NOSCALE) != 0) {
+        if (takesLayer) rec->SetLayNo(copy.LayNo);
+        copy.LayNo = kNoLayer;
+        CQoDtbRecord::ArrangeRecord(rec, &copy, proc);
+        const DPoint back{1.0 / scale.x, 1.0 / scale.y};
+        if (proc != nullptr) {
+            proc->ZoomRecord(rec, &kOrigin, &back, 0);
+        } else {
+            qoZoomDtbRecord(&kOrigin, &back, 0, rec->GetDtbRecordPtr());
+        }
+        for (CQoSubEntityProc* sub : SubProcs(*rec)) sub->ZoomRecord(rec, &kOrigin, &back, 0);
+        return;
+    }
+    if (takesLayer) {
+        if (noLayer && layer != kNoLayer) {
+            copy.Pos.x /= scale.x;
+            copy.Pos.y /= scale.y;
+            copy.Base.x /= scale.x;
+            copy.Base.y /= scale.y;
+        }
+        rec->SetLayNo(layer);
+    }
+    CQoDtbRecord::ArrangeRecord(rec, &copy, proc);
+}
+
+bool IsEmpty(const DRect& r) {
+    return r.Max.x < r.Min.x;
+}
+
+// The rectangle zoomed about the origin like a segment from Min to Max.
+void ZoomRect(DRect* r, const QoLayerScale& s) {
+    const DPoint f{s.x, s.y};
+    DtLine l{r->Min, r->Max};
+    qoZoomDtLine(&kOrigin, &f, &l);
+    *r = DRect{l.Start, l.End};
 }
 
 }  // namespace
@@ -279,40 +334,7 @@ int CQoDtbRecord::Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* par
         proc == nullptr)
         return 0;
 
-    // Placing: the layer and its scale, the placement point in that layer's units.
-    const bool forceLayer = (p.Cond & SMBCOND_LAYER) != 0;
-    const bool noLayer = GetLayNo() == kNoLayer;
-    const int layer = forceLayer || noLayer ? p.LayNo : static_cast<int>(GetLayNo());
-    const QoLayerScale scale = LayerScale(target->GetLayerCtrl(), layer);
-    CQoArrangeParam copy = p;
-    if (copy.LayNo == kNoLayer && copy.Level != 0 && !noLayer) {
-        copy.Pos.x /= scale.x;
-        copy.Pos.y /= scale.y;
-    }
-    const bool takesLayer = forceLayer || (noLayer && !IsNodeKind(GetEtype()));
-    if ((p.Cond & SMBCOND_NOSCALE) != 0) {
-        if (takesLayer) SetLayNo(copy.LayNo);
-        copy.LayNo = kNoLayer;
-        ArrangeRecord(this, &copy, proc);
-        const DPoint back{1.0 / scale.x, 1.0 / scale.y};
-        if (proc != nullptr) {
-            proc->ZoomRecord(this, &kOrigin, &back, 0);
-        } else {
-            qoZoomDtbRecord(&kOrigin, &back, 0, m_pRec);
-        }
-        for (CQoSubEntityProc* sub : SubProcs(*this)) sub->ZoomRecord(this, &kOrigin, &back, 0);
-    } else {
-        if (takesLayer) {
-            if (noLayer && layer != kNoLayer) {
-                copy.Pos.x /= scale.x;
-                copy.Pos.y /= scale.y;
-                copy.Base.x /= scale.x;
-                copy.Base.y /= scale.y;
-            }
-            SetLayNo(layer);
-        }
-        ArrangeRecord(this, &copy, proc);
-    }
+    Place(this, p, target->GetLayerCtrl(), proc);
 
     switch (GetEtype()) {
         case kEtypePoint:
@@ -441,4 +463,115 @@ int CQoDtbRecord::MaskTest(const CQoElemMask& mask) {
         if (proc->MaskTest(this, mask, &verdict) != 0) return verdict;
     }
     return mask.Test(m_pRec);
+}
+
+int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* mask,
+                             const ArrangeParam* param) {
+    CQoArrangeParam p;
+    if (param != nullptr) {
+        p = *param;
+    } else if (!GetArrangeParamFather(this, &p)) {
+        p = DefaultParam(*this);
+    }
+    const CQoLayerCtrl* layers = GetLayerCtrl();
+    CQoEntityProc* proc = GetQoEntityProc(0);
+    // The layer whose scale a process's extent is given in.
+    auto scaleByLayer = [&](DRect* r) {
+        if (!scaled || (p.Cond & SMBCOND_LAYER) != 0) return;
+        const bool own = GetLayNo() != kNoLayer || (p.Cond & SMBCOND_NOSCALE) != 0;
+        ZoomRect(r, LayerScale(layers, own ? static_cast<int>(GetLayNo()) : p.LayNo));
+    };
+    if (proc != nullptr) {
+        if (mask != nullptr) {
+            int verdict = 0;
+            if (proc->MaskTest(this, *mask, &verdict) == 0) verdict = mask->Test(m_pRec);
+            if (verdict == 0) return 0;
+        }
+        if (GetEtype() == kEtypeNode && proc->GetMaxRect(this, &p, level, mask, rect) != 0) {
+            scaleByLayer(rect);
+            return IsEmpty(*rect) ? 0 : 1;
+        }
+    } else if (mask != nullptr && mask->Test(m_pRec) == 0) {
+        return 0;
+    }
+    Place(this, p, layers, proc);
+    const int layerNo = static_cast<int>(GetLayNo());
+    if (layers != nullptr && !layers->IsActive(layerNo)) {
+        const CQoLayer* layer = layers->GetLayer(layerNo);
+        if (layer != nullptr && layer->GetCondition() < level) return 0;
+    }
+    if (proc != nullptr && GetEtype() != kEtypeNode &&
+        proc->GetMaxRect(this, &p, level, mask, rect) != 0) {
+        scaleByLayer(rect);
+        return IsEmpty(*rect) ? 0 : 1;
+    }
+    if (scaled) {
+        const QoLayerScale s = LayerScale(layers, layerNo);
+        const DPoint f{s.x, s.y};
+        qoZoomDtbRecord(&kOrigin, &f, static_cast<int>(p.Cond & SMBCOND_ZOOMCHAR), m_pRec);
+    }
+    const cad::dtb::detail::Geometry g = cad::dtb::detail::Geometry::Of(*this);
+    switch (GetEtype()) {
+        case kEtypePoint: {
+            const DPoint pt = *GetDtPoint();
+            qoComPmnx(rect, &pt);
+            return 1;
+        }
+        case kEtypeLine: {
+            const DtLine l = g.line;
+            qoComLmnx(rect, &l);
+            return 1;
+        }
+        case kEtypeArc:
+            g.arc.GetMaxRect(rect);
+            return 1;
+        case kEtypeEllipse:
+            g.ellipse.GetMaxRect(rect);
+            return 1;
+        case kEtypePolyLine:
+            g.poly.GetMaxRect(rect);
+            return 1;
+        case kEtypeChar: {
+            // The laid-out area lives with the text layout above this library; unlinked,
+            // a text has no extent.
+            DPoint base;
+            ChrInfo info;
+            int style = 0;
+            GetDtChar(&base, &info, &style);
+            std::uint32_t length = 0;
+            const char* text = GetDtCharString(&length);
+            DPoint corners[4];
+            const DPoint unit{1.0, 1.0};
+            if (qoGetRectChar == nullptr || text == nullptr ||
+                qoGetRectChar(&unit, &base, &info, text, corners) == 0)
+                return 0;
+            for (const DPoint& c : corners) qoComPmnx(rect, &c);
+            return 1;
+        }
+        case kEtypeNode: {
+            const int childLevel = IsNodeTypeUni() && GetLayNo() != kNoLayer ? 0 : level;
+            return GetMaxRectChildElem(rect, childLevel, scaled, mask, &p);
+        }
+        default:
+            return 0;
+    }
+}
+
+int CQoDtbRecord::GetMaxRectChildElem(DRect* rect, int level, int scaled, CQoElemMask* mask,
+                                      const ArrangeParam* param) {
+    bool any = false;
+    auto visit = [&](CQoDtbRecord* child) {
+        DRect r{{1.0, 1.0}, {-1.0, -1.0}};
+        if (child->GetMaxRect(&r, level, 1, mask, param) && !IsEmpty(r)) {
+            qoComPmnx(rect, &r.Min);
+            qoComPmnx(rect, &r.Max);
+            any = true;
+        }
+        return 0;
+    };
+    if (Walk(*this, false, kLoopFullRead, visit) < 0 || !any || IsEmpty(*rect)) return 0;
+    if (scaled) return 1;
+    const QoLayerScale s = LayerScale(GetLayerCtrl(), static_cast<int>(GetLayNo()));
+    ZoomRect(rect, QoLayerScale{1.0 / s.x, 1.0 / s.y});
+    return 1;
 }

@@ -254,4 +254,47 @@ TEST_F(NodeResolve, LayerRules) {
     EXPECT_EQ(attr.TemplateCheck(0, nullptr), 0u);
 }
 
+TEST_F(NodeResolve, Extents) {
+    const DRect empty{{1, 1}, {-1, -1}};
+    CQoArrangeParam move;
+    move.Pos = {10, 0};
+    CQoDtbRecord line = Read(static_cast<std::uint32_t>(Line(2)));
+    DRect r = empty;
+    EXPECT_EQ(line.GetMaxRect(&r, 0, 0, nullptr, &move), 1);
+    EXPECT_EQ(r.Min.x, 10);
+    EXPECT_EQ(r.Max.x, 11);
+
+    // A node's extent is the union of its children's, placed like them.
+    const std::uint32_t node = Group([&] {
+        fig.dtbCtrl.Write(no, 1, DtArc{{0, 0}, 2, 0, 360, kDtFull}, LinAttr{1, 1, 1, 0, 0, 0});
+        Line(2);
+    });
+    r = empty;
+    CQoDtbRecord group = Read(node);
+    EXPECT_EQ(group.GetMaxRect(&r, 0, 0, nullptr, &move), 1);
+    EXPECT_NEAR(r.Min.x, 8, 1e-9);
+    EXPECT_NEAR(r.Max.y, 2, 1e-9);
+    const std::uint32_t none = Group([] {});
+    r = empty;
+    EXPECT_EQ(Read(none).GetMaxRectChildElem(&r, 0, 1, nullptr, &move), 0);
+
+    // A layer that is not active and whose condition lies below the level is left out.
+    CQoLayer* two = fig.layers.GetLayer(2);
+    ASSERT_NE(two, nullptr);
+    two->SetCondition(1);
+    CQoDtbRecord hidden = Read(static_cast<std::uint32_t>(Line(2, 3, 2)));
+    r = empty;
+    EXPECT_EQ(hidden.GetMaxRect(&r, 2, 0, nullptr, &move), 0);
+    EXPECT_TRUE(r.Max.x < r.Min.x);
+    hidden = Read(static_cast<std::uint32_t>(Line(2, 3, 2)));
+    EXPECT_EQ(hidden.GetMaxRect(&r, 1, 0, nullptr, &move), 1);
+
+    // A mask that refuses the kind excludes the record.
+    CQoElemMask lines;
+    lines.SetEtype(kEtypeArc, 1);
+    r = empty;
+    line = Read(static_cast<std::uint32_t>(Line(2)));
+    EXPECT_EQ(line.GetMaxRect(&r, 0, 0, &lines, &move), 0);
+}
+
 }  // namespace
