@@ -519,6 +519,9 @@ public:
     // The children as elements; with attr kElemOwnAttr each element keeps its child's
     // pen, colour and style. 1, or 0 when the array stays empty.
     int GetChildElem(CQoElemArray* elems, int recursive, int* layer, LinAttr* attr) const;
+    // Replaces the children of a bound node by records of the elements: the first record
+    // number written, or 0 (nothing written) for a node without children.
+    long SetChildElem(const CQoElemArray* elems, int layer, const LinAttr* attr);
     // The placement of the record's database, after checking the father chain up to the
     // top: 1, or 0 when a father cannot be read.
     static int GetArrangeParamFather(const CQoDtbRecord* rec, ArrangeParam* param);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/extents.h"
@@ -249,6 +250,28 @@ int CQoDtbRecord::GetChildElem(CQoElemArray* elems, int recursive, int* layer,
     if (layer != nullptr) *layer = firstLayer;
     if (attr != nullptr && !own) *attr = firstAttr;
     return 1;
+}
+
+long CQoDtbRecord::SetChildElem(const CQoElemArray* elems, int layer, const LinAttr* attr) {
+    CQoDtb* dtb = GetDtb();
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (GetEtype() != kEtypeNode || dtb == nullptr || ctrl == nullptr || GetLinkChild() == 0)
+        return 0;
+    std::vector<std::uint32_t> children;
+    auto collect = [&](CQoDtbRecord* child) {
+        children.push_back(child->GetElemNo());
+        return 0;
+    };
+    Walk(*this, false, 0, collect);
+    if (children.empty()) return 0;
+    // Deleting marks each child with its whole subtree.
+    for (std::uint32_t n : children) dtb->DelRecord(n);
+    const int no = GetDtbNo();
+    const int context = ctrl->NodeBegin(no, GetElemNo());
+    if (context <= 0) return 0;
+    const long written = ctrl->Write(no, layer, *elems, attr);
+    ctrl->NodeEnd(no, context);
+    return written;
 }
 
 int CQoDtbRecord::GetArrangeParamFather(const CQoDtbRecord* rec, ArrangeParam* param) {

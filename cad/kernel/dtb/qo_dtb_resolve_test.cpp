@@ -148,6 +148,29 @@ TEST_F(NodeResolve, ChildrenAsElements) {
     EXPECT_EQ(Read(empty).GetChildElem(&elems, 0, &layer, &first), 0);
 }
 
+TEST_F(NodeResolve, ReplacingTheChildren) {
+    const std::uint32_t node = Group([&] {
+        Line(1);
+        Line(2);
+    });
+    CQoElemArray arcs;
+    const DtArc a{{0, 0}, 1, 0, 90, 0};
+    arcs.AddDt(&a, 0);
+    const LinAttr attr{7, 1, 1, 0, 0, 0};
+    EXPECT_GT(Read(node).SetChildElem(&arcs, 1, &attr), 0);
+    CQoElemArray now;
+    LinAttr first{};
+    EXPECT_EQ(Read(node).GetChildElem(&now, 0, nullptr, &first), 1);
+    ASSERT_EQ(now.GetCount(), 1);
+    EXPECT_EQ(now.GetKind(0), arcs.GetKind(0));
+    EXPECT_EQ(first.Pen, 7);
+
+    const std::uint32_t empty = Group([] {});
+    const std::uint32_t before = fig.dtbCtrl.GetPtr(no)->GetRecordCount();
+    EXPECT_EQ(Read(empty).SetChildElem(&arcs, 1, &attr), 0);
+    EXPECT_EQ(fig.dtbCtrl.GetPtr(no)->GetRecordCount(), before);
+}
+
 TEST_F(NodeResolve, ResolveInPlace) {
     const long n = Line(1);
     CQoArrangeParam p;
