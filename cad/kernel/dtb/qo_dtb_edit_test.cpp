@@ -152,10 +152,9 @@ TEST_F(RecordEdit, BuiltInMovesWithoutAProcess) {
         DtLine want;
     };
     const Case cases[] = {
-        {"prll", {{3, 1}, {5, 1}}},
-        {"rote", {{0, 1}, {0, 3}}},
-        {"zoom", {{2, 0}, {6, 0}}},
-        {"mirr", {{-1, 0}, {-3, 0}}},
+        {"prll", {{3, 1}, {5, 1}}},   {"rote", {{0, 1}, {0, 3}}}, {"zoom", {{2, 0}, {6, 0}}},
+        // A parametric move goes to the base process, which moves the start tip (tip 0).
+        {"mirr", {{-1, 0}, {-3, 0}}}, {"parm", {{3, 1}, {3, 0}}},
     };
     for (const Move& m : Moves()) {
         g_log.clear();

@@ -5,6 +5,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
@@ -369,6 +370,42 @@ TEST_F(DtbOrder, PackingDeletesRecordsTheirProcessFindsInvalid) {
     ctrl.Write(no, bad);
     ASSERT_EQ(ctrl.Pack(no), 1);
     EXPECT_EQ(dtb->GetRecordCount(), 0u);
+}
+
+// An overlay names the records it shows by number: its links follow the records through
+// a move and back through its undo.
+TEST_F(DtbOrder, OverlaysFollowMovedRecords) {
+    for (int i = 1; i <= 5; ++i) Line(i);
+    auto* temp = new CQoDtbTemp("WORK DTB 0");
+    temp->SetCondition(0x106);
+    ASSERT_GE(ctrl.Add(temp), 0);
+    for (int n = 1; n <= 5; ++n) temp->Write(no, n, 0);
+    const auto shown = [&] {
+        std::vector<double> xs;
+        for (int n = 1; n <= 5; ++n) {
+            int elem = 0;
+            temp->GetBaseLink(n, nullptr, nullptr, &elem, nullptr);
+            xs.push_back(X(static_cast<std::uint32_t>(elem)));
+        }
+        return xs;
+    };
+    const std::vector<double> before = shown();
+    ASSERT_EQ(before, (std::vector<double>{1, 2, 3, 4, 5}));
+    std::uint32_t numbers[] = {4, 2};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2, numbers, 1), 0);
+    EXPECT_EQ(shown(), before);  // every entry still shows its own line
+    int elem = 0;
+    temp->GetBaseLink(4, nullptr, nullptr, &elem, nullptr);
+    EXPECT_EQ(elem, 2);  // line 4's live copy
+    EXPECT_EQ(temp->FindBaseLinkToElemNo(no, 2), 4);
+    std::uint32_t undo[] = {4, 2, 0};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2 | 0x10000000, undo, 1), 0);
+    for (int n = 1; n <= 5; ++n) {
+        temp->GetBaseLink(n, nullptr, nullptr, &elem, nullptr);
+        EXPECT_EQ(elem, n);
+    }
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2 | 0x20000000, undo, 1), 0);
+    EXPECT_EQ(shown(), before);
 }
 
 }  // namespace
