@@ -58,6 +58,31 @@ TEST(DrawPass, OpeningNestingAndClosing) {
     EXPECT_EQ(v.DrawGetView(), -1);
 }
 
+// A view that shows more than the sheet culls nothing; with it in the pass no view culls,
+// or records it shows would go missing.
+TEST(DrawPass, EveryViewCullsOnlyWhenEachOfThemCan) {
+    RecordingFigure f(DRect{{10, 10}, {190, 90}});  // cells 0 and 1
+    auto* wide = new RecordingView;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    ASSERT_EQ(v.Add(wide, 1), 1);
+    const RECT device{0, 0, 99, 99};
+    const DRect beyond{{-100, -100}, {500, 500}};
+    ASSERT_EQ(v.SetArea(1, &device, &beyond, &beyond, 0), 1);
+    DtbRecord r{};
+    r.Rec.Etype = kEtypeLine;
+    r.Rec.LayNo = 0xFFFF;
+    r.Rec.Segmap = 0x0010;  // cell (0, 1), outside the first view
+    r.Kind.Line.Line = DtLine{{20, 120}, {30, 130}};
+    ASSERT_EQ(v.DrawBegin(-2, nullptr, 0), 1);
+    EXPECT_EQ(v.Draw(&r, 3, nullptr), 1);
+    v.DrawEnd();
+    EXPECT_EQ(wide->Count('L'), 1);
+    // The first view alone culls it.
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    EXPECT_EQ(v.Draw(&r, 3, nullptr), 0);
+    v.DrawEnd();
+}
+
 int g_abortAsked = 0;
 int AbortAtOnce(CQoViewCtrl*, long value) {
     ++g_abortAsked;
