@@ -1,11 +1,12 @@
 // Fuzz target of the figure's stored tables: after a byte that picks the reader, a
-// "@UserLogCtrl@", "@FontStyleCtrl@", "@LineStyleCtrl@", "@TipInfoCtrl@" or "@LayerCtrl@"
-// block is refused
+// "@UserLogCtrl@", "@FontStyleCtrl@", "@LineStyleCtrl@", "@TipInfoCtrl@", "@LayerCtrl@" or
+// "@CQoFigIntExDataRecCtrl@" (named values) block is refused
 // or loaded; what loaded is then shown (date texts, display names, dash patterns, filters
 // run over every layer) and written out again.
 #include <cstddef>
 #include <cstdint>
 
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -29,7 +30,7 @@ void Run(const std::uint8_t* data, std::size_t size, Use use) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::uint8_t kind = data[0] % 5;
+    const std::uint8_t kind = data[0] % 6;
     ++data;
     --size;
     if (kind == 0) {
@@ -59,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 t[i].GetTipDt(1, &part);
                 t[i].BuildEntTip();
                 t.GetTipKind(t[i].GetNo());
+            }
+        });
+    } else if (kind == 5) {
+        Run<CQoFigIntExDataRecCtrl>(data, size, [](CQoFigIntExDataRecCtrl& t) {
+            for (int i = 0; i < t.GetCount(); ++i) {
+                t.GetDouble(t[i].GetKey());
+                t[i].GetInt();
+                t[i].GetFloat();
             }
         });
     } else {

@@ -21,6 +21,7 @@
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/util/flags.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -440,6 +441,14 @@ int main(int argc, char** argv) {
         filter.SetKind(CQoFilter::kChar, 2);
         layers.AddFilter(filter);
         Put("figure_tables", "layers", Stored(3, [&](CArchive& ar) { layers.Serialize(ar); }));
+        CQoFigIntExDataRecCtrl values;
+        values.Add("FigName", hyo.c_str());
+        values.Add("Scale", 2.5);
+        values.Add("Byte", std::uint8_t{200});
+        values.Add("Short", std::int16_t{-5});
+        values.Add("Float", 0.5f);
+        values.Add("Int", std::int32_t{7});
+        Put("figure_tables", "named_values", Stored(5, [&](CArchive& ar) { values.Serialize(ar); }));
     }
     return 0;
 }

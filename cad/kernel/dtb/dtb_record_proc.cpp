@@ -25,6 +25,11 @@ CQoEntityProc* CQoDtbRecord::GetQoEntityProc(int fallback) const {
     return proc;
 }
 
+int CQoDtbRecord::IsValid() {
+    CQoEntityProc* proc = GetQoEntityProc(1);
+    return proc != nullptr ? proc->IsValid(this) : 1;
+}
+
 int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out) const {
     out.clear();
     const DtbBuffer& block = m_pRec->SubExAttr;

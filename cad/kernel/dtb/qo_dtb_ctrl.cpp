@@ -1,6 +1,7 @@
 // The database table of the controller: placing, creating and destroying databases, the
 // active database, display order and the walks over databases.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -88,6 +89,8 @@ int CQoDtbCtrl::Add(CQoDtb* dtb) {
     }
     m_aDtb[static_cast<std::size_t>(empty)] = dtb;
     dtb->SetDtbNo(static_cast<int>(empty));
+    // An overlay reaches the databases it shows through its controller.
+    if (dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp))) static_cast<CQoDtbTemp*>(dtb)->SetDtbCtrl(this);
     return static_cast<int>(empty);
 }
 

@@ -26,6 +26,10 @@ class CQoSubEntityProc;
 class CQoElemArray;
 class CDtArcLine;
 class CStringList;
+class CQoFigInt;
+class CQoViewCtrl;
+struct DtbViewCalls;
+struct ElemMask;
 
 inline constexpr char kStandardDtbName[] = "STANDARD DTB";
 inline constexpr char kArrangeDtbName[] = "ARRANGE DTB";
@@ -192,22 +196,57 @@ public:
     // Moves count & 0x0FFFFFFF records (in the array's order) after record position, first
     // (0) or last (negative); mode in bits 28-29: 0 move, 1 undo, 2 redo (the array then
     // also holds the stored successor, and position is the stored target). 0, or a
-    // negative code. A move in the arrange database while other databases hold records
-    // (whose placed parts name its records by number) is refused with kMoveReferenced.
+    // negative code. Overlays showing records of the database follow the move. A move in
+    // the arrange database while other databases hold records (whose placed parts name
+    // its records by number) is refused with kMoveReferenced.
     int MoveElemOrder(int no, std::uint32_t count, const std::uint32_t* numbers, long position);
 
     // Packing copies the live records, node by node, into a work database and back, so
     // that they are numbered without gaps in walk order (top-level records in storage
-    // order, each node followed by its children and then its attributes). The map, when
-    // given, gets old -> new numbers of figure and symbol nodes. The display stays
-    // stopped or running as it was. Pack (-1) packs every ordinary database; the arrange
-    // database only while no other database holds records that could name its records.
+    // order, each node followed by its children and then its attributes), with undo
+    // recording off; invalid top-level records are deleted first (not in the arrange
+    // database) and the storage is trimmed. The map, when given, gets old -> new numbers
+    // of figure and symbol nodes. The display stays stopped or running as it was.
+    // Pack (-1) packs every ordinary database, then the arrange database, whose placed
+    // parts everywhere then name their definitions by the new numbers.
     using NumberMap = std::map<std::uint32_t, std::uint32_t>;
     int Pack(int no, NumberMap* map);
     int Pack(int no) { return Pack(no, nullptr); }
     // Copies the live records of one database into another (under its open node); 1 or 0.
+    // With a map, a placed part without children of its own is copied as a bare node.
     int Add(int from, int to, NumberMap* map);
     int Add(int from, int to) { return Add(from, to, nullptr); }
+    // Deletes the live top-level records whose entity process finds them invalid; 1 when
+    // the walk succeeded.
+    int PackBeforeCheck(int no);
+    // Placed parts whose definition number the map holds take the new number (updated
+    // through Update); 1 when there is nothing to do or the walk succeeded.
+    int PackArrangeLinkUpdate(int no, const NumberMap* map);
+
+    // ---- Drawing single elements and their colours ----
+    // Record recNo in the database's colour, inside union nodes with the union's colour
+    // and pen; with flags, the overlays that show it are drawn over it (flag 0x8000: also
+    // those showing an element below a node). 0 for a hidden database, else 1.
+    int DrawElem(int no, std::uint32_t recNo, int flags);
+    // The record object with its contents in memory. 0 without database or when hidden.
+    int DrawElem(CQoDtbRecord& rec);
+    // Fixes the views' colour and pen width to those of the union nodes above father
+    // (outer unions win) and lets the figure's draw mask admit every colour and pen. The
+    // lock bits set (0x10 colour, 0x20 width), 0 when none; the old lock and mask go out.
+    std::uint32_t LockUnionInfo(int no, std::uint32_t father, std::uint32_t* oldLock,
+                                ElemMask* oldMask);
+    void UnlockUnionInfo(std::uint32_t oldLock, const ElemMask* oldMask);
+    // Pen and colour of the record's union ancestors (-1 none; a gets 0xFFFF and d -1);
+    // whether there is one.
+    int GetFatherUnionInfo(int no, std::uint32_t recNo, int* a, int* pen, int* colour, int* d);
+    // The colour the element is drawn in: the database's, or the last displayed overlay's
+    // that shows it (with colour -1 that of the overlay's record).
+    int GetDrawElemColor(int no, std::uint32_t recNo);
+    // The palette index to draw the record in: -2 for an absent database or one of colour
+    // -2 or without settings, the system pen of a coloured database, else the record's own
+    // colour (its pen's for colour 0); -1 for kinds without one.
+    int GetColorIndex(const DtbRecord* rec, int no);
+    int GetColorIndex(const CQoDtbRecord* rec, int no);
 
     // Undo primitives of the figure's undo records; -1 for an absent database.
     long UndoNewRec(int no, std::uint32_t recNo, std::uint32_t cells);
@@ -226,6 +265,10 @@ private:
     // The figure's side: undo recording, views and settings. Without a figure (or the
     // part of it asked for) they record nothing, draw nothing and compute 0.
     int UndoEnabled(const CQoDtb* dtb) const;
+    // The views and the calls to them; null when the figure has none or the calls are not
+    // installed.
+    CQoViewCtrl* Views(const DtbViewCalls** calls) const;
+    CQoFigInt* Settings() const;
     void EraseOnViews(int no, std::uint32_t recNo) const;
     void DrawOnViews(int no, std::uint32_t recNo) const;
     void DropDispCache(int no) const;
@@ -245,6 +288,7 @@ private:
     // The scratch record of the typed writes, cleared, with the layer and extended data.
     CQoDtbRecord& TypedRecord(int layer, const char* exName, const void* data, std::uint32_t size);
     int ReadInto(CQoDtb* dtb, std::uint32_t n, CQoDtbRecord& rec);
+    long WriteElem(int no, CQoDtbRecord& rec);
     int IsDescendant(CQoDtb* dtb, std::uint32_t node, std::uint32_t n) const;
     void FixChildLevels(CQoDtb* dtb, std::uint32_t node);
     // Undo records of the figure's undo controller.
@@ -258,6 +302,8 @@ private:
     // Order moves: the copies of the moved records go to cells t+1..t+k.
     void MoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers, std::uint32_t t,
                     bool nested, bool first, std::uint32_t* successor);
+    void FollowMove(int no, const std::vector<std::uint32_t>& numbers, std::uint32_t t,
+                    bool undo);
     void UndoMoveCopies(CQoDtb* dtb, const std::vector<std::uint32_t>& numbers,
                         std::uint32_t t, std::uint32_t successor);
 

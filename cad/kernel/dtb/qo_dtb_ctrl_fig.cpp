@@ -1,9 +1,9 @@
 // What the controller asks of its figure: undo recording, drawing on the views, the views'
 // display caches and the segment map of the figure settings.
 //
-// Undo goes to the figure's undo controller when one is bound and enabled. The view
-// controller and the figure settings are not part of this library yet: nothing is drawn
-// and the segment map is 0. These are the only places that reach into the figure.
+// Undo goes to the figure's undo controller when one is bound and enabled. Drawing goes
+// through the views' calls (qo_dtb_draw.cpp). The segment map of the figure settings is
+// not part of this library yet: it is 0.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 #include "cad/kernel/edit/qo_dtb_undo_rec.h"
@@ -38,10 +38,6 @@ int CQoDtbCtrl::EndUndoBlock(const char* label) {
     CQoUndoCtrl* undo = GetUndoCtrl();
     return undo != nullptr && undo->IsEnable() != 0 ? undo->EndBlock(label) : 0;
 }
-
-void CQoDtbCtrl::EraseOnViews(int, std::uint32_t) const {}
-
-void CQoDtbCtrl::DrawOnViews(int, std::uint32_t) const {}
 
 void CQoDtbCtrl::DropDispCache(int) const {}
 

@@ -6,6 +6,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/util/text_utils.h"
 #include "platform/text/text.h"
@@ -264,6 +265,11 @@ int ClearVisit(std::uint32_t, CQoDtb* dtb, std::uint32_t n, const DtbRecord*, lo
 int CQoDtbCtrl::ResetSegmap() {
     for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
         CQoDtb* dtb = GetPtr(i);
+        // An overlay's references are the base databases' cells: it resets its own.
+        if (dtb->IsWorkDtb() != 0 && dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp))) {
+            if (static_cast<CQoDtbTemp*>(dtb)->ResetSegmap() == 0) return -1;
+            continue;
+        }
         SegmapContext c{this, i == m_iArrangeDtb};
         dtb->LoopPtr(kLoopDescend, 0x3F, ResetVisit, reinterpret_cast<long>(&c), 1);
     }

@@ -196,9 +196,12 @@ TEST(CQoDtbRecordSubExAttr, SurvivesTheCellStore) {
 // An entity process named without data keeps its name through the store, alone and in
 // front of sub-extended data already stored.
 TEST(CQoDtbRecordExAttr, AProcessWithoutDataKeepsItsNameInTheStore) {
-    for (const bool withSub : {false, true}) {
-        SCOPED_TRACE(withSub);
-        CQoDtbRecord r(0);
+    for (const int mode : {0, 1, 2}) {  // own buffers, before sub-extended data, lazy buffers
+        SCOPED_TRACE(mode);
+        const bool withSub = mode == 1;
+        CQoDtbRecord owned(0);
+        CQoDtbRecord lazy;
+        CQoDtbRecord& r = mode == 2 ? lazy : owned;
         r.SetEtype(kEtypeLine);
         if (withSub) ASSERT_EQ(r.SetSubExAttr("S", "ss", 2), 1);
         CQoDtb dtb;

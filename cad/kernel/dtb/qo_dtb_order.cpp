@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_move_elem_undo_rec.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/util/time_print.h"
 
 namespace {
@@ -101,11 +104,50 @@ std::uint32_t After(std::uint32_t n, std::uint32_t t, std::uint32_t k) {
 
 }  // namespace
 
-void CQoDtbCtrl::PutUndoMove(int, const std::vector<std::uint32_t>&) const {}
 
 // Placed parts in the other databases name their definitions in the arrange database by
 // record number, and a move renumbers those records: with any such database holding
 // records the move is refused rather than leaving the placements pointing elsewhere.
+namespace {
+
+struct MoveMap {
+    const std::vector<std::uint32_t>* numbers;  // the moved records, numbered before the move
+    std::uint32_t t;
+    bool undo;
+};
+
+std::int32_t Moved(std::int32_t elem, const void* context) {
+    const auto* m = static_cast<const MoveMap*>(context);
+    const auto k = static_cast<std::uint32_t>(m->numbers->size());
+    const auto e = static_cast<std::uint32_t>(elem);
+    for (std::uint32_t i = 0; i < k; ++i) {
+        const std::uint32_t was = (*m->numbers)[i];
+        // Moving, a record's references follow it to its copy; undoing, back again.
+        if (!m->undo && e == was) return static_cast<std::int32_t>(m->t + 1 + i);
+        if (m->undo && e == m->t + 1 + i) return static_cast<std::int32_t>(was);
+    }
+    return static_cast<std::int32_t>(m->undo ? Before(e, m->t, k) : After(e, m->t, k));
+}
+
+}  // namespace
+
+// The overlays that show records of the database by number follow the move.
+void CQoDtbCtrl::FollowMove(int no, const std::vector<std::uint32_t>& numbers, std::uint32_t t,
+                            bool undo) {
+    const MoveMap map{&numbers, t, undo};
+    for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
+        CQoDtb* other = GetPtr(i);
+        if (i != no && other->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
+            static_cast<CQoDtbTemp*>(other)->RenumberBaseLinks(no, Moved, &map);
+    }
+}
+
+void CQoDtbCtrl::PutUndoMove(int no, const std::vector<std::uint32_t>& list) const {
+    CQoMoveElemUndoRec rec(GetFig());
+    rec.SetMove(no, list);
+    GetUndoCtrl()->PutRec(&rec);
+}
+
 bool CQoDtbCtrl::HoldsOuterReferences(int no) const {
     if (no != FindName(kArrangeDtbName)) return false;
     for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
@@ -186,6 +228,7 @@ int CQoDtbCtrl::MoveElemOrder(int no, std::uint32_t count, const std::uint32_t* 
     if (mode == 1) {
         if (position < 0 || static_cast<std::uint64_t>(position) + k > records) return -1;
         UndoMoveCopies(dtb, moved, static_cast<std::uint32_t>(position), numbers[k]);
+        FollowMove(no, moved, static_cast<std::uint32_t>(position), true);
         if (dtb->IsDisplay() != 0) DrawOnViews(no, 0);
         return 0;
     }
@@ -239,6 +282,7 @@ int CQoDtbCtrl::MoveElemOrder(int no, std::uint32_t count, const std::uint32_t* 
     if (t > records) return -12;
     std::uint32_t successor = 0;
     MoveCopies(dtb, moved, t, nested, first, &successor);
+    FollowMove(no, moved, t, false);
     if (mode == 0 && UndoEnabled(dtb) != 0) {
         std::vector<std::uint32_t> list{t};
         list.insert(list.end(), moved.begin(), moved.end());

@@ -5,6 +5,35 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/edit/qo_edit_testing.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_sub_entity_proc.h"
+
+// A process that finds its records damaged beyond use.
+class CTestInvalidProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestInvalidProc)
+
+public:
+    int IsValid(CQoDtbRecord*) override { return 0; }
+};
+VT_IMPLEMENT_DYNCREATE(CTestInvalidProc, CQoEntityProc)
+static CQoEntityProcRuntime g_invalid(VT_RUNTIME_CLASS(CTestInvalidProc));
+
+// Placed parts are nodes without children; the placement process, which lives above this
+// library, keeps them valid. This stands in for it under its name.
+class CTestPlacedPartProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestPlacedPartProc)
+
+public:
+    int IsValid(CQoDtbRecord*) override { return 1; }
+};
+CObject* CTestPlacedPartProc::CreateObject() {
+    return new CTestPlacedPartProc;
+}
+VT_IMPLEMENT_RUNTIME_CLASS(CTestPlacedPartProc, CQoEntityProc, "CQoArrangeProc", 0xFFFFu,
+                           CTestPlacedPartProc::CreateObject)
+static CQoEntityProcRuntime g_placed(VT_RUNTIME_CLASS(CTestPlacedPartProc));
 
 namespace {
 
@@ -21,6 +50,7 @@ protected:
     std::uint32_t Text(const char* s) {  // a record with continuation cells
         ChrInfo info{};
         info.Height = 1;
+        info.Width = 1;
         return static_cast<std::uint32_t>(ctrl.Write(no, 1, DPoint{0, 0}, info, s));
     }
     std::uint32_t Begin(const char* name) {
@@ -151,11 +181,58 @@ TEST_F(DtbOrder, RefusesMovesThatOtherDatabasesRelyOn) {
     std::uint32_t placed[] = {Line(1)};
     EXPECT_EQ(ctrl.MoveElemOrder(arrange, 1, numbers, 0), kMoveReferenced);
     EXPECT_EQ(ctrl.MoveElemOrder(no, 1, placed, 0), 0);  // the other way round is free
-    // Packing all keeps the definitions' numbers, deleted copy included.
-    const std::uint32_t definitions = ctrl.GetPtr(arrange)->GetRecordCount();
+}
+
+// A placed part: a node whose arrange data names its definition at byte 60.
+std::vector<std::uint8_t> ArrangeData(std::uint32_t definition) {
+    std::vector<std::uint8_t> data(340, 0);
+    std::memcpy(data.data() + 60, &definition, 4);
+    return data;
+}
+
+std::uint32_t LinkOf(CQoDtbCtrl& ctrl, int no, std::uint32_t n) {
+    CQoDtbRecord rec;
+    EXPECT_GE(ctrl.Read(no, n, &rec), 0);
+    std::uint32_t size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(rec.GetExAttr("CQoArrangeProc", &size));
+    std::uint32_t link = 0;
+    if (data != nullptr && size >= 64) std::memcpy(&link, data + 60, 4);
+    return link;
+}
+
+TEST_F(DtbOrder, PackingTheArrangeDatabaseRenumbersThePlacedParts) {
+    const int arrange = ctrl.Create("ARRANGE DTB");
+    const LinAttr attr{1, 2, 3, 0, 0, 0};
+    const auto gone =
+        static_cast<std::uint32_t>(ctrl.Write(arrange, 1, DtLine{{0, 0}, {1, 0}}, attr));
+    std::uint32_t def = 0;
+    ASSERT_GT(ctrl.WriteNodeBegin(arrange, 1, "BaseModule::Symbol::D", 0, &def), 0);
+    ctrl.Write(arrange, 1, DtLine{{0, 0}, {2, 0}}, attr);
+    // A definition may itself place another part: that one has no children.
+    const std::vector<std::uint8_t> inner = ArrangeData(def);
+    ctrl.WriteNode(arrange, 1, "BaseModule::Symbol::I", kElemEntityProc, "CQoArrangeProc",
+                   inner.data(), 340);
+    ctrl.WriteNodeEnd(arrange, -1);
+    ASSERT_EQ(ctrl.Delete(arrange, gone), 1);
+    const std::vector<std::uint8_t> data = ArrangeData(def);
+    const auto placed = static_cast<std::uint32_t>(ctrl.WriteNode(
+        no, 1, "BaseModule::Symbol::P", kElemEntityProc, "CQoArrangeProc", data.data(), 340));
+    const auto unplaced = static_cast<std::uint32_t>(ctrl.WriteNode(
+        no, 1, "BaseModule::Symbol::U", kElemEntityProc, "CQoArrangeProc",
+        ArrangeData(0).data(), 340));
+    ASSERT_EQ(LinkOf(ctrl, no, placed), def);
+    ctrl.StopDisplay(no);
+
     ASSERT_EQ(ctrl.Pack(-1), 1);
-    EXPECT_EQ(ctrl.GetPtr(arrange)->GetRecordCount(), definitions);
-    EXPECT_EQ(dtb->GetRecordCount(), 1u);
+    // The definition moved down to 1; both placements follow it.
+    EXPECT_EQ(ctrl.GetPtr(arrange)->GetCPtr(1)->First.Rec.Etype, kEtypeNode);
+    EXPECT_EQ(LinkOf(ctrl, no, placed), 1u);
+    EXPECT_EQ(LinkOf(ctrl, no, unplaced), 0u);
+    CQoDtbRecord definition;
+    ASSERT_GE(ctrl.Read(arrange, 1, &definition), 0);
+    EXPECT_EQ(definition.GetDtbRecordPtr()->Kind.Node.LinkChild, 2u);
+    EXPECT_EQ(LinkOf(ctrl, arrange, 3), 1u);
+    EXPECT_NE(dtb->GetCondition() & kDtbStopDisplay, 0u);  // left as it was
 }
 
 TEST_F(DtbOrder, PackingLeavesLiveRecordsWithoutGaps) {
@@ -195,6 +272,140 @@ TEST_F(DtbOrder, PackingLeavesLiveRecordsWithoutGaps) {
     ASSERT_EQ(ctrl.Pack(-1), 1);
     EXPECT_EQ(dtb->GetCondition() & kDtbStopDisplay, 0u);
     EXPECT_EQ(Children(2), (std::vector<double>{4, 3}));
+}
+
+std::vector<std::uint8_t> Cells(const CQoDtb* dtb) {
+    std::vector<std::uint8_t> out(dtb->GetRecordCount() * kCellSize);
+    for (std::uint32_t n = 1; n <= dtb->GetRecordCount(); ++n)
+        std::memcpy(out.data() + (n - 1) * kCellSize, dtb->GetCPtr(n), kCellSize);
+    return out;
+}
+
+// The move's record goes through the figure's undo history; undo and redo give back the
+// stores before and after the move, byte for byte.
+TEST(DtbOrderUndo, MovesAreUndoneAndRedoneThroughTheHistory) {
+    CTestEditFig fig;
+    CQoDtbCtrl& ctrl = fig.dtbCtrl;
+    const int no = ctrl.Create("STANDARD DTB");
+    const LinAttr attr{1, 2, 3, 0, 0, 0};
+    std::uint32_t g = 0;
+    ASSERT_GT(ctrl.WriteNodeBegin(no, 1, "BaseModule::Group::G", 0, &g), 0);
+    const auto a = static_cast<std::uint32_t>(ctrl.Write(no, 1, DtLine{{0, 0}, {1, 0}}, attr));
+    ctrl.Write(no, 1, DtLine{{0, 0}, {2, 0}}, attr);
+    const auto c = static_cast<std::uint32_t>(ctrl.Write(no, 1, DtLine{{0, 0}, {3, 0}}, attr));
+    ctrl.WriteNodeEnd(no, -1);
+    const auto top = static_cast<std::uint32_t>(ctrl.Write(no, 1, DtLine{{0, 0}, {9, 0}}, attr));
+    fig.undoCtrl.Reset();
+    const CQoDtb* dtb = ctrl.GetPtr(no);
+
+    struct Case {
+        std::vector<std::uint32_t> numbers;
+        long position;
+    };
+    for (const Case& m : {Case{{top}, 0}, Case{{c, a}, 0}, Case{{a}, -1}, Case{{g}, -1}}) {
+        SCOPED_TRACE(m.numbers[0]);
+        const std::vector<std::uint8_t> before = Cells(dtb);
+        ASSERT_EQ(fig.undoCtrl.StartBlock("move"), 0);
+        ASSERT_EQ(ctrl.MoveElemOrder(no, static_cast<std::uint32_t>(m.numbers.size()),
+                                     m.numbers.data(), m.position),
+                  0);
+        fig.undoCtrl.EndBlock("move");
+        const std::vector<std::uint8_t> after = Cells(dtb);
+        ASSERT_NE(after, before);
+        fig.undoCtrl.DoUndo();
+        EXPECT_EQ(Cells(dtb), before);
+        fig.undoCtrl.DoRedo();
+        EXPECT_EQ(Cells(dtb), after);
+        fig.undoCtrl.DoUndo();
+        ASSERT_EQ(Cells(dtb), before);
+        fig.undoCtrl.Reset();
+    }
+
+    // Packing records no undo of its own and drops what the history held of the database.
+    ASSERT_EQ(fig.undoCtrl.StartBlock("move"), 0);
+    std::uint32_t first[] = {top};
+    ctrl.MoveElemOrder(no, 1, first, 0);
+    fig.undoCtrl.EndBlock("move");
+    ASSERT_EQ(fig.undoCtrl.CanUndo(), 1);
+    ASSERT_EQ(ctrl.Pack(no), 1);
+    EXPECT_EQ(fig.undoCtrl.CanUndo(), 0);
+    EXPECT_EQ(fig.undoCtrl.IsEnable(), 1);
+}
+
+TEST_F(DtbOrder, PackingTrimsTheStorage) {
+    // More cells than one growth step of the storage, nearly all of them deleted.
+    const std::uint32_t n = CQoDtb::kCellsPerStep + 200;
+    for (std::uint32_t i = 1; i <= n; ++i) Line(i);
+    for (std::uint32_t i = 3; i <= n; ++i) ASSERT_EQ(ctrl.Delete(no, i), 1);
+    const std::size_t before = dtb->GetMappingSize();
+    ASSERT_EQ(ctrl.Pack(no), 1);
+    EXPECT_EQ(dtb->GetRecordCount(), 2u);
+    EXPECT_LT(dtb->GetMappingSize(), before);
+    EXPECT_EQ(X(2), 2);
+}
+
+TEST_F(DtbOrder, PackingDeletesRecordsTheirProcessFindsInvalid) {
+    Line(1);
+    CQoDtbRecord bad;
+    const DtLine line{{0, 0}, {5, 0}};
+    bad.SetDtLine(&line);
+    bad.SetEntityProc("CTestInvalidProc", nullptr, 0);
+    ASSERT_GT(ctrl.Write(no, bad), 0);
+    Line(2);
+    ASSERT_EQ(ctrl.Pack(no), 1);
+    EXPECT_EQ(dtb->GetRecordCount(), 2u);
+    EXPECT_EQ(X(1), 1);
+    EXPECT_EQ(X(2), 2);
+
+    // In the arrange database the definitions stay whatever their process says.
+    const int arrange = ctrl.Create("ARRANGE DTB");
+    ASSERT_GT(ctrl.Write(arrange, bad), 0);
+    ASSERT_EQ(ctrl.Pack(arrange), 1);
+    EXPECT_EQ(ctrl.GetPtr(arrange)->GetRecordCount(), 2u);  // the record and its process name
+    EXPECT_FALSE((ctrl.GetPtr(arrange)->GetCPtr(1)->Head.Status & kCellDeleted) != 0);
+
+    // A database of nothing but invalid records packs to empty.
+    ctrl.RemoveAll(no);
+    ctrl.Write(no, bad);
+    ctrl.Write(no, bad);
+    ASSERT_EQ(ctrl.Pack(no), 1);
+    EXPECT_EQ(dtb->GetRecordCount(), 0u);
+}
+
+// An overlay names the records it shows by number: its links follow the records through
+// a move and back through its undo.
+TEST_F(DtbOrder, OverlaysFollowMovedRecords) {
+    for (int i = 1; i <= 5; ++i) Line(i);
+    auto* temp = new CQoDtbTemp("WORK DTB 0");
+    temp->SetCondition(0x106);
+    ASSERT_GE(ctrl.Add(temp), 0);
+    for (int n = 1; n <= 5; ++n) temp->Write(no, n, 0);
+    const auto shown = [&] {
+        std::vector<double> xs;
+        for (int n = 1; n <= 5; ++n) {
+            int elem = 0;
+            temp->GetBaseLink(n, nullptr, nullptr, &elem, nullptr);
+            xs.push_back(X(static_cast<std::uint32_t>(elem)));
+        }
+        return xs;
+    };
+    const std::vector<double> before = shown();
+    ASSERT_EQ(before, (std::vector<double>{1, 2, 3, 4, 5}));
+    std::uint32_t numbers[] = {4, 2};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2, numbers, 1), 0);
+    EXPECT_EQ(shown(), before);  // every entry still shows its own line
+    int elem = 0;
+    temp->GetBaseLink(4, nullptr, nullptr, &elem, nullptr);
+    EXPECT_EQ(elem, 2);  // line 4's live copy
+    EXPECT_EQ(temp->FindBaseLinkToElemNo(no, 2), 4);
+    std::uint32_t undo[] = {4, 2, 0};
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2 | 0x10000000, undo, 1), 0);
+    for (int n = 1; n <= 5; ++n) {
+        temp->GetBaseLink(n, nullptr, nullptr, &elem, nullptr);
+        EXPECT_EQ(elem, n);
+    }
+    ASSERT_EQ(ctrl.MoveElemOrder(no, 2 | 0x20000000, undo, 1), 0);
+    EXPECT_EQ(shown(), before);
 }
 
 }  // namespace

@@ -375,15 +375,15 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
     const std::uint32_t n = w.n;
     const bool hasSub = rec->SubExAttr.Ptr != nullptr && rec->SubExAttr.Length > 0;
     std::uint32_t lastEx = 0;
-    if (rec->ExAttr.Ptr != nullptr && rec->ExAttrName[0] != 0) {
-        const std::uint32_t len = rec->ExAttr.Length;
+    // A record that names its entity process keeps the name even without data: the
+    // process is found by it when the record is read back.
+    const bool namesProc = (rec->Rec.Condition & kElemEntityProc) != 0;
+    if ((rec->ExAttr.Ptr != nullptr || namesProc) && rec->ExAttrName[0] != 0) {
+        const std::uint32_t len = rec->ExAttr.Ptr != nullptr ? rec->ExAttr.Length : 0;
         const std::uint32_t exNo = w.Cell(n)->Head.Link.ExAttr;
         const CellRecord* ex0 = exNo >= 1 && exNo <= w.c0 ? dtb.OwnPtr(exNo) : nullptr;
         const bool nothing = (exNo == 0 || exNo > w.c0) && len == 0;
         const bool keepSub = ex0 != nullptr && (ex0->Head.Status & kCellSubExAttr) != 0 && len == 0;
-        // A record that names its entity process keeps the name even without data: the
-        // process is found by it when the record is read back.
-        const bool namesProc = (rec->Rec.Condition & kElemEntityProc) != 0;
         if (namesProc || (!nothing && !keepSub)) {
             const std::uint32_t head = w.Next(n, true);
             if (head == 0) {
@@ -399,7 +399,7 @@ int WriteExtended(CellWriter& w, const DtbRecord* rec) {
             c->Next.ExAttr.Size = len;
             const std::size_t first = Piece(len, kExAttrHeadBytes);
             std::memset(c->Next.ExAttr.Data, 0, kExAttrHeadBytes);
-            std::memcpy(c->Next.ExAttr.Data, rec->ExAttr.Ptr, first);
+            if (first != 0) std::memcpy(c->Next.ExAttr.Data, rec->ExAttr.Ptr, first);
             lastEx =
                 len > first
                     ? w.Rest(head, reinterpret_cast<const std::uint8_t*>(rec->ExAttr.Ptr) + first,

@@ -63,7 +63,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
         EraseOnViews(no, n);
     }
     if (processes != 0 && CallUpdate(rec) == 0) {
-        DrawOnViews(no, n);
+        DrawElem(no, n, 1);
         return 0;
     }
     r->Rec.Segmap = SegmapSet(r, dtb);
@@ -75,7 +75,7 @@ int CQoDtbCtrl::UpdateRecord(CQoDtbRecord& rec, int processes, int redraw) {
         dtb->GetRecord(n, now.GetDtbRecordPtr());
         PutUndoModify(no, n, now, old);
     }
-    if (redraw != 0) DrawOnViews(no, n);
+    if (redraw != 0) DrawElem(no, n, 1);
     if (dtb->IsWorkDtb() == 0) SetModifiedFlag(1);
     return result;
 }

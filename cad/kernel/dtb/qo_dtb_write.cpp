@@ -7,6 +7,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
@@ -154,7 +155,7 @@ long CQoDtbCtrl::WriteRecord(CQoDtb* dtb, CQoDtbRecord& rec, int processes) {
 
 long CQoDtbCtrl::Write(int no, CQoDtbRecord& rec) {
     const long n = WriteRecord(GetPtr(no), rec, 1);
-    if (n > 0) DrawOnViews(no, static_cast<std::uint32_t>(n));
+    if (n > 0) DrawElem(no, static_cast<std::uint32_t>(n), 1);
     return n;
 }
 
@@ -166,7 +167,7 @@ long CQoDtbCtrl::Write(int no, CQoDtbRecord* rec) {
         rec->SetDtbCtrl(this);
         rec->SetDtb(dtb);
         rec->SetElemNo(static_cast<std::uint32_t>(n));
-        DrawOnViews(no, static_cast<std::uint32_t>(n));
+        DrawElem(*rec);
     }
     return n;
 }
@@ -229,6 +230,14 @@ long CQoDtbCtrl::Write(int no, int layer, const DPoint& base, const ChrInfo& inf
     return Write(no, rec);
 }
 
+// Records of element arrays and chains go into an overlay as its own records.
+long CQoDtbCtrl::WriteElem(int no, CQoDtbRecord& rec) {
+    CQoDtb* dtb = GetPtr(no);
+    if (dtb != nullptr && dtb->IsWorkDtb() != 0 && dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)))
+        return static_cast<CQoDtbTemp*>(dtb)->Write(&rec, -1, 0, 0);
+    return Write(no, rec);
+}
+
 // Element arrays: one record per element. A point takes its own attribute with
 // kElemOwnAttr; a figure's current point attribute arrives with the figure settings, so
 // here it keeps its own as well.
@@ -248,7 +257,7 @@ long CQoDtbCtrl::Write(int no, int layer, const CQoElemArray& elems, const LinAt
             if (rec.SetDtElem(&elem, attr == kElemOwnAttr ? &own : nullptr) == 0) continue;
             if (attr != kElemOwnAttr && attr != nullptr) rec.SetLineAttr(attr);
         }
-        const long n = Write(no, rec);
+        const long n = WriteElem(no, rec);
         if (n > 0 && firstNo == 0) firstNo = n;
     }
     return firstNo;
@@ -269,7 +278,13 @@ long CQoDtbCtrl::Write(int no, int layer, const CDtArcLine& chain, const LinAttr
         LinAttr la = base;
         if ((flags & 0x10) == 0) la.Tips = 0;
         if ((flags & 0x20) == 0) la.Tipe = 0;
-        const long n = isArc ? Write(no, layer, *a, la) : Write(no, layer, *l, la);
+        CQoDtbRecord& rec = TypedRecord(layer, nullptr, nullptr, 0);
+        if (isArc)
+            rec.SetDtArc(a);
+        else
+            rec.SetDtLine(l);
+        rec.SetLineAttr(&la);
+        const long n = WriteElem(no, rec);
         if (n < 1) return false;
         if (firstNo == 0) firstNo = n;
         ++written;

@@ -7,7 +7,7 @@
 
 class CTestEditFig : public CQoFig {
 public:
-    CTestEditFig() {
+    CTestEditFig() : CQoFig(NoControllers{}) {
         m_pDtbCtrl = &dtbCtrl;
         m_pUndoCtrl = &undoCtrl;
         dtbCtrl.SetFig(this);

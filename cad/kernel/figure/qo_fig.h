@@ -2,16 +2,27 @@
 // its element databases, views, layers, styles, line-end shapes, user log, extra data and
 // undo history. The controllers reach one another through the figure.
 //
-// Only the figure's fields and their accessors are declared here: the kernel objects bound
-// to a figure read them. Creating a figure (its controllers and "STANDARD DTB"), copying,
-// loading and saving it come with the figure document itself.
+// A figure made with a number creates its controllers and the database "STANDARD DTB";
+// derived kernels may install controllers of their own classes through the setters,
+// which replace the pointer only. The figure's own file is read and written by Load,
+// Save and Serialize; the lock is a read handle on that file that keeps other processes
+// from writing it (a share-mode open, see platform/files/share_lock.h).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/mfc/list.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
+#include "platform/win/types.h"
 
+class CArchive;
+class CFile;
+class CDC;
+struct HBITMAP__;
+class CStringArray;
+class CQoSyncUI;
+struct FigCtrl;
 class CQoFigInt;
 class CQoDtbCtrl;
 class CQoViewCtrl;
@@ -25,14 +36,75 @@ class CQoUndoCtrl;
 class CQoTipInfoCtrl;
 class CQoConverter;
 
+// The figure file's head (FigCtrl and its 2526-byte body) and the format versions.
+inline constexpr unsigned kFigFileHeadSize = 2558;
+// Bytes of the file searched for a protect header in front of the archive.
+inline constexpr unsigned kFigProtectSearchSize = 512;
+// Position in the archive of the u32 that names the thumbnail block's file position.
+inline constexpr unsigned kFigThumbnailPosOffset = 2542;
+
 class CQoFig : public CObject {
+    VT_DECLARE_DYNCREATE(CQoFig)
+
 public:
+    // 0 no figure file in progress; 1 written by Save, or read from a file with a protect
+    // header; 2 read from a file without one.
+    enum StreamType : int { StreamNone = 0, StreamProtect = 1, StreamPlain = 2 };
+
+    // Copy bits: each selects one part of the figure (the undo controller is always rebound).
+    enum : unsigned {
+        CopyPath = 0x1,
+        CopyFigInt = 0x10,
+        CopyDtb = 0x20,
+        CopyView = 0x40,
+        CopyLayer = 0x80,
+        CopyLineStyle = 0x100,
+        CopyCharStyle = 0x200,
+        CopyFontStyle = 0x400,
+        CopyUserLog = 0x1000,
+        CopyExtraData = 0x2000,
+        CopyFather = 0x8000,
+        CopyTipInfo = 0x10000,
+        CopyAll = 0xFFFFFFFFu,
+        CopySplit = 0x10790,  // settings, layers, line, character and font styles, line ends
+    };
+
+    // Builds the controllers and "STANDARD DTB"; -1 for a figure that no manager holds.
     explicit CQoFig(int number = -1);
-    CQoFig(const CQoFig&) = delete;
-    CQoFig& operator=(const CQoFig&) = delete;
+    // A figure with number -1 and its own controllers, then Copy (src, all bits).
+    CQoFig(const CQoFig& src);
+    CQoFig& operator=(const CQoFig& src);
+    ~CQoFig() override;
+
+    // The figure file's archive: settings block, then the controllers' blocks.
+    void Serialize(CArchive& ar) override;
+    virtual void Copy(const CQoFig& src, unsigned flags);
+    // A new figure (number -1) with the selected parts of this one; the caller owns it.
+    virtual CQoFig* Duplicate(unsigned flags);
+    // 1 when the figure file was read; 0 clears the figure's path.
+    virtual int Load(const char* path, int lock, int readOnly);
+    // 1 when the file was written whole. The file is written beside the target and moved
+    // over it, so a failed save leaves the old file as it was.
+    virtual int Save(const char* path, int setPath, const char* eventText);
+    virtual int LoadTemplate(const char* path);
+    virtual void InitTemplate(const char* path);
+
+    // Reads the figure from an open file (the figure manager's stream form): from the
+    // file's start, no protect header, no event text; the path used is the file's own.
+    int Load(CFile& file, int lock, int readOnly);
+
+    // A figure file: 2558 head bytes, "Quask" and a readable version, found at the start or
+    // behind a protect header; the head is copied to out when it is not null.
+    static int IsKindFig(const char* path, FigCtrl* out);
+    // Offset of the archive in a file's first bytes: behind a protect header when one is
+    // there (and the archive's head follows it), else 0.
+    static unsigned FindArchiveStart(const unsigned char* head, unsigned size);
 
     int GetNo() const { return m_iNo; }
+    // The figure manager numbers the figures it holds.
+    void SetNo(int number) { m_iNo = number; }
     const char* GetPathName() const { return m_strPathName; }
+    void SetPathName(const char* path);
     CQoFigInt* GetFigInt() const { return m_pFigInt; }
     CQoDtbCtrl* GetDtbCtrl() const { return m_pDtbCtrl; }
     CQoViewCtrl* GetViewCtrl() const { return m_pViewCtrl; }
@@ -45,6 +117,25 @@ public:
     CQoUndoCtrl* GetUndoCtrl() const { return m_pUndoCtrl; }
     CQoTipInfoCtrl* GetTipInfoCtrl() const { return m_pTipInfoCtrl; }
     CQoConverter* GetConverter() const { return m_pConverter; }
+    // The setters replace the pointer only: the old object is neither deleted nor rebound.
+    void SetFigInt(CQoFigInt* p) { m_pFigInt = p; }
+    void SetDtbCtrl(CQoDtbCtrl* p) { m_pDtbCtrl = p; }
+    void SetViewCtrl(CQoViewCtrl* p) { m_pViewCtrl = p; }
+    void SetLayerCtrl(CQoLayerCtrl* p) { m_pLayerCtrl = p; }
+    void SetLineStyleCtrl(CQoLineStyleCtrl* p) { m_pLineStyleCtrl = p; }
+    void SetCharStyleCtrl(CQoCharStyleCtrl* p) { m_pCharStyleCtrl = p; }
+    void SetFontStyleCtrl(CQoFontStyleCtrl* p) { m_pFontStyleCtrl = p; }
+    void SetUserLogCtrl(CQoUserLogCtrl* p) { m_pUserLogCtrl = p; }
+    void SetExtraDataCtrl(CQoExtraDataCtrl* p) { m_pExtraDataCtrl = p; }
+    void SetUndoCtrl(CQoUndoCtrl* p) { m_pUndoCtrl = p; }
+    void SetTipInfoCtrl(CQoTipInfoCtrl* p) { m_pTipInfoCtrl = p; }
+    void SetConverter(CQoConverter* p) { m_pConverter = p; }
+
+    int IsLocked() const { return m_hLock >= 0 ? 1 : 0; }
+    // 1 when the lock state now is the one asked for.
+    int SetLock(int lock);
+    int IsReadOnly() const { return m_iReadOnly; }
+    void SetReadOnly(int value);
 
     // Non-zero counts one modification more, zero clears the count.
     void SetModifiedFlag(int on) {
@@ -57,11 +148,52 @@ public:
     void SetModifiedCount(std::uint32_t count) { m_dwModified = count; }
     std::uint32_t GetModifiedCount() const { return m_dwModified; }
 
+    // Father link: kind 0 none, 1 and 3 a part placed as an arrange node of the father,
+    // 2 a line-end shape of the father.
+    void SetFigFather(CQoFig* father, int dtbNo, std::uint32_t recNo, int kind);
+    CQoFig* GetFigFather(int* dtbNo, std::uint32_t* recNo, int* kind) const;
+    int GetChildCount() const { return m_iChildCount; }
+    CQoFig* GetTopLevelParent() const;
+    // Writes this figure back into its father: 0, or 1000 to 1003 when it cannot.
+    int DoUpdateFather(int recurse, int clearModified);
+
+    StreamType GetStreamType() const { return m_nStreamType; }
+    void SetStreamType(StreamType type) { m_nStreamType = type; }
+    // The text handed to the load and save events while Load or Save runs; null otherwise.
+    const char* GetEventText() const { return m_pEventText; }
+
+    // The figure's own temporary folder with a trailing separator, empty when it does not
+    // exist (create non-zero makes it).
+    CString GetFigTempFolder(int create) const;
+    platform::win::FILETIME GetFigID();
+
+    // Drawing of the figure through a temporary view; declared for the view controller.
+    int Preview(CDC* dc, const platform::win::RECT* rect, int flags, CQoSyncUI* sync);
+    HBITMAP__* GetPreviewImage(CDC* dc, const platform::win::RECT* rect, int colour);
+    // Appends the linked image files and the attribute file beside an SXF file; -1.
+    int GetLinkedFiles(unsigned flags, CStringArray& files) const;
+
+    // All live figures in order of construction (CQoFig*), unless m_bNotUseLstFig is set:
+    // then figures are neither entered nor looked up. Process-wide, unguarded.
+    static CPtrList m_lstFig;
+    static int m_bNotUseLstFig;
+
 protected:
+    struct NoControllers {};
+    // A figure without controllers, for derived figures that install their own.
+    explicit CQoFig(NoControllers);
+
+    void CreateControllers();
+    void DeleteControllers();
+    void RaiseEvents(int kind, long arg, const char* data);
+    int ReadArchive(CFile& file, StreamType type);
+
     int m_iNo = -1;
     CString m_strPathName;
     int m_iReadOnly = 0;
+    int m_hLock = -1;  // file descriptor of the lock, -1 when not locked
     std::uint32_t m_dwModified = 0;
+    platform::win::FILETIME m_FigID{};
     CQoConverter* m_pConverter = nullptr;
     CQoFigInt* m_pFigInt = nullptr;
     CQoDtbCtrl* m_pDtbCtrl = nullptr;
@@ -74,4 +206,28 @@ protected:
     CQoExtraDataCtrl* m_pExtraDataCtrl = nullptr;
     CQoUndoCtrl* m_pUndoCtrl = nullptr;
     CQoTipInfoCtrl* m_pTipInfoCtrl = nullptr;
+    int m_iChildCount = 0;
+    CQoFig* m_pFather = nullptr;
+    int m_iFatherDtbNo = 0;
+    std::uint32_t m_dwFatherRecNo = 0;
+    int m_iLinkKind = 0;
+    StreamType m_nStreamType = StreamNone;
+    const char* m_pEventText = nullptr;
+};
+
+// Sets the figure's stream type for the time of a figure-file operation, unless an outer
+// operation already set one.
+class CQoSettingFigStream {
+public:
+    CQoSettingFigStream(CQoFig* fig, CQoFig::StreamType type);
+    CQoSettingFigStream(const CQoSettingFigStream&) = default;
+    CQoSettingFigStream& operator=(const CQoSettingFigStream&) = default;
+    virtual ~CQoSettingFigStream() { Flush(); }
+    // Puts the previous type back when the figure still has the one set here.
+    void Flush();
+
+private:
+    CQoFig* m_pFig = nullptr;
+    CQoFig::StreamType m_nType = CQoFig::StreamNone;
+    CQoFig::StreamType m_nOldType = CQoFig::StreamNone;
 };

@@ -144,6 +144,9 @@ public:
     DimInfo* RefDimInfo() { return &m_FigCtrl.DimInfo; }
     ColorInfo* RefColorInfo() { return &m_FigCtrl.ColorInfo; }
     DrawInfo* RefDrawInfo() { return &m_FigCtrl.DrawInfo; }
+    // With convert set, the title texts and the names of styles, layers and filters go
+    // over to the new locale's code page; the template name keeps its bytes.
+    void SetLCID(std::uint32_t lcid, int convert);
     // DataVersion for a non-zero argument, else FormatVersion.
     std::uint32_t GetVersion(int data) const;
     void Default();

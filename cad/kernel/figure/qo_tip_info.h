@@ -140,6 +140,8 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // The version upgrade fills the header from an old settings block byte for byte.
+    friend class CQoVersionModify;
     QoTipHeader m_Header{};
     CQoPtrArray<CQoTipInfo, int> m_Table;
 };

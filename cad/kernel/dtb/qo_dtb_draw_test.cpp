@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+
+namespace {
+
+// The views as the element databases see them: every call is recorded.
+struct Views {
+    std::uint32_t lock = 0;
+    int typeMode = 0;
+    int ignoring = 0;
+    std::vector<std::string> log;
+
+    static Views& Of(CQoViewCtrl* v) { return *reinterpret_cast<Views*>(v); }
+    static const DtbViewCalls* Calls() {
+        static const DtbViewCalls calls{
+            [](CQoViewCtrl* v, int dtb, long n, int colour) {
+                Of(v).log.push_back("draw " + std::to_string(dtb) + ":" + std::to_string(n) +
+                                    " " + std::to_string(colour));
+                return 1;
+            },
+            [](CQoViewCtrl* v, CQoDtbRecord& rec, int colour) {
+                Of(v).log.push_back("record " + std::to_string(rec.GetElemNo()) + " " +
+                                    std::to_string(colour));
+                return 1;
+            },
+            [](CQoViewCtrl* v, int) {
+                Of(v).log.push_back("begin");
+                Of(v).lock |= kDrawLockPass;
+                return 1;
+            },
+            [](CQoViewCtrl* v) { Of(v).log.push_back("flush"); },
+            [](CQoViewCtrl* v) {
+                Of(v).log.push_back("end");
+                Of(v).lock &= ~kDrawLockPass;
+            },
+            [](CQoViewCtrl* v) { Of(v).log.push_back("reset"); },
+            [](CQoViewCtrl* v) { return Of(v).lock; },
+            [](CQoViewCtrl* v, std::uint32_t bits) { Of(v).lock = bits; },
+            [](CQoViewCtrl* v, int colour) {
+                Of(v).log.push_back("colour " + std::to_string(colour));
+            },
+            [](CQoViewCtrl* v, double width) {
+                Of(v).log.push_back("width " + std::to_string(width));
+            },
+            [](CQoViewCtrl* v) { return Of(v).typeMode; },
+            [](CQoViewCtrl* v, int on) {
+                const int was = Of(v).ignoring;
+                Of(v).ignoring = on;
+                return was;
+            },
+        };
+        return &calls;
+    }
+};
+
+class DrawFig : public CQoFig {
+public:
+    DrawFig() : settings(this) {
+        m_pDtbCtrl = &dtbCtrl;
+        m_pFigInt = &settings;
+        m_pViewCtrl = reinterpret_cast<CQoViewCtrl*>(&views);
+        dtbCtrl.SetFig(this);
+    }
+    ~DrawFig() {
+        m_pDtbCtrl = nullptr;
+        m_pFigInt = nullptr;
+        m_pViewCtrl = nullptr;
+    }
+    CQoDtbCtrl dtbCtrl;
+    CQoFigInt settings;
+    Views views;
+};
+
+class DtbDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDtbViewCalls(Views::Calls());
+        no = ctrl.Create("STANDARD DTB");
+        ColorInfo& info = *fig.settings.RefColorInfo();
+        for (int i = 0; i < 16; ++i) {
+            info.Pen[i].PenIndex = static_cast<std::int16_t>(100 + i);
+            info.Pen[i].PenWidth = 0.25f * static_cast<float>(i);
+            info.SysPen[i].SysPenIndex = static_cast<std::int16_t>(200 + i);
+        }
+    }
+    void TearDown() override { SetDtbViewCalls(nullptr); }
+
+    std::uint32_t Line(int pen, int colour) {
+        return static_cast<std::uint32_t>(ctrl.Write(
+            no, 1, DtLine{{0, 0}, {1, 0}},
+            LinAttr{static_cast<std::uint8_t>(pen), static_cast<std::uint16_t>(colour), 0, 0, 0, 0}));
+    }
+    std::uint32_t Union(int pen, int colour) {
+        std::uint32_t n = 0;
+        EXPECT_GT(ctrl.WriteUnionNodeBegin(no, 1, "u", pen, colour, 0, &n), 0);
+        return n;
+    }
+    void End() { ctrl.WriteNodeEnd(no, -1); }
+    std::vector<std::string>& Log() { return fig.views.log; }
+
+    DrawFig fig;
+    CQoDtbCtrl& ctrl = fig.dtbCtrl;
+    int no = -1;
+};
+
+TEST_F(DtbDraw, ElementsInUnionsTakeTheUnionsColourAndPen) {
+    struct Case {
+        int pen;
+        int colour;
+        std::vector<std::string> calls;  // what the lock sets before the element is drawn
+    };
+    const Case cases[] = {
+        {-1, 3, {"colour 2"}},                       // palette colour c - 1
+        {4, 0, {"colour 104", "width 1.000000"}},    // colour 0: the pen's colour
+        {-1, 0, {}},                                 // colour 0 without a pen: none
+        {5, -1, {"width 1.250000"}},                 // a pen alone fixes the width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        const std::uint32_t u = Union(c.pen, c.colour);
+        const std::uint32_t e = Line(1, 9);
+        End();
+        Log().clear();
+        ASSERT_EQ(ctrl.DrawElem(no, e, 0), 1);
+        std::vector<std::string> expected = c.calls;
+        expected.push_back("draw 0:" + std::to_string(e) + " -1");
+        EXPECT_EQ(Log(), expected);
+        EXPECT_EQ(fig.views.lock, 0u);  // put back after the draw
+        int a = 0;
+        int pen = 0;
+        int colour = 0;
+        EXPECT_EQ(ctrl.GetFatherUnionInfo(no, e, &a, &pen, &colour, nullptr), 1);
+        EXPECT_EQ(a, 0xFFFF);
+        EXPECT_EQ(pen, c.pen);
+        EXPECT_EQ(colour, c.colour);
+        (void)u;
+    }
+}
+
+// Writes and updates draw what changed, in the union's colour.
+TEST_F(DtbDraw, ChangedElementsAreDrawn) {
+    Log().clear();
+    const std::uint32_t u = Union(-1, 3);
+    const std::uint32_t e = Line(1, 9);
+    End();
+    const std::string line = "draw 0:" + std::to_string(e) + " -1";
+    EXPECT_EQ(Log(), (std::vector<std::string>{"draw 0:" + std::to_string(u) + " -1", "colour 2",
+                                               line}));
+    CQoDtbRecord rec;
+    ctrl.Read(no, e, &rec);
+    Log().clear();
+    ASSERT_EQ(ctrl.Update(rec), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"draw 0:" + std::to_string(e) + " 65536", "colour 2",
+                                               line}));
+}
+
+TEST_F(DtbDraw, OuterUnionsWinAndLocksHold) {
+    Union(2, 7);
+    Union(3, 5);
+    const std::uint32_t e = Line(1, 9);
+    End();
+    End();
+    int pen = 0;
+    int colour = 0;
+    EXPECT_EQ(ctrl.GetFatherUnionInfo(no, e, nullptr, &pen, &colour, nullptr), 1);
+    EXPECT_EQ(pen, 2);
+    EXPECT_EQ(colour, 7);
+    const std::uint32_t father = ctrl.GetPtr(no)->GetCPtr(e)->First.Rec.Link.Father;
+
+    // The figure's draw mask admits every colour and pen while the union lock holds.
+    ElemMask& mask = *reinterpret_cast<ElemMask*>(fig.settings.RefDrawInfo()->ElemMask);
+    std::memset(&mask, 0, sizeof mask);
+    std::uint32_t old = 0;
+    ElemMask saved{};
+    Log().clear();
+    EXPECT_EQ(ctrl.LockUnionInfo(no, father, &old, &saved), kDrawLockColor | kDrawLockWidth);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"colour 6", "width 0.500000"}));
+    EXPECT_EQ(fig.views.lock, kDrawLockColor | kDrawLockWidth);
+    EXPECT_EQ(mask.ColorNo[7], 0xFFFFFFFFu);
+    EXPECT_EQ(mask.Pen[0], 0xFFFFFFFFu);
+    ctrl.UnlockUnionInfo(old, &saved);
+    EXPECT_EQ(fig.views.lock, 0u);
+    EXPECT_EQ(mask.ColorNo[7], 0u);
+
+    // A lock holding both already: nothing applies. Drawing by kind: no colour.
+    fig.views.lock = kDrawLockColor | kDrawLockWidth;
+    EXPECT_EQ(ctrl.LockUnionInfo(no, father, &old, &saved), 0u);
+    fig.views.lock = 0;
+    fig.views.typeMode = 1;
+    Log().clear();
+    EXPECT_EQ(ctrl.LockUnionInfo(no, father, &old, &saved), kDrawLockWidth);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"width 0.500000"}));
+    EXPECT_EQ(ctrl.GetFatherUnionInfo(no, Line(1, 1), nullptr, &pen, &colour, nullptr), 0);
+    EXPECT_EQ(pen, -1);
+}
+
+TEST_F(DtbDraw, StoppedAndHiddenDatabases) {
+    const std::uint32_t e = Line(1, 0);
+    ctrl.StopDisplay(no);
+    Log().clear();
+    EXPECT_EQ(ctrl.DrawElem(no, e, 0), 1);
+    EXPECT_TRUE(Log().empty());
+    ctrl.StartDisplay(no);
+    ctrl.SetCondition(no, ctrl.GetCondition(no) | kDtbHidden);
+    EXPECT_EQ(ctrl.DrawElem(no, e, 0), 0);
+    EXPECT_EQ(ctrl.DrawElem(99, e, 0), 1);
+    CQoDtbRecord rec;
+    ctrl.Read(no, e, &rec);
+    EXPECT_EQ(ctrl.DrawElem(rec), 0);
+    ctrl.SetCondition(no, ctrl.GetCondition(no) & ~kDtbHidden);
+    Log().clear();
+    EXPECT_EQ(ctrl.DrawElem(rec), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"record " + std::to_string(e) + " -1"}));
+    // A database that ignores the draw mask switches it off again after the draw.
+    ctrl.SetCondition(no, ctrl.GetCondition(no) | kDtbNoDrawMask);
+    ctrl.DrawElem(no, e, 0);
+    EXPECT_EQ(fig.views.ignoring, 0);
+}
+
+TEST_F(DtbDraw, ColourIndexes) {
+    const std::uint32_t own = Line(3, 5);
+    const std::uint32_t byPen = Line(3, 0);
+    CQoDtbRecord poly;
+    const DPoint points[] = {{0, 0}, {1, 1}};
+    const DtPolyLine pl{2, const_cast<DPoint*>(points), 0};
+    const LinAttr attr{1, 1, 0, 0, 0, 0};
+    ctrl.Write(no, 1, pl, attr);
+    CQoDtbRecord rec;
+    ctrl.Read(no, own, &rec);
+    EXPECT_EQ(ctrl.GetColorIndex(&rec, -1), 4);
+    ctrl.Read(no, byPen, &rec);
+    EXPECT_EQ(ctrl.GetColorIndex(&rec, -1), 103);
+    ctrl.Read(no, 3, &rec);
+    EXPECT_EQ(ctrl.GetColorIndex(&rec, -1), -1);  // polylines have no colour of their own
+    EXPECT_EQ(ctrl.GetColorIndex(static_cast<const DtbRecord*>(nullptr), no), -1);
+    EXPECT_EQ(ctrl.GetColorIndex(static_cast<const DtbRecord*>(nullptr), 42), -2);
+    ctrl.GetPtr(no)->SetColorNo(0x10006);  // system pen 6
+    EXPECT_EQ(ctrl.GetColorIndex(&rec, -1), 206);
+    ctrl.GetPtr(no)->SetColorNo(-2);
+    EXPECT_EQ(ctrl.GetColorIndex(&rec, -1), -2);
+    CQoDtbCtrl bare;
+    const int other = bare.Create("STANDARD DTB");
+    EXPECT_EQ(bare.GetColorIndex(rec.GetDtbRecordPtr(), other), -2);  // no settings
+}
+
+TEST_F(DtbDraw, OverlaysDrawOverTheElementsTheyShow) {
+    const std::uint32_t e = Line(2, 0);
+    auto* temp = new CQoDtbTemp("WORK DTB 0");
+    temp->SetCondition(0x106);
+    temp->SetColorNo(7);
+    temp->SetOrder(4);
+    const int t = ctrl.Add(temp);
+    ASSERT_GE(t, 32);
+    ASSERT_EQ(temp->GetDtbCtrl(), &ctrl);
+    Log().clear();
+    ASSERT_EQ(temp->Write(no, static_cast<int>(e), 0), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"begin", "draw 0:" + std::to_string(e) + " 7", "end"}));
+    EXPECT_EQ(ctrl.GetDrawElemColor(no, e), 7);
+    EXPECT_EQ(ctrl.GetDrawElemColor(no, 99), -1);
+
+    Log().clear();
+    ctrl.DrawElem(no, e, 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"draw 0:" + std::to_string(e) + " -1", "begin",
+                                               "draw 0:" + std::to_string(e) + " 7", "end"}));
+
+    // An overlay of colour -1 draws the element in its own colour: pen 2's.
+    temp->SetColorNo(-1);
+    EXPECT_EQ(ctrl.GetDrawElemColor(no, e), 102);
+    // A hidden overlay shows nothing.
+    temp->SetCondition(temp->GetCondition() | kDtbHidden);
+    EXPECT_EQ(ctrl.GetDrawElemColor(no, e), -1);
+}
+
+}  // namespace
