@@ -1,5 +1,5 @@
 // What the drawing pass reads of a figure's settings block: the drawing-information flags,
-// the draw order, the draw mask, the slant and the 4 x 4 segment map of the drawing sheet.
+// the draw order, the draw mask and the slant.
 // The settings object keeps these as stored fields; these readers give them the meaning
 // the drawing needs, in one place.
 #pragma once
@@ -30,9 +30,4 @@ const CQoElemMask& DrawMask(CQoFigInt* fig);
 // 1 with the angle (degrees) and base point when the figure is slanted, else 0 with 0 and
 // (0, 0).
 int Slant(CQoFigInt* fig, double* angle, DPoint* base);
-// The cell bits (column + 4 row) of the sheet that the point or the rectangle touch; 0
-// when it is not wholly on the sheet, which switches culling off.
-std::uint16_t Segmap(CQoFigInt* fig, const DPoint& point);
-std::uint16_t Segmap(CQoFigInt* fig, const DRect& rect);
-
 }  // namespace cad::kernel::view
