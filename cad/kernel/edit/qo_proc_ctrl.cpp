@@ -16,6 +16,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoProcCtrl, CObject)
 
@@ -48,6 +49,35 @@ DPoint Divided(const DPoint& p, const DPoint& scale) { return {p.x / scale.x, p.
 CQoFig* FigOf(const CQoDtbRecord* rec) {
     if (rec->GetFig() != nullptr) return rec->GetFig();
     return rec->GetDtbCtrl() != nullptr ? rec->GetDtbCtrl()->GetFig() : nullptr;
+}
+
+// A drawing pass over every view of the destination figure while the records are written;
+// closed (and the views' images dropped when asked) at the end of the operation.
+class DrawingPass {
+public:
+    explicit DrawingPass(CQoFig* fig)
+        : m_views(fig != nullptr ? fig->GetViewCtrl() : nullptr),
+          m_open(m_views != nullptr && m_views->DrawBegin(-2, nullptr, 0x10000) != 0) {}
+    void Close(bool resetImage) {
+        if (!m_open) return;
+        m_views->DrawEnd();
+        if (resetImage) m_views->ResetImage(-2);
+        m_open = false;
+    }
+    ~DrawingPass() { Close(false); }
+    DrawingPass(const DrawingPass&) = delete;
+    DrawingPass& operator=(const DrawingPass&) = delete;
+
+private:
+    CQoViewCtrl* m_views;
+    bool m_open;
+};
+
+// Restarts a display that a step stopped and draws the record written there.
+void Redisplay(CQoDtbCtrl* ctrl, int stopped, int no, long n) {
+    if (stopped == 0) return;
+    ctrl->StartDisplay(no);
+    ctrl->DrawElem(no, static_cast<std::uint32_t>(n), 1);
 }
 
 CQoProcCtrl* Ctrl(long data) { return reinterpret_cast<CQoProcCtrl*>(data); }
@@ -321,6 +351,7 @@ int CQoProcCtrl::Copy(CQoFig* dirFig, CQoDtb* dirDtb, int count) {
     const PROCPARAM saved = m_Param;
     const ArrangeParam arrange = DirDtbArrange();
     if (dirDtb != nullptr) dirDtb->GetArrangeParam(&DirDtbArrange());
+    DrawingPass pass(GetFigDir());
     int result = 0;
     for (int n = 1; n <= count; ++n) {
         m_iCopyNo = n;
@@ -331,6 +362,7 @@ int CQoProcCtrl::Copy(CQoFig* dirFig, CQoDtb* dirDtb, int count) {
     m_pFigAttrConv->AppendLayerSort();
     DirDtbArrange() = arrange;
     m_Param = saved;
+    pass.Close(true);
     return result;
 }
 
@@ -344,6 +376,7 @@ int CQoProcCtrl::Move(CQoFig* dirFig, CQoDtb* dirDtb) {
     m_dwElemCondition = 0;
     const ArrangeParam arrange = DirDtbArrange();
     if (dirDtb != nullptr) dirDtb->GetArrangeParam(&DirDtbArrange());
+    DrawingPass pass(GetFigDir());
     const int result = LoopData(pMoveProc, reinterpret_cast<long>(this));
     m_pFigAttrConv->AppendLayerSort();
     DirDtbArrange() = arrange;
@@ -480,7 +513,7 @@ int CQoProcCtrl::CopyProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
             const int level = dtb->BeginNode(static_cast<std::uint32_t>(n));
             result = ctrl->WalkLinks(rec, flags, pCopyProc);
             dtb->EndNode(level);
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
         }
     }
     return result;
@@ -501,9 +534,12 @@ int CQoProcCtrl::MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
     if (dirNo == srcNo && FigOf(rec) == dirFig) {
         if (dirCtrl->Update(*rec) == 0) return -1;
         if (!node || (ctrl->m_pSch == nullptr && ctrl->m_iBaseLinkMode == 0)) return 0;
+        // The node's old drawing goes before its children move.
+        if (CQoViewCtrl* views = dirFig->GetViewCtrl())
+            views->Draw(srcNo, static_cast<int>(rec->GetElemNo()), 0x10000);
         const int stopped = dirCtrl->StopDisplay(srcNo);
         const int result = ctrl->WalkLinks(rec, flags, pMoveProc);
-        if (stopped != 0) dirCtrl->StartDisplay(srcNo);
+        Redisplay(dirCtrl, stopped, srcNo, rec->GetElemNo());
         return result;
     }
 
@@ -518,7 +554,7 @@ int CQoProcCtrl::MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
         const std::uint32_t ops = ctrl->m_Param.Flags;
         if (ops != 0 && (ctrl->m_dwElemCondition & ops) == ops &&
             ctrl->m_pFigAttrConv->GetLayNoTbl() == nullptr) {
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
             return 0;
         }
         CQoDtb* dtb = dirCtrl->GetPtr(dirNo);
@@ -526,18 +562,18 @@ int CQoProcCtrl::MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
         result = ctrl->WalkLinks(rec, flags, pMoveProc);
         dtb->EndNode(level);
         if (result < 0) {
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
             return result;
         }
     }
     if ((rec->IsTopLevel() != 0 || node) && rec->IsFatherTypeDim() == 0) {
         CQoDtbCtrl* own = rec->GetDtbCtrl();
         if (own == nullptr || own->Delete(srcNo, rec->GetElemNo()) == 0) {
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
             return -1;
         }
     }
-    if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+    Redisplay(dirCtrl, stopped, dirNo, n);
     return result;
 }
 
