@@ -390,6 +390,58 @@ int CQoProcCtrl::Delete() {
     return LoopData(pDeleteProc, reinterpret_cast<long>(this));
 }
 
+namespace {
+
+// The context of a resolution walk: the placement, the target and the failures.
+struct ResolveContext {
+    const ArrangeParam* param;
+    CQoDtbCtrl* target;
+    int dtbNo;
+    int failures;
+};
+
+int ResolveOne(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* c = reinterpret_cast<ResolveContext*>(data);
+    if (rec->Resolve(c->target, c->dtbNo, c->param) == 0) ++c->failures;
+    return 0;
+}
+
+int CollectProcessRecords(std::uint32_t, CQoDtbRecord* rec, long data) {
+    if ((rec->GetCondition() & kElemEntityProc) != 0)
+        reinterpret_cast<std::vector<int>*>(data)->push_back(static_cast<int>(rec->GetElemNo()));
+    return 0;
+}
+
+}  // namespace
+
+int CQoProcCtrl::Resolve(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb) {
+    m_iCopyCount = 1;
+    m_iCopyNo = 1;
+    m_dwElemCondition = 0;
+    m_pFigDir = fig;
+    m_pDtbDir = dtb;
+    CQoDtbCtrl* target = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (target == nullptr || dtb == nullptr) return 0;
+    const std::uint32_t before = dtb->GetRecordCount();
+    ResolveContext context{param, target, dtb->GetDtbNo(), 0};
+    const int result = LoopData(ResolveOne, reinterpret_cast<long>(&context));
+    return result >= 0 && dtb->GetRecordCount() != before ? 1 : 0;
+}
+
+int CQoProcCtrl::ResolveDtb(const ArrangeParam*, CQoFig* fig, CQoDtb* dtb) {
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr || dtb == nullptr) return 0;
+    std::vector<int> numbers;
+    if (ctrl->LoopRead(dtb->GetDtbNo(), 1280, CollectProcessRecords,
+                       reinterpret_cast<long>(&numbers)) < 0)
+        return 0;
+    if (numbers.empty()) return 1;
+    CQoProcCtrl resolver;
+    resolver.SetData(fig, dtb, numbers.data(), static_cast<int>(numbers.size()), 0);
+    resolver.Resolve(nullptr, fig, dtb);
+    return 1;
+}
+
 int CQoProcCtrl::Parm() {
     const auto start = std::chrono::steady_clock::now();
     m_pFigDir = nullptr;
