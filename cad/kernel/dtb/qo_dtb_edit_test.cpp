@@ -157,8 +157,8 @@ TEST_F(RecordEdit, BuiltInMovesWithoutAProcess) {
         {"prll", {{3, 1}, {5, 1}}},
         {"rote", {{0, 1}, {0, 3}}},
         {"zoom", {{2, 0}, {6, 0}}},
-        // A parametric move goes to the base process, which moves the start tip (tip 0).
         {"mirr", {{-1, 0}, {-3, 0}}},
+        // A parametric move goes to the base process, which moves the start tip (tip 0).
         {"parm", {{3, 1}, {3, 0}}},
     };
     for (const Move& m : Moves()) {
