@@ -310,9 +310,12 @@ bool KeepsWholeInNode(const CQoDtbRecord& rec, const CQoEntityProc* proc) {
 }
 
 // The caller's list of process names whose records stay whole. The parameter holds the
-// list as an id of the process's handle table, which is not built yet: until it is, no id
-// names a list and nothing is kept whole by name.
-bool InKeepList(const ArrangeParam&, const CQoEntityProc*) {
+// list as an id that names it only while the caller's list lives.
+bool InKeepList(const ArrangeParam& param, const CQoEntityProc* proc) {
+    const CStringList* names = CQoResolveKeepList::Find(param.ResolveKeep);
+    if (names == nullptr || proc == nullptr) return false;
+    for (POSITION at = names->GetHeadPosition(); at != nullptr;)
+        if (NameIs(proc, names->GetNext(at))) return true;
     return false;
 }
 

@@ -241,6 +241,35 @@ TEST_F(NodeResolve, KeptNodesAndProcesses) {
     EXPECT_EQ(rec.MaskTest(mask), 7);
 }
 
+TEST_F(NodeResolve, TheCallersListKeepsNamedProcessesWhole) {
+    const std::uint32_t node = Group([&] { Line(1); });
+    CQoDtbRecord rec = Read(node);
+    rec.SetEntityProc("CTestResolveProc", nullptr, 0);
+    fig.dtbCtrl.Update(rec);
+    rec = Read(node);
+    CQoArrangeParam move;
+    move.Pos = {3, 3};
+    {
+        CStringList names;
+        names.AddTail("CQoHatchingProc");
+        names.AddTail("CTestResolveProc");
+        const CQoResolveKeepList list(names);
+        move.ResolveKeep = list.GetId();
+        // Named: left whole, in place nothing happens and the process is not asked.
+        EXPECT_EQ(rec.Resolve(nullptr, -1, &move), 1);
+        EXPECT_EQ(CTestResolveProc::resolves, 0);
+        CQoDtbRecord child;
+        fig.dtbCtrl.Read(no, 2, &child);
+        EXPECT_EQ(child.GetDtLine()->Start.x, 0);
+    }
+    // The list is gone: its id names nothing and the node is placed.
+    EXPECT_EQ(rec.Resolve(nullptr, -1, &move), 1);
+    EXPECT_EQ(CTestResolveProc::resolves, 1);
+    CQoDtbRecord child;
+    fig.dtbCtrl.Read(no, 2, &child);
+    EXPECT_EQ(child.GetDtLine()->Start.x, 3);
+}
+
 TEST_F(NodeResolve, LayerRules) {
     struct Case {
         const char* name;
