@@ -10,6 +10,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
 
@@ -91,11 +92,17 @@ CQoFig* CQoFigManager::GetFig(const char* path) const {
 }
 
 CQoFig* CQoFigManager::GetFig(HWND window) const {
-    // The views of this system are not bound to host windows yet.
-    return window == nullptr ? GetActive() : nullptr;
+    if (window == nullptr) return GetActive();
+    for (int i = 0; i < GetCount(); ++i) {
+        CQoFig* fig = GetAt(i);
+        CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+        if (views != nullptr && views->GetView(window) != nullptr) return fig;
+    }
+    return nullptr;
 }
 
 CQoFig* CQoFigManager::GetFig(CWnd* window) const {
+    // Host windows are not objects of this system: only the null window has a figure.
     return window == nullptr ? GetActive() : nullptr;
 }
 
