@@ -19,20 +19,27 @@ namespace {
 CQoFigManager* g_manager = nullptr;
 
 // Deletes the manager, and with it every figure left in its table, when the kernel
-// unloads.
+// unloads. The owner is made on first use, after the manager has made the process
+// registries that deleting figures calls on, so it is destroyed before them.
 struct ManagerOwner {
+    ManagerOwner() {
+        qoGetEntityProcRegistry();
+        g_manager = new CQoFigManager;
+    }
     ~ManagerOwner() {
         delete g_manager;
         g_manager = nullptr;
     }
-} g_managerOwner;
+    ManagerOwner(const ManagerOwner&) = delete;
+    ManagerOwner& operator=(const ManagerOwner&) = delete;
+};
 
 constexpr int kLastFigureNo = 0xFFFF;
 
 }  // namespace
 
 CQoFigManager* qoGetFigManager() {
-    if (g_manager == nullptr) g_manager = new CQoFigManager;
+    static ManagerOwner owner;
     return g_manager;
 }
 
