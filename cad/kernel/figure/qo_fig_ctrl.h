@@ -6,17 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <memory>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_file_access_log.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "platform/win/types.h"
 
 class CArchive;
 class CQoGdi;
+class CQoFigIntExDataRecCtrl;
 
 struct VT_PACKED FigInfo {
     DRect Area;
@@ -133,7 +136,7 @@ public:
     explicit CQoFigInt(CQoFig* fig);
     CQoFigInt(const CQoFigInt& other);
     CQoFigInt& operator=(const CQoFigInt& other);
-    ~CQoFigInt() override = default;
+    ~CQoFigInt() override;
 
     void Serialize(CArchive& ar) override;
 
@@ -303,12 +306,28 @@ public:
     // A text by the rectangle of its layout with the figure's font styles.
     std::uint16_t GetSegmap(const DtbRecChar* text, const char* string, int layer) const;
 
+    // ---- Named values beside the fixed block ----
+    CQoFigIntExDataRecCtrl* GetExDataRecCtrl() const { return m_pExDataRecCtrl.get(); }
+    // Into and out of the figure's extra data (before the blocks are stored, after all of
+    // them are read); 1, or 0 without an extra-data controller.
+    int SaveExtraData();
+    int LoadExtraData();
+
 private:
     void DefaultCharStyles();
     // The layer's scale (1, 1 for a negative layer or without a layer controller).
     DPoint LayerScale(int layer) const;
 
     int ResolveCodePage(int codePage) const;
+
+public:
+    // The figure's named values (the title-block texts longer than their fields among
+    // them), kept in its extra data "CQoFigInt::ExInfo".
+    CQoFigIntExDataRecCtrl& GetExDataCtrl() { return m_ExData; }
+    const CQoFigIntExDataRecCtrl& GetExDataCtrl() const { return m_ExData; }
+
+private:
+    CQoFigIntExDataRecCtrl m_ExData;
 
     FigCtrl m_FigCtrl{};
     CQoElemMask m_DrawMask;
@@ -317,4 +336,5 @@ private:
     double m_dErrorDist = 0.00001;
     double m_dDisplayFactor = 1.0;
     std::int32_t m_nLineStyleList[2] = {0, 0};
+    std::unique_ptr<CQoFigIntExDataRecCtrl> m_pExDataRecCtrl;
 };

@@ -129,8 +129,10 @@ char* TitleField(FigInfo& info, const char* key) {
 }  // namespace
 
 const char* CQoFigInt::GetFigInfoString(const char* key) const {
-    // The named values that keep texts longer than their fields come with the figure's
-    // extra data; until they are read, the fixed field is the text.
+    // A named text of the key holds the whole of a text longer than its field.
+    if (const CQoFigIntExDataRec* named = key != nullptr ? m_ExData.GetExDataRec(key) : nullptr;
+        named != nullptr && named->GetType() == 0)
+        return named->GetString();
     return TitleField(const_cast<FigInfo&>(m_FigCtrl.Info), key);
 }
 
@@ -138,6 +140,8 @@ void CQoFigInt::SetFigInfoString(const char* key, const char* text) {
     char* field = TitleField(m_FigCtrl.Info, key);
     if (field == nullptr) return;
     CopyField(field, kTitleField, kTitleField - 1, text);
+    const bool cut = text != nullptr && std::strlen(text) >= static_cast<std::size_t>(kTitleField);
+    if (m_ExData.GetIndex(key) >= 0 || cut) m_ExData.SetString(key, text != nullptr ? text : "");
 }
 
 void CQoFigInt::GetOrgPoint(DPoint* out, int layer) const {

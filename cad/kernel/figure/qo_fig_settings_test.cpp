@@ -148,15 +148,22 @@ TEST_F(Settings, AreaAndTitleBlock) {
     const std::string thirty(30, 'a');
     f.SetFigInfoString("Name", thirty.c_str());
     EXPECT_EQ(std::string(f.GetFigInfoString("Name")), thirty);
+    EXPECT_EQ(f.GetExDataCtrl().GetIndex("Name"), -1);  // it fits: only the field changes
     const std::string fifty(50, 'b');
     f.SetFigInfoString("Note[3]", fifty.c_str());
     EXPECT_EQ(std::string(fig.figInt.RefFigInfo()->Note[2]), fifty.substr(0, 41));
+    EXPECT_EQ(std::string(f.GetFigInfoString("Note[3]")), fifty);  // the named value holds it all
+    f.SetFigInfoString("Note[3]", "short");  // a named value present takes every text
+    EXPECT_STREQ(f.GetExDataCtrl().GetString("Note[3]"), "short");
+    f.SetFigInfoString("Other", "x");  // not a key of the title block
+    EXPECT_EQ(f.GetExDataCtrl().GetIndex("Other"), -1);
     EXPECT_EQ(f.GetFigInfoString("note[3]"), nullptr);  // keys are case-sensitive
     // A double-byte character is never cut in half.
     std::string kanji(40, 'c');
     kanji += "表表";
     f.SetFigInfoString("Designer", kanji.c_str());
-    EXPECT_EQ(std::string(f.GetFigInfoString("Designer")), kanji.substr(0, 40));
+    EXPECT_EQ(std::string(fig.figInt.RefFigInfo()->Designer), kanji.substr(0, 40));
+    EXPECT_EQ(std::string(f.GetFigInfoString("Designer")), kanji);
 }
 
 TEST_F(Settings, OrderMarkersAndPoints) {
