@@ -1,5 +1,7 @@
 #include "platform/com/dispatch.h"
 
+#include "platform/com/bstr_text.h"
+
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,20 @@ TEST(Bstr, LengthPrefixAndTerminator) {
     SysFreeString(text);
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
+}
+
+TEST(Bstr, Cp932RoundTrip) {
+    BSTR text = SysAllocStringCp932("SXF図面\x95\x5C");  // 表: its trail byte is a backslash
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(SysStringLen(text), 6u);
+    EXPECT_EQ(text[5], u'表');
+    EXPECT_EQ(BstrToCp932(text), "SXF図面表");
+    SysFreeString(text);
+    BSTR empty = SysAllocStringCp932("");
+    ASSERT_NE(empty, nullptr);  // an empty text is a BSTR, not null
+    EXPECT_EQ(SysStringLen(empty), 0u);
+    SysFreeString(empty);
+    EXPECT_EQ(BstrToCp932(nullptr), "");
 }
 
 TEST(SafeArray, BoundsElementsAndDeepCopy) {

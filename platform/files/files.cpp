@@ -265,7 +265,7 @@ FileError WriteThroughTemp(const std::string& nativeTarget, const TempWrite& job
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = TempNameBeside(nativeTarget);
         // open() applies the umask to a new file's mode.
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, job.newFileMode);
+        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, job.newFileMode);
         if (fd < 0 && errno != EEXIST) return ErrorFor(errno, nativeTarget);
     }
     if (fd < 0) return FileError::GenFailure;
@@ -787,6 +787,11 @@ FileError RemoveFolder(std::string_view path) {
 }
 
 FileError WriteFileAtomic(std::string_view path, std::string_view data, unsigned newFileMode) {
+    return WriteFileThroughTemp(path, [&](int fd) { return WriteAll(fd, data) ? 0 : errno; }, newFileMode);
+}
+
+FileError WriteFileThroughTemp(std::string_view path, const std::function<int(int fd)>& fill,
+                               unsigned newFileMode) {
     const std::string native = NativePath(path);
     if (native.empty()) return FileError::BadNetPath;
     struct stat existing;
@@ -797,7 +802,7 @@ FileError WriteFileAtomic(std::string_view path, std::string_view data, unsigned
     TempWrite job;
     job.newFileMode = static_cast<mode_t>(newFileMode);
     job.replaced = exists ? &existing : nullptr;
-    job.fill = [&](int fd) { return WriteAll(fd, data) ? 0 : errno; };
+    job.fill = fill;
     return WriteThroughTemp(native, job);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -177,5 +178,9 @@ FileError RemoveFolder(std::string_view path);
 // umask. A read-only target gives AccessDenied, as opening it for writing would.
 FileError WriteFileAtomic(std::string_view path, std::string_view data,
                           unsigned newFileMode = 0666);
+// The same for a writer that fills the descriptor of the temporary file itself (opened
+// for reading and writing, positioned at 0); it returns 0 or an errno value.
+FileError WriteFileThroughTemp(std::string_view path, const std::function<int(int fd)>& fill,
+                               unsigned newFileMode = 0666);
 
 }  // namespace platform::files

@@ -33,9 +33,24 @@ bool CDiskFile::Open(const std::string& path, unsigned access, unsigned share, b
                      platform::files::FileError* error, bool truncate) {
     Abort();
     m_hFile = platform::files::OpenShared(path, access, share, create, error, truncate);
+    m_bOwned = true;
     if (m_hFile < 0) return false;
     m_strFileName = path;
     return true;
+}
+
+void CDiskFile::Attach(int fd, const std::string& path) {
+    Abort();
+    m_hFile = fd;
+    m_bOwned = false;
+    m_strFileName = path;
+}
+
+int CDiskFile::Detach() {
+    int fd = m_hFile;
+    m_hFile = -1;
+    m_bOwned = true;
+    return fd;
 }
 
 void CDiskFile::Fail(int error) const { throw CFileException(CauseOf(error), error, m_strFileName); }
@@ -95,12 +110,13 @@ bool CDiskFile::Sync() { return m_hFile >= 0 && (::fsync(m_hFile) == 0 || errno 
 
 void CDiskFile::Close() {
     if (m_hFile < 0) return;
-    int fd = m_hFile;
-    m_hFile = -1;
-    if (::close(fd) != 0 && errno != EINTR) Fail(errno);
+    const bool owned = m_bOwned;
+    int fd = Detach();
+    if (owned && ::close(fd) != 0 && errno != EINTR) Fail(errno);
 }
 
 void CDiskFile::Abort() {
-    if (m_hFile >= 0) ::close(m_hFile);
-    m_hFile = -1;
+    const bool owned = m_bOwned;
+    int fd = Detach();
+    if (fd >= 0 && owned) ::close(fd);
 }

@@ -19,6 +19,9 @@ public:
     // the reason in *error (may be null) when the file cannot be opened.
     bool Open(const std::string& path, unsigned access, unsigned share, bool create,
               platform::files::FileError* error = nullptr, bool truncate = false);
+    // Takes a descriptor that stays the caller's: Detach gives it back unclosed.
+    void Attach(int fd, const std::string& path);
+    int Detach();
     bool IsOpen() const { return m_hFile >= 0; }
     int GetHandle() const { return m_hFile; }
 
@@ -38,4 +41,5 @@ private:
     [[noreturn]] void Fail(int error) const;
 
     int m_hFile = -1;
+    bool m_bOwned = true;
 };

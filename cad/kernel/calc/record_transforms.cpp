@@ -93,14 +93,7 @@ void ArcToEllipse(DtbRecord* rec) {
 }
 
 void EllipseToArc(DtbRecord* rec) {
-    const DtEllipse e = rec->Kind.Ellipse.Ellipse;
-    DtArc arc{};
-    arc.Center = e.Center;
-    arc.R = e.Rl;
-    arc.As = e.As + e.Angle;
-    arc.Ae = e.Ae + e.Angle;
-    arc.Condition = e.Condition;
-    qoCalArcAngle(1, &arc);
+    const DtArc arc = cad::calc::EllipseCircle(rec->Kind.Ellipse.Ellipse, 1);
     rec->Rec.Etype = kEtypeArc;
     rec->Kind.Arc.Arc = arc;
 }
@@ -166,6 +159,17 @@ void ZoomText(const DPoint* base, const DPoint* factors, int zoomText, DtbRecCha
 }
 
 }  // namespace
+
+DtArc cad::calc::EllipseCircle(const DtEllipse& e, int mode) noexcept {
+    DtArc arc{};
+    arc.Center = e.Center;
+    arc.R = e.Rl;
+    arc.As = e.As + e.Angle;
+    arc.Ae = e.Ae + e.Angle;
+    arc.Condition = e.Condition;
+    qoCalArcAngle(mode, &arc);
+    return arc;
+}
 
 extern "C" {
 

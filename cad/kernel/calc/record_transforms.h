@@ -43,3 +43,11 @@ int qoZoomDtbRecord(const DPoint* base, const DPoint* factors, int zoomText,
 int qoMirrDtbRecord(const DtLine* axis, DtbRecord* rec, unsigned flags) noexcept;
 
 }  // extern "C"
+
+namespace cad::calc {
+
+// The circle that an ellipse with equal radii is: radius Rl, its angles turned by the
+// ellipse's rotation and normalised by qoCalArcAngle in the given mode.
+DtArc EllipseCircle(const DtEllipse& e, int mode) noexcept;
+
+}  // namespace cad::calc

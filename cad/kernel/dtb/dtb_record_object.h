@@ -33,6 +33,12 @@ class CQoElem;
 class CQoEntityProc;
 class CQoSubEntityProc;
 class CQoFig;
+class CQoLineStyleCtrl;
+class CQoTipInfoCtrl;
+class CQoCharStyleCtrl;
+class CQoFontStyleCtrl;
+struct ArrangeParam;
+struct StLine;
 class CString;
 class CStringArray;
 
@@ -400,6 +406,107 @@ public:
     int SetElem(const CQoElem* elem, const ElemAttr* attr);
     // A rectangle becomes a closed polyline; an attribute replaces the whole LinAttr.
     int SetDtElem(const CQoElem* elem, const ElemAttr* attr);
+
+    // --- edits (qo_dtb_edit.cpp) ------------------------------------------------------------
+    // The record in memory only; storing it is the caller's. A transformation that the
+    // record's Condition forbids gives 0 and calls no process. Otherwise the record's own
+    // process (or the super process) does the work and gives the result, else the built-in
+    // handling does it and the result is 1; every sub-entity process gets the same call.
+    int MovePrll(const DPoint* ofs);
+    int MoveRote(const DPoint* centre, double angle);
+    // A null centre is the origin; flags bit 0 also zooms a text's sizes.
+    int MoveZoom(const DPoint* centre, const DPoint* scale, unsigned long flags);
+    int MoveMirr(const DtLine* axis, unsigned long flags);
+    // Only processes act (the base process when the record names none).
+    int MoveParm(const DPoint* p, const DRect* rect, int mode, unsigned long flags);
+    int MoveLayer(int layer);
+    CQoDtbRecord& operator+=(const DPoint& ofs);
+    CQoDtbRecord& operator-=(const DPoint& ofs);
+    // About the origin, texts' sizes included; a ZERO factor divides by 1.
+    CQoDtbRecord& operator*=(const DPoint& scale);
+    CQoDtbRecord& operator/=(const DPoint& scale);
+    // Zoom about the origin by the parameter's scales, rotation about the origin, move by
+    // Point - Base; with a process through its slots (with m_dwFlags bit 0 set meanwhile).
+    // 1, or 0 when a process refused a step.
+    static int ArrangeRecord(CQoDtbRecord* rec, const ArrangeParam* param, CQoSubEntityProc* proc);
+
+    int ChangePointAttr(const PntAttr* attr);
+    int ChangeLineAttr(const LinAttr* attr);
+    // Without a process only a text takes a style: any other kind gives 0, unchanged.
+    int ChangeCharStyle(int styleNo, const ChrInfo* info);
+    // Marks the styles the element uses as used; 1.
+    int SetUseStyle(CQoLineStyleCtrl* ctrl);
+    int SetUseStyle(CQoTipInfoCtrl* ctrl);
+    int SetUseStyle(CQoCharStyleCtrl* ctrl);
+    int SetUseStyle(CQoFontStyleCtrl* ctrl);
+
+    // Lines, arcs, ellipses and polylines: 1; other kinds 0.
+    int Turn();
+    int SetTipPoint(const DPoint* start, const DPoint* end);
+    int Extend(const DPoint* start, const DPoint* end);
+    // At a point into the piece from the start and the piece to the end, both with all
+    // attributes: 1, or 0 when it cannot be divided there.
+    int Divide(const DPoint* p, CQoDtbRecord* first, CQoDtbRecord* second);
+    static int DivideRecord(const CQoDtbRecord& rec, const DPoint* p, CQoDtbRecord* first,
+                            CQoDtbRecord* second);
+    // Cuts the range (a record of the same kind lying on this one) out: the pieces left,
+    // 0 to 2; the line-end shapes at the cut are cleared.
+    int Divide(const CQoDtbRecord& range, CQoDtbRecord* first, CQoDtbRecord* second);
+    static int DivideRecord(const CQoDtbRecord& rec, const CQoDtbRecord& range,
+                            CQoDtbRecord* first, CQoDtbRecord* second);
+    // Joins first and second into this record; flags nonzero demands equal attributes,
+    // mode is the geometry's join mode (nonzero: no reversing). 1 joined, else 0.
+    int Bind(const CQoDtbRecord& first, const CQoDtbRecord& second, int mode, int flags);
+    static int BindRecord(const CQoDtbRecord& first, const CQoDtbRecord& second,
+                          CQoDtbRecord* result, int mode, int flags);
+    // Gives the joined record the line-end shapes of the sources at the ends where they
+    // were.
+    static void BindRecordTipStyleSet(const CQoDtbRecord& first, const CQoDtbRecord& second,
+                                      CQoDtbRecord* result);
+    // A degenerate element becomes a point or a simpler kind: 1 when repaired.
+    int Repair();
+    // Normalises angles and points: 1 when the element is valid.
+    int Normalize();
+
+    // --- geometry queries (qo_dtb_query.cpp) ----------------------------------------------
+    // None changes the record or asks a process.
+    int GetTipPoint(DPoint* start, DPoint* end) const;
+    int GetMiddlePoint(DPoint* p) const;
+    int GetTipVector(DVector* start, DVector* end) const;
+    // Crossings with another record: their number, 0 when the other has no geometry, -1
+    // when this one has none. kinds may be null.
+    int GetCrossPoint(const CQoDtbRecord& other, std::vector<DPoint>& points,
+                      std::vector<int>* kinds = nullptr) const;
+    int GetCrossPoint(const StLine* line, std::vector<DPoint>& points) const;
+    // Point 0; -1 for kinds without geometry.
+    double GetLength() const;
+    // -1 for kinds without geometry; segment from the record to the point.
+    double GetDistance(const DPoint* p, DtLine* segment) const;
+    int Perln(const DPoint* p, DPoint* foot, double* dist) const;
+    // The point of the given record, which must be a point element (else -1).
+    int Perln(const CQoDtbRecord& point, DPoint* foot, double* dist) const;
+    int GetTipTangentLine(StLine* start, StLine* end) const;
+    // The tangent through p (a point on the element).
+    int GetTangentLine(const DPoint* p, StLine* line) const;
+    // The contact points of the tangents from p (arcs and ellipses).
+    int GetTangentPoint(const DPoint* p, DPoint result[2]) const;
+    // Shortest distance between the elements, the segment starting on this record; -1
+    // when either has no geometry.
+    double GetDistance(const CQoDtbRecord& other, DtLine* segment) const;
+    // The turn of a path from prev along this record on to next (points null: the
+    // records' meeting ends): 1 or -1, 0 undecided; -1 also without end points.
+    int CheckCross(const CQoDtbRecord& prev, const DPoint* p1, const CQoDtbRecord& next,
+                   const DPoint* p2) const;
+    static int CheckCrossSub(const CQoDtbRecord& rec, const StLine* line,
+                             const CQoDtbRecord& other, const StLine* otherLine);
+    // The rectangle check of the record (texts with their layer's scale).
+    int CheckRect(DRect* rect) const;
+    int IsOnLine(const DPoint* p, int mode) const;
+    // -1 or 1 for the sides, 0 on the element, for a null point and for other kinds.
+    int Position(const DPoint* p) const;
+    int IsArea() const;
+    // 1 when both have the same geometry.
+    int ValueCmp(const CQoDtbRecord& other, int reversed, int closedEqual) const;
 
 protected:
     // The extended data without touching the name or the condition.

@@ -182,14 +182,16 @@ void CQoElemMask::GetSet(SetField f, std::uint32_t* out, int init) const {
     std::memcpy(out, Of(init).*f, sizeof(m_Mask.*f));
 }
 
-void CQoElemMask::SetBit(SetField f, int n, bool on, int init) {
+void CQoElemMask::SetSetBit(std::uint32_t* set, int n, bool on) {
     if (n < 0 || n > 255) return;
     const std::uint32_t bit = 1u << (n % 32);
-    for (ElemMask* m : {&m_Mask, init != 0 ? &m_Init : nullptr}) {
-        if (m == nullptr) continue;
-        std::uint32_t& w = (m->*f)[n / 32];
-        w = on ? (w | bit) : (w & ~bit);
-    }
+    std::uint32_t& w = set[n / 32];
+    w = on ? (w | bit) : (w & ~bit);
+}
+
+void CQoElemMask::SetBit(SetField f, int n, bool on, int init) {
+    SetSetBit(m_Mask.*f, n, on);
+    if (init != 0) SetSetBit(m_Init.*f, n, on);
 }
 
 int CQoElemMask::TestBit(const std::uint32_t* set, int n) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/mfc/list.h"
 #include "platform/mfc/object.h"
@@ -180,6 +181,38 @@ public:
 
 protected:
     static int TestBit(const std::uint32_t* set, int n);
+
+    // The field operations on a mask that the caller passes. A word field's Test gives the
+    // bits of v that are set; a set field's Test 1 or 0 for bit n (0 to 255).
+#define VT_MASK_WORD_FIELD(Name)                                                           \
+    static std::uint32_t Get##Name(const ElemMask* m) { return m->Name; }                  \
+    static void Set##Name(ElemMask* m, std::uint32_t v) { m->Name = v; }                   \
+    static void Set##Name##ON(ElemMask* m, std::uint32_t v) { m->Name |= v; }              \
+    static void Set##Name##OFF(ElemMask* m, std::uint32_t v) { m->Name &= ~v; }            \
+    static std::uint32_t Test##Name(const ElemMask* m, std::uint32_t v) { return v & m->Name; }
+#define VT_MASK_SET_FIELD(Name)                                                            \
+    static void Get##Name(const ElemMask* m, std::uint32_t* out) {                         \
+        std::memcpy(out, m->Name, sizeof m->Name);                                         \
+    }                                                                                      \
+    static void Set##Name(ElemMask* m, const std::uint32_t* in) {                          \
+        std::memcpy(m->Name, in, sizeof m->Name);                                          \
+    }                                                                                      \
+    static void Set##Name##ON(ElemMask* m, int n) { SetSetBit(m->Name, n, true); }         \
+    static void Set##Name##OFF(ElemMask* m, int n) { SetSetBit(m->Name, n, false); }       \
+    static int Test##Name(const ElemMask* m, int n) { return TestBit(m->Name, n); }
+    VT_MASK_WORD_FIELD(Etype)
+    VT_MASK_WORD_FIELD(Condition)
+    VT_MASK_WORD_FIELD(PointStyle)
+    VT_MASK_WORD_FIELD(Font)
+    VT_MASK_WORD_FIELD(EtcStyle)
+    VT_MASK_SET_FIELD(Pen)
+    VT_MASK_SET_FIELD(ColorNo)
+    VT_MASK_SET_FIELD(LineStyle)
+    VT_MASK_SET_FIELD(CharStyle)
+#undef VT_MASK_WORD_FIELD
+#undef VT_MASK_SET_FIELD
+    // Bit n mod 32 of word n / 32; numbers outside 0 to 255 change nothing.
+    static void SetSetBit(std::uint32_t* set, int n, bool on);
 
 private:
     using WordField = std::uint32_t ElemMask::*;

@@ -211,3 +211,62 @@ TEST(ElemMask, ListsCombineAndEntityProcessesFilter) {
 }
 
 }  // namespace
+
+// The field operations on a passed mask, opened for the test.
+class CTestFieldMask : public CQoElemMask {
+public:
+    using CQoElemMask::GetCharStyle;
+    using CQoElemMask::GetEtype;
+    using CQoElemMask::SetCharStyle;
+    using CQoElemMask::SetEtcStyleOFF;
+    using CQoElemMask::SetEtcStyleON;
+    using CQoElemMask::SetEtype;
+    using CQoElemMask::SetPenOFF;
+    using CQoElemMask::SetPenON;
+    using CQoElemMask::TestEtcStyle;
+    using CQoElemMask::TestEtype;
+    using CQoElemMask::TestPen;
+};
+
+namespace {
+
+TEST(ElemMask, FieldsOfAPassedMask) {
+    ElemMask m{};
+    CTestFieldMask::SetPenON(&m, 37);
+    EXPECT_EQ(m.Pen[1], 1u << 5);  // bit 5 of word 3 of the record
+    std::uint32_t words[37];
+    std::memcpy(words, &m, sizeof m);
+    EXPECT_EQ(words[3], 1u << 5);
+    EXPECT_EQ(CTestFieldMask::TestPen(&m, 37), 1);
+    EXPECT_EQ(CTestFieldMask::TestPen(&m, 36), 0);
+    CTestFieldMask::SetPenON(&m, 255);
+    EXPECT_EQ(m.Pen[7], 1u << 31);
+    CTestFieldMask::SetPenOFF(&m, 37);
+    EXPECT_EQ(CTestFieldMask::TestPen(&m, 37), 0);
+
+    CTestFieldMask::SetEtype(&m, 0x4);
+    EXPECT_EQ(CTestFieldMask::TestEtype(&m, 0x6), 4u);
+    EXPECT_EQ(CTestFieldMask::TestEtype(&m, 0x3), 0u);
+    EXPECT_EQ(CTestFieldMask::GetEtype(&m), 4u);
+    CTestFieldMask::SetEtcStyleON(&m, 0x11);
+    CTestFieldMask::SetEtcStyleOFF(&m, 0x1);
+    EXPECT_EQ(CTestFieldMask::TestEtcStyle(&m, 0xFF), 0x10u);
+
+    std::uint32_t set[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    CTestFieldMask::SetCharStyle(&m, set);
+    std::uint32_t back[8] = {};
+    CTestFieldMask::GetCharStyle(&m, back);
+    EXPECT_EQ(std::memcmp(set, back, sizeof set), 0);
+    EXPECT_EQ(m.CharStyle[7], 8u);
+
+    // The public forms choose the initial (nonzero flag) or the current mask.
+    CQoElemMask mask;
+    mask.SetPenON(37, 1);
+    EXPECT_EQ(mask.TestPen(37, 1), 1);
+    EXPECT_EQ(mask.TestPen(36, 0), 0);
+    mask.SetEtype(0x4, 1);
+    EXPECT_EQ(mask.TestEtype(0x6, 0), 4u);
+    EXPECT_EQ(mask.TestEtype(0x6, 1), 4u);
+}
+
+}  // namespace

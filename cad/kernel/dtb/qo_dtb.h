@@ -139,6 +139,8 @@ public:
 protected:
     // The controller's undo steps drop and restore appended cells.
     friend class CQoDtbCtrl;
+    // The version upgrade takes a converted database's cells over whole.
+    friend class CQoVersionModify;
 
     void Construct();
     // Sets the cell count directly (file reads, derived stores).

@@ -80,6 +80,22 @@ TEST_F(DtbBlock, StoresTheSettingsHead) {
     EXPECT_EQ(size, 2u);
 }
 
+TEST_F(DtbBlock, ResolveKeepListsStayInTheProcess) {
+    CQoDtb dtb("A");
+    ArrangeParam placed = *dtb.GetArrangeParam();
+    placed.Angle = 30;
+    placed.ResolveKeep = 7;  // a handle of this process
+    dtb.SetArrangeParam(&placed);
+    Bytes b = Stored(dtb);
+    EXPECT_EQ(At<double>(b, CellsAt(1) + 40), 30.0);
+    EXPECT_EQ(At<std::uint32_t>(b, CellsAt(1) + 80), 0u);
+    SetAt<std::uint32_t>(b, CellsAt(1) + 80, 0x1234);  // another writer's value
+    CQoDtb back;
+    ASSERT_EQ(LoadCause(b, back), 0);
+    EXPECT_EQ(back.GetArrangeParam()->Angle, 30.0);
+    EXPECT_EQ(back.GetArrangeParam()->ResolveKeep, 0u);
+}
+
 TEST_F(DtbBlock, CompressesInBlocksOf512Cells) {
     for (const std::uint32_t cells : {512u, 513u}) {
         CQoDtb dtb("D");

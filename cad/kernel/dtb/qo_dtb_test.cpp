@@ -384,15 +384,21 @@ TEST(CQoDtb, WalksWhileTheCallbackWrites) {
 TEST(CQoDtb, KeepsItsSettings) {
     CQoDtb dtb("STANDARD DTB");
     EXPECT_EQ(dtb.GetDtbNo(), -1);
+    EXPECT_EQ(dtb.SetOrder(3), 1);
     EXPECT_EQ(dtb.SetOrder(8), 0);
+    EXPECT_EQ(dtb.SetOrder(-1), 0);
+    EXPECT_EQ(dtb.GetOrder(), 3);
     EXPECT_EQ(dtb.SetOrder(7), 1);
+    EXPECT_EQ(dtb.GetOrder(), 7);
+    EXPECT_EQ(dtb.IsLock(), 0);
     dtb.SetColorNo(-2);
     EXPECT_FALSE(dtb.IsDisplay());
     dtb.SetColorNo(-1);
     EXPECT_NE(dtb.GetCondition() & kDtbHidden, 0u);
     dtb.SetColorNo(0x40005);
     EXPECT_TRUE(dtb.IsHilite());
-    dtb.SetCondition(kDtbLock);
+    dtb.SetCondition(0x1000);
+    EXPECT_EQ(dtb.IsLock(), 1);
     EXPECT_EQ(dtb.Sleep(), 1);
     EXPECT_EQ(dtb.Sleep(), 0);
     EXPECT_FALSE(dtb.IsRecog());

@@ -1,6 +1,7 @@
 #include "cad/kernel/edit/qo_arrange_param.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -29,8 +30,8 @@ void CQoArrangeParam::Init(const CQoFig* fig, const CQoDtb* dtb, const DPoint* s
     LayNo = 0xFFFF;
     Pen = -1;
     Color = -1;
-    if (fig == nullptr || fig->GetFigInt() == nullptr) return;
-    Unit = fig->GetFigInt()->RefFigInfo()->Unit;
+    if (fig == nullptr) return;
+    if (fig->GetFigInt() != nullptr) Unit = fig->GetFigInt()->RefFigInfo()->Unit;
     if (dtb == nullptr) return;
     CQoArrangeParam own;
     dtb->GetArrangeParam(&own);
@@ -98,4 +99,34 @@ int CQoArrangeParam::Translate(DPoint* point, const DPoint* scale, int inverse) 
     p.y /= Zoom.y;
     *point = p;
     return 1;
+}
+
+namespace {
+
+struct KeepLists {
+    std::unordered_map<std::uint32_t, const CStringList*> byId;
+    std::uint32_t next = 1;
+};
+
+KeepLists& Lists() {
+    static KeepLists lists;
+    return lists;
+}
+
+}  // namespace
+
+CQoResolveKeepList::CQoResolveKeepList(const CStringList& names) {
+    KeepLists& lists = Lists();
+    // Ids are not reused while they live; 0 stays "no list".
+    while (lists.next == 0 || lists.byId.count(lists.next) != 0) ++lists.next;
+    m_dwId = lists.next++;
+    lists.byId[m_dwId] = &names;
+}
+
+CQoResolveKeepList::~CQoResolveKeepList() { Lists().byId.erase(m_dwId); }
+
+const CStringList* CQoResolveKeepList::Find(std::uint32_t id) {
+    const auto& byId = Lists().byId;
+    const auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
 }

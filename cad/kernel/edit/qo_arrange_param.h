@@ -19,6 +19,7 @@ class CQoFig;
 class CQoDtb;
 class CQoDtbRecord;
 class CQoAreaElemArray;
+class CStringList;
 
 // Bits of the Cond word of a parameter and of a placement record.
 inline constexpr std::uint32_t SMBCOND_ZOOMCHAR = 0x1;
@@ -48,9 +49,9 @@ struct VT_PACKED ArrangeParam {
     double Unit;           // drawing unit of the target coordinates
     std::int32_t Pen;      // -1 none
     std::int32_t Color;    // -1 none, 0 the forced pen's colour, n colour number n
-    // Handle-table id of a caller's list of entity-process class names (CStringList)
-    // whose records a resolve keeps whole; 0 none. Ids die with the list and a file always
-    // holds 0, so a loaded value is never taken for a list.
+    // Id of a caller's list of entity-process class names whose records a resolve keeps
+    // whole (CQoResolveKeepList); 0 none. Ids die with the list and a file always holds
+    // 0, so a loaded value is never taken for a list.
     std::uint32_t ResolveKeep;
     // In memory only: the kind bits and node name of a nested-transform element.
     std::uint32_t TransKind;
@@ -120,3 +121,21 @@ public:
     int Translate(DPoint* point, const DPoint* scale, int inverse) const;
 };
 static_assert(sizeof(CQoArrangeParam) == sizeof(ArrangeParam));
+
+// A caller's list of entity-process class names for ArrangeParam::ResolveKeep: while the
+// object lives, its id names the list; the id then names nothing, and 0 or an id from a
+// file never names a list. The ids are process-wide (user-interface thread only).
+class CQoResolveKeepList {
+public:
+    explicit CQoResolveKeepList(const CStringList& names);
+    CQoResolveKeepList(const CQoResolveKeepList&) = delete;
+    CQoResolveKeepList& operator=(const CQoResolveKeepList&) = delete;
+    ~CQoResolveKeepList();
+
+    std::uint32_t GetId() const { return m_dwId; }
+    // The list of a live id, else null.
+    static const CStringList* Find(std::uint32_t id);
+
+private:
+    std::uint32_t m_dwId;
+};

@@ -315,3 +315,31 @@ TEST(CurveRec, CanConvertToControlPoints) {
     rec.SetCurveAttr(3, kThree, 2, 0, 1.0, reinterpret_cast<const Nurbs*>(block.data()));
     EXPECT_EQ(rec.CanConvertToControlPoints(), 0);
 }
+
+TEST(CurveRec, NurbsThroughPointsConvertsThroughTheLibrary) {
+    ASSERT_EQ(CQo2DNurbs::IsEnable(), 1) << "the NURBS library beside the kernel";
+    const DPoint four[] = {{0, 0}, {2, 3}, {5, 3}, {7, 0}};
+    Bytes block = NurbsBlock(4, CQoCurveRec::kNurbsPassPoints, {});
+    reinterpret_cast<Nurbs*>(block.data())->Order = 4;
+    reinterpret_cast<Nurbs*>(block.data())->StartTangent = {0, 0};
+    CQoCurveRec rec;
+    rec.SetCurveAttr(4, four, 2, 0, 0.5, reinterpret_cast<const Nurbs*>(block.data()));
+    const int made = rec.MakePolyline();
+    ASSERT_GT(made, 4);
+    const DtPolyLine* pl = rec.GetDtPolyLine();
+    EXPECT_NEAR(pl->Points[0].x, 0, 1e-9);
+    EXPECT_NEAR(pl->Points[made - 1].x, 7, 1e-9);
+    DPoint* pts = nullptr;
+    const int n = rec.MakeBezeir3(&pts, nullptr);
+    ASSERT_NE(pts, nullptr);
+    EXPECT_EQ((n - 1) % 3, 0) << n;
+    EXPECT_NEAR(pts[0].x, 0, 1e-9);
+    EXPECT_NEAR(pts[n - 1].x, 7, 1e-9);
+    std::free(pts);
+    // An open spline is taken as the same kind of curve.
+    CQoCurveRec spline;
+    spline.SetCurveAttr(4, four, 0, 0, 0.5);
+    pts = nullptr;
+    EXPECT_GT(spline.MakeBezeir3(&pts, nullptr), 0);
+    std::free(pts);
+}

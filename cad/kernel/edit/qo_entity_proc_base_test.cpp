@@ -10,6 +10,7 @@
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_arc.h"
 
 namespace {
@@ -261,4 +262,78 @@ TEST(EntityProcBase, StretchOfPolylineVertices) {
     DRect box{};
     listed.GetDtPolyLine(&back, &box);
     EXPECT_EQ(box.Max.x, 21.0);
+}
+
+// A text keeps its style number through a rotation only while the style still matches.
+TEST(EntityProcBase, RotatedTextKeepsOnlyAMatchingStyle) {
+    CQoFig fig;
+    CQoCharStyleCtrl* styles = fig.GetCharStyleCtrl();
+    ASSERT_NE(styles, nullptr);
+    ChrInfo info{};
+    info.Height = 3;
+    info.Width = 2;
+    CQoCharStyle bySlope;
+    bySlope.SetName("by slope");
+    bySlope.SetChrInfo(&info, 0);
+    bySlope.SetAttr(CQoCharStyle::kSlope | CQoCharStyle::kHeight);
+    ASSERT_GE(styles->Add(bySlope, 30), 0);
+    CQoCharStyle byHeight;
+    byHeight.SetName("by height");
+    byHeight.SetChrInfo(&info, 0);
+    byHeight.SetAttr(CQoCharStyle::kHeight);
+    ASSERT_GE(styles->Add(byHeight, 31), 0);
+
+    for (const int style : {30, 31}) {
+        CQoDtbRecord rec;
+        rec.SetFig(&fig);
+        const DPoint base{10, 0};
+        rec.SetDtChar(&base, &info, style);
+        rec.SetDtCharString("A");
+        const DPoint centre{0, 0};
+        EXPECT_EQ(Base().RoteRecord(&rec, &centre, 90), 1);
+        DPoint moved{};
+        ChrInfo now{};
+        int styleNo = -1;
+        rec.GetDtChar(&moved, &now, &styleNo);
+        EXPECT_NEAR(moved.x, 0, 1e-9);
+        EXPECT_NEAR(moved.y, 10, 1e-9);
+        EXPECT_NEAR(now.Slope, 90, 1e-9);
+        EXPECT_EQ(styleNo, style == 30 ? 0 : 31) << style;
+    }
+
+    // A zoom without the text flag moves the base point only.
+    CQoDtbRecord rec;
+    rec.SetFig(&fig);
+    const DPoint base{1, 1};
+    rec.SetDtChar(&base, &info, 31);
+    rec.SetDtCharString("A");
+    const DPoint factors{2, 2};
+    EXPECT_EQ(Base().ZoomRecord(&rec, nullptr, &factors, 0), 1);
+    DPoint moved{};
+    ChrInfo now{};
+    int styleNo = -1;
+    rec.GetDtChar(&moved, &now, &styleNo);
+    EXPECT_EQ(moved.x, 2.0);
+    EXPECT_EQ(now.Height, 3.0);
+    EXPECT_EQ(styleNo, 31);
+    // With it the sizes follow and the height-bound style no longer matches.
+    EXPECT_EQ(Base().ZoomRecord(&rec, nullptr, &factors, 1), 1);
+    rec.GetDtChar(&moved, &now, &styleNo);
+    EXPECT_EQ(now.Height, 6.0);
+    EXPECT_EQ(styleNo, 0);
+}
+
+TEST(EntityProcBase, TextStyleGoesOnlyIntoTexts) {
+    CQoDtbRecord line = Line({0, 0}, {1, 0});
+    ChrInfo info{};
+    info.Height = 2;
+    EXPECT_EQ(Base().SetCharStyleRecord(&line, 3, &info), 0);
+    EXPECT_EQ(line.GetEtype(), kEtypeLine);
+    CQoDtbRecord text = Text("A", 1, 1);
+    EXPECT_EQ(Base().SetCharStyleRecord(&text, 3, &info), 1);
+    int style = 0;
+    ChrInfo now{};
+    text.GetDtChar(nullptr, &now, &style);
+    EXPECT_EQ(style, 3);
+    EXPECT_EQ(now.Height, 2.0);
 }

@@ -22,7 +22,7 @@ bool TransformText(CQoDtbRecord* rec, PointFn movePoint, InfoFn changeInfo) {
     if (!changeInfo(&info)) return true;
     const CQoCharStyle* kept = styles->GetStyle(static_cast<std::uint16_t>(style));
     if (kept == nullptr || kept->IsEqual(&info, 1) == 0) style = 0;
-    rec->SetDtChar(nullptr, &info, style);
+    rec->ChangeCharStyle(style, &info);
     return true;
 }
 

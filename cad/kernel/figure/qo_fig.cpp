@@ -20,6 +20,7 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/util/path_util.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/files.h"
 #include "platform/files/share_lock.h"
 #include "platform/mfc/msvc_format.h"
@@ -103,7 +104,7 @@ void CQoFig::CreateControllers() {
     m_pLineStyleCtrl = new CQoLineStyleCtrl(this);
     m_pCharStyleCtrl = new CQoCharStyleCtrl(this);
     m_pFontStyleCtrl = new CQoFontStyleCtrl(this);
-    m_pViewCtrl = qoCreateFigViewCtrl(this);
+    m_pViewCtrl = new CQoViewCtrl(this);
     m_pUserLogCtrl = new CQoUserLogCtrl(this);
     m_pTipInfoCtrl = new CQoTipInfoCtrl(this);
     m_pExtraDataCtrl = new CQoExtraDataCtrl(this);
@@ -126,7 +127,7 @@ void CQoFig::DeleteControllers() {
     m_pCharStyleCtrl = nullptr;
     delete m_pFontStyleCtrl;
     m_pFontStyleCtrl = nullptr;
-    qoDeleteFigViewCtrl(m_pViewCtrl);
+    delete m_pViewCtrl;
     m_pViewCtrl = nullptr;
     delete m_pTipInfoCtrl;
     m_pTipInfoCtrl = nullptr;
@@ -153,7 +154,7 @@ void CQoFig::Copy(const CQoFig& src, unsigned flags) {
     }
     if ((flags & CopyFigInt) != 0) AssignAndRebind(m_pFigInt, src.m_pFigInt, this);
     if ((flags & CopyDtb) != 0) AssignAndRebind(m_pDtbCtrl, src.m_pDtbCtrl, this);
-    if ((flags & CopyView) != 0) qoCopyFigViewCtrl(m_pViewCtrl, src.m_pViewCtrl, this);
+    if ((flags & CopyView) != 0) AssignAndRebind(m_pViewCtrl, src.m_pViewCtrl, this);
     if ((flags & CopyLayer) != 0) AssignAndRebind(m_pLayerCtrl, src.m_pLayerCtrl, this);
     if ((flags & CopyLineStyle) != 0) AssignAndRebind(m_pLineStyleCtrl, src.m_pLineStyleCtrl, this);
     if ((flags & CopyCharStyle) != 0) AssignAndRebind(m_pCharStyleCtrl, src.m_pCharStyleCtrl, this);

@@ -101,6 +101,8 @@ public:
     static unsigned FindArchiveStart(const unsigned char* head, unsigned size);
 
     int GetNo() const { return m_iNo; }
+    // The figure manager numbers the figures it holds.
+    void SetNo(int number) { m_iNo = number; }
     const char* GetPathName() const { return m_strPathName; }
     void SetPathName(const char* path);
     CQoFigInt* GetFigInt() const { return m_pFigInt; }

@@ -51,6 +51,9 @@ public:
         CObArray::SetAt(i, entry);
         return i;
     }
+    // Files the entry under the number, in place of the one filed there; the array is not
+    // touched.
+    void Rebind(KEY number, TYPE* entry) { m_map[number] = entry; }
     // Removes the entry at the index under its number; the number becomes the hint.
     void RemoveAt(INT_PTR i, KEY number) {
         TYPE* entry = GetAt(i);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/mfc/array.h"
-#include "platform/text/text.h"
+#include "platform/com/bstr_text.h"
 
 using namespace platform::com;
 
@@ -167,8 +167,7 @@ int vtSetVariantString(VARIANT target, const char* text) {
     if (!(target.vt & VT_BYREF) || !target.byref) return 0;
     VARTYPE base = target.vt & ~VT_BYREF;
     if (base != VT_BSTR && base != VT_VARIANT) return 0;
-    std::u16string wide = platform::text::ToUtf16(text ? text : "");
-    BSTR made = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    BSTR made = platform::com::SysAllocStringCp932(text ? text : "");
     if (!made) return 0;
     if (base == VT_BSTR) {
         SysFreeString(*target.pbstrVal);

@@ -255,3 +255,15 @@ int qoGetProductInfo(tagProductInfo* record) {
 }
 
 }  // extern "C"
+
+CString qoGetProductFigureExt(const tagProductInfo& record) {
+    const auto* field = reinterpret_cast<const char*>(&record) + kProductFigureExtOffset;
+    return CString(field, static_cast<int>(strnlen(field, kProductFigureExtBytes)));
+}
+
+void qoSetProductFigureExt(tagProductInfo& record, const char* extension) {
+    auto* field = reinterpret_cast<char*>(&record) + kProductFigureExtOffset;
+    std::memset(field, 0, kProductFigureExtBytes);
+    if (extension != nullptr)
+        std::memcpy(field, extension, strnlen(extension, kProductFigureExtBytes - 1));
+}

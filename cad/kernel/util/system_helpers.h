@@ -7,6 +7,7 @@
 // "Software\Classes", where Windows keeps a user's own registrations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/mfc/mfc_string.h"
@@ -15,12 +16,25 @@
 #include "platform/win/types.h"
 
 // The host product's record, set once by the host and read by the converters. Its layout
-// belongs to the host; a record whose first 32-bit value is 0 is empty.
+// belongs to the host; a record whose first 32-bit value is 0 is empty. The fields the
+// system's own hosts and the kernel agree on: the product code (the first 32-bit value),
+// the product name (zero-terminated, CP932) at kProductNameOffset, and the native drawing
+// extension with its dot (zero-terminated) at kProductFigureExtOffset, which the kernel
+// treats as its own figure file.
 struct tagProductInfo {
     std::uint32_t head;
     std::uint8_t body[460];
 };
 static_assert(sizeof(tagProductInfo) == 464);
+inline constexpr std::size_t kProductNameOffset = 4;
+inline constexpr std::size_t kProductNameBytes = 64;
+inline constexpr std::size_t kProductFigureExtOffset = 68;
+inline constexpr std::size_t kProductFigureExtBytes = 16;
+
+// The native drawing extension of a record ("" when it names none).
+CString qoGetProductFigureExt(const tagProductInfo& record);
+// Sets it, cut to the field's width.
+void qoSetProductFigureExt(tagProductInfo& record, const char* extension);
 
 extern "C" {
 

@@ -9,6 +9,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
+#include "cad/kernel/view/qo_view_fig_settings.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int CQoViewCtrl::ToReverseColor(int colour) const {
 int CQoViewCtrl::ToRecColor(unsigned char pen, unsigned short colour) const {
     if (colour > 0) return ToReverseColor(colour - 1);
     const CQoFigInt* settings = GetFigInt();
-    return ToReverseColor(settings == nullptr ? 0 : settings->GetPenColor(pen & 0xF));
+    return ToReverseColor(settings == nullptr ? 0 : settings->GetPenColor(pen));
 }
 
 // ---- Widths and scales ---------------------------------------------------------------------
@@ -309,8 +310,7 @@ int CQoViewCtrl::SelectClipPath(int select, int mode, int combine) {
 }
 
 int CQoViewCtrl::DrawBack(int colour) {
-    CQoFigInt* settings = GetFigInt();
-    if (settings == nullptr || (settings->RefDrawInfo()->DrawMask & 0x8) == 0) return 0;
+    if ((cad::kernel::view::DrawInfoFlags(GetFigInt()) & cad::kernel::view::kDrawBackground) == 0) return 0;
     const int c = ToFigColor(colour);
     ForDrawViews(1, [&](CQoView& v) { return v.DrawBack(c); });
     return 1;

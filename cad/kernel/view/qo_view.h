@@ -17,6 +17,7 @@
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/font/qo_vfont.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/object.h"
@@ -85,6 +86,11 @@ public:
     virtual int Draw(const DtPolyLine* poly, int colour, int style, int width);
     virtual int Draw(const DtLine* line, int colour, int style, int width);
     virtual int Draw(const DPoint* point, int size, int colour, int kind);
+    // A text laid out by the vector font: stroke characters as polylines, TrueType runs as
+    // GDI text, too small or simplified characters as frames. 1 when laid out and drawn,
+    // 0 when suppressed, without a DC, without area, wholly outside the clip box or when
+    // the layout fails. The caller's parameters are left as they were.
+    virtual int Draw(const CQoVFont::VfParam* param, int colour);
 
     // ---- Accessors ----
     int GetNo() const { return m_iNo; }
@@ -213,6 +219,8 @@ protected:
     int ArcDivCount(double sweep, double radius) const;
 
 private:
+    // One TrueType run of a text at its laid-out origin, in the text colour.
+    void DrawTrueTypeRun(const CQoVFont::VlData& run, COLORREF rgb, bool xorDraw);
     void CopyFrom(const CQoView& other);
     void SyncArea(const DRect* area);
     void Invalidate(const RECT* rect, int erase) const;

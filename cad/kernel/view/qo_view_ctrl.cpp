@@ -9,6 +9,8 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/view/qo_view_fig_settings.h"
 #include "platform/mfc/exceptions.h"
 
 namespace cad::kernel::view::detail {
@@ -357,7 +359,7 @@ namespace {
 
 bool IsAcceptedArea(const DRect& r) {
     const double width = r.Max.x - r.Min.x;
-    if (!(width > 0) || !(r.Max.y - r.Min.y > 0)) return false;
+    if (CDtRect(r).IsEmpty() != 0) return false;
     if (r.Min.x < -1e14 || r.Min.y < -1e14 || r.Max.x > 1e14 || r.Max.y > 1e14) return false;
     return width >= 0.0001 && width <= 1e12;
 }
@@ -391,8 +393,9 @@ int CQoViewCtrl::ResetArea(int no, const DRect* area, int fit) {
         r = *area;
     } else if (settings != nullptr) {
         r = settings->RefFigInfo()->Area;
-        const FigCtrl* ctrl = settings->RefFigCtrl();
-        if (ctrl->SlantAngle != 0) r = RotatedBounds(r, ctrl->SlantAngle, ctrl->SlantBase);
+        double angle = 0;
+        DPoint base{};
+        if (cad::kernel::view::Slant(settings, &angle, &base) != 0) r = RotatedBounds(r, angle, base);
     }
     if (!IsAcceptedArea(r)) {
         r = DRect{};
@@ -407,6 +410,8 @@ int CQoViewCtrl::ResetArea(int no, const DRect* area, int fit) {
         if (!IsAcceptedArea(r)) {
             r = DRect{{0, 0}, {420, 297}};
             if (settings != nullptr) settings->RefFigInfo()->Area = r;
+            // The records' segment sets follow the new sheet.
+            if (dtbs != nullptr) dtbs->ResetSegmap();
         }
     }
     const double growX = (r.Max.x - r.Min.x) * 0.01, growY = (r.Max.y - r.Min.y) * 0.01;

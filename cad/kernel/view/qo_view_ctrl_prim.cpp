@@ -14,6 +14,7 @@
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
@@ -314,7 +315,7 @@ int CQoViewCtrl::Draw(const CQoElem& elem, int colour, int style, int width) {
     case kDtElemArc: Draw(static_cast<const DtArc*>(elem), colour, style, width); break;
     case kDtElemRect: {
         const DRect* r = elem;
-        if (r->Max.x < r->Min.x || r->Max.y < r->Min.y) return 0;
+        if (CDtRect(*r).IsEmpty() != 0) return 0;
         Draw(r, colour, style, width);
         break;
     }

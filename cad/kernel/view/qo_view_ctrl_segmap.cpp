@@ -1,20 +1,11 @@
-// Segment culling: the figure's area divided into 4 x 4 segments, segment (column, row)
-// being bit column + 4 * row; records carry the set of segments they touch.
+// Segment culling: the segments of the figure's area that a view shows; records carry the
+// set of segments they touch.
 #include <algorithm>
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
-
-namespace {
-
-// The column or row of a coordinate inside [low, high]; -1 outside.
-int SegmentIndex(double v, double low, double high) {
-    if (v < low || v > high || !(high > low)) return -1;
-    return std::min(3, static_cast<int>((v - low) / (high - low) * 4));
-}
-
-}  // namespace
+#include "cad/kernel/view/qo_view_fig_settings.h"
 
 unsigned CQoViewCtrl::CalSegmentMap(HDC dc, CQoView* view) {
     CQoFigInt* settings = GetFigInt();
@@ -34,13 +25,11 @@ unsigned CQoViewCtrl::CalSegmentMap(HDC dc, CQoView* view) {
             area = {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
         }
     }
-    const DRect fig = settings->RefFigInfo()->Area;
-    const int c0 = SegmentIndex(area.Min.x, fig.Min.x, fig.Max.x), c1 = SegmentIndex(area.Max.x, fig.Min.x, fig.Max.x);
-    const int r0 = SegmentIndex(area.Min.y, fig.Min.y, fig.Max.y), r1 = SegmentIndex(area.Max.y, fig.Min.y, fig.Max.y);
+    using cad::kernel::view::Segmap;
+    const DPoint corners[4] = {
+        {area.Min.x, area.Min.y}, {area.Min.x, area.Max.y}, {area.Max.x, area.Max.y}, {area.Max.x, area.Min.y}};
     // A corner outside the figure's area switches culling off.
-    if (c0 < 0 || c1 < 0 || r0 < 0 || r1 < 0) return 0;
-    unsigned bits = 0;
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) bits |= 1u << (col + 4 * row);
-    return bits;
+    for (const DPoint& corner : corners)
+        if (Segmap(settings, corner) == 0) return 0;
+    return Segmap(settings, area);
 }

@@ -7,7 +7,9 @@
 #include "cad/kernel/elem/element_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
+#include "platform/gdi/dib_dc_testing.h"
 #include "platform/mfc/exceptions.h"
 
 namespace {
@@ -75,6 +77,35 @@ TEST(ViewCtrlViews, ActiveViewLookupsAndUnknownNumbers) {
     EXPECT_EQ(ctrl.Redraw(5, 0, 0), 0);
 }
 
+TEST(ViewCtrlViews, FigureSettingsReachEveryViewAndCopiesKeepNumbers) {
+    CTestViewFig fig;
+    fig.figInt.RefColorInfo()->Palette[3] = 0x123456;
+    fig.views.Add(nullptr, 5);
+    fig.views.Add(nullptr, 6);
+    EXPECT_EQ(fig.views.GetView(5)->GetGdi()->GetColor(3), 0x123456u);  // taken when added
+    fig.figInt.RefColorInfo()->Palette[3] = 0x654321;
+    EXPECT_EQ(fig.views.UpdateGdi(static_cast<unsigned>(-1), -1), 0);
+    for (int no : {5, 6}) EXPECT_EQ(fig.views.GetView(no)->GetGdi()->GetColor(3), 0x654321u);
+    fig.figInt.RefColorInfo()->Palette[3] = 0x111111;
+    EXPECT_EQ(fig.views.Modify(7), 0);
+    EXPECT_EQ(fig.views.Modify(6), 1);
+    EXPECT_EQ(fig.views.GetView(6)->GetGdi()->GetColor(3), 0x111111u);
+    EXPECT_EQ(fig.views.GetView(5)->GetGdi()->GetColor(3), 0x654321u);
+
+    fig.views.DrawSetColor(9, 0);
+    fig.views.SetActive(6);
+    CQoViewCtrl copy;
+    copy.Add(nullptr, 1);
+    copy = fig.views;
+    ASSERT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(copy.GetAt(0)->GetNo(), 5);
+    EXPECT_EQ(copy.GetAt(1)->GetNo(), 6);
+    EXPECT_NE(copy.GetView(5), fig.views.GetView(5));
+    EXPECT_EQ(copy.GetView(1), nullptr);
+    EXPECT_EQ(copy.DrawGetColor(), 9);
+    EXPECT_EQ(copy.GetActive(), 6);
+}
+
 TEST(ViewCtrlAreas, SetAreaFitsAndAResizeKeepsTheScale) {
     CQoViewCtrl ctrl;
     ctrl.Add(nullptr, 3);
@@ -129,6 +160,31 @@ TEST(ViewCtrlAreas, ResetAreaFallsBackToA3AndTestsOnlyTheWidth) {
         const DRect stored = fig.figInt.RefFigInfo()->Area;
         EXPECT_EQ(stored.Max.x, c.stored.Max.x);
         EXPECT_EQ(stored.Max.y, c.stored.Max.y);
+    }
+}
+
+TEST(ViewCtrlAreas, SegmentsOfTheFigureAViewShows) {
+    CTestViewFig fig;
+    fig.figInt.RefFigInfo()->Area = {{0, 0}, {400, 400}};
+    const RECT device{0, 0, 100, 100};
+    struct Case {
+        DRect shown;
+        unsigned bits;
+    } cases[] = {
+        {{{10, 10}, {50, 50}}, 0x1},            // one segment (square views keep their areas)
+        {{{60, 100}, {140, 180}}, 0x30},        // two columns of the second row
+        {{{10, 120}, {50, 160}}, 0x10},         // second row
+        {{{-10, 10}, {50, 70}}, 0},             // a corner off the sheet: no culling
+    };
+    for (const Case& c : cases) {
+        fig.views.Remove(-1);
+        fig.views.Add(nullptr, 0);
+        fig.views.SetArea(0, &device, &c.shown, &c.shown, 0);
+        EXPECT_EQ(fig.views.CalSegmentMap(nullptr, fig.views.GetView(0)), c.bits) << c.shown.Max.x;
+        fig.views.m_uSegMap = 0;
+        fig.views.DrawSetView(0);  // the view step computes the map when it is 0
+        EXPECT_EQ(fig.views.m_uSegMap, c.bits);
+        fig.views.DrawSetView(-2);
     }
 }
 
@@ -411,6 +467,31 @@ TEST(ViewCtrlPrimitives, PolylinesRectanglesAndShortInput) {
     EXPECT_EQ(rf.log.size(), 1u);
 }
 
+TEST(ViewCtrlPrimitives, ElementDatabaseListsCarryTheirLength) {
+    RecordingFigure rf({0});
+    CQoViewCtrl& v = rf.fig.views;
+    CQoElementDtb elements;
+    const DtLine lines[3] = {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {{0, 2}, {1, 2}}};
+    std::vector<int> numbers;
+    for (const DtLine& l : lines) numbers.push_back(elements.Write(&l));
+    struct Case {
+        std::vector<int> list;
+        int count;
+        int result;
+        size_t drawn;
+    } cases[] = {
+        {{numbers[0], numbers[2], 0, numbers[1]}, -1, 0, 0},  // never read up to an end mark
+        {{numbers[0], numbers[2]}, 2, 1, 2},
+        {{numbers[1], 999, numbers[0]}, 3, 1, 1},  // the first failed read ends the list
+        {{}, 0, 1, 3},                             // no list: every element
+    };
+    for (const Case& c : cases) {
+        rf.log.clear();
+        EXPECT_EQ(v.Draw(elements, c.list.empty() ? nullptr : c.list.data(), c.count, 2, 0, 1), c.result);
+        EXPECT_EQ(rf.log.size(), c.drawn) << c.count;
+    }
+}
+
 TEST(ViewCtrlPrimitives, TipsWithoutShapeDrawNothingAndKeepThePlacement) {
     RecordingFigure rf({0});
     CTestViewCtrl& v = rf.fig.views;
@@ -427,6 +508,38 @@ TEST(ViewCtrlPrimitives, TipsWithoutShapeDrawNothingAndKeepThePlacement) {
     DSize size{};
     rf.fig.tips.GetTipSize(&size);
     ExpectNear(rf.log[0].v, {0x43, 1, 4, 5, 0, size.cx * 2, size.cy * 2, rf.fig.tips.GetTipSize() * 2, 1});
+}
+
+// The primitives reach a real device through the view: a placed square filled through a
+// path and a line in the figure's palette colours.
+TEST(ViewCtrlRaster, PlacedFillAndLineReachTheDevice) {
+    CTestViewFig fig;
+    ColorInfo& colours = *fig.figInt.RefColorInfo();
+    colours.Palette[5] = 0x0000FF;  // red
+    colours.Palette[6] = 0xFF0000;  // blue
+    colours.Palette[7] = 0xFFFFFF;
+    colours.SysPen[0].SysPenIndex = 7;
+    CTestViewCtrl& v = fig.views;
+    v.Add(nullptr, 0);
+    const RECT device{0, 0, 100, 100};
+    const DRect area{{0, 0}, {100, 100}};
+    v.SetArea(0, &device, &area, &area, 0);
+    platform::gdi::testing::DibDc dib(100, 100);
+    CQoView* view = v.GetView(0);
+    ASSERT_EQ(view->DrawBegin(dib.dc, 0), 1);
+    v.m_Arrange.Pos = {50, 50};
+    const DPoint square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    v.BeginPath(1);
+    v.DrawPoly(square, 4, 1, 5, 0, 1);
+    v.EndPath(1);
+    EXPECT_EQ(v.FillPath(5, -1, ALTERNATE, 0), 1);
+    v.AbortPath(1);
+    v.DrawLine(-40, -30, 40, -30, 6, 0, 1);  // y 20 in the world: row 80
+    view->DrawEnd();
+    EXPECT_EQ(dib.At(55, 45), 0x0000FFu);  // world (55, 55)
+    EXPECT_EQ(dib.At(45, 45), 0xFFFFFFu);
+    EXPECT_EQ(dib.At(50, 80), 0xFF0000u);
+    EXPECT_EQ(dib.At(5, 80), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 // The controller with its protected conversions and state open to the tests.
 class CTestViewCtrl : public CQoViewCtrl {
 public:
+    using CQoViewCtrl::CalSegmentMap;
     using CQoViewCtrl::m_Arrange;
+    using CQoViewCtrl::m_uSegMap;
     using CQoViewCtrl::ToFigColor;
     using CQoViewCtrl::ToRecColor;
     using CQoViewCtrl::ToReverseColor;

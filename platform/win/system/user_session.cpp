@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ctime>
 #include <string>
 
@@ -14,7 +15,17 @@ namespace platform::win {
 
 namespace {
 
+std::optional<SYSTEMTIME>& PinnedTime() {
+    static std::optional<SYSTEMTIME> pinned;
+    return pinned;
+}
+std::optional<std::string>& PinnedUser() {
+    static std::optional<std::string> pinned;
+    return pinned;
+}
+
 std::string LoginName() {
+    if (PinnedUser()) return *PinnedUser();
     struct passwd entry;
     struct passwd* found = nullptr;
     char buffer[4096];
@@ -44,8 +55,22 @@ BOOL GetUserNameA(char* buffer, DWORD* size) {
     return 1;
 }
 
+void PinLocalTimeForTesting(const SYSTEMTIME* time) {
+    if (time != nullptr) PinnedTime() = *time;
+    else PinnedTime().reset();
+}
+
+void PinUserNameForTesting(const char* name) {
+    if (name != nullptr) PinnedUser() = name;
+    else PinnedUser().reset();
+}
+
 void GetLocalTime(SYSTEMTIME* out) {
     if (out == nullptr) return;
+    if (PinnedTime()) {
+        *out = *PinnedTime();
+        return;
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};

@@ -14,4 +14,9 @@ BOOL GetUserNameA(char* buffer, DWORD* size);
 // The local time (the process's time zone) to the millisecond.
 void GetLocalTime(SYSTEMTIME* out);
 
+// Tests that compare stored bytes pin the clock and the user: while a value is pinned the
+// two calls above give it (null unpins). Process-wide, not for concurrent use.
+void PinLocalTimeForTesting(const SYSTEMTIME* time);
+void PinUserNameForTesting(const char* name);
+
 }  // namespace platform::win

@@ -1,0 +1,319 @@
+#include "cad/kernel/figure/qo_fig_manager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/convert/qo_converter.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/util/path_string.h"
+#include "cad/kernel/util/system_helpers.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/text/text.h"
+
+namespace {
+
+CQoFigManager* g_manager = nullptr;
+
+// Deletes the manager, and with it every figure left in its table, when the kernel
+// unloads.
+struct ManagerOwner {
+    ~ManagerOwner() {
+        delete g_manager;
+        g_manager = nullptr;
+    }
+} g_managerOwner;
+
+constexpr int kLastFigureNo = 0xFFFF;
+
+}  // namespace
+
+CQoFigManager* qoGetFigManager() {
+    if (g_manager == nullptr) g_manager = new CQoFigManager;
+    return g_manager;
+}
+
+CQoFigManager* qoFindFigManager() {
+    return g_manager;
+}
+
+CQoFig* qoGetFigActive() {
+    return g_manager != nullptr ? g_manager->GetActive() : nullptr;
+}
+
+CQoFigManager::CQoFigManager() = default;
+
+CQoFigManager::~CQoFigManager() {
+    Remove(-1);
+}
+
+void CQoFigManager::InitConvItemCtrl() {
+    m_ConvItemCtrl.Clear();
+    m_ConvItemCtrl.SetDefault();
+}
+
+// ---- The figure table ----
+
+CQoFig& CQoFigManager::operator[](int index) const {
+    CQoFig* fig = GetAt(index);
+    if (fig == nullptr) throw CInvalidArgException();
+    return *fig;
+}
+
+CQoFig* CQoFigManager::GetAt(int index) const {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_aFigures.GetAt(index);
+}
+
+int CQoFigManager::GetIndex(int number) const {
+    return static_cast<int>(m_aFigures.GetIndexOfNo(number));
+}
+
+CQoFig* CQoFigManager::GetFig(int number) const {
+    return m_aFigures.Lookup(number);
+}
+
+int CQoFigManager::GetIndex(const CQoFig* fig) const {
+    return static_cast<int>(m_aFigures.Find(fig));
+}
+
+CQoFig* CQoFigManager::GetFig(const char* path) const {
+    if (path == nullptr) return nullptr;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQoFig* fig = GetAt(i);
+        if (fig == nullptr) continue;
+        const char* own = fig->GetPathName();
+        if (own != nullptr && *own != '\0' && CQoPathString::CompareUNC(own, path) != 0) return fig;
+    }
+    return nullptr;
+}
+
+CQoFig* CQoFigManager::GetFig(HWND window) const {
+    // The views of this system are not bound to host windows yet.
+    return window == nullptr ? GetActive() : nullptr;
+}
+
+CQoFig* CQoFigManager::GetFig(CWnd* window) const {
+    return window == nullptr ? GetActive() : nullptr;
+}
+
+CQoFig* CQoFigManager::GetFig(CDocument* document) const {
+    return document == nullptr ? GetActive() : nullptr;
+}
+
+int CQoFigManager::Add(CQoFig* fig, int number) {
+    if (fig != nullptr && m_aFigures.Find(fig) >= 0) return -1;
+    if (number < 0) {
+        if (!m_aFigures.GetFreeNo(0, kLastFigureNo, &number, true)) return -1;
+    } else if (m_aFigures.Lookup(number) != nullptr) {
+        return -1;
+    }
+    if (fig == nullptr) fig = new CQoFig(number);
+    fig->SetNo(number);
+    return static_cast<int>(m_aFigures.Add(number, fig));
+}
+
+int CQoFigManager::Add(const CQoFig& src, int number) {
+    if (number < 0) {
+        if (!m_aFigures.GetFreeNo(0, kLastFigureNo, &number, true)) return -1;
+    } else if (m_aFigures.Lookup(number) != nullptr) {
+        return -1;
+    }
+    auto* fig = new CQoFig(src);
+    fig->SetNo(number);
+    return static_cast<int>(m_aFigures.Add(number, fig));
+}
+
+int CQoFigManager::SetAt(int index, CQoFig* fig) {
+    CQoFig* old = GetAt(index);
+    if (old == nullptr || fig == nullptr || m_aFigures.Find(fig) >= 0) return 0;
+    const int number = old->GetNo();
+    fig->SetNo(number);
+    m_aFigures.Replace(index, fig);
+    m_aFigures.Rebind(number, fig);
+    return 1;
+}
+
+int CQoFigManager::Remove(int index) {
+    if (index >= GetCount()) return 0;
+    m_aFigures.SetOwning(1);
+    if (index < 0) {
+        for (int i = GetCount() - 1; i >= 0; --i)
+            if (CQoFig* fig = GetAt(i)) fig->SetFigFather(nullptr, -1, 0, 0);
+        m_aFigures.RemoveAll();
+        m_nActive = -1;
+        return 1;
+    }
+    CQoFig* fig = GetAt(index);
+    const int number = fig != nullptr ? fig->GetNo() : -1;
+    if (fig != nullptr && m_nActive == number) m_nActive = -1;
+    m_aFigures.RemoveAt(index, number);
+    return 1;
+}
+
+int CQoFigManager::Remove(CQoFig* fig) {
+    const int index = GetIndex(fig);
+    return index < 0 ? 0 : Remove(index);
+}
+
+int CQoFigManager::SetActive(int number) {
+    CQoFig* fig = GetFig(number);
+    if (fig == nullptr) return 0;
+    m_nActive = number;
+    if (fig->GetFigInt() != nullptr) qoCalErrDistSet(fig->GetFigInt()->GetErrorDist());
+    return 1;
+}
+
+int CQoFigManager::SetActive(CQoFig* fig) {
+    if (fig == nullptr) {
+        m_nActive = -1;
+        return 1;
+    }
+    if (GetIndex(fig) < 0) return 0;
+    return SetActive(fig->GetNo());
+}
+
+CQoFig* CQoFigManager::GetActive() const {
+    return m_nActive < 0 ? nullptr : GetFig(m_nActive);
+}
+
+CDocument* CQoFigManager::GetOpenDocument(const char*) const {
+    return nullptr;
+}
+
+CDocument* CQoFigManager::GetDocument(CQoFig*) const {
+    return nullptr;
+}
+
+int CQoFigManager::CloseChildAll(CQoFig*) {
+    // Child figures are closed through their host documents, which this system has none of.
+    return 0;
+}
+
+// ---- Converters ----
+
+void CQoFigManager::AddConverter(CQoConverter* converter) {
+    if (converter != nullptr) m_aConverters.push_back(converter);
+}
+
+void CQoFigManager::RemoveConverter(CQoConverter* converter) {
+    m_aConverters.erase(std::remove(m_aConverters.begin(), m_aConverters.end(), converter),
+                        m_aConverters.end());
+    // Registry items keep the class name; the pointer is looked up again when needed.
+    m_ConvItemCtrl.ForgetConverter(converter);
+}
+
+int CQoFigManager::GetConverter(CObArray& out) const {
+    out.RemoveAll();
+    for (CQoConverter* c : m_aConverters) out.Add(c);
+    return static_cast<int>(out.GetSize());
+}
+
+CQoConverter* CQoFigManager::GetConverter(const char* className) const {
+    if (className == nullptr) return nullptr;
+    for (CQoConverter* c : m_aConverters)
+        if (c != nullptr && std::strcmp(c->GetClassStringA(), className) == 0) return c;
+    return nullptr;
+}
+
+namespace {
+
+int Claims(const CQoConverter* c, CQoFigManager::ConvMode mode, const char* path, int pass) {
+    return mode == CQoFigManager::ConvSave ? c->IsSaveEnable(path, pass) : c->IsLoadEnable(path, pass);
+}
+
+}  // namespace
+
+CQoConverter* CQoFigManager::FindConverter(ConvMode mode, const char* path) {
+    if (path == nullptr || *path == '\0') return nullptr;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; m_ConvItemCtrl.GetAtConvItem(i) != nullptr; ++i) {
+            CQoConverter* c = m_ConvItemCtrl[i];
+            if (c != nullptr && Claims(c, mode, path, pass) != 0) return c;
+        }
+    const std::vector<CQoConverter*> list = m_aConverters;
+    for (int pass = 0; pass < 2; ++pass)
+        for (CQoConverter* c : list)
+            if (c != nullptr && Claims(c, mode, path, pass) != 0) return c;
+    return nullptr;
+}
+
+int CQoFigManager::FindConverter(ConvMode mode, const char* path, CObArray& out) {
+    out.RemoveAll();
+    if (path == nullptr || *path == '\0') return 0;
+    const std::vector<CQoConverter*> list = m_aConverters;
+    for (CQoConverter* c : list)
+        if (c != nullptr && Claims(c, mode, path, 1) != 0) out.Add(c);
+    return static_cast<int>(out.GetSize());
+}
+
+int CQoFigManager::IsFigFile(const char* path, ConvMode mode, CQoConverter** out) {
+    if (path == nullptr || *path == '\0') return 0;
+    tagProductInfo product{};
+    if (qoGetProductInfo(&product) != 0) {
+        const CString own = qoGetProductFigureExt(product);
+        if (!own.IsEmpty() &&
+            platform::text::CompareIgnoreAsciiCase(CQoPathString(path).GetExt().str(), own.str()) == 0) {
+            if (out != nullptr) *out = nullptr;
+            return 1;
+        }
+    }
+    const std::vector<CQoConverter*> list = m_aConverters;
+    for (CQoConverter* c : list) {
+        if (c == nullptr) continue;
+        int claims = 0;
+        if (mode == ConvLoad)
+            claims = c->IsLoadEnable(path, 0);
+        else if (mode == ConvSave)
+            claims = c->IsSaveEnable(path, 0);
+        else
+            claims = c->IsLoadEnable(path, 0) != 0 || c->IsSaveEnable(path, 0) != 0;
+        if (claims != 0) {
+            if (out != nullptr) *out = c;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CQoFigManager::GetBrowserFilterString(CString& filter, ConvMode mode, CObArray* items,
+                                          FTypeFilter ftype) {
+    CQoConvItemCtrl worker;
+    if (m_ConvItemCtrl.GetWorker(worker, mode == ConvSave ? 2 : 1, ftype, 0) == 0) return 0;
+    filter = worker.GetFilterString();
+    if (items != nullptr)
+        for (int i = 0; i < worker.GetSize(); ++i) items->Add(worker[i]);
+    return 1;
+}
+
+// ---- Entity processes ----
+
+CQoEntityProc* CQoFigManager::GetEntityProc(const char* className) {
+    return qoGetEntityProcRegistry().GetEntityProc(className);
+}
+
+CQoSubEntityProc* CQoFigManager::GetSubEntityProc(const char* className) {
+    return qoGetEntityProcRegistry().GetSubEntityProc(className);
+}
+
+int CQoFigManager::GetEntityProc(CObArray& out) {
+    return qoGetEntityProcRegistry().GetEntityProc(out);
+}
+
+int CQoFigManager::GetSubEntityProc(CObArray& out) {
+    return qoGetEntityProcRegistry().GetSubEntityProc(out);
+}
+
+CQoEntityProc* CQoFigManager::SetSuperEntityProc(CQoEntityProc* proc) {
+    return qoGetEntityProcRegistry().SetSuperEntityProc(proc);
+}
+
+CQoEntityProc* CQoFigManager::GetSuperEntityProc() const {
+    return qoGetEntityProcRegistry().GetSuperEntityProc();
+}
+
+CStringList& CQoFigManager::RefExclusionList() {
+    return qoGetEntityProcRegistry().GetDisabledList();
+}

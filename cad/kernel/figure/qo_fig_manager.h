@@ -1,0 +1,161 @@
+// CQoFigManager: the kernel's one process-wide registry (qoGetFigManager): the table of
+// open figures and the active figure, the converter list that plug-ins and the kernel
+// fill, the file-kind registry built from it, and the entity processes (held by the
+// entity-process registry of the edit layer, which the manager's lookups answer from).
+//
+// It opens and saves figures through a converter or the kernel's own figure file
+// (DoLoad, DoSave), loads converter plug-ins from a folder (LoadConverter), and splits a
+// drawing read from a multi-space DWG/DXF file into one figure per space.
+//
+// The host's document side (documents, their views and windows) is not part of this
+// system: those lookups answer null and 0.
+//
+// Single-threaded; the singleton lives from its first use until the kernel unloads, and
+// then deletes every figure left in its table.
+#pragma once
+
+#include <vector>
+
+#include "cad/kernel/convert/qo_conv_item.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_ptr_array.h"
+#include "cad/kernel/geom/sync_ui.h"
+#include "platform/mfc/array.h"
+#include "platform/mfc/list.h"
+#include "platform/mfc/mfc_string.h"
+#include "platform/mfc/object.h"
+
+class CQoFig;
+class CQoConverter;
+class CQoEntityProc;
+class CQoSubEntityProc;
+class CWnd;
+class CDocument;
+struct HWND__;
+using HWND = HWND__*;
+
+class CQoFigManager : public CObject {
+public:
+    enum ConvMode { ConvLoad = 0, ConvSave = 1 };
+    // The file-kind mask handed through to the file-kind registry.
+    using FTypeFilter = unsigned long;
+
+    CQoFigManager();
+    ~CQoFigManager() override;
+    CQoFigManager(const CQoFigManager&) = delete;
+    CQoFigManager& operator=(const CQoFigManager&) = delete;
+
+    int InitInstance() { return 1; }
+    int ExitInstance() { return 1; }
+    // Empties the file-kind registry and fills it from the converter list.
+    void InitConvItemCtrl();
+    CQoConvItemCtrl* GetConvItemCtrl() { return &m_ConvItemCtrl; }
+
+    // ---- The figure table ----
+    int GetCount() const { return static_cast<int>(m_aFigures.GetSize()); }
+    // CInvalidArgException outside the table.
+    CQoFig& operator[](int index) const;
+    CQoFig* GetAt(int index) const;
+    // By figure number: -1 / null when no figure has it.
+    int GetIndex(int number) const;
+    CQoFig* GetFig(int number) const;
+    int GetIndex(const CQoFig* fig) const;
+    // The first figure whose path names the same file; null for a null path.
+    CQoFig* GetFig(const char* path) const;
+    // The first figure with a view on the window; the active figure for a null window.
+    CQoFig* GetFig(HWND window) const;
+    CQoFig* GetFig(CWnd* window) const;
+    // Host documents are not part of this system: the active figure for a null document,
+    // else null.
+    CQoFig* GetFig(CDocument* document) const;
+
+    // A new figure (fig null: constructed here) under the number (negative: the lowest
+    // free one of 0 to 0xFFFF); its index, -1 when the number is taken or none is free.
+    // The table owns the figure from then on.
+    int Add(CQoFig* fig, int number);
+    // A new figure made as a copy of src.
+    int Add(const CQoFig& src, int number);
+    // fig takes the number and place of the entry at index, which is not deleted; 0 for a
+    // bad index, a null fig or one already in the table.
+    int SetAt(int index, CQoFig* fig);
+    // Removes and deletes the entry; a negative index removes all (every father link
+    // cleared first). 0 for an index past the end.
+    int Remove(int index);
+    int Remove(CQoFig* fig);
+
+    // Makes the figure active and the kernel's error distance the figure's; 0 when no
+    // figure has the number. SetActive(null) clears the active figure.
+    int SetActive(int number);
+    int SetActive(CQoFig* fig);
+    CQoFig* GetActive() const;
+
+    // The host's documents: none here.
+    CDocument* GetOpenDocument(const char* path) const;
+    CDocument* GetDocument(CQoFig* fig) const;
+    int CloseChildAll(CQoFig* father);
+
+    // ---- Converters ----
+    // Every converter in list order; the count.
+    int GetConverter(CObArray& out) const;
+    // By exact class name; null when none.
+    CQoConverter* GetConverter(const char* className) const;
+    // The first converter that claims the path: the registry's entries by name (pass 0),
+    // then by contents (pass 1), then the whole list the same way. Null for no path.
+    CQoConverter* FindConverter(ConvMode mode, const char* path);
+    // Every converter of the list that accepts the path by its contents; the count.
+    int FindConverter(ConvMode mode, const char* path, CObArray& out);
+    // 1 when the path has the own figure-file extension (*out null) or a converter claims
+    // it by its name (*out that converter); the file is not opened.
+    int IsFigFile(const char* path, ConvMode mode, CQoConverter** out);
+    // The file-dialog filter of the kinds that load (mode 0) or save (1); 0 when none.
+    int GetBrowserFilterString(CString& filter, ConvMode mode, CObArray* items,
+                               FTypeFilter ftype);
+    // Loads the plug-ins of the folder (and its sub-folders when recursive); refused
+    // plug-ins are appended to the report, one line each per pass. The number of
+    // converters registered during the scan.
+    int LoadConverter(const char* folder, int recursive, CString* report);
+
+    // Called by the converter base: the list is in order of registration.
+    void AddConverter(CQoConverter* converter);
+    void RemoveConverter(CQoConverter* converter);
+    std::vector<CQoConverter*>& RefConverters() { return m_aConverters; }
+
+    // ---- Load and save ----
+    // 1 when read. The given converter is used only for the stream form; otherwise the
+    // converter that claims the path, else the figure file when its head is one.
+    // Failures log "図面読み込み 異常終了" through sync.
+    int DoLoad(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync);
+    // 1 when written, through the converter or, without one, as the figure file. Failures
+    // log "図面書き出し 異常終了" through sync.
+    int DoSave(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync,
+               const char* eventText);
+    // One new figure per paper space (and the model space, last) of a figure read from a
+    // multi-space DWG/DXF file, appended to figures (which the caller owns); the count
+    // of figures, 0 for a figure that is none, -1 for null.
+    int DivideFigPerDtb(CQoFig* fig, CObArray& figures);
+
+    // ---- Entity processes ----
+    CQoEntityProc* GetEntityProc(const char* className);
+    CQoSubEntityProc* GetSubEntityProc(const char* className);
+    int GetEntityProc(CObArray& out);
+    int GetSubEntityProc(CObArray& out);
+    CQoEntityProc* SetSuperEntityProc(CQoEntityProc* proc);
+    CQoEntityProc* GetSuperEntityProc() const;
+    // Class names or wildcard patterns that the lookups must not return.
+    CStringList& RefExclusionList();
+
+private:
+    int LoadConverterSub(const char* folder, int recursive, CString* report);
+
+    int m_nActive = -1;
+    CQoPtrArray<CQoFig, int> m_aFigures{0};
+    std::vector<CQoConverter*> m_aConverters;
+    CQoConvItemCtrl m_ConvItemCtrl;
+};
+
+// The singleton, created on first call.
+CQoFigManager* qoGetFigManager();
+// The singleton when it exists, else null (it is not created).
+CQoFigManager* qoFindFigManager();
+// The active figure of the manager; null without one.
+CQoFig* qoGetFigActive();
