@@ -9,6 +9,8 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/view/qo_view.h"
 
@@ -102,11 +104,13 @@ TEST_F(LineEnds, ShapesSitAtTheEndsOfLinesAndArcs) {
     const long line = Line({0, 0}, {10, 0}, 1, 1);
     const long ccw = Arc(DtArc{{0, 0}, 5, 0, 90, 0}, 7, 7);
     const long cw = Arc(DtArc{{0, 0}, 5, 0, 90, kDtClockwise}, 1, 0);
+    const long ellipse = ctrl->Write(no, 1, DtEllipse{{0, 0}, 10, 5, 0, 0, 90, 0}, LinAttr{2, 6, 3, 0, 1, 0});
     for (const Case& c : {Case{"line end", line, 1, 1, {10, 0}, 0},
                           Case{"line start", line, 0, 1, {0, 0}, 0},
                           Case{"ccw arc end", ccw, 1, 7, {0, 5}, 180},
                           Case{"ccw arc start", ccw, 0, 7, {5, 0}, 90},
-                          Case{"cw arc start", cw, 0, 1, {5, 0}, -90}}) {
+                          Case{"cw arc start", cw, 0, 1, {5, 0}, -90},
+                          Case{"ellipse end", ellipse, 1, 1, {0, 5}, 180}}) {
         SCOPED_TRACE(c.what);
         CQoElemArray out;
         const int count = CQoConverter::ExpandElemTip(Stored(c.record), c.end, &out);
@@ -120,6 +124,21 @@ TEST_F(LineEnds, ShapesSitAtTheEndsOfLinesAndArcs) {
     CQoConverter::ExpandElemTip(Stored(line), 0, &start);
     for (const DPoint& p : Points(end)) EXPECT_LE(p.x, 10 + 1e-9);
     for (const DPoint& p : Points(start)) EXPECT_GE(p.x, -1e-9);
+}
+
+// On a layer drawn at 1:2 the shape keeps its paper size: twice as large about its point.
+TEST_F(LineEnds, ShapesFollowTheLayerScale) {
+    CQoLayer half;
+    half.SetName("HALF");
+    half.SetScale(1, 2, 0, 0);
+    const int index = fig.GetLayerCtrl()->Add(half, 7);
+    ASSERT_GE(index, 0);
+    const long line = ctrl->Write(no, 7, DtLine{{0, 0}, {10, 0}}, LinAttr{1, 1, 1, 0, 1, 0});
+    CQoElemArray out;
+    ASSERT_GT(CQoConverter::ExpandElemTip(Stored(line), 1, &out), 0);
+    std::vector<DPoint> expected = ViewShape(1, 1, {10, 0}, 0);
+    for (DPoint& p : expected) p = {10 + 2 * (p.x - 10), 2 * p.y};
+    ExpectSame(Points(out), expected);
 }
 
 TEST_F(LineEnds, ClosedShapesAndEmptyNumbersHaveNone) {
