@@ -53,6 +53,9 @@ int CQoConverter::Resolve(CQoFig* fig, const CStringList* names) {
     const int active = ctrl->GetActiveDtbNo();
     CQoDtb* dtb = ctrl->GetPtr(active);
     if (dtb == nullptr) return 0;
+    // Without the edit processes nothing can be resolved; the figure stays as it is.
+    const QoResolveCalls* calls = GetQoResolveCalls();
+    if (calls == nullptr || calls->Resolve == nullptr) return 0;
     ctrl->SetCondition(active, ctrl->GetCondition(active) | kDtbResolved);
 
     ArrangeParam param{};
@@ -63,8 +66,6 @@ int CQoConverter::Resolve(CQoFig* fig, const CStringList* names) {
         keep.emplace(*names);
         param.ResolveKeep = keep->GetId();
     }
-    const QoResolveCalls* calls = GetQoResolveCalls();
-    if (calls == nullptr || calls->Resolve == nullptr) return 0;
     calls->Resolve(&param, fig, dtb);
     ctrl->Pack(-1);
     if (calls->PackArrange != nullptr) calls->PackArrange(fig);

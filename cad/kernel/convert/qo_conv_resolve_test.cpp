@@ -266,6 +266,13 @@ TEST_F(Resolving, ResolvesTheActiveDatabaseWithANeutralParameter) {
     EXPECT_EQ(ctrl->GetRecordCount(active), 1);
 }
 
+TEST_F(Resolving, WithoutTheEditProcessesTheFigureStays) {
+    SetQoResolveCalls(nullptr);
+    const int active = fig.GetDtbCtrl()->GetActiveDtbNo();
+    EXPECT_EQ(CQoConverter::Resolve(&fig, nullptr), 0);
+    EXPECT_EQ(fig.GetDtbCtrl()->GetCondition(active) & 0x2, 0u);
+}
+
 TEST_F(Resolving, WithoutDatabasesNothingIsResolved) {
     EXPECT_EQ(CQoConverter::Resolve(nullptr, nullptr), 0);
     fig.GetDtbCtrl()->Destroy(kStandardDtbName);
