@@ -254,6 +254,8 @@ void CQoFig::Serialize(CArchive& ar) {
     std::optional<std::uint64_t> archiveStart;
     if (ar.IsStoring()) {
         RaiseEvents(4, 0, m_pEventText);
+        // The filters' optional layers travel as named values in the extra data.
+        m_pLayerCtrl->SaveExtraData();
         ar.Flush();
         if (ar.GetFile() != nullptr) archiveStart = ar.GetFile()->GetPosition();
     }
@@ -270,6 +272,7 @@ void CQoFig::Serialize(CArchive& ar) {
         m_pExtraDataCtrl->Serialize(ar);
         if (ar.IsLoading()) {
             CQoVersionModify::Translate(this);
+            m_pLayerCtrl->LoadExtraData();
             // The load events see the file's path, which the figure takes only afterwards.
             const CString kept = m_strPathName;
             if (m_pEventText != nullptr) m_strPathName = m_pEventText;
