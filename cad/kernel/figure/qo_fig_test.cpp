@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/util/string_array.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 
@@ -185,6 +187,21 @@ TEST(Fig, TemplateLoadKeepsTheLocaleAndForgetsTheDrawing) {
     EXPECT_EQ(fig.GetModifiedCount(), 0u);
     EXPECT_EQ(fig.GetFigInt()->RefFigCtrl()->LCID, lcid);
     EXPECT_EQ(fig.LoadTemplate((folder.path() + "/none.fig").c_str()), 0);
+}
+
+TEST(Fig, LinkedFilesNameTheAttributeFileOfAnSxfDrawing) {
+    platform::files::TestFolder folder("qo_fig");
+    std::ofstream(folder.path() + "/plan.saf") << "attributes";
+    CQoFig fig;
+    CStringArray files;
+    fig.SetPathName((folder.path() + "/plan.SFC").c_str());
+    EXPECT_EQ(fig.GetLinkedFiles(0, files), -1);
+    ASSERT_EQ(files.GetSize(), 1);
+    EXPECT_EQ(std::string(files[0].GetString()), folder.path() + "/plan.SAF\nSXF属性");
+    fig.SetPathName((folder.path() + "/plan.fig").c_str());
+    CStringArray none;
+    fig.GetLinkedFiles(0, none);
+    EXPECT_EQ(none.GetSize(), 0);
 }
 
 TEST(Fig, TempFolderIsTheFiguresOwnAndGoesWithIt) {
