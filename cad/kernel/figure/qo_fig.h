@@ -181,7 +181,8 @@ public:
 
 protected:
     struct NoControllers {};
-    // A figure without controllers, for derived figures that install their own.
+    // A figure without controllers, for derived figures that install their own (test
+    // figures holding them as members).
     explicit CQoFig(NoControllers);
 
     void CreateControllers();
