@@ -11,6 +11,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_fig_undo.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -405,8 +406,8 @@ int CQoFigInt::SetDrawOrder(int order) {
 void CQoFigInt::SetErrorDistCol(int decimals) {
     if (decimals >= 0) m_FigCtrl.ErrorDistCol = static_cast<std::uint16_t>(decimals);
     m_dErrorDist = std::pow(0.1, m_FigCtrl.ErrorDistCol);
-    // The calculation library follows the active figure of the figure manager, which
-    // sets it when a figure becomes active.
+    // The calculation library computes with the active figure's error distance.
+    if (GetFig() != nullptr && qoGetFigActive() == GetFig()) qoCalErrDistSet(m_dErrorDist);
 }
 
 int CQoFigInt::MakerUsed(int n) const {

@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 
 namespace {
@@ -296,6 +298,28 @@ TEST_F(Settings, TextConversionsByCodePage) {
     EXPECT_EQ(std::string(f.ToRecString("表", 1252, 932, 0)), "\\U+8868");
     EXPECT_EQ(std::string(f.ToRecString("abc", -2, -2, 0)), "abc");
     EXPECT_EQ(f.GetTextCodePage(99), 932);
+}
+
+}  // namespace
+
+namespace {
+
+// The calculation library follows the error distance of the active figure only.
+TEST(SettingsErrorDistance, TheActiveFigureSetsTheCalculationLibrarys) {
+    const double kept = qoCalErrDistGet();
+    CQoFigManager* manager = qoGetFigManager();
+    auto* fig = new CQoFig(4711);
+    ASSERT_NE(fig->GetFigInt(), nullptr);
+    ASSERT_GE(manager->Add(fig, 4711), 0);
+    CTestSettingsFig other;
+    other.figInt.SetErrorDistCol(2);
+    EXPECT_DOUBLE_EQ(qoCalErrDistGet(), kept);
+    ASSERT_EQ(manager->SetActive(fig), 1);
+    fig->GetFigInt()->SetErrorDistCol(3);
+    EXPECT_DOUBLE_EQ(qoCalErrDistGet(), 0.001);
+    manager->SetActive(static_cast<CQoFig*>(nullptr));
+    manager->Remove(fig);
+    qoCalErrDistSet(kept);
 }
 
 }  // namespace
