@@ -25,6 +25,7 @@ class CQoFig;
 class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoElemArray;
+class CQoFontStyleCtrl;
 class CQoHatching;
 class CStringList;
 class CWnd;
@@ -127,6 +128,18 @@ public:
     // elements, in a group node each when group is non-zero; 1.
     static int ExpandElemTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, int* keep,
                                   int keepCount);
+    // Splits a text into text records of one line and layout run each (flags bit 0 keeps
+    // vertical texts in runs, bit 1 fits the run widths to their bytes) and turns the
+    // characters the target cannot hold into outlines (0x100 characters outside the code
+    // page, 0x200 the drawing symbols, 0x400 the frame separators). The new records are
+    // appended to out and are the caller's; the size of out, or -1.
+    using RecordArray = CArray<CQoDtbRecord*, CQoDtbRecord*>;
+    static int ExpandString(const CQoDtbRecord& text, RecordArray& out, CQoFontStyleCtrl* fonts,
+                            unsigned long flags);
+    // The outline records of one laid-out character (a CQoVFont::VlData item): 1 for the
+    // box of a frame separator, else 0.
+    static int ExpandGryphText(const void* item, const CQoDtbRecord* text, RecordArray& out,
+                               CQoFontStyleCtrl* fonts, unsigned long flags);
     // Resolves the composite nodes of the active database into plain elements; 0 without
     // a database controller or an active database.
     static int Resolve(CQoFig* fig, const CStringList* names);
