@@ -343,8 +343,22 @@ int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, in
     CQoRecVFont font(GetFontStyleCtrl());
     CQoVFont::VfParam param{};
     if (font.ToVfParam(&base, &info, replaced, &param) == 0) return 0;
-    // The views cannot draw a laid-out text yet: nothing is drawn, and the result says so.
-    return 0;
+    return Draw(&param, -1, -1) != 0 ? 1 : 0;
+}
+
+int CQoViewCtrl::Draw(const CQoVFont::VfParam* text, int colour, int width) {
+    if (text == nullptr) return 0;
+    DrawSetModal(kKeep, -1, -1, colour, -1, width);
+    CQoVFont::VfParam copy = *text;
+    double x = copy.Base.x, y = copy.Base.y;
+    if (m_Arrange.IsTranslate() != 0) ArrangeMap(&x, &y);
+    LayerMap(&x, &y);
+    copy.Base = DPoint{x, y};
+    copy.Slope = ScaleAngle(copy.Slope);
+    return ForDrawViews(1, [&](CQoView& v) {
+        v.DrawModal(m_nDrawColor, 0, m_nDrawWidth);
+        return v.Draw(&copy, -1);
+    });
 }
 
 // ---- Decorations ----
