@@ -123,6 +123,14 @@ public:
     int Remove(int index);
     int Swap(int a, int b);
     int Copy(const CQoCharStyleCtrl& src);
+    // Undoable forms (built with the figure's undo records): Update records the table
+    // before and after, then copies; PutUndoRec records one style with its status (2
+    // added, 5 removed) numbered as given, 0 without recording undo. Callers record an
+    // addition after Add and a removal before Remove (a negative index: every style).
+    int Update(const CQoCharStyleCtrl& src);
+    int PutUndoRec(int status, const CQoCharStyle& style, int number);
+    int PutUndoRecAdd(int index);
+    int PutUndoRecRemove(int index);
 
     // The block "@CharStyleCtrl@".
     void Serialize(CArchive& ar) override;

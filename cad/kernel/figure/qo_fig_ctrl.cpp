@@ -6,6 +6,7 @@
 
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/gdi/gdi.h"
@@ -149,13 +150,30 @@ void DefaultDimInfo(DimInfo& d) {
 
 }  // namespace
 
-CQoFigInt::CQoFigInt() { Default(); }
+CQoFigInt::CQoFigInt() : m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
+    Default();
+}
 
-CQoFigInt::CQoFigInt(CQoFig* fig) : CQoFigEntity(fig) { Default(); }
+CQoFigInt::CQoFigInt(CQoFig* fig)
+    : CQoFigEntity(fig), m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
+    Default();
+}
 
 CQoFigInt::CQoFigInt(const CQoFigInt& other)
-    : CQoFigEntity(other), m_dDisplayFactor(ScreenPixelsPerMillimetre()) {
+    : CQoFigEntity(other),
+      m_dDisplayFactor(ScreenPixelsPerMillimetre()),
+      m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
     *this = other;
+}
+
+CQoFigInt::~CQoFigInt() = default;
+
+int CQoFigInt::SaveExtraData() {
+    return m_pExDataRecCtrl->SaveExtraData(this);
+}
+
+int CQoFigInt::LoadExtraData() {
+    return m_pExDataRecCtrl->LoadExtraData(this);
 }
 
 CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
@@ -163,10 +181,13 @@ CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
     CQoFigEntity::operator=(other);
     m_FigCtrl = other.m_FigCtrl;
     m_FixedPoint = other.m_FixedPoint;
+    m_DrawMask = other.m_DrawMask;
+    m_ExData = other.m_ExData;
     m_SaveColorInfo = other.m_SaveColorInfo;
     m_dErrorDist = other.m_dErrorDist;
     m_nLineStyleList[0] = other.m_nLineStyleList[0];
     m_nLineStyleList[1] = other.m_nLineStyleList[1];
+    *m_pExDataRecCtrl = *other.m_pExDataRecCtrl;
     return *this;
 }
 

@@ -5,16 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <memory>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_file_access_log.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "platform/win/types.h"
 
 class CArchive;
 class CQoGdi;
+class CQoFigIntExDataRecCtrl;
 
 struct VT_PACKED FigInfo {
     DRect Area;
@@ -131,7 +136,7 @@ public:
     explicit CQoFigInt(CQoFig* fig);
     CQoFigInt(const CQoFigInt& other);
     CQoFigInt& operator=(const CQoFigInt& other);
-    ~CQoFigInt() override = default;
+    ~CQoFigInt() override;
 
     void Serialize(CArchive& ar) override;
 
@@ -144,9 +149,6 @@ public:
     DimInfo* RefDimInfo() { return &m_FigCtrl.DimInfo; }
     ColorInfo* RefColorInfo() { return &m_FigCtrl.ColorInfo; }
     DrawInfo* RefDrawInfo() { return &m_FigCtrl.DrawInfo; }
-    // With convert set, the title texts and the names of styles, layers and filters go
-    // over to the new locale's code page; the template name keeps its bytes.
-    void SetLCID(std::uint32_t lcid, int convert);
     // DataVersion for a non-zero argument, else FormatVersion.
     std::uint32_t GetVersion(int data) const;
     void Default();
@@ -181,13 +183,158 @@ public:
     // character style the colour of its pen.
     void PenAndColorRelationUpdate();
 
+    // ---- Title block ----
+    void GetFigInfo(FigInfo* out) const;
+    // Refuses (0) a sheet of zero width or height and a zero scale; the unit is not taken.
+    int SetFigInfo(const FigInfo* in);
+    void GetArea(DRect* out) const { *out = m_FigCtrl.Info.Area; }
+    // Refuses a coordinate that is not finite; stores the corners in order; with flag set
+    // the element databases recompute their segment maps.
+    int SetArea(const DRect* in, int flag);
+    // With undo; 0 when every coordinate is within 0.00001 of the present one.
+    int UpdateArea(const DRect* in);
+    const char* GetTemplateName() const { return m_FigCtrl.Info.TemplateName; }
+    void SetTemplateName(const char* name);
+    void GetAccessLog(int i, FileAccessLog* out) const { *out = m_FigCtrl.Info.AccessLog[i]; }
+    void SetAccessLog(int i, const FileAccessLog* in) { m_FigCtrl.Info.AccessLog[i] = *in; }
+    // "Name", "Number", "Designer", "Note[1]" to "Note[5]"; null for any other key.
+    const char* GetFigInfoString(const char* key) const;
+    void SetFigInfoString(const char* key, const char* text);
+    // Points divided by the layer's scale when read, multiplied when stored (a negative
+    // layer: as they are).
+    void GetOrgPoint(DPoint* out, int layer) const;
+    void SetOrgPoint(const DPoint* in, int layer);
+    void GetFixedPoint(DPoint* out, int layer) const;
+    void SetFixedPoint(const DPoint* in, int layer);
+
+    // ---- Default attributes ----
+    // Readers give a pen above 15 and a colour above 256 as 0, and a colour by the pen and
+    // colour mode (off: 0; on: 0 reads as 1). Writers refuse what is out of range (0); a
+    // mode (IncMode) of 0 is the default attribute, 1 the dimension settings.
+    void GetAttr(PntAttr* out) const;
+    void GetAttr(LinAttr* out) const;
+    void GetChrInfo(ChrInfo* out) const;
+    void GetDimInfo(DimInfo* out) const;
+    int SetAttr(const PntAttr* in);
+    int SetAttr(const LinAttr* in, int incMode);
+    int SetAttr(const ChrAttr* in, int incMode);
+    int SetChrInfo(const ChrInfo* in, int incMode);
+    int SetDimInfo(const DimInfo* in);
+    int UpdateDimInfo(const DimInfo* in);
+    int IsLTip(int tip) const;
+    int IsLStyle(int style) const;
+    static int IsPStyle(int style) { return style >= 0 && style <= 5 ? 1 : 0; }
+    static int IsMStyle(int style) { return style >= 0 && style <= 15 ? 1 : 0; }
+    static int IsFStyle(int style) { return style >= 0 && style <= 6 ? 1 : 0; }
+    // Line ends whose shape is not in use become 0: bits 0 and 1 for the default start
+    // and end, 4 and 5 for the dimension ones; with reportOnly nothing is written.
+    int ModifyTipAttr(int reportOnly);
+    // The whole block, all or nothing; the grid, slant, status, error distance, current
+    // layers, locale and versions of the given block are not taken.
+    int SetFigCtrl(const FigCtrl* in);
+
+    // ---- Grid, drawing, precision and markers ----
+    void GetGridInfo(tagDtGrid* out) const { *out = m_FigCtrl.Grid; }
+    int SetGridInfo(const tagDtGrid* in) {
+        m_FigCtrl.Grid = *in;
+        return 1;
+    }
+    int UpdateGridInfo(const tagDtGrid* in);
+    void GetDrawInfo(::DrawInfo* out) const;
+    int SetDrawInfo(const ::DrawInfo* in);
+    CQoElemMask& GetDrawMask() { return m_DrawMask; }
+    void SetDrawMask(const CQoElemMask& mask) { m_DrawMask = mask; }
+    std::uint32_t GetStatus() const { return m_FigCtrl.Status; }
+    std::uint32_t SetStatus(std::uint32_t status);
+    int GetDrawOrder() const;
+    int SetDrawOrder(int order);
+    int GetErrorDistCol() const { return m_FigCtrl.ErrorDistCol; }
+    // A negative count keeps the present one.
+    void SetErrorDistCol(int decimals);
+    std::uint32_t GetMakerUsedFlag() const { return m_FigCtrl.MakerUsedFlag; }
+    void SetMakerUsedFlag(std::uint32_t flags) { m_FigCtrl.MakerUsedFlag = flags; }
+    int MakerUsed(int n) const;
+    static const char* GetMakerName(int n);
+    static int GetFileType(const char* path, int file, char* description, int size);
+
+    // ---- Locale and texts ----
+    std::uint32_t GetLCID() const { return m_FigCtrl.LCID; }
+    // With convert, the title texts and the names of styles, layers and filters move to
+    // the new locale's code page.
+    void SetLCID(std::uint32_t lcid, int convert);
+    int GetCP() const;
+    int GetTextCodePage(int fontStyle) const;
+    // Code page -3: the program's default; -4: the thread's; 0 or less: the figure's.
+    std::u16string ToWideString(const char* text, int codePage, std::uint32_t flags) const;
+    CString ToMBCSString(const char16_t* text, int codePage, std::uint32_t flags) const;
+    CString ToUIString(const char* text, int codePage, std::uint32_t flags) const;
+    CString ToRecString(const char* text, int target, int source, std::uint32_t flags) const;
+
+    // ---- Scale, unit and slant ----
+    double GetFigScale(int* numerator, int* denominator) const;
+    // 0 when a part is below 1. With apply and a changed ratio, the size settings and the
+    // elements of every database but "ARRANGE DTB" are zoomed about the base point
+    // (null: the origin) by the old scale over the new.
+    int SetFigScale(int numerator, int denominator, int apply, const DPoint* base);
+    // With undo; 0 when the scale is already that.
+    int UpdateFigScale(int numerator, int denominator, const DPoint* base, int apply);
+    double GetUnit() const { return m_FigCtrl.Info.Unit; }
+    void SetUnit(double unit, int apply, const DPoint* base);
+    void UpdateUnit(double unit, int apply, const DPoint* base);
+    void SetSlant(double angle, const DPoint* base);
+    int IsSlant() const;
+    // 0 with angle 0 and base (0, 0) when the figure is not slanted; null pointers skipped.
+    int GetSlant(double* angle, DPoint* base) const;
+    // Turns "STANDARD DTB" and the origin from the present slant to the new one, with undo.
+    int UpdateSlant(double angle, const DPoint* base, int flag);
+    // Character sizes, dimension lengths and line-end sizes times the factor.
+    void ScaleElemAttr(double factor);
+    // The saved palette, with undo.
+    int UpdateSaveColorInfo(const ColorInfo* in);
+
+    // ---- Segment maps ----
+    // Which cells of the 4 x 4 grid over the sheet (bit column + 4 x row, from the
+    // lower left) the element touches, its coordinates first multiplied by the scale of
+    // the layer (none for a negative layer). 0 when it is not wholly on the sheet or
+    // cannot be placed; a 0 mask is never culled.
+    std::uint16_t GetSegmap(const DPoint* point, int layer) const;
+    std::uint16_t GetSegmap(const DtLine* line, int layer) const;
+    std::uint16_t GetSegmap(const DRect* rect, int layer) const;
+    std::uint16_t GetSegmap(const DtPolyLine* polyline, int layer) const;
+    std::uint16_t GetSegmap(const DtArc* arc, int layer) const;
+    std::uint16_t GetSegmap(const DtEllipse* ellipse, int layer) const;
+    // A text by the rectangle of its layout with the figure's font styles.
+    std::uint16_t GetSegmap(const DtbRecChar* text, const char* string, int layer) const;
+
+    // ---- Named values beside the fixed block ----
+    CQoFigIntExDataRecCtrl* GetExDataRecCtrl() const { return m_pExDataRecCtrl.get(); }
+    // Into and out of the figure's extra data (before the blocks are stored, after all of
+    // them are read); 1, or 0 without an extra-data controller.
+    int SaveExtraData();
+    int LoadExtraData();
+
 private:
     void DefaultCharStyles();
+    // The layer's scale (1, 1 for a negative layer or without a layer controller).
+    DPoint LayerScale(int layer) const;
+
+    int ResolveCodePage(int codePage) const;
+
+public:
+    // The figure's named values (the title-block texts longer than their fields among
+    // them), kept in its extra data "CQoFigInt::ExInfo".
+    CQoFigIntExDataRecCtrl& GetExDataCtrl() { return m_ExData; }
+    const CQoFigIntExDataRecCtrl& GetExDataCtrl() const { return m_ExData; }
+
+private:
+    CQoFigIntExDataRecCtrl m_ExData;
 
     FigCtrl m_FigCtrl{};
+    CQoElemMask m_DrawMask;
     DPoint m_FixedPoint{};
     ColorInfo m_SaveColorInfo{};
     double m_dErrorDist = 0.00001;
     double m_dDisplayFactor = 1.0;
     std::int32_t m_nLineStyleList[2] = {0, 0};
+    std::unique_ptr<CQoFigIntExDataRecCtrl> m_pExDataRecCtrl;
 };

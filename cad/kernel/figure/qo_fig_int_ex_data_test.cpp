@@ -9,6 +9,7 @@
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/figure/qo_table_testing.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/exceptions.h"
@@ -221,6 +222,21 @@ TEST(CQoFigIntExDataRecCtrl, AFreshBlockIsNotSaved) {
     list.Add("x", std::int32_t{1});
     EXPECT_EQ(list.LoadExtraData(&entity), 1);  // nothing read from a block not to be saved
     EXPECT_EQ(list.GetInt("x"), 1);
+}
+
+// The figure's settings own one list and move it through the extra data.
+TEST(CQoFigIntExDataRecCtrl, TheSettingsOwnOneList) {
+    qo_table_testing::ExtraDataFig fig;
+    CQoFigInt settings(&fig);
+    ASSERT_NE(settings.GetExDataRecCtrl(), nullptr);
+    settings.GetExDataRecCtrl()->SetString("Note1", "n");
+    const CQoFigInt copy(settings);
+    EXPECT_NE(copy.GetExDataRecCtrl(), settings.GetExDataRecCtrl());
+    EXPECT_STREQ(copy.GetExDataRecCtrl()->GetString("Note1"), "n");
+    ASSERT_EQ(settings.SaveExtraData(), 1);
+    CQoFigInt loaded(&fig);
+    ASSERT_EQ(loaded.LoadExtraData(), 1);
+    EXPECT_STREQ(loaded.GetExDataRecCtrl()->GetString("Note1"), "n");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// A figure file used as a template: loaded, then stripped of what made it one drawing;
-// and the change of a figure's locale, which converts its texts to the new code page.
+// A figure file used as a template: loaded, then stripped of what made it one drawing.
 #include <cstring>
 #include <string_view>
 
@@ -33,63 +32,7 @@ void StoreField(char (&field)[N], std::string_view text) {
     std::memcpy(field, text.data(), keep);
 }
 
-// A figure locale's code page; 932 for none.
-int CodePageOf(std::uint32_t lcid) {
-    const int cp = lcid != 0 ? CQoLocaleHelper::GetCP(lcid) : 0;
-    return cp > 0 ? cp : 932;
-}
-
-CString Converted(const char* text, int from, int to) {
-    return qoToMBCSString(qoToWideString(text, from, 0).c_str(), to, 0);
-}
-
-template <std::size_t N>
-void ConvertField(char (&field)[N], int from, int to) {
-    const std::string kept(field, strnlen(field, N));
-    StoreField(field, Converted(kept.c_str(), from, to).GetString());
-}
-
-template <class Table>
-void ConvertNames(const Table* table, int from, int to) {
-    if (table == nullptr) return;
-    for (int i = 0; i < table->GetCount(); ++i) {
-        auto* item = table->GetAt(i);
-        if (item != nullptr) item->SetName(Converted(item->GetName(), from, to));
-    }
-}
-
 }  // namespace
-
-void CQoFigInt::SetLCID(std::uint32_t lcid, int convert) {
-    if (convert != 0) {
-        const int from = CodePageOf(m_FigCtrl.LCID);
-        const int to = CodePageOf(lcid);
-        if (from != to) {
-            FigInfo& info = m_FigCtrl.Info;
-            ConvertField(info.FigrName, from, to);
-            ConvertField(info.FigrNumber, from, to);
-            ConvertField(info.Designer, from, to);
-            for (auto& note : info.Note) ConvertField(note, from, to);
-            ConvertNames(GetCharStyleCtrl(), from, to);
-            // Line-style names are the figure's texts as much as the others.
-            ConvertNames(GetLineStyleCtrl(), from, to);
-            if (CQoLayerCtrl* layers = GetLayerCtrl()) {
-                ConvertNames(layers, from, to);
-                for (int i = 0; i < layers->GetFilterCount(); ++i) {
-                    CQoFilter* filter = layers->GetFilter(i);
-                    if (filter != nullptr) filter->SetName(Converted(filter->GetName(), from, to));
-                }
-            }
-            if (CQoFontStyleCtrl* fonts = GetFontStyleCtrl()) {
-                for (int i = 0; i < fonts->GetCount(); ++i) {
-                    CQoFontStyle* font = fonts->GetAt(i);
-                    if (font != nullptr && font->GetCodePage() == 0) font->SetCodePage(static_cast<std::uint16_t>(from));
-                }
-            }
-        }
-    }
-    m_FigCtrl.LCID = lcid;
-}
 
 int CQoFig::LoadTemplate(const char* path) {
     const std::uint32_t lcid = m_pFigInt->RefFigCtrl()->LCID;

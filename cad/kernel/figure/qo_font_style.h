@@ -133,6 +133,11 @@ public:
     int Remove(int index);
     int Swap(int a, int b);
     void Copy(const CQoFontStyleCtrl& src);
+    // Undoable forms, as for the character styles.
+    void Update(const CQoFontStyleCtrl& src);
+    int PutUndoRec(int status, const CQoFontStyle& style, int number);
+    int PutUndoRecAdd(int index);
+    int PutUndoRecRemove(int index);
 
     // The block "@FontStyleCtrl@". A damaged record fails the block with its archive
     // exception and leaves the table empty.

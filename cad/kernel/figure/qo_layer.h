@@ -204,6 +204,11 @@ public:
     // Flag 0x1: the filters and the active filter; 0x2: the layers, the active layer and
     // the active style.
     void Copy(const CQoLayerCtrl& src, int flags);
+    // Undoable forms, as for the character styles.
+    void Update(const CQoLayerCtrl& src, int flags);
+    int PutUndoRec(int status, const CQoLayer& layer, int number);
+    int PutUndoRecAdd(int index);
+    int PutUndoRecRemove(int index);
 
     // The block "@LayerCtrl@". A damaged record fails the block with its archive exception
     // and leaves the table without layers and filters.

@@ -104,6 +104,11 @@ public:
     int Remove(int index);  // negative: all; 0 past the end
     int Swap(int a, int b);
     void Copy(const CQoLineStyleCtrl& src);
+    // Undoable forms, as for the character styles.
+    void Update(const CQoLineStyleCtrl& src);
+    int PutUndoRec(int status, const CQoLineStyle& style, int number);
+    int PutUndoRecAdd(int index);
+    int PutUndoRecRemove(int index);
 
     // Fills the surface's 256 style slots: solid, then every style's dash pattern at
     // dotsPerMm under its number. 0 for a null surface or a scale not above 0.

@@ -120,6 +120,12 @@ public:
     int Remove(int index);  // negative: all; 0 past the end
     int Swap(int a, int b);
     void Copy(const CQoTipInfoCtrl& src);
+    // Undoable forms, as for the character styles; a change (status 3) keeps the shape
+    // and its replacement, numbered like the shape.
+    void Update(const CQoTipInfoCtrl& src);
+    int PutUndoRec(int status, const CQoTipInfo& shape, int number, const CQoTipInfo* replacement);
+    int PutUndoRecAdd(int index);
+    int PutUndoRecUpdate(int index, const CQoTipInfo& replacement);
 
     static const char* GetSysTipName(int number);  // null outside 0 to 15
     const char* GetTipName(int number) const;

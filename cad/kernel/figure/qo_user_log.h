@@ -62,6 +62,11 @@ public:
     // A negative index removes every entry; 0 for an index past the end.
     int Remove(int index);
     int Copy(const CQoUserLogCtrl& src);
+    // Undoable forms, as for the character styles; an entry is recorded with its index.
+    int Update(const CQoUserLogCtrl& src);
+    int PutUndoRec(int status, const CQoUserLog& entry, int index);
+    int PutUndoRecAdd(int index);
+    int PutUndoRecRemove(int index);
 
     // The block "@UserLogCtrl@". A damaged record fails the block with its archive
     // exception and leaves the table empty.

@@ -1,0 +1,264 @@
+// The segment map: the 4 x 4 grid of cells over the figure's sheet and the cells each
+// element touches, so that drawing can skip the elements of cells outside a view.
+#include <cmath>
+#include <cstdlib>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/ellipses.h"
+#include "cad/kernel/calc/offsets.h"
+#include "cad/kernel/calc/rectangles.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
+#include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+
+namespace {
+
+constexpr int kCells = 4;
+
+std::uint16_t Bit(int column, int row) {
+    return static_cast<std::uint16_t>(1u << (column + kCells * row));
+}
+
+// The sheet with its cell sizes.
+struct Grid {
+    DRect area;
+    double w;
+    double h;
+
+    explicit Grid(const DRect& a)
+        : area(a), w((a.Max.x - a.Min.x) / kCells), h((a.Max.y - a.Min.y) / kCells) {}
+
+    // A sheet without width or height has no cells: nothing is placed on it.
+    bool Flat() const { return ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h); }
+    bool Holds(const DPoint& p) const {
+        return !Flat() && p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
+    }
+    // The cell rectangle relative to the sheet's lower-left corner.
+    CDtRect Cell(int column, int row) const {
+        return CDtRect(column * w, row * h, (column + 1) * w, (row + 1) * h);
+    }
+};
+
+// A candidate range of columns or rows: the lowest outside 0 to 3 becomes 0, the
+// highest 3.
+void Clamp(int& low, int& high) {
+    if (low < 0 || low >= kCells) low = 0;
+    if (high < 0 || high >= kCells) high = kCells - 1;
+}
+
+// Whether a band from `from` to `from + size` holds v, either bound within the error
+// distance.
+bool InBand(double v, double from, double size) {
+    return ZERO(v - from) || ZERO(v - (from + size)) || (v > from && v < from + size);
+}
+
+}  // namespace
+
+DPoint CQoFigInt::LayerScale(int layer) const {
+    const CQoLayerCtrl* layers = layer >= 0 ? GetLayerCtrl() : nullptr;
+    if (layers == nullptr) return DPoint{1, 1};
+    const QoLayerScale s = layers->GetScale(layer);
+    return DPoint{s.x, s.y};
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DPoint* point, int layer) const {
+    if (point == nullptr) return 0;
+    const Grid g(m_FigCtrl.Info.Area);
+    const DPoint s = LayerScale(layer);
+    const DPoint p{s.x * point->x, s.y * point->y};
+    if (g.Flat() || p.x < g.area.Min.x || p.y < g.area.Min.y) return 0;
+    const int c = static_cast<int>((p.x - g.area.Min.x) / g.w);
+    const int r = static_cast<int>((p.y - g.area.Min.y) / g.h);
+    if (c >= kCells || r >= kCells) return 0;
+    return Bit(c, r);
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtLine* line, int layer) const {
+    if (line == nullptr) return 0;
+    const Grid g(m_FigCtrl.Info.Area);
+    const DPoint s = LayerScale(layer);
+    const DPoint a{s.x * line->Start.x, s.y * line->Start.y};
+    const DPoint b{s.x * line->End.x, s.y * line->End.y};
+    if (!g.Holds(a) || !g.Holds(b)) return 0;
+    const DtLine rel{{a.x - g.area.Min.x, a.y - g.area.Min.y}, {b.x - g.area.Min.x, b.y - g.area.Min.y}};
+    int c0 = static_cast<int>(rel.Start.x / g.w), c1 = static_cast<int>(rel.End.x / g.w);
+    int r0 = static_cast<int>(rel.Start.y / g.h), r1 = static_cast<int>(rel.End.y / g.h);
+    if (c0 > c1) std::swap(c0, c1);
+    if (r0 > r1) std::swap(r0, r1);
+    Clamp(c0, c1);
+    Clamp(r0, r1);
+    std::uint16_t mask = 0;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r)
+            if (g.Cell(c, r).Check(&rel) != 0) mask |= Bit(c, r);
+    return mask;
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DRect* rect, int layer) const {
+    if (rect == nullptr) return 0;
+    const Grid g(m_FigCtrl.Info.Area);
+    const DPoint s = LayerScale(layer);
+    DPoint lo{std::fmin(rect->Min.x, rect->Max.x) * s.x, std::fmin(rect->Min.y, rect->Max.y) * s.y};
+    DPoint hi{std::fmax(rect->Min.x, rect->Max.x) * s.x, std::fmax(rect->Min.y, rect->Max.y) * s.y};
+    if (!g.Holds(lo) || !g.Holds(hi)) return 0;
+    // An offset below 0 that truncates to 0 still lies before the first cell.
+    const auto index = [](double offset, double size) {
+        const int i = static_cast<int>(offset / size);
+        if (i == 0 && offset < 0) return -1;
+        return i < 0 ? -1 : (i > kCells - 1 ? kCells : i);
+    };
+    const int c0 = index(lo.x - g.area.Min.x, g.w), c1 = index(hi.x - g.area.Min.x, g.w);
+    const int r0 = index(lo.y - g.area.Min.y, g.h), r1 = index(hi.y - g.area.Min.y, g.h);
+    std::uint16_t mask = 0;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r)
+            if (c >= 0 && c < kCells && r >= 0 && r < kCells) mask |= Bit(c, r);
+    return mask;
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtPolyLine* polyline, int layer) const {
+    if (polyline == nullptr || polyline->Points == nullptr || polyline->Count < 2) return 0;
+    const int count = polyline->Count;
+    // A closed polyline has its closing segment too.
+    const int segments = (polyline->Condition & 1) != 0 ? count : count - 1;
+    std::uint16_t mask = 0;
+    for (int i = 0; i < segments; ++i) {
+        const DtLine segment{polyline->Points[i], polyline->Points[(i + 1) % count]};
+        const std::uint16_t m = GetSegmap(&segment, layer);
+        if (m == 0) return 0;
+        mask |= m;
+    }
+    return mask;
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
+    if (arc == nullptr) return 0;
+    const DPoint s = LayerScale(layer);
+    if (s.x != s.y) {
+        // The scaling turns the arc into an elliptic arc twice as wide or tall.
+        const DtEllipse e{{s.x * arc->Center.x, s.y * arc->Center.y}, s.x * arc->R, s.y * arc->R, 0,
+                          arc->As, arc->Ae, arc->Condition};
+        return GetSegmap(&e, -1);
+    }
+    Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
+    DtArc a = *arc;
+    a.Center = DPoint{s.x * arc->Center.x, s.y * arc->Center.y};
+    a.R = arc->R * s.x;
+    if (qoCalRectCheckArc(&g.area, &a) != 0) return 0;
+    double start = 0, end = 0;
+    qoCalArcAngleCCW(&a, &start, &end);
+    if (start >= end) start -= 360;
+    const DPoint c{a.Center.x - g.area.Min.x, a.Center.y - g.area.Min.y};
+    int c0 = static_cast<int>((c.x - a.R) / g.w), c1 = static_cast<int>((c.x + a.R) / g.w);
+    int r0 = static_cast<int>((c.y - a.R) / g.h), r1 = static_cast<int>((c.y + a.R) / g.h);
+    Clamp(c0, c1);
+    Clamp(r0, r1);
+    const DtArc rel{c, a.R, start, end, 0};
+    std::uint16_t mask = 0;
+    for (int col = c0; col <= c1; ++col)
+        for (int row = r0; row <= r1; ++row)
+            if (g.Cell(col, row).Check(&rel) != 0) mask |= Bit(col, row);
+    return mask;
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
+    if (ellipse == nullptr) return 0;
+    DPoint s{1, 1};
+    if (layer >= 0 && GetLayerCtrl() != nullptr) {
+        s = LayerScale(layer);
+        if (s.x != s.y) return 0;
+    }
+    DtEllipse e;
+    qoEllipseConvLS(ellipse, &e);
+    e.Center = DPoint{s.x * e.Center.x, s.y * e.Center.y};
+    e.Rl *= s.x;
+    e.Rs *= s.y;
+    Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
+    // The element itself must lie on the sheet: a test on a larger ellipse would only
+    // leave more elements unplaced.
+    if (qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
+    const double dl = 2 * e.Rl, ds = 2 * e.Rs;
+    const DPoint centre = e.Center;
+    double span[2] = {0, 0};
+    qoCalElpArcAngleCCW(&e, &span[0], &span[1]);
+
+    std::uint16_t mask = 0;
+    // Each grid line runs over the whole sheet: a line stopped short of the top or right
+    // edge would miss crossings there and cull an element that is on screen.
+    for (int k = 0; k <= kCells; ++k) {
+        const double x = g.area.Min.x + k * g.w;
+        const DPoint p1{x, g.area.Min.y}, p2{x, g.area.Max.y};
+        DPoint hit[2];
+        short count = 0;
+        if (qoCalCrossLineElpArc(&p1, &p2, &centre, dl, ds, e.Angle, span, &hit[0], &hit[1], &count) != 0)
+            return mask;
+        for (int i = 0; i < count; ++i) {
+            if (hit[i].y < g.area.Min.y - qoCalErrDistGet() || hit[i].y > g.area.Max.y + qoCalErrDistGet())
+                continue;
+            for (int r = 0; r < kCells; ++r) {
+                if (!InBand(hit[i].y, g.area.Min.y + r * g.h, g.h)) continue;
+                if (k > 0) mask |= Bit(k - 1, r);
+                if (k < kCells) mask |= Bit(k, r);
+            }
+        }
+    }
+    for (int k = 0; k <= kCells; ++k) {
+        const double y = g.area.Min.y + k * g.h;
+        const DPoint p1{g.area.Min.x, y}, p2{g.area.Max.x, y};
+        DPoint hit[2];
+        short count = 0;
+        if (qoCalCrossLineElpArc(&p1, &p2, &centre, dl, ds, e.Angle, span, &hit[0], &hit[1], &count) != 0)
+            return mask;
+        for (int i = 0; i < count; ++i) {
+            if (hit[i].x < g.area.Min.x - qoCalErrDistGet() || hit[i].x > g.area.Max.x + qoCalErrDistGet())
+                continue;
+            for (int c = 0; c < kCells; ++c) {
+                if (!InBand(hit[i].x, g.area.Min.x + c * g.w, g.w)) continue;
+                if (k > 0) mask |= Bit(c, k - 1);
+                if (k < kCells) mask |= Bit(c, k);
+            }
+        }
+    }
+    if (mask != 0) return mask;
+    // Crossing no grid line, the arc lies in the cells of its end points.
+    DPoint ends[2];
+    if (qoCalElpEndPoints(&centre, dl, ds, e.Angle, span, ends) != 0) return 0;
+    for (const DPoint& p : ends)
+        for (int c = 0; c < kCells; ++c)
+            for (int r = 0; r < kCells; ++r)
+                if (InBand(p.x, g.area.Min.x + c * g.w, g.w) && InBand(p.y, g.area.Min.y + r * g.h, g.h))
+                    mask |= Bit(c, r);
+    return mask;
+}
+
+std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, int layer) const {
+    if (text == nullptr) return 0;
+    DPoint s{1, 1};
+    if (layer >= 0 && GetLayerCtrl() != nullptr) {
+        s = LayerScale(layer);
+        if (s.x != s.y) return 0;
+    }
+    const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
+    const ChrInfo info = text->Info;
+    // The text as drawn: the title-block keywords replaced by the figure's values.
+    CString shown;
+    CQoViewCtrl::ReplaceKeyword(string != nullptr ? string : "", &shown, GetFig(), 0, 0);
+    CQoRecVFont font(GetFontStyleCtrl());
+    if (font.MakeData(&base, &info, shown, 0.0, 1, 0) == 0) return 0;
+    DPoint corners[4];
+    if (font.GetArea(corners) == 0) return 0;
+    DRect box{corners[0], corners[0]};
+    for (const DPoint& p : corners) {
+        box.Min.x = std::fmin(box.Min.x, p.x);
+        box.Min.y = std::fmin(box.Min.y, p.y);
+        box.Max.x = std::fmax(box.Max.x, p.x);
+        box.Max.y = std::fmax(box.Max.y, p.y);
+    }
+    return GetSegmap(&box, -1);
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cad/kernel/figure/qo_fig_testing.h"
+
+namespace {
+
+struct Segmap : ::testing::Test {
+    void SetUp() override {
+        DRect area{{0, 0}, {400, 400}};
+        fig.figInt.RefFigInfo()->Area = area;
+    }
+    // Layer 1 scaled twice along x.
+    void AddWideLayer() {
+        CQoLayer layer;
+        layer.SetName("wide");
+        layer.SetScaleXY(1);
+        ASSERT_EQ(layer.SetScale(2, 1, 1, 1), 1);
+        ASSERT_GE(fig.layerCtrl.Add(layer, 1), 0);
+        const QoLayerScale s = fig.layerCtrl.GetScale(1);
+        ASSERT_EQ(s.x, 2);
+        ASSERT_EQ(s.y, 1);
+    }
+    CTestSettingsFig fig;
+};
+
+TEST_F(Segmap, PointsLinesAndRectangles) {
+    const CQoFigInt& f = fig.figInt;
+    struct PointCase {
+        DPoint p;
+        std::uint16_t mask;
+    } points[] = {{{150, 250}, 0x0200}, {{400, 400}, 0}, {{-1, 10}, 0}, {{0, 0}, 0x0001}, {{399, 10}, 0x0008}};
+    for (const PointCase& c : points) EXPECT_EQ(f.GetSegmap(&c.p, -1), c.mask) << c.p.x << "," << c.p.y;
+
+    struct LineCase {
+        DtLine l;
+        std::uint16_t mask;
+    } lines[] = {
+        {{{50, 50}, {350, 50}}, 0x000F},
+        {{{50, 50}, {450, 50}}, 0},  // an end outside
+        // The diagonal, drawn backwards, passes the cells' corners: the cells beside each
+        // corner count, as bounds belong to the cells.
+        {{{350, 350}, {50, 50}}, 0xCE73},
+        {{{50, 150}, {50, 250}}, 0x0110},
+    };
+    for (const LineCase& c : lines) EXPECT_EQ(f.GetSegmap(&c.l, -1), c.mask) << c.l.Start.x;
+
+    struct RectCase {
+        DRect r;
+        std::uint16_t mask;
+    } rects[] = {
+        {{{350, 350}, {50, 50}}, 0xFFFF},  // corners in any order
+        {{{0, 0}, {400, 100}}, 0x00FF},    // the top edge lies on row 1 and counts it
+        {{{0, 0}, {400, 500}}, 0},
+        {{{150, 150}, {160, 160}}, 0x0020},
+    };
+    for (const RectCase& c : rects) EXPECT_EQ(f.GetSegmap(&c.r, -1), c.mask) << c.r.Min.x;
+
+    std::vector<DPoint> inside{{50, 50}, {150, 50}, {150, 150}};
+    DtPolyLine pl{3, inside.data(), 0};
+    EXPECT_EQ(f.GetSegmap(&pl, -1), 0x0023);
+    pl.Condition = 1;  // the closing segment passes the corner of four cells
+    EXPECT_EQ(f.GetSegmap(&pl, -1), 0x0033);
+    std::vector<DPoint> leaving{{50, 50}, {150, 50}, {450, 50}};
+    DtPolyLine out{3, leaving.data(), 0};
+    EXPECT_EQ(f.GetSegmap(&out, -1), 0);  // one segment off the sheet
+    DtPolyLine single{1, inside.data(), 0};
+    EXPECT_EQ(f.GetSegmap(&single, -1), 0);
+}
+
+TEST_F(Segmap, ArcsAndEllipses) {
+    const CQoFigInt& f = fig.figInt;
+    const DtArc quarter{{50, 50}, 10, 0, 90, 0};
+    EXPECT_EQ(f.GetSegmap(&quarter, -1), 0x0001);
+    const DtArc circle{{100, 100}, 60, 0, 360, kDtFull};
+    EXPECT_EQ(f.GetSegmap(&circle, -1), 0x0033);
+    const DtArc off{{20, 20}, 60, 0, 360, kDtFull};
+    EXPECT_EQ(f.GetSegmap(&off, -1), 0);
+
+    const DtEllipse full{{100, 100}, 60, 30, 0, 0, 360, kDtFull};
+    EXPECT_EQ(f.GetSegmap(&full, -1), 0x0033);
+    const DtEllipse small{{150, 150}, 20, 10, 30, 0, 360, kDtFull};
+    EXPECT_EQ(f.GetSegmap(&small, -1), 0x0020);  // crosses no grid line: its end points
+    const DtEllipse tall{{150, 200}, 80, 20, 90, 0, 360, kDtFull};
+    EXPECT_EQ(f.GetSegmap(&tall, -1), 0x0220);
+}
+
+// A flat ellipse along the top of the sheet crosses the grid lines x = 100 and 200 less
+// than one unit below the top edge: its cells there are all marked, so that drawing does
+// not skip it.
+TEST_F(Segmap, AnEllipseAtTheTopEdgeKeepsEveryCellItCrosses) {
+    const DtEllipse flat{{150, 399.6}, 60, 0.3, 0, 0, 360, kDtFull};
+    EXPECT_EQ(fig.figInt.GetSegmap(&flat, -1), 0x7000);
+    const DtEllipse rightEdge{{399.6, 150}, 60, 0.3, 90, 0, 360, kDtFull};
+    EXPECT_EQ(fig.figInt.GetSegmap(&rightEdge, -1), 0x0888);
+}
+
+// A sheet without height places nothing (and divides by no zero).
+TEST_F(Segmap, AFlatSheetPlacesNothing) {
+    fig.figInt.RefFigInfo()->Area = DRect{{0, 0}, {400, 0}};
+    const DPoint p{10, 0};
+    const DtLine l{{0, 0}, {10, 0}};
+    const DRect r{{0, 0}, {10, 0}};
+    const DtArc a{{10, 0}, 1, 0, 90, 0};
+    const DtEllipse e{{10, 0}, 2, 1, 0, 0, 360, kDtFull};
+    EXPECT_EQ(fig.figInt.GetSegmap(&p, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&l, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&r, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&a, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&e, -1), 0);
+}
+
+TEST_F(Segmap, LayerScales) {
+    AddWideLayer();
+    const CQoFigInt& f = fig.figInt;
+    const DPoint p{100, 50};
+    EXPECT_EQ(f.GetSegmap(&p, 1), 0x0004);  // x doubled to 200
+    EXPECT_EQ(f.GetSegmap(&p, -1), 0x0002);
+    // A circle on the wide layer is an ellipse twice as wide.
+    const DtArc circle{{50, 100}, 40, 0, 360, kDtFull};
+    EXPECT_EQ(f.GetSegmap(&circle, -1), 0x0011);
+    EXPECT_EQ(f.GetSegmap(&circle, 1), 0x0033);
+    const DtEllipse e{{60, 100}, 40, 20, 0, 0, 360, kDtFull};
+    EXPECT_EQ(f.GetSegmap(&e, 1), 0);
+    DtbRecChar text{};
+    text.Base = DPoint{50, 50};
+    text.Info.Height = 10;
+    text.Info.Width = 10;
+    EXPECT_EQ(f.GetSegmap(&text, "AB", 1), 0);
+}
+
+TEST_F(Segmap, TextsByTheirLaidOutRectangle) {
+    DtbRecChar text{};
+    text.Base = DPoint{90, 50};
+    text.Info.Height = 10;
+    text.Info.Width = 10;
+    text.Info.Space = 1;
+    text.Info.LineSpace = 1;
+    // Two characters of about 10 from x = 90 reach into the second column.
+    EXPECT_EQ(fig.figInt.GetSegmap(&text, "AB", -1), 0x0003);
+    text.Base = DPoint{20, 20};
+    EXPECT_EQ(fig.figInt.GetSegmap(&text, "AB", -1), 0x0001);
+    text.Base = DPoint{395, 20};  // runs off the sheet
+    EXPECT_EQ(fig.figInt.GetSegmap(&text, "AB", -1), 0);
+}
+
+}  // namespace
