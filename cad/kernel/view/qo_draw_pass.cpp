@@ -364,7 +364,7 @@ int CQoViewCtrl::Draw(int dtb, int elem, int colour) {
     if (colour == -2) return 0;
     CQoDrawPass pass(this, d, colour, CQoDrawPass::Step::Ordinary);
     CQoLayerCtrl* layers = GetLayerCtrl();
-    const int order = layers != nullptr ? DrawOrder(GetFigInt()) : 0;
+    const int order = layers != nullptr && GetFigInt() != nullptr ? GetFigInt()->GetDrawOrder() : 0;
     if (order != 1 && order != 2) {
         pass.Walk(kWalkTop);
         return 1;

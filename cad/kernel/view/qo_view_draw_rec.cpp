@@ -366,7 +366,8 @@ int CQoViewCtrl::Draw(const CQoVFont::VfParam* text, int colour, int width) {
 int CQoViewCtrl::DrawOrg(int colour) {
     CQoFigInt* fig = GetFigInt();
     if ((DrawInfoFlags(fig) & kDrawOrigin) == 0) return 0;
-    const DPoint origin = fig->RefFigInfo()->OrgPoint;
+    DPoint origin{};
+    fig->GetOrgPoint(&origin, -1);
     const double sx = m_dLayerScaleX, sy = m_dLayerScaleY;
     const CQoArrangeParam arrange = m_Arrange;
     m_dLayerScaleX = m_dLayerScaleY = 1.0;
@@ -386,12 +387,13 @@ int CQoViewCtrl::DrawFrame(int colour) {
     m_dLayerScaleX = m_dLayerScaleY = 1.0;
     m_Arrange.Init(GetFig(), nullptr, nullptr);
 
-    const DRect area = fig->RefFigInfo()->Area;
+    DRect area{};
+    fig->GetArea(&area);
     const int width = static_cast<int>(fig->RefColorInfo()->SysPen[4].SysPenWidth);
     double angle = 0.0;
     DPoint base{};
     int drawn;
-    if (Slant(fig, &angle, &base) != 0) {
+    if (fig->GetSlant(&angle, &base) != 0) {
         DPoint corners[4] = {area.Min, {area.Max.x, area.Min.y}, area.Max, {area.Min.x, area.Max.y}};
         for (DPoint& p : corners) qoRoteDtPoint(&base, angle, &p);
         drawn = DrawPoly(corners, 4, 1, colour, 0, width);
