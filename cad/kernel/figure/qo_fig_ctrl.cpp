@@ -182,7 +182,6 @@ CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
     m_FigCtrl = other.m_FigCtrl;
     m_FixedPoint = other.m_FixedPoint;
     m_DrawMask = other.m_DrawMask;
-    m_ExData = other.m_ExData;
     m_SaveColorInfo = other.m_SaveColorInfo;
     m_dErrorDist = other.m_dErrorDist;
     m_nLineStyleList[0] = other.m_nLineStyleList[0];
