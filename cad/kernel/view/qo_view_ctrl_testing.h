@@ -26,6 +26,12 @@ public:
 class CTestViewFig : public CQoFig {
 public:
     CTestViewFig() {
+        // The figure made its own controllers of these kinds; the test's stand in for them.
+        delete m_pFigInt;
+        delete m_pLayerCtrl;
+        delete m_pTipInfoCtrl;
+        delete m_pDtbCtrl;
+        delete m_pViewCtrl;
         m_pFigInt = &figInt;
         m_pLayerCtrl = &layers;
         m_pTipInfoCtrl = &tips;
