@@ -12,8 +12,10 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/font/qo_vfont_file.h"
 #include "cad/kernel/font/qo_vfont_testing.h"
@@ -286,6 +288,32 @@ int main(int argc, char** argv) {
         Put("fig_settings", "char_styles", Stored('\1', [&](CArchive& ar) { styles.Serialize(ar); }));
     }
 
+    // Curve definitions: a spline, and a NURBS with knots, weights and tangents.
+    {
+        const auto entry = [&](const char* name, CQoCurveRec& r) {
+            std::uint32_t size = 0;
+            const auto* d = static_cast<const char*>(r.GetExAttr("CQoCurveProc", &size));
+            Put("curve_attr", name, std::string(d, d + size));
+        };
+        const DPoint points[] = {{0, 0}, {10, 10}, {20, 0}};
+        CQoCurveRec spline;
+        spline.SetCurveAttr(3, points, 0, 1, 0.5);
+        entry("spline", spline);
+        std::vector<std::uint8_t> block(56 + 6 * 8 + 3 * 8, 0);
+        auto* n = reinterpret_cast<CQoCurveRec::tDTPOLYLINE_NURBSATTR*>(block.data());
+        n->Size = static_cast<std::int32_t>(block.size());
+        std::memcpy(n->Tag, "NRBS", 4);
+        n->Flags = 0x60;
+        n->Order = 3;
+        n->KnotCount = 6;
+        n->StartTangent = {1, 0};
+        const double knots[] = {0, 0, 0, 1, 1, 1, 1, 2, 1};
+        std::memcpy(n->GetKnots(), knots, sizeof knots);
+        CQoCurveRec nurbs;
+        nurbs.SetCurveAttr(3, points, 2, 0, 1.0, n);
+        entry("nurbs", nurbs);
+    }
+
     // Element records in their archive form, one of each kind with variable parts; the
     // first byte chooses the copy flags of the record that loads them.
     {
@@ -462,6 +490,42 @@ int main(int argc, char** argv) {
                 second.Serialize(ar);
                 third.Serialize(ar);
             }));
+    }
+
+    // Figure files: a plain one with records of every kind, the same behind a protect
+    // header, and one claiming data version 1, whose databases the upgrade reads as 3.0
+    // cells.
+    {
+        CQoFig fig;
+        CQoLayer layer;
+        layer.SetName(hyo.c_str());
+        fig.GetLayerCtrl()->Add(layer, -1);
+        CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+        const int no = ctrl->FindName(kStandardDtbName);
+        ctrl->Write(no, 0, DPoint{1, 2}, PntAttr{1, 2, 1});
+        ctrl->Write(no, 0, DtLine{{0, 0}, {10, 5}}, LinAttr{1, 2, 1, 0, 0, 0});
+        ctrl->Write(no, 0, DtArc{{5, 5}, 3, 0, 90, 0}, LinAttr{1, 3, 1, 0, 0, 0});
+        DPoint points[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {2, 2}};
+        ctrl->Write(no, 0, DtPolyLine{6, points, 0}, LinAttr{});
+        ctrl->Write(no, 0, DPoint{0, 0}, ChrInfo{3, 3, 0, 0, 0, 1, {1, 1, 0, 0, 0, 0, 0}}, so.c_str());
+        std::uint32_t node = 0;
+        const std::string placement(340, '\0');
+        const int level = ctrl->WriteNodeBegin(no, "BaseModule::Group::g", 0, &node, "CQoArrangeProc", placement.data(), 340);
+        ctrl->Write(no, 0, DtLine{{1, 1}, {2, 2}}, LinAttr{});
+        ctrl->WriteNodeEnd(no, level);
+        const fs::path file = g_root / "seed.fig";
+        fig.Save(file.string().c_str(), 0, nullptr);
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        fs::remove(file);
+        Put("fig_file", "plain", bytes);
+        Put("fig_file", "protected", std::string("\rXX_Protect_XX\x03abc\x01\x02\x03\x04") + bytes);
+        std::string old = bytes;
+        old[23] = 1;
+        old[24] = old[25] = old[26] = 0;
+        Put("fig_file", "data_version_1", old);
+        Put("fig_file", "head_only", bytes.substr(0, 2558));
     }
     return 0;
 }

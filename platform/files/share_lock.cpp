@@ -53,16 +53,16 @@ bool TakeMarkers(int fd, unsigned access, unsigned share) {
     return true;
 }
 
-int OpenNative(const std::string& native, unsigned access, bool create) {
+int OpenNative(const std::string& native, unsigned access, bool create, unsigned mode) {
     int flags = O_CLOEXEC | ((access & kAccessWrite) != 0 ? O_RDWR : O_RDONLY);
     if (create) flags |= O_CREAT;
-    return ::open(native.c_str(), flags, 0666);
+    return ::open(native.c_str(), flags, static_cast<mode_t>(mode));
 }
 
 }  // namespace
 
 int OpenShared(std::string_view path, unsigned access, unsigned share, bool create, FileError* error,
-               bool truncate) {
+               bool truncate, unsigned newFileMode) {
     FileError ignored = FileError::Ok;
     if (error == nullptr) error = &ignored;
     std::string native = NativePath(path);
@@ -72,7 +72,7 @@ int OpenShared(std::string_view path, unsigned access, unsigned share, bool crea
     }
     // The markers are tested through a descriptor that reads; a write-only access is
     // not asked for by any caller.
-    int fd = OpenNative(native, access, create);
+    int fd = OpenNative(native, access, create, newFileMode);
     if (fd < 0) {
         *error = ErrorFromErrno(errno);
         return -1;

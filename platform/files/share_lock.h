@@ -18,10 +18,10 @@ enum ShareAccess : unsigned { kAccessRead = 0x1, kAccessWrite = 0x2 };
 enum ShareMode : unsigned { kShareNone = 0x0, kShareRead = 0x1, kShareWrite = 0x2 };
 
 // A descriptor (close with ::close), or -1 with *error set: SharingViolation when another
-// handle's share mode refuses the open. create makes a missing file (mode 0666 less the
+// handle's share mode refuses the open. create makes a missing file (newFileMode less the
 // umask); truncate empties an existing one once the open is granted.
 int OpenShared(std::string_view path, unsigned access, unsigned share, bool create, FileError* error,
-               bool truncate = false);
+               bool truncate = false, unsigned newFileMode = 0666);
 
 // Whether an open with this access and share mode would be granted now.
 bool CanOpenShared(std::string_view path, unsigned access, unsigned share);

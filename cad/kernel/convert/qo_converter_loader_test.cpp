@@ -32,7 +32,7 @@ void Write(const fs::path& path, const std::string& bytes) {
 // whose name begins with '#' at the top, the plug-in itself one folder down with its
 // support library in "DLL" and its language library beside it.
 fs::path MakeConverterFolder() {
-    const fs::path root = fs::path(std::getenv("TMPDIR")) / "Convert";
+    const fs::path root = fs::path(::testing::TempDir()) / "Convert";
     fs::create_directories(root / "sub" / "DLL");
     fs::copy_file(VT_CONV_TEST_NEWER_PLUGIN, root / "libVtConvTestNewerPlugin.so");
     fs::copy_file(VT_CONV_TEST_PLUGIN, root / "lib#VtConvTestPlugin.so");

@@ -17,6 +17,7 @@
 #include "cad/kernel/figure/qo_fig_undo.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/util/units.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -230,7 +231,6 @@ int CQoFigInt::GetSlant(double* angle, DPoint* base) const {
 }
 
 int CQoFigInt::UpdateSlant(double angle, const DPoint* base, int flag) {
-    (void)flag;  // the views' area reset that it asks for comes with the view controller
     CQoDtbCtrl* ctrl = GetDtbCtrl();
     const int standard = ctrl != nullptr ? ctrl->FindName(kStandardDtbName) : -1;
     const bool shown = standard >= 0 && ctrl->IsDisplay(standard) != 0;
@@ -254,6 +254,10 @@ int CQoFigInt::UpdateSlant(double angle, const DPoint* base, int flag) {
     if (ZEROANGLE(angle, 0) == 0) {
         const DPoint newBase = m_FigCtrl.SlantBase;
         turn(newBase, angle);
+    }
+    if (CQoViewCtrl* views = GetViewCtrl()) {
+        views->ResetArea(-2, nullptr, flag);
+        views->Redraw(-2, 1, 1);
     }
     rec.SetRecNew(slant, 32);
     if (shown) ctrl->StartDisplay(standard);

@@ -658,9 +658,15 @@ int CQoVersionModify::SetNewNoPacInfo(CQoDtbCtrl* ctrl, CQoDtb* arrange, _Arrang
         int count;
         int at;
     } state{entries, count, 0};
-    ctrl->LoopRead(arrange->GetDtbNo(), kLoopTopLevel, [](std::uint32_t, CQoDtbRecord* rec, long data) {
+    // The entries stand for the definitions only: records without an arrange attribute
+    // or a name were passed over when they were collected, and are passed over here.
+    ctrl->LoopRead(arrange->GetDtbNo(), kLoopTopLevel | kLoopFullRead, [](std::uint32_t, CQoDtbRecord* rec, long data) {
         auto* s = reinterpret_cast<Numbers*>(data);
         if (s->at >= s->count) return -1;
+        DtbRecord* r = rec->GetDtbRecordPtr();
+        if (ArrangeExAttr(r) == nullptr || r->Rec.Etype != kEtypeNode || rec->GetDtNode() == nullptr ||
+            rec->GetDtNode()[0] == 0)
+            return 0;
         s->entries[s->at++].NewNo = rec->GetElemNo();
         return 0;
     }, reinterpret_cast<long>(&state));
@@ -773,7 +779,9 @@ int CQoVersionModify::Translate(CQoDtbCtrl* ctrl) {
 int CQoVersionModify::TranslateRecord(CQoDtbRecord* rec) {
     if (rec == nullptr || rec->GetDtbRecordPtr() == nullptr) return 0;
     DtbRecord* r = rec->GetDtbRecordPtr();
-    const std::uint32_t v = DataVersion(rec->GetFig() != nullptr ? rec->GetFig() : nullptr);
+    CQoFig* fig = rec->GetFig();
+    if (fig == nullptr && rec->GetDtbCtrl() != nullptr) fig = rec->GetDtbCtrl()->GetFig();
+    const std::uint32_t v = DataVersion(fig);
     switch (r->Rec.Etype) {
         case kEtypePoint: return Translate(v, &r->Kind.Point.Attr, &r->Kind.Point.Attr);
         case kEtypeLine: return Translate(v, &r->Kind.Line.Attr, &r->Kind.Line.Attr);

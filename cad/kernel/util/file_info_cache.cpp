@@ -1,6 +1,5 @@
 #include "cad/kernel/util/file_info_cache.h"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "cad/kernel/util/path_util.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "platform/files/files.h"
+#include "platform/files/share_lock.h"
 #include "platform/text/text.h"
 
 namespace win = platform::win;
@@ -72,21 +72,18 @@ std::string CatalogFolder() {
 }
 std::string CatalogName(int kind) { return kind == 0 ? "FigThumb.db" : "OtherThumb.db"; }
 
-// An open of the file, exclusive (a write lock) or shared (a read lock) between open file
-// descriptions; -1 on failure with *sharing set when the lock was refused.
+// An open of the file, exclusive for a writer and shared between readers, as the catalog's
+// share modes are; -1 on failure with *sharing set when another holder refused it.
 int OpenShared(const std::string& path, bool writable, bool* sharing) {
-    *sharing = false;
-    int fd = ::open(platform::text::ToUtf8(path).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 && !writable) fd = ::open(platform::text::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct flock lock {};
-    lock.l_type = writable ? F_WRLCK : F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        *sharing = errno == EAGAIN || errno == EACCES;
-        ::close(fd);
-        return -1;
-    }
+    namespace files = platform::files;
+    files::FileError error = files::FileError::Ok;
+    const unsigned access = writable ? files::kAccessRead | files::kAccessWrite : files::kAccessRead;
+    const unsigned share = writable ? files::kShareNone : files::kShareRead;
+    // The catalogs stay the user's own.
+    int fd = files::OpenShared(path, access, share, true, &error, false, 0600);
+    if (fd < 0 && !writable && error != files::FileError::SharingViolation)
+        fd = files::OpenShared(path, access, share, false, &error);
+    *sharing = fd < 0 && error == files::FileError::SharingViolation;
     return fd;
 }
 

@@ -1,0 +1,111 @@
+// libs: Morvane z
+// The figure file with 10^6 lines and 10^5 texts: saving it (the archive of every block,
+// the element cells compressed in blocks of 512 cells and checked, written beside the
+// target, flushed to disk and renamed over it) and loading it, each against zlib
+// compressing the same cells in blocks of 512 in the same run (counters ours_ms, peer_ms
+// and ratio, ours over zlib's). The file's size is the counter file_mb.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/peer_ratio.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+
+namespace {
+
+constexpr std::uint32_t kLines = 1000000;
+constexpr std::uint32_t kTexts = 100000;
+constexpr std::size_t kCellsPerBlock = 512;
+
+std::string BenchFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/fig_file_bench-" + std::to_string(getpid()) + ".fig";
+}
+
+// The elements go in through the database's own record writer, as a converter writes them.
+void Fill(CQoFig& fig) {
+    CQoDtb* dtb = fig.GetDtbCtrl()->GetPtr(kStandardDtbName);
+    DtbRecord r{};
+    r.Rec.Etype = kEtypeLine;
+    r.Kind.Line.Attr = LinAttr{1, 7, 1, 0, 0, 0};
+    for (std::uint32_t i = 1; i <= kLines; ++i) {
+        const double x = (i % 1000) * 1.5;
+        const double y = (i / 1000) * 2.0;
+        r.Kind.Line.Line = {{x, y}, {x + 1.25, y + 0.5}};
+        r.Rec.LayNo = static_cast<std::uint16_t>(i % 8);
+        dtb->SetRecord(dtb->GetRecordCount() + 1, &r);
+    }
+    DtbRecord t;
+    qoDtbRecordInit(2, &t);
+    t.Rec.Etype = kEtypeChar;
+    t.Kind.Char.Info = ChrInfo{3.5, 3.0, 0.5, 0, 0, 1, {1, 2, 0, 0, 0, 0, 0}};
+    for (std::uint32_t i = 1; i <= kTexts; ++i) {
+        const std::string text = "No." + std::to_string(i) + " 測点";
+        t.Kind.Char.Base = {double(i % 500), double(i / 500)};
+        qoDtbRecordSetString(&t, text.data(), static_cast<std::uint32_t>(text.size()));
+        dtb->SetRecord(dtb->GetRecordCount() + 1, &t);
+    }
+    qoDtbRecordTerm(&t);
+}
+
+// zlib alone over the same cells, as the database block packs them.
+double CompressCells(CQoFig& fig) {
+    CQoDtb* dtb = fig.GetDtbCtrl()->GetPtr(kStandardDtbName);
+    const auto* base = static_cast<const Bytef*>(dtb->GetBasePtr());
+    const std::size_t cells = dtb->GetRecordCount();
+    std::vector<Bytef> out(compressBound(kCellsPerBlock * 108));
+    std::size_t total = 0;
+    const double seconds = vtbench::Seconds([&] {
+        for (std::size_t first = 0; first < cells; first += kCellsPerBlock) {
+            const std::size_t n = std::min(kCellsPerBlock, cells - first);
+            uLongf packed = out.size();
+            compress(out.data(), &packed, base + first * 108, n * 108);
+            total += packed;
+        }
+    });
+    benchmark::DoNotOptimize(total);
+    return seconds;
+}
+
+void BM_FigSave(benchmark::State& state) {
+    CQoFig fig;
+    Fill(fig);
+    const std::string path = BenchFile();
+    vtbench::RunAgainstPeerTimed(
+        state, [&] { return vtbench::Seconds([&] { fig.Save(path.c_str(), 0, nullptr); }); },
+        [&] { return CompressCells(fig); });
+    state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+    std::filesystem::remove(path);
+}
+
+void BM_FigLoad(benchmark::State& state) {
+    const std::string path = BenchFile();
+    auto source = std::make_unique<CQoFig>();
+    Fill(*source);
+    source->Save(path.c_str(), 0, nullptr);
+    vtbench::RunAgainstPeerTimed(
+        state,
+        [&] {
+            CQoFig fig;
+            const double s = vtbench::Seconds([&] { fig.Load(path.c_str(), 0, 1); });
+            benchmark::DoNotOptimize(fig.GetDtbCtrl()->GetRecordCount(0));
+            return s;
+        },
+        [&] { return CompressCells(*source); });
+    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+    std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_FigSave)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FigLoad)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace
