@@ -150,23 +150,30 @@ void DefaultDimInfo(DimInfo& d) {
 
 }  // namespace
 
-CQoFigInt::CQoFigInt() { Default(); }
+CQoFigInt::CQoFigInt() : m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
+    Default();
+}
 
-CQoFigInt::CQoFigInt(CQoFig* fig) : CQoFigEntity(fig) { Default(); }
+CQoFigInt::CQoFigInt(CQoFig* fig)
+    : CQoFigEntity(fig), m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
+    Default();
+}
 
 CQoFigInt::CQoFigInt(const CQoFigInt& other)
-    : CQoFigEntity(other), m_dDisplayFactor(ScreenPixelsPerMillimetre()) {
+    : CQoFigEntity(other),
+      m_dDisplayFactor(ScreenPixelsPerMillimetre()),
+      m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
     *this = other;
 }
 
 CQoFigInt::~CQoFigInt() = default;
 
 int CQoFigInt::SaveExtraData() {
-    return m_ExData.SaveExtraData(this);
+    return m_pExDataRecCtrl->SaveExtraData(this);
 }
 
 int CQoFigInt::LoadExtraData() {
-    return m_ExData.LoadExtraData(this);
+    return m_pExDataRecCtrl->LoadExtraData(this);
 }
 
 CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
@@ -175,11 +182,11 @@ CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
     m_FigCtrl = other.m_FigCtrl;
     m_FixedPoint = other.m_FixedPoint;
     m_DrawMask = other.m_DrawMask;
-    m_ExData = other.m_ExData;
     m_SaveColorInfo = other.m_SaveColorInfo;
     m_dErrorDist = other.m_dErrorDist;
     m_nLineStyleList[0] = other.m_nLineStyleList[0];
     m_nLineStyleList[1] = other.m_nLineStyleList[1];
+    *m_pExDataRecCtrl = *other.m_pExDataRecCtrl;
     return *this;
 }
 

@@ -231,14 +231,15 @@ TEST(CQoFigIntExDataRecCtrl, AFreshBlockIsNotSaved) {
 TEST(CQoFigIntExDataRecCtrl, TheSettingsOwnOneList) {
     qo_table_testing::ExtraDataFig fig;
     CQoFigInt settings(&fig);
-    settings.GetExDataCtrl().SetString("Note1", "n");
+    ASSERT_NE(settings.GetExDataRecCtrl(), nullptr);
+    settings.GetExDataRecCtrl()->SetString("Note1", "n");
     const CQoFigInt copy(settings);
-    EXPECT_NE(&copy.GetExDataCtrl(), &settings.GetExDataCtrl());
-    EXPECT_STREQ(copy.GetExDataCtrl().GetString("Note1"), "n");
+    EXPECT_NE(copy.GetExDataRecCtrl(), settings.GetExDataRecCtrl());
+    EXPECT_STREQ(copy.GetExDataRecCtrl()->GetString("Note1"), "n");
     ASSERT_EQ(settings.SaveExtraData(), 1);
     CQoFigInt loaded(&fig);
     ASSERT_EQ(loaded.LoadExtraData(), 1);
-    EXPECT_STREQ(loaded.GetExDataCtrl().GetString("Note1"), "n");
+    EXPECT_STREQ(loaded.GetExDataRecCtrl()->GetString("Note1"), "n");
 }
 
 // A figure file keeps both: the named values of the settings, and the optional layers of

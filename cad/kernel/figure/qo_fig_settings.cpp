@@ -10,6 +10,7 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_fig_undo.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -129,10 +130,8 @@ char* TitleField(FigInfo& info, const char* key) {
 }  // namespace
 
 const char* CQoFigInt::GetFigInfoString(const char* key) const {
-    // A named text of the key holds the whole of a text longer than its field.
-    if (const CQoFigIntExDataRec* named = key != nullptr ? m_ExData.GetExDataRec(key) : nullptr;
-        named != nullptr && named->GetType() == 0)
-        return named->GetString();
+    // A text longer than its field is kept whole as a named value of the same key.
+    if (const char* whole = m_pExDataRecCtrl->GetString(key)) return whole;
     return TitleField(const_cast<FigInfo&>(m_FigCtrl.Info), key);
 }
 
@@ -140,8 +139,9 @@ void CQoFigInt::SetFigInfoString(const char* key, const char* text) {
     char* field = TitleField(m_FigCtrl.Info, key);
     if (field == nullptr) return;
     CopyField(field, kTitleField, kTitleField - 1, text);
-    const bool cut = text != nullptr && std::strlen(text) >= static_cast<std::size_t>(kTitleField);
-    if (m_ExData.GetIndex(key) >= 0 || cut) m_ExData.SetString(key, text != nullptr ? text : "");
+    const bool cut = text != nullptr && std::strlen(text) >= kTitleField;
+    if (cut || m_pExDataRecCtrl->GetExDataRec(key) != nullptr)
+        m_pExDataRecCtrl->SetString(key, text != nullptr ? text : "");
 }
 
 void CQoFigInt::GetOrgPoint(DPoint* out, int layer) const {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 
 namespace {
@@ -148,16 +149,22 @@ TEST_F(Settings, AreaAndTitleBlock) {
     const std::string thirty(30, 'a');
     f.SetFigInfoString("Name", thirty.c_str());
     EXPECT_EQ(std::string(f.GetFigInfoString("Name")), thirty);
-    EXPECT_EQ(f.GetExDataCtrl().GetIndex("Name"), -1);  // it fits: only the field changes
+    EXPECT_EQ(fig.figInt.GetExDataRecCtrl()->GetIndex("Name"), -1);  // it fits: only the field changes
     const std::string fifty(50, 'b');
     f.SetFigInfoString("Note[3]", fifty.c_str());
     EXPECT_EQ(std::string(fig.figInt.RefFigInfo()->Note[2]), fifty.substr(0, 41));
     EXPECT_EQ(std::string(f.GetFigInfoString("Note[3]")), fifty);  // the named value holds it all
     f.SetFigInfoString("Note[3]", "short");  // a named value present takes every text
-    EXPECT_STREQ(f.GetExDataCtrl().GetString("Note[3]"), "short");
+    EXPECT_STREQ(fig.figInt.GetExDataRecCtrl()->GetString("Note[3]"), "short");
     f.SetFigInfoString("Other", "x");  // not a key of the title block
-    EXPECT_EQ(f.GetExDataCtrl().GetIndex("Other"), -1);
+    EXPECT_EQ(fig.figInt.GetExDataRecCtrl()->GetIndex("Other"), -1);
     EXPECT_EQ(f.GetFigInfoString("note[3]"), nullptr);  // keys are case-sensitive
+    // Once the key has a named value, a short text goes there too.
+    f.SetFigInfoString("Note[3]", "short");
+    EXPECT_STREQ(f.GetFigInfoString("Note[3]"), "short");
+    EXPECT_STREQ(fig.figInt.RefFigInfo()->Note[2], "short");
+    // A short text without a named value changes only the field.
+    EXPECT_EQ(fig.figInt.GetExDataRecCtrl()->GetExDataRec("Name"), nullptr);
     // A double-byte character is never cut in half.
     std::string kanji(40, 'c');
     kanji += "表表";
