@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/view/qo_draw_testing.h"
@@ -139,6 +140,27 @@ TEST(DrawPass, ListsOfRecordsAndHiddenDatabases) {
     EXPECT_EQ(f.view->Count('L'), 12);
     EXPECT_EQ(f.view->calls.back().colour & 0xFF, 3);
     v.DrawEnd();
+}
+
+// An overlay draws the base records it shows in its own colour.
+TEST(DrawPass, AnOverlayDrawsItself) {
+    RecordingFigure f;
+    for (int i = 1; i <= 3; ++i) f.Line(i, 0, i, 10);
+    CQoDtbCtrl& d = f.fig.dtbCtrl;
+    auto* overlay = new CQoDtbTemp("WORK DTB 0");
+    overlay->SetCondition(0x106);
+    const int no = d.Add(overlay);
+    ASSERT_GE(no, 0);
+    overlay->SetColorNo(5);
+    d.LoopRead(f.fig.standard, kLoopTopLevel | kLoopFullRead, CQoDtbTemp::ElemCopyFunc,
+               reinterpret_cast<long>(overlay), 1);
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();  // what the writes drew
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    EXPECT_EQ(v.Draw(no, 0, -1), 1);
+    v.DrawEnd();
+    ASSERT_EQ(f.view->Count('L'), 3);
+    for (const auto& c : f.view->calls) EXPECT_EQ(c.colour & 0xFF, 5);
 }
 
 TEST(DrawPass, LayersInFilteringOrder) {
