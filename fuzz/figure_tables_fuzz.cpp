@@ -1,11 +1,14 @@
 // Fuzz target of the figure's stored tables: after a byte that picks the reader, a
 // "@UserLogCtrl@", "@FontStyleCtrl@", "@LineStyleCtrl@", "@TipInfoCtrl@", "@LayerCtrl@" or
-// "@CQoFigIntExDataRecCtrl@" (named values) block is refused
+// "@CQoFigIntExDataRecCtrl@" (named values) block, or the filters' optional layers of a
+// figure's "CQoLayerCtrl::ExFilterInfo" extra data, is refused
 // or loaded; what loaded is then shown (date texts, display names, dash patterns, filters
 // run over every layer) and written out again.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "cad/kernel/figure/qo_extra_data_fig_testing.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -26,11 +29,33 @@ void Run(const std::uint8_t* data, std::size_t size, Use use) {
     StoreForFuzz(table);
 }
 
+void LoadOptionalLayers(const std::uint8_t* data, std::size_t size) {
+    qo_table_testing::ExtraDataFig fig;
+    CQoLayerCtrl layers(&fig);
+    CQoFilter filter;
+    for (int i = 1; i <= 3; ++i) {
+        filter.SetName(i == 1 ? "a" : i == 2 ? "b" : "c");
+        filter.SetFilterString("*");
+        filter.SetLinkNo(static_cast<std::uint16_t>(4 - i));  // out of their order
+        layers.AddFilter(filter);
+    }
+    CQoExtraData* block = fig.extra.GetDataEx("CQoLayerCtrl::ExFilterInfo");
+    if (block == nullptr || block->SetSize(size) == 0) return;
+    if (size != 0) std::memcpy(block->GetBasePtr(), data, size);
+    try {
+        layers.LoadExtraData();
+    } catch (const CException&) {
+        return;
+    }
+    for (int i = 0; i < layers.GetFilterCount(); ++i) layers.GetFilter(i)->IsOptionalLayer(40);
+    layers.SaveExtraData();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const std::uint8_t kind = data[0] % 6;
+    const std::uint8_t kind = data[0] % 7;
     ++data;
     --size;
     if (kind == 0) {
@@ -62,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 t.GetTipKind(t[i].GetNo());
             }
         });
+    } else if (kind == 6) {
+        LoadOptionalLayers(data, size);
     } else if (kind == 5) {
         Run<CQoFigIntExDataRecCtrl>(data, size, [](CQoFigIntExDataRecCtrl& t) {
             for (int i = 0; i < t.GetCount(); ++i) {

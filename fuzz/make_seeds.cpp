@@ -12,6 +12,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -287,6 +288,32 @@ int main(int argc, char** argv) {
         Put("fig_settings", "char_styles", Stored('\1', [&](CArchive& ar) { styles.Serialize(ar); }));
     }
 
+    // Curve definitions: a spline, and a NURBS with knots, weights and tangents.
+    {
+        const auto entry = [&](const char* name, CQoCurveRec& r) {
+            std::uint32_t size = 0;
+            const auto* d = static_cast<const char*>(r.GetExAttr("CQoCurveProc", &size));
+            Put("curve_attr", name, std::string(d, d + size));
+        };
+        const DPoint points[] = {{0, 0}, {10, 10}, {20, 0}};
+        CQoCurveRec spline;
+        spline.SetCurveAttr(3, points, 0, 1, 0.5);
+        entry("spline", spline);
+        std::vector<std::uint8_t> block(56 + 6 * 8 + 3 * 8, 0);
+        auto* n = reinterpret_cast<CQoCurveRec::tDTPOLYLINE_NURBSATTR*>(block.data());
+        n->Size = static_cast<std::int32_t>(block.size());
+        std::memcpy(n->Tag, "NRBS", 4);
+        n->Flags = 0x60;
+        n->Order = 3;
+        n->KnotCount = 6;
+        n->StartTangent = {1, 0};
+        const double knots[] = {0, 0, 0, 1, 1, 1, 1, 2, 1};
+        std::memcpy(n->GetKnots(), knots, sizeof knots);
+        CQoCurveRec nurbs;
+        nurbs.SetCurveAttr(3, points, 2, 0, 1.0, n);
+        entry("nurbs", nurbs);
+    }
+
     // Element records in their archive form, one of each kind with variable parts; the
     // first byte chooses the copy flags of the record that loads them.
     {
@@ -450,6 +477,19 @@ int main(int argc, char** argv) {
         values.Add("Float", 0.5f);
         values.Add("Int", std::int32_t{7});
         Put("figure_tables", "named_values", Stored(5, [&](CArchive& ar) { values.Serialize(ar); }));
+        // The optional-layer block: three sets, the second of two words.
+        CQoFlags first;
+        first.SetON(3);
+        first.SetON(10);
+        CQoFlags second;
+        second.SetON(40);
+        CQoFlags third;
+        Put("figure_tables", "optional_layers", Stored(6, [&](CArchive& ar) {
+                ar << std::uint32_t{3};
+                first.Serialize(ar);
+                second.Serialize(ar);
+                third.Serialize(ar);
+            }));
     }
 
     // Figure files: a plain one with records of every kind, the same behind a protect

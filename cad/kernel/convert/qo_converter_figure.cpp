@@ -1,7 +1,4 @@
 // The converter base's operations on figures: previews and templates.
-#include <algorithm>
-#include <cstring>
-
 #include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -9,27 +6,6 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/path_string.h"
-#include "platform/text/text.h"
-
-namespace {
-
-// Copies the text into a fixed field, zero-filled, never splitting a double-byte
-// character; the field keeps its terminating zero.
-template <std::size_t N>
-void SetField(char (&field)[N], const char* text) {
-    std::memset(field, 0, N);
-    if (text == nullptr) return;
-    const std::string_view s(text);
-    std::size_t n = 0;
-    while (n < s.size()) {
-        const std::size_t step = platform::text::CharLength(s, n);
-        if (n + step > N - 1) break;
-        n += step;
-    }
-    std::memcpy(field, s.data(), n);
-}
-
-}  // namespace
 
 int CQoConverter::DrawImage(HDC dc, const RECT& rect, const char* path, CQoSyncUI* sync) {
     if (dc == nullptr || path == nullptr) return 0;
@@ -58,12 +34,10 @@ int CQoConverter::LoadTemplate(CQoFig* fig, const char* path) {
     }
     if (CQoLayerCtrl* layers = fig->GetLayerCtrl()) layers->Remove(-1);
     if (CQoFigInt* settings = fig->GetFigInt()) {
-        FigInfo* info = settings->RefFigInfo();
-        SetField(info->FigrName, "");
-        SetField(info->FigrNumber, "");
-        SetField(info->Designer, "");
-        for (auto& note : info->Note) SetField(note, "");
-        SetField(info->TemplateName, CQoPathString(path).GetFname(1));
+        for (const char* key :
+             {"Name", "Number", "Designer", "Note[1]", "Note[2]", "Note[3]", "Note[4]", "Note[5]"})
+            settings->SetFigInfoString(key, "");
+        settings->SetTemplateName(CQoPathString(path).GetFname(1));
     }
     return result;
 }

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/convert/qo_converter_testing.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "platform/com/bstr_text.h"
 
 namespace {
@@ -60,13 +65,19 @@ VARIANT Real(double v) {
     return r;
 }
 
-VARIANT Text(const char* text) {
-    VARIANT r;
-    VariantInit(&r);
-    r.vt = VT_BSTR;
-    r.bstrVal = SysAllocStringCp932(text);
-    return r;
-}
+// A BSTR value that frees its text when the statement ends.
+struct Text {
+    explicit Text(const char* text) {
+        VariantInit(&value);
+        value.vt = VT_BSTR;
+        value.bstrVal = SysAllocStringCp932(text);
+    }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ~Text() { VariantClear(&value); }
+    operator const VARIANT&() const { return value; }
+    VARIANT value;
+};
 
 TEST(ConverterProperty, SetPropertyByNameAndType) {
     ParamConverter c;
@@ -118,8 +129,7 @@ TEST(ConverterProperty, SetPropertyByNameAndType) {
     EXPECT_EQ(c.m_bFlag, 0);
 
     // Text entries take texts only.
-    VARIANT name = Text("図面表");
-    EXPECT_EQ(c.SetProperty("name", name), 0);
+    EXPECT_EQ(c.SetProperty("name", Text("図面表")), 0);
     EXPECT_EQ(c.m_strName, CString("図面表"));
     EXPECT_EQ(c.SetProperty("Name", Int(VT_I4, 1)), -2);
     EXPECT_EQ(c.m_strName, CString("図面表"));
@@ -131,7 +141,6 @@ TEST(ConverterProperty, SetPropertyByNameAndType) {
     EXPECT_EQ(c.SetProperty("Missing", Int(VT_I4, 1)), -1);
     FakeConverter plain("DXF", ".dxf");
     EXPECT_EQ(plain.SetProperty("SaveVerNo", Int(VT_I4, 1)), -9);
-    VariantClear(&name);
 }
 
 TEST(ConverterProperty, GetPropertyTypesAndOwnership) {
@@ -217,17 +226,17 @@ public:
 };
 
 TEST(ConverterBase, GetConverterSkipsItselfAndNestedSearches) {
-    FakeConverter jww("JWW", ".jww");
+    FakeConverter jww("JWZ", ".jwz");
     NestedConverter nest;
     FakeConverter other("Other", ".p21");
     // The other converters answer; this one is never its own result.
-    EXPECT_EQ(other.GetConverter("a.jww", 1), &jww);
-    EXPECT_EQ(jww.GetConverter("a.jww", 1), nullptr);
+    EXPECT_EQ(other.GetConverter("a.jwz", 1), &jww);
+    EXPECT_EQ(jww.GetConverter("a.jwz", 1), nullptr);
     ASSERT_TRUE(nest.asked);
     EXPECT_EQ(nest.nested, nullptr);  // a search was running
     // Pass 1 (contents) follows pass 0 (names) for every converter.
-    jww.SetContentMark("JWW-DATA");
-    EXPECT_EQ(other.GetConverter("JWW-DATA.bin", 1), &jww);
+    jww.SetContentMark("JWZ-DATA");
+    EXPECT_EQ(other.GetConverter("JWZ-DATA.bin", 1), &jww);
     EXPECT_EQ(other.GetConverter("x.nst", 0), &nest);
 }
 
@@ -239,6 +248,37 @@ TEST(ConverterBase, DrawImageWithoutContextLoadsNothing) {
     int any = 0;
     EXPECT_EQ(c.DrawImage(reinterpret_cast<HDC>(&any), rect, nullptr, nullptr), 0);
     EXPECT_TRUE(c.loaded.empty());
+}
+
+// A template keeps the settings of a drawing: its elements, layers and title texts go.
+TEST(ConverterBase, LoadTemplateKeepsOnlyTheSettings) {
+    CQoFig drawing(-1);
+    CQoDtbCtrl* dtbs = drawing.GetDtbCtrl();
+    const DtLine line{{0, 0}, {10, 10}};
+    dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
+    CQoLayer layer;
+    layer.SetName("外形線");
+    ASSERT_GE(drawing.GetLayerCtrl()->Add(layer, 1), 0);
+    drawing.GetFigInt()->SetFigInfoString("Name", "平面図");
+    drawing.GetFigInt()->SetFigInfoString("Note[3]", "注記");
+    drawing.GetFigInt()->RefFigInfo()->FigScale = 50.0;
+    const std::string path = ::testing::TempDir() + "/平面図.qfg";
+    ASSERT_EQ(drawing.Save(path.c_str(), 0, nullptr), 1);
+
+    FakeConverter c("SXF", ".p21");
+    CQoFig fig(-1);
+    EXPECT_EQ(c.LoadTemplate(&fig, nullptr), 0);
+    EXPECT_EQ(c.LoadTemplate(&fig, (path + ".missing").c_str()), 0);
+    ASSERT_EQ(c.LoadTemplate(&fig, path.c_str()), 1);
+    CQoDtbCtrl* loaded = fig.GetDtbCtrl();
+    const int active = loaded->GetActiveDtbNo();
+    EXPECT_EQ(loaded->GetRecordCount(loaded->FindName("STANDARD DTB")), 0);
+    EXPECT_EQ(loaded->GetCondition(active) & 0x2, 0x2u);
+    EXPECT_EQ(fig.GetLayerCtrl()->GetCount(), 0);
+    EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Name"), "");
+    EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Note[3]"), "");
+    EXPECT_STREQ(fig.GetFigInt()->GetTemplateName(), "平面図.qfg");
+    EXPECT_DOUBLE_EQ(fig.GetFigInt()->RefFigInfo()->FigScale, 50.0);
 }
 
 }  // namespace

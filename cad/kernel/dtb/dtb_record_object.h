@@ -39,6 +39,9 @@ class CQoCharStyleCtrl;
 class CQoFontStyleCtrl;
 struct ArrangeParam;
 struct StLine;
+class CDtArcLine;
+class CQoElemArray;
+class CQoElemMask;
 class CString;
 class CStringArray;
 
@@ -507,6 +510,35 @@ public:
     int IsArea() const;
     // 1 when both have the same geometry.
     int ValueCmp(const CQoDtbRecord& other, int reversed, int closedEqual) const;
+
+    // --- nodes, resolution, extents, layer rules (qo_dtb_resolve.cpp) ---------------------
+    // The children's geometry as one chain (ellipses as arcs); 1, or 0 when no child gave
+    // any. layer and attr (either may be null) get the first child's layer and the first
+    // contributing child's attributes.
+    int GetChildElem(CDtArcLine* chain, int recursive, int* layer, LinAttr* attr) const;
+    // The children as elements; with attr kElemOwnAttr each element keeps its child's
+    // pen, colour and style. 1, or 0 when the array stays empty.
+    int GetChildElem(CQoElemArray* elems, int recursive, int* layer, LinAttr* attr) const;
+    // Replaces the children of a bound node by records of the elements: the first record
+    // number written, or 0 (nothing written) for a node without children.
+    long SetChildElem(const CQoElemArray* elems, int layer, const LinAttr* attr);
+    // The placement of the record's database, after checking the father chain up to the
+    // top: 1, or 0 when a father cannot be read.
+    static int GetArrangeParamFather(const CQoDtbRecord* rec, ArrangeParam* param);
+    // Explodes the record into plain records of the target (null and -1: its own
+    // controller and database, in place); 1 on success.
+    int Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param);
+    int ResolveChildElem(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param, int withAttr);
+    // Widens rect by the record's extent in world units (scaled: on paper through the
+    // layer scale); the record object is placed on the way, so it is meant to be a working
+    // copy. 1, or 0 when the record is excluded or has no extent.
+    int GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* mask, const ArrangeParam* param);
+    int GetMaxRectChildElem(DRect* rect, int level, int scaled, CQoElemMask* mask,
+                            const ArrangeParam* param);
+    // Violations of the rules of the record's layer: 0x01 kind, 0x10 pen, 0x20 colour,
+    // 0x40 line style.
+    unsigned long TemplateCheck(int nodeType, const ArrangeParam* param);
+    int MaskTest(const CQoElemMask& mask);
 
 protected:
     // The extended data without touching the name or the condition.

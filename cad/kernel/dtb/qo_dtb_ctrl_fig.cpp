@@ -2,8 +2,8 @@
 // display caches and the segment map of the figure settings.
 //
 // Undo goes to the figure's undo controller when one is bound and enabled. Drawing goes
-// through the views' calls (qo_dtb_draw.cpp). The segment map comes from the figure
-// settings (0 without them).
+// through the views' calls (qo_dtb_draw.cpp); the segment map comes from the figure
+// settings (0 without them). These are the only places that reach into the figure.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
 #include "cad/kernel/edit/qo_dtb_undo_rec.h"

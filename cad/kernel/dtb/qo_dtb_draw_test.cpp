@@ -282,4 +282,40 @@ TEST_F(DtbDraw, OverlaysDrawOverTheElementsTheyShow) {
     EXPECT_EQ(ctrl.GetDrawElemColor(no, e), -1);
 }
 
+TEST_F(DtbDraw, OverlaysEraseAndStandForTheirNodes) {
+    std::uint32_t g = 0;
+    ASSERT_GT(ctrl.WriteNodeBegin(no, 1, "BaseModule::Group::G", 0, &g), 0);
+    const std::uint32_t inside = Line(1, 0);
+    End();
+    auto* temp = new CQoDtbTemp("WORK DTB 0");
+    temp->SetCondition(0x106);
+    temp->SetColorNo(7);
+    temp->SetOrder(4);
+    const int t = ctrl.Add(temp);
+    temp->Write(no, static_cast<int>(g), 0);  // the overlay shows the whole group
+    CQoDtbRecord mine;
+    const DtLine line{{0, 0}, {5, 0}};
+    mine.SetDtLine(&line);
+    const long own = temp->Write(&mine, -1, 0, 0);
+    const std::string group = std::to_string(g);
+
+    // An element inside the group is shown by the group's entry.
+    Log().clear();
+    EXPECT_EQ(temp->DrawLink(no, static_cast<int>(inside), 0), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"begin", "draw 0:" + group + " 7", "end"}));
+
+    // Erasing: own records in the background, then the shown elements in their own colours.
+    Log().clear();
+    ASSERT_EQ(temp->Erase(), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "begin", "draw " + std::to_string(t) + ":" + std::to_string(own) + " 65536",
+                         "flush", "draw 0:" + group + " -1", "end", "reset"}));
+    // Without the controller's views nothing is drawn, but erasing is no failure.
+    SetDtbViewCalls(nullptr);
+    Log().clear();
+    EXPECT_EQ(temp->Erase(), 1);
+    EXPECT_EQ(temp->Draw(0), 0);
+    EXPECT_TRUE(Log().empty());
+}
+
 }  // namespace

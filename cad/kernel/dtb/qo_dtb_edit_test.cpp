@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_record_testing.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_char_style.h"
@@ -28,9 +28,11 @@ public:
     int PrllRecord(CQoDtbRecord*, const DPoint*) override { return Note("prll"); }
     int RoteRecord(CQoDtbRecord*, const DPoint*, double) override { return Note("rote"); }
     int ZoomRecord(CQoDtbRecord*, const DPoint*, const DPoint*, unsigned long) override {
+        flagsSeen = CQoSubEntityProc::m_dwFlags;
         return Note("zoom");
     }
     int MirrRecord(CQoDtbRecord*, const DtLine*, unsigned long) override { return Note("mirr"); }
+    static inline unsigned long flagsSeen = 0;
     int ParmRecord(CQoDtbRecord*, const DPoint*, const DRect*, int, unsigned long) override {
         return Note("parm");
     }
@@ -152,9 +154,12 @@ TEST_F(RecordEdit, BuiltInMovesWithoutAProcess) {
         DtLine want;
     };
     const Case cases[] = {
-        {"prll", {{3, 1}, {5, 1}}},   {"rote", {{0, 1}, {0, 3}}}, {"zoom", {{2, 0}, {6, 0}}},
+        {"prll", {{3, 1}, {5, 1}}},
+        {"rote", {{0, 1}, {0, 3}}},
+        {"zoom", {{2, 0}, {6, 0}}},
+        {"mirr", {{-1, 0}, {-3, 0}}},
         // A parametric move goes to the base process, which moves the start tip (tip 0).
-        {"mirr", {{-1, 0}, {-3, 0}}}, {"parm", {{3, 1}, {3, 0}}},
+        {"parm", {{3, 1}, {3, 0}}},
     };
     for (const Move& m : Moves()) {
         g_log.clear();
@@ -248,6 +253,7 @@ TEST_F(RecordEdit, ArrangeAppliesZoomRotationAndPlacement) {
     CQoSubEntityProc::m_dwFlags = 0x10;
     EXPECT_EQ(CQoDtbRecord::ArrangeRecord(&r, &p, &proc), 1);
     EXPECT_EQ(g_log, (std::vector<std::string>{"zoom", "rote", "prll"}));
+    EXPECT_EQ(CTestEditProc::flagsSeen, 0x11u);  // bit 0 while the process transforms
     EXPECT_EQ(CQoSubEntityProc::m_dwFlags, 0x10u);
     CQoSubEntityProc::m_dwFlags = 0;
 }

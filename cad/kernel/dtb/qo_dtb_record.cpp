@@ -460,8 +460,9 @@ int CQoDtb::SetRecord(std::uint32_t n, const DtbRecord* rec) {
         qoDebugPrint("CQoDtb::SetRecord　要素タイプエラー(0x%04X)", etype);
         return 0;
     }
+    // The room is taken in the own storage, whatever a derived store numbers there.
     if (static_cast<std::uint64_t>(c0) + estimate > 0xFFFFFFFFu ||
-        GetPtr(c0 + estimate) == nullptr) {
+        OwnPtr(c0 + estimate) == nullptr) {
         qoDebugPrint("CQoDtb::SetRecord: コミットエラー (要素数=%d)", static_cast<int>(c0));
         return 0;
     }

@@ -343,13 +343,22 @@ int CQoDtbTemp::Update(CQoDtbRecord* rec, const int* baseDtb, const int* baseEle
     int e = 0;
     int x = 0;
     if (GetBaseLink(n, &own, &d, &e, &x) == 0) return 0;
-    if (own != 0 || n != m_nTempElem - 1) {
-        if (m_pDtbCtrl->Update(*rec) == 0) return 0;
-    } else {
-        // The last entry shows a base element: the changed record becomes its own.
-        const long written = m_pDtbCtrl->Write(GetDtbNo(), *rec);
-        if (written < 1) return 0;
-        m_aTempElem[static_cast<std::size_t>(n)].OwnNo = static_cast<std::int32_t>(written);
+    if (own == 0) {
+        // A reference: the changed record becomes the entry's own, in the cell its number
+        // took when it was made; the base database is never written through the overlay.
+        const CellRecord* cell =
+            static_cast<std::uint32_t>(n) <= GetRecordCount() ? CQoDtb::GetCPtr(n) : nullptr;
+        if (cell == nullptr || cell->Head.Status != 0 || cell->First.Rec.Etype != 0) return 0;
+        m_aTempElem[static_cast<std::size_t>(n)].OwnNo = n;
+        rec->SetDtb(this);
+        rec->SetElemNo(static_cast<std::uint32_t>(n));
+        if (m_pDtbCtrl->Update(*rec) == 0) {
+            m_aTempElem[static_cast<std::size_t>(n)].OwnNo = 0;
+            return 0;
+        }
+        own = n;
+    } else if (m_pDtbCtrl->Update(*rec) == 0) {
+        return 0;
     }
     if (baseDtb != nullptr) d = *baseDtb;
     if (baseElem != nullptr) e = *baseElem;

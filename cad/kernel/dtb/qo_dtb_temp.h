@@ -8,9 +8,9 @@
 // own cells, and continuation cells are always reached in the own storage. A reference
 // entry has no cell of its own: its cell and record are the base element's, reached
 // through the controller the overlay is bound to (null or -2 without one, or when the
-// base database is gone). Rewriting a reference entry's cells is refused, so that writes
-// through the overlay never reach into the base database. The entry and link tables are
-// not stored with the database.
+// base database is gone). Writes through the overlay never reach into the base database:
+// rewriting a reference's cells is refused, and an update of a reference makes the changed
+// record the entry's own. The entry and link tables are not stored with the database.
 #pragma once
 
 #include <cstdint>
@@ -93,7 +93,8 @@ public:
     // The entry's record (a reference's base record, bound to this overlay with the entry
     // number) and link values; -2 without a link.
     int Read(int n, CQoDtbRecord* rec, int* own, int* baseDtb, int* baseElem, int* extra);
-    // Rewrites the entry the record names, with new link values where given; 1 or 0.
+    // Rewrites the entry the record names, with new link values where given; a reference
+    // then holds the changed record as its own, the base element stays as it was. 1 or 0.
     int Update(CQoDtbRecord* rec, const int* baseDtb, const int* baseElem, const int* extra);
     // 1, or 0 when the entry has no link.
     int Delete(int n);

@@ -141,36 +141,49 @@ TEST_F(DtbTemp, DeletingEntries) {
 TEST_F(DtbTemp, UpdatesNeverWriteIntoTheBaseDatabase) {
     temp->Write(no, 1, 0);
     temp->Write(no, 2, 0);
-    const std::vector<std::uint8_t> base(
-        reinterpret_cast<const std::uint8_t*>(ctrl.GetPtr(no)->GetCPtr(1)),
-        reinterpret_cast<const std::uint8_t*>(ctrl.GetPtr(no)->GetCPtr(1)) + kCellSize);
-    CQoDtbRecord rec;
-    ASSERT_GE(temp->Read(1, &rec, nullptr, nullptr, nullptr, nullptr), 0);
-    rec.RefDtLine()->End.x = 77;
-    EXPECT_EQ(temp->Update(&rec, nullptr, nullptr, nullptr), 0);  // not the last entry
-    EXPECT_EQ(std::memcmp(ctrl.GetPtr(no)->GetCPtr(1), base.data(), kCellSize), 0);
+    const auto cell = [&](std::uint32_t n) {
+        const auto* c = reinterpret_cast<const std::uint8_t*>(ctrl.GetPtr(no)->GetCPtr(n));
+        return std::vector<std::uint8_t>(c, c + kCellSize);
+    };
+    const std::vector<std::uint8_t> base1 = cell(1);
+    const std::vector<std::uint8_t> base2 = cell(2);
 
-    // The last entry's changed record becomes its own; the link keeps its base.
-    ASSERT_GE(temp->Read(2, &rec, nullptr, nullptr, nullptr, nullptr), 0);
-    rec.RefDtLine()->End.x = 88;
-    const int extra = 5;
-    ASSERT_EQ(temp->Update(&rec, nullptr, nullptr, &extra), 1);
-    int own = 0;
-    int elem = 0;
-    int x = 0;
-    ASSERT_EQ(temp->GetBaseLink(2, &own, nullptr, &elem, &x), 1);
-    EXPECT_GT(own, 2);
-    EXPECT_EQ(elem, 2);
-    EXPECT_EQ(x, 5);
-    ASSERT_GE(temp->Read(2, &rec, nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(X(rec), 88);
-    CQoDtbRecord stored;
-    ctrl.Read(no, 2, &stored);
-    EXPECT_EQ(X(stored), 2);
+    // A changed reference becomes the entry's own record; the link keeps its base, the
+    // base element stays as it was. The first entry and the last alike.
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        CQoDtbRecord rec;
+        ASSERT_GE(temp->Read(n, &rec, nullptr, nullptr, nullptr, nullptr), 0);
+        rec.RefDtLine()->End.x = 70 + n;
+        const int extra = 5;
+        ASSERT_EQ(temp->Update(&rec, nullptr, nullptr, &extra), 1);
+        int own = 0;
+        int elem = 0;
+        int x = 0;
+        ASSERT_EQ(temp->GetBaseLink(n, &own, nullptr, &elem, &x), 1);
+        EXPECT_EQ(own, n);
+        EXPECT_EQ(elem, n);
+        EXPECT_EQ(x, 5);
+        ASSERT_GE(temp->Read(n, &rec, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(X(rec), 70 + n);
+    }
+    EXPECT_EQ(cell(1), base1);
+    EXPECT_EQ(cell(2), base2);
+    // The base database's cells are never rewritten through a reference.
+    temp->Write(no, 3, 0);
+    CQoDtbRecord other;
+    ctrl.Read(no, 4, &other);
+    EXPECT_EQ(temp->SetRecord(3, other.GetDtbRecordPtr()), 0);
+    // A reference whose number took no cell (set far ahead) cannot take a record.
+    temp->SetBaseLink(20, 0, no, 4, 0);
+    CQoDtbRecord far;
+    ASSERT_GE(temp->Read(20, &far, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(temp->Update(&far, nullptr, nullptr, nullptr), 0);
 
     // An own record is rewritten in place.
     CQoDtbRecord mine = LineRecord(1);
     const long n = temp->Write(&mine, -1, 0, 0);
+    CQoDtbRecord rec;
     ASSERT_GE(temp->Read(static_cast<int>(n), &rec, nullptr, nullptr, nullptr, nullptr), 0);
     rec.RefDtLine()->End.x = 99;
     ASSERT_EQ(temp->Update(&rec, nullptr, nullptr, nullptr), 1);
@@ -285,6 +298,27 @@ TEST_F(DtbTemp, ElementArraysGoInAsOwnRecords) {
     CQoDtbRecord rec;
     ASSERT_GE(temp->Read(2, &rec, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(X(rec), 12);
+}
+
+TEST_F(DtbTemp, ACopiedControllerKeepsItsOverlays) {
+    temp->Write(no, 3, 9);
+    CQoDtbRecord mine = LineRecord(42);
+    temp->Write(&mine, no, 1, 0);
+    CQoDtbCtrl copy;
+    copy = ctrl;
+    CQoDtb* dtb = copy.GetPtr(t);
+    ASSERT_NE(dtb, nullptr);
+    ASSERT_TRUE(dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)));
+    auto* overlay = static_cast<CQoDtbTemp*>(dtb);
+    EXPECT_EQ(overlay->GetDtbCtrl(), &copy);
+    CQoDtbRecord rec;
+    int extra = 0;
+    ASSERT_GE(overlay->Read(1, &rec, nullptr, nullptr, nullptr, &extra), 0);
+    EXPECT_EQ(X(rec), 3);
+    EXPECT_EQ(extra, 9);
+    EXPECT_EQ(rec.GetDtbCtrl(), &copy);
+    ASSERT_GE(overlay->Read(2, &rec, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(X(rec), 42);
 }
 
 }  // namespace

@@ -333,6 +333,24 @@ int CQoCurveProc::IsValid(CQoDtbRecord* rec) {
     return curve;
 }
 
+int CQoCurveProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* param, CQoDtbCtrl* target,
+                          int targetNo) {
+    const bool inPlace = (target == nullptr || target == rec->GetDtbCtrl()) &&
+                         (targetNo < 0 || targetNo == rec->GetDtbNo());
+    if (inPlace) {
+        rec->DelEntityProc(kCurveProcName);
+        rec->ConditionOFF(CQoCurveRec::kCurveMark);
+        rec->Resolve(target, targetNo, param);
+        return 1;
+    }
+    // Without its marks the record resolves as the polyline it holds.
+    const std::uint32_t marks = kElemEntityProc | CQoCurveRec::kCurveMark;
+    rec->ConditionOFF(marks);
+    rec->Resolve(target, targetNo, param);
+    rec->ConditionON(marks);
+    return 1;
+}
+
 int CQoCurveProc::GetControlPoint(CQoDtbRecord* rec, int* count, DPoint** points) {
     *count = 0;
     CQoCurveRec view(nullptr);

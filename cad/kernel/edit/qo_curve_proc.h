@@ -132,6 +132,10 @@ public:
     const char* GetName(CQoDtbRecord* rec) const override;
     int CanParm(CQoDtbRecord*) override { return 1; }
     int IsValid(CQoDtbRecord* rec) override;
+    // In place the record becomes its plain polyline (the entry and the curve mark go);
+    // into another database the polyline is written plain and the record stays a curve. 1.
+    int Resolve(CQoDtbRecord* rec, const ArrangeParam* param, CQoDtbCtrl* target,
+                int targetNo) override;
 
     // Count and a pointer to the stored defining points (changes go into the record); 0
     // with count 0 without a curve attribute.

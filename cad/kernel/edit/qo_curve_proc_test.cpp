@@ -10,6 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/geom/nurbs.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -38,7 +39,7 @@ Bytes NurbsBlock(int count, std::uint32_t flags, std::vector<double> knots) {
     n->Order = 3;
     n->KnotCount = static_cast<std::int32_t>(knots.size());
     n->StartTangent = {1, 0};
-    std::memcpy(n->GetKnots(), knots.data(), knots.size() * 8);
+    if (!knots.empty()) std::memcpy(n->GetKnots(), knots.data(), knots.size() * 8);
     if (weights)
         for (int i = 0; i < count; ++i) n->GetKnots()[knots.size() + i] = 1.0 + i;
     return bytes;
@@ -342,4 +343,39 @@ TEST(CurveRec, NurbsThroughPointsConvertsThroughTheLibrary) {
     pts = nullptr;
     EXPECT_GT(spline.MakeBezeir3(&pts, nullptr), 0);
     std::free(pts);
+}
+
+TEST(CurveProc, ResolveInPlaceLeavesThePolylineAlone) {
+    CTestEditFig fig;
+    const int no = fig.dtbCtrl.Create("STANDARD DTB");
+    const int other = fig.dtbCtrl.Create("OTHER");
+    CQoCurveRec rec;
+    rec.SetCurveAttr(3, kThree, 0, 0, 1.0);
+    ASSERT_GT(rec.MakePolyline(), 3);
+    const int points = rec.GetPolyLineCount();
+    const LinAttr attr{1, 2, 0, 0, 0, 0};
+    rec.SetLineAttr(&attr);
+    rec.SetLayNo(1);
+    const long n = fig.dtbCtrl.Write(no, rec);
+    ASSERT_GT(n, 0);
+
+    // Into another database: a plain polyline there, the curve stays.
+    CQoCurveRec read;
+    ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(n), &read), 0);
+    EXPECT_EQ(Proc().Resolve(&read, nullptr, &fig.dtbCtrl, other), 1);
+    EXPECT_EQ(read.IsCurveRec(), 1);
+    ASSERT_GT(fig.dtbCtrl.GetRecordCount(other), 0);
+    CQoCurveRec copy;
+    ASSERT_GE(fig.dtbCtrl.Read(other, 1, &copy), 0);
+    EXPECT_EQ(copy.GetEtype(), kEtypePolyLine);
+    EXPECT_EQ(copy.GetCondition() & 0x80000040u, 0u);
+    EXPECT_EQ(copy.GetPolyLineCount(), points);
+
+    // In place (the whole database through the controller): the curve becomes its polyline.
+    EXPECT_EQ(CQoProcCtrl::ResolveDtb(nullptr, &fig, fig.dtbCtrl.GetPtr(no)), 1);
+    ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(n), &read), 0);
+    EXPECT_EQ(read.IsCurveRec(), 0);
+    EXPECT_EQ(read.GetCondition() & 0x80000040u, 0u);
+    EXPECT_EQ(read.GetPolyLineCount(), points);
+    EXPECT_EQ(read.GetExAttrSize(), 0u);
 }

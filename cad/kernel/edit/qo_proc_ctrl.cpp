@@ -16,6 +16,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoProcCtrl, CObject)
 
@@ -48,6 +49,35 @@ DPoint Divided(const DPoint& p, const DPoint& scale) { return {p.x / scale.x, p.
 CQoFig* FigOf(const CQoDtbRecord* rec) {
     if (rec->GetFig() != nullptr) return rec->GetFig();
     return rec->GetDtbCtrl() != nullptr ? rec->GetDtbCtrl()->GetFig() : nullptr;
+}
+
+// A drawing pass over every view of the destination figure while the records are written;
+// closed (and the views' images dropped when asked) at the end of the operation.
+class DrawingPass {
+public:
+    explicit DrawingPass(CQoFig* fig)
+        : m_views(fig != nullptr ? fig->GetViewCtrl() : nullptr),
+          m_open(m_views != nullptr && m_views->DrawBegin(-2, nullptr, 0x10000) != 0) {}
+    void Close(bool resetImage) {
+        if (!m_open) return;
+        m_views->DrawEnd();
+        if (resetImage) m_views->ResetImage(-2);
+        m_open = false;
+    }
+    ~DrawingPass() { Close(false); }
+    DrawingPass(const DrawingPass&) = delete;
+    DrawingPass& operator=(const DrawingPass&) = delete;
+
+private:
+    CQoViewCtrl* m_views;
+    bool m_open;
+};
+
+// Restarts a display that a step stopped and draws the record written there.
+void Redisplay(CQoDtbCtrl* ctrl, int stopped, int no, long n) {
+    if (stopped == 0) return;
+    ctrl->StartDisplay(no);
+    ctrl->DrawElem(no, static_cast<std::uint32_t>(n), 1);
 }
 
 CQoProcCtrl* Ctrl(long data) { return reinterpret_cast<CQoProcCtrl*>(data); }
@@ -321,6 +351,7 @@ int CQoProcCtrl::Copy(CQoFig* dirFig, CQoDtb* dirDtb, int count) {
     const PROCPARAM saved = m_Param;
     const ArrangeParam arrange = DirDtbArrange();
     if (dirDtb != nullptr) dirDtb->GetArrangeParam(&DirDtbArrange());
+    DrawingPass pass(GetFigDir());
     int result = 0;
     for (int n = 1; n <= count; ++n) {
         m_iCopyNo = n;
@@ -331,6 +362,7 @@ int CQoProcCtrl::Copy(CQoFig* dirFig, CQoDtb* dirDtb, int count) {
     m_pFigAttrConv->AppendLayerSort();
     DirDtbArrange() = arrange;
     m_Param = saved;
+    pass.Close(true);
     return result;
 }
 
@@ -344,6 +376,7 @@ int CQoProcCtrl::Move(CQoFig* dirFig, CQoDtb* dirDtb) {
     m_dwElemCondition = 0;
     const ArrangeParam arrange = DirDtbArrange();
     if (dirDtb != nullptr) dirDtb->GetArrangeParam(&DirDtbArrange());
+    DrawingPass pass(GetFigDir());
     const int result = LoopData(pMoveProc, reinterpret_cast<long>(this));
     m_pFigAttrConv->AppendLayerSort();
     DirDtbArrange() = arrange;
@@ -355,6 +388,58 @@ int CQoProcCtrl::Delete() {
     m_iCopyNo = 1;
     m_dwElemCondition = 0;
     return LoopData(pDeleteProc, reinterpret_cast<long>(this));
+}
+
+namespace {
+
+// The context of a resolution walk: the placement, the target and the failures.
+struct ResolveContext {
+    const ArrangeParam* param;
+    CQoDtbCtrl* target;
+    int dtbNo;
+    int failures;
+};
+
+int ResolveOne(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* c = reinterpret_cast<ResolveContext*>(data);
+    if (rec->Resolve(c->target, c->dtbNo, c->param) == 0) ++c->failures;
+    return 0;
+}
+
+int CollectProcessRecords(std::uint32_t, CQoDtbRecord* rec, long data) {
+    if ((rec->GetCondition() & kElemEntityProc) != 0)
+        reinterpret_cast<std::vector<int>*>(data)->push_back(static_cast<int>(rec->GetElemNo()));
+    return 0;
+}
+
+}  // namespace
+
+int CQoProcCtrl::Resolve(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb) {
+    m_iCopyCount = 1;
+    m_iCopyNo = 1;
+    m_dwElemCondition = 0;
+    m_pFigDir = fig;
+    m_pDtbDir = dtb;
+    CQoDtbCtrl* target = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (target == nullptr || dtb == nullptr) return 0;
+    const std::uint32_t before = dtb->GetRecordCount();
+    ResolveContext context{param, target, dtb->GetDtbNo(), 0};
+    const int result = LoopData(ResolveOne, reinterpret_cast<long>(&context));
+    return result >= 0 && dtb->GetRecordCount() != before ? 1 : 0;
+}
+
+int CQoProcCtrl::ResolveDtb(const ArrangeParam*, CQoFig* fig, CQoDtb* dtb) {
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr || dtb == nullptr) return 0;
+    std::vector<int> numbers;
+    if (ctrl->LoopRead(dtb->GetDtbNo(), 1280, CollectProcessRecords,
+                       reinterpret_cast<long>(&numbers)) < 0)
+        return 0;
+    if (numbers.empty()) return 1;
+    CQoProcCtrl resolver;
+    resolver.SetData(fig, dtb, numbers.data(), static_cast<int>(numbers.size()), 0);
+    resolver.Resolve(nullptr, fig, dtb);
+    return 1;
 }
 
 int CQoProcCtrl::Parm() {
@@ -480,7 +565,7 @@ int CQoProcCtrl::CopyProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
             const int level = dtb->BeginNode(static_cast<std::uint32_t>(n));
             result = ctrl->WalkLinks(rec, flags, pCopyProc);
             dtb->EndNode(level);
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
         }
     }
     return result;
@@ -501,9 +586,12 @@ int CQoProcCtrl::MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
     if (dirNo == srcNo && FigOf(rec) == dirFig) {
         if (dirCtrl->Update(*rec) == 0) return -1;
         if (!node || (ctrl->m_pSch == nullptr && ctrl->m_iBaseLinkMode == 0)) return 0;
+        // The node's old drawing goes before its children move.
+        if (CQoViewCtrl* views = dirFig->GetViewCtrl())
+            views->Draw(srcNo, static_cast<int>(rec->GetElemNo()), 0x10000);
         const int stopped = dirCtrl->StopDisplay(srcNo);
         const int result = ctrl->WalkLinks(rec, flags, pMoveProc);
-        if (stopped != 0) dirCtrl->StartDisplay(srcNo);
+        Redisplay(dirCtrl, stopped, srcNo, rec->GetElemNo());
         return result;
     }
 
@@ -518,7 +606,7 @@ int CQoProcCtrl::MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
         const std::uint32_t ops = ctrl->m_Param.Flags;
         if (ops != 0 && (ctrl->m_dwElemCondition & ops) == ops &&
             ctrl->m_pFigAttrConv->GetLayNoTbl() == nullptr) {
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
             return 0;
         }
         CQoDtb* dtb = dirCtrl->GetPtr(dirNo);
@@ -526,18 +614,18 @@ int CQoProcCtrl::MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
         result = ctrl->WalkLinks(rec, flags, pMoveProc);
         dtb->EndNode(level);
         if (result < 0) {
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
             return result;
         }
     }
     if ((rec->IsTopLevel() != 0 || node) && rec->IsFatherTypeDim() == 0) {
         CQoDtbCtrl* own = rec->GetDtbCtrl();
         if (own == nullptr || own->Delete(srcNo, rec->GetElemNo()) == 0) {
-            if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+            Redisplay(dirCtrl, stopped, dirNo, n);
             return -1;
         }
     }
-    if (stopped != 0) dirCtrl->StartDisplay(dirNo);
+    Redisplay(dirCtrl, stopped, dirNo, n);
     return result;
 }
 

@@ -160,6 +160,12 @@ public:
     int Move(CQoFig* dirFig, CQoDtb* dirDtb);
     int Parm();
     int Delete();
+    // Resolves the records into plain ones of the database given (of the figure given):
+    // 1 when the database's record count changed and the walk did not fail, else 0.
+    int Resolve(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb);
+    // Resolves every record of the database that has an entity process; 1, 0 when the
+    // walk fails. The parameter is not used.
+    static int ResolveDtb(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb);
     // Stops the display of a destination database during a walk of 1000 records or more;
     // 1 when it did.
     int EraseDtbDispStop(int dtbNo);

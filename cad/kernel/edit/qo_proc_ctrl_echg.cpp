@@ -11,8 +11,6 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
-#include "cad/kernel/figure/qo_line_style.h"
-#include "cad/kernel/figure/qo_tip_info.h"
 
 namespace {
 
@@ -22,26 +20,13 @@ using EchgChar = CQoProcCtrl::PROCPARAM_ECHGCHAR;
 // Which given values the destination figure accepts; the no-change value -2 never is.
 struct DirValues {
     CQoFig* fig;
+    CQoFigInt* Settings() const { return fig != nullptr ? fig->GetFigInt() : nullptr; }
     int Pen(int v) const { return CQoFigInt::IsPen(v); }
     int Color(int v) const { return CQoFigInt::IsColor(v); }
-    int PointStyle(int v) const { return v >= 0 && v <= 5 ? 1 : 0; }
-    int FillStyle(int v) const { return v >= 0 && v <= 6 ? 1 : 0; }
-    int LineStyle(int v) const {
-        return v >= 0 && fig != nullptr && fig->GetLineStyleCtrl() != nullptr &&
-                       fig->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(v)) != nullptr
-                   ? 1
-                   : 0;
-    }
-    // Bits 6 and 7 of a shape are flags; 0 to 15 are built in.
-    int LineTip(int v) const {
-        if (v < 0) return 0;
-        const int shape = v & 0x3F;
-        if (shape <= 15) return 1;
-        return fig != nullptr && fig->GetTipInfoCtrl() != nullptr &&
-                       fig->GetTipInfoCtrl()->GetTipInfo(shape) != nullptr
-                   ? 1
-                   : 0;
-    }
+    int PointStyle(int v) const { return CQoFigInt::IsPStyle(v); }
+    int FillStyle(int v) const { return CQoFigInt::IsFStyle(v); }
+    int LineStyle(int v) const { return v >= 0 && Settings() != nullptr ? Settings()->IsLStyle(v) : 0; }
+    int LineTip(int v) const { return v >= 0 && Settings() != nullptr ? Settings()->IsLTip(v) : 0; }
 };
 
 void SetChar(EchgChar& c, int pen, int color, int vbase, int hbase, int hline, int font) {

@@ -13,6 +13,8 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -541,4 +543,51 @@ TEST_F(ProcCtrl, StretchThroughTheBaseLinksOfAWorkDatabase) {
     // The referenced line moved as a whole.
     EXPECT_DOUBLE_EQ(LineAt(fig, no, moved).Start.x, -4.0);
     EXPECT_DOUBLE_EQ(LineAt(fig, no, moved).End.x, -3.0);
+}
+
+namespace {
+
+// A process that copies its records into other figures itself.
+class CTestCopyingProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestCopyingProc)
+
+public:
+    int CopyFigRecord(CQoDtbRecord*, CQoFigAttrConv* conv) override {
+        ++copies;
+        seen = conv;
+        return 1;
+    }
+    static inline int copies = 0;
+    static inline CQoFigAttrConv* seen = nullptr;
+};
+VT_IMPLEMENT_DYNCREATE(CTestCopyingProc, CQoEntityProc)
+CQoEntityProcRuntime g_copying(VT_RUNTIME_CLASS(CTestCopyingProc));
+
+}  // namespace
+
+TEST_F(ProcCtrl, AProcessThatCopiesItselfIsNotWrittenAgain) {
+    CQoFig target;
+    const int dirNo = target.GetDtbCtrl()->FindName("STANDARD DTB");
+    CQoDtbRecord rec;
+    rec.SetEtype(kEtypeLine);
+    const DtLine l{{0, 0}, {1, 0}};
+    rec.SetDtLine(&l);
+    rec.SetEntityProc("CTestCopyingProc", nullptr, 0);
+    const long n = fig.GetDtbCtrl()->Write(no, rec);
+    ASSERT_GT(n, 0);
+    CTestConv conv;
+    conv.dtb = target.GetDtbCtrl()->GetPtr(dirNo);
+    CTestProcCtrl ctrl;
+    ctrl.UseConverter(&conv);
+    Select(ctrl, {static_cast<int>(n)});
+    EXPECT_GE(ctrl.Copy(&target, nullptr, 1), 0);
+    EXPECT_EQ(CTestCopyingProc::copies, 1);
+    EXPECT_EQ(CTestCopyingProc::seen, &conv);
+    EXPECT_EQ(target.GetDtbCtrl()->GetRecordCount(dirNo), 0);
+    // Within one figure the process is not asked (and the converter maps nothing).
+    conv.dtb = nullptr;
+    const long before = Count();
+    EXPECT_GE(ctrl.Copy(nullptr, nullptr, 1), 0);
+    EXPECT_EQ(CTestCopyingProc::copies, 1);
+    EXPECT_GT(Count(), before);
 }

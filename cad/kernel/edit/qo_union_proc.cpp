@@ -1,12 +1,17 @@
 #include "cad/kernel/edit/qo_union_proc.h"
 
+#include <cstring>
+
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoUnionProc, CQoEntityProc)
 static CQoEntityProcRuntime g_unionProc(VT_RUNTIME_CLASS(CQoUnionProc));
@@ -82,4 +87,90 @@ int CQoUnionProc::TemplateCheck(CQoDtbRecord* rec, unsigned long*, ArrangeParam*
     if (u == nullptr || param == nullptr) return 0;
     LendTo(rec, *u, param);
     return 0;
+}
+
+namespace {
+
+constexpr int kBold = 0x40000;
+
+// The figure's stored draw mask, which the drawing pass reads for every record.
+struct StoredMask {
+    explicit StoredMask(CQoFigInt* fig)
+        : bytes(fig != nullptr ? fig->RefDrawInfo()->ElemMask : nullptr) {
+        if (bytes != nullptr) std::memcpy(&saved, bytes, sizeof saved);
+        copy = saved;
+    }
+    // A mask that filters nothing stays one.
+    void AllowAllColours() {
+        if (copy.Etype != 0) std::memset(copy.ColorNo, 0xFF, sizeof copy.ColorNo);
+    }
+    void AllowAllPens() {
+        if (copy.Etype != 0) std::memset(copy.Pen, 0xFF, sizeof copy.Pen);
+    }
+    void Install() const {
+        if (bytes != nullptr) std::memcpy(bytes, &copy, sizeof copy);
+    }
+    void Restore() const {
+        if (bytes != nullptr) std::memcpy(bytes, &saved, sizeof saved);
+    }
+    std::uint8_t* bytes;
+    ElemMask saved{};
+    ElemMask copy{};
+};
+static_assert(sizeof(ElemMask) == sizeof(DrawInfo::ElemMask));
+
+}  // namespace
+
+int CQoUnionProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) {
+    if (rec->IsDelete() != 0 || rec->IsNoDisp() != 0) return 1;
+    const _UnionExAttr* u = GetExAttr(rec);
+    if (u == nullptr || views == nullptr) return 0;
+    ArrangeParam saved{};
+    views->GetArrangeParam(&saved);
+    ArrangeParam p = saved;
+    const bool hadColour = p.Color >= 0;
+    LendTo(rec, *u, &p);
+    if (!hadColour && p.Color >= 0 && colour > 0 && (colour & kBold) != 0) p.Color |= kBold;
+    views->SetArrangeParam(&p);
+
+    const unsigned lock = views->DrawGetLock();
+    CQoFigInt* fig = views->GetFigInt();
+    StoredMask mask(fig);
+    ColorInfo colours{};
+    if (fig != nullptr) fig->GetColorInfo(&colours);
+    unsigned lent = 0;
+    if (colour < 0 && (lock & CQoViewCtrl::kLockColor) == 0 && views->GetTypeDrawMode() != 1) {
+        int c = -1;
+        if (p.Color <= 0)
+            c = p.Pen >= 0 && p.Pen < 16 ? colours.Pen[p.Pen].PenIndex : -1;
+        else
+            c = p.Color - 1;
+        if (c >= 0) {
+            views->DrawSetColor(c, 1);
+            mask.AllowAllColours();
+            lent |= CQoViewCtrl::kLockColor;
+        }
+    }
+    if ((lock & CQoViewCtrl::kLockBoldWidth) == 0 && colour >= 0 && (colour & kBold) != 0) {
+        // Only the bold width goes on; the colour stays as it is.
+        views->DrawSetLock(lock | CQoViewCtrl::kLockColor);
+        views->DrawSetColor(kBold, 0);
+        views->DrawSetLock(lock);
+    }
+    if (p.Pen >= 0 && p.Pen < 16 && (lock & CQoViewCtrl::kLockWidth) == 0) {
+        views->DrawSetWidth(static_cast<double>(colours.Pen[p.Pen].PenWidth), 1, 1, 1);
+        mask.AllowAllPens();
+        lent |= CQoViewCtrl::kLockWidth;
+    }
+    if (lent != 0) {
+        mask.Install();
+        views->DrawSetLock(lock | lent);
+        views->DrawChildElem(rec, colour);
+        views->DrawSetLock(lock);
+        mask.Restore();
+    } else {
+        views->DrawChildElem(rec, colour);
+    }
+    views->SetArrangeParam(&saved);
+    return 1;
 }

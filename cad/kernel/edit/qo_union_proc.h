@@ -48,6 +48,10 @@ public:
     // Lends the layer, pen and colour to the parameter and returns 0, so that the layer
     // rules are checked on the children under them.
     int TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) override;
+    // Draws the children with the lent layer, colour and pen width, locked so that the
+    // children cannot change them; 1 (also for a deleted or hidden node), 0 without a
+    // union attribute.
+    int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) override;
 
     // What a union lends to a placement parameter of its children: its layer (unless the
     // parameter forces one), and pen and colour where the parameter has none.

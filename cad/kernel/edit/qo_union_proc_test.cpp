@@ -12,6 +12,7 @@
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/view/qo_draw_testing.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace {
@@ -172,4 +173,37 @@ TEST_F(Union, TemplateCheckLendsLayerPenAndColourToTheChildren) {
     EXPECT_EQ(Proc().TemplateCheck(&rec, &violations, &free), 0);
     EXPECT_EQ(free.Cond & SMBCOND_LAYER, 0u);
     EXPECT_EQ(free.LayNo, 0xFFFF);
+}
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+
+// The colour the view gets for one line, drawn plain or inside a union lending colour 5.
+int LineColour(bool inUnion, int unionPen, int unionColour, int lineColour) {
+    RecordingFigure f;
+    CQoDtbCtrl& d = f.fig.dtbCtrl;
+    LinAttr attr{};
+    attr.ColorNo = static_cast<std::uint16_t>(lineColour);
+    int open = 0;
+    if (inUnion) open = d.WriteUnionNodeBegin(f.fig.standard, -1, "U", unionPen, unionColour, 0, nullptr);
+    d.Write(f.fig.standard, -1, DtLine{{0, 0}, {10, 10}}, attr);
+    if (inUnion) d.WriteUnionNodeEnd(f.fig.standard, open);
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();  // what the writes drew
+    EXPECT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    v.Draw(-1, 0, -1);
+    v.DrawEnd();
+    EXPECT_EQ(f.view->calls.size(), 1u);
+    return f.view->calls.empty() ? -99 : f.view->calls[0].colour;
+}
+
+}  // namespace
+
+TEST(UnionDrawing, ChildrenTakeTheLentColour) {
+    // A line of colour 2 inside a union of colour 5 draws as a line of colour 5 would.
+    EXPECT_EQ(LineColour(true, -1, 5, 2), LineColour(false, -1, 0, 5));
+    EXPECT_NE(LineColour(true, -1, 5, 2), LineColour(false, -1, 0, 2));
+    // A union that lends no colour leaves the child's own.
+    EXPECT_EQ(LineColour(true, -1, -1, 2), LineColour(false, -1, 0, 2));
 }

@@ -5,12 +5,16 @@
 #include <cstring>
 #include <set>
 
+#include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "platform/text/text.h"
 
 namespace {
 
 constexpr char kMark[] = "THUMBNAIL";  // with three zeros: 12 bytes
+constexpr char kExtraName[] = "FigTumbNail";
 constexpr std::size_t kHeaderBytes = 20;
 constexpr int kMaxThumbnails = 20;
 constexpr std::uint32_t kFigureFormatWithThumbnails = 0x01900000;
@@ -113,10 +117,87 @@ std::string CQoFigThumbnail::BuildBlock(const std::vector<HBITMAP>& pictures, CO
     return block;
 }
 
+std::size_t CQoFigThumbnail::BlockSize() const {
+    if (m_pFig == nullptr) return m_block.size();
+    const CQoExtraDataCtrl* extra = m_pFig->GetExtraDataCtrl();
+    const CQoExtraData* data = extra != nullptr ? extra->GetData(kExtraName) : nullptr;
+    return data != nullptr ? data->GetSize() : 0;
+}
+
+int CQoFigThumbnail::DeleteAllThumbnail() {
+    CQoExtraDataCtrl* extra = m_pFig != nullptr ? m_pFig->GetExtraDataCtrl() : nullptr;
+    const int index = extra != nullptr ? extra->GetIndex(kExtraName) : -1;
+    if (index < 0) return 0;
+    extra->Remove(index);
+    return 1;
+}
+
+int CQoFigThumbnail::MakeThumbNailBlock(int count, const SIZE* sizes) {
+    if (m_pFig == nullptr) return -9;
+    const int first = sizes != nullptr ? sizes[0].cx : m_arDefThumbSize[0];
+    if (count < 0 || first < 0) {
+        DeleteAllThumbnail();
+        return 0;
+    }
+    if (!zLib_canuse()) return -1;
+    std::vector<SIZE> wanted;
+    if (count > 0 && sizes != nullptr) {
+        for (int i = 0; i < count && i < kMaxThumbnails && sizes[i].cx >= 1 && sizes[i].cy >= 1; ++i)
+            wanted.push_back(sizes[i]);
+    } else if (const CQoFigInt* settings = m_pFig->GetFigInt()) {
+        DRect area;
+        settings->GetArea(&area);
+        wanted = DefaultSizesFor(area.Max.x - area.Min.x, area.Max.y - area.Min.y);
+    }
+    // The paper is the palette colour of system pen 0.
+    COLORREF paper = RGB(255, 255, 255);
+    if (CQoFigInt* settings = m_pFig->GetFigInt())
+        paper = settings->RefColorInfo()->Palette[settings->RefColorInfo()->SysPen[0].SysPenIndex & 0xFF];
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return -1001;
+    HBRUSH brush = CreateSolidBrush(paper);
+    if (brush == nullptr) {
+        DeleteDC(dc);
+        return -1002;
+    }
+    std::vector<HBITMAP> pictures;
+    for (const SIZE& size : wanted) {
+        void* bits = nullptr;
+        HBITMAP picture = NewSection(size.cx, size.cy, &bits);
+        if (picture == nullptr) continue;
+        HGDIOBJ old = SelectObject(dc, picture);
+        const RECT all{0, 0, size.cx, size.cy};
+        FillRect(dc, &all, brush);
+        // The figure is drawn over the paper by its Preview through the views, which
+        // are not bound to the figure document yet: the pictures show the paper.
+        SelectObject(dc, old);
+        pictures.push_back(picture);
+    }
+    DeleteObject(brush);
+    DeleteDC(dc);
+    const std::string block = BuildBlock(pictures, 0);
+    for (HBITMAP picture : pictures) DeleteObject(picture);
+    CQoExtraDataCtrl* extra = m_pFig->GetExtraDataCtrl();
+    CQoExtraData* data = extra != nullptr ? extra->GetDataEx(kExtraName) : nullptr;
+    if (data == nullptr || block.empty() || data->SetSize(block.size()) == 0 || data->GetBasePtr() == nullptr)
+        return 0;
+    data->SetNoCompressOnSave(1);
+    std::memcpy(data->GetBasePtr(), block.data(), block.size());
+    std::int16_t stored = 0;
+    std::memcpy(&stored, block.data() + 14, 2);
+    return stored;
+}
+
 const std::uint8_t* CQoFigThumbnail::Block() const {
-    // The block of a bound figure lives in its extra data, which comes with the figure.
-    if (m_block.size() < kHeaderBytes || std::memcmp(m_block.data(), kMark, 9) != 0) return nullptr;
-    return m_block.data();
+    const std::uint8_t* bytes = m_block.data();
+    if (m_pFig != nullptr) {
+        // The block of a bound figure lives in its extra data.
+        CQoExtraDataCtrl* extra = m_pFig->GetExtraDataCtrl();
+        CQoExtraData* data = extra != nullptr ? extra->GetData(kExtraName) : nullptr;
+        bytes = data != nullptr && data->GetSize() > 0 ? static_cast<const std::uint8_t*>(data->GetBasePtr()) : nullptr;
+    }
+    if (bytes == nullptr || BlockSize() < kHeaderBytes || std::memcmp(bytes, kMark, 9) != 0) return nullptr;
+    return bytes;
 }
 
 int CQoFigThumbnail::GetThumbNailBlock(_tFigThumbnailRec** entries) {
@@ -130,12 +211,13 @@ HBITMAP CQoFigThumbnail::GetThumbNailBitmap(int index) {
     const std::uint8_t* block = Block();
     if (!block) return nullptr;
     const int count = static_cast<std::int16_t>(U16(block + 14));
-    if (index < 0 || index >= count || kHeaderBytes + 24 * static_cast<std::size_t>(index + 1) > m_block.size())
+    const std::size_t blockSize = BlockSize();
+    if (index < 0 || index >= count || kHeaderBytes + 24 * static_cast<std::size_t>(index + 1) > blockSize)
         return nullptr;
     _tFigThumbnailRec entry{};
     std::memcpy(&entry, block + kHeaderBytes + 24 * index, 24);
     if (entry.width <= 0 || entry.height <= 0 || entry.bits != 24 || entry.offset < 4 ||
-        entry.offset > m_block.size() || entry.length > m_block.size() - entry.offset ||
+        entry.offset > blockSize || entry.length > blockSize - entry.offset ||
         std::memcmp(block + entry.offset - 4, "ZCmp", 4) != 0)
         return nullptr;
     void* bits = nullptr;
@@ -161,7 +243,7 @@ HBITMAP CQoFigThumbnail::GetThumbNailBitmap(int cx, int cy, unsigned long colour
     if (cy == 0) return nullptr;
     _tFigThumbnailRec* entries = nullptr;
     const int count = GetThumbNailBlock(&entries);
-    if (count <= 0 || kHeaderBytes + 24 * static_cast<std::size_t>(count) > m_block.size()) return nullptr;
+    if (count <= 0 || kHeaderBytes + 24 * static_cast<std::size_t>(count) > BlockSize()) return nullptr;
     int chosen = 0;
     for (int i = count - 1; i >= 0; --i) {
         _tFigThumbnailRec e{};

@@ -8,8 +8,9 @@
 // 8 zeros), then each picture: "ZCmp", the zlib stream of the bottom-up 24-bit rows, 4
 // bytes that readers ignore.
 //
-// Making the block draws the figure (its Preview) and reading it from a bound figure
-// takes the figure's extra data; both come with the figure document.
+// A bound figure keeps its block in its extra data. Making the block fills each picture
+// with the figure's paper colour; the figure is drawn over it by its Preview once the
+// views are bound to the figure document.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,15 @@ public:
     }
     CQoFig* GetFig() const { return m_pFig; }
 
+    // The figure's pictures in the sizes given (count > 0) or the default sizes for its
+    // sheet, stored as its extra data "FigTumbNail": the number stored; 0 after removing
+    // the thumbnails when count or the first size is negative; -9 without a figure, -1
+    // without the compression library, -1001 and -1002 without a drawing context or
+    // brush.
+    int MakeThumbNailBlock(int count, const SIZE* sizes);
+    // 1 when the figure's thumbnails were there and are removed, else 0.
+    int DeleteAllThumbnail();
+
     // The number of thumbnails and the first entry; -1 without a valid block.
     int GetThumbNailBlock(_tFigThumbnailRec** entries);
     // A new 24-bit DIB section of thumbnail `index`, owned by the caller; null when there
@@ -76,7 +86,9 @@ public:
     static std::string BuildBlock(const std::vector<HBITMAP>& pictures, COLORREF background);
 
 private:
+    // The block read from a file or stream, or the bound figure's.
     const std::uint8_t* Block() const;
+    std::size_t BlockSize() const;
 
     CQoFig* m_pFig = nullptr;
     std::uint64_t m_nBlockPosition = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/figure/qo_fig_testing.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/png_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
@@ -236,6 +237,59 @@ TEST(FigThumbnail, ReadFromAStreamAndDamagedBlocks) {
     EXPECT_EQ(thumbs.GetThumbNailBitmap(0), nullptr);
     MemoryStream s2(FigureFile(0x01900000, block.substr(0, block.size() - 20)));
     EXPECT_EQ(thumbs.OpenForStreamRead(&s2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Thumbnails of a bound figure: made in the default sizes for its sheet into its extra
+// data, read back from there, and removed.
+TEST(FigThumbnail, MadeIntoTheFiguresExtraData) {
+    CTestSettingsFig fig;
+    DRect sheet{{0, 0}, {200, 100}};
+    fig.figInt.SetArea(&sheet, 0);
+    ColorInfo* colours = fig.figInt.RefColorInfo();
+    colours->Palette[colours->SysPen[0].SysPenIndex & 0xFF] = RGB(10, 20, 30);
+    CQoFigThumbnail thumbnails(&fig);
+    ASSERT_EQ(thumbnails.MakeThumbNailBlock(0, nullptr), 6);
+    _tFigThumbnailRec* entries = nullptr;
+    ASSERT_EQ(thumbnails.GetThumbNailBlock(&entries), 6);
+    const int expected[6][2] = {{48, 24}, {96, 48}, {128, 64}, {192, 96}, {256, 128}, {512, 256}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(entries[i].width, expected[i][0]);
+        EXPECT_EQ(entries[i].height, expected[i][1]);
+    }
+    EXPECT_EQ(fig.extraDataCtrl.GetData("FigTumbNail")->IsNoCompressOnSave(), 1);
+    HBITMAP picture = thumbnails.GetThumbNailBitmap(1);
+    ASSERT_NE(picture, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    EXPECT_EQ(GetPixel(dc, 95, 47), RGB(10, 20, 30));  // the paper
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+
+    const SIZE two[] = {{30, 20}, {0, 5}, {60, 40}};  // the second ends the list
+    EXPECT_EQ(thumbnails.MakeThumbNailBlock(3, two), 1);
+    EXPECT_EQ(thumbnails.GetThumbNailBlock(nullptr), 1);
+
+    EXPECT_EQ(thumbnails.DeleteAllThumbnail(), 1);
+    EXPECT_EQ(thumbnails.DeleteAllThumbnail(), 0);
+    EXPECT_EQ(thumbnails.GetThumbNailBlock(nullptr), -1);
+
+    // An empty default list removes them.
+    ASSERT_EQ(thumbnails.MakeThumbNailBlock(0, nullptr), 6);
+    const std::vector<int> kept(CQoFigThumbnail::pGetDefaultSize(), CQoFigThumbnail::pGetDefaultSize() + 7);
+    CQoFigThumbnail::SetDefaultSize(0, nullptr);
+    EXPECT_EQ(thumbnails.MakeThumbNailBlock(0, nullptr), 0);
+    EXPECT_EQ(fig.extraDataCtrl.GetData("FigTumbNail"), nullptr);
+    std::vector<int> restore(kept.begin(), kept.end() - 1);
+    CQoFigThumbnail::SetDefaultSize(static_cast<int>(restore.size()), restore.data());
+
+    CQoFigThumbnail unbound;
+    EXPECT_EQ(unbound.MakeThumbNailBlock(0, nullptr), -9);
+    EXPECT_EQ(unbound.DeleteAllThumbnail(), 0);
 }
 
 }  // namespace

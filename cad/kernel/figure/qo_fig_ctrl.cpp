@@ -6,6 +6,7 @@
 
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/gdi/gdi.h"
@@ -149,13 +150,30 @@ void DefaultDimInfo(DimInfo& d) {
 
 }  // namespace
 
-CQoFigInt::CQoFigInt() { Default(); }
+CQoFigInt::CQoFigInt() : m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
+    Default();
+}
 
-CQoFigInt::CQoFigInt(CQoFig* fig) : CQoFigEntity(fig) { Default(); }
+CQoFigInt::CQoFigInt(CQoFig* fig)
+    : CQoFigEntity(fig), m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
+    Default();
+}
 
 CQoFigInt::CQoFigInt(const CQoFigInt& other)
-    : CQoFigEntity(other), m_dDisplayFactor(ScreenPixelsPerMillimetre()) {
+    : CQoFigEntity(other),
+      m_dDisplayFactor(ScreenPixelsPerMillimetre()),
+      m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
     *this = other;
+}
+
+CQoFigInt::~CQoFigInt() = default;
+
+int CQoFigInt::SaveExtraData() {
+    return m_pExDataRecCtrl->SaveExtraData(this);
+}
+
+int CQoFigInt::LoadExtraData() {
+    return m_pExDataRecCtrl->LoadExtraData(this);
 }
 
 CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
@@ -168,6 +186,7 @@ CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
     m_dErrorDist = other.m_dErrorDist;
     m_nLineStyleList[0] = other.m_nLineStyleList[0];
     m_nLineStyleList[1] = other.m_nLineStyleList[1];
+    *m_pExDataRecCtrl = *other.m_pExDataRecCtrl;
     return *this;
 }
 
@@ -218,6 +237,9 @@ void CQoFigInt::Default() {
 
     std::memset(c.DrawInfo.ElemMask, 0xFF, sizeof(c.DrawInfo.ElemMask));
     c.DrawInfo.DrawMask = 0xFFFFFFCBu;
+    // The draw mask object admits what the stored filter does, every node kind included:
+    // an empty one would hide every record of the figure.
+    m_DrawMask.SetBitAllOn(1);
 
     c.Grid.Attr = 2;
     c.Grid.SeparatorX = 5;
@@ -278,6 +300,9 @@ void CQoFigInt::Serialize(CArchive& ar) {
     m_dErrorDist = std::pow(0.1, c.ErrorDistCol);
 
     c.DrawInfo.DrawMask |= kDrawMaskLoaded;
+    // The draw mask object takes the loaded filter.
+    const ::DrawInfo loaded = c.DrawInfo;
+    SetDrawInfo(&loaded);
     SysPenInfo* sys = c.ColorInfo.SysPen;
     // Figures from before the inactive-layer colour draw those layers as pen 4 did.
     if (static_cast<std::uint16_t>(sys[kInactiveLayerPen].SysPenIndex) == 0xFFFF) {

@@ -5,18 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_file_access_log.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "platform/win/types.h"
 
 class CArchive;
 class CQoGdi;
+class CQoFigIntExDataRecCtrl;
 
 struct VT_PACKED FigInfo {
     DRect Area;
@@ -133,7 +136,7 @@ public:
     explicit CQoFigInt(CQoFig* fig);
     CQoFigInt(const CQoFigInt& other);
     CQoFigInt& operator=(const CQoFigInt& other);
-    ~CQoFigInt() override = default;
+    ~CQoFigInt() override;
 
     void Serialize(CArchive& ar) override;
 
@@ -180,6 +183,12 @@ public:
     // character style the colour of its pen.
     void PenAndColorRelationUpdate();
 
+    // ---- Named values beside the fixed block ----
+    CQoFigIntExDataRecCtrl* GetExDataRecCtrl() const { return m_pExDataRecCtrl.get(); }
+    // Into and out of the figure's extra data (before the blocks are stored, after all of
+    // them are read); 1, or 0 without an extra-data controller.
+    int SaveExtraData();
+    int LoadExtraData();
     // ---- Title block ----
     void GetFigInfo(FigInfo* out) const;
     // Refuses (0) a sheet of zero width or height and a zero scale; the unit is not taken.
@@ -317,4 +326,5 @@ private:
     double m_dErrorDist = 0.00001;
     double m_dDisplayFactor = 1.0;
     std::int32_t m_nLineStyleList[2] = {0, 0};
+    std::unique_ptr<CQoFigIntExDataRecCtrl> m_pExDataRecCtrl;
 };

@@ -254,7 +254,8 @@ void CQoFig::Serialize(CArchive& ar) {
     std::optional<std::uint64_t> archiveStart;
     if (ar.IsStoring()) {
         RaiseEvents(4, 0, m_pEventText);
-        // The filters' optional layers travel as named values in the extra data.
+        // The named values and the filters' optional layers travel in the extra data.
+        m_pFigInt->SaveExtraData();
         m_pLayerCtrl->SaveExtraData();
         ar.Flush();
         if (ar.GetFile() != nullptr) archiveStart = ar.GetFile()->GetPosition();
@@ -272,6 +273,7 @@ void CQoFig::Serialize(CArchive& ar) {
         m_pExtraDataCtrl->Serialize(ar);
         if (ar.IsLoading()) {
             CQoVersionModify::Translate(this);
+            m_pFigInt->LoadExtraData();
             m_pLayerCtrl->LoadExtraData();
             // The load events see the file's path, which the figure takes only afterwards.
             const CString kept = m_strPathName;

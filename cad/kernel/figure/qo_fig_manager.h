@@ -31,6 +31,7 @@ class CQoEntityProc;
 class CQoSubEntityProc;
 class CWnd;
 class CDocument;
+class CFile;
 struct HWND__;
 using HWND = HWND__*;
 
@@ -125,6 +126,10 @@ public:
     // converter that claims the path, else the figure file when its head is one.
     // Failures log "図面読み込み 異常終了" through sync.
     int DoLoad(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync);
+    // The stream form: the figure read from an open file (the converter, when given,
+    // reads displayPath instead); the figure's path becomes displayPath.
+    int DoLoad(CFile& file, const char* displayPath, CQoFig* fig, CQoConverter* converter,
+               CQoSyncUI* sync);
     // 1 when written, through the converter or, without one, as the figure file. Failures
     // log "図面書き出し 異常終了" through sync.
     int DoSave(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync,

@@ -13,6 +13,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -34,8 +35,10 @@ struct Grid {
     explicit Grid(const DRect& a)
         : area(a), w((a.Max.x - a.Min.x) / kCells), h((a.Max.y - a.Min.y) / kCells) {}
 
+    // A sheet without width or height has no cells: nothing is placed on it.
+    bool Flat() const { return ZERO(w) || ZERO(h) || !std::isfinite(w) || !std::isfinite(h); }
     bool Holds(const DPoint& p) const {
-        return p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
+        return !Flat() && p.x >= area.Min.x && p.x <= area.Max.x && p.y >= area.Min.y && p.y <= area.Max.y;
     }
     // The cell rectangle relative to the sheet's lower-left corner.
     CDtRect Cell(int column, int row) const {
@@ -70,7 +73,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DPoint* point, int layer) const {
     const Grid g(m_FigCtrl.Info.Area);
     const DPoint s = LayerScale(layer);
     const DPoint p{s.x * point->x, s.y * point->y};
-    if (p.x < g.area.Min.x || p.y < g.area.Min.y) return 0;
+    if (g.Flat() || p.x < g.area.Min.x || p.y < g.area.Min.y) return 0;
     const int c = static_cast<int>((p.x - g.area.Min.x) / g.w);
     const int r = static_cast<int>((p.y - g.area.Min.y) / g.h);
     if (c >= kCells || r >= kCells) return 0;
@@ -145,6 +148,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtArc* arc, int layer) const {
         return GetSegmap(&e, -1);
     }
     Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
     DtArc a = *arc;
     a.Center = DPoint{s.x * arc->Center.x, s.y * arc->Center.y};
     a.R = arc->R * s.x;
@@ -178,6 +182,7 @@ std::uint16_t CQoFigInt::GetSegmap(const DtEllipse* ellipse, int layer) const {
     e.Rl *= s.x;
     e.Rs *= s.y;
     Grid g(m_FigCtrl.Info.Area);
+    if (g.Flat()) return 0;
     // The element itself must lie on the sheet: a test on a larger ellipse would only
     // leave more elements unplaced.
     if (qoCalRectCheckEllipse(&g.area, &e) != 0) return 0;
@@ -244,10 +249,11 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     }
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
     const ChrInfo info = text->Info;
-    // Keywords of the title block are not replaced before the layout: the views that
-    // replace them do not come with the settings.
+    // The text as drawn: the title-block keywords replaced by the figure's values.
+    CString shown;
+    CQoViewCtrl::ReplaceKeyword(string != nullptr ? string : "", &shown, GetFig(), 0, 0);
     CQoRecVFont font(GetFontStyleCtrl());
-    if (font.MakeData(&base, &info, string != nullptr ? string : "", 0.0, 1, 0) == 0) return 0;
+    if (font.MakeData(&base, &info, shown, 0.0, 1, 0) == 0) return 0;
     DPoint corners[4];
     if (font.GetArea(corners) == 0) return 0;
     DRect box{corners[0], corners[0]};

@@ -96,6 +96,21 @@ TEST_F(Segmap, AnEllipseAtTheTopEdgeKeepsEveryCellItCrosses) {
     EXPECT_EQ(fig.figInt.GetSegmap(&rightEdge, -1), 0x0888);
 }
 
+// A sheet without height places nothing (and divides by no zero).
+TEST_F(Segmap, AFlatSheetPlacesNothing) {
+    fig.figInt.RefFigInfo()->Area = DRect{{0, 0}, {400, 0}};
+    const DPoint p{10, 0};
+    const DtLine l{{0, 0}, {10, 0}};
+    const DRect r{{0, 0}, {10, 0}};
+    const DtArc a{{10, 0}, 1, 0, 90, 0};
+    const DtEllipse e{{10, 0}, 2, 1, 0, 0, 360, kDtFull};
+    EXPECT_EQ(fig.figInt.GetSegmap(&p, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&l, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&r, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&a, -1), 0);
+    EXPECT_EQ(fig.figInt.GetSegmap(&e, -1), 0);
+}
+
 TEST_F(Segmap, LayerScales) {
     AddWideLayer();
     const CQoFigInt& f = fig.figInt;

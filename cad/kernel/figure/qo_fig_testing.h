@@ -27,9 +27,10 @@ public:
         m_pUserLogCtrl = &userLogCtrl;
         m_pUndoCtrl = &undoCtrl;
         m_pTipInfoCtrl = &tipInfoCtrl;
+        m_pExtraDataCtrl = &extraDataCtrl;
         for (CQoFigBase* b : std::initializer_list<CQoFigBase*>{&figInt, &dtbCtrl, &layerCtrl, &lineStyleCtrl,
                                                                  &charStyleCtrl, &fontStyleCtrl, &userLogCtrl,
-                                                                 &tipInfoCtrl, &undoCtrl})
+                                                                 &tipInfoCtrl, &undoCtrl, &extraDataCtrl})
             b->SetFig(this);
         figInt.Default();
         tipInfoCtrl.SetDefault();
@@ -44,6 +45,7 @@ public:
         m_pUserLogCtrl = nullptr;
         m_pUndoCtrl = nullptr;
         m_pTipInfoCtrl = nullptr;
+        m_pExtraDataCtrl = nullptr;
     }
     // A figure without undo history.
     void ClearUndo() { m_pUndoCtrl = nullptr; }
@@ -57,4 +59,5 @@ public:
     CQoUserLogCtrl userLogCtrl;
     CQoTipInfoCtrl tipInfoCtrl;
     CQoUndoCtrl undoCtrl;
+    CQoExtraDataCtrl extraDataCtrl;
 };

@@ -16,7 +16,10 @@
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/mfc/file.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoFigUndoArea, CQoUndoRec)
 VT_IMPLEMENT_DYNCREATE(CQoFigUndoSlant, CQoUndoRec)
@@ -78,10 +81,13 @@ int qoPutFigUndo(CQoFig* fig, CQoUndoRec* rec) {
 }
 
 // ---- Block records ----
-// The views' area reset of these records waits for the view controller; the requests to
-// the undo controller are made.
 
 namespace {
+
+// The views show the whole sheet again.
+void ResetViews(const CQoUndoRec& rec) {
+    if (CQoViewCtrl* views = rec.GetViewCtrl()) views->ResetArea(-2, nullptr, 1);
+}
 
 int ReplayArea(CQoUndoRec& rec, bool undo) {
     CQoFigInt* settings = rec.GetFigInt();
@@ -89,6 +95,7 @@ int ReplayArea(CQoUndoRec& rec, bool undo) {
     if (settings == nullptr || block == nullptr) return 0;
     const DRect area = Read<DRect>(block);
     settings->SetArea(&area, 1);
+    ResetViews(rec);
     rec.DoResetSegmap();
     rec.DoUpdateGdi();
     rec.DoRedraw();
@@ -108,6 +115,7 @@ int ReplaySlant(CQoUndoRec& rec, bool undo) {
     settings->SetSlant(toAngle, &toBase);
     qoRoteDtPoint(&toBase, toAngle, &origin);
     settings->SetOrgPoint(&origin, -1);
+    ResetViews(rec);
     rec.DoResetSegmap();
     rec.DoUpdateGdi();
     rec.DoRedraw();
@@ -250,9 +258,20 @@ void CQoUndoFigCtrlRec::Capture(bool old) {
     ColorInfo saved;
     settings->GetSaveColorInfo(&saved);
     std::memcpy(block.data() + kPaletteAt, &saved, sizeof saved);
-    // The figure's named values are kept in memory of their own; none are held here, so
-    // the block carries an empty memory and the 16 bytes behind it.
-    const std::vector<std::uint8_t> named;
+    // The named values as their extra-data memory holds them (nothing when there are
+    // none), then 16 bytes of our own behind it.
+    std::vector<std::uint8_t> named;
+    const CQoFigIntExDataRecCtrl& values = *settings->GetExDataRecCtrl();
+    if (values.GetCount() > 0) {
+        CMemFile file(256);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            const_cast<CQoFigIntExDataRecCtrl&>(values).Serialize(ar);
+            ar.Close();
+        }
+        const auto* bytes = static_cast<const std::uint8_t*>(file.GetData());
+        named.assign(bytes, bytes + file.GetLength());
+    }
     const auto n = static_cast<std::uint32_t>(named.size() + kNamedTail);
     std::memcpy(block.data() + kNamedLengthAt, &n, sizeof n);
     block.insert(block.end(), named.begin(), named.end());
@@ -275,8 +294,17 @@ int CQoUndoFigCtrlRec::Apply(bool undo) {
     settings->SetErrorDistCol(body.ErrorDistCol);
     const ColorInfo saved = Read<ColorInfo>(block + kPaletteAt);
     settings->SetSaveColorInfo(&saved);
-    // A memory of n - 16 bytes would reload the named values; with none (n below 17)
-    // there is nothing to restore.
+    CQoFigIntExDataRecCtrl& values = *settings->GetExDataRecCtrl();
+    if (n < kNamedTail + 1) {
+        values.Remove(-1);
+    } else {
+        std::vector<std::uint8_t> bytes(block + kNamedAt, block + kNamedAt + n);
+        try {
+            values.MemSerialize(bytes.data(), n, 1);
+        } catch (const CException&) {
+            return 0;
+        }
+    }
     DoResetSegmap();
     DoUpdateGdi();
     DoRedraw();

@@ -19,7 +19,13 @@ void PutEntity(Table& table, const Table& source) {
     if (qoIsFigUndoEnabled(table.GetFig()) == 0) return;
     Record rec(&table);
     rec.SetStates(const_cast<Table*>(&source), &table);
-    qoPutFigUndo(table.GetFig(), &rec);
+    // The states are the caller's, also when storing them fails.
+    try {
+        qoPutFigUndo(table.GetFig(), &rec);
+    } catch (...) {
+        rec.ReleaseStates();
+        throw;
+    }
     rec.ReleaseStates();
 }
 

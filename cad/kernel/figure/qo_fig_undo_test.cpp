@@ -229,6 +229,26 @@ TEST_F(FigUndo, UndoingAnAddedShapeClearsTheEndsThatNameIt) {
     EXPECT_EQ(fig.figInt.RefDimInfo()->LineAttr.Tips, 0);
 }
 
+// A changed shape keeps both states through the undo store.
+TEST_F(FigUndo, AChangedShapeTakesItsOldStateAndItsNewOne) {
+    CQoTipInfo shape;
+    shape.SetName("tip");
+    const int index = fig.tipInfoCtrl.Add(shape, 40);
+    ASSERT_GE(index, 0);
+    CQoTipInfo circle(*fig.tipInfoCtrl.GetAt(index));
+    circle.SetKind(1);
+    Block([&] {
+        EXPECT_EQ(fig.tipInfoCtrl.PutUndoRecUpdate(index, circle), 1);
+        fig.tipInfoCtrl.SetTipInfo(40, circle);
+    });
+    ASSERT_EQ(fig.tipInfoCtrl.GetTipInfo(40)->IsKindCircle(), 1);
+    ASSERT_EQ(fig.undoCtrl.DoUndo(), 1);
+    EXPECT_EQ(fig.tipInfoCtrl.GetTipInfo(40)->IsKindCircle(), 0);
+    ASSERT_EQ(fig.undoCtrl.DoRedo(), 1);
+    EXPECT_EQ(fig.tipInfoCtrl.GetTipInfo(40)->IsKindCircle(), 1);
+    EXPECT_EQ(fig.tipInfoCtrl.PutUndoRecUpdate(99, circle), 0);
+}
+
 // The settings record: body, saved palette, then the named values' length and bytes, all
 // within the record's own blocks.
 TEST_F(FigUndo, SettingsScopeRecordHoldsItsBlocksWhole) {
@@ -249,6 +269,36 @@ TEST_F(FigUndo, SettingsScopeRecordHoldsItsBlocksWhole) {
     EXPECT_EQ(f.GetErrorDistCol(), 5);
     ASSERT_EQ(fig.undoCtrl.DoRedo(), 1);
     EXPECT_EQ(fig.figInt.RefChrInfo()->Height, 42);
+}
+
+// Named values travel in the record: a change of them is undone, and a record taken
+// without any removes those added since.
+TEST_F(FigUndo, SettingsScopeRecordCarriesTheNamedValues) {
+    const std::string longName(60, 'n');
+    f.SetFigInfoString("Name", longName.c_str());
+    Block([&] {
+        CQoUndoFigCtrlRec scope(&fig);
+        std::uint32_t n = 0;
+        std::memcpy(&n, scope.GetRecOld(3774), 4);
+        EXPECT_GT(n, 16u);
+        EXPECT_EQ(scope.GetRecOldLength(), 3778 + n);
+        f.SetFigInfoString("Name", "short");
+    });
+    EXPECT_STREQ(f.GetFigInfoString("Name"), "short");
+    ASSERT_EQ(fig.undoCtrl.DoUndo(), 1);
+    EXPECT_EQ(std::string(f.GetFigInfoString("Name")), longName);
+
+    CTestSettingsFig plain;
+    plain.dtbCtrl.Create(kStandardDtbName);
+    plain.undoCtrl.StartBlock("x");
+    {
+        CQoUndoFigCtrlRec scope(&plain);
+        plain.figInt.SetFigInfoString("Designer", longName.c_str());
+    }
+    plain.undoCtrl.EndBlock("x");
+    ASSERT_EQ(plain.figInt.GetExDataRecCtrl()->GetCount(), 1);
+    ASSERT_EQ(plain.undoCtrl.DoUndo(), 1);
+    EXPECT_EQ(plain.figInt.GetExDataRecCtrl()->GetCount(), 0);
 }
 
 TEST_F(FigUndo, ScopeRecordsWithoutAnUndoControllerAreDropped) {

@@ -6,23 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/kernel/dtb/extra_data.h"
-#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_extra_data_fig_testing.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace qo_table_testing {
-
-// A figure with only an extra-data controller, for the tables that keep blocks there.
-class ExtraDataFig : public CQoFig {
-public:
-    ExtraDataFig() : CQoFig(NoControllers{}) {
-        m_pExtraDataCtrl = &extra;
-        extra.SetFig(this);
-    }
-    ~ExtraDataFig() { m_pExtraDataCtrl = nullptr; }
-    CQoExtraDataCtrl extra;
-};
 
 struct Damage {
     std::size_t offset;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/font/qo_vfont.h"
 #include "cad/kernel/view/qo_gdi.h"
@@ -117,4 +118,55 @@ TEST_F(ViewText, NothingWithoutADeviceOrText) {
     EXPECT_EQ(same.Flags, before.Flags);
     EXPECT_EQ(same.hDC, before.hDC);
     view.DrawEnd();
+}
+
+namespace {
+
+// The pixels of a TrueType text drawn by the view.
+std::vector<COLORREF> TrueTypeImage(CQoView& view, const char* text) {
+    CQoVFont::VfParam p{};
+    p.Flags = 15;
+    p.Width = 20;
+    p.Height = 20;
+    p.Base = {10, 40};
+    p.String = text;
+    p.CodePage = 932;
+    p.FaceName = "IPAGothic";
+    DibDc dc(101, 101);
+    EXPECT_EQ(view.DrawBegin(dc.dc, 0), 1);
+    EXPECT_EQ(view.Draw(&p, 0), 1) << text;
+    view.DrawEnd();
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x <= 100; ++x)
+        for (int y = 0; y <= 100; ++y) pixels.push_back(dc.At(x, y));
+    return pixels;
+}
+
+bool Blank(const std::vector<COLORREF>& pixels) {
+    for (const COLORREF c : pixels)
+        if (c != 0xFFFFFF) return false;
+    return true;
+}
+
+}  // namespace
+
+// ESC ^ and ESC @ draw as the plus-minus and diameter signs would as characters.
+TEST_F(ViewText, TrueTypeEscapesDrawTheirSigns) {
+    CQoView::SetTextDrawLimit(0);
+    const auto plusMinus = TrueTypeImage(view, "\x1b^");
+    const auto diameter = TrueTypeImage(view, "\x1b@");
+    EXPECT_FALSE(Blank(plusMinus));
+    EXPECT_FALSE(Blank(diameter));
+    EXPECT_EQ(plusMinus, TrueTypeImage(view, "±"));
+    EXPECT_EQ(diameter, TrueTypeImage(view, "φ"));
+    EXPECT_NE(plusMinus, diameter);
+}
+
+// A UTF-16 text goes out as wide characters, as its Shift-JIS form does as bytes.
+TEST_F(ViewText, WideTextDrawsAsItsNarrowForm) {
+    CQoView::SetTextDrawLimit(0);
+    const char wide[] = "\xFF\xFE" "A\0" "\x42\x30" "\0\0";  // "A" and U+3042
+    const auto image = TrueTypeImage(view, wide);
+    EXPECT_FALSE(Blank(image));
+    EXPECT_EQ(image, TrueTypeImage(view, "Aあ"));
 }

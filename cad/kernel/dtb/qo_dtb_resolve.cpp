@@ -1,0 +1,603 @@
+// What a record does with a node and with placed records: the children's geometry,
+// resolving into plain records, and the checks against the rules of its layer and a mask.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/extents.h"
+#include "cad/kernel/calc/range_checks.h"
+#include "cad/kernel/calc/record_transforms.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_edit_internal.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_arc_line.h"
+
+namespace {
+
+using cad::dtb::detail::SubProcs;
+
+constexpr std::uint16_t kNoLayer = 0xFFFF;
+constexpr DPoint kOrigin{0.0, 0.0};
+
+// The walks hand their state through the callback's long.
+template <class F>
+int Walk(const CQoDtbRecord& node, bool attrs, std::uint32_t flags, F& visit) {
+    const auto thunk = [](std::uint32_t, CQoDtbRecord* rec, long data) {
+        return (*reinterpret_cast<F*>(data))(rec);
+    };
+    const long data = reinterpret_cast<long>(&visit);
+    return attrs ? node.LoopAttrLink(flags, thunk, data) : node.LoopChildLink(flags, thunk, data);
+}
+
+// The arcs an ellipse is drawn with: 16 for each whole quarter turn of its span (less the
+// angle tolerance on its long radius), at least 16.
+int EllipseArcCount(const DtEllipse& e) {
+    double s;
+    double t;
+    qoCalElpArcAngleCCW(&e, &s, &t);
+    const int quarters = static_cast<int>((t - s - EPD(e.Rl)) / 90.0);
+    return std::max(16, 16 * quarters);
+}
+
+bool IsNodeKind(int kind) {
+    return kind == kEtypeNode;
+}
+
+// Node types 2 to 5 (dimension, symbol, hatching, picture) have the admission bits 16 to 19.
+std::uint32_t NodeTypeBit(int type) {
+    return type >= 2 && type <= 5 ? 1u << (14 + type) : 0u;
+}
+
+bool Admits(std::uint32_t rule, std::uint32_t bits) {
+    return rule == 0 || (rule & bits) != 0;
+}
+
+void SetBit(unsigned long& result, unsigned long bit, bool on) {
+    result = on ? (result | bit) : (result & ~bit);
+}
+
+CQoArrangeParam DefaultParam(const CQoDtbRecord& rec) {
+    CQoArrangeParam p;
+    p.Init(rec.GetFig(), nullptr, nullptr);
+    return p;
+}
+
+QoLayerScale LayerScale(const CQoLayerCtrl* layers, int layer) {
+    return layers != nullptr ? layers->GetScale(layer) : QoLayerScale{};
+}
+
+// Places a record by the parameter: the layer it takes and that layer's scale, the
+// placement point in the layer's units, then the transform (and with SMBCOND_NOSCALE the
+// layer scale undone).
+void Place(CQoDtbRecord* rec, const CQoArrangeParam& p, const CQoLayerCtrl* layers,
+           CQoEntityProc* proc) {
+    const bool forceLayer = (p.Cond & SMBCOND_LAYER) != 0;
+    const bool noLayer = rec->GetLayNo() == kNoLayer;
+    const int layer = forceLayer || noLayer ? p.LayNo : static_cast<int>(rec->GetLayNo());
+    const QoLayerScale scale = LayerScale(layers, layer);
+    CQoArrangeParam copy = p;
+    if (copy.LayNo == kNoLayer && copy.Level != 0 && !noLayer) {
+        copy.Pos.x /= scale.x;
+        copy.Pos.y /= scale.y;
+    }
+    const bool takesLayer = forceLayer || (noLayer && !IsNodeKind(rec->GetEtype()));
+    if ((p.Cond & SMBCOND_NOSCALE) != 0) {
+        if (takesLayer) rec->SetLayNo(copy.LayNo);
+        copy.LayNo = kNoLayer;
+        CQoDtbRecord::ArrangeRecord(rec, &copy, proc);
+        const DPoint back{1.0 / scale.x, 1.0 / scale.y};
+        if (proc != nullptr) {
+            proc->ZoomRecord(rec, &kOrigin, &back, 0);
+        } else {
+            qoZoomDtbRecord(&kOrigin, &back, 0, rec->GetDtbRecordPtr());
+        }
+        for (CQoSubEntityProc* sub : SubProcs(*rec)) sub->ZoomRecord(rec, &kOrigin, &back, 0);
+        return;
+    }
+    if (takesLayer) {
+        if (noLayer && layer != kNoLayer) {
+            copy.Pos.x /= scale.x;
+            copy.Pos.y /= scale.y;
+            copy.Base.x /= scale.x;
+            copy.Base.y /= scale.y;
+        }
+        rec->SetLayNo(layer);
+    }
+    CQoDtbRecord::ArrangeRecord(rec, &copy, proc);
+}
+
+bool IsEmpty(const DRect& r) {
+    return r.Max.x < r.Min.x;
+}
+
+// The rectangle zoomed about the origin like a segment from Min to Max.
+void ZoomRect(DRect* r, const QoLayerScale& s) {
+    const DPoint f{s.x, s.y};
+    DtLine l{r->Min, r->Max};
+    qoZoomDtLine(&kOrigin, &f, &l);
+    *r = DRect{l.Start, l.End};
+}
+
+}  // namespace
+
+int CQoDtbRecord::GetChildElem(CDtArcLine* chain, int recursive, int* layer, LinAttr* attr) const {
+    chain->SetCount(0);
+    bool contributed = false;
+    bool visited = false;
+    int firstLayer = 0;
+    LinAttr firstAttr{};
+    auto visit = [&](CQoDtbRecord* child) {
+        if (!visited) {
+            visited = true;
+            firstLayer = static_cast<int>(child->GetLayNo());
+        }
+        bool added = true;
+        switch (child->GetEtype()) {
+            case kEtypeLine: {
+                CDtLine l(DtLine(*child->GetDtLine()));
+                chain->AddDtLine(l, 1, 0, 1, 0.0);
+                break;
+            }
+            case kEtypeArc: {
+                CDtArc a(*child->GetDtArc());
+                chain->AddDtArc(a, 1, 0, 1, 0.0);
+                break;
+            }
+            case kEtypeEllipse: {
+                const DtEllipse e = *child->GetDtEllipse();
+                CDtArcLine arcs;
+                arcs.DivideEllipse(e, EllipseArcCount(e));
+                // Appended as the open run of its arcs; the chain closes once at the end.
+                if (arcs.IsClose()) arcs.SetClose(0);
+                chain->AddDt(arcs);
+                break;
+            }
+            case kEtypePolyLine: {
+                CDtPolyLine pl;
+                child->GetDtPolyLine(&pl);
+                chain->AddDt(pl);
+                break;
+            }
+            default:
+                added = false;
+        }
+        if (added && !contributed) {
+            contributed = true;
+            firstAttr = *child->GetLineAttr();
+        }
+        return 0;
+    };
+    if (Walk(*this, false, recursive ? kLoopDescend : 0, visit) < 0) return 0;
+    chain->CheckClose();
+    if (!contributed) return 0;
+    if (layer != nullptr) *layer = firstLayer;
+    if (attr != nullptr) *attr = firstAttr;
+    return 1;
+}
+
+int CQoDtbRecord::GetChildElem(CQoElemArray* elems, int recursive, int* layer,
+                               LinAttr* attr) const {
+    elems->SetCount(0);
+    const bool own = attr == kElemOwnAttr;
+    bool visited = false;
+    bool attrTaken = false;
+    int firstLayer = 0;
+    LinAttr firstAttr{};
+    auto visit = [&](CQoDtbRecord* child) {
+        if (!visited) {
+            visited = true;
+            firstLayer = static_cast<int>(child->GetLayNo());
+        }
+        long param = 0;
+        if (own) {
+            const PntAttr a{static_cast<std::uint8_t>(child->GetPen()),
+                            static_cast<std::uint16_t>(child->GetColorNo()),
+                            static_cast<std::uint8_t>(child->GetEtype() == kEtypePoint
+                                                          ? child->GetPointStyle()
+                                                          : child->GetLineStyle())};
+            std::memcpy(&param, &a, sizeof a);
+        }
+        switch (child->GetEtype()) {
+            case kEtypePoint: {
+                const DPoint p = *child->GetDtPoint();
+                elems->AddDt(&p, param);
+                return 0;
+            }
+            case kEtypeLine: {
+                const DtLine l = *child->GetDtLine();
+                elems->AddDt(&l, param);
+                break;
+            }
+            case kEtypeArc: {
+                const DtArc a = *child->GetDtArc();
+                elems->AddDt(&a, param);
+                break;
+            }
+            case kEtypeEllipse: {
+                const DtEllipse e = *child->GetDtEllipse();
+                elems->AddDt(&e, param);
+                break;
+            }
+            case kEtypePolyLine: {
+                DtPolyLine pl;
+                child->GetDtPolyLine(&pl);
+                elems->AddDt(&pl, param);
+                break;
+            }
+            default:
+                return 0;
+        }
+        if (!attrTaken) {
+            attrTaken = true;
+            firstAttr = *child->GetLineAttr();
+        }
+        return 0;
+    };
+    if (Walk(*this, false, recursive ? kLoopDescend : 0, visit) < 0) return 0;
+    if (elems->GetCount() == 0) return 0;
+    elems->CheckClose(0);
+    if (layer != nullptr) *layer = firstLayer;
+    if (attr != nullptr && !own) *attr = firstAttr;
+    return 1;
+}
+
+long CQoDtbRecord::SetChildElem(const CQoElemArray* elems, int layer, const LinAttr* attr) {
+    CQoDtb* dtb = GetDtb();
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (GetEtype() != kEtypeNode || dtb == nullptr || ctrl == nullptr || GetLinkChild() == 0)
+        return 0;
+    std::vector<std::uint32_t> children;
+    auto collect = [&](CQoDtbRecord* child) {
+        children.push_back(child->GetElemNo());
+        return 0;
+    };
+    Walk(*this, false, 0, collect);
+    if (children.empty()) return 0;
+    // Deleting marks each child with its whole subtree.
+    for (std::uint32_t n : children) dtb->DelRecord(n);
+    const int no = GetDtbNo();
+    const int context = ctrl->NodeBegin(no, GetElemNo());
+    if (context <= 0) return 0;
+    const long written = ctrl->Write(no, layer, *elems, attr);
+    ctrl->NodeEnd(no, context);
+    return written;
+}
+
+int CQoDtbRecord::GetArrangeParamFather(const CQoDtbRecord* rec, ArrangeParam* param) {
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    std::uint32_t father = rec->GetLinkFather();
+    const std::uint32_t count = rec->GetRecordCount();
+    // Damaged links could loop: no chain is longer than the database.
+    for (std::uint32_t steps = 0; father != 0; ++steps) {
+        CQoDtbRecord up;
+        if (ctrl == nullptr || steps > count || ctrl->Read(rec->GetDtbNo(), father, &up) < 0)
+            return 0;
+        father = up.GetLinkFather();
+    }
+    CQoArrangeParam p;
+    p.Init(rec->GetFig(), rec->GetDtb(), nullptr);
+    *param = p;
+    return 1;
+}
+
+namespace {
+
+bool NameIs(const CObject* proc, const char* name) {
+    return proc != nullptr && std::strcmp(proc->GetRuntimeClass()->m_lpszClassName, name) == 0;
+}
+
+// A resolve inside a kept node: a hidden part node of the arrange process stays whole, as
+// does any other process's node except hatchings and markers.
+bool KeepsWholeInNode(const CQoDtbRecord& rec, const CQoEntityProc* proc) {
+    if (NameIs(proc, "CQoArrangeProc")) {
+        const char* name = rec.GetDtNode();
+        static const char kPart[] = "BaseModule::Symbol::Hatching::";
+        return (rec.GetCondition() & kElemHidden) != 0 && name != nullptr &&
+               std::strncmp(name, kPart, sizeof kPart - 1) == 0;
+    }
+    return !NameIs(proc, "CQoHatchingProc") && !NameIs(proc, "CQoSxfMarkerProc");
+}
+
+// The caller's list of process names whose records stay whole. The parameter holds the
+// list as an id that names it only while the caller's list lives.
+bool InKeepList(const ArrangeParam& param, const CQoEntityProc* proc) {
+    const CStringList* names = CQoResolveKeepList::Find(param.ResolveKeep);
+    if (names == nullptr || proc == nullptr) return false;
+    for (POSITION at = names->GetHeadPosition(); at != nullptr;)
+        if (NameIs(proc, names->GetNext(at))) return true;
+    return false;
+}
+
+}  // namespace
+
+int CQoDtbRecord::Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param) {
+    if (IsDelete()) return 0;
+    CQoArrangeParam p;
+    if (param != nullptr) {
+        p = *param;
+    } else if (!GetArrangeParamFather(this, &p)) {
+        p = DefaultParam(*this);
+    }
+    CQoDtbCtrl* own = GetDtbCtrl();
+    if (target == nullptr) target = own;
+    if (dtbNo < 0) dtbNo = GetDtbNo();
+    if (target == nullptr) return 0;
+    const bool inPlace = target == own && dtbNo == GetDtbNo();
+
+    CQoEntityProc* proc = GetQoEntityProc(0);
+    if (proc != nullptr) {
+        bool whole;
+        if ((p.Cond & SMBCOND_RESOLVEKEEP) != 0) {
+            whole = KeepsWholeInNode(*this, proc);
+            const CQoDtb* dtb = GetDtb();
+            if (NameIs(proc, "CQoDimEntityProc") && dtb != nullptr &&
+                std::strcmp(dtb->GetName(), "ARRANGE DTB") == 0)
+                proc->Resolve(this, &p, target, dtbNo);
+        } else {
+            whole = InKeepList(p, proc);
+        }
+        if (whole && inPlace) return 1;
+        if (!whole) {
+            if (const int done = proc->Resolve(this, &p, target, dtbNo)) return done;
+        } else if (NameIs(proc, "CQoHatchingProc")) {
+            CQoArrangeParam kept = p;
+            kept.Cond |= SMBCOND_RESOLVEKEEP;
+            proc->Resolve(this, &kept, target, dtbNo);
+        }
+    }
+    if ((GetCondition() & kElemEntityProc) != 0 && GetEntityProcName() != nullptr &&
+        proc == nullptr)
+        return 0;
+
+    Place(this, p, target->GetLayerCtrl(), proc);
+
+    switch (GetEtype()) {
+        case kEtypePoint:
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeChar:
+        case kEtypeEllipse:
+        case kEtypePolyLine:
+        case kEtypeAttr:
+            if ((p.Cond & SMBCOND_EXATTR2) != 0) {
+                if (p.Pen >= 0) SetPen(p.Pen);
+                if (p.Color >= 0) SetColorNo(p.Color);
+            }
+            if (inPlace) return target->Update(*this) > 0 ? 1 : 0;
+            return target->Write(dtbNo, *this) < 1 ? 0 : 1;
+        case kEtypeNode: {
+            if (inPlace) {
+                if (target->Update(*this) <= 0) return 0;
+                const int context = target->NodeBegin(dtbNo, GetElemNo());
+                const int result = ResolveChildElem(target, dtbNo, &p, 1);
+                target->NodeEnd(dtbNo, context);
+                return result;
+            }
+            const long written = target->Write(dtbNo, *this);
+            if (written < 1) return 0;
+            CQoDtb* dtb = target->GetPtr(dtbNo);
+            const int context =
+                dtb != nullptr ? dtb->BeginNode(static_cast<std::uint32_t>(written)) : -1;
+            const int result = ResolveChildElem(target, dtbNo, &p, 1);
+            if (context >= 0 && dtb != nullptr) dtb->EndNode(context);
+            return result;
+        }
+        default:
+            return 0;
+    }
+}
+
+int CQoDtbRecord::ResolveChildElem(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param,
+                                   int withAttr) {
+    int failures = 0;
+    auto visit = [&](CQoDtbRecord* child) {
+        if (!child->Resolve(target, dtbNo, param)) ++failures;
+        return 0;
+    };
+    if (Walk(*this, false, kLoopFullRead, visit) < 0) ++failures;
+    if (withAttr && Walk(*this, true, kLoopFullRead, visit) < 0) ++failures;
+    return failures == 0 ? 1 : 0;
+}
+
+unsigned long CQoDtbRecord::TemplateCheck(int nodeType, const ArrangeParam* param) {
+    CQoArrangeParam copy = param != nullptr ? CQoArrangeParam(*param) : DefaultParam(*this);
+    const CQoLayerCtrl* layers = GetLayerCtrl();
+    auto layerOf = [&](const CQoArrangeParam& p) {
+        const int n = (p.Cond & SMBCOND_LAYER) != 0 ? p.LayNo : static_cast<int>(GetLayNo());
+        return layers != nullptr && n != kNoLayer ? layers->GetLayer(n) : nullptr;
+    };
+    unsigned long result = 0;
+    if (CQoEntityProc* proc = GetQoEntityProc(0)) {
+        if (proc->TemplateCheck(this, &result, &copy) != 0) {
+            const CQoLayer* layer = layerOf(copy);
+            if (layer == nullptr) return result;
+            if (NodeTypeBit(nodeType) != 0 && layer->GetRuleElemType() != 0)
+                SetBit(result, 0x01, !Admits(layer->GetRuleElemType(), NodeTypeBit(nodeType)));
+            if (copy.Pen >= 0)
+                SetBit(result, 0x10, layer->IsRulePen() && layer->GetRulePen() != copy.Pen);
+            if (copy.Color >= 0)
+                SetBit(result, 0x20,
+                       layer->IsRuleColorNo() && layer->GetRuleColorNo() != copy.Color);
+            return result;
+        }
+    }
+    const int kind = GetEtype();
+    if (kind == kEtypeNode) {
+        const int own = GetNodeType();
+        if (NodeTypeBit(own) != 0) {
+            if (GetLayNo() != kNoLayer && (copy.Cond & SMBCOND_LAYER) == 0) {
+                copy.LayNo = static_cast<std::uint16_t>(GetLayNo());
+                copy.Cond |= SMBCOND_LAYER;
+            }
+            if (nodeType == 0) nodeType = own;
+        }
+        auto visit = [&](CQoDtbRecord* child) {
+            result |= child->TemplateCheck(nodeType, &copy);
+            return result != 0 ? -1 : 0;  // the first violation is the answer
+        };
+        Walk(*this, false, kLoopFullRead, visit);
+        if (result != 0) return result;
+    }
+    const int layerNo =
+        (copy.Cond & SMBCOND_LAYER) != 0 ? copy.LayNo : static_cast<int>(GetLayNo());
+    if (layerNo == kNoLayer) return 0;
+    const CQoLayer* layer = layers != nullptr ? layers->GetLayer(layerNo) : nullptr;
+    if (layer == nullptr) return result;
+    const std::uint32_t rule = layer->GetRuleElemType();
+    auto checkPenColour = [&](int pen, int colour) {
+        SetBit(result, 0x10, layer->IsRulePen() && layer->GetRulePen() != pen);
+        SetBit(result, 0x20, layer->IsRuleColorNo() && layer->GetRuleColorNo() != colour);
+    };
+    switch (kind) {
+        case kEtypePoint:
+        case kEtypeChar:
+            SetBit(result, 0x01, !Admits(rule, static_cast<std::uint32_t>(kind)));
+            checkPenColour(copy.Pen >= 0 ? copy.Pen : GetPen(),
+                           copy.Color >= 0 ? copy.Color : GetColorNo());
+            break;
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+        case kEtypePolyLine:
+            SetBit(result, 0x01, !Admits(rule, static_cast<std::uint32_t>(kind)));
+            checkPenColour(GetPen(), GetColorNo());
+            SetBit(result, 0x40,
+                   layer->IsRuleLineStyle() && layer->GetRuleLineStyleNo() != GetLineStyle());
+            break;
+        case kEtypeNode:
+            if (NodeTypeBit(GetNodeType()) != 0)
+                SetBit(result, 0x01, !Admits(rule, NodeTypeBit(GetNodeType())));
+            break;
+    }
+    return result;
+}
+
+int CQoDtbRecord::MaskTest(const CQoElemMask& mask) {
+    if (CQoEntityProc* proc = GetQoEntityProc(0)) {
+        int verdict = 0;
+        if (proc->MaskTest(this, mask, &verdict) != 0) return verdict;
+    }
+    return mask.Test(m_pRec);
+}
+
+int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* mask,
+                             const ArrangeParam* param) {
+    CQoArrangeParam p;
+    if (param != nullptr) {
+        p = *param;
+    } else if (!GetArrangeParamFather(this, &p)) {
+        p = DefaultParam(*this);
+    }
+    const CQoLayerCtrl* layers = GetLayerCtrl();
+    CQoEntityProc* proc = GetQoEntityProc(0);
+    // The layer whose scale a process's extent is given in.
+    auto scaleByLayer = [&](DRect* r) {
+        if (!scaled || (p.Cond & SMBCOND_LAYER) != 0) return;
+        const bool own = GetLayNo() != kNoLayer || (p.Cond & SMBCOND_NOSCALE) != 0;
+        ZoomRect(r, LayerScale(layers, own ? static_cast<int>(GetLayNo()) : p.LayNo));
+    };
+    if (proc != nullptr) {
+        if (mask != nullptr) {
+            int verdict = 0;
+            if (proc->MaskTest(this, *mask, &verdict) == 0) verdict = mask->Test(m_pRec);
+            if (verdict == 0) return 0;
+        }
+        if (GetEtype() == kEtypeNode && proc->GetMaxRect(this, &p, level, mask, rect) != 0) {
+            scaleByLayer(rect);
+            return IsEmpty(*rect) ? 0 : 1;
+        }
+    } else if (mask != nullptr && mask->Test(m_pRec) == 0) {
+        return 0;
+    }
+    Place(this, p, layers, proc);
+    const int layerNo = static_cast<int>(GetLayNo());
+    if (layers != nullptr && !layers->IsActive(layerNo)) {
+        const CQoLayer* layer = layers->GetLayer(layerNo);
+        if (layer != nullptr && layer->GetCondition() < level) return 0;
+    }
+    if (proc != nullptr && GetEtype() != kEtypeNode &&
+        proc->GetMaxRect(this, &p, level, mask, rect) != 0) {
+        scaleByLayer(rect);
+        return IsEmpty(*rect) ? 0 : 1;
+    }
+    if (scaled) {
+        const QoLayerScale s = LayerScale(layers, layerNo);
+        const DPoint f{s.x, s.y};
+        qoZoomDtbRecord(&kOrigin, &f, static_cast<int>(p.Cond & SMBCOND_ZOOMCHAR), m_pRec);
+    }
+    const cad::dtb::detail::Geometry g = cad::dtb::detail::Geometry::Of(*this);
+    switch (GetEtype()) {
+        case kEtypePoint: {
+            const DPoint pt = *GetDtPoint();
+            qoComPmnx(rect, &pt);
+            return 1;
+        }
+        case kEtypeLine: {
+            const DtLine l = g.line;
+            qoComLmnx(rect, &l);
+            return 1;
+        }
+        case kEtypeArc:
+            g.arc.GetMaxRect(rect);
+            return 1;
+        case kEtypeEllipse:
+            g.ellipse.GetMaxRect(rect);
+            return 1;
+        case kEtypePolyLine:
+            g.poly.GetMaxRect(rect);
+            return 1;
+        case kEtypeChar: {
+            // The laid-out area lives with the text layout above this library; unlinked,
+            // a text has no extent.
+            DPoint base;
+            ChrInfo info;
+            int style = 0;
+            GetDtChar(&base, &info, &style);
+            std::uint32_t length = 0;
+            const char* text = GetDtCharString(&length);
+            DPoint corners[4];
+            const DPoint unit{1.0, 1.0};
+            if (qoGetRectChar == nullptr || text == nullptr ||
+                qoGetRectChar(&unit, &base, &info, text, corners) == 0)
+                return 0;
+            for (const DPoint& c : corners) qoComPmnx(rect, &c);
+            return 1;
+        }
+        case kEtypeNode: {
+            const int childLevel = IsNodeTypeUni() && GetLayNo() != kNoLayer ? 0 : level;
+            return GetMaxRectChildElem(rect, childLevel, scaled, mask, &p);
+        }
+        default:
+            return 0;
+    }
+}
+
+int CQoDtbRecord::GetMaxRectChildElem(DRect* rect, int level, int scaled, CQoElemMask* mask,
+                                      const ArrangeParam* param) {
+    bool any = false;
+    auto visit = [&](CQoDtbRecord* child) {
+        DRect r{{1.0, 1.0}, {-1.0, -1.0}};
+        if (child->GetMaxRect(&r, level, 1, mask, param) && !IsEmpty(r)) {
+            qoComPmnx(rect, &r.Min);
+            qoComPmnx(rect, &r.Max);
+            any = true;
+        }
+        return 0;
+    };
+    if (Walk(*this, false, kLoopFullRead, visit) < 0 || !any || IsEmpty(*rect)) return 0;
+    if (scaled) return 1;
+    const QoLayerScale s = LayerScale(GetLayerCtrl(), static_cast<int>(GetLayNo()));
+    ZoomRect(rect, QoLayerScale{1.0 / s.x, 1.0 / s.y});
+    return 1;
+}

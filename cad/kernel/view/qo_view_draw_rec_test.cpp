@@ -1,0 +1,198 @@
+// Drawing one element record: the filter (hidden layers, draw mask, segment culling),
+// the layer scale, line-end tips on lines, arcs and polylines, fills, and the figure's
+// origin mark and grid.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cad/kernel/view/qo_draw_testing.h"
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+using Call = cad::kernel::view::testing::RecordingView::Call;
+
+DtbRecord LineRecord(double x1, double y1, double x2, double y2, int layer = 0xFFFF) {
+    DtbRecord r{};
+    r.Rec.Etype = kEtypeLine;
+    r.Rec.LayNo = static_cast<std::uint16_t>(layer);
+    r.Kind.Line.Attr.ColorNo = 2;
+    r.Kind.Line.Line = DtLine{{x1, y1}, {x2, y2}};
+    return r;
+}
+
+TEST(RecordDrawing, HiddenLayersAndSegmentCulling) {
+    // The view shows cells 0 and 1 of the sheet's 4 x 4 (each 100 units square).
+    RecordingFigure f(DRect{{10, 10}, {190, 90}});
+    f.AddLayer(1, "active");
+    f.AddLayer(2, "hidden", 0);
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+
+    DtbRecord onHidden = LineRecord(20, 20, 30, 30, 2);
+    EXPECT_EQ(v.Draw(&onHidden, -1, nullptr), 0);
+    v.SetIgnoreDrawMask(1);
+    EXPECT_EQ(v.Draw(&onHidden, -1, nullptr), 1);
+    v.SetIgnoreDrawMask(0);
+
+    struct Case {
+        std::uint16_t segmap;
+        int path;
+        int drawn;
+    };
+    const Case cases[] = {{0x0004, 0, 0}, {0x0002, 0, 1}, {0x0000, 0, 1}, {0x0004, 1, 1}};
+    for (const Case& c : cases) {
+        DtbRecord r = LineRecord(20, 20, 30, 30);
+        r.Rec.Segmap = c.segmap;
+        if (c.path) v.BeginPath(1);
+        EXPECT_EQ(v.Draw(&r, -1, nullptr), c.drawn) << std::hex << c.segmap << " path " << c.path;
+        if (c.path) v.AbortPath(1);
+    }
+    DtbRecord deleted = LineRecord(20, 20, 30, 30);
+    deleted.Cell.Status = kCellDeleted;
+    DtbRecord hidden = LineRecord(20, 20, 30, 30);
+    hidden.Rec.Condition = kElemHidden;
+    EXPECT_EQ(v.Draw(&deleted, -1, nullptr), 0);
+    EXPECT_EQ(v.Draw(&hidden, -1, nullptr), 0);
+    v.DrawEnd();
+}
+
+TEST(RecordDrawing, LayerScaleUnlessTheRecordRefusesIt) {
+    RecordingFigure f;
+    f.AddLayer(1, "double", 2, 2, 1);
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    DtbRecord scaled = LineRecord(10, 10, 20, 20, 1);
+    DtbRecord unscaled = scaled;
+    unscaled.Rec.Condition = kElemNoLayerScale;
+    ASSERT_EQ(v.Draw(&scaled, -1, nullptr), 1);
+    ASSERT_EQ(v.Draw(&unscaled, -1, nullptr), 1);
+    v.DrawEnd();
+    ASSERT_EQ(f.view->Count('L'), 2);
+    EXPECT_DOUBLE_EQ(f.view->calls[0].a, 40.0);
+    EXPECT_DOUBLE_EQ(f.view->calls[0].b, 40.0);
+    EXPECT_DOUBLE_EQ(f.view->calls[1].a, 20.0);
+    EXPECT_DOUBLE_EQ(f.view->calls[1].b, 20.0);
+}
+
+// Tips come first, at the ends and facing along the element, then the outline.
+TEST(RecordDrawing, TipsOfLinesArcsAndPolylines) {
+    RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+
+    DtbRecLine line{};
+    line.Attr.Tips = line.Attr.Tipe = 1;
+    line.Line = DtLine{{0, 0}, {10, 0}};
+    ASSERT_EQ(v.Draw(&line, -1, -1, -1, nullptr), 1);
+
+    DtbRecArc arc{};
+    arc.Attr.Tips = arc.Attr.Tipe = 1;
+    arc.Arc = DtArc{{0, 0}, 50, 0, 90, 0};
+    ASSERT_EQ(v.Draw(&arc, -1, -1, -1, nullptr), 1);
+
+    DPoint pts[5] = {{0, 0}, {10, 0}, {20, 10}, {30, 10}, {30, 30}};
+    DtbRecPolyLine poly{};
+    poly.Attr.Tips = poly.Attr.Tipe = 1;
+    poly.PolyLine = DtPolyLine{5, pts, 0};
+    ASSERT_EQ(v.Draw(&poly, -1, -1, -1, nullptr), 1);
+    v.DrawEnd();
+
+    std::string order;
+    for (const Call& c : f.view->calls) order += c.kind;
+    // Line: two tips, the line; arc: two tips, the arc; polyline: start tip, first
+    // segment, the middle three points, end tip, last segment.
+    EXPECT_EQ(order.substr(0, 9), "TTLTTATPP");
+    EXPECT_EQ(order.substr(9), "TP");
+    const auto& c = f.view->calls;
+    struct Want {
+        int index;
+        double x, y, angle, direction;
+    };
+    const Want tips[] = {{0, 0, 0, 0, 0},     {1, 10, 0, 0, 1},    {3, 50, 0, 90, 0},
+                         {4, 0, 50, 180, 1}, {6, 0, 0, 0, 0},     {9, 30, 30, 90, 1}};
+    for (const Want& w : tips) {
+        EXPECT_NEAR(c[w.index].x, w.x, 1e-9) << w.index;
+        EXPECT_NEAR(c[w.index].y, w.y, 1e-9) << w.index;
+        EXPECT_NEAR(c[w.index].a, w.angle, 1e-9) << w.index;
+        EXPECT_EQ(c[w.index].b, w.direction) << w.index;
+    }
+    EXPECT_EQ(c[7].count, 2);
+    EXPECT_EQ(c[8].count, 3);
+    EXPECT_EQ(c[10].count, 2);
+}
+
+TEST(RecordDrawing, FillTakesTheFillWordUnlessTheCallerGivesAColour) {
+    RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    DPoint square[4] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
+    DtbRecPolyLine poly{};
+    poly.Attr.FillNo = 0x0005;  // fill colour 4, solid
+    poly.PolyLine = DtPolyLine{4, square, static_cast<std::uint16_t>(kDtPolyClosed | kDtPolyArea)};
+    ColorInfo colours{};
+    f.fig.figInt.GetColorInfo(&colours);
+    auto centre = [&] { return f.dc.At(200, 200); };
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    ASSERT_EQ(v.Draw(&poly, -1, -1, -1, nullptr), 1);
+    EXPECT_EQ(centre(), colours.Palette[4]);
+    ASSERT_EQ(v.Draw(&poly, 2, -1, -1, nullptr), 1);
+    EXPECT_EQ(centre(), colours.Palette[2]);
+    v.DrawEnd();
+}
+
+// A text shows its keywords replaced on screen, kept when they have no value; on paper
+// a keyword without a value vanishes.
+TEST(RecordDrawing, TextsWithKeywords) {
+    RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    DtbRecChar text{};
+    text.Base = DPoint{50, 60};
+    text.Info.Height = text.Info.Width = 10;
+    text.Info.Slope = 30;
+    struct Case {
+        const char* name;
+        unsigned mode;
+        const char* want;
+    };
+    const Case cases[] = {{"PLAN", 0, "Title PLAN"}, {"", 0, "Title %M%"}, {"", CQoViewCtrl::kModePaper, "Title "}};
+    for (const Case& c : cases) {
+        std::strcpy(f.fig.figInt.RefFigInfo()->FigrName, c.name);
+        f.view->calls.clear();
+        ASSERT_EQ(v.DrawBegin(0, f.dc.dc, c.mode), 1);
+        EXPECT_EQ(v.Draw(&text, "Title %M%", -1, -1), 1);
+        v.DrawEnd();
+        ASSERT_EQ(f.view->Count('X'), 1) << c.want;
+        EXPECT_EQ(f.view->calls[0].text, c.want);
+        EXPECT_DOUBLE_EQ(f.view->calls[0].x, 50.0);
+        EXPECT_DOUBLE_EQ(f.view->calls[0].a, 30.0);
+    }
+}
+
+TEST(RecordDrawing, OriginMarkAndGridFollowTheDrawingFlags) {
+    RecordingFigure f(DRect{{0, 0}, {40, 40}});
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    DrawInfo& info = *f.fig.figInt.RefDrawInfo();
+    f.fig.figInt.RefFigInfo()->OrgPoint = DPoint{5, 6};
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    info.DrawMask &= ~0x2u;
+    EXPECT_EQ(v.DrawOrg(3), 0);
+    info.DrawMask |= 0x2u;
+    EXPECT_EQ(v.DrawOrg(3), 1);
+    ASSERT_EQ(f.view->Count('D'), 1);
+    EXPECT_EQ(f.view->calls[0].count, 7);  // the origin's point style
+    EXPECT_DOUBLE_EQ(f.view->calls[0].x, 5.0);
+
+    f.view->calls.clear();
+    f.fig.figInt.RefFigCtrl()->Grid = tagDtGrid{0, 0, 0, 0, {0, 0}, {10, 10}, 0, 0};
+    info.DrawMask &= ~0x4u;
+    EXPECT_EQ(v.DrawGrid(5, 6), 0);
+    info.DrawMask |= 0x4u;
+    EXPECT_EQ(v.DrawGrid(5, 6), 1);
+    v.DrawEnd();
+    ASSERT_GT(f.view->Count('G'), 4);
+    // Colours without the system-colour bit name no system colour: colour 0.
+    for (const Call& c : f.view->calls)
+        if (c.kind == 'G') EXPECT_EQ(c.colour & 0xBFFF, 0);
+}
+
+}  // namespace
