@@ -316,6 +316,11 @@ public:
     // them), kept in its extra data "CQoFigInt::ExInfo".
     CQoFigIntExDataRecCtrl& GetExDataCtrl() { return m_ExData; }
     const CQoFigIntExDataRecCtrl& GetExDataCtrl() const { return m_ExData; }
+    // The named values' extra-data block, and their writing into it and reading back
+    // (the figure file writes them before its blocks and reads them after).
+    CQoExtraData* GetExtraData() const { return CQoFigIntExDataRecCtrl::GetExtraData(this); }
+    int SaveExtraData() { return m_ExData.SaveExtraData(this); }
+    int LoadExtraData() { return m_ExData.LoadExtraData(this); }
 
 private:
     CQoFigIntExDataRecCtrl m_ExData;

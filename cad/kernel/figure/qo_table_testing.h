@@ -16,7 +16,7 @@ namespace qo_table_testing {
 // A figure with only an extra-data controller, for the tables that keep blocks there.
 class ExtraDataFig : public CQoFig {
 public:
-    ExtraDataFig() {
+    ExtraDataFig() : CQoFig(NoControllers{}) {
         m_pExtraDataCtrl = &extra;
         extra.SetFig(this);
     }

@@ -19,7 +19,7 @@ namespace cad::kernel::view::testing {
 
 class DrawTestFig : public CQoFig {
 public:
-    DrawTestFig() {
+    DrawTestFig() : CQoFig(NoControllers{}) {
         m_pFigInt = &figInt;
         m_pDtbCtrl = &dtbCtrl;
         m_pLayerCtrl = &layerCtrl;
