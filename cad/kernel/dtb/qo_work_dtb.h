@@ -126,7 +126,7 @@ public:
     // and collects them in this set; the records replaced and joined are noted in the
     // changed set when one is given. 1, or 0 (also when stopped).
     int ElemBind(int dtbNo, CQoWorkDtb* changed);
-    // The context ElemBindProgress runs with (32-bit values in this order originally).
+    // What ElemBindProgress runs on; the caller fills the first four values.
     struct ElemBindContext {
         int DtbNo = -1;                   // source database
         CQoWorkDtb* Work = nullptr;       // collecting set

@@ -12,6 +12,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/geom/dt_arc_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/sync_ui.h"
 
@@ -385,6 +386,56 @@ TEST_F(WorkDtb, ATemporaryDatabaseCopiesWithItsEntriesAndController) {
     DtbRecord* raw = rec.GetDtbRecordPtr();
     ASSERT_GE(copy.GetRecord(2, raw), 0);
     EXPECT_DOUBLE_EQ(raw->Kind.Line.Line.Start.y, 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkDtb, AChainWritesItsPiecesAsOneStep) {
+    CDtArcLine chain;
+    const DPoint pts[] = {{0, 0}, {10, 0}, {10, 10}};
+    for (const DPoint& p : pts) chain.AddPoint(&p, 0);
+    CQoWorkDtb set;
+    ASSERT_GE(set.Open(&fig), 0);
+    const LinAttr attr{2, 5, 1, 0, 0, 0};
+    ASSERT_EQ(set.Write(3, chain, &attr, 1, no, 0, 4), 1);
+    ASSERT_EQ(set.GetCount(), 2);
+    int s1 = -1;
+    int s2 = -1;
+    int d = 0;
+    ASSERT_EQ(set.GetBaseLink(1, &d, nullptr, &s1), 1);
+    ASSERT_EQ(set.GetBaseLink(2, nullptr, nullptr, &s2), 1);
+    EXPECT_EQ(d, no);
+    EXPECT_EQ(s1, 4);
+    EXPECT_EQ(s2, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(set.Read(2, &rec, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(rec.GetEtype(), kEtypeLine);
+    EXPECT_EQ(rec.GetLayNo(), 3u);
+    EXPECT_EQ(rec.GetPen(), 2);
+    EXPECT_DOUBLE_EQ(rec.GetDtLine()->End.y, 10);
+    EXPECT_EQ(set.Back(1), 1);
+    EXPECT_EQ(set.GetCount(), 0);
+    EXPECT_EQ(set.Write(3, CDtArcLine(), &attr, 1, no, 0, 4), 0);
+}
+
+TEST_F(WorkDtb, ClosingTheFigureOrTheDatabaseClosesTheSet) {
+    CQoFig other;
+    CQoWorkDtb set;
+    const int t = set.Open(&fig);
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(set.FigClose(&other), 0);
+    EXPECT_EQ(set.DtbClose(ctrl->GetPtr(no)), 0);
+    EXPECT_EQ(set.FigClose(&fig), 1);
+    EXPECT_EQ(ctrl->GetPtr(t), nullptr);
+    EXPECT_EQ(set.GetFig(), nullptr);
+
+    const int u = set.Open(&fig);
+    ASSERT_GE(u, 0);
+    EXPECT_EQ(set.DtbClose(set.GetDtbTemp()), 1);
+    EXPECT_EQ(ctrl->GetPtr(u), nullptr);
+    EXPECT_EQ(set.GetDtb(), nullptr);
 }
 
 }  // namespace
