@@ -8,6 +8,7 @@
 
 #include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/resources/modules.h"
@@ -96,6 +97,22 @@ TEST(ConverterLoader, ScansVersionsNamesAndFolders) {
     EXPECT_STREQ(registry->GetAtConvItem(1)->GetConvName(), "CQoTestJwwConv");
 
     EXPECT_EQ(manager->LoadConverter((root / "missing").c_str(), 1, nullptr), 0);
+
+    // Loading through the plug-in: by the registry's claim on the name, then by a look
+    // at the contents; a failure is logged to the caller.
+    Write(root / "plan.sfc", "ISO-10303-21;");
+    Write(root / "plan.dat", "JwwData.1234");
+    Write(root / "empty.sfc", "");
+    cad::convert::testing::LogSyncUI sync;
+    CQoFig fig(-1);
+    ASSERT_EQ(manager->DoLoad((root / "plan.sfc").c_str(), &fig, nullptr, &sync), 1);
+    EXPECT_EQ(fig.GetConverter(), sxf);
+    ASSERT_EQ(manager->DoLoad((root / "plan.dat").c_str(), &fig, nullptr, &sync), 1);
+    EXPECT_EQ(fig.GetConverter(), jww);
+    EXPECT_TRUE(sync.lines.empty());
+    EXPECT_EQ(manager->DoLoad((root / "empty.sfc").c_str(), &fig, nullptr, &sync), 0);
+    EXPECT_EQ(sync.lines, (std::vector<std::string>{"図面読み込み 異常終了"}));
+    EXPECT_EQ(fig.GetConverter(), jww);
 }
 
 }  // namespace

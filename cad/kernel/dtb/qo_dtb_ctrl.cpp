@@ -58,6 +58,14 @@ CQoDtbCtrl& CQoDtbCtrl::operator=(const CQoDtbCtrl& other) {
     for (std::size_t i = 0; i < other.m_aDtb.size(); ++i) {
         const CQoDtb* src = other.m_aDtb[i];
         if (src == nullptr) continue;
+        // An overlay stays one, with its entries, and shows this controller's records.
+        if (src->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp))) {
+            auto* overlay = new CQoDtbTemp(src->GetName());
+            *overlay = *static_cast<const CQoDtbTemp*>(src);
+            overlay->SetDtbCtrl(this);
+            m_aDtb[i] = overlay;
+            continue;
+        }
         auto* copy = new CQoDtb(src->GetName());
         *copy = *src;
         m_aDtb[i] = copy;

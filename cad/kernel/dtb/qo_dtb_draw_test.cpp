@@ -66,7 +66,7 @@ struct Views {
 
 class DrawFig : public CQoFig {
 public:
-    DrawFig() : settings(this) {
+    DrawFig() : CQoFig(NoControllers{}), settings(this) {
         m_pDtbCtrl = &dtbCtrl;
         m_pFigInt = &settings;
         m_pViewCtrl = reinterpret_cast<CQoViewCtrl*>(&views);

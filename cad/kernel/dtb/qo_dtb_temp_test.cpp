@@ -300,4 +300,25 @@ TEST_F(DtbTemp, ElementArraysGoInAsOwnRecords) {
     EXPECT_EQ(X(rec), 12);
 }
 
+TEST_F(DtbTemp, ACopiedControllerKeepsItsOverlays) {
+    temp->Write(no, 3, 9);
+    CQoDtbRecord mine = LineRecord(42);
+    temp->Write(&mine, no, 1, 0);
+    CQoDtbCtrl copy;
+    copy = ctrl;
+    CQoDtb* dtb = copy.GetPtr(t);
+    ASSERT_NE(dtb, nullptr);
+    ASSERT_TRUE(dtb->IsKindOf(VT_RUNTIME_CLASS(CQoDtbTemp)));
+    auto* overlay = static_cast<CQoDtbTemp*>(dtb);
+    EXPECT_EQ(overlay->GetDtbCtrl(), &copy);
+    CQoDtbRecord rec;
+    int extra = 0;
+    ASSERT_GE(overlay->Read(1, &rec, nullptr, nullptr, nullptr, &extra), 0);
+    EXPECT_EQ(X(rec), 3);
+    EXPECT_EQ(extra, 9);
+    EXPECT_EQ(rec.GetDtbCtrl(), &copy);
+    ASSERT_GE(overlay->Read(2, &rec, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(X(rec), 42);
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ std::string Hex(const void* data, std::size_t n) {
 
 class CLayeredFig : public CQoFig {
 public:
-    CLayeredFig() {
+    CLayeredFig() : CQoFig(NoControllers{}) {
         m_pFigInt = &settings;
         m_pLayerCtrl = &layers;
         settings.SetFig(this);

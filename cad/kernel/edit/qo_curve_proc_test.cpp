@@ -39,7 +39,7 @@ Bytes NurbsBlock(int count, std::uint32_t flags, std::vector<double> knots) {
     n->Order = 3;
     n->KnotCount = static_cast<std::int32_t>(knots.size());
     n->StartTangent = {1, 0};
-    std::memcpy(n->GetKnots(), knots.data(), knots.size() * 8);
+    if (!knots.empty()) std::memcpy(n->GetKnots(), knots.data(), knots.size() * 8);
     if (weights)
         for (int i = 0; i < count; ++i) n->GetKnots()[knots.size() + i] = 1.0 + i;
     return bytes;

@@ -190,6 +190,7 @@ int LineColour(bool inUnion, int unionPen, int unionColour, int lineColour) {
     d.Write(f.fig.standard, -1, DtLine{{0, 0}, {10, 10}}, attr);
     if (inUnion) d.WriteUnionNodeEnd(f.fig.standard, open);
     CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();  // what the writes drew
     EXPECT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     v.Draw(-1, 0, -1);
     v.DrawEnd();

@@ -9,7 +9,7 @@ namespace qo_table_testing {
 
 class ExtraDataFig : public CQoFig {
 public:
-    ExtraDataFig() {
+    ExtraDataFig() : CQoFig(NoControllers{}) {
         m_pExtraDataCtrl = &extra;
         extra.SetFig(this);
     }

@@ -18,7 +18,7 @@
 
 class CArchive;
 class CFile;
-class CDC;
+struct HDC__;
 struct HBITMAP__;
 class CStringArray;
 class CQoSyncUI;
@@ -167,9 +167,10 @@ public:
     CString GetFigTempFolder(int create) const;
     platform::win::FILETIME GetFigID();
 
-    // Drawing of the figure through a temporary view; declared for the view controller.
-    int Preview(CDC* dc, const platform::win::RECT* rect, int flags, CQoSyncUI* sync);
-    HBITMAP__* GetPreviewImage(CDC* dc, const platform::win::RECT* rect, int colour);
+    // Drawing of the figure into a device context through a temporary view (the device
+    // layer here is the HDC); not built yet.
+    int Preview(HDC__* dc, const platform::win::RECT* rect, int flags, CQoSyncUI* sync);
+    HBITMAP__* GetPreviewImage(HDC__* dc, const platform::win::RECT* rect, int colour);
     // Appends the linked image files and the attribute file beside an SXF file; -1.
     int GetLinkedFiles(unsigned flags, CStringArray& files) const;
 
@@ -180,7 +181,8 @@ public:
 
 protected:
     struct NoControllers {};
-    // A figure without controllers, for derived figures that install their own.
+    // A figure without controllers, for derived figures that install their own (test
+    // figures holding them as members).
     explicit CQoFig(NoControllers);
 
     void CreateControllers();

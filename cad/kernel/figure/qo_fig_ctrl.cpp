@@ -182,7 +182,6 @@ CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
     m_FigCtrl = other.m_FigCtrl;
     m_FixedPoint = other.m_FixedPoint;
     m_DrawMask = other.m_DrawMask;
-    m_ExData = other.m_ExData;
     m_SaveColorInfo = other.m_SaveColorInfo;
     m_dErrorDist = other.m_dErrorDist;
     m_nLineStyleList[0] = other.m_nLineStyleList[0];
@@ -238,6 +237,9 @@ void CQoFigInt::Default() {
 
     std::memset(c.DrawInfo.ElemMask, 0xFF, sizeof(c.DrawInfo.ElemMask));
     c.DrawInfo.DrawMask = 0xFFFFFFCBu;
+    // The draw mask object admits what the stored filter does, every node kind included:
+    // an empty one would hide every record of the figure.
+    m_DrawMask.SetBitAllOn(1);
 
     c.Grid.Attr = 2;
     c.Grid.SeparatorX = 5;
@@ -298,6 +300,9 @@ void CQoFigInt::Serialize(CArchive& ar) {
     m_dErrorDist = std::pow(0.1, c.ErrorDistCol);
 
     c.DrawInfo.DrawMask |= kDrawMaskLoaded;
+    // The draw mask object takes the loaded filter.
+    const ::DrawInfo loaded = c.DrawInfo;
+    SetDrawInfo(&loaded);
     SysPenInfo* sys = c.ColorInfo.SysPen;
     // Figures from before the inactive-layer colour draw those layers as pen 4 did.
     if (static_cast<std::uint16_t>(sys[kInactiveLayerPen].SysPenIndex) == 0xFFFF) {

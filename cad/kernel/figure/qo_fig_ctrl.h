@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
@@ -183,6 +183,12 @@ public:
     // character style the colour of its pen.
     void PenAndColorRelationUpdate();
 
+    // ---- Named values beside the fixed block ----
+    CQoFigIntExDataRecCtrl* GetExDataRecCtrl() const { return m_pExDataRecCtrl.get(); }
+    // Into and out of the figure's extra data (before the blocks are stored, after all of
+    // them are read); 1, or 0 without an extra-data controller.
+    int SaveExtraData();
+    int LoadExtraData();
     // ---- Title block ----
     void GetFigInfo(FigInfo* out) const;
     // Refuses (0) a sheet of zero width or height and a zero scale; the unit is not taken.
@@ -306,28 +312,12 @@ public:
     // A text by the rectangle of its layout with the figure's font styles.
     std::uint16_t GetSegmap(const DtbRecChar* text, const char* string, int layer) const;
 
-    // ---- Named values beside the fixed block ----
-    CQoFigIntExDataRecCtrl* GetExDataRecCtrl() const { return m_pExDataRecCtrl.get(); }
-    // Into and out of the figure's extra data (before the blocks are stored, after all of
-    // them are read); 1, or 0 without an extra-data controller.
-    int SaveExtraData();
-    int LoadExtraData();
-
 private:
     void DefaultCharStyles();
     // The layer's scale (1, 1 for a negative layer or without a layer controller).
     DPoint LayerScale(int layer) const;
 
     int ResolveCodePage(int codePage) const;
-
-public:
-    // The figure's named values (the title-block texts longer than their fields among
-    // them), kept in its extra data "CQoFigInt::ExInfo".
-    CQoFigIntExDataRecCtrl& GetExDataCtrl() { return m_ExData; }
-    const CQoFigIntExDataRecCtrl& GetExDataCtrl() const { return m_ExData; }
-
-private:
-    CQoFigIntExDataRecCtrl m_ExData;
 
     FigCtrl m_FigCtrl{};
     CQoElemMask m_DrawMask;

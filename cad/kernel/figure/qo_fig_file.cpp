@@ -254,6 +254,9 @@ void CQoFig::Serialize(CArchive& ar) {
     std::optional<std::uint64_t> archiveStart;
     if (ar.IsStoring()) {
         RaiseEvents(4, 0, m_pEventText);
+        // The named values and the filters' optional layers travel in the extra data.
+        m_pFigInt->SaveExtraData();
+        m_pLayerCtrl->SaveExtraData();
         ar.Flush();
         if (ar.GetFile() != nullptr) archiveStart = ar.GetFile()->GetPosition();
     }
@@ -270,6 +273,8 @@ void CQoFig::Serialize(CArchive& ar) {
         m_pExtraDataCtrl->Serialize(ar);
         if (ar.IsLoading()) {
             CQoVersionModify::Translate(this);
+            m_pFigInt->LoadExtraData();
+            m_pLayerCtrl->LoadExtraData();
             // The load events see the file's path, which the figure takes only afterwards.
             const CString kept = m_strPathName;
             if (m_pEventText != nullptr) m_strPathName = m_pEventText;

@@ -20,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -34,6 +37,25 @@
 #include "platform/files/share_lock.h"
 #include "platform/files/test_folder.h"
 #include "platform/win/system/user_session.h"
+
+// Notes what the load and save events see of the figure.
+class CTestFigStreamProc : public CQoSubEntityProc {
+    VT_DECLARE_DYNCREATE(CTestFigStreamProc)
+
+public:
+    int OnPreFigSave(CQoFig* fig, const char* path) override { return Note("save", fig, path); }
+    int OnPreFigLoad(CQoFig* fig, const char* path) override { return Note("load", fig, path); }
+    static inline std::vector<std::string> seen;
+
+private:
+    static int Note(const char* what, CQoFig* fig, const char* path) {
+        seen.push_back(std::string(what) + " " + std::to_string(fig->GetStreamType()) + " " + (path ? path : "-") +
+                       " " + fig->GetPathName());
+        return 0;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestFigStreamProc, CQoSubEntityProc)
+static CQoEntityProcRuntime g_streamProc(VT_RUNTIME_CLASS(CTestFigStreamProc));
 
 namespace {
 
@@ -275,6 +297,24 @@ Bytes Protected(const Bytes& archive, const std::string& text) {
     return b + text + "\x01\x02\x03\x04" + archive;
 }
 
+TEST_F(FigFile, EventsSeeTheStreamTypeAndThePath) {
+    CQoFig fig;
+    CTestFigStreamProc::seen.clear();
+    ASSERT_EQ(fig.Save(Path("e.fig").c_str(), 1, "event text"), 1);
+    WriteAll(Path("p.fig"), Protected(ReadAll(Path("e.fig")), "x"));
+    CQoFig plain;
+    ASSERT_EQ(plain.Load(Path("e.fig").c_str(), 0, 0), 1);
+    CQoFig guarded;
+    ASSERT_EQ(guarded.Load(Path("p.fig").c_str(), 0, 0), 1);
+    // During the load events the figure already carries the file's path.
+    const std::vector<std::string> want = {"save 1 event text ", "load 2 " + Path("e.fig") + " " + Path("e.fig"),
+                                           "load 1 " + Path("p.fig") + " " + Path("p.fig")};
+    EXPECT_EQ(CTestFigStreamProc::seen, want);
+    EXPECT_EQ(plain.GetStreamType(), CQoFig::StreamNone);
+    EXPECT_EQ(guarded.GetStreamType(), CQoFig::StreamNone);
+    EXPECT_EQ(plain.GetEventText(), nullptr);
+}
+
 TEST_F(FigFile, ProtectHeaderFilesLoadFromTheArchiveBehind) {
     CQoFig fig;
     std::strcpy(fig.GetFigInt()->RefFigInfo()->FigrName, "保護図面");
@@ -401,10 +441,19 @@ TEST_F(FigFile, LockAndReadOnlyState) {
     other.SetReadOnly(0);
     EXPECT_EQ(other.IsReadOnly(), 0);
     EXPECT_EQ(other.SetLock(1), 1);
+
+
+    // A converter that cannot write its format leaves the figure read-only (2), which
+    // does not keep it from being locked.
+    cad::convert::testing::FakeConverter reader("FAKE", ".fak");
+    reader.SetAbilities(true, false);
     other.SetLock(0);
-    other.SetReadOnly(2);
+    other.SetConverter(&reader);
+    other.SetReadOnly(0);
+    EXPECT_EQ(other.IsReadOnly(), 2);
     EXPECT_EQ(other.SetLock(1), 1);
     other.SetLock(0);
+    other.SetConverter(nullptr);
 
     chmod(Path("l.fig").c_str(), 0444);
     CQoFig attribute;

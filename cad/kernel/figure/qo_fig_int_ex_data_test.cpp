@@ -10,6 +10,9 @@
 #include "cad/kernel/figure/qo_table_testing.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "platform/files/test_folder.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/exceptions.h"
@@ -237,6 +240,42 @@ TEST(CQoFigIntExDataRecCtrl, TheSettingsOwnOneList) {
     CQoFigInt loaded(&fig);
     ASSERT_EQ(loaded.LoadExtraData(), 1);
     EXPECT_STREQ(loaded.GetExDataRecCtrl()->GetString("Note1"), "n");
+}
+
+// A figure file keeps both: the named values of the settings, and the optional layers of
+// the filters, whose records carry none of their own.
+TEST(CQoFigIntExDataRecCtrl, TheFigureFileKeepsNamedValuesAndOptionalLayers) {
+    platform::files::TestFolder folder("qo_fig_int_ex_data");
+    const std::string path = folder.path() + "/named.fig";
+    CQoFig fig;
+    const std::string title(50, 'T');
+    fig.GetFigInt()->SetFigInfoString("Name", title.c_str());
+    CQoLayerCtrl& layers = *fig.GetLayerCtrl();
+    CQoLayer layer;
+    layer.SetName("a");
+    layers.Add(layer, 3);
+    layer.SetName("b");
+    layers.Add(layer, 10);
+    CQoFilter filter;
+    filter.SetName("all");
+    filter.SetFilterString("*");
+    filter.AddOptionalLayer(*layers.GetLayer(3));
+    filter.AddOptionalLayer(*layers.GetLayer(10));
+    layers.AddFilter(filter);
+    filter.SetName("none");
+    filter.RemoveOptionalLayerAll();
+    layers.AddFilter(filter);
+    ASSERT_EQ(fig.Save(path.c_str(), 1, nullptr), 1);
+
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+    EXPECT_EQ(std::string(back.GetFigInt()->GetFigInfoString("Name")), title);
+    const CQoLayerCtrl& read = *back.GetLayerCtrl();
+    const int all = read.GetFilterIndex("all");
+    ASSERT_GE(all, 0);
+    EXPECT_EQ(read.GetFilter(all)->IsOptionalLayer(3), 1);
+    EXPECT_EQ(read.GetFilter(all)->IsOptionalLayer(10), 1);
+    EXPECT_EQ(read.GetFilter("none")->IsOptionalLayer(3), 0);
 }
 
 }  // namespace

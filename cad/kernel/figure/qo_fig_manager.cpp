@@ -10,6 +10,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
 
@@ -18,20 +19,27 @@ namespace {
 CQoFigManager* g_manager = nullptr;
 
 // Deletes the manager, and with it every figure left in its table, when the kernel
-// unloads.
+// unloads. The owner is made on first use, after the manager has made the process
+// registries that deleting figures calls on, so it is destroyed before them.
 struct ManagerOwner {
+    ManagerOwner() {
+        qoGetEntityProcRegistry();
+        g_manager = new CQoFigManager;
+    }
     ~ManagerOwner() {
         delete g_manager;
         g_manager = nullptr;
     }
-} g_managerOwner;
+    ManagerOwner(const ManagerOwner&) = delete;
+    ManagerOwner& operator=(const ManagerOwner&) = delete;
+};
 
 constexpr int kLastFigureNo = 0xFFFF;
 
 }  // namespace
 
 CQoFigManager* qoGetFigManager() {
-    if (g_manager == nullptr) g_manager = new CQoFigManager;
+    static ManagerOwner owner;
     return g_manager;
 }
 
@@ -91,11 +99,17 @@ CQoFig* CQoFigManager::GetFig(const char* path) const {
 }
 
 CQoFig* CQoFigManager::GetFig(HWND window) const {
-    // The views of this system are not bound to host windows yet.
-    return window == nullptr ? GetActive() : nullptr;
+    if (window == nullptr) return GetActive();
+    for (int i = 0; i < GetCount(); ++i) {
+        CQoFig* fig = GetAt(i);
+        CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+        if (views != nullptr && views->GetView(window) != nullptr) return fig;
+    }
+    return nullptr;
 }
 
 CQoFig* CQoFigManager::GetFig(CWnd* window) const {
+    // Host windows are not objects of this system: only the null window has a figure.
     return window == nullptr ? GetActive() : nullptr;
 }
 

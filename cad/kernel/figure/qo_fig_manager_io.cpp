@@ -22,6 +22,7 @@
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/units.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/file.h"
 
 namespace {
@@ -271,6 +272,10 @@ int CQoFigManager::DivideFigPerDtb(CQoFig* fig, CObArray& figures) {
         made->Copy(*fig, CQoFig::CopySplit);
         made->SetConverter(fig->GetConverter());
         made->GetFigInt()->SetStatus(fig->GetFigInt()->GetStatus());
+        if (CQoViewCtrl* views = made->GetViewCtrl()) {
+            views->ResetArea(-2, nullptr, 1);
+            views->Modify(-2);
+        }
 
         if (!madeDtbs->IsExist(kArrangeDtb)) madeDtbs->Create(kArrangeDtb);
         CopyRecords(madeDtbs, madeDtbs->FindName(kArrangeDtb), dtbs, dtbs->FindName(kArrangeDtb));

@@ -23,6 +23,8 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "cad/kernel/util/units.h"
+#include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/share_lock.h"
 #include "platform/mfc/disk_file.h"
 #include "platform/mfc/exceptions.h"
@@ -124,6 +126,26 @@ TEST_F(FigManagerTest, TableNumbersAndActiveFigure) {
     EXPECT_EQ(m->Remove(-1), 1);
     EXPECT_EQ(m->GetCount(), 0);
     EXPECT_EQ(m->GetFig(static_cast<const char*>(nullptr)), nullptr);
+}
+
+TEST_F(FigManagerTest, FigureOfAWindow) {
+    m->Add(static_cast<CQoFig*>(nullptr), 1);
+    m->Add(static_cast<CQoFig*>(nullptr), 2);
+    CQoFig* second = m->GetFig(2);
+    int windows[2] = {};
+    const auto window = [&windows](int i) { return reinterpret_cast<HWND>(&windows[i]); };
+    CQoViewCtrl* views = second->GetViewCtrl();
+    ASSERT_NE(views, nullptr);
+    const int index = views->Add(static_cast<CQoView*>(nullptr), -1);
+    ASSERT_GE(index, 0);
+    views->SetWindow(views->GetAt(index)->GetNo(), window(0));
+    EXPECT_EQ(m->GetFig(window(0)), second);
+    EXPECT_EQ(m->GetFig(window(1)), nullptr);
+    m->SetActive(1);
+    EXPECT_EQ(m->GetFig(static_cast<HWND>(nullptr)), m->GetFig(1));
+    EXPECT_EQ(m->GetFig(static_cast<CDocument*>(nullptr)), m->GetFig(1));
+    EXPECT_EQ(m->GetOpenDocument("a.qfg"), nullptr);
+    EXPECT_EQ(m->CloseChildAll(second), 0);
 }
 
 TEST_F(FigManagerTest, FindConverterByRegistryThenByPass) {

@@ -1,5 +1,6 @@
 // Scale, unit and slant of a figure: the settings change, and the stored elements follow
-// (zoomed by the old scale over the new, or turned to the new slant), with undo.
+// (zoomed by the old scale over the new, or turned to the new slant) through the process
+// controller, with undo.
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -7,9 +8,9 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
-#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -22,114 +23,35 @@
 namespace {
 
 constexpr std::uint32_t kStatusSlant = 0x10;
+// The zoom of the size changes: texts with their sizes (bit 0) and in every mode.
+constexpr unsigned long kZoomMode = 3;
 
-// The plain elements of one database zoomed about a point or turned about one. Records
-// are rewritten in place without their entity processes; nodes keep their records, and
-// their children follow as plain elements.
-struct Transform {
-    bool zoom;
-    DPoint base;
-    DPoint factors;  // zoom
-    double angle;    // turn, degrees
-};
-
-void RebuildPolyLineRect(DtbRecord& r) {
-    DtbRecPolyLine& pl = r.Kind.PolyLine;
-    if (r.Points.Ptr == nullptr || r.Points.Count == 0) return;
-    DRect box{r.Points.Ptr[0], r.Points.Ptr[0]};
-    for (std::uint32_t i = 1; i < r.Points.Count; ++i) {
-        const DPoint p = r.Points.Ptr[i];
-        box.Min.x = std::fmin(box.Min.x, p.x);
-        box.Min.y = std::fmin(box.Min.y, p.y);
-        box.Max.x = std::fmax(box.Max.x, p.x);
-        box.Max.y = std::fmax(box.Max.y, p.y);
-    }
-    pl.Rect = box;
+// The elements of one database zoomed or turned in place through the process controller,
+// each record by its own transform (a node by its entity process).
+void ZoomDtb(CQoFig* fig, CQoDtb* dtb, const DPoint& base, double factor) {
+    CQoProcCtrl proc;
+    proc.SetData(fig, dtb, nullptr, 0, 0);
+    const DPoint factors{factor, factor};
+    proc.SetZoom(base, &factors, kZoomMode);
+    proc.Move(fig, dtb);
 }
 
-bool TransformRecord(DtbRecord& r, const Transform& t) {
-    DtbRecKind& k = r.Kind;
-    const DPoint* base = &t.base;
-    const DPoint* f = &t.factors;
-    switch (r.Rec.Etype) {
-    case kEtypePoint: {
-        DPoint p = k.Point.Point;
-        t.zoom ? qoZoomDtPoint(base, f, &p) : static_cast<void>(qoRoteDtPoint(base, t.angle, &p));
-        k.Point.Point = p;
-        return true;
-    }
-    case kEtypeLine: {
-        DtLine l = k.Line.Line;
-        t.zoom ? qoZoomDtLine(base, f, &l) : qoRoteDtLine(base, t.angle, &l);
-        k.Line.Line = l;
-        return true;
-    }
-    case kEtypeArc: {
-        DtArc a = k.Arc.Arc;
-        t.zoom ? qoZoomDtArc(base, f, &a) : qoRoteDtArc(base, t.angle, &a);
-        k.Arc.Arc = a;
-        return true;
-    }
-    case kEtypeEllipse: {
-        DtEllipse e = k.Ellipse.Ellipse;
-        t.zoom ? static_cast<void>(qoZoomDtEllipse(base, f, &e)) : static_cast<void>(qoRoteDtEllipse(base, t.angle, &e));
-        k.Ellipse.Ellipse = e;
-        return true;
-    }
-    case kEtypeChar: {
-        DPoint p = k.Char.Base;
-        ChrInfo info = k.Char.Info;
-        if (t.zoom) {
-            // A uniform zoom scales every size of the text and keeps its direction.
-            qoZoomDtPoint(base, f, &p);
-            info.Height *= f->y;
-            info.Width *= f->x;
-            info.Space *= f->x;
-            info.LineSpace *= f->y;
-        } else {
-            qoRoteDtPoint(base, t.angle, &p);
-            info.Slope = std::fmod(info.Slope + t.angle, 360.0);
-            if (info.Slope < 0) info.Slope += 360.0;
-        }
-        k.Char.Base = p;
-        k.Char.Info = info;
-        return true;
-    }
-    case kEtypePolyLine:
-        if (r.Points.Ptr == nullptr) return false;
-        for (std::uint32_t i = 0; i < r.Points.Count; ++i) {
-            DPoint p = r.Points.Ptr[i];
-            t.zoom ? qoZoomDtPoint(base, f, &p) : static_cast<void>(qoRoteDtPoint(base, t.angle, &p));
-            r.Points.Ptr[i] = p;
-        }
-        RebuildPolyLineRect(r);
-        return true;
-    default:
-        return false;
-    }
-}
-
-int TransformVisit(std::uint32_t, CQoDtbRecord* rec, long data) {
-    const auto& t = *reinterpret_cast<const Transform*>(data);
-    DtbRecord* r = rec->GetDtbRecordPtr();
-    if (r == nullptr || !TransformRecord(*r, t)) return 0;
-    if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl()) ctrl->UpdateRecord(*rec, 0, 0);
-    return 0;
-}
-
-void TransformDtb(CQoDtbCtrl* ctrl, int no, const Transform& t) {
-    ctrl->LoopRead(no, kLoopFullRead, TransformVisit, reinterpret_cast<long>(&t));
+void TurnDtb(CQoFig* fig, CQoDtb* dtb, const DPoint& base, double angle) {
+    CQoProcCtrl proc;
+    proc.SetData(fig, dtb, nullptr, 0, 0);
+    proc.SetRote(base, angle);
+    proc.Move(fig, dtb);
 }
 
 // Every database but the arrange database, whose part definitions keep their own size.
 void ZoomDatabases(CQoFig* fig, double factor, const DPoint* base) {
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     if (ctrl == nullptr) return;
-    const Transform t{true, base != nullptr ? *base : DPoint{0, 0}, DPoint{factor, factor}, 0};
+    const DPoint about = base != nullptr ? *base : DPoint{0, 0};
     for (int no = 0; no < ctrl->GetDtbCount(); ++no) {
-        const CQoDtb* dtb = ctrl->GetCPtr(no);
+        CQoDtb* dtb = ctrl->GetPtr(no);
         if (dtb == nullptr || dtb->GetName() == kArrangeDtbName) continue;
-        TransformDtb(ctrl, no, t);
+        ZoomDtb(fig, dtb, about, factor);
     }
 }
 
@@ -239,7 +161,7 @@ int CQoFigInt::UpdateSlant(double angle, const DPoint* base, int flag) {
         DPoint origin = m_FigCtrl.Info.OrgPoint;
         qoRoteDtPoint(&about, by, &origin);
         m_FigCtrl.Info.OrgPoint = origin;
-        if (standard >= 0) TransformDtb(ctrl, standard, Transform{false, about, DPoint{1, 1}, by});
+        if (standard >= 0) TurnDtb(GetFig(), ctrl->GetPtr(standard), about, by);
     };
     if (IsSlant() != 0) {
         const DPoint oldBase = m_FigCtrl.SlantBase;

@@ -19,7 +19,10 @@ namespace {
 
 constexpr int kCells = 4;
 
+// A cell off the grid (a sheet or an element with coordinates that are no numbers, read
+// from a damaged file) has no bit.
 std::uint16_t Bit(int column, int row) {
+    if (column < 0 || column >= kCells || row < 0 || row >= kCells) return 0;
     return static_cast<std::uint16_t>(1u << (column + kCells * row));
 }
 

@@ -10,6 +10,8 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_int_ex_data.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_fig_undo.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -129,10 +131,8 @@ char* TitleField(FigInfo& info, const char* key) {
 }  // namespace
 
 const char* CQoFigInt::GetFigInfoString(const char* key) const {
-    // A named text of the key holds the whole of a text longer than its field.
-    if (const CQoFigIntExDataRec* named = key != nullptr ? m_ExData.GetExDataRec(key) : nullptr;
-        named != nullptr && named->GetType() == 0)
-        return named->GetString();
+    // A text longer than its field is kept whole as a named value of the same key.
+    if (const char* whole = m_pExDataRecCtrl->GetString(key)) return whole;
     return TitleField(const_cast<FigInfo&>(m_FigCtrl.Info), key);
 }
 
@@ -140,8 +140,9 @@ void CQoFigInt::SetFigInfoString(const char* key, const char* text) {
     char* field = TitleField(m_FigCtrl.Info, key);
     if (field == nullptr) return;
     CopyField(field, kTitleField, kTitleField - 1, text);
-    const bool cut = text != nullptr && std::strlen(text) >= static_cast<std::size_t>(kTitleField);
-    if (m_ExData.GetIndex(key) >= 0 || cut) m_ExData.SetString(key, text != nullptr ? text : "");
+    const bool cut = text != nullptr && std::strlen(text) >= kTitleField;
+    if (cut || m_pExDataRecCtrl->GetExDataRec(key) != nullptr)
+        m_pExDataRecCtrl->SetString(key, text != nullptr ? text : "");
 }
 
 void CQoFigInt::GetOrgPoint(DPoint* out, int layer) const {
@@ -405,8 +406,8 @@ int CQoFigInt::SetDrawOrder(int order) {
 void CQoFigInt::SetErrorDistCol(int decimals) {
     if (decimals >= 0) m_FigCtrl.ErrorDistCol = static_cast<std::uint16_t>(decimals);
     m_dErrorDist = std::pow(0.1, m_FigCtrl.ErrorDistCol);
-    // The calculation library follows the active figure of the figure manager, which
-    // sets it when a figure becomes active.
+    // The calculation library computes with the active figure's error distance.
+    if (GetFig() != nullptr && qoGetFigActive() == GetFig()) qoCalErrDistSet(m_dErrorDist);
 }
 
 int CQoFigInt::MakerUsed(int n) const {

@@ -17,7 +17,7 @@
 
 class CTestSettingsFig : public CQoFig {
 public:
-    CTestSettingsFig() {
+    CTestSettingsFig() : CQoFig(NoControllers{}) {
         m_pFigInt = &figInt;
         m_pDtbCtrl = &dtbCtrl;
         m_pLayerCtrl = &layerCtrl;

@@ -261,7 +261,7 @@ void CQoUndoFigCtrlRec::Capture(bool old) {
     // The named values as their extra-data memory holds them (nothing when there are
     // none), then 16 bytes of our own behind it.
     std::vector<std::uint8_t> named;
-    const CQoFigIntExDataRecCtrl& values = settings->GetExDataCtrl();
+    const CQoFigIntExDataRecCtrl& values = *settings->GetExDataRecCtrl();
     if (values.GetCount() > 0) {
         CMemFile file(256);
         {
@@ -294,7 +294,7 @@ int CQoUndoFigCtrlRec::Apply(bool undo) {
     settings->SetErrorDistCol(body.ErrorDistCol);
     const ColorInfo saved = Read<ColorInfo>(block + kPaletteAt);
     settings->SetSaveColorInfo(&saved);
-    CQoFigIntExDataRecCtrl& values = settings->GetExDataCtrl();
+    CQoFigIntExDataRecCtrl& values = *settings->GetExDataRecCtrl();
     if (n < kNamedTail + 1) {
         values.Remove(-1);
     } else {

@@ -296,9 +296,9 @@ TEST_F(FigUndo, SettingsScopeRecordCarriesTheNamedValues) {
         plain.figInt.SetFigInfoString("Designer", longName.c_str());
     }
     plain.undoCtrl.EndBlock("x");
-    ASSERT_EQ(plain.figInt.GetExDataCtrl().GetCount(), 1);
+    ASSERT_EQ(plain.figInt.GetExDataRecCtrl()->GetCount(), 1);
     ASSERT_EQ(plain.undoCtrl.DoUndo(), 1);
-    EXPECT_EQ(plain.figInt.GetExDataCtrl().GetCount(), 0);
+    EXPECT_EQ(plain.figInt.GetExDataRecCtrl()->GetCount(), 0);
 }
 
 TEST_F(FigUndo, ScopeRecordsWithoutAnUndoControllerAreDropped) {

@@ -138,7 +138,7 @@ public:
         case Value::ScaleNumerator: return Number(Info().ScaleNumerator);
         case Value::ScaleDenominator: return Number(Info().ScaleDenominator);
         case Value::UnitName: {
-            const double unit = std::fabs(m_unit) < 1e-6 ? Info().Unit : m_unit;
+            const double unit = std::fabs(m_unit) < 1e-6 ? m_fig->GetFigInt()->GetUnit() : m_unit;
             const char* symbol = nullptr;
             const char* name = nullptr;
             return qoGetUnitName(unit, &symbol, &name) != 0 ? CString(symbol) : CString();
@@ -154,7 +154,7 @@ public:
 private:
     const FigInfo& Info() {
         if (!m_haveInfo) {
-            m_info = *m_fig->GetFigInt()->RefFigInfo();
+            m_fig->GetFigInt()->GetFigInfo(&m_info);
             m_haveInfo = true;
         }
         return m_info;
@@ -170,14 +170,11 @@ private:
         }
         return m_now;
     }
-    // The title-block field of the key, at most its 42 bytes.
     CString InfoText(int index) {
-        const FigInfo& info = Info();
-        const char* field = index == 0   ? info.FigrName
-                            : index == 1 ? info.FigrNumber
-                            : index == 2 ? info.Designer
-                                         : info.Note[index - 3];
-        return CString(field, static_cast<int>(strnlen(field, sizeof info.FigrName)));
+        static constexpr const char* kKeys[] = {"Name",    "Number",  "Designer", "Note[1]",
+                                                "Note[2]", "Note[3]", "Note[4]",  "Note[5]"};
+        const char* text = m_fig->GetFigInt()->GetFigInfoString(kKeys[index]);
+        return text != nullptr ? CString(text) : CString();
     }
     static CString NonZero(int value) { return value != 0 ? Number(value) : CString(); }
     static CString LongDate(const platform::win::SYSTEMTIME& t) {

@@ -9,6 +9,7 @@
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -328,7 +329,7 @@ int CQoViewCtrl::Draw(int dtb, int elem, int colour) {
             CQoDtb* d = dtbCtrl->GetPtr(no);
             if (d == nullptr) continue;
             if (m_nTypeDrawMode == 1 || m_nTypeDrawMode == 2) {
-                if (ToFigColor(d->GetColorNo()) == -2 || d->IsWorkDtb() != 0) continue;
+                if (ToFigColor(d->GetColorNo()) == -2 || dynamic_cast<CQoDtbTemp*>(d) != nullptr) continue;
                 CQoDrawPass pass(this, d, -1,
                                  m_nTypeDrawMode == 1 ? CQoDrawPass::Step::KindColour
                                                       : CQoDrawPass::Step::NodeKindColour);
@@ -354,11 +355,16 @@ int CQoViewCtrl::Draw(int dtb, int elem, int colour) {
     CQoDtb* d = dtbCtrl->GetPtr(dtb);
     if (d == nullptr) return 0;
     m_Arrange.Init(GetFig(), d, nullptr);
+    // An overlay draws its own records and the base elements it shows.
+    if (auto* temp = dynamic_cast<CQoDtbTemp*>(d)) {
+        temp->Draw(0);
+        return 1;
+    }
     if (colour < 0) colour = ToFigColor(d->GetColorNo());
     if (colour == -2) return 0;
     CQoDrawPass pass(this, d, colour, CQoDrawPass::Step::Ordinary);
     CQoLayerCtrl* layers = GetLayerCtrl();
-    const int order = layers != nullptr ? DrawOrder(GetFigInt()) : 0;
+    const int order = layers != nullptr && GetFigInt() != nullptr ? GetFigInt()->GetDrawOrder() : 0;
     if (order != 1 && order != 2) {
         pass.Walk(kWalkTop);
         return 1;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/view/qo_draw_testing.h"
@@ -37,6 +38,8 @@ TEST(DrawPass, OpeningNestingAndClosing) {
 
     EXPECT_EQ(v.DrawEnd(), 0);
     EXPECT_EQ(v.DrawBegin(5, f.dc.dc, 0), 0);  // a DC for a view that does not exist
+    f.view->calls.clear();  // what the write drew
+    second->calls.clear();
     ASSERT_EQ(v.DrawBegin(-2, nullptr, 0), 1);  // every view
     EXPECT_EQ(v.Draw(-1, 0, -1), 1);
     EXPECT_EQ(v.DrawEnd(), 1);
@@ -48,6 +51,7 @@ TEST(DrawPass, OpeningNestingAndClosing) {
     EXPECT_EQ(v.DrawEnd(), 1);
     EXPECT_EQ(f.view->Count('L') + second->Count('L'), 2);
 
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     EXPECT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     EXPECT_EQ(v.DrawBegin(1, nullptr, 0), 0);
@@ -73,11 +77,13 @@ TEST(DrawPass, EveryViewCullsOnlyWhenEachOfThemCan) {
     r.Rec.LayNo = 0xFFFF;
     r.Rec.Segmap = 0x0010;  // cell (0, 1), outside the first view
     r.Kind.Line.Line = DtLine{{20, 120}, {30, 130}};
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(-2, nullptr, 0), 1);
     EXPECT_EQ(v.Draw(&r, 3, nullptr), 1);
     v.DrawEnd();
     EXPECT_EQ(wide->Count('L'), 1);
     // The first view alone culls it.
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     EXPECT_EQ(v.Draw(&r, 3, nullptr), 0);
     v.DrawEnd();
@@ -94,6 +100,7 @@ TEST(DrawPass, AbortStopsAfterAHundredRecordsAndStaysLatched) {
     for (int i = 0; i < 250; ++i) f.Line(i, 0, i, 10);
     CQoViewCtrl& v = f.fig.viewCtrl;
     v.SetDrawAbortFunc(AbortAtOnce, 1);
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     v.Draw(-1, 0, -1);
     v.DrawEnd();
@@ -116,6 +123,7 @@ TEST(DrawPass, ListsOfRecordsAndHiddenDatabases) {
     for (int i = 1; i <= 10; ++i) f.Line(i, 0, i, 10);
     CQoViewCtrl& v = f.fig.viewCtrl;
     const int list[] = {5, 9, 0, 7};
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     EXPECT_EQ(v.Draw(f.fig.standard, list, 4, -1), 1);
     ASSERT_EQ(f.view->Count('L'), 2);
@@ -134,6 +142,27 @@ TEST(DrawPass, ListsOfRecordsAndHiddenDatabases) {
     v.DrawEnd();
 }
 
+// An overlay draws the base records it shows in its own colour.
+TEST(DrawPass, AnOverlayDrawsItself) {
+    RecordingFigure f;
+    for (int i = 1; i <= 3; ++i) f.Line(i, 0, i, 10);
+    CQoDtbCtrl& d = f.fig.dtbCtrl;
+    auto* overlay = new CQoDtbTemp("WORK DTB 0");
+    overlay->SetCondition(0x106);
+    const int no = d.Add(overlay);
+    ASSERT_GE(no, 0);
+    overlay->SetColorNo(5);
+    d.LoopRead(f.fig.standard, kLoopTopLevel | kLoopFullRead, CQoDtbTemp::ElemCopyFunc,
+               reinterpret_cast<long>(overlay), 1);
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();  // what the writes drew
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    EXPECT_EQ(v.Draw(no, 0, -1), 1);
+    v.DrawEnd();
+    ASSERT_EQ(f.view->Count('L'), 3);
+    for (const auto& c : f.view->calls) EXPECT_EQ(c.colour & 0xFF, 5);
+}
+
 TEST(DrawPass, LayersInFilteringOrder) {
     RecordingFigure f;
     f.AddLayer(1, "A");
@@ -141,6 +170,7 @@ TEST(DrawPass, LayersInFilteringOrder) {
     for (int i = 0; i < 6; ++i) f.Line(i, 0, i, 10, i % 2 == 0 ? 1 : 2);
     f.fig.figInt.RefFigCtrl()->Status |= 0x2;  // layers in filtering order
     CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     v.Draw(-1, 0, -1);
     v.DrawEnd();
@@ -174,6 +204,7 @@ TEST(DrawPass, TypeDrawingColoursByKindAndByNodeKind) {
     for (int i = 0; i < 16; ++i) colours[i] = 20 + i;
     CQoViewCtrl& v = f.fig.viewCtrl;
     v.TypeDrawBegin(1, colours);
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     v.Draw(-1, 0, -1);
     v.DrawEnd();
@@ -206,6 +237,7 @@ TEST(DrawPass, InactiveLayersInSystemColourTen) {
     f.fig.figInt.RefDrawInfo()->DrawMask |= 0x10;
     f.fig.figInt.RefColorInfo()->SysPen[10].SysPenIndex = 9;
     CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();  // what the writes drew
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     v.Draw(-1, 0, -1);
     v.DrawEnd();
@@ -226,6 +258,8 @@ TEST(DrawPass, ANodeDrawnByItsProcessHasNoChildrenDrawn) {
     f.Line(40, 40, 50, 50);
     d.WriteNodeEnd(f.fig.standard, -1);
     CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();  // what the writes drew
+    CTestDrawnNodeProc::calls = 0;
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
     v.Draw(-1, 0, -1);
     v.DrawEnd();

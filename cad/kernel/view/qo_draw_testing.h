@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "cad/kernel/figure/qo_char_style.h"
@@ -19,6 +20,10 @@ namespace cad::kernel::view::testing {
 class DrawTestFig : public CTestViewFig {
 public:
     DrawTestFig() {
+        // The test's style tables stand in for the figure's own.
+        delete m_pLineStyleCtrl;
+        delete m_pFontStyleCtrl;
+        delete m_pCharStyleCtrl;
         m_pLineStyleCtrl = &lineStyles;
         m_pFontStyleCtrl = &fontStyles;
         m_pCharStyleCtrl = &charStyles;
@@ -53,13 +58,14 @@ class RecordingView : public CQoView {
 public:
     struct Call {
         // 'L' line, 'A' arc, 'E' ellipse, 'P' polyline, 'D' point, 'T' tip, 'R' rectangle,
-        // 'G' a list of geometry (the first item's kind in count)
+        // 'G' a list of geometry (the first item's kind in count), 'X' a text (its base)
         char kind;
         int colour;
         int style;
         double x, y;    // first point, centre or tip position
         double a, b;    // end point, radii or tip angle and direction
         int count;      // points of a polyline, kind of a tip or point
+        std::string text;
     };
     std::vector<Call> calls;
     int insideTip = 0;
@@ -100,6 +106,11 @@ public:
             calls.push_back({'G', colour, style, elements[0].Elem.Point.x, elements[0].Elem.Point.y, 0, 0,
                              elements[0].Kind});
         return CQoView::Draw(elements, count, colour, style, width);
+    }
+    int Draw(const CQoVFont::VfParam* param, int colour) override {
+        calls.push_back({'X', colour, 0, param->Base.x, param->Base.y, param->Slope, 0, 0,
+                         param->String != nullptr ? param->String : ""});
+        return CQoView::Draw(param, colour);
     }
     int DrawTip(int kind, int direction, double x, double y, double angle, const DSize* size, double radius,
                 int fill) override {

@@ -10,7 +10,6 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_rect.h"
-#include "cad/kernel/view/qo_view_fig_settings.h"
 #include "platform/mfc/exceptions.h"
 
 namespace cad::kernel::view::detail {
@@ -395,7 +394,7 @@ int CQoViewCtrl::ResetArea(int no, const DRect* area, int fit) {
         r = settings->RefFigInfo()->Area;
         double angle = 0;
         DPoint base{};
-        if (cad::kernel::view::Slant(settings, &angle, &base) != 0) r = RotatedBounds(r, angle, base);
+        if (settings->GetSlant(&angle, &base) != 0) r = RotatedBounds(r, angle, base);
     }
     if (!IsAcceptedArea(r)) {
         r = DRect{};

@@ -259,6 +259,9 @@ public:
     int Draw(const DtArc* arc, int colour, int style, int width);
     int Draw(const DtEllipse* ellipse, int colour, int style, int width);
     int Draw(const DtElement* elems, int count, int colour, int style, int width);
+    // A laid-out text: its base under the placement (its direction is not turned by the
+    // placement's angle) and the layer scale; in qo_view_draw_rec.cpp.
+    int Draw(const CQoVFont::VfParam* text, int colour, int width);
     int Draw(const CQoElem& elem, int colour, int style, int width);
     // A negative count is refused; 0 or a null list draws every element.
     int Draw(const CQoElementDtb& dtb, const int* elems, int count, int colour, int style, int width);

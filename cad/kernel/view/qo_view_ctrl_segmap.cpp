@@ -5,7 +5,6 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
-#include "cad/kernel/view/qo_view_fig_settings.h"
 
 unsigned CQoViewCtrl::CalSegmentMap(HDC dc, CQoView* view) {
     CQoFigInt* settings = GetFigInt();
@@ -25,11 +24,10 @@ unsigned CQoViewCtrl::CalSegmentMap(HDC dc, CQoView* view) {
             area = {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
         }
     }
-    using cad::kernel::view::Segmap;
     const DPoint corners[4] = {
         {area.Min.x, area.Min.y}, {area.Min.x, area.Max.y}, {area.Max.x, area.Max.y}, {area.Max.x, area.Min.y}};
     // A corner outside the figure's area switches culling off.
     for (const DPoint& corner : corners)
-        if (Segmap(settings, corner) == 0) return 0;
-    return Segmap(settings, area);
+        if (settings->GetSegmap(&corner, -1) == 0) return 0;
+    return settings->GetSegmap(&area, -1);
 }

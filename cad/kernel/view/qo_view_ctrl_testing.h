@@ -27,7 +27,7 @@ public:
 
 class CTestViewFig : public CQoFig {
 public:
-    CTestViewFig() {
+    CTestViewFig() : CQoFig(NoControllers{}) {
         m_pFigInt = &figInt;
         m_pLayerCtrl = &layers;
         m_pTipInfoCtrl = &tips;

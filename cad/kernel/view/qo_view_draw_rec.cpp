@@ -343,8 +343,22 @@ int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, in
     CQoRecVFont font(GetFontStyleCtrl());
     CQoVFont::VfParam param{};
     if (font.ToVfParam(&base, &info, replaced, &param) == 0) return 0;
-    // The views cannot draw a laid-out text yet: nothing is drawn, and the result says so.
-    return 0;
+    return Draw(&param, -1, -1) != 0 ? 1 : 0;
+}
+
+int CQoViewCtrl::Draw(const CQoVFont::VfParam* text, int colour, int width) {
+    if (text == nullptr) return 0;
+    DrawSetModal(kKeep, -1, -1, colour, -1, width);
+    CQoVFont::VfParam copy = *text;
+    double x = copy.Base.x, y = copy.Base.y;
+    if (m_Arrange.IsTranslate() != 0) ArrangeMap(&x, &y);
+    LayerMap(&x, &y);
+    copy.Base = DPoint{x, y};
+    copy.Slope = ScaleAngle(copy.Slope);
+    return ForDrawViews(1, [&](CQoView& v) {
+        v.DrawModal(m_nDrawColor, 0, m_nDrawWidth);
+        return v.Draw(&copy, -1);
+    });
 }
 
 // ---- Decorations ----
@@ -352,7 +366,8 @@ int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, in
 int CQoViewCtrl::DrawOrg(int colour) {
     CQoFigInt* fig = GetFigInt();
     if ((DrawInfoFlags(fig) & kDrawOrigin) == 0) return 0;
-    const DPoint origin = fig->RefFigInfo()->OrgPoint;
+    DPoint origin{};
+    fig->GetOrgPoint(&origin, -1);
     const double sx = m_dLayerScaleX, sy = m_dLayerScaleY;
     const CQoArrangeParam arrange = m_Arrange;
     m_dLayerScaleX = m_dLayerScaleY = 1.0;
@@ -372,12 +387,13 @@ int CQoViewCtrl::DrawFrame(int colour) {
     m_dLayerScaleX = m_dLayerScaleY = 1.0;
     m_Arrange.Init(GetFig(), nullptr, nullptr);
 
-    const DRect area = fig->RefFigInfo()->Area;
+    DRect area{};
+    fig->GetArea(&area);
     const int width = static_cast<int>(fig->RefColorInfo()->SysPen[4].SysPenWidth);
     double angle = 0.0;
     DPoint base{};
     int drawn;
-    if (Slant(fig, &angle, &base) != 0) {
+    if (fig->GetSlant(&angle, &base) != 0) {
         DPoint corners[4] = {area.Min, {area.Max.x, area.Min.y}, area.Max, {area.Min.x, area.Max.y}};
         for (DPoint& p : corners) qoRoteDtPoint(&base, angle, &p);
         drawn = DrawPoly(corners, 4, 1, colour, 0, width);

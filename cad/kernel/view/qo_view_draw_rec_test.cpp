@@ -140,6 +140,34 @@ TEST(RecordDrawing, FillTakesTheFillWordUnlessTheCallerGivesAColour) {
     v.DrawEnd();
 }
 
+// A text shows its keywords replaced on screen, kept when they have no value; on paper
+// a keyword without a value vanishes.
+TEST(RecordDrawing, TextsWithKeywords) {
+    RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    DtbRecChar text{};
+    text.Base = DPoint{50, 60};
+    text.Info.Height = text.Info.Width = 10;
+    text.Info.Slope = 30;
+    struct Case {
+        const char* name;
+        unsigned mode;
+        const char* want;
+    };
+    const Case cases[] = {{"PLAN", 0, "Title PLAN"}, {"", 0, "Title %M%"}, {"", CQoViewCtrl::kModePaper, "Title "}};
+    for (const Case& c : cases) {
+        std::strcpy(f.fig.figInt.RefFigInfo()->FigrName, c.name);
+        f.view->calls.clear();
+        ASSERT_EQ(v.DrawBegin(0, f.dc.dc, c.mode), 1);
+        EXPECT_EQ(v.Draw(&text, "Title %M%", -1, -1), 1);
+        v.DrawEnd();
+        ASSERT_EQ(f.view->Count('X'), 1) << c.want;
+        EXPECT_EQ(f.view->calls[0].text, c.want);
+        EXPECT_DOUBLE_EQ(f.view->calls[0].x, 50.0);
+        EXPECT_DOUBLE_EQ(f.view->calls[0].a, 30.0);
+    }
+}
+
 TEST(RecordDrawing, OriginMarkAndGridFollowTheDrawingFlags) {
     RecordingFigure f(DRect{{0, 0}, {40, 40}});
     CQoViewCtrl& v = f.fig.viewCtrl;

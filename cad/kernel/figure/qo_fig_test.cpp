@@ -1,0 +1,221 @@
+// The figure document: construction, copy, identity, father links, templates and the
+// write-back of a line-end shape into its father.
+#include "cad/kernel/figure/qo_fig.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/util/string_array.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+std::uint64_t Ticks(const platform::win::FILETIME& t) {
+    return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+}
+
+bool Listed(const CQoFig* fig) { return CQoFig::m_lstFig.Find(const_cast<CQoFig*>(fig)) != nullptr; }
+
+TEST(Fig, ConstructionMakesEveryControllerAndTheStandardDatabase) {
+    CQoFig fig(7);
+    EXPECT_EQ(fig.GetNo(), 7);
+    EXPECT_STREQ(fig.GetPathName(), "");
+    for (const void* p : {static_cast<const void*>(fig.GetFigInt()), static_cast<const void*>(fig.GetDtbCtrl()),
+                          static_cast<const void*>(fig.GetViewCtrl()), static_cast<const void*>(fig.GetLayerCtrl()),
+                          static_cast<const void*>(fig.GetLineStyleCtrl()), static_cast<const void*>(fig.GetCharStyleCtrl()),
+                          static_cast<const void*>(fig.GetFontStyleCtrl()), static_cast<const void*>(fig.GetUserLogCtrl()),
+                          static_cast<const void*>(fig.GetExtraDataCtrl()), static_cast<const void*>(fig.GetUndoCtrl()),
+                          static_cast<const void*>(fig.GetTipInfoCtrl())})
+        EXPECT_NE(p, nullptr);
+    EXPECT_EQ(fig.GetDtbCtrl()->GetFig(), &fig);
+    EXPECT_EQ(fig.GetViewCtrl()->GetFig(), &fig);
+    EXPECT_GE(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0);
+    EXPECT_EQ(fig.GetConverter(), nullptr);
+    EXPECT_EQ(fig.GetStreamType(), CQoFig::StreamNone);
+    EXPECT_EQ(fig.IsLocked(), 0);
+    EXPECT_TRUE(Listed(&fig));
+    // Dynamic creation makes a figure no manager holds.
+    CObject* made = VT_RUNTIME_CLASS(CQoFig)->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<CQoFig*>(made)->GetNo(), -1);
+    delete made;
+}
+
+TEST(Fig, LiveListAndIdentities) {
+    {
+        CQoFig a;
+        CQoFig b;
+        const std::uint64_t ia = Ticks(a.GetFigID());
+        const std::uint64_t ib = Ticks(b.GetFigID());
+        EXPECT_NE(ia, ib);
+        EXPECT_EQ(Ticks(a.GetFigID()), ia);  // kept once given
+    }
+    CQoFig::m_bNotUseLstFig = 1;
+    {
+        CQoFig unlisted;
+        EXPECT_FALSE(Listed(&unlisted));
+    }
+    CQoFig::m_bNotUseLstFig = 0;
+}
+
+TEST(Fig, CopyTakesTheSelectedParts) {
+    CQoFig src;
+    std::strcpy(src.GetFigInt()->RefFigInfo()->FigrName, "元図");
+    CQoLayer layer;
+    layer.SetName("元レイヤ");
+    src.GetLayerCtrl()->Add(layer, -1);
+    src.GetDtbCtrl()->Write(src.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{0, 0}, {1, 1}}, LinAttr{});
+
+    CQoFig none;
+    CQoFigInt* settings = none.GetFigInt();
+    none.Copy(src, 0);
+    EXPECT_STREQ(none.GetFigInt()->RefFigInfo()->FigrName, "");
+    EXPECT_EQ(none.GetFigInt(), settings);
+    EXPECT_EQ(none.GetUndoCtrl()->GetFig(), &none);
+
+    CQoFig split;
+    split.Copy(src, CQoFig::CopySplit);
+    EXPECT_STREQ(split.GetFigInt()->RefFigInfo()->FigrName, "元図");
+    EXPECT_EQ(split.GetFigInt()->GetFig(), &split);
+    EXPECT_EQ(split.GetLayerCtrl()->GetCount(), 1);
+    EXPECT_EQ(split.GetDtbCtrl()->GetRecordCount(split.GetDtbCtrl()->FindName(kStandardDtbName)), 0);
+
+    const CQoFig whole(src);
+    EXPECT_EQ(whole.GetNo(), -1);
+    EXPECT_EQ(whole.GetDtbCtrl()->GetRecordCount(whole.GetDtbCtrl()->FindName(kStandardDtbName)), 1);
+    EXPECT_EQ(whole.GetDtbCtrl()->GetFig(), &whole);
+    CQoFig* dup = src.Duplicate(CQoFig::CopyAll & ~CQoFig::CopyView);
+    EXPECT_EQ(dup->GetLayerCtrl()->GetFig(), dup);
+    delete dup;
+}
+
+TEST(Fig, FatherLinks) {
+    CQoFig father;
+    CQoFig part;
+    EXPECT_EQ(part.DoUpdateFather(1, 1), 0);  // no father: nothing
+    part.SetFigFather(&father, 2, 15, 1);
+    EXPECT_EQ(father.GetChildCount(), 1);
+    EXPECT_EQ(part.GetFigFather(nullptr, nullptr, nullptr), &father);
+    int dtb = 0, kind = 0;
+    std::uint32_t rec = 0;
+    part.GetFigFather(&dtb, &rec, &kind);
+    EXPECT_EQ(dtb, 2);
+    EXPECT_EQ(rec, 15u);
+    EXPECT_EQ(kind, 1);
+    CQoFig grandchild;
+    grandchild.SetFigFather(&part, -1, 0, 3);
+    EXPECT_EQ(grandchild.GetTopLevelParent(), &father);
+    EXPECT_EQ(father.GetTopLevelParent(), &father);
+    {
+        CQoFig copy;
+        copy.Copy(part, CQoFig::CopyFather);
+        EXPECT_EQ(father.GetChildCount(), 2);
+    }  // a destroyed child leaves its father
+    EXPECT_EQ(father.GetChildCount(), 1);
+    part.SetFigFather(nullptr, -1, 0, 0);
+    EXPECT_EQ(father.GetChildCount(), 0);
+    grandchild.SetFigFather(nullptr, -1, 0, 0);
+}
+
+TEST(Fig, LineEndShapeGoesBackIntoItsFather) {
+    CQoFig father;
+    CQoTipInfo arrow;
+    arrow.SetName("矢羽");
+    ASSERT_GE(father.GetTipInfoCtrl()->Add(arrow, 0), 0);
+    DSize box{};
+    father.GetTipInfoCtrl()->GetTipSize(&box);
+
+    CQoFig shape;
+    shape.SetPathName("/drawings/矢羽.fig");
+    DRect area{{0, 0}, {100, 50}};
+    shape.GetFigInt()->SetArea(&area, 0);
+    shape.GetDtbCtrl()->Write(shape.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{0, 0}, {100, 50}}, LinAttr{});
+    shape.SetModifiedFlag(1);
+    shape.SetFigFather(&father, -1, 0, 2);
+    EXPECT_EQ(shape.DoUpdateFather(0, 1), 0);
+    EXPECT_EQ(shape.GetModifiedCount(), 0u);
+    const CQoTipInfo* stored = father.GetTipInfoCtrl()->GetTipInfo("矢羽");
+    ASSERT_NE(stored, nullptr);
+    CQoElemArray start;
+    ASSERT_GT(stored->GetTipDt(0, &start), 0);
+    ASSERT_EQ(start.GetCount(), 1);
+    DtElem item{};
+    ASSERT_EQ(start.GetElem(0, &item, nullptr), start.GetKind(0));
+    const DtLine line = item.Line;
+    // An arrow is zoomed to the line-end box.
+    EXPECT_NEAR(line.End.x, box.cx, 1e-9);
+    EXPECT_NEAR(line.End.y, box.cy, 1e-9);
+
+    CQoFig stranger;
+    stranger.SetPathName("/drawings/無名.fig");
+    stranger.SetFigFather(&father, -1, 0, 2);
+    EXPECT_EQ(stranger.DoUpdateFather(0, 0), 1003);
+    stranger.SetFigFather(nullptr, -1, 0, 0);
+    shape.SetFigFather(nullptr, -1, 0, 0);
+}
+
+TEST(Fig, TemplateLoadKeepsTheLocaleAndForgetsTheDrawing) {
+    platform::files::TestFolder folder("qo_fig");
+    const std::string path = folder.path() + "/tmpl.fig";
+    {
+        CQoFig source;
+        std::strcpy(source.GetFigInt()->RefFigInfo()->FigrName, "図面名");
+        std::strcpy(source.GetFigInt()->RefFigInfo()->Designer, "設計者");
+        ASSERT_EQ(source.Save(path.c_str(), 0, nullptr), 1);
+    }
+    CQoFig fig;
+    const std::uint32_t lcid = fig.GetFigInt()->RefFigCtrl()->LCID;
+    ASSERT_EQ(fig.LoadTemplate(path.c_str()), 1);
+    const FigInfo* info = fig.GetFigInt()->RefFigInfo();
+    EXPECT_STREQ(info->TemplateName, "tmpl.fig");
+    EXPECT_STREQ(info->FigrName, "");
+    EXPECT_STREQ(info->Designer, "");
+    EXPECT_NE(info->AccessLog[0].Time.wYear, 0);
+    EXPECT_EQ(info->AccessLog[1].Time.wYear, 0);
+    EXPECT_STREQ(fig.GetPathName(), "");
+    EXPECT_EQ(fig.GetModifiedCount(), 0u);
+    EXPECT_EQ(fig.GetFigInt()->RefFigCtrl()->LCID, lcid);
+    EXPECT_EQ(fig.LoadTemplate((folder.path() + "/none.fig").c_str()), 0);
+}
+
+TEST(Fig, LinkedFilesNameTheAttributeFileOfAnSxfDrawing) {
+    platform::files::TestFolder folder("qo_fig");
+    std::ofstream(folder.path() + "/plan.saf") << "attributes";
+    CQoFig fig;
+    CStringArray files;
+    fig.SetPathName((folder.path() + "/plan.SFC").c_str());
+    EXPECT_EQ(fig.GetLinkedFiles(0, files), -1);
+    ASSERT_EQ(files.GetSize(), 1);
+    EXPECT_EQ(std::string(files[0].GetString()), folder.path() + "/plan.SAF\nSXF属性");
+    fig.SetPathName((folder.path() + "/plan.fig").c_str());
+    CStringArray none;
+    fig.GetLinkedFiles(0, none);
+    EXPECT_EQ(none.GetSize(), 0);
+}
+
+TEST(Fig, TempFolderIsTheFiguresOwnAndGoesWithIt) {
+    std::string folder;
+    {
+        CQoFig fig(3);
+        EXPECT_EQ(fig.GetFigTempFolder(0), CString());
+        folder = fig.GetFigTempFolder(1).GetString();
+        ASSERT_FALSE(folder.empty());
+        EXPECT_NE(folder.find("$$Fig"), std::string::npos);
+        EXPECT_EQ(folder.back(), '/');
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The element databases draw their records on the views of their figure through a table
+// of calls (they sit below the view controller); the view controller installs it here
+// when the kernel library loads.
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+
+namespace {
+
+const DtbViewCalls kViewCalls = {
+    [](CQoViewCtrl* v, int dtb, long recNo, int colour) {
+        return v->Draw(dtb, recNo > 0 ? static_cast<int>(recNo) : -1, colour);
+    },
+    [](CQoViewCtrl* v, CQoDtbRecord& rec, int colour) { return v->Draw(&rec, colour); },
+    [](CQoViewCtrl* v, int option) { return v->DrawBegin(-1, nullptr, static_cast<unsigned>(option)); },
+    [](CQoViewCtrl* v) { v->DrawFlush(); },
+    [](CQoViewCtrl* v) { v->DrawEnd(); },
+    [](CQoViewCtrl* v) { v->ResetImage(-1); },
+    [](CQoViewCtrl* v) { return static_cast<std::uint32_t>(v->DrawGetLock()); },
+    [](CQoViewCtrl* v, std::uint32_t bits) { v->DrawSetLock(static_cast<unsigned>(bits)); },
+    [](CQoViewCtrl* v, int colour) { v->DrawSetColor(colour, 0); },
+    [](CQoViewCtrl* v, double width) { v->DrawSetWidth(width, 1, 1, 0); },
+    [](CQoViewCtrl* v) { return v->GetTypeDrawMode(); },
+    [](CQoViewCtrl* v, int on) { return v->SetIgnoreDrawMask(on); },
+};
+
+const bool g_installed = [] {
+    SetDtbViewCalls(&kViewCalls);
+    return true;
+}();
+
+}  // namespace
