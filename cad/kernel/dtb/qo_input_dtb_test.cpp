@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -240,6 +241,22 @@ TEST_F(InputDtb, AHitWhoseDatabaseIsGoneNamesNone) {
     g_drawn.clear();
     EXPECT_EQ(set.Delete(1), 1);
     for (const std::string& d : g_drawn) EXPECT_NE(d.rfind(std::to_string(other) + ":", 0), 0u) << d;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputDtb, ResumeRedrawsTheWholeSet) {
+    CQoInputDtb set;
+    const int t = set.Open(&fig);
+    ASSERT_GE(t, 0);
+    set.Add(DPoint{1, 1}, 1, 1);
+    ASSERT_GT(set.Sleep(), 0);
+    g_drawn.clear();
+    ASSERT_GT(set.Resume(), 0);
+    EXPECT_NE(std::find(g_drawn.begin(), g_drawn.end(), std::to_string(t) + ":-1 -1"),
+              g_drawn.end());
 }
 
 }  // namespace
