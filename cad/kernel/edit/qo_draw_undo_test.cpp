@@ -5,6 +5,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 
@@ -90,4 +91,76 @@ TEST_F(DrawUndo, ViewControllerPutsARecordThatRedoDraws) {
 
     undo.Enable(0);
     EXPECT_EQ(views.PutUndoRec(1, f.fig.standard, static_cast<int>(line), 4), 0);
+}
+
+namespace {
+
+// The undo records one copy (or a move in place) of a node with one child line puts, for
+// a union (a node with an entity process) or a plain group.
+int RecordsOfANodeCopy(bool withProcess, bool move = false) {
+    RecordingFigure f;
+    CQoUndoCtrl undo;
+    undo.SetFig(&f.fig);
+    f.fig.SetUndoCtrl(&undo);
+    CQoDtbCtrl& d = f.fig.dtbCtrl;
+    const int no = f.fig.standard;
+    std::uint32_t node = 0;
+    const int open = withProcess ? d.WriteUnionNodeBegin(no, -1, "U", 3, 5, 0, &node)
+                                 : d.WriteNodeBegin(no, -1, "BaseModule::Group::G", 0, &node);
+    f.Line(0, 0, 10, 10);
+    withProcess ? d.WriteUnionNodeEnd(no, open) : d.WriteNodeEnd(no, open);
+    const int numbers[] = {static_cast<int>(node)};
+    CQoProcCtrl ctrl;
+    // A move in place walks the whole database, nodes with their children.
+    ctrl.SetData(&f.fig, d.GetPtr(no), move ? nullptr : numbers, move ? 0 : 1, 0);
+    ctrl.SetPrll({0, 0}, {20, 0});
+    d.StartUndoBlock("copy");
+    EXPECT_GE(move ? ctrl.Move(nullptr, nullptr) : ctrl.Copy(nullptr, nullptr, 1), 0);
+    const int records = undo.GetCurrentRecCount();
+    d.EndUndoBlock(nullptr);
+    f.fig.SetUndoCtrl(nullptr);
+    return records;
+}
+
+}  // namespace
+
+TEST(DrawUndoOfCopies, NodesWithAProcessAreRedrawnByUndoAndRedo) {
+    // Two more records: erase the copy at undo, draw it whole at redo.
+    EXPECT_EQ(RecordsOfANodeCopy(true), RecordsOfANodeCopy(false) + 2);
+    // Moved in place: erased at redo before the children move, then as a copy.
+    EXPECT_EQ(RecordsOfANodeCopy(true, true), RecordsOfANodeCopy(false, true) + 3);
+}
+
+namespace {
+
+// A record that asks for the view area to be reset when it is undone.
+class CTestAreaUndo : public CQoUndoRec {
+    VT_DECLARE_DYNCREATE(CTestAreaUndo)
+
+public:
+    int DoUndo() override {
+        DoResetViewArea();
+        return 1;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestAreaUndo, CQoUndoRec)
+
+}  // namespace
+
+TEST_F(DrawUndo, AnUndoPassEndsWithTheViewRequestsOfItsRecords) {
+    CQoViewCtrl& views = f.fig.viewCtrl;
+    ASSERT_NE(views.SetActive(0), 0);
+    const DRect small{{100, 100}, {110, 110}};
+    views.SetArea(0, nullptr, &small, nullptr, 0);
+    f.fig.dtbCtrl.StartUndoBlock("area");
+    CTestAreaUndo rec;
+    rec.SetFig(&f.fig);
+    undo.PutRec(&rec);
+    f.fig.dtbCtrl.EndUndoBlock(nullptr);
+    EXPECT_EQ(undo.DoUndo(0), 1);
+    // The sheet (0, 0)-(400, 400) with 1% on every side.
+    DRect area{};
+    f.view->GetArea(nullptr, &area, nullptr, 0);
+    EXPECT_LE(area.Min.x, -3.9);
+    EXPECT_GE(area.Max.x, 403.9);
 }
