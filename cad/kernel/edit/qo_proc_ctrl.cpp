@@ -51,27 +51,6 @@ CQoFig* FigOf(const CQoDtbRecord* rec) {
     return rec->GetDtbCtrl() != nullptr ? rec->GetDtbCtrl()->GetFig() : nullptr;
 }
 
-// A drawing pass over every view of the destination figure while the records are written;
-// closed (and the views' images dropped when asked) at the end of the operation.
-class DrawingPass {
-public:
-    explicit DrawingPass(CQoFig* fig)
-        : m_views(fig != nullptr ? fig->GetViewCtrl() : nullptr),
-          m_open(m_views != nullptr && m_views->DrawBegin(-2, nullptr, 0x10000) != 0) {}
-    void Close(bool resetImage) {
-        if (!m_open) return;
-        m_views->DrawEnd();
-        if (resetImage) m_views->ResetImage(-2);
-        m_open = false;
-    }
-    ~DrawingPass() { Close(false); }
-    DrawingPass(const DrawingPass&) = delete;
-    DrawingPass& operator=(const DrawingPass&) = delete;
-
-private:
-    CQoViewCtrl* m_views;
-    bool m_open;
-};
 
 // Restarts a display that a step stopped and draws the record written there.
 void Redisplay(CQoDtbCtrl* ctrl, int stopped, int no, long n) {
@@ -351,7 +330,7 @@ int CQoProcCtrl::Copy(CQoFig* dirFig, CQoDtb* dirDtb, int count) {
     const PROCPARAM saved = m_Param;
     const ArrangeParam arrange = DirDtbArrange();
     if (dirDtb != nullptr) dirDtb->GetArrangeParam(&DirDtbArrange());
-    DrawingPass pass(GetFigDir());
+    CQoAllViewsDrawPass pass(GetFigDir() != nullptr ? GetFigDir()->GetViewCtrl() : nullptr);
     int result = 0;
     for (int n = 1; n <= count; ++n) {
         m_iCopyNo = n;
@@ -376,7 +355,7 @@ int CQoProcCtrl::Move(CQoFig* dirFig, CQoDtb* dirDtb) {
     m_dwElemCondition = 0;
     const ArrangeParam arrange = DirDtbArrange();
     if (dirDtb != nullptr) dirDtb->GetArrangeParam(&DirDtbArrange());
-    DrawingPass pass(GetFigDir());
+    CQoAllViewsDrawPass pass(GetFigDir() != nullptr ? GetFigDir()->GetViewCtrl() : nullptr);
     const int result = LoopData(pMoveProc, reinterpret_cast<long>(this));
     m_pFigAttrConv->AppendLayerSort();
     DirDtbArrange() = arrange;
@@ -565,6 +544,13 @@ int CQoProcCtrl::CopyProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
             const int level = dtb->BeginNode(static_cast<std::uint32_t>(n));
             result = ctrl->WalkLinks(rec, flags, pCopyProc);
             dtb->EndNode(level);
+            // Undo erases the copied node and redo draws it whole.
+            if (rec->GetQoEntityProc(0) != nullptr && level <= 1) {
+                if (CQoViewCtrl* views = dirFig->GetViewCtrl()) {
+                    views->PutUndoRec(0, dirNo, static_cast<int>(n), 0x10000);
+                    views->PutUndoRec(1, dirNo, static_cast<int>(n), -1);
+                }
+            }
             Redisplay(dirCtrl, stopped, dirNo, n);
         }
     }
@@ -586,11 +572,28 @@ int CQoProcCtrl::MoveProc(std::uint32_t flags, CQoDtbRecord* rec, CQoProcCtrl* c
     if (dirNo == srcNo && FigOf(rec) == dirFig) {
         if (dirCtrl->Update(*rec) == 0) return -1;
         if (!node || (ctrl->m_pSch == nullptr && ctrl->m_iBaseLinkMode == 0)) return 0;
-        // The node's old drawing goes before its children move.
-        if (CQoViewCtrl* views = dirFig->GetViewCtrl())
-            views->Draw(srcNo, static_cast<int>(rec->GetElemNo()), 0x10000);
+        // The node's old drawing goes before its children move; undo and redo erase
+        // the drawing of the other side and draw the node whole again.
+        CQoViewCtrl* views = dirFig->GetViewCtrl();
+        const int elemNo = static_cast<int>(rec->GetElemNo());
+        const bool drawUndo =
+            views != nullptr && rec->GetQoEntityProc(0) != nullptr && rec->IsTopLevel() != 0;
+        if (views != nullptr) views->Draw(srcNo, elemNo, 0x10000);
         const int stopped = dirCtrl->StopDisplay(srcNo);
-        const int result = ctrl->WalkLinks(rec, flags, pMoveProc);
+        if (drawUndo) views->PutUndoRec(1, srcNo, elemNo, 0x10000);
+        int result = rec->LoopChildLink(flags, pMoveProc, reinterpret_cast<long>(ctrl));
+        if (result >= 0) {
+            const int attrs = rec->LoopAttrLink(flags, pMoveProc, reinterpret_cast<long>(ctrl));
+            if (attrs < 0) {
+                Redisplay(dirCtrl, stopped, srcNo, rec->GetElemNo());
+                return attrs;
+            }
+            if (attrs != 0) result = attrs;
+        }
+        if (drawUndo) {
+            views->PutUndoRec(0, srcNo, elemNo, 0x10000);
+            views->PutUndoRec(1, srcNo, elemNo, -1);
+        }
         Redisplay(dirCtrl, stopped, srcNo, rec->GetElemNo());
         return result;
     }

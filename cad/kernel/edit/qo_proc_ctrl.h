@@ -12,8 +12,8 @@
 // a step gives -1 and ends the walk).
 //
 // Sources: a figure, one of its databases (a temporary database walked through its base
-// links in base-link mode) and a list of record numbers. A search result is walked once
-// the searches offer their walk; until then such a walk gives -1.
+// links in base-link mode), a work database and a list of record numbers. A search
+// result is walked once the searches offer their walk; until then such a walk gives -1.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,7 @@ class CQoDtb;
 class CQoDtbRecord;
 class CQoFig;
 class CQoSch;
+class CQoWorkDtb;
 
 class CQoProcCtrl : public CObject {
     VT_DECLARE_DYNCREATE(CQoProcCtrl)
@@ -91,6 +92,8 @@ public:
     // A null database: every database of the figure; no numbers: every record. 1, 0 when
     // the list cannot be kept.
     int SetData(CQoFig* fig, CQoDtb* dtb, const int* numbers, int count, int baseLinkMode);
+    // The work database's figure and database, every record; 0 without a database.
+    int SetData(const CQoWorkDtb& work, int baseLinkMode);
     CQoFig* GetFigSrc() const;
     CQoFig* GetFigDir() const;
     // The destination database when set, else the converter's for the source number.
@@ -160,6 +163,18 @@ public:
     int Move(CQoFig* dirFig, CQoDtb* dirDtb);
     int Parm();
     int Delete();
+    // Cuts the records the work entries link to by the work records (a whole symbol,
+    // hatching, picture or figure goes; a dimension becomes an unknown one). 0 once
+    // started, -1 without an element database controller.
+    int CutDelete(const CQoWorkDtb& work);
+    // Appends the records of the work entries that link into the node's database to the
+    // end of the node's child chain; 1, or 0.
+    int LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work);
+    // A dimension that lost its parts: hidden ones go, the rest stays as plain records
+    // under the unknown-dimension node. 1 without entity process or when kept, 0 when
+    // deleted or the update fails.
+    static int CutDeleteDimUnknown(CQoDtbRecord* node);
+    static int CutDeleteDimUnknownFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
     // Resolves the records into plain ones of the database given (of the figure given):
     // 1 when the database's record count changed and the walk did not fail, else 0.
     int Resolve(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb);

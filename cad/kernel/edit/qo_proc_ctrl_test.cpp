@@ -18,7 +18,9 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
 
 namespace {
 
@@ -590,4 +592,46 @@ TEST_F(ProcCtrl, AProcessThatCopiesItselfIsNotWrittenAgain) {
     EXPECT_GE(ctrl.Copy(nullptr, nullptr, 1), 0);
     EXPECT_EQ(CTestCopyingProc::copies, 1);
     EXPECT_GT(Count(), before);
+}
+
+TEST_F(ProcCtrl, CopyIntoAnotherFigureMapsLayersColoursAndStylesByTheirMeaning) {
+    CQoFig target;
+    const int dirNo = target.GetDtbCtrl()->FindName("STANDARD DTB");
+    // The source's layer 1 "壁" is layer 4 there; its style 20 "dash" is style 30 there.
+    CQoLayer wall;
+    wall.SetName("壁");
+    ASSERT_GE(fig.GetLayerCtrl()->Add(wall, 1), 0);
+    ASSERT_GE(target.GetLayerCtrl()->Add(wall, 4), 0);
+    CQoLineStyle dash;
+    dash.SetName("dash");
+    ASSERT_GE(fig.GetLineStyleCtrl()->Add(dash, 20), 0);
+    ASSERT_GE(target.GetLineStyleCtrl()->Add(dash, 30), 0);
+    // The source's colour 3 is the target's colour 8.
+    ColorInfo colours{};
+    fig.GetFigInt()->GetSaveColorInfo(&colours);
+    colours.Palette[2] = 0x123456;
+    fig.GetFigInt()->SetSaveColorInfo(&colours);
+    target.GetFigInt()->GetSaveColorInfo(&colours);
+    colours.Palette[7] = 0x123456;
+    target.GetFigInt()->SetSaveColorInfo(&colours);
+
+    CQoDtbRecord line;
+    line.SetEtype(kEtypeLine);
+    const DtLine l{{0, 0}, {1, 0}};
+    line.SetDtLine(&l);
+    const LinAttr attr{1, 3, 20, 0, 0, 0};
+    line.SetLineAttr(&attr);
+    line.SetLayNo(1);
+    const long n = fig.GetDtbCtrl()->Write(no, line);
+    ASSERT_GT(n, 0);
+    CQoProcCtrl ctrl;
+    Select(ctrl, {static_cast<int>(n)});
+    EXPECT_GE(ctrl.Copy(&target, target.GetDtbCtrl()->GetPtr(dirNo), 1), 0);
+    ASSERT_EQ(target.GetDtbCtrl()->GetRecordCount(dirNo), 1);
+    CQoDtbRecord rec;
+    ASSERT_GE(target.GetDtbCtrl()->Read(dirNo, 1, &rec), 0);
+    EXPECT_EQ(rec.GetLayNo(), 4u);
+    EXPECT_EQ(rec.GetLineAttr()->ColorNo, 8);
+    EXPECT_EQ(rec.GetLineAttr()->Style, 30);
+    EXPECT_EQ(rec.GetLineAttr()->Pen, 1);
 }

@@ -17,6 +17,7 @@
 #include "cad/kernel/edit/qo_undo_rec.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/util/path_util.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/files.h"
 #include "platform/files/user_folders.h"
 #include "platform/mfc/archive.h"
@@ -297,6 +298,7 @@ int CQoUndoCtrl::DoUndo(int) {
     const stUndoBlock block = Block(m_iCurrent - 1);
     if (block.Count == 0) return 0;
     const std::vector<std::uint64_t> positions = RecordPositions(block);
+    CQoAllViewsDrawPass pass(GetFig() != nullptr ? GetFig()->GetViewCtrl() : nullptr);
     int done = 0;
     for (std::size_t i = positions.size(); i-- > 0;) {
         Execute(positions[i], kUndoExecUndo, i + 1 == positions.size(), i == 0);
@@ -304,6 +306,7 @@ int CQoUndoCtrl::DoUndo(int) {
     }
     AfterProc();
     if (m_iCurrent > 0) --m_iCurrent;
+    pass.Close(true);
     return done;
 }
 
@@ -312,6 +315,7 @@ int CQoUndoCtrl::DoRedo(int) {
     const stUndoBlock block = Block(m_iCurrent);
     if (block.Count == 0) return 0;
     const std::vector<std::uint64_t> positions = RecordPositions(block);
+    CQoAllViewsDrawPass pass(GetFig() != nullptr ? GetFig()->GetViewCtrl() : nullptr);
     int done = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         Execute(positions[i], kUndoExecRedo, i == 0, i + 1 == positions.size());
@@ -330,8 +334,20 @@ void CQoUndoCtrl::AfterProc() {
         dtbCtrl->ResetSegmap();
         ConditionOFF(kUndoResetSegmap);
     }
-    // The view requests (GDI objects, view area, redraw) wait for a view controller; the
-    // element database controller draws and erases the records it restores itself.
+    CQoViewCtrl* views = GetFig() != nullptr ? GetFig()->GetViewCtrl() : nullptr;
+    if (views == nullptr) return;
+    if ((m_dwCondition & kUndoUpdateGdi) != 0) {
+        views->UpdateGdi(~0u, -1);
+        ConditionOFF(kUndoUpdateGdi);
+    }
+    if ((m_dwCondition & kUndoResetViewArea) != 0) {
+        views->ResetArea(views->GetActive(), nullptr, 1);
+        ConditionOFF(kUndoResetViewArea);
+    }
+    if ((m_dwCondition & kUndoRedraw) != 0) {
+        views->Redraw(-2, 0, 1);
+        ConditionOFF(kUndoRedraw);
+    }
 }
 
 int CQoUndoCtrl::SleepTest(const stUndoBlock& block) const {

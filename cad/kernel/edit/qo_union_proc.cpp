@@ -93,31 +93,31 @@ namespace {
 
 constexpr int kBold = 0x40000;
 
-// The figure's stored draw mask, which the drawing pass reads for every record.
-struct StoredMask {
-    explicit StoredMask(CQoFigInt* fig)
-        : bytes(fig != nullptr ? fig->RefDrawInfo()->ElemMask : nullptr) {
-        if (bytes != nullptr) std::memcpy(&saved, bytes, sizeof saved);
+// The figure's draw mask, which the drawing pass reads for every record; the children
+// are drawn under a copy that lets the lent attributes through.
+struct LentMask {
+    explicit LentMask(CQoFigInt* fig) : fig(fig) {
+        if (fig != nullptr) saved = fig->GetDrawMask();
         copy = saved;
     }
-    // A mask that filters nothing stays one.
     void AllowAllColours() {
-        if (copy.Etype != 0) std::memset(copy.ColorNo, 0xFF, sizeof copy.ColorNo);
+        const std::uint32_t all[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+        copy.SetColorNo(all, 0);
     }
     void AllowAllPens() {
-        if (copy.Etype != 0) std::memset(copy.Pen, 0xFF, sizeof copy.Pen);
+        const std::uint32_t all[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+        copy.SetPen(all, 0);
     }
     void Install() const {
-        if (bytes != nullptr) std::memcpy(bytes, &copy, sizeof copy);
+        if (fig != nullptr) fig->SetDrawMask(copy);
     }
     void Restore() const {
-        if (bytes != nullptr) std::memcpy(bytes, &saved, sizeof saved);
+        if (fig != nullptr) fig->SetDrawMask(saved);
     }
-    std::uint8_t* bytes;
-    ElemMask saved{};
-    ElemMask copy{};
+    CQoFigInt* fig;
+    CQoElemMask saved;
+    CQoElemMask copy;
 };
-static_assert(sizeof(ElemMask) == sizeof(DrawInfo::ElemMask));
 
 }  // namespace
 
@@ -135,7 +135,7 @@ int CQoUnionProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) {
 
     const unsigned lock = views->DrawGetLock();
     CQoFigInt* fig = views->GetFigInt();
-    StoredMask mask(fig);
+    LentMask mask(fig);
     ColorInfo colours{};
     if (fig != nullptr) fig->GetColorInfo(&colours);
     unsigned lent = 0;

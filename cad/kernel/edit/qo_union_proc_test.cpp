@@ -207,3 +207,39 @@ TEST(UnionDrawing, ChildrenTakeTheLentColour) {
     // A union that lends no colour leaves the child's own.
     EXPECT_EQ(LineColour(true, -1, -1, 2), LineColour(false, -1, 0, 2));
 }
+
+namespace {
+
+// How many lines the view gets for a union lending pen 3 whose child line has pen 5, drawn
+// under a draw mask that lets only the given pen through.
+int LinesDrawnUnderPenMask(int pen) {
+    RecordingFigure f;
+    CQoDtbCtrl& d = f.fig.dtbCtrl;
+    const int open = d.WriteUnionNodeBegin(f.fig.standard, -1, "U", 3, -1, 0, nullptr);
+    LinAttr attr{};
+    attr.Pen = 5;
+    attr.ColorNo = 2;
+    d.Write(f.fig.standard, -1, DtLine{{0, 0}, {10, 10}}, attr);
+    d.WriteUnionNodeEnd(f.fig.standard, open);
+    CQoElemMask mask;
+    mask.SetBitAllOn(0);
+    const std::uint32_t none[8] = {};
+    mask.SetPen(none, 0);
+    mask.SetPenON(pen, 0);
+    f.fig.figInt.SetDrawMask(mask);
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    f.view->calls.clear();
+    EXPECT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    v.Draw(-1, 0, -1);
+    v.DrawEnd();
+    return static_cast<int>(f.view->calls.size());
+}
+
+}  // namespace
+
+TEST(UnionDrawing, DrawMaskTestsTheLentPen) {
+    // The union's pen stands for its children: a mask of that pen draws the child, a mask
+    // of the child's own pen hides both.
+    EXPECT_EQ(LinesDrawnUnderPenMask(3), 1);
+    EXPECT_EQ(LinesDrawnUnderPenMask(5), 0);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_draw_undo.h"
 #include "cad/kernel/edit/qo_dtb_undo_rec.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
@@ -445,6 +446,21 @@ int CQoViewCtrl::PutUndoRecRedraw() {
     CQoUndoCtrl* undo = GetUndoCtrl();
     if (undo == nullptr || undo->IsEnable() == 0) return 0;
     CQoRedrawUndo rec(GetFig());
+    undo->PutRec(&rec);
+    return 1;
+}
+
+int CQoViewCtrl::PutUndoRec(int draw, int dtb, int elem, int colour) {
+    CQoUndoCtrl* undo = GetUndoCtrl();
+    CQoDtbCtrl* dtbCtrl = GetDtbCtrl();
+    if (undo == nullptr || undo->IsEnable() == 0 || dtbCtrl == nullptr) return 0;
+    if (dtbCtrl->GetPtr(dtb) == nullptr || (dtbCtrl->GetCondition(dtb) & kDtbNoUndo) != 0)
+        return 0;
+    CQoDrawUndo rec(GetFig());
+    rec.SetStatus(draw != 0 ? 2 : 5);
+    rec.SetDtbNo(dtb);
+    rec.SetElemNo(elem > 0 ? elem : -1);
+    rec.SetDrawColor(colour);
     undo->PutRec(&rec);
     return 1;
 }

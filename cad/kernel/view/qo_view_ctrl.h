@@ -142,6 +142,10 @@ public:
 
     // ---- Undo helpers ----
     int PutUndoRecRedraw();
+    // Puts a record that draws element elem (-1 for none when 0 or less) of database dtb in
+    // the colour given: at redo when draw is nonzero, else at undo. 0 when undo is off or
+    // the database keeps no undo.
+    int PutUndoRec(int draw, int dtb, int elem, int colour);
 
     // ---- Drawing pass ----
     // no names the view; with a null DC a number that names no view means every view.
@@ -422,4 +426,25 @@ public:
 private:
     CQoViewCtrl* m_pCtrl;
     int m_bPrev = 0;
+};
+
+// A drawing pass over every view of a controller (null: none) for the scope of a bulk
+// change; Close ends it early and, when asked, drops the views' images.
+class CQoAllViewsDrawPass {
+public:
+    explicit CQoAllViewsDrawPass(CQoViewCtrl* views)
+        : m_pViews(views), m_bOpen(views != nullptr && views->DrawBegin(-2, nullptr, 0x10000) != 0) {}
+    void Close(bool resetImage) {
+        if (!m_bOpen) return;
+        m_bOpen = false;
+        m_pViews->DrawEnd();
+        if (resetImage) m_pViews->ResetImage(-2);
+    }
+    ~CQoAllViewsDrawPass() { Close(false); }
+    CQoAllViewsDrawPass(const CQoAllViewsDrawPass&) = delete;
+    CQoAllViewsDrawPass& operator=(const CQoAllViewsDrawPass&) = delete;
+
+private:
+    CQoViewCtrl* m_pViews;
+    bool m_bOpen;
 };
