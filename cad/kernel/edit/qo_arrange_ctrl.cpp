@@ -8,6 +8,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/edit/qo_arrange_walk.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -490,22 +491,13 @@ int CQoArrangeCtrl::Draw(int dtbNo, std::uint32_t defNo, int color) const {
     if (ctrl->Read(ArrangeDtbNo(), defNo, &def) < 0 || def.GetDtNode() == nullptr) return 0;
     const CString name = def.GetDtNode();
     CQoViewCtrl* views = GetFig()->GetViewCtrl();
-    for (int no = dtbNo < 0 ? 0 : dtbNo; no < ctrl->GetDtbCount() && (dtbNo < 0 || no == dtbNo); ++no) {
-        CQoDtb* dtb = ctrl->GetPtr(no);
-        if (dtb == nullptr) continue;
-        for (std::uint32_t n = 1; n <= dtb->GetRecordCount(); ++n) {
-            const CellRecord* cell = dtb->GetCPtr(n);
-            if (cell == nullptr || (cell->Head.Status & (kCellNext | kCellDeleted)) != 0) continue;
-            if ((cell->First.Rec.Etype & kEtypeNode) == 0) continue;
-            CQoDtbRecord rec;
-            if (ctrl->Read(no, n, &rec) < 0) return 0;
-            const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
-            const char* own = rec.GetDtNode();
-            if (attr == nullptr || attr->Link != defNo || own == nullptr || name != own) continue;
-            if (views != nullptr) views->Draw(&rec, color);
-        }
-    }
-    return 1;
+    const bool whole = qoArrangeEachNode(ctrl, dtbNo, [&](int, CQoDtbRecord& rec) {
+        const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
+        const char* own = rec.GetDtNode();
+        if (attr == nullptr || attr->Link != defNo || own == nullptr || name != own) return;
+        if (views != nullptr) views->Draw(&rec, color);
+    });
+    return whole ? 1 : 0;
 }
 
 int CQoArrangeCtrl::ArrangeLinkOff(CQoDtbRecord* rec) {

@@ -92,6 +92,18 @@ public:
     // Draws every placement of defNo in database dtbNo (every database when negative).
     int Draw(int dtbNo, std::uint32_t defNo, int color) const;
 
+    // Removes the definitions no placement uses and relinks the placements (of every
+    // database, the definitions' own included) to the compacted numbers. 1, or 0 for a
+    // figure with child figures, which is left unchanged.
+    int Pack();
+    // Brings definitions to the drawing unit: a definition made in another unit has its
+    // content zoomed and records the unit in Zoom with SMBCOND_UNIT; placements outside
+    // the arrange database are left to the drawing's unit step. 1 when the walks ended.
+    int SetUnitRecordAll(double unit);
+    static int SetUnitRecord(unsigned long flags, CQoDtbRecord* rec, long context);
+    static int SetUnitRecordTerm(unsigned long flags, CQoDtbRecord* rec, long context);
+    static int SetUnitRecordChildZoom(unsigned long flags, CQoDtbRecord* rec, long context);
+
     // An arrange node loses its link (in the record copy; the caller updates); 1, else 0.
     static int ArrangeLinkOff(CQoDtbRecord* rec);
 

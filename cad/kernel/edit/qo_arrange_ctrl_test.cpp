@@ -328,4 +328,53 @@ TEST_F(ArrangeFig, SymbolWritesCheckTheOpenNode) {
     EXPECT_EQ(Read(work, n).GetQoEntityProc(0), nullptr);
 }
 
+TEST_F(ArrangeFig, PackDropsUnusedDefinitionsAndRelinksPlacements) {
+    const std::uint32_t a = Define(arrange, "A", 1);
+    const std::uint32_t unused = Define(arrange, "U", 2);
+    const std::uint32_t c = Define(arrange, "C", 3, a, "A");  // uses "A" from inside
+    const std::uint32_t placed = Place(c, "C");
+    Place(unused, "X");  // a wrong name counts for nothing
+    const int no = arrange.GetDtbNo();
+    const std::uint32_t before = fig.dtbCtrl.GetPtr(no)->GetRecordCount();
+
+    ASSERT_EQ(arrange.Pack(), 1);
+    EXPECT_EQ(arrange.Find("U"), 0u);
+    EXPECT_EQ(arrange.Find("A"), a);
+    EXPECT_LT(fig.dtbCtrl.GetPtr(no)->GetRecordCount(), before);
+    CQoDtbRecord rec = Read(work, placed);
+    EXPECT_EQ(CQoArrangeProc::GetArrangeExAttr(&rec)->Link, arrange.Find("C"));
+    EXPECT_EQ(arrange.Find("C"), unused);  // "C" moved down to where "U" began
+
+    // Everything used: nothing moves.
+    const std::uint32_t count = fig.dtbCtrl.GetPtr(no)->GetRecordCount();
+    ASSERT_EQ(arrange.Pack(), 1);
+    EXPECT_EQ(fig.dtbCtrl.GetPtr(no)->GetRecordCount(), count);
+    EXPECT_EQ(arrange.Find("C"), unused);
+}
+
+TEST_F(ArrangeFig, SetUnitRecordAllScalesDefinitionsIntoTheUnit) {
+    _ArrangeExAttr a = Placement(0, {5, 0});
+    const int no = arrange.GetDtbNo();
+    const std::uint32_t def = arrange.WriteBegin(no, 1, "A", 0, &a, nullptr);
+    const auto line = static_cast<std::uint32_t>(fig.dtbCtrl.Write(no, 1, DtLine{{5, 0}, {25, 0}}, kLine));
+    arrange.WriteEnd(no);
+    const std::uint32_t placed = Place(def, "A", {3, 3});
+
+    ASSERT_EQ(arrange.SetUnitRecordAll(10), 1);
+    CQoDtbRecord l = Read(no, line);
+    EXPECT_DOUBLE_EQ(l.GetDtLine()->Start.x, 5.0);  // about the definition's Pos
+    EXPECT_DOUBLE_EQ(l.GetDtLine()->End.x, 7.0);
+    CQoDtbRecord d = Read(no, def);
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&d);
+    EXPECT_EQ(attr->Zoom.x, 10.0);
+    EXPECT_EQ(attr->Zoom.y, 10.0);
+    EXPECT_NE(attr->Cond & SMBCOND_UNIT, 0u);
+    CQoDtbRecord p = Read(work, placed);
+    EXPECT_EQ(CQoArrangeProc::GetArrangeExAttr(&p)->Zoom.x, 1.0);  // not visited
+
+    // Already in the unit: a second run changes nothing.
+    ASSERT_EQ(arrange.SetUnitRecordAll(10), 1);
+    EXPECT_DOUBLE_EQ(Read(no, line).GetDtLine()->End.x, 7.0);
+}
+
 }  // namespace
