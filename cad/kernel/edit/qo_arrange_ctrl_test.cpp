@@ -377,4 +377,60 @@ TEST_F(ArrangeFig, SetUnitRecordAllScalesDefinitionsIntoTheUnit) {
     EXPECT_DOUBLE_EQ(Read(no, line).GetDtLine()->End.x, 7.0);
 }
 
+TEST_F(ArrangeFig, ExtentOfARotatedZoomedAndNestedPlacement) {
+    const std::uint32_t b = Define(arrange, "B", 1);
+    _ArrangeExAttr a = Placement(b, {5, 5});
+    a.Zoom = {2, 2};
+    a.Angle = 90;
+    const std::uint32_t n = arrange.WriteBegin(work, 1, "B", 0, &a, nullptr);
+    arrange.WriteEnd(work);
+    CQoDtbRecord top = Read(work, n);
+    CQoArrangeParam identity;
+    DRect box{{1, 1}, {-1, -1}};
+    CQoArrangeProc proc;
+    ASSERT_EQ(proc.GetMaxRect(&top, &identity, 0, nullptr, &box), 1);
+    EXPECT_NEAR(box.Min.x, 5, 1e-9);
+    EXPECT_NEAR(box.Max.x, 5, 1e-9);
+    EXPECT_NEAR(box.Min.y, 5, 1e-9);
+    EXPECT_NEAR(box.Max.y, 7, 1e-9);
+
+    // "C" places "B" at (10, 0) inside it; a placement of "C" at (0, 1), zoom 3.
+    const int no = arrange.GetDtbNo();
+    _ArrangeExAttr c = Placement(0);
+    const std::uint32_t def = arrange.WriteBegin(no, 1, "C", 0, &c, nullptr);
+    _ArrangeExAttr inner = Placement(b, {10, 0});
+    arrange.WriteBegin(no, 1, "B", 0, &inner, nullptr);
+    arrange.WriteEnd(no);
+    arrange.WriteEnd(no);
+    _ArrangeExAttr outer = Placement(def, {0, 1});
+    outer.Zoom = {3, 3};
+    const std::uint32_t m = arrange.WriteBegin(work, 1, "C", 0, &outer, nullptr);
+    arrange.WriteEnd(work);
+    CQoDtbRecord nested = Read(work, m);
+    box = DRect{{1, 1}, {-1, -1}};
+    ASSERT_EQ(proc.GetMaxRect(&nested, &identity, 0, nullptr, &box), 1);
+    EXPECT_NEAR(box.Min.x, 30, 1e-9);
+    EXPECT_NEAR(box.Max.x, 33, 1e-9);
+    EXPECT_NEAR(box.Min.y, 1, 1e-9);
+
+    // A mask that excludes the forced pen gives the empty rectangle.
+    _ArrangeExAttr2 ex{};
+    ex.ExAttr = Placement(b);
+    ex.ExAttr.Cond = SMBCOND_EXATTR2;
+    ex.Pen = 3;
+    ex.Color = -1;
+    const std::uint32_t f = arrange.WriteBegin(work, 1, "B", 0, &ex, nullptr);
+    arrange.WriteEnd(work);
+    CQoDtbRecord forced = Read(work, f);
+    CQoElemMask mask;
+    mask.SetBitAllOn(0);
+    mask.SetPenOFF(3, 0);
+    ASSERT_EQ(proc.GetMaxRect(&forced, &identity, 0, &mask, &box), 1);
+    EXPECT_GT(box.Min.x, box.Max.x);
+    // A placement whose definition is gone has no extent.
+    CQoDtbRecord orphan = Read(work, Place(0, "B"));
+    CQoArrangeProc::GetArrangeExAttr(&orphan)->Link = 999;
+    EXPECT_EQ(proc.GetMaxRect(&orphan, &identity, 0, nullptr, &box), 0);
+}
+
 }  // namespace

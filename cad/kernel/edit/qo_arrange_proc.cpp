@@ -11,6 +11,9 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -406,4 +409,149 @@ int CQoArrangeProc::CopyFigRecord(CQoDtbRecord* rec, CQoFigAttrConv* conv) {
         if (ex->Color >= 0) ex->Color = conv->GetColorDir(ex->Color);
     }
     return 0;
+}
+
+// --- drawing and extents -----------------------------------------------------------------
+
+namespace {
+
+DPoint LayerScaleOf(const CQoDtbRecord* rec, unsigned layer) {
+    const CQoLayerCtrl* layers = rec->GetLayerCtrl();
+    if (layers == nullptr || layer == 0xFFFF) return {1, 1};
+    const QoLayerScale s = layers->GetScale(static_cast<int>(layer));
+    return {s.x, s.y};
+}
+
+DPoint DividedBy(DPoint p, DPoint s) {
+    return {s.x != 0 ? p.x / s.x : p.x, s.y != 0 ? p.y / s.y : p.y};
+}
+
+int ReadDefinition(CQoDtbRecord* node, const _ArrangeExAttr* attr, CQoDtbRecord* def) {
+    CQoDtbCtrl* ctrl = node->GetDtbCtrl();
+    if (ctrl == nullptr || attr->Link == 0) return 0;
+    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, def) < 0 || def->IsDelete() != 0) return 0;
+    def->SetFig(node->GetFig());
+    return CQoArrangeProc::GetArrangeExAttr(def) != nullptr ? 1 : 0;
+}
+
+// A definition made in another unit is scaled to the unit of the drawing.
+void UnitStep(ArrangeParam* p, CQoDtbRecord* def) {
+    const _ArrangeExAttr* own = CQoArrangeProc::GetArrangeExAttr(def);
+    if (own == nullptr || (own->Cond & SMBCOND_UNIT) == 0 || own->Zoom.x == 0) return;
+    if (ZERO(1 - p->Unit / own->Zoom.x) != 0) return;
+    const double f = p->Unit != 0 ? own->Zoom.x / p->Unit : 1;
+    p->Zoom = {p->Zoom.x * f, p->Zoom.y * f};
+    p->Unit = own->Zoom.x;
+}
+
+// A symbol's base point keeps its paper distance under the layer scale.
+void SymbolBase(CQoDtbRecord* node, const _ArrangeExAttr* attr, ArrangeParam* p, DPoint* replaced) {
+    if (!IsSymbolNode(node) || (attr->Cond & SMBCOND_LAYER) == 0 || (attr->Cond & SMBCOND_NOSCALE) != 0) return;
+    if (attr->Base.x == 0 && attr->Base.y == 0) return;
+    const DPoint s = LayerScaleOf(node, p->LayNo != 0xFFFF ? p->LayNo : node->GetLayNo());
+    const DPoint b{attr->Base.x * s.x, attr->Base.y * s.y};
+    if (s.x == 1 && s.y == 1) return;
+    p->Base = {p->Base.x - (b.x - s.x * b.x), p->Base.y - (b.y - s.y * b.y)};
+    if (replaced != nullptr) *replaced = b;
+}
+
+}  // namespace
+
+int CQoArrangeProc::EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param,
+                                   CQoDtbRecord* def) {
+    if (ReadDefinition(node, attr, def) == 0) return 0;
+    const unsigned nodeLayer = node->GetLayNo();
+    const DPoint ns = LayerScaleOf(node, nodeLayer);
+    bool layerDone = false;
+    if (param->LayNo == 0xFFFF) {
+        if (param->Level > 0) {
+            param->Pos = DividedBy(param->Pos, ns);
+        } else if (def->GetLayNo() == 0xFFFF) {
+            if ((attr->Cond & SMBCOND_NOSCALE) == 0) {
+                def->SetLayNo(static_cast<int>(nodeLayer));
+                layerDone = true;
+            } else if (IsSymbolNode(node)) {
+                attr->Pos = Scaled(attr->Pos, ns);
+                attr->Base = Scaled(attr->Base, ns);
+            }
+        }
+    } else if ((param->Cond & SMBCOND_NOSCALE) != 0) {
+        const DPoint s = LayerScaleOf(node, param->LayNo);
+        attr->Pos = DividedBy(attr->Pos, s);
+        attr->Base = DividedBy(attr->Base, s);
+    }
+    if (!layerDone && (attr->Cond & SMBCOND_NOSCALE) == 0) def->SetLayNo(static_cast<int>(nodeLayer));
+    const std::uint16_t lay = param->LayNo;
+    const bool hideLayer = (param->Cond & SMBCOND_LAYER) != 0 && (param->Cond & SMBCOND_NOSCALE) != 0;
+    if (hideLayer) param->LayNo = 0xFFFF;
+    ArrangeParamInc(param, def, attr);
+    if (hideLayer) param->LayNo = lay;
+    UnitStep(param, def);
+    SymbolBase(node, attr, param, nullptr);
+    return 1;
+}
+
+int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition,
+                               CQoElemMask* mask, DRect* rect) {
+    if (mask != nullptr) {
+        int verdict = 1;
+        if (MaskTest(rec, *mask, &verdict) != 0 && verdict == 0) {
+            *rect = DRect{{1, 0}, {-1, 0}};
+            return 1;
+        }
+    }
+    std::uint32_t size = 0;
+    const _ArrangeExAttr* stored = GetArrangeExAttr(rec, &size);
+    if (stored == nullptr || stored->Link == 0) {
+        rec->GetMaxRectChildElem(rect, minCondition, 0, mask, param);
+        return 1;
+    }
+    // Pen and colour play no part in extents.
+    _ArrangeExAttr attr = *stored;
+    attr.Cond &= ~SMBCOND_EXATTR2;
+    CQoArrangeParam p(*param);
+    CQoDtbRecord def;
+    if (EnterPlacement(rec, &attr, &p, &def) == 0) {
+        cad::util::DebugOutput("CQoArrangeProc::GetMaxRect  リンクエラー\n");
+        return 0;
+    }
+    *rect = DRect{{1, 1}, {-1, -1}};
+    if (def.GetMaxRectChildElem(rect, minCondition, 1, mask, &p) == 0) return 0;
+    const unsigned layer = rec->GetLayNo() != 0xFFFF ? rec->GetLayNo() : param->LayNo;
+    if (param->Level == 0 && layer != 0xFFFF) {
+        const DPoint s = LayerScaleOf(rec, layer);
+        rect->Min = DividedBy(rect->Min, s);
+        rect->Max = DividedBy(rect->Max, s);
+    }
+    return 1;
+}
+
+int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
+    if (rec->IsDelete() != 0 || rec->IsNoDisp() != 0) return 1;
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr == nullptr || views == nullptr) return 0;
+    const CQoArrangeParam saved(*views->RefArrangeParam());
+    ArrangeParam* v = views->RefArrangeParam();
+    const _ArrangeExAttr kept = *attr;
+    if (((v->Cond | attr->Cond) & SMBCOND_LAYER) != 0 && !IsSymbolNode(rec)) {
+        const DPoint s = LayerScaleOf(rec, v->LayNo != 0xFFFF ? v->LayNo : rec->GetLayNo());
+        attr->Pos = Scaled(attr->Pos, s);
+        attr->Base = Scaled(attr->Base, s);
+    }
+    ArrangeParamInc(v, rec, attr);
+    attr->Pos = kept.Pos;
+    attr->Base = kept.Base;
+    DPoint base = attr->Base;
+    SymbolBase(rec, attr, v, &base);
+    attr->Base = base;
+    CQoDtbRecord def;
+    if (ReadDefinition(rec, attr, &def) == 0) {
+        cad::util::DebugOutput("CQoArrangeProc::DrawElem  リンクエラー\n");
+        views->SetArrangeParam(&saved);
+        return 0;
+    }
+    UnitStep(v, &def);
+    views->DrawChildElem(&def, color);
+    views->SetArrangeParam(&saved);
+    return 1;
 }

@@ -67,6 +67,18 @@ public:
     // the record's layer and returns 0.
     int TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) override;
 
+    // Draws the definition's content under the view's running placement composed with
+    // the node's; 1 (also for a hidden or deleted node), 0 for a missing definition.
+    int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) override;
+    // The extent of the placed content under param composed with the node's placement;
+    // an excluded placement gives the empty rectangle and 1.
+    int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition, CQoElemMask* mask,
+                   DRect* rect) override;
+    // Enters a placement for extents and searches: param composed with the node's
+    // placement (in the drawing's unit) and the definition read into def. 0 when the
+    // definition cannot be read.
+    static int EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param, CQoDtbRecord* def);
+
     // Outside the figure's arrange database.
     static int IsTopLevelArrange(CQoDtbRecord* rec);
     // Makes sure the definitions used inside node's definition exist in dest's figure,
