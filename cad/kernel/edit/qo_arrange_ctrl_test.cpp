@@ -52,6 +52,17 @@ protected:
         arrange.WriteEnd(work);
         return n;
     }
+    // A placement forcing pen 3 (and no colour) on its content.
+    CQoDtbRecord ForcedPen3(std::uint32_t def, const char* name) {
+        _ArrangeExAttr2 ex{};
+        ex.ExAttr = Placement(def);
+        ex.ExAttr.Cond = SMBCOND_EXATTR2;
+        ex.Pen = 3;
+        ex.Color = -1;
+        const std::uint32_t n = arrange.WriteBegin(work, 1, name, 0, &ex, nullptr);
+        arrange.WriteEnd(work);
+        return Read(work, n);
+    }
     CQoDtbRecord Read(int no, std::uint32_t n) {
         CQoDtbRecord rec;
         EXPECT_GE(fig.dtbCtrl.Read(no, n, &rec), 0);
@@ -297,14 +308,7 @@ TEST_F(ArrangeFig, ValidityFollowsTheDefinitionAndMasksExcludeForcedPens) {
     ASSERT_EQ(arrange.Remove("A"), 1);
     EXPECT_EQ(proc.IsValid(&top), 0);
 
-    _ArrangeExAttr2 ex{};
-    ex.ExAttr = Placement(def);
-    ex.ExAttr.Cond = SMBCOND_EXATTR2;
-    ex.Pen = 3;
-    ex.Color = -1;
-    const std::uint32_t n = arrange.WriteBegin(work, 1, "A", 0, &ex, nullptr);
-    arrange.WriteEnd(work);
-    CQoDtbRecord forced = Read(work, n);
+    CQoDtbRecord forced = ForcedPen3(def, "A");
     CQoElemMask mask;
     mask.SetBitAllOn(0);
     int verdict = -1;
@@ -414,14 +418,7 @@ TEST_F(ArrangeFig, ExtentOfARotatedZoomedAndNestedPlacement) {
     EXPECT_NEAR(box.Min.y, 1, 1e-9);
 
     // A mask that excludes the forced pen gives the empty rectangle.
-    _ArrangeExAttr2 ex{};
-    ex.ExAttr = Placement(b);
-    ex.ExAttr.Cond = SMBCOND_EXATTR2;
-    ex.Pen = 3;
-    ex.Color = -1;
-    const std::uint32_t f = arrange.WriteBegin(work, 1, "B", 0, &ex, nullptr);
-    arrange.WriteEnd(work);
-    CQoDtbRecord forced = Read(work, f);
+    CQoDtbRecord forced = ForcedPen3(b, "B");
     CQoElemMask mask;
     mask.SetBitAllOn(0);
     mask.SetPenOFF(3, 0);
