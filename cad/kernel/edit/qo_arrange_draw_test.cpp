@@ -1,5 +1,6 @@
-// Placed parts drawn by the view's drawing pass against golden images: a rotated and
-// zoomed placement and a nested one, and the extent of each against its drawn pixels.
+// Placed parts drawn by the view's drawing pass against golden images: a rotated placement
+// with an uneven zoom, a nested one and one that forces pen and colour on its content,
+// and the extent of each against its drawn pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ _ArrangeExAttr At(std::uint32_t link, DPoint pos, double angle, DPoint zoom) {
 struct Scene {
     DrawTestFig fig;
     CQoArrangeCtrl arrange{&fig};
-    std::uint32_t placed[2] = {0, 0};
+    std::uint32_t placed[3] = {0, 0, 0};
 
     void Write() {
         CQoLayer base;
@@ -64,6 +65,14 @@ struct Scene {
         _ArrangeExAttr nested = At(n, {80, 100}, 0, {2, 2});
         placed[1] = arrange.WriteBegin(fig.standard, 1, "BaseModule::Symbol::N", 0, &nested, nullptr);
         arrange.WriteEnd(fig.standard);
+        // Colour 6 and pen 3 forced on the whole part.
+        _ArrangeExAttr2 forced{};
+        forced.ExAttr = At(l, {150, 20}, 0, {1, 2});
+        forced.ExAttr.Cond = SMBCOND_EXATTR2;
+        forced.Pen = 3;
+        forced.Color = 6;
+        placed[2] = arrange.WriteBegin(fig.standard, 1, "BaseModule::Symbol::L", 0, &forced, nullptr);
+        arrange.WriteEnd(fig.standard);
     }
 };
 
@@ -84,7 +93,7 @@ RECT InkBox(const DibDc& d) {
     return box;
 }
 
-TEST(ArrangeDraw, RotatedZoomedAndNestedPlacementsMatchTheGoldenImageAndTheirExtents) {
+TEST(ArrangeDraw, RotatedNestedAndForcedPlacementsMatchTheGoldenImageAndTheirExtents) {
     Scene s;
     s.Write();
     CQoViewCtrl& v = s.fig.viewCtrl;

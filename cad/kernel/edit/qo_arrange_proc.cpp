@@ -10,6 +10,9 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_union_proc.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/util/debug_output.h"
@@ -551,7 +554,18 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
         return 0;
     }
     UnitStep(v, &def);
-    views->DrawChildElem(&def, color);
+    // Pen and colour forced on the whole part: colour n is n, 0 the pen's colour.
+    int lentColour = -1, pen = -1;
+    if ((v->Cond & SMBCOND_EXATTR2) != 0) {
+        ColorInfo colours{};
+        if (CQoFigInt* fig = views->GetFigInt()) fig->GetColorInfo(&colours);
+        if (v->Color > 0)
+            lentColour = v->Color - 1;
+        else if (v->Color == 0 && v->Pen >= 0 && v->Pen < 16)
+            lentColour = colours.Pen[v->Pen].PenIndex;
+        pen = v->Pen;
+    }
+    qoDrawChildElemLent(views, &def, color, lentColour, pen, false);
     views->SetArrangeParam(&saved);
     return 1;
 }
