@@ -104,6 +104,9 @@ public:
     static int SetUnitRecordTerm(unsigned long flags, CQoDtbRecord* rec, long context);
     static int SetUnitRecordChildZoom(unsigned long flags, CQoDtbRecord* rec, long context);
 
+    // Lists the definitions and the nodes inside them on the debugger output.
+    void DebugPrint() const;
+
     // An arrange node loses its link (in the record copy; the caller updates); 1, else 0.
     static int ArrangeLinkOff(CQoDtbRecord* rec);
 

@@ -195,3 +195,69 @@ int CQoArrangeCtrl::SetUnitRecordAll(double unit) {
     }, data);
     return first >= 0 && second >= 0 ? 1 : 0;
 }
+
+namespace {
+
+struct PrintContext {
+    CString* out;
+    int depth;
+};
+
+int PrintChild(std::uint32_t, CQoDtbRecord* child, long data) {
+    auto* c = reinterpret_cast<PrintContext*>(data);
+    const char* name = child->GetDtNode();
+    if (child->IsNodeType() == 0 || name == nullptr) return 0;
+    CString line(' ', 4 * c->depth);
+    std::uint32_t size = 0;
+    if (const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(child, &size)) {
+        CString text;
+        text.Format("\"%s\"  pExAttr->Link=%d  ElemNo=%d", name, static_cast<int>(attr->Link),
+                    static_cast<int>(child->GetElemNo()));
+        line += text;
+        if (CQoArrangeProc::GetArrangeExAttr2(attr, size) != nullptr) line += "  *** ExAttr2 ***";
+    } else {
+        line += "(";
+        line += name;
+        line += ")";
+    }
+    *c->out += line + "\n";
+    PrintContext deeper{c->out, c->depth + 1};
+    child->LoopChildLink(0x400, PrintChild, reinterpret_cast<long>(&deeper));
+    return 0;
+}
+
+}  // namespace
+
+void CQoArrangeCtrl::DebugPrint() const {
+    CQoDtbCtrl* ctrl = GetFig() != nullptr ? GetFig()->GetDtbCtrl() : nullptr;
+    CString out = "<<<CQoArrangeCtrl::DebugPrint>>> {\n";
+    CQoDtb* dtb = GetDtb();
+    for (std::uint32_t n = 1; ctrl != nullptr && dtb != nullptr && n <= dtb->GetRecordCount(); ++n) {
+        const CellRecord* cell = dtb->GetCPtr(n);
+        if (cell == nullptr || (cell->Head.Status & (kCellNext | kCellDeleted)) != 0 || cell->First.Rec.Level != 0)
+            continue;
+        CQoDtbRecord rec;
+        if (ctrl->Read(dtb->GetDtbNo(), n, &rec) < 0 || rec.IsNodeType() == 0 || rec.GetDtNode() == nullptr) continue;
+        CString text;
+        std::uint32_t size = 0;
+        const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec, &size);
+        if (attr == nullptr) {
+            text.Format("Warning ! → ArrangeDTB TopLevelに異常なデータが存在する Etype=0x%04X NodeName=\"%s\"\n",
+                        static_cast<unsigned>(rec.GetEtype()), rec.GetDtNode());
+            out += text;
+            continue;
+        }
+        if (attr->Link != 0) {
+            text.Format("Warning ! → ArrangeDTB TopLevelにリンクが付いている pExAttr->Link=%d  ", static_cast<int>(attr->Link));
+            out += text;
+        }
+        text.Format("\"%s\"  ElemNo=%d", rec.GetDtNode(), static_cast<int>(n));
+        out += text;
+        if (CQoArrangeProc::GetArrangeExAttr2(attr, size) != nullptr) out += "  *** ExAttr2 ***";
+        out += "\n";
+        PrintContext c{&out, 1};
+        rec.LoopChildLink(0x400, PrintChild, reinterpret_cast<long>(&c));
+    }
+    out += "<<<CQoArrangeCtrl::DebugPrint>>> }\n";
+    cad::util::DebugOutput(out.GetString());
+}

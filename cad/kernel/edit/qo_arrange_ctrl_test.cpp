@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
@@ -11,6 +12,7 @@
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
+#include "cad/kernel/util/debug_output.h"
 
 namespace {
 
@@ -428,6 +430,23 @@ TEST_F(ArrangeFig, ExtentOfARotatedZoomedAndNestedPlacement) {
     CQoDtbRecord orphan = Read(work, Place(0, "B"));
     CQoArrangeProc::GetArrangeExAttr(&orphan)->Link = 999;
     EXPECT_EQ(proc.GetMaxRect(&orphan, &identity, 0, nullptr, &box), 0);
+}
+
+TEST_F(ArrangeFig, DebugPrintListsDefinitionsAndTheirPlacements) {
+    const std::uint32_t b = Define(arrange, "B", 1);
+    const std::uint32_t a = Define(arrange, "A", 2, b, "B");
+    std::string got;
+    auto previous = cad::util::SetDebugSink([&](std::string_view text) { got += text; });
+    arrange.DebugPrint();
+    cad::util::SetDebugSink(previous);
+    const std::string nested = std::to_string(Read(arrange.GetDtbNo(),
+                                                   Read(arrange.GetDtbNo(), a).GetDtbRecordPtr()->Kind.Node.LinkChild)
+                                                  .GetDtbRecordPtr()->Rec.Link.Next);
+    EXPECT_EQ(got, "<<<CQoArrangeCtrl::DebugPrint>>> {\n"
+                   "\"B\"  ElemNo=" + std::to_string(b) + "\n"
+                   "\"A\"  ElemNo=" + std::to_string(a) + "\n"
+                   "    \"B\"  pExAttr->Link=" + std::to_string(b) + "  ElemNo=" + nested + "\n"
+                   "<<<CQoArrangeCtrl::DebugPrint>>> }\n");
 }
 
 }  // namespace
