@@ -14,6 +14,7 @@
 
 #include "cad/kernel/dtb/qo_dtb_object.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_undo_rec.h"
 
 class CQoAreaElemArray;
 class CQoDtb;
@@ -144,4 +145,23 @@ public:
     int WriteSymbolAttrString(int dtbNo, int code, const char* text);
     int ReadSymbolAttrString(std::uint32_t defNo, int code, CString* out) const;
     int ReadSymbolAttrString(int dtbNo, std::uint32_t recNo, int code, CString* out) const;
+};
+
+// An undo record whose redo clears a database's segment map for one record (0: the whole
+// database); its undo does nothing.
+class CQoUndoClearSegmap : public CQoUndoRec {
+    VT_DECLARE_DYNCREATE(CQoUndoClearSegmap)
+
+public:
+    CQoUndoClearSegmap() { SetStatus(3); }
+    CQoUndoClearSegmap(const CQoUndoClearSegmap&) = default;
+    CQoUndoClearSegmap& operator=(const CQoUndoClearSegmap&) = default;
+    ~CQoUndoClearSegmap() override = default;
+
+    void Serialize(CArchive& ar) override;
+    int DoUndo() override { return 1; }
+    // 0 without a database controller.
+    int DoRedo() override;
+
+    std::uint32_t m_dwRecNo = 0;
 };

@@ -16,6 +16,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/debug_output.h"
+#include "platform/mfc/archive.h"
 #include "platform/mfc/mfc_string.h"
 
 namespace {
@@ -260,4 +261,21 @@ void CQoArrangeCtrl::DebugPrint() const {
     }
     out += "<<<CQoArrangeCtrl::DebugPrint>>> }\n";
     cad::util::DebugOutput(out.GetString());
+}
+
+VT_IMPLEMENT_DYNCREATE(CQoUndoClearSegmap, CQoUndoRec)
+
+void CQoUndoClearSegmap::Serialize(CArchive& ar) {
+    CQoUndoRec::Serialize(ar);
+    if (ar.IsStoring())
+        ar << m_dwRecNo;
+    else
+        ar >> m_dwRecNo;
+}
+
+int CQoUndoClearSegmap::DoRedo() {
+    CQoDtbCtrl* ctrl = GetFig() != nullptr ? GetFig()->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr) return 0;
+    ctrl->ClearSegmap(GetDtbNo(), m_dwRecNo);
+    return 1;
 }

@@ -13,6 +13,8 @@
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
 #include "cad/kernel/util/debug_output.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
 
 namespace {
 
@@ -447,6 +449,36 @@ TEST_F(ArrangeFig, DebugPrintListsDefinitionsAndTheirPlacements) {
                    "\"A\"  ElemNo=" + std::to_string(a) + "\n"
                    "    \"B\"  pExAttr->Link=" + std::to_string(b) + "  ElemNo=" + nested + "\n"
                    "<<<CQoArrangeCtrl::DebugPrint>>> }\n");
+}
+
+TEST_F(ArrangeFig, SegmentMapRecordClearsTheWholeDatabaseOnRedoAndRoundTrips) {
+    const auto n = static_cast<std::uint32_t>(fig.dtbCtrl.Write(work, 1, DtLine{{0, 0}, {1, 0}}, kLine));
+    fig.dtbCtrl.GetPtr(work)->GetPtr(n)->First.Rec.Segmap = 5;
+    CQoUndoClearSegmap rec;
+    EXPECT_EQ(rec.GetStatus(), 3);
+    EXPECT_EQ(rec.DoRedo(), 0);  // no figure
+    rec.SetFig(&fig);
+    rec.SetDtbNo(work);
+    EXPECT_EQ(rec.DoUndo(), 1);
+    EXPECT_EQ(fig.dtbCtrl.GetPtr(work)->GetCPtr(n)->First.Rec.Segmap, 5);
+    EXPECT_EQ(rec.DoRedo(), 1);
+    EXPECT_EQ(fig.dtbCtrl.GetPtr(work)->GetCPtr(n)->First.Rec.Segmap, 0);
+
+    rec.m_dwRecNo = 0x01020304;
+    CMemFile file(256);
+    {
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
+        rec.Serialize(ar);
+        ar.Flush();
+    }
+    file.SeekToBegin();
+    CQoUndoClearSegmap back;
+    {
+        CArchive ar(&file, CArchive::load, 4096);
+        back.Serialize(ar);
+    }
+    EXPECT_EQ(back.m_dwRecNo, 0x01020304u);
+    EXPECT_EQ(back.GetDtbNo(), work);
 }
 
 }  // namespace
