@@ -91,6 +91,8 @@ public:
     int GetActiveDtbNo();
     int SetActiveDtbNo(int no);
     int GetArrangeDtb() const { return m_iArrangeDtb; }
+    // Recorded by the arrange controller when it creates or finds "ARRANGE DTB".
+    void SetArrangeDtb(int no) { m_iArrangeDtb = no; }
 
     // Per database; an absent database answers 0, 0, -1, 0.
     int IsDisplay(int no) const;

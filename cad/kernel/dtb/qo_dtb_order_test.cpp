@@ -20,21 +20,6 @@ public:
 VT_IMPLEMENT_DYNCREATE(CTestInvalidProc, CQoEntityProc)
 static CQoEntityProcRuntime g_invalid(VT_RUNTIME_CLASS(CTestInvalidProc));
 
-// Placed parts are nodes without children; the placement process, which lives above this
-// library, keeps them valid. This stands in for it under its name.
-class CTestPlacedPartProc : public CQoEntityProc {
-    VT_DECLARE_DYNCREATE(CTestPlacedPartProc)
-
-public:
-    int IsValid(CQoDtbRecord*) override { return 1; }
-};
-CObject* CTestPlacedPartProc::CreateObject() {
-    return new CTestPlacedPartProc;
-}
-VT_IMPLEMENT_RUNTIME_CLASS(CTestPlacedPartProc, CQoEntityProc, "CQoArrangeProc", 0xFFFFu,
-                           CTestPlacedPartProc::CreateObject)
-static CQoEntityProcRuntime g_placed(VT_RUNTIME_CLASS(CTestPlacedPartProc));
-
 namespace {
 
 class DtbOrder : public ::testing::Test {
@@ -172,6 +157,7 @@ TEST_F(DtbOrder, MovesChildrenInsideTheirNode) {
 
 TEST_F(DtbOrder, RefusesMovesThatOtherDatabasesRelyOn) {
     const int arrange = ctrl.Create("ARRANGE DTB");
+    ctrl.SetArrangeDtb(arrange);  // as the arrange controller records it
     const LinAttr attr{1, 2, 3, 0, 0, 0};
     ctrl.Write(arrange, 1, DtLine{{0, 0}, {1, 0}}, attr);
     const auto part =
@@ -202,11 +188,15 @@ std::uint32_t LinkOf(CQoDtbCtrl& ctrl, int no, std::uint32_t n) {
 
 TEST_F(DtbOrder, PackingTheArrangeDatabaseRenumbersThePlacedParts) {
     const int arrange = ctrl.Create("ARRANGE DTB");
+    ctrl.SetArrangeDtb(arrange);  // as the arrange controller records it
     const LinAttr attr{1, 2, 3, 0, 0, 0};
     const auto gone =
         static_cast<std::uint32_t>(ctrl.Write(arrange, 1, DtLine{{0, 0}, {1, 0}}, attr));
     std::uint32_t def = 0;
-    ASSERT_GT(ctrl.WriteNodeBegin(arrange, 1, "BaseModule::Symbol::D", 0, &def), 0);
+    const std::vector<std::uint8_t> own = ArrangeData(0);
+    ASSERT_GT(ctrl.WriteNodeBegin(arrange, 1, "BaseModule::Symbol::D", kElemEntityProc, &def,
+                                  "CQoArrangeProc", own.data(), 340),
+              0);
     ctrl.Write(arrange, 1, DtLine{{0, 0}, {2, 0}}, attr);
     // A definition may itself place another part: that one has no children.
     const std::vector<std::uint8_t> inner = ArrangeData(def);
@@ -217,6 +207,7 @@ TEST_F(DtbOrder, PackingTheArrangeDatabaseRenumbersThePlacedParts) {
     const std::vector<std::uint8_t> data = ArrangeData(def);
     const auto placed = static_cast<std::uint32_t>(ctrl.WriteNode(
         no, 1, "BaseModule::Symbol::P", kElemEntityProc, "CQoArrangeProc", data.data(), 340));
+    // A placement without a definition is not valid: the pack drops it.
     const auto unplaced = static_cast<std::uint32_t>(ctrl.WriteNode(
         no, 1, "BaseModule::Symbol::U", kElemEntityProc, "CQoArrangeProc",
         ArrangeData(0).data(), 340));
@@ -227,11 +218,15 @@ TEST_F(DtbOrder, PackingTheArrangeDatabaseRenumbersThePlacedParts) {
     // The definition moved down to 1; both placements follow it.
     EXPECT_EQ(ctrl.GetPtr(arrange)->GetCPtr(1)->First.Rec.Etype, kEtypeNode);
     EXPECT_EQ(LinkOf(ctrl, no, placed), 1u);
-    EXPECT_EQ(LinkOf(ctrl, no, unplaced), 0u);
-    CQoDtbRecord definition;
+    EXPECT_LT(ctrl.GetRecordCount(no), static_cast<long>(unplaced));
+    CQoDtbRecord definition, line, nested;
     ASSERT_GE(ctrl.Read(arrange, 1, &definition), 0);
-    EXPECT_EQ(definition.GetDtbRecordPtr()->Kind.Node.LinkChild, 2u);
-    EXPECT_EQ(LinkOf(ctrl, arrange, 3), 1u);
+    // The definition's data takes cells of its own; its first child follows them.
+    const std::uint32_t first = definition.GetDtbRecordPtr()->Kind.Node.LinkChild;
+    ASSERT_GE(ctrl.Read(arrange, first, &line), 0);
+    EXPECT_EQ(line.GetDtLine()->End.x, 2.0);
+    ASSERT_GE(ctrl.Read(arrange, line.GetDtbRecordPtr()->Rec.Link.Next, &nested), 0);
+    EXPECT_EQ(LinkOf(ctrl, arrange, nested.GetElemNo()), 1u);
     EXPECT_NE(dtb->GetCondition() & kDtbStopDisplay, 0u);  // left as it was
 }
 
@@ -359,6 +354,7 @@ TEST_F(DtbOrder, PackingDeletesRecordsTheirProcessFindsInvalid) {
 
     // In the arrange database the definitions stay whatever their process says.
     const int arrange = ctrl.Create("ARRANGE DTB");
+    ctrl.SetArrangeDtb(arrange);  // as the arrange controller records it
     ASSERT_GT(ctrl.Write(arrange, bad), 0);
     ASSERT_EQ(ctrl.Pack(arrange), 1);
     EXPECT_EQ(ctrl.GetPtr(arrange)->GetRecordCount(), 2u);  // the record and its process name

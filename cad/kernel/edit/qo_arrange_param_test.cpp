@@ -17,9 +17,6 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "platform/mfc/list.h"
 
-// Arrange nodes name this process; the registration comes with the arrange process.
-static CQoEntityProcRuntime g_arrangeProc(VT_RUNTIME_CLASS(CQoArrangeProc));
-
 namespace {
 
 std::string Hex(const void* data, std::size_t n) {

@@ -4,7 +4,19 @@
 #include <cstring>
 #include <vector>
 
+#include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_union_proc.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_palette.h"
+#include "cad/kernel/figure/qo_fig_attr_conv.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -156,4 +168,404 @@ void CQoArrangeProc::ArrangeParamInc(ArrangeParam* param, CQoDtbRecord* node, co
         if (param->Color < 0) param->Color = ex->Color;
     }
     ++param->Level;
+}
+
+// --- the process slots ----------------------------------------------------------------
+
+static CQoEntityProcRuntime g_arrangeProc(VT_RUNTIME_CLASS(CQoArrangeProc));
+
+int CQoArrangeProc::m_bZoomDisable = 0;
+int CQoArrangeProc::m_bCopyFigRecord = 1;
+
+void qoArrangeSetZoomDisable(int on) {
+    CQoArrangeProc::SetZoomDisable(on);
+}
+
+int qoArrangeGetZoomDisable() {
+    return CQoArrangeProc::GetZoomDisable();
+}
+
+namespace {
+
+// The clip outline lives in the placement's coordinates on paper when the placement
+// forces its layer: the layer's scale applies to what moves it.
+DPoint AreaScale(CQoDtbRecord* rec, const _ArrangeExAttr* attr) {
+    const unsigned lay = rec->GetLayNo();
+    if (lay == 0xFFFF || (attr->Cond & SMBCOND_LAYER) == 0) return {1, 1};
+    const CQoLayerCtrl* layers = rec->GetLayerCtrl();
+    if (layers == nullptr) return {1, 1};
+    const QoLayerScale s = layers->GetScale(static_cast<int>(lay));
+    return {s.x, s.y};
+}
+
+DPoint Scaled(DPoint p, DPoint s) {
+    return {p.x * s.x, p.y * s.y};
+}
+
+// Applies op to the placement's clip outline, when it has one, and stores it back.
+template <class Op>
+void TransformArea(CQoDtbRecord* rec, Op op) {
+    std::uint32_t size = 0;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(rec, &size);
+    if (attr == nullptr || (attr->Cond & SMBCOND_ARRANGEAREA) == 0) return;
+    CQoAreaElemArray area;
+    if (CQoArrangeProc::GetAreaElemArray(attr, size, area) == 0) return;
+    op(area, AreaScale(rec, attr));
+    CQoArrangeProc::SetAreaElemArray(*rec, area);
+}
+
+}  // namespace
+
+int CQoArrangeProc::IsTopLevelArrange(CQoDtbRecord* rec) {
+    if (GetArrangeExAttr(rec) == nullptr) return 0;
+    const CQoDtb* dtb = rec->GetDtb();
+    const CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    if (dtb == nullptr) return 1;
+    return ctrl == nullptr || dtb->GetDtbNo() != ctrl->GetArrangeDtb() ? 1 : 0;
+}
+
+int CQoArrangeProc::PrllRecord(CQoDtbRecord* rec, const DPoint* d) {
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr == nullptr) return 0;
+    if (IsTopLevelArrange(rec) == 0) return 1;
+    attr->Pos.x += d->x;
+    attr->Pos.y += d->y;
+    TransformArea(rec, [&](CQoAreaElemArray& area, DPoint s) {
+        const DPoint v = Scaled(*d, s);
+        area.Prll(&v);
+    });
+    return 1;
+}
+
+int CQoArrangeProc::RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double angle) {
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr == nullptr) return 0;
+    DPoint pos = attr->Pos;
+    attr->Pos = *qoRoteDtPoint(centre, angle, &pos);
+    if (IsTopLevelArrange(rec) == 0) return 1;
+    attr->Angle += angle;
+    TransformArea(rec, [&](CQoAreaElemArray& area, DPoint s) {
+        const DPoint c = Scaled(*centre, s);
+        area.Rote(&c, angle);
+    });
+    return 1;
+}
+
+int CQoArrangeProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* scale, unsigned long) {
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr == nullptr) return 0;
+    DPoint pos = attr->Pos;
+    qoZoomDtPoint(centre, scale, &pos);
+    attr->Pos = pos;
+    attr->Base = Scaled(attr->Base, *scale);
+    if (IsTopLevelArrange(rec) == 0 || m_bZoomDisable != 0) return 1;
+    attr->Zoom = Scaled(attr->Zoom, *scale);
+    TransformArea(rec, [&](CQoAreaElemArray& area, DPoint s) {
+        const DPoint c = Scaled(*centre, s);
+        area.Zoom(&c, scale);
+    });
+    return 1;
+}
+
+int CQoArrangeProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned long) {
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr == nullptr || IsTopLevelArrange(rec) == 0) return 1;
+    DPoint pos = attr->Pos;
+    qoMirrDtPoint(axis, &pos);
+    attr->Pos = pos;
+    TransformArea(rec, [&](CQoAreaElemArray& area, DPoint s) {
+        const DtLine a{Scaled(axis->Start, s), Scaled(axis->End, s)};
+        area.Mirr(&a);
+    });
+    return 1;
+}
+
+int CQoArrangeProc::SetLayNoRecord(CQoDtbRecord* rec, int layNo) {
+    if (GetArrangeExAttr(rec) == nullptr) return 0;
+    rec->SetLayNo(layNo);
+    return 1;
+}
+
+int CQoArrangeProc::TranslateRecord(CQoDtbRecord* rec) {
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr == nullptr || !IsSymbolNode(rec)) return 0;
+    attr->Cond |= SMBCOND_LAYER;
+    return 1;
+}
+
+int CQoArrangeProc::IsValid(CQoDtbRecord* rec) {
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr != nullptr && IsTopLevelArrange(rec) == 0 && rec->IsTopLevel() != 0)
+        return CQoEntityProc::IsValid(rec);
+    if (attr == nullptr || attr->Link == 0) return 0;
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    CQoDtbRecord def;
+    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &def) < 0 || def.IsDelete() != 0) return 0;
+    if (GetArrangeExAttr(&def) == nullptr || def.IsTopLevel() == 0) return 0;
+    def.ConditionOFF(kElemEntityProc);
+    return CQoEntityProc::IsValid(&def);
+}
+
+int CQoArrangeProc::MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* verdict) {
+    *verdict = 1;
+    std::uint32_t size = 0;
+    const _ArrangeExAttr* attr = GetArrangeExAttr(rec, &size);
+    const _ArrangeExAttr2* ex = GetArrangeExAttr2(attr, size);
+    if (ex == nullptr) return 0;
+    if ((ex->Pen >= 0 && mask.TestPen(ex->Pen, 0) == 0) ||
+        (ex->Color >= 0 && mask.TestColorNo(ex->Color, 0) == 0)) {
+        *verdict = 0;
+        return 1;
+    }
+    return 0;
+}
+
+int CQoArrangeProc::TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) {
+    const _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    if (attr != nullptr && attr->Link != 0 && ctrl != nullptr) {
+        CQoDtbRecord def;
+        if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &def) >= 0) {
+            CQoArrangeParam composed(*param);
+            ArrangeParamInc(&composed, rec, attr);
+            *violations = def.TemplateCheck(6, &composed);
+            return 1;
+        }
+    }
+    if (rec->GetLayNo() != 0xFFFF) param->LayNo = static_cast<std::uint16_t>(rec->GetLayNo());
+    return 0;
+}
+
+std::vector<NodeInfo> CQoArrangeProc::GetNodeInfoArray(const CQoDtb* dtb) {
+    std::vector<NodeInfo> stack;
+    if (dtb == nullptr) return stack;
+    for (int i = 1; i <= dtb->GetNodeBeginLevel(); ++i) {
+        NodeInfo info;
+        dtb->GetNodeInfo(i, &info);
+        stack.push_back(info);
+    }
+    return stack;
+}
+
+namespace {
+
+// Copies definition defNo of src into dest with dest's open nodes closed for the time
+// of the copy (a definition is always written at the top level) and reopened after.
+std::uint32_t CopyDefinitionClosed(CQoArrangeCtrl* dest, CQoFig* src, std::uint32_t defNo) {
+    CQoDtb* dtb = dest->GetDtb();
+    std::vector<NodeInfo> saved;
+    if (dtb != nullptr && dtb->GetNodeBeginLevel() > 0) {
+        saved = CQoArrangeProc::GetNodeInfoArray(dtb);
+        dtb->EndNode(-2);
+    }
+    const std::uint32_t copied = dest->CopyDtbElem(src, defNo);
+    for (const NodeInfo& info : saved) dtb->SetNodeInfo(-1, info);
+    return copied;
+}
+
+struct ChildCopy {
+    CQoArrangeCtrl* dest;
+};
+
+int CopyUsedDefinition(std::uint32_t, CQoDtbRecord* child, long data) {
+    auto* c = reinterpret_cast<ChildCopy*>(data);
+    const char* name = child->GetDtNode();
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(child);
+    if (name == nullptr || name[0] == 0 || attr == nullptr || c->dest->Find(name) != 0) return 0;
+    CQoArrangeProc::CopyFigRecordChild(child, c->dest);
+    CopyDefinitionClosed(c->dest, child->GetFig(), attr->Link);
+    return 0;
+}
+
+}  // namespace
+
+int CQoArrangeProc::CopyFigRecordChild(CQoDtbRecord* node, CQoArrangeCtrl* dest) {
+    const _ArrangeExAttr* attr = GetArrangeExAttr(node);
+    CQoDtbCtrl* ctrl = node->GetDtbCtrl();
+    if (attr == nullptr || ctrl == nullptr || dest == nullptr) return 0;
+    CQoDtbRecord def;
+    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &def) < 0) return 0;
+    def.SetFig(node->GetFig());
+    ChildCopy c{dest};
+    def.LoopChildLink(0x401, CopyUsedDefinition, reinterpret_cast<long>(&c));
+    return 1;
+}
+
+int CQoArrangeProc::CopyFigRecord(CQoDtbRecord* rec, CQoFigAttrConv* conv) {
+    if (conv == nullptr) return 0;
+    CQoArrangeCtrl dest(conv->GetFigDir());
+    const char* name = rec->GetDtNode();
+    if (name == nullptr || name[0] == 0) return 0;
+    std::uint32_t size = 0;
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec, &size);
+    if (attr == nullptr) return 1;
+    if (attr->Link == 0) return 0;
+    std::uint32_t link = dest.Find(name);
+    if (link == 0) {
+        CopyFigRecordChild(rec, &dest);
+        link = CopyDefinitionClosed(&dest, rec->GetFig(), attr->Link);
+    }
+    attr->Link = link;
+    if ((attr->Cond & SMBCOND_EXATTR2) != 0 && size >= sizeof(_ArrangeExAttr2) && HasSignature(attr)) {
+        auto* ex = reinterpret_cast<_ArrangeExAttr2*>(attr);
+        if (ex->Color >= 0) ex->Color = conv->GetColorDir(ex->Color);
+    }
+    return 0;
+}
+
+// --- drawing and extents -----------------------------------------------------------------
+
+namespace {
+
+DPoint LayerScaleOf(const CQoDtbRecord* rec, unsigned layer) {
+    const CQoLayerCtrl* layers = rec->GetLayerCtrl();
+    if (layers == nullptr || layer == 0xFFFF) return {1, 1};
+    const QoLayerScale s = layers->GetScale(static_cast<int>(layer));
+    return {s.x, s.y};
+}
+
+DPoint DividedBy(DPoint p, DPoint s) {
+    return {s.x != 0 ? p.x / s.x : p.x, s.y != 0 ? p.y / s.y : p.y};
+}
+
+int ReadDefinition(CQoDtbRecord* node, const _ArrangeExAttr* attr, CQoDtbRecord* def) {
+    CQoDtbCtrl* ctrl = node->GetDtbCtrl();
+    if (ctrl == nullptr || attr->Link == 0) return 0;
+    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, def) < 0 || def->IsDelete() != 0) return 0;
+    def->SetFig(node->GetFig());
+    return CQoArrangeProc::GetArrangeExAttr(def) != nullptr ? 1 : 0;
+}
+
+// A definition made in another unit is scaled to the unit of the drawing.
+void UnitStep(ArrangeParam* p, CQoDtbRecord* def) {
+    const _ArrangeExAttr* own = CQoArrangeProc::GetArrangeExAttr(def);
+    if (own == nullptr || (own->Cond & SMBCOND_UNIT) == 0 || own->Zoom.x == 0) return;
+    if (ZERO(1 - p->Unit / own->Zoom.x) != 0) return;
+    const double f = p->Unit != 0 ? own->Zoom.x / p->Unit : 1;
+    p->Zoom = {p->Zoom.x * f, p->Zoom.y * f};
+    p->Unit = own->Zoom.x;
+}
+
+// A symbol's base point keeps its paper distance under the layer scale.
+void SymbolBase(CQoDtbRecord* node, const _ArrangeExAttr* attr, ArrangeParam* p, DPoint* replaced) {
+    if (!IsSymbolNode(node) || (attr->Cond & SMBCOND_LAYER) == 0 || (attr->Cond & SMBCOND_NOSCALE) != 0) return;
+    if (attr->Base.x == 0 && attr->Base.y == 0) return;
+    const DPoint s = LayerScaleOf(node, p->LayNo != 0xFFFF ? p->LayNo : node->GetLayNo());
+    const DPoint b{attr->Base.x * s.x, attr->Base.y * s.y};
+    if (s.x == 1 && s.y == 1) return;
+    p->Base = {p->Base.x - (b.x - s.x * b.x), p->Base.y - (b.y - s.y * b.y)};
+    if (replaced != nullptr) *replaced = b;
+}
+
+}  // namespace
+
+int CQoArrangeProc::EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param,
+                                   CQoDtbRecord* def) {
+    if (ReadDefinition(node, attr, def) == 0) return 0;
+    const unsigned nodeLayer = node->GetLayNo();
+    const DPoint ns = LayerScaleOf(node, nodeLayer);
+    bool layerDone = false;
+    if (param->LayNo == 0xFFFF) {
+        if (param->Level > 0) {
+            param->Pos = DividedBy(param->Pos, ns);
+        } else if (def->GetLayNo() == 0xFFFF) {
+            if ((attr->Cond & SMBCOND_NOSCALE) == 0) {
+                def->SetLayNo(static_cast<int>(nodeLayer));
+                layerDone = true;
+            } else if (IsSymbolNode(node)) {
+                attr->Pos = Scaled(attr->Pos, ns);
+                attr->Base = Scaled(attr->Base, ns);
+            }
+        }
+    } else if ((param->Cond & SMBCOND_NOSCALE) != 0) {
+        const DPoint s = LayerScaleOf(node, param->LayNo);
+        attr->Pos = DividedBy(attr->Pos, s);
+        attr->Base = DividedBy(attr->Base, s);
+    }
+    if (!layerDone && (attr->Cond & SMBCOND_NOSCALE) == 0) def->SetLayNo(static_cast<int>(nodeLayer));
+    const std::uint16_t lay = param->LayNo;
+    const bool hideLayer = (param->Cond & SMBCOND_LAYER) != 0 && (param->Cond & SMBCOND_NOSCALE) != 0;
+    if (hideLayer) param->LayNo = 0xFFFF;
+    ArrangeParamInc(param, def, attr);
+    if (hideLayer) param->LayNo = lay;
+    UnitStep(param, def);
+    SymbolBase(node, attr, param, nullptr);
+    return 1;
+}
+
+int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition,
+                               CQoElemMask* mask, DRect* rect) {
+    if (mask != nullptr) {
+        int verdict = 1;
+        if (MaskTest(rec, *mask, &verdict) != 0 && verdict == 0) {
+            *rect = DRect{{1, 0}, {-1, 0}};
+            return 1;
+        }
+    }
+    std::uint32_t size = 0;
+    const _ArrangeExAttr* stored = GetArrangeExAttr(rec, &size);
+    if (stored == nullptr || stored->Link == 0) {
+        rec->GetMaxRectChildElem(rect, minCondition, 0, mask, param);
+        return 1;
+    }
+    // Pen and colour play no part in extents.
+    _ArrangeExAttr attr = *stored;
+    attr.Cond &= ~SMBCOND_EXATTR2;
+    CQoArrangeParam p(*param);
+    CQoDtbRecord def;
+    if (EnterPlacement(rec, &attr, &p, &def) == 0) {
+        cad::util::DebugOutput("CQoArrangeProc::GetMaxRect  リンクエラー\n");
+        return 0;
+    }
+    *rect = DRect{{1, 1}, {-1, -1}};
+    if (def.GetMaxRectChildElem(rect, minCondition, 1, mask, &p) == 0) return 0;
+    const unsigned layer = rec->GetLayNo() != 0xFFFF ? rec->GetLayNo() : param->LayNo;
+    if (param->Level == 0 && layer != 0xFFFF) {
+        const DPoint s = LayerScaleOf(rec, layer);
+        rect->Min = DividedBy(rect->Min, s);
+        rect->Max = DividedBy(rect->Max, s);
+    }
+    return 1;
+}
+
+int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
+    if (rec->IsDelete() != 0 || rec->IsNoDisp() != 0) return 1;
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    if (attr == nullptr || views == nullptr) return 0;
+    const CQoArrangeParam saved(*views->RefArrangeParam());
+    ArrangeParam* v = views->RefArrangeParam();
+    const _ArrangeExAttr kept = *attr;
+    if (((v->Cond | attr->Cond) & SMBCOND_LAYER) != 0 && !IsSymbolNode(rec)) {
+        const DPoint s = LayerScaleOf(rec, v->LayNo != 0xFFFF ? v->LayNo : rec->GetLayNo());
+        attr->Pos = Scaled(attr->Pos, s);
+        attr->Base = Scaled(attr->Base, s);
+    }
+    ArrangeParamInc(v, rec, attr);
+    attr->Pos = kept.Pos;
+    attr->Base = kept.Base;
+    DPoint base = attr->Base;
+    SymbolBase(rec, attr, v, &base);
+    attr->Base = base;
+    CQoDtbRecord def;
+    if (ReadDefinition(rec, attr, &def) == 0) {
+        cad::util::DebugOutput("CQoArrangeProc::DrawElem  リンクエラー\n");
+        views->SetArrangeParam(&saved);
+        return 0;
+    }
+    UnitStep(v, &def);
+    // Pen and colour forced on the whole part: colour n is n, 0 the pen's colour.
+    int lentColour = -1, pen = -1;
+    if ((v->Cond & SMBCOND_EXATTR2) != 0) {
+        ColorInfo colours{};
+        if (CQoFigInt* fig = views->GetFigInt()) fig->GetColorInfo(&colours);
+        if (v->Color > 0)
+            lentColour = v->Color - 1;
+        else if (v->Color == 0 && v->Pen >= 0 && v->Pen < 16)
+            lentColour = colours.Pen[v->Pen].PenIndex;
+        pen = v->Pen;
+    }
+    qoDrawChildElemLent(views, &def, color, lentColour, pen, false);
+    views->SetArrangeParam(&saved);
+    return 1;
 }

@@ -2,17 +2,23 @@
 // "CQoArrangeProc" in a node's extended attribute, which holds its _ArrangeExAttr (or
 // _ArrangeExAttr2) and, with SMBCOND_ARRANGEAREA, the placed part's clip outline.
 //
-// Declared here: the class and its static operations on the placement records. The
-// process slots (transforms, validity, drawing, hit tests, resolving) come with the
-// arrange process itself.
+// The placed content is never copied into a placement: every operation reads the
+// definition from the figure's arrange database through the node's Link. Record
+// operations move every arrange node they reach, but angle, zoom and clip outline only of
+// top-level placements (those outside the arrange database): nested ones move with their
+// definition's content.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 
 class CQoAreaElemArray;
+class CQoArrangeCtrl;
+class CQoDtb;
 class CQoDtbRecord;
 
 inline constexpr char kArrangeProcName[] = "CQoArrangeProc";
@@ -21,8 +27,70 @@ class CQoArrangeProc : public CQoEntityProc {
     VT_DECLARE_DYNCREATE(CQoArrangeProc)
 
 public:
+    // Leaves the process-wide zoom switch alone: callers set it around an operation, and
+    // the registry may create the instance in the middle of one.
     CQoArrangeProc() = default;
     ~CQoArrangeProc() override = default;
+
+    // Record operations: 0 for a record that is no arrange node, else 1.
+    int PrllRecord(CQoDtbRecord* rec, const DPoint* d) override;
+    int RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double angle) override;
+    // While the zoom switch is set, only positions (and Base) change.
+    int ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* scale, unsigned long) override;
+    // The placed content is not mirrored: only the position and clip outline.
+    int MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned long) override;
+    using CQoEntityProc::ParmRecord;
+    int ParmRecord(CQoDtbRecord*, const DPoint*, int, unsigned long) { return 1; }
+    int Extend(CQoDtbRecord*, const DPoint*, const DPoint*) override { return 1; }
+    int Divide(const CQoDtbRecord&, const DPoint*, CQoDtbRecord*, CQoDtbRecord*) override { return 1; }
+    int Bind(const CQoDtbRecord&, const CQoDtbRecord&, CQoDtbRecord*, int, int) override { return 1; }
+    int SetLayNoRecord(CQoDtbRecord* rec, int layNo) override;
+    int SetPointAttrRecord(CQoDtbRecord*, const PntAttr*) override { return 1; }
+    int SetLineAttrRecord(CQoDtbRecord*, const LinAttr*) override { return 1; }
+    int SetCharStyleRecord(CQoDtbRecord*, int, const ChrInfo*) override { return 1; }
+    // Brings the placement's definition (and those it uses, first) into the target
+    // figure and relinks it there; colours and line styles through the converter.
+    int CopyFigRecord(CQoDtbRecord* rec, CQoFigAttrConv* conv) override;
+    int ChangeEasyNode(CQoDtbRecord*) override { return 1; }
+    int DtbWrite(CQoDtbRecord*) override { return 1; }
+    int DtbUpdate(CQoDtbRecord*) override { return 1; }
+    int DtbDelete(CQoDtbRecord*) override { return 1; }
+    // A symbol node gets SMBCOND_LAYER; 1. Other records 0.
+    int TranslateRecord(CQoDtbRecord* rec) override;
+    int AskModifyType(CQoDtbRecord*, int) override { return 1; }
+    // A definition by the base rules; a placement when its Link reads a live top-level
+    // definition that the base rules accept.
+    int IsValid(CQoDtbRecord* rec) override;
+    // A placement forcing a pen or colour that the mask lacks is excluded whole (1).
+    int MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* verdict) override;
+    // Checks the definition's content under the composed placement; 1. Otherwise lends
+    // the record's layer and returns 0.
+    int TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) override;
+
+    // Draws the definition's content under the view's running placement composed with
+    // the node's; 1 (also for a hidden or deleted node), 0 for a missing definition.
+    int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) override;
+    // The extent of the placed content under param composed with the node's placement;
+    // an excluded placement gives the empty rectangle and 1.
+    int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition, CQoElemMask* mask,
+                   DRect* rect) override;
+    // Enters a placement for extents and searches: param composed with the node's
+    // placement (in the drawing's unit) and the definition read into def. 0 when the
+    // definition cannot be read.
+    static int EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param, CQoDtbRecord* def);
+
+    // Outside the figure's arrange database.
+    static int IsTopLevelArrange(CQoDtbRecord* rec);
+    // Makes sure the definitions used inside node's definition exist in dest's figure,
+    // the innermost first; 1 when the definition was read.
+    static int CopyFigRecordChild(CQoDtbRecord* node, CQoArrangeCtrl* dest);
+    // The database's open-node stack, outermost first; empty without a database.
+    static std::vector<NodeInfo> GetNodeInfoArray(const CQoDtb* dtb);
+
+    static void SetCopyFigCheck(int on) { m_bCopyFigRecord = on; }
+    static int GetCopyFigCheck() { return m_bCopyFigRecord; }
+    static void SetZoomDisable(int on) { m_bZoomDisable = on; }
+    static int GetZoomDisable() { return m_bZoomDisable; }
 
     // The node data of an arrange node (a record whose process is a CQoArrangeProc) that
     // holds a whole _ArrangeExAttr, pointing into the record's in-memory copy; null
@@ -41,4 +109,12 @@ public:
     static int SetAreaElemArray(CQoDtbRecord& record, CQoAreaElemArray& area);
     // Composes one arrange level (the node and its attribute) into param.
     static void ArrangeParamInc(ArrangeParam* param, CQoDtbRecord* node, const _ArrangeExAttr* attr);
+
+    // When set, zooms move placements but keep their Zoom (the unit change sets it).
+    static int m_bZoomDisable;
+    // 0 while a definition is copied between figures; read by the converters.
+    static int m_bCopyFigRecord;
 };
+
+void qoArrangeSetZoomDisable(int on);
+int qoArrangeGetZoomDisable();

@@ -121,6 +121,42 @@ struct LentMask {
 
 }  // namespace
 
+int qoDrawChildElemLent(CQoViewCtrl* views, CQoDtbRecord* node, int colour, int lentColour, int pen, bool bold) {
+    const unsigned lock = views->DrawGetLock();
+    CQoFigInt* fig = views->GetFigInt();
+    LentMask mask(fig);
+    ColorInfo colours{};
+    if (fig != nullptr) fig->GetColorInfo(&colours);
+    unsigned lent = 0;
+    if (lentColour >= 0 && colour < 0 && (lock & CQoViewCtrl::kLockColor) == 0 && views->GetTypeDrawMode() != 1) {
+        views->DrawSetColor(lentColour, 1);
+        mask.AllowAllColours();
+        lent |= CQoViewCtrl::kLockColor;
+    }
+    if (bold && (lock & CQoViewCtrl::kLockBoldWidth) == 0 && colour >= 0 && (colour & kBold) != 0) {
+        // Only the bold width goes on; the colour stays as it is.
+        views->DrawSetLock(lock | CQoViewCtrl::kLockColor);
+        views->DrawSetColor(kBold, 0);
+        views->DrawSetLock(lock);
+    }
+    if (pen >= 0 && pen < 16 && (lock & CQoViewCtrl::kLockWidth) == 0) {
+        views->DrawSetWidth(static_cast<double>(colours.Pen[pen].PenWidth), 1, 1, 1);
+        mask.AllowAllPens();
+        lent |= CQoViewCtrl::kLockWidth;
+    }
+    int result = 0;
+    if (lent != 0) {
+        mask.Install();
+        views->DrawSetLock(lock | lent);
+        result = views->DrawChildElem(node, colour);
+        views->DrawSetLock(lock);
+        mask.Restore();
+    } else {
+        result = views->DrawChildElem(node, colour);
+    }
+    return result;
+}
+
 int CQoUnionProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) {
     if (rec->IsDelete() != 0 || rec->IsNoDisp() != 0) return 1;
     const _UnionExAttr* u = GetExAttr(rec);
@@ -133,44 +169,16 @@ int CQoUnionProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) {
     if (!hadColour && p.Color >= 0 && colour > 0 && (colour & kBold) != 0) p.Color |= kBold;
     views->SetArrangeParam(&p);
 
-    const unsigned lock = views->DrawGetLock();
-    CQoFigInt* fig = views->GetFigInt();
-    LentMask mask(fig);
-    ColorInfo colours{};
-    if (fig != nullptr) fig->GetColorInfo(&colours);
-    unsigned lent = 0;
-    if (colour < 0 && (lock & CQoViewCtrl::kLockColor) == 0 && views->GetTypeDrawMode() != 1) {
-        int c = -1;
+    int c = -1;
+    if (colour < 0 && views->GetTypeDrawMode() != 1) {
+        ColorInfo colours{};
+        if (CQoFigInt* fig = views->GetFigInt()) fig->GetColorInfo(&colours);
         if (p.Color <= 0)
             c = p.Pen >= 0 && p.Pen < 16 ? colours.Pen[p.Pen].PenIndex : -1;
         else
             c = p.Color - 1;
-        if (c >= 0) {
-            views->DrawSetColor(c, 1);
-            mask.AllowAllColours();
-            lent |= CQoViewCtrl::kLockColor;
-        }
     }
-    if ((lock & CQoViewCtrl::kLockBoldWidth) == 0 && colour >= 0 && (colour & kBold) != 0) {
-        // Only the bold width goes on; the colour stays as it is.
-        views->DrawSetLock(lock | CQoViewCtrl::kLockColor);
-        views->DrawSetColor(kBold, 0);
-        views->DrawSetLock(lock);
-    }
-    if (p.Pen >= 0 && p.Pen < 16 && (lock & CQoViewCtrl::kLockWidth) == 0) {
-        views->DrawSetWidth(static_cast<double>(colours.Pen[p.Pen].PenWidth), 1, 1, 1);
-        mask.AllowAllPens();
-        lent |= CQoViewCtrl::kLockWidth;
-    }
-    if (lent != 0) {
-        mask.Install();
-        views->DrawSetLock(lock | lent);
-        views->DrawChildElem(rec, colour);
-        views->DrawSetLock(lock);
-        mask.Restore();
-    } else {
-        views->DrawChildElem(rec, colour);
-    }
+    qoDrawChildElemLent(views, rec, colour, c, p.Pen, true);
     views->SetArrangeParam(&saved);
     return 1;
 }

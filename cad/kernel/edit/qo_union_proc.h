@@ -57,3 +57,10 @@ public:
     // parameter forces one), and pen and colour where the parameter has none.
     static void LendTo(const CQoDtbRecord* rec, const _UnionExAttr& u, ArrangeParam* param);
 };
+
+// Draws node's children with a colour (lentColour, -1 none) and the width of pen (-1 none)
+// forced on them, as far as the draw lock does not already force them and the caller
+// passes no colour of its own; the draw mask then passes every colour and pen. With bold,
+// a caller's bold colour puts the bold width on. The result of the drawing.
+int qoDrawChildElemLent(CQoViewCtrl* views, CQoDtbRecord* node, int colour, int lentColour, int pen, bool bold);
+
