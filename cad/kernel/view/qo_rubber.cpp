@@ -1,0 +1,450 @@
+// The feedback object: binding, Set operations, the display pass and its redraw.
+#include "cad/kernel/view/qo_rubber.h"
+
+#include <cstring>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+
+VT_IMPLEMENT_DYNCREATE(CQoRubber, CQoDtbObject)
+
+namespace {
+
+// One end-cap request applies to both ends.
+int TipRule(int word) {
+    if ((word & 0xE000) == 0) word |= (word & 0x0E00) << 4;
+    return word;
+}
+
+}  // namespace
+
+CQoRubber::CQoRubber() {
+    Reset(0);
+}
+
+CQoRubber::~CQoRubber() {
+    Reset(1);
+}
+
+int CQoRubber::FigClose(CQoFig* fig) {
+    if (fig == nullptr || fig != GetFig()) return 0;
+    Reset(1);
+    CQoDtbObject::FigClose(fig);
+    return 1;
+}
+
+void CQoRubber::Reset(int erase) {
+    if (erase != 0)
+        Erase();
+    else
+        m_aPass.RemoveAll();
+    SetFig(nullptr);
+    m_nViewNo = -1;
+    m_nLayNo = -1;
+    m_Poly.SetDt(static_cast<const DPoint*>(nullptr), 0, 0);
+    m_nKind = kNone;
+    m_P = Params{};
+    m_nShown = -1;
+    m_nDispCount = 0;
+    for (DtElement& e : m_aElem) e.Kind = kDtElemEmpty;
+    m_uFix = 0;
+    m_dSchDist = 0;
+    m_bDispEnable = 1;
+    m_dSnapAngle = m_dSnapLength = m_dCurAngle = m_dCurDist = 0;
+    m_dCur[0] = kUnset;
+    m_dCur[1] = m_dCur[2] = m_dCur[3] = 0;
+}
+
+int CQoRubber::DispEnable(int enable) {
+    const int old = m_bDispEnable;
+    m_bDispEnable = enable;
+    return old;
+}
+
+// ---- Set operations ----
+
+namespace {
+
+void BindFig(CQoRubber* rubber, CQoFig* fig) {
+    rubber->SetFig(fig);
+    if (fig != nullptr && fig->GetDtbCtrl() != nullptr)
+        rubber->SetDtbNo(fig->GetDtbCtrl()->GetActiveDtbNo());
+}
+
+}  // namespace
+
+void CQoRubber::SetLine(CQoFig* fig, const DPoint* start, int mode, double step, double length,
+                        double width, int flags) {
+    SetLineEx(fig, start, mode, 0.0, step, length, width, 0.0, TipRule(flags));
+}
+
+void CQoRubber::SetLine(CQoFig* fig, const DPoint* start, int mode, double angle, double length,
+                        double width1, double width2, int flags) {
+    SetLineEx(fig, start, mode, 0.0, angle, length, width1, width2, flags);
+}
+
+void CQoRubber::SetLineEx(CQoFig* fig, const DPoint* start, int mode, double offset, double angle,
+                          double length, double width, int flags) {
+    SetLineEx(fig, start, mode, offset, angle, length, width, 0.0, flags);
+}
+
+void CQoRubber::SetLineEx(CQoFig* fig, const DPoint* start, int mode, double offset, double angle,
+                          double length, double width1, double width2, int flags) {
+    Erase();
+    BindFig(this, fig);
+    m_nKind = kLine;
+    m_P = Params{};
+    m_P.mode = static_cast<std::uint32_t>(mode);
+    m_P.flags = static_cast<std::uint32_t>(flags) & ~0x20000u;
+    if (start != nullptr) m_P.point = *start;
+    m_P.offset = offset;
+    m_P.angle = angle;
+    m_P.length = length;
+    m_P.width1 = width1;
+    m_P.width2 = width2;
+    if (mode != 6 && (mode & 0x8000) == 0) m_dSchDist = 0;
+}
+
+void CQoRubber::SetLineEx(CQoFig* fig, const DtLine* line, int mode, double offset, double angle,
+                          double length, double width1, double width2, int flags) {
+    SetLineEx(fig, line != nullptr ? &line->Start : nullptr, mode, offset, angle, length, width1,
+              width2, flags);
+    m_P.flags |= 0x20000u;
+    if (line != nullptr) m_P.end = line->End;
+    // Only the semi-automatic mode keeps its aperture here.
+    m_dSchDist = mode == 6 ? m_dSchDist : 0.0;
+}
+
+void CQoRubber::SetStLine(CQoFig* fig, const StLine* line, int whole, int cross, int mode,
+                          double step) {
+    Erase();
+    BindFig(this, fig);
+    m_nKind = kStLine;
+    m_P = Params{};
+    m_P.mode = static_cast<std::uint32_t>(mode);
+    m_P.flags = (whole != 0 ? 0x40000u : 0u) | (cross != 0 ? 0x80000u : 0u);
+    if (line != nullptr) {
+        m_P.point = line->Pos;
+        m_P.angle2 = line->Angle;
+    }
+    m_P.angle = step;
+    if (mode != 6) m_dSchDist = 0;
+}
+
+void CQoRubber::SetLineL(CQoFig* fig, const DPoint* point, double angle1, double angle2,
+                         double length1, double length2, int hideFirst) {
+    Erase();
+    BindFig(this, fig);
+    m_nKind = kLineL;
+    m_P = Params{};
+    m_P.flags = hideFirst != 0 ? 0x40000u : 0u;
+    if (point != nullptr) m_P.point = *point;
+    m_P.angle = angle1;
+    m_P.angle2 = angle2;
+    m_P.length = length1;
+    m_P.length2 = length2;
+    m_dSchDist = 0;
+}
+
+void CQoRubber::SetRect(CQoFig* fig, const DPoint* base, double angle, double width, double height,
+                        int mode) {
+    SetRectArc(fig, base, angle, width, height, 0.0, mode);
+    m_nKind = kRect;
+}
+
+void CQoRubber::SetRectArc(CQoFig* fig, const DPoint* base, double angle, double width,
+                           double height, double radius, int mode) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kRectArc;
+    if (base != nullptr) m_P.point = *base;
+    m_P.angle = angle;
+    m_P.width1 = width;
+    m_P.width2 = height;
+    m_P.radius = radius;
+    m_P.mode = static_cast<std::uint32_t>(NormalizeRectMode(mode, width, height));
+}
+
+void CQoRubber::SetArc(CQoFig* fig, const DtArc* arc, int arcMode, double width, int mode) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kArc;
+    m_P.mode = static_cast<std::uint32_t>(TipRule(mode));
+    m_P.flags = static_cast<std::uint32_t>(arcMode);
+    if (arc != nullptr) m_P.arc = *arc;
+    m_P.width1 = width;
+}
+
+void CQoRubber::SetArc2p(CQoFig* fig, const DPoint* point, double radius, double start, double end,
+                         double width, int mode) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kArc2p;
+    m_P.mode = static_cast<std::uint32_t>(TipRule(mode));
+    if (point != nullptr) m_P.point = *point;
+    m_P.radius = radius;
+    m_P.angle = start;
+    m_P.angle2 = end;
+    m_P.width1 = width;
+}
+
+void CQoRubber::SetArc3p(CQoFig* fig, const DPoint* p1, const DPoint* p2, double length,
+                         double width, int mode) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kArc3p;
+    m_P.mode = static_cast<std::uint32_t>(TipRule(mode));
+    if (p1 != nullptr) m_P.point = *p1;
+    if (p2 != nullptr) m_P.point2 = *p2;
+    m_P.length = length;
+    m_P.width1 = width;
+}
+
+void CQoRubber::SetArcTan(CQoFig* fig, const DPoint* point, double angle, double length,
+                          double width, int mode) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kArcTan;
+    m_P.mode = static_cast<std::uint32_t>(TipRule(mode));
+    if (point != nullptr) m_P.point = *point;
+    m_P.angle = angle;
+    m_P.length = length;
+    m_P.width1 = width;
+}
+
+void CQoRubber::SetEllipse(CQoFig* fig, const DtEllipse* ellipse, int mode) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kEllipse;
+    m_P.mode = static_cast<std::uint32_t>(mode);
+    if (ellipse != nullptr) m_P.ellipse = *ellipse;
+}
+
+void CQoRubber::SetEllipse2p(CQoFig* fig, const DtEllipse* ellipse, const DPoint* point, int mode) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kEllipse2p;
+    m_P.mode = static_cast<std::uint32_t>(mode);
+    if (ellipse != nullptr) m_P.ellipse = *ellipse;
+    if (point != nullptr) m_P.point = *point;
+}
+
+void CQoRubber::SetBalloon(CQoFig* fig, const DPoint* point, double radius, int mode, double step,
+                           double length) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kBalloon;
+    m_P.mode = static_cast<std::uint32_t>(mode);
+    if (point != nullptr) m_P.point = *point;
+    m_P.radius = radius;
+    m_P.angle = step;
+    m_P.length = length;
+    if (mode != 6) m_dSchDist = 0;
+}
+
+void CQoRubber::SetPolyline(CQoFig* fig, const DPoint* first, unsigned long flags) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kPolyline;
+    m_P.mode = static_cast<std::uint32_t>(flags);
+    m_aPass.RemoveAll();
+    if (first != nullptr) m_aPass.Add(first);
+}
+
+int CQoRubber::AddPolylinePoint(const DPoint* point, unsigned long* flags) {
+    if (flags != nullptr) m_P.mode = static_cast<std::uint32_t>(*flags);
+    if (point != nullptr) m_aPass.Add(point);
+    return m_aPass.GetCount();
+}
+
+// ---- Display ----
+
+DPoint CQoRubber::LayerScale() const {
+    CQoFig* fig = GetFig();
+    if (fig == nullptr || fig->GetLayerCtrl() == nullptr || m_nLayNo < 0) return {1, 1};
+    const CQoLayer* layer = fig->GetLayerCtrl()->GetLayer(m_nLayNo);
+    if (layer == nullptr) return {1, 1};
+    const QoLayerScale s = layer->GetScale();
+    return {s.x > 0 ? s.x : 1.0, s.y > 0 ? s.y : 1.0};
+}
+
+CQoViewCtrl* CQoRubber::BeginDraw() {
+    CQoFig* fig = GetFig();
+    CQoViewCtrl* ctrl = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+    if (ctrl == nullptr) return nullptr;
+    const DPoint scale = LayerScale();
+    ctrl->RefArrangeParam()->Init(fig, GetDtb(), &scale);
+    ctrl->DrawSetLayer(m_nLayNo < 0 ? -2 : 0);
+    m_nColor = m_Attr.ColorNo == 0 ? 0x30001 : ((m_Attr.ColorNo - 1) | 0x20000);
+    ctrl->DrawSetModal(0, m_nViewNo, m_nLayNo, -1, -1, -1);
+    return ctrl;
+}
+
+void CQoRubber::DrawElem(CQoViewCtrl* ctrl, int index, int colour) {
+    const DtElement& e = m_aElem[index];
+    switch (e.Kind) {
+        case kDtElemLine: {
+            const DtbRecLine rec{m_Attr, e.Elem.Line};
+            ctrl->Draw(&rec, colour, -1, 1, nullptr);
+            break;
+        }
+        case kDtElemArc: {
+            const DtbRecArc rec{m_Attr, e.Elem.Arc};
+            ctrl->Draw(&rec, colour, -1, 1, nullptr);
+            break;
+        }
+        case kDtElemEllipse: {
+            const DtbRecEllipse rec{m_Attr, e.Elem.Ellipse};
+            ctrl->Draw(&rec, colour, -1, 1, nullptr);
+            break;
+        }
+        case kDtElemPolyLine: {
+            DtbRecPolyLine rec{};
+            rec.Attr = m_Attr;
+            rec.PolyLine = e.Elem.PolyLine;
+            ctrl->Draw(&rec, colour, -1, 1, nullptr);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CQoRubber::DrawAll(CQoViewCtrl* ctrl, int colour) {
+    ctrl->DrawSetModal(static_cast<unsigned>(-1), -1, -1, colour, m_Attr.Style, 1);
+    ctrl->Draw(m_aElem, m_nDispCount, -1, -1, -1);
+}
+
+void CQoRubber::AddElem(int type, const DtElem& elem) {
+    if (m_nDispCount >= kElemCount) return;
+    m_aElem[m_nDispCount].Kind = type;
+    m_aElem[m_nDispCount].Elem = elem;
+    ++m_nDispCount;
+}
+
+void CQoRubber::AddLineElem(const DPoint& a, const DPoint& b) {
+    if (!(std::fabs(a.x - b.x) > qoCalErrDistGet() || std::fabs(a.y - b.y) > qoCalErrDistGet()))
+        return;
+    DtElem e{};
+    e.Line = DtLine{a, b};
+    AddElem(kDtElemLine, e);
+}
+
+int CQoRubber::Disp(CQoFig* fig, int view, int dtbNo, int layNo, DPoint* point) {
+    Erase();
+    for (DtElement& e : m_aElem) e.Kind = kDtElemEmpty;
+    if (fig == nullptr || fig != GetFig() || point == nullptr) return 0;
+    m_nLayNo = layNo;
+    m_nViewNo = view;
+    // The point moves into the own database's placement for fixing, and back.
+    CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
+    const CQoDtb* other = dtbNo != GetDtbNo() && dtbs != nullptr ? dtbs->GetPtr(dtbNo) : nullptr;
+    CQoArrangeParam otherParam, ownParam;
+    if (other != nullptr) {
+        otherParam.Init(fig, other, nullptr);
+        ownParam.Init(fig, GetDtb(), nullptr);
+        otherParam.Translate(point, nullptr, 0);
+        ownParam.Translate(point, nullptr, 1);
+    }
+    m_nDispCount = 0;
+    BeginDraw();
+    const int changed = Fix(point);
+    const DPoint cursor = *point;
+    if (other != nullptr) {
+        ownParam.Translate(point, nullptr, 0);
+        otherParam.Translate(point, nullptr, 1);
+    }
+    switch (m_nKind) {
+        case kLine:
+            BuildLine(changed, cursor);
+            break;
+        case kRect:
+            BuildRect(cursor);
+            break;
+        case kRectArc:
+            BuildRectArc(cursor);
+            break;
+        case kBalloon:
+            BuildBalloon(changed, cursor);
+            break;
+        case kPolyline:
+            BuildPolyline(cursor);
+            break;
+        case kLineL:
+            BuildLineL(cursor);
+            break;
+        default:
+            break;
+    }
+    m_nShown = static_cast<int>(m_nKind);
+    return 1;
+}
+
+CQoViewCtrl* CQoRubber::DrawCtrl() const {
+    CQoFig* fig = GetFig();
+    return m_bDispEnable != 0 && fig != nullptr ? fig->GetViewCtrl() : nullptr;
+}
+
+int CQoRubber::ElemColor(int index) const {
+    if (m_nKind == kLine && (m_P.mode & 0x8000) != 0 && !(ZERO(m_P.width1) && ZERO(m_P.width2)) &&
+        index != ReferenceLine())
+        return m_nColor & ~0x40000;
+    return m_nColor;
+}
+
+int CQoRubber::Disp(int erase) {
+    if (GetFig() == nullptr || m_nViewNo < 0) return 0;
+    const int emphasis = m_nColor & 0x40000;
+    CQoViewCtrl* ctrl = BeginDraw();
+    m_nColor |= emphasis;
+    if (ctrl != nullptr && m_bDispEnable != 0) {
+        if ((m_uFix & kFixRuler) != 0) DrawRulers();
+        for (int i = 0; i < kElemCount; ++i) {
+            if (m_nKind == kPolyline && i == 0) {
+                if ((m_P.mode & 0x2) == 0) DrawElem(ctrl, i, 0x30003);
+                continue;
+            }
+            // The size guides are drawn with their rulers.
+            if (i >= 8 && i <= 10 && (m_nKind == kRect || m_nKind == kRectArc)) continue;
+            DrawElem(ctrl, i, ElemColor(i));
+        }
+    }
+    if (erase != 0) {
+        m_nShown = 0;
+        m_nViewNo = -1;
+    }
+    return 1;
+}
+
+// ---- Results ----
+
+int CQoRubber::GetDispDataCount() const {
+    return m_nDispCount;
+}
+
+int CQoRubber::GetDispData(int index, DtElement* out) const {
+    if (out == nullptr || index < 0 || index >= GetDispDataCount()) return 0;
+    *out = m_aElem[index];
+    return 1;
+}
+
+int CQoRubber::GetDispData(int index, DtLine* out) const {
+    if (out == nullptr || index < 0 || index >= kElemCount) return 0;
+    if ((m_nKind != kLine && m_nKind != kBalloon) || m_aElem[index].Kind != kDtElemLine) return 0;
+    *out = m_aElem[index].Elem.Line;
+    return 1;
+}
+
+int CQoRubber::GetDispData(DPoint* corners) const {
+    if (corners == nullptr || m_nKind != kRect || m_nDispCount < 4) return 0;
+    for (int i = 0; i < 4; ++i)
+        if (m_aElem[i].Kind != kDtElemLine) return 0;
+    for (int i = 0; i < 4; ++i) corners[i] = m_aElem[i].Elem.Line.Start;
+    return 1;
+}
