@@ -376,6 +376,9 @@ int CQoRubber::Disp(CQoFig* fig, int view, int dtbNo, int layNo, DPoint* point) 
         case kPolyline:
             BuildPolyline(cursor);
             break;
+        case kStLine:
+            BuildStLine(changed, cursor);
+            break;
         case kLineL:
             BuildLineL(cursor);
             break;

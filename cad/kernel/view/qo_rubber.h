@@ -5,9 +5,9 @@
 // figure, so that drawing them a second time restores the screen. The object never owns
 // figure data; it is bound to one figure and one of its element databases.
 //
-// Kinds shown: 1 line, 2 rectangle, 3 rounded rectangle, 12 balloon, 13 polyline, 16 two-leg
-// line. The arc, ellipse, spline, multi and infinite-line kinds keep their Set operations
-// and parameters but show nothing yet.
+// Kinds shown: 1 line, 2 rectangle, 3 rounded rectangle, 12 balloon, 13 polyline, 15
+// infinite line, 16 two-leg line. The arc, ellipse, spline and multi kinds keep their Set
+// operations and parameters but show nothing yet.
 //
 // User-interface thread only.
 #pragma once
@@ -179,6 +179,7 @@ protected:
     void BuildRectArc(const DPoint& cursor);
     void BuildBalloon(int changed, const DPoint& cursor);
     void BuildPolyline(const DPoint& cursor);
+    void BuildStLine(int changed, const DPoint& cursor);
     void BuildLineL(const DPoint& cursor);
     void SetDispDataTip(unsigned long flags, double width, const StLine* start, const StLine* end);
     void SetDispDataTip(unsigned long flags, const DtLine* left, const DtLine* right);

@@ -4,8 +4,11 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/view/qo_rubber.h"
+#include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
@@ -320,4 +323,47 @@ void CQoRubber::BuildLineL(const DPoint& cursor) {
     m_aElem[1] = {kDtElemLine, {}};
     m_aElem[1].Elem.Line = DtLine{k, end};
     if (CQoViewCtrl* ctrl = DrawCtrl()) DrawAll(ctrl, m_nColor);
+}
+
+void CQoRubber::BuildStLine(int changed, const DPoint& cursor) {
+    m_uFix &= ~(kFixCurAngle | kFixCurDist);
+    if (changed != 0 && m_P.mode == 6 && !ZERO(m_dSchDist)) m_nColor |= 0x40000;
+    CQoFig* fig = GetFig();
+    CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
+    CQoView* view = views != nullptr ? views->GetView(m_nViewNo) : nullptr;
+    if (view == nullptr) return;
+    DRect area{};
+    view->GetArea(nullptr, &area, nullptr, 0);
+    const DPoint scale = LayerScale();
+    area = {{area.Min.x / scale.x, area.Min.y / scale.y},
+            {area.Max.x / scale.x, area.Max.y / scale.y}};
+    const CDtRect clip(area);
+    const int mode = static_cast<int>(m_P.mode & 0xF);
+    StLine line{m_P.point, m_P.angle2};
+    StLine cross{m_P.point, m_P.angle2 + 90};
+    if (mode == 4) {
+        line.Pos = cross.Pos = Plus(m_P.point, cursor);
+    } else if (mode == 2) {
+        line.Pos = cursor;
+    } else if (mode == 1) {
+        cross.Pos = cursor;
+    } else if (!(ZERO(cursor.x - m_P.point.x) && ZERO(cursor.y - m_P.point.y))) {
+        line.Angle = Dir(m_P.point, cursor);
+        cross.Angle = line.Angle + 90;
+    }
+    DtLine shown[2];
+    if (clip.Clip(&line, &shown[1]) == 0) return;
+    const bool withCross = (m_P.flags & 0x80000) != 0;
+    if (withCross && clip.Clip(&cross, &shown[0]) == 0) return;
+    const StLine* own[2] = {&cross, &line};
+    for (int i = withCross ? 0 : 1; i < 2; ++i) {
+        // A half line keeps what lies ahead of its point (the chord runs along its angle).
+        if ((m_P.flags & 0x40000) == 0 && clip.Check(&own[i]->Pos) != 0)
+            shown[i].Start = own[i]->Pos;
+        m_aElem[i].Kind = kDtElemLine;
+        m_aElem[i].Elem.Line = shown[i];
+    }
+    m_nDispCount = 3;
+    if (CQoViewCtrl* ctrl = DrawCtrl())
+        for (int i = 0; i < 2; ++i) DrawElem(ctrl, i, m_nColor);
 }

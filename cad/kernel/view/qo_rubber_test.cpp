@@ -402,6 +402,12 @@ TEST(Rubber, KindsDrawTheirGoldens) {
              r.AddPolylinePoint(&c, nullptr);
          },
          {180, 100}},
+        {"rubber_st_line",
+         [](CQoRubber& r, CQoFig* f) {
+             const StLine l{{60, 50}, 0};
+             r.SetStLine(f, &l, 0, 1, 0, 0);
+         },
+         {150, 100}},
         {"rubber_line_l",
          [](CQoRubber& r, CQoFig* f) {
              const DPoint a{20, 20};
