@@ -47,6 +47,7 @@ void CQoRubber::Reset(int erase) {
     SetFig(nullptr);
     m_nViewNo = -1;
     m_nLayNo = -1;
+    m_aMulti.clear();
     m_Poly.SetDt(static_cast<const DPoint*>(nullptr), 0, 0);
     m_nKind = kNone;
     m_P = Params{};
@@ -263,6 +264,30 @@ int CQoRubber::AddPolylinePoint(const DPoint* point, unsigned long* flags) {
     return m_aPass.GetCount();
 }
 
+void CQoRubber::SetMultiLine(CQoFig* fig, const DPoint* base, int flags) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kMultiLine;
+    m_P.flags = static_cast<std::uint32_t>(flags);
+    if (base != nullptr) {
+        m_P.mode = 1;
+        m_P.point = *base;
+    }
+}
+
+int CQoRubber::AddLine(const DPoint* start, int mode, double angle, double length) {
+    MultiLine entry{};
+    entry.mode = static_cast<std::uint32_t>(mode);
+    if (start != nullptr) entry.start = *start;
+    // A start off the base point in both directions points away from it.
+    if (m_P.mode != 0 && !ZERO(entry.start.x - m_P.point.x) && !ZERO(entry.start.y - m_P.point.y))
+        angle = atan2d(entry.start.y - m_P.point.y, entry.start.x - m_P.point.x);
+    entry.angle = angle;
+    entry.length = length;
+    m_aMulti.push_back(entry);
+    return GetMultiLineCount() - 1;
+}
+
 // ---- Display ----
 
 DPoint CQoRubber::LayerScale() const {
@@ -379,6 +404,9 @@ int CQoRubber::Disp(CQoFig* fig, int view, int dtbNo, int layNo, DPoint* point) 
         case kStLine:
             BuildStLine(changed, cursor);
             break;
+        case kMultiLine:
+            BuildMultiLine(cursor);
+            break;
         case kLineL:
             BuildLineL(cursor);
             break;
@@ -406,7 +434,14 @@ int CQoRubber::Disp(int erase) {
     const int emphasis = m_nColor & 0x40000;
     CQoViewCtrl* ctrl = BeginDraw();
     m_nColor |= emphasis;
-    if (ctrl != nullptr && m_bDispEnable != 0) {
+    if (m_nKind == kMultiLine) {
+        for (int i = 0; i < GetMultiLineCount(); ++i) {
+            if (m_aMulti[i].shown == 0) continue;
+            if (ctrl != nullptr && m_bDispEnable != 0) DrawMultiLine(ctrl, i);
+            m_aMulti[i].shown = erase == 0 ? 1 : 0;
+        }
+        if (ctrl != nullptr && m_bDispEnable != 0) DrawBaseCircle(ctrl);
+    } else if (ctrl != nullptr && m_bDispEnable != 0) {
         if ((m_uFix & kFixRuler) != 0) DrawRulers();
         for (int i = 0; i < kElemCount; ++i) {
             if (m_nKind == kPolyline && i == 0) {
@@ -428,17 +463,28 @@ int CQoRubber::Disp(int erase) {
 // ---- Results ----
 
 int CQoRubber::GetDispDataCount() const {
-    return m_nDispCount;
+    return m_nKind == kMultiLine ? GetMultiLineCount() : m_nDispCount;
 }
 
 int CQoRubber::GetDispData(int index, DtElement* out) const {
     if (out == nullptr || index < 0 || index >= GetDispDataCount()) return 0;
+    if (m_nKind == kMultiLine) {
+        *out = {kDtElemLine, {}};
+        out->Elem.Line = m_aMulti[index].disp;
+        return 1;
+    }
     *out = m_aElem[index];
     return 1;
 }
 
 int CQoRubber::GetDispData(int index, DtLine* out) const {
-    if (out == nullptr || index < 0 || index >= kElemCount) return 0;
+    if (out == nullptr || index < 0) return 0;
+    if (m_nKind == kMultiLine) {
+        if (index >= GetMultiLineCount()) return 0;
+        *out = m_aMulti[index].disp;
+        return 1;
+    }
+    if (index >= kElemCount) return 0;
     if ((m_nKind != kLine && m_nKind != kBalloon) || m_aElem[index].Kind != kDtElemLine) return 0;
     *out = m_aElem[index].Elem.Line;
     return 1;

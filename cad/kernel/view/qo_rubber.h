@@ -5,14 +5,15 @@
 // figure, so that drawing them a second time restores the screen. The object never owns
 // figure data; it is bound to one figure and one of its element databases.
 //
-// Kinds shown: 1 line, 2 rectangle, 3 rounded rectangle, 12 balloon, 13 polyline, 15
-// infinite line, 16 two-leg line. The arc, ellipse, spline and multi kinds keep their Set
-// operations and parameters but show nothing yet.
+// Kinds shown: 1 line, 2 rectangle, 3 rounded rectangle, 11 multi-line, 12 balloon, 13
+// polyline, 15 infinite line, 16 two-leg line. The arc, ellipse, spline and multi-arc
+// kinds keep their Set operations and parameters but show nothing yet.
 //
 // User-interface thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
@@ -104,6 +105,12 @@ public:
     void SetBalloon(CQoFig* fig, const DPoint* point, double radius, int mode, double step,
                     double length);
     void SetPolyline(CQoFig* fig, const DPoint* first, unsigned long flags);
+    // Lines from their own start points that follow the cursor together; with a base point
+    // they end on the circle about it through the cursor.
+    void SetMultiLine(CQoFig* fig, const DPoint* base, int flags);
+    // The index of the new entry.
+    int AddLine(const DPoint* start, int mode, double angle, double length);
+    int GetMultiLineCount() const { return static_cast<int>(m_aMulti.size()); }
     int AddPolylinePoint(const DPoint* point, unsigned long* flags);
 
     // ---- Display ----
@@ -128,6 +135,7 @@ public:
     }
     const CDPointArray* GetPointArray() const { return m_nKind == kPolyline ? &m_aPass : nullptr; }
     const CDPointArray* GetPassArray() const { return &m_aPass; }
+    const DPoint* GetPass() const { return m_aPass.GetCount() > 0 ? &m_aPass[0] : nullptr; }
     double GetCurValue(int i) const { return i >= 1 && i <= 4 ? m_dCur[i - 1] : kUnset; }
 
     // ---- Cursor fixing (qo_rubber_fix.cpp) ----
@@ -171,12 +179,26 @@ protected:
         DPoint point2;
     };
 
+    // One line of the multi-line kind.
+    struct MultiLine {
+        std::uint32_t mode;
+        DPoint start;
+        double angle;
+        double length;  // 0: free
+        int shown;
+        DtLine disp;
+    };
+
     // Builds the elements of the kind and draws them when display is enabled.
     void BuildLine(int changed, const DPoint& cursor);
     // The four corners of a rectangle for the cursor point; false when nothing is shown.
     bool RectCorners(const DPoint& cursor, DPoint corners[4]) const;
     void BuildRect(const DPoint& cursor);
     void BuildRectArc(const DPoint& cursor);
+    void BuildMultiLine(const DPoint& cursor);
+    // Entry i drawn again; the base circle with it when last.
+    void DrawMultiLine(CQoViewCtrl* ctrl, int index);
+    void DrawBaseCircle(CQoViewCtrl* ctrl);
     void BuildBalloon(int changed, const DPoint& cursor);
     void BuildPolyline(const DPoint& cursor);
     void BuildStLine(int changed, const DPoint& cursor);
@@ -214,6 +236,7 @@ protected:
     DtElement m_aElem[kElemCount]{};
     CDPointArray m_aPass;
     CDtPolyLine m_Poly;
+    std::vector<MultiLine> m_aMulti;
     int m_bDispEnable = 1;
     unsigned long m_uFix = 0;
     double m_dSnapAngle = 0;

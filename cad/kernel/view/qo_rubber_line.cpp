@@ -367,3 +367,82 @@ void CQoRubber::BuildStLine(int changed, const DPoint& cursor) {
     if (CQoViewCtrl* ctrl = DrawCtrl())
         for (int i = 0; i < 2; ++i) DrawElem(ctrl, i, m_nColor);
 }
+
+void CQoRubber::DrawMultiLine(CQoViewCtrl* ctrl, int index) {
+    const DtbRecLine rec{m_Attr, m_aMulti[static_cast<std::size_t>(index)].disp};
+    ctrl->Draw(&rec, m_nColor, -1, 1, nullptr);
+}
+
+void CQoRubber::DrawBaseCircle(CQoViewCtrl* ctrl) {
+    if (m_P.mode == 0 || ZERO(m_P.radius)) return;
+    DtbRecArc rec{m_Attr, Circle(m_P.point, m_P.radius, 0, 360, 2)};
+    rec.Attr.Style = 6;
+    ctrl->Draw(&rec, m_nColor, -1, 1, nullptr);
+}
+
+void CQoRubber::BuildMultiLine(const DPoint& cursor) {
+    const bool hasBase = m_P.mode != 0;
+    const DPoint base = m_P.point;
+    const double radius = hasBase ? std::hypot(cursor.x - base.x, cursor.y - base.y) : 0.0;
+    m_P.radius = radius;
+    CQoViewCtrl* ctrl = DrawCtrl();
+    if (hasBase && ctrl != nullptr) DrawBaseCircle(ctrl);
+    const DtArc circle = Circle(base, radius, 0, 360, 2);
+    // Which of the two crossings each line takes: the far one when the base point lies on
+    // the first line ahead of its start.
+    int selector = 0;
+    if (hasBase && m_P.flags != 0 && !m_aMulti.empty()) {
+        const MultiLine& first = m_aMulti.front();
+        CDtLine ray;
+        const DtLine seg{first.start, Along(first.start, first.angle, 100)};
+        ray.SetDt(&seg);
+        selector = ray.IsOnLine(&base, 0) != 0 &&
+                           !(ZERO(first.start.x - base.x) && ZERO(first.start.y - base.y))
+                       ? 1
+                       : 0;
+    }
+    for (std::size_t i = 0; i < m_aMulti.size(); ++i) {
+        MultiLine& e = m_aMulti[i];
+        DPoint end = cursor;
+        bool draw = true;
+        if (!hasBase) {
+            int mode = static_cast<int>(e.mode);
+            if (i > 0 && mode == 5) {
+                end = m_aMulti.front().disp.End;
+                mode = 0;
+            }
+            FixLinePoint(&end, mode, &e.start, 0, e.angle, e.length, m_dSchDist);
+        } else {
+            DPoint target = base;
+            if (!ZERO(radius)) {
+                if (m_P.flags == 0) {
+                    target = Along(base, e.angle, radius);
+                } else {
+                    CDtLine ray;
+                    const DtLine seg{e.start, Along(e.start, e.angle, 100)};
+                    ray.SetDt(&seg);
+                    DPoint pts[2];
+                    int onBoth[2] = {0, 0};
+                    const int n = ray.GetCrossPoint(&circle, pts, onBoth);
+                    if (n <= 0) {
+                        draw = false;
+                    } else {
+                        CDtLine toFirst;
+                        const DtLine part{e.start, pts[0]};
+                        toFirst.SetDt(&part);
+                        target = n > 1 && toFirst.IsOnLine(&base, 1) == selector ? pts[1] : pts[0];
+                    }
+                }
+            }
+            const bool same = ZERO(target.x - e.start.x) && ZERO(target.y - e.start.y);
+            end = target;
+            if (draw && !ZERO(e.length))
+                end = Along(e.start, same ? e.angle : Dir(e.start, target), e.length);
+            else if (draw && same)
+                draw = ZERO(radius);
+        }
+        e.disp = DtLine{e.start, end};
+        e.shown = draw ? 1 : 0;
+        if (draw && ctrl != nullptr) DrawMultiLine(ctrl, static_cast<int>(i));
+    }
+}

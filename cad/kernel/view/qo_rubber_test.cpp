@@ -321,6 +321,31 @@ TEST(Rubber, PolylineSegmentsToTheCursor) {
     EXPECT_EQ(s.Bytes(), blank);
 }
 
+TEST(Rubber, MultiLineEntriesFollowTheCursor) {
+    RubberScene s;
+    CQoRubber r;
+    const DPoint base{100, 75}, above{100, 120}, off{130, 105};
+    r.SetMultiLine(&s.fig, &base, 0);
+    // Straight above the base point the given angle stays; off in both directions it
+    // points away from the base.
+    EXPECT_EQ(r.AddLine(&above, 0, 10, 0), 0);
+    EXPECT_EQ(r.AddLine(&off, 0, 10, 0), 1);
+    DPoint p{100, 95};
+    r.Disp(&s.fig, 0, -1, &p);
+    ASSERT_EQ(r.GetDispDataCount(), 2);
+    DtLine l{};
+    ASSERT_EQ(r.GetDispData(0, &l), 1);
+    EXPECT_NEAR(l.End.x, 100 + 20 * cosd(10), 1e-9);
+    ASSERT_EQ(r.GetDispData(1, &l), 1);
+    EXPECT_NEAR(l.End.x, 100 + 20 * cosd(45), 1e-9);
+    EXPECT_NEAR(l.End.y, 75 + 20 * sind(45), 1e-9);
+    const auto shown = s.Bytes();
+    r.Disp(0);
+    r.Disp(0);
+    EXPECT_EQ(s.Bytes(), shown);
+    r.Erase();
+}
+
 TEST(Rubber, GraduatedLengthSnapsAndDrawsARuler) {
     RubberScene s;
     const auto blank = s.Bytes();
@@ -408,6 +433,23 @@ TEST(Rubber, KindsDrawTheirGoldens) {
              r.SetStLine(f, &l, 0, 1, 0, 0);
          },
          {150, 100}},
+        {"rubber_multi_line",
+         [](CQoRubber& r, CQoFig* f) {
+             r.SetMultiLine(f, nullptr, 0);
+             const DPoint a{20, 20}, b{20, 130};
+             r.AddLine(&a, 0, 0, 0);
+             r.AddLine(&b, 4, 0, 0);
+         },
+         {150, 80}},
+        {"rubber_multi_line_base",
+         [](CQoRubber& r, CQoFig* f) {
+             const DPoint base{100, 75};
+             r.SetMultiLine(f, &base, 0);
+             const DPoint a{110, 85}, b{90, 75};
+             r.AddLine(&a, 0, 0, 0);
+             r.AddLine(&b, 0, 180, 30);
+         },
+         {140, 110}},
         {"rubber_line_l",
          [](CQoRubber& r, CQoFig* f) {
              const DPoint a{20, 20};
