@@ -6,6 +6,7 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/util/num_string.h"
@@ -45,6 +46,29 @@ DPoint Turn(const DPoint& p, const DPoint& centre, double angle) {
 
 double Sign(double v) {
     return v < 0 ? -1.0 : 1.0;
+}
+
+// The style of ruler labels: an upright plain TrueType style, else an italic one, else
+// the first style.
+int LabelStyle(const CQoFig* fig) {
+    const CQoFontStyleCtrl* styles = fig->GetFontStyleCtrl();
+    if (styles == nullptr || styles->GetCount() == 0) return 0;
+    for (int italic = 0; italic < 2; ++italic)
+        for (int i = 0; i < styles->GetCount(); ++i) {
+            const CQoFontStyle* s = styles->GetAt(i);
+            if (s != nullptr && s->IsTrueType() && !s->IsStrikeOut() && !s->IsUnderLine() &&
+                s->IsItalic() == italic)
+                return s->GetStyleNo();
+        }
+    const CQoFontStyle* first = styles->GetAt(0);
+    return first != nullptr ? first->GetStyleNo() : 0;
+}
+
+int LabelDecimals(double step) {
+    if (step >= 0.5) return -1;
+    int decimals = 1;
+    for (double limit = 0.05; decimals < 5 && step < limit; limit /= 10) ++decimals;
+    return decimals;
 }
 
 }  // namespace
@@ -416,6 +440,24 @@ void CQoRubber::DispLineGraduate(CQoFig* fig, int view, int layer, int colour, c
         const DPoint e0 = line->End;
         const DPoint e1{line->Start.x + t1 * c, line->Start.y + t1 * s};
         ctrl->DrawLine(e0.x, e0.y, e1.x, e1.y, colour, -1, 1);
+    }
+    ctrl->DrawEnd();
+
+    // The labels, every fifth tick, beside the ruler on the given side.
+    DtbRecChar text{};
+    text.Info.Height = ctrl->Translate(view, 14, 0);
+    text.Info.Width = 0.6 * text.Info.Height;
+    text.StyleNo = static_cast<std::uint16_t>(LabelStyle(fig));
+    const bool upward = RANGEIN(0, angle, 180, 1) != 0 || ZERO(line->End.y - line->Start.y);
+    text.Info.Slope = upward ? angle - 90 : angle + 90;
+    text.Info.Attr.Hbase = static_cast<std::uint8_t>((side >= 0) == upward ? 0 : 2);
+    CQoNumString number(5, LabelDecimals(step), 0);
+    ctrl->DrawBegin(view, nullptr, 0);
+    for (int n = (first + 4) / 5 * 5; n * step <= visEnd + 1e-9; n += 5) {
+        const double t = n * step;
+        text.Base = {line->Start.x + t * c - side * 3 * ux, line->Start.y + t * s - side * 3 * uy};
+        number = n * step;
+        ctrl->Draw(&text, static_cast<const char*>(number), colour, -1);
     }
     ctrl->DrawEnd();
 }

@@ -12,6 +12,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/view/golden_image_testing.h"
+#include "cad/kernel/view/qo_draw_testing.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
 #include "platform/gdi/recording.h"
 #include "platform/gdi/surface.h"
@@ -374,6 +375,31 @@ TEST(Rubber, RulerOfMoreThanAThousandStepsDrawsNothing) {
     EXPECT_EQ(s.Bytes(), blank);
     CQoRubber::DispLineGraduate(&s.fig, 0, -1, 0x30001, &line, 10, 4, -1, 1, 0);
     EXPECT_NE(s.Bytes(), blank);
+}
+
+TEST(Rubber, RulerLabelsEveryFifthTickOnTheGivenSide) {
+    cad::kernel::view::testing::RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    const DtLine line{{10, 100}, {130, 100}};
+    for (int side : {1, -1}) {
+        f.view->calls.clear();
+        ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+        CQoRubber::DispLineGraduate(&f.fig, 0, -1, 0x30001, &line, 10, 4, side, 0, 0);
+        v.DrawEnd();
+        std::vector<std::string> labels;
+        int ticks = 0;
+        for (const auto& call : f.view->calls) {
+            // The ticks come first, then the labels with their strokes.
+            if (call.kind == 'L' && labels.empty()) ++ticks;
+            if (call.kind == 'X') {
+                labels.push_back(call.text);
+                // Beside the line, three half ticks (6) away on the label side.
+                EXPECT_NEAR(call.y, 100 - side * 6, 1e-9) << call.text;
+            }
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"0", "50", "100"}));
+        EXPECT_EQ(ticks, 13);
+    }
 }
 
 // Each kind over one scene; the image must equal its golden and vanish again on erase.
