@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -40,14 +41,19 @@ int CQoRubber::FigClose(CQoFig* fig) {
 }
 
 void CQoRubber::Reset(int erase) {
-    if (erase != 0)
+    if (erase != 0) {
         Erase();
-    else
+    } else {
         m_aPass.RemoveAll();
+        m_aWeight.clear();
+        m_aKnot.clear();
+    }
     SetFig(nullptr);
     m_nViewNo = -1;
     m_nLayNo = -1;
     m_aMulti.clear();
+    m_aMultiArc.clear();
+    m_dPitch = 0;
     m_Poly.SetDt(static_cast<const DPoint*>(nullptr), 0, 0);
     m_nKind = kNone;
     m_P = Params{};
@@ -288,6 +294,92 @@ int CQoRubber::AddLine(const DPoint* start, int mode, double angle, double lengt
     return GetMultiLineCount() - 1;
 }
 
+void CQoRubber::SetMultiArc(CQoFig* fig) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kMultiArc;
+}
+
+int CQoRubber::AddArc(const DtArc* arc, int mode) {
+    MultiArc entry{};
+    entry.mode = static_cast<std::uint32_t>(mode);
+    if (arc != nullptr) entry.arc = *arc;
+    m_aMultiArc.push_back(entry);
+    return static_cast<int>(m_aMultiArc.size()) - 1;
+}
+
+void CQoRubber::SetSpline(CQoFig* fig, const DPoint* p1, const DPoint* p2, unsigned long attribute,
+                          double pitch) {
+    Reset(1);
+    BindFig(this, fig);
+    m_nKind = kSpline;
+    m_P = Params{};
+    m_dPitch = pitch;
+    m_P.splineAttr = attribute;
+    m_aPass.RemoveAll();
+    m_aWeight.clear();
+    m_aKnot.clear();
+    if (p1 != nullptr) m_aPass.Add(p1);
+    if (p2 != nullptr) m_aPass.Add(p2);
+}
+
+void CQoRubber::AddSplinePass(const DPoint* point, unsigned long* attribute, double* pitch) {
+    if (attribute != nullptr) m_P.splineAttr = *attribute;
+    if (pitch != nullptr) m_dPitch = *pitch;
+    if (point != nullptr) m_aPass.Add(point);
+}
+
+int CQoRubber::SetSplineMoveIndex(int index) {
+    const int old = m_P.moveIndex;
+    if (index >= 0) m_P.moveIndex = index;
+    return old;
+}
+
+unsigned long CQoRubber::SetSplineAttr(unsigned long attribute) {
+    const unsigned long old = m_P.splineAttr;
+    if (static_cast<long>(attribute) >= 0) m_P.splineAttr = attribute;
+    return old;
+}
+
+int CQoRubber::SetNurbsOrder(int order) {
+    const int old = m_P.nurbsOrder;
+    m_P.nurbsOrder = order;
+    return old;
+}
+
+int CQoRubber::SetTangent(const DPoint* start, const DPoint* end) {
+    if (start != nullptr) m_P.tangent[0] = *start;
+    if (end != nullptr) m_P.tangent[1] = *end;
+    return 1;
+}
+
+int CQoRubber::GetTangent(DPoint* start, DPoint* end) const {
+    if (start != nullptr) *start = m_P.tangent[0];
+    if (end != nullptr) *end = m_P.tangent[1];
+    return 1;
+}
+
+int CQoRubber::SetNurbsWeightArray(int n, const double* values) {
+    m_aWeight.assign(values != nullptr && n > 0 ? values : nullptr,
+                     values != nullptr && n > 0 ? values + n : nullptr);
+    return 1;
+}
+
+int CQoRubber::SetNurbsKnotsArray(int n, const double* values) {
+    m_aKnot.assign(values != nullptr && n > 0 ? values : nullptr,
+                   values != nullptr && n > 0 ? values + n : nullptr);
+    return 1;
+}
+
+int CQoRubber::SetWeightAndKnot(int, int i, double weight, double knot) {
+    const long k = static_cast<long>(i) + m_P.nurbsOrder;
+    if (k >= 0 && k < static_cast<long>(m_aKnot.size()))
+        m_aKnot[static_cast<std::size_t>(k)] = knot;
+    if (i >= 0 && i < static_cast<int>(m_aWeight.size()))
+        m_aWeight[static_cast<std::size_t>(i)] = weight;
+    return 0;
+}
+
 // ---- Display ----
 
 DPoint CQoRubber::LayerScale() const {
@@ -463,14 +555,19 @@ int CQoRubber::Disp(int erase) {
 // ---- Results ----
 
 int CQoRubber::GetDispDataCount() const {
-    return m_nKind == kMultiLine ? GetMultiLineCount() : m_nDispCount;
+    return m_nKind == kMultiLine || m_nKind == kMultiArc ? GetMultiLineCount() : m_nDispCount;
 }
 
 int CQoRubber::GetDispData(int index, DtElement* out) const {
     if (out == nullptr || index < 0 || index >= GetDispDataCount()) return 0;
     if (m_nKind == kMultiLine) {
         *out = {kDtElemLine, {}};
-        out->Elem.Line = m_aMulti[index].disp;
+        out->Elem.Line = m_aMulti[static_cast<std::size_t>(index)].disp;
+        return 1;
+    }
+    if (m_nKind == kMultiArc) {
+        *out = {kDtElemArc, {}};
+        out->Elem.Arc = m_aMultiArc[static_cast<std::size_t>(index)].disp;
         return 1;
     }
     *out = m_aElem[index];
@@ -487,6 +584,44 @@ int CQoRubber::GetDispData(int index, DtLine* out) const {
     if (index >= kElemCount) return 0;
     if ((m_nKind != kLine && m_nKind != kBalloon) || m_aElem[index].Kind != kDtElemLine) return 0;
     *out = m_aElem[index].Elem.Line;
+    return 1;
+}
+
+int CQoRubber::GetDispData(int index, DtArc* out) const {
+    if (out == nullptr || index < 0) return 0;
+    if (m_nKind == kMultiArc) {
+        if (index >= static_cast<int>(m_aMultiArc.size())) return 0;
+        *out = m_aMultiArc[static_cast<std::size_t>(index)].disp;
+        return 1;
+    }
+    if (m_nKind < kArc || m_nKind > kArcTan || index >= kElemCount) return 0;
+    const DtElement& e = m_aElem[index];
+    if (e.Kind != kDtElemArc || !(e.Elem.Arc.R > 0)) return 0;
+    *out = e.Elem.Arc;
+    return 1;
+}
+
+int CQoRubber::GetDispData(int index, CQoElem* out) const {
+    DtElement e{};
+    if (out == nullptr) return 0;
+    if (m_nKind == kMultiArc) {
+        if (index < 0 || index >= static_cast<int>(m_aMultiArc.size())) return 0;
+        out->Empty();
+        const DtArc arc = m_aMultiArc[static_cast<std::size_t>(index)].disp;
+        out->SetDt(&arc);
+        return 1;
+    }
+    if (GetDispData(index, &e) == 0) return 0;
+    out->Empty();
+    if (e.Kind >= kDtElemPoint && e.Kind <= kDtElemPolyLine) out->SetDt(e.Kind, &e.Elem);
+    return 1;
+}
+
+int CQoRubber::GetDispData(DtEllipse* out) const {
+    if (out == nullptr || (m_nKind != kEllipse && m_nKind != kEllipse2p) || m_nDispCount <= 0 ||
+        m_aElem[0].Kind != kDtElemEllipse)
+        return 0;
+    *out = m_aElem[0].Elem.Ellipse;
     return 1;
 }
 

@@ -22,6 +22,7 @@
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 
+class CQoElem;
 class CQoFig;
 class CQoViewCtrl;
 
@@ -110,7 +111,26 @@ public:
     void SetMultiLine(CQoFig* fig, const DPoint* base, int flags);
     // The index of the new entry.
     int AddLine(const DPoint* start, int mode, double angle, double length);
-    int GetMultiLineCount() const { return static_cast<int>(m_aMulti.size()); }
+    int GetMultiLineCount() const {
+        return static_cast<int>(m_nKind == kMultiArc ? m_aMultiArc.size() : m_aMulti.size());
+    }
+    void SetMultiArc(CQoFig* fig);
+    int AddArc(const DtArc* arc, int mode);
+    void SetSpline(CQoFig* fig, const DPoint* p1, const DPoint* p2, unsigned long attribute,
+                   double pitch);
+    // Non-null arguments replace the stored values or add a pass point.
+    void AddSplinePass(const DPoint* point, unsigned long* attribute, double* pitch);
+    void SetSplineType(int type) { m_P.splineType = type; }
+    // A negative argument only reads; the previous value.
+    int SetSplineMoveIndex(int index);
+    unsigned long SetSplineAttr(unsigned long attribute);
+    int SetNurbsOrder(int order);
+    int SetTangent(const DPoint* start, const DPoint* end);
+    int GetTangent(DPoint* start, DPoint* end) const;
+    int SetNurbsWeightArray(int n, const double* values);
+    int SetNurbsKnotsArray(int n, const double* values);
+    // Knot i + order and weight i, each when in range; 0.
+    int SetWeightAndKnot(int unused, int i, double weight, double knot);
     int AddPolylinePoint(const DPoint* point, unsigned long* flags);
 
     // ---- Display ----
@@ -128,6 +148,11 @@ public:
     int GetDispData(int index, DtElement* out) const;
     int GetDispData(int index, DtLine* out) const;
     int GetDispData(DtLine* out) const { return GetDispData(1, out); }
+    int GetDispData(int index, DtArc* out) const;
+    int GetDispData(DtArc* out) const { return GetDispData(1, out); }
+    int GetDispData(int index, CQoElem* out) const;
+    int GetDispData(DtEllipse* out) const;
+    const CDtPolyLine* GetDispDataSpline() const { return m_nKind == kSpline ? &m_Poly : nullptr; }
     // The four corners of a rectangle.
     int GetDispData(DPoint* corners) const;
     const CDtPolyLine* GetDispDataPolyline() const {
@@ -177,6 +202,19 @@ protected:
         DtArc arc;
         DtEllipse ellipse;
         DPoint point2;
+        // Spline settings.
+        unsigned long splineAttr;
+        int splineType;
+        int moveIndex;
+        int nurbsOrder;
+        DPoint tangent[2];
+    };
+    // One arc of the multi-arc kind.
+    struct MultiArc {
+        std::uint32_t mode;
+        DtArc arc;
+        int shown;
+        DtArc disp;
     };
 
     // One line of the multi-line kind.
@@ -237,6 +275,11 @@ protected:
     CDPointArray m_aPass;
     CDtPolyLine m_Poly;
     std::vector<MultiLine> m_aMulti;
+    std::vector<MultiArc> m_aMultiArc;
+    std::vector<double> m_aWeight;
+    std::vector<double> m_aKnot;
+    // The division pitch of the spline kind.
+    double m_dPitch = 0;
     int m_bDispEnable = 1;
     unsigned long m_uFix = 0;
     double m_dSnapAngle = 0;

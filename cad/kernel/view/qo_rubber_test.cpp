@@ -4,6 +4,8 @@
 // VT_UPDATE_GOLDEN=1 writes the images anew.
 #include "cad/kernel/view/qo_rubber.h"
 
+#include "cad/kernel/elem/qo_elem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -303,6 +305,40 @@ TEST(Rubber, RectangleCornersAndDegenerateSides) {
     p = {20, 13};
     r.Disp(&s.fig, 0, -1, &p);
     EXPECT_EQ(r.GetDispDataCount(), 4);
+    r.Erase();
+}
+
+TEST(Rubber, GraduatedRectangleSizesRoundAndShowTheirGuides) {
+    RubberScene s;
+    const auto blank = s.Bytes();
+    CQoRubber r;
+    const DPoint base{10, 10};
+    r.SetRect(&s.fig, &base, 0, 0, 0, 0x8000);
+    r.SetSchDist(10);
+    DPoint p{57, 33};
+    r.Disp(&s.fig, 0, -1, &p);
+    EXPECT_NEAR(p.x, 60, 1e-9);
+    EXPECT_NEAR(p.y, 30, 1e-9);
+    EXPECT_EQ(r.GetFixInfo(nullptr), CQoRubber::kFixRuler | CQoRubber::kFixLength);
+    EXPECT_DOUBLE_EQ(r.GetCurValue(1), 50);
+    EXPECT_DOUBLE_EQ(r.GetCurValue(2), 20);
+    // The width guide at the base's height, the height guide at the point's along place.
+    EXPECT_DOUBLE_EQ(ElemLine(r, 0).End.x, 60);
+    const auto shown = s.Bytes();
+    r.Disp(0);
+    EXPECT_EQ(s.Bytes(), blank);
+    r.Disp(0);
+    EXPECT_EQ(s.Bytes(), shown);
+    r.Erase();
+    EXPECT_EQ(s.Bytes(), blank);
+    // Results by kind: no arc from a rectangle, its elements as kernel elements.
+    r.Disp(&s.fig, 0, -1, &p);
+    DtArc arc{};
+    EXPECT_EQ(r.GetDispData(1, &arc), 0);
+    CQoElem elem;
+    ASSERT_EQ(r.GetDispData(2, &elem), 1);
+    EXPECT_EQ(elem.GetType(), kDtElemLine);
+    EXPECT_EQ(r.GetDispData(7, &elem), 0);
     r.Erase();
 }
 
