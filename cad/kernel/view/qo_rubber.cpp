@@ -54,6 +54,9 @@ void CQoRubber::Reset(int erase) {
     m_aMulti.clear();
     m_aMultiArc.clear();
     m_dPitch = 0;
+    m_LastCursor = {kUnset, kUnset};
+    m_nCrossSide = 0;
+    m_nRadiusLine = -1;
     m_Poly.SetDt(static_cast<const DPoint*>(nullptr), 0, 0);
     m_nKind = kNone;
     m_P = Params{};
@@ -470,6 +473,7 @@ int CQoRubber::Disp(CQoFig* fig, int view, int dtbNo, int layNo, DPoint* point) 
         ownParam.Translate(point, nullptr, 1);
     }
     m_nDispCount = 0;
+    m_nRadiusLine = -1;
     BeginDraw();
     const int changed = Fix(point);
     const DPoint cursor = *point;
@@ -495,6 +499,24 @@ int CQoRubber::Disp(CQoFig* fig, int view, int dtbNo, int layNo, DPoint* point) 
             break;
         case kStLine:
             BuildStLine(changed, cursor);
+            break;
+        case kArc:
+            BuildArc(cursor);
+            break;
+        case kArc2p:
+            BuildArc2p(cursor);
+            break;
+        case kArc3p:
+            BuildArc3p(cursor);
+            break;
+        case kArcTan:
+            BuildArcTan(cursor);
+            break;
+        case kEllipse2p:
+            BuildEllipse2p(cursor);
+            break;
+        case kMultiArc:
+            BuildMultiArc(cursor);
             break;
         case kMultiLine:
             BuildMultiLine(cursor);
@@ -533,6 +555,12 @@ int CQoRubber::Disp(int erase) {
             m_aMulti[i].shown = erase == 0 ? 1 : 0;
         }
         if (ctrl != nullptr && m_bDispEnable != 0) DrawBaseCircle(ctrl);
+    } else if (m_nKind == kMultiArc) {
+        for (MultiArc& e : m_aMultiArc) {
+            if (e.shown == 0) continue;
+            if (ctrl != nullptr && m_bDispEnable != 0) DrawArcRec(ctrl, e.disp);
+            e.shown = erase == 0 ? 1 : 0;
+        }
     } else if (ctrl != nullptr && m_bDispEnable != 0) {
         if ((m_uFix & kFixRuler) != 0) DrawRulers();
         for (int i = 0; i < kElemCount; ++i) {
@@ -540,8 +568,9 @@ int CQoRubber::Disp(int erase) {
                 if ((m_P.mode & 0x2) == 0) DrawElem(ctrl, i, 0x30003);
                 continue;
             }
-            // The size guides are drawn with their rulers.
+            // The size guides and the radius line are drawn with their rulers.
             if (i >= 8 && i <= 10 && (m_nKind == kRect || m_nKind == kRectArc)) continue;
+            if (m_nKind == kArc && i == m_nRadiusLine && (m_uFix & kFixRuler) != 0) continue;
             DrawElem(ctrl, i, ElemColor(i));
         }
     }

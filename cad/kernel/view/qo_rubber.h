@@ -5,8 +5,9 @@
 // figure, so that drawing them a second time restores the screen. The object never owns
 // figure data; it is bound to one figure and one of its element databases.
 //
-// Kinds shown: 1 line, 2 rectangle, 3 rounded rectangle, 11 multi-line, 12 balloon, 13
-// polyline, 15 infinite line, 16 two-leg line. The arc, ellipse, spline and multi-arc
+// Kinds shown: 1 line, 2 rectangle, 3 rounded rectangle, 4 arc edit, 5 arc from a point,
+// 6 three-point arc, 7 tangent arc, 9 ellipse from a point, 11 multi-line, 12 balloon, 13
+// polyline, 14 multi-arc, 15 infinite line, 16 two-leg line. The ellipse edit and spline
 // kinds keep their Set operations and parameters but show nothing yet.
 //
 // User-interface thread only.
@@ -233,6 +234,19 @@ protected:
     bool RectCorners(const DPoint& cursor, DPoint corners[4]) const;
     void BuildRect(const DPoint& cursor);
     void BuildRectArc(const DPoint& cursor);
+    // The arc kinds (qo_rubber_arc.cpp). One quantity of the arc follows the cursor.
+    int SetDispDataArc(int mode, DtArc* arc, const DPoint& cursor);
+    // The edges (and centre arc) of a band of the width about the arc.
+    void DispArcDual(const DtArc& arc, double width, unsigned base);
+    // The arc alone as element 1, or its band with caps when asked.
+    void ShowArc(const DtArc& arc, double width, unsigned mode, bool caps);
+    void DrawArcRec(CQoViewCtrl* ctrl, const DtArc& arc);
+    void BuildArc(const DPoint& cursor);
+    void BuildArc2p(const DPoint& cursor);
+    void BuildArc3p(const DPoint& cursor);
+    void BuildArcTan(const DPoint& cursor);
+    void BuildEllipse2p(const DPoint& cursor);
+    void BuildMultiArc(const DPoint& cursor);
     void BuildMultiLine(const DPoint& cursor);
     // Entry i drawn again; the base circle with it when last.
     void DrawMultiLine(CQoViewCtrl* ctrl, int index);
@@ -278,6 +292,10 @@ protected:
     std::vector<MultiArc> m_aMultiArc;
     std::vector<double> m_aWeight;
     std::vector<double> m_aKnot;
+    DPoint m_LastCursor{kUnset, kUnset};
+    int m_nCrossSide = 0;
+    // The element that holds the radius line of a graduated arc radius; -1 none.
+    int m_nRadiusLine = -1;
     // The division pitch of the spline kind.
     double m_dPitch = 0;
     int m_bDispEnable = 1;

@@ -371,6 +371,13 @@ void CQoRubber::DrawRulers() {
         DrawRectRulers();
         return;
     }
+    if (m_nKind == kArc && m_nRadiusLine >= 0 && m_aElem[m_nRadiusLine].Kind == kDtElemLine) {
+        // The ruler's own line stands for the radius line drawn apart from it.
+        const DtLine line = m_aElem[m_nRadiusLine].Elem.Line;
+        DispLineGraduate(GetFig(), m_nViewNo, m_nLayNo, m_nColor & ~0x40000, &line, m_dRulerStep,
+                         m_dSchDist, -1, 1, 1);
+        return;
+    }
     if (m_nKind == kLine && m_aElem[1].Kind == kDtElemLine) {
         const DtLine line = m_aElem[1].Elem.Line;
         DispLineGraduate(GetFig(), m_nViewNo, m_nLayNo, m_nColor & ~0x40000, &line, m_dRulerStep,

@@ -342,6 +342,65 @@ TEST(Rubber, GraduatedRectangleSizesRoundAndShowTheirGuides) {
     r.Erase();
 }
 
+TEST(Rubber, ArcBandsAndArcEditing) {
+    RubberScene s;
+    CQoRubber r;
+    // A band whose inner edge would have no radius shows the outer edge only.
+    const DPoint a{100, 75};
+    r.SetArc2p(&s.fig, &a, 4, 0, 90, 10, 1);
+    DPoint p{150, 75};
+    r.Disp(&s.fig, 0, -1, &p);
+    DtElement e{};
+    r.GetDispData(0, &e);
+    EXPECT_EQ(e.Kind, kDtElemEmpty);
+    r.GetDispData(2, &e);
+    ASSERT_EQ(e.Kind, kDtElemArc);
+    EXPECT_DOUBLE_EQ(e.Elem.Arc.R, 9);
+    // Equal angles give a full circle; an arc length beyond the circumference too.
+    r.SetArc2p(&s.fig, &a, 0, 30, 30, 0, 0);
+    r.Disp(&s.fig, 0, -1, &p);
+    DtArc arc{};
+    ASSERT_EQ(r.GetDispData(&arc), 1);
+    EXPECT_EQ(arc.Condition, 2);
+    const DPoint p1{50, 75}, p2{100, 125};
+    r.SetArc3p(&s.fig, &p1, &p2, 1000, 0, 0);
+    r.Disp(&s.fig, 0, -1, &p);
+    ASSERT_EQ(r.GetDispData(&arc), 1);
+    EXPECT_NEAR(std::fabs(arc.Ae - arc.As), 360, 1e-9);
+    // Start-angle editing onto the end angle turns the arc into a full circle.
+    const DtArc edit{{100, 75}, 20, 0, 90, 0};
+    r.SetArc(&s.fig, &edit, 1, 0, 0);
+    DPoint q{100, 120};
+    r.Disp(&s.fig, 0, -1, &q);
+    ASSERT_EQ(r.GetDispData(&arc), 1);
+    EXPECT_NE(arc.Condition & 2, 0);
+    EXPECT_DOUBLE_EQ(r.GetCurValue(2), arc.As);
+    r.Erase();
+}
+
+TEST(Rubber, GraduatedArcRadiusWithCapsRedrawsEachPartOnce) {
+    RubberScene s;
+    const auto blank = s.Bytes();
+    CQoRubber r;
+    const DtArc arc{{100, 40}, 30, 20, 160, 0};
+    r.SetArc(&s.fig, &arc, 0x8000, 10, 0x2000);
+    r.SetSchDist(10);
+    DPoint p{100, 92};
+    r.Disp(&s.fig, 0, -1, &p);
+    EXPECT_NE(r.GetFixInfo(nullptr) & CQoRubber::kFixRuler, 0u);
+    EXPECT_DOUBLE_EQ(r.GetCurValue(1), 50);
+    DtElement cap{};
+    ASSERT_EQ(r.GetDispData(3, &cap), 1);
+    EXPECT_EQ(cap.Kind, kDtElemArc);
+    const auto shown = s.Bytes();
+    r.Disp(0);
+    EXPECT_EQ(s.Bytes(), blank);
+    r.Disp(0);
+    EXPECT_EQ(s.Bytes(), shown);
+    r.Erase();
+    EXPECT_EQ(s.Bytes(), blank);
+}
+
 TEST(Rubber, PolylineSegmentsToTheCursor) {
     RubberScene s;
     CQoRubber r;
@@ -512,6 +571,45 @@ TEST(Rubber, KindsDrawTheirGoldens) {
              r.AddLine(&b, 0, 180, 30);
          },
          {140, 110}},
+        {"rubber_arc_band",
+         [](CQoRubber& r, CQoFig* f) {
+             const DtArc arc{{100, 60}, 30, 20, 160, 0};
+             r.SetArc(f, &arc, 0, 12, 0x2100 | 0x0400);
+         },
+         {100, 110}},
+        {"rubber_arc_2p",
+         [](CQoRubber& r, CQoFig* f) {
+             const DPoint a{40, 75};
+             r.SetArc2p(f, &a, 0, 90, 90, 0, 0);
+         },
+         {160, 75}},
+        {"rubber_arc_3p",
+         [](CQoRubber& r, CQoFig* f) {
+             const DPoint a{30, 40}, b{100, 120};
+             r.SetArc3p(f, &a, &b, 0, 0, 0);
+         },
+         {170, 40}},
+        {"rubber_arc_tan",
+         [](CQoRubber& r, CQoFig* f) {
+             const DPoint a{30, 40};
+             r.SetArcTan(f, &a, 90, 0, 10, 0x0200);
+         },
+         {150, 60}},
+        {"rubber_ellipse_2p",
+         [](CQoRubber& r, CQoFig* f) {
+             const DtEllipse el{{0, 0}, 0, 0.5, 0, 0, 360, 2};
+             const DPoint a{30, 40};
+             r.SetEllipse2p(f, &el, &a, 0x102);
+         },
+         {170, 100}},
+        {"rubber_multi_arc",
+         [](CQoRubber& r, CQoFig* f) {
+             r.SetMultiArc(f);
+             const DtArc a{{100, 75}, 20, 0, 90, 0}, b{{100, 75}, 40, 180, 270, 0};
+             r.AddArc(&a, 0);
+             r.AddArc(&b, 2);
+         },
+         {150, 40}},
         {"rubber_line_l",
          [](CQoRubber& r, CQoFig* f) {
              const DPoint a{20, 20};
