@@ -518,6 +518,9 @@ int CQoRubber::Disp(CQoFig* fig, int view, int dtbNo, int layNo, DPoint* point) 
         case kMultiArc:
             BuildMultiArc(cursor);
             break;
+        case kSpline:
+            BuildSpline(cursor);
+            break;
         case kMultiLine:
             BuildMultiLine(cursor);
             break;

@@ -1,6 +1,6 @@
 // The curved kinds of the feedback: editing an arc, arcs from a point, through three
-// points and tangent to a direction, arc bands of a width, ellipses from a point and
-// multi-arcs.
+// points and tangent to a direction, arc bands of a width, ellipses from a point,
+// splines through pass points and multi-arcs.
 #include <cmath>
 
 #include "cad/kernel/calc/arcs.h"
@@ -9,6 +9,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/st_line.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_rubber.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
@@ -244,4 +245,65 @@ void CQoRubber::BuildMultiArc(const DPoint& cursor) {
 void CQoRubber::DrawArcRec(CQoViewCtrl* ctrl, const DtArc& arc) {
     const DtbRecArc rec{m_Attr, arc};
     ctrl->Draw(&rec, m_nColor, -1, 1, nullptr);
+}
+
+void CQoRubber::BuildSpline(const DPoint& cursor) {
+    const int count = m_aPass.GetCount();
+    const unsigned long attr = m_P.splineAttr;
+    const int move = m_P.moveIndex;
+    const bool hideCursor = move >= 1 && (move & 0x40000000) != 0;
+    const int n = move & 0x3FFFFFFF;
+    // The cursor stands in for a pass point (and its closing partner) or follows the last.
+    const CDPointArray saved(m_aPass);
+    if (!hideCursor) {
+        if (n >= 1 && n <= count) {
+            const bool closedEnds =
+                (attr & 0x1) != 0 && count > 1 && Same(m_aPass[0], m_aPass[count - 1]);
+            m_aPass[n - 1] = cursor;
+            if (closedEnds && n == 1) m_aPass[count - 1] = cursor;
+            if (closedEnds && n == count) m_aPass[0] = cursor;
+        } else {
+            m_aPass.Add(cursor);
+        }
+    }
+    double pitch = m_dPitch;
+    if (ZERO(pitch)) {
+        CQoViewCtrl* views = GetFig() != nullptr ? GetFig()->GetViewCtrl() : nullptr;
+        pitch = views != nullptr ? views->Translate(m_nViewNo, CQoGdi::GetDivLength(), 0) : 1.0;
+        if (m_P.splineType != 0) pitch /= 10;
+    }
+    if (m_P.splineType == 1) {
+        m_Poly.GenerateSpline(m_aPass, attr | 0x2000, pitch, 1);
+    } else if (m_P.splineType == 2) {
+        unsigned long curve = attr & ~0x2ul;
+        DPoint t0 = m_P.tangent[0], t1 = m_P.tangent[1];
+        const bool weights = !m_aWeight.empty(), knots = !m_aKnot.empty();
+        const int k = m_aPass.GetCount();
+        if ((attr & 0x1) != 0 && k >= 3) {
+            if (!Same(m_aPass[0], m_aPass[k - 1]) && !weights && !knots) m_aPass.Add(m_aPass[0]);
+            if (t0.x == 0 && t0.y == 0) {
+                const double len =
+                    std::hypot(m_aPass[1].x - m_aPass[0].x, m_aPass[1].y - m_aPass[0].y);
+                const bool endZero = t1.x == 0 && t1.y == 0;
+                if (len > 0)
+                    t0 = {(m_aPass[1].x - m_aPass[0].x) / len, (m_aPass[1].y - m_aPass[0].y) / len};
+                if (endZero) t1 = t0;
+            }
+        } else {
+            curve &= ~0x3ul;
+        }
+        unsigned long flags = curve | (weights ? 0x40ul : 0ul);
+        if (t0.x != 0 || t0.y != 0 || t1.x != 0 || t1.y != 0) flags |= 0x20;
+        m_Poly.MakeApproximatePolyline(m_aPass.GetCount(), m_aPass, curve, pitch, 2, flags,
+                                       m_P.nurbsOrder, static_cast<int>(m_aKnot.size()),
+                                       weights ? m_aWeight.data() : nullptr,
+                                       knots ? m_aKnot.data() : nullptr, &t0, &t1);
+    } else {
+        m_Poly.GenerateSpline(m_aPass, attr, pitch, m_P.splineType);
+    }
+    m_aPass = saved;
+    m_aElem[0].Kind = kDtElemPolyLine;
+    m_aElem[0].Elem.PolyLine = *m_Poly.GetDtPolyLine();
+    m_nDispCount = 1;
+    if (CQoViewCtrl* ctrl = DrawCtrl()) DrawElem(ctrl, 0, m_nColor);
 }

@@ -401,6 +401,31 @@ TEST(Rubber, GraduatedArcRadiusWithCapsRedrawsEachPartOnce) {
     EXPECT_EQ(s.Bytes(), blank);
 }
 
+TEST(Rubber, SplinePassPointFollowsTheCursorAndIsPutBack) {
+    RubberScene s;
+    CQoRubber r;
+    const DPoint a{20, 20}, c{180, 20};
+    r.SetSpline(&s.fig, &a, nullptr, 0, 2);
+    const DPoint b{100, 60};
+    r.AddSplinePass(&b, nullptr, nullptr);
+    r.AddSplinePass(&c, nullptr, nullptr);
+    EXPECT_EQ(r.SetSplineMoveIndex(2), 0);
+    DPoint p{100, 120};
+    r.Disp(&s.fig, 0, -1, &p);
+    const CDtPolyLine* curve = r.GetDispDataSpline();
+    ASSERT_NE(curve, nullptr);
+    ASSERT_GT(curve->GetCount(), 3);
+    double nearest = 1e9;
+    for (int i = 0; i < curve->GetCount(); ++i)
+        nearest = std::min(nearest, std::hypot((*curve)[i].x - p.x, (*curve)[i].y - p.y));
+    EXPECT_LT(nearest, 1.5);
+    EXPECT_DOUBLE_EQ((*curve)[0].x, 20);
+    ASSERT_EQ(r.GetPassArray()->GetCount(), 3);
+    EXPECT_DOUBLE_EQ((*r.GetPassArray())[1].y, 60);
+    s.ExpectGolden("rubber_spline");
+    r.Erase();
+}
+
 TEST(Rubber, PolylineSegmentsToTheCursor) {
     RubberScene s;
     CQoRubber r;
