@@ -521,6 +521,9 @@ int CQoRubber::Disp(CQoFig* fig, int view, int dtbNo, int layNo, DPoint* point) 
         case kSpline:
             BuildSpline(cursor);
             break;
+        case kEllipse:
+            BuildEllipse(cursor);
+            break;
         case kMultiLine:
             BuildMultiLine(cursor);
             break;
@@ -573,7 +576,9 @@ int CQoRubber::Disp(int erase) {
             }
             // The size guides and the radius line are drawn with their rulers.
             if (i >= 8 && i <= 10 && (m_nKind == kRect || m_nKind == kRectArc)) continue;
-            if (m_nKind == kArc && i == m_nRadiusLine && (m_uFix & kFixRuler) != 0) continue;
+            if ((m_nKind == kArc || m_nKind == kEllipse) && i == m_nRadiusLine &&
+                (m_uFix & kFixRuler) != 0)
+                continue;
             DrawElem(ctrl, i, ElemColor(i));
         }
     }

@@ -6,9 +6,8 @@
 // figure data; it is bound to one figure and one of its element databases.
 //
 // Kinds shown: 1 line, 2 rectangle, 3 rounded rectangle, 4 arc edit, 5 arc from a point,
-// 6 three-point arc, 7 tangent arc, 9 ellipse from a point, 10 spline, 11 multi-line, 12
-// balloon, 13 polyline, 14 multi-arc, 15 infinite line, 16 two-leg line. The ellipse edit
-// kind keeps its Set operation and parameters but shows nothing yet.
+// 6 three-point arc, 7 tangent arc, 8 ellipse edit, 9 ellipse from a point, 10 spline, 11
+// multi-line, 12 balloon, 13 polyline, 14 multi-arc, 15 infinite line, 16 two-leg line.
 //
 // User-interface thread only.
 #pragma once
@@ -248,6 +247,10 @@ protected:
     void BuildEllipse2p(const DPoint& cursor);
     void BuildMultiArc(const DPoint& cursor);
     void BuildSpline(const DPoint& cursor);
+    void BuildEllipse(const DPoint& cursor);
+    // The start (or end) angle of the ellipse follows the cursor; false when no angle
+    // can be found.
+    bool EditEllipseAngle(DtEllipse* ellipse, bool start, const DPoint& cursor);
     void BuildMultiLine(const DPoint& cursor);
     // Entry i drawn again; the base circle with it when last.
     void DrawMultiLine(CQoViewCtrl* ctrl, int index);

@@ -3,7 +3,9 @@
 // splines through pass points and multi-arcs.
 #include <cmath>
 
+#include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/arcs.h"
+#include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -304,6 +306,143 @@ void CQoRubber::BuildSpline(const DPoint& cursor) {
     m_aPass = saved;
     m_aElem[0].Kind = kDtElemPolyLine;
     m_aElem[0].Elem.PolyLine = *m_Poly.GetDtPolyLine();
+    m_nDispCount = 1;
+    if (CQoViewCtrl* ctrl = DrawCtrl()) DrawElem(ctrl, 0, m_nColor);
+}
+
+bool CQoRubber::EditEllipseAngle(DtEllipse* el, bool start, const DPoint& cursor) {
+    const double fixed = start ? el->Ae : el->As;
+    DPoint atFixed{};
+    qoCalElpCdEx(el, fixed, &atFixed);
+    const StLine ray{el->Center, Dir(el->Center, atFixed)};
+    const CStLine line(&ray);
+    if (m_LastCursor.x != kUnset && CrossesRay(ray, m_LastCursor, cursor)) {
+        const int side = line.Position(&cursor);
+        if (side != 0) m_nCrossSide = start ? -side : side;
+    }
+    if ((m_P.mode & 0x1000) != 0) {
+        if (m_nCrossSide >= 1)
+            el->Condition |= 1;
+        else
+            el->Condition &= static_cast<std::uint16_t>(~1u);
+    }
+    m_LastCursor = cursor;
+    const bool cw = (el->Condition & 1) != 0;
+    double angle = fixed;
+    bool coincide = Same(cursor, el->Center);
+    if (!coincide) {
+        const DtLine toCursor{el->Center, cursor};
+        DPoint cross[2];
+        int n = 0;
+        if (qoCalInsleExt(&toCursor, el, cross, &n) == 0) return false;
+        int found = -1;
+        for (int i = 0; i < n && found < 0; ++i)
+            if ((cross[i].x - el->Center.x) * (cursor.x - el->Center.x) +
+                    (cross[i].y - el->Center.y) * (cursor.y - el->Center.y) >
+                0)
+                found = i;
+        if (found < 0) return false;
+        const DPoint centre = el->Center;
+        if (qoCalElpPointAngle(&cross[found], &centre, el->Rl, el->Rs, el->Angle, &angle) != 0)
+            return false;
+        double diff = std::fmod(std::fabs(angle - fixed), 360.0);
+        coincide = diff < 1e-6 || diff > 359.999999;
+    }
+    if (coincide) {
+        // A whole turn away from the fixed angle: the full ellipse.
+        angle = fixed + ((start != cw) ? -360.0 : 360.0);
+        el->Condition |= 2;
+    }
+    double as = start ? angle : el->As, ae = start ? el->Ae : angle;
+    if (cw)
+        qoCalArcAngle360(&ae, &as);
+    else
+        qoCalArcAngle360(&as, &ae);
+    el->As = as;
+    el->Ae = ae;
+    m_dCur[start ? 2 : 3] = start ? el->As : el->Ae;
+    return true;
+}
+
+void CQoRubber::BuildEllipse(const DPoint& cursor) {
+    for (double& v : m_dCur) v = kUnset;
+    DtEllipse el = m_P.ellipse;
+    const int sub = static_cast<int>(m_P.mode & 0xFF);
+    const DPoint c = el.Center;
+    const double toCursor = Dir(c, cursor);
+    // Distance of the cursor along (across) the long axis.
+    auto along = [&](double axis) {
+        return std::fabs((cursor.x - c.x) * cosd(axis) + (cursor.y - c.y) * sind(axis));
+    };
+    if (sub == 6) el.Angle = toCursor;
+    if (sub == 7) {
+        el.Angle = toCursor + 90;
+        double a = el.Angle;
+        qoCalAngleCorrect(-180, 180, el.Rl, &a);
+        el.Angle = a;
+    }
+    switch (sub) {
+        case 0:
+        case 6:
+            el.Rl = along(el.Angle);
+            break;
+        case 1:
+        case 7:
+            el.Rs = along(el.Angle + 90);
+            break;
+        case 2:
+            el.Angle = toCursor;
+            if (el.Rl < el.Rs) {
+                el.Angle += 90;
+                qoCalElpArcAngle(0, &el);
+            }
+            break;
+        case 3:
+        case 4:
+            if (!EditEllipseAngle(&el, sub == 3, cursor)) return;
+            break;
+        case 5:
+            el.Center = cursor;
+            break;
+        default:
+            break;
+    }
+    const bool longRadius = sub == 0 || sub == 6, shortRadius = sub == 1 || sub == 7;
+    if ((m_P.mode & 0x8000) != 0 && (longRadius || shortRadius)) {
+        double r = longRadius ? el.Rl : el.Rs;
+        const double step = FixDistance(&r);
+        (longRadius ? el.Rl : el.Rs) = r;
+        if (step > 0) {
+            double dir = el.Angle;
+            if (shortRadius) {
+                const double across =
+                    -(cursor.x - c.x) * sind(el.Angle) + (cursor.y - c.y) * cosd(el.Angle);
+                dir = el.Angle + (across < 0 ? -90 : 90);
+            }
+            m_dCurAngle = dir;
+            const DPoint end{el.Center.x + r * cosd(dir), el.Center.y + r * sind(dir)};
+            m_aElem[3] = {kDtElemLine, {}};
+            m_aElem[3].Elem.Line = DtLine{el.Center, end};
+            m_nRadiusLine = 3;
+            const double t =
+                (cursor.x - el.Center.x) * cosd(dir) + (cursor.y - el.Center.y) * sind(dir);
+            if (std::fabs(t - r) < m_dSchDist) {
+                m_uFix |= kFixLength;
+                m_dCurDist = m_dSnapLength = r;
+            }
+            const DtLine ruler{el.Center, end};
+            m_dRulerStep = step;
+            DispLineGraduate(GetFig(), m_nViewNo, m_nLayNo, m_nColor & ~0x40000, &ruler, step,
+                             m_dSchDist, -1, 1, 1);
+            m_uFix |= kFixRuler;
+        }
+    }
+    if (longRadius) m_dCur[0] = el.Rl;
+    if (shortRadius) m_dCur[1] = el.Rs;
+    if (!shortRadius && (m_P.mode & 0x100) != 0) el.Rs *= el.Rl;
+    if (ZERO(el.Rl) || ZERO(el.Rs) || ZERO(el.Rl - el.Rs)) return;
+    m_aElem[0] = {kDtElemEllipse, {}};
+    m_aElem[0].Elem.Ellipse = el;
     m_nDispCount = 1;
     if (CQoViewCtrl* ctrl = DrawCtrl()) DrawElem(ctrl, 0, m_nColor);
 }

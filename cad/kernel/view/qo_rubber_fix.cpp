@@ -371,7 +371,8 @@ void CQoRubber::DrawRulers() {
         DrawRectRulers();
         return;
     }
-    if (m_nKind == kArc && m_nRadiusLine >= 0 && m_aElem[m_nRadiusLine].Kind == kDtElemLine) {
+    if ((m_nKind == kArc || m_nKind == kEllipse) && m_nRadiusLine >= 0 &&
+        m_aElem[m_nRadiusLine].Kind == kDtElemLine) {
         // The ruler's own line stands for the radius line drawn apart from it.
         const DtLine line = m_aElem[m_nRadiusLine].Elem.Line;
         DispLineGraduate(GetFig(), m_nViewNo, m_nLayNo, m_nColor & ~0x40000, &line, m_dRulerStep,

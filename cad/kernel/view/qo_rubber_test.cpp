@@ -426,6 +426,43 @@ TEST(Rubber, SplinePassPointFollowsTheCursorAndIsPutBack) {
     r.Erase();
 }
 
+TEST(Rubber, EllipseEditing) {
+    RubberScene s;
+    const auto blank = s.Bytes();
+    CQoRubber r;
+    const DtEllipse el{{100, 75}, 60, 30, 0, 0, 360, 2};
+    // The long radius onto the short one: nothing shown, the value still reported.
+    r.SetEllipse(&s.fig, &el, 0);
+    DPoint p{130, 90};
+    r.Disp(&s.fig, 0, -1, &p);
+    EXPECT_EQ(r.GetDispDataCount(), 0);
+    EXPECT_DOUBLE_EQ(r.GetCurValue(1), 30);
+    EXPECT_EQ(s.Bytes(), blank);
+    // The end angle follows the cursor.
+    const DtEllipse half{{100, 75}, 60, 30, 0, 0, 180, 0};
+    r.SetEllipse(&s.fig, &half, 4);
+    p = {100, 20};
+    r.Disp(&s.fig, 0, -1, &p);
+    DtEllipse got{};
+    ASSERT_EQ(r.GetDispData(&got), 1);
+    EXPECT_NEAR(got.Ae, 270, 1e-6);
+    s.ExpectGolden("rubber_ellipse_edit");
+    // A graduated long radius: the radius line and its ruler, redrawn once each.
+    r.SetEllipse(&s.fig, &el, 0x8000);
+    r.SetSchDist(10);
+    p = {151, 80};
+    r.Disp(&s.fig, 0, -1, &p);
+    EXPECT_DOUBLE_EQ(r.GetCurValue(1), 50);
+    EXPECT_NE(r.GetFixInfo(nullptr) & CQoRubber::kFixRuler, 0u);
+    const auto shown = s.Bytes();
+    r.Disp(0);
+    EXPECT_EQ(s.Bytes(), blank);
+    r.Disp(0);
+    EXPECT_EQ(s.Bytes(), shown);
+    r.Erase();
+    EXPECT_EQ(s.Bytes(), blank);
+}
+
 TEST(Rubber, PolylineSegmentsToTheCursor) {
     RubberScene s;
     CQoRubber r;
