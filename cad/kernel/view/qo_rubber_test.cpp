@@ -48,6 +48,18 @@ struct RubberScene {
     std::vector<unsigned char> Bytes() const {
         return {surface.Bits(), surface.Bits() + surface.ByteSize()};
     }
+    // A repaint hides the image and a second one brings it back, byte for byte; an erase
+    // leaves the blank window.
+    void ExpectRedrawsRestore(CQoRubber& r, const std::vector<unsigned char>& blank) const {
+        const auto shown = Bytes();
+        EXPECT_NE(shown, blank);
+        r.Disp(0);
+        EXPECT_EQ(Bytes(), blank);
+        r.Disp(0);
+        EXPECT_EQ(Bytes(), shown);
+        r.Erase();
+        EXPECT_EQ(Bytes(), blank);
+    }
     void ExpectGolden(const char* name) const {
         cad::kernel::view::testing::ExpectMatchesGolden(surface.Bits(), kW, kH, name);
     }
@@ -324,13 +336,7 @@ TEST(Rubber, GraduatedRectangleSizesRoundAndShowTheirGuides) {
     EXPECT_DOUBLE_EQ(r.GetCurValue(2), 20);
     // The width guide at the base's height, the height guide at the point's along place.
     EXPECT_DOUBLE_EQ(ElemLine(r, 0).End.x, 60);
-    const auto shown = s.Bytes();
-    r.Disp(0);
-    EXPECT_EQ(s.Bytes(), blank);
-    r.Disp(0);
-    EXPECT_EQ(s.Bytes(), shown);
-    r.Erase();
-    EXPECT_EQ(s.Bytes(), blank);
+    s.ExpectRedrawsRestore(r, blank);
     // Results by kind: no arc from a rectangle, its elements as kernel elements.
     r.Disp(&s.fig, 0, -1, &p);
     DtArc arc{};
@@ -392,13 +398,7 @@ TEST(Rubber, GraduatedArcRadiusWithCapsRedrawsEachPartOnce) {
     DtElement cap{};
     ASSERT_EQ(r.GetDispData(3, &cap), 1);
     EXPECT_EQ(cap.Kind, kDtElemArc);
-    const auto shown = s.Bytes();
-    r.Disp(0);
-    EXPECT_EQ(s.Bytes(), blank);
-    r.Disp(0);
-    EXPECT_EQ(s.Bytes(), shown);
-    r.Erase();
-    EXPECT_EQ(s.Bytes(), blank);
+    s.ExpectRedrawsRestore(r, blank);
 }
 
 TEST(Rubber, SplinePassPointFollowsTheCursorAndIsPutBack) {
@@ -454,13 +454,7 @@ TEST(Rubber, EllipseEditing) {
     r.Disp(&s.fig, 0, -1, &p);
     EXPECT_DOUBLE_EQ(r.GetCurValue(1), 50);
     EXPECT_NE(r.GetFixInfo(nullptr) & CQoRubber::kFixRuler, 0u);
-    const auto shown = s.Bytes();
-    r.Disp(0);
-    EXPECT_EQ(s.Bytes(), blank);
-    r.Disp(0);
-    EXPECT_EQ(s.Bytes(), shown);
-    r.Erase();
-    EXPECT_EQ(s.Bytes(), blank);
+    s.ExpectRedrawsRestore(r, blank);
 }
 
 TEST(Rubber, PolylineSegmentsToTheCursor) {
@@ -481,6 +475,7 @@ TEST(Rubber, PolylineSegmentsToTheCursor) {
 
 TEST(Rubber, MultiLineEntriesFollowTheCursor) {
     RubberScene s;
+    const auto blank = s.Bytes();
     CQoRubber r;
     const DPoint base{100, 75}, above{100, 120}, off{130, 105};
     r.SetMultiLine(&s.fig, &base, 0);
@@ -497,11 +492,7 @@ TEST(Rubber, MultiLineEntriesFollowTheCursor) {
     ASSERT_EQ(r.GetDispData(1, &l), 1);
     EXPECT_NEAR(l.End.x, 100 + 20 * cosd(45), 1e-9);
     EXPECT_NEAR(l.End.y, 75 + 20 * sind(45), 1e-9);
-    const auto shown = s.Bytes();
-    r.Disp(0);
-    r.Disp(0);
-    EXPECT_EQ(s.Bytes(), shown);
-    r.Erase();
+    s.ExpectRedrawsRestore(r, blank);
 }
 
 TEST(Rubber, GraduatedLengthSnapsAndDrawsARuler) {
