@@ -430,7 +430,8 @@ void CQoRubber::DispLineGraduate(CQoFig* fig, int view, int layer, int colour, c
     if (segStart > segEnd && !(extend != 0 && t1 > len)) return;
     const double visEnd = extend != 0 ? t1 : segEnd;
     if ((visEnd - segStart) / step > 1000) return;
-    const int first = static_cast<int>(segStart / step + 1e-8) + (segStart > 0 ? 1 : 0);
+    // The ruler's start is its base point: ticks begin one step on.
+    const int first = static_cast<int>(segStart / step + 1e-8) + 1;
     ctrl->DrawSetModal(0, view, layer, colour, -1, -1);
     ctrl->DrawBegin(view, nullptr, 0);
     if (drawLine != 0)

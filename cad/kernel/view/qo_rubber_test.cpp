@@ -545,8 +545,8 @@ TEST(Rubber, RulerLabelsEveryFifthTickOnTheGivenSide) {
                 EXPECT_NEAR(call.y, 100 - side * 6, 1e-9) << call.text;
             }
         }
-        EXPECT_EQ(labels, (std::vector<std::string>{"0", "50", "100"}));
-        EXPECT_EQ(ticks, 13);
+        EXPECT_EQ(labels, (std::vector<std::string>{"50", "100"}));
+        EXPECT_EQ(ticks, 12);
     }
 }
 
