@@ -249,6 +249,31 @@ DtLine ElemLine(const CQoRubber& r, int i) {
     return e.Elem.Line;
 }
 
+TEST(Rubber, PointOfAnotherDatabaseIsFixedInTheOwnPlacement) {
+    RubberScene s;
+    const int own = s.fig.dtbs.Create("PART");
+    const int other = s.fig.dtbs.Create("SHEET");
+    ASSERT_GE(own, 0);
+    ASSERT_GE(other, 0);
+    CQoArrangeParam placed;
+    placed.Pos = {50, 0};
+    s.fig.dtbs.GetPtr(own)->SetArrangeParam(&placed);
+    s.fig.dtbs.SetActiveDtbNo(own);
+    CQoRubber r;
+    const DPoint start{0, 0};
+    r.SetLine(&s.fig, &start, 1, 0, 0, 0, 0);
+    ASSERT_EQ(r.GetDtbNo(), own);
+    DPoint p{80, 30};
+    ASSERT_EQ(r.Disp(&s.fig, 0, other, -1, &p), 1);
+    // Horizontal through the part's start point, handed back in the sheet's coordinates.
+    EXPECT_NEAR(p.x, 80, 1e-9);
+    EXPECT_NEAR(p.y, 0, 1e-9);
+    const DtLine shown = ElemLine(r, 1);
+    EXPECT_NEAR(shown.End.x, 30, 1e-9);
+    EXPECT_NEAR(shown.End.y, 0, 1e-9);
+    r.Erase();
+}
+
 TEST(Rubber, DoubleLineEdgesFollowTheBaseEdge) {
     RubberScene s;
     CQoRubber r;
