@@ -16,6 +16,21 @@ std::array<std::atomic<std::uint8_t>, 256>& Keys() {
     return keys;
 }
 
+// x in the low 32 bits, y in the high 32 bits, so a position is read whole.
+std::atomic<std::uint64_t>& Cursor() {
+    static std::atomic<std::uint64_t> pos{0};
+    return pos;
+}
+std::atomic<std::uint64_t>& MessagePos() {
+    static std::atomic<std::uint64_t> pos{0};
+    return pos;
+}
+
+std::uint64_t Pack(int x, int y) {
+    return static_cast<std::uint32_t>(x) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32);
+}
+
 bool Valid(int vk) {
     return vk >= 0 && vk < 256;
 }
@@ -55,8 +70,32 @@ void SetKeyDown(int vk, bool down) {
     } while (!key.compare_exchange_weak(state, next));
 }
 
+BOOL GetCursorPos(POINT* point) {
+    if (point == nullptr) return kFalse;
+    const std::uint64_t pos = Cursor().load();
+    point->x = static_cast<std::int32_t>(static_cast<std::uint32_t>(pos));
+    point->y = static_cast<std::int32_t>(static_cast<std::uint32_t>(pos >> 32));
+    return kTrue;
+}
+
+DWORD GetMessagePos() {
+    const std::uint64_t pos = MessagePos().load();
+    return (static_cast<std::uint32_t>(pos) & 0xFFFF) |
+           ((static_cast<std::uint32_t>(pos >> 32) & 0xFFFF) << 16);
+}
+
+void SetCursorPosition(int x, int y) {
+    Cursor().store(Pack(x, y));
+}
+
+void SetMessagePosition(int x, int y) {
+    MessagePos().store(Pack(x, y));
+}
+
 void ResetInputState() {
     for (auto& key : Keys()) key.store(0);
+    Cursor().store(0);
+    MessagePos().store(0);
 }
 
 }  // namespace platform::win

@@ -1,7 +1,9 @@
-// The input state in place of GetAsyncKeyState and GetKeyState: what the keys are doing,
-// as the host's event loop reports it. The window layer feeds key presses and releases
-// (SetKeyDown); without one (headless runs, libraries used from a tool) nobody does and
-// every key is up. The state is process-wide and may be fed from any thread.
+// The input state in place of GetAsyncKeyState, GetKeyState, GetCursorPos and
+// GetMessagePos: what the keys and the mouse are doing, as the host's event loop reports
+// it. The window layer feeds key presses and releases (SetKeyDown) and mouse positions
+// (SetCursorPosition, SetMessagePosition); without one (headless runs, libraries used from
+// a tool) nobody does: every key is up and the mouse rests at a fixed point (0, 0 until
+// a test sets another). The state is process-wide and may be fed from any thread.
 #pragma once
 
 #include "platform/win/types.h"
@@ -21,9 +23,18 @@ SHORT GetAsyncKeyState(int vk);
 // Bit 15 while the key is down; bit 0 the toggle state, which flips at each press.
 SHORT GetKeyState(int vk);
 
-// The feed of the window layer: a key went down or up.
+// The mouse in screen pixels, now and at the last message taken from the queue.
+BOOL GetCursorPos(POINT* point);
+// x in the low word, y in the high word, each a signed 16-bit value.
+DWORD GetMessagePos();
+
+// The feed of the window layer: a key went down or up; the mouse moved; a message was
+// taken at a mouse position.
+void SetCursorPosition(int x, int y);
+void SetMessagePosition(int x, int y);
 void SetKeyDown(int vk, bool down);
-// Every key up, no press pending, no toggles (for tests and a new session).
+// Every key up, no press pending, no toggles, the mouse at 0, 0 (for tests and a new
+// session).
 void ResetInputState();
 
 }  // namespace platform::win

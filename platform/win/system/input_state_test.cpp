@@ -43,5 +43,24 @@ TEST(InputState, KeyStateTogglesAtEachPress) {
     ResetInputState();
 }
 
+TEST(InputState, MouseRestsUntilFedAndMessagePosPacksSignedWords) {
+    ResetInputState();
+    POINT p{7, 7};
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    EXPECT_FALSE(GetCursorPos(nullptr));
+    SetCursorPosition(-20, 300);
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, -20);
+    EXPECT_EQ(p.y, 300);
+    EXPECT_EQ(GetMessagePos(), 0u);
+    SetMessagePosition(-2, 5);
+    EXPECT_EQ(GetMessagePos(), 0x0005FFFEu);
+    ResetInputState();
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 0);
+}
+
 }  // namespace
 }  // namespace platform::win
