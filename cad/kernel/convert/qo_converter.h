@@ -22,7 +22,14 @@
 #include "platform/win/types.h"
 
 class CQoFig;
+class CQoDtbCtrl;
+class CQoDtbRecord;
+class CQoElemArray;
+class CQoFontStyleCtrl;
+class CQoHatching;
+class CStringList;
 class CWnd;
+struct LinAttr;
 struct HDC__;
 using HDC = HDC__*;
 
@@ -110,12 +117,52 @@ public:
     // a search is running already on this thread.
     CQoConverter* GetConverter(const char* path, int load) const;
 
+    // ---- Services for target formats with a simpler element model ----
+    // The elements of the line-end shape at one end (flags bit 0: the end, else the
+    // start; 0x1000 asks for fillable closed shapes): their count, 0 without a shape.
+    static int ExpandElemTip(const CQoDtbRecord& record, int flags, CQoElemArray* out);
+    // One record per element on the database and layer; non-zero when every one was written.
+    static int WriteTip(CQoDtbCtrl* ctrl, int dtbNo, int layerNo, const LinAttr* attr,
+                        const CQoElemArray& elems);
+    // Replaces the line-end shapes of every record (those listed in keep stay) by plain
+    // elements, in a group node each when group is non-zero; 1.
+    static int ExpandElemTipWrite(CQoDtbCtrl* ctrl, int dtbNo, int group, int* keep,
+                                  int keepCount);
+    // Splits a text into text records of one line and layout run each (flags bit 0 keeps
+    // vertical texts in runs, bit 1 fits the run widths to their bytes) and turns the
+    // characters the target cannot hold into outlines (0x100 characters outside the code
+    // page, 0x200 the drawing symbols, 0x400 the frame separators). The new records are
+    // appended to out and are the caller's; the size of out, or -1.
+    using RecordArray = CArray<CQoDtbRecord*, CQoDtbRecord*>;
+    static int ExpandString(const CQoDtbRecord& text, RecordArray& out, CQoFontStyleCtrl* fonts,
+                            unsigned long flags);
+    // The outline records of one laid-out character (a CQoVFont::VlData item): 1 for the
+    // box of a frame separator, else 0.
+    static int ExpandGryphText(const void* item, const CQoDtbRecord* text, RecordArray& out,
+                               CQoFontStyleCtrl* fonts, unsigned long flags);
+    // Resolves the composite nodes of the active database into plain elements; 0 without
+    // a database controller or an active database.
+    static int Resolve(CQoFig* fig, const CStringList* names);
+    // A resolved duplicate that the caller owns, or null; the figure stays as it is.
+    static CQoFig* ResolveCopy(CQoFig* fig, const CStringList* names);
+    // Hatching flags: 0x1 filled closed elements become hatching nodes, 0x2 only those
+    // whose fill has a pattern, 0x10 pattern fills become line hatching, 0x20 with 0x10
+    // only hatching nodes whose fill has a pattern.
+    static int FillElem2Hatching(const CQoDtbRecord& record, CQoHatching* hatching,
+                                 unsigned long flags);
+    // A negative database number translates every database that is not a work database;
+    // 1, or 0 when a walk failed.
+    static int TranslateHatching(CQoDtbCtrl* ctrl, int dtbNo, unsigned long flags);
+
     // Set by the plug-in loader; the language handle is null when the plug-in has none.
     HINSTANCE GetLanguageHandle() const { return m_hResource; }
     void SetInstance(HINSTANCE module) { m_hInstance = module; }
     void SetResourceHandle(HINSTANCE module) { m_hResource = module; }
 
 protected:
+    // One record of TranslateHatching; the context names the hatching object and flags.
+    static int TranslateHatchingFunc(std::uint32_t flags, CQoDtbRecord* record, long context);
+
     HINSTANCE m_hInstance = nullptr;
     HINSTANCE m_hResource = nullptr;
     std::uint32_t m_dwFileKind = 0x1003;

@@ -8,6 +8,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/sch_point.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 
@@ -207,6 +208,17 @@ void AppendBlock(Bytes& out, const void* data, std::uint64_t size) {
     out.resize(out.size() + (Padded(size) - size), 0);
 }
 
+// An entered point's hit names its databases by ids of this process, which mean nothing
+// (or another database) once read back: the archive holds 0 in their place.
+void ClearHandleSlots(const DtbRecord& r, Bytes& image, std::size_t exAttrAt) {
+    if (std::strncmp(r.ExAttrName, kSchPointExAttrName, kExAttrNameBytes) != 0) return;
+    if (BlockBytes(r.ExAttr) < sizeof(SchPoint)) return;
+    SchPoint hit;
+    std::memcpy(&hit, image.data() + exAttrAt, sizeof hit);
+    hit = SchPointForFile(hit);
+    std::memcpy(image.data() + exAttrAt, &hit, sizeof hit);
+}
+
 }  // namespace
 
 int qoDtbRecordPackImage(const DtbRecord& r, std::vector<std::uint8_t>& image) {
@@ -219,7 +231,9 @@ int qoDtbRecordPackImage(const DtbRecord& r, std::vector<std::uint8_t>& image) {
         WriteImage(r, image.data());
         AppendBlock(image, r.Text.Ptr, BlockBytes(r.Text));
         AppendBlock(image, r.Points.Ptr, points);
+        const std::size_t exAttrAt = image.size();
         AppendBlock(image, r.ExAttr.Ptr, BlockBytes(r.ExAttr));
+        ClearHandleSlots(r, image, exAttrAt);
         AppendBlock(image, r.SubExAttr.Ptr, BlockBytes(r.SubExAttr));
     } catch (const std::bad_alloc&) {
         image.clear();

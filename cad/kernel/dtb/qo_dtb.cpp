@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cad/kernel/util/time_print.h"
+#include "platform/win/system/handle_table.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDtb, CQoVirtualMem)
 
@@ -16,7 +17,18 @@ CQoDtb::CQoDtb(const char* name) : CQoVirtualMem(kCellSize, kCellsPerStep) {
 }
 
 CQoDtb::~CQoDtb() {
+    platform::win::UnregisterHandle(m_dwHandleId);
     m_aNodeInfo.clear();
+}
+
+std::uint32_t CQoDtb::GetHandleId() const {
+    if (m_dwHandleId == 0)
+        m_dwHandleId = platform::win::RegisterHandle(this, platform::win::kHandleElementDatabase);
+    return m_dwHandleId;
+}
+
+CQoDtb* CQoDtb::FromHandleId(std::uint32_t id) {
+    return static_cast<CQoDtb*>(platform::win::FindHandle(id, platform::win::kHandleElementDatabase));
 }
 
 void CQoDtb::Construct() {

@@ -77,6 +77,11 @@ public:
     void ClearLogElmNo() { m_aLogElmNo.clear(); }
     int IsSleep() const { return m_iSleep == 1; }
     int IsLock() const { return (m_dwCondition & kDtbLock) != 0; }
+    // The database's id in the process's handle table, for the pointer slots of records
+    // held as bytes: registered on the first request, dead once the database is gone.
+    std::uint32_t GetHandleId() const;
+    // The live database of an id, else null (0, a dead id, an id read from a file).
+    static CQoDtb* FromHandleId(std::uint32_t id);
 
     virtual int IsDisplay() const;
     virtual int IsRecog() const;
@@ -168,6 +173,7 @@ private:
     std::vector<std::uint32_t> m_aLogElmNo;
     CQoDataArray m_Attr;
     CQoArrangeParam m_ArrangeParam;
+    mutable std::uint32_t m_dwHandleId = 0;  // 0 until asked for; never copied
 };
 
 extern "C" {

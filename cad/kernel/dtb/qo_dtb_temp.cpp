@@ -35,6 +35,12 @@ CQoDtbTemp::CQoDtbTemp(const char* name) : CQoDtb(name) {
     Construct();
 }
 
+CQoDtbTemp::CQoDtbTemp(const CQoDtbTemp& other) : CQoDtb(other.GetName()) {
+    Construct();
+    *this = other;
+    m_pDtbCtrl = other.m_pDtbCtrl;
+}
+
 void CQoDtbTemp::Construct() {
     m_pDtbCtrl = nullptr;
     m_nTempElemAlloc = kTableStep;

@@ -44,7 +44,9 @@ public:
 
     CQoDtbTemp();
     explicit CQoDtbTemp(const char* name);
-    CQoDtbTemp(const CQoDtbTemp&) = delete;
+    // A copy of the database part and both tables that reaches the same base databases
+    // (the controller pointer is copied; the copy is in no controller's table).
+    CQoDtbTemp(const CQoDtbTemp& other);
     // Empties the overlay, then copies the database part and both tables (not the
     // controller).
     CQoDtbTemp& operator=(const CQoDtbTemp& other);

@@ -1,7 +1,6 @@
 #include "cad/kernel/edit/qo_arrange_param.h"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -9,6 +8,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_point.h"
+#include "platform/win/system/handle_table.h"
 
 namespace {
 
@@ -101,32 +101,12 @@ int CQoArrangeParam::Translate(DPoint* point, const DPoint* scale, int inverse) 
     return 1;
 }
 
-namespace {
+CQoResolveKeepList::CQoResolveKeepList(const CStringList& names)
+    : m_dwId(platform::win::RegisterHandle(&names, platform::win::kHandleResolveKeepList)) {}
 
-struct KeepLists {
-    std::unordered_map<std::uint32_t, const CStringList*> byId;
-    std::uint32_t next = 1;
-};
-
-KeepLists& Lists() {
-    static KeepLists lists;
-    return lists;
-}
-
-}  // namespace
-
-CQoResolveKeepList::CQoResolveKeepList(const CStringList& names) {
-    KeepLists& lists = Lists();
-    // Ids are not reused while they live; 0 stays "no list".
-    while (lists.next == 0 || lists.byId.count(lists.next) != 0) ++lists.next;
-    m_dwId = lists.next++;
-    lists.byId[m_dwId] = &names;
-}
-
-CQoResolveKeepList::~CQoResolveKeepList() { Lists().byId.erase(m_dwId); }
+CQoResolveKeepList::~CQoResolveKeepList() { platform::win::UnregisterHandle(m_dwId); }
 
 const CStringList* CQoResolveKeepList::Find(std::uint32_t id) {
-    const auto& byId = Lists().byId;
-    const auto it = byId.find(id);
-    return it == byId.end() ? nullptr : it->second;
+    return static_cast<const CStringList*>(
+        platform::win::FindHandle(id, platform::win::kHandleResolveKeepList));
 }

@@ -124,7 +124,7 @@ static_assert(sizeof(CQoArrangeParam) == sizeof(ArrangeParam));
 
 // A caller's list of entity-process class names for ArrangeParam::ResolveKeep: while the
 // object lives, its id names the list; the id then names nothing, and 0 or an id from a
-// file never names a list. The ids are process-wide (user-interface thread only).
+// file never names a list. The ids come from the process-wide handle table.
 class CQoResolveKeepList {
 public:
     explicit CQoResolveKeepList(const CStringList& names);

@@ -11,9 +11,9 @@
 // Results are those of the record walk: negative on failure (a failed write or update in
 // a step gives -1 and ends the walk).
 //
-// Sources of this kernel: a figure, one of its databases and a list of record numbers.
-// Search results and work databases with base links are walked once the searches and
-// the temporary databases offer their walks; until then such a walk gives -1.
+// Sources: a figure, one of its databases (a temporary database walked through its base
+// links in base-link mode) and a list of record numbers. A search result is walked once
+// the searches offer their walk; until then such a walk gives -1.
 #pragma once
 
 #include <cstdint>

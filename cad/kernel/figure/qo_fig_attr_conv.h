@@ -3,19 +3,22 @@
 // the same in a destination figure. The process controller owns one for each transfer
 // between two figures and hands it to the entity processes that copy records.
 //
-// Per kind a table remembers each answer; a kind whose table was not built translates a
-// number to itself (GetDtbDir: null), and the table getters give null.
+// Reset builds one table per kind named by the use bits; each translation is looked up
+// lazily and remembered (-1: not yet translated). A named entry the destination lacks is
+// added to it as a copy with a free number, and the addition is recorded for undo there.
+// Colours are never added: the destination's same or nearest palette colour is taken. A
+// kind whose table was not built translates a number to itself (GetDtbDir: null), and
+// the table getters give null. A failed translation gives 0 and is not remembered, so a
+// later call tries again.
 //
-// This header carries the converter's interface. Building the tables from the two
-// figures (matching and adding entries by name, the palette search) comes with the
-// attribute conversion itself: until then Reset builds no table, so every translation
-// keeps its number. The translations are virtual so that a caller's test can stand a
-// converter with tables of its own in.
+// The translations are virtual so that a caller's test can stand a converter with tables
+// of its own in.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/figure/qo_palette.h"
 #include "platform/mfc/object.h"
 
 class CQoDtb;
@@ -37,6 +40,8 @@ public:
     CQoFigAttrConv() = default;
     CQoFigAttrConv(CQoFig* src, CQoFig* dir, std::uint32_t use);
     CQoFigAttrConv(const CQoFigAttrConv& other) : CObject() { *this = other; }
+    // Takes the figures and use bits, resets, then the other's answers and palettes (the
+    // line-end table keeps its preset state).
     CQoFigAttrConv& operator=(const CQoFigAttrConv& other);
     ~CQoFigAttrConv() override = default;
 
@@ -49,7 +54,8 @@ public:
     void UseON(std::uint32_t bits) { m_dwUse |= bits; }
     void UseOFF(std::uint32_t bits) { m_dwUse &= ~bits; }
 
-    // Frees the tables; 1 when tables were built, 0 for missing or identical figures.
+    // 1 when the tables are built; 0 without tables for missing or identical figures, or
+    // when a destination database cannot be created.
     virtual int Reset();
 
     virtual const int* GetDtbTbl() const { return Table(m_aDtb); }
@@ -62,17 +68,26 @@ public:
 
     // The destination database for a source database number; null without a table.
     virtual CQoDtb* GetDtbDir(int srcDtbNo);
-    virtual int GetLayNoDir(int layer) { return layer; }
-    virtual int GetFontDir(int font) { return font; }
-    virtual int GetCharStyleDir(int style) { return style; }
-    virtual int GetLineStyleDir(int style) { return style; }
-    virtual int GetLineTipDir(int shape) { return shape; }
-    virtual int GetColorDir(int color) { return color; }
-    // The number of appended destination layers put in the source's order; 0.
-    virtual int AppendLayerSort() { return 0; }
+    // 0xFFFF (no layer) stays 0xFFFF.
+    virtual int GetLayNoDir(int layer);
+    virtual int GetFontDir(int font);
+    virtual int GetCharStyleDir(int style);
+    virtual int GetLineStyleDir(int style);
+    // A Tips or Tipe byte: the built-in shapes 0 to 15 stay, a user shape is translated
+    // and the two top bits are kept.
+    virtual int GetLineTipDir(int shape);
+    // Colour 0 (the pen's colour) stays 0; 1 to 256 name palette entries 0 to 255.
+    virtual int GetColorDir(int color);
+    // Puts the destination layers appended since Reset into the order of the source
+    // layers with the same names; the number appended, 0 when fewer than two.
+    virtual int AppendLayerSort();
 
 protected:
     static const int* Table(const std::vector<int>& t) { return t.empty() ? nullptr : t.data(); }
+    // Frees every table; the destination layer count at reset becomes -1.
+    void Clear();
+    // Database walk step of Reset: the destination database of the same name.
+    static int DtbNoFunc(CQoDtb* dtb, long conv);
 
     CQoFig* m_pFigSrc = nullptr;
     CQoFig* m_pFigDir = nullptr;
@@ -84,4 +99,7 @@ protected:
     std::vector<int> m_aLineStyle;
     std::vector<int> m_aLineTip;
     std::vector<int> m_aColor;
+    ColorInfo m_SrcColorInfo{};
+    ColorInfo m_DirColorInfo{};
+    int m_nDirLayerCount = -1;
 };

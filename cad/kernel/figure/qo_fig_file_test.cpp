@@ -234,6 +234,14 @@ TEST_F(FigFile, RealContentSavesLoadsAndSavesAgainByteIdentically) {
     EXPECT_STREQ(back.GetFigInt()->RefFigInfo()->FigrName, "一般図");
     ASSERT_EQ(back.Save(Path("b.fig").c_str(), 0, nullptr), 1);
     EXPECT_STREQ(back.GetPathName(), Path("a.fig").c_str());  // setPath 0 keeps the path
+    // A smaller figure saved over the file replaces it whole: no old tail is left.
+    CQoFig small;
+    ASSERT_EQ(small.Save(Path("over.fig").c_str(), 0, nullptr), 1);
+    const Bytes alone = ReadAll(Path("over.fig"));
+    WriteAll(Path("over.fig"), first);
+    ASSERT_EQ(small.Save(Path("over.fig").c_str(), 0, nullptr), 1);
+    EXPECT_TRUE(ReadAll(Path("over.fig")) == alone);
+
     const Bytes second = ReadAll(Path("b.fig"));
     EXPECT_EQ(second.size(), first.size());
     EXPECT_TRUE(second == first) << "first difference at " << std::mismatch(first.begin(), first.end(), second.begin()).first - first.begin();

@@ -9,6 +9,7 @@
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -320,6 +321,28 @@ TEST(SettingsErrorDistance, TheActiveFigureSetsTheCalculationLibrarys) {
     manager->SetActive(static_cast<CQoFig*>(nullptr));
     manager->Remove(fig);
     qoCalErrDistSet(kept);
+}
+
+}  // namespace
+
+namespace {
+
+// A title text longer than its field keeps all its bytes through the figure file.
+TEST(SettingsNamedValues, TravelWithTheFigureFile) {
+    platform::files::TestFolder folder("settings_file");
+    const std::string path = folder.path() + "/named.fig";
+    const std::string longName = std::string(45, 'a') + "図面";
+    {
+        CQoFig fig;
+        fig.GetFigInt()->SetFigInfoString("Name", longName.c_str());
+        fig.GetFigInt()->GetExDataRecCtrl()->SetValue("Mine", 7);
+        ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    }
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+    EXPECT_EQ(std::string(back.GetFigInt()->GetFigInfoString("Name")), longName);
+    EXPECT_EQ(std::string(back.GetFigInt()->RefFigInfo()->FigrName), longName.substr(0, 41));
+    EXPECT_EQ(back.GetFigInt()->GetExDataRecCtrl()->GetInt("Mine"), 7);
 }
 
 }  // namespace

@@ -20,10 +20,6 @@ namespace cad::kernel::view::testing {
 class DrawTestFig : public CTestViewFig {
 public:
     DrawTestFig() {
-        // The test's style tables stand in for the figure's own.
-        delete m_pLineStyleCtrl;
-        delete m_pFontStyleCtrl;
-        delete m_pCharStyleCtrl;
         m_pLineStyleCtrl = &lineStyles;
         m_pFontStyleCtrl = &fontStyles;
         m_pCharStyleCtrl = &charStyles;

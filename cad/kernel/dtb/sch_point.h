@@ -1,0 +1,38 @@
+// SchPoint: a search hit, the point a user picked with the elements it was taken from.
+// Records keep it whole, as 64 bytes, so its two database slots hold handle-table ids
+// (CQoDtb::GetHandleId) in place of pointers: they name nothing once the database is
+// gone, and a copy written to a file carries 0 there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cad/kernel/calc/records.h"
+#include "platform/win/types.h"
+
+struct VT_PACKED SchPoint {
+    std::int32_t Kind;   // 1: a point entered as it stands
+    std::int32_t LayNo;
+    DPoint Point;
+    std::uint8_t Reserve24[8];
+    std::uint32_t Dtb1;     // first hit element's database (handle id), 0 none
+    std::int32_t ElemNo1;   // 0 when there is no first element
+    std::uint8_t Reserve40[8];
+    std::uint32_t Dtb2;     // second hit element's database (handle id), 0 none
+    std::int32_t ElemNo2;
+    std::uint8_t Reserve56[8];
+};
+static_assert(sizeof(SchPoint) == 64 && offsetof(SchPoint, LayNo) == 4 &&
+              offsetof(SchPoint, Point) == 8 && offsetof(SchPoint, Dtb1) == 32 &&
+              offsetof(SchPoint, ElemNo1) == 36 && offsetof(SchPoint, Dtb2) == 48 &&
+              offsetof(SchPoint, ElemNo2) == 52);
+
+// The extended attribute under which an entered point keeps its hit.
+inline constexpr char kSchPointExAttrName[] = "CQoInputDtb::SCHPOINT";
+
+// The hit as a file holds it: the database slots cleared.
+inline SchPoint SchPointForFile(SchPoint hit) {
+    hit.Dtb1 = 0;
+    hit.Dtb2 = 0;
+    return hit;
+}
