@@ -95,6 +95,10 @@ class CQoParamOpRec : public CObject {
     virtual int GetSubExAttrRefPnt(const CQoDtbRecord* record, int* index, int* kind) const;
     virtual CQoParamPropItem* GetParamItem(int code);
     virtual int ExtractParameter(const CQoParamPropItem* item);
+    // Runs the operation on the records of one element database; 1 when it ran. The
+    // values of items that are not input items are first computed from their texts, with
+    // the controller's keywords substituted.
+    virtual int DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl);
     virtual int SetSubExAttrCArcTarget(CQoDtbRecord* record, std::uint32_t value);
     virtual int SetSubExAttrCArcConnected(CQoDtbRecord* record, int index);
     virtual int GetSubExAttrCArcTarget(const CQoDtbRecord* record, std::uint32_t* value) const;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/edit/qo_param_op_ctrl.h"
 #include "cad/kernel/edit/qo_param_op_rec.h"
 #include "cad/kernel/edit/qo_param_prop_item.h"
@@ -429,6 +431,87 @@ TEST(ParamArchives, TagAndVersionAreChecked) {
         vNext[c.versionAt] = static_cast<std::uint8_t>(c.newest + 1);
         EXPECT_EQ(cause(vNext), CArchiveException::badSchema) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ParamExec : public ::testing::Test {
+protected:
+    void SetUp() override {
+        no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+        ASSERT_GE(no, 0);
+        dtb = fig.GetDtbCtrl()->GetPtr(no);
+        CQoDtbRecord rec;
+        rec.SetEtype(kEtypeLine);
+        const DtLine l{{0, 0}, {1, 0}};
+        rec.SetDtLine(&l);
+        line = static_cast<std::uint32_t>(fig.GetDtbCtrl()->Write(no, rec));
+        targets.Add(line);
+    }
+    CQoDtbRecord Read() {
+        CQoDtbRecord rec;
+        fig.GetDtbCtrl()->Read(no, line, &rec);
+        return rec;
+    }
+
+    CQoFig fig;
+    int no = -1;
+    CQoDtb* dtb = nullptr;
+    std::uint32_t line = 0;
+    CDWordArray targets;
+};
+
+// A move whose distance is an expression over a user variable {U1} = 5.
+TEST_F(ParamExec, ComputedItemsTakeTheirValueFromTheExpression) {
+    struct Case {
+        const char* text;
+        std::uint32_t flags;
+        double expected;
+    } cases[] = {
+        {"{U1}*2", QOPRM_ITEM_NOINPUT, 10.0},
+        {"{U1}*", QOPRM_ITEM_NOINPUT, 0.0},   // no valid expression
+        {"{U1}*2", 1, 3.0},                   // an input item keeps the value it holds
+    };
+    double at = 0.0;
+    for (const Case& c : cases) {
+        CQoParamOpCtrl ctrl;
+        CQoParamPropItem u1;
+        u1.SetValiable(QOPRM_TYPE_DOUBLE, "幅", "{U1}", "5");
+        ctrl.AddUserParamItem(u1, 0);
+        CQoParamOpRec op;
+        op.SetPrll(0.0, 0.0);
+        op.SetData(targets);
+        CQoParamPropItem* dx = op.GetParamItem(1);
+        dx->SetValue(3.0);
+        dx->m_strValue = c.text;
+        dx->m_dwFlags = c.flags;
+        ASSERT_EQ(op.DoParamProc(&fig, dtb, &ctrl), 1) << c.text;
+        at += c.expected;
+        const CQoDtbRecord rec = Read();
+        ASSERT_NE(rec.GetDtLine(), nullptr);
+        EXPECT_DOUBLE_EQ(rec.GetDtLine()->Start.x, at) << c.text;
+        EXPECT_DOUBLE_EQ(dx->m_dValue, c.expected) << c.text;
+    }
+}
+
+TEST_F(ParamExec, DeleteRunsOnlyWhenItsItemSaysSo) {
+    CQoParamOpRec op;
+    op.SetDelete();
+    op.SetData(targets);
+    EXPECT_EQ(op.DoParamProc(&fig, dtb, nullptr), 1);  // no item 121
+    EXPECT_EQ(Read().IsDelete(), 0);
+    CQoParamPropItem* del = op.GetParamItem(121);
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(del->m_listChoice.GetCount(), 2);
+    del->SetValue(0);
+    EXPECT_EQ(op.DoParamProc(&fig, dtb, nullptr), 1);
+    EXPECT_EQ(Read().IsDelete(), 0);
+    del->SetValue(1);
+    EXPECT_EQ(op.DoParamProc(&fig, dtb, nullptr), 1);
+    EXPECT_EQ(Read().IsDelete(), 1);
+    EXPECT_EQ(op.DoParamProc(nullptr, dtb, nullptr), 0);
 }
 
 }  // namespace
