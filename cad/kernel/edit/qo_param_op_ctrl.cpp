@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/edit/qo_prm_arg_proc.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -59,8 +62,23 @@ void StoreObjects(CArchive& ar, const Array& from) {
     for (INT_PTR i = 0; i < from.GetSize(); ++i) ar.WriteObject(from.GetAt(i));
 }
 
+constexpr const char* kFigExtra = "QoPrm::Ctrl::";
 constexpr const char* kCtrlAttr = "CQoParamOpCtrl";
 constexpr const char* kArrangeAttr = "QoPrm::Ctrl::ArrangeData";
+
+template <class Write>
+std::vector<std::uint8_t> StoreBytes(Write write) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    write(ar);
+    ar.Close();
+    return std::vector<std::uint8_t>(file.GetData(), file.GetData() + file.GetLength());
+}
+
+bool StartsWith(const CString& text, const CString& prefix) {
+    return std::strncmp(text.GetString(), prefix.GetString(),
+                        static_cast<std::size_t>(prefix.GetLength())) == 0;
+}
 
 // Stores an archive into a record's attribute; 0 when the archive or the record fails.
 template <class Write>
@@ -416,4 +434,68 @@ int CQoParamOpCtrl::GetSubExAttrArgData(const CQoDtbRecord* record) {
     const int result = CQoPrmArgEntitySubProc::GetArgData(record, &block);
     m_BasePoint = block.BasePoint;
     return result;
+}
+
+int CQoParamOpCtrl::SetFigExtraData(CQoFig* fig) {
+    if (fig == nullptr || fig->GetExtraDataCtrl() == nullptr) return 0;
+    if (m_aOpRec.GetSize() == 0 && m_aUserItem.GetSize() == 0) return 0;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = StoreBytes([this](CArchive& ar) { Serialize(ar); });
+    } catch (const CException&) {
+        return 0;
+    }
+    // Written apart first, so that a block that cannot take the bytes keeps its old ones.
+    CQoExtraData* block = fig->GetExtraDataCtrl()->GetDataEx(kFigExtra);
+    if (block == nullptr || block->SetSize(bytes.size()) == 0 || block->GetBasePtr() == nullptr) {
+        return 0;
+    }
+    std::memcpy(block->GetBasePtr(), bytes.data(), bytes.size());
+    return 1;
+}
+
+int CQoParamOpCtrl::GetFigExtraData(CQoFig* fig) {
+    Init();
+    if (fig == nullptr || fig->GetExtraDataCtrl() == nullptr) return 0;
+    CQoExtraData* block = fig->GetExtraDataCtrl()->GetData(kFigExtra);
+    if (block == nullptr || block->GetSize() == 0 || block->GetBasePtr() == nullptr) return 0;
+    std::vector<std::uint8_t> copy(static_cast<const std::uint8_t*>(block->GetBasePtr()),
+                                   static_cast<const std::uint8_t*>(block->GetBasePtr()) +
+                                       block->GetSize());
+    try {
+        CMemFile file(copy.data(), static_cast<unsigned>(copy.size()));
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+    } catch (const CException&) {
+        Init();
+        return 0;
+    }
+    m_strPath = fig->GetPathName();
+
+    // Marks of an operation whose controller is not this one belong to no operation.
+    CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
+    const int no = dtbs != nullptr ? dtbs->GetActiveDtbNo() : -1;
+    if (no < 0) return 1;
+    CString own;
+    own.Format("%sID=0x%04hx", kQoPrmRecPrefix, static_cast<unsigned short>(m_wId));
+    const CString prefix(kQoPrmRecPrefix);
+    const long count = dtbs->GetRecordCount(no);
+    for (long n = 1; n <= count; ++n) {
+        CQoDtbRecord rec;
+        if (dtbs->Read(no, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsDelete()) continue;
+        if (rec.IsSubExAttrEmpty()) continue;
+        CStringArray names;
+        rec.GetSubEntityProcName(names, 1);
+        std::vector<CString> marks;
+        bool ours = false;
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+            if (!StartsWith(names.GetAt(i), prefix)) continue;
+            marks.push_back(names.GetAt(i));
+            ours = ours || StartsWith(names.GetAt(i), own);
+        }
+        if (marks.empty() || ours) continue;
+        for (const CString& name : marks) rec.DelSubExAttr(name);
+        dtbs->Update(no, static_cast<std::uint32_t>(n), rec);
+    }
+    return 1;
 }

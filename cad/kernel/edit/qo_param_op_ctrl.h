@@ -14,6 +14,7 @@
 #include "platform/mfc/object.h"
 
 class CQoDtbRecord;
+class CQoFig;
 
 class CQoParamOpCtrl : public CObject {
     VT_DECLARE_SERIAL(CQoParamOpCtrl)
@@ -52,6 +53,12 @@ class CQoParamOpCtrl : public CObject {
     void ReplaceKeyword(CString& text) const { ReplaceKeyword(text, m_mapKeyword); }
 
     void RemoveArrangeData();
+
+    // The controller archive in the figure's extra data "QoPrm::Ctrl::". Reading also
+    // strips, from the active element database, the operation marks of other
+    // controllers.
+    virtual int SetFigExtraData(CQoFig* fig);
+    virtual int GetFigExtraData(CQoFig* fig);
 
     // The controller archive in a record's "CQoParamOpCtrl" attribute.
     virtual int SetRecordSubExAttr(CQoDtbRecord* record);

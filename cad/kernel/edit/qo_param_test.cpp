@@ -515,3 +515,41 @@ TEST_F(ParamExec, DeleteRunsOnlyWhenItsItemSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A version-1 controller reads as id 0: marks of id 0x1234 in the drawing then belong to
+// no operation and are stripped, while marks of id 0 stay.
+TEST_F(ParamExec, FigureExtraDataHoldsTheControllerAndCleansForeignMarks) {
+    CQoParamOpCtrl empty;
+    EXPECT_EQ(empty.SetFigExtraData(&fig), 0);
+
+    CQoParamOpCtrl ctrl;
+    ctrl.SetId(0x1234);
+    ctrl.Add(QOPRM_OP_PRLL);
+    ASSERT_EQ(ctrl.SetFigExtraData(&fig), 1);
+    EXPECT_EQ(empty.SetFigExtraData(&fig), 0);  // the stored entry stays
+
+    CQoDtbRecord rec = Read();
+    rec.SetSubExAttr("QoPrm::Rec::ID=0x12340001", "x", 1);
+    rec.SetSubExAttr("QoPrm::Rec::CArc::Target", "y", 1);
+    rec.SetSubExAttr("Other", "z", 1);
+    fig.GetDtbCtrl()->Update(no, line, rec);
+    fig.GetDtbCtrl()->SetActiveDtbNo(no);
+
+    CQoParamOpCtrl read;
+    ASSERT_EQ(read.GetFigExtraData(&fig), 1);
+    EXPECT_EQ(read.GetCount(), 1);
+    EXPECT_EQ(read.GetId(), 0x1234);
+    EXPECT_GT(Read().GetSubExAttrSize("QoPrm::Rec::CArc::Target"), 0u);
+
+    read.SetId(0x0000);
+    read.SetFigExtraData(&fig);
+    ASSERT_EQ(read.GetFigExtraData(&fig), 1);
+    const CQoDtbRecord cleaned = Read();
+    EXPECT_EQ(cleaned.GetSubExAttrSize("QoPrm::Rec::ID=0x12340001"), 0u);
+    EXPECT_EQ(cleaned.GetSubExAttrSize("QoPrm::Rec::CArc::Target"), 0u);
+    EXPECT_GT(cleaned.GetSubExAttrSize("Other"), 0u);
+}
+
+}  // namespace
