@@ -187,6 +187,7 @@ void CQoParamOpCtrl::Serialize(CArchive& ar) {
     // Controllers written before the id was stored read as id 0.
     if (version >= 2) ar >> m_wId;
     UpdateKeywordMap(nullptr);
+    ApplyDispOrder(nullptr);
 }
 
 void CQoParamOpCtrl::SerializeArrangeData(CArchive& ar) {
@@ -498,4 +499,87 @@ int CQoParamOpCtrl::GetFigExtraData(CQoFig* fig) {
         dtbs->Update(no, static_cast<std::uint32_t>(n), rec);
     }
     return 1;
+}
+
+namespace {
+
+// The operation group of an action keyword: its text up to the "_".
+std::string GroupOf(const CQoParamPropItem& item) {
+    if (!item.IsActKeyword()) return {};
+    const std::string k(item.m_strKeyword.GetString());
+    const std::size_t at = k.find('_');
+    return at == std::string::npos ? std::string() : k.substr(0, at);
+}
+
+}  // namespace
+
+int CQoParamOpCtrl::ApplyDispOrder(CQoParamPropArray* items) {
+    if (items == nullptr) {
+        CollectParamItem(0x10F, nullptr);
+    } else if (items->GetSize() == 0) {
+        return 0;
+    }
+    CQoParamPropArray& target = items != nullptr ? *items : m_aCollected;
+    std::vector<CQoParamPropItem*> remaining;
+    for (INT_PTR i = 0; i < target.GetSize(); ++i) remaining.push_back(target.GetAt(i));
+    std::vector<CQoParamOpRec*> recs;
+    for (INT_PTR i = 0; i < m_aOpRec.GetSize(); ++i) recs.push_back(m_aOpRec.GetAt(i));
+    std::vector<CQoParamPropItem*> users;
+    for (INT_PTR i = 0; i < m_aUserItem.GetSize(); ++i) users.push_back(m_aUserItem.GetAt(i));
+    std::vector<CQoParamPropItem*> out;
+    std::vector<CQoParamOpRec*> recOrder;
+    std::vector<CQoParamPropItem*> userOrder;
+    std::string group;
+
+    auto take = [](auto& from, auto* what) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            if (*it == what) {
+                from.erase(it);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (INT_PTR d = 0; d < m_aDispOrder.GetSize(); ++d) {
+        const CString& keyword = m_aDispOrder.GetAt(d);
+        CQoParamPropItem* item = nullptr;
+        for (CQoParamPropItem* it : remaining) {
+            if (it != nullptr && std::strcmp(it->m_strKeyword.GetString(), keyword.GetString()) == 0) {
+                item = it;
+                break;
+            }
+        }
+        if (!group.empty() && (item == nullptr || GroupOf(*item) != group)) {
+            while (!remaining.empty() && remaining.front() != nullptr &&
+                   GroupOf(*remaining.front()) == group) {
+                out.push_back(remaining.front());
+                remaining.erase(remaining.begin());
+            }
+            group.clear();
+        }
+        if (item == nullptr) continue;
+        take(remaining, item);
+        out.push_back(item);
+        if (items != nullptr) continue;
+        if (group.empty() && item->IsActKeyword()) {
+            group = GroupOf(*item);
+            CQoParamOpRec* rec = FindOpRec(item->m_dwParamNo);
+            if (rec != nullptr && take(recs, rec)) recOrder.push_back(rec);
+        }
+        if (take(users, item)) userOrder.push_back(item);
+    }
+    for (CQoParamPropItem* it : remaining) {
+        if (it != nullptr && it->IsInputItem()) out.push_back(it);
+    }
+    target.RemoveAll();
+    for (CQoParamPropItem* it : out) target.Add(it);
+    if (items == nullptr) {
+        m_aOpRec.RemoveAll();
+        for (CQoParamOpRec* rec : recOrder) m_aOpRec.Add(rec);
+        for (CQoParamOpRec* rec : recs) m_aOpRec.Add(rec);
+        m_aUserItem.RemoveAll();
+        for (CQoParamPropItem* it : userOrder) m_aUserItem.Add(it);
+        for (CQoParamPropItem* it : users) m_aUserItem.Add(it);
+    }
+    return static_cast<int>(out.size());
 }

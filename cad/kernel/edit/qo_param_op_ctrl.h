@@ -54,6 +54,10 @@ class CQoParamOpCtrl : public CObject {
 
     void RemoveArrangeData();
 
+    // Orders items by the display order; with null, the collected items (mask 0x10F),
+    // the records and the user variables. The number of items ordered.
+    int ApplyDispOrder(CQoParamPropArray* items);
+
     // The controller archive in the figure's extra data "QoPrm::Ctrl::". Reading also
     // strips, from the active element database, the operation marks of other
     // controllers.

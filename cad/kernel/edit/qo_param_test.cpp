@@ -553,3 +553,50 @@ TEST_F(ParamExec, FigureExtraDataHoldsTheControllerAndCleansForeignMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParamOpCtrl, DisplayOrderReordersItemsRecordsAndVariables) {
+    struct Case {
+        std::vector<const char*> order;
+        std::vector<std::string> items;
+        int firstRecord;
+        const char* firstVariable;
+    } cases[] = {
+        // Closing the {A1 group takes its leading item {A1_DX} along.
+        {{"{A1_DY}", "{U2}"}, {"{A1_DY}", "{A1_DX}", "{U2}", "{A2_DX}", "{A2_DY}", "{U1}"}, 0, "{U2}"},
+        // {A2_DY} opens its group and moves its record first; {A2_DX} is not leading.
+        {{"{A2_DY}", "{U1}"}, {"{A2_DY}", "{U1}", "{A1_DX}", "{A1_DY}", "{A2_DX}", "{U2}"}, 1, "{U1}"},
+    };
+    for (const Case& c : cases) {
+        CQoParamOpCtrl ctrl;
+        ctrl.SetId(0x0001);
+        ctrl.Add(QOPRM_OP_PRLL);
+        ctrl.Add(QOPRM_OP_PRLL);
+        for (int r = 0; r < 2; ++r) {
+            ctrl.GetOpRec(r)->GetParamItem(1);
+            ctrl.GetOpRec(r)->GetParamItem(2);
+        }
+        CQoParamPropItem u1;
+        u1.SetValiable(QOPRM_TYPE_DOUBLE, "幅", "{U1}", "5");
+        CQoParamPropItem u2;
+        u2.SetValiable(QOPRM_TYPE_DOUBLE, "高さ", "{U2}", "6");
+        ctrl.AddUserParamItem(u1, 0);
+        ctrl.AddUserParamItem(u2, 0);
+        for (const char* k : c.order) ctrl.m_aDispOrder.Add(k);
+        CQoParamOpRec* first = ctrl.GetOpRec(c.firstRecord);
+
+        EXPECT_EQ(ctrl.ApplyDispOrder(nullptr), 6);
+        std::vector<std::string> keys;
+        for (INT_PTR i = 0; i < ctrl.m_aCollected.GetSize(); ++i) {
+            keys.push_back(ctrl.m_aCollected.GetAt(i)->m_strKeyword.str());
+        }
+        EXPECT_EQ(keys, c.items) << c.order[0];
+        EXPECT_EQ(ctrl.GetOpRec(0), first) << c.order[0];
+        EXPECT_EQ(ctrl.GetUserParamItem(0)->m_strKeyword.str(), c.firstVariable) << c.order[0];
+        CQoParamPropArray none;
+        EXPECT_EQ(ctrl.ApplyDispOrder(&none), 0);
+    }
+}
+
+}  // namespace
