@@ -61,15 +61,7 @@ VT_IMPLEMENT_SERIAL(CSampleOther, CSampleItem, 2)
 VT_IMPLEMENT_SERIAL(CSampleNode, CObject, 1)
 VT_IMPLEMENT_DYNCREATE(CCreateOnly, CObject)
 
-template <class F>
-int ArchiveCause(F f) {
-    try {
-        f();
-    } catch (const CArchiveException& e) {
-        return e.m_cause;
-    }
-    return -1;
-}
+using platform::mfc::testing::ArchiveCause;
 
 Bytes Concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());

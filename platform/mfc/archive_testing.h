@@ -59,4 +59,15 @@ void Load(const Bytes& bytes, Read read) {
     read(ar);
 }
 
+// The cause of the archive exception that f() raises, or -1 when it raises none.
+template <class F>
+int ArchiveCause(F f) {
+    try {
+        f();
+    } catch (const CArchiveException& e) {
+        return e.m_cause;
+    }
+    return -1;
+}
+
 }  // namespace platform::mfc::testing

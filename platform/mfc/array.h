@@ -1,5 +1,8 @@
 // The class library's growable arrays: CArray and its fixed kinds CDWordArray, CPtrArray
-// and CObArray.
+// and CObArray, and CStringArray.
+//
+// CDWordArray, CObArray and CStringArray are archived as objects under their class names
+// (schema 0), as the class library registers them.
 //
 // The rules the callers rely on:
 // - new elements are zero-filled (value-initialised); SetSize keeps the leading elements;
@@ -246,7 +249,9 @@ void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
     }
 }
 
-class CDWordArray : public CArray<std::uint32_t, std::uint32_t> {};
+class CDWordArray : public CArray<std::uint32_t, std::uint32_t> {
+    VT_DECLARE_SERIAL(CDWordArray)
+};
 
 // Pointers have no archived form: Serialize reads and writes nothing.
 class CPtrArray : public CArray<void*, void*> {
@@ -257,6 +262,12 @@ public:
 // Serialize writes the count and then each element as an object (WriteObject), so that
 // shared elements are written once and read back as one object.
 class CObArray : public CArray<CObject*, CObject*> {
-public:
+    VT_DECLARE_SERIAL(CObArray)
+    void Serialize(CArchive& ar) override;
+};
+
+// Serialize writes the count and then each text as an archive string.
+class CStringArray : public CArray<CString, const char*> {
+    VT_DECLARE_SERIAL(CStringArray)
     void Serialize(CArchive& ar) override;
 };
