@@ -1,0 +1,70 @@
+// CQoLoopArray: an owning array of loops. Removing a loop deletes it; assignment deletes
+// the own loops and copies the other's deeply. A slot may be null while an operation
+// works (RemoveNULL closes the gaps). Including indices refer to positions in the same
+// array. Indices outside the array raise CInvalidArgException.
+#pragma once
+
+#include "cad/kernel/geom/dt_arc_line_array.h"
+#include "cad/kernel/search/qo_loop.h"
+
+class CQoElemLoopArray;
+
+class CQoLoopArray : public CDtArcLineArray {
+    VT_DECLARE_DYNCREATE(CQoLoopArray)
+
+public:
+    CQoLoopArray() = default;
+    CQoLoopArray(const CQoLoopArray& o) : CDtArcLineArray() { *this = o; }
+    CQoLoopArray& operator=(const CQoLoopArray& o);
+    ~CQoLoopArray() override = default;
+
+    CQoLoop* GetDt(int i) const { return static_cast<CQoLoop*>(GetArcLine(i)); }
+    CQoLoop& operator[](int i) const;
+    int AddDt(CQoLoop* loop);
+    void InsertDt(int i, CQoLoop* loop);
+    // Overwrites the slot without deleting the loop that was there.
+    void SetDt(int i, CQoLoop* loop);
+    int Find(const CQoLoop* loop) const { return CDtArcLineArray::Find(loop); }
+    int FindLoop(const CQoLoop& loop) const;
+    // Including indices are not renumbered.
+    void Remove(int i);
+    void RemoveAll() { CDtArcLineArray::RemoveAll(); }
+    // Drops empty slots and lowers the including indices behind each.
+    void RemoveNULL();
+    // Deep copies appended, their including indices raised by the old count; the old count.
+    int Append(const CQoLoopArray& o);
+    int Append(const CQoElemLoopArray& o);
+    void Normalize(int i);
+
+    int IsOnLine(const DPoint* p) const;
+    // Nearest distance to any loop; 1.7e308 for an empty array.
+    double GetDistance(const DPoint* p, DtLine* link, int* loop) const;
+    // Union of the loops' rectangles (an empty one computed from its chain first); 1 when
+    // not empty.
+    int GetMaxRect(DRect* out);
+    void ResetInfo(unsigned long flags);
+    // Bits by direction: below 0, above 0, 0.
+    void SetLoopConditionON(std::uint32_t neg, std::uint32_t pos, std::uint32_t zero);
+    void SetLoopConditionOFF(std::uint32_t neg, std::uint32_t pos, std::uint32_t zero);
+    static int FindIndexLoopArray(const CQoLoopArray& a, const DPoint* p);
+    int GetOutLineCount() const;
+    void DebugDraw() const {}
+
+    // --- containment and ordering -------------------------------------------------------
+    // Finds each loop's container and included count; with remove set drops loops that
+    // contradict their place, otherwise gives undecided loops their sense.
+    void CheckPosition(int remove, int rotate);
+    // Brings each container before the loops it contains.
+    void SortOrder();
+    // Turns outlines counter-clockwise (-1) and holes clockwise (+1).
+    void CheckDir(int recompute, int rotate);
+
+protected:
+    CDtArcLine* Create() override;
+
+private:
+    template <class Source>
+    int AppendCopies(const Source& o);
+    // Turns loop l into the agreed sense for its place; rotate first moves item 0 to the end.
+    static void TurnLoop(CQoLoop* l, int rotate);
+};
