@@ -245,4 +245,30 @@ TEST_F(LoopNode, ReadsTheBlockAndRefusesAShortOne) {
     EXPECT_EQ(dir, 7);
 }
 
+TEST_F(LoopNode, BuildsAClosedLoopFromTheNodeChildren) {
+    const SchLoopNodeInfo info{-1, CQoSchLoop::kNodeClosed, {{0, 0}, {10, 10}}, 40.0, 100.0};
+    std::uint32_t node = 0;
+    ASSERT_GT(ctrl.WriteNodeBegin(no, 0xffff, CQoSchLoop::kNodeName, 0, &node, CQoSchLoop::kNodeInfoName, &info,
+                                  sizeof info),
+              0);
+    const LinAttr attr{1, 2, 3, 0, 0, 0};
+    const DPoint c[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (int i = 0; i < 4; ++i) ctrl.Write(no, 0xffff, DtLine{c[i], c[(i + 1) % 4]}, attr);
+    ctrl.WriteNodeEnd(no, -1);
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl.Read(no, node, &rec), 0);
+
+    CQoLoop loop(&rec);
+    EXPECT_EQ(loop.IsClose(), 1);
+    EXPECT_EQ(loop.GetCount(), 4);  // the repeated first point became the closing piece
+    EXPECT_EQ(loop.GetDir(), -1);
+    EXPECT_EQ(loop.GetLength(), 40.0);
+    EXPECT_EQ(loop.CDtArcLine::GetLength(), 40.0);
+    const DPoint in{3, 4};
+    EXPECT_EQ(loop.IsInSide(&in, 0), 1);
+
+    CQoDtbRecord detached;
+    EXPECT_EQ(loop.CreateLoop(&detached), 0);
+}
+
 }  // namespace
