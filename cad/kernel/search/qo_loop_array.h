@@ -58,6 +58,16 @@ public:
     void SortOrder();
     // Turns outlines counter-clockwise (-1) and holes clockwise (+1).
     void CheckDir(int recompute, int rotate);
+    // Puts each loop of direction 0 or more into the first outline holding or crossing it.
+    void CheckPositionAlone();
+    // Makes every other loop a hole of the first outline (with test set, dropping those
+    // whose first point lies outside it): 1, or 0 without an outline.
+    int AllIncludeLoop(int test);
+    // Moves outline i (the first for a negative i) with its holes into out: 1 when
+    // something was moved.
+    int GetOutLineLoop(CQoLoopArray* out, int i);
+    // Removes a loop with what depends on it: a lone hole takes its outline along.
+    void RemoveEx(int i);
 
 protected:
     CDtArcLine* Create() override;

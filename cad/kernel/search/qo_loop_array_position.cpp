@@ -192,3 +192,108 @@ void CQoLoopArray::CheckDir(int recompute, int rotate) {
         }
     }
 }
+
+void CQoLoopArray::CheckPositionAlone() {
+    for (int i = 0; i < GetCount(); ++i) {
+        CQoLoop* L = GetDt(i);
+        if (L == nullptr || L->GetDir() < 0 || L->GetCount() == 0) continue;
+        DPoint p{};
+        L->GetPoint(0, &p, nullptr);
+        for (int k = 0; k < GetCount(); ++k) {
+            CQoLoop* K = GetDt(k);
+            if (k == i || K == nullptr || K->GetDir() >= 0) continue;
+            if (K->IsInSide(&p) != 0 || K->IsCross(*L) != 0) {
+                L->SetInclude(k);
+                K->SetIncludeCount(K->GetIncludeCount() + 1);
+                break;
+            }
+        }
+    }
+    SortOrder();
+}
+
+int CQoLoopArray::AllIncludeLoop(int test) {
+    int outline = -1;
+    for (int i = 0; i < GetCount() && outline < 0; ++i) {
+        if (GetDt(i) != nullptr && GetDt(i)->GetDir() == -1) outline = i;
+    }
+    if (outline < 0) return 0;
+    CQoLoop* O = GetDt(outline);
+    O->SetIncludeCount(0);
+    for (int i = 0; i < GetCount();) {
+        CQoLoop* l = GetDt(i);
+        if (i == outline || l == nullptr || l->GetDir() == -1) {
+            ++i;
+            continue;
+        }
+        DPoint p{};
+        if (l->GetCount() > 0) l->GetPoint(0, &p, nullptr);
+        if (test != 0 && (l->GetCount() == 0 || O->IsInSide(&p) == 0)) {
+            Remove(i);
+            if (i < outline) --outline;
+            continue;
+        }
+        l->SetInclude(outline);
+        O->SetIncludeCount(O->GetIncludeCount() + 1);
+        ++i;
+    }
+    return 1;
+}
+
+int CQoLoopArray::GetOutLineLoop(CQoLoopArray* out, int i) {
+    out->RemoveAll();
+    if (i < 0) {
+        for (int k = 0; k < GetCount() && i < 0; ++k) {
+            if (GetDt(k) != nullptr && GetDt(k)->GetDir() == -1) i = k;
+        }
+        if (i < 0) return 0;
+    }
+    if (i >= GetCount()) return 0;
+    CQoLoop* O = GetDt(i);
+    if (O == nullptr) return 0;
+    if (O->GetDir() != -1) {
+        if (O->GetDir() != 0) return 0;
+        out->AddDt(O);
+        SetDt(i, nullptr);
+        RemoveNULL();
+        return 1;
+    }
+    const bool count = O->GetIncludeCount() <= 0;
+    out->AddDt(O);
+    SetDt(i, nullptr);
+    for (int k = 0; k < GetCount(); ++k) {
+        CQoLoop* l = GetDt(k);
+        if (l == nullptr || l->GetInclude() != i) continue;
+        l->SetInclude(0);
+        out->AddDt(l);
+        SetDt(k, nullptr);
+        if (count) O->SetIncludeCount(O->GetIncludeCount() + 1);
+    }
+    RemoveNULL();
+    return 1;
+}
+
+void CQoLoopArray::RemoveEx(int i) {
+    if (i < 0) {
+        RemoveAll();
+        return;
+    }
+    if (i >= GetCount()) return;
+    // A hole that is its outline's only one takes the outline along.
+    for (;;) {
+        const CQoLoop* l = GetDt(i);
+        if (l == nullptr) break;
+        const int c = l->GetInclude();
+        if (c < 0 || c >= i || GetDt(c) == nullptr || GetDt(c)->GetIncludeCount() > 1) break;
+        i = c;
+    }
+    delete GetDt(i);
+    SetDt(i, nullptr);
+    for (int k = i + 1; k < GetCount(); ++k) {
+        if (GetDt(k) != nullptr && GetDt(k)->GetInclude() == i) {
+            delete GetDt(k);
+            SetDt(k, nullptr);
+        }
+    }
+    RemoveNULL();
+}

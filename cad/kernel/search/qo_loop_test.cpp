@@ -162,6 +162,34 @@ TEST(LoopArray, RemoveNullRenumbersAndAppendRaises) {
     EXPECT_EQ(empty.GetDistance(&origin, nullptr, nullptr), 1.7e308);
 }
 
+TEST(LoopArray, OutlineWithItsHolesMovesOut) {
+    CQoLoopArray arr;
+    arr.AddDt(Square(0, 0, 10, true));
+    arr.AddDt(Square(20, 0, 10, true));
+    arr.AddDt(Square(22, 2, 2));
+    arr.AddDt(Square(2, 2, 2));
+    arr.AddDt(Square(5, 5, 2));
+    arr.CheckPosition(0, 0);
+    ASSERT_EQ(arr.GetOutLineCount(), 2);
+    CQoLoopArray out;
+    ASSERT_EQ(arr.GetOutLineLoop(&out, 0), 1);
+    ASSERT_EQ(out.GetCount(), 3);
+    EXPECT_EQ(out[0].GetMaxRect()->Min.x, 0.0);
+    EXPECT_EQ(out[1].GetInclude(), 0);
+    EXPECT_EQ(out[2].GetInclude(), 0);
+    ASSERT_EQ(arr.GetCount(), 2);
+    EXPECT_EQ(arr[0].GetMaxRect()->Min.x, 20.0);
+    EXPECT_EQ(arr[1].GetInclude(), 0);
+
+    // The only hole takes its outline along.
+    arr.RemoveEx(1);
+    EXPECT_EQ(arr.GetCount(), 0);
+
+    out.RemoveEx(1);  // one of two holes: the outline stays
+    ASSERT_EQ(out.GetCount(), 2);
+    EXPECT_EQ(out[1].GetInclude(), 0);
+}
+
 // Random star-shaped polygons: the point test agrees with GEOS away from the boundary.
 TEST(Loop, RandomPolygonsAgreeWithGeos) {
     GEOSContextHandle_t h = GEOS_init_r();
