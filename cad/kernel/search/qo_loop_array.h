@@ -4,10 +4,13 @@
 // array. Indices outside the array raise CInvalidArgException.
 #pragma once
 
+#include <vector>
+
 #include "cad/kernel/geom/dt_arc_line_array.h"
 #include "cad/kernel/search/qo_loop.h"
 
 class CQoElemLoopArray;
+class CQoSyncUI;
 
 class CQoLoopArray : public CDtArcLineArray {
     VT_DECLARE_DYNCREATE(CQoLoopArray)
@@ -68,11 +71,20 @@ public:
     int GetOutLineLoop(CQoLoopArray* out, int i);
     // Removes a loop with what depends on it: a lone hole takes its outline along.
     void RemoveEx(int i);
+    // Orders the holes of the outline at position 0 by their first points (the point
+    // ordering with base p and mode): 1, or 0 when they cannot be ordered.
+    int SortInLoop(const DPoint* p, int mode);
+    // Orders the loops for a short travel between their first points; by outline keeps
+    // each outline with its holes (ordered the same way) and drops loops of no outline. 1.
+    int SortArrayLocalSearch(int byOutline, CQoSyncUI* ui);
 
 protected:
     CDtArcLine* Create() override;
 
 private:
+    // The first points of the loops the filter takes, in position order.
+    template <class Filter>
+    std::vector<DPoint> FirstPoints(Filter take) const;
     template <class Source>
     int AppendCopies(const Source& o);
     // Turns loop l into the agreed sense for its place; rotate first moves item 0 to the end.

@@ -297,3 +297,88 @@ void CQoLoopArray::RemoveEx(int i) {
     }
     RemoveNULL();
 }
+
+template <class Filter>
+std::vector<DPoint> CQoLoopArray::FirstPoints(Filter take) const {
+    std::vector<DPoint> pts;
+    for (int i = 0; i < GetCount(); ++i) {
+        const CQoLoop* l = GetDt(i);
+        if (l == nullptr || l->GetCount() == 0 || !take(*l)) continue;
+        DPoint p{};
+        l->GetPoint(0, &p, nullptr);
+        pts.push_back(p);
+    }
+    return pts;
+}
+
+namespace {
+
+bool StartsAt(const CQoLoop* l, const DPoint& p) {
+    if (l == nullptr || l->GetCount() == 0) return false;
+    DPoint q{};
+    l->GetPoint(0, &q, nullptr);
+    return ZERO(q.x - p.x) && ZERO(q.y - p.y);
+}
+
+}  // namespace
+
+int CQoLoopArray::SortInLoop(const DPoint* p, int mode) {
+    for (int i = 1; i < GetCount(); ++i) {
+        const CQoLoop* l = GetDt(i);
+        if (l == nullptr || l->GetDir() < 0 || l->GetInclude() < 0 || l->GetCount() == 0) return 0;
+    }
+    std::vector<DPoint> pts = FirstPoints([](const CQoLoop&) { return true; });
+    if (!pts.empty()) pts.erase(pts.begin());  // the outline's own
+    if (pts.size() < 2 || CDPointArray::SortArray(pts.data(), static_cast<int>(pts.size()), p, mode) == 0) return 0;
+    for (int j = 1; j < GetCount(); ++j) {
+        const DPoint& want = pts[static_cast<std::size_t>(j - 1)];
+        if (StartsAt(GetDt(j), want)) continue;
+        for (int k = j + 1; k < GetCount(); ++k) {
+            if (!StartsAt(GetDt(k), want)) continue;
+            void* held = m_items.GetAt(j);
+            m_items.SetAt(j, m_items.GetAt(k));
+            m_items.SetAt(k, held);
+            break;
+        }
+    }
+    SortOrder();
+    return 1;
+}
+
+int CQoLoopArray::SortArrayLocalSearch(int byOutline, CQoSyncUI* ui) {
+    if (byOutline != 0) {
+        std::vector<DPoint> pts = FirstPoints([](const CQoLoop& l) { return l.GetDir() < 0; });
+        CDPointArray::SortArrayLocalSearch(pts.data(), static_cast<int>(pts.size()), 2, ui);
+        CQoLoopArray result;
+        for (const DPoint& p : pts) {
+            const int at = FindIndexLoopArray(*this, &p);
+            if (at < 0) continue;
+            CQoLoopArray group;
+            if (GetOutLineLoop(&group, at) == 0) continue;
+            if (group.GetCount() > 1) {
+                // The holes ordered among themselves, the outline kept first.
+                CQoLoop* outline = group.GetDt(0);
+                group.SetDt(0, nullptr);
+                group.RemoveNULL();
+                group.SortArrayLocalSearch(0, ui);
+                group.InsertDt(0, outline);
+            }
+            result.Append(group);
+        }
+        *this = result;
+        return 1;
+    }
+    std::vector<DPoint> pts = FirstPoints([](const CQoLoop&) { return true; });
+    CDPointArray::SortArrayLocalSearch(pts.data(), static_cast<int>(pts.size()), 2, ui);
+    for (int i = 0; i < static_cast<int>(pts.size()) && i < GetCount(); ++i) {
+        if (StartsAt(GetDt(i), pts[static_cast<std::size_t>(i)])) continue;
+        for (int k = i + 1; k < GetCount(); ++k) {
+            if (!StartsAt(GetDt(k), pts[static_cast<std::size_t>(i)])) continue;
+            void* held = m_items.GetAt(i);
+            m_items.SetAt(i, m_items.GetAt(k));
+            m_items.SetAt(k, held);
+            break;
+        }
+    }
+    return 1;
+}

@@ -190,6 +190,40 @@ TEST(LoopArray, OutlineWithItsHolesMovesOut) {
     EXPECT_EQ(out[1].GetInclude(), 0);
 }
 
+TEST(LoopArray, HolesOrderedFromAPointAndOutlinesForShortTravel) {
+    CQoLoopArray arr;
+    arr.AddDt(Square(0, 0, 20, true));
+    arr.AddDt(Square(14, 2, 2));
+    arr.AddDt(Square(2, 2, 2));
+    arr.AddDt(Square(8, 2, 2));
+    arr.CheckPosition(0, 0);
+    const DPoint from{0, 0};
+    ASSERT_EQ(arr.SortInLoop(&from, 0), 1);
+    ASSERT_EQ(arr.GetCount(), 4);
+    DPoint p{};
+    double xs[3];
+    for (int i = 1; i < 4; ++i) {
+        arr[i].GetPoint(0, &p, nullptr);
+        xs[i - 1] = p.x;
+        EXPECT_EQ(arr[i].GetInclude(), 0);
+    }
+    EXPECT_LT(xs[0], xs[1]);
+    EXPECT_LT(xs[1], xs[2]);
+
+    CQoLoopArray outlines;
+    for (double x : {0.0, 60.0, 30.0, 90.0}) outlines.AddDt(Square(x, 0, 5, true));
+    outlines.AddDt(Square(61, 1, 2));
+    outlines.CheckPosition(0, 0);
+    ASSERT_EQ(outlines.SortArrayLocalSearch(1, nullptr), 1);
+    ASSERT_EQ(outlines.GetCount(), 5);
+    std::vector<double> order;
+    for (int i = 0; i < 5; ++i) order.push_back(outlines[i].GetMaxRect()->Min.x);
+    // An open path over 0, 30, 60, 90 in either direction, the hole behind its outline.
+    const std::vector<double> up{0, 30, 60, 61, 90}, down{90, 60, 61, 30, 0};
+    EXPECT_TRUE(order == up || order == down) << order[0] << " " << order[1] << " " << order[2];
+    EXPECT_EQ(outlines[order == up ? 3 : 2].GetInclude(), order == up ? 2 : 1);
+}
+
 // Random star-shaped polygons: the point test agrees with GEOS away from the boundary.
 TEST(Loop, RandomPolygonsAgreeWithGeos) {
     GEOSContextHandle_t h = GEOS_init_r();
