@@ -10,6 +10,7 @@
 #include "cad/kernel/search/qo_loop.h"
 
 class CQoElemLoopArray;
+class CQoFig;
 class CQoSyncUI;
 
 class CQoLoopArray : public CDtArcLineArray {
@@ -52,6 +53,18 @@ public:
     static int FindIndexLoopArray(const CQoLoopArray& a, const DPoint* p);
     int GetOutLineCount() const;
     void DebugDraw() const {}
+
+    // --- writing ---------------------------------------------------------------------------
+    // Writes the chain as line and arc records of database no with the figure's current
+    // line attribute on the active layer; the tip shapes only at the chain's ends. merge
+    // joins arcs of one circle (a full circle into one record). The record count before
+    // writing when a record was written, else 0.
+    static long LoopWrite(const CDtArcLine& chain, CQoFig* fig, int no, int merge);
+    // The same inside a node "BaseModule::Group::Offset<group>" when group is not 0 (the
+    // node deleted again when nothing was written).
+    static long LoopWrite(const CDtArcLine& chain, CQoFig* fig, int no, int group, int merge);
+    // Every loop whose condition bit 0 is clear: 1 when one was written, else 0.
+    int Write(CQoFig* fig, int no, int group, int merge) const;
 
     // --- containment and ordering -------------------------------------------------------
     // Finds each loop's container and included count; with remove set drops loops that

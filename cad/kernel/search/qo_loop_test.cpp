@@ -9,6 +9,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/search/qo_loop_array.h"
 #include "cad/kernel/search/qo_sch_loop.h"
 
@@ -222,6 +223,50 @@ TEST(LoopArray, HolesOrderedFromAPointAndOutlinesForShortTravel) {
     const std::vector<double> up{0, 30, 60, 61, 90}, down{90, 60, 61, 30, 0};
     EXPECT_TRUE(order == up || order == down) << order[0] << " " << order[1] << " " << order[2];
     EXPECT_EQ(outlines[order == up ? 3 : 2].GetInclude(), order == up ? 2 : 1);
+}
+
+TEST(LoopArray, WritesLoopsAsRecords) {
+    CQoFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->Create("LOOPS");
+    ASSERT_GE(no, 0);
+    std::unique_ptr<CQoLoop> sq(Square(0, 0, 10));
+    // Into a database without records: written, but the count before was 0.
+    EXPECT_EQ(CQoLoopArray::LoopWrite(*sq, &fig, no, 0), 0);
+    const long before = ctrl->GetRecordCount(no);
+    EXPECT_EQ(before, 4);
+    EXPECT_EQ(CQoLoopArray::LoopWrite(*sq, &fig, no, 0), before);
+    EXPECT_EQ(ctrl->GetRecordCount(no), 8);
+
+    CQoLoop circle;
+    const DPoint a{10, 0}, b{-10, 0};
+    circle.AddPoint(&a, -10.0);
+    circle.AddPoint(&b, -10.0);
+    circle.SetClose(1, -10.0);
+    EXPECT_EQ(CQoLoopArray::LoopWrite(circle, &fig, no, 1), 8);
+    EXPECT_EQ(ctrl->GetRecordCount(no), 9);  // one full-circle record
+
+    CQoLoop empty;
+    EXPECT_EQ(CQoLoopArray::LoopWrite(empty, &fig, no, 0), 0);
+    EXPECT_EQ(CQoLoopArray::LoopWrite(empty, &fig, no, 3, 0), 0);
+    // The group node stays only as a deleted cell.
+    const long cells = ctrl->GetRecordCount(no);
+    EXPECT_EQ(cells, 10);
+    int nodes = 0;
+    for (long n = 0; n <= cells; ++n) {
+        CQoDtbRecord rec;
+        if (ctrl->Read(no, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsNodeType() == 0) continue;
+        ++nodes;
+        EXPECT_NE(rec.IsDelete(), 0);
+    }
+    EXPECT_EQ(nodes, 1);
+
+    CQoLoopArray arr;
+    arr.AddDt(Square(0, 0, 5));
+    arr.AddDt(Square(20, 0, 5));
+    arr[1].ConditionON(1);  // not written
+    EXPECT_EQ(arr.Write(&fig, no, 2, 0), 1);
+    EXPECT_EQ(ctrl->GetRecordCount(no), 15);  // a group node and four lines
 }
 
 // Random star-shaped polygons: the point test agrees with GEOS away from the boundary.
