@@ -54,6 +54,10 @@ public:
     int GetOutLineCount() const;
     void DebugDraw() const {}
 
+    // Joins open chains whose ends meet (within 0.0001), closing those that come round;
+    // mode 1 also turns a chain that starts where another starts. 1.
+    int LoopSew(int mode);
+
     // --- writing ---------------------------------------------------------------------------
     // Writes the chain as line and arc records of database no with the figure's current
     // line attribute on the active layer; the tip shapes only at the chain's ends. merge

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -267,6 +268,43 @@ TEST(LoopArray, WritesLoopsAsRecords) {
     arr[1].ConditionON(1);  // not written
     EXPECT_EQ(arr.Write(&fig, no, 2, 0), 1);
     EXPECT_EQ(ctrl->GetRecordCount(no), 15);  // a group node and four lines
+}
+
+CQoLoop* Open(std::initializer_list<DPoint> pts) {
+    auto* l = new CQoLoop;
+    for (const DPoint& p : pts) l->AddPoint(&p, 0.0);
+    return l;
+}
+
+TEST(LoopArray, SewsOpenChainsWithinTheirOwnTolerance) {
+    CQoLoopArray arr;
+    arr.AddDt(Open({{0, 0}, {10, 0}}));
+    arr.AddDt(Open({{10, 10}, {0, 10}, {0, 0.00005}}));  // meets the start within 0.0001
+    arr.AddDt(Open({{10, 0}, {10, 10}}));
+    arr.AddDt(Open({{50, 0}, {60, 0}}));
+    CQoLoop* shy = Open({{60, 0}, {70, 0}});
+    shy->ConditionON(2);  // ends are not sewn, but it may be sewn on
+    arr.AddDt(shy);
+    const double before = qoCalErrDistGet();
+    ASSERT_EQ(arr.LoopSew(0), 1);
+    EXPECT_EQ(qoCalErrDistGet(), before);
+    ASSERT_EQ(arr.GetCount(), 2);
+    EXPECT_EQ(arr[0].IsClose(), 1);
+    EXPECT_EQ(arr[0].GetCount(), 4);
+    EXPECT_EQ(arr[0].GetFlags() & CQoLoop::kBindSame, CQoLoop::kBindSame);
+    EXPECT_EQ(arr[1].IsClose(), 0);
+    EXPECT_EQ(arr[1].GetCount(), 3);
+
+    // Mode 1 turns a chain that starts where another starts.
+    CQoLoopArray two;
+    two.AddDt(Open({{0, 0}, {10, 0}, {10, 10}}));
+    two.AddDt(Open({{0, 0}, {0, 10}, {10, 10}}));
+    two.LoopSew(0);
+    EXPECT_EQ(two.GetCount(), 2);
+    two.LoopSew(1);
+    ASSERT_EQ(two.GetCount(), 1);
+    EXPECT_EQ(two[0].IsClose(), 1);
+    EXPECT_EQ(two[0].GetCount(), 4);
 }
 
 // Random star-shaped polygons: the point test agrees with GEOS away from the boundary.
