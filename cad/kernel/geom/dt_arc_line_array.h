@@ -78,10 +78,11 @@ protected:
     // appends (p, radius); 1.
     static int AddPoint(CDtArcLine* c, const DPoint* p, double radius);
 
+    // The entries themselves, for derived arrays that place or swap chains in slots.
+    CPtrArray m_items;
+
 private:
     CDtArcLine* At(int i) const { return static_cast<CDtArcLine*>(m_items.GetAt(i)); }
     // Deletes the chains that the division left unusable and closes those whose ends meet.
     void CleanUpDivided();
-
-    CPtrArray m_items;
 };
