@@ -38,7 +38,7 @@ const CQoView::WindowHost& WindowHostOf() { return Host(); }
 
 void CQoView::SetWindowHost(const WindowHost& host) { Host() = host; }
 
-CQoView::CQoView() : m_pGdi(new CQoGdi) { LiveViews().push_back(this); }
+CQoView::CQoView() : m_pGdi(new CQoGdi), m_pVFont(new CQoVFont) { LiveViews().push_back(this); }
 
 CQoView::CQoView(const CQoView& other) : CQoView() { CopyFrom(other); }
 
@@ -49,6 +49,7 @@ CQoView& CQoView::operator=(const CQoView& other) {
 
 void CQoView::CopyFrom(const CQoView& other) {
     *m_pGdi = *other.m_pGdi;
+    *m_pVFont = *other.m_pVFont;
     m_hWnd = other.m_hWnd;
     m_rcDevice = other.m_rcDevice;
     m_rcRequest = other.m_rcRequest;
@@ -72,6 +73,7 @@ void CQoView::CopyFrom(const CQoView& other) {
     m_hDC = nullptr;
     m_hMemDC = nullptr;
     m_hMemOld = nullptr;
+    m_pTargetDC = nullptr;
     m_iDrawNest = 0;
     m_bOwnDC = 0;
     if (m_hImage != nullptr) {
@@ -91,6 +93,7 @@ CQoView::~CQoView() {
     RemoveSyncView(1);
     m_hWnd = nullptr;
     delete m_pGdi;
+    delete m_pVFont;
     auto& views = LiveViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -120,6 +123,7 @@ int CQoView::DrawBegin(HDC hdc, unsigned flags) {
     m_hDC = nullptr;
     m_hMemDC = nullptr;
     m_bOwnDC = 0;
+    m_pTargetDC = nullptr;
     HDC target = hdc;
     if (target == nullptr) {
         if (m_hWnd == nullptr) return 0;
@@ -159,6 +163,13 @@ int CQoView::DrawBegin(HDC hdc, unsigned flags) {
     return 1;
 }
 
+int CQoView::DrawBeginEx(CDC* dc, unsigned flags) {
+    const bool outermost = m_iDrawNest == 0;
+    if (DrawBegin(dc != nullptr ? dc->GetSafeHdc() : nullptr, flags) == 0) return 0;
+    if (outermost) m_pTargetDC = dc;
+    return 1;
+}
+
 int CQoView::DrawEnd() {
     if (m_iDrawNest > 1) {
         --m_iDrawNest;
@@ -175,6 +186,7 @@ int CQoView::DrawEnd() {
     if (m_bOwnDC && m_hDC != nullptr) ReleaseDC(m_hWnd, m_hDC);
     m_bOwnDC = 0;
     m_hDC = nullptr;
+    m_pTargetDC = nullptr;
     m_iDrawNest = 0;
     return 1;
 }
@@ -184,6 +196,14 @@ int CQoView::DrawModal(int colour, int style, int width) { return m_pGdi->SetMod
 HDC CQoView::GetDC() const {
     if ((m_uDrawFlags & kDrawSuppressed) != 0) return nullptr;
     return m_hMemDC != nullptr ? m_hMemDC : m_hDC;
+}
+
+CDC* CQoView::GetTargetDC() const {
+    if (m_pTargetDC != nullptr) return m_pTargetDC;
+    HDC dc = GetDC();
+    if (dc == nullptr) return nullptr;
+    m_wrapDC.m_hDC = dc;
+    return &m_wrapDC;
 }
 
 int CQoView::DrawFlush() { return m_pGdi->Flush(); }

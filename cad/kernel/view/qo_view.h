@@ -19,6 +19,7 @@
 #include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/font/qo_vfont.h"
 #include "cad/kernel/geom/dt_rect.h"
+#include "platform/gdi/cdc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/object.h"
 
@@ -98,6 +99,7 @@ public:
     void SetWindow(HWND window) { m_hWnd = window; }
     HWND GetWindow() const { return m_hWnd; }
     CQoGdi* GetGdi() const { return m_pGdi; }
+    CQoVFont* GetVFont() const { return m_pVFont; }
     double GetFactor() const { return m_dFactor; }
     void SetScale(double sx, double sy);
     void GetScale(double* sx, double* sy) const;
@@ -106,9 +108,13 @@ public:
 
     // ---- Drawing bracket ----
     int DrawBegin(HDC hdc, unsigned flags);
+    // DrawBegin on the object's DC (null: no DC); the outermost level keeps the object.
+    int DrawBeginEx(CDC* dc, unsigned flags);
     int DrawEnd();
     int DrawModal(int colour, int style, int width);
     HDC GetDC() const;
+    // The object given to DrawBeginEx, else a wrapper of GetDC (null without a DC).
+    CDC* GetTargetDC() const;
     int DrawFlush();
     unsigned GetDrawFlags() const { return m_uDrawFlags; }
     // Sets or clears bits of the open bracket's flags (kDrawSuppressed: draw nothing).
@@ -227,6 +233,7 @@ private:
 
     int m_iNo = -1;
     CQoGdi* m_pGdi = nullptr;
+    CQoVFont* m_pVFont = nullptr;
     unsigned m_uDrawFlags = 0;
     HDC m_hDC = nullptr;
     HDC m_hMemDC = nullptr;
@@ -247,6 +254,9 @@ private:
     int m_iInitAreaCount = 0;
     int m_iInitAreaCur = -1;
     CQoView* m_pSyncView = nullptr;
+    CDC* m_pTargetDC = nullptr;
+    // What GetTargetDC hands out for a bracket opened on a bare handle.
+    mutable CDC m_wrapDC;
 
     static int m_iTextDrawLimit;
     static int m_iFiexedTipSize;

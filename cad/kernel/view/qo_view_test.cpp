@@ -347,6 +347,48 @@ TEST(ViewBracket, NestingForeignDcSuppressionAndOffscreenImage) {
     EXPECT_DOUBLE_EQ(w.GetFactor(), v.GetFactor());
 }
 
+TEST(ViewBracket, TargetDcObjectIsKeptForTheOutermostBracketOnly) {
+    CQoView v;
+    Place(v, 40, 30, 0, 0, 40, 30);
+    DibDc d(41, 31);
+    EXPECT_EQ(v.GetTargetDC(), nullptr);  // drawing closed
+    CDC given(d.dc);
+    ASSERT_EQ(v.DrawBeginEx(&given, 0), 1);
+    EXPECT_EQ(v.GetTargetDC(), &given);
+    EXPECT_EQ(v.GetDC(), d.dc);
+    // An inner level does not replace the object the outermost one was opened with.
+    CDC inner(d.dc);
+    ASSERT_EQ(v.DrawBeginEx(&inner, 0), 1);
+    EXPECT_EQ(v.GetTargetDC(), &given);
+    v.DrawEnd();
+    EXPECT_EQ(v.GetTargetDC(), &given);
+    v.DrawEnd();
+    EXPECT_EQ(v.GetTargetDC(), nullptr);
+
+    // A bracket on a bare handle hands out a wrapper of the DC being drawn on.
+    ASSERT_EQ(v.DrawBegin(d.dc, 0), 1);
+    ASSERT_NE(v.GetTargetDC(), nullptr);
+    EXPECT_EQ(v.GetTargetDC()->GetSafeHdc(), d.dc);
+    v.DrawEnd();
+    ASSERT_EQ(v.DrawBeginEx(&given, CQoView::kDrawOffscreen), 1);
+    EXPECT_EQ(v.GetTargetDC(), &given);  // the object, though drawing goes to the image
+    v.DrawEnd();
+    // Without a DC object and without a window nothing opens.
+    EXPECT_EQ(v.DrawBeginEx(nullptr, 0), 0);
+    EXPECT_EQ(v.GetTargetDC(), nullptr);
+
+    // Each view owns its font engine; a copy gets its own.
+    CQoView w(v);
+    ASSERT_NE(v.GetVFont(), nullptr);
+    ASSERT_NE(w.GetVFont(), nullptr);
+    EXPECT_NE(w.GetVFont(), v.GetVFont());
+    // A copy made while drawing is open has drawing closed, without the object.
+    ASSERT_EQ(v.DrawBeginEx(&given, 0), 1);
+    w = v;
+    EXPECT_EQ(w.GetTargetDC(), nullptr);
+    v.DrawEnd();
+}
+
 // Counts the points that reach the layer's own path (nothing is clipped in path mode).
 int PathPoints(CQoView& v) {
     const CQoPolygon* path = v.GetGdi()->GetPath();

@@ -57,7 +57,8 @@ int CQoView::Draw(const VfParam* param, int colour) {
     if (IsYaxisPositive() != 0) p.Flags |= CQoVFont::kMirrored;
     p.hDC = GetDC();
 
-    CQoVFont font;
+    // The view's own engine lays the text out; the layout stays there until the next text.
+    CQoVFont& font = *m_pVFont;
     if (font.MakeData(&p, m_dFactor, 0) == 0) return 0;
 
     DrawModal(colour, -1, -1);
