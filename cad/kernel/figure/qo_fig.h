@@ -167,8 +167,10 @@ public:
     CString GetFigTempFolder(int create) const;
     platform::win::FILETIME GetFigID();
 
-    // Drawing of the figure into a device context through a temporary view (the device
-    // layer here is the HDC); not built yet.
+    // Draws the figure into a device context through a temporary view (the device layer
+    // here is the HDC): bit 0 of flags colour, else black on white; with 0xA5A5 in the
+    // high half the low bits are options (0x2 the active view's area, 0x4 no frame, 0x8
+    // no origin, 0x10 no background). The element drawing's result.
     int Preview(HDC__* dc, const platform::win::RECT* rect, int flags, CQoSyncUI* sync);
     HBITMAP__* GetPreviewImage(HDC__* dc, const platform::win::RECT* rect, int colour);
     // Appends the linked image files and the attribute file beside an SXF file; -1.

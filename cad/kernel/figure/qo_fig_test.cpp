@@ -18,6 +18,7 @@
 #include "cad/kernel/util/string_array.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
+#include "platform/gdi/dib_dc_testing.h"
 
 namespace {
 
@@ -202,6 +203,29 @@ TEST(Fig, LinkedFilesNameTheAttributeFileOfAnSxfDrawing) {
     CStringArray none;
     fig.GetLinkedFiles(0, none);
     EXPECT_EQ(none.GetSize(), 0);
+}
+
+TEST(Fig, PreviewDrawsTheFigureThroughATemporaryView) {
+    CQoFig fig;
+    DRect area{{0, 0}, {100, 100}};
+    fig.GetFigInt()->SetArea(&area, 0);
+    CQoLayer shown;
+    shown.SetName("表示");
+    shown.SetCondition(2);
+    fig.GetLayerCtrl()->Add(shown, 0);
+    fig.GetDtbCtrl()->Write(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{10, 10}, {90, 90}},
+                            LinAttr{1, 1, 1, 0, 0, 0});
+    const int views = fig.GetViewCtrl()->GetCount();
+    EXPECT_EQ(fig.Preview(nullptr, nullptr, 1, nullptr), 0);
+    platform::gdi::testing::DibDc target(100, 100, 32, 0x123456);
+    const platform::win::RECT box{0, 0, 100, 100};
+    // Without background the drawing is all that changes the target.
+    fig.Preview(target.dc, &box, static_cast<int>(0xA5A50000u | 0x1C | 1), nullptr);
+    EXPECT_GT(100 * 100 - target.Count(0x123456), 20);
+    EXPECT_EQ(fig.GetViewCtrl()->GetCount(), views);  // the temporary view is gone
+    HBITMAP mono = fig.GetPreviewImage(nullptr, &box, 0);
+    EXPECT_NE(mono, nullptr);
+    if (mono != nullptr) DeleteObject(mono);
 }
 
 TEST(Fig, TempFolderIsTheFiguresOwnAndGoesWithIt) {

@@ -414,3 +414,22 @@ TEST(VersionModify, GetRecord30Failures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConvLoad, TheBaseAcceptsAndLoadsNothing) {
+    CQoFig fig;
+    CQoConvLoad loader("/drawings/part.fig", &fig);
+    EXPECT_STREQ(loader.GetFilePath(), "/drawings/part.fig");
+    EXPECT_EQ(loader.GetFig(), &fig);
+    EXPECT_EQ(loader.GetRecordSize(), 1u);
+    loader.Init();
+    EXPECT_EQ(loader.CheckFormat(), 1);
+    EXPECT_EQ(loader.DoLoad(), 0);
+    CQoConvLoad other;
+    EXPECT_EQ(other.GetFig(), nullptr);
+    other = loader;
+    EXPECT_EQ(other.GetFig(), &fig);
+}
+
+}  // namespace
