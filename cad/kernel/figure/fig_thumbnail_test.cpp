@@ -319,7 +319,7 @@ int CountOtherThan(HBITMAP picture, COLORREF colour, const std::string& png) {
 }
 
 // The thumbnails show the figure drawn over its paper: a line across 90 % of the sheet,
-// which the view fits with a margin, adds at least a third of a picture's width of
+// drawn in the dashes of its line style, adds at least a third of a picture's width of
 // pixels to what the empty sheet shows.
 TEST(FigThumbnail, PicturesShowTheFiguresDrawing) {
     platform::files::TestFolder folder("thumb_drawn");
