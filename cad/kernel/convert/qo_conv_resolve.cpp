@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -21,8 +22,11 @@
 
 namespace {
 
+// The edit processes resolve the nodes; the arrange database has no packing yet.
+const QoResolveCalls kEditResolve{&CQoProcCtrl::ResolveDtb, nullptr};
+
 std::atomic<const QoHatchingCalls*> g_hatching{nullptr};
-std::atomic<const QoResolveCalls*> g_resolve{nullptr};
+std::atomic<const QoResolveCalls*> g_resolve{&kEditResolve};
 
 constexpr unsigned long kHatchFillElems = 0x1;
 constexpr unsigned long kHatchOnlyPattern = 0x2;
@@ -44,7 +48,9 @@ struct HatchContext {
 
 void SetQoHatchingCalls(const QoHatchingCalls* calls) { g_hatching = calls; }
 const QoHatchingCalls* GetQoHatchingCalls() { return g_hatching; }
-void SetQoResolveCalls(const QoResolveCalls* calls) { g_resolve = calls; }
+void SetQoResolveCalls(const QoResolveCalls* calls) {
+    g_resolve = calls != nullptr ? calls : &kEditResolve;
+}
 const QoResolveCalls* GetQoResolveCalls() { return g_resolve; }
 
 int CQoConverter::Resolve(CQoFig* fig, const CStringList* names) {
@@ -53,7 +59,7 @@ int CQoConverter::Resolve(CQoFig* fig, const CStringList* names) {
     const int active = ctrl->GetActiveDtbNo();
     CQoDtb* dtb = ctrl->GetPtr(active);
     if (dtb == nullptr) return 0;
-    // Without the edit processes nothing can be resolved; the figure stays as it is.
+    // A table without a resolution resolves nothing; the figure stays as it is.
     const QoResolveCalls* calls = GetQoResolveCalls();
     if (calls == nullptr || calls->Resolve == nullptr) return 0;
     ctrl->SetCondition(active, ctrl->GetCondition(active) | kDtbResolved);

@@ -86,7 +86,8 @@ struct QoResolveCalls {
     int (*PackArrange)(CQoFig* fig);
 };
 
-// The tables in use for the process; null takes them away.
+// The tables in use for the process. Null takes the hatching calls away and puts the
+// edit processes' resolution back.
 void SetQoHatchingCalls(const QoHatchingCalls* calls);
 const QoHatchingCalls* GetQoHatchingCalls();
 void SetQoResolveCalls(const QoResolveCalls* calls);

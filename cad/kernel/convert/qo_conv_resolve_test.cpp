@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/mfc/list.h"
@@ -266,8 +268,9 @@ TEST_F(Resolving, ResolvesTheActiveDatabaseWithANeutralParameter) {
     EXPECT_EQ(ctrl->GetRecordCount(active), 1);
 }
 
-TEST_F(Resolving, WithoutTheEditProcessesTheFigureStays) {
-    SetQoResolveCalls(nullptr);
+TEST_F(Resolving, ATableWithoutAResolutionLeavesTheFigure) {
+    const QoResolveCalls none{nullptr, nullptr};
+    SetQoResolveCalls(&none);
     const int active = fig.GetDtbCtrl()->GetActiveDtbNo();
     EXPECT_EQ(CQoConverter::Resolve(&fig, nullptr), 0);
     EXPECT_EQ(fig.GetDtbCtrl()->GetCondition(active) & 0x2, 0u);
@@ -290,6 +293,63 @@ TEST_F(Resolving, ResolveCopyLeavesTheFigureAlone) {
     EXPECT_EQ(fig.GetDtbCtrl()->GetCondition(active) & 0x2, 0u);
     EXPECT_EQ(copy->GetDtbCtrl()->GetRecordCount(copy->GetDtbCtrl()->GetActiveDtbNo()), 1);
     delete copy;
+}
+
+}  // namespace
+
+namespace {
+
+// Without a table installed the edit processes resolve: a curve node becomes the plain
+// polyline it stands for.
+struct ResolvingWithTheEditProcesses : ::testing::Test {
+    void SetUp() override {
+        SetQoResolveCalls(nullptr);
+        CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+        active = ctrl->GetActiveDtbNo();
+        const DPoint three[] = {{0, 0}, {10, 10}, {20, 0}};
+        CQoCurveRec curve;
+        curve.SetCurveAttr(3, three, 0, 0, 1.0);
+        ASSERT_GT(curve.MakePolyline(), 3);
+        points = curve.GetPolyLineCount();
+        const LinAttr attr{1, 2, 0, 0, 0, 0};
+        curve.SetLineAttr(&attr);
+        node = ctrl->Write(active, curve);
+        ASSERT_GT(node, 0);
+    }
+    // The active database holds one live record: a plain polyline of the curve's points.
+    static void ExpectPlainPolyline(CQoFig& f, int points) {
+        CQoDtbCtrl* ctrl = f.GetDtbCtrl();
+        const int no = ctrl->GetActiveDtbNo();
+        int live = 0;
+        for (int n = 1; n <= ctrl->GetRecordCount(no); ++n) {
+            CQoDtbRecord rec;
+            if (ctrl->Read(no, static_cast<std::uint32_t>(n), &rec) < 0) continue;  // deleted
+            ++live;
+            EXPECT_EQ(rec.GetEtype(), kEtypePolyLine);
+            EXPECT_EQ(rec.GetCondition() & 0x80000040u, 0u);  // no longer a node with a process
+            EXPECT_EQ(rec.GetPolyLineCount(), points);
+        }
+        EXPECT_EQ(live, 1);
+    }
+    CQoFig fig;
+    int active = 0;
+    long node = 0;
+    int points = 0;
+};
+
+TEST_F(ResolvingWithTheEditProcesses, ResolveTurnsTheNodeIntoItsPlainRecord) {
+    EXPECT_EQ(CQoConverter::Resolve(&fig, nullptr), 1);
+    EXPECT_NE(fig.GetDtbCtrl()->GetCondition(active) & 0x2, 0u);
+    ExpectPlainPolyline(fig, points);
+}
+
+TEST_F(ResolvingWithTheEditProcesses, ResolveCopyResolvesOnlyTheCopy) {
+    std::unique_ptr<CQoFig> copy(CQoConverter::ResolveCopy(&fig, nullptr));
+    ASSERT_NE(copy, nullptr);
+    ExpectPlainPolyline(*copy, points);
+    CQoCurveRec original;
+    ASSERT_GE(fig.GetDtbCtrl()->Read(active, static_cast<std::uint32_t>(node), &original), 0);
+    EXPECT_EQ(original.IsCurveRec(), 1);
 }
 
 }  // namespace

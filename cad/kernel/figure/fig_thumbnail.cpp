@@ -168,8 +168,8 @@ int CQoFigThumbnail::MakeThumbNailBlock(int count, const SIZE* sizes) {
         HGDIOBJ old = SelectObject(dc, picture);
         const RECT all{0, 0, size.cx, size.cy};
         FillRect(dc, &all, brush);
-        // The figure is drawn over the paper by its Preview through the views, which
-        // are not bound to the figure document yet: the pictures show the paper.
+        // A figure without views draws nothing: its pictures show the paper.
+        m_pFig->Preview(dc, &all, 1, nullptr);
         SelectObject(dc, old);
         pictures.push_back(picture);
     }

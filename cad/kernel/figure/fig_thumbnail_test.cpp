@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/png_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
@@ -293,3 +297,56 @@ TEST(FigThumbnail, MadeIntoTheFiguresExtraData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixels of a picture that differ from the colour; written out as PNG to be looked at.
+int CountOtherThan(HBITMAP picture, COLORREF colour, const std::string& png) {
+    DIBSECTION ds{};
+    GetObjectA(picture, sizeof ds, &ds);
+    platform::gdi::testing::RgbImage image{ds.dsBm.bmWidth, ds.dsBm.bmHeight, {}};
+    int other = 0;
+    for (int y = 0; y < ds.dsBm.bmHeight; ++y)
+        for (int x = 0; x < ds.dsBm.bmWidth; ++x) {
+            const COLORREF c = BitmapPixel(picture, x, y);
+            if (c != colour) ++other;
+            image.rgb.push_back(GetRValue(c));
+            image.rgb.push_back(GetGValue(c));
+            image.rgb.push_back(GetBValue(c));
+        }
+    EXPECT_TRUE(platform::gdi::testing::WritePng(png, image));
+    return other;
+}
+
+// The thumbnails show the figure drawn over its paper: a line across 90 % of the sheet,
+// drawn in the dashes of its line style, adds at least a third of a picture's width of
+// pixels to what the empty sheet shows.
+TEST(FigThumbnail, PicturesShowTheFiguresDrawing) {
+    platform::files::TestFolder folder("thumb_drawn");
+    int counts[2][6]{};
+    for (int withLine = 0; withLine < 2; ++withLine) {
+        CQoFig fig;
+        ShowOnSheet(fig, DRect{{0, 0}, {200, 100}});
+        if (withLine)
+            fig.GetDtbCtrl()->Write(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0,
+                                    DtLine{{10, 50}, {190, 50}}, LinAttr{1, 1, 1, 0, 0, 0});
+        const ColorInfo* colours = fig.GetFigInt()->RefColorInfo();
+        const COLORREF paper = colours->Palette[colours->SysPen[0].SysPenIndex & 0xFF];
+        CQoFigThumbnail thumbnails(&fig);
+        ASSERT_EQ(thumbnails.MakeThumbNailBlock(0, nullptr), 6);
+        for (int i = 0; i < 6; ++i) {
+            HBITMAP picture = thumbnails.GetThumbNailBitmap(i);
+            ASSERT_NE(picture, nullptr) << i;
+            counts[withLine][i] = CountOtherThan(
+                picture, paper,
+                folder.path() + "/thumb" + std::to_string(withLine) + "_" + std::to_string(i) + ".png");
+            DeleteObject(picture);
+        }
+    }
+    const int widths[6] = {48, 96, 128, 192, 256, 512};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GE(counts[1][i] - counts[0][i], widths[i] / 3) << widths[i];
+}
+
+}  // namespace
+

@@ -161,7 +161,7 @@ CQoFigInt::CQoFigInt(CQoFig* fig)
 
 CQoFigInt::CQoFigInt(const CQoFigInt& other)
     : CQoFigEntity(other),
-      m_dDisplayFactor(ScreenPixelsPerMillimetre()),
+      DisplayFactor(ScreenPixelsPerMillimetre()),
       m_pExDataRecCtrl(std::make_unique<CQoFigIntExDataRecCtrl>()) {
     *this = other;
 }
@@ -180,10 +180,10 @@ CQoFigInt& CQoFigInt::operator=(const CQoFigInt& other) {
     if (this == &other) return *this;
     CQoFigEntity::operator=(other);
     m_FigCtrl = other.m_FigCtrl;
-    m_FixedPoint = other.m_FixedPoint;
+    FixedPoint = other.FixedPoint;
     m_DrawMask = other.m_DrawMask;
     m_SaveColorInfo = other.m_SaveColorInfo;
-    m_dErrorDist = other.m_dErrorDist;
+    ErrorDist = other.ErrorDist;
     m_nLineStyleList[0] = other.m_nLineStyleList[0];
     m_nLineStyleList[1] = other.m_nLineStyleList[1];
     *m_pExDataRecCtrl = *other.m_pExDataRecCtrl;
@@ -199,7 +199,7 @@ std::uint32_t CQoFigInt::GetVersion(int data) const {
 }
 
 void CQoFigInt::Default() {
-    m_dDisplayFactor = ScreenPixelsPerMillimetre();
+    DisplayFactor = ScreenPixelsPerMillimetre();
     FigCtrl& c = m_FigCtrl;
     std::memset(&c, 0, sizeof(c));
     std::memcpy(c.Signature, kSignature, sizeof(kSignature));  // the NUL follows in Reserve9
@@ -207,7 +207,7 @@ void CQoFigInt::Default() {
     c.FormatVersion = kFigCtrlVersion;
     c.LCID = platform::win::locale::GetThreadLocale();
     c.ErrorDistCol = 5;
-    m_dErrorDist = std::pow(0.1, c.ErrorDistCol);
+    ErrorDist = std::pow(0.1, c.ErrorDistCol);
 
     FigInfo& info = c.Info;
     info.Area = DRect{{0, 0}, {420, 297}};
@@ -247,7 +247,7 @@ void CQoFigInt::Default() {
     c.Grid.Span = DPoint{10, 10};
 
     m_nLineStyleList[0] = m_nLineStyleList[1] = 0;
-    m_FixedPoint = DPoint{0, 0};
+    FixedPoint = DPoint{0, 0};
 }
 
 // The text style and the dimension-text style every new figure offers.
@@ -297,7 +297,7 @@ void CQoFigInt::Serialize(CArchive& ar) {
     } else {
         ReadOrThrow(ar, bytes + kFigCtrlHeadSize, kFigCtrlBodySize);
     }
-    m_dErrorDist = std::pow(0.1, c.ErrorDistCol);
+    ErrorDist = std::pow(0.1, c.ErrorDistCol);
 
     c.DrawInfo.DrawMask |= kDrawMaskLoaded;
     // The draw mask object takes the loaded filter.

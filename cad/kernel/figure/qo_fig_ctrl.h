@@ -153,12 +153,12 @@ public:
     std::uint32_t GetVersion(int data) const;
     void Default();
 
-    double GetErrorDist() const { return m_dErrorDist; }
-    double GetDisplayFactor() const { return m_dDisplayFactor; }
-    void SetDisplayFactor(double factor) { m_dDisplayFactor = factor; }
+    double GetErrorDist() const { return ErrorDist; }
+    double GetDisplayFactor() const { return DisplayFactor; }
+    void SetDisplayFactor(double factor) { DisplayFactor = factor; }
     int GetLineStyleListIndex(int flag) const { return m_nLineStyleList[flag ? 1 : 0]; }
     void SetLineStyleListIndex(int flag, int index) { m_nLineStyleList[flag ? 1 : 0] = index; }
-    const DPoint& GetFixedPoint() const { return m_FixedPoint; }
+    const DPoint& GetFixedPoint() const { return FixedPoint; }
 
     // ---- Colours ----
     void GetColorInfo(ColorInfo* out) const;
@@ -321,10 +321,10 @@ private:
 
     FigCtrl m_FigCtrl{};
     CQoElemMask m_DrawMask;
-    DPoint m_FixedPoint{};
+    DPoint FixedPoint{};
     ColorInfo m_SaveColorInfo{};
-    double m_dErrorDist = 0.00001;
-    double m_dDisplayFactor = 1.0;
+    double ErrorDist = 0.00001;
+    double DisplayFactor = 1.0;
     std::int32_t m_nLineStyleList[2] = {0, 0};
     std::unique_ptr<CQoFigIntExDataRecCtrl> m_pExDataRecCtrl;
 };

@@ -157,12 +157,12 @@ void CQoFigInt::SetOrgPoint(const DPoint* in, int layer) {
 
 void CQoFigInt::GetFixedPoint(DPoint* out, int layer) const {
     const DPoint s = LayerScale(layer);
-    *out = DPoint{m_FixedPoint.x / s.x, m_FixedPoint.y / s.y};
+    *out = DPoint{FixedPoint.x / s.x, FixedPoint.y / s.y};
 }
 
 void CQoFigInt::SetFixedPoint(const DPoint* in, int layer) {
     const DPoint s = LayerScale(layer);
-    m_FixedPoint = DPoint{in->x * s.x, in->y * s.y};
+    FixedPoint = DPoint{in->x * s.x, in->y * s.y};
 }
 
 // ---- Default attributes ----
@@ -405,9 +405,9 @@ int CQoFigInt::SetDrawOrder(int order) {
 
 void CQoFigInt::SetErrorDistCol(int decimals) {
     if (decimals >= 0) m_FigCtrl.ErrorDistCol = static_cast<std::uint16_t>(decimals);
-    m_dErrorDist = std::pow(0.1, m_FigCtrl.ErrorDistCol);
+    ErrorDist = std::pow(0.1, m_FigCtrl.ErrorDistCol);
     // The calculation library computes with the active figure's error distance.
-    if (GetFig() != nullptr && qoGetFigActive() == GetFig()) qoCalErrDistSet(m_dErrorDist);
+    if (GetFig() != nullptr && qoGetFigActive() == GetFig()) qoCalErrDistSet(ErrorDist);
 }
 
 int CQoFigInt::MakerUsed(int n) const {

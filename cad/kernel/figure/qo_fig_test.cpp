@@ -12,6 +12,7 @@
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
@@ -207,12 +208,7 @@ TEST(Fig, LinkedFilesNameTheAttributeFileOfAnSxfDrawing) {
 
 TEST(Fig, PreviewDrawsTheFigureThroughATemporaryView) {
     CQoFig fig;
-    DRect area{{0, 0}, {100, 100}};
-    fig.GetFigInt()->SetArea(&area, 0);
-    CQoLayer shown;
-    shown.SetName("表示");
-    shown.SetCondition(2);
-    fig.GetLayerCtrl()->Add(shown, 0);
+    ShowOnSheet(fig, DRect{{0, 0}, {100, 100}});
     fig.GetDtbCtrl()->Write(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{10, 10}, {90, 90}},
                             LinAttr{1, 1, 1, 0, 0, 0});
     const int views = fig.GetViewCtrl()->GetCount();

@@ -61,3 +61,13 @@ public:
     CQoUndoCtrl undoCtrl;
     CQoExtraDataCtrl extraDataCtrl;
 };
+
+// A figure of the given sheet with one shown layer 0, for tests that look at its drawing.
+inline void ShowOnSheet(CQoFig& fig, const DRect& sheet) {
+    DRect area = sheet;
+    fig.GetFigInt()->SetArea(&area, 0);
+    CQoLayer shown;
+    shown.SetName("表示");
+    shown.SetCondition(2);
+    fig.GetLayerCtrl()->Add(shown, 0);
+}

@@ -69,6 +69,26 @@ public:
     // Kind modes: 0 any, 1 layers whose rule kinds lack the kind, 2 layers that have it.
     int GetKind(Kind kind) const { return m_bKind[kind]; }
     void SetKind(Kind kind, int mode) { m_bKind[kind] = static_cast<std::uint8_t>(mode); }
+    int GetPoint() const { return GetKind(kPoint); }
+    void SetPoint(int mode) { SetKind(kPoint, mode); }
+    int GetLine() const { return GetKind(kLine); }
+    void SetLine(int mode) { SetKind(kLine, mode); }
+    int GetArc() const { return GetKind(kArc); }
+    void SetArc(int mode) { SetKind(kArc, mode); }
+    int GetChar() const { return GetKind(kChar); }
+    void SetChar(int mode) { SetKind(kChar, mode); }
+    int GetEllipse() const { return GetKind(kEllipse); }
+    void SetEllipse(int mode) { SetKind(kEllipse, mode); }
+    int GetPolyLine() const { return GetKind(kPolyLine); }
+    void SetPolyLine(int mode) { SetKind(kPolyLine, mode); }
+    int GetDimension() const { return GetKind(kDimension); }
+    void SetDimension(int mode) { SetKind(kDimension, mode); }
+    int GetSymbol() const { return GetKind(kSymbol); }
+    void SetSymbol(int mode) { SetKind(kSymbol, mode); }
+    int GetHatching() const { return GetKind(kHatching); }
+    void SetHatching(int mode) { SetKind(kHatching, mode); }
+    int GetPicture() const { return GetKind(kPicture); }
+    void SetPicture(int mode) { SetKind(kPicture, mode); }
     int GetNoTarget() const { return m_bNoTarget; }
     void SetNoTarget(int value) { m_bNoTarget = static_cast<std::uint8_t>(value); }
     std::uint16_t GetLinkNo() const { return m_wLinkNo; }

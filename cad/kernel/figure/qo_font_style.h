@@ -66,23 +66,25 @@ public:
     bool operator==(const CQoFontStyle& other) const;
     bool operator!=(const CQoFontStyle& other) const { return !(*this == other); }
 
-#define VT_FONT_FLAG(name, bit)                \
-    void Set##name(int on) {                   \
-        SetFlag(bit, on);                      \
-    }                                          \
-    int Is##name() const {                     \
-        return (m_dwFlags & bit) != 0 ? 1 : 0; \
-    }
-    VT_FONT_FLAG(Bold, kBold)
-    VT_FONT_FLAG(Italic, kItalic)
-    VT_FONT_FLAG(UnderLine, kUnderLine)
-    VT_FONT_FLAG(StrikeOut, kStrikeOut)
-    VT_FONT_FLAG(Twice, kTwice)
-    VT_FONT_FLAG(ShiftJIS, kShiftJIS)
-    VT_FONT_FLAG(TwiceSpace, kTwiceSpace)
-    VT_FONT_FLAG(Detailed, kDetailed)
-    VT_FONT_FLAG(Used, kUsed)
-#undef VT_FONT_FLAG
+    // One bit of the flags each; other bits are carried unchanged.
+    void SetBold(int on) { SetFlag(kBold, on); }
+    int IsBold() const { return HasFlag(kBold); }
+    void SetItalic(int on) { SetFlag(kItalic, on); }
+    int IsItalic() const { return HasFlag(kItalic); }
+    void SetUnderLine(int on) { SetFlag(kUnderLine, on); }
+    int IsUnderLine() const { return HasFlag(kUnderLine); }
+    void SetStrikeOut(int on) { SetFlag(kStrikeOut, on); }
+    int IsStrikeOut() const { return HasFlag(kStrikeOut); }
+    void SetTwice(int on) { SetFlag(kTwice, on); }
+    int IsTwice() const { return HasFlag(kTwice); }
+    void SetShiftJIS(int on) { SetFlag(kShiftJIS, on); }
+    int IsShiftJIS() const { return HasFlag(kShiftJIS); }
+    void SetTwiceSpace(int on) { SetFlag(kTwiceSpace, on); }
+    int IsTwiceSpace() const { return HasFlag(kTwiceSpace); }
+    void SetDetailed(int on) { SetFlag(kDetailed, on); }
+    int IsDetailed() const { return HasFlag(kDetailed); }
+    void SetUsed(int on) { SetFlag(kUsed, on); }
+    int IsUsed() const { return HasFlag(kUsed); }
 
     // The record "@FontStyle@" (version 1 has no name). Reading stores the face without
     // looking it up; the table does that when it takes the style in.
@@ -92,6 +94,9 @@ private:
     friend class CQoFontStyleCtrl;
     void SetFlag(std::uint32_t bit, int on) {
         m_dwFlags = on ? m_dwFlags | bit : m_dwFlags & ~bit;
+    }
+    int HasFlag(std::uint32_t bit) const {
+        return (m_dwFlags & bit) != 0 ? 1 : 0;
     }
     bool HasSystemFont() const {
         return m_SysFont.lfFaceName[0] != 0;

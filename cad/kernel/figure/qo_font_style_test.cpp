@@ -184,3 +184,38 @@ TEST(FontStyleCtrl, DamagedBlocksFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontStyleFlags, EachOptionSetsItsOwnBitAndCarriesTheOthers) {
+    using Set = void (CQoFontStyle::*)(int);
+    using Is = int (CQoFontStyle::*)() const;
+    const struct {
+        Set set;
+        Is is;
+        std::uint32_t bit;
+    } options[] = {
+        {&CQoFontStyle::SetBold, &CQoFontStyle::IsBold, 1u << 0},
+        {&CQoFontStyle::SetItalic, &CQoFontStyle::IsItalic, 1u << 1},
+        {&CQoFontStyle::SetUnderLine, &CQoFontStyle::IsUnderLine, 1u << 2},
+        {&CQoFontStyle::SetStrikeOut, &CQoFontStyle::IsStrikeOut, 1u << 3},
+        {&CQoFontStyle::SetTwice, &CQoFontStyle::IsTwice, 1u << 8},
+        {&CQoFontStyle::SetShiftJIS, &CQoFontStyle::IsShiftJIS, 1u << 9},
+        {&CQoFontStyle::SetTwiceSpace, &CQoFontStyle::IsTwiceSpace, 1u << 10},
+        {&CQoFontStyle::SetDetailed, &CQoFontStyle::IsDetailed, 1u << 11},
+        {&CQoFontStyle::SetUsed, &CQoFontStyle::IsUsed, 1u << 12},
+    };
+    const std::uint32_t unknown = 0x80000010u;  // bits no option names
+    for (const auto& o : options) {
+        CQoFontStyle style;
+        style.SetFlags(unknown);
+        (style.*o.set)(1);
+        EXPECT_EQ(style.GetFlags(), unknown | o.bit) << o.bit;
+        EXPECT_EQ((style.*o.is)(), 1) << o.bit;
+        (style.*o.set)(0);
+        EXPECT_EQ(style.GetFlags(), unknown) << o.bit;
+        EXPECT_EQ((style.*o.is)(), 0) << o.bit;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
@@ -235,6 +236,11 @@ int CQoLayerCtrl::Remove(int index) {
     } else {
         const CQoLayer& layer = *m_Layers.GetAt(index);
         for (int f = 0; f < GetFilterCount(); ++f) m_Filters.GetAt(f)->RemoveOptionalLayer(layer);
+        if (CQoFigInt* settings = GetFigInt()) {
+            FigCtrl* figCtrl = settings->RefFigCtrl();
+            for (int style = 0; style < 4; ++style)
+                if (figCtrl->CurLayer[style] == layer.GetNo()) figCtrl->CurLayer[style] = 0xFFFF;
+        }
         SetFilteringMap(layer.GetNo(), 0);
     }
     return qo_numbered_table::Remove(m_Layers, index, [](const CQoLayer& l) { return l.GetNo(); });

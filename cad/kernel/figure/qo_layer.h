@@ -181,6 +181,12 @@ public:
     int IsUsedFilter() const { return m_nUsedFilter; }
     QoLayerScale GetScale(int number) const;
 
+    // Layer styles 1 to 4, each with a current layer kept in the figure settings; a
+    // negative style means the active one, 0 none.
+    void SetActiveStyle(int style);
+    int GetActiveStyle() const { return m_nActiveStyle; }
+    int SetCurLayer(int style, int number);  // 0 without figure settings
+    int GetCurLayer(int style) const;        // -1: none
     // Visits the layers the filter passes (null: all) whose used flag fits usedMode (0
     // unused only, positive used only, negative all); a negative answer ends the walk.
     using FilterLoopProc = int (*)(CQoLayer* layer, long user);
@@ -228,6 +234,7 @@ protected:
     CQoExtraData* GetExtraData(int create) const;
 
 private:
+    void ShowStyleLayer(int style);
     std::int32_t m_nPrinting = 0;
     std::int32_t m_nActive = -1;
     CQoPtrArray<CQoLayer, int> m_Layers;

@@ -2,9 +2,11 @@
 // visibility, editability and search targets.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 
@@ -82,25 +84,95 @@ void CQoLayerCtrl::Modify(int number) {
     if (number >= 0) {
         const CQoLayer* layer = GetLayer(number);
         SetFilteringMap(number, layer != nullptr && passes(*layer));
+    } else {
+        SetFilteringMap(-1, 0);
+        int firstPassing = -1;
+        for (int i = 0; i < GetCount(); ++i) {
+            const CQoLayer& layer = *m_Layers.GetAt(i);
+            const int pass = filter->Filterring(layer, 1);
+            if (pass && firstPassing < 0) firstPassing = layer.GetNo();
+            SetFilteringMap(layer.GetNo(), pass && passes(layer));
+        }
+        const CQoLayer* active = GetAt(m_nActive);
+        if (active != nullptr && IsFiltering(active->GetNo())) {
+            // the active layer stays
+        } else if (const CQoLayer* shown = GetFilteringLayer(0)) {
+            SetActive(shown->GetNo());
+        } else if (active == nullptr) {
+            SetActive(0);
+        } else if (m_nUsedFilter && firstPassing >= 0) {
+            SetActive(firstPassing);
+        }
+    }
+    SetCurLayer(-1, GetActive());
+}
+
+int CQoLayerCtrl::SetCurLayer(int style, int number) {
+    CQoFigInt* settings = GetFigInt();
+    if (settings == nullptr) return 0;
+    if (style < 0) style = m_nActiveStyle;
+    if (style >= 1 && style <= 4)
+        settings->RefFigCtrl()->CurLayer[style - 1] =
+            GetLayer(number) != nullptr ? static_cast<std::uint16_t>(number) : std::uint16_t{0xFFFF};
+    return 1;
+}
+
+int CQoLayerCtrl::GetCurLayer(int style) const {
+    CQoFigInt* settings = GetFigInt();
+    if (settings == nullptr) return -1;
+    if (style < 0) style = m_nActiveStyle;
+    if (style < 1 || style > 4) return -1;
+    const CQoLayer* layer = GetLayer(static_cast<int>(settings->RefFigCtrl()->CurLayer[style - 1]));
+    return layer != nullptr ? layer->GetNo() : -1;
+}
+
+void CQoLayerCtrl::SetActiveStyle(int style) {
+    // Stored first: changing the filter below records the active layer as the current
+    // layer of the active style, which must not be the style being left.
+    m_nActiveStyle = style;
+    if (style > 0) ShowStyleLayer(style);
+}
+
+// Makes the style's current layer active and, when the active filter hides it, turns to
+// the next filter that shows it.
+void CQoLayerCtrl::ShowStyleLayer(int style) {
+    const int current = GetCurLayer(style);
+    if (current < 0) {
+        SetCurLayer(style, GetActive());
+    } else {
+        SetActive(current);
+    }
+    const CQoLayer* layer = GetLayer(GetCurLayer(style));
+    const CQoFilter* active = GetFilter(m_nActiveFilter);
+    // Without filters every layer shows.
+    if (layer == nullptr || active == nullptr || active->Filterring(*layer, 1)) return;
+    auto shows = [&](int index) { return GetFilter(index)->Filterring(*layer, 1) != 0; };
+    for (int i = m_nActiveFilter + 1; i < GetFilterCount(); ++i) {
+        if (shows(i)) {
+            SetActiveFilter(i);
+            return;
+        }
+    }
+    int found = -1;
+    for (int i = m_nActiveFilter - 1; i >= 0 && found < 0; --i)
+        if (shows(i)) found = i;
+    if (found < 0) {
+        SetFilteringMap(-1, 0);
         return;
     }
-    SetFilteringMap(-1, 0);
-    int firstPassing = -1;
-    for (int i = 0; i < GetCount(); ++i) {
-        const CQoLayer& layer = *m_Layers.GetAt(i);
-        const int pass = filter->Filterring(layer, 1);
-        if (pass && firstPassing < 0) firstPassing = layer.GetNo();
-        SetFilteringMap(layer.GetNo(), pass && passes(layer));
+    const CQoFilter& before = *GetFilter(found);
+    const bool plainUsedLayers = std::strcmp(before.GetFilterString(), "*") == 0 &&
+                                 before.GetPrint() == 0 && before.GetUsed() != 0 &&
+                                 before.GetScale() == 0 && !before.IsReverse();
+    if (plainUsedLayers) {
+        for (int i = 0; i < GetFilterCount(); ++i) {
+            if (shows(i)) {
+                found = i;
+                break;
+            }
+        }
     }
-    const CQoLayer* active = GetAt(m_nActive);
-    if (active != nullptr && IsFiltering(active->GetNo())) return;
-    if (const CQoLayer* shown = GetFilteringLayer(0)) {
-        SetActive(shown->GetNo());
-    } else if (active == nullptr) {
-        SetActive(0);
-    } else if (m_nUsedFilter && firstPassing >= 0) {
-        SetActive(firstPassing);
-    }
+    SetActiveFilter(found);
 }
 
 void CQoLayerCtrl::SetFilteringMap(int number, int on) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 
@@ -165,6 +167,128 @@ TEST_F(Layers, RemovalClearsTheBitAndRemovingAllSetsTheMap) {
     EXPECT_EQ(ctrl.IsFiltering(0xFFFF), 0);
     ctrl.RemoveFilter(-1);
     EXPECT_EQ(ctrl.IsFiltering(7), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A figure whose layers are 0 "標準", 1 "A1", 2 "B1" and whose filters are given.
+struct LayerStyles : ::testing::Test {
+    void Build(std::initializer_list<CQoFilter> filters) {
+        ctrl.Remove(-1);
+        ctrl.RemoveFilter(-1);
+        const char* names[] = {"標準", "A1", "B1"};
+        for (int i = 0; i < 3; ++i) {
+            CQoLayer layer;
+            layer.SetName(names[i]);
+            ctrl.Add(layer, i);
+        }
+        for (const CQoFilter& f : filters) ctrl.AddFilter(f);
+        ctrl.SetActiveFilter(0);
+        ctrl.SetActive(0);
+    }
+    std::uint16_t Slot(int style) { return fig.GetFigInt()->RefFigCtrl()->CurLayer[style - 1]; }
+    CQoFig fig;
+    CQoLayerCtrl& ctrl = *fig.GetLayerCtrl();
+};
+
+TEST_F(LayerStyles, CurrentLayersLiveInTheSettings) {
+    Build({Filter("*")});
+    EXPECT_EQ(ctrl.SetCurLayer(2, 99), 1);
+    EXPECT_EQ(Slot(2), 0xFFFF);
+    EXPECT_EQ(ctrl.GetCurLayer(2), -1);
+    EXPECT_EQ(ctrl.SetCurLayer(3, 2), 1);
+    EXPECT_EQ(Slot(3), 2);
+    EXPECT_EQ(ctrl.GetCurLayer(3), 2);
+    EXPECT_EQ(ctrl.SetCurLayer(5, 1), 1);  // no such style: nothing changes
+    EXPECT_EQ(ctrl.GetCurLayer(5), -1);
+    EXPECT_EQ(ctrl.GetCurLayer(0), -1);
+
+    // The style without a current layer takes the active one; later changes of the
+    // active layer follow into it; removing the layer leaves the style without one.
+    ctrl.SetActiveStyle(1);
+    EXPECT_EQ(ctrl.GetActiveStyle(), 1);
+    EXPECT_EQ(ctrl.GetCurLayer(1), 0);
+    ctrl.SetActive(2);
+    ctrl.Modify(-1);
+    EXPECT_EQ(ctrl.GetCurLayer(-1), 2);
+    // Switching to a style makes its layer active and keeps the left style's layer.
+    ctrl.SetCurLayer(2, 1);
+    ctrl.SetActiveStyle(2);
+    EXPECT_EQ(ctrl.GetActive(), 1);
+    EXPECT_EQ(ctrl.GetCurLayer(1), 2);
+    ctrl.Remove(ctrl.GetIndex(2));
+    EXPECT_EQ(Slot(1), 0xFFFF);
+    EXPECT_EQ(Slot(3), 0xFFFF);
+    EXPECT_EQ(ctrl.GetCurLayer(1), -1);
+
+    CQoLayerCtrl alone;  // no figure settings
+    EXPECT_EQ(alone.SetCurLayer(1, 0), 0);
+    EXPECT_EQ(alone.GetCurLayer(1), -1);
+}
+
+TEST_F(LayerStyles, TheStyleTurnsToAFilterThatShowsItsLayer) {
+    Build({Filter("*"), Filter("A*"), Filter("B*")});
+    ctrl.SetActiveFilter(1);
+    ctrl.SetCurLayer(3, 2);  // "B1": hidden by "A*", shown by the later "B*"
+    ctrl.SetActiveStyle(3);
+    EXPECT_EQ(ctrl.GetActiveFilter(), 2);
+    EXPECT_EQ(ctrl.GetActive(), 2);
+    ctrl.SetCurLayer(2, 1);  // "A1": the nearest earlier filter showing it is "A*"
+    ctrl.SetActiveStyle(2);
+    EXPECT_EQ(ctrl.GetActiveFilter(), 1);
+    EXPECT_EQ(ctrl.GetActive(), 1);
+    EXPECT_EQ(ctrl.GetCurLayer(3), 2);
+}
+
+TEST_F(LayerStyles, APlainUsedLayersFilterGivesWayToTheFirstShowingFilter) {
+    Build({Filter("A*"), Filter("*", 1), Filter("B*")});
+    ctrl.SetActiveFilter(2);
+    ctrl.GetLayer(1)->SetUsed(1);
+    ctrl.SetCurLayer(2, 1);
+    ctrl.SetActiveStyle(2);
+    EXPECT_EQ(ctrl.GetActiveFilter(), 0);
+    EXPECT_EQ(ctrl.GetActive(), 1);
+}
+
+TEST_F(LayerStyles, NoFilterShowingTheLayerClearsTheMap) {
+    Build({Filter("A*"), Filter("B*")});
+    ctrl.SetCurLayer(4, 0);  // "標準"
+    ctrl.SetActiveStyle(4);
+    EXPECT_EQ(ctrl.GetActiveStyle(), 4);
+    EXPECT_EQ(ctrl.GetActiveFilter(), 0);
+    EXPECT_EQ(ctrl.GetFilteringCount(), 0);
+    EXPECT_EQ(ctrl.GetActive(), 0);
+}
+
+TEST(FilterKinds, EachKindModeHasItsOwnSlot) {
+    using Get = int (CQoFilter::*)() const;
+    using Set = void (CQoFilter::*)(int);
+    const struct {
+        Get get;
+        Set set;
+        CQoFilter::Kind kind;
+    } kinds[] = {
+        {&CQoFilter::GetPoint, &CQoFilter::SetPoint, CQoFilter::kPoint},
+        {&CQoFilter::GetLine, &CQoFilter::SetLine, CQoFilter::kLine},
+        {&CQoFilter::GetArc, &CQoFilter::SetArc, CQoFilter::kArc},
+        {&CQoFilter::GetChar, &CQoFilter::SetChar, CQoFilter::kChar},
+        {&CQoFilter::GetEllipse, &CQoFilter::SetEllipse, CQoFilter::kEllipse},
+        {&CQoFilter::GetPolyLine, &CQoFilter::SetPolyLine, CQoFilter::kPolyLine},
+        {&CQoFilter::GetDimension, &CQoFilter::SetDimension, CQoFilter::kDimension},
+        {&CQoFilter::GetSymbol, &CQoFilter::SetSymbol, CQoFilter::kSymbol},
+        {&CQoFilter::GetHatching, &CQoFilter::SetHatching, CQoFilter::kHatching},
+        {&CQoFilter::GetPicture, &CQoFilter::SetPicture, CQoFilter::kPicture},
+    };
+    for (const auto& k : kinds) {
+        CQoFilter filter;
+        (filter.*k.set)(2);
+        EXPECT_EQ((filter.*k.get)(), 2) << k.kind;
+        for (int other = 0; other < 10; ++other)
+            EXPECT_EQ(filter.GetKind(static_cast<CQoFilter::Kind>(other)), other == k.kind ? 2 : 0)
+                << k.kind << " " << other;
+    }
 }
 
 }  // namespace
