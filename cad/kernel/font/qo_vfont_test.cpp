@@ -397,6 +397,15 @@ TEST(VFontTrueType, OutlineModeGivesClosedCubicContours) {
         }
         EXPECT_GE(contours, 4) << c.face;  // "A" 2, "O" 2
         EXPECT_GT(curved, 0) << c.face;
+        // Underline and strike-out add one closed bar each to every run.
+        const int before = font.GetVfCount();
+        p.Style = CQoVFont::kUnderline | CQoVFont::kStrikeOut;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 1), 1) << c.face;
+        ASSERT_EQ(font.GetVfCount(), before + 4 * font.GetVlCount()) << c.face;  // per run
+        const DtElement& last = font.RefVfData()[font.GetVfCount() - 2];
+        EXPECT_EQ(last.Kind, kDtElemPolyLineFirst);
+        EXPECT_EQ(last.Elem.PolyLineFirst.Count, 4);
+        EXPECT_EQ(last.Elem.PolyLineFirst.Condition, kDtPolyClosed);
     }
 }
 

@@ -226,6 +226,7 @@ void CQoVFont::OutlineRun(HDC dc, const VlData& run, double ox, double oy) {
     const double ratio = GetTextMetricsA(dc, &tm) && tm.tmHeight > 0
                              ? static_cast<double>(tm.tmAscent) / tm.tmHeight
                              : kDefaultAscentRatio;
+    const double topX = ox, topY = -oy;  // the cell top, y up
     // From the cell top down to the baseline, across the baseline.
     const double drop = ratio * run.Height * m_dScale;
     ox += drop * m_dSin;
@@ -239,6 +240,7 @@ void CQoVFont::OutlineRun(HDC dc, const VlData& run, double ox, double oy) {
     }
     const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     std::vector<unsigned char> buffer;
+    double advance = 0.0;
     for (const char16_t unit : units) {
         UINT ch = unit;
         if (ch == 0xFF08) ch = '(';
@@ -258,7 +260,22 @@ void CQoVFont::OutlineRun(HDC dc, const VlData& run, double ox, double oy) {
         GetTextExtentPoint32W(dc, &w, 1, &size);
         ox += size.cx * m_dCos;
         oy -= size.cx * m_dSin;
+        advance += size.cx;
     }
+    // Underline and strike-out as closed bars of 5 % of the height, along the baseline.
+    const double tmHeight = tm.tmHeight > 0 ? tm.tmHeight : run.Height * m_dScale;
+    const double thick = 0.05 * run.Height * m_dScale;
+    auto bar = [&](double below) {
+        const double ux = m_dCos, uy = m_dSin, nx = -m_dSin, ny = m_dCos;
+        const DPoint a{topX - nx * below, topY - ny * below};
+        const DPoint box[4] = {a,
+                               {a.x + ux * advance, a.y + uy * advance},
+                               {a.x + ux * advance + nx * thick, a.y + uy * advance + ny * thick},
+                               {a.x + nx * thick, a.y + ny * thick}};
+        AddVfDataPolyLine(box, 4, kDtPolyClosed, kDtElemPolyLineFirst);
+    };
+    if (m_pParam->Style & kUnderline) bar(tmHeight);
+    if (m_pParam->Style & kStrikeOut) bar(tmHeight / 2.0 + thick / 2.0);
 }
 
 int CQoVFont::MakeTrueTypeGlyphs() {
