@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -154,6 +155,51 @@ std::vector<FamilyInfo> Families() {
     }
     std::sort(out.begin(), out.end(), [](const FamilyInfo& a, const FamilyInfo& b) { return a.family < b.family; });
     return out;
+}
+
+namespace {
+
+// The added files with their counts; fontconfig cannot drop one file of its set, so a
+// removal rebuilds the set from the rest.
+std::map<std::string, int>& PrivateFiles() {
+    static std::map<std::string, int> files;
+    return files;
+}
+
+std::mutex& PrivateLock() {
+    static std::mutex m;
+    return m;
+}
+
+}  // namespace
+
+int AddPrivateFontFile(const std::string& pathUtf8) {
+    InstallFontAliases();
+    int faces = 0;
+    FcFontSet* set = FcFontSetCreate();
+    FcFileScan(set, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(pathUtf8.c_str()), FcTrue);
+    faces = set->nfont;
+    FcFontSetDestroy(set);
+    if (faces == 0) return 0;
+    std::lock_guard lock(PrivateLock());
+    if (PrivateFiles()[pathUtf8]++ == 0 &&
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(pathUtf8.c_str())) != FcTrue) {
+        PrivateFiles().erase(pathUtf8);
+        return 0;
+    }
+    return faces;
+}
+
+bool RemovePrivateFontFile(const std::string& pathUtf8) {
+    std::lock_guard lock(PrivateLock());
+    auto it = PrivateFiles().find(pathUtf8);
+    if (it == PrivateFiles().end()) return false;
+    if (--it->second > 0) return true;
+    PrivateFiles().erase(it);
+    FcConfigAppFontClear(nullptr);
+    for (const auto& [file, count] : PrivateFiles())
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+    return true;
 }
 
 }  // namespace platform::fonts

@@ -35,4 +35,10 @@ struct FamilyInfo {
 // serve added under their Windows names.
 std::vector<FamilyInfo> Families();
 
+// Fonts of a file for this process only, through fontconfig's application font set: the
+// faces the file holds (0 when it holds none). Adding a file twice counts it once more and
+// it stays until removed as often.
+int AddPrivateFontFile(const std::string& pathUtf8);
+bool RemovePrivateFontFile(const std::string& pathUtf8);
+
 }  // namespace platform::fonts

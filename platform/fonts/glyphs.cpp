@@ -151,4 +151,96 @@ double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight
     return cellHeight * face->units_per_EM / cell;
 }
 
+namespace {
+
+struct OutlineSink {
+    std::vector<OutlineContour>* out;
+    GlyphPoint last{};
+};
+
+GlyphPoint Pixels(const FT_Vector* v) {
+    return {v->x / 64.0, v->y / 64.0};
+}
+
+int MoveTo(const FT_Vector* to, void* user) {
+    auto* sink = static_cast<OutlineSink*>(user);
+    sink->last = Pixels(to);
+    sink->out->push_back({sink->last, {}});
+    return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user) {
+    auto* sink = static_cast<OutlineSink*>(user);
+    if (sink->out->empty()) return 1;
+    sink->last = Pixels(to);
+    OutlineSegment seg;
+    seg.end = sink->last;
+    sink->out->back().segments.push_back(seg);
+    return 0;
+}
+
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    auto* sink = static_cast<OutlineSink*>(user);
+    if (sink->out->empty()) return 1;
+    OutlineSegment seg;
+    seg.curve = true;
+    seg.c1 = Pixels(c1);
+    seg.c2 = Pixels(c2);
+    seg.end = Pixels(to);
+    sink->last = seg.end;
+    sink->out->back().segments.push_back(seg);
+    return 0;
+}
+
+// A quadratic A, B, C is the cubic A, A + 2/3 (B - A), C + 2/3 (B - C), C.
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+    auto* sink = static_cast<OutlineSink*>(user);
+    if (sink->out->empty()) return 1;
+    const GlyphPoint a = sink->last, b = Pixels(control), c = Pixels(to);
+    OutlineSegment seg;
+    seg.curve = true;
+    seg.c1 = {a.x + 2.0 / 3.0 * (b.x - a.x), a.y + 2.0 / 3.0 * (b.y - a.y)};
+    seg.c2 = {c.x + 2.0 / 3.0 * (b.x - c.x), c.y + 2.0 / 3.0 * (b.y - c.y)};
+    seg.end = c;
+    sink->last = c;
+    sink->out->back().segments.push_back(seg);
+    return 0;
+}
+
+}  // namespace
+
+bool GlyphOutline(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph,
+                  bool hinted, std::vector<OutlineContour>* contours, GlyphOutlineInfo* info) {
+    std::lock_guard lock(Lock());
+    FT_Face face = Face(file, faceIndex);
+    if (!face || !SetSize(face, pixelHeight, pixelWidth)) return false;
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (FT_Load_Glyph(face, glyph, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING) != 0) return false;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    FT_Outline& outline = face->glyph->outline;
+    std::vector<OutlineContour> found;
+    OutlineSink sink{&found};
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = MoveTo;
+    funcs.line_to = LineTo;
+    funcs.conic_to = ConicTo;
+    funcs.cubic_to = CubicTo;
+    if (FT_Outline_Decompose(&outline, &funcs, &sink) != 0) return false;
+    if (info) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&outline, &box);
+        info->advance = face->glyph->advance.x / 64.0;
+        info->left = box.xMin / 64.0;
+        info->bottom = box.yMin / 64.0;
+        info->right = box.xMax / 64.0;
+        info->top = box.yMax / 64.0;
+        // A cubic point anywhere marks a face of cubic curves.
+        info->cubicSource = false;
+        for (short k = 0; k < outline.n_points; ++k)
+            if (FT_CURVE_TAG(outline.tags[k]) == FT_CURVE_TAG_CUBIC) info->cubicSource = true;
+    }
+    if (contours) *contours = std::move(found);
+    return true;
+}
+
 }  // namespace platform::fonts

@@ -52,4 +52,24 @@ int Advance(const std::string& file, int faceIndex, double pixelHeight, double p
 // The em height in pixels that gives a cell height (ascender + descender) in pixels.
 double EmForCellHeight(const std::string& file, int faceIndex, double cellHeight);
 
+// One glyph's outline as cubic Bézier contours, in pixels from the pen position with y up.
+// Quadratic (TrueType) curves come as the equal cubics; cubic (CFF) curves as they stand.
+struct OutlineSegment {
+    bool curve = false;       // false: a straight line to end
+    GlyphPoint c1{}, c2{};    // control points of a curve
+    GlyphPoint end{};
+};
+struct OutlineContour {
+    GlyphPoint start{};
+    std::vector<OutlineSegment> segments;  // the last ends at start only when the font closes it so
+};
+struct GlyphOutlineInfo {
+    double advance = 0;  // pixels
+    double left = 0, top = 0, right = 0, bottom = 0;  // control box, y up
+    bool cubicSource = false;  // the face stores cubic curves (CFF)
+};
+// False when the face or the glyph cannot be loaded or the glyph has no outline format.
+bool GlyphOutline(const std::string& file, int faceIndex, double pixelHeight, double pixelWidth, unsigned glyph,
+                  bool hinted, std::vector<OutlineContour>* contours, GlyphOutlineInfo* info);
+
 }  // namespace platform::fonts

@@ -83,6 +83,14 @@ struct Path {
     std::vector<std::vector<PointF>> Figures(std::vector<bool>* closed = nullptr) const;
 };
 
+// Path recording in device pixels, shared by the drawing calls and text.
+void PathMove(Path& p, PointF a);
+void PathLine(Path& p, PointF a);
+void PathClose(Path& p);
+void PathFigure(Path& p, const std::vector<PointF>& pts, bool closed);
+// Flattened Bézier pieces from p0 through the control triples (p0 itself not included).
+std::vector<PointF> FlattenBezier(PointF p0, const std::vector<PointF>& controls);
+
 struct DcState {
     int mapMode = MM_TEXT;
     POINT windowOrg{0, 0}, viewportOrg{0, 0};

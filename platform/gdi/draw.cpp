@@ -80,6 +80,8 @@ void FillDevice(Dc& dc, const std::vector<std::vector<PointF>>& contours, int fi
     dc.device->Fill(contours, fillMode, ink, dc.Clip());
 }
 
+}  // namespace
+
 // Path recording: points in device pixels.
 void PathMove(Path& p, PointF a) {
     p.points.push_back(a);
@@ -103,6 +105,8 @@ void PathFigure(Path& p, const std::vector<PointF>& pts, bool closed) {
     if (closed) PathClose(p);
 }
 
+namespace {
+
 std::vector<PointF> ToDevice(const Dc& dc, const POINT* pts, int n) {
     std::vector<PointF> out;
     out.reserve(std::max(n, 0));
@@ -123,6 +127,8 @@ void LinesFromCurrent(Dc& dc, const std::vector<PointF>& pts) {
     StrokeDevice(dc, line, false);
 }
 
+}  // namespace
+
 // Flattened Bézier pieces from p0 through the control triples.
 std::vector<PointF> FlattenBezier(PointF p0, const std::vector<PointF>& controls) {
     std::vector<PointF> out;
@@ -140,6 +146,8 @@ std::vector<PointF> FlattenBezier(PointF p0, const std::vector<PointF>& controls
     }
     return out;
 }
+
+namespace {
 
 // A shape: the interior with the brush, then the outline with the pen.
 // Raster operations that undo themselves when applied twice.

@@ -429,6 +429,43 @@ BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* out);
 int GetTextFaceA(HDC hdc, int size, char* out);
 int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std::intptr_t lParam, DWORD flags);
 
+// Glyph outlines: GGO_METRICS and GGO_BEZIER (every curve as cubic), y up from the origin.
+enum : UINT { GGO_METRICS = 0, GGO_NATIVE = 2, GGO_BEZIER = 3, GGO_UNHINTED = 0x100 };
+enum : WORD { TT_PRIM_LINE = 1, TT_PRIM_QSPLINE = 2, TT_PRIM_CSPLINE = 3 };
+enum : DWORD { TT_POLYGON_TYPE = 24 };
+struct FIXED {
+    WORD fract;
+    std::int16_t value;
+};
+struct POINTFX {
+    FIXED x, y;
+};
+struct TTPOLYGONHEADER {
+    DWORD cb;  // bytes of the contour, header included
+    DWORD dwType;
+    POINTFX pfxStart;
+};
+struct TTPOLYCURVE {
+    WORD wType;
+    WORD cpfx;
+    POINTFX apfx[1];
+};
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX, gmBlackBoxY;
+    POINT gmptGlyphOrigin;
+    std::int16_t gmCellIncX, gmCellIncY;
+};
+struct MAT2 {
+    FIXED eM11, eM12, eM21, eM22;
+};
+// The bytes the outline takes (size 0 or no buffer), or GDI_ERROR; only the identity matrix.
+DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                       const MAT2* matrix);
+// Fonts of a file for this process only (FR_PRIVATE); the count of faces added, 0 on failure.
+enum : DWORD { FR_PRIVATE = 0x10, FR_NOT_ENUM = 0x20 };
+int AddFontResourceExA(const char* file, DWORD flags, void* reserved);
+BOOL RemoveFontResourceExA(const char* file, DWORD flags, void* reserved);
+
 // ---- System ----
 enum : DWORD { VER_PLATFORM_WIN32_NT = 2 };
 struct OSVERSIONINFOA {

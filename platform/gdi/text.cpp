@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/fonts/fonts.h"
 #include "platform/fonts/glyphs.h"
 #include "platform/gdi/dc.h"
 #include "platform/text/text.h"
@@ -84,6 +85,36 @@ Laid Layout(const Dc& dc, const FontSetup& fs, const std::u16string& text, const
     return l;
 }
 
+// Text inside BeginPath and EndPath: the glyph outlines, flattened, as closed figures.
+// along and up are the device directions of the baseline and of the ascent.
+void OutlinesIntoPath(Dc& dc, const FontSetup& fs, const GlyphRun& run, PointF along, PointF up) {
+    const auto& file = fs.font->file;
+    for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+        std::vector<platform::fonts::OutlineContour> contours;
+        if (!platform::fonts::GlyphOutline(file.path, file.faceIndex, fs.em, fs.emWidth, run.glyphs[i], true,
+                                           &contours, nullptr))
+            continue;
+        const platform::fonts::GlyphPoint o = run.origins[i];
+        auto place = [&](platform::fonts::GlyphPoint g) {
+            return PointF{o.x + along.x * g.x + up.x * g.y, o.y + along.y * g.x + up.y * g.y};
+        };
+        for (const auto& contour : contours) {
+            PointF last = place(contour.start);
+            PathMove(dc.path, last);
+            for (const auto& seg : contour.segments) {
+                const PointF end = place(seg.end);
+                if (seg.curve) {
+                    for (const PointF& p : FlattenBezier(last, {place(seg.c1), place(seg.c2), end})) PathLine(dc.path, p);
+                } else {
+                    PathLine(dc.path, end);
+                }
+                last = end;
+            }
+            PathClose(dc.path);
+        }
+    }
+}
+
 BOOL DrawText16(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u16string& text, const INT* dx) {
     Dc* dc = LookupDc(hdc);
     if (!dc) return 0;
@@ -119,7 +150,7 @@ BOOL DrawText16(HDC hdc, int x, int y, UINT options, const RECT* rect, const std
         default: up = -fs.metrics.ascent; break;  // TA_TOP
     }
     const PointF start{origin.x + ux * along + vx * up, origin.y + uy * along + vy * up};
-    if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
+    if (dc->state.bkMode == OPAQUE && !(options & ETO_OPAQUE) && !dc->path.open) {
         const double a = fs.metrics.ascent, d = fs.metrics.descent;
         std::vector<PointF> box{{start.x + vx * a, start.y + vy * a},
                                 {start.x + ux * total + vx * a, start.y + uy * total + vy * a},
@@ -143,6 +174,10 @@ BOOL DrawText16(HDC hdc, int x, int y, UINT options, const RECT* rect, const std
         run.origins.push_back({start.x + ux * pen, start.y + uy * pen});
         run.turned.push_back(fs.vertical && Turned(text[i]));
         pen += laid.advances[i];
+    }
+    if (dc->path.open) {
+        OutlinesIntoPath(*dc, fs, run, {ux, uy}, {vx, vy});
+        return 1;
     }
     std::optional<Region> clip = dc->state.clip;
     if ((options & ETO_CLIPPED) && rect) {
@@ -199,10 +234,86 @@ BOOL Extent16(HDC hdc, const std::u16string& text, SIZE* out) {
     return 1;
 }
 
+FIXED ToFixed(double v) {
+    const long f = std::lround(v * 65536.0);
+    return {static_cast<WORD>(f & 0xFFFF), static_cast<std::int16_t>(f >> 16)};
+}
+
+// The outline records of GGO_BEZIER: per contour a header, then runs of lines
+// (TT_PRIM_LINE) and of cubic triples (TT_PRIM_CSPLINE).
+std::vector<unsigned char> BezierRecords(const std::vector<platform::fonts::OutlineContour>& contours) {
+    std::vector<unsigned char> out;
+    auto put = [&out](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    auto fx = [](platform::fonts::GlyphPoint p) { return POINTFX{ToFixed(p.x), ToFixed(p.y)}; };
+    for (const auto& contour : contours) {
+        const std::size_t head = out.size();
+        TTPOLYGONHEADER h{0, TT_POLYGON_TYPE, fx(contour.start)};
+        put(&h, sizeof h);
+        const auto& segs = contour.segments;
+        for (std::size_t i = 0; i < segs.size();) {
+            const bool curve = segs[i].curve;
+            std::vector<POINTFX> pts;
+            for (; i < segs.size() && segs[i].curve == curve; ++i) {
+                if (curve) {
+                    pts.push_back(fx(segs[i].c1));
+                    pts.push_back(fx(segs[i].c2));
+                }
+                pts.push_back(fx(segs[i].end));
+            }
+            const WORD kind = curve ? TT_PRIM_CSPLINE : TT_PRIM_LINE;
+            const WORD count = static_cast<WORD>(pts.size());
+            put(&kind, sizeof kind);
+            put(&count, sizeof count);
+            put(pts.data(), pts.size() * sizeof(POINTFX));
+        }
+        const DWORD cb = static_cast<DWORD>(out.size() - head);
+        std::memcpy(out.data() + head, &cb, sizeof cb);
+    }
+    return out;
+}
+
 }  // namespace
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
+
+DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                       const MAT2* matrix) {
+    constexpr DWORD kError = static_cast<DWORD>(GDI_ERROR);
+    Dc* dc = LookupDc(hdc);
+    if (!dc || !matrix) return kError;
+    const MAT2& m = *matrix;
+    const bool identity = m.eM11.value == 1 && m.eM11.fract == 0 && m.eM22.value == 1 && m.eM22.fract == 0 &&
+                          m.eM12.value == 0 && m.eM12.fract == 0 && m.eM21.value == 0 && m.eM21.fract == 0;
+    const UINT kind = format & ~GGO_UNHINTED;
+    if (!identity || (kind != GGO_METRICS && kind != GGO_BEZIER)) return kError;
+    FontSetup fs;
+    if (!Setup(*dc, &fs)) return kError;
+    const auto& file = fs.font->file;
+    const unsigned glyph = platform::fonts::GlyphIndex(file.path, file.faceIndex, ch);
+    std::vector<platform::fonts::OutlineContour> contours;
+    platform::fonts::GlyphOutlineInfo info;
+    if (!platform::fonts::GlyphOutline(file.path, file.faceIndex, fs.em, fs.emWidth, glyph,
+                                       (format & GGO_UNHINTED) == 0, &contours, &info))
+        return kError;
+    if (metrics) {
+        const bool blank = contours.empty();
+        metrics->gmBlackBoxX = blank ? 1 : static_cast<UINT>(std::max(1.0, std::ceil(info.right - info.left)));
+        metrics->gmBlackBoxY = blank ? 1 : static_cast<UINT>(std::max(1.0, std::ceil(info.top - info.bottom)));
+        metrics->gmptGlyphOrigin = {static_cast<LONG>(std::floor(info.left)), static_cast<LONG>(std::ceil(info.top))};
+        metrics->gmCellIncX = static_cast<std::int16_t>(std::lround(info.advance));
+        metrics->gmCellIncY = 0;
+    }
+    if (kind == GGO_METRICS) return 0;
+    const std::vector<unsigned char> records = BezierRecords(contours);
+    if (size == 0 || !buffer) return static_cast<DWORD>(records.size());
+    if (size < records.size()) return kError;
+    std::memcpy(buffer, records.data(), records.size());
+    return static_cast<DWORD>(records.size());
+}
 
 HFONT CreateFontIndirectA(const LOGFONTA* lf) {
     if (!lf) return nullptr;
@@ -339,4 +450,15 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
         }
     }
     return last;
+}
+
+int AddFontResourceExA(const char* file, DWORD flags, void*) {
+    // Only private fonts: fonts for the whole system are not ours to add.
+    if (!file || !(flags & FR_PRIVATE)) return 0;
+    return platform::fonts::AddPrivateFontFile(platform::text::ToUtf8(file));
+}
+
+BOOL RemoveFontResourceExA(const char* file, DWORD flags, void*) {
+    if (!file || !(flags & FR_PRIVATE)) return 0;
+    return platform::fonts::RemovePrivateFontFile(platform::text::ToUtf8(file)) ? 1 : 0;
 }

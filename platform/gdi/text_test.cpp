@@ -197,3 +197,93 @@ TEST(Text, EnumFontFamiliesExListsJapaneseFacesAndTheirVerticalForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records of GGO_BEZIER: per contour the start and the kinds of its pieces.
+struct OutlineWalk {
+    int contours = 0, lines = 0, cubics = 0;
+    bool valid = true;
+};
+
+OutlineWalk WalkOutline(const std::vector<unsigned char>& buf) {
+    OutlineWalk w;
+    std::size_t at = 0;
+    while (at < buf.size()) {
+        TTPOLYGONHEADER h;
+        std::memcpy(&h, buf.data() + at, sizeof h);
+        if (h.dwType != TT_POLYGON_TYPE || h.cb < sizeof h || at + h.cb > buf.size()) return w.valid = false, w;
+        ++w.contours;
+        for (std::size_t k = at + sizeof h; k < at + h.cb;) {
+            WORD kind, count;
+            std::memcpy(&kind, buf.data() + k, 2);
+            std::memcpy(&count, buf.data() + k + 2, 2);
+            if (kind == TT_PRIM_LINE) w.lines += count;
+            else if (kind == TT_PRIM_CSPLINE && count % 3 == 0) w.cubics += count / 3;
+            else w.valid = false;
+            k += 4 + count * sizeof(POINTFX);
+        }
+        at += h.cb;
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(Text, GlyphOutlinesComeAsCubicsFromTrueTypeAndCffFaces) {
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    for (const char* face : {"IPAGothic", "Nimbus Sans"}) {
+        Text t(Font(face, -100));
+        GLYPHMETRICS gm{};
+        const DWORD need = GetGlyphOutlineW(t.d.dc, 'O', GGO_BEZIER | GGO_UNHINTED, &gm, 0, nullptr, &identity);
+        ASSERT_NE(need, static_cast<DWORD>(GDI_ERROR)) << face;
+        ASSERT_GT(need, 0u) << face;
+        std::vector<unsigned char> buf(need);
+        EXPECT_EQ(GetGlyphOutlineW(t.d.dc, 'O', GGO_BEZIER | GGO_UNHINTED, &gm, need, buf.data(), &identity), need);
+        const OutlineWalk w = WalkOutline(buf);
+        EXPECT_TRUE(w.valid) << face;
+        EXPECT_EQ(w.contours, 2) << face;
+        EXPECT_GE(w.cubics, 4) << face;
+        EXPECT_GT(gm.gmBlackBoxX, 40u) << face;
+        EXPECT_GT(gm.gmCellIncX, 40) << face;
+        // A buffer too small and a turned matrix are refused.
+        EXPECT_EQ(GetGlyphOutlineW(t.d.dc, 'O', GGO_BEZIER, &gm, need - 1, buf.data(), &identity),
+                  static_cast<DWORD>(GDI_ERROR));
+        const MAT2 turned{{0, 0}, {0, 1}, {0, -1}, {0, 0}};
+        EXPECT_EQ(GetGlyphOutlineW(t.d.dc, 'O', GGO_BEZIER, &gm, 0, nullptr, &turned), static_cast<DWORD>(GDI_ERROR));
+    }
+}
+
+TEST(Text, TextInsideAPathBecomesClosedFiguresAndDrawsNothing) {
+    Text t(Font("IPAGothic", -60));
+    BeginPath(t.d.dc);
+    ASSERT_TRUE(TextOutA(t.d.dc, 20, 100, "AO", 2));
+    EndPath(t.d.dc);
+    EXPECT_EQ(Ink(t.d).right, INT_MIN);  // nothing drawn
+    ASSERT_TRUE(FlattenPath(t.d.dc));
+    const int n = GetPath(t.d.dc, nullptr, nullptr, 0);
+    ASSERT_GT(n, 8);
+    std::vector<POINT> pts(n);
+    std::vector<BYTE> types(n);
+    ASSERT_EQ(GetPath(t.d.dc, pts.data(), types.data(), n), n);
+    int figures = 0, closed = 0;
+    for (int i = 0; i < n; ++i) {
+        EXPECT_TRUE(types[i] == PT_MOVETO || (types[i] & ~PT_CLOSEFIGURE) == PT_LINETO) << i;  // flattened
+        if (types[i] == PT_MOVETO) ++figures;
+        if (types[i] & PT_CLOSEFIGURE) ++closed;
+        EXPECT_GE(pts[i].x, 20);
+        EXPECT_LE(pts[i].y, 101);  // above the baseline
+        EXPECT_GE(pts[i].y, 30);
+    }
+    EXPECT_EQ(figures, 4);
+    EXPECT_EQ(closed, 4);
+}
+
+TEST(Text, PrivateFontsAreAddedForThisProcessOnly) {
+    const char* file = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+    EXPECT_EQ(AddFontResourceExA(file, 0, nullptr), 0);  // the whole system's fonts are not ours
+    EXPECT_EQ(AddFontResourceExA("/nonexistent/font.ttf", FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(AddFontResourceExA(file, FR_PRIVATE, nullptr), 1);
+    EXPECT_TRUE(RemoveFontResourceExA(file, FR_PRIVATE, nullptr));
+    EXPECT_FALSE(RemoveFontResourceExA(file, FR_PRIVATE, nullptr));
+}

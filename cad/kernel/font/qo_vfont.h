@@ -194,6 +194,10 @@ protected:
     // coordinates times the scale. 0 when a path cannot be read.
     int MakeTrueTypeGlyphs();
     void MakePolyLine(const POINT* points, const BYTE* types, int count);
+    // Outline mode: one character's GGO_BEZIER records as cubic control polygons, offset
+    // by the origin (device units, y down).
+    void OutlineRun(HDC dc, const VlData& run, double ox, double oy);
+    void TTAnalizeTTPolygon(const unsigned char* data, DWORD size, double ox, double oy);
 
     const VfParam* m_pParam = nullptr;
     double m_dScale = 0.0;

@@ -327,6 +327,88 @@ TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
     EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
 }
 
+TEST(VFontTrueType, PathModeGivesClosedPolylinesPerCharacter) {
+    auto p = Param("A\x88\x9f");
+    p.FaceName = "IPAGothic";
+    p.CharSet = 128;
+    p.Width = 20.0;
+    p.Height = 40.0;
+    p.Space = 0.0;
+    CQoVFont font;
+    ASSERT_EQ(font.MakeData(&p, 1.0, 1), 1);
+    ASSERT_GE(font.GetVfCount(), 3);  // "A" has two figures, the kanji several
+    int heads = 0;
+    for (int i = 0; i < font.GetVfCount(); ++i) {
+        const DtElement& e = font.RefVfData()[i];
+        if (e.Kind != kDtElemPolyLineFirst) continue;
+        ++heads;
+        EXPECT_EQ(e.Elem.PolyLineFirst.Condition, kDtPolyClosed);
+        EXPECT_GE(e.Elem.PolyLineFirst.Count, 3);
+    }
+    EXPECT_GE(heads, 3);
+}
+
+// Outline mode: every contour a cubic control polygon (start plus three points a piece)
+// that ends where it starts, from a TrueType face and from a CFF OpenType face.
+TEST(VFontTrueType, OutlineModeGivesClosedCubicContours) {
+    struct Case {
+        const char* face;
+        const char* text;
+        int charset;
+    } cases[] = {{"IPAGothic", "AO\x88\x9f", 128}, {"Nimbus Sans", "AO", 0}};
+    for (const Case& c : cases) {
+        LOGFONTA lf{};
+        if (!CQoVFont::GetLogFont(c.face, &lf, c.charset)) {
+            ADD_FAILURE() << "face not installed: " << c.face;
+            continue;
+        }
+        auto p = Param(c.text, 15 | CQoVFont::kOutlines);
+        p.FaceName = c.face;
+        p.CharSet = static_cast<std::uint8_t>(c.charset);
+        p.Width = 50.0;
+        p.Height = 100.0;
+        p.Space = 0.0;
+        CQoVFont font;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 1), 1) << c.face;
+        int contours = 0, curved = 0;
+        for (int i = 0; i < font.GetVfCount(); ++i) {
+            const DtElement& e = font.RefVfData()[i];
+            if (e.Kind != 8) continue;
+            ++contours;
+            const int n = e.Elem.PolyLineFirst.Count;
+            ASSERT_GT(n, 3) << c.face;
+            EXPECT_EQ((n - 1) % 3, 0) << c.face;
+            std::vector<DPoint> pts(n);
+            for (int k = 0; k < std::min(n, 3); ++k) pts[k] = e.Elem.PolyLineFirst.Points[k];
+            for (int k = 3; k < n; ++k) pts[k] = font.RefVfData()[i + 1 + (k - 3) / 4].Elem.Points[(k - 3) % 4];
+            EXPECT_NEAR(pts.front().x, pts.back().x, 1e-9) << c.face;
+            EXPECT_NEAR(pts.front().y, pts.back().y, 1e-9) << c.face;
+            // A piece whose control points leave the chord is a real curve.
+            for (int k = 0; k + 3 < n; k += 3) {
+                const DPoint a = pts[k], b = pts[k + 1], d = pts[k + 3];
+                const double cross = (d.x - a.x) * (b.y - a.y) - (d.y - a.y) * (b.x - a.x);
+                if (std::fabs(cross) > 1e-6) ++curved;
+            }
+            // The glyphs stand above the baseline of the first line, within the text's cells.
+            for (const DPoint& q : pts) {
+                EXPECT_GT(q.x, -10.0) << c.face;
+                EXPECT_LT(q.x, 200.0) << c.face;
+            }
+        }
+        EXPECT_GE(contours, 4) << c.face;  // "A" 2, "O" 2
+        EXPECT_GT(curved, 0) << c.face;
+        // Underline and strike-out add one closed bar each to every run.
+        const int before = font.GetVfCount();
+        p.Style = CQoVFont::kUnderline | CQoVFont::kStrikeOut;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 1), 1) << c.face;
+        ASSERT_EQ(font.GetVfCount(), before + 4 * font.GetVlCount()) << c.face;  // per run
+        const DtElement& last = font.RefVfData()[font.GetVfCount() - 2];
+        EXPECT_EQ(last.Kind, kDtElemPolyLineFirst);
+        EXPECT_EQ(last.Elem.PolyLineFirst.Count, 4);
+        EXPECT_EQ(last.Elem.PolyLineFirst.Condition, kDtPolyClosed);
+    }
+}
+
 TEST(VFontBuiltIn, TheBuiltFontDrawsKanjiKanaAndLatin) {
     CQoVFont::SetBuiltInPath(nullptr);
     if (!std::ifstream(CQoVFont::BuiltInPath()))

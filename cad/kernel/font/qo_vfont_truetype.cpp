@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <vector>
 
@@ -13,6 +14,17 @@
 namespace {
 
 constexpr char kGdtFace[] = "qoSymbolGDT";
+// The element kind of a cubic Bezier control polygon: start, then three points per piece.
+constexpr int kBezierHead = 8;
+constexpr double kDefaultAscentRatio = 0.859;
+
+double FromFixed(const FIXED& f) {
+    return f.value + f.fract / 65536.0;
+}
+
+DPoint FromPointFx(const POINTFX& p) {
+    return {FromFixed(p.x), FromFixed(p.y)};
+}
 
 int FirstMatch(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, std::intptr_t user) {
     *reinterpret_cast<LOGFONTA*>(user) = *lf;
@@ -154,6 +166,118 @@ void CQoVFont::MakePolyLine(const POINT* points, const BYTE* types, int count) {
     emit();
 }
 
+void CQoVFont::TTAnalizeTTPolygon(const unsigned char* data, DWORD size, double ox, double oy) {
+    DWORD at = 0;
+    while (at + sizeof(TTPOLYGONHEADER) <= size) {
+        TTPOLYGONHEADER head;
+        std::memcpy(&head, data + at, sizeof head);
+        if (head.dwType != TT_POLYGON_TYPE || head.cb < sizeof head || head.cb > size - at) return;
+        const DWORD end = at + head.cb;
+        std::vector<DPoint> pts{FromPointFx(head.pfxStart)};
+        DWORD k = at + sizeof head;
+        while (k + 4 <= end) {
+            WORD kind, count;
+            std::memcpy(&kind, data + k, 2);
+            std::memcpy(&count, data + k + 2, 2);
+            k += 4;
+            if (k + static_cast<DWORD>(count) * sizeof(POINTFX) > end) break;
+            std::vector<DPoint> rec(count);
+            for (WORD i = 0; i < count; ++i) {
+                POINTFX p;
+                std::memcpy(&p, data + k + i * sizeof p, sizeof p);
+                rec[i] = FromPointFx(p);
+            }
+            k += static_cast<DWORD>(count) * sizeof(POINTFX);
+            if (kind == TT_PRIM_LINE) {
+                for (const DPoint& q : rec) {
+                    const DPoint from = pts.back();
+                    pts.insert(pts.end(), {from, q, q});
+                }
+            } else if (kind == TT_PRIM_QSPLINE) {
+                // Implied on-curve points halfway between off-curve ones; the last is on the curve.
+                for (WORD i = 0; i + 1 < count; ++i) {
+                    const DPoint a = pts.back(), b = rec[i];
+                    const DPoint c = i + 2 == count ? rec[i + 1]
+                                                    : DPoint{(rec[i].x + rec[i + 1].x) / 2, (rec[i].y + rec[i + 1].y) / 2};
+                    pts.insert(pts.end(), {{a.x + 2.0 / 3.0 * (b.x - a.x), a.y + 2.0 / 3.0 * (b.y - a.y)},
+                                           {c.x + 2.0 / 3.0 * (b.x - c.x), c.y + 2.0 / 3.0 * (b.y - c.y)},
+                                           c});
+                }
+            } else if (kind == TT_PRIM_CSPLINE) {
+                for (WORD i = 0; i + 2 < count; i += 3) pts.insert(pts.end(), {rec[i], rec[i + 1], rec[i + 2]});
+            }
+        }
+        std::uint16_t condition = 0;
+        if (pts.back().x != pts.front().x || pts.back().y != pts.front().y) {
+            const DPoint from = pts.back(), to = pts.front();
+            pts.insert(pts.end(), {from, to, to});
+            condition = 1;
+        }
+        if (pts.size() > 3) {
+            for (DPoint& q : pts) q = {q.x + ox, q.y - oy};
+            AddVfDataPolyLine(pts.data(), static_cast<int>(pts.size()), condition, kBezierHead);
+        }
+        at = end;
+    }
+}
+
+void CQoVFont::OutlineRun(HDC dc, const VlData& run, double ox, double oy) {
+    TEXTMETRICA tm{};
+    const double ratio = GetTextMetricsA(dc, &tm) && tm.tmHeight > 0
+                             ? static_cast<double>(tm.tmAscent) / tm.tmHeight
+                             : kDefaultAscentRatio;
+    const double topX = ox, topY = -oy;  // the cell top, y up
+    // From the cell top down to the baseline, across the baseline.
+    const double drop = ratio * run.Height * m_dScale;
+    ox += drop * m_dSin;
+    oy += drop * m_dCos;
+    std::u16string units;
+    if (run.Flags & kRunWide) {
+        const auto* b = reinterpret_cast<const unsigned char*>(run.pText);
+        for (int k = 0; k < run.nUnits; ++k) units.push_back(static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8)));
+    } else {
+        units = platform::text::ToUtf16(std::string_view(run.pText, static_cast<std::size_t>(run.nUnits)));
+    }
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    std::vector<unsigned char> buffer;
+    double advance = 0.0;
+    for (const char16_t unit : units) {
+        UINT ch = unit;
+        if (ch == 0xFF08) ch = '(';
+        else if (ch == 0xFF09) ch = ')';
+        else if (ch >= 0xE041 && ch <= 0xE0FE) ch -= 0xE000;
+        GLYPHMETRICS gm{};
+        const DWORD format = GGO_BEZIER | GGO_UNHINTED;
+        const DWORD need = GetGlyphOutlineW(dc, ch, format, &gm, 0, nullptr, &identity);
+        // A failed outline skips the character; the origin still moves on.
+        if (need != static_cast<DWORD>(GDI_ERROR) && need > 0) {
+            buffer.resize(need);
+            if (GetGlyphOutlineW(dc, ch, format, &gm, need, buffer.data(), &identity) == need)
+                TTAnalizeTTPolygon(buffer.data(), need, ox, oy);
+        }
+        const WCHAR w = unit;
+        SIZE size{};
+        GetTextExtentPoint32W(dc, &w, 1, &size);
+        ox += size.cx * m_dCos;
+        oy -= size.cx * m_dSin;
+        advance += size.cx;
+    }
+    // Underline and strike-out as closed bars of 5 % of the height, along the baseline.
+    const double tmHeight = tm.tmHeight > 0 ? tm.tmHeight : run.Height * m_dScale;
+    const double thick = 0.05 * run.Height * m_dScale;
+    auto bar = [&](double below) {
+        const double ux = m_dCos, uy = m_dSin, nx = -m_dSin, ny = m_dCos;
+        const DPoint a{topX - nx * below, topY - ny * below};
+        const DPoint box[4] = {a,
+                               {a.x + ux * advance, a.y + uy * advance},
+                               {a.x + ux * advance + nx * thick, a.y + uy * advance + ny * thick},
+                               {a.x + nx * thick, a.y + ny * thick}};
+        AddVfDataPolyLine(box, 4, kDtPolyClosed, kDtElemPolyLineFirst);
+    };
+    if (m_pParam->Style & kUnderline) bar(tmHeight);
+    if (m_pParam->Style & kStrikeOut) bar(tmHeight / 2.0 + thick / 2.0);
+}
+
 int CQoVFont::MakeTrueTypeGlyphs() {
     const VfParam& p = *m_pParam;
     MeasureDC dc(p.hDC);
@@ -185,6 +309,13 @@ int CQoVFont::MakeTrueTypeGlyphs() {
         const HGDIOBJ oldFont = SelectObject(dc.dc, run.hFont);
         SetTextCharacterExtra(dc.dc, static_cast<int>(std::trunc(m_dScale * p.Space)));
         const bool wide = (run.Flags & kRunWide) != 0;
+        if (p.Flags & kOutlines) {
+            OutlineRun(dc.dc, run, ox, oy);
+            SetTextCharacterExtra(dc.dc, 0);
+            SelectObject(dc.dc, oldFont);
+            run.nElem = static_cast<int>(m_elems.size() - before);
+            continue;
+        }
         for (int k = 0; k < run.nUnits;) {
             int units = 1;
             WCHAR unit = 0;
