@@ -163,7 +163,7 @@ int CQoDrag::Disp(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
     m_pFigDisp = fig;
     const int temp = source->Add(*shown, -1);
     if (temp < 0) return 0;
-    const int r = Disp2(m_pFigSrc, temp, layer, point, erase);
+    const int r = Disp2(m_pFigSrc, source->GetAt(temp)->GetNo(), layer, point, erase);
     source->Remove(temp);
     m_nDragView = view;
     SetFig(fig);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/golden_image_testing.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
@@ -165,6 +166,51 @@ TEST(Drag, MovedSetDrawsItsGoldenAndARepaintBringsItBack) {
     ASSERT_EQ(drag.Draw(), 1);
     EXPECT_EQ(s.Bytes(), shown);
     drag.Erase();
+    EXPECT_EQ(s.Bytes(), blank);
+}
+
+// The records of a figure without a view of its own, dragged over another figure's
+// window: the image equals the same elements dragged in that figure, and the erase
+// takes it away.
+TEST(Drag, RecordsOfOneFigureShowInAnothersView) {
+    CTestViewFig source;
+    CQoLayer layer;
+    layer.SetName("0");
+    source.layers.Add(layer, 0);
+    ASSERT_GE(source.dtbs.Add(new CQoDtb("STANDARD DTB")), 0);
+    const DtLine lines[] = {{{10, 10}, {60, 30}}, {{10, 40}, {40, 80}}};
+    const LinAttr attr{};
+    for (const DtLine& l : lines) ASSERT_GT(source.dtbs.Write(0, 0, l, attr), 0);
+
+    DragScene s;
+    const auto blank = s.Bytes();
+    const DPoint base{10, 10};
+    CQoElemArray elems;
+    for (const DtLine& l : lines) elems.AddDt(&l, 0);
+    std::vector<unsigned char> expected;
+    {
+        CQoDrag drag;
+        drag.SetPrll(nullptr, &base, 0, 0, 0);
+        drag.SetElem(&elems, 0);
+        DPoint cursor{100, 50};
+        ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+        expected = s.Bytes();
+        drag.Erase();
+    }
+    ASSERT_NE(expected, blank);
+
+    CQoDrag drag;
+    drag.SetPrll(nullptr, &base, 0, 0, 0);
+    drag.SetElem(&source, source.dtbs.GetPtr(0), nullptr, 0);
+    DPoint cursor{100, 50};
+    ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+    EXPECT_EQ(drag.GetDrawCount(), 2);
+    EXPECT_EQ(drag.GetDispFig(), &s.fig);
+    EXPECT_EQ(drag.GetFigSrc(), &source);
+    EXPECT_EQ(s.Bytes(), expected);
+    // The temporary view is gone again.
+    EXPECT_EQ(source.views.GetCount(), 0);
+    ASSERT_EQ(drag.Erase(), 1);
     EXPECT_EQ(s.Bytes(), blank);
 }
 
