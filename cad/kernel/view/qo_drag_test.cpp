@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -212,6 +213,53 @@ TEST(Drag, RecordsOfOneFigureShowInAnothersView) {
     EXPECT_EQ(source.views.GetCount(), 0);
     ASSERT_EQ(drag.Erase(), 1);
     EXPECT_EQ(s.Bytes(), blank);
+}
+
+// The line (10, 0)-(20, 0) rotated or scaled at a cursor: where the view receives it.
+struct RecordedDrag {
+    CTestViewFig fig;
+    std::vector<RecordedCall> log;
+    CQoElemArray elems;
+    RecordedDrag() {
+        CQoLayer layer;
+        layer.SetName("0");
+        fig.layers.Add(layer, 0);
+        fig.views.Add(new CRecordingView(&log), 0);
+        const DtLine line{{10, 0}, {20, 0}};
+        elems.AddDt(&line, 0);
+    }
+    std::vector<double> Line(CQoDrag& drag, DPoint cursor) {
+        drag.SetElem(&elems, 0);
+        log.clear();
+        EXPECT_EQ(drag.Disp(&fig, 0, -1, &cursor, 0), 1);
+        EXPECT_EQ(log.size(), 1u);
+        drag.Erase();
+        return log.empty() ? std::vector<double>{} : log[0].v;
+    }
+};
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+}
+
+TEST(Drag, RotationFollowsTheCursorAndStillDrawsWithTheCursorOnTheCentre) {
+    RecordedDrag r;
+    CQoDrag drag;
+    const DPoint centre{0, 0};
+    drag.SetRote(nullptr, &centre, 0, 0);
+    ExpectNear(r.Line(drag, {0, 10}), {0, 10, 0, 20});
+    // On the centre the cursor is pushed along the start angle: no turn.
+    ExpectNear(r.Line(drag, {0, 0}), {10, 0, 20, 0});
+}
+
+TEST(Drag, ScalingWithoutWidthOrHeightScalesBothAxesAlike) {
+    RecordedDrag r;
+    CQoDrag drag;
+    const DRect rect{{0, 0}, {10, 10}};
+    drag.SetZoom(nullptr, &rect, 0, 0, 0, 0);
+    // The cursor lies twice the diagonal from the first corner.
+    ExpectNear(r.Line(drag, {0, 2 * std::hypot(10.0, 10.0)}), {20, 0, 40, 0});
 }
 
 }  // namespace
