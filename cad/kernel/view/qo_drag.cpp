@@ -14,7 +14,9 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/edit/qo_entity_proc_base.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -44,15 +46,38 @@ double Direction(const DPoint& from, const DPoint& to) {
     return atan2d(to.y - from.y, to.x - from.x);
 }
 
+// The three operations on an in-memory record.
+struct RawOps {
+    DtbRecord* rec;
+    void SetLayNo(int layer) { rec->Rec.LayNo = static_cast<std::uint16_t>(layer); }
+    int Prll(const DPoint& v) { return qoPrllDtbRecord(&v, rec); }
+    int Rote(const DPoint* centre, double angle) { return qoRoteDtbRecord(centre, angle, rec); }
+    int Zoom(const DPoint& base, const DPoint& f, int flag) {
+        return qoZoomDtbRecord(&base, &f, flag, rec);
+    }
+};
+
+// The same through the record object, whose process may refuse or do the work.
+struct ObjectOps {
+    CQoDtbRecord* rec;
+    void SetLayNo(int layer) { rec->SetLayNo(layer); }
+    int Prll(const DPoint& v) { return rec->MovePrll(&v); }
+    int Rote(const DPoint* centre, double angle) { return rec->MoveRote(centre, angle); }
+    int Zoom(const DPoint& base, const DPoint& f, int flag) {
+        return rec->MoveZoom(&base, &f, static_cast<unsigned long>(flag));
+    }
+};
+
 }  // namespace
 
-CQoDrag::CQoDrag() {
+CQoDrag::CQoDrag() : m_pRecord(new CQoDtbRecord) {
     m_nColor = 0x30001;
     Reset(0);
 }
 
 CQoDrag::~CQoDrag() {
     Erase();
+    delete m_pRecord;
 }
 
 void CQoDrag::Reset(int erase) {
@@ -343,7 +368,7 @@ int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
 
 // ---- Records ----
 
-int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, const DtbRecord* rec,
+int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                         DtbLoopProc self) {
     if (rec->Rec.Etype == kEtypeNode)
         return dtb->LoopPtrChildLink(flags, 0xFFFF, rec, self, reinterpret_cast<long>(this));
@@ -353,28 +378,50 @@ int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, const DtbRecord* rec,
     if (ctrl == nullptr) return -1;
     ctrl->RefArrangeParam()->Init(m_pFigSrc, dtb, nullptr);
     const DPoint s2 = LayerScaleOf(m_pFigSrc, rec->Rec.LayNo);
+    if ((rec->Rec.Condition & kCondEntityProc) != 0 && n != 0) {
+        if (DrawByProcess(dtb, n, s2)) return 0;
+    }
     // A deep copy, so that the transform never touches the database's own points.
     CQoDtbRecord copy(*rec);
     DrawCopy(copy.GetDtbRecordPtr(), s2, false);
     return 0;
 }
 
-int CQoDrag::PrllFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t, const DtbRecord* rec,
-                      long data) {
-    return reinterpret_cast<CQoDrag*>(data)->RecordFunc(flags, dtb, rec, PrllFunc);
+bool CQoDrag::DrawByProcess(CQoDtb* dtb, std::uint32_t n, const DPoint& s2) {
+    CQoDtbCtrl* dtbs = m_pFigSrc != nullptr ? m_pFigSrc->GetDtbCtrl() : nullptr;
+    if (dtbs == nullptr) return false;
+    int no = -1;
+    for (int i = 0; i < dtbs->GetDtbCount(); ++i)
+        if (dtbs->GetPtr(i) == dtb) no = i;
+    // An unreadable record is passed by.
+    if (no < 0 || dtbs->Read(no, n, m_pRecord) == 0) return true;
+    CQoEntityProc* proc = m_pRecord->GetQoEntityProc(0);
+    if (proc == nullptr) return false;
+    ObjectOps ops{m_pRecord};
+    const int moved = Transform(ops, m_pRecord->GetDtbRecordPtr()->Rec.LayNo, s2, false);
+    // A move the record refuses shows the plain copy; the other kinds let the process draw
+    // what the transform left.
+    if (m_nDragKind == kDragMove && moved == 0) return false;
+    return proc->DrawElem(m_pRecord, m_pFigDisp->GetViewCtrl(), -1) != 0;
 }
 
-int CQoDrag::RoteFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t, const DtbRecord* rec,
+int CQoDrag::PrllFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                       long data) {
-    return reinterpret_cast<CQoDrag*>(data)->RecordFunc(flags, dtb, rec, RoteFunc);
+    return reinterpret_cast<CQoDrag*>(data)->RecordFunc(flags, dtb, n, rec, PrllFunc);
 }
 
-int CQoDrag::ZoomFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t, const DtbRecord* rec,
+int CQoDrag::RoteFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                       long data) {
-    return reinterpret_cast<CQoDrag*>(data)->RecordFunc(flags, dtb, rec, ZoomFunc);
+    return reinterpret_cast<CQoDrag*>(data)->RecordFunc(flags, dtb, n, rec, RoteFunc);
 }
 
-void CQoDrag::Transform(DtbRecord* copy, const DPoint& s2, bool element) const {
+int CQoDrag::ZoomFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
+                      long data) {
+    return reinterpret_cast<CQoDrag*>(data)->RecordFunc(flags, dtb, n, rec, ZoomFunc);
+}
+
+template <class Ops>
+int CQoDrag::Transform(Ops& ops, int layNo, const DPoint& s2, bool element) const {
     const DPoint& c = m_FixCursor;
     const DPoint& b = m_Base.Min;
     const double a0 = m_Base.Max.x;
@@ -384,42 +431,34 @@ void CQoDrag::Transform(DtbRecord* copy, const DPoint& s2, bool element) const {
     const DPoint sr = element ? DPoint{1, 1} : s2;
     switch (m_nDragKind) {
         case kDragMove: {
-            if (layer) copy->Rec.LayNo = static_cast<std::uint16_t>(m_nDragLayer);
-            const DPoint v = element && !layer ? DPoint{c.x - b.x, c.y - b.y}
-                                               : DPoint{c.x / s1.x - b.x / sr.x,
-                                                        c.y / s1.y - b.y / sr.y};
-            qoPrllDtbRecord(&v, copy);
-            break;
+            if (layer) ops.SetLayNo(m_nDragLayer);
+            const DPoint v{c.x / s1.x - b.x / sr.x, c.y / s1.y - b.y / sr.y};
+            return ops.Prll(v);
         }
         case kDragRotate: {
             const DPoint centre = Div(b, sr);
             if (!layer) {
-                const DPoint s3 = element ? DPoint{1, 1}
-                                          : LayerScaleOf(m_pFigDisp, copy->Rec.LayNo);
-                const double angle = Direction(centre, Div(c, s3)) - a0;
-                qoRoteDtbRecord(&centre, angle, copy);
-            } else {
-                const DPoint back{-centre.x, -centre.y};
-                qoPrllDtbRecord(&back, copy);
-                const double angle = Direction(b, c) - a0;
-                qoRoteDtbRecord(nullptr, angle, copy);
-                const DPoint to = Div(b, s1);
-                qoPrllDtbRecord(&to, copy);
+                const DPoint s3 = element ? DPoint{1, 1} : LayerScaleOf(m_pFigDisp, layNo);
+                return ops.Rote(&centre, Direction(centre, Div(c, s3)) - a0);
             }
-            break;
+            ops.Prll({-centre.x, -centre.y});
+            double angle = Direction(b, c) - a0;
+            if (!element && std::fabs(s2.x - s2.y) >= 1e-6)
+                angle = Direction({0, 0}, Div({c.x - b.x, c.y - b.y}, s2)) -
+                        CDtLine::ScaleAngle(a0, s2, 1);
+            ops.Rote(nullptr, angle);
+            return ops.Prll(Div(b, s1));
         }
-        case kDragScale: {
-            const DPoint base = Div(b, sr);
-            qoZoomDtbRecord(&base, &m_Factors, m_nScaleFlag, copy);
-            break;
-        }
+        case kDragScale:
+            return ops.Zoom(Div(b, sr), m_Factors, m_nScaleFlag);
         default:
-            break;
+            return 0;
     }
 }
 
 void CQoDrag::DrawCopy(DtbRecord* copy, const DPoint& s2, bool element) {
-    Transform(copy, s2, element);
+    RawOps ops{copy};
+    Transform(ops, copy->Rec.LayNo, s2, element);
     // Shown in every view, whatever segments the record keeps.
     copy->Rec.Segmap = 0;
     CQoViewCtrl* ctrl = m_pFigDisp != nullptr ? m_pFigDisp->GetViewCtrl() : nullptr;

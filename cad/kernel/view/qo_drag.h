@@ -15,6 +15,7 @@
 #include "platform/win/types.h"
 
 class CQoDtb;
+class CQoDtbRecord;
 struct DtbRecord;
 using DtbLoopProc = int (*)(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                             long data);
@@ -92,10 +93,17 @@ protected:
     static int RoteElemFunc(int index, const CQoElem& e, long attr, long data);
     static int ZoomElemFunc(int index, const CQoElem& e, long attr, long data);
     // The record walk shared by the three kinds: nodes recurse into their children.
-    int RecordFunc(std::uint32_t flags, CQoDtb* dtb, const DtbRecord* rec, DtbLoopProc self);
+    int RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
+                   DtbLoopProc self);
+    // Records with an entity process: read, transformed and drawn by the process; false
+    // when the plain copy must be drawn instead.
+    bool DrawByProcess(CQoDtb* dtb, std::uint32_t n, const DPoint& recLayerScale);
     // The transformed copy drawn; recLayerScale is the scale of the record's own layer.
     void DrawCopy(DtbRecord* copy, const DPoint& recLayerScale, bool element);
-    void Transform(DtbRecord* copy, const DPoint& recLayerScale, bool element) const;
+    // The kind's transform through ops (a raw record or a record object); the result of
+    // the last operation.
+    template <class Ops>
+    int Transform(Ops& ops, int layNo, const DPoint& recLayerScale, bool element) const;
     int ElemFunc(const CQoElem& e, long attr);
 
     CQoFig* m_pFigTarget = nullptr;
@@ -121,4 +129,5 @@ protected:
     int m_nShownCount = 0;
     platform::win::POINT m_OldCursor{0, 0};
     int m_nElemCount = 0;
+    CQoDtbRecord* m_pRecord = nullptr;  // owned; reads the records that have a process
 };
