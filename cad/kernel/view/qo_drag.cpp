@@ -30,7 +30,6 @@ namespace {
 constexpr unsigned kLockColour = 0x10;
 constexpr unsigned kLockLayer = 0x4;
 constexpr unsigned kLockWidth = 0x40;
-constexpr std::uint32_t kCondEntityProc = 0x80000000u;
 
 DPoint LayerScaleOf(const CQoFig* fig, int layer) {
     if (fig == nullptr || fig->GetLayerCtrl() == nullptr || layer < 0) return {1, 1};
@@ -378,7 +377,7 @@ int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const
     if (ctrl == nullptr) return -1;
     ctrl->RefArrangeParam()->Init(m_pFigSrc, dtb, nullptr);
     const DPoint s2 = LayerScaleOf(m_pFigSrc, rec->Rec.LayNo);
-    if ((rec->Rec.Condition & kCondEntityProc) != 0 && n != 0) {
+    if ((rec->Rec.Condition & kElemEntityProc) != 0 && n != 0) {
         if (DrawByProcess(dtb, n, s2)) return 0;
     }
     // A deep copy, so that the transform never touches the database's own points.

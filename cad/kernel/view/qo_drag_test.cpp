@@ -8,13 +8,30 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/golden_image_testing.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
 #include "platform/gdi/recording.h"
 #include "platform/gdi/surface.h"
 #include "platform/win/system/input_state.h"
+
+// A process that draws its records as a single point at the (moved) line's start.
+class CTestDragProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestDragProc)
+
+public:
+    int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* ctrl, int) override {
+        const DtLine& l = rec->GetDtbRecordPtr()->Kind.Line.Line;
+        const DPoint p = l.Start;
+        return ctrl->Draw(&p, 1, -1, 0);
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestDragProc, CQoEntityProc)
+static CQoEntityProcRuntime g_dragProc(VT_RUNTIME_CLASS(CTestDragProc));
 
 namespace {
 
@@ -260,6 +277,30 @@ TEST(Drag, ScalingWithoutWidthOrHeightScalesBothAxesAlike) {
     drag.SetZoom(nullptr, &rect, 0, 0, 0, 0);
     // The cursor lies twice the diagonal from the first corner.
     ExpectNear(r.Line(drag, {0, 2 * std::hypot(10.0, 10.0)}), {20, 0, 40, 0});
+}
+
+TEST(Drag, ARecordWithAProcessIsMovedAndDrawnByItsProcess) {
+    RecordedDrag r;
+    ASSERT_GE(r.fig.dtbs.Add(new CQoDtb("STANDARD DTB")), 0);
+    const DtLine line{{10, 0}, {20, 0}};
+    CQoElem elem(&line);
+    CQoDtbRecord rec;
+    ASSERT_NE(rec.SetDtElem(&elem, nullptr), 0);
+    const char data[4] = {1, 2, 3, 4};
+    rec.SetExAttr("CTestDragProc", data, sizeof data);
+    rec.GetDtbRecordPtr()->Rec.Condition |= kElemEntityProc;
+    ASSERT_GT(r.fig.dtbs.Write(0, rec), 0);
+
+    CQoDrag drag;
+    const DPoint base{10, 0};
+    drag.SetPrll(nullptr, &base, 0, 0, 0);
+    drag.SetElem(&r.fig, r.fig.dtbs.GetPtr(0), nullptr, 0);
+    DPoint cursor{15, 5};
+    r.log.clear();  // what the write showed
+    ASSERT_EQ(drag.Disp(&r.fig, 0, -1, &cursor, 0), 1);
+    ASSERT_EQ(r.log.size(), 1u);
+    EXPECT_EQ(r.log[0].what, "point");
+    ExpectNear({r.log[0].v[0], r.log[0].v[1]}, {15, 5});
 }
 
 }  // namespace
