@@ -15,11 +15,13 @@
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
-#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/win/system/input_state.h"
 
@@ -76,7 +78,47 @@ CQoDrag::CQoDrag() : m_pRecord(new CQoDtbRecord) {
 
 CQoDrag::~CQoDrag() {
     Erase();
+    CloseWork();
     delete m_pRecord;
+}
+
+CQoFig* CQoDrag::OpenWork() {
+    CloseWork();
+    if (m_pFigSrc == nullptr || m_pFigDisp == nullptr) return nullptr;
+    auto* work = dynamic_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject());
+    if (work == nullptr) return nullptr;
+    m_pFigWork = work;
+    const CQoFigInt* from = m_pFigSrc->GetFigInt();
+    const CQoFigInt* to = m_pFigDisp->GetFigInt();
+    const double k = from != nullptr && to != nullptr && !ZERO(to->GetUnit())
+                         ? from->GetUnit() / to->GetUnit()
+                         : 1.0;
+    work->Copy(*m_pFigDisp, 0x10790);
+    CQoProcCtrl ctrl;
+    if (ctrl.SetData(m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb) == 0) {
+        CloseWork();
+        return nullptr;
+    }
+    // A move of nothing: the copy stays where it is, only its units change.
+    const DPoint first = m_nDragKind == kDragScale ? DPoint{0, 0} : m_Base.Min;
+    if (!EQSCALE(k, 1.0)) {
+        const DPoint factors{k, k};
+        ctrl.SetZoom(first, &factors, 1);
+    }
+    ctrl.SetPrll(first, first);
+    CQoDtbCtrl* dtbs = work->GetDtbCtrl();
+    CQoDtb* dtb = dtbs != nullptr ? dtbs->GetPtr("STANDARD DTB") : nullptr;
+    if (dtb == nullptr) {
+        CloseWork();
+        return nullptr;
+    }
+    ctrl.Copy(work, dtb, 1);
+    return m_pFigWork;
+}
+
+void CQoDrag::CloseWork() {
+    delete m_pFigWork;
+    m_pFigWork = nullptr;
 }
 
 void CQoDrag::Reset(int erase) {
@@ -102,6 +144,7 @@ void CQoDrag::Reset(int erase) {
     m_nDragView = -1;
     m_nDrawCount = m_nShownCount = m_nElemCount = 0;
     m_OldCursor = {0, 0};
+    CloseWork();
 }
 
 int CQoDrag::FigClose(CQoFig* fig) {
@@ -133,8 +176,8 @@ void CQoDrag::SetRote(CQoFig* target, const DPoint* centre, double start, double
     m_nColor &= ~0x40000;
 }
 
-void CQoDrag::SetZoom(CQoFig* target, const DRect* rect, double width, double height,
-                      int rectMode, int flag) {
+void CQoDrag::SetZoom(CQoFig* target, const DRect* rect, double width, double height, int rectMode,
+                      int flag) {
     Erase();
     // The rubber's rectangle resets the whole object, the dragged set with it.
     CQoRubber::SetRect(nullptr, rect != nullptr ? &rect->Min : nullptr, 0.0, width, height,
@@ -180,14 +223,20 @@ int CQoDrag::Disp(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
         return r;
     }
     // Another figure: the source's elements through a temporary copy of the target's view.
-    CQoViewCtrl* source = m_pFigSrc->GetViewCtrl();
     CQoViewCtrl* target = fig->GetViewCtrl();
     CQoView* shown = target != nullptr ? target->GetView(view) : nullptr;
-    if (source == nullptr || shown == nullptr) return 0;
-    m_pFigDisp = fig;
+    if (shown == nullptr) return 0;
+    CQoViewCtrl* source = nullptr;
+    if (fig != GetFig() && fig != m_pFigSrc) {
+        m_pFigDisp = fig;
+        OpenWork();
+    }
+    CQoFig* drawn = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
+    if (drawn->GetViewCtrl() == nullptr) return 0;
+    source = drawn->GetViewCtrl();
     const int temp = source->Add(*shown, -1);
     if (temp < 0) return 0;
-    const int r = Disp2(m_pFigSrc, source->GetAt(temp)->GetNo(), layer, point, erase);
+    const int r = Disp2(drawn, source->GetAt(temp)->GetNo(), layer, point, erase);
     source->Remove(temp);
     m_nDragView = view;
     SetFig(fig);
@@ -252,8 +301,7 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
         m_FixCursor = {m_FixCursor.x * m_DragLayerScale.x, m_FixCursor.y * m_DragLayerScale.y};
     }
     const int changed = Fix(&m_FixCursor);
-    if (point != nullptr)
-        *point = Div(Div(m_FixCursor, m_DragLayerScale), cursorScale);
+    if (point != nullptr) *point = Div(Div(m_FixCursor, m_DragLayerScale), cursorScale);
 
     if (m_nDragKind != kDragScale && changed != 0 && IsSemiAutoAngle() != 0 &&
         !ZERO(GetSchDist())) {
@@ -272,13 +320,14 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
             auto* self = reinterpret_cast<CQoDrag*>(data);
             if (rec->Rec.Etype == kEtypeNode) {
                 std::uint32_t n = 0;
-                dtb->LoopPtrChildLink(0, 0xFFFF, rec,
-                                      [](std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord*,
-                                         long counter) -> int {
-                                          ++*reinterpret_cast<std::uint32_t*>(counter);
-                                          return 0;
-                                      },
-                                      reinterpret_cast<long>(&n));
+                dtb->LoopPtrChildLink(
+                    0, 0xFFFF, rec,
+                    [](std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord*,
+                       long counter) -> int {
+                        ++*reinterpret_cast<std::uint32_t*>(counter);
+                        return 0;
+                    },
+                    reinterpret_cast<long>(&n));
                 self->m_nElemCount += static_cast<int>(n);
             } else {
                 ++self->m_nElemCount;
@@ -317,9 +366,15 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
         }
     }
     switch (m_nDragKind) {
-        case kDragMove: Walk(PrllFunc, PrllElemFunc, reinterpret_cast<long>(this)); break;
-        case kDragRotate: Walk(RoteFunc, RoteElemFunc, reinterpret_cast<long>(this)); break;
-        default: Walk(ZoomFunc, ZoomElemFunc, reinterpret_cast<long>(this)); break;
+        case kDragMove:
+            Walk(PrllFunc, PrllElemFunc, reinterpret_cast<long>(this));
+            break;
+        case kDragRotate:
+            Walk(RoteFunc, RoteElemFunc, reinterpret_cast<long>(this));
+            break;
+        default:
+            Walk(ZoomFunc, ZoomElemFunc, reinterpret_cast<long>(this));
+            break;
     }
 
     ctrl->DrawSetLock(0, kLockColour);
@@ -339,6 +394,8 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
 }
 
 int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
+    if (m_pFigWork != nullptr && m_pFigWork->GetDtbCtrl() != nullptr)
+        return m_pFigWork->GetDtbCtrl()->DtbLoopPtr(0x101, 0, 0x3F, recordFn, data);
     if (m_pDtbSrc != nullptr) {
         if (m_bWorkDtb != 0) {
             // A temporary database is walked by its base links, the records read whole.
@@ -375,8 +432,9 @@ int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const
     ++m_nDrawCount;
     CQoViewCtrl* ctrl = m_pFigDisp != nullptr ? m_pFigDisp->GetViewCtrl() : nullptr;
     if (ctrl == nullptr) return -1;
-    ctrl->RefArrangeParam()->Init(m_pFigSrc, dtb, nullptr);
-    const DPoint s2 = LayerScaleOf(m_pFigSrc, rec->Rec.LayNo);
+    CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
+    ctrl->RefArrangeParam()->Init(source, dtb, nullptr);
+    const DPoint s2 = LayerScaleOf(source, rec->Rec.LayNo);
     if ((rec->Rec.Condition & kElemEntityProc) != 0 && n != 0) {
         if (DrawByProcess(dtb, n, s2)) return 0;
     }
@@ -387,7 +445,8 @@ int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const
 }
 
 bool CQoDrag::DrawByProcess(CQoDtb* dtb, std::uint32_t n, const DPoint& s2) {
-    CQoDtbCtrl* dtbs = m_pFigSrc != nullptr ? m_pFigSrc->GetDtbCtrl() : nullptr;
+    CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
+    CQoDtbCtrl* dtbs = source != nullptr ? source->GetDtbCtrl() : nullptr;
     if (dtbs == nullptr) return false;
     int no = -1;
     for (int i = 0; i < dtbs->GetDtbCount(); ++i)

@@ -78,6 +78,10 @@ public:
     int IsBreak();
 
 protected:
+    // The dragged set copied into a private figure in the display figure's units; null
+    // when there is nothing to copy or the copy fails.
+    CQoFig* OpenWork();
+    void CloseWork();
     using ElemProc = int (*)(int index, const CQoElem& e, long attr, long data);
     int Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase);
     // The walk of the dragged set with a record and an element callback; the callback's
@@ -129,5 +133,6 @@ protected:
     int m_nShownCount = 0;
     platform::win::POINT m_OldCursor{0, 0};
     int m_nElemCount = 0;
+    CQoFig* m_pFigWork = nullptr;
     CQoDtbRecord* m_pRecord = nullptr;  // owned; reads the records that have a process
 };

@@ -191,45 +191,55 @@ TEST(Drag, MovedSetDrawsItsGoldenAndARepaintBringsItBack) {
 // window: the image equals the same elements dragged in that figure, and the erase
 // takes it away.
 TEST(Drag, RecordsOfOneFigureShowInAnothersView) {
-    CTestViewFig source;
-    CQoLayer layer;
-    layer.SetName("0");
-    source.layers.Add(layer, 0);
-    ASSERT_GE(source.dtbs.Add(new CQoDtb("STANDARD DTB")), 0);
-    const DtLine lines[] = {{{10, 10}, {60, 30}}, {{10, 40}, {40, 80}}};
-    const LinAttr attr{};
-    for (const DtLine& l : lines) ASSERT_GT(source.dtbs.Write(0, 0, l, attr), 0);
+    // The source drawn in twice the target's unit arrives twice as large about the base.
+    for (const double unit : {1.0, 2.0}) {
+        SCOPED_TRACE(unit);
+        CTestViewFig source;
+        source.figInt.SetUnit(unit, 0, nullptr);
+        const DPoint base{10, 10};
+        CQoLayer layer;
+        layer.SetName("0");
+        source.layers.Add(layer, 0);
+        ASSERT_GE(source.dtbs.Add(new CQoDtb("STANDARD DTB")), 0);
+        const DtLine lines[] = {{{10, 10}, {60, 30}}, {{10, 40}, {40, 80}}};
+        const LinAttr attr{};
+        for (const DtLine& l : lines) ASSERT_GT(source.dtbs.Write(0, 0, l, attr), 0);
 
-    DragScene s;
-    const auto blank = s.Bytes();
-    const DPoint base{10, 10};
-    CQoElemArray elems;
-    for (const DtLine& l : lines) elems.AddDt(&l, 0);
-    std::vector<unsigned char> expected;
-    {
+        DragScene s;
+        const auto blank = s.Bytes();
+        CQoElemArray elems;
+        for (const DtLine& l : lines) {
+            const DtLine scaled{
+                {base.x + (l.Start.x - base.x) * unit, base.y + (l.Start.y - base.y) * unit},
+                {base.x + (l.End.x - base.x) * unit, base.y + (l.End.y - base.y) * unit}};
+            elems.AddDt(&scaled, 0);
+        }
+        std::vector<unsigned char> expected;
+        {
+            CQoDrag drag;
+            drag.SetPrll(nullptr, &base, 0, 0, 0);
+            drag.SetElem(&elems, 0);
+            DPoint cursor{100, 50};
+            ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+            expected = s.Bytes();
+            drag.Erase();
+        }
+        ASSERT_NE(expected, blank);
+
         CQoDrag drag;
         drag.SetPrll(nullptr, &base, 0, 0, 0);
-        drag.SetElem(&elems, 0);
+        drag.SetElem(&source, source.dtbs.GetPtr(0), nullptr, 0);
         DPoint cursor{100, 50};
         ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
-        expected = s.Bytes();
-        drag.Erase();
+        EXPECT_EQ(drag.GetDrawCount(), 2);
+        EXPECT_EQ(drag.GetDispFig(), &s.fig);
+        EXPECT_EQ(drag.GetFigSrc(), &source);
+        EXPECT_EQ(s.Bytes(), expected);
+        // The temporary view is gone again.
+        EXPECT_EQ(source.views.GetCount(), 0);
+        ASSERT_EQ(drag.Erase(), 1);
+        EXPECT_EQ(s.Bytes(), blank);
     }
-    ASSERT_NE(expected, blank);
-
-    CQoDrag drag;
-    drag.SetPrll(nullptr, &base, 0, 0, 0);
-    drag.SetElem(&source, source.dtbs.GetPtr(0), nullptr, 0);
-    DPoint cursor{100, 50};
-    ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
-    EXPECT_EQ(drag.GetDrawCount(), 2);
-    EXPECT_EQ(drag.GetDispFig(), &s.fig);
-    EXPECT_EQ(drag.GetFigSrc(), &source);
-    EXPECT_EQ(s.Bytes(), expected);
-    // The temporary view is gone again.
-    EXPECT_EQ(source.views.GetCount(), 0);
-    ASSERT_EQ(drag.Erase(), 1);
-    EXPECT_EQ(s.Bytes(), blank);
 }
 
 // The line (10, 0)-(20, 0) rotated or scaled at a cursor: where the view receives it.
