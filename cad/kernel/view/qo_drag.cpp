@@ -201,8 +201,8 @@ void CQoDrag::SetElem(CQoFig* fig, CQoDtb* dtb, int* numbers, int count) {
 }
 
 void CQoDrag::SetElem(CQoWorkDtb& work, int flag) {
-    SetElem(work.GetFig(), reinterpret_cast<CQoDtb*>(work.GetDtbTemp()), nullptr, 0);
-    m_bWorkDtb = flag != 0 || work.GetDtbTemp() != nullptr ? 1 : 0;
+    SetElem(work.GetFig(), work.GetDtbTemp(), nullptr, 0);
+    m_bWorkDtb = flag;
 }
 
 void CQoDrag::SetElem(CQoElemArray* elems, int attributeFlag) {
@@ -403,12 +403,17 @@ int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
                 DtbLoopProc fn;
                 long data;
                 CQoDtb* dtb;
-            } bridge{recordFn, data, m_pDtbSrc};
+                CQoDrag* self;
+            } bridge{recordFn, data, m_pDtbSrc, this};
             auto read = [](std::uint32_t flags, CQoDtbRecord* rec, long b) -> int {
                 const auto* br = reinterpret_cast<const Bridge*>(b);
-                return br->fn(flags, br->dtb, 0, rec->GetDtbRecordPtr(), br->data);
+                // The record object read by the walk serves the process path as it stands.
+                br->self->m_pGiven = rec;
+                const int r = br->fn(flags, br->dtb, 0, rec->GetDtbRecordPtr(), br->data);
+                br->self->m_pGiven = nullptr;
+                return r;
             };
-            return reinterpret_cast<CQoDtbTemp*>(m_pDtbSrc)->LoopBaseLinkRead(
+            return static_cast<CQoDtbTemp*>(m_pDtbSrc)->LoopBaseLinkRead(
                 kLoopFullRead, read, reinterpret_cast<long>(&bridge), 1);
         }
         if (m_pNumbers == nullptr || m_nNumbers <= 0)
@@ -435,7 +440,7 @@ int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const
     CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
     ctrl->RefArrangeParam()->Init(source, dtb, nullptr);
     const DPoint s2 = LayerScaleOf(source, rec->Rec.LayNo);
-    if ((rec->Rec.Condition & kElemEntityProc) != 0 && n != 0) {
+    if ((rec->Rec.Condition & kElemEntityProc) != 0 && (n != 0 || m_pGiven != nullptr)) {
         if (DrawByProcess(dtb, n, s2)) return 0;
     }
     // A deep copy, so that the transform never touches the database's own points.
@@ -445,14 +450,18 @@ int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const
 }
 
 bool CQoDrag::DrawByProcess(CQoDtb* dtb, std::uint32_t n, const DPoint& s2) {
-    CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
-    CQoDtbCtrl* dtbs = source != nullptr ? source->GetDtbCtrl() : nullptr;
-    if (dtbs == nullptr) return false;
-    int no = -1;
-    for (int i = 0; i < dtbs->GetDtbCount(); ++i)
-        if (dtbs->GetPtr(i) == dtb) no = i;
-    // An unreadable record is passed by.
-    if (no < 0 || dtbs->Read(no, n, m_pRecord) == 0) return true;
+    if (m_pGiven != nullptr) {
+        *m_pRecord = *m_pGiven;
+    } else {
+        CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
+        CQoDtbCtrl* dtbs = source != nullptr ? source->GetDtbCtrl() : nullptr;
+        if (dtbs == nullptr) return false;
+        int no = -1;
+        for (int i = 0; i < dtbs->GetDtbCount(); ++i)
+            if (dtbs->GetPtr(i) == dtb) no = i;
+        // An unreadable record is passed by.
+        if (no < 0 || dtbs->Read(no, n, m_pRecord) == 0) return true;
+    }
     CQoEntityProc* proc = m_pRecord->GetQoEntityProc(0);
     if (proc == nullptr) return false;
     ObjectOps ops{m_pRecord};

@@ -134,5 +134,7 @@ protected:
     platform::win::POINT m_OldCursor{0, 0};
     int m_nElemCount = 0;
     CQoFig* m_pFigWork = nullptr;
-    CQoDtbRecord* m_pRecord = nullptr;  // owned; reads the records that have a process
+    CQoDtbRecord* m_pRecord = nullptr;
+    // The record object a temporary database's walk has just read; null otherwise.
+    CQoDtbRecord* m_pGiven = nullptr;  // owned; reads the records that have a process
 };
