@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cad/kernel/font/qo_vfont.h"
+#include "cad/kernel/view/golden_image_testing.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view.h"
 #include "platform/gdi/dib_dc_testing.h"
@@ -169,4 +170,22 @@ TEST_F(ViewText, WideTextDrawsAsItsNarrowForm) {
     const auto image = TrueTypeImage(view, wide);
     EXPECT_FALSE(Blank(image));
     EXPECT_EQ(image, TrueTypeImage(view, "Aあ"));
+}
+
+// The built stroke font's kanji, kana and Latin strokes as the view draws them.
+TEST_F(ViewText, TheBuiltFontDrawsItsStrokes) {
+    const struct {
+        const char* text;
+        const char* golden;
+    } cases[] = {{"\x88\x9f", "stroke_font_a_kanji"}, {"\x82\xa0", "stroke_font_a_kana"}, {"A", "stroke_font_latin_a"}};
+    for (const auto& c : cases) {
+        CQoVFont::VfParam p = Text(80, {10, 10});
+        p.String = c.text;
+        DibDc dc(101, 101);
+        ASSERT_EQ(view.DrawBegin(dc.dc, 0), 1);
+        EXPECT_EQ(view.Draw(&p, 0), 1) << c.golden;
+        view.DrawEnd();
+        EXPECT_GT(dc.Count(0xFFFFFF), 0);
+        cad::kernel::view::testing::ExpectMatchesGolden(dc.bits, dc.width, dc.height, c.golden);
+    }
 }
