@@ -12,6 +12,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -22,8 +23,21 @@
 
 namespace {
 
-// The edit processes resolve the nodes; the arrange database has no packing yet.
-const QoResolveCalls kEditResolve{&CQoProcCtrl::ResolveDtb, nullptr};
+// The arrange database of a figure that has one loses the definitions no placement uses
+// any more; binding a controller to a figure without one would create it.
+int PackArrangeDtb(CQoFig* fig) {
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr) return 0;
+    bool found = false;
+    for (int i = 0; i < ctrl->GetDtbCount() && !found; ++i)
+        found = ctrl->GetPtr(i) != nullptr && ctrl->GetPtr(i)->GetName() == kArrangeDtbName;
+    if (!found) return 0;
+    CQoArrangeCtrl arrange(fig);
+    return arrange.Pack();
+}
+
+// The edit processes resolve the nodes and pack the arrange database.
+const QoResolveCalls kEditResolve{&CQoProcCtrl::ResolveDtb, &PackArrangeDtb};
 
 std::atomic<const QoHatchingCalls*> g_hatching{nullptr};
 std::atomic<const QoResolveCalls*> g_resolve{&kEditResolve};

@@ -11,6 +11,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -350,6 +351,25 @@ TEST_F(ResolvingWithTheEditProcesses, ResolveCopyResolvesOnlyTheCopy) {
     CQoCurveRec original;
     ASSERT_GE(fig.GetDtbCtrl()->Read(active, static_cast<std::uint32_t>(node), &original), 0);
     EXPECT_EQ(original.IsCurveRec(), 1);
+}
+
+TEST_F(ResolvingWithTheEditProcesses, ResolvePacksTheArrangeDatabaseOnlyWhereThereIsOne) {
+    EXPECT_EQ(CQoConverter::Resolve(&fig, nullptr), 1);
+    for (int i = 0; i < fig.GetDtbCtrl()->GetDtbCount(); ++i)
+        if (const CQoDtb* dtb = fig.GetDtbCtrl()->GetPtr(i))
+            EXPECT_NE(dtb->GetName(), kArrangeDtbName);  // none was made
+
+    CQoFig placed;
+    CQoArrangeCtrl arrange(&placed);
+    const int no = arrange.GetDtbNo();
+    _ArrangeExAttr a{};
+    a.Zoom = {1, 1};
+    ASSERT_NE(arrange.WriteBegin(no, 1, "U", 0, &a, nullptr), 0u);
+    placed.GetDtbCtrl()->Write(no, 1, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 2, 0, 0, 0, 0});
+    arrange.WriteEnd(no);
+    ASSERT_NE(arrange.Find("U"), 0u);
+    EXPECT_EQ(CQoConverter::Resolve(&placed, nullptr), 1);
+    EXPECT_EQ(arrange.Find("U"), 0u);  // no placement used it
 }
 
 }  // namespace
