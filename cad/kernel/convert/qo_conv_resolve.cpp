@@ -27,11 +27,7 @@ namespace {
 // any more; binding a controller to a figure without one would create it.
 int PackArrangeDtb(CQoFig* fig) {
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
-    if (ctrl == nullptr) return 0;
-    bool found = false;
-    for (int i = 0; i < ctrl->GetDtbCount() && !found; ++i)
-        found = ctrl->GetPtr(i) != nullptr && ctrl->GetPtr(i)->GetName() == kArrangeDtbName;
-    if (!found) return 0;
+    if (ctrl == nullptr || ctrl->IsExist(kArrangeDtbName) == 0) return 0;
     CQoArrangeCtrl arrange(fig);
     return arrange.Pack();
 }

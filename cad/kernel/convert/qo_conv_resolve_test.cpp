@@ -355,9 +355,7 @@ TEST_F(ResolvingWithTheEditProcesses, ResolveCopyResolvesOnlyTheCopy) {
 
 TEST_F(ResolvingWithTheEditProcesses, ResolvePacksTheArrangeDatabaseOnlyWhereThereIsOne) {
     EXPECT_EQ(CQoConverter::Resolve(&fig, nullptr), 1);
-    for (int i = 0; i < fig.GetDtbCtrl()->GetDtbCount(); ++i)
-        if (const CQoDtb* dtb = fig.GetDtbCtrl()->GetPtr(i))
-            EXPECT_NE(dtb->GetName(), kArrangeDtbName);  // none was made
+    EXPECT_EQ(fig.GetDtbCtrl()->IsExist(kArrangeDtbName), 0);  // none was made
 
     CQoFig placed;
     CQoArrangeCtrl arrange(&placed);
