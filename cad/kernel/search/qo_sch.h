@@ -179,7 +179,7 @@ public:
     void SetArrangeParam(const ArrangeParam* p) { m_ArrangeParam = *p; }
     void GetArrangeParam(ArrangeParam* out) const { *out = m_ArrangeParam; }
     const CQoArrangeParam& GetArrangeParam() const { return m_ArrangeParam; }
-    POINT& RefCursorOld() { return m_ptCursorOld; }
+    platform::win::POINT& RefCursorOld() { return m_ptCursorOld; }
     void SetElemMask(const CQoElemMask& mask);
     void SetElemMask(const ElemMask* mask);
     CQoElemMask& GetElemMask() { return m_maskElem; }
@@ -367,7 +367,7 @@ private:
     std::vector<::SchElem> m_arySchElem;
     std::uint32_t m_dwSchCond = 0;
     int m_nSchElemNum = 0;
-    POINT m_ptCursorOld{0, 0};
+    platform::win::POINT m_ptCursorOld{0, 0};
     DRect m_rectSch{{0.0, 0.0}, {0.0, 0.0}};
     CQoArrangeParam m_ArrangeParam;
     DtbLoopProc m_pfnCustam = nullptr;
