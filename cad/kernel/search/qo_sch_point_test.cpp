@@ -222,6 +222,36 @@ TEST(SchPointRecognition, FigureOriginAreaCornersAndGrid) {
     EXPECT_TRUE(Has(nearGrid, kSchKindGrid, {70, 80}));
 }
 
+TEST(SchPointRecognition, PolarGridPointsComeFromTheViewsWalk) {
+    cad::kernel::view::testing::RecordingFigure r;
+    tagDtGrid grid{};
+    grid.Type = 2;
+    grid.Base = {200, 200};
+    grid.Span = {90, 10};  // a quarter turn, 10 units out
+    r.fig.figInt.SetGridInfo(&grid);
+    DrawInfo info{};
+    r.fig.figInt.GetDrawInfo(&info);
+    info.DrawMask |= 0x4;
+    r.fig.figInt.SetDrawInfo(&info);
+    CQoLayer base;
+    base.SetName("base");
+    base.SetCondition(2);
+    r.fig.layerCtrl.Add(base, 1);
+    r.fig.layerCtrl.SetActive(1);
+    CQoSch sch(&r.fig, -1);
+    sch.SetView(0);
+    sch.SetMode(0, kSchRecogGrid);
+    const DPoint pick{200.3, 229.6};
+    ASSERT_EQ(sch.SchElem(-1, &pick, 1), 1);
+    ASSERT_EQ(sch.GetSchPointCount(), 1);
+    EXPECT_TRUE(Has(sch.GetDataSchPoint(), kSchKindGrid, {200, 230}));
+    // Without a view the walk has nothing to cover.
+    CQoSch blind(&r.fig, -1);
+    blind.SetMode(0, kSchRecogGrid);
+    ASSERT_EQ(blind.SchElem(-1, &pick, 1), 1);
+    EXPECT_EQ(blind.GetSchPointCount(), 0);
+}
+
 TEST(SchPointRecognition, EntryRulesOfAddedPoints) {
     Figure f;
     CQoSch sch(&f.fig, -1);
