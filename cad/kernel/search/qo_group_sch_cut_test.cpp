@@ -6,6 +6,8 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_group_sch.h"
 #include "cad/kernel/search/qo_group_sch_testing.h"
@@ -17,6 +19,13 @@ using cad::search::testing::GroupFigure;
 using cad::search::testing::kAttr;
 
 constexpr double kPi = 3.141592653589793;
+
+// A dimension's process: nodes that carry one decide by their children how they are cut.
+class CTestCutDimProc : public CQoEntityProc {
+    VT_DECLARE_DYNCREATE(CTestCutDimProc)
+};
+VT_IMPLEMENT_DYNCREATE(CTestCutDimProc, CQoEntityProc)
+CQoEntityProcRuntime g_cutDim(VT_RUNTIME_CLASS(CTestCutDimProc));
 
 class GroupCut : public GroupFigure {
 protected:
@@ -109,6 +118,78 @@ TEST_F(GroupCut, PiecesKeepLineEndShapesOnlyAtTheElementsOwnEnds) {
             // The touching vertex divides nothing: one piece inside the window.
             if (c.element == 2 && c.shape != 1 && !outside) EXPECT_EQ(pieces.size(), 1u) << what;
         }
+    }
+}
+
+TEST_F(GroupCut, DimensionNodesAreCopiedWholeSkippedOrDissolvedByTheirChildren) {
+    auto dimension = [&](std::vector<std::pair<DPoint, DPoint>> lines) {
+        std::uint32_t node = 0;
+        const int open = ctrl->WriteNodeBegin(no, 1, "BaseModule::Dimension::D", 0x20, &node);
+        for (const auto& [a, b] : lines) Line(a, b);
+        ctrl->WriteNodeEnd(no, open);
+        CQoDtbRecord dim = Read(node);
+        dim.SetEntityProc("CTestCutDimProc", nullptr, 0);
+        ctrl->Update(dim);
+        return static_cast<long>(node);
+    };
+    const long inside = dimension({{{2, 2}, {4, 2}}, {{2, 3}, {4, 3}}});
+    const long mixed = dimension({{{2, 5}, {4, 5}}, {{5, 6}, {15, 6}}});
+    const long outside = dimension({{{20, 2}, {24, 2}}});
+    const struct {
+        const char* what;
+        long node;
+        int shape;  // 1 polygon, 2 circle, 0 window
+        const char* name;  // of the node written, null for none
+        double length;     // of the children written
+    } cases[] = {
+        {"inside polygon", inside, 1, "BaseModule::Dimension::D", 4},
+        {"mixed polygon", mixed, 1, "BaseModule::Dimension::UnKnown", 7},
+        {"outside polygon", outside, 1, nullptr, 0},
+        {"inside circle", inside, 2, "BaseModule::Dimension::D", 4},
+        {"mixed circle", mixed, 2, "BaseModule::Dimension::UnKnown", 2 + std::sqrt(24.0)},
+        {"inside window", inside, 0, "BaseModule::Dimension::D", 4},
+        {"mixed window", mixed, 0, "BaseModule::Dimension::UnKnown", 7},
+    };
+    for (const auto& c : cases) {
+        CQoGroupSch g;
+        CQoWorkDtb target;
+        ASSERT_GE(target.Open(&fig), 0);
+        CQoDtbRecord node = Read(c.node);
+        CQoGroupSch::CutContext context{&g, nullptr, 1, nullptr, nullptr, 0, 0, &target};
+        if (c.shape == 0) {
+            context.CutShape = context.TestShape = &kWindow;
+            EXPECT_EQ(CQoGroupSch::AddElemCutFunc(kLoopFullRead, &node, reinterpret_cast<long>(&context)), 0);
+        } else if (c.shape == 1) {
+            context.CutShape = context.TestShape = &kPolygon;
+            EXPECT_EQ(CQoGroupSch::AddElemCutFunc2(kLoopFullRead, &node, reinterpret_cast<long>(&context)), 0);
+        } else {
+            context.CutShape = context.TestShape = &kCircle;
+            EXPECT_EQ(CQoGroupSch::AddElemCutFunc3(kLoopFullRead, &node, reinterpret_cast<long>(&context)), 0);
+        }
+        double children = 0.0;
+        const char* written = nullptr;
+        std::string name;
+        for (long n = 1; n <= target.GetCount(); ++n) {
+            CQoDtbRecord rec;
+            if (target.Read(static_cast<int>(n), &rec, nullptr, nullptr, nullptr, nullptr) < 0) continue;
+            if (rec.IsNodeType() != 0) {
+                name = rec.GetDtNode();
+                written = name.c_str();
+                // A dissolved node keeps neither its process nor its condition.
+                const bool dissolved = name == "BaseModule::Dimension::UnKnown";
+                EXPECT_EQ(rec.IsExAttrEmpty(), dissolved ? 1 : 0) << c.what;
+                EXPECT_EQ(rec.GetCondition() & 0x20u, dissolved ? 0u : 0x20u) << c.what;
+            } else {
+                EXPECT_EQ(rec.GetLevel(), 1u) << c.what;
+                children += rec.GetLength();
+            }
+        }
+        if (c.name == nullptr) {
+            EXPECT_EQ(written, nullptr) << c.what;
+        } else {
+            EXPECT_EQ(name, c.name) << c.what;
+        }
+        EXPECT_NEAR(children, c.length, 1e-9) << c.what;
     }
 }
 
