@@ -239,6 +239,39 @@ TEST_F(GroupCut, FullCircleOverOneSideGivesOneArcWithoutLineEnds) {
     EXPECT_EQ(piece.GetTipe(), 0);
 }
 
+TEST_F(GroupCut, EllipsesAreCutLikeArcs) {
+    // A full ellipse across the window's right side and an elliptic arc from outside in.
+    CQoDtbRecord full;
+    const DtEllipse e{{10, 5}, 3, 1.5, 0, 0, 360, kDtFull};
+    full.SetDtEllipse(&e);
+    const long ring = Write(full);
+    CQoDtbRecord half;
+    const DtEllipse h{{10, 5}, 3, 1.5, 0, 0, 180, 0};
+    half.SetDtEllipse(&h);
+    const long arc = Write(half);
+    for (long n : {ring, arc}) {
+        CDPointArray pts;
+        EXPECT_EQ(CQoGroupSch::GetCrossPointRect(&kWindow, Read(n), &pts), n == ring ? 2 : 1);
+        double parts[2] = {};
+        for (int outside = 0; outside < 2; ++outside) {
+            CQoGroupSch g;
+            CQoWorkDtb target;
+            target.Open(&fig);
+            CQoDtbRecord rec = Read(n);
+            ASSERT_EQ(g.CutElemWrite(&kWindow, &rec, &target, outside), 1);
+            const std::vector<Piece> pieces = Pieces(target);
+            ASSERT_EQ(pieces.size(), 1u) << n << " " << outside;
+            parts[outside] = pieces[0].length;
+            // The arc keeps the end shape at its own end, which lies inside.
+            if (n == arc) EXPECT_EQ(pieces[0].tipe, outside ? 0 : kAttr.Tipe);
+            if (n == arc) EXPECT_EQ(pieces[0].tips, outside ? kAttr.Tips : 0);
+            if (n == ring) EXPECT_EQ(pieces[0].tips + pieces[0].tipe, 0);
+        }
+        EXPECT_NEAR(parts[0], parts[1], 1e-6) << n;  // halves by symmetry
+        EXPECT_NEAR(parts[0] + parts[1], Read(n).GetLength(), 1e-6) << n;
+    }
+}
+
 TEST_F(GroupCut, ElementsThatCannotBeCutAreWrittenWhole) {
     CQoGroupSch g;
     CQoWorkDtb target;
