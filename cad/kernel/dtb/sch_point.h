@@ -14,13 +14,13 @@ struct VT_PACKED SchPoint {
     std::int32_t Kind;   // 1: a point entered as it stands
     std::int32_t LayNo;
     DPoint Point;
-    std::uint8_t Reserve24[8];
+    double Dist;  // from the pick point
     std::uint32_t Dtb1;     // first hit element's database (handle id), 0 none
     std::int32_t ElemNo1;   // 0 when there is no first element
-    std::uint8_t Reserve40[8];
+    double Dist1;  // the first element's hit distance
     std::uint32_t Dtb2;     // second hit element's database (handle id), 0 none
     std::int32_t ElemNo2;
-    std::uint8_t Reserve56[8];
+    double Dist2;
 };
 static_assert(sizeof(SchPoint) == 64 && offsetof(SchPoint, LayNo) == 4 &&
               offsetof(SchPoint, Point) == 8 && offsetof(SchPoint, Dtb1) == 32 &&
