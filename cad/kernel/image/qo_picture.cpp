@@ -208,3 +208,22 @@ const char* CQoPicture::GetNodeSuffix(int format) {
     default: return "BMP";
     }
 }
+
+_PictureExtraHeader* CQoPicture::FindEntry(std::uint32_t* length) const {
+    if (length != nullptr) *length = 0;
+    if (m_pRecord == nullptr) return nullptr;
+    std::uint32_t size = 0;
+    void* address = nullptr;
+    if (GetExtraData(m_pRecord->GetDtbCtrl(), GetInfo(), &size, &address) != 0) return nullptr;
+    // An entry too short for its head counts as none.
+    if (address == nullptr || size < kPictureHeaderBytes) return nullptr;
+    if (length != nullptr) *length = size;
+    return static_cast<_PictureExtraHeader*>(address);
+}
+
+_PictureExtraHeader* CQoPicture::GetPictureHeader(int own) {
+    if (m_pRecord == nullptr || own != 0) return &m_Header;
+    _PictureExtraHeader* entry = FindEntry(nullptr);
+    if (entry != nullptr) ++entry->UseCount;
+    return entry;
+}

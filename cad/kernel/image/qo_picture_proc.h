@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi.h"
 
 struct _PictureInfo;
+class CQoPicture;
 
 class CQoPictureProc : public CQoEntityProc {
     VT_DECLARE_DYNCREATE(CQoPictureProc)
@@ -82,6 +83,11 @@ protected:
     static POINT m_pntSortRef;
 
 private:
+    // Adds the search points of the image's lines near the pick (at most kMaxSnapPoints,
+    // nearest first) and of the image's corners within the window.
+    static void SnapToRaster(CQoPicture& pic, const DPoint& scale, const DPoint& pick, HBITMAP bitmap,
+                             CQoDtbRecord* rec, CQoSch* sch);
+
     // Attached to the figure's image entries between the before and after events of a
     // load or copy.
     CQoExtraDataVariable m_Extra;
