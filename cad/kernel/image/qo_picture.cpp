@@ -12,6 +12,26 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoPicture, CObject)
 
+namespace {
+
+// A figure file holds 0 in the image slot and the use count of every entry.
+void ClearEntrySlots(CQoExtraData& copy) {
+    CQoExtraDataVariable var(&copy);
+    auto pos = var.GetHeadPosition();
+    while (pos != nullptr) {
+        std::uint32_t length = 0;
+        void* data = var.GetNext(pos, &length);
+        if (data == nullptr || length < kPictureHeaderBytes) continue;
+        auto* entry = static_cast<_PictureExtraHeader*>(data);
+        entry->Handle = 0;
+        entry->UseCount = 0;
+    }
+}
+
+const bool g_clearsSlots = (CQoExtraData::SetStoreFilter(kPictureExtraName, ClearEntrySlots), true);
+
+}  // namespace
+
 CQoPicture::CQoPicture() { m_Info.Version = kPictureVersion; }
 
 CQoPicture::CQoPicture(CQoDtbRecord* rec) : CQoPicture() { Attach(rec); }

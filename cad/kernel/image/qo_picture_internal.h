@@ -52,4 +52,18 @@ bool AttachPicture(CQoPicture& pic, CQoDtbRecord* rec);
 // without a forced layer has its position divided by the scale first.
 bool PlacePicture(CQoPicture& pic, CQoDtbRecord* rec, const ArrangeParam* param, int* layer, DPoint* scale);
 
+// A point that raster snapping offers: in the record's coordinates (divided by the layer
+// scale), its distance from the pick, and whether it is a corner of the image.
+struct SnapPoint {
+    DPoint Point;
+    double Dist;
+    bool Corner;
+};
+// The points of the image's lines near the pick (thinned and traced in a window of
+// CQoDIB's navigation size around the pick pixel): at most 50, nearest first, then the
+// image's corners within the window. scale: the layer scale the picture's position takes;
+// pick in the same space; limit > 0 drops points farther than it.
+std::vector<SnapPoint> GetRasterSnapPoints(const CQoPicture& pic, HBITMAP bitmap, const DPoint& scale,
+                                           const DPoint& pick, double limit);
+
 }  // namespace cad::image::picture

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/edit/qo_entity_proc_base.h"
@@ -75,6 +76,8 @@ public:
 
     // The most points that raster snapping adds besides the bitmap's corners.
     static constexpr int kMaxSnapPoints = 50;
+    // Pixels nearest to the reference first (squared distance), in list order at a tie.
+    static void SortByDistance(std::vector<POINT>& points, POINT reference);
 
 protected:
     // The order of the snap points: nearer to m_pntSortRef first, the earlier of two at

@@ -235,11 +235,16 @@ int CQoPictureProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPo
     return Answer(0, sch, dist, out);
 }
 
-void CQoPictureProc::SnapToRaster(CQoPicture& pic, const DPoint& scale, const DPoint& pick, HBITMAP bitmap,
-                                  CQoDtbRecord* rec, CQoSch* sch) {
+namespace cad::image::picture {
+
+std::vector<SnapPoint> GetRasterSnapPoints(const CQoPicture& pic, HBITMAP bitmap, const DPoint& scale,
+                                           const DPoint& pick, double limit) {
+    std::vector<SnapPoint> result;
     const _PictureInfo* info = pic.GetInfo();
     int bw = 0, bh = 0, bits = 0;
-    GetBitmapSize(bitmap, &bw, &bh, &bits);
+    if (!GetBitmapSize(bitmap, &bw, &bh, &bits) || bw <= 0 || bh <= 0 || ZERO(info->Width) != 0 ||
+        ZERO(info->Height) != 0)
+        return result;
     const int white = CQoDIB::GetWhiteLevel() >= 1 && CQoDIB::GetWhiteLevel() <= 254 ? CQoDIB::GetWhiteLevel() : 160;
     const int window = std::clamp(CQoDIB::GetPropNaviPixels(), 16, 1024);
     const int thinType = CQoDIB::GetPropNaviThinType();
@@ -259,7 +264,7 @@ void CQoPictureProc::SnapToRaster(CQoPicture& pic, const DPoint& scale, const DP
     // The pick pixel: its column, and its row counted from the bottom of the image.
     const POINT pickPixel{static_cast<LONG>(std::clamp(std::trunc(u / pixelW), 0.0, bw - 1.0)),
                           static_cast<LONG>(std::clamp(std::trunc(v / pixelH), 0.0, bh - 1.0))};
-    const int topRow = bh - 1 - pickPixel.y;
+    const int topRow = bh - 1 - static_cast<int>(pickPixel.y);
     const int left = std::max(0, static_cast<int>(pickPixel.x) - window / 2);
     const int top = std::max(0, topRow - window / 2);
     const int right = std::min(bw, static_cast<int>(pickPixel.x) - window / 2 + window);
@@ -273,47 +278,61 @@ void CQoPictureProc::SnapToRaster(CQoPicture& pic, const DPoint& scale, const DP
         if (part.GetBitCount() != 1) part.ToMonoChrome(white);
         if (thinType != 1) part.DoThinning(0);
         const bool bottomUp = part.IsBottomup() != 0;
+        // The window's sides that are cuts, not the image's own edges.
+        const bool cutLeft = left > 0, cutRight = right < bw;
+        const bool cutLow = bottom < bh, cutHigh = top > 0;
         CQoRasVec tracer(part.GetBitmapHandle());
         if (tracer.MakePolyPoints(thinType == 1 ? 1 : 0) > 0) {
             for (POINT q : tracer.rGetPolyPoints()) {
                 q.x &= 0x7FFFFFFF;
-                // A point on the window's border is a cut, unless the border is the image's.
-                if ((q.x <= 0 && left > 0) || (q.x >= ww - 1 && right < bw) || (q.y <= 0 && (bottomUp ? bottom < bh : top > 0)) ||
-                    (q.y >= wh - 1 && (bottomUp ? top > 0 : bottom < bh)))
+                // Rows from the window's bottom.
+                const LONG up = bottomUp ? q.y : static_cast<LONG>(wh - 1) - q.y;
+                if ((q.x <= 0 && cutLeft) || (q.x >= ww - 1 && cutRight) || (up <= 0 && cutLow) ||
+                    (up >= wh - 1 && cutHigh))
                     continue;
-                // Into the image's column and bottom-up row.
-                const LONG row = bottomUp ? static_cast<LONG>(bh - bottom) + q.y : static_cast<LONG>(bh - 1 - top) - q.y;
-                points.push_back({left + q.x, row});
+                points.push_back({left + q.x, static_cast<LONG>(bh - bottom) + up});
             }
         }
     }
-    m_pntSortRef = pickPixel;
-    std::stable_sort(points.begin(), points.end(), _SortPointsByDistance);
+    CQoPictureProc::SortByDistance(points, pickPixel);
     std::vector<POINT> kept;
     for (const POINT& q : points) {
-        if (static_cast<int>(kept.size()) >= kMaxSnapPoints) break;
+        if (static_cast<int>(kept.size()) >= CQoPictureProc::kMaxSnapPoints) break;
         if (!kept.empty() && kept.back().x == q.x && kept.back().y == q.y) continue;
         kept.push_back(q);
     }
-    const int pointCount = static_cast<int>(kept.size());
-    for (const POINT corner : {POINT{0, 0}, POINT{bw - 1, 0}, POINT{bw - 1, bh - 1}, POINT{0, bh - 1}}) {
+    const int lineCount = static_cast<int>(kept.size());
+    const POINT corners[4] = {{0, 0}, {bw - 1, 0}, {bw - 1, bh - 1}, {0, bh - 1}};
+    for (const POINT& corner : corners) {
         if (std::abs(corner.x - pickPixel.x) <= window && std::abs(corner.y - pickPixel.y) <= window)
             kept.push_back(corner);
     }
-
-    const DPoint given = sch->GetDist();
-    const double limit = std::max(given.x, given.y);
     for (int i = 0; i < static_cast<int>(kept.size()); ++i) {
         const POINT& q = kept[static_cast<std::size_t>(i)];
         // Outlines run on the pixels' corners: their points are not moved to pixel centres.
-        const bool outline = thinType == 1 && i < pointCount;
+        const bool outline = thinType == 1 && i < lineCount;
         const double px = (outline ? q.x - 1 : q.x) * pixelW + (outline ? 0.0 : pixelW / 2.0) - info->HAnchor * w / 2.0;
         const double py = q.y * pixelH + (outline ? 0.0 : pixelH / 2.0) - info->VAnchor * h / 2.0;
         const DPoint world{at.x + px * cs - py * sn, at.y + px * sn + py * cs};
         const double d = std::hypot(world.x - pick.x, world.y - pick.y);
         if (limit > 0.0 && d > limit) continue;
-        const DPoint stored{world.x / scale.x, world.y / scale.y};
-        ::SchElem hit{rec->GetDtb(), rec->GetElemNo(), d};
-        sch->AddSchPoint(kSchKindOther, pic.GetInfo()->LayNo, &stored, &hit, nullptr);
+        result.push_back({{world.x / scale.x, world.y / scale.y}, d, i >= lineCount});
+    }
+    return result;
+}
+
+}  // namespace cad::image::picture
+
+void CQoPictureProc::SortByDistance(std::vector<POINT>& points, POINT reference) {
+    m_pntSortRef = reference;
+    std::stable_sort(points.begin(), points.end(), _SortPointsByDistance);
+}
+
+void CQoPictureProc::SnapToRaster(CQoPicture& pic, const DPoint& scale, const DPoint& pick, HBITMAP bitmap,
+                                  CQoDtbRecord* rec, CQoSch* sch) {
+    const DPoint given = sch->GetDist();
+    for (const SnapPoint& p : GetRasterSnapPoints(pic, bitmap, scale, pick, std::max(given.x, given.y))) {
+        ::SchElem hit{rec->GetDtb(), rec->GetElemNo(), p.Dist};
+        sch->AddSchPoint(kSchKindOther, pic.GetInfo()->LayNo, &p.Point, &hit, nullptr);
     }
 }
