@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "cad/kernel/calc/records.h"
 #include "platform/win/types.h"
@@ -27,8 +28,20 @@ static_assert(sizeof(SchPoint) == 64 && offsetof(SchPoint, LayNo) == 4 &&
               offsetof(SchPoint, ElemNo1) == 36 && offsetof(SchPoint, Dtb2) == 48 &&
               offsetof(SchPoint, ElemNo2) == 52);
 
-// The extended attribute under which an entered point keeps its hit.
+// The extended attributes under which an entered point and a selection group's point
+// keep their hit (the same 64 bytes).
 inline constexpr char kSchPointExAttrName[] = "CQoInputDtb::SCHPOINT";
+inline constexpr char kGroupSchPointExAttrName[] = "CQoGroupSch::SCHPOINT";
+
+// name is a record's 32-byte, NUL-padded extended-attribute name.
+inline bool IsSchPointExAttrName(const char* name) {
+    for (const char* known : {kSchPointExAttrName, kGroupSchPointExAttrName}) {
+        std::size_t i = 0;
+        while (i < 32 && known[i] != 0 && name[i] == known[i]) ++i;
+        if (known[i] == 0 && (i == 32 || name[i] == 0)) return true;
+    }
+    return false;
+}
 
 // The hit as a file holds it: the database slots cleared.
 inline SchPoint SchPointForFile(SchPoint hit) {

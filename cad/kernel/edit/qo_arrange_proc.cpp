@@ -1,5 +1,6 @@
 #include "cad/kernel/edit/qo_arrange_proc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/edit/qo_ocf_arrange.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_palette.h"
@@ -216,6 +218,26 @@ void TransformArea(CQoDtbRecord* rec, Op op) {
 
 }  // namespace
 
+namespace {
+
+// The stored value of a clip outline: pen (8 bits), colour (16 bits: 0 the pen's colour,
+// n colour n) and line style (8 bits), low byte first.
+int AreaPen(const CQoAreaElemArray& area) {
+    return static_cast<int>(area.m_nValue[0] & 0xFF);
+}
+int AreaColor(const CQoAreaElemArray& area) {
+    return static_cast<int>((area.m_nValue[0] >> 8) & 0xFFFF);
+}
+int AreaStyle(const CQoAreaElemArray& area) {
+    return static_cast<int>(area.m_nValue[0] >> 24);
+}
+void SetAreaColorStyle(CQoAreaElemArray* area, int colour, int style) {
+    area->m_nValue[0] = (area->m_nValue[0] & 0xFF) | (static_cast<std::uint32_t>(colour & 0xFFFF) << 8) |
+                        (static_cast<std::uint32_t>(style & 0xFF) << 24);
+}
+
+}  // namespace
+
 int CQoArrangeProc::IsTopLevelArrange(CQoDtbRecord* rec) {
     if (GetArrangeExAttr(rec) == nullptr) return 0;
     const CQoDtb* dtb = rec->GetDtb();
@@ -411,6 +433,11 @@ int CQoArrangeProc::CopyFigRecord(CQoDtbRecord* rec, CQoFigAttrConv* conv) {
         auto* ex = reinterpret_cast<_ArrangeExAttr2*>(attr);
         if (ex->Color >= 0) ex->Color = conv->GetColorDir(ex->Color);
     }
+    CQoAreaElemArray area;
+    if (GetAreaElemArray(attr, size, area) != 0) {
+        SetAreaColorStyle(&area, conv->GetColorDir(AreaColor(area)), conv->GetLineStyleDir(AreaStyle(area)));
+        SetAreaElemArray(*rec, area);
+    }
     return 0;
 }
 
@@ -494,6 +521,40 @@ int CQoArrangeProc::EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, Arr
     return 1;
 }
 
+namespace {
+
+// The clip outline's extent in the outer placement's coordinates.
+bool AreaExtent(CQoDtbRecord* node, const _ArrangeExAttr* attr, const ArrangeParam& r, CQoAreaElemArray& area,
+                DRect* out) {
+    DRect box{};
+    if (area.GetMaxRect(&box) == 0) return false;
+    DPoint corners[4] = {box.Min, {box.Max.x, box.Min.y}, box.Max, {box.Min.x, box.Max.y}};
+    const DPoint s1 = LayerScaleOf(node, r.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
+    const DPoint t{attr->Pos.x - attr->Base.x, attr->Pos.y - attr->Base.y};
+    DPoint move{0, 0};
+    if ((r.Cond & SMBCOND_LAYER) != 0 && (s1.x != s2.x || s1.y != s2.y))
+        move = {t.x * s1.x - t.x * s2.x, t.y * s1.y - t.y * s2.y};
+    const bool zoom = !((r.Zoom.x == 0 && r.Zoom.y == 0) || (r.Zoom.x == 1 && r.Zoom.y == 1));
+    const DPoint ts = ((r.Cond | attr->Cond) & SMBCOND_LAYER) != 0
+                          ? LayerScaleOf(node, r.LayNo != 0xFFFF ? r.LayNo : node->GetLayNo())
+                          : DPoint{1, 1};
+    const DPoint shift{(r.Pos.x - r.Base.x) * ts.x, (r.Pos.y - r.Base.y) * ts.y};
+    for (DPoint& p : corners) {
+        p = {p.x + move.x, p.y + move.y};
+        if (zoom) p = Scaled(p, r.Zoom);
+        if (r.Angle != 0) p = Rotated(p, r.Angle);
+        p = {p.x + shift.x, p.y + shift.y};
+    }
+    *out = DRect{corners[0], corners[0]};
+    for (const DPoint& p : corners) {
+        out->Min = {std::min(out->Min.x, p.x), std::min(out->Min.y, p.y)};
+        out->Max = {std::max(out->Max.x, p.x), std::max(out->Max.y, p.y)};
+    }
+    return true;
+}
+
+}  // namespace
+
 int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition,
                                CQoElemMask* mask, DRect* rect) {
     if (mask != nullptr) {
@@ -509,6 +570,8 @@ int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int
         rec->GetMaxRectChildElem(rect, minCondition, 0, mask, param);
         return 1;
     }
+    CQoAreaElemArray area;
+    const bool hasArea = GetAreaElemArray(stored, size, area) != 0;
     // Pen and colour play no part in extents.
     _ArrangeExAttr attr = *stored;
     attr.Cond &= ~SMBCOND_EXATTR2;
@@ -518,23 +581,94 @@ int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int
         cad::util::DebugOutput("CQoArrangeProc::GetMaxRect  リンクエラー\n");
         return 0;
     }
-    *rect = DRect{{1, 1}, {-1, -1}};
-    if (def.GetMaxRectChildElem(rect, minCondition, 1, mask, &p) == 0) return 0;
-    const unsigned layer = rec->GetLayNo() != 0xFFFF ? rec->GetLayNo() : param->LayNo;
-    if (param->Level == 0 && layer != 0xFFFF) {
-        const DPoint s = LayerScaleOf(rec, layer);
+    unsigned layer = rec->GetLayNo();
+    if (layer == 0xFFFF)
+        layer = param->LayNo;
+    else
+        p.LayNo = static_cast<std::uint16_t>(layer);
+    if (layer != 0xFFFF) {
+        const CQoLayerCtrl* layers = rec->GetLayerCtrl();
+        const CQoLayer* l = layers != nullptr ? layers->GetLayer(static_cast<int>(layer)) : nullptr;
+        if (l != nullptr && layers->IsActive(static_cast<int>(layer)) == 0 && l->GetCondition() < minCondition)
+            return 0;
+    }
+    if (hasArea) {
+        if (!AreaExtent(rec, stored, *param, area, rect)) return 0;
+        if (area.IsVisible() == 0) {
+            DRect content{{1, 1}, {-1, -1}};
+            if (def.GetMaxRectChildElem(&content, minCondition, 1, mask, &p) == 0) return 0;
+            rect->Min = {std::max(rect->Min.x, content.Min.x), std::max(rect->Min.y, content.Min.y)};
+            rect->Max = {std::min(rect->Max.x, content.Max.x), std::min(rect->Max.y, content.Max.y)};
+        }
+    } else {
+        *rect = DRect{{1, 1}, {-1, -1}};
+        if (def.GetMaxRectChildElem(rect, minCondition, 1, mask, &p) == 0) return 0;
+    }
+    const unsigned own = rec->GetLayNo();
+    if (param->Level == 0 && own != 0xFFFF) {
+        const DPoint s = LayerScaleOf(rec, own);
         rect->Min = DividedBy(rect->Min, s);
         rect->Max = DividedBy(rect->Max, s);
     }
     return 1;
 }
 
+namespace {
+
+// The outer placement, the layer-free draw layer and the layer lock lifted, for the time
+// a clip outline is drawn; all put back at the end of the scope.
+class OuterAreaScope {
+public:
+    OuterAreaScope(CQoViewCtrl* views, const ArrangeParam& outer, CQoDtbRecord* node)
+        : m_pViews(views), m_Inner(*views->RefArrangeParam()), m_uLock(views->DrawGetLock()),
+          m_nLayer(views->DrawGetLayer()) {
+        CQoArrangeParam o(outer);
+        // An outline on another layer scale than the outer placement's keeps its paper
+        // position.
+        if (o.LayNo != 0xFFFF) {
+            const DPoint s1 = LayerScaleOf(node, o.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
+            if (s1.x != s2.x || s1.y != s2.y) {
+                m_Move = {o.Pos.x * s1.x - o.Pos.x * s2.x, o.Pos.y * s1.y - o.Pos.y * s2.y};
+                o.Pos = {o.Pos.x + m_Move.x, o.Pos.y + m_Move.y};
+            }
+        }
+        views->SetArrangeParam(&o);
+        views->DrawSetLock(m_uLock & ~CQoViewCtrl::kLockLayer);
+        views->DrawSetLayer(-2);
+    }
+    ~OuterAreaScope() {
+        m_pViews->DrawSetLayer(m_nLayer);
+        m_pViews->DrawSetLock(m_uLock);
+        m_pViews->SetArrangeParam(&m_Inner);
+    }
+    OuterAreaScope(const OuterAreaScope&) = delete;
+    OuterAreaScope& operator=(const OuterAreaScope&) = delete;
+
+private:
+    CQoViewCtrl* m_pViews;
+    CQoArrangeParam m_Inner;
+    unsigned m_uLock;
+    int m_nLayer;
+    DPoint m_Move{0, 0};
+};
+
+void DrawArea(CQoViewCtrl* views, const CQoAreaElemArray& area, int colour, int style, int width) {
+    views->Draw(area, 0, area.GetCount(), colour, style, width);
+    if (const CDtLine* close = area.GetCloseLine()) views->Draw(static_cast<const DtLine*>(close), colour, style, width);
+}
+
+}  // namespace
+
 int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
     if (rec->IsDelete() != 0 || rec->IsNoDisp() != 0) return 1;
-    _ArrangeExAttr* attr = GetArrangeExAttr(rec);
+    std::uint32_t size = 0;
+    _ArrangeExAttr* attr = GetArrangeExAttr(rec, &size);
     if (attr == nullptr || views == nullptr) return 0;
+    CQoAreaElemArray area;
+    const bool hasArea = GetAreaElemArray(attr, size, area) != 0;
     const CQoArrangeParam saved(*views->RefArrangeParam());
     ArrangeParam* v = views->RefArrangeParam();
+    CQoOcfArrange* nested = views->GetOcfArrange();
     const _ArrangeExAttr kept = *attr;
     if (((v->Cond | attr->Cond) & SMBCOND_LAYER) != 0 && !IsSymbolNode(rec)) {
         const DPoint s = LayerScaleOf(rec, v->LayNo != 0xFFFF ? v->LayNo : rec->GetLayNo());
@@ -542,6 +676,7 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
         attr->Base = Scaled(attr->Base, s);
     }
     ArrangeParamInc(v, rec, attr);
+    if (nested != nullptr) nested->AddTransform(v, rec, attr, nullptr);
     attr->Pos = kept.Pos;
     attr->Base = kept.Base;
     DPoint base = attr->Base;
@@ -551,21 +686,80 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
     if (ReadDefinition(rec, attr, &def) == 0) {
         cad::util::DebugOutput("CQoArrangeProc::DrawElem  リンクエラー\n");
         views->SetArrangeParam(&saved);
+        if (nested != nullptr) nested->RemoveTransform(v);
         return 0;
     }
     UnitStep(v, &def);
+
+    // The placed content is clipped to its outline, drawn as a path under the outer
+    // placement.
+    const bool outerPath = hasArea && views->IsValidPath(1) != 0;
+    if (hasArea) {
+        if (outerPath) views->SavePath();
+        views->DrawFlush();
+        views->AbortPath(1);
+        {
+            OuterAreaScope outer(views, saved, rec);
+            views->BeginPath(1);
+            DrawArea(views, area, -1, -1, -1);
+            views->EndPath(1);
+        }
+        views->SelectClipPath(1, ALTERNATE, RGN_AND);
+    }
+
     // Pen and colour forced on the whole part: colour n is n, 0 the pen's colour.
     int lentColour = -1, pen = -1;
+    ColorInfo colours{};
+    if (CQoFigInt* fig = views->GetFigInt()) fig->GetColorInfo(&colours);
     if ((v->Cond & SMBCOND_EXATTR2) != 0) {
-        ColorInfo colours{};
-        if (CQoFigInt* fig = views->GetFigInt()) fig->GetColorInfo(&colours);
         if (v->Color > 0)
             lentColour = v->Color - 1;
         else if (v->Color == 0 && v->Pen >= 0 && v->Pen < 16)
             lentColour = colours.Pen[v->Pen].PenIndex;
         pen = v->Pen;
     }
+    // The layer the content draws on: none for content that ignores layer scales, the
+    // node's (or the forced one) for content that takes its layer from the placement.
+    const unsigned lock = views->DrawGetLock();
+    const int oldLayer = views->DrawGetLayer();
+    bool layerLent = false;
+    if ((attr->Cond & (SMBCOND_NOSCALE | SMBCOND_LAYER)) != 0) {
+        const int layer = (attr->Cond & SMBCOND_NOSCALE) != 0 ? -2
+                          : (v->Cond & SMBCOND_LAYER) != 0   ? static_cast<int>(v->LayNo)
+                                                             : static_cast<int>(rec->GetLayNo());
+        views->DrawSetLock(lock & ~CQoViewCtrl::kLockLayer);
+        views->DrawSetLayer(layer);
+        views->DrawSetLock(lock | CQoViewCtrl::kLockLayer);
+        layerLent = (lock & CQoViewCtrl::kLockLayer) == 0;
+    }
+    const int pathSaved = views->SavePath();
     qoDrawChildElemLent(views, &def, color, lentColour, pen, false);
+    if (pathSaved != 0) views->RestorePath();
+    if (layerLent) {
+        views->DrawSetLock(0u);
+        views->DrawSetLayer(oldLayer);
+    }
+    views->DrawSetLock(lock);
+
+    if (hasArea) {
+        views->DrawFlush();
+        views->SelectClipPath(0, ALTERNATE, RGN_AND);
+        views->AbortPath(1);
+        if (outerPath) views->RestorePath();
+        if (area.IsVisible() != 0 && (views->GetTypeDrawMode() != 1 || color >= 0)) {
+            const int areaPen = AreaPen(area);
+            int c = color;
+            if (c < 0) {
+                const int n = AreaColor(area);
+                c = n > 0 ? n - 1 : (areaPen < 16 ? colours.Pen[areaPen].PenIndex : 0);
+            }
+            OuterAreaScope outer(views, saved, rec);
+            if (areaPen < 16) views->DrawSetWidth(static_cast<double>(colours.Pen[areaPen].PenWidth), 1, 1, 1);
+            DrawArea(views, area, c, AreaStyle(area), -1);
+            views->DrawFlush();
+        }
+    }
     views->SetArrangeParam(&saved);
+    if (nested != nullptr) nested->RemoveTransform(v);
     return 1;
 }

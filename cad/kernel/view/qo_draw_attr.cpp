@@ -60,12 +60,12 @@ int CQoViewCtrl::TranslateDisplay(double width) const {
     return static_cast<int>(width * factor + 0.5);
 }
 
-int CQoViewCtrl::IsScaleXY() const { return EQSCALE(m_dLayerScaleX, m_dLayerScaleY) ? 0 : 1; }
+int CQoViewCtrl::IsScaleXY() const { return EQSCALE(m_LayerScale.x, m_LayerScale.y) ? 0 : 1; }
 
 double CQoViewCtrl::ScaleAngle(double angle) const {
     if (!IsScaleXY()) return angle;
     constexpr double kDegree = 3.14159265358979323846 / 180.0;
-    return std::atan2(std::sin(angle * kDegree) * m_dLayerScaleY / m_dLayerScaleX, std::cos(angle * kDegree)) /
+    return std::atan2(std::sin(angle * kDegree) * m_LayerScale.y / m_LayerScale.x, std::cos(angle * kDegree)) /
            kDegree;
 }
 
@@ -128,11 +128,11 @@ int CQoViewCtrl::DrawSetModal(unsigned mode, int view, int layer, int colour, in
     }
     if ((m_uDrawLock & kLockLayer) == 0 && layer != -1 && layer != m_nDrawLayer && GetLayerCtrl() != nullptr) {
         m_nDrawLayer = layer;
-        m_dLayerScaleX = m_dLayerScaleY = 1.0;
+        m_LayerScale = DPoint{1.0, 1.0};
         if (const CQoLayer* found = GetLayerCtrl()->GetLayer(layer)) {
             const QoLayerScale scale = found->GetScale();
-            m_dLayerScaleX = scale.x > 0 ? scale.x : 1.0;
-            m_dLayerScaleY = scale.y > 0 ? scale.y : 1.0;
+            m_LayerScale.x = scale.x > 0 ? scale.x : 1.0;
+            m_LayerScale.y = scale.y > 0 ? scale.y : 1.0;
         }
         changed = 1;
     }

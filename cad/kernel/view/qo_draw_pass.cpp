@@ -10,6 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/edit/qo_ocf_arrange.h"
 #include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -160,7 +161,10 @@ int CQoDrawPass::Ordinary(std::uint32_t n, const DtbRecord* rec) {
 }
 
 bool CQoDrawPass::StartTypeStep(std::uint32_t n, const DtbRecord* rec, CQoEntityProc** proc, int* layer) {
-    if (rec->Rec.Level == 0) ctrl->RefArrangeParam()->Init(ctrl->GetFig(), dtb, nullptr);
+    if (rec->Rec.Level == 0) {
+        ctrl->RefArrangeParam()->Init(ctrl->GetFig(), dtb, nullptr);
+        ctrl->GetOcfArrange()->Init(ctrl->GetFig(), dtb, 0);
+    }
     *proc = nullptr;
     if ((rec->Rec.Condition & kElemEntityProc) != 0) {
         bool failed = false;
@@ -235,6 +239,7 @@ int CQoViewCtrl::DrawBeginEx(int no, HDC dc, unsigned mode) {
     m_uDrawMode = mode;
     m_pDrawView = GetView(no);
     m_Arrange.Init(GetFig(), nullptr, nullptr);
+    m_pOcfArrange->Init(GetFig(), nullptr, 0);
 
     CQoFigInt* fig = GetFigInt();
     CQoLineStyleCtrl* styles = GetLineStyleCtrl();
@@ -275,7 +280,7 @@ int CQoViewCtrl::DrawEnd() {
     } else {
         for (int i = 0; i < GetCount(); ++i) m_aView.GetAt(i)->DrawEnd();
     }
-    m_dLayerScaleX = m_dLayerScaleY = 1.0;
+    m_LayerScale = DPoint{1.0, 1.0};
     m_pDrawView = nullptr;
     m_nDrawView = -1;
     m_nDrawLayer = -1;
@@ -284,6 +289,7 @@ int CQoViewCtrl::DrawEnd() {
     m_uSegMap = 0;
     m_nDrawNest = 0;
     m_Arrange.Init(GetFig(), nullptr, nullptr);
+    m_pOcfArrange->Init(GetFig(), nullptr, 0);
     if (m_nSavedCP > 0) CQoLocaleHelper::SetCurrentCP(m_nSavedCP);
     m_nSavedCP = 0;
     return 1;
@@ -324,6 +330,7 @@ int CQoViewCtrl::SetIgnoreDrawMask(int ignore) {
 int CQoViewCtrl::Draw(int dtb, int elem, int colour) {
     CQoDtbCtrl* dtbCtrl = GetDtbCtrl();
     if (dtbCtrl == nullptr) return 0;
+    if (elem < 0) m_pOcfArrange->Init(nullptr, nullptr, 1);
     if (dtb < 0) {
         for (int no = dtbCtrl->GetNextDispOrderDtbNo(-1); no >= 0; no = dtbCtrl->GetNextDispOrderDtbNo(no)) {
             CQoDtb* d = dtbCtrl->GetPtr(no);
@@ -355,6 +362,7 @@ int CQoViewCtrl::Draw(int dtb, int elem, int colour) {
     CQoDtb* d = dtbCtrl->GetPtr(dtb);
     if (d == nullptr) return 0;
     m_Arrange.Init(GetFig(), d, nullptr);
+    m_pOcfArrange->Init(GetFig(), d, 0);
     // An overlay draws its own records and the base elements it shows.
     if (auto* temp = dynamic_cast<CQoDtbTemp*>(d)) {
         temp->Draw(0);
@@ -419,6 +427,7 @@ int CQoViewCtrl::Draw(CQoDtbRecord* record, int colour) {
     const std::uint32_t nestedOff = m_Arrange.Cond & SMBCOND_STOP;
     m_Arrange.Init(fig, dtb, nullptr);
     m_Arrange.Cond |= nestedOff;
+    if (nestedOff == 0) m_pOcfArrange->Init(fig, dtb, 0);
 
     const DtbRecord* rec = record->GetDtbRecordPtr();
     if (CQoEntityProc* proc = record->GetQoEntityProc(0)) {

@@ -6,6 +6,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_draw_undo.h"
 #include "cad/kernel/edit/qo_dtb_undo_rec.h"
+#include "cad/kernel/edit/qo_ocf_arrange.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -31,7 +32,7 @@ CQoViewCtrl::CQoViewCtrl(CQoFig* fig) : CQoFigEntity(fig) { InitState(); }
 
 void CQoViewCtrl::InitState() {
     TypeDrawEnd();
-    m_dLayerScaleX = m_dLayerScaleY = 1.0;
+    m_LayerScale = DPoint{1.0, 1.0};
     m_nActive = -1;
     m_uDrawLock = m_uSegMap = m_uDrawMode = 0;
     m_nDrawView = -1;
@@ -40,12 +41,18 @@ void CQoViewCtrl::InitState() {
     m_nDrawColor = m_nDrawStyle = m_nDrawWidth = 0;
     m_nDrawNest = m_nBoldWidth = m_nSavedCP = 0;
     m_Arrange.Init(nullptr, nullptr, nullptr);
+    m_pOcfArrange = new CQoOcfArrange(this);
+    m_pOcfArrange->SetRefArrange(&m_Arrange, &m_LayerScale);
+    m_pOcfArrange->Init(nullptr, nullptr, 0);
     m_pfnDrawAbort = nullptr;
     m_lDrawAbortParam = 0;
     m_bDrawAborted = 0;
 }
 
-CQoViewCtrl::~CQoViewCtrl() { Remove(-1); }
+CQoViewCtrl::~CQoViewCtrl() {
+    Remove(-1);
+    delete m_pOcfArrange;
+}
 
 CQoViewCtrl& CQoViewCtrl::operator=(const CQoViewCtrl& src) {
     if (this == &src) return *this;
@@ -56,8 +63,8 @@ CQoViewCtrl& CQoViewCtrl::operator=(const CQoViewCtrl& src) {
     m_uDrawMode = src.m_uDrawMode;
     m_nDrawView = src.m_nDrawView;
     m_nDrawLayer = src.m_nDrawLayer;
-    m_dLayerScaleX = src.m_dLayerScaleX;
-    m_dLayerScaleY = src.m_dLayerScaleY;
+    m_LayerScale.x = src.m_LayerScale.x;
+    m_LayerScale.y = src.m_LayerScale.y;
     m_nDrawColor = src.m_nDrawColor;
     m_nDrawStyle = src.m_nDrawStyle;
     m_nDrawWidth = src.m_nDrawWidth;
@@ -176,6 +183,11 @@ HDC CQoViewCtrl::GetDC(int no) const {
 HBITMAP CQoViewCtrl::GetImage(int no) const {
     const CQoView* view = GetView(no);
     return view == nullptr ? nullptr : view->GetImage();
+}
+
+void CQoViewCtrl::DeleteDispCache(int id1, int id2) {
+    for (int i = 0; i < GetCount(); ++i)
+        if (CQoView* view = GetAt(i)) view->DeleteDispCache(id1, id2);
 }
 
 double CQoViewCtrl::GetFactor(int no) const {

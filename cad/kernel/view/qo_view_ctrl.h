@@ -100,6 +100,8 @@ public:
     HWND GetWindow(int no) const;
     HDC GetDC(int no) const;
     HBITMAP GetImage(int no) const;
+    // CQoView::DeleteDispCache on every view.
+    void DeleteDispCache(int id1, int id2);
     double GetFactor(int no) const;
 
     // ---- Forwarded to the view numbered no (0 when none) ----
@@ -244,9 +246,13 @@ public:
     int DrawBack(int colour);
 
     // ---- Primitives under the arrange transform and the layer scale ----
+    // Nested arrange drawing is on: the nested transform exists and shears, the use
+    // switch is set and SMBCOND_STOP is clear on the running placement.
     int IsOcfArrange() const;
     int EnableOcfArrange(int enable);
     int OcfTranslate(int count, DPoint* points);
+    // The nested arrange transform (never null).
+    CQoOcfArrange* GetOcfArrange() const { return m_pOcfArrange; }
     int DrawPoint(double x, double y, int size, int colour, int style);
     int DrawLine(double x1, double y1, double x2, double y2, int colour, int style, int width);
     int DrawPoly(const DPoint* points, int count, int closed, int colour, int style, int width);
@@ -256,6 +262,10 @@ public:
     int DrawEllipse(double cx, double cy, double rl, double rs, double angle, double start, double end, int ccw,
                     int colour, int style, int width);
     int DrawTip(int kind, int direction, double x, double y, double angle, double scale, int fill);
+    // A picture under the placement: anchor, size and angle mapped, then drawn by the
+    // views (CQoView::DrawPicture) with the modal colour as the marking colour. 1.
+    int DrawPicture(long dtbNo, long elemNo, double x, double y, double w, double h, int colour, unsigned long flags,
+                    void* picture, double angle, unsigned long transparent, const char* name);
     int Draw(const DPoint* point, int size, int colour, int style);
     int Draw(const DtLine* line, int colour, int style, int width);
     int Draw(const DtPolyLine* poly, int colour, int style, int width);
@@ -362,6 +372,10 @@ protected:
     int InactiveLayerColor(int colour, int layer) const;
     // Sets colour, style and width of a line, arc, ellipse or polyline record; its colour.
     int BeginRecordOutline(const LinAttr& attr, int colour, int style, int width);
+    // Under nested arrange drawing: the text's direction, and its sizes when the placement
+    // zooms texts, mapped through the nested transform; 1 when the direction across the
+    // writing was mapped too.
+    int NestedTextFrame(const DPoint& base, ChrInfo* info);
     // The colour a record's fill is painted in.
     int RecordFillColor(int colour, std::uint16_t fill) const;
     // The walks of the drawing pass (qo_draw_pass.cpp).
@@ -377,8 +391,8 @@ protected:
     int m_nDrawStyle = 0;
     int m_nDrawWidth = 0;
     int m_nDrawLayer = -1;
-    double m_dLayerScaleX = 1.0;
-    double m_dLayerScaleY = 1.0;
+    // The layer scale of the layer being drawn (x and y).
+    DPoint m_LayerScale{1.0, 1.0};
     CQoView* m_pDrawView = nullptr;
     int m_nSavedCP = 0;
     int m_nBoldWidth = 0;
@@ -389,8 +403,7 @@ protected:
     long m_lDrawAbortParam = 0;
     mutable int m_bDrawAborted = 0;
     CQoArrangeParam m_Arrange;
-    // The nested arrange transform; owned. None until nested transforms are built: the
-    // primitives then map through m_Arrange alone.
+    // The nested arrange transform, bound to m_Arrange and m_LayerScale; owned.
     CQoOcfArrange* m_pOcfArrange = nullptr;
 
 private:

@@ -7,6 +7,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/edit/qo_ocf_arrange.h"
 #include "cad/kernel/elem/element_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
@@ -34,16 +35,17 @@ void CQoViewCtrl::ArrangeMap(double* x, double* y) const {
 }
 
 void CQoViewCtrl::LayerMap(double* x, double* y) const {
-    *x *= m_dLayerScaleX;
-    *y *= m_dLayerScaleY;
+    *x *= m_LayerScale.x;
+    *y *= m_LayerScale.y;
 }
 
 // ---- Nested arrange transform ------------------------------------------------------------
 
 int CQoViewCtrl::IsOcfArrange() const {
-    // The nested transform exists only once nested placements are built; without it the
-    // placement maps alone.
-    return 0;
+    return m_pOcfArrange != nullptr && m_bUseOcfArrange != 0 && (m_Arrange.Cond & SMBCOND_STOP) == 0 &&
+                   m_pOcfArrange->IsSlant() != 0
+               ? 1
+               : 0;
 }
 
 int CQoViewCtrl::EnableOcfArrange(int enable) {
@@ -55,25 +57,38 @@ int CQoViewCtrl::EnableOcfArrange(int enable) {
     return wasClear;
 }
 
-int CQoViewCtrl::OcfTranslate(int, DPoint*) { return 0; }
+int CQoViewCtrl::OcfTranslate(int count, DPoint* points) {
+    return m_pOcfArrange != nullptr ? m_pOcfArrange->Translate(count, points) : 0;
+}
 
 // ---- Primitives ---------------------------------------------------------------------------
 
 int CQoViewCtrl::DrawPoint(double x, double y, int size, int colour, int style) {
     DrawSetModal(kKeep, -1, -1, colour, style, -1);
-    ArrangeMap(&x, &y);
-    LayerMap(&x, &y);
+    DPoint p{x, y};
+    if (IsOcfArrange() != 0 && OcfTranslate(1, &p) != 0) {
+        x = p.x;
+        y = p.y;
+    } else {
+        ArrangeMap(&x, &y);
+        LayerMap(&x, &y);
+    }
     return ForDrawViews(1, [&](CQoView& v) { return v.DrawPoint(x, y, size, m_nDrawColor, m_nDrawStyle); });
 }
 
 int CQoViewCtrl::DrawLine(double x1, double y1, double x2, double y2, int colour, int style, int width) {
     DrawSetModal(kKeep, -1, -1, colour, style, width);
-    if (m_Arrange.IsTranslate()) {
-        ArrangeMap(&x1, &y1);
-        ArrangeMap(&x2, &y2);
+    DPoint ends[2] = {{x1, y1}, {x2, y2}};
+    if (IsOcfArrange() != 0 && OcfTranslate(2, ends) != 0) {
+        x1 = ends[0].x, y1 = ends[0].y, x2 = ends[1].x, y2 = ends[1].y;
+    } else {
+        if (m_Arrange.IsTranslate()) {
+            ArrangeMap(&x1, &y1);
+            ArrangeMap(&x2, &y2);
+        }
+        LayerMap(&x1, &y1);
+        LayerMap(&x2, &y2);
     }
-    LayerMap(&x1, &y1);
-    LayerMap(&x2, &y2);
     return ForDrawViews(
         1, [&](CQoView& v) { return v.DrawLine(x1, y1, x2, y2, m_nDrawColor, m_nDrawStyle, m_nDrawWidth); });
 }
@@ -89,7 +104,9 @@ int CQoViewCtrl::DrawPoly(const DPoint* points, int count, int closed, int colou
         p = heap.data();
     }
     std::copy(points, points + count, p);
-    if (m_Arrange.IsTranslate() || !ZERO(1 - m_dLayerScaleX) || !ZERO(1 - m_dLayerScaleY)) {
+    if (IsOcfArrange() != 0 && OcfTranslate(count, p) != 0) {
+        // Mapped through every level, the layer scale included.
+    } else if (m_Arrange.IsTranslate() || !ZERO(1 - m_LayerScale.x) || !ZERO(1 - m_LayerScale.y)) {
         for (int i = 0; i < count; ++i) {
             ArrangeMap(&p[i].x, &p[i].y);
             LayerMap(&p[i].x, &p[i].y);
@@ -101,6 +118,12 @@ int CQoViewCtrl::DrawPoly(const DPoint* points, int count, int closed, int colou
 
 int CQoViewCtrl::DrawRect(double x1, double y1, double x2, double y2, int colour, int style, int width) {
     DrawSetModal(kKeep, -1, -1, colour, style, width);
+    if (IsOcfArrange() != 0) {
+        // A sheared rectangle is no longer axis-parallel.
+        const double lx = std::min(x1, x2), hx = std::max(x1, x2), ly = std::min(y1, y2), hy = std::max(y1, y2);
+        const DPoint corners[4] = {{lx, ly}, {hx, ly}, {hx, hy}, {lx, hy}};
+        return DrawPoly(corners, 4, 1, colour, style, width);
+    }
     if (m_Arrange.IsTranslate()) {
         ArrangeMap(&x1, &y1);
         ArrangeMap(&x2, &y2);
@@ -113,6 +136,7 @@ int CQoViewCtrl::DrawRect(double x1, double y1, double x2, double y2, int colour
 
 int CQoViewCtrl::DrawArc(double cx, double cy, double r, double start, double end, int ccw, int colour, int style,
                          int width) {
+    if (IsOcfArrange() != 0) return DrawEllipse(cx, cy, r, r, 0, start, end, ccw, colour, style, width);
     if (!EQSCALE(m_Arrange.Zoom.x, m_Arrange.Zoom.y)) {
         // An unevenly zoomed arc is an ellipse, drawn under the placement without its zoom.
         const DtArc arc{{cx, cy}, r, start, end, static_cast<std::uint16_t>(ccw != 0 ? 0 : kDtClockwise)};
@@ -132,7 +156,7 @@ int CQoViewCtrl::DrawArc(double cx, double cy, double r, double start, double en
         start += m_Arrange.Angle;
         end += m_Arrange.Angle;
     }
-    const double sx = m_dLayerScaleX, sy = m_dLayerScaleY;
+    const double sx = m_LayerScale.x, sy = m_LayerScale.y;
     if (!IsScaleXY())
         return ForDrawViews(1, [&](CQoView& v) {
             return v.DrawArc(cx * sx, cy * sx, r * sx, start, end, ccw, m_nDrawColor, m_nDrawStyle, m_nDrawWidth);
@@ -145,6 +169,23 @@ int CQoViewCtrl::DrawArc(double cx, double cy, double r, double start, double en
 
 int CQoViewCtrl::DrawEllipse(double cx, double cy, double rl, double rs, double angle, double start, double end,
                              int ccw, int colour, int style, int width) {
+    if (IsOcfArrange() != 0) {
+        DtEllipse e{{cx, cy}, rl, rs, angle, start, end, static_cast<std::uint16_t>(ccw != 0 ? 0 : kDtClockwise)};
+        if (m_pOcfArrange->Translate(&e) == 0) {
+            // Not mappable as an ellipse: its points go through the stack one by one.
+            DPoint points[33];
+            const DPoint unit{1, 1};
+            const unsigned n = ScaleEllipse(&e, &unit, points);
+            return DrawPoly(points, static_cast<int>(n + 1), 0, colour, style, width);
+        }
+        DrawSetModal(kKeep, -1, -1, colour, style, width);
+        const int mappedCcw = (e.Condition & kDtClockwise) == 0 ? 1 : 0;
+        ForDrawViews(1, [&](CQoView& v) {
+            return v.DrawEllipse(e.Center.x, e.Center.y, e.Rl, e.Rs, e.Angle, e.As, e.Ae, mappedCcw, m_nDrawColor,
+                                 m_nDrawStyle, m_nDrawWidth);
+        });
+        return 1;
+    }
     if (!EQSCALE(m_Arrange.Zoom.x, m_Arrange.Zoom.y)) {
         // Zoomed per axis about the origin; the rotation and translation stay.
         DtEllipse e{{cx, cy}, rl, rs, angle, start, end, static_cast<std::uint16_t>(ccw != 0 ? 0 : kDtClockwise)};
@@ -165,7 +206,7 @@ int CQoViewCtrl::DrawEllipse(double cx, double cy, double rl, double rs, double 
         rs *= m_Arrange.Zoom.x;
         angle += m_Arrange.Angle;
     }
-    const double sx = m_dLayerScaleX, sy = m_dLayerScaleY;
+    const double sx = m_LayerScale.x, sy = m_LayerScale.y;
     if (!IsScaleXY()) {
         ForDrawViews(1, [&](CQoView& v) {
             return v.DrawEllipse(cx * sx, cy * sx, rl * sx, rs * sx, angle, start, end, ccw, m_nDrawColor,
@@ -191,13 +232,21 @@ int CQoViewCtrl::DrawTip(int kind, int direction, double x, double y, double ang
     if (k == 0) return 0;
     CQoTipInfoCtrl* tips = GetTipInfoCtrl();
     if (tips == nullptr) return 0;
-    if (m_Arrange.IsTranslate()) {
-        const DPoint zoom = m_Arrange.Zoom;
-        angle = CDtLine::ScaleAngle(angle, zoom, 0);
-        ArrangeMap(&x, &y);
+    DPoint at{x, y};
+    double nestedAngle = angle;
+    if (IsOcfArrange() != 0 && OcfTranslate(1, &at) != 0 && m_pOcfArrange->TranslateAngle(nestedAngle) != 0) {
+        x = at.x;
+        y = at.y;
+        angle = nestedAngle;
+    } else {
+        if (m_Arrange.IsTranslate()) {
+            const DPoint zoom = m_Arrange.Zoom;
+            angle = CDtLine::ScaleAngle(angle, zoom, 0);
+            ArrangeMap(&x, &y);
+        }
+        angle = ScaleAngle(m_Arrange.Angle + angle);
+        LayerMap(&x, &y);
     }
-    angle = ScaleAngle(m_Arrange.Angle + angle);
-    LayerMap(&x, &y);
     DSize size{};
     tips->GetTipSize(&size);
     double radius = tips->GetTipSize();
@@ -209,17 +258,19 @@ int CQoViewCtrl::DrawTip(int kind, int direction, double x, double y, double ang
         const int count = info == nullptr ? 0 : info->GetTipCount(end, &first);
         if (count <= 0) return 0;
         const CQoArrangeParam saved = m_Arrange;
-        const double savedX = m_dLayerScaleX, savedY = m_dLayerScaleY;
+        const double savedX = m_LayerScale.x, savedY = m_LayerScale.y;
         const int savedStyle = m_nDrawStyle;
-        m_dLayerScaleX = m_dLayerScaleY = 1.0;
+        m_LayerScale = DPoint{1.0, 1.0};
         m_Arrange.Zoom = {scale, scale};
         m_Arrange.Angle = angle;
         m_Arrange.Pos = {x, y};
         m_Arrange.Base = {0, 0};
+        // The tip's point is mapped already: its elements go through this placement only.
+        m_Arrange.Cond |= SMBCOND_STOP;
         Draw(*info, first, count, m_nDrawColor, 0, -1);
         m_Arrange = saved;
-        m_dLayerScaleX = savedX;
-        m_dLayerScaleY = savedY;
+        m_LayerScale.x = savedX;
+        m_LayerScale.y = savedY;
         m_nDrawStyle = savedStyle;
         return 1;
     }
@@ -229,6 +280,32 @@ int CQoViewCtrl::DrawTip(int kind, int direction, double x, double y, double ang
     ForDrawViews(1, [&](CQoView& v) {
         v.DrawModal(m_nDrawColor, 0, m_nDrawWidth);
         return v.DrawTip(kind, direction, x, y, angle, &size, radius, fill);
+    });
+    return 1;
+}
+
+int CQoViewCtrl::DrawPicture(long dtbNo, long elemNo, double x, double y, double w, double h, int colour,
+                             unsigned long flags, void* picture, double angle, unsigned long transparent,
+                             const char* name) {
+    if (IsOcfArrange() != 0) {
+        // A slanted placement shows only the picture's frame.
+        DrawLine(x, y, x + w, y, colour, 2, 0);
+        DrawLine(x + w, y, x + w, y + h, colour, 2, 0);
+        DrawLine(x + w, y + h, x, y + h, colour, 2, 0);
+        DrawLine(x, y + h, x, y, colour, 2, 0);
+        return 1;
+    }
+    DrawSetModal(kKeep, -1, -1, colour, -1, -1);
+    const bool colourLocked = (m_uDrawLock & kLockColor) != 0;
+    if (picture != nullptr && colour < 0 && (m_nDrawColor & 0x8000) != 0 && colourLocked) colour = 0x30001;
+    ArrangeMap(&x, &y);
+    w *= m_Arrange.Zoom.x;
+    h *= m_Arrange.Zoom.y;
+    angle += m_Arrange.Angle;
+    if (colour < 0 && colourLocked) colour = m_nDrawColor;
+    ForDrawViews(1, [&](CQoView& v) {
+        return v.DrawPicture(dtbNo, elemNo, x, y, w, h, colour, m_nDrawColor, flags, picture, angle, transparent,
+                             name);
     });
     return 1;
 }

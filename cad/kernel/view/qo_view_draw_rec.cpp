@@ -10,6 +10,7 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/edit/qo_ocf_arrange.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -320,6 +321,41 @@ int CQoViewCtrl::Draw(const DtbRecPolyLine* poly, int colour, int style, int wid
     });
 }
 
+int CQoViewCtrl::NestedTextFrame(const DPoint& base, ChrInfo* info) {
+    const bool vertical = (info->Attr.Option & 0x1) != 0;
+    const double slope = info->Slope;
+    double direction = slope + (vertical ? 270.0 : 0.0);
+    if (m_pOcfArrange->TranslateAngle(direction) == 0) return 0;
+    double second = vertical ? slope : slope - 90.0;
+    const int secondMapped = m_pOcfArrange->TranslateAngle(second);
+    info->Slope = direction + (vertical ? 90.0 : 0.0);
+    if ((m_Arrange.Cond & SMBCOND_ZOOMCHAR) == 0) return secondMapped;
+    // The sizes are the lengths of their vectors mapped from the base point; a shear
+    // narrows what stands across the writing direction.
+    const auto along = [&](double length, double angle) {
+        return DPoint{base.x + length * cosd(angle), base.y + length * sind(angle)};
+    };
+    DPoint p[5] = {base, along(info->Width, slope), along(info->Height, slope + 90.0), along(info->Space, slope),
+                   along(info->LineSpace, slope - 90.0)};
+    if (OcfTranslate(5, p) == 0) return secondMapped;
+    const auto length = [&](int i) { return std::hypot(p[i].x - p[0].x, p[i].y - p[0].y); };
+    const double widthAngle = atan2d(p[1].y - p[0].y, p[1].x - p[0].x);
+    const double heightAngle = atan2d(p[2].y - p[0].y, p[2].x - p[0].x);
+    const double across = std::fabs(sind(heightAngle - widthAngle));
+    info->Width = length(1);
+    info->Height = length(2);
+    info->Space = length(3);
+    info->LineSpace = length(4);
+    if (vertical) {
+        info->Width *= across;
+        info->Space *= across;
+    } else {
+        info->Height *= across;
+        info->LineSpace *= across;
+    }
+    return secondMapped;
+}
+
 int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, int width) {
     if (text == nullptr) return 0;
     const ChrInfo& source = text->Info;
@@ -329,13 +365,16 @@ int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, in
 
     DPoint base = text->Base;
     ChrInfo info = source;
-    // Nested placements that shear map texts through their own transform; without it the
-    // placement's zoom applies to the sizes when it asks so, and its angle to the text.
-    if ((m_Arrange.Cond & SMBCOND_ZOOMCHAR) != 0) {
-        const DPoint zoom = m_Arrange.Zoom;
-        qoZoomCharInfo(&zoom, &info);
+    // Nested placements that shear map the text's direction and sizes through their own
+    // transform; without it the placement's zoom applies to the sizes when it asks so, and
+    // its angle to the text.
+    if (IsOcfArrange() == 0 || NestedTextFrame(base, &info) == 0) {
+        if ((m_Arrange.Cond & SMBCOND_ZOOMCHAR) != 0) {
+            const DPoint zoom = m_Arrange.Zoom;
+            qoZoomCharInfo(&zoom, &info);
+        }
+        info.Slope += m_Arrange.Angle;
     }
-    info.Slope += m_Arrange.Angle;
 
     CString replaced;
     const int keep = (m_uDrawMode & kModePaper) != 0 ? 0 : 1;
@@ -350,11 +389,16 @@ int CQoViewCtrl::Draw(const CQoVFont::VfParam* text, int colour, int width) {
     if (text == nullptr) return 0;
     DrawSetModal(kKeep, -1, -1, colour, -1, width);
     CQoVFont::VfParam copy = *text;
-    double x = copy.Base.x, y = copy.Base.y;
-    if (m_Arrange.IsTranslate() != 0) ArrangeMap(&x, &y);
-    LayerMap(&x, &y);
-    copy.Base = DPoint{x, y};
-    copy.Slope = ScaleAngle(copy.Slope);
+    DPoint nestedBase = copy.Base;
+    if (IsOcfArrange() != 0 && OcfTranslate(1, &nestedBase) != 0) {
+        copy.Base = nestedBase;
+    } else {
+        double x = copy.Base.x, y = copy.Base.y;
+        if (m_Arrange.IsTranslate() != 0) ArrangeMap(&x, &y);
+        LayerMap(&x, &y);
+        copy.Base = DPoint{x, y};
+        copy.Slope = ScaleAngle(copy.Slope);
+    }
     return ForDrawViews(1, [&](CQoView& v) {
         v.DrawModal(m_nDrawColor, 0, m_nDrawWidth);
         return v.Draw(&copy, -1);
@@ -368,13 +412,13 @@ int CQoViewCtrl::DrawOrg(int colour) {
     if ((DrawInfoFlags(fig) & kDrawOrigin) == 0) return 0;
     DPoint origin{};
     fig->GetOrgPoint(&origin, -1);
-    const double sx = m_dLayerScaleX, sy = m_dLayerScaleY;
+    const double sx = m_LayerScale.x, sy = m_LayerScale.y;
     const CQoArrangeParam arrange = m_Arrange;
-    m_dLayerScaleX = m_dLayerScaleY = 1.0;
+    m_LayerScale = DPoint{1.0, 1.0};
     m_Arrange.Init(GetFig(), nullptr, nullptr);
     const int drawn = DrawPoint(origin.x, origin.y, m_iElementMarkerSize, colour, m_OrgStyle);
-    m_dLayerScaleX = sx;
-    m_dLayerScaleY = sy;
+    m_LayerScale.x = sx;
+    m_LayerScale.y = sy;
     m_Arrange = arrange;
     return drawn;
 }
@@ -382,9 +426,9 @@ int CQoViewCtrl::DrawOrg(int colour) {
 int CQoViewCtrl::DrawFrame(int colour) {
     CQoFigInt* fig = GetFigInt();
     if ((DrawInfoFlags(fig) & kDrawFrame) == 0) return 0;
-    const double sx = m_dLayerScaleX, sy = m_dLayerScaleY;
+    const double sx = m_LayerScale.x, sy = m_LayerScale.y;
     const CQoArrangeParam arrange = m_Arrange;
-    m_dLayerScaleX = m_dLayerScaleY = 1.0;
+    m_LayerScale = DPoint{1.0, 1.0};
     m_Arrange.Init(GetFig(), nullptr, nullptr);
 
     DRect area{};
@@ -400,8 +444,8 @@ int CQoViewCtrl::DrawFrame(int colour) {
     } else {
         drawn = Draw(&area, colour, 0, width);
     }
-    m_dLayerScaleX = sx;
-    m_dLayerScaleY = sy;
+    m_LayerScale.x = sx;
+    m_LayerScale.y = sy;
     m_Arrange = arrange;
     return drawn;
 }
