@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "cad/kernel/search/qo_sch.h"
@@ -114,6 +115,36 @@ TEST(SchPointRecognition, CrossingNamesTheNearerElementFirst) {
     EXPECT_EQ(pts[0].ElemNo1, horizontal);
     EXPECT_EQ(pts[0].ElemNo2, vertical);
     EXPECT_NE(pts[0].Dtb1, 0u);
+}
+
+TEST(SchPointRecognition, CrossingsOfEveryPairOfKinds) {
+    const double ex = std::sqrt(9216.0 / 495.0), ey = std::sqrt(25 - 9216.0 / 495.0);
+    const struct {
+        const char* pair;
+        void (*write)(Figure&);
+        DPoint pick, cross;
+    } cases[] = {
+        {"line arc", [](Figure& f) { f.Line({-5, 0}, {5, 0}); f.Arc({0, 3}, 5, 180, 360); }, {4, 0.1}, {4, 0}},
+        {"arc line", [](Figure& f) { f.Arc({0, 3}, 5, 180, 360); f.Line({-5, 0}, {5, 0}); }, {-4, 0.1}, {-4, 0}},
+        {"polyline line", [](Figure& f) { f.Poly({{0, -5}, {0, 5}, {3, 5}}, 0); f.Line({-5, 1}, {5, 1}); },
+         {0.1, 1.1}, {0, 1}},
+        {"polyline polyline",
+         [](Figure& f) { f.Poly({{-5, 0}, {5, 0}}, 0); f.Poly({{0, -5}, {0, 5}}, 0); }, {0.2, 0.1}, {0, 0}},
+        {"arc ellipse",
+         [](Figure& f) {
+             f.Arc({0, 0}, 5, 0, 90);
+             f.fig.dtbCtrl.Write(f.fig.standard, 1, DtEllipse{{0, 0}, 8, 3, 0, 0, 360, kDtFull}, Pen1());
+         },
+         {4.3, 2.5}, {ex, ey}},
+    };
+    for (const auto& c : cases) {
+        Figure f;
+        c.write(f);
+        const auto pts = f.Snap(kSchRecogCross, c.pick, 0.5);
+        ASSERT_EQ(pts.size(), 1u) << c.pair;
+        EXPECT_NEAR(pts[0].Point.x, c.cross.x, 1e-9) << c.pair;
+        EXPECT_NEAR(pts[0].Point.y, c.cross.y, 1e-9) << c.pair;
+    }
 }
 
 TEST(SchPointRecognition, PolylineSelfCrossingIsAPoint) {
