@@ -3,6 +3,7 @@
 // of every test as it went in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -165,6 +166,19 @@ TEST(ArrangeHit, ForcedPenOpensTheMasksForTheContent) {
     onlyPen5.SetPen(bits, 0);
     EXPECT_EQ(Hits(s, -1, DPoint{510, 0.1}, 0.5, 0, &onlyPen5), Numbers{s.forced});
     EXPECT_EQ(Hits(s, -1, DPoint{110, 0.1}, 0.5, 0, &onlyPen5), Numbers{});
+}
+
+TEST(ArrangeHit, SearchWithoutShapeFindsEveryPlacementWithContent) {
+    Scene s;
+    CQoSch sch(&s.fig, s.fig.standard);
+    sch.SetMode(0, kSchModeEntry);
+    sch.SetElemMask(s.fig.figInt.GetDrawMask());
+    ASSERT_EQ(sch.SchElem(-1), 1);
+    sch.SortSchElemDist();
+    Numbers hits;
+    for (const ::SchElem& e : sch.GetDataSchElem()) hits.push_back(e.ElemNo);
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (Numbers{s.plain, s.shown, s.hidden, s.nested, s.forced}));
 }
 
 TEST(ArrangeHit, OutermostNodeIsMarkedOnceAndTheSearchIsRestored) {
