@@ -253,6 +253,32 @@ TEST(SchPointRecognition, FigureOriginAreaCornersAndGrid) {
     EXPECT_TRUE(Has(nearGrid, kSchKindGrid, {70, 80}));
 }
 
+TEST(SchPointRecognition, SlantedAreaCornersOnlyOnAnEvenLayer) {
+    Figure f;
+    const DRect area{{0, 0}, {10, 5}};
+    f.fig.figInt.SetArea(&area, 0);
+    const DPoint base{0, 0};
+    f.fig.figInt.SetSlant(90, &base);
+    CQoLayer uneven;
+    uneven.SetName("uneven");
+    uneven.SetCondition(2);
+    uneven.SetScaleXY(1);
+    uneven.SetScale(1, 1, 2, 1);
+    f.fig.layerCtrl.Add(uneven, 2);
+    // Both picks lie by the corner (0, 10) on their own layer's scale.
+    for (int layer : {1, 2}) {
+        const DPoint pick{0.2, layer == 1 ? 9.8 : 4.9};
+        CQoSch sch(&f.fig, -1);
+        sch.SetMode(0, kSchRecogArea);
+        ASSERT_EQ(sch.SchElem(layer, &pick, 1), 1);
+        const std::vector<SchPoint>& pts = sch.GetDataSchPoint();
+        if (layer == 1)
+            EXPECT_TRUE(pts.size() == 1 && Has(pts, kSchKindArea, {0, 10}));
+        else
+            EXPECT_EQ(pts.size(), 0u);
+    }
+}
+
 TEST(SchPointRecognition, PolarGridPointsComeFromTheViewsWalk) {
     cad::kernel::view::testing::RecordingFigure r;
     tagDtGrid grid{};
