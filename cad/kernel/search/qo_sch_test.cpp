@@ -12,6 +12,7 @@
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/search/qo_sch_internal.h"
 #include "platform/win/system/input_state.h"
 
 namespace {
@@ -465,13 +466,7 @@ TEST_F(SchFig, TextsByTheirLaidOutOutline) {
     const DPoint unit{1, 1};
     const DPoint base{10, 10};
     ASSERT_EQ(qoGetRectChar(&unit, &base, &info, "ABC", corners), 1);
-    DRect box{corners[0], corners[0]};
-    for (const DPoint& c : corners) {
-        box.Min.x = std::min(box.Min.x, c.x);
-        box.Min.y = std::min(box.Min.y, c.y);
-        box.Max.x = std::max(box.Max.x, c.x);
-        box.Max.y = std::max(box.Max.y, c.y);
-    }
+    const DRect box = cad::search::detail::PointsBox(corners, 4);
     EXPECT_NEAR(box.Min.x, 10, 1e-9);
     EXPECT_GT(box.Max.x, 15);  // three characters 3 wide
     EXPECT_NEAR(box.Max.y - box.Min.y, 4, 1.0);
