@@ -20,6 +20,7 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoSch, CQoDtbObject)
 
+using cad::search::detail::PointsBox;
 using cad::search::detail::SchContext;
 
 SchModuleState& qoSchModuleState() {
@@ -61,17 +62,6 @@ bool SameScale(const DPoint& a, const DPoint& b) {
 
 DRect Widened(const DRect& r, double d) {
     return DRect{{r.Min.x - d, r.Min.y - d}, {r.Max.x + d, r.Max.y + d}};
-}
-
-DRect PointsBox(const DPoint* pts, int n) {
-    DRect r{{kSchNoDist, kSchNoDist}, {-kSchNoDist, -kSchNoDist}};
-    for (int i = 0; i < n; ++i) {
-        r.Min.x = std::min(r.Min.x, pts[i].x);
-        r.Min.y = std::min(r.Min.y, pts[i].y);
-        r.Max.x = std::max(r.Max.x, pts[i].x);
-        r.Max.y = std::max(r.Max.y, pts[i].y);
-    }
-    return r;
 }
 
 // A layer in condition 1 that condition 2 would enable: snapped to, never hit.

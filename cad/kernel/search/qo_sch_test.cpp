@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/edit/qo_entity_proc_base.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/search/qo_sch_internal.h"
 #include "platform/win/system/input_state.h"
 
 namespace {
@@ -434,6 +436,65 @@ TEST(SchNoLayers, SearchesNeedingALayerFail) {
     EXPECT_EQ(sch.SchElem(-1, &pick, 1.0), 0);
     EXPECT_EQ(sch.SchElem(-2, &pick, 1.0), 1);
     EXPECT_EQ(sch.GetSchElemCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchFig, PolylineSelfCrossingIsSnapped) {
+    // A bow tie: its segments (0, 0)-(10, 10) and (10, 0)-(0, 10) cross at (5, 5).
+    const long bow = Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    CQoSch sch(&fig, -1);
+    sch.SetMode(0, kSchModeEntry | kSchRecogCross);
+    const DPoint pick{5.2, 4.9};
+    ASSERT_EQ(sch.SchElem(-1, &pick, 0.5), 1);
+    ASSERT_GE(sch.GetSchPointCount(), 1);
+    SchPoint first{};
+    sch.GetSchPoint(0, &first);
+    EXPECT_EQ(first.Kind, kSchKindCross);
+    EXPECT_NEAR(first.Point.x, 5, 1e-9);
+    EXPECT_NEAR(first.Point.y, 5, 1e-9);
+    EXPECT_EQ(first.ElemNo1, bow);
+    EXPECT_EQ(first.ElemNo2, bow);
+}
+
+TEST_F(SchFig, TextsByTheirLaidOutOutline) {
+    const ChrInfo info{4, 3, 0, 0, 0, 6, {}};
+    const long text = fig.dtbCtrl.Write(no, 0, DPoint{10, 10}, info, "ABC", 0);
+    DPoint corners[4];
+    const DPoint unit{1, 1};
+    const DPoint base{10, 10};
+    ASSERT_EQ(qoGetRectChar(&unit, &base, &info, "ABC", corners), 1);
+    const DRect box = cad::search::detail::PointsBox(corners, 4);
+    EXPECT_NEAR(box.Min.x, 10, 1e-9);
+    EXPECT_GT(box.Max.x, 15);  // three characters 3 wide
+    EXPECT_NEAR(box.Max.y - box.Min.y, 4, 1.0);
+    // The outline against rectangles: inside, crossing, outside.
+    const double one[2]{1, 1};
+    DRect all{{0, 0}, {100, 100}};
+    DRect half{{0, 0}, {box.Min.x + 1, 100}};
+    DRect apart{{50, 50}, {60, 60}};
+    EXPECT_EQ(qoCalRectCheckChar(&all, one, &base, &info, "ABC"), 0);
+    EXPECT_GT(qoCalRectCheckChar(&half, one, &base, &info, "ABC"), 1);
+    EXPECT_EQ(qoCalRectCheckChar(&apart, one, &base, &info, "ABC"), 1);
+    // A pick inside the text's area hits it at 0; one beside it does not.
+    CQoSch sch(&fig, -1);
+    sch.SetMode(0, kSchModeEntry);
+    const DPoint inside{(box.Min.x + box.Max.x) / 2, (box.Min.y + box.Max.y) / 2};
+    ASSERT_EQ(sch.SchElem(-1, &inside, 0.1), 1);
+    ASSERT_EQ(Hits(sch), (std::vector<std::uint32_t>{std::uint32_t(text)}));
+    EXPECT_EQ(Hit(sch, 0).Dist, 0);
+    sch.ResetSchElem();
+    const DPoint beside{box.Max.x + 5, inside.y};
+    ASSERT_EQ(sch.SchElem(-1, &beside, 0.1), 1);
+    EXPECT_EQ(sch.GetSchElemCount(), 0);
+    // A rectangle search selects it inside.
+    CQoSch rect(&fig, -1);
+    rect.SetMode(kSchModeEntry | kSchModeTop | kSchModeInside);
+    const DRect around{{box.Min.x - 1, box.Min.y - 1}, {box.Max.x + 1, box.Max.y + 1}};
+    ASSERT_EQ(rect.SchElem(-1, &around, 0.0), 1);
+    EXPECT_EQ(Hits(rect), (std::vector<std::uint32_t>{std::uint32_t(text)}));
 }
 
 }  // namespace
