@@ -209,6 +209,27 @@ TEST(SchPointRecognition, SegmentMiddlesCountByTheirSegmentsDistance) {
     EXPECT_EQ(Count(f.Snap(kSchRecogMiddle | kSchRecogOnLine, {1, 0.5}, 1), kSchKindMiddle), 0);
 }
 
+TEST(SchPointRecognition, PointsOfAPlacedDatabaseKeepTheirOwnCoordinates) {
+    Figure f;
+    const int placed = f.fig.dtbCtrl.Create("PLACED DTB");
+    CQoArrangeParam shift;
+    shift.Pos = {100, 0};
+    f.fig.dtbCtrl.GetPtr(placed)->SetArrangeParam(&shift);
+    f.fig.dtbCtrl.Write(placed, 1, DtLine{{0, 0}, {10, 0}}, Pen1());
+    // Every database searched with its own placement: the tip is measured where it is
+    // drawn and kept where it is stored.
+    const auto pts = f.Snap(kSchRecogTip | kSchModeAllDtb, {100.3, 0.4}, 1);
+    ASSERT_EQ(pts.size(), 1u);
+    EXPECT_TRUE(Has(pts, kSchKindTip, {0, 0}));
+    EXPECT_NEAR(pts[0].Dist, 0.5, 1e-12);
+    EXPECT_EQ(f.Snap(kSchRecogTip | kSchModeAllDtb, {0.3, 0.4}, 1).size(), 0u);
+    // The pick is brought back into the database's coordinates for the foot.
+    const auto foot = f.Snap(kSchRecogOnLine | kSchModeAllDtb, {103, 0.4}, 1);
+    ASSERT_EQ(foot.size(), 1u);
+    EXPECT_TRUE(Has(foot, kSchKindOnLine, {3, 0}));
+    EXPECT_NEAR(foot[0].Dist, 0.4, 1e-12);
+}
+
 TEST(SchPointRecognition, PointListHoldsAtMostFiftyBesideElementPoints) {
     Figure f;
     std::vector<DPoint> many;
