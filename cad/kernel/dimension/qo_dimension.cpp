@@ -350,7 +350,7 @@ int CQoDimension::SetExAttrDataToRec() { return CQoDimEntity::SetExAttrDataToRec
 
 // --- numbers --------------------------------------------------------------------------------
 
-CString CQoDimension::DimValueToString(double value, const DimInfo* info) {
+CString CQoDimension::DimValueText(double value, const DimInfo* info) {
     int decimals = info != nullptr ? info->Fpunder : 3;
     if (decimals < 0) decimals = 0;
     qoCalRoundPow10(&value, -decimals);
@@ -373,7 +373,7 @@ CString CQoDimension::DimValueToString(double value, const DimInfo* info) {
 
 int CQoDimension::DimValueToString(double value, CString* out) const {
     if (out == nullptr) return 0;
-    *out = DimValueToString(value, GetDimInfo());
+    *out = DimValueText(value, GetDimInfo());
     return 1;
 }
 
@@ -408,6 +408,8 @@ int ReadOneChild(std::uint32_t, CQoDtbRecord* rec, long data) {
         walk->Result = -1;
         return -1;
     }
+    // A part just read stands as stored.
+    walk->Node->GetEntAt(pos)->SetModifiedFlag(0, 0);
     if (auto* child = dynamic_cast<CQoDimension*>(walk->Node->GetEntAt(pos))) {
         child->SetScale(walk->Node->GetScale());
         const int r = child->ReadChild();
