@@ -626,7 +626,9 @@ int CQoGroupSch::AddElemCutCommon(int kind, std::uint32_t flags, CQoDtbRecord* r
             answer = CQoSch::PolyLineDistCheck(context.TestShape, *rec, &unit, &dist, sch);
             sch->m_bPolygonAreaCheck = saved;
         } else {
-            answer = CQoSch::CirDistCheck(context.TestShape, *rec, &unit, &dist, sch);
+            // The search measures against its circle as a full arc.
+            const DtArc circle = FullCircle(*static_cast<const DtCircle*>(context.TestShape));
+            answer = CQoSch::CirDistCheck(&circle, *rec, &unit, &dist, sch);
         }
         if (answer != 0) return 0;
     }

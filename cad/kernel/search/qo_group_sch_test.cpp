@@ -212,6 +212,62 @@ TEST_F(GroupSch, ElementTransformTakesTheOutermostNodeAndTogglesIt) {
     EXPECT_EQ(g.GetFatherTransform(Read(1)), 0u);
 }
 
+TEST_F(GroupSch, WindowSearchMergesItsHits) {
+    CQoGroupSch g;
+    Fill(g, {1, 6});
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DRect window{{-1, 0.5}, {11, 3.5}};  // lines 2 to 4 (y = 1, 2, 3) lie inside
+    EXPECT_EQ(g.SchRect(&sch, &fig, 1, &window, 0), 1);
+    EXPECT_EQ(Linked(g), (std::vector<int>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(g.SchRect(&sch, &fig, 1, &window, 1), 1);
+    EXPECT_EQ(Linked(g), (std::vector<int>{1, 6}));
+    EXPECT_EQ(sch.GetMode(), kSchModeTop | kSchModeInside);  // the caller's mode comes back
+}
+
+TEST_F(GroupSch, StretchSelectionTakesWholeElementsAndThePointsInTheWindow) {
+    const long inside = Line({2, 12}, {4, 12});
+    const long leaving = Line({5, 15}, {15, 15});
+    const long entering = Line({15, 16}, {5, 16});
+    const long through = Poly({{-5, 13}, {5, 13}, {15, 13}});
+    const long bulging = Poly({{2, 18}, {12, 18}, {8, 19}});
+    Line({20, 30}, {30, 40});
+    CQoGroupSch g;
+    CQoWorkDtb elems;
+    elems.Open(&fig);
+    g.AttachPointElemDtb(&elems);
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DRect window{{0, 10}, {10, 20}};
+    ASSERT_EQ(g.SchRectTransform(&sch, &fig, 1, &window, 0), 1);
+    // The inside line as a link, then the first point of each other element linked to it.
+    const auto n = [](long e) { return static_cast<int>(e); };
+    EXPECT_EQ(Linked(g), (std::vector<int>{n(inside), n(leaving), n(entering), n(through), n(bulging)}));
+    struct Want {
+        DPoint p;
+        long elem;
+    };
+    const Want want[] = {{{5, 15}, leaving}, {{5, 16}, entering}, {{5, 13}, through},
+                         {{2, 18}, bulging}, {{8, 19}, 0}};
+    std::vector<SchPoint> got;
+    for (int n : Points(g)) {
+        SchPoint p{};
+        g.GetPoint(n, &p);
+        got.push_back(p);
+    }
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].Kind, 0x80) << i;
+        EXPECT_DOUBLE_EQ(got[i].Point.x, want[i].p.x) << i;
+        EXPECT_DOUBLE_EQ(got[i].Point.y, want[i].p.y) << i;
+        EXPECT_EQ(got[i].ElemNo1, want[i].elem) << i;  // only the first point names it
+    }
+    // Each element of a point is named once in the point-element database.
+    EXPECT_EQ(elems.GetCount(), 4);
+    EXPECT_EQ(g.SchRectTransform(&sch, &fig, 1, &window, 0), 0);  // the group is not empty
+    g.DetachPointElemDtb();
+}
+
 TEST_F(GroupSch, CopyUsesItsOwnDatabaseCopy) {
     CQoGroupSch g;
     Fill(g, {1, 2});
