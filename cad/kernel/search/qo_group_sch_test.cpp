@@ -223,6 +223,35 @@ TEST_F(GroupSch, WindowSearchMergesItsHits) {
     EXPECT_EQ(g.SchRect(&sch, &fig, 1, &window, 1), 1);
     EXPECT_EQ(Linked(g), (std::vector<int>{1, 6}));
     EXPECT_EQ(sch.GetMode(), kSchModeTop | kSchModeInside);  // the caller's mode comes back
+
+    // The same lines by polygon and by circle; no shape takes every element.
+    const DPoint square[] = {{-1, 0.5}, {11, 0.5}, {11, 3.5}, {-1, 3.5}};
+    const DtPolyLine polygon{4, const_cast<DPoint*>(square), kDtPolyClosed};
+    CQoGroupSch byPolygon;
+    EXPECT_EQ(byPolygon.SchPolygon(&sch, &fig, 1, &polygon, 0), 1);
+    EXPECT_EQ(Linked(byPolygon), (std::vector<int>{2, 3, 4}));
+    CQoGroupSch byCircle;
+    const DtCircle circle{{5, 2}, 5.2};
+    EXPECT_EQ(byCircle.SchCircle(&sch, &fig, 1, &circle, 0), 1);
+    EXPECT_EQ(Linked(byCircle), (std::vector<int>{2, 3, 4}));
+    CQoGroupSch all;
+    EXPECT_EQ(all.SchRect(&sch, &fig, 1, nullptr, 0), 1);
+    EXPECT_EQ(Linked(all), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(GroupSch, PointTransformLinksRigidElementsAndKeepsPointsOfParametricOnes) {
+    const long full = Arc({30, 30}, 2, 0, 360, kDtFull);  // a full circle is not stretched
+    CQoGroupSch g;
+    const SchPoint onCircle = Point({32, 30}, 0x80, full);
+    EXPECT_EQ(g.AddPointTransform(&fig, onCircle, 0), 1);
+    EXPECT_EQ(Linked(g), (std::vector<int>{static_cast<int>(full)}));
+    EXPECT_EQ(Points(g), (std::vector<int>{}));
+    const SchPoint tip = Point({10, 2}, 0x80, 3);
+    EXPECT_EQ(g.AddPointTransform(&fig, tip, 0), 1);
+    EXPECT_EQ(Points(g).size(), 1u);
+    EXPECT_EQ(g.AddPointTransform(&fig, tip, 1), 1);  // its element is in the group: out
+    EXPECT_EQ(Points(g), (std::vector<int>{}));
+    EXPECT_EQ(g.AddPointTransform(&fig, Point({10, 2}, 0x100, 3), 0), 0);  // only tips
 }
 
 TEST_F(GroupSch, StretchSelectionTakesWholeElementsAndThePointsInTheWindow) {
