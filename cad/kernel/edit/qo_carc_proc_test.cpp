@@ -37,13 +37,13 @@ protected:
         return rec;
     }
     // Reads the fillet and runs a radius change as the parametric run does.
-    int Change(double r) {
+    int Change(double r, int kind = 0) {
         CQoDtbRecord a = Read(arc);
         CQoDtbRecord l1 = Read(first);
         CQoDtbRecord l2 = Read(second);
         CQoCArcProc proc;
         if (proc.UpdateCheckCornerElem(&a, &l1, &l2) == 0) return -1;
-        return proc.WriteCornerArc(0, &a, &l1, &l2, r, no, 0, 0);
+        return proc.WriteCornerArc(0, &a, &l1, &l2, r, no, kind, 0);
     }
 
     static constexpr DPoint kCentre5{-5, 5};
@@ -80,6 +80,48 @@ TEST_F(CornerArc, RadiusGoesFiveTenZero) {
     EXPECT_EQ(Read(arc).IsDelete(), 1);
     ExpectPoint(Read(first).GetDtLine()->End, 0, 0);
     ExpectPoint(Read(second).GetDtLine()->Start, 0, 0);
+}
+
+// Kind 2 trims the elements as stored; one whose remaining part would lose its other
+// tip stays as it was. Kind 1 leaves both elements alone.
+TEST_F(CornerArc, KindsTwoAndOneTrimTheStoredElementsOrNone) {
+    struct Case {
+        double r;
+        int kind;
+        double firstEnd, secondStart;
+    } cases[] = {{10, 2, -10, 10}, {30, 2, -5, 5}, {10, 1, -5, 5}};
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_EQ(Change(c.r, c.kind), 1) << c.r << "/" << c.kind;
+        ExpectPoint(Read(first).GetDtLine()->End, c.firstEnd, 0);
+        ExpectPoint(Read(second).GetDtLine()->Start, 0, c.secondStart);
+        CDtArc a;
+        Read(arc).GetDtArc(&a);
+        EXPECT_NEAR(a.R, c.r, 1e-9);
+    }
+}
+
+// The first element as a polyline: its last segment meets the fillet, and only its last
+// vertex moves.
+TEST_F(CornerArc, APolylineIsTrimmedAtItsEndSegment) {
+    std::vector<DPoint> pts = {{-20, -10}, {-20, 0}, {-5, 0}};
+    const DtPolyLine pl{3, pts.data(), 0};
+    CQoDtbRecord poly = Read(first);
+    poly.SetEtype(kEtypePolyLine);
+    poly.SetDtPolyLine(&pl);
+    ctrl->Update(no, first, poly);
+    ASSERT_EQ(Change(10.0), 1);
+    const CQoDtbRecord now = Read(first);
+    const DtPolyLine* got = now.GetDtPolyLine();
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->Count, 3);
+    ExpectPoint(got->Points[0], -20, -10);
+    ExpectPoint(got->Points[1], -20, 0);
+    ExpectPoint(got->Points[2], -10, 0);
+    ExpectPoint(Read(second).GetDtLine()->Start, 0, 10);
+    CDtArc a;
+    Read(arc).GetDtArc(&a);
+    ExpectPoint(a.Center, -10, 10);
 }
 
 TEST_F(CornerArc, ParallelLinesHaveNoCorner) {
