@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb_temp.h"
@@ -237,6 +238,26 @@ TEST_F(GroupSch, WindowSearchMergesItsHits) {
     CQoGroupSch all;
     EXPECT_EQ(all.SchRect(&sch, &fig, 1, nullptr, 0), 1);
     EXPECT_EQ(Linked(all), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(GroupSch, PointSearchFillsAnEmptyGroupWithTheRecognisedPoints) {
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DRect window{{-1, -1}, {1, 2.5}};  // the left ends of the lines at y = 0, 1, 2
+    CQoGroupSch g;
+    ASSERT_EQ(g.SchPointRect(&sch, &fig, 1, &window, kSchRecogTip, 1, 0, 0), 1);
+    std::vector<double> ys;
+    for (int n : Points(g)) {
+        SchPoint p{};
+        g.GetPoint(n, &p);
+        EXPECT_EQ(p.Kind, kSchKindTip);
+        EXPECT_DOUBLE_EQ(p.Point.x, 0.0);
+        ys.push_back(p.Point.y);
+    }
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(ys, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(g.SchPointRect(&sch, &fig, 1, &window, kSchRecogTip, 1, 0, 0), 0);  // not empty
+    EXPECT_EQ(sch.GetMode(), kSchModeTop | kSchModeInside);
 }
 
 TEST_F(GroupSch, PointTransformLinksRigidElementsAndKeepsPointsOfParametricOnes) {
