@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb_temp.h"
@@ -167,6 +168,25 @@ TEST_F(GroupSch, PointElementDatabaseNamesTheElementsAndMatchesBothWays) {
     EXPECT_EQ(elems.FindBaseLinkToElemNo(no, 2), 0);
     EXPECT_GT(elems.FindBaseLinkToElemNo(no, 4), 0);
     g.DetachPointElemDtb();
+}
+
+TEST_F(GroupSch, StoredPointRecordsNameNoDatabase) {
+    CQoGroupSch g;
+    SchPoint hit = Point({4, 4}, 0x80, 2);
+    ASSERT_EQ(g.AddPoint(&fig, hit, 0, 0), 1);
+    CQoDtbRecord rec;
+    g.GetDtb()->Read(Points(g).at(0), &rec, nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(qoDtbRecordPackImage(*rec.GetDtbRecordPtr(), image), 1);
+    // The stored hit: kind, layer and point as written, the database slot cleared.
+    std::size_t at = 0;
+    while (at + sizeof hit <= image.size() && std::memcmp(image.data() + at, &hit, 24) != 0) ++at;
+    ASSERT_LE(at + sizeof hit, image.size());
+    SchPoint stored{};
+    std::memcpy(&stored, image.data() + at, sizeof stored);
+    EXPECT_EQ(stored.Dtb1, 0u);
+    EXPECT_EQ(stored.ElemNo1, 2);
+    EXPECT_NE(hit.Dtb1, 0u);
 }
 
 // A point record whose hit block is shorter than a whole hit is no point: its bytes are
