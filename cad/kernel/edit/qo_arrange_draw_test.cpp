@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
@@ -39,10 +40,11 @@ struct Scene {
     CQoArrangeCtrl arrange{&fig};
     std::uint32_t placed[3] = {0, 0, 0};
 
-    void Write() {
+    void Write(int layerScaleDenominator = 1) {
         CQoLayer base;
         base.SetName("base");
         base.SetCondition(2);
+        base.SetScale(1, layerScaleDenominator, 0, 0);
         fig.layerCtrl.Add(base, 1);
         fig.layerCtrl.SetActive(1);
         CQoDtbCtrl& d = fig.dtbCtrl;
@@ -248,4 +250,18 @@ TEST(ArrangeDraw, ExtentsLeaveOutPlacementsOnLayersBelowTheAskedCondition) {
     // The active layer counts whatever its condition.
     s.fig.layerCtrl.SetActive(2);
     EXPECT_EQ(CQoArrangeProc().GetMaxRect(&rec, &identity, 1, nullptr, &r), 1);
+}
+
+TEST(ArrangeDraw, TheNestedTransformDrawsWhatTheSinglePlacementDraws) {
+    // Mode 2 sends every placement through the nested transform, also on a scaled layer.
+    Scene s;
+    s.Write(2);
+    DibDc single(kW, kH), nested(kW, kH);
+    DrawAll(s.fig, single);
+    const int use = CQoViewCtrl::SetUseOcfArrange(2);
+    DrawAll(s.fig, nested);
+    CQoViewCtrl::SetUseOcfArrange(use);
+    const RECT ink = InkBox(single);
+    EXPECT_GT(ink.right, ink.left);
+    EXPECT_EQ(std::memcmp(single.bits, nested.bits, std::size_t{kW} * kH * 4), 0);
 }

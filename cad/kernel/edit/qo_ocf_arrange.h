@@ -26,6 +26,8 @@ struct _ArrangeExAttr;
 inline constexpr std::uint32_t kOcfKindRotation = 0x1;  // a rotation at or inside the element
 inline constexpr std::uint32_t kOcfKindUneven = 0x2;    // an uneven zoom at or inside it
 inline constexpr std::uint32_t kOcfKindSlant = 0x4;     // an uneven zoom outside a rotation
+// With SMBCOND_FIXZOOM or SMBCOND_FIXANGLE: a level inside fixes the zoom or angle, so
+// this element's own is skipped.
 
 class CQoOcfArrange : public CObject {
 public:
@@ -89,6 +91,8 @@ private:
     ArrangeParam* m_pRef = nullptr;
     const DPoint* m_pLayerScale = nullptr;
     std::vector<CQoArrangeParam> m_aArrange;
+    // SMBCOND_FIXZOOM and SMBCOND_FIXANGLE of each element's own level.
+    std::vector<std::uint32_t> m_aOwnFixed;
     int m_bSlant = 0;
     int m_bTile = 0;
     DPoint m_TileZoom{1, 1};
