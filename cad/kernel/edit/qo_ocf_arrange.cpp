@@ -160,7 +160,10 @@ int CQoOcfArrange::AddTransform(ArrangeParam* ref, CQoDtbRecord* node, const _Ar
         }
     }
     e.Cond |= e.Level == 0 ? attr->Cond : attr->Cond & ~SMBCOND_NOSCALE;
+    // The level moves its content by its placement point alone: the second point moves
+    // both points of a composed parameter alike and never shifts what it places.
     e.Pos = p1;
+    e.Base = DPoint{0, 0};
     if ((e.Cond & SMBCOND_FIXANGLE) != 0)
         e.Angle = (attr->Cond & SMBCOND_FIXANGLE) != 0 ? attr->Angle : 0;
     else

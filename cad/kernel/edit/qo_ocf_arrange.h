@@ -7,9 +7,8 @@
 // The view controller owns one, bound to its running parameter and its layer-scale point.
 // Element 0 is the layer-scale element, then optionally the database's own parameter,
 // then one element per entered level, innermost last. Each element is a whole
-// ArrangeParam whose Pos, Angle and Zoom describe its level alone; its translation is Pos
-// minus the Base of the composed parameter it was made from. Pattern hatching puts a tile
-// transform in front of the stack.
+// ArrangeParam whose Pos, Angle and Zoom describe its level alone (its translation is its
+// placement point). Pattern hatching puts a tile transform in front of the stack.
 #pragma once
 
 #include <vector>

@@ -123,7 +123,10 @@ TEST(OcfArrange, TheStackMapsAsTheSingleParameterWhereThatCan) {
     const int old = CQoViewCtrl::SetUseOcfArrange(2);
     Stack s;
     s.layerScale = {3, 2};
-    s.Enter(Level({10, 5}, 30, {2, 1}));
+    _ArrangeExAttr placed = Level({10, 5}, 30, {2, 1});
+    placed.Base = {4, -3};  // moves both points of the parameter alike: no shift
+    s.ref.Base = {7, 7};
+    s.Enter(placed);
     DPoint p{1, 1};
     ASSERT_EQ(s.ocf.Translate(1, &p), 1);
     const DPoint z{2 * 1, 1 * 1};
