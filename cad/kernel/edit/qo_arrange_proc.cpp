@@ -619,20 +619,10 @@ namespace {
 // a clip outline is drawn; all put back at the end of the scope.
 class OuterAreaScope {
 public:
-    OuterAreaScope(CQoViewCtrl* views, const ArrangeParam& outer, CQoDtbRecord* node)
+    OuterAreaScope(CQoViewCtrl* views, const ArrangeParam& outer)
         : m_pViews(views), m_Inner(*views->RefArrangeParam()), m_uLock(views->DrawGetLock()),
           m_nLayer(views->DrawGetLayer()) {
-        CQoArrangeParam o(outer);
-        // An outline on another layer scale than the outer placement's keeps its paper
-        // position.
-        if (o.LayNo != 0xFFFF) {
-            const DPoint s1 = LayerScaleOf(node, o.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
-            if (s1.x != s2.x || s1.y != s2.y) {
-                m_Move = {o.Pos.x * s1.x - o.Pos.x * s2.x, o.Pos.y * s1.y - o.Pos.y * s2.y};
-                o.Pos = {o.Pos.x + m_Move.x, o.Pos.y + m_Move.y};
-            }
-        }
-        views->SetArrangeParam(&o);
+        views->SetArrangeParam(&outer);
         views->DrawSetLock(m_uLock & ~CQoViewCtrl::kLockLayer);
         views->DrawSetLayer(-2);
     }
@@ -649,8 +639,20 @@ private:
     CQoArrangeParam m_Inner;
     unsigned m_uLock;
     int m_nLayer;
-    DPoint m_Move{0, 0};
 };
+
+// The outline as the outer placement draws it: on another layer scale than the outer
+// placement's it keeps its paper position.
+CQoAreaElemArray OutlineUnder(const CQoAreaElemArray& area, const ArrangeParam& outer, CQoDtbRecord* node,
+                              const _ArrangeExAttr& attr) {
+    CQoAreaElemArray shown(area);
+    if (outer.LayNo == 0xFFFF) return shown;
+    const DPoint s1 = LayerScaleOf(node, outer.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
+    if (s1.x == s2.x && s1.y == s2.y) return shown;
+    const DPoint move{attr.Pos.x * s1.x - attr.Pos.x * s2.x, attr.Pos.y * s1.y - attr.Pos.y * s2.y};
+    shown.Prll(&move);
+    return shown;
+}
 
 void DrawArea(CQoViewCtrl* views, const CQoAreaElemArray& area, int colour, int style, int width) {
     views->Draw(area, 0, area.GetCount(), colour, style, width);
@@ -664,9 +666,10 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
     std::uint32_t size = 0;
     _ArrangeExAttr* attr = GetArrangeExAttr(rec, &size);
     if (attr == nullptr || views == nullptr) return 0;
-    CQoAreaElemArray area;
-    const bool hasArea = GetAreaElemArray(attr, size, area) != 0;
+    CQoAreaElemArray stored;
+    const bool hasArea = GetAreaElemArray(attr, size, stored) != 0;
     const CQoArrangeParam saved(*views->RefArrangeParam());
+    const CQoAreaElemArray area = hasArea ? OutlineUnder(stored, saved, rec, *attr) : CQoAreaElemArray();
     ArrangeParam* v = views->RefArrangeParam();
     CQoOcfArrange* nested = views->GetOcfArrange();
     const _ArrangeExAttr kept = *attr;
@@ -699,7 +702,7 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
         views->DrawFlush();
         views->AbortPath(1);
         {
-            OuterAreaScope outer(views, saved, rec);
+            OuterAreaScope outer(views, saved);
             views->BeginPath(1);
             DrawArea(views, area, -1, -1, -1);
             views->EndPath(1);
@@ -753,7 +756,7 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
                 const int n = AreaColor(area);
                 c = n > 0 ? n - 1 : (areaPen < 16 ? colours.Pen[areaPen].PenIndex : 0);
             }
-            OuterAreaScope outer(views, saved, rec);
+            OuterAreaScope outer(views, saved);
             if (areaPen < 16) views->DrawSetWidth(static_cast<double>(colours.Pen[areaPen].PenWidth), 1, 1, 1);
             DrawArea(views, area, c, AreaStyle(area), -1);
             views->DrawFlush();
