@@ -265,3 +265,26 @@ TEST(ArrangeDraw, TheNestedTransformDrawsWhatTheSinglePlacementDraws) {
     EXPECT_GT(ink.right, ink.left);
     EXPECT_EQ(std::memcmp(single.bits, nested.bits, std::size_t{kW} * kH * 4), 0);
 }
+
+TEST(ArrangeDraw, APartThatIgnoresLayerScalesGivesTheLayerBackToTheOuterPart) {
+    Scene s;
+    s.Write();
+    _ArrangeExAttr a = At(s.arrange.Find("BaseModule::Symbol::L"), {10, 10}, 0, {1, 1});
+    a.Cond = SMBCOND_NOSCALE;
+    const std::uint32_t n = s.arrange.WriteBegin(s.fig.standard, 1, "BaseModule::Symbol::L", 0, &a, nullptr);
+    s.arrange.WriteEnd(s.fig.standard);
+    CQoDtbRecord rec;
+    ASSERT_GE(s.fig.dtbCtrl.Read(s.fig.standard, n, &rec), 0);
+    CQoViewCtrl& v = s.fig.viewCtrl;
+    ASSERT_EQ(v.Add(nullptr, 0), 0);
+    DibDc d(kW, kH);
+    ASSERT_EQ(v.DrawBegin(0, d.dc, 0), 1);
+    // An outer part has put its content on layer 1 and locked it.
+    v.DrawSetLayer(1);
+    v.DrawSetLock(v.DrawGetLock() | CQoViewCtrl::kLockLayer);
+    const unsigned lock = v.DrawGetLock();
+    EXPECT_EQ(CQoArrangeProc().DrawElem(&rec, &v, -1), 1);
+    EXPECT_EQ(v.DrawGetLayer(), 1);
+    EXPECT_EQ(v.DrawGetLock(), lock);
+    v.DrawEnd();
+}

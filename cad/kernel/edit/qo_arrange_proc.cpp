@@ -733,7 +733,9 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
         views->DrawSetLock(lock & ~CQoViewCtrl::kLockLayer);
         views->DrawSetLayer(layer);
         views->DrawSetLock(lock | CQoViewCtrl::kLockLayer);
-        layerLent = (lock & CQoViewCtrl::kLockLayer) == 0;
+        // Put back also under an outer part's layer lock: the rest of the outer part's
+        // content draws on its own layer.
+        layerLent = true;
     }
     const int pathSaved = views->SavePath();
     qoDrawChildElemLent(views, &def, color, lentColour, pen, false);
