@@ -208,10 +208,10 @@ void AppendBlock(Bytes& out, const void* data, std::uint64_t size) {
     out.resize(out.size() + (Padded(size) - size), 0);
 }
 
-// An entered point's hit names its databases by ids of this process, which mean nothing
+// An entered or group point's hit names its databases by ids of this process, which mean nothing
 // (or another database) once read back: the archive holds 0 in their place.
 void ClearHandleSlots(const DtbRecord& r, Bytes& image, std::size_t exAttrAt) {
-    if (std::strncmp(r.ExAttrName, kSchPointExAttrName, kExAttrNameBytes) != 0) return;
+    if (!IsSchPointExAttrName(r.ExAttrName)) return;
     if (BlockBytes(r.ExAttr) < sizeof(SchPoint)) return;
     SchPoint hit;
     std::memcpy(&hit, image.data() + exAttrAt, sizeof hit);

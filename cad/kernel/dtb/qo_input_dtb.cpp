@@ -21,6 +21,38 @@ constexpr int kInputColor = 0x10006;
 
 }  // namespace
 
+int qoSchPointPen(CQoFigInt* settings) {
+    if (settings == nullptr) return kNoDisplayedPen;
+    for (int n = 0; n < kNoDisplayedPen; ++n) {
+        if (settings->GetDrawMask().TestPen(n, 0) != 0) return n;
+    }
+    return kNoDisplayedPen;
+}
+
+void qoSchPointRecord(const SchPoint& hit, const PntAttr& attr, const char* exAttrName,
+                      CQoDtbRecord* rec) {
+    const DPoint point = hit.Point;
+    rec->SetDtPoint(&point);
+    rec->SetLayNo(hit.LayNo);
+    rec->SetPointAttr(&attr);
+    rec->SetExAttr(exAttrName, &hit, sizeof hit);
+}
+
+int qoSchPointFromRecord(const CQoDtbRecord& rec, const char* exAttrName, SchPoint* hit) {
+    if (rec.IsDelete() != 0) return 0;
+    std::uint32_t size = 0;
+    const void* stored = rec.GetExAttr(exAttrName, &size);
+    if (stored == nullptr || size < sizeof(SchPoint)) return 0;
+    if (hit != nullptr) {
+        std::memcpy(hit, stored, sizeof *hit);
+        hit->LayNo = static_cast<std::int32_t>(rec.GetLayNo());
+        DPoint now{};
+        rec.GetDtPoint(&now);
+        hit->Point = now;
+    }
+    return 1;
+}
+
 CQoInputDtb::CQoInputDtb() : CQoWorkDtb(6, kInputColor, 0x20001) {
     SetCondition(0x20001);
 }
@@ -43,29 +75,13 @@ void CQoInputDtb::Close() {
 long CQoInputDtb::Add(const SchPoint& hit, int step, int pen, int /*unused1*/, int /*unused2*/) {
     if (GetDtbTemp() == nullptr) return -1;
     CQoFigInt* settings = GetFigInt();
-    if (pen < 0) {
-        pen = kNoDisplayedPen;
-        if (settings != nullptr) {
-            for (int n = 0; n < 16; ++n) {
-                if (settings->GetDrawMask().TestPen(n, 0) != 0) {
-                    pen = n;
-                    break;
-                }
-            }
-        }
-    }
     PntAttr attr{};
-    attr.Pen = static_cast<std::uint8_t>(pen);
+    attr.Pen = static_cast<std::uint8_t>(pen < 0 ? qoSchPointPen(settings) : pen);
     attr.ColorNo =
         static_cast<std::uint16_t>(settings != nullptr ? settings->GetSystemColor(kInputColor) : 0);
     attr.Style = static_cast<std::uint8_t>(m_iPointStyle);
-
     CQoDtbRecord rec;
-    const DPoint point = hit.Point;
-    rec.SetDtPoint(&point);
-    rec.SetLayNo(hit.LayNo);
-    rec.SetPointAttr(&attr);
-    rec.SetExAttr(kSchPointExAttrName, &hit, sizeof hit);
+    qoSchPointRecord(hit, attr, kSchPointExAttrName, &rec);
     return Write(&rec, -1, 0, step);
 }
 
@@ -81,19 +97,8 @@ long CQoInputDtb::Add(const DPoint& point, int layer, int step, int pen, int unu
 int CQoInputDtb::GetPoint(int recNo, SchPoint* hit, int* step) {
     CQoDtbRecord rec;
     const int read = Read(recNo, &rec, nullptr, nullptr, nullptr, step);
-    if (read < 0 || (read & 1) != 0 || rec.IsDelete() != 0) return 0;
-    std::uint32_t size = 0;
-    const void* stored = rec.GetExAttr(kSchPointExAttrName, &size);
-    if (stored == nullptr || size < sizeof(SchPoint)) return 0;
-    if (hit != nullptr) {
-        std::memcpy(hit, stored, sizeof *hit);
-        // The record may have been moved or put on another layer since it was entered.
-        hit->LayNo = static_cast<std::int32_t>(rec.GetLayNo());
-        DPoint now{};
-        rec.GetDtPoint(&now);
-        hit->Point = now;
-    }
-    return 1;
+    if (read < 0 || (read & 1) != 0) return 0;
+    return qoSchPointFromRecord(rec, kSchPointExAttrName, hit);
 }
 
 int CQoInputDtb::FindPoint(const DPoint& point, int layer, SchPoint* hit) {

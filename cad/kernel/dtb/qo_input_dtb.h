@@ -8,6 +8,20 @@
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/dtb/sch_point.h"
 
+class CQoFigInt;
+
+// The lowest pen below 16 that the figure displays, 16 when it displays none (or without
+// settings): the pen of a point record when none is given.
+int qoSchPointPen(CQoFigInt* settings);
+// The point record of a hit: a point on the hit's layer at its point with the attribute,
+// keeping the whole hit under the extended-attribute name.
+void qoSchPointRecord(const SchPoint& hit, const PntAttr& attr, const char* exAttrName,
+                      CQoDtbRecord* rec);
+// 1 and the hit kept under the name, with the record's current layer and point (it may
+// have been moved or put on another layer since); 0 for a deleted record or one without
+// a whole hit (a shorter block counts as none).
+int qoSchPointFromRecord(const CQoDtbRecord& rec, const char* exAttrName, SchPoint* hit);
+
 class CQoInputDtb : public CQoWorkDtb {
     VT_DECLARE_DYNCREATE(CQoInputDtb)
 

@@ -59,7 +59,7 @@ protected:
         hit.ElemNo1 = elem1;
         hit.Dtb2 = elem2 != 0 ? hit.Dtb1 : 0;
         hit.ElemNo2 = elem2;
-        hit.Reserve24[0] = 0x5A;  // bytes not read here travel along
+        hit.Dist = 2.5;  // fields not read here travel along
         return hit;
     }
     int PenOf(CQoInputDtb& set, int n) {
@@ -150,7 +150,7 @@ TEST_F(InputDtb, TheHitIsKeptWholeAndFollowsTheRecord) {
     EXPECT_EQ(step, 2);
     EXPECT_EQ(back.LayNo, 4);
     EXPECT_EQ(back.Point.x, 7);
-    EXPECT_EQ(back.Reserve24[0], 0x5A);
+    EXPECT_EQ(back.Dist, 2.5);
     EXPECT_EQ(CQoDtb::FromHandleId(back.Dtb1), ctrl->GetPtr(no));
     EXPECT_EQ(back.ElemNo2, l2);
 

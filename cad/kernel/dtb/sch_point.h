@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "cad/kernel/calc/records.h"
 #include "platform/win/types.h"
@@ -14,21 +15,33 @@ struct VT_PACKED SchPoint {
     std::int32_t Kind;   // 1: a point entered as it stands
     std::int32_t LayNo;
     DPoint Point;
-    std::uint8_t Reserve24[8];
+    double Dist;  // from the pick point
     std::uint32_t Dtb1;     // first hit element's database (handle id), 0 none
     std::int32_t ElemNo1;   // 0 when there is no first element
-    std::uint8_t Reserve40[8];
+    double Dist1;  // the first element's hit distance
     std::uint32_t Dtb2;     // second hit element's database (handle id), 0 none
     std::int32_t ElemNo2;
-    std::uint8_t Reserve56[8];
+    double Dist2;
 };
 static_assert(sizeof(SchPoint) == 64 && offsetof(SchPoint, LayNo) == 4 &&
               offsetof(SchPoint, Point) == 8 && offsetof(SchPoint, Dtb1) == 32 &&
               offsetof(SchPoint, ElemNo1) == 36 && offsetof(SchPoint, Dtb2) == 48 &&
               offsetof(SchPoint, ElemNo2) == 52);
 
-// The extended attribute under which an entered point keeps its hit.
+// The extended attributes under which an entered point and a selection group's point
+// keep their hit (the same 64 bytes).
 inline constexpr char kSchPointExAttrName[] = "CQoInputDtb::SCHPOINT";
+inline constexpr char kGroupSchPointExAttrName[] = "CQoGroupSch::SCHPOINT";
+
+// name is a record's 32-byte, NUL-padded extended-attribute name.
+inline bool IsSchPointExAttrName(const char* name) {
+    for (const char* known : {kSchPointExAttrName, kGroupSchPointExAttrName}) {
+        std::size_t i = 0;
+        while (i < 32 && known[i] != 0 && name[i] == known[i]) ++i;
+        if (known[i] == 0 && (i == 32 || name[i] == 0)) return true;
+    }
+    return false;
+}
 
 // The hit as a file holds it: the database slots cleared.
 inline SchPoint SchPointForFile(SchPoint hit) {

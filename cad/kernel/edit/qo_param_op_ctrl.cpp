@@ -7,9 +7,12 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/edit/qo_prm_arg_proc.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 
@@ -582,4 +585,141 @@ int CQoParamOpCtrl::ApplyDispOrder(CQoParamPropArray* items) {
         for (CQoParamPropItem* it : users) m_aUserItem.Add(it);
     }
     return static_cast<int>(out.size());
+}
+
+namespace {
+
+// The suffix of an action keyword "{A%d_%s}".
+std::string SuffixOf(const CString& keyword) {
+    const std::string k(keyword.GetString());
+    const std::size_t at = k.find('_');
+    if (at == std::string::npos || k.empty() || k.back() != '}') return {};
+    return k.substr(at + 1, k.size() - at - 2);
+}
+
+constexpr const char* kBasePointAttr = "QoPrm::Ctrl::BasePnt";
+constexpr const char* kSrcDtbName = "QoParamOpCtrl::SrcDtb";
+
+bool HasPrefix(const CString& text, const char* prefix) {
+    return std::strncmp(text.GetString(), prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+void CQoParamOpCtrl::ReplaceOpKeyword(CQoDtbCtrl* dtbs, CQoDtb* dtb) {
+    if (dtbs == nullptr || dtb == nullptr) return;
+    for (INT_PTR i = 0; i < m_aOpRec.GetSize(); ++i) {
+        CQoParamOpRec* rec = m_aOpRec.GetAt(i);
+        for (INT_PTR k = 0; k < rec->m_aItem.GetSize(); ++k) {
+            CQoParamPropItem* item = rec->m_aItem.GetAt(k);
+            if (item == nullptr || !item->IsRefItem()) continue;
+            const std::string suffix = SuffixOf(item->m_strKeyword);
+            if (suffix == "BL") {
+                CQoDtbRecord base;
+                if (rec->GetBaseLineRec(dtbs, dtb, &base, nullptr, nullptr) == 0) continue;
+                item->SetValue(base.GetLength());
+            } else {
+                const bool x = suffix == "BPX" || suffix == "BX" || suffix == "CX";
+                const bool y = suffix == "BPY" || suffix == "BY" || suffix == "CY";
+                DPoint p{};
+                if ((!x && !y) || rec->GetRefPntRec(dtbs, dtb, nullptr, nullptr, nullptr, &p) == 0)
+                    continue;
+                item->SetValue(x ? p.x : p.y);
+            }
+            UpdateKeywordMap(item);
+        }
+    }
+}
+
+std::uint32_t CQoParamOpCtrl::FindParamNode(CQoDtbCtrl* dtbs, CQoDtb* dtb) {
+    if (dtbs == nullptr || dtb == nullptr) return 0;
+    const int no = dtb->GetDtbNo();
+    const long count = dtbs->GetRecordCount(no);
+    for (long n = 1; n <= count; ++n) {
+        CQoDtbRecord rec;
+        if (dtbs->Read(no, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsDelete()) continue;
+        if (rec.IsNodeType() == 0 || rec.GetDtNode() == nullptr) continue;
+        if (std::strncmp(rec.GetDtNode(), "BaseModule::Group::Prm::", 24) == 0) {
+            return static_cast<std::uint32_t>(n);
+        }
+    }
+    return 0;
+}
+
+int CQoParamOpCtrl::ParamBuildProc(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* ctrl = reinterpret_cast<CQoParamOpCtrl*>(data);
+    if (ctrl == nullptr || rec == nullptr) return 0;
+    for (INT_PTR i = 0; i < ctrl->m_aOpRec.GetSize(); ++i) ctrl->m_aOpRec.GetAt(i)->TakeRecordMark(rec);
+    if (rec->IsNodeType() != 0) return rec->LoopChildLink(0, ParamBuildProc, data) > 0 ? 1 : 0;
+    return 0;
+}
+
+int CQoParamOpCtrl::DoParamProc(CQoFig* srcFig, CQoDtb* srcDtb, CQoFig* dstFig, CQoDtb* dstDtb) {
+    if (srcFig == nullptr || srcDtb == nullptr || dstFig == nullptr || dstDtb == nullptr) return 0;
+    CQoDtbCtrl* dtbs = srcFig->GetDtbCtrl();
+    CQoDtbCtrl* dstDtbs = dstFig->GetDtbCtrl();
+    if (dtbs == nullptr || dstDtbs == nullptr) return 0;
+    const int tempNo = dtbs->Create(kSrcDtbName);
+    CQoDtb* temp = tempNo >= 0 ? dtbs->GetPtr(tempNo) : nullptr;
+    if (temp == nullptr) return 0;
+    dtbs->SetCondition(tempNo, dtbs->GetCondition(tempNo) | 0x206);
+    {
+        CQoProcCtrl copy;
+        copy.SetData(srcFig, srcDtb, nullptr, 0, 0);
+        copy.SetPrll(DPoint{0.0, 0.0}, DPoint{0.0, 0.0});
+        copy.Copy(srcFig, temp, 1);
+    }
+
+    UpdateKeywordMap(nullptr);
+    for (INT_PTR i = 0; i < m_aOpRec.GetSize(); ++i) {
+        CQoParamOpRec* rec = m_aOpRec.GetAt(i);
+        rec->m_aTarget.RemoveAll();
+        for (INT_PTR k = 0; k < rec->m_aVertex.GetSize(); ++k) delete rec->m_aVertex.GetAt(k);
+        rec->m_aVertex.RemoveAll();
+    }
+    dtbs->LoopRead(tempNo, kLoopTopLevel | kLoopFullRead, ParamBuildProc, reinterpret_cast<long>(this));
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        if (GetOpRec(i)->m_aTarget.GetSize() == 0) RemoveAt(i);
+    }
+
+    RemoveArrangeData();
+    CopyItems(m_aCollected, m_aArrangeItem);
+    for (INT_PTR i = 0; i < m_aOpRec.GetSize(); ++i) {
+        ReplaceOpKeyword(dtbs, temp);
+        m_aOpRec.GetAt(i)->DoParamProc(srcFig, temp, this);
+    }
+
+    DPoint base{0.0, 0.0};
+    if (srcFig->GetFigInt() != nullptr) srcFig->GetFigInt()->GetOrgPoint(&base, -1);
+    bool baseFound = false;
+    const long count = dtbs->GetRecordCount(tempNo);
+    for (long n = 1; n <= count; ++n) {
+        CQoDtbRecord rec;
+        if (dtbs->Read(tempNo, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsDelete()) continue;
+        if (rec.IsSubExAttrEmpty()) continue;
+        if (!baseFound && rec.GetEtype() == kEtypePoint && rec.GetSubExAttrSize(kBasePointAttr) > 0) {
+            rec.GetDtPoint(&base);
+            baseFound = true;
+        }
+        CStringArray names;
+        rec.GetSubEntityProcName(names, 1);
+        bool changed = false;
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+            if (!HasPrefix(names.GetAt(i), "QoPrm::Ctrl::") && !HasPrefix(names.GetAt(i), kQoPrmRecPrefix))
+                continue;
+            rec.DelSubExAttr(names.GetAt(i));
+            changed = true;
+        }
+        if (changed) dtbs->Update(tempNo, static_cast<std::uint32_t>(n), rec);
+    }
+
+    if (dstDtb == srcDtb) dtbs->RemoveAll(srcDtb->GetDtbNo());
+    {
+        CQoProcCtrl copy;
+        copy.SetData(srcFig, temp, nullptr, 0, 0);
+        copy.SetPrll(base, DPoint{0.0, 0.0});
+        copy.Copy(dstFig, dstDtb, 1);
+    }
+    dtbs->Destroy(tempNo);
+    return 1;
 }

@@ -13,6 +13,8 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 
+class CQoDtb;
+class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoFig;
 
@@ -52,7 +54,18 @@ class CQoParamOpCtrl : public CObject {
     static void ReplaceKeyword(CString& text, const CMapStringToString& map);
     void ReplaceKeyword(CString& text) const { ReplaceKeyword(text, m_mapKeyword); }
 
+    // Fills the reference items of every record from the drawing ("BL" the base line's
+    // length, "BPX", "BX", "CX" and "BPY", "BY", "CY" the reference point) and enters
+    // their values in the keyword map.
+    void ReplaceOpKeyword(CQoDtbCtrl* dtbs, CQoDtb* dtb);
+
     void RemoveArrangeData();
+
+    // The first node of the database named "BaseModule::Group::Prm::...", or 0.
+    static std::uint32_t FindParamNode(CQoDtbCtrl* dtbs, CQoDtb* dtb);
+    // Record-loop callback (data: the controller): the visited record and its node
+    // children become targets of every operation whose mark they carry.
+    static int ParamBuildProc(std::uint32_t flags, CQoDtbRecord* rec, long data);
 
     // Orders items by the display order; with null, the collected items (mask 0x10F),
     // the records and the user variables. The number of items ordered.
@@ -72,6 +85,9 @@ class CQoParamOpCtrl : public CObject {
     // kept by the parametric-argument sub-entity process.
     virtual int SetSubExAttrArgData(CQoDtbRecord* record);
     virtual int GetSubExAttrArgData(const CQoDtbRecord* record);
+    // Runs every operation on a copy of the source database and writes the result into
+    // the target database, moved so that the base point lands at (0, 0); 1, or 0.
+    virtual int DoParamProc(CQoFig* srcFig, CQoDtb* srcDtb, CQoFig* dstFig, CQoDtb* dstDtb);
 
     std::uint16_t GetId() const { return m_wId; }
     void SetId(std::uint16_t id) { m_wId = id; }

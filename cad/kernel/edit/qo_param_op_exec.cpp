@@ -1,12 +1,34 @@
-// Running one parametric operation on an element database.
+// Running one parametric operation on an element database: its targets gathered from the
+// database, its items turned into the values of the operation block, and the operation
+// applied through a process controller, the corner-arc process or by rewriting an arc.
+#include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "cad/kernel/calc/circles.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/dtb/sch_point.h"
+#include "cad/kernel/edit/qo_carc_proc.h"
+#include "cad/kernel/edit/qo_param_dim_radius.h"
 #include "cad/kernel/edit/qo_param_op_ctrl.h"
 #include "cad/kernel/edit/qo_param_op_rec.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/util/num_string.h"
 
 namespace {
+
+constexpr const char* kHitPointName = "CQoGroupSch::SCHPOINT";
+constexpr const char* kMoveTipName = "QoPrm::Rec::Proc::MoveTip";
+// The search-point kind of a point that stands for a vertex of another record.
+constexpr std::int32_t kVertexPointKind = 128;
 
 // Item values given as expressions over other values.
 void ComputeItem(CQoParamPropItem& item, const CQoParamOpCtrl* ctrl) {
@@ -30,13 +52,44 @@ const CQoParamPropItem* ItemOfCode(const CQoParamPropArray& items, int code) {
     return nullptr;
 }
 
+bool ReadTarget(CQoDtbCtrl* dtbs, int no, std::uint32_t n, CQoDtbRecord* rec) {
+    return dtbs->Read(no, n, rec) >= 0 && rec->IsDelete() == 0;
+}
+
+// The stretch of one operation: the work set whose point records pick the tips and
+// vertices to move, and the base line whose length the operation sets.
+struct StretchSet {
+    CQoWorkDtb work{3, -2, 515};
+    bool haveBase = false;
+    CDtLine base;
+};
+
+// A point record at p standing for the target's vertices, with the target's mark.
+void WriteVertexPoint(StretchSet& set, CQoDtb* dtb, const CQoDtbRecord& target,
+                      const DPoint& p, const ParamSubExData* mark) {
+    SchPoint hit{};
+    hit.Kind = kVertexPointKind;
+    hit.LayNo = static_cast<std::int32_t>(target.GetLayNo());
+    hit.Point = p;
+    hit.Dtb1 = dtb->GetHandleId();
+    hit.ElemNo1 = static_cast<std::int32_t>(target.GetElemNo());
+    CQoDtbRecord point;
+    point.SetEtype(kEtypePoint);
+    point.SetDtPoint(&p);
+    point.SetLayNo(static_cast<int>(target.GetLayNo()));
+    point.SetExAttr(kHitPointName, &hit, sizeof hit);
+    if (mark != nullptr) point.SetSubExAttr(kMoveTipName, mark, mark->Length);
+    set.work.Write(&point, dtb->GetDtbNo(), static_cast<int>(target.GetElemNo()), 0);
+}
+
 }  // namespace
 
 int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
     if (fig == nullptr || dtb == nullptr) return 0;
+    CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
+    if (dtbs == nullptr) return 0;
+    const int no = dtb->GetDtbNo();
     const std::uint32_t kind = GetKind();
-    // Stretches, corner arcs and arcs through two points are not run here yet.
-    if (kind == QOPRM_OP_PARM || kind == QOPRM_OP_CARC || kind == QOPRM_OP_ARCRPP) return 0;
 
     std::vector<int> numbers;
     numbers.reserve(static_cast<std::size_t>(m_aTarget.GetSize()));
@@ -44,7 +97,121 @@ int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
         numbers.push_back(static_cast<int>(m_aTarget.GetAt(i)));
     }
     CQoProcCtrl proc;
-    proc.SetData(fig, dtb, numbers.data(), static_cast<int>(numbers.size()), 0);
+    StretchSet stretch;
+    CQoCArcProc corner;
+    CQoDtbRecord arcRec;
+    CQoDtbRecord elem[2];
+    CQoDtbRecord ref[2];
+    int refTip[2] = {0, 0};
+    int refCount = 0;
+    bool haveArc = false;
+    bool dimDue = false;
+    DtArc oldArc{};
+
+    switch (kind) {
+        case QOPRM_OP_PARM: {
+            if (stretch.work.Open(fig, 3, -2, 515) < 0) return 0;
+            FindTargetIndex(0);  // the vertex lists as long as the targets
+            for (INT_PTR i = 0; i < m_aTarget.GetSize(); ++i) {
+                CQoDtbRecord rec;
+                if (!ReadTarget(dtbs, no, m_aTarget.GetAt(i), &rec)) continue;
+                int baseTip = 0;
+                int segment = 0;
+                const bool carriesBase =
+                    !stretch.haveBase && GetSubExAttrBaseLine(&rec, &baseTip, &segment) != 0;
+                if (carriesBase) {
+                    DtLine l{};
+                    if (rec.GetEtype() == kEtypeLine) {
+                        stretch.base = CDtLine(static_cast<DtLine>(*rec.GetDtLine()));
+                        stretch.haveBase = true;
+                    } else if (rec.GetEtype() == kEtypePolyLine && rec.GetDtPolyLine(segment, &l) != 0) {
+                        stretch.base = CDtLine(l);
+                        stretch.haveBase = true;
+                    }
+                    // The start of the base line stays where it is.
+                    if (stretch.haveBase && baseTip == 0) stretch.base.Turn();
+                }
+                const CDWordArray* list = static_cast<CDWordArray*>(m_aVertex.GetAt(i));
+                if (list == nullptr || list->GetSize() == 0) continue;
+                ParamSubExData* mark = CreateParamSubExData(this, m_aTarget.GetAt(i));
+                switch (rec.GetEtype()) {
+                    case kEtypePolyLine: {
+                        const DtPolyLine* pl = rec.GetDtPolyLine();
+                        const std::uint32_t v = list->GetAt(0);
+                        DPoint at{};
+                        if (pl != nullptr && pl->Points != nullptr && v < static_cast<std::uint32_t>(pl->Count))
+                            at = pl->Points[v];
+                        WriteVertexPoint(stretch, dtb, rec, at, mark);
+                        break;
+                    }
+                    case kEtypeLine:
+                    case kEtypeArc:
+                    case kEtypeEllipse: {
+                        DPoint s{};
+                        DPoint e{};
+                        if (rec.GetTipPoint(&s, &e) != 0) {
+                            WriteVertexPoint(stretch, dtb, rec, list->GetAt(0) == 0 ? s : e, mark);
+                        } else {
+                            stretch.work.Write(&rec, no, static_cast<int>(rec.GetElemNo()), 0);
+                        }
+                        break;
+                    }
+                    case kEtypeChar:
+                    case kEtypeNode:
+                        stretch.work.Write(&rec, no, static_cast<int>(rec.GetElemNo()), 0);
+                        break;
+                    default:
+                        break;
+                }
+                DestroyParamSubExData(mark);
+            }
+            break;
+        }
+        case QOPRM_OP_CARC: {
+            int connected = 0;
+            int index[2] = {0, 1};
+            for (INT_PTR i = 0; i < m_aTarget.GetSize(); ++i) {
+                CQoDtbRecord rec;
+                if (!ReadTarget(dtbs, no, m_aTarget.GetAt(i), &rec)) continue;
+                if (!haveArc && GetSubExAttrCArcTarget(&rec, nullptr) != 0) {
+                    arcRec = rec;
+                    haveArc = true;
+                } else if (connected < 2 && GetSubExAttrCArcConnected(&rec, &index[connected]) != 0) {
+                    elem[connected++] = rec;
+                }
+            }
+            // The connected records say which element they are.
+            if (connected == 2 && index[0] == 1 && index[1] == 0) std::swap(elem[0], elem[1]);
+            dimDue = m_aTarget.GetSize() >= 3;
+            if (!haveArc || arcRec.GetDtArc(&oldArc) == 0) return 0;
+            if (corner.UpdateCheckCornerElem(&arcRec, &elem[0], &elem[1]) == 0) return 0;
+            break;
+        }
+        case QOPRM_OP_ARCRPP: {
+            for (INT_PTR i = 0; i < m_aTarget.GetSize(); ++i) {
+                CQoDtbRecord rec;
+                if (!ReadTarget(dtbs, no, m_aTarget.GetAt(i), &rec)) continue;
+                DtArc a{};
+                int tip = 0;
+                if (!haveArc && rec.GetEtype() == kEtypeArc && rec.GetDtArc(&a) != 0) {
+                    arcRec = rec;
+                    haveArc = true;
+                    oldArc = a;
+                    BlockPut(8, a);
+                } else if (refCount < 2 && GetSubExAttrModifyTip(&rec, &tip) != 0) {
+                    ref[refCount] = rec;
+                    refTip[refCount++] = tip;
+                } else {
+                    dimDue = true;
+                }
+            }
+            if (refCount != 2) refCount = 0;
+            break;
+        }
+        default:
+            proc.SetData(fig, dtb, numbers.data(), static_cast<int>(numbers.size()), 0);
+            break;
+    }
 
     for (INT_PTR i = 0; i < m_aItem.GetSize(); ++i) {
         CQoParamPropItem* item = m_aItem.GetAt(i);
@@ -53,6 +220,8 @@ int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
         ExtractParameter(item);
     }
 
+    DtArc newArc{};
+    bool arcChanged = false;
     switch (kind) {
         case QOPRM_OP_PRLL:
             proc.SetPrll(BlockGet<DPoint>(8), BlockGet<DPoint>(24));
@@ -65,11 +234,89 @@ int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
             proc.SetZoom(BlockGet<DPoint>(8), &factors, BlockGet<std::uint32_t>(40));
             break;
         }
-        default: break;
+        case QOPRM_OP_PARM: {
+            const double length = BlockGet<double>(8);
+            if (stretch.haveBase && ZERO(stretch.base.GetLength()) == 0 && ZEROGR(length) != 0) {
+                CDtLine longer = stretch.base;
+                longer.SetLength(length, 0);
+                BlockPut(8, DPoint{longer.End.x - stretch.base.End.x, longer.End.y - stretch.base.End.y});
+            }
+            proc.SetParm(BlockGet<DPoint>(8), BlockGet<DRect>(24), BlockGet<std::uint32_t>(56));
+            break;
+        }
+        case QOPRM_OP_CARC: {
+            const double r = BlockGet<double>(8);
+            const int flag = static_cast<int>(BlockGet<std::uint32_t>(16) & 1u);
+            if (corner.WriteCornerArc(0, &arcRec, &elem[0], &elem[1], r, no, flag, 0) == 0 && !dimDue)
+                return 0;
+            CQoDtbRecord now;
+            arcChanged = dtbs->Read(no, arcRec.GetElemNo(), &now) >= 0 && now.GetDtArc(&newArc) != 0;
+            break;
+        }
+        case QOPRM_OP_ARCRPP: {
+            DtArc block = BlockGet<DtArc>(8);
+            const std::uint32_t flags = BlockGet<std::uint32_t>(50);
+            if ((flags & 1u) != 0) {
+                DPoint p[2]{};
+                if (refCount == 2) {
+                    for (int k = 0; k < 2; ++k) {
+                        int got = 0;
+                        if (refTip[k] == 0) got = ref[k].GetTipPoint(&p[k], nullptr);
+                        else if (refTip[k] == 1) got = ref[k].GetTipPoint(nullptr, &p[k]);
+                        else if (refTip[k] == -1) got = ref[k].GetDtPoint(&p[k]);
+                        else return 0;
+                        if (got == 0) return 0;
+                    }
+                } else if (CDtArc(block).GetTipPoint(&p[0], &p[1]) == 0) {
+                    return 0;
+                }
+                DtArc found[2]{};
+                const int n = qoCalArcRPP(block.R, &p[0], &p[1], found);
+                if (n > 0) {
+                    int pick = 0;
+                    if (n >= 2) {
+                        // The centre on the chord's side chosen by bit 1 and the direction.
+                        const bool cw = (block.Condition & kDtClockwise) != 0;
+                        const int want = ((flags & 2u) != 0 ? 1 : -1) * (cw ? -1 : 1);
+                        const DPoint c = found[0].Center;
+                        const double cross = (p[1].x - p[0].x) * (c.y - p[0].y) -
+                                             (p[1].y - p[0].y) * (c.x - p[0].x);
+                        const int side = cross > 0.0 ? -1 : 1;
+                        pick = side == want ? 0 : 1;
+                    }
+                    CDtArc chosen(found[pick]);
+                    chosen.Condition = block.Condition;
+                    chosen.SetTipPoint(&p[0], &p[1]);
+                    block = chosen;
+                    BlockPut(8, block);
+                }
+            }
+            if (!haveArc && !dimDue) return 0;
+            if (haveArc) {
+                arcRec.SetDtArc(&block);
+                if (dtbs->Update(no, arcRec.GetElemNo(), arcRec) == 0 && !dimDue) return 0;
+            }
+            newArc = block;
+            arcChanged = haveArc;
+            break;
+        }
+        default:
+            break;
+    }
+
+    if (kind == QOPRM_OP_CARC || kind == QOPRM_OP_ARCRPP) {
+        if (dimDue && arcChanged) QoParamUpdateRadiusDims(dtbs, no, m_aTarget, oldArc, newArc);
+        return 1;
     }
     if (kind == QOPRM_OP_DELETE) {
         const CQoParamPropItem* del = ItemOfCode(m_aItem, 121);
         if (del != nullptr && del->m_nValue == 1 && !numbers.empty()) proc.Delete();
+        return 1;
+    }
+    if (kind == QOPRM_OP_PARM) {
+        proc.SetData(stretch.work, 1);
+        proc.Parm();
+        stretch.work.Close();
         return 1;
     }
     if (!numbers.empty()) proc.Move(fig, dtb);

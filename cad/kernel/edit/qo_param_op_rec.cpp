@@ -4,6 +4,8 @@
 #include <new>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 
@@ -91,6 +93,22 @@ template <class T>
 int WriteAttr(CQoDtbRecord* record, const char* name, const T& value) {
     if (record == nullptr) return 0;
     return record->SetSubExAttr(name, &value, sizeof(T)) != 0 ? 1 : 0;
+}
+
+// Reads the targets in order until test(record, number) says yes; the record found is
+// copied to out.
+template <class Test>
+void FindTarget(const CDWordArray& targets, CQoDtbCtrl* dtbs, CQoDtb* dtb, CQoDtbRecord* out,
+                Test test) {
+    if (dtbs == nullptr || dtb == nullptr) return;
+    for (INT_PTR i = 0; i < targets.GetSize(); ++i) {
+        CQoDtbRecord rec;
+        const std::uint32_t n = targets.GetAt(i);
+        if (dtbs->Read(dtb->GetDtbNo(), n, &rec) < 0 || rec.IsDelete()) continue;
+        if (!test(rec, n)) continue;
+        if (out != nullptr) *out = rec;
+        return;
+    }
 }
 
 struct TwoInts {
@@ -436,21 +454,26 @@ int CQoParamOpRec::GetRecordSubExAttr(CQoDtbRecord* record) {
     for (INT_PTR i = 0; i < m_aVertex.GetSize(); ++i) delete m_aVertex.GetAt(i);
     m_aVertex.RemoveAll();
     m_dwParamNo = number;
-    if (record == nullptr || record->IsSubExAttrEmpty()) return 0;
+    return TakeRecordMark(record);
+}
+
+int CQoParamOpRec::TakeRecordMark(const CQoDtbRecord* record) {
+    if (record == nullptr || record->IsSubExAttrEmpty() || m_dwParamNo == 0) return 0;
     std::uint32_t size = 0;
     const void* raw = record->GetSubExAttr(GetSubExAttrID(0), &size);
     std::uint32_t kind = 0;
     std::vector<std::uint32_t> indices;
     if (raw == nullptr || !QoReadParamSubExData(raw, size, &kind, &indices)) return 0;
-    SetKind(kind);
+    if (GetKind() == QOPRM_OP_NONE) SetKind(kind);
+    const bool stretch = GetKind() == QOPRM_OP_PARM;
     const std::uint32_t elemNo = record->GetElemNo();
     int i = FindTargetIndex(elemNo);
     if (i < 0) {
         m_aTarget.Add(elemNo);
-        m_aVertex.Add(kind == QOPRM_OP_PARM ? new CDWordArray : nullptr);
+        m_aVertex.Add(stretch ? new CDWordArray : nullptr);
         i = static_cast<int>(m_aTarget.GetSize() - 1);
     }
-    if (kind == QOPRM_OP_PARM) {
+    if (stretch) {
         CDWordArray* list = VertexList(i);
         if (list == nullptr) {
             list = new CDWordArray;
@@ -479,12 +502,87 @@ int CQoParamOpRec::SetSubExAttrRefPnt(CQoDtbRecord* record, int index, int kind)
     return WriteAttr(record, GetSubExAttrID(2), TwoInts{index, kind});
 }
 
-int CQoParamOpRec::GetSubExAttrRefPnt(const CQoDtbRecord* record, int* index, int* kind) const {
+int CQoParamOpRec::GetSubExAttrRefPnt(const CQoDtbRecord* record, int* index, int* kind,
+                                      DPoint* point) const {
     TwoInts v{};
     if (m_dwParamNo == 0 || !ReadAttr(record, GetSubExAttrID(2), &v)) return 0;
     if (index != nullptr) *index = v.a;
     if (kind != nullptr) *kind = v.b;
+    if (point != nullptr && GetRefPoint(record, v.a, v.b, point) == 0) return 0;
     return 1;
+}
+
+int CQoParamOpRec::GetRefPoint(const CQoDtbRecord* record, int index, int kind,
+                               DPoint* point) const {
+    if (record == nullptr || point == nullptr) return 0;
+    if (record->GetEtype() == kEtypePolyLine) {
+        const DtPolyLine* pl = record->GetDtPolyLine();
+        if (pl == nullptr || pl->Points == nullptr || index < 0 || index >= pl->Count) return 0;
+        const DPoint& a = pl->Points[index];
+        if (kind != 1) {
+            *point = a;
+            return 1;
+        }
+        // The segment from the vertex to the next, the last one back to the first.
+        const DPoint& b = pl->Points[index + 1 < pl->Count ? index + 1 : 0];
+        *point = DPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+        return 1;
+    }
+    if (kind == 2) {
+        if (record->GetEtype() == kEtypeArc) {
+            *point = record->GetDtArc()->Center;
+            return 1;
+        }
+        if (record->GetEtype() == kEtypeEllipse) {
+            *point = record->GetDtEllipse()->Center;
+            return 1;
+        }
+        return 0;
+    }
+    if (kind == 1) return record->GetMiddlePoint(point) != 0 ? 1 : 0;
+    return record->GetTipPoint(index == 0 ? point : nullptr, index == 0 ? nullptr : point) != 0
+               ? 1
+               : 0;
+}
+
+std::uint32_t CQoParamOpRec::GetRecordRefParam(CQoDtbCtrl* dtbs, CQoDtb* dtb, const char* name,
+                                               CQoDtbRecord* out) const {
+    std::uint32_t found = 0;
+    FindTarget(m_aTarget, dtbs, dtb, out, [&](const CQoDtbRecord& rec, std::uint32_t n) {
+        if (rec.IsSubExAttrEmpty() || rec.GetSubExAttrSize(name) == 0) return false;
+        found = n;
+        return true;
+    });
+    return found;
+}
+
+std::uint32_t CQoParamOpRec::GetBaseLineRec(CQoDtbCtrl* dtbs, CQoDtb* dtb, CQoDtbRecord* out,
+                                            int* tip, int* segment) const {
+    if (GetKind() != QOPRM_OP_PARM) return 0;
+    std::uint32_t found = 0;
+    FindTarget(m_aTarget, dtbs, dtb, out, [&](const CQoDtbRecord& rec, std::uint32_t n) {
+        if (GetSubExAttrBaseLine(&rec, tip, segment) == 0) return false;
+        found = n;
+        return true;
+    });
+    return found;
+}
+
+std::uint32_t CQoParamOpRec::GetRefPntRec(CQoDtbCtrl* dtbs, CQoDtb* dtb, CQoDtbRecord* out,
+                                          int* index, int* kind, DPoint* point) const {
+    std::uint32_t found = 0;
+    FindTarget(m_aTarget, dtbs, dtb, out, [&](const CQoDtbRecord& rec, std::uint32_t n) {
+        int i = 0;
+        int k = 0;
+        if (GetSubExAttrRefPnt(&rec, &i, &k, nullptr) == 0) return false;
+        if (index != nullptr) *index = i;
+        if (kind != nullptr) *kind = k;
+        // A point that cannot be computed ends the search.
+        if (point != nullptr && GetRefPoint(&rec, i, k, point) == 0) return true;
+        found = n;
+        return true;
+    });
+    return found;
 }
 
 int CQoParamOpRec::SetSubExAttrCArcTarget(CQoDtbRecord* record, std::uint32_t value) {

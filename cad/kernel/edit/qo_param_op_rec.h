@@ -17,6 +17,7 @@
 #include "platform/mfc/object.h"
 
 class CQoDtb;
+class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoFig;
 class CQoParamOpCtrl;
@@ -92,13 +93,29 @@ class CQoParamOpRec : public CObject {
     virtual int SetSubExAttrBaseLine(CQoDtbRecord* record, int tip, int segment);
     virtual int GetSubExAttrBaseLine(const CQoDtbRecord* record, int* tip, int* segment) const;
     virtual int SetSubExAttrRefPnt(CQoDtbRecord* record, int index, int kind);
-    virtual int GetSubExAttrRefPnt(const CQoDtbRecord* record, int* index, int* kind) const;
+    // With a point asked for, also the reference point itself (GetRefPoint); 0 when it
+    // cannot be taken.
+    virtual int GetSubExAttrRefPnt(const CQoDtbRecord* record, int* index, int* kind,
+                                   DPoint* point = nullptr) const;
     virtual CQoParamPropItem* GetParamItem(int code);
     virtual int ExtractParameter(const CQoParamPropItem* item);
     // Runs the operation on the records of one element database; 1 when it ran. The
     // values of items that are not input items are first computed from their texts, with
     // the controller's keywords substituted.
     virtual int DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl);
+    // The first target (read from the database) that carries the named attribute, copied
+    // to the record out: its element number, else 0.
+    virtual std::uint32_t GetRecordRefParam(CQoDtbCtrl* dtbs, CQoDtb* dtb, const char* name,
+                                            CQoDtbRecord* out) const;
+    // The first target with this operation's base line (stretches only).
+    virtual std::uint32_t GetBaseLineRec(CQoDtbCtrl* dtbs, CQoDtb* dtb, CQoDtbRecord* out,
+                                         int* tip, int* segment) const;
+    // The first target with this operation's reference point; with a point asked for
+    // that cannot be computed the search ends with 0.
+    virtual std::uint32_t GetRefPntRec(CQoDtbCtrl* dtbs, CQoDtb* dtb, CQoDtbRecord* out,
+                                       int* index, int* kind, DPoint* point) const;
+    // The reference point of a record: kind 0 a tip or vertex, 1 a middle, 2 a centre.
+    virtual int GetRefPoint(const CQoDtbRecord* record, int index, int kind, DPoint* point) const;
     virtual int SetSubExAttrCArcTarget(CQoDtbRecord* record, std::uint32_t value);
     virtual int SetSubExAttrCArcConnected(CQoDtbRecord* record, int index);
     virtual int GetSubExAttrCArcTarget(const CQoDtbRecord* record, std::uint32_t* value) const;
@@ -107,6 +124,10 @@ class CQoParamOpRec : public CObject {
     virtual int SetSubExAttrModifyTip(CQoDtbRecord* record, int tip);
     virtual int GetSubExAttrModifyTarget(const CQoDtbRecord* record, std::uint32_t* value) const;
     virtual int GetSubExAttrModifyTip(const CQoDtbRecord* record, int* tip) const;
+
+    // Enters a record that carries this operation's mark as a target (with an empty
+    // vertex list for a stretch) and appends the mark's vertex indices; 1 when marked.
+    int TakeRecordMark(const CQoDtbRecord* record);
 
     // The mark of one target, or null when the element is no target. The caller frees it
     // with DestroyParamSubExData.

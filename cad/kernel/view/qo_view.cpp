@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cad/kernel/view/qo_gdi.h"
+#include "cad/kernel/view/qo_image_stretch.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoView, CObject)
 
@@ -38,7 +39,9 @@ const CQoView::WindowHost& WindowHostOf() { return Host(); }
 
 void CQoView::SetWindowHost(const WindowHost& host) { Host() = host; }
 
-CQoView::CQoView() : m_pGdi(new CQoGdi), m_pVFont(new CQoVFont) { LiveViews().push_back(this); }
+CQoView::CQoView() : m_pGdi(new CQoGdi), m_pVFont(new CQoVFont), m_pImageStretch(new CQoImageStretch) {
+    LiveViews().push_back(this);
+}
 
 CQoView::CQoView(const CQoView& other) : CQoView() { CopyFrom(other); }
 
@@ -80,6 +83,8 @@ void CQoView::CopyFrom(const CQoView& other) {
         DeleteObject(m_hImage);
         m_hImage = nullptr;
     }
+    // Stretched images were made for the other scale.
+    m_pImageStretch->RemoveBySource(nullptr);
     RemoveSyncView(0);
 }
 
@@ -94,6 +99,7 @@ CQoView::~CQoView() {
     m_hWnd = nullptr;
     delete m_pGdi;
     delete m_pVFont;
+    delete m_pImageStretch;
     auto& views = LiveViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }

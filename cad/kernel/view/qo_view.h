@@ -25,6 +25,7 @@
 
 class CQoGdi;
 class CQoElemArray;
+class CQoImageStretch;
 
 // The geometry items of one line-end tip, shared with dimensions and converters.
 struct VT_PACKED MarkData {
@@ -74,6 +75,12 @@ public:
                         int width);
     virtual int DrawEllipse(double cx, double cy, double rl, double rs, double angle, double a1, double a2, int ccw,
                             int colour, int style, int width);
+    // A bitmap or enhanced metafile placed at (x, y) with a size in world units, turned by
+    // angle degrees about the anchor that flags bits 0-3 pick; see qo_view_picture.cpp.
+    // 1 when drawn (or drawn as pixel boxes), 0 when nothing could be drawn.
+    virtual int DrawPicture(long dtbNo, long elemNo, double x, double y, double width, double height,
+                            int frameColour, int colourWord, unsigned long flags, void* picture, double angle,
+                            unsigned long transparentColour, const char* name);
     virtual int DrawBack(int colour);
     virtual int Draw(const CQoElemArray& elements, int start, int count, int colour, int style, int width, int size);
     // The list carries its own length: a negative count is refused, never read up to a
@@ -105,6 +112,12 @@ public:
     void GetScale(double* sx, double* sy) const;
     int IsYaxisPositive() const { return (m_uDrawFlags & kDrawYUp) != 0 ? 1 : 0; }
     HBITMAP GetImage() const { return m_hImage; }
+    CQoImageStretch* GetImageStretch() const { return m_pImageStretch; }
+    // Empties parts of the stretch cache: first 0x10000 drops what was made from the
+    // source whose handle key (QoStretchSourceKey) is second, all for 0; -1 drops all;
+    // other negative values nothing; else the entries of (first, second), a negative
+    // second matching every element.
+    void DeleteDispCache(int first, int second);
 
     // ---- Drawing bracket ----
     int DrawBegin(HDC hdc, unsigned flags);
@@ -234,6 +247,7 @@ private:
     int m_iNo = -1;
     CQoGdi* m_pGdi = nullptr;
     CQoVFont* m_pVFont = nullptr;
+    CQoImageStretch* m_pImageStretch = nullptr;
     unsigned m_uDrawFlags = 0;
     HDC m_hDC = nullptr;
     HDC m_hMemDC = nullptr;

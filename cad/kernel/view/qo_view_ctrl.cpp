@@ -185,6 +185,11 @@ HBITMAP CQoViewCtrl::GetImage(int no) const {
     return view == nullptr ? nullptr : view->GetImage();
 }
 
+void CQoViewCtrl::DeleteDispCache(int id1, int id2) {
+    for (int i = 0; i < GetCount(); ++i)
+        if (CQoView* view = GetAt(i)) view->DeleteDispCache(id1, id2);
+}
+
 double CQoViewCtrl::GetFactor(int no) const {
     const CQoView* view = GetView(no);
     return view == nullptr ? 0.0 : view->GetFactor();

@@ -100,6 +100,8 @@ public:
     HWND GetWindow(int no) const;
     HDC GetDC(int no) const;
     HBITMAP GetImage(int no) const;
+    // CQoView::DeleteDispCache on every view.
+    void DeleteDispCache(int id1, int id2);
     double GetFactor(int no) const;
 
     // ---- Forwarded to the view numbered no (0 when none) ----
@@ -260,6 +262,10 @@ public:
     int DrawEllipse(double cx, double cy, double rl, double rs, double angle, double start, double end, int ccw,
                     int colour, int style, int width);
     int DrawTip(int kind, int direction, double x, double y, double angle, double scale, int fill);
+    // A picture under the placement: anchor, size and angle mapped, then drawn by the
+    // views (CQoView::DrawPicture) with the modal colour as the marking colour. 1.
+    int DrawPicture(long dtbNo, long elemNo, double x, double y, double w, double h, int colour, unsigned long flags,
+                    void* picture, double angle, unsigned long transparent, const char* name);
     int Draw(const DPoint* point, int size, int colour, int style);
     int Draw(const DtLine* line, int colour, int style, int width);
     int Draw(const DtPolyLine* poly, int colour, int style, int width);

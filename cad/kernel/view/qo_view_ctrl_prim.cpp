@@ -284,6 +284,32 @@ int CQoViewCtrl::DrawTip(int kind, int direction, double x, double y, double ang
     return 1;
 }
 
+int CQoViewCtrl::DrawPicture(long dtbNo, long elemNo, double x, double y, double w, double h, int colour,
+                             unsigned long flags, void* picture, double angle, unsigned long transparent,
+                             const char* name) {
+    if (IsOcfArrange() != 0) {
+        // A slanted placement shows only the picture's frame.
+        DrawLine(x, y, x + w, y, colour, 2, 0);
+        DrawLine(x + w, y, x + w, y + h, colour, 2, 0);
+        DrawLine(x + w, y + h, x, y + h, colour, 2, 0);
+        DrawLine(x, y + h, x, y, colour, 2, 0);
+        return 1;
+    }
+    DrawSetModal(kKeep, -1, -1, colour, -1, -1);
+    const bool colourLocked = (m_uDrawLock & kLockColor) != 0;
+    if (picture != nullptr && colour < 0 && (m_nDrawColor & 0x8000) != 0 && colourLocked) colour = 0x30001;
+    ArrangeMap(&x, &y);
+    w *= m_Arrange.Zoom.x;
+    h *= m_Arrange.Zoom.y;
+    angle += m_Arrange.Angle;
+    if (colour < 0 && colourLocked) colour = m_nDrawColor;
+    ForDrawViews(1, [&](CQoView& v) {
+        return v.DrawPicture(dtbNo, elemNo, x, y, w, h, colour, m_nDrawColor, flags, picture, angle, transparent,
+                             name);
+    });
+    return 1;
+}
+
 // ---- Geometry values ------------------------------------------------------------------------
 
 int CQoViewCtrl::Draw(const DPoint* point, int size, int colour, int style) {

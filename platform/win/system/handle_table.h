@@ -21,5 +21,6 @@ void UnregisterHandle(std::uint32_t id);
 // Kinds of the objects that records name through the table.
 inline constexpr std::uint32_t kHandleResolveKeepList = 1;
 inline constexpr std::uint32_t kHandleElementDatabase = 2;
+inline constexpr std::uint32_t kHandlePictureImage = 3;  // a picture's GDI image
 
 }  // namespace platform::win
