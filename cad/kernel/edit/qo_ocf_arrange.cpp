@@ -172,7 +172,8 @@ int CQoOcfArrange::AddTransform(ArrangeParam* ref, CQoDtbRecord* node, const _Ar
         e.Zoom = (attr->Cond & SMBCOND_FIXZOOM) != 0 ? attr->Zoom : DPoint{1, 1};
     else
         e.Zoom = attr->Zoom;
-    if ((attr->Cond & SMBCOND_REPLACE) != 0 && !m_aArrange.empty()) {
+    // The layer-scale element is never replaced: it lives as long as the stack.
+    if ((attr->Cond & SMBCOND_REPLACE) != 0 && m_aArrange.size() > 1) {
         e.Level = m_aArrange.back().Level;
         m_aArrange.back() = e;
         m_aOwnFixed.back() = attr->Cond & kOwnFixedBits;

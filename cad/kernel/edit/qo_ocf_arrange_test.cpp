@@ -159,6 +159,17 @@ TEST(OcfArrange, AFixedZoomOrAngleOverridesTheLevelsOutsideIt) {
     CQoViewCtrl::SetUseOcfArrange(old);
 }
 
+TEST(OcfArrange, AReplacingLevelTakesTheInnermostPlaceButNeverTheLayerElement) {
+    Stack s;
+    s.Enter(Level({0, 0}, 0, {2, 2}, SMBCOND_REPLACE));  // over element 0: pushed
+    ASSERT_EQ(s.ocf.GetCount(), 2);
+    EXPECT_EQ(s.ocf.GetAt(0).LayNo, 0xFFFE);
+    s.Enter(Level({0, 0}, 45, {1, 1}, SMBCOND_REPLACE));
+    ASSERT_EQ(s.ocf.GetCount(), 2);
+    EXPECT_EQ(s.ocf.GetAt(1).Angle, 45);
+    EXPECT_EQ(s.ocf.GetAt(1).Level, 1);
+}
+
 TEST(OcfArrange, DirectionsAndTilesFollowTheStack) {
     Stack s;
     s.Enter(Level({0, 0}, 0, {2, 1}));
