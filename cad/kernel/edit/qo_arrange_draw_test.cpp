@@ -211,23 +211,28 @@ struct SlantAndAreaScene {
 
 }  // namespace
 
-TEST(ArrangeDraw, SlantedAndAreaClippedPlacementsMatchTheGoldenImage) {
+TEST(ArrangeDraw, SlantedAndAreaClippedPlacementsMatchTheGoldenImageAndTheirExtents) {
     const int use = CQoViewCtrl::SetUseOcfArrange(1);
-    SlantAndAreaScene s;
-    DibDc d(kW, kH);
-    DrawAll(s.fig, d);
-    cad::kernel::view::testing::ExpectMatchesGolden(d.bits, kW, kH, "arrange_slant_area");
+    {
+        SlantAndAreaScene s;
+        DibDc d(kW, kH);
+        DrawAll(s.fig, d);
+        cad::kernel::view::testing::ExpectMatchesGolden(d.bits, kW, kH, "arrange_slant_area");
+    }
+    // Each drawn alone covers its extent's box; the clipped part's extent is its outline,
+    // which it shows.
+    for (const bool slanted : {true, false}) {
+        SlantAndAreaScene s;
+        ASSERT_NE(s.fig.dtbCtrl.Delete(s.fig.standard, slanted ? s.clipped : s.slanted), 0);
+        DibDc alone(kW, kH);
+        DrawAll(s.fig, alone);
+        ExpectInkBox(InkBox(alone), ExtentOf(s.fig, slanted ? s.slanted : s.clipped));
+        if (slanted) continue;
+        const DRect r = ExtentOf(s.fig, s.clipped);
+        EXPECT_NEAR(r.Min.x, s.clip.Min.x, 1e-9);
+        EXPECT_NEAR(r.Max.y, s.clip.Max.y, 1e-9);
+    }
     CQoViewCtrl::SetUseOcfArrange(use);
-
-    // The clipped part's extent is its outline's, which it shows.
-    DibDc alone(kW, kH);
-    DrawTestFig& fig = s.fig;
-    ASSERT_NE(fig.dtbCtrl.Delete(fig.standard, s.slanted), 0);
-    DrawAll(fig, alone);
-    ExpectInkBox(InkBox(alone), ExtentOf(fig, s.clipped));
-    const DRect r = ExtentOf(fig, s.clipped);
-    EXPECT_NEAR(r.Min.x, s.clip.Min.x, 1e-9);
-    EXPECT_NEAR(r.Max.y, s.clip.Max.y, 1e-9);
 }
 
 TEST(ArrangeDraw, ExtentsLeaveOutPlacementsOnLayersBelowTheAskedCondition) {

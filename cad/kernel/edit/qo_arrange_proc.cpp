@@ -553,6 +553,26 @@ bool AreaExtent(CQoDtbRecord* node, const _ArrangeExAttr* attr, const ArrangePar
     return true;
 }
 
+// A rotated placement inside an unevenly zoomed one: the composed map shears.
+bool ShearsUnder(const ArrangeParam& outer, const _ArrangeExAttr& attr) {
+    if (outer.Level == 0 || EQSCALE(outer.Zoom.x, outer.Zoom.y) != 0 || attr.Angle == 0) return false;
+    return ((outer.Cond | attr.Cond) & (SMBCOND_FIXZOOM | SMBCOND_FIXANGLE)) == 0;
+}
+
+// The box of a rectangle's corners under a placement: zoom, rotation, translation.
+DRect PlacedBox(const DRect& box, const ArrangeParam& p) {
+    const DPoint corners[4] = {box.Min, {box.Max.x, box.Min.y}, box.Max, {box.Min.x, box.Max.y}};
+    DRect out{};
+    for (int i = 0; i < 4; ++i) {
+        const DPoint r = Rotated(Scaled(corners[i], p.Zoom), p.Angle);
+        const DPoint q{r.x + p.Pos.x - p.Base.x, r.y + p.Pos.y - p.Base.y};
+        if (i == 0) out = DRect{q, q};
+        out.Min = {std::min(out.Min.x, q.x), std::min(out.Min.y, q.y)};
+        out.Max = {std::max(out.Max.x, q.x), std::max(out.Max.y, q.y)};
+    }
+    return out;
+}
+
 }  // namespace
 
 int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition,
@@ -568,6 +588,24 @@ int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int
     const _ArrangeExAttr* stored = GetArrangeExAttr(rec, &size);
     if (stored == nullptr || stored->Link == 0) {
         rec->GetMaxRectChildElem(rect, minCondition, 0, mask, param);
+        return 1;
+    }
+    if (ShearsUnder(*param, *stored)) {
+        // One parameter cannot hold a rotated part inside an uneven zoom: the part is
+        // measured in the outer placement's own frame and that box is placed, which holds
+        // the sheared content (exactly so when the outer placement is not turned).
+        CQoArrangeParam local(*param);
+        local.Pos = DPoint{0, 0};
+        local.Base = DPoint{0, 0};
+        local.Angle = 0;
+        local.Zoom = DPoint{1, 1};
+        DRect inner{{1, 1}, {-1, -1}};
+        if (GetMaxRect(rec, &local, minCondition, mask, &inner) == 0) return 0;
+        if (inner.Min.x > inner.Max.x) {
+            *rect = inner;
+            return 1;
+        }
+        *rect = PlacedBox(inner, *param);
         return 1;
     }
     CQoAreaElemArray area;
