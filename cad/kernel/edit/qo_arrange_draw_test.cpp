@@ -163,7 +163,7 @@ struct SlantAndAreaScene {
     std::uint32_t slanted = 0, clipped = 0;
     DRect clip{{125, 25}, {165, 65}};
 
-    SlantAndAreaScene() {
+    explicit SlantAndAreaScene(double outerAngle = 0) {
         CQoDtbCtrl& d = fig.dtbCtrl;
         const int no = arrange.GetDtbNo();
         _ArrangeExAttr def = At(0, {0, 0}, 0, {1, 1});
@@ -186,7 +186,7 @@ struct SlantAndAreaScene {
         d.Write(no, -1, DtLine{{0, 60}, {60, 0}}, Colour(2));
         arrange.WriteEnd(no);
 
-        _ArrangeExAttr zoomed = At(r, {55, 100}, 0, {2, 1});
+        _ArrangeExAttr zoomed = At(r, {55, 100}, outerAngle, {2, 1});
         slanted = arrange.WriteBegin(fig.standard, -1, "BaseModule::Symbol::R", 0, &zoomed, nullptr);
         arrange.WriteEnd(fig.standard);
 
@@ -233,6 +233,21 @@ TEST(ArrangeDraw, SlantedAndAreaClippedPlacementsMatchTheGoldenImageAndTheirExte
         EXPECT_NEAR(r.Max.y, s.clip.Max.y, 1e-9);
     }
     CQoViewCtrl::SetUseOcfArrange(use);
+}
+
+TEST(ArrangeDraw, TheExtentOfATurnedShearedPartHoldsItsDrawing) {
+    const int use = CQoViewCtrl::SetUseOcfArrange(1);
+    SlantAndAreaScene s(25);
+    ASSERT_NE(s.fig.dtbCtrl.Delete(s.fig.standard, s.clipped), 0);
+    DibDc d(kW, kH);
+    DrawAll(s.fig, d);
+    CQoViewCtrl::SetUseOcfArrange(use);
+    const RECT ink = InkBox(d);
+    const DRect r = ExtentOf(s.fig, s.slanted);
+    EXPECT_LE(r.Min.x, ink.left + 1);
+    EXPECT_GE(r.Max.x, ink.right - 1);
+    EXPECT_LE(r.Min.y, kH - 1 - ink.bottom + 1);
+    EXPECT_GE(r.Max.y, kH - 1 - ink.top - 1);
 }
 
 TEST(ArrangeDraw, ExtentsLeaveOutPlacementsOnLayersBelowTheAskedCondition) {
