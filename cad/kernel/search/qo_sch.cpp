@@ -173,6 +173,24 @@ void CQoSch::IncSchElemNum(int n) {
         m_nSchElemNum += n;
 }
 
+void CQoSch::SetArrangeParam(const ArrangeParam* p) {
+    m_ArrangeParam = *p;
+    m_bArrangeMoves = m_ArrangeParam.IsTranslate();
+}
+
+const CQoSch::LayerAnswer& CQoSch::AskLayer(CQoLayerCtrl* lc, int layer) {
+    const auto i = static_cast<std::size_t>(layer);
+    if (i >= m_aryLayerAnswer.size()) m_aryLayerAnswer.resize(i + 1, LayerAnswer{0, 0, 0, {1.0, 1.0}});
+    LayerAnswer& a = m_aryLayerAnswer[i];
+    if (a.known == 0) {
+        a.known = 1;
+        a.target = static_cast<std::int8_t>(lc->IsTarget(layer) != 0);
+        a.shown = static_cast<std::int8_t>(lc->IsActive(layer) != 0 || lc->IsEnabled(layer) != 0);
+        a.scale = ToDPoint(lc->GetScale(layer));
+    }
+    return a;
+}
+
 void CQoSch::SetElemMask(const CQoElemMask& mask) { m_maskElem = mask; }
 void CQoSch::SetElemMask(const ElemMask* mask) {
     if (mask != nullptr) m_maskElem = *mask;
@@ -568,6 +586,7 @@ int CQoSch::SchDtb(int nLayNo, const DPoint* pDist, int bTop, DtbLoopProc fn, lo
     Module().Mode = m_dwMode;
     Module().Fig = GetFig();
     m_dwSchCond = 0;
+    m_aryLayerAnswer.clear();
     SetDist(pDist);
     if (CQoFigInt* fi = GetFigInt(); fi != nullptr) m_maskDraw = fi->GetDrawMask();
     if (m_maskElem.TestCondition(2, 0) != 0) m_maskDraw.SetConditionON(2, 0);
@@ -592,6 +611,7 @@ int CQoSch::LoopPtrDtb(CQoDtb* dtb, std::uint32_t flags, DtbLoopProc fn, long lP
     m_nRestartNo = 0;
     for (;;) {
         m_ArrangeParam.Init(GetFig(), ownParam != 0 ? dtb : nullptr, nullptr);
+        m_bArrangeMoves = m_ArrangeParam.IsTranslate();
         ++m_nRestartNo;
         const int r = dtb->LoopPtr(flags, 0xFFFF, fn, lParam, m_nRestartNo);
         if (r != kSchRestart) return r;
@@ -647,6 +667,12 @@ int CQoSch::ElemCheckCallBack(std::uint32_t flags, CQoDtb* dtb, std::uint32_t el
     CQoSch* sch = ctx->sch;
     ++sch->m_nSchElemNum;
     if (sch->IsSchBreak() != 0) return kSchBreak;
+    // A top-level element apart from the window's cells is out whatever the other filters
+    // say, and nothing reads its reasons: rejected before any of them.
+    if (rec->Rec.Level == 0 && rec->Rec.Etype != kEtypeNode &&
+        (rec->Rec.Condition & kElemEntityProc) == 0 &&
+        SegmapReject(rec, sch->m_wSegmap, sch->m_pfnDistCheck == RectDistCheck) != 0)
+        return 0;
     ::SchElem cand{dtb, elemNo, kSchNoDist};
     const std::uint32_t mode = sch->m_dwMode;
 
@@ -822,16 +848,17 @@ int CQoSch::ElemCheck(::SchElem* cand, const DtbRecord* rec, CQoEntityProc* proc
 
     int noted = 0;
     if (lc != nullptr) {
-        if ((m_dwCmdType & 0x7FFFFFFF) != 0 && layer != 0xFFFF && lc->IsTarget(layer) == 0)
+        const LayerAnswer* known = layer != 0xFFFF ? &s->AskLayer(lc, layer) : nullptr;
+        if ((m_dwCmdType & 0x7FFFFFFF) != 0 && known != nullptr && known->target == 0)
             return kSchReasonLayer;
-        if (layer != 0xFFFF && lc->IsActive(layer) == 0 && lc->IsEnabled(layer) == 0) {
+        if (known != nullptr && known->shown == 0) {
             if ((gmode & kSchModeSnapHidden) != 0 && m_pfnDistCheck == PointDistCheck &&
                 SnapOnlyLayer(lc, layer))
                 noted = kSchReasonLayer;
             else
                 return kSchReasonLayer;
         }
-        const DPoint own = layer != 0xFFFF ? ToDPoint(lc->GetScale(layer)) : DPoint{1.0, 1.0};
+        const DPoint own = known != nullptr ? known->scale : DPoint{1.0, 1.0};
         if (s->m_dptScale.x > 0.0 && s->m_dptScale.y > 0.0) *scaleOut = own;
         if (s->m_nLayNo != -2) {
             if (layer != 0xFFFF && !SameScale(own, s->m_dptScale)) return kSchReasonScale;
@@ -845,7 +872,8 @@ int CQoSch::ElemCheck(::SchElem* cand, const DtbRecord* rec, CQoEntityProc* proc
         *scaleOut = DPoint{1.0, 1.0};
 
     if (m_pfnDistCheck != nullptr) {
-        cad::search::detail::PlacedRecord placed(proc != nullptr ? s->m_recWork : rec, ap, *scaleOut);
+        cad::search::detail::PlacedRecord placed(proc != nullptr ? s->m_recWork : rec, ap,
+                                                 m_bArrangeMoves != 0, *scaleOut);
         int answered = 0;
         if (proc != nullptr) {
             int bits = 0;
