@@ -230,6 +230,24 @@ TEST(LoopOffset, ProtectedLoopsPassAndShortOnesMakeNothing) {
     EXPECT_NEAR(SignedArea(out[1]), 64.0, 1e-9);
 }
 
+TEST(LoopOffset, ACrossingOpenChainKeepsEveryPieceOfItsOffset) {
+    // The chain crosses itself, so its sense is undecided: no piece may be dropped for
+    // running the wrong way.
+    CQoLoopArray src;
+    auto* l = new CQoLoop;
+    for (const DPoint& p : std::vector<DPoint>{{0, 0}, {10, 0}, {10, 10}, {3, 10}, {3, -5}}) l->AddPoint(&p, 0);
+    src.AddDt(l);
+    ASSERT_EQ(src[0].CDtArcLine::CheckDir(), 0);
+    CQoLoopArray out;
+    ASSERT_EQ(src.Offset(&out, 1.0, 1, 1), 1);
+    ASSERT_EQ(out.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(out[i].GetFlags() & CQoLoop::kKeep, 0u) << i;
+        EXPECT_NE(out[i].GetFlags() & CQoLoop::kDivide, 0u) << i;
+        EXPECT_EQ(out[i].GetSrcIndex(), 0);
+    }
+}
+
 TEST(LoopOffset, AnOutlineWithAHoleShrinksAroundIt) {
     CQoLoopArray src;
     src.AddDt(Square(0, 0, 20));
