@@ -312,6 +312,39 @@ TEST(LoopOffset, RandomPolygonsAgreeWithBoostGeometryBuffers) {
     EXPECT_EQ(compared, 240);
 }
 
+TEST(LoopOffset, NeighboursGrownIntoEachOtherAreBoundAsBoostGeometryDoes) {
+    namespace bg = boost::geometry;
+    namespace bs = bg::strategy::buffer;
+    // Two rectangles a gap apart that the offset closes; the taller one passes the other's
+    // top and bottom, so each corner arc of the smaller one crosses a straight side.
+    struct Case {
+        DRect left, right;
+    } cases[] = {
+        {{{0, 0}, {10, 6}}, {{12, -5}, {20, 12}}},
+        {{{0, -6}, {8, 14}}, {{10.5, 0}, {18, 7}}},
+        {{{-3, 1}, {4, 5}}, {{6.2, -4}, {9, 11}}},
+    };
+    auto rect = [](const DRect& r) {
+        return std::vector<DPoint>{{r.Min.x, r.Min.y}, {r.Max.x, r.Min.y}, {r.Max.x, r.Max.y}, {r.Min.x, r.Max.y}};
+    };
+    for (const Case& c : cases) {
+        CQoLoopArray src;
+        src.AddDt(Polygon(rect(c.left), -1));
+        src.AddDt(Polygon(rect(c.right), -1));
+        loop_testing::BMulti both, grown;
+        both.push_back(loop_testing::ToPolygon(rect(c.left)));
+        both.push_back(loop_testing::ToPolygon(rect(c.right)));
+        bg::buffer(both, grown, bs::distance_symmetric<double>(1.5), bs::side_straight(), bs::join_round(1440),
+                   bs::end_flat(), bs::point_circle(1440));
+        ASSERT_EQ(grown.size(), 1u);
+        CQoLoopArray out;
+        ASSERT_EQ(src.Offset(&out, 1.5, 1, 1), 1);
+        ASSERT_EQ(out.GetCount(), 1) << c.left.Max.x;
+        EXPECT_NEAR(OffsetArea(out), bg::area(grown), 1e-3 * bg::area(grown)) << c.left.Max.x;
+        EXPECT_NE(out[0].GetFlags() & CQoLoop::kBindOut, 0u);
+    }
+}
+
 TEST(LoopBind, RandomOverlappingPolygonsBindToTheirBoostUnion) {
     namespace bg = boost::geometry;
     const auto stars = RandomStars(40, 113, 3.0, 6.0);
