@@ -177,6 +177,11 @@ TEST(DeleteXor, TargetsOpenAtAPointAndTheLookAheadFindsTheNextContact) {
     rest->GetPoint(0, &s, nullptr);
     EXPECT_EQ(s.x, 0.0);
     EXPECT_EQ(s.y, 5.0);
+    // A search from the second chain comes round to the first.
+    const DPoint top{5, 10};
+    ASSERT_NE(arr.FindDeleteTargetLoop(&top, &at, -1, 1), nullptr);
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(arr.GetCount(), 3);
 
     std::unique_ptr<CQoLoop> l(Square(0, 0, 10)), d(Square(10, 0, 10));
     int i = -1;
