@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -366,6 +367,25 @@ TEST(LoopBind, RandomOverlappingPolygonsBindToTheirBoostUnion) {
         ++compared;
     }
     EXPECT_GT(compared, 10);
+}
+
+TEST(LoopBind, RandomHolesAcrossOutlinesCutTheirBoostDifference) {
+    namespace bg = boost::geometry;
+    const auto stars = RandomStars(40, 119, 3.0, 6.0);
+    int compared = 0;
+    for (std::size_t k = 0; k + 1 < stars.size(); k += 2) {
+        std::vector<DPoint> hole = stars[k + 1];
+        std::reverse(hole.begin(), hole.end());  // clockwise
+        std::unique_ptr<CQoLoop> a(Polygon(stars[k], -1)), b(Polygon(hole, 1));
+        loop_testing::BMulti d;
+        bg::difference(loop_testing::ToPolygon(stars[k]), loop_testing::ToPolygon(stars[k + 1]), d);
+        if (d.size() != 1 || !d[0].inners().empty() || a->IsCross(*b) == 0) continue;
+        CQoLoopArray out;
+        ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1) << k;
+        EXPECT_NEAR(std::fabs(SignedArea(out[0])), bg::area(d), 1e-6 * bg::area(d)) << k;
+        ++compared;
+    }
+    EXPECT_GT(compared, 5);
 }
 
 }  // namespace
