@@ -218,6 +218,32 @@ TEST(LoopOffset, SquareOutwardsRoundAndInwards) {
     EXPECT_EQ(out.GetCount(), 0);
 }
 
+TEST(LoopOffset, ACircleGrowsAndShrinksOnItsCentre) {
+    CQoLoopArray src;
+    auto* c = new CQoLoop;
+    const DPoint a{5, 0}, b{-5, 0};
+    c->AddPoint(&a, -5.0);
+    c->AddPoint(&b, -5.0);
+    c->SetClose(1, -5.0);
+    c->ResetInfo(3);
+    c->SetDir(-1);
+    src.AddDt(c);
+    struct Case {
+        double d;
+        int side;
+        double area;
+    } cases[] = {{1.0, 1, M_PI * 36}, {2.0, -1, M_PI * 9}};
+    for (const Case& k : cases) {
+        CQoLoopArray out;
+        ASSERT_EQ(src.Offset(&out, k.d, k.side, 1), 1) << k.d;
+        ASSERT_EQ(out.GetCount(), 1);
+        EXPECT_NEAR(OffsetArea(out), k.area, 1e-4 * k.area) << k.d;  // arcs sampled
+        EXPECT_EQ(out[0].IsCircle(), 1);
+    }
+    CQoLoopArray out;
+    EXPECT_EQ(src.Offset(&out, 6.0, -1, 1), 0);
+}
+
 TEST(LoopOffset, ProtectedLoopsPassAndShortOnesMakeNothing) {
     CQoLoopArray src;
     src.AddDt(Square(0, 0, 10));
