@@ -20,6 +20,7 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoSch, CQoDtbObject)
 
+using cad::search::detail::PointsBox;
 using cad::search::detail::SchContext;
 
 SchModuleState& qoSchModuleState() {
@@ -63,17 +64,6 @@ DRect Widened(const DRect& r, double d) {
     return DRect{{r.Min.x - d, r.Min.y - d}, {r.Max.x + d, r.Max.y + d}};
 }
 
-DRect PointsBox(const DPoint* pts, int n) {
-    DRect r{{kSchNoDist, kSchNoDist}, {-kSchNoDist, -kSchNoDist}};
-    for (int i = 0; i < n; ++i) {
-        r.Min.x = std::min(r.Min.x, pts[i].x);
-        r.Min.y = std::min(r.Min.y, pts[i].y);
-        r.Max.x = std::max(r.Max.x, pts[i].x);
-        r.Max.y = std::max(r.Max.y, pts[i].y);
-    }
-    return r;
-}
-
 // A layer in condition 1 that condition 2 would enable: snapped to, never hit.
 bool SnapOnlyLayer(CQoLayerCtrl* lc, int layer) {
     CQoLayer* l = lc != nullptr ? lc->GetLayer(layer) : nullptr;
@@ -100,11 +90,30 @@ bool SelectedSide(int allCodesAnd, bool allInside, std::uint32_t mode) {
     return true;
 }
 
+// The segment-map test: the element's cells and the window's share none.
+int SegmapReject(const DtbRecord* rec, std::uint16_t window, bool rectSearch) {
+    const std::uint16_t own = rec->Rec.Segmap;
+    if (own == 0 || window == 0 || (own & window) != 0) return 0;
+    const std::uint32_t mode = Module().Mode;
+    if (rectSearch) {
+        // Apart from the window is outside: a selection of outside elements still needs
+        // the exact check.
+        if ((mode & kSchModeOutside) != 0) return 0;
+        return (mode & kSchModeInside) != 0 ? kSchReasonInside : kSchReasonNoHit;
+    }
+    const std::uint16_t etype = rec->Rec.Etype;
+    const bool centres = (mode & kSchModeCenter) != 0 && (mode & kSchRecogCenter) != 0;
+    return centres || etype == kEtypeArc || etype == kEtypeEllipse ? 0 : kSchReasonNoHit;
+}
+
 }  // namespace
 
 // ---- construction and configuration -------------------------------------------------
 
 CQoSch::CQoSch() {
+    // Until the caller narrows them, both masks admit every element.
+    m_maskElem.SetBitAllOn(1);
+    m_maskDraw = m_maskElem;
     m_ArrangeParam.Init(nullptr, nullptr, nullptr);
     Module().Scale = DPoint{1.0, 1.0};
     Module().Mode = 0;
@@ -714,7 +723,10 @@ int CQoSch::ElemCheckCallBack(std::uint32_t flags, CQoDtb* dtb, std::uint32_t el
                 own = sch->m_recWork;
                 nodeRec = own.GetDtbRecordPtr();
             }
-            const int rc = NodeChildCheck(flags, dtb, elemNo, nodeRec, sch, &cand.Dist, &ctx->bits);
+            // The children's verdict is the node's own: a node none (or, selecting wholes,
+            // not all) of whose children was hit is not registered.
+            const int rc = NodeChildCheck(flags, dtb, elemNo, nodeRec, sch, &cand.Dist, &c);
+            ctx->bits |= c;
             if (setHere) sch->m_dwSchCond &= ~kSchCondExcluded;
             if (rc < 0 && rc != kSchRestart) {
                 if (rc != kSchChildReject) return rc;
@@ -803,17 +815,9 @@ int CQoSch::ElemCheck(::SchElem* cand, const DtbRecord* rec, CQoEntityProc* proc
         return 0;
     }
 
-    if (proc == nullptr && rec->Rec.Segmap != 0 && s->m_wSegmap != 0 &&
-        (rec->Rec.Segmap & s->m_wSegmap) == 0) {
-        if (m_pfnDistCheck == RectDistCheck) {
-            // Apart from the window is outside: only a selection of outside elements
-            // still needs the exact check.
-            if ((gmode & kSchModeOutside) == 0)
-                return (gmode & kSchModeInside) != 0 ? kSchReasonInside : kSchReasonNoHit;
-        } else if (!((gmode & kSchModeCenter) != 0 && (gmode & kSchRecogCenter) != 0) &&
-                   etype != kEtypeArc && etype != kEtypeEllipse) {
-            return kSchReasonNoHit;
-        }
+    if (proc == nullptr) {
+        if (const int r = SegmapReject(rec, s->m_wSegmap, m_pfnDistCheck == RectDistCheck); r != 0)
+            return r;
     }
 
     int noted = 0;
@@ -962,17 +966,9 @@ int CQoSch::EasyElemCheckCallBack(std::uint32_t, CQoDtb* dtb, std::uint32_t elem
 int CQoSch::ElemCheck2(::SchElem* cand, const DtbRecord* rec, long search) {
     CQoSch* s = reinterpret_cast<CQoSch*>(search);
     if (rec->Rec.Etype == kEtypeNode) return 0;
-    const std::uint32_t gmode = Module().Mode;
-    const std::uint16_t etype = rec->Rec.Etype;
-    if ((rec->Rec.Condition & kElemEntityProc) == 0 && rec->Rec.Segmap != 0 && s->m_wSegmap != 0 &&
-        (rec->Rec.Segmap & s->m_wSegmap) == 0) {
-        if (m_pfnDistCheck == RectDistCheck) {
-            if ((gmode & kSchModeOutside) == 0)
-                return (gmode & kSchModeInside) != 0 ? kSchReasonInside : kSchReasonNoHit;
-        } else if (!((gmode & kSchModeCenter) != 0 && (gmode & kSchRecogCenter) != 0) &&
-                   etype != kEtypeArc && etype != kEtypeEllipse) {
-            return kSchReasonNoHit;
-        }
+    if ((rec->Rec.Condition & kElemEntityProc) == 0) {
+        if (const int r = SegmapReject(rec, s->m_wSegmap, m_pfnDistCheck == RectDistCheck); r != 0)
+            return r;
     }
     if (m_pfnDistCheck == nullptr) {
         cand->Dist = 0.0;

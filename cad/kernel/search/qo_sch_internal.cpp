@@ -10,6 +10,17 @@
 
 namespace cad::search::detail {
 
+DRect PointsBox(const DPoint* pts, int n) {
+    DRect r{{1.7e308, 1.7e308}, {-1.7e308, -1.7e308}};
+    for (int i = 0; i < n; ++i) {
+        r.Min.x = std::min(r.Min.x, pts[i].x);
+        r.Min.y = std::min(r.Min.y, pts[i].y);
+        r.Max.x = std::max(r.Max.x, pts[i].x);
+        r.Max.y = std::max(r.Max.y, pts[i].y);
+    }
+    return r;
+}
+
 void EllipseTips(const DtEllipse& e, DPoint* start, DPoint* end) {
     qoCalElpCdEx(&e, e.As, start);
     qoCalElpCdEx(&e, e.Ae, end);

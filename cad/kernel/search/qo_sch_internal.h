@@ -25,6 +25,9 @@ struct SchContext {
 // A placement flag that lets every element past the draw and element masks.
 inline constexpr std::uint32_t kPlacementNoMask = 0x200;
 
+// The bounding rectangle of n points.
+DRect PointsBox(const DPoint* pts, int n);
+
 // The points of an ellipse at its start and end angles.
 void EllipseTips(const DtEllipse& e, DPoint* start, DPoint* end);
 
