@@ -36,7 +36,12 @@ CQoPicture::CQoPicture() { m_Info.Version = kPictureVersion; }
 
 CQoPicture::CQoPicture(CQoDtbRecord* rec) : CQoPicture() { Attach(rec); }
 
-CQoPicture::~CQoPicture() { Clear(1, 0); }
+// The record's info belongs to the record: the picture lets go of it before clearing, so
+// that neither a new binding nor the end of the object zeroes a record in memory.
+CQoPicture::~CQoPicture() {
+    m_pInfo = nullptr;
+    Clear(1, 0);
+}
 
 const char* CQoPicture::GetNodeName() {
     static const char name[] = "BaseModule::Picture::";
@@ -104,6 +109,7 @@ _PictureInfo* CQoPicture::GetInfo(const CQoDtbRecord* rec, int upgrade) {
 }
 
 int CQoPicture::Attach(CQoDtbRecord* rec, int) {
+    m_pInfo = nullptr;
     Clear(1, 0);
     _PictureInfo* info = GetInfo(rec, 0);
     if (info == nullptr) return 0;
@@ -197,7 +203,9 @@ _PictureExtraHeader* CQoPicture::Find(CQoExtraDataVariable& var, const _PictureE
         auto* entry = static_cast<_PictureExtraHeader*>(var.GetNext(pos, &length));
         // A short entry holds no header to compare.
         if (entry == nullptr || length < kPictureHeaderBytes) continue;
-        if (entry->Flags != header->Flags) continue;
+        // The in-memory states (changed since drawn, loading tried) are no part of the image.
+        constexpr std::uint32_t kStates = kPicHeadChanged | kPicHeadLoadTried;
+        if ((entry->Flags & ~kStates) != (header->Flags & ~kStates)) continue;
         if ((header->Flags & kPicHeadEmbedded) != 0 &&
             (entry->Format != header->Format || entry->Length != header->Length))
             continue;

@@ -442,7 +442,8 @@ int CQoPicture::CreateEmbedData() {
     head.Format = format;
     head.Length = static_cast<std::uint32_t>(bytes.size());
     head.Flags = (m_Header.Flags & ~kPicHeadLoadTried) | kPicHeadEmbedded;
-    SetHeaderName(head, GetFileName(&m_Header));
+    // The clipboard and edit names stay with the image they name.
+    SetHeaderName(head, HeaderName(m_Header).c_str());
     std::memcpy(block.data(), &head, sizeof head);
     std::memcpy(block.data() + kPictureHeaderBytes, bytes.data(), bytes.size());
     m_aOwnData = std::move(block);
