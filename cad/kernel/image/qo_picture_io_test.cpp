@@ -21,6 +21,7 @@
 #include "cad/kernel/image/qo_picture_proc.h"
 #include "cad/kernel/image/qo_picture_testing.h"
 #include "cad/kernel/util/path_util.h"
+#include "cad/kernel/util/string_array.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/metafile.h"
 #include "platform/mfc/archive_testing.h"
@@ -454,6 +455,42 @@ TEST(PictureClipboard, ImagesAreNamedByFormatAndTimeAndEmbedded) {
     EXPECT_EQ(dib.GetWidth(), 5);
     EXPECT_EQ(CQoDIB::RGBQUADtoCOLORREF(dib.GetPixel(2, 1)) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(CQoPicture().LoadClipboard(2, 1), -9) << "no metafile picture on the clipboard";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureLinkedFiles, TheFigureListsTheImageFilesItsPicturesUse) {
+    TestFolder folder("picture-linked");
+    std::filesystem::create_directories(folder.path() + "/image");
+    const std::string a = Path(folder, "a.png");
+    const std::string b = folder.path() + "/image/b.png";
+    ASSERT_TRUE(SaveBitmap(MakeBitmap(4, 4, 24), a));
+    ASSERT_TRUE(SaveBitmap(MakeBitmap(4, 4, 24), b));
+    CQoFig fig(-1);
+    fig.SetPathName(Path(folder, "plan.fig").c_str());
+    int entries[3] = {};
+    const char* names[3] = {a.c_str(), b.c_str(), nullptr};
+    for (int i = 0; i < 3; ++i) {
+        CQoPicture pic;
+        Place(pic, 0, 0, 4, 4);
+        ASSERT_EQ(names[i] != nullptr ? pic.Load(names[i], 0, 1) : pic.Load(MakeBitmap(4, 4, 24), 1), 0);
+        ASSERT_GT(pic.Write(fig.GetDtbCtrl(), 0, 0), 0);
+        entries[i] = pic.GetInfo()->ExtraNo;
+    }
+    std::strcpy(Entry(fig, entries[1])->FileName, "image/b.png");
+    std::strcpy(Entry(fig, entries[2])->FileName, "?Edit::");
+    CStringArray files;
+    EXPECT_EQ(fig.GetLinkedFiles(0, files), -1);
+    ASSERT_EQ(files.GetSize(), 2);
+    EXPECT_EQ(std::string(files[0].GetString()), a + "\nリンク画像");
+    EXPECT_EQ(std::string(files[1].GetString()), b + "\nリンク画像");
+    // An entry no picture uses is no link.
+    Entry(fig, entries[0])->UseCount = 0;
+    CStringArray fewer;
+    fig.GetLinkedFiles(0, fewer);
+    EXPECT_EQ(fewer.GetSize(), 1);
 }
 
 }  // namespace
