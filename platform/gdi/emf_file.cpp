@@ -20,7 +20,8 @@ enum : DWORD {
     kPolyPolyline = 7, kPolyPolygon = 8, kSetWindowExt = 9, kSetWindowOrg = 10,
     kSetViewportExt = 11, kSetViewportOrg = 12, kSetBrushOrg = 13, kEof = 14,
     kSetPixelV = 15, kSetMapMode = 17, kSetBkMode = 18, kSetPolyFillMode = 19, kSetRop2 = 20,
-    kSetTextAlign = 22, kSetTextColor = 24, kSetBkColor = 25, kMoveTo = 27, kSaveDc = 33,
+    kSetTextAlign = 22, kSetTextColor = 24, kSetBkColor = 25, kMoveTo = 27, kExcludeClipRect = 29,
+    kIntersectClipRect = 30, kSaveDc = 33,
     kRestoreDc = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36, kSelectObject = 37,
     kCreatePen = 38, kCreateBrush = 39, kDeleteObject = 40, kEllipse = 42, kRectangle = 43,
     kRoundRect = 44, kArc = 45, kChord = 46, kPie = 47, kLineTo = 54, kBeginPath = 59,
@@ -567,6 +568,8 @@ bool Player::Play(DWORD type, const In& r) {
         case kSetTextColor: SetTextColor(dc_, r.U32(8)); break;
         case kSetBkColor: SetBkColor(dc_, r.U32(8)); break;
         case kMoveTo: MoveToEx(dc_, i(8), i(12), nullptr); break;
+        case kExcludeClipRect: ExcludeClipRect(dc_, i(8), i(12), i(16), i(20)); break;
+        case kIntersectClipRect: IntersectClipRect(dc_, i(8), i(12), i(16), i(20)); break;
         case kSaveDc: SaveDC(dc_); break;
         case kRestoreDc: RestoreDC(dc_, i(8)); break;
         case kSetWorldTransform:

@@ -238,7 +238,7 @@ HENHMETAFILE RegisterMetafile(std::shared_ptr<EnhMetafile> emf) {
 
 using namespace platform::gdi;
 
-HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string description) {
+HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string description, int kind) {
     Pending p;
     p.ref = ref;
     p.description = std::move(description);
@@ -252,7 +252,7 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
             1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
     }
     HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
-                            DeviceDcOptions{OBJ_ENHMETADC, DT_RASDISPLAY, p.ref.logPixels,
+                            DeviceDcOptions{kind, kind == OBJ_METADC ? DT_METAFILE : DT_RASDISPLAY, p.ref.logPixels,
                                             p.ref.pixels.cx, p.ref.pixels.cy, 0, 0, 0, 0});
     if (!dc) return nullptr;
     std::lock_guard lock(PendingLock());
@@ -273,9 +273,9 @@ HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const c
     return CreateMetafileDc(MetricsOf(ref), frame, std::move(text));
 }
 
-HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
+std::shared_ptr<EnhMetafile> platform::gdi::CloseMetafileDc(HDC hdc, int kind) {
     Dc* dc = LookupDc(hdc);
-    if (!dc || dc->type != OBJ_ENHMETADC) return nullptr;
+    if (!dc || dc->type != kind) return nullptr;
     Pending p;
     {
         std::lock_guard lock(PendingLock());
@@ -311,7 +311,12 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     }
     emf->marks = std::make_shared<const std::vector<Mark>>(std::move(device->marks));
     Unregister(hdc);
-    return RegisterMetafile(std::move(emf));
+    return emf;
+}
+
+HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
+    auto emf = CloseMetafileDc(hdc, OBJ_ENHMETADC);
+    return emf ? RegisterMetafile(std::move(emf)) : nullptr;
 }
 
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {

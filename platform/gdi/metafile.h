@@ -65,3 +65,37 @@ struct WinMetaFilePicture {
 HENHMETAFILE WinMetaFileToEnhanced(UINT size, const BYTE* data, HDC ref, const WinMetaFilePicture* picture);
 // The same of a placeable .wmf file, sized by its header's box and units per inch.
 HENHMETAFILE ReadPlaceableMetaFile(UINT size, const BYTE* data);
+
+// ---- Windows metafiles ----
+// A Windows metafile is the bytes of its records (no placeable header), in logical units
+// of the DC it is played on. Ours draw what their DC was given in the screen's pixels,
+// starting with a window origin and extent over what they draw.
+struct HMETAFILE__;
+using HMETAFILE = HMETAFILE__*;
+
+struct METAFILEPICT {
+    LONG mm;    // map mode the picture is drawn in
+    LONG xExt;  // MM_ISOTROPIC, MM_ANISOTROPIC: hundredths of a millimetre (0 or less: free)
+    LONG yExt;
+    HMETAFILE hMF;
+};
+
+// A memory metafile DC (a file name is refused).
+HDC CreateMetaFileA(const char* fileName);
+// Ends the recording and frees the DC.
+HMETAFILE CloseMetaFile(HDC hdc);
+// Plays the records on the DC in its own logical units; its state is kept.
+BOOL PlayMetaFile(HDC hdc, HMETAFILE mf);
+// The records; null data: their number of bytes. 0 when size is short.
+UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* data);
+// A metafile of records (a header of type 1 or 2 first); null when they are not one.
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+HMETAFILE CopyMetaFileA(HMETAFILE mf, const char* fileName);
+BOOL DeleteMetaFile(HMETAFILE mf);
+// An enhanced metafile drawing the records; pict (null: sized by what they draw) gives
+// the frame of MM_ISOTROPIC and MM_ANISOTROPIC pictures.
+HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC ref, const METAFILEPICT* pict);
+// The records of a Windows metafile drawing an enhanced one (in its reference pixels);
+// null data: their number of bytes. mapMode and ref are taken as Windows takes them and
+// change nothing here.
+UINT GetWinMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data, INT mapMode, HDC ref);

@@ -69,6 +69,16 @@ struct EnhMetafile : Object {
 std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h);
 HENHMETAFILE RegisterMetafile(std::shared_ptr<EnhMetafile> emf);
 // A metafile DC on given reference metrics; description with its terminators or empty.
-HDC CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string description);
+// kind: OBJ_ENHMETADC, or OBJ_METADC for a Windows metafile's DC.
+HDC CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string description, int kind = OBJ_ENHMETADC);
+// Ends the recording of a metafile DC of the kind and frees the DC: what it recorded.
+std::shared_ptr<EnhMetafile> CloseMetafileDc(HDC hdc, int kind);
+
+// The records of a Windows metafile (header, window, the marks' records, end) drawing the
+// marks in reference pixels.
+std::string WriteWinMetafile(const EnhMetafile& marks);
+// Plays the records of a Windows metafile (its header first) on a DC; false when the
+// bytes are not one.
+bool PlayWinMetaFileRecords(HDC hdc, UINT size, const BYTE* data);
 
 }  // namespace platform::gdi

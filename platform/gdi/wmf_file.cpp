@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/metafile.h"
+#include "platform/gdi/metafile_marks.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ bool WmfPlayer::Play(WORD function, const Words& p) {
             }
             break;
         case 0x0213: LineTo(dc_, s(1), s(0)); break;
+        case 0x0415: ExcludeClipRect(dc_, s(3), s(2), s(1), s(0)); break;
+        case 0x0416: IntersectClipRect(dc_, s(3), s(2), s(1), s(0)); break;
         case 0x0214: MoveToEx(dc_, s(1), s(0), nullptr); break;
         case 0x0418: Ellipse(dc_, s(3), s(2), s(1), s(0)); break;
         case 0x041B: Rectangle(dc_, s(3), s(2), s(1), s(0)); break;
@@ -251,18 +254,25 @@ HENHMETAFILE WinMetaFileToEnhanced(UINT size, const BYTE* data, HDC ref, const W
         SetWindowExtEx(dc, picture->box.right - picture->box.left, picture->box.bottom - picture->box.top, nullptr);
         SetViewportExtEx(dc, w, h, nullptr);
     }
-    {
-        WmfPlayer player(dc, std::max<WORD>(file.W(6), 1));
-        std::size_t at = 9;
-        while (file.Has(at, 3)) {
-            const DWORD words = file.D(at);
-            if (words < 3 || !file.Has(at, words)) break;
-            const Words params(file.At(at + 3), 2 * (words - 3));
-            if (!player.Play(file.W(at + 2), params)) break;
-            at += words;
-        }
-    }
+    platform::gdi::PlayWinMetaFileRecords(dc, size, data);
     return CloseEnhMetaFile(dc);
+}
+
+bool platform::gdi::PlayWinMetaFileRecords(HDC dc, UINT size, const BYTE* data) {
+    if (!data || size < 18) return false;
+    const Words file(data, size);
+    const WORD type = file.W(0), headerWords = file.W(1);
+    if ((type != 1 && type != 2) || headerWords != 9) return false;
+    WmfPlayer player(dc, std::max<WORD>(file.W(6), 1));
+    std::size_t at = 9;
+    while (file.Has(at, 3)) {
+        const DWORD words = file.D(at);
+        if (words < 3 || !file.Has(at, words)) break;
+        const Words params(file.At(at + 3), 2 * (words - 3));
+        if (!player.Play(file.W(at + 2), params)) break;
+        at += words;
+    }
+    return true;
 }
 
 HENHMETAFILE ReadPlaceableMetaFile(UINT size, const BYTE* data) {

@@ -426,7 +426,22 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
                 dy0 = std::min(dy0, p.y), dy1 = std::max(dy1, p.y);
             }
             const double rx = sx / csx, ry = sy / csy;
-            const int destX = static_cast<int>(std::lround(dx0)), destY = static_cast<int>(std::lround(dy0));
+            int destX = static_cast<int>(std::lround(dx0)), destY = static_cast<int>(std::lround(dy0));
+            if (angle100 != 0) {
+                // The image was turned about the centre of its first pixel, and its box runs
+                // from the turned pixel centres rounded half away from zero.
+                auto away = [](double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); };
+                const double lastX = entry->Size.cx - 1.0, lastY = entry->Size.cy - 1.0;
+                int minX = 0, minY = 0;
+                for (const Pt q : {Pt{lastX, 0}, Pt{0, lastY}, Pt{lastX, lastY}}) {
+                    minX = std::min(minX, away(q.x * cs - q.y * sn));
+                    minY = std::min(minY, away(q.x * sn + q.y * cs));
+                }
+                const Pt centre = toDevice(uLo + 0.5 * rx, wLo + 0.5 * ry);
+                const double bottomY = centre.y + ys * (minY - 0.5) * ry;
+                destX = static_cast<int>(std::lround(centre.x + (minX - 0.5) * rx));
+                destY = static_cast<int>(std::lround(ys < 0 ? bottomY - cached.height * ry : bottomY));
+            }
             const int destW = angle100 == 0 || angle100 == 18000 ? static_cast<int>(std::lround(dx1 - dx0))
                                                                   : static_cast<int>(std::lround(cached.width * rx));
             const int destH = angle100 == 0 || angle100 == 18000 ? static_cast<int>(std::lround(dy1 - dy0))

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cad/kernel/view/qo_gdi.h"
+#include "cad/kernel/view/qo_image_stretch.h"
+#include "cad/kernel/view/qo_view.h"
+#include "platform/gdi/dib_dc_testing.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A 24-bit picture whose left half is one colour and right half another.
+struct TwoColourBitmap {
+    HBITMAP handle = nullptr;
+    std::uint8_t* bits = nullptr;
+    int width, height;
+    TwoColourBitmap(int w, int h, COLORREF left, COLORREF right) : width(w), height(h) {
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{40, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        void* p = nullptr;
+        handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<std::uint8_t*>(p);
+        Paint(left, right);
+    }
+    ~TwoColourBitmap() { DeleteObject(handle); }
+    void Paint(COLORREF left, COLORREF right) {
+        const int stride = (width * 3 + 3) / 4 * 4;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = x < width / 2 ? left : right;
+                std::uint8_t* q = bits + y * stride + 3 * x;
+                q[0] = GetBValue(c), q[1] = GetGValue(c), q[2] = GetRValue(c);
+            }
+    }
+};
+
+// A view of 200 x 150 device pixels over the world (0, 0) - (200 / zoom, 150 / zoom).
+class ViewPicture : public ::testing::Test {
+protected:
+    void Zoom(double zoom) {
+        const RECT device{0, 0, 200, 150};
+        const DRect area{{0, 0}, {200 / zoom, 150 / zoom}};
+        ASSERT_EQ(view.SetArea(&device, &area, &area, 0), 1);
+    }
+    void SetUp() override { Zoom(1); }
+    int Draw(DibDc& dc, double x, double y, double w, double h, void* picture, unsigned long flags = 0,
+             double angle = 0, int frameColour = -1, int colourWord = 0, long dtb = 1, long elem = 1) {
+        EXPECT_EQ(view.DrawBegin(dc.dc, 0), 1);
+        const int r = view.DrawPicture(dtb, elem, x, y, w, h, frameColour, colourWord, flags, picture, angle, 0, "");
+        view.DrawEnd();
+        return r;
+    }
+    CQoView view;
+};
+
+}  // namespace
+
+TEST_F(ViewPicture, NothingIsDrawnWhereThePictureCannotShow) {
+    TwoColourBitmap bitmap(10, 10, kRed, kRed);
+    struct Case {
+        const char* what;
+        double x, y, w, h;
+    } cases[] = {
+        {"narrower than 2 device pixels", 50, 50, 1.2, 40},
+        {"wholly outside the area", 300, 50, 40, 40},
+        {"below the area", 50, -100, 40, 40},
+    };
+    for (const Case& c : cases) {
+        DibDc dc(201, 151);
+        EXPECT_EQ(Draw(dc, c.x, c.y, c.w, c.h, bitmap.handle), 0) << c.what;
+        EXPECT_EQ(dc.Count(kWhite), 201 * 151) << c.what;
+    }
+    EXPECT_EQ(view.DrawPicture(1, 1, 50, 50, 40, 40, -1, 0, 0, bitmap.handle, 0, 0, ""), 0) << "no DC";
+}
+
+TEST_F(ViewPicture, AnchorFlagsPlaceThePicture) {
+    TwoColourBitmap bitmap(20, 20, kRed, kRed);
+    struct Case {
+        unsigned long flags;
+        int left, top;  // device pixels of the picture's top-left corner
+    } cases[] = {
+        {0, 100, 55},                 // bottom left on the anchor (y up: top = 150 - 75 - 20)
+        {1 | 4, 90, 65},              // centre
+        {2 | 8, 80, 75},              // top right
+    };
+    for (const Case& c : cases) {
+        DibDc dc(201, 151);
+        EXPECT_EQ(Draw(dc, 100, 75, 20, 20, bitmap.handle, c.flags), 1) << c.flags;
+        EXPECT_EQ(dc.At(c.left + 1, c.top + 1), kRed) << c.flags;
+        EXPECT_EQ(dc.At(c.left + 18, c.top + 18), kRed) << c.flags;
+        EXPECT_EQ(dc.At(c.left - 2, c.top + 10), kWhite) << c.flags;
+        EXPECT_EQ(dc.At(c.left + 10, c.top + 22), kWhite) << c.flags;
+        EXPECT_EQ(dc.Count(kRed), 400) << c.flags;
+    }
+}
+
+TEST_F(ViewPicture, ARepaintReusesTheCachedImageAndRefreshRebuildsIt) {
+    TwoColourBitmap bitmap(40, 40, kRed, kRed);
+    {
+        DibDc dc(201, 151);
+        ASSERT_EQ(Draw(dc, 50, 50, 20, 20, bitmap.handle), 1);
+        EXPECT_EQ(dc.At(60, 90), kRed);
+    }
+    ASSERT_EQ(view.GetImageStretch()->GetCount(), 1);
+    // The source changes behind the cache's back: a repaint shows what was cached.
+    bitmap.Paint(kBlue, kBlue);
+    {
+        DibDc dc(201, 151);
+        ASSERT_EQ(Draw(dc, 50, 50, 20, 20, bitmap.handle), 1);
+        EXPECT_EQ(dc.At(60, 90), kRed) << "the cached image, not a new stretch";
+    }
+    {
+        DibDc dc(201, 151);
+        ASSERT_EQ(Draw(dc, 50, 50, 20, 20, bitmap.handle, 0x10), 1);
+        EXPECT_EQ(dc.At(60, 90), kBlue) << "flag 0x10 stretches the source again";
+    }
+    EXPECT_EQ(view.GetImageStretch()->GetCount(), 1);
+    view.DeleteDispCache(1, -1);
+    EXPECT_EQ(view.GetImageStretch()->GetCount(), 0);
+}
+
+TEST_F(ViewPicture, ATemporaryPictureLeavesNothingInTheCache) {
+    TwoColourBitmap bitmap(40, 40, kRed, kRed);
+    DibDc dc(201, 151);
+    ASSERT_EQ(Draw(dc, 50, 50, 20, 20, bitmap.handle, 0, 0, -1, 0, 0, 1), 1);
+    EXPECT_EQ(dc.At(60, 90), kRed);
+    EXPECT_EQ(view.GetImageStretch()->GetCount(), 0);
+}
+
+TEST_F(ViewPicture, FrameOnlyFillsTheOutlineAndXorHatchesIt) {
+    TwoColourBitmap bitmap(20, 20, kRed, kRed);
+    const COLORREF ink = view.GetGdi()->GetColor(2);
+    {
+        DibDc dc(201, 151);
+        EXPECT_EQ(Draw(dc, 100, 75, 20, 20, bitmap.handle, 0, 0, 0x10000, 2), 1);
+        EXPECT_EQ(dc.Count(kRed), 0) << "no image in frame-only mode";
+        EXPECT_EQ(dc.At(110, 65), ink) << "the outline is filled";
+    }
+    {
+        DibDc dc(201, 151);
+        EXPECT_EQ(Draw(dc, 100, 75, 20, 20, bitmap.handle, 0, 0, -1, 0x8000 | 2), 1);
+        EXPECT_EQ(dc.Count(kRed), 0) << "no image in XOR mode";
+        const int inked = 201 * 151 - dc.Count(kWhite);
+        EXPECT_GT(inked, 76) << "the 2-pixel frame and the hatch";
+        EXPECT_LT(inked, 400) << "hatched, not filled";
+        EXPECT_EQ(dc.At(90, 75), kWhite) << "nothing outside the picture";
+    }
+}
+
+TEST_F(ViewPicture, AMarkedPictureIsDrawnThenHatched) {
+    TwoColourBitmap bitmap(20, 20, kRed, kRed);
+    DibDc dc(201, 151);
+    EXPECT_EQ(Draw(dc, 100, 75, 20, 20, bitmap.handle, 0, 0, 0, 3), 1);
+    const COLORREF ink = view.GetGdi()->GetColor(3);
+    EXPECT_GT(dc.Count(kRed), 100);
+    EXPECT_GT(dc.Count(ink), 76);
+    // The frame's 2-pixel pen runs on the outline, half of it outside.
+    EXPECT_EQ(dc.Count(kRed) + dc.Count(ink), 22 * 22);
+    EXPECT_EQ(dc.At(110, 66), kRed);
+}
+
+TEST_F(ViewPicture, AVeryLargeBitmapIsDrawnFromItsQuarterCopy) {
+    TwoColourBitmap bitmap(4000, 3000, kRed, kBlue);  // 36,000,000 bytes of pixels
+    Zoom(0.125);  // 500 device pixels show the picture's 4000 world units
+    DibDc dc(201, 151);
+    ASSERT_EQ(Draw(dc, 0, 0, 4000, 3000, bitmap.handle), 1);
+    const tStrectchImage* copy = view.GetImageStretch()->Find(0x10000, QoStretchSourceKey(bitmap.handle));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Size.cx, 1000);
+    EXPECT_EQ(copy->Size.cy, 750);
+    EXPECT_EQ(copy->nStretchMode, COLORONCOLOR);
+    EXPECT_EQ(dc.At(100, 100), kRed);
+    view.DeleteDispCache(0x10000, static_cast<int>(QoStretchSourceKey(bitmap.handle)));
+    EXPECT_EQ(view.GetImageStretch()->Find(0x10000, QoStretchSourceKey(bitmap.handle)), nullptr);
+}
+
+TEST_F(ViewPicture, FarZoomsDrawPixelBoxesOrNothing) {
+    TwoColourBitmap bitmap(2, 2, kRed, kBlue);
+    Zoom(50);  // 4 world units across the device
+    {
+        DibDc dc(201, 151);
+        EXPECT_EQ(Draw(dc, 1, 0.5, 2, 2, bitmap.handle), 1);
+        EXPECT_EQ(dc.At(60, 100), kRed);
+        EXPECT_EQ(dc.At(140, 100), kBlue);
+        EXPECT_EQ(view.GetImageStretch()->GetCount(), 0) << "boxes, not a stretched image";
+    }
+    Zoom(2000);
+    {
+        DibDc dc(201, 151);
+        EXPECT_EQ(Draw(dc, 0, 0, 2, 2, bitmap.handle), 1);
+        EXPECT_EQ(dc.Count(kWhite), 201 * 151);
+    }
+}
+
+TEST_F(ViewPicture, ATurnedPictureTurnsCounterClockwiseAboutItsAnchor) {
+    TwoColourBitmap bitmap(40, 20, kRed, kBlue);
+    DibDc dc(201, 151);
+    // Centred on (100, 75) and turned a quarter: the left half comes to lie below.
+    ASSERT_EQ(Draw(dc, 100, 75, 40, 20, bitmap.handle, 1 | 4, 90), 1);
+    EXPECT_EQ(dc.At(100, 85), kRed);
+    EXPECT_EQ(dc.At(100, 65), kBlue);
+    EXPECT_EQ(dc.At(115, 75), kWhite);
+    EXPECT_EQ(dc.At(100, 93), kRed);
+    EXPECT_EQ(dc.Count(kRed) + dc.Count(kBlue), 800);
+}

@@ -1,0 +1,264 @@
+// Windows metafiles recorded by our DC: their bytes, played back, converted, copied, and
+// read by other programs (libwmf's wmf2svg and LibreOffice, each skipped with a message
+// when it is not installed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/metafile.h"
+
+namespace {
+
+using platform::gdi::testing::DibDc;
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 160, 0);
+
+// A red box, a blue line and a hatched green ellipse, drawn on any DC.
+void Scene(HDC dc) {
+    HBRUSH red = CreateSolidBrush(kRed);
+    const RECT box{10, 10, 60, 40};
+    FillRect(dc, &box, red);
+    DeleteObject(red);
+    HPEN blue = CreatePen(PS_SOLID, 1, kBlue);
+    HGDIOBJ oldPen = SelectObject(dc, blue);
+    MoveToEx(dc, 5, 70, nullptr);
+    LineTo(dc, 150, 75);
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, kGreen);
+    HGDIOBJ oldBrush = SelectObject(dc, hatch);
+    SetBkMode(dc, TRANSPARENT);
+    Ellipse(dc, 80, 10, 140, 60);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(hatch);
+    DeleteObject(blue);
+}
+
+HMETAFILE Recorded() {
+    HDC dc = CreateMetaFileA(nullptr);
+    EXPECT_NE(dc, nullptr);
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_METADC));
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_METAFILE);
+    Scene(dc);
+    return CloseMetaFile(dc);
+}
+
+unsigned Word(const std::vector<BYTE>& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+unsigned Dword(const std::vector<BYTE>& b, std::size_t at) { return Word(b, at) | (Word(b, at + 2) << 16); }
+
+// Whether an SVG names the colour in one of the forms the readers write.
+bool HasColour(const std::string& svg, COLORREF c, const char* name) {
+    char hex[8], rgb[24];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    std::snprintf(rgb, sizeof rgb, "rgb(%d,%d,%d)", GetRValue(c), GetGValue(c), GetBValue(c));
+    return svg.find(hex) != std::string::npos || svg.find(rgb) != std::string::npos ||
+           svg.find(std::string(":") + name + ";") != std::string::npos ||
+           svg.find(std::string(":") + name + "\"") != std::string::npos;
+}
+
+std::vector<BYTE> Bits(HMETAFILE mf) {
+    std::vector<BYTE> out(GetMetaFileBitsEx(mf, 0, nullptr));
+    EXPECT_EQ(GetMetaFileBitsEx(mf, static_cast<UINT>(out.size()), out.data()), out.size());
+    return out;
+}
+
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A placeable .wmf file: the 22-byte header with the records' window (their second
+// record) as its box at 96 units an inch, then the records.
+std::vector<BYTE> Placeable(const std::vector<BYTE>& records) {
+    EXPECT_EQ(Word(records, 18 + 10 + 4), 0x020Cu) << "the window extent";
+    const RECT box{0, 0, static_cast<LONG>(Word(records, 18 + 10 + 8)), static_cast<LONG>(Word(records, 18 + 10 + 6))};
+    std::vector<BYTE> out;
+    auto word = [&](unsigned v) {
+        out.push_back(static_cast<BYTE>(v & 0xFF));
+        out.push_back(static_cast<BYTE>(v >> 8));
+    };
+    const unsigned words[10] = {0xCDD7, 0x9AC6, 0, static_cast<unsigned>(box.left) & 0xFFFF,
+                                static_cast<unsigned>(box.top) & 0xFFFF, static_cast<unsigned>(box.right) & 0xFFFF,
+                                static_cast<unsigned>(box.bottom) & 0xFFFF, 96, 0, 0};
+    unsigned sum = 0;
+    for (unsigned w : words) {
+        word(w);
+        sum ^= w;
+    }
+    word(sum);
+    out.insert(out.end(), records.begin(), records.end());
+    return out;
+}
+
+bool Installed(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string TempFolder(const char* name) {
+    const std::string folder = std::string(VT_BINARY_DIR) + "/" + name;
+    std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+    return folder;
+}
+
+}  // namespace
+
+TEST(WinMetafile, RecordsMakeAWellFormedFile) {
+    HMETAFILE mf = Recorded();
+    ASSERT_NE(mf, nullptr);
+    const std::vector<BYTE> b = Bits(mf);
+    ASSERT_GE(b.size(), 18u + 6u);
+    EXPECT_EQ(Word(b, 0), 1u) << "a memory metafile";
+    EXPECT_EQ(Word(b, 2), 9u);
+    EXPECT_EQ(Word(b, 4), 0x0300u);
+    EXPECT_EQ(Dword(b, 6) * 2, b.size()) << "the size in words";
+    EXPECT_EQ(Word(b, 10), 2u) << "objects";
+    // The records chain to the end record, none longer than the header's largest.
+    std::size_t at = 18, records = 0;
+    unsigned longest = 0, last = 0xFFFF;
+    while (at + 6 <= b.size()) {
+        const unsigned words = Dword(b, at);
+        ASSERT_GE(words, 3u);
+        longest = std::max(longest, words);
+        last = Word(b, at + 4);
+        at += 2 * words;
+        ++records;
+    }
+    EXPECT_EQ(at, b.size());
+    EXPECT_EQ(last, 0u) << "ends with the end record";
+    EXPECT_EQ(longest, Dword(b, 12));
+    EXPECT_GT(records, 10u);
+    EXPECT_EQ(GetMetaFileBitsEx(mf, static_cast<UINT>(b.size() - 1), std::vector<BYTE>(b.size()).data()), 0u)
+        << "a short buffer";
+    EXPECT_EQ(DeleteMetaFile(mf), 1);
+    EXPECT_EQ(DeleteMetaFile(mf), 0);
+}
+
+TEST(WinMetafile, PlaysAsItWasDrawn) {
+    HMETAFILE mf = Recorded();
+    DibDc direct(160, 90), played(160, 90);
+    Scene(direct.dc);
+    ASSERT_EQ(PlayMetaFile(played.dc, mf), 1);
+    int differ = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x) differ += direct.At(x, y) != played.At(x, y);
+    // Fill outlines keep whole units in these records: a few edge pixels of the ellipse.
+    EXPECT_LE(differ, 6);
+    EXPECT_EQ(played.At(30, 20), kRed);
+    EXPECT_EQ(played.At(5, 70), kBlue);
+    EXPECT_EQ(GetROP2(played.dc), R2_COPYPEN) << "the DC's state is kept";
+
+    // Copies and metafiles made from the bytes hold the same records.
+    HMETAFILE copy = CopyMetaFileA(mf, nullptr);
+    const std::vector<BYTE> bytes = Bits(mf);
+    HMETAFILE again = SetMetaFileBitsEx(static_cast<UINT>(bytes.size()), bytes.data());
+    EXPECT_EQ(Bits(copy), bytes);
+    EXPECT_EQ(Bits(again), bytes);
+    EXPECT_EQ(CopyMetaFileA(mf, "picture.wmf"), nullptr) << "only memory metafiles";
+    const BYTE notOne[18] = {7, 0, 9, 0};
+    EXPECT_EQ(SetMetaFileBitsEx(sizeof notOne, notOne), nullptr);
+    DeleteMetaFile(again);
+    DeleteMetaFile(copy);
+    DeleteMetaFile(mf);
+}
+
+TEST(WinMetafile, BecomesAnEnhancedMetafileAndBack) {
+    HMETAFILE mf = Recorded();
+    const std::vector<BYTE> bytes = Bits(mf);
+    const METAFILEPICT pict{MM_ANISOTROPIC, 4000, 2000, nullptr};
+    HENHMETAFILE emf = SetWinMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data(), nullptr, &pict);
+    ASSERT_NE(emf, nullptr);
+    ENHMETAHEADER header{};
+    ASSERT_EQ(GetEnhMetaFileHeader(emf, sizeof header, &header), sizeof header);
+    EXPECT_EQ(header.rclFrame.right, 4000);
+    EXPECT_EQ(header.rclFrame.bottom, 2000);
+    DibDc d(160, 90);
+    const RECT all{0, 0, 160, 90};
+    ASSERT_EQ(PlayEnhMetaFile(d.dc, emf, &all), 1);
+    EXPECT_GT(d.Count(kRed), 500);
+    EXPECT_GT(d.Count(kBlue), 50);
+
+    // And the enhanced metafile's records as a Windows metafile again.
+    std::vector<BYTE> back(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr));
+    ASSERT_GT(back.size(), 18u);
+    ASSERT_EQ(GetWinMetaFileBits(emf, static_cast<UINT>(back.size()), back.data(), MM_ANISOTROPIC, nullptr),
+              back.size());
+    HMETAFILE round = SetMetaFileBitsEx(static_cast<UINT>(back.size()), back.data());
+    DibDc replayed(160, 90);
+    ASSERT_EQ(PlayMetaFile(replayed.dc, round), 1);
+    EXPECT_GT(replayed.Count(kRed), 500);
+    DeleteMetaFile(round);
+    DeleteEnhMetaFile(emf);
+    DeleteMetaFile(mf);
+}
+
+TEST(WinMetafile, Wmf2svgReadsOurFile) {
+    if (!Installed("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+    HMETAFILE mf = Recorded();
+    const std::string folder = TempFolder("wmf2svg_read");
+    WriteBytes(folder + "/scene.wmf", Placeable(Bits(mf)));
+    DeleteMetaFile(mf);
+    ASSERT_EQ(std::system(("wmf2svg -o '" + folder + "/scene.svg' '" + folder + "/scene.wmf' 2>'" + folder +
+                           "/errors.txt'")
+                              .c_str()),
+              0)
+        << ReadText(folder + "/errors.txt");
+    const std::string svg = Lower(ReadText(folder + "/scene.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_TRUE(HasColour(svg, kRed, "red")) << "the red box";
+    EXPECT_TRUE(HasColour(svg, kBlue, "blue")) << "the blue line";
+    EXPECT_NE(svg.find("width=\"151\" height=\"76\""), std::string::npos) << "the size of the window";
+}
+
+TEST(WinMetafile, LibreOfficeReadsOurWmfAndEmf) {
+    if (!Installed("soffice")) GTEST_SKIP() << "LibreOffice (libreoffice-draw-nogui) is not installed";
+    const std::string folder = TempFolder("libreoffice_read");
+    HMETAFILE mf = Recorded();
+    WriteBytes(folder + "/scene_wmf.wmf", Placeable(Bits(mf)));
+    DeleteMetaFile(mf);
+    const RECT frame{0, 0, MulDiv(160, 2540, 96), MulDiv(90, 2540, 96)};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Test\0Scene\0");
+    Scene(dc);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    std::vector<BYTE> emfBytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(emfBytes.size()), emfBytes.data());
+    DeleteEnhMetaFile(emf);
+    // EMR_HEADER, its frame as given, the signature " EMF".
+    ASSERT_GT(emfBytes.size(), 88u);
+    EXPECT_EQ(Dword(emfBytes, 0), 1u);
+    EXPECT_EQ(Dword(emfBytes, 24 + 8), static_cast<unsigned>(frame.right));
+    EXPECT_EQ(Dword(emfBytes, 24 + 12), static_cast<unsigned>(frame.bottom));
+    EXPECT_EQ(Dword(emfBytes, 40), 0x464D4520u);
+    EXPECT_EQ(Dword(emfBytes, 48), emfBytes.size());
+    WriteBytes(folder + "/scene_emf.emf", emfBytes);
+    const std::string command = "cd '" + folder + "' && timeout 240 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --convert-to svg scene_wmf.wmf scene_emf.emf >log.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder + "/log.txt");
+    for (const char* name : {"scene_wmf.svg", "scene_emf.svg"}) {
+        const std::string svg = Lower(ReadText(folder + "/" + name));
+        ASSERT_NE(svg.find("<svg"), std::string::npos) << name << ReadText(folder + "/log.txt");
+        EXPECT_TRUE(HasColour(svg, kRed, "red")) << name << ": the red box";
+        EXPECT_TRUE(HasColour(svg, kBlue, "blue")) << name << ": the blue line";
+        EXPECT_TRUE(HasColour(svg, kGreen, "green")) << name << ": the hatched ellipse";
+    }
+}
