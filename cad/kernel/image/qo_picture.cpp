@@ -67,6 +67,7 @@ void CQoPicture::DeleteImage(HGDIOBJ image) {
     switch (GetObjectType(image)) {
     case OBJ_BITMAP: DeleteObject(image); break;
     case OBJ_ENHMETAFILE: DeleteEnhMetaFile(static_cast<HENHMETAFILE>(image)); break;
+    case OBJ_METAFILE: DeleteMetaFile(static_cast<HMETAFILE>(image)); break;
     default: break;
     }
 }

@@ -101,6 +101,23 @@ TEST(PictureLoad, MetafilesBecomeEnhancedMetafiles) {
     EXPECT_EQ(GetObjectType(pic.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
 }
 
+TEST(PictureLoad, WindowsMetafileHandlesAreCopiedAsEnhancedMetafiles) {
+    HDC dc = CreateMetaFileA(nullptr);
+    Rectangle(dc, 0, 0, 40, 20);
+    HMETAFILE wmf = CloseMetaFile(dc);
+    ASSERT_NE(wmf, nullptr);
+    CQoPicture pic;
+    ASSERT_EQ(pic.Load(wmf, 1), 0);
+    EXPECT_EQ(pic.GetInfo()->Format, kPictureWmf);
+    EXPECT_EQ(GetObjectType(pic.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
+    EXPECT_EQ(pic.GetPictureHeader(1)->Format, kPictureEmf) << "embedded as the metafile it draws";
+    EXPECT_EQ(GetObjectType(wmf), static_cast<DWORD>(OBJ_METAFILE)) << "the caller keeps its metafile";
+    DeleteMetaFile(wmf);
+    EXPECT_EQ(pic.Load(static_cast<HGDIOBJ>(nullptr), 1), -1);
+    CQoPicture other;
+    EXPECT_EQ(other.Load(GetStockObject(0), 1), -1) << "a brush is no picture";
+}
+
 TEST(PictureEmbed, BmpFilesAreKeptAsPngOrDipWithTheirName) {
     TestFolder folder("picture-embed");
     int code = 0;
