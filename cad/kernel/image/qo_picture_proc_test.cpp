@@ -358,3 +358,27 @@ TEST_F(PictureSnap, CornersWithinTheWindowAreOffered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose info asks for embedding gets its image embedded by the next update.
+TEST_F(PictureProc, AnUpdateEmbedsWhenTheInfoAsksForIt) {
+    CQoDtbRecord& r = Read();
+    _PictureInfo* info = CQoPicture::GetInfo(&r, 0);
+    info->Flags |= kPicInfoEmbedOnUpdate;
+    ASSERT_NE(fig.GetDtbCtrl()->Update(r), 0);
+    const _PictureInfo& now = Info();
+    EXPECT_EQ(now.Flags & kPicInfoEmbedOnUpdate, 0u);
+    EXPECT_NE(now.ExtraNo, entry);
+    std::uint32_t length = 0;
+    const _PictureExtraHeader* head = Entry(fig, now.ExtraNo, &length);
+    ASSERT_NE(head, nullptr);
+    EXPECT_NE(head->Flags & kPicHeadEmbedded, 0u);
+    EXPECT_EQ(length, kPictureHeaderBytes + head->Length);
+    EXPECT_STREQ(head->FileName, "?Edit::");
+    CQoPicture pic(&Read());
+    EXPECT_EQ(pic.Load(nullptr, 0, 1), 0);
+    EXPECT_EQ(GetObjectType(pic.GetDrawHandle()), static_cast<DWORD>(OBJ_BITMAP));
+}
+
+}  // namespace
