@@ -307,6 +307,13 @@ TEST(PictureFigureFile, FileNamesUnderTheFigureFolderAreStoredRelative) {
         recNo = pic.Write(fig.GetDtbCtrl(), 0, 0);
         ASSERT_EQ(fig.Save(figPath.c_str(), 1, figPath.c_str()), 1);
         EXPECT_STREQ(Entry(fig, pic.GetInfo()->ExtraNo)->FileName, "image/part.png");
+        // The saved figure still finds the image by its relative name.
+        CQoPicture::DeleteHandle(*Entry(fig, pic.GetInfo()->ExtraNo));
+        Entry(fig, pic.GetInfo()->ExtraNo)->Flags &= ~kPicHeadLoadTried;
+        CQoDtbRecord rec;
+        fig.GetDtbCtrl()->Read(0, static_cast<std::uint32_t>(recNo), &rec);
+        CQoPicture again(&rec);
+        EXPECT_EQ(again.Load(nullptr, 0, 1), 0);
     }
     CQoFig loaded(-1);
     ASSERT_EQ(loaded.Load(figPath.c_str(), 0, 0), 1);

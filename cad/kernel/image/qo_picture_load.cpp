@@ -314,6 +314,14 @@ int CQoPicture::Load(const char* name, int embed, int keepAspect) {
             dpi = ReadTiffDpi(work.GetPath().c_str());
     } else {
         format = GetFormatFromName(fileName.c_str());
+        // A name kept relative while the figure was stored names a file under its folder.
+        CQoFig* owner = GetFig();
+        if (!fileName.empty() && CQoPathString::IncPath(fileName.c_str()) != 0 && owner != nullptr &&
+            owner->GetPathName() != nullptr && *owner->GetPathName() != 0) {
+            CString full;
+            if (CQoPathString::GetFullPath(fileName.c_str(), CQoPathString(owner->GetPathName()).GetDir(1), &full) != 0)
+                fileName = full.GetString();
+        }
         image = LoadImageFile(fileName.c_str(), format, &sourceWidth, &sourceHeight);
         if (image == nullptr && format != kPictureWmf && format != kPictureEmf) {
             CQoFig* fig = GetFig();
