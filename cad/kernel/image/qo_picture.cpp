@@ -114,6 +114,16 @@ int CQoPicture::Attach(CQoDtbRecord* rec, int) {
     Clear(1, 0);
     _PictureInfo* info = GetInfo(rec, 0);
     if (info == nullptr) return 0;
+    // The object works on the whole 108-byte form: an older, shorter info is widened in
+    // the record (rest zero), as its next update would write it.
+    if (rec->GetExAttrSize() < sizeof(_PictureInfo)) {
+        _PictureInfo full{};
+        std::memcpy(&full, info, rec->GetExAttrSize());
+        if (full.Version < kPictureVersion) full.Version = kPictureVersion;
+        if (rec->SetEntityProc(kPictureProcName, &full, sizeof full) == 0) return 0;
+        info = GetInfo(rec, 0);
+        if (info == nullptr) return 0;
+    }
     m_pInfo = info;
     m_Info.LayNo = info->LayNo;
     m_pRecord = rec;

@@ -249,6 +249,19 @@ TEST_F(PictureRecord, OldInfoIsReadAsItIsAndUpgradedOnRequest) {
     EXPECT_DOUBLE_EQ(info->Pos.x, 7.0);
     EXPECT_EQ(info->Color0, 0u);
     EXPECT_NE(rec.GetCondition() & 0x80000000u, 0u);
+
+    // A picture object bound to an old info widens it first, never reaching past it.
+    std::memcpy(old, &version, 4);
+    const std::uint32_t again = WriteNode(old, sizeof old);
+    CQoDtbRecord other;
+    fig.GetDtbCtrl()->Read(dtb, again, &other);
+    CQoPicture pic(&other);
+    ASSERT_EQ(pic.IsAttached(), 1);
+    EXPECT_EQ(other.GetExAttrSize(), 108u);
+    EXPECT_EQ(pic.GetInfo()->Version, 110);
+    pic.GetInfo()->StretchMode = 2;
+    pic.Clear(1, 0);
+    EXPECT_EQ(CQoPicture::GetInfo(&other, 0)->StretchMode, 0u);
 }
 
 TEST_F(PictureRecord, InfosOfOtherSizesAndRecordsAreNone) {
