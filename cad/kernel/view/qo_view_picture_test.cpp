@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cad/kernel/image/dib.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_image_stretch.h"
 #include "cad/kernel/view/qo_view.h"
@@ -39,6 +40,25 @@ struct TwoColourBitmap {
                 q[0] = GetBValue(c), q[1] = GetGValue(c), q[2] = GetRValue(c);
             }
     }
+};
+
+// A 1-bit picture: index 0 on its left half, 1 on its right half, with its own two colours.
+struct MonoBitmap {
+    HBITMAP handle = nullptr;
+    MonoBitmap(int w, int h, COLORREF c0, COLORREF c1) {
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD c[2];
+        } info{{40, w, h, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+               {{GetBValue(c0), GetGValue(c0), GetRValue(c0), 0}, {GetBValue(c1), GetGValue(c1), GetRValue(c1), 0}}};
+        void* p = nullptr;
+        handle = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &p, nullptr, 0);
+        auto* bits = static_cast<std::uint8_t*>(p);
+        const int stride = (w + 31) / 32 * 4;
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    ~MonoBitmap() { DeleteObject(handle); }
 };
 
 // A view of 200 x 150 device pixels over the world (0, 0) - (200 / zoom, 150 / zoom).
@@ -98,6 +118,54 @@ TEST_F(ViewPicture, AnchorFlagsPlaceThePicture) {
         EXPECT_EQ(dc.At(c.left - 2, c.top + 10), kWhite) << c.flags;
         EXPECT_EQ(dc.At(c.left + 10, c.top + 22), kWhite) << c.flags;
         EXPECT_EQ(dc.Count(kRed), 400) << c.flags;
+    }
+}
+
+TEST_F(ViewPicture, MonochromePicturesTakeTheirColours) {
+    const COLORREF grey = RGB(128, 128, 128), yellow = RGB(255, 255, 0);
+    const COLORREF saved0 = CQoDIB::GetPropMono0Color(), saved1 = CQoDIB::GetPropMono1Color();
+    CQoDIB::SetPropMono0Color(kRed);
+    CQoDIB::SetPropMono1Color(yellow);
+    struct Case {
+        const char* what;
+        unsigned long flags;
+        COLORREF left, right;  // what the two halves show on a grey device
+    } cases[] = {
+        {"the image settings' two colours", 0, kRed, yellow},
+        {"its own colours", 0x200, kBlue, kWhite},
+        {"its own colours, white transparent", 0x200 | 0x400, kBlue, grey},
+    };
+    for (const Case& c : cases) {
+        MonoBitmap bitmap(40, 40, kBlue, kWhite);
+        DibDc dc(201, 151, 32, grey);
+        EXPECT_EQ(view.DrawBegin(dc.dc, 0), 1);
+        EXPECT_EQ(view.DrawPicture(1, 1, 50, 50, 40, 40, -1, 0, c.flags, bitmap.handle, 0, kWhite, ""), 1) << c.what;
+        view.DrawEnd();
+        EXPECT_EQ(dc.At(60, 80), c.left) << c.what;
+        EXPECT_EQ(dc.At(80, 80), c.right) << c.what;
+        view.DeleteDispCache(-1, -1);
+    }
+    CQoDIB::SetPropMono0Color(saved0);
+    CQoDIB::SetPropMono1Color(saved1);
+}
+
+TEST_F(ViewPicture, DisplayCachesAreDroppedByKey) {
+    TwoColourBitmap bitmap(40, 40, kRed, kRed);
+    struct Case {
+        int first, second;
+        int left;  // of the entries (1, 1), (1, 2), (2, 1)
+    } cases[] = {{1, -1, 1}, {2, 1, 2}, {1, 2, 2}, {-1, 0, 0}, {-2, 0, 3}, {0x10000, 0, 0}, {3, -1, 3}};
+    for (const Case& c : cases) {
+        for (long dtb : {1, 2})
+            for (long elem : {1, 2})
+                if (dtb == 1 || elem == 1) {
+                    DibDc dc(201, 151);
+                    Draw(dc, 50, 50, 20, 20, bitmap.handle, 0, 0, -1, 0, dtb, elem);
+                }
+        ASSERT_EQ(view.GetImageStretch()->GetCount(), 3);
+        view.DeleteDispCache(c.first, c.second);
+        EXPECT_EQ(view.GetImageStretch()->GetCount(), c.left) << c.first << ", " << c.second;
+        view.DeleteDispCache(-1, 0);
     }
 }
 
