@@ -8,6 +8,7 @@
 #include "cad/kernel/view/qo_image_stretch.h"
 #include "cad/kernel/view/qo_view.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/metafile.h"
 
 namespace {
 
@@ -192,6 +193,32 @@ TEST_F(ViewPicture, ARepaintReusesTheCachedImageAndRefreshRebuildsIt) {
     EXPECT_EQ(view.GetImageStretch()->GetCount(), 1);
     view.DeleteDispCache(1, -1);
     EXPECT_EQ(view.GetImageStretch()->GetCount(), 0);
+}
+
+TEST_F(ViewPicture, PicturesGoIntoMetafilesToo) {
+    TwoColourBitmap bitmap(40, 40, kRed, kBlue);
+    for (int kind : {OBJ_ENHMETADC, OBJ_METADC}) {
+        const RECT frame{0, 0, MulDiv(200, 2540, 96), MulDiv(150, 2540, 96)};
+        HDC dc = kind == OBJ_ENHMETADC ? CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr) : CreateMetaFileA(nullptr);
+        ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+        EXPECT_EQ(view.DrawPicture(1, 1, 50, 50, 40, 40, -1, 0, 0, bitmap.handle, 0, 0, ""), 1) << kind;
+        view.DrawEnd();
+        DibDc played(201, 151);
+        if (kind == OBJ_ENHMETADC) {
+            HENHMETAFILE emf = CloseEnhMetaFile(dc);
+            const RECT all{0, 0, 200, 150};
+            ASSERT_EQ(PlayEnhMetaFile(played.dc, emf, &all), 1);
+            DeleteEnhMetaFile(emf);
+        } else {
+            HMETAFILE mf = CloseMetaFile(dc);
+            ASSERT_EQ(PlayMetaFile(played.dc, mf), 1);
+            DeleteMetaFile(mf);
+        }
+        EXPECT_EQ(played.At(55, 80), kRed) << kind;
+        EXPECT_EQ(played.At(85, 80), kBlue) << kind;
+        EXPECT_EQ(played.At(45, 80), kWhite) << kind;
+        view.DeleteDispCache(-1, -1);
+    }
 }
 
 TEST_F(ViewPicture, ATemporaryPictureLeavesNothingInTheCache) {
