@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "cad/kernel/util/debug_output.h"
 #include "cad/kernel/util/time_print.h"
@@ -73,7 +75,37 @@ void CQoExtraData::Serialize(CArchive& ar) {
     if (m_strName.IsEmpty()) NoName();
 }
 
+namespace {
+
+std::map<std::string, CQoExtraData::StoreFilter>& StoreFilters() {
+    static std::map<std::string, CQoExtraData::StoreFilter> filters;
+    return filters;
+}
+
+}  // namespace
+
+void CQoExtraData::SetStoreFilter(const char* name, StoreFilter filter) {
+    if (name == nullptr) return;
+    if (filter == nullptr)
+        StoreFilters().erase(name);
+    else
+        StoreFilters()[name] = filter;
+}
+
 void CQoExtraData::Store(CArchive& ar) {
+    const auto found = StoreFilters().find(m_strName.GetString());
+    if (found != StoreFilters().end()) {
+        // The bytes as a file keeps them: the owner's in-memory values cleared in a copy.
+        CQoExtraData copy(*this);
+        found->second(copy);
+        copy.StoreBytes(ar);
+        m_nArchiveSeek = copy.m_nArchiveSeek;
+        return;
+    }
+    StoreBytes(ar);
+}
+
+void CQoExtraData::StoreBytes(CArchive& ar) {
     ar.Flush();
     if (ar.GetFile() != nullptr) m_nArchiveSeek = ar.GetFile()->GetPosition();
     const std::uint32_t size = static_cast<std::uint32_t>(GetSize());

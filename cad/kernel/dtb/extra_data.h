@@ -47,11 +47,18 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+    // A block owner whose bytes hold values of this process only (handle ids, use
+    // counts) clears them in the copy that a figure file receives. Per block name and
+    // process; null removes the filter.
+    using StoreFilter = void (*)(CQoExtraData& copy);
+    static void SetStoreFilter(const char* name, StoreFilter filter);
+
 private:
     void SetBit(std::uint32_t bit, int on) {
         m_dwCondition = on != 0 ? (m_dwCondition | bit) : (m_dwCondition & ~bit);
     }
     void Store(CArchive& ar);
+    void StoreBytes(CArchive& ar);
     void Load(CArchive& ar);
     void LoadCompressed(CArchive& ar, std::uint32_t size);
 

@@ -1,11 +1,13 @@
 // Housekeeping of the arrange database: dropping unused definitions and bringing
 // definitions to one drawing unit.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -20,6 +22,12 @@
 #include "platform/mfc/mfc_string.h"
 
 namespace {
+
+constexpr std::uint32_t kHatchKindPattern = 2;
+// The symbol definition's record number in a pattern hatching's block.
+constexpr std::size_t kHatchPatternRefOffset =
+    offsetof(QoHatchInfoHead, Param) + offsetof(QoHatchParam, Fill) + offsetof(QoHatchFill, Type);
+constexpr char kHatchSymbolPrefix[] = "BaseModule::Symbol::Hatching::";
 
 struct PackRow {
     std::string Name;
@@ -39,6 +47,27 @@ void UpdateStopped(CQoDtbCtrl* ctrl, int no, CQoDtbRecord& rec) {
     if (shown != 0) ctrl->StopDisplay(no);
     ctrl->UpdateRecord(rec, 0, 1);
     if (shown != 0) ctrl->StartDisplay(no);
+}
+
+// A pattern hatching refers to its symbol definition by record number; the reference
+// follows the definition to its compacted number when the definition there is a
+// hatching symbol. The hatching's block is read through the hatching calls, which are
+// absent until the hatching code installs them.
+bool RelinkPattern(CQoDtbCtrl* ctrl, int arrangeDtb, std::vector<PackRow>& rows, CQoDtbRecord& rec) {
+    const QoHatchingCalls* calls = GetQoHatchingCalls();
+    QoHatchInfoHead* info = calls != nullptr && calls->GetInfo != nullptr ? calls->GetInfo(&rec, 1) : nullptr;
+    if (info == nullptr || info->Param.Type != kHatchKindPattern) return false;
+    auto* ref = reinterpret_cast<std::uint8_t*>(info) + kHatchPatternRefOffset;
+    std::uint32_t oldNo = 0;
+    std::memcpy(&oldNo, ref, 4);
+    const PackRow* row = FindRow(rows, oldNo);
+    if (row == nullptr || row->NewNo == 0 || row->NewNo == oldNo) return false;
+    CQoDtbRecord def;
+    if (ctrl->Read(arrangeDtb, row->NewNo, &def) < 0) return false;
+    const char* name = def.GetDtNode();
+    if (name == nullptr || std::strncmp(name, kHatchSymbolPrefix, sizeof kHatchSymbolPrefix - 1) != 0) return false;
+    std::memcpy(ref, &row->NewNo, 4);
+    return true;
 }
 
 // A definition's unit: its Zoom.x when it records one, else 1.
@@ -124,6 +153,10 @@ int CQoArrangeCtrl::Pack() {
             rows[k++].NewNo = n;
         }
         qoArrangeEachNode(ctrl, -1, [&](int no, CQoDtbRecord& rec) {
+            if (rec.IsNodeTypeHat() != 0) {
+                if (RelinkPattern(ctrl, own, rows, rec)) UpdateStopped(ctrl, no, rec);
+                return;
+            }
             _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
             const char* name = rec.GetDtNode();
             if (attr == nullptr || attr->Link == 0 || name == nullptr) return;

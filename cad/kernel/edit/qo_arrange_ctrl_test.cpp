@@ -5,6 +5,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
@@ -358,6 +359,37 @@ TEST_F(ArrangeFig, PackDropsUnusedDefinitionsAndRelinksPlacements) {
     ASSERT_EQ(arrange.Pack(), 1);
     EXPECT_EQ(fig.dtbCtrl.GetPtr(no)->GetRecordCount(), count);
     EXPECT_EQ(arrange.Find("C"), unused);
+}
+
+// The block of a hatching node as the hatching calls give it: its own extended data.
+QoHatchInfoHead* HatchBlock(const CQoDtbRecord* rec, int) {
+    DtbBuffer& data = const_cast<CQoDtbRecord*>(rec)->GetDtbRecordPtr()->ExAttr;
+    return data.Length >= sizeof(QoHatchInfoHead) ? reinterpret_cast<QoHatchInfoHead*>(data.Ptr) : nullptr;
+}
+
+TEST_F(ArrangeFig, PackMovesPatternHatchingsWithTheirSymbol) {
+    Define(arrange, "U", 2);
+    const std::uint32_t pattern = Define(arrange, "BaseModule::Symbol::Hatching::P", 1);
+    Place(pattern, "BaseModule::Symbol::Hatching::P");
+    QoHatchInfoHead head{};
+    head.Param.Type = 2;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&head) + 66, &pattern, 4);
+    std::uint32_t hatch = 0;
+    ASSERT_GE(fig.dtbCtrl.WriteNodeBegin(work, 1, "BaseModule::Hatching::H", 0, &hatch, "CQoHatchingProc", &head,
+                                         sizeof head),
+              0);
+    fig.dtbCtrl.WriteNodeEnd(work, -1);
+    QoHatchingCalls calls{};
+    calls.GetInfo = HatchBlock;
+    SetQoHatchingCalls(&calls);
+    ASSERT_EQ(arrange.Pack(), 1);
+    SetQoHatchingCalls(nullptr);
+    const std::uint32_t moved = arrange.Find("BaseModule::Symbol::Hatching::P");
+    ASSERT_NE(moved, pattern);
+    CQoDtbRecord rec = Read(work, hatch);
+    std::uint32_t ref = 0;
+    std::memcpy(&ref, reinterpret_cast<const std::uint8_t*>(HatchBlock(&rec, 1)) + 66, 4);
+    EXPECT_EQ(ref, moved);
 }
 
 TEST_F(ArrangeFig, SetUnitRecordAllScalesDefinitionsIntoTheUnit) {

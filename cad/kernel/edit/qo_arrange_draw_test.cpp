@@ -227,3 +227,25 @@ TEST(ArrangeDraw, SlantedAndAreaClippedPlacementsMatchTheGoldenImage) {
     EXPECT_NEAR(r.Min.x, s.clip.Min.x, 1e-9);
     EXPECT_NEAR(r.Max.y, s.clip.Max.y, 1e-9);
 }
+
+TEST(ArrangeDraw, ExtentsLeaveOutPlacementsOnLayersBelowTheAskedCondition) {
+    Scene s;
+    s.Write();
+    CQoLayer hidden;
+    hidden.SetName("hidden");
+    hidden.SetCondition(0);
+    s.fig.layerCtrl.Add(hidden, 2);
+    _ArrangeExAttr a = At(s.arrange.Find("BaseModule::Symbol::L"), {10, 10}, 0, {1, 1});
+    const std::uint32_t n = s.arrange.WriteBegin(s.fig.standard, 2, "BaseModule::Symbol::L", 0, &a, nullptr);
+    s.arrange.WriteEnd(s.fig.standard);
+    CQoDtbRecord rec;
+    ASSERT_GE(s.fig.dtbCtrl.Read(s.fig.standard, n, &rec), 0);
+    CQoArrangeParam identity;
+    DRect r{};
+    EXPECT_EQ(CQoArrangeProc().GetMaxRect(&rec, &identity, 1, nullptr, &r), 0);
+    EXPECT_EQ(CQoArrangeProc().GetMaxRect(&rec, &identity, 0, nullptr, &r), 1);
+    EXPECT_DOUBLE_EQ(r.Max.x, 30);
+    // The active layer counts whatever its condition.
+    s.fig.layerCtrl.SetActive(2);
+    EXPECT_EQ(CQoArrangeProc().GetMaxRect(&rec, &identity, 1, nullptr, &r), 1);
+}

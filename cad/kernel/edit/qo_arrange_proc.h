@@ -74,6 +74,25 @@ public:
     // an excluded placement gives the empty rectangle and 1.
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition, CQoElemMask* mask,
                    DRect* rect) override;
+    // Hit tests (the search passes the node's layer scale): a placement with an area
+    // answers for its area first; otherwise the definition's content is searched under
+    // the composed placement. 1 when decided, 0 for a record that is no arrange node or a
+    // missing definition. The polyline test answers polygon-area searches only.
+    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+                       int* flags) override;
+    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+                      int* flags) override;
+    int DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+                      int* flags) override;
+    int DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+                     int* flags) override;
+    int DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+                          double* dist, int* flags) override;
+    int DistCheckAll(CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist, int* flags) override;
+    // The content test of the hit tests: the definition's children searched with the
+    // composed placement, the masks opened for a pen or colour the placement forces.
+    int DistCheck(CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist, int* flags);
+
     // Enters a placement for extents and searches: param composed with the node's
     // placement (in the drawing's unit) and the definition read into def. 0 when the
     // definition cannot be read.

@@ -132,7 +132,14 @@ int AttachedTip(const CQoDtbRecord& rec, const DPoint& arcStart, const DPoint& a
     return near(e) < near(s) ? 1 : 0;
 }
 
+// A polyline's end vertex is moved as it is: its tip setter only trims, and would drop
+// every vertex when the end is extended.
 void MoveTip(CQoDtbRecord* rec, int tip, const DPoint& to) {
+    if (rec->GetEtype() == kEtypePolyLine) {
+        const int n = rec->GetPolyLineCount();
+        if (n >= 2) rec->SetPoint(tip == 0 ? 0 : n - 1, &to);
+        return;
+    }
     rec->Extend(tip == 0 ? &to : nullptr, tip == 1 ? &to : nullptr);
 }
 
@@ -380,17 +387,64 @@ int CQoCArcProc::GetCornerArc(int mode, CQoDtbRecord* first, CQoDtbRecord* secon
         auto trim = [&](CQoDtbRecord* rec, const Curve& curve, int tip, const DPoint& touch) {
             if (m_bNoOffset != 0) {
                 MoveTip(rec, tip, touch);
-                return;
+                return true;
             }
             DPoint foot{};
-            if (!Foot(curve, fillet.Center, &foot)) return;
+            if (!Foot(curve, fillet.Center, &foot)) return false;
             if (std::fabs(Distance(foot, fillet.Center) - fillet.R) >
                 1e-6 * std::max(1.0, fillet.R))
-                return;
+                return false;
+            if (kind == 2 && !curve.isArc) {
+                // The part that stays must still reach the other tip.
+                DPoint s{};
+                DPoint e{};
+                rec->GetTipPoint(&s, &e);
+                const DPoint other = tip == 0 ? e : s;
+                const DPoint attached = tip == 0 ? s : e;
+                if ((foot.x - other.x) * (attached.x - other.x) +
+                        (foot.y - other.y) * (attached.y - other.y) <= 0.0)
+                    return false;
+            }
             MoveTip(rec, tip, foot);
+            return true;
         };
-        trim(first, c1, m_iFirstTip, t1);
-        trim(second, c2, m_iSecondTip, t2);
+        if (kind == 2) {
+            // The elements as stored, their corner found again among their crossings.
+            CQoDtbRecord stored[2];
+            CQoDtbRecord* live[2] = {first, second};
+            bool read[2] = {false, false};
+            for (int k = 0; k < 2; ++k) {
+                CQoDtbCtrl* dtbs = live[k]->GetDtbCtrl();
+                read[k] = dtbs != nullptr && live[k]->GetElemNo() != 0 &&
+                          dtbs->Read(live[k]->GetDtbNo(), live[k]->GetElemNo(), &stored[k]) >= 0 &&
+                          stored[k].GetTipPoint(nullptr, nullptr) != 0;
+            }
+            Curve s1;
+            Curve s2;
+            DPoint pts[4];
+            const int n = read[0] && read[1] && CurveAtCorner(stored[0], m_Corner, &s1) &&
+                                  CurveAtCorner(stored[1], m_Corner, &s2)
+                              ? CrossAll(s1, s2, pts)
+                              : 0;
+            if (n > 0) {
+                const DPoint near = s2.isArc || s1.isArc ? m_ArcEnd : m_Corner;
+                DPoint corner = Nearest(pts, n, m_Corner);
+                if (!Same(corner, m_Corner)) corner = Nearest(pts, n, near);
+                const Curve* curves[2] = {&s1, &s2};
+                const DPoint touches[2] = {t1, t2};
+                for (int k = 0; k < 2; ++k) {
+                    DPoint s{};
+                    DPoint e{};
+                    stored[k].GetTipPoint(&s, &e);
+                    const int tip = Distance(e, corner) < Distance(s, corner) ? 1 : 0;
+                    trim(&stored[k], *curves[k], tip, touches[k]);
+                    *live[k] = stored[k];
+                }
+            }
+        } else {
+            trim(first, c1, m_iFirstTip, t1);
+            trim(second, c2, m_iSecondTip, t2);
+        }
     }
 
     int result = 1;

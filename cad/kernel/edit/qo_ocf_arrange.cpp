@@ -214,13 +214,28 @@ int CQoOcfArrange::Translate(int count, DPoint* points) {
             const DPoint r = Rotated({points[i].x * m_TileZoom.x, points[i].y * m_TileZoom.y}, m_dTileAngle);
             points[i] = {m_TileOffset.x + r.x, m_TileOffset.y + r.y};
         }
-    const std::size_t last = LastApplied();
-    for (std::size_t k = m_aArrange.size(); k-- > last;) {
+    DPoint origin{0, 0};
+    const bool layerPart = MapLevels(count, points, &origin);
+    if (layerPart)
+        for (int i = 0; i < count; ++i) points[i] = ScaleAboutTranslation(points[i], origin);
+    return 1;
+}
+
+bool CQoOcfArrange::MapLevels(int count, DPoint* points, DPoint* origin) const {
+    for (std::size_t k = m_aArrange.size(); k-- > 1;) {
         const ArrangeParam& e = m_aArrange[k];
         for (int i = 0; i < count; ++i) points[i] = MapByElement(e, points[i]);
-        if ((e.TransKind & SMBCOND_STOP) != 0) break;
+        *origin = MapByElement(e, *origin);
+        if ((e.TransKind & SMBCOND_STOP) != 0) return false;
     }
-    return 1;
+    return !m_aArrange.empty() && LastApplied() == 0;
+}
+
+DPoint CQoOcfArrange::ScaleAboutTranslation(DPoint p, DPoint translation) const {
+    // The layer scale zooms what the placements drew but not where they put it: the
+    // translation stays, as the placement's own translation does under one parameter.
+    const DPoint d = MapByElement(m_aArrange[0], {p.x - translation.x, p.y - translation.y});
+    return {d.x + translation.x, d.y + translation.y};
 }
 
 int CQoOcfArrange::Translate(DtEllipse* ellipse) {
@@ -229,16 +244,29 @@ int CQoOcfArrange::Translate(DtEllipse* ellipse) {
     if (m_bSlant == 0 || ellipse == nullptr) return 0;
     DtEllipse e = *ellipse;
     bool clockwise = (e.Condition & kDtClockwise) != 0;
-    const std::size_t last = LastApplied();
-    for (std::size_t k = m_aArrange.size(); k-- > last;) {
-        const ArrangeParam& el = m_aArrange[k];
+    const auto apply = [&](const ArrangeParam& el) {
         if ((el.TransKind & SMBCOND_FIXZOOM) == 0) ZoomEllipse(el, &e, &clockwise);
         if ((el.TransKind & SMBCOND_FIXANGLE) == 0) {
             e.Angle += el.Angle;
             e.Center = Rotated(e.Center, el.Angle);
         }
         e.Center = {e.Center.x + el.Pos.x - el.Base.x, e.Center.y + el.Pos.y - el.Base.y};
-        if ((el.TransKind & SMBCOND_STOP) != 0) break;
+    };
+    DPoint origin{0, 0};
+    bool layerPart = !m_aArrange.empty() && LastApplied() == 0;
+    for (std::size_t k = m_aArrange.size(); k-- > 1;) {
+        const ArrangeParam& el = m_aArrange[k];
+        apply(el);
+        origin = MapByElement(el, origin);
+        if ((el.TransKind & SMBCOND_STOP) != 0) {
+            layerPart = false;
+            break;
+        }
+    }
+    if (layerPart) {
+        const DPoint centre = ScaleAboutTranslation(e.Center, origin);
+        apply(m_aArrange[0]);
+        e.Center = centre;
     }
     if (ZERO(e.Rl) != 0 || ZERO(e.Rs) != 0) return 0;
     e.Angle = Reduced(e.Angle);

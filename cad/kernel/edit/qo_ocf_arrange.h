@@ -76,6 +76,11 @@ protected:
 
 private:
     void RefreshLayerElement();
+    // Maps the points through the levels above the layer-scale element, and origin along
+    // with them; true when the layer-scale element applies after them.
+    bool MapLevels(int count, DPoint* points, DPoint* origin) const;
+    // The layer-scale element on a point placed by translation.
+    DPoint ScaleAboutTranslation(DPoint p, DPoint translation) const;
     // The index of the last element a mapping applies (0, or 1 past the layer-scale
     // element under SMBCOND_NOSCALE).
     std::size_t LastApplied() const;

@@ -72,11 +72,15 @@ TEST(OcfArrange, SlantOnlyWhenAnUnevenZoomStandsOutsideARotation) {
         ASSERT_EQ(s.ocf.Translate(1, &p), 1);
         EXPECT_NEAR(p.x, 2 * cosd(30) + 10, 1e-12);
         EXPECT_NEAR(p.y, sind(30) + 5, 1e-12);
-        // The layer scale applies last.
+        // The layer scale zooms the placed content, not where the placements put it.
         s.layerScale = {3, 1};
         p = {1, 0};
         s.ocf.Translate(1, &p);
-        EXPECT_NEAR(p.x, 3 * (2 * cosd(30) + 10), 1e-12);
+        EXPECT_NEAR(p.x, 3 * 2 * cosd(30) + 10, 1e-12);
+        DtEllipse e{{1, 0}, 1, 1, 0, 0, 360, 0};
+        ASSERT_EQ(s.ocf.Translate(&e), 1);
+        EXPECT_NEAR(e.Center.x, 3 * 2 * cosd(30) + 10, 1e-12);
+        EXPECT_NEAR(std::max(e.Rl, e.Rs), 6, 1e-9);
 
         // Leaving the inner level ends the shear; element 0 is never removed.
         EXPECT_EQ(s.ocf.RemoveTransform(&s.ref), 2);
@@ -110,6 +114,21 @@ TEST(OcfArrange, UseModeTwoForcesTheStackAndStopSwitchesItOff) {
     EXPECT_DOUBLE_EQ(q.x, 1);
     t.ocf.Init(nullptr, nullptr, 1);
     EXPECT_EQ(t.ocf.GetCount(), 1);
+}
+
+TEST(OcfArrange, TheStackMapsAsTheSingleParameterWhereThatCan) {
+    // Mode 2 maps a plain placement through the stack: the same point as the placement
+    // followed by the layer scale, whose translation does not grow with the scale.
+    const int old = CQoViewCtrl::SetUseOcfArrange(2);
+    Stack s;
+    s.layerScale = {3, 2};
+    s.Enter(Level({10, 5}, 30, {2, 1}));
+    DPoint p{1, 1};
+    ASSERT_EQ(s.ocf.Translate(1, &p), 1);
+    const DPoint z{2 * 1, 1 * 1};
+    EXPECT_NEAR(p.x, 3 * (z.x * cosd(30) - z.y * sind(30)) + 10, 1e-12);
+    EXPECT_NEAR(p.y, 2 * (z.x * sind(30) + z.y * cosd(30)) + 5, 1e-12);
+    CQoViewCtrl::SetUseOcfArrange(old);
 }
 
 TEST(OcfArrange, DirectionsAndTilesFollowTheStack) {

@@ -282,4 +282,151 @@ TEST_F(ParamRun, RadiusDimensionsFollowTheArc) {
     EXPECT_DOUBLE_EQ(now.R, 20.0);
 }
 
+// Reference points of polylines (vertex or segment middle, the last segment closing to
+// the first vertex), of lines (tips and middle) and of arcs (centre).
+TEST_F(ParamRun, ReferencePointsOfRecords) {
+    const std::uint32_t poly = PolyLine({{0, 0}, {4, 0}, {4, 2}});
+    const std::uint32_t line = Line({{0, 0}, {2, 4}});
+    const DPoint c{3, 3};
+    const std::uint32_t arc = Arc(CDtArc(&c, 1.0, 0.0, 90.0, 0, 0));
+    struct Case {
+        std::uint32_t rec;
+        int index, kind, ok;
+        double x, y;
+    } cases[] = {
+        {poly, 1, 0, 1, 4, 0}, {poly, 1, 1, 1, 4, 1}, {poly, 2, 1, 1, 2, 1}, {poly, 3, 0, 0, 0, 0},
+        {line, 0, 0, 1, 0, 0}, {line, 1, 0, 1, 2, 4}, {line, 0, 1, 1, 1, 2}, {line, 0, 2, 0, 0, 0},
+        {arc, 0, 2, 1, 3, 3},  {arc, 1, 0, 1, 3, 4},
+    };
+    CQoParamOpRec op;
+    op.SetParamNo(0x00010009);
+    for (const Case& k : cases) {
+        const CQoDtbRecord rec = Read(k.rec);
+        DPoint p{};
+        ASSERT_EQ(op.GetRefPoint(&rec, k.index, k.kind, &p), k.ok) << k.rec << "/" << k.index;
+        if (k.ok != 0) ExpectPoint(p, k.x, k.y);
+    }
+    // The getter of the attribute computes the point when asked for one.
+    Edit(line, [&](CQoDtbRecord& r) { op.SetSubExAttrRefPnt(&r, 0, 1); });
+    const CQoDtbRecord marked = Read(line);
+    int index = -1;
+    int kind = -1;
+    DPoint p{};
+    ASSERT_EQ(op.GetSubExAttrRefPnt(&marked, &index, &kind, &p), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(kind, 1);
+    ExpectPoint(p, 1, 2);
+    op.SetData(Numbers({poly, line}).a);
+    CQoDtbRecord found;
+    EXPECT_EQ(op.GetRefPntRec(dtbs, dtb, &found, &index, &kind, &p), line);
+    EXPECT_EQ(op.GetRecordRefParam(dtbs, dtb, op.GetSubExAttrID(2), nullptr), line);
+    EXPECT_EQ(op.GetRecordRefParam(dtbs, dtb, "QoPrm::Rec::Modify::Tip", nullptr), 0u);
+    EXPECT_EQ(op.GetBaseLineRec(dtbs, dtb, nullptr, nullptr, nullptr), 0u);  // no stretch
+}
+
+// A whole parametric figure: a line marked for a stretch with a base line and a
+// reference point, a grouped line marked for a move, an unmarked line and the base point
+// (1, 1). Running it into its own database leaves the rebuilt records, moved so that the
+// base point lands at (0, 0), without any parametric marks.
+TEST_F(ParamRun, ControllerRunsTheFigureIntoItsDatabase) {
+    const std::uint32_t line = Line({{0, 0}, {6, 0}});
+    std::uint32_t group = 0;
+    const int open = dtbs->WriteNodeBegin(no, "BaseModule::Group::G", 0, &group);
+    const std::uint32_t grouped = Line({{0, 3}, {1, 3}});
+    dtbs->WriteNodeEnd(no, open);
+    Line({{0, -2}, {1, -2}});
+    const std::uint32_t base = Point({1, 1});
+    Edit(base, [&](CQoDtbRecord& r) {
+        const std::uint32_t one = 1;
+        r.SetSubExAttr("QoPrm::Ctrl::BasePnt", &one, 4);
+    });
+
+    CQoParamOpCtrl ctrl;
+    ctrl.SetId(0x0042);
+    CQoParamPropItem u1;
+    u1.SetValiable(QOPRM_TYPE_DOUBLE, "幅", "{U1}", "5");
+    ctrl.AddUserParamItem(u1, 0);
+    CQoParamOpRec stretch;
+    stretch.SetParm(DPoint{0, 0}, nullptr, 0);
+    ctrl.Add(stretch);
+    CQoParamOpRec move;
+    move.SetPrll(0.0, 2.0);
+    ctrl.Add(move);
+    CQoParamOpRec* s = ctrl.GetOpRec(0);
+    CQoParamOpRec* m = ctrl.GetOpRec(1);
+    CQoParamPropItem* ln = s->GetParamItem(61);
+    ln->m_dwFlags = QOPRM_ITEM_NOINPUT;
+    ln->m_strValue = "{U1}*2";
+    CQoParamPropItem* bl = s->GetParamItem(69);
+    CQoParamPropItem* bpx = s->GetParamItem(70);
+    m->GetParamItem(2)->SetValue(2.0);
+    // The marks as the editor leaves them on the drawing.
+    s->SetData(Numbers({line}).a);
+    const Numbers endTip({1});
+    s->SetMoveTarget(line, &endTip.a);
+    Edit(line, [&](CQoDtbRecord& r) {
+        s->SetRecordSubExAttr(&r);
+        s->SetSubExAttrBaseLine(&r, 1, 0);
+        s->SetSubExAttrRefPnt(&r, 1, 0);
+    });
+    m->SetData(Numbers({grouped}).a);
+    Edit(grouped, [&](CQoDtbRecord& r) { m->SetRecordSubExAttr(&r); });
+    // A record of no operation of this controller: it drops out of the run.
+    ctrl.Add(QOPRM_OP_DELETE);
+
+    EXPECT_EQ(CQoParamOpCtrl::FindParamNode(dtbs, dtb), 0u);
+    ASSERT_EQ(ctrl.DoParamProc(&fig, dtb, &fig, dtb), 1);
+    EXPECT_EQ(ctrl.GetCount(), 2);
+    // Filled again before each operation: the move comes after the stretch.
+    EXPECT_DOUBLE_EQ(bl->m_dValue, 10.0);
+    EXPECT_DOUBLE_EQ(bpx->m_dValue, 10.0);
+    CString value;
+    ASSERT_TRUE(ctrl.m_mapKeyword.Lookup(bl->m_strKeyword, value));
+    EXPECT_EQ(value.str(), bl->m_strValue.str());
+
+    std::vector<DtLine> lines;
+    int points = 0;
+    int nodes = 0;
+    const long count = dtbs->GetRecordCount(no);
+    for (long n = 1; n <= count; ++n) {
+        CQoDtbRecord rec;
+        if (dtbs->Read(no, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsDelete()) continue;
+        CStringArray names;
+        rec.GetSubEntityProcName(names, 1);
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+            EXPECT_NE(names.GetAt(i).str().rfind("QoPrm::", 0), 0u) << names.GetAt(i).str();
+        }
+        if (rec.GetEtype() == kEtypeLine) lines.push_back(*rec.GetDtLine());
+        if (rec.GetEtype() == kEtypePoint) {
+            ++points;
+            DPoint p{};
+            rec.GetDtPoint(&p);
+            ExpectPoint(p, 0, 0, "base point");
+        }
+        nodes += rec.IsNodeType();
+    }
+    EXPECT_EQ(points, 1);
+    EXPECT_EQ(nodes, 1);
+    ASSERT_EQ(lines.size(), 3u);
+    auto has = [&](const DtLine& want) {
+        for (const DtLine& l : lines) {
+            if (std::fabs(l.Start.x - want.Start.x) < 1e-9 && std::fabs(l.Start.y - want.Start.y) < 1e-9 &&
+                std::fabs(l.End.x - want.End.x) < 1e-9 && std::fabs(l.End.y - want.End.y) < 1e-9)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has({{-1, -1}, {9, -1}}));  // stretched to 10
+    EXPECT_TRUE(has({{-1, 4}, {0, 4}}));    // moved up by 2
+    EXPECT_TRUE(has({{-1, -3}, {0, -3}}));  // only placed
+}
+
+TEST_F(ParamRun, ParametricNodeIsFoundByItsName) {
+    dtbs->WriteNode(no, "BaseModule::Group::A", 0);
+    dtbs->WriteNode(no, "BaseModule::Group::Pr", 0);
+    const long prm = dtbs->WriteNode(no, "BaseModule::Group::Prm::Base", 0);
+    EXPECT_EQ(CQoParamOpCtrl::FindParamNode(dtbs, dtb), static_cast<std::uint32_t>(prm));
+    EXPECT_EQ(CQoParamOpCtrl::FindParamNode(dtbs, nullptr), 0u);
+}
+
 }  // namespace

@@ -677,7 +677,7 @@ int CQoParamOpCtrl::DoParamProc(CQoFig* srcFig, CQoDtb* srcDtb, CQoFig* dstFig, 
         for (INT_PTR k = 0; k < rec->m_aVertex.GetSize(); ++k) delete rec->m_aVertex.GetAt(k);
         rec->m_aVertex.RemoveAll();
     }
-    dtbs->LoopRead(tempNo, kLoopTopLevel, ParamBuildProc, reinterpret_cast<long>(this));
+    dtbs->LoopRead(tempNo, kLoopTopLevel | kLoopFullRead, ParamBuildProc, reinterpret_cast<long>(this));
     for (int i = GetCount() - 1; i >= 0; --i) {
         if (GetOpRec(i)->m_aTarget.GetSize() == 0) RemoveAt(i);
     }

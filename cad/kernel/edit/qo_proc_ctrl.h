@@ -170,6 +170,9 @@ public:
     // Appends the records of the work entries that link into the node's database to the
     // end of the node's child chain; 1, or 0.
     int LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work);
+    // Releases the links of every node the search hit (CQoDtbRecord::LinkRelease with the
+    // type) into the figure: 1 when the walk did not fail, 0 without a search or on failure.
+    int LinkRelease(CQoFig* fig, CQoSch* search, int type);
     // A dimension that lost its parts: hidden ones go, the rest stays as plain records
     // under the unknown-dimension node. 1 without entity process or when kept, 0 when
     // deleted or the update fails.

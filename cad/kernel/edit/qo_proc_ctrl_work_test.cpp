@@ -12,6 +12,7 @@
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/search/qo_sch.h"
 
 namespace {
 
@@ -153,6 +154,28 @@ TEST_F(ProcCtrlWork, LinkAppendPutsTheLinkedRecordsAfterTheLastChild) {
     EXPECT_EQ(rec.GetLinkFather(), node);
     // A plain record is no node to append to.
     EXPECT_EQ(ctrl.LinkAppend(&fig, rec, work), 0);
+}
+
+TEST_F(ProcCtrlWork, LinkReleaseDissolvesTheNodesASearchHit) {
+    std::uint32_t node = 0;
+    ASSERT_GT(Ctrl()->WriteNodeBegin(no, 1, "BaseModule::Group::A", 0, &node), 0);
+    const long a = Line(0, 1), b = Line(2, 3);
+    Ctrl()->WriteNodeEnd(no, -1);
+    CQoSch sch(&fig, no);
+    sch.GetDataSchElem().push_back(SchElem{Ctrl()->GetPtr(no), node, 0.0});
+    CQoProcCtrl pc;
+    EXPECT_EQ(pc.LinkRelease(&fig, nullptr, 0), 0);
+    EXPECT_EQ(pc.LinkRelease(&fig, &sch, 0), 1);
+    EXPECT_EQ(pc.GetRecordCount(), 1u);
+    EXPECT_EQ(pc.GetFigDir(), &fig);
+    CQoDtbRecord rec;
+    ASSERT_GE(Ctrl()->Read(no, node, &rec), 0);
+    EXPECT_NE(rec.IsDelete(), 0);
+    for (const long n : {a, b}) {
+        ASSERT_GE(Ctrl()->Read(no, static_cast<std::uint32_t>(n), &rec), 0);
+        EXPECT_EQ(rec.IsDelete(), 0);
+        EXPECT_EQ(rec.GetDtbRecordPtr()->Rec.Link.Father, 0u) << n;
+    }
 }
 
 TEST_F(ProcCtrlWork, AWorkDatabaseIsASourceOnceOpen) {

@@ -10,6 +10,7 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
@@ -87,6 +88,42 @@ int CQoUnionProc::TemplateCheck(CQoDtbRecord* rec, unsigned long*, ArrangeParam*
     if (u == nullptr || param == nullptr) return 0;
     LendTo(rec, *u, param);
     return 0;
+}
+
+int CQoUnionProc::DistCheck(const void*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist, int* bits) {
+    const _UnionExAttr* u = GetExAttr(rec);
+    if (u == nullptr || sch == nullptr) return 0;
+    ArrangeParam saved{};
+    sch->GetArrangeParam(&saved);
+    ArrangeParam lent = saved;
+    LendTo(rec, *u, &lent);
+    sch->SetArrangeParam(&lent);
+    const std::uint32_t all[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+    const CQoElemMask savedElem = sch->GetElemMask();
+    const CQoElemMask savedDraw = sch->GetDrawMask();
+    CQoElemMask elem = savedElem, draw = savedDraw;
+    bool masks = false;
+    if (lent.Pen != saved.Pen) {
+        elem.SetPen(all, 0);
+        draw.SetPen(all, 0);
+        masks = true;
+    }
+    if (lent.Color != saved.Color) {
+        elem.SetColorNo(all, 0);
+        draw.SetColorNo(all, 0);
+        masks = true;
+    }
+    if (masks) {
+        sch->SetElemMask(elem);
+        sch->SetDrawMask(draw);
+    }
+    CQoSch::NodeChildCheck(5, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), sch, dist, bits);
+    if (masks) {
+        sch->SetElemMask(savedElem);
+        sch->SetDrawMask(savedDraw);
+    }
+    sch->SetArrangeParam(&saved);
+    return 1;
 }
 
 namespace {

@@ -48,6 +48,26 @@ public:
     // Lends the layer, pen and colour to the parameter and returns 0, so that the layer
     // rules are checked on the children under them.
     int TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) override;
+    // The hit tests: the children are searched with the union's layer, pen and colour lent
+    // to the search's placement parameter (its masks then pass every pen or colour lent);
+    // the search gets back its parameter and masks. 1, or 0 without a union attribute.
+    int DistCheck(const void* shape, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist,
+                  int* bits);
+    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist,
+                       int* bits) override {
+        return DistCheck(p, rec, nearest, sch, dist, bits);
+    }
+    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist,
+                      int* bits) override {
+        return DistCheck(r, rec, nearest, sch, dist, bits);
+    }
+    int DistCheckPolyLine(const DtPolyLine* p, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch,
+                          double* dist, int* bits) override {
+        return DistCheck(p, rec, nearest, sch, dist, bits);
+    }
+    int DistCheckAll(CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist, int* bits) override {
+        return DistCheck(nullptr, rec, nearest, sch, dist, bits);
+    }
     // Draws the children with the lent layer, colour and pen width, locked so that the
     // children cannot change them; 1 (also for a deleted or hidden node), 0 without a
     // union attribute.

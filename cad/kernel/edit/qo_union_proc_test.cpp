@@ -12,6 +12,7 @@
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 #include "platform/mfc/archive_testing.h"
 
@@ -242,4 +243,46 @@ TEST(UnionDrawing, DrawMaskTestsTheLentPen) {
     // of the child's own pen hides both.
     EXPECT_EQ(LinesDrawnUnderPenMask(3), 1);
     EXPECT_EQ(LinesDrawnUnderPenMask(5), 0);
+}
+
+TEST_F(Union, SearchHitsChildrenUnderTheLentPen) {
+    // The child's own pen 5 is masked out; the union's pen 3 passes and is lent to it.
+    struct Case {
+        const char* what;
+        CQoElemMask mask;
+        int hits;
+    } cases[] = {
+        {"the union's pen 3 only", OnlyPen(3), 1},
+        {"the child's pen 5 only", OnlyPen(5), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQoSch sch(&fig, no);
+        CQoElemMask all;
+        all.SetBitAllOn(0);
+        sch.SetDrawMask(all);
+        sch.SetElemMask(c.mask);
+        sch.SetMode(kSchModeEntry | kSchModeTop);
+        ArrangeParam before{};
+        sch.GetArrangeParam(&before);
+        const DPoint p{0.5, 0.01};
+        sch.SchElem(-2, &p, 0.1);
+        ASSERT_EQ(sch.GetSchElemCount(), c.hits);
+        if (c.hits > 0) {
+            ::SchElem hit{};
+            sch.GetSchElem(0, &hit);
+            EXPECT_EQ(hit.ElemNo, node);
+        }
+        // The search gets its mask and placement parameter back.
+        EXPECT_EQ(sch.GetElemMask().TestPen(5, 0), c.mask.TestPen(5, 0));
+        EXPECT_EQ(sch.GetElemMask().TestPen(3, 0), c.mask.TestPen(3, 0));
+        ArrangeParam after{};
+        sch.GetArrangeParam(&after);
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    }
+    CQoSch sch(&fig, no);
+    CQoDtbRecord plain;
+    double dist = 0;
+    int bits = 0;
+    EXPECT_EQ(Proc().DistCheckAll(&plain, nullptr, &sch, &dist, &bits), 0);  // no union attribute
 }

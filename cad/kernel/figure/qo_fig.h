@@ -191,6 +191,9 @@ protected:
     void DeleteControllers();
     void RaiseEvents(int kind, long arg, const char* data);
     int ReadArchive(CFile& file, StreamType type);
+    // A part placed as an arrange node (link kinds 1 and 3) writes its definition and,
+    // the first time, its placement into the father; 0, or 1000 to 1002.
+    int UpdatePlacedFather(int clearModified);
 
     int m_iNo = -1;
     CString m_strPathName;

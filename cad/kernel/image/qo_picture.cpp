@@ -12,6 +12,26 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoPicture, CObject)
 
+namespace {
+
+// A figure file holds 0 in the image slot and the use count of every entry.
+void ClearEntrySlots(CQoExtraData& copy) {
+    CQoExtraDataVariable var(&copy);
+    auto pos = var.GetHeadPosition();
+    while (pos != nullptr) {
+        std::uint32_t length = 0;
+        void* data = var.GetNext(pos, &length);
+        if (data == nullptr || length < kPictureHeaderBytes) continue;
+        auto* entry = static_cast<_PictureExtraHeader*>(data);
+        entry->Handle = 0;
+        entry->UseCount = 0;
+    }
+}
+
+const bool g_clearsSlots = (CQoExtraData::SetStoreFilter(kPictureExtraName, ClearEntrySlots), true);
+
+}  // namespace
+
 CQoPicture::CQoPicture() { m_Info.Version = kPictureVersion; }
 
 CQoPicture::CQoPicture(CQoDtbRecord* rec) : CQoPicture() { Attach(rec); }
@@ -207,4 +227,23 @@ const char* CQoPicture::GetNodeSuffix(int format) {
     case kPictureDip: return "DIP";
     default: return "BMP";
     }
+}
+
+_PictureExtraHeader* CQoPicture::FindEntry(std::uint32_t* length) const {
+    if (length != nullptr) *length = 0;
+    if (m_pRecord == nullptr) return nullptr;
+    std::uint32_t size = 0;
+    void* address = nullptr;
+    if (GetExtraData(m_pRecord->GetDtbCtrl(), GetInfo(), &size, &address) != 0) return nullptr;
+    // An entry too short for its head counts as none.
+    if (address == nullptr || size < kPictureHeaderBytes) return nullptr;
+    if (length != nullptr) *length = size;
+    return static_cast<_PictureExtraHeader*>(address);
+}
+
+_PictureExtraHeader* CQoPicture::GetPictureHeader(int own) {
+    if (m_pRecord == nullptr || own != 0) return &m_Header;
+    _PictureExtraHeader* entry = FindEntry(nullptr);
+    if (entry != nullptr) ++entry->UseCount;
+    return entry;
 }

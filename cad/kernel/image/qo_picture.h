@@ -277,10 +277,10 @@ private:
     // The entry of the record's info, or null.
     _PictureExtraHeader* FindEntry(std::uint32_t* length) const;
     CQoFig* GetFig() const;
-    int LoadFile(const char* path, int format, int* sourceWidth, int* sourceHeight);
+    // The loaded image taken in: format, sizes, colours, name and the handle's slot.
     int FinishLoad(HGDIOBJ image, int format, int named, const char* name,
                    _PictureExtraHeader* entry, int keepAspect, int sourceWidth,
-                   int sourceHeight, int dpi);
+                   int sourceHeight, int dpi, int embed);
 
     CQoDtbRecord* m_pRecord = nullptr;
     _PictureInfo* m_pInfo = nullptr;  // into the record's attribute

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/edit/qo_entity_proc_base.h"
@@ -14,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 
 struct _PictureInfo;
+class CQoPicture;
 
 class CQoPictureProc : public CQoEntityProc {
     VT_DECLARE_DYNCREATE(CQoPictureProc)
@@ -74,6 +76,8 @@ public:
 
     // The most points that raster snapping adds besides the bitmap's corners.
     static constexpr int kMaxSnapPoints = 50;
+    // Pixels nearest to the reference first (squared distance), in list order at a tie.
+    static void SortByDistance(std::vector<POINT>& points, POINT reference);
 
 protected:
     // The order of the snap points: nearer to m_pntSortRef first, the earlier of two at
@@ -82,6 +86,11 @@ protected:
     static POINT m_pntSortRef;
 
 private:
+    // Adds the search points of the image's lines near the pick (at most kMaxSnapPoints,
+    // nearest first) and of the image's corners within the window.
+    static void SnapToRaster(CQoPicture& pic, const DPoint& scale, const DPoint& pick, HBITMAP bitmap,
+                             CQoDtbRecord* rec, CQoSch* sch);
+
     // Attached to the figure's image entries between the before and after events of a
     // load or copy.
     CQoExtraDataVariable m_Extra;

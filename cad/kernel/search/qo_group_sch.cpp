@@ -74,9 +74,11 @@ std::vector<std::pair<int, ElemLink>> LinkedEntries(const CQoWorkDtb& group) {
 
 // An element slot of a hit as a link; Dtb -1 when it names none (or a database gone).
 ElemLink LinkOf(const SchPoint& point, int slot) {
-    const SchElem e = SchPointGetElem(point, slot);
-    if (e.pDtb == nullptr || e.ElemNo == 0) return {-1, 0};
-    return {e.pDtb->GetDtbNo(), static_cast<int>(e.ElemNo)};
+    const std::uint32_t id = slot == 0 ? point.Dtb1 : point.Dtb2;
+    const std::int32_t elem = slot == 0 ? point.ElemNo1 : point.ElemNo2;
+    const CQoDtb* dtb = CQoDtb::FromHandleId(id);
+    if (dtb == nullptr || elem == 0) return {-1, 0};
+    return {dtb->GetDtbNo(), elem};
 }
 
 bool SameElem(std::uint32_t dtbA, std::int32_t elemA, std::uint32_t dtbB, std::int32_t elemB) {
@@ -575,7 +577,11 @@ int CQoGroupSch::AddPointTransform(CQoFig* /*fig*/, int layer, const DPoint* poi
     hit.Kind = point != nullptr ? kSchKindTip : kSchKindElem;
     hit.LayNo = layer;
     hit.Point = point != nullptr ? *point : DPoint{kNoPoint, kNoPoint};
-    SchPointSetElem(&hit, 0, elem);
+    if (elem != nullptr && elem->pDtb != nullptr) {
+        hit.Dtb1 = elem->pDtb->GetHandleId();
+        hit.ElemNo1 = static_cast<std::int32_t>(elem->ElemNo);
+        hit.Dist1 = elem->Dist;
+    }
     return Add(hit) > 0 ? 1 : 0;
 }
 

@@ -766,11 +766,16 @@ int CQoGroupSch::AddElemCutNodeWrite(int dtbNo, int elemNo) {
     if (inGroup > 0) return inGroup;
     const int grand = AddElemCutNodeWrite(dtbNo, static_cast<int>(father));
     if (grand < 0) return grand;
+    // The parent goes in as a node record of its own (its children are not copied with
+    // it): an entry that only refers to the figure's node cannot take children in the
+    // group.
+    CQoDtbRecord parent;
+    if (ctrl->Read(dtbNo, father, &parent) < 0) return -1;
     const int groupNo = m_pGroupDtb->GetDtbTemp()->GetDtbNo();
     const bool begun = grand > 0 && ctrl->NodeBegin(groupNo, static_cast<std::uint32_t>(grand)) > 0;
-    const long written = m_pGroupDtb->Write(dtbNo, static_cast<int>(father), 1);
+    const long written = m_pGroupDtb->Write(&parent, dtbNo, static_cast<int>(father), 1);
     if (begun) ctrl->NodeEnd(groupNo, -1);
-    return static_cast<int>(written);
+    return written > 0 ? static_cast<int>(written) : -1;
 }
 
 int CQoGroupSch::AddElemCut(CQoFig* fig, int dtbNo, int elemNo, int toggle) {

@@ -58,6 +58,64 @@ public:
     // mode 1 also turns a chain that starts where another starts. 1.
     int LoopSew(int mode);
 
+    // --- binding and sewing ------------------------------------------------------------------
+    // Cuts two crossing loops at their crossings and sews the stretches that lie on their
+    // combined outline into out (emptied first): for outlines the stretches outside the
+    // other loop, for a hole and an outline the hole's stretches inside the outline. The
+    // number of loops made; 0 when the loops do not cross or nothing closed.
+    static int LoopBind(CQoLoop* a, CQoLoop* b, CQoLoopArray* out);
+    // LoopBind for loops that cross once: out is replaced only when pieces were joined.
+    static int LoopBind2(CQoLoop* a, CQoLoop* b, CQoLoopArray* out);
+    // Appends to out the stretches of l outside k (keepOutside) or inside it; their number.
+    static int LoopBind2_Div(const CQoLoop* l, const CQoLoop* k, int keepOutside, CQoLoopArray* out);
+    // The points where the element crosses the loop (touching points left out); their number.
+    static int LoopBind2_ElemCross(const DtLine* l, const CQoLoop* loop, CDPointArray* out);
+    static int LoopBind2_ElemCross(const DtArc* a, const CQoLoop* loop, CDPointArray* out);
+    // Closes a chain whose start lies on a later piece (or whose end lies on an earlier
+    // one), dropping what runs past; the closed flag.
+    static int LoopBind2_CheckClose(CQoLoop* l);
+    // Puts the loops of results in place of loop i (the first) and behind the array, removes
+    // loop j (either index may be -1) and empties results: 1, or 0 without results.
+    int AddBindLoop(CQoLoopArray* results, int i, int j);
+    // Binds loops a (at *i) and b (at *j) of this array; *i is left one before the position
+    // to look at again. source (may be null) holds the loops an offset was made from. 1 when
+    // bound or a loop replaced.
+    int CrossLoopBind(const CQoLoopArray* source, double distance, CQoLoop* a, int* i, CQoLoop* b, int* j);
+    // Binds every eligible crossing pair: 1 when one was bound.
+    int CrossLoopBind(const CQoLoopArray* source, double distance);
+
+    // --- boundary difference ----------------------------------------------------------------
+    // This array becomes a's boundary with every stretch that it shares with b cut out:
+    // open chains where something was cut, closed loops where nothing was. 1.
+    int DeleteXor(const CQoLoopArray& a, const CQoLoopArray& b);
+    // From position first on, the chain on which p lies, opened or divided so that it
+    // begins at p (a divided rest becomes a new loop); *index gets its position. Null when
+    // none (a hit at skip moves on, unless that wraps round to first).
+    CQoLoop* FindDeleteTargetLoop(const DPoint* p, int* index, int skip, int first);
+    // The element of d, from start (at most four), on which a later point of l lies; the
+    // point and its index in l go to the outputs. -1 when none. A radius not 0 ends the
+    // walk once the points have left the circle of twice the radius about l's first point.
+    static int FindNextPoint(const CDtArcLine& l, const CDtArcLine& d, int start, double radius, int* index,
+                             DPoint* point);
+
+    // --- offset -----------------------------------------------------------------------------
+    // The loops at distance from these on side (the sign picks the side); mode bit 0 picks
+    // the plain self-crossing division. out gets the results, each with the position of its
+    // source loop as source index. 1 when a loop was made, else 0.
+    int Offset(CQoLoopArray* out, double distance, int side, unsigned mode) const;
+    // Divides an offset chain at its self-crossings into this array and keeps the pieces
+    // that run in the sense wanted; their number.
+    int SelfCrossDivide2(CDtArcLine* chain, int sense, const CQoLoop* source, double distance, int side);
+    // The same after cutting off stretches that double back over the chain.
+    int SelfCrossDivide2_Extend(CDtArcLine* chain, int sense, const CQoLoop* source, double distance, int side);
+    // Gives each piece its sense and keeps the one wanted first: 1 when a piece runs in the
+    // sense (and it is not 0).
+    static int SelfCrossDivide2CheckDir(CQoLoopArray* arr, int sense, int side);
+    // The element of loop that runs back over the arc (element i) or line, or -1.
+    static int FindBindElem_Extend(const CDtArcLine& loop, const DtArc* arc, const DPoint* start, const DPoint* end,
+                                   int i);
+    static int FindBindElem_Extend(const CDtArcLine& loop, const DtLine* line, int i);
+
     // --- writing ---------------------------------------------------------------------------
     // Writes the chain as line and arc records of database no with the figure's current
     // line attribute on the active layer; the tip shapes only at the chain's ends. merge

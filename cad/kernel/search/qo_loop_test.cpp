@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <geos_c.h>
-
 #include <cmath>
 #include <memory>
 #include <random>
@@ -12,6 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/search/qo_loop_array.h"
+#include "cad/kernel/search/qo_loop_boost_testing.h"
 #include "cad/kernel/search/qo_sch_loop.h"
 
 namespace {
@@ -307,9 +306,10 @@ TEST(LoopArray, SewsOpenChainsWithinTheirOwnTolerance) {
     EXPECT_EQ(two[0].GetCount(), 4);
 }
 
-// Random star-shaped polygons: the point test agrees with GEOS away from the boundary.
-TEST(Loop, RandomPolygonsAgreeWithGeos) {
-    GEOSContextHandle_t h = GEOS_init_r();
+// Random star-shaped polygons: the point test agrees with Boost.Geometry away from the
+// boundary.
+TEST(Loop, RandomPolygonsAgreeWithBoostGeometry) {
+    namespace bg = boost::geometry;
     std::mt19937 rng(48);
     std::uniform_real_distribution<double> radius(2.0, 10.0), coord(-12.0, 12.0);
     int compared = 0;
@@ -322,26 +322,18 @@ TEST(Loop, RandomPolygonsAgreeWithGeos) {
             pts.push_back({r * std::cos(a), r * std::sin(a)});
         }
         std::unique_ptr<CQoLoop> loop(Polygon(pts));
-        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, n + 1, 2);
-        for (int i = 0; i <= n; ++i) GEOSCoordSeq_setXY_r(h, seq, i, pts[i % n].x, pts[i % n].y);
-        GEOSGeometry* g = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
-        GEOSGeometry* ring = GEOSBoundary_r(h, g);
+        const loop_testing::BPolygon g = loop_testing::ToPolygon(pts);
+        const bg::model::linestring<loop_testing::BPoint> border(g.outer().begin(), g.outer().end());
         for (int k = 0; k < 200; ++k) {
             const DPoint p{coord(rng), coord(rng)};
-            GEOSGeometry* gp = GEOSGeom_createPointFromXY_r(h, p.x, p.y);
-            double d = 0;
-            GEOSDistance_r(h, gp, ring, &d);
-            const int inside = GEOSContains_r(h, g, gp);
-            GEOSGeom_destroy_r(h, gp);
-            if (d < 1e-3) continue;
+            const loop_testing::BPoint bp(p.x, p.y);
+            if (bg::distance(bp, border) < 1e-3) continue;
+            const int inside = bg::within(bp, g) ? 1 : 0;
             ++compared;
             ASSERT_EQ(loop->IsInSide(&p, 0), inside) << poly << " " << p.x << "," << p.y;
             ASSERT_EQ(loop->IsInSide(&p), inside) << poly << " " << p.x << "," << p.y;
         }
-        GEOSGeom_destroy_r(h, ring);
-        GEOSGeom_destroy_r(h, g);
     }
-    GEOS_finish_r(h);
     EXPECT_GT(compared, 5000);
 }
 

@@ -22,6 +22,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/win/system/input_state.h"
 
@@ -82,20 +83,26 @@ CQoDrag::~CQoDrag() {
     delete m_pRecord;
 }
 
+CQoFig* CQoDrag::GetFigSrc() const {
+    return m_pSch != nullptr ? m_pSch->GetFig() : m_pFigSrc;
+}
+
 CQoFig* CQoDrag::OpenWork() {
     CloseWork();
-    if (m_pFigSrc == nullptr || m_pFigDisp == nullptr) return nullptr;
+    CQoFig* src = GetFigSrc();
+    if (src == nullptr || m_pFigDisp == nullptr) return nullptr;
     auto* work = dynamic_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject());
     if (work == nullptr) return nullptr;
     m_pFigWork = work;
-    const CQoFigInt* from = m_pFigSrc->GetFigInt();
+    const CQoFigInt* from = src->GetFigInt();
     const CQoFigInt* to = m_pFigDisp->GetFigInt();
     const double k = from != nullptr && to != nullptr && !ZERO(to->GetUnit())
                          ? from->GetUnit() / to->GetUnit()
                          : 1.0;
     work->Copy(*m_pFigDisp, 0x10790);
     CQoProcCtrl ctrl;
-    if (ctrl.SetData(m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb) == 0) {
+    if ((m_pSch != nullptr ? ctrl.SetData(m_pSch)
+                           : ctrl.SetData(m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb)) == 0) {
         CloseWork();
         return nullptr;
     }
@@ -131,6 +138,7 @@ void CQoDrag::Reset(int erase) {
     m_DragLayerScale = {0, 0};
     m_DragCursor = {0, 0};
     m_pFigTarget = m_pFigDisp = m_pFigSrc = nullptr;
+    m_pSch = nullptr;
     m_pDtbSrc = nullptr;
     m_pNumbers = nullptr;
     m_nNumbers = 0;
@@ -192,6 +200,7 @@ void CQoDrag::SetZoom(CQoFig* target, const DRect* rect, double width, double he
 
 void CQoDrag::SetElem(CQoFig* fig, CQoDtb* dtb, int* numbers, int count) {
     m_pFigSrc = fig;
+    m_pSch = nullptr;
     m_pDtbSrc = dtb;
     m_pNumbers = numbers;
     m_nNumbers = count;
@@ -211,12 +220,18 @@ void CQoDrag::SetElem(CQoElemArray* elems, int attributeFlag) {
     m_bElemAttr = attributeFlag;
 }
 
+void CQoDrag::SetElem(CQoSch* search) {
+    SetElem(nullptr, nullptr, nullptr, 0);
+    m_pSch = search;
+}
+
 // ---- Passes ----
 
 int CQoDrag::Disp(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
     if (fig == nullptr || (m_pFigTarget != nullptr && m_pFigTarget != fig)) return 0;
-    if ((m_pFigSrc == nullptr && m_pElems == nullptr) || view < 0) return 0;
-    if (fig == m_pFigSrc || m_pElems != nullptr) {
+    CQoFig* src = GetFigSrc();
+    if ((src == nullptr && m_pElems == nullptr) || view < 0) return 0;
+    if (fig == src || m_pElems != nullptr) {
         const int r = Disp2(fig, view, layer, point, erase);
         m_nDragView = view;
         SetFig(fig);
@@ -227,11 +242,11 @@ int CQoDrag::Disp(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
     CQoView* shown = target != nullptr ? target->GetView(view) : nullptr;
     if (shown == nullptr) return 0;
     CQoViewCtrl* source = nullptr;
-    if (fig != GetFig() && fig != m_pFigSrc) {
+    if (fig != GetFig() && fig != src) {
         m_pFigDisp = fig;
         OpenWork();
     }
-    CQoFig* drawn = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
+    CQoFig* drawn = m_pFigWork != nullptr ? m_pFigWork : src;
     if (drawn->GetViewCtrl() == nullptr) return 0;
     source = drawn->GetViewCtrl();
     const int temp = source->Add(*shown, -1);
@@ -396,6 +411,7 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
 int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
     if (m_pFigWork != nullptr && m_pFigWork->GetDtbCtrl() != nullptr)
         return m_pFigWork->GetDtbCtrl()->DtbLoopPtr(0x101, 0, 0x3F, recordFn, data);
+    if (m_pSch != nullptr) return m_pSch->SchElemLoopPtr(recordFn, data);
     if (m_pDtbSrc != nullptr) {
         if (m_bWorkDtb != 0) {
             // A temporary database is walked by its base links, the records read whole.
@@ -437,7 +453,7 @@ int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const
     ++m_nDrawCount;
     CQoViewCtrl* ctrl = m_pFigDisp != nullptr ? m_pFigDisp->GetViewCtrl() : nullptr;
     if (ctrl == nullptr) return -1;
-    CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
+    CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : GetFigSrc();
     ctrl->RefArrangeParam()->Init(source, dtb, nullptr);
     const DPoint s2 = LayerScaleOf(source, rec->Rec.LayNo);
     if ((rec->Rec.Condition & kElemEntityProc) != 0 && (n != 0 || m_pGiven != nullptr)) {
@@ -453,7 +469,7 @@ bool CQoDrag::DrawByProcess(CQoDtb* dtb, std::uint32_t n, const DPoint& s2) {
     if (m_pGiven != nullptr) {
         *m_pRecord = *m_pGiven;
     } else {
-        CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : m_pFigSrc;
+        CQoFig* source = m_pFigWork != nullptr ? m_pFigWork : GetFigSrc();
         CQoDtbCtrl* dtbs = source != nullptr ? source->GetDtbCtrl() : nullptr;
         if (dtbs == nullptr) return false;
         int no = -1;

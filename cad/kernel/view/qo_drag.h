@@ -20,6 +20,7 @@ struct DtbRecord;
 using DtbLoopProc = int (*)(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                             long data);
 class CQoElemArray;
+class CQoSch;
 class CQoWorkDtb;
 
 class CQoDrag : public CQoRubber {
@@ -51,8 +52,11 @@ public:
     void SetElem(CQoFig* fig, CQoDtb* dtb, int* numbers, int count);
     void SetElem(CQoWorkDtb& work, int flag);
     void SetElem(CQoElemArray* elems, int attributeFlag);
+    // The hits of a search (not owned; it must outlive the drag or be replaced).
+    void SetElem(CQoSch* search);
 
-    CQoFig* GetFigSrc() const { return m_pFigSrc; }
+    // The search's figure when a search gives the set, else the source figure.
+    CQoFig* GetFigSrc() const;
     CQoFig* GetDispFig() const { return GetFig(); }
     CQoFig* GetFigTarget() const { return m_pFigTarget; }
     void SetFigTarget(CQoFig* fig) { m_pFigTarget = fig; }
@@ -123,6 +127,7 @@ protected:
     int m_nScaleFlag = 0;
     DPoint m_Factors{0, 0};
     CQoFig* m_pFigSrc = nullptr;
+    CQoSch* m_pSch = nullptr;
     CQoDtb* m_pDtbSrc = nullptr;
     int* m_pNumbers = nullptr;
     int m_nNumbers = 0;

@@ -2,6 +2,7 @@
 // cleared by a scaling drag, uninterrupted passes, and the XOR image a repaint brings
 // back. VT_UPDATE_GOLDEN=1 writes the images anew.
 #include "cad/kernel/view/qo_drag.h"
+#include "cad/kernel/search/qo_sch.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,34 @@ TEST(Drag, ARecordWithAProcessIsMovedAndDrawnByItsProcess) {
     ASSERT_EQ(r.log.size(), 1u);
     EXPECT_EQ(r.log[0].what, "point");
     ExpectNear({r.log[0].v[0], r.log[0].v[1]}, {15, 5});
+}
+
+TEST(Drag, TheHitsOfASearchAreDragged) {
+    RecordedDrag r;
+    ASSERT_GE(r.fig.dtbs.Add(new CQoDtb("STANDARD DTB")), 0);
+    const LinAttr attr{};
+    ASSERT_GT(r.fig.dtbs.Write(0, 0, DtLine{{0, 50}, {5, 50}}, attr), 0);
+    const long second = r.fig.dtbs.Write(0, 0, DtLine{{10, 0}, {20, 0}}, attr);
+    ASSERT_GT(second, 0);
+    CQoSch sch(&r.fig, 0);
+    sch.GetDataSchElem().push_back(SchElem{r.fig.dtbs.GetPtr(0), static_cast<std::uint32_t>(second), 0.0});
+
+    CQoDrag drag;
+    const DPoint base{10, 0};
+    drag.SetPrll(nullptr, &base, 0, 0, 0);
+    drag.SetElem(&sch);
+    EXPECT_EQ(drag.GetFigSrc(), &r.fig);
+    DPoint cursor{15, 5};
+    r.log.clear();
+    ASSERT_EQ(drag.Disp(&r.fig, 0, -1, &cursor, 0), 1);
+    EXPECT_EQ(drag.GetDrawCount(), 1);  // only the hit, not the other line
+    ASSERT_EQ(r.log.size(), 1u);
+    ExpectNear(r.log[0].v, {15, 5, 25, 5});
+    drag.Erase();
+
+    // Another source replaces the search.
+    drag.SetElem(&r.elems, 0);
+    EXPECT_EQ(drag.GetFigSrc(), nullptr);
 }
 
 }  // namespace

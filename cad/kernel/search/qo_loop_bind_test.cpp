@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/search/qo_loop_array.h"
+#include "cad/kernel/search/qo_loop_boost_testing.h"
+
+namespace {
+
+using loop_testing::SignedArea;
+
+CQoLoop* Polygon(const std::vector<DPoint>& pts, int dir) {
+    auto* l = new CQoLoop;
+    for (const DPoint& p : pts) l->AddPoint(&p, 0.0);
+    l->SetClose(1);
+    l->ResetInfo(3);
+    l->SetDir(dir);
+    return l;
+}
+
+// Counter-clockwise (an outline, -1) or clockwise (a hole, +1).
+CQoLoop* Square(double x0, double y0, double size, int dir = -1) {
+    std::vector<DPoint> pts{{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
+    if (dir > 0) std::swap(pts[1], pts[3]);
+    return Polygon(pts, dir);
+}
+
+TEST(LoopBind, TwoOverlappingOutlinesGiveTheirUnion) {
+    std::unique_ptr<CQoLoop> a(Square(0, 0, 10)), b(Square(5, 5, 10));
+    CQoLoopArray out;
+    ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1);
+    const CQoLoop& u = out[0];
+    EXPECT_EQ(u.IsClose(), 1);
+    EXPECT_NE(u.GetFlags() & CQoLoop::kBindOut, 0u);
+    EXPECT_NE(u.GetFlags() & CQoLoop::kBindSame, 0u);
+    EXPECT_EQ(u.GetDir(), -1);
+    EXPECT_NEAR(SignedArea(u), 175.0, 1e-9);
+    EXPECT_EQ(u.GetCount(), 8);
+    // The crossing lists are cleared again.
+    EXPECT_TRUE(a->GetCrossInfo().empty());
+    EXPECT_TRUE(b->GetCrossInfo().empty());
+}
+
+TEST(LoopBind, AHoleAcrossAnOutlineCutsANotch) {
+    std::unique_ptr<CQoLoop> outline(Square(0, 0, 10)), hole(Square(8, 3, 4, 1));
+    CQoLoopArray out;
+    ASSERT_EQ(CQoLoopArray::LoopBind(outline.get(), hole.get(), &out), 1);
+    EXPECT_EQ(out[0].IsClose(), 1);
+    EXPECT_NEAR(std::fabs(SignedArea(out[0])), 92.0, 1e-9);
+    EXPECT_EQ(out[0].GetFlags() & CQoLoop::kBindOut, 0u);
+    const DPoint inNotch{9, 5}, kept{5, 5};
+    EXPECT_EQ(out[0].IsInSide(&inNotch), 0);
+    EXPECT_EQ(out[0].IsInSide(&kept), 1);
+}
+
+TEST(LoopBind, LoopsThatDoNotCrossGiveNothing) {
+    std::unique_ptr<CQoLoop> a(Square(0, 0, 10)), apart(Square(20, 0, 5)), inside(Square(2, 2, 3));
+    CQoLoopArray out;
+    out.AddDt(Square(50, 50, 1));
+    EXPECT_EQ(CQoLoopArray::LoopBind(a.get(), apart.get(), &out), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+    EXPECT_EQ(CQoLoopArray::LoopBind(a.get(), inside.get(), &out), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+}
+
+TEST(LoopBind, PiecesOfOneCrossingJoinOnlyThroughTheSecondPass) {
+    // Two squares with one crossing each way: nothing to join, so the output stays as it was.
+    std::unique_ptr<CQoLoop> a(Square(0, 0, 10)), b(Square(10, 10, 5));
+    CQoLoopArray out;
+    EXPECT_EQ(CQoLoopArray::LoopBind2(a.get(), b.get(), &out), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+
+    // A chain whose end runs back onto its own second piece closes there.
+    CQoLoop tail;
+    for (const DPoint& p : std::vector<DPoint>{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 0}}) tail.AddPoint(&p, 0);
+    EXPECT_EQ(CQoLoopArray::LoopBind2_CheckClose(&tail), 1);
+    ASSERT_EQ(tail.GetCount(), 4);
+    EXPECT_NEAR(std::fabs(SignedArea(tail)), 50.0, 1e-9);
+}
+
+TEST(LoopBind, ElementCrossingsLeaveOutTouchesAndTips) {
+    std::unique_ptr<CQoLoop> sq(Square(0, 0, 10));
+    CDPointArray pts;
+    const DtLine through{{-5, 5}, {15, 5}}, fromEdge{{0, 5}, {5, 5}};
+    EXPECT_EQ(CQoLoopArray::LoopBind2_ElemCross(&through, sq.get(), &pts), 2);
+    EXPECT_EQ(CQoLoopArray::LoopBind2_ElemCross(&fromEdge, sq.get(), &pts), 0);
+    // Arcs centred on a corner cross the two edges where the edges pass through the circle.
+    const DtArc wide{{10, 0}, 5, 45, 225, 0}, short_{{10, 0}, 5, 100, 170, 0}, within{{5, 5}, 2, 0, 90, 0};
+    EXPECT_EQ(CQoLoopArray::LoopBind2_ElemCross(&wide, sq.get(), &pts), 2);
+    EXPECT_EQ(CQoLoopArray::LoopBind2_ElemCross(&short_, sq.get(), &pts), 0);
+    EXPECT_EQ(CQoLoopArray::LoopBind2_ElemCross(&within, sq.get(), &pts), 0);
+}
+
+TEST(CrossLoopBind, BindsCrossingOutlinesAndSkipsMarkedLoops) {
+    CQoLoopArray arr;
+    arr.AddDt(Square(0, 0, 10));
+    arr.AddDt(Square(30, 0, 10));
+    arr.AddDt(Square(5, 5, 10));
+    ASSERT_EQ(arr.CrossLoopBind(nullptr, 0.0), 1);
+    ASSERT_EQ(arr.GetCount(), 2);
+    double areas = 0;
+    for (int i = 0; i < 2; ++i) areas += std::fabs(SignedArea(arr[i]));
+    EXPECT_NEAR(areas, 275.0, 1e-9);
+
+    CQoLoopArray marked;
+    marked.AddDt(Square(0, 0, 10));
+    marked.AddDt(Square(5, 5, 10));
+    for (int i = 0; i < 2; ++i) marked[i].SetFlags(CQoLoop::kNoCrossLoopBind);
+    EXPECT_EQ(marked.CrossLoopBind(nullptr, 0.0), 0);
+    EXPECT_EQ(marked.GetCount(), 2);
+
+    CQoLoopArray none;
+    EXPECT_EQ(marked.AddBindLoop(&none, 0, 1), 0);
+    EXPECT_EQ(marked.GetCount(), 2);
+}
+
+TEST(DeleteXor, EqualSetsLeaveNothing) {
+    CQoLoopArray a, b, out;
+    a.AddDt(Square(0, 0, 10));
+    a.AddDt(Square(20, 0, 5));
+    b.AddDt(Square(20, 0, 5, 1));  // the same outline, run the other way
+    b.AddDt(Square(0, 0, 10));
+    ASSERT_EQ(out.DeleteXor(a, b), 1);
+    EXPECT_EQ(out.GetCount(), 0);
+}
+
+TEST(DeleteXor, ASharedEdgeIsCutOutAndUntouchedLoopsKeepTheirOrder) {
+    CQoLoopArray a, b, out;
+    a.AddDt(Square(40, 0, 5));
+    a.AddDt(Square(0, 0, 10));
+    a.AddDt(Square(60, 0, 5));
+    b.AddDt(Square(10, 2, 10));  // shares x = 10 from y 2 to 10 with the second square
+    ASSERT_EQ(out.DeleteXor(a, b), 1);
+    ASSERT_EQ(out.GetCount(), 3);
+    EXPECT_EQ(out[0].GetSrcIndex(), 0);
+    EXPECT_EQ(out[0].IsClose(), 1);
+    EXPECT_EQ(out[2].GetSrcIndex(), 2);
+    EXPECT_EQ(out[2].IsClose(), 1);
+    const CQoLoop& cut = out[1];
+    EXPECT_EQ(cut.GetSrcIndex(), 1);
+    EXPECT_EQ(cut.IsClose(), 0);
+    EXPECT_NEAR(cut.GetLength(), 32.0, 1e-9);
+    DPoint s{}, e{};
+    cut.GetTipPoint(&s, &e);
+    EXPECT_NEAR(s.x, 10.0, 1e-9);
+    EXPECT_NEAR(s.y, 10.0, 1e-9);
+    EXPECT_NEAR(e.x, 10.0, 1e-9);
+    EXPECT_NEAR(e.y, 2.0, 1e-9);
+}
+
+TEST(DeleteXor, TargetsOpenAtAPointAndTheLookAheadFindsTheNextContact) {
+    CQoLoopArray arr;
+    arr.AddDt(Square(0, 0, 10));
+    const DPoint onEdge{10, 5}, nowhere{50, 50};
+    int at = -1;
+    CQoLoop* t = arr.FindDeleteTargetLoop(&onEdge, &at, -1, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(at, 0);
+    EXPECT_EQ(t->IsClose(), 0);
+    DPoint s{};
+    t->GetPoint(0, &s, nullptr);
+    EXPECT_EQ(s.x, 10.0);
+    EXPECT_EQ(s.y, 5.0);
+    EXPECT_EQ(arr.FindDeleteTargetLoop(&nowhere, &at, -1, 0), nullptr);
+    EXPECT_EQ(arr.FindDeleteTargetLoop(&onEdge, &at, 0, 0), nullptr);  // skipped, nothing further
+
+    // Dividing an open chain in its middle appends the rest, which begins at the point.
+    const DPoint mid{0, 5};
+    CQoLoop* rest = arr.FindDeleteTargetLoop(&mid, &at, -1, 0);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(at, 1);
+    EXPECT_EQ(arr.GetCount(), 2);
+    rest->GetPoint(0, &s, nullptr);
+    EXPECT_EQ(s.x, 0.0);
+    EXPECT_EQ(s.y, 5.0);
+
+    std::unique_ptr<CQoLoop> l(Square(0, 0, 10)), d(Square(10, 0, 10));
+    int i = -1;
+    DPoint p{};
+    EXPECT_EQ(CQoLoopArray::FindNextPoint(*l, *d, 0, 0.0, &i, &p), 0);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(p.x, 10.0);
+}
+
+double OffsetArea(const CQoLoopArray& out) {
+    double a = 0;
+    for (int i = 0; i < out.GetCount(); ++i) a += SignedArea(out[i]);
+    return a;
+}
+
+TEST(LoopOffset, SquareOutwardsRoundAndInwards) {
+    CQoLoopArray src;
+    src.AddDt(Square(0, 0, 10));
+    CQoLoopArray out;
+    ASSERT_EQ(src.Offset(&out, 1.0, 1, 1), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_NEAR(OffsetArea(out), 140.0 + M_PI, 1e-3);
+    EXPECT_EQ(out[0].GetSrcIndex(), 0);
+    EXPECT_EQ(out[0].GetDir(), -1);
+    ASSERT_EQ(src.Offset(&out, 1.0, -1, 1), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_NEAR(OffsetArea(out), 64.0, 1e-9);
+    ASSERT_EQ(src.Offset(&out, 1.0, 1, 0), 1);  // sharp corners
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_NEAR(OffsetArea(out), 144.0, 1e-9);
+    // Too far inwards: nothing is left.
+    EXPECT_EQ(src.Offset(&out, 6.0, -1, 1), 0);
+    EXPECT_EQ(out.GetCount(), 0);
+}
+
+TEST(LoopOffset, ProtectedLoopsPassAndShortOnesMakeNothing) {
+    CQoLoopArray src;
+    src.AddDt(Square(0, 0, 10));
+    src[0].ConditionON(1);
+    auto* dot = new CQoLoop;
+    const DPoint p{50, 50};
+    dot->AddPoint(&p, 0);
+    src.AddDt(dot);
+    src.AddDt(Square(20, 0, 10));
+    CQoLoopArray out;
+    ASSERT_EQ(src.Offset(&out, 1.0, -1, 1), 1);
+    ASSERT_EQ(out.GetCount(), 2);
+    EXPECT_EQ(out[0].GetSrcIndex(), 0);
+    EXPECT_NEAR(SignedArea(out[0]), 100.0, 1e-9);  // unchanged
+    EXPECT_EQ(out[1].GetSrcIndex(), 2);
+    EXPECT_NEAR(SignedArea(out[1]), 64.0, 1e-9);
+}
+
+TEST(LoopOffset, AnOutlineWithAHoleShrinksAroundIt) {
+    CQoLoopArray src;
+    src.AddDt(Square(0, 0, 20));
+    src.AddDt(Square(8, 8, 4, 1));
+    src[1].SetInclude(0);
+    src[0].SetIncludeCount(1);
+    CQoLoopArray out;
+    ASSERT_EQ(src.Offset(&out, 1.0, -1, 1), 1);
+    ASSERT_EQ(out.GetCount(), 2);
+    // 18 x 18 less the hole grown by 1 with round corners.
+    EXPECT_NEAR(std::fabs(SignedArea(out[0])) - std::fabs(SignedArea(out[1])), 324.0 - (16 + 16 + M_PI), 1e-3);
+    EXPECT_EQ(out[1].GetInclude(), 0);
+    // Inwards far enough, the hole swallows the outline.
+    EXPECT_EQ(src.Offset(&out, 5.0, -1, 1), 0);
+}
+
+// Random star-shaped polygons, counter-clockwise.
+std::vector<std::vector<DPoint>> RandomStars(int count, unsigned seed, double rmin, double rmax) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> radius(rmin, rmax), shift(-3.0, 3.0);
+    std::vector<std::vector<DPoint>> out;
+    for (int k = 0; k < count; ++k) {
+        const int n = 5 + k % 9;
+        const DPoint c{shift(rng), shift(rng)};
+        std::vector<DPoint> pts;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2.0 * M_PI * i / n;
+            const double r = radius(rng);
+            pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+        }
+        out.push_back(pts);
+    }
+    return out;
+}
+
+// The polygon grown (d > 0) or shrunk by d with round corners.
+double BoostBufferArea(const std::vector<DPoint>& pts, double d) {
+    namespace bg = boost::geometry;
+    namespace bs = bg::strategy::buffer;
+    const loop_testing::BPolygon poly = loop_testing::ToPolygon(pts);
+    loop_testing::BMulti grown;
+    bg::buffer(poly, grown, bs::distance_symmetric<double>(d), bs::side_straight(), bs::join_round(1440),
+               bs::end_flat(), bs::point_circle(1440));
+    return bg::area(grown);
+}
+
+TEST(LoopOffset, RandomPolygonsAgreeWithBoostGeometryBuffers) {
+    int compared = 0;
+    for (const auto& pts : RandomStars(40, 115, 4.0, 8.0)) {
+        CQoLoopArray src;
+        src.AddDt(Polygon(pts, -1));
+        // Round corners: sharp ones follow the chain offset's own corner rules, which no
+        // miter reproduces.
+        for (const double d : {0.3, -0.3, 1.5, -1.5, 3.0, -2.5}) {
+            CQoLoopArray out;
+            ASSERT_EQ(src.Offset(&out, std::fabs(d), d > 0 ? 1 : -1, 1), 1);
+            const double want = BoostBufferArea(pts, d);
+            EXPECT_NEAR(OffsetArea(out), want, 2e-3 * want) << pts.size() << " points, distance " << d;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 240);
+}
+
+TEST(LoopBind, RandomOverlappingPolygonsBindToTheirBoostUnion) {
+    namespace bg = boost::geometry;
+    const auto stars = RandomStars(40, 113, 3.0, 6.0);
+    int compared = 0;
+    for (std::size_t k = 0; k + 1 < stars.size(); k += 2) {
+        std::unique_ptr<CQoLoop> a(Polygon(stars[k], -1)), b(Polygon(stars[k + 1], -1));
+        loop_testing::BMulti u;
+        bg::union_(loop_testing::ToPolygon(stars[k]), loop_testing::ToPolygon(stars[k + 1]), u);
+        if (u.size() != 1 || !u[0].inners().empty()) continue;  // one outline only
+        if (a->IsCross(*b) == 0) continue;
+        CQoLoopArray out;
+        ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1) << k;
+        EXPECT_NEAR(SignedArea(out[0]), bg::area(u), 1e-6 * bg::area(u)) << k;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+}  // namespace
