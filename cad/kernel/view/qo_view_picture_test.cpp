@@ -272,6 +272,13 @@ TEST_F(ViewPicture, AVeryLargeBitmapIsDrawnFromItsQuarterCopy) {
     EXPECT_EQ(copy->Size.cy, 750);
     EXPECT_EQ(copy->nStretchMode, COLORONCOLOR);
     EXPECT_EQ(dc.At(100, 100), kRed);
+    // At another zoom the picture is stretched again, from the same quarter copy.
+    bitmap.Paint(kBlue, kBlue);
+    Zoom(0.1);
+    DibDc again(201, 151);
+    ASSERT_EQ(Draw(again, 0, 0, 4000, 3000, bitmap.handle), 1);
+    EXPECT_NEAR(view.GetImageStretch()->Find(1, 1)->Size.cx, 200, 10) << "the visible part with its margins";
+    EXPECT_EQ(again.At(100, 100), kRed) << "the copy made before";
     view.DeleteDispCache(0x10000, static_cast<int>(QoStretchSourceKey(bitmap.handle)));
     EXPECT_EQ(view.GetImageStretch()->Find(0x10000, QoStretchSourceKey(bitmap.handle)), nullptr);
 }
