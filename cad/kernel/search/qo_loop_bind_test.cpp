@@ -414,4 +414,31 @@ TEST(LoopBind, RandomHolesAcrossOutlinesCutTheirBoostDifference) {
     EXPECT_GT(compared, 5);
 }
 
+TEST(DeleteXor, RandomSharedRunsAreCutOutExactly) {
+    // B runs along m edges of A and closes far outside it: one open chain is left, A's
+    // boundary less those edges.
+    int compared = 0;
+    for (const auto& pts : RandomStars(20, 114, 4.0, 8.0)) {
+        const int n = static_cast<int>(pts.size());
+        const int k = compared % n, m = 1 + compared % (n - 2);
+        std::vector<DPoint> run;
+        double shared = 0;
+        for (int i = 0; i <= m; ++i) {
+            run.push_back(pts[(k + i) % n]);
+            if (i > 0) shared += std::hypot(run[i].x - run[i - 1].x, run[i].y - run[i - 1].y);
+        }
+        const DPoint mid{(run.front().x + run.back().x) / 2, (run.front().y + run.back().y) / 2};
+        run.push_back({mid.x * 40, mid.y * 40});
+        CQoLoopArray a, b, out;
+        a.AddDt(Polygon(pts, -1));
+        b.AddDt(Polygon(run, 0));
+        ASSERT_EQ(out.DeleteXor(a, b), 1);
+        ASSERT_EQ(out.GetCount(), 1) << compared;
+        EXPECT_EQ(out[0].IsClose(), 0);
+        EXPECT_NEAR(out[0].GetLength(), a[0].GetLength() - shared, 1e-9) << compared;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 20);
+}
+
 }  // namespace
