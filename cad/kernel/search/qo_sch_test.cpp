@@ -170,16 +170,20 @@ TEST_F(SchFig, RectangleSelectsInsideOutsideCrossing) {
     const long inside = Line({1, 1}, {2, 2});
     const long crossing = Line({1, 1}, {20, 1});
     const long outside = Line({30, 30}, {40, 30});
+    // Far enough to lie in other cells of the sheet's segment map than the window.
+    const long far = Line({900, 900}, {950, 900});
+    const long farPoly = Poly({{-900, -900}, {-950, -900}, {-950, -950}});
     const DRect window{{0, 0}, {10, 10}};
     const struct {
         std::uint32_t mode;
         std::vector<long> hits;
     } cases[] = {
         {kSchModeInside, {inside}},
-        {kSchModeOutside, {outside}},
+        {kSchModeOutside, {outside, far, farPoly}},
         {kSchModeCross, {crossing}},
         {kSchModeInside | kSchModeCross, {inside, crossing}},
-        {kSchModeSelectMask, {inside, crossing, outside}},
+        {kSchModeInside | kSchModeOutside, {inside, outside, far, farPoly}},
+        {kSchModeSelectMask, {inside, crossing, outside, far, farPoly}},
     };
     for (const auto& c : cases) {
         CQoSch sch(&fig, -1);
@@ -187,6 +191,7 @@ TEST_F(SchFig, RectangleSelectsInsideOutsideCrossing) {
         ASSERT_EQ(sch.SchElem(-1, &window, 0.0), 1);
         std::vector<std::uint32_t> want;
         for (long n : c.hits) want.push_back(static_cast<std::uint32_t>(n));
+        std::sort(want.begin(), want.end());
         std::vector<std::uint32_t> got = Hits(sch);
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, want) << std::hex << c.mode;
@@ -363,6 +368,7 @@ TEST_F(SchFig, RestartAfterANodeResumesWithTheFigurePlacement) {
     rec.SetEntityProc("CTestRestartProc", nullptr, 0);
     ASSERT_GT(fig.dtbCtrl.Update(no, node, rec), 0);
     const long after = Point({0, 0.1});  // the last record
+    ASSERT_EQ(static_cast<std::uint32_t>(after), fig.dtbCtrl.GetPtr(no)->GetRecordCount());
     CTestRestartProc::asked = 0;
     CQoSch sch(&fig, -1);
     sch.SetMode(0, kSchModeEntry);
@@ -372,6 +378,34 @@ TEST_F(SchFig, RestartAfterANodeResumesWithTheFigurePlacement) {
     std::vector<std::uint32_t> got = Hits(sch);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::uint32_t>{std::uint32_t(before), node, std::uint32_t(after)}));
+}
+
+TEST_F(SchFig, RestartAfterTheLastButOneRecordStillScansTheLast) {
+    // A part grouped after it was placed: the group (one cell) follows its child and a
+    // line follows the group as the last record. The part's restart resumes after the
+    // group, where only that line is left.
+    std::uint32_t part = 0;
+    fig.dtbCtrl.WriteNodeBegin(no, 0, "BaseModule::Symbol::S", kElemEntityProc, &part);
+    fig.dtbCtrl.WriteNodeEnd(no, -1);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, part, &rec), 0);
+    rec.SetEntityProc("CTestRestartProc", nullptr, 0);
+    ASSERT_GT(fig.dtbCtrl.Update(no, part, rec), 0);
+    const std::uint32_t group = Group([] {});
+    const long last = Point({0, 0.1});
+    ASSERT_EQ(fig.dtbCtrl.InsertLink(no, group, -1, part), 1);
+    ASSERT_EQ(group + 1, static_cast<std::uint32_t>(last));
+    ASSERT_EQ(static_cast<std::uint32_t>(last), fig.dtbCtrl.GetPtr(no)->GetRecordCount());
+    CTestRestartProc::asked = 0;
+    CQoSch sch(&fig, -1);
+    sch.SetMode(0, kSchModeEntry);
+    const DPoint pick{0, 0};
+    ASSERT_EQ(sch.SchElem(-1, &pick, 0.5), 1);
+    EXPECT_EQ(CTestRestartProc::asked, 1);
+    std::vector<std::uint32_t> got = Hits(sch);
+    std::sort(got.begin(), got.end());
+    // Without the top-level bit the part registers as a child too.
+    EXPECT_EQ(got, (std::vector<std::uint32_t>{part, group, std::uint32_t(last)}));
 }
 
 int MoveCursorAt(CQoSch* sch, CQoDtb*, std::uint32_t, const DtbRecord*) {
@@ -495,6 +529,29 @@ TEST_F(SchFig, TextsByTheirLaidOutOutline) {
     const DRect around{{box.Min.x - 1, box.Min.y - 1}, {box.Max.x + 1, box.Max.y + 1}};
     ASSERT_EQ(rect.SchElem(-1, &around, 0.0), 1);
     EXPECT_EQ(Hits(rect), (std::vector<std::uint32_t>{std::uint32_t(text)}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchFig, NodeModeResumesAfterAnExcludedNode) {
+    // The command type forbids moving and lets top-level wholes through (0x100000): the
+    // group may not move, so it is registered as a whole and the pass resumes after it.
+    // Every element is registered once.
+    const long first = Line({1, 1}, {2, 2});
+    const long before = Line({1, 2}, {2, 3});
+    const std::uint32_t node = Group([&] { Line({3, 3}, {4, 4}); }, kElemNoMove);
+    const long after = Line({5, 5}, {6, 6});
+    CQoSch sch(&fig, -1);
+    sch.SetCmdType(kElemNoMove | 0x100000);
+    sch.SetMode(kSchModeEntry | kSchModeNode | kSchModeInside);
+    const DRect window{{0, 0}, {10, 10}};
+    ASSERT_EQ(sch.SchElem(-1, &window, 0.0), 1);
+    std::vector<std::uint32_t> got = Hits(sch);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::uint32_t>{std::uint32_t(first), std::uint32_t(before), node,
+                                               std::uint32_t(after)}));
 }
 
 }  // namespace
