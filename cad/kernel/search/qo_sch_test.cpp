@@ -358,54 +358,54 @@ public:
 VT_IMPLEMENT_DYNCREATE(CTestRestartProc, CQoEntityProc)
 static CQoEntityProcRuntime g_restartProc(VT_RUNTIME_CLASS(CTestRestartProc));
 
-TEST_F(SchFig, RestartAfterANodeResumesWithTheFigurePlacement) {
+// A part whose process asks for a restart; the search of (0, 0) that it answers, with
+// the sorted hits.
+class SchRestart : public SchFig {
+protected:
+    std::uint32_t Part() {
+        std::uint32_t part = 0;
+        fig.dtbCtrl.WriteNodeBegin(no, 0, "BaseModule::Symbol::S", kElemEntityProc, &part);
+        fig.dtbCtrl.WriteNodeEnd(no, -1);
+        CQoDtbRecord rec;
+        EXPECT_GE(fig.dtbCtrl.Read(no, part, &rec), 0);
+        rec.SetEntityProc("CTestRestartProc", nullptr, 0);
+        EXPECT_GT(fig.dtbCtrl.Update(no, part, rec), 0);
+        return part;
+    }
+    std::vector<std::uint32_t> Search() {
+        CTestRestartProc::asked = 0;
+        CQoSch sch(&fig, -1);
+        sch.SetMode(0, kSchModeEntry);
+        const DPoint pick{0, 0};
+        EXPECT_EQ(sch.SchElem(-1, &pick, 0.5), 1);
+        EXPECT_EQ(CTestRestartProc::asked, 1);
+        std::vector<std::uint32_t> got = Hits(sch);
+        std::sort(got.begin(), got.end());
+        return got;
+    }
+    std::uint32_t Count() { return fig.dtbCtrl.GetPtr(no)->GetRecordCount(); }
+};
+
+TEST_F(SchRestart, ResumesAfterTheNodeWithTheFigurePlacement) {
     const long before = Point({0, 0});
-    std::uint32_t node = 0;
-    fig.dtbCtrl.WriteNodeBegin(no, 0, "BaseModule::Symbol::S", kElemEntityProc, &node);
-    fig.dtbCtrl.WriteNodeEnd(no, -1);
-    CQoDtbRecord rec;
-    ASSERT_GE(fig.dtbCtrl.Read(no, node, &rec), 0);
-    rec.SetEntityProc("CTestRestartProc", nullptr, 0);
-    ASSERT_GT(fig.dtbCtrl.Update(no, node, rec), 0);
+    const std::uint32_t node = Part();
     const long after = Point({0, 0.1});  // the last record
-    ASSERT_EQ(static_cast<std::uint32_t>(after), fig.dtbCtrl.GetPtr(no)->GetRecordCount());
-    CTestRestartProc::asked = 0;
-    CQoSch sch(&fig, -1);
-    sch.SetMode(0, kSchModeEntry);
-    const DPoint pick{0, 0};
-    ASSERT_EQ(sch.SchElem(-1, &pick, 0.5), 1);
-    EXPECT_EQ(CTestRestartProc::asked, 1);
-    std::vector<std::uint32_t> got = Hits(sch);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::uint32_t>{std::uint32_t(before), node, std::uint32_t(after)}));
+    ASSERT_EQ(static_cast<std::uint32_t>(after), Count());
+    EXPECT_EQ(Search(), (std::vector<std::uint32_t>{std::uint32_t(before), node, std::uint32_t(after)}));
 }
 
-TEST_F(SchFig, RestartAfterTheLastButOneRecordStillScansTheLast) {
+TEST_F(SchRestart, AfterTheLastButOneRecordStillScansTheLast) {
     // A part grouped after it was placed: the group (one cell) follows its child and a
-    // line follows the group as the last record. The part's restart resumes after the
-    // group, where only that line is left.
-    std::uint32_t part = 0;
-    fig.dtbCtrl.WriteNodeBegin(no, 0, "BaseModule::Symbol::S", kElemEntityProc, &part);
-    fig.dtbCtrl.WriteNodeEnd(no, -1);
-    CQoDtbRecord rec;
-    ASSERT_GE(fig.dtbCtrl.Read(no, part, &rec), 0);
-    rec.SetEntityProc("CTestRestartProc", nullptr, 0);
-    ASSERT_GT(fig.dtbCtrl.Update(no, part, rec), 0);
+    // point follows the group as the last record. The part's restart resumes after the
+    // group, where only that point is left.
+    const std::uint32_t part = Part();
     const std::uint32_t group = Group([] {});
     const long last = Point({0, 0.1});
     ASSERT_EQ(fig.dtbCtrl.InsertLink(no, group, -1, part), 1);
     ASSERT_EQ(group + 1, static_cast<std::uint32_t>(last));
-    ASSERT_EQ(static_cast<std::uint32_t>(last), fig.dtbCtrl.GetPtr(no)->GetRecordCount());
-    CTestRestartProc::asked = 0;
-    CQoSch sch(&fig, -1);
-    sch.SetMode(0, kSchModeEntry);
-    const DPoint pick{0, 0};
-    ASSERT_EQ(sch.SchElem(-1, &pick, 0.5), 1);
-    EXPECT_EQ(CTestRestartProc::asked, 1);
-    std::vector<std::uint32_t> got = Hits(sch);
-    std::sort(got.begin(), got.end());
+    ASSERT_EQ(static_cast<std::uint32_t>(last), Count());
     // Without the top-level bit the part registers as a child too.
-    EXPECT_EQ(got, (std::vector<std::uint32_t>{part, group, std::uint32_t(last)}));
+    EXPECT_EQ(Search(), (std::vector<std::uint32_t>{part, group, std::uint32_t(last)}));
 }
 
 int MoveCursorAt(CQoSch* sch, CQoDtb*, std::uint32_t, const DtbRecord*) {
