@@ -9,6 +9,7 @@
 #include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
@@ -552,6 +553,36 @@ TEST_F(SchFig, NodeModeResumesAfterAnExcludedNode) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<std::uint32_t>{std::uint32_t(first), std::uint32_t(before), node,
                                                std::uint32_t(after)}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchFig, AreaAndCircleSelectByInsideAndCrossing) {
+    const long in = Point({5, 5});
+    const long crossing = Line({5, 5}, {15, 5});
+    const long out = Point({50, 50});
+    CQoElemArray area;
+    const DRect square{{0, 0}, {10, 10}};
+    area.AddDt(&square, 0);
+    area.CheckClose(0);
+    ASSERT_NE(area.IsClose(), 0);
+    const DtCircle circle{{5, 5}, 5};
+    for (const bool byArea : {true, false}) {
+        for (const auto& [mode, want] :
+             {std::pair{kSchModeInside, std::vector<long>{in}},
+              std::pair{kSchModeInside | kSchModeCross, std::vector<long>{in, crossing}},
+              std::pair{kSchModeOutside, std::vector<long>{out}}}) {
+            CQoSch sch(&fig, -1);
+            sch.SetMode(kSchModeEntry | kSchModeTop | mode);
+            ASSERT_EQ(byArea ? sch.SchElem(-1, &area, 0.0) : sch.SchElem(-1, &circle, 0.0), 1);
+            std::vector<std::uint32_t> got = Hits(sch);
+            std::sort(got.begin(), got.end());
+            std::vector<std::uint32_t> expect(want.begin(), want.end());
+            EXPECT_EQ(got, expect) << byArea << " " << std::hex << mode;
+        }
+    }
 }
 
 }  // namespace
