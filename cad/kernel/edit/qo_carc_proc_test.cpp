@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
+
+#include "cad/kernel/calc/trig.h"
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -98,6 +101,48 @@ TEST_F(CornerArc, KindsTwoAndOneTrimTheStoredElementsOrNone) {
         CDtArc a;
         Read(arc).GetDtArc(&a);
         EXPECT_NEAR(a.R, c.r, 1e-9);
+    }
+}
+
+// A fillet between a line and an arc: the line y = 0 runs into it and an arc about
+// (5, 2) leaves it clockwise. For each new radius the fillet touches both (its centre r
+// above the line and R + r from the arc's centre) and both elements end at its tips.
+TEST_F(CornerArc, ALineAndAnArc) {
+    const DPoint c2{5, 2};
+    const DPoint f{-5, 5};
+    const double r2 = std::hypot(f.x - c2.x, f.y - c2.y) - 5.0;
+    const DPoint t2{f.x + 5.0 * (c2.x - f.x) / (r2 + 5.0), f.y + 5.0 * (c2.y - f.y) / (r2 + 5.0)};
+    const double at = atan2d(t2.y - c2.y, t2.x - c2.x);
+    const double fa = atan2d(t2.y - f.y, t2.x - f.x);
+    for (const double r : {3.0, 8.0}) {
+        SetUp();
+        CQoDtbRecord rec = Read(second);
+        rec.SetEtype(kEtypeArc);
+        const CDtArc element(&c2, r2, at, 90.0, 0, 1);
+        rec.SetDtArc(&element);
+        ctrl->Update(no, second, rec);
+        rec = Read(arc);
+        const CDtArc old(&kCentre5, 5.0, 270.0, fa, 0, 0);
+        rec.SetDtArc(&old);
+        ctrl->Update(no, arc, rec);
+
+        ASSERT_EQ(Change(r), 1) << r;
+        CDtArc a;
+        ASSERT_EQ(Read(arc).GetDtArc(&a), 1);
+        EXPECT_NEAR(a.R, r, 1e-9);
+        EXPECT_NEAR(a.Center.y, r, 1e-9);
+        EXPECT_NEAR(std::hypot(a.Center.x - c2.x, a.Center.y - c2.y), r2 + r, 1e-9);
+        DPoint s{};
+        DPoint e{};
+        a.GetTipPoint(&s, &e);
+        ExpectPoint(Read(first).GetDtLine()->End, s.x, s.y);
+        CDtArc moved;
+        Read(second).GetDtArc(&moved);
+        DPoint ms{};
+        moved.GetTipPoint(&ms, nullptr);
+        ExpectPoint(ms, e.x, e.y);
+        EXPECT_NEAR(moved.R, r2, 1e-12);
+        EXPECT_LT(a.GetOpenAngle(), 180.0);
     }
 }
 

@@ -82,6 +82,158 @@ void WriteVertexPoint(StretchSet& set, CQoDtb* dtb, const CQoDtbRecord& target,
     set.work.Write(&point, dtb->GetDtbNo(), static_cast<int>(target.GetElemNo()), 0);
 }
 
+// What the arc operations (corner arc, arc through two points) find among the targets.
+struct ArcRun {
+    CQoDtbRecord arc;
+    bool haveArc = false;
+    CQoDtbRecord elem[2];  // the corner's connected elements
+    CQoDtbRecord ref[2];   // the reference records of the end points
+    int refTip[2] = {0, 0};
+    int refCount = 0;
+    bool dimDue = false;   // radius dimensions among the targets follow the arc
+    DtArc oldArc{};
+};
+
+// Point records for the tips and vertices that the stretch moves, and the base line.
+int PrepareStretch(CQoParamOpRec& op, CQoFig* fig, CQoDtb* dtb, StretchSet& set) {
+    if (set.work.Open(fig, 3, -2, 515) < 0) return 0;
+    CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
+    const int no = dtb->GetDtbNo();
+    op.FindTargetIndex(0);  // the vertex lists as long as the targets
+    for (INT_PTR i = 0; i < op.m_aTarget.GetSize(); ++i) {
+        CQoDtbRecord rec;
+        if (!ReadTarget(dtbs, no, op.m_aTarget.GetAt(i), &rec)) continue;
+        int baseTip = 0;
+        int segment = 0;
+        if (!set.haveBase && op.GetSubExAttrBaseLine(&rec, &baseTip, &segment) != 0) {
+            DtLine l{};
+            if (rec.GetEtype() == kEtypeLine) {
+                set.base = CDtLine(static_cast<DtLine>(*rec.GetDtLine()));
+                set.haveBase = true;
+            } else if (rec.GetEtype() == kEtypePolyLine && rec.GetDtPolyLine(segment, &l) != 0) {
+                set.base = CDtLine(l);
+                set.haveBase = true;
+            }
+            // The start of the base line stays where it is.
+            if (set.haveBase && baseTip == 0) set.base.Turn();
+        }
+        const CDWordArray* list = static_cast<CDWordArray*>(op.m_aVertex.GetAt(i));
+        if (list == nullptr || list->GetSize() == 0) continue;
+        ParamSubExData* mark = CQoParamOpRec::CreateParamSubExData(&op, op.m_aTarget.GetAt(i));
+        const int self = static_cast<int>(rec.GetElemNo());
+        switch (rec.GetEtype()) {
+            case kEtypePolyLine: {
+                const DtPolyLine* pl = rec.GetDtPolyLine();
+                const std::uint32_t v = list->GetAt(0);
+                DPoint at{};
+                if (pl != nullptr && pl->Points != nullptr && v < static_cast<std::uint32_t>(pl->Count))
+                    at = pl->Points[v];
+                WriteVertexPoint(set, dtb, rec, at, mark);
+                break;
+            }
+            case kEtypeLine:
+            case kEtypeArc:
+            case kEtypeEllipse: {
+                DPoint s{};
+                DPoint e{};
+                if (rec.GetTipPoint(&s, &e) != 0) {
+                    WriteVertexPoint(set, dtb, rec, list->GetAt(0) == 0 ? s : e, mark);
+                } else {
+                    set.work.Write(&rec, no, self, 0);
+                }
+                break;
+            }
+            case kEtypeChar:
+            case kEtypeNode:
+                set.work.Write(&rec, no, self, 0);
+                break;
+            default:
+                break;
+        }
+        CQoParamOpRec::DestroyParamSubExData(mark);
+    }
+    return 1;
+}
+
+// The fillet arc and its two connected elements, the corner restored in memory.
+int PrepareCornerArc(const CQoParamOpRec& op, CQoDtbCtrl* dtbs, int no, CQoCArcProc& corner,
+                     ArcRun& run) {
+    int connected = 0;
+    int index[2] = {0, 1};
+    for (INT_PTR i = 0; i < op.m_aTarget.GetSize(); ++i) {
+        CQoDtbRecord rec;
+        if (!ReadTarget(dtbs, no, op.m_aTarget.GetAt(i), &rec)) continue;
+        if (!run.haveArc && op.GetSubExAttrCArcTarget(&rec, nullptr) != 0) {
+            run.arc = rec;
+            run.haveArc = true;
+        } else if (connected < 2 && op.GetSubExAttrCArcConnected(&rec, &index[connected]) != 0) {
+            run.elem[connected++] = rec;
+        }
+    }
+    // The connected records say which element they are.
+    if (connected == 2 && index[0] == 1 && index[1] == 0) std::swap(run.elem[0], run.elem[1]);
+    run.dimDue = op.m_aTarget.GetSize() >= 3;
+    if (!run.haveArc || run.arc.GetDtArc(&run.oldArc) == 0) return 0;
+    return corner.UpdateCheckCornerElem(&run.arc, &run.elem[0], &run.elem[1]);
+}
+
+// The arc (its geometry into the block), the reference records and the rest.
+void PrepareArcRpp(CQoParamOpRec& op, CQoDtbCtrl* dtbs, int no, ArcRun& run) {
+    for (INT_PTR i = 0; i < op.m_aTarget.GetSize(); ++i) {
+        CQoDtbRecord rec;
+        if (!ReadTarget(dtbs, no, op.m_aTarget.GetAt(i), &rec)) continue;
+        DtArc a{};
+        int tip = 0;
+        if (!run.haveArc && rec.GetEtype() == kEtypeArc && rec.GetDtArc(&a) != 0) {
+            run.arc = rec;
+            run.haveArc = true;
+            run.oldArc = a;
+            op.BlockPut(8, a);
+        } else if (run.refCount < 2 && op.GetSubExAttrModifyTip(&rec, &tip) != 0) {
+            run.ref[run.refCount] = rec;
+            run.refTip[run.refCount++] = tip;
+        } else {
+            run.dimDue = true;
+        }
+    }
+    if (run.refCount != 2) run.refCount = 0;
+}
+
+// With flag bit 0, the arc of the block's radius through the end points (of the
+// reference records, else the arc's own tips), the centre on the side of the chord that
+// bit 1 and the arc's direction choose. 0 when an end point cannot be taken.
+int ArcThroughEndPoints(const ArcRun& run, std::uint32_t flags, DtArc* block) {
+    if ((flags & 1u) == 0) return 1;
+    DPoint p[2]{};
+    if (run.refCount == 2) {
+        for (int k = 0; k < 2; ++k) {
+            int got = 0;
+            if (run.refTip[k] == 0) got = run.ref[k].GetTipPoint(&p[k], nullptr);
+            else if (run.refTip[k] == 1) got = run.ref[k].GetTipPoint(nullptr, &p[k]);
+            else if (run.refTip[k] == -1) got = run.ref[k].GetDtPoint(&p[k]);
+            if (got == 0) return 0;
+        }
+    } else if (CDtArc(*block).GetTipPoint(&p[0], &p[1]) == 0) {
+        return 0;
+    }
+    DtArc found[2]{};
+    const int n = qoCalArcRPP(block->R, &p[0], &p[1], found);
+    if (n <= 0) return 1;
+    int pick = 0;
+    if (n >= 2) {
+        const bool cw = (block->Condition & kDtClockwise) != 0;
+        const int want = ((flags & 2u) != 0 ? 1 : -1) * (cw ? -1 : 1);
+        const DPoint c = found[0].Center;
+        const double cross = (p[1].x - p[0].x) * (c.y - p[0].y) - (p[1].y - p[0].y) * (c.x - p[0].x);
+        pick = (cross > 0.0 ? -1 : 1) == want ? 0 : 1;
+    }
+    CDtArc chosen(found[pick]);
+    chosen.Condition = block->Condition;
+    chosen.SetTipPoint(&p[0], &p[1]);
+    *block = chosen;
+    return 1;
+}
+
 }  // namespace
 
 int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
@@ -99,115 +251,17 @@ int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
     CQoProcCtrl proc;
     StretchSet stretch;
     CQoCArcProc corner;
-    CQoDtbRecord arcRec;
-    CQoDtbRecord elem[2];
-    CQoDtbRecord ref[2];
-    int refTip[2] = {0, 0};
-    int refCount = 0;
-    bool haveArc = false;
-    bool dimDue = false;
-    DtArc oldArc{};
-
+    ArcRun run;
     switch (kind) {
-        case QOPRM_OP_PARM: {
-            if (stretch.work.Open(fig, 3, -2, 515) < 0) return 0;
-            FindTargetIndex(0);  // the vertex lists as long as the targets
-            for (INT_PTR i = 0; i < m_aTarget.GetSize(); ++i) {
-                CQoDtbRecord rec;
-                if (!ReadTarget(dtbs, no, m_aTarget.GetAt(i), &rec)) continue;
-                int baseTip = 0;
-                int segment = 0;
-                const bool carriesBase =
-                    !stretch.haveBase && GetSubExAttrBaseLine(&rec, &baseTip, &segment) != 0;
-                if (carriesBase) {
-                    DtLine l{};
-                    if (rec.GetEtype() == kEtypeLine) {
-                        stretch.base = CDtLine(static_cast<DtLine>(*rec.GetDtLine()));
-                        stretch.haveBase = true;
-                    } else if (rec.GetEtype() == kEtypePolyLine && rec.GetDtPolyLine(segment, &l) != 0) {
-                        stretch.base = CDtLine(l);
-                        stretch.haveBase = true;
-                    }
-                    // The start of the base line stays where it is.
-                    if (stretch.haveBase && baseTip == 0) stretch.base.Turn();
-                }
-                const CDWordArray* list = static_cast<CDWordArray*>(m_aVertex.GetAt(i));
-                if (list == nullptr || list->GetSize() == 0) continue;
-                ParamSubExData* mark = CreateParamSubExData(this, m_aTarget.GetAt(i));
-                switch (rec.GetEtype()) {
-                    case kEtypePolyLine: {
-                        const DtPolyLine* pl = rec.GetDtPolyLine();
-                        const std::uint32_t v = list->GetAt(0);
-                        DPoint at{};
-                        if (pl != nullptr && pl->Points != nullptr && v < static_cast<std::uint32_t>(pl->Count))
-                            at = pl->Points[v];
-                        WriteVertexPoint(stretch, dtb, rec, at, mark);
-                        break;
-                    }
-                    case kEtypeLine:
-                    case kEtypeArc:
-                    case kEtypeEllipse: {
-                        DPoint s{};
-                        DPoint e{};
-                        if (rec.GetTipPoint(&s, &e) != 0) {
-                            WriteVertexPoint(stretch, dtb, rec, list->GetAt(0) == 0 ? s : e, mark);
-                        } else {
-                            stretch.work.Write(&rec, no, static_cast<int>(rec.GetElemNo()), 0);
-                        }
-                        break;
-                    }
-                    case kEtypeChar:
-                    case kEtypeNode:
-                        stretch.work.Write(&rec, no, static_cast<int>(rec.GetElemNo()), 0);
-                        break;
-                    default:
-                        break;
-                }
-                DestroyParamSubExData(mark);
-            }
+        case QOPRM_OP_PARM:
+            if (PrepareStretch(*this, fig, dtb, stretch) == 0) return 0;
             break;
-        }
-        case QOPRM_OP_CARC: {
-            int connected = 0;
-            int index[2] = {0, 1};
-            for (INT_PTR i = 0; i < m_aTarget.GetSize(); ++i) {
-                CQoDtbRecord rec;
-                if (!ReadTarget(dtbs, no, m_aTarget.GetAt(i), &rec)) continue;
-                if (!haveArc && GetSubExAttrCArcTarget(&rec, nullptr) != 0) {
-                    arcRec = rec;
-                    haveArc = true;
-                } else if (connected < 2 && GetSubExAttrCArcConnected(&rec, &index[connected]) != 0) {
-                    elem[connected++] = rec;
-                }
-            }
-            // The connected records say which element they are.
-            if (connected == 2 && index[0] == 1 && index[1] == 0) std::swap(elem[0], elem[1]);
-            dimDue = m_aTarget.GetSize() >= 3;
-            if (!haveArc || arcRec.GetDtArc(&oldArc) == 0) return 0;
-            if (corner.UpdateCheckCornerElem(&arcRec, &elem[0], &elem[1]) == 0) return 0;
+        case QOPRM_OP_CARC:
+            if (PrepareCornerArc(*this, dtbs, no, corner, run) == 0) return 0;
             break;
-        }
-        case QOPRM_OP_ARCRPP: {
-            for (INT_PTR i = 0; i < m_aTarget.GetSize(); ++i) {
-                CQoDtbRecord rec;
-                if (!ReadTarget(dtbs, no, m_aTarget.GetAt(i), &rec)) continue;
-                DtArc a{};
-                int tip = 0;
-                if (!haveArc && rec.GetEtype() == kEtypeArc && rec.GetDtArc(&a) != 0) {
-                    arcRec = rec;
-                    haveArc = true;
-                    oldArc = a;
-                    BlockPut(8, a);
-                } else if (refCount < 2 && GetSubExAttrModifyTip(&rec, &tip) != 0) {
-                    ref[refCount] = rec;
-                    refTip[refCount++] = tip;
-                } else {
-                    dimDue = true;
-                }
-            }
-            if (refCount != 2) refCount = 0;
+        case QOPRM_OP_ARCRPP:
+            PrepareArcRpp(*this, dtbs, no, run);
             break;
-        }
         default:
             proc.SetData(fig, dtb, numbers.data(), static_cast<int>(numbers.size()), 0);
             break;
@@ -235,6 +289,7 @@ int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
             break;
         }
         case QOPRM_OP_PARM: {
+            // The vector's first value is also the length LN that the base line gets.
             const double length = BlockGet<double>(8);
             if (stretch.haveBase && ZERO(stretch.base.GetLength()) == 0 && ZEROGR(length) != 0) {
                 CDtLine longer = stretch.base;
@@ -247,57 +302,25 @@ int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
         case QOPRM_OP_CARC: {
             const double r = BlockGet<double>(8);
             const int flag = static_cast<int>(BlockGet<std::uint32_t>(16) & 1u);
-            if (corner.WriteCornerArc(0, &arcRec, &elem[0], &elem[1], r, no, flag, 0) == 0 && !dimDue)
+            if (corner.WriteCornerArc(0, &run.arc, &run.elem[0], &run.elem[1], r, no, flag, 0) == 0 &&
+                !run.dimDue)
                 return 0;
             CQoDtbRecord now;
-            arcChanged = dtbs->Read(no, arcRec.GetElemNo(), &now) >= 0 && now.GetDtArc(&newArc) != 0;
+            arcChanged = dtbs->Read(no, run.arc.GetElemNo(), &now) >= 0 && now.IsDelete() == 0 &&
+                         now.GetDtArc(&newArc) != 0;
             break;
         }
         case QOPRM_OP_ARCRPP: {
             DtArc block = BlockGet<DtArc>(8);
-            const std::uint32_t flags = BlockGet<std::uint32_t>(50);
-            if ((flags & 1u) != 0) {
-                DPoint p[2]{};
-                if (refCount == 2) {
-                    for (int k = 0; k < 2; ++k) {
-                        int got = 0;
-                        if (refTip[k] == 0) got = ref[k].GetTipPoint(&p[k], nullptr);
-                        else if (refTip[k] == 1) got = ref[k].GetTipPoint(nullptr, &p[k]);
-                        else if (refTip[k] == -1) got = ref[k].GetDtPoint(&p[k]);
-                        else return 0;
-                        if (got == 0) return 0;
-                    }
-                } else if (CDtArc(block).GetTipPoint(&p[0], &p[1]) == 0) {
-                    return 0;
-                }
-                DtArc found[2]{};
-                const int n = qoCalArcRPP(block.R, &p[0], &p[1], found);
-                if (n > 0) {
-                    int pick = 0;
-                    if (n >= 2) {
-                        // The centre on the chord's side chosen by bit 1 and the direction.
-                        const bool cw = (block.Condition & kDtClockwise) != 0;
-                        const int want = ((flags & 2u) != 0 ? 1 : -1) * (cw ? -1 : 1);
-                        const DPoint c = found[0].Center;
-                        const double cross = (p[1].x - p[0].x) * (c.y - p[0].y) -
-                                             (p[1].y - p[0].y) * (c.x - p[0].x);
-                        const int side = cross > 0.0 ? -1 : 1;
-                        pick = side == want ? 0 : 1;
-                    }
-                    CDtArc chosen(found[pick]);
-                    chosen.Condition = block.Condition;
-                    chosen.SetTipPoint(&p[0], &p[1]);
-                    block = chosen;
-                    BlockPut(8, block);
-                }
-            }
-            if (!haveArc && !dimDue) return 0;
-            if (haveArc) {
-                arcRec.SetDtArc(&block);
-                if (dtbs->Update(no, arcRec.GetElemNo(), arcRec) == 0 && !dimDue) return 0;
+            if (ArcThroughEndPoints(run, BlockGet<std::uint32_t>(50), &block) == 0) return 0;
+            BlockPut(8, block);
+            if (!run.haveArc && !run.dimDue) return 0;
+            if (run.haveArc) {
+                run.arc.SetDtArc(&block);
+                if (dtbs->Update(no, run.arc.GetElemNo(), run.arc) == 0 && !run.dimDue) return 0;
             }
             newArc = block;
-            arcChanged = haveArc;
+            arcChanged = run.haveArc;
             break;
         }
         default:
@@ -305,7 +328,7 @@ int CQoParamOpRec::DoParamProc(CQoFig* fig, CQoDtb* dtb, CQoParamOpCtrl* ctrl) {
     }
 
     if (kind == QOPRM_OP_CARC || kind == QOPRM_OP_ARCRPP) {
-        if (dimDue && arcChanged) QoParamUpdateRadiusDims(dtbs, no, m_aTarget, oldArc, newArc);
+        if (run.dimDue && arcChanged) QoParamUpdateRadiusDims(dtbs, no, m_aTarget, run.oldArc, newArc);
         return 1;
     }
     if (kind == QOPRM_OP_DELETE) {
