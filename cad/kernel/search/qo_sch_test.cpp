@@ -586,3 +586,30 @@ TEST_F(SchFig, AreaAndCircleSelectByInsideAndCrossing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchFig, FastElementSearchIgnoresLayersAndEntersNodes) {
+    long child = 0;
+    const std::uint32_t group = Group([&] { child = Line({4, -1}, {4, 1}); });
+    const long scaled = Line({6, -1}, {6, 1}, 1);
+    Line({20, -1}, {20, 1});
+    CQoDtbRecord seg;
+    seg.SetEtype(kEtypeLine);
+    const DtLine l{{0, 0}, {10, 0}};
+    seg.SetDtLine(&l);
+    CQoSch sch(&fig, -1);
+    sch.SetMode(0, kSchModeEntry);
+    ASSERT_EQ(sch.SchElem2(-1, seg, 0.1), 1);
+    std::vector<std::uint32_t> got = Hits(sch);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::uint32_t>{group, std::uint32_t(child), std::uint32_t(scaled)}));
+    // The element search proper keeps to the active layer's scale; the group's child
+    // registers as it is found (no top-level bit).
+    CQoSch plain(&fig, -1);
+    plain.SetMode(0, kSchModeEntry);
+    ASSERT_EQ(plain.SchElem(-1, static_cast<const DtbRecord*>(seg), 0.1), 1);
+    EXPECT_EQ(Hits(plain), (std::vector<std::uint32_t>{std::uint32_t(child), group}));
+}
+
+}  // namespace
