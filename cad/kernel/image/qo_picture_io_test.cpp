@@ -101,6 +101,37 @@ TEST(PictureLoad, MetafilesBecomeEnhancedMetafiles) {
     EXPECT_EQ(GetObjectType(pic.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
 }
 
+TEST(PictureLoad, WindowsMetafileFilesLoadAndComeBackFromTheirEmbeddedBytes) {
+    TestFolder folder("picture-wmf");
+    HDC dc = CreateMetaFileA(nullptr);
+    Rectangle(dc, 0, 0, 40, 20);
+    HMETAFILE wmf = CloseMetaFile(dc);
+    const UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
+    std::string bytes(size, '\0');
+    GetMetaFileBitsEx(wmf, size, bytes.data());
+    DeleteMetaFile(wmf);
+    const std::string path = Path(folder, "plan.wmf");
+    cad::image::testing::WriteFile(path, bytes);
+
+    CQoFig fig(-1);
+    CQoPicture pic;
+    Place(pic, 0, 0, 40, 20);
+    ASSERT_EQ(pic.Load(path.c_str(), 1, 1), 0);
+    EXPECT_EQ(pic.GetInfo()->Format, kPictureWmf);
+    EXPECT_EQ(GetObjectType(pic.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
+    EXPECT_EQ(pic.GetPictureHeader(1)->Format, 0) << "the file's own bytes are kept";
+    EXPECT_EQ(pic.GetPictureHeader(1)->Length, size);
+    const long recNo = pic.Write(fig.GetDtbCtrl(), 0, 0);
+    ASSERT_GT(recNo, 0);
+    std::filesystem::remove(path);
+    CQoDtbRecord rec;
+    fig.GetDtbCtrl()->Read(0, static_cast<std::uint32_t>(recNo), &rec);
+    EXPECT_STREQ(rec.GetDtNode(), "BaseModule::Picture::WMF");
+    CQoPicture back(&rec);
+    ASSERT_EQ(back.Load(nullptr, 0, 1), 0);
+    EXPECT_EQ(GetObjectType(back.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
+}
+
 TEST(PictureLoad, WindowsMetafileHandlesAreCopiedAsEnhancedMetafiles) {
     HDC dc = CreateMetaFileA(nullptr);
     Rectangle(dc, 0, 0, 40, 20);
