@@ -350,7 +350,7 @@ int CQoDimension::SetExAttrDataToRec() { return CQoDimEntity::SetExAttrDataToRec
 
 // --- numbers --------------------------------------------------------------------------------
 
-CString CQoDimension::DimValueText(double value, const DimInfo* info) {
+CString CQoDimension::DimValueToString(double value, const DimInfo* info) {
     int decimals = info != nullptr ? info->Fpunder : 3;
     if (decimals < 0) decimals = 0;
     qoCalRoundPow10(&value, -decimals);
@@ -373,7 +373,7 @@ CString CQoDimension::DimValueText(double value, const DimInfo* info) {
 
 int CQoDimension::DimValueToString(double value, CString* out) const {
     if (out == nullptr) return 0;
-    *out = DimValueText(value, GetDimInfo());
+    *out = DimValueToString(value, GetDimInfo());
     return 1;
 }
 

@@ -108,7 +108,7 @@ public:
     // The number rule of dimension texts: Fpunder decimals, trailing zeros cut to
     // DigitsZero (all of them with Attr bit 1).
     int DimValueToString(double value, CString* out) const;
-    static CString DimValueText(double value, const DimInfo* info);
+    static CString DimValueToString(double value, const DimInfo* info);
 
 protected:
     const char* GetProcClassName() const override { return "CQoDimensionProc"; }

@@ -306,11 +306,11 @@ TEST(DimensionHelpers, ValueToString) {
     for (const auto& c : cases) {
         info.DigitsZero = static_cast<std::int16_t>(c.digitsZero);
         info.Attr = c.attr;
-        EXPECT_STREQ(CQoDimension::DimValueText(c.value, &info), c.text) << c.value;
+        EXPECT_STREQ(CQoDimension::DimValueToString(c.value, &info), c.text) << c.value;
     }
-    EXPECT_STREQ(CQoDimension::DimValueText(1.23456, nullptr), "1.235");
+    EXPECT_STREQ(CQoDimension::DimValueToString(1.23456, static_cast<const DimInfo*>(nullptr)), "1.235");
     info.Fpunder = -1;
-    EXPECT_STREQ(CQoDimension::DimValueText(7.6, &info), "8");
+    EXPECT_STREQ(CQoDimension::DimValueToString(7.6, &info), "8");
 }
 
 }  // namespace
