@@ -155,4 +155,32 @@ TEST(DimEntity, PartTakesTheLookOfItsDimension) {
     EXPECT_DOUBLE_EQ(text->GetDtbRecord()->RefDtbRecChar()->Info.Height, 5);
 }
 
+TEST(DimEntity, TextRectFollowsTheScaleOfItsDimension) {
+    CTestSettingsFig fig;
+    CQoDimension node(&fig);
+    DimInfo info{};
+    info.CharInfo.Height = 8;
+    info.CharInfo.Width = 6;
+    node.SetDimInfo(&info);
+    auto* text = new CQoDimEntity(&fig);
+    text->SetText({0, 0}, 0, 0, 0, "12", DIMATTR_TEXT);  // no sizes of its own: the setting's
+    node.AddEntTail(text, 0);
+    DRect plain{};
+    ASSERT_EQ(text->GetTextRect(&plain, nullptr, fig.GetFontStyleCtrl()), 1);
+    const double width = plain.Max.x - plain.Min.x, height = plain.Max.y - plain.Min.y;
+    EXPECT_GT(width, 6);
+    EXPECT_NEAR(height, 8, 1e-6);
+
+    // Paper sizes divided by the dimension's scale along each direction.
+    node.SetScale({2, 1});
+    DRect scaled{};
+    ASSERT_EQ(text->GetTextRect(&scaled, nullptr, fig.GetFontStyleCtrl()), 1);
+    EXPECT_NEAR(scaled.Max.x - scaled.Min.x, width / 2, 1e-6);
+    EXPECT_NEAR(scaled.Max.y - scaled.Min.y, height, 1e-6);
+
+    CQoDimEntity line;
+    line.SetLine({0, 0}, {1, 0}, DIMATTR_DIM);
+    EXPECT_EQ(line.GetTextRect(&plain, nullptr, nullptr), 0);
+}
+
 }  // namespace
