@@ -11,6 +11,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/geom/dt_arc.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST(DimTextProc, OlderBlocksAreRewrittenOnLoad) {
     ASSERT_EQ(size, 56u);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     EXPECT_EQ(Bytes(bytes, bytes + size),
-              HexBytes("02000000 00000000 0a000000 0200 0100 000000000000f83f 05000000 02000000 "
+              HexBytes("02000000 00000000 14000000 0200 0100 000000000000f83f 05000000 02000000 "
               "0000000000003e40 0000000000000000 01000000 02000000"));
 
     CQoDtbRecord shortOne = Text("x");
@@ -282,6 +283,32 @@ TEST_F(DimTextMoves, UpdateFollowsAnEditOfTheValue) {
     ASSERT_EQ(Proc().GetExAttr(&back, &out), 1);
     EXPECT_EQ(out.PrefixLength, 2);
     EXPECT_EQ(out.SuffixLength, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DimTextMoves, ArcSymbolStandsOverTheText) {
+    DimTextAttr attr = Block(1, 20.0, 0, 0);
+    CQoDtbRecord rec = TextWithBlock("20", attr);
+    rec.SetFig(&fig);
+    CQoDtbRecord arc;
+    ASSERT_EQ(CQoDimArcTextProc::GetArcText(&rec, &arc, nullptr), 1);
+    ASSERT_TRUE(arc.IsArcType());
+    DtArc shape{};
+    arc.GetDtArc(&shape);
+    // Through the top point 1.75 H above the base and the two ends 1.25 H above it.
+    const double top = shape.Center.y + shape.R;
+    EXPECT_GT(top, 0.0);
+    EXPECT_NEAR(shape.Center.x, 0.0, 1e-9);
+    DPoint ends[2];
+    ASSERT_EQ(CDtArc(shape).GetTipPoint(&ends[0], &ends[1]), 1);
+    EXPECT_NEAR(ends[0].y, ends[1].y, 1e-9);
+    EXPECT_NEAR((top - ends[0].y) / top, 0.5 / 1.75, 1e-9);
+    EXPECT_NEAR(ends[0].x, -ends[1].x, 1e-9);
+    const DPoint peak{0.0, top};
+    EXPECT_TRUE(CDtArc(shape).IsOnLine(&peak, 0));  // the arc bows up over the text
 }
 
 }  // namespace
