@@ -349,6 +349,21 @@ struct VT_PACKED DimLeaderAttrOld {
 };
 static_assert(sizeof(DimLeaderAttrOld) == 66 && offsetof(DimLeaderAttrOld, DigitsZero) == 64);
 
+// A parametric move of a linear dimension's driving line (or of the last segment of its
+// text leader), as the dimension's process hands it to the dimension's other parts.
+struct VT_PACKED DimParmParam {
+    std::int32_t End;        // 0 the start moves, 1 the end
+    DPoint Offset;
+    DRect Rect;              // the selection rectangle; zero when none
+    DtLine Line;             // the driving line (segment) before the move
+    std::uint32_t DimAttr;   // head words of the driving part
+    std::uint32_t Reserve;
+    std::uint32_t Flags;     // the move's flags argument (2 for a leader segment)
+};
+static_assert(sizeof(DimParmParam) == 96 && offsetof(DimParmParam, Offset) == 4 &&
+              offsetof(DimParmParam, Rect) == 20 && offsetof(DimParmParam, Line) == 52 &&
+              offsetof(DimParmParam, DimAttr) == 84 && offsetof(DimParmParam, Flags) == 92);
+
 // The value scale that a single-arrow text carries as the sub-attribute
 // "CQoDimText_DimScale".
 inline constexpr char kDimTextDimScaleName[] = "CQoDimText_DimScale";
