@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rewrite(qoDimTranslateTextAttr, block, n);
     Rewrite(qoDimTranslateMarkTextAttr, block, n);
     Rewrite(qoDimTranslateTipArrowAttr, block, n);
+    Rewrite(qoDimTranslateSRLeaderAttr, block, n);
     Rewrite(qoDimTranslateDiameterAttr, block, n);
     Rewrite(qoDimTranslateFinishAttr, block, n);
     Rewrite(qoDimTranslateGTolAttr, block, n);

@@ -203,6 +203,22 @@ static_assert(sizeof(DimSRLeaderAttr) == 108 && offsetof(DimSRLeaderAttr, SpecPo
               offsetof(DimSRLeaderAttr, BasePoint) == 68 && offsetof(DimSRLeaderAttr, Width) == 84 &&
               offsetof(DimSRLeaderAttr, ELOffset) == 100);
 
+// Version 10 or lower: the last three lengths as floats.
+struct VT_PACKED DimSRLeaderAttrOld {
+    DimExAttr Head;
+    std::int32_t Version;
+    std::int32_t TextOnShelf;
+    std::int32_t Side;
+    DPoint SpecPoint;
+    DPoint FootPoint;
+    DPoint DirPoint;
+    DPoint BasePoint;
+    float Width;
+    float ELExtension;
+    float ELOffset;
+};
+static_assert(sizeof(DimSRLeaderAttrOld) == 96 && offsetof(DimSRLeaderAttrOld, Width) == 84);
+
 // --- nodes ---------------------------------------------------------------------------------
 
 // "CQoDimDiameterProc", "CQoDimRadiusProc", "CQoDimSRProc": version 30 (radius 31 with a
@@ -389,6 +405,7 @@ int qoDimTranslateTextAttr(const void* block, std::uint32_t size, DimTextAttr* o
 // The embedded text takes version 20 as well, so that the text processes read it.
 int qoDimTranslateMarkTextAttr(const void* block, std::uint32_t size, DimMarkTextAttr* out);
 int qoDimTranslateTipArrowAttr(const void* block, std::uint32_t size, DimTipArrowAttr* out);
+int qoDimTranslateSRLeaderAttr(const void* block, std::uint32_t size, DimSRLeaderAttr* out);
 int qoDimTranslateDiameterAttr(const void* block, std::uint32_t size, DimDiameterAttr* out);
 int qoDimTranslateFinishAttr(const void* block, std::uint32_t size, DimFinishAttr* out);
 int qoDimTranslateGTolAttr(const void* block, std::uint32_t size, DimGTolAttr* out);
