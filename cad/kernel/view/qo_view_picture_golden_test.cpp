@@ -107,7 +107,8 @@ struct Sheet {
     }
     int Draw(long elem, double x, double y, double w, double h, void* picture, double angle, unsigned long flags = 0) {
         EXPECT_EQ(view.DrawBegin(dc.dc, 0), 1);
-        const int r = view.DrawPicture(1, elem, x, y, w, h, -1, 0, flags, picture, angle, 0, "");
+        // The picture element hands its colour 1, white here, as the transparent colour.
+        const int r = view.DrawPicture(1, elem, x, y, w, h, -1, 0, flags, picture, angle, RGB(255, 255, 255), "");
         view.DrawEnd();
         return r;
     }
