@@ -261,8 +261,9 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
 }
 
 HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const char* description) {
-    if (fileName && *fileName) return nullptr;
     if (ref && !LookupDc(ref)) return nullptr;
+    const bool toFile = fileName && *fileName;
+    if (toFile && !StartMetafileFile(fileName)) return nullptr;
     std::string text;
     if (description) {
         // Two texts, each ended by a zero, and a closing zero.
@@ -270,7 +271,9 @@ HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const c
         text.assign(description, second + std::strlen(second) + 1);
         text.push_back('\0');
     }
-    return CreateMetafileDc(MetricsOf(ref), frame, std::move(text));
+    HDC dc = CreateMetafileDc(MetricsOf(ref), frame, std::move(text));
+    if (dc && toFile) RememberMetafileFile(dc, fileName);
+    return dc;
 }
 
 std::shared_ptr<EnhMetafile> platform::gdi::CloseMetafileDc(HDC hdc, int kind) {
@@ -315,8 +318,15 @@ std::shared_ptr<EnhMetafile> platform::gdi::CloseMetafileDc(HDC hdc, int kind) {
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
+    const std::string file = TakeMetafileFile(hdc);
     auto emf = CloseMetafileDc(hdc, OBJ_ENHMETADC);
-    return emf ? RegisterMetafile(std::move(emf)) : nullptr;
+    if (!emf) return nullptr;
+    HENHMETAFILE h = RegisterMetafile(std::move(emf));
+    if (!file.empty() && !WriteEnhMetafileFile(h, file.c_str())) {
+        DeleteEnhMetaFile(h);
+        return nullptr;
+    }
+    return h;
 }
 
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
@@ -375,7 +385,8 @@ UINT GetEnhMetaFileDescriptionA(HENHMETAFILE h, UINT size, char* buffer) {
 
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, const char* fileName) {
     auto emf = LookupMetafile(h);
-    if (!emf || (fileName && *fileName)) return nullptr;
+    if (!emf) return nullptr;
+    if (fileName && *fileName && !WriteEnhMetafileFile(h, fileName)) return nullptr;
     auto copy = std::make_shared<EnhMetafile>(*emf);
     return RegisterMetafile(std::move(copy));
 }
