@@ -139,11 +139,12 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
         drawMask.SetColorNo(kAll, 0);
         opened = true;
     }
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    CQoDtb* arrange = ctrl != nullptr ? ctrl->GetPtr(ctrl->GetArrangeDtb()) : nullptr;
+    if (arrange == nullptr) return 0;
     sch->SetArrangeParam(&p);
     const bool outermost = (sch->GetSchCond() & kSchCondExcluded) == 0;
     if (outermost) sch->SetSchCond(sch->GetSchCond() | kSchCondExcluded);
-    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
-    CQoDtb* arrange = ctrl != nullptr ? ctrl->GetPtr(ctrl->GetArrangeDtb()) : nullptr;
     if (opened) {
         const CQoElemMask oldElem(sch->GetElemMask()), oldDraw(sch->GetDrawMask());
         sch->SetElemMask(elemMask);

@@ -313,8 +313,11 @@ int CQoGroupSch::EntSchElemResult(CQoSch* sch, CQoFig* fig, int toggle) {
     for (const SchElem& hit : sch->GetDataSchElem()) {
         if (hit.pDtb != nullptr) hits.push_back({hit.pDtb->GetDtbNo(), static_cast<int>(hit.ElemNo)});
     }
-    // The single pass needs ascending hits; the search leaves them by distance.
-    std::stable_sort(hits.begin(), hits.end());
+    // The single pass needs ascending hits, each once; the search leaves them by distance.
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](const ElemLink& a, const ElemLink& b) { return !(a < b) && !(b < a); }),
+               hits.end());
     CQoWorkDtb& group = *m_pGroupDtb;
 
     if (group.GetCount() == 0) {

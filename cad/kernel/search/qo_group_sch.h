@@ -84,8 +84,9 @@ public:
     // the group was changed.
     int EntSchElemResult(CQoSch* sch, CQoFig* fig, int toggle);
 
-    // Only runs the search: modeBits are the recogniser bits of the point search, sort
-    // (nonzero) orders and thins the recognised points. 1.
+    // Only runs the search (the caller's mode word is put back afterwards): modeBits are
+    // the recogniser bits of the point search, sort (nonzero) orders and thins the
+    // recognised points, which replace any the search held. 1.
     static int SchRectElem(CQoSch* sch, CQoFig* fig, int layer, const DRect* rect,
                            std::uint32_t modeBits, int sort);
     int SchPolygonElem(CQoSch* sch, CQoFig* fig, int layer, const DtPolyLine* polygon,
@@ -138,8 +139,9 @@ public:
     // The element whole (a node with its children) under its parents' copies; with toggle
     // an element already in the group leaves it.
     int AddElemCut(CQoFig* fig, int dtbNo, int elemNo, int toggle);
-    // Puts the element's parent chain into the group: the parent's group record number, 0
-    // without parent, -1 when a record cannot be read.
+    // Puts the element's parent chain into the group, each parent as a node record of its
+    // own (without its children) that the copies below it can hang from: the parent's
+    // group record number, 0 without parent, -1 when a record cannot be read or written.
     int AddElemCutNodeWrite(int dtbNo, int elemNo);
     // The pieces of the record on the wanted side of the shape into the target: pieces
     // keep a line-end shape only at the element's own ends. 1.

@@ -161,6 +161,13 @@ struct RectCut {
         DRect r = Rect;
         return qoCalRectCheckPoint(&r, &p) == 0;
     }
+    bool OnBoundary(const DPoint& p) const {
+        const double e = qoCalErrDistGet();
+        const bool inX = p.x > Rect.Min.x - e && p.x < Rect.Max.x + e;
+        const bool inY = p.y > Rect.Min.y - e && p.y < Rect.Max.y + e;
+        return (inY && (ZERO(p.x - Rect.Min.x) != 0 || ZERO(p.x - Rect.Max.x) != 0)) ||
+               (inX && (ZERO(p.y - Rect.Min.y) != 0 || ZERO(p.y - Rect.Max.y) != 0));
+    }
 };
 
 struct PolygonCut {
@@ -171,6 +178,7 @@ struct PolygonCut {
     bool Inside(const DPoint& p) const {
         return CDtPolyLine(Polygon).IsInSide(&p) == 1;
     }
+    bool OnBoundary(const DPoint& p) const { return CDtPolyLine(Polygon).IsOnLine(&p) != 0; }
 };
 
 struct CircleCut {
@@ -181,6 +189,9 @@ struct CircleCut {
     bool Inside(const DPoint& p) const {
         const DtArc full = FullCircle(Circle);
         return qoCalCirCheckPoint(&full, &p) == 0;
+    }
+    bool OnBoundary(const DPoint& p) const {
+        return ZERO(std::hypot(p.x - Circle.Center.x, p.y - Circle.Center.y) - Circle.R) != 0;
     }
 };
 
@@ -207,7 +218,27 @@ int CutWrite(const Shape& shape, CQoDtbRecord* rec, CQoWorkDtb* target, int keep
         return 1;
     };
     CDPointArray crossings;
-    if (shape.Crossings(*rec, &crossings) == 0) return whole();
+    if (shape.Crossings(*rec, &crossings) == 0) {
+        // Without a crossing the element lies on one side (it may touch the boundary):
+        // it is one piece, written only when that is the wanted side.
+        const bool cuttable = rec->IsLineType() != 0 || rec->IsArcType() != 0 ||
+                              rec->IsEllipseType() != 0 || rec->IsPolyLineType() != 0;
+        if (cuttable) {
+            // Its side is that of any of its points off the boundary.
+            std::vector<DPoint> probes{TestPoint(*rec)};
+            DPoint s{};
+            DPoint e{};
+            if (rec->GetTipPoint(&s, &e) != 0) probes.insert(probes.end(), {s, e});
+            if (const DtPolyLine* pl = rec->GetDtPolyLine())
+                probes.insert(probes.end(), pl->Points, pl->Points + std::max(0, int(pl->Count)));
+            for (const DPoint& p : probes) {
+                if (shape.OnBoundary(p)) continue;
+                if (shape.Inside(p) == (keepOutside != 0)) return 1;
+                break;
+            }
+        }
+        return whole();
+    }
 
     int tips = 0;
     int tipe = 0;
@@ -626,7 +657,9 @@ int CQoGroupSch::AddElemCutCommon(int kind, std::uint32_t flags, CQoDtbRecord* r
             answer = CQoSch::PolyLineDistCheck(context.TestShape, *rec, &unit, &dist, sch);
             sch->m_bPolygonAreaCheck = saved;
         } else {
-            answer = CQoSch::CirDistCheck(context.TestShape, *rec, &unit, &dist, sch);
+            // The search measures against its circle as a full arc.
+            const DtArc circle = FullCircle(*static_cast<const DtCircle*>(context.TestShape));
+            answer = CQoSch::CirDistCheck(&circle, *rec, &unit, &dist, sch);
         }
         if (answer != 0) return 0;
     }

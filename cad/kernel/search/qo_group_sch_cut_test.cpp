@@ -272,6 +272,29 @@ TEST_F(GroupCut, EllipsesAreCutLikeArcs) {
     }
 }
 
+TEST_F(GroupCut, ClosedPolylineOpensAtACrossingAndGivesOnePiecePerSide) {
+    const long ring = Poly({{8, 2}, {12, 2}, {12, 4}, {8, 4}}, true);
+    const long area = Poly({{8, 6}, {12, 6}, {12, 8}, {8, 8}}, true);
+    CQoDtbRecord filled = Read(area);
+    filled.RefDtPolyLine()->Condition |= kDtPolyArea;
+    ctrl->Update(filled);
+    for (int outside = 0; outside < 2; ++outside) {
+        CQoGroupSch g;
+        CQoWorkDtb target;
+        target.Open(&fig);
+        CQoDtbRecord rec = Read(ring);
+        ASSERT_EQ(g.CutElemWrite(&kWindow, &rec, &target, outside), 1);
+        const std::vector<Piece> pieces = Pieces(target);
+        ASSERT_EQ(pieces.size(), 1u) << outside;
+        EXPECT_NEAR(pieces[0].length, 6.0, 1e-9);
+        EXPECT_EQ(pieces[0].tips + pieces[0].tipe, 0);  // a ring has no ends of its own
+        EXPECT_TRUE(Same(pieces[0].start, {10, 2}) || Same(pieces[0].start, {10, 4}));
+        CQoDtbRecord whole = Read(area);
+        ASSERT_EQ(g.CutElemWrite(&kWindow, &whole, &target, outside), 1);
+        EXPECT_EQ(Pieces(target).size(), 2u);  // an area polyline is never cut
+    }
+}
+
 TEST_F(GroupCut, ElementsThatCannotBeCutAreWrittenWhole) {
     CQoGroupSch g;
     CQoWorkDtb target;
@@ -286,6 +309,76 @@ TEST_F(GroupCut, ElementsThatCannotBeCutAreWrittenWhole) {
     const std::vector<Piece> pieces = Pieces(target);
     EXPECT_NEAR(pieces[0].length, 4 * kPi, 1e-9);
     EXPECT_EQ(pieces[1].tips, kAttr.Tips);
+}
+
+TEST_F(GroupCut, CutSearchesFillTheGroupWithThePiecesOnTheWantedSide) {
+    const long crossing = Line({5, 5}, {15, 5});
+    const long inside = Line({2, 2}, {4, 2});
+    Line({20, 2}, {24, 2});                      // outside
+    const long tangent = Arc({5, 12}, 2, 180, 360);  // touches the top from outside
+    const struct {
+        const char* what;
+        int shape;
+        std::uint32_t side;
+        std::vector<long> from;  // the element each record came from, in order
+        double length;
+    } cases[] = {
+        {"window inside", 0, kSchModeInside, {crossing, inside}, 5 + 2},
+        {"window outside", 0, kSchModeOutside, {crossing, 3, tangent}, 5 + 4 + 2 * kPi},
+        {"polygon inside", 1, kSchModeInside, {crossing, inside}, 5 + 2},
+        {"circle inside", 2, kSchModeInside, {crossing, inside}, 5 + 2},
+    };
+    for (const auto& c : cases) {
+        CQoGroupSch g;
+        CQoSch sch(&fig, -1);
+        sch.SetMode(kSchModeTop | c.side);
+        int result = 0;
+        if (c.shape == 0) result = g.SchRectCut(&sch, &fig, -1, &kWindow, 0);
+        if (c.shape == 1) result = g.SchPolygonCut(&sch, &fig, -1, &kPolygon, 0);
+        if (c.shape == 2) result = g.SchCircleCut(&sch, &fig, -1, &kCircle, 0);
+        ASSERT_EQ(result, 1) << c.what;
+        CQoWorkDtb& group = *g.GetDtb();
+        EXPECT_NE(group.GetColorNo() & kGroupSchCutMarker, 0) << c.what;
+        std::vector<long> from;
+        double length = 0.0;
+        for (long n = 1; n <= group.GetCount(); ++n) {
+            int d = -1;
+            int e = 0;
+            if (group.GetBaseLink(static_cast<int>(n), &d, &e, nullptr) == 0) continue;
+            from.push_back(e);
+            CQoDtbRecord rec;
+            group.Read(static_cast<int>(n), &rec, nullptr, nullptr, nullptr, nullptr);
+            length += rec.GetLength();
+            if (e == crossing) {
+                // The piece keeps the shape of the element's own end that it holds.
+                EXPECT_EQ(rec.GetTips(), c.side == kSchModeInside ? kAttr.Tips : 0) << c.what;
+                EXPECT_EQ(rec.GetTipe(), c.side == kSchModeInside ? 0 : kAttr.Tipe) << c.what;
+            }
+        }
+        EXPECT_EQ(from, c.from) << c.what;
+        EXPECT_NEAR(length, c.length, 1e-6) << c.what;
+        EXPECT_EQ(sch.GetMode(), kSchModeTop | c.side) << c.what;
+    }
+}
+
+TEST_F(GroupCut, WindowCutOnAScaledLayerCutsInTheLayersUnits) {
+    ASSERT_NE(fig.layerCtrl.GetLayer(1), nullptr);
+    fig.layerCtrl.GetLayer(1)->SetScale(1, 2, 1, 2);
+    ASSERT_DOUBLE_EQ(fig.layerCtrl.GetScale(1).x, 0.5);
+    const long crossing = Line({5, 5}, {15, 5});
+    CQoGroupSch g;
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    ASSERT_EQ(g.SchRectCut(&sch, &fig, -1, &kWindow, 0), 1);
+    CQoWorkDtb& group = *g.GetDtb();
+    ASSERT_EQ(group.FindBaseLinkToElemNo(no, static_cast<int>(crossing)), 1);
+    CQoDtbRecord piece;
+    group.Read(1, &piece, nullptr, nullptr, nullptr, nullptr);
+    DPoint s{};
+    DPoint e{};
+    piece.GetTipPoint(&s, &e);
+    EXPECT_TRUE(Same(s, {5, 5}));
+    EXPECT_TRUE(Same(e, {10, 5}));
 }
 
 TEST_F(GroupCut, CutSearchesRefuseBadShapesAndFullGroups) {

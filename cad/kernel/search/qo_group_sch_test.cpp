@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb_temp.h"
@@ -168,6 +170,25 @@ TEST_F(GroupSch, PointElementDatabaseNamesTheElementsAndMatchesBothWays) {
     g.DetachPointElemDtb();
 }
 
+TEST_F(GroupSch, StoredPointRecordsNameNoDatabase) {
+    CQoGroupSch g;
+    SchPoint hit = Point({4, 4}, 0x80, 2);
+    ASSERT_EQ(g.AddPoint(&fig, hit, 0, 0), 1);
+    CQoDtbRecord rec;
+    g.GetDtb()->Read(Points(g).at(0), &rec, nullptr, nullptr, nullptr, nullptr);
+    std::vector<std::uint8_t> image;
+    ASSERT_EQ(qoDtbRecordPackImage(*rec.GetDtbRecordPtr(), image), 1);
+    // The stored hit: kind, layer and point as written, the database slot cleared.
+    std::size_t at = 0;
+    while (at + sizeof hit <= image.size() && std::memcmp(image.data() + at, &hit, 24) != 0) ++at;
+    ASSERT_LE(at + sizeof hit, image.size());
+    SchPoint stored{};
+    std::memcpy(&stored, image.data() + at, sizeof stored);
+    EXPECT_EQ(stored.Dtb1, 0u);
+    EXPECT_EQ(stored.ElemNo1, 2);
+    EXPECT_NE(hit.Dtb1, 0u);
+}
+
 // A point record whose hit block is shorter than a whole hit is no point: its bytes are
 // never read past the block.
 TEST_F(GroupSch, ShortHitBlockCountsAsNone) {
@@ -210,6 +231,111 @@ TEST_F(GroupSch, ElementTransformTakesTheOutermostNodeAndTogglesIt) {
     EXPECT_EQ(g.AddElemTransform(&fig, no, static_cast<int>(inner), 1), 1);
     EXPECT_EQ(Linked(g), (std::vector<int>{}));
     EXPECT_EQ(g.GetFatherTransform(Read(1)), 0u);
+}
+
+TEST_F(GroupSch, WindowSearchMergesItsHits) {
+    CQoGroupSch g;
+    Fill(g, {1, 6});
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DRect window{{-1, 0.5}, {11, 3.5}};  // lines 2 to 4 (y = 1, 2, 3) lie inside
+    EXPECT_EQ(g.SchRect(&sch, &fig, 1, &window, 0), 1);
+    EXPECT_EQ(Linked(g), (std::vector<int>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(g.SchRect(&sch, &fig, 1, &window, 1), 1);
+    EXPECT_EQ(Linked(g), (std::vector<int>{1, 6}));
+    EXPECT_EQ(sch.GetMode(), kSchModeTop | kSchModeInside);  // the caller's mode comes back
+
+    // The same lines by polygon and by circle; no shape takes every element.
+    const DPoint square[] = {{-1, 0.5}, {11, 0.5}, {11, 3.5}, {-1, 3.5}};
+    const DtPolyLine polygon{4, const_cast<DPoint*>(square), kDtPolyClosed};
+    CQoGroupSch byPolygon;
+    EXPECT_EQ(byPolygon.SchPolygon(&sch, &fig, 1, &polygon, 0), 1);
+    EXPECT_EQ(Linked(byPolygon), (std::vector<int>{2, 3, 4}));
+    CQoGroupSch byCircle;
+    const DtCircle circle{{5, 2}, 5.2};
+    EXPECT_EQ(byCircle.SchCircle(&sch, &fig, 1, &circle, 0), 1);
+    EXPECT_EQ(Linked(byCircle), (std::vector<int>{2, 3, 4}));
+    CQoGroupSch all;
+    EXPECT_EQ(all.SchRect(&sch, &fig, 1, nullptr, 0), 1);
+    EXPECT_EQ(Linked(all), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(GroupSch, PointSearchFillsAnEmptyGroupWithTheRecognisedPoints) {
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DRect window{{-1, -1}, {1, 2.5}};  // the left ends of the lines at y = 0, 1, 2
+    CQoGroupSch g;
+    ASSERT_EQ(g.SchPointRect(&sch, &fig, 1, &window, kSchRecogTip, 1, 0, 0), 1);
+    std::vector<double> ys;
+    for (int n : Points(g)) {
+        SchPoint p{};
+        g.GetPoint(n, &p);
+        EXPECT_EQ(p.Kind, kSchKindTip);
+        EXPECT_DOUBLE_EQ(p.Point.x, 0.0);
+        ys.push_back(p.Point.y);
+    }
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(ys, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(g.SchPointRect(&sch, &fig, 1, &window, kSchRecogTip, 1, 0, 0), 0);  // not empty
+    EXPECT_EQ(sch.GetMode(), kSchModeTop | kSchModeInside);
+}
+
+TEST_F(GroupSch, PointTransformLinksRigidElementsAndKeepsPointsOfParametricOnes) {
+    const long full = Arc({30, 30}, 2, 0, 360, kDtFull);  // a full circle is not stretched
+    CQoGroupSch g;
+    const SchPoint onCircle = Point({32, 30}, 0x80, full);
+    EXPECT_EQ(g.AddPointTransform(&fig, onCircle, 0), 1);
+    EXPECT_EQ(Linked(g), (std::vector<int>{static_cast<int>(full)}));
+    EXPECT_EQ(Points(g), (std::vector<int>{}));
+    const SchPoint tip = Point({10, 2}, 0x80, 3);
+    EXPECT_EQ(g.AddPointTransform(&fig, tip, 0), 1);
+    EXPECT_EQ(Points(g).size(), 1u);
+    EXPECT_EQ(g.AddPointTransform(&fig, tip, 1), 1);  // its element is in the group: out
+    EXPECT_EQ(Points(g), (std::vector<int>{}));
+    EXPECT_EQ(g.AddPointTransform(&fig, Point({10, 2}, 0x100, 3), 0), 0);  // only tips
+}
+
+TEST_F(GroupSch, StretchSelectionTakesWholeElementsAndThePointsInTheWindow) {
+    const long inside = Line({2, 12}, {4, 12});
+    const long leaving = Line({5, 15}, {15, 15});
+    const long entering = Line({15, 16}, {5, 16});
+    const long through = Poly({{-5, 13}, {5, 13}, {15, 13}});
+    const long bulging = Poly({{2, 18}, {12, 18}, {8, 19}});
+    Line({20, 30}, {30, 40});
+    CQoGroupSch g;
+    CQoWorkDtb elems;
+    elems.Open(&fig);
+    g.AttachPointElemDtb(&elems);
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DRect window{{0, 10}, {10, 20}};
+    ASSERT_EQ(g.SchRectTransform(&sch, &fig, 1, &window, 0), 1);
+    // The inside line as a link, then the first point of each other element linked to it.
+    const auto n = [](long e) { return static_cast<int>(e); };
+    EXPECT_EQ(Linked(g), (std::vector<int>{n(inside), n(leaving), n(entering), n(through), n(bulging)}));
+    struct Want {
+        DPoint p;
+        long elem;
+    };
+    const Want want[] = {{{5, 15}, leaving}, {{5, 16}, entering}, {{5, 13}, through},
+                         {{2, 18}, bulging}, {{8, 19}, 0}};
+    std::vector<SchPoint> got;
+    for (int n : Points(g)) {
+        SchPoint p{};
+        g.GetPoint(n, &p);
+        got.push_back(p);
+    }
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].Kind, 0x80) << i;
+        EXPECT_DOUBLE_EQ(got[i].Point.x, want[i].p.x) << i;
+        EXPECT_DOUBLE_EQ(got[i].Point.y, want[i].p.y) << i;
+        EXPECT_EQ(got[i].ElemNo1, want[i].elem) << i;  // only the first point names it
+    }
+    // Each element of a point is named once in the point-element database.
+    EXPECT_EQ(elems.GetCount(), 4);
+    EXPECT_EQ(g.SchRectTransform(&sch, &fig, 1, &window, 0), 0);  // the group is not empty
+    g.DetachPointElemDtb();
 }
 
 TEST_F(GroupSch, CopyUsesItsOwnDatabaseCopy) {

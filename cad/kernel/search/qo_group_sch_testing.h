@@ -1,5 +1,5 @@
-// A figure with elements on layer 1 of its standard database and a selection group on it,
-// for the tests of the group and its cut searches.
+// A figure with elements on its active layer 1 (scale 1) in its standard database, for
+// the tests of the selection group and its cut searches.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_group_sch.h"
 #include "cad/kernel/search/qo_sch.h"
@@ -23,9 +24,16 @@ inline constexpr LinAttr kAttr{1, 3, 2, 3, 5, 0};
 class GroupFigure : public ::testing::Test {
 protected:
     void SetUp() override {
+        ShowOnSheet(fig, DRect{{-1000, -1000}, {1000, 1000}});
+        CQoLayer work;
+        work.SetName("作業");
+        work.SetCondition(2);
+        fig.layerCtrl.Add(work, 1);
+        fig.layerCtrl.SetActive(1);
         ctrl = fig.GetDtbCtrl();
-        no = ctrl->FindName("STANDARD DTB");
+        no = ctrl->Create("STANDARD DTB");
         ASSERT_GE(no, 0);
+        ctrl->SetActiveDtbNo(no);
     }
     long Write(CQoDtbRecord& rec) {
         rec.SetLayNo(1);
@@ -80,7 +88,7 @@ protected:
         return out;
     }
 
-    CQoFig fig;
+    CTestSettingsFig fig;
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
 };

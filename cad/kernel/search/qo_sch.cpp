@@ -20,6 +20,7 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoSch, CQoDtbObject)
 
+using cad::search::detail::PointsBox;
 using cad::search::detail::SchContext;
 
 SchModuleState& qoSchModuleState() {
@@ -63,17 +64,6 @@ DRect Widened(const DRect& r, double d) {
     return DRect{{r.Min.x - d, r.Min.y - d}, {r.Max.x + d, r.Max.y + d}};
 }
 
-DRect PointsBox(const DPoint* pts, int n) {
-    DRect r{{kSchNoDist, kSchNoDist}, {-kSchNoDist, -kSchNoDist}};
-    for (int i = 0; i < n; ++i) {
-        r.Min.x = std::min(r.Min.x, pts[i].x);
-        r.Min.y = std::min(r.Min.y, pts[i].y);
-        r.Max.x = std::max(r.Max.x, pts[i].x);
-        r.Max.y = std::max(r.Max.y, pts[i].y);
-    }
-    return r;
-}
-
 // A layer in condition 1 that condition 2 would enable: snapped to, never hit.
 bool SnapOnlyLayer(CQoLayerCtrl* lc, int layer) {
     CQoLayer* l = lc != nullptr ? lc->GetLayer(layer) : nullptr;
@@ -100,11 +90,30 @@ bool SelectedSide(int allCodesAnd, bool allInside, std::uint32_t mode) {
     return true;
 }
 
+// The segment-map test: the element's cells and the window's share none.
+int SegmapReject(const DtbRecord* rec, std::uint16_t window, bool rectSearch) {
+    const std::uint16_t own = rec->Rec.Segmap;
+    if (own == 0 || window == 0 || (own & window) != 0) return 0;
+    const std::uint32_t mode = Module().Mode;
+    if (rectSearch) {
+        // Apart from the window is outside: a selection of outside elements still needs
+        // the exact check.
+        if ((mode & kSchModeOutside) != 0) return 0;
+        return (mode & kSchModeInside) != 0 ? kSchReasonInside : kSchReasonNoHit;
+    }
+    const std::uint16_t etype = rec->Rec.Etype;
+    const bool centres = (mode & kSchModeCenter) != 0 && (mode & kSchRecogCenter) != 0;
+    return centres || etype == kEtypeArc || etype == kEtypeEllipse ? 0 : kSchReasonNoHit;
+}
+
 }  // namespace
 
 // ---- construction and configuration -------------------------------------------------
 
 CQoSch::CQoSch() {
+    // Until the caller narrows them, both masks admit every element.
+    m_maskElem.SetBitAllOn(1);
+    m_maskDraw = m_maskElem;
     m_ArrangeParam.Init(nullptr, nullptr, nullptr);
     Module().Scale = DPoint{1.0, 1.0};
     Module().Mode = 0;
@@ -162,6 +171,24 @@ void CQoSch::IncSchElemNum(int n) {
         m_nSchElemNum = 50;
     else
         m_nSchElemNum += n;
+}
+
+void CQoSch::SetArrangeParam(const ArrangeParam* p) {
+    m_ArrangeParam = *p;
+    m_bArrangeMoves = m_ArrangeParam.IsTranslate();
+}
+
+const CQoSch::LayerAnswer& CQoSch::AskLayer(CQoLayerCtrl* lc, int layer) {
+    const auto i = static_cast<std::size_t>(layer);
+    if (i >= m_aryLayerAnswer.size()) m_aryLayerAnswer.resize(i + 1, LayerAnswer{0, 0, 0, {1.0, 1.0}});
+    LayerAnswer& a = m_aryLayerAnswer[i];
+    if (a.known == 0) {
+        a.known = 1;
+        a.target = static_cast<std::int8_t>(lc->IsTarget(layer) != 0);
+        a.shown = static_cast<std::int8_t>(lc->IsActive(layer) != 0 || lc->IsEnabled(layer) != 0);
+        a.scale = ToDPoint(lc->GetScale(layer));
+    }
+    return a;
 }
 
 void CQoSch::SetElemMask(const CQoElemMask& mask) { m_maskElem = mask; }
@@ -559,6 +586,7 @@ int CQoSch::SchDtb(int nLayNo, const DPoint* pDist, int bTop, DtbLoopProc fn, lo
     Module().Mode = m_dwMode;
     Module().Fig = GetFig();
     m_dwSchCond = 0;
+    m_aryLayerAnswer.clear();
     SetDist(pDist);
     if (CQoFigInt* fi = GetFigInt(); fi != nullptr) m_maskDraw = fi->GetDrawMask();
     if (m_maskElem.TestCondition(2, 0) != 0) m_maskDraw.SetConditionON(2, 0);
@@ -583,6 +611,7 @@ int CQoSch::LoopPtrDtb(CQoDtb* dtb, std::uint32_t flags, DtbLoopProc fn, long lP
     m_nRestartNo = 0;
     for (;;) {
         m_ArrangeParam.Init(GetFig(), ownParam != 0 ? dtb : nullptr, nullptr);
+        m_bArrangeMoves = m_ArrangeParam.IsTranslate();
         ++m_nRestartNo;
         const int r = dtb->LoopPtr(flags, 0xFFFF, fn, lParam, m_nRestartNo);
         if (r != kSchRestart) return r;
@@ -638,6 +667,12 @@ int CQoSch::ElemCheckCallBack(std::uint32_t flags, CQoDtb* dtb, std::uint32_t el
     CQoSch* sch = ctx->sch;
     ++sch->m_nSchElemNum;
     if (sch->IsSchBreak() != 0) return kSchBreak;
+    // A top-level element apart from the window's cells is out whatever the other filters
+    // say, and nothing reads its reasons: rejected before any of them.
+    if (rec->Rec.Level == 0 && rec->Rec.Etype != kEtypeNode &&
+        (rec->Rec.Condition & kElemEntityProc) == 0 &&
+        SegmapReject(rec, sch->m_wSegmap, sch->m_pfnDistCheck == RectDistCheck) != 0)
+        return 0;
     ::SchElem cand{dtb, elemNo, kSchNoDist};
     const std::uint32_t mode = sch->m_dwMode;
 
@@ -714,7 +749,10 @@ int CQoSch::ElemCheckCallBack(std::uint32_t flags, CQoDtb* dtb, std::uint32_t el
                 own = sch->m_recWork;
                 nodeRec = own.GetDtbRecordPtr();
             }
-            const int rc = NodeChildCheck(flags, dtb, elemNo, nodeRec, sch, &cand.Dist, &ctx->bits);
+            // The children's verdict is the node's own: a node none (or, selecting wholes,
+            // not all) of whose children was hit is not registered.
+            const int rc = NodeChildCheck(flags, dtb, elemNo, nodeRec, sch, &cand.Dist, &c);
+            ctx->bits |= c;
             if (setHere) sch->m_dwSchCond &= ~kSchCondExcluded;
             if (rc < 0 && rc != kSchRestart) {
                 if (rc != kSchChildReject) return rc;
@@ -803,31 +841,24 @@ int CQoSch::ElemCheck(::SchElem* cand, const DtbRecord* rec, CQoEntityProc* proc
         return 0;
     }
 
-    if (proc == nullptr && rec->Rec.Segmap != 0 && s->m_wSegmap != 0 &&
-        (rec->Rec.Segmap & s->m_wSegmap) == 0) {
-        if (m_pfnDistCheck == RectDistCheck) {
-            // Apart from the window is outside: only a selection of outside elements
-            // still needs the exact check.
-            if ((gmode & kSchModeOutside) == 0)
-                return (gmode & kSchModeInside) != 0 ? kSchReasonInside : kSchReasonNoHit;
-        } else if (!((gmode & kSchModeCenter) != 0 && (gmode & kSchRecogCenter) != 0) &&
-                   etype != kEtypeArc && etype != kEtypeEllipse) {
-            return kSchReasonNoHit;
-        }
+    if (proc == nullptr) {
+        if (const int r = SegmapReject(rec, s->m_wSegmap, m_pfnDistCheck == RectDistCheck); r != 0)
+            return r;
     }
 
     int noted = 0;
     if (lc != nullptr) {
-        if ((m_dwCmdType & 0x7FFFFFFF) != 0 && layer != 0xFFFF && lc->IsTarget(layer) == 0)
+        const LayerAnswer* known = layer != 0xFFFF ? &s->AskLayer(lc, layer) : nullptr;
+        if ((m_dwCmdType & 0x7FFFFFFF) != 0 && known != nullptr && known->target == 0)
             return kSchReasonLayer;
-        if (layer != 0xFFFF && lc->IsActive(layer) == 0 && lc->IsEnabled(layer) == 0) {
+        if (known != nullptr && known->shown == 0) {
             if ((gmode & kSchModeSnapHidden) != 0 && m_pfnDistCheck == PointDistCheck &&
                 SnapOnlyLayer(lc, layer))
                 noted = kSchReasonLayer;
             else
                 return kSchReasonLayer;
         }
-        const DPoint own = layer != 0xFFFF ? ToDPoint(lc->GetScale(layer)) : DPoint{1.0, 1.0};
+        const DPoint own = known != nullptr ? known->scale : DPoint{1.0, 1.0};
         if (s->m_dptScale.x > 0.0 && s->m_dptScale.y > 0.0) *scaleOut = own;
         if (s->m_nLayNo != -2) {
             if (layer != 0xFFFF && !SameScale(own, s->m_dptScale)) return kSchReasonScale;
@@ -841,7 +872,8 @@ int CQoSch::ElemCheck(::SchElem* cand, const DtbRecord* rec, CQoEntityProc* proc
         *scaleOut = DPoint{1.0, 1.0};
 
     if (m_pfnDistCheck != nullptr) {
-        cad::search::detail::PlacedRecord placed(proc != nullptr ? s->m_recWork : rec, ap, *scaleOut);
+        cad::search::detail::PlacedRecord placed(proc != nullptr ? s->m_recWork : rec, ap,
+                                                 m_bArrangeMoves != 0, *scaleOut);
         int answered = 0;
         if (proc != nullptr) {
             int bits = 0;
@@ -962,17 +994,9 @@ int CQoSch::EasyElemCheckCallBack(std::uint32_t, CQoDtb* dtb, std::uint32_t elem
 int CQoSch::ElemCheck2(::SchElem* cand, const DtbRecord* rec, long search) {
     CQoSch* s = reinterpret_cast<CQoSch*>(search);
     if (rec->Rec.Etype == kEtypeNode) return 0;
-    const std::uint32_t gmode = Module().Mode;
-    const std::uint16_t etype = rec->Rec.Etype;
-    if ((rec->Rec.Condition & kElemEntityProc) == 0 && rec->Rec.Segmap != 0 && s->m_wSegmap != 0 &&
-        (rec->Rec.Segmap & s->m_wSegmap) == 0) {
-        if (m_pfnDistCheck == RectDistCheck) {
-            if ((gmode & kSchModeOutside) == 0)
-                return (gmode & kSchModeInside) != 0 ? kSchReasonInside : kSchReasonNoHit;
-        } else if (!((gmode & kSchModeCenter) != 0 && (gmode & kSchRecogCenter) != 0) &&
-                   etype != kEtypeArc && etype != kEtypeEllipse) {
-            return kSchReasonNoHit;
-        }
+    if ((rec->Rec.Condition & kElemEntityProc) == 0) {
+        if (const int r = SegmapReject(rec, s->m_wSegmap, m_pfnDistCheck == RectDistCheck); r != 0)
+            return r;
     }
     if (m_pfnDistCheck == nullptr) {
         cand->Dist = 0.0;

@@ -28,6 +28,7 @@
 #include "platform/win/types.h"
 
 class CQoFig;
+class CQoLayerCtrl;
 class CQoElem;
 class CQoElemArray;
 class CQoEntityProc;
@@ -176,7 +177,7 @@ public:
     void IncSchElemNum(int n);
     void SetView(int n) { m_nView = n; }
     int GetView() const { return m_nView; }
-    void SetArrangeParam(const ArrangeParam* p) { m_ArrangeParam = *p; }
+    void SetArrangeParam(const ArrangeParam* p);
     void GetArrangeParam(ArrangeParam* out) const { *out = m_ArrangeParam; }
     const CQoArrangeParam& GetArrangeParam() const { return m_ArrangeParam; }
     platform::win::POINT& RefCursorOld() { return m_ptCursorOld; }
@@ -383,4 +384,15 @@ private:
     DtArc m_dtArcWork{};
     DtPolyLine m_dtPolyWork{};
     std::vector<DPoint> m_aryPolyWork;
+    // Whether the placement moves anything, kept with every change of it.
+    int m_bArrangeMoves = 0;
+    // What the layer controller answers for each layer number met, per scan.
+    struct LayerAnswer {
+        std::int8_t known;
+        std::int8_t target;
+        std::int8_t shown;  // active or enabled
+        DPoint scale;
+    };
+    const LayerAnswer& AskLayer(CQoLayerCtrl* lc, int layer);
+    std::vector<LayerAnswer> m_aryLayerAnswer;
 };

@@ -10,6 +10,17 @@
 
 namespace cad::search::detail {
 
+DRect PointsBox(const DPoint* pts, int n) {
+    DRect r{{1.7e308, 1.7e308}, {-1.7e308, -1.7e308}};
+    for (int i = 0; i < n; ++i) {
+        r.Min.x = std::min(r.Min.x, pts[i].x);
+        r.Min.y = std::min(r.Min.y, pts[i].y);
+        r.Max.x = std::max(r.Max.x, pts[i].x);
+        r.Max.y = std::max(r.Max.y, pts[i].y);
+    }
+    return r;
+}
+
 void EllipseTips(const DtEllipse& e, DPoint* start, DPoint* end) {
     qoCalElpCdEx(&e, e.As, start);
     qoCalElpCdEx(&e, e.Ae, end);
@@ -50,9 +61,10 @@ bool ZeroLengthEnd(const DtbRecord* rec, DPoint* end) {
     }
 }
 
-PlacedRecord::PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, const DPoint& scale)
+PlacedRecord::PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, bool moves,
+                           const DPoint& scale)
     : m_pRec(rec), m_ap(ap), m_scale(scale) {
-    if (ap.IsTranslate() == 0) return;
+    if (!moves) return;
     const std::uint16_t etype = rec->Rec.Etype;
     const bool cell = etype == kEtypePoint || etype == kEtypeLine || etype == kEtypeArc ||
                       etype == kEtypeEllipse;

@@ -25,6 +25,9 @@ struct SchContext {
 // A placement flag that lets every element past the draw and element masks.
 inline constexpr std::uint32_t kPlacementNoMask = 0x200;
 
+// The bounding rectangle of n points.
+DRect PointsBox(const DPoint* pts, int n);
+
 // The points of an ellipse at its start and end angles.
 void EllipseTips(const DtEllipse& e, DPoint* start, DPoint* end);
 
@@ -35,7 +38,7 @@ bool ZeroLengthEnd(const DtbRecord* rec, DPoint* end);
 // divided by the layer scale); the record itself when the placement moves nothing.
 class PlacedRecord {
 public:
-    PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, const DPoint& scale);
+    PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, bool moves, const DPoint& scale);
     const DtbRecord* Get() const { return m_pRec; }
     // For an entity process: the work record, or its moved copy.
     CQoDtbRecord* Object(CQoDtbRecord* work);

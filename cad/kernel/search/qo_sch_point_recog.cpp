@@ -279,7 +279,10 @@ int CQoSch::PointCheckMiddle(int bElemDist) {
 int CQoSch::IsParallel(const DtLine* a, const DtLine* b) {
     const double ax = a->End.x - a->Start.x, ay = a->End.y - a->Start.y;
     const double bx = b->End.x - b->Start.x, by = b->End.y - b->Start.y;
-    return ZERO(ax * by - ay * bx);
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    // A segment without length has no direction of its own: it turns nothing.
+    if (la == 0 || lb == 0) return 1;
+    return ZERO((ax * by - ay * bx) / (la * lb));
 }
 
 int CQoSch::GetTipPoint(const DtbRecord* rec, DPoint* start, DPoint* end) {
@@ -412,7 +415,7 @@ int CQoSch::RecogCheckCorner() {
                     if (IsParallel(&va, &vb) != 0) continue;
                 } else {
                     // Tangents running apart: the one element goes on smoothly as the other.
-                    if (180 - std::fabs(va.GetAngle() - vb.GetAngle()) < 1e-6) continue;
+                    if (180 - std::fabs(qoCaAngleSub(va.GetAngle(), vb.GetAngle())) < 1e-6) continue;
                     if (arcA && arcB) {
                         const DtArc x = a->Kind.Arc.Arc;
                         const DtArc y = b->Kind.Arc.Arc;

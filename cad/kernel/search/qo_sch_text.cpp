@@ -73,13 +73,7 @@ extern "C" int qoCalRectCheckChar(DRect* rect, const double scale[2], const DPoi
         return qoCalRectCheckPoint(rect, &b) == 0 ? 0 : 1;
     }
     DRect r{{rect->Min.x * s.x, rect->Min.y * s.y}, {rect->Max.x * s.x, rect->Max.y * s.y}};
-    DRect box{corners[0], corners[0]};
-    for (const DPoint& c : corners) {
-        box.Min.x = std::min(box.Min.x, c.x);
-        box.Min.y = std::min(box.Min.y, c.y);
-        box.Max.x = std::max(box.Max.x, c.x);
-        box.Max.y = std::max(box.Max.y, c.y);
-    }
+    DRect box = cad::search::detail::PointsBox(corners, 4);
     if (qoCalRectOutSide(&box, &r) != 0) return 1;
     const DtPolyLine outline{4, corners, kDtPolyClosed};
     return qoCalRectCheckPolyLine(&r, &outline);
