@@ -312,3 +312,77 @@ TEST_F(DimTextMoves, ArcSymbolStandsOverTheText) {
 }
 
 }  // namespace
+
+#include "cad/kernel/figure/qo_fig_testing.h"
+
+namespace {
+
+// A text 0.5 model units (gap 1 on a layer of scale 2) above a line along x through 0.
+TEST(DimTextGap, StaysOnPaperWhateverTheRotation) {
+    CTestSettingsFig fig;
+    CQoLayer layer;
+    layer.SetName("half");
+    layer.SetCondition(2);
+    layer.SetScale(2, 1, 2, 1);
+    ASSERT_GE(fig.layerCtrl.Add(layer, 2), 0);
+    struct Case {
+        double angle;
+        DPoint base;
+        double slope;
+    } cases[] = {
+        {90.0, {-0.5, 0.0}, 90.0},
+        {180.0, {0.0, 0.5}, 0.0},   // turned over: upright again, above the line
+        {-90.0, {-0.5, 0.0}, 90.0},  // pointing down reads upwards, from the other side
+    };
+    for (const Case& c : cases) {
+        DimTextAttr attr = Block(0, 0.0, 0, 0);
+        attr.Head.DimAttr |= DIMATTR_NARROW;
+        attr.Attr = kDimTextFixed | 0x4;
+        attr.TextGapL = 1.0;
+        CQoDtbRecord rec = TextWithBlock("10", attr);
+        rec.SetFig(&fig);
+        rec.SetLayNo(2);
+        DtbRecChar* chr = rec.RefDtbRecChar();
+        chr->Base = DPoint{0.0, 0.5};
+        const DPoint origin{0, 0};
+        ASSERT_EQ(Proc().RoteRecord(&rec, &origin, c.angle), 1);
+        chr = rec.RefDtbRecChar();
+        EXPECT_NEAR(chr->Base.x, c.base.x, 1e-9) << c.angle;
+        EXPECT_NEAR(chr->Base.y, c.base.y, 1e-9) << c.angle;
+        EXPECT_NEAR(chr->Info.Slope, c.slope, 1e-9) << c.angle;
+    }
+}
+
+TEST_F(DimTextMoves, MirrorKeepsTheTextReadable) {
+    CQoDtbRecord rec = TextWithBlock("10", Block(0, 0.0, 0, 0));
+    rec.SetFig(&fig);
+    rec.RefDtbRecChar()->Base = DPoint{5, 1};
+    const DtLine axis{{0, 0}, {0, 1}};
+    ASSERT_EQ(Proc().MirrRecord(&rec, &axis, 0), 1);
+    const DtbRecChar* chr = rec.RefDtbRecChar();
+    EXPECT_NEAR(chr->Info.Slope, 0.0, 1e-9);
+    EXPECT_EQ(chr->Info.Attr.Hbase, 2);  // the text now ends where it began
+    EXPECT_NEAR(chr->Base.x, -5.0, 1e-9);
+}
+
+TEST_F(DimTextMoves, DeletingTheTextFreesItsLine) {
+    CQoDimension node(&fig);
+    auto* line = new CQoDimEntity(&fig);
+    line->SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIM | DIMATTR_TEXTLINE);
+    auto* text = new CQoDimText(&fig);
+    text->SetText(DPoint{5, 1}, 0, 0, 0.0, "10", DIMATTR_TEXT);
+    node.AddEntTail(line, 0);
+    node.AddEntTail(text, 0);
+    ASSERT_GT(node.Write(&fig.dtbCtrl, no, 0), 0);
+    CQoDtbRecord stored;
+    ASSERT_GE(fig.dtbCtrl.Read(no, text->GetElemNo(), &stored), 0);
+    EXPECT_EQ(Proc().DtbDelete(&stored), 1);
+    CQoDtbRecord freed;
+    ASSERT_GE(fig.dtbCtrl.Read(no, line->GetElemNo(), &freed), 0);
+    CQoDimEntityProc* own = CQoDimEntityProc::GetDimEntityProc(&freed);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetDimAttr(&freed) & DIMATTR_TEXTLINE, 0u);
+    EXPECT_NE(own->GetDimAttr(&freed) & DIMATTR_DIM, 0u);
+}
+
+}  // namespace
