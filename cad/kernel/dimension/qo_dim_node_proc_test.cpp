@@ -252,3 +252,35 @@ TEST_F(DimNodeProc, RefusedUnevenZoomMarksThePartInvalidAndShrinksItsBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DimNodeProc, AnExplosionWithAChildLeftOverIsNoSuccess) {
+    const std::uint32_t elem = WriteDimension();
+    CQoDtbRecord part = Read(no, Read(no, elem).GetLinkChild());
+    DimExAttr head{DIMATTR_DIM, 0};
+    part.ClearExAttr();
+    part.SetEntityProc("CQoDimNowhereProc", &head, sizeof head);
+    ASSERT_NE(fig.dtbCtrl.Update(part), 0);
+    CQoDtbRecord rec = Read(no, elem);
+    ArrangeParam identity{};
+    CQoDtbRecord::GetArrangeParamFather(&rec, &identity);
+    EXPECT_EQ(Proc().Resolve(&rec, &identity, &fig.dtbCtrl, no), 0);
+    EXPECT_NE(Read(no, elem).GetCondition() & 0x80000000u, 0u);  // still a dimension
+}
+
+TEST_F(DimNodeProc, AskingForAPlainNodeRewritesTheDimensionInPlace) {
+    const std::uint32_t elem = WriteDimension();
+    const long records = fig.dtbCtrl.GetRecordCount(no);
+    CQoDtbRecord rec = Read(no, elem);
+    EXPECT_EQ(Proc().AskModifyType(&rec, 1), 0);
+    EXPECT_EQ(CountProcessEntries(no), 3);
+    EXPECT_EQ(Proc().AskModifyType(&rec, 0), 0);
+    EXPECT_EQ(CountProcessEntries(no), 0);
+    EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), records);  // nothing deleted, nothing added
+    CString name;
+    Read(no, elem).GetDtNode(name);
+    EXPECT_STREQ(name, "BaseModule::Dimension::Unknown");
+}
+
+}  // namespace
