@@ -68,7 +68,16 @@ protected:
         EXPECT_GE(fig.dtbCtrl.Read(dtb, elem, &rec), 0);
         return rec;
     }
-    // Records of the database that still carry a process entry, and nodes.
+    // The dimension's first part names a process that does not exist here.
+    CQoDtbRecord NameAMissingProcess(std::uint32_t node) {
+        CQoDtbRecord part = Read(no, Read(no, node).GetLinkChild());
+        DimExAttr head{DIMATTR_DIM, 0};
+        part.ClearExAttr();
+        part.SetEntityProc("CQoDimNowhereProc", &head, sizeof head);
+        EXPECT_NE(fig.dtbCtrl.Update(part), 0);
+        return part;
+    }
+    // Records of the database that still carry a process entry.
     int CountProcessEntries(int dtb) {
         int count = 0;
         for (long i = 1; i <= fig.dtbCtrl.GetRecordCount(dtb); ++i) {
@@ -182,13 +191,8 @@ TEST_F(DimNodeProc, ExplodesIntoAPlainNodeHereOrElsewhere) {
 
 TEST_F(DimNodeProc, SaveMakesUnreadableDimensionsAndStaleNamesPlain) {
     const std::uint32_t good = WriteDimension();
-    // A dimension whose part names a process that does not exist here.
     const std::uint32_t lost = WriteDimension();
-    CQoDtbRecord part = Read(no, Read(no, lost).GetLinkChild());
-    DimExAttr head{DIMATTR_DIM, 0};
-    part.ClearExAttr();
-    part.SetEntityProc("CQoDimNowhereProc", &head, sizeof head);
-    ASSERT_NE(fig.dtbCtrl.Update(part), 0);
+    CQoDtbRecord part = NameAMissingProcess(lost);
     // A text outside any dimension keeps a text process entry.
     CQoDtbRecord loose;
     loose.SetEtype(kEtypeChar);
@@ -257,11 +261,7 @@ namespace {
 
 TEST_F(DimNodeProc, AnExplosionWithAChildLeftOverIsNoSuccess) {
     const std::uint32_t elem = WriteDimension();
-    CQoDtbRecord part = Read(no, Read(no, elem).GetLinkChild());
-    DimExAttr head{DIMATTR_DIM, 0};
-    part.ClearExAttr();
-    part.SetEntityProc("CQoDimNowhereProc", &head, sizeof head);
-    ASSERT_NE(fig.dtbCtrl.Update(part), 0);
+    NameAMissingProcess(elem);
     CQoDtbRecord rec = Read(no, elem);
     ArrangeParam identity{};
     CQoDtbRecord::GetArrangeParamFather(&rec, &identity);
