@@ -251,3 +251,33 @@ TEST_F(DimTextRecord, FollowsAParametricMoveOfItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DimTextRecord, ANodeReadsItsTextBackAsATextPart) {
+    CQoDimension node(&fig);
+    auto* line = new CQoDimEntity(&fig);
+    line->SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIM);
+    auto* text = new CQoDimText(&fig);
+    text->SetText(DPoint{5, 1}, 0, 0, 0.0, "", DIMATTR_TEXT);
+    text->SetFormat(1, 1, 1);
+    text->ModifyDimString(10.0, 0.0, "L", "mm");
+    node.AddEntTail(text, 0);
+    node.AddEntTail(line, 0);
+    node.SetDimAttr(DIMATTR_DIMENSION);
+    const int elem = node.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(elem, 0);
+    EXPECT_LT(line->GetElemNo(), text->GetElemNo());  // texts are written last
+
+    CQoDimension back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, no, static_cast<unsigned long>(elem)), 0);
+    auto* read = dynamic_cast<CQoDimText*>(back.FindDimText());
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->GetPrefix(), "L");
+    EXPECT_STREQ(read->GetDimString(1), "10.0");
+    EXPECT_STREQ(read->GetSuffix(), "mm");
+    EXPECT_EQ(read->GetType(), kDimTextLength);
+    EXPECT_DOUBLE_EQ(read->GetValueX(), 10.0);
+}
+
+}  // namespace
