@@ -203,16 +203,10 @@ static_assert(sizeof(DimSRLeaderAttr) == 108 && offsetof(DimSRLeaderAttr, SpecPo
               offsetof(DimSRLeaderAttr, BasePoint) == 68 && offsetof(DimSRLeaderAttr, Width) == 84 &&
               offsetof(DimSRLeaderAttr, ELOffset) == 100);
 
-// Version 10 or lower: the last three lengths as floats.
+// Version 10 or lower: the fields of the current block up to Width, then the last three
+// lengths as floats.
 struct VT_PACKED DimSRLeaderAttrOld {
-    DimExAttr Head;
-    std::int32_t Version;
-    std::int32_t TextOnShelf;
-    std::int32_t Side;
-    DPoint SpecPoint;
-    DPoint FootPoint;
-    DPoint DirPoint;
-    DPoint BasePoint;
+    std::uint8_t Fields[offsetof(DimSRLeaderAttr, Width)];
     float Width;
     float ELExtension;
     float ELOffset;
