@@ -422,7 +422,8 @@ int CQoDimText::SetExAttrDataToRec() {
     if (proc == nullptr || DtbRecord == nullptr) return 0;
     std::uint32_t condition = DtbRecord->GetCondition() | DIMCOND_PARTSIDE;
     if (Parent != nullptr) {
-        static const CRuntimeClass* leader = CRuntimeClass::FromName("CQoDimLeader");
+        // The leader dimension's texts are no inside-loop records.
+        const CRuntimeClass* leader = CRuntimeClass::FromName("CQoDimLeader");
         if (leader != nullptr && Parent->IsKindOf(leader)) condition &= ~0x100000u;
     }
     DtbRecord->SetCondition(condition);
