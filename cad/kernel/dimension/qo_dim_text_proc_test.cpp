@@ -386,3 +386,30 @@ TEST_F(DimTextMoves, DeletingTheTextFreesItsLine) {
 }
 
 }  // namespace
+
+#include "cad/kernel/view/qo_draw_testing.h"
+
+namespace {
+
+TEST(DimArcTextDraw, TheSymbolIsDrawnUnlessTheSettingLeavesItOut) {
+    cad::kernel::view::testing::RecordingFigure f;
+    auto& proc = *static_cast<CQoDimArcTextProc*>(
+        qoGetEntityProcRegistry().GetEntityProc("CQoDimArcTextProc"));
+    for (std::uint32_t attrWord : {0x1u, 0x1u | DIMINFO_NOARCSYMBOL}) {
+        DimTextAttr attr = Block(1, 20.0, 0, 0);
+        attr.Attr = attrWord;
+        CQoDtbRecord rec = Text("20");
+        rec.SetEntityProc("CQoDimArcTextProc", &attr, sizeof attr);
+        rec.SetFig(&f.fig);
+        CQoViewCtrl& v = f.fig.viewCtrl;
+        f.view->calls.clear();
+        ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+        EXPECT_EQ(proc.DrawElem(&rec, &v, -1), 0);  // the view draws the text itself
+        v.DrawEnd();
+        int arcs = 0;
+        for (const auto& c : f.view->calls) arcs += c.kind == 'A' ? 1 : 0;
+        EXPECT_EQ(arcs, (attrWord & DIMINFO_NOARCSYMBOL) != 0 ? 0 : 1) << attrWord;
+    }
+}
+
+}  // namespace
