@@ -107,18 +107,7 @@ int CQoDimExtLineProc::GetExAttr(CQoDtbRecord* rec, DimExtLineAttr* out) const {
 }
 
 int CQoDimExtLineProc::SetExAttr(CQoDtbRecord* rec, const DimExtLineAttr& attr) {
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Invalid) return 1;
-    if ((head.Version != kBlockVersion && head.Version != 2) || size != sizeof(DimExtLineAttr)) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    DimExtLineAttr copy = attr;
-    copy.Version = kBlockVersion;
-    return CQoDimEntityProc::SetExAttr(rec, &copy, sizeof copy);
+    return qoDimStoreTyped(this, rec, attr, kBlockVersion, 2);
 }
 
 int CQoDimExtLineProc::ReadTracked(CQoDtbRecord* rec, DimExtLineAttr* out) const {

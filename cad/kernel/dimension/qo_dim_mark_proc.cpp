@@ -44,18 +44,7 @@ int CQoDimMarkEntProc::GetExAttr(CQoDtbRecord* rec, DimMarkEntAttr* out) const {
 }
 
 int CQoDimMarkEntProc::SetExAttr(CQoDtbRecord* rec, const DimMarkEntAttr& attr) {
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Invalid) return 1;
-    if (head.Version != kBlockVersion || size != sizeof(DimMarkEntAttr)) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    DimMarkEntAttr copy = attr;
-    copy.Version = kBlockVersion;
-    return CQoDimEntityProc::SetExAttr(rec, &copy, sizeof copy);
+    return qoDimStoreTyped(this, rec, attr, kBlockVersion, kBlockVersion);
 }
 
 int CQoDimMarkEntProc::ReadValid(CQoDtbRecord* rec, DimMarkEntAttr* out) {

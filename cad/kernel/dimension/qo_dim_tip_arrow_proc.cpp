@@ -145,18 +145,7 @@ int CQoDimTipArrowProc::GetExAttr(CQoDtbRecord* rec, DimTipArrowAttr* out) const
 }
 
 int CQoDimTipArrowProc::SetExAttr(CQoDtbRecord* rec, const DimTipArrowAttr& attr) {
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Invalid) return 1;
-    if (head.Version != kBlockVersion || size != sizeof(DimTipArrowAttr)) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    DimTipArrowAttr copy = attr;
-    copy.Version = kBlockVersion;
-    return CQoDimEntityProc::SetExAttr(rec, &copy, sizeof copy);
+    return qoDimStoreTyped(this, rec, attr, kBlockVersion, kBlockVersion);
 }
 
 void CQoDimTipArrowProc::ScaleToSize(const CQoDtbRecord* rec, DimTipArrowAttr* attr) {
@@ -185,13 +174,17 @@ void CQoDimTipArrowProc::SizeToScale(const CQoDtbRecord* rec, DimTipArrowAttr* a
     }
 }
 
-int CQoDimTipArrowProc::SetDirect(CQoDtbRecord* rec, int start, int end) {
-    DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
+int CQoDimTipArrowProc::ReadEditable(CQoDtbRecord* rec, DimTipArrowAttr* a) {
+    if (GetExAttr(rec, a) == 0) {
         SetInvalidAttr(rec, 1);
         return 0;
     }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    return (a->Head.DimAttr & DIMATTR_INVALID) == 0 ? 1 : 0;
+}
+
+int CQoDimTipArrowProc::SetDirect(CQoDtbRecord* rec, int start, int end) {
+    DimTipArrowAttr a{};
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (static_cast<unsigned>(start) <= 2) a.DirectTips = start;
     if (static_cast<unsigned>(end) <= 2) a.DirectTipe = end;
     return SetExAttr(rec, a);
@@ -199,11 +192,7 @@ int CQoDimTipArrowProc::SetDirect(CQoDtbRecord* rec, int start, int end) {
 
 int CQoDimTipArrowProc::SetScale(CQoDtbRecord* rec, double start, double end) {
     DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 0;
-    }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (!ZERO(start) && start > 0.0) a.ScaleTips = start;
     if (!ZERO(end) && end > 0.0) a.ScaleTipe = end;
     if ((a.SizeFlags & (CQoDimTipArrow::kFixedStart | CQoDimTipArrow::kFixedEnd)) != 0)
@@ -213,11 +202,7 @@ int CQoDimTipArrowProc::SetScale(CQoDtbRecord* rec, double start, double end) {
 
 int CQoDimTipArrowProc::SetSize(CQoDtbRecord* rec, double start, double end) {
     DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 0;
-    }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (!ZERO(start)) {
         a.SizeFlags |= CQoDimTipArrow::kFixedStart;
         a.SizeTips = start;
@@ -484,11 +469,7 @@ int CQoDimBallLeaderProc::TranslateRecord(CQoDtbRecord* rec) {
 
 int CQoDimBallLeaderProc::SetScale(CQoDtbRecord* rec, double start, double end) {
     DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 0;
-    }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (!ZERO(start) && start > 0.0) a.ScaleTips = start;
     if (!ZERO(end) && end > 0.0) {
         a.ScaleTipe = end;

@@ -63,6 +63,8 @@ public:
                             int reverseStart, int reverseEnd);
 
 protected:
+    // The block of a setter: 1 when it is there and valid; a missing one marks the record.
+    int ReadEditable(CQoDtbRecord* rec, DimTipArrowAttr* a);
     // The explode of Resolve; balloon leaders stop their polyline at the balloon.
     int ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                     int targetDtb, int balloon);
