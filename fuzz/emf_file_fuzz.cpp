@@ -1,5 +1,7 @@
-// Fuzz target of the .emf and placeable .wmf readers: any bytes read without a crash or
-// undefined behaviour, and a picture that reads plays into a small bitmap. Written and read back it keeps its
+// Fuzz target of the .emf, placeable .wmf and memory Windows metafile readers: any bytes
+// read without a crash or undefined behaviour, and a picture that reads plays into a
+// small bitmap; Windows metafile records also play straight onto a DC and are written
+// again from the enhanced metafile they make. Written and read back it keeps its
 // marks; fill outlines are written to 1/4096 of a pixel, so from the second writing on
 // the bytes stay the same.
 #include <cstddef>
@@ -27,7 +29,30 @@ HENHMETAFILE ReadBack(HENHMETAFILE emf, std::vector<BYTE>* written) {
 
 }  // namespace
 
+// Memory metafile records: played on a DC, and turned into an enhanced metafile whose
+// records as a Windows metafile read again.
+void WinRecords(const std::uint8_t* data, std::size_t size) {
+    HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(size), data);
+    if (!mf) return;
+    {
+        platform::gdi::testing::DibDc target(64, 48);
+        PlayMetaFile(target.dc, mf);
+    }
+    DeleteMetaFile(mf);
+    HENHMETAFILE emf = SetWinMetaFileBits(static_cast<UINT>(size), data, nullptr, nullptr);
+    if (!emf) return;
+    std::vector<BYTE> records(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr));
+    if (GetWinMetaFileBits(emf, static_cast<UINT>(records.size()), records.data(), MM_ANISOTROPIC, nullptr) !=
+        records.size())
+        std::abort();
+    HMETAFILE back = SetMetaFileBitsEx(static_cast<UINT>(records.size()), records.data());
+    if (!back) std::abort();
+    DeleteMetaFile(back);
+    DeleteEnhMetaFile(emf);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    WinRecords(data, size);
     HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(size), data);
     if (!emf) emf = ReadPlaceableMetaFile(static_cast<UINT>(size), data);
     if (!emf) return 0;

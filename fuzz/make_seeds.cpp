@@ -30,6 +30,8 @@
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/image/dib.h"
+#include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "desktop/common/files/csv_list.h"
@@ -526,6 +528,35 @@ int main(int argc, char** argv) {
         old[24] = old[25] = old[26] = 0;
         Put("fig_file", "data_version_1", old);
         Put("fig_file", "head_only", bytes.substr(0, 2558));
+    }
+    {
+        // A figure with an embedded picture and a linked one.
+        CQoFig fig;
+        const int no = fig.GetDtbCtrl()->FindName(kStandardDtbName);
+        CQoDIB dib;
+        dib.CreateNewDIB(24, 6, 4, 1);
+        for (int i = 0; i < 4; ++i) dib.sSetPixel(i, i, RGBQUAD{0, 0, 0, 0});
+        CQoPicture embedded;
+        embedded.GetInfo()->Width = 6;
+        embedded.GetInfo()->Height = 4;
+        embedded.Load(dib.GetBitmapHandle(), 1);
+        embedded.Write(fig.GetDtbCtrl(), no, 0);
+        const fs::path image = g_root / "linked.png";
+        embedded.Save(image.string().c_str());
+        CQoPicture linked;
+        linked.GetInfo()->Pos = {10, 0};
+        linked.GetInfo()->Width = 6;
+        linked.GetInfo()->Height = 4;
+        linked.GetInfo()->Angle = 30;
+        linked.Load(image.string().c_str(), 0, 1);
+        linked.Write(fig.GetDtbCtrl(), no, 0);
+        const fs::path file = g_root / "picture.fig";
+        fig.Save(file.string().c_str(), 0, nullptr);
+        std::ifstream in(file, std::ios::binary);
+        Put("picture", "pictures.fig", std::string((std::istreambuf_iterator<char>(in)), {}));
+        in.close();
+        fs::remove(file);
+        fs::remove(image);
     }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <uemf_safe.h>
+
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
 #include "platform/text/text.h"
@@ -692,10 +694,16 @@ HENHMETAFILE ReadFile(const BYTE* data, std::size_t size) {
     {
         Player player(dc, std::max<std::size_t>(file.U32(56) & 0xFFFF, 1) + 1);
         std::size_t at = headerSize;
+        std::vector<std::uint32_t> aligned;
         while (file.Has(at, 8)) {
             const DWORD type = file.U32(at), length = file.U32(at + 4);
             if (length < 8 || length % 4 || !file.Has(at, length)) break;
-            if (!player.Play(type, In(data + at, length))) break;
+            // libUEMF checks each record's own sizes, counts and offsets first; one that
+            // fails is skipped, as a record we do not know would be.
+            aligned.assign(length / 4, 0);
+            std::memcpy(aligned.data(), data + at, length);
+            const bool safe = type == kEof || U_emf_record_safe(reinterpret_cast<const char*>(aligned.data())) == 1;
+            if (safe && !player.Play(type, In(data + at, length))) break;
             at += length;
         }
     }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <uwmf.h>
+
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
 
@@ -265,11 +267,16 @@ bool platform::gdi::PlayWinMetaFileRecords(HDC dc, UINT size, const BYTE* data) 
     if ((type != 1 && type != 2) || headerWords != 9) return false;
     WmfPlayer player(dc, std::max<WORD>(file.W(6), 1));
     std::size_t at = 9;
+    const char* limit = reinterpret_cast<const char*>(data) + size;
     while (file.Has(at, 3)) {
         const DWORD words = file.D(at);
         if (words < 3 || !file.Has(at, words)) break;
+        // libUEMF checks the record's own sizes first; one that fails is skipped, as a
+        // record we do not know would be.
+        const WORD function = file.W(at + 2);
+        const bool safe = function == 0 || U_WMRRECSAFE_get(reinterpret_cast<const char*>(file.At(at)), limit) != 0;
         const Words params(file.At(at + 3), 2 * (words - 3));
-        if (!player.Play(file.W(at + 2), params)) break;
+        if (safe && !player.Play(function, params)) break;
         at += words;
     }
     return true;

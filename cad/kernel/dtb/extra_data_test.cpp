@@ -265,6 +265,10 @@ TEST(ExtraDataVariable, NumbersRemovesAndPacks) {
     std::memcpy(foreign.GetBasePtr(), "NotVariable.........", 20);
     EXPECT_EQ(v.Attach(&foreign), 0);
     EXPECT_EQ(v.IsAttached(), 0);
+    // A list left unattached is empty and takes nothing.
+    EXPECT_EQ(v.GetHeadPosition(), nullptr);
+    EXPECT_EQ(v.Add("aa", 2, 0), 0u);
+    EXPECT_EQ(v.Pack(), 0);
 }
 
 TEST(ExtraDataVariable, DamagedLengthsEndTheWalk) {

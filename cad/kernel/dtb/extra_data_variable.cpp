@@ -44,8 +44,10 @@ void CQoExtraDataVariable::Detach() {
     m_dwTail = 0;
 }
 
+// A list that did not attach (a block of another kind) is empty.
 std::uint32_t CQoExtraDataVariable::GetCount() const {
     std::uint32_t n = 0;
+    if (m_pData == nullptr) return 0;
     std::memcpy(&n, Base() + 8, sizeof n);
     return n;
 }
@@ -133,6 +135,7 @@ std::uint32_t CQoExtraDataVariable::GetNewNo(std::uint32_t lowest) const {
 }
 
 std::uint32_t CQoExtraDataVariable::Allocate(void** data, std::uint32_t length, std::uint32_t no) {
+    if (m_pData == nullptr) return 0;
     const std::uint32_t number = no != 0 ? no : GetNewNo(1);
     const std::uint64_t at = Size();
     if (number == 0 || at + kRec + length > 0xFFFFFFFFull ||
@@ -182,6 +185,7 @@ void CQoExtraDataVariable::Remove(POSITION pos) {
 int CQoExtraDataVariable::Pack() {
     // Live records, kept in storage order, move down over the gaps; each back distance
     // becomes that of its new predecessor.
+    if (m_pData == nullptr) return 0;
     std::uint64_t write = kHeadBytes;
     std::uint32_t previousLength = 0;
     bool first = true;

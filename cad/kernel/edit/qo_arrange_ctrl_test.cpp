@@ -189,6 +189,39 @@ TEST_F(ArrangeFig, CopyingAPlacementIntoAnotherFigureBringsUsedDefinitionsFirst)
     EXPECT_EQ(CQoArrangeProc::GetCopyFigCheck(), 1);
 }
 
+// A converter that renumbers every colour and line style.
+class ShiftingConv : public CQoFigAttrConv {
+public:
+    using CQoFigAttrConv::CQoFigAttrConv;
+    int GetColorDir(int color) override { return color + 10; }
+    int GetLineStyleDir(int style) override { return style + 1; }
+};
+
+TEST_F(ArrangeFig, CopyingAPlacementMapsItsOutlinesColourAndLineStyle) {
+    const std::uint32_t d = Define(arrange, "D", 1);
+    CQoAreaElemArray area;
+    const DtLine side{{0, 0}, {5, 0}};
+    area.AddDt(&side, 0);
+    area.EndArea();
+    area.m_nValue[0] = 1u | (3u << 8) | (2u << 24);  // pen 1, colour 3, line style 2
+    _ArrangeExAttr a = Placement(d);
+    a.Cond = SMBCOND_ARRANGEAREA;
+    const std::uint32_t n = arrange.WriteBegin(work, 1, "D", 0, &a, &area);
+    arrange.WriteEnd(work);
+
+    CTestEditFig other;
+    CQoArrangeCtrl dest(&other);
+    ShiftingConv conv(&fig, &other, 0);
+    CQoDtbRecord rec = Read(work, n);
+    EXPECT_EQ(CQoArrangeProc().CopyFigRecord(&rec, &conv), 0);
+    std::uint32_t size = 0;
+    const _ArrangeExAttr* copied = CQoArrangeProc::GetArrangeExAttr(&rec, &size);
+    CQoAreaElemArray mapped;
+    ASSERT_EQ(CQoArrangeProc::GetAreaElemArray(copied, size, mapped), 1);
+    EXPECT_EQ(mapped.m_nValue[0], 1u | (13u << 8) | (3u << 24));
+    EXPECT_EQ(mapped.GetCount(), 1);
+}
+
 TEST_F(ArrangeFig, ReplaceDataCountsTheDefinitionsItRefreshed) {
     const std::uint32_t d = Define(arrange, "D", 1);
     Define(arrange, "E", 1);

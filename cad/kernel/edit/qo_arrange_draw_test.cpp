@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
@@ -39,10 +40,11 @@ struct Scene {
     CQoArrangeCtrl arrange{&fig};
     std::uint32_t placed[3] = {0, 0, 0};
 
-    void Write() {
+    void Write(int layerScaleDenominator = 1) {
         CQoLayer base;
         base.SetName("base");
         base.SetCondition(2);
+        base.SetScale(1, layerScaleDenominator, 0, 0);
         fig.layerCtrl.Add(base, 1);
         fig.layerCtrl.SetActive(1);
         CQoDtbCtrl& d = fig.dtbCtrl;
@@ -161,7 +163,7 @@ struct SlantAndAreaScene {
     std::uint32_t slanted = 0, clipped = 0;
     DRect clip{{125, 25}, {165, 65}};
 
-    SlantAndAreaScene() {
+    explicit SlantAndAreaScene(double outerAngle = 0) {
         CQoDtbCtrl& d = fig.dtbCtrl;
         const int no = arrange.GetDtbNo();
         _ArrangeExAttr def = At(0, {0, 0}, 0, {1, 1});
@@ -184,7 +186,7 @@ struct SlantAndAreaScene {
         d.Write(no, -1, DtLine{{0, 60}, {60, 0}}, Colour(2));
         arrange.WriteEnd(no);
 
-        _ArrangeExAttr zoomed = At(r, {55, 100}, 0, {2, 1});
+        _ArrangeExAttr zoomed = At(r, {55, 100}, outerAngle, {2, 1});
         slanted = arrange.WriteBegin(fig.standard, -1, "BaseModule::Symbol::R", 0, &zoomed, nullptr);
         arrange.WriteEnd(fig.standard);
 
@@ -209,23 +211,43 @@ struct SlantAndAreaScene {
 
 }  // namespace
 
-TEST(ArrangeDraw, SlantedAndAreaClippedPlacementsMatchTheGoldenImage) {
+TEST(ArrangeDraw, SlantedAndAreaClippedPlacementsMatchTheGoldenImageAndTheirExtents) {
     const int use = CQoViewCtrl::SetUseOcfArrange(1);
-    SlantAndAreaScene s;
+    {
+        SlantAndAreaScene s;
+        DibDc d(kW, kH);
+        DrawAll(s.fig, d);
+        cad::kernel::view::testing::ExpectMatchesGolden(d.bits, kW, kH, "arrange_slant_area");
+    }
+    // Each drawn alone covers its extent's box; the clipped part's extent is its outline,
+    // which it shows.
+    for (const bool slanted : {true, false}) {
+        SlantAndAreaScene s;
+        ASSERT_NE(s.fig.dtbCtrl.Delete(s.fig.standard, slanted ? s.clipped : s.slanted), 0);
+        DibDc alone(kW, kH);
+        DrawAll(s.fig, alone);
+        ExpectInkBox(InkBox(alone), ExtentOf(s.fig, slanted ? s.slanted : s.clipped));
+        if (slanted) continue;
+        const DRect r = ExtentOf(s.fig, s.clipped);
+        EXPECT_NEAR(r.Min.x, s.clip.Min.x, 1e-9);
+        EXPECT_NEAR(r.Max.y, s.clip.Max.y, 1e-9);
+    }
+    CQoViewCtrl::SetUseOcfArrange(use);
+}
+
+TEST(ArrangeDraw, TheExtentOfATurnedShearedPartHoldsItsDrawing) {
+    const int use = CQoViewCtrl::SetUseOcfArrange(1);
+    SlantAndAreaScene s(25);
+    ASSERT_NE(s.fig.dtbCtrl.Delete(s.fig.standard, s.clipped), 0);
     DibDc d(kW, kH);
     DrawAll(s.fig, d);
-    cad::kernel::view::testing::ExpectMatchesGolden(d.bits, kW, kH, "arrange_slant_area");
     CQoViewCtrl::SetUseOcfArrange(use);
-
-    // The clipped part's extent is its outline's, which it shows.
-    DibDc alone(kW, kH);
-    DrawTestFig& fig = s.fig;
-    ASSERT_NE(fig.dtbCtrl.Delete(fig.standard, s.slanted), 0);
-    DrawAll(fig, alone);
-    ExpectInkBox(InkBox(alone), ExtentOf(fig, s.clipped));
-    const DRect r = ExtentOf(fig, s.clipped);
-    EXPECT_NEAR(r.Min.x, s.clip.Min.x, 1e-9);
-    EXPECT_NEAR(r.Max.y, s.clip.Max.y, 1e-9);
+    const RECT ink = InkBox(d);
+    const DRect r = ExtentOf(s.fig, s.slanted);
+    EXPECT_LE(r.Min.x, ink.left + 1);
+    EXPECT_GE(r.Max.x, ink.right - 1);
+    EXPECT_LE(r.Min.y, kH - 1 - ink.bottom + 1);
+    EXPECT_GE(r.Max.y, kH - 1 - ink.top - 1);
 }
 
 TEST(ArrangeDraw, ExtentsLeaveOutPlacementsOnLayersBelowTheAskedCondition) {
@@ -248,4 +270,41 @@ TEST(ArrangeDraw, ExtentsLeaveOutPlacementsOnLayersBelowTheAskedCondition) {
     // The active layer counts whatever its condition.
     s.fig.layerCtrl.SetActive(2);
     EXPECT_EQ(CQoArrangeProc().GetMaxRect(&rec, &identity, 1, nullptr, &r), 1);
+}
+
+TEST(ArrangeDraw, TheNestedTransformDrawsWhatTheSinglePlacementDraws) {
+    // Mode 2 sends every placement through the nested transform, also on a scaled layer.
+    Scene s;
+    s.Write(2);
+    DibDc single(kW, kH), nested(kW, kH);
+    DrawAll(s.fig, single);
+    const int use = CQoViewCtrl::SetUseOcfArrange(2);
+    DrawAll(s.fig, nested);
+    CQoViewCtrl::SetUseOcfArrange(use);
+    const RECT ink = InkBox(single);
+    EXPECT_GT(ink.right, ink.left);
+    EXPECT_EQ(std::memcmp(single.bits, nested.bits, std::size_t{kW} * kH * 4), 0);
+}
+
+TEST(ArrangeDraw, APartThatIgnoresLayerScalesGivesTheLayerBackToTheOuterPart) {
+    Scene s;
+    s.Write();
+    _ArrangeExAttr a = At(s.arrange.Find("BaseModule::Symbol::L"), {10, 10}, 0, {1, 1});
+    a.Cond = SMBCOND_NOSCALE;
+    const std::uint32_t n = s.arrange.WriteBegin(s.fig.standard, 1, "BaseModule::Symbol::L", 0, &a, nullptr);
+    s.arrange.WriteEnd(s.fig.standard);
+    CQoDtbRecord rec;
+    ASSERT_GE(s.fig.dtbCtrl.Read(s.fig.standard, n, &rec), 0);
+    CQoViewCtrl& v = s.fig.viewCtrl;
+    ASSERT_EQ(v.Add(nullptr, 0), 0);
+    DibDc d(kW, kH);
+    ASSERT_EQ(v.DrawBegin(0, d.dc, 0), 1);
+    // An outer part has put its content on layer 1 and locked it.
+    v.DrawSetLayer(1);
+    v.DrawSetLock(v.DrawGetLock() | CQoViewCtrl::kLockLayer);
+    const unsigned lock = v.DrawGetLock();
+    EXPECT_EQ(CQoArrangeProc().DrawElem(&rec, &v, -1), 1);
+    EXPECT_EQ(v.DrawGetLayer(), 1);
+    EXPECT_EQ(v.DrawGetLock(), lock);
+    v.DrawEnd();
 }

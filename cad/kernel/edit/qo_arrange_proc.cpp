@@ -553,6 +553,26 @@ bool AreaExtent(CQoDtbRecord* node, const _ArrangeExAttr* attr, const ArrangePar
     return true;
 }
 
+// A rotated placement inside an unevenly zoomed one: the composed map shears.
+bool ShearsUnder(const ArrangeParam& outer, const _ArrangeExAttr& attr) {
+    if (outer.Level == 0 || EQSCALE(outer.Zoom.x, outer.Zoom.y) != 0 || attr.Angle == 0) return false;
+    return ((outer.Cond | attr.Cond) & (SMBCOND_FIXZOOM | SMBCOND_FIXANGLE)) == 0;
+}
+
+// The box of a rectangle's corners under a placement: zoom, rotation, translation.
+DRect PlacedBox(const DRect& box, const ArrangeParam& p) {
+    const DPoint corners[4] = {box.Min, {box.Max.x, box.Min.y}, box.Max, {box.Min.x, box.Max.y}};
+    DRect out{};
+    for (int i = 0; i < 4; ++i) {
+        const DPoint r = Rotated(Scaled(corners[i], p.Zoom), p.Angle);
+        const DPoint q{r.x + p.Pos.x - p.Base.x, r.y + p.Pos.y - p.Base.y};
+        if (i == 0) out = DRect{q, q};
+        out.Min = {std::min(out.Min.x, q.x), std::min(out.Min.y, q.y)};
+        out.Max = {std::max(out.Max.x, q.x), std::max(out.Max.y, q.y)};
+    }
+    return out;
+}
+
 }  // namespace
 
 int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition,
@@ -568,6 +588,24 @@ int CQoArrangeProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int
     const _ArrangeExAttr* stored = GetArrangeExAttr(rec, &size);
     if (stored == nullptr || stored->Link == 0) {
         rec->GetMaxRectChildElem(rect, minCondition, 0, mask, param);
+        return 1;
+    }
+    if (ShearsUnder(*param, *stored)) {
+        // One parameter cannot hold a rotated part inside an uneven zoom: the part is
+        // measured in the outer placement's own frame and that box is placed, which holds
+        // the sheared content (exactly so when the outer placement is not turned).
+        CQoArrangeParam local(*param);
+        local.Pos = DPoint{0, 0};
+        local.Base = DPoint{0, 0};
+        local.Angle = 0;
+        local.Zoom = DPoint{1, 1};
+        DRect inner{{1, 1}, {-1, -1}};
+        if (GetMaxRect(rec, &local, minCondition, mask, &inner) == 0) return 0;
+        if (inner.Min.x > inner.Max.x) {
+            *rect = inner;
+            return 1;
+        }
+        *rect = PlacedBox(inner, *param);
         return 1;
     }
     CQoAreaElemArray area;
@@ -619,20 +657,10 @@ namespace {
 // a clip outline is drawn; all put back at the end of the scope.
 class OuterAreaScope {
 public:
-    OuterAreaScope(CQoViewCtrl* views, const ArrangeParam& outer, CQoDtbRecord* node)
+    OuterAreaScope(CQoViewCtrl* views, const ArrangeParam& outer)
         : m_pViews(views), m_Inner(*views->RefArrangeParam()), m_uLock(views->DrawGetLock()),
           m_nLayer(views->DrawGetLayer()) {
-        CQoArrangeParam o(outer);
-        // An outline on another layer scale than the outer placement's keeps its paper
-        // position.
-        if (o.LayNo != 0xFFFF) {
-            const DPoint s1 = LayerScaleOf(node, o.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
-            if (s1.x != s2.x || s1.y != s2.y) {
-                m_Move = {o.Pos.x * s1.x - o.Pos.x * s2.x, o.Pos.y * s1.y - o.Pos.y * s2.y};
-                o.Pos = {o.Pos.x + m_Move.x, o.Pos.y + m_Move.y};
-            }
-        }
-        views->SetArrangeParam(&o);
+        views->SetArrangeParam(&outer);
         views->DrawSetLock(m_uLock & ~CQoViewCtrl::kLockLayer);
         views->DrawSetLayer(-2);
     }
@@ -649,8 +677,20 @@ private:
     CQoArrangeParam m_Inner;
     unsigned m_uLock;
     int m_nLayer;
-    DPoint m_Move{0, 0};
 };
+
+// The outline as the outer placement draws it: on another layer scale than the outer
+// placement's it keeps its paper position.
+CQoAreaElemArray OutlineUnder(const CQoAreaElemArray& area, const ArrangeParam& outer, CQoDtbRecord* node,
+                              const _ArrangeExAttr& attr) {
+    CQoAreaElemArray shown(area);
+    if (outer.LayNo == 0xFFFF) return shown;
+    const DPoint s1 = LayerScaleOf(node, outer.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
+    if (s1.x == s2.x && s1.y == s2.y) return shown;
+    const DPoint move{attr.Pos.x * s1.x - attr.Pos.x * s2.x, attr.Pos.y * s1.y - attr.Pos.y * s2.y};
+    shown.Prll(&move);
+    return shown;
+}
 
 void DrawArea(CQoViewCtrl* views, const CQoAreaElemArray& area, int colour, int style, int width) {
     views->Draw(area, 0, area.GetCount(), colour, style, width);
@@ -664,9 +704,10 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
     std::uint32_t size = 0;
     _ArrangeExAttr* attr = GetArrangeExAttr(rec, &size);
     if (attr == nullptr || views == nullptr) return 0;
-    CQoAreaElemArray area;
-    const bool hasArea = GetAreaElemArray(attr, size, area) != 0;
+    CQoAreaElemArray stored;
+    const bool hasArea = GetAreaElemArray(attr, size, stored) != 0;
     const CQoArrangeParam saved(*views->RefArrangeParam());
+    const CQoAreaElemArray area = hasArea ? OutlineUnder(stored, saved, rec, *attr) : CQoAreaElemArray();
     ArrangeParam* v = views->RefArrangeParam();
     CQoOcfArrange* nested = views->GetOcfArrange();
     const _ArrangeExAttr kept = *attr;
@@ -699,7 +740,7 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
         views->DrawFlush();
         views->AbortPath(1);
         {
-            OuterAreaScope outer(views, saved, rec);
+            OuterAreaScope outer(views, saved);
             views->BeginPath(1);
             DrawArea(views, area, -1, -1, -1);
             views->EndPath(1);
@@ -730,7 +771,9 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
         views->DrawSetLock(lock & ~CQoViewCtrl::kLockLayer);
         views->DrawSetLayer(layer);
         views->DrawSetLock(lock | CQoViewCtrl::kLockLayer);
-        layerLent = (lock & CQoViewCtrl::kLockLayer) == 0;
+        // Put back also under an outer part's layer lock: the rest of the outer part's
+        // content draws on its own layer.
+        layerLent = true;
     }
     const int pathSaved = views->SavePath();
     qoDrawChildElemLent(views, &def, color, lentColour, pen, false);
@@ -753,7 +796,7 @@ int CQoArrangeProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) {
                 const int n = AreaColor(area);
                 c = n > 0 ? n - 1 : (areaPen < 16 ? colours.Pen[areaPen].PenIndex : 0);
             }
-            OuterAreaScope outer(views, saved, rec);
+            OuterAreaScope outer(views, saved);
             if (areaPen < 16) views->DrawSetWidth(static_cast<double>(colours.Pen[areaPen].PenWidth), 1, 1, 1);
             DrawArea(views, area, c, AreaStyle(area), -1);
             views->DrawFlush();

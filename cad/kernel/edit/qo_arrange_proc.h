@@ -68,10 +68,13 @@ public:
     int TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) override;
 
     // Draws the definition's content under the view's running placement composed with
-    // the node's; 1 (also for a hidden or deleted node), 0 for a missing definition.
+    // the node's (and level by level through the view's nested transform), clipped to the
+    // placement's outline, in its forced pen and colour; then the outline when it is
+    // shown. 1 (also for a hidden or deleted node), 0 for a missing definition.
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int color) override;
-    // The extent of the placed content under param composed with the node's placement;
-    // an excluded placement gives the empty rectangle and 1.
+    // The extent of the placed content under param composed with the node's placement,
+    // or of its outline (cut to the content when the outline is not shown); an excluded
+    // placement gives the empty rectangle and 1, one on a layer below minCondition 0.
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int minCondition, CQoElemMask* mask,
                    DRect* rect) override;
     // Hit tests (the search passes the node's layer scale): a placement with an area

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t kFixedBits = SMBCOND_FIXZOOM | SMBCOND_FIXANGLE | SMBCOND_STOP;
+constexpr std::uint32_t kOwnFixedBits = SMBCOND_FIXZOOM | SMBCOND_FIXANGLE;
 constexpr std::size_t kNodeNameMax = 62;
 
 DPoint Rotated(DPoint p, double degrees) {
@@ -104,14 +104,17 @@ int CQoOcfArrange::Init(CQoFig*, CQoDtb* dtb, int force) {
         return 1;
     }
     m_aArrange.clear();
+    m_aOwnFixed.clear();
     CQoArrangeParam layer;
     layer.LayNo = 0xFFFE;
     m_aArrange.push_back(layer);
+    m_aOwnFixed.push_back(0);
     if (dtb != nullptr) {
         CQoArrangeParam own(*dtb->GetArrangeParam());
         if (own.IsValid() != 0) {
             own.Cond = (own.Cond & ~SMBCOND_STOP) | SMBCOND_DTBPARAM;
             m_aArrange.push_back(own);
+            m_aOwnFixed.push_back(own.Cond & kOwnFixedBits);
         }
     }
     m_bTile = 0;
@@ -157,7 +160,10 @@ int CQoOcfArrange::AddTransform(ArrangeParam* ref, CQoDtbRecord* node, const _Ar
         }
     }
     e.Cond |= e.Level == 0 ? attr->Cond : attr->Cond & ~SMBCOND_NOSCALE;
+    // The level moves its content by its placement point alone: the second point moves
+    // both points of a composed parameter alike and never shifts what it places.
     e.Pos = p1;
+    e.Base = DPoint{0, 0};
     if ((e.Cond & SMBCOND_FIXANGLE) != 0)
         e.Angle = (attr->Cond & SMBCOND_FIXANGLE) != 0 ? attr->Angle : 0;
     else
@@ -166,34 +172,45 @@ int CQoOcfArrange::AddTransform(ArrangeParam* ref, CQoDtbRecord* node, const _Ar
         e.Zoom = (attr->Cond & SMBCOND_FIXZOOM) != 0 ? attr->Zoom : DPoint{1, 1};
     else
         e.Zoom = attr->Zoom;
-    if ((attr->Cond & SMBCOND_REPLACE) != 0 && !m_aArrange.empty()) {
+    // The layer-scale element is never replaced: it lives as long as the stack.
+    if ((attr->Cond & SMBCOND_REPLACE) != 0 && m_aArrange.size() > 1) {
         e.Level = m_aArrange.back().Level;
         m_aArrange.back() = e;
+        m_aOwnFixed.back() = attr->Cond & kOwnFixedBits;
     } else {
         e.Level = ref->Level;
         RefreshLayerElement();
         m_aArrange.push_back(e);
+        m_aOwnFixed.push_back(attr->Cond & kOwnFixedBits);
     }
     _CheckArrangeArray();
     return 1;
 }
 
 int CQoOcfArrange::RemoveTransform(ArrangeParam*) {
-    if (m_aArrange.size() > 1) m_aArrange.pop_back();
+    if (m_aArrange.size() > 1) {
+        m_aArrange.pop_back();
+        m_aOwnFixed.pop_back();
+    }
     _CheckArrangeArray();
     return GetCount();
 }
 
 void CQoOcfArrange::_CheckArrangeArray() {
-    std::uint32_t kinds = 0, fixed = 0;
-    for (auto it = m_aArrange.rbegin(); it != m_aArrange.rend(); ++it) {
-        if ((fixed & SMBCOND_FIXZOOM) == 0 && it->Zoom.x != it->Zoom.y) {
+    // An absolute zoom or angle of a level overrides the levels outside it; the level's
+    // own zoom and angle still apply. Every element's Cond also carries the bits of the
+    // levels outside it, so the level's own bits are kept beside the stack.
+    std::uint32_t kinds = 0, fixed = 0, stop = 0;
+    for (std::size_t k = m_aArrange.size(); k-- > 0;) {
+        ArrangeParam& e = m_aArrange[k];
+        if ((fixed & SMBCOND_FIXZOOM) == 0 && e.Zoom.x != e.Zoom.y) {
             kinds |= kOcfKindUneven;
             if ((kinds & kOcfKindRotation) != 0) kinds |= kOcfKindSlant;
         }
-        if ((fixed & SMBCOND_FIXANGLE) == 0 && it->Angle != 0) kinds |= kOcfKindRotation;
-        fixed |= it->Cond & kFixedBits;
-        it->TransKind = kinds | fixed;
+        if ((fixed & SMBCOND_FIXANGLE) == 0 && e.Angle != 0) kinds |= kOcfKindRotation;
+        stop |= e.Cond & SMBCOND_STOP;
+        e.TransKind = kinds | fixed | stop;
+        fixed |= m_aOwnFixed[k];
     }
     m_bSlant = (kinds & kOcfKindSlant) != 0 ? 1 : 0;
     if (CQoViewCtrl::m_bUseOcfArrange == 2) m_bSlant = 1;

@@ -7,9 +7,8 @@
 // The view controller owns one, bound to its running parameter and its layer-scale point.
 // Element 0 is the layer-scale element, then optionally the database's own parameter,
 // then one element per entered level, innermost last. Each element is a whole
-// ArrangeParam whose Pos, Angle and Zoom describe its level alone; its translation is Pos
-// minus the Base of the composed parameter it was made from. Pattern hatching puts a tile
-// transform in front of the stack.
+// ArrangeParam whose Pos, Angle and Zoom describe its level alone (its translation is its
+// placement point). Pattern hatching puts a tile transform in front of the stack.
 #pragma once
 
 #include <vector>
@@ -26,6 +25,8 @@ struct _ArrangeExAttr;
 inline constexpr std::uint32_t kOcfKindRotation = 0x1;  // a rotation at or inside the element
 inline constexpr std::uint32_t kOcfKindUneven = 0x2;    // an uneven zoom at or inside it
 inline constexpr std::uint32_t kOcfKindSlant = 0x4;     // an uneven zoom outside a rotation
+// With SMBCOND_FIXZOOM or SMBCOND_FIXANGLE: a level inside fixes the zoom or angle, so
+// this element's own is skipped.
 
 class CQoOcfArrange : public CObject {
 public:
@@ -89,6 +90,8 @@ private:
     ArrangeParam* m_pRef = nullptr;
     const DPoint* m_pLayerScale = nullptr;
     std::vector<CQoArrangeParam> m_aArrange;
+    // SMBCOND_FIXZOOM and SMBCOND_FIXANGLE of each element's own level.
+    std::vector<std::uint32_t> m_aOwnFixed;
     int m_bSlant = 0;
     int m_bTile = 0;
     DPoint m_TileZoom{1, 1};

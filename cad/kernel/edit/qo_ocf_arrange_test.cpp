@@ -34,6 +34,7 @@ struct Stack {
         ocf.Init(nullptr, nullptr, 1);
     }
     void Enter(const _ArrangeExAttr& a) {
+        ref.Cond |= a.Cond;
         ++ref.Level;
         ocf.AddTransform(&ref, nullptr, &a, nullptr);
     }
@@ -122,13 +123,51 @@ TEST(OcfArrange, TheStackMapsAsTheSingleParameterWhereThatCan) {
     const int old = CQoViewCtrl::SetUseOcfArrange(2);
     Stack s;
     s.layerScale = {3, 2};
-    s.Enter(Level({10, 5}, 30, {2, 1}));
+    _ArrangeExAttr placed = Level({10, 5}, 30, {2, 1});
+    placed.Base = {4, -3};  // moves both points of the parameter alike: no shift
+    s.ref.Base = {7, 7};
+    s.Enter(placed);
     DPoint p{1, 1};
     ASSERT_EQ(s.ocf.Translate(1, &p), 1);
     const DPoint z{2 * 1, 1 * 1};
     EXPECT_NEAR(p.x, 3 * (z.x * cosd(30) - z.y * sind(30)) + 10, 1e-12);
     EXPECT_NEAR(p.y, 2 * (z.x * sind(30) + z.y * cosd(30)) + 5, 1e-12);
     CQoViewCtrl::SetUseOcfArrange(old);
+}
+
+TEST(OcfArrange, AFixedZoomOrAngleOverridesTheLevelsOutsideIt) {
+    const int old = CQoViewCtrl::SetUseOcfArrange(2);
+    struct Case {
+        _ArrangeExAttr outer, inner;
+        DPoint want;  // the image of (1, 0)
+    } const cases[] = {
+        {Level({0, 0}, 0, {2, 2}, SMBCOND_FIXZOOM), Level({0, 0}, 0, {3, 3}), {2, 0}},
+        {Level({0, 0}, 0, {2, 2}, SMBCOND_FIXZOOM), Level({0, 0}, 0, {3, 3}, SMBCOND_FIXZOOM), {3, 0}},
+        {Level({0, 0}, 90, {1, 1}, SMBCOND_FIXANGLE), Level({0, 0}, 45, {1, 1}), {0, 1}},
+        {Level({0, 0}, 90, {1, 1}), Level({0, 0}, 30, {1, 1}, SMBCOND_FIXANGLE), {cosd(30), sind(30)}},
+        {Level({0, 0}, 0, {1, 1}), Level({0, 0}, 0, {2, 2}, SMBCOND_FIXZOOM), {2, 0}},
+    };
+    for (const Case& c : cases) {
+        Stack s;
+        s.Enter(c.outer);
+        s.Enter(c.inner);
+        DPoint p{1, 0};
+        ASSERT_EQ(s.ocf.Translate(1, &p), 1);
+        EXPECT_NEAR(p.x, c.want.x, 1e-12);
+        EXPECT_NEAR(p.y, c.want.y, 1e-12);
+    }
+    CQoViewCtrl::SetUseOcfArrange(old);
+}
+
+TEST(OcfArrange, AReplacingLevelTakesTheInnermostPlaceButNeverTheLayerElement) {
+    Stack s;
+    s.Enter(Level({0, 0}, 0, {2, 2}, SMBCOND_REPLACE));  // over element 0: pushed
+    ASSERT_EQ(s.ocf.GetCount(), 2);
+    EXPECT_EQ(s.ocf.GetAt(0).LayNo, 0xFFFE);
+    s.Enter(Level({0, 0}, 45, {1, 1}, SMBCOND_REPLACE));
+    ASSERT_EQ(s.ocf.GetCount(), 2);
+    EXPECT_EQ(s.ocf.GetAt(1).Angle, 45);
+    EXPECT_EQ(s.ocf.GetAt(1).Level, 1);
 }
 
 TEST(OcfArrange, DirectionsAndTilesFollowTheStack) {

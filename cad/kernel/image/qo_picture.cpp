@@ -16,7 +16,9 @@ namespace {
 
 // A figure file holds 0 in the image slot and the use count of every entry.
 void ClearEntrySlots(CQoExtraData& copy) {
-    CQoExtraDataVariable var(&copy);
+    CQoExtraDataVariable var;
+    // A block that holds no record list keeps its bytes as they are.
+    if (var.Attach(&copy) == 0) return;
     auto pos = var.GetHeadPosition();
     while (pos != nullptr) {
         std::uint32_t length = 0;
@@ -36,7 +38,12 @@ CQoPicture::CQoPicture() { m_Info.Version = kPictureVersion; }
 
 CQoPicture::CQoPicture(CQoDtbRecord* rec) : CQoPicture() { Attach(rec); }
 
-CQoPicture::~CQoPicture() { Clear(1, 0); }
+// The record's info belongs to the record: the picture lets go of it before clearing, so
+// that neither a new binding nor the end of the object zeroes a record in memory.
+CQoPicture::~CQoPicture() {
+    m_pInfo = nullptr;
+    Clear(1, 0);
+}
 
 const char* CQoPicture::GetNodeName() {
     static const char name[] = "BaseModule::Picture::";
@@ -62,6 +69,7 @@ void CQoPicture::DeleteImage(HGDIOBJ image) {
     switch (GetObjectType(image)) {
     case OBJ_BITMAP: DeleteObject(image); break;
     case OBJ_ENHMETAFILE: DeleteEnhMetaFile(static_cast<HENHMETAFILE>(image)); break;
+    case OBJ_METAFILE: DeleteMetaFile(static_cast<HMETAFILE>(image)); break;
     default: break;
     }
 }
@@ -104,9 +112,20 @@ _PictureInfo* CQoPicture::GetInfo(const CQoDtbRecord* rec, int upgrade) {
 }
 
 int CQoPicture::Attach(CQoDtbRecord* rec, int) {
+    m_pInfo = nullptr;
     Clear(1, 0);
     _PictureInfo* info = GetInfo(rec, 0);
     if (info == nullptr) return 0;
+    // The object works on the whole 108-byte form: an older, shorter info is widened in
+    // the record (rest zero), as its next update would write it.
+    if (rec->GetExAttrSize() < sizeof(_PictureInfo)) {
+        _PictureInfo full{};
+        std::memcpy(&full, info, rec->GetExAttrSize());
+        if (full.Version < kPictureVersion) full.Version = kPictureVersion;
+        if (rec->SetEntityProc(kPictureProcName, &full, sizeof full) == 0) return 0;
+        info = GetInfo(rec, 0);
+        if (info == nullptr) return 0;
+    }
     m_pInfo = info;
     m_Info.LayNo = info->LayNo;
     m_pRecord = rec;
@@ -197,7 +216,9 @@ _PictureExtraHeader* CQoPicture::Find(CQoExtraDataVariable& var, const _PictureE
         auto* entry = static_cast<_PictureExtraHeader*>(var.GetNext(pos, &length));
         // A short entry holds no header to compare.
         if (entry == nullptr || length < kPictureHeaderBytes) continue;
-        if (entry->Flags != header->Flags) continue;
+        // The in-memory states (changed since drawn, loading tried) are no part of the image.
+        constexpr std::uint32_t kStates = kPicHeadChanged | kPicHeadLoadTried;
+        if ((entry->Flags & ~kStates) != (header->Flags & ~kStates)) continue;
         if ((header->Flags & kPicHeadEmbedded) != 0 &&
             (entry->Format != header->Format || entry->Length != header->Length))
             continue;

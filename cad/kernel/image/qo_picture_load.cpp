@@ -206,6 +206,34 @@ HGDIOBJ LoadMetafile(const char* path, int format, int* width, int* height) {
     return emf;
 }
 
+// The records of a Windows metafile as an enhanced metafile; null when they do not convert.
+HENHMETAFILE WinToEnhanced(HMETAFILE mf) {
+    const UINT size = GetMetaFileBitsEx(mf, 0, nullptr);
+    if (size == 0) return nullptr;
+    std::vector<BYTE> bytes(size);
+    if (GetMetaFileBitsEx(mf, size, bytes.data()) != size) return nullptr;
+    return SetWinMetaFileBits(size, bytes.data(), nullptr, nullptr);
+}
+
+// The bytes of a metafile as its file holds them: an enhanced one's, or a Windows one's
+// records. False for other handles.
+bool MetafileBytes(HGDIOBJ image, std::vector<std::uint8_t>& bytes) {
+    UINT size = 0;
+    if (GetObjectType(image) == OBJ_ENHMETAFILE) {
+        auto* emf = static_cast<HENHMETAFILE>(image);
+        size = GetEnhMetaFileBits(emf, 0, nullptr);
+        bytes.resize(size);
+        return size != 0 && GetEnhMetaFileBits(emf, size, bytes.data()) == size;
+    }
+    if (GetObjectType(image) == OBJ_METAFILE) {
+        auto* mf = static_cast<HMETAFILE>(image);
+        size = GetMetaFileBitsEx(mf, 0, nullptr);
+        bytes.resize(size);
+        return size != 0 && GetMetaFileBitsEx(mf, size, bytes.data()) == size;
+    }
+    return false;
+}
+
 HGDIOBJ LoadImageFile(const char* path, int format, int* sourceWidth, int* sourceHeight) {
     if (format == kPictureWmf || format == kPictureEmf) return LoadMetafile(path, format, sourceWidth, sourceHeight);
     tImageLoadInfo info{};
@@ -286,6 +314,14 @@ int CQoPicture::Load(const char* name, int embed, int keepAspect) {
             dpi = ReadTiffDpi(work.GetPath().c_str());
     } else {
         format = GetFormatFromName(fileName.c_str());
+        // A name kept relative while the figure was stored names a file under its folder.
+        CQoFig* owner = GetFig();
+        if (!fileName.empty() && CQoPathString::IncPath(fileName.c_str()) != 0 && owner != nullptr &&
+            owner->GetPathName() != nullptr && *owner->GetPathName() != 0) {
+            CString full;
+            if (CQoPathString::GetFullPath(fileName.c_str(), CQoPathString(owner->GetPathName()).GetDir(1), &full) != 0)
+                fileName = full.GetString();
+        }
         image = LoadImageFile(fileName.c_str(), format, &sourceWidth, &sourceHeight);
         if (image == nullptr && format != kPictureWmf && format != kPictureEmf) {
             CQoFig* fig = GetFig();
@@ -308,10 +344,7 @@ int CQoPicture::Load(const char* name, int embed, int keepAspect) {
         if ((format == kPictureTiffMono || format == kPictureTiff) && image != nullptr)
             dpi = ReadTiffDpi(fileName.c_str());
     }
-    if (image == nullptr) {
-        if (entry != nullptr) --entry->UseCount;
-        return -9;
-    }
+    if (image == nullptr) return -9;
     return FinishLoad(image, format, named ? 1 : 0, fileName.c_str(), entry, keepAspect, sourceWidth,
                       sourceHeight, dpi, embed);
 }
@@ -384,14 +417,15 @@ int CQoPicture::Load(HGDIOBJ image, int keepAspect) {
         format = kPictureEmf;
         copy = CopyEnhMetaFileA(static_cast<HENHMETAFILE>(image), nullptr);
         break;
+    case OBJ_METAFILE:
+        format = kPictureWmf;
+        copy = WinToEnhanced(static_cast<HMETAFILE>(image));
+        if (copy == nullptr) copy = CopyMetaFileA(static_cast<HMETAFILE>(image), nullptr);
+        break;
     default:
-        if (entry != nullptr) --entry->UseCount;
         return -1;
     }
-    if (copy == nullptr) {
-        if (entry != nullptr) --entry->UseCount;
-        return -9;
-    }
+    if (copy == nullptr) return -9;
     GetInfo()->Format = format;
     FinishLoad(copy, format, 0, nullptr, entry, keepAspect, 0, 0, 0, 0);
     CreateEmbedData();
@@ -420,13 +454,9 @@ int CQoPicture::CreateEmbedData() {
             tImageSaveInfo saved{};
             if (qoImageSave(work.GetPath().c_str(), static_cast<HBITMAP>(image), &saved) != 0) return 0;
             if (!ReadWholeFile(work.GetPath().c_str(), bytes, kMaxImageBytes)) return 0;
-        } else if (kind == OBJ_ENHMETAFILE) {
-            format = kPictureEmf;
-            auto* emf = static_cast<HENHMETAFILE>(image);
-            const UINT size = GetEnhMetaFileBits(emf, 0, nullptr);
-            if (size == 0) return 0;
-            bytes.resize(size);
-            if (GetEnhMetaFileBits(emf, size, bytes.data()) != size) return 0;
+        } else if (kind == OBJ_ENHMETAFILE || kind == OBJ_METAFILE) {
+            format = kind == OBJ_ENHMETAFILE ? kPictureEmf : kPictureWmf;
+            if (!MetafileBytes(image, bytes)) return 0;
         } else {
             return 0;
         }
@@ -442,7 +472,8 @@ int CQoPicture::CreateEmbedData() {
     head.Format = format;
     head.Length = static_cast<std::uint32_t>(bytes.size());
     head.Flags = (m_Header.Flags & ~kPicHeadLoadTried) | kPicHeadEmbedded;
-    SetHeaderName(head, GetFileName(&m_Header));
+    // The clipboard and edit names stay with the image they name.
+    SetHeaderName(head, HeaderName(m_Header).c_str());
     std::memcpy(block.data(), &head, sizeof head);
     std::memcpy(block.data() + kPictureHeaderBytes, bytes.data(), bytes.size());
     m_aOwnData = std::move(block);
@@ -472,13 +503,22 @@ int CQoPicture::Save(const char* path) {
     }
     const bool toEmf = platform::text::CompareIgnoreAsciiCase(dot, ".EMF") == 0;
     const bool toWmf = platform::text::CompareIgnoreAsciiCase(dot, ".WMF") == 0;
-    if (GetObjectType(image) == OBJ_ENHMETAFILE) {
-        if (!toEmf) return 0;
-        auto* emf = static_cast<HENHMETAFILE>(image);
-        const UINT size = GetEnhMetaFileBits(emf, 0, nullptr);
-        std::string bytes(size, '\0');
-        if (size == 0 || GetEnhMetaFileBits(emf, size, reinterpret_cast<BYTE*>(bytes.data())) != size) return 0;
-        return platform::files::WriteFileAtomic(path, bytes) == platform::files::FileError::Ok ? 1 : 0;
+    const DWORD kind = GetObjectType(image);
+    if (kind == OBJ_ENHMETAFILE || kind == OBJ_METAFILE) {
+        // An enhanced metafile goes only to ".emf"; a Windows one to ".wmf", or to ".emf"
+        // as an enhanced metafile.
+        if (kind == OBJ_ENHMETAFILE ? !toEmf : !(toEmf || toWmf)) return 0;
+        std::vector<std::uint8_t> bytes;
+        if (kind == OBJ_METAFILE && toEmf) {
+            HENHMETAFILE emf = WinToEnhanced(static_cast<HMETAFILE>(image));
+            const bool ok = emf != nullptr && MetafileBytes(emf, bytes);
+            if (emf != nullptr) DeleteEnhMetaFile(emf);
+            if (!ok) return 0;
+        } else if (!MetafileBytes(image, bytes)) {
+            return 0;
+        }
+        const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return platform::files::WriteFileAtomic(path, data) == platform::files::FileError::Ok ? 1 : 0;
     }
     if (GetObjectType(image) != OBJ_BITMAP || toEmf || toWmf) return 0;
     int width = 0, height = 0;

@@ -84,7 +84,7 @@ long CQoPicture::Write(CQoDtbCtrl* ctrl, int dtbNoAndFlags, int draw) {
     long recNo = 0;
     if (update) {
         CQoDtbRecord rec;
-        if (ctrl->Read(dtbNo, static_cast<std::uint32_t>(m_lElemNo), &rec) != 1 || rec.IsDelete() != 0)
+        if (ctrl->Read(dtbNo, static_cast<std::uint32_t>(m_lElemNo), &rec) < 0 || rec.IsDelete() != 0)
             return -1;
         const _PictureInfo* old = GetInfo(&rec, 0);
         if (old == nullptr) return -1;
@@ -188,7 +188,7 @@ long CQoPicture::UpdateEmbed(HBITMAP bitmap) {
     dropLoaded();
     if (result <= 0) return result;
     CQoDtbRecord* rec = m_pRecord;
-    if (ctrl == nullptr || ctrl->Read(dtbNo, static_cast<std::uint32_t>(m_lElemNo), rec) != 1) return -2;
+    if (ctrl == nullptr || ctrl->Read(dtbNo, static_cast<std::uint32_t>(m_lElemNo), rec) < 0) return -2;
     Attach(rec);
     return result;
 }

@@ -88,9 +88,9 @@ public:
     // This array becomes a's boundary with every stretch that it shares with b cut out:
     // open chains where something was cut, closed loops where nothing was. 1.
     int DeleteXor(const CQoLoopArray& a, const CQoLoopArray& b);
-    // From position first on, the chain on which p lies, opened or divided so that it
-    // begins at p (a divided rest becomes a new loop); *index gets its position. Null when
-    // none (a hit at skip moves on, unless that wraps round to first).
+    // From position first on (and round to the positions before it), the chain on which p
+    // lies other than the one at skip, opened or divided so that it begins at p (a divided
+    // rest becomes a new loop); *index gets its position. Null when none.
     CQoLoop* FindDeleteTargetLoop(const DPoint* p, int* index, int skip, int first);
     // The element of d, from start (at most four), on which a later point of l lies; the
     // point and its index in l go to the outputs. -1 when none. A radius not 0 ends the

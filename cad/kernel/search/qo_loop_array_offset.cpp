@@ -148,6 +148,12 @@ int CQoLoopArray::SelfCrossDivide2(CDtArcLine* chain, int sense, const CQoLoop* 
     bool takeSecond = false;
     if (second.GetCount() > 0) {
         if (sense == 0 && source != nullptr) sense = Sense(*source);
+        if (sense == 0) {
+            // No sense to choose by (an open chain that crosses itself): every piece stays.
+            Append(second);
+            for (int k = 0; k < GetCount(); ++k) GetDt(k)->CDtArcLine::Normalize();
+            return GetCount();
+        }
         bool stands = SelfCrossDivide2CheckDir(this, sense, side) != 0;
         if (stands && source != nullptr && source->IsNoDistCheck() == 0 && GetCount() > 0) {
             const DPoint p = FirstPoint(*GetDt(0));

@@ -77,15 +77,13 @@ CQoLoop* NewPiece(const CQoLoop& t, const DPoint& start) {
 }  // namespace
 
 CQoLoop* CQoLoopArray::FindDeleteTargetLoop(const DPoint* p, int* index, int skip, int first) {
-    for (int from = first < 0 ? 0 : first; from < GetCount();) {
-        int at = -1;
-        if (GetOnLineArcLine(p, &at, nullptr, from) == nullptr) return nullptr;
-        if (at == skip) {
-            if (at + 1 == first) return nullptr;
-            from = at + 1;
-            continue;
-        }
+    const int n = GetCount();
+    const int begin = first < 0 || first >= n ? 0 : first;
+    // From first to the end and round again, up to where the search began.
+    for (int step = 0; step < n; ++step) {
+        int at = (begin + step) % n;
         CQoLoop* t = GetDt(at);
+        if (t == nullptr || at == skip || t->GetOnLineElem(p, nullptr, 0) < 0) continue;
         if (t->IsClose() != 0) {
             t->SetTipPoint(p, nullptr);
             if (index != nullptr) *index = at;
@@ -93,10 +91,7 @@ CQoLoop* CQoLoopArray::FindDeleteTargetLoop(const DPoint* p, int* index, int ski
         }
         DPoint s{}, e{};
         t->GetTipPoint(&s, &e);
-        if (Same(e, *p)) {
-            from = at + 1;
-            continue;
-        }
+        if (Same(e, *p)) continue;
         CQoLoop head, rest;
         if (t->Divide(p, &head, &rest) != 0 && head.GetCount() > 1 && rest.GetCount() > 1) {
             static_cast<CDtArcLine&>(*t) = head;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -177,6 +178,11 @@ TEST(DeleteXor, TargetsOpenAtAPointAndTheLookAheadFindsTheNextContact) {
     rest->GetPoint(0, &s, nullptr);
     EXPECT_EQ(s.x, 0.0);
     EXPECT_EQ(s.y, 5.0);
+    // A search from the second chain comes round to the first.
+    const DPoint top{5, 10};
+    ASSERT_NE(arr.FindDeleteTargetLoop(&top, &at, -1, 1), nullptr);
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(arr.GetCount(), 3);
 
     std::unique_ptr<CQoLoop> l(Square(0, 0, 10)), d(Square(10, 0, 10));
     int i = -1;
@@ -212,6 +218,32 @@ TEST(LoopOffset, SquareOutwardsRoundAndInwards) {
     EXPECT_EQ(out.GetCount(), 0);
 }
 
+TEST(LoopOffset, ACircleGrowsAndShrinksOnItsCentre) {
+    CQoLoopArray src;
+    auto* c = new CQoLoop;
+    const DPoint a{5, 0}, b{-5, 0};
+    c->AddPoint(&a, -5.0);
+    c->AddPoint(&b, -5.0);
+    c->SetClose(1, -5.0);
+    c->ResetInfo(3);
+    c->SetDir(-1);
+    src.AddDt(c);
+    struct Case {
+        double d;
+        int side;
+        double area;
+    } cases[] = {{1.0, 1, M_PI * 36}, {2.0, -1, M_PI * 9}};
+    for (const Case& k : cases) {
+        CQoLoopArray out;
+        ASSERT_EQ(src.Offset(&out, k.d, k.side, 1), 1) << k.d;
+        ASSERT_EQ(out.GetCount(), 1);
+        EXPECT_NEAR(OffsetArea(out), k.area, 1e-4 * k.area) << k.d;  // arcs sampled
+        EXPECT_EQ(out[0].IsCircle(), 1);
+    }
+    CQoLoopArray out;
+    EXPECT_EQ(src.Offset(&out, 6.0, -1, 1), 0);
+}
+
 TEST(LoopOffset, ProtectedLoopsPassAndShortOnesMakeNothing) {
     CQoLoopArray src;
     src.AddDt(Square(0, 0, 10));
@@ -228,6 +260,24 @@ TEST(LoopOffset, ProtectedLoopsPassAndShortOnesMakeNothing) {
     EXPECT_NEAR(SignedArea(out[0]), 100.0, 1e-9);  // unchanged
     EXPECT_EQ(out[1].GetSrcIndex(), 2);
     EXPECT_NEAR(SignedArea(out[1]), 64.0, 1e-9);
+}
+
+TEST(LoopOffset, ACrossingOpenChainKeepsEveryPieceOfItsOffset) {
+    // The chain crosses itself, so its sense is undecided: no piece may be dropped for
+    // running the wrong way.
+    CQoLoopArray src;
+    auto* l = new CQoLoop;
+    for (const DPoint& p : std::vector<DPoint>{{0, 0}, {10, 0}, {10, 10}, {3, 10}, {3, -5}}) l->AddPoint(&p, 0);
+    src.AddDt(l);
+    ASSERT_EQ(src[0].CDtArcLine::CheckDir(), 0);
+    CQoLoopArray out;
+    ASSERT_EQ(src.Offset(&out, 1.0, 1, 1), 1);
+    ASSERT_EQ(out.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(out[i].GetFlags() & CQoLoop::kKeep, 0u) << i;
+        EXPECT_NE(out[i].GetFlags() & CQoLoop::kDivide, 0u) << i;
+        EXPECT_EQ(out[i].GetSrcIndex(), 0);
+    }
 }
 
 TEST(LoopOffset, AnOutlineWithAHoleShrinksAroundIt) {
@@ -294,6 +344,39 @@ TEST(LoopOffset, RandomPolygonsAgreeWithBoostGeometryBuffers) {
     EXPECT_EQ(compared, 240);
 }
 
+TEST(LoopOffset, NeighboursGrownIntoEachOtherAreBoundAsBoostGeometryDoes) {
+    namespace bg = boost::geometry;
+    namespace bs = bg::strategy::buffer;
+    // Two rectangles a gap apart that the offset closes; the taller one passes the other's
+    // top and bottom, so each corner arc of the smaller one crosses a straight side.
+    struct Case {
+        DRect left, right;
+    } cases[] = {
+        {{{0, 0}, {10, 6}}, {{12, -5}, {20, 12}}},
+        {{{0, -6}, {8, 14}}, {{10.5, 0}, {18, 7}}},
+        {{{-3, 1}, {4, 5}}, {{6.2, -4}, {9, 11}}},
+    };
+    auto rect = [](const DRect& r) {
+        return std::vector<DPoint>{{r.Min.x, r.Min.y}, {r.Max.x, r.Min.y}, {r.Max.x, r.Max.y}, {r.Min.x, r.Max.y}};
+    };
+    for (const Case& c : cases) {
+        CQoLoopArray src;
+        src.AddDt(Polygon(rect(c.left), -1));
+        src.AddDt(Polygon(rect(c.right), -1));
+        loop_testing::BMulti both, grown;
+        both.push_back(loop_testing::ToPolygon(rect(c.left)));
+        both.push_back(loop_testing::ToPolygon(rect(c.right)));
+        bg::buffer(both, grown, bs::distance_symmetric<double>(1.5), bs::side_straight(), bs::join_round(1440),
+                   bs::end_flat(), bs::point_circle(1440));
+        ASSERT_EQ(grown.size(), 1u);
+        CQoLoopArray out;
+        ASSERT_EQ(src.Offset(&out, 1.5, 1, 1), 1);
+        ASSERT_EQ(out.GetCount(), 1) << c.left.Max.x;
+        EXPECT_NEAR(OffsetArea(out), bg::area(grown), 1e-3 * bg::area(grown)) << c.left.Max.x;
+        EXPECT_NE(out[0].GetFlags() & CQoLoop::kBindOut, 0u);
+    }
+}
+
 TEST(LoopBind, RandomOverlappingPolygonsBindToTheirBoostUnion) {
     namespace bg = boost::geometry;
     const auto stars = RandomStars(40, 113, 3.0, 6.0);
@@ -310,6 +393,52 @@ TEST(LoopBind, RandomOverlappingPolygonsBindToTheirBoostUnion) {
         ++compared;
     }
     EXPECT_GT(compared, 10);
+}
+
+TEST(LoopBind, RandomHolesAcrossOutlinesCutTheirBoostDifference) {
+    namespace bg = boost::geometry;
+    const auto stars = RandomStars(40, 119, 3.0, 6.0);
+    int compared = 0;
+    for (std::size_t k = 0; k + 1 < stars.size(); k += 2) {
+        std::vector<DPoint> hole = stars[k + 1];
+        std::reverse(hole.begin(), hole.end());  // clockwise
+        std::unique_ptr<CQoLoop> a(Polygon(stars[k], -1)), b(Polygon(hole, 1));
+        loop_testing::BMulti d;
+        bg::difference(loop_testing::ToPolygon(stars[k]), loop_testing::ToPolygon(stars[k + 1]), d);
+        if (d.size() != 1 || !d[0].inners().empty() || a->IsCross(*b) == 0) continue;
+        CQoLoopArray out;
+        ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1) << k;
+        EXPECT_NEAR(std::fabs(SignedArea(out[0])), bg::area(d), 1e-6 * bg::area(d)) << k;
+        ++compared;
+    }
+    EXPECT_GT(compared, 5);
+}
+
+TEST(DeleteXor, RandomSharedRunsAreCutOutExactly) {
+    // B runs along m edges of A and closes far outside it: one open chain is left, A's
+    // boundary less those edges.
+    int compared = 0;
+    for (const auto& pts : RandomStars(20, 114, 4.0, 8.0)) {
+        const int n = static_cast<int>(pts.size());
+        const int k = compared % n, m = 1 + compared % (n - 2);
+        std::vector<DPoint> run;
+        double shared = 0;
+        for (int i = 0; i <= m; ++i) {
+            run.push_back(pts[(k + i) % n]);
+            if (i > 0) shared += std::hypot(run[i].x - run[i - 1].x, run[i].y - run[i - 1].y);
+        }
+        const DPoint mid{(run.front().x + run.back().x) / 2, (run.front().y + run.back().y) / 2};
+        run.push_back({mid.x * 40, mid.y * 40});
+        CQoLoopArray a, b, out;
+        a.AddDt(Polygon(pts, -1));
+        b.AddDt(Polygon(run, 0));
+        ASSERT_EQ(out.DeleteXor(a, b), 1);
+        ASSERT_EQ(out.GetCount(), 1) << compared;
+        EXPECT_EQ(out[0].IsClose(), 0);
+        EXPECT_NEAR(out[0].GetLength(), a[0].GetLength() - shared, 1e-9) << compared;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 20);
 }
 
 }  // namespace

@@ -173,6 +173,24 @@ void CQoSch::IncSchElemNum(int n) {
         m_nSchElemNum += n;
 }
 
+void CQoSch::SetArrangeParam(const ArrangeParam* p) {
+    m_ArrangeParam = *p;
+    m_bArrangeMoves = m_ArrangeParam.IsTranslate();
+}
+
+const CQoSch::LayerAnswer& CQoSch::AskLayer(CQoLayerCtrl* lc, int layer) {
+    const auto i = static_cast<std::size_t>(layer);
+    if (i >= m_aryLayerAnswer.size()) m_aryLayerAnswer.resize(i + 1, LayerAnswer{0, 0, 0, {1.0, 1.0}});
+    LayerAnswer& a = m_aryLayerAnswer[i];
+    if (a.known == 0) {
+        a.known = 1;
+        a.target = static_cast<std::int8_t>(lc->IsTarget(layer) != 0);
+        a.shown = static_cast<std::int8_t>(lc->IsActive(layer) != 0 || lc->IsEnabled(layer) != 0);
+        a.scale = ToDPoint(lc->GetScale(layer));
+    }
+    return a;
+}
+
 void CQoSch::SetElemMask(const CQoElemMask& mask) { m_maskElem = mask; }
 void CQoSch::SetElemMask(const ElemMask* mask) {
     if (mask != nullptr) m_maskElem = *mask;
@@ -317,8 +335,10 @@ int CQoSch::RunSearch(int nLayNo, double dDist, std::uint32_t nMax, int bTop, Dt
     return SchDtb(nLayNo, &d, bTop, fn, lParam);
 }
 
-#define VT_SCH_RUN(layer, dist, max) \
-    RunSearch(layer, dist, max, m_pfnCustam != nullptr ? m_bCustamTop : 1, m_pfnCustam, m_lCustamParam)
+int CQoSch::RunSearch(int nLayNo, double dDist, std::uint32_t nMax) {
+    return RunSearch(nLayNo, dDist, nMax, m_pfnCustam != nullptr ? m_bCustamTop : 1, m_pfnCustam,
+                     m_lCustamParam);
+}
 
 int CQoSch::SchElem(int nLayNo, const DPoint* p, double dDist, std::uint32_t nMax) {
     if (p == nullptr) return 0;
@@ -337,7 +357,7 @@ int CQoSch::SchElem(int nLayNo, const DPoint* p, double dDist, std::uint32_t nMa
     const DRect seg = Widened(pick, dDist);
     m_wSegmap = fi != nullptr ? fi->GetSegmap(&seg, -2) : 0;
     SetMode(m_dwCmdType, m_dwMode);
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     if (ok != 0) FindPoint(1);
     qoCalErrDistSet(saved);
     return ok;
@@ -357,7 +377,7 @@ int CQoSch::SchElem(int nLayNo, const DRect* r, double dDist, std::uint32_t nMax
     SetWindow(m_rectSch);
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(&m_rectSch, -2) : 0;
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 // The line-like searches switch crossing selection with the top-level bit.
@@ -376,7 +396,7 @@ int CQoSch::SchElem(int nLayNo, const DtLine* l, double dDist, std::uint32_t nMa
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(l, m_nLayNo) : 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const StLine* l, double dDist, std::uint32_t nMax) {
@@ -402,7 +422,7 @@ int CQoSch::SchElem(int nLayNo, const StLine* l, double dDist, std::uint32_t nMa
     SetWindow(w);
     m_wSegmap = 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     m_pSchData = nullptr;  // the segment lived for this call only
     return ok;
 }
@@ -419,7 +439,7 @@ int CQoSch::SchElem(int nLayNo, const DtArc* a, double dDist, std::uint32_t nMax
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(a, m_nLayNo) : 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const DtCircle* c, double dDist, std::uint32_t nMax) {
@@ -435,7 +455,7 @@ int CQoSch::SchElem(int nLayNo, const DtCircle* c, double dDist, std::uint32_t n
                     {m_dtArcWork.Center.x + m_dtArcWork.R, m_dtArcWork.Center.y + m_dtArcWork.R}};
     SetWindow(Widened(box, dDist + FigTolerance(*this)));
     m_wSegmap = 0;
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     m_pSchData = nullptr;
     return ok;
 }
@@ -454,7 +474,7 @@ int CQoSch::SchElem(int nLayNo, const DtEllipse* e, double dDist, std::uint32_t 
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(&m_dtEllipse, m_nLayNo) : 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const DtPolyLine* p, double dDist, std::uint32_t nMax) {
@@ -479,7 +499,7 @@ int CQoSch::SchElem(int nLayNo, const DtPolyLine* p, double dDist, std::uint32_t
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = polygon || fi == nullptr ? 0 : fi->GetSegmap(shape, m_nLayNo);
     if (!polygon) m_dwMode = CrossFromTop(m_dwMode);
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     if (polygon) m_pSchData = nullptr;
     return ok;
 }
@@ -497,7 +517,7 @@ int CQoSch::SchElem(int nLayNo, CQoElemArray* a, double dDist, std::uint32_t nMa
     SetWindow(box);
     m_wSegmap = 0;
     if (!closed) m_dwMode |= kSchModeCross;
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const DtbRecord* rec, double dDist, std::uint32_t) {
@@ -553,8 +573,6 @@ int CQoSch::SchElem2(int nLayNo, const DtbRecord* rec, double dDist, std::uint32
     return ok;
 }
 
-#undef VT_SCH_RUN
-
 // ---- the scan -----------------------------------------------------------------------
 
 int CQoSch::SchDtb(int nLayNo, const DPoint* pDist, int bTop, DtbLoopProc fn, long lParam) {
@@ -568,6 +586,7 @@ int CQoSch::SchDtb(int nLayNo, const DPoint* pDist, int bTop, DtbLoopProc fn, lo
     Module().Mode = m_dwMode;
     Module().Fig = GetFig();
     m_dwSchCond = 0;
+    m_aryLayerAnswer.clear();
     SetDist(pDist);
     if (CQoFigInt* fi = GetFigInt(); fi != nullptr) m_maskDraw = fi->GetDrawMask();
     if (m_maskElem.TestCondition(2, 0) != 0) m_maskDraw.SetConditionON(2, 0);
@@ -592,6 +611,7 @@ int CQoSch::LoopPtrDtb(CQoDtb* dtb, std::uint32_t flags, DtbLoopProc fn, long lP
     m_nRestartNo = 0;
     for (;;) {
         m_ArrangeParam.Init(GetFig(), ownParam != 0 ? dtb : nullptr, nullptr);
+        m_bArrangeMoves = m_ArrangeParam.IsTranslate();
         ++m_nRestartNo;
         const int r = dtb->LoopPtr(flags, 0xFFFF, fn, lParam, m_nRestartNo);
         if (r != kSchRestart) return r;
@@ -647,6 +667,12 @@ int CQoSch::ElemCheckCallBack(std::uint32_t flags, CQoDtb* dtb, std::uint32_t el
     CQoSch* sch = ctx->sch;
     ++sch->m_nSchElemNum;
     if (sch->IsSchBreak() != 0) return kSchBreak;
+    // A top-level element apart from the window's cells is out whatever the other filters
+    // say, and nothing reads its reasons: rejected before any of them.
+    if (rec->Rec.Level == 0 && rec->Rec.Etype != kEtypeNode &&
+        (rec->Rec.Condition & kElemEntityProc) == 0 &&
+        SegmapReject(rec, sch->m_wSegmap, sch->m_pfnDistCheck == RectDistCheck) != 0)
+        return 0;
     ::SchElem cand{dtb, elemNo, kSchNoDist};
     const std::uint32_t mode = sch->m_dwMode;
 
@@ -822,16 +848,17 @@ int CQoSch::ElemCheck(::SchElem* cand, const DtbRecord* rec, CQoEntityProc* proc
 
     int noted = 0;
     if (lc != nullptr) {
-        if ((m_dwCmdType & 0x7FFFFFFF) != 0 && layer != 0xFFFF && lc->IsTarget(layer) == 0)
+        const LayerAnswer* known = layer != 0xFFFF ? &s->AskLayer(lc, layer) : nullptr;
+        if ((m_dwCmdType & 0x7FFFFFFF) != 0 && known != nullptr && known->target == 0)
             return kSchReasonLayer;
-        if (layer != 0xFFFF && lc->IsActive(layer) == 0 && lc->IsEnabled(layer) == 0) {
+        if (known != nullptr && known->shown == 0) {
             if ((gmode & kSchModeSnapHidden) != 0 && m_pfnDistCheck == PointDistCheck &&
                 SnapOnlyLayer(lc, layer))
                 noted = kSchReasonLayer;
             else
                 return kSchReasonLayer;
         }
-        const DPoint own = layer != 0xFFFF ? ToDPoint(lc->GetScale(layer)) : DPoint{1.0, 1.0};
+        const DPoint own = known != nullptr ? known->scale : DPoint{1.0, 1.0};
         if (s->m_dptScale.x > 0.0 && s->m_dptScale.y > 0.0) *scaleOut = own;
         if (s->m_nLayNo != -2) {
             if (layer != 0xFFFF && !SameScale(own, s->m_dptScale)) return kSchReasonScale;
@@ -845,7 +872,8 @@ int CQoSch::ElemCheck(::SchElem* cand, const DtbRecord* rec, CQoEntityProc* proc
         *scaleOut = DPoint{1.0, 1.0};
 
     if (m_pfnDistCheck != nullptr) {
-        cad::search::detail::PlacedRecord placed(proc != nullptr ? s->m_recWork : rec, ap, *scaleOut);
+        cad::search::detail::PlacedRecord placed(proc != nullptr ? s->m_recWork : rec, ap,
+                                                 m_bArrangeMoves != 0, *scaleOut);
         int answered = 0;
         if (proc != nullptr) {
             int bits = 0;

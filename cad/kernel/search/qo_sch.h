@@ -28,6 +28,7 @@
 #include "platform/win/types.h"
 
 class CQoFig;
+class CQoLayerCtrl;
 class CQoElem;
 class CQoElemArray;
 class CQoEntityProc;
@@ -176,7 +177,7 @@ public:
     void IncSchElemNum(int n);
     void SetView(int n) { m_nView = n; }
     int GetView() const { return m_nView; }
-    void SetArrangeParam(const ArrangeParam* p) { m_ArrangeParam = *p; }
+    void SetArrangeParam(const ArrangeParam* p);
     void GetArrangeParam(ArrangeParam* out) const { *out = m_ArrangeParam; }
     const CQoArrangeParam& GetArrangeParam() const { return m_ArrangeParam; }
     platform::win::POINT& RefCursorOld() { return m_ptCursorOld; }
@@ -251,7 +252,9 @@ public:
     std::vector<SchPoint>& GetDataSchPoint() { return m_arySchPoint; }
     int GetSchPointElemCount() const { return static_cast<int>(m_arySchPointElem.size()); }
     int GetSchPointElem(int i, ::SchElem* out) const;
-    // DTB number of a point (null: of the search), see the source for the order of rules.
+    // The database number of a point: that of its first element's database; else (and
+    // for null) the bound one when above 0; else -1 when all databases are scanned with
+    // their own placements; else the figure's active one (-1 without databases).
     int GetSchPointDtbNo(const SchPoint* point) const;
     int AddSchPoint(int kind, int nLayNo, const DPoint* pt, ::SchElem* e1, ::SchElem* e2);
     int AddSchPoint(const SchPoint* point);
@@ -310,6 +313,8 @@ private:
     // placement of the point's database.
     int RunSearch(int nLayNo, double dDist, std::uint32_t nMax, int bTop, DtbLoopProc fn,
                   long lParam);
+    // The same with the caller's element callback, when one is set.
+    int RunSearch(int nLayNo, double dDist, std::uint32_t nMax);
     void SetWindow(const DRect& r);
     int QuickWindowCheck(const DtbRecord* rec, const DPoint* scale) const;
     int FindElemNoSchElem(int i, CQoDtb* dtb, std::uint32_t elemNo) const;
@@ -383,4 +388,15 @@ private:
     DtArc m_dtArcWork{};
     DtPolyLine m_dtPolyWork{};
     std::vector<DPoint> m_aryPolyWork;
+    // Whether the placement moves anything, kept with every change of it.
+    int m_bArrangeMoves = 0;
+    // What the layer controller answers for each layer number met, per scan.
+    struct LayerAnswer {
+        std::int8_t known;
+        std::int8_t target;
+        std::int8_t shown;  // active or enabled
+        DPoint scale;
+    };
+    const LayerAnswer& AskLayer(CQoLayerCtrl* lc, int layer);
+    std::vector<LayerAnswer> m_aryLayerAnswer;
 };

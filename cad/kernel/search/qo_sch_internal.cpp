@@ -61,9 +61,10 @@ bool ZeroLengthEnd(const DtbRecord* rec, DPoint* end) {
     }
 }
 
-PlacedRecord::PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, const DPoint& scale)
+PlacedRecord::PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, bool moves,
+                           const DPoint& scale)
     : m_pRec(rec), m_ap(ap), m_scale(scale) {
-    if (ap.IsTranslate() == 0) return;
+    if (!moves) return;
     const std::uint16_t etype = rec->Rec.Etype;
     const bool cell = etype == kEtypePoint || etype == kEtypeLine || etype == kEtypeArc ||
                       etype == kEtypeEllipse;

@@ -38,7 +38,7 @@ bool ZeroLengthEnd(const DtbRecord* rec, DPoint* end);
 // divided by the layer scale); the record itself when the placement moves nothing.
 class PlacedRecord {
 public:
-    PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, const DPoint& scale);
+    PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, bool moves, const DPoint& scale);
     const DtbRecord* Get() const { return m_pRec; }
     // For an entity process: the work record, or its moved copy.
     CQoDtbRecord* Object(CQoDtbRecord* work);

@@ -374,8 +374,8 @@ protected:
     int BeginRecordOutline(const LinAttr& attr, int colour, int style, int width);
     // Under nested arrange drawing: the text's direction, and its sizes when the placement
     // zooms texts, mapped through the nested transform; 1 when the direction across the
-    // writing was mapped too.
-    int NestedTextFrame(const DPoint& base, ChrInfo* info);
+    // writing was mapped too (into *refAngle, the reference angle of vertical writing).
+    int NestedTextFrame(const DPoint& base, ChrInfo* info, double* refAngle);
     // The colour a record's fill is painted in.
     int RecordFillColor(int colour, std::uint16_t fill) const;
     // The walks of the drawing pass (qo_draw_pass.cpp).

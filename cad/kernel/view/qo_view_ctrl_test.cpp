@@ -362,6 +362,28 @@ TEST(ViewCtrlDispatch, ClipSelectionThatFailsLeavesNoViewOpen) {
 
 // ---- Primitives under the placement ------------------------------------------------------------
 
+TEST(ViewCtrlPrimitives, PicturesTakeThePlacementButNotTheLayerScale) {
+    RecordingFigure rf({0});
+    CTestViewCtrl& v = rf.fig.views;
+    v.m_Arrange.Zoom = {2, 3};
+    v.m_Arrange.Angle = 90;
+    v.m_Arrange.Pos = {10, 0};
+    int picture = 0;
+    EXPECT_EQ(v.DrawPicture(4, 7, 1, 0, 5, 6, 2, 0x10, &picture, 15, 0, "p"), 1);
+    ASSERT_EQ(rf.log.size(), 1u);
+    EXPECT_EQ(rf.log[0].what, "picture");
+    ExpectNear(rf.log[0].v, {4, 7, 10, 2, 10, 18, 105, 0x10, 2});
+    EXPECT_EQ(rf.log[0].colour, 2) << "the modal colour marks it";
+    // A locked XOR colour with no colour of its own: system colour 1 in XOR mode frames it.
+    rf.log.clear();
+    v.DrawSetModal(static_cast<unsigned>(-1), -1, -1, 0x8000 | 3, -1, -1);
+    v.DrawSetLock(1, CQoViewCtrl::kLockColor);
+    EXPECT_EQ(v.DrawPicture(4, 7, 1, 0, 5, 6, -1, 0, &picture, 0, 0, "p"), 1);
+    ASSERT_EQ(rf.log.size(), 1u);
+    EXPECT_EQ(rf.log[0].v[8], double(0x30001));
+    v.DrawSetLock(0, CQoViewCtrl::kLockColor);
+}
+
 TEST(ViewCtrlPrimitives, PlacementAndLayerScaleMapTheGeometry) {
     RecordingFigure rf({0});
     CTestViewCtrl& v = rf.fig.views;

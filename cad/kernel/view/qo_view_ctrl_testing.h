@@ -90,6 +90,12 @@ public:
         GetScale(&sx, &sy);
         return Put("ellipse", {cx, cy, rl, rs, angle, a1, a2, double(ccw), sx, sy}, colour, style, width);
     }
+    int DrawPicture(long dtbNo, long elemNo, double x, double y, double width, double height, int frameColour,
+                    int colourWord, unsigned long flags, void*, double angle, unsigned long, const char*) override {
+        return Put("picture",
+                   {double(dtbNo), double(elemNo), x, y, width, height, angle, double(flags), double(frameColour)},
+                   colourWord, -1, -1);
+    }
     int DrawTip(int kind, int direction, double x, double y, double angle, const DSize* size, double radius,
                 int fill) override {
         return Put("tip", {double(kind), double(direction), x, y, angle, size->cx, size->cy, radius, double(fill)},

@@ -321,13 +321,14 @@ int CQoViewCtrl::Draw(const DtbRecPolyLine* poly, int colour, int style, int wid
     });
 }
 
-int CQoViewCtrl::NestedTextFrame(const DPoint& base, ChrInfo* info) {
+int CQoViewCtrl::NestedTextFrame(const DPoint& base, ChrInfo* info, double* refAngle) {
     const bool vertical = (info->Attr.Option & 0x1) != 0;
     const double slope = info->Slope;
     double direction = slope + (vertical ? 270.0 : 0.0);
     if (m_pOcfArrange->TranslateAngle(direction) == 0) return 0;
     double second = vertical ? slope : slope - 90.0;
     const int secondMapped = m_pOcfArrange->TranslateAngle(second);
+    *refAngle = second;
     info->Slope = direction + (vertical ? 90.0 : 0.0);
     if ((m_Arrange.Cond & SMBCOND_ZOOMCHAR) == 0) return secondMapped;
     // The sizes are the lengths of their vectors mapped from the base point; a shear
@@ -368,7 +369,9 @@ int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, in
     // Nested placements that shear map the text's direction and sizes through their own
     // transform; without it the placement's zoom applies to the sizes when it asks so, and
     // its angle to the text.
-    if (IsOcfArrange() == 0 || NestedTextFrame(base, &info) == 0) {
+    double refAngle = 0;
+    const int nested = IsOcfArrange() != 0 ? NestedTextFrame(base, &info, &refAngle) : 0;
+    if (nested == 0) {
         if ((m_Arrange.Cond & SMBCOND_ZOOMCHAR) != 0) {
             const DPoint zoom = m_Arrange.Zoom;
             qoZoomCharInfo(&zoom, &info);
@@ -382,6 +385,11 @@ int CQoViewCtrl::Draw(const DtbRecChar* text, const char* string, int colour, in
     CQoRecVFont font(GetFontStyleCtrl());
     CQoVFont::VfParam param{};
     if (font.ToVfParam(&base, &info, replaced, &param) == 0) return 0;
+    // Vertical writing keeps the mapped direction across its columns.
+    if (nested != 0 && (info.Attr.Option & 0x1) != 0) {
+        param.RefAngle = refAngle;
+        param.Flags |= CQoVFont::kRefAngle;
+    }
     return Draw(&param, -1, -1) != 0 ? 1 : 0;
 }
 

@@ -1,10 +1,13 @@
 // Drawing one element record: the filter (hidden layers, draw mask, segment culling),
 // the layer scale, line-end tips on lines, arcs and polylines, fills, and the figure's
-// origin mark and grid.
+// origin mark and grid, and records under sheared nested placements.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/edit/qo_ocf_arrange.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 
 namespace {
@@ -196,3 +199,61 @@ TEST(RecordDrawing, OriginMarkAndGridFollowTheDrawingFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+_ArrangeExAttr NestedLevel(double angle, DPoint zoom) {
+    _ArrangeExAttr a{};
+    a.Angle = angle;
+    a.Zoom = zoom;
+    return a;
+}
+
+}  // namespace
+
+TEST(RecordDrawing, ShearedPlacementsMapTextsLinesAndRectanglesThroughTheNestedTransform) {
+    RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    const int use = CQoViewCtrl::SetUseOcfArrange(1);
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    // A part turned by 30 degrees inside a part zoomed (2, 1).
+    ArrangeParam* ref = v.RefArrangeParam();
+    const _ArrangeExAttr outer = NestedLevel(0, {2, 1}), inner = NestedLevel(30, {1, 1});
+    ++ref->Level;
+    v.GetOcfArrange()->AddTransform(ref, nullptr, &outer, nullptr);
+    ++ref->Level;
+    v.GetOcfArrange()->AddTransform(ref, nullptr, &inner, nullptr);
+    ASSERT_EQ(v.IsOcfArrange(), 1);
+    const auto map = [](double x, double y) {
+        return DPoint{2 * (x * cosd(30) - y * sind(30)), x * sind(30) + y * cosd(30)};
+    };
+
+    const DtLine line{{10, 0}, {10, 20}};
+    v.Draw(&line, 1, 0, 1);
+    v.DrawRect(0, 0, 10, 10, 1, 0, 1);
+    DtbRecChar text{};
+    text.Base = DPoint{50, 60};
+    text.Info.Height = text.Info.Width = 10;
+    EXPECT_EQ(v.Draw(&text, "A", -1, -1), 1);
+    v.DrawEnd();
+    CQoViewCtrl::SetUseOcfArrange(use);
+
+    // The text comes last: what its glyphs draw is not looked at.
+    std::vector<Call> texts, lines, polys;
+    for (const Call& c : f.view->calls) {
+        (c.kind == 'X' ? texts : c.kind == 'L' ? lines : polys).push_back(c);
+        if (c.kind == 'X') break;
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].x, map(50, 60).x, 1e-9);
+    EXPECT_NEAR(texts[0].y, map(50, 60).y, 1e-9);
+    EXPECT_NEAR(texts[0].a, atan2d(sind(30), 2 * cosd(30)), 1e-9);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].a, map(10, 20).x, 1e-9);
+    EXPECT_NEAR(lines[0].b, map(10, 20).y, 1e-9);
+    // The sheared rectangle is a closed polygon.
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0].kind, 'P');
+    EXPECT_EQ(polys[0].count, 4);
+    EXPECT_NEAR(polys[0].b, map(0, 10).y, 1e-9);
+}

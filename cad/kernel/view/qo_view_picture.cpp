@@ -58,6 +58,29 @@ bool OwnColours(HBITMAP bitmap, RGBQUAD out[2]) {
 }
 
 
+// A 24-bit copy of a 1-bit bitmap in two colours (0 and 1), or null.
+HBITMAP ColourCopy(HBITMAP mono, COLORREF c0, COLORREF c1) {
+    BitmapInfo facts;
+    if (!ReadBitmapFacts(mono, &facts)) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, facts.width, facts.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (copy == nullptr) return nullptr;
+    const RGBQUAD table[2] = {Quad(c0), Quad(c1)};
+    SetBitmapColours(mono, table, 2);
+    HDC to = CreateCompatibleDC(nullptr), from = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldTo = SelectObject(to, copy), oldFrom = SelectObject(from, mono);
+    SetTextColor(to, c0);
+    SetBkColor(to, c1);
+    BitBlt(to, 0, 0, facts.width, facts.height, from, 0, 0, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    return copy;
+}
+
 // The part of a polygon inside a box (a convex clip: each side of the box in turn).
 std::vector<Pt> ClipToBox(std::vector<Pt> poly, const RECT& box) {
     auto clipSide = [&](auto inside, auto cross) {
@@ -495,6 +518,13 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
                     SetBitmapColours(blitImage, table.data(), n);
                 }
             }
+            // The colour key is looked for among colours: a 1-bit image goes through a colour
+            // copy in its two colours.
+            HBITMAP keyed = nullptr;
+            if (transparent && cached.bits == 1 && colourBits >= 2) {
+                keyed = ColourCopy(blitImage, GetTextColor(dc), GetBkColor(dc));
+                if (keyed != nullptr) blitImage = keyed;
+            }
             HDC from = CreateCompatibleDC(metafileDc ? nullptr : dc);
             if (from == nullptr) from = CreateCompatibleDC(nullptr);
             HGDIOBJ oldFrom = SelectObject(from, blitImage);
@@ -519,6 +549,7 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
             }
             SelectObject(from, oldFrom);
             DeleteDC(from);
+            if (keyed != nullptr) DeleteObject(keyed);
             SetTextColor(dc, oldText);
             SetBkColor(dc, oldBack);
             if (saved != 0) RestoreDC(dc, saved);
@@ -535,8 +566,9 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
             if (mono) SetBitmapColours(source, colours, 2);
             const COLORREF oldText = SetTextColor(dc, Colour(colours[0]));
             const COLORREF oldBack = SetBkColor(dc, Colour(colours[1]));
+            HBITMAP keyed = transparent && mono ? ColourCopy(source, Colour(colours[0]), Colour(colours[1])) : nullptr;
             HDC from = CreateCompatibleDC(metafileDc ? nullptr : dc);
-            HGDIOBJ oldFrom = SelectObject(from, source);
+            HGDIOBJ oldFrom = SelectObject(from, keyed != nullptr ? keyed : source);
             if (transparent)
                 qoTransparentBlt(dc, left0, top0, W, bottom0 - top0, from, 0, 0, image.width, image.height,
                                  transparentRgb);
@@ -544,6 +576,7 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
                 StretchBlt(dc, left0, top0, W, bottom0 - top0, from, 0, 0, image.width, image.height, SRCCOPY);
             SelectObject(from, oldFrom);
             DeleteDC(from);
+            if (keyed != nullptr) DeleteObject(keyed);
             SetTextColor(dc, oldText);
             SetBkColor(dc, oldBack);
         } else {

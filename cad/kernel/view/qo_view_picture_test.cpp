@@ -3,10 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "cad/kernel/image/dib.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_image_stretch.h"
 #include "cad/kernel/view/qo_view.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/metafile.h"
 
 namespace {
 
@@ -39,6 +41,25 @@ struct TwoColourBitmap {
                 q[0] = GetBValue(c), q[1] = GetGValue(c), q[2] = GetRValue(c);
             }
     }
+};
+
+// A 1-bit picture: index 0 on its left half, 1 on its right half, with its own two colours.
+struct MonoBitmap {
+    HBITMAP handle = nullptr;
+    MonoBitmap(int w, int h, COLORREF c0, COLORREF c1) {
+        struct {
+            BITMAPINFOHEADER h;
+            RGBQUAD c[2];
+        } info{{40, w, h, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
+               {{GetBValue(c0), GetGValue(c0), GetRValue(c0), 0}, {GetBValue(c1), GetGValue(c1), GetRValue(c1), 0}}};
+        void* p = nullptr;
+        handle = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &p, nullptr, 0);
+        auto* bits = static_cast<std::uint8_t*>(p);
+        const int stride = (w + 31) / 32 * 4;
+        for (int y = 0; y < h; ++y)
+            for (int x = w / 2; x < w; ++x) bits[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    ~MonoBitmap() { DeleteObject(handle); }
 };
 
 // A view of 200 x 150 device pixels over the world (0, 0) - (200 / zoom, 150 / zoom).
@@ -101,6 +122,54 @@ TEST_F(ViewPicture, AnchorFlagsPlaceThePicture) {
     }
 }
 
+TEST_F(ViewPicture, MonochromePicturesTakeTheirColours) {
+    const COLORREF grey = RGB(128, 128, 128), yellow = RGB(255, 255, 0);
+    const COLORREF saved0 = CQoDIB::GetPropMono0Color(), saved1 = CQoDIB::GetPropMono1Color();
+    CQoDIB::SetPropMono0Color(kRed);
+    CQoDIB::SetPropMono1Color(yellow);
+    struct Case {
+        const char* what;
+        unsigned long flags;
+        COLORREF left, right;  // what the two halves show on a grey device
+    } cases[] = {
+        {"the image settings' two colours", 0, kRed, yellow},
+        {"its own colours", 0x200, kBlue, kWhite},
+        {"its own colours, white transparent", 0x200 | 0x400, kBlue, grey},
+    };
+    for (const Case& c : cases) {
+        MonoBitmap bitmap(40, 40, kBlue, kWhite);
+        DibDc dc(201, 151, 32, grey);
+        EXPECT_EQ(view.DrawBegin(dc.dc, 0), 1);
+        EXPECT_EQ(view.DrawPicture(1, 1, 50, 50, 40, 40, -1, 0, c.flags, bitmap.handle, 0, kWhite, ""), 1) << c.what;
+        view.DrawEnd();
+        EXPECT_EQ(dc.At(60, 80), c.left) << c.what;
+        EXPECT_EQ(dc.At(80, 80), c.right) << c.what;
+        view.DeleteDispCache(-1, -1);
+    }
+    CQoDIB::SetPropMono0Color(saved0);
+    CQoDIB::SetPropMono1Color(saved1);
+}
+
+TEST_F(ViewPicture, DisplayCachesAreDroppedByKey) {
+    TwoColourBitmap bitmap(40, 40, kRed, kRed);
+    struct Case {
+        int first, second;
+        int left;  // of the entries (1, 1), (1, 2), (2, 1)
+    } cases[] = {{1, -1, 1}, {2, 1, 2}, {1, 2, 2}, {-1, 0, 0}, {-2, 0, 3}, {0x10000, 0, 0}, {3, -1, 3}};
+    for (const Case& c : cases) {
+        for (long dtb : {1, 2})
+            for (long elem : {1, 2})
+                if (dtb == 1 || elem == 1) {
+                    DibDc dc(201, 151);
+                    Draw(dc, 50, 50, 20, 20, bitmap.handle, 0, 0, -1, 0, dtb, elem);
+                }
+        ASSERT_EQ(view.GetImageStretch()->GetCount(), 3);
+        view.DeleteDispCache(c.first, c.second);
+        EXPECT_EQ(view.GetImageStretch()->GetCount(), c.left) << c.first << ", " << c.second;
+        view.DeleteDispCache(-1, 0);
+    }
+}
+
 TEST_F(ViewPicture, ARepaintReusesTheCachedImageAndRefreshRebuildsIt) {
     TwoColourBitmap bitmap(40, 40, kRed, kRed);
     {
@@ -124,6 +193,32 @@ TEST_F(ViewPicture, ARepaintReusesTheCachedImageAndRefreshRebuildsIt) {
     EXPECT_EQ(view.GetImageStretch()->GetCount(), 1);
     view.DeleteDispCache(1, -1);
     EXPECT_EQ(view.GetImageStretch()->GetCount(), 0);
+}
+
+TEST_F(ViewPicture, PicturesGoIntoMetafilesToo) {
+    TwoColourBitmap bitmap(40, 40, kRed, kBlue);
+    for (int kind : {OBJ_ENHMETADC, OBJ_METADC}) {
+        const RECT frame{0, 0, MulDiv(200, 2540, 96), MulDiv(150, 2540, 96)};
+        HDC dc = kind == OBJ_ENHMETADC ? CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr) : CreateMetaFileA(nullptr);
+        ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+        EXPECT_EQ(view.DrawPicture(1, 1, 50, 50, 40, 40, -1, 0, 0, bitmap.handle, 0, 0, ""), 1) << kind;
+        view.DrawEnd();
+        DibDc played(201, 151);
+        if (kind == OBJ_ENHMETADC) {
+            HENHMETAFILE emf = CloseEnhMetaFile(dc);
+            const RECT all{0, 0, 200, 150};
+            ASSERT_EQ(PlayEnhMetaFile(played.dc, emf, &all), 1);
+            DeleteEnhMetaFile(emf);
+        } else {
+            HMETAFILE mf = CloseMetaFile(dc);
+            ASSERT_EQ(PlayMetaFile(played.dc, mf), 1);
+            DeleteMetaFile(mf);
+        }
+        EXPECT_EQ(played.At(55, 80), kRed) << kind;
+        EXPECT_EQ(played.At(85, 80), kBlue) << kind;
+        EXPECT_EQ(played.At(45, 80), kWhite) << kind;
+        view.DeleteDispCache(-1, -1);
+    }
 }
 
 TEST_F(ViewPicture, ATemporaryPictureLeavesNothingInTheCache) {
@@ -177,6 +272,13 @@ TEST_F(ViewPicture, AVeryLargeBitmapIsDrawnFromItsQuarterCopy) {
     EXPECT_EQ(copy->Size.cy, 750);
     EXPECT_EQ(copy->nStretchMode, COLORONCOLOR);
     EXPECT_EQ(dc.At(100, 100), kRed);
+    // At another zoom the picture is stretched again, from the same quarter copy.
+    bitmap.Paint(kBlue, kBlue);
+    Zoom(0.1);
+    DibDc again(201, 151);
+    ASSERT_EQ(Draw(again, 0, 0, 4000, 3000, bitmap.handle), 1);
+    EXPECT_NEAR(view.GetImageStretch()->Find(1, 1)->Size.cx, 200, 10) << "the visible part with its margins";
+    EXPECT_EQ(again.At(100, 100), kRed) << "the copy made before";
     view.DeleteDispCache(0x10000, static_cast<int>(QoStretchSourceKey(bitmap.handle)));
     EXPECT_EQ(view.GetImageStretch()->Find(0x10000, QoStretchSourceKey(bitmap.handle)), nullptr);
 }
