@@ -10,6 +10,7 @@
 
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
@@ -115,6 +116,16 @@ TEST_F(TipArrow, ScaleAllMultipliesOrSets) {
         EXPECT_DOUBLE_EQ(tip.GetScaleTips(), c.s);
         EXPECT_DOUBLE_EQ(tip.GetScaleTipe(), c.e);
     }
+}
+
+TEST_F(TipArrow, NodeScalesItsArrowheads) {
+    CQoDimension node(&fig);
+    auto* tip = new CQoDimTipArrow(&fig);
+    tip->SetScaleTip(1.0, 1.5, 0);
+    node.AddEntTail(tip, 0);
+    EXPECT_EQ(node.SetScaleTipAll(2.0, 0), 1);
+    EXPECT_DOUBLE_EQ(tip->GetScaleTipe(), 3.0);
+    EXPECT_EQ(node.SetScaleTipAll(0.0, 0), 0);
 }
 
 TEST_F(TipArrow, FixedSizeGivesTheScaleOverTheBaseSize) {
