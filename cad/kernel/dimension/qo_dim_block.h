@@ -87,3 +87,24 @@ int qoDimStoreTyped(CQoDimEntityProc* proc, CQoDtbRecord* rec, const Attr& attr,
     copy.Version = current;
     return proc->SetExAttr(rec, &copy, sizeof copy);
 }
+
+// The typed read of a part process. 0 without a block. Otherwise *head holds the stored
+// head and version, and: 1 when the block is of version current (or older) and holds the
+// whole record, copied into out (need bytes); 2 for an invalid block and for one cut short
+// (head only, marked invalid; out untouched); 3 for any other version.
+inline int qoDimReadTyped(const CQoDimEntityProc* proc, CQoDtbRecord* rec, void* out, std::uint32_t need,
+                          std::uint32_t current, std::uint32_t older, std::uint32_t versionAt,
+                          QoDimBlockHead* head) {
+    std::uint32_t size = 0;
+    const auto* block = static_cast<const std::uint8_t*>(proc->GetExAttr(rec, &size));
+    if (block == nullptr) return 0;
+    *head = qoDimReadHead(block, size, versionAt);
+    if (head->Invalid) return 2;
+    if (head->Version != current && head->Version != older) return 3;
+    if (size < need) {
+        head->Head.DimAttr |= DIMATTR_INVALID;
+        return 2;
+    }
+    std::memcpy(out, block, need);
+    return 1;
+}

@@ -87,23 +87,19 @@ int CQoDimExtLineProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t roo
 int CQoDimExtLineProc::GetExAttr(CQoDtbRecord* rec, DimExtLineAttr* out) const {
     if (out == nullptr) return 0;
     *out = DimExtLineAttr{};
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    out->Head = head.Head;
-    if (head.Invalid) return 1;
-    out->Version = head.Version;
-    if (head.Version == kBlockVersion || head.Version == 2) {
-        if (size < sizeof(DimExtLineAttr)) {
-            out->Head.DimAttr |= DIMATTR_INVALID;
-            return 1;
-        }
-        std::memcpy(out, block, sizeof(DimExtLineAttr));
-        out->Version = head.Version == 2 ? 10 : kBlockVersion;
+    QoDimBlockHead h;
+    switch (qoDimReadTyped(this, rec, out, sizeof *out, kBlockVersion, 2, 8, &h)) {
+    case 0: return 0;
+    case 1:
+        if (h.Version == 2) out->Version = 10;
         return 1;
+    case 2: out->Head = h.Head; return 1;
+    default:
+        // Versions 10 to 19 carry nothing that is read: the head only.
+        out->Head = h.Head;
+        out->Version = h.Version;
+        return h.Version >= 10 && h.Version < kBlockVersion ? 1 : 0;
     }
-    return head.Version >= 10 && head.Version < kBlockVersion ? 1 : 0;
 }
 
 int CQoDimExtLineProc::SetExAttr(CQoDtbRecord* rec, const DimExtLineAttr& attr) {

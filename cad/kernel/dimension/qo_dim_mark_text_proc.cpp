@@ -23,20 +23,14 @@ std::uint32_t Word(const std::uint8_t* block, std::size_t at) {
 int CQoDimMarkTextProc::GetExAttr(CQoDtbRecord* rec, DimMarkTextAttr* out) const {
     if (out == nullptr) return 0;
     *out = DimMarkTextAttr{};
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size, offsetof(DimMarkTextAttr, Version));
-    out->Text.Head = head.Head;
-    if (head.Invalid) return 1;
-    out->Version = head.Version;
-    if (head.Version != kBlockVersion) return 0;
-    if (size < sizeof(DimMarkTextAttr)) {
-        out->Text.Head.DimAttr |= DIMATTR_INVALID;
-        return 1;
+    QoDimBlockHead h;
+    const int read = qoDimReadTyped(this, rec, out, sizeof *out, kBlockVersion, kBlockVersion,
+                                    offsetof(DimMarkTextAttr, Version), &h);
+    if (read != 1 && read != 0) {
+        out->Text.Head = h.Head;
+        out->Version = h.Version;
     }
-    std::memcpy(out, block, sizeof(DimMarkTextAttr));
-    return 1;
+    return read == 1 || read == 2 ? 1 : 0;
 }
 
 int CQoDimMarkTextProc::SetExAttr(CQoDtbRecord* rec, const DimMarkTextAttr& attr) {

@@ -121,27 +121,17 @@ int CQoDimTipArrowProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t ro
 int CQoDimTipArrowProc::GetExAttr(CQoDtbRecord* rec, DimTipArrowAttr* out) const {
     if (out == nullptr) return 0;
     *out = Defaults();
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    out->Head = head.Head;
-    if (head.Invalid) return 1;
-    if (head.Version == kBlockVersion) {
-        if (size < sizeof(DimTipArrowAttr)) {
-            out->Head.DimAttr |= DIMATTR_INVALID;
-            return 1;
-        }
-        std::memcpy(out, block, sizeof(DimTipArrowAttr));
-        SizeToScale(rec, out);
-        return 1;
+    QoDimBlockHead h;
+    switch (qoDimReadTyped(this, rec, out, sizeof *out, kBlockVersion, kBlockVersion, 8, &h)) {
+    case 0: return 0;
+    case 1: SizeToScale(rec, out); return 1;
+    case 2: out->Head = h.Head; return 1;
+    default:
+        out->Head = h.Head;
+        // Version 10 had no sizes: it reads as the defaults.
+        out->Version = h.Version == 10 ? kBlockVersion : h.Version;
+        return h.Version == 10 ? 1 : 0;
     }
-    if (head.Version == 10) {
-        out->Version = kBlockVersion;
-        return 1;
-    }
-    out->Version = head.Version;
-    return 0;
 }
 
 int CQoDimTipArrowProc::SetExAttr(CQoDtbRecord* rec, const DimTipArrowAttr& attr) {
@@ -239,21 +229,27 @@ int CQoDimTipArrowProc::TranslateRecord(CQoDtbRecord* rec) {
 
 // ---- transforms ----------------------------------------------------------------------------
 
-int CQoDimTipArrowProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
-                                   unsigned long flags) {
+int CQoDimTipArrowProc::ZoomTipSizes(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
+                                     unsigned long flags, int balloonEnd) {
     if (rec == nullptr || factors == nullptr) return 0;
     EnsureBlock(rec);
     DimTipArrowAttr a{};
     if (GetExAttr(rec, &a) == 0) {
         SetInvalidAttr(rec, 1);
     } else if ((a.Head.DimAttr & DIMATTR_INVALID) == 0 && (flags & 0x1) != 0) {
-        // The shapes scale with the zoom: fixed sizes grow by the smaller factor.
+        // The shapes scale with the zoom: fixed sizes grow by the smaller factor (a
+        // balloon's end size always does).
         const double m = std::min(std::fabs(factors->x), std::fabs(factors->y));
         const double s = (a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0 ? a.SizeTips * m : 0.0;
-        const double e = (a.SizeFlags & CQoDimTipArrow::kFixedEnd) != 0 ? a.SizeTipe * m : 0.0;
+        const double e = (a.SizeFlags & CQoDimTipArrow::kFixedEnd) != 0 || balloonEnd != 0 ? a.SizeTipe * m : 0.0;
         if (!ZERO(s) || !ZERO(e)) SetSize(rec, s, e);
     }
     return CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
+}
+
+int CQoDimTipArrowProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
+                                   unsigned long flags) {
+    return ZoomTipSizes(rec, centre, factors, flags, 0);
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -435,17 +431,7 @@ double CQoDimBallLeaderProc::BalloonRadius(const CQoDtbRecord* rec, const DimTip
 
 int CQoDimBallLeaderProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
                                      unsigned long flags) {
-    if (rec == nullptr || factors == nullptr) return 0;
-    EnsureBlock(rec);
-    DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-    } else if ((a.Head.DimAttr & DIMATTR_INVALID) == 0 && (flags & 0x1) != 0) {
-        const double m = std::min(std::fabs(factors->x), std::fabs(factors->y));
-        const double s = (a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0 ? a.SizeTips * m : 0.0;
-        if (!ZERO(s) || !ZERO(a.SizeTipe * m)) SetSize(rec, s, a.SizeTipe * m);
-    }
-    return CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
+    return ZoomTipSizes(rec, centre, factors, flags, 1);
 }
 
 int CQoDimBallLeaderProc::SetLineAttrRecord(CQoDtbRecord* rec, const LinAttr* attr) {

@@ -65,6 +65,9 @@ public:
 protected:
     // The block of a setter: 1 when it is there and valid; a missing one marks the record.
     int ReadEditable(CQoDtbRecord* rec, DimTipArrowAttr* a);
+    // Fixed sizes follow a zoom that scales shapes; then the base zoom.
+    int ZoomTipSizes(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
+                     unsigned long flags, int balloonEnd);
     // The explode of Resolve; balloon leaders stop their polyline at the balloon.
     int ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                     int targetDtb, int balloon);
