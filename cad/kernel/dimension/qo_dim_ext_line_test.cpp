@@ -3,6 +3,7 @@
 // deleting, and marks that keep their orientation.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,47 @@ TEST_F(ExtLineProc, DeletingOutsideALeaderHides) {
     EXPECT_EQ(back.IsNoDisp(), 1);
     EXPECT_EQ(back.IsDelete(), 0);
     EXPECT_EQ(proc.DtbDelete(&back), 1);  // hidden already: deleted as usual
+}
+
+TEST_F(ExtLineProc, StretchKeepsGapAndOvershootAndFindsTheHiddenCompanion) {
+    const int dtb = fig.dtbCtrl.Create(kStandardDtbName);
+    ASSERT_GE(dtb, 0);
+    fig.ClearUndo();
+    DimExtLineAttr a = Made();
+    a.Head.DimAttr |= DIMATTR_SECOND;
+    CQoDtbRecord shown = Record(&a, sizeof a);
+    CQoDtbRecord hidden = Record(&a, sizeof a);
+    hidden.ConditionON(DIMCOND_HIDDEN);
+    std::uint32_t node = 0;
+    const int frame = fig.dtbCtrl.WriteNodeBegin(dtb, "BaseModule::Dimension::Line", 0, &node);
+    const long shownNo = fig.dtbCtrl.Write(dtb, &shown);
+    const long hiddenNo = fig.dtbCtrl.Write(dtb, &hidden);
+    fig.dtbCtrl.WriteNodeEnd(dtb, frame);
+    ASSERT_GT(hiddenNo, shownNo);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(shownNo), &rec), 0);
+    std::unique_ptr<CQoDtbRecord> companion(proc.FindInvisibleExtLine(&rec));
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(companion->GetElemNo(), static_cast<std::uint32_t>(hiddenNo));
+
+    // The start dragged sideways, the dimension point outside the window: the line turns
+    // about the dimension point, gap 1 and overshoot 2 kept.
+    const DPoint ofs{5, 0};
+    const DRect window{{100, 100}, {200, 200}};
+    ASSERT_EQ(proc.ParmRecord(&rec, &ofs, &window, 0, 0), 1);
+    DtLine l{};
+    rec.GetDtLine(&l);
+    DimExtLineAttr out{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &out), 1);
+    EXPECT_EQ(out.Base.Point.x, 25.0);
+    EXPECT_NEAR(std::hypot(l.Start.x - 25, l.Start.y), 1.0, 1e-9);
+    EXPECT_NEAR(std::hypot(l.End.x - 20, l.End.y - 10), 2.0, 1e-9);
+    EXPECT_NEAR((l.End.x - l.Start.x) * (10 - l.Start.y) - (l.End.y - l.Start.y) * (20 - l.Start.x), 0.0, 1e-9);
+    CQoDtbRecord moved;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(hiddenNo), &moved), 0);
+    DtLine c{};
+    moved.GetDtLine(&c);
+    EXPECT_NEAR(c.Start.x, l.Start.x, 1e-9);  // the companion follows
 }
 
 TEST_F(ExtLineProc, MarkMirrorKeepsItsOrientation) {
