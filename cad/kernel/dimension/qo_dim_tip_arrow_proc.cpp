@@ -471,7 +471,50 @@ int CQoDimBallLeaderProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange
 }
 
 int CQoDimBallLeaderProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
-    return CQoDimTipArrowProc::DrawElem(rec, view, colour);
+    if (rec == nullptr || view == nullptr || rec->IsPolyLineType() == 0)
+        return CQoDimTipArrowProc::DrawElem(rec, view, colour);
+    int tips = 0;
+    int tipe = 0;
+    rec->GetTip(&tips, &tipe);
+    if (tips == 0 && tipe == 0) return 0;
+    DimTipArrowAttr a{};
+    GetExAttr(rec, &a);
+    DtPolyLine pl{};
+    rec->GetDtPolyLine(&pl);
+    const int n = pl.Count;
+    const int style = rec->GetLineStyle();
+    const int closed = (pl.Condition & 0x1) != 0;
+    if ((a.SizeFlags & DIMINFO_BALLOONSTYLE) == 0 || (closed == 0 && style == 0) || n < 2 || pl.Points == nullptr)
+        return CQoDimTipArrowProc::DrawElem(rec, view, colour);
+    // A patterned leader would cross the balloon's outline: the segments before the last
+    // are drawn with the start tip, the last one outside the balloon, then the balloon in
+    // the leader's style.
+    double scales[2] = {a.ScaleTips, a.ScaleTipe};
+    ArrangeParam arrange{};
+    view->GetArrangeParam(&arrange);
+    if ((arrange.Cond & SMBCOND_ZOOMCHAR) != 0 && (a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0)
+        scales[0] *= arrange.Zoom.x;
+    const DtLine last{pl.Points[n - 2], pl.Points[n - 1]};
+    const DtArc balloon{last.End, BalloonRadius(rec, a), 0.0, 360.0, 2};
+    const int pattern = view->IsPolyPattern();
+    rec->SetPolyLineCount(n - 1);
+    rec->SetTipe(0);
+    if (n > 2) DrawWithTips(view, rec, colour, scales, a.DirectTips == 2, 0);
+    rec->SetPolyLineCount(n);
+    rec->SetTipe(tipe);
+    view->BeginPath(1);
+    view->Draw(&balloon, colour, 0, -1);
+    view->EndPath(1);
+    if (view->SelectClipPath(1, WINDING, RGN_DIFF) != 0) {
+        view->Draw(&last, colour, style, -1);
+        view->SelectClipPath(0, ALTERNATE, RGN_AND);
+    } else {
+        view->Draw(&last, colour, style, -1);
+    }
+    view->AbortPath(1);
+    view->Draw(&balloon, colour, style, -1);
+    view->SetPolyPattern(pattern);
+    return 1;
 }
 
 int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*,

@@ -270,6 +270,29 @@ TEST_F(TipArrow, DrawingTurnsReversedTipsOnlyMeanwhile) {
     EXPECT_EQ(tip.Draw(nullptr), 0);
 }
 
+TEST_F(TipArrow, PatternedBalloonLeaderIsDrawnInParts) {
+    CQoDimBallLeaderProc balloon;
+    CQoDtbRecord rec;
+    rec.SetFig(&fig);
+    rec.SetEtype(kEtypePolyLine);
+    std::vector<DPoint> points{{0, 0}, {20, 0}, {30, 10}};
+    DtPolyLine pl{static_cast<std::int32_t>(points.size()), points.data(), 0};
+    rec.SetDtPolyLine(&pl);
+    rec.SetTip(kArrow, kBalloon);
+    rec.SetLineStyle(2);
+    DimTipArrowAttr a = Block();
+    a.SizeFlags = DIMINFO_BALLOONSTYLE;
+    rec.SetEntityProc("CQoDimBallLeaderProc", &a, sizeof a);
+    CQoViewCtrl view(&fig);
+    EXPECT_EQ(balloon.DrawElem(&rec, &view, -1), 1);
+    // Whatever was changed for the drawing is back.
+    EXPECT_EQ(rec.GetPolyLineCount(), 3);
+    EXPECT_EQ(rec.GetTips(), kArrow);
+    EXPECT_EQ(rec.GetTipe(), kBalloon);
+    rec.SetTip(0, 0);
+    EXPECT_EQ(balloon.DrawElem(&rec, &view, -1), 0);
+}
+
 TEST_F(TipArrow, BalloonIsPickedOnItsCircle) {
     CQoDimBallLeaderProc balloon;
     CQoDtbRecord rec;
