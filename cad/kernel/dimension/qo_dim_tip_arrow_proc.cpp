@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
@@ -13,6 +14,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -442,6 +444,47 @@ int CQoDimBallLeaderProc::SetLineAttrRecord(CQoDtbRecord* rec, const LinAttr* at
     return result;
 }
 
+namespace {
+
+struct PlacedSearch {
+    CQoDtbCtrl* ctrl;
+    int dtbNo;
+    std::string name;
+    std::uint32_t self;
+    double scale;
+};
+
+int FindPlacedNode(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* s = reinterpret_cast<PlacedSearch*>(data);
+    if (rec->IsNodeType() == 0 || (s->self != 0 && rec->GetElemNo() == s->self)) return 0;
+    const char* name = rec->GetDtNode();
+    if (name == nullptr || s->name != name) return 0;
+    // The walk's record carries no extended attribute: the node is read in full.
+    CQoDtbRecord full;
+    if (s->ctrl->Read(s->dtbNo, rec->GetElemNo(), &full) < 0) return 0;
+    const _ArrangeExAttr* arrange = CQoArrangeProc::GetArrangeExAttr(&full);
+    if (arrange == nullptr) return 0;
+    s->scale = arrange->Zoom.x;
+    return -1;
+}
+
+}  // namespace
+
+double CQoDimBallLeaderProc::PlacedScale(const CQoDtbRecord* rec) {
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    const std::uint32_t top = rec->GetLinkFatherTop();
+    if (ctrl == nullptr || top == 0) return 0.0;
+    CQoDtbRecord father;
+    if (ctrl->Read(rec->GetDtbNo(), top, &father) < 0) return 0.0;
+    if (father.IsNodeTypeSym() == 0 && father.IsNodeTypeFig() == 0) return 0.0;
+    const int standard = ctrl->FindName(kStandardDtbName);
+    const char* name = father.GetDtNode();
+    if (standard < 0 || name == nullptr) return 0.0;
+    PlacedSearch search{ctrl, standard, name, standard == rec->GetDtbNo() ? top : 0, 0.0};
+    ctrl->LoopRead(standard, 0, FindPlacedNode, reinterpret_cast<long>(&search));
+    return search.scale;
+}
+
 int CQoDimBallLeaderProc::TranslateRecord(CQoDtbRecord* rec) {
     DimTipArrowAttr n{};
     if (rec == nullptr || TranslateBlock(rec, &n) == 0) return 0;
@@ -449,6 +492,9 @@ int CQoDimBallLeaderProc::TranslateRecord(CQoDtbRecord* rec) {
     const int code = rec->GetTipe() != 0 ? rec->GetTipe() : kBalloonTip;
     n.SizeFlags |= CQoDimTipArrow::kFixedEnd;
     n.SizeTipe = n.ScaleTipe * CQoDimTipArrow::BaseTipSize(TipsOf(rec), code);
+    // A balloon inside a placed part was sized on the placement's paper.
+    const double placed = PlacedScale(rec);
+    if (!ZERO(placed)) n.SizeTipe /= placed;
     rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, &n, sizeof n);
     return 1;
 }

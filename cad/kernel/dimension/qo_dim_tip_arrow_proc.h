@@ -98,6 +98,10 @@ public:
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     int SetScale(CQoDtbRecord* rec, double start, double end) override;
 
+    // The x scale of the placement that shows the part holding the record: the arrange of
+    // another node of the same name in "STANDARD DTB", when the record's topmost father is
+    // a symbol or figure node; 0 when there is none.
+    static double PlacedScale(const CQoDtbRecord* rec);
     // The balloon's radius in paper units: end scale times the table's circle size.
     static double BalloonRadius(const CQoDtbRecord* rec, const DimTipArrowAttr& attr);
 };

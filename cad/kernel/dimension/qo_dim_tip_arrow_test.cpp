@@ -13,6 +13,7 @@
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -253,6 +254,37 @@ TEST_F(TipArrow, OlderBlocksAreRewritten) {
     n = Stored(leader, "CQoDimBallLeaderProc");
     EXPECT_EQ(n.SizeFlags, 2u);
     EXPECT_DOUBLE_EQ(n.SizeTipe, 10.0);
+}
+
+TEST_F(TipArrow, OldBalloonInsideAPlacedPartTakesThePlacementsScale) {
+    // The part "Mark" is shown in the standard database at twice its size ...
+    _ArrangeExAttr placement{};
+    placement.Zoom = DPoint{2.0, 2.0};
+    CQoDtbRecord shown;
+    shown.SetEtype(kEtypeNode);
+    shown.SetDtNode("BaseModule::Symbol::Mark");
+    shown.SetEntityProc("CQoArrangeProc", &placement, sizeof placement);
+    ASSERT_GT(fig.dtbCtrl.Write(dtb, &shown), 0);
+    // ... and defined, with a balloon in a dimension, in the arrange database.
+    const int parts = fig.dtbCtrl.Create("ARRANGE DTB");
+    ASSERT_GE(parts, 0);
+    std::uint32_t symbol = 0, dimension = 0;
+    const int outer = fig.dtbCtrl.WriteNodeBegin(parts, "BaseModule::Symbol::Mark", 0, &symbol);
+    const int inner = fig.dtbCtrl.WriteNodeBegin(parts, "BaseModule::Dimension::Balloon", 0, &dimension);
+    DimTipArrowAttr old = Block();
+    old.Version = 10;
+    old.ScaleTipe = 2.0;
+    CQoDtbRecord leader = Line(old, 0, kBalloon, "CQoDimBallLeaderProc");
+    const long elemNo = fig.dtbCtrl.Write(parts, &leader);
+    fig.dtbCtrl.WriteNodeEnd(parts, inner);
+    fig.dtbCtrl.WriteNodeEnd(parts, outer);
+    ASSERT_GT(elemNo, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(parts, static_cast<std::uint32_t>(elemNo), &rec), 0);
+    rec.SetEntityProc("CQoDimBallLeaderProc", &old, sizeof old);
+    CQoDimBallLeaderProc balloon;
+    ASSERT_EQ(balloon.TranslateRecord(&rec), 1);
+    EXPECT_DOUBLE_EQ(Stored(rec, "CQoDimBallLeaderProc").SizeTipe, 5.0);  // 2 x 5 on paper, halved
 }
 
 TEST_F(TipArrow, DrawingTurnsReversedTipsOnlyMeanwhile) {
