@@ -341,6 +341,28 @@ int CQoDimExtLineProc::ParmRecord(CQoDtbRecord* rec, const DPoint* ofs, const DR
     return 1;
 }
 
+int CQoDimExtLineProc::ArcReference(const CQoDtbRecord* rec, DPoint* out) const {
+    CQoDtbRecord father;
+    const CQoDimEntityProc* proc = GetParentProc(rec, &father);
+    if (proc == nullptr) return 0;
+    const char* name = proc->GetRuntimeClass()->m_lpszClassName;
+    std::uint32_t size = 0;
+    const auto* block = static_cast<const std::uint8_t*>(father.GetExAttr(name, &size));
+    if (block == nullptr || qoDimReadHead(block, size).Invalid) return 0;
+    if (std::strcmp(name, "CQoDimArcProc") == 0 && size >= offsetof(DimArcAttr, Word100)) {
+        std::memcpy(out, block + offsetof(DimArcAttr, Vertex), sizeof *out);
+        return 1;
+    }
+    if (std::strcmp(name, "CQoDimArcLenProc") == 0 && size >= sizeof(DimArcLenAttr)) {
+        std::int32_t mode = 0;
+        std::memcpy(&mode, block + offsetof(DimArcLenAttr, Mode), sizeof mode);
+        if (mode != 2) return 0;
+        std::memcpy(out, block + offsetof(DimArcLenAttr, Arc), sizeof *out);  // the arc's centre
+        return 1;
+    }
+    return 0;
+}
+
 int CQoDimExtLineProc::Extend(CQoDtbRecord* rec, const DPoint* start, const DPoint* end) {
     if (rec == nullptr) return 0;
     EnsureBlock(rec);
@@ -349,6 +371,9 @@ int CQoDimExtLineProc::Extend(CQoDtbRecord* rec, const DPoint* start, const DPoi
     if (start != nullptr && end != nullptr && SamePoint(*start, *end)) return 0;
     DimExtLineAttr a{};
     if (ReadTracked(rec, &a) == 0) return CQoDimEntityProc::Extend(rec, start, end);
+    DPoint reference{};
+    const int hasReference = ArcReference(rec, &reference);
+    if (hasReference != 0 && start != nullptr && SamePoint(*start, reference)) return 0;
     ReduceBase(&a, line.Start);
     const double extension = Dist(a.DimPoint, line.End);
     const double gap = Dist(a.Base.Point, line.Start);
@@ -364,7 +389,12 @@ int CQoDimExtLineProc::Extend(CQoDtbRecord* rec, const DPoint* start, const DPoi
         if (Turns(dir, Direction(newStart, newEnd)) != 0) return 0;
         if (!SamePoint(a.DimPoint, line.End) && qoCalOnlinExt(&carrier, &newEnd) == 0) return 0;
     }
-    if (start != nullptr) a.Base.Point = Along(newStart, dir, -gap);
+    if (start != nullptr) {
+        a.Base.Point = Along(newStart, dir, -gap);
+        // The line may not run over the arc dimension's reference point.
+        const DtLine moved{newStart, newEnd};
+        if (hasReference != 0 && qoCalOnlin(&moved, &reference) != 0) return 0;
+    }
     UpdateCompanion(rec, a, DtLine{newStart, newEnd});
     SetExAttr(rec, a);
     return CQoDimEntityProc::Extend(rec, &newStart, &newEnd);

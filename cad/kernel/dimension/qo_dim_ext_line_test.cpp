@@ -274,6 +274,24 @@ TEST_F(ExtLineProc, StretchKeepsGapAndOvershootAndFindsTheHiddenCompanion) {
     EXPECT_NEAR(c.Start.x, l.Start.x, 1e-9);  // the companion follows
 }
 
+TEST_F(ExtLineProc, ExtendNeverTurnsTheLine) {
+    DimExtLineAttr a = Made();
+    CQoDtbRecord rec = Record(&a, sizeof a);
+    const DPoint beyond{20, 15};  // past the dimension point: the line would turn
+    EXPECT_EQ(proc.Extend(&rec, &beyond, nullptr), 0);
+    const DPoint lower{20, -4};
+    ASSERT_NE(proc.Extend(&rec, &lower, nullptr), 0);
+    DtLine l{};
+    rec.GetDtLine(&l);
+    EXPECT_NEAR(l.Start.y, -4.0, 1e-9);
+    EXPECT_NEAR(l.End.y, 12.0, 1e-9);  // the overshoot kept
+    DimExtLineAttr out{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &out), 1);
+    EXPECT_NEAR(out.Base.Point.y, -5.0, 1e-9);  // the gap kept
+    const DPoint off{25, 30};  // an end off the line's carrier
+    EXPECT_EQ(proc.Extend(&rec, nullptr, &off), 0);
+}
+
 TEST_F(ExtLineProc, MarkMirrorKeepsItsOrientation) {
     CQoDimMarkEntProc marks;
     DimMarkEntAttr m{};
