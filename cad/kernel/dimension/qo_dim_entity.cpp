@@ -633,7 +633,7 @@ int CQoDimEntity::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {
     SetExAttrDataToRec();
     DtbRecord->SetLayNo(layNo);
     DtbRecord->SetFig(ctrl->GetFig());
-    const long result = ctrl->Write(dtbNo, *DtbRecord);
+    const long result = ctrl->Write(dtbNo, DtbRecord);
     if (result < 1)
         DtbRecord->SetElemNo(0);
     else

@@ -317,7 +317,8 @@ int CQoDimEntityProc::DtbUpdate(CQoDtbRecord* rec) {
 }
 
 int CQoDimEntityProc::ChangeEasyNode(CQoDtbRecord*) {
-    // The plain copy of a dimension is the node process's.
+    // A dimension becomes a plain node by being rewritten as an unknown dimension, a kind
+    // this library does not hold yet: until it does, the node stays as it is.
     return 1;
 }
 

@@ -356,3 +356,27 @@ struct VT_PACKED DimTextDimScale {
     double Scale;
 };
 static_assert(sizeof(DimTextDimScale) == 8);
+
+// --- rewriting older blocks ------------------------------------------------------------------
+// Each turns a stored block of an older version into the current record (the kinds' processes
+// store it in place of the old one when a figure is loaded). 0 with out untouched when the
+// block is missing or already of a version that is read as it stands; 1 with out filled
+// otherwise. A block too short for its older layout becomes a record with only the invalid
+// bit and the current version.
+
+// The six float numbers widened; the rest as stored. The version is left to the caller.
+void qoDimWidenSettingsHead(const DimSettingsHeadOld& old, DimSettingsHead* out);
+// A version-10 head keeps its ChrAttr and LinAttr in the older figure forms.
+int qoDimTranslateSettingsAttr(DimSettingsHead* head);
+
+int qoDimTranslateExtLineAttr(const void* block, std::uint32_t size, DimExtLineAttr* out);
+int qoDimTranslateTextAttr(const void* block, std::uint32_t size, DimTextAttr* out);
+// The embedded text takes version 20 as well, so that the text processes read it.
+int qoDimTranslateMarkTextAttr(const void* block, std::uint32_t size, DimMarkTextAttr* out);
+int qoDimTranslateTipArrowAttr(const void* block, std::uint32_t size, DimTipArrowAttr* out);
+int qoDimTranslateDiameterAttr(const void* block, std::uint32_t size, DimDiameterAttr* out);
+int qoDimTranslateFinishAttr(const void* block, std::uint32_t size, DimFinishAttr* out);
+int qoDimTranslateGTolAttr(const void* block, std::uint32_t size, DimGTolAttr* out);
+int qoDimTranslateWeldAttr(const void* block, std::uint32_t size, DimWeldAttr* out);
+int qoDimTranslateLSerialAttr(const void* block, std::uint32_t size, DimLSerialAttr* out);
+int qoDimTranslateLeaderAttr(const void* block, std::uint32_t size, DimLeaderAttr* out);

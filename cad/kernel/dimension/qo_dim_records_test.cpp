@@ -288,4 +288,144 @@ TEST(DimRecords, OlderFloatLayouts) {
     EXPECT_EQ(sizeof(DimFinishAttrOld), 78u);
 }
 
+// Old blocks as older figures stored them, and the current blocks they become.
+Bytes OldSettings(std::size_t size, std::int32_t version) {
+    Bytes b(size);
+    b.At<std::uint32_t>(0, 0x11000).At<std::uint32_t>(4, 0).At<std::int32_t>(8, version);
+    b.At(12, 8.0f).At(16, 6.0f).At(20, 0.5f).At(24, 30.0f).At(28, 0.0f).At(32, 1.0f);
+    b.Hex(36, "02341201020304A5").At<std::int16_t>(44, 3).At<std::int16_t>(46, 2);
+    b.Hex(48, "0202010301010540").At<std::uint32_t>(56, 0x2005);
+    return b;
+}
+template <class Cur>
+std::vector<std::uint8_t> Translated(int (*fn)(const void*, std::uint32_t, Cur*), const Bytes& old) {
+    Cur out{};
+    EXPECT_EQ(fn(old.Get().data(), static_cast<std::uint32_t>(old.Get().size()), &out), 1);
+    return Of(out);
+}
+
+TEST(DimRecords, OlderNodeBlocksRewritten) {
+    {
+        Bytes old = OldSettings(62, 20);
+        old.At<std::int16_t>(60, 1);
+        Bytes now(86);
+        PackSettings(now, 0x11000, 30);
+        now.At<std::int16_t>(84, 1);
+        EXPECT_EQ(Translated(qoDimTranslateDiameterAttr, old), now.Get());
+    }
+    {
+        Bytes old = OldSettings(78, 10);
+        old.At<std::int16_t>(60, 1).At(62, 4.5).At<std::int32_t>(70, 3).At<std::int32_t>(74, 2);
+        Bytes now(102);
+        PackSettings(now, 0x11000, 30);
+        now.At<std::int16_t>(84, 1).At(86, 4.5).At<std::int32_t>(94, 3).At<std::int32_t>(98, 2);
+        EXPECT_EQ(Translated(qoDimTranslateFinishAttr, old), now.Get());
+    }
+    {
+        Bytes old = OldSettings(66, 20);
+        old.At<std::int16_t>(60, 1).At<std::int32_t>(62, 7);
+        Bytes now(90);
+        PackSettings(now, 0x11000, 30);
+        now.At<std::int16_t>(84, 1).At<std::int32_t>(86, 7);
+        EXPECT_EQ(Translated(qoDimTranslateGTolAttr, old), now.Get());
+    }
+    {
+        Bytes old = OldSettings(70, 10);
+        old.At<std::int16_t>(60, 1).At(62, 4.0f).At<std::int32_t>(66, 6);
+        Bytes now(128);
+        PackSettings(now, 0x11000, 30);
+        now.At<std::int16_t>(84, 1).At(86, 4.0).At<std::int32_t>(94, 6);
+        EXPECT_EQ(Translated(qoDimTranslateWeldAttr, old), now.Get());
+    }
+    {
+        Bytes old = OldSettings(86, 2);
+        old.At(60, 9.0f).At(64, 2.0f).At(68, 1.0f).At(72, 36.0f).At(76, 17.0f);
+        old.At<std::int32_t>(80, 12).At<std::int16_t>(84, 1);
+        Bytes now(130);
+        PackSettings(now, 0x11000, 30);
+        now.At(84, 9.0).At(92, 2.0).At(100, 1.0).At(108, 36.0).At(116, 17.0);
+        now.At<std::int32_t>(124, 12).At<std::int16_t>(128, 1);
+        EXPECT_EQ(Translated(qoDimTranslateLSerialAttr, old), now.Get());
+    }
+    {
+        Bytes old = OldSettings(66, 20);
+        old.At(60, 5.0f).At<std::int16_t>(64, 1);
+        Bytes now(94);
+        PackSettings(now, 0x11000, 30);
+        now.At(84, 5.0).At<std::int16_t>(92, 1);
+        EXPECT_EQ(Translated(qoDimTranslateLeaderAttr, old), now.Get());
+    }
+    // Too short for the old layout: only the invalid bit and the current version.
+    EXPECT_EQ(Translated(qoDimTranslateLeaderAttr, OldSettings(64, 20)),
+              Bytes(94).At<std::uint32_t>(0, 0x08000000).At<std::int32_t>(8, 30).Get());
+    // Current versions are read as they stand.
+    DimLeaderAttr untouched{};
+    const Bytes current = Bytes(94).At<std::int32_t>(8, 30);
+    EXPECT_EQ(qoDimTranslateLeaderAttr(current.Get().data(), 94, &untouched), 0);
+    const Bytes weld20 = OldSettings(128, 20);
+    DimWeldAttr weld{};
+    EXPECT_EQ(qoDimTranslateWeldAttr(weld20.Get().data(), 128, &weld), 0);
+    EXPECT_EQ(qoDimTranslateLeaderAttr(nullptr, 0, &untouched), 0);
+}
+
+TEST(DimRecords, OlderPartBlocksRewritten) {
+    {
+        Bytes old(72);
+        old.At<std::uint32_t>(0, 0x4100004).At<std::uint32_t>(8, 2).At<std::int32_t>(12, 1);
+        old.At(16, 1.0).At(24, 2.0).At(32, 3.0).At(40, 4.0).At(48, 5.0).At(56, 6.0);
+        old.At(64, 2.5f).At(68, 1.5f);
+        Bytes now(80);
+        now.At<std::uint32_t>(0, 0x4100004).At<std::uint32_t>(8, 20).At<std::int32_t>(12, 1);
+        now.At(16, 1.0).At(24, 2.0).At(32, 3.0).At(40, 4.0).At(48, 5.0).At(56, 6.0);
+        now.At(64, 2.5).At(72, 1.5);
+        EXPECT_EQ(Translated(qoDimTranslateExtLineAttr, old), now.Get());
+        EXPECT_EQ(Translated(qoDimTranslateExtLineAttr, Bytes(71).At<std::uint32_t>(8, 10)),
+                  Bytes(80).At<std::uint32_t>(0, 0x08000000).At<std::uint32_t>(8, 20).Get());
+    }
+    Bytes oldText(52);
+    oldText.At<std::uint32_t>(0, 0x800002).At<std::uint32_t>(8, 10).At<std::int16_t>(12, 2);
+    oldText.At<std::int16_t>(14, 1).At(16, 9.0f).At<std::uint32_t>(20, 0x2001).At<std::uint32_t>(24, 1);
+    oldText.At(28, 3.0).At(36, 4.0).At<std::int32_t>(44, 2).At<std::int32_t>(48, 4);
+    Bytes nowText(56);
+    nowText.At<std::uint32_t>(0, 0x800002).At<std::uint32_t>(8, 20).At<std::int16_t>(12, 2);
+    nowText.At<std::int16_t>(14, 1).At(16, 9.0).At<std::uint32_t>(24, 0x2001).At<std::uint32_t>(28, 1);
+    nowText.At(32, 3.0).At(40, 4.0).At<std::int32_t>(48, 2).At<std::int32_t>(52, 4);
+    EXPECT_EQ(Translated(qoDimTranslateTextAttr, oldText), nowText.Get());
+
+    // The mark text: its embedded text is rewritten to version 20 too.
+    Bytes oldMark(76);
+    std::memcpy(const_cast<std::uint8_t*>(oldMark.Get().data()), oldText.Get().data(), 52);
+    oldMark.At(56, -1.0).At(64, 2.0).At<std::int32_t>(72, 3);
+    Bytes nowMark(80);
+    std::memcpy(const_cast<std::uint8_t*>(nowMark.Get().data()), nowText.Get().data(), 56);
+    nowMark.At<std::uint32_t>(56, 20).At(60, -1.0).At(68, 2.0).At<std::int32_t>(76, 3);
+    EXPECT_EQ(Translated(qoDimTranslateMarkTextAttr, oldMark), nowMark.Get());
+    EXPECT_EQ(Translated(qoDimTranslateMarkTextAttr, Bytes(75)),
+              Bytes(80).At<std::uint32_t>(0, 0x08000000).At<std::uint32_t>(8, 20).At<std::uint32_t>(56, 20).Get());
+
+    Bytes oldTip(56);
+    oldTip.At<std::uint32_t>(0, 1).At<std::uint32_t>(8, 10).At<std::int32_t>(12, 2).At<std::int32_t>(16, 1);
+    oldTip.At(20, 1.5).At(28, 1.0).At<std::uint32_t>(36, 3).At(40, 7.0).At(48, 7.0);
+    Bytes nowTip(56);
+    nowTip.At<std::uint32_t>(0, 1).At<std::uint32_t>(8, 20).At<std::int32_t>(12, 2).At<std::int32_t>(16, 1);
+    nowTip.At(20, 1.5).At(28, 1.0);  // the size fields start empty
+    EXPECT_EQ(Translated(qoDimTranslateTipArrowAttr, oldTip), nowTip.Get());
+    DimTextAttr untouched{};
+    EXPECT_EQ(qoDimTranslateTextAttr(nowText.Get().data(), 56, &untouched), 0);
+}
+
+TEST(DimRecords, VersionTenAttributesInTheirOlderForms) {
+    DimSettingsHead head{};
+    const std::uint8_t text[8] = {2, 9, 1, 2, 1, 3, 1, 0xEE};
+    const std::uint8_t line[8] = {1, 200, 3, 4, 5, 0xEE, 0xEE, 0xEE};
+    std::memcpy(&head.CharInfo.Attr, text, 8);
+    std::memcpy(&head.LineAttr, line, 8);
+    ASSERT_EQ(qoDimTranslateSettingsAttr(&head), 1);
+    EXPECT_EQ(head.CharInfo.Attr.ColorNo, 9);
+    EXPECT_EQ(head.CharInfo.Attr.Hbase, 2);
+    EXPECT_EQ(head.CharInfo.Attr.FontNo, 3);
+    EXPECT_EQ(head.LineAttr.ColorNo, 200);
+    EXPECT_EQ(head.LineAttr.Tipe, 5);
+}
+
 }  // namespace

@@ -408,6 +408,8 @@ int ReadOneChild(std::uint32_t, CQoDtbRecord* rec, long data) {
         walk->Result = -1;
         return -1;
     }
+    // A part just read stands as stored.
+    walk->Node->GetEntAt(pos)->SetModifiedFlag(0, 0);
     if (auto* child = dynamic_cast<CQoDimension*>(walk->Node->GetEntAt(pos))) {
         child->SetScale(walk->Node->GetScale());
         const int r = child->ReadChild();

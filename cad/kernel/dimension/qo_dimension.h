@@ -112,7 +112,9 @@ public:
 
 protected:
     const char* GetProcClassName() const override { return "CQoDimensionProc"; }
-    // The kind's word after "BaseModule::Dimension::"; empty for the base node.
+    // The kind's word after "BaseModule::Dimension::"; empty for the base node. A base
+    // constructor cannot reach the kind's word: kinds call SetNodeName in their own
+    // constructors (Init sets it again by itself).
     virtual const char* GetKindWord() const { return ""; }
     void SetNodeName();
     // The entity becomes this node's part, taking the setting when apply asks for it.
