@@ -421,4 +421,63 @@ TEST_F(LinearDimensionProcess, BlockVersionsAndShortBlocks) {
     EXPECT_EQ(proc.GetExAttr(&plain, &none), 0);
 }
 
+// A chain of three linear dimensions whose inner extension lines are drawn once.
+class LinearDimensionChain : public LinearDimensionProcess {
+protected:
+    long WriteChain() {
+        serial = std::make_unique<CQoDimension>(&fig);
+        serial->SetDimAttr(DIMATTR_SERIAL);
+        serial->SetDimInfo(&info);
+        for (int i = 0; i < 3; ++i) {
+            auto* member = new CQoDimLine(&fig);
+            serial->AddEntTail(member, 0);
+            EXPECT_EQ(member->MakeDimension(DPoint{10.0 * i, 0}, DPoint{10.0 * i + 10, 0}, DPoint{0, 10}, 0,
+                                            nullptr, nullptr),
+                      1);
+            if (i > 0) member->FindExtLine(0)->SetInvisible(1);
+        }
+        return serial->Write(&fig.dtbCtrl, dtb, 0);
+    }
+    std::uint32_t FatherOf(unsigned long no) {
+        CQoDtbRecord rec;
+        EXPECT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        return rec.GetDtbRecordPtr()->Rec.Link.Father;
+    }
+    std::unique_ptr<CQoDimension> serial;
+};
+
+TEST_F(LinearDimensionChain, DeletingTheMiddleMemberSplitsTheChain) {
+    const long no = WriteChain();
+    ASSERT_GT(no, 0);
+    ASSERT_EQ(serial->GetDimensionCount(), 3);
+    const unsigned long first = serial->FindDimension(0)->GetElemNo();
+    const unsigned long middle = serial->FindDimension(1)->GetElemNo();
+    const unsigned long last = serial->FindDimension(2)->GetElemNo();
+    ASSERT_EQ(FatherOf(last), static_cast<std::uint32_t>(no));
+
+    EXPECT_EQ(proc.DeleteNode(serial.get(), 999999, nullptr), 0);  // not a member
+    ASSERT_EQ(proc.DeleteNode(serial.get(), middle, nullptr), 1);
+    EXPECT_EQ(FatherOf(first), static_cast<std::uint32_t>(no));
+    const std::uint32_t split = FatherOf(last);
+    EXPECT_NE(split, static_cast<std::uint32_t>(no));
+    CQoDtbRecord node;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, split, &node), 0);
+    EXPECT_EQ(node.GetEtype(), kEtypeNode);
+    EXPECT_STREQ(node.GetDtNode(), "BaseModule::Dimension::");
+    // The first member of the new chain draws the extension line it shared.
+    CQoDimLine back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, last), 0);
+    ASSERT_NE(back.FindExtLine(0), nullptr);
+    EXPECT_TRUE(back.FindExtLine(0)->IsVisible());
+}
+
+TEST_F(LinearDimensionChain, DeletingAnEndShowsTheNeighboursLine) {
+    ASSERT_GT(WriteChain(), 0);
+    const unsigned long head = serial->FindDimension(0)->GetElemNo();
+    ASSERT_EQ(proc.DeleteNode(serial.get(), head, nullptr), 1);
+    CQoDimLine next(&fig);
+    ASSERT_GE(next.Read(&fig.dtbCtrl, dtb, serial->FindDimension(1)->GetElemNo()), 0);
+    EXPECT_TRUE(next.FindExtLine(0)->IsVisible());
+}
+
 }  // namespace
