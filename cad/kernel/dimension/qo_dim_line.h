@@ -27,6 +27,18 @@ public:
     static unsigned long m_dwStaticFlags;
     static void DisableNarrowProc(int off);
     static int IsDisableNarrowProc();
+    // Switches the narrow check off for its lifetime and puts back the earlier state on
+    // every way out (single-arrow members are built without it).
+    class NarrowProcOff {
+    public:
+        NarrowProcOff() : Before(IsDisableNarrowProc()) { DisableNarrowProc(1); }
+        ~NarrowProcOff() { DisableNarrowProc(Before); }
+        NarrowProcOff(const NarrowProcOff&) = delete;
+        NarrowProcOff& operator=(const NarrowProcOff&) = delete;
+
+    private:
+        int Before;
+    };
 
     CQoDimLine();
     explicit CQoDimLine(CQoFig* fig);

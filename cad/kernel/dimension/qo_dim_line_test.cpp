@@ -239,6 +239,16 @@ TEST_F(LinearDimension, NarrowTextAndLeaders) {
     ASSERT_EQ(wide->MakeDimension(DPoint{0, 0}, DPoint{50, 0}, DPoint{0, 10}, 0, nullptr, nullptr), 1);
     EXPECT_EQ(wide->GetDimAttr() & DIMATTR_NARROW, 0u);
 
+    // A narrow text on its dimension line is marked and, with the gap bit, set off by the gap.
+    info.Attr |= DIMINFO_NARROWGAP;
+    dim->SetDimInfo(&info);
+    ASSERT_EQ(dim->OptimizeDimLine(), 1);
+    DPoint narrowBase{};
+    dim->FindDimText()->GetText(&narrowBase, nullptr, nullptr, nullptr);
+    EXPECT_NE(dim->FindDimText()->GetDimAttr() & DIMATTR_NARROW, 0u);
+    EXPECT_NEAR(narrowBase.x, 0.5, kTol);
+    EXPECT_NEAR(narrowBase.y, 10 + info.TextGapL, kTol);
+
     CQoDimLine::DisableNarrowProc(1);
     EXPECT_EQ(CQoDimLine::IsDisableNarrowProc(), 1);
     EXPECT_EQ(dim->SetNarrowFlag(nullptr), 1);
@@ -246,6 +256,31 @@ TEST_F(LinearDimension, NarrowTextAndLeaders) {
     CQoDimLine::DisableNarrowProc(0);
     EXPECT_EQ(dim->SetNarrowFlag(nullptr), 1);
     EXPECT_NE(dim->GetDimAttr() & DIMATTR_NARROW, 0u);
+
+    // A single-arrow build switches the check off only while it runs, whatever way it ends.
+    for (int before : {0, 1}) {
+        CQoDimLine::DisableNarrowProc(before);
+        auto build = [&]() {
+            CQoDimLine::NarrowProcOff off;
+            auto member = NewDim();
+            member->SetDimAttr(DIMATTR_DIMENSION | DIMATTR_SARROW);
+            if (member->MakeDimension(DPoint{0, 0}, DPoint{0, 5}, DPoint{0, 10}, 0, nullptr, nullptr) == 0)
+                return 0;  // both points on one extension line
+            return 1;
+        };
+        EXPECT_EQ(build(), 0);
+        EXPECT_EQ(CQoDimLine::IsDisableNarrowProc(), before);
+    }
+    CQoDimLine::DisableNarrowProc(0);
+    {
+        CQoDimLine::NarrowProcOff off;
+        auto member = NewDim();
+        member->SetDimAttr(DIMATTR_DIMENSION | DIMATTR_SARROW);
+        ASSERT_EQ(member->MakeDimension(DPoint{0, 0}, DPoint{1, 0}, DPoint{0, 10}, 0, nullptr, nullptr), 1);
+        EXPECT_EQ(member->GetDimAttr() & DIMATTR_NARROW, 0u);
+        EXPECT_NE(member->FindDimensionLine()->GetDimAttr() & DIMATTR_SARROW, 0u);
+    }
+    EXPECT_EQ(CQoDimLine::IsDisableNarrowProc(), 0);
 
     // The midpoint of the dimension line is no bend.
     EXPECT_EQ(dim->AddLeader(DPoint{0.5, 10}, 0), 0);
