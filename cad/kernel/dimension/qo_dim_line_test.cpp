@@ -213,6 +213,27 @@ TEST_F(LinearDimension, ReadWithoutAnExtensionLineIsInvalid) {
     EXPECT_NE(back->GetDimAttr() & DIMATTR_INVALID, 0u);
 }
 
+TEST_F(LinearDimension, HiddenExtensionLineFollowsTheDimensionLineWhenRead) {
+    auto dim = NewDim();
+    ASSERT_EQ(dim->MakeDimension(DPoint{0, 0}, DPoint{20, 0}, DPoint{0, 10}, 0, nullptr, nullptr), 1);
+    dim->FindExtLine(1)->SetInvisible(1);
+    // The dimension line was stretched past the hidden extension line.
+    dim->FindDimensionLine()->SetLine(DPoint{0, 10}, DPoint{25, 10}, 0);
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    auto back = ReadBack(no);
+    EXPECT_EQ(back->GetDimAttr() & DIMATTR_INVALID, 0u);
+    const DtLine hidden = LineOf(back->FindExtLine(1));
+    EXPECT_NEAR(hidden.Start.x, 25, kTol);
+    EXPECT_NEAR(hidden.End.x, 25, kTol);
+    EXPECT_NEAR(hidden.End.y, 10, kTol);
+    EXPECT_NEAR(back->GetBasePoint(1).x, 25, kTol);
+    EXPECT_NEAR(back->GetBaseElem(1).Elem.Point.y, 10, kTol);
+    EXPECT_NEAR(back->GetExtAngle(), 90, kTol);
+    // The visible side keeps what it measured.
+    EXPECT_NEAR(back->GetBasePoint(0).y, 0, kTol);
+}
+
 TEST_F(LinearDimension, CheckPointPositionZones) {
     auto dim = NewDim();
     ASSERT_EQ(dim->MakeDimension(DPoint{0, 0}, DPoint{20, 0}, DPoint{0, 10}, 0, nullptr, nullptr), 1);
