@@ -161,6 +161,10 @@ public:
     int GetTextHBase() const;
     int GetTextVBase() const;
 
+    // A text part follows a parametric move of its dimension's driving line (step 0) or of
+    // its leader's last segment (step 1), writing itself back; 0 when the part takes no part.
+    virtual int FollowParmMove(const DimParmParam&, int) { return 0; }
+
     // Scales the arrowheads of the entity (nodes: of their parts); 0 when it has none.
     virtual int SetScaleTipAll(double, int) { return 0; }
 

@@ -1,6 +1,7 @@
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 
 #include <cstring>
+#include <memory>
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_entity.h"
@@ -216,28 +217,46 @@ int CQoDimEntityProc::GetZoomScale(const CQoDtbRecord* rec, DPoint* scale) const
 
 namespace {
 
-struct ParmWalk {
-    int End;
-    DPoint Offset;
-};
+// Texts of the dimension follow through their own objects.
+void FollowText(CQoDtbRecord* child, const DimParmParam& move, int step) {
+    CQoDimEntityProc* proc = CQoDimEntityProc::GetDimEntityProc(child);
+    if (proc == nullptr) return;
+    std::unique_ptr<CQoDimEntity> text(proc->CreateDimObject(child));
+    if (text != nullptr) text->FollowParmMove(move, step);
+}
 
-// Hidden, made lines of the dimension follow the moved end of the driving line.
-int FollowHiddenLine(std::uint32_t, CQoDtbRecord* child, long data) {
-    const auto* walk = reinterpret_cast<const ParmWalk*>(data);
-    if (child == nullptr || child->GetEtype() != kEtypeLine ||
-        (child->GetCondition() & DIMCOND_HIDDEN) == 0)
+// Hidden, made lines of the dimension follow the moved end of the driving line; its texts
+// follow the line.
+int FollowLine(std::uint32_t, CQoDtbRecord* child, long data) {
+    const auto* move = reinterpret_cast<const DimParmParam*>(data);
+    if (child == nullptr) return 0;
+    if (child->GetEtype() == kEtypeChar) {
+        FollowText(child, *move, 0);
         return 0;
+    }
+    if (child->GetEtype() != kEtypeLine || (child->GetCondition() & DIMCOND_HIDDEN) == 0) return 0;
     CQoDimEntityProc* proc = CQoDimEntityProc::GetDimEntityProc(child);
     if (proc == nullptr) return 0;
     const std::uint32_t attr = proc->GetDimAttr(child);
     if ((attr & DIMATTR_INVALID) != 0 || (attr & DIMATTR_MADE) == 0) return 0;
-    const bool moves = walk->End != 0 ? (attr & DIMATTR_SECOND) != 0 : (attr & DIMATTR_FIRST) != 0;
+    const bool moves = move->End != 0 ? (attr & DIMATTR_SECOND) != 0 : (attr & DIMATTR_FIRST) != 0;
     if (!moves) return 0;
-    if (proc->PrllRecord(child, &walk->Offset) != 0) {
+    const DPoint offset = move->Offset;
+    if (proc->PrllRecord(child, &offset) != 0) {
         CQoDtbCtrl* ctrl = child->GetDtbCtrl();
         if (ctrl != nullptr) ctrl->Update(*child);
     }
     return 0;
+}
+
+int FollowLeader(std::uint32_t, CQoDtbRecord* child, long data) {
+    if (child != nullptr && child->GetEtype() == kEtypeChar)
+        FollowText(child, *reinterpret_cast<const DimParmParam*>(data), 1);
+    return 0;
+}
+
+bool Inside(const DRect& r, const DPoint& p) {
+    return p.x >= r.Min.x && p.x <= r.Max.x && p.y >= r.Min.y && p.y <= r.Max.y;
 }
 
 }  // namespace
@@ -245,12 +264,41 @@ int FollowHiddenLine(std::uint32_t, CQoDtbRecord* child, long data) {
 int CQoDimEntityProc::ParmRecord(CQoDtbRecord* rec, const DPoint* ofs, const DRect* window,
                                  int tip, unsigned long flags) {
     EnsureBlock(rec);
-    if (HasRecord(rec) && ofs != nullptr && rec->GetEtype() == kEtypeLine &&
-        (GetDimAttr(rec) & DIMATTR_DIM) != 0) {
+    if (HasRecord(rec) && ofs != nullptr) {
+        const int etype = rec->GetEtype();
+        const std::uint32_t attr = GetDimAttr(rec);
+        const bool line = etype == kEtypeLine && (attr & DIMATTR_DIM) != 0;
+        const bool leader = etype == kEtypePolyLine && (attr & DIMATTR_TEXTLINE) != 0;
         CQoDtbRecord father;
-        if (GetParentRecord(rec, &father) != 0 && father.ExAttrIdNameCompare(kLineProcName) != 0) {
-            ParmWalk walk{tip, *ofs};
-            father.LoopChildLink(kChildWalkFull, FollowHiddenLine, reinterpret_cast<long>(&walk));
+        if ((line || leader) && GetParentRecord(rec, &father) != 0 &&
+            father.ExAttrIdNameCompare(kLineProcName) != 0) {
+            DimParmParam move{};
+            move.Offset = *ofs;
+            if (window != nullptr) move.Rect = *window;
+            move.DimAttr = attr;
+            std::uint32_t size = 0;
+            if (const void* block = rec->GetExAttr(OwnName(this), &size); block != nullptr && size >= 8)
+                std::memcpy(&move.Reserve, static_cast<const char*>(block) + 4, sizeof move.Reserve);
+            if (line) {
+                move.End = tip;
+                DtLine driving{};
+                rec->GetDtLine(&driving);
+                move.Line = driving;
+                move.Flags = static_cast<std::uint32_t>(flags);
+                father.LoopChildLink(kChildWalkFull, FollowLine, reinterpret_cast<long>(&move));
+            } else {
+                const int n = rec->GetPolyLineCount();
+                DtLine last{};
+                if (n >= 2 && rec->GetDtPolyLine(n - 2, &last) != 0 && window != nullptr) {
+                    const bool start = Inside(*window, last.Start), end = Inside(*window, last.End);
+                    if (start != end) {
+                        move.End = start ? 0 : 1;
+                        move.Line = last;
+                        move.Flags = 2;
+                        father.LoopChildLink(kChildWalkFull, FollowLeader, reinterpret_cast<long>(&move));
+                    }
+                }
+            }
         }
     }
     return CQoEntityProc::ParmRecord(rec, ofs, window, tip, flags);

@@ -10,6 +10,7 @@
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 
@@ -255,6 +256,89 @@ TEST_F(DimEntityProcDtb, PartInheritsTheInvalidStateOfItsDimension) {
     ASSERT_NE(proc.GetParentProc(&rec, nullptr), nullptr);
     EXPECT_EQ(proc.DtbUpdate(&rec), 1);
     EXPECT_NE(proc.GetDimAttr(&rec) & DIMATTR_INVALID, 0u);
+}
+
+// A text kind of the tests that notes the moves handed to it.
+struct FollowCall {
+    int step;
+    DimParmParam move;
+};
+std::vector<FollowCall> g_follows;
+
+class CTestFollowText : public CQoDimEntity {
+public:
+    int FollowParmMove(const DimParmParam& move, int step) override {
+        g_follows.push_back({step, move});
+        return 1;
+    }
+};
+
+class CQoDimTestTextProc : public CQoDimEntityProc {
+    VT_DECLARE_DYNCREATE(CQoDimTestTextProc)
+
+public:
+    CQoDimEntity* CreateDimObject(const CQoDtbRecord*) override { return new CTestFollowText; }
+};
+VT_IMPLEMENT_DYNCREATE(CQoDimTestTextProc, CQoDimEntityProc)
+static CQoEntityProcRuntime g_testTextProc(VT_RUNTIME_CLASS(CQoDimTestTextProc));
+
+TEST(DimEntityProcParm, DrivingLineMovesHiddenLinesAndTellsTheTexts) {
+    CTestSettingsFig fig;
+    fig.ClearUndo();
+    const int dtb = fig.dtbCtrl.Create(kStandardDtbName);
+    CQoDtbCtrl& ctrl = fig.dtbCtrl;
+    const DimExAttr nodeHead{DIMATTR_DIMENSION | DIMATTR_TOPLEVEL, 0};
+    std::uint32_t node = 0;
+    ASSERT_GT(ctrl.WriteNodeBegin(dtb, 0, "BaseModule::Dimension::Line", 0, &node, "CQoDimLineProc",
+                                  &nodeHead, sizeof nodeHead),
+              0);
+    auto part = [&](std::uint32_t attr, bool hidden, DtLine line, const char* proc = "CQoDimEntityProc") {
+        const DimExAttr head{attr, 0};
+        CQoDtbRecord rec;
+        rec.SetEtype(kEtypeLine);
+        rec.SetDtLine(&line);
+        rec.SetEntityProc(proc, &head, sizeof head);
+        if (hidden) rec.ConditionON(DIMCOND_HIDDEN);
+        return ctrl.Write(dtb, &rec);
+    };
+    const long driving = part(DIMATTR_DIM, false, {{0, 10}, {10, 10}});
+    const long second = part(DIMATTR_MADE | DIMATTR_SECOND, true, {{10, 0}, {10, 10}});
+    const long first = part(DIMATTR_MADE | DIMATTR_FIRST, true, {{0, 0}, {0, 10}});
+    const long unmade = part(DIMATTR_SECOND, true, {{10, 0}, {10, 10}});
+    const DimExAttr textHead{DIMATTR_TEXT, 0};
+    CQoDtbRecord text;
+    text.SetEtype(kEtypeChar);
+    text.SetDtCharString("10");
+    text.SetEntityProc("CQoDimTestTextProc", &textHead, sizeof textHead);
+    ASSERT_GT(ctrl.Write(dtb, &text), 0);
+    ctrl.WriteNodeEnd(dtb, -1);
+
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl.Read(dtb, driving, &rec), 0);
+    CQoDimEntityProc proc;
+    const DPoint ofs{3, 0};
+    const DRect window{{8, 8}, {12, 12}};
+    g_follows.clear();
+    proc.ParmRecord(&rec, &ofs, &window, 1, 2);
+
+    auto startX = [&](long no) {
+        CQoDtbRecord r;
+        ctrl.Read(dtb, no, &r);
+        DtLine l{};
+        r.GetDtLine(&l);
+        return l.Start.x;
+    };
+    EXPECT_DOUBLE_EQ(startX(second), 13);
+    EXPECT_DOUBLE_EQ(startX(first), 0);
+    EXPECT_DOUBLE_EQ(startX(unmade), 10);
+    ASSERT_EQ(g_follows.size(), 1u);
+    EXPECT_EQ(g_follows[0].step, 0);
+    EXPECT_EQ(g_follows[0].move.End, 1);
+    EXPECT_DOUBLE_EQ(g_follows[0].move.Offset.x, 3);
+    DtLine before = g_follows[0].move.Line;
+    EXPECT_DOUBLE_EQ(before.End.x, 10);  // the line as it stood before the move
+    EXPECT_EQ(g_follows[0].move.Flags, 2u);
+    EXPECT_EQ(g_follows[0].move.DimAttr, DIMATTR_DIM);
 }
 
 }  // namespace

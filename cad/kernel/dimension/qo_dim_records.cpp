@@ -154,6 +154,21 @@ int qoDimTranslateTipArrowAttr(const void* block, std::uint32_t size, DimTipArro
     return 1;
 }
 
+int qoDimTranslateSRLeaderAttr(const void* block, std::uint32_t size, DimSRLeaderAttr* out) {
+    if (block == nullptr || out == nullptr || StoredVersion(block, size) > 10) return 0;
+    DimSRLeaderAttrOld old;
+    if (!ReadOld(block, size, &old)) {
+        MarkInvalid(out, 20);
+        return 1;
+    }
+    std::memcpy(out, &old, offsetof(DimSRLeaderAttrOld, Width));
+    out->Version = 20;
+    out->Width = old.Width;
+    out->ELExtension = old.ELExtension;
+    out->ELOffset = old.ELOffset;
+    return 1;
+}
+
 int qoDimTranslateDiameterAttr(const void* block, std::uint32_t size, DimDiameterAttr* out) {
     return TranslateSettings<DimDiameterAttr, DimDiameterAttrOld>(
         block, size, out, 20, [](const DimDiameterAttrOld& o, DimDiameterAttr& n) { n.DigitsZero = o.DigitsZero; });

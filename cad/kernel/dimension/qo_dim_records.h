@@ -203,6 +203,16 @@ static_assert(sizeof(DimSRLeaderAttr) == 108 && offsetof(DimSRLeaderAttr, SpecPo
               offsetof(DimSRLeaderAttr, BasePoint) == 68 && offsetof(DimSRLeaderAttr, Width) == 84 &&
               offsetof(DimSRLeaderAttr, ELOffset) == 100);
 
+// Version 10 or lower: the fields of the current block up to Width, then the last three
+// lengths as floats.
+struct VT_PACKED DimSRLeaderAttrOld {
+    std::uint8_t Fields[offsetof(DimSRLeaderAttr, Width)];
+    float Width;
+    float ELExtension;
+    float ELOffset;
+};
+static_assert(sizeof(DimSRLeaderAttrOld) == 96 && offsetof(DimSRLeaderAttrOld, Width) == 84);
+
 // --- nodes ---------------------------------------------------------------------------------
 
 // "CQoDimDiameterProc", "CQoDimRadiusProc", "CQoDimSRProc": version 30 (radius 31 with a
@@ -349,6 +359,21 @@ struct VT_PACKED DimLeaderAttrOld {
 };
 static_assert(sizeof(DimLeaderAttrOld) == 66 && offsetof(DimLeaderAttrOld, DigitsZero) == 64);
 
+// A parametric move of a linear dimension's driving line (or of the last segment of its
+// text leader), as the dimension's process hands it to the dimension's other parts.
+struct VT_PACKED DimParmParam {
+    std::int32_t End;        // 0 the start moves, 1 the end
+    DPoint Offset;
+    DRect Rect;              // the selection rectangle; zero when none
+    DtLine Line;             // the driving line (segment) before the move
+    std::uint32_t DimAttr;   // head words of the driving part
+    std::uint32_t Reserve;
+    std::uint32_t Flags;     // the move's flags argument (2 for a leader segment)
+};
+static_assert(sizeof(DimParmParam) == 96 && offsetof(DimParmParam, Offset) == 4 &&
+              offsetof(DimParmParam, Rect) == 20 && offsetof(DimParmParam, Line) == 52 &&
+              offsetof(DimParmParam, DimAttr) == 84 && offsetof(DimParmParam, Flags) == 92);
+
 // The value scale that a single-arrow text carries as the sub-attribute
 // "CQoDimText_DimScale".
 inline constexpr char kDimTextDimScaleName[] = "CQoDimText_DimScale";
@@ -374,6 +399,7 @@ int qoDimTranslateTextAttr(const void* block, std::uint32_t size, DimTextAttr* o
 // The embedded text takes version 20 as well, so that the text processes read it.
 int qoDimTranslateMarkTextAttr(const void* block, std::uint32_t size, DimMarkTextAttr* out);
 int qoDimTranslateTipArrowAttr(const void* block, std::uint32_t size, DimTipArrowAttr* out);
+int qoDimTranslateSRLeaderAttr(const void* block, std::uint32_t size, DimSRLeaderAttr* out);
 int qoDimTranslateDiameterAttr(const void* block, std::uint32_t size, DimDiameterAttr* out);
 int qoDimTranslateFinishAttr(const void* block, std::uint32_t size, DimFinishAttr* out);
 int qoDimTranslateGTolAttr(const void* block, std::uint32_t size, DimGTolAttr* out);

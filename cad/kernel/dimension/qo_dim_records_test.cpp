@@ -410,6 +410,16 @@ TEST(DimRecords, OlderPartBlocksRewritten) {
     nowTip.At<std::uint32_t>(0, 1).At<std::uint32_t>(8, 20).At<std::int32_t>(12, 2).At<std::int32_t>(16, 1);
     nowTip.At(20, 1.5).At(28, 1.0);  // the size fields start empty
     EXPECT_EQ(Translated(qoDimTranslateTipArrowAttr, oldTip), nowTip.Get());
+    Bytes oldLead(96);
+    oldLead.At<std::uint32_t>(0, 0x10).At<std::int32_t>(8, 10).At<std::int32_t>(12, 1).At<std::int32_t>(16, -1);
+    for (int i = 0; i < 8; ++i) oldLead.At(20 + 8 * i, 1.0 + i);
+    oldLead.At(84, 6.0f).At(88, 2.0f).At(92, 1.0f);
+    Bytes nowLead(108);
+    nowLead.At<std::uint32_t>(0, 0x10).At<std::int32_t>(8, 20).At<std::int32_t>(12, 1).At<std::int32_t>(16, -1);
+    for (int i = 0; i < 8; ++i) nowLead.At(20 + 8 * i, 1.0 + i);
+    nowLead.At(84, 6.0).At(92, 2.0).At(100, 1.0);
+    EXPECT_EQ(Translated(qoDimTranslateSRLeaderAttr, oldLead), nowLead.Get());
+
     DimTextAttr untouched{};
     EXPECT_EQ(qoDimTranslateTextAttr(nowText.Get().data(), 56, &untouched), 0);
 }
