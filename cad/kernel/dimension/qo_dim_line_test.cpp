@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -477,6 +478,12 @@ TEST_F(LinearDimensionProcess, BlockVersionsAndShortBlocks) {
     EXPECT_EQ(proc.GetExAttr(&plain, &none), 0);
 }
 
+int CollectNodes(std::uint32_t, CQoDtbRecord* rec, long data) {
+    if (rec->GetEtype() == kEtypeNode)
+        reinterpret_cast<std::vector<std::uint32_t>*>(data)->push_back(rec->GetElemNo());
+    return 0;
+}
+
 // A chain of three linear dimensions whose inner extension lines are drawn once.
 class LinearDimensionChain : public LinearDimensionProcess {
 protected:
@@ -520,6 +527,16 @@ TEST_F(LinearDimensionChain, DeletingTheMiddleMemberSplitsTheChain) {
     ASSERT_GE(fig.dtbCtrl.Read(dtb, split, &node), 0);
     EXPECT_EQ(node.GetEtype(), kEtypeNode);
     EXPECT_STREQ(node.GetDtNode(), "BaseModule::Dimension::");
+    // Each chain holds only its own members.
+    for (std::uint32_t chain : {static_cast<std::uint32_t>(no), split}) {
+        CQoDtbRecord rec;
+        ASSERT_GE(fig.dtbCtrl.Read(dtb, chain, &rec), 0);
+        std::vector<std::uint32_t> members;
+        rec.LoopChildLink(0, CollectNodes, reinterpret_cast<long>(&members));
+        if (chain == split) EXPECT_EQ(members, std::vector<std::uint32_t>{static_cast<std::uint32_t>(last)});
+        else EXPECT_EQ(members, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(first),
+                                                              static_cast<std::uint32_t>(middle)}));
+    }
     // The first member of the new chain draws the extension line it shared.
     CQoDimLine back(&fig);
     ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, last), 0);
