@@ -184,10 +184,17 @@ TEST_F(LinearDimension, ModifyMovesTextAndRebuildsExtensionLines) {
     EXPECT_NEAR(x2.End.y, 17, kTol);
     EXPECT_NEAR(dim->GetDrawPoint().y, 15, kTol);
 
-    // Without an offset the dimension line goes through the point.
+    // Without an offset the dimension line goes through the point; an update stores it.
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
     ASSERT_EQ(dim->ModifyDimension(DPoint{7, -8}, nullptr), 1);
     EXPECT_NEAR(LineOf(dim->FindDimensionLine()).Start.y, -8, kTol);
     EXPECT_NEAR(LineOf(dim->FindExtLine(0)).End.y, -10, kTol);
+    ASSERT_GT(dim->Update(&fig.dtbCtrl), 0);
+    auto back = ReadBack(no);
+    EXPECT_NEAR(back->GetDrawPoint().y, -8, kTol);
+    EXPECT_NEAR(LineOf(back->FindExtLine(1)).End.y, -10, kTol);
+    EXPECT_NEAR(LineOf(back->FindExtLine(1)).Start.y, -1, kTol);
 }
 
 TEST_F(LinearDimension, StretchReplacesOneSideAndReformatsTheText) {
