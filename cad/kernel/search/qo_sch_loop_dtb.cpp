@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/crossings.h"
+#include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -102,6 +105,10 @@ int CQoSchLoopDtb::ElemAdd(const DPoint& pick, CQoDtbRecord* candidate, int step
     };
 
     int r = LoopElemCheck(&pick, candidate, step);
+    if ((m_dwCondition & kBridge) != 0) {
+        const int bridged = Bridge(pick, candidate, step, &r);
+        if (bridged <= 0) return bridged < 0 ? restore(bridged) : 0;
+    }
     switch (r) {
         case 0:
             r = SetCurRecord(candidate, step);
@@ -123,6 +130,88 @@ int CQoSchLoopDtb::ElemAdd(const DPoint& pick, CQoDtbRecord* candidate, int step
             break;
     }
     return r < 0 ? restore(r) : r;
+}
+
+int CQoSchLoopDtb::Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r) {
+    for (int bridges = 0; *r == -2 && m_recCur.GetEtype() != 0 && bridges < 2; ++bridges) {
+        DPoint s{}, e{};
+        if (k->GetTipPoint(&s, &e) == 0) break;
+        DPoint q{};
+        if (m_recCur.IsPointType()) {
+            m_recCur.GetDtPoint(&q);
+        } else if (m_recCur.GetTipPoint(nullptr, &q) == 0) {
+            break;
+        }
+        // A line running on along the current direction is reached at its near end;
+        // anything else at the end nearer to the pick.
+        DPoint from = pick;
+        StLine dir{};
+        if (k->IsLineType() && !m_recCur.IsPointType() && m_recCur.GetTangentLine(&q, &dir) != 0) {
+            constexpr double kDegree = 3.141592653589793 / 180.0;
+            const double ux = std::cos(dir.Angle * kDegree), uy = std::sin(dir.Angle * kDegree);
+            const DtLine along{q, {q.x + ux, q.y + uy}};
+            DtLine kl{};
+            k->GetDtLine(&kl);
+            const double off = (s.x - q.x) * uy - (s.y - q.y) * ux;
+            if (qoCalParallel(&along, &kl) != 0 && ZERO(off)) from = q;
+        }
+        const double ds = std::hypot(s.x - from.x, s.y - from.y), de = std::hypot(e.x - from.x, e.y - from.y);
+        DPoint t = de < ds ? e : s;
+        if ((m_dwCondition & kOpenOutline) == 0) {
+            DPoint first{};
+            const CQoDtbRecord& f = m_recFirst.GetEtype() != 0 ? m_recFirst : m_recCur;
+            if (f.GetTipPoint(&first, nullptr) != 0) {
+                const DtLine span{q, t};
+                double d = 0;
+                qoMesDistPL(&first, &span, &d, nullptr);
+                if (ZERO(d)) t = first;
+            }
+        }
+        LinAttr attr{};
+        m_recCur.GetLineAttr(&attr);
+        attr.Tips = attr.Tipe = 0;
+        m_recCur.SetLineAttr(&attr);
+        CQoDtbRecord bridge;
+        const DtLine l{q, t};
+        bridge.SetDtLine(&l);
+        LinAttr battr{};
+        k->GetLineAttr(&battr);
+        bridge.SetLineAttr(&battr);
+        const int r2 = SetCurRecord(&bridge, step);
+        if (r2 != 0) return r2;
+        DPoint end{};
+        if (m_recCur.GetTipPoint(nullptr, &end) == 0 || !SamePoint(end, t)) return -2;
+        step = 0;
+        m_recCur.GetLineAttr(&battr);
+        battr.Style = 1;
+        m_recCur.SetLineAttr(&battr);
+        CQoDtbRecord rec(m_recCur);
+        Update(&rec, nullptr, nullptr, nullptr);
+        if (SamePoint(t, m_ptLoopFirst)) return 0;
+        if (bridges == 1) break;
+        *r = LoopElemCheck(&pick, k, step);
+    }
+    return 1;
+}
+
+int CQoSchLoopDtb::LoopFindElem(const CQoDtbRecord& k) {
+    const int dtbNo = k.GetDtb() != nullptr ? k.GetDtb()->GetDtbNo() : -1;
+    const int elemNo = static_cast<int>(k.GetElemNo());
+    StLine want{};
+    if (k.GetTipTangentLine(&want, nullptr) == 0) return 0;
+    int count = 0;
+    const TempBaseLink* links = GetBaseLink(&count);
+    const int from = GetBaseLinkMiniIndex(dtbNo, elemNo);
+    if (links == nullptr || from < 0) return 0;
+    for (int i = from; i < count; ++i) {
+        if (links[i].BaseDtb != dtbNo || links[i].BaseElem != elemNo) return 0;
+        CQoDtbRecord rec;
+        if (Read(links[i].ElemNo, &rec, nullptr, nullptr, nullptr, nullptr) < 0) return 0;
+        StLine have{};
+        if (rec.GetTipTangentLine(&have, nullptr) == 0) continue;
+        if (SamePoint(have.Pos, want.Pos) && SAMEANGLE(have.Angle, want.Angle, 0.0)) return 1;
+    }
+    return 0;
 }
 
 int CQoSchLoopDtb::SetCurRecord(CQoDtbRecord* k, int step) {

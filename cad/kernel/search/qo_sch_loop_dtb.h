@@ -47,6 +47,7 @@ public:
     int GetLastElem(CQoDtbRecord& out) const;
     int GetLoopCurTipPoint(DPoint* first, DPoint* last);
     int LoopFindElemNoCheck(int dtbNo, int elemNo) const;
+    int LoopFindElem(const CQoDtbRecord& candidate);
 
     int AddBindElem(const SchElem& e);
     int FindBindElem(const SchElem& e) const;
@@ -73,6 +74,9 @@ public:
     int GetLastRecNo() const { return m_nLastRecNo; }
 
 private:
+    // Gap bridging: straight connecting lines from the current element towards a
+    // candidate that does not meet it; 1 to go on with *r, else the result.
+    int Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r);
     // The corner rules by the kind of the current element.
     int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
     int CheckLine(const DPoint& pick, CQoDtbRecord* k);

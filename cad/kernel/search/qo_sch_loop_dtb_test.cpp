@@ -195,4 +195,29 @@ TEST_F(SchLoopDtb, BindListAndPassPoints) {
     EXPECT_EQ(loop.RefCurRecord()->GetLineAttr()->Style, 1);
 }
 
+TEST_F(SchLoopDtb, AGapIsBridgedByAConnectingLine) {
+    const long a = Line({0, 0}, {10, 0}), apart = Line({12, 2}, {12, 8});
+    ASSERT_EQ(Add(a, {1, 0}), 0);
+    EXPECT_EQ(Add(apart, {12, 5}), -2);  // without bridging
+    EXPECT_EQ(loop.GetCount(), 1);
+    loop.SetCondition(1 | CQoSchLoopDtb::kBridge);
+    // The bridge runs to the candidate's end nearer to the pick.
+    EXPECT_EQ(Add(apart, {12, 6}), 0);
+    ASSERT_EQ(loop.GetCount(), 3);
+    ExpectLine(Stored(2), {{10, 0}, {12, 8}});
+    ExpectLine(Stored(3), {{12, 8}, {12, 2}});
+    CQoDtbRecord bridge;
+    int dtb = 0, elem = -1;
+    ASSERT_GE(loop.Read(2, &bridge, nullptr, &dtb, &elem, nullptr), 0);
+    EXPECT_EQ(bridge.GetLineAttr()->Style, 1);
+    EXPECT_EQ(elem, 0);  // drawn by the search itself
+    // The stored piece of the candidate is found by its source and start tangent.
+    CQoDtbRecord piece = Read(apart);
+    EXPECT_EQ(loop.LoopFindElem(piece), 0);
+    const DtLine reversed{{12, 8}, {12, 2}};
+    piece.SetDtLine(&reversed);
+    EXPECT_EQ(loop.LoopFindElem(piece), 1);
+    EXPECT_EQ(loop.LoopFindElemNoCheck(no, static_cast<int>(apart)), 1);
+}
+
 }  // namespace
