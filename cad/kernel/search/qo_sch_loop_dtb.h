@@ -83,6 +83,10 @@ private:
     int CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
     int CheckLineSameCarrier(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
     int CheckLineArc(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
+    int CheckArc(const DPoint& pick, CQoDtbRecord* k);
+    int CheckArcLine(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce, CQoDtbRecord* k);
+    int CheckArcArc(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce, CQoDtbRecord* k);
+    int CheckArcSameCircle(const DPoint& pick, DtArc& c, const DPoint& ce, CQoDtbRecord* k);
     int CheckEllipse(CQoDtbRecord* k);
     // The common end of every corner: C's shapes cleared, the first element asked.
     int FinishCorner(CQoDtbRecord* k, std::uint8_t tipe);

@@ -37,6 +37,18 @@ double PointLineDist(const DPoint& p, const DtLine& l) {
     return d;
 }
 
+// The crossings that are not the current element's start.
+std::vector<DPoint> NotAt(const DPoint* raw, int n, const DPoint& start) {
+    std::vector<DPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        if (!SamePoint(raw[i], start)) pts.push_back(raw[i]);
+    }
+    return pts;
+}
+
+// Distance of p from the full circle of an arc.
+double CircleDist(const DPoint& p, const DtArc& a) { return std::fabs(Dist(p, a.Center) - a.R); }
+
 }  // namespace
 
 int CQoSchLoopDtb::LoopElemCheck(const DPoint* pick, CQoDtbRecord* k, int& step) {
@@ -44,6 +56,7 @@ int CQoSchLoopDtb::LoopElemCheck(const DPoint* pick, CQoDtbRecord* k, int& step)
     (void)step;
     if (m_recCur.GetEtype() == 0) return CheckFirst(*pick, k);
     if (m_recCur.IsLineType()) return CheckLine(*pick, k);
+    if (m_recCur.IsArcType()) return CheckArc(*pick, k);
     if (m_recCur.IsEllipseType()) return CheckEllipse(k);
     // Corners after points, arcs and polylines are not traced by this database.
     return -2;
@@ -238,5 +251,126 @@ int CQoSchLoopDtb::CheckEllipse(CQoDtbRecord* k) {
                       PARALLELANGLE(c.Angle, e.Angle, c.Rl);
     // One full ellipse picked again closes the loop by itself.
     if (same && (c.Condition & kDtFull) != 0) return 2;
+    return -2;
+}
+
+int CQoSchLoopDtb::CheckArc(const DPoint& pick, CQoDtbRecord* k) {
+    DtArc c{};
+    m_recCur.GetDtArc(&c);
+    // A full circle has no end to cut: it closed its loop when it was added.
+    if ((c.Condition & kDtFull) != 0) return -2;
+    DPoint cs{}, ce{};
+    m_recCur.GetTipPoint(&cs, &ce);
+    if (k->IsLineType()) return CheckArcLine(pick, c, cs, ce, k);
+    if (k->IsArcType()) return CheckArcArc(pick, c, cs, ce, k);
+    return k->IsEllipseType() || k->IsPolyLineType() ? -2 : 0;
+}
+
+int CQoSchLoopDtb::CheckArcLine(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce,
+                                CQoDtbRecord* k) {
+    DtLine kl{};
+    k->GetDtLine(&kl);
+    DPoint raw[2];
+    int n = 0;
+    if ((m_dwCondition & kExtend) != 0) {
+        n = qoCalCrossLC(&kl, &c, raw);
+    } else {
+        qoCalInslc(&kl, &c, raw, &n);
+    }
+    const std::vector<DPoint> pts = NotAt(raw, n, cs);
+    DPoint x{};
+    if (pts.size() > 2) return -2;
+    if (!pts.empty()) {
+        const bool inside = Dist(kl.Start, c.Center) < c.R && Dist(kl.End, c.Center) < c.R &&
+                            CircleDist(kl.Start, c) > m_dErrDist && CircleDist(kl.End, c) > m_dErrDist;
+        if (inside && pts.size() == 2) {
+            // A chord: the crossings in order along the line from its end nearer the pick.
+            const DPoint from = Dist(kl.End, pick) < Dist(kl.Start, pick) ? kl.End : kl.Start;
+            x = Dist(pts[0], from) <= Dist(pts[1], from) ? pts[0] : pts[1];
+        } else {
+            x = Nearer(pts, pick, false);
+        }
+    } else if (IsZERO(Dist(kl.Start, ce)) || IsZERO(Dist(kl.End, ce)) || IsZERO(PointLineDist(ce, kl))) {
+        x = ce;
+    } else if (IsZERO(CircleDist(kl.Start, c))) {
+        x = kl.Start;
+    } else if (IsZERO(CircleDist(kl.End, c))) {
+        x = kl.End;
+    } else {
+        return -2;
+    }
+    DtLine cut{};
+    if (qoDfdrLine(&kl, &cut, &x, &pick) == 0) return -1;
+    k->SetDtLine(&cut);
+    if (!SamePoint(x, ce)) MoveEnd(&m_recCur, x);
+    return FinishCorner(k, 0);
+}
+
+int CQoSchLoopDtb::CheckArcArc(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce,
+                               CQoDtbRecord* k) {
+    DtArc ka{};
+    k->GetDtArc(&ka);
+    if (SamePoint(c.Center, ka.Center) && ZERO(c.R - ka.R)) return CheckArcSameCircle(pick, c, ce, k);
+    DPoint ks{}, ke{};
+    const bool ends = (ka.Condition & kDtFull) == 0 && k->GetTipPoint(&ks, &ke) != 0;
+    DPoint x{};
+    if (ends && SamePoint(ks, ce)) {
+        x = ce;
+    } else {
+        DPoint raw[2];
+        int n = 0;
+        if ((m_dwCondition & kExtend) != 0) {
+            n = qoCalCross2Circle(&c, &ka, raw);
+        } else {
+            qoCalIns2c(&c, &ka, raw, &n);
+        }
+        const std::vector<DPoint> pts = NotAt(raw, n, cs);
+        if (!pts.empty()) {
+            x = Nearer(pts, pick, false);
+        } else if (IsZERO(CircleDist(ce, ka))) {
+            x = ce;
+        } else if (ends && IsZERO(CircleDist(ks, c)) && !SamePoint(ks, cs)) {
+            x = ks;
+        } else if (ends && IsZERO(CircleDist(ke, c)) && !SamePoint(ke, cs)) {
+            x = ke;
+        } else {
+            return -2;
+        }
+    }
+    DtArc cut{};
+    if (qoDfdrArc(&ka, &cut, &x, &pick) == 0) return -1;
+    k->SetDtArc(&cut);
+    if (!SamePoint(x, ce)) MoveEnd(&m_recCur, x);
+    return FinishCorner(k, 0);
+}
+
+int CQoSchLoopDtb::CheckArcSameCircle(const DPoint& pick, DtArc& c, const DPoint& ce, CQoDtbRecord* k) {
+    DtArc ka{};
+    k->GetDtArc(&ka);
+    if ((m_dwCondition & kNoMerge) == 0 && (qoCalArcIsCircle(&c) != 0 || qoCalArcIsCircle(&ka) != 0)) {
+        // The whole circle: the current arc runs on round to its own start.
+        c.Ae = (c.Condition & kDtClockwise) != 0 ? c.As - 360.0 : c.As + 360.0;
+        c.Condition = static_cast<std::uint16_t>(c.Condition | kDtFull);
+        m_recCur.SetDtArc(&c);
+        return 1;
+    }
+    DPoint ks{};
+    k->GetTipPoint(&ks, nullptr);
+    if ((m_dwCondition & kExtend) == 0 && k->IsOnLine(&ce, 0) == 0 && !IsZERO(Dist(ks, ce))) return -2;
+    DtArc cut{};
+    if (qoDfdrArc(&ka, &cut, &ce, &pick) == 0) return -1;
+    k->SetDtArc(&cut);
+    DtArc joined{};
+    const int bind = qoBindArc(1, &c, &cut, m_dErrDist, &joined);
+    if (bind == 0) {
+        const int r = LoopElemFirstCheck(k);
+        if (r != 0 || (m_dwCondition & kNoMerge) != 0 || SameStyle(*k) == 0) return r;
+        m_recCur.SetDtArc(&joined);
+        return 1;
+    }
+    if (bind == 2 || bind == 3) {
+        if ((m_dwCondition & kAcceptOverlap) == 0) return -3;
+        return FinishCorner(k, kTipOverlap);
+    }
     return -2;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "cad/kernel/search/qo_group_sch_testing.h"
@@ -218,6 +219,48 @@ TEST_F(SchLoopDtb, AGapIsBridgedByAConnectingLine) {
     piece.SetDtLine(&reversed);
     EXPECT_EQ(loop.LoopFindElem(piece), 1);
     EXPECT_EQ(loop.LoopFindElemNoCheck(no, static_cast<int>(apart)), 1);
+}
+
+// The corner rules after the quarter arc about (0, 0) of radius 5 from (5, 0) to (0, 5).
+TEST_F(SchLoopDtb, PairRulesAfterAnArc) {
+    const long quarter = Arc({0, 0}, 5, 0, 90);
+    const long chord = Line({3, -1}, {3, 8}), beyond = Line({-3, -8}, {-3, 8});
+    const long crossingArc = Arc({0, 10}, 6, 180, 360), sameCircle = Arc({0, 0}, 5, 0, 360, kDtFull);
+    const double up = std::atan2(4.0, 3.0) * 180 / M_PI;
+    const double meet = std::atan2(4.45, std::sqrt(25 - 4.45 * 4.45)) * 180 / M_PI;
+    struct Case {
+        const char* what;
+        long k;
+        DPoint pick;
+        std::uint32_t condition;
+        int result;
+        double endAngle;
+    } cases[] = {
+        {"line across the arc", chord, {3, 7}, 1, 0, up},
+        {"line beyond the arc", beyond, {-3, 6}, 1, -2, 90},
+        {"line reached by the circle", beyond, {-3, 6}, 1 | CQoSchLoopDtb::kExtend, 0, 180 - up},
+        {"crossing arc", crossingArc, {4.2, 5.8}, 1, 0, meet},
+        {"the same circle merges", sameCircle, {-5, 0}, 1, 1, 360},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        loop.SetCondition(t.condition);
+        ASSERT_EQ(Add(quarter, {5, 0.5}), 0);
+        EXPECT_EQ(Check(t.k, t.pick), t.result);
+        DtArc c{};
+        ASSERT_EQ(loop.RefCurRecord()->GetDtArc(&c), 1);
+        EXPECT_NEAR(c.As, 0.0, 1e-9);
+        EXPECT_NEAR(c.Ae, t.endAngle, 1e-6);
+        if (t.result == 0) {
+            // The candidate starts where the arc now ends.
+            DPoint ks{}, ce{};
+            checked.GetTipPoint(&ks, nullptr);
+            loop.RefCurRecord()->GetTipPoint(nullptr, &ce);
+            EXPECT_NEAR(ks.x, ce.x, 1e-6);
+            EXPECT_NEAR(ks.y, ce.y, 1e-6);
+        }
+    }
 }
 
 }  // namespace
