@@ -87,7 +87,13 @@ private:
     int CheckArcLine(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce, CQoDtbRecord* k);
     int CheckArcArc(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce, CQoDtbRecord* k);
     int CheckArcSameCircle(const DPoint& pick, DtArc& c, const DPoint& ce, CQoDtbRecord* k);
-    int CheckEllipse(CQoDtbRecord* k);
+    int CheckEllipse(const DPoint& pick, CQoDtbRecord* k);
+    // What a join of two arcs or elliptic arcs of one carrier gives: merged into the
+    // current element, an overlap, or no corner.
+    int AfterBind(int bind, CQoDtbRecord* k, const CQoDtbRecord& merged);
+    // The plain corner of two pairs without rules of their own: the crossing on both
+    // nearer to the pick, else an end of the candidate at the current element's end.
+    int CheckOnBoth(const DPoint& pick, CQoDtbRecord* k);
     // The common end of every corner: C's shapes cleared, the first element asked.
     int FinishCorner(CQoDtbRecord* k, std::uint8_t tipe);
     int SameStyle(const CQoDtbRecord& k) const;

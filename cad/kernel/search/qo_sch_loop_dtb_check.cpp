@@ -57,7 +57,7 @@ int CQoSchLoopDtb::LoopElemCheck(const DPoint* pick, CQoDtbRecord* k, int& step)
     if (m_recCur.GetEtype() == 0) return CheckFirst(*pick, k);
     if (m_recCur.IsLineType()) return CheckLine(*pick, k);
     if (m_recCur.IsArcType()) return CheckArc(*pick, k);
-    if (m_recCur.IsEllipseType()) return CheckEllipse(k);
+    if (m_recCur.IsEllipseType()) return CheckEllipse(*pick, k);
     // Corners after points, arcs and polylines are not traced by this database.
     return -2;
 }
@@ -105,7 +105,8 @@ int CQoSchLoopDtb::CheckLine(const DPoint& pick, CQoDtbRecord* k) {
     m_recCur.GetDtLine(&c);
     if (k->IsLineType()) return CheckLineLine(pick, c, k);
     if (k->IsArcType()) return CheckLineArc(pick, c, k);
-    return k->IsEllipseType() || k->IsPolyLineType() ? -2 : 0;
+    if (k->IsEllipseType()) return CheckOnBoth(pick, k);
+    return k->IsPolyLineType() ? -2 : 0;
 }
 
 int CQoSchLoopDtb::CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k) {
@@ -242,16 +243,53 @@ int CQoSchLoopDtb::CheckLineArc(const DPoint& pick, DtLine& c, CQoDtbRecord* k) 
     return FinishCorner(k, 0);
 }
 
-int CQoSchLoopDtb::CheckEllipse(CQoDtbRecord* k) {
-    if (!k->IsEllipseType()) return -2;
+int CQoSchLoopDtb::CheckEllipse(const DPoint& pick, CQoDtbRecord* k) {
+    if (k->IsPolyLineType()) return -2;
+    if (!k->IsEllipseType()) return k->IsLineType() || k->IsArcType() ? CheckOnBoth(pick, k) : 0;
     DtEllipse c{}, e{};
     m_recCur.GetDtEllipse(&c);
     k->GetDtEllipse(&e);
     const bool same = SamePoint(c.Center, e.Center) && ZERO(c.Rl - e.Rl) && ZERO(c.Rs - e.Rs) &&
                       PARALLELANGLE(c.Angle, e.Angle, c.Rl);
+    if (!same) return CheckOnBoth(pick, k);
     // One full ellipse picked again closes the loop by itself.
-    if (same && (c.Condition & kDtFull) != 0) return 2;
-    return -2;
+    if ((c.Condition & kDtFull) != 0) return 2;
+    DPoint ce{};
+    m_recCur.GetTipPoint(nullptr, &ce);
+    DtEllipse cut{};
+    if (qoDfdrEllipse(&e, &cut, &ce, &pick) == 0) return -1;
+    k->SetDtEllipse(&cut);
+    DtEllipse joined{};
+    const int bind = qoBindEllipse(1, &c, &cut, m_dErrDist, &joined);
+    CQoDtbRecord merged(m_recCur);
+    merged.SetDtEllipse(&joined);
+    return AfterBind(bind, k, merged);
+}
+
+int CQoSchLoopDtb::CheckOnBoth(const DPoint& pick, CQoDtbRecord* k) {
+    DPoint cs{}, ce{};
+    if (m_recCur.GetTipPoint(&cs, &ce) == 0) return -2;
+    std::vector<DPoint> pts;
+    for (const DPoint& p : CrossOnBoth(m_recCur, *k)) {
+        if (!SamePoint(p, cs)) pts.push_back(p);
+    }
+    if (pts.size() > 2) return -2;
+    DPoint x{};
+    DPoint ks{}, ke{};
+    const bool ends = k->GetTipPoint(&ks, &ke) != 0;
+    if (!pts.empty()) {
+        x = Nearer(pts, pick, false);
+    } else if (ends && IsZERO(Dist(ks, ce))) {
+        x = ce;
+    } else if (ends && IsZERO(Dist(ke, ce))) {
+        Reverse(k);
+        x = ce;
+    } else {
+        return -2;
+    }
+    if (CutTowards(k, x, pick) == 0) return -1;
+    if (!SamePoint(x, ce)) MoveEnd(&m_recCur, x);
+    return FinishCorner(k, 0);
 }
 
 int CQoSchLoopDtb::CheckArc(const DPoint& pick, CQoDtbRecord* k) {
@@ -263,7 +301,8 @@ int CQoSchLoopDtb::CheckArc(const DPoint& pick, CQoDtbRecord* k) {
     m_recCur.GetTipPoint(&cs, &ce);
     if (k->IsLineType()) return CheckArcLine(pick, c, cs, ce, k);
     if (k->IsArcType()) return CheckArcArc(pick, c, cs, ce, k);
-    return k->IsEllipseType() || k->IsPolyLineType() ? -2 : 0;
+    if (k->IsEllipseType()) return CheckOnBoth(pick, k);
+    return k->IsPolyLineType() ? -2 : 0;
 }
 
 int CQoSchLoopDtb::CheckArcLine(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce,
@@ -362,10 +401,16 @@ int CQoSchLoopDtb::CheckArcSameCircle(const DPoint& pick, DtArc& c, const DPoint
     k->SetDtArc(&cut);
     DtArc joined{};
     const int bind = qoBindArc(1, &c, &cut, m_dErrDist, &joined);
+    CQoDtbRecord merged(m_recCur);
+    merged.SetDtArc(&joined);
+    return AfterBind(bind, k, merged);
+}
+
+int CQoSchLoopDtb::AfterBind(int bind, CQoDtbRecord* k, const CQoDtbRecord& merged) {
     if (bind == 0) {
         const int r = LoopElemFirstCheck(k);
         if (r != 0 || (m_dwCondition & kNoMerge) != 0 || SameStyle(*k) == 0) return r;
-        m_recCur.SetDtArc(&joined);
+        m_recCur = merged;
         return 1;
     }
     if (bind == 2 || bind == 3) {

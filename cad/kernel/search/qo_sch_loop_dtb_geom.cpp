@@ -132,6 +132,31 @@ std::vector<DPoint> CrossOnBoth(const CQoDtbRecord& a, const CQoDtbRecord& b) {
     return out;
 }
 
+int CutTowards(CQoDtbRecord* rec, const DPoint& x, const DPoint& pick) {
+    if (rec->IsLineType()) {
+        DtLine l{}, out{};
+        rec->GetDtLine(&l);
+        if (qoDfdrLine(&l, &out, &x, &pick) == 0) return 0;
+        rec->SetDtLine(&out);
+        return 1;
+    }
+    if (rec->IsArcType()) {
+        DtArc a{}, out{};
+        rec->GetDtArc(&a);
+        if (qoDfdrArc(&a, &out, &x, &pick) == 0) return 0;
+        rec->SetDtArc(&out);
+        return 1;
+    }
+    if (rec->IsEllipseType()) {
+        DtEllipse e{}, out{};
+        rec->GetDtEllipse(&e);
+        if (qoDfdrEllipse(&e, &out, &x, &pick) == 0) return 0;
+        rec->SetDtEllipse(&out);
+        return 1;
+    }
+    return 0;
+}
+
 void SortAlong(const CQoDtbRecord& rec, std::vector<DPoint>& pts) {
     if (rec.IsPolyLineType()) return;  // polyline crossings keep their order
     std::stable_sort(pts.begin(), pts.end(),

@@ -20,6 +20,8 @@ void MoveStart(CQoDtbRecord* rec, const DPoint& p);
 void Reverse(CQoDtbRecord* rec);
 // The crossings that lie on both elements.
 std::vector<DPoint> CrossOnBoth(const CQoDtbRecord& a, const CQoDtbRecord& b);
+// A line, arc or ellipse cut at x keeping the part towards pick; 0 when the cut fails.
+int CutTowards(CQoDtbRecord* rec, const DPoint& x, const DPoint& pick);
 // Points ordered along the element from its start.
 void SortAlong(const CQoDtbRecord& rec, std::vector<DPoint>& pts);
 // A line, arc, ellipse or polyline too small to be stored.

@@ -147,6 +147,23 @@ TEST_F(SchLoopDtb, AFullEllipseClosesByItself) {
     EXPECT_EQ(Check(n, {6, 0}), 2);
 }
 
+TEST_F(SchLoopDtb, ALineMeetsAnEllipseAtTheCrossingNearerThePick) {
+    CQoDtbRecord rec;
+    const DtEllipse e{{0, 0}, 6, 3, 0, 0, 360, kDtFull};
+    rec.SetDtEllipse(&e);
+    const long ellipse = Write(rec);
+    const long line = Line({-10, 0}, {0, 0});
+    ASSERT_EQ(Add(line, {-9, 0}), 0);
+    // The line runs into the ellipse at (-6, 0); the part towards the pick remains.
+    EXPECT_EQ(Check(ellipse, {-5, 2}), 0);
+    ExpectLine(Current(), {{-10, 0}, {-6, 0}});
+    DPoint ks{}, ke{};
+    ASSERT_NE(checked.GetTipPoint(&ks, &ke), 0);
+    EXPECT_NEAR(ks.x, -6, 1e-9);
+    EXPECT_NEAR(ks.y, 0, 1e-9);
+    EXPECT_GT(checked.GetLength(), 0.0);
+}
+
 TEST_F(SchLoopDtb, ARefusedCandidateLeavesTheCurrentElementAsItWas) {
     loop.SetCondition(1 | CQoSchLoopDtb::kExtend);
     const std::vector<std::pair<DtLine, DPoint>> trace{
