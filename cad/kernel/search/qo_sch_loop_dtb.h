@@ -16,6 +16,10 @@
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/search/qo_sch.h"
 
+class CDPointArray;
+class CDtLine;
+class CDtPolyLine;
+
 class CQoSchLoopDtb : public CQoWorkDtb {
     VT_DECLARE_DYNCREATE(CQoSchLoopDtb)
 
@@ -69,6 +73,12 @@ public:
     int LoopElemFirstCheck(CQoDtbRecord* candidate);
     int CrossLoopFirstElem(CQoDtbRecord* candidate, DPoint* out);
     int LoopElemCrossCheck(CQoDtbRecord* elem, int unused);
+
+    // The corner of an open polyline's end with a line: the last segment lengthened or
+    // shortened to the line, or the polyline's own crossing with the line's carrier short
+    // of the line's end (then the polyline's last point); the line may be reversed towards
+    // the pick. The number of corners (0 or 1).
+    static int LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out);
 
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
     int GetLastRecNo() const { return m_nLastRecNo; }
