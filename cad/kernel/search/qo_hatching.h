@@ -234,6 +234,12 @@ public:
     // The boundary crossings of the unbounded line through p at angle, sorted along it;
     // 1 for two or more.
     int GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) const;
+    // The points that divide the segment at the boundary, its ends included, sorted
+    // along it; with no crossing the array stays empty and the result says whether the
+    // segment lies inside.
+    int GetCrossPoint(const DtLine* line, CDPointArray* out) const;
+    // The boundary vertex nearest to p, nearer than the larger tolerance component.
+    int PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest, double* dist) const;
 
 protected:
     void Construct();

@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/geom/dt_ellipse.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_hatching_internal.h"
@@ -518,4 +519,130 @@ int CQoHatching::Mirror(const DtLine* axis) {
     } tf;
     tf.ax = *axis;
     return Apply(&tf);
+}
+
+int CQoHatching::GetCrossPoint(const DtLine* line, CDPointArray* out) const {
+    if (line == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    // Both ends beyond one edge of the extent: no crossing, and outside.
+    const DRect& r = t.info->Area;
+    auto code = [&](const DPoint& p) {
+        return (p.x < r.Min.x ? 1 : 0) | (p.x > r.Max.x ? 2 : 0) | (p.y < r.Min.y ? 4 : 0) | (p.y > r.Max.y ? 8 : 0);
+    };
+    if ((code(line->Start) & code(line->End)) != 0) return 0;
+    const CDtLine seg(*line);
+    auto withLine = [&](const DtLine& l) {
+        DPoint p;
+        if (seg.GetCrossPoint(&l, &p) != 0) out->Add(p);
+    };
+    const DtElement* own = t.elems;
+    const DtElement* work = t.work;
+    for (int l = 0; l < t.info->nLoop; ++l) {
+        const _HatchLoopNum& loop = t.loops[l];
+        const bool useWork = loop.nWorkElem > 0 && work != nullptr;
+        const DtElement* elems = useWork ? work : own;
+        const int count = useWork ? loop.nWorkElem : loop.nElem;
+        own += loop.nElem;
+        if (work != nullptr) work += loop.nWorkElem;
+        bool haveTips = false;
+        DPoint first{};
+        DPoint last{};
+        for (int i = 0; i < count; ++i) {
+            const DtElement& e = elems[i];
+            DPoint s;
+            DPoint end;
+            if (Tips(&e, count - i, &s, &end)) {
+                if (!haveTips) first = s;
+                last = end;
+                haveTips = true;
+            }
+            DPoint pts[2];
+            int n = 0;
+            switch (e.Kind) {
+            case kDtElemLine:
+                withLine(e.Elem.Line);
+                break;
+            case kDtElemArc: {
+                const DtArc a = e.Elem.Arc;
+                n = seg.GetCrossPoint(&a, pts);
+                break;
+            }
+            case kDtElemEllipse: {
+                const DtEllipse el = e.Elem.Ellipse;
+                n = seg.GetCrossPoint(&el, pts);
+                break;
+            }
+            case kDtElemPolyLineFirst: {
+                std::vector<DPoint> poly;
+                if (ChainPoints(&e, count - i, &poly) <= 0) break;
+                for (std::size_t k = 0; k + 1 < poly.size(); ++k) withLine(DtLine{poly[k], poly[k + 1]});
+                if ((e.Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0 && poly.size() > 2)
+                    withLine(DtLine{poly.back(), poly.front()});
+                break;
+            }
+            default:
+                break;
+            }
+            for (int k = 0; k < n; ++k) out->Add(pts[k]);
+        }
+        if (haveTips && !Same(first, last)) withLine(DtLine{last, first});
+    }
+    if (out->GetCount() == 0) {
+        const DPoint mid{(line->Start.x + line->End.x) / 2, (line->Start.y + line->End.y) / 2};
+        return PtInArea(&mid, 0);
+    }
+    out->Add(line->Start);
+    out->Add(line->End);
+    out->RemoveSameAll(1);
+    out->Sort(Deg(std::atan2(line->End.y - line->Start.y, line->End.x - line->Start.x)));
+    return 1;
+}
+
+int CQoHatching::PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest, double* dist) const {
+    if (p == nullptr || tol == nullptr) return 0;
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    double best = std::max(tol->x, tol->y);
+    bool found = false;
+    DPoint hit{};
+    auto offer = [&](const DPoint& q) {
+        const double d = std::hypot(q.x - p->x, q.y - p->y);
+        if (d < best) {
+            best = d;
+            hit = q;
+            found = true;
+        }
+    };
+    const DtElement* own = t.elems;
+    const DtElement* work = t.work;
+    for (int l = 0; l < t.info->nLoop; ++l) {
+        const _HatchLoopNum& loop = t.loops[l];
+        const bool useWork = loop.nWorkElem > 0 && work != nullptr;
+        const DtElement* elems = useWork ? work : own;
+        const int count = useWork ? loop.nWorkElem : loop.nElem;
+        own += loop.nElem;
+        if (work != nullptr) work += loop.nWorkElem;
+        for (int i = 0; i < count; ++i) {
+            const DtElement& e = elems[i];
+            if (e.Kind == kDtElemPolyLineFirst) {
+                std::vector<DPoint> poly;
+                ChainPoints(&e, count - i, &poly);
+                for (const DPoint& q : poly) offer(q);
+                continue;
+            }
+            DPoint s;
+            DPoint end;
+            if (!Tips(&e, count - i, &s, &end)) continue;
+            // The nearer end; the end point when both are equally far.
+            const double ds = std::hypot(s.x - p->x, s.y - p->y);
+            const double de = std::hypot(end.x - p->x, end.y - p->y);
+            offer(ds < de ? s : end);
+        }
+    }
+    if (!found) return 0;
+    if (nearest != nullptr) *nearest = hit;
+    if (dist != nullptr) *dist = best;
+    return 1;
 }

@@ -200,6 +200,37 @@ TEST(HatchingArea, PointInsideWithIslandAndBoundary) {
     EXPECT_EQ(ring.PtInArea(&between, 0), 1);
 }
 
+TEST(HatchingArea, SegmentDivisionAndNearestVertex) {
+    CQoHatching h;
+    const DRect outer{{0, 0}, {10, 10}};
+    const DRect island{{3, 3}, {7, 7}};
+    h.AddLoop(&outer);
+    h.AddLoop(&island);
+    CDPointArray out;
+    const DtLine across{{-1, 5}, {11, 5}};
+    ASSERT_EQ(h.GetCrossPoint(&across, &out), 1);
+    const double xs[] = {-1, 0, 3, 7, 10, 11};
+    ASSERT_EQ(out.GetCount(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(out.GetAt(i).x, xs[i]);
+    const DtLine inside{{1, 1}, {2, 2}};
+    EXPECT_EQ(h.GetCrossPoint(&inside, &out), 1);
+    EXPECT_EQ(out.GetCount(), 0);
+    const DtLine hole{{4, 4}, {5, 5}};
+    EXPECT_EQ(h.GetCrossPoint(&hole, &out), 0);
+    const DtLine away{{20, 0}, {30, 10}};
+    EXPECT_EQ(h.GetCrossPoint(&away, &out), 0);
+
+    const DPoint near{7.5, 8};
+    const DPoint tight{0.5, 2};
+    DPoint at{};
+    double d = 0;
+    ASSERT_EQ(h.PtDistLoop(&near, &tight, &at, &d), 1);
+    EXPECT_EQ(at.x, 7.0);
+    EXPECT_EQ(at.y, 7.0);
+    const DPoint narrow{0.5, 0.5};
+    EXPECT_EQ(h.PtDistLoop(&near, &narrow, &at, &d), 0);
+}
+
 TEST(HatchingArea, VertexOnTheLineCountsWhenTheBoundaryPasses) {
     // A triangle with its apex at (5, 10) and a diamond with its side vertex at (0, 5).
     CQoHatching tri;
