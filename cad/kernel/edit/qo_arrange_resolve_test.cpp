@@ -209,6 +209,22 @@ TEST_F(Resolve, AreaClipSplitsCurves) {
     EXPECT_EQ(TopLevel(), std::vector<std::uint32_t>{placed});
 }
 
+// The outline lies where the placement is (in the coordinates of the node's parent).
+TEST_F(Resolve, AreaOfAMovedPlacement) {
+    CQoAreaElemArray area = Square(100, 50, 110, 60);
+    const std::uint32_t placed = Place(Placement(valve, {100, 50}), &area);
+    ASSERT_EQ(ResolveInPlace(placed), 1);
+    const std::vector<std::uint32_t> top = TopLevel();
+    ASSERT_EQ(top.size(), 1u);
+    const std::vector<Child> pieces = Children(top[0]);
+    ASSERT_EQ(pieces.size(), 2u);
+    const DtLine* line = pieces[0].elem;
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(std::fmin(line->Start.x, line->End.x), 100, 1e-9);
+    EXPECT_NEAR(std::fmax(line->Start.x, line->End.x), 110, 1e-9);
+    EXPECT_NEAR(line->Start.y, 55, 1e-9);
+}
+
 TEST_F(Resolve, AreaOutlineIsWrittenWhenShown) {
     CQoAreaElemArray area = Square(0, 0, 10, 10, 1);
     const std::uint32_t placed = Place(Placement(valve, {0, 0}), &area);

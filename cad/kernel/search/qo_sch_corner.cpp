@@ -6,6 +6,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/crossings.h"
+#include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -109,6 +110,14 @@ int SegmentEndingAt(const CDtPolyLine& pl, const DPoint& p) {
         if (Same(p, seg.Start)) continue;
         if (CDtLine(seg).IsOnLine(&p, 0) != 0) return i;
     }
+    return 0;
+}
+
+// The direction of the segment that leaves p.
+double LeavingDir(const CDtPolyLine& pl, const DPoint& p) {
+    DtLine seg{};
+    for (int i = 0; pl.GetDtLine(i, &seg) != 0; ++i)
+        if (!Same(p, seg.End) && CDtLine(seg).IsOnLine(&p, 0) != 0) return AngleOf(seg.Start, seg.End);
     return 0;
 }
 
@@ -567,8 +576,13 @@ int CQoSchAreaCorner::LoopElemCornerInfo(int a, const CQoElem& current, CQoElem*
     current.Sort(crossings);
     if (startKept) crossings.Add(start);
 
-    bool touchOnly = false;
+    bool touchOnly = false, touchEllipse = false;
     const DtArc* curArc = current;
+    const DtEllipse* curEllipse = current;
+    const DtPolyLine* curPoly = current;
+    // A closed polyline is opened at the corner: it leaves there along its first segment
+    // and the corner lies at its whole length.
+    const bool closedPoly = curPoly != nullptr && (curPoly->Condition & kDtPolyClosed) != 0;
     const DtLine* candLine = *candidate;
     if (crossings.GetCount() == 0) {
         if (const DtArc* ca = *candidate; ca != nullptr && curArc != nullptr) {
@@ -594,6 +608,10 @@ int CQoSchAreaCorner::LoopElemCornerInfo(int a, const CQoElem& current, CQoElem*
         // A line touching the circle in one point.
         DPoint pts[2];
         touchOnly = qoCalCrossLC(candLine, curArc, pts) == 1;
+    } else if (curEllipse != nullptr && candLine != nullptr && crossings.GetCount() == 1) {
+        DPoint pts[2];
+        int count = 0;
+        touchEllipse = qoCalInsleExt(candLine, curEllipse, pts, &count) != 0 && count == 1;
     }
     if (curArc != nullptr && crossings.GetCount() == 1 && candidate->IsArc() != 0 && ArcFull(*curArc) &&
         ArcFull(candidate->m_Arc)) {
@@ -607,8 +625,9 @@ int CQoSchAreaCorner::LoopElemCornerInfo(int a, const CQoElem& current, CQoElem*
         const DPoint x = crossings[i];
         CornerInfo corner;
         corner.Clear();
-        double dir = DirAt(current, x);
+        double dir = closedPoly ? LeavingDir(current.m_PolyLine, x) : DirAt(current, x);
         if (touchOnly) dir = AngleOf(curArc->Center, x);
+        if (touchEllipse) dir = AngleOf(curEllipse->Center, x);
         if (curArc != nullptr && candidate->IsArc() != 0) corner.Radius = curArc->R;
         CQoElem cut(*candidate);
         if (CutCandidate(a, CStLine(&x, dir), &cut, &corner) == 0) return 0;
@@ -617,10 +636,11 @@ int CQoSchAreaCorner::LoopElemCornerInfo(int a, const CQoElem& current, CQoElem*
             corner.Turn += cw ? 90.0 : -90.0;
             corner.Side = cw ? -1 : 1;
         }
+        if (touchEllipse) corner.Side = (curEllipse->Condition & kDtClockwise) != 0 ? -1 : 1;
         DPoint centre{};
         if (corner.Side == 0 && (cut.IsArc() != 0 || cut.IsEllipse() != 0) && HasCentre(cut, &centre))
             corner.Side = CStLine(&x, dir).Position(&centre);
-        const double d = LengthTo(current, x, closed && Same(x, start));
+        const double d = closedPoly ? length : LengthTo(current, x, closed && Same(x, start));
         if (corner.Side == a || corner.Side == 0) {
             corner.Pos = d;
             *info = corner;

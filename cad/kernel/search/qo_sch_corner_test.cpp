@@ -148,4 +148,40 @@ TEST(CornerInfo, LineAfterArcAndPolylineAfterLine) {
     EXPECT_NEAR(e.x, 8, 1e-9);
 }
 
+TEST(CornerInfo, FullEllipseCandidate) {
+    const DtEllipse full{{5, 0}, 3, 1, 0, 0, 360, kDtFull};
+    CQoElem cand(&full);
+    CornerInfo info{};
+    ASSERT_EQ(CQoSchAreaCorner::LoopElemCornerInfo(kLeft, Line(0, 0, 10, 0), &cand, &info), 1);
+    EXPECT_NEAR(info.Point.x, 2, 1e-9);
+    EXPECT_NEAR(info.Pos, 2, 1e-9);
+    EXPECT_NEAR(info.Turn, 90, 1e-6) << "it leaves upwards";
+    EXPECT_EQ(info.Side, kLeft);
+    EXPECT_NEAR(info.Radius, 3, 1e-9) << "the major radius";
+    ExpectStart(cand, 2, 0);
+}
+
+TEST(CornerInfo, ArcAfterArcAndFullCircleCurrent) {
+    // Continuing on the same circle beyond the current end.
+    CQoElem next = Arc(0, 0, 5, 90, 180);
+    CornerInfo info{};
+    ASSERT_EQ(CQoSchAreaCorner::LoopElemCornerInfo(kLeft, Arc(0, 0, 5, 0, 90), &next, &info), 1);
+    EXPECT_NEAR(info.Pos, 5 * kPi / 2, 1e-6);
+    EXPECT_NEAR(info.Turn, 0, 1e-9);
+    EXPECT_EQ(info.Side, kLeft);
+    EXPECT_NEAR(info.Radius, 5, 1e-9);
+
+    // A line through a full circle that starts at (5, 0): the start counts as its end, so
+    // the far crossing at (-5, 0) comes first, half way round.
+    CQoElem line = Line(-10, 0, 10, 0);
+    ASSERT_EQ(CQoSchAreaCorner::LoopElemCornerInfo(kLeft, Arc(0, 0, 5, 0, 360, kDtFull), &line, &info), 1);
+    EXPECT_NEAR(info.Point.x, -5, 1e-9);
+    EXPECT_NEAR(info.Pos, 5 * kPi, 1e-6);
+    EXPECT_EQ(info.Side, kLeft);
+    ExpectStart(line, -5, 0);
+    DPoint s{}, e{};
+    line.GetTipPoint(&s, &e);
+    EXPECT_NEAR(e.x, 10, 1e-9) << "the part leaving into the circle";
+}
+
 }  // namespace
