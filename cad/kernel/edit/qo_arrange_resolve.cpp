@@ -338,7 +338,7 @@ bool ClipNode(CQoDtbRecord& rec, ClipContext& c) {
         const int numbers[1] = {static_cast<int>(rec.GetElemNo())};
         CQoFig* fig = rec.GetFig();
         if (copier.SetData(fig, rec.GetDtb(), numbers, 1, 0) == 0) return false;
-        return copier.Copy(fig, c.Target->GetPtr(c.TargetNo), 1) != 0;
+        return copier.Copy(fig, c.Target->GetPtr(c.TargetNo), 1) >= 0;
     }
     if (rec.GetQoEntityProc(0) != nullptr) {
         CQoWorkDtb work;

@@ -48,6 +48,15 @@ struct Child {
     int tips, tipe;
 };
 
+void ExpectHorizontal(const Child& c, double x0, double x1, double y) {
+    const DtLine* line = c.elem;
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(std::fmin(line->Start.x, line->End.x), x0, 1e-9);
+    EXPECT_NEAR(std::fmax(line->Start.x, line->End.x), x1, 1e-9);
+    EXPECT_NEAR(line->Start.y, y, 1e-9);
+    EXPECT_NEAR(line->End.y, y, 1e-9);
+}
+
 class Resolve : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -191,10 +200,7 @@ TEST_F(Resolve, AreaClipSplitsCurves) {
     EXPECT_EQ(std::string(Read(top[0]).GetDtNode()), "BaseModule::Group::部品::Valve");
     const std::vector<Child> pieces = Children(top[0]);
     ASSERT_EQ(pieces.size(), 2u);
-    const DtLine* line = pieces[0].elem;
-    ASSERT_NE(line, nullptr);
-    EXPECT_NEAR(std::fmin(line->Start.x, line->End.x), 0, 1e-9);
-    EXPECT_NEAR(std::fmax(line->Start.x, line->End.x), 10, 1e-9);
+    ExpectHorizontal(pieces[0], 0, 10, 5);
     EXPECT_EQ(pieces[0].tips, 0);
     EXPECT_EQ(pieces[0].tipe, 0) << "the line's own ends lie outside";
     const DtArc* arc = pieces[1].elem;
@@ -218,11 +224,7 @@ TEST_F(Resolve, AreaOfAMovedPlacement) {
     ASSERT_EQ(top.size(), 1u);
     const std::vector<Child> pieces = Children(top[0]);
     ASSERT_EQ(pieces.size(), 2u);
-    const DtLine* line = pieces[0].elem;
-    ASSERT_NE(line, nullptr);
-    EXPECT_NEAR(std::fmin(line->Start.x, line->End.x), 100, 1e-9);
-    EXPECT_NEAR(std::fmax(line->Start.x, line->End.x), 110, 1e-9);
-    EXPECT_NEAR(line->Start.y, 55, 1e-9);
+    ExpectHorizontal(pieces[0], 100, 110, 55);
 }
 
 TEST_F(Resolve, AreaOutlineIsWrittenWhenShown) {
@@ -232,6 +234,46 @@ TEST_F(Resolve, AreaOutlineIsWrittenWhenShown) {
     const std::vector<std::uint32_t> top = TopLevel();
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(Children(top[0]).size(), 2u + 4u) << "two pieces and the four sides";
+}
+
+// In keep mode a nested node inside the outline is written whole, as a node.
+TEST_F(Resolve, KeepModeKeepsANodeInsideWhole) {
+    const int no = arrange.GetDtbNo();
+    _ArrangeExAttr def = Placement(0, {0, 0});
+    const std::uint32_t kept = arrange.WriteBegin(no, 1, "BaseModule::Symbol::Kept", 0, &def, nullptr);
+    std::uint32_t inner = 0;
+    ASSERT_GT(fig.dtbCtrl.WriteNodeBegin(no, 1, "BaseModule::Group::inner", 0, &inner), 0);
+    fig.dtbCtrl.Write(no, 1, DtLine{{2, 2}, {4, 4}}, kLine);
+    fig.dtbCtrl.WriteNodeEnd(no, -1);
+    fig.dtbCtrl.Write(no, 1, DtLine{{-5, 5}, {15, 5}}, kLine);
+    arrange.WriteEnd(no);
+
+    CQoAreaElemArray area = Square(0, 0, 10, 10);
+    _ArrangeExAttr a = Placement(kept, {0, 0});
+    a.Cond |= SMBCOND_ARRANGEAREA;
+    const std::uint32_t placed = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Kept", 0, &a, &area);
+    arrange.WriteEnd(work);
+    const int other = fig.dtbCtrl.Create("OTHER DTB");
+    CQoDtbRecord rec = Read(placed);
+    CQoArrangeParam keep;
+    keep.Cond |= SMBCOND_RESOLVEKEEP;
+    ASSERT_EQ(CQoArrangeProc().Resolve(&rec, &keep, &fig.dtbCtrl, other), 1);
+
+    CQoDtbRecord group;
+    ASSERT_GE(fig.dtbCtrl.Read(other, 1, &group), 0);
+    EXPECT_EQ(std::string(group.GetDtNode()), "BaseModule::Group::部品::Kept");
+    std::vector<int> kinds;
+    group.LoopChildLink(
+        kLoopFullRead,
+        [](std::uint32_t, CQoDtbRecord* child, long data) {
+            auto* out = reinterpret_cast<std::vector<int>*>(data);
+            out->push_back(child->GetEtype());
+            return 0;
+        },
+        reinterpret_cast<long>(&kinds));
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0], kEtypeNode) << "the inner group, whole";
+    EXPECT_EQ(kinds[1], kEtypeLine) << "the crossing line, clipped";
 }
 
 TEST(ArrangeArea, PointInsideTheOutline) {
