@@ -382,12 +382,29 @@ int CQoArrangeProc::ResolveClipElem(CQoDtbRecord* rec, const CQoAreaElemArray& a
         case kEtypeLine:
         case kEtypeArc:
         case kEtypeEllipse:
-        case kEtypePolyLine:
-            return ClipCurve(scaled, s, c) ? 1 : 0;
+        case kEtypePolyLine: {
+            if (scaled.IsFillElem() == 0) return ClipCurve(scaled, s, c) ? 1 : 0;
+            // A filled element is never cut into open pieces: it stays whole unless it lies
+            // outside.
+            CQoElem elem;
+            CDPointArray points;
+            if (scaled.GetElem(&elem, nullptr) == 0) return 1;
+            if (AreaDivideElem(area, elem, &points) == 0 && points.GetCount() == 0) return 1;
+            return WriteElem(scaled, s, c) ? 1 : 0;
+        }
         case kEtypeChar: {
             DPoint corners[5];
             DtPolyLine box{};
-            if (!TextBox(scaled, &box, corners) || Classify(area, &box) == 0) return 1;
+            if (TextBox(scaled, &box, corners)) {
+                if (Classify(area, &box) == 0) return 1;
+            } else {
+                // Without the text's layout its base point decides.
+                DPoint base{};
+                ChrInfo info{};
+                int style = 0;
+                scaled.GetDtChar(&base, &info, &style);
+                if (AreaCheckPoint(area, &base, 1) == 0) return 1;
+            }
             return WriteElem(scaled, s, c) ? 1 : 0;
         }
         default:

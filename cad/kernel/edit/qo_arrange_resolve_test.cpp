@@ -276,6 +276,39 @@ TEST_F(Resolve, KeepModeKeepsANodeInsideWhole) {
     EXPECT_EQ(kinds[1], kEtypeLine) << "the crossing line, clipped";
 }
 
+// Filled elements are not cut into open pieces, texts are not cut at all: each is
+// written whole unless it lies outside.
+TEST_F(Resolve, FillsAndTextsStayWholeOrGo) {
+    const int no = arrange.GetDtbNo();
+    _ArrangeExAttr def = Placement(0, {0, 0});
+    const std::uint32_t mixed = arrange.WriteBegin(no, 1, "BaseModule::Symbol::Mixed", 0, &def, nullptr);
+    const std::uint16_t filled = kDtFull | kDtArea;
+    fig.dtbCtrl.Write(no, 1, DtArc{{10, 5}, 3, 0, 360, filled}, kLine);
+    fig.dtbCtrl.Write(no, 1, DtArc{{30, 5}, 3, 0, 360, filled}, kLine);
+    ChrInfo info{};
+    info.Height = 1;
+    info.Width = 1;
+    fig.dtbCtrl.Write(no, 1, DPoint{4, 4}, info, "A");
+    fig.dtbCtrl.Write(no, 1, DPoint{50, 4}, info, "B");
+    arrange.WriteEnd(no);
+
+    CQoAreaElemArray area = Square(0, 0, 10, 10);
+    _ArrangeExAttr a = Placement(mixed, {0, 0});
+    a.Cond |= SMBCOND_ARRANGEAREA;
+    const std::uint32_t placed = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Mixed", 0, &a, &area);
+    arrange.WriteEnd(work);
+    ASSERT_EQ(ResolveInPlace(placed), 1);
+    const std::vector<std::uint32_t> top = TopLevel();
+    ASSERT_EQ(top.size(), 1u);
+    const std::vector<Child> kept = Children(top[0]);
+    ASSERT_EQ(kept.size(), 2u);
+    const DtArc* circle = kept[0].elem;
+    ASSERT_NE(circle, nullptr);
+    EXPECT_NE(qoCalArcIsCircle(circle), 0) << "the crossing fill, whole";
+    EXPECT_DOUBLE_EQ(circle->Center.x, 10);
+    EXPECT_EQ(kept[1].kind, kEtypeChar) << "the text inside";
+}
+
 TEST(ArrangeArea, PointInsideTheOutline) {
     CQoAreaElemArray square = Square(0, 0, 10, 10);
     // A diamond: the ray through its left and right corners passes joints.
