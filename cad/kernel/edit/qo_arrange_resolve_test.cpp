@@ -103,10 +103,11 @@ protected:
             reinterpret_cast<long>(&out));
         return out;
     }
-    std::uint32_t Place(const _ArrangeExAttr& a, CQoAreaElemArray* area = nullptr) {
+    std::uint32_t Place(const _ArrangeExAttr& a, CQoAreaElemArray* area = nullptr,
+                        const char* name = "BaseModule::Symbol::Valve") {
         _ArrangeExAttr copy = a;
         if (area != nullptr) copy.Cond |= SMBCOND_ARRANGEAREA;
-        const std::uint32_t n = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Valve", 0, &copy, area);
+        const std::uint32_t n = arrange.WriteBegin(work, 1, name, 0, &copy, area);
         arrange.WriteEnd(work);
         return n;
     }
@@ -249,10 +250,7 @@ TEST_F(Resolve, KeepModeKeepsANodeInsideWhole) {
     arrange.WriteEnd(no);
 
     CQoAreaElemArray area = Square(0, 0, 10, 10);
-    _ArrangeExAttr a = Placement(kept, {0, 0});
-    a.Cond |= SMBCOND_ARRANGEAREA;
-    const std::uint32_t placed = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Kept", 0, &a, &area);
-    arrange.WriteEnd(work);
+    const std::uint32_t placed = Place(Placement(kept, {0, 0}), &area, "BaseModule::Symbol::Kept");
     const int other = fig.dtbCtrl.Create("OTHER DTB");
     CQoDtbRecord rec = Read(placed);
     CQoArrangeParam keep;
@@ -293,10 +291,7 @@ TEST_F(Resolve, FillsAndTextsStayWholeOrGo) {
     arrange.WriteEnd(no);
 
     CQoAreaElemArray area = Square(0, 0, 10, 10);
-    _ArrangeExAttr a = Placement(mixed, {0, 0});
-    a.Cond |= SMBCOND_ARRANGEAREA;
-    const std::uint32_t placed = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Mixed", 0, &a, &area);
-    arrange.WriteEnd(work);
+    const std::uint32_t placed = Place(Placement(mixed, {0, 0}), &area, "BaseModule::Symbol::Mixed");
     ASSERT_EQ(ResolveInPlace(placed), 1);
     const std::vector<std::uint32_t> top = TopLevel();
     ASSERT_EQ(top.size(), 1u);
