@@ -476,8 +476,8 @@ int CQoArrangeProc::Resolve(CQoDtbRecord* node, const ArrangeParam* param, CQoDt
     def.SetCondition(0);
     def.SetLayNo(0xFFFF);
     def.SetDtNode(name.c_str());
+    _UnionExAttr u{};
     if (ex != nullptr) {
-        _UnionExAttr u{};
         u.Version = 10;
         u.Pen = ex->Pen;
         u.ColorNo = ex->Color;
@@ -514,8 +514,14 @@ int CQoArrangeProc::Resolve(CQoDtbRecord* node, const ArrangeParam* param, CQoDt
         CQoWorkDtb w2;
         if (w2.Open(fig, 3, -2, 515) < 0 || w2.GetDtbTemp() == nullptr) return 0;
         std::uint32_t group = 0;
-        if (target->WriteNodeBegin(targetNo, static_cast<int>(node->GetLayNo()), name.c_str(), 0, &group) <= 0)
-            return 0;
+        // The clipped content of a placement that forces pen and colour is a union too, or
+        // the forced pen and colour would be lost.
+        const int opened = ex != nullptr
+                               ? target->WriteNodeBegin(targetNo, static_cast<int>(node->GetLayNo()), name.c_str(),
+                                                        kElemEntityProc, &group, "CQoUnionProc", &u, sizeof u)
+                               : target->WriteNodeBegin(targetNo, static_cast<int>(node->GetLayNo()), name.c_str(), 0,
+                                                        &group);
+        if (opened <= 0) return 0;
         if (group >= 2) first = group;
         CQoProcCtrl copier;
         if (copier.SetData(w1, 0) != 0) copier.Copy(fig, w2.GetDtbTemp(), 1);

@@ -190,6 +190,27 @@ TEST_F(Resolve, ForcedPenAndColourMakeAUnion) {
     EXPECT_EQ(child.GetPen(), kLine.Pen);
 }
 
+TEST_F(Resolve, ClippedForcedPenAndColourStayAUnion) {
+    _ArrangeExAttr2 ex{};
+    ex.ExAttr = Placement(valve, {0, 0});
+    ex.ExAttr.Cond = SMBCOND_EXATTR2 | SMBCOND_ARRANGEAREA;
+    ex.Pen = 2;
+    ex.Color = 5;
+    CQoAreaElemArray area = Square(0, 0, 10, 10);
+    const std::uint32_t placed = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Valve", 0, &ex, &area);
+    arrange.WriteEnd(work);
+    ASSERT_EQ(ResolveInPlace(placed), 1);
+    const std::vector<std::uint32_t> top = TopLevel();
+    ASSERT_EQ(top.size(), 1u);
+    CQoDtbRecord node = Read(top[0]);
+    EXPECT_EQ(std::string(node.GetDtNode()), "BaseModule::Union::部品::Valve");
+    const _UnionExAttr* u = CQoUnionProc::GetExAttr(&node);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Pen, 2);
+    EXPECT_EQ(u->ColorNo, 5);
+    EXPECT_EQ(Children(top[0]).size(), 2u);
+}
+
 // The outline (0, 0)-(10, 10) cuts the line through it and the circle across its right
 // side: the middle of the line without its tips, the left half of the circle.
 TEST_F(Resolve, AreaClipSplitsCurves) {
