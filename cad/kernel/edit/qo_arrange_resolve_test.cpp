@@ -165,50 +165,36 @@ TEST_F(Resolve, IntoAnotherDatabaseLeavesThePlacement) {
     EXPECT_EQ(std::string(group.GetDtNode()), "BaseModule::Group::部品::Valve");
 }
 
+// The union lends the forced pen and colour, also when the part is clipped; the elements
+// keep their own pens.
 TEST_F(Resolve, ForcedPenAndColourMakeAUnion) {
-    _ArrangeExAttr2 ex{};
-    ex.ExAttr = Placement(valve, {0, 0});
-    ex.ExAttr.Cond = SMBCOND_EXATTR2;
-    ex.Pen = 2;
-    ex.Color = 5;
-    const std::uint32_t placed = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Valve", 0, &ex, nullptr);
-    arrange.WriteEnd(work);
-    ASSERT_EQ(ResolveInPlace(placed), 1);
-    const std::vector<std::uint32_t> top = TopLevel();
-    ASSERT_EQ(top.size(), 1u);
-    CQoDtbRecord node = Read(top[0]);
-    EXPECT_EQ(std::string(node.GetDtNode()), "BaseModule::Union::部品::Valve");
-    const _UnionExAttr* u = CQoUnionProc::GetExAttr(&node);
-    ASSERT_NE(u, nullptr);
-    EXPECT_EQ(u->Version, 10);
-    EXPECT_EQ(u->Pen, 2);
-    EXPECT_EQ(u->ColorNo, 5);
-    EXPECT_EQ(u->LineStyle, -1);
-    // The elements keep their own pens: the union lends its own.
-    CQoDtbRecord child;
-    ASSERT_GE(fig.dtbCtrl.Read(work, node.GetLinkChild(), &child), 0);
-    EXPECT_EQ(child.GetPen(), kLine.Pen);
-}
-
-TEST_F(Resolve, ClippedForcedPenAndColourStayAUnion) {
-    _ArrangeExAttr2 ex{};
-    ex.ExAttr = Placement(valve, {0, 0});
-    ex.ExAttr.Cond = SMBCOND_EXATTR2 | SMBCOND_ARRANGEAREA;
-    ex.Pen = 2;
-    ex.Color = 5;
-    CQoAreaElemArray area = Square(0, 0, 10, 10);
-    const std::uint32_t placed = arrange.WriteBegin(work, 1, "BaseModule::Symbol::Valve", 0, &ex, &area);
-    arrange.WriteEnd(work);
-    ASSERT_EQ(ResolveInPlace(placed), 1);
-    const std::vector<std::uint32_t> top = TopLevel();
-    ASSERT_EQ(top.size(), 1u);
-    CQoDtbRecord node = Read(top[0]);
-    EXPECT_EQ(std::string(node.GetDtNode()), "BaseModule::Union::部品::Valve");
-    const _UnionExAttr* u = CQoUnionProc::GetExAttr(&node);
-    ASSERT_NE(u, nullptr);
-    EXPECT_EQ(u->Pen, 2);
-    EXPECT_EQ(u->ColorNo, 5);
-    EXPECT_EQ(Children(top[0]).size(), 2u);
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clipped" : "whole");
+        _ArrangeExAttr2 ex{};
+        ex.ExAttr = Placement(valve, {0, 0});
+        ex.ExAttr.Cond = SMBCOND_EXATTR2 | (clipped ? SMBCOND_ARRANGEAREA : 0);
+        ex.Pen = 2;
+        ex.Color = 5;
+        CQoAreaElemArray area = Square(-20, -20, 20, 20);
+        const std::uint32_t placed =
+            arrange.WriteBegin(work, 1, "BaseModule::Symbol::Valve", 0, &ex, clipped ? &area : nullptr);
+        arrange.WriteEnd(work);
+        ASSERT_EQ(ResolveInPlace(placed), 1);
+        const std::uint32_t resolved = TopLevel().back();
+        CQoDtbRecord node = Read(resolved);
+        EXPECT_EQ(std::string(node.GetDtNode()), "BaseModule::Union::部品::Valve");
+        const _UnionExAttr* u = CQoUnionProc::GetExAttr(&node);
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->Version, 10);
+        EXPECT_EQ(u->Pen, 2);
+        EXPECT_EQ(u->ColorNo, 5);
+        EXPECT_EQ(u->LineStyle, -1);
+        const std::vector<Child> children = Children(resolved);
+        ASSERT_EQ(children.size(), 2u);
+        CQoDtbRecord child;
+        ASSERT_GE(fig.dtbCtrl.Read(work, node.GetLinkChild(), &child), 0);
+        EXPECT_EQ(child.GetPen(), kLine.Pen);
+    }
 }
 
 // The outline (0, 0)-(10, 10) cuts the line through it and the circle across its right
