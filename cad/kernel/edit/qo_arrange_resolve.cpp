@@ -11,6 +11,8 @@
 #include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/convert/qo_conv_resolve.h"
+#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -355,6 +357,32 @@ bool ClipNode(CQoDtbRecord& rec, ClipContext& c) {
     return ClipChildren(rec, c);
 }
 
+// A filled element becomes a hatching written into its own database in its place and
+// resolved there; the plain elements of that go through the clip. False when no hatching
+// is at hand (the hatching calls are not installed) or the element makes none.
+bool ClipFill(const CQoDtbRecord& rec, ClipContext& c) {
+    const QoHatchingCalls* calls = GetQoHatchingCalls();
+    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
+    if (calls == nullptr || calls->Create == nullptr || calls->Build == nullptr || ctrl == nullptr) return false;
+    CQoHatching* hatching = calls->Create();
+    if (hatching == nullptr) return false;
+    long built = 0;
+    const int no = rec.GetDtbNo();
+    const std::uint32_t elemNo = rec.GetElemNo(), father = rec.GetLinkFather();
+    if (CQoConverter::FillElem2Hatching(rec, hatching, 1) != 0) built = calls->Build(hatching, ctrl, no);
+    if (calls->Destroy != nullptr) calls->Destroy(hatching);
+    if (built <= 0) return false;
+    const auto n = static_cast<std::uint32_t>(built);
+    ctrl->Delete(no, elemNo);
+    if (father != 0) ctrl->InsertLink(no, father, static_cast<long>(elemNo), n);
+    CQoDtbRecord node;
+    if (ctrl->Read(no, n, &node) < 0) return true;
+    node.Resolve(ctrl, no, nullptr);
+    if (ctrl->Read(no, n, &node) < 0) return true;
+    if (!ClipChildren(node, c)) ++c.Failures;
+    return true;
+}
+
 int ClipRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& c = *reinterpret_cast<ClipContext*>(data);
     if (CQoArrangeProc::ResolveClipElem(rec, *c.Area, c.Target, c.TargetNo, c.Param) == 0) ++c.Failures;
@@ -384,8 +412,9 @@ int CQoArrangeProc::ResolveClipElem(CQoDtbRecord* rec, const CQoAreaElemArray& a
         case kEtypeEllipse:
         case kEtypePolyLine: {
             if (scaled.IsFillElem() == 0) return ClipCurve(scaled, s, c) ? 1 : 0;
-            // A filled element is never cut into open pieces: it stays whole unless it lies
-            // outside.
+            if (ClipFill(*rec, c)) return c.Failures == 0 ? 1 : 0;
+            // Without hatchings a filled element is never cut into open pieces: it stays
+            // whole unless it lies outside.
             CQoElem elem;
             CDPointArray points;
             if (scaled.GetElem(&elem, nullptr) == 0) return 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
@@ -109,6 +110,25 @@ protected:
         if (area != nullptr) copy.Cond |= SMBCOND_ARRANGEAREA;
         const std::uint32_t n = arrange.WriteBegin(work, 1, name, 0, &copy, area);
         arrange.WriteEnd(work);
+        return n;
+    }
+    // Two filled circles, one across the right side of the outline (0, 0)-(10, 10) and
+    // one outside it, with a text inside and one outside when asked.
+    std::uint32_t DefineFills(const char* name, bool texts) {
+        const int no = arrange.GetDtbNo();
+        _ArrangeExAttr def = Placement(0, {0, 0});
+        const std::uint32_t n = arrange.WriteBegin(no, 1, name, 0, &def, nullptr);
+        const std::uint16_t filled = kDtFull | kDtArea;
+        fig.dtbCtrl.Write(no, 1, DtArc{{10, 5}, 3, 0, 360, filled}, kLine);
+        fig.dtbCtrl.Write(no, 1, DtArc{{30, 5}, 3, 0, 360, filled}, kLine);
+        if (texts) {
+            ChrInfo info{};
+            info.Height = 1;
+            info.Width = 1;
+            fig.dtbCtrl.Write(no, 1, DPoint{4, 4}, info, "A");
+            fig.dtbCtrl.Write(no, 1, DPoint{50, 4}, info, "B");
+        }
+        arrange.WriteEnd(no);
         return n;
     }
     int ResolveInPlace(std::uint32_t n) {
@@ -284,18 +304,7 @@ TEST_F(Resolve, KeepModeKeepsANodeInsideWhole) {
 // Filled elements are not cut into open pieces, texts are not cut at all: each is
 // written whole unless it lies outside.
 TEST_F(Resolve, FillsAndTextsStayWholeOrGo) {
-    const int no = arrange.GetDtbNo();
-    _ArrangeExAttr def = Placement(0, {0, 0});
-    const std::uint32_t mixed = arrange.WriteBegin(no, 1, "BaseModule::Symbol::Mixed", 0, &def, nullptr);
-    const std::uint16_t filled = kDtFull | kDtArea;
-    fig.dtbCtrl.Write(no, 1, DtArc{{10, 5}, 3, 0, 360, filled}, kLine);
-    fig.dtbCtrl.Write(no, 1, DtArc{{30, 5}, 3, 0, 360, filled}, kLine);
-    ChrInfo info{};
-    info.Height = 1;
-    info.Width = 1;
-    fig.dtbCtrl.Write(no, 1, DPoint{4, 4}, info, "A");
-    fig.dtbCtrl.Write(no, 1, DPoint{50, 4}, info, "B");
-    arrange.WriteEnd(no);
+    const std::uint32_t mixed = DefineFills("BaseModule::Symbol::Mixed", true);
 
     CQoAreaElemArray area = Square(0, 0, 10, 10);
     const std::uint32_t placed = Place(Placement(mixed, {0, 0}), &area, "BaseModule::Symbol::Mixed");
@@ -309,6 +318,55 @@ TEST_F(Resolve, FillsAndTextsStayWholeOrGo) {
     EXPECT_NE(qoCalArcIsCircle(circle), 0) << "the crossing fill, whole";
     EXPECT_DOUBLE_EQ(circle->Center.x, 10);
     EXPECT_EQ(kept[1].kind, kEtypeChar) << "the text inside";
+}
+
+// The hatching of the test: a filled circle hatched by one line through its centre.
+struct TestHatching {
+    DtArc loop{};
+};
+TestHatching* Of(CQoHatching* h) { return reinterpret_cast<TestHatching*>(h); }
+
+const QoHatchingCalls kHatchingDouble{
+    [] { return reinterpret_cast<CQoHatching*>(new TestHatching); },
+    [](CQoHatching* h) { delete Of(h); },
+    [](CQoHatching*, int, int) {},
+    [](CQoHatching* h, const DtArc* a) {
+        Of(h)->loop = *a;
+        return 1;
+    },
+    [](CQoHatching*, const DtEllipse*) { return 0; },
+    [](CQoHatching*, const DtPolyLine*) { return 0; },
+    [](CQoHatching*) { return 1; },
+    [](const CQoHatching*, int) { return 1; },
+    [](CQoHatching*, const QoHatchParam*) { return 1; },
+    [](CQoHatching*, int, const QoHatchAttr*, unsigned) { return 1; },
+    [](CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo) -> long {
+        const DtArc a = Of(h)->loop;
+        std::uint32_t node = 0;
+        if (ctrl->WriteNodeBegin(dtbNo, 1, "BaseModule::Hatching::Fill", 0, &node) <= 0) return 0;
+        ctrl->Write(dtbNo, 1, DtLine{{a.Center.x - a.R, a.Center.y}, {a.Center.x + a.R, a.Center.y}}, kLine);
+        ctrl->WriteNodeEnd(dtbNo, -1);
+        return static_cast<long>(node);
+    },
+    [](const QoHatchParam*, QoHatchParam*) { return 0; },
+    [](const CQoDtbRecord*, int) -> QoHatchInfoHead* { return nullptr; },
+};
+
+// With hatchings at hand a filled element is resolved as its hatching, whose elements
+// are clipped.
+TEST_F(Resolve, FillsResolveAsClippedHatchings) {
+    SetQoHatchingCalls(&kHatchingDouble);
+    const std::uint32_t fills = DefineFills("BaseModule::Symbol::Fills", false);
+    CQoAreaElemArray area = Square(0, 0, 10, 10);
+    const std::uint32_t placed = Place(Placement(fills, {0, 0}), &area, "BaseModule::Symbol::Fills");
+    const int result = ResolveInPlace(placed);
+    SetQoHatchingCalls(nullptr);
+    ASSERT_EQ(result, 1);
+    const std::vector<std::uint32_t> top = TopLevel();
+    ASSERT_EQ(top.size(), 1u);
+    const std::vector<Child> kept = Children(top[0]);
+    ASSERT_EQ(kept.size(), 1u) << "the hatch line of the crossing fill, cut; the other fill lies outside";
+    ExpectHorizontal(kept[0], 7, 10, 5);
 }
 
 TEST(ArrangeArea, PointInsideTheOutline) {
