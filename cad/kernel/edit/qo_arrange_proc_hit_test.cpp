@@ -133,7 +133,9 @@ TEST(ArrangeHit, PointFindsContentWhereItIsDrawnAndAreasAnswerFirst) {
         std::vector<double> d;
         EXPECT_EQ(Hits(s, -1, c.pick, 0.5, 0, nullptr, &d), c.hits) << c.pick.x << "," << c.pick.y;
         // A shown area is hit at the search tolerance.
-        if (c.pick.x == 202 && d.size() == 1) EXPECT_DOUBLE_EQ(d[0], 0.5);
+        if (c.pick.x == 202 && d.size() == 1) {
+            EXPECT_DOUBLE_EQ(d[0], 0.5);
+        }
     }
 }
 
