@@ -61,7 +61,9 @@ TEST(CornerInfo, LineAfterLine) {
         EXPECT_NEAR(info.Point.x, c.corner.x, 1e-9);
         EXPECT_NEAR(info.Point.y, c.corner.y, 1e-9);
         EXPECT_NEAR(info.Pos, c.pos, 1e-9);
-        if (c.turn != 0) EXPECT_NEAR(info.Turn, c.turn, 1e-9);
+        if (c.turn != 0) {
+            EXPECT_NEAR(info.Turn, c.turn, 1e-9);
+        }
         EXPECT_EQ(info.Side, c.side);
         EXPECT_EQ(info.Radius, 0);
         ExpectStart(cand, c.corner.x, c.corner.y);
