@@ -73,6 +73,7 @@ struct DispatchMember {
     bool alias;      // the default-value entry: `name` is the member it stands for
     VARTYPE type;    // result or property type
     UINT params;     // parameters of the get function or method
+    const VARTYPE* paramTypes;  // their types, `params` of them
     DispatchThunk get;  // get function or method
     DispatchThunk put;  // null for a read-only property
 };
@@ -241,6 +242,7 @@ template <class C, class R, class... A, R (C::*Fn)(A...)> struct Thunk<Fn> {
     using Class = C;
     using Result = R;
     static constexpr UINT kParams = sizeof...(A);
+    static constexpr VARTYPE kTypes[sizeof...(A) + 1] = {Arg<A>::vt..., VT_EMPTY};
     static HRESULT Call(DispatchObject& self, VARIANT* const* args, UINT count,
                         VARIANT* result, UINT* argumentError) {
         if (count != kParams) return DISP_E_BADPARAMCOUNT;
@@ -256,23 +258,23 @@ template <auto Get, auto Put>
 constexpr DispatchMember DispProperty(const char* name) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            &G::Call, &dispatch_detail::Thunk<Put>::Call};
+            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call};
 }
 template <auto Get>
 constexpr DispatchMember DispReadOnly(const char* name) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            &G::Call, nullptr};
+            G::kTypes, &G::Call, nullptr};
 }
 template <auto Fn>
 constexpr DispatchMember DispMethod(const char* name) {
     using F = dispatch_detail::Thunk<Fn>;
     return {name, false, false, dispatch_detail::ResultType<typename F::Result>(),
-            F::kParams, &F::Call, nullptr};
+            F::kParams, F::kTypes, &F::Call, nullptr};
 }
 // The default-value entry: DISPID 0 reaches the member of that name.
 constexpr DispatchMember DispDefaultValue(const char* name) {
-    return {name, true, true, VT_EMPTY, 0, nullptr, nullptr};
+    return {name, true, true, VT_EMPTY, 0, nullptr, nullptr, nullptr};
 }
 
 }  // namespace platform::com

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/automation/aut_testing.h"
 #include "cad/kernel/automation/aut_value.h"
 
 namespace {
 
 using namespace platform::com;
+using namespace aut_testing;
 
 class Host {
 public:
@@ -64,20 +66,6 @@ private:
     IDispatch* d_;
 };
 
-VARIANT I4(std::int32_t v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
-VARIANT R8(double v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_R8;
-    x.dblVal = v;
-    return x;
-}
 
 IDispatch* Make(const char* name) {
     CObject* made = CAutQoCollection::CreateAutObject(name);
@@ -239,6 +227,62 @@ TEST(AutomationValues, CharacterAttributesReferIntoTheirInformation) {
     std::size_t before = CAutQoCollection::GetMaps().dispatches.size();
     VariantClear(&attr);
     EXPECT_EQ(CAutQoCollection::GetMaps().dispatches.size(), before - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutomationCharStyle, UseFlagsNameInfoAndDuplicate) {
+    IDispatch* style = Make("AutQoCharStyle");
+    ASSERT_NE(style, nullptr);
+    Host host(style);
+    EXPECT_EQ(host.Id("SetInfo"), 18);
+    EXPECT_EQ(host.Id("Duplicate"), 19);
+    EXPECT_EQ(host.GetI4("Attr"), 0);
+    VARIANT on;
+    VariantInit(&on);
+    on.vt = VT_BOOL;
+    on.boolVal = VARIANT_TRUE;
+    host.Put("bUseFont", {on});
+    EXPECT_EQ(host.GetI4("Attr"), 0x20);
+    host.Put("bLineDist", {on});
+    EXPECT_EQ(host.GetI4("Attr"), 0x200020);
+
+    VARIANT name;
+    VariantInit(&name);
+    name.vt = VT_BSTR;
+    name.bstrVal = SysAllocStringCp932("\x95\xb6\x8e\x9a");  // 文字
+    host.Put("Name", {name});
+    VariantClear(&name);
+    VARIANT back = host.Call("Name", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(BstrToCp932(back.bstrVal), "\x95\xb6\x8e\x9a");
+    VariantClear(&back);
+
+    IDispatch* info = Make("AutQoChrInfo");
+    Host(info).Put("Height", {R8(2.5)});
+    VARIANT arg;
+    VariantInit(&arg);
+    arg.vt = VT_DISPATCH;
+    arg.pdispVal = info;
+    VARIANT ok = host.Call("SetInfo", DISPATCH_METHOD, {arg, I4(0)});
+    EXPECT_EQ(ok.vt, VT_BOOL);
+    EXPECT_EQ(ok.boolVal, VARIANT_TRUE);
+    arg.pdispVal = Make("AutPoint");  // not character information
+    ok = host.Call("SetInfo", DISPATCH_METHOD, {arg, I4(0)});
+    EXPECT_EQ(ok.boolVal, VARIANT_FALSE);
+    arg.pdispVal->Release();
+    info->Release();
+
+    VARIANT styleInfo = host.Call("Info", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(Host(styleInfo.pdispVal).GetR8("Height"), 2.5);
+    VARIANT copy = host.Call("Duplicate", DISPATCH_METHOD);
+    style->Release();  // the info object still holds the style
+    EXPECT_EQ(Host(styleInfo.pdispVal).GetR8("Height"), 2.5);
+    Host dup(copy.pdispVal);
+    EXPECT_EQ(dup.GetI4("Attr"), 0x200020);
+    VariantClear(&styleInfo);
+    VariantClear(&copy);
 }
 
 }  // namespace
