@@ -3,7 +3,9 @@
 #include <new>
 
 #include "cad/kernel/automation/aut_value.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 using platform::com::DispatchMember;
 using platform::com::DispDefaultValue;
@@ -15,7 +17,10 @@ using platform::com::IDispatch;
 namespace {
 constexpr platform::com::IID kIidCharStyle =
     platform::com::MakeGuid("5e21bd3d-24dc-47ff-8c69-c971b95b0672");
+constexpr platform::com::IID kIidCharStyleCtrl =
+    platform::com::MakeGuid("f3d82f01-e3fe-431c-8a41-672f30e3eef3");
 using S = CAutQoCharStyle;
+using C = CAutQoCharStyleCtrl;
 using K = CQoCharStyle;
 }  // namespace
 
@@ -96,4 +101,110 @@ bool CAutQoCharStyle::SetInfo(IDispatch* info, std::int32_t used) {
 IDispatch* CAutQoCharStyle::Duplicate() {
     if (!m_pStyle) return nullptr;
     return HandOut(new (std::nothrow) CAutQoCharStyle(new CQoCharStyle(*m_pStyle), true));
+}
+
+// ---- the style table ----
+// The text extent (CalcTextRect) follows once the double-rectangle object exists.
+const DispatchMember autMembers_CAutQoCharStyleCtrl[] = {
+    DispReadOnly<&C::GetObjTypeName>("ObjTypeName"),
+    DispReadOnly<&C::GetCount>("Count"),
+    DispMethod<&C::GetAt>("GetAt"),
+    DispMethod<&C::GetActiveIndex>("GetActiveIndex"),
+    DispMethod<&C::Add>("Add"),
+    DispMethod<&C::Apply>("Apply"),
+    DispMethod<&C::FindIndex>("FindIndex"),
+    DispMethod<&C::DeleteAt>("DeleteAt"),
+    DispMethod<&C::SetActiveIndex>("SetActiveIndex"),
+    DispDefaultValue("ObjTypeName"),
+};
+VT_IMPLEMENT_AUTOMATION(CAutQoCharStyleCtrl, CAutQoObject, "AutQoCharStyleCtrl",
+                        kIidCharStyleCtrl)
+
+CAutQoCharStyleCtrl::CAutQoCharStyleCtrl(CQoCharStyleCtrl* table, bool workingCopy)
+    : m_bWorkingCopy(workingCopy && table) {
+    if (m_bWorkingCopy) {
+        m_pFigTable = table;
+        m_pTable = new CQoCharStyleCtrl(*table);
+    } else {
+        m_pTable = table;
+    }
+}
+
+CAutQoCharStyleCtrl::~CAutQoCharStyleCtrl() {
+    if (m_bWorkingCopy) delete m_pTable;
+}
+
+std::int32_t CAutQoCharStyleCtrl::GetCount() { return m_pTable ? m_pTable->GetCount() : -1; }
+
+IDispatch* CAutQoCharStyleCtrl::GetAt(std::int32_t index) {
+    CQoCharStyle* style = m_pTable ? m_pTable->GetAt(index) : nullptr;
+    if (!style) return nullptr;
+    auto* made = new (std::nothrow) CAutQoCharStyle(style, false);
+    if (!made) return nullptr;
+    // The style lives inside this table: the table stays while the style object does.
+    made->KeepAlive(this);
+    return made->GetIDispatch();
+}
+
+std::int32_t CAutQoCharStyleCtrl::GetActiveIndex(std::int32_t dimension) {
+    return m_pTable ? m_pTable->GetActiveIndex(dimension) : -1;
+}
+
+std::int32_t CAutQoCharStyleCtrl::Add(IDispatch* style, std::int32_t number) {
+    if (!m_pTable) return -9;
+    auto* from = FindArg<CAutQoCharStyle>(style);
+    if (!from || !from->GetStyle()) return -8;
+    return m_pTable->Add(*from->GetStyle(), number);
+}
+
+bool CAutQoCharStyleCtrl::Apply(std::int32_t undoRecord) {
+    if (!m_pTable) return false;
+    if (!m_bWorkingCopy) {
+        m_pTable->SetModifiedFlag(1);
+        return true;
+    }
+    if (undoRecord) {
+        m_pFigTable->Update(*m_pTable);
+    } else {
+        // Copied without an undo record; the recording is put back as it was.
+        CQoFig* fig = m_pFigTable->GetFig();
+        CQoUndoCtrl* undo = fig ? fig->GetUndoCtrl() : nullptr;
+        int was = undo ? undo->IsEnable() : 0;
+        if (undo) undo->Enable(0);
+        m_pFigTable->Copy(*m_pTable);
+        if (undo && was) undo->Enable(1);
+    }
+    m_pTable->SetModifiedFlag(1);
+    return true;
+}
+
+std::int32_t CAutQoCharStyleCtrl::FindIndex(const platform::com::VARIANT& item) {
+    using namespace platform::com;
+    if (!m_pTable) return -999;
+    const VARIANT& value =
+        item.vt == (VT_BYREF | VT_VARIANT) && item.pvarVal ? *item.pvarVal : item;
+    int index = -1;
+    if (value.vt == VT_BSTR || value.vt == (VT_BYREF | VT_BSTR)) {
+        std::string name = BstrToCp932(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal);
+        if (name.empty()) return 0;
+        index = m_pTable->GetIndex(name.c_str());
+    } else if (value.vt == VT_EMPTY || value.vt == VT_ERROR) {
+        return -9;
+    } else {
+        VARIANT number;
+        VariantInit(&number);
+        if (FAILED(VariantChangeType(&number, &value, 0, VT_I4))) return -9;
+        index = number.lVal < 0 ? m_pTable->GetActiveIndex(0) : m_pTable->GetIndex(number.lVal);
+    }
+    return index < 0 ? -8 : index;
+}
+
+bool CAutQoCharStyleCtrl::DeleteAt(std::int32_t index) {
+    // A negative index would empty the whole table.
+    if (!m_pTable || index < 0) return false;
+    return m_pTable->Remove(index) != 0;
+}
+
+bool CAutQoCharStyleCtrl::SetActiveIndex(std::int32_t index, std::int32_t dimension) {
+    return m_pTable && m_pTable->SetActiveIndex(index, dimension) != 0;
 }

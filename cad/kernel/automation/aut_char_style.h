@@ -37,3 +37,33 @@ private:
     bool m_bOwn = false;
     CQoCharStyle* m_pStyle = nullptr;
 };
+
+class CQoCharStyleCtrl;
+
+// A figure's character-style table as an automation object: over a working copy that
+// Apply writes back, or over the figure's table itself.
+class CAutQoCharStyleCtrl : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutQoCharStyleCtrl)
+
+public:
+    CAutQoCharStyleCtrl() = default;
+    // With `workingCopy` the object edits a private copy of the table.
+    CAutQoCharStyleCtrl(CQoCharStyleCtrl* table, bool workingCopy);
+
+    std::int32_t GetCount();
+    platform::com::IDispatch* GetAt(std::int32_t index);
+    std::int32_t GetActiveIndex(std::int32_t dimension);
+    std::int32_t Add(platform::com::IDispatch* style, std::int32_t number);
+    bool Apply(std::int32_t undoRecord);
+    std::int32_t FindIndex(const platform::com::VARIANT& item);
+    bool DeleteAt(std::int32_t index);
+    bool SetActiveIndex(std::int32_t index, std::int32_t dimension);
+
+protected:
+    ~CAutQoCharStyleCtrl() override;
+
+private:
+    CQoCharStyleCtrl* m_pTable = nullptr;     // the table edited
+    CQoCharStyleCtrl* m_pFigTable = nullptr;  // the figure's, when m_pTable is a copy
+    bool m_bWorkingCopy = false;
+};
