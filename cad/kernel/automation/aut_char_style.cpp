@@ -15,10 +15,6 @@ using platform::com::DispReadOnly;
 using platform::com::IDispatch;
 
 namespace {
-constexpr platform::com::IID kIidCharStyle =
-    platform::com::MakeGuid("5e21bd3d-24dc-47ff-8c69-c971b95b0672");
-constexpr platform::com::IID kIidCharStyleCtrl =
-    platform::com::MakeGuid("f3d82f01-e3fe-431c-8a41-672f30e3eef3");
 using S = CAutQoCharStyle;
 using C = CAutQoCharStyleCtrl;
 using K = CQoCharStyle;
@@ -46,7 +42,7 @@ const DispatchMember autMembers_CAutQoCharStyle[] = {
     DispMethod<&S::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
-VT_IMPLEMENT_AUTOMATION(CAutQoCharStyle, CAutQoObject, "AutQoCharStyle", kIidCharStyle)
+VT_IMPLEMENT_AUTOMATION(CAutQoCharStyle, CAutQoObject, "AutQoCharStyle")
 
 CAutQoCharStyle::CAutQoCharStyle() : m_bOwn(true), m_pStyle(new CQoCharStyle) {}
 
@@ -117,8 +113,7 @@ const DispatchMember autMembers_CAutQoCharStyleCtrl[] = {
     DispMethod<&C::SetActiveIndex>("SetActiveIndex"),
     DispDefaultValue("ObjTypeName"),
 };
-VT_IMPLEMENT_AUTOMATION(CAutQoCharStyleCtrl, CAutQoObject, "AutQoCharStyleCtrl",
-                        kIidCharStyleCtrl)
+VT_IMPLEMENT_AUTOMATION(CAutQoCharStyleCtrl, CAutQoObject, "AutQoCharStyleCtrl")
 
 CAutQoCharStyleCtrl::CAutQoCharStyleCtrl(CQoCharStyleCtrl* table, bool workingCopy)
     : m_bWorkingCopy(workingCopy && table) {

@@ -1,5 +1,7 @@
 #include "cad/kernel/automation/aut_object.h"
 
+#include "cad/kernel/automation/aut_type_info.h"
+
 VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
 
 CAutQoObject::~CAutQoObject() {
@@ -18,4 +20,9 @@ platform::com::IDispatch* CAutQoObject::HandOut(CAutQoObject* made) {
     if (!made) platform::com::ThrowDispatchException(kNoObjectError);
     CAutQoCollection::Add(made, made->GetIDispatch());
     return made->GetIDispatch();
+}
+
+const platform::com::IID* AutDispatchIID(const char* coclass) {
+    const AutTypeInfo* info = FindAutTypeInfo(coclass);
+    return info ? &info->iid : nullptr;
 }

@@ -9,6 +9,9 @@
 #include "platform/com/dispatch_object.h"
 #include "platform/mfc/cmd_target.h"
 
+// The dispinterface id of a coclass of the identity table, or null.
+const platform::com::IID* AutDispatchIID(const char* coclass);
+
 class CAutQoObject : public CCmdTarget, public platform::com::DispatchObject {
     VT_DECLARE_DYNAMIC(CAutQoObject)
 
@@ -47,17 +50,21 @@ public:                                                                 \
     std::string GetObjTypeName() { return kTypeName; }                  \
     static const char* const kTypeName;
 
-// Implements it under the registered name `name`, with the member table that follows
-// as a braced list.
-#define VT_IMPLEMENT_AUTOMATION(cls, base, name, iid)                           \
+// Implements it under the registered name `name`, with the member table
+// autMembers_<cls> defined before it; the object answers the dispinterface id that the
+// identity table gives the name.
+#define VT_IMPLEMENT_AUTOMATION(cls, base, name) \
+    VT_IMPLEMENT_AUTOMATION_IID(cls, base, name, AutDispatchIID(name))
+
+// The same with a dispinterface id of its own (null: none).
+#define VT_IMPLEMENT_AUTOMATION_IID(cls, base, name, iid)                       \
     VT_IMPLEMENT_DYNCREATE(cls, base)                                           \
     const char* const cls::kTypeName = name;                                    \
     static const CAutQoRuntimeRegistration VT_MFC_CONCAT(autRegistration_, cls){ \
         VT_RUNTIME_CLASS(cls), name};                                           \
-    static const platform::com::IID* const VT_MFC_CONCAT(autIid_, cls) = &(iid); \
     const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
         static const platform::com::DispatchTable table{                       \
             VT_MFC_CONCAT(autMembers_, cls), std::size(VT_MFC_CONCAT(autMembers_, cls)), \
-            VT_MFC_CONCAT(autIid_, cls)};                                       \
+            iid};                                                               \
         return table;                                                           \
     }

@@ -8,14 +8,8 @@ using platform::com::DispMethod;
 using platform::com::DispProperty;
 using platform::com::DispReadOnly;
 using platform::com::IDispatch;
-using platform::com::MakeGuid;
 
 namespace {
-constexpr platform::com::IID kIidPoint = MakeGuid("c6771950-87a2-4ea4-8bd8-2c1e4e75b381");
-constexpr platform::com::IID kIidRect = MakeGuid("215f0a21-ea05-4726-a38d-a4fab724eec8");
-constexpr platform::com::IID kIidColorInfo = MakeGuid("0a9976ce-2ddd-405f-8f16-74cf8b70374f");
-constexpr platform::com::IID kIidChrAttr = MakeGuid("3d044a6b-2771-4f57-980d-796458bce40d");
-constexpr platform::com::IID kIidChrInfo = MakeGuid("f5548674-ece0-47f0-b8a2-02b5c5bfea99");
 
 // Pens and palette entries are addressed by unsigned index, so negatives fall outside.
 bool InRange(std::int32_t index, unsigned count) { return static_cast<unsigned>(index) < count; }
@@ -29,7 +23,7 @@ const DispatchMember autMembers_CAutPoint[] = {
     DispMethod<&CAutPoint::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
-VT_IMPLEMENT_AUTOMATION(CAutPoint, CAutQoObject, "AutPoint", kIidPoint)
+VT_IMPLEMENT_AUTOMATION(CAutPoint, CAutQoObject, "AutPoint")
 
 IDispatch* CAutPoint::Duplicate() { return HandOut(new (std::nothrow) CAutPoint(GetData())); }
 
@@ -43,7 +37,7 @@ const DispatchMember autMembers_CAutRect[] = {
     DispMethod<&CAutRect::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
-VT_IMPLEMENT_AUTOMATION(CAutRect, CAutQoObject, "AutRect", kIidRect)
+VT_IMPLEMENT_AUTOMATION(CAutRect, CAutQoObject, "AutRect")
 
 IDispatch* CAutRect::Duplicate() { return HandOut(new (std::nothrow) CAutRect(GetData())); }
 
@@ -60,7 +54,7 @@ const DispatchMember autMembers_CAutQoColorInfo[] = {
     DispMethod<&CAutQoColorInfo::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
-VT_IMPLEMENT_AUTOMATION(CAutQoColorInfo, CAutQoObject, "AutQoColorInfo", kIidColorInfo)
+VT_IMPLEMENT_AUTOMATION(CAutQoColorInfo, CAutQoObject, "AutQoColorInfo")
 
 std::int32_t CAutQoColorInfo::GetPalette(std::int32_t index) {
     return InRange(index, 256) ? static_cast<std::int32_t>(pGetData()->Palette[index]) : 0;
@@ -111,7 +105,7 @@ const DispatchMember autMembers_CAutQoChrAttr[] = {
     DispMethod<&CAutQoChrAttr::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
-VT_IMPLEMENT_AUTOMATION(CAutQoChrAttr, CAutQoObject, "AutQoChrAttr", kIidChrAttr)
+VT_IMPLEMENT_AUTOMATION(CAutQoChrAttr, CAutQoObject, "AutQoChrAttr")
 
 IDispatch* CAutQoChrAttr::Duplicate() {
     return HandOut(new (std::nothrow) CAutQoChrAttr(GetData()));
@@ -131,7 +125,7 @@ const DispatchMember autMembers_CAutQoChrInfo[] = {
     DispMethod<&CAutQoChrInfo::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
-VT_IMPLEMENT_AUTOMATION(CAutQoChrInfo, CAutQoObject, "AutQoChrInfo", kIidChrInfo)
+VT_IMPLEMENT_AUTOMATION(CAutQoChrInfo, CAutQoObject, "AutQoChrInfo")
 
 IDispatch* CAutQoChrInfo::GetAttr() {
     auto* attr = new (std::nothrow) CAutQoChrAttr(&pGetData()->Attr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/automation/aut_type_info.h"
 #include "cad/kernel/automation/aut_value.h"
 
 namespace {
@@ -283,6 +284,35 @@ TEST(AutomationCharStyle, UseFlagsNameInfoAndDuplicate) {
     EXPECT_EQ(dup.GetI4("Attr"), 0x200020);
     VariantClear(&styleInfo);
     VariantClear(&copy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutomationIdentities, SeventyOneClassesEachAnsweringItsInterface) {
+    EXPECT_EQ(AutTypeInfos().size(), 71u);
+    const AutTypeInfo* text = FindAutTypeInfo("AutQoDimText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->creatable);
+    EXPECT_EQ(FindAutTypeInfo("AutQoHatchSxfArea"), nullptr);
+    for (const char* name : {"AutPoint", "AutRect", "AutQoColorInfo", "AutQoChrAttr",
+                             "AutQoChrInfo", "AutQoCharStyle", "AutQoCharStyleCtrl"}) {
+        const AutTypeInfo* info = FindAutTypeInfo(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_TRUE(info->creatable);
+        IDispatch* made = Make(name);
+        ASSERT_NE(made, nullptr) << name;
+        void* asked = nullptr;
+        EXPECT_EQ(made->QueryInterface(info->iid, &asked), S_OK) << name;
+        EXPECT_EQ(asked, made);
+        EXPECT_EQ(made->QueryInterface(info->clsid, &asked), E_NOINTERFACE);
+        EXPECT_EQ(Host(made).GetText(0), name);
+        made->Release();
+        made->Release();
+    }
+    EXPECT_EQ(FindAutTypeInfo("AutPoint")->iid,
+              MakeGuid("c6771950-87a2-4ea4-8bd8-2c1e4e75b381"));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 using namespace platform::com;
 
 namespace {
-constexpr IID kIidQoCmdTarget = MakeGuid("38136169-270f-4203-ba3b-a5a09c582576");
 using T = CQoCmdTarget;
 
 // The index of a by-name read or write: a reference followed once, empty or missing
@@ -88,7 +87,7 @@ VT_IMPLEMENT_DYNCREATE(CQoCmdTarget, CAutQoObject)
 
 const DispatchTable& CQoCmdTarget::GetDispatchTable() const {
     static const DispatchTable table{autMembers_CQoCmdTarget, std::size(autMembers_CQoCmdTarget),
-                                     &kIidQoCmdTarget};
+                                     AutDispatchIID("QoCmdTarget")};
     return table;
 }
 
