@@ -1,0 +1,160 @@
+#include "cad/kernel/dimension/qo_dim_unknown.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+
+namespace {
+
+struct Records {
+    std::vector<CQoDtbRecord> all;
+};
+int Collect(std::uint32_t, CQoDtbRecord* rec, long data) {
+    reinterpret_cast<Records*>(data)->all.push_back(*rec);
+    return 0;
+}
+
+class DimUnknown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        no = fig.dtbCtrl.Create("STANDARD DTB");
+        ASSERT_GE(no, 0);
+        const DSize arrow{2.0, 1.0};
+        ASSERT_EQ(fig.tipInfoCtrl.SetTipSize(&arrow, 0), 1);
+    }
+    // A plain dimension of a dimension line (an arrowhead part with the given end
+    // direction) and an extension line.
+    std::uint32_t WriteDimension(int direction, int hideExt = 0) {
+        CQoDimension node(&fig);
+        DimInfo info{};
+        node.SetDimInfo(&info);
+        auto* line = new CQoDimTipArrow(&fig);
+        line->SetLine(DPoint{0, 0}, DPoint{100, 0}, DIMATTR_DIM);
+        line->SetTip(0, 7);
+        line->SetDirectTip(1, direction);
+        auto* ext = new CQoDimEntity(&fig);
+        ext->SetLine(DPoint{0, 0}, DPoint{0, 5}, DIMATTR_EXTLINE | DIMATTR_FIRST);
+        if (hideExt) ext->SetInvisible(1);
+        node.AddEntTail(line, 0);
+        node.AddEntTail(ext, 0);
+        const int elem = node.Write(&fig.dtbCtrl, no, 0);
+        EXPECT_GT(elem, 0);
+        return static_cast<std::uint32_t>(elem);
+    }
+    CQoDtbRecord Read(std::uint32_t elem) {
+        CQoDtbRecord rec;
+        EXPECT_GE(fig.dtbCtrl.Read(no, elem, &rec), 0);
+        return rec;
+    }
+    std::vector<CQoDtbRecord> Children(std::uint32_t node) {
+        Records list;
+        Read(node).LoopChildLink(0x400, Collect, reinterpret_cast<long>(&list));
+        return list.all;
+    }
+    // The live top-level nodes of the database.
+    std::vector<CQoDtbRecord> Nodes() {
+        std::vector<CQoDtbRecord> out;
+        for (long i = 1; i <= fig.dtbCtrl.GetRecordCount(no); ++i) {
+            CQoDtbRecord rec;
+            if (fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(i), &rec) < 0 || rec.IsDelete()) continue;
+            if (rec.GetEtype() == kEtypeNode && rec.GetLinkFather() == 0) out.push_back(rec);
+        }
+        return out;
+    }
+    static bool IsPlain(const CQoDtbRecord& rec) {
+        return (rec.GetCondition() & 0x7FFF0000u) == 0 && rec.GetEntityProcName() == nullptr;
+    }
+
+    CTestSettingsFig fig;
+    int no = -1;
+};
+
+TEST_F(DimUnknown, ReadKeepsArrowheadsAndWrapsTheRest) {
+    const std::uint32_t node = WriteDimension(1);
+    CQoDimUnknown dim(&fig);
+    ASSERT_GE(dim.Read(&fig.dtbCtrl, no, node), 0);
+    ASSERT_EQ(dim.GetEntCount(), 2);
+    EXPECT_NE(dynamic_cast<CQoDimTipArrow*>(dim.GetEntHead()), nullptr);
+    EXPECT_NE(dynamic_cast<CQoDimUnknown*>(dim.GetEntTail()), nullptr);
+    EXPECT_EQ(dim.IsModified(), 1);
+    // Its own record is already stripped of the dimension bits.
+    EXPECT_EQ(dim.GetDtbRecord()->GetCondition() & 0x7FFF0000u, 0u);
+    dim.SetExAttrDataToRec();
+    EXPECT_TRUE(IsPlain(*dim.GetDtbRecord()));
+    EXPECT_STREQ(dim.GetDtbRecord()->GetDtNode(), "BaseModule::Dimension::Unknown");
+}
+
+TEST_F(DimUnknown, PlainArrowheadIsWrittenAsARecordAndReversedOneExpanded) {
+    struct Case {
+        int direction;
+        bool expanded;
+    };
+    for (Case c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.direction);
+        const std::uint32_t node = WriteDimension(c.direction);
+        CQoDimUnknown dim(&fig);
+        ASSERT_GE(dim.Read(&fig.dtbCtrl, no, node), 0);
+        const int written = dim.Write(&fig.dtbCtrl, no, 0);
+        ASSERT_GT(written, 0);
+        EXPECT_NE(static_cast<std::uint32_t>(written), node);
+        const CQoDtbRecord top = Read(static_cast<std::uint32_t>(written));
+        EXPECT_TRUE(IsPlain(top));
+        const std::vector<CQoDtbRecord> parts = Children(static_cast<std::uint32_t>(written));
+        for (const CQoDtbRecord& p : parts) EXPECT_TRUE(IsPlain(p));
+        if (c.expanded) {
+            // The line without its tip, the turned arrow as geometry, the extension line.
+            ASSERT_GE(parts.size(), 3u);
+            EXPECT_EQ(parts[0].GetTipe(), 0);
+            EXPECT_EQ(parts[1].GetEtype(), kEtypePolyLine);
+        } else {
+            ASSERT_EQ(parts.size(), 2u);
+            EXPECT_EQ(parts[0].GetTipe(), 7);
+        }
+        // Read back as a tree of plain parts.
+        EXPECT_EQ(dim.GetElemNo(), static_cast<unsigned long>(written));
+        EXPECT_EQ(dim.GetEntCount(), static_cast<int>(parts.size()));
+    }
+}
+
+TEST_F(DimUnknown, EmptyNodeAndDroppedParts) {
+    CQoDimUnknown empty(&fig);
+    const int elem = empty.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(elem, 0);
+    EXPECT_EQ(Read(static_cast<std::uint32_t>(elem)).GetEtype(), kEtypeNode);
+    EXPECT_TRUE(Children(static_cast<std::uint32_t>(elem)).empty());
+
+    const std::uint32_t node = WriteDimension(1, 1);
+    CQoDimUnknown dim(&fig);
+    ASSERT_GE(dim.Read(&fig.dtbCtrl, no, node), 0);
+    dim.GetEntHead()->SetDeleteNext(1);
+    const int written = dim.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(written, 0);
+    // The arrowhead was to be deleted and the extension line is hidden: neither is written.
+    EXPECT_TRUE(Children(static_cast<std::uint32_t>(written)).empty());
+}
+
+TEST_F(DimUnknown, TurningEasyReplacesTheDimensionWithPlainRecords) {
+    const std::uint32_t node = WriteDimension(2);
+    CQoDtbRecord rec = Read(node);
+    CQoDimEntityProc* proc = CQoDimEntityProc::GetDimEntityProc(&rec);
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc->CQoDimEntityProc::ChangeEasyNode(&rec), 1);
+    EXPECT_EQ(Read(node).IsDelete(), 1);
+    const std::vector<CQoDtbRecord> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_TRUE(IsPlain(nodes[0]));
+    const std::vector<CQoDtbRecord> parts = Children(nodes[0].GetElemNo());
+    EXPECT_GE(parts.size(), 3u);
+    for (const CQoDtbRecord& p : parts) EXPECT_TRUE(IsPlain(p));
+}
+
+}  // namespace
