@@ -9,9 +9,21 @@
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
+
+// A database that takes no new record once the room given to it is used up.
+class CQoTestFullDtb : public CQoDtb {
+public:
+    using CQoDtb::CQoDtb;
+    int SetRecord(std::uint32_t n, const DtbRecord* rec) override {
+        if (room >= 0 && n > GetRecordCount() && room-- == 0) return 0;
+        return CQoDtb::SetRecord(n, rec);
+    }
+    int room = -1;
+};
 
 namespace {
 
@@ -33,7 +45,8 @@ protected:
     }
     // A plain dimension of a dimension line (an arrowhead part with the given end
     // direction) and an extension line.
-    std::uint32_t WriteDimension(int direction, int hideExt = 0) {
+    std::uint32_t WriteDimension(int direction, int hideExt = 0) { return WriteDimensionTo(no, direction, hideExt); }
+    std::uint32_t WriteDimensionTo(int dtb, int direction, int hideExt) {
         CQoDimension node(&fig);
         DimInfo info{};
         node.SetDimInfo(&info);
@@ -46,13 +59,13 @@ protected:
         if (hideExt) ext->SetInvisible(1);
         node.AddEntTail(line, 0);
         node.AddEntTail(ext, 0);
-        const int elem = node.Write(&fig.dtbCtrl, no, 0);
+        const int elem = node.Write(&fig.dtbCtrl, dtb, 0);
         EXPECT_GT(elem, 0);
         return static_cast<std::uint32_t>(elem);
     }
-    CQoDtbRecord Read(std::uint32_t elem) {
+    CQoDtbRecord Read(std::uint32_t elem, int dtb = -1) {
         CQoDtbRecord rec;
-        EXPECT_GE(fig.dtbCtrl.Read(no, elem, &rec), 0);
+        EXPECT_GE(fig.dtbCtrl.Read(dtb < 0 ? no : dtb, elem, &rec), 0);
         return rec;
     }
     std::vector<CQoDtbRecord> Children(std::uint32_t node) {
@@ -155,6 +168,30 @@ TEST_F(DimUnknown, TurningEasyReplacesTheDimensionWithPlainRecords) {
     const std::vector<CQoDtbRecord> parts = Children(nodes[0].GetElemNo());
     EXPECT_GE(parts.size(), 3u);
     for (const CQoDtbRecord& p : parts) EXPECT_TRUE(IsPlain(p));
+}
+
+TEST_F(DimUnknown, DimensionTurnedEasyKeepsItsPartsWhenTheWriteFails) {
+    auto* full = new CQoTestFullDtb("FULL DTB");
+    const int dtb = fig.dtbCtrl.Add(full);
+    ASSERT_GE(dtb, 0);
+    const std::uint32_t node = WriteDimensionTo(dtb, 1, 0);
+    const long count = fig.dtbCtrl.GetRecordCount(dtb);
+    full->room = 2;  // the plain node and its first part, not the second part
+    CQoDtbRecord rec = Read(node, dtb);
+    CQoDimEntityProc* proc = CQoDimEntityProc::GetDimEntityProc(&rec);
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc->CQoDimEntityProc::ChangeEasyNode(&rec), 1);
+    EXPECT_EQ(fig.dtbCtrl.GetRecordCount(dtb), count + 2);
+    // The dimension stands as it was; the partial copy is gone again.
+    const CQoDtbRecord kept = Read(node, dtb);
+    EXPECT_EQ(kept.IsDelete(), 0);
+    EXPECT_NE(kept.GetEntityProcName(), nullptr);
+    Records parts;
+    kept.LoopChildLink(0x400, Collect, reinterpret_cast<long>(&parts));
+    ASSERT_EQ(parts.all.size(), 2u);
+    for (const CQoDtbRecord& p : parts.all) EXPECT_NE(p.GetEntityProcName(), nullptr);
+    for (long n = count + 1; n <= fig.dtbCtrl.GetRecordCount(dtb); ++n)
+        EXPECT_EQ(Read(static_cast<std::uint32_t>(n), dtb).IsDelete(), 1);
 }
 
 }  // namespace
