@@ -170,6 +170,43 @@ TEST_F(DimUnknown, TurningEasyReplacesTheDimensionWithPlainRecords) {
     for (const CQoDtbRecord& p : parts) EXPECT_TRUE(IsPlain(p));
 }
 
+TEST_F(DimUnknown, UpdateStripsTheRecordsWhereTheyStand) {
+    const std::uint32_t node = WriteDimension(1);
+    CQoDimUnknown dim(&fig);
+    ASSERT_GE(dim.Read(&fig.dtbCtrl, no, node), 0);
+    EXPECT_GT(dim.Update(&fig.dtbCtrl), 0);
+    EXPECT_TRUE(IsPlain(Read(node)));
+    const std::vector<CQoDtbRecord> parts = Children(node);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_TRUE(IsPlain(parts[1]));
+    EXPECT_EQ(dim.GetElemNo(), node);
+}
+
+TEST_F(DimUnknown, BothSwitchesDropTheOuterNodeOfNestedDimensions) {
+    CQoDimension outer(&fig);
+    DimInfo info{};
+    outer.SetDimInfo(&info);
+    auto* inner = new CQoDimension(&fig);
+    auto* line = new CQoDimEntity(&fig);
+    line->SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIM);
+    inner->AddEntTail(line, 0);
+    outer.AddEntTail(inner, 0);
+    const int node = outer.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(node, 0);
+    CQoDimUnknown dim(&fig);
+    dim.SetSkipflag(1);
+    dim.SetMultiflag(1);
+    ASSERT_GE(dim.Read(&fig.dtbCtrl, no, static_cast<std::uint32_t>(node)), 0);
+    ASSERT_GT(dim.Write(&fig.dtbCtrl, no, 0), 0);
+    EXPECT_EQ(dim.IsSkip(), 1);
+    ASSERT_EQ(fig.dtbCtrl.Delete(*outer.GetDtbRecord()), 1);
+    // What stands is the nested node as a plain node holding its line.
+    const std::vector<CQoDtbRecord> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_TRUE(IsPlain(nodes[0]));
+    EXPECT_EQ(Children(nodes[0].GetElemNo()).size(), 1u);
+}
+
 TEST_F(DimUnknown, DimensionTurnedEasyKeepsItsPartsWhenTheWriteFails) {
     auto* full = new CQoTestFullDtb("FULL DTB");
     const int dtb = fig.dtbCtrl.Add(full);
