@@ -170,6 +170,42 @@ TEST_F(DimUnknown, TurningEasyReplacesTheDimensionWithPlainRecords) {
     for (const CQoDtbRecord& p : parts) EXPECT_TRUE(IsPlain(p));
 }
 
+TEST_F(DimUnknown, ArcTextIsExpandedWithItsSymbolAfterTheOtherParts) {
+    std::uint32_t node = 0;
+    const int frame = fig.dtbCtrl.WriteNodeBegin(no, "BaseModule::Dimension::Test", 0, &node);
+    CQoDtbRecord text;
+    text.SetEtype(kEtypeChar);
+    ChrInfo chr{};
+    chr.Height = 8.0;
+    chr.Width = 6.0;
+    const DPoint base{0, 10};
+    text.SetDtChar(&base, &chr, 0);
+    text.SetDtCharString("20");
+    DimTextAttr attr{};
+    attr.Head.DimAttr = DIMATTR_TEXT;
+    attr.Version = 20;
+    attr.Attr = 1;
+    text.SetEntityProc("CQoDimArcTextProc", &attr, sizeof attr);
+    ASSERT_GT(fig.dtbCtrl.Write(no, text), 0);
+    CQoDtbRecord line;
+    line.SetEtype(kEtypeLine);
+    const DtLine l{{0, 0}, {20, 0}};
+    line.SetDtLine(&l);
+    ASSERT_GT(fig.dtbCtrl.Write(no, line), 0);
+    fig.dtbCtrl.WriteNodeEnd(no, frame);
+
+    CQoDimUnknown dim(&fig);
+    ASSERT_GE(dim.Read(&fig.dtbCtrl, no, node), 0);
+    const int written = dim.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(written, 0);
+    const std::vector<CQoDtbRecord> parts = Children(static_cast<std::uint32_t>(written));
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].GetEtype(), kEtypeLine);
+    EXPECT_EQ(parts[1].GetEtype(), kEtypeChar);
+    EXPECT_EQ(parts[2].GetEtype(), kEtypeArc);  // the arc symbol over the value
+    for (const CQoDtbRecord& p : parts) EXPECT_TRUE(IsPlain(p));
+}
+
 TEST_F(DimUnknown, UpdateStripsTheRecordsWhereTheyStand) {
     const std::uint32_t node = WriteDimension(1);
     CQoDimUnknown dim(&fig);
