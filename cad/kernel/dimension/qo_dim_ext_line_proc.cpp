@@ -114,22 +114,9 @@ int CQoDimExtLineProc::ReadTracked(CQoDtbRecord* rec, DimExtLineAttr* out) const
 
 int CQoDimExtLineProc::TranslateRecord(CQoDtbRecord* rec) {
     std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr || size < 12) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Version > 10) return 0;
+    const void* block = GetExAttr(rec, &size);
     DimExtLineAttr n{};
-    if (size < sizeof(DimExtLineAttrOld)) {
-        n.Head = head.Head;
-        n.Head.DimAttr |= DIMATTR_INVALID;
-    } else {
-        DimExtLineAttrOld old{};
-        std::memcpy(&old, block, sizeof old);
-        std::memcpy(&n, &old, offsetof(DimExtLineAttr, ELExtension));
-        n.ELExtension = old.ELExtension;
-        n.ELOffset = old.ELOffset;
-    }
-    n.Version = kBlockVersion;
+    if (qoDimTranslateExtLineAttr(block, size, &n) == 0) return 0;
     return rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, &n, sizeof n) != 0 ? 1 : 0;
 }
 

@@ -10,15 +10,6 @@
 VT_IMPLEMENT_DYNCREATE(CQoDimMarkTextProc, CQoDimTextProc)
 static CQoEntityProcRuntime g_dimMarkTextProc(VT_RUNTIME_CLASS(CQoDimMarkTextProc));
 
-namespace {
-
-std::uint32_t Word(const std::uint8_t* block, std::size_t at) {
-    std::uint32_t w = 0;
-    std::memcpy(&w, block + at, 4);
-    return w;
-}
-
-}  // namespace
 
 int CQoDimMarkTextProc::GetExAttr(CQoDtbRecord* rec, DimMarkTextAttr* out) const {
     if (out == nullptr) return 0;
@@ -39,30 +30,11 @@ int CQoDimMarkTextProc::SetExAttr(CQoDtbRecord* rec, const DimMarkTextAttr& attr
 
 int CQoDimMarkTextProc::TranslateRecord(CQoDtbRecord* rec) {
     std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr || size < 12) return 0;
-    const std::uint32_t textVersion = Word(block, 8);
-    const std::uint32_t markVersion = size >= 60 ? Word(block, 56) : 0;
-    if (textVersion > 10 && markVersion > 10) return 0;
+    const void* block = GetExAttr(rec, &size);
+    // The embedded text block gets its current version too (qoDimTranslateMarkTextAttr):
+    // left 0, the text process would reject the block until the text was written again.
     DimMarkTextAttr n{};
-    if (size < kOldBytes) {
-        std::memcpy(&n.Text.Head, block, sizeof n.Text.Head);
-        n.Text.Head.DimAttr |= DIMATTR_INVALID;
-    } else {
-        std::memcpy(&n.Text.Head, block, sizeof n.Text.Head);
-        std::memcpy(&n.Text.Fpunder, block + 12, 4);  // decimals and kept digits
-        float gap = 0.0F;
-        std::memcpy(&gap, block + 16, 4);
-        n.Text.TextGapL = gap;
-        std::memcpy(reinterpret_cast<std::uint8_t*>(&n) + 24, block + 20, 8);   // Attr, Type
-        std::memcpy(reinterpret_cast<std::uint8_t*>(&n) + 32, block + 28, 16);  // the values
-        std::memcpy(reinterpret_cast<std::uint8_t*>(&n) + 48, block + 44, 8);   // affix lengths
-        std::memcpy(reinterpret_cast<std::uint8_t*>(&n) + 60, block + 56, 20);  // base point, ID
-    }
-    // The embedded text block gets its current version too: left 0, the text process
-    // would reject the block until the text was written again.
-    n.Text.Version = kBlockVersion;
-    n.Version = kBlockVersion;
+    if (qoDimTranslateMarkTextAttr(block, size, &n) == 0) return 0;
     return rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, &n, sizeof n) != 0 ? 1 : 0;
 }
 

@@ -16,8 +16,6 @@ public:
     using CQoDimTextProc::SetExAttr;
 
     static constexpr std::uint32_t kBlockVersion = 20;
-    // The older layout: a text block with a float gap, then version, base point and number.
-    static constexpr std::uint32_t kOldBytes = 76;
 
     int PrllRecord(CQoDtbRecord* rec, const DPoint* ofs) override;
     int RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double angle) override;

@@ -9,6 +9,7 @@
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -410,6 +411,42 @@ TEST(DimArcTextDraw, TheSymbolIsDrawnUnlessTheSettingLeavesItOut) {
         for (const auto& c : f.view->calls) arcs += c.kind == 'A' ? 1 : 0;
         EXPECT_EQ(arcs, (attrWord & DIMINFO_NOARCSYMBOL) != 0 ? 0 : 1) << attrWord;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DimTextMoves, AnExplodedArcTextLeavesItsSymbolInItsNode) {
+    CQoDimension node(&fig);
+    DimInfo info{};
+    info.CharInfo.Height = 8.0;
+    info.CharInfo.Width = 6.0;
+    info.Attr = 1;
+    node.SetDimInfo(&info);
+    auto* text = new CQoDimArcText(&fig);
+    text->SetText(DPoint{5, 1}, 0, 0, 0.0, "", DIMATTR_TEXT);
+    text->ModifyDimString(20.0, 0.0, "", "");
+    node.AddEntTail(text, 1);
+    const int elem = node.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(elem, 0);
+    const long before = fig.dtbCtrl.GetRecordCount(no);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, text->GetElemNo(), &rec), 0);
+    ASSERT_STREQ(rec.GetEntityProcName(), "CQoDimArcTextProc");
+    ArrangeParam identity{};
+    CQoDtbRecord::GetArrangeParamFather(&rec, &identity);
+    auto& proc = *static_cast<CQoDimArcTextProc*>(
+        qoGetEntityProcRegistry().GetEntityProc("CQoDimArcTextProc"));
+    ASSERT_EQ(proc.Resolve(&rec, &identity, &fig.dtbCtrl, no), 1);
+    ASSERT_EQ(fig.dtbCtrl.GetRecordCount(no), before + 1);
+    CQoDtbRecord symbol;
+    ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(before + 1), &symbol), 0);
+    EXPECT_TRUE(symbol.IsArcType());
+    EXPECT_EQ(symbol.GetLinkFather(), static_cast<std::uint32_t>(elem));
+    CQoDtbRecord plain;
+    ASSERT_GE(fig.dtbCtrl.Read(no, text->GetElemNo(), &plain), 0);
+    EXPECT_TRUE(plain.IsExAttrEmpty());
 }
 
 }  // namespace

@@ -209,19 +209,9 @@ int CQoDimTipArrowProc::SetSize(CQoDtbRecord* rec, double start, double end) {
 
 int CQoDimTipArrowProc::TranslateBlock(CQoDtbRecord* rec, DimTipArrowAttr* out) const {
     std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr || size < 12) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Version > 10) return 0;
-    // The older layout: the first 36 bytes as now, no sizes.
-    DimTipArrowAttr n{};
-    std::memcpy(&n, block, std::min<std::uint32_t>(size, 36));
-    if (size < 36) n.Head.DimAttr |= DIMATTR_INVALID;
-    n.Version = kBlockVersion;
-    n.SizeFlags = 0;
-    n.SizeTips = n.SizeTipe = 0.0;
-    *out = n;
-    return rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, &n, sizeof n) != 0 ? 1 : 0;
+    const void* block = GetExAttr(rec, &size);
+    if (qoDimTranslateTipArrowAttr(block, size, out) == 0) return 0;
+    return rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, out, sizeof *out) != 0 ? 1 : 0;
 }
 
 int CQoDimTipArrowProc::TranslateRecord(CQoDtbRecord* rec) {

@@ -71,7 +71,7 @@ protected:
     // The explode of Resolve; balloon leaders stop their polyline at the balloon.
     int ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                     int targetDtb, int balloon);
-    // Version 10 or lower rewritten as version 20; the rewritten block or null.
+    // A block of version 10 or lower stored again as version 20 (*out); 1 when rewritten.
     int TranslateBlock(CQoDtbRecord* rec, DimTipArrowAttr* out) const;
 };
 
