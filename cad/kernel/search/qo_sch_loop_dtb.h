@@ -89,6 +89,8 @@ private:
     int Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r);
     // The corner rules by the kind of the current element.
     int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
+    // A first polyline runs from its segment nearest the pick, away from the pick's side.
+    static void OrientPolyLine(const DPoint& pick, CQoDtbRecord* k);
     int CheckLine(const DPoint& pick, CQoDtbRecord* k);
     int CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
     int CheckLineSameCarrier(const DPoint& pick, DtLine& c, CQoDtbRecord* k);

@@ -84,8 +84,28 @@ int CQoSchLoopDtb::CheckFirst(const DPoint& pick, CQoDtbRecord* k) {
         k->GetDtEllipse(&el);
         if ((el.Condition & kDtFull) != 0 || k->GetTipPoint(&s, &e) == 0) return 2;
         if (Dist(pick, e) < Dist(pick, s)) Reverse(k);
+    } else if (k->IsPolyLineType()) {
+        OrientPolyLine(pick, k);
     }
     return 0;
+}
+
+void CQoSchLoopDtb::OrientPolyLine(const DPoint& pick, CQoDtbRecord* k) {
+    CDtPolyLine pl;
+    if (k->GetDtPolyLine(&pl) == 0) return;
+    pl.Normalize();
+    int i = pl.FindNearLine(&pick, 0, nullptr, nullptr);
+    if (i >= 0 && pl.IsClose() != 0 && i > 0) {
+        // A closed polyline starts at the nearest segment's start.
+        const int n = pl.GetCount();
+        std::vector<DPoint> pts(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j) pl.GetPoint((i + j) % n, &pts[static_cast<std::size_t>(j)]);
+        for (int j = 0; j < n; ++j) pl.SetPoint(j, &pts[static_cast<std::size_t>(j)]);
+        i = 0;
+    }
+    DtLine seg{};
+    if (i >= 0 && pl.GetDtLine(i, &seg) != 0 && Dist(pick, seg.End) < Dist(pick, seg.Start)) pl.Turn();
+    k->SetDtPolyLine(pl);
 }
 
 int CQoSchLoopDtb::SameStyle(const CQoDtbRecord& k) const {

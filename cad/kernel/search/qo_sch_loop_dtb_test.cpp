@@ -93,6 +93,26 @@ TEST_F(SchLoopDtb, FirstElementIsOrientedByThePick) {
     EXPECT_EQ(Add(a, {9, 0}), 0);
     ExpectLine(Current(), {{10, 0}, {0, 0}});
     EXPECT_EQ(loop.IsLoopFirstPoint({10, 0}), 1);
+
+    // Polylines: an open one picked near its far end is reversed; a closed one starts at
+    // the segment picked.
+    const long open = Poly({{0, 0}, {10, 0}, {10, 10}}), closed = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    struct Case {
+        long n;
+        DPoint pick;
+        DPoint start;
+    } cases[] = {{open, {1, 0.5}, {0, 0}}, {open, {10.5, 8}, {10, 10}}, {closed, {10.5, 3}, {10, 0}}};
+    for (const Case& t : cases) {
+        loop.Reset();
+        ASSERT_EQ(Add(t.n, t.pick), 0);
+        // Point 0: a closed polyline has no tips.
+        CDtPolyLine pl;
+        ASSERT_NE(loop.RefCurRecord()->GetDtPolyLine(&pl), 0);
+        DPoint s{};
+        pl.GetPoint(0, &s);
+        EXPECT_NEAR(s.x, t.start.x, 1e-9) << t.pick.x;
+        EXPECT_NEAR(s.y, t.start.y, 1e-9) << t.pick.x;
+    }
 }
 
 // The corner rules after a line (0, 0)-(10, 0) picked at its start.
