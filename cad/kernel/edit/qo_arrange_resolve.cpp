@@ -373,9 +373,16 @@ bool ClipFill(const CQoDtbRecord& rec, ClipContext& c) {
     if (calls->Destroy != nullptr) calls->Destroy(hatching);
     if (built <= 0) return false;
     const auto n = static_cast<std::uint32_t>(built);
+    CQoDtbRecord node;
+    // A hatching whose named process is not at hand would resolve into nothing and take
+    // the fill with it: the fill stays.
+    if (ctrl->Read(no, n, &node) < 0 ||
+        (node.GetEntityProcName() != nullptr && node.GetQoEntityProc(0) == nullptr)) {
+        ctrl->Delete(no, n);
+        return false;
+    }
     ctrl->Delete(no, elemNo);
     if (father != 0) ctrl->InsertLink(no, father, static_cast<long>(elemNo), n);
-    CQoDtbRecord node;
     if (ctrl->Read(no, n, &node) < 0) return true;
     node.Resolve(ctrl, no, nullptr);
     if (ctrl->Read(no, n, &node) < 0) return true;
