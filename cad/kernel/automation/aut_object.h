@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cad/kernel/automation/aut_collection.h"
 #include "platform/com/dispatch_object.h"
@@ -27,6 +28,10 @@ public:
     // Enters a new object into the collection and hands its single reference to the
     // caller; a null object (nothing could be made) raises exception 503.
     static platform::com::IDispatch* HandOut(CAutQoObject* made);
+    // The objects as one VARIANT: a one-dimensional safe array of VARIANTs from index 0,
+    // each holding one object's single reference; every object is entered into the
+    // collection. A null entry raises exception 503 after the others are let go.
+    static platform::com::VARIANT HandOutArray(const std::vector<CAutQoObject*>& made);
 
     // An object that refers into another one's data holds a reference on it, so the data
     // lives as long as the referring object does.

@@ -316,3 +316,32 @@ TEST(AutomationIdentities, SeventyOneClassesEachAnsweringItsInterface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutomationCollection, ObjectArraysStartAtZeroAndHoldTheOnlyReferences) {
+    std::size_t before = CAutQoCollection::GetMaps().dispatches.size();
+    platform::win::POINT a{1, 2}, b{3, 4};
+    VARIANT array = CAutQoObject::HandOutArray({new CAutPoint(a), new CAutPoint(b)});
+    ASSERT_EQ(array.vt, VT_ARRAY | VT_VARIANT);
+    LONG lower = -1, upper = -1;
+    SafeArrayGetLBound(array.parray, 1, &lower);
+    SafeArrayGetUBound(array.parray, 1, &upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 1);
+    VARIANT second;
+    VariantInit(&second);
+    LONG index = 1;
+    ASSERT_EQ(SafeArrayGetElement(array.parray, &index, &second), S_OK);
+    ASSERT_EQ(second.vt, VT_DISPATCH);
+    EXPECT_EQ(Host(second.pdispVal).GetI4("y"), 4);
+    VariantClear(&second);
+    EXPECT_EQ(CAutQoCollection::GetMaps().dispatches.size(), before + 2);
+    VariantClear(&array);
+    EXPECT_EQ(CAutQoCollection::GetMaps().dispatches.size(), before);
+
+    EXPECT_THROW(CAutQoObject::HandOutArray({new CAutPoint, nullptr}), DispatchException);
+    EXPECT_EQ(CAutQoCollection::GetMaps().dispatches.size(), before);
+}
+
+}  // namespace
