@@ -15,6 +15,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/util/debug_output.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
@@ -154,9 +155,7 @@ int CQoProcCtrl::SetData(CQoFig* fig, CQoDtb* dtb, const int* numbers, int count
 }
 
 CQoFig* CQoProcCtrl::GetFigSrc() const {
-    // A search source names its figure through the search, which this kernel walks only
-    // once searches exist; the figure source serves every other kind.
-    return m_pFigSrc;
+    return m_pSch != nullptr ? m_pSch->GetFig() : m_pFigSrc;
 }
 
 CQoFig* CQoProcCtrl::GetFigDir() const {
@@ -261,7 +260,10 @@ int CQoProcCtrl::GetParm(DPoint* base, DRect* area, unsigned long* flags) const 
 // --- the walk ----------------------------------------------------------------------------
 
 int CQoProcCtrl::LoopData(ReadProc fn, long data) {
-    if (m_pSch != nullptr) return -1;  // search results are walked with the searches
+    if (m_pSch != nullptr) {
+        m_dwRecordCount = static_cast<std::uint32_t>(m_pSch->GetSchElemCount());
+        return m_pSch->SchElemLoopRead(kLoopFullRead, fn, data);
+    }
     CQoFig* fig = GetFigSrc();
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     if (ctrl == nullptr) return -1;

@@ -243,6 +243,51 @@ TEST(Drag, RecordsOfOneFigureShowInAnothersView) {
     }
 }
 
+// The hits of a search in a figure without a view, dragged over another figure's window:
+// only the hit arrives, drawn as the same element dragged in that figure.
+TEST(Drag, TheHitsOfASearchShowInAnotherFiguresView) {
+    CTestViewFig source;
+    CQoLayer layer;
+    layer.SetName("0");
+    source.layers.Add(layer, 0);
+    ASSERT_GE(source.dtbs.Add(new CQoDtb("STANDARD DTB")), 0);
+    const LinAttr attr{};
+    ASSERT_GT(source.dtbs.Write(0, 0, DtLine{{10, 40}, {40, 80}}, attr), 0);
+    const DtLine hit{{10, 10}, {60, 30}};
+    const long second = source.dtbs.Write(0, 0, hit, attr);
+    ASSERT_GT(second, 0);
+    CQoSch sch(&source, 0);
+    sch.GetDataSchElem().push_back(
+        SchElem{source.dtbs.GetPtr(0), static_cast<std::uint32_t>(second), 0.0});
+
+    DragScene s;
+    const auto blank = s.Bytes();
+    const DPoint base{10, 10};
+    std::vector<unsigned char> expected;
+    {
+        CQoElemArray elems;
+        elems.AddDt(&hit, 0);
+        CQoDrag drag;
+        drag.SetPrll(nullptr, &base, 0, 0, 0);
+        drag.SetElem(&elems, 0);
+        DPoint cursor{100, 50};
+        ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+        expected = s.Bytes();
+        drag.Erase();
+    }
+    ASSERT_NE(expected, blank);
+
+    CQoDrag drag;
+    drag.SetPrll(nullptr, &base, 0, 0, 0);
+    drag.SetElem(&sch);
+    DPoint cursor{100, 50};
+    ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+    EXPECT_EQ(drag.GetDrawCount(), 1);
+    EXPECT_EQ(s.Bytes(), expected);
+    ASSERT_EQ(drag.Erase(), 1);
+    EXPECT_EQ(s.Bytes(), blank);
+}
+
 // The line (10, 0)-(20, 0) rotated or scaled at a cursor: where the view receives it.
 struct RecordedDrag {
     CTestViewFig fig;
