@@ -406,6 +406,43 @@ TEST_F(HatchingFig, EachKindBuiltStoredAndReadBack) {
     }
 }
 
+TEST_F(HatchingFig, PatternFigureBecomesOneDefinition) {
+    CTestSettingsFig pattern;
+    const int src = pattern.dtbCtrl.Create("STANDARD DTB");
+    pattern.dtbCtrl.Write(src, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    CTestSettingsFig empty;
+    const int none = empty.dtbCtrl.Create("STANDARD DTB");
+    _HatchParam p{};
+    p.Type = CQoHatching::Pattern;
+    p.Pattern.Zoom = DPoint{1, 1};
+    std::vector<std::int32_t> links;
+    for (int round = 0; round < 2; ++round) {
+        CQoHatching h;
+        h.SetParam(&p);
+        const DPoint base{2, 3};
+        h.SetPattern(&pattern, src, &base, 0);
+        const DRect r{{0, 0}, {5, 5}};
+        h.AddLoop(&r);
+        const long node = h.Build(&fig.dtbCtrl, dtb, 0, 0);
+        ASSERT_GT(node, 0);
+        CQoDtbRecord rec = Read(fig, static_cast<std::uint32_t>(node));
+        const _HatchInfo* info = CQoHatching::GetInfo(&rec, 0);
+        ASSERT_NE(info, nullptr);
+        links.push_back(info->Param.Pattern.PatternNo);
+    }
+    EXPECT_GT(links[0], 0);
+    EXPECT_EQ(links[0], links[1]);
+    CQoArrangeCtrl arrange(&fig);
+    EXPECT_EQ(arrange.Find("BaseModule::Symbol::Hatching::"), static_cast<std::uint32_t>(links[0]));
+
+    CQoHatching h;
+    h.SetParam(&p);
+    h.SetPattern(&empty, none, nullptr, 0);
+    const DRect r{{0, 0}, {5, 5}};
+    h.AddLoop(&r);
+    EXPECT_EQ(h.Build(&fig.dtbCtrl, dtb, 0, 0), -1);
+}
+
 TEST_F(HatchingFig, AttributeGroupFailureLeavesNoOpenNode) {
     _HatchParam p{};
     p.Type = CQoHatching::Line2;
