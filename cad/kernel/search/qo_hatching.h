@@ -23,6 +23,7 @@ class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoFig;
 class CDPointArray;
+struct ArrangeParam;
 
 struct VT_PACKED _HatchAttr {
     std::uint8_t Pen;
@@ -229,6 +230,8 @@ public:
     // About the origin when centre is null.
     int Zoom(const DPoint* centre, const DPoint* factors);
     int Mirror(const DtLine* axis);
+    // The placement's zoom and turn about the origin, then its move from base to position.
+    int Arrange(const ArrangeParam* param);
     int GetLoopArea(int loop, DRect* rect) const;
     int PtInArea(const DPoint* p, int boundary) const;
     // The boundary crossings of the unbounded line through p at angle, sorted along it;

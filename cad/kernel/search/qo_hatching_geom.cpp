@@ -10,6 +10,7 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -644,5 +645,20 @@ int CQoHatching::PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest,
     if (!found) return 0;
     if (nearest != nullptr) *nearest = hit;
     if (dist != nullptr) *dist = best;
+    return 1;
+}
+
+int CQoHatching::Arrange(const ArrangeParam* param) {
+    if (param == nullptr) return 0;
+    const CQoArrangeParam p(param);
+    if (p.IsTranslate() == 0) return 1;
+    const DPoint zoom = p.Zoom;
+    const DPoint origin{0, 0};
+    Zoom(&origin, &zoom);
+    Rotate(&origin, p.Angle);
+    const DPoint pos = p.Pos;
+    const DPoint base = p.Base;
+    const DPoint offset{pos.x - base.x, pos.y - base.y};
+    Move(&offset);
     return 1;
 }

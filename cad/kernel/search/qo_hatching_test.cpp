@@ -11,6 +11,7 @@
 #include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -304,6 +305,17 @@ TEST(HatchingTransform, RotateAndZoomTheBoundary) {
     EXPECT_EQ(e.Kind, kDtElemArc);
     EXPECT_NEAR(e.Elem.Arc.R, 5, 1e-9);
     EXPECT_EQ(h.Zoom(nullptr, nullptr), 0);
+
+    // A placement at (100, 0) zoomed by 2: the side from the origin now runs up to
+    // (100, 20).
+    CQoArrangeParam place;
+    place.Init(nullptr, nullptr, nullptr);
+    place.Pos = DPoint{100, 0};
+    place.Zoom = DPoint{2, 2};
+    ASSERT_EQ(h.Arrange(&place), 1);
+    h.GetLoopElem(0, 0, &e);
+    EXPECT_NEAR(e.Elem.Line.End.x, 100, 1e-9);
+    EXPECT_NEAR(e.Elem.Line.End.y, 20, 1e-9);
     EXPECT_EQ(h.Rotate(nullptr, 10), 0);
 }
 
