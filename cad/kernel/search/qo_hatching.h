@@ -23,6 +23,8 @@ class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoFig;
 class CDPointArray;
+class CQoElemArray;
+class CQoElemLoopArray;
 struct ArrangeParam;
 
 struct VT_PACKED _HatchAttr {
@@ -233,6 +235,9 @@ public:
     // The placement's zoom and turn about the origin, then its move from base to position.
     int Arrange(const ArrangeParam* param);
     int GetLoopArea(int loop, DRect* rect) const;
+    // The loop as an element array; every loop, nested and directed, as a loop array.
+    int GetLoopElem(int loop, CQoElemArray& out) const;
+    int GetLoopArray(CQoElemLoopArray& out) const;
     int PtInArea(const DPoint* p, int boundary) const;
     // The boundary crossings of the unbounded line through p at angle, sorted along it;
     // 1 for two or more.

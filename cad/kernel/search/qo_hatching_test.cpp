@@ -12,6 +12,8 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -220,6 +222,11 @@ TEST(HatchingArea, SegmentDivisionAndNearestVertex) {
     EXPECT_EQ(h.GetCrossPoint(&hole, &out), 0);
     const DtLine away{{20, 0}, {30, 10}};
     EXPECT_EQ(h.GetCrossPoint(&away, &out), 0);
+
+    CQoElemLoopArray loops;
+    ASSERT_EQ(h.GetLoopArray(loops), 1);
+    ASSERT_EQ(loops.GetCount(), 2);
+    EXPECT_EQ(loops.GetDt(1)->GetCount(), 4);
 
     const DPoint near{7.5, 8};
     const DPoint tight{0.5, 2};
