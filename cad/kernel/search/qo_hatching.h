@@ -208,6 +208,9 @@ public:
     int AddLoop(const DtPolyLine* polyline, int loop = -1, int pos = -1);
     int AddLoop(const CQoDtbRecord* record, int loop = -1, int pos = -1);
     int AddLoop(const DRect* rect);
+    // One closed loop of the array's elements; one loop per array.
+    int AddLoop(const CQoElemArray& elems);
+    int AddLoop(const CQoElemLoopArray& loops);
     void RemoveLoop(int loop, int elem);
     int GetLoopCount(int loop) const;
     int GetLoopElem(int loop, int elem, DtElement* out) const;

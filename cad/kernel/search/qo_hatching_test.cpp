@@ -227,6 +227,12 @@ TEST(HatchingArea, SegmentDivisionAndNearestVertex) {
     ASSERT_EQ(h.GetLoopArray(loops), 1);
     ASSERT_EQ(loops.GetCount(), 2);
     EXPECT_EQ(loops.GetDt(1)->GetCount(), 4);
+    CQoHatching copy;
+    ASSERT_EQ(copy.AddLoop(loops), 1);
+    EXPECT_EQ(copy.GetLoopCount(-1), 2);
+    EXPECT_EQ(copy.GetLoopCount(1), 4);
+    const DPoint inRing{1, 5};
+    EXPECT_EQ(copy.PtInArea(&inRing, 0), 1);
 
     const DPoint near{7.5, 8};
     const DPoint tight{0.5, 2};
