@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -602,3 +604,58 @@ int CQoHatching::SetACFillForceColor(int color) { return std::exchange(m_iACFill
 int CQoHatching::GetACFillForceColor() { return m_iACFillColor; }
 int CQoHatching::SetMaxResolveLineCnt(int count) { return std::exchange(m_nMaxResolveLineCnt, count); }
 int CQoHatching::GetMaxResolveLineCnt() { return m_nMaxResolveLineCnt; }
+
+int CQoHatching::AddLoop(const CQoElemArray& elems) {
+    if (elems.GetCount() == 0) return 0;
+    bool added = false;
+    for (int i = 0; i < elems.GetCount(); ++i) {
+        const int kind = elems.GetKind(i);
+        if (kind == kDtElemPolyLineNext) continue;
+        DtElem item;
+        if (elems.GetElem(i, &item, nullptr) < 0) return 0;
+        int r = 0;
+        switch (kind) {
+        case kDtElemLine: {
+            const DtLine l = item.Line;
+            r = AddLoop(&l);
+            break;
+        }
+        case kDtElemArc: {
+            const DtArc a = item.Arc;
+            r = AddLoop(&a);
+            break;
+        }
+        case kDtElemEllipse: {
+            const DtEllipse e = item.Ellipse;
+            r = AddLoop(&e);
+            break;
+        }
+        case kDtElemPolyLine:
+        case kDtElemPolyLineFirst: {
+            const DtPolyLine p = item.PolyLine;
+            r = AddLoop(&p);
+            break;
+        }
+        case kDtElemRect: {
+            const DRect rect = item.Rect;
+            r = AddLoop(&rect);
+            break;
+        }
+        default:
+            // Another kind is passed over once something was added; first, it refuses.
+            if (!added) return 0;
+            continue;
+        }
+        if (r == 0) return 0;
+        added = true;
+    }
+    return AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+}
+
+int CQoHatching::AddLoop(const CQoElemLoopArray& loops) {
+    for (int i = 0; i < loops.GetCount(); ++i) {
+        const CQoElemArray* loop = loops.GetDt(i);
+        if (loop == nullptr || AddLoop(*loop) == 0) return 0;
+    }
+    return 1;
+}

@@ -23,6 +23,9 @@ class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoFig;
 class CDPointArray;
+class CQoElemArray;
+class CQoElemLoopArray;
+struct ArrangeParam;
 
 struct VT_PACKED _HatchAttr {
     std::uint8_t Pen;
@@ -205,6 +208,9 @@ public:
     int AddLoop(const DtPolyLine* polyline, int loop = -1, int pos = -1);
     int AddLoop(const CQoDtbRecord* record, int loop = -1, int pos = -1);
     int AddLoop(const DRect* rect);
+    // One closed loop of the array's elements; one loop per array.
+    int AddLoop(const CQoElemArray& elems);
+    int AddLoop(const CQoElemLoopArray& loops);
     void RemoveLoop(int loop, int elem);
     int GetLoopCount(int loop) const;
     int GetLoopElem(int loop, int elem, DtElement* out) const;
@@ -229,7 +235,12 @@ public:
     // About the origin when centre is null.
     int Zoom(const DPoint* centre, const DPoint* factors);
     int Mirror(const DtLine* axis);
+    // The placement's zoom and turn about the origin, then its move from base to position.
+    int Arrange(const ArrangeParam* param);
     int GetLoopArea(int loop, DRect* rect) const;
+    // The loop as an element array; every loop, nested and directed, as a loop array.
+    int GetLoopElem(int loop, CQoElemArray& out) const;
+    int GetLoopArray(CQoElemLoopArray& out) const;
     int PtInArea(const DPoint* p, int boundary) const;
     // The boundary crossings of the unbounded line through p at angle, sorted along it;
     // 1 for two or more.

@@ -10,6 +10,9 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -644,5 +647,77 @@ int CQoHatching::PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest,
     if (!found) return 0;
     if (nearest != nullptr) *nearest = hit;
     if (dist != nullptr) *dist = best;
+    return 1;
+}
+
+int CQoHatching::Arrange(const ArrangeParam* param) {
+    if (param == nullptr) return 0;
+    const CQoArrangeParam p(param);
+    if (p.IsTranslate() == 0) return 1;
+    const DPoint zoom = p.Zoom;
+    const DPoint origin{0, 0};
+    Zoom(&origin, &zoom);
+    Rotate(&origin, p.Angle);
+    const DPoint pos = p.Pos;
+    const DPoint base = p.Base;
+    const DPoint offset{pos.x - base.x, pos.y - base.y};
+    Move(&offset);
+    return 1;
+}
+
+int CQoHatching::GetLoopElem(int loop, CQoElemArray& out) const {
+    out.Remove(-1, 1);
+    const Tables t = GetTables();
+    if (loop < 0 || loop >= t.info->nLoop) return 0;
+    int at = 0;
+    for (int i = 0; i < loop; ++i) at += t.loops[i].nElem;
+    const int n = t.loops[loop].nElem;
+    for (int i = 0; i < n; ++i) {
+        const DtElement& e = t.elems[at + i];
+        switch (e.Kind) {
+        case kDtElemLine: {
+            const DtLine l = e.Elem.Line;
+            out.AddDt(&l, 0);
+            break;
+        }
+        case kDtElemArc: {
+            const DtArc a = e.Elem.Arc;
+            out.AddDt(&a, 0);
+            break;
+        }
+        case kDtElemEllipse: {
+            const DtEllipse el = e.Elem.Ellipse;
+            out.AddDt(&el, 0);
+            break;
+        }
+        case kDtElemPolyLineFirst: {
+            std::vector<DPoint> pts;
+            if (ChainPoints(&e, n - i, &pts) <= 0 || pts.empty()) break;
+            DtPolyLine_First head;
+            std::memcpy(&head, &e.Elem.PolyLineFirst, sizeof head);
+            out.AddDt(pts.data(), static_cast<unsigned long>(pts.size()), head.Condition, head.Curve, 0);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    out.CheckClose(0);
+    out.ResetInfo(7);
+    return 1;
+}
+
+int CQoHatching::GetLoopArray(CQoElemLoopArray& out) const {
+    out.RemoveAll();
+    const int loops = GetInfo()->nLoop;
+    for (int i = 0; i < loops; ++i) {
+        CQoElemArray loop;
+        if (GetLoopElem(i, loop) == 0) return 0;
+        out.AddDt(loop);
+    }
+    if (out.GetCount() > 0) {
+        out.CheckPosition(0);
+        out.CheckDir(0, 1);
+    }
     return 1;
 }

@@ -13,6 +13,8 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/search/qo_hatching_internal.h"
+#include "cad/kernel/util/path_string.h"
+#include "cad/kernel/util/path_util.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 using namespace qo_hatching;
@@ -179,9 +181,40 @@ long CQoHatching::Build(CQoDtbCtrl* ctrl, int dtbNo, int draw, int withAttr) con
     std::string placementName = kSymbolPrefix;
     _ArrangeExAttr placement{};
     std::uint32_t definition = 0;
-    if (IsPattern(type)) {
-        // The definition is the one the block names; a figure given as the pattern source
-        // is registered by the edit tools that have its file.
+    if (IsPattern(type) && m_pPatternFig != nullptr && m_nPatternDtbNo >= 0) {
+        // The pattern figure's database becomes a definition named after its file, unless
+        // one of that name is there already and not older than the file.
+        CQoDtbCtrl* src = m_pPatternFig->GetDtbCtrl();
+        if (src == nullptr || src->GetRecordCount(m_nPatternDtbNo) < 1) return -1;
+        const char* path = m_pPatternFig->GetPathName();
+        char title[256] = {};
+        if (path != nullptr && path[0] != 0) qoSplitPath(path, nullptr, nullptr, title, nullptr);
+        placementName += title;
+        placement.Pos = m_PatternBase;
+        placement.Zoom = DPoint{1, 1};
+        platform::win::SYSTEMTIME time{};
+        const bool timed = path != nullptr && path[0] != 0 && CQoPathString(path).GetSystemTime(1, &time, 1) != 0;
+        if (path != nullptr && path[0] != 0) {
+            placement.Time = time;
+            std::strncpy(placement.Path, path, sizeof placement.Path - 1);
+        }
+        CQoArrangeCtrl arrange(ctrl->GetFig());
+        std::uint32_t d = arrange.ExistData(placementName.c_str(), timed ? &time : nullptr);
+        if (d == 0 && arrange.ExistData(m_pPatternFig, 1) == 0) {
+            d = arrange.Add(m_pPatternFig, m_nPatternDtbNo, 0xffff, placementName.c_str(), 0, &placement, nullptr);
+        } else if (m_bPatternReplace != 0) {
+            arrange.ReplaceData(m_pPatternFig, 1);
+            const std::uint32_t e =
+                arrange.Add(m_pPatternFig, m_nPatternDtbNo, 0xffff, placementName.c_str(), 0, &placement, nullptr);
+            if (d != 0 && e != 0) arrange.Replace(d, e);
+            d = e;
+        } else if (d == 0) {
+            d = arrange.Find(placementName.c_str());
+        }
+        if (d == 0) return -1;
+        definition = d;
+    } else if (IsPattern(type)) {
+        // The definition is the one the block names.
         const std::int32_t no = block->Param.Pattern.PatternNo;
         if (no <= 0) return -1;
         CQoArrangeCtrl arrange(ctrl->GetFig());

@@ -11,6 +11,9 @@
 #include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -220,6 +223,17 @@ TEST(HatchingArea, SegmentDivisionAndNearestVertex) {
     const DtLine away{{20, 0}, {30, 10}};
     EXPECT_EQ(h.GetCrossPoint(&away, &out), 0);
 
+    CQoElemLoopArray loops;
+    ASSERT_EQ(h.GetLoopArray(loops), 1);
+    ASSERT_EQ(loops.GetCount(), 2);
+    EXPECT_EQ(loops.GetDt(1)->GetCount(), 4);
+    CQoHatching copy;
+    ASSERT_EQ(copy.AddLoop(loops), 1);
+    EXPECT_EQ(copy.GetLoopCount(-1), 2);
+    EXPECT_EQ(copy.GetLoopCount(1), 4);
+    const DPoint inRing{1, 5};
+    EXPECT_EQ(copy.PtInArea(&inRing, 0), 1);
+
     const DPoint near{7.5, 8};
     const DPoint tight{0.5, 2};
     DPoint at{};
@@ -304,6 +318,17 @@ TEST(HatchingTransform, RotateAndZoomTheBoundary) {
     EXPECT_EQ(e.Kind, kDtElemArc);
     EXPECT_NEAR(e.Elem.Arc.R, 5, 1e-9);
     EXPECT_EQ(h.Zoom(nullptr, nullptr), 0);
+
+    // A placement at (100, 0) zoomed by 2: the side from the origin now runs up to
+    // (100, 20).
+    CQoArrangeParam place;
+    place.Init(nullptr, nullptr, nullptr);
+    place.Pos = DPoint{100, 0};
+    place.Zoom = DPoint{2, 2};
+    ASSERT_EQ(h.Arrange(&place), 1);
+    h.GetLoopElem(0, 0, &e);
+    EXPECT_NEAR(e.Elem.Line.End.x, 100, 1e-9);
+    EXPECT_NEAR(e.Elem.Line.End.y, 20, 1e-9);
     EXPECT_EQ(h.Rotate(nullptr, 10), 0);
 }
 
@@ -404,6 +429,43 @@ TEST_F(HatchingFig, EachKindBuiltStoredAndReadBack) {
         const DPoint in{5, 5};
         EXPECT_EQ(h.PtInArea(&in, 0), 1);
     }
+}
+
+TEST_F(HatchingFig, PatternFigureBecomesOneDefinition) {
+    CTestSettingsFig pattern;
+    const int src = pattern.dtbCtrl.Create("STANDARD DTB");
+    pattern.dtbCtrl.Write(src, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    CTestSettingsFig empty;
+    const int none = empty.dtbCtrl.Create("STANDARD DTB");
+    _HatchParam p{};
+    p.Type = CQoHatching::Pattern;
+    p.Pattern.Zoom = DPoint{1, 1};
+    std::vector<std::int32_t> links;
+    for (int round = 0; round < 2; ++round) {
+        CQoHatching h;
+        h.SetParam(&p);
+        const DPoint base{2, 3};
+        h.SetPattern(&pattern, src, &base, 0);
+        const DRect r{{0, 0}, {5, 5}};
+        h.AddLoop(&r);
+        const long node = h.Build(&fig.dtbCtrl, dtb, 0, 0);
+        ASSERT_GT(node, 0);
+        CQoDtbRecord rec = Read(fig, static_cast<std::uint32_t>(node));
+        const _HatchInfo* info = CQoHatching::GetInfo(&rec, 0);
+        ASSERT_NE(info, nullptr);
+        links.push_back(info->Param.Pattern.PatternNo);
+    }
+    EXPECT_GT(links[0], 0);
+    EXPECT_EQ(links[0], links[1]);
+    CQoArrangeCtrl arrange(&fig);
+    EXPECT_EQ(arrange.Find("BaseModule::Symbol::Hatching::"), static_cast<std::uint32_t>(links[0]));
+
+    CQoHatching h;
+    h.SetParam(&p);
+    h.SetPattern(&empty, none, nullptr, 0);
+    const DRect r{{0, 0}, {5, 5}};
+    h.AddLoop(&r);
+    EXPECT_EQ(h.Build(&fig.dtbCtrl, dtb, 0, 0), -1);
 }
 
 TEST_F(HatchingFig, AttributeGroupFailureLeavesNoOpenNode) {
