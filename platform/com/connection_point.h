@@ -70,7 +70,7 @@ public:
     virtual IID GetIID() const = 0;
     // The interface to keep for a sink (with a reference), or null to refuse it.
     virtual IUnknown* QuerySinkInterface(IUnknown* sink);
-    virtual void OnAdvise(bool advised) {}
+    virtual void OnAdvise(bool /*advised*/) {}
 
 private:
     struct Connection {

@@ -353,8 +353,11 @@ TEST_F(PictureSnap, CornersWithinTheWindowAreOffered) {
     pic.GetInfo()->Pos = {10, 0};
     const auto scaled = cad::image::picture::GetRasterSnapPoints(pic, bitmap, {2, 2}, DPoint{23.0, 296.0}, 0.0);
     ASSERT_FALSE(scaled.empty());
-    for (const auto& p : scaled)
-        if (p.Corner) EXPECT_NEAR(p.Point.x, 10.25, 1e-9);
+    for (const auto& p : scaled) {
+        if (p.Corner) {
+            EXPECT_NEAR(p.Point.x, 10.25, 1e-9);
+        }
+    }
 }
 
 }  // namespace

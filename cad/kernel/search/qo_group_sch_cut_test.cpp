@@ -96,9 +96,13 @@ TEST_F(GroupCut, PiecesKeepLineEndShapesOnlyAtTheElementsOwnEnds) {
             DPoint s{};
             DPoint e{};
             const bool ends = rec.GetTipPoint(&s, &e) != 0;
-            if (c.shape == 0) EXPECT_EQ(g.CutElemWrite(&kWindow, &rec, &target, outside), 1);
-            if (c.shape == 1) EXPECT_EQ(g.CutElemWrite(&kPolygon, &rec, &target, outside), 1);
-            if (c.shape == 2) EXPECT_EQ(g.CutElemWrite(&kCircle, &rec, &target, outside), 1);
+            int written = 0;
+            switch (c.shape) {
+                case 0: written = g.CutElemWrite(&kWindow, &rec, &target, outside); break;
+                case 1: written = g.CutElemWrite(&kPolygon, &rec, &target, outside); break;
+                default: written = g.CutElemWrite(&kCircle, &rec, &target, outside); break;
+            }
+            EXPECT_EQ(written, 1);
             const std::string what = std::string(c.what) + (outside ? " outside" : " inside");
             const std::vector<Piece> pieces = Pieces(target);
             ASSERT_FALSE(pieces.empty()) << what;
@@ -116,7 +120,9 @@ TEST_F(GroupCut, PiecesKeepLineEndShapesOnlyAtTheElementsOwnEnds) {
             EXPECT_EQ(d, no);
             EXPECT_EQ(elem, elements[c.element]) << what;
             // The touching vertex divides nothing: one piece inside the window.
-            if (c.element == 2 && c.shape != 1 && !outside) EXPECT_EQ(pieces.size(), 1u) << what;
+            if (c.element == 2 && c.shape != 1 && !outside) {
+                EXPECT_EQ(pieces.size(), 1u) << what;
+            }
         }
     }
 }
@@ -263,9 +269,13 @@ TEST_F(GroupCut, EllipsesAreCutLikeArcs) {
             ASSERT_EQ(pieces.size(), 1u) << n << " " << outside;
             parts[outside] = pieces[0].length;
             // The arc keeps the end shape at its own end, which lies inside.
-            if (n == arc) EXPECT_EQ(pieces[0].tipe, outside ? 0 : kAttr.Tipe);
-            if (n == arc) EXPECT_EQ(pieces[0].tips, outside ? kAttr.Tips : 0);
-            if (n == ring) EXPECT_EQ(pieces[0].tips + pieces[0].tipe, 0);
+            if (n == arc) {
+                EXPECT_EQ(pieces[0].tipe, outside ? 0 : kAttr.Tipe);
+                EXPECT_EQ(pieces[0].tips, outside ? kAttr.Tips : 0);
+            }
+            if (n == ring) {
+                EXPECT_EQ(pieces[0].tips + pieces[0].tipe, 0);
+            }
         }
         EXPECT_NEAR(parts[0], parts[1], 1e-6) << n;  // halves by symmetry
         EXPECT_NEAR(parts[0] + parts[1], Read(n).GetLength(), 1e-6) << n;

@@ -79,7 +79,11 @@ int CQoSch::PolyLine_GetSelfCrossPoint(const DtPolyLine* pl, const DRect* rect) 
             if (IsSchBreak() != 0) return -1;
             DPoint p{};
             if (found < pl->Count && InnerCross(Segment(pl, idx[a]), Segment(pl, idx[b]), &p))
-                GetWorkPointArray(found)[found++] = p;
+                {
+                    DPoint* work = GetWorkPointArray(found);  // room for one more
+                    work[found] = p;
+                    ++found;
+                }
         }
     return found;
 }
@@ -102,7 +106,11 @@ int CQoSch::PolyLine_GetCrossPoint(const DtPolyLine* a, const DtPolyLine* b, con
             if (IsSchBreak() != 0) return -1;
             DPoint p{};
             if (found < max && InnerCross(Segment(a, m_aryWorkIndex[0][i]), Segment(b, m_aryWorkIndex[1][j]), &p))
-                GetWorkPointArray(found)[found++] = p;
+                {
+                    DPoint* work = GetWorkPointArray(found);  // room for one more
+                    work[found] = p;
+                    ++found;
+                }
         }
     return found;
 }
