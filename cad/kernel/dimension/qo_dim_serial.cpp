@@ -1,0 +1,625 @@
+#include "cad/kernel/dimension/qo_dim_serial.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_serial_proc.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/point_array.h"
+
+VT_IMPLEMENT_DYNCREATE(CQoDimLSerial, CQoDimension)
+
+namespace {
+
+constexpr double kDeg = 3.141592653589793 / 180.0;
+
+DtElement PointElem(const DPoint& p) {
+    DtElement e{};
+    e.Kind = kDtElemPoint;
+    e.Elem.Point = p;
+    return e;
+}
+DtElement LineElem(const DtLine& l) {
+    DtElement e{};
+    e.Kind = kDtElemLine;
+    e.Elem.Line = l;
+    return e;
+}
+DPoint Anchor(const DtElement& e) { return e.Kind == kDtElemLine ? e.Elem.Line.Start : e.Elem.Point; }
+int SamePoint(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+int SameLine(const DtLine& a, const DtLine& b) { return SamePoint(a.Start, b.Start) && SamePoint(a.End, b.End); }
+int IsTarget(const DtElement& e) { return e.Kind == kDtElemPoint || e.Kind == kDtElemLine; }
+
+// The members of the node in part order, valid ones only when validOnly is set.
+std::vector<CQoDimLine*> Members(const CQoDimension& node, int validOnly) {
+    std::vector<CQoDimLine*> out;
+    POSITION pos = node.GetEntHeadPosition();
+    while (pos != nullptr) {
+        auto* m = dynamic_cast<CQoDimLine*>(node.GetEntNext(pos));
+        if (m == nullptr || (m->GetDimAttr() & DIMATTR_DIMENSION) == 0) continue;
+        if (validOnly != 0 && !m->IsValid(1)) continue;
+        out.push_back(m);
+    }
+    return out;
+}
+
+}  // namespace
+
+CQoDimLSerial::CQoDimLSerial() { Init(nullptr); }
+
+CQoDimLSerial::CQoDimLSerial(CQoFig* fig) { Init(fig); }
+
+CQoDimLSerial::CQoDimLSerial(const CQoDimLSerial& other) : CQoDimension(other) { CopySerial(other); }
+
+CQoDimLSerial& CQoDimLSerial::operator=(const CQoDimLSerial& other) {
+    if (this != &other) {
+        CQoDimension::operator=(other);
+        CopySerial(other);
+    }
+    return *this;
+}
+
+int CQoDimLSerial::CopySerial(const CQoDimLSerial& other) {
+    DrawPoint = other.DrawPoint;
+    DimAngle = other.DimAngle;
+    ExtAngle = other.ExtAngle;
+    Elems = other.Elems;
+    return 1;
+}
+
+CQoDimEntity* CQoDimLSerial::Clone() {
+    SetExAttrDataToRec();
+    return new CQoDimLSerial(*this);
+}
+
+void CQoDimLSerial::Init(CQoFig* fig) {
+    CQoDimension::Init(fig);
+    DimAttr = DIMATTR_SERIAL;
+    Modified = 1;
+    SetNodeName();
+    DrawPoint = DPoint{0.0, 0.0};
+    DimAngle = 0.0;
+    ExtAngle = 90.0;
+    Elems.clear();
+}
+
+// --- targets ------------------------------------------------------------------------------
+
+int CQoDimLSerial::IsEqualElem(const DtElement& a, const DtElement& b) {
+    if (a.Kind != b.Kind) return 0;
+    if (a.Kind == kDtElemPoint) return std::memcmp(&a.Elem.Point, &b.Elem.Point, sizeof(DPoint)) == 0;
+    if (a.Kind == kDtElemLine) return std::memcmp(&a.Elem.Line, &b.Elem.Line, sizeof(DtLine)) == 0;
+    return 0;
+}
+
+int CQoDimLSerial::AddElem(const DPoint& p) { return AddElem(PointElem(p)); }
+int CQoDimLSerial::AddElem(const DtLine& l) { return AddElem(LineElem(l)); }
+int CQoDimLSerial::AddElem(const DtElement& e) {
+    Elems.push_back(e);
+    return static_cast<int>(Elems.size()) - 1;
+}
+
+int CQoDimLSerial::AddElemAndSort(const DtElement& e, int sort) {
+    if (!IsTarget(e)) return -1;
+    for (const DtElement& old : Elems) {
+        if (IsEqualElem(old, e)) return -1;
+        if (old.Kind == kDtElemLine && e.Kind == kDtElemLine) {
+            const CDtLine nl(e.Elem.Line);
+            const DtLine ol = old.Elem.Line;
+            if (!nl.IsParallel(&ol) || nl.IsOnLine(&ol.Start, 1)) return -1;
+        } else if (old.Kind == kDtElemLine && e.Kind == kDtElemPoint) {
+            const DPoint p = e.Elem.Point;
+            if (CDtLine(old.Elem.Line).IsOnLine(&p, 1)) return -1;
+        }
+    }
+    const int before = GetElemCount();
+    Elems.push_back(e);
+    if (sort == 0) return before;
+    SortElem(&Elems);
+    if (GetElemCount() < before + 1) return -1;
+    if (IsEqualElem(Elems.back(), e)) return GetElemCount() - 1;
+    for (int i = 0; i < GetElemCount(); ++i)
+        if (IsEqualElem(Elems[static_cast<std::size_t>(i)], e)) return i;
+    return before;
+}
+
+DtElement CQoDimLSerial::GetElem(int index) const {
+    if (index < 0 || index >= GetElemCount()) {
+        DtElement empty{};
+        empty.Kind = kDtElemEmpty;
+        return empty;
+    }
+    return Elems[static_cast<std::size_t>(index)];
+}
+
+int CQoDimLSerial::SetElem(int index, const DtElement& e) {
+    if (index < 0 || index >= GetElemCount() || !IsTarget(e)) return 0;
+    Elems[static_cast<std::size_t>(index)] = e;
+    return 1;
+}
+
+int CQoDimLSerial::RemoveElem(int index) {
+    if (index < 0 || index >= GetElemCount()) return 0;
+    Elems.erase(Elems.begin() + index);
+    return 1;
+}
+
+int CQoDimLSerial::SortElem(std::vector<DtElement>* elems) const {
+    return SortElem(elems, DimAngle, ExtAngle, &Scale);
+}
+
+int CQoDimLSerial::SortElem(std::vector<DtElement>* elems, double dimAngle, double extAngle,
+                            const DPoint*) {
+    if (elems == nullptr || elems->size() < 2) return 0;
+    CDPointArray points, sorted;
+    for (const DtElement& e : *elems) points.Add(Anchor(e));
+    if (qoSortPoint(dimAngle, extAngle, &points, &sorted) == 0 || sorted.GetCount() < 2) return 0;
+    std::vector<DtElement> out;
+    std::vector<bool> taken(elems->size(), false);
+    for (int i = 0; i < sorted.GetCount(); ++i) {
+        const DPoint p = sorted[i];
+        for (std::size_t j = 0; j < elems->size(); ++j) {
+            const DPoint a = Anchor((*elems)[j]);
+            if (!taken[j] && a.x == p.x && a.y == p.y) {
+                taken[j] = true;
+                out.push_back((*elems)[j]);
+                break;
+            }
+        }
+    }
+    *elems = out;
+    return elems->size() >= 2 ? 1 : 0;
+}
+
+// --- building -----------------------------------------------------------------------------
+
+int CQoDimLSerial::BuildMembers() {
+    RemoveAllEnt();
+    for (int i = 0; i + 1 < GetElemCount(); ++i) {
+        auto* member = new CQoDimLine(Fig);
+        AddEntTail(member, 0);
+        member->SetParent(this);
+        member->SetExtAngle(ExtAngle);
+        if (member->MakeDimension(Elems[static_cast<std::size_t>(i)],
+                                  Elems[static_cast<std::size_t>(i) + 1], DrawPoint, DimAngle,
+                                  &Scale, nullptr) == 0) {
+            delete RemoveEnt(FindEnt(member, nullptr));
+            return 0;
+        }
+        if (i == 0) ExtAngle = member->GetExtAngle();
+    }
+    return 1;
+}
+
+int CQoDimLSerial::MakeDimension(const DPoint& drawPoint, double dimAngle, double slant, int mode,
+                                 const DPoint* scale) {
+    DrawPoint = drawPoint;
+    DimAngle = dimAngle;
+    if (scale != nullptr) Scale = *scale;
+    if (slant > -90.0 && slant < 90.0) ExtAngle = 90.0 - slant;
+    if (SortElem(&Elems) == 0) return 0;
+    if (BuildMembers() == 0 || OptimizeExtLine() == 0) {
+        RemoveAllEnt();
+        return 0;
+    }
+    const std::vector<CQoDimLine*> members = Members(*this, 0);
+    if (mode == 2) {
+        if (OptimizeDimLine() == 0) {
+            RemoveAllEnt();
+            return 0;
+        }
+    } else {
+        if (mode == 1 && !members.empty()) {
+            CQoDimLine* first = members.front();
+            CQoDimLine* last = members.back();
+            first->SetExtDimLine(first == last ? (DIMATTR_FIRST | DIMATTR_SECOND) : DIMATTR_FIRST, 0,
+                                 nullptr, nullptr);
+            if (last != first) last->SetExtDimLine(DIMATTR_SECOND, 0, nullptr, nullptr);
+            for (CQoDimLine* m : {first, last})
+                if (CQoDimEntity* d = m->CQoDimension::FindDimensionLine()) d->SetTip(0, 0);
+        }
+        const DimInfo* info = GetDimInfo();
+        if (info != nullptr && (info->Attr & DIMINFO_NARROWGAP) != 0)
+            for (CQoDimLine* m : members)
+                if ((m->GetDimAttr() & DIMATTR_NARROW) != 0) m->UpdateTextPosition();
+    }
+    return 1;
+}
+
+int CQoDimLSerial::MakeDimension(const DPoint& drawPoint, double dimAngle, const DPoint* scale) {
+    DrawPoint = drawPoint;
+    DimAngle = dimAngle;
+    if (scale != nullptr) Scale = *scale;
+    if (SortElem(&Elems) == 0) return 0;
+    if (BuildMembers() == 0 || OptimizeExtLine() == 0) {
+        RemoveAllEnt();
+        return 0;
+    }
+    return OptimizeDimLine();
+}
+
+int CQoDimLSerial::MakeDimension(const DtElement& e1, const DtElement& e2, const DPoint& drawPoint,
+                                 double dimAngle, const DPoint* scale, CQoDimParamText* text) {
+    DrawPoint = drawPoint;
+    DimAngle = dimAngle;
+    if (scale != nullptr) Scale = *scale;
+    Elems = {e1, e2};
+    if (SortElem(&Elems) == 0) return 0;
+    RemoveAllEnt();
+    auto* member = new CQoDimLine(Fig);
+    AddEntTail(member, 0);
+    member->SetParent(this);
+    member->SetExtAngle(ExtAngle);
+    member->SetDimAttr(member->GetDimAttr() | (DimAttr & DIMATTR_SARROW));
+    member->SetModifiedFlag(1, 0);
+    if (member->MakeDimension(Elems[0], Elems[1], DrawPoint, DimAngle, &Scale, text) == 0) {
+        delete RemoveEnt(FindEnt(member, nullptr));
+        return 0;
+    }
+    ExtAngle = member->GetExtAngle();
+    OptimizeExtLine();
+    return OptimizeDimLine();
+}
+
+int CQoDimLSerial::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoint& drawPoint,
+                                 double dimAngle, const DPoint* scale, CQoDimParamText* text) {
+    return MakeDimension(PointElem(p1), PointElem(p2), drawPoint, dimAngle, scale, text);
+}
+
+int CQoDimLSerial::AddDimension(const DPoint& p, CQoDimParamText* text) {
+    return AddDimension(PointElem(p), text);
+}
+int CQoDimLSerial::AddDimension(const DtLine& l, CQoDimParamText* text) {
+    return AddDimension(LineElem(l), text);
+}
+
+int CQoDimLSerial::AddDimension(const DtElement& e, CQoDimParamText* text) {
+    if (!IsTarget(e) || !IsValid(1)) return 0;
+    const int i = AddElemAndSort(e, 1);
+    if (i < 0) return 0;
+    const int last = GetElemCount() - 1;
+    std::vector<CQoDimLine*> members = Members(*this, 0);
+    if (members.empty()) return 0;
+    auto* member = new CQoDimLine(Fig);
+    CQoDimLine* templ = members.front();
+    DtElement from{}, to{};
+    if (i == 0) {
+        AddEntHead(member, 0);
+        from = Elems[0];
+        to = Elems[1];
+    } else if (i == last) {
+        AddEntTail(member, 0);
+        from = Elems[static_cast<std::size_t>(i) - 1];
+        to = Elems[static_cast<std::size_t>(i)];
+    } else {
+        // The member that spanned the new target now ends at it.
+        CQoDimLine* spanning = nullptr;
+        for (CQoDimLine* m : members)
+            if (IsEqualElem(m->GetBaseElem(0), Elems[static_cast<std::size_t>(i) - 1])) spanning = m;
+        if (spanning == nullptr || spanning->StretchDimension(e, 0) == 0) {
+            delete member;
+            return 0;
+        }
+        templ = spanning;
+        InsertEntAfter(FindEnt(spanning, nullptr), member, 0);
+        from = e;
+        to = Elems[static_cast<std::size_t>(i) + 1];
+    }
+    member->SetParent(this);
+    member->SetExtAngle(ExtAngle);
+    if (member->MakeDimension(from, to, DrawPoint, DimAngle, &Scale, text) == 0) {
+        delete RemoveEnt(FindEnt(member, nullptr));
+        return 0;
+    }
+    auto* arrow = dynamic_cast<CQoDimTipArrow*>(templ->CQoDimension::FindDimensionLine());
+    auto* mine = dynamic_cast<CQoDimTipArrow*>(member->CQoDimension::FindDimensionLine());
+    if (arrow != nullptr && mine != nullptr) {
+        DimTipArrowAttr a{}, b{};
+        arrow->GetTipArrowAttr(&a);
+        mine->GetTipArrowAttr(&b);
+        b.ScaleTips = a.ScaleTips;
+        b.ScaleTipe = a.ScaleTipe;
+        b.SizeFlags = a.SizeFlags;
+        b.SizeTips = a.SizeTips;
+        b.SizeTipe = a.SizeTipe;
+        mine->SetTipArrowAttr(b);
+    }
+    OptimizeExtLine();
+    return OptimizeDimLine();
+}
+
+// --- the chain ----------------------------------------------------------------------------
+
+int CQoDimLSerial::OptimizeExtLine() {
+    const std::vector<CQoDimLine*> members = Members(*this, 1);
+    for (std::size_t a = 0; a < members.size(); ++a) {
+        POSITION pos = members[a]->GetEntHeadPosition();
+        while (pos != nullptr) {
+            CQoDimEntity* ext = members[a]->GetEntNext(pos);
+            if (ext == nullptr || !ext->IsValid(1) || !ext->IsVisible() ||
+                (ext->GetDimAttr() & DIMATTR_EXTLINE) == 0)
+                continue;
+            DtLine la{};
+            if (ext->GetLine(&la) == 0) continue;
+            for (std::size_t b = a + 1; b < members.size(); ++b) {
+                POSITION q = members[b]->GetEntHeadPosition();
+                while (q != nullptr) {
+                    CQoDimEntity* other = members[b]->GetEntNext(q);
+                    DtLine lb{};
+                    if (other == nullptr || !other->IsValid(1) || !other->IsVisible() ||
+                        (other->GetDimAttr() & DIMATTR_EXTLINE) == 0 || other->GetLine(&lb) == 0)
+                        continue;
+                    if (SameLine(la, lb)) other->SetInvisible(1);
+                }
+            }
+        }
+    }
+    return 1;
+}
+
+int CQoDimLSerial::OptimizeDimLine() {
+    const DimInfo* info = GetDimInfo();
+    if (info == nullptr) return 0;
+    const int tips = info->LineAttr.Tips, tipe = info->LineAttr.Tipe;
+    int junction = 0;
+    CQoTipInfoCtrl* table = Fig != nullptr ? Fig->GetTipInfoCtrl() : nullptr;
+    if (Fig == nullptr || (table != nullptr && table->TipUsed(4) != 0)) junction = 4;
+    if ((info->Attr & DIMINFO_NOJUNCTION) != 0) junction = 0;
+    const bool openStart = tips == 5 || tips == 14;
+    const bool sameOpen = openStart && tipe == tips;
+
+    const std::vector<CQoDimLine*> members = Members(*this, 1);
+    bool prevNarrowPair = false;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        CQoDimLine* m = members[i];
+        CQoDimEntity* d = m->CQoDimension::FindDimensionLine();
+        if (d == nullptr) continue;
+        const bool first = i == 0, last = i + 1 == members.size();
+        unsigned long sides = 0, textSides = 0;
+        if (first && last) {
+            CQoDimEntity* x1 = m->CQoDimension::FindExtDimensionLine(0);
+            CQoDimEntity* x2 = m->CQoDimension::FindExtDimensionLine(1);
+            if (x1 != nullptr) sides |= DIMATTR_FIRST;
+            if (x2 != nullptr) sides |= DIMATTR_SECOND;
+            if (x1 != nullptr && (x1->GetDimAttr() & DIMATTR_TEXTLINE) != 0) textSides = DIMATTR_FIRST;
+            if (x2 != nullptr && (x2->GetDimAttr() & DIMATTR_TEXTLINE) != 0) textSides = DIMATTR_SECOND;
+            else if (textSides == 0) sides = 0;
+        }
+        if ((m->GetDimAttr() & DIMATTR_NARROW) == 0) {
+            if (first && last) {
+                if (sides == 0) d->SetTip(tips, tipe);
+                m->SetExtDimLine(sides, textSides, nullptr, nullptr);
+            } else {
+                d->SetTip(tips, tipe);
+                m->SetExtDimLine(0, 0, nullptr, nullptr);
+            }
+            continue;
+        }
+        d->SetTip(0, 0);
+        int s = 0, e = 0;
+        if (first && last) {
+            m->SetExtDimLine(DIMATTR_FIRST | DIMATTR_SECOND, textSides, nullptr, nullptr);
+            if (openStart) s = tips, e = tips;
+        } else if (first) {
+            m->SetExtDimLine(DIMATTR_FIRST, DIMATTR_FIRST, nullptr, nullptr);
+            if (openStart) s = tips;
+        } else if (last) {
+            m->SetExtDimLine(DIMATTR_SECOND, DIMATTR_SECOND, nullptr, nullptr);
+            if (openStart) e = tips;
+        } else {
+            m->SetExtDimLine(0, 0, nullptr, nullptr);
+            if (sameOpen) {
+                e = tipe;
+                if (!prevNarrowPair) s = tips;
+            }
+        }
+        prevNarrowPair = false;
+        if (!last) {
+            if ((members[i + 1]->GetDimAttr() & DIMATTR_NARROW) != 0) {
+                e = junction;
+                prevNarrowPair = true;
+            } else if (sameOpen) {
+                e = tipe;
+            }
+        }
+        d = m->CQoDimension::FindDimensionLine();
+        if (d != nullptr) d->SetTip(s, e);
+    }
+    return 1;
+}
+
+// --- queries ------------------------------------------------------------------------------
+
+CQoDimEntity* CQoDimLSerial::FindDimEntity(int index, unsigned long attr) {
+    CQoDimension* m = FindDimension(index);
+    if (m == nullptr) return nullptr;
+    POSITION pos = m->GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimEntity* part = m->GetEntNext(pos);
+        if (part != nullptr && (part->GetDimAttr() & attr) == attr) return part;
+    }
+    return nullptr;
+}
+
+CQoDimEntity* CQoDimLSerial::FindExtLine(int index, int second) {
+    return FindDimEntity(index, second != 0 ? (DIMATTR_SECOND | DIMATTR_EXTLINE) : (DIMATTR_FIRST | DIMATTR_EXTLINE));
+}
+
+CQoDimEntity* CQoDimLSerial::FindExtDimensionLine(int index, int second) {
+    return FindDimEntity(index, second != 0 ? (DIMATTR_SECOND | DIMATTR_EXTDLINE) : (DIMATTR_FIRST | DIMATTR_EXTDLINE));
+}
+
+// --- records ------------------------------------------------------------------------------
+
+int CQoDimLSerial::GetLSerialAttr(DimLSerialAttr* out) const {
+    if (out == nullptr) return 0;
+    std::memset(out, 0, sizeof *out);
+    GetExAttrData(&out->Settings.Head);
+    out->Settings.Version = 30;
+    if (const DimInfo* info = GetDimInfo()) {
+        out->Settings.CharInfo = info->CharInfo;
+        out->Settings.StyleNo = static_cast<std::int16_t>(info->StyleNo);
+        out->Settings.Fpunder = info->Fpunder;
+        out->Settings.LineAttr = info->LineAttr;
+        out->Settings.Attr = info->Attr;
+        out->TextGapL = info->TextGapL;
+        out->ELExtension = info->ELExtension;
+        out->ELOffset = info->ELOffset;
+        out->DLExtension = info->DLExtension;
+        out->DLOffset = info->DLOffset;
+        out->DigitsZero = info->DigitsZero;
+    }
+    out->BuildEntCount = GetEntCount();
+    return 1;
+}
+
+int CQoDimLSerial::SetLSerialAttr(const DimLSerialAttr& attr) {
+    SetExAttrData(attr.Settings.Head);
+    if ((attr.Settings.Head.DimAttr & DIMATTR_TOPLEVEL) == 0) return 1;
+    DimInfo info{};
+    GetDimInfo(&info);
+    info.CharInfo = attr.Settings.CharInfo;
+    info.StyleNo = static_cast<std::uint16_t>(attr.Settings.StyleNo);
+    info.Fpunder = attr.Settings.Fpunder;
+    info.LineAttr = attr.Settings.LineAttr;
+    info.Attr = attr.Settings.Attr;
+    info.TextGapL = attr.TextGapL;
+    info.ELExtension = attr.ELExtension;
+    info.ELOffset = attr.ELOffset;
+    info.DLExtension = attr.DLExtension;
+    info.DLOffset = attr.DLOffset;
+    info.DigitsZero = attr.DigitsZero;
+    SetDimInfo(&info);
+    return 1;
+}
+
+int CQoDimLSerial::GetExAttrDataFromRec() {
+    auto* proc = dynamic_cast<CQoDimLSerialProc*>(EnsureDimEntityProc());
+    if (proc == nullptr || DtbRecord == nullptr) return 0;
+    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
+    DimLSerialAttr attr{};
+    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
+    BuildEntCount = attr.BuildEntCount;
+    return SetLSerialAttr(attr);
+}
+
+int CQoDimLSerial::SetExAttrDataToRec() {
+    auto* proc = dynamic_cast<CQoDimLSerialProc*>(EnsureDimEntityProc());
+    if (proc == nullptr || DtbRecord == nullptr) return 0;
+    DtbRecord->ConditionON(Parent != nullptr ? 0x21400000u : 0x20400000u);
+    DimLSerialAttr attr{};
+    GetLSerialAttr(&attr);
+    const std::uint32_t size = Parent != nullptr ? kDimSerialChildAttrBytes : sizeof attr;
+    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, size);
+}
+
+int CQoDimLSerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
+    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
+    if (result < 0) return result;
+    CString name;
+    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
+        name.Find(CString(kDimNodePrefix) + kDimLSerialWord) != 0) {
+        Init(Fig);
+        return -1;
+    }
+    return result;
+}
+
+int CQoDimLSerial::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {
+    if (IsDeleteNext() != 0) return 0;
+    return CQoDimension::Write(ctrl, dtbNo, layNo);
+}
+
+int CQoDimLSerial::AfterReadProc() {
+    if (CQoDimension::AfterReadProc() < 0) return -1;
+    Elems.clear();
+    const std::vector<CQoDimLine*> members = Members(*this, 0);
+    bool taken = false;
+    for (CQoDimLine* m : members) {
+        AddElemAndSort(m->GetBaseElem(0), 0);
+        AddElemAndSort(m->GetBaseElem(1), 0);
+        if (taken) continue;
+        if (!m->IsValid(1)) {
+            DimAttr |= DIMATTR_INVALID;
+            Modified = 1;
+            continue;
+        }
+        DrawPoint = m->GetDrawPoint();
+        DimAngle = m->GetDimAngle();
+        ExtAngle = m->GetExtAngle();
+        taken = true;
+    }
+    if (SortElem(&Elems) == 0) {
+        DimAttr |= DIMATTR_INVALID;
+        return -1;
+    }
+    // The members follow the sorted targets.
+    if (GetEntCount() > 1) {
+        std::vector<CQoDimLine*> order;
+        for (int i = 0; i + 1 < GetElemCount(); ++i) {
+            const DtElement& t = Elems[static_cast<std::size_t>(i)];
+            const DPoint at = Anchor(t);
+            const DPoint tip{at.x + std::cos((DimAngle + ExtAngle) * kDeg), at.y + std::sin((DimAngle + ExtAngle) * kDeg)};
+            const CDtLine through(&at, &tip);
+            CQoDimLine* found = nullptr;
+            for (auto it = members.rbegin(); it != members.rend() && found == nullptr; ++it) {
+                const DtElement f = (*it)->GetBaseElem(0);
+                const DPoint a = Anchor(f);
+                if (IsEqualElem(f, t) || through.IsOnLine(&a, 1)) found = *it;
+            }
+            if (found == nullptr) DimAttr |= DIMATTR_INVALID;
+            else order.push_back(found);
+        }
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            CQoDimEntity* m = RemoveEnt(FindEnt(*it, nullptr));
+            if (m != nullptr) AddEntHead(m, 0);
+        }
+    }
+    if (BuildEntCount != GetEntCount()) DimAttr |= DIMATTR_INVALID;
+    // The setting follows what the first member draws.
+    if (!members.empty()) {
+        DimInfo info{};
+        GetDimInfo(&info);
+        bool changed = false;
+        CQoDimLine* first = dynamic_cast<CQoDimLine*>(FindDimension(0));
+        if (first != nullptr) {
+            if (CQoDimEntity* d = first->CQoDimension::FindDimensionLine()) {
+                if (const CQoDtbRecord* rec = d->GetDtbRecord()) {
+                    LinAttr la{};
+                    if (rec->GetLineAttr(&la) != 0) {
+                        info.LineAttr.Pen = la.Pen;
+                        info.LineAttr.ColorNo = la.ColorNo;
+                        info.LineAttr.Style = la.Style;
+                        changed = true;
+                    }
+                }
+            }
+            if (auto* text = dynamic_cast<CQoDimText*>(first->CQoDimension::FindDimText())) {
+                DimTextAttr ta{};
+                if (text->GetTextAttr(&ta) != 0) {
+                    info.Fpunder = ta.Fpunder;
+                    info.DigitsZero = ta.DigitsZero;
+                    changed = true;
+                }
+                DPoint base{};
+                ChrInfo chr{};
+                int style = 0;
+                if (const CQoDtbRecord* rec = text->GetDtbRecord(); rec != nullptr && rec->GetDtChar(&base, &chr, &style) != 0) {
+                    info.CharInfo = chr;
+                    info.StyleNo = static_cast<std::uint16_t>(style);
+                    changed = true;
+                }
+            }
+        }
+        if (changed) SetDimInfo(&info);
+    }
+    return 0;
+}

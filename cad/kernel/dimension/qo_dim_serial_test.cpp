@@ -1,0 +1,282 @@
+// Serial linear dimensions: targets kept sorted and refused when they would measure
+// nothing, chains built and read back through the database, shared extension lines drawn
+// once, arrowheads along a chain of narrow and wide members, and the node's block.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_line_proc.h"
+#include "cad/kernel/dimension/qo_dim_serial.h"
+#include "cad/kernel/dimension/qo_dim_serial_proc.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
+
+namespace {
+
+DimInfo Setting(int tips, int tipe) {
+    DimInfo info{};
+    info.CharInfo.Height = 2.5;
+    info.CharInfo.Width = 2.5;
+    info.CharInfo.Space = 0.25;
+    info.CharInfo.LineSpace = 1;
+    info.Fpunder = 2;
+    info.Attr = DIMINFO_REFORMAT | DIMINFO_CUTZERO | DIMINFO_NOJUNCTION;
+    info.TextGapL = 1;
+    info.ELOffset = 1;
+    info.ELExtension = 2;
+    info.DLExtension = 5;
+    info.LineAttr.Tips = static_cast<std::uint8_t>(tips);
+    info.LineAttr.Tipe = static_cast<std::uint8_t>(tipe);
+    return info;
+}
+
+DtElement Point(double x, double y) {
+    DtElement e{};
+    e.Kind = kDtElemPoint;
+    e.Elem.Point = DPoint{x, y};
+    return e;
+}
+
+DtElement Line(double x1, double y1, double x2, double y2) {
+    DtElement e{};
+    e.Kind = kDtElemLine;
+    e.Elem.Line = DtLine{{x1, y1}, {x2, y2}};
+    return e;
+}
+
+std::vector<int> Tips(CQoDimEntity* line) {
+    EXPECT_NE(dynamic_cast<CQoDimTipArrow*>(line), nullptr);
+    if (line == nullptr) return {};
+    return {line->GetTips(), line->GetTipe()};
+}
+
+class SerialDimension : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dtb = fig.dtbCtrl.Create(kStandardDtbName);
+        ASSERT_GE(dtb, 0);
+        fig.ClearUndo();
+        CQoDimLine::DisableNarrowProc(0);
+    }
+    std::unique_ptr<CQoDimLSerial> Chain(const std::vector<double>& xs, const DimInfo& setting) {
+        auto node = std::make_unique<CQoDimLSerial>(&fig);
+        node->SetDimInfo(&setting);
+        for (double x : xs) EXPECT_GE(node->AddElemAndSort(Point(x, 0), 1), 0);
+        return node;
+    }
+
+    CTestSettingsFig fig;
+    int dtb = -1;
+};
+
+TEST_F(SerialDimension, TargetsAreSortedAndUselessOnesRefused) {
+    CQoDimLSerial node(&fig);
+    EXPECT_EQ(node.AddElemAndSort(Point(20, 0), 1), 0);
+    EXPECT_EQ(node.AddElemAndSort(Point(0, 5), 1), 0);  // sorts before the first
+    EXPECT_EQ(node.AddElemAndSort(Point(10, 3), 1), 1);
+    EXPECT_EQ(node.GetElem(2).Elem.Point.x, 20);
+    EXPECT_EQ(node.AddElemAndSort(Point(10, 3), 1), -1);       // the same target
+    EXPECT_EQ(node.AddElemAndSort(Point(10, 9), 1), -1);       // the same place along the line
+    EXPECT_EQ(node.GetElemCount(), 3);
+    EXPECT_EQ(node.AddElemAndSort(Line(30, 0, 30, 10), 1), 3);
+    EXPECT_EQ(node.AddElemAndSort(Point(30, 20), 1), -1);      // on a line target
+    EXPECT_EQ(node.AddElemAndSort(Line(30, 12, 30, 14), 1), -1);  // collinear with it
+    EXPECT_EQ(node.AddElemAndSort(Line(40, 0, 45, 10), 1), -1);   // not parallel
+    DtElement arc{};
+    arc.Kind = kDtElemArc;
+    EXPECT_EQ(node.AddElemAndSort(arc, 1), -1);
+    EXPECT_EQ(node.GetElem(9).Kind, kDtElemEmpty);
+    EXPECT_EQ(node.SetElem(0, arc), 0);
+}
+
+TEST_F(SerialDimension, TooFewTargetsBuildNothing) {
+    const DimInfo setting = Setting(1, 1);
+    auto one = Chain({0}, setting);
+    EXPECT_EQ(one->MakeDimension(DPoint{0, 10}, 0, nullptr), 0);
+    EXPECT_EQ(one->GetEntCount(), 0);
+    CQoDimLSerial same(&fig);
+    same.SetDimInfo(&setting);
+    EXPECT_EQ(same.MakeDimension(Point(5, 0), Point(5, 8), DPoint{0, 10}, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(same.GetEntCount(), 0);
+}
+
+TEST_F(SerialDimension, FourTargetsShareExtensionLinesAndReadBack) {
+    const DimInfo setting = Setting(1, 1);
+    auto node = Chain({30, 0, 20, 10}, setting);
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    ASSERT_EQ(node->GetDimensionCount(), 3);
+    // Each inner extension line is drawn by the member on its left only.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(node->FindExtLine(i, 0), nullptr);
+        ASSERT_NE(node->FindExtLine(i, 1), nullptr);
+        EXPECT_EQ(node->FindExtLine(i, 0)->IsVisible(), i == 0 ? 1 : 0);
+        EXPECT_EQ(node->FindExtLine(i, 1)->IsVisible(), 1);
+        DtLine d{};
+        ASSERT_TRUE(node->FindDimensionLine(i)->GetLine(&d));
+        EXPECT_NEAR(d.Start.x, 10.0 * i, 1e-9);
+        EXPECT_NEAR(d.End.x, 10.0 * i + 10, 1e-9);
+        EXPECT_NEAR(d.Start.y, 10, 1e-9);
+    }
+    const long no = node->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    EXPECT_STREQ(rec.GetDtNode(), "BaseModule::Dimension::LSerial");
+    EXPECT_STREQ(rec.GetEntityProcName(), "CQoDimLSerialProc");
+    std::uint32_t size = 0;
+    CQoDimLSerialProc proc;
+    ASSERT_NE(proc.GetExAttr(&rec, &size), nullptr);
+    EXPECT_EQ(size, sizeof(DimLSerialAttr));
+    DimLSerialAttr attr{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
+    EXPECT_EQ(attr.Settings.Head.DimAttr, DIMATTR_SERIAL | DIMATTR_TOPLEVEL);
+    EXPECT_EQ(attr.Settings.Version, 30);
+    EXPECT_EQ(attr.BuildEntCount, 3);
+    EXPECT_EQ(attr.ELExtension, 2);
+
+    CQoDimLSerial back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+    EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0u);
+    EXPECT_EQ(back.GetDimensionCount(), 3);
+    ASSERT_EQ(back.GetElemCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(back.GetElem(i).Elem.Point.x, 10.0 * i, 1e-9) << i;
+    EXPECT_NEAR(back.GetDrawPoint().y, 10, 1e-9);
+    EXPECT_NEAR(back.GetExtAngle(), 90, 1e-9);
+    ASSERT_NE(back.GetDimInfo(), nullptr);
+    EXPECT_EQ(back.GetDimInfo()->ELExtension, 2);
+    // A linear dimension's record is refused as a serial one.
+    CQoDimLine single(&fig);
+    single.SetDimInfo(&setting);
+    ASSERT_EQ(single.MakeDimension(DPoint{0, 0}, DPoint{5, 0}, DPoint{0, 5}, 0, nullptr, nullptr), 1);
+    const long lineNo = single.Write(&fig.dtbCtrl, dtb, 0);
+    CQoDimLSerial wrong(&fig);
+    EXPECT_LT(wrong.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(lineNo)), 0);
+}
+
+TEST_F(SerialDimension, AddedTargetsExtendTheChain) {
+    auto node = Chain({0, 20}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    ASSERT_EQ(node->AddDimension(DPoint{10, 0}, nullptr), 1);   // in the middle
+    ASSERT_EQ(node->AddDimension(DPoint{-10, 0}, nullptr), 1);  // before the head
+    ASSERT_EQ(node->AddDimension(DPoint{35, 0}, nullptr), 1);   // after the tail
+    EXPECT_EQ(node->AddDimension(DPoint{35, 0}, nullptr), 0);
+    ASSERT_EQ(node->GetDimensionCount(), 4);
+    const double ends[][2] = {{-10, 0}, {0, 10}, {10, 20}, {20, 35}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        DtLine d{};
+        ASSERT_TRUE(node->FindDimensionLine(i)->GetLine(&d));
+        EXPECT_NEAR(d.Start.x, ends[i][0], 1e-9);
+        EXPECT_NEAR(d.End.x, ends[i][1], 1e-9);
+        EXPECT_EQ(node->FindExtLine(i, 0)->IsVisible(), i == 0 ? 1 : 0);
+    }
+}
+
+// Members 0-1 and 31-32 are too short for their texts, 1-31 is not.
+TEST_F(SerialDimension, OpenTipsAlongNarrowAndWideMembers) {
+    struct Case {
+        int tips, tipe;
+        std::vector<int> first, middle, last;
+    };
+    const Case cases[] = {
+        {5, 5, {5, 5}, {5, 5}, {0, 5}},  // the open shape on both ends of narrow ends
+        {5, 1, {5, 0}, {5, 1}, {0, 5}},  // only the chain's ends show it
+        {1, 1, {0, 0}, {1, 1}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tips * 10 + c.tipe);
+        auto node = Chain({0, 1, 31, 32}, Setting(c.tips, c.tipe));
+        ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+        ASSERT_EQ(node->GetDimensionCount(), 3);
+        EXPECT_NE(node->FindDimension(0)->GetDimAttr() & DIMATTR_NARROW, 0u);
+        EXPECT_EQ(node->FindDimension(1)->GetDimAttr() & DIMATTR_NARROW, 0u);
+        EXPECT_NE(node->FindDimension(2)->GetDimAttr() & DIMATTR_NARROW, 0u);
+        EXPECT_EQ(Tips(node->FindDimensionLine(0)), c.first);
+        EXPECT_EQ(Tips(node->FindDimensionLine(1)), c.middle);
+        EXPECT_EQ(Tips(node->FindDimensionLine(2)), c.last);
+        // Narrow ends carry the dimension line on outwards.
+        EXPECT_NE(node->FindExtDimensionLine(0, 0), nullptr);
+        EXPECT_NE(node->FindExtDimensionLine(2, 1), nullptr);
+    }
+}
+
+TEST_F(SerialDimension, BlockVersions) {
+    auto node = Chain({0, 10}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    const long no = node->Write(&fig.dtbCtrl, dtb, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CQoDimLSerialProc proc;
+    DimLSerialAttr attr{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
+
+    // A version-1 block in the float layout reads with Fpunder as DigitsZero.
+    DimLSerialAttrOld old{};
+    old.Settings.Head = attr.Settings.Head;
+    old.Settings.Version = 1;
+    old.Settings.Height = 3.5f;
+    old.Settings.Fpunder = 3;
+    old.ELOffset = 1.5f;
+    rec.SetEntityProc("CQoDimLSerialProc", &old, sizeof old);
+    DimLSerialAttr read{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &read), 1);
+    EXPECT_EQ(read.Settings.Version, 1);
+    EXPECT_EQ(read.Settings.CharInfo.Height, 3.5);
+    EXPECT_EQ(read.ELOffset, 1.5);
+    EXPECT_EQ(read.DigitsZero, 3);
+    // Writing replaces it by the current block.
+    ASSERT_EQ(proc.SetExAttr(&rec, &attr), 1);
+    std::uint32_t size = 0;
+    proc.GetExAttr(&rec, &size);
+    EXPECT_EQ(size, sizeof(DimLSerialAttr));
+    ASSERT_EQ(proc.GetExAttr(&rec, &read), 1);
+    EXPECT_EQ(read.Settings.Version, 30);
+
+    // Unknown versions and short blocks.
+    DimLSerialAttr future = attr;
+    future.Settings.Version = 31;
+    rec.SetEntityProc("CQoDimLSerialProc", &future, sizeof future);
+    EXPECT_EQ(proc.GetExAttr(&rec, &read), 0);
+    EXPECT_EQ(read.Settings.Version, 31);
+    rec.SetEntityProc("CQoDimLSerialProc", &attr, 40);
+    ASSERT_EQ(proc.GetExAttr(&rec, &read), 1);
+    EXPECT_NE(read.Settings.Head.DimAttr & DIMATTR_INVALID, 0u);
+
+    // The loader widens a float block.
+    rec.SetEntityProc("CQoDimLSerialProc", &old, sizeof old);
+    ASSERT_EQ(proc.TranslateRecord(&rec), 1);
+    proc.GetExAttr(&rec, &size);
+    EXPECT_EQ(size, sizeof(DimLSerialAttr));
+    ASSERT_EQ(proc.GetExAttr(&rec, &read), 1);
+    EXPECT_EQ(read.Settings.Version, 30);
+    EXPECT_EQ(read.ELOffset, 1.5);
+}
+
+TEST_F(SerialDimension, SingleArrowRecordsRefuseUnevenZooms) {
+    auto node = Chain({0, 10}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    node->SetDimAttr(node->GetDimAttr() | DIMATTR_SARROW);
+    const long no = node->Write(&fig.dtbCtrl, dtb, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CQoDimLSerialProc proc;
+    EXPECT_STREQ(proc.GetName(&rec), "片矢寸法");
+    DPoint even{2, 2}, uneven{2, 3};
+    EXPECT_EQ(proc.GetZoomScale(&rec, &even), 1);
+    EXPECT_EQ(proc.GetZoomScale(&rec, &uneven), 0);
+    EXPECT_EQ(uneven.x, 2);
+    EXPECT_EQ(uneven.y, 2);
+    const DPoint centre{0, 0}, factors{1, 2};
+    proc.ZoomRecord(&rec, &centre, &factors, 1);
+    DimLSerialAttr attr{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
+    EXPECT_NE(attr.Settings.Head.DimAttr & DIMATTR_INVALID, 0u);
+}
+
+}  // namespace
