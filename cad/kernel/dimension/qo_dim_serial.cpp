@@ -274,6 +274,79 @@ int CQoDimLSerial::MakeDimension(const DPoint& p1, const DPoint& p2, const DPoin
     return MakeDimension(PointElem(p1), PointElem(p2), drawPoint, dimAngle, scale, text);
 }
 
+int CQoDimLSerial::MakeDimSArrow(const DtLine& ref, const DtElement& target, const DPoint& drawPoint,
+                                 double dimAngle, const DPoint* scale, CQoDimParamText* text) {
+    if (!IsTarget(target)) return 0;
+    DrawPoint = drawPoint;
+    DimAngle = dimAngle;
+    if (scale != nullptr) Scale = *scale;
+    Elems = {LineElem(ref), target};
+    if (SortElem(&Elems) == 0) return 0;
+    DimAttr |= DIMATTR_SARROW;
+    Modified = 1;
+
+    // The member measures from the target to the placement point.
+    RemoveAllEnt();
+    Elems = {target, PointElem(DrawPoint)};
+    if (SortElem(&Elems) == 0) return 0;
+    const CQoDimLine::NarrowProcOff narrowOff;
+    auto* member = new CQoDimLine(Fig);
+    AddEntTail(member, 0);
+    member->SetParent(this);
+    member->SetExtAngle(ExtAngle);
+    member->SetDimAttr(member->GetDimAttr() | DIMATTR_SARROW);
+    if (member->MakeDimension(Elems[0], Elems[1], DrawPoint, DimAngle, &Scale, text) == 0) {
+        delete RemoveEnt(FindEnt(member, nullptr));
+        return 0;
+    }
+    ExtAngle = member->GetExtAngle();
+    OptimizeExtLine();
+    OptimizeDimLine();
+
+    const int k = IsEqualElem(Elems[0], target) ? 0 : 1;
+    int zone = 0;
+    member->CheckPointPosition(DrawPoint, &zone);
+    if ((k == 1 && (zone == 5 || zone == 6)) || (k == 0 && (zone == 0 || zone == 1))) {
+        RemoveAllEnt();
+        return 0;
+    }
+    DimInfo info{};
+    GetDimInfo(&info);
+    if (k == 1) info.LineAttr.Tips = 0;
+    else info.LineAttr.Tipe = 0;
+    SetDimInfo(&info);
+
+    const unsigned long drawSide = k == 1 ? DIMATTR_FIRST : DIMATTR_SECOND;
+    const unsigned long measuredSide = k == 1 ? DIMATTR_SECOND : DIMATTR_FIRST;
+    if (CQoDimEntity* hidden = member->GetEntHead(DIMATTR_EXTLINE | drawSide, 0)) hidden->SetInvisible(1);
+    if (CQoDimEntity* measured = member->GetEntHead(DIMATTR_EXTLINE | measuredSide, 0))
+        if (CQoDtbRecord* rec = measured->GetDtbRecord()) rec->ConditionON(0x100000u);
+    if (CQoDimEntity* d = member->CQoDimension::FindDimensionLine())
+        d->SetTip(k == 1 ? 0 : info.LineAttr.Tips, k == 1 ? info.LineAttr.Tipe : 0);
+    return OptimizeDimLine();
+}
+
+int CQoDimLSerial::GetMesPointIndex(DPoint* out) const {
+    if (!IsValid(1) || (DimAttr & DIMATTR_SARROW) == 0 || GetEntCount() != 1) return -1;
+    auto* member = dynamic_cast<CQoDimLine*>(GetEntHead());
+    if (member == nullptr || GetElemCount() < 2) return -1;
+    for (int i = 0; i < 2; ++i) {
+        CQoDimEntity* ext = member->GetEntHead(DIMATTR_EXTLINE | (i == 0 ? DIMATTR_FIRST : DIMATTR_SECOND), 0);
+        const CQoDtbRecord* rec = ext != nullptr ? ext->GetDtbRecord() : nullptr;
+        if (ext != nullptr && ext->IsVisible() && rec != nullptr && (rec->GetCondition() & 0x100000u) != 0) {
+            if (out != nullptr) *out = Anchor(Elems[static_cast<std::size_t>(i)]);
+            return i;
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (SamePoint(DrawPoint, Anchor(Elems[static_cast<std::size_t>(i)]))) {
+            if (out != nullptr) *out = Anchor(Elems[static_cast<std::size_t>(1 - i)]);
+            return 1 - i;
+        }
+    }
+    return -1;
+}
+
 int CQoDimLSerial::AddDimension(const DPoint& p, CQoDimParamText* text) {
     return AddDimension(PointElem(p), text);
 }

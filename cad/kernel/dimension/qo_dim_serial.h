@@ -58,6 +58,12 @@ public:
                       double dimAngle, const DPoint* scale, CQoDimParamText* text);
     int MakeDimension(const DPoint& p1, const DPoint& p2, const DPoint& drawPoint,
                       double dimAngle, const DPoint* scale, CQoDimParamText* text);
+    // Measures from the reference line to one target with a single arrow at the target;
+    // the member is built without the narrow check.
+    int MakeDimSArrow(const DtLine& ref, const DtElement& target, const DPoint& drawPoint,
+                      double dimAngle, const DPoint* scale, CQoDimParamText* text);
+    // The index of the measured target of a single-arrow node (its point to *out), or -1.
+    int GetMesPointIndex(DPoint* out) const;
     int AddDimension(const DtElement& e, CQoDimParamText* text);
     int AddDimension(const DPoint& p, CQoDimParamText* text);
     int AddDimension(const DtLine& l, CQoDimParamText* text);

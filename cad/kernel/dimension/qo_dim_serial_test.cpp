@@ -258,6 +258,59 @@ TEST_F(SerialDimension, BlockVersions) {
     EXPECT_EQ(read.ELOffset, 1.5);
 }
 
+TEST_F(SerialDimension, SingleArrowMeasuresOneTargetAndRestoresNarrowProcessing) {
+    const DtLine ref{{0, -5}, {0, 5}};
+    for (int before : {0, 1}) {
+        SCOPED_TRACE(before);
+        CQoDimLine::DisableNarrowProc(before);
+        CQoDimLSerial node(&fig);
+        const DimInfo setting = Setting(1, 1);
+        node.SetDimInfo(&setting);
+        ASSERT_EQ(node.MakeDimSArrow(ref, Point(20, 0), DPoint{0, 10}, 0, nullptr, nullptr), 1);
+        EXPECT_EQ(CQoDimLine::IsDisableNarrowProc(), before);
+        EXPECT_NE(node.GetDimAttr() & DIMATTR_SARROW, 0u);
+        ASSERT_EQ(node.GetDimensionCount(), 1);
+        EXPECT_NE(node.FindDimension(0)->GetDimAttr() & DIMATTR_SARROW, 0u);
+        // The arrow sits at the target only; the placement end has no extension line.
+        EXPECT_EQ(Tips(node.FindDimensionLine(0)), (std::vector<int>{0, 1}));
+        EXPECT_EQ(node.FindExtLine(0, 0)->IsVisible(), 0);
+        EXPECT_EQ(node.FindExtLine(0, 1)->IsVisible(), 1);
+        EXPECT_EQ(node.GetDimInfo()->LineAttr.Tips, 0);
+        DPoint measured{};
+        EXPECT_EQ(node.GetMesPointIndex(&measured), 1);
+        EXPECT_EQ(measured.x, 20);
+
+        // A short single arrow is never narrow; a failed build restores the state as well.
+        CQoDimLSerial shortOne(&fig);
+        shortOne.SetDimInfo(&setting);
+        ASSERT_EQ(shortOne.MakeDimSArrow(ref, Point(1, 0), DPoint{0, 10}, 0, nullptr, nullptr), 1);
+        EXPECT_EQ(shortOne.FindDimension(0)->GetDimAttr() & DIMATTR_NARROW, 0u);
+        CQoDimLSerial failed(&fig);
+        failed.SetDimInfo(&setting);
+        EXPECT_EQ(failed.MakeDimSArrow(ref, Point(0, 20), DPoint{0, 20}, 0, nullptr, nullptr), 0);
+        EXPECT_EQ(CQoDimLine::IsDisableNarrowProc(), before);
+    }
+    CQoDimLine::DisableNarrowProc(0);
+}
+
+TEST_F(SerialDimension, DeletingTheMiddleMemberSplitsTheChain) {
+    auto node = Chain({0, 10, 20, 30}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    const long no = node->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    const unsigned long middle = node->FindDimension(1)->GetElemNo();
+    const unsigned long last = node->FindDimension(2)->GetElemNo();
+    CQoDimLineProc lineProc;
+    ASSERT_EQ(lineProc.DeleteNode(node.get(), middle, nullptr), 1);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(last), &rec), 0);
+    EXPECT_NE(rec.GetDtbRecordPtr()->Rec.Link.Father, static_cast<std::uint32_t>(no));
+    // The last member, now alone, draws the extension line it shared.
+    CQoDimLine back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, last), 0);
+    EXPECT_TRUE(back.FindExtLine(0)->IsVisible());
+}
+
 TEST_F(SerialDimension, SingleArrowRecordsRefuseUnevenZooms) {
     auto node = Chain({0, 10}, Setting(1, 1));
     ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
