@@ -409,6 +409,51 @@ int CQoDimLSerial::AddDimension(const DtElement& e, CQoDimParamText* text) {
     return OptimizeDimLine();
 }
 
+int CQoDimLSerial::ModifyDimension(const DPoint& drawPoint) {
+    if (GetEntCount() == 0) return 0;
+    auto* first = dynamic_cast<CQoDimLine*>(FindDimension(0));
+    CQoDimEntity* d = first != nullptr ? first->CQoDimension::FindDimensionLine() : nullptr;
+    DtLine l{};
+    if (d == nullptr || d->GetLine(&l) == 0) return 0;
+    const double phi = (ExtAngle + DimAngle) * kDeg;
+    const DPoint tip{drawPoint.x + std::cos(phi), drawPoint.y + std::sin(phi)};
+    const CDtLine through(&drawPoint, &tip);
+    DPoint cross{};
+    int onBoth = 0;
+    if (through.GetCrossPoint(&l, &cross, &onBoth) != 0) {
+        const DPoint offset{drawPoint.x - cross.x, drawPoint.y - cross.y};
+        for (CQoDimLine* m : Members(*this, 0)) m->ModifyDimension(drawPoint, &offset);
+    }
+    BuildEntCount = GetEntCount();
+    DrawPoint = drawPoint;
+    SetModifiedFlag(1, 1);
+    return 1;
+}
+
+int CQoDimLSerial::AddLeader(POSITION pos, const DPoint& point, int type) {
+    auto* m = GetEntCount() > 0 ? dynamic_cast<CQoDimLine*>(GetEntAt(pos)) : nullptr;
+    if (m == nullptr) return 0;
+    const int result = m->AddLeader(point, type);
+    if (result != 0) OptimizeDimLine();
+    return result;
+}
+
+int CQoDimLSerial::AddLeader(POSITION pos, const DPoint& bend, const DPoint& end, int type) {
+    auto* m = GetEntCount() > 0 ? dynamic_cast<CQoDimLine*>(GetEntAt(pos)) : nullptr;
+    if (m == nullptr) return 0;
+    const int result = m->AddLeader(bend, end, type);
+    if (result != 0) OptimizeDimLine();
+    return result;
+}
+
+int CQoDimLSerial::RemoveLeader(POSITION pos) {
+    auto* m = GetEntCount() > 0 ? dynamic_cast<CQoDimLine*>(GetEntAt(pos)) : nullptr;
+    if (m == nullptr) return 0;
+    const int result = m->RemoveLeader();
+    if (result != 0) OptimizeDimLine();
+    return result;
+}
+
 // --- the chain ----------------------------------------------------------------------------
 
 int CQoDimLSerial::OptimizeExtLine() {
@@ -528,6 +573,43 @@ CQoDimEntity* CQoDimLSerial::FindExtLine(int index, int second) {
 
 CQoDimEntity* CQoDimLSerial::FindExtDimensionLine(int index, int second) {
     return FindDimEntity(index, second != 0 ? (DIMATTR_SECOND | DIMATTR_EXTDLINE) : (DIMATTR_FIRST | DIMATTR_EXTDLINE));
+}
+
+int CQoDimLSerial::CheckPointPosition(const DPoint& p, int* code) const {
+    int last = 0;
+    bool any = false;
+    for (CQoDimLine* m : Members(*this, 0)) {
+        int zone = 0;
+        if (m->CheckPointPosition(p, &zone) != 0) {
+            if (code != nullptr) *code = zone;
+            return 1;
+        }
+        if (!any && zone == 0) {
+            if (code != nullptr) *code = 0;
+            return 0;
+        }
+        any = true;
+        last = zone;
+    }
+    if (code != nullptr) *code = last;
+    return 0;
+}
+
+int CQoDimLSerial::FindDimension(const DPoint& p, POSITION* first, POSITION* second) const {
+    int count = 0;
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) {
+        const POSITION at = pos;
+        auto* m = dynamic_cast<CQoDimLine*>(GetEntNext(pos));
+        if (m == nullptr || !m->IsValid(1) || m->CheckPointPosition(p, nullptr) == 0) continue;
+        if (++count == 1) {
+            if (first != nullptr) *first = at;
+        } else {
+            if (second != nullptr) *second = at;
+            return count;
+        }
+    }
+    return count;
 }
 
 // --- records ------------------------------------------------------------------------------

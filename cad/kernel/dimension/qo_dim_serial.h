@@ -68,6 +68,13 @@ public:
     int AddDimension(const DPoint& p, CQoDimParamText* text);
     int AddDimension(const DtLine& l, CQoDimParamText* text);
 
+    // Moves the dimension line of every member through drawPoint.
+    int ModifyDimension(const DPoint& drawPoint);
+    // Leaders of the member at the position; the member's result.
+    int AddLeader(POSITION pos, const DPoint& point, int type);
+    int AddLeader(POSITION pos, const DPoint& bend, const DPoint& end, int type);
+    int RemoveLeader(POSITION pos);
+
     int OptimizeExtLine();
     int OptimizeDimLine();
 
@@ -82,6 +89,13 @@ public:
     using CQoDimension::FindExtLine;
     using CQoDimension::FindExtDimensionLine;
     using CQoDimension::FindDimText;
+
+    // 1 with the zone code of the first member that holds p; 0 otherwise.
+    int CheckPointPosition(const DPoint& p, int* code) const;
+    // How many valid members hold p; the first at *first, a second (p on a shared
+    // extension line) at *second.
+    int FindDimension(const DPoint& p, POSITION* first, POSITION* second) const;
+    using CQoDimension::FindDimension;
 
     int GetLSerialAttr(DimLSerialAttr* out) const;
     int SetLSerialAttr(const DimLSerialAttr& attr);

@@ -159,6 +159,33 @@ TEST_F(SerialDimension, FourTargetsShareExtensionLinesAndReadBack) {
     EXPECT_LT(wrong.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(lineNo)), 0);
 }
 
+TEST_F(SerialDimension, MovingTheLineAndFindingMembersByPoint) {
+    auto node = Chain({0, 10, 20}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    POSITION first = nullptr, second = nullptr;
+    EXPECT_EQ(node->FindDimension(DPoint{5, 3}, &first, &second), 1);
+    EXPECT_EQ(node->GetEntAt(first), node->FindDimension(0));
+    EXPECT_EQ(node->FindDimension(DPoint{10, 3}, &first, &second), 2);  // the shared line
+    EXPECT_EQ(node->GetEntAt(second), node->FindDimension(1));
+    int code = -1;
+    EXPECT_EQ(node->CheckPointPosition(DPoint{17, 0}, &code), 1);
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(node->CheckPointPosition(DPoint{-3, 0}, &code), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(node->CheckPointPosition(DPoint{25, 0}, &code), 0);
+    EXPECT_EQ(code, 6);
+
+    ASSERT_EQ(node->ModifyDimension(DPoint{3, -8}), 1);
+    for (int i = 0; i < 2; ++i) {
+        DtLine d{};
+        ASSERT_TRUE(node->FindDimensionLine(i)->GetLine(&d));
+        EXPECT_NEAR(d.Start.y, -8, 1e-9);
+        EXPECT_NEAR(d.Start.x, 10.0 * i, 1e-9);
+    }
+    EXPECT_EQ(node->GetDrawPoint().y, -8);
+    EXPECT_EQ(node->FindExtLine(1, 0)->IsVisible(), 0);
+}
+
 TEST_F(SerialDimension, AddedTargetsExtendTheChain) {
     auto node = Chain({0, 20}, Setting(1, 1));
     ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
