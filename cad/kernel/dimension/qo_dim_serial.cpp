@@ -44,7 +44,8 @@ std::vector<CQoDimLine*> Members(const CQoDimension& node, int validOnly) {
     POSITION pos = node.GetEntHeadPosition();
     while (pos != nullptr) {
         auto* m = dynamic_cast<CQoDimLine*>(node.GetEntNext(pos));
-        if (m == nullptr || (m->GetDimAttr() & DIMATTR_DIMENSION) == 0) continue;
+        // Replaced members wait only for the next write.
+        if (m == nullptr || (m->GetDimAttr() & DIMATTR_DIMENSION) == 0 || m->IsDeleteNext() != 0) continue;
         if (validOnly != 0 && !m->IsValid(1)) continue;
         out.push_back(m);
     }
@@ -430,6 +431,112 @@ int CQoDimLSerial::ModifyDimension(const DPoint& drawPoint) {
     return 1;
 }
 
+namespace {
+
+// The arrowhead parts of a member: its dimension line and dimension-line extensions.
+std::vector<CQoDimTipArrow*> ArrowParts(CQoDimLine* m) {
+    std::vector<CQoDimTipArrow*> out;
+    POSITION pos = m->GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimEntity* part = m->GetEntNext(pos);
+        auto* arrow = dynamic_cast<CQoDimTipArrow*>(part);
+        if (arrow != nullptr && (part->GetDimAttr() & (DIMATTR_DIM | DIMATTR_EXTDLINE)) != 0) out.push_back(arrow);
+    }
+    return out;
+}
+
+// Marks a replaced part for dropping at the next write, keeping its record plain.
+void Retire(CQoDimEntity* part) {
+    part->SetDeleteNext(1);
+    if (CQoDtbRecord* rec = part->GetDtbRecord()) rec->DelEntityProc("CQoDimLineProc");
+}
+
+}  // namespace
+
+int CQoDimLSerial::ModifyDimension(const DimInfo& info, int keepArrows) {
+    CQoDimLSerial temp(Fig);
+    temp.SetDimInfo(&info);
+    temp.ExtAngle = ExtAngle;
+    temp.Elems = Elems;
+    temp.Scale = Scale;
+    int built = 0;
+    if ((DimAttr & DIMATTR_SARROW) != 0) {
+        DPoint measured{};
+        const int k = GetMesPointIndex(&measured);
+        if (k < 0) return 0;
+        const double phi = (DimAngle + 90.0) * kDeg;
+        const DtLine ref{DrawPoint, {DrawPoint.x + 10.0 * std::cos(phi), DrawPoint.y + 10.0 * std::sin(phi)}};
+        built = temp.MakeDimSArrow(ref, Elems[static_cast<std::size_t>(k)], DrawPoint, DimAngle, &Scale, nullptr);
+    } else {
+        built = temp.MakeDimension(DrawPoint, DimAngle, &Scale);
+    }
+    if (built == 0) return 0;
+    const std::vector<CQoDimLine*> olds = Members(*this, 0), news = Members(temp, 0);
+    if (keepArrows == 1) {
+        for (std::size_t i = 0; i < olds.size() && i < news.size(); ++i) {
+            const std::vector<CQoDimTipArrow*> a = ArrowParts(olds[i]), b = ArrowParts(news[i]);
+            for (std::size_t j = 0; j < a.size() && j < b.size(); ++j) {
+                if (a.size() == b.size()) b[j]->SetTip(a[j]->GetTips(), a[j]->GetTipe());
+                DimTipArrowAttr from{}, to{};
+                a[j]->GetTipArrowAttr(&from);
+                b[j]->GetTipArrowAttr(&to);
+                to.ScaleTips = from.ScaleTips == 0 ? 1.0 : from.ScaleTips;
+                to.ScaleTipe = from.ScaleTipe == 0 ? 1.0 : from.ScaleTipe;
+                to.SizeFlags = from.SizeFlags;
+                to.SizeTips = from.SizeTips;
+                to.SizeTipe = from.SizeTipe;
+                b[j]->SetTipArrowAttr(to);
+            }
+        }
+    }
+    std::vector<CString> prefixes, suffixes;
+    bool anyText = false;
+    for (CQoDimLine* m : olds) {
+        auto* text = dynamic_cast<CQoDimText*>(m->CQoDimension::FindDimText());
+        prefixes.push_back(text != nullptr ? text->GetPrefix() : CString());
+        suffixes.push_back(text != nullptr ? text->GetSuffix() : CString());
+        anyText = anyText || !prefixes.back().IsEmpty() || !suffixes.back().IsEmpty();
+    }
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimEntity* part = GetEntNext(pos);
+        if (part == nullptr) continue;
+        Retire(part);
+        if (auto* m = dynamic_cast<CQoDimension*>(part)) {
+            POSITION q = m->GetEntHeadPosition();
+            while (q != nullptr)
+                if (CQoDimEntity* child = m->GetEntNext(q)) Retire(child);
+        }
+    }
+    SetDimInfo(temp.GetDimInfo());
+    DimAttr = temp.DimAttr;
+    ExtAngle = temp.ExtAngle;
+    DimAngle = temp.DimAngle;
+    DrawPoint = temp.DrawPoint;
+    BuildEntCount = temp.BuildEntCount;
+    Elems = temp.Elems;
+    POSITION t = temp.GetEntHeadPosition();
+    while (t != nullptr)
+        if (CQoDimEntity* part = temp.GetEntNext(t)) {
+            CQoDimEntity* copy = part->Clone();
+            AddEntTail(copy, 0);
+            copy->SetParent(this);
+        }
+    if (anyText) {
+        std::size_t i = 0;
+        for (CQoDimLine* m : Members(*this, 0)) {
+            if (i >= prefixes.size()) break;
+            if (auto* text = dynamic_cast<CQoDimText*>(m->CQoDimension::FindDimText())) {
+                if (!prefixes[i].IsEmpty()) text->ModifyPrefix(prefixes[i]);
+                if (!suffixes[i].IsEmpty()) text->ModifySuffix(suffixes[i]);
+            }
+            ++i;
+        }
+    }
+    Modified = 1;
+    return 1;
+}
+
 int CQoDimLSerial::AddLeader(POSITION pos, const DPoint& point, int type) {
     auto* m = GetEntCount() > 0 ? dynamic_cast<CQoDimLine*>(GetEntAt(pos)) : nullptr;
     if (m == nullptr) return 0;
@@ -632,7 +739,12 @@ int CQoDimLSerial::GetLSerialAttr(DimLSerialAttr* out) const {
         out->DLOffset = info->DLOffset;
         out->DigitsZero = info->DigitsZero;
     }
-    out->BuildEntCount = GetEntCount();
+    // Parts replaced by an edit are dropped by this very write.
+    int parts = 0;
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr)
+        if (CQoDimEntity* part = GetEntNext(pos); part != nullptr && part->IsDeleteNext() == 0) ++parts;
+    out->BuildEntCount = parts;
     return 1;
 }
 

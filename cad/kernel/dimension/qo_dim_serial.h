@@ -70,6 +70,9 @@ public:
 
     // Moves the dimension line of every member through drawPoint.
     int ModifyDimension(const DPoint& drawPoint);
+    // Rebuilds the chain with a new setting; keepArrows copies the old arrowheads over.
+    // 0 leaves the node as it was.
+    int ModifyDimension(const DimInfo& info, int keepArrows);
     // Leaders of the member at the position; the member's result.
     int AddLeader(POSITION pos, const DPoint& point, int type);
     int AddLeader(POSITION pos, const DPoint& bend, const DPoint& end, int type);

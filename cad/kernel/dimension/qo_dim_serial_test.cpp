@@ -11,6 +11,7 @@
 #include "cad/kernel/dimension/qo_dim_line_proc.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
@@ -184,6 +185,40 @@ TEST_F(SerialDimension, MovingTheLineAndFindingMembersByPoint) {
     }
     EXPECT_EQ(node->GetDrawPoint().y, -8);
     EXPECT_EQ(node->FindExtLine(1, 0)->IsVisible(), 0);
+}
+
+TEST_F(SerialDimension, NewSettingRebuildsKeepingArrowsAndAffixes) {
+    auto node = Chain({0, 10, 20}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    node->FindDimensionLine(1)->SetTip(3, 3);
+    auto* text = dynamic_cast<CQoDimText*>(node->FindDimText(1));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->ModifyPrefix("約"), 1);
+    ASSERT_GT(node->Write(&fig.dtbCtrl, dtb, 0), 0);
+
+    DimInfo wider = Setting(1, 1);
+    wider.ELOffset = 4;
+    for (int keep : {1, 0}) {
+        SCOPED_TRACE(keep);
+        ASSERT_EQ(node->ModifyDimension(wider, keep), 1);
+        ASSERT_EQ(node->GetDimensionCount(), 2);
+        EXPECT_EQ(node->GetDimInfo()->ELOffset, 4);
+        EXPECT_EQ(Tips(node->FindDimensionLine(1)), keep == 1 ? (std::vector<int>{3, 3}) : (std::vector<int>{1, 1}));
+        auto* now = dynamic_cast<CQoDimText*>(node->FindDimText(1));
+        ASSERT_NE(now, nullptr);
+        EXPECT_STREQ(now->GetPrefix(), "約");
+        DtLine ext{};
+        ASSERT_TRUE(node->FindExtLine(0, 0)->GetLine(&ext));
+        EXPECT_NEAR(ext.Start.y, 4, 1e-9);  // the new gap from the measured point
+        EXPECT_EQ(node->FindExtLine(1, 0)->IsVisible(), 0);
+    }
+    // The replaced parts go at the next write; the chain reads back whole.
+    const long no = node->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    CQoDimLSerial back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+    EXPECT_EQ(back.GetDimensionCount(), 2);
+    EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0u);
 }
 
 TEST_F(SerialDimension, AddedTargetsExtendTheChain) {
