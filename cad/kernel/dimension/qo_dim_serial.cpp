@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -805,6 +806,49 @@ int CQoDimLSerial::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {
     return CQoDimension::Write(ctrl, dtbNo, layNo);
 }
 
+int CQoDimLSerial::ReconcileNeighbours() {
+    const std::vector<CQoDimLine*> members = Members(*this, 0);
+    constexpr unsigned long kMade = DIMATTR_MADE | DIMATTR_EXTLINE;
+    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
+        CQoDimLine* a = members[i];
+        CQoDimLine* b = members[i + 1];
+        if (IsEqualElem(a->GetBaseElem(1), b->GetBaseElem(0))) continue;
+        auto* xa = dynamic_cast<CQoDimExtLine*>(a->GetEntHead(kMade | DIMATTR_SECOND, 0));
+        auto* xb = dynamic_cast<CQoDimExtLine*>(b->GetEntHead(kMade | DIMATTR_FIRST, 0));
+        if (xa == nullptr || xb == nullptr) continue;
+        const bool aWins = xa->IsVisible() != 0 || xb->IsVisible() == 0;
+        CQoDimExtLine* winner = aWins ? xa : xb;
+        CQoDimExtLine* loser = aWins ? xb : xa;
+        CQoDimLine* owner = aWins ? b : a;
+        const DtElement before = owner->GetBaseElem(aWins ? 0 : 1);
+        DtLine line{};
+        winner->GetLine(&line);
+        loser->SetLine(&line, 0);
+        DimExtLineAttr won{}, lost{};
+        winner->GetExtLineAttr(&won);
+        loser->GetExtLineAttr(&lost);
+        won.Head = lost.Head;
+        loser->SetExtLineAttr(won);
+        const DtElement after = loser->GetBaseElem();
+        DimLineAttr block{};
+        owner->GetDimLineAttr(&block);
+        DimBaseElem slot{};
+        if (after.Kind == kDtElemLine) slot.Line = after.Elem.Line;
+        else slot.Point = after.Elem.Point;
+        if (aWins) {
+            block.BaseKind1 = after.Kind == kDtElemLine ? 1 : 0;
+            block.Base1 = slot;
+        } else {
+            block.BaseKind2 = after.Kind == kDtElemLine ? 1 : 0;
+            block.Base2 = slot;
+        }
+        owner->SetDimLineAttr(block);
+        for (DtElement& e : Elems)
+            if (IsEqualElem(e, before)) e = after;
+    }
+    return 1;
+}
+
 int CQoDimLSerial::AfterReadProc() {
     if (CQoDimension::AfterReadProc() < 0) return -1;
     Elems.clear();
@@ -850,6 +894,7 @@ int CQoDimLSerial::AfterReadProc() {
             if (m != nullptr) AddEntHead(m, 0);
         }
     }
+    ReconcileNeighbours();
     if (BuildEntCount != GetEntCount()) DimAttr |= DIMATTR_INVALID;
     // The setting follows what the first member draws.
     if (!members.empty()) {

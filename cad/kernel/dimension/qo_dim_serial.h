@@ -113,6 +113,8 @@ protected:
     int CopySerial(const CQoDimLSerial& other);
     // Builds the members between neighbouring targets; 0 (no members left) on failure.
     int BuildMembers();
+    // Neighbours that disagree on their shared target take the drawn extension line's.
+    int ReconcileNeighbours();
 
     DPoint DrawPoint{0.0, 0.0};
     double DimAngle = 0.0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_line_proc.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
@@ -219,6 +220,31 @@ TEST_F(SerialDimension, NewSettingRebuildsKeepingArrowsAndAffixes) {
     ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
     EXPECT_EQ(back.GetDimensionCount(), 2);
     EXPECT_EQ(back.GetDimAttr() & DIMATTR_INVALID, 0u);
+}
+
+TEST_F(SerialDimension, NeighboursDisagreeingOnTheirSharedTargetTakeTheDrawnOne) {
+    auto node = Chain({0, 10, 20}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    auto* hidden = dynamic_cast<CQoDimExtLine*>(node->FindExtLine(1, 0));
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_EQ(hidden->IsVisible(), 0);
+    DimExtLineAttr attr{};
+    hidden->GetExtLineAttr(&attr);
+    attr.Base.Point = DPoint{10, -3};
+    hidden->SetExtLineAttr(attr);
+    const long no = node->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+
+    CQoDimLSerial back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+    ASSERT_EQ(back.GetDimensionCount(), 2);
+    auto* second = dynamic_cast<CQoDimLine*>(back.FindDimension(1));
+    ASSERT_NE(second, nullptr);
+    const DtElement shared = second->GetBaseElem(0);
+    EXPECT_EQ(shared.Elem.Point.x, 10);
+    EXPECT_EQ(shared.Elem.Point.y, 0);
+    ASSERT_EQ(back.GetElemCount(), 3);
+    EXPECT_EQ(back.GetElem(1).Elem.Point.y, 0);
 }
 
 TEST_F(SerialDimension, AddedTargetsExtendTheChain) {
