@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/kernel/calc/binding.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
@@ -408,6 +409,89 @@ int CQoDimLSerial::AddDimension(const DtElement& e, CQoDimParamText* text) {
         mine->SetTipArrowAttr(b);
     }
     OptimizeExtLine();
+    return OptimizeDimLine();
+}
+
+int CQoDimLSerial::StretchDimension(POSITION pos, const DPoint& p, int side, int moveOthers) {
+    return StretchDimension(pos, PointElem(p), side, moveOthers);
+}
+
+int CQoDimLSerial::StretchDimension(POSITION pos, const DtLine& l, int side, int moveOthers) {
+    return StretchDimension(pos, LineElem(l), side, moveOthers);
+}
+
+int CQoDimLSerial::StretchDimension(POSITION pos, const DtElement& target, int side, int moveOthers) {
+    if (!IsValid(1) || pos == nullptr) return 0;
+    if (target.Kind == kDtElemLine) {
+        const CDtLine l(target.Elem.Line);
+        const double phi = (DimAngle + ExtAngle) * kDeg;
+        const DtLine ext{{0, 0}, {std::cos(phi), std::sin(phi)}};
+        if (l.IsZero() || !l.IsParallel(&ext)) return 0;
+    }
+    auto* member = dynamic_cast<CQoDimLine*>(GetEntAt(pos));
+    if (member == nullptr || (member->GetDimAttr() & DIMATTR_DIMENSION) == 0) return 0;
+    int code = 0;
+    if (member->CheckPointPosition(Anchor(target), &code) == 0) {
+        if (side == 0 && code == 0) side = 1;
+        else if (side == 1 && code == 6) side = 0;
+    }
+    DtLine l0{}, l1{};
+    CQoDimEntity* d = member->CQoDimension::FindDimensionLine();
+    if (d == nullptr || d->GetLine(&l0) == 0) return 0;
+    if (member->StretchDimension(target, side == 1 ? 1 : 0) == 0) return 0;
+    d = member->CQoDimension::FindDimensionLine();
+    if (d == nullptr || d->GetLine(&l1) == 0) return 0;
+    const DPoint moved0 = side == 0 ? l0.End : l0.Start;
+    const DPoint moved1 = side == 0 ? l1.End : l1.Start;
+    const DPoint shift{moved1.x - moved0.x, moved1.y - moved0.y};
+    const DtElement reached = member->GetBaseElem(side == 0 ? 1 : 0);
+    const int nearSide = side == 0 ? 1 : 0;  // firstSide argument of the neighbour's stretch
+
+    std::vector<CQoDimLine*> members = Members(*this, 1);
+    std::vector<CQoDimLine*> walk;
+    bool past = false;
+    if (side == 0) {
+        for (CQoDimLine* m : members) {
+            if (past) walk.push_back(m);
+            if (m == member) past = true;
+        }
+    } else {
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
+            if (past) walk.push_back(*it);
+            if (*it == member) past = true;
+        }
+    }
+    const double length1 = CDtLine(l1).GetLength();
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        CQoDimLine* n = walk[i];
+        if (moveOthers != 0) {
+            n->Move(shift.x, shift.y);
+            if (i == 0) n->StretchDimension(reached, nearSide);
+            continue;
+        }
+        CQoDimEntity* nd = n->CQoDimension::FindDimensionLine();
+        DtLine ln{}, joined{};
+        if (nd == nullptr || nd->GetLine(&ln) == 0) break;
+        if (qoBindLine(0, &l1, &ln, qoCalErrDistGet(), &joined) == 0 &&
+            CDtLine(joined).GetLength() <= length1 + qoCalErrDistGet()) {
+            n->SetDeleteNext(1);
+            n->SetModifiedFlag(1, 0);
+            if (CQoDtbRecord* rec = n->GetDtbRecord()) rec->DelEntityProc("CQoDimLineProc");
+            if (side == 1 && n == members.front())
+                if (CQoDimEntity* x = member->CQoDimension::FindExtLine(0)) x->SetInvisible(0);
+            continue;
+        }
+        n->StretchDimension(reached, nearSide);
+        break;
+    }
+    // The target list follows the members.
+    Elems.clear();
+    for (CQoDimLine* m : Members(*this, 1)) {
+        AddElemAndSort(m->GetBaseElem(0), 0);
+        AddElemAndSort(m->GetBaseElem(1), 0);
+    }
+    SortElem(&Elems);
+    Modified = 1;
     return OptimizeDimLine();
 }
 

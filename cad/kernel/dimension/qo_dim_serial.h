@@ -70,6 +70,11 @@ public:
 
     // Moves the dimension line of every member through drawPoint.
     int ModifyDimension(const DPoint& drawPoint);
+    // Moves a target of the member at pos (side 0 its second, 1 its first); the members
+    // beyond follow (moveOthers) or give way, swallowed when the member now covers them.
+    int StretchDimension(POSITION pos, const DtElement& target, int side, int moveOthers);
+    int StretchDimension(POSITION pos, const DPoint& p, int side, int moveOthers);
+    int StretchDimension(POSITION pos, const DtLine& l, int side, int moveOthers);
     // Rebuilds the chain with a new setting; keepArrows copies the old arrowheads over.
     // 0 leaves the node as it was.
     int ModifyDimension(const DimInfo& info, int keepArrows);

@@ -247,6 +247,43 @@ TEST_F(SerialDimension, NeighboursDisagreeingOnTheirSharedTargetTakeTheDrawnOne)
     EXPECT_EQ(back.GetElem(1).Elem.Point.y, 0);
 }
 
+TEST_F(SerialDimension, StretchedMembersPushOrSwallowTheirNeighbours) {
+    auto spans = [](CQoDimLSerial& node) {
+        std::vector<double> out;
+        for (int i = 0; i < node.GetDimensionCount(); ++i) {
+            DtLine d{};
+            EXPECT_TRUE(node.FindDimensionLine(i)->GetLine(&d));
+            out.push_back(d.Start.x);
+            out.push_back(d.End.x);
+        }
+        return out;
+    };
+    const DimInfo setting = Setting(1, 1);
+    struct Case {
+        const char* name;
+        double to;
+        int moveOthers;
+        std::vector<double> spans;
+    };
+    const Case cases[] = {
+        {"the neighbour gives way", 25, 0, {0, 10, 10, 25, 25, 30}},
+        {"the neighbour is swallowed", 35, 0, {0, 10, 10, 35}},
+        {"the others follow", 22, 1, {0, 10, 10, 22, 22, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto node = Chain({0, 10, 20, 30}, setting);
+        ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+        ASSERT_EQ(node->StretchDimension(node->FindEnt(node->FindDimension(1), nullptr),
+                                         DPoint{c.to, 0}, 0, c.moveOthers),
+                  1);
+        const std::vector<double> got = spans(*node);
+        ASSERT_EQ(got.size(), c.spans.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.spans[i], 1e-9) << i;
+        EXPECT_EQ(node->GetElemCount(), static_cast<int>(c.spans.size() / 2 + 1));
+    }
+}
+
 TEST_F(SerialDimension, AddedTargetsExtendTheChain) {
     auto node = Chain({0, 20}, Setting(1, 1));
     ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
