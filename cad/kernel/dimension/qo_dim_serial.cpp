@@ -648,6 +648,47 @@ int CQoDimLSerial::RemoveLeader(POSITION pos) {
 
 // --- the chain ----------------------------------------------------------------------------
 
+int CQoDimLSerial::LineToPoint(CQoDimLSerial* node) {
+    if (node == nullptr) return 0;
+    for (CQoDimLine* m : Members(*node, 0)) {
+        POSITION pos = m->GetEntHeadPosition();
+        while (pos != nullptr) {
+            auto* ext = dynamic_cast<CQoDimExtLine*>(m->GetEntNext(pos));
+            if (ext == nullptr || (ext->GetDimAttr() & (DIMATTR_MADE | DIMATTR_EXTLINE)) != (DIMATTR_MADE | DIMATTR_EXTLINE))
+                continue;
+            DimExtLineAttr attr{};
+            if (ext->GetExtLineAttr(&attr) == 0 || attr.BaseKind != 1) continue;
+            const DtLine target = attr.Base.Line;
+            const DtElement before = LineElem(target);
+            const DPoint a = target.Start, b = target.End;
+            const double dx = b.x - a.x, dy = b.y - a.y, lsq = dx * dx + dy * dy;
+            const DPoint from = attr.DimPoint;
+            const double t = lsq > 0 ? ((from.x - a.x) * dx + (from.y - a.y) * dy) / lsq : 0.0;
+            DPoint point{a.x + t * dx, a.y + t * dy};
+            // Off the segment the nearer end stands in (the start on a tie).
+            if (t < 0.0 || t > 1.0) point = t <= 0.5 ? a : b;
+            attr.BaseKind = 0;
+            DimBaseElem slot{};
+            slot.Point = point;
+            attr.Base = slot;
+            ext->SetExtLineAttr(attr);
+            DimLineAttr block{};
+            m->GetDimLineAttr(&block);
+            if ((ext->GetDimAttr() & DIMATTR_FIRST) != 0) {
+                block.BaseKind1 = 0;
+                block.Base1 = slot;
+            } else {
+                block.BaseKind2 = 0;
+                block.Base2 = slot;
+            }
+            m->SetDimLineAttr(block);
+            for (DtElement& e : node->Elems)
+                if (IsEqualElem(e, before)) e = PointElem(point);
+        }
+    }
+    return 1;
+}
+
 int CQoDimLSerial::OptimizeExtLine() {
     const std::vector<CQoDimLine*> members = Members(*this, 1);
     for (std::size_t a = 0; a < members.size(); ++a) {

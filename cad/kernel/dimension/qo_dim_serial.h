@@ -83,6 +83,9 @@ public:
     int AddLeader(POSITION pos, const DPoint& bend, const DPoint& end, int type);
     int RemoveLeader(POSITION pos);
 
+    // Line targets become the points where their extension lines meet them; 1.
+    static int LineToPoint(CQoDimLSerial* node);
+
     int OptimizeExtLine();
     int OptimizeDimLine();
 

@@ -284,6 +284,31 @@ TEST_F(SerialDimension, StretchedMembersPushOrSwallowTheirNeighbours) {
     }
 }
 
+TEST_F(SerialDimension, LineTargetsTurnIntoPoints) {
+    CQoDimLSerial node(&fig);
+    const DimInfo setting = Setting(1, 1);
+    node.SetDimInfo(&setting);
+    ASSERT_GE(node.AddElemAndSort(Line(0, -10, 0, -2), 1), 0);  // the line ends below the dimension line
+    ASSERT_GE(node.AddElemAndSort(Point(10, 0), 1), 0);
+    ASSERT_GE(node.AddElemAndSort(Line(20, -5, 20, 30), 1), 0);  // it crosses the dimension line
+    ASSERT_EQ(node.MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    ASSERT_EQ(CQoDimLSerial::LineToPoint(&node), 1);
+    struct Want {
+        int index;
+        double x, y;
+    };
+    for (const Want& w : {Want{0, 0, -2}, Want{1, 10, 0}, Want{2, 20, 10}}) {
+        SCOPED_TRACE(w.index);
+        const DtElement e = node.GetElem(w.index);
+        EXPECT_EQ(e.Kind, kDtElemPoint);
+        EXPECT_NEAR(e.Elem.Point.x, w.x, 1e-9);
+        EXPECT_NEAR(e.Elem.Point.y, w.y, 1e-9);
+    }
+    auto* last = dynamic_cast<CQoDimLine*>(node.FindDimension(1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetBaseElem(1).Kind, kDtElemPoint);
+}
+
 TEST_F(SerialDimension, AddedTargetsExtendTheChain) {
     auto node = Chain({0, 20}, Setting(1, 1));
     ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
