@@ -13,6 +13,7 @@
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/point_array.h"
@@ -326,7 +327,38 @@ int CQoDimLSerial::MakeDimSArrow(const DtLine& ref, const DtElement& target, con
         if (CQoDtbRecord* rec = measured->GetDtbRecord()) rec->ConditionON(0x100000u);
     if (CQoDimEntity* d = member->CQoDimension::FindDimensionLine())
         d->SetTip(k == 1 ? 0 : info.LineAttr.Tips, k == 1 ? info.LineAttr.Tipe : 0);
+    UpdateTextPosSArrow();
     return OptimizeDimLine();
+}
+
+int CQoDimLSerial::UpdateTextPosSArrow() {
+    const int k = GetMesPointIndex(nullptr);
+    auto* member = k >= 0 ? dynamic_cast<CQoDimLine*>(GetEntHead()) : nullptr;
+    if (member == nullptr) return 0;
+    auto* d = dynamic_cast<CQoDimTipArrow*>(member->CQoDimension::FindDimensionLine());
+    auto* text = dynamic_cast<CQoDimText*>(member->CQoDimension::FindDimText());
+    DtLine l{};
+    if (d == nullptr || text == nullptr || d->GetLine(&l) == 0) return 0;
+    const DPoint s{Scale.x > 0 ? Scale.x : 1.0, Scale.y > 0 ? Scale.y : 1.0};
+    DRect rect{};
+    double textAngle = 0.0;
+    if (text->GetTextRect(&rect, &textAngle, Fig != nullptr ? Fig->GetFontStyleCtrl() : nullptr) == 0) return 0;
+    const CDtLine line(l);
+    const double length = CDtLine::ScaleLength(line.GetLength(), line.GetAngle(), s, 0);
+    const double width = CDtLine::ScaleLength(rect.Max.x - rect.Min.x, textAngle, s, 0);
+    DPoint base{};
+    unsigned char hbase = 0, vbase = 0;
+    double angle = 0.0;
+    text->GetText(&base, &hbase, &vbase, &angle);
+    DPoint want = line.GetMiddlePoint();
+    if (length > width) {
+        // Half a text width in from the placement end, towards the target.
+        const DPoint from = k == 1 ? l.Start : l.End;
+        const double paper = CDtLine::ScaleAngle(line.GetAngle() + (k == 1 ? 0.0 : 180.0), s, 0) * kDeg;
+        want = DPoint{from.x + width / 2.0 * std::cos(paper) / s.x, from.y + width / 2.0 * std::sin(paper) / s.y};
+    }
+    if (!SamePoint(want, base)) text->Move(want.x - base.x, want.y - base.y);
+    return 1;
 }
 
 int CQoDimLSerial::GetMesPointIndex(DPoint* out) const {

@@ -64,6 +64,8 @@ public:
                       double dimAngle, const DPoint* scale, CQoDimParamText* text);
     // The index of the measured target of a single-arrow node (its point to *out), or -1.
     int GetMesPointIndex(DPoint* out) const;
+    // Sets the text of a single-arrow node off from its placement end; 1 when placed.
+    int UpdateTextPosSArrow();
     int AddDimension(const DtElement& e, CQoDimParamText* text);
     int AddDimension(const DPoint& p, CQoDimParamText* text);
     int AddDimension(const DtLine& l, CQoDimParamText* text);

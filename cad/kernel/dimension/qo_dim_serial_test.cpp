@@ -429,12 +429,19 @@ TEST_F(SerialDimension, SingleArrowMeasuresOneTargetAndRestoresNarrowProcessing)
         DPoint measured{};
         EXPECT_EQ(node.GetMesPointIndex(&measured), 1);
         EXPECT_EQ(measured.x, 20);
+        // The text sits half its width in from the placement end, not in the middle.
+        DRect box{};
+        ASSERT_TRUE(node.FindDimText(0)->GetTextRect(&box, nullptr, fig.GetFontStyleCtrl()));
+        EXPECT_NEAR(box.Min.x, 0, 1e-6);
+        EXPECT_LT(box.Max.x, 10);
 
         // A short single arrow is never narrow; a failed build restores the state as well.
         CQoDimLSerial shortOne(&fig);
         shortOne.SetDimInfo(&setting);
         ASSERT_EQ(shortOne.MakeDimSArrow(ref, Point(1, 0), DPoint{0, 10}, 0, nullptr, nullptr), 1);
         EXPECT_EQ(shortOne.FindDimension(0)->GetDimAttr() & DIMATTR_NARROW, 0u);
+        ASSERT_TRUE(shortOne.FindDimText(0)->GetTextRect(&box, nullptr, fig.GetFontStyleCtrl()));
+        EXPECT_NEAR((box.Min.x + box.Max.x) / 2, 0.5, 1e-6);  // too long for the line: centred
         CQoDimLSerial failed(&fig);
         failed.SetDimInfo(&setting);
         EXPECT_EQ(failed.MakeDimSArrow(ref, Point(0, 20), DPoint{0, 20}, 0, nullptr, nullptr), 0);
