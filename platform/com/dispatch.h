@@ -18,6 +18,29 @@ struct GUID {
 };
 using IID = GUID;
 
+// A GUID from its registry text without braces, "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx".
+consteval GUID MakeGuid(const char (&text)[37]) {
+    auto hex = [&](int from, int digits) {
+        std::uint32_t value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            char c = text[i];
+            int d = c >= '0' && c <= '9' ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : throw "not a GUID";
+            value = value * 16 + static_cast<std::uint32_t>(d);
+        }
+        return value;
+    };
+    if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') throw "not a GUID";
+    GUID guid{hex(0, 8), static_cast<std::uint16_t>(hex(9, 4)),
+              static_cast<std::uint16_t>(hex(14, 4)), {}};
+    guid.Data4[0] = static_cast<std::uint8_t>(hex(19, 2));
+    guid.Data4[1] = static_cast<std::uint8_t>(hex(21, 2));
+    for (int i = 0; i < 6; ++i) guid.Data4[2 + i] = static_cast<std::uint8_t>(hex(24 + 2 * i, 2));
+    return guid;
+}
+
 inline constexpr IID IID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID IID_IUnknown{0x00000000, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDispatch{0x00020400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};

@@ -66,3 +66,45 @@ CQoDimEntity* qoDimCreateObject(CQoDimEntityProc* proc, const CQoDtbRecord* rec)
     }
     return entity;
 }
+
+// The typed store of a part process: a stored block of the current (or the accepted
+// older) version is overwritten with attr, its version set to the current one; a block of
+// any other version marks the record invalid. 0 without a block; 1 for an invalid block,
+// left alone, and for a marked one; else the result of storing.
+template <class Attr>
+int qoDimStoreTyped(CQoDimEntityProc* proc, CQoDtbRecord* rec, const Attr& attr, std::uint32_t current,
+                    std::uint32_t older, std::uint32_t versionAt = 8) {
+    std::uint32_t size = 0;
+    const auto* block = static_cast<const std::uint8_t*>(proc->GetExAttr(rec, &size));
+    if (block == nullptr) return 0;
+    const QoDimBlockHead head = qoDimReadHead(block, size, versionAt);
+    if (head.Invalid) return 1;
+    if ((head.Version != current && head.Version != older) || size != sizeof(Attr)) {
+        proc->SetInvalidAttr(rec, 1);
+        return 1;
+    }
+    Attr copy = attr;
+    copy.Version = current;
+    return proc->SetExAttr(rec, &copy, sizeof copy);
+}
+
+// The typed read of a part process. 0 without a block. Otherwise *head holds the stored
+// head and version, and: 1 when the block is of version current (or older) and holds the
+// whole record, copied into out (need bytes); 2 for an invalid block and for one cut short
+// (head only, marked invalid; out untouched); 3 for any other version.
+inline int qoDimReadTyped(const CQoDimEntityProc* proc, CQoDtbRecord* rec, void* out, std::uint32_t need,
+                          std::uint32_t current, std::uint32_t older, std::uint32_t versionAt,
+                          QoDimBlockHead* head) {
+    std::uint32_t size = 0;
+    const auto* block = static_cast<const std::uint8_t*>(proc->GetExAttr(rec, &size));
+    if (block == nullptr) return 0;
+    *head = qoDimReadHead(block, size, versionAt);
+    if (head->Invalid) return 2;
+    if (head->Version != current && head->Version != older) return 3;
+    if (size < need) {
+        head->Head.DimAttr |= DIMATTR_INVALID;
+        return 2;
+    }
+    std::memcpy(out, block, need);
+    return 1;
+}

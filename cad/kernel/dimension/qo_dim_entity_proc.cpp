@@ -6,6 +6,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_entity.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/dimension/qo_dim_unknown.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -364,9 +365,8 @@ int CQoDimEntityProc::DtbUpdate(CQoDtbRecord* rec) {
     return 1;
 }
 
-int CQoDimEntityProc::ChangeEasyNode(CQoDtbRecord*) {
-    // A dimension becomes a plain node by being rewritten as an unknown dimension, a kind
-    // this library does not hold yet: until it does, the node stays as it is.
+int CQoDimEntityProc::ChangeEasyNode(CQoDtbRecord* rec) {
+    if (rec != nullptr) qoDimRewritePlain(rec, 1);
     return 1;
 }
 

@@ -87,38 +87,23 @@ int CQoDimExtLineProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t roo
 int CQoDimExtLineProc::GetExAttr(CQoDtbRecord* rec, DimExtLineAttr* out) const {
     if (out == nullptr) return 0;
     *out = DimExtLineAttr{};
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    out->Head = head.Head;
-    if (head.Invalid) return 1;
-    out->Version = head.Version;
-    if (head.Version == kBlockVersion || head.Version == 2) {
-        if (size < sizeof(DimExtLineAttr)) {
-            out->Head.DimAttr |= DIMATTR_INVALID;
-            return 1;
-        }
-        std::memcpy(out, block, sizeof(DimExtLineAttr));
-        out->Version = head.Version == 2 ? 10 : kBlockVersion;
+    QoDimBlockHead h;
+    switch (qoDimReadTyped(this, rec, out, sizeof *out, kBlockVersion, 2, 8, &h)) {
+    case 0: return 0;
+    case 1:
+        if (h.Version == 2) out->Version = 10;
         return 1;
+    case 2: out->Head = h.Head; return 1;
+    default:
+        // Versions 10 to 19 carry nothing that is read: the head only.
+        out->Head = h.Head;
+        out->Version = h.Version;
+        return h.Version >= 10 && h.Version < kBlockVersion ? 1 : 0;
     }
-    return head.Version >= 10 && head.Version < kBlockVersion ? 1 : 0;
 }
 
 int CQoDimExtLineProc::SetExAttr(CQoDtbRecord* rec, const DimExtLineAttr& attr) {
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Invalid) return 1;
-    if ((head.Version != kBlockVersion && head.Version != 2) || size != sizeof(DimExtLineAttr)) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    DimExtLineAttr copy = attr;
-    copy.Version = kBlockVersion;
-    return CQoDimEntityProc::SetExAttr(rec, &copy, sizeof copy);
+    return qoDimStoreTyped(this, rec, attr, kBlockVersion, 2);
 }
 
 int CQoDimExtLineProc::ReadTracked(CQoDtbRecord* rec, DimExtLineAttr* out) const {
@@ -129,22 +114,9 @@ int CQoDimExtLineProc::ReadTracked(CQoDtbRecord* rec, DimExtLineAttr* out) const
 
 int CQoDimExtLineProc::TranslateRecord(CQoDtbRecord* rec) {
     std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr || size < 12) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Version > 10) return 0;
+    const void* block = GetExAttr(rec, &size);
     DimExtLineAttr n{};
-    if (size < sizeof(DimExtLineAttrOld)) {
-        n.Head = head.Head;
-        n.Head.DimAttr |= DIMATTR_INVALID;
-    } else {
-        DimExtLineAttrOld old{};
-        std::memcpy(&old, block, sizeof old);
-        std::memcpy(&n, &old, offsetof(DimExtLineAttr, ELExtension));
-        n.ELExtension = old.ELExtension;
-        n.ELOffset = old.ELOffset;
-    }
-    n.Version = kBlockVersion;
+    if (qoDimTranslateExtLineAttr(block, size, &n) == 0) return 0;
     return rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, &n, sizeof n) != 0 ? 1 : 0;
 }
 
@@ -356,6 +328,28 @@ int CQoDimExtLineProc::ParmRecord(CQoDtbRecord* rec, const DPoint* ofs, const DR
     return 1;
 }
 
+int CQoDimExtLineProc::ArcReference(const CQoDtbRecord* rec, DPoint* out) const {
+    CQoDtbRecord father;
+    const CQoDimEntityProc* proc = GetParentProc(rec, &father);
+    if (proc == nullptr) return 0;
+    const char* name = proc->GetRuntimeClass()->m_lpszClassName;
+    std::uint32_t size = 0;
+    const auto* block = static_cast<const std::uint8_t*>(father.GetExAttr(name, &size));
+    if (block == nullptr || qoDimReadHead(block, size).Invalid) return 0;
+    if (std::strcmp(name, "CQoDimArcProc") == 0 && size >= offsetof(DimArcAttr, Word100)) {
+        std::memcpy(out, block + offsetof(DimArcAttr, Vertex), sizeof *out);
+        return 1;
+    }
+    if (std::strcmp(name, "CQoDimArcLenProc") == 0 && size >= sizeof(DimArcLenAttr)) {
+        std::int32_t mode = 0;
+        std::memcpy(&mode, block + offsetof(DimArcLenAttr, Mode), sizeof mode);
+        if (mode != 2) return 0;
+        std::memcpy(out, block + offsetof(DimArcLenAttr, Arc), sizeof *out);  // the arc's centre
+        return 1;
+    }
+    return 0;
+}
+
 int CQoDimExtLineProc::Extend(CQoDtbRecord* rec, const DPoint* start, const DPoint* end) {
     if (rec == nullptr) return 0;
     EnsureBlock(rec);
@@ -364,6 +358,9 @@ int CQoDimExtLineProc::Extend(CQoDtbRecord* rec, const DPoint* start, const DPoi
     if (start != nullptr && end != nullptr && SamePoint(*start, *end)) return 0;
     DimExtLineAttr a{};
     if (ReadTracked(rec, &a) == 0) return CQoDimEntityProc::Extend(rec, start, end);
+    DPoint reference{};
+    const int hasReference = ArcReference(rec, &reference);
+    if (hasReference != 0 && start != nullptr && SamePoint(*start, reference)) return 0;
     ReduceBase(&a, line.Start);
     const double extension = Dist(a.DimPoint, line.End);
     const double gap = Dist(a.Base.Point, line.Start);
@@ -379,7 +376,12 @@ int CQoDimExtLineProc::Extend(CQoDtbRecord* rec, const DPoint* start, const DPoi
         if (Turns(dir, Direction(newStart, newEnd)) != 0) return 0;
         if (!SamePoint(a.DimPoint, line.End) && qoCalOnlinExt(&carrier, &newEnd) == 0) return 0;
     }
-    if (start != nullptr) a.Base.Point = Along(newStart, dir, -gap);
+    if (start != nullptr) {
+        a.Base.Point = Along(newStart, dir, -gap);
+        // The line may not run over the arc dimension's reference point.
+        const DtLine moved{newStart, newEnd};
+        if (hasReference != 0 && qoCalOnlin(&moved, &reference) != 0) return 0;
+    }
     UpdateCompanion(rec, a, DtLine{newStart, newEnd});
     SetExAttr(rec, a);
     return CQoDimEntityProc::Extend(rec, &newStart, &newEnd);

@@ -53,6 +53,9 @@ private:
     int ReadTracked(CQoDtbRecord* rec, DimExtLineAttr* out) const;
     template <class Fn>
     int Carry(CQoDtbRecord* rec, Fn fn);
+    // The reference point of an arc or arc-length dimension that holds the record (an
+    // arc-length one only in its mode 2); 0 when there is none.
+    int ArcReference(const CQoDtbRecord* rec, DPoint* out) const;
     // Passes the new line and base to the hidden companion, if any.
     void UpdateCompanion(const CQoDtbRecord* rec, const DimExtLineAttr& attr, const DtLine& line) const;
 };

@@ -478,7 +478,9 @@ TEST_F(LinearDimensionProcess, BlockVersionsAndShortBlocks) {
         DimLineAttr out{};
         ASSERT_EQ(proc.GetExAttr(&rec, &out), 1);
         EXPECT_EQ((out.Head.DimAttr & DIMATTR_INVALID) != 0, c.invalid);
-        if (!c.invalid) EXPECT_EQ(out.Version, c.read);
+        if (!c.invalid) {
+            EXPECT_EQ(out.Version, c.read);
+        }
     }
     CQoDtbRecord plain;
     DimLineAttr none{};

@@ -27,35 +27,17 @@ DPoint Along(const DPoint& p, double angle, double d) { return DPoint{p.x + cosd
 int CQoDimMarkEntProc::GetExAttr(CQoDtbRecord* rec, DimMarkEntAttr* out) const {
     if (out == nullptr) return 0;
     *out = DimMarkEntAttr{};
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    out->Head = head.Head;
-    if (head.Invalid) return 1;
-    out->Version = head.Version;
-    if (head.Version != kBlockVersion) return 0;
-    if (size < sizeof(DimMarkEntAttr)) {
-        out->Head.DimAttr |= DIMATTR_INVALID;
-        return 1;
+    QoDimBlockHead h;
+    const int read = qoDimReadTyped(this, rec, out, sizeof *out, kBlockVersion, kBlockVersion, 8, &h);
+    if (read != 1 && read != 0) {
+        out->Head = h.Head;
+        out->Version = h.Version;
     }
-    std::memcpy(out, block, sizeof(DimMarkEntAttr));
-    return 1;
+    return read == 1 || read == 2 ? 1 : 0;
 }
 
 int CQoDimMarkEntProc::SetExAttr(CQoDtbRecord* rec, const DimMarkEntAttr& attr) {
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Invalid) return 1;
-    if (head.Version != kBlockVersion || size != sizeof(DimMarkEntAttr)) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    DimMarkEntAttr copy = attr;
-    copy.Version = kBlockVersion;
-    return CQoDimEntityProc::SetExAttr(rec, &copy, sizeof copy);
+    return qoDimStoreTyped(this, rec, attr, kBlockVersion, kBlockVersion);
 }
 
 int CQoDimMarkEntProc::ReadValid(CQoDtbRecord* rec, DimMarkEntAttr* out) {

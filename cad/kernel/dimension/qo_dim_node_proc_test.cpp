@@ -68,7 +68,16 @@ protected:
         EXPECT_GE(fig.dtbCtrl.Read(dtb, elem, &rec), 0);
         return rec;
     }
-    // Records of the database that still carry a process entry, and nodes.
+    // The dimension's first part names a process that does not exist here.
+    CQoDtbRecord NameAMissingProcess(std::uint32_t node) {
+        CQoDtbRecord part = Read(no, Read(no, node).GetLinkChild());
+        DimExAttr head{DIMATTR_DIM, 0};
+        part.ClearExAttr();
+        part.SetEntityProc("CQoDimNowhereProc", &head, sizeof head);
+        EXPECT_NE(fig.dtbCtrl.Update(part), 0);
+        return part;
+    }
+    // Records of the database that still carry a process entry.
     int CountProcessEntries(int dtb) {
         int count = 0;
         for (long i = 1; i <= fig.dtbCtrl.GetRecordCount(dtb); ++i) {
@@ -182,13 +191,8 @@ TEST_F(DimNodeProc, ExplodesIntoAPlainNodeHereOrElsewhere) {
 
 TEST_F(DimNodeProc, SaveMakesUnreadableDimensionsAndStaleNamesPlain) {
     const std::uint32_t good = WriteDimension();
-    // A dimension whose part names a process that does not exist here.
     const std::uint32_t lost = WriteDimension();
-    CQoDtbRecord part = Read(no, Read(no, lost).GetLinkChild());
-    DimExAttr head{DIMATTR_DIM, 0};
-    part.ClearExAttr();
-    part.SetEntityProc("CQoDimNowhereProc", &head, sizeof head);
-    ASSERT_NE(fig.dtbCtrl.Update(part), 0);
+    CQoDtbRecord part = NameAMissingProcess(lost);
     // A text outside any dimension keeps a text process entry.
     CQoDtbRecord loose;
     loose.SetEtype(kEtypeChar);
@@ -249,6 +253,34 @@ TEST_F(DimNodeProc, RefusedUnevenZoomMarksThePartInvalidAndShrinksItsBlock) {
     ASSERT_NE(fig.dtbCtrl.Update(part), 0);
     CQoDtbRecord stored = Read(no, part.GetElemNo());
     EXPECT_EQ(stored.GetExAttrSize(), 8u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DimNodeProc, AnExplosionWithAChildLeftOverIsNoSuccess) {
+    const std::uint32_t elem = WriteDimension();
+    NameAMissingProcess(elem);
+    CQoDtbRecord rec = Read(no, elem);
+    ArrangeParam identity{};
+    CQoDtbRecord::GetArrangeParamFather(&rec, &identity);
+    EXPECT_EQ(Proc().Resolve(&rec, &identity, &fig.dtbCtrl, no), 0);
+    EXPECT_NE(Read(no, elem).GetCondition() & 0x80000000u, 0u);  // still a dimension
+}
+
+TEST_F(DimNodeProc, AskingForAPlainNodeRewritesTheDimensionInPlace) {
+    const std::uint32_t elem = WriteDimension();
+    const long records = fig.dtbCtrl.GetRecordCount(no);
+    CQoDtbRecord rec = Read(no, elem);
+    EXPECT_EQ(Proc().AskModifyType(&rec, 1), 0);
+    EXPECT_EQ(CountProcessEntries(no), 3);
+    EXPECT_EQ(Proc().AskModifyType(&rec, 0), 0);
+    EXPECT_EQ(CountProcessEntries(no), 0);
+    EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), records);  // nothing deleted, nothing added
+    CString name;
+    Read(no, elem).GetDtNode(name);
+    EXPECT_STREQ(name, "BaseModule::Dimension::Unknown");
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include "cad/kernel/calc/rounding.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/dimension/qo_dim_text_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -418,7 +422,8 @@ int CQoDimText::SetExAttrDataToRec() {
     if (proc == nullptr || DtbRecord == nullptr) return 0;
     std::uint32_t condition = DtbRecord->GetCondition() | DIMCOND_PARTSIDE;
     if (Parent != nullptr) {
-        static const CRuntimeClass* leader = CRuntimeClass::FromName("CQoDimLeader");
+        // The leader dimension's texts are no inside-loop records.
+        const CRuntimeClass* leader = CRuntimeClass::FromName("CQoDimLeader");
         if (leader != nullptr && Parent->IsKindOf(leader)) condition &= ~0x100000u;
     }
     DtbRecord->SetCondition(condition);
@@ -468,6 +473,80 @@ int CQoDimText::Update(CQoDtbCtrl* ctrl) {
 CQoDimEntity* CQoDimArcText::Clone() {
     SetExAttrDataToRec();
     return new CQoDimArcText(*this);
+}
+
+int CQoDimText::FollowParmMove(const DimParmParam& move, int step) {
+    if (DtbRecord == nullptr || !DtbRecord->IsCharType() || !IsValid(1)) return 0;
+    CQoDtbCtrl* ctrl = DtbRecord->GetDtbCtrl();
+    if (ctrl == nullptr && Fig != nullptr) ctrl = Fig->GetDtbCtrl();
+    DtLine moved = move.Line;
+    DPoint& tip = move.End != 0 ? moved.End : moved.Start;
+    tip.x += move.Offset.x;
+    tip.y += move.Offset.y;
+    DPoint base{};
+    ChrInfo chr{};
+    int style = 0;
+    DtbRecord->GetDtChar(&base, &chr, &style);
+    const bool single = (DimAttr & DIMATTR_SARROW) != 0;
+    bool changed = false;
+    if (step == 1) {
+        int flipped = 0;
+        chr.Slope = GetTextAngle((Attr & DIMINFO_ANGLEMODE) != 0 ? 1 : 0,
+                                 atan2d(moved.End.y - moved.Start.y, moved.End.x - moved.Start.x),
+                                 &flipped);
+        if (!flipped) {
+            if (chr.Attr.Hbase == 0) chr.Attr.Hbase = 2;
+            if (chr.Attr.Vbase == 2) chr.Attr.Vbase = 0;
+        } else if (chr.Attr.Hbase == 2) {
+            chr.Attr.Hbase = 0;
+        } else if (chr.Attr.Vbase == 2) {
+            chr.Attr.Vbase = 0;
+        }
+        if (move.End == 1) base = moved.End;
+        DtbRecord->SetDtChar(&base, &chr, style);
+        Modified = 1;
+        return ctrl != nullptr ? Update(ctrl) : 0;
+    }
+    if ((Attr & DIMINFO_REFORMAT) != 0 && Type == kDimTextLength && (move.Flags & 0x2) != 0) {
+        double x = 0.0;
+        double y = 0.0;
+        if (single) {
+            const double sign = move.End != 0 ? 1.0 : -1.0;
+            x = ValueX + sign * move.Offset.x;
+            y = ValueY + sign * move.Offset.y;
+        } else {
+            x = std::fabs(moved.End.x - moved.Start.x);
+            y = std::fabs(moved.End.y - moved.Start.y);
+        }
+        CString prefix = Prefix;
+        CString suffix = Suffix;
+        ModifyDimString(x, y, prefix, suffix);
+        changed = true;
+    }
+    DRect rect{};
+    if ((move.DimAttr & DIMATTR_TEXTLINE) != 0 && !single &&
+        GetTextRect(&rect, nullptr, Fig != nullptr ? Fig->GetFontStyleCtrl() : nullptr) != 0) {
+        const CQoDtb* dtb = DtbRecord->GetDtb();
+        ArrangeParam param{};
+        if (dtb != nullptr && dtb->GetName() != kStandardDtbName && dtb->GetName() != kArrangeDtbName &&
+            dtb->GetArrangeParam(&param) && param.Zoom.x != 0.0 && param.Zoom.y != 0.0) {
+            rect.Min.x /= param.Zoom.x;
+            rect.Max.x /= param.Zoom.x;
+            rect.Min.y /= param.Zoom.y;
+            rect.Max.y /= param.Zoom.y;
+        }
+        const bool inside = rect.Min.x >= move.Rect.Min.x && rect.Max.x <= move.Rect.Max.x &&
+                            rect.Min.y >= move.Rect.Min.y && rect.Max.y <= move.Rect.Max.y;
+        const double half = inside ? -0.5 : 0.5;
+        DtbRecord->GetDtChar(&base, &chr, &style);
+        base.x += half * move.Offset.x;
+        base.y += half * move.Offset.y;
+        DtbRecord->SetDtChar(&base, &chr, style);
+        changed = true;
+    }
+    if (!changed) return 0;
+    Modified = 1;
+    return ctrl != nullptr ? Update(ctrl) : 0;
 }
 
 // CQoDimParamText

@@ -38,6 +38,9 @@ public:
     int SetExAttrDataToRec() override;
     int Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) override;
     int Update(CQoDtbCtrl* ctrl) override;
+    // Step 0: a measured length follows the driving line and the text moves with the
+    // stretch; step 1: the text turns and moves with its leader's last segment.
+    int FollowParmMove(const DimParmParam& move, int step) override;
 
     // Prefix + value text + suffix; the record is not changed.
     CString MakeDimString(const char* value, const char* prefix, const char* suffix);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/calc/arcs.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -16,6 +17,11 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -213,7 +219,9 @@ int CQoDimTextProc::SetExAttr(CQoDtbRecord* rec, const DimTextAttr& attr) {
         old.ValueY = attr.ValueY;
         old.Attr = attr.Attr;
         std::memcpy(block.data(), &old, sizeof old);
-    } else if ((version == 2 || version == 20) && size >= sizeof attr) {
+    } else if (version == 2 || (version == 20 && size >= sizeof attr)) {
+        // A version 2 block takes the current layout whole.
+        if (block.size() < sizeof attr) block.resize(sizeof attr);
         std::memcpy(block.data(), &attr, sizeof attr);
     } else {
         SetInvalidAttr(rec, 1);
@@ -662,30 +670,14 @@ int CQoDimTextProc::DtbDelete(CQoDtbRecord* rec) {
 int CQoDimTextProc::TranslateRecord(CQoDtbRecord* rec) {
     if (rec == nullptr) return 0;
     std::uint32_t size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(CQoDimEntityProc::GetExAttr(rec, &size));
+    const void* data = CQoDimEntityProc::GetExAttr(rec, &size);
     if (data == nullptr) return 0;
+    std::int32_t version = 0;
+    if (size >= 12) std::memcpy(&version, static_cast<const char*>(data) + 8, sizeof version);
     DimTextAttr out{};
-    if (size < 52) {
-        out.Head.DimAttr = DIMATTR_INVALID;
-        out.Version = 20;
-    } else {
-        std::uint32_t version = 0;
-        std::memcpy(&version, data + 8, sizeof version);
-        if (version > 10) return 0;
-        DimTextAttrOld old{};
-        std::memcpy(&old, data, sizeof old);
-        out.Head = old.Head;
-        out.Version = version;
-        out.Fpunder = old.Fpunder;
-        out.DigitsZero = old.DigitsZero;
-        out.TextGapL = old.TextGapL;
-        out.Attr = old.Attr;
-        out.Type = old.Type;
-        out.ValueX = old.ValueX;
-        out.ValueY = old.ValueY;
-        out.PrefixLength = old.PrefixLength;
-        out.SuffixLength = old.SuffixLength;
-    }
+    if (qoDimTranslateTextAttr(data, size, &out) == 0) return 0;
+    // Version 1 had one decimals word for both rules.
+    if (version == 1 && (out.Head.DimAttr & DIMATTR_INVALID) == 0) out.DigitsZero = out.Fpunder;
     CQoDimEntityProc::SetExAttr(rec, &out, sizeof out);
     return 1;
 }
@@ -736,13 +728,137 @@ CQoDimEntity* CQoDimArcTextProc::CreateDimObject(const CQoDtbRecord* rec) {
 
 int CQoDimArcTextProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                                int targetDtb) {
-    return CQoDimTextProc::Resolve(rec, arrange, target, targetDtb);
+    if (rec == nullptr || arrange == nullptr) return 0;
+    if ((arrange->Cond & 0x80) != 0 || rec->IsNoDisp()) {
+        return CQoDimTextProc::Resolve(rec, arrange, target, targetDtb);
+    }
+    DimTextAttr attr{};
+    const bool symbol = GetExAttr(rec, &attr) != 0 &&
+                        (attr.Head.DimAttr & DIMATTR_INVALID) == 0 &&
+                        (attr.Attr & DIMINFO_NOARCSYMBOL) == 0;
+    CQoDtbCtrl* own = rec->GetDtbCtrl();
+    const int ownDtb = rec->GetDtbNo();
+    const std::uint32_t father = rec->GetLinkFather();
+    if (CQoDimTextProc::Resolve(rec, arrange, target, targetDtb) == 0) return 0;
+    if (!symbol || target == nullptr) return 1;
+    CQoDtbRecord arc;
+    if (GetArcText(rec, &arc, nullptr) == 0) return 1;
+    // In its own database the symbol joins the text's father node.
+    const bool inOwn = target == own && targetDtb == ownDtb;
+    const int frame = inOwn && father != 0 ? target->NodeBegin(targetDtb, father) : 0;
+    const int written = target->Write(targetDtb, arc);
+    if (frame > 0) target->NodeEnd(targetDtb, -1);
+    return written > 0 ? 1 : 0;
 }
 
-int CQoDimArcTextProc::DrawElem(CQoDtbRecord*, CQoViewCtrl*, int) {
+int CQoDimArcTextProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
+    if (rec == nullptr || view == nullptr || rec->GetFig() == nullptr) return 0;
+    DimTextAttr attr{};
+    if (GetExAttr(rec, &attr) == 0 || (attr.Head.DimAttr & DIMATTR_INVALID) != 0 ||
+        (attr.Attr & DIMINFO_NOARCSYMBOL) != 0) {
+        return 0;
+    }
+    CQoDtbRecord arc;
+    if (GetArcText(rec, &arc, nullptr) != 0 && arc.IsArcType()) {
+        DtArc shape{};
+        arc.GetDtArc(&shape);
+        view->Draw(&shape, colour, 0, -1);
+    }
+    // The view draws the text itself.
     return 0;
 }
 
-int CQoDimArcTextProc::GetArcText(const CQoDtbRecord*, CQoDtbRecord*, const ArrangeParam*) {
-    return 0;
+int CQoDimArcTextProc::GetArcText(const CQoDtbRecord* text, CQoDtbRecord* arc,
+                                  const ArrangeParam* arrange) {
+    if (text == nullptr || arc == nullptr || !text->IsCharType()) return 0;
+    CQoFig* fig = text->GetFig();
+    DPoint scale{1.0, 1.0};
+    if (fig != nullptr && fig->GetLayerCtrl() != nullptr) {
+        QoLayerScale layer = fig->GetLayerCtrl()->GetScale(static_cast<int>(text->GetLayNo()));
+        if (layer.x != 0.0 && layer.y != 0.0) scale = DPoint{layer.x, layer.y};
+    }
+    DPoint back{1.0, 1.0};
+    if (arrange != nullptr && arrange->Zoom.x != 0.0 && arrange->Zoom.y != 0.0) {
+        back = DPoint{1.0 / arrange->Zoom.x, 1.0 / arrange->Zoom.y};
+    }
+    DPoint base{};
+    ChrInfo info = GetChr(text, &base);
+    std::string string = RecordText(text);
+    if (string.empty()) return 0;
+    // The layout on paper, upright; W and H are its extent, d what a slant adds.
+    const double angle = CDtLine::ScaleAngle(info.Slope, scale, 1);
+    ChrInfo paper = info;
+    paper.Height = CDtLine::ScaleLength(info.Height, info.Slope + 90.0, scale, 1);
+    paper.LineSpace = CDtLine::ScaleLength(info.LineSpace, info.Slope + 90.0, scale, 1);
+    paper.Width = CDtLine::ScaleLength(info.Width, info.Slope, scale, 1);
+    paper.Space = CDtLine::ScaleLength(info.Space, info.Slope, scale, 1);
+    paper.Slope = 0.0;
+    CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
+    const DPoint origin{0.0, 0.0};
+    DRect area{};
+    {
+        CQoRecVFont font(fonts);
+        if (font.MakeData(&origin, &paper, string.c_str(), 1.0, 1, 0) == 0) return 0;
+        if (font.GetArea(&area, nullptr) == 0) return 0;
+    }
+    const double w = area.Max.x - area.Min.x;
+    double h = area.Max.y - area.Min.y;
+    double d = 0.0;
+    if (paper.Slant != 0.0) {
+        ChrInfo upright = paper;
+        upright.Slant = 0.0;
+        CQoRecVFont font(fonts);
+        DRect plain{};
+        if (font.MakeData(&origin, &upright, string.c_str(), 1.0, 1, 0) != 0 &&
+            font.GetArea(&plain, nullptr) != 0) {
+            h = plain.Max.y - plain.Min.y;
+            d = (area.Max.y - area.Min.y) - h;
+        }
+    }
+    const double ax = std::cos(angle * kRad);
+    const double ay = std::sin(angle * kRad);
+    const double nx = -ay;
+    const double ny = ax;
+    auto toModel = [&](double along, double up) {
+        return DPoint{base.x + (along * ax + up * nx) * scale.x,
+                      base.y + (along * ay + up * ny) * scale.y};
+    };
+    const DPoint left = toModel(-w / 2.0, 1.25 * h + d);
+    const DPoint top = toModel(0.0, 1.75 * h + d);
+    const DPoint right = toModel(w / 2.0, 1.25 * h + d);
+    DtArc shape{};
+    if (qoCalArc3p(&left, &top, &right, &shape) == 0) return 0;
+
+    arc->Clear();
+    arc->SetFig(fig);
+    arc->SetDtbCtrl(text->GetDtbCtrl());
+    arc->SetEtype(kEtypeArc);
+    shape.Center.x *= back.x;
+    shape.Center.y *= back.y;
+    if (EQSCALE(back.x, back.y)) {
+        shape.R *= back.x;
+        arc->SetDtArc(&shape);
+    } else {
+        CQoElemArray elems;
+        elems.AddDt(&shape, 0);
+        const DPoint centre = shape.Center;
+        elems.Zoom(&centre, &back);
+        DtElem zoomed{};
+        if (elems.GetElem(0, &zoomed, nullptr) == 4) {
+            arc->SetEtype(kEtypeEllipse);
+            arc->SetDtEllipse(&zoomed.Ellipse);
+        } else {
+            arc->SetDtArc(&shape);
+        }
+    }
+    LinAttr attr{};
+    attr.Pen = info.Attr.Pen;
+    attr.ColorNo = info.Attr.ColorNo;
+    if (arrange != nullptr && (arrange->Cond & 0x200) != 0) {
+        if (arrange->Pen >= 0) attr.Pen = static_cast<std::uint8_t>(arrange->Pen);
+        if (arrange->Color >= 0) attr.ColorNo = static_cast<std::uint16_t>(arrange->Color);
+    }
+    arc->SetLineAttr(&attr);
+    arc->SetLayNo(static_cast<int>(text->GetLayNo()));
+    return 1;
 }

@@ -9,8 +9,10 @@
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/geom/dt_arc.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace {
@@ -167,7 +169,7 @@ TEST(DimTextProc, OlderBlocksAreRewrittenOnLoad) {
     ASSERT_EQ(size, 56u);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     EXPECT_EQ(Bytes(bytes, bytes + size),
-              HexBytes("02000000 00000000 0a000000 0200 0100 000000000000f83f 05000000 02000000 "
+              HexBytes("02000000 00000000 14000000 0200 0100 000000000000f83f 05000000 02000000 "
               "0000000000003e40 0000000000000000 01000000 02000000"));
 
     CQoDtbRecord shortOne = Text("x");
@@ -282,6 +284,169 @@ TEST_F(DimTextMoves, UpdateFollowsAnEditOfTheValue) {
     ASSERT_EQ(Proc().GetExAttr(&back, &out), 1);
     EXPECT_EQ(out.PrefixLength, 2);
     EXPECT_EQ(out.SuffixLength, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DimTextMoves, ArcSymbolStandsOverTheText) {
+    DimTextAttr attr = Block(1, 20.0, 0, 0);
+    CQoDtbRecord rec = TextWithBlock("20", attr);
+    rec.SetFig(&fig);
+    CQoDtbRecord arc;
+    ASSERT_EQ(CQoDimArcTextProc::GetArcText(&rec, &arc, nullptr), 1);
+    ASSERT_TRUE(arc.IsArcType());
+    DtArc shape{};
+    arc.GetDtArc(&shape);
+    // Through the top point 1.75 H above the base and the two ends 1.25 H above it.
+    const double top = shape.Center.y + shape.R;
+    EXPECT_GT(top, 0.0);
+    EXPECT_NEAR(shape.Center.x, 0.0, 1e-9);
+    DPoint ends[2];
+    ASSERT_EQ(CDtArc(shape).GetTipPoint(&ends[0], &ends[1]), 1);
+    EXPECT_NEAR(ends[0].y, ends[1].y, 1e-9);
+    EXPECT_NEAR((top - ends[0].y) / top, 0.5 / 1.75, 1e-9);
+    EXPECT_NEAR(ends[0].x, -ends[1].x, 1e-9);
+    const DPoint peak{0.0, top};
+    EXPECT_TRUE(CDtArc(shape).IsOnLine(&peak, 0));  // the arc bows up over the text
+}
+
+}  // namespace
+
+#include "cad/kernel/figure/qo_fig_testing.h"
+
+namespace {
+
+// A text 0.5 model units (gap 1 on a layer of scale 2) above a line along x through 0.
+TEST(DimTextGap, StaysOnPaperWhateverTheRotation) {
+    CTestSettingsFig fig;
+    CQoLayer layer;
+    layer.SetName("half");
+    layer.SetCondition(2);
+    layer.SetScale(2, 1, 2, 1);
+    ASSERT_GE(fig.layerCtrl.Add(layer, 2), 0);
+    struct Case {
+        double angle;
+        DPoint base;
+        double slope;
+    } cases[] = {
+        {90.0, {-0.5, 0.0}, 90.0},
+        {180.0, {0.0, 0.5}, 0.0},   // turned over: upright again, above the line
+        {-90.0, {-0.5, 0.0}, 90.0},  // pointing down reads upwards, from the other side
+    };
+    for (const Case& c : cases) {
+        DimTextAttr attr = Block(0, 0.0, 0, 0);
+        attr.Head.DimAttr |= DIMATTR_NARROW;
+        attr.Attr = kDimTextFixed | 0x4;
+        attr.TextGapL = 1.0;
+        CQoDtbRecord rec = TextWithBlock("10", attr);
+        rec.SetFig(&fig);
+        rec.SetLayNo(2);
+        DtbRecChar* chr = rec.RefDtbRecChar();
+        chr->Base = DPoint{0.0, 0.5};
+        const DPoint origin{0, 0};
+        ASSERT_EQ(Proc().RoteRecord(&rec, &origin, c.angle), 1);
+        chr = rec.RefDtbRecChar();
+        EXPECT_NEAR(chr->Base.x, c.base.x, 1e-9) << c.angle;
+        EXPECT_NEAR(chr->Base.y, c.base.y, 1e-9) << c.angle;
+        EXPECT_NEAR(chr->Info.Slope, c.slope, 1e-9) << c.angle;
+    }
+}
+
+TEST_F(DimTextMoves, MirrorKeepsTheTextReadable) {
+    CQoDtbRecord rec = TextWithBlock("10", Block(0, 0.0, 0, 0));
+    rec.SetFig(&fig);
+    rec.RefDtbRecChar()->Base = DPoint{5, 1};
+    const DtLine axis{{0, 0}, {0, 1}};
+    ASSERT_EQ(Proc().MirrRecord(&rec, &axis, 0), 1);
+    const DtbRecChar* chr = rec.RefDtbRecChar();
+    EXPECT_NEAR(chr->Info.Slope, 0.0, 1e-9);
+    EXPECT_EQ(chr->Info.Attr.Hbase, 2);  // the text now ends where it began
+    EXPECT_NEAR(chr->Base.x, -5.0, 1e-9);
+}
+
+TEST_F(DimTextMoves, DeletingTheTextFreesItsLine) {
+    CQoDimension node(&fig);
+    auto* line = new CQoDimEntity(&fig);
+    line->SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIM | DIMATTR_TEXTLINE);
+    auto* text = new CQoDimText(&fig);
+    text->SetText(DPoint{5, 1}, 0, 0, 0.0, "10", DIMATTR_TEXT);
+    node.AddEntTail(line, 0);
+    node.AddEntTail(text, 0);
+    ASSERT_GT(node.Write(&fig.dtbCtrl, no, 0), 0);
+    CQoDtbRecord stored;
+    ASSERT_GE(fig.dtbCtrl.Read(no, text->GetElemNo(), &stored), 0);
+    EXPECT_EQ(Proc().DtbDelete(&stored), 1);
+    CQoDtbRecord freed;
+    ASSERT_GE(fig.dtbCtrl.Read(no, line->GetElemNo(), &freed), 0);
+    CQoDimEntityProc* own = CQoDimEntityProc::GetDimEntityProc(&freed);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetDimAttr(&freed) & DIMATTR_TEXTLINE, 0u);
+    EXPECT_NE(own->GetDimAttr(&freed) & DIMATTR_DIM, 0u);
+}
+
+}  // namespace
+
+#include "cad/kernel/view/qo_draw_testing.h"
+
+namespace {
+
+TEST(DimArcTextDraw, TheSymbolIsDrawnUnlessTheSettingLeavesItOut) {
+    cad::kernel::view::testing::RecordingFigure f;
+    auto& proc = *static_cast<CQoDimArcTextProc*>(
+        qoGetEntityProcRegistry().GetEntityProc("CQoDimArcTextProc"));
+    for (std::uint32_t attrWord : {0x1u, 0x1u | DIMINFO_NOARCSYMBOL}) {
+        DimTextAttr attr = Block(1, 20.0, 0, 0);
+        attr.Attr = attrWord;
+        CQoDtbRecord rec = Text("20");
+        rec.SetEntityProc("CQoDimArcTextProc", &attr, sizeof attr);
+        rec.SetFig(&f.fig);
+        CQoViewCtrl& v = f.fig.viewCtrl;
+        f.view->calls.clear();
+        ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+        EXPECT_EQ(proc.DrawElem(&rec, &v, -1), 0);  // the view draws the text itself
+        v.DrawEnd();
+        int arcs = 0;
+        for (const auto& c : f.view->calls) arcs += c.kind == 'A' ? 1 : 0;
+        EXPECT_EQ(arcs, (attrWord & DIMINFO_NOARCSYMBOL) != 0 ? 0 : 1) << attrWord;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DimTextMoves, AnExplodedArcTextLeavesItsSymbolInItsNode) {
+    CQoDimension node(&fig);
+    DimInfo info{};
+    info.CharInfo.Height = 8.0;
+    info.CharInfo.Width = 6.0;
+    info.Attr = 1;
+    node.SetDimInfo(&info);
+    auto* text = new CQoDimArcText(&fig);
+    text->SetText(DPoint{5, 1}, 0, 0, 0.0, "", DIMATTR_TEXT);
+    text->ModifyDimString(20.0, 0.0, "", "");
+    node.AddEntTail(text, 1);
+    const int elem = node.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(elem, 0);
+    const long before = fig.dtbCtrl.GetRecordCount(no);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, text->GetElemNo(), &rec), 0);
+    ASSERT_STREQ(rec.GetEntityProcName(), "CQoDimArcTextProc");
+    ArrangeParam identity{};
+    CQoDtbRecord::GetArrangeParamFather(&rec, &identity);
+    auto& proc = *static_cast<CQoDimArcTextProc*>(
+        qoGetEntityProcRegistry().GetEntityProc("CQoDimArcTextProc"));
+    ASSERT_EQ(proc.Resolve(&rec, &identity, &fig.dtbCtrl, no), 1);
+    ASSERT_EQ(fig.dtbCtrl.GetRecordCount(no), before + 1);
+    CQoDtbRecord symbol;
+    ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(before + 1), &symbol), 0);
+    EXPECT_TRUE(symbol.IsArcType());
+    EXPECT_EQ(symbol.GetLinkFather(), static_cast<std::uint32_t>(elem));
+    CQoDtbRecord plain;
+    ASSERT_GE(fig.dtbCtrl.Read(no, text->GetElemNo(), &plain), 0);
+    EXPECT_TRUE(plain.IsExAttrEmpty());
 }
 
 }  // namespace

@@ -218,3 +218,66 @@ TEST(DimParamText, ValuesAndScales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DimTextRecord, FollowsAParametricMoveOfItsLine) {
+    CQoDimension node(&fig);
+    auto* text = new CQoDimText(&fig);
+    text->SetText(DPoint{5, 1}, 0, 0, 0.0, "", DIMATTR_TEXT);
+    text->SetFormat(0, 0, 1);
+    text->ModifyDimString(10.0, 0.0, "", "");
+    node.AddEntTail(text, 0);
+    ASSERT_GT(node.Write(&fig.dtbCtrl, no, 0), 0);
+
+    DimParmParam move{};
+    move.End = 1;
+    move.Offset = DPoint{5, 0};
+    move.Line = DtLine{{0, 0}, {10, 0}};
+    move.Flags = 2;
+    ASSERT_GT(text->FollowParmMove(move, 0), 0);
+    EXPECT_STREQ(text->GetDimString(0), "15");
+
+    // A leader's last segment turned up by 45 degrees carries the text to its end.
+    move.Offset = DPoint{0, 10};
+    ASSERT_GT(text->FollowParmMove(move, 1), 0);
+    CQoDtbRecord stored;
+    ASSERT_GE(fig.dtbCtrl.Read(no, text->GetElemNo(), &stored), 0);
+    const DtbRecChar* chr = stored.RefDtbRecChar();
+    EXPECT_NEAR(chr->Info.Slope, 45.0, 1e-9);
+    EXPECT_NEAR(chr->Base.x, 10.0, 1e-9);
+    EXPECT_NEAR(chr->Base.y, 10.0, 1e-9);
+    EXPECT_EQ(chr->Info.Attr.Hbase, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DimTextRecord, ANodeReadsItsTextBackAsATextPart) {
+    CQoDimension node(&fig);
+    auto* line = new CQoDimEntity(&fig);
+    line->SetLine(DPoint{0, 0}, DPoint{10, 0}, DIMATTR_DIM);
+    auto* text = new CQoDimText(&fig);
+    text->SetText(DPoint{5, 1}, 0, 0, 0.0, "", DIMATTR_TEXT);
+    text->SetFormat(1, 1, 1);
+    text->ModifyDimString(10.0, 0.0, "L", "mm");
+    node.AddEntTail(text, 0);
+    node.AddEntTail(line, 0);
+    node.SetDimAttr(DIMATTR_DIMENSION);
+    const int elem = node.Write(&fig.dtbCtrl, no, 0);
+    ASSERT_GT(elem, 0);
+    EXPECT_LT(line->GetElemNo(), text->GetElemNo());  // texts are written last
+
+    CQoDimension back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, no, static_cast<unsigned long>(elem)), 0);
+    auto* read = dynamic_cast<CQoDimText*>(back.FindDimText());
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->GetPrefix(), "L");
+    EXPECT_STREQ(read->GetDimString(1), "10.0");
+    EXPECT_STREQ(read->GetSuffix(), "mm");
+    EXPECT_EQ(read->GetType(), kDimTextLength);
+    EXPECT_DOUBLE_EQ(read->GetValueX(), 10.0);
+}
+
+}  // namespace

@@ -50,7 +50,7 @@ public:
     virtual int SetSizeTips(double size, int keep);
     virtual int SetSizeTipe(double size, int keep);
     // mode 0 multiplies both scales by scale, 1 sets both; 0 for a zero scale, else 1.
-    virtual int SetScaleTipAll(double scale, int mode);
+    int SetScaleTipAll(double scale, int mode) override;
 
     // Directions 0 to 2 are taken, others ignored.
     void SetDirectTip(int s, int e);

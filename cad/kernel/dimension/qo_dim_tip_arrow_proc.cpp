@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
@@ -13,6 +14,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -121,42 +123,21 @@ int CQoDimTipArrowProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t ro
 int CQoDimTipArrowProc::GetExAttr(CQoDtbRecord* rec, DimTipArrowAttr* out) const {
     if (out == nullptr) return 0;
     *out = Defaults();
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    out->Head = head.Head;
-    if (head.Invalid) return 1;
-    if (head.Version == kBlockVersion) {
-        if (size < sizeof(DimTipArrowAttr)) {
-            out->Head.DimAttr |= DIMATTR_INVALID;
-            return 1;
-        }
-        std::memcpy(out, block, sizeof(DimTipArrowAttr));
-        SizeToScale(rec, out);
-        return 1;
+    QoDimBlockHead h;
+    switch (qoDimReadTyped(this, rec, out, sizeof *out, kBlockVersion, kBlockVersion, 8, &h)) {
+    case 0: return 0;
+    case 1: SizeToScale(rec, out); return 1;
+    case 2: out->Head = h.Head; return 1;
+    default:
+        out->Head = h.Head;
+        // Version 10 had no sizes: it reads as the defaults.
+        out->Version = h.Version == 10 ? kBlockVersion : h.Version;
+        return h.Version == 10 ? 1 : 0;
     }
-    if (head.Version == 10) {
-        out->Version = kBlockVersion;
-        return 1;
-    }
-    out->Version = head.Version;
-    return 0;
 }
 
 int CQoDimTipArrowProc::SetExAttr(CQoDtbRecord* rec, const DimTipArrowAttr& attr) {
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Invalid) return 1;
-    if (head.Version != kBlockVersion || size != sizeof(DimTipArrowAttr)) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    DimTipArrowAttr copy = attr;
-    copy.Version = kBlockVersion;
-    return CQoDimEntityProc::SetExAttr(rec, &copy, sizeof copy);
+    return qoDimStoreTyped(this, rec, attr, kBlockVersion, kBlockVersion);
 }
 
 void CQoDimTipArrowProc::ScaleToSize(const CQoDtbRecord* rec, DimTipArrowAttr* attr) {
@@ -185,13 +166,17 @@ void CQoDimTipArrowProc::SizeToScale(const CQoDtbRecord* rec, DimTipArrowAttr* a
     }
 }
 
-int CQoDimTipArrowProc::SetDirect(CQoDtbRecord* rec, int start, int end) {
-    DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
+int CQoDimTipArrowProc::ReadEditable(CQoDtbRecord* rec, DimTipArrowAttr* a) {
+    if (GetExAttr(rec, a) == 0) {
         SetInvalidAttr(rec, 1);
         return 0;
     }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    return (a->Head.DimAttr & DIMATTR_INVALID) == 0 ? 1 : 0;
+}
+
+int CQoDimTipArrowProc::SetDirect(CQoDtbRecord* rec, int start, int end) {
+    DimTipArrowAttr a{};
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (static_cast<unsigned>(start) <= 2) a.DirectTips = start;
     if (static_cast<unsigned>(end) <= 2) a.DirectTipe = end;
     return SetExAttr(rec, a);
@@ -199,11 +184,7 @@ int CQoDimTipArrowProc::SetDirect(CQoDtbRecord* rec, int start, int end) {
 
 int CQoDimTipArrowProc::SetScale(CQoDtbRecord* rec, double start, double end) {
     DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 0;
-    }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (!ZERO(start) && start > 0.0) a.ScaleTips = start;
     if (!ZERO(end) && end > 0.0) a.ScaleTipe = end;
     if ((a.SizeFlags & (CQoDimTipArrow::kFixedStart | CQoDimTipArrow::kFixedEnd)) != 0)
@@ -213,11 +194,7 @@ int CQoDimTipArrowProc::SetScale(CQoDtbRecord* rec, double start, double end) {
 
 int CQoDimTipArrowProc::SetSize(CQoDtbRecord* rec, double start, double end) {
     DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 0;
-    }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (!ZERO(start)) {
         a.SizeFlags |= CQoDimTipArrow::kFixedStart;
         a.SizeTips = start;
@@ -232,19 +209,9 @@ int CQoDimTipArrowProc::SetSize(CQoDtbRecord* rec, double start, double end) {
 
 int CQoDimTipArrowProc::TranslateBlock(CQoDtbRecord* rec, DimTipArrowAttr* out) const {
     std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (block == nullptr || size < 12) return 0;
-    const QoDimBlockHead head = qoDimReadHead(block, size);
-    if (head.Version > 10) return 0;
-    // The older layout: the first 36 bytes as now, no sizes.
-    DimTipArrowAttr n{};
-    std::memcpy(&n, block, std::min<std::uint32_t>(size, 36));
-    if (size < 36) n.Head.DimAttr |= DIMATTR_INVALID;
-    n.Version = kBlockVersion;
-    n.SizeFlags = 0;
-    n.SizeTips = n.SizeTipe = 0.0;
-    *out = n;
-    return rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, &n, sizeof n) != 0 ? 1 : 0;
+    const void* block = GetExAttr(rec, &size);
+    if (qoDimTranslateTipArrowAttr(block, size, out) == 0) return 0;
+    return rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, out, sizeof *out) != 0 ? 1 : 0;
 }
 
 int CQoDimTipArrowProc::TranslateRecord(CQoDtbRecord* rec) {
@@ -254,21 +221,27 @@ int CQoDimTipArrowProc::TranslateRecord(CQoDtbRecord* rec) {
 
 // ---- transforms ----------------------------------------------------------------------------
 
-int CQoDimTipArrowProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
-                                   unsigned long flags) {
+int CQoDimTipArrowProc::ZoomTipSizes(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
+                                     unsigned long flags, int balloonEnd) {
     if (rec == nullptr || factors == nullptr) return 0;
     EnsureBlock(rec);
     DimTipArrowAttr a{};
     if (GetExAttr(rec, &a) == 0) {
         SetInvalidAttr(rec, 1);
     } else if ((a.Head.DimAttr & DIMATTR_INVALID) == 0 && (flags & 0x1) != 0) {
-        // The shapes scale with the zoom: fixed sizes grow by the smaller factor.
+        // The shapes scale with the zoom: fixed sizes grow by the smaller factor (a
+        // balloon's end size always does).
         const double m = std::min(std::fabs(factors->x), std::fabs(factors->y));
         const double s = (a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0 ? a.SizeTips * m : 0.0;
-        const double e = (a.SizeFlags & CQoDimTipArrow::kFixedEnd) != 0 ? a.SizeTipe * m : 0.0;
+        const double e = (a.SizeFlags & CQoDimTipArrow::kFixedEnd) != 0 || balloonEnd != 0 ? a.SizeTipe * m : 0.0;
         if (!ZERO(s) || !ZERO(e)) SetSize(rec, s, e);
     }
     return CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
+}
+
+int CQoDimTipArrowProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
+                                   unsigned long flags) {
+    return ZoomTipSizes(rec, centre, factors, flags, 0);
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -450,17 +423,7 @@ double CQoDimBallLeaderProc::BalloonRadius(const CQoDtbRecord* rec, const DimTip
 
 int CQoDimBallLeaderProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
                                      unsigned long flags) {
-    if (rec == nullptr || factors == nullptr) return 0;
-    EnsureBlock(rec);
-    DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-    } else if ((a.Head.DimAttr & DIMATTR_INVALID) == 0 && (flags & 0x1) != 0) {
-        const double m = std::min(std::fabs(factors->x), std::fabs(factors->y));
-        const double s = (a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0 ? a.SizeTips * m : 0.0;
-        if (!ZERO(s) || !ZERO(a.SizeTipe * m)) SetSize(rec, s, a.SizeTipe * m);
-    }
-    return CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
+    return ZoomTipSizes(rec, centre, factors, flags, 1);
 }
 
 int CQoDimBallLeaderProc::SetLineAttrRecord(CQoDtbRecord* rec, const LinAttr* attr) {
@@ -471,6 +434,47 @@ int CQoDimBallLeaderProc::SetLineAttrRecord(CQoDtbRecord* rec, const LinAttr* at
     return result;
 }
 
+namespace {
+
+struct PlacedSearch {
+    CQoDtbCtrl* ctrl;
+    int dtbNo;
+    std::string name;
+    std::uint32_t self;
+    double scale;
+};
+
+int FindPlacedNode(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* s = reinterpret_cast<PlacedSearch*>(data);
+    if (rec->IsNodeType() == 0 || (s->self != 0 && rec->GetElemNo() == s->self)) return 0;
+    const char* name = rec->GetDtNode();
+    if (name == nullptr || s->name != name) return 0;
+    // The walk's record carries no extended attribute: the node is read in full.
+    CQoDtbRecord full;
+    if (s->ctrl->Read(s->dtbNo, rec->GetElemNo(), &full) < 0) return 0;
+    const _ArrangeExAttr* arrange = CQoArrangeProc::GetArrangeExAttr(&full);
+    if (arrange == nullptr) return 0;
+    s->scale = arrange->Zoom.x;
+    return -1;
+}
+
+}  // namespace
+
+double CQoDimBallLeaderProc::PlacedScale(const CQoDtbRecord* rec) {
+    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    const std::uint32_t top = rec->GetLinkFatherTop();
+    if (ctrl == nullptr || top == 0) return 0.0;
+    CQoDtbRecord father;
+    if (ctrl->Read(rec->GetDtbNo(), top, &father) < 0) return 0.0;
+    if (father.IsNodeTypeSym() == 0 && father.IsNodeTypeFig() == 0) return 0.0;
+    const int standard = ctrl->FindName(kStandardDtbName);
+    const char* name = father.GetDtNode();
+    if (standard < 0 || name == nullptr) return 0.0;
+    PlacedSearch search{ctrl, standard, name, standard == rec->GetDtbNo() ? top : 0, 0.0};
+    ctrl->LoopRead(standard, 0, FindPlacedNode, reinterpret_cast<long>(&search));
+    return search.scale;
+}
+
 int CQoDimBallLeaderProc::TranslateRecord(CQoDtbRecord* rec) {
     DimTipArrowAttr n{};
     if (rec == nullptr || TranslateBlock(rec, &n) == 0) return 0;
@@ -478,17 +482,16 @@ int CQoDimBallLeaderProc::TranslateRecord(CQoDtbRecord* rec) {
     const int code = rec->GetTipe() != 0 ? rec->GetTipe() : kBalloonTip;
     n.SizeFlags |= CQoDimTipArrow::kFixedEnd;
     n.SizeTipe = n.ScaleTipe * CQoDimTipArrow::BaseTipSize(TipsOf(rec), code);
+    // A balloon inside a placed part was sized on the placement's paper.
+    const double placed = PlacedScale(rec);
+    if (!ZERO(placed)) n.SizeTipe /= placed;
     rec->SetEntityProc(GetRuntimeClass()->m_lpszClassName, &n, sizeof n);
     return 1;
 }
 
 int CQoDimBallLeaderProc::SetScale(CQoDtbRecord* rec, double start, double end) {
     DimTipArrowAttr a{};
-    if (GetExAttr(rec, &a) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 0;
-    }
-    if ((a.Head.DimAttr & DIMATTR_INVALID) != 0) return 0;
+    if (ReadEditable(rec, &a) == 0) return 0;
     if (!ZERO(start) && start > 0.0) a.ScaleTips = start;
     if (!ZERO(end) && end > 0.0) {
         a.ScaleTipe = end;
@@ -504,7 +507,50 @@ int CQoDimBallLeaderProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange
 }
 
 int CQoDimBallLeaderProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
-    return CQoDimTipArrowProc::DrawElem(rec, view, colour);
+    if (rec == nullptr || view == nullptr || rec->IsPolyLineType() == 0)
+        return CQoDimTipArrowProc::DrawElem(rec, view, colour);
+    int tips = 0;
+    int tipe = 0;
+    rec->GetTip(&tips, &tipe);
+    if (tips == 0 && tipe == 0) return 0;
+    DimTipArrowAttr a{};
+    GetExAttr(rec, &a);
+    DtPolyLine pl{};
+    rec->GetDtPolyLine(&pl);
+    const int n = pl.Count;
+    const int style = rec->GetLineStyle();
+    const int closed = (pl.Condition & 0x1) != 0;
+    if ((a.SizeFlags & DIMINFO_BALLOONSTYLE) == 0 || (closed == 0 && style == 0) || n < 2 || pl.Points == nullptr)
+        return CQoDimTipArrowProc::DrawElem(rec, view, colour);
+    // A patterned leader would cross the balloon's outline: the segments before the last
+    // are drawn with the start tip, the last one outside the balloon, then the balloon in
+    // the leader's style.
+    double scales[2] = {a.ScaleTips, a.ScaleTipe};
+    ArrangeParam arrange{};
+    view->GetArrangeParam(&arrange);
+    if ((arrange.Cond & SMBCOND_ZOOMCHAR) != 0 && (a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0)
+        scales[0] *= arrange.Zoom.x;
+    const DtLine last{pl.Points[n - 2], pl.Points[n - 1]};
+    const DtArc balloon{last.End, BalloonRadius(rec, a), 0.0, 360.0, 2};
+    const int pattern = view->IsPolyPattern();
+    rec->SetPolyLineCount(n - 1);
+    rec->SetTipe(0);
+    if (n > 2) DrawWithTips(view, rec, colour, scales, a.DirectTips == 2, 0);
+    rec->SetPolyLineCount(n);
+    rec->SetTipe(tipe);
+    view->BeginPath(1);
+    view->Draw(&balloon, colour, 0, -1);
+    view->EndPath(1);
+    if (view->SelectClipPath(1, WINDING, RGN_DIFF) != 0) {
+        view->Draw(&last, colour, style, -1);
+        view->SelectClipPath(0, ALTERNATE, RGN_AND);
+    } else {
+        view->Draw(&last, colour, style, -1);
+    }
+    view->AbortPath(1);
+    view->Draw(&balloon, colour, style, -1);
+    view->SetPolyPattern(pattern);
+    return 1;
 }
 
 int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*,

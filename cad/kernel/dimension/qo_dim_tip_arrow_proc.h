@@ -63,10 +63,15 @@ public:
                             int reverseStart, int reverseEnd);
 
 protected:
+    // The block of a setter: 1 when it is there and valid; a missing one marks the record.
+    int ReadEditable(CQoDtbRecord* rec, DimTipArrowAttr* a);
+    // Fixed sizes follow a zoom that scales shapes; then the base zoom.
+    int ZoomTipSizes(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
+                     unsigned long flags, int balloonEnd);
     // The explode of Resolve; balloon leaders stop their polyline at the balloon.
     int ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                     int targetDtb, int balloon);
-    // Version 10 or lower rewritten as version 20; the rewritten block or null.
+    // A block of version 10 or lower stored again as version 20 (*out); 1 when rewritten.
     int TranslateBlock(CQoDtbRecord* rec, DimTipArrowAttr* out) const;
 };
 
@@ -93,6 +98,10 @@ public:
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     int SetScale(CQoDtbRecord* rec, double start, double end) override;
 
+    // The x scale of the placement that shows the part holding the record: the arrange of
+    // another node of the same name in "STANDARD DTB", when the record's topmost father is
+    // a symbol or figure node; 0 when there is none.
+    static double PlacedScale(const CQoDtbRecord* rec);
     // The balloon's radius in paper units: end scale times the table's circle size.
     static double BalloonRadius(const CQoDtbRecord* rec, const DimTipArrowAttr& attr);
 };

@@ -10,8 +10,10 @@
 
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -115,6 +117,16 @@ TEST_F(TipArrow, ScaleAllMultipliesOrSets) {
         EXPECT_DOUBLE_EQ(tip.GetScaleTips(), c.s);
         EXPECT_DOUBLE_EQ(tip.GetScaleTipe(), c.e);
     }
+}
+
+TEST_F(TipArrow, NodeScalesItsArrowheads) {
+    CQoDimension node(&fig);
+    auto* tip = new CQoDimTipArrow(&fig);
+    tip->SetScaleTip(1.0, 1.5, 0);
+    node.AddEntTail(tip, 0);
+    EXPECT_EQ(node.SetScaleTipAll(2.0, 0), 1);
+    EXPECT_DOUBLE_EQ(tip->GetScaleTipe(), 3.0);
+    EXPECT_EQ(node.SetScaleTipAll(0.0, 0), 0);
 }
 
 TEST_F(TipArrow, FixedSizeGivesTheScaleOverTheBaseSize) {
@@ -244,6 +256,37 @@ TEST_F(TipArrow, OlderBlocksAreRewritten) {
     EXPECT_DOUBLE_EQ(n.SizeTipe, 10.0);
 }
 
+TEST_F(TipArrow, OldBalloonInsideAPlacedPartTakesThePlacementsScale) {
+    // The part "Mark" is shown in the standard database at twice its size ...
+    _ArrangeExAttr placement{};
+    placement.Zoom = DPoint{2.0, 2.0};
+    CQoDtbRecord shown;
+    shown.SetEtype(kEtypeNode);
+    shown.SetDtNode("BaseModule::Symbol::Mark");
+    shown.SetEntityProc("CQoArrangeProc", &placement, sizeof placement);
+    ASSERT_GT(fig.dtbCtrl.Write(dtb, &shown), 0);
+    // ... and defined, with a balloon in a dimension, in the arrange database.
+    const int parts = fig.dtbCtrl.Create("ARRANGE DTB");
+    ASSERT_GE(parts, 0);
+    std::uint32_t symbol = 0, dimension = 0;
+    const int outer = fig.dtbCtrl.WriteNodeBegin(parts, "BaseModule::Symbol::Mark", 0, &symbol);
+    const int inner = fig.dtbCtrl.WriteNodeBegin(parts, "BaseModule::Dimension::Balloon", 0, &dimension);
+    DimTipArrowAttr old = Block();
+    old.Version = 10;
+    old.ScaleTipe = 2.0;
+    CQoDtbRecord leader = Line(old, 0, kBalloon, "CQoDimBallLeaderProc");
+    const long elemNo = fig.dtbCtrl.Write(parts, &leader);
+    fig.dtbCtrl.WriteNodeEnd(parts, inner);
+    fig.dtbCtrl.WriteNodeEnd(parts, outer);
+    ASSERT_GT(elemNo, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(parts, static_cast<std::uint32_t>(elemNo), &rec), 0);
+    rec.SetEntityProc("CQoDimBallLeaderProc", &old, sizeof old);
+    CQoDimBallLeaderProc balloon;
+    ASSERT_EQ(balloon.TranslateRecord(&rec), 1);
+    EXPECT_DOUBLE_EQ(Stored(rec, "CQoDimBallLeaderProc").SizeTipe, 5.0);  // 2 x 5 on paper, halved
+}
+
 TEST_F(TipArrow, DrawingTurnsReversedTipsOnlyMeanwhile) {
     CQoDtbRecord rec = Line(Block(), kArrow, kArrow);
     double scales[2] = {1.0, 1.0};
@@ -257,6 +300,29 @@ TEST_F(TipArrow, DrawingTurnsReversedTipsOnlyMeanwhile) {
     tip.SetTip(0, 0);
     EXPECT_EQ(tip.Draw(&view), 0);
     EXPECT_EQ(tip.Draw(nullptr), 0);
+}
+
+TEST_F(TipArrow, PatternedBalloonLeaderIsDrawnInParts) {
+    CQoDimBallLeaderProc balloon;
+    CQoDtbRecord rec;
+    rec.SetFig(&fig);
+    rec.SetEtype(kEtypePolyLine);
+    std::vector<DPoint> points{{0, 0}, {20, 0}, {30, 10}};
+    DtPolyLine pl{static_cast<std::int32_t>(points.size()), points.data(), 0};
+    rec.SetDtPolyLine(&pl);
+    rec.SetTip(kArrow, kBalloon);
+    rec.SetLineStyle(2);
+    DimTipArrowAttr a = Block();
+    a.SizeFlags = DIMINFO_BALLOONSTYLE;
+    rec.SetEntityProc("CQoDimBallLeaderProc", &a, sizeof a);
+    CQoViewCtrl view(&fig);
+    EXPECT_EQ(balloon.DrawElem(&rec, &view, -1), 1);
+    // Whatever was changed for the drawing is back.
+    EXPECT_EQ(rec.GetPolyLineCount(), 3);
+    EXPECT_EQ(rec.GetTips(), kArrow);
+    EXPECT_EQ(rec.GetTipe(), kBalloon);
+    rec.SetTip(0, 0);
+    EXPECT_EQ(balloon.DrawElem(&rec, &view, -1), 0);
 }
 
 TEST_F(TipArrow, BalloonIsPickedOnItsCircle) {

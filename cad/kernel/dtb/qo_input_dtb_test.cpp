@@ -190,7 +190,9 @@ TEST_F(InputDtb, FindPointMatchesInsideTheErrorDistanceOnly) {
     for (const auto& c : cases) {
         SchPoint hit{};
         EXPECT_EQ(set.FindPoint(c.p, c.layer, &hit), c.found) << c.p.x << "," << c.p.y;
-        if (c.found != 0) EXPECT_EQ(hit.LayNo, c.foundLayer);
+        if (c.found != 0) {
+            EXPECT_EQ(hit.LayNo, c.foundLayer);
+        }
     }
 }
 

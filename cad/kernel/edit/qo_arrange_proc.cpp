@@ -9,6 +9,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_area.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_ocf_arrange.h"
@@ -521,6 +522,25 @@ int CQoArrangeProc::EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, Arr
     return 1;
 }
 
+void cad::edit::detail::MapAreaToOuter(CQoDtbRecord* node, const _ArrangeExAttr& attr, const ArrangeParam& r,
+                                       CQoElemArray* elems) {
+    const DPoint s1 = LayerScaleOf(node, r.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
+    const DPoint t{attr.Pos.x - attr.Base.x, attr.Pos.y - attr.Base.y};
+    const DPoint origin{0, 0};
+    if ((r.Cond & SMBCOND_LAYER) != 0 && (s1.x != s2.x || s1.y != s2.y)) {
+        const DPoint move{t.x * s1.x - t.x * s2.x, t.y * s1.y - t.y * s2.y};
+        elems->Prll(&move);
+    }
+    const DPoint zoom = r.Zoom;
+    if (!((zoom.x == 0 && zoom.y == 0) || (zoom.x == 1 && zoom.y == 1))) elems->Zoom(&origin, &zoom);
+    if (r.Angle != 0) elems->Rote(&origin, r.Angle);
+    const DPoint ts = ((r.Cond | attr.Cond) & SMBCOND_LAYER) != 0
+                          ? LayerScaleOf(node, r.LayNo != 0xFFFF ? r.LayNo : node->GetLayNo())
+                          : DPoint{1, 1};
+    const DPoint shift{(r.Pos.x - r.Base.x) * ts.x, (r.Pos.y - r.Base.y) * ts.y};
+    if (shift.x != 0 || shift.y != 0) elems->Prll(&shift);
+}
+
 namespace {
 
 // The clip outline's extent in the outer placement's coordinates.
@@ -529,28 +549,10 @@ bool AreaExtent(CQoDtbRecord* node, const _ArrangeExAttr* attr, const ArrangePar
     DRect box{};
     if (area.GetMaxRect(&box) == 0) return false;
     DPoint corners[4] = {box.Min, {box.Max.x, box.Min.y}, box.Max, {box.Min.x, box.Max.y}};
-    const DPoint s1 = LayerScaleOf(node, r.LayNo), s2 = LayerScaleOf(node, node->GetLayNo());
-    const DPoint t{attr->Pos.x - attr->Base.x, attr->Pos.y - attr->Base.y};
-    DPoint move{0, 0};
-    if ((r.Cond & SMBCOND_LAYER) != 0 && (s1.x != s2.x || s1.y != s2.y))
-        move = {t.x * s1.x - t.x * s2.x, t.y * s1.y - t.y * s2.y};
-    const bool zoom = !((r.Zoom.x == 0 && r.Zoom.y == 0) || (r.Zoom.x == 1 && r.Zoom.y == 1));
-    const DPoint ts = ((r.Cond | attr->Cond) & SMBCOND_LAYER) != 0
-                          ? LayerScaleOf(node, r.LayNo != 0xFFFF ? r.LayNo : node->GetLayNo())
-                          : DPoint{1, 1};
-    const DPoint shift{(r.Pos.x - r.Base.x) * ts.x, (r.Pos.y - r.Base.y) * ts.y};
-    for (DPoint& p : corners) {
-        p = {p.x + move.x, p.y + move.y};
-        if (zoom) p = Scaled(p, r.Zoom);
-        if (r.Angle != 0) p = Rotated(p, r.Angle);
-        p = {p.x + shift.x, p.y + shift.y};
-    }
-    *out = DRect{corners[0], corners[0]};
-    for (const DPoint& p : corners) {
-        out->Min = {std::min(out->Min.x, p.x), std::min(out->Min.y, p.y)};
-        out->Max = {std::max(out->Max.x, p.x), std::max(out->Max.y, p.y)};
-    }
-    return true;
+    CQoElemArray outline;
+    outline.AddDt(corners, 4, kDtPolyClosed, 0.0f, 0);
+    cad::edit::detail::MapAreaToOuter(node, *attr, r, &outline);
+    return outline.GetMaxRect(out) != 0;
 }
 
 // A rotated placement inside an unevenly zoomed one: the composed map shears.

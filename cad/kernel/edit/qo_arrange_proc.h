@@ -20,6 +20,8 @@ class CQoAreaElemArray;
 class CQoArrangeCtrl;
 class CQoDtb;
 class CQoDtbRecord;
+class CQoElem;
+class CDPointArray;
 
 inline constexpr char kArrangeProcName[] = "CQoArrangeProc";
 
@@ -95,6 +97,28 @@ public:
     // The content test of the hit tests: the definition's children searched with the
     // composed placement, the masks opened for a pen or colour the placement forces.
     int DistCheck(CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist, int* flags);
+
+    // Writes the placed content, transformed, into database targetNo of target as one plain
+    // group node ("BaseModule::Group::" and the part's name; a union lending the forced pen
+    // and colour for an _ArrangeExAttr2 placement), only what lies inside the clip outline
+    // when there is one. Resolved in place (a top-level placement into its own database),
+    // the group takes the node's place and the change is one undo step. 1 when resolved;
+    // 0 for a record that is no arrange node, a definition that cannot be read or a work
+    // database that cannot be opened, and the node then stays.
+    int Resolve(CQoDtbRecord* node, const ArrangeParam* param, CQoDtbCtrl* target, int targetDtbNo) override;
+
+    // The clip of resolving: writes what of rec lies inside area into database targetNo of
+    // target, pieces of curves cut at the outline; nodes in keep mode by how their extent
+    // lies. 1, or 0 when a write failed.
+    static int ResolveClipElem(CQoDtbRecord* rec, const CQoAreaElemArray& area, CQoDtbCtrl* target,
+                               int targetNo, const ArrangeParam* param);
+    // Even-odd test of a point against the outline (closed by its closing line): 1 inside,
+    // 0 outside, onOutline for a point on it.
+    static int AreaCheckPoint(const CQoAreaElemArray& area, const DPoint* p, int onOutline);
+    // The crossings of a line, arc, ellipse or polyline with the outline, with the
+    // element's ends, in order along it: 1 with the list; without a crossing, whether the
+    // element's middle lies inside, and the list stays empty.
+    static int AreaDivideElem(const CQoAreaElemArray& area, const CQoElem& elem, CDPointArray* out);
 
     // Enters a placement for extents and searches: param composed with the node's
     // placement (in the drawing's unit) and the definition read into def. 0 when the

@@ -10,6 +10,7 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
+#include "cad/kernel/search/qo_group_sch.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 
@@ -133,7 +134,9 @@ TEST(ArrangeHit, PointFindsContentWhereItIsDrawnAndAreasAnswerFirst) {
         std::vector<double> d;
         EXPECT_EQ(Hits(s, -1, c.pick, 0.5, 0, nullptr, &d), c.hits) << c.pick.x << "," << c.pick.y;
         // A shown area is hit at the search tolerance.
-        if (c.pick.x == 202 && d.size() == 1) EXPECT_DOUBLE_EQ(d[0], 0.5);
+        if (c.pick.x == 202 && d.size() == 1) {
+            EXPECT_DOUBLE_EQ(d[0], 0.5);
+        }
     }
 }
 
@@ -156,6 +159,36 @@ TEST(ArrangeHit, RectangleAndCircleAgainstAnArea) {
     const DtCircle wide{{200, 0}, 20}, narrow{{200, 0}, 3};
     EXPECT_EQ(Hits(s, -1, wide, 0.5, kSchModeInside), Numbers{s.shown});
     EXPECT_EQ(Hits(s, -1, narrow, 0.5, kSchModeInside), Numbers{});
+}
+
+// A polygon reaches a placement's area only as the group search's closed polygon area.
+TEST(ArrangeHit, PolygonAreaOfTheGroupSearchAgainstAnArea) {
+    Scene s;
+    auto hits = [&](std::vector<DPoint> corners, std::uint32_t mode) {
+        const DtPolyLine polygon{static_cast<int>(corners.size()), corners.data(), kDtPolyClosed};
+        CQoSch sch(&s.fig, s.fig.standard);
+        sch.SetMode(mode);
+        sch.SetElemMask(s.fig.figInt.GetDrawMask());
+        CQoGroupSch group;
+        EXPECT_EQ(group.SchPolygonElem(&sch, &s.fig, -1, &polygon, 0, 0), 1);
+        Numbers out;
+        for (const ::SchElem& e : sch.GetDataSchElem()) {
+            if (e.pDtb != nullptr && e.pDtb->GetDtbNo() == s.fig.standard) out.push_back(e.ElemNo);
+        }
+        return out;
+    };
+    const std::vector<DPoint> around{{190, -10}, {212, -10}, {212, 10}, {195, 12}, {188, 0}};
+    // A notch cuts into the area's left side; its other sides lie inside.
+    const std::vector<DPoint> notched{{190, -10}, {210, -10}, {210, 10}, {190, 10}, {197, 0}};
+    EXPECT_EQ(hits(around, kSchModeInside), Numbers{s.shown});
+    EXPECT_EQ(hits(notched, kSchModeInside), Numbers{});
+    EXPECT_EQ(hits(notched, kSchModeInside | kSchModeCross), Numbers{s.shown});
+    // With sides wholly outside as well, crossing is not enough.
+    const std::vector<DPoint> across{{198, -1}, {230, -1}, {230, 20}, {198, 20}};
+    EXPECT_EQ(hits(across, kSchModeInside | kSchModeCross), Numbers{});
+    // Wholly outside a polygon that lies beside the area.
+    const std::vector<DPoint> beside{{220, -10}, {240, -10}, {240, 10}, {220, 10}};
+    EXPECT_EQ(hits(beside, kSchModeInside), Numbers{});
 }
 
 TEST(ArrangeHit, ForcedPenOpensTheMasksForTheContent) {

@@ -4,6 +4,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/gdi/gdi.h"
@@ -60,6 +61,8 @@ int CQoFig::Preview(HDC dc, const platform::win::RECT* rect, int flags, CQoSyncU
     const CQoViewCtrl::DrawAbortFunc abort = views.GetDrawAbortFunc(&abortValue);
     views.SetDrawAbortFunc(sync != nullptr ? AskSync : nullptr, reinterpret_cast<long>(sync));
     const int markers = CQoViewCtrl::GetElementMarkerSize();
+    // A thumbnail keeps elements that shrink below a pixel as single dots.
+    const int minimised = CQoGdi::SetMinimizePsetDraw(1);
 
     int result = 0;
     if (views.DrawBegin(no, dc, kPass) != 0) {
@@ -73,6 +76,7 @@ int CQoFig::Preview(HDC dc, const platform::win::RECT* rect, int flags, CQoSyncU
     }
 
     CQoViewCtrl::SetElementMarkerSize(markers);
+    CQoGdi::SetMinimizePsetDraw(minimised);
     views.SetDrawAbortFunc(abort, abortValue);
     m_pFigInt->SetUsedPenAndColor(pens);
     if (!colour) m_pFigInt->SetColorInfo(&kept);

@@ -17,6 +17,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/util/string_array.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/dib_dc_testing.h"
@@ -222,6 +223,18 @@ TEST(Fig, PreviewDrawsTheFigureThroughATemporaryView) {
     HBITMAP mono = fig.GetPreviewImage(nullptr, &box, 0);
     EXPECT_NE(mono, nullptr);
     if (mono != nullptr) DeleteObject(mono);
+}
+
+TEST(Fig, PreviewKeepsAnElementShrunkToAPointAsADot) {
+    CQoFig fig;
+    ShowOnSheet(fig, DRect{{0, 0}, {100, 100}});
+    fig.GetDtbCtrl()->Write(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{50, 50}, {50, 50}},
+                            LinAttr{1, 1, 1, 0, 0, 0});
+    platform::gdi::testing::DibDc target(100, 100, 32, 0x123456);
+    const platform::win::RECT box{0, 0, 100, 100};
+    fig.Preview(target.dc, &box, static_cast<int>(0xA5A50000u | 0x1C | 1), nullptr);
+    EXPECT_GE(100 * 100 - target.Count(0x123456), 1);
+    EXPECT_EQ(CQoGdi::GetMinimizePsetDraw(), 0);  // the switch is the caller's again
 }
 
 TEST(Fig, TempFolderIsTheFiguresOwnAndGoesWithIt) {

@@ -186,10 +186,13 @@ int CDtArcLine::SelfCrossPieces(const CDtLineArc& piece, const CDtLineArc& with,
     int flags[2];
     const int m = a.GetCrossPoint(arc, cand, flags);
     int n = 0;
+    // The circles truly cross, so each of their points that lies on both arcs is a
+    // crossing, even when the other one falls outside either arc (two circles, each kept
+    // as two half arcs, meet one point per pair of halves).
     for (int i = 0; i < m; ++i) {
         if (flags[i]) found[n++] = cand[i];
     }
-    return n == 2 ? 2 : 0;
+    return n;
 }
 
 int CDtArcLine::FindSelfCrossElem(const DtLine* l, int start, DPoint* pts, int capacity,

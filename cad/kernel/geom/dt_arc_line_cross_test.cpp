@@ -112,9 +112,15 @@ TEST(CDtArcLineCross, TangentsAreTouchesNotCrossings) {
     const TestChain line = Chain({{{-2, 1}, 0}, {{2, 1}, 0}});
     const DtArc top{{0, 0}, 1, 0, 180, 0};
     EXPECT_EQ(line.FindSelfCrossElem(&top, 0, pts, 4, &count), -1);
-    // Two arcs count only where their circles cross twice on both.
+    // Two arcs count where their circles cross twice, with the points on both: one such
+    // point is still a crossing.
     const DtArc overlap{{0, 1}, 1, 180, 270, 0};
-    EXPECT_EQ(c.FindSelfCrossElem(&overlap, 0, pts, 4, &count), -1);  // one point on both
+    EXPECT_EQ(c.FindSelfCrossElem(&overlap, 0, pts, 4, &count), 0);
+    EXPECT_EQ(count, 1);
+    ExpectPoint(pts[0], -std::sqrt(0.75), 0.5);
+    // Tangent circles only touch.
+    const DtArc tangentArc{{0, 2}, 1, 180, 360, 0};
+    EXPECT_EQ(c.FindSelfCrossElem(&tangentArc, 0, pts, 4, &count), -1);
     const DtArc through{{0, 1}, 1, 150, 390, 0};
     EXPECT_EQ(c.FindSelfCrossElem(&through, 0, pts, 4, &count), 0);
     EXPECT_EQ(count, 2);

@@ -398,9 +398,15 @@ int CQoGroupSch::RunSearch(CQoSch* sch, CQoFig* fig, int layer, const void* shap
         if (area) sch->m_bPolygonAreaCheck = 1;
         sch->SchElem(layer, polygon, 0.0);
         sch->m_bPolygonAreaCheck = 0;
+        if (area) {
+            const DPoint scale = sch->GetScale();
+            sch->m_aryPointArea.assign(polygon->Points, polygon->Points + polygon->Count);
+            for (DPoint& q : sch->m_aryPointArea) q = {q.x * scale.x, q.y * scale.y};
+        }
     }
     sch->SetMode((sch->GetMode() | modeBits) & ~kSchModeEntry);
     sch->FindPoint(sort);
+    sch->m_aryPointArea.clear();
     sch->SetMode(saved);
     return 1;
 }

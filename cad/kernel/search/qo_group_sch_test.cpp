@@ -280,6 +280,65 @@ TEST_F(GroupSch, PointSearchFillsAnEmptyGroupWithTheRecognisedPoints) {
     EXPECT_EQ(sch.GetMode(), kSchModeTop | kSchModeInside);
 }
 
+// The kinds and coordinates of the group's point records, sorted.
+std::vector<std::pair<DPoint, int>> FoundPoints(CQoGroupSch& g, const std::vector<int>& records) {
+    std::vector<std::pair<DPoint, int>> out;
+    for (int n : records) {
+        SchPoint p{};
+        g.GetPoint(n, &p);
+        const DPoint at = p.Point;
+        const int kind = p.Kind;
+        out.emplace_back(at, kind);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    return out;
+}
+
+TEST_F(GroupSch, PolygonPointSearchTakesThePointsInsideOrOutsideThePolygon) {
+    // A triangle over the left ends at y = 0, 1 and 2; (0, 3) lies beyond its slope.
+    const DPoint corners[] = {{-1, -1}, {2, -1}, {-1, 4}};
+    const DtPolyLine triangle{3, const_cast<DPoint*>(corners), kDtPolyClosed};
+    for (const std::uint32_t side : {kSchModeInside, kSchModeOutside}) {
+        SCOPED_TRACE(side);
+        CQoSch sch(&fig, -1);
+        sch.SetMode(kSchModeTop | side);
+        CQoGroupSch g;
+        ASSERT_EQ(g.SchPointPolygon(&sch, &fig, 1, &triangle, kSchRecogTip, 1, 0, 0), 1);
+        std::vector<double> left, right;
+        for (const auto& [p, kind] : FoundPoints(g, Points(g))) {
+            EXPECT_EQ(kind, kSchKindTip);
+            (p.x == 0.0 ? left : right).push_back(p.y);
+        }
+        if (side == kSchModeInside) {
+            EXPECT_EQ(left, (std::vector<double>{0, 1, 2}));
+            EXPECT_EQ(right, (std::vector<double>{}));
+        } else {
+            EXPECT_EQ(left, (std::vector<double>{3, 4, 5}));
+            EXPECT_EQ(right, (std::vector<double>{0, 1, 2, 3, 4, 5}));
+        }
+        EXPECT_EQ(sch.GetMode(), kSchModeTop | side);
+    }
+}
+
+TEST_F(GroupSch, RectanglePointSearchKeepsTheCrossingWhereATipMeetsAnotherElement) {
+    Line({20, 0}, {20, 10});
+    Line({15, 5}, {20, 5});  // its end lies on the upright
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DRect window{{14, 4}, {21, 6}};
+    CQoGroupSch g;
+    ASSERT_EQ(g.SchPointRect(&sch, &fig, 1, &window, kSchRecogTip | kSchRecogCross, 1, 0, 0), 1);
+    const auto found = FoundPoints(g, Points(g));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].first.x, 15.0);
+    EXPECT_EQ(found[0].second, kSchKindTip);
+    EXPECT_EQ(found[1].first.x, 20.0);
+    EXPECT_EQ(found[1].first.y, 5.0);
+    EXPECT_EQ(found[1].second, kSchKindCross);
+}
+
 TEST_F(GroupSch, PointTransformLinksRigidElementsAndKeepsPointsOfParametricOnes) {
     const long full = Arc({30, 30}, 2, 0, 360, kDtFull);  // a full circle is not stretched
     CQoGroupSch g;

@@ -46,6 +46,35 @@ TEST(LoopBind, TwoOverlappingOutlinesGiveTheirUnion) {
     EXPECT_TRUE(b->GetCrossInfo().empty());
 }
 
+// A circle as a loop of two half arcs, counter-clockwise.
+CQoLoop* Circle(DPoint c, double r) {
+    auto* l = new CQoLoop;
+    const DPoint a{c.x + r, c.y}, b{c.x - r, c.y};
+    l->AddPoint(&a, -r);
+    l->AddPoint(&b, -r);
+    l->SetClose(1, -r);
+    l->ResetInfo(3);
+    l->SetDir(-1);
+    return l;
+}
+
+TEST(LoopBind, TwoOverlappingCirclesGiveTheirUnion) {
+    // Each pair of half arcs meets in one of the two crossings.
+    for (const DPoint centre : {DPoint{6, 0}, DPoint{3, 4}}) {
+        SCOPED_TRACE(centre.x);
+        std::unique_ptr<CQoLoop> a(Circle({0, 0}, 5)), b(Circle(centre, 5));
+        CDPointArray crossings;
+        EXPECT_EQ(a->GetCrossPoint(*b, &crossings, nullptr), 2);
+        CQoLoopArray out;
+        ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1);
+        ASSERT_EQ(out.GetCount(), 1);
+        loop_testing::BMulti both;
+        boost::geometry::union_(loop_testing::ToPolygon(*a), loop_testing::ToPolygon(*b), both);
+        const double expected = boost::geometry::area(both);
+        EXPECT_NEAR(std::fabs(SignedArea(out[0])), expected, 1e-4 * expected);
+    }
+}
+
 TEST(LoopBind, AHoleAcrossAnOutlineCutsANotch) {
     std::unique_ptr<CQoLoop> outline(Square(0, 0, 10)), hole(Square(8, 3, 4, 1));
     CQoLoopArray out;

@@ -383,6 +383,9 @@ private:
     std::uint32_t m_nRestartNo = 0;
     CQoDtbRecord m_recWork;
     int m_bPolygonAreaCheck = 0;
+    // The closed polygon (scaled as the rectangle is) whose inside and outside decide the
+    // points of a polygon point search; the group search sets it around the recognition.
+    std::vector<DPoint> m_aryPointArea;
     // Internal copies of shapes that live only during a call (ray, circle, scaled polygon).
     DtLine m_dtLineWork{};
     DtArc m_dtArcWork{};

@@ -10,6 +10,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_point_internal.h"
@@ -89,6 +90,15 @@ int CQoSch::AddSchPoint(int kind, int nLayNo, const DPoint* pt, ::SchElem* e1, :
         DRect r{DividedBy(m_rectSch.Min, s), DividedBy(m_rectSch.Max, s)};
         const std::uint32_t side = qoCalRectCheckPoint(&r, &t) == 0 ? kSchModeInside : kSchModeOutside;
         if ((m_dwMode & side) == 0) return 0;
+        point.Dist = 0;
+    } else if (!m_aryPointArea.empty()) {
+        // A polygon's points are chosen by the polygon as a rectangle's are, not by a pick
+        // point that such a search never had; its edge counts as inside.
+        std::vector<DPoint> pts(m_aryPointArea);
+        for (DPoint& q : pts) q = DividedBy(q, s);
+        const CDtPolyLine area(pts.data(), static_cast<int>(pts.size()), 1);
+        const bool inside = area.IsOnLine(&t) != 0 || area.IsInSide(&t) != 0;
+        if ((m_dwMode & (inside ? kSchModeInside : kSchModeOutside)) == 0) return 0;
         point.Dist = 0;
     } else if (m_pfnDistCheck == nullptr) {
         point.Dist = 0;

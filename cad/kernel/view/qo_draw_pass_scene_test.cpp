@@ -66,7 +66,9 @@ void DrawAt(double zoom, const char* name) {
     const RECT device{0, 0, kW - 1, kH - 1};
     const DRect area{{-20, -20}, {440, 310}};
     ASSERT_EQ(v.SetArea(0, &device, &area, &area, 0), 1);
-    if (zoom != 1.0) ASSERT_EQ(v.Zoom(0, zoom, 330.0, 180.0), 1);
+    if (zoom != 1.0) {
+        ASSERT_EQ(v.Zoom(0, zoom, 330.0, 180.0), 1);
+    }
     DibDc d(kW, kH);
     ASSERT_EQ(v.DrawBegin(0, d.dc, 0), 1);
     v.DrawBack(0x10000);

@@ -61,7 +61,7 @@ public:
         double x, y;    // first point, centre or tip position
         double a, b;    // end point, radii or tip angle and direction
         int count;      // points of a polyline, kind of a tip or point
-        std::string text;
+        std::string text = {};
     };
     std::vector<Call> calls;
     int insideTip = 0;

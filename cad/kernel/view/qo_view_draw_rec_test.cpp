@@ -194,8 +194,11 @@ TEST(RecordDrawing, OriginMarkAndGridFollowTheDrawingFlags) {
     v.DrawEnd();
     ASSERT_GT(f.view->Count('G'), 4);
     // Colours without the system-colour bit name no system colour: colour 0.
-    for (const Call& c : f.view->calls)
-        if (c.kind == 'G') EXPECT_EQ(c.colour & 0xBFFF, 0);
+    for (const Call& c : f.view->calls) {
+        if (c.kind == 'G') {
+            EXPECT_EQ(c.colour & 0xBFFF, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,205 @@
+#include "cad/kernel/automation/aut_char_style.h"
+
+#include <new>
+
+#include "cad/kernel/automation/aut_value.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
+
+using platform::com::DispatchMember;
+using platform::com::DispDefaultValue;
+using platform::com::DispMethod;
+using platform::com::DispProperty;
+using platform::com::DispReadOnly;
+using platform::com::IDispatch;
+
+namespace {
+using S = CAutQoCharStyle;
+using C = CAutQoCharStyleCtrl;
+using K = CQoCharStyle;
+}  // namespace
+
+const DispatchMember autMembers_CAutQoCharStyle[] = {
+    DispReadOnly<&S::GetObjTypeName>("ObjTypeName"),
+    DispProperty<&S::GetName, &S::SetName>("Name"),
+    DispReadOnly<&S::GetStyleNo>("StyleNo"),
+    DispProperty<&S::GetAttr, &S::SetAttr>("Attr"),
+    DispReadOnly<&S::GetInfo>("Info"),
+    DispProperty<&S::GetUse<K::kPen>, &S::SetUse<K::kPen>>("bUsePen"),
+    DispProperty<&S::GetUse<K::kColor>, &S::SetUse<K::kColor>>("bUseColor"),
+    DispProperty<&S::GetUse<K::kHBase>, &S::SetUse<K::kHBase>>("bUseHBase"),
+    DispProperty<&S::GetUse<K::kVBase>, &S::SetUse<K::kVBase>>("bUseVBase"),
+    DispProperty<&S::GetUse<K::kFont>, &S::SetUse<K::kFont>>("bUseFont"),
+    DispProperty<&S::GetUse<K::kHLine>, &S::SetUse<K::kHLine>>("bUseHLine"),
+    DispProperty<&S::GetUse<K::kHeight>, &S::SetUse<K::kHeight>>("bUseHeight"),
+    DispProperty<&S::GetUse<K::kWidth>, &S::SetUse<K::kWidth>>("bUseWidth"),
+    DispProperty<&S::GetUse<K::kDist>, &S::SetUse<K::kDist>>("bUseDist"),
+    DispProperty<&S::GetUse<K::kSlope>, &S::SetUse<K::kSlope>>("bUseSlope"),
+    DispProperty<&S::GetUse<K::kSlant>, &S::SetUse<K::kSlant>>("bUseSlant"),
+    DispProperty<&S::GetUse<K::kLineDist>, &S::SetUse<K::kLineDist>>("bLineDist"),
+    DispMethod<&S::SetInfo>("SetInfo"),
+    DispMethod<&S::Duplicate>("Duplicate"),
+    DispDefaultValue("ObjTypeName"),
+};
+VT_IMPLEMENT_AUTOMATION(CAutQoCharStyle, CAutQoObject, "AutQoCharStyle")
+
+CAutQoCharStyle::CAutQoCharStyle() : m_bOwn(true), m_pStyle(new CQoCharStyle) {}
+
+CAutQoCharStyle::CAutQoCharStyle(CQoCharStyle* style, bool own)
+    : m_bOwn(own), m_pStyle(style) {}
+
+CAutQoCharStyle::~CAutQoCharStyle() {
+    if (m_bOwn) delete m_pStyle;
+}
+
+std::string CAutQoCharStyle::GetName() { return m_pStyle ? m_pStyle->GetName() : ""; }
+
+void CAutQoCharStyle::SetName(const std::string& name) {
+    if (m_pStyle) m_pStyle->SetName(name.c_str());
+}
+
+std::int32_t CAutQoCharStyle::GetStyleNo() { return m_pStyle ? m_pStyle->GetStyleNo() : -1; }
+
+std::int32_t CAutQoCharStyle::GetAttr() {
+    return m_pStyle ? static_cast<std::int32_t>(m_pStyle->GetAttr()) : -1;
+}
+
+void CAutQoCharStyle::SetAttr(std::int32_t attr) {
+    if (m_pStyle) m_pStyle->SetAttr(static_cast<std::uint32_t>(attr));
+}
+
+IDispatch* CAutQoCharStyle::GetInfo() {
+    if (!m_pStyle) return nullptr;
+    auto* info = new (std::nothrow) CAutQoChrInfo(static_cast<ChrInfo*>(*m_pStyle));
+    if (info) info->KeepAlive(this);
+    return HandOut(info);
+}
+
+template <std::uint32_t Bit>
+bool CAutQoCharStyle::GetUse() {
+    return m_pStyle && (m_pStyle->GetAttr() & Bit) != 0;
+}
+
+template <std::uint32_t Bit>
+void CAutQoCharStyle::SetUse(bool on) {
+    if (!m_pStyle) return;
+    std::uint32_t attr = m_pStyle->GetAttr();
+    m_pStyle->SetAttr(on ? attr | Bit : attr & ~Bit);
+}
+
+bool CAutQoCharStyle::SetInfo(IDispatch* info, std::int32_t used) {
+    auto* from = FindArg<CAutQoChrInfo>(info);
+    if (!m_pStyle || !from) return false;
+    return m_pStyle->SetChrInfo(from->pGetData(), used) != 0;
+}
+
+IDispatch* CAutQoCharStyle::Duplicate() {
+    if (!m_pStyle) return nullptr;
+    return HandOut(new (std::nothrow) CAutQoCharStyle(new CQoCharStyle(*m_pStyle), true));
+}
+
+// ---- the style table ----
+// The text extent (CalcTextRect) follows once the double-rectangle object exists.
+const DispatchMember autMembers_CAutQoCharStyleCtrl[] = {
+    DispReadOnly<&C::GetObjTypeName>("ObjTypeName"),
+    DispReadOnly<&C::GetCount>("Count"),
+    DispMethod<&C::GetAt>("GetAt"),
+    DispMethod<&C::GetActiveIndex>("GetActiveIndex"),
+    DispMethod<&C::Add>("Add"),
+    DispMethod<&C::Apply>("Apply"),
+    DispMethod<&C::FindIndex>("FindIndex"),
+    DispMethod<&C::DeleteAt>("DeleteAt"),
+    DispMethod<&C::SetActiveIndex>("SetActiveIndex"),
+    DispDefaultValue("ObjTypeName"),
+};
+VT_IMPLEMENT_AUTOMATION(CAutQoCharStyleCtrl, CAutQoObject, "AutQoCharStyleCtrl")
+
+CAutQoCharStyleCtrl::CAutQoCharStyleCtrl(CQoCharStyleCtrl* table, bool workingCopy)
+    : m_bWorkingCopy(workingCopy && table) {
+    if (m_bWorkingCopy) {
+        m_pFigTable = table;
+        m_pTable = new CQoCharStyleCtrl(*table);
+    } else {
+        m_pTable = table;
+    }
+}
+
+CAutQoCharStyleCtrl::~CAutQoCharStyleCtrl() {
+    if (m_bWorkingCopy) delete m_pTable;
+}
+
+std::int32_t CAutQoCharStyleCtrl::GetCount() { return m_pTable ? m_pTable->GetCount() : -1; }
+
+IDispatch* CAutQoCharStyleCtrl::GetAt(std::int32_t index) {
+    CQoCharStyle* style = m_pTable ? m_pTable->GetAt(index) : nullptr;
+    if (!style) return nullptr;
+    auto* made = new (std::nothrow) CAutQoCharStyle(style, false);
+    if (!made) return nullptr;
+    // The style lives inside this table: the table stays while the style object does.
+    made->KeepAlive(this);
+    return made->GetIDispatch();
+}
+
+std::int32_t CAutQoCharStyleCtrl::GetActiveIndex(std::int32_t dimension) {
+    return m_pTable ? m_pTable->GetActiveIndex(dimension) : -1;
+}
+
+std::int32_t CAutQoCharStyleCtrl::Add(IDispatch* style, std::int32_t number) {
+    if (!m_pTable) return -9;
+    auto* from = FindArg<CAutQoCharStyle>(style);
+    if (!from || !from->GetStyle()) return -8;
+    return m_pTable->Add(*from->GetStyle(), number);
+}
+
+bool CAutQoCharStyleCtrl::Apply(std::int32_t undoRecord) {
+    if (!m_pTable) return false;
+    if (!m_bWorkingCopy) {
+        m_pTable->SetModifiedFlag(1);
+        return true;
+    }
+    if (undoRecord) {
+        m_pFigTable->Update(*m_pTable);
+    } else {
+        // Copied without an undo record; the recording is put back as it was.
+        CQoFig* fig = m_pFigTable->GetFig();
+        CQoUndoCtrl* undo = fig ? fig->GetUndoCtrl() : nullptr;
+        int was = undo ? undo->IsEnable() : 0;
+        if (undo) undo->Enable(0);
+        m_pFigTable->Copy(*m_pTable);
+        if (undo && was) undo->Enable(1);
+    }
+    m_pTable->SetModifiedFlag(1);
+    return true;
+}
+
+std::int32_t CAutQoCharStyleCtrl::FindIndex(const platform::com::VARIANT& item) {
+    using namespace platform::com;
+    if (!m_pTable) return -999;
+    const VARIANT& value =
+        item.vt == (VT_BYREF | VT_VARIANT) && item.pvarVal ? *item.pvarVal : item;
+    int index = -1;
+    if (value.vt == VT_BSTR || value.vt == (VT_BYREF | VT_BSTR)) {
+        std::string name = BstrToCp932(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal);
+        if (name.empty()) return 0;
+        index = m_pTable->GetIndex(name.c_str());
+    } else if (value.vt == VT_EMPTY || value.vt == VT_ERROR) {
+        return -9;
+    } else {
+        VARIANT number;
+        VariantInit(&number);
+        if (FAILED(VariantChangeType(&number, &value, 0, VT_I4))) return -9;
+        index = number.lVal < 0 ? m_pTable->GetActiveIndex(0) : m_pTable->GetIndex(number.lVal);
+    }
+    return index < 0 ? -8 : index;
+}
+
+bool CAutQoCharStyleCtrl::DeleteAt(std::int32_t index) {
+    // A negative index would empty the whole table.
+    if (!m_pTable || index < 0) return false;
+    return m_pTable->Remove(index) != 0;
+}
+
+bool CAutQoCharStyleCtrl::SetActiveIndex(std::int32_t index, std::int32_t dimension) {
+    return m_pTable && m_pTable->SetActiveIndex(index, dimension) != 0;
+}

@@ -1,0 +1,107 @@
+#include "cad/kernel/automation/aut_char_style.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
+
+namespace {
+
+using namespace platform::com;
+using namespace aut_testing;
+
+VARIANT Text(const char16_t* text) {
+    VARIANT v = None();
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(text);
+    return v;
+}
+
+CQoCharStyle Named(const char* name) {
+    CQoCharStyle style;
+    style.SetName(name);
+    return style;
+}
+
+struct AutCharStyleCtrl : ::testing::Test {
+    void SetUp() override {
+        ASSERT_NE(fig.GetCharStyleCtrl(), nullptr);
+        table = fig.GetCharStyleCtrl();
+        table->Remove(-1);
+        ASSERT_GE(table->Add(Named("A"), 3), 0);
+        ASSERT_GE(table->Add(Named("B"), 7), 0);
+        table->SetActiveIndex(1, 0);
+    }
+    CQoFig fig;
+    CQoCharStyleCtrl* table = nullptr;
+};
+
+TEST_F(AutCharStyleCtrl, FindIndexByNameNumberAndActive) {
+    auto* ctrl = new CAutQoCharStyleCtrl(table, false);
+    VARIANT empty = Text(u""), b = Text(u"B"), missing = Text(u"Z");
+    EXPECT_EQ(ctrl->FindIndex(empty), 0);
+    EXPECT_EQ(ctrl->FindIndex(b), 1);
+    EXPECT_EQ(ctrl->FindIndex(missing), -8);
+    EXPECT_EQ(ctrl->FindIndex(I4(-1)), 1);  // the active style
+    EXPECT_EQ(ctrl->FindIndex(I4(3)), 0);
+    EXPECT_EQ(ctrl->FindIndex(I4(99)), -8);
+    EXPECT_EQ(ctrl->FindIndex(None()), -9);
+    for (VARIANT* v : {&empty, &b, &missing}) VariantClear(v);
+
+    auto* notStyle = new CAutQoCharStyleCtrl;
+    EXPECT_EQ(notStyle->GetCount(), -1);
+    EXPECT_EQ(notStyle->Add(nullptr, 1), -9);
+    EXPECT_EQ(notStyle->FindIndex(I4(1)), -999);
+    EXPECT_EQ(ctrl->Add(notStyle->GetIDispatch(), 9), -8);  // not a style object
+    EXPECT_FALSE(ctrl->DeleteAt(-1));
+    EXPECT_EQ(table->GetCount(), 2);
+    notStyle->Release();
+    ctrl->Release();
+}
+
+TEST_F(AutCharStyleCtrl, WorkingCopyReachesTheFigureOnlyThroughApply) {
+    CQoUndoCtrl* undo = fig.GetUndoCtrl();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_EQ(undo->IsEnable(), 1);
+    auto* ctrl = new CAutQoCharStyleCtrl(table, true);
+    auto* style = new CAutQoCharStyle;
+    style->SetName("C");
+    EXPECT_GE(ctrl->Add(style->GetIDispatch(), 9), 0);
+    EXPECT_EQ(ctrl->GetCount(), 3);
+    EXPECT_EQ(table->GetCount(), 2);
+
+    int blocks = undo->GetBlockCount();
+    undo->StartBlock("apply");
+    EXPECT_TRUE(ctrl->Apply(1));
+    undo->EndBlock("apply");
+    EXPECT_EQ(table->GetCount(), 3);
+    EXPECT_EQ(undo->GetBlockCount(), blocks + 1);
+
+    EXPECT_TRUE(ctrl->DeleteAt(0));
+    blocks = undo->GetBlockCount();
+    undo->StartBlock("plain");
+    EXPECT_TRUE(ctrl->Apply(0));
+    undo->EndBlock("plain");
+    EXPECT_EQ(table->GetCount(), 2);
+    EXPECT_EQ(undo->GetBlockCount(), blocks);  // nothing recorded
+    EXPECT_EQ(undo->IsEnable(), 1);
+
+    // Undo that was off stays off.
+    undo->Enable(0);
+    EXPECT_TRUE(ctrl->Apply(0));
+    EXPECT_EQ(undo->IsEnable(), 0);
+    undo->Enable(1);
+
+    // A style from GetAt keeps the table object alive.
+    IDispatch* first = ctrl->GetAt(0);
+    ASSERT_NE(first, nullptr);
+    ctrl->Release();
+    auto* held = static_cast<CAutQoCharStyle*>(CAutQoCollection::Find(first, nullptr));
+    EXPECT_STREQ(held->GetName().c_str(), "B");
+    first->Release();
+    style->Release();
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "cad/kernel/automation/aut_object.h"
+
+#include "cad/kernel/automation/aut_type_info.h"
+
+VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
+
+CAutQoObject::~CAutQoObject() {
+    CAutQoCollection::Remove(this);
+    if (m_pOwner) m_pOwner->Release();
+}
+
+void CAutQoObject::KeepAlive(platform::com::DispatchObject* owner) {
+    if (owner == m_pOwner) return;
+    if (owner) owner->AddRef();
+    if (m_pOwner) m_pOwner->Release();
+    m_pOwner = owner;
+}
+
+platform::com::IDispatch* CAutQoObject::HandOut(CAutQoObject* made) {
+    if (!made) platform::com::ThrowDispatchException(kNoObjectError);
+    CAutQoCollection::Add(made, made->GetIDispatch());
+    return made->GetIDispatch();
+}
+
+platform::com::VARIANT CAutQoObject::HandOutArray(const std::vector<CAutQoObject*>& made) {
+    using namespace platform::com;
+    bool complete = true;
+    for (CAutQoObject* object : made) complete = complete && object;
+    SAFEARRAY* array = complete ? SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(made.size()))
+                                : nullptr;
+    if (!array) {
+        for (CAutQoObject* object : made) {
+            if (object) object->Release();
+        }
+        ThrowDispatchException(kNoObjectError);
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        VARIANT element;
+        VariantInit(&element);
+        element.vt = VT_DISPATCH;
+        element.pdispVal = HandOut(made[i]);
+        LONG index = static_cast<LONG>(i);
+        SafeArrayPutElement(array, &index, &element);  // takes a reference of its own
+        element.pdispVal->Release();
+    }
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_ARRAY | VT_VARIANT;
+    result.parray = array;
+    return result;
+}
+
+const platform::com::IID* AutDispatchIID(const char* coclass) {
+    const AutTypeInfo* info = FindAutTypeInfo(coclass);
+    return info ? &info->iid : nullptr;
+}

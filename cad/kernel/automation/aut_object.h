@@ -1,0 +1,75 @@
+// The conventions of the kernel's automation objects: a command target that answers
+// IDispatch from its member table, enters the sub-objects it hands out into the
+// collection, resolves object arguments through it, and leaves it when destroyed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cad/kernel/automation/aut_collection.h"
+#include "platform/com/dispatch_object.h"
+#include "platform/mfc/cmd_target.h"
+
+// The dispinterface id of a coclass of the identity table, or null.
+const platform::com::IID* AutDispatchIID(const char* coclass);
+
+class CAutQoObject : public CCmdTarget, public platform::com::DispatchObject {
+    VT_DECLARE_DYNAMIC(CAutQoObject)
+
+public:
+    // The code of the one automation exception the objects raise themselves.
+    static constexpr platform::com::WORD kNoObjectError = 503;
+
+    // The object of a dispatch argument when it is of class T, else null.
+    template <class T>
+    static T* FindArg(platform::com::IDispatch* dispatch) {
+        return static_cast<T*>(CAutQoCollection::Find(dispatch, VT_RUNTIME_CLASS(T)));
+    }
+    // Enters a new object into the collection and hands its single reference to the
+    // caller; a null object (nothing could be made) raises exception 503.
+    static platform::com::IDispatch* HandOut(CAutQoObject* made);
+    // The objects as one VARIANT: a one-dimensional safe array of VARIANTs from index 0,
+    // each holding one object's single reference; every object is entered into the
+    // collection. A null entry raises exception 503 after the others are let go.
+    static platform::com::VARIANT HandOutArray(const std::vector<CAutQoObject*>& made);
+
+    // An object that refers into another one's data holds a reference on it, so the data
+    // lives as long as the referring object does.
+    void KeepAlive(platform::com::DispatchObject* owner);
+
+protected:
+    CAutQoObject() = default;
+    // Leaves the collection and lets go of the object it refers into.
+    ~CAutQoObject() override;
+
+private:
+    platform::com::DispatchObject* m_pOwner = nullptr;
+};
+
+// Declares a creatable automation class: run-time class with a factory and a member
+// table.
+#define VT_DECLARE_AUTOMATION(cls)                                      \
+    VT_DECLARE_DYNCREATE(cls)                                           \
+public:                                                                 \
+    const platform::com::DispatchTable& GetDispatchTable() const override; \
+    std::string GetObjTypeName() { return kTypeName; }                  \
+    static const char* const kTypeName;
+
+// Implements it under the registered name `name`, with the member table
+// autMembers_<cls> defined before it; the object answers the dispinterface id that the
+// identity table gives the name.
+#define VT_IMPLEMENT_AUTOMATION(cls, base, name) \
+    VT_IMPLEMENT_AUTOMATION_IID(cls, base, name, AutDispatchIID(name))
+
+// The same with a dispinterface id of its own (null: none).
+#define VT_IMPLEMENT_AUTOMATION_IID(cls, base, name, iid)                       \
+    VT_IMPLEMENT_DYNCREATE(cls, base)                                           \
+    const char* const cls::kTypeName = name;                                    \
+    static const CAutQoRuntimeRegistration VT_MFC_CONCAT(autRegistration_, cls){ \
+        VT_RUNTIME_CLASS(cls), name};                                           \
+    const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
+        static const platform::com::DispatchTable table{                       \
+            VT_MFC_CONCAT(autMembers_, cls), std::size(VT_MFC_CONCAT(autMembers_, cls)), \
+            iid};                                                               \
+        return table;                                                           \
+    }

@@ -1,0 +1,103 @@
+#include "cad/kernel/automation/cmd_target_plus.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/automation/aut_testing.h"
+
+namespace {
+
+using namespace platform::com;
+using namespace aut_testing;
+
+constexpr IID kEvents = MakeGuid("11111111-2222-3333-4444-555555555555");
+
+// A sink whose one method records what it was given, or raises.
+class Sink : public DispatchObject {
+public:
+    explicit Sink(bool raise) : raise_(raise) {}
+    std::int32_t OnChanged(std::int32_t value) {
+        if (raise_) ThrowDispatchException(503);
+        received.push_back(value);
+        return 0;
+    }
+    const DispatchTable& GetDispatchTable() const override;
+    std::vector<std::int32_t> received;
+
+private:
+    bool raise_;
+};
+const DispatchMember kSinkMembers[] = {DispMethod<&Sink::OnChanged>("OnChanged")};
+const DispatchTable& Sink::GetDispatchTable() const {
+    static const DispatchTable table{kSinkMembers, 1, nullptr};
+    return table;
+}
+
+const QoEventMapEntry kBaseEvents[] = {{"Opened", 0}, {"Closed", 0}};
+const QoEventMap kBaseMap{nullptr, kBaseEvents, 2};
+const QoEventMapEntry kOwnEvents[] = {{"Changed", 0}, {"Saved", 9}};
+const QoEventMap kOwnMap{&kBaseMap, kOwnEvents, 2};
+
+class Source : public CCmdTargetPlus {
+public:
+    Source() { m_piidEvents = &kEvents; }
+    const QoEventMap* GetEventMap() const override { return &kOwnMap; }
+};
+
+TEST(CmdTargetPlus, EventsReachEverySinkPastAFailingOne) {
+    auto* source = new Source;
+    void* found = nullptr;
+    ASSERT_EQ(source->QueryInterface(IID_IConnectionPointContainer, &found), S_OK);
+    auto* container = static_cast<IConnectionPointContainer*>(found);
+    IConnectionPoint* point = nullptr;
+    EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, &point), CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(container->FindConnectionPoint(kEvents, &point), S_OK);
+
+    auto* failing = new Sink(true);
+    auto* good = new Sink(false);
+    ULONG first = 0, second = 0;
+    EXPECT_EQ(point->Advise(failing, &first), S_OK);
+    EXPECT_EQ(point->Advise(good, &second), S_OK);
+    source->FireEventV(1, {I4(42)});
+    EXPECT_EQ(good->received, std::vector<std::int32_t>{42});
+    EXPECT_EQ(source->GetFiringDepth(), 0);
+    EXPECT_EQ(point->Unadvise(second), S_OK);
+    EXPECT_EQ(point->Unadvise(second), CONNECT_E_NOCONNECTION);
+    source->FireEventV(1, {I4(7)});
+    EXPECT_EQ(good->received.size(), 1u);
+
+    point->Release();
+    container->Release();
+    failing->Release();
+    good->Release();
+    source->Release();  // lets go of the sink still advised
+}
+
+TEST(CmdTargetPlus, EventLookupAndClassInformation) {
+    auto* source = new Source;
+    DISPID id = 0;
+    EXPECT_NE(source->GetEventMapEntry("Changed", &id), nullptr);
+    EXPECT_EQ(id, 1);
+    source->GetEventMapEntry("Saved", &id);
+    EXPECT_EQ(id, 9);
+    source->GetEventMapEntry("Closed", &id);
+    EXPECT_EQ(id, (1 << 16) + 2);
+    EXPECT_EQ(source->GetEventMapEntry("changed", &id), nullptr);  // case counts
+
+    void* found = nullptr;
+    ASSERT_EQ(source->QueryInterface(IID_IProvideClassInfo, &found), S_OK);
+    auto* info = static_cast<IProvideClassInfo*>(found);
+    GUID guid = kEvents;
+    EXPECT_EQ(info->GetGUID(2, &guid), E_INVALIDARG);
+    EXPECT_EQ(guid, IID_NULL);
+    EXPECT_EQ(info->GetGUID(1, &guid), S_OK);
+    EXPECT_EQ(guid, kEvents);
+    info->Release();
+    GUID clsid = kEvents;
+    EXPECT_EQ(source->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, IID_NULL);
+    IID primary{};
+    EXPECT_FALSE(source->GetDispatchIID(&primary));
+    source->Release();
+}
+
+}  // namespace

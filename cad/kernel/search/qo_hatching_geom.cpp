@@ -1,0 +1,723 @@
+// The hatching's geometry: moving the boundary, loop extents, the crossings of a line
+// with the boundary and the even-odd inside test that rests on them.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
+#include "cad/kernel/geom/dt_ellipse.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/search/qo_hatching_internal.h"
+
+using namespace qo_hatching;
+
+namespace {
+
+double Rad(double deg) { return deg * std::numbers::pi / 180.0; }
+double Deg(double rad) { return rad * 180.0 / std::numbers::pi; }
+
+bool Same(const DPoint& a, const DPoint& b) { return ZERO(a.x - b.x) && ZERO(a.y - b.y); }
+
+// The unbounded query line and the side of a point: 1 left, -1 right, 0 on it.
+struct Query {
+    DPoint p;
+    DPoint dir;
+    double angle;
+    double Dist(const DPoint& q) const { return dir.x * (q.y - p.y) - dir.y * (q.x - p.x); }
+    int Side(const DPoint& q) const {
+        const double d = Dist(q);
+        return ZERO(d) ? 0 : (d > 0 ? 1 : -1);
+    }
+    bool On(const DPoint& q) const { return Side(q) == 0; }
+};
+
+// What one boundary element offers the crossing count.
+struct Piece {
+    bool skip = false;  // lies along the line: passed over without touching the state
+    std::vector<DPoint> cands;
+    DPoint start{}, end{};
+    double startTan = 0, endTan = 0;
+    int side = 0;
+};
+
+bool AlongLine(double dir, double line) {
+    const double d = qoCaAngleSub(line, dir);
+    return ZERO(d) || ZERO(std::fabs(d) - 180.0);
+}
+
+// Whether a vertex between an element arriving in direction a0 and one leaving in a1
+// counts as a crossing of the line at angle a2.
+bool VertexCounts(double a0, double a1, double a2, bool sameSide) {
+    const double h = qoCaAngleSub(a0 - 180.0, a1);
+    if (ZERO(h)) return AlongLine(a1, a2);
+    if (ZERO(std::fabs(h) - 180.0)) return !(AlongLine(a1, a2) && sameSide);
+    if (sameSide && (AlongLine(a0, a2) || AlongLine(a1, a2))) return false;
+    double s = h < 0 ? a1 : a0 - 180.0;
+    double e = h < 0 ? a0 - 180.0 : a1;
+    qoCalArcAngle360(&s, &e);
+    return RANGEANGLE(s, a2, e, 0, 0, 0) != 0 || RANGEANGLE(s, a2 - 180.0, e, 0, 0, 0) != 0;
+}
+
+Piece LinePiece(const Query& q, const DtLine& l) {
+    Piece pc;
+    pc.start = l.Start;
+    pc.end = l.End;
+    pc.startTan = pc.endTan = Deg(std::atan2(l.End.y - l.Start.y, l.End.x - l.Start.x));
+    const int s0 = q.Side(l.Start);
+    const int s1 = q.Side(l.End);
+    pc.side = s0 == 0 ? s1 : s0;
+    if (s0 == 0 && s1 == 0) {
+        pc.skip = true;
+        return pc;
+    }
+    if (s0 != 0 && s0 == s1) return pc;
+    if (s0 == 0) pc.cands.push_back(l.Start);
+    else if (s1 == 0) pc.cands.push_back(l.End);
+    else {
+        const double d0 = q.Dist(l.Start);
+        const double d1 = q.Dist(l.End);
+        const double t = d0 / (d0 - d1);
+        pc.cands.push_back(DPoint{l.Start.x + t * (l.End.x - l.Start.x), l.Start.y + t * (l.End.y - l.Start.y)});
+    }
+    return pc;
+}
+
+// The circle's crossings with the line: 0, 1 (touching) or 2 points.
+int CircleCross(const Query& q, const DPoint& c, double r, DPoint out[2]) {
+    const double h = q.Dist(c);
+    const double t = q.dir.x * (c.x - q.p.x) + q.dir.y * (c.y - q.p.y);
+    const DPoint foot{q.p.x + t * q.dir.x, q.p.y + t * q.dir.y};
+    if (ZERO(std::fabs(h) - r)) {
+        out[0] = foot;
+        return 1;
+    }
+    if (std::fabs(h) > r) return 0;
+    const double w = std::sqrt(r * r - h * h);
+    out[0] = DPoint{foot.x - w * q.dir.x, foot.y - w * q.dir.y};
+    out[1] = DPoint{foot.x + w * q.dir.x, foot.y + w * q.dir.y};
+    return 2;
+}
+
+class Crossing {
+public:
+    Crossing(const Query& q, CDPointArray* out) : m_q(q), m_out(out) {}
+
+    void BeginLoop() {
+        m_pending = false;
+        m_first = false;
+    }
+
+    void Commit(const Piece& pc) {
+        if (pc.skip) return;
+        if (m_pending) {
+            const bool joined = !pc.cands.empty() && (Same(pc.start, m_pend) || (m_q.On(pc.start) && m_q.On(m_pend)));
+            if (!joined || VertexCounts(m_pendTan, pc.startTan, m_q.angle, pc.side == m_pendSide)) m_out->Add(m_pend);
+            m_pending = false;
+        }
+        for (const DPoint& c : pc.cands) {
+            if (Same(c, pc.start)) continue;
+            if (Same(c, pc.end)) {
+                m_pending = true;
+                m_pend = c;
+                m_pendTan = pc.endTan;
+                m_pendSide = pc.side;
+                continue;
+            }
+            m_out->Add(c);
+        }
+        if (!m_first && !pc.cands.empty()) {
+            m_first = true;
+            m_firstStart = pc.start;
+            m_firstTan = pc.startTan;
+            m_firstSide = pc.side;
+        }
+    }
+
+    void EndLoop() {
+        if (m_pending) {
+            const bool joined = m_first && (Same(m_firstStart, m_pend) || (m_q.On(m_firstStart) && m_q.On(m_pend)));
+            if (!joined || VertexCounts(m_pendTan, m_firstTan, m_q.angle, m_firstSide == m_pendSide)) m_out->Add(m_pend);
+        }
+        BeginLoop();
+    }
+
+    void Output(const DPoint& p) { m_out->Add(p); }
+
+private:
+    Query m_q;
+    CDPointArray* m_out;
+    bool m_pending = false;
+    DPoint m_pend{};
+    double m_pendTan = 0;
+    int m_pendSide = 0;
+    bool m_first = false;
+    DPoint m_firstStart{};
+    double m_firstTan = 0;
+    int m_firstSide = 0;
+};
+
+void ArcPiece(const Query& q, const DtArc& a, Crossing* cross) {
+    DPoint pts[2];
+    const int n = CircleCross(q, a.Center, a.R, pts);
+    if ((a.Condition & kDtFull) != 0) {
+        cross->Commit(Piece{});
+        if (n == 2) {
+            cross->Output(pts[0]);
+            cross->Output(pts[1]);
+        }
+        return;
+    }
+    const bool cw = (a.Condition & kDtClockwise) != 0;
+    Piece pc;
+    pc.start = DPoint{a.Center.x + a.R * std::cos(Rad(a.As)), a.Center.y + a.R * std::sin(Rad(a.As))};
+    pc.end = DPoint{a.Center.x + a.R * std::cos(Rad(a.Ae)), a.Center.y + a.R * std::sin(Rad(a.Ae))};
+    pc.startTan = a.As + (cw ? -90.0 : 90.0);
+    pc.endTan = a.Ae + (cw ? -90.0 : 90.0);
+    pc.side = q.Side(a.Center);
+    double s = 0;
+    double e = 0;
+    qoCalArcAngleCCW(&a, &s, &e);
+    for (int i = 0; i < n; ++i) {
+        const double t = Deg(std::atan2(pts[i].y - a.Center.y, pts[i].x - a.Center.x));
+        if (Same(pts[i], pc.start) || Same(pts[i], pc.end) || RANGEANGLE(s, t, e, a.R, 0, 1) != 0)
+            pc.cands.push_back(pts[i]);
+    }
+    if (n == 1 && !pc.cands.empty() && !Same(pts[0], pc.start) && !Same(pts[0], pc.end)) pc.cands.clear();
+    cross->Commit(pc);
+}
+
+void PolyPieces(const Query& q, const std::vector<DPoint>& pts, bool closed, Crossing* cross) {
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i + 1 < n; ++i) cross->Commit(LinePiece(q, DtLine{pts[i], pts[i + 1]}));
+    if (closed && n > 2) cross->Commit(LinePiece(q, DtLine{pts[n - 1], pts[0]}));
+}
+
+// The first and last points of an element that has end points.
+bool Tips(const DtElement* e, int count, DPoint* s, DPoint* t) {
+    switch (e->Kind) {
+    case kDtElemLine: {
+        DtLine l;
+        std::memcpy(&l, &e->Elem.Line, sizeof l);
+        *s = l.Start;
+        *t = l.End;
+        return true;
+    }
+    case kDtElemArc: {
+        DtArc a;
+        std::memcpy(&a, &e->Elem.Arc, sizeof a);
+        if ((a.Condition & kDtFull) != 0) return false;
+        *s = DPoint{a.Center.x + a.R * std::cos(Rad(a.As)), a.Center.y + a.R * std::sin(Rad(a.As))};
+        *t = DPoint{a.Center.x + a.R * std::cos(Rad(a.Ae)), a.Center.y + a.R * std::sin(Rad(a.Ae))};
+        return true;
+    }
+    case kDtElemEllipse: {
+        DtEllipse el;
+        std::memcpy(&el, &e->Elem.Ellipse, sizeof el);
+        return CDtEllipse(el).GetTipPoint(s, t) != 0;
+    }
+    case kDtElemPolyLineFirst: {
+        std::vector<DPoint> pts;
+        if (ChainPoints(e, count, &pts) <= 0 || pts.empty()) return false;
+        if ((e->Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0) return false;
+        *s = pts.front();
+        *t = pts.back();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int CQoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) const {
+    if (p == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    Query q{*p, DPoint{std::cos(Rad(angle)), std::sin(Rad(angle))}, angle};
+    Crossing cross(q, out);
+    const DtElement* own = t.elems;
+    const DtElement* work = t.work;
+    for (int l = 0; l < t.info->nLoop; ++l) {
+        const _HatchLoopNum& loop = t.loops[l];
+        const bool useWork = loop.nWorkElem > 0 && work != nullptr;
+        const DtElement* elems = useWork ? work : own;
+        const int count = useWork ? loop.nWorkElem : loop.nElem;
+        own += loop.nElem;
+        if (work != nullptr) work += loop.nWorkElem;
+        cross.BeginLoop();
+        bool haveTips = false;
+        DPoint first{};
+        DPoint last{};
+        for (int i = 0; i < count; ++i) {
+            const DtElement& e = elems[i];
+            DPoint s;
+            DPoint end;
+            if (Tips(&e, count - i, &s, &end)) {
+                if (!haveTips) first = s;
+                last = end;
+                haveTips = true;
+            }
+            switch (e.Kind) {
+            case kDtElemLine: {
+                DtLine ln;
+                std::memcpy(&ln, &e.Elem.Line, sizeof ln);
+                cross.Commit(LinePiece(q, ln));
+                break;
+            }
+            case kDtElemArc: {
+                DtArc a;
+                std::memcpy(&a, &e.Elem.Arc, sizeof a);
+                ArcPiece(q, a, &cross);
+                break;
+            }
+            case kDtElemEllipse: {
+                // Taken as fine chords: the crossing rule then sees straight segments.
+                DtEllipse el;
+                std::memcpy(&el, &e.Elem.Ellipse, sizeof el);
+                CDtPolyLine pl;
+                pl.SetDt(&el, 360);
+                const DPoint* pp = pl;
+                std::vector<DPoint> pts(pp, pp + pl.GetCount());
+                PolyPieces(q, pts, pl.IsClose() != 0, &cross);
+                break;
+            }
+            case kDtElemPolyLineFirst: {
+                std::vector<DPoint> pts;
+                if (ChainPoints(&e, count - i, &pts) > 0)
+                    PolyPieces(q, pts, (e.Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0, &cross);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        // The loop closes itself with a segment back to its first point.
+        if (haveTips && !Same(first, last)) cross.Commit(LinePiece(q, DtLine{last, first}));
+        cross.EndLoop();
+    }
+    out->Sort(angle);
+    return out->GetCount() >= 2 ? 1 : 0;
+}
+
+int CQoHatching::PtInArea(const DPoint* p, int boundary) const {
+    if (p == nullptr) return 0;
+    const _HatchInfo* info = GetInfo();
+    if (info->nLoop <= 0) return 0;
+    const DRect& r = info->Area;
+    if (p->x < r.Min.x || p->x > r.Max.x || p->y < r.Min.y || p->y > r.Max.y) return 0;
+    CDPointArray pts;
+    if (GetCrossPoint(p, 0, &pts) == 0) return 0;
+    for (int i = 0; i < pts.GetCount(); ++i) {
+        const DPoint c = pts.GetAt(i);
+        if (ZERO(c.x - p->x)) return boundary != 0 ? 1 : 0;
+        if (c.x > p->x) return i % 2 == 1 ? 1 : 0;
+    }
+    return 0;
+}
+
+int CQoHatching::GetLoopArea(int loop, DRect* rect) const {
+    const Tables t = GetTables();
+    if (rect == nullptr || t.info->nLoop <= 0 || loop >= t.info->nLoop) return 0;
+    if (loop < 0) {
+        *rect = t.info->Area;
+        return 1;
+    }
+    int at = 0;
+    for (int i = 0; i < loop; ++i) at += t.loops[i].nElem;
+    *rect = kEmptyRect;
+    const int n = t.loops[loop].nElem;
+    for (int i = 0; i < n; ++i) WidenByElement(rect, t.elems + at + i, n - i);
+    return 1;
+}
+
+namespace {
+
+// One transform of the boundary: the point, line, arc and ellipse forms of the kernel's
+// element functions. An arc or ellipse may change its kind (a zoom with unequal factors).
+struct Transform {
+    virtual ~Transform() = default;
+    virtual void Point(DPoint* p) const = 0;
+    virtual void Line(DtLine* l) const = 0;
+    virtual void Curve(DtElement* e) const = 0;
+};
+
+}  // namespace
+
+int CQoHatching::Apply(const void* op) {
+    const auto& tf = *static_cast<const Transform*>(op);
+    const Tables t = GetTables();
+    std::int64_t total = 0;
+    for (int i = 0; i < t.info->nLoop; ++i) total += t.loops[i].nElem;
+    int rest = 0;  // points of the current polyline still to come in continuations
+    for (std::int64_t i = 0; i < total; ++i) {
+        DtElement e;
+        std::memcpy(&e, &t.elems[i], sizeof e);
+        switch (e.Kind) {
+        case kDtElemLine: {
+            DtLine l = e.Elem.Line;
+            tf.Line(&l);
+            e.Elem.Line = l;
+            break;
+        }
+        case kDtElemArc:
+        case kDtElemEllipse:
+            tf.Curve(&e);
+            break;
+        case kDtElemPolyLineFirst:
+        case kDtElemPolyLineNext: {
+            // A head holds up to three points after its 16-byte count, a continuation four;
+            // slots past the polyline's end are zero and stay so.
+            DPoint pts[4];
+            std::memcpy(pts, &e.Elem, sizeof pts);
+            const bool head = e.Kind == kDtElemPolyLineFirst;
+            const int count = head ? std::min(3, e.Elem.PolyLineFirst.Count) : std::min(4, rest);
+            for (int k = 0; k < count; ++k) tf.Point(&pts[head ? k + 1 : k]);
+            rest = head ? e.Elem.PolyLineFirst.Count - 3 : rest - 4;
+            if (head) std::memcpy(reinterpret_cast<std::uint8_t*>(&e.Elem) + 16, &pts[1], 48);
+            else std::memcpy(&e.Elem, pts, sizeof pts);
+            break;
+        }
+        default:
+            break;
+        }
+        std::memcpy(&t.elems[i], &e, sizeof e);
+    }
+    DRect area = kEmptyRect;
+    for (std::int64_t i = 0; i < total; ++i) WidenByElement(&area, t.elems + i, static_cast<int>(total - i));
+    t.info->Area = area;
+    // Work elements do not follow a transform; they are rebuilt when the record is stored.
+    DeleteWorkLoop();
+    _HatchParam& prm = t.info->Param;
+    auto* kind = reinterpret_cast<std::uint8_t*>(&prm) + offsetof(_HatchParam, Fill);
+    std::size_t base = 0;
+    if (prm.Type == Line) base = offsetof(_HatchLine, Base);
+    else if (prm.Type == Line2) base = offsetof(_HatchSxfLine, Base);
+    else if (prm.Type == Pattern || prm.Type == Pattern2) base = offsetof(_HatchPattern, Base);
+    else return 1;
+    DPoint b;
+    std::memcpy(&b, kind + base, sizeof b);
+    tf.Point(&b);
+    std::memcpy(kind + base, &b, sizeof b);
+    return 1;
+}
+
+int CQoHatching::Move(const DPoint* offset) {
+    if (offset == nullptr) return 0;
+    if (ZERO(offset->x) && ZERO(offset->y)) return 1;
+    struct : Transform {
+        DPoint d;
+        void Point(DPoint* p) const override { qoPrllDtPoint(&d, p); }
+        void Line(DtLine* l) const override { qoPrllDtLine(&d, l); }
+        void Curve(DtElement* e) const override {
+            if (e->Kind == kDtElemArc) {
+                DtArc a = e->Elem.Arc;
+                qoPrllDtArc(&d, &a);
+                e->Elem.Arc = a;
+            } else {
+                DtEllipse el = e->Elem.Ellipse;
+                qoPrllDtEllipse(&d, &el);
+                e->Elem.Ellipse = el;
+            }
+        }
+    } tf;
+    tf.d = *offset;
+    return Apply(&tf);
+}
+
+int CQoHatching::Rotate(const DPoint* centre, double angle) {
+    if (centre == nullptr) return 0;
+    if (ZERO(angle)) return 1;
+    struct : Transform {
+        DPoint c;
+        double a;
+        void Point(DPoint* p) const override { qoRoteDtPoint(&c, a, p); }
+        void Line(DtLine* l) const override { qoRoteDtLine(&c, a, l); }
+        void Curve(DtElement* e) const override {
+            if (e->Kind == kDtElemArc) {
+                DtArc arc = e->Elem.Arc;
+                qoRoteDtArc(&c, a, &arc);
+                e->Elem.Arc = arc;
+            } else {
+                DtEllipse el = e->Elem.Ellipse;
+                qoRoteDtEllipse(&c, a, &el);
+                e->Elem.Ellipse = el;
+            }
+        }
+    } tf;
+    tf.c = *centre;
+    tf.a = angle;
+    return Apply(&tf);
+}
+
+int CQoHatching::Zoom(const DPoint* centre, const DPoint* factors) {
+    if (factors == nullptr) return 0;
+    if (ZERO(factors->x - 1) && ZERO(factors->y - 1)) return 1;
+    struct : Transform {
+        DPoint c;
+        DPoint f;
+        void Point(DPoint* p) const override { qoZoomDtPoint(&c, &f, p); }
+        void Line(DtLine* l) const override { qoZoomDtLine(&c, &f, l); }
+        void Curve(DtElement* e) const override {
+            if (e->Kind == kDtElemArc && EQSCALE(f.x, f.y) != 0) {
+                DtArc arc = e->Elem.Arc;
+                qoZoomDtArc(&c, &f, &arc);
+                e->Elem.Arc = arc;
+                return;
+            }
+            DtEllipse el;
+            if (e->Kind == kDtElemArc) {
+                // Unequal factors make a circular arc elliptic.
+                const DtArc arc = e->Elem.Arc;
+                el = DtEllipse{arc.Center, arc.R, arc.R, 0, arc.As, arc.Ae, arc.Condition};
+            } else {
+                el = e->Elem.Ellipse;
+            }
+            qoZoomDtEllipse(&c, &f, &el);
+            if (ZERO(el.Rl - el.Rs)) {
+                DtArc arc{el.Center, el.Rl, el.Angle + el.As, el.Angle + el.Ae, el.Condition};
+                qoCalArcAngle(1, &arc);
+                std::memset(&e->Elem, 0, sizeof e->Elem);
+                e->Kind = kDtElemArc;
+                e->Elem.Arc = arc;
+            } else {
+                std::memset(&e->Elem, 0, sizeof e->Elem);
+                e->Kind = kDtElemEllipse;
+                e->Elem.Ellipse = el;
+            }
+        }
+    } tf;
+    tf.c = centre != nullptr ? *centre : DPoint{0, 0};
+    tf.f = *factors;
+    return Apply(&tf);
+}
+
+int CQoHatching::Mirror(const DtLine* axis) {
+    if (axis == nullptr) return 0;
+    struct : Transform {
+        DtLine ax;
+        void Point(DPoint* p) const override { qoMirrDtPoint(&ax, p); }
+        void Line(DtLine* l) const override { qoMirrDtLine(&ax, l); }
+        void Curve(DtElement* e) const override {
+            if (e->Kind == kDtElemArc) {
+                DtArc arc = e->Elem.Arc;
+                qoMirrDtArc(&ax, &arc);
+                e->Elem.Arc = arc;
+            } else {
+                DtEllipse el = e->Elem.Ellipse;
+                qoMirrDtEllipse(&ax, &el);
+                e->Elem.Ellipse = el;
+            }
+        }
+    } tf;
+    tf.ax = *axis;
+    return Apply(&tf);
+}
+
+int CQoHatching::GetCrossPoint(const DtLine* line, CDPointArray* out) const {
+    if (line == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    // Both ends beyond one edge of the extent: no crossing, and outside.
+    const DRect& r = t.info->Area;
+    auto code = [&](const DPoint& p) {
+        return (p.x < r.Min.x ? 1 : 0) | (p.x > r.Max.x ? 2 : 0) | (p.y < r.Min.y ? 4 : 0) | (p.y > r.Max.y ? 8 : 0);
+    };
+    if ((code(line->Start) & code(line->End)) != 0) return 0;
+    const CDtLine seg(*line);
+    auto withLine = [&](const DtLine& l) {
+        DPoint p;
+        if (seg.GetCrossPoint(&l, &p) != 0) out->Add(p);
+    };
+    const DtElement* own = t.elems;
+    const DtElement* work = t.work;
+    for (int l = 0; l < t.info->nLoop; ++l) {
+        const _HatchLoopNum& loop = t.loops[l];
+        const bool useWork = loop.nWorkElem > 0 && work != nullptr;
+        const DtElement* elems = useWork ? work : own;
+        const int count = useWork ? loop.nWorkElem : loop.nElem;
+        own += loop.nElem;
+        if (work != nullptr) work += loop.nWorkElem;
+        bool haveTips = false;
+        DPoint first{};
+        DPoint last{};
+        for (int i = 0; i < count; ++i) {
+            const DtElement& e = elems[i];
+            DPoint s;
+            DPoint end;
+            if (Tips(&e, count - i, &s, &end)) {
+                if (!haveTips) first = s;
+                last = end;
+                haveTips = true;
+            }
+            DPoint pts[2];
+            int n = 0;
+            switch (e.Kind) {
+            case kDtElemLine:
+                withLine(e.Elem.Line);
+                break;
+            case kDtElemArc: {
+                const DtArc a = e.Elem.Arc;
+                n = seg.GetCrossPoint(&a, pts);
+                break;
+            }
+            case kDtElemEllipse: {
+                const DtEllipse el = e.Elem.Ellipse;
+                n = seg.GetCrossPoint(&el, pts);
+                break;
+            }
+            case kDtElemPolyLineFirst: {
+                std::vector<DPoint> poly;
+                if (ChainPoints(&e, count - i, &poly) <= 0) break;
+                for (std::size_t k = 0; k + 1 < poly.size(); ++k) withLine(DtLine{poly[k], poly[k + 1]});
+                if ((e.Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0 && poly.size() > 2)
+                    withLine(DtLine{poly.back(), poly.front()});
+                break;
+            }
+            default:
+                break;
+            }
+            for (int k = 0; k < n; ++k) out->Add(pts[k]);
+        }
+        if (haveTips && !Same(first, last)) withLine(DtLine{last, first});
+    }
+    if (out->GetCount() == 0) {
+        const DPoint mid{(line->Start.x + line->End.x) / 2, (line->Start.y + line->End.y) / 2};
+        return PtInArea(&mid, 0);
+    }
+    out->Add(line->Start);
+    out->Add(line->End);
+    out->RemoveSameAll(1);
+    out->Sort(Deg(std::atan2(line->End.y - line->Start.y, line->End.x - line->Start.x)));
+    return 1;
+}
+
+int CQoHatching::PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest, double* dist) const {
+    if (p == nullptr || tol == nullptr) return 0;
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    double best = std::max(tol->x, tol->y);
+    bool found = false;
+    DPoint hit{};
+    auto offer = [&](const DPoint& q) {
+        const double d = std::hypot(q.x - p->x, q.y - p->y);
+        if (d < best) {
+            best = d;
+            hit = q;
+            found = true;
+        }
+    };
+    const DtElement* own = t.elems;
+    const DtElement* work = t.work;
+    for (int l = 0; l < t.info->nLoop; ++l) {
+        const _HatchLoopNum& loop = t.loops[l];
+        const bool useWork = loop.nWorkElem > 0 && work != nullptr;
+        const DtElement* elems = useWork ? work : own;
+        const int count = useWork ? loop.nWorkElem : loop.nElem;
+        own += loop.nElem;
+        if (work != nullptr) work += loop.nWorkElem;
+        for (int i = 0; i < count; ++i) {
+            const DtElement& e = elems[i];
+            if (e.Kind == kDtElemPolyLineFirst) {
+                std::vector<DPoint> poly;
+                ChainPoints(&e, count - i, &poly);
+                for (const DPoint& q : poly) offer(q);
+                continue;
+            }
+            DPoint s;
+            DPoint end;
+            if (!Tips(&e, count - i, &s, &end)) continue;
+            // The nearer end; the end point when both are equally far.
+            const double ds = std::hypot(s.x - p->x, s.y - p->y);
+            const double de = std::hypot(end.x - p->x, end.y - p->y);
+            offer(ds < de ? s : end);
+        }
+    }
+    if (!found) return 0;
+    if (nearest != nullptr) *nearest = hit;
+    if (dist != nullptr) *dist = best;
+    return 1;
+}
+
+int CQoHatching::Arrange(const ArrangeParam* param) {
+    if (param == nullptr) return 0;
+    const CQoArrangeParam p(param);
+    if (p.IsTranslate() == 0) return 1;
+    const DPoint zoom = p.Zoom;
+    const DPoint origin{0, 0};
+    Zoom(&origin, &zoom);
+    Rotate(&origin, p.Angle);
+    const DPoint pos = p.Pos;
+    const DPoint base = p.Base;
+    const DPoint offset{pos.x - base.x, pos.y - base.y};
+    Move(&offset);
+    return 1;
+}
+
+int CQoHatching::GetLoopElem(int loop, CQoElemArray& out) const {
+    out.Remove(-1, 1);
+    const Tables t = GetTables();
+    if (loop < 0 || loop >= t.info->nLoop) return 0;
+    int at = 0;
+    for (int i = 0; i < loop; ++i) at += t.loops[i].nElem;
+    const int n = t.loops[loop].nElem;
+    for (int i = 0; i < n; ++i) {
+        const DtElement& e = t.elems[at + i];
+        switch (e.Kind) {
+        case kDtElemLine: {
+            const DtLine l = e.Elem.Line;
+            out.AddDt(&l, 0);
+            break;
+        }
+        case kDtElemArc: {
+            const DtArc a = e.Elem.Arc;
+            out.AddDt(&a, 0);
+            break;
+        }
+        case kDtElemEllipse: {
+            const DtEllipse el = e.Elem.Ellipse;
+            out.AddDt(&el, 0);
+            break;
+        }
+        case kDtElemPolyLineFirst: {
+            std::vector<DPoint> pts;
+            if (ChainPoints(&e, n - i, &pts) <= 0 || pts.empty()) break;
+            DtPolyLine_First head;
+            std::memcpy(&head, &e.Elem.PolyLineFirst, sizeof head);
+            out.AddDt(pts.data(), static_cast<unsigned long>(pts.size()), head.Condition, head.Curve, 0);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    out.CheckClose(0);
+    out.ResetInfo(7);
+    return 1;
+}
+
+int CQoHatching::GetLoopArray(CQoElemLoopArray& out) const {
+    out.RemoveAll();
+    const int loops = GetInfo()->nLoop;
+    for (int i = 0; i < loops; ++i) {
+        CQoElemArray loop;
+        if (GetLoopElem(i, loop) == 0) return 0;
+        out.AddDt(loop);
+    }
+    if (out.GetCount() > 0) {
+        out.CheckPosition(0);
+        out.CheckDir(0, 1);
+    }
+    return 1;
+}

@@ -1,0 +1,126 @@
+// CQoSchLoopDtb: the work database in which a loop is traced over a figure one picked
+// element at a time. Each candidate is joined to the element traced last at their common
+// corner (both trimmed there), stored as a copy with a base link to its source, and the
+// loop closes when a candidate reaches the first element. The figure is never changed.
+//
+// ElemAdd results: 0 stored (or closed by crossing the first element), 1 merged into the
+// current element, 2 closed by the candidate alone, -1 a cut failed or the element would be
+// degenerate, -2 no corner, -3 runs back over the current element, -4 the trimmed current
+// element would cross the loop, -5 the candidate cannot be cut at a foot point.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/search/qo_sch.h"
+
+class CDPointArray;
+class CDtLine;
+class CDtPolyLine;
+
+class CQoSchLoopDtb : public CQoWorkDtb {
+    VT_DECLARE_DYNCREATE(CQoSchLoopDtb)
+
+public:
+    // Condition bits.
+    static constexpr std::uint32_t kNoLineFromPoint = 0x2;
+    static constexpr std::uint32_t kEndMoveOnly = 0x20;
+    static constexpr std::uint32_t kOpenOutline = 0x100;
+    static constexpr std::uint32_t kAcceptOverlap = 0x200;
+    static constexpr std::uint32_t kExtend = 0x800;
+    static constexpr std::uint32_t kNoMerge = 0x4000;
+    static constexpr std::uint32_t kBridge = 0x8000;
+    // Line-end shapes that mark the trace.
+    static constexpr std::uint8_t kTipCurrent = 136;
+    static constexpr std::uint8_t kTipOverlap = 132;
+
+    CQoSchLoopDtb();
+    ~CQoSchLoopDtb() override;
+
+    // The search's own condition word (the work database's display condition is apart).
+    std::uint32_t GetCondition() const { return m_dwCondition; }
+    void SetCondition(std::uint32_t c) { m_dwCondition = c; }
+    double GetErrDist() const { return m_dErrDist; }
+    void SetErrDist(double d) { m_dErrDist = d; }
+    int IsZERO(double x) const;
+    int IsLoopFirstPoint(const DPoint& p) const;
+
+    CQoDtbRecord* RefCurRecord();
+    int GetLastElem(CQoDtbRecord& out) const;
+    int GetLoopCurTipPoint(DPoint* first, DPoint* last);
+    int LoopFindElemNoCheck(int dtbNo, int elemNo) const;
+    int LoopFindElem(const CQoDtbRecord& candidate);
+
+    int AddBindElem(const SchElem& e);
+    int FindBindElem(const SchElem& e) const;
+    int DelBindElem(int index);
+    int GetBindElemCount() const { return static_cast<int>(m_aBindElem.size()); }
+
+    int ElemAdd(const DPoint& pick, CQoDtbRecord* candidate, int step);
+    int StartPointAdd(int layer, const DPoint& p);
+    int PassPointAdd(int layer, const DPoint& p);
+    int ElemBack(int steps, int restore);
+    int Reset();
+
+    int FigClose(CQoFig* fig) override;
+    int Sleep() override;
+    int Resume() override;
+
+    int LoopElemCheck(const DPoint* pick, CQoDtbRecord* candidate, int& step);
+    int SetCurRecord(CQoDtbRecord* candidate, int step);
+    int LoopElemFirstCheck(CQoDtbRecord* candidate);
+    int CrossLoopFirstElem(CQoDtbRecord* candidate, DPoint* out);
+    int LoopElemCrossCheck(CQoDtbRecord* elem, int unused);
+
+    // The corner of an open polyline's end with a line: the last segment lengthened or
+    // shortened to the line, or the polyline's own crossing with the line's carrier short
+    // of the line's end (then the polyline's last point); the line may be reversed towards
+    // the pick. The number of corners (0 or 1).
+    static int LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out);
+
+    const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
+    int GetLastRecNo() const { return m_nLastRecNo; }
+
+private:
+    // Gap bridging: straight connecting lines from the current element towards a
+    // candidate that does not meet it; 1 to go on with *r, else the result.
+    int Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r);
+    // The corner rules by the kind of the current element.
+    int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
+    // A first polyline runs from its segment nearest the pick, away from the pick's side.
+    static void OrientPolyLine(const DPoint& pick, CQoDtbRecord* k);
+    int CheckLine(const DPoint& pick, CQoDtbRecord* k);
+    int CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
+    int CheckLineSameCarrier(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
+    int CheckLineArc(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
+    int CheckArc(const DPoint& pick, CQoDtbRecord* k);
+    int CheckArcLine(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce, CQoDtbRecord* k);
+    int CheckArcArc(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce, CQoDtbRecord* k);
+    int CheckArcSameCircle(const DPoint& pick, DtArc& c, const DPoint& ce, CQoDtbRecord* k);
+    int CheckEllipse(const DPoint& pick, CQoDtbRecord* k);
+    // What a join of two arcs or elliptic arcs of one carrier gives: merged into the
+    // current element, an overlap, or no corner.
+    int AfterBind(int bind, CQoDtbRecord* k, const CQoDtbRecord& merged);
+    // The plain corner of two pairs without rules of their own: the crossing on both
+    // nearer to the pick, else an end of the candidate at the current element's end.
+    int CheckOnBoth(const DPoint& pick, CQoDtbRecord* k);
+    // The common end of every corner: C's shapes cleared, the first element asked.
+    int FinishCorner(CQoDtbRecord* k, std::uint8_t tipe);
+    int SameStyle(const CQoDtbRecord& k) const;
+
+    std::uint32_t m_dwCondition = 1;
+    double m_dErrDist = 0.0;
+    DPoint m_ptLoopFirst{};
+    CQoDtbRecord m_recFirst;
+    int m_nLastRecNo = 0;
+    int m_nFirstDtbNo = -1;
+    int m_nFirstElemNo = 0;
+    int m_nCurDtbNo = -1;
+    int m_nCurElemNo = 0;
+    int m_bPointStart = 0;
+    DPoint m_ptFirstPick{};
+    CQoDtbRecord m_recCur;
+    std::vector<SchElem> m_aBindElem;
+};

@@ -1,0 +1,35 @@
+// Geometry helpers of the loop search database shared by its files.
+#pragma once
+
+#include <vector>
+
+#include "cad/kernel/calc/records.h"
+
+class CQoDtbRecord;
+
+namespace cad::search::loop_dtb {
+
+// Each coordinate equal within the kernel tolerance.
+bool SamePoint(const DPoint& a, const DPoint& b);
+// The direction from c to p in degrees.
+double AngleOf(const DPoint& c, const DPoint& p);
+// The element's end (start) moved to p: a line's point, an arc's or ellipse's angle.
+void MoveEnd(CQoDtbRecord* rec, const DPoint& p);
+void MoveStart(CQoDtbRecord* rec, const DPoint& p);
+// Reverses a line, arc or ellipse in place.
+void Reverse(CQoDtbRecord* rec);
+// The crossings that lie on both elements.
+std::vector<DPoint> CrossOnBoth(const CQoDtbRecord& a, const CQoDtbRecord& b);
+// A line, arc or ellipse cut at x keeping the part towards pick; 0 when the cut fails.
+int CutTowards(CQoDtbRecord* rec, const DPoint& x, const DPoint& pick);
+// Points ordered along the element from its start.
+void SortAlong(const CQoDtbRecord& rec, std::vector<DPoint>& pts);
+// A line, arc, ellipse or polyline too small to be stored.
+bool IsDegenerate(const CQoDtbRecord& rec);
+// 1 when both records hold the same geometry in the same direction.
+int SameGeometry(const CQoDtbRecord& a, const CQoDtbRecord& b);
+// The current element lengthened beyond its end to the extent of its source; 1 when it
+// changed.
+int RestoreExtent(const CQoDtbRecord& source, CQoDtbRecord* cur);
+
+}  // namespace cad::search::loop_dtb

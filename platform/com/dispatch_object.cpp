@@ -1,0 +1,226 @@
+#include "platform/com/dispatch_object.h"
+
+#include <vector>
+
+namespace platform::com {
+
+void ThrowDispatchException(WORD code) {
+    // No resource text exists for the code, so the description says what happened.
+    throw DispatchException{code, "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67\x82\xf0"
+                                  "\x8d\xec\x90\xac\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"
+                                  "\x81\x42"};  // オブジェクトを作成できません。
+}
+
+bool DispatchNameEquals(const char* name, const char16_t* text) {
+    if (!name || !text) return false;
+    for (;; ++name, ++text) {
+        char16_t a = static_cast<unsigned char>(*name);
+        char16_t b = *text;
+        if (a >= 'a' && a <= 'z') a = static_cast<char16_t>(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = static_cast<char16_t>(b - 'a' + 'A');
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
+}
+
+int FindDispatchMember(const DispatchTable& table, const char* name) {
+    if (!name) return -1;
+    std::u16string wide(name, name + std::char_traits<char>::length(name));
+    for (std::size_t i = 0; i < table.count; ++i) {
+        if (!table.members[i].alias && DispatchNameEquals(table.members[i].name, wide.c_str()))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+HRESULT CallDispatchMember(DispatchObject& self, const DispatchMember& member, bool put,
+                           VARIANT* const* args, UINT count, VARIANT* result,
+                           UINT* argumentError) {
+    DispatchThunk thunk = put ? member.put : member.get;
+    if (!thunk) return put && member.property ? CTL_E_SETNOTSUPPORTED : DISP_E_MEMBERNOTFOUND;
+    return thunk(self, args, count, result, argumentError);
+}
+
+namespace dispatch_detail {
+
+HRESULT Arg<IDispatch*>::Load(const VARIANT& v) {
+    const VARIANT* from = &v;
+    if (from->vt == (VT_BYREF | VT_VARIANT)) from = from->pvarVal;
+    if (!from) return DISP_E_TYPEMISMATCH;
+    switch (from->vt) {
+    case VT_DISPATCH: value = from->pdispVal; return S_OK;
+    case VT_BYREF | VT_DISPATCH: value = from->ppdispVal ? *from->ppdispVal : nullptr; return S_OK;
+    case VT_EMPTY:
+    case VT_NULL: value = nullptr; return S_OK;
+    default: return DISP_E_TYPEMISMATCH;
+    }
+}
+
+void Store(VARIANT* result, bool value) {
+    result->vt = VT_BOOL;
+    result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+}
+void Store(VARIANT* result, std::int32_t value) {
+    result->vt = VT_I4;
+    result->lVal = value;
+}
+void Store(VARIANT* result, double value) {
+    result->vt = VT_R8;
+    result->dblVal = value;
+}
+void Store(VARIANT* result, const std::string& value) {
+    result->vt = VT_BSTR;
+    result->bstrVal = SysAllocStringCp932(value);
+}
+void Store(VARIANT* result, IDispatch* value) {
+    result->vt = VT_DISPATCH;
+    result->pdispVal = value;
+}
+void Store(VARIANT* result, VARIANT value) { *result = value; }
+
+}  // namespace dispatch_detail
+
+HRESULT DispatchObject::QueryInterface(const IID& iid, void** object) {
+    if (!object) return E_POINTER;
+    const IID* own = GetDispatchTable().iid;
+    void* found = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || (own && iid == *own))
+        found = static_cast<IDispatch*>(this);
+    else
+        found = QueryExtraInterface(iid);
+    *object = found;
+    if (!found) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+void* DispatchObject::QueryExtraInterface(const IID&) { return nullptr; }
+
+ULONG DispatchObject::AddRef() { return ++references_; }
+
+ULONG DispatchObject::Release() {
+    ULONG left = --references_;
+    if (left == 0) {
+        OnFinalRelease();
+        delete this;
+    }
+    return left;
+}
+
+HRESULT DispatchObject::GetTypeInfoCount(UINT* count) {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT DispatchObject::GetTypeInfo(UINT, LCID, void** info) {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT DispatchObject::GetIDsOfNames(const IID&, char16_t** names, UINT count, LCID,
+                                      DISPID* ids) {
+    if (!names || !ids || count == 0) return E_INVALIDARG;
+    const DispatchTable& table = GetDispatchTable();
+    ids[0] = DISPID_UNKNOWN;
+    for (std::size_t i = 0; i < table.count; ++i) {
+        if (!table.members[i].alias && DispatchNameEquals(table.members[i].name, names[0])) {
+            ids[0] = static_cast<DISPID>(i + 1);
+            break;
+        }
+    }
+    // Parameters are passed by position only.
+    for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    return ids[0] == DISPID_UNKNOWN || count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+}
+
+HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARAMS* params,
+                               VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+    const DispatchTable& table = GetDispatchTable();
+    const DispatchMember* member = nullptr;
+    if (id == DISPID_VALUE) {
+        for (std::size_t i = 0; i < table.count && !member; ++i) {
+            if (!table.members[i].alias) continue;
+            int target = FindDispatchMember(table, table.members[i].name);
+            if (target >= 0) member = &table.members[target];
+        }
+    } else if (id == DISPID_NEWENUM) {
+        int target = FindDispatchMember(table, "_NewEnum");
+        if (target >= 0) member = &table.members[target];
+    } else if (id >= 1 && static_cast<std::size_t>(id) <= table.count &&
+               !table.members[id - 1].alias) {
+        member = &table.members[id - 1];
+    }
+    if (!member) return DISP_E_MEMBERNOTFOUND;
+
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    if (!params) params = &none;
+    bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    if (put && !member->property) return DISP_E_MEMBERNOTFOUND;
+    if (!put && !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return E_INVALIDARG;
+    // A put names its value DISPID_PROPERTYPUT; no other named argument is known.
+    if (params->cNamedArgs > (put ? 1u : 0u)) return DISP_E_PARAMNOTFOUND;
+    if (put && (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
+                params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT || params->cArgs == 0))
+        return DISP_E_PARAMNOTOPTIONAL;
+
+    // Natural order: the rgvarg array runs backwards, a put's value comes first in it.
+    UINT count = params->cArgs;
+    std::vector<VARIANT*> args(count);
+    for (UINT i = 0; i < count; ++i) {
+        VARIANT* arg = put ? (i + 1 == count ? &params->rgvarg[0] : &params->rgvarg[count - 1 - i])
+                           : &params->rgvarg[count - 1 - i];
+        // One level of reference to a VARIANT is followed.
+        if (arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal) arg = arg->pvarVal;
+        args[i] = arg;
+    }
+    UINT expected = member->params + (put ? 1 : 0);
+    if (count > expected) return DISP_E_BADPARAMCOUNT;
+    // Trailing parameters left out are missing ones.
+    std::vector<VARIANT> missing(expected - count);
+    for (VARIANT& m : missing) {
+        VariantInit(&m);
+        m.vt = VT_ERROR;
+        m.scode = DISP_E_PARAMNOTFOUND;
+    }
+    if (put) {
+        VARIANT* value = count ? args.back() : nullptr;
+        args.pop_back();
+        for (VARIANT& m : missing) args.push_back(&m);
+        args.push_back(value);
+    } else {
+        for (VARIANT& m : missing) args.push_back(&m);
+    }
+
+    VARIANT scratch;
+    VariantInit(&scratch);
+    VARIANT* out = result ? result : &scratch;
+    if (result) VariantInit(result);
+    HRESULT hr;
+    try {
+        hr = CallDispatchMember(*this, *member, put, args.data(), expected, put ? nullptr : out,
+                                argumentError);
+    } catch (const DispatchException& raised) {
+        if (exception) {
+            *exception = EXCEPINFO{};
+            exception->wCode = raised.code;
+            exception->bstrDescription = SysAllocStringCp932(raised.description);
+        }
+        hr = DISP_E_EXCEPTION;
+    }
+    if (hr == CTL_E_SETNOTSUPPORTED) {
+        if (exception) {
+            *exception = EXCEPINFO{};
+            exception->scode = CTL_E_SETNOTSUPPORTED;
+        }
+        hr = DISP_E_EXCEPTION;
+    }
+    VariantClear(&scratch);
+    return hr;
+}
+
+DispatchObject* DispatchObject::FromIDispatch(IDispatch* dispatch) {
+    return dynamic_cast<DispatchObject*>(dispatch);
+}
+
+}  // namespace platform::com
