@@ -45,6 +45,13 @@ inline const void* qoDimFindBlock(const CObject* proc, CQoDtbRecord* rec, std::u
     return rec->GetExAttr(proc->GetRuntimeClass()->m_lpszClassName, size);
 }
 
+// The same, only when the record's process entry names the process.
+inline const void* qoDimFindOwnBlock(const CObject* proc, CQoDtbRecord* rec, std::uint32_t* size) {
+    if (size != nullptr) *size = 0;
+    if (rec == nullptr || !rec->ExAttrIdNameCompare(proc->GetRuntimeClass()->m_lpszClassName)) return nullptr;
+    return qoDimFindBlock(proc, rec, size);
+}
+
 inline int qoDimCopyBlock(const CObject* proc, CQoDtbRecord* rec, void* out, std::uint32_t room) {
     std::uint32_t size = 0;
     const void* block = qoDimFindBlock(proc, rec, &size);

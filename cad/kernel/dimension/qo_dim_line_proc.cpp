@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr double kDeg = 3.141592653589793 / 180.0;
 constexpr std::uint32_t kLineAttrBytes = sizeof(DimLineAttr);
-
-const char* OwnName(const CQoDimLineProc* proc) { return proc->GetRuntimeClass()->m_lpszClassName; }
 
 int KnownVersion(std::uint32_t v) { return v == 1 || v == 10 || v == 11; }
 
@@ -63,12 +62,7 @@ double qoDimNormalizeAngle(double angle) {
 // --- blocks -------------------------------------------------------------------------------
 
 const void* CQoDimLineProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) const {
-    if (size != nullptr) *size = 0;
-    if (rec == nullptr || !rec->ExAttrIdNameCompare(OwnName(this))) return nullptr;
-    std::uint32_t length = 0;
-    const void* data = rec->GetExAttr(OwnName(this), &length);
-    if (size != nullptr) *size = length;
-    return data;
+    return qoDimFindOwnBlock(this, rec, size);
 }
 
 int CQoDimLineProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t room) const {

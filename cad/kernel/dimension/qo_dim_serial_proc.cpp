@@ -5,6 +5,7 @@
 
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
@@ -28,12 +29,7 @@ int OlderVersion(std::uint32_t v) { return v == 1 || v == 2 || v == 10; }
 // --- blocks -------------------------------------------------------------------------------
 
 const void* CQoDimLSerialProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) const {
-    if (size != nullptr) *size = 0;
-    if (rec == nullptr || !rec->ExAttrIdNameCompare(OwnName(this))) return nullptr;
-    std::uint32_t length = 0;
-    const void* data = rec->GetExAttr(OwnName(this), &length);
-    if (size != nullptr) *size = length;
-    return data;
+    return qoDimFindOwnBlock(this, rec, size);
 }
 
 int CQoDimLSerialProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t room) const {
