@@ -16,6 +16,8 @@
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/search/qo_sch.h"
 
+class CDtArc;
+
 class CQoSchLoopDtb : public CQoWorkDtb {
     VT_DECLARE_DYNCREATE(CQoSchLoopDtb)
 
@@ -69,6 +71,24 @@ public:
     int LoopElemFirstCheck(CQoDtbRecord* candidate);
     int CrossLoopFirstElem(CQoDtbRecord* candidate, DPoint* out);
     int LoopElemCrossCheck(CQoDtbRecord* elem, int unused);
+
+    // The traced loop measured: 1 when it holds an element other than a point. direction 1
+    // clockwise, -1 counter-clockwise, 0 undecided; flags 0x40000 when closed; the area
+    // only when asked for.
+    int Analyze(int* direction, std::uint32_t* flags, DRect* rect, double* length, double* area);
+    static constexpr std::uint32_t kLoopClosed = 0x40000;
+    // The tangent lines at the arc's start and end in its direction of travel: 1.
+    static int ArcToTangent(const CDtArc& arc, StLine* tangents);
+    // 1 when the point lies inside the loop (parity of crossings of a ray at 3 degrees).
+    int IsInSide(DPoint* p);
+    // 1 when the element lies inside the loop; one crossing the loop counts as inside
+    // exactly when flag is nonzero.
+    int IsInSide(const CQoDtbRecord& elem, int flag);
+    // Loop walk callbacks of the two inside tests; the data is their context.
+    struct InSidePoint;
+    struct InSideElem;
+    static int GetCrossIsInSideFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static int GetCrossRecIsInSideFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
 
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
     int GetLastRecNo() const { return m_nLastRecNo; }
