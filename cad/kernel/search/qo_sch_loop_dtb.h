@@ -16,7 +16,9 @@
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/search/qo_sch.h"
 
+class CDPointArray;
 class CDtArc;
+class CDtPolyLine;
 
 class CQoSchLoopDtb : public CQoWorkDtb {
     VT_DECLARE_DYNCREATE(CQoSchLoopDtb)
@@ -89,6 +91,17 @@ public:
     struct InSideElem;
     static int GetCrossIsInSideFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
     static int GetCrossRecIsInSideFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
+
+    // One point ordered along a polyline: its arc length from the polyline's start.
+    struct _tagSortInfo {
+        DPoint point;
+        double position;
+    };
+    // The points of a lying on l, ordered along it, replace a's first entries; t has room
+    // for every point. 1 when at least one lies on l.
+    static int SortByPolyLine(const CDtPolyLine& l, CDPointArray* a, _tagSortInfo* t);
+    // l cut at x keeping the part towards the foot of q into r: 1, or 0 (r undefined).
+    int DfdrPolyLine(const CDtPolyLine& l, CDtPolyLine* r, DPoint* x, DPoint* q);
 
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
     int GetLastRecNo() const { return m_nLastRecNo; }
