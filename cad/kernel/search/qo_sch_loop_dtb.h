@@ -103,6 +103,10 @@ public:
     // l cut at x keeping the part towards the foot of q into r: 1, or 0 (r undefined).
     int DfdrPolyLine(const CDtPolyLine& l, CDtPolyLine* r, DPoint* x, DPoint* q);
 
+    // K's end moved to the foot of p (q null), or K cut there keeping q's side: 0 done, -1 a
+    // cut failed, -2 not possible, -5 a kind not handled; K changes only on 0.
+    int ExtendPointToElem(DPoint* p, DPoint* q, CQoDtbRecord* k);
+
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
     int GetLastRecNo() const { return m_nLastRecNo; }
 
@@ -130,6 +134,10 @@ private:
     // The common end of every corner: C's shapes cleared, the first element asked.
     int FinishCorner(CQoDtbRecord* k, std::uint8_t tipe);
     int SameStyle(const CQoDtbRecord& k) const;
+
+    int ExtendPolyLine(DPoint p, const DPoint* q, CQoDtbRecord* k);
+    // K is the loop's first element of a trace not started from a point.
+    int IsLoopFirstRecord(const CQoDtbRecord& k) const;
 
     std::uint32_t m_dwCondition = 1;
     double m_dErrDist = 0.0;
