@@ -69,4 +69,73 @@ TEST(SchLoopPolyLine, CutKeepsThePartTowardsTheDirectionPoint) {
     EXPECT_EQ(loop.DfdrPolyLine(l, &r, &x, &q), 0);
 }
 
+TEST(SchLoopExtend, ALineEndsAtTheFootOfThePointOrIsCutThere) {
+    const DtLine base{{0, 0}, {10, 0}};
+    struct Case {
+        const char* what;
+        std::uint32_t condition;
+        DPoint p;
+        bool withQ;
+        DPoint q;
+        int result;
+        DtLine want;
+    } cases[] = {
+        {"shortened", 1, {5, 3}, false, {}, 0, {{0, 0}, {5, 0}}},
+        {"beyond the end without extension", 1, {12, 3}, false, {}, -2, base},
+        {"beyond the end", 1 | CQoSchLoopDtb::kExtend, {12, 3}, false, {}, 0, {{0, 0}, {12, 0}}},
+        {"behind the start", 1 | CQoSchLoopDtb::kExtend, {-2, 1}, false, {}, -2, base},
+        {"at the start", 1, {0, 1}, false, {}, -2, base},
+        {"cut towards q", 1, {4, 1}, true, {8, 0}, 0, {{4, 0}, {10, 0}}},
+    };
+    for (Case& c : cases) {
+        CQoSchLoopDtb loop;
+        loop.SetCondition(c.condition);
+        loop.SetErrDist(1e-6);
+        CQoDtbRecord k;
+        k.SetDtLine(&base);
+        EXPECT_EQ(loop.ExtendPointToElem(&c.p, c.withQ ? &c.q : nullptr, &k), c.result) << c.what;
+        DtLine got{};
+        k.GetDtLine(&got);
+        ExpectPoints({got.Start, got.End}, {c.want.Start, c.want.End}, c.what);
+    }
+}
+
+TEST(SchLoopExtend, ArcsPolylinesAndOtherKinds) {
+    CQoSchLoopDtb loop;
+    loop.SetErrDist(1e-6);
+    CQoDtbRecord arc;
+    const DtArc quarter{{0, 0}, 10, 0, 90, 0};
+    arc.SetDtArc(&quarter);
+    DPoint p{10, 10};
+    EXPECT_EQ(loop.ExtendPointToElem(&p, nullptr, &arc), 0);
+    EXPECT_NEAR(arc.GetDtArc()->Ae, 45.0, 1e-9);
+    // A full circle ends a whole turn after the point.
+    CQoDtbRecord circle;
+    const DtArc full{{0, 0}, 10, 0, 360, kDtFull};
+    circle.SetDtArc(&full);
+    DPoint top{0, 5};
+    EXPECT_EQ(loop.ExtendPointToElem(&top, nullptr, &circle), 0);
+    EXPECT_EQ(circle.GetDtArc()->Condition & kDtFull, 0);
+    EXPECT_NEAR(circle.GetDtArc()->Ae - circle.GetDtArc()->As, 360.0, 1e-9);
+
+    const DPoint corner[] = {{0, 0}, {10, 0}, {10, 10}};
+    CQoDtbRecord poly;
+    poly.SetDtPolyLine(CDtPolyLine(corner, 3, 0));
+    DPoint beyond{12, 10.5};
+    EXPECT_EQ(loop.ExtendPointToElem(&beyond, nullptr, &poly), 0);
+    CDtPolyLine got;
+    poly.GetDtPolyLine(&got);
+    ExpectPoints(PointsOf(got), {{0, 0}, {10, 0}, {10, 10.5}}, "polyline end moved");
+    poly.SetDtPolyLine(CDtPolyLine(corner, 3, 0));
+    DPoint cut{5, 1}, towards{9, 9};
+    EXPECT_EQ(loop.ExtendPointToElem(&cut, &towards, &poly), 0);
+    poly.GetDtPolyLine(&got);
+    ExpectPoints(PointsOf(got), {{5, 0}, {10, 0}, {10, 10}}, "polyline cut");
+
+    CQoDtbRecord point;
+    const DPoint at{1, 1};
+    point.SetDtPoint(&at);
+    EXPECT_EQ(loop.ExtendPointToElem(&p, nullptr, &point), -5);
+}
+
 }  // namespace
