@@ -224,6 +224,85 @@ void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targ
         mark.what);
 }
 
+// Reference pixels of the frame onto device pixels through a turn or shear.
+struct Affine {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, ox = 0, oy = 0;
+    PointF At(double x, double y) const { return {ox + m11 * x + m21 * y, oy + m12 * x + m22 * y}; }
+    POINT Rounded(double x, double y) const {
+        const PointF p = At(x, y);
+        return {DeviceRound(p.x), DeviceRound(p.y)};
+    }
+    // The device box of a box of reference pixels.
+    RECT Box(const RECT& r) const {
+        const PointF c[4] = {At(r.left, r.top), At(r.right, r.top), At(r.right, r.bottom), At(r.left, r.bottom)};
+        RECT out{DeviceRound(c[0].x), DeviceRound(c[0].y), DeviceRound(c[0].x), DeviceRound(c[0].y)};
+        for (const PointF& p : c) {
+            out.left = std::min<LONG>(out.left, DeviceRound(p.x));
+            out.top = std::min<LONG>(out.top, DeviceRound(p.y));
+            out.right = std::max<LONG>(out.right, DeviceRound(p.x));
+            out.bottom = std::max<LONG>(out.bottom, DeviceRound(p.y));
+        }
+        return out;
+    }
+};
+
+// A mark through a turning transform: lines, outlines, regions, clips, pixels and glyph
+// runs turn with it; images are stretched into the box around their turned place, unturned.
+void PlayTurned(const Mark& mark, const Affine& t, Device& device, const Region* targetClip) {
+    auto turned = [&](const Region& r) {
+        std::vector<std::vector<PointF>> contours;
+        for (const RECT& b : r.Rects())
+            contours.push_back({t.At(b.left, b.top), t.At(b.right, b.top), t.At(b.right, b.bottom), t.At(b.left, b.bottom)});
+        return contours;
+    };
+    std::optional<Region> clip;
+    if (mark.clip) clip = Region::FromPolygons(turned(*mark.clip), WINDING);
+    if (targetClip) clip = clip ? Region::Combine(*clip, *targetClip, RGN_AND) : *targetClip;
+    const Region* c = clip ? &*clip : nullptr;
+    if (c && c->Empty()) return;
+    auto ink = [&](Ink i) {
+        i.origin = t.Rounded(i.origin.x, i.origin.y);
+        return i;
+    };
+    std::visit(
+        [&](const auto& k) {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, StrokeMark>) {
+                std::vector<POINT> pts;
+                for (const POINT& p : k.points) pts.push_back(t.Rounded(p.x, p.y));
+                device.Stroke(pts, k.style, ink(k.ink), c);
+            } else if constexpr (std::is_same_v<K, FillMark>) {
+                auto contours = k.contours;
+                for (auto& contour : contours)
+                    for (PointF& p : contour) p = t.At(p.x, p.y);
+                device.Fill(contours, k.fillMode, ink(k.ink), c);
+            } else if constexpr (std::is_same_v<K, RegionMark>) {
+                device.Fill(turned(k.region), WINDING, ink(k.ink), c);
+            } else if constexpr (std::is_same_v<K, ImageMark>) {
+                const RECT b = t.Box(RECT{k.x, k.y, k.x + k.source->Width(), k.y + k.source->Height()});
+                if (b.right <= b.left || b.bottom <= b.top) return;
+                device.Image(b.left, b.top, Stretch(*k.source, b.right - b.left, b.bottom - b.top), k.blit,
+                             ink(k.pattern), c);
+            } else if constexpr (std::is_same_v<K, GlyphMark>) {
+                GlyphRun run = k.run;
+                const double sx = std::hypot(t.m11, t.m12), sy = std::hypot(t.m21, t.m22);
+                run.pixelHeight *= sy;
+                run.pixelWidth *= sx;
+                // Device y runs down: a counter-clockwise turn has a negative m12.
+                run.angle += std::atan2(-t.m12, t.m11) * 180 / 3.14159265358979323846;
+                for (auto& o : run.origins) {
+                    const PointF p = t.At(o.x, o.y);
+                    o = {p.x, p.y};
+                }
+                if (run.pixelHeight >= 1) device.Glyphs(run, k.colour, c);
+            } else if constexpr (std::is_same_v<K, PixelMark>) {
+                const POINT p = t.Rounded(k.x, k.y);
+                device.Pixel(p.x, p.y, k.colour, k.rop2, c);
+            }
+        },
+        mark.what);
+}
+
 }  // namespace
 
 std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h) {
@@ -261,8 +340,9 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
 }
 
 HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const char* description) {
-    if (fileName && *fileName) return nullptr;
     if (ref && !LookupDc(ref)) return nullptr;
+    const bool toFile = fileName && *fileName;
+    if (toFile && !StartMetafileFile(fileName)) return nullptr;
     std::string text;
     if (description) {
         // Two texts, each ended by a zero, and a closing zero.
@@ -270,7 +350,9 @@ HDC CreateEnhMetaFileA(HDC ref, const char* fileName, const RECT* frame, const c
         text.assign(description, second + std::strlen(second) + 1);
         text.push_back('\0');
     }
-    return CreateMetafileDc(MetricsOf(ref), frame, std::move(text));
+    HDC dc = CreateMetafileDc(MetricsOf(ref), frame, std::move(text));
+    if (dc && toFile) RememberMetafileFile(dc, fileName);
+    return dc;
 }
 
 std::shared_ptr<EnhMetafile> platform::gdi::CloseMetafileDc(HDC hdc, int kind) {
@@ -315,8 +397,15 @@ std::shared_ptr<EnhMetafile> platform::gdi::CloseMetafileDc(HDC hdc, int kind) {
 }
 
 HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
+    const std::string file = TakeMetafileFile(hdc);
     auto emf = CloseMetafileDc(hdc, OBJ_ENHMETADC);
-    return emf ? RegisterMetafile(std::move(emf)) : nullptr;
+    if (!emf) return nullptr;
+    HENHMETAFILE h = RegisterMetafile(std::move(emf));
+    if (!file.empty() && !WriteEnhMetafileFile(h, file.c_str())) {
+        DeleteEnhMetaFile(h);
+        return nullptr;
+    }
+    return h;
 }
 
 BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
@@ -331,6 +420,20 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE h, const RECT* rect) {
     if (fx1 <= fx0 || fy1 <= fy0) return 1;
     const PointF a = dc->ToDevice(rect->left, rect->top);
     const PointF b = dc->ToDevice(rect->right, rect->bottom);
+    // A world transform that turns or shears the rectangle maps every mark through it.
+    const PointF right = dc->ToDevice(rect->right, rect->top), down = dc->ToDevice(rect->left, rect->bottom);
+    if (std::abs(right.y - a.y) > 1e-6 || std::abs(down.x - a.x) > 1e-6) {
+        Affine t;
+        t.m11 = (right.x - a.x) / (fx1 - fx0);
+        t.m12 = (right.y - a.y) / (fx1 - fx0);
+        t.m21 = (down.x - a.x) / (fy1 - fy0);
+        t.m22 = (down.y - a.y) / (fy1 - fy0);
+        t.ox = a.x - fx0 * t.m11 - fy0 * t.m21;
+        t.oy = a.y - fx0 * t.m12 - fy0 * t.m22;
+        for (const Mark& mark : *emf->marks) PlayTurned(mark, t, *dc->device, dc->Clip());
+        dc->device->Flush();
+        return 1;
+    }
     Mapping m;
     m.sx = (b.x - a.x) / (fx1 - fx0);
     m.sy = (b.y - a.y) / (fy1 - fy0);
@@ -375,7 +478,8 @@ UINT GetEnhMetaFileDescriptionA(HENHMETAFILE h, UINT size, char* buffer) {
 
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE h, const char* fileName) {
     auto emf = LookupMetafile(h);
-    if (!emf || (fileName && *fileName)) return nullptr;
+    if (!emf) return nullptr;
+    if (fileName && *fileName && !WriteEnhMetafileFile(h, fileName)) return nullptr;
     auto copy = std::make_shared<EnhMetafile>(*emf);
     return RegisterMetafile(std::move(copy));
 }

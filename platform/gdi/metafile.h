@@ -1,8 +1,9 @@
-// Enhanced metafiles held in memory. A metafile DC keeps what is drawn on it as the marks
+// Enhanced metafiles held in memory (and files of them). A metafile DC keeps what is drawn on it as the marks
 // that the drawing layer hands its devices (strokes, fills, images, glyph runs, pixels),
 // in the reference device's pixels; playing scales those marks from the metafile's frame
 // into a rectangle of any DC. Frames are in hundredths of a millimetre, right and bottom
-// exclusive. Only memory metafiles are made: a file name is refused.
+// exclusive. A DC made with a file name is refused when the file cannot be written, and
+// writes it when it closes (null when that fails); the handle is a memory metafile either way.
 #pragma once
 
 #include "platform/gdi/gdi.h"
@@ -43,8 +44,10 @@ BOOL PlayEnhMetaFile(HDC hdc, HENHMETAFILE emf, const RECT* rect);
 UINT GetEnhMetaFileHeader(HENHMETAFILE emf, UINT size, ENHMETAHEADER* header);
 // Copies at most size bytes of the description with its terminators; null buffer: its length.
 UINT GetEnhMetaFileDescriptionA(HENHMETAFILE emf, UINT size, char* buffer);
-// A memory copy (a file name is refused).
+// A copy, written to the file too when a name is given (null when that fails).
 HENHMETAFILE CopyEnhMetaFileA(HENHMETAFILE emf, const char* fileName);
+// The metafile of an .emf file; null when it cannot be read or is not one.
+HENHMETAFILE GetEnhMetaFileA(const char* path);
 BOOL DeleteEnhMetaFile(HENHMETAFILE emf);
 // Number of marks recorded, for tests and for telling an empty picture.
 int EnhMetaFileMarkCount(HENHMETAFILE emf);
@@ -80,7 +83,7 @@ struct METAFILEPICT {
     HMETAFILE hMF;
 };
 
-// A memory metafile DC (a file name is refused).
+// A metafile DC (with a file name: as CreateEnhMetaFileA).
 HDC CreateMetaFileA(const char* fileName);
 // Ends the recording and frees the DC.
 HMETAFILE CloseMetaFile(HDC hdc);
@@ -90,7 +93,10 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE mf);
 UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* data);
 // A metafile of records (a header of type 1 or 2 first); null when they are not one.
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+// A copy, written to the file too when a name is given (null when that fails).
 HMETAFILE CopyMetaFileA(HMETAFILE mf, const char* fileName);
+// The metafile of a file of records; a placeable file is no such file, as for Windows.
+HMETAFILE GetMetaFileA(const char* path);
 BOOL DeleteMetaFile(HMETAFILE mf);
 // An enhanced metafile drawing the records; pict (null: sized by what they draw) gives
 // the frame of MM_ISOTROPIC and MM_ANISOTROPIC pictures.

@@ -77,6 +77,15 @@ std::shared_ptr<EnhMetafile> CloseMetafileDc(HDC hdc, int kind);
 // The records of a Windows metafile (header, window, the marks' records, end) drawing the
 // marks in reference pixels.
 std::string WriteWinMetafile(const EnhMetafile& marks);
+// Metafile DCs that write a file when they close: the name is checked for writing when
+// the DC is made, and the file written through a temporary file at the close.
+bool StartMetafileFile(const char* path);
+void RememberMetafileFile(HDC hdc, const char* path);
+// The file of a DC (empty for a memory metafile), forgotten.
+std::string TakeMetafileFile(HDC hdc);
+bool WriteEnhMetafileFile(HENHMETAFILE emf, const char* path);
+bool WriteWinMetafileFile(HMETAFILE mf, const char* path);
+
 // Plays the records of a Windows metafile (its header first) on a DC; false when the
 // bytes are not one.
 bool PlayWinMetaFileRecords(HDC hdc, UINT size, const BYTE* data);

@@ -71,7 +71,6 @@ TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {
     EXPECT_FALSE(DeleteEnhMetaFile(emf));
     DeleteEnhMetaFile(copy);
     DeleteEnhMetaFile(bounded);
-    EXPECT_EQ(CreateEnhMetaFileA(nullptr, "out.emf", nullptr, nullptr), nullptr);
 }
 
 }  // namespace

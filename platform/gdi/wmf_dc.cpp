@@ -283,19 +283,28 @@ std::string WriteWinMetafile(const EnhMetafile& emf) {
 using namespace platform::gdi;
 
 HDC CreateMetaFileA(const char* fileName) {
-    if (fileName && *fileName) return nullptr;
+    const bool toFile = fileName && *fileName;
+    if (toFile && !StartMetafileFile(fileName)) return nullptr;
     HDC screen = GetDC(nullptr);
     const RefMetrics ref{{GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)},
                          {GetDeviceCaps(screen, HORZSIZE), GetDeviceCaps(screen, VERTSIZE)},
                          GetDeviceCaps(screen, LOGPIXELSX)};
     ReleaseDC(nullptr, screen);
-    return CreateMetafileDc(ref, nullptr, {}, OBJ_METADC);
+    HDC dc = CreateMetafileDc(ref, nullptr, {}, OBJ_METADC);
+    if (dc && toFile) RememberMetafileFile(dc, fileName);
+    return dc;
 }
 
 HMETAFILE CloseMetaFile(HDC hdc) {
+    const std::string file = TakeMetafileFile(hdc);
     auto marks = CloseMetafileDc(hdc, OBJ_METADC);
     if (!marks) return nullptr;
-    return RegisterWinMetafile(WriteWinMetafile(*marks));
+    HMETAFILE mf = RegisterWinMetafile(WriteWinMetafile(*marks));
+    if (!file.empty() && !WriteWinMetafileFile(mf, file.c_str())) {
+        DeleteMetaFile(mf);
+        return nullptr;
+    }
+    return mf;
 }
 
 BOOL PlayMetaFile(HDC hdc, HMETAFILE h) {
@@ -326,7 +335,8 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
 
 HMETAFILE CopyMetaFileA(HMETAFILE h, const char* fileName) {
     auto mf = LookupWinMetafile(h);
-    if (!mf || (fileName && *fileName)) return nullptr;
+    if (!mf) return nullptr;
+    if (fileName && *fileName && !WriteWinMetafileFile(h, fileName)) return nullptr;
     return RegisterWinMetafile(mf->bytes);
 }
 

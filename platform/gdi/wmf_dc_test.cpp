@@ -174,12 +174,48 @@ TEST(WinMetafile, PlaysAsItWasDrawn) {
     HMETAFILE again = SetMetaFileBitsEx(static_cast<UINT>(bytes.size()), bytes.data());
     EXPECT_EQ(Bits(copy), bytes);
     EXPECT_EQ(Bits(again), bytes);
-    EXPECT_EQ(CopyMetaFileA(mf, "picture.wmf"), nullptr) << "only memory metafiles";
     const BYTE notOne[18] = {7, 0, 9, 0};
     EXPECT_EQ(SetMetaFileBitsEx(sizeof notOne, notOne), nullptr);
     DeleteMetaFile(again);
     DeleteMetaFile(copy);
     DeleteMetaFile(mf);
+}
+
+TEST(WinMetafile, FilesAreWrittenAndReadBack) {
+    const std::string folder = TempFolder("metafile_files");
+    const std::string wmf = folder + "/scene.wmf", emf = folder + "/scene.emf", copied = folder + "/copy.wmf";
+    HDC dc = CreateMetaFileA(wmf.c_str());
+    ASSERT_NE(dc, nullptr);
+    Scene(dc);
+    HMETAFILE recorded = CloseMetaFile(dc);
+    ASSERT_NE(recorded, nullptr);
+    HMETAFILE read = GetMetaFileA(wmf.c_str());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Bits(read), Bits(recorded));
+    HMETAFILE copy = CopyMetaFileA(read, copied.c_str());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ReadText(copied), ReadText(wmf));
+
+    const RECT frame{0, 0, 4233, 2381};
+    HDC edc = CreateEnhMetaFileA(nullptr, emf.c_str(), &frame, nullptr);
+    ASSERT_NE(edc, nullptr);
+    Scene(edc);
+    HENHMETAFILE closed = CloseEnhMetaFile(edc);
+    ASSERT_NE(closed, nullptr);
+    HENHMETAFILE back = GetEnhMetaFileA(emf.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(closed));
+
+    // A folder that does not exist: no DC, no copy, and nothing read.
+    const std::string nowhere = folder + "/missing/scene.wmf";
+    EXPECT_EQ(CreateMetaFileA(nowhere.c_str()), nullptr);
+    EXPECT_EQ(CreateEnhMetaFileA(nullptr, nowhere.c_str(), &frame, nullptr), nullptr);
+    EXPECT_EQ(CopyMetaFileA(read, nowhere.c_str()), nullptr);
+    EXPECT_EQ(GetMetaFileA(nowhere.c_str()), nullptr);
+    EXPECT_EQ(GetEnhMetaFileA(wmf.c_str()), nullptr) << "records of the other kind";
+    for (HMETAFILE h : {recorded, read, copy}) DeleteMetaFile(h);
+    DeleteEnhMetaFile(closed);
+    DeleteEnhMetaFile(back);
 }
 
 TEST(WinMetafile, BecomesAnEnhancedMetafileAndBack) {

@@ -95,7 +95,7 @@ void ConvertOldBody(const std::uint8_t* image, FigCtrl& c) {
     ChrInfo& di = d.CharInfo;
     SetMeasures(di, WidenMeasures(image, 740));
     std::memcpy(&di.Attr, image + 764, sizeof(di.Attr));
-    d.Word56 = At<std::uint16_t>(image, 772);
+    d.StyleNo = At<std::uint16_t>(image, 772);
     std::memcpy(&d.LineAttr, image + 774, sizeof(d.LineAttr));
     d.Fpunder = At<std::int16_t>(image, 782);
     d.TextGapL = At<float>(image, 784);

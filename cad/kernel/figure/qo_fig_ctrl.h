@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/figure/qo_fig_base.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_file_access_log.h"
@@ -36,27 +37,6 @@ struct VT_PACKED FigInfo {
     FileAccessLog AccessLog[4];
 };
 
-struct VT_PACKED DimInfo {
-    ChrInfo CharInfo;
-    std::uint16_t Word56;  // carried only
-    LinAttr LineAttr;
-    std::int16_t Fpunder;
-    double TextGapL;
-    char strTolerance[3][22];
-    std::uint32_t Attr;
-    double ELExtension;
-    double ELOffset;
-    double DLExtension;
-    double DLOffset;
-    double Ballrad;
-    double FinishSize;
-    std::int16_t DigitsZero;
-    double WeldSize;
-    std::uint32_t Word204;  // carried only
-    char AngleUnit[2][4];
-    double WeldExtension;
-    std::uint8_t Reserve[32];
-};
 
 struct VT_PACKED tagDtGrid {
     std::uint32_t Type;
@@ -106,10 +86,6 @@ static_assert(sizeof(FileAccessLog) == 48);
 static_assert(sizeof(FigInfo) == 664 && offsetof(FigInfo, FigScale) == 56 &&
               offsetof(FigInfo, TemplateName) == 72 && offsetof(FigInfo, Note) == 262 &&
               offsetof(FigInfo, AccessLog) == 472);
-static_assert(sizeof(DimInfo) == 256 && offsetof(DimInfo, LineAttr) == 58 &&
-              offsetof(DimInfo, TextGapL) == 68 && offsetof(DimInfo, Attr) == 142 &&
-              offsetof(DimInfo, DigitsZero) == 194 && offsetof(DimInfo, Word204) == 204 &&
-              offsetof(DimInfo, AngleUnit) == 208 && offsetof(DimInfo, Reserve) == 224);
 static_assert(sizeof(tagDtGrid) == 52 && offsetof(tagDtGrid, Angle) == 40);
 static_assert(sizeof(DrawInfo) == 152);
 static_assert(sizeof(FigCtrl) == 2558 && offsetof(FigCtrl, DataVersion) == 23 &&

@@ -217,7 +217,7 @@ TEST(FigCtrl, ReadsTheOlderBody) {
     EXPECT_EQ(c.ChrInfo.Height, 2.5);
     EXPECT_EQ(c.ChrInfo.Attr.Pen, 3);
     EXPECT_EQ(c.DimInfo.CharInfo.Width, 1.25);
-    EXPECT_EQ(c.DimInfo.Word56, 0xBEEF);
+    EXPECT_EQ(c.DimInfo.StyleNo, 0xBEEF);
     EXPECT_EQ(c.DimInfo.TextGapL, 7.5);
     EXPECT_EQ(c.DimInfo.DLExtension, 3.0);
     EXPECT_EQ(c.DimInfo.WeldSize, 6.0);

@@ -274,7 +274,7 @@ int CQoFigInt::SetDimInfo(const DimInfo* in) {
     d.WeldSize = ZERO(in->WeldSize) ? in->FinishSize : in->WeldSize;
     d.WeldExtension = in->WeldExtension;
     d.DigitsZero = in->DigitsZero;
-    d.Word204 = in->Word204;
+    std::memcpy(d.DegreeMark, in->DegreeMark, sizeof d.DegreeMark);
     std::memcpy(d.AngleUnit, in->AngleUnit, sizeof d.AngleUnit);
     return 1;
 }

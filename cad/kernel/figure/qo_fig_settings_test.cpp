@@ -113,10 +113,10 @@ TEST_F(Settings, DimensionSettingsAreAllOrNothing) {
     DimInfo weld = d;
     weld.WeldSize = 0;
     weld.FinishSize = 4;
-    weld.Word56 = 77;
+    weld.StyleNo = 77;
     ASSERT_EQ(f.SetDimInfo(&weld), 1);
     EXPECT_EQ(fig.figInt.RefDimInfo()->WeldSize, 4);
-    EXPECT_EQ(fig.figInt.RefDimInfo()->Word56, before.Word56);  // not taken
+    EXPECT_EQ(fig.figInt.RefDimInfo()->StyleNo, before.StyleNo);  // not taken
 }
 
 TEST_F(Settings, AreaAndTitleBlock) {

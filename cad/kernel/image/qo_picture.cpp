@@ -16,7 +16,9 @@ namespace {
 
 // A figure file holds 0 in the image slot and the use count of every entry.
 void ClearEntrySlots(CQoExtraData& copy) {
-    CQoExtraDataVariable var(&copy);
+    CQoExtraDataVariable var;
+    // A block that holds no record list keeps its bytes as they are.
+    if (var.Attach(&copy) == 0) return;
     auto pos = var.GetHeadPosition();
     while (pos != nullptr) {
         std::uint32_t length = 0;

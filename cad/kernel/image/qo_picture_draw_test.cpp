@@ -12,6 +12,7 @@
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
+#include "platform/gdi/dib_dc_testing.h"
 
 namespace {
 
@@ -225,6 +226,50 @@ TEST_F(PictureDraw, ThePointSearchSnapsToTheScannedLines) {
         const int row = 299 - static_cast<int>(p.Point.y);
         EXPECT_TRUE(column % 6 == 3 || row % 6 == 3) << p.Point.x << "," << p.Point.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture record drawn by a figure's view into a raster device: its image lands where
+// its placement puts it.
+TEST(PictureOnADevice, ARecordIsDrawnWhereItIsPlaced) {
+    CQoFig fig(-1);
+    CQoLayer layer;
+    ASSERT_EQ(fig.GetLayerCtrl()->Add(layer, 0), 0);
+    fig.GetLayerCtrl()->Modify(-1);
+    const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    CQoViewCtrl* views = fig.GetViewCtrl();
+    const int index = views->Add(nullptr, 0);
+    ASSERT_GE(index, 0);
+    const RECT device{0, 0, 200, 150};
+    const DRect area{{0, 0}, {200, 150}};
+    ASSERT_EQ(views->SetArea(0, &device, &area, &area, 0), 1);
+
+    // A red picture, 40 x 20 world units at (100, 50), anchored at its centre.
+    CQoDIB red;
+    ASSERT_EQ(red.CreateNewDIB(24, 8, 4, 1), 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) red.sSetPixel(x, y, RGBQUAD{0, 0, 255, 0});
+    CQoPicture pic;
+    Place(pic, 100, 50, 40, 20);
+    pic.GetInfo()->HAnchor = 1;
+    pic.GetInfo()->VAnchor = 1;
+    ASSERT_EQ(pic.Load(static_cast<HGDIOBJ>(red.GetBitmapHandle()), 1), 0);
+    const long recNo = pic.Write(fig.GetDtbCtrl(), dtb, 0);
+    ASSERT_GT(recNo, 0);
+
+    platform::gdi::testing::DibDc dc(200, 150);
+    ASSERT_NE(views->DrawBegin(0, dc.dc, 0), 0);
+    views->Draw(dtb, static_cast<int>(recNo), -1);
+    views->DrawEnd();
+    const COLORREF kRed = RGB(255, 0, 0);
+    EXPECT_GT(dc.Count(kRed), 35 * 15);
+    EXPECT_LE(dc.Count(kRed), 42 * 22);
+    // The view's y runs downwards: world (100, 50) is device (100, 100).
+    EXPECT_EQ(dc.At(100, 100), kRed);
+    EXPECT_EQ(dc.At(100, 60), RGB(255, 255, 255));
 }
 
 }  // namespace

@@ -101,6 +101,37 @@ TEST(PictureLoad, MetafilesBecomeEnhancedMetafiles) {
     EXPECT_EQ(GetObjectType(pic.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
 }
 
+TEST(PictureLoad, WindowsMetafileFilesLoadAndComeBackFromTheirEmbeddedBytes) {
+    TestFolder folder("picture-wmf");
+    HDC dc = CreateMetaFileA(nullptr);
+    Rectangle(dc, 0, 0, 40, 20);
+    HMETAFILE wmf = CloseMetaFile(dc);
+    const UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
+    std::string bytes(size, '\0');
+    GetMetaFileBitsEx(wmf, size, bytes.data());
+    DeleteMetaFile(wmf);
+    const std::string path = Path(folder, "plan.wmf");
+    cad::image::testing::WriteFile(path, bytes);
+
+    CQoFig fig(-1);
+    CQoPicture pic;
+    Place(pic, 0, 0, 40, 20);
+    ASSERT_EQ(pic.Load(path.c_str(), 1, 1), 0);
+    EXPECT_EQ(pic.GetInfo()->Format, kPictureWmf);
+    EXPECT_EQ(GetObjectType(pic.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
+    EXPECT_EQ(pic.GetPictureHeader(1)->Format, 0) << "the file's own bytes are kept";
+    EXPECT_EQ(pic.GetPictureHeader(1)->Length, size);
+    const long recNo = pic.Write(fig.GetDtbCtrl(), 0, 0);
+    ASSERT_GT(recNo, 0);
+    std::filesystem::remove(path);
+    CQoDtbRecord rec;
+    fig.GetDtbCtrl()->Read(0, static_cast<std::uint32_t>(recNo), &rec);
+    EXPECT_STREQ(rec.GetDtNode(), "BaseModule::Picture::WMF");
+    CQoPicture back(&rec);
+    ASSERT_EQ(back.Load(nullptr, 0, 1), 0);
+    EXPECT_EQ(GetObjectType(back.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
+}
+
 TEST(PictureLoad, WindowsMetafileHandlesAreCopiedAsEnhancedMetafiles) {
     HDC dc = CreateMetaFileA(nullptr);
     Rectangle(dc, 0, 0, 40, 20);
@@ -424,6 +455,66 @@ TEST(PictureResolve, MetafilesExplodeThroughTheConverter) {
     const _PictureInfo before = *jpeg.GetInfo();
     EXPECT_EQ(jpeg.Resolve(fig.GetDtbCtrl(), dtb, nullptr, 0), -3);
     EXPECT_EQ(std::memcmp(&before, jpeg.GetInfo(), sizeof before), 0);
+}
+
+// Resolving a metafile picture record replaces it by the group of its elements, in its
+// place in the database; other pictures stay as they are.
+TEST(PictureResolve, TheProcessReplacesAMetafileRecordByItsGroup) {
+    qoGetFigManager();
+    MetafileLines converter;
+    CQoFig fig(-1);
+    const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    CQoPicture meta;
+    Place(meta, 0, 0, 4, 2);
+    ASSERT_EQ(meta.Load(MakeMetafile(), 1), 0);
+    const auto recNo = static_cast<std::uint32_t>(meta.Write(fig.GetDtbCtrl(), dtb, 0));
+    CQoPicture photo;
+    Place(photo, 0, 0, 4, 2);
+    ASSERT_EQ(photo.Load(MakeBitmap(4, 2, 24), 1), 0);
+    const auto photoNo = static_cast<std::uint32_t>(photo.Write(fig.GetDtbCtrl(), dtb, 0));
+
+    CQoDtbRecord rec;
+    fig.GetDtbCtrl()->Read(dtb, recNo, &rec);
+    CQoEntityProc* proc = rec.GetQoEntityProc(0);
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc->ChangeEasyNode(&rec), 1);
+    CQoDtbRecord gone;
+    fig.GetDtbCtrl()->Read(dtb, recNo, &gone);
+    EXPECT_NE(gone.IsDelete(), 0);
+    int groups = 0;
+    for (std::uint32_t n = 1; n <= fig.GetDtbCtrl()->GetRecordCount(dtb); ++n) {
+        CQoDtbRecord r;
+        if (fig.GetDtbCtrl()->Read(dtb, n, &r) < 0 || r.IsDelete() != 0 || r.IsNodeType() == 0) continue;
+        if (std::strcmp(r.GetDtNode(), "BaseModule::Group::Picture::EMF") == 0) ++groups;
+    }
+    EXPECT_EQ(groups, 1);
+
+    CQoDtbRecord bitmap;
+    fig.GetDtbCtrl()->Read(dtb, photoNo, &bitmap);
+    const _PictureInfo before = *CQoPicture::GetInfo(&bitmap, 0);
+    EXPECT_EQ(bitmap.GetQoEntityProc(0)->Resolve(&bitmap, nullptr, fig.GetDtbCtrl(), dtb), 0);
+    EXPECT_EQ(std::memcmp(&before, CQoPicture::GetInfo(&bitmap, 0), sizeof before), 0);
+    EXPECT_EQ(bitmap.IsDelete(), 0);
+}
+
+TEST(PictureFigureFile, DeletingTheFigureDeletesItsImages) {
+    auto* fig = new CQoFig(-1);
+    CQoPicture made;
+    Place(made, 0, 0, 4, 2);
+    ASSERT_EQ(made.Load(MakeBitmap(4, 2, 24), 1), 0);
+    const auto recNo = static_cast<std::uint32_t>(made.Write(fig->GetDtbCtrl(), 0, 0));
+    CQoDtbRecord rec;
+    fig->GetDtbCtrl()->Read(0, recNo, &rec);
+    HGDIOBJ image = nullptr;
+    {
+        CQoPicture shown(&rec);
+        if (shown.GetDrawHandle() == nullptr) shown.Load(nullptr, 0, 1);
+        image = shown.GetDrawHandle();
+    }
+    ASSERT_EQ(GetObjectType(image), static_cast<DWORD>(OBJ_BITMAP)) << "the entry keeps it";
+    rec.Clear();
+    delete fig;
+    EXPECT_EQ(GetObjectType(image), 0u);
 }
 
 // The clipboard of the offscreen platform, for the process.

@@ -344,10 +344,7 @@ int CQoPicture::Load(const char* name, int embed, int keepAspect) {
         if ((format == kPictureTiffMono || format == kPictureTiff) && image != nullptr)
             dpi = ReadTiffDpi(fileName.c_str());
     }
-    if (image == nullptr) {
-        if (entry != nullptr) --entry->UseCount;
-        return -9;
-    }
+    if (image == nullptr) return -9;
     return FinishLoad(image, format, named ? 1 : 0, fileName.c_str(), entry, keepAspect, sourceWidth,
                       sourceHeight, dpi, embed);
 }
@@ -426,13 +423,9 @@ int CQoPicture::Load(HGDIOBJ image, int keepAspect) {
         if (copy == nullptr) copy = CopyMetaFileA(static_cast<HMETAFILE>(image), nullptr);
         break;
     default:
-        if (entry != nullptr) --entry->UseCount;
         return -1;
     }
-    if (copy == nullptr) {
-        if (entry != nullptr) --entry->UseCount;
-        return -9;
-    }
+    if (copy == nullptr) return -9;
     GetInfo()->Format = format;
     FinishLoad(copy, format, 0, nullptr, entry, keepAspect, 0, 0, 0, 0);
     CreateEmbedData();

@@ -242,7 +242,7 @@ void CQoPictureProc::OnFigLoad(CQoDtbRecord* rec, const char*) {
 
 void CQoPictureProc::OnFigCopy(CQoDtbRecord* rec, long) { OnFigLoad(rec, nullptr); }
 
-void CQoPictureProc::OnFigLoaded(CQoFig* fig, const char* path) {
+void CQoPictureProc::OnFigLoaded(CQoFig*, const char* path) {
     if (m_Extra.IsAttached() == 0) return;
     const CString folder = FolderOf(path);
     std::vector<std::uint32_t> unused;
@@ -267,7 +267,6 @@ void CQoPictureProc::OnFigLoaded(CQoFig* fig, const char* path) {
     for (std::uint32_t no : unused) m_Extra.Remove(no);
     if (!unused.empty()) m_Extra.Pack();
     m_Extra.Detach();
-    (void)fig;
 }
 
 void CQoPictureProc::OnFigCopied(CQoFig* fig, long) { OnFigLoaded(fig, nullptr); }

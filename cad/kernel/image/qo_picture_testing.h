@@ -22,7 +22,8 @@ template <class Black>
 HBITMAP MakeBitmap(int width, int height, int bits, Black black) {
     CQoDIB dib;
     if (dib.CreateNewDIB(bits, width, height, 1) != 0) return nullptr;
-    const RGBQUAD ink = bits == 1 ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{0, 0, 0, 0};
+    // Black; a one-bit image's index 0 (the reserved byte names the index).
+    const RGBQUAD ink{0, 0, 0, 0};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (black(x, y)) dib.sSetPixel(x, y, ink);

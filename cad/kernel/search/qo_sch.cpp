@@ -335,8 +335,10 @@ int CQoSch::RunSearch(int nLayNo, double dDist, std::uint32_t nMax, int bTop, Dt
     return SchDtb(nLayNo, &d, bTop, fn, lParam);
 }
 
-#define VT_SCH_RUN(layer, dist, max) \
-    RunSearch(layer, dist, max, m_pfnCustam != nullptr ? m_bCustamTop : 1, m_pfnCustam, m_lCustamParam)
+int CQoSch::RunSearch(int nLayNo, double dDist, std::uint32_t nMax) {
+    return RunSearch(nLayNo, dDist, nMax, m_pfnCustam != nullptr ? m_bCustamTop : 1, m_pfnCustam,
+                     m_lCustamParam);
+}
 
 int CQoSch::SchElem(int nLayNo, const DPoint* p, double dDist, std::uint32_t nMax) {
     if (p == nullptr) return 0;
@@ -355,7 +357,7 @@ int CQoSch::SchElem(int nLayNo, const DPoint* p, double dDist, std::uint32_t nMa
     const DRect seg = Widened(pick, dDist);
     m_wSegmap = fi != nullptr ? fi->GetSegmap(&seg, -2) : 0;
     SetMode(m_dwCmdType, m_dwMode);
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     if (ok != 0) FindPoint(1);
     qoCalErrDistSet(saved);
     return ok;
@@ -375,7 +377,7 @@ int CQoSch::SchElem(int nLayNo, const DRect* r, double dDist, std::uint32_t nMax
     SetWindow(m_rectSch);
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(&m_rectSch, -2) : 0;
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 // The line-like searches switch crossing selection with the top-level bit.
@@ -394,7 +396,7 @@ int CQoSch::SchElem(int nLayNo, const DtLine* l, double dDist, std::uint32_t nMa
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(l, m_nLayNo) : 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const StLine* l, double dDist, std::uint32_t nMax) {
@@ -420,7 +422,7 @@ int CQoSch::SchElem(int nLayNo, const StLine* l, double dDist, std::uint32_t nMa
     SetWindow(w);
     m_wSegmap = 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     m_pSchData = nullptr;  // the segment lived for this call only
     return ok;
 }
@@ -437,7 +439,7 @@ int CQoSch::SchElem(int nLayNo, const DtArc* a, double dDist, std::uint32_t nMax
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(a, m_nLayNo) : 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const DtCircle* c, double dDist, std::uint32_t nMax) {
@@ -453,7 +455,7 @@ int CQoSch::SchElem(int nLayNo, const DtCircle* c, double dDist, std::uint32_t n
                     {m_dtArcWork.Center.x + m_dtArcWork.R, m_dtArcWork.Center.y + m_dtArcWork.R}};
     SetWindow(Widened(box, dDist + FigTolerance(*this)));
     m_wSegmap = 0;
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     m_pSchData = nullptr;
     return ok;
 }
@@ -472,7 +474,7 @@ int CQoSch::SchElem(int nLayNo, const DtEllipse* e, double dDist, std::uint32_t 
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = fi != nullptr ? fi->GetSegmap(&m_dtEllipse, m_nLayNo) : 0;
     m_dwMode = CrossFromTop(m_dwMode);
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const DtPolyLine* p, double dDist, std::uint32_t nMax) {
@@ -497,7 +499,7 @@ int CQoSch::SchElem(int nLayNo, const DtPolyLine* p, double dDist, std::uint32_t
     const CQoFigInt* fi = GetFigInt();
     m_wSegmap = polygon || fi == nullptr ? 0 : fi->GetSegmap(shape, m_nLayNo);
     if (!polygon) m_dwMode = CrossFromTop(m_dwMode);
-    const int ok = VT_SCH_RUN(nLayNo, dDist, nMax);
+    const int ok = RunSearch(nLayNo, dDist, nMax);
     if (polygon) m_pSchData = nullptr;
     return ok;
 }
@@ -515,7 +517,7 @@ int CQoSch::SchElem(int nLayNo, CQoElemArray* a, double dDist, std::uint32_t nMa
     SetWindow(box);
     m_wSegmap = 0;
     if (!closed) m_dwMode |= kSchModeCross;
-    return VT_SCH_RUN(nLayNo, dDist, nMax);
+    return RunSearch(nLayNo, dDist, nMax);
 }
 
 int CQoSch::SchElem(int nLayNo, const DtbRecord* rec, double dDist, std::uint32_t) {
@@ -570,8 +572,6 @@ int CQoSch::SchElem2(int nLayNo, const DtbRecord* rec, double dDist, std::uint32
     SetCustamFunc(fn, param, top);
     return ok;
 }
-
-#undef VT_SCH_RUN
 
 // ---- the scan -----------------------------------------------------------------------
 

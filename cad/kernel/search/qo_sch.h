@@ -252,7 +252,9 @@ public:
     std::vector<SchPoint>& GetDataSchPoint() { return m_arySchPoint; }
     int GetSchPointElemCount() const { return static_cast<int>(m_arySchPointElem.size()); }
     int GetSchPointElem(int i, ::SchElem* out) const;
-    // DTB number of a point (null: of the search), see the source for the order of rules.
+    // The database number of a point: that of its first element's database; else (and
+    // for null) the bound one when above 0; else -1 when all databases are scanned with
+    // their own placements; else the figure's active one (-1 without databases).
     int GetSchPointDtbNo(const SchPoint* point) const;
     int AddSchPoint(int kind, int nLayNo, const DPoint* pt, ::SchElem* e1, ::SchElem* e2);
     int AddSchPoint(const SchPoint* point);
@@ -311,6 +313,8 @@ private:
     // placement of the point's database.
     int RunSearch(int nLayNo, double dDist, std::uint32_t nMax, int bTop, DtbLoopProc fn,
                   long lParam);
+    // The same with the caller's element callback, when one is set.
+    int RunSearch(int nLayNo, double dDist, std::uint32_t nMax);
     void SetWindow(const DRect& r);
     int QuickWindowCheck(const DtbRecord* rec, const DPoint* scale) const;
     int FindElemNoSchElem(int i, CQoDtb* dtb, std::uint32_t elemNo) const;

@@ -18,6 +18,7 @@
 
 class CDPointArray;
 class CDtArc;
+class CDtLine;
 class CDtPolyLine;
 
 class CQoSchLoopDtb : public CQoWorkDtb {
@@ -107,6 +108,12 @@ public:
     // cut failed, -2 not possible, -5 a kind not handled; K changes only on 0.
     int ExtendPointToElem(DPoint* p, DPoint* q, CQoDtbRecord* k);
 
+    // The corner of an open polyline's end with a line: the last segment lengthened or
+    // shortened to the line, or the polyline's own crossing with the line's carrier short
+    // of the line's end (then the polyline's last point); the line may be reversed towards
+    // the pick. The number of corners (0 or 1).
+    static int LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out);
+
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
     int GetLastRecNo() const { return m_nLastRecNo; }
 
@@ -116,6 +123,8 @@ private:
     int Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r);
     // The corner rules by the kind of the current element.
     int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
+    // A first polyline runs from its segment nearest the pick, away from the pick's side.
+    static void OrientPolyLine(const DPoint& pick, CQoDtbRecord* k);
     int CheckLine(const DPoint& pick, CQoDtbRecord* k);
     int CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
     int CheckLineSameCarrier(const DPoint& pick, DtLine& c, CQoDtbRecord* k);

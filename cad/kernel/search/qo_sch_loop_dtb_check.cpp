@@ -1,6 +1,7 @@
 // The corner check: where the candidate meets the element traced last, how both are cut
 // there, and whether the candidate continues that element or runs back over it.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
@@ -9,6 +10,9 @@
 #include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/division.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_sch_loop_dtb.h"
 #include "cad/kernel/search/qo_sch_loop_dtb_internal.h"
 
@@ -80,8 +84,28 @@ int CQoSchLoopDtb::CheckFirst(const DPoint& pick, CQoDtbRecord* k) {
         k->GetDtEllipse(&el);
         if ((el.Condition & kDtFull) != 0 || k->GetTipPoint(&s, &e) == 0) return 2;
         if (Dist(pick, e) < Dist(pick, s)) Reverse(k);
+    } else if (k->IsPolyLineType()) {
+        OrientPolyLine(pick, k);
     }
     return 0;
+}
+
+void CQoSchLoopDtb::OrientPolyLine(const DPoint& pick, CQoDtbRecord* k) {
+    CDtPolyLine pl;
+    if (k->GetDtPolyLine(&pl) == 0) return;
+    pl.Normalize();
+    int i = pl.FindNearLine(&pick, 0, nullptr, nullptr);
+    if (i >= 0 && pl.IsClose() != 0 && i > 0) {
+        // A closed polyline starts at the nearest segment's start.
+        const int n = pl.GetCount();
+        std::vector<DPoint> pts(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j) pl.GetPoint((i + j) % n, &pts[static_cast<std::size_t>(j)]);
+        for (int j = 0; j < n; ++j) pl.SetPoint(j, &pts[static_cast<std::size_t>(j)]);
+        i = 0;
+    }
+    DtLine seg{};
+    if (i >= 0 && pl.GetDtLine(i, &seg) != 0 && Dist(pick, seg.End) < Dist(pick, seg.Start)) pl.Turn();
+    k->SetDtPolyLine(pl);
 }
 
 int CQoSchLoopDtb::SameStyle(const CQoDtbRecord& k) const {
@@ -418,4 +442,46 @@ int CQoSchLoopDtb::AfterBind(int bind, CQoDtbRecord* k, const CQoDtbRecord& merg
         return FinishCorner(k, kTipOverlap);
     }
     return -2;
+}
+
+int CQoSchLoopDtb::LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out) {
+    if (c == nullptr || l == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    if (pick != nullptr && Dist(*pick, l->End) < Dist(*pick, l->Start)) std::swap(l->Start, l->End);
+    const int n = c->GetCount();
+    if (n < 2) return 0;
+    DtLine g{};
+    if (c->GetDtLine(n - 2, &g) == 0) return 0;
+    auto ahead = [](const DtLine& s, const DPoint& p) { return !Behind(s, p); };
+    const DtLine back{l->End, l->Start};
+    // The last segment lengthened or shortened to meet the line.
+    DPoint v{};
+    bool haveV = false;
+    if (c->IsApprox() == 0 && qoCalIns2l(&g, l, &v) != 2 && !SamePoint(v, g.Start) && !SamePoint(v, l->End) &&
+        ahead(g, v) && ahead(back, v)) {
+        out->Add(v);
+        haveV = true;
+    }
+    // Where the polyline itself meets the line's carrier, short of the line's end.
+    std::vector<DPoint> z;
+    DtLine seg{};
+    for (int i = 0; c->GetDtLine(i, &seg) != 0; ++i) {
+        DPoint x{};
+        if (qoCalIns2lext(&seg, l, &x) == 0 || CDtLine(seg).IsOnLine(&x, 0) == 0) continue;
+        if (SamePoint(x, l->Start) || !ahead(back, x)) continue;
+        z.push_back(x);
+    }
+    if (z.empty()) return out->GetCount();
+    DPoint best = z.front();
+    for (const DPoint& p : z) {
+        if (Dist(p, l->End) < Dist(best, l->End)) best = p;
+    }
+    if (haveV && Dist(best, l->Start) > Dist(v, l->Start)) {
+        c->SetPoint(n - 1, &v);
+        return out->GetCount();
+    }
+    c->SetPoint(n - 1, &best);
+    out->RemoveAll();
+    out->Add(best);
+    return out->GetCount();
 }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_group_sch_testing.h"
 
 namespace {
@@ -90,6 +93,26 @@ TEST_F(SchLoopDtb, FirstElementIsOrientedByThePick) {
     EXPECT_EQ(Add(a, {9, 0}), 0);
     ExpectLine(Current(), {{10, 0}, {0, 0}});
     EXPECT_EQ(loop.IsLoopFirstPoint({10, 0}), 1);
+
+    // Polylines: an open one picked near its far end is reversed; a closed one starts at
+    // the segment picked.
+    const long open = Poly({{0, 0}, {10, 0}, {10, 10}}), closed = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    struct Case {
+        long n;
+        DPoint pick;
+        DPoint start;
+    } cases[] = {{open, {1, 0.5}, {0, 0}}, {open, {10.5, 8}, {10, 10}}, {closed, {10.5, 3}, {10, 0}}};
+    for (const Case& t : cases) {
+        loop.Reset();
+        ASSERT_EQ(Add(t.n, t.pick), 0);
+        // Point 0: a closed polyline has no tips.
+        CDtPolyLine pl;
+        ASSERT_NE(loop.RefCurRecord()->GetDtPolyLine(&pl), 0);
+        DPoint s{};
+        pl.GetPoint(0, &s);
+        EXPECT_NEAR(s.x, t.start.x, 1e-9) << t.pick.x;
+        EXPECT_NEAR(s.y, t.start.y, 1e-9) << t.pick.x;
+    }
 }
 
 // The corner rules after a line (0, 0)-(10, 0) picked at its start.
@@ -278,6 +301,47 @@ TEST_F(SchLoopDtb, PairRulesAfterAnArc) {
             EXPECT_NEAR(ks.y, ce.y, 1e-6);
         }
     }
+}
+
+TEST(SchLoopDtbExtend, APolylineEndMeetsALineBeyondOrOnItself) {
+    const DPoint pts[] = {{0, 0}, {10, 0}, {10, 5}};
+    struct Case {
+        const char* what;
+        DtLine line;
+        int found;
+        DPoint corner;
+        DPoint last;
+    } cases[] = {
+        // The last segment lengthened up to the line; the caller moves the end there.
+        {"lengthened", {{5, 8}, {15, 8}}, 1, {10, 8}, {10, 5}},
+        // The line lies across the last segment: the polyline ends on it.
+        {"shortened", {{5, 3}, {15, 3}}, 1, {10, 3}, {10, 3}},
+        // A line behind the last segment's start is never reached by it.
+        {"behind", {{5, -3}, {15, -3}}, 0, {}, {10, 5}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        CDtPolyLine c(pts, 3, 0);
+        CDtLine l(t.line);
+        CDPointArray out;
+        const DPoint pick{12, t.line.Start.y};
+        ASSERT_EQ(CQoSchLoopDtb::LoopElemCheckExtendEnable(&pick, &c, &l, &out), t.found);
+        if (t.found != 0) {
+            EXPECT_NEAR(out.GetAt(0).x, t.corner.x, 1e-9);
+            EXPECT_NEAR(out.GetAt(0).y, t.corner.y, 1e-9);
+        }
+        DPoint last{};
+        c.GetPoint(2, &last);
+        EXPECT_NEAR(last.x, t.last.x, 1e-9);
+        EXPECT_NEAR(last.y, t.last.y, 1e-9);
+    }
+    // A pick near the line's end turns the line round.
+    CDtPolyLine c(pts, 3, 0);
+    CDtLine l(DtLine{{15, 8}, {5, 8}});
+    CDPointArray out;
+    const DPoint pick{6, 8};
+    EXPECT_EQ(CQoSchLoopDtb::LoopElemCheckExtendEnable(&pick, &c, &l, &out), 1);
+    EXPECT_DOUBLE_EQ(l.Start.x, 5.0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
@@ -170,16 +171,20 @@ TEST_F(SchFig, RectangleSelectsInsideOutsideCrossing) {
     const long inside = Line({1, 1}, {2, 2});
     const long crossing = Line({1, 1}, {20, 1});
     const long outside = Line({30, 30}, {40, 30});
+    // Far enough to lie in other cells of the sheet's segment map than the window.
+    const long far = Line({900, 900}, {950, 900});
+    const long farPoly = Poly({{-900, -900}, {-950, -900}, {-950, -950}});
     const DRect window{{0, 0}, {10, 10}};
     const struct {
         std::uint32_t mode;
         std::vector<long> hits;
     } cases[] = {
         {kSchModeInside, {inside}},
-        {kSchModeOutside, {outside}},
+        {kSchModeOutside, {outside, far, farPoly}},
         {kSchModeCross, {crossing}},
         {kSchModeInside | kSchModeCross, {inside, crossing}},
-        {kSchModeSelectMask, {inside, crossing, outside}},
+        {kSchModeInside | kSchModeOutside, {inside, outside, far, farPoly}},
+        {kSchModeSelectMask, {inside, crossing, outside, far, farPoly}},
     };
     for (const auto& c : cases) {
         CQoSch sch(&fig, -1);
@@ -187,6 +192,7 @@ TEST_F(SchFig, RectangleSelectsInsideOutsideCrossing) {
         ASSERT_EQ(sch.SchElem(-1, &window, 0.0), 1);
         std::vector<std::uint32_t> want;
         for (long n : c.hits) want.push_back(static_cast<std::uint32_t>(n));
+        std::sort(want.begin(), want.end());
         std::vector<std::uint32_t> got = Hits(sch);
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, want) << std::hex << c.mode;
@@ -353,25 +359,54 @@ public:
 VT_IMPLEMENT_DYNCREATE(CTestRestartProc, CQoEntityProc)
 static CQoEntityProcRuntime g_restartProc(VT_RUNTIME_CLASS(CTestRestartProc));
 
-TEST_F(SchFig, RestartAfterANodeResumesWithTheFigurePlacement) {
+// A part whose process asks for a restart; the search of (0, 0) that it answers, with
+// the sorted hits.
+class SchRestart : public SchFig {
+protected:
+    std::uint32_t Part() {
+        std::uint32_t part = 0;
+        fig.dtbCtrl.WriteNodeBegin(no, 0, "BaseModule::Symbol::S", kElemEntityProc, &part);
+        fig.dtbCtrl.WriteNodeEnd(no, -1);
+        CQoDtbRecord rec;
+        EXPECT_GE(fig.dtbCtrl.Read(no, part, &rec), 0);
+        rec.SetEntityProc("CTestRestartProc", nullptr, 0);
+        EXPECT_GT(fig.dtbCtrl.Update(no, part, rec), 0);
+        return part;
+    }
+    std::vector<std::uint32_t> Search() {
+        CTestRestartProc::asked = 0;
+        CQoSch sch(&fig, -1);
+        sch.SetMode(0, kSchModeEntry);
+        const DPoint pick{0, 0};
+        EXPECT_EQ(sch.SchElem(-1, &pick, 0.5), 1);
+        EXPECT_EQ(CTestRestartProc::asked, 1);
+        std::vector<std::uint32_t> got = Hits(sch);
+        std::sort(got.begin(), got.end());
+        return got;
+    }
+    std::uint32_t Count() { return fig.dtbCtrl.GetPtr(no)->GetRecordCount(); }
+};
+
+TEST_F(SchRestart, ResumesAfterTheNodeWithTheFigurePlacement) {
     const long before = Point({0, 0});
-    std::uint32_t node = 0;
-    fig.dtbCtrl.WriteNodeBegin(no, 0, "BaseModule::Symbol::S", kElemEntityProc, &node);
-    fig.dtbCtrl.WriteNodeEnd(no, -1);
-    CQoDtbRecord rec;
-    ASSERT_GE(fig.dtbCtrl.Read(no, node, &rec), 0);
-    rec.SetEntityProc("CTestRestartProc", nullptr, 0);
-    ASSERT_GT(fig.dtbCtrl.Update(no, node, rec), 0);
+    const std::uint32_t node = Part();
     const long after = Point({0, 0.1});  // the last record
-    CTestRestartProc::asked = 0;
-    CQoSch sch(&fig, -1);
-    sch.SetMode(0, kSchModeEntry);
-    const DPoint pick{0, 0};
-    ASSERT_EQ(sch.SchElem(-1, &pick, 0.5), 1);
-    EXPECT_EQ(CTestRestartProc::asked, 1);
-    std::vector<std::uint32_t> got = Hits(sch);
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (std::vector<std::uint32_t>{std::uint32_t(before), node, std::uint32_t(after)}));
+    ASSERT_EQ(static_cast<std::uint32_t>(after), Count());
+    EXPECT_EQ(Search(), (std::vector<std::uint32_t>{std::uint32_t(before), node, std::uint32_t(after)}));
+}
+
+TEST_F(SchRestart, AfterTheLastButOneRecordStillScansTheLast) {
+    // A part grouped after it was placed: the group (one cell) follows its child and a
+    // point follows the group as the last record. The part's restart resumes after the
+    // group, where only that point is left.
+    const std::uint32_t part = Part();
+    const std::uint32_t group = Group([] {});
+    const long last = Point({0, 0.1});
+    ASSERT_EQ(fig.dtbCtrl.InsertLink(no, group, -1, part), 1);
+    ASSERT_EQ(group + 1, static_cast<std::uint32_t>(last));
+    ASSERT_EQ(static_cast<std::uint32_t>(last), Count());
+    // Without the top-level bit the part registers as a child too.
+    EXPECT_EQ(Search(), (std::vector<std::uint32_t>{part, group, std::uint32_t(last)}));
 }
 
 int MoveCursorAt(CQoSch* sch, CQoDtb*, std::uint32_t, const DtbRecord*) {
@@ -495,6 +530,86 @@ TEST_F(SchFig, TextsByTheirLaidOutOutline) {
     const DRect around{{box.Min.x - 1, box.Min.y - 1}, {box.Max.x + 1, box.Max.y + 1}};
     ASSERT_EQ(rect.SchElem(-1, &around, 0.0), 1);
     EXPECT_EQ(Hits(rect), (std::vector<std::uint32_t>{std::uint32_t(text)}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchFig, NodeModeResumesAfterAnExcludedNode) {
+    // The command type forbids moving and lets top-level wholes through (0x100000): the
+    // group may not move, so it is registered as a whole and the pass resumes after it.
+    // Every element is registered once.
+    const long first = Line({1, 1}, {2, 2});
+    const long before = Line({1, 2}, {2, 3});
+    const std::uint32_t node = Group([&] { Line({3, 3}, {4, 4}); }, kElemNoMove);
+    const long after = Line({5, 5}, {6, 6});
+    CQoSch sch(&fig, -1);
+    sch.SetCmdType(kElemNoMove | 0x100000);
+    sch.SetMode(kSchModeEntry | kSchModeNode | kSchModeInside);
+    const DRect window{{0, 0}, {10, 10}};
+    ASSERT_EQ(sch.SchElem(-1, &window, 0.0), 1);
+    std::vector<std::uint32_t> got = Hits(sch);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::uint32_t>{std::uint32_t(first), std::uint32_t(before), node,
+                                               std::uint32_t(after)}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchFig, AreaAndCircleSelectByInsideAndCrossing) {
+    const long in = Point({5, 5});
+    const long crossing = Line({5, 5}, {15, 5});
+    const long out = Point({50, 50});
+    CQoElemArray area;
+    const DRect square{{0, 0}, {10, 10}};
+    area.AddDt(&square, 0);
+    area.CheckClose(0);
+    ASSERT_NE(area.IsClose(), 0);
+    const DtCircle circle{{5, 5}, 5};
+    for (const bool byArea : {true, false}) {
+        for (const auto& [mode, want] :
+             {std::pair{kSchModeInside, std::vector<long>{in}},
+              std::pair{kSchModeInside | kSchModeCross, std::vector<long>{in, crossing}},
+              std::pair{kSchModeOutside, std::vector<long>{out}}}) {
+            CQoSch sch(&fig, -1);
+            sch.SetMode(kSchModeEntry | kSchModeTop | mode);
+            ASSERT_EQ(byArea ? sch.SchElem(-1, &area, 0.0) : sch.SchElem(-1, &circle, 0.0), 1);
+            std::vector<std::uint32_t> got = Hits(sch);
+            std::sort(got.begin(), got.end());
+            std::vector<std::uint32_t> expect(want.begin(), want.end());
+            EXPECT_EQ(got, expect) << byArea << " " << std::hex << mode;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchFig, FastElementSearchIgnoresLayersAndEntersNodes) {
+    long child = 0;
+    const std::uint32_t group = Group([&] { child = Line({4, -1}, {4, 1}); });
+    const long scaled = Line({6, -1}, {6, 1}, 1);
+    Line({20, -1}, {20, 1});
+    CQoDtbRecord seg;
+    seg.SetEtype(kEtypeLine);
+    const DtLine l{{0, 0}, {10, 0}};
+    seg.SetDtLine(&l);
+    CQoSch sch(&fig, -1);
+    sch.SetMode(0, kSchModeEntry);
+    ASSERT_EQ(sch.SchElem2(-1, seg, 0.1), 1);
+    std::vector<std::uint32_t> got = Hits(sch);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::uint32_t>{group, std::uint32_t(child), std::uint32_t(scaled)}));
+    // The element search proper keeps to the active layer's scale; the group's child
+    // registers as it is found (no top-level bit).
+    CQoSch plain(&fig, -1);
+    plain.SetMode(0, kSchModeEntry);
+    ASSERT_EQ(plain.SchElem(-1, static_cast<const DtbRecord*>(seg), 0.1), 1);
+    EXPECT_EQ(Hits(plain), (std::vector<std::uint32_t>{std::uint32_t(child), group}));
 }
 
 }  // namespace

@@ -58,6 +58,33 @@ bool OwnColours(HBITMAP bitmap, RGBQUAD out[2]) {
 }
 
 
+// The palette of a cached image of a monochrome source: its two colours for a 1-bit
+// image, a ramp from colour 0 to colour 1 for a grey one. With transparency colour 0 is
+// inverted first when asked, and when it is the transparent colour the last entry becomes
+// its inverse, which is then the key. Returns the key; shown gets the first and last entry.
+COLORREF MonoPalette(HBITMAP image, int bits, const RGBQUAD colours[2], bool transparent, bool invert0,
+                     COLORREF key, RGBQUAD shown[2]) {
+    RGBQUAD c0 = colours[0];
+    const RGBQUAD c1 = colours[1];
+    if (transparent && invert0) c0 = Quad(~Colour(c0) & 0xFFFFFF);
+    const int n = 1 << bits;
+    std::vector<RGBQUAD> table(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double f = n > 1 ? static_cast<double>(i) / (n - 1) : 0;
+        auto mix = [f](BYTE p, BYTE q) { return static_cast<BYTE>(std::clamp(std::lround(p + (q - p) * f), 0l, 255l)); };
+        table[static_cast<std::size_t>(i)] = {mix(c0.rgbBlue, c1.rgbBlue), mix(c0.rgbGreen, c1.rgbGreen),
+                                              mix(c0.rgbRed, c1.rgbRed), 0};
+    }
+    if (transparent && Colour(c0) == key) {
+        table.back() = Quad(~Colour(c0) & 0xFFFFFF);
+        key = Colour(table.back());
+    }
+    SetBitmapColours(image, table.data(), n);
+    shown[0] = table.front();
+    shown[1] = table.back();
+    return key;
+}
+
 // A 24-bit copy of a 1-bit bitmap in two colours (0 and 1), or null.
 HBITMAP ColourCopy(HBITMAP mono, COLORREF c0, COLORREF c1) {
     BitmapInfo facts;
@@ -163,6 +190,78 @@ private:
     HDC dc_;
     std::vector<std::uint8_t> row_;
 };
+
+// The outline in the colour with a 2-pixel frame pen, filled as asked, in a raster mode.
+enum class Fill { None, Solid, Hatch };
+void Outline(HDC dc, const std::vector<POINT>& pts, COLORREF ink, Fill fill, int rop2) {
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 2, ink);
+    HBRUSH brush = fill == Fill::Solid   ? CreateSolidBrush(ink)
+                   : fill == Fill::Hatch ? CreateHatchBrush(HS_DIAGCROSS, ink)
+                                         : nullptr;
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush != nullptr ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+    const int bk = SetBkMode(dc, TRANSPARENT);
+    SetROP2(dc, rop2);
+    Polygon(dc, pts.data(), static_cast<int>(pts.size()));
+    SetBkMode(dc, bk);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    if (brush != nullptr) DeleteObject(brush);
+}
+
+// The hatched outline drawn in XOR on a layer of the device rectangle, which then inverts
+// the device where it is inked.
+void XorHatch(HDC dc, const RECT& device, std::vector<POINT> pts, COLORREF ink) {
+    const int w = device.right - device.left + 1, h = device.bottom - device.top + 1;
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP layer = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = SelectObject(mem, layer);
+    for (POINT& p : pts) p = {p.x - device.left, p.y - device.top};
+    Outline(mem, pts, ink, Fill::Hatch, R2_XORPEN);
+    BitBlt(dc, device.left, device.top, w, h, mem, 0, 0, SRCINVERT);
+    SelectObject(mem, old);
+    DeleteObject(layer);
+    DeleteDC(mem);
+}
+
+// An image's pixels on the device: each is sx x sy device pixels in the picture's frame,
+// whose bottom-left corner is (u0, w0) from the anchor.
+struct PixelGrid {
+    HBITMAP bitmap;
+    int width, height, bits;
+    double sx, sy, u0, w0;
+};
+
+// Every pixel of the source rectangle as a box of its colour, turned with the picture;
+// pixels of the transparent colour are skipped when asked.
+template <class ToDevice>
+void DrawPixelBoxes(HDC dc, const PixelGrid& g, const RGBQUAD mono[2], const RECT& src, bool skip, COLORREF clear,
+                    const ToDevice& toDevice) {
+    RowReader rows(g.bitmap, g.width, g.height, g.bits, mono);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const int oldRop = SetROP2(dc, R2_COPYPEN);
+    for (int row = src.top; row <= src.bottom; ++row) {
+        rows.Read(row);
+        const double wTop = g.w0 + (g.height - row) * g.sy, wBottom = wTop - g.sy;
+        for (int col = src.left; col <= src.right; ++col) {
+            const COLORREF c = rows.At(col);
+            if (skip && c == clear) continue;
+            const double uLeft = g.u0 + col * g.sx;
+            // Three pixels more each way, so that neighbouring boxes close up.
+            const Pt box[4] = {toDevice(uLeft - 1.5, wBottom - 1.5), toDevice(uLeft + g.sx + 1.5, wBottom - 1.5),
+                               toDevice(uLeft + g.sx + 1.5, wTop + 1.5), toDevice(uLeft - 1.5, wTop + 1.5)};
+            const std::vector<POINT> pts = ToPoints({box, box + 4});
+            HBRUSH brush = CreateSolidBrush(c);
+            HGDIOBJ oldBrush = SelectObject(dc, brush);
+            Polygon(dc, pts.data(), 4);
+            SelectObject(dc, oldBrush);
+            DeleteObject(brush);
+        }
+    }
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldPen);
+}
 
 }  // namespace
 
@@ -351,30 +450,9 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
     // ---- Pixel boxes when zoomed in very far ----
     if (display && source != nullptr && sx > 32) {
         if (sx <= 1024) {
-            RowReader rows(source, image.width, image.height, image.bits, colours);
-            HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-            const int oldRop = SetROP2(dc, R2_COPYPEN);
-            const COLORREF clear = transparentColour & 0xFFFFFF;
-            for (int row = src.top; row <= src.bottom; ++row) {
-                rows.Read(row);
-                const double wTop = w0 + (image.height - row) * sy, wBottom = wTop - sy;
-                for (int col = src.left; col <= src.right; ++col) {
-                    const COLORREF c = rows.At(col);
-                    if ((flags & kTransparent) != 0 && c == clear) continue;
-                    const double uLeft = u0 + col * sx;
-                    // Three pixels more each way, so that neighbouring boxes close up.
-                    const Pt box[4] = {toDevice(uLeft - 1.5, wBottom - 1.5), toDevice(uLeft + sx + 1.5, wBottom - 1.5),
-                                       toDevice(uLeft + sx + 1.5, wTop + 1.5), toDevice(uLeft - 1.5, wTop + 1.5)};
-                    const std::vector<POINT> pts = ToPoints({box, box + 4});
-                    HBRUSH brush = CreateSolidBrush(c);
-                    HGDIOBJ oldBrush = SelectObject(dc, brush);
-                    Polygon(dc, pts.data(), 4);
-                    SelectObject(dc, oldBrush);
-                    DeleteObject(brush);
-                }
-            }
-            SetROP2(dc, oldRop);
-            SelectObject(dc, oldPen);
+            const PixelGrid grid{source, image.width, image.height, image.bits, sx, sy, u0, w0};
+            const bool skip = (flags & kTransparent) != 0;
+            DrawPixelBoxes(dc, grid, colours, src, skip, transparentColour & 0xFFFFFF, toDevice);
         }
         return 1;
     }
@@ -487,35 +565,13 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
             COLORREF key = transparentRgb;
             COLORREF oldText = GetTextColor(dc), oldBack = GetBkColor(dc);
             if (colourBits >= 2 && mono) {
-                RGBQUAD c0 = colours[0];
-                const RGBQUAD c1 = colours[1];
-                if (transparent && (flags & kInvertColour0) != 0) c0 = Quad(~Colour(c0) & 0xFFFFFF);
+                RGBQUAD shown[2];
+                key = MonoPalette(blitImage, cached.bits, colours, transparent, (flags & kInvertColour0) != 0,
+                                  transparentRgb, shown);
                 if (cached.bits == 1) {
-                    RGBQUAD table[2] = {c0, c1};
-                    if (transparent && Colour(c0) == transparentRgb) {
-                        table[1] = Quad(~Colour(c0) & 0xFFFFFF);
-                        key = Colour(table[1]);
-                    }
-                    SetBitmapColours(blitImage, table, 2);
                     // A monochrome source takes the DC's text and background colours too.
-                    SetTextColor(dc, Colour(table[0]));
-                    SetBkColor(dc, Colour(table[1]));
-                } else {
-                    const int n = 1 << cached.bits;
-                    std::vector<RGBQUAD> table(static_cast<std::size_t>(n));
-                    for (int i = 0; i < n; ++i) {
-                        const double f = n > 1 ? static_cast<double>(i) / (n - 1) : 0;
-                        auto mix = [f](BYTE p, BYTE q) {
-                            return static_cast<BYTE>(std::clamp(std::lround(p + (q - p) * f), 0l, 255l));
-                        };
-                        table[static_cast<std::size_t>(i)] = {mix(c0.rgbBlue, c1.rgbBlue), mix(c0.rgbGreen, c1.rgbGreen),
-                                                              mix(c0.rgbRed, c1.rgbRed), 0};
-                    }
-                    if (transparent && Colour(c0) == transparentRgb) {
-                        table.back() = Quad(~Colour(c0) & 0xFFFFFF);
-                        key = Colour(table.back());
-                    }
-                    SetBitmapColours(blitImage, table.data(), n);
+                    SetTextColor(dc, Colour(shown[0]));
+                    SetBkColor(dc, Colour(shown[1]));
                 }
             }
             // The colour key is looked for among colours: a 1-bit image goes through a colour
@@ -623,43 +679,11 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
         const COLORREF ink = m_pGdi->GetColor(colourWord & 0xFFF);
         const int restoreRop = GetROP2(dc);
         if (xorMode && display && CQoGdi::IsWinNT()) {
-            const int dw = m_rcDevice.right - m_rcDevice.left + 1, dh = m_rcDevice.bottom - m_rcDevice.top + 1;
-            HDC mem = CreateCompatibleDC(dc);
-            HBITMAP layer = CreateCompatibleBitmap(dc, dw, dh);
-            HGDIOBJ oldLayer = SelectObject(mem, layer);
-            std::vector<POINT> local = pts;
-            for (POINT& p : local) p = {p.x - m_rcDevice.left, p.y - m_rcDevice.top};
-            HPEN pen = CreatePen(PS_INSIDEFRAME, 2, ink);
-            HBRUSH brush = CreateHatchBrush(HS_DIAGCROSS, ink);
-            HGDIOBJ oldPen = SelectObject(mem, pen), oldBrush = SelectObject(mem, brush);
-            SetBkMode(mem, TRANSPARENT);
-            SetROP2(mem, R2_XORPEN);
-            Polygon(mem, local.data(), static_cast<int>(local.size()));
-            SelectObject(mem, oldPen);
-            SelectObject(mem, oldBrush);
-            DeleteObject(pen);
-            DeleteObject(brush);
-            BitBlt(dc, m_rcDevice.left, m_rcDevice.top, dw, dh, mem, 0, 0, SRCINVERT);
-            SelectObject(mem, oldLayer);
-            DeleteObject(layer);
-            DeleteDC(mem);
+            XorHatch(dc, m_rcDevice, pts, ink);
         } else {
-            HPEN pen = CreatePen(PS_INSIDEFRAME, 2, ink);
-            HBRUSH brush = nullptr;
-            if (frameOnly && !xorMode)
-                brush = CreateSolidBrush(ink);
-            else if (drawn || xorMode)
-                brush = CreateHatchBrush(HS_DIAGCROSS, ink);
-            HGDIOBJ oldPen = SelectObject(dc, pen);
-            HGDIOBJ oldBrush = SelectObject(dc, brush != nullptr ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
-            const int bk = SetBkMode(dc, TRANSPARENT);
-            SetROP2(dc, xorMode ? R2_XORPEN : R2_COPYPEN);
-            Polygon(dc, pts.data(), static_cast<int>(pts.size()));
-            SetBkMode(dc, bk);
-            SelectObject(dc, oldPen);
-            SelectObject(dc, oldBrush);
-            DeleteObject(pen);
-            if (brush != nullptr) DeleteObject(brush);
+            // A plain frame where only the image failed, a solid outline in frame-only mode.
+            const Fill fill = frameOnly && !xorMode ? Fill::Solid : drawn || xorMode ? Fill::Hatch : Fill::None;
+            Outline(dc, pts, ink, fill, xorMode ? R2_XORPEN : R2_COPYPEN);
         }
         SetROP2(dc, restoreRop);
         m_pGdi->Select(0, 1);

@@ -107,7 +107,8 @@ struct Sheet {
     }
     int Draw(long elem, double x, double y, double w, double h, void* picture, double angle, unsigned long flags = 0) {
         EXPECT_EQ(view.DrawBegin(dc.dc, 0), 1);
-        const int r = view.DrawPicture(1, elem, x, y, w, h, -1, 0, flags, picture, angle, 0, "");
+        // The picture element hands its colour 1, white here, as the transparent colour.
+        const int r = view.DrawPicture(1, elem, x, y, w, h, -1, 0, flags, picture, angle, RGB(255, 255, 255), "");
         view.DrawEnd();
         return r;
     }
@@ -179,5 +180,9 @@ TEST(ViewPictureGolden, AnEmfExportedByLibreOffice) {
     Sheet sheet(320, 200, {{0, 0}, {80, 50}});
     ASSERT_EQ(sheet.Draw(1, 0, 0, 80, 50, emf, 0), 1);
     ExpectMatchesGolden(sheet.dc.bits, sheet.dc.width, sheet.dc.height, "picture_libreoffice_emf");
+    // Turned, the device's world transform turns the metafile's drawing.
+    Sheet turned(320, 260, {{-50, -40}, {90, 73.75}});
+    ASSERT_EQ(turned.Draw(1, 20, 15, 80, 50, emf, 25, 1 | 4), 1);
+    ExpectMatchesGolden(turned.dc.bits, turned.dc.width, turned.dc.height, "picture_libreoffice_emf_turned");
     DeleteEnhMetaFile(emf);
 }

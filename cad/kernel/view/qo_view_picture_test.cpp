@@ -221,6 +221,14 @@ TEST_F(ViewPicture, PicturesGoIntoMetafilesToo) {
     }
 }
 
+TEST_F(ViewPicture, AOneBitDeviceGetsAThresholdedCopy) {
+    TwoColourBitmap bitmap(40, 40, kRed, RGB(230, 230, 230));
+    DibDc dc(201, 151, 1, kWhite, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+    ASSERT_EQ(Draw(dc, 50, 50, 40, 40, bitmap.handle), 1);
+    EXPECT_EQ(dc.At(55, 80), RGB(0, 0, 0)) << "red lies below the threshold";
+    EXPECT_EQ(dc.At(85, 80), kWhite);
+}
+
 TEST_F(ViewPicture, ATemporaryPictureLeavesNothingInTheCache) {
     TwoColourBitmap bitmap(40, 40, kRed, kRed);
     DibDc dc(201, 151);

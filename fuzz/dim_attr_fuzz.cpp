@@ -1,0 +1,79 @@
+// Fuzz target of the dimension attribute blocks: the bytes are the extended attribute of a
+// dimension record as a figure file brings it (after one byte that picks the record's kind).
+// Every read and every rewrite of an older layout must stay within the stored bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/dimension/qo_dimension.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+
+namespace {
+
+class TypedReader : public CQoDimEntityProc {
+public:
+    using CQoDimEntityProc::ReadTypedBlock;
+};
+
+template <class Cur>
+void Rewrite(int (*fn)(const void*, std::uint32_t, Cur*), const std::uint8_t* data, std::uint32_t size) {
+    Cur out{};
+    fn(data, size, &out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > 4096) return 0;
+    const std::uint8_t kind = data[0];
+    const std::uint8_t* block = data + 1;
+    const auto n = static_cast<std::uint32_t>(size - 1);
+
+    Rewrite(qoDimTranslateExtLineAttr, block, n);
+    Rewrite(qoDimTranslateTextAttr, block, n);
+    Rewrite(qoDimTranslateMarkTextAttr, block, n);
+    Rewrite(qoDimTranslateTipArrowAttr, block, n);
+    Rewrite(qoDimTranslateSRLeaderAttr, block, n);
+    Rewrite(qoDimTranslateDiameterAttr, block, n);
+    Rewrite(qoDimTranslateFinishAttr, block, n);
+    Rewrite(qoDimTranslateGTolAttr, block, n);
+    Rewrite(qoDimTranslateWeldAttr, block, n);
+    Rewrite(qoDimTranslateLSerialAttr, block, n);
+    Rewrite(qoDimTranslateLeaderAttr, block, n);
+
+    CQoDtbRecord rec;
+    const std::uint16_t kinds[] = {kEtypeLine, kEtypeArc, kEtypeChar, kEtypePolyLine, kEtypeNode};
+    rec.SetEtype(kinds[kind % 5]);
+    if (rec.GetEtype() == kEtypeLine) {
+        const DtLine line{{0, 0}, {10, 0}};
+        rec.SetDtLine(&line);
+    } else if (rec.GetEtype() == kEtypeArc) {
+        const DtArc arc{{0, 0}, 5, 0, 90, 0};
+        rec.SetDtArc(&arc);
+    } else if (rec.GetEtype() == kEtypeChar) {
+        rec.SetDtCharString("10");
+    }
+    rec.SetEntityProc("CQoDimEntityProc", block, n);
+
+    TypedReader proc;
+    DimLSerialAttr typed{};
+    int invalid = 0;
+    proc.ReadTypedBlock(&rec, &typed, sizeof typed, &invalid);
+    proc.GetDimAttr(&rec);
+    const DPoint ofs{1, 2}, uneven{2, 1};
+    const DtLine axis{{0, 0}, {1, 1}};
+    proc.PrllRecord(&rec, &ofs);
+    proc.ZoomRecord(&rec, &ofs, &uneven, 0);
+    proc.MirrRecord(&rec, &axis, 0);
+    proc.SetInvalidAttr(&rec, kind & 1);
+    proc.DtbUpdate(&rec);
+    std::unique_ptr<CQoDimEntity> entity(proc.CreateDimObject(&rec));
+    if (entity != nullptr) {
+        entity->IsValid(3);
+        entity->Move(1, 1);
+    }
+    return 0;
+}
