@@ -159,7 +159,7 @@ void First(Walk& w, const CQoDtbRecord& rec) {
 // side of the arc before it.
 void LineTurn(Walk& w, double dir) {
     if (Reverses(w.turn.LastAngle, dir, w.arcR)) {
-        const double t = w.arcR == 0.0 ? 0.0 : Side(w.arcCw);
+        const double t = w.arcR == 0.0 ? 0.0 : (w.arcCw != 0 ? 1.0 : -1.0);
         w.turn.AngleSum += t * 180.0;
         w.turn.LastAngle = dir;
     } else {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/search/qo_group_sch_testing.h"
@@ -105,6 +106,49 @@ TEST_F(SchLoopAnalyze, AFullCircleTurnsByItsDirection) {
         const Result r = Analyze();
         EXPECT_EQ(r.direction, (cond & kDtClockwise) != 0 ? 1 : -1) << cond;
         EXPECT_NEAR(r.length, 10.0 * 3.141592653589793, 1e-6);
+    }
+}
+
+// Loops written straight into the database, element by element in trace order.
+TEST_F(SchLoopAnalyze, TurningOfArcsReversalsAndCrossings) {
+    const double pi = 3.141592653589793;
+    struct Piece {
+        bool arc;
+        DtLine l;
+        DtArc a;
+    };
+    const auto L = [](DPoint s, DPoint e) { return Piece{false, {s, e}, {}}; };
+    const auto A = [](double as, double ae, std::uint16_t c) { return Piece{true, {}, {{0, 0}, 5, as, ae, c}}; };
+    const struct {
+        const char* what;
+        std::vector<Piece> pieces;
+        int direction;
+        std::uint32_t flags;
+        double length;
+    } cases[] = {
+        {"half disc", {A(0, 180, 0), L({-5, 0}, {5, 0})}, -1, CQoSchLoopDtb::kLoopClosed, 5 * pi + 10},
+        {"figure eight", {L({0, 0}, {10, 10}), L({10, 10}, {10, 0}), L({10, 0}, {0, 10}), L({0, 10}, {0, 0})}, 0,
+         CQoSchLoopDtb::kLoopClosed, 20 + 20 * std::sqrt(2.0)},
+        {"back along a line", {L({0, 0}, {10, 0}), L({10, 0}, {5, 0}), L({5, 0}, {5, 5})}, 1, 0, 20},
+        // The half turn back after a clockwise arc cancels the arc's turning.
+        {"back after an arc", {A(0, 180, kDtClockwise), L({-5, 0}, {-5, -5})}, 0, 0, 5 * pi + 5},
+    };
+    for (const auto& c : cases) {
+        loop.Close();
+        ASSERT_GE(loop.Open(&fig), 0);
+        for (const Piece& p : c.pieces) {
+            CQoDtbRecord rec;
+            if (p.arc) {
+                rec.SetDtArc(&p.a);
+            } else {
+                rec.SetDtLine(&p.l);
+            }
+            ASSERT_GT(loop.Write(&rec, -1, 0, 1), 0) << c.what;
+        }
+        const Result r = Analyze();
+        EXPECT_EQ(r.direction, c.direction) << c.what;
+        EXPECT_EQ(r.flags, c.flags) << c.what;
+        EXPECT_NEAR(r.length, c.length, 1e-6) << c.what;
     }
 }
 
