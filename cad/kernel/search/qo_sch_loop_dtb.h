@@ -17,6 +17,7 @@
 #include "cad/kernel/search/qo_sch.h"
 
 class CDPointArray;
+class CDtArc;
 class CDtLine;
 class CDtPolyLine;
 
@@ -74,6 +75,39 @@ public:
     int CrossLoopFirstElem(CQoDtbRecord* candidate, DPoint* out);
     int LoopElemCrossCheck(CQoDtbRecord* elem, int unused);
 
+    // The traced loop measured: 1 when it holds an element other than a point. direction 1
+    // clockwise, -1 counter-clockwise, 0 undecided; flags 0x40000 when closed; the area
+    // only when asked for.
+    int Analyze(int* direction, std::uint32_t* flags, DRect* rect, double* length, double* area);
+    static constexpr std::uint32_t kLoopClosed = 0x40000;
+    // The tangent lines at the arc's start and end in its direction of travel: 1.
+    static int ArcToTangent(const CDtArc& arc, StLine* tangents);
+    // 1 when the point lies inside the loop (parity of crossings of a ray at 3 degrees).
+    int IsInSide(DPoint* p);
+    // 1 when the element lies inside the loop; one crossing the loop counts as inside
+    // exactly when flag is nonzero.
+    int IsInSide(const CQoDtbRecord& elem, int flag);
+    // Loop walk callbacks of the two inside tests; the data is their context.
+    struct InSidePoint;
+    struct InSideElem;
+    static int GetCrossIsInSideFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static int GetCrossRecIsInSideFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
+
+    // One point ordered along a polyline: its arc length from the polyline's start.
+    struct _tagSortInfo {
+        DPoint point;
+        double position;
+    };
+    // The points of a lying on l, ordered along it, replace a's first entries; t has room
+    // for every point. 1 when at least one lies on l.
+    static int SortByPolyLine(const CDtPolyLine& l, CDPointArray* a, _tagSortInfo* t);
+    // l cut at x keeping the part towards the foot of q into r: 1, or 0 (r undefined).
+    int DfdrPolyLine(const CDtPolyLine& l, CDtPolyLine* r, DPoint* x, DPoint* q);
+
+    // K's end moved to the foot of p (q null), or K cut there keeping q's side: 0 done, -1 a
+    // cut failed, -2 not possible, -5 a kind not handled; K changes only on 0.
+    int ExtendPointToElem(DPoint* p, DPoint* q, CQoDtbRecord* k);
+
     // The corner of an open polyline's end with a line: the last segment lengthened or
     // shortened to the line, or the polyline's own crossing with the line's carrier short
     // of the line's end (then the polyline's last point); the line may be reversed towards
@@ -109,6 +143,10 @@ private:
     // The common end of every corner: C's shapes cleared, the first element asked.
     int FinishCorner(CQoDtbRecord* k, std::uint8_t tipe);
     int SameStyle(const CQoDtbRecord& k) const;
+
+    int ExtendPolyLine(DPoint p, const DPoint* q, CQoDtbRecord* k);
+    // K is the loop's first element of a trace not started from a point.
+    int IsLoopFirstRecord(const CQoDtbRecord& k) const;
 
     std::uint32_t m_dwCondition = 1;
     double m_dErrDist = 0.0;
