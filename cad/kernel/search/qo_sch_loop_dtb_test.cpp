@@ -150,7 +150,9 @@ TEST_F(SchLoopDtb, PairRulesAfterALine) {
         ExpectLine(Current(), {{0, 0}, t.currentEnd});
         // The current element is marked over an accepted overlap.
         const std::uint8_t tipe = loop.RefCurRecord()->GetLineAttr()->Tipe;
-        if ((t.condition & CQoSchLoopDtb::kAcceptOverlap) != 0) EXPECT_EQ(tipe, CQoSchLoopDtb::kTipOverlap);
+        if ((t.condition & CQoSchLoopDtb::kAcceptOverlap) != 0) {
+            EXPECT_EQ(tipe, CQoSchLoopDtb::kTipOverlap);
+        }
     }
     // The cut candidate starts at the corner and keeps the side of the pick.
     loop.Reset();
