@@ -60,18 +60,22 @@ inline int qoDimCopyBlock(const CObject* proc, CQoDtbRecord* rec, void* out, std
     return 1;
 }
 
-// The entity of class T for the record, bound to it; unbound for a null record; null when
-// the binding fails.
-template <class T>
-CQoDimEntity* qoDimCreateObject(CQoDimEntityProc* proc, const CQoDtbRecord* rec) {
-    if (rec != nullptr && rec->GetExAttrSize() < 1) proc->ReadExAttr(const_cast<CQoDtbRecord*>(rec));
-    auto* entity = new T(rec != nullptr ? rec->GetFig() : nullptr);
+// A new entity bound to the record, whose block is read first when the record carries
+// none; unbound for a null record; null (the entity deleted) when the binding fails.
+inline CQoDimEntity* qoDimBindObject(CQoDimEntityProc* proc, const CQoDtbRecord* rec, CQoDimEntity* entity) {
     if (rec == nullptr) return entity;
+    if (rec->GetExAttrSize() < 1) proc->ReadExAttr(const_cast<CQoDtbRecord*>(rec));
     if (entity->SetDtbRecord(*rec) == 0) {
         delete entity;
         return nullptr;
     }
     return entity;
+}
+
+// The entity of class T for the record, made with the record's figure, bound to it.
+template <class T>
+CQoDimEntity* qoDimCreateObject(CQoDimEntityProc* proc, const CQoDtbRecord* rec) {
+    return qoDimBindObject(proc, rec, new T(rec != nullptr ? rec->GetFig() : nullptr));
 }
 
 // The typed store of a part process: a stored block of the current (or the accepted

@@ -217,14 +217,7 @@ int CQoDimLineProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned l
 int CQoDimLineProc::GetZoomScale(const CQoDtbRecord*, DPoint*) const { return 1; }
 
 CQoDimEntity* CQoDimLineProc::CreateDimObject(const CQoDtbRecord* rec) {
-    if (rec != nullptr) EnsureBlock(const_cast<CQoDtbRecord*>(rec));
-    auto* node = new CQoDimLine(rec != nullptr ? rec->GetFig() : nullptr);
-    if (rec == nullptr) return node;
-    if (node->SetDtbRecord(*rec) == 0) {
-        delete node;
-        return nullptr;
-    }
-    return node;
+    return qoDimCreateObject<CQoDimLine>(this, rec);
 }
 
 // --- deleting from a serial dimension -----------------------------------------------------

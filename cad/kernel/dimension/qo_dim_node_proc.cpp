@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -66,15 +67,9 @@ int StripRecord(std::uint32_t flags, CQoDtbRecord* rec, long data) {
 }  // namespace
 
 CQoDimEntity* CQoDimensionProc::CreateDimObject(const CQoDtbRecord* rec) {
-    if (rec != nullptr) EnsureBlock(const_cast<CQoDtbRecord*>(rec));
     auto* node = new CQoDimension();
-    if (rec == nullptr) return node;
-    if (rec->GetFig() != nullptr) node->Init(rec->GetFig());
-    if (node->SetDtbRecord(*rec) == 0) {
-        delete node;
-        return nullptr;
-    }
-    return node;
+    if (rec != nullptr && rec->GetFig() != nullptr) node->Init(rec->GetFig());
+    return qoDimBindObject(this, rec, node);
 }
 
 const void* CQoDimensionProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) const {

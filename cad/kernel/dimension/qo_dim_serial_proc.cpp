@@ -181,13 +181,7 @@ int CQoDimLSerialProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const
 }
 
 CQoDimEntity* CQoDimLSerialProc::CreateDimObject(const CQoDtbRecord* rec) {
-    if (rec != nullptr) EnsureBlock(const_cast<CQoDtbRecord*>(rec));
     auto* node = new CQoDimLSerial();
-    if (rec == nullptr) return node;
-    if (rec->GetFig() != nullptr) node->Init(rec->GetFig());
-    if (node->SetDtbRecord(*rec) == 0) {
-        delete node;
-        return nullptr;
-    }
-    return node;
+    if (rec != nullptr && rec->GetFig() != nullptr) node->Init(rec->GetFig());
+    return qoDimBindObject(this, rec, node);
 }

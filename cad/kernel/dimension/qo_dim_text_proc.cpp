@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/arcs.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -152,15 +153,9 @@ int CQoDimTextProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned l
 }
 
 CQoDimEntity* CQoDimTextProc::CreateDimObject(const CQoDtbRecord* rec) {
-    if (rec != nullptr) EnsureBlock(const_cast<CQoDtbRecord*>(rec));
     auto* text = new CQoDimText();
-    if (rec == nullptr) return text;
-    if (rec->GetFig() != nullptr) text->Init(rec->GetFig());
-    if (text->SetDtbRecord(*rec) == 0) {
-        delete text;
-        return nullptr;
-    }
-    return text;
+    if (rec != nullptr && rec->GetFig() != nullptr) text->Init(rec->GetFig());
+    return qoDimBindObject(this, rec, text);
 }
 
 int CQoDimTextProc::GetExAttr(CQoDtbRecord* rec, DimTextAttr* out) const {
@@ -715,15 +710,9 @@ int CQoDimTextProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoD
 // CQoDimArcTextProc
 
 CQoDimEntity* CQoDimArcTextProc::CreateDimObject(const CQoDtbRecord* rec) {
-    if (rec != nullptr) EnsureBlock(const_cast<CQoDtbRecord*>(rec));
     auto* text = new CQoDimArcText();
-    if (rec == nullptr) return text;
-    if (rec->GetFig() != nullptr) text->Init(rec->GetFig());
-    if (text->SetDtbRecord(*rec) == 0) {
-        delete text;
-        return nullptr;
-    }
-    return text;
+    if (rec != nullptr && rec->GetFig() != nullptr) text->Init(rec->GetFig());
+    return qoDimBindObject(this, rec, text);
 }
 
 int CQoDimArcTextProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
