@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_text_testing.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -22,20 +23,6 @@ using platform::mfc::testing::HexBytes;
 
 CQoDimTextProc& Proc() {
     return *static_cast<CQoDimTextProc*>(qoGetEntityProcRegistry().GetEntityProc("CQoDimTextProc"));
-}
-
-DimTextAttr Block(std::uint32_t type, double x, int prefix, int suffix) {
-    DimTextAttr attr{};
-    attr.Head.DimAttr = DIMATTR_TEXT;
-    attr.Version = 20;
-    attr.Fpunder = 1;
-    attr.DigitsZero = 0;
-    attr.Attr = 1;
-    attr.Type = type;
-    attr.ValueX = x;
-    attr.PrefixLength = prefix;
-    attr.SuffixLength = suffix;
-    return attr;
 }
 
 CQoDtbRecord Text(const char* string, double angle = 0.0) {
@@ -90,7 +77,7 @@ TEST(DimTextProc, ReadFitsPrefixAndSuffixToTheText) {
         {"", 0, 0.0, 2, 1, 0, 0},
     };
     for (const Case& c : cases) {
-        CQoDtbRecord rec = TextWithBlock(c.text, Block(c.type, c.value, c.prefix, c.suffix));
+        CQoDtbRecord rec = TextWithBlock(c.text, DimTextBlock(c.type, c.value, c.prefix, c.suffix));
         DimTextAttr out{};
         ASSERT_EQ(Proc().GetExAttr(&rec, &out), 1) << c.text;
         EXPECT_EQ(out.PrefixLength, c.wantPrefix) << c.text;
@@ -128,7 +115,7 @@ TEST(DimTextProc, EditsMoveTheAffixLengths) {
 }
 
 TEST(DimTextProc, FakeAndFixedStringsKeepTheAffixesRecognised) {
-    CQoDtbRecord rec = TextWithBlock("R10.5mm", Block(2, 10.5, 1, 2));
+    CQoDtbRecord rec = TextWithBlock("R10.5mm", DimTextBlock(2, 10.5, 1, 2));
     ASSERT_EQ(Proc().SetFakeString(&rec, "9", "a", nullptr), 1);
     EXPECT_EQ(String(rec), "a9");
     DimTextAttr out{};
@@ -136,7 +123,7 @@ TEST(DimTextProc, FakeAndFixedStringsKeepTheAffixesRecognised) {
     EXPECT_EQ(out.PrefixLength, 1);
     EXPECT_EQ(out.SuffixLength, 0);
 
-    CQoDtbRecord fixed = TextWithBlock("R10.5mm", Block(0, 0.0, 1, 2));
+    CQoDtbRecord fixed = TextWithBlock("R10.5mm", DimTextBlock(0, 0.0, 1, 2));
     ASSERT_EQ(Proc().SetFixdString(&fixed, "\x83\xD3", " \x88\xC8\x8F\xE3"), 1);
     EXPECT_EQ(String(fixed), "\x83\xD3" "10.5 \x88\xC8\x8F\xE3");
     ASSERT_EQ(Proc().GetExAttr(&fixed, &out), 1);
@@ -195,7 +182,7 @@ TEST(DimTextProc, AcceptedVersions) {
     ASSERT_EQ(Proc().GetExAttr(&rec, &out), 1);
     EXPECT_EQ(out.Version, 20u);
     EXPECT_EQ(out.DigitsZero, 3);  // version 1 had one decimals word for both
-    DimTextAttr v7 = Block(2, 1.0, 0, 0);
+    DimTextAttr v7 = DimTextBlock(2, 1.0, 0, 0);
     v7.Version = 7;
     CQoDtbRecord other = TextWithBlock("1", v7);
     EXPECT_EQ(Proc().GetExAttr(&other, &out), 0);
@@ -210,7 +197,7 @@ protected:
 };
 
 TEST_F(DimTextMoves, RotationKeepsTheTextUpright) {
-    DimTextAttr attr = Block(0, 0.0, 0, 0);
+    DimTextAttr attr = DimTextBlock(0, 0.0, 0, 0);
     CQoDtbRecord rec = TextWithBlock("10", attr);
     rec.RefDtbRecChar()->Info.Attr.Hbase = 0;
     rec.RefDtbRecChar()->Info.Attr.Vbase = 0;
@@ -229,7 +216,7 @@ TEST_F(DimTextMoves, RotationKeepsTheTextUpright) {
 }
 
 TEST_F(DimTextMoves, UnevenZoomOfAMeasuredLength) {
-    DimTextAttr attr = Block(1, 3.0, 0, 2);
+    DimTextAttr attr = DimTextBlock(1, 3.0, 0, 2);
     attr.ValueY = 4.0;
     attr.Fpunder = 0;
     CQoDtbRecord rec = TextWithBlock("5mm", attr);
@@ -291,7 +278,7 @@ TEST_F(DimTextMoves, UpdateFollowsAnEditOfTheValue) {
 namespace {
 
 TEST_F(DimTextMoves, ArcSymbolStandsOverTheText) {
-    DimTextAttr attr = Block(1, 20.0, 0, 0);
+    DimTextAttr attr = DimTextBlock(1, 20.0, 0, 0);
     CQoDtbRecord rec = TextWithBlock("20", attr);
     rec.SetFig(&fig);
     CQoDtbRecord arc;
@@ -336,7 +323,7 @@ TEST(DimTextGap, StaysOnPaperWhateverTheRotation) {
         {-90.0, {-0.5, 0.0}, 90.0},  // pointing down reads upwards, from the other side
     };
     for (const Case& c : cases) {
-        DimTextAttr attr = Block(0, 0.0, 0, 0);
+        DimTextAttr attr = DimTextBlock(0, 0.0, 0, 0);
         attr.Head.DimAttr |= DIMATTR_NARROW;
         attr.Attr = kDimTextFixed | 0x4;
         attr.TextGapL = 1.0;
@@ -355,7 +342,7 @@ TEST(DimTextGap, StaysOnPaperWhateverTheRotation) {
 }
 
 TEST_F(DimTextMoves, MirrorKeepsTheTextReadable) {
-    CQoDtbRecord rec = TextWithBlock("10", Block(0, 0.0, 0, 0));
+    CQoDtbRecord rec = TextWithBlock("10", DimTextBlock(0, 0.0, 0, 0));
     rec.SetFig(&fig);
     rec.RefDtbRecChar()->Base = DPoint{5, 1};
     const DtLine axis{{0, 0}, {0, 1}};
@@ -397,7 +384,7 @@ TEST(DimArcTextDraw, TheSymbolIsDrawnUnlessTheSettingLeavesItOut) {
     auto& proc = *static_cast<CQoDimArcTextProc*>(
         qoGetEntityProcRegistry().GetEntityProc("CQoDimArcTextProc"));
     for (std::uint32_t attrWord : {0x1u, 0x1u | DIMINFO_NOARCSYMBOL}) {
-        DimTextAttr attr = Block(1, 20.0, 0, 0);
+        DimTextAttr attr = DimTextBlock(1, 20.0, 0, 0);
         attr.Attr = attrWord;
         CQoDtbRecord rec = Text("20");
         rec.SetEntityProc("CQoDimArcTextProc", &attr, sizeof attr);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cad/kernel/dimension/qo_dim_text_proc.h"
+#include "cad/kernel/dimension/qo_dim_text_testing.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -98,19 +99,6 @@ protected:
         text.Init(&fig);
         ASSERT_EQ(text.SetDtbRecord(rec), 1);
     }
-    static DimTextAttr Block(std::uint32_t type, double x, int prefix, int suffix) {
-        DimTextAttr attr{};
-        attr.Head.DimAttr = DIMATTR_TEXT;
-        attr.Version = 20;
-        attr.Fpunder = 1;
-        attr.DigitsZero = 0;
-        attr.Attr = 1;
-        attr.Type = type;
-        attr.ValueX = x;
-        attr.PrefixLength = prefix;
-        attr.SuffixLength = suffix;
-        return attr;
-    }
 
     CTestEditFig fig;
     int no = -1;
@@ -118,7 +106,7 @@ protected:
 
 TEST_F(DimTextRecord, SplitsTheStringByTheStoredLengths) {
     CQoDimText text;
-    Bind(text, "R10.5mm", Block(kDimTextAngle, 10.5, 1, 2));
+    Bind(text, "R10.5mm", DimTextBlock(kDimTextAngle, 10.5, 1, 2));
     EXPECT_STREQ(text.GetPrefix(), "R");
     EXPECT_STREQ(text.GetDimString(1), "10.5");
     EXPECT_STREQ(text.GetSuffix(), "mm");
@@ -129,7 +117,7 @@ TEST_F(DimTextRecord, SplitsTheStringByTheStoredLengths) {
     EXPECT_EQ(s, 2);
 
     // Lengths that cover the whole string leave it whole as value text.
-    DimTextAttr fixed = Block(kDimTextFixed, 0.0, 3, 2);
+    DimTextAttr fixed = DimTextBlock(kDimTextFixed, 0.0, 3, 2);
     CQoDimText whole;
     Bind(whole, "abcd", fixed);
     EXPECT_STREQ(whole.GetPrefix(), "");
@@ -138,7 +126,7 @@ TEST_F(DimTextRecord, SplitsTheStringByTheStoredLengths) {
 
 TEST_F(DimTextRecord, EditingAnAffixKeepsTheValueKind) {
     CQoDimText text;
-    Bind(text, "(7)", Block(kDimTextWhole, 7.9, 1, 1));
+    Bind(text, "(7)", DimTextBlock(kDimTextWhole, 7.9, 1, 1));
     EXPECT_EQ(text.GetValue(), 7.0);
     ASSERT_EQ(text.ModifySuffix(" pcs"), 1);
     EXPECT_EQ(text.GetType(), kDimTextWhole);
@@ -182,8 +170,8 @@ TEST_F(DimTextRecord, SettingChangeReformatsOnlyFollowingTexts) {
     node.SetDimInfo(&info);
     auto* following = new CQoDimText(&fig);
     auto* fixedOne = new CQoDimText(&fig);
-    Bind(*following, "12.50", Block(kDimTextAngle, 12.5, 0, 0));
-    DimTextAttr noFollow = Block(kDimTextAngle, 12.5, 0, 0);
+    Bind(*following, "12.50", DimTextBlock(kDimTextAngle, 12.5, 0, 0));
+    DimTextAttr noFollow = DimTextBlock(kDimTextAngle, 12.5, 0, 0);
     noFollow.Attr = 0;
     Bind(*fixedOne, "12.50", noFollow);
     following->SetFormat(2, 2, 5);
