@@ -12,6 +12,7 @@
 
 #include "bench/peer_ratio.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 
@@ -19,23 +20,6 @@ namespace {
 
 constexpr int kLinear = 10000;
 constexpr int kSerial = 1000;
-
-DimInfo Setting() {
-    DimInfo info{};
-    info.CharInfo.Height = 2.5;
-    info.CharInfo.Width = 2.5;
-    info.CharInfo.Space = 0.25;
-    info.CharInfo.LineSpace = 1;
-    info.Fpunder = 2;
-    info.Attr = DIMINFO_REFORMAT | DIMINFO_CUTZERO;
-    info.TextGapL = 1;
-    info.ELOffset = 1;
-    info.ELExtension = 2;
-    info.DLExtension = 5;
-    info.LineAttr.Tips = 1;
-    info.LineAttr.Tipe = 1;
-    return info;
-}
 
 // The seconds the peer script reports, or a negative value when it failed.
 double RunEzdxf() {
@@ -62,7 +46,7 @@ OurTimes RunOurs() {
     const int dtb = fig.dtbCtrl.Create(kStandardDtbName);
     fig.ClearUndo();
     CQoDimLine::DisableNarrowProc(0);
-    const DimInfo info = Setting();
+    const DimInfo info = DimLineSetting();
     OurTimes t;
     t.linear = vtbench::Seconds([&] {
         for (int i = 0; i < kLinear; ++i) {

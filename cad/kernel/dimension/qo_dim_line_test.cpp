@@ -11,6 +11,7 @@
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_line_proc.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
@@ -20,37 +21,9 @@ namespace {
 
 constexpr double kTol = 1e-9;
 
-DimInfo Setting() {
-    DimInfo info{};
-    info.CharInfo.Height = 2.5;
-    info.CharInfo.Width = 2.5;
-    info.CharInfo.Space = 0.25;
-    info.CharInfo.LineSpace = 1;
-    info.Fpunder = 2;
-    info.DigitsZero = 0;
-    info.Attr = DIMINFO_REFORMAT | DIMINFO_CUTZERO;
-    info.TextGapL = 1;
-    info.ELOffset = 1;
-    info.ELExtension = 2;
-    info.DLExtension = 5;
-    info.LineAttr.Tips = 1;
-    info.LineAttr.Tipe = 1;
-    return info;
-}
-
-DtElement Point(double x, double y) {
-    DtElement e{};
-    e.Kind = kDtElemPoint;
-    e.Elem.Point = DPoint{x, y};
-    return e;
-}
-
-DtElement Line(double x1, double y1, double x2, double y2) {
-    DtElement e{};
-    e.Kind = kDtElemLine;
-    e.Elem.Line = DtLine{{x1, y1}, {x2, y2}};
-    return e;
-}
+DimInfo Setting() { return DimLineSetting(); }
+DtElement Point(double x, double y) { return DimPointTarget(x, y); }
+DtElement Line(double x1, double y1, double x2, double y2) { return DimLineTarget(x1, y1, x2, y2); }
 
 DtLine LineOf(CQoDimEntity* part) {
     DtLine l{};

@@ -10,6 +10,7 @@
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_line_proc.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -20,35 +21,15 @@
 namespace {
 
 DimInfo Setting(int tips, int tipe) {
-    DimInfo info{};
-    info.CharInfo.Height = 2.5;
-    info.CharInfo.Width = 2.5;
-    info.CharInfo.Space = 0.25;
-    info.CharInfo.LineSpace = 1;
-    info.Fpunder = 2;
-    info.Attr = DIMINFO_REFORMAT | DIMINFO_CUTZERO | DIMINFO_NOJUNCTION;
-    info.TextGapL = 1;
-    info.ELOffset = 1;
-    info.ELExtension = 2;
-    info.DLExtension = 5;
+    DimInfo info = DimLineSetting();
+    info.Attr |= DIMINFO_NOJUNCTION;
     info.LineAttr.Tips = static_cast<std::uint8_t>(tips);
     info.LineAttr.Tipe = static_cast<std::uint8_t>(tipe);
     return info;
 }
 
-DtElement Point(double x, double y) {
-    DtElement e{};
-    e.Kind = kDtElemPoint;
-    e.Elem.Point = DPoint{x, y};
-    return e;
-}
-
-DtElement Line(double x1, double y1, double x2, double y2) {
-    DtElement e{};
-    e.Kind = kDtElemLine;
-    e.Elem.Line = DtLine{{x1, y1}, {x2, y2}};
-    return e;
-}
+DtElement Point(double x, double y) { return DimPointTarget(x, y); }
+DtElement Line(double x1, double y1, double x2, double y2) { return DimLineTarget(x1, y1, x2, y2); }
 
 std::vector<int> Tips(CQoDimEntity* line) {
     EXPECT_NE(dynamic_cast<CQoDimTipArrow*>(line), nullptr);
