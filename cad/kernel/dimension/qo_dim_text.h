@@ -91,6 +91,9 @@ public:
     // Decimals, kept digits, or Attr bits 0, 1, 4, 6 differ from the setting's.
     int IsChangeAttr(const DimInfo& info) const;
     int GetTextAttr(DimTextAttr* out) const;
+    // The number format and the character setting and style the text was written with,
+    // into the setting; 0 when the record holds no text.
+    int GetTextSetting(DimInfo* info) const;
     // Takes the block and splits the record's string into prefix, value text and suffix.
     int SetTextAttr(const DimTextAttr& attr);
 
