@@ -490,7 +490,15 @@ TEST_F(SerialDimension, SingleArrowTextMeasuresFromTheReferenceLine) {
         CQoDimParamText text;
         text.SetText(nullptr, "L=", nullptr);
         ASSERT_EQ(node.MakeDimSArrow(ref, Point(20, 0), DPoint{5, 10}, 0, nullptr, c.param ? &text : nullptr), 1);
-        EXPECT_STREQ(MemberText(node), c.param ? (std::string("L=") + c.shown).c_str() : c.shown);
+        const std::string shown = c.param ? std::string("L=") + c.shown : std::string(c.shown);
+        EXPECT_STREQ(MemberText(node), shown.c_str());
+        // A new setting rebuilds it measuring from the same reference.
+        DimInfo wider = setting;
+        wider.ELOffset = 4;
+        ASSERT_EQ(node.ModifyDimension(wider, 1), 1);
+        ASSERT_EQ(node.GetDimensionCount(), 1);
+        EXPECT_STREQ(MemberText(node), shown.c_str());
+        EXPECT_EQ(node.GetMesPointIndex(nullptr), 1);
     }
 }
 

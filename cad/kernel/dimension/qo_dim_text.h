@@ -69,6 +69,8 @@ public:
     CString GetDimString(int valueOnly) const;
     const CString& GetPrefix() const { return Prefix; }
     const CString& GetSuffix() const { return Suffix; }
+    // The text as shown: prefix, value text, suffix.
+    CString GetBindString() const { return Prefix + ValueText + Suffix; }
     std::uint32_t GetType() const { return Type; }
     double GetValue() const { return Value; }
     double GetValueX() const { return ValueX; }
