@@ -87,6 +87,12 @@ TEST_F(BalloonDimension, TheCircleIsTheLeadersEndTipOfTheBalloonRadius) {
     EXPECT_EQ(lead->GetScaleTips(), 2);
     EXPECT_EQ(lead->GetSizeTipe(), 5);
 
+    // Written, the balloon is picked on a circle of that radius around the leader's end.
+    ASSERT_EQ(DimActiveLayer(fig), 1);
+    ASSERT_GT(node->Write(&fig.dtbCtrl, dtb, 1), 0);
+    EXPECT_EQ(DimPickWhole(fig, dtb, DPoint{25, 20}, 0.3).size(), 1u);
+    EXPECT_EQ(DimPickWhole(fig, dtb, DPoint{27, 20}, 0.3).size(), 0u);
+
     ASSERT_EQ(node->MakeDimension(line, nullptr, nullptr), 1);
     EXPECT_EQ(node->GetEntCount(), 1);
     CDtPolyLine none;
