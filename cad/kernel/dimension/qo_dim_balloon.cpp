@@ -132,7 +132,7 @@ int CQoDimBalloon::ImportDimLeader(CQoDimLeader& source) {
         DimTipArrowAttr block{};
         auto* arrow = dynamic_cast<CQoDimTipArrow*>(lead);
         const bool hasBlock = arrow != nullptr && arrow->GetTipArrowAttr(&block) != 0;
-        auto* ball = new CQoDimBallLeader(Fig);
+        auto* ball = new CQoDimBallLeader(next.GetFig());
         ball->CQoDimEntity::operator=(*lead);
         CQoDtbRecord* own = ball->GetDtbRecord();
         CString name;

@@ -100,6 +100,41 @@ TEST_F(BalloonDimension, TheCircleIsTheLeadersEndTipOfTheBalloonRadius) {
     EXPECT_EQ(node->MakeDimension(line, DPoint{30, 20}, "1", nullptr), 0);
 }
 
+TEST_F(BalloonDimension, BalloonLeadersFixTheCircleAndTakeTheDefaultForTheArrow) {
+    const unsigned long flags = CQoDimTipArrow::m_dwStaticFlags;
+    const double size = CQoDimTipArrow::m_dDefSize;
+    struct Case {
+        unsigned long statics;
+        unsigned long flags;
+        double scaleTips, sizeTips;
+    } cases[] = {
+        {0, CQoDimTipArrow::kFixedEnd, 1, 0},
+        {1, CQoDimTipArrow::kFixedEnd, 3, 0},
+        {2, CQoDimTipArrow::kFixedStart | CQoDimTipArrow::kFixedEnd, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statics);
+        CQoDimTipArrow::m_dwStaticFlags = c.statics;
+        CQoDimTipArrow::m_dDefSize = 3;
+        CQoDimBallLeader lead(&fig);
+        EXPECT_EQ(lead.GetDimAttr(), DIMATTR_LEADER);
+        EXPECT_EQ(lead.GetFlags(), c.flags);
+        EXPECT_EQ(lead.GetScaleTips(), c.scaleTips);
+        EXPECT_EQ(lead.GetSizeTips(), c.sizeTips);
+        EXPECT_EQ(lead.GetSizeTipe(), 0);
+    }
+    CQoDimTipArrow::m_dwStaticFlags = flags;
+    CQoDimTipArrow::m_dDefSize = size;
+
+    // A scale of the circle becomes its size through the tip table.
+    CQoDimBallLeader lead(&fig);
+    lead.SetFlags(0);
+    ASSERT_EQ(lead.SetScaleTipe(2, 0), 1);
+    EXPECT_NE(lead.GetFlags() & CQoDimTipArrow::kFixedEnd, 0u);
+    EXPECT_DOUBLE_EQ(lead.GetSizeTipe(), 2 * CQoDimTipArrow::BaseTipSize(fig.GetTipInfoCtrl(), 5));
+    EXPECT_EQ(lead.SetScaleTipe(-1, 0), 0);
+}
+
 TEST_F(BalloonDimension, ReadingTakesTheRadiusFromTheLeader) {
     auto node = Node<CQoDimBalloon>();
     CDtPolyLine line = DimPolyline({{0, 0}, {20, 20}});

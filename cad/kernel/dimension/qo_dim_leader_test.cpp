@@ -15,6 +15,7 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
 
 namespace {
 
@@ -208,6 +209,11 @@ TEST_F(LeaderDimension, WritesItsBlockAndReadsBack) {
     EXPECT_STREQ(back->FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr), "注記");
     // The text of a leader is no part-side record.
     EXPECT_EQ(back->FindDimText()->GetDtbRecord()->GetCondition() & 0x100000u, 0u);
+    // It reads back whole, so a save keeps it a leader dimension.
+    auto* nodes = static_cast<CQoDimensionProc*>(qoGetEntityProcRegistry().GetEntityProc("CQoDimensionProc"));
+    ASSERT_NE(nodes, nullptr);
+    nodes->OnPreFigSave(&fig, "");
+    EXPECT_STREQ(Read(no).GetEntityProcName(), "CQoDimLeaderProc");
 }
 
 TEST_F(LeaderDimension, OlderBlocksReadAndAreRewritten) {
