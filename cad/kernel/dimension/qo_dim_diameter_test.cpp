@@ -1,0 +1,464 @@
+// Diameter dimensions: building from one and two picked points, dragging the text in and
+// out of the circle through the database, rebuilding for a new setting, recovering the
+// state after a read, and the node process's block versions, old layouts and zooms.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cad/kernel/dimension/qo_dim_diameter.h"
+#include "cad/kernel/dimension/qo_dim_diameter_proc.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+std::vector<std::uint8_t> FromHex(const char* hex) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; hex[i] != 0 && hex[i + 1] != 0; i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+    return out;
+}
+
+DtLine LineOf(const CQoDimEntity* part) {
+    DtLine l{};
+    EXPECT_NE(part, nullptr);
+    if (part != nullptr) part->GetLine(&l);
+    return l;
+}
+
+std::vector<int> Tips(const CQoDimEntity* part) {
+    int s = -1, e = -1;
+    if (part != nullptr) part->GetTip(&s, &e);
+    return {s, e};
+}
+
+void ExpectLine(const CQoDimEntity* part, double x1, double y1, double x2, double y2) {
+    const DtLine l = LineOf(part);
+    EXPECT_NEAR(l.Start.x, x1, 1e-6);
+    EXPECT_NEAR(l.Start.y, y1, 1e-6);
+    EXPECT_NEAR(l.End.x, x2, 1e-6);
+    EXPECT_NEAR(l.End.y, y2, 1e-6);
+}
+
+DtArc Circle(double r) {
+    DtArc a{};
+    a.R = r;
+    a.Ae = 360;
+    a.Condition = 2;
+    return a;
+}
+
+class DiameterDimension : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dtb = fig.dtbCtrl.Create(kStandardDtbName);
+        ASSERT_GE(dtb, 0);
+        fig.ClearUndo();
+    }
+    std::unique_ptr<CQoDimDiameter> NewDim(int diaLine, const DtArc& target = Circle(10)) {
+        auto dim = std::make_unique<CQoDimDiameter>(&fig);
+        dim->SetDimInfo(&info);
+        dim->SetDiaLineFlag(diaLine);
+        dim->SetTarget(&target);
+        return dim;
+    }
+    std::unique_ptr<CQoDimDiameter> ReadBack(long no) {
+        auto dim = std::make_unique<CQoDimDiameter>(&fig);
+        EXPECT_GE(dim->Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+        return dim;
+    }
+    CString TextOf(CQoDimDiameter& dim, DPoint* base, unsigned char* hbase) {
+        unsigned char h = 0, v = 0;
+        double angle = 0;
+        DPoint at{};
+        CQoDimEntity* text = dim.FindDimText();
+        EXPECT_NE(text, nullptr);
+        const CString s = text != nullptr ? text->GetText(&at, &h, &v, &angle) : CString();
+        if (base != nullptr) *base = at;
+        if (hbase != nullptr) *hbase = h;
+        return s;
+    }
+
+    CTestSettingsFig fig;
+    DimInfo info = DimLineSetting();
+    int dtb = -1;
+};
+
+TEST_F(DiameterDimension, OnePointPicksInsideAndOutside) {
+    struct Case {
+        const char* name;
+        DtArc target;
+        int diaLine;
+        DPoint p;
+        bool leader;
+        int hbase;
+        bool dimVisible;
+    };
+    DtArc quarter = Circle(10);
+    quarter.Ae = 90;
+    quarter.Condition = 0;
+    const Case cases[] = {
+        {"inside, on the line", Circle(10), 1, {3, 0}, false, 1, true},
+        {"outside right", Circle(10), 1, {30, 0}, true, 2, true},
+        {"outside left", Circle(10), 1, {-30, 0}, true, 0, true},
+        {"hidden line", Circle(10), 0, {0, 30}, true, 2, false},
+        {"arc not covering the pick: reversed", quarter, 1, {-20, -20}, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dim = NewDim(c.diaLine, c.target);
+        ASSERT_EQ(dim->MakeDimension(c.p, nullptr, nullptr), 1);
+        CQoDimEntity* d = dim->FindDimensionLine();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->IsVisible(), c.dimVisible ? 1 : 0);
+        EXPECT_NEAR(CDtLine(LineOf(d)).GetLength(), 20, 1e-6);
+        EXPECT_NE(d->GetDtbRecord()->GetCondition() & DIMCOND_FIXEDPART, 0u);
+        DPoint base{};
+        unsigned char hbase = 9;
+        EXPECT_EQ(std::string(TextOf(*dim, &base, &hbase)), "\x1B@20");
+        EXPECT_EQ(hbase, c.hbase);
+        CQoDimEntity* leader = dim->FindLeader();
+        EXPECT_EQ(leader != nullptr, c.leader);
+        CQoDimEntity* carrier = c.leader ? leader : d;
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_NE(carrier->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+        if (!c.leader) {
+            EXPECT_NEAR(base.x, c.p.x, kTol);
+            EXPECT_EQ(dim->FindExtDimensionLine(-1), nullptr);
+            EXPECT_EQ(Tips(d), (std::vector<int>{1, 1}));
+            continue;
+        }
+        // The leader runs from the circle to the pick point, with an arrowhead at the circle.
+        const DtLine l = LineOf(leader);
+        EXPECT_NEAR(CDtLine(DtLine{l.Start, DPoint{0, 0}}).GetLength(), 10, 1e-6);
+        EXPECT_NEAR(l.End.x, c.p.x, 1e-6);
+        EXPECT_NEAR(l.End.y, c.p.y, 1e-6);
+        EXPECT_EQ(Tips(leader)[0], 1);
+        EXPECT_EQ(Tips(d), (std::vector<int>{0, 0}));
+        // The extension sits beyond the opposite side, DLExtension (paper) long.
+        CQoDimEntity* ext = dim->FindExtDimensionLine(-1);
+        EXPECT_EQ(ext != nullptr, c.dimVisible);
+        if (ext != nullptr) {
+            EXPECT_NEAR(CDtLine(LineOf(ext)).GetLength(), info.DLExtension, 1e-6);
+            EXPECT_NEAR(LineOf(ext).Start.x, -c.p.x / 3, 1e-6);
+            EXPECT_EQ(Tips(ext)[0], 1);
+        }
+    }
+}
+
+TEST_F(DiameterDimension, PrefixSwitchParameterBlockAndShortLeader) {
+    auto dim = NewDim(1);
+    dim->SetPreFixFlag(0);
+    ASSERT_EQ(dim->MakeDimension(DPoint{3, 0}, nullptr, nullptr), 1);
+    EXPECT_EQ(std::string(TextOf(*dim, nullptr, nullptr)), "20");
+
+    CQoDimParamText param;
+    param.SetText("ABC", "", "mm");
+    auto fixed = NewDim(1);
+    ASSERT_EQ(fixed->MakeDimension(DPoint{3, 0}, nullptr, &param), 1);
+    EXPECT_EQ(std::string(TextOf(*fixed, nullptr, nullptr)), "ABCmm");
+
+    // A leader shorter than its text grows to the text's width along its direction.
+    auto close = NewDim(1);
+    ASSERT_EQ(close->MakeDimension(DPoint{11, 0}, nullptr, nullptr), 1);
+    DRect box{};
+    ASSERT_TRUE(close->FindDimText()->GetTextRect(&box, nullptr, fig.GetFontStyleCtrl()));
+    const DtLine l = LineOf(close->FindLeader());
+    EXPECT_GT(box.Max.x - box.Min.x, 1);
+    EXPECT_NEAR(CDtLine(l).GetLength(), box.Max.x - box.Min.x, 1e-6);
+    EXPECT_NEAR(l.End.y, 0, 1e-6);
+}
+
+TEST_F(DiameterDimension, TwoPointFormAndFailedBuildsKeepTheNode) {
+    auto dim = NewDim(0);
+    ASSERT_EQ(dim->MakeDimension(DPoint{20, 10}, DPoint{30, 12}, nullptr, nullptr), 1);
+    CQoDimEntity* landing = dim->FindLeader2();
+    ASSERT_NE(landing, nullptr);
+    const DtLine l = LineOf(landing);
+    EXPECT_NEAR(l.Start.x, 20, 1e-6);
+    EXPECT_NEAR(l.Start.y, 10, 1e-6);
+    EXPECT_NEAR(l.End.y, 10, 1e-6);
+    EXPECT_GE(l.End.x, 30 - 1e-6);
+    EXPECT_NE(landing->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    EXPECT_EQ(dim->FindLeader()->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    const int parts = dim->GetEntCount();
+
+    // Each failure leaves the earlier dimension as it was.
+    const struct {
+        const char* name;
+        int diaLine;
+        DPoint p, p2;
+    } failures[] = {
+        {"pick on the arc", 0, {10, 0}, {20, 5}},
+        {"shown line, pick inside", 1, {3, 0}, {20, 5}},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        dim->SetDiaLineFlag(f.diaLine);
+        EXPECT_EQ(dim->MakeDimension(f.p, f.p2, nullptr, nullptr), 0);
+        EXPECT_EQ(dim->GetEntCount(), parts);
+        EXPECT_EQ(dim->FindLeader2(), landing);
+    }
+    dim->SetDiaLineFlag(0);
+    CQoDimDiameter empty(&fig);
+    EXPECT_EQ(empty.MakeDimension(DPoint{3, 0}, nullptr, nullptr), 0);  // no setting, no target
+    EXPECT_EQ(empty.GetEntCount(), 0);
+
+    // p2 at p: the lines only.
+    ASSERT_EQ(dim->MakeDimension(DPoint{20, 10}, DPoint{20, 10}, nullptr, nullptr), 1);
+    EXPECT_EQ(dim->FindDimText(), nullptr);
+    EXPECT_EQ(dim->FindLeader2(), nullptr);
+    EXPECT_NE(dim->FindLeader(), nullptr);
+}
+
+TEST_F(DiameterDimension, DragOutsideAndBackThroughTheDatabase) {
+    auto dim = NewDim(1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{3, 0}, nullptr, nullptr), 1);
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+
+    // Out: a leader and an extension appear, the dimension line hands over its arrowheads.
+    ASSERT_EQ(dim->ModifyDimension(DPoint{25, 0}), 1);
+    ExpectLine(dim->FindDimensionLine(), -10, 0, 10, 0);
+    ExpectLine(dim->FindLeader(), 10, 0, 25, 0);
+    ExpectLine(dim->FindExtDimensionLine(-1), -10, 0, -15, 0);
+    EXPECT_EQ(Tips(dim->FindDimensionLine()), (std::vector<int>{0, 0}));
+    EXPECT_EQ(Tips(dim->FindLeader())[0], 1);
+    EXPECT_EQ(dim->GetEntTail(), dim->FindDimText());
+    ASSERT_NE(dim->Update(&fig.dtbCtrl), 0);
+    EXPECT_EQ(ReadBack(no)->GetEntCount(), 4);
+
+    // In again: both are deleted at the update and the arrowheads come back.
+    ASSERT_EQ(dim->ModifyDimension(DPoint{-4, 0}), 1);
+    EXPECT_EQ(dim->FindLeader(), nullptr);
+    EXPECT_EQ(dim->FindExtDimensionLine(-1), nullptr);
+    ASSERT_NE(dim->Update(&fig.dtbCtrl), 0);
+    auto back = ReadBack(no);
+    EXPECT_EQ(back->GetEntCount(), 2);
+    EXPECT_EQ(Tips(back->FindDimensionLine()), (std::vector<int>{1, 1}));
+    EXPECT_NE(back->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    DPoint base{};
+    unsigned char hbase = 0;
+    TextOf(*back, &base, &hbase);
+    EXPECT_EQ(hbase, 1);
+    EXPECT_NEAR(base.x, -4, 1e-6);
+    EXPECT_NEAR(back->GetDrawPoint().x, -4, 1e-6);
+
+    // Out and in and out before one update: the replaced leader is not revived as deleted.
+    // Read back without an extension, the dimension keeps its arrowheads on the way out.
+    ASSERT_EQ(back->ModifyDimension(DPoint{-25, 0}), 1);
+    ASSERT_EQ(back->ModifyDimension(DPoint{4, 0}), 1);
+    ASSERT_EQ(back->ModifyDimension(DPoint{0, 0}), 1);  // along the line: nothing moves out
+    ASSERT_EQ(back->ModifyDimension(DPoint{25, 0}), 1);
+    ASSERT_NE(back->FindLeader(), nullptr);
+    ASSERT_NE(back->Update(&fig.dtbCtrl), 0);
+    auto last = ReadBack(no);
+    EXPECT_EQ(last->GetEntCount(), 3);
+    ASSERT_NE(last->FindLeader(), nullptr);
+    ExpectLine(last->FindLeader(), 10, 0, 25, 0);
+    EXPECT_EQ(Tips(last->FindLeader())[0], 0);
+    EXPECT_EQ(Tips(last->FindDimensionLine()), (std::vector<int>{1, 1}));
+}
+
+TEST_F(DiameterDimension, DraggedLeaderCrossesToTheOtherSide) {
+    auto dim = NewDim(1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{30, 5}, nullptr, nullptr), 1);
+    ASSERT_EQ(dim->ModifyDimension(DPoint{-30, 20}), 1);
+    // The dimension line turns, the leader and the extension turn about its middle.
+    const DtLine d = LineOf(dim->FindDimensionLine());
+    EXPECT_LT(d.End.x, 0);
+    const DtLine l = LineOf(dim->FindLeader());
+    EXPECT_NEAR(l.Start.x, d.End.x, 1e-6);
+    EXPECT_LT(l.End.x, l.Start.x);
+    EXPECT_GT(LineOf(dim->FindExtDimensionLine(-1)).Start.x, 0);
+    unsigned char hbase = 9;
+    TextOf(*dim, nullptr, &hbase);
+    EXPECT_EQ(hbase, 0);  // pointing left: the text starts at the leader's end
+}
+
+TEST_F(DiameterDimension, WriteAndReadBackRecoversTheState) {
+    struct Case {
+        const char* name;
+        int diaLine;
+        DPoint p;
+        int ext;
+    };
+    for (const Case& c : {Case{"inside", 1, {3, 0}, 0}, Case{"outside", 1, {30, 0}, 1}, Case{"hidden", 0, {0, 30}, 0}}) {
+        SCOPED_TRACE(c.name);
+        DtArc shifted = Circle(10);
+        shifted.Center = {100, 50};
+        auto dim = NewDim(c.diaLine, shifted);
+        ASSERT_EQ(dim->MakeDimension(DPoint{100 + c.p.x, 50 + c.p.y}, nullptr, nullptr), 1);
+        const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+        ASSERT_GT(no, 0);
+        auto back = ReadBack(no);
+        EXPECT_TRUE(back->IsValid(1));
+        EXPECT_EQ(back->GetDiaLineFlag(), c.diaLine);
+        EXPECT_EQ(back->IsAddDLExtension(), c.ext);
+        DtArc t{};
+        ASSERT_EQ(back->GetTarget(&t), 1);
+        EXPECT_NEAR(t.Center.x, 100, 1e-6);
+        EXPECT_NEAR(t.Center.y, 50, 1e-6);
+        EXPECT_NEAR(t.R, 10, 1e-6);
+        EXPECT_NEAR(back->GetDrawPoint().x, dim->GetDrawPoint().x, 1e-6);
+        EXPECT_NEAR(back->GetDrawPoint().y, dim->GetDrawPoint().y, 1e-6);
+        EXPECT_EQ(back->GetDimInfo()->Fpunder, info.Fpunder);
+        EXPECT_EQ(back->GetDimInfo()->CharInfo.Height, info.CharInfo.Height);
+    }
+}
+
+TEST_F(DiameterDimension, StoredBlockBytes) {
+    auto dim = NewDim(1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{3, 0}, nullptr, nullptr), 1);
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    EXPECT_NE(rec.GetCondition() & DIMCOND_NODE, 0u);
+    std::uint32_t size = 0;
+    const auto* block = static_cast<const std::uint8_t*>(rec.GetExAttr("CQoDimDiameterProc", &size));
+    ASSERT_NE(block, nullptr);
+    const std::vector<std::uint8_t> stored(block, block + size);
+    EXPECT_EQ(stored, FromHex("00100100" "00000000" "1E000000"            // head, version 30
+                              "0000000000000440" "0000000000000440"      // height, width 2.5
+                              "000000000000D03F" "0000000000000000"      // space 0.25, slope
+                              "0000000000000000" "000000000000F03F"      // slant, line space 1
+                              "0000000000000000"                         // ChrAttr and its pad
+                              "0000" "0200"                              // style, decimals
+                              "0000000001010000"                         // LinAttr, tips 1 1
+                              "03000000" "0000"));                       // Attr, kept zeros
+}
+
+TEST_F(DiameterDimension, RebuildForANewSetting) {
+    auto dim = NewDim(1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{30, 0}, nullptr, nullptr), 1);
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    DimInfo wider = info;
+    wider.Fpunder = 1;
+    wider.Attr = 0;
+    wider.DigitsZero = 1;
+    wider.DLExtension = 8;
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        dim->FindLeader()->SetTips(3);  // a user's own arrowhead
+        ASSERT_EQ(dim->ModifyDimension(wider, keep), 1);
+        EXPECT_EQ(std::string(TextOf(*dim, nullptr, nullptr)), "\x1B@20.0");
+        EXPECT_NEAR(CDtLine(LineOf(dim->FindExtDimensionLine(-1))).GetLength(), 8, 1e-6);
+        EXPECT_EQ(Tips(dim->FindLeader())[0], keep == 1 ? 3 : 1);
+        ExpectLine(dim->FindLeader(), 10, 0, 30, 0);
+        ASSERT_NE(dim->Update(&fig.dtbCtrl), 0);
+        EXPECT_EQ(ReadBack(no)->GetEntCount(), 4);
+    }
+}
+
+TEST_F(DiameterDimension, NodeWithoutItsDimensionLineIsInvalidAfterReading) {
+    auto dim = NewDim(1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{3, 0}, nullptr, nullptr), 1);
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_NE(dim->FindDimensionLine()->Delete(&fig.dtbCtrl, 1), 0);
+    CQoDimDiameter back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+    EXPECT_FALSE(back.IsValid(1));
+    EXPECT_EQ(back.AfterReadProc(), 0);
+}
+
+TEST_F(DiameterDimension, ProcessVersionsOldLayoutsAndZooms) {
+    auto dim = NewDim(1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{3, 0}, nullptr, nullptr), 1);
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CQoDimDiameterProc proc;
+    DimDiameterAttr attr{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
+    EXPECT_EQ(std::string(proc.GetName(&rec)), "直径寸法");
+
+    // A version-10 block is read as 10 and rewritten as 30 at the next store.
+    DimDiameterAttr ten = attr;
+    ten.Settings.Version = 10;
+    rec.SetEntityProc("CQoDimDiameterProc", &ten, sizeof ten);
+    DimDiameterAttr read{};
+    ASSERT_EQ(proc.GetExAttr(&rec, &read), 1);
+    EXPECT_EQ(read.Settings.Version, 10);
+    ASSERT_EQ(proc.SetExAttr(&rec, &read), 1);
+    ASSERT_EQ(proc.GetExAttr(&rec, &read), 1);
+    EXPECT_EQ(read.Settings.Version, 30);
+    // Unknown versions are refused; storing over one marks the record invalid.
+    for (std::int32_t v : {0, 25, 31}) {
+        DimDiameterAttr odd = attr;
+        odd.Settings.Version = v;
+        rec.SetEntityProc("CQoDimDiameterProc", &odd, sizeof odd);
+        EXPECT_EQ(proc.GetExAttr(&rec, &read), 0) << v;
+        EXPECT_EQ(read.Settings.Version, v == 31 ? 31 : 0);
+    }
+    ASSERT_EQ(proc.SetExAttr(&rec, &attr), 1);
+    EXPECT_NE(proc.GetDimAttr(&rec) & DIMATTR_INVALID, 0u);
+
+    // Zooms: even ones scale the stored text metrics (with flags bit 0), uneven ones mark
+    // the node and its parts invalid.
+    rec.SetEntityProc("CQoDimDiameterProc", &attr, sizeof attr);
+    const DPoint origin{0, 0}, twice{2, 2}, uneven{2, 1};
+    proc.ZoomRecord(&rec, &origin, &twice, 1);
+    ASSERT_EQ(proc.GetExAttr(&rec, &read), 1);
+    EXPECT_DOUBLE_EQ(read.Settings.CharInfo.Height, 5);
+    EXPECT_DOUBLE_EQ(read.Settings.CharInfo.Width, 5);
+    EXPECT_EQ(read.Settings.StyleNo, 0);
+    ASSERT_NE(fig.dtbCtrl.Update(rec), 0);
+    CQoDtbRecord part;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(dim->FindDimensionLine()->GetElemNo()), &part), 0);
+    CQoDimEntityProc* partProc = CQoDimEntityProc::GetDimEntityProc(&part);
+    ASSERT_NE(partProc, nullptr);
+    DPoint asked = uneven;
+    EXPECT_EQ(partProc->GetZoomScale(&part, &asked), 0);
+    EXPECT_EQ(asked.x, 1);
+    partProc->ZoomRecord(&part, &origin, &uneven, 0);
+    EXPECT_NE(partProc->GetDimAttr(&part) & DIMATTR_INVALID, 0u);
+    proc.ZoomRecord(&rec, &origin, &uneven, 1);
+    EXPECT_NE(proc.GetDimAttr(&rec) & DIMATTR_INVALID, 0u);
+}
+
+TEST_F(DiameterDimension, OldFigureBlockIsConvertedOnLoad) {
+    auto dim = NewDim(1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{3, 0}, nullptr, nullptr), 1);
+    const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    // Version 20 with the text metrics as floats: 62 bytes.
+    const std::vector<std::uint8_t> old = FromHex(
+        "00100100" "00000000" "14000000"                          // head, version 20
+        "00006040" "00004040" "0000003F" "00000000" "00000000" "0000803F"  // 3.5 3 0.5 0 0 1
+        "0100000000000000"                                        // ChrAttr, pen 1
+        "0200" "0100"                                             // style 2, one decimal
+        "0100000001010000"                                        // LinAttr, pen 1, tips 1 1
+        "02000000" "0100");                                       // Attr, kept zeros 1
+    ASSERT_EQ(old.size(), 62u);
+    rec.SetEntityProc("CQoDimDiameterProc", old.data(), static_cast<std::uint32_t>(old.size()));
+    CQoDimDiameterProc proc;
+    DimDiameterAttr read{};
+    EXPECT_EQ(proc.GetExAttr(&rec, &read), 0);  // not readable as it stands
+    ASSERT_EQ(proc.TranslateRecord(&rec), 1);
+    EXPECT_EQ(proc.TranslateRecord(&rec), 0);  // a second load leaves it alone
+    ASSERT_NE(fig.dtbCtrl.Update(rec), 0);
+    auto back = ReadBack(no);
+    ASSERT_NE(back->GetDimInfo(), nullptr);
+    EXPECT_DOUBLE_EQ(back->GetDimInfo()->CharInfo.Height, 3.5);
+    EXPECT_DOUBLE_EQ(back->GetDimInfo()->CharInfo.Width, 3);
+    EXPECT_EQ(back->GetDimInfo()->StyleNo, 2);
+    EXPECT_EQ(back->GetDimInfo()->Fpunder, 1);
+    EXPECT_EQ(back->GetDimInfo()->DigitsZero, 1);
+    EXPECT_EQ(back->GetDimInfo()->Attr, 2u);
+    DimDiameterAttr now{};
+    CQoDtbRecord again;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &again), 0);
+    ASSERT_EQ(proc.GetExAttr(&again, &now), 1);
+    EXPECT_EQ(now.Settings.Version, 30);
+}
+
+}  // namespace
