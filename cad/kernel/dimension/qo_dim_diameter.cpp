@@ -6,13 +6,11 @@
 
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_diameter_parts.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
-#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_line.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimDiameter, CQoDimension)
@@ -22,7 +20,6 @@ namespace {
 DPoint Add(const DPoint& a, const DPoint& b) { return DPoint{a.x + b.x, a.y + b.y}; }
 DPoint Sub(const DPoint& a, const DPoint& b) { return DPoint{a.x - b.x, a.y - b.y}; }
 DPoint Times(const DPoint& a, double s) { return DPoint{a.x * s, a.y * s}; }
-DPoint Mid(const DPoint& a, const DPoint& b) { return DPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
 double Dist(const DPoint& a, const DPoint& b) { return cad::calc::Distance(a, b); }
 
 }  // namespace
@@ -187,44 +184,16 @@ int CQoDimDiameter::BuildTwoPoint(const DPoint& p, const DPoint& p2, CQoDimParam
 // --- editing ------------------------------------------------------------------------------
 
 int CQoDimDiameter::ModifyDimension(const DPoint& p) {
-    CQoDimEntity* txt = FindDimText();
-    CQoDimEntity* dim = FindDimensionLine();
-    CQoDimEntity* line = GetEntHead(DIMATTR_TEXTLINE, 3);
-    DtLine l{}, d{};
-    if (txt == nullptr || dim == nullptr || line == nullptr || line->GetLine(&l) == 0 || dim->GetLine(&d) == 0)
-        return 0;
-    DPoint base{};
-    unsigned char hbase = 0, vbase = 0;
-    double textAngle = 0.0;
-    txt->GetText(&base, &hbase, &vbase, &textAngle);
-    const double w = qoDimTextWidth(txt, Fig);
-    const double a = qoDimAngleOf(l.Start, l.End);
-    const double perp = qoDimPaperPerp(a, Scale);
-    DPoint g{};
-    if (qoDimFootAlong(l, p, perp, &g) == 0) return 0;
-    DPoint lv = Times(qoDimDir(a), w);
-    DtLine r = l;
-    const bool onDim = line == dim;
-    if (!onDim) {
-        base = g;
-        if (!ZERO(w)) {
-            // The text keeps a text width off the circle.
-            const DtLine s{Sub(l.Start, lv), Add(l.Start, lv)};
-            DPoint foot{};
-            if (qoDimFootAlong(s, g, perp, &foot) == 0) return 0;
-            if (qoCalOnlin(&s, &foot) != 0) base = Dist(foot, s.Start) < Dist(foot, s.End) ? s.Start : s.End;
-            else base = foot;
-        }
-        r.End = base;
-    } else {
-        base = g;
-    }
-    const bool isLeader = (line->GetDimAttr() & DIMATTR_LEADER) != 0;
-    if (dim->IsVisible() && (onDim || isLeader)) {
+    QoDimDrag g;
+    if (qoDimDragBegin(this, p, &g) == 0) return 0;
+    CQoDimEntity* dim = g.Dim;
+    CQoDimEntity* line = g.Line;
+    const DtLine& l = g.L;
+    if (dim->IsVisible() && (g.OnDim || g.OnLeader)) {
         CQoDimEntity* ext = FindExtDimensionLine(-1);
-        if (isLeader && !onDim && qoCalOnlin(&d, &g) != 0) {
+        if (!g.OnDim && qoCalOnlin(&g.D, &g.G) != 0) {
             // Back inside the circle: the leader and the extension go at the next update.
-            base = g;
+            g.Base = g.G;
             line->SetDeleteNext(1);
             if (ext != nullptr) ext->SetDeleteNext(1);
             int s = 0, e = 0;
@@ -235,46 +204,45 @@ int CQoDimDiameter::ModifyDimension(const DPoint& p) {
                     tip->SetScaleTip(ext != nullptr ? qoDimStartScale(ext) : 1.0, qoDimStartScale(line), 0);
             }
             dim->SetDimAttr(dim->GetDimAttr() | DIMATTR_TEXTLINE);
-            txt->SetTextHBase(1);
-        } else if (isLeader && !onDim) {
-            const DPoint m = CDtLine(d).GetMiddlePoint();
-            CDtLine across(d);
+            g.Text->SetTextHBase(1);
+        } else if (!g.OnDim) {
+            const DPoint m = CDtLine(g.D).GetMiddlePoint();
+            CDtLine across(g.D);
             across.Rote(&m, 90.0);
-            if (across.Position(&base) * across.Position(&l.Start) < 0) {
+            if (across.Position(&g.Base) * across.Position(&l.Start) < 0) {
                 // The text crossed to the other side of the circle.
-                CDtLine turned(d);
+                CDtLine turned(g.D);
                 turned.Turn();
                 dim->SetLine(&turned, 0);
                 if (ext != nullptr) ext->Rotate(m, 180.0);
                 line->Rotate(m, 180.0);
-                line->GetLine(&r);
-                r.End = g;
-                base = g;
-                if (CDtLine(r).GetLength() < w) r.End = base = Sub(r.Start, lv);
+                line->GetLine(&g.R);
+                g.R.End = g.Base = g.G;
+                if (CDtLine(g.R).GetLength() < g.Width) g.R.End = g.Base = Sub(g.R.Start, g.Lv);
             }
-        } else if (onDim && qoCalOnlin(&d, &base) == 0) {
+        } else if (qoCalOnlin(&g.D, &g.Base) == 0) {
             // The text leaves the circle along the dimension line.
             int s = 0, e = 0;
             dim->GetTip(&s, &e);
             double ss = qoDimStartScale(dim), se = qoDimEndScale(dim);
-            if (Dist(g, l.Start) < Dist(g, l.End)) {
-                std::swap(r.Start, r.End);
-                lv = Times(lv, -1.0);
+            if (Dist(g.G, l.Start) < Dist(g.G, l.End)) {
+                std::swap(g.R.Start, g.R.End);
+                g.Lv = Times(g.Lv, -1.0);
                 std::swap(s, e);
                 std::swap(ss, se);
             }
+            const CDtLine r(g.R);
             const DtArc circle = Target->IsArcType() ? *Target->GetDtArc()
-                                                     : qoDimFullCircle(CDtLine(r).GetMiddlePoint(), CDtLine(r).GetLength() / 2.0);
+                                                     : qoDimFullCircle(r.GetMiddlePoint(), r.GetLength() / 2.0);
             QoDimCrossing x;
-            if (qoDimCrossTowards(circle, base, &x) == 0) return 0;
-            dim->SetLine(&r, 0);
+            if (qoDimCrossTowards(circle, g.Base, &x) == 0) return 0;
+            dim->SetLine(&g.R, 0);
             if (!Target->IsArcType()) SetTarget(&circle);
-            if (MakeLeadLine(base) == 0) return 0;
-            CQoDimEntity* leader = GetEntHead(DIMATTR_LEADER, 2);
-            if (leader == nullptr) return 0;
-            const DPoint reach = Add(r.End, lv);
-            if (Dist(r.End, reach) > Dist(r.End, base)) base = reach;
-            leader->SetLine(r.End, base, 0);
+            CQoDimEntity* leader = nullptr;
+            if (MakeLeadLine(g.Base) == 0 || (leader = GetEntHead(DIMATTR_LEADER, 2)) == nullptr) return 0;
+            const DPoint reach = Add(g.R.End, g.Lv);
+            if (Dist(g.R.End, reach) > Dist(g.R.End, g.Base)) g.Base = reach;
+            leader->SetLine(g.R.End, g.Base, 0);
             leader->SetTips(AddDLExtensionFlag == 1 ? e : 0);
             if (auto* tip = dynamic_cast<CQoDimTipArrow*>(leader)) tip->SetScaleTips(se, 0);
             leader->SetDimAttr(leader->GetDimAttr() | DIMATTR_TEXTLINE);
@@ -283,69 +251,34 @@ int CQoDimDiameter::ModifyDimension(const DPoint& p) {
                 extNow->SetTips(s);
                 if (auto* tip = dynamic_cast<CQoDimTipArrow*>(extNow)) tip->SetScaleTips(ss, 0);
             }
-            // The text is drawn and written last.
-            EntList.RemoveAt(FindEnt(txt, nullptr));
-            EntList.AddTail(txt);
+            qoDimMoveToTail(this, g.Text);
             dim->SetDimAttr(dim->GetDimAttr() & ~DIMATTR_TEXTLINE);
             if (AddDLExtensionFlag == 1) dim->SetTip(0, 0);
-            txt->SetTextHBase(0);
+            g.Text->SetTextHBase(0);
         }
     }
-    if (line->IsDeleteNext() == 0) line->SetLine(&r, 0);
-    txt->SetTextBasePoint(base);
-    if (qoDimTextHBase(txt) != 1) {
-        int flipped = 0;
-        CQoDimEntity::GetTextAngle(qoDimTextAngleMode(this), qoDimAngleOf(r.Start, r.End), &flipped);
-        txt->SetTextHBase(flipped != 0 ? 0 : 2);
-    }
-    DrawPoint = base;
+    qoDimDragEnd(this, g, g.R);
+    DrawPoint = g.Base;
     Modified = 1;
     return 1;
 }
 
 int CQoDimDiameter::ModifyDimension(const DimInfo& info, int keepTips) {
     if (GetEntCount() == 0 || !Target->IsArcType()) return 0;
-    CQoDimEntity* dim = FindDimensionLine();
-    CQoDimEntity* leader = FindLeader();
-    CQoDimEntity* landing = FindLeader2();
-    CQoDimEntity* ext = FindExtDimensionLine(-1);
-    DPoint q{}, r{};
-    DtLine l{};
-    if (dim != nullptr && dim->GetLine(&l) != 0) q = l.End;
-    if (leader != nullptr && leader->GetLine(&l) != 0) q = l.End;
-    if (landing != nullptr && landing->GetLine(&l) != 0) r = l.End;
+    QoDimRebuild rb;
     CQoDimParamText block;
-    auto* text = dynamic_cast<CQoDimText*>(FindDimText());
-    if (text != nullptr) block.SetParam(text);
-    CQoDimParamText* param = text != nullptr ? &block : nullptr;
-
+    qoDimRebuildBegin(this, &rb, &block);
+    CQoDimEntity* ext = FindExtDimensionLine(-1);
     CQoDimDiameter temp(Fig);
     temp.SetDimInfo(&info);
     temp.DiaLineFlag = DiaLineFlag;
-    temp.AddDLExtensionFlag = leader != nullptr && ext != nullptr ? 1 : 0;
+    temp.AddDLExtensionFlag = rb.Leader != nullptr && ext != nullptr ? 1 : 0;
     temp.SetTarget(Target->GetDtArc());
-    int ok = 0;
-    if (landing != nullptr) {
-        ok = temp.MakeDimension(q, r, &Scale, param);
-    } else {
-        bool restore = false;
-        if (DiaLineFlag != 0) {
-            q = DrawPoint;
-        } else if (leader != nullptr && leader->GetLine(&l) != 0) {
-            // A leader that points into the circle is rebuilt inside, then the text put back.
-            if (qoDimLeaderPointsIn(l, Target->GetDtArc()->Center) != 0) {
-                q = Mid(Target->GetDtArc()->Center, l.Start);
-                restore = true;
-            }
-        }
-        ok = temp.MakeDimension(q, &Scale, param);
-        if (ok != 0 && restore) temp.ModifyDimension(DrawPoint);
-    }
-    if (ok == 0) return 0;
+    if (qoDimRebuildOnePoint(temp, rb, DiaLineFlag, DrawPoint, Target->GetDtArc()->Center, Scale) == 0) return 0;
     temp.SetExAttrDataToRec();
     if (keepTips == 1) {
-        if (dim != nullptr) qoDimCarryTips(dim, temp.FindDimensionLine());
-        if (leader != nullptr) qoDimCarryTips(leader, temp.FindLeader());
+        if (rb.Dim != nullptr) qoDimCarryTips(rb.Dim, temp.FindDimensionLine());
+        if (rb.Leader != nullptr) qoDimCarryTips(rb.Leader, temp.FindLeader());
         if (ext != nullptr) qoDimCarryTips(ext, temp.FindExtDimensionLine(-1));
     }
     qoDimTakeRebuiltParts(this, temp);

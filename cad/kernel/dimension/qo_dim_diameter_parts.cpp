@@ -253,6 +253,64 @@ void qoDimTakeRebuiltParts(CQoDimension* node, CQoDimension& temp) {
     node->SetModifiedFlag(1, 0);
 }
 
+// --- dragging the text and rebuilding ------------------------------------------------------
+
+int qoDimDragBegin(CQoDimension* node, const DPoint& p, QoDimDrag* g) {
+    g->Text = node->FindDimText();
+    g->Dim = node->FindDimensionLine();
+    g->Line = node->GetEntHead(DIMATTR_TEXTLINE, 3);
+    if (g->Text == nullptr || g->Dim == nullptr || g->Line == nullptr || g->Line->GetLine(&g->L) == 0 ||
+        g->Dim->GetLine(&g->D) == 0)
+        return 0;
+    g->Width = qoDimTextWidth(g->Text, node->GetFig());
+    const double a = qoDimAngleOf(g->L.Start, g->L.End);
+    g->Perp = qoDimPaperPerp(a, node->GetScale());
+    if (qoDimFootAlong(g->L, p, g->Perp, &g->G) == 0) return 0;
+    g->Lv = Times(qoDimDir(a), g->Width);
+    g->R = g->L;
+    g->OnDim = g->Line == g->Dim;
+    g->OnLeader = (g->Line->GetDimAttr() & DIMATTR_LEADER) != 0;
+    g->Base = g->G;
+    if (g->OnDim) return 1;
+    if (!ZERO(g->Width)) {
+        // The text keeps a text width off the circle.
+        const DtLine s{Add(g->L.Start, Times(g->Lv, -1.0)), Add(g->L.Start, g->Lv)};
+        DPoint foot{};
+        if (qoDimFootAlong(s, g->G, g->Perp, &foot) == 0) return 0;
+        if (qoCalOnlin(&s, &foot) == 0) g->Base = foot;
+        else g->Base = cad::calc::Distance(foot, s.Start) < cad::calc::Distance(foot, s.End) ? s.Start : s.End;
+    }
+    g->R.End = g->Base;
+    return 1;
+}
+
+void qoDimDragEnd(CQoDimension* node, const QoDimDrag& g, const DtLine& along) {
+    if (g.Line->IsDeleteNext() == 0) g.Line->SetLine(&g.R, 0);
+    g.Text->SetTextBasePoint(g.Base);
+    if (qoDimTextHBase(g.Text) == 1) return;
+    int flipped = 0;
+    CQoDimEntity::GetTextAngle(qoDimTextAngleMode(node), qoDimAngleOf(along.Start, along.End), &flipped);
+    g.Text->SetTextHBase(flipped != 0 ? 0 : 2);
+}
+
+void qoDimMoveToTail(CQoDimension* node, CQoDimEntity* part) {
+    if (POSITION pos = node->FindEnt(part, nullptr)) node->AddEntTail(node->RemoveEnt(pos), 0);
+}
+
+void qoDimRebuildBegin(CQoDimension* node, QoDimRebuild* rb, CQoDimParamText* block) {
+    rb->Dim = node->FindDimensionLine();
+    rb->Leader = node->FindLeader();
+    rb->Landing = node->FindLeader2();
+    DtLine l{};
+    if (rb->Dim != nullptr && rb->Dim->GetLine(&l) != 0) rb->Q = l.End;
+    if (rb->Leader != nullptr && rb->Leader->GetLine(&l) != 0) rb->Q = l.End;
+    if (rb->Landing != nullptr && rb->Landing->GetLine(&l) != 0) rb->R = l.End;
+    if (auto* text = dynamic_cast<CQoDimText*>(node->FindDimText())) {
+        block->SetParam(text);
+        rb->Param = block;
+    }
+}
+
 // --- the target ---------------------------------------------------------------------------
 
 int qoDimSetCircleTarget(CQoDtbRecord* target, const DtArc* arc) {

@@ -89,11 +89,69 @@ int qoDimTextHBase(const CQoDimEntity* text);
 // A rebuilt part takes the arrowheads of the part it replaces, and its tip data with
 // zero scales as 1; its role stays its own.
 void qoDimCarryTips(CQoDimEntity* from, CQoDimEntity* to);
-// 1 when the leader runs from the circle towards the centre.
-int qoDimLeaderPointsIn(const DtLine& leader, const DPoint& centre);
 // A rebuild: the node's parts are marked to be deleted at the next write or update, the
 // node takes temp's setting and clones of temp's parts.
 void qoDimTakeRebuiltParts(CQoDimension* node, CQoDimension& temp);
+
+// 1 when the leader runs from the circle towards the centre.
+int qoDimLeaderPointsIn(const DtLine& leader, const DPoint& centre);
+
+// --- dragging the text and rebuilding ------------------------------------------------------
+
+// What both drags start from: the text, the dimension (or radius) line D, the line L the
+// text sits on, the foot G of the pick on L's carrier along the paper perpendicular, and
+// Base, where the text goes (on a leader kept a text width off the circle). R is L's new
+// line, Lv the text width along L.
+struct QoDimDrag {
+    CQoDimEntity* Text = nullptr;
+    CQoDimEntity* Dim = nullptr;
+    CQoDimEntity* Line = nullptr;
+    DtLine L{}, D{}, R{};
+    DPoint Base{}, G{}, Lv{};
+    double Width = 0.0;
+    double Perp = 0.0;
+    bool OnDim = false;
+    bool OnLeader = false;
+};
+// 0 when a part is missing or a foot cannot be had.
+int qoDimDragBegin(CQoDimension* node, const DPoint& p, QoDimDrag* drag);
+// L takes R (unless it goes at the next update), the text Base and, when it is not
+// centred, the base code that keeps it reading along `along`.
+void qoDimDragEnd(CQoDimension* node, const QoDimDrag& drag, const DtLine& along);
+// The part goes to the end of the node's list (drawn and written last).
+void qoDimMoveToTail(CQoDimension* node, CQoDimEntity* part);
+
+// What both rebuilds take from the parts before they are replaced: the end of the
+// dimension line or, when there is one, of the leader (Q), the landing's end (R), and the
+// text's value and affixes (Param null without a text).
+struct QoDimRebuild {
+    CQoDimEntity* Dim = nullptr;
+    CQoDimEntity* Leader = nullptr;
+    CQoDimEntity* Landing = nullptr;
+    DPoint Q{}, R{};
+    CQoDimParamText* Param = nullptr;
+};
+void qoDimRebuildBegin(CQoDimension* node, QoDimRebuild* rebuild, CQoDimParamText* block);
+// The one-point or landing rebuild of temp: q is the draw point when the line is shown,
+// else the middle between centre and a leader that points into the circle, whose text
+// is then put back at the draw point.
+template <class Dim>
+int qoDimRebuildOnePoint(Dim& temp, const QoDimRebuild& rb, int lineShown, const DPoint& drawPoint,
+                         const DPoint& centre, const DPoint& scale) {
+    if (rb.Landing != nullptr) return temp.MakeDimension(rb.Q, rb.R, &scale, rb.Param);
+    DPoint q = rb.Q;
+    bool restore = false;
+    DtLine l{};
+    if (lineShown != 0) {
+        q = drawPoint;
+    } else if (rb.Leader != nullptr && rb.Leader->GetLine(&l) != 0 && qoDimLeaderPointsIn(l, centre) != 0) {
+        q = DPoint{(centre.x + l.Start.x) / 2.0, (centre.y + l.Start.y) / 2.0};
+        restore = true;
+    }
+    const int ok = temp.MakeDimension(q, &scale, rb.Param);
+    if (ok != 0 && restore) temp.ModifyDimension(drawPoint);
+    return ok;
+}
 
 // --- the target ------------------------------------------------------------------------------
 

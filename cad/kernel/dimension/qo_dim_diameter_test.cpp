@@ -10,58 +10,13 @@
 
 #include "cad/kernel/dimension/qo_dim_diameter.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
-#include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_diameter_testing.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
-#include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/figure/qo_fig_testing.h"
 
 namespace {
 
-constexpr double kTol = 1e-9;
-
-std::vector<std::uint8_t> FromHex(const char* hex) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; hex[i] != 0 && hex[i + 1] != 0; i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
-    return out;
-}
-
-DtLine LineOf(const CQoDimEntity* part) {
-    DtLine l{};
-    EXPECT_NE(part, nullptr);
-    if (part != nullptr) part->GetLine(&l);
-    return l;
-}
-
-std::vector<int> Tips(const CQoDimEntity* part) {
-    int s = -1, e = -1;
-    if (part != nullptr) part->GetTip(&s, &e);
-    return {s, e};
-}
-
-void ExpectLine(const CQoDimEntity* part, double x1, double y1, double x2, double y2) {
-    const DtLine l = LineOf(part);
-    EXPECT_NEAR(l.Start.x, x1, 1e-6);
-    EXPECT_NEAR(l.Start.y, y1, 1e-6);
-    EXPECT_NEAR(l.End.x, x2, 1e-6);
-    EXPECT_NEAR(l.End.y, y2, 1e-6);
-}
-
-DtArc Circle(double r) {
-    DtArc a{};
-    a.R = r;
-    a.Ae = 360;
-    a.Condition = 2;
-    return a;
-}
-
-class DiameterDimension : public ::testing::Test {
+class DiameterDimension : public CircleDimensionTest<CQoDimDiameter> {
 protected:
-    void SetUp() override {
-        dtb = fig.dtbCtrl.Create(kStandardDtbName);
-        ASSERT_GE(dtb, 0);
-        fig.ClearUndo();
-    }
     std::unique_ptr<CQoDimDiameter> NewDim(int diaLine, const DtArc& target = Circle(10)) {
         auto dim = std::make_unique<CQoDimDiameter>(&fig);
         dim->SetDimInfo(&info);
@@ -69,26 +24,6 @@ protected:
         dim->SetTarget(&target);
         return dim;
     }
-    std::unique_ptr<CQoDimDiameter> ReadBack(long no) {
-        auto dim = std::make_unique<CQoDimDiameter>(&fig);
-        EXPECT_GE(dim->Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
-        return dim;
-    }
-    CString TextOf(CQoDimDiameter& dim, DPoint* base, unsigned char* hbase) {
-        unsigned char h = 0, v = 0;
-        double angle = 0;
-        DPoint at{};
-        CQoDimEntity* text = dim.FindDimText();
-        EXPECT_NE(text, nullptr);
-        const CString s = text != nullptr ? text->GetText(&at, &h, &v, &angle) : CString();
-        if (base != nullptr) *base = at;
-        if (hbase != nullptr) *hbase = h;
-        return s;
-    }
-
-    CTestSettingsFig fig;
-    DimInfo info = DimLineSetting();
-    int dtb = -1;
 };
 
 TEST_F(DiameterDimension, OnePointPicksInsideAndOutside) {
@@ -130,7 +65,7 @@ TEST_F(DiameterDimension, OnePointPicksInsideAndOutside) {
         ASSERT_NE(carrier, nullptr);
         EXPECT_NE(carrier->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
         if (!c.leader) {
-            EXPECT_NEAR(base.x, c.p.x, kTol);
+            EXPECT_NEAR(base.x, c.p.x, 1e-9);
             EXPECT_EQ(dim->FindExtDimensionLine(-1), nullptr);
             EXPECT_EQ(Tips(d), (std::vector<int>{1, 1}));
             continue;
@@ -321,10 +256,7 @@ TEST_F(DiameterDimension, StoredBlockBytes) {
     CQoDtbRecord rec;
     ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
     EXPECT_NE(rec.GetCondition() & DIMCOND_NODE, 0u);
-    std::uint32_t size = 0;
-    const auto* block = static_cast<const std::uint8_t*>(rec.GetExAttr("CQoDimDiameterProc", &size));
-    ASSERT_NE(block, nullptr);
-    const std::vector<std::uint8_t> stored(block, block + size);
+    const std::vector<std::uint8_t> stored = StoredBlock(no, "CQoDimDiameterProc");
     EXPECT_EQ(stored, FromHex("00100100" "00000000" "1E000000"            // head, version 30
                               "0000000000000440" "0000000000000440"      // height, width 2.5
                               "000000000000D03F" "0000000000000000"      // space 0.25, slope
@@ -430,14 +362,7 @@ TEST_F(DiameterDimension, OldFigureBlockIsConvertedOnLoad) {
     const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
     CQoDtbRecord rec;
     ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
-    // Version 20 with the text metrics as floats: 62 bytes.
-    const std::vector<std::uint8_t> old = FromHex(
-        "00100100" "00000000" "14000000"                          // head, version 20
-        "00006040" "00004040" "0000003F" "00000000" "00000000" "0000803F"  // 3.5 3 0.5 0 0 1
-        "0100000000000000"                                        // ChrAttr, pen 1
-        "0200" "0100"                                             // style 2, one decimal
-        "0100000001010000"                                        // LinAttr, pen 1, tips 1 1
-        "02000000" "0100");                                       // Attr, kept zeros 1
+    const std::vector<std::uint8_t> old = OldCircleBlock();
     ASSERT_EQ(old.size(), 62u);
     rec.SetEntityProc("CQoDimDiameterProc", old.data(), static_cast<std::uint32_t>(old.size()));
     CQoDimDiameterProc proc;

@@ -16,7 +16,6 @@ VT_IMPLEMENT_DYNCREATE(CQoDimRadius, CQoDimension)
 namespace {
 
 DPoint Add(const DPoint& a, const DPoint& b) { return DPoint{a.x + b.x, a.y + b.y}; }
-DPoint Sub(const DPoint& a, const DPoint& b) { return DPoint{a.x - b.x, a.y - b.y}; }
 DPoint Times(const DPoint& a, double s) { return DPoint{a.x * s, a.y * s}; }
 DPoint Mid(const DPoint& a, const DPoint& b) { return DPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
 double Dist(const DPoint& a, const DPoint& b) { return cad::calc::Distance(a, b); }
@@ -207,139 +206,83 @@ int CQoDimRadius::BuildJogged(const DPoint& p, const DPoint& p2, const DPoint& p
 // --- editing ------------------------------------------------------------------------------
 
 int CQoDimRadius::ModifyDimension(const DPoint& p) {
-    CQoDimEntity* txt = FindDimText();
-    CQoDimEntity* rad = FindDimensionLine();
-    CQoDimEntity* line = GetEntHead(DIMATTR_TEXTLINE, 3);
-    DtLine l{}, d{};
-    if (txt == nullptr || rad == nullptr || line == nullptr || line->GetLine(&l) == 0 || rad->GetLine(&d) == 0)
-        return 0;
-    DPoint base{};
-    unsigned char hbase = 0, vbase = 0;
-    double textAngle = 0.0;
-    txt->GetText(&base, &hbase, &vbase, &textAngle);
-    const double w = qoDimTextWidth(txt, Fig);
-    const double a = qoDimAngleOf(l.Start, l.End);
-    const double perp = qoDimPaperPerp(a, Scale);
-    DPoint g{};
-    if (qoDimFootAlong(l, p, perp, &g) == 0) return 0;
-    const DPoint lv = Times(qoDimDir(a), w);
-    DtLine r = l;
-    const bool onRad = line == rad;
-    base = g;
-    if (!onRad) {
-        if (!ZERO(w)) {
-            // The text keeps a text width off the circle.
-            const DtLine s{Sub(l.Start, lv), Add(l.Start, lv)};
-            DPoint foot{};
-            if (qoDimFootAlong(s, g, perp, &foot) == 0) return 0;
-            if (qoCalOnlin(&s, &foot) != 0) base = Dist(foot, s.Start) < Dist(foot, s.End) ? s.Start : s.End;
-            else base = foot;
-        }
-        r.End = base;
-    }
-    const bool isLeader = (line->GetDimAttr() & DIMATTR_LEADER) != 0;
-    if (rad->IsVisible() && (onRad || isLeader)) {
-        if (isLeader && !onRad && qoCalOnlin(&d, &g) != 0) {
+    QoDimDrag g;
+    if (qoDimDragBegin(this, p, &g) == 0) return 0;
+    CQoDimEntity* rad = g.Dim;
+    CQoDimEntity* line = g.Line;
+    if (rad->IsVisible() && (g.OnDim || g.OnLeader)) {
+        if (!g.OnDim && qoCalOnlin(&g.D, &g.G) != 0) {
             // Back onto the radius line: the leader goes at the next update.
-            base = g;
+            g.Base = g.G;
             line->SetDeleteNext(1);
             if (RadLineTipFlag == 0) {
                 rad->SetTip(0, line->GetTips());
                 if (auto* tip = dynamic_cast<CQoDimTipArrow*>(rad)) tip->SetScaleTipe(qoDimStartScale(line), 0);
             }
             rad->SetDimAttr(rad->GetDimAttr() | DIMATTR_TEXTLINE);
-            txt->SetTextHBase(1);
-        } else if (isLeader && !onRad) {
-            if (LeftOf(l.Start, perp, base)) rad->SetInvisible(1);
-        } else if (onRad && qoCalOnlin(&d, &base) == 0) {
+            g.Text->SetTextHBase(1);
+        } else if (!g.OnDim) {
+            if (LeftOf(g.L.Start, g.Perp, g.Base)) rad->SetInvisible(1);
+        } else if (qoCalOnlin(&g.D, &g.Base) == 0) {
             // The text leaves the radius line.
             const int e = rad->GetTipe();
             const double se = qoDimEndScale(rad);
             const DtArc circle = Target->IsArcType() ? *Target->GetDtArc()
-                                                     : qoDimFullCircle(r.Start, CDtLine(r).GetLength());
+                                                     : qoDimFullCircle(g.R.Start, CDtLine(g.R).GetLength());
             QoDimCrossing x;
-            if (qoDimCrossTowards(circle, base, &x) == 0) return 0;
+            if (qoDimCrossTowards(circle, g.Base, &x) == 0) return 0;
             if (!Target->IsArcType()) SetTarget(&circle);
-            if (MakeLeadLine(base) == 0) return 0;
-            CQoDimEntity* leader = GetEntHead(DIMATTR_LEADER, 2);
-            if (leader == nullptr) return 0;
-            const DPoint reach = Add(r.End, lv);
-            if (Dist(r.End, reach) > Dist(r.End, base)) base = reach;
-            leader->SetLine(r.End, base, 0);
+            CQoDimEntity* leader = nullptr;
+            if (MakeLeadLine(g.Base) == 0 || (leader = GetEntHead(DIMATTR_LEADER, 2)) == nullptr) return 0;
+            const DPoint reach = Add(g.R.End, g.Lv);
+            if (Dist(g.R.End, reach) > Dist(g.R.End, g.Base)) g.Base = reach;
+            leader->SetLine(g.R.End, g.Base, 0);
             leader->SetTips(e);
             if (auto* tip = dynamic_cast<CQoDimTipArrow*>(leader)) tip->SetScaleTips(se, 0);
             leader->SetDimAttr(leader->GetDimAttr() | DIMATTR_TEXTLINE);
-            // The text is drawn and written last.
-            EntList.RemoveAt(FindEnt(txt, nullptr));
-            EntList.AddTail(txt);
+            qoDimMoveToTail(this, g.Text);
             rad->SetDimAttr(rad->GetDimAttr() & ~DIMATTR_TEXTLINE);
             rad->SetTip(0, 0);
-            txt->SetTextHBase(0);
-            if (LeftOf(l.End, perp, base)) rad->SetInvisible(1);
+            g.Text->SetTextHBase(0);
+            if (LeftOf(g.L.End, g.Perp, g.Base)) rad->SetInvisible(1);
         }
     }
-    if (line->IsDeleteNext() == 0) line->SetLine(&r, 0);
-    txt->SetTextBasePoint(base);
-    if (qoDimTextHBase(txt) != 1) {
-        DtLine carrier = r;
-        if (CQoDimEntity* now = GetEntHead(DIMATTR_TEXTLINE, 3)) TextLineOf(now, &carrier);
-        int flipped = 0;
-        CQoDimEntity::GetTextAngle(qoDimTextAngleMode(this), qoDimAngleOf(carrier.Start, carrier.End), &flipped);
-        txt->SetTextHBase(flipped != 0 ? 0 : 2);
-    }
-    DrawPoint = base;
+    // The base code follows the line that now carries the text.
+    DtLine along = g.R;
+    if (CQoDimEntity* now = GetEntHead(DIMATTR_TEXTLINE, 3)) TextLineOf(now, &along);
+    qoDimDragEnd(this, g, along);
+    DrawPoint = g.Base;
     Modified = 1;
     return 1;
 }
 
 int CQoDimRadius::ModifyDimension(const DimInfo& info, int keepTips) {
     if (GetEntCount() == 0 || !Target->IsArcType()) return 0;
-    CQoDimEntity* rad = FindDimensionLine();
-    CQoDimEntity* leader = FindLeader();
-    CQoDimEntity* landing = FindLeader2();
-    CQoDimEntity* jog = FindLeader3();
-    DPoint q{}, r{};
-    DtLine l{};
-    if (rad != nullptr && rad->GetLine(&l) != 0) q = l.End;
-    if (leader != nullptr && leader->GetLine(&l) != 0) q = l.End;
-    if (landing != nullptr && landing->GetLine(&l) != 0) r = l.End;
+    QoDimRebuild rb;
     CQoDimParamText block;
-    auto* text = dynamic_cast<CQoDimText*>(FindDimText());
-    if (text != nullptr) block.SetParam(text);
-    CQoDimParamText* param = text != nullptr ? &block : nullptr;
-
+    qoDimRebuildBegin(this, &rb, &block);
     CQoDimRadius temp(Fig);
     temp.SetDimInfo(&info);
     temp.RadLineFlag = RadLineFlag;
     temp.RadLineTipFlag = RadLineTipFlag;
     temp.SetTarget(Target->GetDtArc());
     int ok = 0;
-    CDtPolyLine pl;
-    if (jog != nullptr) {
+    if (CQoDimEntity* jog = FindLeader3()) {
+        // The jog's points after the circle are the three picks of the rebuild.
+        CDtPolyLine pl;
         DPoint pts[3]{};
         if (jog->GetPolyLine(&pl) != 0 && pl.GetCount() >= 4) {
             for (int i = 0; i < 3; ++i) pl.GetPoint(i + 1, &pts[i]);
-            ok = temp.MakeDimension(pts[0], pts[1], pts[2], &Scale, param);
+            ok = temp.MakeDimension(pts[0], pts[1], pts[2], &Scale, rb.Param);
         }
-    } else if (landing != nullptr) {
-        ok = temp.MakeDimension(q, r, &Scale, param);
     } else {
-        bool restore = false;
-        if (RadLineFlag != 0) {
-            q = DrawPoint;
-        } else if (leader != nullptr && leader->GetLine(&l) != 0 &&
-                   qoDimLeaderPointsIn(l, Target->GetDtArc()->Center) != 0) {
-            q = Mid(Target->GetDtArc()->Center, l.Start);
-            restore = true;
-        }
-        ok = temp.MakeDimension(q, &Scale, param);
-        if (ok != 0 && restore) temp.ModifyDimension(DrawPoint);
+        ok = qoDimRebuildOnePoint(temp, rb, RadLineFlag, DrawPoint, Target->GetDtArc()->Center, Scale);
     }
     if (ok == 0) return 0;
     temp.SetExAttrDataToRec();
     if (keepTips == 1) {
-        if (rad != nullptr) qoDimCarryTips(rad, temp.FindDimensionLine());
-        if (leader != nullptr) qoDimCarryTips(leader, temp.FindLeader());
+        if (rb.Dim != nullptr) qoDimCarryTips(rb.Dim, temp.FindDimensionLine());
+        if (rb.Leader != nullptr) qoDimCarryTips(rb.Leader, temp.FindLeader());
     }
     qoDimTakeRebuiltParts(this, temp);
     RadLineFlag = temp.RadLineFlag;
