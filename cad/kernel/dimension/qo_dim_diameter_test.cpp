@@ -12,6 +12,8 @@
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_diameter_testing.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/search/qo_sch.h"
 
 namespace {
 
@@ -246,6 +248,14 @@ TEST_F(DiameterDimension, WriteAndReadBackRecoversTheState) {
         EXPECT_NEAR(back->GetDrawPoint().y, dim->GetDrawPoint().y, 1e-6);
         EXPECT_EQ(back->GetDimInfo()->Fpunder, info.Fpunder);
         EXPECT_EQ(back->GetDimInfo()->CharInfo.Height, info.CharInfo.Height);
+        // A save keeps a readable diameter a dimension.
+        auto* nodes = static_cast<CQoDimensionProc*>(qoGetEntityProcRegistry().GetEntityProc("CQoDimensionProc"));
+        ASSERT_NE(nodes, nullptr);
+        nodes->OnPreFigSave(&fig, "x.fig");
+        EXPECT_TRUE(ReadBack(no)->IsValid(1));
+        CQoDtbRecord rec;
+        ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+        EXPECT_TRUE(rec.ExAttrIdNameCompare("CQoDimDiameterProc"));
     }
 }
 
@@ -307,10 +317,25 @@ TEST_F(DiameterDimension, ProcessVersionsOldLayoutsAndZooms) {
     const long no = dim->Write(&fig.dtbCtrl, dtb, 0);
     CQoDtbRecord rec;
     ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    EXPECT_NE(dynamic_cast<CQoDimDiameterProc*>(CQoDimEntityProc::GetDimEntityProc(&rec)), nullptr);
     CQoDimDiameterProc proc;
     DimDiameterAttr attr{};
     ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
     EXPECT_EQ(std::string(proc.GetName(&rec)), "直径寸法");
+
+    // A pick on a part stands for the whole dimension, top-level bit or not.
+    DimDiameterAttr inner = attr;
+    inner.Settings.Head.DimAttr &= ~DIMATTR_TOPLEVEL;
+    rec.SetEntityProc("CQoDimDiameterProc", &inner, sizeof inner);
+    CQoSch sch(&fig, dtb);
+    sch.SetCmdType(0x100000);
+    const DPoint pick{5, 0.1};
+    double dist = -1;
+    int flags = 0;
+    EXPECT_EQ(proc.DistCheckPoint(&pick, &rec, &pick, &sch, &dist, &flags), 1);
+    EXPECT_NE(flags & 0x1000, 0);
+    EXPECT_EQ(sch.GetSchCond() & 1u, 0u);
+    rec.SetEntityProc("CQoDimDiameterProc", &attr, sizeof attr);
 
     // A version-10 block is read as 10 and rewritten as 30 at the next store.
     DimDiameterAttr ten = attr;
