@@ -28,10 +28,8 @@ CQoDimDiameter::CQoDimDiameter() { Init(nullptr); }
 
 CQoDimDiameter::CQoDimDiameter(CQoFig* fig) { Init(fig); }
 
-CQoDimDiameter::CQoDimDiameter(const CQoDimDiameter& other) : CQoDimension(other) {
-    SetDefaults();
-    CopyDiameter(other);
-}
+// The base copy brings the entity's own data (role and state bits, record, parts).
+CQoDimDiameter::CQoDimDiameter(const CQoDimDiameter& other) : CQoDimension(other) { CopyDiameter(other); }
 
 CQoDimDiameter& CQoDimDiameter::operator=(const CQoDimDiameter& other) {
     if (this != &other) {

@@ -96,7 +96,7 @@ int qoDimMakeCircleLeader(CQoDimension* node, const CQoDtbRecord& target, const 
 }
 
 int qoDimMakeCircleLanding(CQoDimension* node, const CQoDtbRecord& target, const DPoint& p) {
-    CQoDimEntity* leader = node->GetEntHead(DIMATTR_LEADER, 0);
+    CQoDimEntity* leader = node->GetEntHead(DIMATTR_LEADER, 2);
     DtLine l{};
     if (target.GetDtArc() == nullptr || leader == nullptr || leader->GetLine(&l) == 0) return 0;
     const DPoint e = l.End;

@@ -248,6 +248,16 @@ TEST_F(DiameterDimension, WriteAndReadBackRecoversTheState) {
         EXPECT_NEAR(back->GetDrawPoint().y, dim->GetDrawPoint().y, 1e-6);
         EXPECT_EQ(back->GetDimInfo()->Fpunder, info.Fpunder);
         EXPECT_EQ(back->GetDimInfo()->CharInfo.Height, info.CharInfo.Height);
+        std::unique_ptr<CQoDimEntity> clone(back->Clone());
+        auto* copy = dynamic_cast<CQoDimDiameter*>(clone.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetEntCount(), back->GetEntCount());
+        EXPECT_EQ(copy->GetDiaLineFlag(), c.diaLine);
+        EXPECT_EQ(copy->IsAddDLExtension(), c.ext);
+        EXPECT_EQ(copy->GetDrawPoint().x, back->GetDrawPoint().x);
+        DtArc ct{};
+        copy->GetTarget(&ct);
+        EXPECT_EQ(ct.Center.x, 100);
         // A save keeps a readable diameter a dimension.
         auto* nodes = static_cast<CQoDimensionProc*>(qoGetEntityProcRegistry().GetEntityProc("CQoDimensionProc"));
         ASSERT_NE(nodes, nullptr);
@@ -309,6 +319,8 @@ TEST_F(DiameterDimension, NodeWithoutItsDimensionLineIsInvalidAfterReading) {
     ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
     EXPECT_FALSE(back.IsValid(1));
     EXPECT_EQ(back.AfterReadProc(), 0);
+    std::unique_ptr<CQoDimEntity> copy(back.Clone());
+    EXPECT_FALSE(copy->IsValid(1));  // a copy keeps the state bits
 }
 
 TEST_F(DiameterDimension, ProcessVersionsOldLayoutsAndZooms) {

@@ -42,10 +42,8 @@ CQoDimRadius::CQoDimRadius() { Init(nullptr); }
 
 CQoDimRadius::CQoDimRadius(CQoFig* fig) { Init(fig); }
 
-CQoDimRadius::CQoDimRadius(const CQoDimRadius& other) : CQoDimension(other) {
-    SetDefaults();
-    CopyRadius(other);
-}
+// The base copy brings the entity's own data (role and state bits, record, parts).
+CQoDimRadius::CQoDimRadius(const CQoDimRadius& other) : CQoDimension(other) { CopyRadius(other); }
 
 CQoDimRadius& CQoDimRadius::operator=(const CQoDimRadius& other) {
     if (this != &other) {
