@@ -255,7 +255,7 @@ int CQoDimDiameter::ModifyDimension(const DPoint& p) {
             g.Text->SetTextHBase(0);
         }
     }
-    qoDimDragEnd(this, g, g.R);
+    qoDimDragEnd(this, g, 0);
     DrawPoint = g.Base;
     Modified = 1;
     return 1;

@@ -15,6 +15,7 @@
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_sch.h"
 
 namespace {
@@ -284,10 +285,22 @@ int qoDimDragBegin(CQoDimension* node, const DPoint& p, QoDimDrag* g) {
     return 1;
 }
 
-void qoDimDragEnd(CQoDimension* node, const QoDimDrag& g, const DtLine& along) {
+int qoDimTextLineOf(const CQoDimEntity* part, DtLine* out) {
+    if (part->GetLine(out) != 0) return 1;
+    CDtPolyLine pl;
+    if (part->GetPolyLine(&pl) == 0 || pl.GetCount() < 2) return 0;
+    pl.GetPoint(0, &out->Start);
+    pl.GetPoint(1, &out->End);
+    return 1;
+}
+
+void qoDimDragEnd(CQoDimension* node, const QoDimDrag& g, int alongTextLine) {
     if (g.Line->IsDeleteNext() == 0) g.Line->SetLine(&g.R, 0);
     g.Text->SetTextBasePoint(g.Base);
     if (qoDimTextHBase(g.Text) == 1) return;
+    DtLine along = g.R;
+    if (alongTextLine != 0)
+        if (CQoDimEntity* now = node->GetEntHead(DIMATTR_TEXTLINE, 3)) qoDimTextLineOf(now, &along);
     int flipped = 0;
     CQoDimEntity::GetTextAngle(qoDimTextAngleMode(node), qoDimAngleOf(along.Start, along.End), &flipped);
     g.Text->SetTextHBase(flipped != 0 ? 0 : 2);

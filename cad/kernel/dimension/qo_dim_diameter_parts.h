@@ -116,8 +116,11 @@ struct QoDimDrag {
 // 0 when a part is missing or a foot cannot be had.
 int qoDimDragBegin(CQoDimension* node, const DPoint& p, QoDimDrag* drag);
 // L takes R (unless it goes at the next update), the text Base and, when it is not
-// centred, the base code that keeps it reading along `along`.
-void qoDimDragEnd(CQoDimension* node, const QoDimDrag& drag, const DtLine& along);
+// centred, the base code that keeps it reading along R, or with alongTextLine along the
+// line of the part that carries the text now.
+void qoDimDragEnd(CQoDimension* node, const QoDimDrag& drag, int alongTextLine);
+// The line a text sits on; for a jogged leader its first segment, where the text is.
+int qoDimTextLineOf(const CQoDimEntity* part, DtLine* out);
 // The part goes to the end of the node's list (drawn and written last).
 void qoDimMoveToTail(CQoDimension* node, CQoDimEntity* part);
 

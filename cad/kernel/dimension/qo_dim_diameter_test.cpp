@@ -424,3 +424,62 @@ TEST_F(DiameterDimension, OldFigureBlockIsConvertedOnLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DiameterDimension, TransformsCarryTheTargetAndTheDrawPoint) {
+    struct Case {
+        const char* name;
+        int (*apply)(CQoDimDiameter&);
+        DPoint centre, draw;
+        double r;
+    };
+    const Case cases[] = {
+        {"move", [](CQoDimDiameter& d) { return d.Move(5, -2); }, {5, -2}, {8, -2}, 10},
+        {"rotate", [](CQoDimDiameter& d) { return d.Rotate(DPoint{0, 0}, 90); }, {0, 0}, {0, 3}, 10},
+        {"mirror", [](CQoDimDiameter& d) { return d.Mirror(DPoint{1, -5}, DPoint{1, 5}); }, {2, 0}, {-1, 0}, 10},
+        {"zoom", [](CQoDimDiameter& d) { return d.Zoom(DPoint{0, 0}, 2, 2); }, {0, 0}, {6, 0}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dim = NewDim(1);
+        ASSERT_EQ(dim->MakeDimension(DPoint{3, 0}, nullptr, nullptr), 1);
+        ASSERT_NE(c.apply(*dim), 0);
+        DtArc t{};
+        dim->GetTarget(&t);
+        EXPECT_NEAR(t.Center.x, c.centre.x, 1e-9);
+        EXPECT_NEAR(t.Center.y, c.centre.y, 1e-9);
+        EXPECT_NEAR(t.R, c.r, 1e-9);
+        EXPECT_NEAR(dim->GetDrawPoint().x, c.draw.x, 1e-9);
+        EXPECT_NEAR(dim->GetDrawPoint().y, c.draw.y, 1e-9);
+        DPoint base{};
+        TextOf(*dim, &base, nullptr);
+        EXPECT_NEAR(base.x, c.draw.x, 1e-9);  // the parts went along
+        EXPECT_NEAR(base.y, c.draw.y, 1e-9);
+    }
+    // Without a target nothing moves; a zoom by 0 is refused.
+    CQoDimDiameter bare(&fig);
+    EXPECT_EQ(bare.Move(1, 1), 0);
+    auto dim = NewDim(1);
+    EXPECT_EQ(dim->Zoom(DPoint{0, 0}, 0, 2), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DiameterDimension, RebuildOfALeaderIntoTheCircleKeepsTheText) {
+    auto dim = NewDim(0);
+    ASSERT_EQ(dim->MakeDimension(DPoint{-2, 0}, nullptr, nullptr), 1);
+    ASSERT_NE(dim->FindLeader(), nullptr);
+    DPoint before{};
+    TextOf(*dim, &before, nullptr);
+    ASSERT_EQ(dim->ModifyDimension(info, 0), 1);
+    DPoint after{};
+    TextOf(*dim, &after, nullptr);
+    EXPECT_NEAR(after.x, before.x, 1e-6);
+    EXPECT_NEAR(after.y, before.y, 1e-6);
+    EXPECT_NEAR(LineOf(dim->FindLeader()).Start.x, -10, 1e-6);
+}
+
+}  // namespace

@@ -20,16 +20,6 @@ DPoint Times(const DPoint& a, double s) { return DPoint{a.x * s, a.y * s}; }
 DPoint Mid(const DPoint& a, const DPoint& b) { return DPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
 double Dist(const DPoint& a, const DPoint& b) { return cad::calc::Distance(a, b); }
 
-// The line a text sits on; for a jogged leader its first segment, where the text is.
-int TextLineOf(const CQoDimEntity* part, DtLine* out) {
-    if (part->GetLine(out) != 0) return 1;
-    CDtPolyLine pl;
-    if (part->GetPolyLine(&pl) == 0 || pl.GetCount() < 2) return 0;
-    pl.GetPoint(0, &out->Start);
-    pl.GetPoint(1, &out->End);
-    return 1;
-}
-
 // Left of the directed line from `from` along angle.
 bool LeftOf(const DPoint& from, double angle, const DPoint& p) {
     const CDtLine probe(DtLine{from, Add(from, Times(qoDimDir(angle), 100.0))});
@@ -246,9 +236,7 @@ int CQoDimRadius::ModifyDimension(const DPoint& p) {
         }
     }
     // The base code follows the line that now carries the text.
-    DtLine along = g.R;
-    if (CQoDimEntity* now = GetEntHead(DIMATTR_TEXTLINE, 3)) TextLineOf(now, &along);
-    qoDimDragEnd(this, g, along);
+    qoDimDragEnd(this, g, 1);
     DrawPoint = g.Base;
     Modified = 1;
     return 1;
@@ -312,7 +300,7 @@ int CQoDimRadius::AfterReadProc() {
     }
     CQoDimEntity* line = GetEntHead(DIMATTR_TEXTLINE, 3);
     DtLine l{};
-    if (line == nullptr || TextLineOf(line, &l) == 0) return invalid();
+    if (line == nullptr || qoDimTextLineOf(line, &l) == 0) return invalid();
     DPoint foot{};
     if (qoDimFootOnSegment(l, DrawPoint, qoDimPaperPerp(qoDimAngleOf(l.Start, l.End), Scale), &foot) != 0)
         DrawPoint = foot;

@@ -244,3 +244,18 @@ TEST_F(RadiusDimension, ProcessVersionsAndOldLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RadiusDimension, LeaderDraggedBehindItsStartHidesTheRadiusLine) {
+    auto dim = NewDim(1, 0);
+    ASSERT_EQ(dim->MakeDimension(DPoint{30, 0}, nullptr, nullptr), 1);
+    ASSERT_EQ(dim->ModifyDimension(DPoint{-5, 3}), 1);
+    EXPECT_EQ(dim->FindDimensionLine()->IsVisible(), 0);
+    ExpectLine(dim->FindLeader(), 10, 0, -5, 0);
+    unsigned char hbase = 9;
+    TextOf(*dim, nullptr, &hbase);
+    EXPECT_EQ(hbase, 0);  // read left to right from the leader's end
+}
+
+}  // namespace
