@@ -1,6 +1,7 @@
 // Diameter dimensions: building from one and two picked points, dragging the text in and
 // out of the circle through the database, rebuilding for a new setting, recovering the
-// state after a read, and the node process's block versions, old layouts and zooms.
+// state after a read, the node process's block versions, old layouts and zooms, and both
+// circle kinds through a figure file.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,9 +12,11 @@
 #include "cad/kernel/dimension/qo_dim_diameter.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_diameter_testing.h"
+#include "cad/kernel/dimension/qo_dim_radius.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -480,6 +483,57 @@ TEST_F(DiameterDimension, RebuildOfALeaderIntoTheCircleKeepsTheText) {
     EXPECT_NEAR(after.x, before.x, 1e-6);
     EXPECT_NEAR(after.y, before.y, 1e-6);
     EXPECT_NEAR(LineOf(dim->FindLeader()).Start.x, -10, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// Both circle kinds through a figure file: the save's cleaning keeps them, the load reads
+// their blocks back.
+TEST(CircleDimensionFile, SavedAndLoadedWithTheFigure) {
+    platform::files::TestFolder folder{"qo_dim_circle_file"};
+    const std::string path = folder.path() + "/circles.fig";
+    const DimInfo info = DimLineSetting();
+    const DtArc target = Circle(10);
+    long diameterNo = 0, radiusNo = 0;
+    {
+        CQoFig fig;
+        const int dtb = fig.GetDtbCtrl()->FindName(kStandardDtbName);
+        ASSERT_GE(dtb, 0);
+        CQoDimDiameter diameter(&fig);
+        diameter.SetDimInfo(&info);
+        diameter.SetDiaLineFlag(1);
+        diameter.SetTarget(&target);
+        ASSERT_EQ(diameter.MakeDimension(DPoint{30, 0}, nullptr, nullptr), 1);
+        diameterNo = diameter.Write(fig.GetDtbCtrl(), dtb, 0);
+        CQoDimRadius radius(&fig);
+        radius.SetDimInfo(&info);
+        radius.SetTarget(&target);
+        ASSERT_EQ(radius.MakeDimension(DPoint{6, 0}, DPoint{6, 4}, DPoint{20, 4}, nullptr, nullptr), 1);
+        radiusNo = radius.Write(fig.GetDtbCtrl(), dtb, 0);
+        ASSERT_GT(diameterNo, 0);
+        ASSERT_GT(radiusNo, 0);
+        ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    }
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+    const int dtb = back.GetDtbCtrl()->FindName(kStandardDtbName);
+    CQoDimDiameter diameter(&back);
+    ASSERT_GE(diameter.Read(back.GetDtbCtrl(), dtb, static_cast<unsigned long>(diameterNo)), 0);
+    EXPECT_TRUE(diameter.IsValid(1));
+    EXPECT_EQ(diameter.GetEntCount(), 4);
+    EXPECT_EQ(diameter.IsAddDLExtension(), 1);
+    EXPECT_NEAR(diameter.GetDrawPoint().x, 30, 1e-6);
+    EXPECT_EQ(std::string(diameter.FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr)), "\x1B@20");
+    CQoDimRadius radius(&back);
+    ASSERT_GE(radius.Read(back.GetDtbCtrl(), dtb, static_cast<unsigned long>(radiusNo)), 0);
+    EXPECT_TRUE(radius.IsValid(1));
+    ASSERT_NE(radius.FindLeader3(), nullptr);
+    DimRadiusAttr attr{};
+    radius.GetRadiusAttr(&attr);
+    EXPECT_EQ(attr.Settings.Version, 31);
+    EXPECT_EQ(radius.GetDimInfo()->Fpunder, info.Fpunder);
 }
 
 }  // namespace
