@@ -426,9 +426,6 @@ TEST_F(DiameterDimension, OldFigureBlockIsConvertedOnLoad) {
     EXPECT_EQ(now.Settings.Version, 30);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(DiameterDimension, TransformsCarryTheTargetAndTheDrawPoint) {
     struct Case {
@@ -467,9 +464,6 @@ TEST_F(DiameterDimension, TransformsCarryTheTargetAndTheDrawPoint) {
     EXPECT_EQ(dim->Zoom(DPoint{0, 0}, 0, 2), 0);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(DiameterDimension, RebuildOfALeaderIntoTheCircleKeepsTheText) {
     auto dim = NewDim(0);
@@ -485,9 +479,6 @@ TEST_F(DiameterDimension, RebuildOfALeaderIntoTheCircleKeepsTheText) {
     EXPECT_NEAR(LineOf(dim->FindLeader()).Start.x, -10, 1e-6);
 }
 
-}  // namespace
-
-namespace {
 
 // Both circle kinds through a figure file: the save's cleaning keeps them, the load reads
 // their blocks back.

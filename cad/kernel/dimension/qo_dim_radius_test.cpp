@@ -243,9 +243,6 @@ TEST_F(RadiusDimension, ProcessVersionsAndOldLayout) {
     EXPECT_EQ(StoredBlock(no)[8], 30);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(RadiusDimension, LeaderDraggedBehindItsStartHidesTheRadiusLine) {
     auto dim = NewDim(1, 0);
