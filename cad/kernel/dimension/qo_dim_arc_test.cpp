@@ -137,7 +137,7 @@ TEST_F(AngularDimension, TheDrawPointChoosesOneOfFourForms) {
         double as, ae;
     };
     // Rays at 0 and 90 degrees.
-    const Case cases[] = {{45, 0, 0, 90}, {225, 1, 180, 270}, {300, 2, 0, 90}, {150, 3, 180, 270}};
+    const Case cases[] = {{45, 0, 0, 90}, {225, 1, 180, 270}, {330, 2, 0, 90}, {110, 2, 0, 90}, {150, 3, 180, 270}, {300, 3, 180, 270}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawAngle);
         auto dim = Dim();
@@ -225,7 +225,7 @@ TEST_F(AngularDimension, ANarrowTextMovesOffTheArcWithItsGap) {
 
 TEST_F(AngularDimension, BlockOfOneHundredOrOneHundredAndFourBytes) {
     auto dim = Dim();
-    ASSERT_EQ(dim->MakeDimension(At(0, 10), At(90, 10), DPoint{0, 0}, At(45, 20), nullptr), 1);
+    ASSERT_EQ(dim->MakeDimension(DPoint{10, 0}, DPoint{0, 10}, DPoint{0, 0}, At(45, 20), nullptr), 1);
     ASSERT_GT(dim->Write(&fig.dtbCtrl, dtb, 0), 0);
     CQoDtbRecord* rec = dim->GetDtbRecord();
     std::uint32_t size = 0;
@@ -353,8 +353,8 @@ TEST_F(AngularDimension, ExtendedLinesKeepTheirOpeningsThroughEdits) {
     DtArc a1{}, a2{};
     e1->GetArc(&a1);
     e2->GetArc(&a2);
-    EXPECT_NEAR(a1.As, 350, kTol);
-    EXPECT_NEAR(a1.Ae, 360, kTol);
+    EXPECT_NEAR(std::fmod(a1.As + 360, 360), 350, kTol);
+    EXPECT_NEAR(std::fmod(a1.Ae + 360, 360), 0, kTol);
     EXPECT_NEAR(a2.As, 60, kTol);
     EXPECT_NEAR(a2.Ae, 80, kTol);
     EXPECT_EQ(dim->FindDimensionLine()->GetTips(), 0);

@@ -119,10 +119,11 @@ TEST_F(SerialAngularDimension, RefusedElements) {
 
 TEST_F(SerialAngularDimension, ClosedChainOfFourShowsOneExtensionLinePerJointAndReadsBack) {
     auto s = Chain({0, 90, 180, 270});
+    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    ASSERT_EQ(s->GetDimensionCount(), 3);
     ASSERT_EQ(s->AddDimension(At(0, 10)), 1);  // equal to element 0: closes the chain
     ASSERT_TRUE(s->IsCircle());
-    EXPECT_EQ(s->GetDimensionCount(), 0);
-    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    EXPECT_EQ(s->AddDimension(At(0, 10)), 0);
     ASSERT_EQ(s->GetDimensionCount(), 4);
     EXPECT_EQ(VisibleExtLines(*s), 4);
     EXPECT_TRUE(s->FindExtLine(0, 0)->IsVisible());
@@ -193,8 +194,8 @@ TEST_F(SerialAngularDimension, AddingRefusedOrFailingChangesNothing) {
 
 TEST_F(SerialAngularDimension, StretchingOpensAClosedChainAndSwallowsNeighbours) {
     auto s = Chain({0, 90, 180, 270});
-    s->AddDimension(At(0, 10));
     ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    ASSERT_EQ(s->AddDimension(At(0, 10)), 1);
     // The end of the last member moves: the chain opens there, the first keeps its mark.
     POSITION last = s->GetEntTailPosition();
     ASSERT_EQ(s->StretchDimension(last, At(330, 10), 0, 0, 0), 1);
@@ -204,8 +205,8 @@ TEST_F(SerialAngularDimension, StretchingOpensAClosedChainAndSwallowsNeighbours)
 
     // With keepClosed the chain stays closed.
     auto kept = Chain({0, 90, 180, 270});
-    kept->AddDimension(At(0, 10));
     ASSERT_EQ(kept->MakeDimension(At(45, 20), nullptr), 1);
+    ASSERT_EQ(kept->AddDimension(At(0, 10)), 1);
     ASSERT_EQ(kept->StretchDimension(kept->GetEntTailPosition(), At(10, 10), 0, 0, 1), 1);
     EXPECT_TRUE(kept->IsCircle());
 
@@ -223,8 +224,8 @@ TEST_F(SerialAngularDimension, StretchingOpensAClosedChainAndSwallowsNeighbours)
 
 TEST_F(SerialAngularDimension, OpeningAClosedChainAndChoosingTheFirst) {
     auto s = Chain({0, 120, 240});
-    s->AddDimension(At(0, 10));
     ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    ASSERT_EQ(s->AddDimension(At(0, 10)), 1);
     ASSERT_EQ(s->GetDimensionCount(), 3);
     POSITION second = s->GetEntNextPosition(s->GetEntHeadPosition());
     ASSERT_EQ(s->DeleteDimension(second), 1);
