@@ -528,6 +528,9 @@ int CQoDimArc::AfterReadProc() {
             if (extDim[side] == nullptr) extDim[side] = part;
         }
         if ((a & DIMATTR_TEXTLINE) != 0) carrier = part;
+        if (ext[0] != nullptr && ext[1] != nullptr && dim != nullptr && extDim[0] != nullptr &&
+            extDim[1] != nullptr && carrier != nullptr)
+            break;
     }
     if (carrier == nullptr) carrier = dim;
     DtArc d{};

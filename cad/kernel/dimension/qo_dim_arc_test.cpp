@@ -202,6 +202,33 @@ TEST_F(AngularDimension, TextAngleFollowsTheMiddleOfTheArc) {
     }
 }
 
+TEST_F(AngularDimension, ATextOnALineReadsAlongIt) {
+    struct Case {
+        double direction;
+        int hbase;
+        double angle;
+    };
+    const Case cases[] = {{90, 0, 90}, {270, 0, 270}, {180, 2, 0}, {30, 0, 30}, {200, 2, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        auto dim = Dim();
+        ASSERT_EQ(dim->MakeDimension(At(0, 10), At(90, 10), DPoint{0, 0}, At(45, 20), nullptr), 1);
+        CQoDimEntity* arc = dim->FindDimensionLine();
+        arc->SetDimAttr(arc->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_TEXTLINE));
+        auto* leader = new CQoDimTipArrow(&fig);
+        leader->SetLine(DPoint{0, 0}, At(c.direction, 5), DIMATTR_LEADER | DIMATTR_TEXTLINE);
+        dim->AddEntTail(leader, 1);
+        ASSERT_EQ(dim->UpdateTextPosition(), 1);
+        unsigned char hbase = 9;
+        double angle = -1;
+        DPoint base{};
+        dim->FindDimText()->GetText(&base, &hbase, nullptr, &angle);
+        EXPECT_EQ(hbase, c.hbase);
+        EXPECT_NEAR(angle, c.angle, kTol);
+        EXPECT_NEAR(base.x, At(c.direction, 5).x, kTol);
+    }
+}
+
 TEST_F(AngularDimension, ANarrowTextMovesOffTheArcWithItsGap) {
     CQoDimArc::DisableNarrowProc(1);
     auto off = Dim();
@@ -381,6 +408,16 @@ TEST_F(AngularDimension, ExtendedLinesKeepTheirOpeningsThroughEdits) {
     EXPECT_NEAR(std::stod(static_cast<const char*>(dynamic_cast<CQoDimText*>(dim->FindDimText())->GetDimString(1))), 90,
                 1e-9);
 
+    // A reference axis lets only the line be replaced, by a line from the centre.
+    auto axis = Dim();
+    axis->SetPointCenter(DPoint{0, 0});
+    ASSERT_EQ(axis->MakeDimension(1, Ray(45, 10), DPoint{5, 1}, nullptr), 1);
+    ASSERT_EQ(axis->GetElem(1).Kind, kDtElemLine);
+    EXPECT_EQ(axis->StretchDimension(At(60, 10), 1), 0);
+    EXPECT_EQ(axis->StretchDimension(DtLine{{1, 1}, {1, 8}}, 0), 0);
+    ASSERT_EQ(axis->StretchDimension(Ray(30, 10), 0), 1);
+    EXPECT_NEAR(CQoDimArc::GetInteriorAngle(DimArc(*axis)), 30, kTol);
+
     // Without the side bits both extended lines go and the text line comes back.
     ASSERT_EQ(dim->SetExtDimLine(0, 0, nullptr, nullptr), 1);
     EXPECT_EQ(dim->FindExtDimensionLine(0), nullptr);
@@ -422,6 +459,8 @@ TEST_F(AngularDimension, ProcessTakesOnlyEvenZooms) {
     proc.ZoomRecord(&uneven, &base, &twoThree, 1);
     ASSERT_EQ(proc.GetExAttr(&uneven, &attr), 1);
     EXPECT_NE(attr.Head.DimAttr & DIMATTR_INVALID, 0u);
+
+    EXPECT_STREQ(proc.GetName(dim->GetDtbRecord()), CQoDimensionProc().GetName(dim->GetDtbRecord()));
 
     CQoDtbRecord moved(*dim->GetDtbRecord());
     const DPoint ofs{3, 4};

@@ -260,6 +260,29 @@ TEST_F(SerialAngularDimension, NewSettingKeepsTipsAndAffixes) {
     EXPECT_EQ(now.CharInfo.Height, 5);
 }
 
+TEST_F(SerialAngularDimension, PicksAndANewRadius) {
+    auto s = Chain({0, 60, 120});
+    ASSERT_EQ(s->MakeDimension(At(30, 20), nullptr), 1);
+    POSITION first = nullptr, second = nullptr;
+    EXPECT_EQ(s->FindDimension(At(60, 20), &first, &second), 2);
+    EXPECT_EQ(first, s->GetEntHeadPosition());
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(s->FindDimension(At(90, 20), &first, &second), 1);
+    EXPECT_EQ(s->FindDimension(At(200, 20), &first, &second), 0);
+    int where = -1;
+    EXPECT_EQ(s->CheckPointPosition(DtLine{{0, 0}, At(90, 5)}, &where), 1);
+    EXPECT_EQ(where, 3);
+    EXPECT_EQ(s->CheckPointPosition(DtLine{{1, 0}, {1, 5}}, &where), 0);
+    // The same radius changes nothing; a new one moves every member.
+    EXPECT_EQ(s->ModifyDimension(At(80, 20)), 0);
+    ASSERT_EQ(s->ModifyDimension(At(80, 30)), 1);
+    for (int i = 0; i < s->GetDimensionCount(); ++i) {
+        DtArc a{};
+        s->FindDimensionLine(i)->GetArc(&a);
+        EXPECT_NEAR(a.R, 30, kTol);
+    }
+}
+
 TEST_F(SerialAngularDimension, DeletingTheMiddleMemberSplitsTheChain) {
     auto s = Chain({0, 60, 120, 180});
     ASSERT_EQ(s->MakeDimension(At(30, 20), nullptr), 1);
@@ -296,6 +319,7 @@ TEST_F(SerialAngularDimension, ProcessZoomsTheSettingOnlyEvenly) {
     proc.ZoomRecord(&uneven, &base, &twoThree, 1);
     ASSERT_EQ(proc.GetExAttr(&uneven, &attr), 1);
     EXPECT_NE(attr.Settings.Head.DimAttr & DIMATTR_INVALID, 0u);
+    EXPECT_STREQ(proc.GetName(s->GetDtbRecord()), "角度寸法");
     std::uint32_t size = 0;
     proc.GetExAttr(s->GetDtbRecord(), &size);
     EXPECT_EQ(size, sizeof(DimASerialAttr));
