@@ -293,6 +293,8 @@ private:
     int m_nElem = 0;
     std::vector<DtElement> m_ElemArray;
 
+    // The node's process rebuilds the work loops of the records it stores.
+    friend class CQoHatchingProc;
     // The outlines of the loops that belong to the drawing; 0 when a write fails.
     int WriteBoundaries(const Tables& t, CQoDtbCtrl* ctrl, int dtbNo, int layer) const;
     // While a resolution runs: the loops it cuts against, polylines split into segments.
