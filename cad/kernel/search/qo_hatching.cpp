@@ -227,6 +227,7 @@ _HatchInfo* CQoHatching::GetInfo() const {
 }
 
 CQoHatching::Tables CQoHatching::GetTables() const {
+    if (m_pResolveTables != nullptr) return *m_pResolveTables;
     if (m_pInfo != nullptr) return GetTables(m_pInfo);
     Tables t;
     t.info = GetInfo();

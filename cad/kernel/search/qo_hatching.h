@@ -270,6 +270,16 @@ public:
     // view controller's state is as before afterwards. The kind drawer's result.
     int Draw(CQoViewCtrl* ctrl, int colour);
 
+    // --- resolution into plain records ---
+    // Writes the hatching as one group of plain records into DTB dtbNo of ctrl (null or a
+    // negative number on an attached hatching: the record's own) under the placement
+    // (null: none); draw nonzero draws the group where the DTB is displayed. The group's
+    // record number, or -1; a resolution that fails leaves no group behind.
+    long Resolve(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, int draw) const;
+    // The most hatch lines or pattern copies one resolution makes: a pitch or tile step
+    // so small against the area that it would need more is refused.
+    static constexpr long kMaxResolveCount = 1L << 21;
+
 protected:
     int DrawFill(CQoViewCtrl* ctrl, int colour);
     int DrawLine(CQoViewCtrl* ctrl, int colour);
@@ -279,6 +289,15 @@ protected:
     void Construct();
     int DeleteWorkLoop();
     int RebuildWorkLoop();
+
+    // The writers of each kind inside the group Resolve opened (info null: GetInfo ()).
+    int ResolveFill(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    int ResolveLine(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    int ResolveSxfLine(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    int ResolvePattern(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    // Writes the parts of the record that lie inside the hatched area; may change the
+    // record's pen, colour and geometry.
+    int ClipWrite(CQoDtbRecord* record, CQoDtbCtrl* ctrl, int dtbNo) const;
 
 private:
     int Apply(const void* transform);
@@ -297,6 +316,13 @@ private:
     std::vector<_HatchLoopNum> m_LoopArray;
     int m_nElem = 0;
     std::vector<DtElement> m_ElemArray;
+
+    // The node's process rebuilds the work loops of the records it stores.
+    friend class CQoHatchingProc;
+    // The outlines of the loops that belong to the drawing; 0 when a write fails.
+    int WriteBoundaries(const Tables& t, CQoDtbCtrl* ctrl, int dtbNo, int layer) const;
+    // While a resolution runs: the loops it cuts against, polylines split into segments.
+    mutable const Tables* m_pResolveTables = nullptr;
 
     static int m_iACColor;
     static int m_iACFillColor;

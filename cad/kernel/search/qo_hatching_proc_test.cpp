@@ -1,0 +1,240 @@
+// The hatching node's entity process: registered by its class name, transforms of stored
+// hatchings through the record operations, copies, picks by point and rectangle,
+// resolution in place with its undo steps and under a kept placement.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
+#include "cad/kernel/search/qo_hatching.h"
+#include "cad/kernel/search/qo_hatching_proc.h"
+#include "cad/kernel/search/qo_sch.h"
+
+namespace {
+
+class HatchProc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShowOnSheet(fig, DRect{{-100, -100}, {100, 100}});
+        dtb = fig.dtbCtrl.Create("STANDARD DTB");
+        fig.dtbCtrl.SetActiveDtbNo(dtb);
+    }
+    // A line hatching of the square (0, 0)-(10, 10) with the island (3, 3)-(7, 7).
+    std::uint32_t BuildHoled(std::uint32_t option = 1, double pitch = 1) {
+        _HatchParam p{};
+        p.Type = CQoHatching::Line;
+        p.Option = option;
+        p.Line.nPitch = 1;
+        p.Line.Pitch[0] = pitch;
+        p.Line.nAngle = 1;
+        CQoHatching h;
+        h.SetParam(&p);
+        const DRect outer{{0, 0}, {10, 10}}, island{{3, 3}, {7, 7}};
+        h.AddLoop(&outer);
+        h.AddLoop(&island);
+        const long node = h.Build(&fig.dtbCtrl, dtb, 0, 1);
+        EXPECT_GT(node, 0);
+        return static_cast<std::uint32_t>(node);
+    }
+    CQoDtbRecord Read(std::uint32_t n) {
+        CQoDtbRecord rec;
+        EXPECT_GE(fig.dtbCtrl.Read(dtb, n, &rec), 0);
+        return rec;
+    }
+    DRect Extent(std::uint32_t n) {
+        CQoDtbRecord rec = Read(n);
+        CQoHatching h(&rec);
+        DRect r{};
+        EXPECT_EQ(h.GetLoopArea(-1, &r), 1);
+        return r;
+    }
+    static void ExpectRect(const DRect& r, double x0, double y0, double x1, double y1) {
+        EXPECT_NEAR(r.Min.x, x0, 1e-9);
+        EXPECT_NEAR(r.Min.y, y0, 1e-9);
+        EXPECT_NEAR(r.Max.x, x1, 1e-9);
+        EXPECT_NEAR(r.Max.y, y1, 1e-9);
+    }
+    CTestSettingsFig fig;
+    int dtb = -1;
+};
+
+TEST_F(HatchProc, RegisteredUnderItsClassName) {
+    const std::uint32_t node = BuildHoled();
+    const CQoDtbRecord rec = Read(node);
+    CQoEntityProc* proc = rec.GetQoEntityProc(0);
+    ASSERT_NE(proc, nullptr);
+    EXPECT_STREQ(proc->GetRuntimeClass()->m_lpszClassName, "CQoHatchingProc");
+    EXPECT_NE(dynamic_cast<CQoHatchingProc*>(proc), nullptr);
+    CQoDtbRecord copy = rec;
+    EXPECT_EQ(proc->IsValid(&copy), 1);
+    EXPECT_STREQ(proc->GetName(&copy), "ハッチング");
+    EXPECT_EQ(proc->CanParm(&copy), 1);
+    EXPECT_EQ(proc->AskModifyType(&copy, 0), 0);
+    CQoDtbRecord line;
+    line.SetEtype(kEtypeLine);
+    EXPECT_EQ(proc->IsValid(&line), 0);
+}
+
+TEST_F(HatchProc, StoredHatchingMovesTurnsZoomsAndMirrors) {
+    struct Case {
+        const char* what;
+        void (*apply)(CQoDtbRecord&);
+        DRect extent;
+    };
+    const Case cases[] = {
+        {"move", [](CQoDtbRecord& r) { const DPoint d{5, -2}; r.MovePrll(&d); }, {{5, -2}, {15, 8}}},
+        {"turn", [](CQoDtbRecord& r) { const DPoint c{0, 0}; r.MoveRote(&c, 90); }, {{-10, 0}, {0, 10}}},
+        {"zoom", [](CQoDtbRecord& r) { const DPoint c{0, 0}, f{2, 3}; r.MoveZoom(&c, &f, 0); }, {{0, 0}, {20, 30}}},
+        {"mirror", [](CQoDtbRecord& r) { const DtLine axis{{-1, 0}, {-1, 1}}; r.MoveMirr(&axis, 0); },
+         {{-12, 0}, {-2, 10}}},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t node = BuildHoled();
+        CQoDtbRecord rec = Read(node);
+        c.apply(rec);
+        ASSERT_GT(fig.dtbCtrl.Update(rec), 0) << c.what;
+        ExpectRect(Extent(node), c.extent.Min.x, c.extent.Min.y, c.extent.Max.x, c.extent.Max.y);
+        // The island went along: its middle is still outside the hatched area.
+        CQoDtbRecord back = Read(node);
+        CQoHatching h(&back);
+        const DPoint mid{(c.extent.Min.x + c.extent.Max.x) / 2, (c.extent.Min.y + c.extent.Max.y) / 2};
+        EXPECT_EQ(h.PtInArea(&mid, 0), 0) << c.what;
+    }
+}
+
+TEST_F(HatchProc, CopiedThroughTheProcessController) {
+    const std::uint32_t node = BuildHoled();
+    CQoProcCtrl copier;
+    const int numbers[1] = {static_cast<int>(node)};
+    ASSERT_NE(copier.SetData(&fig, fig.dtbCtrl.GetPtr(dtb), numbers, 1, 0), 0);
+    copier.SetPrll(DPoint{0, 0}, DPoint{20, 0});
+    const long before = fig.dtbCtrl.GetRecordCount(dtb);
+    ASSERT_GE(copier.Copy(&fig, fig.dtbCtrl.GetPtr(dtb), 1), 0);
+    std::uint32_t copy = 0;
+    for (long n = before + 1; n <= fig.dtbCtrl.GetRecordCount(dtb); ++n) {
+        CQoDtbRecord rec;
+        if (fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(n), &rec) >= 0 && rec.IsNodeTypeHat() != 0 && copy == 0)
+            copy = static_cast<std::uint32_t>(n);
+    }
+    ASSERT_NE(copy, 0u);
+    ExpectRect(Extent(copy), 20, 0, 30, 10);
+    ExpectRect(Extent(node), 0, 0, 10, 10);
+}
+
+TEST_F(HatchProc, PickedInsideButNotInTheIsland) {
+    const std::uint32_t node = BuildHoled();
+    struct Case {
+        DPoint pick;
+        bool found;
+    };
+    for (const Case c : {Case{{1, 5}, true}, Case{{5, 5}, false}, Case{{12, 5}, false}}) {
+        CQoSch sch(&fig, -1);
+        sch.SetMode(0, kSchModeEntry);
+        sch.SchElem(-1, &c.pick, 0.25);
+        bool hit = false;
+        for (int i = 0; i < sch.GetSchElemCount(); ++i) {
+            SchElem e{};
+            sch.GetSchElem(i, &e);
+            if (e.ElemNo == node) {
+                hit = true;
+                EXPECT_NEAR(e.Dist, 0.25, 1e-9) << "the search tolerance as its distance";
+            }
+        }
+        EXPECT_EQ(hit, c.found) << c.pick.x << "," << c.pick.y;
+    }
+}
+
+TEST_F(HatchProc, RectangleAndVertexChecks) {
+    const std::uint32_t node = BuildHoled();
+    CQoHatchingProc proc;
+    const DPoint unit{1, 1};
+    struct Case {
+        const char* what;
+        DRect window;
+        std::uint32_t mode;
+        int code;  // without the restart bit
+    };
+    const Case cases[] = {
+        {"enclosed, inside wanted", {{-1, -1}, {11, 11}}, kSchModeInside, 0},
+        {"enclosed, inside not wanted", {{-1, -1}, {11, 11}}, 0, kSchReasonInside},
+        {"cut, crossing not wanted", {{5, -1}, {20, 20}}, 0, kSchReasonCross},
+        {"cut, crossing wanted", {{5, -1}, {20, 20}}, kSchModeCross, 0},
+        {"apart, outside wanted", {{20, 20}, {30, 30}}, kSchModeOutside, 0},
+        {"apart", {{20, 20}, {30, 30}}, 0, kSchReasonOutside},
+    };
+    for (const Case& c : cases) {
+        CQoSch sch(&fig, dtb);
+        sch.SetMode(c.mode);  // as it stands: no inside selection added
+        sch.SetSchCond(kSchCondExcluded);
+        CQoDtbRecord rec = Read(node);
+        double dist = -1;
+        int code = -1;
+        EXPECT_EQ(proc.DistCheckRect(&c.window, &rec, &unit, &sch, &dist, &code), 1);
+        EXPECT_EQ(code, c.code) << c.what;
+    }
+
+    // A vertex search near a corner offers that corner as a tip point.
+    CQoSch sch(&fig, dtb);
+    sch.SetMode(0, kSchRecogTip);
+    const DPoint tol{0.5, 0.5};
+    sch.SetDist(&tol);
+    CQoDtbRecord rec = Read(node);
+    const DPoint near{7.2, 6.9};
+    double dist = 0;
+    int code = 0;
+    proc.DistCheckPoint(&near, &rec, &unit, &sch, &dist, &code);
+    EXPECT_EQ(code, kSchReasonRestart) << "inside the area, found";
+    ASSERT_EQ(sch.GetSchPointCount(), 1);
+    SchPoint p{};
+    sch.GetSchPoint(0, &p);
+    EXPECT_EQ(p.Kind, kSchKindTip);
+    EXPECT_NEAR(p.Point.x, 7, 1e-9);
+    EXPECT_NEAR(p.Point.y, 7, 1e-9);
+    EXPECT_EQ(p.ElemNo1, static_cast<std::int32_t>(node));
+
+    // A search on a layer of another scale.
+    CQoLayer wide;
+    wide.SetName("wide");
+    const std::uint32_t scaled = 5;
+    fig.layerCtrl.Add(wide, static_cast<int>(scaled));
+    ASSERT_NE(fig.layerCtrl.GetLayer(static_cast<int>(scaled)), nullptr);
+    fig.layerCtrl.GetLayer(static_cast<int>(scaled))->SetScale(1, 2, 1, 2);
+    CQoSch other(&fig, dtb);
+    other.SetLayNo(static_cast<int>(scaled));
+    const DPoint in{1, 5};
+    proc.DistCheckPoint(&in, &rec, &unit, &other, &dist, &code);
+    EXPECT_EQ(code, 0x20);
+}
+
+TEST_F(HatchProc, ResolvedInPlace) {
+    const std::uint32_t node = BuildHoled(1, 2);
+    const long before = fig.dtbCtrl.GetRecordCount(dtb);
+    CQoDtbRecord rec = Read(node);
+    EXPECT_EQ(rec.Resolve(nullptr, -1, nullptr), 1);
+    EXPECT_EQ(Read(node).IsDelete(), 1) << "the node is replaced";
+    const CQoDtbRecord group = Read(static_cast<std::uint32_t>(before + 1));
+    EXPECT_STREQ(group.GetDtNode(), "BaseModule::Group::Hatching::Line");
+    EXPECT_EQ(group.GetLinkFather(), 0u);
+    EXPECT_GT(group.GetLinkChild(), 0u);
+}
+
+TEST_F(HatchProc, KeptPlacementAdaptsModelLengths) {
+    const std::uint32_t node = BuildHoled(1, 1.5);
+    CQoDtbRecord rec = Read(node);
+    CQoHatchingProc proc;
+    CQoArrangeParam p;
+    p.Cond |= SMBCOND_RESOLVEKEEP;
+    p.Zoom = DPoint{2, 2};
+    p.Angle = 30;
+    EXPECT_EQ(proc.Resolve(&rec, &p, &fig.dtbCtrl, dtb), 0);
+    const _HatchInfo* info = CQoHatching::GetInfo(&rec, 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_DOUBLE_EQ(info->Param.Line.Pitch[0], 3.0);
+    EXPECT_DOUBLE_EQ(info->Param.Line.Angle[0], 30.0);
+}
+
+}  // namespace
