@@ -274,7 +274,7 @@ int CQoHatchingProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned 
 
 int CQoHatchingProc::ParmRecord(CQoDtbRecord* rec, const DPoint* ofs, const DRect* window, int tip, unsigned long) {
     CQoHatching h;
-    if (h.Attach(rec, 1) != 0) (void)window, (void)tip, h.Move(ofs);  // MERGE-HD49: MoveEx
+    if (h.Attach(rec, 1) != 0) h.MoveEx(ofs, window, tip);
     return 1;
 }
 
@@ -690,7 +690,7 @@ int CQoHatchingProc::DistCheckAll(CQoDtbRecord*, const DPoint*, CQoSch*, double*
 
 int CQoHatchingProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) {
     CQoHatching h;
-    if (h.Attach(rec, 1) != 0) (void)views, (void)colour;  // MERGE-HD49: Draw
+    if (h.Attach(rec, 1) != 0) h.Draw(views, colour);
     return 1;
 }
 
