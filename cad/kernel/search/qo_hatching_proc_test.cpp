@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
@@ -235,6 +236,80 @@ TEST_F(HatchProc, KeptPlacementAdaptsModelLengths) {
     ASSERT_NE(info, nullptr);
     EXPECT_DOUBLE_EQ(info->Param.Line.Pitch[0], 3.0);
     EXPECT_DOUBLE_EQ(info->Param.Line.Angle[0], 30.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HatchProc, HatchingInAPlacedPartResolvedInPlace) {
+    CQoArrangeCtrl arrange(&fig);
+    const int defs = arrange.GetDtbNo();
+    _ArrangeExAttr def{};
+    def.Zoom = DPoint{1, 1};
+    const std::uint32_t symbol = arrange.WriteBegin(defs, 0, "BaseModule::Symbol::Holed", 0, &def, nullptr);
+    _HatchParam p{};
+    p.Type = CQoHatching::Line;
+    p.Option = 1;
+    p.Line.nPitch = 1;
+    p.Line.Pitch[0] = 2;
+    p.Line.nAngle = 1;
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect outer{{0, 0.5}, {10, 9.5}}, island{{3, 3.5}, {7, 6.5}};
+    h.AddLoop(&outer);
+    h.AddLoop(&island);
+    ASSERT_GT(h.Build(&fig.dtbCtrl, defs, 0, 1), 0);
+    arrange.WriteEnd(defs);
+    _ArrangeExAttr place{};
+    place.Zoom = DPoint{1, 1};
+    place.Link = symbol;
+    place.Pos = DPoint{20, 0};
+    const std::uint32_t placed = arrange.WriteBegin(dtb, 1, "BaseModule::Symbol::Holed", 0, &place, nullptr);
+    arrange.WriteEnd(dtb);
+    fig.dtbCtrl.SetActiveDtbNo(dtb);
+
+    CQoDtbRecord rec = Read(placed);
+    ASSERT_EQ(rec.Resolve(nullptr, -1, nullptr), 1);
+    std::vector<CQoDtbRecord> top;
+    for (long n = 1; n <= fig.dtbCtrl.GetRecordCount(dtb); ++n) {
+        CQoDtbRecord r;
+        if (fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(n), &r) >= 0 && r.IsDelete() == 0) {
+            EXPECT_EQ(r.IsNodeTypeHat(), 0) << "no hatching node is left";
+            if (r.GetLinkFather() == 0) top.push_back(r);
+        }
+    }
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_STREQ(top[0].GetDtNode(), "BaseModule::Group::部品::Holed");
+    struct Found {
+        int groups = 0;
+        std::vector<DtLine> lines;
+    } found;
+    top[0].LoopChildLink(
+        kLoopFullRead,
+        [](std::uint32_t, CQoDtbRecord* c, long d) {
+            auto* f = reinterpret_cast<Found*>(d);
+            if (c->IsNodeType() != 0 && std::strcmp(c->GetDtNode(), "BaseModule::Group::Hatching::Line") == 0) {
+                ++f->groups;
+                c->LoopChildLink(
+                    kLoopFullRead,
+                    [](std::uint32_t, CQoDtbRecord* l, long dd) {
+                        DtLine line{};
+                        if (l->GetDtLine(&line) != 0) reinterpret_cast<Found*>(dd)->lines.push_back(line);
+                        return 0;
+                    },
+                    d);
+            }
+            return 0;
+        },
+        reinterpret_cast<long>(&found));
+    EXPECT_EQ(found.groups, 1);
+    // Rows at 2, 4, 6, 8; those at 4 and 6 go round the island in two pieces.
+    EXPECT_EQ(found.lines.size(), 6u);
+    for (const DtLine& l : found.lines) {
+        EXPECT_GE(std::min(l.Start.x, l.End.x), 20 - 1e-9);
+        EXPECT_LE(std::max(l.Start.x, l.End.x), 30 + 1e-9);
+    }
 }
 
 }  // namespace
