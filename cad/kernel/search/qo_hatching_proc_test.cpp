@@ -14,6 +14,8 @@
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/search/qo_hatching_proc.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/view/qo_draw_testing.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
 
 namespace {
 
@@ -310,6 +312,53 @@ TEST_F(HatchProc, HatchingInAPlacedPartResolvedInPlace) {
         EXPECT_GE(std::min(l.Start.x, l.End.x), 20 - 1e-9);
         EXPECT_LE(std::max(l.Start.x, l.End.x), 30 + 1e-9);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+
+// Resolving in place is one undo step: undone, the hatching node stands again and the
+// group is gone; redone, the group is back.
+TEST(HatchProcUndo, ResolvedInPlaceIsUndoneInOneStep) {
+    RecordingFigure f;
+    CQoUndoCtrl undo;
+    undo.SetFig(&f.fig);
+    f.fig.SetUndoCtrl(&undo);
+    const int no = f.fig.standard;
+    _HatchParam p{};
+    p.Type = CQoHatching::Line;
+    p.Option = 1;
+    p.Line.nPitch = 1;
+    p.Line.Pitch[0] = 2;
+    p.Line.nAngle = 1;
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect area{{0, 0.5}, {10, 9.5}};
+    h.AddLoop(&area);
+    const long node = h.Build(&f.fig.dtbCtrl, no, 0, 1);
+    ASSERT_GT(node, 0);
+    const long before = f.fig.dtbCtrl.GetRecordCount(no);
+    CQoDtbRecord rec;
+    ASSERT_GE(f.fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(node), &rec), 0);
+    f.fig.dtbCtrl.StartUndoBlock("resolve");
+    ASSERT_EQ(rec.Resolve(nullptr, -1, nullptr), 1);
+    f.fig.dtbCtrl.EndUndoBlock(nullptr);
+    auto live = [&](long n) {
+        CQoDtbRecord r;
+        return f.fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(n), &r) >= 0 && r.IsDelete() == 0;
+    };
+    EXPECT_FALSE(live(node));
+    EXPECT_TRUE(live(before + 1));
+    ASSERT_GT(undo.DoUndo(), 0);
+    EXPECT_TRUE(live(node)) << "the hatching is back";
+    EXPECT_FALSE(live(before + 1)) << "the group is gone";
+    ASSERT_GT(undo.DoRedo(), 0);
+    EXPECT_FALSE(live(node));
+    EXPECT_TRUE(live(before + 1));
+    f.fig.SetUndoCtrl(nullptr);
 }
 
 }  // namespace
