@@ -19,6 +19,17 @@
 
 namespace {
 
+// A horizontal line hatching of one pitch, its lengths used as stored unless option says.
+_HatchParam Horizontal(double pitch, std::uint32_t option = 1) {
+    _HatchParam p{};
+    p.Type = CQoHatching::Line;
+    p.Option = option;
+    p.Line.nPitch = 1;
+    p.Line.Pitch[0] = pitch;
+    p.Line.nAngle = 1;
+    return p;
+}
+
 class HatchProc : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,12 +39,7 @@ protected:
     }
     // A line hatching of the square (0, 0)-(10, 10) with the island (3, 3)-(7, 7).
     std::uint32_t BuildHoled(std::uint32_t option = 1, double pitch = 1) {
-        _HatchParam p{};
-        p.Type = CQoHatching::Line;
-        p.Option = option;
-        p.Line.nPitch = 1;
-        p.Line.Pitch[0] = pitch;
-        p.Line.nAngle = 1;
+        const _HatchParam p = Horizontal(pitch, option);
         CQoHatching h;
         h.SetParam(&p);
         const DRect outer{{0, 0}, {10, 10}}, island{{3, 3}, {7, 7}};
@@ -250,12 +256,7 @@ TEST_F(HatchProc, HatchingInAPlacedPartResolvedInPlace) {
     _ArrangeExAttr def{};
     def.Zoom = DPoint{1, 1};
     const std::uint32_t symbol = arrange.WriteBegin(defs, 0, "BaseModule::Symbol::Holed", 0, &def, nullptr);
-    _HatchParam p{};
-    p.Type = CQoHatching::Line;
-    p.Option = 1;
-    p.Line.nPitch = 1;
-    p.Line.Pitch[0] = 2;
-    p.Line.nAngle = 1;
+    const _HatchParam p = Horizontal(2);
     CQoHatching h;
     h.SetParam(&p);
     const DRect outer{{0, 0.5}, {10, 9.5}}, island{{3, 3.5}, {7, 6.5}};
@@ -328,12 +329,7 @@ TEST(HatchProcUndo, ResolvedInPlaceIsUndoneInOneStep) {
     undo.SetFig(&f.fig);
     f.fig.SetUndoCtrl(&undo);
     const int no = f.fig.standard;
-    _HatchParam p{};
-    p.Type = CQoHatching::Line;
-    p.Option = 1;
-    p.Line.nPitch = 1;
-    p.Line.Pitch[0] = 2;
-    p.Line.nAngle = 1;
+    const _HatchParam p = Horizontal(2);
     CQoHatching h;
     h.SetParam(&p);
     const DRect area{{0, 0.5}, {10, 9.5}};
