@@ -548,7 +548,6 @@ int CQoHatchingProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoi
                          {std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)}};
             const bool inside = box.Min.x >= window.Min.x && box.Min.y >= window.Min.y &&
                                 box.Max.x <= window.Max.x && box.Max.y <= window.Max.y;
-            bool crossHit = false;
             if (inside) {
                 result = (mode & kSchModeInside) != 0 ? 0 : kSchReasonInside;
             } else {
@@ -565,12 +564,12 @@ int CQoHatchingProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoi
                 } else if ((mode & kSchModeCross) == 0) {
                     result = kSchReasonCross;
                 } else {
-                    crossHit = true;
                     c.m_dist = 3.0;
                     result = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kSchReasonRestart : 0;
                 }
             }
-            if (result == 0 && !crossHit) c.Hit();
+            // A crossing hit keeps its distance 3 only with the restart bit.
+            if (result == 0) c.Hit();
         }
     }
     if (dist != nullptr && (result & ~kSchReasonRestart) == 0) *dist = c.m_dist;

@@ -358,3 +358,36 @@ TEST(HatchProcUndo, ResolvedInPlaceIsUndoneInOneStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view controller draws a hatching node through its process: the hatch lines reach
+// the view, and a record that is no hatching draws nothing there.
+TEST(HatchProcDraw, DrawnThroughItsProcess) {
+    RecordingFigure f;
+    const int no = f.fig.standard;
+    const _HatchParam p = Horizontal(4);
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect area{{100, 102}, {200, 198}};
+    h.AddLoop(&area);
+    const long node = h.Build(&f.fig.dtbCtrl, no, 0, 1);
+    ASSERT_GT(node, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(f.fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(node), &rec), 0);
+    CQoHatchingProc proc;
+    auto drawn = [&](CQoDtbRecord& r) {
+        f.view->calls.clear();
+        EXPECT_EQ(f.fig.viewCtrl.DrawBegin(0, f.dc.dc, 0), 1);
+        f.fig.viewCtrl.DrawSetLayer(0);
+        EXPECT_EQ(proc.DrawElem(&r, &f.fig.viewCtrl, -1), 1);
+        f.fig.viewCtrl.DrawEnd();
+        return f.view->Count('L');
+    };
+    EXPECT_GE(drawn(rec), 24) << "a line every 4 across 96";
+    CQoDtbRecord line;
+    line.SetEtype(kEtypeLine);
+    EXPECT_EQ(drawn(line), 0);
+}
+
+}  // namespace
