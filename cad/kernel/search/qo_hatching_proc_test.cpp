@@ -30,6 +30,19 @@ _HatchParam Horizontal(double pitch, std::uint32_t option = 1) {
     return p;
 }
 
+// A stored horizontal line hatching of one rectangle, read back.
+CQoDtbRecord StoredHatching(CQoDtbCtrl& ctrl, int no, double pitch, const DRect& area) {
+    const _HatchParam p = Horizontal(pitch);
+    CQoHatching h;
+    h.SetParam(&p);
+    h.AddLoop(&area);
+    const long node = h.Build(&ctrl, no, 0, 1);
+    EXPECT_GT(node, 0);
+    CQoDtbRecord rec;
+    EXPECT_GE(ctrl.Read(no, static_cast<std::uint32_t>(node), &rec), 0);
+    return rec;
+}
+
 class HatchProc : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -329,16 +342,9 @@ TEST(HatchProcUndo, ResolvedInPlaceIsUndoneInOneStep) {
     undo.SetFig(&f.fig);
     f.fig.SetUndoCtrl(&undo);
     const int no = f.fig.standard;
-    const _HatchParam p = Horizontal(2);
-    CQoHatching h;
-    h.SetParam(&p);
-    const DRect area{{0, 0.5}, {10, 9.5}};
-    h.AddLoop(&area);
-    const long node = h.Build(&f.fig.dtbCtrl, no, 0, 1);
-    ASSERT_GT(node, 0);
+    CQoDtbRecord rec = StoredHatching(f.fig.dtbCtrl, no, 2, DRect{{0, 0.5}, {10, 9.5}});
+    const long node = static_cast<long>(rec.GetElemNo());
     const long before = f.fig.dtbCtrl.GetRecordCount(no);
-    CQoDtbRecord rec;
-    ASSERT_GE(f.fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(node), &rec), 0);
     f.fig.dtbCtrl.StartUndoBlock("resolve");
     ASSERT_EQ(rec.Resolve(nullptr, -1, nullptr), 1);
     f.fig.dtbCtrl.EndUndoBlock(nullptr);
@@ -365,16 +371,7 @@ namespace {
 // the view, and a record that is no hatching draws nothing there.
 TEST(HatchProcDraw, DrawnThroughItsProcess) {
     RecordingFigure f;
-    const int no = f.fig.standard;
-    const _HatchParam p = Horizontal(4);
-    CQoHatching h;
-    h.SetParam(&p);
-    const DRect area{{100, 102}, {200, 198}};
-    h.AddLoop(&area);
-    const long node = h.Build(&f.fig.dtbCtrl, no, 0, 1);
-    ASSERT_GT(node, 0);
-    CQoDtbRecord rec;
-    ASSERT_GE(f.fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(node), &rec), 0);
+    CQoDtbRecord rec = StoredHatching(f.fig.dtbCtrl, f.fig.standard, 4, DRect{{100, 102}, {200, 198}});
     CQoHatchingProc proc;
     auto drawn = [&](CQoDtbRecord& r) {
         f.view->calls.clear();
