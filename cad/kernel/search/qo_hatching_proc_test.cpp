@@ -10,6 +10,8 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
+#include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/figure/qo_fig_attr_conv.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/search/qo_hatching_proc.h"
@@ -30,9 +32,8 @@ _HatchParam Horizontal(double pitch, std::uint32_t option = 1) {
     return p;
 }
 
-// A stored horizontal line hatching of one rectangle, read back.
-CQoDtbRecord StoredHatching(CQoDtbCtrl& ctrl, int no, double pitch, const DRect& area) {
-    const _HatchParam p = Horizontal(pitch);
+// A stored hatching of one rectangle, read back.
+CQoDtbRecord StoredHatching(CQoDtbCtrl& ctrl, int no, const _HatchParam& p, const DRect& area) {
     CQoHatching h;
     h.SetParam(&p);
     h.AddLoop(&area);
@@ -342,7 +343,7 @@ TEST(HatchProcUndo, ResolvedInPlaceIsUndoneInOneStep) {
     undo.SetFig(&f.fig);
     f.fig.SetUndoCtrl(&undo);
     const int no = f.fig.standard;
-    CQoDtbRecord rec = StoredHatching(f.fig.dtbCtrl, no, 2, DRect{{0, 0.5}, {10, 9.5}});
+    CQoDtbRecord rec = StoredHatching(f.fig.dtbCtrl, no, Horizontal(2), DRect{{0, 0.5}, {10, 9.5}});
     const long node = static_cast<long>(rec.GetElemNo());
     const long before = f.fig.dtbCtrl.GetRecordCount(no);
     f.fig.dtbCtrl.StartUndoBlock("resolve");
@@ -371,7 +372,7 @@ namespace {
 // the view, and a record that is no hatching draws nothing there.
 TEST(HatchProcDraw, DrawnThroughItsProcess) {
     RecordingFigure f;
-    CQoDtbRecord rec = StoredHatching(f.fig.dtbCtrl, f.fig.standard, 4, DRect{{100, 102}, {200, 198}});
+    CQoDtbRecord rec = StoredHatching(f.fig.dtbCtrl, f.fig.standard, Horizontal(4), DRect{{100, 102}, {200, 198}});
     CQoHatchingProc proc;
     auto drawn = [&](CQoDtbRecord& r) {
         f.view->calls.clear();
@@ -385,6 +386,92 @@ TEST(HatchProcDraw, DrawnThroughItsProcess) {
     CQoDtbRecord line;
     line.SetEtype(kEtypeLine);
     EXPECT_EQ(drawn(line), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Colours and line styles as another figure numbers them.
+class ShiftedAttrs : public CQoFigAttrConv {
+public:
+    int GetColorDir(int color) override { return color + 100; }
+    int GetLineStyleDir(int style) override { return style + 10; }
+};
+
+TEST_F(HatchProc, LayerRulesMasksAndCopiedAttributes) {
+    _HatchParam p = Horizontal(1);
+    p.Line.Attr = _HatchAttr{2, 5, 1, 0, 0};
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect area{{0, 0}, {10, 10}};
+    h.AddLoop(&area);
+    const _HatchAttr hidden{7, 3, 2, 0, 0};
+    h.SetLoopAttr(-1, &hidden, 0);  // an outline that is not shown
+    const long node = h.Build(&fig.dtbCtrl, dtb, 0, 0);
+    ASSERT_GT(node, 0);
+    CQoHatchingProc proc;
+
+    // The layer's rule pen is the hatch lines' pen, not the hidden outline's.
+    CQoLayer* layer = fig.layerCtrl.GetLayer(0);
+    ASSERT_NE(layer, nullptr);
+    layer->SetRuleAttr(CQoLayer::kRulePen);
+    layer->SetRulePen(2);
+    CQoDtbRecord rec = Read(static_cast<std::uint32_t>(node));
+    unsigned long flags = 0;
+    EXPECT_EQ(proc.TemplateCheck(&rec, &flags, nullptr), 1);
+    EXPECT_EQ(flags, 0x10ul);
+
+    // The mask admits the hatch lines' attribute; without their pen the hidden outline
+    // does not stand in.
+    CQoElemMask mask;
+    mask.SetBitAllOn(1);
+    int verdict = -1;
+    EXPECT_EQ(proc.MaskTest(&rec, mask, &verdict), 1);
+    EXPECT_EQ(verdict, 1);
+    mask.SetPenOFF(2, 0);
+    EXPECT_EQ(proc.MaskTest(&rec, mask, &verdict), 1);
+    EXPECT_EQ(verdict, 0);
+
+    ShiftedAttrs conv;
+    EXPECT_EQ(proc.CopyFigRecord(&rec, &conv), 0) << "the caller copies the record";
+    const _HatchInfo* info = CQoHatching::GetInfo(&rec, 0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Param.Line.Attr.ColorNo, 105);
+    EXPECT_EQ(info->Param.Line.Attr.Style, 11);
+    _HatchAttr loop{};
+    CQoHatching attached(&rec);
+    ASSERT_EQ(attached.GetLoopAttr(0, &loop, nullptr), 1);
+    EXPECT_EQ(loop.ColorNo, 103);
+    EXPECT_EQ(loop.Style, 12);
+}
+
+TEST_F(HatchProc, UnpaintedFillWithoutOutlineIsNeverFound) {
+    _HatchParam p{};
+    p.Type = CQoHatching::Fill;
+    p.Fill.Option = 1;
+    CQoDtbRecord rec = StoredHatching(fig.dtbCtrl, dtb, p, DRect{{0, 0}, {10, 10}});
+    CQoHatchingProc proc;
+    const DPoint unit{1, 1};
+    CQoSch sch(&fig, dtb);
+    sch.SetMode(kSchModeInside | kSchModeCross);
+    double dist = 0;
+    int code = 0;
+    const DPoint in{5, 5};
+    proc.DistCheckPoint(&in, &rec, &unit, &sch, &dist, &code);
+    EXPECT_EQ(code, 0x10);
+    const DRect window{{-1, -1}, {11, 11}};
+    proc.DistCheckRect(&window, &rec, &unit, &sch, &dist, &code);
+    EXPECT_EQ(code, kSchReasonOutside);
+    const DtArc circle{{5, 5}, 20, 0, 360, kDtFull};
+    proc.DistCheckCir(&circle, &rec, &unit, &sch, &dist, &code);
+    EXPECT_EQ(code, kSchReasonOutside);
+
+    // Shown, the outline makes it a hit by a circle around it.
+    CQoHatching shown(&rec);
+    shown.SetLoopAttr(-1, nullptr, 1);
+    proc.DistCheckCir(&circle, &rec, &unit, &sch, &dist, &code);
+    EXPECT_EQ(code & ~kSchReasonRestart, 0);
 }
 
 }  // namespace
