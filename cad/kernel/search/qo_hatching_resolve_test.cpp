@@ -10,6 +10,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_full_testing.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -287,6 +288,35 @@ TEST_F(HatchResolve, FailedResolutionLeavesNoGroup) {
     CQoDtbRecord written;
     ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(line), &written), 0);
     EXPECT_EQ(written.GetLinkFather(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Lengths kept as stored let an enclosing placement zoom and turn the hatch lines: a
+// pitch of 1 at 0 degrees under a zoom of 2 and a turn of 90 gives lines at 90 degrees
+// every 2; stored lengths otherwise are divided by the figure scale alone.
+TEST_F(HatchResolve, PlacementZoomsAndTurnsStoredLengths) {
+    const _HatchParam p = LineHatch(1, {1}, 1, {0});
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect area{{0.5, 0}, {8.5, 5}};
+    h.AddLoop(&area);
+    CQoArrangeParam placed;
+    placed.Level = 1;
+    placed.Zoom = DPoint{2, 2};
+    placed.Angle = 90;
+    const long group = h.Resolve(&fig.dtbCtrl, dtb, &placed, 0);
+    ASSERT_GT(group, 0);
+    std::vector<double> xs;
+    for (const DtLine& l : Group(group).lines) {
+        EXPECT_NEAR(l.Start.x, l.End.x, 1e-9);
+        xs.push_back(l.Start.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 4u);
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], 2.0 * static_cast<double>(i + 1), 1e-9);
 }
 
 }  // namespace
