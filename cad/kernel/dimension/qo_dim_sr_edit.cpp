@@ -153,6 +153,8 @@ int CQoDimSR::ModifyDimension(const DimInfo& info, int applyLook) {
         old->DimAngle = made->DimAngle;
         old->ExtAngle = made->ExtAngle;
         old->TextOnShelf = made->TextOnShelf;
+        // Whether the text stands off its extension line changes with the layout.
+        old->DimAttr = (old->DimAttr & ~static_cast<unsigned long>(DIMATTR_NARROW)) | (made->DimAttr & DIMATTR_NARROW);
         if (old->IsVisible() == 0) {
             POSITION pos = old->GetEntHeadPosition();
             while (pos != nullptr)
@@ -186,12 +188,18 @@ void CQoDimSR::TakeOriginSetting(CQoDimSRPart* origin, double elExtension, doubl
         info.LineAttr.Style = line->Style;
     }
     SetDimInfo(&info);
-    // The texts carry the look last given to them.
+    // The texts carry the look last given to them, but their own angle, alignment and line
+    // distance (which the character style may have cleared) are not the setting's.
     CQoDimEntity* text = origin->GetEntHead(DIMATTR_TEXT, 0);
     if (text == nullptr || text->GetEtype() != kEtypeChar) return;
     GetDimInfo(&info);
     const DtbRecChar* chr = text->GetDtbRecord()->RefDtbRecChar();
+    const ChrInfo kept = info.CharInfo;
     info.CharInfo = chr->Info;
+    info.CharInfo.Slope = kept.Slope;
+    info.CharInfo.LineSpace = kept.LineSpace;
+    info.CharInfo.Attr.Hbase = kept.Attr.Hbase;
+    info.CharInfo.Attr.Vbase = kept.Attr.Vbase;
     info.StyleNo = chr->StyleNo;
     if (auto* dimText = dynamic_cast<CQoDimText*>(text)) {
         info.Fpunder = dimText->GetFpunder();
