@@ -7,7 +7,8 @@
 // rebuilds itself for a new setting with its records kept, and recovers its state after a
 // read (the older layout included). Its block DimSRAttr is stored under "CQoDimSRProc".
 //
-// An edit that fails leaves the node as it was before the edit.
+// An edit that fails (AddDimension, MoveDrawPoint, MoveSpecPoint) leaves the node as it was
+// before the edit, its parts then being copies of the ones it had.
 #pragma once
 
 #include <cstdint>

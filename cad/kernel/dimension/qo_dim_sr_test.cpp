@@ -249,6 +249,60 @@ TEST_F(ProgressiveDimension, TheDimensionLineStaysOffThePoints) {
     EXPECT_EQ(TextOf(PartAt(*node, 30)), " 30");
 }
 
+TEST_F(ProgressiveDimension, APartMovesAlone) {
+    auto node = Make({0, 30});
+    CQoDimSRPart* part = PartAt(*node, 30);
+    ASSERT_EQ(part->MoveDrawPoint(DPoint{0, 30}, 0, nullptr), 1);
+    ExpectPoints(LeaderOf(part), {{30, 1}, {30, 30}});
+    DtLine arrow{};
+    ASSERT_TRUE(part->GetEntArrow()->GetLine(&arrow));
+    EXPECT_NEAR(arrow.End.y, 28, 1e-9);
+    // Beyond its measured point the part turns over.
+    ASSERT_EQ(part->MoveDrawPoint(DPoint{0, -30}, 0, nullptr), 1);
+    ExpectPoints(LeaderOf(part), {{30, -1}, {30, -30}});
+    ASSERT_TRUE(part->GetEntArrow()->GetLine(&arrow));
+    EXPECT_NEAR(arrow.End.y, -28, 1e-9);
+    DPoint base{};
+    part->GetEntText()->GetText(&base, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(base.y, -30.625, 1e-9);
+    EXPECT_EQ(part->MoveDrawPoint(DPoint{0, -3}, 0, nullptr), 0);  // too near its point
+
+    // Mode 1: a text already clear of p only has its segment start at p ...
+    auto other = Make({0, 30});
+    part = PartAt(*other, 30);
+    EXPECT_EQ(part->MoveDrawPoint(DPoint{10, 5}, 1, nullptr), 2);
+    ASSERT_TRUE(part->GetEntArrow()->GetLine(&arrow));
+    EXPECT_NEAR(arrow.Start.x, 10, 1e-9);
+    EXPECT_NEAR(part->GetDrawPoint().x, 30, 1e-9);
+    // ... while a text within one line of p moves one line beyond it.
+    EXPECT_EQ(part->MoveDrawPoint(DPoint{28, 5}, 1, nullptr), 1);
+    EXPECT_NEAR(part->GetDrawPoint().x, 28 + kTextLine, 1e-9);
+    EXPECT_EQ(LeaderOf(part).size(), 4u);
+    EXPECT_EQ(PartAt(*other, 0)->MoveDrawPoint(DPoint{28, 5}, 1, nullptr), 0);  // not the origin
+}
+
+TEST_F(ProgressiveDimension, TextsOnAShelfFromAnOlderFigure) {
+    auto node = Make({0, 30});
+    // The origin's extension line runs on under its text.
+    CQoDimSRLeader* old = PartAt(*node, 0)->GetEntLeader();
+    old->SetTextOnShelf(1);
+    const DPoint shelfEnd{0, 25};
+    old->AddPointPolyLine(&shelfEnd);
+    auto back = Load(Store(*node));
+    EXPECT_EQ(back->GetTextOnShelf(), 1);
+    ASSERT_EQ(back->AddDimension(DPoint{60, 0}), 1);
+    CQoDimSRPart* shelf = PartAt(*back, 60);
+    EXPECT_EQ(shelf->GetTextOnShelf(), 1);
+    const std::vector<DPoint> leader = LeaderOf(shelf);
+    ASSERT_EQ(leader.size(), 3u);
+    EXPECT_NEAR(leader[2].x, 60, 1e-9);
+    EXPECT_GT(leader[2].y, 20 + 2.5);  // the shelf runs on along the text
+    EXPECT_EQ(shelf->GetEntText()->GetTextVBase(), 0);
+    // Laid out again, the part starts without the shelf.
+    ASSERT_EQ(back->MoveDrawPoint(DPoint{0, 25}), 1);
+    EXPECT_EQ(LeaderOf(PartAt(*back, 60)).size(), 2u);
+}
+
 TEST_F(ProgressiveDimension, PointsSlideAlongTheirExtensionLines) {
     auto node = Make({0, 30});
     ASSERT_EQ(node->MoveSpecPoint(DPoint{7, -10}, 0), 1);
