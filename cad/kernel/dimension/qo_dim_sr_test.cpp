@@ -3,6 +3,7 @@
 // dimension line kept off the points, a new setting carried into the existing parts, the
 // four ways of deleting a point, and writing and reading back (the older layout included).
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cad/kernel/dimension/qo_dim_line_testing.h"
 #include "cad/kernel/dimension/qo_dim_sr.h"
 #include "cad/kernel/dimension/qo_dim_sr_part.h"
+#include "cad/kernel/dimension/qo_dim_sr_part_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -107,6 +109,7 @@ protected:
     CTestSettingsFig fig;
     int dtb = -1;
     DimInfo setting{};
+    CQoDimSRLeaderProc leaderProc;
 };
 
 TEST(ProgressiveDimensionAngle, IsFoldedIntoAHalfTurnOnlyWhenAsked) {
@@ -442,6 +445,24 @@ TEST_F(ProgressiveDimension, TheOlderLayoutIsConverted) {
         }
         if (marked != 0) node->SetDimAttr(node->GetDimAttr() | DIMATTR_OLDFORMAT);
         const long no = Store(*node);
+        // Their blocks held floats; loading the figure rewrites them.
+        std::vector<unsigned long> leaders;
+        for (double x : {0.0, 30.0, 50.0}) leaders.push_back(PartAt(*node, x)->GetEntLeader()->GetElemNo());
+        for (unsigned long elemNo : leaders) {
+            CQoDtbRecord rec;
+            ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(elemNo), &rec), 0);
+            DimSRLeaderAttr now{};
+            ASSERT_EQ(leaderProc.GetExAttr(&rec, &now), 1);
+            DimSRLeaderAttrOld old{};
+            now.Version = 10;
+            std::memcpy(old.Fields, &now, sizeof old.Fields);
+            old.Width = static_cast<float>(now.Width);
+            old.ELExtension = static_cast<float>(now.ELExtension);
+            old.ELOffset = static_cast<float>(now.ELOffset);
+            ASSERT_NE(rec.SetEntityProc("CQoDimSRLeaderProc", &old, sizeof old), 0);
+            ASSERT_EQ(leaderProc.TranslateRecord(&rec), 1);
+            ASSERT_GT(fig.dtbCtrl.UpdateRecord(rec, 0, 1), 0);
+        }
 
         auto back = Load(no);
         if (marked == 0) {
