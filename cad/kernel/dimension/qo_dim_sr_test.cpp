@@ -415,6 +415,11 @@ TEST_F(ProgressiveDimension, DeletingPoints) {
     ASSERT_EQ(back->AddDimension(DPoint{-1, 0}), 1);
     EXPECT_NEAR(PartAt(*back, -1)->GetDrawPoint().x, 2 - kTextLine, 1e-9);
     EXPECT_EQ(TextOf(PartAt(*back, -1)), "-1");
+    // Moving the dimension line keeps them so.
+    ASSERT_EQ(back->MoveDrawPoint(DPoint{0, 30}), 1);
+    EXPECT_NEAR(PartAt(*back, -1)->GetDrawPoint().x, 2 - kTextLine, 1e-9);
+    EXPECT_NEAR(PartAt(*back, -1)->GetDrawPoint().y, 30, 1e-9);
+    EXPECT_NEAR(PartAt(*back, 2)->GetDrawPoint().x, 2, 1e-9);
 
     // With every other part hidden, the last one shown takes the whole dimension along.
     auto pair = Make({0, 30});
