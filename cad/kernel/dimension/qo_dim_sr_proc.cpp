@@ -114,23 +114,27 @@ int CQoDimSRProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoi
 int CQoDimSRProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
                                  double* distance, int* flags) {
     if (rec == nullptr || sch == nullptr) return 1;
+    // The record may be the search's work record, which testing the children reuses.
+    const int dtbNo = rec->GetDtbNo();
+    const std::uint32_t elemNo = rec->GetElemNo();
+    const std::uint32_t condition = rec->GetCondition();
+    CQoFig* fig = rec->GetFig();
     double dist = kSchNoDist;
     int bits = 0;
-    CQoSch::NodeChildCheck(0, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), sch, &dist, &bits);
+    CQoSch::NodeChildCheck(0, rec->GetDtb(), elemNo, rec->GetDtbRecordPtr(), sch, &dist, &bits);
     const std::uint32_t mode = sch->GetCmdType();
     if ((mode & kSchChildDim) != 0) {
         if (dist >= kSchNoDist) {
-            if ((rec->GetCondition() & mode & kCondKinds) != 0) bits |= kHitWhole;
+            if ((condition & mode & kCondKinds) != 0) bits |= kHitWhole;
         } else if ((sch->GetSchCond() & 1u) == 0) {
             // A hit part picks the whole dimension: its parts are tested once more as one.
-            CQoDtbCtrl* ctrl = rec->GetFig() != nullptr ? rec->GetFig()->GetDtbCtrl() : nullptr;
+            CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
             CQoDtbRecord again;
-            if (ctrl != nullptr && ctrl->Read(rec->GetDtbNo(), rec->GetElemNo(), &again) >= 0) {
+            if (ctrl != nullptr && ctrl->Read(dtbNo, elemNo, &again) >= 0) {
                 sch->SetSchCond(sch->GetSchCond() | 1u);
                 bits = 0;
                 dist = kSchNoDist;
-                CQoSch::NodeChildCheck(0, again.GetDtb(), again.GetElemNo(), again.GetDtbRecordPtr(), sch, &dist,
-                                       &bits);
+                CQoSch::NodeChildCheck(0, again.GetDtb(), elemNo, again.GetDtbRecordPtr(), sch, &dist, &bits);
                 sch->SetSchCond(sch->GetSchCond() & ~1u);
                 bits |= kHitWhole;
             }

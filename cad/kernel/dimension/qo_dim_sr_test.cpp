@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_node_testing.h"
 #include "cad/kernel/dimension/qo_dim_sr.h"
 #include "cad/kernel/dimension/qo_dim_sr_part.h"
 #include "cad/kernel/dimension/qo_dim_sr_part_proc.h"
+#include "cad/kernel/dimension/qo_dim_sr_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -384,6 +386,34 @@ TEST_F(ProgressiveDimension, WritesAndReadsBackThroughTheFigure) {
     ASSERT_EQ(back->AddDimension(far), 1);
     ASSERT_EQ(node->AddDimension(far), 1);
     ExpectPoints(LeaderOf(PartAt(*back, far.x)), LeaderOf(PartAt(*node, far.x)));
+}
+
+TEST_F(ProgressiveDimension, APickOnAnyPartFindsTheWholeDimension) {
+    auto node = Make({0, 30});
+    ASSERT_EQ(DimActiveLayer(fig), 1);
+    const long no = node->Write(&fig.dtbCtrl, dtb, 1);
+    ASSERT_GT(no, 0);
+    const std::vector<SchElem> hits = DimPickWhole(fig, dtb, DPoint{30.2, 10}, 0.5);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].ElemNo, static_cast<std::uint32_t>(no));
+    EXPECT_LT(hits[0].Dist, 0.5);
+    EXPECT_TRUE(DimPickWhole(fig, dtb, DPoint{15, 10}, 0.5).empty());
+
+    // The check itself marks the hit as whole only when the command asks for wholes.
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CQoDimSRProc proc;
+    const DPoint pick{30.2, 10};
+    for (std::uint32_t cmd : {0x100000u, 0u}) {
+        CQoSch direct(&fig, dtb);
+        direct.SetMode(cmd, kSchModeEntry | kSchModeTop);
+        double dist = 0;
+        int flags = 0;
+        EXPECT_EQ(proc.DistCheckPoint(&pick, &rec, &pick, &direct, &dist, &flags), 1);
+        EXPECT_NEAR(dist, 0.2, 1e-9);
+        EXPECT_EQ(flags & 0x1000, cmd != 0 ? 0x1000 : 0) << cmd;
+        EXPECT_EQ(direct.GetSchCond() & 1u, 0u);
+    }
 }
 
 TEST_F(ProgressiveDimension, DeletingPoints) {
