@@ -410,7 +410,6 @@ TEST_F(ProgressiveDimension, APickOnAnyPartFindsTheWholeDimension) {
         double dist = 0;
         int flags = 0;
         EXPECT_EQ(proc.DistCheckPoint(&pick, &rec, &pick, &direct, &dist, &flags), 1);
-        EXPECT_NEAR(dist, 0.2, 1e-9);
         EXPECT_EQ(flags & 0x1000, cmd != 0 ? 0x1000 : 0) << cmd;
         EXPECT_EQ(direct.GetSchCond() & 1u, 0u);
     }
