@@ -12,6 +12,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_sch_loop_dtb_internal.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoSchLoopDtb, CQoWorkDtb)
@@ -308,18 +309,27 @@ int CQoSchLoopDtb::LoopElemFirstCheck(CQoDtbRecord* k) {
     } else if (k->IsEllipseType()) {
         if (SamePoint(ks, x)) return 0;
         MoveEnd(&cut, x);
-    } else {
-        // Polylines are cut at the first element by the polyline rules, which are not
-        // traced here: such a candidate closes nothing.
+    }
+    int r = 0;
+    if (k->IsPolyLineType()) {
+        if (SamePoint(ks, x)) return 0;
+        CDtPolyLine pl, before, after;
+        k->GetDtPolyLine(&pl);
+        if (pl.Divide(&x, &before, &after) != 0) {
+            cut.SetDtPolyLine(before);
+            // Nothing of the polyline is left before the first element: the joint
+            // itself closes the loop.
+            if (ZERO(before.GetLength())) r = 2;
+        }
+    } else if (ZERO(cut.GetLength())) {
         return 0;
     }
-    if (ZERO(cut.GetLength())) return 0;
     *k = cut;
     DPoint fs{}, fe{};
-    if (m_recFirst.GetTipPoint(&fs, &fe) == 0) return 0;
-    if (SamePoint(x, fe)) return 0;
+    if (m_recFirst.GetTipPoint(&fs, &fe) == 0) return r;
+    if (SamePoint(x, fe)) return r;
     if (SamePoint(fs, m_ptLoopFirst)) m_ptLoopFirst = x;
-    MoveStart(&m_recFirst, x);
+    if (!m_recFirst.IsPolyLineType() || m_recFirst.IsOnLine(&x, 0) != 0) MoveStart(&m_recFirst, x);
     CQoDtbRecord rec(m_recFirst);
     Update(&rec, nullptr, nullptr, nullptr);
     return 4;
@@ -461,6 +471,29 @@ int CQoSchLoopDtb::PassPointAdd(int layer, const DPoint& p) {
         CQoDtbRecord rec(m_recCur);
         Update(&rec, nullptr, nullptr, nullptr);
     }
+    return r;
+}
+
+int CQoSchLoopDtb::EndPointAdd(int layer, const DPoint& p) {
+    if (GetCount() <= 0 || m_recCur.GetEtype() == 0) return -1;
+    DPoint q = p;
+    const int moved = ExtendPointToElem(&q, nullptr, &m_recCur);
+    if (moved != 0) return moved;
+    if ((m_dwCondition & kEndMoveOnly) != 0) return SetCurRecord(nullptr, 1);
+    LinAttr attr{};
+    m_recCur.GetLineAttr(&attr);
+    attr.Tips = attr.Tipe = 0;
+    m_recCur.SetLineAttr(&attr);
+    const int r = SetCurRecord(nullptr, 1);
+    DPoint end{};
+    if (m_recCur.GetTipPoint(nullptr, &end) == 0) return r;
+    CQoDtbRecord line;
+    const DtLine l{end, p};
+    line.SetDtLine(&l);
+    line.SetLayNo(layer);
+    const LinAttr plain{0, 0, 0, 0, 0, 0};
+    line.SetLineAttr(&plain);
+    SetCurRecord(&line, 1);
     return r;
 }
 

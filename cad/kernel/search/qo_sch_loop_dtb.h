@@ -62,6 +62,7 @@ public:
     int ElemAdd(const DPoint& pick, CQoDtbRecord* candidate, int step);
     int StartPointAdd(int layer, const DPoint& p);
     int PassPointAdd(int layer, const DPoint& p);
+    int EndPointAdd(int layer, const DPoint& p);
     int ElemBack(int steps, int restore);
     int Reset();
 
@@ -84,6 +85,10 @@ public:
     static int ArcToTangent(const CDtArc& arc, StLine* tangents);
     // 1 when the point lies inside the loop (parity of crossings of a ray at 3 degrees).
     int IsInSide(DPoint* p);
+    // The same test over any loop: walk hands every loop element in loop order to fn with
+    // fnData and returns a negative value when it fails.
+    using LoopWalk = int (*)(int (*fn)(std::uint32_t, CQoDtbRecord*, long), long fnData, long walkData);
+    static int IsInSideOf(const DPoint& p, LoopWalk walk, long walkData);
     // 1 when the element lies inside the loop; one crossing the loop counts as inside
     // exactly when flag is nonzero.
     int IsInSide(const CQoDtbRecord& elem, int flag);
@@ -125,6 +130,19 @@ private:
     int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
     // A first polyline runs from its segment nearest the pick, away from the pick's side.
     static void OrientPolyLine(const DPoint& pick, CQoDtbRecord* k);
+    // After a free start point: the candidate cut at the point's foot, joined to it.
+    int CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step);
+    // The current element or the candidate is a polyline.
+    int CheckPolyPair(const DPoint& pick, CQoDtbRecord* k);
+    // An open polyline candidate oriented by its segment nearest to the pick, and its
+    // corners with the carrier of the current element (or only oriented).
+    std::vector<DPoint> NearestSegmentRule(const DPoint& pick, const CQoDtbRecord& carrier, CQoDtbRecord* k,
+                                           int* segment, DPoint* nearest, bool orientOnly);
+    // The corner of a current polyline's end with an arc or ellipse, reached by its last
+    // segment; c's last point may move there.
+    std::vector<DPoint> LastSegmentRule(const DPoint& pick, CDtPolyLine* c, const CQoDtbRecord& k);
+    // The corner of two open polylines under the extension mode.
+    std::vector<DPoint> TwoPolyLineRule(const DPoint& pick, CDtPolyLine* c, CQoDtbRecord* k);
     int CheckLine(const DPoint& pick, CQoDtbRecord* k);
     int CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
     int CheckLineSameCarrier(const DPoint& pick, DtLine& c, CQoDtbRecord* k);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
@@ -55,10 +56,36 @@ protected:
         return ctrl->Write(no, rec);
     }
     DtLine Current() { return loop.RefCurRecord() != nullptr ? LineOf(*loop.RefCurRecord()) : DtLine{}; }
+    long Ellipse(const DtEllipse& e) {
+        CQoDtbRecord rec;
+        rec.SetDtEllipse(&e);
+        return Write(rec);
+    }
+    static std::vector<DPoint> PointsOf(const CQoDtbRecord& rec) {
+        CDtPolyLine pl;
+        std::vector<DPoint> out;
+        if (rec.GetDtPolyLine(&pl) == 0) return out;
+        for (int i = 0; i < pl.GetCount(); ++i) {
+            DPoint p{};
+            pl.GetPoint(i, &p);
+            out.push_back(p);
+        }
+        return out;
+    }
 
     CQoSchLoopDtb loop;
     CQoDtbRecord checked;
 };
+
+void ExpectPoint(const DPoint& p, DPoint want) {
+    EXPECT_NEAR(p.x, want.x, 1e-6);
+    EXPECT_NEAR(p.y, want.y, 1e-6);
+}
+
+void ExpectPoints(const std::vector<DPoint>& pts, const std::vector<DPoint>& want) {
+    ASSERT_EQ(pts.size(), want.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) ExpectPoint(pts[i], want[i]);
+}
 
 void ExpectLine(const DtLine& l, DtLine want) {
     EXPECT_NEAR(l.Start.x, want.Start.x, 1e-9);
@@ -303,6 +330,193 @@ TEST_F(SchLoopDtb, PairRulesAfterAnArc) {
             EXPECT_NEAR(ks.y, ce.y, 1e-6);
         }
     }
+}
+
+// The corner rules where a polyline meets the current element; the first element is
+// picked at its start.
+TEST_F(SchLoopDtb, PairRulesWithPolylines) {
+    const long line = Line({0, 0}, {10, 0});
+    const long poly = Poly({{0, 0}, {10, 0}, {10, 10}});
+    const long crossingPoly = Poly({{8, -5}, {8, 5}, {15, 5}});
+    const long leavingPoly = Poly({{10, 0}, {10, 5}, {15, 5}});
+    const long apartPoly = Poly({{12, 3}, {12, 8}, {18, 8}});
+    const long across = Poly({{5, 5}, {15, 5}, {15, 8}});
+    const long highLine = Line({5, 14}, {15, 14});
+    constexpr std::uint32_t kExtend = 1 | CQoSchLoopDtb::kExtend;
+    struct Case {
+        const char* what;
+        long first;
+        DPoint firstPick;
+        long k;
+        DPoint pick;
+        std::uint32_t condition;
+        int result;
+        std::vector<DPoint> current;  // the current element's points afterwards
+        std::vector<DPoint> cut;      // the candidate's points afterwards
+    } cases[] = {
+        {"line, crossing polyline", line, {1, 0}, crossingPoly, {8, 3}, 1, 0, {{0, 0}, {8, 0}},
+         {{8, 0}, {8, 5}, {15, 5}}},
+        {"line, polyline leaving its end", line, {1, 0}, leavingPoly, {10, 3}, 1, 0, {{0, 0}, {10, 0}},
+         {{10, 0}, {10, 5}, {15, 5}}},
+        {"line, polyline apart", line, {1, 0}, apartPoly, {12, 3.5}, 1, -2, {{0, 0}, {10, 0}}, {}},
+        // The first segment's backward extension reaches the line; its first point moves.
+        {"line, polyline reached backwards", line, {1, 0}, apartPoly, {12, 3.5}, kExtend, 0, {{0, 0}, {12, 0}},
+         {{12, 0}, {12, 8}, {18, 8}}},
+        {"polyline, crossing polyline", poly, {1, 0}, across, {13, 5}, 1, 0, {{0, 0}, {10, 0}, {10, 5}},
+         {{10, 5}, {15, 5}, {15, 8}}},
+        {"polyline, line beyond", poly, {1, 0}, highLine, {12, 14}, 1, -2, {{0, 0}, {10, 0}, {10, 10}}, {}},
+        // The last segment is lengthened up to the line.
+        {"polyline, line reached", poly, {1, 0}, highLine, {12, 14}, kExtend, 0, {{0, 0}, {10, 0}, {10, 14}},
+         {{10, 14}, {15, 14}}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        loop.SetCondition(t.condition);
+        ASSERT_EQ(Add(t.first, t.firstPick), 0);
+        EXPECT_EQ(Check(t.k, t.pick), t.result);
+        const CQoDtbRecord& cur = *loop.RefCurRecord();
+        if (cur.IsLineType()) {
+            const DtLine l = LineOf(cur);
+            ExpectPoints({l.Start, l.End}, t.current);
+        } else {
+            ExpectPoints(PointsOf(cur), t.current);
+        }
+        if (t.result != 0) continue;
+        if (checked.IsLineType()) {
+            const DtLine l = LineOf(checked);
+            ExpectPoints({l.Start, l.End}, t.cut);
+        } else {
+            ExpectPoints(PointsOf(checked), t.cut);
+        }
+    }
+}
+
+TEST_F(SchLoopDtb, APolylineClosesTheLoopAcrossTheFirstElement) {
+    ASSERT_EQ(Add(Line({0, 0}, {10, 0}), {1, 0}), 0);
+    ASSERT_EQ(Add(Line({10, 0}, {10, 10}), {10, 5}), 0);
+    ASSERT_EQ(Add(Line({10, 10}, {0, 10}), {5, 10}), 0);
+    // Its last segment crosses the first side at (2, 0): both are cut there.
+    const long hook = Poly({{0, 10}, {0, 5}, {2, 5}, {2, -3}});
+    EXPECT_EQ(Add(hook, {0, 7}), 0);
+    CQoDtbRecord stored;
+    ASSERT_GE(loop.Read(4, &stored, nullptr, nullptr, nullptr, nullptr), 0);
+    ExpectPoints(PointsOf(stored), {{0, 10}, {0, 5}, {2, 5}, {2, 0}});
+    ExpectPoints(PointsOf(*loop.RefCurRecord()), {{0, 10}, {0, 5}, {2, 5}, {2, 0}});
+    ExpectLine(Stored(1), {{2, 0}, {10, 0}});
+    ExpectPoint(loop.GetLoopFirst(), {2, 0});
+    EXPECT_EQ(loop.IsLoopFirstPoint({2, 0}), 1);
+}
+
+// Ellipse corners: over the carriers only under the extension mode; a candidate ending
+// within the error distance of the current end is joined there.
+TEST_F(SchLoopDtb, PairRulesWithEllipses) {
+    const long shortLine = Line({-10, 0}, {-8, 0});
+    const long leftHalf = Ellipse({{0, 0}, 6, 3, 0, 90, 270, 0});
+    const long line = Line({0, 0}, {10, 0});
+    // Its start (10.005, 0) misses the line's end by less than 0.01.
+    const long nearly = Ellipse({{10.005, 3}, 3, 2, 90, 180, 360, 0});
+    const long rightHalf = Ellipse({{0, 0}, 6, 3, 0, 270, 90, 0});
+    const long chordLine = Line({3, -5}, {3, 5});
+    const double y = 3 * std::sqrt(0.75);
+    struct Case {
+        const char* what;
+        long first;
+        DPoint firstPick;
+        long k;
+        DPoint pick;
+        std::uint32_t condition;
+        double errDist;
+        int result;
+        DPoint currentEnd;
+        DPoint cutStart;
+    } cases[] = {
+        {"line short of an ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}, 1, 0, -2, {-8, 0}, {}},
+        {"line reaching the ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}, 1 | CQoSchLoopDtb::kExtend, 0, 0,
+         {-6, 0}, {-6, 0}},
+        {"ellipse ending apart", line, {1, 0}, nearly, {11, -1}, 1, 0, -2, {10, 0}, {}},
+        {"ellipse ending at the line's end", line, {1, 0}, nearly, {11, -1}, 1, 0.01, 0, {10, 0}, {10, 0}},
+        {"ellipse, line across it", rightHalf, {0.5, -3}, chordLine, {3, 4}, 1, 0, 0, {3, y}, {3, y}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        loop.SetCondition(t.condition);
+        loop.SetErrDist(t.errDist > 0 ? t.errDist : qoCalErrDistGet());
+        ASSERT_EQ(Add(t.first, t.firstPick), 0);
+        EXPECT_EQ(Check(t.k, t.pick), t.result);
+        DPoint ce{};
+        ASSERT_NE(loop.RefCurRecord()->GetTipPoint(nullptr, &ce), 0);
+        ExpectPoint(ce, t.currentEnd);
+        if (t.result != 0) continue;
+        DPoint ks{};
+        ASSERT_NE(checked.GetTipPoint(&ks, nullptr), 0);
+        EXPECT_NEAR(ks.x, t.cutStart.x, 1e-2);
+        EXPECT_NEAR(ks.y, t.cutStart.y, 1e-2);
+    }
+    loop.SetErrDist(qoCalErrDistGet());
+}
+
+TEST_F(SchLoopDtb, ALoopStartedFromAPoint) {
+    const long line = Line({0, 0}, {10, 0});
+    // The element is cut at the point's foot towards the pick; a connecting line from the
+    // point becomes the first element, unless bit 0x2.
+    ASSERT_EQ(loop.StartPointAdd(1, {5, -3}), 0);
+    EXPECT_EQ(Add(line, {8, 0}), 0);
+    ASSERT_EQ(loop.GetCount(), 2);
+    ExpectLine(Stored(1), {{5, -3}, {5, 0}});
+    ExpectLine(Stored(2), {{5, 0}, {10, 0}});
+    EXPECT_EQ(loop.IsLoopFirstPoint({5, -3}), 1);
+
+    loop.Reset();
+    loop.SetCondition(1 | CQoSchLoopDtb::kNoLineFromPoint);
+    ASSERT_EQ(loop.StartPointAdd(1, {5, -3}), 0);
+    EXPECT_EQ(Add(line, {2, 0}), 0);
+    ASSERT_EQ(loop.GetCount(), 1);
+    ExpectLine(Stored(1), {{5, 0}, {0, 0}});
+}
+
+// A full circle entered from a point is the current element; the next corner gives it an
+// end, and its direction comes from the side of the pick.
+TEST_F(SchLoopDtb, AFullCircleAsTheCurrentElement) {
+    const long circle = Arc({0, 0}, 5, 0, 360, kDtFull);
+    const long across = Line({-8, 0}, {8, 0});
+    struct Case {
+        DPoint pick;
+        double length;
+    } cases[] = {{{6, -0.5}, 2 * M_PI * 5 / 4}, {{6, 0.5}, 2 * M_PI * 5 * 3 / 4}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.pick.y);
+        loop.Reset();
+        loop.SetCondition(1);
+        ASSERT_EQ(loop.StartPointAdd(1, {0, -8}), 0);
+        ASSERT_EQ(Add(circle, {5, 0}), 0);
+        ASSERT_TRUE(loop.RefCurRecord()->IsArcType());
+        EXPECT_EQ(Check(across, t.pick), 0);
+        DPoint cs{}, ce{};
+        ASSERT_NE(loop.RefCurRecord()->GetTipPoint(&cs, &ce), 0);
+        ExpectPoint(cs, {0, -5});
+        ExpectPoint(ce, {5, 0});
+        EXPECT_NEAR(loop.RefCurRecord()->GetLength(), t.length, 1e-6);
+        ExpectLine(LineOf(checked), {{5, 0}, {8, 0}});
+    }
+}
+
+TEST_F(SchLoopDtb, AnOpenTraceEndsAtAPoint) {
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), -1);
+    const long line = Line({0, 0}, {10, 0});
+    ASSERT_EQ(Add(line, {1, 0}), 0);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), 0);
+    ASSERT_EQ(loop.GetCount(), 2);
+    ExpectLine(Stored(1), {{0, 0}, {6, 0}});
+    ExpectLine(Stored(2), {{6, 0}, {6, 3}});
+    // Bit 0x20 only moves the end.
+    loop.Reset();
+    loop.SetCondition(1 | CQoSchLoopDtb::kEndMoveOnly);
+    ASSERT_EQ(Add(line, {1, 0}), 0);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), 0);
+    ASSERT_EQ(loop.GetCount(), 1);
+    ExpectLine(Stored(1), {{0, 0}, {6, 0}});
 }
 
 TEST(SchLoopDtbExtend, APolylineEndMeetsALineBeyondOrOnItself) {
