@@ -123,6 +123,9 @@ private:
     int Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r);
     // The corner rules by the kind of the current element.
     int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
+    // After a start point: K cut at the point's foot towards the pick, the point replaced by
+    // a connecting line to K's start.
+    int CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step);
     // A first polyline runs from its segment nearest the pick, away from the pick's side.
     static void OrientPolyLine(const DPoint& pick, CQoDtbRecord* k);
     int CheckLine(const DPoint& pick, CQoDtbRecord* k);

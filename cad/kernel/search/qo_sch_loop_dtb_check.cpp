@@ -59,6 +59,7 @@ int CQoSchLoopDtb::LoopElemCheck(const DPoint* pick, CQoDtbRecord* k, int& step)
     if (pick == nullptr || k == nullptr) return -1;
     (void)step;
     if (m_recCur.GetEtype() == 0) return CheckFirst(*pick, k);
+    if (m_recCur.IsPointType()) return CheckPoint(*pick, k, step);
     if (m_recCur.IsLineType()) return CheckLine(*pick, k);
     if (m_recCur.IsArcType()) return CheckArc(*pick, k);
     if (m_recCur.IsEllipseType()) return CheckEllipse(*pick, k);

@@ -1,0 +1,30 @@
+// The loop search database after a free start point: the first real element replaces the
+// point, joined to it by a straight connecting line.
+#include <cmath>
+
+#include "cad/kernel/search/qo_sch_loop_dtb.h"
+
+int CQoSchLoopDtb::CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step) {
+    DPoint s{};
+    m_recCur.GetDtPoint(&s);
+    DPoint p = pick;
+    const int r = ExtendPointToElem(&s, &p, k);
+    if (r != 0) return r;
+    // Stepping back past the point empties the database, which would forget the start.
+    const int pointStart = m_bPointStart;
+    ElemBack(1, 1);
+    m_bPointStart = pointStart;
+    if ((m_dwCondition & kNoLineFromPoint) != 0) return 0;
+    DPoint ks{};
+    if (k->GetTipPoint(&ks, nullptr) == 0) ks = s;
+    CQoDtbRecord line;
+    const DtLine l{s, ks};
+    line.SetDtLine(&l);
+    const LinAttr attr{};
+    line.SetLineAttr(&attr);
+    // A point lying on K (the area search starts on its element) needs no line: K then
+    // opens the undo step itself.
+    if (SetCurRecord(&line, step) == 0) step = 0;
+    m_bPointStart = 0;
+    return 0;
+}
