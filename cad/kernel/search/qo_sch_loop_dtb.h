@@ -115,6 +115,10 @@ public:
     static int LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out);
 
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
+    // After records were deleted or rewritten behind the trace: packs the database and
+    // takes the first and the current element (and their sources) from its first and
+    // last records; the loop no longer counts as started from a point. 0 when empty.
+    int ResetFirstAndCurRecord();
     int GetLastRecNo() const { return m_nLastRecNo; }
 
 private:

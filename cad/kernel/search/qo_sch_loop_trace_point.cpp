@@ -28,3 +28,23 @@ int CQoSchLoopDtb::CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step) {
     m_bPointStart = 0;
     return 0;
 }
+
+int CQoSchLoopDtb::ResetFirstAndCurRecord() {
+    m_bPointStart = 0;
+    Pack();
+    const int n = static_cast<int>(GetCount());
+    m_recFirst.Clear();
+    m_recCur.Clear();
+    m_nFirstDtbNo = m_nCurDtbNo = -1;
+    m_nFirstElemNo = m_nCurElemNo = 0;
+    m_nLastRecNo = n;
+    if (n <= 0) return 0;
+    if (Read(1, &m_recFirst, nullptr, &m_nFirstDtbNo, &m_nFirstElemNo, nullptr) < 0) return 0;
+    m_recFirst.SetElemNo(1);
+    m_recFirst.GetTipPoint(&m_ptLoopFirst, nullptr);
+    if (Read(n, &m_recCur, nullptr, &m_nCurDtbNo, &m_nCurElemNo, nullptr) < 0) return 0;
+    m_recCur.SetElemNo(static_cast<std::uint32_t>(n));
+    // A single element is both; the first copy is kept only from the second one on.
+    if (n == 1) m_recFirst.Clear();
+    return 1;
+}
