@@ -110,7 +110,6 @@ protected:
     void AreaSchFixedLink();
 
 private:
-    struct Candidate;
     struct CopyContext;
     static int CompareCorner(const CornerInfo& c, const CornerInfo& best);
     // The direction in which a hit leaves the hit point upwards, and -1/r of an arc.
