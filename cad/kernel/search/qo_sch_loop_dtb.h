@@ -115,6 +115,12 @@ public:
     static int LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out);
 
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
+    // The loop was started from a free point; the source of its first element.
+    int IsPointStart() const { return m_bPointStart; }
+    void GetFirstSource(int* dtbNo, int* elemNo) const {
+        *dtbNo = m_nFirstDtbNo;
+        *elemNo = m_nFirstElemNo;
+    }
     // After records were deleted or rewritten behind the trace: packs the database and
     // takes the first and the current element (and their sources) from its first and
     // last records; the loop no longer counts as started from a point. 0 when empty.
