@@ -120,6 +120,16 @@ public:
     static int LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out);
 
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
+    // The loop was started from a free point; the source of its first element.
+    int IsPointStart() const { return m_bPointStart; }
+    void GetFirstSource(int* dtbNo, int* elemNo) const {
+        *dtbNo = m_nFirstDtbNo;
+        *elemNo = m_nFirstElemNo;
+    }
+    // After records were deleted or rewritten behind the trace: packs the database and
+    // takes the first and the current element (and their sources) from its first and
+    // last records; the loop no longer counts as started from a point. 0 when empty.
+    int ResetFirstAndCurRecord();
     int GetLastRecNo() const { return m_nLastRecNo; }
 
 private:
@@ -128,10 +138,11 @@ private:
     int Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r);
     // The corner rules by the kind of the current element.
     int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
+    // After a start point: K cut at the point's foot towards the pick, the point replaced by
+    // a connecting line to K's start.
+    int CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step);
     // A first polyline runs from its segment nearest the pick, away from the pick's side.
     static void OrientPolyLine(const DPoint& pick, CQoDtbRecord* k);
-    // After a free start point: the candidate cut at the point's foot, joined to it.
-    int CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step);
     // The current element or the candidate is a polyline.
     int CheckPolyPair(const DPoint& pick, CQoDtbRecord* k);
     // An open polyline candidate oriented by its segment nearest to the pick, and its

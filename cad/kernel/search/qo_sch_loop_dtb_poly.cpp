@@ -1,4 +1,4 @@
-// The corner check where a polyline is involved, and after a loop's free start point.
+// The corner check where a polyline is involved.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -57,35 +57,6 @@ std::vector<DPoint> OnCandidate(const CQoDtbRecord& carrierOf, const CQoDtbRecor
 }
 
 }  // namespace
-
-int CQoSchLoopDtb::CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step) {
-    DPoint s{};
-    m_recCur.GetDtPoint(&s);
-    DPoint q = pick;
-    const int r = ExtendPointToElem(&s, &q, k);
-    if (r != 0) return r;
-    // The point gives way to the element cut at its foot.
-    const int pointStart = m_bPointStart;
-    ElemBack(1, 1);
-    m_bPointStart = pointStart;
-    if ((m_dwCondition & kNoLineFromPoint) != 0) return 0;
-    DPoint ks{};
-    if (!StartOf(*k, &ks)) return -1;
-    if (SamePoint(ks, s)) {
-        m_bPointStart = 0;
-        return 0;
-    }
-    CQoDtbRecord line;
-    const DtLine l{s, ks};
-    line.SetDtLine(&l);
-    const LinAttr attr{0, 0, 0, 0, 0, 0};
-    line.SetLineAttr(&attr);
-    const int c = SetCurRecord(&line, step);
-    if (c != 0) return c;
-    step = 0;
-    m_bPointStart = 0;
-    return 0;
-}
 
 // Orients an open polyline candidate by its segment nearest to the pick and finds its
 // corner with the carrier of the current element, reaching it through the backward
