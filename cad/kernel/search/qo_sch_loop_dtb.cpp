@@ -93,7 +93,14 @@ int CQoSchLoopDtb::ElemAdd(const DPoint& pick, CQoDtbRecord* candidate, int step
     const CQoDtbRecord savedFirst(m_recFirst);
     const DPoint savedLoopFirst = m_ptLoopFirst;
     const int savedFirstRecords = m_recFirst.GetEtype() != 0 ? 1 : 0;
+    const long savedCommits = m_nCommits;
     auto restore = [&](int r) {
+        if (m_nCommits != savedCommits) {
+            // A bridge or a connecting line was stored before the refusal: the held
+            // records follow the database, not the state before the call.
+            SyncFromRecords();
+            return r;
+        }
         if (m_recFirst.GetEtype() != 0 && savedFirstRecords != 0 &&
             SameGeometry(m_recFirst, savedFirst) == 0) {
             CQoDtbRecord back(savedFirst);
@@ -265,6 +272,7 @@ int CQoSchLoopDtb::SetCurRecord(CQoDtbRecord* k, int step) {
         if (k->GetDtb() == nullptr && k->GetElemNo() == 0) m_nCurDtbNo = -1;
         const long no = Write(k, m_nCurDtbNo, m_nCurElemNo, step);
         if (no <= 0) return -1;
+        ++m_nCommits;
         Read(static_cast<int>(no), k, nullptr, nullptr, nullptr, nullptr);
         k->SetElemNo(static_cast<std::uint32_t>(no));
         m_nLastRecNo = static_cast<int>(no);
@@ -393,9 +401,28 @@ int CQoSchLoopDtb::LoopElemCrossCheck(CQoDtbRecord* elem, int) {
 
 // ---- stepping back and construction points ------------------------------------------------------
 
+void CQoSchLoopDtb::SyncFromRecords() {
+    m_recCur.Clear();
+    m_recFirst.Clear();
+    if (m_nLastRecNo <= 0 ||
+        Read(m_nLastRecNo, &m_recCur, nullptr, &m_nCurDtbNo, &m_nCurElemNo, nullptr) < 0) {
+        m_recCur.Clear();
+        return;
+    }
+    m_recCur.SetElemNo(static_cast<std::uint32_t>(m_nLastRecNo));
+    if (m_nLastRecNo >= 2 && Read(1, &m_recFirst, nullptr, nullptr, nullptr, nullptr) >= 0) {
+        m_recFirst.SetElemNo(1);
+        m_recFirst.GetTipPoint(&m_ptLoopFirst, nullptr);
+    } else if (m_nLastRecNo < 2) {
+        m_recFirst.Clear();
+        m_recCur.GetTipPoint(&m_ptLoopFirst, nullptr);
+    }
+}
+
 int CQoSchLoopDtb::ElemBack(int steps, int restore) {
     CQoFig* fig = GetFig();
     if (fig == nullptr) return 0;
+    ++m_nCommits;
     if (Back(steps) <= 0) {
         if (m_bPointStart != 0) {
             Reset();

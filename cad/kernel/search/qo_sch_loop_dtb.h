@@ -176,6 +176,8 @@ private:
     int ExtendPolyLine(DPoint p, const DPoint* q, CQoDtbRecord* k);
     // K is the loop's first element of a trace not started from a point.
     int IsLoopFirstRecord(const CQoDtbRecord& k) const;
+    // The first and current element read again from the stored trace.
+    void SyncFromRecords();
 
     std::uint32_t m_dwCondition = 1;
     double m_dErrDist = 0.0;
@@ -190,4 +192,7 @@ private:
     DPoint m_ptFirstPick{};
     CQoDtbRecord m_recCur;
     std::vector<SchElem> m_aBindElem;
+    // Counts the changes of the stored trace, so that a refused candidate can tell whether
+    // it left records behind.
+    long m_nCommits = 0;
 };

@@ -290,6 +290,21 @@ TEST_F(SchLoopDtb, AGapIsBridgedByAConnectingLine) {
     EXPECT_EQ(loop.LoopFindElemNoCheck(no, static_cast<int>(apart)), 1);
 }
 
+TEST_F(SchLoopDtb, ARefusalAfterABridgeKeepsTheBridgeAsTheCurrentElement) {
+    loop.SetCondition(1 | CQoSchLoopDtb::kBridge);
+    const std::vector<std::pair<DtLine, DPoint>> trace{
+        {{{0, 0}, {10, 0}}, {1, 0}}, {{{10, 0}, {10, 10}}, {10, 5}}, {{{10, 10}, {4, 10}}, {7, 10}},
+        {{{4, 10}, {4, 2}}, {4, 7}}};
+    for (const auto& [l, pick] : trace) ASSERT_EQ(Add(Line(l.Start, l.End), pick), 0);
+    // The bridge to the candidate crosses the second side: the candidate is refused, and
+    // the bridge already stored stays the current element.
+    EXPECT_EQ(Add(Line({14, 5}, {14, 8}), {14, 5.5}), -4);
+    ASSERT_EQ(loop.GetLastRecNo(), 5);
+    ExpectLine(Stored(5), {{4, 2}, {14, 5}});
+    ExpectLine(Current(), {{4, 2}, {14, 5}});
+    EXPECT_EQ(loop.IsLoopFirstPoint({0, 0}), 1);
+}
+
 // The corner rules after the quarter arc about (0, 0) of radius 5 from (5, 0) to (0, 5).
 TEST_F(SchLoopDtb, PairRulesAfterAnArc) {
     const long quarter = Arc({0, 0}, 5, 0, 90);
