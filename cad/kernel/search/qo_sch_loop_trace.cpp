@@ -12,6 +12,7 @@
 #include "cad/kernel/search/qo_sch_loop.h"
 #include "cad/kernel/search/qo_sch_loop_dtb_internal.h"
 
+using cad::search::loop_dtb::CrossOnBoth;
 using cad::search::loop_dtb::MoveEnd;
 using cad::search::loop_dtb::MoveStart;
 
@@ -105,7 +106,6 @@ int CQoSchLoop::LoopElemFindEx(const CQoDtbRecord& record, CQoDtbRecord* out) {
     SourceOf(record, &srcDtb, &srcElem);
     DPoint s{}, e{};
     if (record.GetTipPoint(&s, &e) == 0) return 0;
-    const double err = GetErrDist();
     auto at = [&](const DPoint& a, const DPoint& b) { return IsZERO(a.x - b.x) != 0 && IsZERO(a.y - b.y) != 0; };
     int firstDtb = -1, firstElem = 0;
     m_CurLoopDtb.GetFirstSource(&firstDtb, &firstElem);
@@ -120,8 +120,8 @@ int CQoSchLoop::LoopElemFindEx(const CQoDtbRecord& record, CQoDtbRecord* out) {
         if (ctrl->Read(hd, h.ElemNo, &hit) < 0 || hit.IsDelete() != 0 || ZeroLine(hit)) continue;
         DPoint hs{}, hE{};
         const int tips = hit.GetTipPoint(&hs, &hE);
-        std::vector<DPoint> x;
-        const int c = record.GetCrossPoint(hit, x);
+        const std::vector<DPoint> x = CrossOnBoth(record, hit);
+        const int c = static_cast<int>(x.size());
         bool accepted = false;
         if (c <= 0) {
             int touches = 0;
@@ -157,7 +157,6 @@ int CQoSchLoop::LoopElemFindEx(const CQoDtbRecord& record, CQoDtbRecord* out) {
         } else {
             return -2;
         }
-        (void)err;
         if (!accepted) continue;
         const bool closing = m_CurLoopDtb.IsPointStart() != 0 && hd == firstDtb && he == firstElem;
         if (m_CurLoopDtb.LoopFindElemNoCheck(hd, he) != 0 && !closing) continue;
@@ -181,8 +180,8 @@ int CQoSchLoop::LoopSchElemCheckCrossRec(const CQoDtbRecord& record) {
         if (m_CurLoopDtb.FindBindElem(h) >= 0) continue;
         CQoDtbRecord hit;
         if (GetDtbCtrl()->Read(hd, h.ElemNo, &hit) < 0 || hit.IsDelete() != 0 || ZeroLine(hit)) continue;
-        std::vector<DPoint> x;
-        const int c = record.GetCrossPoint(hit, x);
+        const std::vector<DPoint> x = CrossOnBoth(record, hit);
+        const int c = static_cast<int>(x.size());
         if (c <= 1) {
             DPoint hs{}, hE{};
             const int tips = hit.GetTipPoint(&hs, &hE);
@@ -312,8 +311,8 @@ int CQoSchLoop::LoopElemFindForward(CQoDtbRecord* out) {
                 MoveEnd(&hit, p);
                 d = EndDir(hit) + 180.0;
             } else {
-                std::vector<DPoint> x;
-                if (cur.GetCrossPoint(hit, x) <= 0) continue;
+                const std::vector<DPoint> x = CrossOnBoth(cur, hit);
+                if (x.empty()) continue;
                 DPoint nearest = x[0];
                 for (const DPoint& q : x) {
                     if (std::hypot(q.x - p.x, q.y - p.y) < std::hypot(nearest.x - p.x, nearest.y - p.y)) nearest = q;
@@ -391,8 +390,8 @@ int CQoSchLoop::LoopElemFindReverseConnect(const CQoDtbRecord& record, std::vect
     CQoDtbRecord start(record);
     DPoint s{}, e{};
     if (start.GetTipPoint(&s, &e) == 0) return 0;
-    // The candidate's end is its tip farther from the loop's end.
-    if (dist(s, r) < dist(e, r)) start.Turn();
+    // The chain is followed from the candidate's tip farther from the loop's end.
+    if (dist(e, r) < dist(s, r)) start.Turn();
     const int candDtb = DtbNoOf(record), candElem = static_cast<int>(record.GetElemNo());
     for (int direction = 0; direction < 2; ++direction) {
         outElemNos->clear();
@@ -412,9 +411,8 @@ int CQoSchLoop::LoopElemFindReverseConnect(const CQoDtbRecord& record, std::vect
             if (m_CurLoopDtb.LoopFindElemNoCheck(nd, ne) != 0) break;
             outElemNos->push_back(ne);
             DPoint ns{}, nE{};
-            std::vector<DPoint> x;
             if (next.IsOnLine(&r, 0) != 0 || (next.GetTipPoint(&ns, &nE) != 0 && (near(ns, r) || near(nE, r))) ||
-                cur.GetCrossPoint(next, x) > 0) {
+                !CrossOnBoth(cur, next).empty()) {
                 return 1;
             }
             if (dist(ns, reached) > dist(nE, reached)) next.Turn();

@@ -16,6 +16,7 @@ using cad::search::testing::GroupFigure;
 class JointLoop : public CQoSchLoop {
 public:
     void SetJointClose(int on) { m_bJointClose = on; }
+    using CQoSchLoop::LoopElemFindReverseConnect;
 };
 
 class SchLoopTrace : public GroupFigure {
@@ -217,8 +218,24 @@ TEST_F(SchLoopTrace, JunctionTakesTheStraightBranch) {
         EXPECT_NEAR(end.y, 0, 1e-9) << sameAttributes;
         int d = -1, e = 0;
         loop.GetCurLoopDtb().GetBaseLink(static_cast<int>(loop.GetCurLoopDtb().GetCount()), &d, &e, nullptr);
-        (void)straight;
+        // Merged into the current element or stored on its own, it is the straight line.
+        EXPECT_TRUE(e == straight || loop.GetCurLoopDtb().FindBindElem(Hit(straight)) >= 0) << sameAttributes;
     }
+}
+
+TEST_F(SchLoopTrace, ReverseConnectionFollowsTheChainBack) {
+    const long a = Line({0, 0}, {10, 0});
+    const long b = Line({5, 10}, {0, 10});
+    const long c = Line({5, 10}, {10, 10}), d = Line({10, 10}, {10, 0});
+    Line({0, 10}, {-5, 12});
+    ASSERT_EQ(Pick(a, {1, 0}), 0);
+    std::vector<int> chain;
+    EXPECT_EQ(loop.LoopElemFindReverseConnect(Read(b), &chain), 1);
+    EXPECT_EQ(chain, (std::vector<int>{int(c), int(d)}));
+    // A chain that never comes back.
+    const long lone = Line({-20, -20}, {-30, -20});
+    EXPECT_EQ(loop.LoopElemFindReverseConnect(Read(lone), &chain), 0);
+    EXPECT_TRUE(chain.empty());
 }
 
 TEST_F(SchLoopTrace, BridgesJoinElementsApart) {
