@@ -215,12 +215,7 @@ int CQoSchArea::TryCandidates(int layer, const DPoint& point, int mode, int& res
     CQoDtbCtrl* ctrl = GetDtbCtrl();
     const int schDtbNo = m_pSchDtb->GetDtbNo();
     const double errDist = GetErrDist();
-    sch.SetFig(GetFig());
-    sch.SetDtbNo(schDtbNo);
-    std::uint32_t cmdType = 0, schMode = 0;
-    sch.GetMode(&cmdType, &schMode);
-    sch.SetMode(cmdType, 0x20010);
-    sch.ResetSchElem();
+    PrepareSch(&sch, GetFig(), schDtbNo);
     const StLine ray{point, 0.0};
     sch.SchElem(layer, &ray, errDist);
     sch.SortSchElemDist();

@@ -86,6 +86,10 @@ public:
     // (-5, 0) or is cancelled (3).
     int AutoGoRoundLeft(int arg);
 
+    // Binds the search to fig and database dtbNo (-1 all), empties its hits and sets its
+    // mode flags to those of the loop searches (node records, entry check).
+    static void PrepareSch(CQoSch* sch, CQoFig* fig, int dtbNo);
+
     static void CopySchDtbMaxRectInfo(MaxRectInfo* rectInfo, const DRect& rect, int recordNo);
     static int CopySchDtbFunc(std::uint32_t flags, CQoDtbRecord* record, long context);
 

@@ -29,15 +29,19 @@ int EndOf(const CQoDtbRecord& rec, DPoint* end) {
 
 }  // namespace
 
+void CQoSchArea::PrepareSch(CQoSch* sch, CQoFig* fig, int dtbNo) {
+    sch->SetFig(fig);
+    sch->SetDtbNo(dtbNo);
+    sch->ResetSchElem();
+    std::uint32_t cmdType = 0, mode = 0;
+    sch->GetMode(&cmdType, &mode);
+    sch->SetMode(cmdType, 0x20010);
+}
+
 int CQoSchArea::LoopSchElem2(const CQoDtbRecord& record) {
     if (m_pSch == nullptr) return 0;
     CQoSch& sch = *m_pSch;
-    sch.SetFig(GetFig());
-    sch.SetDtbNo(m_pSchDtb->GetDtbNo());
-    sch.ResetSchElem();
-    std::uint32_t cmdType = 0, mode = 0;
-    sch.GetMode(&cmdType, &mode);
-    sch.SetMode(cmdType, 0x20010);
+    PrepareSch(&sch, GetFig(), m_pSchDtb->GetDtbNo());
     const int r = sch.SchElem2(-1, record, GetErrDist());
     sch.SortSchElemDist();
     return r;

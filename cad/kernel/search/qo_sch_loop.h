@@ -183,11 +183,15 @@ private:
     void LoopSchElem(const CQoDtbRecord& record);
     int LoopSchElemCheckCrossRec(const CQoDtbRecord& record);
     int AreaGo();
+    // Adds unique continuations from end on: 2 closed onto the first point without a
+    // crossing element, the database's refusal, else result (0 once anything was added).
+    int FollowChain(DPoint end, int result, int stopWhenCrossed);
     // The source (figure database and element) of a record of the current loop, or the
     // record's own.
     void SourceOf(const CQoDtbRecord& record, int* dtbNo, int* elemNo) const;
     // Writes the loop's elements as children of the open node.
     int WriteChildren(int closed, std::uint32_t request);
+    int ActiveLayer() const;
     // Appends a closing line from the current end to the first point (line style 1).
     int AppendLine(const DPoint& from, const DPoint& to, const CQoDtbRecord* attrFrom);
 
