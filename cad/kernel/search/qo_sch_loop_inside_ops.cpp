@@ -107,21 +107,10 @@ struct InsideWalk {
     CQoWorkDtb* work = nullptr;  // collecting into this set
 };
 
-// The layer of the loop's first child that has one; 0xffff when none has.
-int LoopLayer(const CQoDtbRecord& node) {
-    int layer = 0xffff;
-    node.LoopChildLink(0, [](std::uint32_t, CQoDtbRecord* child, long data) {
-        if (child->GetLayNo() == 0xffff) return 0;
-        *reinterpret_cast<int*>(data) = static_cast<int>(child->GetLayNo());
-        return -1;
-    }, reinterpret_cast<long>(&layer));
-    return layer;
-}
-
 // The layer table of the loop: the active layer and the enabled layers of the scale of
 // the loop's own layer; none when the loop has no layer.
 int* LayerTable(const CQoDtbRecord& node, CQoFig* fig) {
-    const int layer = LoopLayer(node);
+    const int layer = CQoSchLoop::GetLoopNodeLayNo(node);
     if (layer == 0xffff || fig == nullptr || fig->GetLayerCtrl() == nullptr) return nullptr;
     const CQoLayerCtrl* layers = fig->GetLayerCtrl();
     const QoLayerScale s = layers->GetScale(layer);
