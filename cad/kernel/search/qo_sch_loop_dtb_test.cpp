@@ -357,6 +357,7 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
     const long apartPoly = Poly({{12, 3}, {12, 8}, {18, 8}});
     const long across = Poly({{5, 5}, {15, 5}, {15, 8}});
     const long highLine = Line({5, 14}, {15, 14});
+    const long quarter = Arc({0, 0}, 5, 0, 90), upright = Poly({{3, 3}, {3, 8}, {8, 8}});
     constexpr std::uint32_t kExtend = 1 | CQoSchLoopDtb::kExtend;
     struct Case {
         const char* what;
@@ -379,6 +380,8 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
          {{12, 0}, {12, 8}, {18, 8}}},
         {"polyline, crossing polyline", poly, {1, 0}, across, {13, 5}, 1, 0, {{0, 0}, {10, 0}, {10, 5}},
          {{10, 5}, {15, 5}, {15, 8}}},
+        {"arc, crossing polyline", quarter, {5, 0.5}, upright, {3, 6}, 1, 0, {{5, 0}, {3, 4}},
+         {{3, 4}, {3, 8}, {8, 8}}},
         {"polyline, line beyond", poly, {1, 0}, highLine, {12, 14}, 1, -2, {{0, 0}, {10, 0}, {10, 10}}, {}},
         // The last segment is lengthened up to the line.
         {"polyline, line reached", poly, {1, 0}, highLine, {12, 14}, kExtend, 0, {{0, 0}, {10, 0}, {10, 14}},
@@ -391,9 +394,10 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
         ASSERT_EQ(Add(t.first, t.firstPick), 0);
         EXPECT_EQ(Check(t.k, t.pick), t.result);
         const CQoDtbRecord& cur = *loop.RefCurRecord();
-        if (cur.IsLineType()) {
-            const DtLine l = LineOf(cur);
-            ExpectPoints({l.Start, l.End}, t.current);
+        DPoint cs{}, ce{};
+        if (cur.IsLineType() || cur.IsArcType()) {
+            cur.GetTipPoint(&cs, &ce);
+            ExpectPoints({cs, ce}, t.current);
         } else {
             ExpectPoints(PointsOf(cur), t.current);
         }
