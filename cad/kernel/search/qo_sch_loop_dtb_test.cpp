@@ -357,6 +357,7 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
     const long apartPoly = Poly({{12, 3}, {12, 8}, {18, 8}});
     const long across = Poly({{5, 5}, {15, 5}, {15, 8}});
     const long highLine = Line({5, 14}, {15, 14});
+    const long farPoly = Poly({{5, 8}, {15, 8}, {15, 12}}), shortPoly = Poly({{0, 0}, {10, 0}, {10, 5}});
     const long quarter = Arc({0, 0}, 5, 0, 90), upright = Poly({{3, 3}, {3, 8}, {8, 8}});
     constexpr std::uint32_t kExtend = 1 | CQoSchLoopDtb::kExtend;
     struct Case {
@@ -380,6 +381,10 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
          {{12, 0}, {12, 8}, {18, 8}}},
         {"polyline, crossing polyline", poly, {1, 0}, across, {13, 5}, 1, 0, {{0, 0}, {10, 0}, {10, 5}},
          {{10, 5}, {15, 5}, {15, 8}}},
+        {"polyline, polyline apart", shortPoly, {1, 0}, farPoly, {6, 8}, 1, -2, {{0, 0}, {10, 0}, {10, 5}}, {}},
+        // The last segment and the candidate's first segment both reach their crossing.
+        {"polyline, polyline reached", shortPoly, {1, 0}, farPoly, {6, 8}, kExtend, 0, {{0, 0}, {10, 0}, {10, 8}},
+         {{10, 8}, {15, 8}, {15, 12}}},
         {"arc, crossing polyline", quarter, {5, 0.5}, upright, {3, 6}, 1, 0, {{5, 0}, {3, 4}},
          {{3, 4}, {3, 8}, {8, 8}}},
         {"polyline, line beyond", poly, {1, 0}, highLine, {12, 14}, 1, -2, {{0, 0}, {10, 0}, {10, 10}}, {}},
