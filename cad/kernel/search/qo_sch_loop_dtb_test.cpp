@@ -358,6 +358,7 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
     const long across = Poly({{5, 5}, {15, 5}, {15, 8}});
     const long highLine = Line({5, 14}, {15, 14});
     const long farPoly = Poly({{5, 8}, {15, 8}, {15, 12}}), shortPoly = Poly({{0, 0}, {10, 0}, {10, 5}});
+    const long lowArc = Arc({10, 10}, 3, 200, 340);
     const long quarter = Arc({0, 0}, 5, 0, 90), upright = Poly({{3, 3}, {3, 8}, {8, 8}});
     constexpr std::uint32_t kExtend = 1 | CQoSchLoopDtb::kExtend;
     struct Case {
@@ -385,6 +386,8 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
         // The last segment and the candidate's first segment both reach their crossing.
         {"polyline, polyline reached", shortPoly, {1, 0}, farPoly, {6, 8}, kExtend, 0, {{0, 0}, {10, 0}, {10, 8}},
          {{10, 8}, {15, 8}, {15, 12}}},
+        {"polyline, crossing arc", poly, {1, 0}, lowArc, {11, 7.5}, 1, 0, {{0, 0}, {10, 0}, {10, 7}},
+         {{10, 7}, {10 + 3 * std::cos(340 * M_PI / 180), 10 + 3 * std::sin(340 * M_PI / 180)}}},
         {"arc, crossing polyline", quarter, {5, 0.5}, upright, {3, 6}, 1, 0, {{5, 0}, {3, 4}},
          {{3, 4}, {3, 8}, {8, 8}}},
         {"polyline, line beyond", poly, {1, 0}, highLine, {12, 14}, 1, -2, {{0, 0}, {10, 0}, {10, 10}}, {}},
@@ -407,9 +410,10 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
             ExpectPoints(PointsOf(cur), t.current);
         }
         if (t.result != 0) continue;
-        if (checked.IsLineType()) {
-            const DtLine l = LineOf(checked);
-            ExpectPoints({l.Start, l.End}, t.cut);
+        if (checked.IsLineType() || checked.IsArcType()) {
+            DPoint ks{}, ke{};
+            checked.GetTipPoint(&ks, &ke);
+            ExpectPoints({ks, ke}, t.cut);
         } else {
             ExpectPoints(PointsOf(checked), t.cut);
         }
