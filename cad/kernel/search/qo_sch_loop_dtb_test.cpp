@@ -485,6 +485,46 @@ TEST_F(SchLoopDtb, PairRulesWithEllipses) {
     loop.SetErrDist(qoCalErrDistGet());
 }
 
+// An arc and an ellipse meet where they cross on both: the current one ends and the
+// candidate starts at a point of both.
+TEST_F(SchLoopDtb, ArcsAndEllipsesMeetWhereTheyCross) {
+    const DtEllipse small{{5, 5}, 3, 2, 0, 0, 360, kDtFull};
+    const DtEllipse right{{0, 0}, 6, 3, 0, 270, 90, 0};
+    const DtArc circle{{6, 0}, 2, 90, 270, 0};
+    auto onEllipse = [](const DtEllipse& e, const DPoint& p) {
+        const double u = (p.x - e.Center.x) / e.Rl, v = (p.y - e.Center.y) / e.Rs;
+        return u * u + v * v;
+    };
+    struct Case {
+        const char* what;
+        long first;
+        DPoint firstPick;
+        long k;
+        DPoint pick;
+        const DtEllipse* ellipse;  // the point lies on it
+        DPoint centre;             // and this far from the centre
+        double radius;
+    } cases[] = {
+        {"arc, ellipse", Arc({0, 0}, 5, 0, 90), {5, 0.5}, Ellipse(small), {3, 6}, &small, {0, 0}, 5},
+        {"ellipse, arc", Ellipse(right), {0.5, -3}, Arc(circle.Center, circle.R, circle.As, circle.Ae),
+         {5, 2}, &right, {6, 0}, 2},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        ASSERT_EQ(Add(t.first, t.firstPick), 0);
+        EXPECT_EQ(Check(t.k, t.pick), 0);
+        DPoint ce{}, ks{};
+        ASSERT_NE(loop.RefCurRecord()->GetTipPoint(nullptr, &ce), 0);
+        ASSERT_NE(checked.GetTipPoint(&ks, nullptr), 0);
+        ExpectPoint(ks, ce);
+        EXPECT_NEAR(onEllipse(*t.ellipse, ce), 1.0, 1e-6);
+        EXPECT_NEAR(std::hypot(ce.x - t.centre.x, ce.y - t.centre.y), t.radius, 1e-6);
+        // Of the two crossings, the one nearer to the pick.
+        EXPECT_GT(ce.y, 0.0);
+    }
+}
+
 TEST_F(SchLoopDtb, ALoopStartedFromAPoint) {
     const long line = Line({0, 0}, {10, 0});
     // The element is cut at the point's foot towards the pick; a connecting line from the
