@@ -238,6 +238,18 @@ TEST_F(SchLoopTrace, ReverseConnectionFollowsTheChainBack) {
     EXPECT_TRUE(chain.empty());
 }
 
+TEST_F(SchLoopTrace, OpenTraceEndsAtAPoint) {
+    EXPECT_EQ(loop.IsEnableMenuBack(), 0);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), -1);
+    const long a = Line({0, 0}, {10, 0});
+    ASSERT_EQ(Pick(a, {1, 0}), 0);
+    EXPECT_EQ(loop.IsEnableMenuEndPoint(), 1);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), 0);
+    EXPECT_EQ(loop.GetCurLoopDtb().GetCount(), 2);
+    EXPECT_EQ(loop.IsClosed(-1), 0);
+    EXPECT_EQ(loop.IsEnableMenuBack(), 1);
+}
+
 TEST_F(SchLoopTrace, BridgesJoinElementsApart) {
     loop.SetCondition(1 | CQoSchLoopDtb::kBridge);
     const long a = Line({0, 0}, {10, 0}), b = Line({12, 2}, {12, 10});
