@@ -138,6 +138,18 @@ TEST_F(SchArea, TwoSquaresAndAnIsland) {
     EXPECT_EQ(loop.GetCount(), 1);
 }
 
+// In outline mode a line met at its upper end heads down from the hit point: the search
+// starts again from half its height.
+TEST_F(SchArea, OutlineModeRestartsBelowACornerHit) {
+    Line({10, -10}, {10, 10});
+    Line({10, 10}, {20, 0});
+    Line({20, 0}, {10, -10});
+    ASSERT_EQ(Search({5, 10}, 1), 2);
+    EXPECT_EQ(loop.GetCount(), 3);
+    EXPECT_NEAR(Length(), 20 + 2 * std::sqrt(200.0), 1e-6);
+    EXPECT_EQ(closed, CQoSchLoopDtb::kLoopClosed);
+}
+
 TEST_F(SchArea, EscapeCancelsTheCopyAndTheTrace) {
     Line({0, 0}, {10, 0});
     Line({10, 0}, {10, 10});

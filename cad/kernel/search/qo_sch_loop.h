@@ -192,6 +192,9 @@ private:
     // Writes the loop's elements as children of the open node.
     int WriteChildren(int closed, std::uint32_t request);
     int ActiveLayer() const;
+    // Ends the node written directly: its number, or 0 (node deleted) when no child was
+    // written.
+    long EndWrittenNode(long nodeNo, long firstChild);
     // Appends a closing line from the current end to the first point (line style 1).
     int AppendLine(const DPoint& from, const DPoint& to, const CQoDtbRecord* attrFrom);
 

@@ -72,6 +72,8 @@ int CQoSchLoop::StartPointAdd(int layer, const DPoint& point) { return m_CurLoop
 
 int CQoSchLoop::PassPointAdd(int layer, const DPoint& point) { return m_CurLoopDtb.PassPointAdd(layer, point); }
 
+int CQoSchLoop::EndPointAdd(int layer, const DPoint& point) { return m_CurLoopDtb.EndPointAdd(layer, point); }
+
 int CQoSchLoop::OperationBack(int n) { return m_CurLoopDtb.ElemBack(n, 1); }
 
 int CQoSchLoop::ElemAdd(const DPoint& point, CQoDtbRecord* record, int step, int autoTrace) {

@@ -334,7 +334,13 @@ int CQoSchLoop::OperationFixed2(int keepLast, int closeOpen, std::uint32_t reque
     if (views != nullptr && m_CurLoopDtb.RefCurRecord() != nullptr) views->Draw(m_CurLoopDtb.RefCurRecord(), 0x10000);
     const int stopped = m_FixedLoopDtb.StopDisplay();
     m_CurLoopDtb.Draw(-1);
-    WriteChildren((flags & kNodeClosed) != 0 ? 1 : 0, request);
+    if (WriteChildren((flags & kNodeClosed) != 0 ? 1 : 0, request) == 0) {
+        // A node with only some of its loop would be taken for the whole loop.
+        NodeEnd();
+        m_FixedLoopDtb.Delete(static_cast<int>(nodeNo));
+        if (stopped != 0) m_FixedLoopDtb.StartDisplay();
+        return -1;
+    }
     m_CurLoopDtb.Erase(-1);
     m_CurLoopDtb.Reset();
     NodeEnd();
@@ -345,6 +351,14 @@ int CQoSchLoop::OperationFixed2(int keepLast, int closeOpen, std::uint32_t reque
 
 int CQoSchLoop::OperationFixed(int mode, int closeOpen, std::uint32_t request) {
     return OperationFixed2(mode, closeOpen, request, nullptr);
+}
+
+long CQoSchLoop::EndWrittenNode(long nodeNo, long firstChild) {
+    NodeEnd();
+    if (firstChild > 0) return nodeNo;
+    // A loop node without its elements is no loop.
+    m_FixedLoopDtb.Delete(static_cast<int>(nodeNo));
+    return 0;
 }
 
 int CQoSchLoop::ActiveLayer() const {
@@ -364,9 +378,8 @@ long CQoSchLoop::WriteDtbFix(int step, const CQoLoop& loop, const LinAttr* attr,
         NodeEnd();
         return 0;
     }
-    m_FixedLoopDtb.Write(ActiveLayer(), loop, attr, arg, -1, 0, 0);
-    NodeEnd();
-    return no;
+    const long first = m_FixedLoopDtb.Write(ActiveLayer(), loop, attr, arg, -1, 0, 0);
+    return EndWrittenNode(no, first);
 }
 
 long CQoSchLoop::WriteDtbFix(int step, CQoElemArray& array, const LinAttr* attr, int arg) {
@@ -378,7 +391,6 @@ long CQoSchLoop::WriteDtbFix(int step, CQoElemArray& array, const LinAttr* attr,
         NodeEnd();
         return 0;
     }
-    m_FixedLoopDtb.Write(ActiveLayer(), array, attr, -1, 0, 0);
-    NodeEnd();
-    return no;
+    const long first = m_FixedLoopDtb.Write(ActiveLayer(), array, attr, -1, 0, 0);
+    return EndWrittenNode(no, first);
 }

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/search/qo_loop.h"
 #include "cad/kernel/search/qo_group_sch_testing.h"
 
 namespace {
@@ -236,6 +238,52 @@ TEST_F(SchLoopTrace, ReverseConnectionFollowsTheChainBack) {
     const long lone = Line({-20, -20}, {-30, -20});
     EXPECT_EQ(loop.LoopElemFindReverseConnect(Read(lone), &chain), 0);
     EXPECT_TRUE(chain.empty());
+}
+
+TEST_F(SchLoopTrace, OpenTraceEndsAtAPoint) {
+    EXPECT_EQ(loop.IsEnableMenuBack(), 0);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), -1);
+    const long a = Line({0, 0}, {10, 0});
+    ASSERT_EQ(Pick(a, {1, 0}), 0);
+    EXPECT_EQ(loop.IsEnableMenuEndPoint(), 1);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), 0);
+    EXPECT_EQ(loop.GetCurLoopDtb().GetCount(), 2);
+    EXPECT_EQ(loop.IsClosed(-1), 0);
+    EXPECT_EQ(loop.IsEnableMenuBack(), 1);
+}
+
+TEST_F(SchLoopTrace, LoopsAndArraysAreWrittenAsNodes) {
+    CQoElemArray square;
+    const DPoint c[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (int i = 0; i < 4; ++i) {
+        const DtLine l{c[i], c[(i + 1) % 4]};
+        square.AddDt(&l, 0);
+    }
+    square.SetClose(1);
+    const CQoLoop asLoop(square);
+    const long fromLoop = loop.WriteDtbFix(1, asLoop, nullptr, 0);
+    const long fromArray = loop.WriteDtbFix(1, square, nullptr, 100);
+    ASSERT_GT(fromLoop, 0);
+    ASSERT_GT(fromArray, fromLoop);
+    ASSERT_EQ(loop.GetCountFixedLoop(), 2);
+    for (int i = 0; i < 2; ++i) {
+        CQoDtbRecord node;
+        ASSERT_EQ(loop.GetNodeFixedLoop(i, &node), 1);
+        double length = 0, area = 0;
+        std::uint32_t flags = 0;
+        CQoSchLoop::GetNodeInfoEx(&node, nullptr, &flags, nullptr, &length, &area);
+        EXPECT_NEAR(length, 40, 1e-9) << i;
+        EXPECT_NEAR(area, 100, 1e-6) << i;
+        EXPECT_EQ(Children(i).size(), 4u) << i;
+    }
+    // The two nodes are equal loops: the first is found.
+    CQoDtbRecord found;
+    EXPECT_EQ(loop.FindFixedLoop({{0, 0}, {10, 10}}, 40, 100, &found), 0);
+    EXPECT_EQ(static_cast<long>(found.GetElemNo()), fromLoop);
+    EXPECT_EQ(loop.FindFixedLoop({{0, 0}, {10, 10}}, 41, -1, nullptr), -1);
+    // The stored rectangles are recomputed from the children.
+    EXPECT_EQ(CQoSchLoop::ResetLoopMaxRect(&loop.GetFixedLoopDtb()), 0);
+    EXPECT_EQ(loop.FindFixedLoop({{0, 0}, {10, 10}}, 40, -1, nullptr), 0);
 }
 
 TEST_F(SchLoopTrace, BridgesJoinElementsApart) {
