@@ -1,5 +1,6 @@
 // Tests and edits of a figure against a fixed loop: points and elements inside it, and
 // deleting, changing or collecting what lies inside, whole or cut at the loop.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -584,6 +586,21 @@ int CQoSchLoop::DeleteCurLoopInside(int mode, int dtbNo, const CQoElemMask* mask
     double length = 0.0;
     CurLoopWalk c{&m_CurLoopDtb, {}, mode, mask};
     m_CurLoopDtb.Analyze(&dir, &flags, &c.rect, &length, nullptr);
+    // A placed loop database: its extent is where the placement puts it.
+    CQoDtb* dtb = m_CurLoopDtb.GetDtb();
+    const ArrangeParam* placed = dtb != nullptr ? dtb->GetArrangeParam() : nullptr;
+    if (placed != nullptr && CQoArrangeParam(*placed).IsTranslate() != 0 && c.rect.Min.x <= c.rect.Max.x) {
+        const CQoArrangeParam param(*placed);
+        DPoint corners[] = {c.rect.Min, {c.rect.Max.x, c.rect.Min.y}, c.rect.Max, {c.rect.Min.x, c.rect.Max.y}};
+        DRect mapped{{1, 1}, {-1, -1}};
+        for (DPoint& p : corners) {
+            param.Translate(&p, nullptr, 0);
+            if (mapped.Min.x > mapped.Max.x) mapped = DRect{p, p};
+            mapped.Min = {std::min(mapped.Min.x, p.x), std::min(mapped.Min.y, p.y)};
+            mapped.Max = {std::max(mapped.Max.x, p.x), std::max(mapped.Max.y, p.y)};
+        }
+        c.rect = mapped;
+    }
     WalkDatabases(ctrl, dtbNo, kLoopFullRead | 0x100, DeleteCurLoopFunc, reinterpret_cast<long>(&c));
     return 0;
 }
