@@ -18,6 +18,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_sch_loop.h"
@@ -73,9 +74,40 @@ void FromVector(const std::vector<DPoint>& v, CDPointArray* a) {
     for (const DPoint& p : v) a->Add(p);
 }
 
-// The piece of a full circle or ellipse from a to b in its direction.
+// The piece of a closed polyline from a round to b, both on it: an open polyline.
+bool RingPiece(const CDtPolyLine& ring, const DPoint& a, const DPoint& b, CDtPolyLine* out) {
+    const int n = ring.GetCount();
+    int first = -1;
+    DtLine seg{};
+    for (int i = 0; i < n && first < 0; ++i) {
+        if (ring.GetDtLine(i, &seg) != 0 && CDtLine(seg).IsOnLine(&a, 0) != 0) first = i;
+    }
+    if (first < 0) return false;
+    std::vector<DPoint> pts{a};
+    for (int step = 0; step <= n; ++step) {
+        const int i = (first + step) % n;
+        ring.GetDtLine(i, &seg);
+        const bool ahead = step > 0 || (seg.End.x - a.x) * (b.x - a.x) + (seg.End.y - a.y) * (b.y - a.y) > 0;
+        if (CDtLine(seg).IsOnLine(&b, 0) != 0 && ahead &&
+            (step > 0 || std::hypot(b.x - a.x, b.y - a.y) <= std::hypot(seg.End.x - a.x, seg.End.y - a.y))) {
+            pts.push_back(b);
+            out->SetDt(pts.data(), static_cast<int>(pts.size()), 0);
+            return true;
+        }
+        if (!SamePoint(seg.End, pts.back())) pts.push_back(seg.End);
+    }
+    return false;
+}
+
+// The piece of a full circle or ellipse, or of a closed polyline, from a to b in its
+// direction.
 CQoDtbRecord ClosedPiece(const CQoDtbRecord& rec, const DPoint& a, const DPoint& b) {
     CQoDtbRecord piece(rec);
+    if (rec.IsPolyLineType()) {
+        CDtPolyLine ring, open;
+        if (rec.GetDtPolyLine(&ring) != 0 && RingPiece(ring, a, b, &open)) piece.SetDtPolyLine(open);
+        return piece;
+    }
     if (rec.IsArcType()) {
         DtArc c{};
         rec.GetDtArc(&c);
@@ -243,7 +275,7 @@ int TreatCut(const InsideWalk& w, CQoDtbRecord* rec) {
     PieceWriter out(w, rec);
     if (!tips) {
         // A closed element: the piece across its start decides where the pieces begin.
-        if (pts.size() % 2 == 1 || !(rec->IsArcType() || rec->IsEllipseType())) return 0;
+        if (pts.size() % 2 == 1 || !(rec->IsArcType() || rec->IsEllipseType() || rec->IsPolyLineType())) return 0;
         const DPoint x0 = pts.front(), xn = pts.back();
         const CQoDtbRecord across = ClosedPiece(*rec, xn, x0);
         DPoint m{};
