@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "cad/kernel/dimension/qo_dim_balloon_proc.h"
+#include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_radius_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
@@ -94,6 +96,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entity != nullptr) {
         entity->IsValid(3);
         entity->Move(1, 1);
+    }
+
+    // The circle dimensions' node blocks: typed read and store, zoom and the load rewrite.
+    CQoDtbRecord node;
+    node.SetEtype(kEtypeNode);
+    const DPoint even{2, 2};
+    CQoDimDiameterProc diameter;
+    CQoDimRadiusProc radius;
+    for (CQoDimensionProc* circle : {static_cast<CQoDimensionProc*>(&diameter), static_cast<CQoDimensionProc*>(&radius)}) {
+        const char* name = circle->GetRuntimeClass()->m_lpszClassName;
+        node.SetEntityProc(name, block, n);
+        DimDiameterAttr attr{};
+        if (circle == &diameter) {
+            diameter.GetExAttr(&node, &attr);
+            diameter.SetExAttr(&node, &attr);
+        } else {
+            radius.GetExAttr(&node, &attr);
+            radius.SetExAttr(&node, &attr);
+        }
+        circle->ZoomRecord(&node, &ofs, (kind & 2) != 0 ? &even : &uneven, 1);
+        node.SetEntityProc(name, block, n);
+        circle->TranslateRecord(&node);
+        std::unique_ptr<CQoDimEntity> dim(circle->CreateDimObject(&node));
     }
     return 0;
 }
