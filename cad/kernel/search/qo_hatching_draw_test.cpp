@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
@@ -166,6 +167,30 @@ TEST(HatchingDraw, PitchesCycleFromTheBase) {
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
 }
 
+TEST(HatchingDraw, TypeColoursWithoutALineColourDrawNoLines) {
+    Recorded r;
+    CQoHatching h;
+    const _HatchParam p = LineParam({2}, {0}, {0, 0});
+    h.SetParam(&p);
+    const DRect square{{0, 0}, {10, 10}};
+    h.AddLoop(&square);
+    h.SetLoopAttr(-1, nullptr, 1);
+    int colours[16] = {};
+    colours[1] = -1;
+    r.fig.viewCtrl.TypeDrawBegin(1, colours);
+    EXPECT_EQ(r.Draw(h), 1);
+    EXPECT_EQ(r.HatchY(4).size(), 0u) << "neither lines nor outlines";
+    colours[1] = 3;
+    r.fig.viewCtrl.TypeDrawBegin(1, colours);
+    EXPECT_EQ(r.Draw(h), 1);
+    const std::vector<double> y = r.HatchY(4);
+    EXPECT_EQ(y.size(), 6u);
+    // After the path's four edges, the lines and outlines in the type colour.
+    int seen = 0;
+    for (const auto& call : r.view->calls)
+        if (call.kind == 'L' && seen++ >= 4) EXPECT_EQ(call.colour & 0xFF, 3);
+}
+
 TEST(HatchingDraw, StoredCountsBeyondTheArraysAreClamped) {
     // Counts past four draw what four give; none of the pitches or angles is read beyond
     // its array.
@@ -220,6 +245,39 @@ TEST(HatchingDraw, ColourNumbersBeyondTheMaskAreNotDrawn) {
     EXPECT_EQ(c.dc.Count(0xFFFFFF), 32 * 32);
 }
 
+// A pattern definition of lines in colour 1 in the figure's arrange database.
+std::uint32_t WritePattern(DrawTestFig& fig, int layer, const char* name,
+                           const std::vector<DtLine>& lines) {
+    CQoArrangeCtrl arrange(&fig);
+    const int no = arrange.GetDtbNo();
+    _ArrangeExAttr def{};
+    def.Zoom = DPoint{1, 1};
+    const std::string full = std::string("BaseModule::Symbol::Hatching::") + name;
+    const std::uint32_t n = arrange.WriteBegin(no, layer, full.c_str(), 0, &def, nullptr);
+    LinAttr ink{};
+    ink.ColorNo = 2;
+    for (const DtLine& l : lines) fig.dtbCtrl.Write(no, layer, l, ink);
+    arrange.WriteEnd(no);
+    return n;
+}
+
+// A pattern hatching of the definition, lengths as stored, with its two tiling vectors.
+_HatchParam PatternParam(std::uint32_t type, std::uint32_t pattern, std::uint32_t layer,
+                         DPoint base, _HatchPitch columns, _HatchPitch rows) {
+    _HatchParam p{};
+    p.Type = type;
+    p.Option = 1;
+    p.Layer = layer;
+    _HatchPattern pat{};
+    pat.PatternNo = static_cast<std::int32_t>(pattern);
+    pat.Base = base;
+    pat.Zoom = DPoint{1, 1};
+    pat.Pitch[0] = columns;
+    pat.Pitch[1] = rows;
+    std::memcpy(&p.Pattern, &pat, sizeof pat);
+    return p;
+}
+
 TEST(HatchingDraw, PitchesTooFineForTheExtentDrawNothing) {
     // A view of 0.0064 units: a pitch of 0.0005 is five pixels, but the hatching's extent
     // of 1000 units would take two million lines.
@@ -232,25 +290,10 @@ TEST(HatchingDraw, PitchesTooFineForTheExtentDrawNothing) {
     EXPECT_EQ(c.Draw(h), 0);
 
     // The same for pattern tiles two thousandths apart.
-    CQoArrangeCtrl arrange(&c.fig);
-    const int no = arrange.GetDtbNo();
-    _ArrangeExAttr def{};
-    def.Zoom = DPoint{1, 1};
-    const std::uint32_t tile =
-        arrange.WriteBegin(no, 0, "BaseModule::Symbol::Hatching::Dot", 0, &def, nullptr);
-    c.fig.dtbCtrl.Write(no, 0, DtLine{{0, 0}, {0.001, 0.001}}, LinAttr{});
-    arrange.WriteEnd(no);
+    const std::uint32_t tile = WritePattern(c.fig, 0, "Dot", {DtLine{{0, 0}, {0.001, 0.001}}});
     ASSERT_GT(tile, 0u);
-    _HatchParam pp{};
-    pp.Type = CQoHatching::Pattern;
-    pp.Option = 1;
-    pp.Layer = 0xFFFF;
-    _HatchPattern pat{};
-    pat.PatternNo = static_cast<std::int32_t>(tile);
-    pat.Zoom = DPoint{1, 1};
-    pat.Pitch[0] = _HatchPitch{0.002, 0};
-    pat.Pitch[1] = _HatchPitch{0.002, 90};
-    std::memcpy(&pp.Pattern, &pat, sizeof pat);
+    const _HatchParam pp =
+        PatternParam(CQoHatching::Pattern, tile, 0xFFFF, {0, 0}, {0.002, 0}, {0.002, 90});
     CQoHatching tiles;
     tiles.SetParam(&pp);
     tiles.AddLoop(&huge);
@@ -355,6 +398,66 @@ TEST(HatchingDraw, AreaControlOutlinesTakeTheForcedColour) {
     EXPECT_NE(ink, 0xFFFFFFu);
     EXPECT_EQ(c.dc.At(15, 20), ink);
     EXPECT_EQ(c.dc.At(10, 20), 0xFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// Hatching nodes of every line and pattern kind drawn by the figure's drawing pass
+// through their entity process.
+TEST(HatchingDraw, NodesOfEachKindDrawnByTheDrawingPass) {
+    constexpr int kSide = 96;
+    Canvas c(kSide, kSide);
+    CQoLayer base;
+    base.SetName("base");
+    base.SetCondition(2);
+    c.fig.layerCtrl.Add(base, 1);
+    c.fig.layerCtrl.SetActive(1);
+    CQoDtbCtrl& d = c.fig.dtbCtrl;
+    // The pattern: a plus sign of two short lines about its origin.
+    const std::uint32_t plus =
+        WritePattern(c.fig, 1, "Plus", {DtLine{{-2, 0}, {2, 0}}, DtLine{{0, -2}, {0, 2}}});
+    ASSERT_GT(plus, 0u);
+
+    auto pattern = [&](std::uint32_t type, DPoint at, DPoint origin) {
+        const _HatchParam p = PatternParam(type, plus, 1, origin, {8, 0}, {8, 60});
+        CQoHatching h;
+        h.SetParam(&p);
+        AddHoledSquare(h, at.x, at.y, 40);
+        const _HatchAttr frame = Colour(3);
+        h.SetLoopAttr(0, &frame, 1);
+        EXPECT_GT(h.Build(&d, c.fig.standard, 0, 1), 0) << type;
+    };
+    pattern(CQoHatching::Pattern, {4, 52}, {0, 0});
+    pattern(CQoHatching::Pattern2, {52, 52}, {59, 59});
+
+    _HatchParam lines = LineParam({3, 1}, {45}, {0, 0});
+    lines.Layer = 1;
+    CQoHatching l;
+    l.SetParam(&lines);
+    AddHoledSquare(l, 4, 4, 40);
+    EXPECT_GT(l.Build(&d, c.fig.standard, 0, 1), 0);
+
+    _HatchParam sxf{};
+    sxf.Type = CQoHatching::Line2;
+    sxf.Option = 1;
+    sxf.Layer = 1;
+    _HatchSxfLine s{};
+    s.nLine = 2;
+    s.Line[0] = _HatchSxfAttr{Colour(4), 5, 0, {0, 0}};
+    s.Line[1] = _HatchSxfAttr{Colour(5), 4, 90, {1, 0}};
+    std::memcpy(&sxf.SxfLine, &s, sizeof s);
+    CQoHatching x;
+    x.SetParam(&sxf);
+    AddHoledSquare(x, 52, 4, 40);
+    EXPECT_GT(x.Build(&d, c.fig.standard, 0, 1), 0);
+
+    ASSERT_EQ(c.v.DrawBegin(0, c.dc.dc, 0), 1);
+    c.v.DrawBack(0x10000);
+    EXPECT_EQ(c.v.Draw(-1, 0, -1), 1);
+    c.v.DrawEnd();
+    cad::kernel::view::testing::ExpectMatchesGolden(c.dc.bits, kSide, kSide, "hatching_nodes");
 }
 
 }  // namespace
