@@ -461,3 +461,64 @@ TEST(HatchingDraw, NodesOfEachKindDrawnByTheDrawingPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pattern hatching inside a part turned by 30 degrees, placed with the uneven zoom
+// (2, 1): the placements shear, so only the arrange chain maps them.
+void DrawShearedPattern(DibDc& dc, int tileMode) {
+    Canvas c(dc.width, dc.height);
+    CQoDtbCtrl& d = c.fig.dtbCtrl;
+    const std::uint32_t plus =
+        WritePattern(c.fig, -1, "Plus", {DtLine{{-1, 0}, {1, 0}}, DtLine{{0, -1}, {0, 1}}});
+    CQoArrangeCtrl arrange(&c.fig);
+    const int no = arrange.GetDtbNo();
+    _ArrangeExAttr def{};
+    def.Zoom = DPoint{1, 1};
+    const std::uint32_t part =
+        arrange.WriteBegin(no, -1, "BaseModule::Symbol::C", 0, &def, nullptr);
+    CQoHatching h;
+    const _HatchParam p = PatternParam(CQoHatching::Pattern, plus, 0xFFFF, {0, 0}, {4, 0}, {4, 90});
+    h.SetParam(&p);
+    const DRect square{{-12, -12}, {12, 12}};
+    h.AddLoop(&square);
+    EXPECT_GT(h.Build(&d, no, 0, 0), 0);
+    arrange.WriteEnd(no);
+    const std::uint32_t turned =
+        arrange.WriteBegin(no, -1, "BaseModule::Symbol::R", 0, &def, nullptr);
+    _ArrangeExAttr inner = def;
+    inner.Link = part;
+    inner.Angle = 30;
+    arrange.WriteBegin(no, -1, "BaseModule::Symbol::C", 0, &inner, nullptr);
+    arrange.WriteEnd(no);
+    arrange.WriteEnd(no);
+    _ArrangeExAttr outer = def;
+    outer.Link = turned;
+    outer.Pos = DPoint{48, 32};
+    outer.Zoom = DPoint{2, 1};
+    arrange.WriteBegin(c.fig.standard, -1, "BaseModule::Symbol::R", 0, &outer, nullptr);
+    arrange.WriteEnd(c.fig.standard);
+
+    const int use = CQoViewCtrl::SetUseOcfArrange(1);
+    const int mode = CQoViewCtrl::GetOcfHatchingMode();
+    CQoViewCtrl::SetOcfHatchingMode(tileMode);
+    ASSERT_EQ(c.v.DrawBegin(0, dc.dc, 0), 1);
+    c.v.DrawBack(0x10000);
+    EXPECT_EQ(c.v.Draw(-1, 0, -1), 1);
+    c.v.DrawEnd();
+    CQoViewCtrl::SetOcfHatchingMode(mode);
+    CQoViewCtrl::SetUseOcfArrange(use);
+}
+
+TEST(HatchingDraw, PatternTilesInAShearedPartFollowTheArrangeChain) {
+    DibDc tiles(96, 64);
+    DrawShearedPattern(tiles, 1);
+    cad::kernel::view::testing::ExpectMatchesGolden(tiles.bits, 96, 64, "hatching_sheared_tiles");
+    // Without tile positioning the tiles keep their shape; the pattern still shows.
+    DibDc plain(96, 64);
+    DrawShearedPattern(plain, 0);
+    EXPECT_NE(std::memcmp(tiles.bits, plain.bits, 96 * 64 * 4), 0);
+    EXPECT_LT(plain.Count(0), 96 * 64);
+}
+
+}  // namespace

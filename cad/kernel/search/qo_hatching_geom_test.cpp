@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -210,6 +211,31 @@ TEST(HatchingLoops, CurveRecordsKeepTheirKind) {
         EXPECT_GT(t.loops[0].nWorkElem, 0) << c.type;
         delete[] reinterpret_cast<std::uint8_t*>(block);
     }
+
+    // A NURBS: the cubic Bezier control points of the curve where they can be made, else
+    // its own points with no curve kind.
+    CQoCurveRec::tDTPOLYLINE_NURBSATTR nurbs{};
+    nurbs.Size = sizeof nurbs;
+    std::memcpy(nurbs.Tag, "NRBS", 4);
+    nurbs.Flags = CQoCurveRec::kNurbsPassPoints;
+    nurbs.Order = 4;
+    CQoCurveRec spline;
+    ASSERT_GT(spline.SetCurveAttr(4, four, CQoCurveRec::kNurbs, 0, 0.5, &nurbs), 0);
+    DPoint* control = nullptr;
+    const int made = spline.MakeBezeir3(&control, nullptr);
+    CQoHatching viaBezier;
+    ASSERT_EQ(viaBezier.AddLoop(static_cast<const CQoDtbRecord*>(&spline)), 1);
+    viaBezier.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    const DtElement head = ElemAt(viaBezier, 0, 0);
+    if (made > 1) {
+        EXPECT_EQ(head.Elem.PolyLineFirst.Count, made);
+        EXPECT_EQ(head.Elem.PolyLineFirst.Condition, 0x2000);
+        ExpectPoint(head.Elem.PolyLineFirst.Points[1], control[1], "second control point");
+    } else {
+        EXPECT_EQ(head.Elem.PolyLineFirst.Count, 4);
+        EXPECT_EQ(head.Elem.PolyLineFirst.Condition, 0);
+    }
+    std::free(control);
 
     // The same through the curve attribute itself.
     CQoCurveRec rec;
