@@ -185,10 +185,13 @@ TEST(HatchingDraw, TypeColoursWithoutALineColourDrawNoLines) {
     EXPECT_EQ(r.Draw(h), 1);
     const std::vector<double> y = r.HatchY(4);
     EXPECT_EQ(y.size(), 6u);
-    // After the path's four edges, the lines and outlines in the type colour.
+    // After the path's four edges, the lines in the type colour.
     int seen = 0;
-    for (const auto& call : r.view->calls)
-        if (call.kind == 'L' && seen++ >= 4) EXPECT_EQ(call.colour & 0xFF, 3);
+    for (const auto& call : r.view->calls) {
+        if (call.kind == 'L' && seen++ >= 4) {
+            EXPECT_EQ(call.colour & 0xFF, 3);
+        }
+    }
 }
 
 TEST(HatchingDraw, StoredCountsBeyondTheArraysAreClamped) {

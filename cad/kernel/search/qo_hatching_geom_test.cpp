@@ -98,6 +98,20 @@ TEST(HatchingStretch, OnlyWhatLiesInsideTheWindowMoves) {
     ExpectPoint(tips[0], {11, 0}, "stretched end");
     ExpectPoint(tips[1], {0, 5}, "kept end");
 
+    // An end moved onto the other end leaves no arc to stretch: 0, and the element
+    // keeps its geometry.
+    for (const bool elliptic : {false, true}) {
+        CQoHatching h;
+        QuarterDisc(h, elliptic);
+        const DPoint onto{-10, elliptic ? 5.0 : 10.0};
+        EXPECT_EQ(h.MoveEx(&onto, &atStart, 0), 0) << elliptic;
+        const DtElement kept = ElemAt(h, 0, 0);
+        EXPECT_EQ(kept.Kind, elliptic ? kDtElemEllipse : kDtElemArc);
+        if (!elliptic) {
+            EXPECT_EQ(kept.Elem.Arc.R, 10);
+        }
+    }
+
     // Without a window it is a move; without an offset nothing.
     CQoHatching whole;
     QuarterDisc(whole, false);
