@@ -310,6 +310,7 @@ struct ViewState {
     int layer;
     int pathValid;
     int pathMode;
+    ElemMask mask;
 
     explicit ViewState(CQoViewCtrl& v)
         : lock(v.DrawGetLock()),
@@ -317,10 +318,12 @@ struct ViewState {
           pathValid(v.IsValidPath(1)),
           pathMode(v.IsPathMode(1)) {
         v.GetArrangeParam(&placement);
+        v.GetFigInt()->GetDrawMask().GetElemMask(&mask);
     }
     bool operator==(const ViewState& o) const {
         return std::memcmp(&placement, &o.placement, sizeof placement) == 0 && lock == o.lock &&
-               layer == o.layer && pathValid == o.pathValid && pathMode == o.pathMode;
+               layer == o.layer && pathValid == o.pathValid && pathMode == o.pathMode &&
+               std::memcmp(&mask, &o.mask, sizeof mask) == 0;
     }
 };
 
@@ -349,6 +352,15 @@ TEST(HatchingDraw, EveryPathLeavesTheViewAsItWas) {
     area.SetParam(&pa);
     AddHoledSquare(area, 5, 5, 30);
 
+    CQoHatching tiles;
+    const _HatchParam pp =
+        PatternParam(CQoHatching::Pattern, WritePattern(c.fig, 0, "Dot", {DtLine{{0, 0}, {1, 1}}}),
+                     0xFFFF, {0, 0}, {5, 0}, {5, 90});
+    tiles.SetParam(&pp);
+    AddHoledSquare(tiles, 5, 5, 30);
+    // Pens and colours the mask leaves out: the pattern opens them while it tiles.
+    c.fig.figInt.GetDrawMask().SetPenOFF(7, 0);
+
     CQoViewCtrl& v = c.v;
     ASSERT_EQ(v.DrawBegin(0, c.dc.dc, 0), 1);
     v.DrawSetLayer(0);
@@ -373,6 +385,8 @@ TEST(HatchingDraw, EveryPathLeavesTheViewAsItWas) {
     EXPECT_TRUE(ViewState(v) == before) << "zero pitch";
     EXPECT_EQ(lines.Draw(&v, -1), 1);
     EXPECT_TRUE(ViewState(v) == before) << "lines";
+    EXPECT_EQ(tiles.Draw(&v, -1), 1);
+    EXPECT_TRUE(ViewState(v) == before) << "pattern";
     const int frame = CQoHatching::SetACFrameForceColor(-2);
     const int fillColour = CQoHatching::SetACFillForceColor(-2);
     EXPECT_EQ(area.Draw(&v, -1), 1);
