@@ -6,8 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/kernel/dimension/qo_dim_balloon_proc.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -17,6 +19,21 @@ class TypedReader : public CQoDimEntityProc {
 public:
     using CQoDimEntityProc::ReadTypedBlock;
 };
+
+// The typed read, the store and the rewrite of a node process's settings block.
+template <class Proc, class Attr>
+void NodeBlock(const char* name, const std::uint8_t* data, std::uint32_t size) {
+    CQoDtbRecord node;
+    node.SetEtype(kEtypeNode);
+    node.SetEntityProc(name, data, size);
+    Proc proc;
+    Attr attr{};
+    if (proc.GetExAttr(&node, &attr) != 0) proc.SetExAttr(&node, &attr);
+    const DPoint centre{0, 0}, uneven{2, 1};
+    proc.ZoomRecord(&node, &centre, &uneven, 1);
+    proc.TranslateRecord(&node);
+    proc.GetExAttr(&node, &attr);
+}
 
 template <class Cur>
 void Rewrite(int (*fn)(const void*, std::uint32_t, Cur*), const std::uint8_t* data, std::uint32_t size) {
@@ -43,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rewrite(qoDimTranslateWeldAttr, block, n);
     Rewrite(qoDimTranslateLSerialAttr, block, n);
     Rewrite(qoDimTranslateLeaderAttr, block, n);
+
+    NodeBlock<CQoDimLSerialProc, DimLSerialAttr>("CQoDimLSerialProc", block, n);
+    NodeBlock<CQoDimBalloonProc, DimLeaderAttr>("CQoDimBalloonProc", block, n);
 
     CQoDtbRecord rec;
     const std::uint16_t kinds[] = {kEtypeLine, kEtypeArc, kEtypeChar, kEtypePolyLine, kEtypeNode};
