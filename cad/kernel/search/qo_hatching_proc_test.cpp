@@ -7,14 +7,28 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/search/qo_hatching_proc.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/view/qo_draw_testing.h"
+#include "cad/kernel/edit/qo_undo_ctrl.h"
 
 namespace {
+
+// A horizontal line hatching of one pitch, its lengths used as stored unless option says.
+_HatchParam Horizontal(double pitch, std::uint32_t option = 1) {
+    _HatchParam p{};
+    p.Type = CQoHatching::Line;
+    p.Option = option;
+    p.Line.nPitch = 1;
+    p.Line.Pitch[0] = pitch;
+    p.Line.nAngle = 1;
+    return p;
+}
 
 class HatchProc : public ::testing::Test {
 protected:
@@ -25,12 +39,7 @@ protected:
     }
     // A line hatching of the square (0, 0)-(10, 10) with the island (3, 3)-(7, 7).
     std::uint32_t BuildHoled(std::uint32_t option = 1, double pitch = 1) {
-        _HatchParam p{};
-        p.Type = CQoHatching::Line;
-        p.Option = option;
-        p.Line.nPitch = 1;
-        p.Line.Pitch[0] = pitch;
-        p.Line.nAngle = 1;
+        const _HatchParam p = Horizontal(pitch, option);
         CQoHatching h;
         h.SetParam(&p);
         const DRect outer{{0, 0}, {10, 10}}, island{{3, 3}, {7, 7}};
@@ -235,6 +244,117 @@ TEST_F(HatchProc, KeptPlacementAdaptsModelLengths) {
     ASSERT_NE(info, nullptr);
     EXPECT_DOUBLE_EQ(info->Param.Line.Pitch[0], 3.0);
     EXPECT_DOUBLE_EQ(info->Param.Line.Angle[0], 30.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HatchProc, HatchingInAPlacedPartResolvedInPlace) {
+    CQoArrangeCtrl arrange(&fig);
+    const int defs = arrange.GetDtbNo();
+    _ArrangeExAttr def{};
+    def.Zoom = DPoint{1, 1};
+    const std::uint32_t symbol = arrange.WriteBegin(defs, 0, "BaseModule::Symbol::Holed", 0, &def, nullptr);
+    const _HatchParam p = Horizontal(2);
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect outer{{0, 0.5}, {10, 9.5}}, island{{3, 3.5}, {7, 6.5}};
+    h.AddLoop(&outer);
+    h.AddLoop(&island);
+    ASSERT_GT(h.Build(&fig.dtbCtrl, defs, 0, 1), 0);
+    arrange.WriteEnd(defs);
+    _ArrangeExAttr place{};
+    place.Zoom = DPoint{1, 1};
+    place.Link = symbol;
+    place.Pos = DPoint{20, 0};
+    const std::uint32_t placed = arrange.WriteBegin(dtb, 1, "BaseModule::Symbol::Holed", 0, &place, nullptr);
+    arrange.WriteEnd(dtb);
+    fig.dtbCtrl.SetActiveDtbNo(dtb);
+
+    CQoDtbRecord rec = Read(placed);
+    ASSERT_EQ(rec.Resolve(nullptr, -1, nullptr), 1);
+    std::vector<CQoDtbRecord> top;
+    for (long n = 1; n <= fig.dtbCtrl.GetRecordCount(dtb); ++n) {
+        CQoDtbRecord r;
+        if (fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(n), &r) >= 0 && r.IsDelete() == 0) {
+            EXPECT_EQ(r.IsNodeTypeHat(), 0) << "no hatching node is left";
+            if (r.GetLinkFather() == 0) top.push_back(r);
+        }
+    }
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_STREQ(top[0].GetDtNode(), "BaseModule::Group::部品::Holed");
+    struct Found {
+        int groups = 0;
+        std::vector<DtLine> lines;
+    } found;
+    top[0].LoopChildLink(
+        kLoopFullRead,
+        [](std::uint32_t, CQoDtbRecord* c, long d) {
+            auto* f = reinterpret_cast<Found*>(d);
+            if (c->IsNodeType() != 0 && std::strcmp(c->GetDtNode(), "BaseModule::Group::Hatching::Line") == 0) {
+                ++f->groups;
+                c->LoopChildLink(
+                    kLoopFullRead,
+                    [](std::uint32_t, CQoDtbRecord* l, long dd) {
+                        DtLine line{};
+                        if (l->GetDtLine(&line) != 0) reinterpret_cast<Found*>(dd)->lines.push_back(line);
+                        return 0;
+                    },
+                    d);
+            }
+            return 0;
+        },
+        reinterpret_cast<long>(&found));
+    EXPECT_EQ(found.groups, 1);
+    // Rows at 2, 4, 6, 8; those at 4 and 6 go round the island in two pieces.
+    EXPECT_EQ(found.lines.size(), 6u);
+    for (const DtLine& l : found.lines) {
+        EXPECT_GE(std::min(l.Start.x, l.End.x), 20 - 1e-9);
+        EXPECT_LE(std::max(l.Start.x, l.End.x), 30 + 1e-9);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+
+// Resolving in place is one undo step: undone, the hatching node stands again and the
+// group is gone; redone, the group is back.
+TEST(HatchProcUndo, ResolvedInPlaceIsUndoneInOneStep) {
+    RecordingFigure f;
+    CQoUndoCtrl undo;
+    undo.SetFig(&f.fig);
+    f.fig.SetUndoCtrl(&undo);
+    const int no = f.fig.standard;
+    const _HatchParam p = Horizontal(2);
+    CQoHatching h;
+    h.SetParam(&p);
+    const DRect area{{0, 0.5}, {10, 9.5}};
+    h.AddLoop(&area);
+    const long node = h.Build(&f.fig.dtbCtrl, no, 0, 1);
+    ASSERT_GT(node, 0);
+    const long before = f.fig.dtbCtrl.GetRecordCount(no);
+    CQoDtbRecord rec;
+    ASSERT_GE(f.fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(node), &rec), 0);
+    f.fig.dtbCtrl.StartUndoBlock("resolve");
+    ASSERT_EQ(rec.Resolve(nullptr, -1, nullptr), 1);
+    f.fig.dtbCtrl.EndUndoBlock(nullptr);
+    auto live = [&](long n) {
+        CQoDtbRecord r;
+        return f.fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(n), &r) >= 0 && r.IsDelete() == 0;
+    };
+    EXPECT_FALSE(live(node));
+    EXPECT_TRUE(live(before + 1));
+    ASSERT_GT(undo.DoUndo(), 0);
+    EXPECT_TRUE(live(node)) << "the hatching is back";
+    EXPECT_FALSE(live(before + 1)) << "the group is gone";
+    ASSERT_GT(undo.DoRedo(), 0);
+    EXPECT_FALSE(live(node));
+    EXPECT_TRUE(live(before + 1));
+    f.fig.SetUndoCtrl(nullptr);
 }
 
 }  // namespace
