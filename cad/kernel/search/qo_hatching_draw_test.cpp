@@ -539,3 +539,41 @@ TEST(HatchingDraw, PatternTilesInAShearedPartFollowTheArrangeChain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HatchingDraw, AStoredPolylineLongerThanItsLoopIsPassedOver) {
+    Canvas c(40, 40);
+    CQoHatching h;
+    const _HatchParam p = FillParam(0, 4);
+    h.SetParam(&p);
+    DPoint five[5] = {{5, 5}, {35, 5}, {35, 35}, {20, 38}, {5, 35}};
+    const DtPolyLine outline{5, five, kDtPolyClosed};
+    h.AddLoop(&outline);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    const long node = h.Build(&c.fig.dtbCtrl, c.fig.standard, 0, 0);
+    ASSERT_GT(node, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(c.fig.dtbCtrl.Read(c.fig.standard, static_cast<std::uint32_t>(node), &rec), 0);
+    CQoHatching drawn(&rec);
+    ASSERT_EQ(drawn.IsAttached(), 1);
+    EXPECT_EQ(c.Draw(drawn), 1);
+    const int filled = 40 * 40 - c.dc.Count(0xFFFFFF);
+    EXPECT_GT(filled, 500);
+
+    // The head now claims a thousand points, and the chunks they take, in a loop of two
+    // chunks.
+    std::uint32_t size = 0;
+    auto* block =
+        static_cast<std::uint8_t*>(const_cast<void*>(rec.GetExAttr("CQoHatchingProc", &size)));
+    ASSERT_NE(block, nullptr);
+    const std::int32_t claimed[2] = {1000, (1000 + 4) / 4};
+    std::memcpy(block + 343 + 47 + 4, claimed, sizeof claimed);
+    CQoHatching damaged(&rec);
+    ASSERT_EQ(damaged.IsAttached(), 1);
+    Canvas fresh(40, 40);
+    EXPECT_EQ(fresh.Draw(damaged), 0) << "no path: nothing to fill";
+    EXPECT_EQ(fresh.dc.Count(0xFFFFFF), 40 * 40);
+}
+
+}  // namespace
