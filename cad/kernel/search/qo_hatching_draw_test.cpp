@@ -3,6 +3,7 @@
 // pitches too fine for the extent, and the view controller left as it was on every path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -574,6 +575,47 @@ TEST(HatchingDraw, AStoredPolylineLongerThanItsLoopIsPassedOver) {
     Canvas fresh(40, 40);
     EXPECT_EQ(fresh.Draw(damaged), 0) << "no path: nothing to fill";
     EXPECT_EQ(fresh.dc.Count(0xFFFFFF), 40 * 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HatchingDraw, ACycleOfOnePixelFillsSolidInTheLineColour) {
+    Canvas c(32, 32);
+    CQoHatching h;
+    const _HatchParam p = LineParam({1}, {30}, {0, 0});
+    h.SetParam(&p);
+    AddHoledSquare(h, 2, 2, 27);
+    EXPECT_EQ(c.Draw(h), 1);
+    // Every pixel of the area in one colour, the island open.
+    const COLORREF ink = c.dc.At(4, 4);
+    EXPECT_NE(ink, 0xFFFFFFu);
+    for (int x = 3; x < 10; ++x) EXPECT_EQ(c.dc.At(x, 6), ink) << x;
+    EXPECT_EQ(c.dc.At(15, 15), 0xFFFFFFu);
+}
+
+TEST(HatchingDraw, TilesWithoutPitchesTouchAtThePatternsExtent) {
+    Recorded r;
+    const std::uint32_t box = WritePattern(r.fig, 0, "Box", {DtLine{{0, 0}, {3, 2}}});
+    CQoHatching h;
+    const _HatchParam p = PatternParam(CQoHatching::Pattern, box, 0xFFFF, {0, 0}, {0, 0}, {0, 90});
+    h.SetParam(&p);
+    const DRect square{{0, 0}, {10, 10}};
+    h.AddLoop(&square);
+    EXPECT_EQ(r.Draw(h), 1);
+    // After the path's four edges, one line a tile, on the grid of the extent 3 by 2.
+    int seen = 0;
+    int tiles = 0;
+    for (const auto& call : r.view->calls) {
+        if (call.kind != 'L' || seen++ < 4) continue;
+        ++tiles;
+        EXPECT_NEAR(std::remainder(call.x, 3.0), 0, 1e-9) << call.x;
+        EXPECT_NEAR(std::remainder(call.y, 2.0), 0, 1e-9) << call.y;
+        EXPECT_NEAR(call.a - call.x, 3, 1e-9);
+    }
+    // Columns -3 to 12 and rows -2 to 10 cover the square widened by one tile.
+    EXPECT_EQ(tiles, 6 * 7);
 }
 
 }  // namespace
