@@ -619,3 +619,48 @@ TEST(HatchingDraw, TilesWithoutPitchesTouchAtThePatternsExtent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lengths as stored follow the zoom of the part they are placed in; paper lengths are
+// divided by the figure scale and keep their spacing.
+TEST(HatchingDraw, StoredPitchesFollowThePartsZoom) {
+    for (const std::uint32_t option : {1u, 0u}) {
+        Recorded r;
+        ASSERT_EQ(r.fig.figInt.SetFigScale(1, 2, 0, nullptr), 1);
+        CQoArrangeCtrl arrange(&r.fig);
+        const int no = arrange.GetDtbNo();
+        _ArrangeExAttr def{};
+        def.Zoom = DPoint{1, 1};
+        const std::uint32_t part =
+            arrange.WriteBegin(no, -1, "BaseModule::Symbol::H", 0, &def, nullptr);
+        _HatchParam p = LineParam({1}, {0}, {0, 0});
+        p.Option = option;
+        CQoHatching h;
+        h.SetParam(&p);
+        const DRect square{{0, 0}, {4, 4}};
+        h.AddLoop(&square);
+        EXPECT_GT(h.Build(&r.fig.dtbCtrl, no, 0, 0), 0);
+        arrange.WriteEnd(no);
+        _ArrangeExAttr thrice = def;
+        thrice.Link = part;
+        thrice.Zoom = DPoint{3, 3};
+        arrange.WriteBegin(r.fig.standard, -1, "BaseModule::Symbol::H", 0, &thrice, nullptr);
+        arrange.WriteEnd(r.fig.standard);
+
+        r.view->calls.clear();
+        ASSERT_EQ(r.fig.viewCtrl.DrawBegin(0, r.dc.dc, 0), 1);
+        r.fig.viewCtrl.Draw(-1, 0, -1);
+        r.fig.viewCtrl.DrawEnd();
+        // The hatch lines after the path's four edges: three apart under the zoom, or two on
+        // a figure of scale one half.
+        const std::vector<double> y = r.HatchY(4);
+        ASSERT_GE(y.size(), 3u) << option;
+        const double scale = r.fig.figInt.GetFigScale(nullptr, nullptr);
+        ASSERT_NE(scale, 1.0);
+        for (std::size_t i = 1; i < y.size(); ++i)
+            EXPECT_NEAR(y[i] - y[i - 1], option != 0 ? 3.0 : 1.0 / scale, 1e-9) << option;
+    }
+}
+
+}  // namespace
