@@ -664,3 +664,45 @@ TEST(HatchingDraw, StoredPitchesFollowThePartsZoom) {
 }
 
 }  // namespace
+
+namespace {
+
+_HatchParam SxfParam(int nLine) {
+    _HatchParam p{};
+    p.Type = CQoHatching::Line2;
+    p.Option = 1;
+    p.Layer = 0xFFFF;
+    _HatchSxfLine s{};
+    s.nLine = nLine;
+    for (int i = 0; i < 4; ++i)
+        s.Line[i] = _HatchSxfAttr{Colour(i + 1), 2.0 + i, 30.0 * i, {0.5 * i, 0}};
+    std::memcpy(&p.SxfLine, &s, sizeof s);
+    return p;
+}
+
+TEST(HatchingDraw, SxfFamilyCountsAreClampedAndTypeColoursApply) {
+    const DRect square{{0, 0}, {10, 10}};
+    auto lines = [&](int nLine, int typeColour) {
+        Recorded r;
+        CQoHatching h;
+        const _HatchParam p = SxfParam(nLine);
+        h.SetParam(&p);
+        h.AddLoop(&square);
+        if (typeColour != 0) {
+            int colours[16] = {};
+            colours[1] = typeColour;
+            r.fig.viewCtrl.TypeDrawBegin(1, colours);
+        }
+        EXPECT_EQ(r.Draw(h), 1) << nLine;
+        return r.HatchY(4);
+    };
+    const std::vector<double> four = lines(4, 0);
+    EXPECT_GT(four.size(), lines(3, 0).size());
+    EXPECT_EQ(lines(0x7FFFFFFF, 0), four);
+    EXPECT_TRUE(lines(0, 0).empty());
+    EXPECT_TRUE(lines(-5, 0).empty());
+    EXPECT_TRUE(lines(4, -1).empty()) << "no colour for the lines' type";
+    EXPECT_EQ(lines(4, 2), four);
+}
+
+}  // namespace
