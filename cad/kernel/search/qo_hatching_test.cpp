@@ -164,7 +164,9 @@ TEST(HatchingFill2Line, PitchOfEightScreenPixelsAndBrushAngles) {
         EXPECT_NEAR(l.Pitch[0], 2.1167, 1e-4);
         EXPECT_EQ(l.nAngle, c.n) << c.style;
         EXPECT_EQ(l.Angle[0], c.a0) << c.style;
-        if (c.n == 2) EXPECT_EQ(l.Angle[1], c.a1);
+        if (c.n == 2) {
+            EXPECT_EQ(l.Angle[1], c.a1);
+        }
     }
     _HatchParam other = LineParam();
     _HatchParam out{};
@@ -424,8 +426,12 @@ TEST_F(HatchingFig, EachKindBuiltStoredAndReadBack) {
         EXPECT_EQ(info->Param.Type, p.Type);
         EXPECT_EQ(info->Param.Fill.Attr.ColorNo, p.Fill.Attr.ColorNo);
         EXPECT_EQ(h.GetLoopCount(0), 4);
-        if (p.Type == 2 || p.Type == 4) EXPECT_EQ(info->Param.Pattern.PatternNo, static_cast<std::int32_t>(pattern));
-        if (p.Type == 3) EXPECT_EQ(info->Param.SxfLine.Line[1].Attr.ColorNo, 22);
+        if (p.Type == 2 || p.Type == 4) {
+            EXPECT_EQ(info->Param.Pattern.PatternNo, static_cast<std::int32_t>(pattern));
+        }
+        if (p.Type == 3) {
+            EXPECT_EQ(info->Param.SxfLine.Line[1].Attr.ColorNo, 22);
+        }
         const DPoint in{5, 5};
         EXPECT_EQ(h.PtInArea(&in, 0), 1);
     }
