@@ -22,17 +22,10 @@ using Parts = std::vector<std::string>;
 class FinishSymbol : public ::testing::Test, protected DimSymbolFigure {
 protected:
     std::unique_ptr<CQoDimFinish> NewFinish() {
-        auto dim = std::make_unique<CQoDimFinish>(&fig);
-        dim->SetDimInfo(&info);
+        auto dim = NewSymbol<CQoDimFinish>();
         dim->SetElem(DtLine{{0, 0}, {100, 0}});
         return dim;
     }
-    std::unique_ptr<CQoDimFinish> ReadBack(long no) {
-        auto dim = std::make_unique<CQoDimFinish>(&fig);
-        EXPECT_GE(dim->Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
-        return dim;
-    }
-    DimInfo info = DimSymbolSetting();
 };
 
 // On the line y = 0 with the side point above: the foot is (10, 0), the symbol points up,
@@ -263,7 +256,7 @@ TEST_F(FinishSymbol, WritesReadsBackAndRebuilds) {
     const long no = dim->Write(&fig.dtbCtrl, dtb, 1);
     ASSERT_GT(no, 0);
 
-    auto back = ReadBack(no);
+    auto back = ReadSymbol<CQoDimFinish>(no);
     EXPECT_EQ(back->GetType(), 1);
     EXPECT_EQ(back->GetForm(), 2);
     EXPECT_EQ(back->GetCount(), 3);
@@ -290,7 +283,7 @@ TEST_F(FinishSymbol, WritesReadsBackAndRebuilds) {
     EXPECT_EQ(std::string(static_cast<const char*>(DimTextOf(*back, 0)->GetText(nullptr, nullptr, nullptr, nullptr))),
               "6.3\x1B_1.6");
     ASSERT_EQ(back->Update(&fig.dtbCtrl), 1);
-    auto again = ReadBack(no);
+    auto again = ReadSymbol<CQoDimFinish>(no);
     EXPECT_EQ(DimDescribe(*again), rebuilt);
 }
 
@@ -315,26 +308,6 @@ TEST_F(FinishSymbol, CopiesKeepTheirDirection) {
 
 // --- the stored block -----------------------------------------------------------------------
 
-std::string Hex(const void* data, std::size_t n) {
-    std::string s;
-    char b[3];
-    for (std::size_t i = 0; i < n; ++i) {
-        std::snprintf(b, sizeof b, "%02X", static_cast<const unsigned char*>(data)[i]);
-        s += b;
-    }
-    return s;
-}
-
-std::vector<std::uint8_t> FromHex(const char* hex) {
-    std::vector<std::uint8_t> out;
-    std::string digits;
-    for (const char* c = hex; *c != 0; ++c)
-        if (*c != ' ') digits += *c;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
 // The node block of code 3 with count 2: head 0x11000, version 30, the setting's
 // characters (2.5 high and wide, 0.25 spacing, line space 1), style 0, 2 decimals, the line
 // attribute (pen 3, tips 1), Attr 1, DigitsZero 1, F = 4, code 3, count 2.
@@ -347,18 +320,12 @@ TEST_F(FinishSymbol, StoredBlockHasTheFigureLayout) {
     auto dim = NewFinish();
     dim->SetType(1, 1, 2);
     ASSERT_EQ(dim->MakeDimension(DPoint{10, 5}, nullptr), 1);
-    const long no = dim->Write(&fig.dtbCtrl, dtb, 1);
-    ASSERT_GT(no, 0);
     CQoDtbRecord rec;
-    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
-    std::uint32_t size = 0;
-    const void* block = rec.GetExAttr("CQoDimFinishProc", &size);
-    ASSERT_NE(block, nullptr);
-    ASSERT_EQ(size, 102u);
-    std::string expected;
-    for (char c : std::string(kBlock30))
-        if (c != ' ') expected += c;
-    EXPECT_EQ(Hex(block, size), expected);
+    const long no = WriteNode(*dim, &rec);
+    ASSERT_GT(no, 0);
+    const std::vector<std::uint8_t> expected = DimFromHex(kBlock30);
+    ASSERT_EQ(expected.size(), 102u);
+    EXPECT_EQ(BlockOf(rec, "CQoDimFinishProc"), DimHex(expected.data(), expected.size()));
     EXPECT_NE(rec.GetCondition() & DIMCOND_NODE, 0u);
 }
 
@@ -372,27 +339,22 @@ TEST_F(FinishSymbol, OlderBlocksAreRewrittenOrReadAsTheyStand) {
     auto dim = NewFinish();
     dim->SetType(1, 1, 2);
     ASSERT_EQ(dim->MakeDimension(DPoint{10, 5}, nullptr), 1);
-    const long no = dim->Write(&fig.dtbCtrl, dtb, 1);
-    ASSERT_GT(no, 0);
     CQoDtbRecord rec;
-    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    const long no = WriteNode(*dim, &rec);
+    ASSERT_GT(no, 0);
     CQoDimFinishProc proc;
     const char* name = "CQoDimFinishProc";
-    auto blockHex = [&] {
-        std::uint32_t size = 0;
-        const void* block = rec.GetExAttr(name, &size);
-        return block != nullptr ? Hex(block, size) : std::string();
-    };
-    const std::vector<std::uint8_t> current = FromHex(kBlock30);
+    auto blockHex = [&] { return BlockOf(rec, name); };
+    const std::vector<std::uint8_t> current = DimFromHex(kBlock30);
 
     // The float layout becomes the current block when a figure is loaded.
-    const std::vector<std::uint8_t> old = FromHex(kBlock10Floats);
+    const std::vector<std::uint8_t> old = DimFromHex(kBlock10Floats);
     ASSERT_EQ(old.size(), 78u);
-    rec.SetEntityProc(name, old.data(), static_cast<std::uint32_t>(old.size()));
+    SetBlock(&rec, name, old);
     ASSERT_EQ(proc.TranslateRecord(&rec), 1);
-    EXPECT_EQ(blockHex(), Hex(current.data(), current.size()));
+    EXPECT_EQ(blockHex(), DimHex(current.data(), current.size()));
     ASSERT_GT(fig.dtbCtrl.Update(rec), 0);
-    auto back = ReadBack(no);
+    auto back = ReadSymbol<CQoDimFinish>(no);
     EXPECT_EQ(back->GetType(), 1);
     EXPECT_EQ(back->GetCount(), 2);
     EXPECT_EQ(DimDescribe(*back), DimDescribe(*dim));
@@ -401,9 +363,9 @@ TEST_F(FinishSymbol, OlderBlocksAreRewrittenOrReadAsTheyStand) {
     // converts its attributes and a store brings it to version 30.
     std::vector<std::uint8_t> v10 = current;
     v10[8] = 10;
-    rec.SetEntityProc(name, v10.data(), static_cast<std::uint32_t>(v10.size()));
+    SetBlock(&rec, name, v10);
     ASSERT_EQ(proc.TranslateRecord(&rec), 1);
-    EXPECT_EQ(blockHex(), Hex(v10.data(), v10.size()));
+    EXPECT_EQ(blockHex(), DimHex(v10.data(), v10.size()));
     DimFinishAttr attr{};
     ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
     EXPECT_EQ(attr.FinishSize, 4.0);
@@ -421,7 +383,7 @@ TEST_F(FinishSymbol, OlderBlocksAreRewrittenOrReadAsTheyStand) {
     for (const Case& c : {Case{25, 0}, Case{31, 31}, Case{0, 0}}) {
         std::vector<std::uint8_t> other = current;
         other[8] = c.version;
-        rec.SetEntityProc(name, other.data(), static_cast<std::uint32_t>(other.size()));
+        SetBlock(&rec, name, other);
         EXPECT_EQ(proc.GetExAttr(&rec, &attr), 0);
         EXPECT_EQ(attr.Settings.Version, c.reported);
     }

@@ -3,9 +3,13 @@
 // rounded coordinates and, for texts, the tag and string) to compare with golden lists.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/dimension/qo_dim_mark_text.h"
@@ -108,13 +112,65 @@ inline CQoDimMarkText* DimTextOf(CQoDimension& dim, int id) {
     return nullptr;
 }
 
-// A figure with a standard database and no undo history.
+// Bytes as upper-case hex, and back (spaces between the digits are passed over).
+inline std::string DimHex(const void* data, std::size_t n) {
+    std::string s;
+    char b[3];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, "%02X", static_cast<const unsigned char*>(data)[i]);
+        s += b;
+    }
+    return s;
+}
+
+inline std::vector<std::uint8_t> DimFromHex(const std::string& hex) {
+    std::string digits;
+    for (char c : hex)
+        if (c != ' ') digits += c;
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// A figure with a standard database and no undo history, and the symbols' setting.
 class DimSymbolFigure {
 public:
     DimSymbolFigure() {
         dtb = fig.dtbCtrl.Create(kStandardDtbName);
         fig.ClearUndo();
     }
+    // A new symbol of kind T on the figure, with the setting.
+    template <class T>
+    std::unique_ptr<T> NewSymbol() {
+        auto dim = std::make_unique<T>(&fig);
+        dim->SetDimInfo(&info);
+        return dim;
+    }
+    // The symbol stored at no, read back.
+    template <class T>
+    std::unique_ptr<T> ReadSymbol(long no) {
+        auto dim = std::make_unique<T>(&fig);
+        EXPECT_GE(dim->Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+        return dim;
+    }
+    // Writes the symbol and reads its node record back; the node's element number.
+    long WriteNode(CQoDimension& dim, CQoDtbRecord* rec) {
+        const long no = dim.Write(&fig.dtbCtrl, dtb, 1);
+        if (no > 0 && fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), rec) < 0) return 0;
+        return no;
+    }
+    // The record's block under the process name as hex, and a block put in its place.
+    static std::string BlockOf(const CQoDtbRecord& rec, const char* process) {
+        std::uint32_t size = 0;
+        const void* block = rec.GetExAttr(process, &size);
+        return block != nullptr ? DimHex(block, size) : "";
+    }
+    static void SetBlock(CQoDtbRecord* rec, const char* process, const std::vector<std::uint8_t>& bytes) {
+        rec->SetEntityProc(process, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    }
+
     CTestSettingsFig fig;
     int dtb = -1;
+    DimInfo info = DimSymbolSetting();
 };
