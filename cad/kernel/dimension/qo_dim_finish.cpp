@@ -188,7 +188,7 @@ double CQoDimFinish::StartBuild(const DPoint& point, DPoint* foot, double* paper
     GetDimInfo(&info);
     BasePoint = *foot;
     DirPoint = CDtPoint(foot->x + info.FinishSize * cosd(theta), foot->y + info.FinishSize * sind(theta));
-    if (Form != 2) Flags &= ~kLegEndCircle;
+    if (Form != 2) Flags &= ~LegEndCircle;
     return theta;
 }
 
@@ -224,7 +224,7 @@ int CQoDimFinish::MakeDimension(const DPoint& point, const DPoint* scale) {
         haveCircle = 1;
         if (qoDimAddMarkCircle(this, circle.Center, circle.R, base, dir) == nullptr) return 0;
     }
-    if ((Flags & kLegEndCircle) != 0) {
+    if ((Flags & LegEndCircle) != 0) {
         if (haveCircle == 0 && InscribedCircle(p0, p1, p2, &circle) == 0) return 0;
         if (qoDimAddMarkCircle(this, p3, circle.R, base, dir) == nullptr) return 0;
     }
@@ -431,7 +431,7 @@ int CQoDimFinish::AfterReadProc() {
             DtArc arc{};
             if (Form == 2 && mark->GetArc(&arc) != 0 && arc.Condition == 2 &&
                 std::hypot(arc.Center.x - BasePoint.x, arc.Center.y - BasePoint.y) > 3.0 * arc.R)
-                Flags |= kLegEndCircle;
+                Flags |= LegEndCircle;
         } else if (auto* text = dynamic_cast<CQoDimMarkText*>(part)) {
             const int id = text->GetID();
             if (settingsTaken == 0) {

@@ -23,7 +23,7 @@ class CQoDimFinish : public CQoDimension {
     VT_DECLARE_DYNCREATE(CQoDimFinish)
 
 public:
-    static constexpr std::uint32_t kLegEndCircle = 0x1;  // Flags: a circle at the long leg's end
+    static constexpr std::uint32_t LegEndCircle = 0x1;  // Flags: a circle at the long leg's end
 
     CQoDimFinish();
     explicit CQoDimFinish(CQoFig* fig);

@@ -248,7 +248,7 @@ TEST_F(FinishSymbol, TheLeaderEndsBeyondTheSymbolOnTheFarSide) {
 TEST_F(FinishSymbol, WritesReadsBackAndRebuilds) {
     auto dim = NewFinish();
     dim->SetType(1, 1, 3);
-    dim->SetFlags(CQoDimFinish::kLegEndCircle);
+    dim->SetFlags(CQoDimFinish::LegEndCircle);
     dim->SetStrings("6.3", "1.6", "0.8", "M");
     dim->SetTexts3to5("", "", "2.5");
     ASSERT_EQ(dim->MakeDimension(DPoint{10, 5}, nullptr), 1);
@@ -260,7 +260,7 @@ TEST_F(FinishSymbol, WritesReadsBackAndRebuilds) {
     EXPECT_EQ(back->GetType(), 1);
     EXPECT_EQ(back->GetForm(), 2);
     EXPECT_EQ(back->GetCount(), 3);
-    EXPECT_EQ(back->GetFlags(), CQoDimFinish::kLegEndCircle);
+    EXPECT_EQ(back->GetFlags(), CQoDimFinish::LegEndCircle);
     EXPECT_EQ(std::string(back->GetRoughUpper()), "6.3\x1B_1.6");  // the whole text 0
     EXPECT_EQ(std::string(back->GetRoughLower()), "");
     EXPECT_EQ(std::string(back->GetCutOff()), "0.8");

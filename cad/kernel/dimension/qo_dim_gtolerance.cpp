@@ -451,7 +451,8 @@ int CQoDimGTolerance::MakeDimension(int type, const DPoint& tip, const DPoint& a
         if (auto* mark = dynamic_cast<CQoDimMarkEnt*>(GetEntNext(pos))) mark->SetAttrPoints(BasePoint, DirPoint);
     DPoint cut{};
     if (Type == kDatumTarget) {
-        if (CrossCircle(t, a, a, width, &cut) == 0) return 1;
+        // Cut at the circle as drawn, moved with the rest, so that the leader meets it.
+        if (CrossCircle(t, a, DPoint{a.x + TargetShift, a.y}, width, &cut) == 0) return 1;
     } else {
         const DtLine seg{t, a};
         DPoint crosses[4]{};

@@ -232,6 +232,25 @@ TEST_F(GeometricTolerance, LeadersMeetTheFrame) {
     auto dim = NewSymbol<CQoDimGTolerance>();
     dim->SetTolerance("0.05");
     EXPECT_EQ(dim->MakeDimension(0, DPoint{1, 1}, DPoint{1, 1}, DPoint{5, 3}, nullptr), 0);
+
+    // A datum target's leader ends on its circle, straight or bent.
+    for (int bent = 0; bent < 2; ++bent) {
+        SCOPED_TRACE(bent);
+        auto target = NewSymbol<CQoDimGTolerance>();
+        target->SetDatum("A1", nullptr, nullptr);
+        const int built = bent != 0 ? target->MakeDimension(15, DPoint{-30, -20}, DPoint{-20, 0}, DPoint{0, 0}, nullptr)
+                                    : target->MakeDimension(15, DPoint{-30, -20}, DPoint{0, 0}, nullptr);
+        ASSERT_EQ(built, 1);
+        CDtPolyLine leader;
+        ASSERT_EQ(target->GetEntHead()->GetPolyLine(&leader), 1);
+        DPoint end{};
+        leader.GetPoint(leader.GetCount() - 1, &end);
+        DtArc circle{};
+        POSITION pos = target->GetEntHeadPosition();
+        while (pos != nullptr && circle.R == 0) target->GetEntNext(pos)->GetArc(&circle);
+        ASSERT_GT(circle.R, 0);
+        EXPECT_NEAR(std::hypot(end.x - circle.Center.x, end.y - circle.Center.y), circle.R, 1e-9);
+    }
 }
 
 TEST_F(GeometricTolerance, ADatumTriangleStartsTheLeaderAndReadsBack) {
