@@ -197,6 +197,18 @@ TEST_F(FinishSymbol, RoughnessTextsAndTheHorizontalLine) {
         EXPECT_EQ(v, 0);
         EXPECT_EQ(DimPointText(base), "12.000,3.464");
     }
+    {
+        // Over a row of three triangles the text stands centred over the middle one.
+        auto row = NewFinish();
+        row->SetOldType(1, 3);
+        row->SetStrings("Ra25", "", "", "");
+        ASSERT_EQ(row->MakeDimension(DPoint{10, 5}, nullptr), 1);
+        DPoint base{};
+        unsigned char h = 0;
+        DimTextOf(*row, 0)->GetText(&base, &h, nullptr, nullptr);
+        EXPECT_EQ(h, 1);
+        EXPECT_EQ(DimPointText(base), "6.000,3.464");
+    }
     // With the horizontal line the texts 1 to 5 stand by its ends; the line reaches past
     // the widest of texts 1 to 3 by F / 2.
     auto dim = NewFinish();
