@@ -8,6 +8,7 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_finish_proc.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_mark.h"
 #include "cad/kernel/dimension/qo_dim_mark_text.h"
 #include "cad/kernel/dimension/qo_dim_symbol.h"
@@ -452,7 +453,7 @@ int CQoDimFinish::GetFinishAttr(DimFinishAttr* out) const {
     DimInfo info{};
     if (GetDimInfo(&info) != 0) {
         out->Settings.Version = 30;
-        qoDimFillSettings(info, &out->Settings);
+        qoDimSettingsToHead(info, &out->Settings);
         out->DigitsZero = info.DigitsZero;
         out->FinishSize = info.FinishSize;
     }
@@ -467,7 +468,7 @@ int CQoDimFinish::SetFinishAttr(const DimFinishAttr& attr) {
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
     DimInfo info{};
     GetDimInfo(&info);
-    qoDimTakeSettings(attr.Settings, &info);
+    qoDimHeadToSettings(attr.Settings, &info);
     info.DigitsZero = attr.DigitsZero;
     info.FinishSize = attr.FinishSize;
     SetDimInfo(&info);

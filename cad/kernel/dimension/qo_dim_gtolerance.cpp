@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_gtolerance_proc.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_mark.h"
 #include "cad/kernel/dimension/qo_dim_mark_text.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -612,7 +613,7 @@ int CQoDimGTolerance::GetGTolAttr(DimGTolAttr* out) const {
     DimInfo info{};
     if (GetDimInfo(&info) != 0) {
         out->Settings.Version = 30;
-        qoDimFillSettings(info, &out->Settings);
+        qoDimSettingsToHead(info, &out->Settings);
         out->DigitsZero = info.DigitsZero;
     }
     out->Type = Type;
@@ -625,7 +626,7 @@ int CQoDimGTolerance::SetGTolAttr(const DimGTolAttr& attr) {
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
     DimInfo info{};
     GetDimInfo(&info);
-    qoDimTakeSettings(attr.Settings, &info);
+    qoDimHeadToSettings(attr.Settings, &info);
     info.DigitsZero = attr.DigitsZero;
     SetDimInfo(&info);
     Type = attr.Type;

@@ -16,22 +16,6 @@ DPoint qoDimPaperStep(double angle, const DPoint& scale) {
 
 DPoint qoDimAddScaled(const DPoint& p, double k, const DPoint& v) { return DPoint{p.x + k * v.x, p.y + k * v.y}; }
 
-void qoDimFillSettings(const DimInfo& info, DimSettingsHead* head) {
-    head->CharInfo = info.CharInfo;
-    head->StyleNo = static_cast<std::int16_t>(info.StyleNo);
-    head->Fpunder = info.Fpunder;
-    head->LineAttr = info.LineAttr;
-    head->Attr = info.Attr;
-}
-
-void qoDimTakeSettings(const DimSettingsHead& head, DimInfo* info) {
-    info->CharInfo = head.CharInfo;
-    info->StyleNo = static_cast<std::uint16_t>(head.StyleNo);
-    info->Fpunder = head.Fpunder;
-    info->LineAttr = head.LineAttr;
-    info->Attr = head.Attr;
-}
-
 DPoint qoDimSymbolScale(const DPoint& scale) {
     return DPoint{scale.x > 0.0 ? scale.x : 1.0, scale.y > 0.0 ? scale.y : 1.0};
 }

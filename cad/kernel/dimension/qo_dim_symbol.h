@@ -23,10 +23,6 @@ using CQoDimElemArray = CArray<DtElement, const DtElement&>;
 DPoint qoDimPaperStep(double angle, const DPoint& scale);
 DPoint qoDimAddScaled(const DPoint& p, double k, const DPoint& v);
 
-// The fields of the settings head that the setting fills (CharInfo to Attr), and back.
-void qoDimFillSettings(const DimInfo& info, DimSettingsHead* head);
-void qoDimTakeSettings(const DimSettingsHead& head, DimInfo* info);
-
 // A component of a given scale that is not above 0 counts as 1.
 DPoint qoDimSymbolScale(const DPoint& scale);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_mark.h"
 #include "cad/kernel/dimension/qo_dim_mark_text.h"
 #include "cad/kernel/dimension/qo_dim_weld_proc.h"
@@ -213,7 +214,7 @@ int CQoDimWelding::GetWeldAttr(DimWeldAttr* out) const {
     DimInfo info{};
     if (GetDimInfo(&info) != 0) {
         out->Settings.Version = 30;
-        qoDimFillSettings(info, &out->Settings);
+        qoDimSettingsToHead(info, &out->Settings);
         out->DigitsZero = info.DigitsZero;
         out->WeldSize = WeldSizeOf(info);
         out->WeldExtension = info.WeldExtension;
@@ -228,7 +229,7 @@ int CQoDimWelding::SetWeldAttr(const DimWeldAttr& attr) {
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
     DimInfo info{};
     GetDimInfo(&info);
-    qoDimTakeSettings(attr.Settings, &info);
+    qoDimHeadToSettings(attr.Settings, &info);
     info.DigitsZero = attr.DigitsZero;
     info.WeldSize = attr.WeldSize;
     info.WeldExtension = attr.WeldExtension;
