@@ -1,5 +1,6 @@
 // What the three symbols share: they survive the cleaning before a save as dimensions,
-// and moved, unevenly zoomed or turned they stay readable, parts and node.
+// a pick on a part stands for the whole symbol, and moved, unevenly zoomed or turned they
+// stay readable, parts and node.
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/dimension/qo_dim_finish.h"
+#include "cad/kernel/dimension/qo_dim_finish_proc.h"
 #include "cad/kernel/dimension/qo_dim_gtolerance.h"
+#include "cad/kernel/dimension/qo_dim_gtolerance_proc.h"
 #include "cad/kernel/dimension/qo_dim_node_proc.h"
 #include "cad/kernel/dimension/qo_dim_symbol_testing.h"
 #include "cad/kernel/dimension/qo_dim_weld.h"
+#include "cad/kernel/dimension/qo_dim_weld_proc.h"
+#include "cad/kernel/search/qo_sch.h"
 
 namespace {
 
@@ -72,6 +77,31 @@ TEST_F(DimSymbols, MovedAndUnevenlyZoomedTheyStayReadable) {
     auto turned = ReadSymbol<CQoDimWelding>(nos[2]);
     EXPECT_EQ(turned->GetType(), 8);
     EXPECT_EQ(DimDescribe(*turned)[1], "L 80.000,0.000 80.000,4.000");
+}
+
+TEST_F(DimSymbols, APickStandsForTheWholeSymbolWithoutTheTopLevelBit) {
+    const std::vector<long> nos = WriteAll();
+    CQoDimFinishProc finish;
+    CQoDimGToleranceProc tol;
+    CQoDimWeldingProc weld;
+    CQoDimensionProc* procs[] = {&finish, &tol, &weld};
+    for (std::size_t i = 0; i < nos.size(); ++i) {
+        SCOPED_TRACE(i);
+        CQoDtbRecord rec;
+        ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(nos[i]), &rec), 0);
+        // Other dimensions are picked whole only when their head has this bit.
+        std::vector<std::uint8_t> block = DimFromHex(BlockOf(rec, procs[i]->GetRuntimeClass()->m_lpszClassName));
+        block[2] &= ~0x01;  // DIMATTR_TOPLEVEL
+        SetBlock(&rec, procs[i]->GetRuntimeClass()->m_lpszClassName, block);
+        CQoSch sch(&fig, dtb);
+        sch.SetCmdType(0x100000);
+        const DPoint p{10, 1};
+        double dist = 0.0;
+        int flags = 0;
+        EXPECT_EQ(procs[i]->DistCheckPoint(&p, &rec, &p, &sch, &dist, &flags), 1);
+        EXPECT_NE(flags & 0x1000, 0);
+        EXPECT_EQ(sch.GetSchCond() & 1u, 0u);
+    }
 }
 
 }  // namespace
