@@ -117,6 +117,9 @@ TEST_F(GeometricTolerance, AFrameOfSymbolToleranceAndDatums) {
     std::snprintf(buf, sizeof buf, "L %.3f,%.3f %.3f,%.3f", w / 2, 0.3 * w, w / 2, -0.3 * w);
     EXPECT_EQ(parts[4], buf);
     EXPECT_EQ(TextIds(*dim), (std::vector<int>{100, 101, 200, 300}));
+    // Style 0 names no style of the figure, so the texts drop their line spacing.
+    EXPECT_EQ(DimTextOf(*dim, 100)->GetDtbRecord()->RefDtbRecChar()->Info.LineSpace, 0.0);
+    EXPECT_EQ(DimTextOf(*dim, 100)->GetDtbRecord()->RefDtbRecChar()->Info.Height, 2.5);
 
     const double tol0 = PieceWidth(*dim, "0.1"), tolM = PieceWidth(*dim, "M");
     const double datumA = PieceWidth(*dim, "A"), datumB = PieceWidth(*dim, "B");
