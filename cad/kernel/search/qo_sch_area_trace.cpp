@@ -135,8 +135,12 @@ int CQoSchArea::AutoGoRoundLeft(int arg) {
     if (cur == nullptr || EndOf(*cur, &end) == 0) return -5;
     int atFirst = m_pLoopDtb->IsLoopFirstPoint(end);
     const double errDist = GetErrDist();
-    for (;;) {
+    // Every step adds a piece or removes one from the copy; the bound only guards against
+    // pieces that tolerances let the trace take again and again.
+    const long steps = 16 * (m_pSchDtb->GetCount() + 16);
+    for (long step = 0;; ++step) {
         if (EscapePressed() != 0) return 3;
+        if (step > steps) return -5;
         CQoDtbRecord next;
         cur = m_pLoopDtb->RefCurRecord();
         const int found = cur != nullptr ? LoopElemFind2(-1, cur, &next, atFirst != 0 ? 0 : arg) : 0;
