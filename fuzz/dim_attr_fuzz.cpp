@@ -6,8 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/kernel/dimension/qo_dim_balloon_proc.h"
+#include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_radius_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -17,6 +21,21 @@ class TypedReader : public CQoDimEntityProc {
 public:
     using CQoDimEntityProc::ReadTypedBlock;
 };
+
+// The typed read, the store and the rewrite of a node process's settings block.
+template <class Proc, class Attr>
+void NodeBlock(const char* name, const std::uint8_t* data, std::uint32_t size) {
+    CQoDtbRecord node;
+    node.SetEtype(kEtypeNode);
+    node.SetEntityProc(name, data, size);
+    Proc proc;
+    Attr attr{};
+    if (proc.GetExAttr(&node, &attr) != 0) proc.SetExAttr(&node, &attr);
+    const DPoint centre{0, 0}, uneven{2, 1};
+    proc.ZoomRecord(&node, &centre, &uneven, 1);
+    proc.TranslateRecord(&node);
+    proc.GetExAttr(&node, &attr);
+}
 
 template <class Cur>
 void Rewrite(int (*fn)(const void*, std::uint32_t, Cur*), const std::uint8_t* data, std::uint32_t size) {
@@ -43,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rewrite(qoDimTranslateWeldAttr, block, n);
     Rewrite(qoDimTranslateLSerialAttr, block, n);
     Rewrite(qoDimTranslateLeaderAttr, block, n);
+
+    NodeBlock<CQoDimLSerialProc, DimLSerialAttr>("CQoDimLSerialProc", block, n);
+    NodeBlock<CQoDimBalloonProc, DimLeaderAttr>("CQoDimBalloonProc", block, n);
 
     CQoDtbRecord rec;
     const std::uint16_t kinds[] = {kEtypeLine, kEtypeArc, kEtypeChar, kEtypePolyLine, kEtypeNode};
@@ -74,6 +96,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entity != nullptr) {
         entity->IsValid(3);
         entity->Move(1, 1);
+    }
+
+    // The circle dimensions' node blocks: typed read and store, zoom and the load rewrite.
+    CQoDtbRecord node;
+    node.SetEtype(kEtypeNode);
+    const DPoint even{2, 2};
+    CQoDimDiameterProc diameter;
+    CQoDimRadiusProc radius;
+    for (CQoDimensionProc* circle : {static_cast<CQoDimensionProc*>(&diameter), static_cast<CQoDimensionProc*>(&radius)}) {
+        const char* name = circle->GetRuntimeClass()->m_lpszClassName;
+        node.SetEntityProc(name, block, n);
+        DimDiameterAttr attr{};
+        if (circle == &diameter) {
+            diameter.GetExAttr(&node, &attr);
+            diameter.SetExAttr(&node, &attr);
+        } else {
+            radius.GetExAttr(&node, &attr);
+            radius.SetExAttr(&node, &attr);
+        }
+        circle->ZoomRecord(&node, &ofs, (kind & 2) != 0 ? &even : &uneven, 1);
+        node.SetEntityProc(name, block, n);
+        circle->TranslateRecord(&node);
+        std::unique_ptr<CQoDimEntity> dim(circle->CreateDimObject(&node));
     }
     return 0;
 }

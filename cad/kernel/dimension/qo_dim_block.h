@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "cad/kernel/dimension/qo_dim_entity.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
@@ -118,4 +119,106 @@ inline int qoDimReadTyped(const CQoDimEntityProc* proc, CQoDtbRecord* rec, void*
     }
     std::memcpy(out, block, need);
     return 1;
+}
+
+// The blocks of nodes that carry the dimension setting (the 84-byte settings head, then
+// the kind's fields, DigitsZero last): version 30, or the float layouts of versions 1, 2
+// and 10 widened by translate, their character and line attributes upgraded. A block
+// whose head lacks DIMATTR_TOPLEVEL holds only the 12-byte head when headOnly is set.
+
+// The typed read. 0 without a block, and for a version other than those (the version
+// field then 0, or the stored one above 30). Otherwise 1: an invalid block, one cut short
+// or one that cannot be widened gives the flags only, marked invalid; an older block
+// reports olderAs as its version (0: the stored one).
+template <class Attr>
+int qoDimReadSettingsBlock(const CQoDimEntityProc* proc, CQoDtbRecord* rec, Attr* out,
+                           int (*translate)(const void*, std::uint32_t, Attr*), int headOnly,
+                           std::int32_t olderAs) {
+    if (out == nullptr) return 0;
+    std::memset(out, 0, sizeof *out);
+    std::uint32_t size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(proc->GetExAttr(rec, &size));
+    if (data == nullptr) return 0;
+    const QoDimBlockHead head = qoDimReadHead(data, size);
+    out->Settings.Head = head.Head;
+    if (head.Invalid) return 1;
+    const auto version = static_cast<std::int32_t>(head.Version);
+    const bool full = headOnly == 0 || (head.Head.DimAttr & DIMATTR_TOPLEVEL) != 0;
+    if (version == 30) {
+        out->Settings.Version = 30;
+        if (!full) return 1;
+        if (size < sizeof(Attr)) {
+            out->Settings.Head.DimAttr |= DIMATTR_INVALID;
+            return 1;
+        }
+        std::memcpy(out, data, sizeof(Attr));
+        return 1;
+    }
+    if (version == 1 || version == 2 || version == 10) {
+        const std::int32_t reported = olderAs != 0 ? olderAs : version;
+        out->Settings.Version = reported;
+        if (!full) return 1;
+        Attr wide{};
+        if (translate(data, size, &wide) == 0 || (wide.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) {
+            out->Settings.Head.DimAttr |= DIMATTR_INVALID;
+            return 1;
+        }
+        qoDimTranslateSettingsAttr(&wide.Settings);
+        if (version == 1) wide.DigitsZero = wide.Settings.Fpunder;
+        *out = wide;
+        out->Settings.Version = reported;
+        return 1;
+    }
+    out->Settings.Version = version > 30 ? version : 0;
+    return 0;
+}
+
+// The typed store. 0 without a stored block or without attr; 1 otherwise: an invalid
+// stored block stays as it is; an older one is replaced by a version-30 block (marked
+// invalid when that write fails); a version-30 one is overwritten in place (only its head
+// for a headOnly block without DIMATTR_TOPLEVEL); any other version is marked invalid.
+template <class Attr>
+int qoDimStoreSettingsBlock(CQoDimEntityProc* proc, CQoDtbRecord* rec, const Attr* attr, int headOnly) {
+    std::uint32_t size = 0;
+    const auto* data = static_cast<const std::uint8_t*>(proc->GetExAttr(rec, &size));
+    if (data == nullptr || attr == nullptr || size < sizeof(DimExAttr)) return 0;
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, data, sizeof stored);
+    if ((stored & DIMATTR_INVALID) != 0) return 1;
+    const bool full = headOnly == 0 || (attr->Settings.Head.DimAttr & DIMATTR_TOPLEVEL) != 0;
+    const std::uint32_t bytes = full ? static_cast<std::uint32_t>(sizeof(Attr)) : kDimSerialChildAttrBytes;
+    std::uint32_t version = 0;
+    if (size >= 12) std::memcpy(&version, data + 8, sizeof version);
+    if (version == 1 || version == 2 || version == 10) {
+        Attr current = *attr;
+        current.Settings.Version = 30;
+        if (proc->CQoDimEntityProc::SetExAttr(rec, &current, bytes) == 0) proc->SetInvalidAttr(rec, 1);
+        return 1;
+    }
+    if (version != 30 || (full && size < sizeof(Attr))) {
+        proc->SetInvalidAttr(rec, 1);
+        return 1;
+    }
+    std::vector<std::uint8_t> block(data, data + size);
+    std::memcpy(block.data(), attr, full ? sizeof(Attr) : sizeof(DimExAttr));
+    const std::int32_t thirty = 30;
+    std::memcpy(block.data() + 8, &thirty, sizeof thirty);
+    proc->CQoDimEntityProc::SetExAttr(rec, block.data(), static_cast<std::uint32_t>(block.size()));
+    return 1;
+}
+
+// The fields of a dimension setting that the settings head of a node's block carries.
+inline void qoDimSettingsToHead(const DimInfo& info, DimSettingsHead* head) {
+    head->CharInfo = info.CharInfo;
+    head->StyleNo = static_cast<std::int16_t>(info.StyleNo);
+    head->Fpunder = info.Fpunder;
+    head->LineAttr = info.LineAttr;
+    head->Attr = info.Attr;
+}
+inline void qoDimHeadToSettings(const DimSettingsHead& head, DimInfo* info) {
+    info->CharInfo = head.CharInfo;
+    info->StyleNo = static_cast<std::uint16_t>(head.StyleNo);
+    info->Fpunder = head.Fpunder;
+    info->LineAttr = head.LineAttr;
+    info->Attr = head.Attr;
 }

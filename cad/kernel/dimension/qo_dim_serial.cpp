@@ -6,6 +6,7 @@
 
 #include "cad/kernel/calc/binding.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
@@ -288,6 +289,16 @@ int CQoDimLSerial::MakeDimSArrow(const DtLine& ref, const DtElement& target, con
     if (SortElem(&Elems) == 0) return 0;
     DimAttr |= DIMATTR_SARROW;
     Modified = 1;
+    // The text shows the distance from the reference line, measured by a plain member.
+    if (text != nullptr && (text->IsValidDimValue() == 0 || text->IsValidDimScale() != 0)) {
+        CQoDimLSerial measure(Fig);
+        measure.SetDimInfo(GetDimInfo());
+        measure.Scale = Scale;
+        measure.ExtAngle = ExtAngle;
+        if (measure.MakeDimension(Elems[0], Elems[1], DrawPoint, DimAngle, &Scale, nullptr) != 0)
+            if (auto* t = dynamic_cast<CQoDimText*>(measure.FindDimText(0)))
+                text->SetDimValue(DSize{t->GetValueX(), t->GetValueY()}, text->GetDimScale());
+    }
 
     // The member measures from the target to the placement point.
     RemoveAllEnt();
@@ -333,7 +344,7 @@ int CQoDimLSerial::MakeDimSArrow(const DtLine& ref, const DtElement& target, con
 
 int CQoDimLSerial::UpdateTextPosSArrow() {
     const int k = GetMesPointIndex(nullptr);
-    auto* member = k >= 0 ? dynamic_cast<CQoDimLine*>(GetEntHead()) : nullptr;
+    CQoDimLine* member = k >= 0 ? Members(*this, 0).front() : nullptr;
     if (member == nullptr) return 0;
     auto* d = dynamic_cast<CQoDimTipArrow*>(member->CQoDimension::FindDimensionLine());
     auto* text = dynamic_cast<CQoDimText*>(member->CQoDimension::FindDimText());
@@ -362,9 +373,10 @@ int CQoDimLSerial::UpdateTextPosSArrow() {
 }
 
 int CQoDimLSerial::GetMesPointIndex(DPoint* out) const {
-    if (!IsValid(1) || (DimAttr & DIMATTR_SARROW) == 0 || GetEntCount() != 1) return -1;
-    auto* member = dynamic_cast<CQoDimLine*>(GetEntHead());
-    if (member == nullptr || GetElemCount() < 2) return -1;
+    // Members replaced by a rebuild wait only for the next write.
+    const std::vector<CQoDimLine*> members = Members(*this, 0);
+    if (!IsValid(1) || (DimAttr & DIMATTR_SARROW) == 0 || members.size() != 1 || GetElemCount() < 2) return -1;
+    CQoDimLine* member = members.front();
     for (int i = 0; i < 2; ++i) {
         CQoDimEntity* ext = member->GetEntHead(DIMATTR_EXTLINE | (i == 0 ? DIMATTR_FIRST : DIMATTR_SECOND), 0);
         const CQoDtbRecord* rec = ext != nullptr ? ext->GetDtbRecord() : nullptr;
@@ -380,6 +392,79 @@ int CQoDimLSerial::GetMesPointIndex(DPoint* out) const {
         }
     }
     return -1;
+}
+
+DtLine CQoDimLSerial::SArrowReference(int k, const DPoint& measured, const CQoDimParamText& param) const {
+    DPoint from = DrawPoint;
+    if (param.IsValidDimValue() != 0) {
+        const double value = param.GetDimValue(nullptr) * (k == 1 ? -1.0 : 1.0);
+        from = DPoint{measured.x + value * std::cos(DimAngle * kDeg), measured.y + value * std::sin(DimAngle * kDeg)};
+    }
+    const double across = (DimAngle + 90.0) * kDeg;
+    return DtLine{from, {from.x + 10.0 * std::cos(across), from.y + 10.0 * std::sin(across)}};
+}
+
+int CQoDimLSerial::StretchDimSArrow(const DPoint& point, unsigned long flags) {
+    DPoint measured{};
+    const int k = GetMesPointIndex(&measured);
+    auto* member = k >= 0 ? dynamic_cast<CQoDimLine*>(FindDimension(0)) : nullptr;
+    if (member == nullptr) return 0;
+    int code = 0;
+    const bool inside = member->CheckPointPosition(point, &code) != 0;
+    const bool beyondMeasured = !inside && ((code == 6 && k == 1) || (code == 0 && k == 0));
+    const bool beyondFree = !inside && ((code == 6 && k == 0) || (code == 0 && k == 1));
+    bool moveFree = (flags & 0x1) != 0;
+    if ((flags & 0x4) != 0 && beyondMeasured) moveFree = false;
+    if ((flags & 0x4) != 0 && beyondFree) moveFree = true;
+
+    if (moveFree) {
+        if (beyondMeasured) return 0;
+        CQoDimEntity* d = member->CQoDimension::FindDimensionLine();
+        DtLine l{};
+        if (d == nullptr || d->GetLine(&l) == 0) return 0;
+        const double phi = (DimAngle + ExtAngle) * kDeg;
+        const DPoint tip{point.x + std::cos(phi), point.y + std::sin(phi)};
+        DPoint x{};
+        int onBoth = 0;
+        if (CDtLine(&point, &tip).GetCrossPoint(&l, &x, &onBoth) == 0 || SamePoint(x, DrawPoint)) return 0;
+        const DPoint shift{x.x - DrawPoint.x, x.y - DrawPoint.y};
+        const unsigned long measuredSide = DIMATTR_EXTLINE | (k == 1 ? DIMATTR_SECOND : DIMATTR_FIRST);
+        POSITION pos = member->GetEntHeadPosition();
+        while (pos != nullptr) {
+            CQoDimEntity* part = member->GetEntNext(pos);
+            if (part == nullptr || part == d || (part->GetDimAttr() & measuredSide) == measuredSide) continue;
+            part->Move(shift.x, shift.y);
+        }
+        if (k == 1) l.Start = x;
+        else l.End = x;
+        d->SetLine(&l, 0);
+        const DtElement before = PointElem(DrawPoint);
+        DimLineAttr block{};
+        member->GetDimLineAttr(&block);
+        block.DrawPoint = x;
+        DimBaseElem slot{};
+        slot.Point = x;
+        if (k == 1) block.Base1 = slot;
+        else block.Base2 = slot;
+        member->SetDimLineAttr(block);
+        for (DtElement& e : Elems)
+            if (IsEqualElem(e, before)) e = PointElem(x);
+        DrawPoint = x;
+        SetModifiedFlag(1, 1);
+        return 1;
+    }
+
+    if (beyondFree) return 0;
+    CQoDimParamText param;
+    param.SetParam(dynamic_cast<CQoDimText*>(member->CQoDimension::FindDimText()));
+    const DtLine ref = SArrowReference(k, measured, param);
+    CQoDimLSerial rebuilt(Fig);
+    rebuilt.SetDimInfo(GetDimInfo());
+    rebuilt.ExtAngle = ExtAngle;
+    rebuilt.Scale = Scale;
+    if (rebuilt.MakeDimSArrow(ref, PointElem(point), DrawPoint, DimAngle, &Scale, &param) == 0) return 0;
+    TakeOver(rebuilt);
+    return 1;
 }
 
 int CQoDimLSerial::AddDimension(const DPoint& p, CQoDimParamText* text) {
@@ -570,6 +655,33 @@ void Retire(CQoDimEntity* part) {
 
 }  // namespace
 
+void CQoDimLSerial::TakeOver(CQoDimLSerial& rebuilt) {
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimEntity* part = GetEntNext(pos);
+        if (part == nullptr) continue;
+        Retire(part);
+        if (auto* m = dynamic_cast<CQoDimension*>(part)) {
+            POSITION q = m->GetEntHeadPosition();
+            while (q != nullptr)
+                if (CQoDimEntity* child = m->GetEntNext(q)) Retire(child);
+        }
+    }
+    ExtAngle = rebuilt.ExtAngle;
+    DimAngle = rebuilt.DimAngle;
+    DrawPoint = rebuilt.DrawPoint;
+    BuildEntCount = rebuilt.BuildEntCount;
+    Elems = rebuilt.Elems;
+    POSITION t = rebuilt.GetEntHeadPosition();
+    while (t != nullptr)
+        if (CQoDimEntity* part = rebuilt.GetEntNext(t)) {
+            CQoDimEntity* copy = part->Clone();
+            AddEntTail(copy, 0);
+            copy->SetParent(this);
+        }
+    Modified = 1;
+}
+
 int CQoDimLSerial::ModifyDimension(const DimInfo& info, int keepArrows) {
     CQoDimLSerial temp(Fig);
     temp.SetDimInfo(&info);
@@ -581,9 +693,12 @@ int CQoDimLSerial::ModifyDimension(const DimInfo& info, int keepArrows) {
         DPoint measured{};
         const int k = GetMesPointIndex(&measured);
         if (k < 0) return 0;
-        const double phi = (DimAngle + 90.0) * kDeg;
-        const DtLine ref{DrawPoint, {DrawPoint.x + 10.0 * std::cos(phi), DrawPoint.y + 10.0 * std::sin(phi)}};
-        built = temp.MakeDimSArrow(ref, Elems[static_cast<std::size_t>(k)], DrawPoint, DimAngle, &Scale, nullptr);
+        // The rebuilt text keeps measuring from where the reference line was.
+        CQoDimParamText param;
+        auto* member = dynamic_cast<CQoDimLine*>(FindDimension(0));
+        if (member != nullptr) param.SetParam(dynamic_cast<CQoDimText*>(member->CQoDimension::FindDimText()));
+        built = temp.MakeDimSArrow(SArrowReference(k, measured, param), Elems[static_cast<std::size_t>(k)],
+                                   DrawPoint, DimAngle, &Scale, &param);
     } else {
         built = temp.MakeDimension(DrawPoint, DimAngle, &Scale);
     }
@@ -614,31 +729,9 @@ int CQoDimLSerial::ModifyDimension(const DimInfo& info, int keepArrows) {
         suffixes.push_back(text != nullptr ? text->GetSuffix() : CString());
         anyText = anyText || !prefixes.back().IsEmpty() || !suffixes.back().IsEmpty();
     }
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        CQoDimEntity* part = GetEntNext(pos);
-        if (part == nullptr) continue;
-        Retire(part);
-        if (auto* m = dynamic_cast<CQoDimension*>(part)) {
-            POSITION q = m->GetEntHeadPosition();
-            while (q != nullptr)
-                if (CQoDimEntity* child = m->GetEntNext(q)) Retire(child);
-        }
-    }
     SetDimInfo(temp.GetDimInfo());
     DimAttr = temp.DimAttr;
-    ExtAngle = temp.ExtAngle;
-    DimAngle = temp.DimAngle;
-    DrawPoint = temp.DrawPoint;
-    BuildEntCount = temp.BuildEntCount;
-    Elems = temp.Elems;
-    POSITION t = temp.GetEntHeadPosition();
-    while (t != nullptr)
-        if (CQoDimEntity* part = temp.GetEntNext(t)) {
-            CQoDimEntity* copy = part->Clone();
-            AddEntTail(copy, 0);
-            copy->SetParent(this);
-        }
+    TakeOver(temp);
     if (anyText) {
         std::size_t i = 0;
         for (CQoDimLine* m : Members(*this, 0)) {
@@ -885,11 +978,7 @@ int CQoDimLSerial::GetLSerialAttr(DimLSerialAttr* out) const {
     GetExAttrData(&out->Settings.Head);
     out->Settings.Version = 30;
     if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.CharInfo = info->CharInfo;
-        out->Settings.StyleNo = static_cast<std::int16_t>(info->StyleNo);
-        out->Settings.Fpunder = info->Fpunder;
-        out->Settings.LineAttr = info->LineAttr;
-        out->Settings.Attr = info->Attr;
+        qoDimSettingsToHead(*info, &out->Settings);
         out->TextGapL = info->TextGapL;
         out->ELExtension = info->ELExtension;
         out->ELOffset = info->ELOffset;
@@ -911,11 +1000,7 @@ int CQoDimLSerial::SetLSerialAttr(const DimLSerialAttr& attr) {
     if ((attr.Settings.Head.DimAttr & DIMATTR_TOPLEVEL) == 0) return 1;
     DimInfo info{};
     GetDimInfo(&info);
-    info.CharInfo = attr.Settings.CharInfo;
-    info.StyleNo = static_cast<std::uint16_t>(attr.Settings.StyleNo);
-    info.Fpunder = attr.Settings.Fpunder;
-    info.LineAttr = attr.Settings.LineAttr;
-    info.Attr = attr.Settings.Attr;
+    qoDimHeadToSettings(attr.Settings, &info);
     info.TextGapL = attr.TextGapL;
     info.ELExtension = attr.ELExtension;
     info.ELOffset = attr.ELOffset;
@@ -1072,20 +1157,8 @@ int CQoDimLSerial::AfterReadProc() {
                 }
             }
             if (auto* text = dynamic_cast<CQoDimText*>(first->CQoDimension::FindDimText())) {
-                DimTextAttr ta{};
-                if (text->GetTextAttr(&ta) != 0) {
-                    info.Fpunder = ta.Fpunder;
-                    info.DigitsZero = ta.DigitsZero;
-                    changed = true;
-                }
-                DPoint base{};
-                ChrInfo chr{};
-                int style = 0;
-                if (const CQoDtbRecord* rec = text->GetDtbRecord(); rec != nullptr && rec->GetDtChar(&base, &chr, &style) != 0) {
-                    info.CharInfo = chr;
-                    info.StyleNo = static_cast<std::uint16_t>(style);
-                    changed = true;
-                }
+                text->GetTextSetting(&info);
+                changed = true;
             }
         }
         if (changed) SetDimInfo(&info);

@@ -66,6 +66,10 @@ public:
     int GetMesPointIndex(DPoint* out) const;
     // Sets the text of a single-arrow node off from its placement end; 1 when placed.
     int UpdateTextPosSArrow();
+    // Drags a single-arrow node: flags bit 0 moves the free end (the placement point) to
+    // point, else the measured target moves there and the node is rebuilt; bit 2 lets the
+    // side of the point decide. 0 when the point lies beyond the end that must stay.
+    int StretchDimSArrow(const DPoint& point, unsigned long flags);
     int AddDimension(const DtElement& e, CQoDimParamText* text);
     int AddDimension(const DPoint& p, CQoDimParamText* text);
     int AddDimension(const DtLine& l, CQoDimParamText* text);
@@ -125,6 +129,12 @@ protected:
     int BuildMembers();
     // Neighbours that disagree on their shared target take the drawn extension line's.
     int ReconcileNeighbours();
+    // The parts, angles, placement point, part count and targets of a rebuilt copy replace
+    // this node's; the old parts go at the next write.
+    void TakeOver(CQoDimLSerial& rebuilt);
+    // The reference line of a single-arrow rebuild: where the value of param puts it from
+    // the measured point (at the placement point without a value), 10 long, across.
+    DtLine SArrowReference(int k, const DPoint& measured, const CQoDimParamText& param) const;
 
     DPoint DrawPoint{0.0, 0.0};
     double DimAngle = 0.0;

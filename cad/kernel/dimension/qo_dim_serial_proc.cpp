@@ -8,6 +8,8 @@
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
@@ -18,11 +20,8 @@ static CQoEntityProcRuntime g_dimLSerialProc(VT_RUNTIME_CLASS(CQoDimLSerialProc)
 namespace {
 
 constexpr std::uint32_t kSerialBytes = sizeof(DimLSerialAttr);
-constexpr std::uint32_t kHeadBytes = kDimSerialChildAttrBytes;
 
 const char* OwnName(const CQoDimLSerialProc* proc) { return proc->GetRuntimeClass()->m_lpszClassName; }
-
-int OlderVersion(std::uint32_t v) { return v == 1 || v == 2 || v == 10; }
 
 }  // namespace
 
@@ -41,81 +40,11 @@ int CQoDimLSerialProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t roo
 }
 
 int CQoDimLSerialProc::GetExAttr(CQoDtbRecord* rec, DimLSerialAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    std::uint32_t size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (data == nullptr) return 0;
-    // A block too short for its head reads as invalid rather than past its end.
-    if (size < kHeadBytes) {
-        out->Settings.Head.DimAttr = DIMATTR_INVALID;
-        return 1;
-    }
-    std::memcpy(&out->Settings.Head, data, sizeof(DimExAttr));
-    if ((out->Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    std::int32_t version = 0;
-    std::memcpy(&version, data + 8, sizeof version);
-    const bool full = (out->Settings.Head.DimAttr & DIMATTR_TOPLEVEL) != 0;
-    if (version == 30) {
-        out->Settings.Version = 30;
-        if (!full) return 1;
-        if (size < kSerialBytes) {
-            out->Settings.Head.DimAttr |= DIMATTR_INVALID;
-            return 1;
-        }
-        std::memcpy(out, data, kSerialBytes);
-        return 1;
-    }
-    if (OlderVersion(static_cast<std::uint32_t>(version))) {
-        out->Settings.Version = version;
-        if (!full) return 1;
-        DimLSerialAttr wide{};
-        if (qoDimTranslateLSerialAttr(data, size, &wide) == 0 ||
-            (wide.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) {
-            out->Settings.Head.DimAttr |= DIMATTR_INVALID;
-            return 1;
-        }
-        qoDimTranslateSettingsAttr(&wide.Settings);
-        if (version == 1) wide.DigitsZero = wide.Settings.Fpunder;
-        *out = wide;
-        out->Settings.Version = version;
-        return 1;
-    }
-    out->Settings.Version = version > 30 ? version : 0;
-    return 0;
+    return qoDimReadSettingsBlock(this, rec, out, qoDimTranslateLSerialAttr, 1, 0);
 }
 
 int CQoDimLSerialProc::SetExAttr(CQoDtbRecord* rec, const DimLSerialAttr* attr) {
-    std::uint32_t size = 0;
-    const auto* data = static_cast<const std::uint8_t*>(GetExAttr(rec, &size));
-    if (data == nullptr || attr == nullptr || size < sizeof(DimExAttr)) return 0;
-    std::uint32_t head = 0;
-    std::memcpy(&head, data, sizeof head);
-    if ((head & DIMATTR_INVALID) != 0) return 1;
-    std::int32_t version = 0;
-    if (size >= kHeadBytes) std::memcpy(&version, data + 8, sizeof version);
-    const bool full = (attr->Settings.Head.DimAttr & DIMATTR_TOPLEVEL) != 0;
-    if (OlderVersion(static_cast<std::uint32_t>(version))) {
-        DimLSerialAttr current = *attr;
-        current.Settings.Version = 30;
-        if (CQoDimEntityProc::SetExAttr(rec, &current, full ? kSerialBytes : kHeadBytes) == 0)
-            SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    if (version != 30 || (full && size < kSerialBytes)) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    std::vector<std::uint8_t> block(data, data + size);
-    if (full) {
-        std::memcpy(block.data(), attr, kSerialBytes);
-    } else {
-        std::memcpy(block.data(), attr, sizeof(DimExAttr));
-    }
-    std::int32_t thirty = 30;
-    std::memcpy(block.data() + 8, &thirty, sizeof thirty);
-    CQoDimEntityProc::SetExAttr(rec, block.data(), static_cast<std::uint32_t>(block.size()));
-    return 1;
+    return qoDimStoreSettingsBlock(this, rec, attr, 1);
 }
 
 int CQoDimLSerialProc::TranslateRecord(CQoDtbRecord* rec) {
@@ -178,6 +107,43 @@ int CQoDimLSerialProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const
     }
     SetExAttr(rec, &attr);
     return result;
+}
+
+int qoDimNodePointCheck(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags) {
+    if (rec == nullptr || sch == nullptr) return 1;
+    constexpr std::uint32_t kWholeDimensions = 0x100000;
+    constexpr std::uint32_t kClassBits = 0x7FFF0000;
+    constexpr int kWhole = 0x1000;
+    // The search reads nested records into the record handed here: check a copy.
+    CQoDtbRecord node(*rec);
+    double dist = kSchNoDist;
+    int bits = 0;
+    CQoSch::NodeChildCheck(0, node.GetDtb(), node.GetElemNo(), node.GetDtbRecordPtr(), sch, &dist, &bits);
+    const std::uint32_t cmd = sch->GetCmdType();
+    if ((cmd & kWholeDimensions) != 0) {
+        if (dist < kSchNoDist && (sch->GetSchCond() & kSchCondExcluded) == 0) {
+            CQoDtbCtrl* ctrl = node.GetDtbCtrl();
+            if (ctrl != nullptr && ctrl->Read(node.GetDtbNo(), node.GetElemNo(), &node) >= 0) {
+                sch->SetSchCond(sch->GetSchCond() | kSchCondExcluded);
+                dist = kSchNoDist;
+                bits = 0;
+                CQoSch::NodeChildCheck(0, node.GetDtb(), node.GetElemNo(), node.GetDtbRecordPtr(), sch, &dist,
+                                       &bits);
+                sch->SetSchCond(sch->GetSchCond() & ~kSchCondExcluded);
+            }
+            bits |= kWhole;
+        } else if (dist >= kSchNoDist && (cmd & rec->GetCondition() & kClassBits) != 0) {
+            bits |= kWhole;
+        }
+    }
+    if (distance != nullptr) *distance = dist;
+    if (flags != nullptr) *flags = bits;
+    return 1;
+}
+
+int CQoDimLSerialProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+                                      double* distance, int* flags) {
+    return qoDimNodePointCheck(rec, sch, distance, flags);
 }
 
 CQoDimEntity* CQoDimLSerialProc::CreateDimObject(const CQoDtbRecord* rec) {

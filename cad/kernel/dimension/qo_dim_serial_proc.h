@@ -18,6 +18,9 @@ public:
                    unsigned long flags) override;
     int TranslateRecord(CQoDtbRecord* rec) override;
     const char* GetName(CQoDtbRecord* rec) const override;
+    // The chain picked as a whole from any member's part; 1.
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+                       double* distance, int* flags) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     // Single-arrow dimensions take only even scales.
     int GetZoomScale(const CQoDtbRecord* rec, DPoint* scale) const override;
@@ -28,3 +31,10 @@ public:
     virtual int GetExAttr(CQoDtbRecord* rec, DimLSerialAttr* out) const;
     virtual int SetExAttr(CQoDtbRecord* rec, const DimLSerialAttr* attr);
 };
+
+// The point pick of a dimension node whose members are nodes themselves (serial and leader
+// dimensions): the children are checked; when the search's command type asks for whole
+// dimensions (0x100000), a hit on a child is checked again, from a fresh read of the node,
+// with the children taken as one object, and the hit stands for the whole dimension
+// (0x1000 in *flags). 1.
+int qoDimNodePointCheck(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags);

@@ -10,13 +10,12 @@
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_line_proc.h"
-#include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_node_testing.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/figure/qo_fig_testing.h"
 
 namespace {
 
@@ -468,6 +467,112 @@ TEST_F(SerialDimension, SingleArrowRecordsRefuseUnevenZooms) {
     DimLSerialAttr attr{};
     ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
     EXPECT_NE(attr.Settings.Head.DimAttr & DIMATTR_INVALID, 0u);
+}
+
+CString MemberText(CQoDimLSerial& node) {
+    return node.FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(SerialDimension, SingleArrowTextMeasuresFromTheReferenceLine) {
+    const DtLine ref{{0, -5}, {0, 5}};
+    struct Case {
+        bool param;
+        const char* shown;
+    } cases[] = {
+        {false, "15"},  // the member alone spans the placement point to the target
+        {true, "20"},   // the parameter text takes the distance from the reference line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CQoDimLSerial node(&fig);
+        const DimInfo setting = Setting(1, 1);
+        node.SetDimInfo(&setting);
+        CQoDimParamText text;
+        text.SetText(nullptr, "L=", nullptr);
+        ASSERT_EQ(node.MakeDimSArrow(ref, Point(20, 0), DPoint{5, 10}, 0, nullptr, c.param ? &text : nullptr), 1);
+        const std::string shown = c.param ? std::string("L=") + c.shown : std::string(c.shown);
+        EXPECT_STREQ(MemberText(node), shown.c_str());
+        // A new setting rebuilds it measuring from the same reference.
+        DimInfo wider = setting;
+        wider.ELOffset = 4;
+        ASSERT_EQ(node.ModifyDimension(wider, 1), 1);
+        ASSERT_EQ(node.GetDimensionCount(), 1);
+        EXPECT_STREQ(MemberText(node), shown.c_str());
+        EXPECT_EQ(node.GetMesPointIndex(nullptr), 1);
+    }
+}
+
+TEST_F(SerialDimension, DraggingASingleArrowMovesItsFreeEndOrItsTarget) {
+    const DtLine ref{{0, -5}, {0, 5}};
+    auto make = [&]() {
+        auto node = std::make_unique<CQoDimLSerial>(&fig);
+        const DimInfo setting = Setting(1, 1);
+        node->SetDimInfo(&setting);
+        CQoDimParamText text;
+        EXPECT_EQ(node->MakeDimSArrow(ref, Point(20, 0), DPoint{0, 10}, 0, nullptr, &text), 1);
+        return node;
+    };
+    struct Case {
+        DPoint to;
+        unsigned long flags;
+        int result;
+        double start, end;  // the dimension line afterwards
+        const char* shown;
+    } cases[] = {
+        {{-5, 3}, 1, 1, -5, 20, "20"},   // the free end follows, the value stays
+        {{30, 0}, 0, 1, 0, 30, "30"},    // the target moves: measured again from the reference
+        {{-20, 0}, 0, 0, 0, 20, "20"},   // a target beyond the free end is refused
+        {{40, 0}, 1, 0, 0, 20, "20"},    // a free end beyond the target is refused
+        {{40, 0}, 5, 1, 0, 40, "40"},    // unless the side decides: then the target moves
+        {{-8, 0}, 4, 1, -8, 20, "20"},   // beyond the free end the side moves the free end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.x + c.flags * 100);
+        auto node = make();
+        EXPECT_EQ(node->StretchDimSArrow(c.to, c.flags), c.result);
+        ASSERT_EQ(node->GetDimensionCount(), 1);
+        DtLine d{};
+        ASSERT_TRUE(node->FindDimensionLine(0)->GetLine(&d));
+        EXPECT_NEAR(d.Start.x, c.start, 1e-9);
+        EXPECT_NEAR(d.End.x, c.end, 1e-9);
+        EXPECT_NEAR(d.Start.y, 10, 1e-9);
+        EXPECT_STREQ(MemberText(*node), c.shown);
+        DPoint measured{};
+        EXPECT_EQ(node->GetMesPointIndex(&measured), 1);
+        EXPECT_NEAR(measured.x, c.end, 1e-9);
+        EXPECT_NEAR(node->GetDrawPoint().x, c.start, 1e-9);
+        // Only the measured side shows its extension line and the target's arrow.
+        EXPECT_EQ(node->FindExtLine(0, 0)->IsVisible(), 0);
+        EXPECT_EQ(Tips(node->FindDimensionLine(0)), (std::vector<int>{0, 1}));
+    }
+}
+
+TEST_F(SerialDimension, APickOnAMemberFindsTheWholeChain) {
+    auto node = Chain({0, 10, 20}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    ASSERT_EQ(DimActiveLayer(fig), 1);
+    const long no = node->Write(&fig.dtbCtrl, dtb, 1);
+    ASSERT_GT(no, 0);
+    // Through the search, as an edit command picks: the chain is the one hit.
+    const DPoint pick{15, 10.1};
+    const std::vector<SchElem> hits = DimPickWhole(fig, dtb, pick, 0.5);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].ElemNo, static_cast<std::uint32_t>(no));
+    EXPECT_NEAR(hits[0].Dist, 0.1, 1e-9);
+
+    // The check itself: the whole-dimension mark only when the command asks for wholes.
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CQoDimLSerialProc proc;
+    for (std::uint32_t cmd : {0x100000u, 0u}) {
+        CQoSch direct(&fig, dtb);
+        direct.SetMode(cmd, kSchModeEntry | kSchModeTop);
+        double dist = 0;
+        int flags = 0;
+        EXPECT_EQ(proc.DistCheckPoint(&pick, &rec, &pick, &direct, &dist, &flags), 1);
+        EXPECT_EQ(flags & 0x1000, cmd != 0 ? 0x1000 : 0) << cmd;
+        EXPECT_EQ(direct.GetSchCond() & 1u, 0u);
+    }
 }
 
 }  // namespace

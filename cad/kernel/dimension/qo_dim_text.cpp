@@ -304,6 +304,19 @@ int CQoDimText::IsChangeAttr(const DimInfo& info) const {
     return ((Attr ^ info.Attr) & kCompared) != 0 ? 1 : 0;
 }
 
+int CQoDimText::GetTextSetting(DimInfo* info) const {
+    if (info == nullptr) return 0;
+    info->Fpunder = Fpunder;
+    info->DigitsZero = DigitsZero;
+    DPoint base{};
+    ChrInfo chr{};
+    int style = 0;
+    if (DtbRecord == nullptr || DtbRecord->GetDtChar(&base, &chr, &style) == 0) return 0;
+    info->CharInfo = chr;
+    info->StyleNo = static_cast<std::uint16_t>(style);
+    return 1;
+}
+
 int CQoDimText::GetTextAttr(DimTextAttr* out) const {
     if (out == nullptr) return 0;
     std::memset(out, 0, sizeof *out);

@@ -69,6 +69,8 @@ public:
     CString GetDimString(int valueOnly) const;
     const CString& GetPrefix() const { return Prefix; }
     const CString& GetSuffix() const { return Suffix; }
+    // The text as shown: prefix, value text, suffix.
+    CString GetBindString() const { return Prefix + ValueText + Suffix; }
     std::uint32_t GetType() const { return Type; }
     double GetValue() const { return Value; }
     double GetValueX() const { return ValueX; }
@@ -91,6 +93,9 @@ public:
     // Decimals, kept digits, or Attr bits 0, 1, 4, 6 differ from the setting's.
     int IsChangeAttr(const DimInfo& info) const;
     int GetTextAttr(DimTextAttr* out) const;
+    // The number format and the character setting and style the text was written with,
+    // into the setting; 0 when the record holds no text.
+    int GetTextSetting(DimInfo* info) const;
     // Takes the block and splits the record's string into prefix, value text and suffix.
     int SetTextAttr(const DimTextAttr& attr);
 

@@ -76,8 +76,11 @@ TEST(DimText, OwnCopiesFormatATextWithoutParent) {
     EXPECT_DOUBLE_EQ(text.GetValue(), 5.0);
     EXPECT_STREQ(text.MakeDimString(7, "(", ")"), "(7)");
     EXPECT_EQ(text.GetType(), kDimTextWhole);
+    EXPECT_STREQ(text.GetBindString(), "(7)");
     EXPECT_STREQ(text.MakeDimString("ABC", nullptr, "x"), "ABCx");
     EXPECT_EQ(text.GetType(), kDimTextFixed);
+    EXPECT_STREQ(text.MakeDimString("ABC", nullptr, nullptr), "ABC");
+    EXPECT_STREQ(text.GetBindString(), "ABC");  // no affixes: the value alone
 }
 
 class DimTextRecord : public ::testing::Test {

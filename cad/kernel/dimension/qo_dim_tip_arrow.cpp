@@ -239,9 +239,24 @@ int CQoDimTipArrow::SetExAttrDataToRec() {
     return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
 }
 
-CQoDimBallLeader::CQoDimBallLeader() { DimAttr = DIMATTR_LEADER; }
+CQoDimBallLeader::CQoDimBallLeader() { SetBalloonDefaults(); }
 
-CQoDimBallLeader::CQoDimBallLeader(CQoFig* fig) : CQoDimTipArrow(fig) { DimAttr = DIMATTR_LEADER; }
+CQoDimBallLeader::CQoDimBallLeader(CQoFig* fig) : CQoDimTipArrow(fig) { SetBalloonDefaults(); }
+
+void CQoDimBallLeader::SetBalloonDefaults() {
+    SetDefaults();
+    DimAttr = DIMATTR_LEADER;
+    // The bubble (the end tip) always has a fixed size; the default applies to the arrow.
+    ScaleTips = ScaleTipe = 1.0;
+    SizeFlags = kFixedEnd;
+    SizeTips = SizeTipe = 0.0;
+    if ((m_dwStaticFlags & 0x1) != 0) {
+        ScaleTips = m_dDefSize;
+    } else if ((m_dwStaticFlags & 0x2) != 0) {
+        SizeFlags = kFixedStart | kFixedEnd;
+        SizeTips = m_dDefSize;
+    }
+}
 
 CQoDimEntity* CQoDimBallLeader::Clone() {
     SetExAttrDataToRec();
@@ -249,6 +264,28 @@ CQoDimEntity* CQoDimBallLeader::Clone() {
 }
 
 void CQoDimBallLeader::Init(CQoFig* fig) {
-    CQoDimTipArrow::Init(fig);
-    DimAttr = DIMATTR_LEADER;
+    CQoDimEntity::Init(fig);
+    SetBalloonDefaults();
+}
+
+int CQoDimBallLeader::SetScaleTipe(double scale, int) {
+    if (!(scale > 0.0)) return 0;
+    ScaleTipe = scale;
+    Modified = 1;
+    const CQoTipInfoCtrl* tips = TipTable();
+    if (tips == nullptr) return 1;
+    const int code = GetTipe() != 0 ? GetTipe() : 5;
+    const double size = BaseTipSize(tips, code) * scale;
+    if (ZERO(size)) return 1;
+    SizeFlags |= kFixedEnd;
+    if (!ZERO(size - SizeTipe)) SizeTipe = size;
+    return 1;
+}
+
+int CQoDimBallLeader::SetSizeTipe(double size, int) { return CQoDimTipArrow::SetSizeTipe(size, 1); }
+
+int CQoDimBallLeader::SetScaleTipAll(double scale, int mode) {
+    if (ZERO(scale)) return 0;
+    SetScaleTips(mode == 1 ? scale : scale * ScaleTips, 0);
+    return 1;
 }

@@ -108,7 +108,14 @@ public:
 
     CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
+    // The bubble's size follows its scale through the tip table (shape 5 when none).
+    int SetScaleTipe(double scale, int fixed) override;
+    // Fixes the bubble's size; the scale follows it.
+    int SetSizeTipe(double size, int keep) override;
+    // Scales the arrowhead only: the bubble keeps its size.
+    int SetScaleTipAll(double scale, int mode) override;
 
 protected:
     const char* GetProcClassName() const override { return "CQoDimBallLeaderProc"; }
+    void SetBalloonDefaults();
 };

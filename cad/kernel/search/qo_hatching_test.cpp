@@ -549,6 +549,8 @@ TEST_F(HatchingFig, CreateInfoLeavesTheLiveTableAlone) {
     CQoDtbRecord rec = Read(fig, WriteBlock(block));
     CQoHatching attached(&rec);
     ASSERT_EQ(attached.IsAttached(), 1);
+    // Storing the node built its work elements; the live table is made to hold none.
+    attached.GetTables().loops[0].nWorkElem = 0;
     int size = 0;
     _HatchInfo* fresh = attached.CreateInfo(&size);
     ASSERT_NE(fresh, nullptr);

@@ -17,6 +17,14 @@ using cad::search::testing::GroupFigure;
 
 class SchLoopDtb : public GroupFigure {
 protected:
+    // The first element and the candidate of a corner case, each with its pick.
+    struct Pair {
+        const char* what;
+        long first;
+        DPoint firstPick;
+        long k;
+        DPoint pick;
+    };
     void SetUp() override {
         GroupFigure::SetUp();
         ASSERT_GE(loop.Open(&fig), 0);
@@ -357,31 +365,37 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
     const long apartPoly = Poly({{12, 3}, {12, 8}, {18, 8}});
     const long across = Poly({{5, 5}, {15, 5}, {15, 8}});
     const long highLine = Line({5, 14}, {15, 14});
+    const long farPoly = Poly({{5, 8}, {15, 8}, {15, 12}}), shortPoly = Poly({{0, 0}, {10, 0}, {10, 5}});
+    const long lowArc = Arc({10, 10}, 3, 200, 340);
+    const long quarter = Arc({0, 0}, 5, 0, 90), upright = Poly({{3, 3}, {3, 8}, {8, 8}});
     constexpr std::uint32_t kExtend = 1 | CQoSchLoopDtb::kExtend;
-    struct Case {
-        const char* what;
-        long first;
-        DPoint firstPick;
-        long k;
-        DPoint pick;
+    struct Case : Pair {
         std::uint32_t condition;
         int result;
         std::vector<DPoint> current;  // the current element's points afterwards
         std::vector<DPoint> cut;      // the candidate's points afterwards
     } cases[] = {
-        {"line, crossing polyline", line, {1, 0}, crossingPoly, {8, 3}, 1, 0, {{0, 0}, {8, 0}},
+        {{"line, crossing polyline", line, {1, 0}, crossingPoly, {8, 3}}, 1, 0, {{0, 0}, {8, 0}},
          {{8, 0}, {8, 5}, {15, 5}}},
-        {"line, polyline leaving its end", line, {1, 0}, leavingPoly, {10, 3}, 1, 0, {{0, 0}, {10, 0}},
+        {{"line, polyline leaving its end", line, {1, 0}, leavingPoly, {10, 3}}, 1, 0, {{0, 0}, {10, 0}},
          {{10, 0}, {10, 5}, {15, 5}}},
-        {"line, polyline apart", line, {1, 0}, apartPoly, {12, 3.5}, 1, -2, {{0, 0}, {10, 0}}, {}},
+        {{"line, polyline apart", line, {1, 0}, apartPoly, {12, 3.5}}, 1, -2, {{0, 0}, {10, 0}}, {}},
         // The first segment's backward extension reaches the line; its first point moves.
-        {"line, polyline reached backwards", line, {1, 0}, apartPoly, {12, 3.5}, kExtend, 0, {{0, 0}, {12, 0}},
+        {{"line, polyline reached backwards", line, {1, 0}, apartPoly, {12, 3.5}}, kExtend, 0, {{0, 0}, {12, 0}},
          {{12, 0}, {12, 8}, {18, 8}}},
-        {"polyline, crossing polyline", poly, {1, 0}, across, {13, 5}, 1, 0, {{0, 0}, {10, 0}, {10, 5}},
+        {{"polyline, crossing polyline", poly, {1, 0}, across, {13, 5}}, 1, 0, {{0, 0}, {10, 0}, {10, 5}},
          {{10, 5}, {15, 5}, {15, 8}}},
-        {"polyline, line beyond", poly, {1, 0}, highLine, {12, 14}, 1, -2, {{0, 0}, {10, 0}, {10, 10}}, {}},
+        {{"polyline, polyline apart", shortPoly, {1, 0}, farPoly, {6, 8}}, 1, -2, {{0, 0}, {10, 0}, {10, 5}}, {}},
+        // The last segment and the candidate's first segment both reach their crossing.
+        {{"polyline, polyline reached", shortPoly, {1, 0}, farPoly, {6, 8}}, kExtend, 0, {{0, 0}, {10, 0}, {10, 8}},
+         {{10, 8}, {15, 8}, {15, 12}}},
+        {{"polyline, crossing arc", poly, {1, 0}, lowArc, {11, 7.5}}, 1, 0, {{0, 0}, {10, 0}, {10, 7}},
+         {{10, 7}, {10 + 3 * std::cos(340 * M_PI / 180), 10 + 3 * std::sin(340 * M_PI / 180)}}},
+        {{"arc, crossing polyline", quarter, {5, 0.5}, upright, {3, 6}}, 1, 0, {{5, 0}, {3, 4}},
+         {{3, 4}, {3, 8}, {8, 8}}},
+        {{"polyline, line beyond", poly, {1, 0}, highLine, {12, 14}}, 1, -2, {{0, 0}, {10, 0}, {10, 10}}, {}},
         // The last segment is lengthened up to the line.
-        {"polyline, line reached", poly, {1, 0}, highLine, {12, 14}, kExtend, 0, {{0, 0}, {10, 0}, {10, 14}},
+        {{"polyline, line reached", poly, {1, 0}, highLine, {12, 14}}, kExtend, 0, {{0, 0}, {10, 0}, {10, 14}},
          {{10, 14}, {15, 14}}},
     };
     for (const Case& t : cases) {
@@ -391,16 +405,18 @@ TEST_F(SchLoopDtb, PairRulesWithPolylines) {
         ASSERT_EQ(Add(t.first, t.firstPick), 0);
         EXPECT_EQ(Check(t.k, t.pick), t.result);
         const CQoDtbRecord& cur = *loop.RefCurRecord();
-        if (cur.IsLineType()) {
-            const DtLine l = LineOf(cur);
-            ExpectPoints({l.Start, l.End}, t.current);
+        DPoint cs{}, ce{};
+        if (cur.IsLineType() || cur.IsArcType()) {
+            cur.GetTipPoint(&cs, &ce);
+            ExpectPoints({cs, ce}, t.current);
         } else {
             ExpectPoints(PointsOf(cur), t.current);
         }
         if (t.result != 0) continue;
-        if (checked.IsLineType()) {
-            const DtLine l = LineOf(checked);
-            ExpectPoints({l.Start, l.End}, t.cut);
+        if (checked.IsLineType() || checked.IsArcType()) {
+            DPoint ks{}, ke{};
+            checked.GetTipPoint(&ks, &ke);
+            ExpectPoints({ks, ke}, t.cut);
         } else {
             ExpectPoints(PointsOf(checked), t.cut);
         }
@@ -434,24 +450,19 @@ TEST_F(SchLoopDtb, PairRulesWithEllipses) {
     const long rightHalf = Ellipse({{0, 0}, 6, 3, 0, 270, 90, 0});
     const long chordLine = Line({3, -5}, {3, 5});
     const double y = 3 * std::sqrt(0.75);
-    struct Case {
-        const char* what;
-        long first;
-        DPoint firstPick;
-        long k;
-        DPoint pick;
+    struct Case : Pair {
         std::uint32_t condition;
         double errDist;
         int result;
         DPoint currentEnd;
         DPoint cutStart;
     } cases[] = {
-        {"line short of an ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}, 1, 0, -2, {-8, 0}, {}},
-        {"line reaching the ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}, 1 | CQoSchLoopDtb::kExtend, 0, 0,
+        {{"line short of an ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}}, 1, 0, -2, {-8, 0}, {}},
+        {{"line reaching the ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}}, 1 | CQoSchLoopDtb::kExtend, 0, 0,
          {-6, 0}, {-6, 0}},
-        {"ellipse ending apart", line, {1, 0}, nearly, {11, -1}, 1, 0, -2, {10, 0}, {}},
-        {"ellipse ending at the line's end", line, {1, 0}, nearly, {11, -1}, 1, 0.01, 0, {10, 0}, {10, 0}},
-        {"ellipse, line across it", rightHalf, {0.5, -3}, chordLine, {3, 4}, 1, 0, 0, {3, y}, {3, y}},
+        {{"ellipse ending apart", line, {1, 0}, nearly, {11, -1}}, 1, 0, -2, {10, 0}, {}},
+        {{"ellipse ending at the line's end", line, {1, 0}, nearly, {11, -1}}, 1, 0.01, 0, {10, 0}, {10, 0}},
+        {{"ellipse, line across it", rightHalf, {0.5, -3}, chordLine, {3, 4}}, 1, 0, 0, {3, y}, {3, y}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -470,6 +481,41 @@ TEST_F(SchLoopDtb, PairRulesWithEllipses) {
         EXPECT_NEAR(ks.y, t.cutStart.y, 1e-2);
     }
     loop.SetErrDist(qoCalErrDistGet());
+}
+
+// An arc and an ellipse meet where they cross on both: the current one ends and the
+// candidate starts at a point of both.
+TEST_F(SchLoopDtb, ArcsAndEllipsesMeetWhereTheyCross) {
+    const DtEllipse small{{5, 5}, 3, 2, 0, 0, 360, kDtFull};
+    const DtEllipse right{{0, 0}, 6, 3, 0, 270, 90, 0};
+    const DtArc circle{{6, 0}, 2, 90, 270, 0};
+    auto onEllipse = [](const DtEllipse& e, const DPoint& p) {
+        const double u = (p.x - e.Center.x) / e.Rl, v = (p.y - e.Center.y) / e.Rs;
+        return u * u + v * v;
+    };
+    struct Case : Pair {
+        const DtEllipse* ellipse;  // the point lies on it
+        DPoint centre;             // and this far from the centre
+        double radius;
+    } cases[] = {
+        {{"arc, ellipse", Arc({0, 0}, 5, 0, 90), {5, 0.5}, Ellipse(small), {3, 6}}, &small, {0, 0}, 5},
+        {{"ellipse, arc", Ellipse(right), {0.5, -3}, Arc(circle.Center, circle.R, circle.As, circle.Ae),
+         {5, 2}}, &right, {6, 0}, 2},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        ASSERT_EQ(Add(t.first, t.firstPick), 0);
+        EXPECT_EQ(Check(t.k, t.pick), 0);
+        DPoint ce{}, ks{};
+        ASSERT_NE(loop.RefCurRecord()->GetTipPoint(nullptr, &ce), 0);
+        ASSERT_NE(checked.GetTipPoint(&ks, nullptr), 0);
+        ExpectPoint(ks, ce);
+        EXPECT_NEAR(onEllipse(*t.ellipse, ce), 1.0, 1e-6);
+        EXPECT_NEAR(std::hypot(ce.x - t.centre.x, ce.y - t.centre.y), t.radius, 1e-6);
+        // Of the two crossings, the one nearer to the pick.
+        EXPECT_GT(ce.y, 0.0);
+    }
 }
 
 TEST_F(SchLoopDtb, ALoopStartedFromAPoint) {

@@ -1,5 +1,6 @@
 // Tests and edits of a figure against a fixed loop: points and elements inside it, and
 // deleting, changing or collecting what lies inside, whole or cut at the loop.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,12 +11,14 @@
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_sch_loop.h"
@@ -71,9 +74,40 @@ void FromVector(const std::vector<DPoint>& v, CDPointArray* a) {
     for (const DPoint& p : v) a->Add(p);
 }
 
-// The piece of a full circle or ellipse from a to b in its direction.
+// The piece of a closed polyline from a round to b, both on it: an open polyline.
+bool RingPiece(const CDtPolyLine& ring, const DPoint& a, const DPoint& b, CDtPolyLine* out) {
+    const int n = ring.GetCount();
+    int first = -1;
+    DtLine seg{};
+    for (int i = 0; i < n && first < 0; ++i) {
+        if (ring.GetDtLine(i, &seg) != 0 && CDtLine(seg).IsOnLine(&a, 0) != 0) first = i;
+    }
+    if (first < 0) return false;
+    std::vector<DPoint> pts{a};
+    for (int step = 0; step <= n; ++step) {
+        const int i = (first + step) % n;
+        ring.GetDtLine(i, &seg);
+        const bool ahead = step > 0 || (seg.End.x - a.x) * (b.x - a.x) + (seg.End.y - a.y) * (b.y - a.y) > 0;
+        if (CDtLine(seg).IsOnLine(&b, 0) != 0 && ahead &&
+            (step > 0 || std::hypot(b.x - a.x, b.y - a.y) <= std::hypot(seg.End.x - a.x, seg.End.y - a.y))) {
+            pts.push_back(b);
+            out->SetDt(pts.data(), static_cast<int>(pts.size()), 0);
+            return true;
+        }
+        if (!SamePoint(seg.End, pts.back())) pts.push_back(seg.End);
+    }
+    return false;
+}
+
+// The piece of a full circle or ellipse, or of a closed polyline, from a to b in its
+// direction.
 CQoDtbRecord ClosedPiece(const CQoDtbRecord& rec, const DPoint& a, const DPoint& b) {
     CQoDtbRecord piece(rec);
+    if (rec.IsPolyLineType()) {
+        CDtPolyLine ring, open;
+        if (rec.GetDtPolyLine(&ring) != 0 && RingPiece(ring, a, b, &open)) piece.SetDtPolyLine(open);
+        return piece;
+    }
     if (rec.IsArcType()) {
         DtArc c{};
         rec.GetDtArc(&c);
@@ -107,21 +141,10 @@ struct InsideWalk {
     CQoWorkDtb* work = nullptr;  // collecting into this set
 };
 
-// The layer of the loop's first child that has one; 0xffff when none has.
-int LoopLayer(const CQoDtbRecord& node) {
-    int layer = 0xffff;
-    node.LoopChildLink(0, [](std::uint32_t, CQoDtbRecord* child, long data) {
-        if (child->GetLayNo() == 0xffff) return 0;
-        *reinterpret_cast<int*>(data) = static_cast<int>(child->GetLayNo());
-        return -1;
-    }, reinterpret_cast<long>(&layer));
-    return layer;
-}
-
 // The layer table of the loop: the active layer and the enabled layers of the scale of
 // the loop's own layer; none when the loop has no layer.
 int* LayerTable(const CQoDtbRecord& node, CQoFig* fig) {
-    const int layer = LoopLayer(node);
+    const int layer = CQoSchLoop::GetLoopNodeLayNo(node);
     if (layer == 0xffff || fig == nullptr || fig->GetLayerCtrl() == nullptr) return nullptr;
     const CQoLayerCtrl* layers = fig->GetLayerCtrl();
     const QoLayerScale s = layers->GetScale(layer);
@@ -252,7 +275,7 @@ int TreatCut(const InsideWalk& w, CQoDtbRecord* rec) {
     PieceWriter out(w, rec);
     if (!tips) {
         // A closed element: the piece across its start decides where the pieces begin.
-        if (pts.size() % 2 == 1 || !(rec->IsArcType() || rec->IsEllipseType())) return 0;
+        if (pts.size() % 2 == 1 || !(rec->IsArcType() || rec->IsEllipseType() || rec->IsPolyLineType())) return 0;
         const DPoint x0 = pts.front(), xn = pts.back();
         const CQoDtbRecord across = ClosedPiece(*rec, xn, x0);
         DPoint m{};
@@ -595,6 +618,21 @@ int CQoSchLoop::DeleteCurLoopInside(int mode, int dtbNo, const CQoElemMask* mask
     double length = 0.0;
     CurLoopWalk c{&m_CurLoopDtb, {}, mode, mask};
     m_CurLoopDtb.Analyze(&dir, &flags, &c.rect, &length, nullptr);
+    // A placed loop database: its extent is where the placement puts it.
+    CQoDtb* dtb = m_CurLoopDtb.GetDtb();
+    const ArrangeParam* placed = dtb != nullptr ? dtb->GetArrangeParam() : nullptr;
+    if (placed != nullptr && CQoArrangeParam(*placed).IsTranslate() != 0 && c.rect.Min.x <= c.rect.Max.x) {
+        const CQoArrangeParam param(*placed);
+        DPoint corners[] = {c.rect.Min, {c.rect.Max.x, c.rect.Min.y}, c.rect.Max, {c.rect.Min.x, c.rect.Max.y}};
+        DRect mapped{{1, 1}, {-1, -1}};
+        for (DPoint& p : corners) {
+            param.Translate(&p, nullptr, 0);
+            if (mapped.Min.x > mapped.Max.x) mapped = DRect{p, p};
+            mapped.Min = {std::min(mapped.Min.x, p.x), std::min(mapped.Min.y, p.y)};
+            mapped.Max = {std::max(mapped.Max.x, p.x), std::max(mapped.Max.y, p.y)};
+        }
+        c.rect = mapped;
+    }
     WalkDatabases(ctrl, dtbNo, kLoopFullRead | 0x100, DeleteCurLoopFunc, reinterpret_cast<long>(&c));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_group_sch_testing.h"
 #include "cad/kernel/search/qo_sch_loop.h"
@@ -162,6 +163,25 @@ TEST_F(LoopInside, CuttingDeletionOfClosedElements) {
     EXPECT_NEAR(m.x, 10, 1e-6);
     EXPECT_NEAR(m.y, -1, 1e-6);
     EXPECT_NE(Read(touching).GetDtArc()->Condition & kDtFull, 0);
+}
+
+TEST_F(LoopInside, CuttingDeletionOfAClosedPolyline) {
+    const CQoDtbRecord node = Node(square);
+    // Starting inside, crossing twice: the outside piece between the crossings is left.
+    const long ring = Poly({{5, 2}, {15, 2}, {15, 8}, {5, 8}}, true);
+    EXPECT_EQ(CQoSchLoop::DeleteLoopInside(node, 2, no, nullptr), 1);
+    const CQoDtbRecord rec = Read(ring);
+    CDtPolyLine pl;
+    ASSERT_NE(rec.GetDtPolyLine(&pl), 0);
+    EXPECT_EQ(pl.IsClose(), 0);
+    const std::vector<DPoint> want{{10, 2}, {15, 2}, {15, 8}, {10, 8}};
+    ASSERT_EQ(pl.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        DPoint p{};
+        pl.GetPoint(i, &p);
+        EXPECT_NEAR(p.x, want[static_cast<std::size_t>(i)].x, 1e-9) << i;
+        EXPECT_NEAR(p.y, want[static_cast<std::size_t>(i)].y, 1e-9) << i;
+    }
 }
 
 TEST_F(LoopInside, AttributesChangeInside) {
