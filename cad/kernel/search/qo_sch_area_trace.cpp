@@ -321,6 +321,12 @@ int CQoSchArea::AreaSchFixedCheck() {
             // The last element runs on past the first one's end: the first one is covered.
             loop.Delete(i);
             m_pSchDtb->Delete(ei);
+            if (!sameSource) {
+                // The part beyond the cut leaves the copy of the element it came from.
+                CQoDtbRecord beyond(rn);
+                MoveStart(&beyond, ie);
+                ElemDeleteSchDtb(beyond, nullptr, nullptr, nullptr, 0);
+            }
             MoveEnd(&rn, ie);
             loop.Update(&rn, nullptr, nullptr, nullptr);
             ++i;
@@ -328,6 +334,11 @@ int CQoSchArea::AreaSchFixedCheck() {
         }
         const DPoint nsCopy = ns;
         if (ri.IsOnLine(&nsCopy, 0) != 0 && !Near(ns, is, GetErrDist())) {
+            if (!sameSource) {
+                CQoDtbRecord before(ri);
+                MoveEnd(&before, ns);
+                ElemDeleteSchDtb(before, nullptr, nullptr, nullptr, 0);
+            }
             MoveStart(&ri, ns);
             loop.Update(&ri, nullptr, nullptr, nullptr);
             loop.Delete(n);
