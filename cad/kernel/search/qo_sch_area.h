@@ -6,8 +6,9 @@
 // left. The loop is built in the owner's loop search database; when the search succeeds
 // that database holds the boundary with base links to the figure elements.
 //
-// Results of AreaSch: 2 area found, 3 cancelled with the Escape key (or the trace stopped),
-// -5 no closed area around the point.
+// Results of AreaSch: 2 area found, 3 cancelled with the Escape key, -5 no closed area
+// around the point. A trace that runs into a piece it has already taken (away from its
+// start) is a dead end like any other, not a cancel.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +84,7 @@ public:
     // restart on a downward first element.
     int AreaSch(int layer, const DPoint& point, int mode);
     // Traces from the loop's current element turning left until it closes (2), fails
-    // (-5, 0) or is cancelled (3).
+    // (-5: backed out to nothing; 0: a step back failed) or is cancelled with Escape (3).
     int AutoGoRoundLeft(int arg);
 
     // Binds the search to fig and database dtbNo (-1 all), empties its hits and sets its

@@ -112,6 +112,17 @@ TEST_F(SchArea, CirclesAndOpenShapes) {
     EXPECT_EQ(Sources(), (std::vector<int>{int(inner)}));
 }
 
+TEST_F(SchArea, HalfDiscOfAnArcAndALine) {
+    const long arc = Arc({0, 0}, 10, 0, 180);
+    const long line = Line({-12, 0}, {12, 0});
+    ASSERT_EQ(Search({0, 5}), 2);
+    EXPECT_EQ(Sources(), (std::vector<int>{int(arc), int(line)}));
+    EXPECT_NEAR(Length(), 20 + 3.141592653589793 * 10, 1e-6);
+    EXPECT_EQ(closed, CQoSchLoopDtb::kLoopClosed);
+    // Below the line nothing closes.
+    EXPECT_EQ(Search({0, -5}), -5);
+}
+
 TEST_F(SchArea, OpenUGivesNothing) {
     Line({0, 0}, {10, 0});
     Line({0, 0}, {0, 10});

@@ -135,8 +135,12 @@ int CQoSchArea::AutoGoRoundLeft(int arg) {
     if (cur == nullptr || EndOf(*cur, &end) == 0) return -5;
     int atFirst = m_pLoopDtb->IsLoopFirstPoint(end);
     const double errDist = GetErrDist();
-    for (;;) {
+    // Every step adds a piece or removes one from the copy; the bound only guards against
+    // pieces that tolerances let the trace take again and again.
+    const long steps = 16 * (m_pSchDtb->GetCount() + 16);
+    for (long step = 0;; ++step) {
         if (EscapePressed() != 0) return 3;
+        if (step > steps) return -5;
         CQoDtbRecord next;
         cur = m_pLoopDtb->RefCurRecord();
         const int found = cur != nullptr ? LoopElemFind2(-1, cur, &next, atFirst != 0 ? 0 : arg) : 0;
@@ -317,6 +321,12 @@ int CQoSchArea::AreaSchFixedCheck() {
             // The last element runs on past the first one's end: the first one is covered.
             loop.Delete(i);
             m_pSchDtb->Delete(ei);
+            if (!sameSource) {
+                // The part beyond the cut leaves the copy of the element it came from.
+                CQoDtbRecord beyond(rn);
+                MoveStart(&beyond, ie);
+                ElemDeleteSchDtb(beyond, nullptr, nullptr, nullptr, 0);
+            }
             MoveEnd(&rn, ie);
             loop.Update(&rn, nullptr, nullptr, nullptr);
             ++i;
@@ -324,6 +334,11 @@ int CQoSchArea::AreaSchFixedCheck() {
         }
         const DPoint nsCopy = ns;
         if (ri.IsOnLine(&nsCopy, 0) != 0 && !Near(ns, is, GetErrDist())) {
+            if (!sameSource) {
+                CQoDtbRecord before(ri);
+                MoveEnd(&before, ns);
+                ElemDeleteSchDtb(before, nullptr, nullptr, nullptr, 0);
+            }
             MoveStart(&ri, ns);
             loop.Update(&ri, nullptr, nullptr, nullptr);
             loop.Delete(n);

@@ -301,15 +301,16 @@ int CQoSchLoop::LoopElemFindForward(CQoDtbRecord* out) {
         } else if (tips != 0 && atP(hE)) {
             d = EndDir(hit) + 180.0;
         } else {
+            // Perln gives 0 for a foot on the element itself.
             DPoint foot{};
             double dist = 0.0;
-            if (hit.Perln(&p, &foot, &dist) == 0 || !atP(foot)) continue;
+            if (hit.Perln(&p, &foot, &dist) != 0 || !atP(foot)) continue;
             DPoint f2{};
             double d2 = 0.0;
-            if (tips != 0 && cur.Perln(&hs, &f2, &d2) != 0 && ZERO(f2.x - hs.x) && ZERO(f2.y - hs.y)) {
+            if (tips != 0 && cur.Perln(&hs, &f2, &d2) == 0 && ZERO(f2.x - hs.x) && ZERO(f2.y - hs.y)) {
                 MoveStart(&hit, p);
                 d = StartDir(hit);
-            } else if (tips != 0 && cur.Perln(&hE, &f2, &d2) != 0 && ZERO(f2.x - hE.x) && ZERO(f2.y - hE.y)) {
+            } else if (tips != 0 && cur.Perln(&hE, &f2, &d2) == 0 && ZERO(f2.x - hE.x) && ZERO(f2.y - hE.y)) {
                 MoveEnd(&hit, p);
                 d = EndDir(hit) + 180.0;
             } else {

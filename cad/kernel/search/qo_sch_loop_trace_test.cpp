@@ -225,6 +225,28 @@ TEST_F(SchLoopTrace, JunctionTakesTheStraightBranch) {
     }
 }
 
+// A branch passing through the current end is divided there: a clearly shorter part is
+// left behind; two halves alike in length and turn give no choice.
+TEST_F(SchLoopTrace, BranchThroughTheEndIsDivided) {
+    const long a = Line({0, 0}, {10, 0});
+    struct Case {
+        DtLine branch;
+        int result;
+        DPoint end;
+    } cases[] = {{{{10, -2}, {10, 8}}, 0, {10, 8}}, {{{10, -5}, {10, 5}}, -2, {10, 0}}};
+    for (const Case& c : cases) {
+        const long b = Line(c.branch.Start, c.branch.End);
+        loop.GetCurLoopDtb().Reset();
+        ASSERT_EQ(Pick(a, {1, 0}), 0);
+        EXPECT_EQ(loop.OperationFindForward(1), c.result) << c.branch.Start.y;
+        DPoint end{};
+        loop.GetCurLoopDtb().RefCurRecord()->GetTipPoint(nullptr, &end);
+        EXPECT_NEAR(end.x, c.end.x, 1e-9) << c.branch.Start.y;
+        EXPECT_NEAR(end.y, c.end.y, 1e-9) << c.branch.Start.y;
+        ctrl->Delete(no, static_cast<std::uint32_t>(b));
+    }
+}
+
 TEST_F(SchLoopTrace, ReverseConnectionFollowsTheChainBack) {
     const long a = Line({0, 0}, {10, 0});
     const long b = Line({5, 10}, {0, 10});
