@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
 #include "cad/kernel/dimension/qo_dim_aserial_proc.h"
 #include "cad/kernel/dimension/qo_dim_balloon_proc.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NodeBlock<CQoDimFinishProc, DimFinishAttr>("CQoDimFinishProc", block, n);
     NodeBlock<CQoDimGToleranceProc, DimGTolAttr>("CQoDimGToleranceProc", block, n);
     NodeBlock<CQoDimWeldingProc, DimWeldAttr>("CQoDimWeldingProc", block, n);
+    NodeBlock<CQoDimArcLenProc, DimArcLenAttr>("CQoDimArcLenProc", block, n);
 
     CQoDtbRecord rec;
     const std::uint16_t kinds[] = {kEtypeLine, kEtypeArc, kEtypeChar, kEtypePolyLine, kEtypeNode};
