@@ -3,6 +3,7 @@
 // opening and a new setting, the node's process, and a deleted member splitting its chain.
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,17 @@ double Direction(const DtElement& e) {
     const DPoint p = e.Kind == kDtElemLine ? e.Elem.Line.End : e.Elem.Point;
     double a = std::atan2(p.y, p.x) / kDeg;
     return a < -kTol ? a + 360 : std::fabs(a) < kTol ? 0 : a;
+}
+
+std::string Hex(const void* data, std::size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        s += digits[b[i] >> 4];
+        s += digits[b[i] & 15];
+    }
+    return s;
 }
 
 std::vector<double> Directions(const CQoDimASerial& s) {
@@ -281,6 +293,66 @@ TEST_F(SerialAngularDimension, PicksAndANewRadius) {
         s->FindDimensionLine(i)->GetArc(&a);
         EXPECT_NEAR(a.R, 30, kTol);
     }
+}
+
+TEST_F(SerialAngularDimension, BlockOfATopLevelChainAndOfANestedOne) {
+    auto s = Chain({0, 90});
+    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    ASSERT_EQ(s->SetExAttrDataToRec(), 1);
+    std::uint32_t size = 0;
+    const void* block = s->GetDtbRecord()->GetExAttr("CQoDimASerialProc", &size);
+    ASSERT_EQ(size, 130u);
+    EXPECT_EQ(Hex(block, 130),
+              "00200100" "00000000" "1e000000"
+              // CharInfo: height and width 2.5, space 0.25, line space 1
+              "0000000000000440" "0000000000000440" "000000000000d03f" "0000000000000000" "0000000000000000"
+              "000000000000f03f" "0000000000000000"
+              "0000" "0200" "00000000" "01010000" "03000000"
+              // TextGapL, ELExtension, ELOffset, DLExtension, DLOffset
+              "000000000000f03f" "0000000000000040" "000000000000f03f" "0000000000001440" "0000000000000000"
+              "01000000" "0000");
+
+    // Nested below another dimension only the head is stored, without the top-level bit.
+    CQoDimension outer(&fig);
+    const DimInfo setting = DimLineSetting();
+    outer.SetDimInfo(&setting);
+    CQoDimASerial child(&fig);
+    child.SetParent(&outer);
+    ASSERT_EQ(child.SetExAttrDataToRec(), 1);
+    block = child.GetDtbRecord()->GetExAttr("CQoDimASerialProc", &size);
+    ASSERT_EQ(size, 12u);
+    EXPECT_EQ(Hex(block, 12), "00200000" "00000000" "1e000000");
+    CQoDimASerialProc proc;
+    DimASerialAttr read{};
+    ASSERT_EQ(proc.GetExAttr(child.GetDtbRecord(), &read), 1);
+    EXPECT_EQ(read.Settings.Version, 30);
+    EXPECT_EQ(read.Settings.CharInfo.Height, 0);
+}
+
+TEST_F(SerialAngularDimension, OuterEndsAndNarrowMembersAlongTheChain) {
+    // Mode 1: the outer ends get extended lines and lose their arrowheads.
+    auto s = Chain({0, 60, 120});
+    ASSERT_EQ(s->MakeDimension(At(30, 30), 1, nullptr), 1);
+    ASSERT_NE(s->FindExtDimensionLine(0, 0), nullptr);
+    ASSERT_NE(s->FindExtDimensionLine(1, 1), nullptr);
+    EXPECT_EQ(s->FindExtDimensionLine(0, 1), nullptr);
+    EXPECT_EQ(s->FindDimensionLine(0)->GetTips(), 0);
+    EXPECT_EQ(s->FindDimensionLine(1)->GetTipe(), 0);
+
+    // On a small circle every member is narrow: the first and the last carry their texts
+    // outside, the joint between two narrow members gets the junction shape.
+    auto small = Chain({0, 10, 20, 30});
+    ASSERT_EQ(small->MakeDimension(At(5, 4), 2, nullptr), 1);
+    ASSERT_EQ(small->GetDimensionCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(small->FindDimension(i)->GetDimAttr() & DIMATTR_NARROW, 0u);
+    CQoDimEntity* outFirst = small->FindExtDimensionLine(0, 0);
+    CQoDimEntity* outLast = small->FindExtDimensionLine(2, 1);
+    ASSERT_NE(outFirst, nullptr);
+    ASSERT_NE(outLast, nullptr);
+    EXPECT_NE(outFirst->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    EXPECT_NE(outLast->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    EXPECT_EQ(small->FindDimensionLine(0)->GetTipe(), 4);
+    EXPECT_EQ(small->FindDimensionLine(1)->GetTipe(), 4);
 }
 
 TEST_F(SerialAngularDimension, DeletingTheMiddleMemberSplitsTheChain) {
