@@ -10,6 +10,7 @@
 
 #include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_testing.h"
 #include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_aserial_proc.h"
 #include "cad/kernel/dimension/qo_dim_node_testing.h"
@@ -23,23 +24,12 @@ namespace {
 constexpr double kTol = 1e-6;
 constexpr double kDeg = 3.141592653589793 / 180.0;
 
-DPoint At(double angle, double r) { return DPoint{r * std::cos(angle * kDeg), r * std::sin(angle * kDeg)}; }
+DPoint At(double angle, double r) { return DimArcPoint(angle, r); }
 
 double Direction(const DtElement& e) {
     const DPoint p = e.Kind == kDtElemLine ? e.Elem.Line.End : e.Elem.Point;
     double a = std::atan2(p.y, p.x) / kDeg;
     return a < -kTol ? a + 360 : std::fabs(a) < kTol ? 0 : a;
-}
-
-std::string Hex(const void* data, std::size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        s += digits[b[i] >> 4];
-        s += digits[b[i] & 15];
-    }
-    return s;
 }
 
 std::vector<double> Directions(const CQoDimASerial& s) {
@@ -302,7 +292,7 @@ TEST_F(SerialAngularDimension, BlockOfATopLevelChainAndOfANestedOne) {
     std::uint32_t size = 0;
     const void* block = s->GetDtbRecord()->GetExAttr("CQoDimASerialProc", &size);
     ASSERT_EQ(size, 130u);
-    EXPECT_EQ(Hex(block, 130),
+    EXPECT_EQ(DimBlockHex(block, 130),
               "00200100" "00000000" "1e000000"
               // CharInfo: height and width 2.5, space 0.25, line space 1
               "0000000000000440" "0000000000000440" "000000000000d03f" "0000000000000000" "0000000000000000"
@@ -321,7 +311,7 @@ TEST_F(SerialAngularDimension, BlockOfATopLevelChainAndOfANestedOne) {
     ASSERT_EQ(child.SetExAttrDataToRec(), 1);
     block = child.GetDtbRecord()->GetExAttr("CQoDimASerialProc", &size);
     ASSERT_EQ(size, 12u);
-    EXPECT_EQ(Hex(block, 12), "00200000" "00000000" "1e000000");
+    EXPECT_EQ(DimBlockHex(block, 12), "00200000" "00000000" "1e000000");
     CQoDimASerialProc proc;
     DimASerialAttr read{};
     ASSERT_EQ(proc.GetExAttr(child.GetDtbRecord(), &read), 1);
