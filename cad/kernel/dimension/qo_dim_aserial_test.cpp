@@ -364,6 +364,21 @@ TEST_F(SerialAngularDimension, DeletingTheMiddleMemberSplitsTheChain) {
     EXPECT_TRUE(alone.FindExtLine(0)->IsVisible());
 }
 
+TEST_F(SerialAngularDimension, DeletingAnEndMemberShowsTheSharedExtensionLine) {
+    auto s = Chain({0, 60, 120});
+    ASSERT_EQ(s->MakeDimension(At(30, 20), nullptr), 1);
+    ASSERT_GT(s->Write(&fig.dtbCtrl, dtb, 0), 0);
+    CQoDimEntity* second = s->FindDimension(1);
+    ASSERT_FALSE(s->FindExtLine(1, 0)->IsVisible());
+    CQoDimArcProc proc;
+    ASSERT_EQ(proc.DeleteNode(s.get(), s->FindDimension(0)->GetElemNo(), nullptr), 1);
+    CQoDimArc back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, second->GetElemNo()), 0);
+    EXPECT_TRUE(back.FindExtLine(0)->IsVisible());
+    EXPECT_EQ(s->GetEntHead(), second);
+    EXPECT_NE(second->GetDimAttr() & DIMATTR_FIRST, 0u);
+}
+
 TEST_F(SerialAngularDimension, ProcessZoomsTheSettingOnlyEvenly) {
     auto s = Chain({0, 90});
     ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
