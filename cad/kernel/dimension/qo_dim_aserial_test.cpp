@@ -17,6 +17,7 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "platform/mfc/exceptions.h"
 
 namespace {
@@ -377,6 +378,52 @@ TEST_F(SerialAngularDimension, DeletingAnEndMemberShowsTheSharedExtensionLine) {
     EXPECT_TRUE(back.FindExtLine(0)->IsVisible());
     EXPECT_EQ(s->GetEntHead(), second);
     EXPECT_NE(second->GetDimAttr() & DIMATTR_FIRST, 0u);
+}
+
+TEST_F(SerialAngularDimension, AWindowTakesTheWholeChainOnlyWhenItHoldsIt) {
+    auto s = Chain({0, 90});
+    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    const long no = s->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CQoDimASerialProc proc;
+    CQoSch sch(&fig, dtb);
+    struct Case {
+        std::uint32_t cmd;
+        DRect window;
+        int result;
+        bool whole;
+    };
+    const Case cases[] = {{0x2000000, {{-50, -50}, {50, 50}}, 1, true},
+                          {0x2000000, {{50, 50}, {-50, -50}}, 1, true},
+                          {0x2000000, {{5, 5}, {50, 50}}, 1, false},
+                          {0x2000000, {{-50, 0}, {50, 0}}, 1, false},
+                          {0x100000, {{-50, -50}, {50, 50}}, 0, false}};
+    for (const Case& c : cases) {
+        sch.SetCmdType(c.cmd);
+        double dist = 7;
+        int flags = 0;
+        EXPECT_EQ(proc.DistCheckRect(&c.window, &rec, nullptr, &sch, &dist, &flags), c.result);
+        EXPECT_EQ((flags & 0x1000) != 0, c.whole);
+        EXPECT_EQ(dist == 0, c.whole);
+    }
+}
+
+TEST_F(SerialAngularDimension, DeletingTheOnlyMemberLeavesTheChain) {
+    auto s = Chain({0, 90});
+    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    const long no = s->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    CQoDtbRecord member;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(s->FindDimension(0)->GetElemNo()), &member), 0);
+    CQoDimArcProc proc;
+    EXPECT_EQ(proc.DtbDelete(&member), 1);
+    CQoDimASerial back(&fig);
+    ASSERT_EQ(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+    EXPECT_EQ(back.GetDimensionCount(), 1);
+    EXPECT_TRUE(back.FindExtLine(0, 0)->IsVisible());
+    EXPECT_TRUE(back.FindExtLine(0, 1)->IsVisible());
 }
 
 TEST_F(SerialAngularDimension, ProcessZoomsTheSettingOnlyEvenly) {
