@@ -76,6 +76,15 @@ protected:
         return s;
     }
 
+    // A chain of one member between 0 and 90 degrees, built and written; no its node number.
+    std::unique_ptr<CQoDimASerial> WrittenQuarter(long* no) {
+        auto s = Chain({0, 90});
+        EXPECT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+        *no = s->Write(&fig.dtbCtrl, dtb, 0);
+        EXPECT_GT(*no, 0);
+        return s;
+    }
+
     CTestSettingsFig fig;
     int dtb = -1;
 };
@@ -381,10 +390,8 @@ TEST_F(SerialAngularDimension, DeletingAnEndMemberShowsTheSharedExtensionLine) {
 }
 
 TEST_F(SerialAngularDimension, AWindowTakesTheWholeChainOnlyWhenItHoldsIt) {
-    auto s = Chain({0, 90});
-    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
-    const long no = s->Write(&fig.dtbCtrl, dtb, 0);
-    ASSERT_GT(no, 0);
+    long no = 0;
+    auto s = WrittenQuarter(&no);
     CQoDtbRecord rec;
     ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
     CQoDimASerialProc proc;
@@ -411,10 +418,8 @@ TEST_F(SerialAngularDimension, AWindowTakesTheWholeChainOnlyWhenItHoldsIt) {
 }
 
 TEST_F(SerialAngularDimension, DeletingTheOnlyMemberLeavesTheChain) {
-    auto s = Chain({0, 90});
-    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
-    const long no = s->Write(&fig.dtbCtrl, dtb, 0);
-    ASSERT_GT(no, 0);
+    long no = 0;
+    auto s = WrittenQuarter(&no);
     CQoDtbRecord member;
     ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(s->FindDimension(0)->GetElemNo()), &member), 0);
     CQoDimArcProc proc;
