@@ -130,7 +130,7 @@ TEST_F(SerialAngularDimension, RefusedElements) {
 }
 
 TEST_F(SerialAngularDimension, ClosedChainOfFourShowsOneExtensionLinePerJointAndReadsBack) {
-    auto s = Chain({0, 90, 180, 270});
+    auto s = Chain({0, 90, 150, 270});
     ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
     ASSERT_EQ(s->GetDimensionCount(), 3);
     ASSERT_EQ(s->AddDimension(At(0, 10)), 1);  // equal to element 0: closes the chain
@@ -153,8 +153,8 @@ TEST_F(SerialAngularDimension, ClosedChainOfFourShowsOneExtensionLinePerJointAnd
     EXPECT_NEAR(c.x, 0, kTol);
     const DPoint draw = back.GetDrawPoint();
     EXPECT_NEAR(CDtPoint::GetDistance(&c, &draw), 20, kTol);
-    EXPECT_EQ(back.GetElemCount(), 4);
-    EXPECT_EQ(Angles(back), (std::vector<double>{90, 90, 90, 90}));
+    EXPECT_EQ(Directions(back), (std::vector<double>{0, 90, 150, 270}));
+    EXPECT_EQ(Angles(back), (std::vector<double>{90, 60, 120, 90}));
     EXPECT_NE(back.FindDimension(0)->GetDimAttr() & DIMATTR_FIRST, 0u);
     EXPECT_EQ(back.FindDimension(1)->GetDimAttr() & DIMATTR_FIRST, 0u);
     DimInfo info{};
