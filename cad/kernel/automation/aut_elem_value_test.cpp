@@ -51,6 +51,13 @@ TEST(AutElemValue, PointsRealValuesDuplicateAndSet) {
     VARIANT y = CQoCmdTarget::sGetProperty(object, "y", None());
     EXPECT_EQ(y.vt, VT_R8);
     EXPECT_EQ(y.dblVal, 0.75);
+    VARIANT half = R8(1.5);
+    VARIANT* args[] = {&half};
+    CQoCmdTarget::sInvoke(object, "x@Put", 1, args);
+    VARIANT x = CQoCmdTarget::sInvoke(object, "X", 0, nullptr);
+    EXPECT_EQ(x.vt, VT_R8);
+    EXPECT_EQ(x.dblVal, 1.5);
+    host.Put("x", {R8(2.5)});
 
     IDispatch* copy = host.GetObject("Duplicate", {}, DISPATCH_METHOD);
     Host(copy).Put("x", {R8(9)});
@@ -190,7 +197,8 @@ TEST(AutElemValue, PolylinePointsAppendReferAndFollowTheirStorage) {
 
     host.Put("Condition", {I4(0x10001)});
     EXPECT_EQ(host.GetI4("Condition"), 1);
-    for (DPoint p : {DPoint{0, 0}, DPoint{4, 0}, DPoint{4, 3}}) host.Method("Add", {R8(p.x), R8(p.y)});
+    for (DPoint p : {DPoint{0, 0}, DPoint{4, 0}, DPoint{4, 3}})
+        host.Method("Add", {R8(p.x), R8(p.y)});
     EXPECT_NEAR(host.Method("GetArea").dblVal, 6.0, 1e-12);
     IDispatch* copy = host.GetObject("Duplicate", {}, DISPATCH_METHOD);
     EXPECT_EQ(Host(copy).GetI4("Count"), 3);
@@ -231,7 +239,8 @@ std::vector<unsigned char> CurveEntry(std::int32_t count, std::int32_t type, std
     CAutQoDtSpline::CurveHead head{100, count, type, flags, pitch};
     std::vector<unsigned char> bytes(sizeof head + points.size() * sizeof(DPoint));
     std::memcpy(bytes.data(), &head, sizeof head);
-    if (!points.empty()) std::memcpy(bytes.data() + sizeof head, points.data(), points.size() * sizeof(DPoint));
+    if (!points.empty())
+        std::memcpy(bytes.data() + sizeof head, points.data(), points.size() * sizeof(DPoint));
     return bytes;
 }
 
@@ -280,7 +289,8 @@ TEST(AutElemValue, SplineControlPointsAreItsOwnAndTheHeadIsTheCurve) {
     EXPECT_EQ(b.GetR8("Pitch"), 0.5);
     ExpectPoint(b.GetObject("GetAt", {I4(1), I4(0)}, DISPATCH_METHOD), 5, 5);
     b.Put("Pitch", {R8(2)});  // the record's entry is the head
-    const auto* head = static_cast<const CAutQoDtSpline::CurveHead*>(record.GetExAttr("CQoCurveProc", &size));
+    const auto* head =
+        static_cast<const CAutQoDtSpline::CurveHead*>(record.GetExAttr("CQoCurveProc", &size));
     EXPECT_EQ(head->Pitch, 2.0);
     back->Release();
     spline->Release();
