@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/automation/aut_type_info.h"
 #include "cad/kernel/automation/qo_cmd_target.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 
@@ -30,6 +31,25 @@ void ExpectPoint(IDispatch* point, double x, double y) {
     DPoint v = PointAt(point);
     EXPECT_NEAR(v.x, x, 1e-9);
     EXPECT_NEAR(v.y, y, 1e-9);
+}
+
+TEST(AutElemValue, MadeByNameEachAnsweringItsInterface) {
+    for (const char* name :
+         {"AutQoDtPoint", "AutQoDRect", "AutQoDtLine", "AutQoDtArc", "AutQoDtEllipse",
+          "AutQoDtPolyline", "AutQoDtSpline", "AutQoDtChar", "AutQoDtNode", "AutQoCalc",
+          "AutQoElemMask"}) {
+        const AutTypeInfo* info = FindAutTypeInfo(name);
+        ASSERT_NE(info, nullptr) << name;
+        IDispatch* made = Make(name);
+        ASSERT_NE(made, nullptr) << name;
+        void* asked = nullptr;
+        EXPECT_EQ(made->QueryInterface(info->iid, &asked), S_OK) << name;
+        EXPECT_EQ(Host(made).GetText(0), name);
+        made->Release();
+        made->Release();
+    }
+    EXPECT_EQ(FindAutTypeInfo("AutQoElemMask")->clsid,
+              MakeGuid("c8050c77-fdbe-4ab3-a82c-8e3623596830"));
 }
 
 TEST(AutElemValue, PointsRealValuesDuplicateAndSet) {
