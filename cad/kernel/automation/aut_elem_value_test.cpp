@@ -430,6 +430,22 @@ TEST(AutElemValue, NodeNamesKindsAndUnionSettings) {
     EXPECT_EQ(n.GetString("Name"), "");
     notNode->Release();
 
+    // Union settings shorter than their 36 bytes read as none until the kind is set anew.
+    CQoDtbRecord shortUnion;
+    shortUnion.SetDtNode("BaseModule::Union::U");
+    const unsigned char eight[8] = {10, 0, 0, 0, 5, 0, 0, 0};
+    shortUnion.SetEntityProc("CQoUnionProc", eight, sizeof eight);
+    auto* union8 = new CAutQoDtNode(&shortUnion);
+    Host u(union8->GetIDispatch());
+    EXPECT_EQ(u.GetI4("Type"), 7);
+    EXPECT_EQ(u.GetI4("Pen"), -1);
+    u.Put("Pen", {I4(3)});
+    EXPECT_EQ(u.GetI4("Pen"), -1);
+    u.Put("Type", {I4(7)});
+    EXPECT_EQ(shortUnion.GetExAttrSize(), 36u);
+    EXPECT_EQ(u.GetI4("Pen"), 0);
+    union8->Release();
+
     IDispatch* made = Make("AutQoDtNode");  // its own record is a node without a name
     Host m(made);
     EXPECT_EQ(m.GetI4("AttrLink"), 0);
