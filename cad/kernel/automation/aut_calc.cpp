@@ -154,6 +154,9 @@ int Crossings(const Shape& a, const Shape& b, std::vector<DPoint>& out) {
 }
 
 // ---- distances ----
+// The distance of a polyline without segments from anything.
+constexpr double kNothingNear = 1.7e308;
+
 // A joining line not yet written: the routines leave it alone where they have none.
 constexpr double kUnwritten = std::numeric_limits<double>::quiet_NaN();
 
@@ -215,6 +218,10 @@ Distance Ordered(const Shape& a, const Shape& b) {
 Distance PolylineDistance(const DtPolyLine& pl, const Shape& other, bool polylineFirst) {
     const CDtPolyLine value(pl);
     Distance d;
+    if (SegmentCount(pl) == 0) {
+        d.dist = kNothingNear;  // against every kind alike
+        return d;
+    }
     // Against a point or an ellipse the polyline value writes its join from the other.
     bool fromOther = false;
     switch (other.kind) {

@@ -255,6 +255,13 @@ TEST_F(AutCalc, DistancesJoinFromTheFirstElementToTheSecond) {
         EXPECT_NEAR(got.End.x, c.join.End.x, 1e-9) << c.what;
         EXPECT_NEAR(got.End.y, c.join.End.y, 1e-9) << c.what;
     }
+    // A polyline without segments is far from everything; a line object is left alone.
+    IDispatch* untouched = Line(9, 9, 9, 9);
+    for (IDispatch* other : {shapes[1], Ellipse(), Polyline({{1, 1}, {2, 2}}, false)}) {
+        EXPECT_EQ(R8Of("DistElem", {Obj(Polyline({{1, 1}}, false)), Obj(other), Obj(untouched)}),
+                  1.7e308);
+    }
+    EXPECT_EQ(LineOf(untouched).Start.x, 9.0);
     IDispatch* notLine = Point(7, 7);
     EXPECT_EQ(R8Of("DistElem", {Obj(shapes[0]), Obj(shapes[1]), Obj(notLine)}), 5.0);
     EXPECT_EQ(CAutQoObject::FindArg<CAutQoDtPoint>(notLine)->GetData().x, 7.0);
