@@ -63,6 +63,9 @@ inline platform::com::IDispatch* Make(const char* name) {
 class Host {
 public:
     explicit Host(platform::com::IDispatch* d) : d_(d) {}
+    ~Host() { platform::com::SysFreeString(exception.bstrDescription); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
     platform::com::DISPID Id(const char* name) {
         std::u16string wide(name, name + std::char_traits<char>::length(name));
