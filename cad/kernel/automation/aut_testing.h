@@ -118,7 +118,8 @@ public:
     // null for nothing.
     platform::com::IDispatch* GetObject(const char* name,
                                         std::vector<platform::com::VARIANT> args = {},
-                                        platform::com::WORD flags = platform::com::DISPATCH_PROPERTYGET) {
+                                        platform::com::WORD flags =
+                                            platform::com::DISPATCH_PROPERTYGET) {
         platform::com::VARIANT v = Call(name, flags, std::move(args));
         EXPECT_EQ(v.vt, platform::com::VT_DISPATCH) << name;
         return v.vt == platform::com::VT_DISPATCH ? v.pdispVal : nullptr;
