@@ -42,8 +42,10 @@ constexpr double kCellW = 40, kCellH = 30;
 constexpr double kSheetW = kColumns * kCellW, kSheetH = kRows * kCellH;
 constexpr int kDimensions = kColumns * kRows;
 constexpr int kPlainPerCell = 10;
-// Dimension texts 5 high on the sheet: the setting's paper sizes doubled.
+// The setting's gaps and extensions doubled on the sheet; texts 8 high, 8 pixels in the
+// preview, so that both sides draw glyphs (the preview draws smaller texts as frames).
 const DPoint kScale{2, 2};
+constexpr double kTextHeight = 8;
 
 // What each cell holds: 0-3 linear, 4 serial, 5-6 diameter, 7-8 radius, 9 progressive.
 enum class Kind { Linear, Serial, Diameter, Radius, Progressive };
@@ -89,13 +91,13 @@ void WritePlain(Figure& f, int cell, std::uint32_t& seed) {
         ++written;
     }
     ChrInfo chr{};
-    chr.Height = chr.Width = 3;
-    chr.Space = 0.3;
+    chr.Height = chr.Width = kTextHeight;
+    chr.Space = 0.8;
     chr.LineSpace = 1;
     chr.Attr.Pen = 1;
     chr.Attr.ColorNo = static_cast<std::uint16_t>(2 + n % 14);
     const std::string label = "P" + std::to_string(cell);
-    if (f.dtbs->Write(f.dtb, 0, DPoint{x0 + 1, y0 + 26}, chr, label.c_str()) <= 0) ++f.failures;
+    if (f.dtbs->Write(f.dtb, 0, DPoint{x0 + 1, y0 + 21}, chr, label.c_str()) <= 0) ++f.failures;
     ++written;
     for (; written < kPlainPerCell; ++written) {
         const double x = x0 + next(kCellW), y = y0 + next(kCellH);
@@ -163,7 +165,8 @@ void Build(Figure& f) {
     f.dtbs = f.fig.GetDtbCtrl();
     f.dtb = f.dtbs->FindName(kStandardDtbName);
     CQoDimLine::DisableNarrowProc(0);
-    const DimInfo info = DimLineSetting();
+    DimInfo info = DimLineSetting();
+    info.CharInfo.Height = info.CharInfo.Width = kTextHeight;
     std::uint32_t seed = 12345;
     for (int cell = 0; cell < kDimensions; ++cell) {
         WritePlain(f, cell, seed);
