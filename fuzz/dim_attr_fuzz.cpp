@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cad/kernel/dimension/qo_dim_alserial_proc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
 #include "cad/kernel/dimension/qo_dim_aserial_proc.h"
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NodeBlock<CQoDimLSerialProc, DimLSerialAttr>("CQoDimLSerialProc", block, n);
     NodeBlock<CQoDimBalloonProc, DimLeaderAttr>("CQoDimBalloonProc", block, n);
     NodeBlock<CQoDimArcLenProc, DimArcLenAttr>("CQoDimArcLenProc", block, n);
+    NodeBlock<CQoDimALSerialProc, DimASerialAttr>("CQoDimALSerialProc", block, n);
     NodeBlock<CQoDimASerialProc, DimASerialAttr>("CQoDimASerialProc", block, n);
     NodeBlock<CQoDimArcProc, DimArcAttr>("CQoDimArcProc", block, n);
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
+#include "cad/kernel/dimension/qo_dim_arc_len_testing.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
 #include "cad/kernel/dimension/qo_dim_diameter_testing.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
@@ -21,19 +22,8 @@ namespace {
 
 constexpr double kTol = 1e-6;
 
-DtArc Arc(double r, double as, double ae, std::uint16_t condition = 0) {
-    DtArc a{};
-    a.R = r;
-    a.As = as;
-    a.Ae = ae;
-    a.Condition = condition;
-    return a;
-}
-
-DPoint Polar(double r, double deg) {
-    const double t = deg * 3.141592653589793 / 180.0;
-    return DPoint{r * std::cos(t), r * std::sin(t)};
-}
+DtArc Arc(double r, double as, double ae, std::uint16_t condition = 0) { return DimTestArc(r, as, ae, condition); }
+DPoint Polar(double r, double deg) { return DimTestPolar(r, deg); }
 
 class ArcLenDimension : public CircleDimensionTest<CQoDimArcLen> {
 protected:
