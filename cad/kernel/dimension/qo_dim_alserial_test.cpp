@@ -14,6 +14,7 @@
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_testing.h"
 #include "cad/kernel/dimension/qo_dim_diameter_testing.h"
+#include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_node_testing.h"
 #include "cad/kernel/dimension/qo_dim_serial_read.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -109,7 +110,9 @@ TEST_F(ALSerialDimension, MembersAndTheirForm) {
         EXPECT_EQ(s->IsCW(), 0);
         // Only the first member carries the first mark.
         EXPECT_NE(s->FindDimension(0)->GetDimAttr() & DIMATTR_FIRST, 0u);
-        if (s->GetDimensionCount() > 1) EXPECT_EQ(s->FindDimension(1)->GetDimAttr() & DIMATTR_FIRST, 0u);
+        if (s->GetDimensionCount() > 1) {
+            EXPECT_EQ(s->FindDimension(1)->GetDimAttr() & DIMATTR_FIRST, 0u);
+        }
     }
 }
 
@@ -228,6 +231,58 @@ TEST_F(ALSerialDimension, InconsistentMembersMarkTheSeriesInvalid) {
     t->FindDimension(1)->SetDimAttr(t->FindDimension(1)->GetDimAttr() | DIMATTR_INVALID);
     auto back = ReadBack(t->Write(&fig.dtbCtrl, dtb, 0));
     EXPECT_NE(back->GetDimAttr() & DIMATTR_INVALID, 0u);
+}
+
+TEST_F(ALSerialDimension, ReadingRepairsJointsAndTakesTheFirstMembersLook) {
+    auto s = Series(Arc(10, 0, 90), {45});
+    ASSERT_EQ(s->MakeDimension(2, Polar(20, 30), nullptr), 1);
+    // The first member's dimension line drawn with pen 5, colour 7, style 2.
+    CQoDimEntity* line = s->FindDimensionLine(0);
+    LinAttr pen{};
+    line->GetDtbRecord()->GetLineAttr(&pen);
+    pen.Pen = 5;
+    pen.ColorNo = 7;
+    pen.Style = 2;
+    line->GetDtbRecord()->SetLineAttr(&pen);
+    // The hidden line at the shared point stands on another base than the drawn one.
+    auto* drawn = dynamic_cast<CQoDimExtLine*>(s->FindExtLine(0, 1));
+    auto* hidden = dynamic_cast<CQoDimExtLine*>(s->FindExtLine(1, 0));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_EQ(drawn->IsVisible(), 1);
+    ASSERT_EQ(hidden->IsVisible(), 0);
+    DimExtLineAttr moved{};
+    hidden->GetExtLineAttr(&moved);
+    moved.Base.Point = Polar(10, 50);
+    hidden->SetExtLineAttr(moved);
+    hidden->SetLine(Polar(11, 50), Polar(22, 50), 0);
+
+    auto back = ReadBack(s->Write(&fig.dtbCtrl, dtb, 0));
+    EXPECT_EQ(back->GetDimAttr() & DIMATTR_INVALID, 0u);
+    auto* repaired = dynamic_cast<CQoDimExtLine*>(back->FindExtLine(1, 0));
+    ASSERT_NE(repaired, nullptr);
+    const DPoint base = repaired->GetBasePoint();
+    EXPECT_NEAR(base.x, Polar(10, 45).x, kTol);
+    EXPECT_NEAR(base.y, Polar(10, 45).y, kTol);
+    EXPECT_NE(repaired->GetDimAttr() & DIMATTR_FIRST, 0u);
+    ASSERT_NE(back->GetDimInfo(), nullptr);
+    EXPECT_EQ(back->GetDimInfo()->LineAttr.Pen, 5);
+    EXPECT_EQ(back->GetDimInfo()->LineAttr.ColorNo, 7);
+    EXPECT_EQ(back->GetDimInfo()->LineAttr.Style, 2);
+    EXPECT_EQ(back->GetDimInfo()->LineAttr.Tips, info.LineAttr.Tips);
+    EXPECT_EQ(back->GetDimInfo()->CharInfo.Height, info.CharInfo.Height);
+}
+
+TEST_F(ALSerialDimension, OuterEndsExtendedWithoutArrowheads) {
+    auto s = Series(Arc(10, 0, 90), {45});
+    ASSERT_EQ(s->MakeDimension(2, Polar(20, 30), 1, nullptr), 1);
+    EXPECT_NE(s->FindExtDimensionLine(0, 0), nullptr);
+    EXPECT_EQ(s->FindExtDimensionLine(0, 1), nullptr);
+    EXPECT_NE(s->FindExtDimensionLine(1, 1), nullptr);
+    int tips = -1, tipe = -1;
+    s->FindDimensionLine(0)->GetTip(&tips, &tipe);
+    EXPECT_EQ(tips, 0);
+    EXPECT_EQ(tipe, 0);
 }
 
 TEST_F(ALSerialDimension, APickListsTheSeriesWithoutItsMembers) {
