@@ -102,6 +102,20 @@ public:
     // The dimension arc through p.
     int ModifyDimension(const DPoint& p);
 
+    // Editing. A point on the measured circle adds the member that measures up to it
+    // (splitting the member it falls in); the first point again closes the chain. A build
+    // that fails leaves the chain as it was.
+    int AddDimension(const DtElement& e);
+    int AddDimension(const DPoint& p);
+    int AddDimension(const DtLine& l);
+    // Opens a closed chain by removing the member at pos.
+    int DeleteDimension(POSITION pos);
+    // Makes the member at pos the first of the chain, turning the list round to it.
+    int SetFirst(POSITION pos);
+    // Rebuilds the chain with the setting info (a closed chain stays closed); keepTips 1
+    // keeps arrowheads and affixes.
+    int ModifyDimension(const DimInfo* info, int keepTips);
+
     int GetASerialAttr(DimASerialAttr* out) const;
     int SetASerialAttr(const DimASerialAttr& attr);
 

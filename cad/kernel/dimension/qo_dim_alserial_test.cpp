@@ -17,6 +17,7 @@
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_node_testing.h"
 #include "cad/kernel/dimension/qo_dim_serial_read.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
@@ -283,6 +284,68 @@ TEST_F(ALSerialDimension, OuterEndsExtendedWithoutArrowheads) {
     s->FindDimensionLine(0)->GetTip(&tips, &tipe);
     EXPECT_EQ(tips, 0);
     EXPECT_EQ(tipe, 0);
+}
+
+TEST_F(ALSerialDimension, AddingPointsSplitsAndCloses) {
+    auto unbuilt = Series(Arc(10, 0, 180), {});
+    EXPECT_EQ(unbuilt->AddDimension(Polar(10, 90)), 0) << "no dimension arc yet";
+    auto parallel = Series(Arc(10, 0, 90), {});
+    ASSERT_EQ(parallel->MakeDimension(1, Polar(15, 45), nullptr), 1);
+    EXPECT_EQ(parallel->AddDimension(Polar(10, 30)), 0) << "form 1";
+
+    auto s = Series(Arc(10, 0, 180), {});
+    ASSERT_EQ(s->MakeDimension(2, Polar(15, 90), nullptr), 1);
+    EXPECT_EQ(s->AddDimension(DPoint{0, 0}), 0) << "the centre";
+    // A point inside the one piece shortens it and adds the rest after it.
+    ASSERT_EQ(s->AddDimension(Polar(10, 60)), 1);
+    EXPECT_EQ(Texts(*s), (std::vector<std::string>{"10.47", "20.94"}));
+    EXPECT_NE(s->FindDimension(0)->GetDimAttr() & DIMATTR_FIRST, 0u);
+    EXPECT_EQ(s->FindDimension(1)->GetDimAttr() & DIMATTR_FIRST, 0u);
+    // The first point again closes the chain, once.
+    ASSERT_EQ(s->AddDimension(s->GetElem(0)), 1);
+    EXPECT_EQ(s->IsCircle(), 1);
+    EXPECT_EQ(Texts(*s), (std::vector<std::string>{"10.47", "20.94", "31.42"}));
+    EXPECT_EQ(s->AddDimension(s->GetElem(0)), 0);
+    // A point that cannot be measured leaves the chain as it was.
+    const int count = s->GetElemCount();
+    EXPECT_EQ(s->AddDimension(Polar(10, 60)), 0);
+    EXPECT_EQ(s->GetElemCount(), count);
+}
+
+TEST_F(ALSerialDimension, OpeningChoosingTheFirstAndANewSetting) {
+    auto s = Series(Arc(10, 0, 360, 2), {90, 180});
+    ASSERT_EQ(s->MakeDimension(2, Polar(14, 45), nullptr), 1);
+    ASSERT_EQ(s->IsCircle(), 1);
+    // The first member again: the list is not turned.
+    CQoDimEntity* head = s->GetEntHead();
+    EXPECT_EQ(s->SetFirst(s->GetEntHeadPosition()), 1);
+    EXPECT_EQ(s->GetEntHead(), head);
+    // Affixes and arrowheads survive a new setting.
+    auto* text = dynamic_cast<CQoDimText*>(s->FindDimText(1));
+    ASSERT_NE(text, nullptr);
+    text->ModifyPrefix("L=");
+    s->FindDimensionLine(0)->SetTip(3, 3);
+    DimInfo bigger = info;
+    bigger.CharInfo.Height = 5;
+    ASSERT_EQ(s->ModifyDimension(&bigger, 1), 1);
+    EXPECT_EQ(s->IsCircle(), 1);
+    EXPECT_EQ(s->GetDimensionCount(), 3);
+    EXPECT_EQ(std::string(s->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr)), "L=15.71");
+    EXPECT_EQ(Tips(s->FindDimensionLine(0)), (std::vector<int>{3, 3}));
+    EXPECT_EQ(s->GetDimInfo()->CharInfo.Height, 5);
+    // Removing the member at the second point opens the chain there.
+    POSITION second = s->GetEntHeadPosition();
+    s->GetEntNext(second);
+    second = s->FindEnt(s->FindDimension(1), nullptr);
+    CQoDimEntity* third = s->FindDimension(2);
+    ASSERT_EQ(s->DeleteDimension(second), 1);
+    EXPECT_EQ(s->IsCircle(), 0);
+    EXPECT_EQ(s->GetDimensionCount(), 2);
+    EXPECT_EQ(s->FindDimension(0), third);
+    EXPECT_NE(third->GetDimAttr() & DIMATTR_FIRST, 0u);
+    // An open chain stays as it is.
+    EXPECT_EQ(s->DeleteDimension(s->GetEntHeadPosition()), 1);
+    EXPECT_EQ(s->GetDimensionCount(), 2);
 }
 
 TEST_F(ALSerialDimension, APickListsTheSeriesWithoutItsMembers) {

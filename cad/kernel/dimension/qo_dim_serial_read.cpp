@@ -17,13 +17,6 @@ void MarkInvalid(CQoDimension* serial) {
     serial->SetModifiedFlag(1, 0);
 }
 
-DtElement PointElem(const DPoint& p) {
-    DtElement e{};
-    e.Kind = kDtElemPoint;
-    e.Elem.Point = p;
-    return e;
-}
-
 // The member's measured arc starts at the element: at its point, or on the ray from the
 // arc's centre through it.
 bool StartsAt(const CQoDimArcLen& member, const DtElement& e) {
