@@ -108,6 +108,11 @@ public:
     int AddDimension(const DtElement& e);
     int AddDimension(const DPoint& p);
     int AddDimension(const DtLine& l);
+    // Moves the start (side nonzero) or the end of the member at pos to the direction of
+    // the point; rotate turns the other members by the change of its opening, else they
+    // give way or follow; keepClosed keeps a closed chain closed.
+    int StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed);
+    int StretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed);
     // Opens a closed chain by removing the member at pos.
     int DeleteDimension(POSITION pos);
     // Makes the member at pos the first of the chain, turning the list round to it.

@@ -1,9 +1,11 @@
 // The editing members of the serial arc-length dimension: one more point, opening a closed
 // chain, choosing the first member and rebuilding the chain under a new setting. Members
 // that go away are marked to be deleted; the next update of the node deletes their records.
+#include <cmath>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/binding.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_alserial.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
@@ -105,6 +107,113 @@ int CQoDimALSerial::AddDimension(const DtElement& e) {
     fresh->SetDimArc(*DimArc);
     if (fresh->MakeDimension(2, arc, DrawPoint, &Scale) == 0) return fail();
     if (a == 0) fresh->SetDimAttr(fresh->GetDimAttr() | DIMATTR_FIRST);
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+// --- moving one end -----------------------------------------------------------------------
+
+namespace {
+
+int DimArcOf(CQoDimension* member, DtArc* out) {
+    CQoDimEntity* line = member != nullptr ? member->GetEntHead(DIMATTR_DIM, 0) : nullptr;
+    return line != nullptr && line->GetArc(out) != 0 ? 1 : 0;
+}
+
+bool SameAngle(double a, double b) {
+    const double d = a - b;
+    return ZERO(d) || ZERO(360.0 - std::fabs(d));
+}
+
+}  // namespace
+
+int CQoDimALSerial::StretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed) {
+    DtElement e{};
+    e.Kind = kDtElemPoint;
+    e.Elem.Point = p;
+    return StretchDimension(pos, e, side, rotate, keepClosed);
+}
+
+int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed) {
+    auto* s = dynamic_cast<CQoDimArcLen*>(pos != nullptr ? GetEntAt(pos) : nullptr);
+    DtArc oldArc{}, newArc{};
+    if (s == nullptr || DimArcOf(s, &oldArc) == 0) return 0;
+    if (s->StretchDimension(e, side) == 0) return 0;
+    DimArcOf(s, &newArc);
+    bool opened = false;
+    if (Circle != 0 && keepClosed == 0) {
+        if (side == 0) {
+            POSITION next = GetEntNextPosition(pos);
+            while (true) {
+                if (next == nullptr) next = GetEntHeadPosition();
+                if (next == pos || next == nullptr) break;
+                if (Member(GetEntAt(next)) != nullptr) {
+                    SetFirst(next);
+                    break;
+                }
+                next = GetEntNextPosition(next);
+            }
+        } else {
+            SetFirst(pos);
+        }
+        Circle = 0;
+        opened = true;
+    }
+    const double turn = qoDimArcInteriorAngle(newArc) - qoDimArcInteriorAngle(oldArc);
+    const DPoint pivot = newArc.Center;
+    DPoint sStart{}, sEnd{};
+    s->GetOrgArc().GetTipPoint(&sStart, &sEnd);
+    std::vector<CQoDimArcLen*> others;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
+        if (CQoDimArcLen* t = Member(GetEntNext(p)); t != nullptr && t != s) others.push_back(t);
+    for (CQoDimArcLen* t : others) {
+        if (rotate != 0) {
+            if (t->Rotate(pivot, turn) == 0) return 0;
+            continue;
+        }
+        DtArc at{};
+        if (DimArcOf(t, &at) == 0) continue;
+        const auto follow = [&]() { return side != 0 ? t->StretchDimension(sStart, 0) : t->StretchDimension(sEnd, 1); };
+        DtArc u{};
+        const int bound = qoBindArc(1, &newArc, &at, qoCalErrDistGet(), &u);
+        if (bound == 0) {
+            if ((u.Condition & kDtClockwise) != (newArc.Condition & kDtClockwise)) {
+                const double as = u.As;
+                u.As = u.Ae;
+                u.Ae = as;
+                u.Condition = static_cast<std::uint16_t>((u.Condition & ~kDtClockwise) | (newArc.Condition & kDtClockwise));
+            }
+            qoCalArcAngle(1, &u);
+            const bool overlaps = (SameAngle(u.Ae, newArc.Ae) && side != 0) ||
+                                  (Circle != 0 && side == 0 && SameAngle(oldArc.Ae, u.As)) ||
+                                  (SameAngle(u.As, newArc.As) && side == 0) ||
+                                  (Circle != 0 && side != 0 && SameAngle(oldArc.As, u.Ae)) || CDtArc(u).IsCircle(1);
+            if (!overlaps) continue;
+            const double inner = qoDimArcInteriorAngle(newArc), outer = qoDimArcInteriorAngle(u);
+            if (inner > outer || ZERO(inner - outer)) Drop(t);
+            else if (follow() == 0) return 0;
+        } else if (bound == 1 && !opened) {
+            DtArc v{};
+            if (qoBindArc(1, &oldArc, &at, qoCalErrDistGet(), &v) == 0 && follow() == 0) return 0;
+        }
+    }
+    CQoDimArcLen* first = nullptr;
+    CQoDimArcLen* last = nullptr;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
+        CQoDimArcLen* m = Member(GetEntNext(p));
+        if (m == nullptr) continue;
+        const unsigned long a = m->GetDimAttr();
+        const unsigned long want = first == nullptr ? (a | DIMATTR_FIRST) : (a & ~static_cast<unsigned long>(DIMATTR_FIRST));
+        if (want != a) m->SetDimAttr(want);
+        if (first == nullptr) first = m;
+        last = m;
+    }
+    Circle = 0;
+    if (first != nullptr && last != first) {
+        DPoint fs{}, fe{}, ls{}, le{};
+        first->GetOrgArc().GetTipPoint(&fs, &fe);
+        last->GetOrgArc().GetTipPoint(&ls, &le);
+        Circle = CDtPoint(fs) == CDtPoint(le) ? 1 : 0;
+    }
     return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
 }
 

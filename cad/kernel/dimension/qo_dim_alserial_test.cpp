@@ -348,6 +348,35 @@ TEST_F(ALSerialDimension, OpeningChoosingTheFirstAndANewSetting) {
     EXPECT_EQ(s->GetDimensionCount(), 2);
 }
 
+TEST_F(ALSerialDimension, StretchingAMemberMovesOrSwallowsItsNeighbours) {
+    // The end of the first member moved into the second trims the second to meet it.
+    auto s = Series(Arc(10, 0, 120), {60});
+    ASSERT_EQ(s->MakeDimension(2, Polar(15, 30), nullptr), 1);
+    ASSERT_EQ(s->StretchDimension(s->GetEntHeadPosition(), Polar(10, 90), 0, 0, 0), 1);
+    EXPECT_EQ(Texts(*s), (std::vector<std::string>{"15.71", "5.24"}));
+    // Moved over the whole second member, the second is marked to be deleted.
+    auto t = Series(Arc(10, 0, 120), {60});
+    ASSERT_EQ(t->MakeDimension(2, Polar(15, 30), nullptr), 1);
+    CQoDimEntity* second = t->FindDimension(1);
+    ASSERT_EQ(t->StretchDimension(t->GetEntHeadPosition(), Polar(10, 120), 0, 0, 0), 1);
+    EXPECT_EQ(second->IsDeleteNext(), 1);
+    EXPECT_EQ(t->GetDimensionCount(), 1);
+    // The end of the closing member of a closed chain moved: the chain opens, the first
+    // member keeps the first mark.
+    auto c = Series(Arc(10, 0, 360, 2), {90, 180});
+    ASSERT_EQ(c->MakeDimension(2, Polar(14, 45), nullptr), 1);
+    CQoDimEntity* first = c->FindDimension(0);
+    ASSERT_EQ(c->StretchDimension(c->GetEntTailPosition(), Polar(10, 340), 0, 0, 0), 1);
+    EXPECT_EQ(c->IsCircle(), 0);
+    EXPECT_EQ(c->FindDimension(0), first);
+    EXPECT_NE(first->GetDimAttr() & DIMATTR_FIRST, 0u);
+    // With keepClosed the chain stays closed.
+    auto k = Series(Arc(10, 0, 360, 2), {90, 180});
+    ASSERT_EQ(k->MakeDimension(2, Polar(14, 45), nullptr), 1);
+    ASSERT_EQ(k->StretchDimension(k->FindEnt(k->FindDimension(0), nullptr), Polar(10, 60), 0, 0, 1), 1);
+    EXPECT_EQ(k->IsCircle(), 1);
+}
+
 TEST_F(ALSerialDimension, APickListsTheSeriesWithoutItsMembers) {
     ASSERT_EQ(DimActiveLayer(fig), 1);
     auto s = Series(Arc(10, 0, 90), {45});
