@@ -29,10 +29,8 @@ CQoDimALSerial::CQoDimALSerial() { SetDefaults(); }
 
 CQoDimALSerial::CQoDimALSerial(CQoFig* fig) : CQoDimension(fig) { SetDefaults(); }
 
-CQoDimALSerial::CQoDimALSerial(const CQoDimALSerial& other) : CQoDimension(other) {
-    SetDefaults();
-    CopySerial(other);
-}
+// The base copy brings the attribute word and the parts; only this class's fields follow.
+CQoDimALSerial::CQoDimALSerial(const CQoDimALSerial& other) : CQoDimension(other) { CopySerial(other); }
 
 CQoDimALSerial& CQoDimALSerial::operator=(const CQoDimALSerial& other) {
     if (this != &other) {

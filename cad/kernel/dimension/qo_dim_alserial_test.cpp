@@ -333,6 +333,8 @@ TEST_F(ALSerialDimension, OpeningChoosingTheFirstAndANewSetting) {
     EXPECT_EQ(std::string(s->FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr)), "L=15.71");
     EXPECT_EQ(Tips(s->FindDimensionLine(0)), (std::vector<int>{3, 3}));
     EXPECT_EQ(s->GetDimInfo()->CharInfo.Height, 5);
+    EXPECT_NE(s->FindDimension(0)->GetDimAttr() & DIMATTR_FIRST, 0u);
+    EXPECT_EQ(s->FindDimension(1)->GetDimAttr() & DIMATTR_FIRST, 0u);
     // Removing the member at the second point opens the chain there.
     POSITION second = s->GetEntHeadPosition();
     s->GetEntNext(second);

@@ -64,10 +64,8 @@ CQoDimArcLen::CQoDimArcLen() { SetDefaults(); }
 
 CQoDimArcLen::CQoDimArcLen(CQoFig* fig) : CQoDimension(fig) { SetDefaults(); }
 
-CQoDimArcLen::CQoDimArcLen(const CQoDimArcLen& other) : CQoDimension(other) {
-    SetDefaults();
-    CopyArcLen(other);
-}
+// The base copy brings the attribute word and the parts; only this class's fields follow.
+CQoDimArcLen::CQoDimArcLen(const CQoDimArcLen& other) : CQoDimension(other) { CopyArcLen(other); }
 
 CQoDimArcLen& CQoDimArcLen::operator=(const CQoDimArcLen& other) {
     if (this != &other) {
