@@ -8,6 +8,7 @@
 #include "cad/kernel/calc/binding.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_alserial.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
@@ -158,7 +159,7 @@ int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side,
         Circle = 0;
         opened = true;
     }
-    const double turn = qoDimArcInteriorAngle(newArc) - qoDimArcInteriorAngle(oldArc);
+    const double turn = CQoDimArc::GetInteriorAngle(newArc) - CQoDimArc::GetInteriorAngle(oldArc);
     const DPoint pivot = newArc.Center;
     DPoint sStart{}, sEnd{};
     s->GetOrgArc().GetTipPoint(&sStart, &sEnd);
@@ -188,7 +189,7 @@ int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side,
                                   (SameAngle(u.As, newArc.As) && side == 0) ||
                                   (Circle != 0 && side != 0 && SameAngle(oldArc.As, u.Ae)) || CDtArc(u).IsCircle(1);
             if (!overlaps) continue;
-            const double inner = qoDimArcInteriorAngle(newArc), outer = qoDimArcInteriorAngle(u);
+            const double inner = CQoDimArc::GetInteriorAngle(newArc), outer = CQoDimArc::GetInteriorAngle(u);
             if (inner > outer || ZERO(inner - outer)) Drop(t);
             else if (follow() == 0) return 0;
         } else if (bound == 1 && !opened) {

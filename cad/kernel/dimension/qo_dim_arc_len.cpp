@@ -1,3 +1,4 @@
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 
 #include <cmath>
@@ -50,13 +51,6 @@ int ParallelExtLine(CQoDimExtLine* ext, const DPoint& base, const DtLine& chord,
 }
 
 }  // namespace
-
-double qoDimArcInteriorAngle(const DtArc& arc) {
-    double s = arc.As, e = arc.Ae;
-    if ((arc.Condition & kDtClockwise) != 0) qoCalArcAngleCCW(&arc, &s, &e);
-    else qoCalArcAngle360(&s, &e);
-    return e - s;
-}
 
 // --- construction -------------------------------------------------------------------------
 
@@ -123,7 +117,7 @@ int CQoDimArcLen::MakeDimension(int type, const DtArc& arc, const DPoint& drawPo
         if (ZERO(Scale.y) || Scale.y < 0) Scale.y = 1.0;
     }
     OrgArc = arc;
-    const double ia = qoDimArcInteriorAngle(arc);
+    const double ia = CQoDimArc::GetInteriorAngle(arc);
     if (type != 1) Type = OrgArc.IsCircle(1) ? 3 : 2;
     else Type = ia > 180.0 || ZERO(ia - 180.0) ? 2 : 1;
 

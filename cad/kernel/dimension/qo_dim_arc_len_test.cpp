@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_testing.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
@@ -376,7 +377,7 @@ TEST_F(ArcLenDimension, ProbeAndExtendedLines) {
     DtArc e{};
     first->GetArc(&e);
     // DLExtension 5 on radius 20.
-    EXPECT_NEAR(qoDimArcInteriorAngle(e), 5 * 360 / (2 * 3.141592653589793 * 20), 1e-9);
+    EXPECT_NEAR(CQoDimArc::GetInteriorAngle(e), 5 * 360 / (2 * 3.141592653589793 * 20), 1e-9);
     EXPECT_NE(second->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
     EXPECT_EQ(dim->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
     EXPECT_EQ(Tips(dim->FindDimensionLine()), (std::vector<int>{0, 0}));
