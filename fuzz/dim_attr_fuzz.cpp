@@ -13,9 +13,12 @@
 #include "cad/kernel/dimension/qo_dim_balloon_proc.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_finish_proc.h"
+#include "cad/kernel/dimension/qo_dim_gtolerance_proc.h"
 #include "cad/kernel/dimension/qo_dim_radius_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
+#include "cad/kernel/dimension/qo_dim_weld_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -39,6 +42,7 @@ void NodeBlock(const char* name, const std::uint8_t* data, std::uint32_t size) {
     proc.ZoomRecord(&node, &centre, &uneven, 1);
     proc.TranslateRecord(&node);
     proc.GetExAttr(&node, &attr);
+    std::unique_ptr<CQoDimEntity> dim(proc.CreateDimObject(&node));
 }
 
 template <class Cur>
@@ -73,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NodeBlock<CQoDimALSerialProc, DimASerialAttr>("CQoDimALSerialProc", block, n);
     NodeBlock<CQoDimASerialProc, DimASerialAttr>("CQoDimASerialProc", block, n);
     NodeBlock<CQoDimArcProc, DimArcAttr>("CQoDimArcProc", block, n);
+    NodeBlock<CQoDimFinishProc, DimFinishAttr>("CQoDimFinishProc", block, n);
+    NodeBlock<CQoDimGToleranceProc, DimGTolAttr>("CQoDimGToleranceProc", block, n);
+    NodeBlock<CQoDimWeldingProc, DimWeldAttr>("CQoDimWeldingProc", block, n);
 
     CQoDtbRecord rec;
     const std::uint16_t kinds[] = {kEtypeLine, kEtypeArc, kEtypeChar, kEtypePolyLine, kEtypeNode};

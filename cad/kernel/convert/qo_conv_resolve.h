@@ -77,6 +77,9 @@ struct QoHatchingCalls {
     int (*Fill2Line)(const QoHatchParam* in, QoHatchParam* out);
     // The definition inside a hatching node's own buffer, or null.
     QoHatchInfoHead* (*GetInfo)(const CQoDtbRecord* record, int flag);
+    // Writes the hatching as a group of plain records (param null: no placement; draw
+    // nonzero draws it): the group's record number, or -1.
+    long (*Resolve)(const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, int draw);
 };
 
 struct QoResolveCalls {

@@ -68,6 +68,7 @@ const QoHatchingCalls kHatchingDouble{
         return 1;
     },
     [](const CQoDtbRecord*, int) -> QoHatchInfoHead* { return nullptr; },
+    nullptr,
 };
 
 struct HatchingTranslation : ::testing::Test {

@@ -234,34 +234,23 @@ int CQoDimArcProc::DeleteNode(CQoDimASerial* serial, unsigned long elemNo, unsig
     if (at == nullptr || dynamic_cast<CQoDimArc*>(serial->GetEntAt(at)) == nullptr) return 0;
     CQoDimEntity* m = serial->GetEntAt(at);
     const bool circle = serial->IsCircle() != 0;
-    const bool wasHead = at == serial->GetEntHeadPosition();
-    const bool wasTail = at == serial->GetEntTailPosition();
-    if (circle || (m->GetDimAttr() & DIMATTR_FIRST) != 0) {
-        POSITION next = serial->GetEntNextPosition(at);
-        if (next == nullptr && circle) next = serial->GetEntHeadPosition();
-        if (next != nullptr && next != at) serial->SetFirst(next);
-        at = serial->FindEnt(m, nullptr);
-    }
-    // An open chain keeps the case of the member's place before the first mark moved on.
-    const bool first = circle ? at == serial->GetEntHeadPosition() : wasHead;
-    const bool last = circle ? at == serial->GetEntTailPosition() : wasTail;
+    const bool first = at == serial->GetEntHeadPosition();
+    const bool last = at == serial->GetEntTailPosition();
+    // The neighbours in chain order, taken before the list turns round to a new first one.
+    POSITION n = serial->GetEntNextPosition(at);
+    POSITION p = serial->GetEntPrevPosition(at);
+    if (n == nullptr && circle) n = serial->GetEntHeadPosition();
+    if (p == nullptr && circle) p = serial->GetEntTailPosition();
+    CQoDimEntity* next = n != nullptr && n != at ? serial->GetEntAt(n) : nullptr;
+    CQoDimEntity* previous = p != nullptr && p != at ? serial->GetEntAt(p) : nullptr;
+    if ((circle || (m->GetDimAttr() & DIMATTR_FIRST) != 0) && next != nullptr)
+        serial->SetFirst(serial->FindEnt(next, nullptr));
+    at = serial->FindEnt(m, nullptr);
     CQoDtbCtrl* ctrl = serial->GetFig() != nullptr ? serial->GetFig()->GetDtbCtrl() : nullptr;
     if (ctrl == nullptr) return 0;
     int changed = 0;
-    if (first || circle) {
-        if (Visible(ExtLineOf(m, 1))) {
-            POSITION n = serial->GetEntNextPosition(at);
-            if (n == nullptr && circle) n = serial->GetEntHeadPosition();
-            if (n != nullptr && n != at) changed |= ShowExtLine(serial->GetEntAt(n), 0);
-        }
-    }
-    if (last || circle) {
-        if (Visible(ExtLineOf(m, 0))) {
-            POSITION p = serial->GetEntPrevPosition(at);
-            if (p == nullptr && circle) p = serial->GetEntTailPosition();
-            if (p != nullptr && p != at) changed |= ShowExtLine(serial->GetEntAt(p), 1);
-        }
-    }
+    if ((first || circle) && Visible(ExtLineOf(m, 1)) && next != nullptr) changed |= ShowExtLine(next, 0);
+    if ((last || circle) && Visible(ExtLineOf(m, 0)) && previous != nullptr) changed |= ShowExtLine(previous, 1);
     if (!first && !last && !circle) {
         // The chain splits: the members after the deleted one move to a copy of the node.
         const int dtbNo = serial->GetDtbNo();

@@ -12,6 +12,7 @@
 
 #include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_testing.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_node_testing.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -21,9 +22,8 @@
 namespace {
 
 constexpr double kTol = 1e-6;
-constexpr double kDeg = 3.141592653589793 / 180.0;
 
-DPoint At(double angle, double r) { return DPoint{r * std::cos(angle * kDeg), r * std::sin(angle * kDeg)}; }
+DPoint At(double angle, double r) { return DimArcPoint(angle, r); }
 DtLine Ray(double angle, double r) { return DtLine{{0, 0}, At(angle, r)}; }
 
 DtArc DimArc(CQoDimArc& dim) {
@@ -32,17 +32,6 @@ DtArc DimArc(CQoDimArc& dim) {
     EXPECT_NE(line, nullptr);
     if (line != nullptr) line->GetArc(&a);
     return a;
-}
-
-std::string Hex(const void* data, std::size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        s += digits[b[i] >> 4];
-        s += digits[b[i] & 15];
-    }
-    return s;
 }
 
 class AngularDimension : public ::testing::Test {
@@ -259,7 +248,7 @@ TEST_F(AngularDimension, BlockOfOneHundredOrOneHundredAndFourBytes) {
     const void* block = rec->GetExAttr("CQoDimArcProc", &size);
     ASSERT_EQ(size, 100u);
     // Head (top level, single dimension), version 10, point (10, 0), point (0, 10), centre.
-    EXPECT_EQ(Hex(block, 100),
+    EXPECT_EQ(DimBlockHex(block, 100),
               "00100100" "00000000" "0a000000"
               "00000000" "0000000000002440" "0000000000000000" "0000000000000000" "0000000000000000"
               "00000000" "0000000000000000" "0000000000002440" "0000000000000000" "0000000000000000"
@@ -271,8 +260,8 @@ TEST_F(AngularDimension, BlockOfOneHundredOrOneHundredAndFourBytes) {
     ASSERT_GT(axis->Write(&fig.dtbCtrl, dtb, 0), 0);
     const auto* bytes = static_cast<const std::uint8_t*>(axis->GetDtbRecord()->GetExAttr("CQoDimArcProc", &size));
     ASSERT_EQ(size, 104u);
-    EXPECT_EQ(Hex(bytes + 8, 4), "0b000000");
-    EXPECT_EQ(Hex(bytes + 100, 4), "02000000");
+    EXPECT_EQ(DimBlockHex(bytes + 8, 4), "0b000000");
+    EXPECT_EQ(DimBlockHex(bytes + 100, 4), "02000000");
 }
 
 TEST_F(AngularDimension, OlderAndUnknownBlockVersions) {

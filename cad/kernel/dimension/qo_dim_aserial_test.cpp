@@ -3,18 +3,21 @@
 // opening and a new setting, the node's process, and a deleted member splitting its chain.
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_testing.h"
 #include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_aserial_proc.h"
 #include "cad/kernel/dimension/qo_dim_node_testing.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "platform/mfc/exceptions.h"
 
 namespace {
@@ -22,7 +25,7 @@ namespace {
 constexpr double kTol = 1e-6;
 constexpr double kDeg = 3.141592653589793 / 180.0;
 
-DPoint At(double angle, double r) { return DPoint{r * std::cos(angle * kDeg), r * std::sin(angle * kDeg)}; }
+DPoint At(double angle, double r) { return DimArcPoint(angle, r); }
 
 double Direction(const DtElement& e) {
     const DPoint p = e.Kind == kDtElemLine ? e.Elem.Line.End : e.Elem.Point;
@@ -73,6 +76,15 @@ protected:
         return s;
     }
 
+    // A chain of one member between 0 and 90 degrees, built and written; no its node number.
+    std::unique_ptr<CQoDimASerial> WrittenQuarter(long* no) {
+        auto s = Chain({0, 90});
+        EXPECT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+        *no = s->Write(&fig.dtbCtrl, dtb, 0);
+        EXPECT_GT(*no, 0);
+        return s;
+    }
+
     CTestSettingsFig fig;
     int dtb = -1;
 };
@@ -118,7 +130,7 @@ TEST_F(SerialAngularDimension, RefusedElements) {
 }
 
 TEST_F(SerialAngularDimension, ClosedChainOfFourShowsOneExtensionLinePerJointAndReadsBack) {
-    auto s = Chain({0, 90, 180, 270});
+    auto s = Chain({0, 90, 150, 270});
     ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
     ASSERT_EQ(s->GetDimensionCount(), 3);
     ASSERT_EQ(s->AddDimension(At(0, 10)), 1);  // equal to element 0: closes the chain
@@ -141,8 +153,8 @@ TEST_F(SerialAngularDimension, ClosedChainOfFourShowsOneExtensionLinePerJointAnd
     EXPECT_NEAR(c.x, 0, kTol);
     const DPoint draw = back.GetDrawPoint();
     EXPECT_NEAR(CDtPoint::GetDistance(&c, &draw), 20, kTol);
-    EXPECT_EQ(back.GetElemCount(), 4);
-    EXPECT_EQ(Angles(back), (std::vector<double>{90, 90, 90, 90}));
+    EXPECT_EQ(Directions(back), (std::vector<double>{0, 90, 150, 270}));
+    EXPECT_EQ(Angles(back), (std::vector<double>{90, 60, 120, 90}));
     EXPECT_NE(back.FindDimension(0)->GetDimAttr() & DIMATTR_FIRST, 0u);
     EXPECT_EQ(back.FindDimension(1)->GetDimAttr() & DIMATTR_FIRST, 0u);
     DimInfo info{};
@@ -283,6 +295,66 @@ TEST_F(SerialAngularDimension, PicksAndANewRadius) {
     }
 }
 
+TEST_F(SerialAngularDimension, BlockOfATopLevelChainAndOfANestedOne) {
+    auto s = Chain({0, 90});
+    ASSERT_EQ(s->MakeDimension(At(45, 20), nullptr), 1);
+    ASSERT_EQ(s->SetExAttrDataToRec(), 1);
+    std::uint32_t size = 0;
+    const void* block = s->GetDtbRecord()->GetExAttr("CQoDimASerialProc", &size);
+    ASSERT_EQ(size, 130u);
+    EXPECT_EQ(DimBlockHex(block, 130),
+              "00200100" "00000000" "1e000000"
+              // CharInfo: height and width 2.5, space 0.25, line space 1
+              "0000000000000440" "0000000000000440" "000000000000d03f" "0000000000000000" "0000000000000000"
+              "000000000000f03f" "0000000000000000"
+              "0000" "0200" "00000000" "01010000" "03000000"
+              // TextGapL, ELExtension, ELOffset, DLExtension, DLOffset
+              "000000000000f03f" "0000000000000040" "000000000000f03f" "0000000000001440" "0000000000000000"
+              "01000000" "0000");
+
+    // Nested below another dimension only the head is stored, without the top-level bit.
+    CQoDimension outer(&fig);
+    const DimInfo setting = DimLineSetting();
+    outer.SetDimInfo(&setting);
+    CQoDimASerial child(&fig);
+    child.SetParent(&outer);
+    ASSERT_EQ(child.SetExAttrDataToRec(), 1);
+    block = child.GetDtbRecord()->GetExAttr("CQoDimASerialProc", &size);
+    ASSERT_EQ(size, 12u);
+    EXPECT_EQ(DimBlockHex(block, 12), "00200000" "00000000" "1e000000");
+    CQoDimASerialProc proc;
+    DimASerialAttr read{};
+    ASSERT_EQ(proc.GetExAttr(child.GetDtbRecord(), &read), 1);
+    EXPECT_EQ(read.Settings.Version, 30);
+    EXPECT_EQ(read.Settings.CharInfo.Height, 0);
+}
+
+TEST_F(SerialAngularDimension, OuterEndsAndNarrowMembersAlongTheChain) {
+    // Mode 1: the outer ends get extended lines and lose their arrowheads.
+    auto s = Chain({0, 60, 120});
+    ASSERT_EQ(s->MakeDimension(At(30, 30), 1, nullptr), 1);
+    ASSERT_NE(s->FindExtDimensionLine(0, 0), nullptr);
+    ASSERT_NE(s->FindExtDimensionLine(1, 1), nullptr);
+    EXPECT_EQ(s->FindExtDimensionLine(0, 1), nullptr);
+    EXPECT_EQ(s->FindDimensionLine(0)->GetTips(), 0);
+    EXPECT_EQ(s->FindDimensionLine(1)->GetTipe(), 0);
+
+    // On a small circle every member is narrow: the first and the last carry their texts
+    // outside, the joint between two narrow members gets the junction shape.
+    auto small = Chain({0, 10, 20, 30});
+    ASSERT_EQ(small->MakeDimension(At(5, 4), 2, nullptr), 1);
+    ASSERT_EQ(small->GetDimensionCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(small->FindDimension(i)->GetDimAttr() & DIMATTR_NARROW, 0u);
+    CQoDimEntity* outFirst = small->FindExtDimensionLine(0, 0);
+    CQoDimEntity* outLast = small->FindExtDimensionLine(2, 1);
+    ASSERT_NE(outFirst, nullptr);
+    ASSERT_NE(outLast, nullptr);
+    EXPECT_NE(outFirst->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    EXPECT_NE(outLast->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    EXPECT_EQ(small->FindDimensionLine(0)->GetTipe(), 4);
+    EXPECT_EQ(small->FindDimensionLine(1)->GetTipe(), 4);
+}
+
 TEST_F(SerialAngularDimension, DeletingTheMiddleMemberSplitsTheChain) {
     auto s = Chain({0, 60, 120, 180});
     ASSERT_EQ(s->MakeDimension(At(30, 20), nullptr), 1);
@@ -300,6 +372,63 @@ TEST_F(SerialAngularDimension, DeletingTheMiddleMemberSplitsTheChain) {
     CQoDimArc alone(&fig);
     ASSERT_GE(alone.Read(&fig.dtbCtrl, dtb, last), 0);
     EXPECT_TRUE(alone.FindExtLine(0)->IsVisible());
+}
+
+TEST_F(SerialAngularDimension, DeletingAnEndMemberShowsTheSharedExtensionLine) {
+    auto s = Chain({0, 60, 120});
+    ASSERT_EQ(s->MakeDimension(At(30, 20), nullptr), 1);
+    ASSERT_GT(s->Write(&fig.dtbCtrl, dtb, 0), 0);
+    CQoDimEntity* second = s->FindDimension(1);
+    ASSERT_FALSE(s->FindExtLine(1, 0)->IsVisible());
+    CQoDimArcProc proc;
+    ASSERT_EQ(proc.DeleteNode(s.get(), s->FindDimension(0)->GetElemNo(), nullptr), 1);
+    CQoDimArc back(&fig);
+    ASSERT_GE(back.Read(&fig.dtbCtrl, dtb, second->GetElemNo()), 0);
+    EXPECT_TRUE(back.FindExtLine(0)->IsVisible());
+    EXPECT_EQ(s->GetEntHead(), second);
+    EXPECT_NE(second->GetDimAttr() & DIMATTR_FIRST, 0u);
+}
+
+TEST_F(SerialAngularDimension, AWindowTakesTheWholeChainOnlyWhenItHoldsIt) {
+    long no = 0;
+    auto s = WrittenQuarter(&no);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    CQoDimASerialProc proc;
+    CQoSch sch(&fig, dtb);
+    struct Case {
+        std::uint32_t cmd;
+        DRect window;
+        int result;
+        bool whole;
+    };
+    const Case cases[] = {{0x2000000, {{-50, -50}, {50, 50}}, 1, true},
+                          {0x2000000, {{50, 50}, {-50, -50}}, 1, true},
+                          {0x2000000, {{5, 5}, {50, 50}}, 1, false},
+                          {0x2000000, {{-50, 0}, {50, 0}}, 1, false},
+                          {0x100000, {{-50, -50}, {50, 50}}, 0, false}};
+    for (const Case& c : cases) {
+        sch.SetCmdType(c.cmd);
+        double dist = 7;
+        int flags = 0;
+        EXPECT_EQ(proc.DistCheckRect(&c.window, &rec, nullptr, &sch, &dist, &flags), c.result);
+        EXPECT_EQ((flags & 0x1000) != 0, c.whole);
+        EXPECT_EQ(dist == 0, c.whole);
+    }
+}
+
+TEST_F(SerialAngularDimension, DeletingTheOnlyMemberLeavesTheChain) {
+    long no = 0;
+    auto s = WrittenQuarter(&no);
+    CQoDtbRecord member;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(s->FindDimension(0)->GetElemNo()), &member), 0);
+    CQoDimArcProc proc;
+    EXPECT_EQ(proc.DtbDelete(&member), 1);
+    CQoDimASerial back(&fig);
+    ASSERT_EQ(back.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(no)), 0);
+    EXPECT_EQ(back.GetDimensionCount(), 1);
+    EXPECT_TRUE(back.FindExtLine(0, 0)->IsVisible());
+    EXPECT_TRUE(back.FindExtLine(0, 1)->IsVisible());
 }
 
 TEST_F(SerialAngularDimension, ProcessZoomsTheSettingOnlyEvenly) {

@@ -11,19 +11,9 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_full_testing.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
-
-// A database that takes no new record once the room given to it is used up.
-class CQoTestFullDtb : public CQoDtb {
-public:
-    using CQoDtb::CQoDtb;
-    int SetRecord(std::uint32_t n, const DtbRecord* rec) override {
-        if (room >= 0 && n > GetRecordCount() && room-- == 0) return 0;
-        return CQoDtb::SetRecord(n, rec);
-    }
-    int room = -1;
-};
 
 namespace {
 

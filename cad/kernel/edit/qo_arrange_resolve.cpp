@@ -357,35 +357,27 @@ bool ClipNode(CQoDtbRecord& rec, ClipContext& c) {
     return ClipChildren(rec, c);
 }
 
-// A filled element becomes a hatching written into its own database in its place and
-// resolved there; the plain elements of that go through the clip. False when no hatching
-// is at hand (the hatching calls are not installed) or the element makes none.
+// A filled element becomes a hatching resolved into its own database in its place; the
+// plain elements of that go through the clip. False when no hatching is at hand (the
+// hatching calls are not installed) or the element resolves into nothing.
 bool ClipFill(const CQoDtbRecord& rec, ClipContext& c) {
     const QoHatchingCalls* calls = GetQoHatchingCalls();
     CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
-    if (calls == nullptr || calls->Create == nullptr || calls->Build == nullptr || ctrl == nullptr) return false;
+    if (calls == nullptr || calls->Create == nullptr || calls->Resolve == nullptr || ctrl == nullptr) return false;
     CQoHatching* hatching = calls->Create();
     if (hatching == nullptr) return false;
-    long built = 0;
+    long resolved = 0;
     const int no = rec.GetDtbNo();
     const std::uint32_t elemNo = rec.GetElemNo(), father = rec.GetLinkFather();
-    if (CQoConverter::FillElem2Hatching(rec, hatching, 1) != 0) built = calls->Build(hatching, ctrl, no);
+    if (CQoConverter::FillElem2Hatching(rec, hatching, 1) != 0)
+        resolved = calls->Resolve(hatching, ctrl, no, nullptr, 1);
     if (calls->Destroy != nullptr) calls->Destroy(hatching);
-    if (built <= 0) return false;
-    const auto n = static_cast<std::uint32_t>(built);
-    CQoDtbRecord node;
-    // A hatching whose named process is not at hand would resolve into nothing and take
-    // the fill with it: the fill stays.
-    if (ctrl->Read(no, n, &node) < 0 ||
-        (node.GetEntityProcName() != nullptr && node.GetQoEntityProc(0) == nullptr)) {
-        ctrl->Delete(no, n);
-        return false;
-    }
+    if (resolved <= 0) return false;
+    const auto group = static_cast<std::uint32_t>(resolved);
     ctrl->Delete(no, elemNo);
-    if (father != 0) ctrl->InsertLink(no, father, static_cast<long>(elemNo), n);
-    if (ctrl->Read(no, n, &node) < 0) return true;
-    node.Resolve(ctrl, no, nullptr);
-    if (ctrl->Read(no, n, &node) < 0) return true;
+    if (father != 0) ctrl->InsertLink(no, father, static_cast<long>(elemNo), group);
+    CQoDtbRecord node;
+    if (ctrl->Read(no, group, &node) < 0) return true;
     if (!ClipChildren(node, c)) ++c.Failures;
     return true;
 }

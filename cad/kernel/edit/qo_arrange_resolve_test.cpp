@@ -17,6 +17,7 @@
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/search/qo_hatching.h"
 
 namespace {
 
@@ -301,23 +302,39 @@ TEST_F(Resolve, KeepModeKeepsANodeInsideWhole) {
     EXPECT_EQ(kinds[1], kEtypeLine) << "the crossing line, clipped";
 }
 
-// Filled elements are not cut into open pieces, texts are not cut at all: each is
-// written whole unless it lies outside.
+// A filled element is resolved as its hatching, whose lines are clipped like any other
+// line; texts are not cut at all: each is written whole unless it lies outside.
 TEST_F(Resolve, FillsAndTextsStayWholeOrGo) {
+    // The kernel's own hatching, whatever another test left installed.
+    const QoHatchingCalls* before = GetQoHatchingCalls();
+    SetQoHatchingCalls(QoHatchingCallTable());
     const std::uint32_t mixed = DefineFills("BaseModule::Symbol::Mixed", true);
 
     CQoAreaElemArray area = Square(0, 0, 10, 10);
     const std::uint32_t placed = Place(Placement(mixed, {0, 0}), &area, "BaseModule::Symbol::Mixed");
-    ASSERT_EQ(ResolveInPlace(placed), 1);
+    const int resolved = ResolveInPlace(placed);
+    SetQoHatchingCalls(before);
+    ASSERT_EQ(resolved, 1);
     const std::vector<std::uint32_t> top = TopLevel();
     ASSERT_EQ(top.size(), 1u);
     const std::vector<Child> kept = Children(top[0]);
-    ASSERT_EQ(kept.size(), 2u);
-    const DtArc* circle = kept[0].elem;
-    ASSERT_NE(circle, nullptr);
-    EXPECT_NE(qoCalArcIsCircle(circle), 0) << "the crossing fill, whole";
-    EXPECT_DOUBLE_EQ(circle->Center.x, 10);
-    EXPECT_EQ(kept[1].kind, kEtypeChar) << "the text inside";
+    // The solid fill of the circle (10, 5) r 3 steps by the pen width 1: its lines at
+    // heights 3 to 7 run from the circle's left side to the outline at x 10, and its
+    // boundary keeps the half inside; the fill outside the outline leaves nothing.
+    ASSERT_EQ(kept.size(), 7u);
+    for (int i = 0; i < 5; ++i) {
+        const double y = 3 + i;
+        ExpectHorizontal(kept[static_cast<std::size_t>(i)], 10 - std::sqrt(9 - (y - 5) * (y - 5)), 10, y);
+    }
+    const DtArc* half = kept[5].elem;
+    ASSERT_NE(half, nullptr) << "the boundary, cut";
+    EXPECT_EQ(qoCalArcIsCircle(half), 0);
+    EXPECT_NEAR(half->Center.x, 10, 1e-9);
+    DPoint s{}, e{};
+    ASSERT_NE(kept[5].elem.GetTipPoint(&s, &e), 0);
+    EXPECT_NEAR(s.x, 10, 1e-9);
+    EXPECT_NEAR(e.x, 10, 1e-9);
+    EXPECT_EQ(kept[6].kind, kEtypeChar) << "the text inside";
 }
 
 // The hatching of the test: a filled circle hatched by one line through its centre.
@@ -340,27 +357,29 @@ const QoHatchingCalls kHatchingDouble{
     [](const CQoHatching*, int) { return 1; },
     [](CQoHatching*, const QoHatchParam*) { return 1; },
     [](CQoHatching*, int, const QoHatchAttr*, unsigned) { return 1; },
-    [](CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo) -> long {
-        const DtArc a = Of(h)->loop;
+    [](CQoHatching*, CQoDtbCtrl*, int) -> long { return 0; },
+    [](const QoHatchParam*, QoHatchParam*) { return 0; },
+    [](const CQoDtbRecord*, int) -> QoHatchInfoHead* { return nullptr; },
+    [](const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam*, int) -> long {
+        const DtArc a = Of(const_cast<CQoHatching*>(h))->loop;
         std::uint32_t node = 0;
-        if (ctrl->WriteNodeBegin(dtbNo, 1, "BaseModule::Hatching::Fill", 0, &node) <= 0) return 0;
+        if (ctrl->WriteNodeBegin(dtbNo, 1, "BaseModule::Group::Hatching::Fill", 0, &node) <= 0) return -1;
         ctrl->Write(dtbNo, 1, DtLine{{a.Center.x - a.R, a.Center.y}, {a.Center.x + a.R, a.Center.y}}, kLine);
         ctrl->WriteNodeEnd(dtbNo, -1);
         return static_cast<long>(node);
     },
-    [](const QoHatchParam*, QoHatchParam*) { return 0; },
-    [](const CQoDtbRecord*, int) -> QoHatchInfoHead* { return nullptr; },
 };
 
 // With hatchings at hand a filled element is resolved as its hatching, whose elements
 // are clipped.
 TEST_F(Resolve, FillsResolveAsClippedHatchings) {
+    const QoHatchingCalls* before = GetQoHatchingCalls();
     SetQoHatchingCalls(&kHatchingDouble);
     const std::uint32_t fills = DefineFills("BaseModule::Symbol::Fills", false);
     CQoAreaElemArray area = Square(0, 0, 10, 10);
     const std::uint32_t placed = Place(Placement(fills, {0, 0}), &area, "BaseModule::Symbol::Fills");
     const int result = ResolveInPlace(placed);
-    SetQoHatchingCalls(nullptr);
+    SetQoHatchingCalls(before);
     ASSERT_EQ(result, 1);
     const std::vector<std::uint32_t> top = TopLevel();
     ASSERT_EQ(top.size(), 1u);

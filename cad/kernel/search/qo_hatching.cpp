@@ -2,6 +2,7 @@
 #include "cad/kernel/search/qo_hatching.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -126,6 +127,33 @@ std::vector<DtElement> Chunks(const DPoint* pts, int n, std::uint16_t flags, flo
     return out;
 }
 
+std::vector<DtElement> CurveChunks(const CQoCurveRec::tDTPOLYLINE_EXCURVEATTR* curve, CQoCurveRec* owner) {
+    if (curve == nullptr || curve->Count < 2) return {};
+    auto flags = static_cast<std::uint16_t>(curve->Flags & CQoCurveRec::kClosed);
+    const DPoint* pts = curve->GetPoints();
+    int n = curve->Count;
+    DPoint* bezier = nullptr;
+    switch (curve->CurveType) {
+    case CQoCurveRec::kSpline: flags |= 0x1000; break;
+    case CQoCurveRec::kBezier: flags |= (curve->Flags & CQoCurveRec::kBezierDouble) != 0 ? 0x2000 : 0x4000; break;
+    case CQoCurveRec::kNurbs: {
+        // As cubic Bezier control points; one that cannot be converted keeps its points
+        // as a plain polyline.
+        const int made = owner != nullptr ? owner->MakeBezeir3(&bezier, nullptr, curve) : -1;
+        if (made > 1) {
+            pts = bezier;
+            n = made;
+            flags |= 0x2000;
+        }
+        break;
+    }
+    default: break;
+    }
+    std::vector<DtElement> out = Chunks(pts, n, flags, static_cast<float>(curve->Pitch));
+    std::free(bezier);
+    return out;
+}
+
 }  // namespace qo_hatching
 
 using namespace qo_hatching;
@@ -199,6 +227,7 @@ _HatchInfo* CQoHatching::GetInfo() const {
 }
 
 CQoHatching::Tables CQoHatching::GetTables() const {
+    if (m_pResolveTables != nullptr) return *m_pResolveTables;
     if (m_pInfo != nullptr) return GetTables(m_pInfo);
     Tables t;
     t.info = GetInfo();
@@ -352,10 +381,30 @@ int CQoHatching::AddLoop(const CQoDtbRecord* record, int loop, int pos) {
         return record->GetDtEllipse(&e) != 0 ? AddLoop(&e, loop, pos) : 0;
     }
     if (record->IsPolyLineType() != 0) {
+        // A curve keeps its defining points and kind; the loop then gets work elements.
+        CQoCurveRec curve(record->GetDtbRecordPtr());
+        const int type = curve.GetCurveType();
+        if (type >= CQoCurveRec::kSpline && type <= CQoCurveRec::kNurbs)
+            return AddCurveChunks(CurveChunks(curve.GetCurveAttr(), &curve), loop, pos);
         DtPolyLine p;
         return record->GetDtPolyLine(&p) != 0 ? AddLoop(&p, loop, pos) : 0;
     }
     return 0;
+}
+
+int CQoHatching::AddLoop(const CQoCurveRec::tDTPOLYLINE_EXCURVEATTR* curve, int loop, int pos) {
+    // A NURBS needs the record that holds its block to give control points; without it
+    // the defining points are kept as they are.
+    return AddCurveChunks(CurveChunks(curve, nullptr), loop, pos);
+}
+
+int CQoHatching::AddCurveChunks(const std::vector<DtElement>& chunks, int loop, int pos) {
+    if (chunks.empty()) return 0;
+    for (const DtElement& c : chunks) {
+        if (AddLoop(&c, 1, loop, pos) == 0) return 0;
+        if (pos >= 0) ++pos;
+    }
+    return 1;
 }
 
 int CQoHatching::AddLoop(const DRect* rect) {

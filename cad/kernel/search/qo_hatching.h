@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/elem/dt_elem.h"
 #include "platform/mfc/object.h"
 #include "platform/win/types.h"
@@ -25,6 +26,7 @@ class CQoFig;
 class CDPointArray;
 class CQoElemArray;
 class CQoElemLoopArray;
+class CQoViewCtrl;
 struct ArrangeParam;
 
 struct VT_PACKED _HatchAttr {
@@ -252,13 +254,56 @@ public:
     // The boundary vertex nearest to p, nearer than the larger tolerance component.
     int PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest, double* dist) const;
 
+    // --- stretching, curve division, curve loops, drawing ---
+    // Moves only what lies inside the rectangle (null: Move); 0 when an elliptic arc
+    // cannot be stretched.
+    int MoveEx(const DPoint* offset, const DRect* rect, int unused);
+    // The points that divide the curve at the boundary, its ends included (not for a
+    // closed curve), sorted along it; no crossing: the array stays empty and the result
+    // says whether the curve lies inside.
+    int GetCrossPoint(const DtArc* arc, CDPointArray* out) const;
+    int GetCrossPoint(const DtEllipse* ellipse, CDPointArray* out) const;
+    int GetCrossPoint(const DtPolyLine* polyline, CDPointArray* out) const;
+    // A curve record's polyline: its defining points with the curve kind in the flags. A
+    // NURBS keeps its defining points as a plain polyline here: its Bezier control points
+    // need the record that holds its block (the record overload makes them).
+    int AddLoop(const CQoCurveRec::tDTPOLYLINE_EXCURVEATTR* curve, int loop = -1, int pos = -1);
+    // Fills, hatches or covers the inside of the loops and draws the shown outlines; the
+    // view controller's state is as before afterwards. The kind drawer's result.
+    int Draw(CQoViewCtrl* ctrl, int colour);
+
+    // --- resolution into plain records ---
+    // Writes the hatching as one group of plain records into DTB dtbNo of ctrl (null or a
+    // negative number on an attached hatching: the record's own) under the placement
+    // (null: none); draw nonzero draws the group where the DTB is displayed. The group's
+    // record number, or -1; a resolution that fails leaves no group behind.
+    long Resolve(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, int draw) const;
+    // The most hatch lines or pattern copies one resolution makes: a pitch or tile step
+    // so small against the area that it would need more is refused.
+    static constexpr long kMaxResolveCount = 1L << 21;
+
 protected:
+    int DrawFill(CQoViewCtrl* ctrl, int colour);
+    int DrawLine(CQoViewCtrl* ctrl, int colour);
+    int DrawSxfLine(CQoViewCtrl* ctrl, int colour);
+    int DrawPattern(CQoViewCtrl* ctrl, int colour);
+
     void Construct();
     int DeleteWorkLoop();
     int RebuildWorkLoop();
 
+    // The writers of each kind inside the group Resolve opened (info null: GetInfo ()).
+    int ResolveFill(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    int ResolveLine(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    int ResolveSxfLine(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    int ResolvePattern(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, const _HatchInfo* info) const;
+    // Writes the parts of the record that lie inside the hatched area; may change the
+    // record's pen, colour and geometry.
+    int ClipWrite(CQoDtbRecord* record, CQoDtbCtrl* ctrl, int dtbNo) const;
+
 private:
     int Apply(const void* transform);
+    int AddCurveChunks(const std::vector<DtElement>& chunks, int loop, int pos);
     int ClosedElemCount() const;
     void ResetArea(_HatchInfo* info, const DtElement* elems, int count) const;
 
@@ -273,6 +318,13 @@ private:
     std::vector<_HatchLoopNum> m_LoopArray;
     int m_nElem = 0;
     std::vector<DtElement> m_ElemArray;
+
+    // The node's process rebuilds the work loops of the records it stores.
+    friend class CQoHatchingProc;
+    // The outlines of the loops that belong to the drawing; 0 when a write fails.
+    int WriteBoundaries(const Tables& t, CQoDtbCtrl* ctrl, int dtbNo, int layer) const;
+    // While a resolution runs: the loops it cuts against, polylines split into segments.
+    mutable const Tables* m_pResolveTables = nullptr;
 
     static int m_iACColor;
     static int m_iACFillColor;

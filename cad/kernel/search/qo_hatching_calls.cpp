@@ -104,6 +104,9 @@ const QoHatchingCalls kCalls{
     [](const CQoDtbRecord* record, int flag) {
         return reinterpret_cast<QoHatchInfoHead*>(CQoHatching::GetInfo(record, flag));
     },
+    [](const CQoHatching* h, CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam* param, int draw) {
+        return h->Resolve(ctrl, dtbNo, param, draw);
+    },
 };
 
 // The converters find the hatching once this library is loaded.

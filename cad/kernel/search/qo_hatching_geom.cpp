@@ -4,15 +4,22 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/arcs.h"
+#include "cad/kernel/calc/points.h"
+#include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
+#include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -196,6 +203,36 @@ void ArcPiece(const Query& q, const DtArc& a, Crossing* cross) {
     cross->Commit(pc);
 }
 
+void EllipsePiece(const Query& q, const DtEllipse& raw, Crossing* cross) {
+    DtEllipse el;
+    qoEllipseConvLS(&raw, &el);
+    const CDtEllipse ce(el);
+    const DtLine ql{q.p, DPoint{q.p.x + 100 * q.dir.x, q.p.y + 100 * q.dir.y}};
+    DPoint pts[2];
+    int n = CDtLine(ql).GetCrossPointEx(&el, pts);
+    if (n == 2 && Same(pts[0], pts[1])) n = 1;
+    Piece pc;
+    if (ce.GetTipPoint(&pc.start, &pc.end) == 0) {
+        // A whole ellipse crosses the line twice or touches it; no vertex to judge.
+        cross->Commit(Piece{});
+        if (n == 2) {
+            cross->Output(pts[0]);
+            cross->Output(pts[1]);
+        }
+        return;
+    }
+    StLine ts{};
+    StLine te{};
+    ce.GetTipTangentVector(&ts, &te);
+    pc.startTan = ts.Angle;
+    pc.endTan = te.Angle;
+    pc.side = q.Side(el.Center);
+    for (int i = 0; i < n; ++i)
+        if (Same(pts[i], pc.start) || Same(pts[i], pc.end) || ce.IsOnLine(&pts[i], 0) != 0) pc.cands.push_back(pts[i]);
+    if (n == 1 && !pc.cands.empty() && !Same(pts[0], pc.start) && !Same(pts[0], pc.end)) pc.cands.clear();
+    cross->Commit(pc);
+}
+
 void PolyPieces(const Query& q, const std::vector<DPoint>& pts, bool closed, Crossing* cross) {
     const std::size_t n = pts.size();
     for (std::size_t i = 0; i + 1 < n; ++i) cross->Commit(LinePiece(q, DtLine{pts[i], pts[i + 1]}));
@@ -282,14 +319,9 @@ int CQoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* out)
                 break;
             }
             case kDtElemEllipse: {
-                // Taken as fine chords: the crossing rule then sees straight segments.
                 DtEllipse el;
                 std::memcpy(&el, &e.Elem.Ellipse, sizeof el);
-                CDtPolyLine pl;
-                pl.SetDt(&el, 360);
-                const DPoint* pp = pl;
-                std::vector<DPoint> pts(pp, pp + pl.GetCount());
-                PolyPieces(q, pts, pl.IsClose() != 0, &cross);
+                EllipsePiece(q, el, &cross);
                 break;
             }
             case kDtElemPolyLineFirst: {
@@ -349,7 +381,8 @@ struct Transform {
     virtual ~Transform() = default;
     virtual void Point(DPoint* p) const = 0;
     virtual void Line(DtLine* l) const = 0;
-    virtual void Curve(DtElement* e) const = 0;
+    // false: the element cannot take the transform (the walk stops there).
+    virtual bool Curve(DtElement* e) const = 0;
 };
 
 }  // namespace
@@ -372,7 +405,7 @@ int CQoHatching::Apply(const void* op) {
         }
         case kDtElemArc:
         case kDtElemEllipse:
-            tf.Curve(&e);
+            if (!tf.Curve(&e)) return 0;
             break;
         case kDtElemPolyLineFirst:
         case kDtElemPolyLineNext: {
@@ -419,7 +452,7 @@ int CQoHatching::Move(const DPoint* offset) {
         DPoint d;
         void Point(DPoint* p) const override { qoPrllDtPoint(&d, p); }
         void Line(DtLine* l) const override { qoPrllDtLine(&d, l); }
-        void Curve(DtElement* e) const override {
+        bool Curve(DtElement* e) const override {
             if (e->Kind == kDtElemArc) {
                 DtArc a = e->Elem.Arc;
                 qoPrllDtArc(&d, &a);
@@ -429,6 +462,7 @@ int CQoHatching::Move(const DPoint* offset) {
                 qoPrllDtEllipse(&d, &el);
                 e->Elem.Ellipse = el;
             }
+            return true;
         }
     } tf;
     tf.d = *offset;
@@ -443,7 +477,7 @@ int CQoHatching::Rotate(const DPoint* centre, double angle) {
         double a;
         void Point(DPoint* p) const override { qoRoteDtPoint(&c, a, p); }
         void Line(DtLine* l) const override { qoRoteDtLine(&c, a, l); }
-        void Curve(DtElement* e) const override {
+        bool Curve(DtElement* e) const override {
             if (e->Kind == kDtElemArc) {
                 DtArc arc = e->Elem.Arc;
                 qoRoteDtArc(&c, a, &arc);
@@ -453,6 +487,7 @@ int CQoHatching::Rotate(const DPoint* centre, double angle) {
                 qoRoteDtEllipse(&c, a, &el);
                 e->Elem.Ellipse = el;
             }
+            return true;
         }
     } tf;
     tf.c = *centre;
@@ -468,12 +503,12 @@ int CQoHatching::Zoom(const DPoint* centre, const DPoint* factors) {
         DPoint f;
         void Point(DPoint* p) const override { qoZoomDtPoint(&c, &f, p); }
         void Line(DtLine* l) const override { qoZoomDtLine(&c, &f, l); }
-        void Curve(DtElement* e) const override {
+        bool Curve(DtElement* e) const override {
             if (e->Kind == kDtElemArc && EQSCALE(f.x, f.y) != 0) {
                 DtArc arc = e->Elem.Arc;
                 qoZoomDtArc(&c, &f, &arc);
                 e->Elem.Arc = arc;
-                return;
+                return true;
             }
             DtEllipse el;
             if (e->Kind == kDtElemArc) {
@@ -495,6 +530,7 @@ int CQoHatching::Zoom(const DPoint* centre, const DPoint* factors) {
                 e->Kind = kDtElemEllipse;
                 e->Elem.Ellipse = el;
             }
+            return true;
         }
     } tf;
     tf.c = centre != nullptr ? *centre : DPoint{0, 0};
@@ -508,7 +544,7 @@ int CQoHatching::Mirror(const DtLine* axis) {
         DtLine ax;
         void Point(DPoint* p) const override { qoMirrDtPoint(&ax, p); }
         void Line(DtLine* l) const override { qoMirrDtLine(&ax, l); }
-        void Curve(DtElement* e) const override {
+        bool Curve(DtElement* e) const override {
             if (e->Kind == kDtElemArc) {
                 DtArc arc = e->Elem.Arc;
                 qoMirrDtArc(&ax, &arc);
@@ -518,28 +554,114 @@ int CQoHatching::Mirror(const DtLine* axis) {
                 qoMirrDtEllipse(&ax, &el);
                 e->Elem.Ellipse = el;
             }
+            return true;
         }
     } tf;
     tf.ax = *axis;
     return Apply(&tf);
 }
 
-int CQoHatching::GetCrossPoint(const DtLine* line, CDPointArray* out) const {
-    if (line == nullptr || out == nullptr) return 0;
-    out->RemoveAll();
-    const Tables t = GetTables();
-    if (t.info->nLoop <= 0) return 0;
-    // Both ends beyond one edge of the extent: no crossing, and outside.
-    const DRect& r = t.info->Area;
-    auto code = [&](const DPoint& p) {
-        return (p.x < r.Min.x ? 1 : 0) | (p.x > r.Max.x ? 2 : 0) | (p.y < r.Min.y ? 4 : 0) | (p.y > r.Max.y ? 8 : 0);
-    };
-    if ((code(line->Start) & code(line->End)) != 0) return 0;
-    const CDtLine seg(*line);
-    auto withLine = [&](const DtLine& l) {
-        DPoint p;
-        if (seg.GetCrossPoint(&l, &p) != 0) out->Add(p);
-    };
+namespace {
+
+// A circular arc through the elliptic arc's ends and its farthest point from the chord,
+// so that one end can be stretched as an arc's.
+bool EllipseAsArc(const DtEllipse& el, DtArc* out) {
+    DPoint s;
+    DPoint e;
+    if (CDtEllipse(el).GetTipPoint(&s, &e) == 0) return false;
+    const double turn = atan2d(e.y - s.y, e.x - s.x);
+    DtEllipse flat = el;
+    qoRoteDtEllipse(&s, -turn, &flat);
+    DPoint end = e;
+    qoRoteDtPoint(&s, -turn, &end);
+    DRect box = kEmptyRect;
+    CDtEllipse(flat).GetMaxRect(&box);
+    DPoint top{s.x + (end.x - s.x) / 2, box.Min.y};
+    if (ZERO(box.Min.y - s.y)) top.y = box.Max.y;
+    if (qoCalArc3p(&s, &top, &end, out) == 0) return false;
+    qoRoteDtArc(&s, turn, out);
+    return true;
+}
+
+// Which tip of the arc to move: the one at the inside end of the original element.
+int InsideTip(const DtArc& arc, const DPoint& start, bool startInside) {
+    const bool atStart = Same(cad::calc::ArcStartPoint(arc), start);
+    return atStart == startInside ? 0 : 1;
+}
+
+}  // namespace
+
+int CQoHatching::MoveEx(const DPoint* offset, const DRect* rect, int) {
+    if (offset == nullptr) return 0;
+    if (rect == nullptr) return Move(offset);
+    struct : Transform {
+        DPoint d;
+        DRect r;
+        bool Inside(const DPoint& p) const {
+            DRect box = r;
+            return qoCalRectCheckPoint(&box, &p) == 0;
+        }
+        void Point(DPoint* p) const override {
+            if (Inside(*p)) qoPrllDtPoint(&d, p);
+        }
+        void Line(DtLine* l) const override {
+            Point(&l->Start);
+            Point(&l->End);
+        }
+        bool Curve(DtElement* e) const override {
+            DRect box = r;
+            if (e->Kind == kDtElemArc) {
+                DtArc a = e->Elem.Arc;
+                const int code = qoCalRectCheckArc(&box, &a);
+                if (code == 0 || code == 2) qoPrllDtArc(&d, &a);
+                else if (code == 3 && qoParmDtArc(&d, Inside(cad::calc::ArcStartPoint(a)) ? 0 : 1, &a) == 0)
+                    return false;
+                e->Elem.Arc = a;
+                return true;
+            }
+            DtEllipse el = e->Elem.Ellipse;
+            const int code = qoCalRectCheckEllipse(&box, &el);
+            if (code == 0 || code == 2) {
+                qoPrllDtEllipse(&d, &el);
+                e->Elem.Ellipse = el;
+                return true;
+            }
+            if (code != 3) return true;
+            // One end inside: the elliptic arc becomes a circular arc stretched at that end.
+            DPoint start;
+            CDtEllipse(el).GetTipPoint(&start, nullptr);
+            DtArc a;
+            if (!EllipseAsArc(el, &a)) return false;
+            if (qoParmDtArc(&d, InsideTip(a, start, Inside(start)), &a) == 0) return false;
+            std::memset(&e->Elem, 0, sizeof e->Elem);
+            e->Kind = kDtElemArc;
+            e->Elem.Arc = a;
+            return true;
+        }
+    } tf;
+    tf.d = *offset;
+    tf.r = *rect;
+    return Apply(&tf);
+}
+
+namespace {
+
+// One curve to divide at the boundary: its crossings with each kind of boundary element.
+struct Cutter {
+    virtual ~Cutter() = default;
+    virtual void Line(const DtLine& l, CDPointArray* out) const = 0;
+    virtual void Arc(const DtArc& a, CDPointArray* out) const = 0;
+    virtual void Ellipse(const DtEllipse& e, CDPointArray* out) const = 0;
+    virtual void Poly(const CDtPolyLine& p, CDPointArray* out) const = 0;
+};
+
+void AddPoints(const DPoint* pts, int n, CDPointArray* out) {
+    for (int i = 0; i < n; ++i) out->Add(pts[i]);
+}
+
+// Every crossing of the curve with every element of every loop and each loop's closing
+// segment.
+void CutBoundary(const CQoHatching::Tables& t, const Cutter& cut, CDPointArray* out) {
     const DtElement* own = t.elems;
     const DtElement* work = t.work;
     for (int l = 0; l < t.info->nLoop; ++l) {
@@ -561,37 +683,88 @@ int CQoHatching::GetCrossPoint(const DtLine* line, CDPointArray* out) const {
                 last = end;
                 haveTips = true;
             }
-            DPoint pts[2];
-            int n = 0;
             switch (e.Kind) {
-            case kDtElemLine:
-                withLine(e.Elem.Line);
-                break;
-            case kDtElemArc: {
-                const DtArc a = e.Elem.Arc;
-                n = seg.GetCrossPoint(&a, pts);
-                break;
-            }
-            case kDtElemEllipse: {
-                const DtEllipse el = e.Elem.Ellipse;
-                n = seg.GetCrossPoint(&el, pts);
-                break;
-            }
+            case kDtElemLine: cut.Line(e.Elem.Line, out); break;
+            case kDtElemArc: cut.Arc(e.Elem.Arc, out); break;
+            case kDtElemEllipse: cut.Ellipse(e.Elem.Ellipse, out); break;
             case kDtElemPolyLineFirst: {
                 std::vector<DPoint> poly;
-                if (ChainPoints(&e, count - i, &poly) <= 0) break;
-                for (std::size_t k = 0; k + 1 < poly.size(); ++k) withLine(DtLine{poly[k], poly[k + 1]});
-                if ((e.Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0 && poly.size() > 2)
-                    withLine(DtLine{poly.back(), poly.front()});
+                if (ChainPoints(&e, count - i, &poly) <= 0 || poly.size() < 2) break;
+                const CDtPolyLine pl(poly.data(), static_cast<int>(poly.size()),
+                                     (e.Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0 ? 1 : 0);
+                cut.Poly(pl, out);
                 break;
             }
-            default:
-                break;
+            default: break;
             }
-            for (int k = 0; k < n; ++k) out->Add(pts[k]);
         }
-        if (haveTips && !Same(first, last)) withLine(DtLine{last, first});
+        if (haveTips && !Same(first, last)) cut.Line(DtLine{last, first}, out);
     }
+}
+
+// A segment, arc or ellipse: each value class crosses the kinds alike.
+template <class Shape, class Raw>
+struct CurveCutter : Cutter {
+    Shape shape;
+    void Line(const DtLine& l, CDPointArray* out) const override {
+        DPoint pts[4];
+        AddPoints(pts, shape.GetCrossPoint(&l, pts), out);
+    }
+    void Arc(const DtArc& a, CDPointArray* out) const override {
+        DPoint pts[4];
+        AddPoints(pts, shape.GetCrossPoint(&a, pts), out);
+    }
+    void Ellipse(const DtEllipse& e, CDPointArray* out) const override {
+        DPoint pts[4];
+        AddPoints(pts, shape.GetCrossPoint(&e, pts), out);
+    }
+    void Poly(const CDtPolyLine& p, CDPointArray* out) const override {
+        CDPointArray pts;
+        const Raw raw = shape;
+        p.GetCrossPoint(&raw, &pts);
+        for (int i = 0; i < pts.GetCount(); ++i) out->Add(pts.GetAt(i));
+    }
+};
+using LineCutter = CurveCutter<CDtLine, DtLine>;
+using ArcCutter = CurveCutter<CDtArc, DtArc>;
+using EllipseCutter = CurveCutter<CDtEllipse, DtEllipse>;
+
+struct PolyCutter : Cutter {
+    CDtPolyLine pl;
+    void Line(const DtLine& l, CDPointArray* out) const override { Append(pl.GetCrossPoint(&l, &m_pts), out); }
+    void Arc(const DtArc& a, CDPointArray* out) const override { Append(pl.GetCrossPoint(&a, &m_pts), out); }
+    void Ellipse(const DtEllipse& e, CDPointArray* out) const override {
+        Append(pl.GetCrossPoint(&e, &m_pts), out);
+    }
+    void Poly(const CDtPolyLine& p, CDPointArray* out) const override { Append(pl.GetCrossPoint(p, &m_pts), out); }
+
+private:
+    void Append(int, CDPointArray* out) const {
+        for (int i = 0; i < m_pts.GetCount(); ++i) out->Add(m_pts.GetAt(i));
+    }
+    mutable CDPointArray m_pts;
+};
+
+// Both ends beyond one edge of the extent (region codes left 1, right 2, below 4, above 8).
+bool AllBeyondOneEdge(const DRect& r, std::initializer_list<DPoint> pts) {
+    unsigned common = 0xF;
+    for (const DPoint& p : pts)
+        common &= (p.x < r.Min.x ? 1u : 0u) | (p.x > r.Max.x ? 2u : 0u) | (p.y < r.Min.y ? 4u : 0u) |
+                  (p.y > r.Max.y ? 8u : 0u);
+    return common != 0;
+}
+
+}  // namespace
+
+int CQoHatching::GetCrossPoint(const DtLine* line, CDPointArray* out) const {
+    if (line == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    if (AllBeyondOneEdge(t.info->Area, {line->Start, line->End})) return 0;
+    LineCutter cut;
+    cut.shape = CDtLine(*line);
+    CutBoundary(t, cut, out);
     if (out->GetCount() == 0) {
         const DPoint mid{(line->Start.x + line->End.x) / 2, (line->Start.y + line->End.y) / 2};
         return PtInArea(&mid, 0);
@@ -599,7 +772,83 @@ int CQoHatching::GetCrossPoint(const DtLine* line, CDPointArray* out) const {
     out->Add(line->Start);
     out->Add(line->End);
     out->RemoveSameAll(1);
-    out->Sort(Deg(std::atan2(line->End.y - line->Start.y, line->End.x - line->Start.x)));
+    out->Sort(atan2d(line->End.y - line->Start.y, line->End.x - line->Start.x));
+    return 1;
+}
+
+int CQoHatching::GetCrossPoint(const DtArc* arc, CDPointArray* out) const {
+    if (arc == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    const DPoint c = arc->Center;
+    const double r = arc->R;
+    if (AllBeyondOneEdge(t.info->Area, {{c.x - r, c.y}, {c.x + r, c.y}, {c.x, c.y - r}, {c.x, c.y + r}})) return 0;
+    ArcCutter cut;
+    cut.shape = CDtArc(*arc);
+    CutBoundary(t, cut, out);
+    if (out->GetCount() == 0) {
+        const DPoint mid = cut.shape.GetMiddlePoint();
+        return PtInArea(&mid, 0);
+    }
+    DPoint s;
+    DPoint e;
+    if (cut.shape.GetTipPoint(&s, &e) != 0) {
+        out->Add(s);
+        out->Add(e);
+    }
+    out->RemoveSameAll(1);
+    out->Sort(&c, arc->As, (arc->Condition & kDtClockwise) != 0 ? 1 : 0);
+    return 1;
+}
+
+int CQoHatching::GetCrossPoint(const DtEllipse* ellipse, CDPointArray* out) const {
+    if (ellipse == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    EllipseCutter cut;
+    cut.shape = CDtEllipse(*ellipse);
+    CutBoundary(t, cut, out);
+    if (out->GetCount() == 0) {
+        const DPoint mid = cut.shape.GetMiddlePoint();
+        return PtInArea(&mid, 0);
+    }
+    const DPoint c = ellipse->Center;
+    DPoint s;
+    DPoint e;
+    double from = ellipse->Angle;
+    if (cut.shape.GetTipPoint(&s, &e) != 0) {
+        out->Add(s);
+        out->Add(e);
+        from = atan2d(s.y - c.y, s.x - c.x);
+    }
+    out->RemoveSameAll(1);
+    out->Sort(&c, from, (ellipse->Condition & kDtClockwise) != 0 ? 1 : 0);
+    return 1;
+}
+
+int CQoHatching::GetCrossPoint(const DtPolyLine* polyline, CDPointArray* out) const {
+    if (polyline == nullptr || out == nullptr || polyline->Count < 2 || polyline->Points == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    if (t.info->nLoop <= 0) return 0;
+    PolyCutter cut;
+    cut.pl = CDtPolyLine(polyline);
+    CutBoundary(t, cut, out);
+    const int n = polyline->Count;
+    if (out->GetCount() == 0) {
+        DtLine seg;
+        if (cut.pl.GetDtLine(std::max(n / 2 - 1, 0), &seg) == 0) return 0;
+        const DPoint mid{(seg.Start.x + seg.End.x) / 2, (seg.Start.y + seg.End.y) / 2};
+        return PtInArea(&mid, 0);
+    }
+    if ((polyline->Condition & kDtPolyClosed) == 0) {
+        out->Add(polyline->Points[0]);
+        out->Add(polyline->Points[n - 1]);
+    }
+    out->RemoveSameAll(1);
+    out->Sort(cut.pl.GetDtPolyLine(), 1);
     return 1;
 }
 

@@ -17,6 +17,9 @@ int ChainPoints(const DtElement* elems, int count, std::vector<DPoint>* out);
 void WidenByElement(DRect* r, const DtElement* elems, int count);
 // The head and continuation chunks of a polyline of n points.
 std::vector<DtElement> Chunks(const DPoint* pts, int n, std::uint16_t flags, float curve);
+// The chunks of a curve record's polyline: its points with the curve kind in the flags
+// (a NURBS as the cubic Bezier control points owner makes); empty below two points.
+std::vector<DtElement> CurveChunks(const CQoCurveRec::tDTPOLYLINE_EXCURVEATTR* curve, CQoCurveRec* owner);
 // The node-name suffix of a kind, null for another value.
 const char* KindSuffix(std::uint32_t type);
 // Reads the attribute group (flag nonzero) and the pattern placement of a hatching node
