@@ -20,6 +20,8 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -441,6 +443,47 @@ TEST_F(ALSerialDimension, APickListsTheSeriesWithoutItsMembers) {
         EXPECT_STRNE(rec.GetEntityProcName(), "CQoDimArcLenProc") << hit.ElemNo;
     }
     EXPECT_EQ(hits.front().ElemNo, static_cast<std::uint32_t>(no));
+}
+
+// Both arc-length kinds through a figure file: the save's cleaning keeps them, the load
+// reads them back whole.
+TEST(ArcLenDimensionFile, SavedAndLoadedWithTheFigure) {
+    platform::files::TestFolder folder{"qo_dim_arc_len_file"};
+    const std::string path = folder.path() + "/arcs.fig";
+    const DimInfo info = DimLineSetting();
+    long singleNo = 0, serialNo = 0;
+    {
+        CQoFig fig;
+        const int dtb = fig.GetDtbCtrl()->FindName(kStandardDtbName);
+        ASSERT_GE(dtb, 0);
+        CQoDimArcLen single(&fig);
+        single.SetDimInfo(&info);
+        ASSERT_EQ(single.MakeDimension(2, Arc(10, 0, 360, 2), Polar(14, 0), nullptr), 1);
+        singleNo = single.Write(fig.GetDtbCtrl(), dtb, 0);
+        CQoDimALSerial serial(&fig);
+        serial.SetDimInfo(&info);
+        serial.SetOrgArc(Arc(10, 0, 180));
+        serial.AddElem(Polar(10, 60));
+        ASSERT_EQ(serial.MakeDimension(2, Polar(20, 30), nullptr), 1);
+        serialNo = serial.Write(fig.GetDtbCtrl(), dtb, 0);
+        ASSERT_GT(singleNo, 0);
+        ASSERT_GT(serialNo, 0);
+        ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    }
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+    const int dtb = back.GetDtbCtrl()->FindName(kStandardDtbName);
+    CQoDimArcLen single(&back);
+    ASSERT_GE(single.Read(back.GetDtbCtrl(), dtb, static_cast<unsigned long>(singleNo)), 0);
+    EXPECT_TRUE(single.IsValid(1));
+    EXPECT_EQ(single.GetType(), 3);
+    EXPECT_EQ(std::string(single.FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr)), "62.83");
+    CQoDimALSerial serial(&back);
+    ASSERT_GE(serial.Read(back.GetDtbCtrl(), dtb, static_cast<unsigned long>(serialNo)), 0);
+    EXPECT_TRUE(serial.IsValid(1));
+    EXPECT_EQ(serial.GetDimensionCount(), 2);
+    EXPECT_EQ(serial.GetElemCount(), 3);
+    EXPECT_EQ(std::string(serial.FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr)), "20.94");
 }
 
 }  // namespace
