@@ -1,5 +1,6 @@
 #include "platform/com/dispatch_object.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace platform::com {
@@ -11,11 +12,15 @@ void ThrowDispatchException(WORD code) {
                                   "\x81\x42"};  // オブジェクトを作成できません。
 }
 
-bool DispatchNameEquals(const char* name, const char16_t* text) {
+namespace {
+
+// Case-insensitive ASCII comparison of a member name with narrow or UTF-16 text.
+template <class C>
+bool NameEquals(const char* name, const C* text) {
     if (!name || !text) return false;
     for (;; ++name, ++text) {
         char16_t a = static_cast<unsigned char>(*name);
-        char16_t b = *text;
+        char16_t b = static_cast<std::make_unsigned_t<C>>(*text);
         if (a >= 'a' && a <= 'z') a = static_cast<char16_t>(a - 'a' + 'A');
         if (b >= 'a' && b <= 'z') b = static_cast<char16_t>(b - 'a' + 'A');
         if (a != b) return false;
@@ -23,22 +28,33 @@ bool DispatchNameEquals(const char* name, const char16_t* text) {
     }
 }
 
+}  // namespace
+
+bool DispatchNameEquals(const char* name, const char16_t* text) { return NameEquals(name, text); }
+
 int FindDispatchMember(const DispatchTable& table, const char* name) {
     if (!name) return -1;
-    std::u16string wide(name, name + std::char_traits<char>::length(name));
     for (std::size_t i = 0; i < table.count; ++i) {
-        if (!table.members[i].alias && DispatchNameEquals(table.members[i].name, wide.c_str()))
-            return static_cast<int>(i);
+        if (!table.members[i].alias && NameEquals(table.members[i].name, name)) return static_cast<int>(i);
     }
     return -1;
 }
 
-HRESULT CallDispatchMember(DispatchObject& self, const DispatchMember& member, bool put,
-                           VARIANT* const* args, UINT count, VARIANT* result,
-                           UINT* argumentError) {
+namespace {
+
+inline HRESULT CallMember(DispatchObject& self, const DispatchMember& member, bool put, VARIANT* const* args,
+                          UINT count, VARIANT* result, UINT* argumentError) {
     DispatchThunk thunk = put ? member.put : member.get;
     if (!thunk) return put && member.property ? CTL_E_SETNOTSUPPORTED : DISP_E_MEMBERNOTFOUND;
     return thunk(self, args, count, result, argumentError);
+}
+
+}  // namespace
+
+HRESULT CallDispatchMember(DispatchObject& self, const DispatchMember& member, bool put,
+                           VARIANT* const* args, UINT count, VARIANT* result,
+                           UINT* argumentError) {
+    return CallMember(self, member, put, args, count, result, argumentError);
 }
 
 namespace dispatch_detail {
@@ -124,7 +140,7 @@ HRESULT DispatchObject::GetIDsOfNames(const IID&, char16_t** names, UINT count, 
     const DispatchTable& table = GetDispatchTable();
     ids[0] = DISPID_UNKNOWN;
     for (std::size_t i = 0; i < table.count; ++i) {
-        if (!table.members[i].alias && DispatchNameEquals(table.members[i].name, names[0])) {
+        if (!table.members[i].alias && NameEquals(table.members[i].name, names[0])) {
             ids[0] = static_cast<DISPID>(i + 1);
             break;
         }
@@ -164,42 +180,48 @@ HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARA
                 params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT || params->cArgs == 0))
         return DISP_E_PARAMNOTOPTIONAL;
 
-    // Natural order: the rgvarg array runs backwards, a put's value comes first in it.
     UINT count = params->cArgs;
-    std::vector<VARIANT*> args(count);
-    for (UINT i = 0; i < count; ++i) {
-        VARIANT* arg = put ? (i + 1 == count ? &params->rgvarg[0] : &params->rgvarg[count - 1 - i])
-                           : &params->rgvarg[count - 1 - i];
-        // One level of reference to a VARIANT is followed.
-        if (arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal) arg = arg->pvarVal;
-        args[i] = arg;
-    }
-    UINT expected = member->params + (put ? 1 : 0);
+    const UINT expected = member->params + (put ? 1 : 0);
     if (count > expected) return DISP_E_BADPARAMCOUNT;
-    // Trailing parameters left out are missing ones.
-    std::vector<VARIANT> missing(expected - count);
-    for (VARIANT& m : missing) {
-        VariantInit(&m);
-        m.vt = VT_ERROR;
-        m.scode = DISP_E_PARAMNOTFOUND;
+    // The arguments in natural order with the trailing ones left out as missing ones, and
+    // a put's value last; the usual few stay on the stack.
+    constexpr UINT kOnStack = 8;
+    VARIANT* argsOnStack[kOnStack];
+    VARIANT missingOnStack[kOnStack];
+    std::vector<VARIANT*> argsOnHeap;
+    std::vector<VARIANT> missingOnHeap;
+    VARIANT** args = argsOnStack;
+    VARIANT* missing = missingOnStack;
+    if (expected > kOnStack) {
+        argsOnHeap.resize(expected);
+        missingOnHeap.resize(expected);
+        args = argsOnHeap.data();
+        missing = missingOnHeap.data();
     }
-    if (put) {
-        VARIANT* value = count ? args.back() : nullptr;
-        args.pop_back();
-        for (VARIANT& m : missing) args.push_back(&m);
-        args.push_back(value);
-    } else {
-        for (VARIANT& m : missing) args.push_back(&m);
+    // One level of reference to a VARIANT is followed.
+    auto followed = [](VARIANT* arg) {
+        return arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal ? arg->pvarVal : arg;
+    };
+    // The rgvarg array runs backwards, a put's value comes first in it.
+    const UINT given = put ? count - 1 : count;
+    UINT n = 0;
+    for (UINT i = 0; i < given; ++i) args[n++] = followed(&params->rgvarg[count - 1 - i]);
+    for (UINT i = 0; i < expected - count; ++i) {
+        VariantInit(&missing[i]);
+        missing[i].vt = VT_ERROR;
+        missing[i].scode = DISP_E_PARAMNOTFOUND;
+        args[n++] = &missing[i];
     }
+    if (put) args[n++] = followed(&params->rgvarg[0]);
 
+    // A get without a place for its result puts it into scratch and lets it go.
     VARIANT scratch;
-    VariantInit(&scratch);
-    VARIANT* out = result ? result : &scratch;
+    VARIANT* out = put ? nullptr : result ? result : &scratch;
     if (result) VariantInit(result);
+    if (out == &scratch) VariantInit(&scratch);
     HRESULT hr;
     try {
-        hr = CallDispatchMember(*this, *member, put, args.data(), expected, put ? nullptr : out,
-                                argumentError);
+        hr = CallMember(*this, *member, put, args, expected, out, argumentError);
     } catch (const DispatchException& raised) {
         if (exception) {
             *exception = EXCEPINFO{};
@@ -216,7 +238,7 @@ HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARA
         }
         hr = DISP_E_EXCEPTION;
     }
-    VariantClear(&scratch);
+    if (out == &scratch) VariantClear(&scratch);
     return hr;
 }
 

@@ -119,6 +119,11 @@ template <class T, VARTYPE V, auto Field> struct ConvertedArg {
     static constexpr VARTYPE vt = V;
     T value{};
     HRESULT Load(const VARIANT& v) {
+        // An argument of the parameter's own type converts to itself.
+        if (v.vt == V) {
+            value = static_cast<T>(v.*Field);
+            return S_OK;
+        }
         VARIANT to;
         VariantInit(&to);
         HRESULT hr = VariantChangeType(&to, &v, 0, V);

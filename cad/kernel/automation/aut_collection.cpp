@@ -46,14 +46,26 @@ int CAutQoCollection::Remove(const CObject* object) {
     return 1;
 }
 
+int CAutQoCollection::Remove(const CObject* object, IDispatch* likely) {
+    auto& table = GetMaps().dispatches;
+    auto found = likely ? table.find(likely) : table.end();
+    if (found == table.end() || found->second != object) return Remove(object);
+    table.erase(found);
+    return 1;
+}
+
 CObject* CAutQoCollection::CreateAutObject(const char* name) {
     if (!name || !*name) return nullptr;
     auto& names = GetMaps().names;
-    auto found = names.find(name);
-    if (found == names.end() || !found->second) return nullptr;
-    CObject* made = found->second->CreateObject();
+    auto found = names.find(std::string_view(name));
+    if (found == names.end() || !found->second.runtime) return nullptr;
+    Creatable& creatable = found->second;
+    if (creatable.answersDispatch == 0) return nullptr;
+    CObject* made = creatable.runtime->CreateObject();
     if (!made) return nullptr;
-    if (!dynamic_cast<DispatchObject*>(made)) {
+    // Every object of a class is of the same type: asked once per class.
+    if (creatable.answersDispatch < 0) creatable.answersDispatch = dynamic_cast<DispatchObject*>(made) ? 1 : 0;
+    if (creatable.answersDispatch == 0) {
         delete made;
         return nullptr;
     }
@@ -62,5 +74,5 @@ CObject* CAutQoCollection::CreateAutObject(const char* name) {
 
 void CAutQoCollection::AddAutRuntime(const CRuntimeClass* runtime, const char* name) {
     if (!runtime) return;
-    GetMaps().names[name ? name : runtime->m_lpszClassName] = runtime;
+    GetMaps().names[name ? name : runtime->m_lpszClassName] = Creatable{runtime};
 }

@@ -4,8 +4,9 @@
 // thread (the host's) drives them, nothing locks.
 #pragma once
 
-#include <map>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/com/dispatch.h"
@@ -27,15 +28,26 @@ public:
     // The dispatch pointer under which the object is entered, or null.
     static platform::com::IDispatch* Find(const CObject* object);
     static int Remove(const CObject* object);
+    // The same, trying first the dispatch pointer the object is most likely entered under.
+    static int Remove(const CObject* object, platform::com::IDispatch* likely);
     // A new object of the class registered under that exact name; null when the name is
     // unknown or the object answers no IDispatch. The object is not entered.
     static CObject* CreateAutObject(const char* name);
     // Null name: the class's own name. A later entry replaces an earlier one.
     static void AddAutRuntime(const CRuntimeClass* runtime, const char* name);
 
+    struct Creatable {
+        const CRuntimeClass* runtime = nullptr;
+        int answersDispatch = -1;  // learnt from the first object made: 1, 0, or -1 unknown
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     struct Maps {
         std::unordered_map<platform::com::IDispatch*, CObject*> dispatches;
-        std::map<std::string, const CRuntimeClass*> names;  // exact, case-sensitive
+        // Exact, case-sensitive names.
+        std::unordered_map<std::string, Creatable, NameHash, std::equal_to<>> names;
     };
     static Maps& GetMaps();
 };

@@ -5,7 +5,7 @@
 VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
 
 CAutQoObject::~CAutQoObject() {
-    CAutQoCollection::Remove(this);
+    CAutQoCollection::Remove(this, GetIDispatch());
     if (m_pOwner) m_pOwner->Release();
 }
 
