@@ -2,6 +2,7 @@
 // conversion and stretch modes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/dc.h"
@@ -125,6 +126,39 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
     return out;
 }
 
+// A source copy between 32-bit surfaces with nothing to stretch, mirror, convert or
+// combine moves the raw values row by row, the fourth byte cleared as drawing leaves it.
+// Only a source that lies wholly in its surface and does not share the target's memory
+// qualifies: the general path gives black beyond the source and reads from a copy.
+bool CopyRows(const Surface& src, int sx, int sy, int sw, int sh, const Placement& place, const RECT& visible,
+              Surface* target, const Region* clip, const Blit& blit) {
+    if (!target || blit.kind != BlitKind::Rop3 || blit.rop != SRCCOPY) return false;
+    if (src.BitsPerPixel() != 32 || target->BitsPerPixel() != 32) return false;
+    if (place.flipX || place.flipY || sw != place.w || sh != place.h) return false;
+    const int x0 = sx + (visible.left - place.x), y0 = sy + (visible.top - place.y);
+    const int x1 = sx + (visible.right - place.x), y1 = sy + (visible.bottom - place.y);
+    if (x0 < 0 || y0 < 0 || x1 > src.Width() || y1 > src.Height()) return false;
+    const BYTE *a = src.Bits(), *b = target->Bits();
+    if (a < b + target->ByteSize() && b < a + src.ByteSize()) return false;
+    for (int y = visible.top; y < visible.bottom; ++y) {
+        const BYTE* from = src.Row(y - place.y + sy);
+        BYTE* to = target->Row(y);
+        auto run = [&](int l, int r) {
+            for (int x = l; x < r; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, from + 4 * static_cast<std::ptrdiff_t>(x - place.x + sx), 4);
+                v &= 0x00FFFFFFu;
+                std::memcpy(to + 4 * static_cast<std::ptrdiff_t>(x), &v, 4);
+            }
+        };
+        if (clip)
+            clip->ClipSpan(y, visible.left, visible.right, run);
+        else
+            run(visible.left, visible.right);
+    }
+    return true;
+}
+
 // The blit path shared by BitBlt, StretchBlt, StretchDIBits, AlphaBlend and
 // TransparentBlt: src may be null for pattern-only operations.
 BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int sy, int sw, int sh, COLORREF srcBk,
@@ -160,6 +194,7 @@ BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int 
         sh = -sh;
     }
     if (sw == 0 || sh == 0) return 0;
+    if (!flipX && !flipY && CopyRows(*src, sx, sy, sw, sh, place, visible, target, dest.Clip(), blit)) return 1;
     Surface fallback(1, 1, 32, true);
     const Surface& format = target ? *target : fallback;
     auto stretched = Stretched(*src, sx, sy, sw, sh, flipX, flipY, place, visible, format, dest, srcBk,

@@ -2,6 +2,7 @@
 // DIB sections and GetDIBits, regions and the map modes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +107,63 @@ TEST(Blits, AlphaBlendTransparentBltAndMaskBlt) {
     EXPECT_EQ(m.At(0, 0), 0x0000FFu);
     EXPECT_EQ(m.At(1, 0), kBlack);
     DeleteObject(mask);
+}
+
+// A plain source copy between 32-bit surfaces must give exactly what the general path
+// gives: 0x00CC0000 is the same operation under a code that only the general path takes.
+// Sources carry a fourth byte that every copy clears.
+TEST(Blits, PlainSourceCopyGivesTheGeneralPathsPixels) {
+    struct Case {
+        const char* what;
+        int x, y, w, h, xs, ys;
+        bool clip, ontoItself;
+    };
+    const Case cases[] = {
+        {"offsets and a clip of two boxes", 2, 1, 8, 5, 3, 2, true, false},
+        {"cut by the device's edges", -3, -2, 13, 11, 1, 1, false, false},
+        {"reaching past the source", 4, 3, 9, 7, 6, 4, false, false},
+        {"onto itself, overlapping", 1, 1, 6, 4, 0, 0, false, true},
+        {"onto itself with a clip", 2, 0, 7, 6, 1, 1, true, true},
+    };
+    constexpr int kW = 11, kH = 7, kSrcW = 13, kSrcH = 9;
+    auto paint = [](DibDc& d) {
+        auto* p = static_cast<std::uint32_t*>(d.bits);
+        for (int i = 0; i < d.width * d.height; ++i) p[i] = 0xA5000000u | ((static_cast<std::uint32_t>(i) * 2654435761u) >> 8);
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> results[2];
+        const DWORD rops[2] = {SRCCOPY, 0x00CC0000};
+        for (int k = 0; k < 2; ++k) {
+            DibDc src(kSrcW, kSrcH, 32), dst(kW, kH, 32, 0x123456);
+            paint(src);
+            if (c.ontoItself) paint(dst);
+            if (c.clip) {
+                HRGN clip = CreateRectRgn(0, 0, 4, 3);
+                HRGN second = CreateRectRgn(6, 2, 10, 6);
+                CombineRgn(clip, clip, second, RGN_OR);
+                SelectClipRgn(dst.dc, clip);
+                DeleteObject(second);
+                DeleteObject(clip);
+            }
+            ASSERT_TRUE(BitBlt(dst.dc, c.x, c.y, c.w, c.h, c.ontoItself ? dst.dc : src.dc, c.xs, c.ys, rops[k]));
+            const auto* p = static_cast<const std::uint32_t*>(dst.bits);
+            results[k].assign(p, p + kW * kH);
+        }
+        EXPECT_EQ(results[0], results[1]) << c.what;
+    }
+
+    // And what both give: the source where the clip lets it through, the rest untouched.
+    DibDc src(kSrcW, kSrcH, 32), dst(kW, kH, 32, 0x123456);
+    paint(src);
+    HRGN clip = CreateRectRgn(0, 0, 4, 3);
+    SelectClipRgn(dst.dc, clip);
+    DeleteObject(clip);
+    BitBlt(dst.dc, 2, 1, 8, 5, src.dc, 3, 2, SRCCOPY);
+    const auto* from = static_cast<const std::uint32_t*>(src.bits);
+    const auto* to = static_cast<const std::uint32_t*>(dst.bits);
+    EXPECT_EQ(to[1 * kW + 3], from[(1 - 1 + 2) * kSrcW + (3 - 2 + 3)] & 0xFFFFFFu);
+    EXPECT_EQ(to[0 * kW + 3], 0x563412u);  // above the blit: the fill's raw value
+    EXPECT_EQ(to[2 * kW + 5], 0x563412u);  // outside the clip
 }
 
 TEST(Bitmaps, OversizedBitmapsAreRefused) {
