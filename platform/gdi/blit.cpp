@@ -127,29 +127,32 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
 }
 
 // A source copy between 32-bit surfaces with nothing to stretch, mirror, convert or
-// combine moves the raw values row by row, the fourth byte cleared as drawing leaves it.
-// Only a source that lies wholly in its surface and does not share the target's memory
-// qualifies: the general path gives black beyond the source and reads from a copy.
+// combine moves the raw values row by row, the fourth byte cleared as drawing leaves it;
+// beyond the source it gives black, as the general path does. A source that shares the
+// target's memory is left to the general path, which reads from a copy.
 bool CopyRows(const Surface& src, int sx, int sy, int sw, int sh, const Placement& place, const RECT& visible,
               Surface* target, const Region* clip, const Blit& blit) {
     if (!target || blit.kind != BlitKind::Rop3 || blit.rop != SRCCOPY) return false;
     if (src.BitsPerPixel() != 32 || target->BitsPerPixel() != 32) return false;
     if (place.flipX || place.flipY || sw != place.w || sh != place.h) return false;
-    const int x0 = sx + (visible.left - place.x), y0 = sy + (visible.top - place.y);
-    const int x1 = sx + (visible.right - place.x), y1 = sy + (visible.bottom - place.y);
-    if (x0 < 0 || y0 < 0 || x1 > src.Width() || y1 > src.Height()) return false;
     const BYTE *a = src.Bits(), *b = target->Bits();
     if (a < b + target->ByteSize() && b < a + src.ByteSize()) return false;
+    const int dx = sx - place.x, dy = sy - place.y;  // source = device + (dx, dy)
     for (int y = visible.top; y < visible.bottom; ++y) {
-        const BYTE* from = src.Row(y - place.y + sy);
-        BYTE* to = target->Row(y);
+        const int row = y + dy;
+        const BYTE* from = row >= 0 && row < src.Height() ? src.Row(row) : nullptr;
+        auto* to = target->Row(y);
         auto run = [&](int l, int r) {
-            for (int x = l; x < r; ++x) {
+            // The columns that the source covers, clamped to the run.
+            const int cl = from ? std::clamp(-dx, l, r) : r, cr = from ? std::clamp(src.Width() - dx, cl, r) : r;
+            if (cl > l) std::memset(to + 4 * static_cast<std::ptrdiff_t>(l), 0, 4 * static_cast<std::size_t>(cl - l));
+            for (int x = cl; x < cr; ++x) {
                 std::uint32_t v;
-                std::memcpy(&v, from + 4 * static_cast<std::ptrdiff_t>(x - place.x + sx), 4);
+                std::memcpy(&v, from + 4 * static_cast<std::ptrdiff_t>(x + dx), 4);
                 v &= 0x00FFFFFFu;
                 std::memcpy(to + 4 * static_cast<std::ptrdiff_t>(x), &v, 4);
             }
+            if (r > cr) std::memset(to + 4 * static_cast<std::ptrdiff_t>(cr), 0, 4 * static_cast<std::size_t>(r - cr));
         };
         if (clip)
             clip->ClipSpan(y, visible.left, visible.right, run);

@@ -122,6 +122,7 @@ TEST(Blits, PlainSourceCopyGivesTheGeneralPathsPixels) {
         {"offsets and a clip of two boxes", 2, 1, 8, 5, 3, 2, true, false},
         {"cut by the device's edges", -3, -2, 13, 11, 1, 1, false, false},
         {"reaching past the source", 4, 3, 9, 7, 6, 4, false, false},
+        {"starting left of and above the source", 1, 1, 6, 5, -2, -1, true, false},
         {"onto itself, overlapping", 1, 1, 6, 4, 0, 0, false, true},
         {"onto itself with a clip", 2, 0, 7, 6, 1, 1, true, true},
     };
