@@ -167,7 +167,8 @@ private:
     public:
         Painter(Surface& s, const Ink& ink, const Region* clip)
             : s_(s), ink_(ink), clip_(clip), mask_(s.RawMask()), pen_(s.ColourToRaw(ink.colour)),
-              back_(s.ColourToRaw(ink.background)) {}
+              back_(s.ColourToRaw(ink.background)),
+              solid32_(ink.rop2 == R2_COPYPEN && ink.hatch < 0 && !ink.pattern && s.BitsPerPixel() == 32) {}
 
         void Pixel(int x, int y) {
             if (x < 0 || y < 0 || x >= s_.Width() || y >= s_.Height()) return;
@@ -209,19 +210,26 @@ private:
 
     private:
         void Run(int y, int l, int r) {
-            if (ink_.rop2 == R2_COPYPEN && ink_.hatch < 0 && !ink_.pattern && s_.BitsPerPixel() == 32) {
+            if (solid32_) {
                 BYTE* p = s_.Row(y) + 4 * l;
-                for (int x = l; x < r; ++x, p += 4) {
-                    p[0] = static_cast<BYTE>(pen_);
-                    p[1] = static_cast<BYTE>(pen_ >> 8);
-                    p[2] = static_cast<BYTE>(pen_ >> 16);
-                    p[3] = 0;
-                }
+                for (int x = l; x < r; ++x, p += 4) Solid(p);
                 return;
             }
             for (int x = l; x < r; ++x) Put(x, y);
         }
+        // A solid pen copied onto 32 bits: what the raster operation would give, written
+        // straight in.
+        void Solid(BYTE* p) const {
+            p[0] = static_cast<BYTE>(pen_);
+            p[1] = static_cast<BYTE>(pen_ >> 8);
+            p[2] = static_cast<BYTE>(pen_ >> 16);
+            p[3] = 0;
+        }
         void Put(int x, int y) {
+            if (solid32_) {
+                Solid(s_.Row(y) + 4 * static_cast<std::ptrdiff_t>(x));
+                return;
+            }
             std::uint32_t ink;
             if (!BrushAt(x, y, &ink)) return;
             const std::uint32_t d = s_.GetRaw(x, y);
@@ -231,6 +239,7 @@ private:
         const Ink& ink_;
         const Region* clip_;
         std::uint32_t mask_, pen_, back_;
+        bool solid32_;
     };
 
     void BlitPixel(int x, int y, const Surface& src, int i, int j, const Blit& blit, Painter& pattern,
