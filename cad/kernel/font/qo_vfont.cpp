@@ -37,11 +37,17 @@ CQoVFont::~CQoVFont() {
 
 std::string CQoVFont::BuiltInPath() {
     if (!Font().overridePath.empty()) return Font().overridePath;
-    std::string path = platform::win::dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&CQoVFont::Mapping));
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-    return path.empty() ? path : path + ".vfd";
+    // The library stays where it was loaded from: its path is looked up once, as every
+    // text laid out without a view maps the font anew.
+    static const std::string beside = [] {
+        std::string path =
+            platform::win::dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&CQoVFont::Mapping));
+        const std::size_t dot = path.rfind('.');
+        const std::size_t slash = path.rfind('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+        return path.empty() ? path : path + ".vfd";
+    }();
+    return beside;
 }
 
 void CQoVFont::SetBuiltInPath(const char* path) {
