@@ -38,6 +38,11 @@ public:
     DispatchHost(DispatchHost&& other) noexcept : d_(other.d_), owned_(other.owned_) {
         other.owned_ = false;
     }
+    DispatchHost& operator=(DispatchHost&& other) noexcept {
+        std::swap(d_, other.d_);
+        std::swap(owned_, other.owned_);
+        return *this;
+    }
     DispatchHost(const DispatchHost&) = delete;
     ~DispatchHost() {
         platform::com::SysFreeString(exception.bstrDescription);
