@@ -55,7 +55,7 @@ void ScaleDimension(CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& node, doubl
     if (!proc) return;
     CQoDimEntity* dim = proc->CreateDimObject(&node);
     if (!dim) return;
-    if (dim->Read(ctrl, dtbNo, node.GetElemNo()) > 0) {
+    if (dim->Read(ctrl, dtbNo, node.GetElemNo()) >= 0) {
         dim->SetScaleTipAll(scale, mode);
         dim->Update(ctrl);
     }
@@ -77,7 +77,7 @@ int ScaleTipsIn(std::uint32_t, CQoDtbRecord* rec, long data) {
         ScaleDimension(walk.ctrl, walk.dtbNo, *rec, walk.scale, walk.mode);
         return 0;
     }
-    rec->LoopChildLink(0, ScaleTipsIn, data);
+    rec->LoopChildLink(kLoopFullRead, ScaleTipsIn, data);
     return 0;
 }
 
@@ -301,7 +301,7 @@ IDispatch* CAutQoDtbCtrl::GetRecordRect(std::int32_t dtbNo, std::int32_t layCond
         mask.SetNodeDimOFF(1);
     }
     ExtentWalk walk{{1, 1, 0, 0}, layCondition, noLayScale ? 0 : 1, &mask, false};
-    ctrl->LoopRead(DtbNo(ctrl, dtbNo), kLoopTopLevel, AddExtent, reinterpret_cast<long>(&walk));
+    ctrl->LoopRead(DtbNo(ctrl, dtbNo), kLoopTopLevel | kLoopFullRead, AddExtent, reinterpret_cast<long>(&walk));
     if (!walk.found) return nullptr;
     return HandOut(new (std::nothrow) CAutQoDRect(walk.rect));
 }
@@ -358,12 +358,14 @@ bool CAutQoDtbCtrl::ReleaseRecord(std::int32_t dtbNo, std::int32_t elemNo) {
     if (!ctrl) return false;
     int no = DtbNo(ctrl, dtbNo);
     if (elemNo < 0) {
-        ctrl->LoopRead(no, kLoopTopLevel, ReleaseLinks, 0);
+        ctrl->LoopRead(no, kLoopTopLevel | kLoopFullRead, ReleaseLinks, 0);
         return true;
     }
     CQoDtbRecord rec;
-    if (ctrl->Read(no, static_cast<std::uint32_t>(elemNo), &rec) < 0) return false;
-    return rec.LinkRelease(0) != 0;
+    if (ctrl->Read(no, static_cast<std::uint32_t>(elemNo), &rec) < 0 || !rec.IsNodeType())
+        return false;
+    // The release gives the last result of its walk, 0 when every child went well.
+    return rec.LinkRelease(0) >= 0;
 }
 
 bool CAutQoDtbCtrl::StopDisplay(std::int32_t dtbNo) {
@@ -390,5 +392,5 @@ void CAutQoDtbCtrl::SetDimTipScale(std::int32_t dtbNo, std::int32_t elemNo, doub
         return;
     }
     TipScaleWalk walk{ctrl, no, scale, mode};
-    ctrl->LoopRead(no, kLoopTopLevel, ScaleTipsIn, reinterpret_cast<long>(&walk));
+    ctrl->LoopRead(no, kLoopTopLevel | kLoopFullRead, ScaleTipsIn, reinterpret_cast<long>(&walk));
 }

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "cad/kernel/automation/aut_host_testing.h"
+#include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_union_proc.h"
@@ -402,6 +405,72 @@ TEST_F(AutDtb, SetDataAndSetAttrByClass) {
     const _UnionExAttr* settings = CQoUnionProc::GetExAttr(object->GetDtbRecord());
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->Pen, 5);
+}
+
+// The arrowhead scales (start tips) of the linear dimension stored at `no`.
+std::vector<double> TipScales(CQoFig& fig, long no) {
+    CQoDimLine dim(&fig);
+    EXPECT_GE(dim.Read(fig.GetDtbCtrl(), 0, static_cast<unsigned long>(no)), 0);
+    std::vector<double> scales;
+    for (POSITION pos = dim.GetEntHeadPosition(); pos != nullptr;) {
+        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(dim.GetEntNext(pos)))
+            scales.push_back(tip->GetScaleTips());
+    }
+    return scales;
+}
+
+TEST_F(AutDtb, DimensionTipScalesMultipliedOrSet) {
+    CQoDimLine dim(&fig);
+    DimInfo info = DimLineSetting();
+    dim.SetDimInfo(&info);
+    ASSERT_EQ(dim.MakeDimension(DPoint{0, 0}, DPoint{20, 0}, DPoint{0, 10}, 0, nullptr, nullptr), 1);
+    long no = dim.Write(dtbs, 0, 0);
+    ASSERT_GT(no, 0);
+    std::vector<double> before = TipScales(fig, no);
+    ASSERT_FALSE(before.empty());
+
+    DispatchHost ctrl = Ctrl();
+    CQoDtbRecord node;
+    ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(no), &node), 0);
+    int part = static_cast<int>(node.GetLinkChild());  // the dimension that holds it is scaled
+    ASSERT_GT(part, 0);
+    for (double refused : {0.0, -1.0}) {
+        ctrl.Call("SetDimTipScale", {I4(0), I4(part), R8(refused), I4(1)});
+        EXPECT_EQ(TipScales(fig, no), before) << refused;
+    }
+    ctrl.Call("SetDimTipScale", {I4(0), I4(part), R8(2), I4(1)});
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_DOUBLE_EQ(TipScales(fig, no)[i], before[i] * 2);
+    ctrl.Call("SetDimTipScale", {I4(0), I4(0), R8(3), I4(0)});  // every dimension, set
+    for (double scale : TipScales(fig, no)) EXPECT_DOUBLE_EQ(scale, 3);
+}
+
+TEST_F(AutDtb, NodesLinksReleaseResolveAndPack) {
+    DispatchHost ctrl = Ctrl();
+    int node = ctrl.I4("WriteNode", {I4(0), Text("G"), I4(0)});
+    ASSERT_GT(node, 0);
+    EXPECT_GT(ctrl.I4("NodeBegin", {I4(0), I4(node)}), 0);
+    long child = dtbs->Write(0, 1, Line(5, 5, 6, 6), kAttr);
+    EXPECT_TRUE(ctrl.Bool("NodeEnd", {I4(0), I4(-1)}));
+    EXPECT_EQ(ctrl.I4("NodeBegin", {I4(9), I4(node)}), -1);
+    EXPECT_TRUE(ctrl.Bool("InsertLink", {I4(0), I4(node), I4(static_cast<int>(child)), I4(line)}));
+    EXPECT_FALSE(ctrl.Bool("InsertLink", {I4(0), I4(line), I4(0), I4(node)}));  // no node
+    CQoDtbRecord rec;
+    ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &rec), 0);
+    EXPECT_EQ(rec.GetLinkFather(), static_cast<std::uint32_t>(node));
+
+    EXPECT_TRUE(ctrl.Bool("ReleaseRecord", {I4(0), I4(node)}));
+    ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &rec), 0);
+    EXPECT_EQ(rec.GetLinkFather(), 0u);
+    EXPECT_FALSE(ctrl.Bool("ReleaseRecord", {I4(0), I4(999)}));
+    EXPECT_TRUE(ctrl.Bool("ResolveRecord", {I4(0), I4(-1)}));
+    EXPECT_FALSE(ctrl.Bool("ResolveRecord", {I4(0), I4(999)}));
+    EXPECT_FALSE(ctrl.Bool("ResolveRecord", {I4(7), I4(-1)}));
+
+    EXPECT_TRUE(ctrl.Bool("DeleteRecord", {I4(0), I4(line)}));
+    int before = ctrl.I4("GetRecordCount", {I4(0)});
+    EXPECT_TRUE(ctrl.Bool("Pack"));
+    EXPECT_LT(ctrl.I4("GetRecordCount", {I4(0)}), before);
 }
 
 }  // namespace
