@@ -204,6 +204,7 @@ HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARA
         if (exception) {
             *exception = EXCEPINFO{};
             exception->wCode = raised.code;
+            exception->scode = raised.scode;
             exception->bstrDescription = SysAllocStringCp932(raised.description);
         }
         hr = DISP_E_EXCEPTION;
