@@ -2,10 +2,14 @@
 
 #include <new>
 
+#include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_value.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+#include "platform/mfc/mfc_string.h"
 
 using platform::com::DispatchMember;
 using platform::com::DispDefaultValue;
@@ -100,7 +104,6 @@ IDispatch* CAutQoCharStyle::Duplicate() {
 }
 
 // ---- the style table ----
-// The text extent (CalcTextRect) follows once the double-rectangle object exists.
 const DispatchMember autMembers_CAutQoCharStyleCtrl[] = {
     DispReadOnly<&C::GetObjTypeName>("ObjTypeName"),
     DispReadOnly<&C::GetCount>("Count"),
@@ -111,6 +114,7 @@ const DispatchMember autMembers_CAutQoCharStyleCtrl[] = {
     DispMethod<&C::FindIndex>("FindIndex"),
     DispMethod<&C::DeleteAt>("DeleteAt"),
     DispMethod<&C::SetActiveIndex>("SetActiveIndex"),
+    DispMethod<&C::CalcTextRect>("CalcTextRect"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoCharStyleCtrl, CAutQoObject, "AutQoCharStyleCtrl")
@@ -202,4 +206,22 @@ bool CAutQoCharStyleCtrl::DeleteAt(std::int32_t index) {
 
 bool CAutQoCharStyleCtrl::SetActiveIndex(std::int32_t index, std::int32_t dimension) {
     return m_pTable && m_pTable->SetActiveIndex(index, dimension) != 0;
+}
+
+IDispatch* CAutQoCharStyleCtrl::CalcTextRect(const std::string& text, IDispatch* charInfo) {
+    auto* info = FindArg<CAutQoChrInfo>(charInfo);
+    if (!m_pTable || !info) return nullptr;
+    CQoFig* fig = (m_pFigTable ? m_pFigTable : m_pTable)->GetFig();
+    CString shown;
+    CQoViewCtrl::ReplaceKeyword(text.c_str(), &shown, fig, 1, 0);
+    ChrInfo layout = info->GetData();
+    layout.Slope = 0.0;
+    const DPoint origin{0.0, 0.0};
+    CQoRecVFont font(fig ? fig->GetFontStyleCtrl() : nullptr);
+    if (!font.MakeData(&origin, &layout, shown, 0.0, 1, 0)) return nullptr;
+    DRect extent{};
+    double angle = 0.0;
+    if (!font.GetArea(&extent, &angle)) return nullptr;
+    auto* made = new (std::nothrow) CAutQoDRect(extent);
+    return made ? made->GetIDispatch() : nullptr;
 }

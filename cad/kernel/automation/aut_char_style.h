@@ -58,6 +58,11 @@ public:
     std::int32_t FindIndex(const platform::com::VARIANT& item);
     bool DeleteAt(std::int32_t index);
     bool SetActiveIndex(std::int32_t index, std::int32_t dimension);
+    // The extent of the text laid out with the figure's fonts at the origin, angle 0, as
+    // a new rectangle object that is not entered into the collection; null when the
+    // argument is not character information or the layout fails.
+    platform::com::IDispatch* CalcTextRect(const std::string& text,
+                                           platform::com::IDispatch* charInfo);
 
 protected:
     ~CAutQoCharStyleCtrl() override;

@@ -14,66 +14,6 @@ namespace {
 using namespace platform::com;
 using namespace aut_testing;
 
-class Host {
-public:
-    explicit Host(IDispatch* d) : d_(d) {}
-
-    DISPID Id(const char* name) {
-        std::u16string wide(name, name + std::char_traits<char>::length(name));
-        char16_t* names[] = {wide.data()};
-        DISPID id = -99;
-        last = d_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-        return id;
-    }
-    VARIANT Call(const char* name, WORD flags, std::vector<VARIANT> args = {}) {
-        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-        DISPID put = DISPID_PROPERTYPUT;
-        bool isPut = flags == DISPATCH_PROPERTYPUT;
-        DISPPARAMS params{reversed.data(), isPut ? &put : nullptr,
-                          static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
-        VARIANT result;
-        VariantInit(&result);
-        exception = EXCEPINFO{};
-        last = d_->Invoke(Id(name), IID_NULL, 0, flags, &params, &result, &exception, nullptr);
-        return result;
-    }
-    std::int32_t GetI4(const char* name, std::vector<VARIANT> index = {}) {
-        VARIANT v = Call(name, DISPATCH_PROPERTYGET, index);
-        EXPECT_EQ(v.vt, VT_I4) << name;
-        return v.lVal;
-    }
-    double GetR8(const char* name, std::vector<VARIANT> index = {}) {
-        VARIANT v = Call(name, DISPATCH_PROPERTYGET, index);
-        EXPECT_EQ(v.vt, VT_R8) << name;
-        return v.dblVal;
-    }
-    std::string GetText(DISPID id) {
-        DISPPARAMS none{nullptr, nullptr, 0, 0};
-        VARIANT v;
-        VariantInit(&v);
-        last = d_->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr);
-        std::string text = v.vt == VT_BSTR ? BstrToCp932(v.bstrVal) : "<none>";
-        VariantClear(&v);
-        return text;
-    }
-    void Put(const char* name, std::vector<VARIANT> args) {
-        Call(name, DISPATCH_PROPERTYPUT, std::move(args));
-    }
-
-    HRESULT last = S_OK;
-    EXCEPINFO exception{};
-
-private:
-    IDispatch* d_;
-};
-
-
-IDispatch* Make(const char* name) {
-    CObject* made = CAutQoCollection::CreateAutObject(name);
-    auto* object = made ? dynamic_cast<DispatchObject*>(made) : nullptr;
-    return object ? object->GetIDispatch() : nullptr;
-}
-
 TEST(AutomationCollection, CreatesOnlyByExactRegisteredName) {
     IDispatch* point = Make("AutPoint");
     ASSERT_NE(point, nullptr);
