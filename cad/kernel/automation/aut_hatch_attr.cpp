@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -28,14 +27,15 @@ bool InRange(std::int32_t index, std::int32_t count) { return index >= 0 && inde
 // ---- the shared parts ----
 template <class T>
 IDispatch* CAutQoHatchRecord<T>::PointAt(std::size_t offset) {
-    auto* made = new (std::nothrow) CAutQoDtPoint(FieldAt<DPointAt>(offset));
+    auto* made = new (std::nothrow) CAutQoDtPoint(this, static_cast<int>(offset));
     if (made) made->KeepAlive(this);
     return this->HandOut(made);
 }
 
 template <class T>
 IDispatch* CAutQoHatchRecord<T>::AttrAt(std::size_t offset) {
-    return this->HandOut(new (std::nothrow) CAutQoHatchAttr(FieldAt<_HatchAttr>(offset), this));
+    return this->HandOut(new (std::nothrow) CAutQoHatchAttr(
+        [this, offset] { return FieldAt<_HatchAttr>(offset); }, this));
 }
 
 // ---- attribute ----
@@ -53,22 +53,15 @@ const DispatchMember autMembers_CAutQoHatchAttr[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoHatchAttr, CAutQoObject, "AutQoHatchAttr")
 
-CAutQoHatchAttr::CAutQoHatchAttr(_HatchAttr* data, DispatchObject* owner) : CAutQoValue(data) {
-    KeepAlive(owner);
-}
-
-CAutQoHatchAttr::CAutQoHatchAttr(const CQoHatching* hatching, int loop, DispatchObject* owner)
-    : m_pLoopHatching(hatching), m_nLoop(loop) {
-    if (_HatchAttr* attr = Attr()) *pGetData() = *attr;
+CAutQoHatchAttr::CAutQoHatchAttr(std::function<_HatchAttr*()> resolve, DispatchObject* owner)
+    : m_Resolve(std::move(resolve)) {
+    if (_HatchAttr* bound = m_Resolve()) *pGetData() = *bound;
     KeepAlive(owner);
 }
 
 _HatchAttr* CAutQoHatchAttr::Attr() {
-    if (m_pLoopHatching) {
-        CQoHatching::Tables t = m_pLoopHatching->GetTables();
-        if (t.loops && InRange(m_nLoop, t.info->nLoop)) return &t.loops[m_nLoop].Attr;
-    }
-    return pGetData();
+    _HatchAttr* bound = m_Resolve ? m_Resolve() : nullptr;
+    return bound ? bound : pGetData();
 }
 
 IDispatch* CAutQoHatchAttr::Duplicate() {
@@ -284,7 +277,8 @@ IDispatch* CAutQoHatchSxfLine::Duplicate() {
 IDispatch* CAutQoHatchSxfLine::GetLine(std::int32_t index) {
     if (!InRange(index, 4)) return nullptr;
     std::size_t offset = offsetof(_HatchSxfLine, Line) + sizeof(_HatchSxfAttr) * static_cast<std::size_t>(index);
-    return HandOut(new (std::nothrow) CAutQoHatchSxfAttr(FieldAt<_HatchSxfAttr>(offset), this));
+    return HandOut(new (std::nothrow) CAutQoHatchSxfAttr(
+        [this, offset] { return FieldAt<_HatchSxfAttr>(offset); }, this));
 }
 
 template class CAutQoHatchRecord<_HatchFill>;

@@ -3,15 +3,18 @@
 // SXF line hatch.
 //
 // Each object keeps its own copy of its record. A bound object reads and writes the
-// record inside the hatching (or inside another settings object) instead, and holds a
-// reference on the object that handed it out, so the record outlives it. Lengths in
-// drawing units, angles in degrees.
+// record inside the hatching (or inside another settings object) instead: it finds the
+// record again through the object that handed it out on every access, and holds a
+// reference on that object. A record that moved is followed; one that is gone leaves the
+// bound object its own copy. Lengths in drawing units, angles in degrees.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
+#include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_value.h"
 #include "cad/kernel/search/qo_hatching.h"
 
@@ -24,11 +27,9 @@ class CAutQoHatchAttr : public CAutQoValue<_HatchAttr> {
 public:
     CAutQoHatchAttr() = default;
     explicit CAutQoHatchAttr(const _HatchAttr& value) : CAutQoValue(value) {}
-    // Bound to the attribute; `owner` is held while this object lives.
-    CAutQoHatchAttr(_HatchAttr* data, platform::com::DispatchObject* owner);
-    // Bound to loop `loop` of the hatching, found again on every access: the loop table
-    // moves as loops are added. A loop that is gone leaves the object its own copy.
-    CAutQoHatchAttr(const CQoHatching* hatching, int loop, platform::com::DispatchObject* owner);
+    // Bound to the attribute that `resolve` finds (null: gone); `owner` is held while
+    // this object lives.
+    CAutQoHatchAttr(std::function<_HatchAttr*()> resolve, platform::com::DispatchObject* owner);
 
     _HatchAttr* Attr();
 
@@ -42,21 +43,32 @@ public:
     platform::com::IDispatch* Duplicate();
 
 private:
-    const CQoHatching* m_pLoopHatching = nullptr;
-    int m_nLoop = -1;
+    std::function<_HatchAttr*()> m_Resolve;
 };
 
-// What the kind objects share: a point or attribute object bound to a part of the record.
+// What the kind objects share: the record found through its binding, and point and
+// attribute objects bound to parts of it.
 template <class T>
-class CAutQoHatchRecord : public CAutQoValue<T> {
+class CAutQoHatchRecord : public CAutQoValue<T>, public CAutQoPointSource {
 public:
+    using Resolver = std::function<T*()>;
+
+    // The record in use: the bound one while it can be found, else the own copy.
+    T* pGetData() {
+        T* bound = m_Resolve ? m_Resolve() : nullptr;
+        return bound ? bound : CAutQoValue<T>::pGetData();
+    }
     // The record's bytes, as a hatching takes them.
-    const T& Record() { return *this->pGetData(); }
+    const T& Record() { return *pGetData(); }
+    // Points are addressed by their byte offset in the record.
+    DPointAt* ReferPoint(int offset) override { return FieldAt<DPointAt>(static_cast<std::size_t>(offset)); }
 
 protected:
     CAutQoHatchRecord() = default;
     explicit CAutQoHatchRecord(const T& value) : CAutQoValue<T>(value) {}
-    CAutQoHatchRecord(T* data, platform::com::DispatchObject* owner) : CAutQoValue<T>(data) {
+    CAutQoHatchRecord(Resolver resolve, platform::com::DispatchObject* owner)
+        : m_Resolve(std::move(resolve)) {
+        if (T* bound = m_Resolve()) *CAutQoValue<T>::pGetData() = *bound;
         this->KeepAlive(owner);
     }
 
@@ -65,8 +77,11 @@ protected:
     // An attribute object on the hatch attribute at that byte offset.
     platform::com::IDispatch* AttrAt(std::size_t offset);
     template <class F> F* FieldAt(std::size_t offset) {
-        return reinterpret_cast<F*>(reinterpret_cast<char*>(this->pGetData()) + offset);
+        return reinterpret_cast<F*>(reinterpret_cast<char*>(pGetData()) + offset);
     }
+
+private:
+    Resolver m_Resolve;
 };
 
 // Kinds 0 (fill) and 5 (SXF area) share the record and the members.
@@ -76,8 +91,8 @@ class CAutQoHatchFill : public CAutQoHatchRecord<_HatchFill> {
 public:
     CAutQoHatchFill() = default;
     explicit CAutQoHatchFill(const _HatchFill& value) : CAutQoHatchRecord(value) {}
-    CAutQoHatchFill(_HatchFill* data, platform::com::DispatchObject* owner)
-        : CAutQoHatchRecord(data, owner) {}
+    CAutQoHatchFill(Resolver resolve, platform::com::DispatchObject* owner)
+        : CAutQoHatchRecord(std::move(resolve), owner) {}
 
     platform::com::IDispatch* GetAttr() { return AttrAt(offsetof(_HatchFill, Attr)); }
     std::int32_t GetType() { return pGetData()->Type; }
@@ -93,8 +108,8 @@ class CAutQoHatchSxfArea : public CAutQoHatchFill {
 public:
     CAutQoHatchSxfArea() = default;
     explicit CAutQoHatchSxfArea(const _HatchFill& value) : CAutQoHatchFill(value) {}
-    CAutQoHatchSxfArea(_HatchFill* data, platform::com::DispatchObject* owner)
-        : CAutQoHatchFill(data, owner) {}
+    CAutQoHatchSxfArea(Resolver resolve, platform::com::DispatchObject* owner)
+        : CAutQoHatchFill(std::move(resolve), owner) {}
 
     platform::com::IDispatch* Duplicate();
 };
@@ -105,8 +120,8 @@ class CAutQoHatchLine : public CAutQoHatchRecord<_HatchLine> {
 public:
     CAutQoHatchLine() = default;
     explicit CAutQoHatchLine(const _HatchLine& value) : CAutQoHatchRecord(value) {}
-    CAutQoHatchLine(_HatchLine* data, platform::com::DispatchObject* owner)
-        : CAutQoHatchRecord(data, owner) {}
+    CAutQoHatchLine(Resolver resolve, platform::com::DispatchObject* owner)
+        : CAutQoHatchRecord(std::move(resolve), owner) {}
 
     platform::com::IDispatch* GetBase() { return PointAt(offsetof(_HatchLine, Base)); }
     std::int32_t GetOption() { return static_cast<std::int32_t>(pGetData()->Option); }
@@ -144,8 +159,8 @@ public:
     CAutQoHatchPattern();
     // An empty source.
     explicit CAutQoHatchPattern(const _HatchPattern& value) : CAutQoHatchRecord(value) {}
-    CAutQoHatchPattern(_HatchPattern* data, platform::com::DispatchObject* owner)
-        : CAutQoHatchRecord(data, owner) {}
+    CAutQoHatchPattern(Resolver resolve, platform::com::DispatchObject* owner)
+        : CAutQoHatchRecord(std::move(resolve), owner) {}
 
     const Source& GetSource() const { return m_Source; }
 
@@ -185,8 +200,8 @@ class CAutQoHatchSxfAttr : public CAutQoHatchRecord<_HatchSxfAttr> {
 public:
     CAutQoHatchSxfAttr() = default;
     explicit CAutQoHatchSxfAttr(const _HatchSxfAttr& value) : CAutQoHatchRecord(value) {}
-    CAutQoHatchSxfAttr(_HatchSxfAttr* data, platform::com::DispatchObject* owner)
-        : CAutQoHatchRecord(data, owner) {}
+    CAutQoHatchSxfAttr(Resolver resolve, platform::com::DispatchObject* owner)
+        : CAutQoHatchRecord(std::move(resolve), owner) {}
 
     platform::com::IDispatch* GetAttr() { return AttrAt(offsetof(_HatchSxfAttr, Attr)); }
     double GetPitch() { return pGetData()->Pitch; }
@@ -203,8 +218,8 @@ class CAutQoHatchSxfLine : public CAutQoHatchRecord<_HatchSxfLine> {
 public:
     CAutQoHatchSxfLine() = default;
     explicit CAutQoHatchSxfLine(const _HatchSxfLine& value) : CAutQoHatchRecord(value) {}
-    CAutQoHatchSxfLine(_HatchSxfLine* data, platform::com::DispatchObject* owner)
-        : CAutQoHatchRecord(data, owner) {}
+    CAutQoHatchSxfLine(Resolver resolve, platform::com::DispatchObject* owner)
+        : CAutQoHatchRecord(std::move(resolve), owner) {}
 
     platform::com::IDispatch* GetBase() { return PointAt(offsetof(_HatchSxfLine, Base)); }
     std::int32_t GetOption() { return static_cast<std::int32_t>(pGetData()->Option); }

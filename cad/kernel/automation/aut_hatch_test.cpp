@@ -340,6 +340,19 @@ TEST(AutHatchingRecord, StoredHatchingRefusesLoopChanges) {
     // Settings changes go to the record's block.
     h.Put("Option", {I4(4)});
     EXPECT_EQ(CQoHatching::GetInfo(&record, 0)->Param.Option, 4u);
+    {
+        Held fill(h.Call("GetHatchData", DISPATCH_METHOD));
+        ASSERT_NE(fill.d, nullptr);
+        fill.host().Put("Type", {I4(2)});
+        EXPECT_EQ(CQoHatching::GetInfo(&record, 0)->Param.Fill.Type, 2);
+
+        // The client's record stops holding a hatching: failure values, no stale block.
+        record.ClearExAttr();
+        EXPECT_EQ(h.GetI4("Type"), -9);
+        EXPECT_EQ(h.Call("GetLoopCount", DISPATCH_METHOD, {I4(-1)}).lVal, -9);
+        EXPECT_FALSE(h.Call("RemoveLoop", DISPATCH_METHOD, {I4(-1), I4(-1)}).boolVal);
+        EXPECT_EQ(fill.host().GetI4("Type"), 0);  // its own copy, taken when handed out
+    }
     line->Release();
     object->Release();
 }

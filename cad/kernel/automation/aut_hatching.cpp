@@ -55,6 +55,25 @@ CAutQoDtHatching::CAutQoDtHatching() : m_pHatching(new (std::nothrow) CQoHatchin
 CAutQoDtHatching::CAutQoDtHatching(CQoDtbRecord* record)
     : m_pRecord(record), m_pHatching(new (std::nothrow) CQoHatching(record)) {}
 
+CAutQoDtHatching::CAutQoDtHatching(CQoDtbRecord* record, platform::com::DispatchObject* owner)
+    : CAutQoDtHatching(record) {
+    KeepAlive(owner);
+}
+
+CQoHatching* CAutQoDtHatching::GetHatching() {
+    if (!m_pHatching) return nullptr;
+    // The record's block may have been rewritten since the last call (it is the
+    // client's record): it is found again every time, and a record that holds no
+    // hatching any more gives the failure values.
+    if (m_pRecord && !m_pHatching->Attach(m_pRecord, 1)) return nullptr;
+    return m_pHatching.get();
+}
+
+_HatchInfo* CAutQoDtHatching::Info() {
+    CQoHatching* hatching = GetHatching();
+    return hatching ? hatching->GetInfo() : nullptr;
+}
+
 std::int32_t CAutQoDtHatching::GetType() {
     _HatchInfo* info = Info();
     return info ? static_cast<std::int32_t>(info->Param.Type) : -9;
@@ -100,16 +119,24 @@ void CAutQoDtHatching::SetACFrameForceColor(std::int32_t colour) {
 IDispatch* CAutQoDtHatching::GetHatchData() {
     _HatchInfo* info = Info();
     if (!info) return nullptr;
-    _HatchParam& p = info->Param;
-    switch (p.Type) {
-    case CQoHatching::Fill: return HandOut(new (std::nothrow) CAutQoHatchFill(&p.Fill, this));
+    // Each settings object finds the kind record again through this object.
+    auto kind = [this](auto member) {
+        return [this, member] {
+            _HatchInfo* now = Info();
+            return now ? &(now->Param.*member) : nullptr;
+        };
+    };
+    switch (info->Param.Type) {
+    case CQoHatching::Fill:
+        return HandOut(new (std::nothrow) CAutQoHatchFill(kind(&_HatchParam::Fill), this));
     case CQoHatching::AreaControl:
-        return HandOut(new (std::nothrow) CAutQoHatchSxfArea(&p.Fill, this));
-    case CQoHatching::Line: return HandOut(new (std::nothrow) CAutQoHatchLine(&p.Line, this));
+        return HandOut(new (std::nothrow) CAutQoHatchSxfArea(kind(&_HatchParam::Fill), this));
+    case CQoHatching::Line:
+        return HandOut(new (std::nothrow) CAutQoHatchLine(kind(&_HatchParam::Line), this));
     case CQoHatching::Pattern:
-        return HandOut(new (std::nothrow) CAutQoHatchPattern(&p.Pattern, this));
+        return HandOut(new (std::nothrow) CAutQoHatchPattern(kind(&_HatchParam::Pattern), this));
     case CQoHatching::Line2:
-        return HandOut(new (std::nothrow) CAutQoHatchSxfLine(&p.SxfLine, this));
+        return HandOut(new (std::nothrow) CAutQoHatchSxfLine(kind(&_HatchParam::SxfLine), this));
     default: return nullptr;
     }
 }
@@ -132,7 +159,7 @@ bool CAutQoDtHatching::SetHatchData(IDispatch* data) {
         p.Type = CQoHatching::Pattern;
         std::memcpy(&p.Pattern, &pattern->Record(), sizeof p.Pattern);
         const CAutQoHatchPattern::Source& source = pattern->GetSource();
-        m_pHatching->SetPattern(source.fig, source.dtbNo, &source.base, source.replace);
+        GetHatching()->SetPattern(source.fig, source.dtbNo, &source.base, source.replace);
         m_pPatternFig = source.owned;
     } else if (auto* sxf = FindArg<CAutQoHatchSxfLine>(data)) {
         p.Type = CQoHatching::Line2;
@@ -144,12 +171,14 @@ bool CAutQoDtHatching::SetHatchData(IDispatch* data) {
 }
 
 std::int32_t CAutQoDtHatching::GetLoopCount(std::int32_t loop) {
-    return m_pHatching ? m_pHatching->GetLoopCount(loop) : -9;
+    CQoHatching* hatching = GetHatching();
+    return hatching ? hatching->GetLoopCount(loop) : -9;
 }
 
 IDispatch* CAutQoDtHatching::GetLoopElem(std::int32_t loop, std::int32_t index) {
     DtElement element;
-    if (!m_pHatching || !m_pHatching->GetLoopElem(loop, index, &element)) return nullptr;
+    CQoHatching* hatching = GetHatching();
+    if (!hatching || !hatching->GetLoopElem(loop, index, &element)) return nullptr;
     switch (element.Kind) {
     case 1: return HandOut(new (std::nothrow) CAutQoDtLine(ElementValue<DtLine>(element)));
     case 2: return HandOut(new (std::nothrow) CAutQoDtArc(ElementValue<DtArc>(element)));
@@ -160,7 +189,8 @@ IDispatch* CAutQoDtHatching::GetLoopElem(std::int32_t loop, std::int32_t index) 
 
 bool CAutQoDtHatching::AddLoop(const VARIANT& element, std::int32_t loop, std::int32_t index) {
     using namespace platform::com;
-    if (!m_pHatching) return false;
+    CQoHatching* hatching = GetHatching();
+    if (!hatching) return false;
     const VARIANT& v = element.vt == (VT_BYREF | VT_VARIANT) && element.pvarVal ? *element.pvarVal : element;
     IDispatch* object = v.vt == VT_DISPATCH ? v.pdispVal
                       : v.vt == (VT_BYREF | VT_DISPATCH) && v.ppdispVal ? *v.ppdispVal
@@ -169,7 +199,7 @@ bool CAutQoDtHatching::AddLoop(const VARIANT& element, std::int32_t loop, std::i
     bool absent = v.vt == VT_ERROR || v.vt == VT_EMPTY || v.vt == VT_NULL ||
                   ((v.vt & ~VT_BYREF) == VT_DISPATCH && !object);
     if (absent)
-        return m_pHatching->AddLoop(static_cast<const DtElement*>(nullptr), 0, loop, index) != 0;
+        return hatching->AddLoop(static_cast<const DtElement*>(nullptr), 0, loop, index) != 0;
     DtElement item{};
     if (auto* line = FindArg<CAutQoDtLine>(object)) {
         item = MakeElement(1, DtLine(line->GetData()));
@@ -179,36 +209,45 @@ bool CAutQoDtHatching::AddLoop(const VARIANT& element, std::int32_t loop, std::i
         item = MakeElement(4, ellipse->GetData());
     } else if (auto* polyline = FindArg<CAutQoDtPolyline>(object)) {
         DtPolyLine points = polyline->GetDtPolyLine();
-        return m_pHatching->AddLoop(&points, loop, index) != 0;
+        return hatching->AddLoop(&points, loop, index) != 0;
     } else {
         return false;
     }
-    return m_pHatching->AddLoop(&item, 1, loop, index) != 0;
+    return hatching->AddLoop(&item, 1, loop, index) != 0;
 }
 
 bool CAutQoDtHatching::RemoveLoop(std::int32_t loop, std::int32_t index) {
-    if (!m_pHatching) return false;
-    m_pHatching->RemoveLoop(loop, index);
+    CQoHatching* hatching = GetHatching();
+    if (!hatching) return false;
+    hatching->RemoveLoop(loop, index);
     return true;
 }
 
-bool CAutQoDtHatching::InLoops(std::int32_t index) {
-    return m_pHatching && index >= 0 && index < m_pHatching->GetLoopCount(-1);
+CQoHatching* CAutQoDtHatching::InLoops(std::int32_t index) {
+    CQoHatching* hatching = GetHatching();
+    return hatching && index >= 0 && index < hatching->GetLoopCount(-1) ? hatching : nullptr;
 }
 
 IDispatch* CAutQoDtHatching::GetLoopAttr(std::int32_t index) {
     if (!InLoops(index)) return nullptr;
-    return HandOut(new (std::nothrow) CAutQoHatchAttr(m_pHatching.get(), index, this));
+    // The loop table moves as loops come and go: the loop is found by its number.
+    auto resolve = [this, index]() -> _HatchAttr* {
+        CQoHatching* hatching = InLoops(index);
+        return hatching ? &hatching->GetTables().loops[index].Attr : nullptr;
+    };
+    return HandOut(new (std::nothrow) CAutQoHatchAttr(resolve, this));
 }
 
 std::int32_t CAutQoDtHatching::GetLoopOption(std::int32_t index) {
     unsigned option = 0;
-    if (!InLoops(index) || !m_pHatching->GetLoopAttr(index, nullptr, &option)) return 0;
+    CQoHatching* hatching = InLoops(index);
+    if (!hatching || !hatching->GetLoopAttr(index, nullptr, &option)) return 0;
     return static_cast<std::int32_t>(option);
 }
 
 void CAutQoDtHatching::SetLoopOption(std::int32_t index, std::int32_t option) {
     _HatchAttr attr{};
-    if (!InLoops(index) || !m_pHatching->GetLoopAttr(index, &attr, nullptr)) return;
-    m_pHatching->SetLoopAttr(index, &attr, static_cast<unsigned>(option));
+    CQoHatching* hatching = InLoops(index);
+    if (!hatching || !hatching->GetLoopAttr(index, &attr, nullptr)) return;
+    hatching->SetLoopAttr(index, &attr, static_cast<unsigned>(option));
 }

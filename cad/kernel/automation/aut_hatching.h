@@ -20,8 +20,11 @@ public:
     // Over a hatching node's record; the record must outlive the object (its owner keeps
     // itself alive through KeepAlive).
     explicit CAutQoDtHatching(CQoDtbRecord* record);
+    // The same, holding `owner` (the record's object) while this object lives.
+    CAutQoDtHatching(CQoDtbRecord* record, platform::com::DispatchObject* owner);
 
-    CQoHatching* GetHatching() { return m_pHatching.get(); }
+    // The hatching; null when the record it was made from no longer holds one.
+    CQoHatching* GetHatching();
     CQoDtbRecord* GetRecord() { return m_pRecord; }
 
     std::int32_t GetType();
@@ -44,8 +47,9 @@ public:
     void SetLoopOption(std::int32_t index, std::int32_t option);
 
 private:
-    _HatchInfo* Info() { return m_pHatching ? m_pHatching->GetInfo() : nullptr; }
-    bool InLoops(std::int32_t index);
+    _HatchInfo* Info();
+    // The hatching when it has loop `index`, else null.
+    CQoHatching* InLoops(std::int32_t index);
 
     CQoDtbRecord* m_pRecord = nullptr;
     std::unique_ptr<CQoHatching> m_pHatching;

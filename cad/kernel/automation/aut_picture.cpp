@@ -47,6 +47,11 @@ CAutQoDtPicture::CAutQoDtPicture() : m_pPicture(new (std::nothrow) CQoPicture) {
 CAutQoDtPicture::CAutQoDtPicture(CQoDtbRecord* record)
     : m_pRecord(record), m_pPicture(new (std::nothrow) CQoPicture(record)) {}
 
+CAutQoDtPicture::CAutQoDtPicture(CQoDtbRecord* record, platform::com::DispatchObject* owner)
+    : CAutQoDtPicture(record) {
+    KeepAlive(owner);
+}
+
 HGDIOBJ CAutQoDtPicture::Handle() { return m_pPicture ? m_pPicture->GetDrawHandle() : nullptr; }
 
 std::int32_t CAutQoDtPicture::GetLayer() { return m_pPicture ? m_pPicture->GetLayNo() : -9; }

@@ -20,6 +20,8 @@ public:
     // Over a picture node's record; the record must outlive the object (its owner keeps
     // itself alive through KeepAlive).
     explicit CAutQoDtPicture(CQoDtbRecord* record);
+    // The same, holding `owner` (the record's object) while this object lives.
+    CAutQoDtPicture(CQoDtbRecord* record, platform::com::DispatchObject* owner);
 
     CQoPicture* GetPicture() { return m_pPicture.get(); }
     CQoDtbRecord* GetRecord() { return m_pRecord; }
