@@ -186,12 +186,22 @@ void CAutQoHatchPattern::SetBase(IDispatch* base) {
 bool CAutQoHatchPattern::SetPattern(IDispatch* fig, std::int32_t dtbNo, IDispatch* base,
                                     std::int32_t replace) {
     auto* object = FindArg<CAutQoObject>(fig);
-    return SetPattern(object ? object->GetAutFig() : nullptr, dtbNo, base, replace);
+    CQoFig* figure = object ? object->GetAutFig() : nullptr;
+    SetPattern(figure, dtbNo, base, replace);
+    if (figure) {
+        // The figure object stays while the source names its figure.
+        object->AddRef();
+        std::shared_ptr<void> held(static_cast<CAutQoObject*>(object),
+                                   [](void* o) { static_cast<CAutQoObject*>(o)->Release(); });
+        m_Source.keep = std::shared_ptr<CQoFig>(held, figure);
+    }
+    return true;
 }
 
 bool CAutQoHatchPattern::SetPattern(CQoFig* fig, std::int32_t dtbNo, IDispatch* base,
                                     std::int32_t replace) {
-    m_Source.owned.reset();
+    m_Source.keep.reset();
+    m_Source.loaded = false;
     m_Source.fig = fig;
     if (dtbNo < 0 && fig && fig->GetDtbCtrl()) dtbNo = fig->GetDtbCtrl()->GetActiveDtbNo();
     m_Source.dtbNo = dtbNo;
@@ -204,16 +214,17 @@ bool CAutQoHatchPattern::SetPatternFile(const std::string& path, IDispatch* base
                                         std::int32_t replace) {
     // A longer path would not fit the file-name fields it is kept in.
     if (path.empty() || path.size() > kMaxPath) return false;
-    if (m_Source.owned) {
-        CQoDtbCtrl* dtbs = m_Source.owned->GetDtbCtrl();
+    if (m_Source.loaded) {
+        CQoDtbCtrl* dtbs = m_Source.keep->GetDtbCtrl();
         for (int no = dtbs ? dtbs->GetNextDtbNo(-1) : -1; no >= 0; no = dtbs->GetNextDtbNo(no))
             dtbs->RemoveAll(no);
     } else {
         CQoFig* made = new (std::nothrow) CQoFig;
         if (!made) return false;
-        m_Source.owned.reset(made);
+        m_Source.keep.reset(made);
+        m_Source.loaded = true;
     }
-    CQoFig* fig = m_Source.owned.get();
+    CQoFig* fig = m_Source.keep.get();
     m_Source.fig = fig;
     if (!qoGetFigManager()->DoLoad(path.c_str(), fig, nullptr, nullptr)) return false;
     m_Source.dtbNo = fig->GetDtbCtrl() ? fig->GetDtbCtrl()->GetActiveDtbNo() : -1;

@@ -141,15 +141,17 @@ public:
     void SetAngle(std::int32_t index, double v);
 };
 
-// The pattern record and the source its pattern comes from. A figure loaded from a file
-// belongs to the object and to every hatching it was handed to, whichever lives longer.
+// The pattern record and the source its pattern comes from. The source's figure lives as
+// long as the object or a hatching it was handed to needs it: a figure loaded from a file
+// belongs to them, and the figure object a figure came from is held.
 class CAutQoHatchPattern : public CAutQoHatchRecord<_HatchPattern> {
     VT_DECLARE_AUTOMATION(CAutQoHatchPattern)
 
 public:
     struct Source {
         CQoFig* fig = nullptr;
-        std::shared_ptr<CQoFig> owned;  // set when fig was loaded from a file
+        std::shared_ptr<CQoFig> keep;  // keeps fig alive; null for a bare kernel figure
+        bool loaded = false;           // fig was loaded from a file and belongs to keep
         int dtbNo = -1;
         DPoint base{0, 0};
         int replace = 0;

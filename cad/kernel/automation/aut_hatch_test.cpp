@@ -12,6 +12,19 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "platform/files/test_folder.h"
 
+// A figure object as the pattern source takes one: it stands for its own figure.
+class CAutTestFig : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutTestFig)
+
+public:
+    CQoFig* GetAutFig() override { return &fig; }
+    CQoFig fig;
+};
+const platform::com::DispatchMember autMembers_CAutTestFig[] = {
+    platform::com::DispReadOnly<&CAutTestFig::GetObjTypeName>("ObjTypeName"),
+};
+VT_IMPLEMENT_AUTOMATION_UNREGISTERED(CAutTestFig, CAutQoObject, "AutTestFig")
+
 namespace {
 
 using namespace platform::com;
@@ -302,6 +315,20 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
     EXPECT_EQ(held, loaded);
     ASSERT_NE(held->GetDtbCtrl(), nullptr);
     EXPECT_GE(held->GetDtbCtrl()->GetDtbCount(), 1);
+
+    // A figure object's figure: its active database, and the object held by the source.
+    auto* figure = new CAutTestFig;
+    IDispatch* figureArg = figure->GetIDispatch();
+    IDispatch* given = Make("AutQoHatchPattern");
+    EXPECT_TRUE(Host(given).Call("SetPattern", DISPATCH_METHOD,
+                                 {Obj(figureArg), I4(-1), Obj(nullptr), I4(0)}).boolVal);
+    auto* third = static_cast<CAutQoHatchPattern*>(CAutQoCollection::Find(given, nullptr));
+    EXPECT_EQ(third->GetSource().fig, &figure->fig);
+    EXPECT_EQ(third->GetSource().dtbNo, figure->fig.GetDtbCtrl()->GetActiveDtbNo());
+    EXPECT_FALSE(third->GetSource().loaded);
+    EXPECT_EQ(figure->ReferenceCount(), 2u);
+    figure->Release();
+    given->Release();  // the last hold on the figure object goes with the source
 
     // A figure argument that is no figure object leaves the source without a figure.
     IDispatch* other = Make("AutQoHatchPattern");

@@ -160,7 +160,7 @@ bool CAutQoDtHatching::SetHatchData(IDispatch* data) {
         std::memcpy(&p.Pattern, &pattern->Record(), sizeof p.Pattern);
         const CAutQoHatchPattern::Source& source = pattern->GetSource();
         GetHatching()->SetPattern(source.fig, source.dtbNo, &source.base, source.replace);
-        m_pPatternFig = source.owned;
+        m_pPatternFig = source.keep;
     } else if (auto* sxf = FindArg<CAutQoHatchSxfLine>(data)) {
         p.Type = CQoHatching::Line2;
         std::memcpy(&p.SxfLine, &sxf->Record(), sizeof p.SxfLine);

@@ -53,6 +53,6 @@ private:
 
     CQoDtbRecord* m_pRecord = nullptr;
     std::unique_ptr<CQoHatching> m_pHatching;
-    // A pattern figure loaded from a file lives as long as a hatching that uses it.
+    // Keeps the pattern source's figure alive while the hatching names it.
     std::shared_ptr<CQoFig> m_pPatternFig;
 };
