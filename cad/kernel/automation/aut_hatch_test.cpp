@@ -385,3 +385,37 @@ TEST(AutHatchingRecord, StoredHatchingRefusesLoopChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// DISPIDs are the members' positions; the SXF area object answers an interface of its own.
+TEST(AutHatchIdentities, DispidsByPositionAndTheAreaInterface) {
+    const struct {
+        const char* object;
+        const char* member;
+        DISPID id;
+    } table[] = {
+        {"AutQoHatchAttr", "Duplicate", 5},     {"AutQoHatchFill", "Option", 4},
+        {"AutQoHatchSxfArea", "Duplicate", 5},  {"AutQoHatchLine", "Pitch", 8},
+        {"AutQoHatchLine", "Angle", 9},         {"AutQoHatchPattern", "SetPatternFile", 10},
+        {"AutQoHatchPattern", "Duplicate", 11}, {"AutQoHatchSxfLine", "Line", 6},
+        {"AutQoDtHatching", "LoopOption", 13},  {"AutQoDtHatching", "GetHatchData", 6},
+        {"AutQoDtPicture", "SaveAs", 15},       {"AutQoDtPicture", "strPictureFile", 7},
+        {"AutQoDimInfo", "strTolerance", 15},   {"AutQoDimInfo", "SetDefArrowScale", 20},
+    };
+    for (const auto& row : table) {
+        IDispatch* made = Make(row.object);
+        ASSERT_NE(made, nullptr) << row.object;
+        EXPECT_EQ(Host(made).Id(row.member), row.id) << row.object << "." << row.member;
+        made->Release();
+    }
+    IDispatch* area = Make("AutQoHatchSxfArea");
+    void* answered = nullptr;
+    EXPECT_EQ(area->QueryInterface(MakeGuid("971a9685-8216-436d-9a99-8ba74a3b9712"), &answered), S_OK);
+    EXPECT_EQ(answered, area);
+    if (answered) static_cast<IDispatch*>(answered)->Release();
+    EXPECT_NE(area->QueryInterface(MakeGuid("e7dac0a5-4a63-4b85-ac69-c45ef5c4495d"), &answered), S_OK);
+    area->Release();
+}
+
+}  // namespace
