@@ -54,9 +54,9 @@ TEST(AutDtAttr, TypedValuesAtOffsets) {
     EXPECT_EQ(attr.I4("GetData", {I4(3), I4(0), I4(0)}), 7);
     EXPECT_EQ(attr.I4("GetData", {I4(19), I4(0), I4(0)}), 7);  // 19 reads as 3 here
 
-    EXPECT_TRUE(attr.Bool("SetData", {I4(0), I4(0), Text("AB")}));  // a string: 3 bytes
-    EXPECT_EQ(attr.Str("GetData", {I4(8), I4(0), I4(0)}), "AB");
-    EXPECT_EQ(attr.Str("GetData", {I4(8), I4(0), I4(1)}), "A");
+    EXPECT_TRUE(attr.Bool("SetData", {I4(0), I4(0), Str("AB")}));  // a string: 3 bytes
+    EXPECT_EQ(attr.Text("GetData", {I4(8), I4(0), I4(0)}), "AB");
+    EXPECT_EQ(attr.Text("GetData", {I4(8), I4(0), I4(1)}), "A");
     EXPECT_FALSE(attr.Bool("SetData", {I4(8), I4(0), I4(5)}));  // type 8 needs a string
 
     EXPECT_TRUE(attr.Bool("SetData", {I4(16), I4(0), I4(-1)}));
@@ -81,7 +81,7 @@ TEST(AutDtAttr, TypedValuesAtOffsets) {
 TEST(AutDtAttr, BinaryArraysAndTheRecord) {
     DispatchHost attr = MakeByName("AutQoDtAttr");
     EXPECT_FALSE(attr.Bool("SetBinaryData", {I2Array({1, 2}, 2)}));
-    EXPECT_FALSE(attr.Bool("SetBinaryData", {Text("x")}));
+    EXPECT_FALSE(attr.Bool("SetBinaryData", {Str("x")}));
     EXPECT_TRUE(attr.Bool("SetBinaryData", {I2Array({1, 2, 3, 4, 5})}));
     EXPECT_EQ(attr.I4("Length"), 10);
     VARIANT last = attr.Call("GetData", {I4(2), I4(8), I4(0)});
@@ -109,22 +109,22 @@ TEST(AutExAttr, NameLengthAndData) {
     rec.SetExAttr("Old", "abc", 3);
     auto* made = new CAutQoExAttr(&rec);
     DispatchHost ex = DispatchHost::Owning(made->GetIDispatch());
-    EXPECT_EQ(ex.Str("Name"), "Old");
+    EXPECT_EQ(ex.Text("Name"), "Old");
     EXPECT_EQ(ex.I4("Length"), 3);
-    EXPECT_EQ(ex.Str("GetData", {I4(8), I4(0), I4(0)}), "abc");
+    EXPECT_EQ(ex.Text("GetData", {I4(8), I4(0), I4(0)}), "abc");
 
     // A name is cut to whole characters of the 32-byte field: 31 bytes, then a kanji.
     std::string longName(31, 'n');
     longName += "表x";
-    ex.Put("Name", {Text(longName.c_str())});
-    EXPECT_EQ(ex.Str("Name"), std::string(31, 'n'));
+    ex.Put("Name", {Str(longName.c_str())});
+    EXPECT_EQ(ex.Text("Name"), std::string(31, 'n'));
 
     ex.Put("Length", {I4(5)});
     EXPECT_EQ(rec.GetExAttrSize(), 5u);
     EXPECT_EQ(ex.Call("GetData", {I4(16), I4(3), I4(0)}).cVal, 0);  // new bytes are zero
 
-    ex.Put("Name", {Text("")});  // removes name, data and length
-    EXPECT_EQ(ex.Str("Name"), "");
+    ex.Put("Name", {Str("")});  // removes name, data and length
+    EXPECT_EQ(ex.Text("Name"), "");
     EXPECT_EQ(ex.I4("Length"), 0);
     EXPECT_TRUE(ex.Bool("SetData", {I4(3), I4(0), I4(9)}));
     ex.Put("Length", {I4(0)});
@@ -137,7 +137,7 @@ TEST(AutExAttr, TaggedSubEntriesAreByteExact) {
     ASSERT_NE(object, nullptr);
     CQoDtbRecord* rec = object->GetRecord();
 
-    EXPECT_TRUE(ex.Bool("SetSubData", {Text("S"), R8(3.5)}));
+    EXPECT_TRUE(ex.Bool("SetSubData", {Str("S"), R8(3.5)}));
     std::uint32_t size = 0;
     auto* entry = static_cast<const std::uint8_t*>(rec->GetSubExAttr("S", &size));
     ASSERT_NE(entry, nullptr);
@@ -145,64 +145,64 @@ TEST(AutExAttr, TaggedSubEntriesAreByteExact) {
                                      0, 0, 0, 0, 0, 0, 0x0C, 0x40};
     ASSERT_EQ(size, 20u);
     EXPECT_EQ(std::memcmp(entry, golden, 20), 0);
-    EXPECT_TRUE(ex.Bool("IsSubData", {Text("S")}));
-    EXPECT_FALSE(ex.Bool("IsSubData", {Text("s")}));  // names keep their case
-    EXPECT_EQ(ex.R8("GetSubData", {Text("S")}), 3.5);
-    EXPECT_EQ(ex.I4("GetSubDataEx", {Text("S"), I4(3)}), 0x58454B51);  // the tag itself
+    EXPECT_TRUE(ex.Bool("IsSubData", {Str("S")}));
+    EXPECT_FALSE(ex.Bool("IsSubData", {Str("s")}));  // names keep their case
+    EXPECT_EQ(ex.R8("GetSubData", {Str("S")}), 3.5);
+    EXPECT_EQ(ex.I4("GetSubDataEx", {Str("S"), I4(3)}), 0x58454B51);  // the tag itself
 
     // A string keeps its UTF-16LE units.
-    EXPECT_TRUE(ex.Bool("SetSubData", {Text("T"), Text("A表")}));
+    EXPECT_TRUE(ex.Bool("SetSubData", {Str("T"), Str("A表")}));
     entry = static_cast<const std::uint8_t*>(rec->GetSubExAttr("T", &size));
     const std::uint8_t text[16] = {'Q', 'K', 'E', 'X', 0x08, 0, 0, 0, 0, 0, 0, 0,
                                    'A', 0, 0x68, 0x88};
     ASSERT_EQ(size, 16u);
     EXPECT_EQ(std::memcmp(entry, text, 16), 0);
-    EXPECT_EQ(ex.Str("GetSubData", {Text("T")}), "A表");
+    EXPECT_EQ(ex.Text("GetSubData", {Str("T")}), "A表");
 
     // Four 32-bit integers: the type with the array bit, 16 value bytes.
-    EXPECT_TRUE(ex.Bool("SetSubData", {Text("A"), I4Array({1, 2, 3, -1})}));
+    EXPECT_TRUE(ex.Bool("SetSubData", {Str("A"), I4Array({1, 2, 3, -1})}));
     entry = static_cast<const std::uint8_t*>(rec->GetSubExAttr("A", &size));
     ASSERT_EQ(size, 28u);
     EXPECT_EQ(entry[4], 0x03);
     EXPECT_EQ(entry[5], 0x20);
-    std::vector<std::uint8_t> back = Bytes(ex.Call("GetSubData", {Text("A")}));
+    std::vector<std::uint8_t> back = Bytes(ex.Call("GetSubData", {Str("A")}));
     ASSERT_EQ(back.size(), 16u);
     EXPECT_EQ(back[4], 2);
     EXPECT_EQ(back[12], 0xFF);
 
-    EXPECT_FALSE(ex.Bool("SetSubData", {Text("E"), Text("")}));
-    EXPECT_FALSE(ex.Bool("SetSubData", {Text(""), I4(1)}));
-    EXPECT_FALSE(ex.Bool("SetSubData", {Text("O"), Object(ex.get())}));
-    EXPECT_EQ(ex.Call("GetSubData", {Text("missing")}).vt, VT_EMPTY);
-    EXPECT_TRUE(ex.Bool("DeleteSubData", {Text("A")}));
-    EXPECT_FALSE(ex.Bool("IsSubData", {Text("A")}));
+    EXPECT_FALSE(ex.Bool("SetSubData", {Str("E"), Str("")}));
+    EXPECT_FALSE(ex.Bool("SetSubData", {Str(""), I4(1)}));
+    EXPECT_FALSE(ex.Bool("SetSubData", {Str("O"), Obj(ex.get())}));
+    EXPECT_EQ(ex.Call("GetSubData", {Str("missing")}).vt, VT_EMPTY);
+    EXPECT_TRUE(ex.Bool("DeleteSubData", {Str("A")}));
+    EXPECT_FALSE(ex.Bool("IsSubData", {Str("A")}));
 }
 
 TEST(AutExAttr, UntaggedAndShortEntries) {
     DispatchHost ex = MakeByName("AutQoExAttr");
     CQoDtbRecord* rec = static_cast<CAutQoExAttr*>(CAutQoCollection::Find(ex.get(), nullptr))->GetRecord();
     rec->SetSubExAttr("raw", "xy\0", 3);
-    EXPECT_EQ(Bytes(ex.Call("GetSubData", {Text("raw")})), (std::vector<std::uint8_t>{'x', 'y', 0}));
-    EXPECT_EQ(ex.Str("GetSubDataEx", {Text("raw"), I4(8)}), "xy");
-    EXPECT_EQ(ex.Call("GetSubDataEx", {Text("raw"), I4(3)}).vt, VT_EMPTY);  // 3 bytes only
+    EXPECT_EQ(Bytes(ex.Call("GetSubData", {Str("raw")})), (std::vector<std::uint8_t>{'x', 'y', 0}));
+    EXPECT_EQ(ex.Text("GetSubDataEx", {Str("raw"), I4(8)}), "xy");
+    EXPECT_EQ(ex.Call("GetSubDataEx", {Str("raw"), I4(3)}).vt, VT_EMPTY);  // 3 bytes only
 
     // A tagged double whose value part was cut short reads empty.
     const std::uint8_t cut[16] = {'Q', 'K', 'E', 'X', 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4};
     rec->SetSubExAttr("cut", cut, sizeof cut);
-    EXPECT_EQ(ex.Call("GetSubData", {Text("cut")}).vt, VT_EMPTY);
+    EXPECT_EQ(ex.Call("GetSubData", {Str("cut")}).vt, VT_EMPTY);
     // A stored object type never becomes a pointer: its bytes come back as an array.
     const std::uint8_t object[20] = {'Q', 'K', 'E', 'X', 9, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
     rec->SetSubExAttr("obj", object, sizeof object);
-    EXPECT_EQ(Bytes(ex.Call("GetSubData", {Text("obj")})).size(), 8u);
+    EXPECT_EQ(Bytes(ex.Call("GetSubData", {Str("obj")})).size(), 8u);
 
-    EXPECT_TRUE(ex.Bool("SetSubDataEx", {Text("n"), I4(2), I4(-2)}));
+    EXPECT_TRUE(ex.Bool("SetSubDataEx", {Str("n"), I4(2), I4(-2)}));
     EXPECT_EQ(rec->GetSubExAttrSize("n"), 2u);
-    VARIANT v = ex.Call("GetSubDataEx", {Text("n"), I4(2)});
+    VARIANT v = ex.Call("GetSubDataEx", {Str("n"), I4(2)});
     EXPECT_EQ(v.vt, VT_I2);
     EXPECT_EQ(v.iVal, -2);
-    EXPECT_TRUE(ex.Bool("SetSubDataEx", {Text("s"), I4(8), Text("abc")}));
+    EXPECT_TRUE(ex.Bool("SetSubDataEx", {Str("s"), I4(8), Str("abc")}));
     EXPECT_EQ(rec->GetSubExAttrSize("s"), 4u);
-    EXPECT_FALSE(ex.Bool("SetSubDataEx", {Text("s"), I4(8), I4(1)}));
+    EXPECT_FALSE(ex.Bool("SetSubDataEx", {Str("s"), I4(8), I4(1)}));
 }
 
 TEST(AutExtraData, BlocksOfTheListAndOwnBlocks) {
@@ -212,38 +212,38 @@ TEST(AutExtraData, BlocksOfTheListAndOwnBlocks) {
     auto* made = new CAutQoExtraDataCtrl(&list);
     DispatchHost ctrl = DispatchHost::Owning(made->GetIDispatch());
     EXPECT_EQ(ctrl.I4("Count"), 1);
-    EXPECT_EQ(ctrl.I4("FindIndex", {Text("Keep")}), 0);
-    EXPECT_EQ(ctrl.I4("FindIndex", {Text("keep")}), -1);
+    EXPECT_EQ(ctrl.I4("FindIndex", {Str("Keep")}), 0);
+    EXPECT_EQ(ctrl.I4("FindIndex", {Str("keep")}), -1);
     // No default value.
-    ctrl.Invoke(0, DISPATCH_PROPERTYGET);
+    EXPECT_EQ(ctrl.GetText(0), "<none>");
     EXPECT_EQ(ctrl.last, DISP_E_MEMBERNOTFOUND);
 
     DispatchHost own = MakeByName("AutQoExtraData");
     EXPECT_EQ(own.I4("Length"), 0);
-    own.Put("Name", {Text("Mine")});
+    own.Put("Name", {Str("Mine")});
     EXPECT_TRUE(own.Bool("SetData", {I4(3), I4(0), I4(42)}));
-    EXPECT_EQ(ctrl.I4("Add", {Object(own.get())}), 1);
-    EXPECT_EQ(ctrl.I4("Add", {Object(own.get())}), -1);  // the name is taken
-    EXPECT_EQ(ctrl.I4("Add", {Object(ctrl.get())}), -1);
+    EXPECT_EQ(ctrl.I4("Add", {Obj(own.get())}), 1);
+    EXPECT_EQ(ctrl.I4("Add", {Obj(own.get())}), -1);  // the name is taken
+    EXPECT_EQ(ctrl.I4("Add", {Obj(ctrl.get())}), -1);
     // The list holds a copy: the two stay independent.
     EXPECT_TRUE(own.Bool("SetData", {I4(3), I4(0), I4(1)}));
-    DispatchHost block = ctrl.Obj("GetAt", {I4(1)});
+    DispatchHost block = ctrl.Object("GetAt", {I4(1)});
     ASSERT_NE(block.get(), nullptr);
-    EXPECT_EQ(block.Str("Name"), "Mine");
+    EXPECT_EQ(block.Text("Name"), "Mine");
     EXPECT_EQ(block.I4("GetData", {I4(3), I4(0), I4(0)}), 42);
-    EXPECT_EQ(ctrl.Obj("GetAt", {I4(2)}).get(), nullptr);
+    EXPECT_EQ(ctrl.Object("GetAt", {I4(2)}).get(), nullptr);
 
     // A block that leaves the list is no longer reached through its object.
     EXPECT_TRUE(ctrl.Bool("DeleteAt", {I4(-1)}));
     EXPECT_EQ(ctrl.I4("Count"), 0);
     EXPECT_FALSE(ctrl.Bool("DeleteAt", {I4(0)}));
     EXPECT_EQ(block.I4("Length"), -1);
-    EXPECT_EQ(block.Str("Name"), "");
+    EXPECT_EQ(block.Text("Name"), "");
     EXPECT_FALSE(block.Bool("SetData", {I4(3), I4(0), I4(1)}));
 
     DispatchHost unbound = MakeByName("AutQoExtraDataCtrl");
     EXPECT_EQ(unbound.I4("Count"), -1);
-    EXPECT_EQ(unbound.I4("Add", {Object(own.get())}), -1);
+    EXPECT_EQ(unbound.I4("Add", {Obj(own.get())}), -1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_testing.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
@@ -102,6 +103,46 @@ TEST_F(AutCharStyleCtrl, WorkingCopyReachesTheFigureOnlyThroughApply) {
     EXPECT_STREQ(held->GetName().c_str(), "B");
     first->Release();
     style->Release();
+}
+
+TEST_F(AutCharStyleCtrl, TextExtentAfterTheFiguresKeywords) {
+    auto* ctrl = new CAutQoCharStyleCtrl(table, true);
+    Host host(ctrl->GetIDispatch());
+    IDispatch* info = Make("AutQoChrInfo");
+    Host(info).Put("Height", {R8(5)});
+    Host(info).Put("Width", {R8(4)});
+    Host(info).Put("Slope", {R8(30)});  // laid out at angle 0 all the same
+    auto extent = [&](const char* text, IDispatch* chr) {
+        VARIANT s = Str(text);
+        VARIANT v = host.Method("CalcTextRect", {s, Obj(chr)});
+        VariantClear(&s);
+        EXPECT_EQ(v.vt, VT_DISPATCH);
+        DRect r{{0, 0}, {-1, -1}};
+        if (v.vt != VT_DISPATCH || !v.pdispVal) return r;
+        // A rectangle that no collection entry holds.
+        EXPECT_EQ(CAutQoCollection::Find(CAutQoCollection::Find(v.pdispVal, nullptr)), nullptr);
+        r = static_cast<CAutQoDRect*>(CAutQoCollection::Find(v.pdispVal, nullptr))->GetData();
+        v.pdispVal->Release();
+        return r;
+    };
+    const DRect abc = extent("ABC", info);
+    EXPECT_GT(abc.Max.x - abc.Min.x, 8.0);
+    EXPECT_NEAR(abc.Max.y - abc.Min.y, 5.0, 1.0);
+    EXPECT_NEAR(abc.Min.y, 0.0, 1.0);
+    // "%UNIT%" stands for the figure's unit name, two characters.
+    const DRect unit = extent("%UNIT%", info);
+    const DRect mm = extent("mm", info);
+    EXPECT_DOUBLE_EQ(unit.Max.x, mm.Max.x);
+    EXPECT_LT(mm.Max.x, abc.Max.x);
+    IDispatch* point = Make("AutPoint");
+    VARIANT s = Str("ABC");
+    VARIANT none = host.Method("CalcTextRect", {s, Obj(point)});
+    VariantClear(&s);
+    EXPECT_EQ(none.vt, VT_DISPATCH);
+    EXPECT_EQ(none.pdispVal, nullptr);
+    point->Release();
+    info->Release();
+    ctrl->Release();
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 
 #include <new>
 
-#if __has_include("cad/kernel/automation/aut_elem_value.h")
 #include "cad/kernel/automation/aut_elem_value.h"
-#define AUT_HAS_DT_POINT 1
-#endif
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -515,10 +512,6 @@ bool C::mApply(std::int32_t undoRecord) {
 }
 
 IDispatch* C::mTranslate(std::int32_t from, std::int32_t to, IDispatch* point) {
-#ifndef AUT_HAS_DT_POINT
-    (void)from, (void)to, (void)point;
-    return nullptr;
-#else
     CQoLayerCtrl* table = m_Table.Get();
     auto* source = FindArg<CAutQoDtPoint>(point);
     if (!table || !source) return nullptr;
@@ -526,7 +519,6 @@ IDispatch* C::mTranslate(std::int32_t from, std::int32_t to, IDispatch* point) {
     QoLayerScale b = table->GetScale(to);
     DPoint p = source->GetData();
     return HandOut(new (std::nothrow) CAutQoDtPoint(DPoint{p.x * a.x / b.x, p.y * a.y / b.y}));
-#endif
 }
 
 std::int32_t C::mGetActiveFilter() { return m_Table.Get() ? m_Table.Get()->GetActiveFilter() : -1; }

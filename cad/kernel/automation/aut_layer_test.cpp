@@ -41,24 +41,24 @@ struct AutLayerCtrl : ::testing::Test {
 TEST_F(AutLayerCtrl, FindIndexAndGetLayer) {
     DispatchHost ctrl = Ctrl(false);
     struct { VARIANT item; std::int32_t index; } cases[] = {
-        {Text(""), 0}, {Text("B"), 1}, {Text("b"), -8}, {None(), -9},
+        {Str(""), 0}, {Str("B"), 1}, {Str("b"), -8}, {None(), -9},
         {I4(-1), 1} /* the active layer */, {I4(5), 1}, {I4(99), -8}, {R8(1.0), 0},
     };
     for (auto& [item, index] : cases) EXPECT_EQ(ctrl.I4("FindIndex", {item}), index);
-    EXPECT_EQ(ctrl.Obj("GetLayer", {Text("")}).Str("Name"), "A");
-    EXPECT_EQ(ctrl.Obj("GetLayer", {Text("Z")}).get(), nullptr);
-    EXPECT_EQ(ctrl.Obj("GetAt", {I4(-1)}).Str("Name"), "B");
+    EXPECT_EQ(ctrl.Object("GetLayer", {Str("")}).Text("Name"), "A");
+    EXPECT_EQ(ctrl.Object("GetLayer", {Str("Z")}).get(), nullptr);
+    EXPECT_EQ(ctrl.Object("GetAt", {I4(-1)}).Text("Name"), "B");
     EXPECT_EQ(ctrl.I4("Count"), 2);
     EXPECT_EQ(ctrl.I4("MaxNo"), 5);
     EXPECT_EQ(ctrl.I4("GetActive"), 5);
-    EXPECT_EQ(ctrl.Str("GetName", {I4(1)}), "A");
-    EXPECT_EQ(ctrl.Str("GetName", {I4(2)}), "");
+    EXPECT_EQ(ctrl.Text("GetName", {I4(1)}), "A");
+    EXPECT_EQ(ctrl.Text("GetName", {I4(2)}), "");
     EXPECT_FALSE(ctrl.Bool("SetActive", {I4(-1)}));
     EXPECT_TRUE(ctrl.Bool("SetActive", {I4(1)}));
     EXPECT_EQ(ctrl.I4("GetEntityCount", {I4(65535)}), -1);
     EXPECT_EQ(ctrl.I4("GetEntityCount", {I4(1)}), 0);
     EXPECT_EQ(ctrl.I4("GetEntityCount", {I4(3)}), -1);
-    EXPECT_EQ(ctrl.Get("ObjTypeName").vt, VT_BSTR);
+    EXPECT_EQ(ctrl.GetString("ObjTypeName"), "AutQoLayerCtrl");
     EXPECT_EQ(ctrl.Id("objtypename"), 1);
 }
 
@@ -66,27 +66,27 @@ TEST_F(AutLayerCtrl, AddLayersMadeByName) {
     DispatchHost ctrl = Ctrl(false);
     DispatchHost layer = MakeByName("AutQoLayer");
     // A new layer: no name, number 0, condition 2, printed, scale 1/1.
-    EXPECT_EQ(layer.Str("Name"), "");
+    EXPECT_EQ(layer.Text("Name"), "");
     EXPECT_EQ(layer.I4("GetNo"), 0);
     EXPECT_EQ(layer.I4("Condition"), 2);
     EXPECT_TRUE(layer.Bool("Print"));
     EXPECT_EQ(layer.I4("IsReserved"), 1);
-    layer.Put("Name", {Text("A")});
-    EXPECT_EQ(ctrl.I4("Add", {Object(layer.get()), I4(7)}), -1);  // the name exists
-    layer.Put("Name", {Text("C")});
-    layer.Put("Name", {Text("")});  // refused
-    EXPECT_EQ(layer.Str("Name"), "C");
-    EXPECT_EQ(ctrl.I4("Add", {Object(layer.get()), I4(-1)}), 2);
+    layer.Put("Name", {Str("A")});
+    EXPECT_EQ(ctrl.I4("Add", {Obj(layer.get()), I4(7)}), -1);  // the name exists
+    layer.Put("Name", {Str("C")});
+    layer.Put("Name", {Str("")});  // refused
+    EXPECT_EQ(layer.Text("Name"), "C");
+    EXPECT_EQ(ctrl.I4("Add", {Obj(layer.get()), I4(-1)}), 2);
     EXPECT_EQ(table->GetAt(2)->GetNo(), 0);  // the first free number
-    EXPECT_EQ(ctrl.I4("Add", {Object(ctrl.get()), I4(9)}), -1);  // not a layer
+    EXPECT_EQ(ctrl.I4("Add", {Obj(ctrl.get()), I4(9)}), -1);  // not a layer
     DispatchHost none = MakeByName("AutQoLayerCtrl");
-    EXPECT_EQ(none.I4("Add", {Object(layer.get()), I4(9)}), -999);
+    EXPECT_EQ(none.I4("Add", {Obj(layer.get()), I4(9)}), -999);
     EXPECT_EQ(none.I4("Count"), -999);
     EXPECT_EQ(none.I4("FilterCount"), -1);
     EXPECT_EQ(none.I4("GetActive"), -2);
     EXPECT_EQ(none.I4("GetEntityCount", {I4(1)}), -2);
     EXPECT_EQ(none.I4("FindIndex", {I4(1)}), -999);
-    EXPECT_EQ(none.Obj("GetAt", {I4(0)}).get(), nullptr);
+    EXPECT_EQ(none.Object("GetAt", {I4(0)}).get(), nullptr);
     EXPECT_FALSE(none.Bool("Apply", {I4(1)}));
 }
 
@@ -119,7 +119,7 @@ TEST(AutLayer, ConditionScaleAndFlags) {
     EXPECT_EQ(layer.I4("GetUsedCount"), 0);
     layer.Call("SetNoTarget", {I4(1)});
     EXPECT_TRUE(layer.Bool("IsNoTarget"));
-    DispatchHost copy = layer.Obj("Duplicate");
+    DispatchHost copy = layer.Object("Duplicate");
     EXPECT_TRUE(copy.Bool("IsNoTarget"));
     copy.Put("Pen", {I4(3)});
     EXPECT_EQ(layer.I4("Pen"), 0);
@@ -156,8 +156,8 @@ TEST(AutFilter, RulesKindsAndScaleValue) {
     EXPECT_TRUE(filter.Bool("Reverse"));
     EXPECT_TRUE(filter.Bool("Outside"));
     EXPECT_FALSE(filter.Bool("ScaleXY"));
-    filter.Put("String", {Text("A*")});
-    EXPECT_EQ(filter.Obj("Duplicate").Str("String"), "A*");
+    filter.Put("String", {Str("A*")});
+    EXPECT_EQ(filter.Object("Duplicate").Text("String"), "A*");
 }
 
 TEST_F(AutLayerCtrl, WorkingCopyAppliesWithOrWithoutUndo) {
@@ -165,7 +165,7 @@ TEST_F(AutLayerCtrl, WorkingCopyAppliesWithOrWithoutUndo) {
     ASSERT_NE(undo, nullptr);
     ASSERT_EQ(undo->IsEnable(), 1);
     DispatchHost ctrl = Ctrl(true);
-    ctrl.Obj("GetAt", {I4(0)}).Put("Name", {Text("A2")});
+    ctrl.Object("GetAt", {I4(0)}).Put("Name", {Str("A2")});
     EXPECT_STREQ(table->GetAt(0)->GetName(), "A");  // not yet in the figure
 
     int blocks = undo->GetBlockCount();
@@ -189,27 +189,43 @@ TEST_F(AutLayerCtrl, BoundObjectsOutliveNeitherTheirTableNorTheirEntry) {
     DispatchHost filter = DispatchHost::Owning(nullptr);
     {
         DispatchHost ctrl = Ctrl(true);
-        DispatchHost b = ctrl.Obj("GetAt", {I4(1)});
-        DispatchHost f = ctrl.Obj("GetAtFilter", {I4(-1)});
-        EXPECT_EQ(f.Str("Name"), "F");
+        DispatchHost b = ctrl.Object("GetAt", {I4(1)});
+        DispatchHost f = ctrl.Object("GetAtFilter", {I4(-1)});
+        EXPECT_EQ(f.Text("Name"), "F");
         layer = std::move(b);
         filter = std::move(f);
         EXPECT_TRUE(ctrl.Bool("DeleteAtFilter", {I4(0)}));
     }
     // The controller object is gone, its copy kept by the layer object.
-    EXPECT_EQ(layer.Str("Name"), "B");
+    EXPECT_EQ(layer.Text("Name"), "B");
     EXPECT_EQ(layer.I4("GetNo"), 5);
     // The filter left the table: its object answers with failure values.
-    EXPECT_EQ(filter.Str("Name"), "");
+    EXPECT_EQ(filter.Text("Name"), "");
     EXPECT_EQ(filter.I4("Print"), -1);
     EXPECT_EQ(filter.I4("ElemType", {I4(1)}), 0);
 
     DispatchHost ctrl = Ctrl(false);
-    DispatchHost a = ctrl.Obj("GetAt", {I4(0)});
+    DispatchHost a = ctrl.Object("GetAt", {I4(0)});
     EXPECT_TRUE(ctrl.Bool("DeleteAt", {I4(0)}));
     EXPECT_EQ(a.I4("GetNo"), -2);
     EXPECT_EQ(a.I4("Condition"), -1);
-    EXPECT_EQ(a.Obj("Duplicate").get(), nullptr);
+    EXPECT_EQ(a.Object("Duplicate").get(), nullptr);
+}
+
+TEST_F(AutLayerCtrl, TranslateBetweenLayerScales) {
+    table->GetAt(0)->SetScale(1, 2, 1, 2);  // layer 1 at 1/2
+    table->GetAt(1)->SetScale(1, 4, 1, 4);  // layer 5 at 1/4
+    DispatchHost ctrl = Ctrl(false);
+    DispatchHost point = MakeByName("AutQoDtPoint");
+    point.Put("x", {R8(8)});
+    point.Put("y", {R8(-4)});
+    DispatchHost moved = ctrl.Object("Translate", {I4(1), I4(5), Obj(point.get())});
+    ASSERT_NE(moved.get(), nullptr);
+    EXPECT_EQ(moved.R8("x"), 16.0);
+    EXPECT_EQ(moved.R8("y"), -8.0);
+    // A number no layer has counts as scale 1.
+    EXPECT_EQ(ctrl.Object("Translate", {I4(99), I4(5), Obj(point.get())}).R8("x"), 32.0);
+    EXPECT_EQ(ctrl.Object("Translate", {I4(1), I4(5), Obj(ctrl.get())}).get(), nullptr);
 }
 
 TEST_F(AutLayerCtrl, OrderAndFilters) {
@@ -225,18 +241,18 @@ TEST_F(AutLayerCtrl, OrderAndFilters) {
     EXPECT_STREQ(table->GetAt(1)->GetName(), "B");
 
     DispatchHost filter = MakeByName("AutQoFilter");
-    EXPECT_EQ(ctrl.I4("AddFilter", {Object(filter.get())}), 1);  // even without a name
-    filter.Put("Name", {Text("G")});
-    EXPECT_EQ(ctrl.I4("AddFilter", {Object(filter.get())}), 2);
-    EXPECT_EQ(ctrl.I4("AddFilter", {Object(ctrl.get())}), -1);
-    EXPECT_EQ(ctrl.I4("FindFilterIndex", {Text("G")}), 2);
-    EXPECT_EQ(ctrl.I4("FindFilterIndex", {Text("")}), -1);
+    EXPECT_EQ(ctrl.I4("AddFilter", {Obj(filter.get())}), 1);  // even without a name
+    filter.Put("Name", {Str("G")});
+    EXPECT_EQ(ctrl.I4("AddFilter", {Obj(filter.get())}), 2);
+    EXPECT_EQ(ctrl.I4("AddFilter", {Obj(ctrl.get())}), -1);
+    EXPECT_EQ(ctrl.I4("FindFilterIndex", {Str("G")}), 2);
+    EXPECT_EQ(ctrl.I4("FindFilterIndex", {Str("")}), -1);
     EXPECT_EQ(ctrl.I4("FilterCount"), 3);
     EXPECT_TRUE(ctrl.Bool("SetActiveFilter", {I4(2)}));
     EXPECT_FALSE(ctrl.Bool("SetActiveFilter", {I4(3)}));
     EXPECT_EQ(ctrl.I4("GetActiveFilter"), 2);
     EXPECT_TRUE(ctrl.Bool("SwapFilter", {I4(0), I4(2)}));
-    EXPECT_EQ(ctrl.I4("FindFilterIndex", {Text("G")}), 0);
+    EXPECT_EQ(ctrl.I4("FindFilterIndex", {Str("G")}), 0);
     EXPECT_TRUE(ctrl.Bool("MoveFilter", {I4(0), I4(-4)}));
     ctrl.Call("SwapFilter", {I4(0), I4(7)});
     EXPECT_EQ(ctrl.last, DISP_E_EXCEPTION);

@@ -26,9 +26,9 @@ TEST(AutLineAttr, FillWordAndBinding) {
     EXPECT_EQ(bound.I4("FillNo"), 0xF234);  // unsigned
     bound.Put("Pen", {I4(257)});
     EXPECT_EQ(record.Pen, 1);
-    EXPECT_EQ(bound.Str("ObjTypeName"), "AutQoLineAttr");
+    EXPECT_EQ(bound.Text("ObjTypeName"), "AutQoLineAttr");
 
-    DispatchHost detached = bound.Obj("Duplicate");
+    DispatchHost detached = bound.Object("Duplicate");
     detached.Put("Style", {I4(9)});
     EXPECT_EQ(record.Style, 3);
     EXPECT_EQ(detached.I4("Style"), 9);
@@ -37,7 +37,7 @@ TEST(AutLineAttr, FillWordAndBinding) {
     DispatchHost point = MakeByName("AutQoPntAttr");
     point.Put("ColorNo", {I4(0x12345)});
     EXPECT_EQ(point.I4("ColorNo"), 0x2345);
-    EXPECT_EQ(point.Obj("Duplicate").I4("ColorNo"), 0x2345);
+    EXPECT_EQ(point.Object("Duplicate").I4("ColorNo"), 0x2345);
 }
 
 TEST(AutLineStyle, PitchPairs) {
@@ -61,8 +61,8 @@ TEST(AutLineStyle, PitchPairs) {
     EXPECT_FALSE(style.Bool("SetPitch", {I4(-1), R8(1), R8(1)}));  // full
     EXPECT_TRUE(style.Bool("ClearDivision"));
     EXPECT_EQ(style.I4("Division"), 0);
-    style.Put("Name", {Text("")});
-    EXPECT_EQ(style.Str("Name"), "");
+    style.Put("Name", {Str("")});
+    EXPECT_EQ(style.Text("Name"), "");
     EXPECT_TRUE(style.Bool("IsReserved"));  // number 0
 }
 
@@ -85,12 +85,12 @@ TEST_F(AutStyleCtrl, FindIndexDiffersByTable) {
     DispatchHost f = DispatchHost::Owning((new CAutQoFontStyleCtrl(fonts, true))->GetIDispatch());
     ASSERT_GT(l.I4("Count"), 2);
     ASSERT_GE(f.I4("Count"), 1);
-    std::string second = l.Obj("GetAt", {I4(2)}).Str("Name");
-    std::string display = f.Obj("GetAt", {I4(0)}).Str("Name");
+    std::string second = l.Object("GetAt", {I4(2)}).Text("Name");
+    std::string display = f.Object("GetAt", {I4(0)}).Text("Name");
     EXPECT_EQ(display, "(Vector)");
     struct { VARIANT item; std::int32_t line, font; } cases[] = {
-        {None(), -9, -8}, {Text(""), 0, 0}, {I4(-1), -8, -1}, {I4(200), -8, -1},
-        {I4(2), 2, -1}, {I4(0), 0, 0}, {Text("nothing"), -8, -1},
+        {None(), -9, -8}, {Str(""), 0, 0}, {I4(-1), -8, -1}, {I4(200), -8, -1},
+        {I4(2), 2, -1}, {I4(0), 0, 0}, {Str("nothing"), -8, -1},
     };
     for (auto& [item, line, font] : cases) {
         VARIANT copy = None();
@@ -98,10 +98,10 @@ TEST_F(AutStyleCtrl, FindIndexDiffersByTable) {
         EXPECT_EQ(l.I4("FindIndex", {item}), line);
         EXPECT_EQ(f.I4("FindIndex", {copy}), font);
     }
-    EXPECT_EQ(l.I4("FindIndex", {Text(second.c_str())}), 2);
-    EXPECT_EQ(f.I4("FindIndex", {Text("(Vector)")}), 0);
+    EXPECT_EQ(l.I4("FindIndex", {Str(second.c_str())}), 2);
+    EXPECT_EQ(f.I4("FindIndex", {Str("(Vector)")}), 0);
     // The font-style table has no default value.
-    f.Invoke(0, DISPATCH_PROPERTYGET);
+    EXPECT_EQ(f.GetText(0), "<none>");
     EXPECT_EQ(f.last, DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(l.Id("DeleteAt"), 7);
     EXPECT_EQ(f.Id("DeleteAt"), 6);
@@ -110,11 +110,11 @@ TEST_F(AutStyleCtrl, FindIndexDiffersByTable) {
 TEST_F(AutStyleCtrl, AddDeleteAndApply) {
     DispatchHost l = DispatchHost::Owning((new CAutQoLineStyleCtrl(lines, true))->GetIDispatch());
     DispatchHost style = MakeByName("AutQoLineStyle");
-    style.Put("Name", {Text("Dash")});
+    style.Put("Name", {Str("Dash")});
     int before = lines->GetCount();
-    EXPECT_EQ(l.I4("Add", {Object(style.get()), I4(30)}), before);
-    EXPECT_EQ(l.I4("Add", {Object(style.get()), I4(31)}), -1);  // the name exists
-    EXPECT_EQ(l.I4("Add", {Object(l.get()), I4(31)}), -8);
+    EXPECT_EQ(l.I4("Add", {Obj(style.get()), I4(30)}), before);
+    EXPECT_EQ(l.I4("Add", {Obj(style.get()), I4(31)}), -1);  // the name exists
+    EXPECT_EQ(l.I4("Add", {Obj(l.get()), I4(31)}), -8);
     EXPECT_EQ(lines->GetCount(), before);  // only the copy changed
 
     // Apply writes back and refreshes the used flags from the figure's records.
@@ -150,18 +150,18 @@ TEST_F(AutStyleCtrl, AddDeleteAndApply) {
     DispatchHost f = DispatchHost::Owning((new CAutQoFontStyleCtrl(fonts, true))->GetIDispatch());
     DispatchHost font = MakeByName("AutQoFontStyle");
     font.Put("bBold", {I4(1)});
-    EXPECT_EQ(font.Str("Name"), "(Vector) B");
+    EXPECT_EQ(font.Text("Name"), "(Vector) B");
     EXPECT_EQ(font.I4("StyleNo"), 0);
     EXPECT_TRUE(font.Bool("bReserved"));
     font.Put("bShiftJIS", {I4(1)});
     EXPECT_EQ(font.last, DISP_E_EXCEPTION);  // read only
-    int taken = f.I4("Add", {Object(font.get()), I4(300)});
+    int taken = f.I4("Add", {Obj(font.get()), I4(300)});
     ASSERT_GE(taken, 0);
-    EXPECT_EQ(f.Obj("GetAt", {I4(taken)}).I4("StyleNo"), 1);  // the first free number
-    EXPECT_EQ(f.I4("Add", {Object(style.get()), I4(3)}), -8);
+    EXPECT_EQ(f.Object("GetAt", {I4(taken)}).I4("StyleNo"), 1);  // the first free number
+    EXPECT_EQ(f.I4("Add", {Obj(style.get()), I4(3)}), -8);
     DispatchHost none = MakeByName("AutQoFontStyleCtrl");
     EXPECT_EQ(none.I4("Count"), -9);
-    EXPECT_EQ(none.I4("Add", {Object(font.get()), I4(3)}), -9);
+    EXPECT_EQ(none.I4("Add", {Obj(font.get()), I4(3)}), -9);
     EXPECT_FALSE(none.Bool("Apply", {I4(0)}));
 }
 
@@ -169,12 +169,12 @@ TEST_F(AutStyleCtrl, BoundStylesFollowTheirTable) {
     DispatchHost held = DispatchHost::Owning(nullptr);
     {
         DispatchHost l = DispatchHost::Owning((new CAutQoLineStyleCtrl(lines, true))->GetIDispatch());
-        held = l.Obj("GetAt", {I4(1)});
+        held = l.Object("GetAt", {I4(1)});
         EXPECT_EQ(held.I4("StyleNo"), 1);
     }
     EXPECT_EQ(held.I4("StyleNo"), 1);  // the copy stays with the style object
     DispatchHost direct = DispatchHost::Owning((new CAutQoLineStyleCtrl(lines, false))->GetIDispatch());
-    DispatchHost first = direct.Obj("GetAt", {I4(0)});
+    DispatchHost first = direct.Object("GetAt", {I4(0)});
     EXPECT_TRUE(direct.Bool("DeleteAt", {I4(0)}));
     EXPECT_EQ(first.I4("StyleNo"), -1);
     EXPECT_EQ(first.Call("GetPitch", {I4(0)}).vt, VT_EMPTY);
