@@ -2,6 +2,8 @@
 
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
+#include "cad/kernel/automation/aut_hatching.h"
+#include "cad/kernel/automation/aut_picture.h"
 #include "cad/kernel/automation/aut_table.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_entity.h"
@@ -266,6 +268,14 @@ std::int32_t CAutQoDtbCtrl::WriteRecord(std::int32_t dtbNo, IDispatch* record) {
     int no = DtbNo(ctrl, dtbNo);
     if (auto* rec = FindArg<CAutQoDtbRecord>(record))
         return static_cast<std::int32_t>(ctrl->Write(no, *rec->GetDtbRecord()));
+    if (auto* picture = FindArg<CAutQoDtPicture>(record)) {
+        CQoPicture* kernel = picture->GetPicture();
+        return kernel ? static_cast<std::int32_t>(kernel->Write(ctrl, no, 1)) : -1;
+    }
+    if (auto* hatching = FindArg<CAutQoDtHatching>(record)) {
+        CQoHatching* kernel = hatching->GetHatching();
+        return kernel ? static_cast<std::int32_t>(kernel->Build(ctrl, no, 1, 1)) : -1;
+    }
     return -1;  // a spline or any other object
 }
 
@@ -277,6 +287,15 @@ std::int32_t CAutQoDtbCtrl::UpdateRecord(std::int32_t dtbNo, std::int32_t elemNo
         if (elemNo <= 0) return 0;
         return ctrl->Update(DtbNo(ctrl, dtbNo), static_cast<std::uint32_t>(elemNo),
                             *rec->GetDtbRecord());
+    }
+    if (auto* hatching = FindArg<CAutQoDtHatching>(record)) {
+        // The hatching's own stored record, whatever numbers were given.
+        CQoDtbRecord* stored = hatching->GetRecord();
+        if (!stored || stored->GetDtbCtrl() != ctrl || stored->GetElemNo() == 0) return 0;
+        bool listed = false;
+        for (int no = 0; no < ctrl->GetDtbCount() && !listed; ++no)
+            listed = stored->GetDtb() && ctrl->GetPtr(no) == stored->GetDtb();
+        return listed ? ctrl->Update(*stored) : 0;
     }
     return -1;  // a picture or any other object
 }
