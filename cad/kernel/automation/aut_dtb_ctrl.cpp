@@ -227,7 +227,7 @@ bool CAutQoDtbCtrl::Destroy(std::int32_t dtbNo) {
 bool CAutQoDtbCtrl::InsertLink(std::int32_t dtbNo, std::int32_t father, std::int32_t front,
                                std::int32_t insert) {
     CQoDtbCtrl* ctrl = pGetData();
-    if (!ctrl || father <= 0 || front < 0 || insert <= 0) return false;
+    if (!ctrl || father <= 0 || insert <= 0) return false;  // front -1: after the last child
     return ctrl->InsertLink(DtbNo(ctrl, dtbNo), static_cast<std::uint32_t>(father), front,
                             static_cast<std::uint32_t>(insert)) != 0;
 }

@@ -492,7 +492,10 @@ TEST_F(AutDtb, NodesLinksReleaseResolveAndPack) {
     long child = dtbs->Write(0, 1, Line(5, 5, 6, 6), kAttr);
     EXPECT_TRUE(ctrl.Bool("NodeEnd", {I4(0), I4(-1)}));
     EXPECT_EQ(ctrl.I4("NodeBegin", {I4(9), I4(node)}), -1);
-    EXPECT_TRUE(ctrl.Bool("InsertLink", {I4(0), I4(node), I4(static_cast<int>(child)), I4(line)}));
+    EXPECT_TRUE(ctrl.Bool("InsertLink", {I4(0), I4(node), I4(-1), I4(line)}));  // at the end
+    CQoDtbRecord first;
+    ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(child), &first), 0);
+    EXPECT_EQ(first.GetLinkNext(), static_cast<std::uint32_t>(line));
     EXPECT_FALSE(ctrl.Bool("InsertLink", {I4(0), I4(line), I4(0), I4(node)}));  // no node
     CQoDtbRecord rec;
     ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &rec), 0);
