@@ -176,8 +176,9 @@ bool CAutQoDtbCtrl::EndUndoBlock() {
 IDispatch* CAutQoDtbCtrl::HandOutRead(CQoDtbCtrl* ctrl, int dtbNo, std::int32_t elemNo,
                                       std::int32_t option) {
     if (elemNo < 0) return nullptr;
+    // Outside the record's own members an object that cannot be made gives nothing.
     auto* made = new (std::nothrow) CAutQoDtbRecord;
-    if (!made) ThrowDispatchException(kNoObjectError);
+    if (!made) return nullptr;
     CQoDtbRecord& rec = made->OwnRecord();
     bool refused = ctrl->Read(dtbNo, static_cast<std::uint32_t>(elemNo), &rec) < 0 ||
                    (rec.IsDelete() && (option & 1) == 0) || (rec.IsNoDisp() && (option & 2) == 0);
@@ -321,8 +322,8 @@ IDispatch* CAutQoDtbCtrl::GetRecordRect(std::int32_t dtbNo, std::int32_t layCond
     }
     ExtentWalk walk{{1, 1, 0, 0}, layCondition, noLayScale ? 0 : 1, &mask, false};
     ctrl->LoopRead(DtbNo(ctrl, dtbNo), kLoopTopLevel | kLoopFullRead, AddExtent, reinterpret_cast<long>(&walk));
-    if (!walk.found) return nullptr;
-    return HandOut(new (std::nothrow) CAutQoDRect(walk.rect));
+    auto* made = walk.found ? new (std::nothrow) CAutQoDRect(walk.rect) : nullptr;
+    return made ? HandOut(made) : nullptr;
 }
 
 std::int32_t CAutQoDtbCtrl::GetDtbNo(const std::string& name) {
