@@ -1,5 +1,5 @@
 // The hatching: its stored block against the layout's offsets, loops, nodes written and
-// read back through the stored databases, damaged blocks, the first layout, and the
+// read back through the stored databases and a figure file, damaged blocks, the first layout, and the
 // inside test.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_hatching.h"
+#include "platform/files/test_folder.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace {
@@ -434,6 +435,27 @@ TEST_F(HatchingFig, EachKindBuiltStoredAndReadBack) {
         }
         const DPoint in{5, 5};
         EXPECT_EQ(h.PtInArea(&in, 0), 1);
+    }
+
+    // Through a figure file: the save and the load keep every kind's block.
+    platform::files::TestFolder folder{"qo_hatching_file"};
+    const std::string path = folder.path() + "/hatchings.fig";
+    ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+    const int backDtb = back.GetDtbCtrl()->FindName("STANDARD DTB");
+    ASSERT_GE(backDtb, 0);
+    for (const auto& [node, p] : built) {
+        CQoDtbRecord rec;
+        ASSERT_GE(back.GetDtbCtrl()->Read(backDtb, node, &rec), 0) << p.Type;
+        CQoHatching h(&rec);
+        ASSERT_EQ(h.IsAttached(), 1) << p.Type;
+        EXPECT_EQ(h.GetInfo()->Param.Type, p.Type);
+        EXPECT_EQ(h.GetInfo()->Param.Fill.Attr.ColorNo, p.Fill.Attr.ColorNo);
+        EXPECT_EQ(h.GetLoopCount(0), 4) << p.Type;
+        const DPoint in{5, 5}, out{15, 5};
+        EXPECT_EQ(h.PtInArea(&in, 0), 1) << p.Type;
+        EXPECT_EQ(h.PtInArea(&out, 0), 0) << p.Type;
     }
 }
 
