@@ -24,9 +24,7 @@ public:
         other.owned_ = false;
     }
     DispatchHost& operator=(DispatchHost&& other) noexcept {
-        platform::com::SysFreeString(exception.bstrDescription);
-        Host::operator=(other);
-        other.exception.bstrDescription = nullptr;
+        Host::operator=(std::move(other));
         std::swap(d_, other.d_);
         std::swap(owned_, other.owned_);
         return *this;

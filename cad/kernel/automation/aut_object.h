@@ -42,13 +42,8 @@ public:
     // lives as long as the referring object does.
     void KeepAlive(platform::com::DispatchObject* owner);
 
-<<<<<<< HEAD
     // The figure a figure object stands for (while it lives); null for every other object,
     // so a member that asks for a figure object refuses any other.
-=======
-    // The figure that a figure object stands for; null for every other object, so an
-    // argument resolves to a figure only when it is a figure object.
->>>>>>> a52e
     virtual CQoFig* GetAutFig() { return nullptr; }
 
 protected:
