@@ -47,6 +47,9 @@ using N = CAutQoFigInfo;
 using M = CAutQoFigManager;
 using V = CAutQoConverter;
 
+// Paths are held in 260-byte fields, the terminator included: a longer one is refused.
+constexpr std::size_t kMaxPath = 260;
+
 bool SameName(const std::string& a, const char* b) {
     return platform::text::CompareIgnoreAsciiCase(a, b) == 0;
 }
@@ -178,6 +181,7 @@ std::string CAutQoFig::GetPathName() {
 }
 
 void CAutQoFig::SetPathName(const std::string& path) {
+    if (path.size() >= kMaxPath) return;  // refused, not cut
     if (CQoFig* fig = pGetData()) fig->SetPathName(path.c_str());
 }
 
@@ -662,7 +666,7 @@ CQoConverter* CAutQoFigManager::Choose(int mode, const std::string& figType, con
 bool CAutQoFigManager::DoSave(const std::string& figType, const std::string& path, IDispatch* fig) {
     auto* from = FindArg<CAutQoFig>(fig);
     CQoFig* target = from ? from->pGetData() : nullptr;
-    if (!m_pManager || !target) return false;
+    if (!m_pManager || !target || path.size() >= kMaxPath) return false;
     CQoConverter* converter = Choose(1, figType, path);
     return m_pManager->DoSave(path.c_str(), target, converter, nullptr, path.c_str()) != 0;
 }
@@ -670,7 +674,7 @@ bool CAutQoFigManager::DoSave(const std::string& figType, const std::string& pat
 bool CAutQoFigManager::DoLoad(const std::string& figType, const std::string& path, IDispatch* fig) {
     auto* from = FindArg<CAutQoFig>(fig);
     CQoFig* target = from ? from->pGetData() : nullptr;
-    if (!m_pManager || !target) return false;
+    if (!m_pManager || !target || path.size() >= kMaxPath) return false;
     CQoConverter* converter = Choose(0, figType, path);
     return m_pManager->DoLoad(path.c_str(), target, converter, nullptr) != 0;
 }

@@ -138,7 +138,11 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
 
     // Surface. The file is written beside the target and moved into place, so a failed
     // picture never leaves a half-written file under the target's name.
-    const std::string temporary = fileName + ".part";
+    // It keeps the target's extension: the image library picks the format by it.
+    const std::size_t dot = fileName.find_last_of("./\\");
+    const bool hasExtension = dot != std::string::npos && fileName[dot] == '.';
+    const std::string temporary = hasExtension ? fileName.substr(0, dot) + ".~part" + fileName.substr(dot)
+                                               : fileName + ".~part";
     HDC screen = GetDC(nullptr);
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -354,6 +355,77 @@ TEST(AutFlat, ModuleEntriesAndCreationByName) {
     EXPECT_EQ(qoCreateElement("autpoint"), nullptr);
     EXPECT_EQ(qoCreateElement("AutQoDimText"), nullptr);
     EXPECT_EQ(qoGetFigDispatch(65535), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return {};
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    return bytes;
+}
+std::int32_t Le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return static_cast<std::int32_t>(v);
+}
+
+TEST_F(AutFig, MakeImageWritesRasterAndMetafileFiles) {
+    platform::files::TestFolder folder("aut_fig_image");
+    WriteLine(100, 80);
+    const DRect area{{0, 0}, {420, 297}};
+    fig->GetFigInt()->SetArea(&area, 1);
+    DispatchHost f = Figure();
+    auto make = [&](const char* type, int x, int y, const std::string& name) {
+        return f.I4("MakeImage", {Str(type), I4(x), I4(y), Str(folder.path() + "/" + name), Str("")});
+    };
+    ASSERT_EQ(make("png", 320, 200, "a.png"), 0);
+    EXPECT_EQ(FileBytes(folder.path() + "/a.png").substr(1, 3), "PNG");
+    ASSERT_EQ(make("BMP-mono", 64, 32, "m.bmp"), 0);
+    std::string bmp = FileBytes(folder.path() + "/m.bmp");
+    ASSERT_GE(bmp.size(), 30u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(Le32(bmp, 18), 64);
+    EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 1);  // one bit per pixel
+    ASSERT_EQ(make("TIF-colour", 64, 32, "t.tif"), 0);
+    EXPECT_EQ(FileBytes(folder.path() + "/t.tif").substr(0, 4), std::string("II*\0", 4));
+
+    // EMF at -2: the paper in 0.01 mm, A3 at scale 1.
+    ASSERT_EQ(make("EMF", -2, 0, "p.emf"), 0);
+    std::string emf = FileBytes(folder.path() + "/p.emf");
+    ASSERT_GE(emf.size(), 88u);
+    EXPECT_EQ(Le32(emf, 0), 1);  // EMR_HEADER
+    EXPECT_NEAR(Le32(emf, 32), 42000, 1);
+    EXPECT_NEAR(Le32(emf, 36), 29700, 1);
+    // WMF without a size and without an active view (1024 x 768 sixteen times over): a
+    // Windows metafile of memory type, version 3.
+    ASSERT_EQ(make("wmf", 0, 0, "v.wmf"), 0);
+    EXPECT_EQ(FileBytes(folder.path() + "/v.wmf").substr(0, 6), std::string("\x01\x00\x09\x00\x00\x03", 6));
+
+    EXPECT_EQ(make("GIF", 10, 10, "g.gif"), -1);
+    EXPECT_EQ(make("WMF", 40000, 100, "big.wmf"), -3);
+    EXPECT_EQ(FileBytes(folder.path() + "/big.wmf"), "");
+    const std::string longName(300, 'a');
+    EXPECT_EQ(make("PNG", 10, 10, longName), -1);
+    DispatchHost none = DispatchHost::Owning((new CAutQoFig(nullptr, false))->GetIDispatch());
+    EXPECT_EQ(none.I4("MakeImage", {Str("PNG"), I4(10), I4(10), Str("x.png"), Str("")}), -9);
+}
+
+TEST_F(AutFig, OverLongPathsAreRefusedNotCut) {
+    const std::string longPath = "/tmp/" + std::string(300, 'p') + ".qfg";
+    EXPECT_EQ(qoFigSave(no, longPath.c_str()), 0);
+    EXPECT_EQ(qoFigLoad(no, longPath.c_str()), 0);
+    DispatchHost f = Figure();
+    f.Put("PathName", {Str(longPath)});
+    EXPECT_EQ(f.GetString("PathName"), "");
+    DispatchHost manager = MakeByName("AutQoFigManager");
+    EXPECT_FALSE(manager.Bool("DoSave", {Str(""), Str(longPath), Obj(f.get())}));
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ namespace {
 
 // Load and save copy everything of a figure but its views.
 constexpr unsigned kCopyButViews = 0xFFFFFFBFu;
+// Paths are held in 260-byte fields (the terminator included): a longer one is refused
+// rather than cut, which would name another file.
+constexpr std::size_t kMaxPath = 260;
+bool PathFits(const char* path) { return path && std::strlen(path) < kMaxPath; }
+
 // The read-only state a figure loaded read-only carries.
 constexpr int kReadOnlyLoad = 0x40000000;
 
@@ -103,7 +108,7 @@ int qoFigLoad(int fig, const char* path) {
     if (readOnly) fig = static_cast<int>(bits & ~0x40000000u);
     CQoFig* target = FindFig(fig);
     qoDebugPrint("<Morvane::qoFigLoad> qoFig=%08lX\n", reinterpret_cast<unsigned long>(target));
-    if (!target || !path) return 0;
+    if (!target || !PathFits(path)) return 0;
     std::unique_ptr<CQoFig> loaded(new (std::nothrow) CQoFig);
     if (!loaded) return 0;
     if (readOnly) loaded->SetReadOnly(kReadOnlyLoad);
@@ -125,7 +130,7 @@ int qoFigSave(int fig, const char* path) {
     CQoFig* source = FindFig(fig);
     if (!source) return 0;
     std::string target = path ? path : (source->GetPathName() ? source->GetPathName() : "");
-    if (target.empty()) return 0;
+    if (target.empty() || !PathFits(target.c_str())) return 0;
     std::unique_ptr<CQoFig> copy(new (std::nothrow) CQoFig);
     if (!copy) return 0;
     copy->Copy(*source, kCopyButViews);
