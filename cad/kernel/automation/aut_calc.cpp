@@ -39,7 +39,9 @@ struct Shape {
     DtPolyLine polyline{0, nullptr, 0};  // the object's points, read in place
 };
 
-CObject* ObjectOf(IDispatch* dispatch) { return CAutQoCollection::Find(dispatch, nullptr); }
+CObject* ObjectOf(IDispatch* dispatch) {
+    return CAutQoCollection::Find(dispatch, nullptr);
+}
 
 Shape ShapeOf(IDispatch* dispatch) {
     Shape s;
@@ -69,7 +71,9 @@ bool PointOf(IDispatch* dispatch, DPoint* out) {
     return p != nullptr;
 }
 
-IDispatch* NewPoint(const DPoint& p) { return CAutQoObject::HandOut(new (std::nothrow) CAutQoDtPoint(p)); }
+IDispatch* NewPoint(const DPoint& p) {
+    return CAutQoObject::HandOut(new (std::nothrow) CAutQoDtPoint(p));
+}
 
 // The segments of a polyline: point i to i + 1, and the last back to the first when it is
 // closed.
@@ -99,10 +103,14 @@ int CarrierCrossings(const Value& value, const Other& other, std::vector<DPoint>
 template <class Other>
 int ValueCrossings(const Shape& a, const Other& other, std::vector<DPoint>& out) {
     switch (a.kind) {
-    case Shape::kLine: return CarrierCrossings(CDtLine(a.line), other, out);
-    case Shape::kArc: return CarrierCrossings(CDtArc(a.arc), other, out);
-    case Shape::kEllipse: return CarrierCrossings(CDtEllipse(a.ellipse), other, out);
-    default: return 0;
+        case Shape::kLine:
+            return CarrierCrossings(CDtLine(a.line), other, out);
+        case Shape::kArc:
+            return CarrierCrossings(CDtArc(a.arc), other, out);
+        case Shape::kEllipse:
+            return CarrierCrossings(CDtEllipse(a.ellipse), other, out);
+        default:
+            return 0;
     }
 }
 
@@ -110,16 +118,17 @@ int ValueCrossings(const Shape& a, const Other& other, std::vector<DPoint>& out)
 // against a line, two against a curve.
 int PolylineCrossings(const DtPolyLine& pl, const Shape& other, std::vector<DPoint>& out) {
     switch (other.kind) {
-    case Shape::kLine:
-        out.resize(std::max(pl.Count, 0));
-        return qoCalCrossPolyLineL(&pl, &other.line, out.data(), pl.Count);
-    case Shape::kArc:
-        out.resize(2 * std::max(pl.Count, 0));
-        return qoCalCrossPolyLineA(&pl, &other.arc, out.data(), 2 * pl.Count);
-    case Shape::kEllipse:
-        out.resize(2 * std::max(pl.Count, 0));
-        return qoCalCrossPolyLineE(&pl, &other.ellipse, out.data(), 2 * pl.Count);
-    default: return 0;
+        case Shape::kLine:
+            out.resize(std::max(pl.Count, 0));
+            return qoCalCrossPolyLineL(&pl, &other.line, out.data(), pl.Count);
+        case Shape::kArc:
+            out.resize(2 * std::max(pl.Count, 0));
+            return qoCalCrossPolyLineA(&pl, &other.arc, out.data(), 2 * pl.Count);
+        case Shape::kEllipse:
+            out.resize(2 * std::max(pl.Count, 0));
+            return qoCalCrossPolyLineE(&pl, &other.ellipse, out.data(), 2 * pl.Count);
+        default:
+            return 0;
     }
 }
 
@@ -133,14 +142,21 @@ int Crossings(const Shape& a, const Shape& b, std::vector<DPoint>& out) {
     if (a.kind == Shape::kPolyline) return PolylineCrossings(a.polyline, b, out);
     if (b.kind == Shape::kPolyline) return PolylineCrossings(b.polyline, a, out);
     switch (b.kind) {
-    case Shape::kLine: return ValueCrossings(a, b.line, out);
-    case Shape::kArc: return ValueCrossings(a, b.arc, out);
-    case Shape::kEllipse: return ValueCrossings(a, b.ellipse, out);
-    default: return 0;
+        case Shape::kLine:
+            return ValueCrossings(a, b.line, out);
+        case Shape::kArc:
+            return ValueCrossings(a, b.arc, out);
+        case Shape::kEllipse:
+            return ValueCrossings(a, b.ellipse, out);
+        default:
+            return 0;
     }
 }
 
 // ---- distances ----
+// The distance of a polyline without segments from anything.
+constexpr double kNothingNear = 1.7e308;
+
 // A joining line not yet written: the routines leave it alone where they have none.
 constexpr double kUnwritten = std::numeric_limits<double>::quiet_NaN();
 
@@ -150,67 +166,96 @@ struct Distance {
     bool reversed = false;  // the routine's join runs from the second element to the first
 };
 
-template <class F>
-Distance Measure(F routine, bool reversed) {
+// The order in which the distance routines take their two elements: ellipse, point,
+// line, arc (qoMesDistEP, qoMesDistPL, qoMesDistLC, ...).
+int RoutineRank(Shape::Kind kind) {
+    switch (kind) {
+        case Shape::kEllipse:
+            return 0;
+        case Shape::kPoint:
+            return 1;
+        case Shape::kLine:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+// The routine for two shapes given in its order; its join runs from the first.
+Distance Ordered(const Shape& a, const Shape& b) {
+    using K = Shape::Kind;
     Distance d;
-    routine(&d.dist, &d.join);
-    d.reversed = reversed;
+    double* dist = &d.dist;
+    DtLine* j = &d.join;
+    const auto is = [&](K x, K y) { return a.kind == x && b.kind == y; };
+    if (is(K::kPoint, K::kPoint)) {
+        const double dx = b.point.x - a.point.x, dy = b.point.y - a.point.y;
+        d.dist = std::sqrt(dx * dx + dy * dy);
+        d.join = DtLine{a.point, b.point};
+    } else if (is(K::kEllipse, K::kEllipse)) {
+        qoMesDistEE(&a.ellipse, &b.ellipse, dist, j);
+    } else if (is(K::kEllipse, K::kPoint)) {
+        qoMesDistEP(&a.ellipse, &b.point, dist, j);
+    } else if (is(K::kEllipse, K::kLine)) {
+        qoMesDistEL(&a.ellipse, &b.line, dist, j);
+    } else if (is(K::kEllipse, K::kArc)) {
+        qoMesDistEC(&a.ellipse, &b.arc, dist, j);
+    } else if (is(K::kPoint, K::kLine)) {
+        qoMesDistPL(&a.point, &b.line, dist, j);
+    } else if (is(K::kPoint, K::kArc)) {
+        qoMesDistPC(&a.point, &b.arc, dist, j);
+    } else if (is(K::kLine, K::kLine)) {
+        qoMesDistLL(&a.line, &b.line, dist, j);
+    } else if (is(K::kLine, K::kArc)) {
+        qoMesDistLC(&a.line, &b.arc, dist, j);
+    } else {
+        qoMesDistCC(&a.arc, &b.arc, dist, j);
+    }
     return d;
 }
 
-// The distance from the polyline (built from its element) to the other shape; `fromOther`
-// tells whether the polyline routine writes its join from the other shape.
+// The distance from the polyline (built from its element) to the other shape.
 Distance PolylineDistance(const DtPolyLine& pl, const Shape& other, bool polylineFirst) {
     const CDtPolyLine value(pl);
     Distance d;
+    if (SegmentCount(pl) == 0) {
+        d.dist = kNothingNear;  // against every kind alike
+        return d;
+    }
+    // Against a point or an ellipse the polyline value writes its join from the other.
     bool fromOther = false;
     switch (other.kind) {
-    case Shape::kPoint:
-        d.dist = value.GetDistance(&other.point, &d.join);
-        fromOther = true;
-        break;
-    case Shape::kLine: d.dist = value.GetDistance(&other.line, &d.join); break;
-    case Shape::kArc: d.dist = value.GetDistance(&other.arc, &d.join); break;
-    case Shape::kEllipse:
-        d.dist = value.GetDistance(&other.ellipse, &d.join);
-        fromOther = true;
-        break;
-    case Shape::kPolyline: d.dist = value.GetDistance(CDtPolyLine(other.polyline), &d.join); break;
-    default: break;
+        case Shape::kPoint:
+            d.dist = value.GetDistance(&other.point, &d.join);
+            fromOther = true;
+            break;
+        case Shape::kLine:
+            d.dist = value.GetDistance(&other.line, &d.join);
+            break;
+        case Shape::kArc:
+            d.dist = value.GetDistance(&other.arc, &d.join);
+            break;
+        case Shape::kEllipse:
+            d.dist = value.GetDistance(&other.ellipse, &d.join);
+            fromOther = true;
+            break;
+        case Shape::kPolyline:
+            d.dist = value.GetDistance(CDtPolyLine(other.polyline), &d.join);
+            break;
+        default:
+            break;
     }
     d.reversed = polylineFirst == fromOther;
     return d;
 }
 
 Distance Between(const Shape& a, const Shape& b) {
-    using K = Shape::Kind;
-    if (a.kind == K::kPolyline) return PolylineDistance(a.polyline, b, true);
-    if (b.kind == K::kPolyline) return PolylineDistance(b.polyline, a, false);
-    const DPoint* p1 = &a.point;
-    const DPoint* p2 = &b.point;
-    auto pair = [&](K x, K y) { return a.kind == x && b.kind == y; };
-    if (pair(K::kPoint, K::kPoint)) {
-        Distance d;
-        d.dist = std::sqrt((p2->x - p1->x) * (p2->x - p1->x) + (p2->y - p1->y) * (p2->y - p1->y));
-        d.join = DtLine{*p1, *p2};
-        return d;
-    }
-    // Each routine takes its two elements in the order of its name.
-    if (pair(K::kPoint, K::kLine)) return Measure([&](double* d, DtLine* j) { qoMesDistPL(p1, &b.line, d, j); }, false);
-    if (pair(K::kLine, K::kPoint)) return Measure([&](double* d, DtLine* j) { qoMesDistPL(p2, &a.line, d, j); }, true);
-    if (pair(K::kPoint, K::kArc)) return Measure([&](double* d, DtLine* j) { qoMesDistPC(p1, &b.arc, d, j); }, false);
-    if (pair(K::kArc, K::kPoint)) return Measure([&](double* d, DtLine* j) { qoMesDistPC(p2, &a.arc, d, j); }, true);
-    if (pair(K::kEllipse, K::kPoint)) return Measure([&](double* d, DtLine* j) { qoMesDistEP(&a.ellipse, p2, d, j); }, false);
-    if (pair(K::kPoint, K::kEllipse)) return Measure([&](double* d, DtLine* j) { qoMesDistEP(&b.ellipse, p1, d, j); }, true);
-    if (pair(K::kLine, K::kLine)) return Measure([&](double* d, DtLine* j) { qoMesDistLL(&a.line, &b.line, d, j); }, false);
-    if (pair(K::kLine, K::kArc)) return Measure([&](double* d, DtLine* j) { qoMesDistLC(&a.line, &b.arc, d, j); }, false);
-    if (pair(K::kArc, K::kLine)) return Measure([&](double* d, DtLine* j) { qoMesDistLC(&b.line, &a.arc, d, j); }, true);
-    if (pair(K::kEllipse, K::kLine)) return Measure([&](double* d, DtLine* j) { qoMesDistEL(&a.ellipse, &b.line, d, j); }, false);
-    if (pair(K::kLine, K::kEllipse)) return Measure([&](double* d, DtLine* j) { qoMesDistEL(&b.ellipse, &a.line, d, j); }, true);
-    if (pair(K::kArc, K::kArc)) return Measure([&](double* d, DtLine* j) { qoMesDistCC(&a.arc, &b.arc, d, j); }, false);
-    if (pair(K::kEllipse, K::kArc)) return Measure([&](double* d, DtLine* j) { qoMesDistEC(&a.ellipse, &b.arc, d, j); }, false);
-    if (pair(K::kArc, K::kEllipse)) return Measure([&](double* d, DtLine* j) { qoMesDistEC(&b.ellipse, &a.arc, d, j); }, true);
-    return Measure([&](double* d, DtLine* j) { qoMesDistEE(&a.ellipse, &b.ellipse, d, j); }, false);
+    if (a.kind == Shape::kPolyline) return PolylineDistance(a.polyline, b, true);
+    if (b.kind == Shape::kPolyline) return PolylineDistance(b.polyline, a, false);
+    if (RoutineRank(a.kind) <= RoutineRank(b.kind)) return Ordered(a, b);
+    Distance d = Ordered(b, a);
+    d.reversed = true;
+    return d;
 }
 
 }  // namespace
@@ -246,14 +291,30 @@ IDispatch* CAutQoCalc::Arc3P(IDispatch* p1, IDispatch* p2, IDispatch* p3) {
     return HandOut(new (std::nothrow) CAutQoDtArc(arc));
 }
 
-double CAutQoCalc::Atan2d(double dy, double dx) { return atan2d(dy, dx); }
-double CAutQoCalc::Sind(double x) { return sind(x); }
-double CAutQoCalc::Cosd(double x) { return cosd(x); }
-double CAutQoCalc::Tand(double x) { return tand(x); }
-double CAutQoCalc::Atand(double x) { return atand(x); }
-double CAutQoCalc::Acosd(double x) { return acosd(x); }
-double CAutQoCalc::Asind(double x) { return asind(x); }
-double CAutQoCalc::Hypot(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+double CAutQoCalc::Atan2d(double dy, double dx) {
+    return atan2d(dy, dx);
+}
+double CAutQoCalc::Sind(double x) {
+    return sind(x);
+}
+double CAutQoCalc::Cosd(double x) {
+    return cosd(x);
+}
+double CAutQoCalc::Tand(double x) {
+    return tand(x);
+}
+double CAutQoCalc::Atand(double x) {
+    return atand(x);
+}
+double CAutQoCalc::Acosd(double x) {
+    return acosd(x);
+}
+double CAutQoCalc::Asind(double x) {
+    return asind(x);
+}
+double CAutQoCalc::Hypot(double dx, double dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 bool CAutQoCalc::NormalizeArc(IDispatch* arcObject) {
     auto* object = FindArg<CAutQoDtArc>(arcObject);
@@ -292,15 +353,19 @@ bool CAutQoCalc::IsOnline(IDispatch* elem, IDispatch* point, std::int32_t extend
     if (!PointOf(point, &p)) return false;
     const Shape s = ShapeOf(elem);
     switch (s.kind) {
-    case Shape::kLine: return CDtLine(s.line).IsOnLine(&p, extend) != 0;
-    case Shape::kArc: return CDtArc(s.arc).IsOnLine(&p, extend) != 0;
-    case Shape::kEllipse: return CDtEllipse(s.ellipse).IsOnLine(&p, extend) != 0;
-    case Shape::kPolyline:
-        for (int i = 0; i < SegmentCount(s.polyline); ++i) {
-            if (CDtLine(Segment(s.polyline, i)).IsOnLine(&p, 0)) return true;
-        }
-        return false;
-    default: return false;
+        case Shape::kLine:
+            return CDtLine(s.line).IsOnLine(&p, extend) != 0;
+        case Shape::kArc:
+            return CDtArc(s.arc).IsOnLine(&p, extend) != 0;
+        case Shape::kEllipse:
+            return CDtEllipse(s.ellipse).IsOnLine(&p, extend) != 0;
+        case Shape::kPolyline:
+            for (int i = 0; i < SegmentCount(s.polyline); ++i) {
+                if (CDtLine(Segment(s.polyline, i)).IsOnLine(&p, 0)) return true;
+            }
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -320,26 +385,33 @@ IDispatch* CAutQoCalc::Perln(IDispatch* elem, IDispatch* point) {
     DPoint foot{0.0, 0.0};
     int report = -1;
     switch (s.kind) {
-    case Shape::kLine: report = CDtLine(s.line).Perln(&p, &foot, nullptr); break;
-    case Shape::kArc: report = CDtArc(s.arc).Perln(&p, &foot, nullptr); break;
-    case Shape::kEllipse: report = CDtEllipse(s.ellipse).Perln(&p, &foot, nullptr); break;
-    case Shape::kPolyline: {
-        // The first of the nearest segments; its foot when that lies on it, else its
-        // nearest point.
-        double best = 0.0;
-        for (int i = 0; i < SegmentCount(s.polyline); ++i) {
-            const CDtLine segment(Segment(s.polyline, i));
-            DtLine join{p, segment.Start};
-            const double d = segment.GetDistance(&p, &join);
-            if (report >= 0 && !(d < best)) continue;
-            best = d;
-            DPoint onLine;
-            foot = segment.Perln(&p, &onLine, nullptr) == 0 ? onLine : join.End;
-            report = 0;
+        case Shape::kLine:
+            report = CDtLine(s.line).Perln(&p, &foot, nullptr);
+            break;
+        case Shape::kArc:
+            report = CDtArc(s.arc).Perln(&p, &foot, nullptr);
+            break;
+        case Shape::kEllipse:
+            report = CDtEllipse(s.ellipse).Perln(&p, &foot, nullptr);
+            break;
+        case Shape::kPolyline: {
+            // The first of the nearest segments; its foot when that lies on it, else its
+            // nearest point.
+            double best = 0.0;
+            for (int i = 0; i < SegmentCount(s.polyline); ++i) {
+                const CDtLine segment(Segment(s.polyline, i));
+                DtLine join{p, segment.Start};
+                const double d = segment.GetDistance(&p, &join);
+                if (report >= 0 && !(d < best)) continue;
+                best = d;
+                DPoint onLine;
+                foot = segment.Perln(&p, &onLine, nullptr) == 0 ? onLine : join.End;
+                report = 0;
+            }
+            break;
         }
-        break;
-    }
-    default: return nullptr;
+        default:
+            return nullptr;
     }
     return report == 0 || report == 1 ? NewPoint(foot) : nullptr;
 }

@@ -38,7 +38,8 @@ struct AutCalc : ::testing::Test {
         return Keep(l->GetIDispatch());
     }
     IDispatch* Arc(double cx, double cy, double r, double as, double ae, int condition) {
-        auto* a = new CAutQoDtArc(DtArc{{cx, cy}, r, as, ae, static_cast<std::uint16_t>(condition)});
+        auto* a =
+            new CAutQoDtArc(DtArc{{cx, cy}, r, as, ae, static_cast<std::uint16_t>(condition)});
         return Keep(a->GetIDispatch());
     }
     IDispatch* Polyline(std::vector<DPoint> points, bool closed) {
@@ -122,8 +123,10 @@ TEST_F(AutCalc, NormalizeArcKeepsTheSecondAngleWithinATurnOfTheFirst) {
 
 TEST_F(AutCalc, OnlineAndSides) {
     IDispatch* mid = Point(5, 5);
-    EXPECT_FALSE(BoolOf("IsOnline", {Obj(Polyline({{0, 0}, {10, 0}, {10, 10}}, false)), Obj(mid), I4(1)}));
-    EXPECT_TRUE(BoolOf("IsOnline", {Obj(Polyline({{0, 0}, {10, 0}, {10, 10}}, true)), Obj(mid), I4(0)}));
+    EXPECT_FALSE(
+        BoolOf("IsOnline", {Obj(Polyline({{0, 0}, {10, 0}, {10, 10}}, false)), Obj(mid), I4(1)}));
+    EXPECT_TRUE(
+        BoolOf("IsOnline", {Obj(Polyline({{0, 0}, {10, 0}, {10, 10}}, true)), Obj(mid), I4(0)}));
     IDispatch* beyond = Point(5, 0);
     EXPECT_FALSE(BoolOf("IsOnline", {Obj(Line(0, 0, 1, 0)), Obj(beyond), I4(0)}));
     EXPECT_TRUE(BoolOf("IsOnline", {Obj(Line(0, 0, 1, 0)), Obj(beyond), I4(7)}));
@@ -144,10 +147,12 @@ TEST_F(AutCalc, OnlineAndSides) {
 
 TEST_F(AutCalc, PerpendicularFeet) {
     DPoint foot;
-    EXPECT_TRUE(PointOf(Host(calc).Method("Perln", {Obj(Line(0, 0, 1, 0)), Obj(Point(5, 5))}), &foot));
+    EXPECT_TRUE(
+        PointOf(Host(calc).Method("Perln", {Obj(Line(0, 0, 1, 0)), Obj(Point(5, 5))}), &foot));
     EXPECT_EQ(foot.x, 5.0);
     EXPECT_EQ(foot.y, 0.0);
-    EXPECT_FALSE(PointOf(Host(calc).Method("Perln", {Obj(Line(2, 2, 2, 2)), Obj(Point(5, 5))}), &foot));
+    EXPECT_FALSE(
+        PointOf(Host(calc).Method("Perln", {Obj(Line(2, 2, 2, 2)), Obj(Point(5, 5))}), &foot));
     IDispatch* corner = Polyline({{0, 0}, {10, 0}, {10, 10}}, false);
     EXPECT_TRUE(PointOf(Host(calc).Method("Perln", {Obj(corner), Obj(Point(12, 5))}), &foot));
     EXPECT_NEAR(foot.x, 10.0, 1e-12);
@@ -155,10 +160,12 @@ TEST_F(AutCalc, PerpendicularFeet) {
     EXPECT_TRUE(PointOf(Host(calc).Method("Perln", {Obj(corner), Obj(Point(-3, -4))}), &foot));
     EXPECT_NEAR(foot.x, 0.0, 1e-12);
     EXPECT_NEAR(foot.y, 0.0, 1e-12);
-    EXPECT_TRUE(PointOf(Host(calc).Method("Perln", {Obj(Arc(0, 0, 2, 0, 90, 0)), Obj(Point(0, -5))}), &foot));
+    EXPECT_TRUE(PointOf(
+        Host(calc).Method("Perln", {Obj(Arc(0, 0, 2, 0, 90, 0)), Obj(Point(0, -5))}), &foot));
     EXPECT_NEAR(foot.y, -2.0, 1e-12);
     EXPECT_FALSE(PointOf(Host(calc).Method("Perln", {Obj(Point(1, 1)), Obj(Point(5, 5))}), &foot));
-    EXPECT_FALSE(PointOf(Host(calc).Method("Perln", {Obj(Polyline({}, false)), Obj(Point(5, 5))}), &foot));
+    EXPECT_FALSE(
+        PointOf(Host(calc).Method("Perln", {Obj(Polyline({}, false)), Obj(Point(5, 5))}), &foot));
 }
 
 TEST_F(AutCalc, ParallelMovesLinesAndArcsInPlace) {
@@ -210,11 +217,13 @@ TEST_F(AutCalc, CrossingsAreNewPointObjectsInAnArrayFromZero) {
     EXPECT_NEAR(one[0].x, 5.0, 1e-12);
     EXPECT_NEAR(one[0].y, 0.0, 1e-12);
     EXPECT_EQ(points(Line(-5, 0, 5, 0), Arc(0, 0, 2, 0, 90, 0)).size(), 2u);
-    std::vector<DPoint> zigzag = points(Polyline({{0, -1}, {1, 1}, {2, -1}}, false), Line(-5, 0, 5, 0));
+    std::vector<DPoint> zigzag =
+        points(Polyline({{0, -1}, {1, 1}, {2, -1}}, false), Line(-5, 0, 5, 0));
     ASSERT_EQ(zigzag.size(), 2u);
     EXPECT_NEAR(zigzag[1].x, 1.5, 1e-12);
     EXPECT_EQ(points(Line(-5, 0, 5, 0), Polyline({{0, -1}, {1, 1}, {2, -1}}, false)).size(), 2u);
-    EXPECT_EQ(points(Polyline({{0, -1}, {0, 1}}, false), Polyline({{-1, 0}, {1, 0}}, false)).size(), 1u);
+    EXPECT_EQ(points(Polyline({{0, -1}, {0, 1}}, false), Polyline({{-1, 0}, {1, 0}}, false)).size(),
+              1u);
 }
 
 TEST_F(AutCalc, DistancesJoinFromTheFirstElementToTheSecond) {
@@ -226,19 +235,19 @@ TEST_F(AutCalc, DistancesJoinFromTheFirstElementToTheSecond) {
     };
     std::vector<IDispatch*> shapes = {Point(0, 0), Point(3, 4), Line(0, 5, 10, 5),
                                       Polyline({{0, 0}, {10, 0}}, false), Arc(0, 0, 1, 0, 360, 2)};
-    for (const Case& c : std::vector<Case>{
-             {"point, point", 0, 1, 5, {{0, 0}, {3, 4}}},
-             {"point, point swapped", 1, 0, 5, {{3, 4}, {0, 0}}},
-             {"line, point", 2, 1, 1, {{3, 5}, {3, 4}}},
-             {"point, line", 1, 2, 1, {{3, 4}, {3, 5}}},
-             {"line, polyline", 2, 3, 5, {{0, 5}, {0, 0}}},
-             {"polyline, line", 3, 2, 5, {{0, 0}, {0, 5}}},
-             {"point, polyline", 1, 3, 4, {{3, 4}, {3, 0}}},
-             {"polyline, point", 3, 1, 4, {{3, 0}, {3, 4}}},
-             {"circle, point", 4, 1, 4, {{0.6, 0.8}, {3, 4}}},
-             {"point, circle", 1, 4, 4, {{3, 4}, {0.6, 0.8}}}}) {
+    for (const Case& c : std::vector<Case>{{"point, point", 0, 1, 5, {{0, 0}, {3, 4}}},
+                                           {"point, point swapped", 1, 0, 5, {{3, 4}, {0, 0}}},
+                                           {"line, point", 2, 1, 1, {{3, 5}, {3, 4}}},
+                                           {"point, line", 1, 2, 1, {{3, 4}, {3, 5}}},
+                                           {"line, polyline", 2, 3, 5, {{0, 5}, {0, 0}}},
+                                           {"polyline, line", 3, 2, 5, {{0, 0}, {0, 5}}},
+                                           {"point, polyline", 1, 3, 4, {{3, 4}, {3, 0}}},
+                                           {"polyline, point", 3, 1, 4, {{3, 0}, {3, 4}}},
+                                           {"circle, point", 4, 1, 4, {{0.6, 0.8}, {3, 4}}},
+                                           {"point, circle", 1, 4, 4, {{3, 4}, {0.6, 0.8}}}}) {
         IDispatch* join = Line(9, 9, 9, 9);
-        EXPECT_NEAR(R8Of("DistElem", {Obj(shapes[c.first]), Obj(shapes[c.second]), Obj(join)}), c.dist, 1e-9)
+        EXPECT_NEAR(R8Of("DistElem", {Obj(shapes[c.first]), Obj(shapes[c.second]), Obj(join)}),
+                    c.dist, 1e-9)
             << c.what;
         const DtLine got = LineOf(join);
         EXPECT_NEAR(got.Start.x, c.join.Start.x, 1e-9) << c.what;
@@ -246,6 +255,13 @@ TEST_F(AutCalc, DistancesJoinFromTheFirstElementToTheSecond) {
         EXPECT_NEAR(got.End.x, c.join.End.x, 1e-9) << c.what;
         EXPECT_NEAR(got.End.y, c.join.End.y, 1e-9) << c.what;
     }
+    // A polyline without segments is far from everything; a line object is left alone.
+    IDispatch* untouched = Line(9, 9, 9, 9);
+    for (IDispatch* other : {shapes[1], Ellipse(), Polyline({{1, 1}, {2, 2}}, false)}) {
+        EXPECT_EQ(R8Of("DistElem", {Obj(Polyline({{1, 1}}, false)), Obj(other), Obj(untouched)}),
+                  1.7e308);
+    }
+    EXPECT_EQ(LineOf(untouched).Start.x, 9.0);
     IDispatch* notLine = Point(7, 7);
     EXPECT_EQ(R8Of("DistElem", {Obj(shapes[0]), Obj(shapes[1]), Obj(notLine)}), 5.0);
     EXPECT_EQ(CAutQoObject::FindArg<CAutQoDtPoint>(notLine)->GetData().x, 7.0);

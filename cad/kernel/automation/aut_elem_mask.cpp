@@ -73,7 +73,9 @@ const DispatchMember autMembers_CAutQoElemMask[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoElemMask, CAutQoObject, "AutQoElemMask")
 
-CAutQoElemMask::CAutQoElemMask() { m_Mask.SetBitAllOn(0); }
+CAutQoElemMask::CAutQoElemMask() {
+    m_Mask.SetBitAllOn(0);
+}
 
 CAutQoElemMask::CAutQoElemMask(const CQoElemMask& mask) : m_Mask(mask) {}
 
@@ -88,8 +90,10 @@ using SetOne = void (CQoElemMask::*)(int, int);
 // A negative number is every entry of the set; numbers above 255 name no entry, and the
 // kernel mask leaves its words alone for them.
 void Switch(CQoElemMask* mask, std::int32_t n, bool on, int init, SetAll all, SetOne one) {
-    if (n < 0) (mask->*all)(AllBits(on).words, init);
-    else (mask->*one)(n, init);
+    if (n < 0)
+        (mask->*all)(AllBits(on).words, init);
+    else
+        (mask->*one)(n, init);
 }
 }  // namespace
 
@@ -109,8 +113,7 @@ void CAutQoElemMask::SetLineStyleOn(std::int32_t n) {
     Switch(pGetMask(), n, true, Init(), &CQoElemMask::SetLineStyle, &CQoElemMask::SetLineStyleON);
 }
 void CAutQoElemMask::SetLineStyleOff(std::int32_t n) {
-    Switch(pGetMask(), n, false, Init(), &CQoElemMask::SetLineStyle,
-           &CQoElemMask::SetLineStyleOFF);
+    Switch(pGetMask(), n, false, Init(), &CQoElemMask::SetLineStyle, &CQoElemMask::SetLineStyleOFF);
 }
 
 bool CAutQoElemMask::Copy(IDispatch* mask, std::int32_t) {

@@ -7,6 +7,7 @@
 #include "cad/kernel/automation/aut_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 
+// Dispinterface IAutQoElemMask.
 class CAutQoElemMask : public CAutQoObject {
     VT_DECLARE_AUTOMATION(CAutQoElemMask)
 
@@ -24,21 +25,21 @@ public:
     bool GetInitMode() { return m_bInitMode; }
     void SetInitMode(bool on) { m_bInitMode = on; }
     void SetBitAllOn() { pGetMask()->SetBitAllOn(1); }
-    void SetEtype(std::int32_t v) { pGetMask()->SetEtype(Bits(v), Init()); }
-    void SetEtypeOn(std::int32_t v) { pGetMask()->SetEtypeON(Bits(v), Init()); }
-    void SetEtypeOff(std::int32_t v) { pGetMask()->SetEtypeOFF(Bits(v), Init()); }
-    void SetEtcStyle(std::int32_t v) { pGetMask()->SetEtcStyle(Bits(v), Init()); }
-    void SetEtcStyleOn(std::int32_t v) { pGetMask()->SetEtcStyleON(Bits(v), Init()); }
-    void SetEtcStyleOff(std::int32_t v) { pGetMask()->SetEtcStyleOFF(Bits(v), Init()); }
-    void SetPenOn(std::int32_t n);
-    void SetPenOff(std::int32_t n);
-    void SetColorNoOn(std::int32_t n);
-    void SetColorNoOff(std::int32_t n);
-    void SetLineStyleOn(std::int32_t n);
-    void SetLineStyleOff(std::int32_t n);
-    void SetCondition(std::int32_t v) { pGetMask()->SetCondition(Bits(v), Init()); }
-    void SetConditionOn(std::int32_t v) { pGetMask()->SetConditionON(Bits(v), Init()); }
-    void SetConditionOff(std::int32_t v) { pGetMask()->SetConditionOFF(Bits(v), Init()); }
+    void SetEtype(std::int32_t dwTest) { pGetMask()->SetEtype(Bits(dwTest), Init()); }
+    void SetEtypeOn(std::int32_t dwTest) { pGetMask()->SetEtypeON(Bits(dwTest), Init()); }
+    void SetEtypeOff(std::int32_t dwTest) { pGetMask()->SetEtypeOFF(Bits(dwTest), Init()); }
+    void SetEtcStyle(std::int32_t dwTest) { pGetMask()->SetEtcStyle(Bits(dwTest), Init()); }
+    void SetEtcStyleOn(std::int32_t dwTest) { pGetMask()->SetEtcStyleON(Bits(dwTest), Init()); }
+    void SetEtcStyleOff(std::int32_t dwTest) { pGetMask()->SetEtcStyleOFF(Bits(dwTest), Init()); }
+    void SetPenOn(std::int32_t Test);
+    void SetPenOff(std::int32_t Test);
+    void SetColorNoOn(std::int32_t nColorNo);
+    void SetColorNoOff(std::int32_t nColorNo);
+    void SetLineStyleOn(std::int32_t nLineStyle);
+    void SetLineStyleOff(std::int32_t nLineStyle);
+    void SetCondition(std::int32_t dwTest) { pGetMask()->SetCondition(Bits(dwTest), Init()); }
+    void SetConditionOn(std::int32_t dwTest) { pGetMask()->SetConditionON(Bits(dwTest), Init()); }
+    void SetConditionOff(std::int32_t dwTest) { pGetMask()->SetConditionOFF(Bits(dwTest), Init()); }
     void SetCommonOn() { pGetMask()->SetCommonON(Init()); }
     void SetCommonOff() { pGetMask()->SetCommonOFF(Init()); }
     void SetNodeGrpOn() { pGetMask()->SetNodeGrpON(Init()); }
@@ -57,13 +58,17 @@ public:
     void SetNodeUniOff() { pGetMask()->SetNodeUniOFF(Init()); }
     // Both masks, their lists and the test function of another mask object; the map
     // argument is not used.
-    bool Copy(platform::com::IDispatch* mask, std::int32_t copyMap);
-    bool IsEtype(std::int32_t v) { return pGetMask()->TestEtype(Bits(v), Init()) != 0; }
-    bool IsEtcStyle(std::int32_t v) { return pGetMask()->TestEtcStyle(Bits(v), Init()) != 0; }
-    bool IsPen(std::int32_t n) { return pGetMask()->TestPen(n, Init()) != 0; }
-    bool IsColorNo(std::int32_t n) { return pGetMask()->TestColorNo(n, Init()) != 0; }
-    bool IsLineStyle(std::int32_t n) { return pGetMask()->TestLineStyle(n, Init()) != 0; }
-    bool IsCondition(std::int32_t v) { return pGetMask()->TestCondition(Bits(v), Init()) != 0; }
+    bool Copy(platform::com::IDispatch* dspElemMask, std::int32_t lCopyMap);
+    bool IsEtype(std::int32_t dwTest) { return pGetMask()->TestEtype(Bits(dwTest), Init()) != 0; }
+    bool IsEtcStyle(std::int32_t dwTest) {
+        return pGetMask()->TestEtcStyle(Bits(dwTest), Init()) != 0;
+    }
+    bool IsPen(std::int32_t dwTest) { return pGetMask()->TestPen(dwTest, Init()) != 0; }
+    bool IsColorNo(std::int32_t dwTest) { return pGetMask()->TestColorNo(dwTest, Init()) != 0; }
+    bool IsLineStyle(std::int32_t dwTest) { return pGetMask()->TestLineStyle(dwTest, Init()) != 0; }
+    bool IsCondition(std::int32_t dwTest) {
+        return pGetMask()->TestCondition(Bits(dwTest), Init()) != 0;
+    }
     bool IsCommon() { return pGetMask()->TestCommon(Init()) != 0; }
     bool IsNodeGrp() { return pGetMask()->TestNodeGrp(Init()) != 0; }
     bool IsNodeSym() { return pGetMask()->TestNodeSym(Init()) != 0; }

@@ -53,7 +53,9 @@ const DispatchMember autMembers_CAutQoDtPoint[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtPoint, CAutQoObject, "AutQoDtPoint")
 
-CAutQoDtPoint::CAutQoDtPoint(const DPoint& value) { m_Data = value; }
+CAutQoDtPoint::CAutQoDtPoint(const DPoint& value) {
+    m_Data = value;
+}
 
 CAutQoDtPoint::CAutQoDtPoint(DPointAt* data) : m_pData(data) {
     if (data) m_Data = *data;
@@ -75,7 +77,9 @@ DPointAt* CAutQoDtPoint::pGetData() {
     return m_pData ? m_pData : &m_Data;
 }
 
-IDispatch* CAutQoDtPoint::Duplicate() { return HandOut(new (std::nothrow) CAutQoDtPoint(GetData())); }
+IDispatch* CAutQoDtPoint::Duplicate() {
+    return HandOut(new (std::nothrow) CAutQoDtPoint(GetData()));
+}
 
 bool CAutQoDtPoint::Set(IDispatch* point) {
     auto* from = FindArg<CAutQoDtPoint>(point);
@@ -84,7 +88,9 @@ bool CAutQoDtPoint::Set(IDispatch* point) {
     return true;
 }
 
-void CAutQoDtPoint::OnFinalRelease() { CAutQoCollection::Remove(this); }
+void CAutQoDtPoint::OnFinalRelease() {
+    CAutQoCollection::Remove(this);
+}
 
 // ---- rectangle ----
 namespace {
@@ -99,9 +105,15 @@ const DispatchMember autMembers_CAutQoDRect[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDRect, CAutQoObject, "AutQoDRect")
 
-IDispatch* CAutQoDRect::GetMin() { return ReferringPoint(this, PointIn(pGetData(), offsetof(DRect, Min))); }
-IDispatch* CAutQoDRect::GetMax() { return ReferringPoint(this, PointIn(pGetData(), offsetof(DRect, Max))); }
-IDispatch* CAutQoDRect::Duplicate() { return HandOut(new (std::nothrow) CAutQoDRect(GetData())); }
+IDispatch* CAutQoDRect::GetMin() {
+    return ReferringPoint(this, PointIn(pGetData(), offsetof(DRect, Min)));
+}
+IDispatch* CAutQoDRect::GetMax() {
+    return ReferringPoint(this, PointIn(pGetData(), offsetof(DRect, Max)));
+}
+IDispatch* CAutQoDRect::Duplicate() {
+    return HandOut(new (std::nothrow) CAutQoDRect(GetData()));
+}
 
 // ---- line ----
 namespace {
@@ -120,14 +132,22 @@ const DispatchMember autMembers_CAutQoDtLine[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtLine, CAutQoObject, "AutQoDtLine")
 
-CAutQoDtLine::CAutQoDtLine(const DtLine& value) { *pGetData() = value; }
+CAutQoDtLine::CAutQoDtLine(const DtLine& value) {
+    *pGetData() = value;
+}
 
-IDispatch* CAutQoDtLine::GetStart() { return ReferringPoint(this, &pGetData()->Start); }
-IDispatch* CAutQoDtLine::GetEnd() { return ReferringPoint(this, &pGetData()->End); }
+IDispatch* CAutQoDtLine::GetStart() {
+    return ReferringPoint(this, &pGetData()->Start);
+}
+IDispatch* CAutQoDtLine::GetEnd() {
+    return ReferringPoint(this, &pGetData()->End);
+}
 IDispatch* CAutQoDtLine::Duplicate() {
     return HandOut(new (std::nothrow) CAutQoDtLine(static_cast<DtLine>(GetData())));
 }
-double CAutQoDtLine::GetLength() { return CDtLine(GetData()).GetLength(); }
+double CAutQoDtLine::GetLength() {
+    return CDtLine(GetData()).GetLength();
+}
 double CAutQoDtLine::GetAngle() {
     const DtLine l = GetData();
     return atan2d(l.End.y - l.Start.y, l.End.x - l.Start.x);
@@ -165,8 +185,12 @@ const DispatchMember autMembers_CAutQoDtArc[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtArc, CAutQoObject, "AutQoDtArc")
 
-IDispatch* CAutQoDtArc::GetCenter() { return ReferringPoint(this, PointIn(pGetData(), offsetof(DtArc, Center))); }
-IDispatch* CAutQoDtArc::Duplicate() { return HandOut(new (std::nothrow) CAutQoDtArc(GetData())); }
+IDispatch* CAutQoDtArc::GetCenter() {
+    return ReferringPoint(this, PointIn(pGetData(), offsetof(DtArc, Center)));
+}
+IDispatch* CAutQoDtArc::Duplicate() {
+    return HandOut(new (std::nothrow) CAutQoDtArc(GetData()));
+}
 IDispatch* CAutQoDtArc::GetStart() {
     DPoint p{};
     return TipPoint(CDtArc(GetData()).GetTipPoint(&p, nullptr), p);
@@ -175,7 +199,9 @@ IDispatch* CAutQoDtArc::GetEnd() {
     DPoint p{};
     return TipPoint(CDtArc(GetData()).GetTipPoint(nullptr, &p), p);
 }
-double CAutQoDtArc::GetLength() { return CDtArc(GetData()).GetLength(); }
+double CAutQoDtArc::GetLength() {
+    return CDtArc(GetData()).GetLength();
+}
 bool CAutQoDtArc::Offset(double distance, std::int32_t dir) {
     CDtArc a(GetData());
     int result = a.Offset(distance, dir);
@@ -207,7 +233,9 @@ VT_IMPLEMENT_AUTOMATION(CAutQoDtEllipse, CAutQoObject, "AutQoDtEllipse")
 IDispatch* CAutQoDtEllipse::GetCenter() {
     return ReferringPoint(this, PointIn(pGetData(), offsetof(DtEllipse, Center)));
 }
-IDispatch* CAutQoDtEllipse::Duplicate() { return HandOut(new (std::nothrow) CAutQoDtEllipse(GetData())); }
+IDispatch* CAutQoDtEllipse::Duplicate() {
+    return HandOut(new (std::nothrow) CAutQoDtEllipse(GetData()));
+}
 IDispatch* CAutQoDtEllipse::GetStart() {
     DPoint p{};
     return TipPoint(CDtEllipse(GetData()).GetTipPoint(&p, nullptr), p);
@@ -216,4 +244,6 @@ IDispatch* CAutQoDtEllipse::GetEnd() {
     DPoint p{};
     return TipPoint(CDtEllipse(GetData()).GetTipPoint(nullptr, &p), p);
 }
-double CAutQoDtEllipse::GetLength() { return CDtEllipse(GetData()).GetLength(); }
+double CAutQoDtEllipse::GetLength() {
+    return CDtEllipse(GetData()).GetLength();
+}

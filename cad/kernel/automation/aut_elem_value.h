@@ -32,6 +32,7 @@ protected:
     ~CAutQoPointSource() = default;
 };
 
+// Dispinterface IAutQoDtPoint.
 class CAutQoDtPoint : public CAutQoObject {
     VT_DECLARE_AUTOMATION(CAutQoDtPoint)
 
@@ -52,7 +53,7 @@ public:
     double GetY() { return pGetData()->y; }
     void SetY(double y) { pGetData()->y = y; }
     platform::com::IDispatch* Duplicate();
-    bool Set(platform::com::IDispatch* point);
+    bool Set(platform::com::IDispatch* dspPoint);
 
 protected:
     // Leaves the collection with its last reference already.
@@ -65,6 +66,7 @@ private:
     int m_nIndex = -1;
 };
 
+// Dispinterface IAutQoDRect.
 class CAutQoDRect : public CAutQoValue<DRect> {
     VT_DECLARE_AUTOMATION(CAutQoDRect)
 
@@ -78,6 +80,7 @@ public:
     platform::com::IDispatch* Duplicate();
 };
 
+// Dispinterface IAutQoDtLine.
 class CAutQoDtLine : public CAutQoValue<DtLineAt> {
     VT_DECLARE_AUTOMATION(CAutQoDtLine)
 
@@ -91,10 +94,11 @@ public:
     platform::com::IDispatch* Duplicate();
     double GetLength();
     double GetAngle();
-    bool Set(platform::com::IDispatch* line);
-    bool Offset(double distance, std::int32_t dir);
+    bool Set(platform::com::IDispatch* dspLine);
+    bool Offset(double dDist, std::int32_t Dir);
 };
 
+// Dispinterface IAutQoDtArc.
 class CAutQoDtArc : public CAutQoValue<DtArc> {
     VT_DECLARE_AUTOMATION(CAutQoDtArc)
 
@@ -116,9 +120,10 @@ public:
     platform::com::IDispatch* GetStart();
     platform::com::IDispatch* GetEnd();
     double GetLength();
-    bool Offset(double distance, std::int32_t dir);
+    bool Offset(double dDist, std::int32_t Dir);
 };
 
+// Dispinterface IAutQoDtEllipse.
 class CAutQoDtEllipse : public CAutQoValue<DtEllipse> {
     VT_DECLARE_AUTOMATION(CAutQoDtEllipse)
 
@@ -147,6 +152,7 @@ public:
 };
 
 // A polyline: the referred record's polyline while it has a record, else its own.
+// Dispinterface IAutQoDtPolyline.
 class CAutQoDtPolyline : public CAutQoObject, public CAutQoPointSource {
     VT_DECLARE_AUTOMATION(CAutQoDtPolyline)
 
@@ -164,13 +170,13 @@ public:
     std::int32_t GetCondition();
     void SetCondition(std::int32_t condition);
     std::int32_t Add(double x, double y);
-    platform::com::IDispatch* GetAt(std::int32_t index, std::int32_t refer);
-    std::int32_t SetAt(std::int32_t index, double x, double y);
+    platform::com::IDispatch* GetAt(std::int32_t nIndex, std::int32_t bRefer);
+    std::int32_t SetAt(std::int32_t nIndex, double x, double y);
     platform::com::IDispatch* Duplicate();
     bool RemoveAll();
     double GetLength();
     double GetArea();
-    bool Offset(double distance, std::int32_t dir);
+    bool Offset(double dDist, std::int32_t Dir);
 
 private:
     CQoDtbRecord* m_pRecord = nullptr;
@@ -180,6 +186,7 @@ private:
 // A curve given by control points. Its head (count, curve type, flags, pitch) is the
 // record's "CQoCurveProc" entry while it refers to a record that has one, else its own
 // copy; the control points and the generated polyline are always its own.
+// Dispinterface IAutQoDtSpline.
 class CAutQoDtSpline : public CAutQoObject, public CAutQoPointSource {
     VT_DECLARE_AUTOMATION(CAutQoDtSpline)
 
@@ -214,20 +221,18 @@ public:
     platform::com::IDispatch* GetDtPolyline();
     std::int32_t Add(double x, double y);
     bool RemoveAll();
-    platform::com::IDispatch* GetAt(std::int32_t index, std::int32_t refer);
-    std::int32_t SetAt(std::int32_t index, double x, double y);
+    platform::com::IDispatch* GetAt(std::int32_t nIndex, std::int32_t bRefer);
+    std::int32_t SetAt(std::int32_t nIndex, double x, double y);
     std::int32_t MakePolyline();
-    std::int32_t RemoveAt(std::int32_t index);
-    std::int32_t InsertAt(std::int32_t index, double x, double y);
+    std::int32_t RemoveAt(std::int32_t nIndex);
+    std::int32_t InsertAt(std::int32_t nIndex, double x, double y);
 
 private:
     // The record's entry head while there is one that holds it, else the own copy.
     CurveHead* Head();
     std::uint32_t Flags() { return Head()->Flags; }
     void SetFlag(std::uint32_t bit, bool on);
-    bool InRange(std::int32_t index) const {
-        return index >= 0 && index < m_Points.GetCount();
-    }
+    bool InRange(std::int32_t index) const { return index >= 0 && index < m_Points.GetCount(); }
 
     CQoDtbRecord* m_pRecord = nullptr;
     struct {
@@ -240,6 +245,7 @@ private:
 };
 
 // A text: the referred record's text while it has a record, else its own copy.
+// Dispinterface IAutQoDtChar.
 class CAutQoDtChar : public CAutQoObject, public CAutQoPointSource {
     VT_DECLARE_AUTOMATION(CAutQoDtChar)
 
@@ -259,7 +265,7 @@ public:
     void SetStyleNo(std::int32_t v) { pGetData()->StyleNo = static_cast<std::uint16_t>(v); }
     std::string GetStr() { return GetString(); }
     void SetStr(const std::string& text);
-    bool SetInfo(platform::com::IDispatch* info);
+    bool SetInfo(platform::com::IDispatch* CharInfo);
     platform::com::IDispatch* Duplicate();
 
 private:
@@ -269,6 +275,7 @@ private:
 };
 
 // A node: the referred record while it has one, else its own record.
+// Dispinterface IAutQoDtNode.
 class CAutQoDtNode : public CAutQoObject {
     VT_DECLARE_AUTOMATION(CAutQoDtNode)
 

@@ -72,9 +72,13 @@ DPointAt* CAutQoDtPolyline::ReferPoint(int index) {
     return reinterpret_cast<DPointAt*>(pl.Points + index);
 }
 
-std::int32_t CAutQoDtPolyline::GetCount() { return GetDtPolyLine().Count; }
+std::int32_t CAutQoDtPolyline::GetCount() {
+    return GetDtPolyLine().Count;
+}
 
-std::int32_t CAutQoDtPolyline::GetCondition() { return GetDtPolyLine().Condition; }
+std::int32_t CAutQoDtPolyline::GetCondition() {
+    return GetDtPolyLine().Condition;
+}
 
 void CAutQoDtPolyline::SetCondition(std::int32_t condition) {
     if (!m_pRecord) {
@@ -86,8 +90,10 @@ void CAutQoDtPolyline::SetCondition(std::int32_t condition) {
 
 std::int32_t CAutQoDtPolyline::Add(double x, double y) {
     const DPoint p{x, y};
-    if (m_pRecord) m_pRecord->DtPolyLinePointAdd(&p);
-    else m_Own.AddPoint(&p);
+    if (m_pRecord)
+        m_pRecord->DtPolyLinePointAdd(&p);
+    else
+        m_Own.AddPoint(&p);
     return GetCount();
 }
 
@@ -97,8 +103,10 @@ IDispatch* CAutQoDtPolyline::GetAt(std::int32_t index, std::int32_t refer) {
 
 std::int32_t CAutQoDtPolyline::SetAt(std::int32_t index, double x, double y) {
     const DPoint p{x, y};
-    if (m_pRecord) m_pRecord->SetPoint(index, &p);
-    else m_Own.SetPoint(index, &p);
+    if (m_pRecord)
+        m_pRecord->SetPoint(index, &p);
+    else
+        m_Own.SetPoint(index, &p);
     return index;
 }
 
@@ -120,9 +128,13 @@ bool CAutQoDtPolyline::RemoveAll() {
     return true;
 }
 
-double CAutQoDtPolyline::GetLength() { return CDtPolyLine(GetDtPolyLine()).GetLength(); }
+double CAutQoDtPolyline::GetLength() {
+    return CDtPolyLine(GetDtPolyLine()).GetLength();
+}
 
-double CAutQoDtPolyline::GetArea() { return CDtPolyLine(GetDtPolyLine()).GetArea(); }
+double CAutQoDtPolyline::GetArea() {
+    return CDtPolyLine(GetDtPolyLine()).GetArea();
+}
 
 bool CAutQoDtPolyline::Offset(double distance, std::int32_t dir) {
     if (!m_pRecord) return m_Own.Offset(distance, dir) != 0;
@@ -198,15 +210,20 @@ int CAutQoDtSpline::WriteTo(CQoDtbRecord* record) {
     CurveHead head = m_Head.head;
     head.Count = n;
     std::memcpy(m_Entry.data(), &head, sizeof head);
-    if (n) std::memcpy(m_Entry.data() + sizeof head, static_cast<const DPoint*>(m_Points),
-                       n * sizeof(DPoint));
+    if (n)
+        std::memcpy(m_Entry.data() + sizeof head, static_cast<const DPoint*>(m_Points),
+                    n * sizeof(DPoint));
     record->SetDtPolyLine(m_Generated);
     return record->SetEntityProc(kCurveProc, m_Entry.data(),
                                  static_cast<std::uint32_t>(m_Entry.size()));
 }
 
-std::int32_t CAutQoDtSpline::GetCount() { return Head()->Count; }
-std::int32_t CAutQoDtSpline::GetCurveType() { return Head()->CurveType; }
+std::int32_t CAutQoDtSpline::GetCount() {
+    return Head()->Count;
+}
+std::int32_t CAutQoDtSpline::GetCurveType() {
+    return Head()->CurveType;
+}
 
 void CAutQoDtSpline::SetCurveType(std::int32_t type) {
     if (type == 0 || type == 1) Head()->CurveType = type;
@@ -242,8 +259,8 @@ IDispatch* CAutQoDtSpline::GetAt(std::int32_t index, std::int32_t refer) {
 }
 
 std::int32_t CAutQoDtSpline::SetAt(std::int32_t index, double x, double y) {
-    if (!InRange(index))
-        throw platform::com::DispatchException{0, "引数が不正です。", platform::com::E_INVALIDARG};
+    using platform::com::DispatchException;
+    if (!InRange(index)) throw DispatchException{0, "引数が不正です。", platform::com::E_INVALIDARG};
     m_Points.SetAt(index, DPoint{x, y});
     return index;
 }

@@ -42,8 +42,10 @@ std::string CAutQoDtChar::GetString() {
 }
 
 void CAutQoDtChar::SetStr(const std::string& text) {
-    if (m_pRecord && m_pRecord->RefDtbRecChar()) m_pRecord->SetDtCharString(text.c_str());
-    else m_String = text;
+    if (m_pRecord && m_pRecord->RefDtbRecChar())
+        m_pRecord->SetDtCharString(text.c_str());
+    else
+        m_String = text;
 }
 
 DPointAt* CAutQoDtChar::ReferPoint(int index) {
@@ -88,10 +90,12 @@ using N = CAutQoDtNode;
 constexpr const char* kUnionProc = "CQoUnionProc";
 constexpr const char* kBaseModule = "BaseModule::";
 // The kind words of node types 1 to 7.
-constexpr const char* kKindWords[] = {"Group::",   "Dimension::", "Symbol::", "Hatching::",
-                                      "Picture::", "Figure::",    "Union::"};
+constexpr const char* kKindWords[] = {
+    "Group::", "Dimension::", "Symbol::", "Hatching::", "Picture::", "Figure::", "Union::"};
 
-bool IsNodeKind(int type) { return type >= 1 && type <= 7; }
+bool IsNodeKind(int type) {
+    return type >= 1 && type <= 7;
+}
 
 std::string Prefix(int type) {
     return IsNodeKind(type) ? std::string(kBaseModule) + kKindWords[type - 1] : std::string();
@@ -116,21 +120,25 @@ const DispatchMember autMembers_CAutQoDtNode[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtNode, CAutQoObject, "AutQoDtNode")
 
-CAutQoDtNode::CAutQoDtNode() { m_Own.SetEtype(kEtypeNode); }
+CAutQoDtNode::CAutQoDtNode() {
+    m_Own.SetEtype(kEtypeNode);
+}
 
 std::int32_t CAutQoDtNode::GetChildLink() {
     return IsNode() ? static_cast<std::int32_t>(GetRecord()->GetDtbRecordPtr()->Kind.Node.LinkChild)
                     : -1;
 }
 void CAutQoDtNode::SetChildLink(std::int32_t link) {
-    if (IsNode()) GetRecord()->GetDtbRecordPtr()->Kind.Node.LinkChild = static_cast<std::uint32_t>(link);
+    if (IsNode())
+        GetRecord()->GetDtbRecordPtr()->Kind.Node.LinkChild = static_cast<std::uint32_t>(link);
 }
 std::int32_t CAutQoDtNode::GetAttrLink() {
     return IsNode() ? static_cast<std::int32_t>(GetRecord()->GetDtbRecordPtr()->Kind.Node.LinkAttr)
                     : -1;
 }
 void CAutQoDtNode::SetAttrLink(std::int32_t link) {
-    if (IsNode()) GetRecord()->GetDtbRecordPtr()->Kind.Node.LinkAttr = static_cast<std::uint32_t>(link);
+    if (IsNode())
+        GetRecord()->GetDtbRecordPtr()->Kind.Node.LinkAttr = static_cast<std::uint32_t>(link);
 }
 
 std::string CAutQoDtNode::GetName() {
@@ -146,7 +154,9 @@ void CAutQoDtNode::SetName(const std::string& name) {
     GetRecord()->SetDtNode((Prefix(NodeTypeOf(GetRecord())) + name).c_str());
 }
 
-std::int32_t CAutQoDtNode::GetType() { return IsNode() ? NodeTypeOf(GetRecord()) : -1; }
+std::int32_t CAutQoDtNode::GetType() {
+    return IsNode() ? NodeTypeOf(GetRecord()) : -1;
+}
 
 void CAutQoDtNode::SetType(std::int32_t type) {
     CQoDtbRecord* record = GetRecord();
@@ -177,9 +187,15 @@ void SetUnionValue(CQoDtbRecord* record, std::int32_t v) {
 }
 }  // namespace
 
-std::int32_t CAutQoDtNode::GetPen() { return UnionValue<&_UnionExAttr::Pen>(GetRecord()); }
-void CAutQoDtNode::SetPen(std::int32_t v) { SetUnionValue<&_UnionExAttr::Pen>(GetRecord(), v); }
-std::int32_t CAutQoDtNode::GetColorNo() { return UnionValue<&_UnionExAttr::ColorNo>(GetRecord()); }
+std::int32_t CAutQoDtNode::GetPen() {
+    return UnionValue<&_UnionExAttr::Pen>(GetRecord());
+}
+void CAutQoDtNode::SetPen(std::int32_t v) {
+    SetUnionValue<&_UnionExAttr::Pen>(GetRecord(), v);
+}
+std::int32_t CAutQoDtNode::GetColorNo() {
+    return UnionValue<&_UnionExAttr::ColorNo>(GetRecord());
+}
 void CAutQoDtNode::SetColorNo(std::int32_t v) {
     SetUnionValue<&_UnionExAttr::ColorNo>(GetRecord(), v);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/automation/aut_type_info.h"
 #include "cad/kernel/automation/qo_cmd_target.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 
@@ -32,6 +33,25 @@ void ExpectPoint(IDispatch* point, double x, double y) {
     EXPECT_NEAR(v.y, y, 1e-9);
 }
 
+TEST(AutElemValue, MadeByNameEachAnsweringItsInterface) {
+    for (const char* name :
+         {"AutQoDtPoint", "AutQoDRect", "AutQoDtLine", "AutQoDtArc", "AutQoDtEllipse",
+          "AutQoDtPolyline", "AutQoDtSpline", "AutQoDtChar", "AutQoDtNode", "AutQoCalc",
+          "AutQoElemMask"}) {
+        const AutTypeInfo* info = FindAutTypeInfo(name);
+        ASSERT_NE(info, nullptr) << name;
+        IDispatch* made = Make(name);
+        ASSERT_NE(made, nullptr) << name;
+        void* asked = nullptr;
+        EXPECT_EQ(made->QueryInterface(info->iid, &asked), S_OK) << name;
+        EXPECT_EQ(Host(made).GetText(0), name);
+        made->Release();
+        made->Release();
+    }
+    EXPECT_EQ(FindAutTypeInfo("AutQoElemMask")->clsid,
+              MakeGuid("c8050c77-fdbe-4ab3-a82c-8e3623596830"));
+}
+
 TEST(AutElemValue, PointsRealValuesDuplicateAndSet) {
     IDispatch* point = Make("AutQoDtPoint");
     ASSERT_NE(point, nullptr);
@@ -51,6 +71,13 @@ TEST(AutElemValue, PointsRealValuesDuplicateAndSet) {
     VARIANT y = CQoCmdTarget::sGetProperty(object, "y", None());
     EXPECT_EQ(y.vt, VT_R8);
     EXPECT_EQ(y.dblVal, 0.75);
+    VARIANT half = R8(1.5);
+    VARIANT* args[] = {&half};
+    CQoCmdTarget::sInvoke(object, "x@Put", 1, args);
+    VARIANT x = CQoCmdTarget::sInvoke(object, "X", 0, nullptr);
+    EXPECT_EQ(x.vt, VT_R8);
+    EXPECT_EQ(x.dblVal, 1.5);
+    host.Put("x", {R8(2.5)});
 
     IDispatch* copy = host.GetObject("Duplicate", {}, DISPATCH_METHOD);
     Host(copy).Put("x", {R8(9)});
@@ -190,7 +217,8 @@ TEST(AutElemValue, PolylinePointsAppendReferAndFollowTheirStorage) {
 
     host.Put("Condition", {I4(0x10001)});
     EXPECT_EQ(host.GetI4("Condition"), 1);
-    for (DPoint p : {DPoint{0, 0}, DPoint{4, 0}, DPoint{4, 3}}) host.Method("Add", {R8(p.x), R8(p.y)});
+    for (DPoint p : {DPoint{0, 0}, DPoint{4, 0}, DPoint{4, 3}})
+        host.Method("Add", {R8(p.x), R8(p.y)});
     EXPECT_NEAR(host.Method("GetArea").dblVal, 6.0, 1e-12);
     IDispatch* copy = host.GetObject("Duplicate", {}, DISPATCH_METHOD);
     EXPECT_EQ(Host(copy).GetI4("Count"), 3);
@@ -231,7 +259,8 @@ std::vector<unsigned char> CurveEntry(std::int32_t count, std::int32_t type, std
     CAutQoDtSpline::CurveHead head{100, count, type, flags, pitch};
     std::vector<unsigned char> bytes(sizeof head + points.size() * sizeof(DPoint));
     std::memcpy(bytes.data(), &head, sizeof head);
-    if (!points.empty()) std::memcpy(bytes.data() + sizeof head, points.data(), points.size() * sizeof(DPoint));
+    if (!points.empty())
+        std::memcpy(bytes.data() + sizeof head, points.data(), points.size() * sizeof(DPoint));
     return bytes;
 }
 
@@ -280,7 +309,8 @@ TEST(AutElemValue, SplineControlPointsAreItsOwnAndTheHeadIsTheCurve) {
     EXPECT_EQ(b.GetR8("Pitch"), 0.5);
     ExpectPoint(b.GetObject("GetAt", {I4(1), I4(0)}, DISPATCH_METHOD), 5, 5);
     b.Put("Pitch", {R8(2)});  // the record's entry is the head
-    const auto* head = static_cast<const CAutQoDtSpline::CurveHead*>(record.GetExAttr("CQoCurveProc", &size));
+    const auto* head =
+        static_cast<const CAutQoDtSpline::CurveHead*>(record.GetExAttr("CQoCurveProc", &size));
     EXPECT_EQ(head->Pitch, 2.0);
     back->Release();
     spline->Release();
@@ -399,6 +429,22 @@ TEST(AutElemValue, NodeNamesKindsAndUnionSettings) {
     EXPECT_EQ(n.GetI4("Type"), -1);
     EXPECT_EQ(n.GetString("Name"), "");
     notNode->Release();
+
+    // Union settings shorter than their 36 bytes read as none until the kind is set anew.
+    CQoDtbRecord shortUnion;
+    shortUnion.SetDtNode("BaseModule::Union::U");
+    const unsigned char eight[8] = {10, 0, 0, 0, 5, 0, 0, 0};
+    shortUnion.SetEntityProc("CQoUnionProc", eight, sizeof eight);
+    auto* union8 = new CAutQoDtNode(&shortUnion);
+    Host u(union8->GetIDispatch());
+    EXPECT_EQ(u.GetI4("Type"), 7);
+    EXPECT_EQ(u.GetI4("Pen"), -1);
+    u.Put("Pen", {I4(3)});
+    EXPECT_EQ(u.GetI4("Pen"), -1);
+    u.Put("Type", {I4(7)});
+    EXPECT_EQ(shortUnion.GetExAttrSize(), 36u);
+    EXPECT_EQ(u.GetI4("Pen"), 0);
+    union8->Release();
 
     IDispatch* made = Make("AutQoDtNode");  // its own record is a node without a name
     Host m(made);

@@ -63,6 +63,9 @@ inline platform::com::IDispatch* Make(const char* name) {
 class Host {
 public:
     explicit Host(platform::com::IDispatch* d) : d_(d) {}
+    ~Host() { platform::com::SysFreeString(exception.bstrDescription); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
     platform::com::DISPID Id(const char* name) {
         std::u16string wide(name, name + std::char_traits<char>::length(name));
@@ -115,7 +118,8 @@ public:
     // null for nothing.
     platform::com::IDispatch* GetObject(const char* name,
                                         std::vector<platform::com::VARIANT> args = {},
-                                        platform::com::WORD flags = platform::com::DISPATCH_PROPERTYGET) {
+                                        platform::com::WORD flags =
+                                            platform::com::DISPATCH_PROPERTYGET) {
         platform::com::VARIANT v = Call(name, flags, std::move(args));
         EXPECT_EQ(v.vt, platform::com::VT_DISPATCH) << name;
         return v.vt == platform::com::VT_DISPATCH ? v.pdispVal : nullptr;

@@ -222,3 +222,24 @@ inline void qoDimHeadToSettings(const DimSettingsHead& head, DimInfo* info) {
     info->LineAttr = head.LineAttr;
     info->Attr = head.Attr;
 }
+
+// The setting fields of a serial node's block (DimLSerialAttr and its twins) from and to a
+// dimension setting.
+inline void qoDimSettingsToSerialAttr(const DimInfo& info, DimLSerialAttr* attr) {
+    qoDimSettingsToHead(info, &attr->Settings);
+    attr->TextGapL = info.TextGapL;
+    attr->ELExtension = info.ELExtension;
+    attr->ELOffset = info.ELOffset;
+    attr->DLExtension = info.DLExtension;
+    attr->DLOffset = info.DLOffset;
+    attr->DigitsZero = info.DigitsZero;
+}
+inline void qoDimSerialAttrToSettings(const DimLSerialAttr& attr, DimInfo* info) {
+    qoDimHeadToSettings(attr.Settings, info);
+    info->TextGapL = attr.TextGapL;
+    info->ELExtension = attr.ELExtension;
+    info->ELOffset = attr.ELOffset;
+    info->DLExtension = attr.DLExtension;
+    info->DLOffset = attr.DLOffset;
+    info->DigitsZero = attr.DigitsZero;
+}

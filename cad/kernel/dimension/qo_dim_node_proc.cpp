@@ -110,9 +110,15 @@ int CQoDimensionProc::IsValid(CQoDtbRecord* rec) {
 
 int CQoDimensionProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*,
                                      CQoSch* sch, double* distance, int* flags) {
+    return DistCheckChildren(rec, sch, distance, flags, 1);
+}
+
+int CQoDimensionProc::DistCheckChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags,
+                                        int needTopLevel) {
     if (rec == nullptr || sch == nullptr) return 1;
     const bool whole = (sch->GetCmdType() & kSchChildDim) != 0 &&
-                       (GetDimAttr(rec) & DIMATTR_TOPLEVEL) != 0 && (sch->GetSchCond() & 1) == 0;
+                       (needTopLevel == 0 || (GetDimAttr(rec) & DIMATTR_TOPLEVEL) != 0) &&
+                       (sch->GetSchCond() & 1) == 0;
     if (whole) sch->SetSchCond(sch->GetSchCond() | 1);
     double dist = 1.7e308;
     int bits = 0;

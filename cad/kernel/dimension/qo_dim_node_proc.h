@@ -45,6 +45,9 @@ public:
     static int IsLostDimension(int readResult);
 
 protected:
+    // The node's children tested as one object (needTopLevel: only for a node whose head
+    // has DIMATTR_TOPLEVEL); the hit then stands for the whole dimension. 1.
+    int DistCheckChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags, int needTopLevel);
     // Turns the record, when it is its own top-level dimension, into a plain node of plain
     // records in place; 1 when every record was rewritten.
     int MakePlain(CQoDtbRecord* rec);

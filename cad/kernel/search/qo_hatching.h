@@ -264,7 +264,9 @@ public:
     int GetCrossPoint(const DtArc* arc, CDPointArray* out) const;
     int GetCrossPoint(const DtEllipse* ellipse, CDPointArray* out) const;
     int GetCrossPoint(const DtPolyLine* polyline, CDPointArray* out) const;
-    // A curve record's polyline: its defining points with the curve kind in the flags.
+    // A curve record's polyline: its defining points with the curve kind in the flags. A
+    // NURBS keeps its defining points as a plain polyline here: its Bezier control points
+    // need the record that holds its block (the record overload makes them).
     int AddLoop(const CQoCurveRec::tDTPOLYLINE_EXCURVEATTR* curve, int loop = -1, int pos = -1);
     // Fills, hatches or covers the inside of the loops and draws the shown outlines; the
     // view controller's state is as before afterwards. The kind drawer's result.

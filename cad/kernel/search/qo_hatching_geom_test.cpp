@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -96,6 +97,20 @@ TEST(HatchingStretch, OnlyWhatLiesInsideTheWindowMoves) {
     if (tips[0].x < tips[1].x) std::swap(tips[0], tips[1]);
     ExpectPoint(tips[0], {11, 0}, "stretched end");
     ExpectPoint(tips[1], {0, 5}, "kept end");
+
+    // An end moved onto the other end leaves no arc to stretch: 0, and the element
+    // keeps its geometry.
+    for (const bool elliptic : {false, true}) {
+        CQoHatching h;
+        QuarterDisc(h, elliptic);
+        const DPoint onto{-10, elliptic ? 5.0 : 10.0};
+        EXPECT_EQ(h.MoveEx(&onto, &atStart, 0), 0) << elliptic;
+        const DtElement kept = ElemAt(h, 0, 0);
+        EXPECT_EQ(kept.Kind, elliptic ? kDtElemEllipse : kDtElemArc);
+        if (!elliptic) {
+            EXPECT_EQ(kept.Elem.Arc.R, 10);
+        }
+    }
 
     // Without a window it is a move; without an offset nothing.
     CQoHatching whole;
@@ -210,6 +225,31 @@ TEST(HatchingLoops, CurveRecordsKeepTheirKind) {
         EXPECT_GT(t.loops[0].nWorkElem, 0) << c.type;
         delete[] reinterpret_cast<std::uint8_t*>(block);
     }
+
+    // A NURBS: the cubic Bezier control points of the curve where they can be made, else
+    // its own points with no curve kind.
+    CQoCurveRec::tDTPOLYLINE_NURBSATTR nurbs{};
+    nurbs.Size = sizeof nurbs;
+    std::memcpy(nurbs.Tag, "NRBS", 4);
+    nurbs.Flags = CQoCurveRec::kNurbsPassPoints;
+    nurbs.Order = 4;
+    CQoCurveRec spline;
+    ASSERT_GT(spline.SetCurveAttr(4, four, CQoCurveRec::kNurbs, 0, 0.5, &nurbs), 0);
+    DPoint* control = nullptr;
+    const int made = spline.MakeBezeir3(&control, nullptr);
+    CQoHatching viaBezier;
+    ASSERT_EQ(viaBezier.AddLoop(static_cast<const CQoDtbRecord*>(&spline)), 1);
+    viaBezier.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    const DtElement head = ElemAt(viaBezier, 0, 0);
+    if (made > 1) {
+        EXPECT_EQ(head.Elem.PolyLineFirst.Count, made);
+        EXPECT_EQ(head.Elem.PolyLineFirst.Condition, 0x2000);
+        ExpectPoint(head.Elem.PolyLineFirst.Points[1], control[1], "second control point");
+    } else {
+        EXPECT_EQ(head.Elem.PolyLineFirst.Count, 4);
+        EXPECT_EQ(head.Elem.PolyLineFirst.Condition, 0);
+    }
+    std::free(control);
 
     // The same through the curve attribute itself.
     CQoCurveRec rec;

@@ -236,8 +236,7 @@ int Classify(std::uint32_t mode, int cls, int* found) {
 }
 
 bool Accepted(std::uint32_t mode, int found) {
-    const bool in = (mode & kSchModeInside) != 0, out = (mode & kSchModeOutside) != 0,
-               cross = (mode & kSchModeCross) != 0;
+    const bool out = (mode & kSchModeOutside) != 0, cross = (mode & kSchModeCross) != 0;
     if (!out && !cross) return (found & kSchReasonInside) != 0;
     if (out && !cross) return (found & kSchReasonOutside) != 0;
     if (cross && !out) return (found & (kSchReasonInside | kSchReasonCross)) != 0;

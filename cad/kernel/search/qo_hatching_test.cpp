@@ -1,5 +1,5 @@
 // The hatching: its stored block against the layout's offsets, loops, nodes written and
-// read back through the stored databases, damaged blocks, the first layout, and the
+// read back through the stored databases and a figure file, damaged blocks, the first layout, and the
 // inside test.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_hatching.h"
+#include "platform/files/test_folder.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace {
@@ -164,7 +165,9 @@ TEST(HatchingFill2Line, PitchOfEightScreenPixelsAndBrushAngles) {
         EXPECT_NEAR(l.Pitch[0], 2.1167, 1e-4);
         EXPECT_EQ(l.nAngle, c.n) << c.style;
         EXPECT_EQ(l.Angle[0], c.a0) << c.style;
-        if (c.n == 2) EXPECT_EQ(l.Angle[1], c.a1);
+        if (c.n == 2) {
+            EXPECT_EQ(l.Angle[1], c.a1);
+        }
     }
     _HatchParam other = LineParam();
     _HatchParam out{};
@@ -424,10 +427,35 @@ TEST_F(HatchingFig, EachKindBuiltStoredAndReadBack) {
         EXPECT_EQ(info->Param.Type, p.Type);
         EXPECT_EQ(info->Param.Fill.Attr.ColorNo, p.Fill.Attr.ColorNo);
         EXPECT_EQ(h.GetLoopCount(0), 4);
-        if (p.Type == 2 || p.Type == 4) EXPECT_EQ(info->Param.Pattern.PatternNo, static_cast<std::int32_t>(pattern));
-        if (p.Type == 3) EXPECT_EQ(info->Param.SxfLine.Line[1].Attr.ColorNo, 22);
+        if (p.Type == 2 || p.Type == 4) {
+            EXPECT_EQ(info->Param.Pattern.PatternNo, static_cast<std::int32_t>(pattern));
+        }
+        if (p.Type == 3) {
+            EXPECT_EQ(info->Param.SxfLine.Line[1].Attr.ColorNo, 22);
+        }
         const DPoint in{5, 5};
         EXPECT_EQ(h.PtInArea(&in, 0), 1);
+    }
+
+    // Through a figure file: the save and the load keep every kind's block.
+    platform::files::TestFolder folder{"qo_hatching_file"};
+    const std::string path = folder.path() + "/hatchings.fig";
+    ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+    const int backDtb = back.GetDtbCtrl()->FindName("STANDARD DTB");
+    ASSERT_GE(backDtb, 0);
+    for (const auto& [node, p] : built) {
+        CQoDtbRecord rec;
+        ASSERT_GE(back.GetDtbCtrl()->Read(backDtb, node, &rec), 0) << p.Type;
+        CQoHatching h(&rec);
+        ASSERT_EQ(h.IsAttached(), 1) << p.Type;
+        EXPECT_EQ(h.GetInfo()->Param.Type, p.Type);
+        EXPECT_EQ(h.GetInfo()->Param.Fill.Attr.ColorNo, p.Fill.Attr.ColorNo);
+        EXPECT_EQ(h.GetLoopCount(0), 4) << p.Type;
+        const DPoint in{5, 5}, out{15, 5};
+        EXPECT_EQ(h.PtInArea(&in, 0), 1) << p.Type;
+        EXPECT_EQ(h.PtInArea(&out, 0), 0) << p.Type;
     }
 }
 

@@ -127,6 +127,8 @@ CQoSch::CQoSch(CQoFig* fig, int nDtbNo) : CQoSch() {
 }
 
 CQoSch::~CQoSch() {
+    // The text layout falls back on the last search's figure: never on one whose search is gone.
+    if (Module().Fig == GetFig()) Module().Fig = nullptr;
     ResetSchPointElem();
     ResetSchPoint();
     ResetSchElem();

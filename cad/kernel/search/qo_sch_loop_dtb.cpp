@@ -12,6 +12,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_sch_loop_dtb_internal.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoSchLoopDtb, CQoWorkDtb)
@@ -92,7 +93,14 @@ int CQoSchLoopDtb::ElemAdd(const DPoint& pick, CQoDtbRecord* candidate, int step
     const CQoDtbRecord savedFirst(m_recFirst);
     const DPoint savedLoopFirst = m_ptLoopFirst;
     const int savedFirstRecords = m_recFirst.GetEtype() != 0 ? 1 : 0;
+    const long savedCommits = m_nCommits;
     auto restore = [&](int r) {
+        if (m_nCommits != savedCommits) {
+            // A bridge or a connecting line was stored before the refusal: the held
+            // records follow the database, not the state before the call.
+            SyncFromRecords();
+            return r;
+        }
         if (m_recFirst.GetEtype() != 0 && savedFirstRecords != 0 &&
             SameGeometry(m_recFirst, savedFirst) == 0) {
             CQoDtbRecord back(savedFirst);
@@ -264,6 +272,7 @@ int CQoSchLoopDtb::SetCurRecord(CQoDtbRecord* k, int step) {
         if (k->GetDtb() == nullptr && k->GetElemNo() == 0) m_nCurDtbNo = -1;
         const long no = Write(k, m_nCurDtbNo, m_nCurElemNo, step);
         if (no <= 0) return -1;
+        ++m_nCommits;
         Read(static_cast<int>(no), k, nullptr, nullptr, nullptr, nullptr);
         k->SetElemNo(static_cast<std::uint32_t>(no));
         m_nLastRecNo = static_cast<int>(no);
@@ -308,18 +317,27 @@ int CQoSchLoopDtb::LoopElemFirstCheck(CQoDtbRecord* k) {
     } else if (k->IsEllipseType()) {
         if (SamePoint(ks, x)) return 0;
         MoveEnd(&cut, x);
-    } else {
-        // Polylines are cut at the first element by the polyline rules, which are not
-        // traced here: such a candidate closes nothing.
+    }
+    int r = 0;
+    if (k->IsPolyLineType()) {
+        if (SamePoint(ks, x)) return 0;
+        CDtPolyLine pl, before, after;
+        k->GetDtPolyLine(&pl);
+        if (pl.Divide(&x, &before, &after) != 0) {
+            cut.SetDtPolyLine(before);
+            // Nothing of the polyline is left before the first element: the joint
+            // itself closes the loop.
+            if (ZERO(before.GetLength())) r = 2;
+        }
+    } else if (ZERO(cut.GetLength())) {
         return 0;
     }
-    if (ZERO(cut.GetLength())) return 0;
     *k = cut;
     DPoint fs{}, fe{};
-    if (m_recFirst.GetTipPoint(&fs, &fe) == 0) return 0;
-    if (SamePoint(x, fe)) return 0;
+    if (m_recFirst.GetTipPoint(&fs, &fe) == 0) return r;
+    if (SamePoint(x, fe)) return r;
     if (SamePoint(fs, m_ptLoopFirst)) m_ptLoopFirst = x;
-    MoveStart(&m_recFirst, x);
+    if (!m_recFirst.IsPolyLineType() || m_recFirst.IsOnLine(&x, 0) != 0) MoveStart(&m_recFirst, x);
     CQoDtbRecord rec(m_recFirst);
     Update(&rec, nullptr, nullptr, nullptr);
     return 4;
@@ -383,9 +401,28 @@ int CQoSchLoopDtb::LoopElemCrossCheck(CQoDtbRecord* elem, int) {
 
 // ---- stepping back and construction points ------------------------------------------------------
 
+void CQoSchLoopDtb::SyncFromRecords() {
+    m_recCur.Clear();
+    m_recFirst.Clear();
+    if (m_nLastRecNo <= 0 ||
+        Read(m_nLastRecNo, &m_recCur, nullptr, &m_nCurDtbNo, &m_nCurElemNo, nullptr) < 0) {
+        m_recCur.Clear();
+        return;
+    }
+    m_recCur.SetElemNo(static_cast<std::uint32_t>(m_nLastRecNo));
+    if (m_nLastRecNo >= 2 && Read(1, &m_recFirst, nullptr, nullptr, nullptr, nullptr) >= 0) {
+        m_recFirst.SetElemNo(1);
+        m_recFirst.GetTipPoint(&m_ptLoopFirst, nullptr);
+    } else if (m_nLastRecNo < 2) {
+        m_recFirst.Clear();
+        m_recCur.GetTipPoint(&m_ptLoopFirst, nullptr);
+    }
+}
+
 int CQoSchLoopDtb::ElemBack(int steps, int restore) {
     CQoFig* fig = GetFig();
     if (fig == nullptr) return 0;
+    ++m_nCommits;
     if (Back(steps) <= 0) {
         if (m_bPointStart != 0) {
             Reset();
@@ -461,6 +498,29 @@ int CQoSchLoopDtb::PassPointAdd(int layer, const DPoint& p) {
         CQoDtbRecord rec(m_recCur);
         Update(&rec, nullptr, nullptr, nullptr);
     }
+    return r;
+}
+
+int CQoSchLoopDtb::EndPointAdd(int layer, const DPoint& p) {
+    if (GetCount() <= 0 || m_recCur.GetEtype() == 0) return -1;
+    DPoint q = p;
+    const int moved = ExtendPointToElem(&q, nullptr, &m_recCur);
+    if (moved != 0) return moved;
+    if ((m_dwCondition & kEndMoveOnly) != 0) return SetCurRecord(nullptr, 1);
+    LinAttr attr{};
+    m_recCur.GetLineAttr(&attr);
+    attr.Tips = attr.Tipe = 0;
+    m_recCur.SetLineAttr(&attr);
+    const int r = SetCurRecord(nullptr, 1);
+    DPoint end{};
+    if (m_recCur.GetTipPoint(nullptr, &end) == 0) return r;
+    CQoDtbRecord line;
+    const DtLine l{end, p};
+    line.SetDtLine(&l);
+    line.SetLayNo(layer);
+    const LinAttr plain{0, 0, 0, 0, 0, 0};
+    line.SetLineAttr(&plain);
+    SetCurRecord(&line, 1);
     return r;
 }
 

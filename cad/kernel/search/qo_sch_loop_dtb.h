@@ -62,6 +62,7 @@ public:
     int ElemAdd(const DPoint& pick, CQoDtbRecord* candidate, int step);
     int StartPointAdd(int layer, const DPoint& p);
     int PassPointAdd(int layer, const DPoint& p);
+    int EndPointAdd(int layer, const DPoint& p);
     int ElemBack(int steps, int restore);
     int Reset();
 
@@ -84,6 +85,10 @@ public:
     static int ArcToTangent(const CDtArc& arc, StLine* tangents);
     // 1 when the point lies inside the loop (parity of crossings of a ray at 3 degrees).
     int IsInSide(DPoint* p);
+    // The same test over any loop: walk hands every loop element in loop order to fn with
+    // fnData and returns a negative value when it fails.
+    using LoopWalk = int (*)(int (*fn)(std::uint32_t, CQoDtbRecord*, long), long fnData, long walkData);
+    static int IsInSideOf(const DPoint& p, LoopWalk walk, long walkData);
     // 1 when the element lies inside the loop; one crossing the loop counts as inside
     // exactly when flag is nonzero.
     int IsInSide(const CQoDtbRecord& elem, int flag);
@@ -115,6 +120,16 @@ public:
     static int LoopElemCheckExtendEnable(const DPoint* pick, CDtPolyLine* c, CDtLine* l, CDPointArray* out);
 
     const DPoint& GetLoopFirst() const { return m_ptLoopFirst; }
+    // The loop was started from a free point; the source of its first element.
+    int IsPointStart() const { return m_bPointStart; }
+    void GetFirstSource(int* dtbNo, int* elemNo) const {
+        *dtbNo = m_nFirstDtbNo;
+        *elemNo = m_nFirstElemNo;
+    }
+    // After records were deleted or rewritten behind the trace: packs the database and
+    // takes the first and the current element (and their sources) from its first and
+    // last records; the loop no longer counts as started from a point. 0 when empty.
+    int ResetFirstAndCurRecord();
     int GetLastRecNo() const { return m_nLastRecNo; }
 
 private:
@@ -123,8 +138,22 @@ private:
     int Bridge(const DPoint& pick, CQoDtbRecord* k, int& step, int* r);
     // The corner rules by the kind of the current element.
     int CheckFirst(const DPoint& pick, CQoDtbRecord* k);
+    // After a start point: K cut at the point's foot towards the pick, the point replaced by
+    // a connecting line to K's start.
+    int CheckPoint(const DPoint& pick, CQoDtbRecord* k, int& step);
     // A first polyline runs from its segment nearest the pick, away from the pick's side.
     static void OrientPolyLine(const DPoint& pick, CQoDtbRecord* k);
+    // The current element or the candidate is a polyline.
+    int CheckPolyPair(const DPoint& pick, CQoDtbRecord* k);
+    // An open polyline candidate oriented by its segment nearest to the pick, and its
+    // corners with the carrier of the current element (or only oriented).
+    std::vector<DPoint> NearestSegmentRule(const DPoint& pick, const CQoDtbRecord& carrier, CQoDtbRecord* k,
+                                           int* segment, DPoint* nearest, bool orientOnly);
+    // The corner of a current polyline's end with an arc or ellipse, reached by its last
+    // segment; c's last point may move there.
+    std::vector<DPoint> LastSegmentRule(const DPoint& pick, CDtPolyLine* c, const CQoDtbRecord& k);
+    // The corner of two open polylines under the extension mode.
+    std::vector<DPoint> TwoPolyLineRule(const DPoint& pick, CDtPolyLine* c, CQoDtbRecord* k);
     int CheckLine(const DPoint& pick, CQoDtbRecord* k);
     int CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
     int CheckLineSameCarrier(const DPoint& pick, DtLine& c, CQoDtbRecord* k);
@@ -147,6 +176,8 @@ private:
     int ExtendPolyLine(DPoint p, const DPoint* q, CQoDtbRecord* k);
     // K is the loop's first element of a trace not started from a point.
     int IsLoopFirstRecord(const CQoDtbRecord& k) const;
+    // The first and current element read again from the stored trace.
+    void SyncFromRecords();
 
     std::uint32_t m_dwCondition = 1;
     double m_dErrDist = 0.0;
@@ -161,4 +192,7 @@ private:
     DPoint m_ptFirstPick{};
     CQoDtbRecord m_recCur;
     std::vector<SchElem> m_aBindElem;
+    // Counts the changes of the stored trace, so that a refused candidate can tell whether
+    // it left records behind.
+    long m_nCommits = 0;
 };

@@ -9,6 +9,7 @@
 #include "cad/kernel/calc/crossings.h"
 #include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/division.h"
+#include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -50,6 +51,26 @@ std::vector<DPoint> NotAt(const DPoint* raw, int n, const DPoint& start) {
     return pts;
 }
 
+// The angle an arc covers, 0 to 360.
+double Span(const DtArc& a) {
+    double s = 0, e = 0;
+    qoCalArcAngleCCW(&a, &s, &e);
+    return e - s;
+}
+
+// Strictly inside the full ellipse or circle of a curve.
+bool CarrierInside(const CQoDtbRecord& curve, const DPoint& p) {
+    if (curve.IsArcType()) {
+        const DtArc& a = *curve.GetDtArc();
+        return std::hypot(p.x - a.Center.x, p.y - a.Center.y) < a.R;
+    }
+    const DtEllipse& e = *curve.GetDtEllipse();
+    const double r = e.Angle * 3.141592653589793 / 180.0;
+    const double dx = p.x - e.Center.x, dy = p.y - e.Center.y;
+    const double u = (dx * std::cos(r) + dy * std::sin(r)) / e.Rl, v = (-dx * std::sin(r) + dy * std::cos(r)) / e.Rs;
+    return u * u + v * v < 1.0;
+}
+
 // Distance of p from the full circle of an arc.
 double CircleDist(const DPoint& p, const DtArc& a) { return std::fabs(Dist(p, a.Center) - a.R); }
 
@@ -57,13 +78,18 @@ double CircleDist(const DPoint& p, const DtArc& a) { return std::fabs(Dist(p, a.
 
 int CQoSchLoopDtb::LoopElemCheck(const DPoint* pick, CQoDtbRecord* k, int& step) {
     if (pick == nullptr || k == nullptr) return -1;
-    (void)step;
     if (m_recCur.GetEtype() == 0) return CheckFirst(*pick, k);
+    if (m_recCur.IsPointType()) return CheckPoint(*pick, k, step);
+    if (!m_recCur.IsLineType() && !m_recCur.IsArcType() && !m_recCur.IsEllipseType() &&
+        !m_recCur.IsPolyLineType()) {
+        return -2;
+    }
+    // A candidate of a kind without corners is passed on unchanged.
+    if (!k->IsLineType() && !k->IsArcType() && !k->IsEllipseType() && !k->IsPolyLineType()) return 0;
+    if (m_recCur.IsPolyLineType() || k->IsPolyLineType()) return CheckPolyPair(*pick, k);
     if (m_recCur.IsLineType()) return CheckLine(*pick, k);
     if (m_recCur.IsArcType()) return CheckArc(*pick, k);
-    if (m_recCur.IsEllipseType()) return CheckEllipse(*pick, k);
-    // Corners after points, arcs and polylines are not traced by this database.
-    return -2;
+    return CheckEllipse(*pick, k);
 }
 
 int CQoSchLoopDtb::CheckFirst(const DPoint& pick, CQoDtbRecord* k) {
@@ -129,8 +155,7 @@ int CQoSchLoopDtb::CheckLine(const DPoint& pick, CQoDtbRecord* k) {
     m_recCur.GetDtLine(&c);
     if (k->IsLineType()) return CheckLineLine(pick, c, k);
     if (k->IsArcType()) return CheckLineArc(pick, c, k);
-    if (k->IsEllipseType()) return CheckOnBoth(pick, k);
-    return k->IsPolyLineType() ? -2 : 0;
+    return CheckOnBoth(pick, k);
 }
 
 int CQoSchLoopDtb::CheckLineLine(const DPoint& pick, DtLine& c, CQoDtbRecord* k) {
@@ -243,6 +268,16 @@ int CQoSchLoopDtb::CheckLineArc(const DPoint& pick, DtLine& c, CQoDtbRecord* k) 
         }
     } else if (!pts.empty()) {
         x = Nearer(pts, pick, false);
+        if ((m_dwCondition & kExtend) != 0 && ends) {
+            // Reached through the extensions: an arc ending at the line's start only has
+            // its start brought to the corner; one starting there is turned round first.
+            if (SamePoint(ke, c.Start)) {
+                moveOnly = true;
+                MoveStart(k, x);
+            } else if (SamePoint(ks, c.Start)) {
+                Reverse(k);
+            }
+        }
     } else {
         if (!ends) return -2;
         double d = 0;
@@ -268,8 +303,7 @@ int CQoSchLoopDtb::CheckLineArc(const DPoint& pick, DtLine& c, CQoDtbRecord* k) 
 }
 
 int CQoSchLoopDtb::CheckEllipse(const DPoint& pick, CQoDtbRecord* k) {
-    if (k->IsPolyLineType()) return -2;
-    if (!k->IsEllipseType()) return k->IsLineType() || k->IsArcType() ? CheckOnBoth(pick, k) : 0;
+    if (!k->IsEllipseType()) return CheckOnBoth(pick, k);
     DtEllipse c{}, e{};
     m_recCur.GetDtEllipse(&c);
     k->GetDtEllipse(&e);
@@ -291,27 +325,76 @@ int CQoSchLoopDtb::CheckEllipse(const DPoint& pick, CQoDtbRecord* k) {
 }
 
 int CQoSchLoopDtb::CheckOnBoth(const DPoint& pick, CQoDtbRecord* k) {
+    const bool cLine = m_recCur.IsLineType() != 0, cArc = m_recCur.IsArcType() != 0;
+    const bool cEllipse = m_recCur.IsEllipseType() != 0;
+    const bool kLine = k->IsLineType() != 0, kArc = k->IsArcType() != 0;
+    const bool cFull = IsFullCurve(m_recCur);
     DPoint cs{}, ce{};
-    if (m_recCur.GetTipPoint(&cs, &ce) == 0) return -2;
-    std::vector<DPoint> pts;
-    for (const DPoint& p : CrossOnBoth(m_recCur, *k)) {
-        if (!SamePoint(p, cs)) pts.push_back(p);
-    }
-    if (pts.size() > 2) return -2;
-    DPoint x{};
-    DPoint ks{}, ke{};
-    const bool ends = k->GetTipPoint(&ks, &ke) != 0;
-    if (!pts.empty()) {
-        x = Nearer(pts, pick, false);
-    } else if (ends && IsZERO(Dist(ks, ce))) {
-        x = ce;
-    } else if (ends && IsZERO(Dist(ke, ce))) {
-        Reverse(k);
-        x = ce;
-    } else {
+    if (!StartOf(m_recCur, &cs)) return -2;
+    if (cFull) {
+        ce = cs;
+    } else if (m_recCur.GetTipPoint(nullptr, &ce) == 0) {
         return -2;
     }
-    if (CutTowards(k, x, pick) == 0) return -1;
+    const bool distinct = !cFull && !SamePoint(cs, ce);
+    DPoint ks{}, ke{};
+    const bool kEnds = !IsFullCurve(*k) && k->GetTipPoint(&ks, &ke) != 0;
+    // An ellipse reaches a line or an arc over the carriers under the extension mode, but
+    // not an arc when it is the current element.
+    const bool extended = (m_dwCondition & kExtend) != 0 && !(cEllipse && (kArc || k->IsEllipseType()));
+    std::vector<DPoint> pts;
+    DtLine cl{};
+    if (cLine) m_recCur.GetDtLine(&cl);
+    for (const DPoint& p : extended ? CrossCarrier(m_recCur, *k) : CrossOnBoth(m_recCur, *k)) {
+        if (distinct && SamePoint(p, cs)) continue;
+        if (cLine && Behind(cl, p)) continue;
+        pts.push_back(p);
+    }
+    if (pts.size() > 2) return -2;
+    auto atCurEnd = [&](const DPoint& p) { return IsZERO(Dist(p, ce)) != 0; };
+    DPoint x{};
+    bool moveOnly = false;
+    if (cEllipse && kArc && kEnds && distinct && SamePoint(ks, ce)) {
+        // An arc leaving from the ellipse's end corners there.
+        x = ce;
+        moveOnly = true;
+    } else if (!pts.empty()) {
+        if (cEllipse && kLine && pts.size() == 2 && CarrierInside(m_recCur, ks) && CarrierInside(m_recCur, ke)) {
+            // A chord: the crossings in order along the line from its end nearer the pick.
+            const DPoint from = Dist(ke, pick) < Dist(ks, pick) ? ke : ks;
+            x = Dist(pts[0], from) <= Dist(pts[1], from) ? pts[0] : pts[1];
+        } else {
+            x = Nearer(pts, pick, false);
+        }
+    } else {
+        // The fallbacks, each within the error distance: an end of the candidate at the
+        // current end, the current end on the candidate, an end of the candidate on the
+        // current element (on an arc's circle).
+        if (!kEnds) return -2;
+        const bool onCurStart = cEllipse && kArc;
+        if (atCurEnd(ks)) {
+            x = cArc ? ks : ce;
+            moveOnly = kArc;
+        } else if (atCurEnd(ke)) {
+            Reverse(k);
+            k->GetTipPoint(&ks, &ke);
+            x = cArc ? ks : ce;
+            moveOnly = kArc;
+        } else if (IsZERO(DistTo(*k, ce, kArc))) {
+            x = ce;
+        } else if (IsZERO(DistTo(m_recCur, ks, cArc)) && !(onCurStart && SamePoint(ks, cs))) {
+            x = ks;
+        } else if (IsZERO(DistTo(m_recCur, ke, cArc)) && !(onCurStart && SamePoint(ke, cs))) {
+            x = ke;
+        } else {
+            return -2;
+        }
+    }
+    if (moveOnly) {
+        MoveStart(k, x);
+    } else if (CutTowards(k, x, pick) == 0) {
+        return -1;
+    }
     if (!SamePoint(x, ce)) MoveEnd(&m_recCur, x);
     return FinishCorner(k, 0);
 }
@@ -319,14 +402,14 @@ int CQoSchLoopDtb::CheckOnBoth(const DPoint& pick, CQoDtbRecord* k) {
 int CQoSchLoopDtb::CheckArc(const DPoint& pick, CQoDtbRecord* k) {
     DtArc c{};
     m_recCur.GetDtArc(&c);
-    // A full circle has no end to cut: it closed its loop when it was added.
-    if ((c.Condition & kDtFull) != 0) return -2;
+    // A full circle (a loop started from a point on it) starts and ends at its start angle.
     DPoint cs{}, ce{};
-    m_recCur.GetTipPoint(&cs, &ce);
+    StartOf(m_recCur, &cs);
+    ce = cs;
+    if ((c.Condition & kDtFull) == 0) m_recCur.GetTipPoint(&cs, &ce);
     if (k->IsLineType()) return CheckArcLine(pick, c, cs, ce, k);
     if (k->IsArcType()) return CheckArcArc(pick, c, cs, ce, k);
-    if (k->IsEllipseType()) return CheckOnBoth(pick, k);
-    return k->IsPolyLineType() ? -2 : 0;
+    return CheckOnBoth(pick, k);
 }
 
 int CQoSchLoopDtb::CheckArcLine(const DPoint& pick, DtArc& c, const DPoint& cs, const DPoint& ce,
@@ -340,9 +423,18 @@ int CQoSchLoopDtb::CheckArcLine(const DPoint& pick, DtArc& c, const DPoint& cs, 
     } else {
         qoCalInslc(&kl, &c, raw, &n);
     }
-    const std::vector<DPoint> pts = NotAt(raw, n, cs);
+    const bool full = (c.Condition & kDtFull) != 0;
+    const std::vector<DPoint> pts = full ? std::vector<DPoint>(raw, raw + std::max(n, 0)) : NotAt(raw, n, cs);
     DPoint x{};
     if (pts.size() > 2) return -2;
+    if (full) {
+        // The full circle runs on the side of the pick: clockwise when the pick lies
+        // left of the line.
+        int side = 0;
+        qoCalPosln(&kl, &pick, &side);
+        c.Condition = static_cast<std::uint16_t>(side < 0 ? (c.Condition | kDtClockwise) : (c.Condition & ~kDtClockwise));
+        m_recCur.SetDtArc(&c);
+    }
     if (!pts.empty()) {
         const bool inside = Dist(kl.Start, c.Center) < c.R && Dist(kl.End, c.Center) < c.R &&
                             CircleDist(kl.Start, c) > m_dErrDist && CircleDist(kl.End, c) > m_dErrDist;
@@ -376,20 +468,44 @@ int CQoSchLoopDtb::CheckArcArc(const DPoint& pick, DtArc& c, const DPoint& cs, c
     if (SamePoint(c.Center, ka.Center) && ZERO(c.R - ka.R)) return CheckArcSameCircle(pick, c, ce, k);
     DPoint ks{}, ke{};
     const bool ends = (ka.Condition & kDtFull) == 0 && k->GetTipPoint(&ks, &ke) != 0;
+    const bool distinct = (c.Condition & kDtFull) == 0 && !SamePoint(cs, ce);
+    const bool extend = (m_dwCondition & kExtend) != 0;
     DPoint x{};
-    if (ends && SamePoint(ks, ce)) {
+    bool moveOnly = false;
+    std::size_t corners = 0;
+    if (distinct && ends && SamePoint(ks, ce)) {
         x = ce;
+        moveOnly = true;
     } else {
         DPoint raw[2];
         int n = 0;
-        if ((m_dwCondition & kExtend) != 0) {
+        if (extend) {
             n = qoCalCross2Circle(&c, &ka, raw);
         } else {
             qoCalIns2c(&c, &ka, raw, &n);
         }
+        if (extend && n > 0 && distinct && ends) {
+            if (SamePoint(ke, cs)) {
+                moveOnly = true;
+            } else if (SamePoint(ks, cs)) {
+                Reverse(k);
+                k->GetDtArc(&ka);
+                k->GetTipPoint(&ks, &ke);
+            }
+        }
         const std::vector<DPoint> pts = NotAt(raw, n, cs);
+        corners = pts.size();
         if (!pts.empty()) {
             x = Nearer(pts, pick, false);
+        } else if (ends && IsZERO(Dist(ks, ce))) {
+            // Touching at the end: the arc's start is brought onto it.
+            x = ce;
+            moveOnly = true;
+        } else if (ends && IsZERO(Dist(ke, ce))) {
+            Reverse(k);
+            k->GetDtArc(&ka);
+            x = ce;
+            moveOnly = true;
         } else if (IsZERO(CircleDist(ce, ka))) {
             x = ce;
         } else if (ends && IsZERO(CircleDist(ks, c)) && !SamePoint(ks, cs)) {
@@ -400,9 +516,27 @@ int CQoSchLoopDtb::CheckArcArc(const DPoint& pick, DtArc& c, const DPoint& cs, c
             return -2;
         }
     }
-    DtArc cut{};
-    if (qoDfdrArc(&ka, &cut, &x, &pick) == 0) return -1;
-    k->SetDtArc(&cut);
+    if (moveOnly) {
+        MoveStart(k, x);
+    } else {
+        DtArc cut{};
+        if (qoDfdrArc(&ka, &cut, &x, &pick) == 0) return -1;
+        const DPoint cutEnd = cad::calc::ArcEndPoint(cut);
+        if (corners == 1 && Span(cut) < 180.0 && SamePoint(cutEnd, ce)) {
+            // The short way round leads back to the current end: the arc is first
+            // bounded at the corner on the side that runs away from it, then cut again.
+            DtArc bounded = ka;
+            const bool opposite = ((c.Condition ^ ka.Condition) & kDtClockwise) != 0;
+            if (opposite) {
+                bounded.As = AngleOf(ka.Center, x);
+            } else {
+                bounded.Ae = AngleOf(ka.Center, x);
+            }
+            DtArc again{};
+            if (qoDfdrArc(&bounded, &again, &x, &pick) != 0) cut = again;
+        }
+        k->SetDtArc(&cut);
+    }
     if (!SamePoint(x, ce)) MoveEnd(&m_recCur, x);
     return FinishCorner(k, 0);
 }

@@ -4,8 +4,13 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/binding.h"
 #include "cad/kernel/calc/division.h"
+#include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/crossings.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/st_line.h"
 #include "cad/kernel/search/qo_sch_loop_dtb_internal.h"
 
 namespace cad::search::loop_dtb {
@@ -76,6 +81,9 @@ void MoveEnd(CQoDtbRecord* rec, const DPoint& p) {
         e.Ae = EllipseAngle(e, p);
         e.Condition = static_cast<std::uint16_t>(e.Condition & ~kDtFull);
         rec->SetDtEllipse(&e);
+    } else if (rec->IsPolyLineType()) {
+        CDtPolyLine pl, before, after;
+        if (rec->GetDtPolyLine(&pl) != 0 && pl.Divide(&p, &before, &after) != 0) rec->SetDtPolyLine(before);
     }
 }
 
@@ -95,6 +103,9 @@ void MoveStart(CQoDtbRecord* rec, const DPoint& p) {
         rec->GetDtEllipse(&e);
         e.As = EllipseAngle(e, p);
         rec->SetDtEllipse(&e);
+    } else if (rec->IsPolyLineType()) {
+        CDtPolyLine pl, before, after;
+        if (rec->GetDtPolyLine(&pl) != 0 && pl.Divide(&p, &before, &after) != 0) rec->SetDtPolyLine(after);
     }
 }
 
@@ -130,6 +141,96 @@ std::vector<DPoint> CrossOnBoth(const CQoDtbRecord& a, const CQoDtbRecord& b) {
         if (a.IsOnLine(&p, 0) != 0 && b.IsOnLine(&p, 0) != 0) out.push_back(p);
     }
     return out;
+}
+
+namespace {
+
+// A curve made whole: one counter-clockwise turn.
+template <typename Curve>
+Curve Whole(Curve c) {
+    c.As = 0.0;
+    c.Ae = 360.0;
+    c.Condition = static_cast<std::uint16_t>((c.Condition | kDtFull) & ~kDtClockwise);
+    return c;
+}
+
+// The full circle or full ellipse of a curve; other kinds unchanged.
+CQoDtbRecord FullCarrier(const CQoDtbRecord& rec) {
+    CQoDtbRecord full(rec);
+    if (rec.IsArcType()) {
+        const DtArc a = Whole(*rec.GetDtArc());
+        full.SetDtArc(&a);
+    } else if (rec.IsEllipseType()) {
+        const DtEllipse e = Whole(*rec.GetDtEllipse());
+        full.SetDtEllipse(&e);
+    }
+    return full;
+}
+
+// The crossings of an infinite line with the carrier of another element.
+std::vector<DPoint> CrossInfiniteLine(const DtLine& l, const CQoDtbRecord& other) {
+    std::vector<DPoint> out;
+    const CStLine st(&l);
+    DPoint pts[2];
+    int n = 0;
+    if (other.IsLineType()) {
+        DtLine o{};
+        other.GetDtLine(&o);
+        n = qoCalIns2lext(&l, &o, pts) != 0 ? 1 : 0;
+    } else if (other.IsArcType()) {
+        n = st.GetCrossPointEx(other.GetDtArc(), pts);
+    } else if (other.IsEllipseType()) {
+        n = st.GetCrossPointEx(other.GetDtEllipse(), pts);
+    } else if (other.IsPolyLineType()) {
+        other.GetCrossPoint(&st, out);
+        return out;
+    }
+    out.assign(pts, pts + std::max(n, 0));
+    return out;
+}
+
+}  // namespace
+
+std::vector<DPoint> CrossCarrier(const CQoDtbRecord& a, const CQoDtbRecord& b) {
+    DtLine l{};
+    if (a.IsLineType() && a.GetDtLine(&l) != 0) return CrossInfiniteLine(l, b);
+    if (b.IsLineType() && b.GetDtLine(&l) != 0) return CrossInfiniteLine(l, a);
+    std::vector<DPoint> pts;
+    if (FullCarrier(a).GetCrossPoint(FullCarrier(b), pts) <= 0) pts.clear();
+    return pts;
+}
+
+double DistTo(const CQoDtbRecord& rec, const DPoint& p, bool carrier) {
+    if (!carrier) return rec.GetDistance(&p, nullptr);
+    if (rec.IsLineType()) {
+        DtLine l{};
+        rec.GetDtLine(&l);
+        DPoint f{};
+        double d = 0.0;
+        qoCalPerln(&l, &p, &f, &d);
+        return std::hypot(p.x - f.x, p.y - f.y);
+    }
+    return FullCarrier(rec).GetDistance(&p, nullptr);
+}
+
+bool IsFullCurve(const CQoDtbRecord& rec) {
+    if (rec.IsArcType()) return (rec.GetDtArc()->Condition & kDtFull) != 0;
+    if (rec.IsEllipseType()) return (rec.GetDtEllipse()->Condition & kDtFull) != 0;
+    return false;
+}
+
+bool StartOf(const CQoDtbRecord& rec, DPoint* p) {
+    if (rec.IsArcType()) {
+        const DtArc& a = *rec.GetDtArc();
+        *p = {a.Center.x + a.R * std::cos(a.As * kRad), a.Center.y + a.R * std::sin(a.As * kRad)};
+        return true;
+    }
+    if (rec.IsEllipseType()) {
+        *p = EllipsePoint(*rec.GetDtEllipse(), rec.GetDtEllipse()->As);
+        return true;
+    }
+    if (rec.IsPointType()) return rec.GetDtPoint(p) != 0;
+    return rec.GetTipPoint(p, nullptr) != 0;
 }
 
 int CutTowards(CQoDtbRecord* rec, const DPoint& x, const DPoint& pick) {

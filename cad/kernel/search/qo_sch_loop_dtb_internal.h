@@ -13,13 +13,24 @@ namespace cad::search::loop_dtb {
 bool SamePoint(const DPoint& a, const DPoint& b);
 // The direction from c to p in degrees.
 double AngleOf(const DPoint& c, const DPoint& p);
-// The element's end (start) moved to p: a line's point, an arc's or ellipse's angle.
+// The element's end (start) moved to p: a line's point, an arc's or ellipse's angle; a
+// polyline is divided at p and keeps the part before (after) it, unchanged when it
+// cannot be divided there.
 void MoveEnd(CQoDtbRecord* rec, const DPoint& p);
 void MoveStart(CQoDtbRecord* rec, const DPoint& p);
 // Reverses a line, arc or ellipse in place.
 void Reverse(CQoDtbRecord* rec);
 // The crossings that lie on both elements.
 std::vector<DPoint> CrossOnBoth(const CQoDtbRecord& a, const CQoDtbRecord& b);
+// The crossings of the carriers: the infinite line of a line, the full circle of an arc,
+// the full ellipse of an elliptic arc; a polyline is its own carrier.
+std::vector<DPoint> CrossCarrier(const CQoDtbRecord& a, const CQoDtbRecord& b);
+// The distance of p from the element, or from its carrier.
+double DistTo(const CQoDtbRecord& rec, const DPoint& p, bool carrier);
+// The start of the element; a full circle or ellipse starts at its start angle.
+bool StartOf(const CQoDtbRecord& rec, DPoint* p);
+// A full circle or full ellipse (no tip points).
+bool IsFullCurve(const CQoDtbRecord& rec);
 // A line, arc or ellipse cut at x keeping the part towards pick; 0 when the cut fails.
 int CutTowards(CQoDtbRecord* rec, const DPoint& x, const DPoint& pick);
 // Points ordered along the element from its start.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
@@ -16,6 +17,14 @@ using cad::search::testing::GroupFigure;
 
 class SchLoopDtb : public GroupFigure {
 protected:
+    // The first element and the candidate of a corner case, each with its pick.
+    struct Pair {
+        const char* what;
+        long first;
+        DPoint firstPick;
+        long k;
+        DPoint pick;
+    };
     void SetUp() override {
         GroupFigure::SetUp();
         ASSERT_GE(loop.Open(&fig), 0);
@@ -55,10 +64,36 @@ protected:
         return ctrl->Write(no, rec);
     }
     DtLine Current() { return loop.RefCurRecord() != nullptr ? LineOf(*loop.RefCurRecord()) : DtLine{}; }
+    long Ellipse(const DtEllipse& e) {
+        CQoDtbRecord rec;
+        rec.SetDtEllipse(&e);
+        return Write(rec);
+    }
+    static std::vector<DPoint> PointsOf(const CQoDtbRecord& rec) {
+        CDtPolyLine pl;
+        std::vector<DPoint> out;
+        if (rec.GetDtPolyLine(&pl) == 0) return out;
+        for (int i = 0; i < pl.GetCount(); ++i) {
+            DPoint p{};
+            pl.GetPoint(i, &p);
+            out.push_back(p);
+        }
+        return out;
+    }
 
     CQoSchLoopDtb loop;
     CQoDtbRecord checked;
 };
+
+void ExpectPoint(const DPoint& p, DPoint want) {
+    EXPECT_NEAR(p.x, want.x, 1e-6);
+    EXPECT_NEAR(p.y, want.y, 1e-6);
+}
+
+void ExpectPoints(const std::vector<DPoint>& pts, const std::vector<DPoint>& want) {
+    ASSERT_EQ(pts.size(), want.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) ExpectPoint(pts[i], want[i]);
+}
 
 void ExpectLine(const DtLine& l, DtLine want) {
     EXPECT_NEAR(l.Start.x, want.Start.x, 1e-9);
@@ -263,6 +298,21 @@ TEST_F(SchLoopDtb, AGapIsBridgedByAConnectingLine) {
     EXPECT_EQ(loop.LoopFindElemNoCheck(no, static_cast<int>(apart)), 1);
 }
 
+TEST_F(SchLoopDtb, ARefusalAfterABridgeKeepsTheBridgeAsTheCurrentElement) {
+    loop.SetCondition(1 | CQoSchLoopDtb::kBridge);
+    const std::vector<std::pair<DtLine, DPoint>> trace{
+        {{{0, 0}, {10, 0}}, {1, 0}}, {{{10, 0}, {10, 10}}, {10, 5}}, {{{10, 10}, {4, 10}}, {7, 10}},
+        {{{4, 10}, {4, 2}}, {4, 7}}};
+    for (const auto& [l, pick] : trace) ASSERT_EQ(Add(Line(l.Start, l.End), pick), 0);
+    // The bridge to the candidate crosses the second side: the candidate is refused, and
+    // the bridge already stored stays the current element.
+    EXPECT_EQ(Add(Line({14, 5}, {14, 8}), {14, 5.5}), -4);
+    ASSERT_EQ(loop.GetLastRecNo(), 5);
+    ExpectLine(Stored(5), {{4, 2}, {14, 5}});
+    ExpectLine(Current(), {{4, 2}, {14, 5}});
+    EXPECT_EQ(loop.IsLoopFirstPoint({0, 0}), 1);
+}
+
 // The corner rules after the quarter arc about (0, 0) of radius 5 from (5, 0) to (0, 5).
 TEST_F(SchLoopDtb, PairRulesAfterAnArc) {
     const long quarter = Arc({0, 0}, 5, 0, 90);
@@ -303,6 +353,231 @@ TEST_F(SchLoopDtb, PairRulesAfterAnArc) {
             EXPECT_NEAR(ks.y, ce.y, 1e-6);
         }
     }
+}
+
+// The corner rules where a polyline meets the current element; the first element is
+// picked at its start.
+TEST_F(SchLoopDtb, PairRulesWithPolylines) {
+    const long line = Line({0, 0}, {10, 0});
+    const long poly = Poly({{0, 0}, {10, 0}, {10, 10}});
+    const long crossingPoly = Poly({{8, -5}, {8, 5}, {15, 5}});
+    const long leavingPoly = Poly({{10, 0}, {10, 5}, {15, 5}});
+    const long apartPoly = Poly({{12, 3}, {12, 8}, {18, 8}});
+    const long across = Poly({{5, 5}, {15, 5}, {15, 8}});
+    const long highLine = Line({5, 14}, {15, 14});
+    const long farPoly = Poly({{5, 8}, {15, 8}, {15, 12}}), shortPoly = Poly({{0, 0}, {10, 0}, {10, 5}});
+    const long lowArc = Arc({10, 10}, 3, 200, 340);
+    const long quarter = Arc({0, 0}, 5, 0, 90), upright = Poly({{3, 3}, {3, 8}, {8, 8}});
+    constexpr std::uint32_t kExtend = 1 | CQoSchLoopDtb::kExtend;
+    struct Case : Pair {
+        std::uint32_t condition;
+        int result;
+        std::vector<DPoint> current;  // the current element's points afterwards
+        std::vector<DPoint> cut;      // the candidate's points afterwards
+    } cases[] = {
+        {{"line, crossing polyline", line, {1, 0}, crossingPoly, {8, 3}}, 1, 0, {{0, 0}, {8, 0}},
+         {{8, 0}, {8, 5}, {15, 5}}},
+        {{"line, polyline leaving its end", line, {1, 0}, leavingPoly, {10, 3}}, 1, 0, {{0, 0}, {10, 0}},
+         {{10, 0}, {10, 5}, {15, 5}}},
+        {{"line, polyline apart", line, {1, 0}, apartPoly, {12, 3.5}}, 1, -2, {{0, 0}, {10, 0}}, {}},
+        // The first segment's backward extension reaches the line; its first point moves.
+        {{"line, polyline reached backwards", line, {1, 0}, apartPoly, {12, 3.5}}, kExtend, 0, {{0, 0}, {12, 0}},
+         {{12, 0}, {12, 8}, {18, 8}}},
+        {{"polyline, crossing polyline", poly, {1, 0}, across, {13, 5}}, 1, 0, {{0, 0}, {10, 0}, {10, 5}},
+         {{10, 5}, {15, 5}, {15, 8}}},
+        {{"polyline, polyline apart", shortPoly, {1, 0}, farPoly, {6, 8}}, 1, -2, {{0, 0}, {10, 0}, {10, 5}}, {}},
+        // The last segment and the candidate's first segment both reach their crossing.
+        {{"polyline, polyline reached", shortPoly, {1, 0}, farPoly, {6, 8}}, kExtend, 0, {{0, 0}, {10, 0}, {10, 8}},
+         {{10, 8}, {15, 8}, {15, 12}}},
+        {{"polyline, crossing arc", poly, {1, 0}, lowArc, {11, 7.5}}, 1, 0, {{0, 0}, {10, 0}, {10, 7}},
+         {{10, 7}, {10 + 3 * std::cos(340 * M_PI / 180), 10 + 3 * std::sin(340 * M_PI / 180)}}},
+        {{"arc, crossing polyline", quarter, {5, 0.5}, upright, {3, 6}}, 1, 0, {{5, 0}, {3, 4}},
+         {{3, 4}, {3, 8}, {8, 8}}},
+        {{"polyline, line beyond", poly, {1, 0}, highLine, {12, 14}}, 1, -2, {{0, 0}, {10, 0}, {10, 10}}, {}},
+        // The last segment is lengthened up to the line.
+        {{"polyline, line reached", poly, {1, 0}, highLine, {12, 14}}, kExtend, 0, {{0, 0}, {10, 0}, {10, 14}},
+         {{10, 14}, {15, 14}}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        loop.SetCondition(t.condition);
+        ASSERT_EQ(Add(t.first, t.firstPick), 0);
+        EXPECT_EQ(Check(t.k, t.pick), t.result);
+        const CQoDtbRecord& cur = *loop.RefCurRecord();
+        DPoint cs{}, ce{};
+        if (cur.IsLineType() || cur.IsArcType()) {
+            cur.GetTipPoint(&cs, &ce);
+            ExpectPoints({cs, ce}, t.current);
+        } else {
+            ExpectPoints(PointsOf(cur), t.current);
+        }
+        if (t.result != 0) continue;
+        if (checked.IsLineType() || checked.IsArcType()) {
+            DPoint ks{}, ke{};
+            checked.GetTipPoint(&ks, &ke);
+            ExpectPoints({ks, ke}, t.cut);
+        } else {
+            ExpectPoints(PointsOf(checked), t.cut);
+        }
+    }
+}
+
+TEST_F(SchLoopDtb, APolylineClosesTheLoopAcrossTheFirstElement) {
+    ASSERT_EQ(Add(Line({0, 0}, {10, 0}), {1, 0}), 0);
+    ASSERT_EQ(Add(Line({10, 0}, {10, 10}), {10, 5}), 0);
+    ASSERT_EQ(Add(Line({10, 10}, {0, 10}), {5, 10}), 0);
+    // Its last segment crosses the first side at (2, 0): both are cut there.
+    const long hook = Poly({{0, 10}, {0, 5}, {2, 5}, {2, -3}});
+    EXPECT_EQ(Add(hook, {0, 7}), 0);
+    CQoDtbRecord stored;
+    ASSERT_GE(loop.Read(4, &stored, nullptr, nullptr, nullptr, nullptr), 0);
+    ExpectPoints(PointsOf(stored), {{0, 10}, {0, 5}, {2, 5}, {2, 0}});
+    ExpectPoints(PointsOf(*loop.RefCurRecord()), {{0, 10}, {0, 5}, {2, 5}, {2, 0}});
+    ExpectLine(Stored(1), {{2, 0}, {10, 0}});
+    ExpectPoint(loop.GetLoopFirst(), {2, 0});
+    EXPECT_EQ(loop.IsLoopFirstPoint({2, 0}), 1);
+}
+
+// Ellipse corners: over the carriers only under the extension mode; a candidate ending
+// within the error distance of the current end is joined there.
+TEST_F(SchLoopDtb, PairRulesWithEllipses) {
+    const long shortLine = Line({-10, 0}, {-8, 0});
+    const long leftHalf = Ellipse({{0, 0}, 6, 3, 0, 90, 270, 0});
+    const long line = Line({0, 0}, {10, 0});
+    // Its start (10.005, 0) misses the line's end by less than 0.01.
+    const long nearly = Ellipse({{10.005, 3}, 3, 2, 90, 180, 360, 0});
+    const long rightHalf = Ellipse({{0, 0}, 6, 3, 0, 270, 90, 0});
+    const long chordLine = Line({3, -5}, {3, 5});
+    const double y = 3 * std::sqrt(0.75);
+    struct Case : Pair {
+        std::uint32_t condition;
+        double errDist;
+        int result;
+        DPoint currentEnd;
+        DPoint cutStart;
+    } cases[] = {
+        {{"line short of an ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}}, 1, 0, -2, {-8, 0}, {}},
+        {{"line reaching the ellipse", shortLine, {-9.5, 0}, leftHalf, {-5, 2}}, 1 | CQoSchLoopDtb::kExtend, 0, 0,
+         {-6, 0}, {-6, 0}},
+        {{"ellipse ending apart", line, {1, 0}, nearly, {11, -1}}, 1, 0, -2, {10, 0}, {}},
+        {{"ellipse ending at the line's end", line, {1, 0}, nearly, {11, -1}}, 1, 0.01, 0, {10, 0}, {10, 0}},
+        {{"ellipse, line across it", rightHalf, {0.5, -3}, chordLine, {3, 4}}, 1, 0, 0, {3, y}, {3, y}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        loop.SetCondition(t.condition);
+        loop.SetErrDist(t.errDist > 0 ? t.errDist : qoCalErrDistGet());
+        ASSERT_EQ(Add(t.first, t.firstPick), 0);
+        EXPECT_EQ(Check(t.k, t.pick), t.result);
+        DPoint ce{};
+        ASSERT_NE(loop.RefCurRecord()->GetTipPoint(nullptr, &ce), 0);
+        ExpectPoint(ce, t.currentEnd);
+        if (t.result != 0) continue;
+        DPoint ks{};
+        ASSERT_NE(checked.GetTipPoint(&ks, nullptr), 0);
+        EXPECT_NEAR(ks.x, t.cutStart.x, 1e-2);
+        EXPECT_NEAR(ks.y, t.cutStart.y, 1e-2);
+    }
+    loop.SetErrDist(qoCalErrDistGet());
+}
+
+// An arc and an ellipse meet where they cross on both: the current one ends and the
+// candidate starts at a point of both.
+TEST_F(SchLoopDtb, ArcsAndEllipsesMeetWhereTheyCross) {
+    const DtEllipse small{{5, 5}, 3, 2, 0, 0, 360, kDtFull};
+    const DtEllipse right{{0, 0}, 6, 3, 0, 270, 90, 0};
+    const DtArc circle{{6, 0}, 2, 90, 270, 0};
+    auto onEllipse = [](const DtEllipse& e, const DPoint& p) {
+        const double u = (p.x - e.Center.x) / e.Rl, v = (p.y - e.Center.y) / e.Rs;
+        return u * u + v * v;
+    };
+    struct Case : Pair {
+        const DtEllipse* ellipse;  // the point lies on it
+        DPoint centre;             // and this far from the centre
+        double radius;
+    } cases[] = {
+        {{"arc, ellipse", Arc({0, 0}, 5, 0, 90), {5, 0.5}, Ellipse(small), {3, 6}}, &small, {0, 0}, 5},
+        {{"ellipse, arc", Ellipse(right), {0.5, -3}, Arc(circle.Center, circle.R, circle.As, circle.Ae),
+         {5, 2}}, &right, {6, 0}, 2},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        loop.Reset();
+        ASSERT_EQ(Add(t.first, t.firstPick), 0);
+        EXPECT_EQ(Check(t.k, t.pick), 0);
+        DPoint ce{}, ks{};
+        ASSERT_NE(loop.RefCurRecord()->GetTipPoint(nullptr, &ce), 0);
+        ASSERT_NE(checked.GetTipPoint(&ks, nullptr), 0);
+        ExpectPoint(ks, ce);
+        EXPECT_NEAR(onEllipse(*t.ellipse, ce), 1.0, 1e-6);
+        EXPECT_NEAR(std::hypot(ce.x - t.centre.x, ce.y - t.centre.y), t.radius, 1e-6);
+        // Of the two crossings, the one nearer to the pick.
+        EXPECT_GT(ce.y, 0.0);
+    }
+}
+
+TEST_F(SchLoopDtb, ALoopStartedFromAPoint) {
+    const long line = Line({0, 0}, {10, 0});
+    // The element is cut at the point's foot towards the pick; a connecting line from the
+    // point becomes the first element, unless bit 0x2.
+    ASSERT_EQ(loop.StartPointAdd(1, {5, -3}), 0);
+    EXPECT_EQ(Add(line, {8, 0}), 0);
+    ASSERT_EQ(loop.GetCount(), 2);
+    ExpectLine(Stored(1), {{5, -3}, {5, 0}});
+    ExpectLine(Stored(2), {{5, 0}, {10, 0}});
+    EXPECT_EQ(loop.IsLoopFirstPoint({5, -3}), 1);
+
+    loop.Reset();
+    loop.SetCondition(1 | CQoSchLoopDtb::kNoLineFromPoint);
+    ASSERT_EQ(loop.StartPointAdd(1, {5, -3}), 0);
+    EXPECT_EQ(Add(line, {2, 0}), 0);
+    ASSERT_EQ(loop.GetCount(), 1);
+    ExpectLine(Stored(1), {{5, 0}, {0, 0}});
+}
+
+// A full circle entered from a point is the current element; the next corner gives it an
+// end, and its direction comes from the side of the pick.
+TEST_F(SchLoopDtb, AFullCircleAsTheCurrentElement) {
+    const long circle = Arc({0, 0}, 5, 0, 360, kDtFull);
+    const long across = Line({-8, 0}, {8, 0});
+    struct Case {
+        DPoint pick;
+        double length;
+    } cases[] = {{{6, -0.5}, 2 * M_PI * 5 / 4}, {{6, 0.5}, 2 * M_PI * 5 * 3 / 4}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.pick.y);
+        loop.Reset();
+        loop.SetCondition(1);
+        ASSERT_EQ(loop.StartPointAdd(1, {0, -8}), 0);
+        ASSERT_EQ(Add(circle, {5, 0}), 0);
+        ASSERT_TRUE(loop.RefCurRecord()->IsArcType());
+        EXPECT_EQ(Check(across, t.pick), 0);
+        DPoint cs{}, ce{};
+        ASSERT_NE(loop.RefCurRecord()->GetTipPoint(&cs, &ce), 0);
+        ExpectPoint(cs, {0, -5});
+        ExpectPoint(ce, {5, 0});
+        EXPECT_NEAR(loop.RefCurRecord()->GetLength(), t.length, 1e-6);
+        ExpectLine(LineOf(checked), {{5, 0}, {8, 0}});
+    }
+}
+
+TEST_F(SchLoopDtb, AnOpenTraceEndsAtAPoint) {
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), -1);
+    const long line = Line({0, 0}, {10, 0});
+    ASSERT_EQ(Add(line, {1, 0}), 0);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), 0);
+    ASSERT_EQ(loop.GetCount(), 2);
+    ExpectLine(Stored(1), {{0, 0}, {6, 0}});
+    ExpectLine(Stored(2), {{6, 0}, {6, 3}});
+    // Bit 0x20 only moves the end.
+    loop.Reset();
+    loop.SetCondition(1 | CQoSchLoopDtb::kEndMoveOnly);
+    ASSERT_EQ(Add(line, {1, 0}), 0);
+    EXPECT_EQ(loop.EndPointAdd(1, {6, 3}), 0);
+    ASSERT_EQ(loop.GetCount(), 1);
+    ExpectLine(Stored(1), {{0, 0}, {6, 0}});
 }
 
 TEST(SchLoopDtbExtend, APolylineEndMeetsALineBeyondOrOnItself) {

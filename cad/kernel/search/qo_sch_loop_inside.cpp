@@ -194,19 +194,36 @@ int CQoSchLoopDtb::GetCrossIsInSideFunc(std::uint32_t, CQoDtbRecord* rec, long d
     return 0;
 }
 
+namespace {
+
+struct OwnLoop {
+    CQoDtbCtrl* ctrl;
+    int dtbNo;
+};
+
+int WalkOwnLoop(DtbReadProc fn, long fnData, long walkData) {
+    const auto* w = reinterpret_cast<const OwnLoop*>(walkData);
+    return w->ctrl->LoopRead(w->dtbNo, kLoopFullRead, fn, fnData, 1);
+}
+
+}  // namespace
+
 int CQoSchLoopDtb::IsInSide(DPoint* p) {
     CQoDtbCtrl* ctrl = CtrlOf(GetFig());
     if (ctrl == nullptr || p == nullptr) return 0;
+    const OwnLoop w{ctrl, GetDtbNo()};
+    return IsInSideOf(*p, WalkOwnLoop, reinterpret_cast<long>(&w));
+}
+
+int CQoSchLoopDtb::IsInSideOf(const DPoint& p, LoopWalk walk, long walkData) {
     InSidePoint c;
-    c.ray = {*p, kRayAngle};
-    if (ctrl->LoopRead(GetDtbNo(), kLoopFullRead, GetCrossIsInSideFunc, reinterpret_cast<long>(&c), 1) < 0) {
-        return 0;
-    }
+    c.ray = {p, kRayAngle};
+    if (walk(GetCrossIsInSideFunc, reinterpret_cast<long>(&c), walkData) < 0) return 0;
     // The loop's start passes the ray when its end came from the other side.
     if (c.pendingFirst != 0 && c.side != 0 && c.pendingTurn * c.side <= 0.0) c.points.Add(c.pendingPoint);
     int n = 0;
     for (int i = 0; i < c.points.GetCount(); ++i) {
-        if (c.points[i].x <= p->x) ++n;
+        if (c.points[i].x <= p.x) ++n;
     }
     return n % 2 == 1 ? 1 : 0;
 }

@@ -1,0 +1,78 @@
+// libs: Morvane
+// Automation objects against the kernel values they carry, in the same run: 100,000 point
+// objects made by registered name, given x and y and read back through GetIDsOfNames and
+// Invoke, then released; beside them 100,000 kernel points made, set, read and freed
+// directly. The counter "ratio" is ours over the direct calls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/peer_ratio.h"
+#include "cad/kernel/automation/aut_collection.h"
+#include "cad/kernel/geom/dt_point.h"
+#include "platform/com/dispatch_object.h"
+#include "platform/mfc/object.h"
+
+namespace {
+
+using namespace platform::com;
+
+constexpr int kPoints = 100000;
+
+DISPID IdOf(IDispatch* d, const char16_t* name) {
+    std::u16string text(name);
+    char16_t* names[] = {text.data()};
+    DISPID id = DISPID_UNKNOWN;
+    d->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+    return id;
+}
+
+double ThroughDispatch() {
+    double sum = 0;
+    for (int i = 0; i < kPoints; ++i) {
+        CObject* object = CAutQoCollection::CreateAutObject("AutQoDtPoint");
+        IDispatch* point = dynamic_cast<DispatchObject*>(object)->GetIDispatch();
+        CAutQoCollection::Add(object, point);  // as a host hands it out
+        const DISPID x = IdOf(point, u"x");
+        const DISPID y = IdOf(point, u"y");
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_R8;
+        value.dblVal = i;
+        DISPID put = DISPID_PROPERTYPUT;
+        DISPPARAMS one{&value, &put, 1, 1};
+        point->Invoke(x, IID_NULL, 0, DISPATCH_PROPERTYPUT, &one, nullptr, nullptr, nullptr);
+        point->Invoke(y, IID_NULL, 0, DISPATCH_PROPERTYPUT, &one, nullptr, nullptr, nullptr);
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        VARIANT got;
+        VariantInit(&got);
+        point->Invoke(x, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr);
+        sum += got.dblVal;
+        point->Release();
+    }
+    return sum;
+}
+
+double Direct() {
+    double sum = 0;
+    for (int i = 0; i < kPoints; ++i) {
+        auto point = std::make_unique<CDtPoint>();
+        point->x = i;
+        point->y = i;
+        benchmark::DoNotOptimize(point.get());
+        sum += point->x;
+    }
+    return sum;
+}
+
+void BM_PointObjects(benchmark::State& state) {
+    vtbench::RunAgainstPeer(
+        state, [] { benchmark::DoNotOptimize(ThroughDispatch()); },
+        [] { benchmark::DoNotOptimize(Direct()); });
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_PointObjects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

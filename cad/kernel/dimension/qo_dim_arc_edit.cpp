@@ -1,0 +1,410 @@
+// The editing members of the angular dimension: extended dimension lines, a new radius, a
+// new base element on one side, the position of a probe against the arc, the form of the
+// angle and the base and through points of each side.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/transforms.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
+#include "cad/kernel/dimension/qo_dim_arc_geom.h"
+#include "cad/kernel/dimension/qo_dim_ext_line.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_point.h"
+
+using namespace dimarc;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+double Sense(int clockwise) { return clockwise != 0 ? -1.0 : 1.0; }
+
+}  // namespace
+
+// --- extended dimension lines --------------------------------------------------------------
+
+double CQoDimArc::DefaultOpening(double radius, const DimInfo& info, double* given) const {
+    const double least = Scale.x < Scale.y ? Scale.x : Scale.y;
+    const double ext = least > 0.0 ? info.DLExtension / least : info.DLExtension;
+    double opening = 15.0;
+    if (ext < radius && !ZERO(ext - radius)) opening = ext > 0.0 ? ext * 360.0 / (2.0 * kPi * radius) : 0.0;
+    if (given != nullptr && !ZERO(*given) && *given > 0.0) opening = *given;
+    return opening;
+}
+
+int CQoDimArc::SetExtDimSide(int side, unsigned long sides, unsigned long textSides, const DtArc& a,
+                             double opening, const DimInfo& info, double scaleTip) {
+    const unsigned long bit = side == 0 ? DIMATTR_FIRST : DIMATTR_SECOND;
+    CQoDimEntity* existing = GetEntHead(DIMATTR_EXTDLINE | bit, 3);
+    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
+    const double s = Sense(Clockwise);
+    if ((sides & bit) != 0) {
+        if (ZERO(opening)) return 1;
+        const double length = 2.0 * kPi * a.R * opening / 360.0;
+        CDtArc e(a);
+        if (side == 0) {
+            e.Ae = a.As;
+            e.As = a.As - s * opening;
+        } else {
+            e.As = a.Ae;
+            e.Ae = a.Ae + s * opening;
+        }
+        qoCalArcAngle(1, &e);
+        const bool withText = (textSides & bit) != 0;
+        if (withText) {
+            DRect rect{};
+            GetTextRect(&rect, nullptr, Fig != nullptr ? Fig->GetFontStyleCtrl() : nullptr);
+            const double w = rect.Max.x - rect.Min.x;
+            if (w > length) {
+                const double h = w / 2.0;
+                const double o = (h > e.R || ZERO(h - e.R) ? 90.0 : 2.0 * std::atan(h / e.R) / kDeg) * s;
+                if (side == 0) e.As = e.Ae - o;
+                else e.Ae = e.As + o;
+                qoCalArcAngle(1, &e);
+            }
+        }
+        auto* part = existing;
+        if (part == nullptr) {
+            auto* fresh = new CQoDimTipArrow(Fig);
+            fresh->SetParent(this);
+            if (side == 0) fresh->SetScaleTipe(scaleTip, 0);
+            else fresh->SetScaleTips(scaleTip, 0);
+            part = fresh;
+        }
+        unsigned long word = existing != nullptr ? existing->GetDimAttr() : (DIMATTR_EXTDLINE | bit);
+        if (withText) {
+            word |= DIMATTR_TEXTLINE;
+            CQoDimEntity* carrier = GetEntHead(DIMATTR_TEXTLINE, 3);
+            if (carrier != nullptr && carrier != part)
+                carrier->SetDimAttr(carrier->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_TEXTLINE));
+        }
+        part->SetArc(&e, word);
+        if (side == 0) part->SetTip(0, info.LineAttr.Tips);
+        else part->SetTip(info.LineAttr.Tips, 0);
+        if (existing == nullptr) AddEntTail(part, 1);
+        if (dim != nullptr) {
+            if (side == 0) dim->SetTips(0);
+            else dim->SetTipe(0);
+        }
+        return 1;
+    }
+    if (existing != nullptr) {
+        if ((existing->GetDimAttr() & DIMATTR_TEXTLINE) != 0 && dim != nullptr)
+            dim->SetDimAttr(dim->GetDimAttr() | DIMATTR_TEXTLINE);
+        if (existing->GetElemNo() != 0) {
+            existing->SetDeleteNext(1);
+        } else {
+            delete RemoveEnt(FindEnt(existing, nullptr));
+        }
+    }
+    return 1;
+}
+
+int CQoDimArc::SetExtDimLine(unsigned long sides, unsigned long textSides, double* opening1, double* opening2) {
+    if ((textSides & (DIMATTR_FIRST | DIMATTR_SECOND)) == (DIMATTR_FIRST | DIMATTR_SECOND)) return 0;
+    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
+    DtArc a{};
+    if (dim == nullptr || dim->GetArc(&a) == 0) return 0;
+    double scaleTips = 1.0, scaleTipe = 1.0;
+    if (auto* tip = dynamic_cast<CQoDimTipArrow*>(dim)) {
+        scaleTips = tip->GetScaleTips();
+        scaleTipe = tip->GetScaleTipe();
+    }
+    DimInfo info{};
+    if (GetDimInfo(&info) == 0) return 0;
+    if ((sides & 0x1u) == 0)
+        SetExtDimSide(0, sides, textSides, a, DefaultOpening(a.R, info, opening1), info, scaleTips);
+    if ((sides & 0x2u) != 0) return 1;
+    return SetExtDimSide(1, sides, textSides, a, DefaultOpening(a.R, info, opening2), info, scaleTipe);
+}
+
+// --- a new radius ---------------------------------------------------------------------------
+
+int CQoDimArc::ModifyDimension(const DPoint& point, double* factor) {
+    if (GetEntCount() == 0) return 0;
+    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 3);
+    DtArc a{};
+    if (dim == nullptr || dim->GetArc(&a) == 0) return 0;
+    const double d = CDtPoint::GetDistance(&DrawPoint, &Center);
+    double k = 0.0, step = 0.0;
+    if (factor != nullptr) {
+        k = *factor;
+        step = d * k - d;
+    } else {
+        const double p = CDtPoint::GetDistance(&point, &Center);
+        if (ZERO(p) || ZERO(d)) return 0;
+        k = p / d;
+        step = p - d;
+    }
+    if (ZERO(k)) return 0;
+    const DPoint f{k, k};
+    CDtArc moved(a);
+    qoZoomDtArc(&Center, &f, &moved);
+    DimInfo info{};
+    GetDimInfo(&info);
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimEntity* part = GetEntNext(pos);
+        if (part == nullptr || !part->IsValid(3)) continue;
+        const unsigned long attr = part->GetDimAttr();
+        if ((attr & DIMATTR_EXTLINE) != 0) {
+            auto* ext = dynamic_cast<CQoDimExtLine*>(part);
+            if ((attr & DIMATTR_MADE) == 0 || ext == nullptr) {
+                part->SetDeleteNext(1);
+                continue;
+            }
+            const DtElement& e = BaseElem[(attr & DIMATTR_FIRST) != 0 ? 0 : 1];
+            CQoDimExtLine temp(Fig);
+            temp.SetParent(this);
+            temp.SetDimAttr(attr & (DIMATTR_FIRST | DIMATTR_SECOND));
+            const int made = e.Kind == kDtElemLine
+                                 ? temp.MakeExtLine(e.Elem.Line, moved, info.ELOffset, info.ELExtension, &Scale)
+                                 : temp.MakeExtLine(e.Elem.Point, moved, info.ELOffset, info.ELExtension, &Scale);
+            if (made == 0) return 0;
+            DtLine line{};
+            temp.GetLine(&line);
+            ext->SetLine(&line, 0);
+            DimExtLineAttr block{};
+            temp.GetExtLineAttr(&block);
+            block.Head.DimAttr = ext->GetDimAttr() | (block.Head.DimAttr & DIMATTR_MADE);
+            ext->SetExtLineAttr(block);
+        } else if ((attr & DIMATTR_EXTDLINE) != 0) {
+            DtArc e{};
+            part->GetArc(&e);
+            const double length = CDtArc(e).GetLength();
+            part->Zoom(Center, k, k);
+            if (!ZERO(length) && (attr & DIMATTR_TEXTLINE) == 0 && part->GetArc(&e) != 0) {
+                const double r = moved.R;
+                const double opening = length < r && !ZERO(length - r) ? length * 360.0 / (2.0 * kPi * r) : 15.0;
+                CDtArc arc(e);
+                arc.SetOpenAngle(opening, (attr & DIMATTR_FIRST) != 0 ? 1 : 0);
+                part->SetArc(&arc, 0);
+            }
+        } else if (part->GetDtbRecord() != nullptr && part->GetDtbRecord()->IsCharType()) {
+            DPoint b{};
+            part->GetText(&b, nullptr, nullptr, nullptr);
+            const double dir = DirectionOf(Center, b) * kDeg;
+            part->Move(std::cos(dir) * step, std::sin(dir) * step);
+        } else {
+            part->Zoom(Center, k, k);
+        }
+    }
+    qoZoomDtPoint(&Center, &f, &DrawPoint);
+    Modified = 1;
+    return 1;
+}
+
+// --- a new base element ---------------------------------------------------------------------
+
+int CQoDimArc::StretchDimension(const DPoint& point, int firstSide) {
+    return StretchDimension(PointElem(point), firstSide);
+}
+
+int CQoDimArc::StretchDimension(const DtLine& line, int firstSide) {
+    return StretchDimension(LineElem(line), firstSide);
+}
+
+int CQoDimArc::StretchDimension(const DtElement& elem, int firstSide) {
+    const int side = firstSide != 0 ? 0 : 1;
+    if (RefAxis != 0 && BaseElem[side].Kind != kDtElemLine) return 0;
+    auto temp = std::make_unique<CQoDimArc>(Fig);
+    temp->SetDimAttr(DIMATTR_DIMENSION);
+    temp->SetDimInfo(GetDimInfo());
+    DPoint draw = DrawPoint;
+    const double g = elem.Kind == kDtElemLine ? CDtLine(elem.Elem.Line).GetAngle() : DirectionOf(Center, elem.Elem.Point);
+    if (CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0)) {
+        DtArc a{};
+        if (dim->GetArc(&a) != 0) {
+            temp->SetCircle(a.Center, a.R, (a.Condition & kDtClockwise) != 0 ? 1 : 0);
+            if (side == 0) a.As = g;
+            else a.Ae = g;
+            qoCalArcAngle(1, &a);
+            const double m = a.As + Sense(Clockwise) * GetInteriorAngle(a) / 2.0;
+            draw = PointOn(Center, a.R, m);
+        }
+    }
+    int changed = side;
+    if (RefAxis != 0) {
+        DtLine l{};
+        if (elem.Kind == kDtElemPoint) {
+            l = DtLine{Center, elem.Elem.Point};
+        } else if (SamePoint(elem.Elem.Line.Start, Center)) {
+            l = DtLine{Center, elem.Elem.Line.End};
+        } else if (SamePoint(elem.Elem.Line.End, Center)) {
+            l = DtLine{Center, elem.Elem.Line.Start};
+        } else {
+            return 0;
+        }
+        temp->SetPointCenter(Center);
+        if (temp->MakeDimension(static_cast<int>(RefAxis & (kAxisHorizontal | kAxisVertical)), l, draw, &Scale) == 0)
+            return 0;
+        changed = temp->BaseElem[0].Kind == kDtElemLine ? 0 : 1;
+    } else {
+        const DtElement& e1 = side == 0 ? elem : BaseElem[0];
+        const DtElement& e2 = side == 0 ? BaseElem[1] : elem;
+        if (temp->MakeDimension(e1, e2, Center, draw, &Scale) == 0) return 0;
+    }
+    CQoDimEntity* tText = temp->GetEntHead(DIMATTR_TEXT, 3);
+    CQoDimEntity* tDim = temp->GetEntHead(DIMATTR_DIM, 3);
+    auto* tExt = dynamic_cast<CQoDimExtLine*>(temp->FindExtLine(changed));
+    auto* tOther = RefAxis != 0 ? dynamic_cast<CQoDimExtLine*>(temp->FindExtLine(1 - changed)) : nullptr;
+    DtArc n{};
+    if (tDim != nullptr) tDim->GetArc(&n);
+    const auto takeExt = [](CQoDimEntity* part, CQoDimExtLine* from) {
+        auto* ext = dynamic_cast<CQoDimExtLine*>(part);
+        if (ext == nullptr || from == nullptr) return;
+        DtLine line{};
+        from->GetLine(&line);
+        ext->SetLine(&line, 0);
+        DimExtLineAttr block{};
+        from->GetExtLineAttr(&block);
+        block.Head.DimAttr = ext->GetDimAttr() | (block.Head.DimAttr & DIMATTR_MADE);
+        ext->SetExtLineAttr(block);
+    };
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimEntity* part = GetEntNext(pos);
+        if (part == nullptr || !part->IsValid(3)) continue;
+        const unsigned long attr = part->GetDimAttr();
+        if ((attr & (DIMATTR_DIM | DIMATTR_TEXT | DIMATTR_EXTLINE)) == 0) continue;
+        if ((attr & DIMATTR_DIM) != 0) {
+            if (tDim != nullptr) part->SetArc(&n, 0);
+        } else if ((attr & DIMATTR_EXTLINE) != 0) {
+            const int partSide = (attr & DIMATTR_FIRST) != 0 ? 0 : 1;
+            if (partSide == changed) takeExt(part, tExt);
+            else if (tOther != nullptr) takeExt(part, tOther);
+        } else if ((attr & DIMATTR_TEXT) != 0 && tText != nullptr) {
+            DPoint b{};
+            unsigned char hb = 0, vb = 0;
+            double angle = 0.0;
+            tText->GetText(&b, &hb, &vb, &angle);
+            auto* from = dynamic_cast<CQoDimText*>(tText);
+            const CString value = from != nullptr ? from->GetDimString(1) : tText->GetText(nullptr, nullptr, nullptr, nullptr);
+            auto* own = dynamic_cast<CQoDimText*>(part);
+            const CString prefix = own != nullptr ? own->GetPrefix() : CString();
+            const CString suffix = own != nullptr ? own->GetSuffix() : CString();
+            part->SetText(b, hb, vb, angle, prefix + value + suffix, 0);
+            if (own != nullptr && from != nullptr) {
+                DimTextAttr block{}, mine{};
+                from->GetTextAttr(&block);
+                own->GetTextAttr(&mine);
+                if (!prefix.IsEmpty() || !suffix.IsEmpty()) {
+                    block.PrefixLength = mine.PrefixLength;
+                    block.SuffixLength = mine.SuffixLength;
+                }
+                block.Head = mine.Head;
+                own->SetTextAttr(block);
+            }
+        }
+    }
+    BaseElem[0] = temp->BaseElem[0];
+    BaseElem[1] = temp->BaseElem[1];
+    CQoDimEntity* extDim = GetEntHead(DIMATTR_EXTDLINE | (changed == 0 ? DIMATTR_FIRST : DIMATTR_SECOND), 0);
+    DtArc e{};
+    if (extDim != nullptr && tDim != nullptr && extDim->GetArc(&e) != 0) {
+        const double o = GetInteriorAngle(e);
+        const double s = Sense(Clockwise);
+        if (changed == 0) {
+            e.As = n.As - s * o;
+            e.Ae = n.As;
+        } else {
+            e.As = n.Ae;
+            e.Ae = n.Ae + s * o;
+        }
+        extDim->SetArc(&e, 0);
+    }
+    CQoDimension::SetModifiedFlag(1, 0);
+    SetNarrowFlag(&Scale);
+    return 1;
+}
+
+// --- queries --------------------------------------------------------------------------------
+
+int CQoDimArc::CheckPointPosition(const DPoint& point, int* code) { return CheckPointPosition(PointElem(point), code); }
+
+int CQoDimArc::CheckPointPosition(const DtLine& line, int* code) { return CheckPointPosition(LineElem(line), code); }
+
+int CQoDimArc::CheckPointPosition(const DtElement& elem, int* code) {
+    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
+    DtArc a{};
+    if (dim == nullptr || dim->GetArc(&a) == 0) return 0;
+    double dir = 0.0;
+    if (elem.Kind == kDtElemPoint) dir = DirectionOf(a.Center, elem.Elem.Point);
+    else if (elem.Kind == kDtElemLine) dir = CDtLine(elem.Elem.Line).GetAngle();
+    else return 0;
+    const CDtArc arc(a);
+    DPoint ps{}, pe{};
+    arc.GetTipPoint(&ps, &pe);
+    const DPoint far = PointOn(a.Center, 2.0 * a.R, dir);
+    const DtLine probe{a.Center, far};
+    DPoint cross[2]{};
+    int onBoth = 0;
+    const int n = arc.GetCrossPoint(&probe, cross, &onBoth);
+    int hit = -1;
+    for (int i = 0; i < n && hit < 0; ++i)
+        if (arc.IsOnLine(&cross[i], 0) && CDtLine(probe).IsOnLine(&cross[i], 0)) hit = i;
+    if (hit >= 0) {
+        const double ds = CDtPoint::GetDistance(&ps, &cross[hit]), de = CDtPoint::GetDistance(&pe, &cross[hit]);
+        if (code != nullptr) *code = ZERO(ds - de) ? 3 : (ds > de ? 4 : 2);
+        return 1;
+    }
+    if (code != nullptr)
+        *code = CDtPoint::GetDistance(&far, &pe) < CDtPoint::GetDistance(&far, &ps) ? 6 : 0;
+    return 0;
+}
+
+int CQoDimArc::GetForm() {
+    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
+    DtArc a{};
+    if (dim == nullptr || dim->GetArc(&a) == 0) return -1;
+    const double ia = GetInteriorAngle(a);
+    CDtArc m(a);
+    m.As = ElemAngle(BaseElem[0]);
+    m.Ae = ElemAngle(BaseElem[1]);
+    qoCalArcAngle(1, &m);
+    int form = FormOf(a, ia, DrawPoint);
+    const CDtArc arc(a);
+    if (m != arc) {
+        CDtArc turned(m);
+        const DPoint centre = m.Center;
+        turned.Rote(&centre, 180.0);
+        if (turned == arc && form % 2 == 0) ++form;
+    }
+    return form;
+}
+
+DPoint CQoDimArc::GetBasePoint(int side) {
+    if (side != 0 && side != 1) return DPoint{0.0, 0.0};
+    if (auto* ext = dynamic_cast<CQoDimExtLine*>(FindExtLine(side))) return ext->GetBasePoint();
+    const DtElement& e = BaseElem[side];
+    if (e.Kind == kDtElemLine)
+        return DPoint{(e.Elem.Line.Start.x + e.Elem.Line.End.x) / 2.0, (e.Elem.Line.Start.y + e.Elem.Line.End.y) / 2.0};
+    return e.Elem.Point;
+}
+
+DtElement CQoDimArc::GetBaseElem(int side) {
+    if (side != 0 && side != 1) return DtElement{};
+    if (auto* ext = dynamic_cast<CQoDimExtLine*>(FindExtLine(side))) return ext->GetBaseElem();
+    return BaseElem[side];
+}
+
+DPoint CQoDimArc::GetThroughPoint(int side) {
+    if (side != 0 && side != 1) return DPoint{0.0, 0.0};
+    if (auto* ext = dynamic_cast<CQoDimExtLine*>(FindExtLine(side))) return ext->GetDimPoint();
+    DtArc a{};
+    if (CQoDimEntity* dim = FindDimensionLine(); dim != nullptr && dim->GetArc(&a) != 0) {
+        DPoint ps{}, pe{};
+        CDtArc(a).GetTipPoint(&ps, &pe);
+        return side == 0 ? ps : pe;
+    }
+    return DPoint{0.0, 0.0};
+}

@@ -1,0 +1,711 @@
+#include "cad/kernel/dimension/qo_dim_aserial.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
+#include "cad/kernel/dimension/qo_dim_arc_geom.h"
+#include "cad/kernel/dimension/qo_dim_aserial_proc.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
+#include "cad/kernel/dimension/qo_dim_ext_line.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_point.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "platform/mfc/exceptions.h"
+
+VT_IMPLEMENT_DYNCREATE(CQoDimASerial, CQoDimension)
+
+using namespace dimarc;
+
+CQoDimASerial::CQoDimASerial() { Init(nullptr); }
+
+CQoDimASerial::CQoDimASerial(CQoFig* fig) { Init(fig); }
+
+CQoDimASerial::CQoDimASerial(const CQoDimASerial& other) : CQoDimension(other) { CopySerial(other); }
+
+CQoDimASerial& CQoDimASerial::operator=(const CQoDimASerial& other) {
+    if (this != &other) {
+        CQoDimension::operator=(other);
+        CopySerial(other);
+    }
+    return *this;
+}
+
+CQoDimASerial::~CQoDimASerial() { delete Center; }
+
+int CQoDimASerial::CopySerial(const CQoDimASerial& other) {
+    Circle = other.Circle;
+    Clockwise = other.Clockwise;
+    if (other.Center == nullptr) {
+        delete Center;
+        Center = nullptr;
+    } else {
+        SetPointCenter(*other.Center);
+    }
+    DrawPoint = other.DrawPoint;
+    Elems = other.Elems;
+    return 1;
+}
+
+CQoDimEntity* CQoDimASerial::Clone() {
+    SetExAttrDataToRec();
+    return new CQoDimASerial(*this);
+}
+
+void CQoDimASerial::Init(CQoFig* fig) {
+    CQoDimension::Init(fig);
+    DimAttr = DIMATTR_SERIAL;
+    Modified = 1;
+    SetNodeName();
+    Circle = 0;
+    Clockwise = 0;
+    delete Center;
+    Center = nullptr;
+    Elems.clear();
+}
+
+void CQoDimASerial::SetPointCenter(const DPoint& centre) {
+    if (Center == nullptr) Center = new DPoint{};
+    *Center = centre;
+}
+
+int CQoDimASerial::GetPointCenter(DPoint* out) const {
+    if (Center == nullptr) return 0;
+    if (out != nullptr) *out = *Center;
+    return 1;
+}
+
+// --- elements ------------------------------------------------------------------------------
+
+DtElement CQoDimASerial::GetElem(int index) const {
+    if (index < 0 || index >= GetElemCount()) throw CInvalidArgException();
+    return Elems[static_cast<std::size_t>(index)];
+}
+
+int CQoDimASerial::SetElem(int index, const DtElement& e) {
+    if (index < 0 || index >= GetElemCount()) return 0;
+    if (e.Kind != kDtElemPoint && e.Kind != kDtElemLine) return 0;
+    Elems[static_cast<std::size_t>(index)] = e;
+    return 1;
+}
+
+void CQoDimASerial::RemoveElem(int index) {
+    if (index >= 0 && index < GetElemCount()) Elems.erase(Elems.begin() + index);
+}
+
+int CQoDimASerial::AddElem(const DPoint& p) { return AddElemAndSort(PointElem(p), 0); }
+
+int CQoDimASerial::AddElem(const DtLine& l) { return AddElemAndSort(LineElem(l), 0); }
+
+int CQoDimASerial::AddElem(const DtElement& e) { return AddElemAndSort(e, 0); }
+
+double CQoDimASerial::ElemAngle(const DtElement& e) const {
+    if (e.Kind == kDtElemLine) return CDtLine(e.Elem.Line).GetAngle();
+    const DPoint c = Center != nullptr ? *Center : DPoint{0.0, 0.0};
+    return DirectionOf(c, e.Elem.Point);
+}
+
+int CQoDimASerial::IsEqualElem(const DtElement& a, const DtElement& b) {
+    if (a.Kind != b.Kind) return 0;
+    if (a.Kind == kDtElemPoint) return std::memcmp(&a.Elem.Point, &b.Elem.Point, sizeof(DPoint)) == 0 ? 1 : 0;
+    if (a.Kind == kDtElemLine) return std::memcmp(&a.Elem.Line, &b.Elem.Line, sizeof(DtLine)) == 0 ? 1 : 0;
+    return 0;
+}
+
+int CQoDimASerial::AddElemAndSort(const DtElement& e, int sort) {
+    if (Center == nullptr) return -1;
+    if (e.Kind == kDtElemLine) {
+        if (!CDtLine(e.Elem.Line).IsOnLine(Center, 1)) return -1;
+    } else if (e.Kind != kDtElemPoint) {
+        return -1;
+    }
+    const double a = ElemAngle(e);
+    for (const DtElement& other : Elems)
+        if (SameDirection(a, ElemAngle(other))) return -1;
+    const int n = GetElemCount();
+    Elems.push_back(e);
+    if (sort == 0) return n;
+    SortElem(&Elems);
+    if (IsEqualElem(Elems.back(), e)) return GetElemCount() - 1;
+    for (int i = 0; i < GetElemCount(); ++i)
+        if (IsEqualElem(Elems[static_cast<std::size_t>(i)], e)) return i;
+    return n;
+}
+
+int CQoDimASerial::SortElem(std::vector<DtElement>* list) const {
+    if (list == nullptr || list->size() < 2 || Center == nullptr) return 0;
+    if (list->size() == 2) return 1;
+    const auto dirPoint = [&](const DtElement& e) { return PointOn(*Center, 100.0, ElemAngle(e)); };
+    const double a0 = ElemAngle(list->front());
+    CDPointArray points;
+    for (std::size_t i = 1; i < list->size(); ++i) points.Add(dirPoint((*list)[i]));
+    points.Sort(Center, a0, Clockwise);
+    CDPointArray ordered;
+    ordered.Add(dirPoint(list->front()));
+    for (int i = 0; i < points.GetCount(); ++i) ordered.Add(points.GetAt(i));
+    ordered.RemoveSameAll(1);
+    std::vector<DtElement> sorted;
+    for (int i = 0; i < ordered.GetCount(); ++i) {
+        const DPoint q = ordered.GetAt(i);
+        for (const DtElement& e : *list) {
+            if (SamePoint(dirPoint(e), q)) {
+                sorted.push_back(e);
+                break;
+            }
+        }
+    }
+    *list = sorted;
+    return list->size() > 1 ? 1 : 0;
+}
+
+// --- building ------------------------------------------------------------------------------
+
+int CQoDimASerial::BuildMembers(CQoDimEntity** first, CQoDimEntity** last, int closing) {
+    const int n = GetElemCount() - 1;
+    const DPoint c = *Center;
+    const double radius = CDtPoint::GetDistance(&c, &DrawPoint);
+    const auto build = [&](int a, int b, bool mark, bool circle) {
+        auto* member = new CQoDimArc(Fig);
+        POSITION pos = AddEntTail(member, 1);
+        if (mark) member->SetDimAttr(member->GetDimAttr() | DIMATTR_FIRST);
+        if (circle) member->SetCircle(c, radius, Clockwise);
+        if (member->MakeDimension(Elems[static_cast<std::size_t>(a)], Elems[static_cast<std::size_t>(b)], c,
+                                  DrawPoint, &Scale) == 0) {
+            delete RemoveEnt(pos);
+            return false;
+        }
+        if (*first == nullptr) *first = member;
+        *last = member;
+        return true;
+    };
+    for (int i = 0; i < n; ++i)
+        if (!build(i, i + 1, i == 0, n > 1)) return 0;
+    if (closing != 0 && Circle != 0 && !build(n, 0, false, false)) return 0;
+    return 1;
+}
+
+int CQoDimASerial::MakeDimension(const DPoint& draw, const DPoint* scale) {
+    DrawPoint = draw;
+    if (scale != nullptr) Scale = *scale;
+    if (Center == nullptr || SortElem(&Elems) == 0) return 0;
+    RemoveAllEnt();
+    CQoDimEntity* first = nullptr;
+    CQoDimEntity* last = nullptr;
+    if (BuildMembers(&first, &last, 1) == 0) return 0;
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+int CQoDimASerial::MakeDimension(const DPoint& draw, int mode, const DPoint* scale) {
+    DrawPoint = draw;
+    if (scale != nullptr) Scale = *scale;
+    if (Center == nullptr || SortElem(&Elems) == 0) return 0;
+    RemoveAllEnt();
+    CQoDimEntity* first = nullptr;
+    CQoDimEntity* last = nullptr;
+    if (BuildMembers(&first, &last, Circle) == 0) return 0;
+    // A closed chain has no outer ends to arrange.
+    if (Circle != 0) return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+    int r = OptimizeExtLine();
+    if (r != 0) {
+        if (mode == 2) {
+            r = OptimizeDimLine();
+        } else {
+            if (mode == 1) {
+                auto* f = dynamic_cast<CQoDimArc*>(first);
+                auto* l = dynamic_cast<CQoDimArc*>(last);
+                if (f != nullptr) f->SetExtDimLine(f == l ? 0x300000 : 0x100000, 0, nullptr, nullptr);
+                if (l != nullptr && l != f) l->SetExtDimLine(0x200000, 0, nullptr, nullptr);
+                for (CQoDimArc* m : {f, l})
+                    if (CQoDimEntity* d = m != nullptr ? m->GetEntHead(DIMATTR_DIM, 3) : nullptr) d->SetTip(0, 0);
+            }
+            const DimInfo* info = GetDimInfo();
+            if (info != nullptr && (info->Attr & DIMINFO_NARROWGAP) != 0) {
+                for (int i = 0; i < GetDimensionCount(); ++i) {
+                    auto* m = dynamic_cast<CQoDimArc*>(FindDimension(i));
+                    if (m != nullptr && (m->GetDimAttr() & DIMATTR_NARROW) != 0) m->UpdateTextPosition();
+                }
+            }
+        }
+    }
+    if (r == 0) {
+        RemoveAllEnt();
+        return 0;
+    }
+    return r;
+}
+
+int CQoDimASerial::MakeDimension(int axis, const DPoint& draw, const DPoint* scale) {
+    DrawPoint = draw;
+    if (scale != nullptr) Scale = *scale;
+    RemoveAllEnt();
+    if (GetElemCount() != 1 || Elems[0].Kind != kDtElemLine || Center == nullptr) return 0;
+    auto* member = new CQoDimArc(Fig);
+    POSITION pos = AddEntTail(member, 1);
+    member->SetDimAttr(member->GetDimAttr() | DIMATTR_FIRST);
+    member->SetPointCenter(*Center);
+    if (member->MakeDimension(axis, Elems[0].Elem.Line, DrawPoint, &Scale) == 0) {
+        delete RemoveEnt(pos);
+        return 0;
+    }
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+// --- arranging along the chain -------------------------------------------------------------
+
+namespace {
+
+CQoDimArc* ValidArc(CQoDimEntity* part) {
+    auto* arc = dynamic_cast<CQoDimArc*>(part);
+    return arc != nullptr && arc->IsValid(3) ? arc : nullptr;
+}
+
+}  // namespace
+
+int CQoDimASerial::OptimizeExtLine() {
+    CQoDimArc* lastMember = dynamic_cast<CQoDimArc*>(GetEntTail(0, 3));
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimArc* s = ValidArc(GetEntNext(pos));
+        if (s == nullptr) continue;
+        POSITION epos = s->GetEntHeadPosition();
+        while (epos != nullptr) {
+            CQoDimEntity* e = s->GetEntNext(epos, DIMATTR_EXTLINE, 3);
+            if (e == nullptr) break;
+            if ((s->GetDimAttr() & DIMATTR_FIRST) != 0 && !e->IsVisible()) {
+                e->SetInvisible(0);
+                if (Circle != 0 && (e->GetDimAttr() & DIMATTR_FIRST) != 0 && lastMember != nullptr)
+                    if (CQoDimEntity* x = lastMember->FindExtLine(1)) x->SetInvisible(1);
+                continue;
+            }
+            if (Circle == 0 && (e->GetDimAttr() & DIMATTR_SECOND) != 0 && !e->IsVisible()) {
+                e->SetInvisible(0);
+                if (pos == nullptr) continue;
+            }
+            DPoint e1{}, e2{};
+            if (e->GetLine(&e1, &e2) == 0) continue;
+            POSITION later = pos;
+            while (later != nullptr) {
+                CQoDimArc* t = ValidArc(GetEntNext(later));
+                if (t == nullptr) continue;
+                POSITION tpos = t->GetEntHeadPosition();
+                while (tpos != nullptr) {
+                    CQoDimEntity* x = t->GetEntNext(tpos, DIMATTR_EXTLINE, 7);
+                    if (x == nullptr) break;
+                    DPoint x1{}, x2{};
+                    if (x->GetLine(&x1, &x2) != 0 && SamePoint(x1, e1) && SamePoint(x2, e2)) x->SetInvisible(1);
+                }
+            }
+        }
+    }
+    return 1;
+}
+
+int CQoDimASerial::OptimizeDimLine() {
+    DimInfo info{};
+    if (GetDimInfo(&info) == 0) return 0;
+    const int tips = info.LineAttr.Tips, tipe = info.LineAttr.Tipe;
+    const bool special = tips == 5 || tips == 14;
+    const bool equalSpecial = special && tipe == tips;
+    int joint = 4;
+    if ((info.Attr & DIMINFO_NOJUNCTION) != 0) joint = 0;
+    else if (Fig != nullptr && Fig->GetTipInfoCtrl() != nullptr && Fig->GetTipInfoCtrl()->TipUsed(4) == 0) joint = 0;
+    CQoDimArc* first = nullptr;
+    CQoDimArc* last = nullptr;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
+        if (CQoDimArc* m = ValidArc(GetEntNext(p))) {
+            if (first == nullptr) first = m;
+            last = m;
+        }
+    }
+    bool followsNarrow = false;
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimArc* s = ValidArc(GetEntNext(pos));
+        if (s == nullptr) continue;
+        CQoDimEntity* d = s->GetEntHead(DIMATTR_DIM, 3);
+        if (d == nullptr) continue;
+        const bool single = s == first && s == last;
+        unsigned long sides = 0, textSides = 0;
+        if (single) {
+            bool carries = false;
+            if (CQoDimEntity* x = s->FindExtDimensionLine(0)) {
+                sides = DIMATTR_FIRST;
+                if ((x->GetDimAttr() & DIMATTR_TEXTLINE) != 0) {
+                    textSides = DIMATTR_FIRST;
+                    carries = true;
+                }
+            }
+            if (CQoDimEntity* x = s->FindExtDimensionLine(1)) {
+                sides |= DIMATTR_SECOND;
+                if ((x->GetDimAttr() & DIMATTR_TEXTLINE) != 0) {
+                    textSides = DIMATTR_SECOND;
+                    carries = true;
+                }
+            }
+            if (!carries) sides = 0;
+        }
+        const bool narrow = (s->GetDimAttr() & DIMATTR_NARROW) != 0;
+        const bool previousNarrow = followsNarrow;
+        followsNarrow = false;
+        if (!narrow) {
+            if (single) {
+                if (sides == 0) d->SetTip(tips, tipe);
+                s->SetExtDimLine(sides, textSides, nullptr, nullptr);
+            } else {
+                d->SetTip(tips, tipe);
+                s->SetExtDimLine(0, 0, nullptr, nullptr);
+            }
+        } else {
+            d->SetTip(0, 0);
+            if (single) {
+                s->SetExtDimLine(0x300000, textSides, nullptr, nullptr);
+                if (special) d->SetTip(tips, tips);
+            } else if (Circle == 0 && s == first) {
+                s->SetExtDimLine(0x100000, 0x100000, nullptr, nullptr);
+                if (special) d->SetTip(tips, 0);
+            } else if (Circle == 0 && s == last) {
+                s->SetExtDimLine(0x200000, 0x200000, nullptr, nullptr);
+                if (special) {
+                    d->SetTip(0, tips);
+                    if (!previousNarrow) d->SetTips(tips);
+                }
+            } else {
+                s->SetExtDimLine(0, 0, nullptr, nullptr);
+                if (equalSpecial) {
+                    d->SetTipe(tipe);
+                    if (!previousNarrow) d->SetTips(tips);
+                }
+            }
+            POSITION look = pos;
+            CQoDimArc* next = nullptr;
+            while (look != nullptr && next == nullptr) next = ValidArc(GetEntNext(look));
+            if (next != nullptr && (next->GetDimAttr() & DIMATTR_NARROW) != 0) {
+                d->SetTipe(joint);
+                followsNarrow = true;
+            } else if (equalSpecial) {
+                d->SetTipe(tipe);
+            }
+        }
+        s->UpdateTextPosition();
+    }
+    return 1;
+}
+
+// --- queries -------------------------------------------------------------------------------
+
+int CQoDimASerial::GetDimensionCount() {
+    int n = 0;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
+        if (ValidArc(GetEntNext(p)) != nullptr) ++n;
+    return n;
+}
+
+CQoDimension* CQoDimASerial::FindDimension(int index) {
+    int n = 0;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
+        if (CQoDimArc* m = ValidArc(GetEntNext(p))) {
+            if (n == index) return m;
+            ++n;
+        }
+    }
+    return nullptr;
+}
+
+CQoDimEntity* CQoDimASerial::FindDimEntity(int index, unsigned long attr) {
+    CQoDimension* m = FindDimension(index);
+    return m != nullptr ? m->FindDimEntity(attr) : nullptr;
+}
+
+CQoDimEntity* CQoDimASerial::FindDimensionLine(int index) { return FindDimEntity(index, DIMATTR_DIM); }
+
+CQoDimEntity* CQoDimASerial::FindExtLine(int index, int side) {
+    return FindDimEntity(index, side == 0 ? 0x100004ul : 0x200004ul);
+}
+
+CQoDimEntity* CQoDimASerial::FindExtDimensionLine(int index, int side) {
+    return FindDimEntity(index, side == 0 ? 0x100008ul : 0x200008ul);
+}
+
+CQoDimEntity* CQoDimASerial::FindDimText(int index) { return FindDimEntity(index, DIMATTR_TEXT); }
+
+int CQoDimASerial::CheckPointPosition(const DtElement& e, int* where) {
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
+        if (CQoDimArc* m = ValidArc(GetEntNext(p)); m != nullptr && m->CheckPointPosition(e, where) != 0) return 1;
+    return 0;
+}
+
+int CQoDimASerial::CheckPointPosition(const DPoint& p, int* where) { return CheckPointPosition(PointElem(p), where); }
+
+int CQoDimASerial::CheckPointPosition(const DtLine& l, int* where) {
+    if (Center != nullptr && !CDtLine(l).IsOnLine(Center, 1)) return 0;
+    return CheckPointPosition(LineElem(l), where);
+}
+
+int CQoDimASerial::FindDimension(const DPoint& p, POSITION* first, POSITION* second) {
+    if (first != nullptr) *first = nullptr;
+    if (second != nullptr) *second = nullptr;
+    int found = 0;
+    for (POSITION pos = GetEntHeadPosition(); pos != nullptr && found < 2;) {
+        const POSITION here = pos;
+        CQoDimArc* m = ValidArc(GetEntNext(pos));
+        if (m == nullptr || m->CheckPointPosition(p, nullptr) == 0) continue;
+        POSITION* slot = found == 0 ? first : second;
+        if (slot != nullptr) *slot = here;
+        ++found;
+    }
+    return found;
+}
+
+int CQoDimASerial::ModifyDimension(const DPoint& p) {
+    if (GetEntCount() == 0 || Center == nullptr) return 0;
+    const double r1 = CDtPoint::GetDistance(Center, &p), r0 = CDtPoint::GetDistance(Center, &DrawPoint);
+    if (ZERO(r1) || ZERO(r0)) return 0;
+    double k = r1 / r0;
+    if (ZERO(k) || ZERO(k - 1.0)) return 0;
+    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
+        CQoDimArc* m = ValidArc(GetEntNext(pos));
+        if (m != nullptr && m->ModifyDimension(p, &k) == 0) return 0;
+    }
+    BuildEntCount = GetEntCount();
+    DrawPoint = p;
+    SetModifiedFlag(1, 0);
+    return 1;
+}
+
+// --- blocks --------------------------------------------------------------------------------
+
+int CQoDimASerial::GetASerialAttr(DimASerialAttr* out) const {
+    if (out == nullptr) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
+    if (const DimInfo* info = GetDimInfo()) {
+        out->Settings.Version = 30;
+        qoDimSettingsToSerialAttr(*info, out);
+        out->BuildEntCount = GetEntCount();
+    }
+    return 1;
+}
+
+int CQoDimASerial::SetASerialAttr(const DimASerialAttr& attr) {
+    SetExAttrData(attr.Settings.Head);
+    if ((attr.Settings.Head.DimAttr & DIMATTR_TOPLEVEL) != 0) {
+        DimInfo info{};
+        GetDimInfo(&info);
+        qoDimSerialAttrToSettings(attr, &info);
+        SetDimInfo(&info);
+    }
+    return 1;
+}
+
+int CQoDimASerial::SetExAttrDataToRec() {
+    auto* proc = dynamic_cast<CQoDimASerialProc*>(EnsureDimEntityProc());
+    if (proc == nullptr || DtbRecord == nullptr) return 0;
+    DtbRecord->ConditionON(Parent != nullptr ? DIMCOND_PART : DIMCOND_NODE);
+    DimASerialAttr attr{};
+    GetASerialAttr(&attr);
+    const std::uint32_t size = Parent != nullptr ? kDimSerialChildAttrBytes : sizeof attr;
+    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, size);
+}
+
+int CQoDimASerial::GetExAttrDataFromRec() {
+    auto* proc = dynamic_cast<CQoDimASerialProc*>(EnsureDimEntityProc());
+    if (proc == nullptr || DtbRecord == nullptr) return 0;
+    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
+    DimASerialAttr attr{};
+    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
+    return SetASerialAttr(attr);
+}
+
+// --- database ------------------------------------------------------------------------------
+
+int CQoDimASerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
+    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
+    if (result < 0) return result;
+    CString name;
+    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
+        name.Find(CString(kDimNodePrefix) + kDimASerialWord) != 0) {
+        if (DtbRecord != nullptr) DtbRecord->Clear();
+        return -1;
+    }
+    return result;
+}
+
+int CQoDimASerial::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {
+    if (IsDeleteNext() != 0) return 0;
+    return CQoDimension::Write(ctrl, dtbNo, layNo);
+}
+
+// --- reconstruction after reading ----------------------------------------------------------
+
+int CQoDimASerial::AfterReadProc() {
+    if (CQoDimension::AfterReadProc() < 0) return -1;
+    Circle = 0;
+    Clockwise = 0;
+    Elems.clear();
+    const auto invalid = [this]() {
+        DimAttr |= DIMATTR_INVALID;
+        Modified = 1;
+        return 0;
+    };
+    const auto takeFrom = [this](CQoDimArc* m) {
+        DrawPoint = m->GetDrawPoint();
+        SetPointCenter(m->GetCenter());
+        Clockwise = m->IsCW();
+    };
+    CQoDimArc* f = dynamic_cast<CQoDimArc*>(GetEntHead(DIMATTR_DIMENSION | DIMATTR_FIRST, 0));
+    if (f != nullptr && f->IsValid(1)) {
+        takeFrom(f);
+        AddElem(f->GetThroughPoint(0));
+        AddElem(f->GetThroughPoint(1));
+    } else {
+        if (f != nullptr) f->SetDimAttr(f->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_FIRST));
+        f = nullptr;
+    }
+    CQoDimArc* reference = f;
+    int parts = 0;
+    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
+        CQoDimEntity* part = GetEntNext(pos);
+        if (part == nullptr) continue;
+        ++parts;
+        if (!part->IsValid(1)) return invalid();
+        auto* m = dynamic_cast<CQoDimArc*>(part);
+        if (m == nullptr) continue;
+        if (reference == nullptr) {
+            reference = m;
+            takeFrom(m);
+        } else if (m != f) {
+            const DPoint mc = m->GetCenter(), md = m->GetDrawPoint();
+            if (!SamePoint(mc, *Center) ||
+                !ZERO(CDtPoint::GetDistance(&mc, &md) - CDtPoint::GetDistance(Center, &DrawPoint)))
+                return invalid();
+        }
+        if (m != f) {
+            AddElem(m->GetThroughPoint(0));
+            AddElem(m->GetThroughPoint(1));
+        }
+    }
+    SortElem(&Elems);
+    if (parts < 2) {
+        Elems.clear();
+        for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
+            auto* m = dynamic_cast<CQoDimArc*>(GetEntNext(pos));
+            if (m == nullptr) continue;
+            if ((m->GetDimAttr() & DIMATTR_FIRST) == 0) m->SetDimAttr(m->GetDimAttr() | DIMATTR_FIRST);
+            AddElem(m->GetElem(0));
+            AddElem(m->GetElem(1));
+        }
+        SortElem(&Elems);
+        return TakeSettingsFromFirst();
+    }
+    if (parts == GetElemCount()) Circle = 1;
+    std::vector<CQoDimEntity*> matched;
+    const int upto = Circle != 0 ? GetElemCount() - 1 : GetElemCount() - 2;
+    for (int i = 0; i <= upto; ++i) {
+        const DtElement& e = Elems[static_cast<std::size_t>(i)];
+        const DPoint at = e.Kind == kDtElemLine ? e.Elem.Line.End : e.Elem.Point;
+        for (POSITION pos = GetEntTailPosition(); pos != nullptr;) {
+            const POSITION here = pos;
+            auto* m = dynamic_cast<CQoDimArc*>(GetEntPrev(pos));
+            if (m != nullptr && SamePoint(m->GetThroughPoint(0), at)) {
+                matched.push_back(RemoveEnt(here));
+                break;
+            }
+        }
+    }
+    if (GetEntCount() != 0) invalid();
+    for (auto it = matched.rbegin(); it != matched.rend(); ++it) EntList.AddHead(*it);
+    // The member of element 0 starts the chain.
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        const unsigned long a = matched[i]->GetDimAttr();
+        const unsigned long want = i == 0 ? (a | DIMATTR_FIRST) : (a & ~static_cast<unsigned long>(DIMATTR_FIRST));
+        if (want != a) matched[i]->SetDimAttr(want);
+    }
+    Elems.clear();
+    for (CQoDimEntity* part : matched) {
+        auto* m = static_cast<CQoDimArc*>(part);
+        AddElem(m->GetElem(0));
+        AddElem(m->GetElem(1));
+    }
+    SortElem(&Elems);
+    RebuildJoints();
+    return TakeSettingsFromFirst();
+}
+
+int CQoDimASerial::RebuildJoints() {
+    constexpr unsigned long kMade = DIMATTR_MADE | DIMATTR_EXTLINE;
+    CQoDimArc* a = nullptr;
+    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
+        auto* b = dynamic_cast<CQoDimArc*>(GetEntNext(pos));
+        if (b == nullptr) continue;
+        if (a != nullptr && !IsEqualElem(a->GetElem(1), b->GetElem(0))) {
+            auto* xa = dynamic_cast<CQoDimExtLine*>(a->GetEntHead(kMade | DIMATTR_SECOND, 0));
+            auto* xb = dynamic_cast<CQoDimExtLine*>(b->GetEntHead(kMade | DIMATTR_FIRST, 0));
+            if (xa != nullptr && xb != nullptr) {
+                const bool aWins = xa->IsVisible() != 0 || xb->IsVisible() == 0;
+                CQoDimExtLine* winner = aWins ? xa : xb;
+                CQoDimExtLine* loser = aWins ? xb : xa;
+                CQoDimArc* owner = aWins ? b : a;
+                const int side = aWins ? 0 : 1;
+                const DtElement before = owner->GetElem(side);
+                const DtElement won = (aWins ? a : b)->GetElem(aWins ? 1 : 0);
+                DtLine line{};
+                winner->GetLine(&line);
+                loser->SetLine(&line, 0);
+                DimExtLineAttr wonAttr{}, lostAttr{};
+                winner->GetExtLineAttr(&wonAttr);
+                loser->GetExtLineAttr(&lostAttr);
+                wonAttr.Head = lostAttr.Head;
+                loser->SetExtLineAttr(wonAttr);
+                DimArcAttr block{};
+                owner->GetDimArcAttr(&block);
+                DimBaseElem& slot = side == 0 ? block.Target1 : block.Target2;
+                (side == 0 ? block.Kind1 : block.Kind2) = static_cast<std::uint32_t>(won.Kind);
+                if (won.Kind == kDtElemLine) slot.Line = won.Elem.Line;
+                else slot.Point = won.Elem.Point;
+                owner->SetDimArcAttr(block);
+                for (DtElement& e : Elems)
+                    if (IsEqualElem(e, before)) e = won;
+            }
+        }
+        a = b;
+    }
+    return 1;
+}
+
+int CQoDimASerial::TakeSettingsFromFirst() {
+    DimInfo info{};
+    GetDimInfo(&info);
+    auto* first = dynamic_cast<CQoDimArc*>(GetEntHead());
+    if (first == nullptr) return 0;
+    bool found = false;
+    if (CQoDimEntity* d = first->FindDimensionLine(); d != nullptr && d->GetDtbRecord() != nullptr) {
+        LinAttr line{};
+        if (d->GetDtbRecord()->GetLineAttr(&line) != 0) {
+            info.LineAttr.Pen = line.Pen;
+            info.LineAttr.ColorNo = line.ColorNo;
+            info.LineAttr.Style = line.Style;
+            found = true;
+        }
+    }
+    if (CQoDimEntity* t = first->GetEntHead(DIMATTR_TEXT, 0)) {
+        if (auto* text = dynamic_cast<CQoDimText*>(t)) {
+            info.Fpunder = text->GetFpunder();
+            info.DigitsZero = text->GetDigitsZero();
+        }
+        if (CQoDtbRecord* rec = t->GetDtbRecord(); rec != nullptr && rec->IsCharType()) {
+            const DtbRecChar* chr = rec->RefDtbRecChar();
+            info.CharInfo = chr->Info;
+            info.StyleNo = chr->StyleNo;
+        }
+        found = true;
+    }
+    if (found) SetDimInfo(&info);
+    return 0;
+}

@@ -1,0 +1,363 @@
+// The editing members of the serial angular dimension: one more base element, moving one
+// end of a member, opening a closed chain, choosing the first member and rebuilding the
+// chain under a new setting. Members that go away are marked to be deleted; the next update
+// of the node deletes their records.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/binding.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
+#include "cad/kernel/dimension/qo_dim_arc_geom.h"
+#include "cad/kernel/dimension/qo_dim_aserial.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/dt_point.h"
+
+using namespace dimarc;
+
+namespace {
+
+constexpr char kArcProcName[] = "CQoDimArcProc";
+
+CQoDimArc* ValidArc(CQoDimEntity* part) {
+    auto* arc = dynamic_cast<CQoDimArc*>(part);
+    return arc != nullptr && arc->IsValid(3) ? arc : nullptr;
+}
+
+// A member leaving the chain: marked to be deleted, its record no longer an angular node.
+void Drop(CQoDimEntity* member) {
+    member->SetDeleteNext(1);
+    if (CQoDtbRecord* rec = member->GetDtbRecord()) rec->DelEntityProc(kArcProcName);
+}
+
+int SameAngle(double a, double b) { return SameDirection(a, b); }
+
+int DimArcOf(CQoDimEntity* member, DtArc* out) {
+    auto* dim = dynamic_cast<CQoDimension*>(member);
+    CQoDimEntity* line = dim != nullptr ? dim->GetEntHead(DIMATTR_DIM, 0) : nullptr;
+    return line != nullptr && line->GetArc(out) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+// --- one more element ------------------------------------------------------------------------
+
+int CQoDimASerial::AddDimension(const DPoint& p) { return AddDimension(PointElem(p)); }
+
+int CQoDimASerial::AddDimension(const DtLine& l) { return AddDimension(LineElem(l)); }
+
+int CQoDimASerial::AddDimension(const DtElement& e) {
+    if (Center == nullptr) return 0;
+    if (e.Kind == kDtElemPoint) {
+        const DPoint p = e.Elem.Point;
+        if (SamePoint(p, *Center) || ZERO(CDtPoint::GetDistance(&p, Center))) return 0;
+    }
+    const bool closing = GetElemCount() >= 2 && IsEqualElem(e, Elems[0]);
+    if (closing && Circle != 0) return 0;
+    if (CQoDimArc* first = ValidArc(GetEntHead(DIMATTR_DIMENSION, 3))) {
+        if (first->GetForm() % 2 != 0 || first->GetReferenceAxis() != 0) return 0;
+    }
+    // A failed build leaves the chain as it was: every change below is made on this copy's
+    // original and undone from the copy.
+    const CQoDimASerial before(*this);
+    const auto fail = [&]() {
+        *this = before;
+        return 0;
+    };
+    int k = 0;
+    if (closing) {
+        Circle = 1;
+        k = GetElemCount();
+    } else {
+        k = AddElemAndSort(e, 1);
+        if (k < 0) return 0;
+    }
+    const int m = GetElemCount();
+    // A member needs two elements.
+    if (m < 2) return fail();
+    DimTipArrowAttr tmpl{};
+    bool haveTemplate = false;
+    if (CQoDimension* member0 = FindDimension(0)) {
+        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(member0->GetEntHead(DIMATTR_DIM, 0)))
+            haveTemplate = tip->GetTipArrowAttr(&tmpl) != 0;
+    }
+    auto* fresh = new CQoDimArc(Fig);
+    int a = 0, b = 0;
+    POSITION at = nullptr;
+    if (k == 0) {
+        at = AddEntHead(fresh, 1);
+        a = 0;
+        b = 1;
+    } else if (k == m - 1 && !closing && Circle != 0) {
+        POSITION closer = GetEntTailPosition();
+        auto* closingMember = dynamic_cast<CQoDimArc*>(GetEntAt(closer));
+        at = InsertEntBefore(closer, fresh, 1);
+        if (closingMember != nullptr && closingMember->StretchDimension(e, 1) == 0) {
+            delete RemoveEnt(at);
+            return fail();
+        }
+        a = k - 1;
+        b = k;
+    } else if (k == m - 1 && !closing) {
+        at = AddEntTail(fresh, 1);
+        a = k - 1;
+        b = k;
+    } else if (closing) {
+        at = AddEntTail(fresh, 1);
+        a = k - 1;
+        b = 0;
+    } else {
+        POSITION prevPos = FindEntIndex(k - 1);
+        auto* previous = dynamic_cast<CQoDimArc*>(GetEntAt(prevPos));
+        if (prevPos == nullptr || previous == nullptr) {
+            delete fresh;
+            return fail();
+        }
+        at = InsertEntAfter(prevPos, fresh, 1);
+        if (previous->StretchDimension(e, 0) == 0) {
+            delete RemoveEnt(at);
+            return fail();
+        }
+        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(previous->GetEntHead(DIMATTR_DIM, 0)))
+            haveTemplate = tip->GetTipArrowAttr(&tmpl) != 0;
+        a = k;
+        b = k + 1;
+    }
+    fresh->SetCircle(*Center, CDtPoint::GetDistance(Center, &DrawPoint), Clockwise);
+    if (fresh->MakeDimension(Elems[static_cast<std::size_t>(a)], Elems[static_cast<std::size_t>(b)], *Center,
+                             DrawPoint, &Scale) == 0) {
+        delete RemoveEnt(at);
+        return fail();
+    }
+    if (haveTemplate) {
+        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(fresh->GetEntHead(DIMATTR_DIM, 0))) {
+            DimTipArrowAttr own{};
+            tip->GetTipArrowAttr(&own);
+            own.ScaleTips = tmpl.ScaleTips;
+            own.ScaleTipe = tmpl.ScaleTipe;
+            own.SizeFlags = tmpl.SizeFlags;
+            own.SizeTips = tmpl.SizeTips;
+            own.SizeTipe = tmpl.SizeTipe;
+            tip->SetTipArrowAttr(own);
+        }
+    }
+    if (a == 0) fresh->SetDimAttr(fresh->GetDimAttr() | DIMATTR_FIRST);
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+// --- moving one end ------------------------------------------------------------------------
+
+int CQoDimASerial::StretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed) {
+    return StretchDimension(pos, PointElem(p), side, rotate, keepClosed);
+}
+
+int CQoDimASerial::StretchDimension(POSITION pos, const DtLine& l, int side, int rotate, int keepClosed) {
+    return StretchDimension(pos, LineElem(l), side, rotate, keepClosed);
+}
+
+int CQoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed) {
+    auto* s = dynamic_cast<CQoDimArc*>(pos != nullptr ? GetEntAt(pos) : nullptr);
+    DtArc oldArc{}, newArc{};
+    if (s == nullptr || DimArcOf(s, &oldArc) == 0) return 0;
+    if (s->StretchDimension(e, side) == 0) return 0;
+    DimArcOf(s, &newArc);
+    bool opened = false;
+    if (Circle != 0 && keepClosed == 0) {
+        if (side == 0) {
+            POSITION next = GetEntNextPosition(pos);
+            while (true) {
+                if (next == nullptr) next = GetEntHeadPosition();
+                if (next == pos || next == nullptr) break;
+                if (ValidArc(GetEntAt(next)) != nullptr) {
+                    SetFirst(next);
+                    break;
+                }
+                next = GetEntNextPosition(next);
+            }
+        } else {
+            SetFirst(pos);
+        }
+        Circle = 0;
+        opened = true;
+    }
+    const double turn = CQoDimArc::GetInteriorAngle(newArc) - CQoDimArc::GetInteriorAngle(oldArc);
+    const DPoint pivot = newArc.Center;
+    std::vector<CQoDimArc*> others;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
+        if (CQoDimArc* t = ValidArc(GetEntNext(p)); t != nullptr && t != s) others.push_back(t);
+    const DtElement sFirst = s->GetElem(0), sSecond = s->GetElem(1);
+    for (CQoDimArc* t : others) {
+        if (rotate != 0) {
+            if (t->Rotate(pivot, turn) == 0) return 0;
+            continue;
+        }
+        DtArc at{};
+        if (DimArcOf(t, &at) == 0) continue;
+        const auto follow = [&]() { return side != 0 ? t->StretchDimension(sFirst, 0) : t->StretchDimension(sSecond, 1); };
+        DtArc u{};
+        const int bound = qoBindArc(1, &newArc, &at, qoCalErrDistGet(), &u);
+        if (bound == 0) {
+            if ((u.Condition & kDtClockwise) != (newArc.Condition & kDtClockwise)) {
+                const double as = u.As;
+                u.As = u.Ae;
+                u.Ae = as;
+                u.Condition = static_cast<std::uint16_t>((u.Condition & ~kDtClockwise) | (newArc.Condition & kDtClockwise));
+            }
+            qoCalArcAngle(1, &u);
+            const bool overlaps = (SameAngle(u.Ae, newArc.Ae) && side != 0) ||
+                                  (Circle != 0 && side == 0 && SameAngle(oldArc.Ae, u.As)) ||
+                                  (SameAngle(u.As, newArc.As) && side == 0) ||
+                                  (Circle != 0 && side != 0 && SameAngle(oldArc.As, u.Ae)) || CDtArc(u).IsCircle(1);
+            if (!overlaps) continue;
+            const double inner = CQoDimArc::GetInteriorAngle(newArc), outer = CQoDimArc::GetInteriorAngle(u);
+            if (inner > outer || ZERO(inner - outer)) {
+                Drop(t);
+            } else if (follow() == 0) {
+                return 0;
+            }
+        } else if (bound == 1) {
+            if (opened) continue;
+            DtArc v{};
+            if (qoBindArc(1, &oldArc, &at, qoCalErrDistGet(), &v) == 0 && follow() == 0) return 0;
+        }
+    }
+    CQoDimArc* first = nullptr;
+    CQoDimArc* last = nullptr;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
+        CQoDimArc* m = ValidArc(GetEntNext(p));
+        if (m == nullptr) continue;
+        const unsigned long a = m->GetDimAttr();
+        const unsigned long want = first == nullptr ? (a | DIMATTR_FIRST) : (a & ~static_cast<unsigned long>(DIMATTR_FIRST));
+        if (want != a) m->SetDimAttr(want);
+        if (first == nullptr) first = m;
+        last = m;
+    }
+    Circle = first != nullptr && last != first && IsEqualElem(first->GetElem(0), last->GetElem(1)) ? 1 : 0;
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+// --- opening a closed chain ----------------------------------------------------------------
+
+int CQoDimASerial::DeleteDimension(POSITION pos) {
+    if (pos == nullptr) return 0;
+    if (Circle == 0) return 1;
+    CQoDimEntity* part = GetEntAt(pos);
+    if (dynamic_cast<CQoDimArc*>(part) == nullptr) return 0;
+    Drop(part);
+    Circle = 0;
+    if (POSITION next = GetEntNextPosition(pos); next != nullptr && SetFirst(next) == 0) return 0;
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+int CQoDimASerial::SetFirst(POSITION pos) {
+    for (POSITION p = GetEntHeadPosition(); p != nullptr; p = GetEntNextPosition(p)) {
+        CQoDimEntity* part = GetEntAt(p);
+        if (p == pos || dynamic_cast<CQoDimArc*>(part) == nullptr) continue;
+        if ((part->GetDimAttr() & (DIMATTR_DIMENSION | DIMATTR_FIRST)) == (DIMATTR_DIMENSION | DIMATTR_FIRST))
+            part->SetDimAttr(part->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_FIRST));
+    }
+    CQoDimEntity* target = pos != nullptr ? GetEntAt(pos) : nullptr;
+    if (ValidArc(target) == nullptr) return 0;
+    if ((target->GetDimAttr() & DIMATTR_FIRST) != 0) return 1;
+    target->SetDimAttr(target->GetDimAttr() | DIMATTR_FIRST);
+    while (GetEntHead() != target) EntList.AddTail(RemoveEnt(GetEntHeadPosition()));
+    return 1;
+}
+
+// --- rebuilding under a new setting --------------------------------------------------------
+
+int CQoDimASerial::ModifyDimension(const DimInfo* info, int keepTips) {
+    if (GetEntCount() == 0 || Center == nullptr) return 0;
+    auto scratch = std::make_unique<CQoDimASerial>(Fig);
+    scratch->SetDimInfo(info);
+    scratch->Elems = Elems;
+    scratch->Clockwise = Clockwise;
+    scratch->SetPointCenter(*Center);
+    scratch->Circle = Circle;
+    int built = 0;
+    CQoDimArc* first = ValidArc(GetEntHead(DIMATTR_DIMENSION, 3));
+    if (first != nullptr && first->GetReferenceAxis() != 0) {
+        if (scratch->GetElemCount() == 2) scratch->RemoveElem(scratch->Elems[0].Kind == kDtElemLine ? 1 : 0);
+        built = scratch->MakeDimension(static_cast<int>(first->GetReferenceAxis() & 0x3u), DrawPoint, &Scale);
+    } else {
+        built = scratch->MakeDimension(DrawPoint, &Scale);
+    }
+    if (built == 0) return 0;
+    scratch->SetExAttrDataToRec();
+
+    const int oldCount = GetDimensionCount();
+    if (keepTips == 1) {
+        const int newCount = scratch->GetDimensionCount();
+        for (int i = 0; i < oldCount && i < newCount; ++i) {
+            CQoDimension* o = FindDimension(i);
+            CQoDimension* n = scratch->FindDimension(i);
+            const auto three = [](CQoDimension* m, CQoDimTipArrow* out[3]) {
+                out[0] = dynamic_cast<CQoDimTipArrow*>(m->FindDimensionLine());
+                out[1] = dynamic_cast<CQoDimTipArrow*>(m->FindExtDimensionLine(0));
+                out[2] = dynamic_cast<CQoDimTipArrow*>(m->FindExtDimensionLine(1));
+                return (out[0] != nullptr) + (out[1] != nullptr) + (out[2] != nullptr);
+            };
+            CQoDimTipArrow* op[3]{};
+            CQoDimTipArrow* np[3]{};
+            const int oc = three(o, op), nc = three(n, np);
+            for (int j = 0; j < 3; ++j) {
+                if (op[j] == nullptr || np[j] == nullptr) continue;
+                if (oc == nc) np[j]->SetTip(op[j]->GetTips(), op[j]->GetTipe());
+                DimTipArrowAttr attr{};
+                if (op[j]->GetTipArrowAttr(&attr) != 0) {
+                    if (ZERO(attr.ScaleTips)) attr.ScaleTips = 1.0;
+                    if (ZERO(attr.ScaleTipe)) attr.ScaleTipe = 1.0;
+                    DimTipArrowAttr own{};
+                    np[j]->GetTipArrowAttr(&own);
+                    attr.Head = own.Head;
+                    np[j]->SetTipArrowAttr(attr);
+                }
+            }
+        }
+    }
+    std::vector<CString> prefixes, suffixes;
+    bool anyText = false;
+    for (int i = 0; i < oldCount; ++i) {
+        auto* text = dynamic_cast<CQoDimText*>(FindDimension(i)->FindDimText());
+        prefixes.push_back(text != nullptr ? text->GetPrefix() : CString());
+        suffixes.push_back(text != nullptr ? text->GetSuffix() : CString());
+        if (!prefixes.back().IsEmpty() || !suffixes.back().IsEmpty()) anyText = true;
+    }
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
+        CQoDimEntity* part = GetEntNext(p);
+        if (part == nullptr) continue;
+        Drop(part);
+    }
+    if (Info != nullptr) scratch->GetDimInfo(Info);
+    Circle = scratch->Circle;
+    Clockwise = scratch->Clockwise;
+    DrawPoint = scratch->DrawPoint;
+    Elems = scratch->Elems;
+    SetPointCenter(*scratch->Center);
+    int index = 0;
+    for (POSITION p = scratch->GetEntHeadPosition(); p != nullptr;) {
+        CQoDimEntity* part = scratch->GetEntNext(p);
+        if (part == nullptr) continue;
+        CQoDimEntity* clone = part->Clone();
+        if (anyText && index < static_cast<int>(prefixes.size())) {
+            if (auto* member = dynamic_cast<CQoDimension*>(clone)) {
+                if (auto* text = dynamic_cast<CQoDimText*>(member->FindDimText())) {
+                    if (!prefixes[static_cast<std::size_t>(index)].IsEmpty())
+                        text->ModifyPrefix(prefixes[static_cast<std::size_t>(index)]);
+                    if (!suffixes[static_cast<std::size_t>(index)].IsEmpty())
+                        text->ModifySuffix(suffixes[static_cast<std::size_t>(index)]);
+                }
+            }
+        }
+        ++index;
+        AddEntTail(clone, 1);
+    }
+    SetModifiedFlag(1, 0);
+    return 1;
+}
