@@ -23,17 +23,8 @@ public:
     DispatchHost(DispatchHost&& other) noexcept : Host(other.d_), d_(other.d_), owned_(other.owned_) {
         other.owned_ = false;
     }
-    DispatchHost& operator=(DispatchHost&& other) noexcept {
-        platform::com::SysFreeString(exception.bstrDescription);
-        Host::operator=(other);
-        other.exception.bstrDescription = nullptr;
-        std::swap(d_, other.d_);
-        std::swap(owned_, other.owned_);
-        return *this;
-    }
+    DispatchHost& operator=(DispatchHost&&) = delete;
     ~DispatchHost() {
-        platform::com::SysFreeString(exception.bstrDescription);
-        exception.bstrDescription = nullptr;
         if (owned_ && d_) d_->Release();
     }
 
