@@ -23,7 +23,12 @@ public:
     DispatchHost(DispatchHost&& other) noexcept : Host(other.d_), d_(other.d_), owned_(other.owned_) {
         other.owned_ = false;
     }
-    DispatchHost& operator=(DispatchHost&&) = delete;
+    DispatchHost& operator=(DispatchHost&& other) noexcept {
+        Host::operator=(std::move(other));
+        std::swap(d_, other.d_);
+        std::swap(owned_, other.owned_);
+        return *this;
+    }
     ~DispatchHost() {
         if (owned_ && d_) d_->Release();
     }
