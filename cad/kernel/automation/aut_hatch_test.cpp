@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_hatch_attr.h"
 #include "cad/kernel/automation/aut_hatching.h"
@@ -198,6 +199,14 @@ TEST_F(AutHatching, LoopsBuiltFromElements) {
     }
     VARIANT beyond = h.Call("GetLoopElem", DISPATCH_METHOD, {I4(0), I4(5)});
     EXPECT_TRUE(beyond.vt != VT_DISPATCH || beyond.pdispVal == nullptr);
+    // A record object adds its geometry.
+    auto* record = new CAutQoDtbRecord;
+    record->OwnRecord().SetEtype(kEtypeLine);
+    const DtLine closing{{10, 0}, {-1, -1}};
+    record->OwnRecord().SetDtLine(&closing);
+    EXPECT_TRUE(AddLoop(record->GetIDispatch(), 0, -1));
+    EXPECT_EQ(h.Call("GetLoopCount", DISPATCH_METHOD, {I4(0)}).lVal, 4);
+    record->Release();
     // Another kind of object is no loop element.
     IDispatch* fill = Make("AutQoHatchFill");
     EXPECT_FALSE(AddLoop(fill));
