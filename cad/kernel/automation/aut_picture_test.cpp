@@ -27,12 +27,18 @@ std::int32_t SetFile(Host& host, const std::string& path, std::int32_t embed) {
     return r.lVal;
 }
 
+// A white PNG file of the size in the folder; its path.
+std::string WritePng(const platform::files::TestFolder& folder, int width, int height) {
+    const std::string png = folder.path() + "/white.png";
+    HBITMAP bitmap = MakeBitmap(width, height, 24);
+    EXPECT_TRUE(SaveBitmap(bitmap, png));
+    DeleteObject(bitmap);
+    return png;
+}
+
 TEST(AutPicture, ImageFromAFileWithItsSizeTypeAndCopy) {
     platform::files::TestFolder folder("aut-picture");
-    const std::string png = folder.path() + "/six.png";
-    HBITMAP bitmap = MakeBitmap(6, 4, 24);
-    ASSERT_TRUE(SaveBitmap(bitmap, png));
-    DeleteObject(bitmap);
+    const std::string png = WritePng(folder, 6, 4);
 
     IDispatch* picture = Make("AutQoDtPicture");
     ASSERT_NE(picture, nullptr);
@@ -127,10 +133,7 @@ TEST(AutPicture, PlacementMembersAndAMetafileThatIsNoBitmap) {
 
 TEST(AutPicture, StoredPictureLetsGoWhenItsRecordDoes) {
     platform::files::TestFolder folder("aut-picture-record");
-    const std::string png = folder.path() + "/four.png";
-    HBITMAP bitmap = MakeBitmap(4, 4, 24);
-    ASSERT_TRUE(SaveBitmap(bitmap, png));
-    DeleteObject(bitmap);
+    const std::string png = WritePng(folder, 4, 4);
     CQoFig fig;
     CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
     const int dtb = dtbs->GetActiveDtbNo();
