@@ -287,6 +287,8 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
     const std::string file = dir.path() + "/pattern.qfg";
     {
         CQoFig source;
+        CQoDtbCtrl* dtbs = source.GetDtbCtrl();
+        ASSERT_GT(dtbs->Write(dtbs->GetActiveDtbNo(), 0, DtLine{{0, 0}, {1, 1}}, LinAttr{}), 0);
         ASSERT_EQ(source.Save(file.c_str(), 0, nullptr), 1);
     }
 
@@ -324,6 +326,14 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
     EXPECT_EQ(held, loaded);
     ASSERT_NE(held->GetDtbCtrl(), nullptr);
     EXPECT_GE(held->GetDtbCtrl()->GetDtbCount(), 1);
+    // The hatching is written with its pattern from the loaded figure.
+    AddSquare(10);
+    CQoFig target;
+    CQoDtbCtrl* dtbs = target.GetDtbCtrl();
+    const long node = static_cast<CAutQoDtHatching*>(CAutQoCollection::Find(hatching, nullptr))
+                          ->GetHatching()
+                          ->Build(dtbs, dtbs->GetActiveDtbNo(), 0, 1);
+    EXPECT_GT(node, 0);
 
     // A figure object's figure: its active database, and the object held by the source.
     auto* figure = new CAutTestFig;
