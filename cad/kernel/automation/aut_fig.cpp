@@ -99,7 +99,8 @@ CQoFig* CAutQoFig::pGetData() const { return m_pOwned ? m_pOwned : m_Fig.Get(); 
 
 IDispatch* CAutQoFig::HandOutOver(CAutQoObject* made) {
     if (made) {
-        made->WatchFigure(pGetData());
+        // An owned figure lives as long as this object, which the new one keeps alive.
+        if (!m_pOwned) made->WatchFigure(pGetData());
         made->KeepAlive(this);
     }
     return HandOut(made);
@@ -365,7 +366,7 @@ IDispatch* CAutQoFigInt::GetElemMask() {
     if (!m_pFigInt) return nullptr;
     auto* made = new (std::nothrow) CAutQoElemMask(&m_pFigInt->GetDrawMask());
     if (made) {
-        made->WatchFigure(m_pFigInt->GetFig());
+        made->WatchAs(*this);
         made->KeepAlive(this);
     }
     return HandOut(made);

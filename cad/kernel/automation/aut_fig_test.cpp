@@ -464,3 +464,29 @@ TEST_F(AutFig, ControllersApplyTheirWorkingCopyWithOrWithoutAnUndoStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// While figures are kept out of the list of all figures, the objects over a figure of
+// the manager still find it, and still learn of its end.
+TEST(AutFigLifetime, FiguresOutsideTheListOfAllFiguresStillAnswer) {
+    VARIANT on = Bool(true);
+    ASSERT_EQ(_Morvane_SetControl("CQoFig::bNotUseLstFig", &on), 0);
+    ASSERT_NE(CQoFig::m_bNotUseLstFig, 0);
+    const int no = qoFigCreate();
+    DispatchHost f = DispatchHost::Owning(qoGetFigDispatch(no));
+    DispatchHost settings = f.Object("qoFigInt");
+    settings.Put("DrawMask", {I4(6)});
+    EXPECT_EQ(settings.GetI4("DrawMask"), 6);
+    DispatchHost owned = MakeByName("AutQoFig");
+    DispatchHost ownedSettings = owned.Object("qoFigInt");
+    ownedSettings.Put("DrawMask", {I4(3)});
+    EXPECT_EQ(ownedSettings.GetI4("DrawMask"), 3);
+    qoFigDestroy(no);
+    EXPECT_EQ(settings.GetI4("DrawMask"), 0);
+    VARIANT off = Bool(false);
+    _Morvane_SetControl("cqofig::bnotuselstfig", &off);
+    EXPECT_EQ(CQoFig::m_bNotUseLstFig, 0);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <string_view>
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 
 VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
 
@@ -64,8 +65,12 @@ void CAutQoFigRef::Set(CQoFig* fig) {
 }
 
 CQoFig* CAutQoFigRef::Get() const {
-    // Only the list of live figures is asked before the figure itself is touched.
-    if (!m_pFig || CQoFig::m_lstFig.Find(m_pFig) == nullptr) return nullptr;
+    // Only the list of live figures is asked before the figure itself is touched; while
+    // figures are kept out of that list, the figure manager's own list is asked.
+    if (!m_pFig) return nullptr;
+    const bool listed = CQoFig::m_bNotUseLstFig ? qoGetFigManager()->GetIndex(m_pFig) >= 0
+                                                : CQoFig::m_lstFig.Find(m_pFig) != nullptr;
+    if (!listed) return nullptr;
     platform::win::FILETIME id = m_pFig->GetFigID();
     return id.dwLowDateTime == m_Id.dwLowDateTime && id.dwHighDateTime == m_Id.dwHighDateTime
                ? m_pFig

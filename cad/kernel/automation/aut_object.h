@@ -66,6 +66,8 @@ public:
     // gone, its members are not run and answer with the zero value of their result type
     // (ObjTypeName still answers).
     void WatchFigure(CQoFig* fig) { m_Watched.Set(fig); }
+    // Watches the figure another object watches (nothing when it watches none).
+    void WatchAs(const CAutQoObject& other) { m_Watched = other.m_Watched; }
     bool IsWatchedFigureGone() const { return m_Watched.IsSet() && !m_Watched.Get(); }
     platform::com::HRESULT Invoke(platform::com::DISPID id, const platform::com::IID& iid,
                                   platform::com::LCID locale, platform::com::WORD flags,
