@@ -21,6 +21,7 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ using namespace platform::com;
 using namespace aut_testing;
 
 constexpr LinAttr kAttr{1, 2, 0, 0, 0, 0};
+
+std::string FileBytes(const std::string& path);
 
 // A numbered figure of the manager, destroyed at the end.
 struct AutFig : ::testing::Test {
@@ -281,6 +284,11 @@ TEST_F(AutFig, SaveAndLoadRoundTripWithReadOnlyBit) {
     // The figure itself is only read.
     EXPECT_TRUE(fig->IsModified());
     EXPECT_EQ(std::string(fig->GetPathName()), "");
+    // Without a path the figure's own is taken; without either nothing is written.
+    EXPECT_EQ(qoFigSave(no, nullptr), 0);
+    fig->SetPathName((folder.path() + "/own.qfg").c_str());
+    EXPECT_NE(qoFigSave(no, nullptr), 0);
+    EXPECT_NE(FileBytes(folder.path() + "/own.qfg"), "");
 
     const int other = qoFigCreate();
     ASSERT_GE(other, 0);
@@ -331,6 +339,18 @@ TEST_F(AutFig, ViewsByNumber) {
     EXPECT_EQ(b, 50);
     EXPECT_EQ(qoViewGetDeviceArea(no, view, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(qoViewGetDeviceArea(no, view + 1, nullptr, nullptr, nullptr, nullptr), 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 60);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    WriteLine(50, 20);
+    EXPECT_EQ(qoViewDraw(no, view, dc), 1);
+    EXPECT_EQ(qoViewDraw(no, view + 1, dc), 0);
+    EXPECT_EQ(qoViewDrawElem(-3, view, dc), 0);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
     EXPECT_EQ(qoViewDestroy(no, view + 1), -1);
     EXPECT_EQ(qoViewDestroy(-7, view), 0);
     qoViewCreate(no);
