@@ -13,8 +13,6 @@
 
 class CQoFig;
 
-class CQoFig;
-
 // The dispinterface id of a coclass of the identity table, or null.
 const platform::com::IID* AutDispatchIID(const char* coclass);
 
@@ -42,13 +40,8 @@ public:
     // lives as long as the referring object does.
     void KeepAlive(platform::com::DispatchObject* owner);
 
-<<<<<<< HEAD
     // The figure a figure object stands for (while it lives); null for every other object,
     // so a member that asks for a figure object refuses any other.
-=======
-    // The figure that a figure object stands for; null for every other object, so an
-    // argument resolves to a figure only when it is a figure object.
->>>>>>> a52e
     virtual CQoFig* GetAutFig() { return nullptr; }
 
 protected:
