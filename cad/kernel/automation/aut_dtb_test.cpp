@@ -52,21 +52,21 @@ TEST_F(AutDtb, ReadChangeUpdateInOneUndoBlockThatUndoRestores) {
     ASSERT_NE(undo, nullptr);
     ASSERT_EQ(undo->IsEnable(), 1);
     DispatchHost ctrl = Ctrl();
-    EXPECT_TRUE(ctrl.Bool("StartUndoBlock", {Text("move end")}));
-    DispatchHost rec = ctrl.Obj("ReadRecord", {I4(-1), I4(line)});
+    EXPECT_TRUE(ctrl.Bool("StartUndoBlock", {Str("move end")}));
+    DispatchHost rec = ctrl.Object("ReadRecord", {I4(-1), I4(line)});
     ASSERT_NE(rec.get(), nullptr);
-    EXPECT_EQ(rec.Str("ObjTypeName"), "AutQoDtbRecord");
-    VARIANT data = rec.Get("Data");
+    EXPECT_EQ(rec.Text("ObjTypeName"), "AutQoDtbRecord");
+    VARIANT data = rec.Call("Data", DISPATCH_PROPERTYGET);
     ASSERT_EQ(data.vt, VT_DISPATCH);
     DispatchHost lineObject = DispatchHost::Owning(data.pdispVal);
-    EXPECT_EQ(lineObject.Str("ObjTypeName"), "AutQoDtLine");
-    VARIANT end = lineObject.Get("End");
+    EXPECT_EQ(lineObject.Text("ObjTypeName"), "AutQoDtLine");
+    VARIANT end = lineObject.Call("End", DISPATCH_PROPERTYGET);
     ASSERT_EQ(end.vt, VT_DISPATCH);
     DispatchHost endPoint = DispatchHost::Owning(end.pdispVal);
     endPoint.Put("x", {R8(50)});
     endPoint.Put("y", {R8(-4)});
     EXPECT_EQ(StoredLine(line).End.x, 10);  // only a copy changed so far
-    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(-1), I4(line), Object(rec.get())}), 1);
+    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(-1), I4(line), Obj(rec.get())}), 1);
     EXPECT_TRUE(ctrl.Bool("EndUndoBlock"));
 
     EXPECT_EQ(StoredLine(line).End.x, 50);
@@ -101,18 +101,18 @@ TEST_F(AutDtb, ReadRecOptionsAdmitDeletedAndHiddenRecords) {
         bool found;
     } cases[] = {
         {line, I4(0), false},     {line, I4(1), true},      {line, option, true},
-        {line, Text("x"), false}, {hiddenNo, I4(0), false}, {hiddenNo, I4(2), true},
+        {line, Str("x"), false}, {hiddenNo, I4(0), false}, {hiddenNo, I4(2), true},
         {hiddenNo, None(), false}, {999, I4(3), false},
     };
     for (Case& c : cases) {
-        DispatchHost got = ctrl.Obj("ReadRec", {I4(0), I4(c.elemNo), c.option});
+        DispatchHost got = ctrl.Object("ReadRec", {I4(0), I4(c.elemNo), c.option});
         EXPECT_EQ(got.get() != nullptr, c.found) << c.elemNo << " " << c.option.vt;
     }
-    DispatchHost deleted = ctrl.Obj("ReadRecord", {I4(0), I4(line)});
+    DispatchHost deleted = ctrl.Object("ReadRecord", {I4(0), I4(line)});
     ASSERT_NE(deleted.get(), nullptr);
     EXPECT_TRUE(deleted.Bool("IsDelete"));
     EXPECT_TRUE(deleted.Bool("IsTopLevel"));
-    DispatchHost shown = ctrl.Obj("ReadRecord", {I4(0), I4(hiddenNo)});
+    DispatchHost shown = ctrl.Object("ReadRecord", {I4(0), I4(hiddenNo)});
     EXPECT_TRUE(shown.Bool("IsNoDisp"));
     EXPECT_FALSE(shown.Bool("IsDelete"));
 }
@@ -130,7 +130,7 @@ TEST_F(AutDtb, WriteNodeNamesByTheirSeparators) {
         {std::string(493, 'n'), nullptr},
     };
     for (const Case& c : cases) {
-        int n = ctrl.I4("WriteNode", {I4(-1), Text(c.given.c_str()), I4(0)});
+        int n = ctrl.I4("WriteNode", {I4(-1), Str(c.given.c_str()), I4(0)});
         if (!c.stored) {
             EXPECT_EQ(n, -1) << c.given.size();
             continue;
@@ -145,10 +145,10 @@ TEST_F(AutDtb, WriteNodeNamesByTheirSeparators) {
 
 TEST_F(AutDtb, DatabasesFoundCountedStoppedAndRemoved) {
     DispatchHost ctrl = Ctrl();
-    EXPECT_EQ(ctrl.I4("GetDtbNo", {Text("")}), 0);
-    EXPECT_EQ(ctrl.I4("GetDtbNo", {Text("STANDARD DTB")}), 0);
-    EXPECT_EQ(ctrl.I4("IsExist", {Text("STANDARD DTB")}), 0);
-    EXPECT_EQ(ctrl.I4("IsExist", {Text("standard dtb")}), -1);
+    EXPECT_EQ(ctrl.I4("GetDtbNo", {Str("")}), 0);
+    EXPECT_EQ(ctrl.I4("GetDtbNo", {Str("STANDARD DTB")}), 0);
+    EXPECT_EQ(ctrl.I4("IsExist", {Str("STANDARD DTB")}), 0);
+    EXPECT_EQ(ctrl.I4("IsExist", {Str("standard dtb")}), -1);
     EXPECT_EQ(ctrl.I4("GetRecordCount", {I4(-1)}), 1);
     EXPECT_EQ(ctrl.I4("GetRecordCount", {I4(7)}), -1);
     EXPECT_TRUE(ctrl.Bool("StopDisplay", {I4(0)}));
@@ -156,34 +156,34 @@ TEST_F(AutDtb, DatabasesFoundCountedStoppedAndRemoved) {
     EXPECT_TRUE(ctrl.Bool("StartDisplay", {I4(0)}));
     EXPECT_FALSE(ctrl.Bool("StartDisplay", {I4(9)}));
 
-    int work = ctrl.I4("CreateWork", {I4(3), I4(0), Text("")});
+    int work = ctrl.I4("CreateWork", {I4(3), I4(0), Str("")});
     ASSERT_GE(work, 0);
     EXPECT_EQ(ctrl.I4("GetRecordCount", {I4(work)}), 0);
     EXPECT_TRUE(ctrl.Bool("Destroy", {I4(work)}));
     EXPECT_EQ(ctrl.I4("GetRecordCount", {I4(work)}), -1);
 
     EXPECT_TRUE(ctrl.Bool("RemoveAll", {I4(-1)}));  // every database goes
-    EXPECT_EQ(ctrl.I4("GetDtbNo", {Text("")}), -1);
+    EXPECT_EQ(ctrl.I4("GetDtbNo", {Str("")}), -1);
 }
 
 TEST_F(AutDtb, WithoutControllerEveryMemberGivesItsFailureValue) {
     DispatchHost none = MakeByName("AutQoDtbCtrl");
     ASSERT_NE(none.get(), nullptr);
-    EXPECT_EQ(none.Str("ObjTypeName"), "AutQoDtbCtrl");
-    EXPECT_EQ(none.I4("IsExist", {Text("STANDARD DTB")}), -1);
-    EXPECT_FALSE(none.Bool("StartUndoBlock", {Text("x")}));
+    EXPECT_EQ(none.Text("ObjTypeName"), "AutQoDtbCtrl");
+    EXPECT_EQ(none.I4("IsExist", {Str("STANDARD DTB")}), -1);
+    EXPECT_FALSE(none.Bool("StartUndoBlock", {Str("x")}));
     EXPECT_FALSE(none.Bool("EndUndoBlock"));
-    EXPECT_EQ(none.Obj("ReadRecord", {I4(0), I4(1)}).get(), nullptr);
+    EXPECT_EQ(none.Object("ReadRecord", {I4(0), I4(1)}).get(), nullptr);
     EXPECT_EQ(none.I4("GetRecordCount", {I4(0)}), -1);
-    EXPECT_EQ(none.I4("WriteNode", {I4(0), Text("A"), I4(0)}), -1);
+    EXPECT_EQ(none.I4("WriteNode", {I4(0), Str("A"), I4(0)}), -1);
     EXPECT_EQ(none.I4("NodeBegin", {I4(0), I4(1)}), -1);
     EXPECT_FALSE(none.Bool("Pack"));
     VARIANT union_ = none.Call("GetFatherUnionInfo", {I4(0), I4(1)});
     EXPECT_EQ(union_.vt, VT_EMPTY);
     // Creating by name needs no controller.
-    EXPECT_EQ(none.Obj("CreateNewRec", {Text("AutQoDtbRecord")}).Str("ObjTypeName"),
+    EXPECT_EQ(none.Object("CreateNewRec", {Str("AutQoDtbRecord")}).Text("ObjTypeName"),
               "AutQoDtbRecord");
-    EXPECT_EQ(none.Obj("CreateNewRec", {Text("autqodtbrecord")}).get(), nullptr);
+    EXPECT_EQ(none.Object("CreateNewRec", {Str("autqodtbrecord")}).get(), nullptr);
 }
 
 // A figure the manager deletes while the client holds objects over it.
@@ -193,20 +193,20 @@ TEST(AutDtbLifetime, ObjectsOverADeletedFigureGiveFailureValues) {
     long n = dtbs->Write(0, 1, Line(0, 0, 3, 4), kAttr);
     ASSERT_GT(n, 0);
     DispatchHost ctrl = DispatchHost::Owning((new CAutQoDtbCtrl(dtbs))->GetIDispatch());
-    DispatchHost rec = ctrl.Obj("ReadRecord", {I4(0), I4(static_cast<int>(n))});
+    DispatchHost rec = ctrl.Object("ReadRecord", {I4(0), I4(static_cast<int>(n))});
     ASSERT_NE(rec.get(), nullptr);
-    DispatchHost head = DispatchHost::Owning(rec.Get("Head").pdispVal);
-    EXPECT_EQ(head.Get("DtbNo").lVal, 0);
-    EXPECT_EQ(head.Get("ElemNo").lVal, n);
+    DispatchHost head = DispatchHost::Owning(rec.Call("Head", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_EQ(head.Call("DtbNo", DISPATCH_PROPERTYGET).lVal, 0);
+    EXPECT_EQ(head.Call("ElemNo", DISPATCH_PROPERTYGET).lVal, n);
 
     fig.reset();
     EXPECT_EQ(ctrl.I4("GetRecordCount", {I4(0)}), -1);
-    EXPECT_EQ(ctrl.Obj("ReadRecord", {I4(0), I4(1)}).get(), nullptr);
-    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(1), Object(rec.get())}), -1);
+    EXPECT_EQ(ctrl.Object("ReadRecord", {I4(0), I4(1)}).get(), nullptr);
+    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(1), Obj(rec.get())}), -1);
     // The record keeps its bytes, but no longer its database.
-    EXPECT_EQ(head.Get("DtbNo").lVal, -1);
-    EXPECT_EQ(head.Get("LinkFirstNo").lVal, 0);
-    EXPECT_EQ(head.Get("Etype").lVal, kEtypeLine);
+    EXPECT_EQ(head.Call("DtbNo", DISPATCH_PROPERTYGET).lVal, -1);
+    EXPECT_EQ(head.Call("LinkFirstNo", DISPATCH_PROPERTYGET).lVal, 0);
+    EXPECT_EQ(head.Call("Etype", DISPATCH_PROPERTYGET).lVal, kEtypeLine);
     EXPECT_TRUE(rec.Bool("IsTopLevel"));
 }
 
@@ -217,33 +217,33 @@ TEST_F(AutDtb, RecordObjectOfADestroyedDatabaseIsUnbound) {
     CQoDtbRecord copy;
     ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &copy), 0);
     int n = static_cast<int>(dtbs->Write(work, copy));
-    DispatchHost rec = ctrl.Obj("ReadRecord", {I4(work), I4(n)});
-    DispatchHost head = DispatchHost::Owning(rec.Get("Head").pdispVal);
-    EXPECT_EQ(head.Get("DtbNo").lVal, work);
+    DispatchHost rec = ctrl.Object("ReadRecord", {I4(work), I4(n)});
+    DispatchHost head = DispatchHost::Owning(rec.Call("Head", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_EQ(head.Call("DtbNo", DISPATCH_PROPERTYGET).lVal, work);
     ASSERT_TRUE(ctrl.Bool("Destroy", {I4(work)}));
-    EXPECT_EQ(head.Get("DtbNo").lVal, -1);
-    EXPECT_EQ(head.Get("LinkLastNo").lVal, 0);
+    EXPECT_EQ(head.Call("DtbNo", DISPATCH_PROPERTYGET).lVal, -1);
+    EXPECT_EQ(head.Call("LinkLastNo", DISPATCH_PROPERTYGET).lVal, 0);
 }
 
 TEST_F(AutDtb, SetHeadCopiesTheWholeHeadAndKind) {
     long point = dtbs->Write(0, 4, DPoint{1, 2}, PntAttr{1, 1, 0});
     ASSERT_GT(point, 0);
     DispatchHost ctrl = Ctrl();
-    DispatchHost lineRec = ctrl.Obj("ReadRecord", {I4(0), I4(line)});
-    DispatchHost pointRec = ctrl.Obj("ReadRecord", {I4(0), I4(static_cast<int>(point))});
-    DispatchHost lineHead = DispatchHost::Owning(lineRec.Get("Head").pdispVal);
-    EXPECT_TRUE(pointRec.Bool("SetHead", {Object(lineHead.get())}));
-    DispatchHost pointHead = DispatchHost::Owning(pointRec.Get("Head").pdispVal);
-    EXPECT_EQ(pointHead.Get("Etype").lVal, kEtypeLine);
-    EXPECT_EQ(pointHead.Get("LayNo").lVal, 1);
-    EXPECT_TRUE(pointRec.Bool("SetHead", {Object(pointHead.get())}));  // its own head
-    EXPECT_FALSE(pointRec.Bool("SetHead", {Object(lineRec.get())}));   // no head object
+    DispatchHost lineRec = ctrl.Object("ReadRecord", {I4(0), I4(line)});
+    DispatchHost pointRec = ctrl.Object("ReadRecord", {I4(0), I4(static_cast<int>(point))});
+    DispatchHost lineHead = DispatchHost::Owning(lineRec.Call("Head", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_TRUE(pointRec.Bool("SetHead", {Obj(lineHead.get())}));
+    DispatchHost pointHead = DispatchHost::Owning(pointRec.Call("Head", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_EQ(pointHead.Call("Etype", DISPATCH_PROPERTYGET).lVal, kEtypeLine);
+    EXPECT_EQ(pointHead.Call("LayNo", DISPATCH_PROPERTYGET).lVal, 1);
+    EXPECT_TRUE(pointRec.Bool("SetHead", {Obj(pointHead.get())}));  // its own head
+    EXPECT_FALSE(pointRec.Bool("SetHead", {Obj(lineRec.get())}));   // no head object
 
     // A head that makes a record a polyline leaves it without points to read.
     DispatchHost byName = MakeByName("AutQoDtbRecord");
-    DispatchHost polyHead = DispatchHost::Owning(byName.Get("Head").pdispVal);
+    DispatchHost polyHead = DispatchHost::Owning(byName.Call("Head", DISPATCH_PROPERTYGET).pdispVal);
     polyHead.Put("Etype", {I4(kEtypePolyLine)});
-    EXPECT_TRUE(lineRec.Bool("SetHead", {Object(polyHead.get())}));
+    EXPECT_TRUE(lineRec.Bool("SetHead", {Obj(polyHead.get())}));
     auto* object = CAutQoObject::FindArg<CAutQoDtbRecord>(lineRec.get());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetDtbRecord()->GetPolyLineCount(), 0);
@@ -255,23 +255,23 @@ TEST_F(AutDtb, RecordHeadPutsChangeOnlyTheirField) {
     ASSERT_NE(dtbs->InsertLink(0, static_cast<std::uint32_t>(node), 0,
                                static_cast<std::uint32_t>(line)), 0);
     DispatchHost ctrl = Ctrl();
-    DispatchHost rec = ctrl.Obj("ReadRecord", {I4(0), I4(line)});
-    DispatchHost head = DispatchHost::Owning(rec.Get("Head").pdispVal);
-    EXPECT_EQ(head.Get("LinkFatherNo").lVal, node);
-    EXPECT_EQ(head.Get("LinkTopFatherNo").lVal, node);
-    EXPECT_EQ(head.Get("LinkFirstNo").lVal, line);
-    EXPECT_EQ(head.Get("Level").lVal, 1);
+    DispatchHost rec = ctrl.Object("ReadRecord", {I4(0), I4(line)});
+    DispatchHost head = DispatchHost::Owning(rec.Call("Head", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_EQ(head.Call("LinkFatherNo", DISPATCH_PROPERTYGET).lVal, node);
+    EXPECT_EQ(head.Call("LinkTopFatherNo", DISPATCH_PROPERTYGET).lVal, node);
+    EXPECT_EQ(head.Call("LinkFirstNo", DISPATCH_PROPERTYGET).lVal, line);
+    EXPECT_EQ(head.Call("Level", DISPATCH_PROPERTYGET).lVal, 1);
     EXPECT_FALSE(rec.Bool("IsTopLevel"));
     head.Put("FatherLink", {I4(77)});
-    EXPECT_EQ(head.Get("LinkFatherNo").lVal, 77);
-    EXPECT_EQ(head.Get("FatherLink").lVal, 77);
-    EXPECT_EQ(head.Get("Level").lVal, 1);
+    EXPECT_EQ(head.Call("LinkFatherNo", DISPATCH_PROPERTYGET).lVal, 77);
+    EXPECT_EQ(head.Call("FatherLink", DISPATCH_PROPERTYGET).lVal, 77);
+    EXPECT_EQ(head.Call("Level", DISPATCH_PROPERTYGET).lVal, 1);
     head.Put("NextLink", {I4(5)});
-    EXPECT_EQ(head.Get("LinkNextNo").lVal, 5);
+    EXPECT_EQ(head.Call("LinkNextNo", DISPATCH_PROPERTYGET).lVal, 5);
     head.Put("DtbNo", {I4(3)});
     EXPECT_EQ(head.last, DISP_E_EXCEPTION);  // read only
-    EXPECT_EQ(head.Str("ObjTypeName"), "AutQoRecHead");
-    VARIANT fig = head.Get("qoFig");
+    EXPECT_EQ(head.Text("ObjTypeName"), "AutQoRecHead");
+    VARIANT fig = head.Call("qoFig", DISPATCH_PROPERTYGET);
     EXPECT_EQ(fig.vt == VT_DISPATCH ? fig.pdispVal : nullptr, nullptr);
 }
 
@@ -306,17 +306,17 @@ TEST_F(AutDtb, FatherUnionInfoOfUnionNodes) {
 
 TEST_F(AutDtb, WriteAndUpdateTakeOnlyRecordObjects) {
     DispatchHost ctrl = Ctrl();
-    DispatchHost spline = ctrl.Obj("CreateNewRec", {Text("AutQoDtSpline")});
+    DispatchHost spline = ctrl.Object("CreateNewRec", {Str("AutQoDtSpline")});
     ASSERT_NE(spline.get(), nullptr);
-    EXPECT_EQ(ctrl.I4("WriteRecord", {I4(0), Object(spline.get())}), -1);
-    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(line), Object(spline.get())}), -1);
-    EXPECT_EQ(ctrl.I4("WriteRecord", {I4(0), Object(nullptr)}), -1);
+    EXPECT_EQ(ctrl.I4("WriteRecord", {I4(0), Obj(spline.get())}), -1);
+    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(line), Obj(spline.get())}), -1);
+    EXPECT_EQ(ctrl.I4("WriteRecord", {I4(0), Obj(nullptr)}), -1);
 
-    DispatchHost rec = ctrl.Obj("ReadRecord", {I4(0), I4(line)});
-    int written = ctrl.I4("Write", {I4(-1), Object(rec.get())});
+    DispatchHost rec = ctrl.Object("ReadRecord", {I4(0), I4(line)});
+    int written = ctrl.I4("Write", {I4(-1), Obj(rec.get())});
     EXPECT_EQ(written, line + 1);
-    EXPECT_EQ(ctrl.I4("WriteRecord", {I4(5), Object(rec.get())}), -1);  // no such database
-    EXPECT_EQ(ctrl.I4("Update", {I4(0), I4(999), Object(rec.get())}), 0);
+    EXPECT_EQ(ctrl.I4("WriteRecord", {I4(5), Obj(rec.get())}), -1);  // no such database
+    EXPECT_EQ(ctrl.I4("Update", {I4(0), I4(999), Obj(rec.get())}), 0);
     EXPECT_TRUE(ctrl.Bool("DeleteRecord", {I4(0), I4(written)}));
     EXPECT_FALSE(ctrl.Bool("DeleteRecord", {I4(0), I4(999)}));
 }
@@ -324,17 +324,17 @@ TEST_F(AutDtb, WriteAndUpdateTakeOnlyRecordObjects) {
 TEST_F(AutDtb, RecordRectIsTheExtentOfTheRecords) {
     ASSERT_GT(dtbs->Write(0, 1, Line(-2, 1, 3, 8), kAttr), 0);
     DispatchHost ctrl = Ctrl();
-    DispatchHost rect = ctrl.Obj("GetRecordRect", {I4(0), I4(0), I4(1), I4(0xFFFF)});
+    DispatchHost rect = ctrl.Object("GetRecordRect", {I4(0), I4(0), I4(1), I4(0xFFFF)});
     ASSERT_NE(rect.get(), nullptr);
-    EXPECT_EQ(rect.Str("ObjTypeName"), "AutQoDRect");
-    DispatchHost min = DispatchHost::Owning(rect.Get("Min").pdispVal);
-    DispatchHost max = DispatchHost::Owning(rect.Get("Max").pdispVal);
-    EXPECT_DOUBLE_EQ(min.Get("x").dblVal, -2);
-    EXPECT_DOUBLE_EQ(min.Get("y").dblVal, 0);
-    EXPECT_DOUBLE_EQ(max.Get("x").dblVal, 10);
-    EXPECT_DOUBLE_EQ(max.Get("y").dblVal, 8);
+    EXPECT_EQ(rect.Text("ObjTypeName"), "AutQoDRect");
+    DispatchHost min = DispatchHost::Owning(rect.Call("Min", DISPATCH_PROPERTYGET).pdispVal);
+    DispatchHost max = DispatchHost::Owning(rect.Call("Max", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_DOUBLE_EQ(min.Call("x", DISPATCH_PROPERTYGET).dblVal, -2);
+    EXPECT_DOUBLE_EQ(min.Call("y", DISPATCH_PROPERTYGET).dblVal, 0);
+    EXPECT_DOUBLE_EQ(max.Call("x", DISPATCH_PROPERTYGET).dblVal, 10);
+    EXPECT_DOUBLE_EQ(max.Call("y", DISPATCH_PROPERTYGET).dblVal, 8);
     // Points only: there are none.
-    EXPECT_EQ(ctrl.Obj("RecordRect", {I4(0), I4(0), I4(1), I4(kEtypePoint)}).get(), nullptr);
+    EXPECT_EQ(ctrl.Object("RecordRect", {I4(0), I4(0), I4(1), I4(kEtypePoint)}).get(), nullptr);
 }
 
 TEST_F(AutDtb, DataAndAttrObjectsByKind) {
@@ -359,34 +359,34 @@ TEST_F(AutDtb, DataAndAttrObjectsByKind) {
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.n, 0) << c.data << " " << c.n;
-        DispatchHost rec = ctrl.Obj("ReadRecord", {I4(0), I4(static_cast<int>(c.n))});
-        VARIANT data = rec.Get("Data");
+        DispatchHost rec = ctrl.Object("ReadRecord", {I4(0), I4(static_cast<int>(c.n))});
+        VARIANT data = rec.Call("Data", DISPATCH_PROPERTYGET);
         DispatchHost dataObject =
             DispatchHost::Owning(data.vt == VT_DISPATCH ? data.pdispVal : nullptr);
-        EXPECT_EQ(dataObject.get() ? dataObject.Str("ObjTypeName") : "<none>", c.data);
-        VARIANT attribute = rec.Get("Attr");
+        EXPECT_EQ(dataObject.get() ? dataObject.Text("ObjTypeName") : "<none>", c.data);
+        VARIANT attribute = rec.Call("Attr", DISPATCH_PROPERTYGET);
         DispatchHost attrObject =
             DispatchHost::Owning(attribute.vt == VT_DISPATCH ? attribute.pdispVal : nullptr);
-        EXPECT_EQ(attrObject.get() ? attrObject.Str("ObjTypeName") : "<none>", c.attr);
-        DispatchHost ex = DispatchHost::Owning(rec.Get("ExAttr").pdispVal);
-        EXPECT_EQ(ex.Str("ObjTypeName"), "AutQoExAttr");
+        EXPECT_EQ(attrObject.get() ? attrObject.Text("ObjTypeName") : "<none>", c.attr);
+        DispatchHost ex = DispatchHost::Owning(rec.Call("ExAttr", DISPATCH_PROPERTYGET).pdispVal);
+        EXPECT_EQ(ex.Text("ObjTypeName"), "AutQoExAttr");
     }
 }
 
 TEST_F(AutDtb, SetDataAndSetAttrByClass) {
     DispatchHost ctrl = Ctrl();
-    DispatchHost rec = ctrl.Obj("ReadRecord", {I4(0), I4(line)});
+    DispatchHost rec = ctrl.Object("ReadRecord", {I4(0), I4(line)});
     DispatchHost info = MakeByName("AutQoChrInfo");
-    EXPECT_FALSE(rec.Bool("SetAttr", {Object(info.get())}));  // no text record
+    EXPECT_FALSE(rec.Bool("SetAttr", {Obj(info.get())}));  // no text record
     DispatchHost lineAttr = MakeByName("AutQoLineAttr");
     lineAttr.Put("Pen", {I4(7)});
-    EXPECT_TRUE(rec.Bool("SetAttr", {Object(lineAttr.get())}));
+    EXPECT_TRUE(rec.Bool("SetAttr", {Obj(lineAttr.get())}));
 
     DispatchHost point = MakeByName("AutQoDtPoint");
     point.Put("x", {R8(4)});
-    EXPECT_TRUE(rec.Bool("SetData", {Object(point.get())}));
-    EXPECT_FALSE(rec.Bool("SetData", {Object(info.get())}));
-    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(line), Object(rec.get())}), 1);
+    EXPECT_TRUE(rec.Bool("SetData", {Obj(point.get())}));
+    EXPECT_FALSE(rec.Bool("SetData", {Obj(info.get())}));
+    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(line), Obj(rec.get())}), 1);
     CQoDtbRecord stored;
     ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &stored), 0);
     EXPECT_EQ(stored.GetEtype(), kEtypePoint);
@@ -399,7 +399,7 @@ TEST_F(AutDtb, SetDataAndSetAttrByClass) {
     node.Put("Type", {I4(7)});
     node.Put("Pen", {I4(5)});
     DispatchHost byName = MakeByName("AutQoDtbRecord");
-    EXPECT_TRUE(byName.Bool("SetData", {Object(node.get())}));
+    EXPECT_TRUE(byName.Bool("SetData", {Obj(node.get())}));
     auto* object = CAutQoObject::FindArg<CAutQoDtbRecord>(byName.get());
     ASSERT_NE(object, nullptr);
     const _UnionExAttr* settings = CQoUnionProc::GetExAttr(object->GetDtbRecord());
@@ -447,7 +447,7 @@ TEST_F(AutDtb, DimensionTipScalesMultipliedOrSet) {
 
 TEST_F(AutDtb, NodesLinksReleaseResolveAndPack) {
     DispatchHost ctrl = Ctrl();
-    int node = ctrl.I4("WriteNode", {I4(0), Text("G"), I4(0)});
+    int node = ctrl.I4("WriteNode", {I4(0), Str("G"), I4(0)});
     ASSERT_GT(node, 0);
     EXPECT_GT(ctrl.I4("NodeBegin", {I4(0), I4(node)}), 0);
     long child = dtbs->Write(0, 1, Line(5, 5, 6, 6), kAttr);

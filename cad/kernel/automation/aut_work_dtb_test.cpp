@@ -60,19 +60,19 @@ struct AutWorkDtb : ::testing::Test {
 TEST_F(AutWorkDtb, OpenWriteReadAndBaseLinks) {
     DispatchHost work = MakeByName("AutQoWorkDtb");
     ASSERT_NE(work.get(), nullptr);
-    EXPECT_EQ(work.Str("ObjTypeName"), "AutQoWorkDtb");
+    EXPECT_EQ(work.Text("ObjTypeName"), "AutQoWorkDtb");
     EXPECT_EQ(work.I4("GetDtbNo"), -1);  // not opened yet
     EXPECT_EQ(work.I4("GetCount"), 0);
 
     auto* figure = new FigureObject(&fig);
     DispatchHost figureHost = DispatchHost::Owning(figure->GetIDispatch());
     DispatchHost notFigure = MakeByName("AutQoDtbCtrl");
-    EXPECT_EQ(work.I4("Open", {Object(notFigure.get()), I4(3), I4(0), I4(0)}), -1);
-    int no = work.I4("Open", {Object(figureHost.get()), I4(3), I4(2), I4(0)});
+    EXPECT_EQ(work.I4("Open", {Obj(notFigure.get()), I4(3), I4(0), I4(0)}), -1);
+    int no = work.I4("Open", {Obj(figureHost.get()), I4(3), I4(2), I4(0)});
     ASSERT_GE(no, 0);
     EXPECT_EQ(work.I4("GetDtbNo"), no);
-    EXPECT_EQ(work.I4("Open", {Object(figureHost.get()), I4(3), I4(2), I4(0)}), -1);
-    EXPECT_EQ(work.Get("Order").lVal, 3);
+    EXPECT_EQ(work.I4("Open", {Obj(figureHost.get()), I4(3), I4(2), I4(0)}), -1);
+    EXPECT_EQ(work.Call("Order", DISPATCH_PROPERTYGET).lVal, 3);
 
     // A copy of the figure's record, linked to it.
     int copied = work.I4("Write", {None(), I4(0), I4(base), I4(1)});
@@ -84,14 +84,14 @@ TEST_F(AutWorkDtb, OpenWriteReadAndBaseLinks) {
     EXPECT_EQ(work.I4("FindBaseLink", {I4(0), I4(base)}), copied);
     EXPECT_EQ(work.I4("FindBaseLink", {I4(0), I4(77)}), 0);
 
-    DispatchHost rec = work.Obj("Read", {I4(copied)});
+    DispatchHost rec = work.Object("Read", {I4(copied)});
     ASSERT_NE(rec.get(), nullptr);
-    EXPECT_EQ(rec.Str("ObjTypeName"), "AutQoDtbRecord");
-    EXPECT_EQ(work.Obj("Read", {I4(9)}).get(), nullptr);
+    EXPECT_EQ(rec.Text("ObjTypeName"), "AutQoDtbRecord");
+    EXPECT_EQ(work.Object("Read", {I4(9)}).get(), nullptr);
     // A record object written with a link of its own choosing; anything else is refused.
-    int second = work.I4("Write", {Object(rec.get()), I4(0), I4(base), I4(0)});
+    int second = work.I4("Write", {Obj(rec.get()), I4(0), I4(base), I4(0)});
     EXPECT_EQ(second, 2);
-    EXPECT_EQ(work.I4("Write", {Object(figureHost.get()), I4(0), I4(base), I4(0)}), -1);
+    EXPECT_EQ(work.I4("Write", {Obj(figureHost.get()), I4(0), I4(base), I4(0)}), -1);
     EXPECT_EQ(work.I4("GetCount"), 2);
     EXPECT_TRUE(work.Bool("SetBaseLink", {I4(second), I4(0), I4(base), I4(1)}));
     EXPECT_TRUE(work.Bool("RemoveAll", {I4(0)}));
@@ -106,28 +106,28 @@ TEST_F(AutWorkDtb, WorkDatabaseOfADeletedFigureAnswersNothing) {
     long n = doomed->GetDtbCtrl()->Write(0, 1, DtLine{{0, 0}, {1, 1}}, kAttr);
     DispatchHost work = MakeByName("AutQoWorkDtb");
     DispatchHost figureHost = DispatchHost::Owning((new FigureObject(doomed.get()))->GetIDispatch());
-    ASSERT_GE(work.I4("Open", {Object(figureHost.get()), I4(3), I4(2), I4(0)}), 0);
+    ASSERT_GE(work.I4("Open", {Obj(figureHost.get()), I4(3), I4(2), I4(0)}), 0);
     ASSERT_EQ(work.I4("Write", {None(), I4(0), I4(static_cast<int>(n)), I4(0)}), 1);
 
     doomed.reset();
     EXPECT_EQ(work.I4("GetCount"), -1);
     EXPECT_EQ(work.I4("Write", {None(), I4(0), I4(1), I4(0)}), -9);
-    EXPECT_EQ(work.Obj("Read", {I4(1)}).get(), nullptr);
+    EXPECT_EQ(work.Object("Read", {I4(1)}).get(), nullptr);
     EXPECT_FALSE(work.Bool("Draw", {I4(0)}));
-    EXPECT_EQ(work.Get("Condition").lVal, 0);
+    EXPECT_EQ(work.Call("Condition", DISPATCH_PROPERTYGET).lVal, 0);
 }  // the object is released here without touching the deleted figure
 
 TEST_F(AutWorkDtb, WorkDatabaseDestroyedThroughTheControllerReadsClosed) {
     DispatchHost work = MakeByName("AutQoWorkDtb");
     DispatchHost figureHost = DispatchHost::Owning((new FigureObject(&fig))->GetIDispatch());
-    int no = work.I4("Open", {Object(figureHost.get()), I4(3), I4(2), I4(0)});
+    int no = work.I4("Open", {Obj(figureHost.get()), I4(3), I4(2), I4(0)});
     ASSERT_GE(no, 0);
     ASSERT_EQ(work.I4("Write", {None(), I4(0), I4(base), I4(0)}), 1);
     ASSERT_NE(fig.GetDtbCtrl()->Destroy(no), 0);
     EXPECT_EQ(work.I4("GetCount"), 0);
-    EXPECT_EQ(work.Obj("Read", {I4(1)}).get(), nullptr);
+    EXPECT_EQ(work.Object("Read", {I4(1)}).get(), nullptr);
     EXPECT_EQ(work.I4("GetDtbNo"), -1);
-    EXPECT_GE(work.I4("Open", {Object(figureHost.get()), I4(3), I4(2), I4(0)}), 0);  // again
+    EXPECT_GE(work.I4("Open", {Obj(figureHost.get()), I4(3), I4(2), I4(0)}), 0);  // again
 }
 
 struct AutInputDtb : AutWorkDtb {
@@ -154,8 +154,8 @@ struct AutInputDtb : AutWorkDtb {
 TEST_F(AutInputDtb, AddPutsPointsOnTheirLayerOrTheActiveOne) {
     DispatchHost host = Input();
     DispatchHost p = Point(1, 2);
-    int first = host.I4("Add", {Object(p.get()), I4(-1), I4(1)});
-    int second = host.I4("Add", {Object(p.get()), I4(3), I4(0)});
+    int first = host.I4("Add", {Obj(p.get()), I4(-1), I4(1)});
+    int second = host.I4("Add", {Obj(p.get()), I4(3), I4(0)});
     ASSERT_GT(first, 0);
     ASSERT_GT(second, first);
     SchPoint hit{};
@@ -168,13 +168,13 @@ TEST_F(AutInputDtb, AddPutsPointsOnTheirLayerOrTheActiveOne) {
     EXPECT_EQ(hit.Point.x, 1);
 
     DispatchHost notPoint = MakeByName("AutQoDtLine");
-    EXPECT_EQ(host.I4("Add", {Object(notPoint.get()), I4(0), I4(0)}), -8);
+    EXPECT_EQ(host.I4("Add", {Obj(notPoint.get()), I4(0), I4(0)}), -8);
     DispatchHost none = MakeByName("AutQoInputDtb");
-    EXPECT_EQ(none.I4("Add", {Object(p.get()), I4(0), I4(0)}), -9);
+    EXPECT_EQ(none.I4("Add", {Obj(p.get()), I4(0), I4(0)}), -9);
     EXPECT_FALSE(none.Bool("DeletePointAll"));
-    EXPECT_EQ(none.Obj("qoWorkDtb").get(), nullptr);
+    EXPECT_EQ(none.Object("qoWorkDtb").get(), nullptr);
 
-    DispatchHost work = DispatchHost::Owning(host.Get("qoWorkDtb").pdispVal);
+    DispatchHost work = DispatchHost::Owning(host.Call("qoWorkDtb", DISPATCH_PROPERTYGET).pdispVal);
     ASSERT_NE(work.get(), nullptr);
     EXPECT_EQ(work.I4("GetCount"), input.GetCount());
     EXPECT_GE(work.I4("GetCount"), second);
@@ -184,14 +184,14 @@ TEST_F(AutInputDtb, AddPutsPointsOnTheirLayerOrTheActiveOne) {
 TEST_F(AutInputDtb, DeleteByNumberPointOrNothing) {
     DispatchHost host = Input();
     DispatchHost a = Point(1, 1), b = Point(2, 2), c = Point(3, 3), missing = Point(9, 9);
-    int na = host.I4("Add", {Object(a.get()), I4(0), I4(0)});
-    host.I4("Add", {Object(b.get()), I4(4), I4(0)});
-    host.I4("Add", {Object(c.get()), I4(0), I4(0)});
+    int na = host.I4("Add", {Obj(a.get()), I4(0), I4(0)});
+    host.I4("Add", {Obj(b.get()), I4(4), I4(0)});
+    host.I4("Add", {Obj(c.get()), I4(0), I4(0)});
 
     EXPECT_TRUE(host.Bool("Delete", {I4(na), I4(0)}));
     EXPECT_EQ(input.GetPoint(na, nullptr, nullptr), 0);
-    EXPECT_TRUE(host.Bool("Delete", {Object(b.get()), I4(0)}));  // on any layer
-    EXPECT_FALSE(host.Bool("Delete", {Object(missing.get()), I4(0)}));
+    EXPECT_TRUE(host.Bool("Delete", {Obj(b.get()), I4(0)}));  // on any layer
+    EXPECT_FALSE(host.Bool("Delete", {Obj(missing.get()), I4(0)}));
     EXPECT_FALSE(host.Bool("Delete", {R8(2.0), I4(0)}));
     VARIANT omitted = None();
     omitted.vt = VT_ERROR;
