@@ -25,8 +25,11 @@ public:
     }
     DispatchHost& operator=(DispatchHost&& other) noexcept {
         platform::com::SysFreeString(exception.bstrDescription);
-        Host::operator=(other);
+        exception = other.exception;
+        last = other.last;
         other.exception.bstrDescription = nullptr;
+        other.Retarget(d_);
+        Retarget(other.d_);
         std::swap(d_, other.d_);
         std::swap(owned_, other.owned_);
         return *this;

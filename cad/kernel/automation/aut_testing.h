@@ -141,6 +141,9 @@ public:
     platform::com::HRESULT last = platform::com::S_OK;
     platform::com::EXCEPINFO exception{};
 
+protected:
+    void Retarget(platform::com::IDispatch* d) { d_ = d; }
+
 private:
     platform::com::IDispatch* d_;
 };
