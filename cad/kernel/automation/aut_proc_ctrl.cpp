@@ -1,5 +1,6 @@
 #include "cad/kernel/automation/aut_proc_ctrl.h"
 
+#include "cad/kernel/automation/aut_args.h"
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_sch.h"
 #include "cad/kernel/automation/aut_work_dtb.h"
@@ -23,21 +24,6 @@ using platform::com::VARIANT;
 
 namespace {
 using P = CAutQoProcCtrl;
-
-// A point argument: an omitted one gives the default, a point object its point; anything
-// else is refused.
-bool PointArg(const VARIANT& given, DPoint fallback, DPoint* out) {
-    using namespace platform::com;
-    const VARIANT& v = given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal ? *given.pvarVal : given;
-    if (v.vt == VT_EMPTY || v.vt == VT_ERROR) {
-        *out = fallback;
-        return true;
-    }
-    auto* point = v.vt == VT_DISPATCH ? CAutQoObject::FindArg<CAutQoDtPoint>(v.pdispVal) : nullptr;
-    if (!point) return false;
-    *out = point->GetData();
-    return true;
-}
 }  // namespace
 
 const DispatchMember autMembers_CAutQoProcCtrl[] = {
@@ -94,13 +80,14 @@ bool CAutQoProcCtrl::SetData(IDispatch* source, std::int32_t bBaseLink) {
 
 bool CAutQoProcCtrl::SetPrll(const VARIANT& pSrc, const VARIANT& pDir) {
     DPoint from{}, to{};
-    if (!m_pCtrl || !PointArg(pSrc, {0, 0}, &from) || !PointArg(pDir, {0, 0}, &to)) return false;
+    if (!m_pCtrl || !AutQoPointArg(pSrc, {0, 0}, &from) || !AutQoPointArg(pDir, {0, 0}, &to))
+        return false;
     return m_pCtrl->SetPrll(from, to) != 0;
 }
 
 bool CAutQoProcCtrl::SetZoom(const VARIANT& pBase, const VARIANT& pFact, std::int32_t dwChar) {
     DPoint base{}, factors{};
-    if (!m_pCtrl || !PointArg(pBase, {0, 0}, &base) || !PointArg(pFact, {1, 1}, &factors))
+    if (!m_pCtrl || !AutQoPointArg(pBase, {0, 0}, &base) || !AutQoPointArg(pFact, {1, 1}, &factors))
         return false;
     return m_pCtrl->SetZoom(base, &factors, static_cast<std::uint32_t>(dwChar)) != 0;
 }
@@ -113,7 +100,7 @@ bool CAutQoProcCtrl::SetMirr(IDispatch* pLine) {
 
 bool CAutQoProcCtrl::SetRote(const VARIANT& pPoint, double angle) {
     DPoint centre{};
-    if (!m_pCtrl || !PointArg(pPoint, {0, 0}, &centre)) return false;
+    if (!m_pCtrl || !AutQoPointArg(pPoint, {0, 0}, &centre)) return false;
     return m_pCtrl->SetRote(centre, angle) != 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "cad/kernel/automation/aut_args.h"
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_style.h"
@@ -343,18 +344,11 @@ std::int32_t CAutQoRubber::mGetDispDataCount() {
 
 void CAutQoRubber::mSetMultiLine(const VARIANT& centre, std::int32_t bCenterPass) {
     if (!m_pRubber) return;
-    const VARIANT& given =
-        centre.vt == (platform::com::VT_BYREF | platform::com::VT_VARIANT) && centre.pvarVal
-            ? *centre.pvarVal
-            : centre;
-    auto* p = given.vt == platform::com::VT_DISPATCH ? FindArg<CAutQoDtPoint>(given.pdispVal)
-                                                     : nullptr;
-    if (!p) {
-        m_pRubber->SetMultiLine(Fig(), nullptr, 1);
-        return;
-    }
-    const DPoint base = PointOf(p);
-    m_pRubber->SetMultiLine(Fig(), &base, bCenterPass);
+    // Without a point object the kernel gets no centre, and TRUE for the pass flag.
+    DPoint base{};
+    const bool given = centre.vt != platform::com::VT_EMPTY && centre.vt != platform::com::VT_ERROR &&
+                       AutQoPointArg(centre, {0, 0}, &base);
+    m_pRubber->SetMultiLine(Fig(), given ? &base : nullptr, given ? bCenterPass : 1);
 }
 
 void CAutQoRubber::mAddLine(IDispatch* point, std::int32_t mode, double angle, double length) {
