@@ -2,6 +2,8 @@
 
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
+#include "cad/kernel/automation/aut_hatching.h"
+#include "cad/kernel/automation/aut_picture.h"
 #include "cad/kernel/automation/aut_table.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_entity.h"
@@ -174,8 +176,9 @@ bool CAutQoDtbCtrl::EndUndoBlock() {
 IDispatch* CAutQoDtbCtrl::HandOutRead(CQoDtbCtrl* ctrl, int dtbNo, std::int32_t elemNo,
                                       std::int32_t option) {
     if (elemNo < 0) return nullptr;
+    // Outside the record's own members an object that cannot be made gives nothing.
     auto* made = new (std::nothrow) CAutQoDtbRecord;
-    if (!made) ThrowDispatchException(kNoObjectError);
+    if (!made) return nullptr;
     CQoDtbRecord& rec = made->OwnRecord();
     bool refused = ctrl->Read(dtbNo, static_cast<std::uint32_t>(elemNo), &rec) < 0 ||
                    (rec.IsDelete() && (option & 1) == 0) || (rec.IsNoDisp() && (option & 2) == 0);
@@ -225,7 +228,7 @@ bool CAutQoDtbCtrl::Destroy(std::int32_t dtbNo) {
 bool CAutQoDtbCtrl::InsertLink(std::int32_t dtbNo, std::int32_t father, std::int32_t front,
                                std::int32_t insert) {
     CQoDtbCtrl* ctrl = pGetData();
-    if (!ctrl || father <= 0 || front < 0 || insert <= 0) return false;
+    if (!ctrl || father <= 0 || insert <= 0) return false;  // front -1: after the last child
     return ctrl->InsertLink(DtbNo(ctrl, dtbNo), static_cast<std::uint32_t>(father), front,
                             static_cast<std::uint32_t>(insert)) != 0;
 }
@@ -266,6 +269,14 @@ std::int32_t CAutQoDtbCtrl::WriteRecord(std::int32_t dtbNo, IDispatch* record) {
     int no = DtbNo(ctrl, dtbNo);
     if (auto* rec = FindArg<CAutQoDtbRecord>(record))
         return static_cast<std::int32_t>(ctrl->Write(no, *rec->GetDtbRecord()));
+    if (auto* picture = FindArg<CAutQoDtPicture>(record)) {
+        CQoPicture* kernel = picture->GetPicture();
+        return kernel ? static_cast<std::int32_t>(kernel->Write(ctrl, no, 1)) : -1;
+    }
+    if (auto* hatching = FindArg<CAutQoDtHatching>(record)) {
+        CQoHatching* kernel = hatching->GetHatching();
+        return kernel ? static_cast<std::int32_t>(kernel->Build(ctrl, no, 1, 1)) : -1;
+    }
     return -1;  // a spline or any other object
 }
 
@@ -277,6 +288,15 @@ std::int32_t CAutQoDtbCtrl::UpdateRecord(std::int32_t dtbNo, std::int32_t elemNo
         if (elemNo <= 0) return 0;
         return ctrl->Update(DtbNo(ctrl, dtbNo), static_cast<std::uint32_t>(elemNo),
                             *rec->GetDtbRecord());
+    }
+    if (auto* hatching = FindArg<CAutQoDtHatching>(record)) {
+        // The hatching's own stored record, whatever numbers were given.
+        CQoDtbRecord* stored = hatching->GetRecord();
+        if (!stored || stored->GetDtbCtrl() != ctrl || stored->GetElemNo() == 0) return 0;
+        bool listed = false;
+        for (int no = 0; no < ctrl->GetDtbCount() && !listed; ++no)
+            listed = stored->GetDtb() && ctrl->GetPtr(no) == stored->GetDtb();
+        return listed ? ctrl->Update(*stored) : 0;
     }
     return -1;  // a picture or any other object
 }
@@ -302,8 +322,8 @@ IDispatch* CAutQoDtbCtrl::GetRecordRect(std::int32_t dtbNo, std::int32_t layCond
     }
     ExtentWalk walk{{1, 1, 0, 0}, layCondition, noLayScale ? 0 : 1, &mask, false};
     ctrl->LoopRead(DtbNo(ctrl, dtbNo), kLoopTopLevel | kLoopFullRead, AddExtent, reinterpret_cast<long>(&walk));
-    if (!walk.found) return nullptr;
-    return HandOut(new (std::nothrow) CAutQoDRect(walk.rect));
+    auto* made = walk.found ? new (std::nothrow) CAutQoDRect(walk.rect) : nullptr;
+    return made ? HandOut(made) : nullptr;
 }
 
 std::int32_t CAutQoDtbCtrl::GetDtbNo(const std::string& name) {

@@ -5,6 +5,8 @@
 #include "cad/kernel/automation/aut_attr.h"
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
+#include "cad/kernel/automation/aut_hatching.h"
+#include "cad/kernel/automation/aut_picture.h"
 #include "cad/kernel/automation/aut_style.h"
 #include "cad/kernel/automation/aut_value.h"
 #include "cad/kernel/edit/qo_union_proc.h"
@@ -79,6 +81,8 @@ IDispatch* CAutQoDtbRecord::GetDataObject() {
     case kEtypeAttr:
         return Made(new (std::nothrow) CAutQoDtAttr(rec), this);
     case kEtypeNode:
+        if (rec->IsNodeTypePic()) return HandOut(new (std::nothrow) CAutQoDtPicture(rec, this));
+        if (rec->IsNodeTypeHat()) return HandOut(new (std::nothrow) CAutQoDtHatching(rec, this));
         return Made(new (std::nothrow) CAutQoDtNode(rec), this);
     default:
         return nullptr;

@@ -15,6 +15,7 @@
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/search/qo_hatching.h"
 
 namespace {
 
@@ -445,6 +446,44 @@ TEST_F(AutDtb, DimensionTipScalesMultipliedOrSet) {
     for (double scale : TipScales(fig, no)) EXPECT_DOUBLE_EQ(scale, 3);
 }
 
+TEST_F(AutDtb, HatchingsAndPicturesWriteThemselves) {
+    DispatchHost ctrl = Ctrl();
+    DispatchHost hatching = MakeByName("AutQoDtHatching");
+    const double p[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        DispatchHost side = MakeByName("AutQoDtLine");
+        DispatchHost start = DispatchHost::Owning(side.Call("Start", DISPATCH_PROPERTYGET).pdispVal);
+        DispatchHost end = DispatchHost::Owning(side.Call("End", DISPATCH_PROPERTYGET).pdispVal);
+        start.Put("x", {R8(p[i][0])});
+        start.Put("y", {R8(p[i][1])});
+        end.Put("x", {R8(p[i + 1][0])});
+        end.Put("y", {R8(p[i + 1][1])});
+        EXPECT_TRUE(hatching.Bool("AddLoop", {Obj(side.get()), I4(-1), I4(-1)}));
+    }
+    VARIANT omitted = None();
+    omitted.vt = VT_ERROR;
+    omitted.scode = DISP_E_PARAMNOTFOUND;
+    EXPECT_TRUE(hatching.Bool("AddLoop", {omitted, I4(-1), I4(-1)}));  // closes the loop
+    int node = ctrl.I4("WriteRecord", {I4(0), Obj(hatching.get())});
+    ASSERT_GT(node, 0);
+    // Not stored itself, the hatching has no record to update.
+    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(node), Obj(hatching.get())}), 0);
+
+    DispatchHost rec = ctrl.Object("ReadRecord", {I4(0), I4(node)});
+    DispatchHost stored = DispatchHost::Owning(rec.Call("Data", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_EQ(stored.Text("ObjTypeName"), "AutQoDtHatching");
+    EXPECT_EQ(stored.I4("GetLoopCount", {I4(-1)}), 1);
+    stored.Put("Option", {I4(4)});
+    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(5), I4(999), Obj(stored.get())}), 1);
+    CQoDtbRecord back;
+    ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(node), &back), 0);
+    EXPECT_EQ(CQoHatching::GetInfo(&back, 0)->Param.Option, 4u);
+
+    DispatchHost picture = MakeByName("AutQoDtPicture");
+    EXPECT_EQ(ctrl.I4("UpdateRecord", {I4(0), I4(line), Obj(picture.get())}), -1);
+    EXPECT_FALSE(rec.Bool("SetData", {Obj(picture.get())}));
+}
+
 TEST_F(AutDtb, NodesLinksReleaseResolveAndPack) {
     DispatchHost ctrl = Ctrl();
     int node = ctrl.I4("WriteNode", {I4(0), Str("G"), I4(0)});
@@ -453,7 +492,10 @@ TEST_F(AutDtb, NodesLinksReleaseResolveAndPack) {
     long child = dtbs->Write(0, 1, Line(5, 5, 6, 6), kAttr);
     EXPECT_TRUE(ctrl.Bool("NodeEnd", {I4(0), I4(-1)}));
     EXPECT_EQ(ctrl.I4("NodeBegin", {I4(9), I4(node)}), -1);
-    EXPECT_TRUE(ctrl.Bool("InsertLink", {I4(0), I4(node), I4(static_cast<int>(child)), I4(line)}));
+    EXPECT_TRUE(ctrl.Bool("InsertLink", {I4(0), I4(node), I4(-1), I4(line)}));  // at the end
+    CQoDtbRecord first;
+    ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(child), &first), 0);
+    EXPECT_EQ(first.GetLinkNext(), static_cast<std::uint32_t>(line));
     EXPECT_FALSE(ctrl.Bool("InsertLink", {I4(0), I4(line), I4(0), I4(node)}));  // no node
     CQoDtbRecord rec;
     ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &rec), 0);

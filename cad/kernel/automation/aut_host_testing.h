@@ -26,12 +26,7 @@ public:
         other.owned_ = false;
     }
     DispatchHost& operator=(DispatchHost&& other) noexcept {
-        platform::com::SysFreeString(exception.bstrDescription);
-        exception = other.exception;
-        last = other.last;
-        other.exception.bstrDescription = nullptr;
-        other.Retarget(d_);
-        Retarget(other.d_);
+        Host::operator=(std::move(other));
         std::swap(d_, other.d_);
         std::swap(owned_, other.owned_);
         return *this;
