@@ -16,6 +16,24 @@ class CQoFig;
 // The dispinterface id of a coclass of the identity table, or null.
 const platform::com::IID* AutDispatchIID(const char* coclass);
 
+// A figure as an automation object holds it without owning it: the figure manager may
+// delete the figure while a client still holds the object. The figure's pointer and its
+// identity (its time stamp, unique among live figures) are kept, so a deleted figure, or
+// a new one at the same address, reads as gone.
+class CAutQoFigRef {
+public:
+    CAutQoFigRef() = default;
+    explicit CAutQoFigRef(CQoFig* fig) { Set(fig); }
+    void Set(CQoFig* fig);
+    // The figure while it lives; null once it was deleted (or never set).
+    CQoFig* Get() const;
+    bool IsSet() const { return m_pFig != nullptr; }
+
+private:
+    CQoFig* m_pFig = nullptr;
+    platform::win::FILETIME m_Id{};
+};
+
 class CAutQoObject : public CCmdTarget, public platform::com::DispatchObject {
     VT_DECLARE_DYNAMIC(CAutQoObject)
 
@@ -44,6 +62,18 @@ public:
     // so a member that asks for a figure object refuses any other.
     virtual CQoFig* GetAutFig() { return nullptr; }
 
+    // An object made over a part of a figure watches the figure: once the figure has
+    // gone, its members are not run and answer with the zero value of their result type
+    // (ObjTypeName still answers).
+    void WatchFigure(CQoFig* fig) { m_Watched.Set(fig); }
+    bool IsWatchedFigureGone() const { return m_Watched.IsSet() && !m_Watched.Get(); }
+    platform::com::HRESULT Invoke(platform::com::DISPID id, const platform::com::IID& iid,
+                                  platform::com::LCID locale, platform::com::WORD flags,
+                                  platform::com::DISPPARAMS* params,
+                                  platform::com::VARIANT* result,
+                                  platform::com::EXCEPINFO* exception,
+                                  platform::com::UINT* argumentError) override;
+
 protected:
     CAutQoObject() = default;
     // Leaves the collection and lets go of the object it refers into.
@@ -51,24 +81,7 @@ protected:
 
 private:
     platform::com::DispatchObject* m_pOwner = nullptr;
-};
-
-// A figure as an automation object holds it without owning it: the figure manager may
-// delete the figure while a client still holds the object. The figure's pointer and its
-// identity (its time stamp, unique among live figures) are kept, so a deleted figure, or
-// a new one at the same address, reads as gone.
-class CAutQoFigRef {
-public:
-    CAutQoFigRef() = default;
-    explicit CAutQoFigRef(CQoFig* fig) { Set(fig); }
-    void Set(CQoFig* fig);
-    // The figure while it lives; null once it was deleted (or never set).
-    CQoFig* Get() const;
-    bool IsSet() const { return m_pFig != nullptr; }
-
-private:
-    CQoFig* m_pFig = nullptr;
-    platform::win::FILETIME m_Id{};
+    CAutQoFigRef m_Watched;
 };
 
 // Declares a creatable automation class: run-time class with a factory and a member
