@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "cad/kernel/automation/aut_dtb.h"
@@ -186,7 +187,7 @@ std::int32_t CAutQoSch::GetSchElemCount() { return pGetData()->GetSchElemCount()
 IDispatch* CAutQoSch::GetSchElem(std::int32_t iIndex) {
     ::SchElem hit{};
     if (pGetData()->GetSchElem(iIndex, &hit) == 0) return nullptr;
-    return HandOut(new CAutQoSchElem(hit.pDtb ? hit.pDtb->GetDtbNo() : -1,
+    return HandOut(new (std::nothrow) CAutQoSchElem(hit.pDtb ? hit.pDtb->GetDtbNo() : -1,
                                      static_cast<std::int32_t>(hit.ElemNo), hit.Dist));
 }
 
@@ -194,7 +195,7 @@ void CAutQoSch::SetElemMask(IDispatch* dspElemMask) {
     if (auto* mask = FindArg<CAutQoElemMask>(dspElemMask)) pGetData()->SetElemMask(*mask->pGetMask());
 }
 
-IDispatch* CAutQoSch::GetElemMask() { return HandOut(new CAutQoElemMask(pGetData()->GetElemMask())); }
+IDispatch* CAutQoSch::GetElemMask() { return HandOut(new (std::nothrow) CAutQoElemMask(pGetData()->GetElemMask())); }
 
 bool CAutQoSch::SetFig(IDispatch* dspFig, std::int32_t iDtbNo) {
     auto* object = FindArg<CAutQoObject>(dspFig);
@@ -327,7 +328,7 @@ const DispatchMember autMembers_CAutQoSchPoint[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoSchPoint, CAutQoObject, "AutQoSchPoint")
 
-IDispatch* CAutQoSchPoint::rGetPoint() { return HandOut(new CAutQoDtPoint(m_Point.Point)); }
+IDispatch* CAutQoSchPoint::rGetPoint() { return HandOut(new (std::nothrow) CAutQoDtPoint(m_Point.Point)); }
 
 double CAutQoSchPoint::rGetDist(std::int32_t nIndex) {
     if (nIndex == 0) return m_Point.Dist1;

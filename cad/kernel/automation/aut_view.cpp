@@ -1,12 +1,15 @@
 #include "cad/kernel/automation/aut_view.h"
 
 #include <cstddef>
+#include <new>
 
 #include "cad/kernel/automation/aut_args.h"
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
+#include "cad/kernel/automation/aut_fig.h"
 #include "cad/kernel/automation/aut_style.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/view/qo_grid.h"
@@ -117,7 +120,7 @@ IDispatch* CAutQoViewCtrl::GetWorldArea(std::int32_t iView, bool bBeforeW) {
     DRect area{};
     if (ctrl->GetArea(View(ctrl, iView), nullptr, &area, nullptr, bBeforeW ? 1 : 0) == 0)
         return nullptr;
-    return HandOut(new CAutQoDRect(area));
+    return HandOut(new (std::nothrow) CAutQoDRect(area));
 }
 
 bool CAutQoViewCtrl::ResetArea(std::int32_t iView) {
@@ -185,8 +188,10 @@ std::int32_t CAutQoRubber::GetLayNo() { return m_pRubber ? m_pRubber->GetLayNo()
 std::int32_t CAutQoRubber::GetViewNo() { return m_pRubber ? m_pRubber->GetViewNo() : -1; }
 
 IDispatch* CAutQoRubber::GetQoFig() {
-    // The figure object belongs to the figure automation layer, which hands it out.
-    return nullptr;
+    if (!m_pRubber) return nullptr;
+    CQoFig* fig = Fig() ? Fig() : qoGetFigManager()->GetActive();
+    if (!fig) return nullptr;
+    return HandOut(new (std::nothrow) CAutQoFig(fig, false));
 }
 
 void CAutQoRubber::SetQoFig(IDispatch* fig) {
@@ -199,7 +204,7 @@ IDispatch* CAutQoRubber::GetAttr() {
     if (!m_pRubber) return nullptr;
     LinAttr attr{};
     m_pRubber->GetAttr(&attr);
-    return HandOut(new CAutQoLineAttr(attr));
+    return HandOut(new (std::nothrow) CAutQoLineAttr(attr));
 }
 
 void CAutQoRubber::SetAttr(IDispatch* attr) {
@@ -217,20 +222,20 @@ IDispatch* CAutQoRubber::mGetDispData(std::int32_t idx) {
     case CQoRubber::kLine: {
         DtLine line{};
         if (!m_pRubber->GetDispData(idx < 0 ? 1 : idx, &line)) return nullptr;
-        return HandOut(new CAutQoDtLine(line));
+        return HandOut(new (std::nothrow) CAutQoDtLine(line));
     }
     case CQoRubber::kRect: {
         const int i = idx < 0 ? 1 : idx;
         DPoint corners[4];
         if (i > 3 || !m_pRubber->GetDispData(corners)) return nullptr;
-        return HandOut(new CAutQoDtLine(DtLine{corners[i], corners[(i + 1) % 4]}));
+        return HandOut(new (std::nothrow) CAutQoDtLine(DtLine{corners[i], corners[(i + 1) % 4]}));
     }
     case CQoRubber::kRectArc: {
         DtElement e{};
         if (!m_pRubber->GetDispData(idx, &e)) return nullptr;
-        if (e.Kind == kDtElemLine) return HandOut(new CAutQoDtLine(e.Elem.Line));
-        if (e.Kind == kDtElemArc) return HandOut(new CAutQoDtArc(e.Elem.Arc));
-        if (e.Kind == kDtElemEllipse) return HandOut(new CAutQoDtEllipse(e.Elem.Ellipse));
+        if (e.Kind == kDtElemLine) return HandOut(new (std::nothrow) CAutQoDtLine(e.Elem.Line));
+        if (e.Kind == kDtElemArc) return HandOut(new (std::nothrow) CAutQoDtArc(e.Elem.Arc));
+        if (e.Kind == kDtElemEllipse) return HandOut(new (std::nothrow) CAutQoDtEllipse(e.Elem.Ellipse));
         return nullptr;
     }
     case CQoRubber::kArc:
@@ -238,24 +243,24 @@ IDispatch* CAutQoRubber::mGetDispData(std::int32_t idx) {
     case CQoRubber::kArcTan: {
         DtArc arc{};
         if (!m_pRubber->GetDispData(idx < 0 ? 1 : idx, &arc)) return nullptr;
-        return HandOut(new CAutQoDtArc(arc));
+        return HandOut(new (std::nothrow) CAutQoDtArc(arc));
     }
     case CQoRubber::kEllipse:
     case CQoRubber::kEllipse2p: {
         DtEllipse ellipse{};
         if (!m_pRubber->GetDispData(&ellipse)) return nullptr;
-        return HandOut(new CAutQoDtEllipse(ellipse));
+        return HandOut(new (std::nothrow) CAutQoDtEllipse(ellipse));
     }
     case CQoRubber::kSpline: {
         const CDtPolyLine* poly = m_pRubber->GetDispDataSpline();
         DtLine line{};
         if (!poly || !poly->GetDtLine(idx, &line)) return nullptr;
-        return HandOut(new CAutQoDtLine(line));
+        return HandOut(new (std::nothrow) CAutQoDtLine(line));
     }
     case CQoRubber::kMultiLine: {
         DtLine line{};
         if (!m_pRubber->GetDispData(idx < 0 ? 0 : idx, &line)) return nullptr;
-        return HandOut(new CAutQoDtLine(line));
+        return HandOut(new (std::nothrow) CAutQoDtLine(line));
     }
     default:
         return nullptr;
@@ -423,4 +428,4 @@ void CAutQoGrid::SetSeparatorX(std::int32_t v) { pGetData()->SeparatorX = Separa
 
 void CAutQoGrid::SetSeparatorY(std::int32_t v) { pGetData()->SeparatorY = Separator(v); }
 
-IDispatch* CAutQoGrid::Duplicate() { return HandOut(new CAutQoGrid(GetData())); }
+IDispatch* CAutQoGrid::Duplicate() { return HandOut(new (std::nothrow) CAutQoGrid(GetData())); }

@@ -48,6 +48,10 @@ TEST(AutRubber, DispDataByKind) {
     EXPECT_EQ(rubber.Text("ObjTypeName"), "AutQoRubber");
     rubber.Put("qoFig", {Obj(s.figure.get())});
     ASSERT_EQ(kernel.GetFig(), &s.fig);
+    DispatchHost back = DispatchHost::Owning(rubber.GetObject("qoFig"));
+    ASSERT_NE(back.get(), nullptr);
+    EXPECT_EQ(back.Text("ObjTypeName"), "AutQoFig");
+    EXPECT_EQ(CAutQoObject::FindArg<CAutQoObject>(back.get())->GetAutFig(), &s.fig);
 
     // A line: -1 reads line 1.
     DispatchHost start = Point(20, 20);
