@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "cad/kernel/automation/aut_host_testing.h"
@@ -84,6 +85,33 @@ TEST_F(AutProcCtrl, LayerModePutsCopiesOnTheActiveLayer) {
     const DtLine copy = Read(before + 1, &layer);
     EXPECT_EQ(layer, 2u);
     EXPECT_DOUBLE_EQ(copy.Start.x, 0);
+}
+
+TEST_F(AutProcCtrl, SearchHitsAsTheSourceOfAMove) {
+    DispatchHost sch = MakeByName("AutQoSch");
+    ASSERT_TRUE(sch.Bool("SetFig", {Obj(figure.get()), I4(0)}));
+    DispatchHost mask = MakeByName("AutQoElemMask");
+    mask.Call("SetBitAllOn");
+    sch.Call("SetElemMask", {Obj(mask.get())});
+    DispatchHost at = Point(2, 9);
+    ASSERT_TRUE(sch.Bool("SchElem", {I4(-1), Obj(at.get()), R8(0.5), I4(10)}));
+    DispatchHost proc = MakeByName("AutQoProcCtrl");
+    ASSERT_TRUE(proc.Bool("SetData", {Obj(sch.get()), I4(0)}));
+    sch = DispatchHost::Owning(nullptr);  // the controller keeps the search alive
+    DispatchHost centre = Point(0, 9);
+    ASSERT_TRUE(proc.Bool("SetRote", {Obj(centre.get()), R8(90)}));
+    EXPECT_NE(proc.I4("Move", {Obj(figure.get()), I4(0)}), -1);
+    CQoDtbRecord moved;
+    bool found = false;
+    for (int n = 1; n <= fig.GetDtbCtrl()->GetRecordCount(0); ++n) {
+        if (fig.GetDtbCtrl()->Read(0, static_cast<std::uint32_t>(n), &moved) < 0 || moved.IsDelete())
+            continue;
+        DtLine l{};
+        moved.GetDtLine(&l);
+        if (std::abs(l.End.x) < 1e-9 && std::abs(l.End.y - 13) < 1e-9) found = true;
+    }
+    EXPECT_TRUE(found);                         // (4, 9) turned about (0, 9) by 90 degrees
+    EXPECT_DOUBLE_EQ(Read(line).End.x, 4);      // not a hit: left alone
 }
 
 TEST_F(AutProcCtrl, FailureValues) {

@@ -59,6 +59,8 @@ TEST_F(AutSch, CreatedByNameAndUnbound) {
     EXPECT_EQ(sch.GetI4("Mode"), 0x120010);
     EXPECT_EQ(sch.GetI4("Condition"), 0);
     EXPECT_EQ(sch.GetI4("CmdType"), 0);
+    EXPECT_EQ(sch.Id("SetExAttrTest"), 15);
+    EXPECT_EQ(sch.GetText(0), "AutQoSch");
     EXPECT_FALSE(sch.Bool("SchElem", {I4(-1), None(), R8(1), I4(100)}));
     EXPECT_FALSE(sch.Bool("SetFig", {Obj(sch.get()), I4(0)}));  // not a figure object
     EXPECT_EQ(sch.Call("GetSchElemArray", {I4(3), I4(-1)}).vt, VT_EMPTY);  // no hits
