@@ -164,9 +164,20 @@ TEST(AutViewCtrl, WorldAreasZoomAndFailureValues) {
     EXPECT_DOUBLE_EQ(DispatchHost::Owning(area.GetObject("Max")).GetR8("x"), 398);
     const double before = views.R8("GetFactor", {I4(-1)});
     EXPECT_GT(before, 0);
-    // Only one centre coordinate: the kernel's own centre.
+    // Only one centre coordinate: the kernel's own centre, so the middle stays.
+    auto middle = [&] {
+        DispatchHost a = views.Object("GetWorldArea", {I4(0), Bool(false)});
+        DispatchHost lo = DispatchHost::Owning(a.GetObject("Min"));
+        DispatchHost hi = DispatchHost::Owning(a.GetObject("Max"));
+        return DPoint{(lo.GetR8("x") + hi.GetR8("x")) / 2, (lo.GetR8("y") + hi.GetR8("y")) / 2};
+    };
+    const DPoint was = middle();
     EXPECT_TRUE(views.Bool("Zoom", {I4(-1), R8(2), R8(10), None()}));
     EXPECT_NEAR(views.R8("GetFactor", {I4(0)}), before * 2, before * 1e-9);
+    EXPECT_NEAR(middle().x, was.x, 1e-6);
+    // Both coordinates: about that point, so the middle moves toward it.
+    EXPECT_TRUE(views.Bool("Zoom", {I4(-1), R8(2), R8(10), R8(10)}));
+    EXPECT_LT(middle().x, was.x - 1);
     EXPECT_TRUE(views.Bool("Scroll", {I4(-1), R8(5), R8(5)}));
     EXPECT_FALSE(views.Bool("Scroll", {I4(7), R8(5), R8(5)}));  // no view 7
     EXPECT_FALSE(views.Bool("SetWorldArea", {I4(-1), Obj(views.get())}));
