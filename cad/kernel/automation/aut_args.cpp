@@ -6,7 +6,8 @@ using platform::com::VARIANT;
 
 bool AutQoPointArg(const VARIANT& given, DPoint fallback, DPoint* out) {
     using namespace platform::com;
-    const VARIANT& v = given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal ? *given.pvarVal : given;
+    const VARIANT& v =
+        given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal ? *given.pvarVal : given;
     if (v.vt == VT_EMPTY || v.vt == VT_ERROR) {
         *out = fallback;
         return true;

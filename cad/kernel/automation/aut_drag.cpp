@@ -122,11 +122,11 @@ void CAutQoDrag::mReset(std::int32_t bErase) {
     if (CQoDrag* drag = Live()) drag->Reset(bErase);
 }
 
-void CAutQoDrag::SetRotate(const VARIANT& centre, double angle, double divAngle) {
+void CAutQoDrag::SetRotate(const VARIANT& centre, double angle, double DivAngle) {
     CQoDrag* drag = Live();
     DPoint at{};
     if (!drag || !AutQoPointArg(centre, {0, 0}, &at)) return;
-    drag->SetRote(drag->GetFigTarget(), &at, angle, divAngle);
+    drag->SetRote(drag->GetFigTarget(), &at, angle, DivAngle);
 }
 
 void CAutQoDrag::SetPrll(const VARIANT& point, std::int32_t mode, double angle, double length) {
@@ -136,13 +136,13 @@ void CAutQoDrag::SetPrll(const VARIANT& point, std::int32_t mode, double angle, 
     drag->SetPrll(drag->GetFigTarget(), &at, mode, angle, length);
 }
 
-void CAutQoDrag::SetZoom(IDispatch* rect, double factX, double factY, std::int32_t bType,
+void CAutQoDrag::SetZoom(IDispatch* rect, double FactX, double FactY, std::int32_t BType,
                          std::int32_t bCSize) {
     CQoDrag* drag = Live();
     auto* r = FindArg<CAutQoDRect>(rect);
     if (!drag || !r) return;
     const DRect area = r->GetData();
-    drag->SetZoom(drag->GetFigTarget(), &area, factX, factY, bType, bCSize);
+    drag->SetZoom(drag->GetFigTarget(), &area, FactX, FactY, BType, bCSize);
 }
 
 void CAutQoDrag::SetElem(IDispatch* qoFig, std::int32_t iDbNo, const VARIANT& elems) {

@@ -36,10 +36,10 @@ public:
     std::int32_t GetMode();
     void SetMode(std::int32_t mode);
     void mReset(std::int32_t bErase);
-    void SetRotate(const platform::com::VARIANT& centre, double angle, double divAngle);
+    void SetRotate(const platform::com::VARIANT& centre, double angle, double DivAngle);
     void SetPrll(const platform::com::VARIANT& point, std::int32_t mode, double angle,
                  double length);
-    void SetZoom(platform::com::IDispatch* rect, double factX, double factY, std::int32_t bType,
+    void SetZoom(platform::com::IDispatch* rect, double FactX, double FactY, std::int32_t BType,
                  std::int32_t bCSize);
     void SetElem(platform::com::IDispatch* qoFig, std::int32_t iDbNo,
                  const platform::com::VARIANT& elems);

@@ -15,7 +15,9 @@ namespace {
 using namespace platform::com;
 using namespace aut_testing;
 
-DispatchHost Over(CQoDrag* drag) { return DispatchHost::Owning((new CAutQoDrag(drag))->GetIDispatch()); }
+DispatchHost Over(CQoDrag* drag) {
+    return DispatchHost::Owning((new CAutQoDrag(drag))->GetIDispatch());
+}
 
 TEST(AutDrag, MadeByNameDoesNothing) {
     DispatchHost drag = MakeByName("AutQoDrag");

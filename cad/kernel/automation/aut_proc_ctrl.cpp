@@ -134,7 +134,7 @@ std::int32_t CAutQoProcCtrl::Move(IDispatch* qoFig, std::int32_t iDbNo) {
     return m_pCtrl->Move(fig, dtb);
 }
 
-bool CAutQoProcCtrl::SetDataDbNo(IDispatch* qoFig, std::int32_t nDbNo, const VARIANT& elemTbl) {
+bool CAutQoProcCtrl::SetDataDbNo(IDispatch* qoFig, std::int32_t nDbNo, const VARIANT& ElemTbl) {
     using namespace platform::com;
     if (!m_pCtrl) return false;
     auto* object = FindArg<CAutQoObject>(qoFig);
@@ -143,13 +143,13 @@ bool CAutQoProcCtrl::SetDataDbNo(IDispatch* qoFig, std::int32_t nDbNo, const VAR
     CQoDtb* dtb = ctrl ? ctrl->GetPtr(nDbNo < 0 ? ctrl->GetActiveDtbNo() : nDbNo) : nullptr;
     if (!dtb) return false;
     const VARIANT& table =
-        elemTbl.vt == (VT_BYREF | VT_VARIANT) && elemTbl.pvarVal ? *elemTbl.pvarVal : elemTbl;
+        ElemTbl.vt == (VT_BYREF | VT_VARIANT) && ElemTbl.pvarVal ? *ElemTbl.pvarVal : ElemTbl;
     CArray<int, int> numbers;
     const bool list = (table.vt & VT_ARRAY) != 0 && vtGetArrayValue(table, 102, &numbers) >= 0;
     // The kernel keeps its own copy of the list.
-    const int set = list ? m_pCtrl->SetData(fig, dtb, numbers.GetData(),
-                                            static_cast<int>(numbers.GetSize()), 0)
-                         : m_pCtrl->SetData(fig, dtb, nullptr, 0, 0);
+    const int set =
+        list ? m_pCtrl->SetData(fig, dtb, numbers.GetData(), static_cast<int>(numbers.GetSize()), 0)
+             : m_pCtrl->SetData(fig, dtb, nullptr, 0, 0);
     KeepSource(nullptr, fig);
     return set != 0;
 }

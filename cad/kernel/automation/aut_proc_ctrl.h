@@ -37,7 +37,7 @@ public:
     std::int32_t Copy(platform::com::IDispatch* qoFig, std::int32_t iDbNo, std::int32_t count);
     std::int32_t Move(platform::com::IDispatch* qoFig, std::int32_t iDbNo);
     bool SetDataDbNo(platform::com::IDispatch* qoFig, std::int32_t nDbNo,
-                     const platform::com::VARIANT& elemTbl);
+                     const platform::com::VARIANT& ElemTbl);
 
 protected:
     ~CAutQoProcCtrl() override;

@@ -104,14 +104,15 @@ TEST_F(AutProcCtrl, SearchHitsAsTheSourceOfAMove) {
     CQoDtbRecord moved;
     bool found = false;
     for (int n = 1; n <= fig.GetDtbCtrl()->GetRecordCount(0); ++n) {
-        if (fig.GetDtbCtrl()->Read(0, static_cast<std::uint32_t>(n), &moved) < 0 || moved.IsDelete())
+        if (fig.GetDtbCtrl()->Read(0, static_cast<std::uint32_t>(n), &moved) < 0 ||
+            moved.IsDelete())
             continue;
         DtLine l{};
         moved.GetDtLine(&l);
         if (std::abs(l.End.x) < 1e-9 && std::abs(l.End.y - 13) < 1e-9) found = true;
     }
-    EXPECT_TRUE(found);                         // (4, 9) turned about (0, 9) by 90 degrees
-    EXPECT_DOUBLE_EQ(Read(line).End.x, 4);      // not a hit: left alone
+    EXPECT_TRUE(found);                     // (4, 9) turned about (0, 9) by 90 degrees
+    EXPECT_DOUBLE_EQ(Read(line).End.x, 4);  // not a hit: left alone
 }
 
 TEST_F(AutProcCtrl, FailureValues) {

@@ -95,15 +95,21 @@ CQoSch* CAutQoSch::pGetData() {
     return m_pSch;
 }
 
-std::int32_t CAutQoSch::GetMode() { return static_cast<std::int32_t>(pGetData()->GetMode()); }
-void CAutQoSch::SetMode(std::int32_t mode) { pGetData()->SetMode(static_cast<std::uint32_t>(mode)); }
+std::int32_t CAutQoSch::GetMode() {
+    return static_cast<std::int32_t>(pGetData()->GetMode());
+}
+void CAutQoSch::SetMode(std::int32_t mode) {
+    pGetData()->SetMode(static_cast<std::uint32_t>(mode));
+}
 std::int32_t CAutQoSch::GetCondition() {
     return static_cast<std::int32_t>(pGetData()->GetSchCond());
 }
 void CAutQoSch::SetCondition(std::int32_t condition) {
     pGetData()->SetSchCond(static_cast<std::uint32_t>(condition));
 }
-std::int32_t CAutQoSch::GetCmdType() { return static_cast<std::int32_t>(pGetData()->GetCmdType()); }
+std::int32_t CAutQoSch::GetCmdType() {
+    return static_cast<std::int32_t>(pGetData()->GetCmdType());
+}
 void CAutQoSch::SetCmdType(std::int32_t type) {
     pGetData()->SetCmdType(static_cast<std::uint32_t>(type));
 }
@@ -142,7 +148,8 @@ bool CAutQoSch::SchElem(std::int32_t layNo, const VARIANT& dspRect, double dDist
     };
     if (auto* rect = FindArg<CAutQoDRect>(shape)) return search(rect->GetData());
     if (auto* point = FindArg<CAutQoDtPoint>(shape)) return search(point->GetData());
-    if (auto* line = FindArg<CAutQoDtLine>(shape)) return search(static_cast<DtLine>(line->GetData()));
+    if (auto* line = FindArg<CAutQoDtLine>(shape))
+        return search(static_cast<DtLine>(line->GetData()));
     if (auto* arc = FindArg<CAutQoDtArc>(shape)) return search(arc->GetData());
     if (auto* ellipse = FindArg<CAutQoDtEllipse>(shape)) return search(ellipse->GetData());
     if (auto* poly = FindArg<CAutQoDtPolyline>(shape)) return search(poly->GetDtPolyLine());
@@ -154,7 +161,8 @@ bool CAutQoSch::SchElem(std::int32_t layNo, const VARIANT& dspRect, double dDist
     // A node is searched as the elements below it; it does not find itself.
     CQoElemArray elems;
     if (rec->GetChildElem(&elems, 1, nullptr, nullptr) == 0) return false;
-    const int found = Running(layNo, [&](CQoSch* s) { return s->SchElem(layNo, &elems, dDist, max); });
+    const int found =
+        Running(layNo, [&](CQoSch* s) { return s->SchElem(layNo, &elems, dDist, max); });
     if (found <= 0) return false;
     std::vector<std::uint32_t> children;
     rec->LoopChildLink(1, &CollectChild, reinterpret_cast<long>(&children));
@@ -165,8 +173,8 @@ bool CAutQoSch::SchElem(std::int32_t layNo, const VARIANT& dspRect, double dDist
         sch->GetSchElem(i, &hit);
         bool mine;
         if (temp) {
-            mine = hit.pDtb &&
-                   temp->FindBaseLinkToElemNo(hit.pDtb->GetDtbNo(), static_cast<int>(hit.ElemNo)) > 0;
+            mine = hit.pDtb && temp->FindBaseLinkToElemNo(hit.pDtb->GetDtbNo(),
+                                                          static_cast<int>(hit.ElemNo)) > 0;
         } else {
             // Only a hit in the node's own database is one of its children.
             mine = hit.pDtb == own &&
@@ -182,20 +190,25 @@ bool CAutQoSch::SchElemAll(std::int32_t layNo) {
     return Running(layNo, [&](CQoSch* s) { return s->SchElem(layNo); }) > 0;
 }
 
-std::int32_t CAutQoSch::GetSchElemCount() { return pGetData()->GetSchElemCount(); }
+std::int32_t CAutQoSch::GetSchElemCount() {
+    return pGetData()->GetSchElemCount();
+}
 
 IDispatch* CAutQoSch::GetSchElem(std::int32_t iIndex) {
     ::SchElem hit{};
     if (pGetData()->GetSchElem(iIndex, &hit) == 0) return nullptr;
-    return HandOut(new (std::nothrow) CAutQoSchElem(hit.pDtb ? hit.pDtb->GetDtbNo() : -1,
-                                     static_cast<std::int32_t>(hit.ElemNo), hit.Dist));
+    return HandOut(new (std::nothrow) CAutQoSchElem(
+        hit.pDtb ? hit.pDtb->GetDtbNo() : -1, static_cast<std::int32_t>(hit.ElemNo), hit.Dist));
 }
 
 void CAutQoSch::SetElemMask(IDispatch* dspElemMask) {
-    if (auto* mask = FindArg<CAutQoElemMask>(dspElemMask)) pGetData()->SetElemMask(*mask->pGetMask());
+    if (auto* mask = FindArg<CAutQoElemMask>(dspElemMask))
+        pGetData()->SetElemMask(*mask->pGetMask());
 }
 
-IDispatch* CAutQoSch::GetElemMask() { return HandOut(new (std::nothrow) CAutQoElemMask(pGetData()->GetElemMask())); }
+IDispatch* CAutQoSch::GetElemMask() {
+    return HandOut(new (std::nothrow) CAutQoElemMask(pGetData()->GetElemMask()));
+}
 
 bool CAutQoSch::SetFig(IDispatch* dspFig, std::int32_t iDtbNo) {
     auto* object = FindArg<CAutQoObject>(dspFig);
@@ -223,7 +236,8 @@ VARIANT CAutQoSch::GetSchElemArray(std::int32_t iVarType, std::int32_t iDtbNo) {
     }
     VARIANT result;
     platform::com::VariantInit(&result);
-    if (numbers.GetSize() > 0) vtSetArrayValue(&result, iVarType == 3 ? 102 : 102 | 0x1000, &numbers);
+    if (numbers.GetSize() > 0)
+        vtSetArrayValue(&result, iVarType == 3 ? 102 : 102 | 0x1000, &numbers);
     return result;
 }
 
@@ -248,10 +262,14 @@ void CAutQoSch::SetExAttrTest(std::int32_t nMode, const std::string& strExAttr,
 bool CAutQoSch::StringTest(const char* find, const char* text, std::int32_t mode) {
     if (!find || !text) return false;
     switch (mode) {
-    case 0: return platform::text::FindOnCharacter(text, find) != std::string_view::npos;
-    case 1: return platform::text::FindOnCharacter(text, find) == std::string_view::npos;
-    case 2: return qoStrCompWildcard(find, text) == 0;
-    default: return true;
+        case 0:
+            return platform::text::FindOnCharacter(text, find) != std::string_view::npos;
+        case 1:
+            return platform::text::FindOnCharacter(text, find) == std::string_view::npos;
+        case 2:
+            return qoStrCompWildcard(find, text) == 0;
+        default:
+            return true;
     }
 }
 
@@ -272,7 +290,8 @@ bool CAutQoSch::Accepts(CQoDtb* dtb, std::uint32_t elemNo, const DtbRecord* rec)
         (rec->Rec.Etype & kEtypeNode) == 0)
         return false;
     if (rec->Rec.Etype == kEtypeChar && m_nStringMode >= 0 && !m_strFind.empty()) {
-        const std::string text(rec->Text.Ptr ? rec->Text.Ptr : "", rec->Text.Ptr ? rec->Text.Length : 0);
+        const std::string text(rec->Text.Ptr ? rec->Text.Ptr : "",
+                               rec->Text.Ptr ? rec->Text.Length : 0);
         if (!StringTest(m_strFind.c_str(), rec->Text.Ptr ? text.c_str() : nullptr, m_nStringMode))
             return false;
     }
@@ -328,7 +347,9 @@ const DispatchMember autMembers_CAutQoSchPoint[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoSchPoint, CAutQoObject, "AutQoSchPoint")
 
-IDispatch* CAutQoSchPoint::rGetPoint() { return HandOut(new (std::nothrow) CAutQoDtPoint(m_Point.Point)); }
+IDispatch* CAutQoSchPoint::rGetPoint() {
+    return HandOut(new (std::nothrow) CAutQoDtPoint(m_Point.Point));
+}
 
 double CAutQoSchPoint::rGetDist(std::int32_t nIndex) {
     if (nIndex == 0) return m_Point.Dist1;

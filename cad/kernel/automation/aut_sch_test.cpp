@@ -47,7 +47,9 @@ struct AutSch : ::testing::Test {
         sch.Call("SetElemMask", {Obj(mask.get())});
         return sch;
     }
-    std::vector<int> Hits(DispatchHost& sch) { return IntsOf(sch.Call("GetSchElemArray", {I4(3), I4(-1)})); }
+    std::vector<int> Hits(DispatchHost& sch) {
+        return IntsOf(sch.Call("GetSchElemArray", {I4(3), I4(-1)}));
+    }
 
     CQoFig fig;
     DispatchHost figure = TestFigureObject::Make(&fig);
@@ -62,7 +64,7 @@ TEST_F(AutSch, CreatedByNameAndUnbound) {
     EXPECT_EQ(sch.Id("SetExAttrTest"), 15);
     EXPECT_EQ(sch.GetText(0), "AutQoSch");
     EXPECT_FALSE(sch.Bool("SchElem", {I4(-1), None(), R8(1), I4(100)}));
-    EXPECT_FALSE(sch.Bool("SetFig", {Obj(sch.get()), I4(0)}));  // not a figure object
+    EXPECT_FALSE(sch.Bool("SetFig", {Obj(sch.get()), I4(0)}));             // not a figure object
     EXPECT_EQ(sch.Call("GetSchElemArray", {I4(3), I4(-1)}).vt, VT_EMPTY);  // no hits
     EXPECT_EQ(MakeByName("AutQoSchElem").get(), nullptr);
 }
@@ -73,9 +75,14 @@ TEST(AutSchString, Modes) {
         const char *find, *text;
         bool passes;
     } cases[] = {
-        {0, "AB", "XABY", true}, {0, "AB", "A", false},  {1, "AB", "XABY", false},
-        {1, "AB", "A", true},    {2, "A*", "ABC", true}, {2, "A*", "BA", false},
-        {7, "AB", "A", true},    {0, "AB", nullptr, false},
+        {0, "AB", "XABY", true},
+        {0, "AB", "A", false},
+        {1, "AB", "XABY", false},
+        {1, "AB", "A", true},
+        {2, "A*", "ABC", true},
+        {2, "A*", "BA", false},
+        {7, "AB", "A", true},
+        {0, "AB", nullptr, false},
         // "表" is 95 5C: a 0x5C trail byte is no match for a backslash.
         {0, "\\", "\x95\x5C", false},
     };
@@ -85,7 +92,8 @@ TEST(AutSchString, Modes) {
 }
 
 TEST_F(AutSch, TextTestOnCandidates) {
-    const long xaby = Text(0, "XABY"), a = Text(10, "A"), abc = Text(20, "ABC"), ba = Text(30, "BA");
+    const long xaby = Text(0, "XABY"), a = Text(10, "A"), abc = Text(20, "ABC"),
+               ba = Text(30, "BA");
     DispatchHost sch = Bound();
     sch.Call("SetStringTest", {I4(0), Str("AB")});
     ASSERT_TRUE(sch.Bool("SchElemAll", {I4(-1)}));
@@ -169,7 +177,8 @@ TEST_F(AutSch, NodeSearchDropsItsOwnChildren) {
     EXPECT_EQ(hit.GetI4("ElemNo"), crossing);
     EXPECT_EQ(sch.Call("GetSchElem", {I4(5)}).pdispVal, nullptr);
     // An array of VARIANTs for any other type; a database filter that matches nothing.
-    EXPECT_EQ(IntsOf(sch.Call("GetSchElemArray", {I4(12), I4(0)})), (std::vector<int>{int(crossing)}));
+    EXPECT_EQ(IntsOf(sch.Call("GetSchElemArray", {I4(12), I4(0)})),
+              (std::vector<int>{int(crossing)}));
     EXPECT_EQ(sch.Call("GetSchElemArray", {I4(3), I4(4)}).vt, VT_EMPTY);
 }
 

@@ -74,13 +74,13 @@ void CAutQoViewCtrl::ReDraw(std::int32_t iView, std::int32_t bUpdate) {
     ctrl->Redraw(iView, bUpdate, 1);
 }
 
-bool CAutQoViewCtrl::Zoom(std::int32_t iView, double dFactor, const VARIANT& centreX,
-                          const VARIANT& centreY) {
+bool CAutQoViewCtrl::Zoom(std::int32_t iView, double dFactor, const VARIANT& Center_x,
+                          const VARIANT& Center_y) {
     CQoViewCtrl* ctrl = pGetData();
     if (!ctrl) return false;
     const int view = View(ctrl, iView);
     DPoint centre{};
-    const bool given = Coordinate(centreX, &centre.x) && Coordinate(centreY, &centre.y);
+    const bool given = Coordinate(Center_x, &centre.x) && Coordinate(Center_y, &centre.y);
     if (ctrl->Zoom(view, dFactor, given ? &centre : nullptr) == 0) return false;
     ctrl->Redraw(view, 1, 1);
     return true;
@@ -149,7 +149,9 @@ bool CAutQoViewCtrl::DrawRecord(IDispatch* pdspRec, std::int32_t nViewNo, std::i
 namespace {
 using R = CAutQoRubber;
 
-DPoint PointOf(CAutQoDtPoint* point) { return point->GetData(); }
+DPoint PointOf(CAutQoDtPoint* point) {
+    return point->GetData();
+}
 }  // namespace
 
 // The default-value entry stands in the middle of the table; the members after it are
@@ -181,11 +183,17 @@ const DispatchMember autMembers_CAutQoRubber[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoRubber, CAutQoObject, "AutQoRubber")
 
-CQoFig* CAutQoRubber::Fig() { return m_pRubber ? m_pRubber->GetFig() : nullptr; }
+CQoFig* CAutQoRubber::Fig() {
+    return m_pRubber ? m_pRubber->GetFig() : nullptr;
+}
 
-std::int32_t CAutQoRubber::GetLayNo() { return m_pRubber ? m_pRubber->GetLayNo() : -1; }
+std::int32_t CAutQoRubber::GetLayNo() {
+    return m_pRubber ? m_pRubber->GetLayNo() : -1;
+}
 
-std::int32_t CAutQoRubber::GetViewNo() { return m_pRubber ? m_pRubber->GetViewNo() : -1; }
+std::int32_t CAutQoRubber::GetViewNo() {
+    return m_pRubber ? m_pRubber->GetViewNo() : -1;
+}
 
 IDispatch* CAutQoRubber::GetQoFig() {
     if (!m_pRubber) return nullptr;
@@ -219,51 +227,53 @@ void CAutQoRubber::mReset(std::int32_t bErase) {
 IDispatch* CAutQoRubber::mGetDispData(std::int32_t idx) {
     if (!m_pRubber) return nullptr;
     switch (m_pRubber->GetDispType()) {
-    case CQoRubber::kLine: {
-        DtLine line{};
-        if (!m_pRubber->GetDispData(idx < 0 ? 1 : idx, &line)) return nullptr;
-        return HandOut(new (std::nothrow) CAutQoDtLine(line));
-    }
-    case CQoRubber::kRect: {
-        const int i = idx < 0 ? 1 : idx;
-        DPoint corners[4];
-        if (i > 3 || !m_pRubber->GetDispData(corners)) return nullptr;
-        return HandOut(new (std::nothrow) CAutQoDtLine(DtLine{corners[i], corners[(i + 1) % 4]}));
-    }
-    case CQoRubber::kRectArc: {
-        DtElement e{};
-        if (!m_pRubber->GetDispData(idx, &e)) return nullptr;
-        if (e.Kind == kDtElemLine) return HandOut(new (std::nothrow) CAutQoDtLine(e.Elem.Line));
-        if (e.Kind == kDtElemArc) return HandOut(new (std::nothrow) CAutQoDtArc(e.Elem.Arc));
-        if (e.Kind == kDtElemEllipse) return HandOut(new (std::nothrow) CAutQoDtEllipse(e.Elem.Ellipse));
-        return nullptr;
-    }
-    case CQoRubber::kArc:
-    case CQoRubber::kArc3p:
-    case CQoRubber::kArcTan: {
-        DtArc arc{};
-        if (!m_pRubber->GetDispData(idx < 0 ? 1 : idx, &arc)) return nullptr;
-        return HandOut(new (std::nothrow) CAutQoDtArc(arc));
-    }
-    case CQoRubber::kEllipse:
-    case CQoRubber::kEllipse2p: {
-        DtEllipse ellipse{};
-        if (!m_pRubber->GetDispData(&ellipse)) return nullptr;
-        return HandOut(new (std::nothrow) CAutQoDtEllipse(ellipse));
-    }
-    case CQoRubber::kSpline: {
-        const CDtPolyLine* poly = m_pRubber->GetDispDataSpline();
-        DtLine line{};
-        if (!poly || !poly->GetDtLine(idx, &line)) return nullptr;
-        return HandOut(new (std::nothrow) CAutQoDtLine(line));
-    }
-    case CQoRubber::kMultiLine: {
-        DtLine line{};
-        if (!m_pRubber->GetDispData(idx < 0 ? 0 : idx, &line)) return nullptr;
-        return HandOut(new (std::nothrow) CAutQoDtLine(line));
-    }
-    default:
-        return nullptr;
+        case CQoRubber::kLine: {
+            DtLine line{};
+            if (!m_pRubber->GetDispData(idx < 0 ? 1 : idx, &line)) return nullptr;
+            return HandOut(new (std::nothrow) CAutQoDtLine(line));
+        }
+        case CQoRubber::kRect: {
+            const int i = idx < 0 ? 1 : idx;
+            DPoint corners[4];
+            if (i > 3 || !m_pRubber->GetDispData(corners)) return nullptr;
+            return HandOut(new (std::nothrow)
+                               CAutQoDtLine(DtLine{corners[i], corners[(i + 1) % 4]}));
+        }
+        case CQoRubber::kRectArc: {
+            DtElement e{};
+            if (!m_pRubber->GetDispData(idx, &e)) return nullptr;
+            if (e.Kind == kDtElemLine) return HandOut(new (std::nothrow) CAutQoDtLine(e.Elem.Line));
+            if (e.Kind == kDtElemArc) return HandOut(new (std::nothrow) CAutQoDtArc(e.Elem.Arc));
+            if (e.Kind == kDtElemEllipse)
+                return HandOut(new (std::nothrow) CAutQoDtEllipse(e.Elem.Ellipse));
+            return nullptr;
+        }
+        case CQoRubber::kArc:
+        case CQoRubber::kArc3p:
+        case CQoRubber::kArcTan: {
+            DtArc arc{};
+            if (!m_pRubber->GetDispData(idx < 0 ? 1 : idx, &arc)) return nullptr;
+            return HandOut(new (std::nothrow) CAutQoDtArc(arc));
+        }
+        case CQoRubber::kEllipse:
+        case CQoRubber::kEllipse2p: {
+            DtEllipse ellipse{};
+            if (!m_pRubber->GetDispData(&ellipse)) return nullptr;
+            return HandOut(new (std::nothrow) CAutQoDtEllipse(ellipse));
+        }
+        case CQoRubber::kSpline: {
+            const CDtPolyLine* poly = m_pRubber->GetDispDataSpline();
+            DtLine line{};
+            if (!poly || !poly->GetDtLine(idx, &line)) return nullptr;
+            return HandOut(new (std::nothrow) CAutQoDtLine(line));
+        }
+        case CQoRubber::kMultiLine: {
+            DtLine line{};
+            if (!m_pRubber->GetDispData(idx < 0 ? 0 : idx, &line)) return nullptr;
+            return HandOut(new (std::nothrow) CAutQoDtLine(line));
+        }
+        default:
+            return nullptr;
     }
 }
 
@@ -275,12 +285,12 @@ void CAutQoRubber::mSetLine(IDispatch* point, std::int32_t mode, double angle, d
     m_pRubber->SetLine(Fig(), &start, mode, angle, length, width, base);
 }
 
-void CAutQoRubber::mSetRect(IDispatch* point, double angle, double factX, double factY,
-                            std::int32_t bType) {
+void CAutQoRubber::mSetRect(IDispatch* point, double angle, double FactX, double FactY,
+                            std::int32_t BType) {
     auto* p = FindArg<CAutQoDtPoint>(point);
     if (!m_pRubber || !p) return;
     const DPoint base = PointOf(p);
-    m_pRubber->SetRect(Fig(), &base, angle, factX, factY, bType);
+    m_pRubber->SetRect(Fig(), &base, angle, FactX, FactY, BType);
 }
 
 void CAutQoRubber::mSetArc(IDispatch* arc, std::int32_t mode, double width, std::int32_t base) {
@@ -299,12 +309,12 @@ void CAutQoRubber::mSetArc3p(IDispatch* p1, IDispatch* p2, double length, double
     m_pRubber->SetArc3p(Fig(), &first, &second, length, width, base);
 }
 
-void CAutQoRubber::mSetArcTan(IDispatch* start, double tanAngle, double length, double width,
+void CAutQoRubber::mSetArcTan(IDispatch* start, double TanAng, double length, double width,
                               std::int32_t base) {
     auto* p = FindArg<CAutQoDtPoint>(start);
     if (!m_pRubber || !p) return;
     const DPoint from = PointOf(p);
-    m_pRubber->SetArcTan(Fig(), &from, tanAngle, length, width, base);
+    m_pRubber->SetArcTan(Fig(), &from, TanAng, length, width, base);
 }
 
 void CAutQoRubber::SetEllipse(IDispatch* ellipse, std::int32_t mode) {
@@ -318,12 +328,12 @@ void CAutQoRubber::mErase() {
     if (m_pRubber) m_pRubber->Erase();
 }
 
-void CAutQoRubber::mSetRectArc(IDispatch* point, double angle, double factX, double factY,
-                               double dR, std::int32_t bType) {
+void CAutQoRubber::mSetRectArc(IDispatch* point, double angle, double FactX, double FactY,
+                               double dR, std::int32_t BType) {
     auto* p = FindArg<CAutQoDtPoint>(point);
     if (!m_pRubber || !p) return;
     const DPoint base = PointOf(p);
-    m_pRubber->SetRectArc(Fig(), &base, angle, factX, factY, dR, bType);
+    m_pRubber->SetRectArc(Fig(), &base, angle, FactX, FactY, dR, BType);
 }
 
 void CAutQoRubber::mSetArc2p(IDispatch* point, double dR, double as, double ae, double width,
@@ -351,8 +361,8 @@ void CAutQoRubber::mSetMultiLine(const VARIANT& centre, std::int32_t bCenterPass
     if (!m_pRubber) return;
     // Without a point object the kernel gets no centre, and TRUE for the pass flag.
     DPoint base{};
-    const bool given = centre.vt != platform::com::VT_EMPTY && centre.vt != platform::com::VT_ERROR &&
-                       AutQoPointArg(centre, {0, 0}, &base);
+    const bool given = centre.vt != platform::com::VT_EMPTY &&
+                       centre.vt != platform::com::VT_ERROR && AutQoPointArg(centre, {0, 0}, &base);
     m_pRubber->SetMultiLine(Fig(), given ? &base : nullptr, given ? bCenterPass : 1);
 }
 
@@ -363,18 +373,18 @@ void CAutQoRubber::mAddLine(IDispatch* point, std::int32_t mode, double angle, d
     m_pRubber->AddLine(&start, mode, angle, length);
 }
 
-void CAutQoRubber::mSetLineEx(IDispatch* point, std::int32_t mode, double baseAngle,
-                              double angle, double length, double width, std::int32_t base) {
+void CAutQoRubber::mSetLineEx(IDispatch* point, std::int32_t mode, double BaseAngle, double angle,
+                              double length, double width, std::int32_t base) {
     auto* p = FindArg<CAutQoDtPoint>(point);
     if (!m_pRubber || !p) return;
     const DPoint start = PointOf(p);
-    m_pRubber->SetLineEx(Fig(), &start, mode, baseAngle, angle, length, width, base);
+    m_pRubber->SetLineEx(Fig(), &start, mode, BaseAngle, angle, length, width, base);
 }
 
-void CAutQoRubber::mSetStLine(double baseAngle, std::int32_t mode, std::int32_t bInfinity,
+void CAutQoRubber::mSetStLine(double BaseAngle, std::int32_t mode, std::int32_t bInfinity,
                               std::int32_t bCross, double angle) {
     if (!m_pRubber) return;
-    const StLine line{{0, 0}, baseAngle};
+    const StLine line{{0, 0}, BaseAngle};
     m_pRubber->SetStLine(Fig(), &line, bInfinity, bCross, mode, angle);
 }
 
@@ -424,8 +434,14 @@ IDispatch* CAutQoGrid::GetSpan() {
     return HandOut(point);
 }
 
-void CAutQoGrid::SetSeparatorX(std::int32_t v) { pGetData()->SeparatorX = Separator(v); }
+void CAutQoGrid::SetSeparatorX(std::int32_t v) {
+    pGetData()->SeparatorX = Separator(v);
+}
 
-void CAutQoGrid::SetSeparatorY(std::int32_t v) { pGetData()->SeparatorY = Separator(v); }
+void CAutQoGrid::SetSeparatorY(std::int32_t v) {
+    pGetData()->SeparatorY = Separator(v);
+}
 
-IDispatch* CAutQoGrid::Duplicate() { return HandOut(new (std::nothrow) CAutQoGrid(GetData())); }
+IDispatch* CAutQoGrid::Duplicate() {
+    return HandOut(new (std::nothrow) CAutQoGrid(GetData()));
+}

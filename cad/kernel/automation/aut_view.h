@@ -32,8 +32,8 @@ public:
     CQoViewCtrl* pGetData();
 
     void ReDraw(std::int32_t iView, std::int32_t bUpdate);
-    bool Zoom(std::int32_t iView, double dFactor, const platform::com::VARIANT& centreX,
-              const platform::com::VARIANT& centreY);
+    bool Zoom(std::int32_t iView, double dFactor, const platform::com::VARIANT& Center_x,
+              const platform::com::VARIANT& Center_y);
     bool Scroll(std::int32_t iView, double dx, double dy);
     bool SetWorldSize(std::int32_t iView, double xMin, double yMin, double xMax, double yMax);
     bool SetWorldArea(std::int32_t iView, platform::com::IDispatch* dspRect);
@@ -73,27 +73,28 @@ public:
     platform::com::IDispatch* mGetDispData(std::int32_t idx);
     void mSetLine(platform::com::IDispatch* point, std::int32_t mode, double angle, double length,
                   double width, std::int32_t base);
-    void mSetRect(platform::com::IDispatch* point, double angle, double factX, double factY,
-                  std::int32_t bType);
-    void mSetArc(platform::com::IDispatch* arc, std::int32_t mode, double width, std::int32_t base);
-    void mSetArc3p(platform::com::IDispatch* p1, platform::com::IDispatch* p2, double length,
-                   double width, std::int32_t base);
-    void mSetArcTan(platform::com::IDispatch* start, double tanAngle, double length, double width,
+    void mSetRect(platform::com::IDispatch* point, double angle, double FactX, double FactY,
+                  std::int32_t BType);
+    void mSetArc(platform::com::IDispatch* pArc, std::int32_t mode, double width,
+                 std::int32_t base);
+    void mSetArc3p(platform::com::IDispatch* pPoint1, platform::com::IDispatch* pPoint2,
+                   double length, double width, std::int32_t base);
+    void mSetArcTan(platform::com::IDispatch* start, double TanAng, double length, double width,
                     std::int32_t base);
-    void SetEllipse(platform::com::IDispatch* ellipse, std::int32_t mode);
+    void SetEllipse(platform::com::IDispatch* pEllipse, std::int32_t Mode);
     void mErase();
-    void mSetRectArc(platform::com::IDispatch* point, double angle, double factX, double factY,
-                     double dR, std::int32_t bType);
-    void mSetArc2p(platform::com::IDispatch* point, double dR, double as, double ae, double width,
+    void mSetRectArc(platform::com::IDispatch* point, double angle, double FactX, double FactY,
+                     double dR, std::int32_t BType);
+    void mSetArc2p(platform::com::IDispatch* point, double dR, double As, double Ae, double dWidth,
                    std::int32_t base);
     void mSetEllipse2p(platform::com::IDispatch* ellipse, platform::com::IDispatch* point,
                        std::int32_t mode);
     std::int32_t mGetDispDataCount();
-    void mSetMultiLine(const platform::com::VARIANT& centre, std::int32_t bCenterPass);
+    void mSetMultiLine(const platform::com::VARIANT& pCenter, std::int32_t bCenterPass);
     void mAddLine(platform::com::IDispatch* point, std::int32_t mode, double angle, double length);
-    void mSetLineEx(platform::com::IDispatch* point, std::int32_t mode, double baseAngle,
+    void mSetLineEx(platform::com::IDispatch* point, std::int32_t mode, double BaseAngle,
                     double angle, double length, double width, std::int32_t base);
-    void mSetStLine(double baseAngle, std::int32_t mode, std::int32_t bInfinity,
+    void mSetStLine(double BaseAngle, std::int32_t mode, std::int32_t bInfinity,
                     std::int32_t bCross, double angle);
 
 private:
