@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cad/kernel/automation/aut_host_testing.h"
+#include "cad/kernel/automation/aut_type_info.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/view/qo_drag.h"
 
@@ -100,6 +101,25 @@ TEST(AutDrag, DeletedFiguresAreLetGoOf) {
     EXPECT_EQ(kernel.GetFigTarget(), nullptr);
     EXPECT_EQ(kernel.GetFigSrc(), nullptr);
     EXPECT_EQ(kernel.GetElemNumbers(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutDragAndViewObjects, MadeByNameEachAnsweringItsInterface) {
+    for (const char* name : {"AutQoDrag", "AutQoViewCtrl", "AutQoRubber", "AutQoGrid",
+                             "AutQoProcCtrl", "AutQoSch", "AutQoSchPoint"}) {
+        const AutTypeInfo* info = FindAutTypeInfo(name);
+        ASSERT_NE(info, nullptr) << name;
+        IDispatch* made = Make(name);
+        ASSERT_NE(made, nullptr) << name;
+        void* asked = nullptr;
+        EXPECT_EQ(made->QueryInterface(info->iid, &asked), S_OK) << name;
+        EXPECT_EQ(Host(made).GetText(0), name);
+        made->Release();
+        made->Release();
+    }
 }
 
 }  // namespace
