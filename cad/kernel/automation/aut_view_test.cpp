@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_host_testing.h"
+#include "cad/kernel/view/qo_draw_testing.h"
 #include "cad/kernel/view/qo_rubber.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
 
@@ -25,7 +27,7 @@ struct ViewScene {
         fig.views.Add(view, 0);
         fig.views.SetActive(0);
     }
-    CTestViewFig fig;
+    cad::kernel::view::testing::DrawTestFig fig;
     DispatchHost figure = TestFigureObject::Make(&fig);
 };
 
@@ -155,6 +157,15 @@ TEST(AutGrid, SeparatorsPointsAndCopies) {
     EXPECT_DOUBLE_EQ(span.GetR8("y"), 3);
 }
 
+TEST(AutViewCtrl, DrawRecordRefusesWhatIsNoRecord) {
+    ViewScene s;
+    DispatchHost views = DispatchHost::Owning((new CAutQoViewCtrl(&s.fig))->GetIDispatch());
+    DispatchHost empty = MakeByName("AutQoDtbRecord");
+    EXPECT_FALSE(views.Bool("DrawRecord", {Obj(empty.get()), I4(0), I4(-1)}));
+    EXPECT_FALSE(views.Bool("DrawRecord", {Obj(views.get()), I4(0), I4(-1)}));
+    EXPECT_FALSE(MakeByName("AutQoViewCtrl").Bool("DrawRecord", {Obj(empty.get()), I4(0), I4(-1)}));
+}
+
 TEST(AutViewCtrl, WorldAreasZoomAndFailureValues) {
     auto s = std::make_unique<ViewScene>();
     DispatchHost views = DispatchHost::Owning((new CAutQoViewCtrl(&s->fig))->GetIDispatch());
@@ -181,7 +192,6 @@ TEST(AutViewCtrl, WorldAreasZoomAndFailureValues) {
     EXPECT_TRUE(views.Bool("Scroll", {I4(-1), R8(5), R8(5)}));
     EXPECT_FALSE(views.Bool("Scroll", {I4(7), R8(5), R8(5)}));  // no view 7
     EXPECT_FALSE(views.Bool("SetWorldArea", {I4(-1), Obj(views.get())}));
-    EXPECT_FALSE(views.Bool("DrawRecord", {Obj(views.get()), I4(0), I4(-1)}));
 
     s.reset();  // the figure is deleted under the object
     EXPECT_FALSE(views.Bool("ResetArea", {I4(-1)}));
