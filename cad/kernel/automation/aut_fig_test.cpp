@@ -16,6 +16,8 @@
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
@@ -426,6 +428,39 @@ TEST_F(AutFig, OverLongPathsAreRefusedNotCut) {
     EXPECT_EQ(f.GetString("PathName"), "");
     DispatchHost manager = MakeByName("AutQoFigManager");
     EXPECT_FALSE(manager.Bool("DoSave", {Str(""), Str(longPath), Obj(f.get())}));
+}
+
+}  // namespace
+
+namespace {
+
+// The controllers a figure object hands out edit a working copy: Apply(1) writes it back
+// as one undo step, Apply(0) without one, and recording stays as it was.
+TEST_F(AutFig, ControllersApplyTheirWorkingCopyWithOrWithoutAnUndoStep) {
+    DispatchHost f = Figure();
+    f.Bool("UndoReset");
+    DispatchHost layers = f.Object("qoLayerCtrl");
+    DispatchHost layer = MakeByName("AutQoLayer");
+    layer.Put("Name", {Str("通り芯")});
+    ASSERT_GE(layers.I4("Add", {Obj(layer.get()), I4(5)}), 0);
+    const int before = fig->GetLayerCtrl()->GetCount();
+    EXPECT_EQ(Figure().Object("qoLayerCtrl").GetI4("Count"), before);  // not yet written back
+    ASSERT_TRUE(f.Bool("UndoBegin", {Str("layers")}));
+    ASSERT_TRUE(layers.Bool("Apply", {I4(1)}));
+    ASSERT_TRUE(f.Bool("UndoEnd"));
+    EXPECT_EQ(fig->GetLayerCtrl()->GetCount(), before + 1);
+    EXPECT_EQ(f.I4("GetUndoCount"), 1);
+
+    DispatchHost styles = f.Object("qoCharStyleCtrl");
+    ASSERT_TRUE(f.Bool("UndoBegin", {Str("styles")}));
+    ASSERT_TRUE(styles.Bool("Apply", {I4(0)}));
+    ASSERT_TRUE(f.Bool("UndoEnd"));
+    EXPECT_EQ(f.I4("GetUndoCount"), 1);
+    EXPECT_EQ(fig->GetUndoCtrl()->IsEnable(), 1);
+    fig->GetUndoCtrl()->Enable(0);
+    ASSERT_TRUE(styles.Bool("Apply", {I4(0)}));
+    EXPECT_EQ(fig->GetUndoCtrl()->IsEnable(), 0);  // left off
+    fig->GetUndoCtrl()->Enable(1);
 }
 
 }  // namespace
