@@ -23,17 +23,17 @@ public:
     // Empty when there is no data, for a start outside it, a type not listed, or a value
     // that does not lie whole inside the data. For type 8 the string runs to its first zero
     // byte within `length` bytes (the rest of the data when `length` is 0 or too long).
-    platform::com::VARIANT GetData(std::int32_t type, std::int32_t start, std::int32_t length);
+    platform::com::VARIANT GetData(std::int32_t nType, std::int32_t nStart, std::int32_t nLength);
     // Stores the value as `type` (its own type when `type` is 0 or less) at `start`
     // (appended when negative), growing the data when it is too short. FALSE for a type not
     // listed, a type 8 whose value is no string, or a failed resize; a value that does not
     // convert raises an automation error (the resize stays).
-    bool SetData(std::int32_t type, std::int32_t start, const platform::com::VARIANT& value);
+    bool SetData(std::int32_t nType, std::int32_t nStart, const platform::com::VARIANT& Value);
     // The data as a one-dimensional array of VT_I1 from index 0; empty without data.
     platform::com::VARIANT GetBinaryData();
     // The elements of a one-dimensional array of numbers (types 2 to 5, 16 to 21) become the
     // data; FALSE for anything else.
-    bool SetBinaryData(const platform::com::VARIANT& data);
+    bool SetBinaryData(const platform::com::VARIANT& vData);
 
 protected:
     CAutQoByteData() = default;
@@ -87,15 +87,15 @@ public:
     void SetName(const std::string& name);
     std::int32_t GetLength();
     void SetLength(std::int32_t length);
-    bool IsSubData(const std::string& name);
+    bool IsSubData(const std::string& pSubName);
     // A tagged entry ("QKEX", the value's type, 0, the value) reads back as that value; an
     // untagged one as the VT_I1 array of its bytes.
-    platform::com::VARIANT GetSubData(const std::string& name);
-    bool SetSubData(const std::string& name, const platform::com::VARIANT& value);
-    bool DeleteSubData(const std::string& name);
-    platform::com::VARIANT GetSubDataEx(const std::string& name, std::int32_t type);
-    bool SetSubDataEx(const std::string& name, std::int32_t type,
-                      const platform::com::VARIANT& value);
+    platform::com::VARIANT GetSubData(const std::string& pSubName);
+    bool SetSubData(const std::string& pSubName, const platform::com::VARIANT& vData);
+    bool DeleteSubData(const std::string& pSubName);
+    platform::com::VARIANT GetSubDataEx(const std::string& pSubName, std::int32_t nType);
+    bool SetSubDataEx(const std::string& pSubName, std::int32_t nType,
+                      const platform::com::VARIANT& vData);
 
 protected:
     std::uint8_t* Bytes(std::uint32_t* length) override;

@@ -44,10 +44,10 @@ public:
     explicit CAutQoExtraDataCtrl(CQoExtraDataCtrl* list) : m_pCtrl(list) {}
 
     std::int32_t GetCount();
-    std::int32_t FindIndex(const std::string& name);
-    platform::com::IDispatch* GetAt(std::int32_t index);
-    std::int32_t Add(platform::com::IDispatch* block);
-    bool DeleteAt(std::int32_t index);
+    std::int32_t FindIndex(const std::string& Name);
+    platform::com::IDispatch* GetAt(std::int32_t nIndex);
+    std::int32_t Add(platform::com::IDispatch* dspExtraData);
+    bool DeleteAt(std::int32_t nIndex);
 
 private:
     CQoExtraDataCtrl* m_pCtrl = nullptr;

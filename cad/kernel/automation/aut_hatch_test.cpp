@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_hatch_attr.h"
 #include "cad/kernel/automation/aut_hatching.h"
@@ -198,6 +199,14 @@ TEST_F(AutHatching, LoopsBuiltFromElements) {
     }
     VARIANT beyond = h.Call("GetLoopElem", DISPATCH_METHOD, {I4(0), I4(5)});
     EXPECT_TRUE(beyond.vt != VT_DISPATCH || beyond.pdispVal == nullptr);
+    // A record object adds its geometry.
+    auto* record = new CAutQoDtbRecord;
+    record->OwnRecord().SetEtype(kEtypeLine);
+    const DtLine closing{{10, 0}, {-1, -1}};
+    record->OwnRecord().SetDtLine(&closing);
+    EXPECT_TRUE(AddLoop(record->GetIDispatch(), 0, -1));
+    EXPECT_EQ(h.Call("GetLoopCount", DISPATCH_METHOD, {I4(0)}).lVal, 4);
+    record->Release();
     // Another kind of object is no loop element.
     IDispatch* fill = Make("AutQoHatchFill");
     EXPECT_FALSE(AddLoop(fill));
@@ -278,6 +287,8 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
     const std::string file = dir.path() + "/pattern.qfg";
     {
         CQoFig source;
+        CQoDtbCtrl* dtbs = source.GetDtbCtrl();
+        ASSERT_GT(dtbs->Write(dtbs->GetActiveDtbNo(), 0, DtLine{{0, 0}, {1, 1}}, LinAttr{}), 0);
         ASSERT_EQ(source.Save(file.c_str(), 0, nullptr), 1);
     }
 
@@ -315,6 +326,14 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
     EXPECT_EQ(held, loaded);
     ASSERT_NE(held->GetDtbCtrl(), nullptr);
     EXPECT_GE(held->GetDtbCtrl()->GetDtbCount(), 1);
+    // The hatching is written with its pattern from the loaded figure.
+    AddSquare(10);
+    CQoFig target;
+    CQoDtbCtrl* dtbs = target.GetDtbCtrl();
+    const long node = static_cast<CAutQoDtHatching*>(CAutQoCollection::Find(hatching, nullptr))
+                          ->GetHatching()
+                          ->Build(dtbs, dtbs->GetActiveDtbNo(), 0, 1);
+    EXPECT_GT(node, 0);
 
     // A figure object's figure: its active database, and the object held by the source.
     auto* figure = new CAutTestFig;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_hatch_attr.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -210,6 +211,9 @@ bool CAutQoDtHatching::AddLoop(const VARIANT& element, std::int32_t loop, std::i
     } else if (auto* polyline = FindArg<CAutQoDtPolyline>(object)) {
         DtPolyLine points = polyline->GetDtPolyLine();
         return hatching->AddLoop(&points, loop, index) != 0;
+    } else if (auto* record = FindArg<CAutQoDtbRecord>(object)) {
+        CQoDtbRecord* geometry = record->GetDtbRecord();
+        return geometry && hatching->AddLoop(geometry, loop, index) != 0;
     } else {
         return false;
     }

@@ -32,8 +32,6 @@ public:
         return *this;
     }
     ~DispatchHost() {
-        platform::com::SysFreeString(exception.bstrDescription);
-        exception.bstrDescription = nullptr;
         if (owned_ && d_) d_->Release();
     }
 

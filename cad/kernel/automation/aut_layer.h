@@ -58,14 +58,15 @@ public:
     void SetElemType(std::int32_t kinds);
     std::int32_t GetNo();
     platform::com::VARIANT GetScale();
-    bool SetScale(std::int32_t nx, std::int32_t dx, std::int32_t ny, std::int32_t dy);
+    bool SetScale(std::int32_t nNumeratorX, std::int32_t nDenominatorX, std::int32_t nNumeratorY,
+                  std::int32_t nDenominatorY);
     std::int32_t GetUsedCount();
     bool IsVisible();
     bool IsEnabled();
     std::int32_t IsReserved();
     platform::com::IDispatch* Duplicate();
     bool IsNoTarget();
-    void SetNoTarget(std::int32_t on);
+    void SetNoTarget(std::int32_t bNoTarget);
 
 private:
     AutItem<CQoLayer, CQoLayerCtrl> m_Layer;
@@ -100,16 +101,17 @@ public:
     bool GetOutside();
     void SetOutside(bool on);
     // Index 0 the rule's mode, 1 its value.
-    template <int Rule> std::int32_t GetRule(std::int32_t index);
-    template <int Rule> void SetRule(std::int32_t index, std::int32_t value);
+    template <int Rule> std::int32_t GetRule(std::int32_t nIndex);
+    template <int Rule> void SetRule(std::int32_t nIndex, std::int32_t value);
     // The index is one element-kind bit (-1 on a put: all ten kinds).
-    std::int32_t GetElemType(std::int32_t kind);
-    void SetElemType(std::int32_t kind, std::int32_t mode);
+    std::int32_t GetElemType(std::int32_t nIndex);
+    void SetElemType(std::int32_t nIndex, std::int32_t mode);
     platform::com::VARIANT GetScaleValue();
-    bool SetScaleValue(std::int32_t nx, std::int32_t dx, std::int32_t ny, std::int32_t dy);
+    bool SetScaleValue(std::int32_t nNumeratorX, std::int32_t nDenominatorX, std::int32_t nNumeratorY,
+                       std::int32_t nDenominatorY);
     platform::com::IDispatch* Duplicate();
     std::int32_t GetNoTarget();
-    void SetNoTarget(std::int32_t value);
+    void SetNoTarget(std::int32_t nNoTarget);
 
 private:
     AutItem<CQoFilter, CQoLayerCtrl, AutFilterLookup> m_Filter;
@@ -130,29 +132,29 @@ public:
     std::int32_t rGetMaxNo();
     std::int32_t rGetFilterCount();
     std::int32_t GetActive();
-    std::string mGetName(std::int32_t number);
-    std::int32_t mGetEntityCount(std::int32_t number);
-    bool mSetActive(std::int32_t number);
-    platform::com::IDispatch* mGetLayer(const platform::com::VARIANT& item);
-    std::int32_t mAdd(platform::com::IDispatch* layer, std::int32_t number);
-    bool mDeleteAt(std::int32_t index);
-    std::int32_t mFindIndex(const platform::com::VARIANT& item);
-    platform::com::IDispatch* mGetAt(std::int32_t index);
-    bool mApply(std::int32_t undoRecord);
-    platform::com::IDispatch* mTranslate(std::int32_t from, std::int32_t to,
-                                         platform::com::IDispatch* point);
+    std::string mGetName(std::int32_t nLayerNo);
+    std::int32_t mGetEntityCount(std::int32_t nLayerNo);
+    bool mSetActive(std::int32_t nLayerNo);
+    platform::com::IDispatch* mGetLayer(const platform::com::VARIANT& vtArg);
+    std::int32_t mAdd(platform::com::IDispatch* dspLayer, std::int32_t nLayNo);
+    bool mDeleteAt(std::int32_t nIndex);
+    std::int32_t mFindIndex(const platform::com::VARIANT& varItem);
+    platform::com::IDispatch* mGetAt(std::int32_t nIndex);
+    bool mApply(std::int32_t bUndoRec);
+    platform::com::IDispatch* mTranslate(std::int32_t nSrcLayNo, std::int32_t nDstLayNo,
+                                         platform::com::IDispatch* dspSrcPoint);
     std::int32_t mGetActiveFilter();
-    bool mSetActiveFilter(std::int32_t index);
-    platform::com::IDispatch* mGetAtFilter(std::int32_t index);
-    bool mDeleteAtFilter(std::int32_t index);
-    std::int32_t mAddFilter(platform::com::IDispatch* filter);
-    std::int32_t mFindFilterIndex(const std::string& name);
-    bool mSwap(std::int32_t a, std::int32_t b);
-    bool mMove(std::int32_t from, std::int32_t to);
-    bool mSwapFilter(std::int32_t a, std::int32_t b);
-    bool mMoveFilter(std::int32_t from, std::int32_t to);
-    std::int32_t mGetCurLayer(std::int32_t style);
-    bool mSetCurLayer(std::int32_t style, std::int32_t number);
+    bool mSetActiveFilter(std::int32_t nIndex);
+    platform::com::IDispatch* mGetAtFilter(std::int32_t nIndex);
+    bool mDeleteAtFilter(std::int32_t nIndex);
+    std::int32_t mAddFilter(platform::com::IDispatch* dspFilter);
+    std::int32_t mFindFilterIndex(const std::string& Name);
+    bool mSwap(std::int32_t nIndex1, std::int32_t nIndex2);
+    bool mMove(std::int32_t nSource, std::int32_t nDest);
+    bool mSwapFilter(std::int32_t nIndex1, std::int32_t nIndex2);
+    bool mMoveFilter(std::int32_t nSource, std::int32_t nDest);
+    std::int32_t mGetCurLayer(std::int32_t ActiveStyle);
+    bool mSetCurLayer(std::int32_t ActiveStyle, std::int32_t nLayNo);
 
 private:
     AutWorkingCopy<CQoLayerCtrl> m_Table;

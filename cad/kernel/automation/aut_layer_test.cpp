@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cad/kernel/automation/aut_host_testing.h"
 #include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -185,17 +187,16 @@ TEST_F(AutLayerCtrl, WorkingCopyAppliesWithOrWithoutUndo) {
 }
 
 TEST_F(AutLayerCtrl, BoundObjectsOutliveNeitherTheirTableNorTheirEntry) {
-    DispatchHost layer = DispatchHost::Owning(nullptr);
-    DispatchHost filter = DispatchHost::Owning(nullptr);
+    std::optional<DispatchHost> held, gone;
     {
         DispatchHost ctrl = Ctrl(true);
-        DispatchHost b = ctrl.Object("GetAt", {I4(1)});
-        DispatchHost f = ctrl.Object("GetAtFilter", {I4(-1)});
-        EXPECT_EQ(f.Text("Name"), "F");
-        layer = std::move(b);
-        filter = std::move(f);
+        held.emplace(ctrl.Object("GetAt", {I4(1)}));
+        gone.emplace(ctrl.Object("GetAtFilter", {I4(-1)}));
+        EXPECT_EQ(gone->Text("Name"), "F");
         EXPECT_TRUE(ctrl.Bool("DeleteAtFilter", {I4(0)}));
     }
+    DispatchHost& layer = *held;
+    DispatchHost& filter = *gone;
     // The controller object is gone, its copy kept by the layer object.
     EXPECT_EQ(layer.Text("Name"), "B");
     EXPECT_EQ(layer.I4("GetNo"), 5);

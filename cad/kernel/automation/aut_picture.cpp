@@ -52,81 +52,105 @@ CAutQoDtPicture::CAutQoDtPicture(CQoDtbRecord* record, platform::com::DispatchOb
     KeepAlive(owner);
 }
 
-HGDIOBJ CAutQoDtPicture::Handle() { return m_pPicture ? m_pPicture->GetDrawHandle() : nullptr; }
-
-std::int32_t CAutQoDtPicture::GetLayer() { return m_pPicture ? m_pPicture->GetLayNo() : -9; }
-void CAutQoDtPicture::SetLayer(std::int32_t layer) {
-    if (m_pPicture) m_pPicture->SetLayNo(layer);
+CQoPicture* CAutQoDtPicture::GetPicture() {
+    if (!m_pPicture || !m_pRecord) return m_pPicture.get();
+    _PictureInfo* info = CQoPicture::GetInfo(m_pRecord, 0);
+    if (!info) return nullptr;
+    if (info != m_pPicture->GetInfo() && !m_pPicture->Attach(m_pRecord)) return nullptr;
+    return m_pPicture.get();
 }
 
-IDispatch* CAutQoDtPicture::GetBase() {
-    if (!m_pPicture) return nullptr;
-    auto* point = reinterpret_cast<DPointAt*>(reinterpret_cast<char*>(m_pPicture->GetInfo()) +
-                                              offsetof(_PictureInfo, Pos));
-    auto* made = new (std::nothrow) CAutQoDtPoint(point);
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
-}
-
-IDispatch* CAutQoDtPicture::GetSize() {
-    if (!m_pPicture) return nullptr;
+DPointAt* CAutQoDtPicture::ReferPoint(int index) {
+    CQoPicture* picture = GetPicture();
+    if (!picture || index < 0 || index > 1) return nullptr;
     // Width and Height stand side by side, as the x and y of a point.
-    auto* size = reinterpret_cast<DPointAt*>(reinterpret_cast<char*>(m_pPicture->GetInfo()) +
-                                             offsetof(_PictureInfo, Width));
-    auto* made = new (std::nothrow) CAutQoDtPoint(size);
+    std::size_t offset = index == 0 ? offsetof(_PictureInfo, Pos) : offsetof(_PictureInfo, Width);
+    return reinterpret_cast<DPointAt*>(reinterpret_cast<char*>(picture->GetInfo()) + offset);
+}
+
+HGDIOBJ CAutQoDtPicture::Handle() {
+    CQoPicture* picture = GetPicture();
+    return picture ? picture->GetDrawHandle() : nullptr;
+}
+
+std::int32_t CAutQoDtPicture::GetLayer() {
+    CQoPicture* picture = GetPicture();
+    return picture ? picture->GetLayNo() : -9;
+}
+void CAutQoDtPicture::SetLayer(std::int32_t layer) {
+    if (CQoPicture* picture = GetPicture()) picture->SetLayNo(layer);
+}
+
+IDispatch* CAutQoDtPicture::PointOf(int index) {
+    if (!GetPicture()) return nullptr;
+    auto* made = new (std::nothrow) CAutQoDtPoint(this, index);
     if (made) made->KeepAlive(this);
     return HandOut(made);
 }
+
+IDispatch* CAutQoDtPicture::GetBase() { return PointOf(0); }
+IDispatch* CAutQoDtPicture::GetSize() { return PointOf(1); }
 
 std::int32_t CAutQoDtPicture::GetHBase() {
-    return m_pPicture ? m_pPicture->GetInfo()->HAnchor : -9;
+    CQoPicture* picture = GetPicture();
+    return picture ? picture->GetInfo()->HAnchor : -9;
 }
 void CAutQoDtPicture::SetHBase(std::int32_t code) {
-    if (m_pPicture) m_pPicture->GetInfo()->HAnchor = static_cast<std::uint16_t>(code);
+    if (CQoPicture* picture = GetPicture()) picture->GetInfo()->HAnchor = static_cast<std::uint16_t>(code);
 }
 std::int32_t CAutQoDtPicture::GetVBase() {
-    return m_pPicture ? m_pPicture->GetInfo()->VAnchor : -9;
+    CQoPicture* picture = GetPicture();
+    return picture ? picture->GetInfo()->VAnchor : -9;
 }
 void CAutQoDtPicture::SetVBase(std::int32_t code) {
-    if (m_pPicture) m_pPicture->GetInfo()->VAnchor = static_cast<std::uint16_t>(code);
+    if (CQoPicture* picture = GetPicture()) picture->GetInfo()->VAnchor = static_cast<std::uint16_t>(code);
 }
 
 std::string CAutQoDtPicture::GetPictureFile() {
-    const char* name = m_pPicture ? m_pPicture->GetFileName() : nullptr;
+    CQoPicture* picture = GetPicture();
+    const char* name = picture ? picture->GetFileName() : nullptr;
     return name ? name : "";
 }
 
-double CAutQoDtPicture::GetAngle() { return m_pPicture ? m_pPicture->GetInfo()->Angle : 0.0; }
+double CAutQoDtPicture::GetAngle() {
+    CQoPicture* picture = GetPicture();
+    return picture ? picture->GetInfo()->Angle : 0.0;
+}
 void CAutQoDtPicture::SetAngle(double angle) {
-    if (m_pPicture) m_pPicture->GetInfo()->Angle = angle;
+    if (CQoPicture* picture = GetPicture()) picture->GetInfo()->Angle = angle;
 }
 
 bool CAutQoDtPicture::GetAspect() {
-    return m_pPicture && (m_pPicture->GetInfo()->Flags & kPicInfoKeepAspect) != 0;
+    CQoPicture* picture = GetPicture();
+    return picture && (picture->GetInfo()->Flags & kPicInfoKeepAspect) != 0;
 }
 void CAutQoDtPicture::SetAspect(bool keep) {
-    if (!m_pPicture) return;
-    _PictureInfo* info = m_pPicture->GetInfo();
+    CQoPicture* picture = GetPicture();
+    if (!picture) return;
+    _PictureInfo* info = picture->GetInfo();
     info->Flags = keep ? info->Flags | kPicInfoKeepAspect : info->Flags & ~kPicInfoKeepAspect;
 }
 
 std::int32_t CAutQoDtPicture::GetPictureHandle() {
-    return m_pPicture && Handle() ? static_cast<std::int32_t>(m_pPicture->RefHeader().Handle) : 0;
+    CQoPicture* picture = GetPicture();
+    return picture && Handle() ? static_cast<std::int32_t>(picture->RefHeader().Handle) : 0;
 }
 
 bool CAutQoDtPicture::IsEmbed() {
-    return m_pPicture && (m_pPicture->RefHeader().Flags & kPicHeadEmbedded) != 0;
+    CQoPicture* picture = GetPicture();
+    return picture && (picture->RefHeader().Flags & kPicHeadEmbedded) != 0;
 }
 
 std::int32_t CAutQoDtPicture::SetPictureFile(const std::string& path, std::int32_t embed) {
-    if (!m_pPicture) return -9;
+    CQoPicture* picture = GetPicture();
+    if (!picture) return -9;
     // A path that would overrun the file-name field is refused before anything changes.
     if (path.size() > kMaxPath) return -1;
-    char* field = m_pPicture->RefHeader().FileName;
-    std::memset(field, 0, sizeof m_pPicture->RefHeader().FileName);
+    char* field = picture->RefHeader().FileName;
+    std::memset(field, 0, sizeof picture->RefHeader().FileName);
     std::memcpy(field, path.data(), path.size());
-    m_pPicture->Clear(0, 0);
-    return m_pPicture->Load(path.c_str(), embed, 1);
+    picture->Clear(0, 0);
+    return picture->Load(path.c_str(), embed, 1);
 }
 
 IDispatch* CAutQoDtPicture::GetPictureSize() {
@@ -155,7 +179,8 @@ IDispatch* CAutQoDtPicture::GetPictureSize() {
 }
 
 std::int32_t CAutQoDtPicture::GetPictureType() {
-    if (!m_pPicture) return -9;
+    CQoPicture* picture = GetPicture();
+    if (!picture) return -9;
     HGDIOBJ handle = Handle();
     if (!handle) return 0;
     DWORD type = GetObjectType(handle);

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_object.h"
 #include "cad/kernel/image/qo_picture.h"
 
 class CQoDtbRecord;
 
-class CAutQoDtPicture : public CAutQoObject {
+class CAutQoDtPicture : public CAutQoObject, public CAutQoPointSource {
     VT_DECLARE_AUTOMATION(CAutQoDtPicture)
 
 public:
@@ -23,8 +24,12 @@ public:
     // The same, holding `owner` (the record's object) while this object lives.
     CAutQoDtPicture(CQoDtbRecord* record, platform::com::DispatchObject* owner);
 
-    CQoPicture* GetPicture() { return m_pPicture.get(); }
+    // The picture; null when the record it was made from no longer holds one. A record
+    // whose placement moved (the client's record was rewritten) is taken up again.
+    CQoPicture* GetPicture();
     CQoDtbRecord* GetRecord() { return m_pRecord; }
+    // Point 0 is the base point, point 1 the size (width, height).
+    DPointAt* ReferPoint(int index) override;
 
     std::int32_t GetLayer();
     void SetLayer(std::int32_t layer);
@@ -50,6 +55,7 @@ public:
 
 private:
     HGDIOBJ Handle();
+    platform::com::IDispatch* PointOf(int index);
 
     CQoDtbRecord* m_pRecord = nullptr;
     std::unique_ptr<CQoPicture> m_pPicture;

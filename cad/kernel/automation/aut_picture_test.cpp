@@ -7,6 +7,8 @@
 #include "cad/kernel/automation/aut_picture.h"
 #include "cad/kernel/automation/aut_testing.h"
 #include "cad/kernel/image/qo_picture_testing.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/metafile.h"
 
@@ -25,12 +27,18 @@ std::int32_t SetFile(Host& host, const std::string& path, std::int32_t embed) {
     return r.lVal;
 }
 
+// A white PNG file of the size in the folder; its path.
+std::string WritePng(const platform::files::TestFolder& folder, int width, int height) {
+    const std::string png = folder.path() + "/white.png";
+    HBITMAP bitmap = MakeBitmap(width, height, 24);
+    EXPECT_TRUE(SaveBitmap(bitmap, png));
+    DeleteObject(bitmap);
+    return png;
+}
+
 TEST(AutPicture, ImageFromAFileWithItsSizeTypeAndCopy) {
     platform::files::TestFolder folder("aut-picture");
-    const std::string png = folder.path() + "/six.png";
-    HBITMAP bitmap = MakeBitmap(6, 4, 24);
-    ASSERT_TRUE(SaveBitmap(bitmap, png));
-    DeleteObject(bitmap);
+    const std::string png = WritePng(folder, 6, 4);
 
     IDispatch* picture = Make("AutQoDtPicture");
     ASSERT_NE(picture, nullptr);
@@ -121,6 +129,38 @@ TEST(AutPicture, PlacementMembersAndAMetafileThatIsNoBitmap) {
     Host(base.pdispVal).Put("y", {R8(1.0)});
     base.pdispVal->Release();
     extent.pdispVal->Release();
+}
+
+TEST(AutPicture, StoredPictureLetsGoWhenItsRecordDoes) {
+    platform::files::TestFolder folder("aut-picture-record");
+    const std::string png = WritePng(folder, 4, 4);
+    CQoFig fig;
+    CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
+    const int dtb = dtbs->GetActiveDtbNo();
+    CQoPicture alone;
+    ASSERT_EQ(alone.Load(png.c_str(), 1, 1), 0);
+    const long no = alone.Write(dtbs, dtb, 0);
+    ASSERT_GT(no, 0);
+    CQoDtbRecord record;
+    ASSERT_GE(dtbs->Read(dtb, static_cast<std::uint32_t>(no), &record), 0);
+
+    auto* object = new CAutQoDtPicture(&record);
+    Host p(object->GetIDispatch());
+    p.Put("Angle", {R8(15.0)});
+    EXPECT_EQ(CQoPicture::GetInfo(&record, 0)->Angle, 15.0);
+    VARIANT base = p.Call("Base", DISPATCH_PROPERTYGET);
+    ASSERT_EQ(base.vt, VT_DISPATCH);
+    Host(base.pdispVal).Put("x", {R8(3.0)});
+    EXPECT_EQ(CQoPicture::GetInfo(&record, 0)->Pos.x, 3.0);
+
+    // The client's record stops holding the picture: failure values, no stale reads.
+    record.ClearExAttr();
+    EXPECT_EQ(p.GetI4("Layer"), -9);
+    EXPECT_EQ(p.Call("GetPictureType", DISPATCH_METHOD).lVal, -9);
+    EXPECT_EQ(p.GetText(p.Id("strPictureFile")), "");
+    EXPECT_EQ(Host(base.pdispVal).GetR8("x"), 0.0);  // its own copy, taken when handed out
+    base.pdispVal->Release();
+    object->Release();
 }
 
 }  // namespace

@@ -80,9 +80,9 @@ public:
     void SetName(const std::string& name);
     std::int32_t GetDivision();
     bool ClearDivision();
-    platform::com::VARIANT GetPitch(std::int32_t index);
+    platform::com::VARIANT GetPitch(std::int32_t nIndex);
     // A negative index appends; at most 8 pairs, stored as floats.
-    bool SetPitch(std::int32_t index, double solid, double space);
+    bool SetPitch(std::int32_t nIndex, double dSolid, double dSpace);
     std::int32_t GetUsedCount();
     platform::com::IDispatch* Duplicate();
     bool IsReserved();
@@ -129,11 +129,11 @@ public:
     CQoLineStyleCtrl* pGetData() const { return m_Table.Get(); }
 
     std::int32_t GetCount();
-    bool Apply(std::int32_t undoRecord);
-    platform::com::IDispatch* GetAt(std::int32_t index);
-    std::int32_t Add(platform::com::IDispatch* style, std::int32_t number);
-    std::int32_t FindIndex(const platform::com::VARIANT& item);
-    bool DeleteAt(std::int32_t index);
+    bool Apply(std::int32_t bUndoRec);
+    platform::com::IDispatch* GetAt(std::int32_t nIndex);
+    std::int32_t Add(platform::com::IDispatch* LineStyle, std::int32_t nStyleNo);
+    std::int32_t FindIndex(const platform::com::VARIANT& varItem);
+    bool DeleteAt(std::int32_t nIndex);
 
 private:
     AutWorkingCopy<CQoLineStyleCtrl> m_Table;
@@ -149,11 +149,11 @@ public:
     CQoFontStyleCtrl* pGetData() const { return m_Table.Get(); }
 
     std::int32_t GetCount();
-    bool Apply(std::int32_t undoRecord);
-    platform::com::IDispatch* GetAt(std::int32_t index);
-    std::int32_t Add(platform::com::IDispatch* style, std::int32_t number);
-    bool DeleteAt(std::int32_t index);
-    std::int32_t FindIndex(const platform::com::VARIANT& item);
+    bool Apply(std::int32_t bUndoRec);
+    platform::com::IDispatch* GetAt(std::int32_t nIndex);
+    std::int32_t Add(platform::com::IDispatch* dspFontStyle, std::int32_t nStyleNo);
+    bool DeleteAt(std::int32_t nIndex);
+    std::int32_t FindIndex(const platform::com::VARIANT& varItem);
 
 private:
     AutWorkingCopy<CQoFontStyleCtrl> m_Table;

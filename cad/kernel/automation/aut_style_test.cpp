@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "cad/kernel/automation/aut_host_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -166,13 +168,13 @@ TEST_F(AutStyleCtrl, AddDeleteAndApply) {
 }
 
 TEST_F(AutStyleCtrl, BoundStylesFollowTheirTable) {
-    DispatchHost held = DispatchHost::Owning(nullptr);
+    std::optional<DispatchHost> held;
     {
         DispatchHost l = DispatchHost::Owning((new CAutQoLineStyleCtrl(lines, true))->GetIDispatch());
-        held = l.Object("GetAt", {I4(1)});
-        EXPECT_EQ(held.I4("StyleNo"), 1);
+        held.emplace(l.Object("GetAt", {I4(1)}));
+        EXPECT_EQ(held->I4("StyleNo"), 1);
     }
-    EXPECT_EQ(held.I4("StyleNo"), 1);  // the copy stays with the style object
+    EXPECT_EQ(held->I4("StyleNo"), 1);  // the copy stays with the style object
     DispatchHost direct = DispatchHost::Owning((new CAutQoLineStyleCtrl(lines, false))->GetIDispatch());
     DispatchHost first = direct.Object("GetAt", {I4(0)});
     EXPECT_TRUE(direct.Bool("DeleteAt", {I4(0)}));

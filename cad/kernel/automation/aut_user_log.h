@@ -28,7 +28,7 @@ public:
     std::string GetUserName();
     // At most 31 bytes, whole characters; the date and time stay.
     void SetUserName(const std::string& name);
-    std::string GetDateString(std::int32_t date, std::int32_t time);
+    std::string GetDateString(std::int32_t bDate, std::int32_t bTime);
 
 private:
     AutItem<CQoUserLog, CQoUserLogCtrl> m_Log;
@@ -44,10 +44,10 @@ public:
     CAutQoUserLogCtrl(CQoUserLogCtrl* table, bool workingCopy) : m_Table(table, workingCopy) {}
 
     std::int32_t GetCount();
-    platform::com::IDispatch* GetAt(std::int32_t index);
-    bool Apply(std::int32_t undoRecord);
-    bool DeleteAt(std::int32_t index);
-    std::int32_t Add(platform::com::IDispatch* entry);
+    platform::com::IDispatch* GetAt(std::int32_t nIndex);
+    bool Apply(std::int32_t bUndoRec);
+    bool DeleteAt(std::int32_t nIndex);
+    std::int32_t Add(platform::com::IDispatch* dspUserLog);
     // A new entry of now and the logged-on user, owned by the object and in no table.
     platform::com::IDispatch* CreateNewItem();
 

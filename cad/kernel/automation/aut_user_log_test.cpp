@@ -33,7 +33,8 @@ TEST(AutUserLog, EntryMembers) {
     entry.Put("UserName", {Str(std::string(40, 'u').c_str())});
     EXPECT_EQ(entry.Text("UserName"), std::string(31, 'u'));
     // A cut never leaves half of a double-byte character.
-    std::string kanji = std::string(30, 'k') + "表表";
+    std::string kanji(30, 'k');
+    kanji.append("表表");
     entry.Put("UserName", {Str(kanji.c_str())});
     EXPECT_EQ(entry.Text("UserName"), std::string(30, 'k'));
     EXPECT_EQ(entry.Text("GetDateString", {I4(1), I4(1)}), before);  // the time stays
