@@ -115,6 +115,20 @@ TEST_F(AutProcCtrl, SearchHitsAsTheSourceOfAMove) {
     EXPECT_DOUBLE_EQ(Read(line).End.x, 4);  // not a hit: left alone
 }
 
+TEST_F(AutProcCtrl, WorkDatabaseAsTheSource) {
+    DispatchHost work = MakeByName("AutQoWorkDtb");
+    ASSERT_GE(work.I4("Open", {Obj(figure.get()), I4(3), I4(2), I4(0)}), 0);
+    ASSERT_EQ(work.I4("Write", {None(), I4(0), I4(line), I4(1)}), 1);
+    DispatchHost proc = MakeByName("AutQoProcCtrl");
+    ASSERT_TRUE(proc.Bool("SetData", {Obj(work.get()), I4(0)}));
+    DispatchHost from = Point(0, 0), to = Point(0, 5);
+    proc.Bool("SetPrll", {Obj(from.get()), Obj(to.get())});
+    const int before = fig.GetDtbCtrl()->GetRecordCount(0);
+    EXPECT_NE(proc.I4("Copy", {Obj(figure.get()), I4(0), I4(1)}), -1);
+    ASSERT_EQ(fig.GetDtbCtrl()->GetRecordCount(0), before + 1);
+    EXPECT_DOUBLE_EQ(Read(before + 1).Start.y, 5);
+}
+
 TEST_F(AutProcCtrl, FailureValues) {
     DispatchHost proc = MakeByName("AutQoProcCtrl");
     DispatchHost notPoint = MakeByName("AutQoGrid");
