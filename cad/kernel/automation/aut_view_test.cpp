@@ -93,9 +93,28 @@ TEST(AutRubber, DispDataByKind) {
     EXPECT_EQ(rubber.Call("GetDispData", {I4(5)}).pdispVal, nullptr);
     kernel.Erase();
 
+    // An ellipse: the index is not used.
+    DispatchHost ellipse = MakeByName("AutQoDtEllipse");
+    DispatchHost centre = DispatchHost::Owning(ellipse.GetObject("Center"));
+    centre.Put("x", {R8(100)});
+    centre.Put("y", {R8(70)});
+    ellipse.Put("Rl", {R8(40)});
+    ellipse.Put("Rs", {R8(20)});
+    ellipse.Put("Ae", {R8(360)});
+    rubber.Call("SetEllipse", {Obj(ellipse.get()), I4(0)});
+    EXPECT_EQ(kernel.GetDispType(), CQoRubber::kEllipse);
+    kernel.Disp(&s.fig, 0, -1, &cursor);
+    DtEllipse shown{};
+    ASSERT_EQ(kernel.GetDispData(&shown), 1);
+    DispatchHost oval = rubber.Object("GetDispData", {I4(7)});
+    ASSERT_NE(oval.get(), nullptr);
+    EXPECT_EQ(oval.Text("ObjTypeName"), "AutQoDtEllipse");
+    EXPECT_DOUBLE_EQ(oval.GetR8("Rl"), shown.Rl);
+    kernel.Erase();
+
     // A shape member with an object of the wrong class does nothing.
     rubber.Call("SetLine", {Obj(rubber.get()), I4(0), R8(0), R8(0), R8(0), I4(0)});
-    EXPECT_EQ(kernel.GetDispType(), CQoRubber::kRect);
+    EXPECT_EQ(kernel.GetDispType(), CQoRubber::kEllipse);
 }
 
 TEST(AutRubber, AttrIsADetachedCopyAndTheDefaultEntryStandsInTheMiddle) {
