@@ -2,10 +2,12 @@
 // shorthands that call a member as a method and read its result.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cad/kernel/automation/aut_object.h"
 #include "cad/kernel/automation/aut_testing.h"
 
 namespace aut_testing {
@@ -88,5 +90,66 @@ private:
 
 // An object made by registered name, as a host gets it.
 inline DispatchHost MakeByName(const char* name) { return DispatchHost::Owning(Make(name)); }
+
+// A VARIANT holding an array of 32-bit integers from index 0; the callee or the caller
+// clears it.
+inline platform::com::VARIANT IntArray(std::initializer_list<std::int32_t> values) {
+    using namespace platform::com;
+    VARIANT v = None();
+    v.vt = VT_ARRAY | VT_I4;
+    v.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size()));
+    LONG i = 0;
+    for (std::int32_t n : values) {
+        SafeArrayPutElement(v.parray, &i, &n);
+        ++i;
+    }
+    return v;
+}
+
+// The 32-bit integers of a VARIANT holding an array of them or of VARIANTs (an element
+// that is no integer reads -999); the VARIANT is cleared. Empty for anything else.
+inline std::vector<int> IntsOf(platform::com::VARIANT v) {
+    using namespace platform::com;
+    std::vector<int> out;
+    if (v.vt == (VT_ARRAY | VT_I4) || v.vt == (VT_ARRAY | VT_VARIANT)) {
+        LONG upper = -1;
+        SafeArrayGetUBound(v.parray, 1, &upper);
+        for (LONG i = 0; i <= upper; ++i) {
+            VARIANT e;
+            VariantInit(&e);
+            if (v.vt == (VT_ARRAY | VT_I4)) {
+                e.vt = VT_I4;
+                SafeArrayGetElement(v.parray, &i, &e.lVal);
+            } else {
+                SafeArrayGetElement(v.parray, &i, &e);
+            }
+            out.push_back(e.vt == VT_I4 ? e.lVal : -999);
+            VariantClear(&e);
+        }
+    }
+    VariantClear(&v);
+    return out;
+}
+
+// Stands for the figure object a host gets from the figure manager: it answers only
+// GetAutFig, with the figure while that lives.
+class TestFigureObject : public CAutQoObject {
+public:
+    explicit TestFigureObject(CQoFig* fig) : m_Fig(fig) {}
+    CQoFig* GetAutFig() override { return m_Fig.Get(); }
+    const platform::com::DispatchTable& GetDispatchTable() const override {
+        static const platform::com::DispatchTable none{nullptr, 0, nullptr};
+        return none;
+    }
+    // A new one, entered in the collection, owned by the host.
+    static DispatchHost Make(CQoFig* fig) {
+        auto* made = new TestFigureObject(fig);
+        CAutQoCollection::Add(made, made->GetIDispatch());
+        return DispatchHost::Owning(made->GetIDispatch());
+    }
+
+private:
+    CAutQoFigRef m_Fig;
+};
 
 }  // namespace aut_testing
