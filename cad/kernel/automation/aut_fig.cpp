@@ -14,6 +14,7 @@
 #include "cad/kernel/automation/aut_style.h"
 #include "cad/kernel/automation/aut_user_log.h"
 #include "cad/kernel/automation/aut_value.h"
+#include "cad/kernel/automation/aut_view.h"
 #include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/dtb/extra_data.h"
@@ -118,8 +119,11 @@ IDispatch* CAutQoFig::GetDtbCtrl() {
     return HandOutOver(new (std::nothrow) CAutQoDtbCtrl(fig->GetDtbCtrl()));
 }
 
-// The view controller object is not part of this library yet: no object to hand out.
-IDispatch* CAutQoFig::GetViewCtrl() { return nullptr; }
+IDispatch* CAutQoFig::GetViewCtrl() {
+    CQoFig* fig = pGetData();
+    if (!fig || !fig->GetViewCtrl()) return nullptr;
+    return HandOutOver(new (std::nothrow) CAutQoViewCtrl(fig));
+}
 
 IDispatch* CAutQoFig::GetLayerCtrl() {
     CQoFig* fig = pGetData();
@@ -471,9 +475,18 @@ bool CAutQoFigInt::Modify(std::int32_t /*dummy*/) {
     return true;
 }
 
-// The grid object is not part of this library yet: no grid to hand out or take.
-IDispatch* CAutQoFigInt::GetGridInfo() { return nullptr; }
-bool CAutQoFigInt::SetGridInfo(IDispatch* /*grid*/, std::int32_t /*undo*/) { return false; }
+IDispatch* CAutQoFigInt::GetGridInfo() {
+    if (!m_pFigInt) return nullptr;
+    tagDtGrid grid{};
+    m_pFigInt->GetGridInfo(&grid);
+    return HandOut(new (std::nothrow) CAutQoGrid(grid));
+}
+
+bool CAutQoFigInt::SetGridInfo(IDispatch* grid, std::int32_t undo) {
+    auto* from = FindArg<CAutQoGrid>(grid);
+    if (!m_pFigInt || !from) return false;
+    return (undo ? m_pFigInt->UpdateGridInfo(from->pGetData()) : m_pFigInt->SetGridInfo(from->pGetData())) != 0;
+}
 
 std::string CAutQoFigInt::ReplaceKeyword(const std::string& text, std::int32_t mode) {
     if (!m_pFigInt) return "";

@@ -510,3 +510,25 @@ TEST(AutFigLifetime, FiguresOutsideTheListOfAllFiguresStillAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutFig, GridAndViewControllerFromTheFigure) {
+    DispatchHost f = Figure();
+    DispatchHost views = f.Object("qoViewCtrl");
+    ASSERT_NE(views.get(), nullptr);
+    EXPECT_EQ(views.GetString("ObjTypeName"), "AutQoViewCtrl");
+    DispatchHost settings = f.Object("qoFigInt");
+    DispatchHost grid = settings.Object("GetGridInfo");
+    ASSERT_NE(grid.get(), nullptr);
+    grid.Put("Angle", {R8(30)});
+    tagDtGrid stored{};
+    fig->GetFigInt()->GetGridInfo(&stored);
+    EXPECT_NE(stored.Angle, 30);  // a copy until it is set
+    EXPECT_TRUE(settings.Bool("SetGridInfo", {Obj(grid.get()), I4(0)}));
+    fig->GetFigInt()->GetGridInfo(&stored);
+    EXPECT_EQ(stored.Angle, 30);
+    EXPECT_FALSE(settings.Bool("SetGridInfo", {Obj(views.get()), I4(0)}));
+}
+
+}  // namespace
