@@ -10,6 +10,8 @@
 #include "platform/com/dispatch_object.h"
 #include "platform/mfc/cmd_target.h"
 
+class CQoFig;
+
 // The dispinterface id of a coclass of the identity table, or null.
 const platform::com::IID* AutDispatchIID(const char* coclass);
 
@@ -37,6 +39,10 @@ public:
     // lives as long as the referring object does.
     void KeepAlive(platform::com::DispatchObject* owner);
 
+    // The figure that a figure object stands for; null for every other object, so an
+    // argument resolves to a figure only when it is a figure object.
+    virtual CQoFig* GetAutFig() { return nullptr; }
+
 protected:
     CAutQoObject() = default;
     // Leaves the collection and lets go of the object it refers into.
@@ -63,10 +69,17 @@ public:                                                                 \
 
 // The same with a dispinterface id of its own (null: none).
 #define VT_IMPLEMENT_AUTOMATION_IID(cls, base, name, iid)                       \
+    VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, iid)                         \
+    static const CAutQoRuntimeRegistration VT_MFC_CONCAT(autRegistration_, cls){ \
+        VT_RUNTIME_CLASS(cls), name};
+
+// A class that clients cannot create by name: only other objects hand it out.
+#define VT_IMPLEMENT_AUTOMATION_UNREGISTERED(cls, base, name)                   \
+    VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, AutDispatchIID(name))
+
+#define VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, iid)                     \
     VT_IMPLEMENT_DYNCREATE(cls, base)                                           \
     const char* const cls::kTypeName = name;                                    \
-    static const CAutQoRuntimeRegistration VT_MFC_CONCAT(autRegistration_, cls){ \
-        VT_RUNTIME_CLASS(cls), name};                                           \
     const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
         static const platform::com::DispatchTable table{                       \
             VT_MFC_CONCAT(autMembers_, cls), std::size(VT_MFC_CONCAT(autMembers_, cls)), \

@@ -1,0 +1,96 @@
+// The test host of aut_testing.h as a value that owns its object's reference, with
+// shorthands that call a member as a method and read its result.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cad/kernel/automation/aut_testing.h"
+
+namespace aut_testing {
+
+class DispatchHost : public Host {
+public:
+    // Borrows the object.
+    explicit DispatchHost(platform::com::IDispatch* d) : Host(d), d_(d) {}
+    // Takes the object's reference and releases it at the end.
+    static DispatchHost Owning(platform::com::IDispatch* d) {
+        DispatchHost host(d);
+        host.owned_ = true;
+        return host;
+    }
+    DispatchHost(DispatchHost&& other) noexcept : Host(other.d_), d_(other.d_), owned_(other.owned_) {
+        other.owned_ = false;
+    }
+    DispatchHost& operator=(DispatchHost&& other) noexcept {
+        platform::com::SysFreeString(exception.bstrDescription);
+        Host::operator=(other);
+        other.exception.bstrDescription = nullptr;
+        std::swap(d_, other.d_);
+        std::swap(owned_, other.owned_);
+        return *this;
+    }
+    ~DispatchHost() {
+        platform::com::SysFreeString(exception.bstrDescription);
+        exception.bstrDescription = nullptr;
+        if (owned_ && d_) d_->Release();
+    }
+
+    platform::com::IDispatch* get() const { return d_; }
+
+    using Host::Call;
+    // A member called as a method; the arguments are cleared afterwards (objects are
+    // borrowed and left alone).
+    platform::com::VARIANT Call(const char* name, std::vector<platform::com::VARIANT> args = {}) {
+        platform::com::VARIANT v = Host::Call(name, platform::com::DISPATCH_METHOD, args);
+        for (platform::com::VARIANT& arg : args) {
+            if (arg.vt != platform::com::VT_DISPATCH) platform::com::VariantClear(&arg);
+        }
+        return v;
+    }
+    void Put(const char* name, std::vector<platform::com::VARIANT> args) {
+        platform::com::VARIANT v = Host::Call(name, platform::com::DISPATCH_PROPERTYPUT, args);
+        platform::com::VariantClear(&v);
+        for (platform::com::VARIANT& arg : args) {
+            if (arg.vt != platform::com::VT_DISPATCH) platform::com::VariantClear(&arg);
+        }
+    }
+    std::int32_t I4(const char* name, std::vector<platform::com::VARIANT> args = {}) {
+        platform::com::VARIANT v = Call(name, std::move(args));
+        EXPECT_EQ(v.vt, platform::com::VT_I4) << name;
+        return v.lVal;
+    }
+    double R8(const char* name, std::vector<platform::com::VARIANT> args = {}) {
+        platform::com::VARIANT v = Call(name, std::move(args));
+        EXPECT_EQ(v.vt, platform::com::VT_R8) << name;
+        return v.dblVal;
+    }
+    bool Bool(const char* name, std::vector<platform::com::VARIANT> args = {}) {
+        platform::com::VARIANT v = Call(name, std::move(args));
+        EXPECT_EQ(v.vt, platform::com::VT_BOOL) << name;
+        return v.boolVal != 0;
+    }
+    // "<none>" when the result is no string.
+    std::string Text(const char* name, std::vector<platform::com::VARIANT> args = {}) {
+        platform::com::VARIANT v = Call(name, std::move(args));
+        std::string text = v.vt == platform::com::VT_BSTR ? platform::com::BstrToCp932(v.bstrVal)
+                                                          : "<none>";
+        platform::com::VariantClear(&v);
+        return text;
+    }
+    // The object a member returns, owned by the new host.
+    DispatchHost Object(const char* name, std::vector<platform::com::VARIANT> args = {}) {
+        platform::com::VARIANT v = Call(name, std::move(args));
+        return Owning(v.vt == platform::com::VT_DISPATCH ? v.pdispVal : nullptr);
+    }
+
+private:
+    platform::com::IDispatch* d_;
+    bool owned_ = false;
+};
+
+// An object made by registered name, as a host gets it.
+inline DispatchHost MakeByName(const char* name) { return DispatchHost::Owning(Make(name)); }
+
+}  // namespace aut_testing

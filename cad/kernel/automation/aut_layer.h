@@ -1,0 +1,163 @@
+// A figure's layers and layer filters as automation objects: the layer controller object
+// (over a working copy that Apply writes back, or over a controller itself), and layer and
+// filter objects, either bound to an entry of a controller object's table or owning their
+// own kernel object.
+#pragma once
+
+#include <string>
+
+#include "cad/kernel/automation/aut_object.h"
+#include "cad/kernel/automation/aut_table.h"
+
+class CQoLayer;
+class CQoLayerCtrl;
+class CQoFilter;
+
+class CAutQoLayer : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutQoLayer)
+
+public:
+    // Owns a new layer.
+    CAutQoLayer();
+    // Bound to a layer of the table; once the table lets the layer go, the members give
+    // their failure values.
+    CAutQoLayer(CQoLayer* layer, CQoLayerCtrl* table);
+    // Owns the layer.
+    explicit CAutQoLayer(CQoLayer* owned);
+
+    // The layer, or null when there is none (any more).
+    CQoLayer* GetLayer() const;
+
+    std::string GetName();
+    void SetName(const std::string& name);
+    std::string GetComment();
+    void SetComment(const std::string& comment);
+    std::int32_t GetCondition();
+    void SetCondition(std::int32_t condition);
+    bool GetPrint();
+    void SetPrint(bool on);
+    bool GetUsed();
+    void SetUsed(bool on);
+    bool GetScaleXY();
+    void SetScaleXY(bool on);
+    std::int32_t GetAttr();
+    void SetAttr(std::int32_t attr);
+    std::int32_t GetPen();
+    void SetPen(std::int32_t pen);
+    std::int32_t GetColorNo();
+    void SetColorNo(std::int32_t colour);
+    std::int32_t GetLineStyle();
+    void SetLineStyle(std::int32_t style);
+    std::int32_t GetElemType();
+    void SetElemType(std::int32_t kinds);
+    std::int32_t GetNo();
+    platform::com::VARIANT GetScale();
+    bool SetScale(std::int32_t nx, std::int32_t dx, std::int32_t ny, std::int32_t dy);
+    std::int32_t GetUsedCount();
+    bool IsVisible();
+    bool IsEnabled();
+    std::int32_t IsReserved();
+    platform::com::IDispatch* Duplicate();
+    bool IsNoTarget();
+    void SetNoTarget(std::int32_t on);
+
+protected:
+    ~CAutQoLayer() override;
+
+private:
+    CQoLayer* m_pLayer = nullptr;
+    CQoLayerCtrl* m_pTable = nullptr;  // the table a bound layer belongs to
+    bool m_bOwn = false;
+};
+
+class CAutQoFilter : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutQoFilter)
+
+public:
+    CAutQoFilter();
+    CAutQoFilter(CQoFilter* filter, CQoLayerCtrl* table);
+    explicit CAutQoFilter(CQoFilter* owned);
+
+    CQoFilter* GetFilter() const;
+
+    std::string GetName();
+    void SetName(const std::string& name);
+    std::string GetComment();
+    void SetComment(const std::string& comment);
+    std::string GetString();
+    void SetString(const std::string& pattern);
+    std::int32_t GetPrint();
+    void SetPrint(std::int32_t mode);
+    std::int32_t GetUsed();
+    void SetUsed(std::int32_t mode);
+    std::int32_t GetScale();
+    void SetScale(std::int32_t mode);
+    bool GetScaleXY();
+    void SetScaleXY(bool on);
+    bool GetReverse();
+    void SetReverse(bool on);
+    bool GetOutside();
+    void SetOutside(bool on);
+    // Index 0 the rule's mode, 1 its value.
+    template <int Rule> std::int32_t GetRule(std::int32_t index);
+    template <int Rule> void SetRule(std::int32_t index, std::int32_t value);
+    // The index is one element-kind bit (-1 on a put: all ten kinds).
+    std::int32_t GetElemType(std::int32_t kind);
+    void SetElemType(std::int32_t kind, std::int32_t mode);
+    platform::com::VARIANT GetScaleValue();
+    bool SetScaleValue(std::int32_t nx, std::int32_t dx, std::int32_t ny, std::int32_t dy);
+    platform::com::IDispatch* Duplicate();
+    std::int32_t GetNoTarget();
+    void SetNoTarget(std::int32_t value);
+
+protected:
+    ~CAutQoFilter() override;
+
+private:
+    CQoFilter* m_pFilter = nullptr;
+    CQoLayerCtrl* m_pTable = nullptr;
+    bool m_bOwn = false;
+};
+
+class CAutQoLayerCtrl : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutQoLayerCtrl)
+
+public:
+    CAutQoLayerCtrl() = default;
+    // With `workingCopy` the object edits a private copy of the controller; the controller
+    // (and its figure) must outlive the object, whose owner is kept alive with KeepAlive.
+    CAutQoLayerCtrl(CQoLayerCtrl* ctrl, bool workingCopy);
+
+    CQoLayerCtrl* pGetData() const { return m_Table.Get(); }
+
+    std::int32_t rGetCount();
+    std::int32_t rGetMaxNo();
+    std::int32_t rGetFilterCount();
+    std::int32_t GetActive();
+    std::string mGetName(std::int32_t number);
+    std::int32_t mGetEntityCount(std::int32_t number);
+    bool mSetActive(std::int32_t number);
+    platform::com::IDispatch* mGetLayer(const platform::com::VARIANT& item);
+    std::int32_t mAdd(platform::com::IDispatch* layer, std::int32_t number);
+    bool mDeleteAt(std::int32_t index);
+    std::int32_t mFindIndex(const platform::com::VARIANT& item);
+    platform::com::IDispatch* mGetAt(std::int32_t index);
+    bool mApply(std::int32_t undoRecord);
+    platform::com::IDispatch* mTranslate(std::int32_t from, std::int32_t to,
+                                         platform::com::IDispatch* point);
+    std::int32_t mGetActiveFilter();
+    bool mSetActiveFilter(std::int32_t index);
+    platform::com::IDispatch* mGetAtFilter(std::int32_t index);
+    bool mDeleteAtFilter(std::int32_t index);
+    std::int32_t mAddFilter(platform::com::IDispatch* filter);
+    std::int32_t mFindFilterIndex(const std::string& name);
+    bool mSwap(std::int32_t a, std::int32_t b);
+    bool mMove(std::int32_t from, std::int32_t to);
+    bool mSwapFilter(std::int32_t a, std::int32_t b);
+    bool mMoveFilter(std::int32_t from, std::int32_t to);
+    std::int32_t mGetCurLayer(std::int32_t style);
+    bool mSetCurLayer(std::int32_t style, std::int32_t number);
+
+private:
+    AutWorkingCopy<CQoLayerCtrl> m_Table;
+};

@@ -1,0 +1,104 @@
+// What the controller objects over a figure's tables share (layers, line styles, font
+// styles, user log): the working-copy binding with its write-back, the test that an item
+// handed out is still in its table, kernel index errors as automation errors, and arrays of
+// VARIANTs as results.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/com/variant.h"
+
+// The table a controller object edits. Over a working copy the object owns a private copy
+// of the figure's table (the source) and writes it back on Apply; otherwise it edits the
+// table it was given. Made with neither, every member gives its failure value.
+template <class Ctrl>
+class AutWorkingCopy {
+public:
+    AutWorkingCopy() = default;
+    AutWorkingCopy(Ctrl* table, bool workingCopy) {
+        if (!workingCopy || !table) {
+            m_pCtrl = table;
+            return;
+        }
+        m_pSource = table;
+        try {
+            m_pCtrl = new Ctrl(*table);
+        } catch (const std::bad_alloc&) {
+            m_pCtrl = nullptr;  // no copy: the object works on nothing
+        }
+    }
+    AutWorkingCopy(const AutWorkingCopy&) = delete;
+    AutWorkingCopy& operator=(const AutWorkingCopy&) = delete;
+    ~AutWorkingCopy() {
+        if (m_pSource) delete m_pCtrl;
+    }
+
+    Ctrl* Get() const { return m_pCtrl; }
+    Ctrl* Source() const { return m_pSource; }
+
+    // The figure's table takes the copy, through `update` (with an undo record) or `copy`;
+    // the table in effect afterwards (the source, or the table edited directly). Null
+    // without a table.
+    template <class Update, class Copy>
+    Ctrl* WriteBack(bool undoRecord, Update update, Copy copy) {
+        if (!m_pCtrl) return nullptr;
+        if (!m_pSource) return m_pCtrl;
+        if (undoRecord) update(*m_pSource, *m_pCtrl);
+        else copy(*m_pSource, *m_pCtrl);
+        return m_pSource;
+    }
+
+private:
+    Ctrl* m_pCtrl = nullptr;
+    Ctrl* m_pSource = nullptr;
+};
+
+// The item when the table still holds it (by identity), else null: an item that a table
+// has let go since it was handed out is never reached.
+template <class Item, class Table, class At>
+Item* AutItemInTable(Item* item, const Table* table, int count, At at) {
+    if (!item || !table) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (at(i) == item) return item;
+    }
+    return nullptr;
+}
+
+// Runs a kernel call that refuses an index with CInvalidArgException; the refusal reaches
+// the client as an automation error (E_INVALIDARG).
+template <class Fn>
+auto AutIndexCall(Fn fn) -> decltype(fn());
+
+// What a controller's FindIndex argument names: a VARIANT passed by reference is followed
+// once; a string (also by reference) is a name, possibly empty; no argument (VT_EMPTY,
+// VT_ERROR) or one that converts to no 32-bit integer is omitted; anything else a number.
+struct AutFindItem {
+    enum Kind { kOmitted, kName, kNumber } kind = kOmitted;
+    std::string name;  // CP932
+    std::int32_t number = 0;
+};
+AutFindItem AutResolveFindItem(const platform::com::VARIANT& item);
+
+// A one-dimensional safe array of the values from index 0, moved in.
+platform::com::VARIANT AutVariantArray(std::vector<platform::com::VARIANT> values);
+platform::com::VARIANT AutI4(std::int32_t value);
+platform::com::VARIANT AutR8(double value);
+
+// ---- implementation ----
+
+[[noreturn]] void AutThrowInvalidArgument();
+bool AutIsInvalidArgument(const std::exception_ptr& raised);
+
+template <class Fn>
+auto AutIndexCall(Fn fn) -> decltype(fn()) {
+    try {
+        return fn();
+    } catch (...) {
+        if (AutIsInvalidArgument(std::current_exception())) AutThrowInvalidArgument();
+        throw;
+    }
+}

@@ -1,0 +1,61 @@
+// A figure's user log as automation objects: the log's table (over a working copy that
+// Apply writes back) and one entry (who, when, a comment).
+#pragma once
+
+#include <string>
+
+#include "cad/kernel/automation/aut_object.h"
+#include "cad/kernel/automation/aut_table.h"
+
+class CQoUserLog;
+class CQoUserLogCtrl;
+
+class CAutQoUserLog : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutQoUserLog)
+
+public:
+    // No entry: strings read empty, puts change nothing.
+    CAutQoUserLog() = default;
+    // Bound to an entry of the table; once the table lets it go it reads as no entry.
+    CAutQoUserLog(CQoUserLog* entry, CQoUserLogCtrl* table) : m_pLog(entry), m_pTable(table) {}
+    // Owns the entry.
+    explicit CAutQoUserLog(CQoUserLog* owned) : m_pLog(owned), m_bOwn(true) {}
+
+    CQoUserLog* GetLog() const;
+
+    std::string GetComment();
+    void SetComment(const std::string& comment);
+    std::string GetUserName();
+    // At most 31 bytes, whole characters; the date and time stay.
+    void SetUserName(const std::string& name);
+    std::string GetDateString(std::int32_t date, std::int32_t time);
+
+protected:
+    ~CAutQoUserLog() override;
+
+private:
+    CQoUserLog* m_pLog = nullptr;
+    CQoUserLogCtrl* m_pTable = nullptr;
+    bool m_bOwn = false;
+};
+
+class CAutQoUserLogCtrl : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutQoUserLogCtrl)
+
+public:
+    CAutQoUserLogCtrl() = default;
+    // With `workingCopy` the object edits a private copy; the table (and its figure) must
+    // outlive the object, whose owner is kept alive with KeepAlive.
+    CAutQoUserLogCtrl(CQoUserLogCtrl* table, bool workingCopy) : m_Table(table, workingCopy) {}
+
+    std::int32_t GetCount();
+    platform::com::IDispatch* GetAt(std::int32_t index);
+    bool Apply(std::int32_t undoRecord);
+    bool DeleteAt(std::int32_t index);
+    std::int32_t Add(platform::com::IDispatch* entry);
+    // A new entry of now and the logged-on user, owned by the object and in no table.
+    platform::com::IDispatch* CreateNewItem();
+
+private:
+    AutWorkingCopy<CQoUserLogCtrl> m_Table;
+};
