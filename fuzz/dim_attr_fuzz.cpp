@@ -6,8 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "cad/kernel/dimension/qo_dim_arc_proc.h"
+#include "cad/kernel/dimension/qo_dim_alserial_proc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_proc.h"
 #include "cad/kernel/dimension/qo_dim_aserial_proc.h"
 #include "cad/kernel/dimension/qo_dim_balloon_proc.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
@@ -72,12 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     NodeBlock<CQoDimLSerialProc, DimLSerialAttr>("CQoDimLSerialProc", block, n);
     NodeBlock<CQoDimBalloonProc, DimLeaderAttr>("CQoDimBalloonProc", block, n);
+    NodeBlock<CQoDimArcLenProc, DimArcLenAttr>("CQoDimArcLenProc", block, n);
+    NodeBlock<CQoDimALSerialProc, DimASerialAttr>("CQoDimALSerialProc", block, n);
     NodeBlock<CQoDimASerialProc, DimASerialAttr>("CQoDimASerialProc", block, n);
     NodeBlock<CQoDimArcProc, DimArcAttr>("CQoDimArcProc", block, n);
     NodeBlock<CQoDimFinishProc, DimFinishAttr>("CQoDimFinishProc", block, n);
     NodeBlock<CQoDimGToleranceProc, DimGTolAttr>("CQoDimGToleranceProc", block, n);
     NodeBlock<CQoDimWeldingProc, DimWeldAttr>("CQoDimWeldingProc", block, n);
-    NodeBlock<CQoDimArcLenProc, DimArcLenAttr>("CQoDimArcLenProc", block, n);
 
     CQoDtbRecord rec;
     const std::uint16_t kinds[] = {kEtypeLine, kEtypeArc, kEtypeChar, kEtypePolyLine, kEtypeNode};

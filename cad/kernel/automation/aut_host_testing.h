@@ -25,7 +25,9 @@ public:
     }
     DispatchHost& operator=(DispatchHost&& other) noexcept {
         platform::com::SysFreeString(exception.bstrDescription);
-        Host::operator=(other);
+        Rebind(other.d_);
+        last = other.last;
+        exception = other.exception;
         other.exception.bstrDescription = nullptr;
         std::swap(d_, other.d_);
         std::swap(owned_, other.owned_);

@@ -141,6 +141,10 @@ public:
     platform::com::HRESULT last = platform::com::S_OK;
     platform::com::EXCEPINFO exception{};
 
+protected:
+    // Points the host at another object (hosts that move).
+    void Rebind(platform::com::IDispatch* d) { d_ = d; }
+
 private:
     platform::com::IDispatch* d_;
 };

@@ -1,3 +1,4 @@
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 
 #include <cmath>
@@ -51,23 +52,14 @@ int ParallelExtLine(CQoDimExtLine* ext, const DPoint& base, const DtLine& chord,
 
 }  // namespace
 
-double qoDimArcInteriorAngle(const DtArc& arc) {
-    double s = arc.As, e = arc.Ae;
-    if ((arc.Condition & kDtClockwise) != 0) qoCalArcAngleCCW(&arc, &s, &e);
-    else qoCalArcAngle360(&s, &e);
-    return e - s;
-}
-
 // --- construction -------------------------------------------------------------------------
 
 CQoDimArcLen::CQoDimArcLen() { SetDefaults(); }
 
 CQoDimArcLen::CQoDimArcLen(CQoFig* fig) : CQoDimension(fig) { SetDefaults(); }
 
-CQoDimArcLen::CQoDimArcLen(const CQoDimArcLen& other) : CQoDimension(other) {
-    SetDefaults();
-    CopyArcLen(other);
-}
+// The base copy brings the attribute word and the parts; only this class's fields follow.
+CQoDimArcLen::CQoDimArcLen(const CQoDimArcLen& other) : CQoDimension(other) { CopyArcLen(other); }
 
 CQoDimArcLen& CQoDimArcLen::operator=(const CQoDimArcLen& other) {
     if (this != &other) {
@@ -125,7 +117,7 @@ int CQoDimArcLen::MakeDimension(int type, const DtArc& arc, const DPoint& drawPo
         if (ZERO(Scale.y) || Scale.y < 0) Scale.y = 1.0;
     }
     OrgArc = arc;
-    const double ia = qoDimArcInteriorAngle(arc);
+    const double ia = CQoDimArc::GetInteriorAngle(arc);
     if (type != 1) Type = OrgArc.IsCircle(1) ? 3 : 2;
     else Type = ia > 180.0 || ZERO(ia - 180.0) ? 2 : 1;
 

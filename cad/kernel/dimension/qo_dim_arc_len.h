@@ -99,5 +99,3 @@ int qoDimArcSetExtDimLine(CQoDimension* dim, int cw, unsigned long flags, unsign
                           const double* opening1, const double* opening2);
 // The probe from the arc's centre towards the point (kind 0) or along the line (kind 1).
 int qoDimArcCheckPointPosition(CQoDimension* dim, const DtElement& e, int* where);
-// The swept angle of an arc in degrees.
-double qoDimArcInteriorAngle(const DtArc& arc);

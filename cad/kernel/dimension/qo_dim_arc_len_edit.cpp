@@ -8,6 +8,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_geom.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
@@ -360,7 +361,7 @@ int CQoDimArcLen::ModifyParallel(const DimInfo& info, const DtArc& a, const DPoi
     }
 
     const CDtArc newArc(n);
-    const double newOpen = qoDimArcInteriorAngle(n);
+    const double newOpen = CQoDimArc::GetInteriorAngle(n);
     const double limit = std::fabs(180.0 - newOpen / 2.0) * 2.0 * kPi * n.R / 360.0;
     CQoDimEntity* text = nullptr;
     int textOnExtension = 0;
@@ -461,8 +462,8 @@ int CQoDimArcLen::StretchDimension(const DtElement& e, int side) {
     if (side != 0) n.As = g;
     else n.Ae = g;
     qoCalArcAngle(0, &n);
-    const double before = qoDimArcInteriorAngle(OrgArc);
-    if (ZERO(qoDimArcInteriorAngle(n)) && (before > 10.0 || ZERO(before - 10.0))) {
+    const double before = CQoDimArc::GetInteriorAngle(OrgArc);
+    if (ZERO(CQoDimArc::GetInteriorAngle(n)) && (before > 10.0 || ZERO(before - 10.0))) {
         double keep = side != 0 ? OrgArc.Ae : OrgArc.As;
         keep = std::fmod(keep, 360.0);
         if (keep < 0) keep += 360.0;
@@ -520,7 +521,7 @@ int CQoDimArcLen::StretchDimension(const DtElement& e, int side) {
     CQoDimEntity* extended = GetEntHead(DIMATTR_EXTDLINE | sideBit, 0);
     DtArc ext{}, nt{};
     if (extended != nullptr && extended->GetArc(&ext) != 0 && tLine != nullptr && tLine->GetArc(&nt) != 0) {
-        const double o = qoDimArcInteriorAngle(ext);
+        const double o = CQoDimArc::GetInteriorAngle(ext);
         const double s = CW != 0 ? -1.0 : 1.0;
         if (side != 0) {
             ext.As = nt.As - s * o;

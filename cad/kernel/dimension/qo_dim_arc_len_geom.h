@@ -1,21 +1,17 @@
 // Small plane helpers of the arc-length dimension's builders and editors (degrees).
 #pragma once
 
-#include <cmath>
-
-#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/geom/dt_arc.h"
 
 namespace dimarclen {
 
-inline constexpr double kDeg = 3.141592653589793 / 180.0;
+using dimarc::kDeg;
 inline constexpr double kPi = 3.141592653589793;
 
-inline DPoint Toward(const DPoint& from, double angle, double d) {
-    return DPoint{from.x + d * std::cos(angle * kDeg), from.y + d * std::sin(angle * kDeg)};
-}
-
-inline double Direction(const DPoint& from, const DPoint& to) { return atan2d(to.y - from.y, to.x - from.x); }
+// The point at distance d from from in the direction angle.
+inline DPoint Toward(const DPoint& from, double angle, double d) { return dimarc::PointOn(from, d, angle); }
+inline double Direction(const DPoint& from, const DPoint& to) { return dimarc::DirectionOf(from, to); }
 
 // The crossing of the full circle of arc with the unbounded line: the first when it lies
 // on both elements, else the second; 0 when they do not cross.

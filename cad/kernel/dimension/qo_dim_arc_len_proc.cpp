@@ -6,6 +6,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
+#include "cad/kernel/dimension/qo_dim_arc_proc.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
@@ -106,13 +107,7 @@ int CQoDimArcLenProc::SetExAttr(CQoDtbRecord* rec, const DimArcLenAttr* attr) {
 
 // --- transforms ---------------------------------------------------------------------------
 
-int CQoDimArcLenProc::GetZoomScale(const CQoDtbRecord*, DPoint* scale) const {
-    if (scale == nullptr) return 0;
-    const int even = EQSCALE(scale->x, scale->y);
-    const double s = scale->x < scale->y ? scale->x : scale->y;
-    scale->x = scale->y = s;
-    return even != 0 ? 1 : 0;
-}
+int CQoDimArcLenProc::GetZoomScale(const CQoDtbRecord*, DPoint* scale) const { return qoDimEvenZoomScale(scale); }
 
 int CQoDimArcLenProc::PrllRecord(CQoDtbRecord* rec, const DPoint* ofs) {
     const int result = CQoDimensionProc::PrllRecord(rec, ofs);

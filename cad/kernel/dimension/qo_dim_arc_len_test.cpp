@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
+#include "cad/kernel/dimension/qo_dim_arc_len_testing.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
 #include "cad/kernel/dimension/qo_dim_diameter_testing.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
@@ -21,19 +23,8 @@ namespace {
 
 constexpr double kTol = 1e-6;
 
-DtArc Arc(double r, double as, double ae, std::uint16_t condition = 0) {
-    DtArc a{};
-    a.R = r;
-    a.As = as;
-    a.Ae = ae;
-    a.Condition = condition;
-    return a;
-}
-
-DPoint Polar(double r, double deg) {
-    const double t = deg * 3.141592653589793 / 180.0;
-    return DPoint{r * std::cos(t), r * std::sin(t)};
-}
+DtArc Arc(double r, double as, double ae, std::uint16_t condition = 0) { return DimTestArc(r, as, ae, condition); }
+DPoint Polar(double r, double deg) { return DimTestPolar(r, deg); }
 
 class ArcLenDimension : public CircleDimensionTest<CQoDimArcLen> {
 protected:
@@ -386,7 +377,7 @@ TEST_F(ArcLenDimension, ProbeAndExtendedLines) {
     DtArc e{};
     first->GetArc(&e);
     // DLExtension 5 on radius 20.
-    EXPECT_NEAR(qoDimArcInteriorAngle(e), 5 * 360 / (2 * 3.141592653589793 * 20), 1e-9);
+    EXPECT_NEAR(CQoDimArc::GetInteriorAngle(e), 5 * 360 / (2 * 3.141592653589793 * 20), 1e-9);
     EXPECT_NE(second->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
     EXPECT_EQ(dim->FindDimensionLine()->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
     EXPECT_EQ(Tips(dim->FindDimensionLine()), (std::vector<int>{0, 0}));

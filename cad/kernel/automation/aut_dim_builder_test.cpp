@@ -1,0 +1,295 @@
+// Dimension builders driven as a client drives them: made by name, every member reached
+// through GetIDsOfNames and Invoke.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cad/kernel/automation/aut_dim_builder_kinds.h"
+#include "cad/kernel/automation/aut_dim_setting.h"
+#include "cad/kernel/automation/aut_elem_value.h"
+#include "cad/kernel/automation/aut_host_testing.h"
+#include "cad/kernel/dimension/qo_dim_balloon.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_aserial.h"
+#include "cad/kernel/dimension/qo_dim_diameter.h"
+#include "cad/kernel/dimension/qo_dim_finish.h"
+#include "cad/kernel/dimension/qo_dim_gtolerance.h"
+#include "cad/kernel/dimension/qo_dim_leader.h"
+#include "cad/kernel/dimension/qo_dim_radius.h"
+#include "cad/kernel/dimension/qo_dim_serial.h"
+#include "cad/kernel/dimension/qo_dim_sr.h"
+#include "cad/kernel/dimension/qo_dimension.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "platform/files/test_folder.h"
+
+// A figure object as the builders take one: it stands for its own figure.
+class CAutDimTestFig : public CAutQoObject {
+    VT_DECLARE_AUTOMATION(CAutDimTestFig)
+
+public:
+    CQoFig* GetAutFig() override { return &fig; }
+    CQoFig fig;
+};
+const platform::com::DispatchMember autMembers_CAutDimTestFig[] = {
+    platform::com::DispReadOnly<&CAutDimTestFig::GetObjTypeName>("ObjTypeName"),
+};
+VT_IMPLEMENT_AUTOMATION_UNREGISTERED(CAutDimTestFig, CAutQoObject, "AutDimTestFig")
+
+namespace {
+
+using namespace platform::com;
+using namespace aut_testing;
+
+IDispatch* Point(double x, double y) { return (new CAutQoDtPoint(DPoint{x, y}))->GetIDispatch(); }
+IDispatch* Line(double x0, double y0, double x1, double y1) {
+    return (new CAutQoDtLine(DtLine{{x0, y0}, {x1, y1}}))->GetIDispatch();
+}
+IDispatch* Arc(double x, double y, double r, double as, double ae) {
+    return (new CAutQoDtArc(DtArc{{x, y}, r, as, ae, 0}))->GetIDispatch();
+}
+
+// Values handed to a builder, released when the test is done with them.
+struct Args {
+    ~Args() {
+        for (IDispatch* d : held) d->Release();
+    }
+    VARIANT operator()(IDispatch* d) {
+        held.push_back(d);
+        return Obj(d);
+    }
+    std::vector<IDispatch*> held;
+};
+
+// A builder with a figure and the test setting.
+DispatchHost Builder(const char* name, IDispatch* fig) {
+    DispatchHost host = DispatchHost::Owning(Make(name));
+    EXPECT_NE(host.get(), nullptr) << name;
+    EXPECT_TRUE(host.Bool("SetFig", {Obj(fig), I4(1)}));
+    IDispatch* settings = Make("AutQoDimInfo");
+    DimInfo info = DimLineSetting();
+    std::memcpy(CAutQoObject::FindArg<CAutQoDimInfo>(settings)->pGetData(), &info, sizeof info);
+    EXPECT_TRUE(host.Bool("SetDimInfo", {Obj(settings)}));
+    settings->Release();
+    return host;
+}
+
+struct KindRow {
+    const char* name;
+    const char* word;
+    std::function<void(DispatchHost&, Args&)> refs;
+};
+
+// The kernel object that reads a node of the kind back.
+std::unique_ptr<CQoDimension> Reader(const std::string& word, CQoFig* fig) {
+    if (word == "LSerial") return std::make_unique<CQoDimLSerial>(fig);
+    if (word == "ASerial") return std::make_unique<CQoDimASerial>(fig);
+    if (word == "SR") return std::make_unique<CQoDimSR>(fig);
+    if (word == "Diameter") return std::make_unique<CQoDimDiameter>(fig);
+    if (word == "Radius") return std::make_unique<CQoDimRadius>(fig);
+    if (word == "Finish") return std::make_unique<CQoDimFinish>(fig);
+    if (word == "GTol") return std::make_unique<CQoDimGTolerance>(fig);
+    if (word == "Leader") return std::make_unique<CQoDimLeader>(fig);
+    return std::make_unique<CQoDimBalloon>(fig);
+}
+
+TEST(AutQoDimBuilder, EveryKindBuildsWritesSavesAndReadsBack) {
+    const KindRow rows[] = {
+        {"AutQoDimLSerial", "LSerial",
+         [](DispatchHost& b, Args& a) {
+             b.I4("SetRefElem", {I4(-1), a(Point(0, 0))});
+             b.I4("SetRefElem", {I4(-1), a(Point(30, 0))});
+             b.I4("SetRefElem", {I4(-1), a(Point(50, 0))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+         }},
+        {"AutQoDimALSerial", "ASerial",
+         [](DispatchHost& b, Args& a) {
+             b.Bool("SetCenterPoint", {a(Point(0, 0))});
+             b.I4("SetRefElem", {I4(-1), a(Point(20, 0))});
+             b.I4("SetRefElem", {I4(-1), a(Point(0, 20))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(15, 15))});
+         }},
+        {"AutQoDimElem", "LSerial",
+         [](DispatchHost& b, Args& a) {
+             b.I4("SetRefElem", {I4(-1), a(Line(0, 0, 40, 0))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(20, 10))});
+         }},
+        {"AutQoDimProg", "SR",
+         [](DispatchHost& b, Args& a) {
+             b.I4("SetRefElem", {I4(-1), a(Point(0, 0))});
+             b.I4("SetRefElem", {I4(-1), a(Point(20, 0))});
+             b.I4("SetRefElem", {I4(-1), a(Point(45, 0))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(0, 10))});
+         }},
+        {"AutQoDimDiameter", "Diameter",
+         [](DispatchHost& b, Args& a) {
+             b.I4("SetRefElem", {I4(0), a(Arc(0, 0, 10, 0, 360))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(30, 0))});
+         }},
+        {"AutQoDimRadius", "Radius",
+         [](DispatchHost& b, Args& a) {
+             b.I4("SetRefElem", {I4(0), a(Arc(0, 0, 10, 0, 90))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(5, 5))});
+         }},
+        {"AutQoDimFinish", "Finish",
+         [](DispatchHost& b, Args& a) {
+             b.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(0, 20))});
+         }},
+        {"AutQoDimGTolerance", "GTol",
+         [](DispatchHost& b, Args& a) {
+             b.Put("strTolerance", {Str("0.05")});
+             b.I4("SetDatum", {I4(-1), Str("A")});
+             b.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+         }},
+        {"AutQoDimLeader", "Leader",
+         [](DispatchHost& b, Args& a) {
+             b.Put("nType", {I4(1)});
+             b.Put("strComment", {Str("note")});
+             b.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(30, 10))});
+         }},
+        {"AutQoDimLeader", "Balloon",
+         [](DispatchHost& b, Args& a) {
+             b.Put("nType", {I4(0)});
+             b.Put("strComment", {Str("7")});
+             b.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+         }},
+    };
+    platform::files::TestFolder folder("aut_dim_builder");
+    for (const KindRow& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " " + row.word);
+        const std::string path = folder.path() + "/" + row.word + ".fig";
+        long recNo = 0;
+        {
+            auto* figObject = new CAutDimTestFig;
+            IDispatch* fig = figObject->GetIDispatch();
+            DispatchHost b = Builder(row.name, fig);
+            Args args;
+            row.refs(b, args);
+            EXPECT_EQ(b.I4("Build"), 0);
+            recNo = b.I4("Write", {I4(-1)});
+            ASSERT_GT(recNo, 0);
+            // The builder holds the figure object: it outlives the client's reference.
+            fig->Release();
+            ASSERT_EQ(figObject->fig.Save(path.c_str(), 0, nullptr), 1);
+        }
+        CQoFig back;
+        ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+        CQoDtbRecord rec;
+        const int dtb = back.GetDtbCtrl()->GetActiveDtbNo();
+        ASSERT_GE(back.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(recNo), &rec), 0);
+        EXPECT_EQ(std::string(rec.GetDtNode()), std::string(kDimNodePrefix) + row.word);
+        std::unique_ptr<CQoDimension> node = Reader(row.word, &back);
+        ASSERT_GE(node->Read(back.GetDtbCtrl(), dtb, static_cast<unsigned long>(recNo)), 0);
+        EXPECT_TRUE(node->IsValid(1));
+        EXPECT_GT(node->GetEntCount(), 0);
+    }
+}
+
+TEST(AutQoDimBuilder, ReferenceListIndexes) {
+    DispatchHost b = DispatchHost::Owning(Make("AutQoDimLSerial"));
+    Args a;
+    // -3 and -2 never look at the argument.
+    EXPECT_EQ(b.I4("SetRefPoint", {I4(-3), Obj(nullptr)}), 0);
+    EXPECT_EQ(b.I4("SetRefElem", {I4(5), a(Point(1, 2))}), 6);
+    EXPECT_EQ(b.I4("SetRefElem", {I4(-3), Obj(nullptr)}), 6);
+    EXPECT_EQ(b.I4("SetRefElem", {I4(-4), a(Point(1, 2))}), -1);
+    EXPECT_EQ(b.I4("SetRefElem", {I4(-1), a(Arc(0, 0, 1, 0, 90))}), -8);
+    EXPECT_EQ(b.I4("SetRefElem", {I4(-2), Obj(nullptr)}), 0);
+    EXPECT_EQ(b.I4("SetRefPoint", {I4(-1), a(Line(0, 0, 1, 0))}), -8);
+    // Only slants strictly inside (-90, 90) are taken.
+    b.Put("dExtSlant", {R8(90)});
+    EXPECT_EQ(b.GetR8("dExtSlant"), 0);
+    b.Put("dExtSlant", {R8(30)});
+    EXPECT_EQ(b.GetR8("dExtSlant"), 30);
+    EXPECT_EQ(b.GetText(0), "AutQoDimLSerial");
+    EXPECT_EQ(b.Id("bDrawPointFree"), 8);
+    EXPECT_EQ(b.Id("GetDimText"), 15);
+    // Without a figure, then without points.
+    EXPECT_EQ(b.I4("Write", {I4(-1)}), -9);
+    auto* figObject = new CAutDimTestFig;
+    EXPECT_TRUE(b.Bool("SetFig", {Obj(figObject->GetIDispatch()), I4(1)}));
+    figObject->GetIDispatch()->Release();
+    EXPECT_EQ(b.I4("Write", {I4(-1)}), -8);
+    EXPECT_FALSE(b.Bool("SetFig", {a(Point(0, 0)), I4(1)}));
+    EXPECT_EQ(Make("AutQoDimText"), nullptr);
+}
+
+TEST(AutQoDimBuilder, CircleBuildersFollowTheirPointsAndFailuresDestroyTheDimension) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost r = Builder("AutQoDimRadius", fig);
+    Args a;
+    EXPECT_FALSE(r.GetBool("bLeader"));
+    EXPECT_EQ(r.I4("SetRefElem", {I4(7), a(Point(0, 0))}), 0);
+    EXPECT_EQ(r.I4("SetRefElem", {I4(7), a(Arc(0, 0, 10, 0, 90))}), 1);
+    r.I4("SetRefPoint", {I4(-1), a(Point(5, 5))});
+    r.I4("SetRefPoint", {I4(-1), a(Point(20, 20))});
+    EXPECT_TRUE(r.GetBool("bLeader"));
+    r.I4("SetRefPoint", {I4(-2), Obj(nullptr)});
+    r.I4("SetRefPoint", {I4(-1), a(Point(5, 5))});
+    EXPECT_FALSE(r.GetBool("bLeader"));
+
+    // A leader of an unknown kind makes nothing: -7, and no dimension is left to write
+    // or to hand texts out from.
+    DispatchHost l = Builder("AutQoDimLeader", fig);
+    l.Put("nType", {I4(9)});
+    l.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+    l.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+    EXPECT_EQ(l.I4("Build"), -7);
+    VARIANT none = l.Method("GetDimText", {I4(0)});
+    EXPECT_TRUE(none.vt == VT_EMPTY || (none.vt == VT_DISPATCH && none.pdispVal == nullptr));
+    // An arc of zero radius is refused by the element builder.
+    DispatchHost e = Builder("AutQoDimElem", fig);
+    EXPECT_EQ(e.I4("SetRefElem", {I4(-1), a(Arc(0, 0, 0, 0, 90))}), -7);
+    fig->Release();
+}
+
+TEST(AutQoDimBuilder, FullCircleGetsTheDiameterMarkAndTextsLetGoOnRebuild) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost e = Builder("AutQoDimElem", fig);
+    fig->Release();
+    Args a;
+    e.I4("SetRefElem", {I4(-1), a(Arc(0, 0, 10, 0, 360))});
+    e.I4("SetRefPoint", {I4(-1), a(Point(0, 30))});
+    ASSERT_EQ(e.I4("Build"), 0);
+    DispatchHost text = DispatchHost::Owning(e.GetObject("GetDimText", {I4(0)}, DISPATCH_METHOD));
+    ASSERT_NE(text.get(), nullptr);
+    EXPECT_EQ(text.GetString("strPrefix").substr(0, 2), "\x1B@");
+    text.Put("strSuffix", {Str("mm")});
+    EXPECT_EQ(text.GetString("strSuffix"), "mm");
+    EXPECT_TRUE(text.Bool("Update"));
+    // A rebuild replaces the dimension: the old text object gives its failure values.
+    ASSERT_EQ(e.I4("Build"), 0);
+    EXPECT_EQ(text.GetString("strPrefix"), "");
+    EXPECT_FALSE(text.Bool("Update"));
+}
+
+TEST(AutQoDimBuilder, LeaderOfTypeTwoShowsTheElementPoint) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost l = Builder("AutQoDimLeader", fig);
+    fig->Release();
+    Args a;
+    l.Put("strComment", {Str("ignored")});
+    l.I4("SetRefElem", {I4(0), a(Point(12.5, 3))});
+    l.I4("SetRefPoint", {I4(-1), a(Point(20, 10))});
+    l.I4("SetRefPoint", {I4(-1), a(Point(40, 10))});
+    ASSERT_EQ(l.I4("Build"), 0);
+    DispatchHost text = DispatchHost::Owning(l.GetObject("GetDimText", {I4(0)}, DISPATCH_METHOD));
+    ASSERT_NE(text.get(), nullptr);
+    CQoDimension* dim = CAutQoObject::FindArg<CAutQoDimLeader>(l.get())->GetDim();
+    ASSERT_NE(dim, nullptr);
+    ASSERT_NE(dim->FindDimText(), nullptr);
+    EXPECT_EQ(std::string(dim->FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr)), "X 12.5, Y 3");
+}
+
+}  // namespace

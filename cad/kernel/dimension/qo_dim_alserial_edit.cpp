@@ -1,0 +1,345 @@
+// The editing members of the serial arc-length dimension: one more point, opening a closed
+// chain, choosing the first member and rebuilding the chain under a new setting. Members
+// that go away are marked to be deleted; the next update of the node deletes their records.
+#include <cmath>
+#include <vector>
+
+#include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/binding.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_alserial.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
+#include "cad/kernel/dimension/qo_dim_arc_len.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
+
+namespace {
+
+CQoDimArcLen* Member(CQoDimEntity* part) {
+    auto* m = dynamic_cast<CQoDimArcLen*>(part);
+    return m != nullptr && m->IsValid(3) ? m : nullptr;
+}
+
+void Drop(CQoDimEntity* member) {
+    member->SetDeleteNext(1);
+    member->SetModifiedFlag(1, 0);
+}
+
+}  // namespace
+
+// --- one more point -----------------------------------------------------------------------
+
+int CQoDimALSerial::AddDimension(const DPoint& p) {
+    DtElement e{};
+    e.Kind = kDtElemPoint;
+    e.Elem.Point = p;
+    return AddDimension(e);
+}
+
+int CQoDimALSerial::AddDimension(const DtLine& l) {
+    DtElement e{};
+    e.Kind = kDtElemLine;
+    e.Elem.Line = l;
+    return AddDimension(e);
+}
+
+int CQoDimALSerial::AddDimension(const DtElement& e) {
+    if (DimArc == nullptr || OrgArc == nullptr || Form == 1) return 0;
+    const DPoint c = DimArc->Center;
+    if (e.Kind == kDtElemPoint) {
+        const DPoint p = e.Elem.Point;
+        if (CDtPoint(p) == CDtPoint(c) || ZERO(CDtPoint::GetDistance(&p, &c))) return 0;
+    }
+    const bool closing = GetElemCount() >= 2 && IsEqualElem(e, Elems[0]);
+    if (closing && Circle != 0) return 0;
+    // A failed build leaves the chain as it was.
+    const CQoDimALSerial before(*this);
+    const auto fail = [&]() {
+        *this = before;
+        return 0;
+    };
+    int k = 0;
+    if (closing) {
+        Circle = 1;
+        k = GetElemCount();
+    } else {
+        k = AddElemAndSort(e, 1);
+        if (k < 0) return 0;
+    }
+    const int m = GetElemCount();
+    if (m < 2) return fail();
+    auto* fresh = new CQoDimArcLen(Fig);
+    int a = 0, b = 0;
+    if (k == 0) {
+        AddEntHead(fresh, 1);
+        b = 1;
+    } else if (k == m - 1 && !closing && Circle != 0) {
+        POSITION closer = GetEntTailPosition();
+        auto* closingMember = dynamic_cast<CQoDimArcLen*>(GetEntAt(closer));
+        InsertEntBefore(closer, fresh, 1);
+        if (closingMember != nullptr && closingMember->StretchDimension(e, 1) == 0) return fail();
+        a = k - 1;
+        b = k;
+    } else if (k == m - 1 && !closing) {
+        AddEntTail(fresh, 1);
+        a = k - 1;
+        b = k;
+    } else if (closing) {
+        AddEntTail(fresh, 1);
+        a = k - 1;
+        b = 0;
+    } else {
+        POSITION prevPos = FindEntIndex(k - 1);
+        auto* previous = dynamic_cast<CQoDimArcLen*>(prevPos != nullptr ? GetEntAt(prevPos) : nullptr);
+        if (previous == nullptr) {
+            delete fresh;
+            return fail();
+        }
+        InsertEntAfter(prevPos, fresh, 1);
+        if (previous->StretchDimension(e, 0) == 0) return fail();
+        a = k;
+        b = k + 1;
+    }
+    DtArc arc = *OrgArc;
+    arc.As = ElemAngle(Elems[static_cast<std::size_t>(a)]);
+    arc.Ae = ElemAngle(Elems[static_cast<std::size_t>(b)]);
+    if (Clockwise != 0) arc.Condition |= kDtClockwise;
+    qoCalArcAngle(0, &arc);
+    fresh->SetDimArc(*DimArc);
+    if (fresh->MakeDimension(2, arc, DrawPoint, &Scale) == 0) return fail();
+    if (a == 0) fresh->SetDimAttr(fresh->GetDimAttr() | DIMATTR_FIRST);
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+// --- moving one end -----------------------------------------------------------------------
+
+namespace {
+
+int DimArcOf(CQoDimension* member, DtArc* out) {
+    CQoDimEntity* line = member != nullptr ? member->GetEntHead(DIMATTR_DIM, 0) : nullptr;
+    return line != nullptr && line->GetArc(out) != 0 ? 1 : 0;
+}
+
+bool SameAngle(double a, double b) {
+    const double d = a - b;
+    return ZERO(d) || ZERO(360.0 - std::fabs(d));
+}
+
+}  // namespace
+
+int CQoDimALSerial::StretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed) {
+    DtElement e{};
+    e.Kind = kDtElemPoint;
+    e.Elem.Point = p;
+    return StretchDimension(pos, e, side, rotate, keepClosed);
+}
+
+int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed) {
+    auto* s = dynamic_cast<CQoDimArcLen*>(pos != nullptr ? GetEntAt(pos) : nullptr);
+    DtArc oldArc{}, newArc{};
+    if (s == nullptr || DimArcOf(s, &oldArc) == 0) return 0;
+    if (s->StretchDimension(e, side) == 0) return 0;
+    DimArcOf(s, &newArc);
+    bool opened = false;
+    if (Circle != 0 && keepClosed == 0) {
+        if (side == 0) {
+            POSITION next = GetEntNextPosition(pos);
+            while (true) {
+                if (next == nullptr) next = GetEntHeadPosition();
+                if (next == pos || next == nullptr) break;
+                if (Member(GetEntAt(next)) != nullptr) {
+                    SetFirst(next);
+                    break;
+                }
+                next = GetEntNextPosition(next);
+            }
+        } else {
+            SetFirst(pos);
+        }
+        Circle = 0;
+        opened = true;
+    }
+    const double turn = CQoDimArc::GetInteriorAngle(newArc) - CQoDimArc::GetInteriorAngle(oldArc);
+    const DPoint pivot = newArc.Center;
+    DPoint sStart{}, sEnd{};
+    s->GetOrgArc().GetTipPoint(&sStart, &sEnd);
+    std::vector<CQoDimArcLen*> others;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
+        if (CQoDimArcLen* t = Member(GetEntNext(p)); t != nullptr && t != s) others.push_back(t);
+    for (CQoDimArcLen* t : others) {
+        if (rotate != 0) {
+            if (t->Rotate(pivot, turn) == 0) return 0;
+            continue;
+        }
+        DtArc at{};
+        if (DimArcOf(t, &at) == 0) continue;
+        const auto follow = [&]() { return side != 0 ? t->StretchDimension(sStart, 0) : t->StretchDimension(sEnd, 1); };
+        DtArc u{};
+        const int bound = qoBindArc(1, &newArc, &at, qoCalErrDistGet(), &u);
+        if (bound == 0) {
+            if ((u.Condition & kDtClockwise) != (newArc.Condition & kDtClockwise)) {
+                const double as = u.As;
+                u.As = u.Ae;
+                u.Ae = as;
+                u.Condition = static_cast<std::uint16_t>((u.Condition & ~kDtClockwise) | (newArc.Condition & kDtClockwise));
+            }
+            qoCalArcAngle(1, &u);
+            const bool overlaps = (SameAngle(u.Ae, newArc.Ae) && side != 0) ||
+                                  (Circle != 0 && side == 0 && SameAngle(oldArc.Ae, u.As)) ||
+                                  (SameAngle(u.As, newArc.As) && side == 0) ||
+                                  (Circle != 0 && side != 0 && SameAngle(oldArc.As, u.Ae)) || CDtArc(u).IsCircle(1);
+            if (!overlaps) continue;
+            const double inner = CQoDimArc::GetInteriorAngle(newArc), outer = CQoDimArc::GetInteriorAngle(u);
+            if (inner > outer || ZERO(inner - outer)) Drop(t);
+            else if (follow() == 0) return 0;
+        } else if (bound == 1 && !opened) {
+            DtArc v{};
+            if (qoBindArc(1, &oldArc, &at, qoCalErrDistGet(), &v) == 0 && follow() == 0) return 0;
+        }
+    }
+    CQoDimArcLen* first = nullptr;
+    CQoDimArcLen* last = nullptr;
+    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
+        CQoDimArcLen* m = Member(GetEntNext(p));
+        if (m == nullptr) continue;
+        const unsigned long a = m->GetDimAttr();
+        const unsigned long want = first == nullptr ? (a | DIMATTR_FIRST) : (a & ~static_cast<unsigned long>(DIMATTR_FIRST));
+        if (want != a) m->SetDimAttr(want);
+        if (first == nullptr) first = m;
+        last = m;
+    }
+    Circle = 0;
+    if (first != nullptr && last != first) {
+        DPoint fs{}, fe{}, ls{}, le{};
+        first->GetOrgArc().GetTipPoint(&fs, &fe);
+        last->GetOrgArc().GetTipPoint(&ls, &le);
+        Circle = CDtPoint(fs) == CDtPoint(le) ? 1 : 0;
+    }
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+// --- opening and the first member ---------------------------------------------------------
+
+int CQoDimALSerial::DeleteDimension(POSITION pos) {
+    if (pos == nullptr) return 0;
+    if (Circle == 0) return 1;
+    auto* m = dynamic_cast<CQoDimArcLen*>(GetEntAt(pos));
+    if (m == nullptr) return 0;
+    Drop(m);
+    Circle = 0;
+    POSITION next = GetEntNextPosition(pos);
+    if (next != nullptr && SetFirst(next) == 0) return 0;
+    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+}
+
+int CQoDimALSerial::SetFirst(POSITION pos) {
+    CQoDimEntity* target = pos != nullptr ? GetEntAt(pos) : nullptr;
+    POSITION scan = GetEntHeadPosition();
+    while (scan != nullptr) {
+        CQoDimEntity* part = GetEntNext(scan);
+        const unsigned long marked = DIMATTR_DIMENSION | DIMATTR_FIRST;
+        if (part != target && dynamic_cast<CQoDimArcLen*>(part) != nullptr && (part->GetDimAttr() & marked) == marked)
+            part->SetDimAttr(part->GetDimAttr() & ~DIMATTR_FIRST);
+    }
+    if (Member(target) == nullptr) return 0;
+    if ((target->GetDimAttr() & DIMATTR_FIRST) != 0) return 1;
+    target->SetDimAttr(target->GetDimAttr() | DIMATTR_FIRST);
+    while (GetEntHeadPosition() != pos) {
+        CQoDimEntity* head = RemoveEnt(GetEntHeadPosition());
+        AddEntTail(head, 0);
+    }
+    return 1;
+}
+
+// --- a new setting ------------------------------------------------------------------------
+
+namespace {
+
+// The dimension line and the two extended dimension lines of a member, arrowhead parts
+// only.
+struct TipParts {
+    CQoDimTipArrow* Parts[3]{};
+    int Count = 0;
+};
+
+TipParts TipPartsOf(CQoDimension* member) {
+    TipParts t;
+    const unsigned long roles[3] = {DIMATTR_DIM, DIMATTR_EXTDLINE | DIMATTR_FIRST, DIMATTR_EXTDLINE | DIMATTR_SECOND};
+    for (int i = 0; i < 3; ++i) {
+        t.Parts[i] = dynamic_cast<CQoDimTipArrow*>(member->GetEntHead(roles[i], 3));
+        if (t.Parts[i] != nullptr) ++t.Count;
+    }
+    return t;
+}
+
+}  // namespace
+
+int CQoDimALSerial::ModifyDimension(const DimInfo* info, int keepTips) {
+    if (GetEntCount() == 0 || info == nullptr || OrgArc == nullptr || DimArc == nullptr) return 0;
+    CQoDimALSerial scratch(Fig);
+    scratch.SetDimInfo(info);
+    scratch.OrgArc = std::make_unique<DtArc>(*OrgArc);
+    scratch.Clockwise = Clockwise;
+    scratch.Elems = Elems;
+    scratch.Circle = Circle;
+    if (scratch.MakeDimension(Form, DrawPoint, &Scale) == 0) return 0;
+    scratch.SetExAttrDataToRec();
+
+    const int oldCount = GetDimensionCount();
+    if (keepTips == 1) {
+        for (int i = 0; i < oldCount && i < scratch.GetDimensionCount(); ++i) {
+            const TipParts was = TipPartsOf(FindDimension(i));
+            const TipParts now = TipPartsOf(scratch.FindDimension(i));
+            for (int j = 0; j < 3; ++j) {
+                if (was.Parts[j] == nullptr || now.Parts[j] == nullptr) continue;
+                if (was.Count == now.Count) {
+                    now.Parts[j]->SetTips(was.Parts[j]->GetTips());
+                    now.Parts[j]->SetTipe(was.Parts[j]->GetTipe());
+                }
+                DimTipArrowAttr attr{};
+                if (was.Parts[j]->GetTipArrowAttr(&attr) != 0) {
+                    if (ZERO(attr.ScaleTips)) attr.ScaleTips = 1.0;
+                    if (ZERO(attr.ScaleTipe)) attr.ScaleTipe = 1.0;
+                    now.Parts[j]->SetTipArrowAttr(attr);
+                }
+            }
+        }
+    }
+    std::vector<CString> prefixes, suffixes;
+    bool anyText = false;
+    for (int i = 0; i < oldCount; ++i) {
+        auto* text = dynamic_cast<CQoDimText*>(FindDimension(i)->GetEntHead(DIMATTR_TEXT, 0));
+        prefixes.push_back(text != nullptr ? text->GetPrefix() : CString());
+        suffixes.push_back(text != nullptr ? text->GetSuffix() : CString());
+        anyText = anyText || !prefixes.back().IsEmpty() || !suffixes.back().IsEmpty();
+    }
+    POSITION pos = GetEntHeadPosition();
+    while (pos != nullptr) Drop(GetEntNext(pos));
+
+    if (Info != nullptr && scratch.GetDimInfo() != nullptr) *Info = *scratch.GetDimInfo();
+    Circle = scratch.Circle;
+    Clockwise = scratch.Clockwise;
+    DrawPoint = scratch.DrawPoint;
+    Elems = scratch.Elems;
+    OrgArc = scratch.OrgArc != nullptr ? std::make_unique<DtArc>(*scratch.OrgArc) : nullptr;
+    DimArc = scratch.DimArc != nullptr ? std::make_unique<DtArc>(*scratch.DimArc) : nullptr;
+    int index = 0;
+    POSITION from = scratch.GetEntHeadPosition();
+    while (from != nullptr) {
+        CQoDimEntity* copy = scratch.GetEntNext(from)->Clone();
+        if (anyText && index < static_cast<int>(prefixes.size())) {
+            if (auto* member = dynamic_cast<CQoDimension*>(copy)) {
+                if (auto* text = dynamic_cast<CQoDimText*>(member->GetEntHead(DIMATTR_TEXT, 0))) {
+                    if (!prefixes[static_cast<std::size_t>(index)].IsEmpty())
+                        text->ModifyPrefix(prefixes[static_cast<std::size_t>(index)]);
+                    if (!suffixes[static_cast<std::size_t>(index)].IsEmpty())
+                        text->ModifySuffix(suffixes[static_cast<std::size_t>(index)]);
+                }
+            }
+        }
+        AddEntTail(copy, 1);
+        ++index;
+    }
+    SetModifiedFlag(1, 0);
+    return 1;
+}
