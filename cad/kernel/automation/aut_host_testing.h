@@ -24,11 +24,7 @@ public:
         other.owned_ = false;
     }
     DispatchHost& operator=(DispatchHost&& other) noexcept {
-        platform::com::SysFreeString(exception.bstrDescription);
-        Rebind(other.d_);
-        last = other.last;
-        exception = other.exception;
-        other.exception.bstrDescription = nullptr;
+        Host::operator=(std::move(other));
         std::swap(d_, other.d_);
         std::swap(owned_, other.owned_);
         return *this;
