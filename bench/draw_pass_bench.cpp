@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gui_app.h"
 #include "bench/peer_ratio.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 #include "platform/qt/painter_device.h"
@@ -134,11 +134,7 @@ void WritePdf(DrawTestFig& fig, const std::string& path) {
 
 void BM_DrawPassAgainstPdftoppm(benchmark::State& state) {
     const int zoomed = static_cast<int>(state.range(0));
-    static int argc = 1;
-    static char name[] = "draw_pass_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
+    vtbench::EnsureGuiApplication();
 
     DrawTestFig fig;
     WriteFigure(fig);

@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gui_app.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/qt/painter_device.h"
 
@@ -85,11 +85,7 @@ void WritePdf(const std::string& path) {
 }
 
 void BM_RasterAgainstPdftoppm(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "gdi_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
+    vtbench::EnsureGuiApplication();
     const std::string dir = Scratch();
     std::system(("mkdir -p '" + dir + "'").c_str());
     const std::string pdf = dir + "/primitives.pdf";

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gui_app.h"
 #include "desktop/common/graphics/ext_canvas.h"
 #include "platform/fonts/fonts.h"
 #include "platform/qt/painter_device.h"
@@ -102,11 +102,7 @@ void PrintThroughQPainter(const std::string& path, const std::vector<Placed>& pl
 }
 
 void BM_ListThroughTextOutAgainstDrawText(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "list_print_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication app(argc, argv);
+    vtbench::EnsureGuiApplication();
     platform::fonts::InstallFontAliases();
     const char* tmp = std::getenv("TMPDIR");
     const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-list-bench-" + std::to_string(getpid());

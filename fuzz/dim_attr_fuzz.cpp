@@ -18,9 +18,12 @@
 #include "cad/kernel/dimension/qo_dim_radius_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
+#include "cad/kernel/dimension/qo_dim_sr_part_proc.h"
+#include "cad/kernel/dimension/qo_dim_sr_proc.h"
 #include "cad/kernel/dimension/qo_dim_weld_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -51,6 +54,40 @@ void Rewrite(int (*fn)(const void*, std::uint32_t, Cur*), const std::uint8_t* da
     fn(data, size, &out);
 }
 
+// The progressive dimension's blocks: the node's setting, the part's block and the
+// extension line's four points, each read, stored, zoomed and rewritten; the extension
+// line is also moved, turned and mirrored, since those rewrite its stored points.
+void ProgressiveBlocks(std::uint8_t kind, const std::uint8_t* data, std::uint32_t size) {
+    NodeBlock<CQoDimSRProc, DimSRAttr>("CQoDimSRProc", data, size);
+    NodeBlock<CQoDimSRPartProc, DimSRPartAttr>("CQoDimSRPartProc", data, size);
+
+    CQoDtbRecord part;
+    part.SetEtype(kEtypeNode);
+    part.SetEntityProc("CQoDimSRPartProc", data, size);
+    CQoDimSRPartProc partProc;
+    std::unique_ptr<CQoDimEntity> partObject(partProc.CreateDimObject(&part));
+
+    const DPoint points[] = {{30, 1}, {30, 13.5}, {33.5, 16}, {33.5, 20}};
+    const CDtPolyLine line(points, 2 + kind % 3, 0);
+    CQoDtbRecord leader;
+    leader.SetEtype(kEtypePolyLine);
+    leader.SetDtPolyLine(line);
+    leader.SetEntityProc("CQoDimSRLeaderProc", data, size);
+    CQoDimSRLeaderProc leaderProc;
+    DimSRLeaderAttr attr{};
+    if (leaderProc.GetExAttr(&leader, &attr) != 0) leaderProc.SetExAttr(&leader, &attr);
+    const DPoint centre{1, 2}, uneven{2, 1}, fifth{0.2, 0.2};
+    const DtLine axis{{0, 0}, {1, 1}};
+    leaderProc.PrllRecord(&leader, &centre);
+    leaderProc.RoteRecord(&leader, &centre, 30);
+    leaderProc.MirrRecord(&leader, &axis, 0);
+    leaderProc.ZoomRecord(&leader, &centre, (kind & 4) != 0 ? &fifth : &uneven, kind & 1);
+    std::unique_ptr<CQoDimEntity> leaderObject(leaderProc.CreateDimObject(&leader));
+    leader.SetEntityProc("CQoDimSRLeaderProc", data, size);
+    leaderProc.TranslateRecord(&leader);
+    leaderProc.GetExAttr(&leader, &attr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -77,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NodeBlock<CQoDimALSerialProc, DimASerialAttr>("CQoDimALSerialProc", block, n);
     NodeBlock<CQoDimASerialProc, DimASerialAttr>("CQoDimASerialProc", block, n);
     NodeBlock<CQoDimArcProc, DimArcAttr>("CQoDimArcProc", block, n);
+    ProgressiveBlocks(kind, block, n);
     NodeBlock<CQoDimFinishProc, DimFinishAttr>("CQoDimFinishProc", block, n);
     NodeBlock<CQoDimGToleranceProc, DimGTolAttr>("CQoDimGToleranceProc", block, n);
     NodeBlock<CQoDimWeldingProc, DimWeldAttr>("CQoDimWeldingProc", block, n);

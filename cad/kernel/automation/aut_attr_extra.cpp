@@ -21,38 +21,18 @@ const DispatchMember autMembers_CAutQoExtraData[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoExtraData, CAutQoByteData, "AutQoExtraData")
 
-CAutQoExtraData::CAutQoExtraData() : m_pData(new CQoExtraData), m_bOwn(true) {}
-
-CAutQoExtraData::CAutQoExtraData(CQoExtraData* block, CQoExtraDataCtrl* list)
-    : m_pData(block), m_pList(list) {}
-
-CAutQoExtraData::~CAutQoExtraData() {
-    if (m_bOwn) delete m_pData;
-}
-
-CQoExtraData* CAutQoExtraData::GetBlock() const {
-    if (m_bOwn || !m_pData) return m_pData;
-    // The list may have let the block go (DeleteAt, undo): then it is not reached.
-    if (m_pList) {
-        for (int i = 0; i < m_pList->GetCount(); ++i) {
-            if (m_pList->GetAt(i) == m_pData) return m_pData;
-        }
-    }
-    return nullptr;
-}
+CAutQoExtraData::CAutQoExtraData() : m_Block(new CQoExtraData) {}
 
 std::string CAutQoExtraData::GetName() {
-    CQoExtraData* block = GetBlock();
-    return block ? block->GetName().str() : std::string();
+    return m_Block.Read(std::string(), [](CQoExtraData& b) { return b.GetName().str(); });
 }
 
 void CAutQoExtraData::SetName(const std::string& name) {
-    if (CQoExtraData* block = GetBlock()) block->SetName(name.c_str());
+    m_Block.Write([&](CQoExtraData& b) { b.SetName(name.c_str()); });
 }
 
 std::int32_t CAutQoExtraData::GetLength() {
-    CQoExtraData* block = GetBlock();
-    return block ? static_cast<std::int32_t>(block->GetSize()) : -1;
+    return m_Block.Read(-1, [](CQoExtraData& b) { return b.GetSize(); });
 }
 
 void CAutQoExtraData::SetLength(std::int32_t length) {

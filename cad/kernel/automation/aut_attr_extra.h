@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cad/kernel/automation/aut_attr.h"
+#include "cad/kernel/automation/aut_table.h"
 
 class CQoExtraData;
 class CQoExtraDataCtrl;
@@ -15,11 +16,10 @@ public:
     CAutQoExtraData();
     // Refers to a block of the list without owning it. A block that has left the list
     // since is no longer reached: the members then give their failure values.
-    CAutQoExtraData(CQoExtraData* block, CQoExtraDataCtrl* list);
-    ~CAutQoExtraData() override;
+    CAutQoExtraData(CQoExtraData* block, CQoExtraDataCtrl* list) : m_Block(block, list) {}
 
     // The block, or null when there is none (any more).
-    CQoExtraData* GetBlock() const;
+    CQoExtraData* GetBlock() const { return m_Block.Get(); }
 
     std::string GetName();
     void SetName(const std::string& name);
@@ -31,9 +31,7 @@ protected:
     bool Resize(std::uint32_t length) override;
 
 private:
-    CQoExtraData* m_pData = nullptr;
-    CQoExtraDataCtrl* m_pList = nullptr;  // the list a referred block belongs to
-    bool m_bOwn = false;
+    AutItem<CQoExtraData, CQoExtraDataCtrl> m_Block;
 };
 
 class CAutQoExtraDataCtrl : public CAutQoObject {

@@ -25,14 +25,6 @@ int KindOf(std::int32_t bit) {
     return -1;
 }
 
-CQoLayer* LayerIn(CQoLayer* layer, const CQoLayerCtrl* table) {
-    return AutItemInTable(layer, table, table ? table->GetCount() : 0,
-                          [table](int i) { return table->GetAt(i); });
-}
-CQoFilter* FilterIn(CQoFilter* filter, const CQoLayerCtrl* table) {
-    return AutItemInTable(filter, table, table ? table->GetFilterCount() : 0,
-                          [table](int i) { return table->GetFilter(i); });
-}
 }  // namespace
 
 // ---- layer ----
@@ -64,142 +56,70 @@ const DispatchMember autMembers_CAutQoLayer[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoLayer, CAutQoObject, "AutQoLayer")
 
-CAutQoLayer::CAutQoLayer() : m_pLayer(new CQoLayer), m_bOwn(true) {}
-CAutQoLayer::CAutQoLayer(CQoLayer* layer, CQoLayerCtrl* table) : m_pLayer(layer), m_pTable(table) {}
-CAutQoLayer::CAutQoLayer(CQoLayer* owned) : m_pLayer(owned), m_bOwn(true) {}
+CAutQoLayer::CAutQoLayer() : m_Layer(new CQoLayer) {}
+CAutQoLayer::CAutQoLayer(CQoLayer* layer, CQoLayerCtrl* table) : m_Layer(layer, table) {}
+CAutQoLayer::CAutQoLayer(CQoLayer* owned) : m_Layer(owned) {}
 
-CAutQoLayer::~CAutQoLayer() {
-    if (m_bOwn) delete m_pLayer;
-}
-
-CQoLayer* CAutQoLayer::GetLayer() const { return m_bOwn ? m_pLayer : LayerIn(m_pLayer, m_pTable); }
-
-std::string L::GetName() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->GetName() : "";
-}
+std::string L::GetName() { return m_Layer.Read(std::string(), [](CQoLayer& l) { return l.GetName(); }); }
 void L::SetName(const std::string& name) {
-    if (CQoLayer* layer = GetLayer()) layer->SetName(name.c_str());
+    m_Layer.Write([&](CQoLayer& l) { l.SetName(name.c_str()); });
 }
 std::string L::GetComment() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->GetComment() : "";
+    return m_Layer.Read(std::string(), [](CQoLayer& l) { return l.GetComment(); });
 }
 void L::SetComment(const std::string& comment) {
-    if (CQoLayer* layer = GetLayer()) layer->SetComment(comment.c_str());
+    m_Layer.Write([&](CQoLayer& l) { l.SetComment(comment.c_str()); });
 }
-std::int32_t L::GetCondition() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->GetCondition() : -1;
-}
+std::int32_t L::GetCondition() { return m_Layer.Read(-1, [](CQoLayer& l) { return l.GetCondition(); }); }
 void L::SetCondition(std::int32_t condition) {
-    if (CQoLayer* layer = GetLayer()) layer->SetCondition(condition);
+    m_Layer.Write([&](CQoLayer& l) { l.SetCondition(condition); });
 }
-bool L::GetPrint() {
-    CQoLayer* layer = GetLayer();
-    return layer && layer->IsPrint();
-}
-void L::SetPrint(bool on) {
-    if (CQoLayer* layer = GetLayer()) layer->SetPrint(on);
-}
-bool L::GetUsed() {
-    CQoLayer* layer = GetLayer();
-    return layer && layer->IsUsed();
-}
-void L::SetUsed(bool on) {
-    if (CQoLayer* layer = GetLayer()) layer->SetUsed(on);
-}
-bool L::GetScaleXY() {
-    CQoLayer* layer = GetLayer();
-    return layer && layer->IsScaleXY();
-}
-void L::SetScaleXY(bool on) {
-    if (CQoLayer* layer = GetLayer()) layer->SetScaleXY(on);
-}
-std::int32_t L::GetAttr() {
-    CQoLayer* layer = GetLayer();
-    return layer ? static_cast<std::int32_t>(layer->GetRuleAttr()) : -1;
-}
+bool L::GetPrint() { return m_Layer.Read(false, [](CQoLayer& l) { return l.IsPrint() != 0; }); }
+void L::SetPrint(bool on) { m_Layer.Write([&](CQoLayer& l) { l.SetPrint(on); }); }
+bool L::GetUsed() { return m_Layer.Read(false, [](CQoLayer& l) { return l.IsUsed() != 0; }); }
+void L::SetUsed(bool on) { m_Layer.Write([&](CQoLayer& l) { l.SetUsed(on); }); }
+bool L::GetScaleXY() { return m_Layer.Read(false, [](CQoLayer& l) { return l.IsScaleXY() != 0; }); }
+void L::SetScaleXY(bool on) { m_Layer.Write([&](CQoLayer& l) { l.SetScaleXY(on); }); }
+std::int32_t L::GetAttr() { return m_Layer.Read(-1, [](CQoLayer& l) { return l.GetRuleAttr(); }); }
 void L::SetAttr(std::int32_t attr) {
-    if (CQoLayer* layer = GetLayer()) layer->SetRuleAttr(static_cast<std::uint32_t>(attr));
+    m_Layer.Write([&](CQoLayer& l) { l.SetRuleAttr(static_cast<std::uint32_t>(attr)); });
 }
-std::int32_t L::GetPen() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->GetRulePen() : -1;
-}
-void L::SetPen(std::int32_t pen) {
-    if (CQoLayer* layer = GetLayer()) layer->SetRulePen(pen);
-}
-std::int32_t L::GetColorNo() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->GetRuleColorNo() : -1;
-}
+std::int32_t L::GetPen() { return m_Layer.Read(-1, [](CQoLayer& l) { return l.GetRulePen(); }); }
+void L::SetPen(std::int32_t pen) { m_Layer.Write([&](CQoLayer& l) { l.SetRulePen(pen); }); }
+std::int32_t L::GetColorNo() { return m_Layer.Read(-1, [](CQoLayer& l) { return l.GetRuleColorNo(); }); }
 void L::SetColorNo(std::int32_t colour) {
-    if (CQoLayer* layer = GetLayer()) layer->SetRuleColorNo(colour);
+    m_Layer.Write([&](CQoLayer& l) { l.SetRuleColorNo(colour); });
 }
 std::int32_t L::GetLineStyle() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->GetRuleLineStyleNo() : -1;
+    return m_Layer.Read(-1, [](CQoLayer& l) { return l.GetRuleLineStyleNo(); });
 }
 void L::SetLineStyle(std::int32_t style) {
-    if (CQoLayer* layer = GetLayer()) layer->SetRuleLineStyleNo(style);
+    m_Layer.Write([&](CQoLayer& l) { l.SetRuleLineStyleNo(style); });
 }
-std::int32_t L::GetElemType() {
-    CQoLayer* layer = GetLayer();
-    return layer ? static_cast<std::int32_t>(layer->GetRuleElemType()) : -1;
-}
+std::int32_t L::GetElemType() { return m_Layer.Read(-1, [](CQoLayer& l) { return l.GetRuleElemType(); }); }
 void L::SetElemType(std::int32_t kinds) {
-    if (CQoLayer* layer = GetLayer()) layer->SetRuleElemType(static_cast<std::uint32_t>(kinds));
+    m_Layer.Write([&](CQoLayer& l) { l.SetRuleElemType(static_cast<std::uint32_t>(kinds)); });
 }
-std::int32_t L::GetNo() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->GetNo() : -2;
-}
+std::int32_t L::GetNo() { return m_Layer.Read(-2, [](CQoLayer& l) { return l.GetNo(); }); }
 
 VARIANT L::GetScale() {
-    CQoLayer* layer = GetLayer();
-    if (!layer) return VARIANT{};
-    int n[4] = {};
-    QoLayerScale factors = layer->GetScale(&n[0], &n[1], &n[2], &n[3]);
-    return AutVariantArray({AutI4(n[0]), AutI4(n[1]), AutI4(n[2]), AutI4(n[3]), AutR8(factors.x),
-                            AutR8(factors.y)});
+    return m_Layer.Read(VARIANT{}, [](CQoLayer& l) {
+        int n[4] = {};
+        QoLayerScale factors = l.GetScale(&n[0], &n[1], &n[2], &n[3]);
+        return AutVariantArray({AutI4(n[0]), AutI4(n[1]), AutI4(n[2]), AutI4(n[3]),
+                                AutR8(factors.x), AutR8(factors.y)});
+    });
 }
-
 bool L::SetScale(std::int32_t nx, std::int32_t dx, std::int32_t ny, std::int32_t dy) {
-    CQoLayer* layer = GetLayer();
-    return layer && layer->SetScale(nx, dx, ny, dy);
+    return m_Layer.Read(false, [&](CQoLayer& l) { return l.SetScale(nx, dx, ny, dy) != 0; });
 }
-std::int32_t L::GetUsedCount() {
-    CQoLayer* layer = GetLayer();
-    return layer ? static_cast<std::int32_t>(layer->GetUsedCount()) : -1;
-}
-bool L::IsVisible() {
-    CQoLayer* layer = GetLayer();
-    return layer && layer->IsVisible();
-}
-bool L::IsEnabled() {
-    CQoLayer* layer = GetLayer();
-    return layer && layer->IsEnabled();
-}
-std::int32_t L::IsReserved() {
-    CQoLayer* layer = GetLayer();
-    return layer ? layer->IsReserved() : 0;
-}
-IDispatch* L::Duplicate() {
-    CQoLayer* layer = GetLayer();
-    if (!layer) return nullptr;
-    auto* copy = new (std::nothrow) CQoLayer(*layer);
-    auto* made = copy ? new (std::nothrow) CAutQoLayer(copy) : nullptr;
-    if (!made) delete copy;
-    return HandOut(made);
-}
-bool L::IsNoTarget() {
-    CQoLayer* layer = GetLayer();
-    return layer && layer->IsNoTarget();
-}
-void L::SetNoTarget(std::int32_t on) {
-    if (CQoLayer* layer = GetLayer()) layer->SetNoTarget(on);
-}
+std::int32_t L::GetUsedCount() { return m_Layer.Read(-1, [](CQoLayer& l) { return l.GetUsedCount(); }); }
+bool L::IsVisible() { return m_Layer.Read(false, [](CQoLayer& l) { return l.IsVisible() != 0; }); }
+bool L::IsEnabled() { return m_Layer.Read(false, [](CQoLayer& l) { return l.IsEnabled() != 0; }); }
+std::int32_t L::IsReserved() { return m_Layer.Read(0, [](CQoLayer& l) { return l.IsReserved(); }); }
+IDispatch* L::Duplicate() { return HandOut(AutOwnedCopy<CAutQoLayer>(GetLayer())); }
+bool L::IsNoTarget() { return m_Layer.Read(false, [](CQoLayer& l) { return l.IsNoTarget() != 0; }); }
+void L::SetNoTarget(std::int32_t on) { m_Layer.Write([&](CQoLayer& l) { l.SetNoTarget(on); }); }
 
 // ---- filter ----
 
@@ -227,82 +147,43 @@ const DispatchMember autMembers_CAutQoFilter[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoFilter, CAutQoObject, "AutQoFilter")
 
-CAutQoFilter::CAutQoFilter() : m_pFilter(new CQoFilter), m_bOwn(true) {}
-CAutQoFilter::CAutQoFilter(CQoFilter* filter, CQoLayerCtrl* table)
-    : m_pFilter(filter), m_pTable(table) {}
-CAutQoFilter::CAutQoFilter(CQoFilter* owned) : m_pFilter(owned), m_bOwn(true) {}
+CAutQoFilter::CAutQoFilter() : m_Filter(new CQoFilter) {}
+CAutQoFilter::CAutQoFilter(CQoFilter* filter, CQoLayerCtrl* table) : m_Filter(filter, table) {}
+CAutQoFilter::CAutQoFilter(CQoFilter* owned) : m_Filter(owned) {}
 
-CAutQoFilter::~CAutQoFilter() {
-    if (m_bOwn) delete m_pFilter;
-}
+int AutFilterLookup::Count(const CQoLayerCtrl& table) { return table.GetFilterCount(); }
+CQoFilter* AutFilterLookup::At(const CQoLayerCtrl& table, int index) { return table.GetFilter(index); }
 
-CQoFilter* CAutQoFilter::GetFilter() const {
-    return m_bOwn ? m_pFilter : FilterIn(m_pFilter, m_pTable);
-}
-
-std::string F::GetName() {
-    CQoFilter* filter = GetFilter();
-    return filter ? filter->GetName() : "";
-}
+std::string F::GetName() { return m_Filter.Read(std::string(), [](CQoFilter& f) { return f.GetName(); }); }
 void F::SetName(const std::string& name) {
-    if (CQoFilter* filter = GetFilter()) filter->SetName(name.c_str());
+    m_Filter.Write([&](CQoFilter& f) { f.SetName(name.c_str()); });
 }
 std::string F::GetComment() {
-    CQoFilter* filter = GetFilter();
-    return filter ? filter->GetComment() : "";
+    return m_Filter.Read(std::string(), [](CQoFilter& f) { return f.GetComment(); });
 }
 void F::SetComment(const std::string& comment) {
-    if (CQoFilter* filter = GetFilter()) filter->SetComment(comment.c_str());
+    m_Filter.Write([&](CQoFilter& f) { f.SetComment(comment.c_str()); });
 }
 std::string F::GetString() {
-    CQoFilter* filter = GetFilter();
-    return filter ? filter->GetFilterString() : "";
+    return m_Filter.Read(std::string(), [](CQoFilter& f) { return f.GetFilterString(); });
 }
 void F::SetString(const std::string& pattern) {
-    if (CQoFilter* filter = GetFilter()) filter->SetFilterString(pattern.c_str());
+    m_Filter.Write([&](CQoFilter& f) { f.SetFilterString(pattern.c_str()); });
 }
-std::int32_t F::GetPrint() {
-    CQoFilter* filter = GetFilter();
-    return filter ? filter->GetPrint() : -1;
-}
-void F::SetPrint(std::int32_t mode) {
-    if (CQoFilter* filter = GetFilter()) filter->SetPrint(mode);
-}
-std::int32_t F::GetUsed() {
-    CQoFilter* filter = GetFilter();
-    return filter ? filter->GetUsed() : -1;
-}
-void F::SetUsed(std::int32_t mode) {
-    if (CQoFilter* filter = GetFilter()) filter->SetUsed(mode);
-}
-std::int32_t F::GetScale() {
-    CQoFilter* filter = GetFilter();
-    return filter ? filter->GetScale() : -1;
-}
-void F::SetScale(std::int32_t mode) {
-    if (CQoFilter* filter = GetFilter()) filter->SetScale(mode);
-}
-bool F::GetScaleXY() {
-    CQoFilter* filter = GetFilter();
-    return filter && filter->IsScaleXY();
-}
-void F::SetScaleXY(bool on) {
-    if (CQoFilter* filter = GetFilter()) filter->SetScaleXY(on);
-}
-bool F::GetReverse() {
-    CQoFilter* filter = GetFilter();
-    return filter && filter->IsReverse();
-}
-void F::SetReverse(bool on) {
-    if (CQoFilter* filter = GetFilter()) filter->SetReverse(on);
-}
+std::int32_t F::GetPrint() { return m_Filter.Read(-1, [](CQoFilter& f) { return f.GetPrint(); }); }
+void F::SetPrint(std::int32_t mode) { m_Filter.Write([&](CQoFilter& f) { f.SetPrint(mode); }); }
+std::int32_t F::GetUsed() { return m_Filter.Read(-1, [](CQoFilter& f) { return f.GetUsed(); }); }
+void F::SetUsed(std::int32_t mode) { m_Filter.Write([&](CQoFilter& f) { f.SetUsed(mode); }); }
+std::int32_t F::GetScale() { return m_Filter.Read(-1, [](CQoFilter& f) { return f.GetScale(); }); }
+void F::SetScale(std::int32_t mode) { m_Filter.Write([&](CQoFilter& f) { f.SetScale(mode); }); }
+bool F::GetScaleXY() { return m_Filter.Read(false, [](CQoFilter& f) { return f.IsScaleXY() != 0; }); }
+void F::SetScaleXY(bool on) { m_Filter.Write([&](CQoFilter& f) { f.SetScaleXY(on); }); }
+bool F::GetReverse() { return m_Filter.Read(false, [](CQoFilter& f) { return f.IsReverse() != 0; }); }
+void F::SetReverse(bool on) { m_Filter.Write([&](CQoFilter& f) { f.SetReverse(on); }); }
 bool F::GetOutside() {
-    CQoFilter* filter = GetFilter();
-    return filter && filter->IsOutsideVisible();
+    return m_Filter.Read(false, [](CQoFilter& f) { return f.IsOutsideVisible() != 0; });
 }
-void F::SetOutside(bool on) {
-    if (CQoFilter* filter = GetFilter()) filter->SetOutsideVisible(on);
-}
+void F::SetOutside(bool on) { m_Filter.Write([&](CQoFilter& f) { f.SetOutsideVisible(on); }); }
 
 namespace {
 // The filter's (mode, value) pair of a rule: 0 pen, 1 colour number, 2 line style.
@@ -371,22 +252,10 @@ bool F::SetScaleValue(std::int32_t nx, std::int32_t dx, std::int32_t ny, std::in
     return filter && filter->SetScaleValue(nx, dx, ny, dy);
 }
 
-IDispatch* F::Duplicate() {
-    CQoFilter* filter = GetFilter();
-    if (!filter) return nullptr;
-    auto* copy = new (std::nothrow) CQoFilter(*filter);
-    auto* made = copy ? new (std::nothrow) CAutQoFilter(copy) : nullptr;
-    if (!made) delete copy;
-    return HandOut(made);
-}
+IDispatch* F::Duplicate() { return HandOut(AutOwnedCopy<CAutQoFilter>(GetFilter())); }
 
-std::int32_t F::GetNoTarget() {
-    CQoFilter* filter = GetFilter();
-    return filter ? filter->GetNoTarget() : -1;
-}
-void F::SetNoTarget(std::int32_t value) {
-    if (CQoFilter* filter = GetFilter()) filter->SetNoTarget(value);
-}
+std::int32_t F::GetNoTarget() { return m_Filter.Read(-1, [](CQoFilter& f) { return f.GetNoTarget(); }); }
+void F::SetNoTarget(std::int32_t value) { m_Filter.Write([&](CQoFilter& f) { f.SetNoTarget(value); }); }
 
 // ---- controller ----
 

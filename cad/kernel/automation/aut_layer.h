@@ -13,6 +13,12 @@ class CQoLayer;
 class CQoLayerCtrl;
 class CQoFilter;
 
+// Filters are the second list of the layer controller.
+struct AutFilterLookup {
+    static int Count(const CQoLayerCtrl& table);
+    static CQoFilter* At(const CQoLayerCtrl& table, int index);
+};
+
 class CAutQoLayer : public CAutQoObject {
     VT_DECLARE_AUTOMATION(CAutQoLayer)
 
@@ -26,7 +32,7 @@ public:
     explicit CAutQoLayer(CQoLayer* owned);
 
     // The layer, or null when there is none (any more).
-    CQoLayer* GetLayer() const;
+    CQoLayer* GetLayer() const { return m_Layer.Get(); }
 
     std::string GetName();
     void SetName(const std::string& name);
@@ -61,13 +67,8 @@ public:
     bool IsNoTarget();
     void SetNoTarget(std::int32_t on);
 
-protected:
-    ~CAutQoLayer() override;
-
 private:
-    CQoLayer* m_pLayer = nullptr;
-    CQoLayerCtrl* m_pTable = nullptr;  // the table a bound layer belongs to
-    bool m_bOwn = false;
+    AutItem<CQoLayer, CQoLayerCtrl> m_Layer;
 };
 
 class CAutQoFilter : public CAutQoObject {
@@ -78,7 +79,7 @@ public:
     CAutQoFilter(CQoFilter* filter, CQoLayerCtrl* table);
     explicit CAutQoFilter(CQoFilter* owned);
 
-    CQoFilter* GetFilter() const;
+    CQoFilter* GetFilter() const { return m_Filter.Get(); }
 
     std::string GetName();
     void SetName(const std::string& name);
@@ -110,13 +111,8 @@ public:
     std::int32_t GetNoTarget();
     void SetNoTarget(std::int32_t value);
 
-protected:
-    ~CAutQoFilter() override;
-
 private:
-    CQoFilter* m_pFilter = nullptr;
-    CQoLayerCtrl* m_pTable = nullptr;
-    bool m_bOwn = false;
+    AutItem<CQoFilter, CQoLayerCtrl, AutFilterLookup> m_Filter;
 };
 
 class CAutQoLayerCtrl : public CAutQoObject {

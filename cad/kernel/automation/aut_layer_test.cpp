@@ -259,3 +259,46 @@ TEST_F(AutLayerCtrl, OrderAndFilters) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace platform::com;
+using namespace aut_testing;
+
+TEST(AutTableObjects, AreMadeByNameAndAnswerTheirDispinterfaces) {
+    struct { const char* name; GUID iid; } objects[] = {
+        {"AutQoDtAttr", MakeGuid("81214d6c-d402-4b9e-9457-c2df61701bbd")},
+        {"AutQoExAttr", MakeGuid("2e02ee57-227e-4c61-81af-4cab33e436b6")},
+        {"AutQoExtraData", MakeGuid("dcee902a-46eb-4d72-844b-a83de2610ba3")},
+        {"AutQoExtraDataCtrl", MakeGuid("fcf3f37f-9aae-404f-a2f3-1862f0e4f937")},
+        {"AutQoLayerCtrl", MakeGuid("6c3461f2-4fae-4e61-8bb9-3f49162fe112")},
+        {"AutQoLayer", MakeGuid("4df7ae7f-acaa-438f-9295-2c178adec49e")},
+        {"AutQoFilter", MakeGuid("748a51da-d1ac-4b3b-b712-7f29d51ecdd1")},
+        {"AutQoLineAttr", MakeGuid("99f7634d-eba4-437e-a9dd-e4b9522f9668")},
+        {"AutQoPntAttr", MakeGuid("e7c819a7-5a41-479b-9942-ec5c8f47c23e")},
+        {"AutQoLineStyle", MakeGuid("a023c303-232f-452f-869a-9cd726e730c0")},
+        {"AutQoLineStyleCtrl", MakeGuid("d168fa14-7c10-452c-acd1-a932b77b5c35")},
+        {"AutQoFontStyle", MakeGuid("b4a599ea-35e0-49d3-8ab7-addfd3679fd0")},
+        {"AutQoFontStyleCtrl", MakeGuid("d1b94c73-4a5b-423c-a985-95ba54a4ffe1")},
+        {"AutQoUserLog", MakeGuid("cdde3a84-a2b2-4409-90b1-eb6ee2e72976")},
+        {"AutQoUserLogCtrl", MakeGuid("b53cb239-25ba-4893-99cd-6c23ee7b49c8")},
+    };
+    for (auto& [name, iid] : objects) {
+        DispatchHost object = MakeByName(name);
+        ASSERT_NE(object.get(), nullptr) << name;
+        EXPECT_EQ(object.GetString("ObjTypeName"), name);
+        void* answered = nullptr;
+        EXPECT_EQ(object.get()->QueryInterface(iid, &answered), S_OK) << name;
+        if (answered) static_cast<IDispatch*>(answered)->Release();
+    }
+    // DISPIDs are the positions in the member tables, the alias entry included.
+    EXPECT_EQ(MakeByName("AutQoLayerCtrl").Id("GetCurLayer"), 26);
+    EXPECT_EQ(MakeByName("AutQoLayerCtrl").Id("SetCurLayer"), 27);
+    EXPECT_EQ(MakeByName("AutQoLayer").Id("SetNoTarget"), 22);
+    EXPECT_EQ(MakeByName("AutQoFilter").Id("SetNoTarget"), 19);
+    EXPECT_EQ(MakeByName("AutQoExAttr").Id("SetSubDataEx"), 13);
+    EXPECT_EQ(MakeByName("AutQoFontStyle").Id("Duplicate"), 16);
+    EXPECT_EQ(MakeByName("AutQoUserLogCtrl").Id("CreateNewItem"), 7);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "cad/kernel/automation/aut_object.h"
 
 #include "cad/kernel/automation/aut_type_info.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
 
@@ -53,4 +54,18 @@ platform::com::VARIANT CAutQoObject::HandOutArray(const std::vector<CAutQoObject
 const platform::com::IID* AutDispatchIID(const char* coclass) {
     const AutTypeInfo* info = FindAutTypeInfo(coclass);
     return info ? &info->iid : nullptr;
+}
+
+void CAutQoFigRef::Set(CQoFig* fig) {
+    m_pFig = fig;
+    m_Id = fig ? fig->GetFigID() : platform::win::FILETIME{};
+}
+
+CQoFig* CAutQoFigRef::Get() const {
+    // Only the list of live figures is asked before the figure itself is touched.
+    if (!m_pFig || CQoFig::m_lstFig.Find(m_pFig) == nullptr) return nullptr;
+    platform::win::FILETIME id = m_pFig->GetFigID();
+    return id.dwLowDateTime == m_Id.dwLowDateTime && id.dwHighDateTime == m_Id.dwHighDateTime
+               ? m_pFig
+               : nullptr;
 }

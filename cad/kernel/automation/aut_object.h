@@ -9,6 +9,9 @@
 #include "cad/kernel/automation/aut_collection.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/mfc/cmd_target.h"
+#include "platform/win/types.h"
+
+class CQoFig;
 
 class CQoFig;
 
@@ -39,8 +42,8 @@ public:
     // lives as long as the referring object does.
     void KeepAlive(platform::com::DispatchObject* owner);
 
-    // The figure that a figure object stands for; null for every other object, so an
-    // argument resolves to a figure only when it is a figure object.
+    // The figure a figure object stands for (while it lives); null for every other object,
+    // so a member that asks for a figure object refuses any other.
     virtual CQoFig* GetAutFig() { return nullptr; }
 
 protected:
@@ -50,6 +53,24 @@ protected:
 
 private:
     platform::com::DispatchObject* m_pOwner = nullptr;
+};
+
+// A figure as an automation object holds it without owning it: the figure manager may
+// delete the figure while a client still holds the object. The figure's pointer and its
+// identity (its time stamp, unique among live figures) are kept, so a deleted figure, or
+// a new one at the same address, reads as gone.
+class CAutQoFigRef {
+public:
+    CAutQoFigRef() = default;
+    explicit CAutQoFigRef(CQoFig* fig) { Set(fig); }
+    void Set(CQoFig* fig);
+    // The figure while it lives; null once it was deleted (or never set).
+    CQoFig* Get() const;
+    bool IsSet() const { return m_pFig != nullptr; }
+
+private:
+    CQoFig* m_pFig = nullptr;
+    platform::win::FILETIME m_Id{};
 };
 
 // Declares a creatable automation class: run-time class with a factory and a member

@@ -16,22 +16,6 @@ using LC = CAutQoLineStyleCtrl;
 using FC = CAutQoFontStyleCtrl;
 using K = CQoFontStyle;
 
-template <class Style, class Table>
-Style* StyleIn(Style* style, const Table* table) {
-    return AutItemInTable(style, table, table ? table->GetCount() : 0,
-                          [table](int i) { return table->GetAt(i); });
-}
-
-// The object of a new owned copy of the style, entered into the collection.
-template <class Object, class Style>
-IDispatch* DuplicateStyle(const Style* style) {
-    if (!style) return nullptr;
-    auto* copy = new (std::nothrow) Style(*style);
-    auto* made = copy ? new (std::nothrow) Object(copy) : nullptr;
-    if (!made) delete copy;
-    return CAutQoObject::HandOut(made);
-}
-
 // A style object bound to the style at the index of the table; it keeps the table's
 // object alive. Null when the table has no style there.
 template <class Object, class Table>
@@ -103,42 +87,27 @@ const DispatchMember autMembers_CAutQoLineStyle[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoLineStyle, CAutQoObject, "AutQoLineStyle")
 
-LS::CAutQoLineStyle() : m_pStyle(new CQoLineStyle), m_bOwn(true) {}
-LS::CAutQoLineStyle(CQoLineStyle* style, CQoLineStyleCtrl* table) : m_pStyle(style), m_pTable(table) {}
-LS::CAutQoLineStyle(CQoLineStyle* owned) : m_pStyle(owned), m_bOwn(true) {}
-LS::~CAutQoLineStyle() {
-    if (m_bOwn) delete m_pStyle;
-}
+LS::CAutQoLineStyle() : m_Style(new CQoLineStyle) {}
+LS::CAutQoLineStyle(CQoLineStyle* style, CQoLineStyleCtrl* table) : m_Style(style, table) {}
+LS::CAutQoLineStyle(CQoLineStyle* owned) : m_Style(owned) {}
 
-CQoLineStyle* LS::GetStyle() const { return m_bOwn ? m_pStyle : StyleIn(m_pStyle, m_pTable); }
-
-std::int32_t LS::GetStyleNo() {
-    CQoLineStyle* style = GetStyle();
-    return style ? style->GetStyleNo() : -1;
-}
-std::int32_t LS::GetBaseNo() {
-    CQoLineStyle* style = GetStyle();
-    return style ? style->GetBaseNo() : -1;
-}
+std::int32_t LS::GetStyleNo() { return m_Style.Read(-1, [](CQoLineStyle& s) { return s.GetStyleNo(); }); }
+std::int32_t LS::GetBaseNo() { return m_Style.Read(-1, [](CQoLineStyle& s) { return s.GetBaseNo(); }); }
 void LS::SetBaseNo(std::int32_t base) {
-    if (CQoLineStyle* style = GetStyle()) style->SetBaseNo(static_cast<std::uint16_t>(base));
+    m_Style.Write([&](CQoLineStyle& s) { s.SetBaseNo(static_cast<std::uint16_t>(base)); });
 }
 std::string LS::GetName() {
-    CQoLineStyle* style = GetStyle();
-    return style ? style->GetName() : "";
+    return m_Style.Read(std::string(), [](CQoLineStyle& s) { return s.GetName(); });
 }
 void LS::SetName(const std::string& name) {
-    if (CQoLineStyle* style = GetStyle()) style->SetName(name.c_str());
+    m_Style.Write([&](CQoLineStyle& s) { s.SetName(name.c_str()); });
 }
-std::int32_t LS::GetDivision() {
-    CQoLineStyle* style = GetStyle();
-    return style ? style->GetDivision() : -1;
-}
+std::int32_t LS::GetDivision() { return m_Style.Read(-1, [](CQoLineStyle& s) { return s.GetDivision(); }); }
 bool LS::ClearDivision() {
-    CQoLineStyle* style = GetStyle();
-    if (!style) return false;
-    static_cast<LinePitch*>(*style)->Count = 0;
-    return true;
+    return m_Style.Read(false, [](CQoLineStyle& s) {
+        static_cast<LinePitch*>(s)->Count = 0;
+        return true;
+    });
 }
 
 VARIANT LS::GetPitch(std::int32_t index) {
@@ -162,14 +131,10 @@ bool LS::SetPitch(std::int32_t index, double solid, double space) {
 }
 
 std::int32_t LS::GetUsedCount() {
-    CQoLineStyle* style = GetStyle();
-    return style ? static_cast<std::int32_t>(style->GetUsedCount()) : -1;
+    return m_Style.Read(-1, [](CQoLineStyle& s) { return s.GetUsedCount(); });
 }
-IDispatch* LS::Duplicate() { return DuplicateStyle<CAutQoLineStyle>(GetStyle()); }
-bool LS::IsReserved() {
-    CQoLineStyle* style = GetStyle();
-    return style && style->IsReserved();
-}
+IDispatch* LS::Duplicate() { return HandOut(AutOwnedCopy<CAutQoLineStyle>(GetStyle())); }
+bool LS::IsReserved() { return m_Style.Read(false, [](CQoLineStyle& s) { return s.IsReserved() != 0; }); }
 
 // ---- font style ----
 
@@ -194,52 +159,32 @@ const DispatchMember autMembers_CAutQoFontStyle[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoFontStyle, CAutQoObject, "AutQoFontStyle")
 
-FS::CAutQoFontStyle() : m_pStyle(new CQoFontStyle), m_bOwn(true) {}
-FS::CAutQoFontStyle(CQoFontStyle* style, CQoFontStyleCtrl* table) : m_pStyle(style), m_pTable(table) {}
-FS::CAutQoFontStyle(CQoFontStyle* owned) : m_pStyle(owned), m_bOwn(true) {}
-FS::~CAutQoFontStyle() {
-    if (m_bOwn) delete m_pStyle;
-}
-
-CQoFontStyle* FS::GetStyle() const { return m_bOwn ? m_pStyle : StyleIn(m_pStyle, m_pTable); }
+FS::CAutQoFontStyle() : m_Style(new CQoFontStyle) {}
+FS::CAutQoFontStyle(CQoFontStyle* style, CQoFontStyleCtrl* table) : m_Style(style, table) {}
+FS::CAutQoFontStyle(CQoFontStyle* owned) : m_Style(owned) {}
 
 std::string FS::GetFaceName() {
-    CQoFontStyle* style = GetStyle();
-    return style ? style->GetFaceName() : "";
+    return m_Style.Read(std::string(), [](CQoFontStyle& s) { return s.GetFaceName(); });
 }
 void FS::SetFaceName(const std::string& face) {
-    if (CQoFontStyle* style = GetStyle()) style->SetFaceName(face.c_str());
+    m_Style.Write([&](CQoFontStyle& s) { s.SetFaceName(face.c_str()); });
 }
 template <std::uint32_t Bit>
 bool FS::GetFlag() {
-    CQoFontStyle* style = GetStyle();
-    return style && (style->GetFlags() & Bit) != 0;
+    return m_Style.Read(false, [](CQoFontStyle& s) { return (s.GetFlags() & Bit) != 0; });
 }
 template <std::uint32_t Bit>
 void FS::SetFlag(bool on) {
-    CQoFontStyle* style = GetStyle();
-    if (!style) return;
-    std::uint32_t flags = style->GetFlags();
-    style->SetFlags(on ? flags | Bit : flags & ~Bit);
+    m_Style.Write([&](CQoFontStyle& s) { s.SetFlags(on ? s.GetFlags() | Bit : s.GetFlags() & ~Bit); });
 }
-bool FS::GetTrueType() {
-    CQoFontStyle* style = GetStyle();
-    return style && style->IsTrueType();
-}
+bool FS::GetTrueType() { return m_Style.Read(false, [](CQoFontStyle& s) { return s.IsTrueType() != 0; }); }
 void FS::SetTrueType(bool) {}
-bool FS::GetReserved() {
-    CQoFontStyle* style = GetStyle();
-    return style && style->IsReserved();
-}
-std::int32_t FS::GetStyleNo() {
-    CQoFontStyle* style = GetStyle();
-    return style ? style->GetStyleNo() : -999;
-}
+bool FS::GetReserved() { return m_Style.Read(false, [](CQoFontStyle& s) { return s.IsReserved() != 0; }); }
+std::int32_t FS::GetStyleNo() { return m_Style.Read(-999, [](CQoFontStyle& s) { return s.GetStyleNo(); }); }
 std::string FS::GetName() {
-    CQoFontStyle* style = GetStyle();
-    return style ? style->GetName(3).str() : "";
+    return m_Style.Read(std::string(), [](CQoFontStyle& s) { return s.GetName(3).str(); });
 }
-IDispatch* FS::Duplicate() { return DuplicateStyle<CAutQoFontStyle>(GetStyle()); }
+IDispatch* FS::Duplicate() { return HandOut(AutOwnedCopy<CAutQoFontStyle>(GetStyle())); }
 
 // ---- line-style table ----
 

@@ -71,7 +71,7 @@ public:
     CAutQoLineStyle(CQoLineStyle* style, CQoLineStyleCtrl* table);
     explicit CAutQoLineStyle(CQoLineStyle* owned);
 
-    CQoLineStyle* GetStyle() const;
+    CQoLineStyle* GetStyle() const { return m_Style.Get(); }
 
     std::int32_t GetStyleNo();
     std::int32_t GetBaseNo();
@@ -87,13 +87,8 @@ public:
     platform::com::IDispatch* Duplicate();
     bool IsReserved();
 
-protected:
-    ~CAutQoLineStyle() override;
-
 private:
-    CQoLineStyle* m_pStyle = nullptr;
-    CQoLineStyleCtrl* m_pTable = nullptr;
-    bool m_bOwn = false;
+    AutItem<CQoLineStyle, CQoLineStyleCtrl> m_Style;
 };
 
 class CAutQoFontStyle : public CAutQoObject {
@@ -104,7 +99,7 @@ public:
     CAutQoFontStyle(CQoFontStyle* style, CQoFontStyleCtrl* table);
     explicit CAutQoFontStyle(CQoFontStyle* owned);
 
-    CQoFontStyle* GetStyle() const;
+    CQoFontStyle* GetStyle() const { return m_Style.Get(); }
 
     std::string GetFaceName();
     void SetFaceName(const std::string& face);
@@ -118,13 +113,8 @@ public:
     std::string GetName();
     platform::com::IDispatch* Duplicate();
 
-protected:
-    ~CAutQoFontStyle() override;
-
 private:
-    CQoFontStyle* m_pStyle = nullptr;
-    CQoFontStyleCtrl* m_pTable = nullptr;
-    bool m_bOwn = false;
+    AutItem<CQoFontStyle, CQoFontStyleCtrl> m_Style;
 };
 
 class CAutQoLineStyleCtrl : public CAutQoObject {

@@ -57,15 +57,70 @@ private:
     Ctrl* m_pSource = nullptr;
 };
 
-// The item when the table still holds it (by identity), else null: an item that a table
-// has let go since it was handed out is never reached.
-template <class Item, class Table, class At>
-Item* AutItemInTable(Item* item, const Table* table, int count, At at) {
-    if (!item || !table) return nullptr;
-    for (int i = 0; i < count; ++i) {
-        if (at(i) == item) return item;
+// How an item is found in its table: by GetCount and GetAt, unless a table says otherwise.
+struct AutTableLookup {
+    template <class Table>
+    static int Count(const Table& table) { return table.GetCount(); }
+    template <class Table>
+    static auto At(const Table& table, int index) { return table.GetAt(index); }
+};
+
+// The kernel item of an automation object: one it owns, or one of a table's entries. An
+// entry is looked up in its table (by identity) on every use, so an entry that the table
+// has let go since it was handed out is never reached: the object then has no item.
+template <class Item, class Table, class Lookup = AutTableLookup>
+class AutItem {
+public:
+    AutItem() = default;
+    explicit AutItem(Item* owned) : m_pItem(owned), m_bOwn(owned != nullptr) {}
+    AutItem(Item* entry, const Table* table) : m_pItem(entry), m_pTable(table) {}
+    AutItem(const AutItem&) = delete;
+    AutItem& operator=(const AutItem&) = delete;
+    ~AutItem() {
+        if (m_bOwn) delete m_pItem;
     }
-    return nullptr;
+
+    // The item, or null when there is none (any more).
+    Item* Get() const {
+        if (m_bOwn || !m_pItem) return m_pItem;
+        if (!m_pTable) return nullptr;
+        for (int i = 0, n = Lookup::Count(*m_pTable); i < n; ++i) {
+            if (Lookup::At(*m_pTable, i) == m_pItem) return m_pItem;
+        }
+        return nullptr;
+    }
+    // fn(item), or `fail` without the item.
+    template <class R, class Fn>
+    R Read(R fail, Fn fn) const {
+        Item* item = Get();
+        return item ? static_cast<R>(fn(*item)) : fail;
+    }
+    // fn(item); nothing without the item.
+    template <class Fn>
+    void Write(Fn fn) const {
+        if (Item* item = Get()) fn(*item);
+    }
+
+private:
+    Item* m_pItem = nullptr;
+    const Table* m_pTable = nullptr;
+    bool m_bOwn = false;
+};
+
+// A new automation object owning a copy of the item (null for no item, or when memory
+// runs out); the caller hands it out.
+template <class Object, class Item>
+Object* AutOwnedCopy(const Item* item) {
+    if (!item) return nullptr;
+    Item* copy = nullptr;
+    try {
+        copy = new Item(*item);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    auto* made = new (std::nothrow) Object(copy);
+    if (!made) delete copy;
+    return made;
 }
 
 // Runs a kernel call that refuses an index with CInvalidArgException; the refusal reaches

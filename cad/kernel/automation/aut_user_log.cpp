@@ -21,45 +21,33 @@ const DispatchMember autMembers_CAutQoUserLog[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoUserLog, CAutQoObject, "AutQoUserLog")
 
-U::~CAutQoUserLog() {
-    if (m_bOwn) delete m_pLog;
-}
-
-CQoUserLog* U::GetLog() const {
-    if (m_bOwn) return m_pLog;
-    return AutItemInTable(m_pLog, m_pTable, m_pTable ? m_pTable->GetCount() : 0,
-                          [this](int i) { return m_pTable->GetAt(i); });
-}
-
 std::string U::GetComment() {
-    CQoUserLog* log = GetLog();
-    return log ? log->GetComment() : "";
+    return m_Log.Read(std::string(), [](CQoUserLog& log) { return log.GetComment(); });
 }
 
 void U::SetComment(const std::string& comment) {
-    if (CQoUserLog* log = GetLog()) log->SetComment(comment.c_str());
+    m_Log.Write([&](CQoUserLog& log) { log.SetComment(comment.c_str()); });
 }
 
 std::string U::GetUserName() {
-    CQoUserLog* log = GetLog();
-    if (!log) return "";
-    FileAccessLog record{};
-    log->GetAccessLog(&record);
-    return std::string(record.User, strnlen(record.User, sizeof record.User));
+    return m_Log.Read(std::string(), [](CQoUserLog& log) {
+        FileAccessLog record{};
+        log.GetAccessLog(&record);
+        return std::string(record.User, strnlen(record.User, sizeof record.User));
+    });
 }
 
 void U::SetUserName(const std::string& name) {
-    CQoUserLog* log = GetLog();
-    if (!log) return;
-    FileAccessLog record{};
-    log->GetAccessLog(&record);
-    CQoUserLog::StoreUserName(&record, name.c_str());
-    log->SetAccessLog(&record);
+    m_Log.Write([&](CQoUserLog& log) {
+        FileAccessLog record{};
+        log.GetAccessLog(&record);
+        CQoUserLog::StoreUserName(&record, name.c_str());
+        log.SetAccessLog(&record);
+    });
 }
 
 std::string U::GetDateString(std::int32_t date, std::int32_t time) {
-    CQoUserLog* log = GetLog();
-    return log ? log->GetDateString(date, time).str() : "";
+    return m_Log.Read(std::string(), [&](CQoUserLog& log) { return log.GetDateString(date, time).str(); });
 }
 
 // ---- the log ----
@@ -106,8 +94,6 @@ std::int32_t C::Add(IDispatch* entry) {
 }
 
 IDispatch* C::CreateNewItem() {
-    auto* entry = new (std::nothrow) CQoUserLog;
-    auto* made = entry ? new (std::nothrow) CAutQoUserLog(entry) : nullptr;
-    if (!made) delete entry;
-    return HandOut(made);
+    CQoUserLog entry;  // now, and the logged-on user
+    return HandOut(AutOwnedCopy<CAutQoUserLog>(&entry));
 }

@@ -17,11 +17,11 @@ public:
     // No entry: strings read empty, puts change nothing.
     CAutQoUserLog() = default;
     // Bound to an entry of the table; once the table lets it go it reads as no entry.
-    CAutQoUserLog(CQoUserLog* entry, CQoUserLogCtrl* table) : m_pLog(entry), m_pTable(table) {}
+    CAutQoUserLog(CQoUserLog* entry, CQoUserLogCtrl* table) : m_Log(entry, table) {}
     // Owns the entry.
-    explicit CAutQoUserLog(CQoUserLog* owned) : m_pLog(owned), m_bOwn(true) {}
+    explicit CAutQoUserLog(CQoUserLog* owned) : m_Log(owned) {}
 
-    CQoUserLog* GetLog() const;
+    CQoUserLog* GetLog() const { return m_Log.Get(); }
 
     std::string GetComment();
     void SetComment(const std::string& comment);
@@ -30,13 +30,8 @@ public:
     void SetUserName(const std::string& name);
     std::string GetDateString(std::int32_t date, std::int32_t time);
 
-protected:
-    ~CAutQoUserLog() override;
-
 private:
-    CQoUserLog* m_pLog = nullptr;
-    CQoUserLogCtrl* m_pTable = nullptr;
-    bool m_bOwn = false;
+    AutItem<CQoUserLog, CQoUserLogCtrl> m_Log;
 };
 
 class CAutQoUserLogCtrl : public CAutQoObject {

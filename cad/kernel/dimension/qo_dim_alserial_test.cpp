@@ -20,6 +20,8 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -192,6 +194,49 @@ TEST_F(ALSerialDimension, WriteAndReadRebuildTheSeries) {
     ASSERT_EQ(single.MakeDimension(2, Arc(10, 0, 90), Polar(20, 45), nullptr), 1);
     CQoDimALSerial wrong(&fig);
     EXPECT_LT(wrong.Read(&fig.dtbCtrl, dtb, static_cast<unsigned long>(single.Write(&fig.dtbCtrl, dtb, 0))), 0);
+}
+
+TEST_F(ALSerialDimension, BlockBytesAndTheOlderFloatLayout) {
+    auto s = Series(Arc(10, 0, 90), {});
+    ASSERT_EQ(s->MakeDimension(2, Polar(20, 45), nullptr), 1);
+    const long no = s->Write(&fig.dtbCtrl, dtb, 0);
+    ASSERT_GT(no, 0);
+    EXPECT_EQ(StoredBlock(no, "CQoDimALSerialProc"),
+              FromHex("00200100" "00000000" "1e000000"                   // head, version 30
+                      "0000000000000440" "0000000000000440"             // height, width 2.5
+                      "000000000000d03f" "0000000000000000"             // space 0.25, angle
+                      "0000000000000000" "000000000000f03f"             // slant, line space 1
+                      "0000000000000000"                                // ChrAttr
+                      "0000" "0200" "0000000001010000" "03000000"       // style, decimals, line, Attr
+                      "000000000000f03f" "0000000000000040"             // TextGapL 1, ELExtension 2
+                      "000000000000f03f" "0000000000001440"             // ELOffset 1, DLExtension 5
+                      "0000000000000000" "01000000" "0000"));           // DLOffset, 1 part, kept zeros
+    // A version-20 block of floats, as older figures hold it, is rewritten when loaded.
+    const std::vector<std::uint8_t> old = FromHex(
+        "00200100" "00000000" "14000000"
+        "00006040" "00004040" "0000003f" "00000000" "00000000" "0000803f"  // 3.5 3 0.5 0 0 1
+        "0000000000000000" "0200" "0100" "0100000001010000" "02000000"
+        "0000c03f" "00000040" "0000803f" "0000a040" "00000000"            // 1.5 2 1 5 0
+        "01000000" "0100");
+    ASSERT_EQ(old.size(), 86u);
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
+    rec.SetEntityProc("CQoDimALSerialProc", old.data(), static_cast<std::uint32_t>(old.size()));
+    CQoDimALSerialProc proc;
+    DimASerialAttr attr{};
+    EXPECT_EQ(proc.GetExAttr(&rec, &attr), 0);
+    ASSERT_EQ(proc.TranslateRecord(&rec), 1);
+    std::uint32_t size = 0;
+    ASSERT_NE(proc.GetExAttr(&rec, &size), nullptr);
+    EXPECT_EQ(size, sizeof(DimASerialAttr));
+    ASSERT_EQ(proc.GetExAttr(&rec, &attr), 1);
+    EXPECT_EQ(attr.Settings.Version, 30);
+    EXPECT_EQ(attr.Settings.CharInfo.Height, 3.5);
+    EXPECT_EQ(attr.Settings.StyleNo, 2);
+    EXPECT_EQ(attr.TextGapL, 1.5);
+    EXPECT_EQ(attr.DLExtension, 5);
+    EXPECT_EQ(attr.ELOffset, 1);
+    EXPECT_EQ(attr.DigitsZero, 1);
 }
 
 TEST_F(ALSerialDimension, ReadingWithoutFirstMarkAndOnASemicircle) {
@@ -398,6 +443,47 @@ TEST_F(ALSerialDimension, APickListsTheSeriesWithoutItsMembers) {
         EXPECT_STRNE(rec.GetEntityProcName(), "CQoDimArcLenProc") << hit.ElemNo;
     }
     EXPECT_EQ(hits.front().ElemNo, static_cast<std::uint32_t>(no));
+}
+
+// Both arc-length kinds through a figure file: the save's cleaning keeps them, the load
+// reads them back whole.
+TEST(ArcLenDimensionFile, SavedAndLoadedWithTheFigure) {
+    platform::files::TestFolder folder{"qo_dim_arc_len_file"};
+    const std::string path = folder.path() + "/arcs.fig";
+    const DimInfo info = DimLineSetting();
+    long singleNo = 0, serialNo = 0;
+    {
+        CQoFig fig;
+        const int dtb = fig.GetDtbCtrl()->FindName(kStandardDtbName);
+        ASSERT_GE(dtb, 0);
+        CQoDimArcLen single(&fig);
+        single.SetDimInfo(&info);
+        ASSERT_EQ(single.MakeDimension(2, Arc(10, 0, 360, 2), Polar(14, 0), nullptr), 1);
+        singleNo = single.Write(fig.GetDtbCtrl(), dtb, 0);
+        CQoDimALSerial serial(&fig);
+        serial.SetDimInfo(&info);
+        serial.SetOrgArc(Arc(10, 0, 180));
+        serial.AddElem(Polar(10, 60));
+        ASSERT_EQ(serial.MakeDimension(2, Polar(20, 30), nullptr), 1);
+        serialNo = serial.Write(fig.GetDtbCtrl(), dtb, 0);
+        ASSERT_GT(singleNo, 0);
+        ASSERT_GT(serialNo, 0);
+        ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
+    }
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
+    const int dtb = back.GetDtbCtrl()->FindName(kStandardDtbName);
+    CQoDimArcLen single(&back);
+    ASSERT_GE(single.Read(back.GetDtbCtrl(), dtb, static_cast<unsigned long>(singleNo)), 0);
+    EXPECT_TRUE(single.IsValid(1));
+    EXPECT_EQ(single.GetType(), 3);
+    EXPECT_EQ(std::string(single.FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr)), "62.83");
+    CQoDimALSerial serial(&back);
+    ASSERT_GE(serial.Read(back.GetDtbCtrl(), dtb, static_cast<unsigned long>(serialNo)), 0);
+    EXPECT_TRUE(serial.IsValid(1));
+    EXPECT_EQ(serial.GetDimensionCount(), 2);
+    EXPECT_EQ(serial.GetElemCount(), 3);
+    EXPECT_EQ(std::string(serial.FindDimText(1)->GetText(nullptr, nullptr, nullptr, nullptr)), "20.94");
 }
 
 }  // namespace

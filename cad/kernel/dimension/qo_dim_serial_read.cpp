@@ -96,10 +96,10 @@ int TakeSettingsFromFirst(CQoDimALSerial* serial) {
 
 int qoDimALSerialAfterRead(CQoDimALSerial* s) {
     if (s == nullptr) return -1;
-    if (!s->IsValid(1)) return 0;
     s->Circle = 0;
     s->Clockwise = 0;
     s->Elems.clear();
+    if (!s->IsValid(1)) return 0;
 
     // The first member gives arcs, draw point, direction and form.
     CQoDimArcLen* first = dynamic_cast<CQoDimArcLen*>(s->GetEntHead(DIMATTR_DIMENSION | DIMATTR_FIRST, 0));
