@@ -69,13 +69,14 @@ bool CAutQoDimBase::SetFig(IDispatch* dspFig, std::int32_t bResetDiminfo) {
     auto* object = FindArg<CAutQoObject>(dspFig);
     CQoFig* fig = object ? object->GetAutFig() : nullptr;
     if (!fig) return false;
-    const bool hadFig = m_pFig != nullptr;
+    const bool hadFig = Fig() != nullptr;
+    if (Fig() != fig) DestroyDim();
     // The figure object stays while the builder names its figure.
     object->AddRef();
     std::shared_ptr<void> held(static_cast<CAutQoObject*>(object),
                                [](void* o) { static_cast<CAutQoObject*>(o)->Release(); });
     m_pKeepFig = std::shared_ptr<CQoFig>(held, fig);
-    m_pFig = fig;
+    m_Fig.Set(fig);
     if (hadFig && bResetDiminfo == 0) return true;
     m_Info = DimInfo{};
     if (CQoFigInt* settings = fig->GetFigInt()) settings->GetDimInfo(&m_Info);
@@ -111,23 +112,32 @@ std::int32_t CAutQoDimBase::SetRefPoint(std::int32_t nIndex, IDispatch* dspPoint
     return result;
 }
 
+CQoFig* CAutQoDimBase::Fig() {
+    CQoFig* fig = m_Fig.Get();
+    // A dimension whose figure was deleted holds parts of a figure that no longer exists.
+    if (!fig && m_pDim) DestroyDim();
+    return fig;
+}
+
 std::int32_t CAutQoDimBase::Build() { return MakeDim(); }
 
 std::int32_t CAutQoDimBase::Write(std::int32_t nDtbNo) {
+    Fig();
     if (!m_pDim) {
         const std::int32_t built = Build();
         if (built != 0) return built;
     }
-    if (!m_pDim || !m_pFig) return kNoFigure;
-    CQoDtbCtrl* dtbs = m_pFig->GetDtbCtrl();
+    if (!m_pDim || !Fig()) return kNoFigure;
+    CQoDtbCtrl* dtbs = Fig()->GetDtbCtrl();
     if (!dtbs) return kNoFigure;
     int layNo = m_nLayNo;
-    if (layNo < 0 && m_pFig->GetLayerCtrl()) layNo = m_pFig->GetLayerCtrl()->GetActive();
+    if (layNo < 0 && Fig()->GetLayerCtrl()) layNo = Fig()->GetLayerCtrl()->GetActive();
     const int dtbNo = nDtbNo < 0 ? dtbs->GetActiveDtbNo() : nDtbNo;
     return m_pDim->Write(dtbs, dtbNo, layNo);
 }
 
 IDispatch* CAutQoDimBase::GetDimText(std::int32_t nIndex) {
+    Fig();
     if (!m_pDim) return nullptr;
     CQoDimEntity* text = nullptr;
     if ((m_pDim->GetDimAttr() & DIMATTR_DIMENSION) != 0 && nIndex == 0)
@@ -147,15 +157,15 @@ IDispatch* CAutQoDimBase::GetDimText(std::int32_t nIndex) {
     }
     auto* part = dynamic_cast<CQoDimText*>(text);
     if (!part) return nullptr;
-    auto* made = new CAutQoDimText(m_pDim, part);
+    auto* made = new CAutQoDimText(this, m_pDim, part);
     // The text lives in this builder's dimension: the builder stays with it.
     made->KeepAlive(this);
     return HandOut(made);
 }
 
-DPoint CAutQoDimBase::PaperScale() const {
+DPoint CAutQoDimBase::PaperScale() {
     DPoint scale{1.0, 1.0};
-    CQoLayerCtrl* layers = m_pFig ? m_pFig->GetLayerCtrl() : nullptr;
+    CQoLayerCtrl* layers = Fig() ? Fig()->GetLayerCtrl() : nullptr;
     if (!layers) return scale;
     const QoLayerScale layer = layers->GetScale(m_nLayNo < 0 ? layers->GetActive() : m_nLayNo);
     return DPoint{layer.x, layer.y};
@@ -163,7 +173,7 @@ DPoint CAutQoDimBase::PaperScale() const {
 
 void CAutQoDimBase::Adopt(CQoDimension* dim, bool markDimension) {
     m_pDim.reset(dim);
-    dim->Init(m_pFig);
+    dim->Init(Fig());
     // The kind bits that Init gave stay: the node's process and readers rely on them.
     if (markDimension) dim->SetDimAttr(dim->GetDimAttr() | DIMATTR_DIMENSION);
     dim->SetDimInfo(&m_Info);
@@ -177,6 +187,12 @@ std::int32_t CAutQoDimBase::Made(int result) {
 }
 
 // The text object.
+
+CQoDimText* CAutQoDimText::Text() const {
+    // Asking the builder for its figure lets the dimension go when the figure is gone.
+    if (!m_pBuilder || !m_pBuilder->Fig()) return nullptr;
+    return m_pDim.expired() ? nullptr : m_pText;
+}
 
 std::string CAutQoDimText::GetPrefix() {
     CQoDimText* text = Text();

@@ -5,8 +5,9 @@
 // stated, -1 bad index, -7 the kernel dimension could not be made (or a reference is
 // degenerate), -8 references missing or of the wrong kind, -9 no figure.
 //
-// Lifetimes: a builder holds a reference on the figure object it was given, so its figure
-// outlives the builder. The built dimension is shared with the text objects handed out
+// Lifetimes: a builder holds a reference on the figure object it was given and watches
+// its figure: once the figure is deleted (the figure manager may do so while the object
+// lives) the builder lets its dimension go and answers as one without a figure. The built dimension is shared with the text objects handed out
 // for its parts; a text object whose dimension was rebuilt or destroyed gives its failure
 // values.
 #pragma once
@@ -45,6 +46,8 @@ public:
 
     DimInfo& Info() { return m_Info; }
     CQoDimension* GetDim() const { return m_pDim.get(); }
+    // The figure while it lives, else null (and the dimension built on it is let go).
+    CQoFig* Fig();
 
 protected:
     CAutQoDimBase() = default;
@@ -77,7 +80,7 @@ protected:
         return static_cast<std::int32_t>(list->size());
     }
     // The paper scale of the layer the dimension is written to.
-    DPoint PaperScale() const;
+    DPoint PaperScale();
     // Takes a freshly made dimension: initialised with the figure, marked a modified
     // dimension node.
     template <class D>
@@ -93,12 +96,12 @@ protected:
 
     DimInfo m_Info{};
     std::int32_t m_nLayNo = -1;
-    CQoFig* m_pFig = nullptr;
     std::vector<DtElement> m_RefElems;
     std::vector<DPoint> m_RefPoints;
     std::shared_ptr<CQoDimension> m_pDim;
 
 private:
+    CAutQoFigRef m_Fig;
     std::shared_ptr<CQoFig> m_pKeepFig;
 };
 
@@ -189,8 +192,8 @@ class CAutQoDimText : public CAutQoObject {
 
 public:
     CAutQoDimText() = default;
-    CAutQoDimText(std::weak_ptr<CQoDimension> dim, CQoDimText* text)
-        : m_pDim(std::move(dim)), m_pText(text) {}
+    CAutQoDimText(CAutQoDimBase* builder, std::weak_ptr<CQoDimension> dim, CQoDimText* text)
+        : m_pBuilder(builder), m_pDim(std::move(dim)), m_pText(text) {}
 
     std::string GetPrefix();
     void SetPrefix(const std::string& text);
@@ -200,8 +203,10 @@ public:
     bool UpdateEx(std::int32_t flags);
 
 private:
-    CQoDimText* Text() const { return m_pDim.expired() ? nullptr : m_pText; }
+    CQoDimText* Text() const;
 
+    // Held alive by this object; null for an object that was never given a part.
+    CAutQoDimBase* m_pBuilder = nullptr;
     std::weak_ptr<CQoDimension> m_pDim;
     CQoDimText* m_pText = nullptr;
 };

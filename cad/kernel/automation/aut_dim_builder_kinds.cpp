@@ -38,7 +38,7 @@ void CAutQoDimCircleBase::OnRefPointsChanged() { m_bLeader = m_RefPoints.size() 
 
 template <class D>
 std::int32_t CAutQoDimCircleBase::MakeCircle() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty()) return kNoReference;
     if (m_RefElems[0].Kind != 2) return kNoReference;
     DestroyDim();
@@ -67,7 +67,7 @@ std::int32_t CAutQoDimFinish::SetFirstElem(std::int32_t, IDispatch* dspPoint) {
 }
 
 std::int32_t CAutQoDimFinish::MakeDim() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty()) return kNoReference;
     if (m_RefElems[0].Kind != 0) return kNoReference;
     DestroyDim();
@@ -112,7 +112,7 @@ std::string CAutQoDimGTolerance::GetDatum(std::int32_t nIndex) {
 }
 
 std::int32_t CAutQoDimGTolerance::MakeDim() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.empty()) return kNoReference;
     if (m_RefElems[0].Kind != 0) return kNoReference;
     DestroyDim();
@@ -164,7 +164,7 @@ std::string CAutQoDimLeader::Coordinates() const {
 }
 
 std::int32_t CAutQoDimLeader::MakeDim() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty()) return kNoReference;
     if (m_RefElems[0].Kind != 0) return kNoReference;
     DestroyDim();

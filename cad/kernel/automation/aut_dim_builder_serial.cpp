@@ -71,7 +71,7 @@ std::int32_t CAutQoDimLSerial::ReadRefElem(IDispatch* dspElem, DtElement* out) {
 }
 
 std::int32_t CAutQoDimLSerial::MakeDim() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.size() < 2 || m_RefPoints.empty()) return kNoReference;
     const DPoint scale = PaperScale();
     auto* dim = NewDim<CQoDimLSerial>(false);
@@ -121,7 +121,7 @@ void CAutQoDimLSerial::ExtendToPoint(const DPoint& point, int code) {
     auto* node = static_cast<CQoDimLSerial*>(m_pDim.get());
     const int count = node->GetDimensionCount();
     if (count < 1) return;
-    const int circle = CircleTip(m_pFig, m_Info);
+    const int circle = CircleTip(Fig(), m_Info);
     const bool atEnd = code != 0;
     auto* member = dynamic_cast<CQoDimLine*>(node->FindDimension(atEnd ? count - 1 : 0));
     CQoDimension* neighbour = count > 1 ? node->FindDimension(atEnd ? count - 2 : 1) : nullptr;
@@ -162,7 +162,7 @@ std::int32_t CAutQoDimALSerial::ReadRefElem(IDispatch* dspElem, DtElement* out) 
 }
 
 std::int32_t CAutQoDimALSerial::MakeDim() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.size() < 2 || m_RefPoints.empty()) return kNoReference;
     for (const DtElement& e : m_RefElems)
         if (e.Kind != 0 && e.Kind != 1) return kNoReference;
@@ -207,7 +207,7 @@ void CAutQoDimALSerial::ExtendToPoint(const DPoint& point, int code) {
     if (count == 1) sides = DIMATTR_FIRST | DIMATTR_SECOND;
     if (atEnd) member->SetExtDimLine(sides, 0, nullptr, &angle);
     else member->SetExtDimLine(sides, 0, &angle, nullptr);
-    const int circle = CircleTip(m_pFig, m_Info);
+    const int circle = CircleTip(Fig(), m_Info);
     if (atEnd) line->SetTip(JunctionTip(member, neighbour, circle, line->GetTips()), 0);
     else line->SetTip(0, JunctionTip(member, neighbour, circle, line->GetTipe()));
     member->UpdateTextPosition();
@@ -225,7 +225,7 @@ std::int32_t CAutQoDimElem::ReadRefElem(IDispatch* dspElem, DtElement* out) {
 }
 
 std::int32_t CAutQoDimElem::MakeDim() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty()) return kNoReference;
     DestroyDim();
     const DPoint scale = PaperScale();
@@ -282,7 +282,7 @@ std::int32_t CAutQoDimProg::ReadRefElem(IDispatch* dspElem, DtElement* out) {
 }
 
 std::int32_t CAutQoDimProg::MakeDim() {
-    if (!m_pFig) return kNoFigure;
+    if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty() || m_RefElems[0].Kind != 0) return kNoReference;
     DestroyDim();
     const DPoint scale = PaperScale();

@@ -31,8 +31,9 @@ class CAutDimTestFig : public CAutQoObject {
     VT_DECLARE_AUTOMATION(CAutDimTestFig)
 
 public:
-    CQoFig* GetAutFig() override { return &fig; }
-    CQoFig fig;
+    CQoFig* GetAutFig() override { return fig.get(); }
+    // The figure manager may delete a figure while its object lives.
+    std::unique_ptr<CQoFig> fig = std::make_unique<CQoFig>();
 };
 const platform::com::DispatchMember autMembers_CAutDimTestFig[] = {
     platform::com::DispReadOnly<&CAutDimTestFig::GetObjTypeName>("ObjTypeName"),
@@ -178,7 +179,7 @@ TEST(AutQoDimBuilder, EveryKindBuildsWritesSavesAndReadsBack) {
             ASSERT_GT(recNo, 0);
             // The builder holds the figure object: it outlives the client's reference.
             fig->Release();
-            ASSERT_EQ(figObject->fig.Save(path.c_str(), 0, nullptr), 1);
+            ASSERT_EQ(figObject->fig->Save(path.c_str(), 0, nullptr), 1);
         }
         CQoFig back;
         ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
@@ -290,6 +291,30 @@ TEST(AutQoDimBuilder, LeaderOfTypeTwoShowsTheElementPoint) {
     ASSERT_NE(dim, nullptr);
     ASSERT_NE(dim->FindDimText(), nullptr);
     EXPECT_EQ(std::string(dim->FindDimText()->GetText(nullptr, nullptr, nullptr, nullptr)), "X 12.5, Y 3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutQoDimBuilder, ABuilderWhoseFigureWasDeletedAnswersAsOneWithoutAFigure) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost b = Builder("AutQoDimLSerial", fig);
+    fig->Release();
+    Args a;
+    b.I4("SetRefElem", {I4(-1), a(Point(0, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(30, 0))});
+    b.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+    ASSERT_EQ(b.I4("Build"), 0);
+    DispatchHost text = DispatchHost::Owning(b.GetObject("GetDimText", {I4(0)}, DISPATCH_METHOD));
+    ASSERT_NE(text.get(), nullptr);
+    EXPECT_TRUE(text.Bool("Update"));
+    figObject->fig.reset();
+    EXPECT_FALSE(text.Bool("Update"));
+    EXPECT_EQ(text.GetString("strPrefix"), "");
+    EXPECT_EQ(b.I4("Build"), -9);
+    EXPECT_EQ(b.I4("Write", {I4(-1)}), -9);
 }
 
 }  // namespace
