@@ -318,3 +318,143 @@ TEST(AutQoDimBuilder, ABuilderWhoseFigureWasDeletedAnswersAsOneWithoutAFigure) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class D>
+D* Built(DispatchHost& b) {
+    auto* builder = CAutQoObject::FindArg<CAutQoDimBase>(b.get());
+    return builder ? dynamic_cast<D*>(builder->GetDim()) : nullptr;
+}
+
+// Each fixture builds one builder; the row names the member positions it must answer.
+TEST(AutQoDimBuilder, MembersAnswerAtTheirTablePositions) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, DISPID>> ids;
+    };
+    const Row rows[] = {
+        {"AutQoDimLSerial", {{"LayNo", 2}, {"nExtDLine", 7}, {"Build", 14}}},
+        {"AutQoDimALSerial", {{"bDrawPointFree", 4}, {"SetCenterPoint", 11}, {"GetDimText", 13}}},
+        {"AutQoDimElem", {{"SetFig", 4}, {"SetDimInfo", 8}, {"GetDimText", 10}}},
+        {"AutQoDimProg", {{"dDimAngle", 4}, {"SetRefPoint", 9}, {"GetDimText", 11}}},
+        {"AutQoDimDiameter", {{"bLeader", 4}, {"bDiaLine", 5}, {"GetDimText", 11}, {"Build", 12}}},
+        {"AutQoDimRadius", {{"bRadLine", 4}, {"bLeader", 5}, {"Build", 12}}},
+        {"AutQoDimFinish", {{"nCount", 5}, {"strComment", 9}, {"GetDimText", 16}}},
+        {"AutQoDimGTolerance", {{"bTriangleMark", 6}, {"SetDatum", 10}, {"GetDatum", 11}, {"GetDimText", 15}}},
+        {"AutQoDimLeader", {{"RadBalloon", 6}, {"SetRefElem", 10}, {"GetDimText", 13}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DispatchHost b = DispatchHost::Owning(Make(row.name));
+        ASSERT_NE(b.get(), nullptr);
+        EXPECT_EQ(b.GetText(0), row.name);
+        EXPECT_EQ(b.Id("ObjTypeName"), 1);
+        EXPECT_EQ(b.Id("DimInfo"), 3);
+        for (const auto& [member, id] : row.ids) EXPECT_EQ(b.Id(member), id) << member;
+    }
+}
+
+TEST(AutQoDimBuilder, SerialSlantHoldsOnlyWhileThePointsLieOnOneLine) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost b = Builder("AutQoDimLSerial", fig);
+    fig->Release();
+    Args a;
+    b.Put("dExtSlant", {R8(30)});
+    b.I4("SetRefElem", {I4(-1), a(Point(0, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(20, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(40, 0))});
+    b.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+    ASSERT_EQ(b.I4("Build"), 0);
+    ASSERT_NE(Built<CQoDimLSerial>(b), nullptr);
+    // The extension lines lean by the slant from the perpendicular.
+    EXPECT_NEAR(Built<CQoDimLSerial>(b)->GetExtAngle(), 60.0, 1e-9);
+    b.I4("SetRefElem", {I4(-1), a(Point(60, 5))});
+    ASSERT_EQ(b.I4("Build"), 0);
+    EXPECT_NEAR(Built<CQoDimLSerial>(b)->GetExtAngle(), 90.0, 1e-9);
+    // bParallel takes the direction of the first two targets.
+    b.I4("SetRefElem", {I4(-2), Obj(nullptr)});
+    b.I4("SetRefElem", {I4(-1), a(Point(0, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(10, 10))});
+    b.I4("SetRefElem", {I4(-1), a(Point(30, 30))});
+    b.I4("SetRefPoint", {I4(0), a(Point(0, 20))});
+    b.Put("bParallel", {Bool(true)});
+    ASSERT_EQ(b.I4("Build"), 0);
+    EXPECT_NEAR(b.GetR8("dDimAngle"), 45.0, 1e-9);
+}
+
+TEST(AutQoDimBuilder, SerialExtendsItsDimensionLineToAFreePlacementPoint) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost b = Builder("AutQoDimLSerial", fig);
+    fig->Release();
+    Args a;
+    b.I4("SetRefElem", {I4(-1), a(Point(0, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(20, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(40, 0))});
+    b.I4("SetRefPoint", {I4(-1), a(Point(70, 10))});
+    ASSERT_EQ(b.I4("Build"), 0);
+    CQoDimension* last = Built<CQoDimLSerial>(b)->FindDimension(1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->FindExtDimensionLine(1), nullptr);
+    b.Put("bDrawPointFree", {Bool(true)});
+    ASSERT_EQ(b.I4("Build"), 0);
+    last = Built<CQoDimLSerial>(b)->FindDimension(1);
+    CQoDimEntity* extension = last->FindExtDimensionLine(1);
+    ASSERT_NE(extension, nullptr);
+    DPoint s{}, e{};
+    ASSERT_TRUE(extension->GetLine(&s, &e));
+    EXPECT_NEAR(std::max(s.x, e.x), 70.0, 1e-6);
+}
+
+TEST(AutQoDimBuilder, KindSettingsReachTheKernelDimension) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    Args a;
+    // A finish of the old kinds: type 7 is old kind 1, and a count of 0 builds one.
+    DispatchHost f = Builder("AutQoDimFinish", fig);
+    f.Put("nType", {I4(7)});
+    f.Put("strRoughUpper", {Str("6.3")});
+    f.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+    f.I4("SetRefPoint", {I4(-1), a(Point(0, 20))});
+    ASSERT_EQ(f.I4("Build"), 0);
+    EXPECT_EQ(Built<CQoDimFinish>(f)->GetOldType(), 2);  // stored one above the old kind
+    EXPECT_EQ(Built<CQoDimFinish>(f)->GetCount(), 1);
+    EXPECT_EQ(std::string(Built<CQoDimFinish>(f)->GetRoughUpper()), "6.3");
+
+    // A tolerance of type 15 without datums gets one space as its first datum.
+    DispatchHost g = Builder("AutQoDimGTolerance", fig);
+    g.Put("nType", {I4(15)});
+    g.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+    ASSERT_EQ(g.I4("Build"), 0);
+    ASSERT_GE(Built<CQoDimGTolerance>(g)->GetDatums().GetSize(), 1);
+    EXPECT_EQ(std::string(Built<CQoDimGTolerance>(g)->GetDatums()[0]), " ");
+    EXPECT_EQ(g.I4("SetDatum", {I4(2), Str("C")}), 3);
+    EXPECT_EQ(g.I4("SetDatum", {I4(-3), Str("")}), 3);
+    EXPECT_EQ(g.Text("GetDatum", {I4(2)}), "C");
+    EXPECT_EQ(g.Text("GetDatum", {I4(3)}), "");
+    EXPECT_EQ(g.I4("SetRefElem", {I4(4), a(Line(0, 0, 1, 1))}), -8);
+
+    // A diameter with its leader on but one point builds in the one-point form.
+    DispatchHost d = Builder("AutQoDimDiameter", fig);
+    EXPECT_TRUE(d.GetBool("bLeader"));
+    d.I4("SetRefElem", {I4(0), a(Arc(0, 0, 10, 0, 360))});
+    d.I4("SetRefPoint", {I4(-1), a(Point(30, 0))});
+    d.Put("bLeader", {Bool(true)});
+    EXPECT_EQ(d.I4("Build"), 0);
+
+    // A balloon takes every reference point into its leader line.
+    DispatchHost l = Builder("AutQoDimLeader", fig);
+    l.Put("nType", {I4(0)});
+    l.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+    l.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+    l.I4("SetRefPoint", {I4(-1), a(Point(30, 10))});
+    ASSERT_EQ(l.I4("Build"), 0);
+    CQoDimEntity* leader = Built<CQoDimBalloon>(l)->FindLeader();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetPolyLineCount(), 3);
+    fig->Release();
+}
+
+}  // namespace
