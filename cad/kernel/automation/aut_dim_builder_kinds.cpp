@@ -129,14 +129,16 @@ std::int32_t CAutQoDimGTolerance::MakeDim() {
         datum[2].clear();
     }
     dim->SetDatum(datum[0].c_str(), datum[1].c_str(), datum[2].c_str());
-    dim->SetTriangle(0.0, 0);
     const DPoint p = m_RefElems[0].Elem.Point;
+    // The datum triangle is laid out while the leader is built, so it is set before.
+    if (m_bTriangleMark && !m_RefPoints.empty())
+        dim->SetTriangle(qoAutDirection(p, m_RefPoints[0]) - 90.0, 1);
+    else
+        dim->SetTriangle(0.0, 0);
     int made;
     if (m_RefPoints.size() >= 2) made = dim->MakeDimension(m_nType, p, m_RefPoints[0], m_RefPoints[1], &scale);
     else if (m_RefPoints.size() == 1) made = dim->MakeDimension(m_nType, p, m_RefPoints[0], &scale);
     else made = dim->MakeDimension(m_nType, p, &scale);
-    if (made && m_bTriangleMark && !m_RefPoints.empty())
-        dim->SetTriangle(qoAutDirection(p, m_RefPoints[0]) - 90.0, 1);
     return Made(made);
 }
 

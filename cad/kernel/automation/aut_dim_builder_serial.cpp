@@ -137,7 +137,7 @@ void CAutQoDimLSerial::ExtendToPoint(const DPoint& point, int code) {
     if (count == 1) sides = DIMATTR_FIRST | DIMATTR_SECOND;
     if (atEnd) member->SetExtDimLine(sides, 0, nullptr, &length);
     else member->SetExtDimLine(sides, 0, &length, nullptr);
-    if (atEnd) line->SetTip(JunctionTip(member, neighbour, circle, line->GetTips()), 0);
+    if (atEnd) line->SetTip(JunctionTip(member, neighbour, circle, line->GetTipe()), 0);
     else line->SetTip(0, JunctionTip(member, neighbour, circle, line->GetTipe()));
     member->UpdateTextPosition();
 }
@@ -208,7 +208,7 @@ void CAutQoDimALSerial::ExtendToPoint(const DPoint& point, int code) {
     if (atEnd) member->SetExtDimLine(sides, 0, nullptr, &angle);
     else member->SetExtDimLine(sides, 0, &angle, nullptr);
     const int circle = CircleTip(Fig(), m_Info);
-    if (atEnd) line->SetTip(JunctionTip(member, neighbour, circle, line->GetTips()), 0);
+    if (atEnd) line->SetTip(JunctionTip(member, neighbour, circle, line->GetTipe()), 0);
     else line->SetTip(0, JunctionTip(member, neighbour, circle, line->GetTipe()));
     member->UpdateTextPosition();
 }

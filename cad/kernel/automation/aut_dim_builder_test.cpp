@@ -436,6 +436,21 @@ TEST(AutQoDimBuilder, KindSettingsReachTheKernelDimension) {
     EXPECT_EQ(g.Text("GetDatum", {I4(3)}), "");
     EXPECT_EQ(g.I4("SetRefElem", {I4(4), a(Line(0, 0, 1, 1))}), -8);
 
+    // A datum with its triangle mark: the triangle is part of the built dimension.
+    int parts[2] = {0, 0};
+    for (int mark = 0; mark < 2; ++mark) {
+        DispatchHost datum = Builder("AutQoDimGTolerance", fig);
+        datum.Put("nType", {I4(14)});
+        datum.Put("bTriangleMark", {Bool(mark != 0)});
+        datum.I4("SetDatum", {I4(-1), Str("A")});
+        datum.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+        datum.I4("SetRefPoint", {I4(-1), a(Point(0, 20))});
+        ASSERT_EQ(datum.I4("Build"), 0);
+        EXPECT_EQ(Built<CQoDimGTolerance>(datum)->GetTriangleMark(), mark);
+        parts[mark] = Built<CQoDimGTolerance>(datum)->GetEntCount();
+    }
+    EXPECT_GT(parts[1], parts[0]);
+
     // A diameter with its leader on but one point builds in the one-point form.
     DispatchHost d = Builder("AutQoDimDiameter", fig);
     EXPECT_TRUE(d.GetBool("bLeader"));
