@@ -24,6 +24,7 @@
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/files/test_folder.h"
 
 // A figure object as the builders take one: it stands for its own figure.
@@ -469,6 +470,80 @@ TEST(AutQoDimBuilder, KindSettingsReachTheKernelDimension) {
     CQoDimEntity* leader = Built<CQoDimBalloon>(l)->FindLeader();
     ASSERT_NE(leader, nullptr);
     EXPECT_EQ(leader->GetPolyLineCount(), 3);
+    fig->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The length of the part a dimension's text sits on (a landing or extended line).
+double TextLineLength(CQoDimension* dim) {
+    for (POSITION pos = dim->GetEntHeadPosition(DIMATTR_TEXTLINE, 1); pos;) {
+        CQoDimEntity* part = dim->GetEntNext(pos, DIMATTR_TEXTLINE, 1);
+        if ((part->GetDimAttr() & 0x38) == 0) continue;
+        DPoint s{}, e{};
+        if (part->GetLine(&s, &e)) return std::hypot(e.x - s.x, e.y - s.y);
+        CDtPolyLine poly;
+        if (!part->GetPolyLine(&poly)) return -1;
+        double length = 0;
+        for (int i = 1; i < poly.GetCount(); ++i) {
+            DPoint p{}, q{};
+            poly.GetPoint(i - 1, &p);
+            poly.GetPoint(i, &q);
+            length += std::hypot(q.x - p.x, q.y - p.y);
+        }
+        return length;
+    }
+    return -1;
+}
+
+TEST(AutQoDimBuilder, UpdateExLengthensTheLineUnderAWiderText) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost l = Builder("AutQoDimLeader", fig);
+    fig->Release();
+    Args a;
+    l.Put("nType", {I4(1)});
+    l.Put("strComment", {Str("ab")});
+    l.I4("SetRefElem", {I4(0), a(Point(0, 0))});
+    l.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+    l.I4("SetRefPoint", {I4(-1), a(Point(20, 10))});
+    ASSERT_EQ(l.I4("Build"), 0);
+    CQoDimension* dim = CAutQoObject::FindArg<CAutQoDimLeader>(l.get())->GetDim();
+    const double before = TextLineLength(dim);
+    ASSERT_GT(before, 0);
+    DispatchHost text = DispatchHost::Owning(l.GetObject("GetDimText", {I4(0)}, DISPATCH_METHOD));
+    ASSERT_NE(text.get(), nullptr);
+    text.Put("strSuffix", {Str(" and a much longer comment")});
+    EXPECT_TRUE(text.Bool("UpdateEx", {I4(0)}));
+    DRect rect{};
+    double angle = 0.0;
+    ASSERT_TRUE(dim->GetTextRect(&rect, &angle, nullptr));
+    const double after = TextLineLength(dim);
+    EXPECT_GT(after, before);
+    EXPECT_NEAR(after, rect.Max.x - rect.Min.x, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutQoDimBuilder, SetFigTakesTheFigureSettingsUnlessTheyAreKept) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DimInfo defaults{};
+    figObject->fig->GetFigInt()->GetDimInfo(&defaults);
+    DispatchHost b = DispatchHost::Owning(Make("AutQoDimProg"));
+    EXPECT_TRUE(b.Bool("SetFig", {Obj(fig), I4(0)}));
+    DispatchHost info = DispatchHost::Owning(b.GetObject("DimInfo"));
+    EXPECT_EQ(info.GetI4("Fpunder"), defaults.Fpunder);
+    // The settings object refers into the builder.
+    info.Put("Fpunder", {I4(defaults.Fpunder + 3)});
+    EXPECT_TRUE(b.Bool("SetFig", {Obj(fig), I4(0)}));
+    EXPECT_EQ(info.GetI4("Fpunder"), defaults.Fpunder + 3);
+    EXPECT_TRUE(b.Bool("SetFig", {Obj(fig), I4(1)}));
+    EXPECT_EQ(info.GetI4("Fpunder"), defaults.Fpunder);
     fig->Release();
 }
 
