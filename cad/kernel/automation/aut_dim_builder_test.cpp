@@ -13,6 +13,7 @@
 #include "cad/kernel/automation/aut_host_testing.h"
 #include "cad/kernel/dimension/qo_dim_balloon.h"
 #include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_alserial.h"
 #include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_diameter.h"
 #include "cad/kernel/dimension/qo_dim_finish.h"
@@ -89,6 +90,7 @@ struct KindRow {
 std::unique_ptr<CQoDimension> Reader(const std::string& word, CQoFig* fig) {
     if (word == "LSerial") return std::make_unique<CQoDimLSerial>(fig);
     if (word == "ASerial") return std::make_unique<CQoDimASerial>(fig);
+    if (word == "ALSerial") return std::make_unique<CQoDimALSerial>(fig);
     if (word == "SR") return std::make_unique<CQoDimSR>(fig);
     if (word == "Diameter") return std::make_unique<CQoDimDiameter>(fig);
     if (word == "Radius") return std::make_unique<CQoDimRadius>(fig);
@@ -118,6 +120,11 @@ TEST(AutQoDimBuilder, EveryKindBuildsWritesSavesAndReadsBack) {
          [](DispatchHost& b, Args& a) {
              b.I4("SetRefElem", {I4(-1), a(Line(0, 0, 40, 0))});
              b.I4("SetRefPoint", {I4(-1), a(Point(20, 10))});
+         }},
+        {"AutQoDimElem", "ALSerial",
+         [](DispatchHost& b, Args& a) {
+             b.I4("SetRefElem", {I4(-1), a(Arc(0, 0, 10, 0, 90))});
+             b.I4("SetRefPoint", {I4(-1), a(Point(15, 15))});
          }},
         {"AutQoDimProg", "SR",
          [](DispatchHost& b, Args& a) {
@@ -545,6 +552,38 @@ TEST(AutQoDimBuilder, SetFigTakesTheFigureSettingsUnlessTheyAreKept) {
     EXPECT_TRUE(b.Bool("SetFig", {Obj(fig), I4(1)}));
     EXPECT_EQ(info.GetI4("Fpunder"), defaults.Fpunder);
     fig->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutQoDimBuilder, SerialTextsAreCountedOverTheMembers) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost b = Builder("AutQoDimLSerial", fig);
+    fig->Release();
+    Args a;
+    b.I4("SetRefElem", {I4(-1), a(Point(0, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(20, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(50, 0))});
+    b.I4("SetRefPoint", {I4(-1), a(Point(10, 10))});
+    VARIANT early = Host(b.get()).Method("GetDimText", {I4(0)});  // nothing built yet
+    EXPECT_TRUE(early.vt == VT_EMPTY || (early.vt == VT_DISPATCH && early.pdispVal == nullptr));
+    ASSERT_EQ(b.I4("Build"), 0);
+    const char* values[] = {"20", "30"};
+    for (int i = 0; i < 2; ++i) {
+        DispatchHost text = DispatchHost::Owning(b.GetObject("GetDimText", {I4(i)}, DISPATCH_METHOD));
+        ASSERT_NE(text.get(), nullptr);
+        auto* part = Built<CQoDimLSerial>(b)->FindDimension(i)->FindDimText();
+        EXPECT_EQ(std::string(part->GetText(nullptr, nullptr, nullptr, nullptr)), values[i]);
+        text.Put("strPrefix", {Str("L=")});
+        EXPECT_TRUE(text.Bool("Update"));
+        EXPECT_EQ(std::string(part->GetText(nullptr, nullptr, nullptr, nullptr)),
+                  std::string("L=") + values[i]);
+    }
+    VARIANT none = Host(b.get()).Method("GetDimText", {I4(2)});
+    EXPECT_TRUE(none.vt == VT_EMPTY || (none.vt == VT_DISPATCH && none.pdispVal == nullptr));
 }
 
 }  // namespace
