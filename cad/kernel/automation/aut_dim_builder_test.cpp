@@ -587,3 +587,47 @@ TEST(AutQoDimBuilder, SerialTextsAreCountedOverTheMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+int Extensions(CQoDimension* serial) {
+    int count = 0;
+    for (int i = 0; i < serial->GetDimensionCount(); ++i) {
+        CQoDimension* member = serial->FindDimension(i);
+        for (POSITION pos = member->GetEntHeadPosition(DIMATTR_EXTDLINE, 1); pos;) {
+            member->GetEntNext(pos, DIMATTR_EXTDLINE, 1);
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(AutQoDimBuilder, SerialAngularExtendsItsArcToAFreePlacementPoint) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    DispatchHost b = Builder("AutQoDimALSerial", fig);
+    fig->Release();
+    Args a;
+    // Two crossing lines give the center without a set one.
+    b.I4("SetRefElem", {I4(-1), a(Line(-5, 0, 5, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Line(0, -5, 0, 5))});
+    EXPECT_EQ(b.I4("SetRefElem", {I4(-1), a(Line(1, 1, 1, 1))}), -7);
+    b.I4("SetRefElem", {I4(-1), a(Point(20, 0))});
+    b.I4("SetRefElem", {I4(-1), a(Point(0, 20))});
+    b.I4("SetRefPoint", {I4(-1), a(Point(-15, 15))});
+    ASSERT_EQ(b.I4("Build"), 0);
+    EXPECT_EQ(Extensions(Built<CQoDimASerial>(b)), 0);
+    b.Put("bDrawPointFree", {Bool(true)});
+    ASSERT_EQ(b.I4("Build"), 0);
+    EXPECT_GT(Extensions(Built<CQoDimASerial>(b)), 0);
+    // Parallel lines without a set center give no center.
+    DispatchHost c = Builder("AutQoDimALSerial", fig);
+    c.I4("SetRefElem", {I4(-1), a(Line(0, 0, 10, 0))});
+    c.I4("SetRefElem", {I4(-1), a(Line(0, 5, 10, 5))});
+    c.I4("SetRefPoint", {I4(-1), a(Point(5, 10))});
+    EXPECT_EQ(c.I4("Build"), -8);
+    DispatchHost center = DispatchHost::Owning(b.GetObject("GetCenterPoint", {}, DISPATCH_METHOD));
+    EXPECT_EQ(center.GetR8("x"), 0.0);
+}
+
+}  // namespace
