@@ -52,6 +52,14 @@ int JunctionTip(CQoDimension* member, CQoDimension* neighbour, int circle, int o
     return own;
 }
 
+// The extended end loses its tip; the junction side gets JunctionTip.
+void SetJunctionTips(CQoDimEntity* line, CQoDimension* member, CQoDimension* neighbour,
+                     int circle, bool atEnd) {
+    const int junction = JunctionTip(member, neighbour, circle, line->GetTipe());
+    if (atEnd) line->SetTip(junction, 0);
+    else line->SetTip(0, junction);
+}
+
 // Shape 4 (the circle) when the figure's line-end table has it and junctions are wanted.
 int CircleTip(CQoFig* fig, const DimInfo& info) {
     const bool used = !fig || !fig->GetTipInfoCtrl() || fig->GetTipInfoCtrl()->TipUsed(4);
@@ -137,8 +145,7 @@ void CAutQoDimLSerial::ExtendToPoint(const DPoint& point, int code) {
     if (count == 1) sides = DIMATTR_FIRST | DIMATTR_SECOND;
     if (atEnd) member->SetExtDimLine(sides, 0, nullptr, &length);
     else member->SetExtDimLine(sides, 0, &length, nullptr);
-    if (atEnd) line->SetTip(JunctionTip(member, neighbour, circle, line->GetTipe()), 0);
-    else line->SetTip(0, JunctionTip(member, neighbour, circle, line->GetTipe()));
+    SetJunctionTips(line, member, neighbour, circle, atEnd);
     member->UpdateTextPosition();
 }
 
@@ -208,8 +215,7 @@ void CAutQoDimALSerial::ExtendToPoint(const DPoint& point, int code) {
     if (atEnd) member->SetExtDimLine(sides, 0, nullptr, &angle);
     else member->SetExtDimLine(sides, 0, &angle, nullptr);
     const int circle = CircleTip(Fig(), m_Info);
-    if (atEnd) line->SetTip(JunctionTip(member, neighbour, circle, line->GetTipe()), 0);
-    else line->SetTip(0, JunctionTip(member, neighbour, circle, line->GetTipe()));
+    SetJunctionTips(line, member, neighbour, circle, atEnd);
     member->UpdateTextPosition();
 }
 
