@@ -82,7 +82,8 @@ bool CAutQoDimBase::SetFig(IDispatch* dspFig, std::int32_t bResetDiminfo) {
     if (CQoFigInt* settings = fig->GetFigInt()) settings->GetDimInfo(&m_Info);
     if (CQoCharStyleCtrl* styles = fig->GetCharStyleCtrl()) {
         const int number = styles->GetActiveNo(1);
-        m_Info.StyleNo = static_cast<std::uint16_t>(number);
+        // Without an active style the texts take none (0), not the number 0xFFFF.
+        m_Info.StyleNo = static_cast<std::uint16_t>(number > 0 ? number : 0);
         if (number >= 0) {
             if (const CQoCharStyle* style = styles->GetStyle(static_cast<std::uint16_t>(number)))
                 style->GetChrInfo(&m_Info.CharInfo, 0);

@@ -14,6 +14,7 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/geom/dt_arc.h"
 
 using platform::com::DispDefaultValue;
 using platform::com::DispMethod;
@@ -246,8 +247,7 @@ std::int32_t CAutQoDimElem::MakeDim() {
     if (e.Kind != 2) return kMakeFailed;
     const DtArc& arc = e.Elem.Arc;
     const double sweep = CQoDimArc::GetInteriorAngle(arc);
-    const bool full = std::fabs(sweep - 360.0) < 1e-6 || ZERO(sweep) ||
-                      std::fabs(qoCaAngleSub(arc.Ae, arc.As)) < 1e-9;
+    const bool full = CDtArc(arc).IsCircle(1) != 0;
     if (!full) {
         auto* dim = NewDim<CQoDimALSerial>();
         dim->SetOrgArc(arc);
