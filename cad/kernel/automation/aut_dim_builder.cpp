@@ -20,11 +20,11 @@ using platform::com::IDispatch;
 
 VT_IMPLEMENT_DYNAMIC(CAutQoDimBase, CAutQoObject)
 
-double qoAutDirection(const DPoint& from, const DPoint& to) {
+double dim_builder::Direction(const DPoint& from, const DPoint& to) {
     return std::atan2(to.y - from.y, to.x - from.x) * 180.0 / 3.14159265358979323846;
 }
 
-bool qoAutRefPoint(IDispatch* dsp, DtElement* out) {
+bool dim_builder::RefPoint(IDispatch* dsp, DtElement* out) {
     auto* point = CAutQoObject::FindArg<CAutQoDtPoint>(dsp);
     if (!point) return false;
     *out = DtElement{};
@@ -33,7 +33,7 @@ bool qoAutRefPoint(IDispatch* dsp, DtElement* out) {
     return true;
 }
 
-bool qoAutRefLine(IDispatch* dsp, DtElement* out) {
+bool dim_builder::RefLine(IDispatch* dsp, DtElement* out) {
     auto* line = CAutQoObject::FindArg<CAutQoDtLine>(dsp);
     if (!line) return false;
     *out = DtElement{};
@@ -42,7 +42,7 @@ bool qoAutRefLine(IDispatch* dsp, DtElement* out) {
     return true;
 }
 
-bool qoAutRefArc(IDispatch* dsp, DtElement* out) {
+bool dim_builder::RefArc(IDispatch* dsp, DtElement* out) {
     auto* arc = CAutQoObject::FindArg<CAutQoDtArc>(dsp);
     if (!arc) return false;
     *out = DtElement{};

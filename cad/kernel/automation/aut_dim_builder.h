@@ -211,10 +211,15 @@ private:
     CQoDimText* m_pText = nullptr;
 };
 
-// The direction from one point to another, in degrees.
-double qoAutDirection(const DPoint& from, const DPoint& to);
+namespace dim_builder {
 
-// Reference objects as the builders take them.
-bool qoAutRefPoint(platform::com::IDispatch* dsp, DtElement* out);
-bool qoAutRefLine(platform::com::IDispatch* dsp, DtElement* out);
-bool qoAutRefArc(platform::com::IDispatch* dsp, DtElement* out);
+// The direction from one point to another, in degrees.
+double Direction(const DPoint& from, const DPoint& to);
+
+// Reference objects as the builders take them: a point (kind 0), line (1) or arc (2)
+// object's value as an element; false for any other argument.
+bool RefPoint(platform::com::IDispatch* dsp, DtElement* out);
+bool RefLine(platform::com::IDispatch* dsp, DtElement* out);
+bool RefArc(platform::com::IDispatch* dsp, DtElement* out);
+
+}  // namespace dim_builder

@@ -27,7 +27,7 @@ constexpr double kRad = 3.14159265358979323846 / 180.0;
 // Diameter and radius.
 
 std::int32_t CAutQoDimCircleBase::ReadRefElem(IDispatch* dsp, DtElement* out) {
-    return qoAutRefArc(dsp, out) ? 0 : kNoReference;
+    return dim_builder::RefArc(dsp, out) ? 0 : kNoReference;
 }
 
 std::int32_t CAutQoDimCircleBase::SetFirstElem(std::int32_t, IDispatch* dspArc) {
@@ -59,7 +59,7 @@ std::int32_t CAutQoDimRadius::MakeDim() { return MakeCircle<CQoDimRadius>(); }
 // Surface finish.
 
 std::int32_t CAutQoDimFinish::ReadRefElem(IDispatch* dsp, DtElement* out) {
-    return qoAutRefPoint(dsp, out) ? 0 : kNoReference;
+    return dim_builder::RefPoint(dsp, out) ? 0 : kNoReference;
 }
 
 std::int32_t CAutQoDimFinish::SetFirstElem(std::int32_t, IDispatch* dspPoint) {
@@ -86,7 +86,7 @@ std::int32_t CAutQoDimFinish::MakeDim() {
     const DPoint& q = m_RefPoints[0];
     double length = std::hypot(q.x - p.x, q.y - p.y);
     if (!ZEROGR(length)) length = 100.0;
-    const double angle = (qoAutDirection(p, q) - 90.0) * kRad;
+    const double angle = (dim_builder::Direction(p, q) - 90.0) * kRad;
     const DtLine base{p, {p.x + length * std::cos(angle), p.y + length * std::sin(angle)}};
     dim->SetElem(base);
     return Made(dim->MakeDimension(p, &scale));
@@ -95,7 +95,7 @@ std::int32_t CAutQoDimFinish::MakeDim() {
 // Geometric tolerance.
 
 std::int32_t CAutQoDimGTolerance::ReadRefElem(IDispatch* dsp, DtElement* out) {
-    return qoAutRefPoint(dsp, out) ? 0 : kNoReference;
+    return dim_builder::RefPoint(dsp, out) ? 0 : kNoReference;
 }
 
 std::int32_t CAutQoDimGTolerance::SetFirstElem(std::int32_t, IDispatch* dspPoint) {
@@ -132,7 +132,7 @@ std::int32_t CAutQoDimGTolerance::MakeDim() {
     const DPoint p = m_RefElems[0].Elem.Point;
     // The datum triangle is laid out while the leader is built, so it is set before.
     if (m_bTriangleMark && !m_RefPoints.empty())
-        dim->SetTriangle(qoAutDirection(p, m_RefPoints[0]) - 90.0, 1);
+        dim->SetTriangle(dim_builder::Direction(p, m_RefPoints[0]) - 90.0, 1);
     else
         dim->SetTriangle(0.0, 0);
     int made;
@@ -145,7 +145,7 @@ std::int32_t CAutQoDimGTolerance::MakeDim() {
 // Leader and balloon.
 
 std::int32_t CAutQoDimLeader::ReadRefElem(IDispatch* dsp, DtElement* out) {
-    return qoAutRefPoint(dsp, out) ? 0 : kNoReference;
+    return dim_builder::RefPoint(dsp, out) ? 0 : kNoReference;
 }
 
 std::int32_t CAutQoDimLeader::SetFirstElem(std::int32_t, IDispatch* dspPoint) {

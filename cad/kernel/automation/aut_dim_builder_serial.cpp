@@ -76,7 +76,7 @@ void CAutQoDimLSerial::SetExtSlant(double slant) {
 }
 
 std::int32_t CAutQoDimLSerial::ReadRefElem(IDispatch* dspElem, DtElement* out) {
-    return qoAutRefPoint(dspElem, out) || qoAutRefLine(dspElem, out) ? 0 : kNoReference;
+    return dim_builder::RefPoint(dspElem, out) || dim_builder::RefLine(dspElem, out) ? 0 : kNoReference;
 }
 
 std::int32_t CAutQoDimLSerial::MakeDim() {
@@ -110,7 +110,7 @@ std::int32_t CAutQoDimLSerial::MakeDim() {
             }
         }
     }
-    const double a = qoAutDirection(p1, p2);
+    const double a = dim_builder::Direction(p1, p2);
     if (m_bParallel) {
         m_dDimAngle = a;
     } else if (!ZERO(slant)) {
@@ -163,8 +163,8 @@ bool CAutQoDimALSerial::SetCenterPoint(IDispatch* dspCenterPoint) {
 IDispatch* CAutQoDimALSerial::GetCenterPoint() { return HandOut(new CAutQoDtPoint(m_Center)); }
 
 std::int32_t CAutQoDimALSerial::ReadRefElem(IDispatch* dspElem, DtElement* out) {
-    if (qoAutRefPoint(dspElem, out)) return 0;
-    if (!qoAutRefLine(dspElem, out)) return kNoReference;
+    if (dim_builder::RefPoint(dspElem, out)) return 0;
+    if (!dim_builder::RefLine(dspElem, out)) return kNoReference;
     const DtLine& l = out->Elem.Line;
     return ZERO(std::hypot(l.End.x - l.Start.x, l.End.y - l.Start.y)) ? kMakeFailed : 0;
 }
@@ -181,7 +181,7 @@ std::int32_t CAutQoDimALSerial::MakeDim() {
         const DtLine& l1 = m_RefElems[0].Elem.Line;
         const DtLine& l2 = m_RefElems[1].Elem.Line;
         DPoint cross{};
-        if (Crossing(l1.Start, l1.End, l2.Start, qoAutDirection(l2.Start, l2.End), &cross)) {
+        if (Crossing(l1.Start, l1.End, l2.Start, dim_builder::Direction(l2.Start, l2.End), &cross)) {
             center = cross;
             haveCenter = true;
         }
@@ -209,7 +209,7 @@ void CAutQoDimALSerial::ExtendToPoint(const DPoint& point, int code) {
     CQoDimEntity* line = member ? member->FindDimensionLine() : nullptr;
     DtArc arc{};
     if (!line || !line->GetArc(&arc)) return;
-    const double toPoint = qoAutDirection(arc.Center, point);
+    const double toPoint = dim_builder::Direction(arc.Center, point);
     double angle = std::fabs(qoCaAngleSub(atEnd ? arc.Ae : arc.As, toPoint));
     unsigned long sides = atEnd ? DIMATTR_SECOND : DIMATTR_FIRST;
     if (count == 1) sides = DIMATTR_FIRST | DIMATTR_SECOND;
@@ -223,11 +223,11 @@ void CAutQoDimALSerial::ExtendToPoint(const DPoint& point, int code) {
 // Element.
 
 std::int32_t CAutQoDimElem::ReadRefElem(IDispatch* dspElem, DtElement* out) {
-    if (qoAutRefLine(dspElem, out)) {
+    if (dim_builder::RefLine(dspElem, out)) {
         const DtLine& l = out->Elem.Line;
         return ZERO(std::hypot(l.End.x - l.Start.x, l.End.y - l.Start.y)) ? kMakeFailed : 0;
     }
-    if (qoAutRefArc(dspElem, out)) return ZERO(out->Elem.Arc.R) ? kMakeFailed : 0;
+    if (dim_builder::RefArc(dspElem, out)) return ZERO(out->Elem.Arc.R) ? kMakeFailed : 0;
     return kNoReference;
 }
 
@@ -242,7 +242,7 @@ std::int32_t CAutQoDimElem::MakeDim() {
         auto* dim = NewDim<CQoDimLSerial>();
         dim->AddElem(e.Elem.Line.Start);
         dim->AddElem(e.Elem.Line.End);
-        return Made(dim->MakeDimension(place, qoAutDirection(e.Elem.Line.Start, e.Elem.Line.End), &scale));
+        return Made(dim->MakeDimension(place, dim_builder::Direction(e.Elem.Line.Start, e.Elem.Line.End), &scale));
     }
     if (e.Kind != 2) return kMakeFailed;
     const DtArc& arc = e.Elem.Arc;
@@ -257,7 +257,7 @@ std::int32_t CAutQoDimElem::MakeDim() {
     // A full circle: its diameter, across the side the placement point shows.
     double angle = 0.0;
     if (std::hypot(place.x - arc.Center.x, place.y - arc.Center.y) > arc.R) {
-        double f = qoAutDirection(arc.Center, place);
+        double f = dim_builder::Direction(arc.Center, place);
         if (f < 0) f += 360.0;
         if (ZERO(f - 180.0)) f = 0.0;
         if (f > 180.0) f -= 180.0;
@@ -284,7 +284,7 @@ std::int32_t CAutQoDimElem::MakeDim() {
 // Progressive.
 
 std::int32_t CAutQoDimProg::ReadRefElem(IDispatch* dspElem, DtElement* out) {
-    return qoAutRefPoint(dspElem, out) ? 0 : kNoReference;
+    return dim_builder::RefPoint(dspElem, out) ? 0 : kNoReference;
 }
 
 std::int32_t CAutQoDimProg::MakeDim() {
