@@ -422,7 +422,7 @@ int CQoDimALSerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
     CString name;
     if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
         name.Find(CString(kDimNodePrefix) + kDimALSerialWord) != 0) {
-        DtbRecord->Clear();
+        if (DtbRecord != nullptr) DtbRecord->Clear();
         return -1;
     }
     return result;

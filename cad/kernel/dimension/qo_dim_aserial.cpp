@@ -11,7 +11,6 @@
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
-#include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -496,33 +495,4 @@ int CQoDimASerial::RebuildJoints() {
     return 1;
 }
 
-int CQoDimASerial::TakeSettingsFromFirst() {
-    DimInfo info{};
-    GetDimInfo(&info);
-    auto* first = dynamic_cast<CQoDimArc*>(GetEntHead());
-    if (first == nullptr) return 0;
-    bool found = false;
-    if (CQoDimEntity* d = first->FindDimensionLine(); d != nullptr && d->GetDtbRecord() != nullptr) {
-        LinAttr line{};
-        if (d->GetDtbRecord()->GetLineAttr(&line) != 0) {
-            info.LineAttr.Pen = line.Pen;
-            info.LineAttr.ColorNo = line.ColorNo;
-            info.LineAttr.Style = line.Style;
-            found = true;
-        }
-    }
-    if (CQoDimEntity* t = first->GetEntHead(DIMATTR_TEXT, 0)) {
-        if (auto* text = dynamic_cast<CQoDimText*>(t)) {
-            info.Fpunder = text->GetFpunder();
-            info.DigitsZero = text->GetDigitsZero();
-        }
-        if (CQoDtbRecord* rec = t->GetDtbRecord(); rec != nullptr && rec->IsCharType()) {
-            const DtbRecChar* chr = rec->RefDtbRecChar();
-            info.CharInfo = chr->Info;
-            info.StyleNo = chr->StyleNo;
-        }
-        found = true;
-    }
-    if (found) SetDimInfo(&info);
-    return 0;
-}
+int CQoDimASerial::TakeSettingsFromFirst() { return dimserial::TakeSettingsFromFirst<CQoDimArc>(*this); }

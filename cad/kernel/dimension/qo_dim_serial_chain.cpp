@@ -14,6 +14,8 @@
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -295,6 +297,37 @@ void MarkFirst(const CQoDimension& chain, Member** first, Member** last) {
     }
 }
 
+template <class Member>
+int TakeSettingsFromFirst(CQoDimension& chain) {
+    DimInfo info{};
+    chain.GetDimInfo(&info);
+    auto* first = dynamic_cast<Member*>(chain.GetEntHead());
+    if (first == nullptr) return 0;
+    bool found = false;
+    LinAttr line{};
+    if (CQoDimEntity* d = first->FindDimensionLine();
+        d != nullptr && d->GetDtbRecord() != nullptr && d->GetDtbRecord()->GetLineAttr(&line) != 0) {
+        info.LineAttr.Pen = line.Pen;
+        info.LineAttr.ColorNo = line.ColorNo;
+        info.LineAttr.Style = line.Style;
+        found = true;
+    }
+    if (CQoDimEntity* t = first->GetEntHead(DIMATTR_TEXT, 0)) {
+        if (auto* text = dynamic_cast<CQoDimText*>(t)) {
+            info.Fpunder = text->GetFpunder();
+            info.DigitsZero = text->GetDigitsZero();
+        }
+        if (CQoDtbRecord* rec = t->GetDtbRecord(); rec != nullptr && rec->IsCharType()) {
+            const DtbRecChar* chr = rec->RefDtbRecChar();
+            info.CharInfo = chr->Info;
+            info.StyleNo = chr->StyleNo;
+        }
+        found = true;
+    }
+    if (found) chain.SetDimInfo(&info);
+    return 0;
+}
+
 int GetSerialAttr(const CQoDimension& chain, DimASerialAttr* out) {
     if (out == nullptr) return 0;
     std::memset(out, 0, sizeof *out);
@@ -325,7 +358,8 @@ int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr) {
     template int ModifyMembers<Member>(const CQoDimension&, const DPoint&, double*);                       \
     template int OptimizeExtLines<Member>(const CQoDimension&, int);                                       \
     template int OptimizeDimLines<Member>(const CQoDimension&, int);                                       \
-    template void MarkFirst<Member>(const CQoDimension&, Member**, Member**);
+    template void MarkFirst<Member>(const CQoDimension&, Member**, Member**);                               \
+    template int TakeSettingsFromFirst<Member>(CQoDimension&);
 
 VT_DIM_SERIAL_CHAIN(CQoDimArc)
 VT_DIM_SERIAL_CHAIN(CQoDimArcLen)

@@ -59,6 +59,12 @@ int FitOthers(const CQoDimension& chain, Member* s, const DtArc& oldArc, const D
 template <class Member>
 void MarkFirst(const CQoDimension& chain, Member** first, Member** last);
 
+// The chain takes the pen, colour and line style of its first part's dimension line and
+// the number format and characters of its text; 0 always (the after-read result), also
+// when the first part is no member.
+template <class Member>
+int TakeSettingsFromFirst(CQoDimension& chain);
+
 // The node's settings block; the serial kinds store the same one.
 int GetSerialAttr(const CQoDimension& chain, DimASerialAttr* out);
 int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr);
