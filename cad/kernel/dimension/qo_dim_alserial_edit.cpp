@@ -66,36 +66,8 @@ int CQoDimALSerial::AddDimension(const DtElement& e) {
     if (m < 2) return fail();
     auto* fresh = new CQoDimArcLen(Fig);
     int a = 0, b = 0;
-    if (k == 0) {
-        AddEntHead(fresh, 1);
-        b = 1;
-    } else if (k == m - 1 && !closing && Circle != 0) {
-        POSITION closer = GetEntTailPosition();
-        auto* closingMember = dynamic_cast<CQoDimArcLen*>(GetEntAt(closer));
-        InsertEntBefore(closer, fresh, 1);
-        if (closingMember != nullptr && closingMember->StretchDimension(e, 1) == 0) return fail();
-        a = k - 1;
-        b = k;
-    } else if (k == m - 1 && !closing) {
-        AddEntTail(fresh, 1);
-        a = k - 1;
-        b = k;
-    } else if (closing) {
-        AddEntTail(fresh, 1);
-        a = k - 1;
-        b = 0;
-    } else {
-        POSITION prevPos = FindEntIndex(k - 1);
-        auto* previous = dynamic_cast<CQoDimArcLen*>(prevPos != nullptr ? GetEntAt(prevPos) : nullptr);
-        if (previous == nullptr) {
-            delete fresh;
-            return fail();
-        }
-        InsertEntAfter(prevPos, fresh, 1);
-        if (previous->StretchDimension(e, 0) == 0) return fail();
-        a = k;
-        b = k + 1;
-    }
+    if (dimserial::PlaceMember<CQoDimArcLen>(*this, fresh, e, k, m, closing, Circle, &a, &b, nullptr) == nullptr)
+        return fail();
     DtArc arc = *OrgArc;
     arc.As = ElemAngle(Elems[static_cast<std::size_t>(a)]);
     arc.Ae = ElemAngle(Elems[static_cast<std::size_t>(b)]);

@@ -77,45 +77,12 @@ int CQoDimASerial::AddDimension(const DtElement& e) {
     }
     auto* fresh = new CQoDimArc(Fig);
     int a = 0, b = 0;
-    POSITION at = nullptr;
-    if (k == 0) {
-        at = AddEntHead(fresh, 1);
-        a = 0;
-        b = 1;
-    } else if (k == m - 1 && !closing && Circle != 0) {
-        POSITION closer = GetEntTailPosition();
-        auto* closingMember = dynamic_cast<CQoDimArc*>(GetEntAt(closer));
-        at = InsertEntBefore(closer, fresh, 1);
-        if (closingMember != nullptr && closingMember->StretchDimension(e, 1) == 0) {
-            delete RemoveEnt(at);
-            return fail();
-        }
-        a = k - 1;
-        b = k;
-    } else if (k == m - 1 && !closing) {
-        at = AddEntTail(fresh, 1);
-        a = k - 1;
-        b = k;
-    } else if (closing) {
-        at = AddEntTail(fresh, 1);
-        a = k - 1;
-        b = 0;
-    } else {
-        POSITION prevPos = FindEntIndex(k - 1);
-        auto* previous = dynamic_cast<CQoDimArc*>(GetEntAt(prevPos));
-        if (prevPos == nullptr || previous == nullptr) {
-            delete fresh;
-            return fail();
-        }
-        at = InsertEntAfter(prevPos, fresh, 1);
-        if (previous->StretchDimension(e, 0) == 0) {
-            delete RemoveEnt(at);
-            return fail();
-        }
+    CQoDimArc* previous = nullptr;
+    const POSITION at = dimserial::PlaceMember(*this, fresh, e, k, m, closing, Circle, &a, &b, &previous);
+    if (at == nullptr) return fail();
+    if (previous != nullptr) {
         if (auto* tip = dynamic_cast<CQoDimTipArrow*>(previous->GetEntHead(DIMATTR_DIM, 0)))
             haveTemplate = tip->GetTipArrowAttr(&tmpl) != 0;
-        a = k;
-        b = k + 1;
     }
     fresh->SetCircle(*Center, CDtPoint::GetDistance(Center, &DrawPoint), Clockwise);
     if (fresh->MakeDimension(Elems[static_cast<std::size_t>(a)], Elems[static_cast<std::size_t>(b)], *Center,

@@ -298,6 +298,50 @@ void MarkFirst(const CQoDimension& chain, Member** first, Member** last) {
 }
 
 template <class Member>
+POSITION PlaceMember(CQoDimension& chain, Member* fresh, const DtElement& e, int k, int m, bool closing, int circle,
+                     int* from, int* to, Member** split) {
+    if (split != nullptr) *split = nullptr;
+    if (k == 0) {
+        *from = 0;
+        *to = 1;
+        return chain.AddEntHead(fresh, 1);
+    }
+    if (k == m - 1 && !closing && circle != 0) {
+        // A new last element of a closed chain: the closing member now starts there.
+        const POSITION closer = chain.GetEntTailPosition();
+        auto* closingMember = dynamic_cast<Member*>(chain.GetEntAt(closer));
+        const POSITION at = chain.InsertEntBefore(closer, fresh, 1);
+        if (closingMember != nullptr && closingMember->StretchDimension(e, 1) == 0) {
+            delete chain.RemoveEnt(at);
+            return nullptr;
+        }
+        *from = k - 1;
+        *to = k;
+        return at;
+    }
+    if (closing || k == m - 1) {
+        *from = k - 1;
+        *to = closing ? 0 : k;
+        return chain.AddEntTail(fresh, 1);
+    }
+    const POSITION prevPos = chain.FindEntIndex(k - 1);
+    auto* previous = dynamic_cast<Member*>(prevPos != nullptr ? chain.GetEntAt(prevPos) : nullptr);
+    if (previous == nullptr) {
+        delete fresh;
+        return nullptr;
+    }
+    const POSITION at = chain.InsertEntAfter(prevPos, fresh, 1);
+    if (previous->StretchDimension(e, 0) == 0) {
+        delete chain.RemoveEnt(at);
+        return nullptr;
+    }
+    if (split != nullptr) *split = previous;
+    *from = k;
+    *to = k + 1;
+    return at;
+}
+
+template <class Member>
 int TakeSettingsFromFirst(CQoDimension& chain) {
     DimInfo info{};
     chain.GetDimInfo(&info);
@@ -359,7 +403,9 @@ int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr) {
     template int OptimizeExtLines<Member>(const CQoDimension&, int);                                       \
     template int OptimizeDimLines<Member>(const CQoDimension&, int);                                       \
     template void MarkFirst<Member>(const CQoDimension&, Member**, Member**);                               \
-    template int TakeSettingsFromFirst<Member>(CQoDimension&);
+    template int TakeSettingsFromFirst<Member>(CQoDimension&);                                             \
+    template POSITION PlaceMember<Member>(CQoDimension&, Member*, const DtElement&, int, int, bool, int, int*, int*, \
+                                          Member**);
 
 VT_DIM_SERIAL_CHAIN(CQoDimArc)
 VT_DIM_SERIAL_CHAIN(CQoDimArcLen)

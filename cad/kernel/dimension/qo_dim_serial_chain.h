@@ -59,6 +59,15 @@ int FitOthers(const CQoDimension& chain, Member* s, const DtArc& oldArc, const D
 template <class Member>
 void MarkFirst(const CQoDimension& chain, Member** first, Member** last);
 
+// Puts fresh, the member for the element e at index k of the m elements (closing: e is
+// the first element again and closes the chain), into the chain; *from and *to the indices
+// of the elements it measures. A member whose end moves to e is stretched to it first:
+// *split (when given) the member that fresh splits, else null. Null when that member is
+// missing or cannot stretch; fresh is then deleted.
+template <class Member>
+POSITION PlaceMember(CQoDimension& chain, Member* fresh, const DtElement& e, int k, int m, bool closing, int circle,
+                     int* from, int* to, Member** split);
+
 // The chain takes the pen, colour and line style of its first part's dimension line and
 // the number format and characters of its text; 0 always (the after-read result), also
 // when the first part is no member.
