@@ -217,20 +217,7 @@ int CQoDimArc::StretchDimension(const DtElement& elem, int firstSide) {
     }
     BaseElem[0] = temp->BaseElem[0];
     BaseElem[1] = temp->BaseElem[1];
-    CQoDimEntity* extDim = GetEntHead(DIMATTR_EXTDLINE | (changed == 0 ? DIMATTR_FIRST : DIMATTR_SECOND), 0);
-    DtArc e{};
-    if (extDim != nullptr && tDim != nullptr && extDim->GetArc(&e) != 0) {
-        const double o = GetInteriorAngle(e);
-        const double s = Sense(Clockwise);
-        if (changed == 0) {
-            e.As = n.As - s * o;
-            e.Ae = n.As;
-        } else {
-            e.As = n.Ae;
-            e.Ae = n.Ae + s * o;
-        }
-        extDim->SetArc(&e, 0);
-    }
+    if (tDim != nullptr) qoDimArcFollowExtDimLine(this, changed, n, Clockwise);
     CQoDimension::SetModifiedFlag(1, 0);
     SetNarrowFlag(&Scale);
     return 1;

@@ -364,20 +364,8 @@ int CQoDimArcLen::StretchDimension(const DtElement& e, int side) {
     DrawPoint = t.DrawPoint;
     Type = t.Type;
     CW = t.CW;
-    CQoDimEntity* extended = GetEntHead(DIMATTR_EXTDLINE | sideBit, 0);
-    DtArc ext{}, nt{};
-    if (extended != nullptr && extended->GetArc(&ext) != 0 && tLine != nullptr && tLine->GetArc(&nt) != 0) {
-        const double o = CQoDimArc::GetInteriorAngle(ext);
-        const double s = CW != 0 ? -1.0 : 1.0;
-        if (side != 0) {
-            ext.As = nt.As - s * o;
-            ext.Ae = nt.As;
-        } else {
-            ext.As = nt.Ae;
-            ext.Ae = nt.Ae + s * o;
-        }
-        extended->SetArc(&ext, 0);
-    }
+    DtArc nt{};
+    if (tLine != nullptr && tLine->GetArc(&nt) != 0) qoDimArcFollowExtDimLine(this, side != 0 ? 0 : 1, nt, CW);
     SetModifiedFlag(1, 0);
     return 1;
 }

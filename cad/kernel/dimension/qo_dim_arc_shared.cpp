@@ -4,6 +4,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -171,4 +172,20 @@ int qoDimArcCheckPointPosition(CQoDimension* dim, const DtElement& e, int* where
         *where = CDtPoint::GetDistance(&probe.End, &t) < CDtPoint::GetDistance(&probe.End, &s) ? 6 : 0;
     }
     return 0;
+}
+
+void qoDimArcFollowExtDimLine(CQoDimension* dim, int side, const DtArc& a, int cw) {
+    CQoDimEntity* ext = dim->GetEntHead(DIMATTR_EXTDLINE | (side == 0 ? DIMATTR_FIRST : DIMATTR_SECOND), 0);
+    DtArc e{};
+    if (ext == nullptr || ext->GetArc(&e) == 0) return;
+    const double o = CQoDimArc::GetInteriorAngle(e);
+    const double s = cw != 0 ? -1.0 : 1.0;
+    if (side == 0) {
+        e.As = a.As - s * o;
+        e.Ae = a.As;
+    } else {
+        e.As = a.Ae;
+        e.Ae = a.Ae + s * o;
+    }
+    ext->SetArc(&e, 0);
 }
