@@ -285,34 +285,7 @@ int CQoDimALSerial::MakeDimension(int form, const DPoint& draw, int mode, const 
         if (OptimizeExtLine() == 0) return 0;
         return OptimizeDimLine();
     }
-    int r = OptimizeExtLine();
-    if (r != 0) {
-        if (mode == 2) {
-            r = OptimizeDimLine();
-        } else {
-            auto* f = dynamic_cast<CQoDimArcLen*>(first);
-            auto* l = dynamic_cast<CQoDimArcLen*>(last);
-            if (mode == 1 && f != nullptr) {
-                f->SetExtDimLine(f == l ? 0x300000 : 0x100000, 0, nullptr, nullptr);
-                if (l != nullptr && l != f) l->SetExtDimLine(0x200000, 0, nullptr, nullptr);
-                for (CQoDimArcLen* m : {f, l})
-                    if (CQoDimEntity* line = m != nullptr ? m->GetEntHead(DIMATTR_DIM, 3) : nullptr) line->SetTip(0, 0);
-            }
-            const DimInfo* info = GetDimInfo();
-            if (info != nullptr && (info->Attr & DIMINFO_NARROWGAP) != 0) {
-                POSITION pos = GetEntHeadPosition();
-                while (pos != nullptr) {
-                    auto* m = dimserial::ValidMember<CQoDimArcLen>(GetEntNext(pos));
-                    if (m != nullptr && (m->GetDimAttr() & DIMATTR_NARROW) != 0) m->UpdateTextPosition();
-                }
-            }
-        }
-    }
-    if (r == 0) {
-        RemoveAllEnt();
-        return 0;
-    }
-    return r;
+    return dimserial::ArrangeOpenChain<CQoDimArcLen>(*this, first, last, mode, Circle);
 }
 
 int CQoDimALSerial::OptimizeExtLine() { return dimserial::OptimizeExtLines<CQoDimArcLen>(*this, Circle); }

@@ -212,33 +212,7 @@ int CQoDimASerial::MakeDimension(const DPoint& draw, int mode, const DPoint* sca
     if (BuildMembers(&first, &last, Circle) == 0) return 0;
     // A closed chain has no outer ends to arrange.
     if (Circle != 0) return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
-    int r = OptimizeExtLine();
-    if (r != 0) {
-        if (mode == 2) {
-            r = OptimizeDimLine();
-        } else {
-            if (mode == 1) {
-                auto* f = dynamic_cast<CQoDimArc*>(first);
-                auto* l = dynamic_cast<CQoDimArc*>(last);
-                if (f != nullptr) f->SetExtDimLine(f == l ? 0x300000 : 0x100000, 0, nullptr, nullptr);
-                if (l != nullptr && l != f) l->SetExtDimLine(0x200000, 0, nullptr, nullptr);
-                for (CQoDimArc* m : {f, l})
-                    if (CQoDimEntity* d = m != nullptr ? m->GetEntHead(DIMATTR_DIM, 3) : nullptr) d->SetTip(0, 0);
-            }
-            const DimInfo* info = GetDimInfo();
-            if (info != nullptr && (info->Attr & DIMINFO_NARROWGAP) != 0) {
-                for (int i = 0; i < GetDimensionCount(); ++i) {
-                    auto* m = dynamic_cast<CQoDimArc*>(FindDimension(i));
-                    if (m != nullptr && (m->GetDimAttr() & DIMATTR_NARROW) != 0) m->UpdateTextPosition();
-                }
-            }
-        }
-    }
-    if (r == 0) {
-        RemoveAllEnt();
-        return 0;
-    }
-    return r;
+    return dimserial::ArrangeOpenChain<CQoDimArc>(*this, first, last, mode, Circle);
 }
 
 int CQoDimASerial::MakeDimension(int axis, const DPoint& draw, const DPoint* scale) {

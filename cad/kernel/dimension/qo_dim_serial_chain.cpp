@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
@@ -212,6 +213,37 @@ int OptimizeDimLines(const CQoDimension& chain, int circle) {
     return 1;
 }
 
+template <class Member>
+int ArrangeOpenChain(CQoDimension& chain, CQoDimEntity* first, CQoDimEntity* last, int mode, int circle) {
+    int r = OptimizeExtLines<Member>(chain, circle);
+    if (r != 0) {
+        if (mode == 2) {
+            r = OptimizeDimLines<Member>(chain, circle);
+        } else {
+            auto* f = dynamic_cast<Member*>(first);
+            auto* l = dynamic_cast<Member*>(last);
+            if (mode == 1 && f != nullptr) {
+                f->SetExtDimLine(f == l ? 0x300000 : 0x100000, 0, nullptr, nullptr);
+                if (l != nullptr && l != f) l->SetExtDimLine(0x200000, 0, nullptr, nullptr);
+                for (Member* m : {f, l})
+                    if (CQoDimEntity* line = m != nullptr ? m->GetEntHead(DIMATTR_DIM, 3) : nullptr) line->SetTip(0, 0);
+            }
+            const DimInfo* info = chain.GetDimInfo();
+            if (info != nullptr && (info->Attr & DIMINFO_NARROWGAP) != 0) {
+                for (POSITION pos = chain.GetEntHeadPosition(); pos != nullptr;) {
+                    Member* m = ValidMember<Member>(chain.GetEntNext(pos));
+                    if (m != nullptr && (m->GetDimAttr() & DIMATTR_NARROW) != 0) m->UpdateTextPosition();
+                }
+            }
+        }
+    }
+    if (r == 0) {
+        chain.RemoveAllEnt();
+        return 0;
+    }
+    return r;
+}
+
 template <class Member, class Serial>
 void OpenAt(Serial& chain, POSITION pos, int side) {
     if (side != 0) {
@@ -404,6 +436,7 @@ int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr) {
     template int OptimizeDimLines<Member>(const CQoDimension&, int);                                       \
     template void MarkFirst<Member>(const CQoDimension&, Member**, Member**);                               \
     template int TakeSettingsFromFirst<Member>(CQoDimension&);                                             \
+    template int ArrangeOpenChain<Member>(CQoDimension&, CQoDimEntity*, CQoDimEntity*, int, int);                                             \
     template POSITION PlaceMember<Member>(CQoDimension&, Member*, const DtElement&, int, int, bool, int, int*, int*, \
                                           Member**);
 

@@ -74,6 +74,13 @@ POSITION PlaceMember(CQoDimension& chain, Member* fresh, const DtElement& e, int
 template <class Member>
 int TakeSettingsFromFirst(CQoDimension& chain);
 
+// An open chain just built from first to last: its extension lines arranged, then mode 2
+// arranges the arrowheads along the chain, other modes leave them and mode 1 gives the
+// outer ends extended dimension lines without arrowheads; under a setting with narrow gaps
+// the narrow members' texts are placed again. On failure the chain is emptied.
+template <class Member>
+int ArrangeOpenChain(CQoDimension& chain, CQoDimEntity* first, CQoDimEntity* last, int mode, int circle);
+
 // The node's settings block; the serial kinds store the same one.
 int GetSerialAttr(const CQoDimension& chain, DimASerialAttr* out);
 int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr);
