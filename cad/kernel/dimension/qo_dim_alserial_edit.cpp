@@ -119,35 +119,10 @@ int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side,
 // --- opening and the first member ---------------------------------------------------------
 
 int CQoDimALSerial::DeleteDimension(POSITION pos) {
-    if (pos == nullptr) return 0;
-    if (Circle == 0) return 1;
-    auto* m = dynamic_cast<CQoDimArcLen*>(GetEntAt(pos));
-    if (m == nullptr) return 0;
-    Drop(m);
-    Circle = 0;
-    POSITION next = GetEntNextPosition(pos);
-    if (next != nullptr && SetFirst(next) == 0) return 0;
-    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+    return dimserial::DeleteMember<CQoDimArcLen>(*this, pos, Circle, Drop);
 }
 
-int CQoDimALSerial::SetFirst(POSITION pos) {
-    CQoDimEntity* target = pos != nullptr ? GetEntAt(pos) : nullptr;
-    POSITION scan = GetEntHeadPosition();
-    while (scan != nullptr) {
-        CQoDimEntity* part = GetEntNext(scan);
-        const unsigned long marked = DIMATTR_DIMENSION | DIMATTR_FIRST;
-        if (part != target && dynamic_cast<CQoDimArcLen*>(part) != nullptr && (part->GetDimAttr() & marked) == marked)
-            part->SetDimAttr(part->GetDimAttr() & ~DIMATTR_FIRST);
-    }
-    if (dimserial::ValidMember<CQoDimArcLen>(target) == nullptr) return 0;
-    if ((target->GetDimAttr() & DIMATTR_FIRST) != 0) return 1;
-    target->SetDimAttr(target->GetDimAttr() | DIMATTR_FIRST);
-    while (GetEntHeadPosition() != pos) {
-        CQoDimEntity* head = RemoveEnt(GetEntHeadPosition());
-        AddEntTail(head, 0);
-    }
-    return 1;
-}
+int CQoDimALSerial::SetFirst(POSITION pos) { return dimserial::MakeFirst<CQoDimArcLen>(*this, pos); }
 
 // --- a new setting ------------------------------------------------------------------------
 

@@ -141,30 +141,10 @@ int CQoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int side, 
 // --- opening a closed chain ----------------------------------------------------------------
 
 int CQoDimASerial::DeleteDimension(POSITION pos) {
-    if (pos == nullptr) return 0;
-    if (Circle == 0) return 1;
-    CQoDimEntity* part = GetEntAt(pos);
-    if (dynamic_cast<CQoDimArc*>(part) == nullptr) return 0;
-    Drop(part);
-    Circle = 0;
-    if (POSITION next = GetEntNextPosition(pos); next != nullptr && SetFirst(next) == 0) return 0;
-    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+    return dimserial::DeleteMember<CQoDimArc>(*this, pos, Circle, Drop);
 }
 
-int CQoDimASerial::SetFirst(POSITION pos) {
-    for (POSITION p = GetEntHeadPosition(); p != nullptr; p = GetEntNextPosition(p)) {
-        CQoDimEntity* part = GetEntAt(p);
-        if (p == pos || dynamic_cast<CQoDimArc*>(part) == nullptr) continue;
-        if ((part->GetDimAttr() & (DIMATTR_DIMENSION | DIMATTR_FIRST)) == (DIMATTR_DIMENSION | DIMATTR_FIRST))
-            part->SetDimAttr(part->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_FIRST));
-    }
-    CQoDimEntity* target = pos != nullptr ? GetEntAt(pos) : nullptr;
-    if (dimserial::ValidMember<CQoDimArc>(target) == nullptr) return 0;
-    if ((target->GetDimAttr() & DIMATTR_FIRST) != 0) return 1;
-    target->SetDimAttr(target->GetDimAttr() | DIMATTR_FIRST);
-    while (GetEntHead() != target) EntList.AddTail(RemoveEnt(GetEntHeadPosition()));
-    return 1;
-}
+int CQoDimASerial::SetFirst(POSITION pos) { return dimserial::MakeFirst<CQoDimArc>(*this, pos); }
 
 // --- rebuilding under a new setting --------------------------------------------------------
 

@@ -314,6 +314,34 @@ int FitOthers(const CQoDimension& chain, Member* s, const DtArc& oldArc, const D
     return 1;
 }
 
+template <class Member, class Serial>
+int DeleteMember(Serial& chain, POSITION pos, int& circle, void (*drop)(CQoDimEntity*)) {
+    if (pos == nullptr) return 0;
+    if (circle == 0) return 1;
+    CQoDimEntity* part = chain.GetEntAt(pos);
+    if (dynamic_cast<Member*>(part) == nullptr) return 0;
+    drop(part);
+    circle = 0;
+    if (POSITION next = chain.GetEntNextPosition(pos); next != nullptr && chain.SetFirst(next) == 0) return 0;
+    return chain.OptimizeExtLine() != 0 ? chain.OptimizeDimLine() : 0;
+}
+
+template <class Member>
+int MakeFirst(CQoDimension& chain, POSITION pos) {
+    CQoDimEntity* target = pos != nullptr ? chain.GetEntAt(pos) : nullptr;
+    constexpr unsigned long kMarked = DIMATTR_DIMENSION | DIMATTR_FIRST;
+    for (POSITION p = chain.GetEntHeadPosition(); p != nullptr;) {
+        CQoDimEntity* part = chain.GetEntNext(p);
+        if (part != target && dynamic_cast<Member*>(part) != nullptr && (part->GetDimAttr() & kMarked) == kMarked)
+            part->SetDimAttr(part->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_FIRST));
+    }
+    if (ValidMember<Member>(target) == nullptr) return 0;
+    if ((target->GetDimAttr() & DIMATTR_FIRST) != 0) return 1;
+    target->SetDimAttr(target->GetDimAttr() | DIMATTR_FIRST);
+    while (chain.GetEntHead() != target) chain.AddEntTail(chain.RemoveEnt(chain.GetEntHeadPosition()), 0);
+    return 1;
+}
+
 template <class Member>
 void MarkFirst(const CQoDimension& chain, Member** first, Member** last) {
     *first = nullptr;
@@ -435,6 +463,7 @@ int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr) {
     template int OptimizeExtLines<Member>(const CQoDimension&, int);                                       \
     template int OptimizeDimLines<Member>(const CQoDimension&, int);                                       \
     template void MarkFirst<Member>(const CQoDimension&, Member**, Member**);                               \
+    template int MakeFirst<Member>(CQoDimension&, POSITION);                               \
     template int TakeSettingsFromFirst<Member>(CQoDimension&);                                             \
     template int ArrangeOpenChain<Member>(CQoDimension&, CQoDimEntity*, CQoDimEntity*, int, int);                                             \
     template POSITION PlaceMember<Member>(CQoDimension&, Member*, const DtElement&, int, int, bool, int, int*, int*, \
@@ -442,6 +471,8 @@ int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr) {
 
 VT_DIM_SERIAL_CHAIN(CQoDimArc)
 VT_DIM_SERIAL_CHAIN(CQoDimArcLen)
+template int DeleteMember<CQoDimArc, CQoDimASerial>(CQoDimASerial&, POSITION, int&, void (*)(CQoDimEntity*));
+template int DeleteMember<CQoDimArcLen, CQoDimALSerial>(CQoDimALSerial&, POSITION, int&, void (*)(CQoDimEntity*));
 template void OpenAt<CQoDimArc, CQoDimASerial>(CQoDimASerial&, POSITION, int);
 template void OpenAt<CQoDimArcLen, CQoDimALSerial>(CQoDimALSerial&, POSITION, int);
 template int FitOthers<CQoDimArc, DtElement>(const CQoDimension&, CQoDimArc*, const DtArc&, const DtArc&, int, int,

@@ -54,6 +54,14 @@ template <class Member, class Target>
 int FitOthers(const CQoDimension& chain, Member* s, const DtArc& oldArc, const DtArc& newArc, int side,
               int rotate, int circle, bool opened, const Target& toStart, const Target& toEnd,
               void (*drop)(CQoDimEntity*));
+// Opens a closed chain (circle 1, then 0) by dropping the member at pos; the member after
+// it becomes the first. 1 also for an open chain, which stays as it is.
+template <class Member, class Serial>
+int DeleteMember(Serial& chain, POSITION pos, int& circle, void (*drop)(CQoDimEntity*));
+// Makes the member at pos the first of the chain (the only one marked DIMATTR_FIRST),
+// turning the list round to it.
+template <class Member>
+int MakeFirst(CQoDimension& chain, POSITION pos);
 // Marks the first member DIMATTR_FIRST and clears it on the others; *first and *last the
 // first and last member (null for none).
 template <class Member>
