@@ -33,7 +33,7 @@ constexpr DISPID DISPID_PROPERTYPUT = -3;
 struct DispatchException {
     WORD code;
     std::string description;  // CP932
-    HRESULT scode = S_OK;     // the error itself, where the code alone does not name it
+    HRESULT scode = 0;  // an error code instead of `code` (which is 0 then)
 };
 // The exception a member raises when it cannot make the object it returns.
 [[noreturn]] void ThrowDispatchException(WORD code);

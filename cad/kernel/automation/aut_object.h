@@ -9,9 +9,30 @@
 #include "cad/kernel/automation/aut_collection.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/mfc/cmd_target.h"
+#include "platform/win/types.h"
+
+class CQoFig;
 
 // The dispinterface id of a coclass of the identity table, or null.
 const platform::com::IID* AutDispatchIID(const char* coclass);
+
+// A figure as an automation object holds it without owning it: the figure manager may
+// delete the figure while a client still holds the object. The figure's pointer and its
+// identity (its time stamp, unique among live figures) are kept, so a deleted figure, or
+// a new one at the same address, reads as gone.
+class CAutQoFigRef {
+public:
+    CAutQoFigRef() = default;
+    explicit CAutQoFigRef(CQoFig* fig) { Set(fig); }
+    void Set(CQoFig* fig);
+    // The figure while it lives; null once it was deleted (or never set).
+    CQoFig* Get() const;
+    bool IsSet() const { return m_pFig != nullptr; }
+
+private:
+    CQoFig* m_pFig = nullptr;
+    platform::win::FILETIME m_Id{};
+};
 
 class CAutQoObject : public CCmdTarget, public platform::com::DispatchObject {
     VT_DECLARE_DYNAMIC(CAutQoObject)
@@ -37,6 +58,24 @@ public:
     // lives as long as the referring object does.
     void KeepAlive(platform::com::DispatchObject* owner);
 
+    // The figure a figure object stands for (while it lives); null for every other object,
+    // so a member that asks for a figure object refuses any other.
+    virtual CQoFig* GetAutFig() { return nullptr; }
+
+    // An object made over a part of a figure watches the figure: once the figure has
+    // gone, its members are not run and answer with the zero value of their result type
+    // (ObjTypeName still answers).
+    void WatchFigure(CQoFig* fig) { m_Watched.Set(fig); }
+    // Watches the figure another object watches (nothing when it watches none).
+    void WatchAs(const CAutQoObject& other) { m_Watched = other.m_Watched; }
+    bool IsWatchedFigureGone() const { return m_Watched.IsSet() && !m_Watched.Get(); }
+    platform::com::HRESULT Invoke(platform::com::DISPID id, const platform::com::IID& iid,
+                                  platform::com::LCID locale, platform::com::WORD flags,
+                                  platform::com::DISPPARAMS* params,
+                                  platform::com::VARIANT* result,
+                                  platform::com::EXCEPINFO* exception,
+                                  platform::com::UINT* argumentError) override;
+
 protected:
     CAutQoObject() = default;
     // Leaves the collection and lets go of the object it refers into.
@@ -44,6 +83,7 @@ protected:
 
 private:
     platform::com::DispatchObject* m_pOwner = nullptr;
+    CAutQoFigRef m_Watched;
 };
 
 // Declares a creatable automation class: run-time class with a factory and a member
@@ -63,10 +103,17 @@ public:                                                                 \
 
 // The same with a dispinterface id of its own (null: none).
 #define VT_IMPLEMENT_AUTOMATION_IID(cls, base, name, iid)                       \
+    VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, iid)                         \
+    static const CAutQoRuntimeRegistration VT_MFC_CONCAT(autRegistration_, cls){ \
+        VT_RUNTIME_CLASS(cls), name};
+
+// A class that clients cannot create by name: only other objects hand it out.
+#define VT_IMPLEMENT_AUTOMATION_UNREGISTERED(cls, base, name)                   \
+    VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, AutDispatchIID(name))
+
+#define VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, iid)                     \
     VT_IMPLEMENT_DYNCREATE(cls, base)                                           \
     const char* const cls::kTypeName = name;                                    \
-    static const CAutQoRuntimeRegistration VT_MFC_CONCAT(autRegistration_, cls){ \
-        VT_RUNTIME_CLASS(cls), name};                                           \
     const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
         static const platform::com::DispatchTable table{                       \
             VT_MFC_CONCAT(autMembers_, cls), std::size(VT_MFC_CONCAT(autMembers_, cls)), \

@@ -66,6 +66,13 @@ public:
     ~Host() { platform::com::SysFreeString(exception.bstrDescription); }
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
+    // Exchanges the objects and the last results, the exception text included.
+    Host& operator=(Host&& other) noexcept {
+        std::swap(d_, other.d_);
+        std::swap(last, other.last);
+        std::swap(exception, other.exception);
+        return *this;
+    }
 
     platform::com::DISPID Id(const char* name) {
         std::u16string wide(name, name + std::char_traits<char>::length(name));

@@ -9,6 +9,7 @@
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_geom.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
+#include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_serial_read.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -217,10 +218,6 @@ int CQoDimALSerial::IsEqualElem(const DtElement& a, const DtElement& b) {
 
 // --- building -----------------------------------------------------------------------------
 
-int CQoDimALSerial::IsMember(const CQoDimEntity* part) const {
-    return part != nullptr && part->IsValid(3) && dynamic_cast<const CQoDimArcLen*>(part) != nullptr ? 1 : 0;
-}
-
 CQoDimArcLen* CQoDimALSerial::BuildMember(int from, int to, int first, int wholeCircle) {
     auto* member = new CQoDimArcLen(Fig);
     const POSITION pos = AddEntTail(member, 1);
@@ -288,185 +285,19 @@ int CQoDimALSerial::MakeDimension(int form, const DPoint& draw, int mode, const 
         if (OptimizeExtLine() == 0) return 0;
         return OptimizeDimLine();
     }
-    int r = OptimizeExtLine();
-    if (r != 0) {
-        if (mode == 2) {
-            r = OptimizeDimLine();
-        } else {
-            auto* f = dynamic_cast<CQoDimArcLen*>(first);
-            auto* l = dynamic_cast<CQoDimArcLen*>(last);
-            if (mode == 1 && f != nullptr) {
-                f->SetExtDimLine(f == l ? 0x300000 : 0x100000, 0, nullptr, nullptr);
-                if (l != nullptr && l != f) l->SetExtDimLine(0x200000, 0, nullptr, nullptr);
-                for (CQoDimArcLen* m : {f, l})
-                    if (CQoDimEntity* line = m != nullptr ? m->GetEntHead(DIMATTR_DIM, 3) : nullptr) line->SetTip(0, 0);
-            }
-            const DimInfo* info = GetDimInfo();
-            if (info != nullptr && (info->Attr & DIMINFO_NARROWGAP) != 0) {
-                POSITION pos = GetEntHeadPosition();
-                while (pos != nullptr) {
-                    auto* m = dynamic_cast<CQoDimArcLen*>(GetEntNext(pos));
-                    if (IsMember(m) && (m->GetDimAttr() & DIMATTR_NARROW) != 0) m->UpdateTextPosition();
-                }
-            }
-        }
-    }
-    if (r == 0) {
-        RemoveAllEnt();
-        return 0;
-    }
-    return r;
+    return dimserial::ArrangeOpenChain<CQoDimArcLen>(*this, first, last, mode, Circle);
 }
 
-int CQoDimALSerial::OptimizeExtLine() {
-    CQoDimEntity* lastMember = nullptr;
-    POSITION scan = GetEntHeadPosition();
-    while (scan != nullptr)
-        if (CQoDimEntity* part = GetEntNext(scan); IsMember(part)) lastMember = part;
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        auto* s = dynamic_cast<CQoDimArcLen*>(GetEntNext(pos));
-        if (!IsMember(s)) continue;
-        POSITION epos = s->GetEntHeadPosition();
-        while (epos != nullptr) {
-            CQoDimEntity* e = s->GetEntNext(epos);
-            if (e == nullptr || !e->IsValid(3) || (e->GetDimAttr() & DIMATTR_EXTLINE) == 0) continue;
-            if ((s->GetDimAttr() & DIMATTR_FIRST) != 0 && e->IsVisible() == 0) {
-                e->SetInvisible(0);
-                if (Circle != 0 && (e->GetDimAttr() & DIMATTR_FIRST) != 0 && lastMember != nullptr) {
-                    if (CQoDimEntity* x = static_cast<CQoDimension*>(lastMember)->FindExtLine(1)) x->SetInvisible(1);
-                }
-                continue;
-            }
-            if (Circle == 0 && (e->GetDimAttr() & DIMATTR_SECOND) != 0 && e->IsVisible() == 0) {
-                e->SetInvisible(0);
-                if (pos == nullptr) continue;
-            }
-            DtLine l{};
-            if (e->GetLine(&l) == 0) continue;
-            POSITION later = pos;
-            while (later != nullptr) {
-                auto* t = dynamic_cast<CQoDimArcLen*>(GetEntNext(later));
-                if (!IsMember(t)) continue;
-                POSITION tpos = t->GetEntHeadPosition();
-                while (tpos != nullptr) {
-                    CQoDimEntity* x = t->GetEntNext(tpos);
-                    DtLine m{};
-                    if (x == nullptr || !x->IsValid(7) || (x->GetDimAttr() & DIMATTR_EXTLINE) == 0 ||
-                        x->GetLine(&m) == 0)
-                        continue;
-                    if (CDtPoint(m.Start) == CDtPoint(l.Start) && CDtPoint(m.End) == CDtPoint(l.End)) x->SetInvisible(1);
-                }
-            }
-        }
-    }
-    return 1;
-}
+int CQoDimALSerial::OptimizeExtLine() { return dimserial::OptimizeExtLines<CQoDimArcLen>(*this, Circle); }
 
-int CQoDimALSerial::OptimizeDimLine() {
-    const DimInfo* info = GetDimInfo();
-    if (info == nullptr) return 0;
-    const int tips = info->LineAttr.Tips, tipe = info->LineAttr.Tipe;
-    const bool special = tips == 5 || tips == 14;
-    const bool equalSpecial = special && tipe == tips;
-    int joint = 4;
-    if ((info->Attr & DIMINFO_NOJUNCTION) != 0) joint = 0;
-    else if (Fig != nullptr && Fig->GetTipInfoCtrl() != nullptr && Fig->GetTipInfoCtrl()->TipUsed(4) == 0) joint = 0;
-    CQoDimArcLen* first = nullptr;
-    CQoDimArcLen* last = nullptr;
-    POSITION scan = GetEntHeadPosition();
-    while (scan != nullptr) {
-        auto* m = dynamic_cast<CQoDimArcLen*>(GetEntNext(scan));
-        if (!IsMember(m)) continue;
-        if (first == nullptr) first = m;
-        last = m;
-    }
-    int followsNarrow = 0;
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        auto* s = dynamic_cast<CQoDimArcLen*>(GetEntNext(pos));
-        if (!IsMember(s)) continue;
-        CQoDimEntity* d = s->GetEntHead(DIMATTR_DIM, 3);
-        if (d == nullptr) continue;
-        const bool single = s == first && s == last;
-        unsigned long sides = 0, textSides = 0;
-        if (single) {
-            if (CQoDimEntity* x = s->FindExtDimensionLine(0)) {
-                sides = DIMATTR_FIRST;
-                if ((x->GetDimAttr() & DIMATTR_TEXTLINE) != 0) textSides = DIMATTR_FIRST;
-            }
-            if (CQoDimEntity* x = s->FindExtDimensionLine(1)) {
-                sides |= DIMATTR_SECOND;
-                if ((x->GetDimAttr() & DIMATTR_TEXTLINE) != 0) textSides = DIMATTR_SECOND;
-            }
-            if (textSides == 0) sides = 0;
-        }
-        const int wasFollowing = followsNarrow;
-        followsNarrow = 0;
-        if ((s->GetDimAttr() & DIMATTR_NARROW) == 0) {
-            if (single) {
-                if (sides == 0) d->SetTip(tips, tipe);
-                s->SetExtDimLine(sides, textSides, nullptr, nullptr);
-            } else {
-                d->SetTip(tips, tipe);
-                s->SetExtDimLine(0, 0, nullptr, nullptr);
-            }
-        } else {
-            d->SetTip(0, 0);
-            if (single) {
-                s->SetExtDimLine(0x300000, textSides, nullptr, nullptr);
-                if (special) d->SetTip(tips, tips);
-            } else if (Circle == 0 && s == first) {
-                s->SetExtDimLine(0x100000, 0x100000, nullptr, nullptr);
-                if (special) d->SetTip(tips, 0);
-            } else if (Circle == 0 && s == last) {
-                s->SetExtDimLine(0x200000, 0x200000, nullptr, nullptr);
-                if (special) {
-                    d->SetTip(0, tips);
-                    if (wasFollowing == 0) d->SetTips(tips);
-                }
-            } else {
-                s->SetExtDimLine(0, 0, nullptr, nullptr);
-                if (equalSpecial) {
-                    d->SetTipe(tipe);
-                    if (wasFollowing == 0) d->SetTips(tips);
-                }
-            }
-            POSITION next = pos;
-            CQoDimArcLen* after = nullptr;
-            while (next != nullptr && after == nullptr) {
-                auto* m = dynamic_cast<CQoDimArcLen*>(GetEntNext(next));
-                if (IsMember(m)) after = m;
-            }
-            if (after != nullptr && (after->GetDimAttr() & DIMATTR_NARROW) != 0) {
-                d->SetTipe(joint);
-                followsNarrow = 1;
-            } else if (equalSpecial) {
-                d->SetTipe(tipe);
-            }
-        }
-        s->UpdateTextPosition();
-    }
-    return 1;
-}
+int CQoDimALSerial::OptimizeDimLine() { return dimserial::OptimizeDimLines<CQoDimArcLen>(*this, Circle); }
 
 // --- queries ------------------------------------------------------------------------------
 
-int CQoDimALSerial::GetDimensionCount() {
-    int n = 0;
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr)
-        if (IsMember(GetEntNext(pos))) ++n;
-    return n;
-}
+int CQoDimALSerial::GetDimensionCount() { return dimserial::CountMembers<CQoDimArcLen>(*this); }
 
 CQoDimension* CQoDimALSerial::FindDimension(int index) {
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        CQoDimEntity* part = GetEntNext(pos);
-        if (IsMember(part) && index-- == 0) return static_cast<CQoDimension*>(part);
-    }
-    return nullptr;
+    return dimserial::NthMember<CQoDimArcLen>(*this, index);
 }
 
 CQoDimEntity* CQoDimALSerial::FindDimEntity(int index, unsigned long attr) {
@@ -489,12 +320,7 @@ CQoDimEntity* CQoDimALSerial::FindDimText(int index) { return FindDimEntity(inde
 CQoDimEntity* CQoDimALSerial::FindArcMark(int index) { return FindDimEntity(index, DIMATTR_ARCMARK); }
 
 int CQoDimALSerial::CheckPointPosition(const DtElement& e, int* where) {
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        auto* m = dynamic_cast<CQoDimArcLen*>(GetEntNext(pos));
-        if (IsMember(m) && m->CheckPointPosition(e, where) != 0) return 1;
-    }
-    return 0;
+    return dimserial::CheckMembers<CQoDimArcLen>(*this, e, where);
 }
 
 int CQoDimALSerial::CheckPointPosition(const DPoint& p, int* where) {
@@ -516,19 +342,7 @@ int CQoDimALSerial::CheckPointPosition(const DtLine& l, int* where) {
 }
 
 int CQoDimALSerial::FindDimension(const DPoint& p, POSITION* first, POSITION* second) {
-    if (first != nullptr) *first = nullptr;
-    if (second != nullptr) *second = nullptr;
-    int found = 0;
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr && found < 2) {
-        const POSITION at = pos;
-        auto* m = dynamic_cast<CQoDimArcLen*>(GetEntNext(pos));
-        if (!IsMember(m) || m->CheckPointPosition(p, nullptr) == 0) continue;
-        POSITION* slot = found == 0 ? first : second;
-        if (slot != nullptr) *slot = at;
-        ++found;
-    }
-    return found;
+    return dimserial::FindMembersAt<CQoDimArcLen>(*this, p, first, second);
 }
 
 int CQoDimALSerial::ModifyDimension(const DPoint& p) {
@@ -541,11 +355,7 @@ int CQoDimALSerial::ModifyDimension(const DPoint& p) {
         k = r1 / r0;
         if (ZERO(k) || ZERO(k - 1.0)) return 0;
     }
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        auto* m = dynamic_cast<CQoDimArcLen*>(GetEntNext(pos));
-        if (IsMember(m) && m->ModifyDimension(p, &k) == 0) return 0;
-    }
+    if (dimserial::ModifyMembers<CQoDimArcLen>(*this, p, &k) == 0) return 0;
     BuildEntCount = GetEntCount();
     DrawPoint = p;
     SetModifiedFlag(1, 0);
@@ -554,27 +364,9 @@ int CQoDimALSerial::ModifyDimension(const DPoint& p) {
 
 // --- records ------------------------------------------------------------------------------
 
-int CQoDimALSerial::GetASerialAttr(DimASerialAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = 30;
-        qoDimSettingsToSerialAttr(*info, out);
-        out->BuildEntCount = GetEntCount();
-    }
-    return 1;
-}
+int CQoDimALSerial::GetASerialAttr(DimASerialAttr* out) const { return dimserial::GetSerialAttr(*this, out); }
 
-int CQoDimALSerial::SetASerialAttr(const DimASerialAttr& attr) {
-    SetExAttrData(attr.Settings.Head);
-    if ((attr.Settings.Head.DimAttr & DIMATTR_TOPLEVEL) == 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimSerialAttrToSettings(attr, &info);
-    SetDimInfo(&info);
-    return 1;
-}
+int CQoDimALSerial::SetASerialAttr(const DimASerialAttr& attr) { return dimserial::SetSerialAttr(*this, attr); }
 
 int CQoDimALSerial::SetExAttrDataToRec() {
     auto* proc = dynamic_cast<CQoDimALSerialProc*>(EnsureDimEntityProc());
@@ -603,7 +395,7 @@ int CQoDimALSerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
     CString name;
     if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
         name.Find(CString(kDimNodePrefix) + kDimALSerialWord) != 0) {
-        DtbRecord->Clear();
+        if (DtbRecord != nullptr) DtbRecord->Clear();
         return -1;
     }
     return result;

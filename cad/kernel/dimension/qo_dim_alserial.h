@@ -139,7 +139,6 @@ private:
     // removed.
     CQoDimArcLen* BuildMember(int from, int to, int first, int wholeCircle);
     int BuildMembers(CQoDimEntity** first, CQoDimEntity** last);
-    int IsMember(const CQoDimEntity* part) const;
 
     int Circle = 0;
     int Clockwise = 0;

@@ -10,15 +10,11 @@
 #include "cad/kernel/dimension/qo_dim_alserial.h"
 #include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
+#include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 
 namespace {
-
-CQoDimArcLen* Member(CQoDimEntity* part) {
-    auto* m = dynamic_cast<CQoDimArcLen*>(part);
-    return m != nullptr && m->IsValid(3) ? m : nullptr;
-}
 
 void Drop(CQoDimEntity* member) {
     member->SetDeleteNext(1);
@@ -70,36 +66,8 @@ int CQoDimALSerial::AddDimension(const DtElement& e) {
     if (m < 2) return fail();
     auto* fresh = new CQoDimArcLen(Fig);
     int a = 0, b = 0;
-    if (k == 0) {
-        AddEntHead(fresh, 1);
-        b = 1;
-    } else if (k == m - 1 && !closing && Circle != 0) {
-        POSITION closer = GetEntTailPosition();
-        auto* closingMember = dynamic_cast<CQoDimArcLen*>(GetEntAt(closer));
-        InsertEntBefore(closer, fresh, 1);
-        if (closingMember != nullptr && closingMember->StretchDimension(e, 1) == 0) return fail();
-        a = k - 1;
-        b = k;
-    } else if (k == m - 1 && !closing) {
-        AddEntTail(fresh, 1);
-        a = k - 1;
-        b = k;
-    } else if (closing) {
-        AddEntTail(fresh, 1);
-        a = k - 1;
-        b = 0;
-    } else {
-        POSITION prevPos = FindEntIndex(k - 1);
-        auto* previous = dynamic_cast<CQoDimArcLen*>(prevPos != nullptr ? GetEntAt(prevPos) : nullptr);
-        if (previous == nullptr) {
-            delete fresh;
-            return fail();
-        }
-        InsertEntAfter(prevPos, fresh, 1);
-        if (previous->StretchDimension(e, 0) == 0) return fail();
-        a = k;
-        b = k + 1;
-    }
+    if (dimserial::PlaceMember<CQoDimArcLen>(*this, fresh, e, k, m, closing, Circle, &a, &b, nullptr) == nullptr)
+        return fail();
     DtArc arc = *OrgArc;
     arc.As = ElemAngle(Elems[static_cast<std::size_t>(a)]);
     arc.Ae = ElemAngle(Elems[static_cast<std::size_t>(b)]);
@@ -113,20 +81,6 @@ int CQoDimALSerial::AddDimension(const DtElement& e) {
 
 // --- moving one end -----------------------------------------------------------------------
 
-namespace {
-
-int DimArcOf(CQoDimension* member, DtArc* out) {
-    CQoDimEntity* line = member != nullptr ? member->GetEntHead(DIMATTR_DIM, 0) : nullptr;
-    return line != nullptr && line->GetArc(out) != 0 ? 1 : 0;
-}
-
-bool SameAngle(double a, double b) {
-    const double d = a - b;
-    return ZERO(d) || ZERO(360.0 - std::fabs(d));
-}
-
-}  // namespace
-
 int CQoDimALSerial::StretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed) {
     DtElement e{};
     e.Kind = kDtElemPoint;
@@ -137,77 +91,21 @@ int CQoDimALSerial::StretchDimension(POSITION pos, const DPoint& p, int side, in
 int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed) {
     auto* s = dynamic_cast<CQoDimArcLen*>(pos != nullptr ? GetEntAt(pos) : nullptr);
     DtArc oldArc{}, newArc{};
-    if (s == nullptr || DimArcOf(s, &oldArc) == 0) return 0;
+    if (s == nullptr || dimserial::DimArcOf(s, &oldArc) == 0) return 0;
     if (s->StretchDimension(e, side) == 0) return 0;
-    DimArcOf(s, &newArc);
+    dimserial::DimArcOf(s, &newArc);
     bool opened = false;
     if (Circle != 0 && keepClosed == 0) {
-        if (side == 0) {
-            POSITION next = GetEntNextPosition(pos);
-            while (true) {
-                if (next == nullptr) next = GetEntHeadPosition();
-                if (next == pos || next == nullptr) break;
-                if (Member(GetEntAt(next)) != nullptr) {
-                    SetFirst(next);
-                    break;
-                }
-                next = GetEntNextPosition(next);
-            }
-        } else {
-            SetFirst(pos);
-        }
+        dimserial::OpenAt<CQoDimArcLen>(*this, pos, side);
         Circle = 0;
         opened = true;
     }
-    const double turn = CQoDimArc::GetInteriorAngle(newArc) - CQoDimArc::GetInteriorAngle(oldArc);
-    const DPoint pivot = newArc.Center;
     DPoint sStart{}, sEnd{};
     s->GetOrgArc().GetTipPoint(&sStart, &sEnd);
-    std::vector<CQoDimArcLen*> others;
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
-        if (CQoDimArcLen* t = Member(GetEntNext(p)); t != nullptr && t != s) others.push_back(t);
-    for (CQoDimArcLen* t : others) {
-        if (rotate != 0) {
-            if (t->Rotate(pivot, turn) == 0) return 0;
-            continue;
-        }
-        DtArc at{};
-        if (DimArcOf(t, &at) == 0) continue;
-        const auto follow = [&]() { return side != 0 ? t->StretchDimension(sStart, 0) : t->StretchDimension(sEnd, 1); };
-        DtArc u{};
-        const int bound = qoBindArc(1, &newArc, &at, qoCalErrDistGet(), &u);
-        if (bound == 0) {
-            if ((u.Condition & kDtClockwise) != (newArc.Condition & kDtClockwise)) {
-                const double as = u.As;
-                u.As = u.Ae;
-                u.Ae = as;
-                u.Condition = static_cast<std::uint16_t>((u.Condition & ~kDtClockwise) | (newArc.Condition & kDtClockwise));
-            }
-            qoCalArcAngle(1, &u);
-            const bool overlaps = (SameAngle(u.Ae, newArc.Ae) && side != 0) ||
-                                  (Circle != 0 && side == 0 && SameAngle(oldArc.Ae, u.As)) ||
-                                  (SameAngle(u.As, newArc.As) && side == 0) ||
-                                  (Circle != 0 && side != 0 && SameAngle(oldArc.As, u.Ae)) || CDtArc(u).IsCircle(1);
-            if (!overlaps) continue;
-            const double inner = CQoDimArc::GetInteriorAngle(newArc), outer = CQoDimArc::GetInteriorAngle(u);
-            if (inner > outer || ZERO(inner - outer)) Drop(t);
-            else if (follow() == 0) return 0;
-        } else if (bound == 1 && !opened) {
-            DtArc v{};
-            if (qoBindArc(1, &oldArc, &at, qoCalErrDistGet(), &v) == 0 && follow() == 0) return 0;
-        }
-    }
+    if (dimserial::FitOthers(*this, s, oldArc, newArc, side, rotate, Circle, opened, sStart, sEnd, Drop) == 0) return 0;
     CQoDimArcLen* first = nullptr;
     CQoDimArcLen* last = nullptr;
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
-        CQoDimArcLen* m = Member(GetEntNext(p));
-        if (m == nullptr) continue;
-        const unsigned long a = m->GetDimAttr();
-        const unsigned long want = first == nullptr ? (a | DIMATTR_FIRST) : (a & ~static_cast<unsigned long>(DIMATTR_FIRST));
-        if (want != a) m->SetDimAttr(want);
-        if (first == nullptr) first = m;
-        last = m;
-    }
+    dimserial::MarkFirst(*this, &first, &last);
     Circle = 0;
     if (first != nullptr && last != first) {
         DPoint fs{}, fe{}, ls{}, le{};
@@ -221,35 +119,10 @@ int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side,
 // --- opening and the first member ---------------------------------------------------------
 
 int CQoDimALSerial::DeleteDimension(POSITION pos) {
-    if (pos == nullptr) return 0;
-    if (Circle == 0) return 1;
-    auto* m = dynamic_cast<CQoDimArcLen*>(GetEntAt(pos));
-    if (m == nullptr) return 0;
-    Drop(m);
-    Circle = 0;
-    POSITION next = GetEntNextPosition(pos);
-    if (next != nullptr && SetFirst(next) == 0) return 0;
-    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+    return dimserial::DeleteMember<CQoDimArcLen>(*this, pos, Circle, Drop);
 }
 
-int CQoDimALSerial::SetFirst(POSITION pos) {
-    CQoDimEntity* target = pos != nullptr ? GetEntAt(pos) : nullptr;
-    POSITION scan = GetEntHeadPosition();
-    while (scan != nullptr) {
-        CQoDimEntity* part = GetEntNext(scan);
-        const unsigned long marked = DIMATTR_DIMENSION | DIMATTR_FIRST;
-        if (part != target && dynamic_cast<CQoDimArcLen*>(part) != nullptr && (part->GetDimAttr() & marked) == marked)
-            part->SetDimAttr(part->GetDimAttr() & ~DIMATTR_FIRST);
-    }
-    if (Member(target) == nullptr) return 0;
-    if ((target->GetDimAttr() & DIMATTR_FIRST) != 0) return 1;
-    target->SetDimAttr(target->GetDimAttr() | DIMATTR_FIRST);
-    while (GetEntHeadPosition() != pos) {
-        CQoDimEntity* head = RemoveEnt(GetEntHeadPosition());
-        AddEntTail(head, 0);
-    }
-    return 1;
-}
+int CQoDimALSerial::SetFirst(POSITION pos) { return dimserial::MakeFirst<CQoDimArcLen>(*this, pos); }
 
 // --- a new setting ------------------------------------------------------------------------
 

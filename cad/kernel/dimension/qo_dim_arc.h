@@ -117,9 +117,6 @@ protected:
     void ClearArc();
     // The direction of a base element: a line's own, a point's from the centre.
     double ElemAngle(const DtElement& e) const;
-    int SetExtDimSide(int side, unsigned long sides, unsigned long textSides, const DtArc& arc,
-                      double opening, const DimInfo& info, double scaleTip);
-    double DefaultOpening(double radius, const DimInfo& info, double* given) const;
 
     DPoint DrawPoint{0.0, 0.0};
     DPoint Center{0.0, 0.0};

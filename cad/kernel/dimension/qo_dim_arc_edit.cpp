@@ -11,9 +11,9 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
+#include "cad/kernel/dimension/qo_dim_arc_shared.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
-#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -32,99 +32,8 @@ double Sense(int clockwise) { return clockwise != 0 ? -1.0 : 1.0; }
 
 // --- extended dimension lines --------------------------------------------------------------
 
-double CQoDimArc::DefaultOpening(double radius, const DimInfo& info, double* given) const {
-    const double least = Scale.x < Scale.y ? Scale.x : Scale.y;
-    const double ext = least > 0.0 ? info.DLExtension / least : info.DLExtension;
-    double opening = 15.0;
-    if (ext < radius && !ZERO(ext - radius)) opening = ext > 0.0 ? ext * 360.0 / (2.0 * kPi * radius) : 0.0;
-    if (given != nullptr && !ZERO(*given) && *given > 0.0) opening = *given;
-    return opening;
-}
-
-int CQoDimArc::SetExtDimSide(int side, unsigned long sides, unsigned long textSides, const DtArc& a,
-                             double opening, const DimInfo& info, double scaleTip) {
-    const unsigned long bit = side == 0 ? DIMATTR_FIRST : DIMATTR_SECOND;
-    CQoDimEntity* existing = GetEntHead(DIMATTR_EXTDLINE | bit, 3);
-    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
-    const double s = Sense(Clockwise);
-    if ((sides & bit) != 0) {
-        if (ZERO(opening)) return 1;
-        const double length = 2.0 * kPi * a.R * opening / 360.0;
-        CDtArc e(a);
-        if (side == 0) {
-            e.Ae = a.As;
-            e.As = a.As - s * opening;
-        } else {
-            e.As = a.Ae;
-            e.Ae = a.Ae + s * opening;
-        }
-        qoCalArcAngle(1, &e);
-        const bool withText = (textSides & bit) != 0;
-        if (withText) {
-            DRect rect{};
-            GetTextRect(&rect, nullptr, Fig != nullptr ? Fig->GetFontStyleCtrl() : nullptr);
-            const double w = rect.Max.x - rect.Min.x;
-            if (w > length) {
-                const double h = w / 2.0;
-                const double o = (h > e.R || ZERO(h - e.R) ? 90.0 : 2.0 * std::atan(h / e.R) / kDeg) * s;
-                if (side == 0) e.As = e.Ae - o;
-                else e.Ae = e.As + o;
-                qoCalArcAngle(1, &e);
-            }
-        }
-        auto* part = existing;
-        if (part == nullptr) {
-            auto* fresh = new CQoDimTipArrow(Fig);
-            fresh->SetParent(this);
-            if (side == 0) fresh->SetScaleTipe(scaleTip, 0);
-            else fresh->SetScaleTips(scaleTip, 0);
-            part = fresh;
-        }
-        unsigned long word = existing != nullptr ? existing->GetDimAttr() : (DIMATTR_EXTDLINE | bit);
-        if (withText) {
-            word |= DIMATTR_TEXTLINE;
-            CQoDimEntity* carrier = GetEntHead(DIMATTR_TEXTLINE, 3);
-            if (carrier != nullptr && carrier != part)
-                carrier->SetDimAttr(carrier->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_TEXTLINE));
-        }
-        part->SetArc(&e, word);
-        if (side == 0) part->SetTip(0, info.LineAttr.Tips);
-        else part->SetTip(info.LineAttr.Tips, 0);
-        if (existing == nullptr) AddEntTail(part, 1);
-        if (dim != nullptr) {
-            if (side == 0) dim->SetTips(0);
-            else dim->SetTipe(0);
-        }
-        return 1;
-    }
-    if (existing != nullptr) {
-        if ((existing->GetDimAttr() & DIMATTR_TEXTLINE) != 0 && dim != nullptr)
-            dim->SetDimAttr(dim->GetDimAttr() | DIMATTR_TEXTLINE);
-        if (existing->GetElemNo() != 0) {
-            existing->SetDeleteNext(1);
-        } else {
-            delete RemoveEnt(FindEnt(existing, nullptr));
-        }
-    }
-    return 1;
-}
-
 int CQoDimArc::SetExtDimLine(unsigned long sides, unsigned long textSides, double* opening1, double* opening2) {
-    if ((textSides & (DIMATTR_FIRST | DIMATTR_SECOND)) == (DIMATTR_FIRST | DIMATTR_SECOND)) return 0;
-    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
-    DtArc a{};
-    if (dim == nullptr || dim->GetArc(&a) == 0) return 0;
-    double scaleTips = 1.0, scaleTipe = 1.0;
-    if (auto* tip = dynamic_cast<CQoDimTipArrow*>(dim)) {
-        scaleTips = tip->GetScaleTips();
-        scaleTipe = tip->GetScaleTipe();
-    }
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    if ((sides & 0x1u) == 0)
-        SetExtDimSide(0, sides, textSides, a, DefaultOpening(a.R, info, opening1), info, scaleTips);
-    if ((sides & 0x2u) != 0) return 1;
-    return SetExtDimSide(1, sides, textSides, a, DefaultOpening(a.R, info, opening2), info, scaleTipe);
+    return qoDimArcSetExtDimLine(this, Clockwise, sides, textSides, opening1, opening2);
 }
 
 // --- a new radius ---------------------------------------------------------------------------
@@ -308,20 +217,7 @@ int CQoDimArc::StretchDimension(const DtElement& elem, int firstSide) {
     }
     BaseElem[0] = temp->BaseElem[0];
     BaseElem[1] = temp->BaseElem[1];
-    CQoDimEntity* extDim = GetEntHead(DIMATTR_EXTDLINE | (changed == 0 ? DIMATTR_FIRST : DIMATTR_SECOND), 0);
-    DtArc e{};
-    if (extDim != nullptr && tDim != nullptr && extDim->GetArc(&e) != 0) {
-        const double o = GetInteriorAngle(e);
-        const double s = Sense(Clockwise);
-        if (changed == 0) {
-            e.As = n.As - s * o;
-            e.Ae = n.As;
-        } else {
-            e.As = n.Ae;
-            e.Ae = n.Ae + s * o;
-        }
-        extDim->SetArc(&e, 0);
-    }
+    if (tDim != nullptr) qoDimArcFollowExtDimLine(this, changed, n, Clockwise);
     CQoDimension::SetModifiedFlag(1, 0);
     SetNarrowFlag(&Scale);
     return 1;
@@ -334,32 +230,7 @@ int CQoDimArc::CheckPointPosition(const DPoint& point, int* code) { return Check
 int CQoDimArc::CheckPointPosition(const DtLine& line, int* code) { return CheckPointPosition(LineElem(line), code); }
 
 int CQoDimArc::CheckPointPosition(const DtElement& elem, int* code) {
-    CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
-    DtArc a{};
-    if (dim == nullptr || dim->GetArc(&a) == 0) return 0;
-    double dir = 0.0;
-    if (elem.Kind == kDtElemPoint) dir = DirectionOf(a.Center, elem.Elem.Point);
-    else if (elem.Kind == kDtElemLine) dir = CDtLine(elem.Elem.Line).GetAngle();
-    else return 0;
-    const CDtArc arc(a);
-    DPoint ps{}, pe{};
-    arc.GetTipPoint(&ps, &pe);
-    const DPoint far = PointOn(a.Center, 2.0 * a.R, dir);
-    const DtLine probe{a.Center, far};
-    DPoint cross[2]{};
-    int onBoth = 0;
-    const int n = arc.GetCrossPoint(&probe, cross, &onBoth);
-    int hit = -1;
-    for (int i = 0; i < n && hit < 0; ++i)
-        if (arc.IsOnLine(&cross[i], 0) && CDtLine(probe).IsOnLine(&cross[i], 0)) hit = i;
-    if (hit >= 0) {
-        const double ds = CDtPoint::GetDistance(&ps, &cross[hit]), de = CDtPoint::GetDistance(&pe, &cross[hit]);
-        if (code != nullptr) *code = ZERO(ds - de) ? 3 : (ds > de ? 4 : 2);
-        return 1;
-    }
-    if (code != nullptr)
-        *code = CDtPoint::GetDistance(&far, &pe) < CDtPoint::GetDistance(&far, &ps) ? 6 : 0;
-    return 0;
+    return qoDimArcCheckPointPosition(this, elem, code);
 }
 
 int CQoDimArc::GetForm() {

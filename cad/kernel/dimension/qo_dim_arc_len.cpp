@@ -281,7 +281,7 @@ int CQoDimArcLen::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
     CString name;
     if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
         name.Find(CString(kDimNodePrefix) + kDimArcLenWord) != 0) {
-        DtbRecord->Clear();
+        if (DtbRecord != nullptr) DtbRecord->Clear();
         return -1;
     }
     return result;

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "cad/kernel/dimension/qo_dim_arc_shared.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -88,14 +89,3 @@ private:
     int CW = 0;
     int Type = 1;
 };
-
-// The editing steps that the angular and the arc-length dimensions share, on a dimension
-// whose dimension line (first part with DIMATTR_DIM) is an arc; cw is the dimension's
-// clockwise flag.
-//
-// Extended dimension lines beyond the arc's ends (flags 0x100000 side 1, 0x200000 side 2;
-// flags bit 0x1 leaves side 1 alone, bit 0x2 stops after it). Both text bits give 0.
-int qoDimArcSetExtDimLine(CQoDimension* dim, int cw, unsigned long flags, unsigned long textFlags,
-                          const double* opening1, const double* opening2);
-// The probe from the arc's centre towards the point (kind 0) or along the line (kind 1).
-int qoDimArcCheckPointPosition(CQoDimension* dim, const DtElement& e, int* where);

@@ -9,8 +9,8 @@
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dimension/qo_dim_aserial_proc.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
+#include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
-#include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -212,33 +212,7 @@ int CQoDimASerial::MakeDimension(const DPoint& draw, int mode, const DPoint* sca
     if (BuildMembers(&first, &last, Circle) == 0) return 0;
     // A closed chain has no outer ends to arrange.
     if (Circle != 0) return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
-    int r = OptimizeExtLine();
-    if (r != 0) {
-        if (mode == 2) {
-            r = OptimizeDimLine();
-        } else {
-            if (mode == 1) {
-                auto* f = dynamic_cast<CQoDimArc*>(first);
-                auto* l = dynamic_cast<CQoDimArc*>(last);
-                if (f != nullptr) f->SetExtDimLine(f == l ? 0x300000 : 0x100000, 0, nullptr, nullptr);
-                if (l != nullptr && l != f) l->SetExtDimLine(0x200000, 0, nullptr, nullptr);
-                for (CQoDimArc* m : {f, l})
-                    if (CQoDimEntity* d = m != nullptr ? m->GetEntHead(DIMATTR_DIM, 3) : nullptr) d->SetTip(0, 0);
-            }
-            const DimInfo* info = GetDimInfo();
-            if (info != nullptr && (info->Attr & DIMINFO_NARROWGAP) != 0) {
-                for (int i = 0; i < GetDimensionCount(); ++i) {
-                    auto* m = dynamic_cast<CQoDimArc*>(FindDimension(i));
-                    if (m != nullptr && (m->GetDimAttr() & DIMATTR_NARROW) != 0) m->UpdateTextPosition();
-                }
-            }
-        }
-    }
-    if (r == 0) {
-        RemoveAllEnt();
-        return 0;
-    }
-    return r;
+    return dimserial::ArrangeOpenChain<CQoDimArc>(*this, first, last, mode, Circle);
 }
 
 int CQoDimASerial::MakeDimension(int axis, const DPoint& draw, const DPoint* scale) {
@@ -259,164 +233,15 @@ int CQoDimASerial::MakeDimension(int axis, const DPoint& draw, const DPoint* sca
 
 // --- arranging along the chain -------------------------------------------------------------
 
-namespace {
+int CQoDimASerial::OptimizeExtLine() { return dimserial::OptimizeExtLines<CQoDimArc>(*this, Circle); }
 
-CQoDimArc* ValidArc(CQoDimEntity* part) {
-    auto* arc = dynamic_cast<CQoDimArc*>(part);
-    return arc != nullptr && arc->IsValid(3) ? arc : nullptr;
-}
-
-}  // namespace
-
-int CQoDimASerial::OptimizeExtLine() {
-    CQoDimArc* lastMember = dynamic_cast<CQoDimArc*>(GetEntTail(0, 3));
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        CQoDimArc* s = ValidArc(GetEntNext(pos));
-        if (s == nullptr) continue;
-        POSITION epos = s->GetEntHeadPosition();
-        while (epos != nullptr) {
-            CQoDimEntity* e = s->GetEntNext(epos, DIMATTR_EXTLINE, 3);
-            if (e == nullptr) break;
-            if ((s->GetDimAttr() & DIMATTR_FIRST) != 0 && !e->IsVisible()) {
-                e->SetInvisible(0);
-                if (Circle != 0 && (e->GetDimAttr() & DIMATTR_FIRST) != 0 && lastMember != nullptr)
-                    if (CQoDimEntity* x = lastMember->FindExtLine(1)) x->SetInvisible(1);
-                continue;
-            }
-            if (Circle == 0 && (e->GetDimAttr() & DIMATTR_SECOND) != 0 && !e->IsVisible()) {
-                e->SetInvisible(0);
-                if (pos == nullptr) continue;
-            }
-            DPoint e1{}, e2{};
-            if (e->GetLine(&e1, &e2) == 0) continue;
-            POSITION later = pos;
-            while (later != nullptr) {
-                CQoDimArc* t = ValidArc(GetEntNext(later));
-                if (t == nullptr) continue;
-                POSITION tpos = t->GetEntHeadPosition();
-                while (tpos != nullptr) {
-                    CQoDimEntity* x = t->GetEntNext(tpos, DIMATTR_EXTLINE, 7);
-                    if (x == nullptr) break;
-                    DPoint x1{}, x2{};
-                    if (x->GetLine(&x1, &x2) != 0 && SamePoint(x1, e1) && SamePoint(x2, e2)) x->SetInvisible(1);
-                }
-            }
-        }
-    }
-    return 1;
-}
-
-int CQoDimASerial::OptimizeDimLine() {
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    const int tips = info.LineAttr.Tips, tipe = info.LineAttr.Tipe;
-    const bool special = tips == 5 || tips == 14;
-    const bool equalSpecial = special && tipe == tips;
-    int joint = 4;
-    if ((info.Attr & DIMINFO_NOJUNCTION) != 0) joint = 0;
-    else if (Fig != nullptr && Fig->GetTipInfoCtrl() != nullptr && Fig->GetTipInfoCtrl()->TipUsed(4) == 0) joint = 0;
-    CQoDimArc* first = nullptr;
-    CQoDimArc* last = nullptr;
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
-        if (CQoDimArc* m = ValidArc(GetEntNext(p))) {
-            if (first == nullptr) first = m;
-            last = m;
-        }
-    }
-    bool followsNarrow = false;
-    POSITION pos = GetEntHeadPosition();
-    while (pos != nullptr) {
-        CQoDimArc* s = ValidArc(GetEntNext(pos));
-        if (s == nullptr) continue;
-        CQoDimEntity* d = s->GetEntHead(DIMATTR_DIM, 3);
-        if (d == nullptr) continue;
-        const bool single = s == first && s == last;
-        unsigned long sides = 0, textSides = 0;
-        if (single) {
-            bool carries = false;
-            if (CQoDimEntity* x = s->FindExtDimensionLine(0)) {
-                sides = DIMATTR_FIRST;
-                if ((x->GetDimAttr() & DIMATTR_TEXTLINE) != 0) {
-                    textSides = DIMATTR_FIRST;
-                    carries = true;
-                }
-            }
-            if (CQoDimEntity* x = s->FindExtDimensionLine(1)) {
-                sides |= DIMATTR_SECOND;
-                if ((x->GetDimAttr() & DIMATTR_TEXTLINE) != 0) {
-                    textSides = DIMATTR_SECOND;
-                    carries = true;
-                }
-            }
-            if (!carries) sides = 0;
-        }
-        const bool narrow = (s->GetDimAttr() & DIMATTR_NARROW) != 0;
-        const bool previousNarrow = followsNarrow;
-        followsNarrow = false;
-        if (!narrow) {
-            if (single) {
-                if (sides == 0) d->SetTip(tips, tipe);
-                s->SetExtDimLine(sides, textSides, nullptr, nullptr);
-            } else {
-                d->SetTip(tips, tipe);
-                s->SetExtDimLine(0, 0, nullptr, nullptr);
-            }
-        } else {
-            d->SetTip(0, 0);
-            if (single) {
-                s->SetExtDimLine(0x300000, textSides, nullptr, nullptr);
-                if (special) d->SetTip(tips, tips);
-            } else if (Circle == 0 && s == first) {
-                s->SetExtDimLine(0x100000, 0x100000, nullptr, nullptr);
-                if (special) d->SetTip(tips, 0);
-            } else if (Circle == 0 && s == last) {
-                s->SetExtDimLine(0x200000, 0x200000, nullptr, nullptr);
-                if (special) {
-                    d->SetTip(0, tips);
-                    if (!previousNarrow) d->SetTips(tips);
-                }
-            } else {
-                s->SetExtDimLine(0, 0, nullptr, nullptr);
-                if (equalSpecial) {
-                    d->SetTipe(tipe);
-                    if (!previousNarrow) d->SetTips(tips);
-                }
-            }
-            POSITION look = pos;
-            CQoDimArc* next = nullptr;
-            while (look != nullptr && next == nullptr) next = ValidArc(GetEntNext(look));
-            if (next != nullptr && (next->GetDimAttr() & DIMATTR_NARROW) != 0) {
-                d->SetTipe(joint);
-                followsNarrow = true;
-            } else if (equalSpecial) {
-                d->SetTipe(tipe);
-            }
-        }
-        s->UpdateTextPosition();
-    }
-    return 1;
-}
+int CQoDimASerial::OptimizeDimLine() { return dimserial::OptimizeDimLines<CQoDimArc>(*this, Circle); }
 
 // --- queries -------------------------------------------------------------------------------
 
-int CQoDimASerial::GetDimensionCount() {
-    int n = 0;
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
-        if (ValidArc(GetEntNext(p)) != nullptr) ++n;
-    return n;
-}
+int CQoDimASerial::GetDimensionCount() { return dimserial::CountMembers<CQoDimArc>(*this); }
 
-CQoDimension* CQoDimASerial::FindDimension(int index) {
-    int n = 0;
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
-        if (CQoDimArc* m = ValidArc(GetEntNext(p))) {
-            if (n == index) return m;
-            ++n;
-        }
-    }
-    return nullptr;
-}
+CQoDimension* CQoDimASerial::FindDimension(int index) { return dimserial::NthMember<CQoDimArc>(*this, index); }
 
 CQoDimEntity* CQoDimASerial::FindDimEntity(int index, unsigned long attr) {
     CQoDimension* m = FindDimension(index);
@@ -436,9 +261,7 @@ CQoDimEntity* CQoDimASerial::FindExtDimensionLine(int index, int side) {
 CQoDimEntity* CQoDimASerial::FindDimText(int index) { return FindDimEntity(index, DIMATTR_TEXT); }
 
 int CQoDimASerial::CheckPointPosition(const DtElement& e, int* where) {
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
-        if (CQoDimArc* m = ValidArc(GetEntNext(p)); m != nullptr && m->CheckPointPosition(e, where) != 0) return 1;
-    return 0;
+    return dimserial::CheckMembers<CQoDimArc>(*this, e, where);
 }
 
 int CQoDimASerial::CheckPointPosition(const DPoint& p, int* where) { return CheckPointPosition(PointElem(p), where); }
@@ -449,18 +272,7 @@ int CQoDimASerial::CheckPointPosition(const DtLine& l, int* where) {
 }
 
 int CQoDimASerial::FindDimension(const DPoint& p, POSITION* first, POSITION* second) {
-    if (first != nullptr) *first = nullptr;
-    if (second != nullptr) *second = nullptr;
-    int found = 0;
-    for (POSITION pos = GetEntHeadPosition(); pos != nullptr && found < 2;) {
-        const POSITION here = pos;
-        CQoDimArc* m = ValidArc(GetEntNext(pos));
-        if (m == nullptr || m->CheckPointPosition(p, nullptr) == 0) continue;
-        POSITION* slot = found == 0 ? first : second;
-        if (slot != nullptr) *slot = here;
-        ++found;
-    }
-    return found;
+    return dimserial::FindMembersAt<CQoDimArc>(*this, p, first, second);
 }
 
 int CQoDimASerial::ModifyDimension(const DPoint& p) {
@@ -469,10 +281,7 @@ int CQoDimASerial::ModifyDimension(const DPoint& p) {
     if (ZERO(r1) || ZERO(r0)) return 0;
     double k = r1 / r0;
     if (ZERO(k) || ZERO(k - 1.0)) return 0;
-    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
-        CQoDimArc* m = ValidArc(GetEntNext(pos));
-        if (m != nullptr && m->ModifyDimension(p, &k) == 0) return 0;
-    }
+    if (dimserial::ModifyMembers<CQoDimArc>(*this, p, &k) == 0) return 0;
     BuildEntCount = GetEntCount();
     DrawPoint = p;
     SetModifiedFlag(1, 0);
@@ -481,28 +290,9 @@ int CQoDimASerial::ModifyDimension(const DPoint& p) {
 
 // --- blocks --------------------------------------------------------------------------------
 
-int CQoDimASerial::GetASerialAttr(DimASerialAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = 30;
-        qoDimSettingsToSerialAttr(*info, out);
-        out->BuildEntCount = GetEntCount();
-    }
-    return 1;
-}
+int CQoDimASerial::GetASerialAttr(DimASerialAttr* out) const { return dimserial::GetSerialAttr(*this, out); }
 
-int CQoDimASerial::SetASerialAttr(const DimASerialAttr& attr) {
-    SetExAttrData(attr.Settings.Head);
-    if ((attr.Settings.Head.DimAttr & DIMATTR_TOPLEVEL) != 0) {
-        DimInfo info{};
-        GetDimInfo(&info);
-        qoDimSerialAttrToSettings(attr, &info);
-        SetDimInfo(&info);
-    }
-    return 1;
-}
+int CQoDimASerial::SetASerialAttr(const DimASerialAttr& attr) { return dimserial::SetSerialAttr(*this, attr); }
 
 int CQoDimASerial::SetExAttrDataToRec() {
     auto* proc = dynamic_cast<CQoDimASerialProc*>(EnsureDimEntityProc());
@@ -679,33 +469,4 @@ int CQoDimASerial::RebuildJoints() {
     return 1;
 }
 
-int CQoDimASerial::TakeSettingsFromFirst() {
-    DimInfo info{};
-    GetDimInfo(&info);
-    auto* first = dynamic_cast<CQoDimArc*>(GetEntHead());
-    if (first == nullptr) return 0;
-    bool found = false;
-    if (CQoDimEntity* d = first->FindDimensionLine(); d != nullptr && d->GetDtbRecord() != nullptr) {
-        LinAttr line{};
-        if (d->GetDtbRecord()->GetLineAttr(&line) != 0) {
-            info.LineAttr.Pen = line.Pen;
-            info.LineAttr.ColorNo = line.ColorNo;
-            info.LineAttr.Style = line.Style;
-            found = true;
-        }
-    }
-    if (CQoDimEntity* t = first->GetEntHead(DIMATTR_TEXT, 0)) {
-        if (auto* text = dynamic_cast<CQoDimText*>(t)) {
-            info.Fpunder = text->GetFpunder();
-            info.DigitsZero = text->GetDigitsZero();
-        }
-        if (CQoDtbRecord* rec = t->GetDtbRecord(); rec != nullptr && rec->IsCharType()) {
-            const DtbRecChar* chr = rec->RefDtbRecChar();
-            info.CharInfo = chr->Info;
-            info.StyleNo = chr->StyleNo;
-        }
-        found = true;
-    }
-    if (found) SetDimInfo(&info);
-    return 0;
-}
+int CQoDimASerial::TakeSettingsFromFirst() { return dimserial::TakeSettingsFromFirst<CQoDimArc>(*this); }

@@ -12,6 +12,7 @@
 #include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dimension/qo_dim_aserial.h"
+#include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -25,23 +26,10 @@ namespace {
 
 constexpr char kArcProcName[] = "CQoDimArcProc";
 
-CQoDimArc* ValidArc(CQoDimEntity* part) {
-    auto* arc = dynamic_cast<CQoDimArc*>(part);
-    return arc != nullptr && arc->IsValid(3) ? arc : nullptr;
-}
-
 // A member leaving the chain: marked to be deleted, its record no longer an angular node.
 void Drop(CQoDimEntity* member) {
     member->SetDeleteNext(1);
     if (CQoDtbRecord* rec = member->GetDtbRecord()) rec->DelEntityProc(kArcProcName);
-}
-
-int SameAngle(double a, double b) { return SameDirection(a, b); }
-
-int DimArcOf(CQoDimEntity* member, DtArc* out) {
-    auto* dim = dynamic_cast<CQoDimension*>(member);
-    CQoDimEntity* line = dim != nullptr ? dim->GetEntHead(DIMATTR_DIM, 0) : nullptr;
-    return line != nullptr && line->GetArc(out) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -60,7 +48,7 @@ int CQoDimASerial::AddDimension(const DtElement& e) {
     }
     const bool closing = GetElemCount() >= 2 && IsEqualElem(e, Elems[0]);
     if (closing && Circle != 0) return 0;
-    if (CQoDimArc* first = ValidArc(GetEntHead(DIMATTR_DIMENSION, 3))) {
+    if (CQoDimArc* first = dimserial::ValidMember<CQoDimArc>(GetEntHead(DIMATTR_DIMENSION, 3))) {
         if (first->GetForm() % 2 != 0 || first->GetReferenceAxis() != 0) return 0;
     }
     // A failed build leaves the chain as it was: every change below is made on this copy's
@@ -89,45 +77,12 @@ int CQoDimASerial::AddDimension(const DtElement& e) {
     }
     auto* fresh = new CQoDimArc(Fig);
     int a = 0, b = 0;
-    POSITION at = nullptr;
-    if (k == 0) {
-        at = AddEntHead(fresh, 1);
-        a = 0;
-        b = 1;
-    } else if (k == m - 1 && !closing && Circle != 0) {
-        POSITION closer = GetEntTailPosition();
-        auto* closingMember = dynamic_cast<CQoDimArc*>(GetEntAt(closer));
-        at = InsertEntBefore(closer, fresh, 1);
-        if (closingMember != nullptr && closingMember->StretchDimension(e, 1) == 0) {
-            delete RemoveEnt(at);
-            return fail();
-        }
-        a = k - 1;
-        b = k;
-    } else if (k == m - 1 && !closing) {
-        at = AddEntTail(fresh, 1);
-        a = k - 1;
-        b = k;
-    } else if (closing) {
-        at = AddEntTail(fresh, 1);
-        a = k - 1;
-        b = 0;
-    } else {
-        POSITION prevPos = FindEntIndex(k - 1);
-        auto* previous = dynamic_cast<CQoDimArc*>(GetEntAt(prevPos));
-        if (prevPos == nullptr || previous == nullptr) {
-            delete fresh;
-            return fail();
-        }
-        at = InsertEntAfter(prevPos, fresh, 1);
-        if (previous->StretchDimension(e, 0) == 0) {
-            delete RemoveEnt(at);
-            return fail();
-        }
+    CQoDimArc* previous = nullptr;
+    const POSITION at = dimserial::PlaceMember(*this, fresh, e, k, m, closing, Circle, &a, &b, &previous);
+    if (at == nullptr) return fail();
+    if (previous != nullptr) {
         if (auto* tip = dynamic_cast<CQoDimTipArrow*>(previous->GetEntHead(DIMATTR_DIM, 0)))
             haveTemplate = tip->GetTipArrowAttr(&tmpl) != 0;
-        a = k;
-        b = k + 1;
     }
     fresh->SetCircle(*Center, CDtPoint::GetDistance(Center, &DrawPoint), Clockwise);
     if (fresh->MakeDimension(Elems[static_cast<std::size_t>(a)], Elems[static_cast<std::size_t>(b)], *Center,
@@ -164,80 +119,21 @@ int CQoDimASerial::StretchDimension(POSITION pos, const DtLine& l, int side, int
 int CQoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed) {
     auto* s = dynamic_cast<CQoDimArc*>(pos != nullptr ? GetEntAt(pos) : nullptr);
     DtArc oldArc{}, newArc{};
-    if (s == nullptr || DimArcOf(s, &oldArc) == 0) return 0;
+    if (s == nullptr || dimserial::DimArcOf(s, &oldArc) == 0) return 0;
     if (s->StretchDimension(e, side) == 0) return 0;
-    DimArcOf(s, &newArc);
+    dimserial::DimArcOf(s, &newArc);
     bool opened = false;
     if (Circle != 0 && keepClosed == 0) {
-        if (side == 0) {
-            POSITION next = GetEntNextPosition(pos);
-            while (true) {
-                if (next == nullptr) next = GetEntHeadPosition();
-                if (next == pos || next == nullptr) break;
-                if (ValidArc(GetEntAt(next)) != nullptr) {
-                    SetFirst(next);
-                    break;
-                }
-                next = GetEntNextPosition(next);
-            }
-        } else {
-            SetFirst(pos);
-        }
+        dimserial::OpenAt<CQoDimArc>(*this, pos, side);
         Circle = 0;
         opened = true;
     }
-    const double turn = CQoDimArc::GetInteriorAngle(newArc) - CQoDimArc::GetInteriorAngle(oldArc);
-    const DPoint pivot = newArc.Center;
-    std::vector<CQoDimArc*> others;
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;)
-        if (CQoDimArc* t = ValidArc(GetEntNext(p)); t != nullptr && t != s) others.push_back(t);
-    const DtElement sFirst = s->GetElem(0), sSecond = s->GetElem(1);
-    for (CQoDimArc* t : others) {
-        if (rotate != 0) {
-            if (t->Rotate(pivot, turn) == 0) return 0;
-            continue;
-        }
-        DtArc at{};
-        if (DimArcOf(t, &at) == 0) continue;
-        const auto follow = [&]() { return side != 0 ? t->StretchDimension(sFirst, 0) : t->StretchDimension(sSecond, 1); };
-        DtArc u{};
-        const int bound = qoBindArc(1, &newArc, &at, qoCalErrDistGet(), &u);
-        if (bound == 0) {
-            if ((u.Condition & kDtClockwise) != (newArc.Condition & kDtClockwise)) {
-                const double as = u.As;
-                u.As = u.Ae;
-                u.Ae = as;
-                u.Condition = static_cast<std::uint16_t>((u.Condition & ~kDtClockwise) | (newArc.Condition & kDtClockwise));
-            }
-            qoCalArcAngle(1, &u);
-            const bool overlaps = (SameAngle(u.Ae, newArc.Ae) && side != 0) ||
-                                  (Circle != 0 && side == 0 && SameAngle(oldArc.Ae, u.As)) ||
-                                  (SameAngle(u.As, newArc.As) && side == 0) ||
-                                  (Circle != 0 && side != 0 && SameAngle(oldArc.As, u.Ae)) || CDtArc(u).IsCircle(1);
-            if (!overlaps) continue;
-            const double inner = CQoDimArc::GetInteriorAngle(newArc), outer = CQoDimArc::GetInteriorAngle(u);
-            if (inner > outer || ZERO(inner - outer)) {
-                Drop(t);
-            } else if (follow() == 0) {
-                return 0;
-            }
-        } else if (bound == 1) {
-            if (opened) continue;
-            DtArc v{};
-            if (qoBindArc(1, &oldArc, &at, qoCalErrDistGet(), &v) == 0 && follow() == 0) return 0;
-        }
-    }
+    if (dimserial::FitOthers(*this, s, oldArc, newArc, side, rotate, Circle, opened, s->GetElem(0), s->GetElem(1),
+                             Drop) == 0)
+        return 0;
     CQoDimArc* first = nullptr;
     CQoDimArc* last = nullptr;
-    for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
-        CQoDimArc* m = ValidArc(GetEntNext(p));
-        if (m == nullptr) continue;
-        const unsigned long a = m->GetDimAttr();
-        const unsigned long want = first == nullptr ? (a | DIMATTR_FIRST) : (a & ~static_cast<unsigned long>(DIMATTR_FIRST));
-        if (want != a) m->SetDimAttr(want);
-        if (first == nullptr) first = m;
-        last = m;
-    }
+    dimserial::MarkFirst(*this, &first, &last);
     Circle = first != nullptr && last != first && IsEqualElem(first->GetElem(0), last->GetElem(1)) ? 1 : 0;
     return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
 }
@@ -245,30 +141,10 @@ int CQoDimASerial::StretchDimension(POSITION pos, const DtElement& e, int side, 
 // --- opening a closed chain ----------------------------------------------------------------
 
 int CQoDimASerial::DeleteDimension(POSITION pos) {
-    if (pos == nullptr) return 0;
-    if (Circle == 0) return 1;
-    CQoDimEntity* part = GetEntAt(pos);
-    if (dynamic_cast<CQoDimArc*>(part) == nullptr) return 0;
-    Drop(part);
-    Circle = 0;
-    if (POSITION next = GetEntNextPosition(pos); next != nullptr && SetFirst(next) == 0) return 0;
-    return OptimizeExtLine() != 0 ? OptimizeDimLine() : 0;
+    return dimserial::DeleteMember<CQoDimArc>(*this, pos, Circle, Drop);
 }
 
-int CQoDimASerial::SetFirst(POSITION pos) {
-    for (POSITION p = GetEntHeadPosition(); p != nullptr; p = GetEntNextPosition(p)) {
-        CQoDimEntity* part = GetEntAt(p);
-        if (p == pos || dynamic_cast<CQoDimArc*>(part) == nullptr) continue;
-        if ((part->GetDimAttr() & (DIMATTR_DIMENSION | DIMATTR_FIRST)) == (DIMATTR_DIMENSION | DIMATTR_FIRST))
-            part->SetDimAttr(part->GetDimAttr() & ~static_cast<unsigned long>(DIMATTR_FIRST));
-    }
-    CQoDimEntity* target = pos != nullptr ? GetEntAt(pos) : nullptr;
-    if (ValidArc(target) == nullptr) return 0;
-    if ((target->GetDimAttr() & DIMATTR_FIRST) != 0) return 1;
-    target->SetDimAttr(target->GetDimAttr() | DIMATTR_FIRST);
-    while (GetEntHead() != target) EntList.AddTail(RemoveEnt(GetEntHeadPosition()));
-    return 1;
-}
+int CQoDimASerial::SetFirst(POSITION pos) { return dimserial::MakeFirst<CQoDimArc>(*this, pos); }
 
 // --- rebuilding under a new setting --------------------------------------------------------
 
@@ -281,7 +157,7 @@ int CQoDimASerial::ModifyDimension(const DimInfo* info, int keepTips) {
     scratch->SetPointCenter(*Center);
     scratch->Circle = Circle;
     int built = 0;
-    CQoDimArc* first = ValidArc(GetEntHead(DIMATTR_DIMENSION, 3));
+    CQoDimArc* first = dimserial::ValidMember<CQoDimArc>(GetEntHead(DIMATTR_DIMENSION, 3));
     if (first != nullptr && first->GetReferenceAxis() != 0) {
         if (scratch->GetElemCount() == 2) scratch->RemoveElem(scratch->Elems[0].Kind == kDtElemLine ? 1 : 0);
         built = scratch->MakeDimension(static_cast<int>(first->GetReferenceAxis() & 0x3u), DrawPoint, &Scale);

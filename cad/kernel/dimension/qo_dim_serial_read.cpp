@@ -7,7 +7,7 @@
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_geom.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
-#include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
 namespace {
@@ -58,38 +58,6 @@ void RepairJoints(CQoDimALSerial* serial) {
         }
         a = b;
     }
-}
-
-// The serial takes the pen, colour and line style of its first member's dimension line
-// and the number format and characters of its text.
-int TakeSettingsFromFirst(CQoDimALSerial* serial) {
-    DimInfo info{};
-    serial->GetDimInfo(&info);
-    auto* first = dynamic_cast<CQoDimArcLen*>(serial->GetEntHead());
-    if (first == nullptr) return 0;
-    int found = 0;
-    CQoDimEntity* line = first->FindDimensionLine();
-    LinAttr attr{};
-    if (line != nullptr && line->GetDtbRecord() != nullptr && line->GetDtbRecord()->GetLineAttr(&attr) != 0) {
-        info.LineAttr.Pen = attr.Pen;
-        info.LineAttr.ColorNo = attr.ColorNo;
-        info.LineAttr.Style = attr.Style;
-        found = 1;
-    }
-    if (auto* text = dynamic_cast<CQoDimText*>(first->GetEntHead(DIMATTR_TEXT, 0))) {
-        info.Fpunder = text->GetFpunder();
-        info.DigitsZero = text->GetDigitsZero();
-        DPoint base{};
-        ChrInfo chr{};
-        int style = 0;
-        if (text->GetDtbRecord() != nullptr && text->GetDtbRecord()->GetDtChar(&base, &chr, &style) != 0) {
-            info.CharInfo = chr;
-            info.StyleNo = static_cast<std::uint16_t>(style);
-        }
-        found = 1;
-    }
-    if (found != 0) serial->SetDimInfo(&info);
-    return 0;
 }
 
 }  // namespace
@@ -148,7 +116,7 @@ int qoDimALSerialAfterRead(CQoDimALSerial* s) {
     s->SortElem(&s->Elems);
     if (s->GetEntCount() < 2) {
         RepairJoints(s);
-        return TakeSettingsFromFirst(s);
+        return dimserial::TakeSettingsFromFirst<CQoDimArcLen>(*s);
     }
 
     // The members in element order, each once; the last element's member closes the chain.
@@ -184,5 +152,5 @@ int qoDimALSerialAfterRead(CQoDimALSerial* s) {
     for (CQoDimEntity* part : rest) s->AddEntTail(part, 0);
     if (!rest.empty()) MarkInvalid(s);
     RepairJoints(s);
-    return TakeSettingsFromFirst(s);
+    return dimserial::TakeSettingsFromFirst<CQoDimArcLen>(*s);
 }

@@ -1,6 +1,9 @@
 #include "cad/kernel/edit/qo_entity_proc_registry.h"
 
 #include <dlfcn.h>
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,3 +114,24 @@ TEST(EntityProcRegistry, ALoadedLibraryRegistersItsProcesses) {
 }
 
 }  // namespace
+
+// The kernel library's own processes are all there once it has loaded, each once.
+TEST(EntityProcRegistry, TheKernelRegistersItsProcesses) {
+    CObArray all;
+    qoGetEntityProcRegistry().GetSubEntityProc(all);
+    std::vector<std::string> names;
+    for (INT_PTR i = 0; i < all.GetSize(); ++i) names.push_back(all.GetAt(i)->GetRuntimeClass()->m_lpszClassName);
+    const char* kernel[] = {
+        "CQoPrmArgEntitySubProc", "CQoDimALSerialProc", "CQoDimArcLenProc", "CQoDimArcMarkEntProc",
+        "CQoDimArcProc", "CQoDimArcTextProc", "CQoDimASerialProc", "CQoDimBallLeaderProc", "CQoDimBalloonProc",
+        "CQoDimDiameterProc", "CQoDimensionProc", "CQoDimEntityProc", "CQoDimExtLineProc", "CQoDimFinishProc",
+        "CQoDimGToleranceProc", "CQoDimLeaderProc", "CQoDimLineProc", "CQoDimLSerialProc", "CQoDimMarkEntProc",
+        "CQoDimMarkTextProc", "CQoDimRadiusProc", "CQoDimSRLeaderProc", "CQoDimSRPartProc", "CQoDimSRProc",
+        "CQoDimTextProc", "CQoDimTipArrowProc", "CQoDimWeldingProc", "CQoArrangeProc", "CQoCurveProc",
+        "CQoHatchingProc", "CQoPictureProc", "CQoUnionProc", "CQoSubEntityProc", "CQoEntityProc"};
+    static_assert(std::size(kernel) == 34);
+    for (const char* name : kernel) {
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+        EXPECT_NE(qoGetEntityProcRegistry().GetSubEntityProc(name), nullptr) << name;
+    }
+}

@@ -144,6 +144,11 @@ public:
     int PutUndoRecAdd(int index);
     int PutUndoRecRemove(int index);
 
+    // Clears every used flag, then marks the fonts of the figure's texts; with styles also
+    // the font of every character style.
+    void SetUseStyle(int withCharStyles);
+    void Modify() { SetUseStyle(1); }
+
     // The block "@FontStyleCtrl@". A damaged record fails the block with its archive
     // exception and leaves the table empty.
     void Serialize(CArchive& ar) override;

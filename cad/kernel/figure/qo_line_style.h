@@ -110,6 +110,13 @@ public:
     int PutUndoRecAdd(int index);
     int PutUndoRecRemove(int index);
 
+    // Clears every style's used flag and count, then marks the styles the figure's
+    // records use; with rules also the figure's default line style and the layers' rule
+    // styles.
+    void SetUseStyle(int withRules);
+    // SetUseStyle with rules, then the views' dash patterns.
+    void Modify();
+
     // Fills the surface's 256 style slots: solid, then every style's dash pattern at
     // dotsPerMm under its number. 0 for a null surface or a scale not above 0.
     int UpdateGdi(CQoGdi* gdi, double dotsPerMm) const;

@@ -43,7 +43,7 @@ TEST(RecVFont, ParametersFromCharacterInformationAndFontStyles) {
     } cases[] = {
         {9, 0, 15, 0, false},              // no such style: the defaults
         {9, 1, 47, 0, false},              // vertical writing from the option
-        {3, 1, 47 & ~1u | 0x10, 0, false},  // twice width, detailed
+        {3, 1, (47 & ~1u) | 0x10, 0, false},  // twice width, detailed
         {4, 0, 15, CQoVFont::kBold | CQoVFont::kUnderline, true},
     };
     for (const Case& c : cases) {

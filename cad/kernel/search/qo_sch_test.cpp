@@ -98,7 +98,7 @@ TEST_F(SchFig, ToleranceRules) {
     // Exactly at the tolerance on one axis still hits a point; a segment end beyond the
     // foot must lie strictly inside it.
     Point({2, 0});
-    const long line = Line({10, 0}, {20, 0});
+    Line({10, 0}, {20, 0});
     CQoSch sch(&fig, -1);
     sch.SetMode(0, kSchModeEntry);
     const DPoint pick{0, 0};

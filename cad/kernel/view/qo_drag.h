@@ -54,6 +54,9 @@ public:
     void SetElem(CQoElemArray* elems, int attributeFlag);
     // The hits of a search (not owned; it must outlive the drag or be replaced).
     void SetElem(CQoSch* search);
+    // The element-number list of the first form (not copied), null when another form gives
+    // the set.
+    const int* GetElemNumbers() const { return m_pNumbers; }
 
     // The search's figure when a search gives the set, else the source figure.
     CQoFig* GetFigSrc() const;

@@ -1,0 +1,77 @@
+// Which line and font styles the figure uses: the used flags that the style tables keep
+// up to date from the figure's records (every database, work and hidden ones included,
+// nested records included, deleted ones left out).
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+
+namespace {
+
+constexpr std::uint32_t kAllDatabases = kDtbLoopNotRecog | kDtbLoopWork | kDtbLoopHidden;
+
+template <class Table>
+int MarkRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
+    rec->SetUseStyle(reinterpret_cast<Table*>(data));
+    return 0;
+}
+
+template <class Table>
+void VisitRecords(Table& table) {
+    if (CQoDtbCtrl* dtb = table.GetDtbCtrl())
+        dtb->DtbLoopRead(kAllDatabases, kLoopDescend, MarkRecord<Table>, reinterpret_cast<long>(&table));
+}
+
+template <class Style>
+void Mark(Style* style) {
+    if (style != nullptr) style->SetUsed(1);
+}
+
+}  // namespace
+
+void CQoLineStyleCtrl::SetUseStyle(int withRules) {
+    for (int i = 0; i < GetCount(); ++i) GetAt(i)->SetUsed(0);
+    VisitRecords(*this);
+    if (withRules == 0) return;
+    if (const CQoFigInt* settings = GetFigInt()) {
+        LinAttr attr{};
+        settings->GetAttr(&attr);
+        Mark(GetStyle(static_cast<std::uint16_t>(attr.Style)));
+    }
+    if (const CQoLayerCtrl* layers = GetLayerCtrl()) {
+        for (int i = 0; i < layers->GetCount(); ++i) {
+            const CQoLayer* layer = layers->GetAt(i);
+            if (layer->IsRuleLineStyle())
+                Mark(GetStyle(static_cast<std::uint16_t>(layer->GetRuleLineStyleNo())));
+        }
+    }
+}
+
+void CQoLineStyleCtrl::Modify() {
+    SetUseStyle(1);
+    if (const CQoViewCtrl* views = GetViewCtrl()) {
+        for (int i = 0; i < views->GetCount(); ++i) {
+            if (CQoView* view = views->GetAt(i)) UpdateGdi(view->GetGdi(), 0);
+        }
+    }
+}
+
+void CQoFontStyleCtrl::SetUseStyle(int withCharStyles) {
+    for (int i = 0; i < GetCount(); ++i) GetAt(i)->SetUsed(0);
+    VisitRecords(*this);
+    if (withCharStyles == 0) return;
+    if (const CQoCharStyleCtrl* styles = GetCharStyleCtrl()) {
+        for (int i = 0; i < styles->GetCount(); ++i) {
+            ChrInfo info{};
+            styles->GetAt(i)->GetChrInfo(&info, 0);
+            Mark(GetStyle(static_cast<std::uint16_t>(info.Attr.FontNo)));
+        }
+    }
+}
