@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace platform::gdi {
 namespace {
@@ -17,8 +18,9 @@ std::mutex& TableLock() {
     static std::mutex m;
     return m;
 }
-std::map<void*, std::shared_ptr<Object>>& Table() {
-    static std::map<void*, std::shared_ptr<Object>> t;
+// Every drawing call looks its handles up here: hashed, not ordered.
+std::unordered_map<void*, std::shared_ptr<Object>>& Table() {
+    static std::unordered_map<void*, std::shared_ptr<Object>> t;
     return t;
 }
 std::map<HWND, Surface*>& Windows() {
