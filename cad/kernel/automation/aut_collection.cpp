@@ -15,7 +15,10 @@ CAutQoCollection::Maps& CAutQoCollection::GetMaps() {
 
 int CAutQoCollection::Add(CObject* object, IDispatch* dispatch) {
     if (!dispatch) return 0;
-    return GetMaps().dispatches.emplace(dispatch, object).second ? 1 : 0;
+    Maps& maps = GetMaps();
+    if (!maps.dispatches.emplace(dispatch, object).second) return 0;
+    maps.objects.emplace(object, dispatch);
+    return 1;
 }
 
 CObject* CAutQoCollection::Find(IDispatch* dispatch, const CRuntimeClass* kind) {
@@ -33,25 +36,33 @@ CObject* CAutQoCollection::Find(IDispatch* dispatch, const CRuntimeClass* kind) 
 }
 
 IDispatch* CAutQoCollection::Find(const CObject* object) {
-    for (const auto& [dispatch, owner] : GetMaps().dispatches) {
-        if (owner == object) return dispatch;
-    }
-    return nullptr;
+    auto found = GetMaps().objects.find(object);
+    return found == GetMaps().objects.end() ? nullptr : found->second;
 }
 
-int CAutQoCollection::Remove(const CObject* object) {
-    IDispatch* dispatch = Find(object);
-    if (!dispatch) return 0;
-    GetMaps().dispatches.erase(dispatch);
-    return 1;
+namespace {
+
+// Takes one entry of the object out of both tables: the one under `dispatch`, or with a
+// null dispatch any one. FALSE when the object has no such entry.
+int Take(CAutQoCollection::Maps& maps, const CObject* object, IDispatch* dispatch) {
+    auto [first, last] = maps.objects.equal_range(object);
+    for (auto it = first; it != last; ++it) {
+        if (dispatch && it->second != dispatch) continue;
+        maps.dispatches.erase(it->second);
+        maps.objects.erase(it);
+        return 1;
+    }
+    return 0;
 }
+
+}  // namespace
+
+int CAutQoCollection::Remove(const CObject* object) { return Take(GetMaps(), object, nullptr); }
 
 int CAutQoCollection::Remove(const CObject* object, IDispatch* likely) {
-    auto& table = GetMaps().dispatches;
-    auto found = likely ? table.find(likely) : table.end();
-    if (found == table.end() || found->second != object) return Remove(object);
-    table.erase(found);
-    return 1;
+    Maps& maps = GetMaps();
+    if (likely && Take(maps, object, likely)) return 1;
+    return Take(maps, object, nullptr);
 }
 
 CObject* CAutQoCollection::CreateAutObject(const char* name) {

@@ -46,6 +46,8 @@ public:
     };
     struct Maps {
         std::unordered_map<platform::com::IDispatch*, CObject*> dispatches;
+        // The same entries by object, so that releasing many objects stays linear.
+        std::unordered_multimap<const CObject*, platform::com::IDispatch*> objects;
         // Exact, case-sensitive names.
         std::unordered_map<std::string, Creatable, NameHash, std::equal_to<>> names;
     };

@@ -49,6 +49,25 @@ TEST(AutomationCollection, AddFindRemoveKeepIdentityAndClass) {
     EXPECT_EQ(CAutQoCollection::GetMaps().dispatches.size(), before);
     p->Release();  // destroyed: leaves the table
     EXPECT_EQ(CAutQoCollection::GetMaps().dispatches.size(), before - 1);
+    // The table by object moves with the table by dispatch pointer.
+    EXPECT_EQ(CAutQoCollection::GetMaps().objects.size(), CAutQoCollection::GetMaps().dispatches.size());
+}
+
+TEST(AutomationCollection, AnObjectUnderTwoPointersLeavesThemOneByOne) {
+    auto* point = new CAutPoint;
+    auto* rect = new CAutRect;
+    IDispatch* p = point->GetIDispatch();
+    IDispatch* r = rect->GetIDispatch();
+    ASSERT_TRUE(CAutQoCollection::Add(point, p));
+    ASSERT_TRUE(CAutQoCollection::Add(point, r));
+    EXPECT_TRUE(CAutQoCollection::Remove(point, r));
+    EXPECT_EQ(CAutQoCollection::Find(r, nullptr), rect);  // no longer the point's
+    EXPECT_EQ(CAutQoCollection::Find(point), p);
+    EXPECT_TRUE(CAutQoCollection::Remove(point));
+    EXPECT_EQ(CAutQoCollection::Find(point), nullptr);
+    EXPECT_FALSE(CAutQoCollection::Remove(point));
+    rect->Release();
+    p->Release();
 }
 
 TEST(AutomationCollection, LaterRegistrationWins) {
