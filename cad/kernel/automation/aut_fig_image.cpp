@@ -198,6 +198,9 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
                 SetMapMode(dc, MM_ANISOTROPIC);
                 SetWindowOrgEx(dc, 0, 0, nullptr);
                 SetWindowExtEx(dc, xSize, ySize, nullptr);
+                // Our metafile DC records device units: one unit per logical unit keeps
+                // the picture at xSize by ySize instead of shrinking it to a few pixels.
+                SetViewportExtEx(dc, xSize, ySize, nullptr);
             } else {
                 SetMapMode(dc, MM_HIMETRIC);
                 SetWindowOrgEx(dc, 0, ySize, nullptr);
