@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cad/kernel/automation/aut_fig.h"
+#include "cad/kernel/automation/aut_fig_clipboard.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/image/image_io.h"
 #include "cad/kernel/util/system_helpers.h"
@@ -95,12 +96,15 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
     if (!format) return -1;
     const bool metafile = format == kWmf || format == kEmf;
     const bool mono = format == kTiff || platform::text::CompareIgnoreAsciiCase(sub, "Mono") == 0;
-    if (fileName.empty()) return -3;  // no clipboard here: nothing can receive the picture
-    if (!metafile && !(qoImageCanHandle(fileName.c_str(), nullptr) & 0x2)) return -2;
+    const bool toClipboard = fileName.empty();
+    // For the clipboard the image library is asked by the format's extension.
+    const std::string asked = toClipboard ? "." + formatName : fileName;
+    if (!metafile && !(qoImageCanHandle(asked.c_str(), nullptr) & 0x2)) return -2;
 
     int penMode = OptionNumber(option, "PENWIDTHMODE=", 2);
     if (penMode < 0 || penMode > 2) penMode = 2;
     const bool worldView = option.find("WorldViewArea") != std::string::npos;
+    const bool keepClipboard = option.find("NotEmptyClipboard") != std::string::npos;
     const int linePitch = OptionNumber(option, "LINEPITCH=", 0);
     const int lineWidth = OptionNumber(option, "LINEWIDTH=", 0);
 
@@ -141,7 +145,8 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
     // It keeps the target's extension: the image library picks the format by it.
     const std::size_t dot = fileName.find_last_of("./\\");
     const bool hasExtension = dot != std::string::npos && fileName[dot] == '.';
-    const std::string temporary = hasExtension ? fileName.substr(0, dot) + ".~part" + fileName.substr(dot)
+    const std::string temporary = toClipboard ? std::string()
+                                : hasExtension ? fileName.substr(0, dot) + ".~part" + fileName.substr(dot)
                                                : fileName + ".~part";
     HDC screen = GetDC(nullptr);
     HDC dc = nullptr;
@@ -152,14 +157,14 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
             ReleaseDC(nullptr, screen);
             return -3;
         }
-        dc = CreateMetaFileA(temporary.c_str());
+        dc = CreateMetaFileA(toClipboard ? nullptr : temporary.c_str());
     } else if (format == kEmf) {
         const platform::win::RECT frame{0, 0, xSize, ySize};
         std::string description = ProductName();
         description += '\0';
         description += "Figure";
         description += '\0';
-        dc = CreateEnhMetaFileA(screen, temporary.c_str(), &frame, description.c_str());
+        dc = CreateEnhMetaFileA(screen, toClipboard ? nullptr : temporary.c_str(), &frame, description.c_str());
     } else {
         dc = CreateCompatibleDC(screen);
         bitmap = mono ? CreateBitmap(xSize, ySize, 1, 1, nullptr)
@@ -198,6 +203,9 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
                 SetMapMode(dc, MM_ANISOTROPIC);
                 SetWindowOrgEx(dc, 0, 0, nullptr);
                 SetWindowExtEx(dc, xSize, ySize, nullptr);
+                // Our metafile DC records device units: one unit per logical unit keeps
+                // the picture at xSize by ySize instead of shrinking it to a few pixels.
+                SetViewportExtEx(dc, xSize, ySize, nullptr);
             } else {
                 SetMapMode(dc, MM_HIMETRIC);
                 SetWindowOrgEx(dc, 0, ySize, nullptr);
@@ -227,14 +235,30 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
     if (format == kWmf) {
         HMETAFILE picture = CloseMetaFile(dc);
         if (!picture) result = -4;
-        else DeleteMetaFile(picture);
+        else {
+            if (result == 0 && toClipboard) {
+                std::string bytes(GetMetaFileBitsEx(picture, 0, nullptr), '\0');
+                GetMetaFileBitsEx(picture, static_cast<UINT>(bytes.size()), bytes.data());
+                if (!cad::automation::PutMetafileOnClipboard("image/x-wmf", bytes, keepClipboard)) result = -4;
+            }
+            DeleteMetaFile(picture);
+        }
     } else if (format == kEmf) {
         HENHMETAFILE picture = CloseEnhMetaFile(dc);
         if (!picture) result = -4;
-        else DeleteEnhMetaFile(picture);
+        else {
+            if (result == 0 && toClipboard) {
+                std::string bytes(GetEnhMetaFileBits(picture, 0, nullptr), '\0');
+                GetEnhMetaFileBits(picture, static_cast<UINT>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()));
+                if (!cad::automation::PutMetafileOnClipboard("image/x-emf", bytes, keepClipboard)) result = -4;
+            }
+            DeleteEnhMetaFile(picture);
+        }
     } else {
         SelectObject(dc, previous);
-        if (result == 0) {
+        if (result == 0 && toClipboard) {
+            if (!cad::automation::PutBitmapOnClipboard(bitmap, keepClipboard)) result = -4;
+        } else if (result == 0) {
             // The image library reads its own options (such as "DPI=") after a byte 0x01.
             std::string target = temporary;
             if (!option.empty()) target += '\x01' + option;
@@ -245,6 +269,7 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
         DeleteDC(dc);
     }
     ReleaseDC(nullptr, screen);
+    if (toClipboard) return result;
     if (result == 0 &&
         platform::files::MoveFile(temporary, fileName, true) != platform::files::FileError::Ok)
         result = -5;

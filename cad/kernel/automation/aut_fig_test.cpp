@@ -439,6 +439,67 @@ TEST_F(AutFig, MakeImageWritesRasterAndMetafileFiles) {
     EXPECT_EQ(none.I4("MakeImage", {Str("PNG"), I4(10), I4(10), Str("x.png"), Str("")}), -9);
 }
 
+// The figure's line and text reach the metafile as records of their own, not as a blit
+// of pixels: the WMF converts to SVG with a line or path, and the EMF holds polyline
+// records next to its header and end.
+TEST_F(AutFig, MakeImageMetafilesHoldTheDrawing) {
+    platform::files::TestFolder folder("aut_fig_meta");
+    WriteLine(100, 80);
+    WriteText("AB");
+    const DRect area{{0, 0}, {420, 297}};
+    fig->GetFigInt()->SetArea(&area, 1);
+    DispatchHost f = Figure();
+    const std::string wmf = folder.path() + "/d.wmf", emf = folder.path() + "/d.emf";
+    ASSERT_EQ(f.I4("MakeImage", {Str("WMF"), I4(0), I4(0), Str(wmf), Str("")}), 0);
+    ASSERT_EQ(f.I4("MakeImage", {Str("EMF"), I4(-2), I4(0), Str(emf), Str("")}), 0);
+
+    const std::string svg = folder.path() + "/d.svg";
+    const std::string command = "wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = FileBytes(svg);
+    EXPECT_TRUE(text.find("<line") != std::string::npos || text.find("<polyline") != std::string::npos ||
+                text.find("<path") != std::string::npos)
+        << text.substr(0, 2000);
+    EXPECT_EQ(text.find("<image"), std::string::npos);
+    // The window over the records spans the 16384 by 12288 page (the figure keeps its
+    // aspect, so it fills the width), not a few pixels.
+    const std::string records = FileBytes(wmf);
+    int extentX = 0, extentY = 0;
+    for (std::size_t at = 18; at + 10 <= records.size();) {
+        const std::uint32_t words = static_cast<std::uint32_t>(Le32(records, at));
+        if (words < 3) break;
+        const auto word = [&](std::size_t i) {
+            return static_cast<std::int16_t>(static_cast<unsigned char>(records[i]) |
+                                             static_cast<unsigned char>(records[i + 1]) << 8);
+        };
+        if (word(at + 4) == 0x020C) {
+            extentY = word(at + 6);
+            extentX = word(at + 8);
+        }
+        at += words * 2;
+    }
+    EXPECT_NEAR(extentX, 16384, 8);
+    EXPECT_GT(extentY, 8000);
+    EXPECT_LE(extentY, 12288 + 8);
+
+    const std::string bytes = FileBytes(emf);
+    ASSERT_GE(bytes.size(), 88u);
+    EXPECT_NEAR(Le32(bytes, 32), 42000, 1);
+    EXPECT_NEAR(Le32(bytes, 36), 29700, 1);
+    int strokes = 0, blits = 0;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const int type = Le32(bytes, at);
+        const std::uint32_t size = static_cast<std::uint32_t>(Le32(bytes, at + 4));
+        if (size < 8) break;
+        // Lines, polylines and poly-polylines in either coordinate width.
+        if (type == 54 || type == 4 || type == 7 || type == 87 || type == 90 || type == 97) ++strokes;
+        if (type == 76 || type == 77 || type == 80 || type == 81) ++blits;
+        at += size;
+    }
+    EXPECT_GE(strokes, 2);  // the line and the strokes of the text
+    EXPECT_EQ(blits, 0);
+}
+
 TEST_F(AutFig, OverLongPathsAreRefusedNotCut) {
     const std::string longPath = "/tmp/" + std::string(300, 'p') + ".qfg";
     EXPECT_EQ(qoFigSave(no, longPath.c_str()), 0);

@@ -65,7 +65,9 @@ int CQoFig::Preview(HDC dc, const platform::win::RECT* rect, int flags, CQoSyncU
     const int minimised = CQoGdi::SetMinimizePsetDraw(1);
 
     int result = 0;
-    if (views.DrawBegin(no, dc, kPass) != 0) {
+    // Drawn straight onto the caller's DC: a back buffer would reach a metafile as one
+    // blit of pixels (or nothing) instead of its lines and texts.
+    if (views.DrawBegin(no, dc, 0) != 0) {
         if ((options & kOptionNoBack) == 0) views.DrawBack(kPass);
         CQoViewCtrl::SetElementMarkerSize(4);
         if ((options & kOptionNoOrigin) == 0) views.DrawOrg(kPass | 0x8);

@@ -1,0 +1,16 @@
+// MakeImage's pictures put on the clipboard; the Qt side stays in its own file.
+#pragma once
+
+#include <string>
+
+#include "platform/gdi/gdi.h"
+
+namespace cad::automation {
+
+// The bitmap's copy as an image; keepOthers leaves the clipboard's other formats in place.
+// False when the process has no clipboard or the bitmap cannot be read.
+bool PutBitmapOnClipboard(HBITMAP bitmap, bool keepOthers);
+// The bytes of a metafile under its MIME type ("image/x-wmf", "image/x-emf").
+bool PutMetafileOnClipboard(const char* mime, const std::string& bytes, bool keepOthers);
+
+}  // namespace cad::automation
