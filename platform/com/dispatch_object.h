@@ -95,6 +95,11 @@ public:
     IDispatch* GetIDispatch() { return this; }
     ULONG ReferenceCount() const { return references_; }
     virtual const DispatchTable& GetDispatchTable() const = 0;
+    // The same table, asked for once per object: a class's member table never changes.
+    const DispatchTable& Members() const {
+        if (!table_) table_ = &GetDispatchTable();
+        return *table_;
+    }
 
     // The object behind an IDispatch of this process, or null for a foreign one.
     static DispatchObject* FromIDispatch(IDispatch* dispatch);
@@ -108,6 +113,7 @@ protected:
 
 private:
     ULONG references_ = 1;
+    mutable const DispatchTable* table_ = nullptr;
 };
 
 // ---- typed thunks ----

@@ -8,6 +8,97 @@
 
 VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
 
+namespace {
+
+// Freed object blocks, per thread, in sizes of 16 bytes up to 512; a few thousand are kept
+// of each size and the rest go back to the heap. The sanitizer builds use the heap
+// directly so that a use after free is still seen.
+class ObjectBlocks {
+public:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kSizes = 32;
+    static constexpr std::size_t kKept = 4096;
+
+    static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+    static bool Pooled(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+        (void)size;
+        return false;
+#else
+        return size > 0 && size <= kGrain * kSizes;
+#endif
+    }
+
+    ~ObjectBlocks() {
+        m_bGone = true;
+        for (Block*& head : m_Free) {
+            while (Block* block = head) {
+                head = block->next;
+                ::operator delete(block);
+            }
+        }
+    }
+    void* Take(std::size_t size) {
+        const std::size_t n = Rounded(size) / kGrain - 1;
+        Block* block = m_Free[n];
+        if (!block) return nullptr;
+        m_Free[n] = block->next;
+        --m_nKept[n];
+        return block;
+    }
+    void Give(void* memory, std::size_t size) {
+        const std::size_t n = Rounded(size) / kGrain - 1;
+        // Objects dropped while the thread ends, after the kept blocks were let go.
+        if (m_bGone || m_nKept[n] >= kKept) {
+            ::operator delete(memory);
+            return;
+        }
+        auto* block = static_cast<Block*>(memory);
+        block->next = m_Free[n];
+        m_Free[n] = block;
+        ++m_nKept[n];
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    Block* m_Free[kSizes] = {};
+    std::size_t m_nKept[kSizes] = {};
+    bool m_bGone = false;
+};
+
+thread_local ObjectBlocks t_Blocks;
+
+}  // namespace
+
+void* CAutQoObject::operator new(std::size_t size) {
+    if (!ObjectBlocks::Pooled(size)) return ::operator new(size);
+    if (void* block = t_Blocks.Take(size)) return block;
+    // Every pooled block has its size rounded up, so any object of that size fits it.
+    return ::operator new(ObjectBlocks::Rounded(size));
+}
+
+void* CAutQoObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CAutQoObject::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (ObjectBlocks::Pooled(size)) t_Blocks.Give(block, size);
+    else ::operator delete(block);
+}
+
+void CAutQoObject::operator delete(void* block, const std::nothrow_t&) noexcept {
+    // Only reached when a constructor raised inside a nothrow new; the size is unknown
+    // then, so the block goes back to the heap.
+    ::operator delete(block);
+}
+
 CAutQoObject::~CAutQoObject() {
     CAutQoCollection::Remove(this, GetIDispatch());
     if (m_pOwner) m_pOwner->Release();
