@@ -186,9 +186,10 @@ void Store(VARIANT* result, const std::string& value);
 void Store(VARIANT* result, IDispatch* value);  // the caller takes the reference
 void Store(VARIANT* result, VARIANT value);      // moved in
 
-template <class C, class R, class... A, std::size_t... I>
-HRESULT CallWith(C& self, R (C::*fn)(A...), VARIANT* const* args, VARIANT* result,
-                 UINT* argumentError, std::index_sequence<I...>) {
+// The member function is a template argument, so the call is direct and may be inlined.
+template <auto Fn, class C, class R, class... A, std::size_t... I>
+HRESULT CallWith(C& self, VARIANT* const* args, VARIANT* result, UINT* argumentError,
+                 std::index_sequence<I...>) {
     std::tuple<Arg<A>...> values;
     HRESULT hr = S_OK;
     [[maybe_unused]] auto load = [&](auto& holder, UINT position) {
@@ -213,9 +214,9 @@ HRESULT CallWith(C& self, R (C::*fn)(A...), VARIANT* const* args, VARIANT* resul
             return (holder.value);
     };
     if constexpr (std::is_void_v<R>) {
-        (self.*fn)(pass(std::get<I>(values))...);
+        (self.*Fn)(pass(std::get<I>(values))...);
     } else {
-        R value = (self.*fn)(pass(std::get<I>(values))...);
+        R value = (self.*Fn)(pass(std::get<I>(values))...);
         if (result) Store(result, std::move(value));
         else if constexpr (std::is_same_v<R, IDispatch*>) {
             if (value) value->Release();
@@ -235,8 +236,8 @@ template <class C, class R, class... A, R (C::*Fn)(A...)> struct Thunk<Fn> {
     static HRESULT Call(DispatchObject& self, VARIANT* const* args, UINT count,
                         VARIANT* result, UINT* argumentError) {
         if (count != kParams) return DISP_E_BADPARAMCOUNT;
-        return CallWith(static_cast<C&>(self), Fn, args, result, argumentError,
-                        std::index_sequence_for<A...>{});
+        return CallWith<Fn, C, R, A...>(static_cast<C&>(self), args, result, argumentError,
+                                        std::index_sequence_for<A...>{});
     }
 };
 

@@ -2,7 +2,10 @@
 
 #include "cad/kernel/automation/aut_type_info.h"
 
+#include <atomic>
 #include <string_view>
+#include <thread>
+
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 
@@ -10,14 +13,16 @@ VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
 
 namespace {
 
-// Freed object blocks, per thread, in sizes of 16 bytes up to 512; a few thousand are kept
-// of each size and the rest go back to the heap. The sanitizer builds use the heap
-// directly so that a use after free is still seen.
+// Freed object blocks in sizes of 16 bytes up to 512; up to a thousand are kept of each
+// size and the rest go back to the heap. Only the thread that first made an object (the
+// host's, which drives the kernel) uses them, so nothing locks; objects of other threads
+// come from the heap and go back to it. The sanitizer builds use the heap directly so that
+// a use after free is still seen.
 class ObjectBlocks {
 public:
     static constexpr std::size_t kGrain = 16;
     static constexpr std::size_t kSizes = 32;
-    static constexpr std::size_t kKept = 4096;
+    static constexpr std::size_t kKept = 1024;
 
     static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
     static bool Pooled(std::size_t size) {
@@ -29,14 +34,12 @@ public:
 #endif
     }
 
-    ~ObjectBlocks() {
-        m_bGone = true;
-        for (Block*& head : m_Free) {
-            while (Block* block = head) {
-                head = block->next;
-                ::operator delete(block);
-            }
-        }
+    // True on the thread that owns the blocks; the first thread to ask becomes it.
+    bool Mine() {
+        const std::thread::id self = std::this_thread::get_id();
+        std::thread::id owner = m_Owner.load(std::memory_order_relaxed);
+        if (owner == self) return true;
+        return owner == std::thread::id() && m_Owner.compare_exchange_strong(owner, self);
     }
     void* Take(std::size_t size) {
         const std::size_t n = Rounded(size) / kGrain - 1;
@@ -46,36 +49,41 @@ public:
         --m_nKept[n];
         return block;
     }
-    void Give(void* memory, std::size_t size) {
+    // False when the block is not kept.
+    bool Give(void* memory, std::size_t size) {
         const std::size_t n = Rounded(size) / kGrain - 1;
-        // Objects dropped while the thread ends, after the kept blocks were let go.
-        if (m_bGone || m_nKept[n] >= kKept) {
-            ::operator delete(memory);
-            return;
-        }
+        if (m_nKept[n] >= kKept) return false;
         auto* block = static_cast<Block*>(memory);
         block->next = m_Free[n];
         m_Free[n] = block;
         ++m_nKept[n];
+        return true;
     }
 
 private:
     struct Block {
         Block* next;
     };
+    std::atomic<std::thread::id> m_Owner{};
     Block* m_Free[kSizes] = {};
     std::size_t m_nKept[kSizes] = {};
-    bool m_bGone = false;
 };
 
-thread_local ObjectBlocks t_Blocks;
+// Never destroyed: objects may be dropped while the process ends.
+ObjectBlocks& Blocks() {
+    static ObjectBlocks* blocks = new ObjectBlocks;
+    return *blocks;
+}
 
 }  // namespace
 
 void* CAutQoObject::operator new(std::size_t size) {
     if (!ObjectBlocks::Pooled(size)) return ::operator new(size);
-    if (void* block = t_Blocks.Take(size)) return block;
-    // Every pooled block has its size rounded up, so any object of that size fits it.
+    ObjectBlocks& blocks = Blocks();
+    if (blocks.Mine()) {
+        if (void* block = blocks.Take(size)) return block;
+    }
+    // Every pooled size is rounded up, so a block fits any object of its size.
     return ::operator new(ObjectBlocks::Rounded(size));
 }
 
@@ -89,8 +97,11 @@ void* CAutQoObject::operator new(std::size_t size, const std::nothrow_t&) noexce
 
 void CAutQoObject::operator delete(void* block, std::size_t size) noexcept {
     if (!block) return;
-    if (ObjectBlocks::Pooled(size)) t_Blocks.Give(block, size);
-    else ::operator delete(block);
+    if (ObjectBlocks::Pooled(size)) {
+        ObjectBlocks& blocks = Blocks();
+        if (blocks.Mine() && blocks.Give(block, size)) return;
+    }
+    ::operator delete(block);
 }
 
 void CAutQoObject::operator delete(void* block, const std::nothrow_t&) noexcept {
