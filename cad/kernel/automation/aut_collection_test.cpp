@@ -30,7 +30,13 @@ TEST(AutomationPointerTable, AgreesWithAMultimapThroughGrowthAndRemoval) {
     std::mt19937 random(52);
     for (int step = 0; step < 20000; ++step) {
         const char* key = arena + 16 * (random() % 300);
-        if (random() % 3 != 0) {
+        const unsigned kind = random() % 4;
+        if (kind == 0) {
+            // Entered only when the key has no entry yet.
+            const bool absent = model.find(key) == model.end();
+            ASSERT_EQ(table.InsertUnique(key, step), absent) << step;
+            if (absent) model.emplace(key, step);
+        } else if (kind != 1) {
             table.Insert(key, step);
             model.emplace(key, step);
         } else {

@@ -185,29 +185,34 @@ platform::com::HRESULT CAutQoObject::Invoke(platform::com::DISPID id, const plat
                                             platform::com::VARIANT* result,
                                             platform::com::EXCEPINFO* exception,
                                             platform::com::UINT* argumentError) {
+    // Most objects watch no figure: they go straight on.
+    if (!m_Watched.IsSet() || !InvokeOnGoneFigure(id, flags, result))
+        return DispatchObject::Invoke(id, iid, locale, flags, params, result, exception, argumentError);
+    return platform::com::S_OK;
+}
+
+bool CAutQoObject::InvokeOnGoneFigure(platform::com::DISPID id, platform::com::WORD flags,
+                                      platform::com::VARIANT* result) {
     using namespace platform::com;
-    if (IsWatchedFigureGone() && id >= 1) {
-        const DispatchTable& table = GetDispatchTable();
-        const DispatchMember* member =
-            static_cast<std::size_t>(id) <= table.count ? &table.members[id - 1] : nullptr;
-        if (member && !member->alias && std::string_view(member->name) != "ObjTypeName") {
-            // The figure this object was made over has gone: nothing of it is touched.
-            if (result) {
-                VariantInit(result);
-                const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-                if (!put) {
-                    switch (member->type) {
-                    case VT_BOOL: result->vt = VT_BOOL; result->boolVal = VARIANT_FALSE; break;
-                    case VT_I4: result->vt = VT_I4; result->lVal = 0; break;
-                    case VT_R8: result->vt = VT_R8; result->dblVal = 0.0; break;
-                    case VT_BSTR: result->vt = VT_BSTR; result->bstrVal = nullptr; break;
-                    case VT_DISPATCH: result->vt = VT_DISPATCH; result->pdispVal = nullptr; break;
-                    default: break;
-                    }
-                }
+    if (!IsWatchedFigureGone() || id < 1) return false;
+    const DispatchTable& table = Members();
+    const DispatchMember* member =
+        static_cast<std::size_t>(id) <= table.count ? &table.members[id - 1] : nullptr;
+    if (!member || member->alias || std::string_view(member->name) == "ObjTypeName") return false;
+    // The figure this object was made over has gone: nothing of it is touched.
+    if (result) {
+        VariantInit(result);
+        const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+        if (!put) {
+            switch (member->type) {
+            case VT_BOOL: result->vt = VT_BOOL; result->boolVal = VARIANT_FALSE; break;
+            case VT_I4: result->vt = VT_I4; result->lVal = 0; break;
+            case VT_R8: result->vt = VT_R8; result->dblVal = 0.0; break;
+            case VT_BSTR: result->vt = VT_BSTR; result->bstrVal = nullptr; break;
+            case VT_DISPATCH: result->vt = VT_DISPATCH; result->pdispVal = nullptr; break;
+            default: break;
             }
-            return S_OK;
         }
     }
-    return DispatchObject::Invoke(id, iid, locale, flags, params, result, exception, argumentError);
+    return true;
 }

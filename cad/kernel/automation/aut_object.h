@@ -91,6 +91,11 @@ protected:
     ~CAutQoObject() override;
 
 private:
+    // Answers a call for a member once the watched figure has gone; false when the call
+    // goes on as usual.
+    bool InvokeOnGoneFigure(platform::com::DISPID id, platform::com::WORD flags,
+                            platform::com::VARIANT* result);
+
     platform::com::DispatchObject* m_pOwner = nullptr;
     CAutQoFigRef m_Watched;
 };
