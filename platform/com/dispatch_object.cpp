@@ -32,13 +32,23 @@ bool NameEquals(const char* name, const C* text) {
 
 bool DispatchNameEquals(const char* name, const char16_t* text) { return NameEquals(name, text); }
 
-int FindDispatchMember(const DispatchTable& table, const char* name) {
+namespace {
+
+template <class C>
+int FindMember(const DispatchTable& table, const C* name) {
     if (!name) return -1;
+    const std::uint32_t hash = DispatchNameHash(name);
     for (std::size_t i = 0; i < table.count; ++i) {
-        if (!table.members[i].alias && NameEquals(table.members[i].name, name)) return static_cast<int>(i);
+        const DispatchMember& member = table.members[i];
+        if (member.nameHash == hash && !member.alias && NameEquals(member.name, name))
+            return static_cast<int>(i);
     }
     return -1;
 }
+
+}  // namespace
+
+int FindDispatchMember(const DispatchTable& table, const char* name) { return FindMember(table, name); }
 
 namespace {
 
@@ -137,21 +147,8 @@ HRESULT DispatchObject::GetTypeInfo(UINT, LCID, void** info) {
 HRESULT DispatchObject::GetIDsOfNames(const IID&, char16_t** names, UINT count, LCID,
                                       DISPID* ids) {
     if (!names || !ids || count == 0) return E_INVALIDARG;
-    const DispatchTable& table = Members();
-    ids[0] = DISPID_UNKNOWN;
-    if (const char16_t* name = names[0]) {
-        // The first letter, folded, rules out most members before the names are compared.
-        const char16_t first = *name >= u'a' && *name <= u'z' ? *name - u'a' + u'A' : *name;
-        for (std::size_t i = 0; i < table.count; ++i) {
-            const DispatchMember& member = table.members[i];
-            char16_t own = static_cast<unsigned char>(member.name[0]);
-            if (own >= u'a' && own <= u'z') own = own - u'a' + u'A';
-            if (own == first && !member.alias && NameEquals(member.name, name)) {
-                ids[0] = static_cast<DISPID>(i + 1);
-                break;
-            }
-        }
-    }
+    const int found = FindMember(Members(), names[0]);
+    ids[0] = found < 0 ? DISPID_UNKNOWN : static_cast<DISPID>(found + 1);
     // Parameters are passed by position only.
     for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     return ids[0] == DISPID_UNKNOWN || count > 1 ? DISP_E_UNKNOWNNAME : S_OK;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -45,6 +46,19 @@ class DispatchObject;
 using DispatchThunk = HRESULT (*)(DispatchObject& self, VARIANT* const* args, UINT count,
                                   VARIANT* result, UINT* argumentError);
 
+// A hash of a name with the ASCII letters folded to capitals: names that match without
+// regard to case hash alike, so a lookup compares names only where the hashes agree.
+template <class C>
+constexpr std::uint32_t DispatchNameHash(const C* text) {
+    std::uint32_t hash = 2166136261u;
+    for (; text && *text; ++text) {
+        std::uint32_t c = static_cast<std::make_unsigned_t<C>>(*text);
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
+}
+
 struct DispatchMember {
     const char* name;
     bool property;   // false: a method
@@ -54,6 +68,7 @@ struct DispatchMember {
     const VARTYPE* paramTypes;  // their types, `params` of them
     DispatchThunk get;  // get function or method
     DispatchThunk put;  // null for a read-only property
+    std::uint32_t nameHash;  // DispatchNameHash(name)
 };
 
 struct DispatchTable {
@@ -248,23 +263,23 @@ template <auto Get, auto Put>
 constexpr DispatchMember DispProperty(const char* name) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call};
+            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call, DispatchNameHash(name)};
 }
 template <auto Get>
 constexpr DispatchMember DispReadOnly(const char* name) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, nullptr};
+            G::kTypes, &G::Call, nullptr, DispatchNameHash(name)};
 }
 template <auto Fn>
 constexpr DispatchMember DispMethod(const char* name) {
     using F = dispatch_detail::Thunk<Fn>;
     return {name, false, false, dispatch_detail::ResultType<typename F::Result>(),
-            F::kParams, F::kTypes, &F::Call, nullptr};
+            F::kParams, F::kTypes, &F::Call, nullptr, DispatchNameHash(name)};
 }
 // The default-value entry: DISPID 0 reaches the member of that name.
 constexpr DispatchMember DispDefaultValue(const char* name) {
-    return {name, true, true, VT_EMPTY, 0, nullptr, nullptr, nullptr};
+    return {name, true, true, VT_EMPTY, 0, nullptr, nullptr, nullptr, DispatchNameHash(name)};
 }
 
 }  // namespace platform::com
