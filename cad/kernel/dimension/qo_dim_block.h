@@ -1,7 +1,7 @@
 // Small helpers that the part processes share for their blocks: the lookup of a record's
 // block by the process's class name without the marking of the base process, reading the
-// head and version of a stored block with its length checked, and creating a part's
-// entity bound to a record.
+// head and version of a stored block with its length checked, creating a part's entity
+// bound to a record, and the kinds' exchange of their block between object and record.
 #pragma once
 
 #include <cstdint>
@@ -242,4 +242,29 @@ inline void qoDimSerialAttrToSettings(const DimLSerialAttr& attr, DimInfo* info)
     info->DLExtension = attr.DLExtension;
     info->DLOffset = attr.DLOffset;
     info->DigitsZero = attr.DigitsZero;
+}
+
+// --- the kinds' block exchange ------------------------------------------------------------
+
+template <class Proc, class Attr, class Take>
+int CQoDimEntity::TakeExAttrBlock(Take take) {
+    auto* proc = dynamic_cast<Proc*>(EnsureDimEntityProc());
+    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
+    Attr attr{};
+    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
+    return take(attr);
+}
+
+template <class Proc, class Kind, class Attr>
+int CQoDimEntity::TakeExAttrBlock(int (Kind::*set)(const Attr&)) {
+    return TakeExAttrBlock<Proc, Attr>([this, set](const Attr& attr) { return (static_cast<Kind*>(this)->*set)(attr); });
+}
+
+template <class Proc, class Kind, class Attr>
+int CQoDimEntity::StoreExAttrBlock(std::uint32_t condition, int (Kind::*get)(Attr*) const, std::uint32_t bytes) {
+    if (dynamic_cast<Proc*>(EnsureDimEntityProc()) == nullptr) return 0;
+    DtbRecord->ConditionON(condition);
+    Attr attr{};
+    (static_cast<const Kind*>(this)->*get)(&attr);
+    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, bytes != 0 ? bytes : sizeof attr);
 }

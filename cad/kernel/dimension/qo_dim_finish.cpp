@@ -407,13 +407,7 @@ int CQoDimFinish::ModifyDimension(const DimInfo& info) {
 // --- reading and the record ---------------------------------------------------------------
 
 int CQoDimFinish::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    if (qoDimIsNodeOf(*this, kDimFinishWord) == 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimFinish::AfterReadProc() {
@@ -492,17 +486,9 @@ int CQoDimFinish::SetFinishAttr(const DimFinishAttr& attr) {
 }
 
 int CQoDimFinish::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimFinishProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimFinishAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetFinishAttr(attr);
+    return TakeExAttrBlock<CQoDimFinishProc>(&CQoDimFinish::SetFinishAttr);
 }
 
 int CQoDimFinish::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimFinishProc*>(EnsureDimEntityProc()) == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimFinishAttr attr{};
-    GetFinishAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimFinishProc>(DIMCOND_NODE, &CQoDimFinish::GetFinishAttr);
 }

@@ -541,13 +541,7 @@ int CQoDimGTolerance::ModifyDimension(const DimInfo& info) {
 // --- reading and the record ---------------------------------------------------------------
 
 int CQoDimGTolerance::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    if (qoDimIsNodeOf(*this, kDimGTolWord) == 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimGTolerance::AfterReadProc() {
@@ -634,17 +628,9 @@ int CQoDimGTolerance::SetGTolAttr(const DimGTolAttr& attr) {
 }
 
 int CQoDimGTolerance::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimGToleranceProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimGTolAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetGTolAttr(attr);
+    return TakeExAttrBlock<CQoDimGToleranceProc>(&CQoDimGTolerance::SetGTolAttr);
 }
 
 int CQoDimGTolerance::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimGToleranceProc*>(EnsureDimEntityProc()) == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimGTolAttr attr{};
-    GetGTolAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimGToleranceProc>(DIMCOND_NODE, &CQoDimGTolerance::GetGTolAttr);
 }

@@ -252,19 +252,9 @@ int CQoDimLeader::SetLeaderAttr(const DimLeaderAttr& attr) {
 }
 
 int CQoDimLeader::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimLeaderProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimLeaderAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetLeaderAttr(attr);
+    return TakeExAttrBlock<CQoDimLeaderProc>(&CQoDimLeader::SetLeaderAttr);
 }
 
 int CQoDimLeader::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimLeaderProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimLeaderAttr attr{};
-    GetLeaderAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimLeaderProc>(DIMCOND_NODE, &CQoDimLeader::GetLeaderAttr);
 }

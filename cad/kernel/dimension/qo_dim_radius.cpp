@@ -4,6 +4,7 @@
 
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_diameter_parts.h"
 #include "cad/kernel/dimension/qo_dim_radius_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -329,19 +330,11 @@ int CQoDimRadius::SetRadiusAttr(const DimRadiusAttr& attr) {
 }
 
 int CQoDimRadius::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimRadiusProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimRadiusAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetRadiusAttr(attr);
+    return TakeExAttrBlock<CQoDimRadiusProc>(&CQoDimRadius::SetRadiusAttr);
 }
 
 int CQoDimRadius::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimRadiusProc*>(EnsureDimEntityProc()) == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimRadiusAttr attr{};
-    GetRadiusAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimRadiusProc>(DIMCOND_NODE, &CQoDimRadius::GetRadiusAttr);
 }
 
 // --- transforms ---------------------------------------------------------------------------

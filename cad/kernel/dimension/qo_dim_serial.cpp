@@ -1012,35 +1012,21 @@ int CQoDimLSerial::SetLSerialAttr(const DimLSerialAttr& attr) {
 }
 
 int CQoDimLSerial::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimLSerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimLSerialAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    BuildEntCount = attr.BuildEntCount;
-    return SetLSerialAttr(attr);
+    return TakeExAttrBlock<CQoDimLSerialProc, DimLSerialAttr>([this](const DimLSerialAttr& attr) {
+        BuildEntCount = attr.BuildEntCount;
+        return SetLSerialAttr(attr);
+    });
 }
 
 int CQoDimLSerial::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimLSerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(Parent != nullptr ? 0x21400000u : 0x20400000u);
-    DimLSerialAttr attr{};
-    GetLSerialAttr(&attr);
-    const std::uint32_t size = Parent != nullptr ? kDimSerialChildAttrBytes : sizeof attr;
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, size);
+    // A member chain stores only the head.
+    return StoreExAttrBlock<CQoDimLSerialProc>(Parent != nullptr ? DIMCOND_PART : DIMCOND_NODE,
+                                               &CQoDimLSerial::GetLSerialAttr,
+                                               Parent != nullptr ? kDimSerialChildAttrBytes : 0);
 }
 
 int CQoDimLSerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimLSerialWord) != 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimLSerial::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_sr_geom.h"
 #include "cad/kernel/dimension/qo_dim_sr_part.h"
 #include "cad/kernel/dimension/qo_dim_sr_proc.h"
@@ -417,29 +418,13 @@ int CQoDimSR::SetSRAttr(const DimSRAttr& attr) {
 }
 
 int CQoDimSR::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimSRProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimSRAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetSRAttr(attr);
+    return TakeExAttrBlock<CQoDimSRProc>(&CQoDimSR::SetSRAttr);
 }
 
 int CQoDimSR::SetExAttrDataToRec() {
-    if (EnsureDimEntityProc() == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimSRAttr attr{};
-    GetSRAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimSRProc>(DIMCOND_NODE, &CQoDimSR::GetSRAttr);
 }
 
 int CQoDimSR::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    const char* name = DtbRecord->GetDtNode();
-    const CString want = CString(kDimNodePrefix) + kDimSRWord;
-    if (name == nullptr || std::strncmp(name, want, static_cast<std::size_t>(want.GetLength())) != 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }

@@ -178,13 +178,7 @@ int CQoDimWelding::ModifyDimension(const DimInfo& info) {
 }
 
 int CQoDimWelding::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    if (qoDimIsNodeOf(*this, kDimWeldWord) == 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimWelding::AfterReadProc() {
@@ -239,17 +233,9 @@ int CQoDimWelding::SetWeldAttr(const DimWeldAttr& attr) {
 }
 
 int CQoDimWelding::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimWeldingProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimWeldAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetWeldAttr(attr);
+    return TakeExAttrBlock<CQoDimWeldingProc>(&CQoDimWelding::SetWeldAttr);
 }
 
 int CQoDimWelding::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimWeldingProc*>(EnsureDimEntityProc()) == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimWeldAttr attr{};
-    GetWeldAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimWeldingProc>(DIMCOND_NODE, &CQoDimWelding::GetWeldAttr);
 }
