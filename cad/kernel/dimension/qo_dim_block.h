@@ -11,6 +11,7 @@
 #include "cad/kernel/dimension/qo_dim_entity.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
 inline constexpr int kDimNoLayer = 0xFFFF;
@@ -221,6 +222,42 @@ inline void qoDimHeadToSettings(const DimSettingsHead& head, DimInfo* info) {
     info->Fpunder = head.Fpunder;
     info->LineAttr = head.LineAttr;
     info->Attr = head.Attr;
+}
+
+// The blocks of nodes that begin with the settings head and carry DigitsZero, and the
+// node's setting. To the block: zeroed, the node's head and, when the node reaches a
+// setting, version, the head's setting fields, DigitsZero and what more adds; 1 (0 for a
+// null out). From the block: a copy of the node's setting (a zero one when it has none)
+// takes the head's fields, DigitsZero and what more adds, and becomes the node's setting.
+template <class Attr, class More>
+int qoDimNodeSettingsToAttr(const CQoDimension& node, std::int32_t version, Attr* out, More more) {
+    if (out == nullptr) return 0;
+    std::memset(out, 0, sizeof *out);
+    node.GetExAttrData(&out->Settings.Head);
+    if (const DimInfo* info = node.GetDimInfo()) {
+        out->Settings.Version = version;
+        qoDimSettingsToHead(*info, &out->Settings);
+        out->DigitsZero = info->DigitsZero;
+        more(*info, out);
+    }
+    return 1;
+}
+template <class Attr>
+int qoDimNodeSettingsToAttr(const CQoDimension& node, std::int32_t version, Attr* out) {
+    return qoDimNodeSettingsToAttr(node, version, out, [](const DimInfo&, Attr*) {});
+}
+template <class Attr, class More>
+void qoDimAttrToNodeSettings(CQoDimension* node, const Attr& attr, More more) {
+    DimInfo info{};
+    node->GetDimInfo(&info);
+    qoDimHeadToSettings(attr.Settings, &info);
+    info.DigitsZero = attr.DigitsZero;
+    more(attr, &info);
+    node->SetDimInfo(&info);
+}
+template <class Attr>
+void qoDimAttrToNodeSettings(CQoDimension* node, const Attr& attr) {
+    qoDimAttrToNodeSettings(node, attr, [](const Attr&, DimInfo*) {});
 }
 
 // The setting fields of a serial node's block (DimLSerialAttr and its twins) from and to a

@@ -323,19 +323,12 @@ int CQoDimDiameter::AfterReadProc() {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimDiameter::GetDiameterAttr(DimDiameterAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = 30;
-        qoDimSettingsToCircleAttr(*info, out);
-    }
-    return 1;
+    return qoDimNodeSettingsToAttr(*this, 30, out);
 }
 
 int CQoDimDiameter::SetDiameterAttr(const DimDiameterAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    qoDimCircleAttrToSettings(attr, this);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 

@@ -441,16 +441,9 @@ int CQoDimFinish::AfterReadProc() {
 }
 
 int CQoDimFinish::GetFinishAttr(DimFinishAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    DimInfo info{};
-    if (GetDimInfo(&info) != 0) {
-        out->Settings.Version = 30;
-        qoDimSettingsToHead(info, &out->Settings);
-        out->DigitsZero = info.DigitsZero;
-        out->FinishSize = info.FinishSize;
-    }
+    if (qoDimNodeSettingsToAttr(*this, kDimSymbolVersion, out,
+                                [](const DimInfo& info, DimFinishAttr* a) { a->FinishSize = info.FinishSize; }) == 0)
+        return 0;
     out->Type = OldType != 0 ? -OldType : Type * 2 + Form - 1;
     out->Count = OldType == 2 || Type == 1 ? Count : 1;
     return 1;
@@ -460,12 +453,7 @@ int CQoDimFinish::SetFinishAttr(const DimFinishAttr& attr) {
     SetExAttrData(attr.Settings.Head);
     // A block marked invalid carries only its head.
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.DigitsZero = attr.DigitsZero;
-    info.FinishSize = attr.FinishSize;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr, [](const DimFinishAttr& a, DimInfo* info) { info->FinishSize = a.FinishSize; });
     OldType = 0;
     Type = 0;
     Count = 1;

@@ -601,15 +601,7 @@ int CQoDimGTolerance::AfterReadProc() {
 }
 
 int CQoDimGTolerance::GetGTolAttr(DimGTolAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    DimInfo info{};
-    if (GetDimInfo(&info) != 0) {
-        out->Settings.Version = 30;
-        qoDimSettingsToHead(info, &out->Settings);
-        out->DigitsZero = info.DigitsZero;
-    }
+    if (qoDimNodeSettingsToAttr(*this, kDimSymbolVersion, out) == 0) return 0;
     out->Type = Type;
     return 1;
 }
@@ -618,11 +610,7 @@ int CQoDimGTolerance::SetGTolAttr(const DimGTolAttr& attr) {
     SetExAttrData(attr.Settings.Head);
     // A block marked invalid carries only its head.
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr);
     Type = attr.Type;
     return 1;
 }

@@ -228,26 +228,13 @@ int CQoDimLeader::AfterReadProc() {
 }
 
 int CQoDimLeader::GetLeaderAttr(DimLeaderAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    const DimInfo* info = GetDimInfo();
-    if (info == nullptr) return 1;
-    out->Settings.Version = 30;
-    qoDimSettingsToHead(*info, &out->Settings);
-    out->Ballrad = info->Ballrad;
-    out->DigitsZero = info->DigitsZero;
-    return 1;
+    return qoDimNodeSettingsToAttr(*this, 30, out,
+                                   [](const DimInfo& info, DimLeaderAttr* a) { a->Ballrad = info.Ballrad; });
 }
 
 int CQoDimLeader::SetLeaderAttr(const DimLeaderAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.Ballrad = attr.Ballrad;
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr, [](const DimLeaderAttr& a, DimInfo* info) { info->Ballrad = a.Ballrad; });
     return 1;
 }
 

@@ -313,19 +313,13 @@ int CQoDimRadius::AfterReadProc() {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimRadius::GetRadiusAttr(DimRadiusAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = HasJog() != 0 ? 31 : 30;
-        qoDimSettingsToCircleAttr(*info, out);
-    }
-    return 1;
+    // Version 31 carries a jogged leader.
+    return qoDimNodeSettingsToAttr(*this, HasJog() != 0 ? 31 : 30, out);
 }
 
 int CQoDimRadius::SetRadiusAttr(const DimRadiusAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    qoDimCircleAttrToSettings(attr, this);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
@@ -977,15 +978,7 @@ int CQoDimLSerial::GetLSerialAttr(DimLSerialAttr* out) const {
     std::memset(out, 0, sizeof *out);
     GetExAttrData(&out->Settings.Head);
     out->Settings.Version = 30;
-    if (const DimInfo* info = GetDimInfo()) {
-        qoDimSettingsToHead(*info, &out->Settings);
-        out->TextGapL = info->TextGapL;
-        out->ELExtension = info->ELExtension;
-        out->ELOffset = info->ELOffset;
-        out->DLExtension = info->DLExtension;
-        out->DLOffset = info->DLOffset;
-        out->DigitsZero = info->DigitsZero;
-    }
+    if (const DimInfo* info = GetDimInfo()) qoDimSettingsToSerialAttr(*info, out);
     // Parts replaced by an edit are dropped by this very write.
     int parts = 0;
     POSITION pos = GetEntHeadPosition();
@@ -995,21 +988,7 @@ int CQoDimLSerial::GetLSerialAttr(DimLSerialAttr* out) const {
     return 1;
 }
 
-int CQoDimLSerial::SetLSerialAttr(const DimLSerialAttr& attr) {
-    SetExAttrData(attr.Settings.Head);
-    if ((attr.Settings.Head.DimAttr & DIMATTR_TOPLEVEL) == 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.TextGapL = attr.TextGapL;
-    info.ELExtension = attr.ELExtension;
-    info.ELOffset = attr.ELOffset;
-    info.DLExtension = attr.DLExtension;
-    info.DLOffset = attr.DLOffset;
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
-    return 1;
-}
+int CQoDimLSerial::SetLSerialAttr(const DimLSerialAttr& attr) { return dimserial::SetSerialAttr(*this, attr); }
 
 int CQoDimLSerial::GetExAttrDataFromRec() {
     return TakeExAttrBlock<CQoDimLSerialProc, DimLSerialAttr>([this](const DimLSerialAttr& attr) {

@@ -388,32 +388,12 @@ int CQoDimSR::MoveSpecPoint(const DPoint& p, int offsetGiven) {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimSR::GetSRAttr(DimSRAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = 30;
-        out->Settings.CharInfo = info->CharInfo;
-        out->Settings.StyleNo = static_cast<std::int16_t>(info->StyleNo);
-        out->Settings.Fpunder = info->Fpunder;
-        out->Settings.LineAttr = info->LineAttr;
-        out->Settings.Attr = info->Attr;
-        out->DigitsZero = info->DigitsZero;
-    }
-    return 1;
+    return qoDimNodeSettingsToAttr(*this, 30, out);
 }
 
 int CQoDimSR::SetSRAttr(const DimSRAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    DimInfo info{};
-    GetDimInfo(&info);
-    info.CharInfo = attr.Settings.CharInfo;
-    info.StyleNo = static_cast<std::uint16_t>(attr.Settings.StyleNo);
-    info.Fpunder = attr.Settings.Fpunder;
-    info.LineAttr = attr.Settings.LineAttr;
-    info.Attr = attr.Settings.Attr;
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 

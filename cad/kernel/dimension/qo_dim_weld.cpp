@@ -202,17 +202,11 @@ int CQoDimWelding::AfterReadProc() {
 }
 
 int CQoDimWelding::GetWeldAttr(DimWeldAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    DimInfo info{};
-    if (GetDimInfo(&info) != 0) {
-        out->Settings.Version = 30;
-        qoDimSettingsToHead(info, &out->Settings);
-        out->DigitsZero = info.DigitsZero;
-        out->WeldSize = WeldSizeOf(info);
-        out->WeldExtension = info.WeldExtension;
-    }
+    const auto more = [](const DimInfo& info, DimWeldAttr* a) {
+        a->WeldSize = WeldSizeOf(info);
+        a->WeldExtension = info.WeldExtension;
+    };
+    if (qoDimNodeSettingsToAttr(*this, kDimSymbolVersion, out, more) == 0) return 0;
     out->Type = Type;
     return 1;
 }
@@ -221,13 +215,10 @@ int CQoDimWelding::SetWeldAttr(const DimWeldAttr& attr) {
     SetExAttrData(attr.Settings.Head);
     // A block marked invalid carries only its head.
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.DigitsZero = attr.DigitsZero;
-    info.WeldSize = attr.WeldSize;
-    info.WeldExtension = attr.WeldExtension;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr, [](const DimWeldAttr& a, DimInfo* info) {
+        info->WeldSize = a.WeldSize;
+        info->WeldExtension = a.WeldExtension;
+    });
     Type = attr.Type;
     return 1;
 }
