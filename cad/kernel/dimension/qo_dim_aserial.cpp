@@ -60,10 +60,7 @@ CQoDimEntity* CQoDimASerial::Clone() {
 }
 
 void CQoDimASerial::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_SERIAL;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_SERIAL);
     Circle = 0;
     Clockwise = 0;
     delete Center;

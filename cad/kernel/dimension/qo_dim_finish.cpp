@@ -93,10 +93,7 @@ CQoDimEntity* CQoDimFinish::Clone() {
 }
 
 void CQoDimFinish::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     strRoughUpper.Empty();
     strRoughLower.Empty();
     strCutOff.Empty();

@@ -141,10 +141,7 @@ CQoDimEntity* CQoDimGTolerance::Clone() {
 }
 
 void CQoDimGTolerance::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     strTolerance.Empty();
     Datums.RemoveAll();
     Type = 0;

@@ -57,10 +57,7 @@ CQoDimEntity* CQoDimLeader::Clone() {
 }
 
 void CQoDimLeader::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     Balloon = 0;
 }
 

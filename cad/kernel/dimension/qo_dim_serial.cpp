@@ -87,10 +87,7 @@ CQoDimEntity* CQoDimLSerial::Clone() {
 }
 
 void CQoDimLSerial::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_SERIAL;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_SERIAL);
     DrawPoint = DPoint{0.0, 0.0};
     DimAngle = 0.0;
     ExtAngle = 90.0;

@@ -86,10 +86,7 @@ CQoDimEntity* CQoDimSR::Clone() {
 }
 
 void CQoDimSR::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_PROGRESSIVE;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_PROGRESSIVE);
     BasePoint = DrawPoint = DPoint{0.0, 0.0};
     DimAngle = 0.0;
     ExtAngle = 90.0;

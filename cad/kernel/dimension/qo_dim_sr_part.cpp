@@ -214,10 +214,7 @@ CQoDimEntity* CQoDimSRPart::Clone() {
 }
 
 void CQoDimSRPart::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     BasePoint = SpecPoint = DrawPoint = DPoint{0.0, 0.0};
     DimAngle = 0.0;
     ExtAngle = 90.0;

@@ -186,15 +186,9 @@ int CQoDimTextProc::GetExAttr(CQoDtbRecord* rec, DimTextAttr* out) const {
         // The older layout: float gap, the fields four bytes further up.
         DimTextAttrOld old{};
         std::memcpy(&old, data, std::min<std::uint32_t>(size, sizeof old));
-        out->Fpunder = old.Fpunder;
-        out->DigitsZero = version == 1 ? old.Fpunder : old.DigitsZero;
-        out->TextGapL = old.TextGapL;
-        out->Attr = old.Attr;
-        out->Type = old.Type;
-        out->ValueX = old.ValueX;
-        out->ValueY = old.ValueY;
-        out->PrefixLength = old.PrefixLength;
-        out->SuffixLength = old.SuffixLength;
+        qoDimWidenTextAttr(old, out);
+        // Version 1 had one decimals word for both rules.
+        if (version == 1) out->DigitsZero = old.Fpunder;
     } else if (version == 20 && size >= sizeof *out) {
         std::memcpy(out, data, sizeof *out);
     } else {

@@ -78,10 +78,7 @@ CQoDimEntity* CQoDimWelding::Clone() {
 }
 
 void CQoDimWelding::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     Type = 0;
 }
 

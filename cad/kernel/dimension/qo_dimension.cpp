@@ -58,6 +58,13 @@ CQoDimension::~CQoDimension() {
     delete Info;
 }
 
+void CQoDimension::InitKindNode(CQoFig* fig, unsigned long kind) {
+    CQoDimension::Init(fig);
+    DimAttr = kind;
+    Modified = 1;
+    SetNodeName();
+}
+
 void CQoDimension::SetNodeName() {
     CString name(kDimNodePrefix);
     name += GetKindWord();

@@ -117,6 +117,9 @@ protected:
     // constructors (Init sets it again by itself).
     virtual const char* GetKindWord() const { return ""; }
     void SetNodeName();
+    // A kind's Init: the node's Init, then the kind bit as DimAttr, Modified and the kind's
+    // node name.
+    void InitKindNode(CQoFig* fig, unsigned long kind);
     // The entity becomes this node's part, taking the setting when apply asks for it.
     void Adopt(CQoDimEntity* entity, int apply);
     // Writes one part under the open node frame; below 1 stops.
