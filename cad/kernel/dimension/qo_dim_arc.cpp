@@ -495,9 +495,7 @@ int CQoDimArc::AfterReadProc() {
     if (ext[0] == nullptr || ext[1] == nullptr || dim == nullptr || carrier == nullptr ||
         !ext[0]->IsValid(1) || !ext[1]->IsValid(1) || !dim->IsValid(1) || !carrier->IsValid(1) ||
         dim->GetArc(&d) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     Center = d.Center;
     Clockwise = (d.Condition & kDtClockwise) != 0 ? 1 : 0;
@@ -512,8 +510,7 @@ int CQoDimArc::AfterReadProc() {
         x->SetArc(&e, 0);
         CDtArc joined(d);
         if (joined.Bind(&e, 1) == 0) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
+            MarkInvalid();
         }
     }
     const DtElement b0 = ext[0]->GetBaseElem(), b1 = ext[1]->GetBaseElem();

@@ -323,9 +323,7 @@ int CQoDimArcLen::AfterReadProc() {
     DtArc arc{};
     if (ext[0] == nullptr || ext[1] == nullptr || line == nullptr || carrier == nullptr || !ext[0]->IsValid(1) ||
         !ext[1]->IsValid(1) || !line->IsValid(1) || !carrier->IsValid(1) || line->GetArc(&arc) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     if (CQoDimEntity* mark = FindArcMark()) {
         mark->SetDeleteNext(1);
@@ -341,8 +339,7 @@ int CQoDimArcLen::AfterReadProc() {
         e->SetArc(&ea, 0);
         CDtArc joined(arc);
         if (joined.Bind(&ea, 1) == 0) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
+            MarkInvalid();
         }
     }
     SetDimArc(arc);

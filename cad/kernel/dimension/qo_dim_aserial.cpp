@@ -320,11 +320,6 @@ int CQoDimASerial::AfterReadProc() {
     Circle = 0;
     Clockwise = 0;
     Elems.clear();
-    const auto invalid = [this]() {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
-    };
     const auto takeFrom = [this](CQoDimArc* m) {
         DrawPoint = m->GetDrawPoint();
         SetPointCenter(m->GetCenter());
@@ -345,7 +340,7 @@ int CQoDimASerial::AfterReadProc() {
         CQoDimEntity* part = GetEntNext(pos);
         if (part == nullptr) continue;
         ++parts;
-        if (!part->IsValid(1)) return invalid();
+        if (!part->IsValid(1)) return MarkInvalid();
         auto* m = dynamic_cast<CQoDimArc*>(part);
         if (m == nullptr) continue;
         if (reference == nullptr) {
@@ -355,7 +350,7 @@ int CQoDimASerial::AfterReadProc() {
             const DPoint mc = m->GetCenter(), md = m->GetDrawPoint();
             if (!SamePoint(mc, *Center) ||
                 !ZERO(CDtPoint::GetDistance(&mc, &md) - CDtPoint::GetDistance(Center, &DrawPoint)))
-                return invalid();
+                return MarkInvalid();
         }
         if (m != f) {
             AddElem(m->GetThroughPoint(0));
@@ -390,7 +385,7 @@ int CQoDimASerial::AfterReadProc() {
             }
         }
     }
-    if (GetEntCount() != 0) invalid();
+    if (GetEntCount() != 0) MarkInvalid();
     for (auto it = matched.rbegin(); it != matched.rend(); ++it) EntList.AddHead(*it);
     // The member of element 0 starts the chain.
     for (std::size_t i = 0; i < matched.size(); ++i) {

@@ -120,8 +120,7 @@ int CQoDimDiameter::MakeExtDimLine() {
 // --- building -----------------------------------------------------------------------------
 
 int CQoDimDiameter::MakeDimension(const DPoint& p, const DPoint* scale, CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {}, scale);
     return undo.Keep(BuildOnePoint(p, param));
 }
 
@@ -148,8 +147,7 @@ int CQoDimDiameter::BuildOnePoint(const DPoint& p, CQoDimParamText* param) {
 
 int CQoDimDiameter::MakeDimension(const DPoint& p, const DPoint& p2, const DPoint* scale,
                                   CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {}, scale);
     return undo.Keep(BuildTwoPoint(p, p2, param));
 }
 
@@ -292,12 +290,7 @@ int CQoDimDiameter::AfterReadProc() {
     if (CQoDimension::AfterReadProc() < 0) return -1;
     CQoDimEntity* dim = FindDimensionLine();
     DtLine d{};
-    auto invalid = [this] {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
-    };
-    if (dim == nullptr || dim->GetLine(&d) == 0) return invalid();
+    if (dim == nullptr || dim->GetLine(&d) == 0) return MarkInvalid();
     DiaLineFlag = dim->IsVisible();
     const CDtLine dl(d);
     const DtArc circle = qoDimFullCircle(dl.GetMiddlePoint(), dl.GetLength() / 2.0);
@@ -305,7 +298,7 @@ int CQoDimDiameter::AfterReadProc() {
     CQoDimEntity* txt = FindDimText();
     CQoDimEntity* line = GetEntHead(DIMATTR_TEXTLINE, 3);
     DtLine l{};
-    if (txt == nullptr || line == nullptr || line->GetLine(&l) == 0) return invalid();
+    if (txt == nullptr || line == nullptr || line->GetLine(&l) == 0) return MarkInvalid();
     unsigned char hbase = 0, vbase = 0;
     double angle = 0.0;
     txt->GetText(&DrawPoint, &hbase, &vbase, &angle);

@@ -487,11 +487,13 @@ int qoDimCheckCircleChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, i
 // --- undo of a failed build ----------------------------------------------------------------
 
 QoDimBuildUndo::QoDimBuildUndo(CList<CQoDimEntity*, CQoDimEntity*>& parts, DPoint& scale, DPoint& drawPoint,
-                               CQoDtbRecord& target, int& modified, std::vector<int*> flags)
+                               CQoDtbRecord& target, int& modified, std::vector<int*> flags,
+                               const DPoint* buildScale)
     : Parts(parts), Scale(scale), SavedScale(scale), DrawPoint(drawPoint), SavedDrawPoint(drawPoint),
       Target(target), SavedTarget(target), Modified(modified), SavedModified(modified), Flags(std::move(flags)) {
     while (!Parts.IsEmpty()) Saved.AddTail(Parts.RemoveHead());
     for (int* f : Flags) SavedFlags.push_back(*f);
+    if (buildScale != nullptr) Scale = *buildScale;
 }
 
 QoDimBuildUndo::~QoDimBuildUndo() {

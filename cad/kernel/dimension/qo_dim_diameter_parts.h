@@ -197,11 +197,12 @@ int qoDimCheckCircleChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, i
 // --- undo of a failed build ----------------------------------------------------------------
 
 // Takes the node's parts out of its list (the build starts empty) and remembers the other
-// state a build changes; unless Keep is given a success, everything goes back as it was.
+// state a build changes, then gives the node the build's scale when one is given; unless
+// Keep is given a success, everything goes back as it was.
 class QoDimBuildUndo {
 public:
     QoDimBuildUndo(CList<CQoDimEntity*, CQoDimEntity*>& parts, DPoint& scale, DPoint& drawPoint,
-                   CQoDtbRecord& target, int& modified, std::vector<int*> flags);
+                   CQoDtbRecord& target, int& modified, std::vector<int*> flags, const DPoint* buildScale);
     ~QoDimBuildUndo();
     QoDimBuildUndo(const QoDimBuildUndo&) = delete;
     QoDimBuildUndo& operator=(const QoDimBuildUndo&) = delete;

@@ -545,9 +545,7 @@ int CQoDimLine::AfterReadProc() {
     DtLine l{};
     if (d == nullptr || x[0] == nullptr || x[1] == nullptr || !d->IsValid(1) ||
         !x[0]->IsValid(1) || !x[1]->IsValid(1) || d->GetLine(&l) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     const CDtLine dimLine(l);
     if (!dimLine.IsOnLine(&DrawPoint, 1)) DrawPoint = l.Start;

@@ -100,8 +100,7 @@ int CQoDimRadius::MakeLeadLine2(const DPoint& p) { return qoDimMakeCircleLanding
 // --- building -----------------------------------------------------------------------------
 
 int CQoDimRadius::MakeDimension(const DPoint& p, const DPoint* scale, CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag}, scale);
     return undo.Keep(BuildOnePoint(p, param));
 }
 
@@ -127,8 +126,7 @@ int CQoDimRadius::BuildOnePoint(const DPoint& p, CQoDimParamText* param) {
 
 int CQoDimRadius::MakeDimension(const DPoint& p, const DPoint& p2, const DPoint* scale,
                                 CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag}, scale);
     return undo.Keep(BuildTwoPoint(p, p2, param));
 }
 
@@ -158,8 +156,7 @@ int CQoDimRadius::BuildTwoPoint(const DPoint& p, const DPoint& p2, CQoDimParamTe
 
 int CQoDimRadius::MakeDimension(const DPoint& p, const DPoint& p2, const DPoint& p3, const DPoint* scale,
                                 CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag}, scale);
     return undo.Keep(BuildJogged(p, p2, p3, param));
 }
 
@@ -281,14 +278,9 @@ int CQoDimRadius::ModifyDimension(const DimInfo& info, int keepTips) {
 
 int CQoDimRadius::AfterReadProc() {
     if (CQoDimension::AfterReadProc() < 0) return -1;
-    auto invalid = [this] {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
-    };
     CQoDimEntity* rad = FindDimensionLine();
     DtLine d{};
-    if (rad == nullptr || rad->GetLine(&d) == 0) return invalid();
+    if (rad == nullptr || rad->GetLine(&d) == 0) return MarkInvalid();
     RadLineFlag = rad->IsVisible();
     const DtArc circle = qoDimFullCircle(d.Start, CDtLine(d).GetLength());
     SetTarget(&circle);
@@ -301,7 +293,7 @@ int CQoDimRadius::AfterReadProc() {
     }
     CQoDimEntity* line = GetEntHead(DIMATTR_TEXTLINE, 3);
     DtLine l{};
-    if (line == nullptr || qoDimTextLineOf(line, &l) == 0) return invalid();
+    if (line == nullptr || qoDimTextLineOf(line, &l) == 0) return MarkInvalid();
     DPoint foot{};
     if (qoDimFootOnSegment(l, DrawPoint, qoDimPaperPerp(qoDimAngleOf(l.Start, l.End), Scale), &foot) != 0)
         DrawPoint = foot;

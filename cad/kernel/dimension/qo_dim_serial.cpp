@@ -1063,8 +1063,7 @@ int CQoDimLSerial::AfterReadProc() {
         AddElemAndSort(m->GetBaseElem(1), 0);
         if (taken) continue;
         if (!m->IsValid(1)) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
+            MarkInvalid();
             continue;
         }
         DrawPoint = m->GetDrawPoint();

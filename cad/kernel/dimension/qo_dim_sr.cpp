@@ -159,8 +159,7 @@ int CQoDimSR::AddDimension(const DPoint& p) {
     if (result > 0) return result;
     *this = before;
     if (result < 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
+        MarkInvalid();
     }
     return 0;
 }

@@ -713,16 +713,13 @@ int CQoDimSRPart::AfterReadProc() {
     const int origin = (DimAttr & DIMATTR_FIRST) != 0;
     if (origin && arrow == nullptr) arrow = leader;
     if (leader == nullptr || arrow == nullptr || text == nullptr) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
+        MarkInvalid();
         if (leader == nullptr) return 0;
     }
     CDtPolyLine pl;
     if (leader->GetPolyLine(&pl) == 0) {
         leader->SetDimAttr(leader->GetDimAttr() | DIMATTR_INVALID);
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     DrawPoint = origin ? leader->BasePoint : leader->DirPoint;
     BasePoint = leader->BasePoint;
@@ -735,8 +732,7 @@ int CQoDimSRPart::AfterReadProc() {
     ELOffset = static_cast<float>(leader->ELOffset);
     if (pl.GetCount() - (TextOnShelf == 1 ? 1 : 0) < 2) {
         leader->SetDimAttr(leader->GetDimAttr() | DIMATTR_INVALID);
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
+        MarkInvalid();
     }
     auto* dimText = dynamic_cast<CQoDimText*>(text);
     DimInfo info{};

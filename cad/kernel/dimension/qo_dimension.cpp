@@ -65,6 +65,12 @@ void CQoDimension::InitKindNode(CQoFig* fig, unsigned long kind) {
     SetNodeName();
 }
 
+int CQoDimension::MarkInvalid() {
+    DimAttr |= DIMATTR_INVALID;
+    Modified = 1;
+    return 0;
+}
+
 void CQoDimension::SetNodeName() {
     CString name(kDimNodePrefix);
     name += GetKindWord();

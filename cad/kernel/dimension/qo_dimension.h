@@ -120,6 +120,9 @@ protected:
     // A kind's Init: the node's Init, then the kind bit as DimAttr, Modified and the kind's
     // node name.
     void InitKindNode(CQoFig* fig, unsigned long kind);
+    // DIMATTR_INVALID on the node, and Modified; 0, what a recovery after reading gives
+    // when the node is incomplete.
+    int MarkInvalid();
     // The entity becomes this node's part, taking the setting when apply asks for it.
     void Adopt(CQoDimEntity* entity, int apply);
     // Writes one part under the open node frame; below 1 stops.
