@@ -187,33 +187,27 @@ CString CQoDimText::MakeDimString(const char* value, const char* prefix, const c
     return Prefix + ValueText + Suffix;
 }
 
-CString CQoDimText::MakeDimString(double x, double y, const char* prefix, const char* suffix) {
-    Type = kDimTextLength;
-    ValueX = x;
-    ValueY = y;
-    Value = std::sqrt(x * x + y * y);
+CString CQoDimText::MakeValueString(std::uint32_t type, double value, const char* prefix, const char* suffix) {
+    Type = type;
+    Value = value;
     Prefix = prefix != nullptr ? prefix : "";
     Suffix = suffix != nullptr ? suffix : "";
     DimValueToString();
     return Prefix + ValueText + Suffix;
+}
+
+CString CQoDimText::MakeDimString(double x, double y, const char* prefix, const char* suffix) {
+    ValueX = x;
+    ValueY = y;
+    return MakeValueString(kDimTextLength, std::sqrt(x * x + y * y), prefix, suffix);
 }
 
 CString CQoDimText::MakeDimString(double value, const char* prefix, const char* suffix) {
-    Type = kDimTextAngle;
-    Value = value;
-    Prefix = prefix != nullptr ? prefix : "";
-    Suffix = suffix != nullptr ? suffix : "";
-    DimValueToString();
-    return Prefix + ValueText + Suffix;
+    return MakeValueString(kDimTextAngle, value, prefix, suffix);
 }
 
 CString CQoDimText::MakeDimString(int value, const char* prefix, const char* suffix) {
-    Type = kDimTextWhole;
-    Value = value;
-    Prefix = prefix != nullptr ? prefix : "";
-    Suffix = suffix != nullptr ? suffix : "";
-    DimValueToString();
-    return Prefix + ValueText + Suffix;
+    return MakeValueString(kDimTextWhole, value, prefix, suffix);
 }
 
 int CQoDimText::ModifyDimString(const char* value, const char* prefix, const char* suffix) {

@@ -106,6 +106,9 @@ protected:
     int SetRecordString(const CString& text);
     // The string as MakeDimString builds it from the stored value and the given affixes.
     CString Rebuild(const char* prefix, const char* suffix);
+    // What the numeric MakeDimString forms share: the value of the type, the affixes, then
+    // the string.
+    CString MakeValueString(std::uint32_t type, double value, const char* prefix, const char* suffix);
 
     std::int16_t Fpunder = 2;
     std::int16_t DigitsZero = 2;
