@@ -16,15 +16,12 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
-#include "cad/kernel/search/qo_sch.h"
 
 namespace {
 
 constexpr std::uint32_t kCircleBytes = sizeof(DimDiameterAttr);
 // Version 1 has no DigitsZero yet.
 constexpr std::uint32_t kVersion1Bytes = offsetof(DimDiameterAttr, DigitsZero);
-constexpr std::uint32_t kSchChildDim = 0x100000;  // mode word: test the children of dimensions
-constexpr int kHitWhole = 0x1000;
 
 int Current(std::int32_t v, int jog) { return v == 30 || (jog != 0 && v == 31); }
 int Older(std::int32_t v) { return v == 1 || v == 2 || v == 10; }
@@ -466,22 +463,6 @@ void qoDimZoomCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DPoi
     qoZoomCharInfo(&s, &attr.Settings.CharInfo);
     attr.Settings.StyleNo = 0;
     qoDimStoreCircleAttr(proc, rec, &attr, jog);
-}
-
-int qoDimCheckCircleChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags) {
-    if (rec == nullptr || sch == nullptr) return 1;
-    const bool whole = (sch->GetCmdType() & kSchChildDim) != 0 && (sch->GetSchCond() & 1u) == 0;
-    if (whole) sch->SetSchCond(sch->GetSchCond() | 1u);
-    double dist = 1.7e308;
-    int bits = 0;
-    CQoSch::NodeChildCheck(0, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), sch, &dist, &bits);
-    if (whole) {
-        sch->SetSchCond(sch->GetSchCond() & ~1u);
-        bits |= kHitWhole;
-    }
-    if (distance != nullptr) *distance = dist;
-    if (flags != nullptr) *flags = bits;
-    return 1;
 }
 
 // --- undo of a failed build ----------------------------------------------------------------

@@ -17,7 +17,6 @@
 class CQoDimEntityProc;
 class CQoDimParamText;
 class CQoDimText;
-class CQoSch;
 
 // The crossing X of the target arc in the direction of p seen from the centre C; reversed
 // when only the opposite direction meets the arc. 0 when neither does.
@@ -190,9 +189,6 @@ int qoDimUniformZoomScale(DPoint* scale);
 // and the style number is dropped; an uneven zoom marks the record invalid.
 void qoDimZoomCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DPoint* factors,
                            unsigned long flags, int jog);
-// The node's children tested as one object: the hit stands for the whole dimension in the
-// child-dimension mode of the search. 1.
-int qoDimCheckCircleChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags);
 
 // --- undo of a failed build ----------------------------------------------------------------
 

@@ -39,7 +39,7 @@ int CQoDimDiameterProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, cons
 
 int CQoDimDiameterProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
                                        double* distance, int* flags) {
-    return qoDimCheckCircleChildren(rec, sch, distance, flags);
+    return DistCheckChildren(rec, sch, distance, flags, 0);
 }
 
 CQoDimEntity* CQoDimDiameterProc::CreateDimObject(const CQoDtbRecord* rec) {

@@ -223,9 +223,14 @@ int CQoDimGTolerance::GetTextRect(const char* text, DRect* rect) const {
 
 // --- building -------------------------------------------------------------------------------
 
-double CQoDimGTolerance::CellSize(const DimInfo& info) const {
+int CQoDimGTolerance::PlaceCell(const DPoint& at, double* size) {
+    DimInfo info{};
+    if (GetDimInfo(&info) == 0) return 0;
     const double big = info.CharInfo.Height > info.CharInfo.Width ? info.CharInfo.Height : info.CharInfo.Width;
-    return big * 10.0 / 6.0;
+    *size = big * 10.0 / 6.0;
+    BasePoint = at;
+    DirPoint = CDtPoint(at.x + *size, at.y);
+    return 1;
 }
 
 int CQoDimGTolerance::StartBuild(int type, const DPoint* scale, DimInfo* info) {
@@ -325,11 +330,8 @@ int AddBox(CQoDimension* dim, const DRect& box, const DPoint& base, const DPoint
 }  // namespace
 
 int CQoDimGTolerance::MakeFrame(const DPoint& at) {
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    const double s = CellSize(info);
-    BasePoint = at;
-    DirPoint = CDtPoint(at.x + s, at.y);
+    double s = 0.0;
+    if (PlaceCell(at, &s) == 0) return 0;
     const double w = s / Scale.x, h = s / Scale.y;
     const DRect cell{{at.x, at.y - h / 2.0}, {at.x + w, at.y + h / 2.0}};
     if (AddBox(this, cell, BasePoint, DirPoint) == 0) return 0;
@@ -349,11 +351,8 @@ int CQoDimGTolerance::MakeFrame(const DPoint& at) {
 }
 
 int CQoDimGTolerance::MakeDatum(const DPoint& at) {
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    const double s = CellSize(info);
-    BasePoint = at;
-    DirPoint = CDtPoint(at.x + s, at.y);
+    double s = 0.0;
+    if (PlaceCell(at, &s) == 0) return 0;
     const double w = s / Scale.x, h = s / Scale.y;
     if (Datums.GetSize() == 0 || Datums[0].IsEmpty()) return 0;
     DRect r{};
@@ -367,11 +366,8 @@ int CQoDimGTolerance::MakeDatum(const DPoint& at) {
 }
 
 int CQoDimGTolerance::MakeDatumTarget(const DPoint& at) {
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    const double s = CellSize(info);
-    BasePoint = at;
-    DirPoint = CDtPoint(at.x + s, at.y);
+    double s = 0.0;
+    if (PlaceCell(at, &s) == 0) return 0;
     if (Datums.GetSize() == 0 || Datums[0].IsEmpty()) return 0;
     DRect a{};
     double width = GetTextRect("AAAA", &a) != 0 ? a.Max.x - a.Min.x : 0.0;

@@ -39,7 +39,7 @@ int CQoDimRadiusProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const 
 
 int CQoDimRadiusProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
                                        double* distance, int* flags) {
-    return qoDimCheckCircleChildren(rec, sch, distance, flags);
+    return DistCheckChildren(rec, sch, distance, flags, 0);
 }
 
 CQoDimEntity* CQoDimRadiusProc::CreateDimObject(const CQoDtbRecord* rec) {
