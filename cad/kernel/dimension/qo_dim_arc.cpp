@@ -509,9 +509,7 @@ int CQoDimArc::AfterReadProc() {
         qoCalArcAngle(1, &e);
         x->SetArc(&e, 0);
         CDtArc joined(d);
-        if (joined.Bind(&e, 1) == 0) {
-            MarkInvalid();
-        }
+        if (joined.Bind(&e, 1) == 0) MarkInvalid();
     }
     const DtElement b0 = ext[0]->GetBaseElem(), b1 = ext[1]->GetBaseElem();
     if (!SameElem(BaseElem[0], b0) || !SameElem(BaseElem[1], b1)) {

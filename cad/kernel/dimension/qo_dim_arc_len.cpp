@@ -338,9 +338,7 @@ int CQoDimArcLen::AfterReadProc() {
         qoCalArcAngle(1, &ea);
         e->SetArc(&ea, 0);
         CDtArc joined(arc);
-        if (joined.Bind(&ea, 1) == 0) {
-            MarkInvalid();
-        }
+        if (joined.Bind(&ea, 1) == 0) MarkInvalid();
     }
     SetDimArc(arc);
     return 0;

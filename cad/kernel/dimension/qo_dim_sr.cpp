@@ -158,9 +158,7 @@ int CQoDimSR::AddDimension(const DPoint& p) {
     const int result = AddOne(p);
     if (result > 0) return result;
     *this = before;
-    if (result < 0) {
-        MarkInvalid();
-    }
+    if (result < 0) MarkInvalid();
     return 0;
 }
 

@@ -271,9 +271,7 @@ int CQoDimSR::AfterReadProc() {
         TakeOriginSetting(part, part->GetELExtension(), part->GetELOffset(), 1);
     }
     qoSortPoint(DimAngle, ExtAngle, &collected, &Points);
-    if (OrderChildren(0) == 0) {
-        MarkInvalid();
-    }
+    if (OrderChildren(0) == 0) MarkInvalid();
     return 0;
 }
 
@@ -320,8 +318,6 @@ int CQoDimSR::AfterReadProc2() {
         const DtLine point{l.End, l.End};
         line->SetLine(&point, 0);
     }
-    if (OrderChildren(1) == 0) {
-        MarkInvalid();
-    }
+    if (OrderChildren(1) == 0) MarkInvalid();
     return 0;
 }
