@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/com/type_info.h"
+
 using namespace platform::com;
 
 namespace {
@@ -123,10 +125,17 @@ HRESULT CCmdTargetPlus::XProvideClassInfo::QueryInterface(const IID& iid, void**
     return E_NOINTERFACE;
 }
 
+// The coclass comes from the type libraries held in memory (the kernel's among them), in
+// place of a library loaded from the module's file.
 HRESULT CCmdTargetPlus::XProvideClassInfo::GetClassInfo(void** typeInfo) {
-    // The kernel ships no type library file, so no class information can be loaded.
-    if (typeInfo) *typeInfo = nullptr;
-    return TYPE_E_CANTLOADLIBRARY;
+    if (!typeInfo) return E_POINTER;
+    *typeInfo = nullptr;
+    GUID clsid = IID_NULL;
+    owner_->GetClassID(&clsid);
+    ITypeInfo* found = nullptr;
+    HRESULT hr = FindRegisteredTypeInfo(clsid, TKIND_COCLASS, &found);
+    *typeInfo = found;
+    return hr;
 }
 
 HRESULT CCmdTargetPlus::XProvideClassInfo::GetGUID(ULONG kind, GUID* guid) {
