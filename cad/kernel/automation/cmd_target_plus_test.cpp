@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/automation/aut_type_info.h"
+#include "platform/com/bstr_text.h"
 
 namespace {
 
@@ -98,6 +100,63 @@ TEST(CmdTargetPlus, EventLookupAndClassInformation) {
     IID primary{};
     EXPECT_FALSE(source->GetDispatchIID(&primary));
     source->Release();
+}
+
+// A class that names its coclass: the class information comes from the kernel's library.
+class FigSource : public CCmdTargetPlus {
+public:
+    explicit FigSource(const GUID* clsid) { m_pclsid = clsid; }
+};
+
+TEST(CmdTargetPlus, ClassInformationIsTheCoclassOfItsClassId) {
+    const AutTypeInfo* fig = FindAutTypeInfo("AutQoFig");
+    ASSERT_NE(fig, nullptr);
+    struct Case {
+        const GUID* clsid;
+        HRESULT result;
+        const char* coclass;
+    };
+    const Case cases[] = {
+        {&fig->clsid, S_OK, "AutQoFig"},
+        {&fig->iid, TYPE_E_ELEMENTNOTFOUND, nullptr},  // a dispinterface is no coclass
+        {&kEvents, TYPE_E_ELEMENTNOTFOUND, nullptr},
+        {nullptr, TYPE_E_ELEMENTNOTFOUND, nullptr},  // no class id set
+    };
+    for (const Case& c : cases) {
+        auto* source = new FigSource(c.clsid);
+        void* found = nullptr;
+        ASSERT_EQ(source->QueryInterface(IID_IProvideClassInfo, &found), S_OK);
+        auto* provider = static_cast<IProvideClassInfo*>(found);
+        void* info = &found;
+        EXPECT_EQ(provider->GetClassInfo(&info), c.result);
+        EXPECT_EQ(provider->GetClassInfo(nullptr), E_POINTER);
+        if (c.coclass) {
+            ASSERT_NE(info, nullptr);
+            auto* coclass = static_cast<ITypeInfo*>(info);
+            BSTR name = nullptr;
+            coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+            EXPECT_EQ(BstrToCp932(name), c.coclass);
+            SysFreeString(name);
+            HREFTYPE ref = 0;
+            ITypeInfo* dispinterface = nullptr;
+            ASSERT_EQ(coclass->GetRefTypeOfImplType(0, &ref), S_OK);
+            ASSERT_EQ(coclass->GetRefTypeInfo(ref, &dispinterface), S_OK);
+            const TYPEATTR* attr = nullptr;
+            dispinterface->GetTypeAttr(&attr);
+            EXPECT_EQ(attr->guid, fig->iid);
+            dispinterface->Release();
+            coclass->Release();
+        } else {
+            EXPECT_EQ(info, nullptr);
+        }
+        // Its own dispatch interface is none the library describes.
+        UINT count = 9;
+        EXPECT_EQ(source->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 0u);
+        provider->Release();
+        EXPECT_EQ(source->ReferenceCount(), 1u);
+        source->Release();
+    }
 }
 
 }  // namespace
