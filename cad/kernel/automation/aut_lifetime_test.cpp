@@ -18,18 +18,28 @@ namespace {
 using namespace platform::com;
 using namespace aut_testing;
 
-using Arg = std::variant<int, const char*>;
+// One of the test's objects as an argument, by its key.
+struct Object {
+    const char* key;
+};
+using Arg = std::variant<int, const char*, Object>;
+using Objects = std::map<std::string, aut_testing::DispatchHost>;
 
-std::vector<VARIANT> Args(const std::vector<Arg>& given) {
+std::vector<VARIANT> Args(const std::vector<Arg>& given, const Objects& objects) {
     std::vector<VARIANT> out;
-    for (const Arg& a : given)
-        out.push_back(std::holds_alternative<int>(a) ? I4(std::get<int>(a))
-                                                     : Str(std::get<const char*>(a)));
+    for (const Arg& a : given) {
+        if (const int* n = std::get_if<int>(&a)) out.push_back(I4(*n));
+        else if (const char* const* text = std::get_if<const char*>(&a)) out.push_back(Str(*text));
+        else out.push_back(Obj(objects.at(std::get<Object>(a).key).get()));
+    }
     return out;
 }
 
+// Objects are borrowed.
 void Clear(std::vector<VARIANT>& values) {
-    for (VARIANT& v : values) VariantClear(&v);
+    for (VARIANT& v : values) {
+        if (v.vt != VT_DISPATCH) VariantClear(&v);
+    }
 }
 
 // What a member gives: its type and its value (a number, or the text of a string).
@@ -136,6 +146,18 @@ const std::vector<Row>& FailureRows() {
         {"extras", "DeleteAt", {0}, kFalse},
         {"block", "Name", {}, kEmptyText},
         {"block", "Length", {}, Int(-1)},
+        // Objects that were given the figure, and members that are given objects of it.
+        {"search", "GetSchElemCount", {}, Int(0)},
+        {"search", "GetSchElem", {0}, kNoObject},
+        {"search", "SchElemAll", {-1}, kFalse},
+        {"dimension", "Build", {}, Int(-9)},
+        {"dimension", "Write", {0}, Int(-9)},
+        {"process", "Copy", {Object{"fig"}, 0, 1}, Int(-1)},
+        {"process", "Move", {Object{"fig"}, 0}, Int(-1)},
+        {"dtb", "WriteRecord", {0, Object{"record"}}, Int(-1)},
+        {"views", "DrawRecord", {Object{"record"}, 0, 1}, kFalse},
+        {"layers", "Add", {Object{"layer"}, 5}, Int(-999)},
+        {"settings", "SetAttr", {Object{"mask"}}, kFalse},
     };
     return rows;
 }
@@ -159,7 +181,7 @@ DispatchObject* ObjectOf(const DispatchHost& host) {
 TEST(AutLifetime, ObjectsOverADeletedFigureGiveTheirFailureValuesByEveryRoute) {
     const int no = qoFigCreate();
     ASSERT_GE(no, 0);
-    std::map<std::string, DispatchHost> objects;
+    Objects objects;
     DispatchHost fig = DispatchHost::Owning(qoGetFigDispatch(no));
     auto add = [&](const char* key, DispatchHost host) {
         ASSERT_NE(host.get(), nullptr) << key;
@@ -184,6 +206,13 @@ TEST(AutLifetime, ObjectsOverADeletedFigureGiveTheirFailureValuesByEveryRoute) {
         add("block", objects.at("extras").Object("GetAt", {I4(index)}));
     }
     ASSERT_EQ(objects.at("block").GetI4("Length"), 8);
+    add("record", MakeByName("AutQoDtbRecord"));
+    add("layer", MakeByName("AutQoLayer"));
+    add("search", MakeByName("AutQoSch"));
+    ASSERT_TRUE(objects.at("search").Bool("SetFig", {Obj(fig.get()), I4(-1)}));
+    add("dimension", MakeByName("AutQoDimLSerial"));
+    ASSERT_TRUE(objects.at("dimension").Bool("SetFig", {Obj(fig.get()), I4(0)}));
+    add("process", MakeByName("AutQoProcCtrl"));
     ASSERT_NE(objects.at("layers").GetI4("Count"), -999);
     DispatchHost& mask = objects.at("mask");
     objects.emplace("fig", std::move(fig));
@@ -196,7 +225,7 @@ TEST(AutLifetime, ObjectsOverADeletedFigureGiveTheirFailureValuesByEveryRoute) {
         DispatchObject* object = ObjectOf(host);
         ASSERT_NE(object, nullptr);
 
-        std::vector<VARIANT> args = Args(row.args);
+        std::vector<VARIANT> args = Args(row.args, objects);
         VARIANT invoked = host.Call(row.member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
         EXPECT_EQ(host.last, S_OK);
         EXPECT_TRUE(Matches(invoked, row.answer))
@@ -211,11 +240,13 @@ TEST(AutLifetime, ObjectsOverADeletedFigureGiveTheirFailureValuesByEveryRoute) {
             << "sInvoke: " << Describe(called) << ", wanted " << Describe(row.answer);
         VariantClear(&called);
 
-        // The read by name takes members of the plain types with one index at most.
+        // The read by name takes members of the plain types with one integer index at most.
         const DispatchTable& table = object->GetDispatchTable();
         const int found = FindDispatchMember(table, row.member);
         ASSERT_GE(found, 0);
-        if (args.size() <= 1 && table.members[found].type != VT_VARIANT) {
+        const DispatchMember& member = table.members[found];
+        if (member.type != VT_VARIANT &&
+            (member.params == 0 || (member.params == 1 && member.paramTypes[0] == VT_I4))) {
             VARIANT index = args.empty() ? None() : args[0];
             VARIANT read = CQoCmdTarget::sGetProperty(object, row.member, index);
             EXPECT_TRUE(Matches(read, row.answer))
