@@ -48,6 +48,7 @@ inline HRESULT CallMember(DispatchObject& self, const DispatchMember& member, bo
                           UINT count, VARIANT* result, UINT* argumentError) {
     DispatchThunk thunk = put ? member.put : member.get;
     if (!thunk) return put && member.property ? CTL_E_SETNOTSUPPORTED : DISP_E_MEMBERNOTFOUND;
+    self.BeforeMember();
     return thunk(self, args, count, result, argumentError);
 }
 
