@@ -22,15 +22,22 @@ public:
         received.push_back(value);
         return 0;
     }
+    std::int32_t OnMoved(std::int32_t count, double by, std::string name, bool done) {
+        moved.push_back(std::to_string(count) + " " + std::to_string(by) + " " + name +
+                        (done ? " done" : " open"));
+        return 0;
+    }
     const DispatchTable& GetDispatchTable() const override;
     std::vector<std::int32_t> received;
+    std::vector<std::string> moved;
 
 private:
     bool raise_;
 };
-const DispatchMember kSinkMembers[] = {DispMethod<&Sink::OnChanged>("OnChanged")};
+const DispatchMember kSinkMembers[] = {DispMethod<&Sink::OnChanged>("OnChanged"),
+                                       DispMethod<&Sink::OnMoved>("OnMoved")};
 const DispatchTable& Sink::GetDispatchTable() const {
-    static const DispatchTable table{kSinkMembers, 1, nullptr};
+    static const DispatchTable table{kSinkMembers, 2, nullptr};
     return table;
 }
 
@@ -72,6 +79,34 @@ TEST(CmdTargetPlus, EventsReachEverySinkPastAFailingOne) {
     failing->Release();
     good->Release();
     source->Release();  // lets go of the sink still advised
+}
+
+TEST(CmdTargetPlus, FireEventPacksItsArgumentsByTheirTypeBytes) {
+    auto* source = new Source;
+    void* found = nullptr;
+    ASSERT_EQ(source->QueryInterface(IID_IConnectionPointContainer, &found), S_OK);
+    auto* container = static_cast<IConnectionPointContainer*>(found);
+    std::vector<IConnectionPoint*> points;
+    ASSERT_EQ(container->EnumConnectionPoints(&points), S_OK);
+    ASSERT_EQ(points.size(), 1u);
+    IID iid{};
+    points[0]->GetConnectionInterface(&iid);
+    EXPECT_EQ(iid, kEvents);
+    auto* sink = new Sink(false);
+    ULONG cookie = 0;
+    ASSERT_EQ(points[0]->Advise(sink, &cookie), S_OK);
+
+    source->FireEvent(2, "\x03\x05\x08\x0B", 7, 2.5, u"pipe", 1);
+    source->FireEvent(1, "\x03", 42);
+    source->FireEvent(1, "\x1F", 5);  // a type it cannot pack: nothing fired
+    EXPECT_EQ(sink->moved, std::vector<std::string>{"7 2.500000 pipe done"});
+    EXPECT_EQ(sink->received, std::vector<std::int32_t>{42});
+
+    points[0]->Unadvise(cookie);
+    points[0]->Release();
+    container->Release();
+    sink->Release();
+    source->Release();
 }
 
 TEST(CmdTargetPlus, EventLookupAndClassInformation) {
