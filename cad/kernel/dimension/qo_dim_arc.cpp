@@ -10,6 +10,7 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_shared.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -503,14 +504,7 @@ int CQoDimArc::AfterReadProc() {
     DtLine l{};
     if (carrier->GetArc(&c) != 0) DrawPoint = CDtArc(c).GetMiddlePoint();
     else if (carrier->GetLine(&l) != 0) DrawPoint = l.End;
-    for (CQoDimEntity* x : extDim) {
-        DtArc e{};
-        if (x == nullptr || x->GetArc(&e) == 0) continue;
-        qoCalArcAngle(1, &e);
-        x->SetArc(&e, 0);
-        CDtArc joined(d);
-        if (joined.Bind(&e, 1) == 0) MarkInvalid();
-    }
+    if (qoDimArcNormaliseExtDimLines(extDim, d) == 0) MarkInvalid();
     const DtElement b0 = ext[0]->GetBaseElem(), b1 = ext[1]->GetBaseElem();
     if (!SameElem(BaseElem[0], b0) || !SameElem(BaseElem[1], b1)) {
         BaseElem[0] = b0;

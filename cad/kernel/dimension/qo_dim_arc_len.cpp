@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_geom.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_shared.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -331,15 +332,7 @@ int CQoDimArcLen::AfterReadProc() {
     }
     CW = (arc.Condition & kDtClockwise) != 0 ? 1 : 0;
     DrawPoint = CDtArc(arc).GetMiddlePoint();
-    for (CQoDimEntity* e : extended) {
-        if (e == nullptr) continue;
-        DtArc ea{};
-        if (e->GetArc(&ea) == 0) continue;
-        qoCalArcAngle(1, &ea);
-        e->SetArc(&ea, 0);
-        CDtArc joined(arc);
-        if (joined.Bind(&ea, 1) == 0) MarkInvalid();
-    }
+    if (qoDimArcNormaliseExtDimLines(extended, arc) == 0) MarkInvalid();
     SetDimArc(arc);
     return 0;
 }
