@@ -18,14 +18,6 @@ VT_IMPLEMENT_DYNCREATE(CQoDimArcProc, CQoDimensionProc)
 
 static CQoEntityProcRuntime g_dimArcProc(VT_RUNTIME_CLASS(CQoDimArcProc));
 
-int qoDimEvenZoomScale(DPoint* scale) {
-    if (scale == nullptr) return 0;
-    const int even = EQSCALE(scale->x, scale->y);
-    const double s = scale->x < scale->y ? scale->x : scale->y;
-    scale->x = scale->y = s;
-    return even != 0 ? 1 : 0;
-}
-
 // --- blocks -------------------------------------------------------------------------------
 
 const void* CQoDimArcProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) const {

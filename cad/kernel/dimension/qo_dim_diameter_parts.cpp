@@ -438,14 +438,6 @@ int qoDimTranslateCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec) {
     return rec->SetEntityProc(proc->GetRuntimeClass()->m_lpszClassName, &now, kCircleBytes) != 0 ? 1 : 0;
 }
 
-int qoDimUniformZoomScale(DPoint* scale) {
-    if (scale == nullptr) return 0;
-    const int even = EQSCALE(scale->x, scale->y);
-    const double s = scale->x < scale->y ? scale->x : scale->y;
-    scale->x = scale->y = s;
-    return even != 0 ? 1 : 0;
-}
-
 void qoDimZoomCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DPoint* factors,
                            unsigned long flags, int jog) {
     if (rec == nullptr) return;

@@ -183,8 +183,6 @@ int qoDimStoreCircleAttr(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DimDia
 // Rewrites a 62-byte block of version 20 or lower as the current record; 0 when nothing
 // was to do.
 int qoDimTranslateCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec);
-// Both factors become the smaller; 1 when they were equal.
-int qoDimUniformZoomScale(DPoint* scale);
 // After the base zoom: with flags bit 0 the stored text metrics follow the (uniform) zoom
 // and the style number is dropped; an uneven zoom marks the record invalid.
 void qoDimZoomCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DPoint* factors,

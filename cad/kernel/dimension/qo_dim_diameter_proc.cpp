@@ -27,7 +27,7 @@ const char* CQoDimDiameterProc::GetName(CQoDtbRecord* rec) const {
 }
 
 int CQoDimDiameterProc::GetZoomScale(const CQoDtbRecord*, DPoint* scale) const {
-    return qoDimUniformZoomScale(scale);
+    return qoDimEvenZoomScale(scale);
 }
 
 int CQoDimDiameterProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,

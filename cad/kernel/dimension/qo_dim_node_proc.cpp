@@ -325,3 +325,11 @@ std::unique_ptr<CQoDimension> CQoDimensionProc::ReadHoldingSerial(const CQoDtbRe
     object.release();
     return std::unique_ptr<CQoDimension>(serial);
 }
+
+int qoDimEvenZoomScale(DPoint* scale) {
+    if (scale == nullptr) return 0;
+    const int even = EQSCALE(scale->x, scale->y);
+    const double s = scale->x < scale->y ? scale->x : scale->y;
+    scale->x = scale->y = s;
+    return even != 0 ? 1 : 0;
+}

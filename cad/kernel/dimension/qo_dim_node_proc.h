@@ -60,3 +60,7 @@ protected:
     // read or is deleted, or when its process is no serialProc or it reads as invalid.
     std::unique_ptr<CQoDimension> ReadHoldingSerial(const CQoDtbRecord* rec, const char* serialProc);
 };
+
+// The scale of the kinds that only follow even zooms: both factors become the smaller one;
+// 1 when they were equal (within the scale tolerance), 0 for an uneven scale and for none.
+int qoDimEvenZoomScale(DPoint* scale);

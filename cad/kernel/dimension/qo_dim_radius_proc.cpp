@@ -27,7 +27,7 @@ const char* CQoDimRadiusProc::GetName(CQoDtbRecord* rec) const {
 }
 
 int CQoDimRadiusProc::GetZoomScale(const CQoDtbRecord*, DPoint* scale) const {
-    return qoDimUniformZoomScale(scale);
+    return qoDimEvenZoomScale(scale);
 }
 
 int CQoDimRadiusProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
