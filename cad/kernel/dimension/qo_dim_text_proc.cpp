@@ -314,11 +314,7 @@ int CQoDimTextProc::FitAffixes(const std::string& text, const DimTextAttr& block
 
 int CQoDimTextProc::SetFixdString(CQoDtbRecord* rec, const char* prefix, const char* suffix) {
     DimTextAttr attr{};
-    if (GetExAttr(rec, &attr) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    if ((attr.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
+    if (ReadValidBlock(rec, &attr) == 0) return 1;
     std::string text = RecordText(rec);
     const auto len = static_cast<std::int32_t>(text.size());
     std::string value = text;
@@ -343,11 +339,7 @@ int CQoDimTextProc::SetFakeString(CQoDtbRecord* rec, const char* value, const ch
     std::string v = value != nullptr ? value : "";
     rec->SetDtCharString((p + v + s).c_str());
     DimTextAttr attr{};
-    if (GetExAttr(rec, &attr) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    if ((attr.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
+    if (ReadValidBlock(rec, &attr) == 0) return 1;
     attr.PrefixLength = static_cast<std::int32_t>(p.size());
     attr.SuffixLength = static_cast<std::int32_t>(s.size());
     SetExAttr(rec, attr);
@@ -427,12 +419,16 @@ int CQoDimTextProc::AngleMode(const CQoDtbRecord* rec, const DimTextAttr& attr) 
     return (arcFather ? arcMode : angleMode) ? 1 : 0;
 }
 
-int CQoDimTextProc::ReadTransformBlock(CQoDtbRecord* rec, DimTextAttr* attr) {
+int CQoDimTextProc::ReadValidBlock(CQoDtbRecord* rec, DimTextAttr* attr) {
     if (GetExAttr(rec, attr) == 0) {
         SetInvalidAttr(rec, 1);
         return 0;
     }
-    return IsArranged(rec) || (attr->Head.DimAttr & DIMATTR_INVALID) != 0 ? 0 : 1;
+    return (attr->Head.DimAttr & DIMATTR_INVALID) != 0 ? 0 : 1;
+}
+
+int CQoDimTextProc::ReadTransformBlock(CQoDtbRecord* rec, DimTextAttr* attr) {
+    return ReadValidBlock(rec, attr) != 0 && IsArranged(rec) == 0 ? 1 : 0;
 }
 
 bool CQoDimTextProc::TakeOffGap(CQoDtbRecord* rec, const DimTextAttr& attr, DPoint* base, ChrInfo* info) {

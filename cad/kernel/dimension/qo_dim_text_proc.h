@@ -70,9 +70,11 @@ protected:
     DPoint PaperScale(const CQoDtbRecord* rec, int own) const;
     static int IsArranged(const CQoDtbRecord* rec);
     int KeepsGap(const DimTextAttr& attr) const;
+    // The block of a text that is not marked invalid; 0 otherwise (no readable block marks
+    // the record invalid).
+    int ReadValidBlock(CQoDtbRecord* rec, DimTextAttr* attr);
     // What the three transforms share. The block of a text that the transform adjusts; 0
-    // when the plain transform is all there is to do (an arranged or invalid text, or no
-    // readable block, which marks the record invalid).
+    // when the plain transform is all there is to do (an arranged text, or as above).
     int ReadTransformBlock(CQoDtbRecord* rec, DimTextAttr* attr);
     // The text's base and settings, a kept gap taken off the base first (returns whether
     // there is one); after the transform the gap goes back along the new angle, and text
