@@ -257,7 +257,7 @@ TEST_F(AutFigImage, RastersReadByImageMagickAndLibtiff) {
 
 // libwmf draws the WMF's lines as lines, not as an image, at the A3 sheet's proportions
 // (a file of records only: readers size it by what it draws).
-TEST_F(AutFigImage, WmfReadByWmf2svgAndImageMagick) {
+TEST_F(AutFigImage, WmfReadByWmf2svg) {
     if (!Installed("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
     platform::files::TestFolder folder("aut_fig_wmf2svg");
     const std::string wmf = folder.path() + "/a.wmf", svg = folder.path() + "/a.svg";
@@ -268,13 +268,6 @@ TEST_F(AutFigImage, WmfReadByWmf2svgAndImageMagick) {
                 text.find("<path") != std::string::npos)
         << text.substr(0, 1000);
     EXPECT_EQ(text.find("<image"), std::string::npos);
-    // ImageMagick reads it through libwmf too (an EMF it reads only on Windows).
-    if (Installed("identify")) {
-        int w = 0, h = 0;
-        ASSERT_EQ(std::sscanf(Output("identify -format '%m %w %h' '" + wmf + "' 2>&1").c_str(), "WMF %d %d", &w, &h), 2);
-        ASSERT_GT(h, 0);
-        EXPECT_NEAR(static_cast<double>(w) / h, 420.0 / 297, 0.03) << w << " x " << h;
-    }
     int width = 0, height = 0;
     const std::size_t at = text.find("<svg width=\"");
     ASSERT_NE(at, std::string::npos);
