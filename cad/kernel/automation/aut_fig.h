@@ -83,7 +83,10 @@ public:
     CAutQoFigInt() = default;
     explicit CAutQoFigInt(CQoFigInt* settings) : m_pFigInt(settings) {}
 
-    CQoFigInt* pGetData() const { return m_pFigInt; }
+    CQoFigInt* pGetData() {
+        CheckWatchedFigure();
+        return m_pFigInt;
+    }
 
     platform::com::IDispatch* GetFigInfo();
     platform::com::IDispatch* GetColorInfo();
@@ -111,6 +114,7 @@ private:
     // The figure of the settings and its views: segment maps rebuilt, drawing tools
     // brought up to date and the views redrawn.
     void RefreshViews(bool segmaps);
+    void OnFigureGone() override { m_pFigInt = nullptr; }
 
     CQoFigInt* m_pFigInt = nullptr;
 };

@@ -156,6 +156,9 @@ public:
     std::int32_t mGetCurLayer(std::int32_t ActiveStyle);
     bool mSetCurLayer(std::int32_t ActiveStyle, std::int32_t nLayNo);
 
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
+
 private:
     AutWorkingCopy<CQoLayerCtrl> m_Table;
 };

@@ -135,6 +135,9 @@ public:
     std::int32_t FindIndex(const platform::com::VARIANT& varItem);
     bool DeleteAt(std::int32_t nIndex);
 
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
+
 private:
     AutWorkingCopy<CQoLineStyleCtrl> m_Table;
 };
@@ -154,6 +157,9 @@ public:
     std::int32_t Add(platform::com::IDispatch* dspFontStyle, std::int32_t nStyleNo);
     bool DeleteAt(std::int32_t nIndex);
     std::int32_t FindIndex(const platform::com::VARIANT& varItem);
+
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
 
 private:
     AutWorkingCopy<CQoFontStyleCtrl> m_Table;

@@ -51,6 +51,9 @@ public:
     // A new entry of now and the logged-on user, owned by the object and in no table.
     platform::com::IDispatch* CreateNewItem();
 
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
+
 private:
     AutWorkingCopy<CQoUserLogCtrl> m_Table;
 };
