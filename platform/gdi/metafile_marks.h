@@ -66,6 +66,9 @@ struct EnhMetafile : Object {
     std::string description;  // with its terminators
 };
 
+// The device pixels a fill of the contours touches, cut to the clip's box: a fill mark's box.
+RECT FillBox(const std::vector<std::vector<PointF>>& contours, const Region* clip);
+
 std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h);
 HENHMETAFILE RegisterMetafile(std::shared_ptr<EnhMetafile> emf);
 // A metafile DC on given reference metrics; description with its terminators or empty.

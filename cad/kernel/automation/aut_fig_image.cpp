@@ -1,6 +1,6 @@
 // MakeImage of the figure object: the figure drawn into a raster picture or a metafile.
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -88,7 +88,8 @@ struct LineFactors {
 };
 
 // The EMF's page: every mark clipped to it in device units, and its outline drawn without
-// a pen, so that the picture's bounds are the page's whatever the figure covers.
+// a pen (filled by the DC's own white brush), so that the picture's bounds are the page's
+// whatever the figure covers.
 void FramePage(HDC dc, int xSize, int ySize) {
     POINT corners[2] = {{0, 0}, {xSize, ySize}};
     LPtoDP(dc, corners, 2);

@@ -112,40 +112,47 @@ struct Span {
 
 // Without a size and without an active view the WMF is 1024 by 768 sixteen times over:
 // its window is that page, not the drawing's bounds, and the drawing is in the window's
-// units.
+// units. So for a page near the records' 16-bit limit.
 TEST_F(AutFigImage, WmfWindowIsThePageInItsLogicalUnits) {
     platform::files::TestFolder folder("aut_fig_wmf");
-    const std::string wmf = folder.path() + "/page.wmf";
-    ASSERT_EQ(Make("WMF", 0, 0, wmf), 0);
-    const std::string file = ReadFile(wmf);
-    ASSERT_GE(file.size(), 18u);
-    EXPECT_EQ(file.substr(0, 6), std::string("\x01\x00\x09\x00\x00\x03", 6));
-    const std::vector<WmfRecord> records = WmfRecords(file);
-    ASSERT_GE(records.size(), 3u);
-    // Window origin and extent first, y before x as the records hold them.
-    EXPECT_EQ(records[0].function, 0x020B);
-    EXPECT_EQ(I16(records[0].bytes, 0), 0);
-    EXPECT_EQ(I16(records[0].bytes, 2), 0);
-    EXPECT_EQ(records[1].function, 0x020C);
-    EXPECT_EQ(I16(records[1].bytes, 0), 12288);
-    EXPECT_EQ(I16(records[1].bytes, 2), 16384);
-    EXPECT_EQ(records.back().function, 0);
-    // The longest polyline is the figure's diagonal: at the page's scale, inside it.
-    Span widest;
-    for (const WmfRecord& r : records) {
-        if (r.function != 0x0325) continue;
-        Span span;
-        for (int i = 0, n = I16(r.bytes, 0); i < n; ++i) span.Add(I16(r.bytes, 2 + 4 * i), I16(r.bytes, 4 + 4 * i));
-        if (span.x1 - span.x0 > widest.x1 - widest.x0) widest = span;
+    struct Case {
+        int x, y, width, height;
+    };
+    for (const Case c : {Case{0, 0, 16384, 12288}, Case{32000, 24000, 32000, 24000}}) {
+        SCOPED_TRACE(c.width);
+        const std::string wmf = folder.path() + "/page.wmf";
+        ASSERT_EQ(Make("WMF", c.x, c.y, wmf), 0);
+        const std::string file = ReadFile(wmf);
+        ASSERT_GE(file.size(), 18u);
+        EXPECT_EQ(file.substr(0, 6), std::string("\x01\x00\x09\x00\x00\x03", 6));
+        const std::vector<WmfRecord> records = WmfRecords(file);
+        ASSERT_GE(records.size(), 3u);
+        // Window origin and extent first, y before x as the records hold them.
+        EXPECT_EQ(records[0].function, 0x020B);
+        EXPECT_EQ(I16(records[0].bytes, 0), 0);
+        EXPECT_EQ(I16(records[0].bytes, 2), 0);
+        EXPECT_EQ(records[1].function, 0x020C);
+        EXPECT_EQ(I16(records[1].bytes, 0), c.height);
+        EXPECT_EQ(I16(records[1].bytes, 2), c.width);
+        EXPECT_EQ(records.back().function, 0);
+        // The longest polyline is the figure's diagonal: at the page's scale, inside it.
+        Span widest;
+        for (const WmfRecord& r : records) {
+            if (r.function != 0x0325) continue;
+            Span span;
+            for (int i = 0, n = I16(r.bytes, 0); i < n; ++i)
+                span.Add(I16(r.bytes, 2 + 4 * i), I16(r.bytes, 4 + 4 * i));
+            if (span.x1 - span.x0 > widest.x1 - widest.x0) widest = span;
+        }
+        // The A3 sheet fills the width.
+        const double unit = c.width / 420.0;
+        EXPECT_NEAR(widest.x1 - widest.x0, 380 * unit, 3 * unit);
+        EXPECT_NEAR(widest.y1 - widest.y0, 260 * unit, 3 * unit);
+        EXPECT_GE(widest.x0, 0);
+        EXPECT_LE(widest.x1, c.width);
+        EXPECT_GE(widest.y0, 0);
+        EXPECT_LE(widest.y1, c.height);
     }
-    // The A3 sheet fills the width: 16384 / 420 units a millimetre.
-    const double unit = 16384.0 / 420;
-    EXPECT_NEAR(widest.x1 - widest.x0, 380 * unit, 3 * unit);
-    EXPECT_NEAR(widest.y1 - widest.y0, 260 * unit, 3 * unit);
-    EXPECT_GE(widest.x0, 0);
-    EXPECT_LE(widest.x1, 16384);
-    EXPECT_GE(widest.y0, 0);
-    EXPECT_LE(widest.y1, 12288);
 }
 
 // The EMF of the paper (xSize -2): A3 at scale 1 in hundredths of a millimetre, clipped
@@ -248,7 +255,8 @@ TEST_F(AutFigImage, RastersReadByImageMagickAndLibtiff) {
     EXPECT_NE(info.find("Bits/Sample: 1"), std::string::npos) << info;
 }
 
-// libwmf draws the WMF's lines as lines, not as an image, at the A3 sheet's proportions.
+// libwmf draws the WMF's lines as lines, not as an image, at the A3 sheet's proportions
+// (a file of records only: readers size it by what it draws).
 TEST_F(AutFigImage, WmfReadByWmf2svg) {
     if (!Installed("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
     platform::files::TestFolder folder("aut_fig_wmf2svg");
