@@ -1,5 +1,7 @@
 #include "platform/com/dispatch_object.h"
 
+#include "platform/com/type_info.h"
+
 #include <type_traits>
 #include <vector>
 
@@ -124,15 +126,26 @@ ULONG DispatchObject::Release() {
     return left;
 }
 
+// The type information is that of the object's dispinterface in the libraries of the
+// process; an object whose interface no library describes has none.
 HRESULT DispatchObject::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
-    *count = 0;
+    const IID* own = GetDispatchTable().iid;
+    ITypeInfo* info = nullptr;
+    *count = own && SUCCEEDED(FindRegisteredTypeInfo(*own, TKIND_DISPATCH, &info)) ? 1 : 0;
+    if (info) info->Release();
     return S_OK;
 }
 
-HRESULT DispatchObject::GetTypeInfo(UINT, LCID, void** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
+HRESULT DispatchObject::GetTypeInfo(UINT index, LCID, void** info) {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    const IID* own = GetDispatchTable().iid;
+    if (index != 0 || !own) return DISP_E_BADINDEX;
+    ITypeInfo* found = nullptr;
+    if (FAILED(FindRegisteredTypeInfo(*own, TKIND_DISPATCH, &found))) return DISP_E_BADINDEX;
+    *info = found;
+    return S_OK;
 }
 
 HRESULT DispatchObject::GetIDsOfNames(const IID&, char16_t** names, UINT count, LCID,

@@ -321,7 +321,9 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
     Pending p;
     p.ref = ref;
     p.description = std::move(description);
-    int width = 1 << 14, height = 1 << 14;
+    // Without a frame: as far as the records can reach (a Windows metafile's 16-bit
+    // coordinates), so that nothing drawn inside them is cut off.
+    int width = kind == OBJ_METADC ? 32767 : 1 << 14, height = width;
     if (frame && frame->right > frame->left && frame->bottom > frame->top) {
         p.frame = *frame;
         p.hasFrame = true;

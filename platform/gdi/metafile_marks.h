@@ -74,9 +74,15 @@ HDC CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string descr
 // Ends the recording of a metafile DC of the kind and frees the DC: what it recorded.
 std::shared_ptr<EnhMetafile> CloseMetafileDc(HDC hdc, int kind);
 
+// The window a Windows metafile's DC was given (scalable map modes): the records say it,
+// and the marks go back from the DC's device pixels into its logical units.
+struct WinWindow {
+    POINT windowOrg, viewportOrg;
+    SIZE windowExt, viewportExt;
+};
 // The records of a Windows metafile (header, window, the marks' records, end) drawing the
-// marks in reference pixels.
-std::string WriteWinMetafile(const EnhMetafile& marks);
+// marks in reference pixels, or in the window's logical units when one is given.
+std::string WriteWinMetafile(const EnhMetafile& marks, const WinWindow* window = nullptr);
 // Metafile DCs that write a file when they close: the name is checked for writing when
 // the DC is made, and the file written through a temporary file at the close.
 bool StartMetafileFile(const char* path);

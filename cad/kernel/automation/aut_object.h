@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/kernel/automation/aut_collection.h"
+#include "cad/kernel/automation/aut_type_info.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/mfc/cmd_target.h"
 #include "platform/win/types.h"
@@ -120,9 +121,14 @@ public:                                                                 \
 #define VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, iid)                     \
     VT_IMPLEMENT_DYNCREATE(cls, base)                                           \
     const char* const cls::kTypeName = name;                                    \
-    const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
+    static const platform::com::DispatchTable& VT_MFC_CONCAT(autTable_, cls)() { \
         static const platform::com::DispatchTable table{                       \
             VT_MFC_CONCAT(autMembers_, cls), std::size(VT_MFC_CONCAT(autMembers_, cls)), \
             iid};                                                               \
         return table;                                                           \
-    }
+    }                                                                           \
+    const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
+        return VT_MFC_CONCAT(autTable_, cls)();                                 \
+    }                                                                           \
+    static const AutDispatchTableEntry VT_MFC_CONCAT(autTableEntry_, cls){     \
+        name, &VT_MFC_CONCAT(autTable_, cls)};

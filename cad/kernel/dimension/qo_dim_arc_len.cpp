@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_geom.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
@@ -258,33 +259,15 @@ int CQoDimArcLen::SetDimArcLenAttr(const DimArcLenAttr& attr) {
 }
 
 int CQoDimArcLen::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimArcLenProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_FIXEDNODE);
-    DimArcLenAttr attr{};
-    GetDimArcLenAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimArcLenProc>(DIMCOND_FIXEDNODE, &CQoDimArcLen::GetDimArcLenAttr);
 }
 
 int CQoDimArcLen::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimArcLenProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimArcLenAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetDimArcLenAttr(attr);
+    return TakeExAttrBlock<CQoDimArcLenProc>(&CQoDimArcLen::SetDimArcLenAttr);
 }
 
 int CQoDimArcLen::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimArcLenWord) != 0) {
-        if (DtbRecord != nullptr) DtbRecord->Clear();
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 0);
 }
 
 namespace {

@@ -32,12 +32,9 @@ const void* CQoDimArcProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) con
     return qoDimFindOwnBlock(this, rec, size);
 }
 
+// The entity process's copy, through this process's own lookup (not the node's marking).
 int CQoDimArcProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t room) const {
-    std::uint32_t size = 0;
-    const void* data = GetExAttr(rec, &size);
-    if (data == nullptr || out == nullptr || size > room) return 0;
-    std::memcpy(out, data, size);
-    return 1;
+    return CQoDimEntityProc::GetExAttr(rec, out, room);
 }
 
 int CQoDimArcProc::GetExAttr(CQoDtbRecord* rec, DimArcAttr* out) const {

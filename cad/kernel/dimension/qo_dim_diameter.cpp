@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_diameter_parts.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -322,36 +323,21 @@ int CQoDimDiameter::AfterReadProc() {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimDiameter::GetDiameterAttr(DimDiameterAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = 30;
-        qoDimSettingsToCircleAttr(*info, out);
-    }
-    return 1;
+    return qoDimNodeSettingsToAttr(*this, 30, out);
 }
 
 int CQoDimDiameter::SetDiameterAttr(const DimDiameterAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    qoDimCircleAttrToSettings(attr, this);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 
 int CQoDimDiameter::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimDiameterProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimDiameterAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetDiameterAttr(attr);
+    return TakeExAttrBlock<CQoDimDiameterProc>(&CQoDimDiameter::SetDiameterAttr);
 }
 
 int CQoDimDiameter::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimDiameterProc*>(EnsureDimEntityProc()) == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimDiameterAttr attr{};
-    GetDiameterAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimDiameterProc>(DIMCOND_NODE, &CQoDimDiameter::GetDiameterAttr);
 }
 
 // --- transforms ---------------------------------------------------------------------------

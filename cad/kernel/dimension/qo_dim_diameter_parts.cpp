@@ -382,27 +382,6 @@ int qoDimZoomCircleTarget(CQoDtbRecord& target, DPoint* drawPoint, const DPoint&
 
 // --- the node block ------------------------------------------------------------------------
 
-void qoDimSettingsToCircleAttr(const DimInfo& info, DimDiameterAttr* out) {
-    out->Settings.CharInfo = info.CharInfo;
-    out->Settings.StyleNo = static_cast<std::int16_t>(info.StyleNo);
-    out->Settings.Fpunder = info.Fpunder;
-    out->Settings.LineAttr = info.LineAttr;
-    out->Settings.Attr = info.Attr;
-    out->DigitsZero = info.DigitsZero;
-}
-
-void qoDimCircleAttrToSettings(const DimDiameterAttr& attr, CQoDimension* node) {
-    DimInfo info{};
-    node->GetDimInfo(&info);
-    info.CharInfo = attr.Settings.CharInfo;
-    info.StyleNo = static_cast<std::uint16_t>(attr.Settings.StyleNo);
-    info.Fpunder = attr.Settings.Fpunder;
-    info.LineAttr = attr.Settings.LineAttr;
-    info.Attr = attr.Settings.Attr;
-    info.DigitsZero = attr.DigitsZero;
-    node->SetDimInfo(&info);
-}
-
 int qoDimReadCircleAttr(const CQoDimEntityProc* proc, CQoDtbRecord* rec, DimDiameterAttr* out, int jog) {
     if (out == nullptr) return 0;
     std::memset(out, 0, sizeof *out);

@@ -172,11 +172,6 @@ int qoDimZoomCircleTarget(CQoDtbRecord& target, DPoint* drawPoint, const DPoint&
 
 // --- the node block ------------------------------------------------------------------------
 
-// The setting's fields that the block holds, and back into the node's setting (a zero one
-// when the node has none yet).
-void qoDimSettingsToCircleAttr(const DimInfo& info, DimDiameterAttr* out);
-void qoDimCircleAttrToSettings(const DimDiameterAttr& attr, CQoDimension* node);
-
 // The typed read of the block: 0 without one; 1 with the block (versions 30, with jog also
 // 31, as stored; 1, 2 and 10 converted and reported as 10) or with only the head when it
 // is invalid; 0 for any other version (the version left in out: 0 below 30).

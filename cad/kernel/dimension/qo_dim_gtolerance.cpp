@@ -141,10 +141,7 @@ CQoDimEntity* CQoDimGTolerance::Clone() {
 }
 
 void CQoDimGTolerance::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     strTolerance.Empty();
     Datums.RemoveAll();
     Type = 0;
@@ -541,13 +538,7 @@ int CQoDimGTolerance::ModifyDimension(const DimInfo& info) {
 // --- reading and the record ---------------------------------------------------------------
 
 int CQoDimGTolerance::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    if (qoDimIsNodeOf(*this, kDimGTolWord) == 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimGTolerance::AfterReadProc() {
@@ -607,15 +598,7 @@ int CQoDimGTolerance::AfterReadProc() {
 }
 
 int CQoDimGTolerance::GetGTolAttr(DimGTolAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    DimInfo info{};
-    if (GetDimInfo(&info) != 0) {
-        out->Settings.Version = 30;
-        qoDimSettingsToHead(info, &out->Settings);
-        out->DigitsZero = info.DigitsZero;
-    }
+    if (qoDimNodeSettingsToAttr(*this, kDimSymbolVersion, out) == 0) return 0;
     out->Type = Type;
     return 1;
 }
@@ -624,27 +607,15 @@ int CQoDimGTolerance::SetGTolAttr(const DimGTolAttr& attr) {
     SetExAttrData(attr.Settings.Head);
     // A block marked invalid carries only its head.
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr);
     Type = attr.Type;
     return 1;
 }
 
 int CQoDimGTolerance::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimGToleranceProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimGTolAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetGTolAttr(attr);
+    return TakeExAttrBlock<CQoDimGToleranceProc>(&CQoDimGTolerance::SetGTolAttr);
 }
 
 int CQoDimGTolerance::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimGToleranceProc*>(EnsureDimEntityProc()) == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimGTolAttr attr{};
-    GetGTolAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimGToleranceProc>(DIMCOND_NODE, &CQoDimGTolerance::GetGTolAttr);
 }

@@ -4,6 +4,7 @@
 
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_diameter_parts.h"
 #include "cad/kernel/dimension/qo_dim_radius_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -312,36 +313,22 @@ int CQoDimRadius::AfterReadProc() {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimRadius::GetRadiusAttr(DimRadiusAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = HasJog() != 0 ? 31 : 30;
-        qoDimSettingsToCircleAttr(*info, out);
-    }
-    return 1;
+    // Version 31 carries a jogged leader.
+    return qoDimNodeSettingsToAttr(*this, HasJog() != 0 ? 31 : 30, out);
 }
 
 int CQoDimRadius::SetRadiusAttr(const DimRadiusAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    qoDimCircleAttrToSettings(attr, this);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 
 int CQoDimRadius::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimRadiusProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimRadiusAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetRadiusAttr(attr);
+    return TakeExAttrBlock<CQoDimRadiusProc>(&CQoDimRadius::SetRadiusAttr);
 }
 
 int CQoDimRadius::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimRadiusProc*>(EnsureDimEntityProc()) == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimRadiusAttr attr{};
-    GetRadiusAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimRadiusProc>(DIMCOND_NODE, &CQoDimRadius::GetRadiusAttr);
 }
 
 // --- transforms ---------------------------------------------------------------------------

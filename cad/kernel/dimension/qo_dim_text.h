@@ -174,3 +174,8 @@ private:
     double ValueY = 0.0;
     double DimScale = 1.0;
 };
+
+// The width of a text part as its font lays it out, at the arrangement's zoom (the angle
+// kept) when the figure's active database places texts through one; slope gets the text's
+// angle. 0 for a part that is no text record or holds an empty string.
+int qoDimLaidOutTextWidth(const CQoDimEntity& text, CQoFig* fig, double* width, double* slope);
