@@ -43,8 +43,8 @@ class CAutQoExtraDataCtrl : public CAutQoObject {
 
 public:
     CAutQoExtraDataCtrl() = default;
-    // Edits the figure's list itself; the list must outlive the object (its owner is kept
-    // alive with KeepAlive).
+    // Edits the figure's list itself, let go when the figure ends (the object watches
+    // it, and so do the block objects it hands out).
     explicit CAutQoExtraDataCtrl(CQoExtraDataCtrl* list) : m_pCtrl(list) {}
 
     std::int32_t GetCount();

@@ -6,7 +6,7 @@
 // manager may delete the figure while a client still holds the object. The figure object
 // then answers with its failure values, and so do the objects it handed out over that
 // figure (settings, masks, controllers): they watch the figure and, once it has gone,
-// their members are not run and give the zero value of their result type.
+// let go of its data and answer as objects over nothing do.
 #pragma once
 
 #include <cstddef>

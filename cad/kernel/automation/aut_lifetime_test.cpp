@@ -266,7 +266,9 @@ TEST(AutLifetime, ObjectsOverADeletedFigureGiveTheirFailureValuesByEveryRoute) {
     VARIANT put = CQoCmdTarget::sInvoke(settingsObject, "DrawMask@Put", 1, putArgs);
     VariantClear(&put);
     EXPECT_EQ(settings.GetI4("DrawMask"), 0);
-    CQoCmdTarget::sSetProperty(ObjectOf(objects.at("block")), "Name", Str("other"), None());
+    VARIANT otherName = Str("other");
+    CQoCmdTarget::sSetProperty(ObjectOf(objects.at("block")), "Name", otherName, None());
+    VariantClear(&otherName);
     EXPECT_EQ(objects.at("block").GetString("Name"), "");
     EXPECT_EQ(objects.at("layers").GetString("ObjTypeName"), "AutQoLayerCtrl");
     VARIANT name = CQoCmdTarget::sGetProperty(ObjectOf(objects.at("block")), "objtypename", None());

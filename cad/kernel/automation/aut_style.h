@@ -122,8 +122,8 @@ class CAutQoLineStyleCtrl : public CAutQoObject {
 
 public:
     CAutQoLineStyleCtrl() = default;
-    // With `workingCopy` the object edits a private copy; the table (and its figure) must
-    // outlive the object, whose owner is kept alive with KeepAlive.
+    // With `workingCopy` the object edits a private copy. A table of a figure is let go
+    // when the figure ends (the object watches it).
     CAutQoLineStyleCtrl(CQoLineStyleCtrl* table, bool workingCopy) : m_Table(table, workingCopy) {}
 
     CQoLineStyleCtrl* pGetData() const { return m_Table.Get(); }
