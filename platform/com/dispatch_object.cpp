@@ -3,6 +3,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/com/type_info.h"
+
 namespace platform::com {
 
 void ThrowDispatchException(WORD code) {
@@ -56,6 +58,7 @@ inline HRESULT CallMember(DispatchObject& self, const DispatchMember& member, bo
                           UINT count, VARIANT* result, UINT* argumentError) {
     DispatchThunk thunk = put ? member.put : member.get;
     if (!thunk) return put && member.property ? CTL_E_SETNOTSUPPORTED : DISP_E_MEMBERNOTFOUND;
+    self.BeforeMember();
     return thunk(self, args, count, result, argumentError);
 }
 
@@ -133,15 +136,26 @@ ULONG DispatchObject::Release() {
     return left;
 }
 
+// The type information is that of the object's dispinterface in the libraries of the
+// process; an object whose interface no library describes has none.
 HRESULT DispatchObject::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
-    *count = 0;
+    const IID* own = GetDispatchTable().iid;
+    ITypeInfo* info = nullptr;
+    *count = own && SUCCEEDED(FindRegisteredTypeInfo(*own, TKIND_DISPATCH, &info)) ? 1 : 0;
+    if (info) info->Release();
     return S_OK;
 }
 
-HRESULT DispatchObject::GetTypeInfo(UINT, LCID, void** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
+HRESULT DispatchObject::GetTypeInfo(UINT index, LCID, void** info) {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    const IID* own = GetDispatchTable().iid;
+    if (index != 0 || !own) return DISP_E_BADINDEX;
+    ITypeInfo* found = nullptr;
+    if (FAILED(FindRegisteredTypeInfo(*own, TKIND_DISPATCH, &found))) return DISP_E_BADINDEX;
+    *info = found;
+    return S_OK;
 }
 
 HRESULT DispatchObject::GetIDsOfNames(const IID&, char16_t** names, UINT count, LCID,

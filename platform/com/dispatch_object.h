@@ -119,6 +119,10 @@ public:
     // The object behind an IDispatch of this process, or null for a foreign one.
     static DispatchObject* FromIDispatch(IDispatch* dispatch);
 
+    // Runs before each member call, through Invoke and by name alike, so an object can
+    // bring its state up to date first (let go of data that has ended, for one).
+    virtual void BeforeMember() {}
+
 protected:
     virtual ~DispatchObject() = default;
     // Interfaces beyond IUnknown, IDispatch and the table's IID; null when not answered.

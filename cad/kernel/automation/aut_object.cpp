@@ -3,7 +3,6 @@
 #include "cad/kernel/automation/aut_type_info.h"
 
 #include <atomic>
-#include <string_view>
 #include <thread>
 
 #include "cad/kernel/figure/qo_fig.h"
@@ -177,42 +176,4 @@ CQoFig* CAutQoFigRef::Get() const {
     return id.dwLowDateTime == m_Id.dwLowDateTime && id.dwHighDateTime == m_Id.dwHighDateTime
                ? m_pFig
                : nullptr;
-}
-
-platform::com::HRESULT CAutQoObject::Invoke(platform::com::DISPID id, const platform::com::IID& iid,
-                                            platform::com::LCID locale, platform::com::WORD flags,
-                                            platform::com::DISPPARAMS* params,
-                                            platform::com::VARIANT* result,
-                                            platform::com::EXCEPINFO* exception,
-                                            platform::com::UINT* argumentError) {
-    // Most objects watch no figure: they go straight on.
-    if (!m_Watched.IsSet() || !InvokeOnGoneFigure(id, flags, result))
-        return DispatchObject::Invoke(id, iid, locale, flags, params, result, exception, argumentError);
-    return platform::com::S_OK;
-}
-
-bool CAutQoObject::InvokeOnGoneFigure(platform::com::DISPID id, platform::com::WORD flags,
-                                      platform::com::VARIANT* result) {
-    using namespace platform::com;
-    if (!IsWatchedFigureGone() || id < 1) return false;
-    const DispatchTable& table = Members();
-    const DispatchMember* member =
-        static_cast<std::size_t>(id) <= table.count ? &table.members[id - 1] : nullptr;
-    if (!member || member->alias || std::string_view(member->name) == "ObjTypeName") return false;
-    // The figure this object was made over has gone: nothing of it is touched.
-    if (result) {
-        VariantInit(result);
-        const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-        if (!put) {
-            switch (member->type) {
-            case VT_BOOL: result->vt = VT_BOOL; result->boolVal = VARIANT_FALSE; break;
-            case VT_I4: result->vt = VT_I4; result->lVal = 0; break;
-            case VT_R8: result->vt = VT_R8; result->dblVal = 0.0; break;
-            case VT_BSTR: result->vt = VT_BSTR; result->bstrVal = nullptr; break;
-            case VT_DISPATCH: result->vt = VT_DISPATCH; result->pdispVal = nullptr; break;
-            default: break;
-            }
-        }
-    }
-    return true;
 }
