@@ -9,16 +9,23 @@
 using platform::com::DispatchObject;
 using platform::com::IDispatch;
 
-CAutQoCollection::Maps& CAutQoCollection::GetMaps() {
-    // Never freed: registrations run during static initialisation of other libraries and
-    // objects may leave the table while the process shuts down.
-    static Maps* maps = new Maps;
+namespace {
+
+// Never freed: registrations run during static initialisation of other libraries and
+// objects may leave the table while the process shuts down. Local to this file, so the
+// collection's own operations reach it without a call.
+CAutQoCollection::Maps& TheMaps() {
+    static auto* maps = new CAutQoCollection::Maps;
     return *maps;
 }
 
+}  // namespace
+
+CAutQoCollection::Maps& CAutQoCollection::GetMaps() { return TheMaps(); }
+
 int CAutQoCollection::Add(CObject* object, IDispatch* dispatch) {
     if (!dispatch) return 0;
-    Maps& maps = GetMaps();
+    Maps& maps = TheMaps();
     if (!maps.dispatches.InsertUnique(dispatch, object)) return 0;
     maps.objects.Insert(object, dispatch);
     return 1;
@@ -27,7 +34,7 @@ int CAutQoCollection::Add(CObject* object, IDispatch* dispatch) {
 CObject* CAutQoCollection::Find(IDispatch* dispatch, const CRuntimeClass* kind) {
     if (!dispatch) return nullptr;
     CObject* candidate = nullptr;
-    if (CObject** found = GetMaps().dispatches.Find(dispatch)) {
+    if (CObject** found = TheMaps().dispatches.Find(dispatch)) {
         candidate = *found;
     } else {
         candidate = dynamic_cast<CObject*>(DispatchObject::FromIDispatch(dispatch));
@@ -37,7 +44,7 @@ CObject* CAutQoCollection::Find(IDispatch* dispatch, const CRuntimeClass* kind) 
 }
 
 IDispatch* CAutQoCollection::Find(const CObject* object) {
-    IDispatch** found = GetMaps().objects.Find(object);
+    IDispatch** found = TheMaps().objects.Find(object);
     return found ? *found : nullptr;
 }
 
@@ -55,10 +62,10 @@ int Take(CAutQoCollection::Maps& maps, const CObject* object, IDispatch* dispatc
 
 }  // namespace
 
-int CAutQoCollection::Remove(const CObject* object) { return Take(GetMaps(), object, nullptr); }
+int CAutQoCollection::Remove(const CObject* object) { return Take(TheMaps(), object, nullptr); }
 
 int CAutQoCollection::Remove(const CObject* object, IDispatch* likely) {
-    Maps& maps = GetMaps();
+    Maps& maps = TheMaps();
     // Mostly the object has left already, or was never entered.
     if (!maps.objects.Find(object)) return 0;
     if (likely && Take(maps, object, likely)) return 1;
@@ -67,7 +74,7 @@ int CAutQoCollection::Remove(const CObject* object, IDispatch* likely) {
 
 CObject* CAutQoCollection::CreateAutObject(const char* name) {
     if (!name || !*name) return nullptr;
-    Maps& maps = GetMaps();
+    Maps& maps = TheMaps();
     Creatable* creatable = maps.last;
     if (!creatable || std::strcmp(maps.lastName.c_str(), name) != 0) {
         auto found = maps.names.find(std::string_view(name));
@@ -100,5 +107,5 @@ IDispatch* CAutQoCollection::DispatchOf(CObject* object) {
 
 void CAutQoCollection::AddAutRuntime(const CRuntimeClass* runtime, const char* name) {
     if (!runtime) return;
-    GetMaps().names[name ? name : runtime->m_lpszClassName] = Creatable{runtime};
+    TheMaps().names[name ? name : runtime->m_lpszClassName] = Creatable{runtime};
 }
