@@ -95,6 +95,11 @@ public:
     IDispatch* GetIDispatch() { return this; }
     ULONG ReferenceCount() const { return references_; }
     virtual const DispatchTable& GetDispatchTable() const = 0;
+    // The same table, asked for once per object: a class's member table never changes.
+    const DispatchTable& Members() const {
+        if (!table_) table_ = &GetDispatchTable();
+        return *table_;
+    }
 
     // The object behind an IDispatch of this process, or null for a foreign one.
     static DispatchObject* FromIDispatch(IDispatch* dispatch);
@@ -112,6 +117,7 @@ protected:
 
 private:
     ULONG references_ = 1;
+    mutable const DispatchTable* table_ = nullptr;
 };
 
 // ---- typed thunks ----
@@ -184,9 +190,10 @@ void Store(VARIANT* result, const std::string& value);
 void Store(VARIANT* result, IDispatch* value);  // the caller takes the reference
 void Store(VARIANT* result, VARIANT value);      // moved in
 
-template <class C, class R, class... A, std::size_t... I>
-HRESULT CallWith(C& self, R (C::*fn)(A...), VARIANT* const* args, VARIANT* result,
-                 UINT* argumentError, std::index_sequence<I...>) {
+// The member function is a template argument, so the call is direct and may be inlined.
+template <auto Fn, class C, class R, class... A, std::size_t... I>
+HRESULT CallWith(C& self, VARIANT* const* args, VARIANT* result, UINT* argumentError,
+                 std::index_sequence<I...>) {
     std::tuple<Arg<A>...> values;
     HRESULT hr = S_OK;
     [[maybe_unused]] auto load = [&](auto& holder, UINT position) {
@@ -211,9 +218,9 @@ HRESULT CallWith(C& self, R (C::*fn)(A...), VARIANT* const* args, VARIANT* resul
             return (holder.value);
     };
     if constexpr (std::is_void_v<R>) {
-        (self.*fn)(pass(std::get<I>(values))...);
+        (self.*Fn)(pass(std::get<I>(values))...);
     } else {
-        R value = (self.*fn)(pass(std::get<I>(values))...);
+        R value = (self.*Fn)(pass(std::get<I>(values))...);
         if (result) Store(result, std::move(value));
         else if constexpr (std::is_same_v<R, IDispatch*>) {
             if (value) value->Release();
@@ -233,8 +240,8 @@ template <class C, class R, class... A, R (C::*Fn)(A...)> struct Thunk<Fn> {
     static HRESULT Call(DispatchObject& self, VARIANT* const* args, UINT count,
                         VARIANT* result, UINT* argumentError) {
         if (count != kParams) return DISP_E_BADPARAMCOUNT;
-        return CallWith(static_cast<C&>(self), Fn, args, result, argumentError,
-                        std::index_sequence_for<A...>{});
+        return CallWith<Fn, C, R, A...>(static_cast<C&>(self), args, result, argumentError,
+                                        std::index_sequence_for<A...>{});
     }
 };
 

@@ -19,8 +19,7 @@ CAutQoCollection::Maps& CAutQoCollection::GetMaps() {
 int CAutQoCollection::Add(CObject* object, IDispatch* dispatch) {
     if (!dispatch) return 0;
     Maps& maps = GetMaps();
-    if (maps.dispatches.Find(dispatch)) return 0;
-    maps.dispatches.Insert(dispatch, object);
+    if (!maps.dispatches.InsertUnique(dispatch, object)) return 0;
     maps.objects.Insert(object, dispatch);
     return 1;
 }
@@ -60,6 +59,8 @@ int CAutQoCollection::Remove(const CObject* object) { return Take(GetMaps(), obj
 
 int CAutQoCollection::Remove(const CObject* object, IDispatch* likely) {
     Maps& maps = GetMaps();
+    // Mostly the object has left already, or was never entered.
+    if (!maps.objects.Find(object)) return 0;
     if (likely && Take(maps, object, likely)) return 1;
     return Take(maps, object, nullptr);
 }

@@ -33,13 +33,9 @@ public:
             if (m_Slots[i].key == key) return &m_Slots[i].value;
         }
     }
-    void Insert(K key, V value) {
-        if ((m_nCount + 1) * 2 > m_Slots.size()) Grow();
-        std::size_t i = Home(key);
-        while (m_Slots[i].key != Empty()) i = Next(i);
-        m_Slots[i] = {key, value};
-        ++m_nCount;
-    }
+    void Insert(K key, V value) { Enter(key, value, false); }
+    // Enters the pair unless the key has an entry already; false then.
+    bool InsertUnique(K key, V value) { return Enter(key, value, true); }
     // Removes the key's first entry whose value `accept` takes, and gives its value.
     template <class Accept>
     bool Erase(K key, Accept accept, V* removed = nullptr) {
@@ -77,6 +73,16 @@ private:
         return static_cast<std::size_t>(mixed >> m_nShift);
     }
     std::size_t Next(std::size_t i) const { return (i + 1) & (m_Slots.size() - 1); }
+    bool Enter(K key, V value, bool unique) {
+        if ((m_nCount + 1) * 2 > m_Slots.size()) Grow();
+        std::size_t i = Home(key);
+        for (; m_Slots[i].key != Empty(); i = Next(i)) {
+            if (unique && m_Slots[i].key == key) return false;
+        }
+        m_Slots[i] = {key, value};
+        ++m_nCount;
+        return true;
+    }
     void Grow() {
         std::vector<Slot> old(m_Slots.empty() ? 64 : m_Slots.size() * 2, Slot{Empty(), V{}});
         old.swap(m_Slots);

@@ -3,6 +3,8 @@
 // collection, resolves object arguments through it, and leaves it when destroyed.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,13 @@ public:
     // An object that refers into another one's data holds a reference on it, so the data
     // lives as long as the referring object does.
     void KeepAlive(platform::com::DispatchObject* owner);
+
+    // Objects are made and dropped by the hundred thousand: freed blocks are kept for the
+    // next object of their size.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
     // The figure a figure object stands for (while it lives); null for every other object,
     // so a member that asks for a figure object refuses any other.
