@@ -96,13 +96,21 @@ std::shared_ptr<Object> Lookup(HGDIOBJ h) {
 }
 
 Dc* LookupDc(HDC h) {
-    auto o = Lookup(h);
-    if (!o) return nullptr;
+    // Every drawing call comes here first: the object is read under the lock without
+    // copying its shared pointer, as the DC is only borrowed for the call.
+    if (!h) return nullptr;
+    Object* o = nullptr;
+    {
+        std::lock_guard lock(TableLock());
+        auto it = Table().find(h);
+        if (it == Table().end()) return nullptr;
+        o = it->second.get();
+    }
     switch (o->type) {
         case OBJ_DC:
         case OBJ_MEMDC:
         case OBJ_METADC:
-        case OBJ_ENHMETADC: return static_cast<Dc*>(o.get());
+        case OBJ_ENHMETADC: return static_cast<Dc*>(o);
         default: return nullptr;
     }
 }

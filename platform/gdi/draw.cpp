@@ -39,6 +39,8 @@ StrokeStyle CosmeticStyle(const Pen& pen) {
 
 double DeviceWidth(const Dc& dc, const Pen& pen) {
     if ((pen.style & PS_TYPE_MASK) == PS_COSMETIC && !pen.user.empty()) return 1;
+    // A pen of width 0 is one pixel at any scale.
+    if (pen.width == 0) return 0;
     return pen.width * dc.ScaleX();
 }
 
@@ -54,8 +56,9 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     Ink ink = dc.PenInk();
     // A pen of one device pixel draws as a cosmetic one, whatever its type.
     if (width <= 1.5) {
-        std::vector<POINT> pts;
-        pts.reserve(points.size() + 1);
+        // Reused from call to call: a figure strokes many short lines one by one.
+        static thread_local std::vector<POINT> pts;
+        pts.clear();
         for (const PointF& p : points) pts.push_back({Round(p.x), Round(p.y)});
         if (closed && pts.size() > 1) pts.push_back(pts.front());
         const StrokeStyle style = CosmeticStyle(pen);
@@ -447,7 +450,8 @@ BOOL PolyDraw(HDC hdc, const POINT* points, const BYTE* types, int count) {
         }
     }
     dc->Record("PolyDraw", {count}, points, count, types);
-    std::vector<PointF> line{dc->ToDevice(dc->state.current.x, dc->state.current.y)};
+    static thread_local std::vector<PointF> line;
+    line.assign(1, dc->ToDevice(dc->state.current.x, dc->state.current.y));
     PointF figureStart = line[0];
     auto flush = [&] {
         if (line.size() > 1) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/fonts/glyphs.h"
 #include "platform/gdi/device.h"
@@ -39,6 +40,14 @@ public:
             if (period == 0 || DashOn(style, phase % period)) paint.Pixel(x, y);
             ++phase;
         };
+        // A solid copy of a segment that lies wholly on the surface and inside a
+        // rectangular clip touches the same pixels without testing each one.
+        RECT open{0, 0, 0, 0};
+        const bool direct = period == 0 && paint.SolidCopy() && OpenBox(clip, &open);
+        auto inside = [&](POINT a, POINT b) {
+            return std::min(a.x, b.x) >= open.left && std::max(a.x, b.x) < open.right && std::min(a.y, b.y) >= open.top &&
+                   std::max(a.y, b.y) < open.bottom;
+        };
         for (std::size_t i = 1; i < points.size(); ++i) {
             const POINT a = points[i - 1], b = points[i];
             POINT ca, cb;
@@ -48,7 +57,10 @@ public:
                 continue;
             }
             phase += before;
-            WalkLine(ca, cb, pixel);
+            if (direct && inside(ca, cb))
+                WalkLine(ca, cb, [&](int x, int y) { paint.SolidPixel(x, y); });
+            else
+                WalkLine(ca, cb, pixel);
             phase += after;
         }
     }
@@ -147,6 +159,25 @@ private:
         return true;
     }
 
+    // The box that drawing may touch: the surface, cut to the clip when that is one
+    // rectangle. False for a clip of more than one rectangle.
+    bool OpenBox(const Region* clip, RECT* out) const {
+        *out = {0, 0, s_->Width(), s_->Height()};
+        if (!clip) return true;
+        const int kind = clip->Kind();
+        if (kind == NULLREGION) {
+            *out = {0, 0, 0, 0};
+            return true;
+        }
+        if (kind != SIMPLEREGION) return false;
+        const RECT c = clip->Box();
+        out->left = std::max(out->left, c.left);
+        out->top = std::max(out->top, c.top);
+        out->right = std::min(out->right, c.right);
+        out->bottom = std::min(out->bottom, c.bottom);
+        return true;
+    }
+
     static long Period(const StrokeStyle& style) {
         long p = 0;
         for (int d : style.dashes) p += std::max(d, 0);
@@ -168,7 +199,8 @@ private:
         Painter(Surface& s, const Ink& ink, const Region* clip)
             : s_(s), ink_(ink), clip_(clip), mask_(s.RawMask()), pen_(s.ColourToRaw(ink.colour)),
               back_(s.ColourToRaw(ink.background)),
-              solid32_(ink.rop2 == R2_COPYPEN && ink.hatch < 0 && !ink.pattern && s.BitsPerPixel() == 32) {}
+              solid32_(ink.rop2 == R2_COPYPEN && ink.hatch < 0 && !ink.pattern && s.BitsPerPixel() == 32),
+              solidBytes_{static_cast<BYTE>(pen_), static_cast<BYTE>(pen_ >> 8), static_cast<BYTE>(pen_ >> 16), 0} {}
 
         void Pixel(int x, int y) {
             if (x < 0 || y < 0 || x >= s_.Width() || y >= s_.Height()) return;
@@ -185,6 +217,10 @@ private:
             else
                 Run(y, l, r);
         }
+        // Whether ink is a plain copy of one colour onto 32 bits, which SolidPixel writes.
+        bool SolidCopy() const { return solid32_; }
+        // A pixel known to lie on the surface and inside the clip, of a solid copy.
+        void SolidPixel(int x, int y) { Solid(s_.Row(y) + 4 * static_cast<std::ptrdiff_t>(x)); }
         // The raw value the brush gives at a pixel; false where a transparent gap is.
         bool BrushAt(int x, int y, std::uint32_t* out) const {
             if (ink_.pattern) {
@@ -219,12 +255,7 @@ private:
         }
         // A solid pen copied onto 32 bits: what the raster operation would give, written
         // straight in.
-        void Solid(BYTE* p) const {
-            p[0] = static_cast<BYTE>(pen_);
-            p[1] = static_cast<BYTE>(pen_ >> 8);
-            p[2] = static_cast<BYTE>(pen_ >> 16);
-            p[3] = 0;
-        }
+        void Solid(BYTE* p) const { std::memcpy(p, solidBytes_, 4); }
         void Put(int x, int y) {
             if (solid32_) {
                 Solid(s_.Row(y) + 4 * static_cast<std::ptrdiff_t>(x));
@@ -240,6 +271,7 @@ private:
         const Region* clip_;
         std::uint32_t mask_, pen_, back_;
         bool solid32_;
+        BYTE solidBytes_[4];
     };
 
     void BlitPixel(int x, int y, const Surface& src, int i, int j, const Blit& blit, Painter& pattern,

@@ -196,6 +196,56 @@ TEST(Clipping, ClipRegionsCombineAndGetClipBoxAnswersInLogicalUnits) {
 
 namespace {
 
+// Solid lines on 32 bits that lie wholly on the surface and inside a rectangular clip
+// skip the test of each pixel; on 24 bits every pixel is tested. Both must give the same
+// picture, at the clip's and the surface's edges too.
+TEST(Lines, SolidLinesOnTheSurfaceMatchThePixelByPixelWalk) {
+    constexpr int kW = 97, kH = 61;
+    struct Clip {
+        const char* name;
+        RECT box;  // left == right: no clip
+    };
+    for (const Clip& c : {Clip{"none", {0, 0, 0, 0}}, Clip{"inside", {13, 7, 71, 48}}, Clip{"edges", {0, 0, kW, kH}},
+                          Clip{"over", {-5, 20, kW + 9, kH + 3}}}) {
+        DibDc fast(kW, kH, 32), walked(kW, kH, 24);
+        if (c.box.left != c.box.right) {
+            HRGN rect = CreateRectRgn(c.box.left, c.box.top, c.box.right, c.box.bottom);
+            SelectClipRgn(fast.dc, rect);
+            SelectClipRgn(walked.dc, rect);
+            DeleteObject(rect);
+        }
+        unsigned seed = 7;
+        auto next = [&](int range) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+        };
+        for (int i = 0; i < 400; ++i) {
+            // Ends up to 12 pixels off the surface, so that some lines cross its edges.
+            POINT zig[3];
+            for (POINT& p : zig) p = {next(kW + 24) - 12, next(kH + 24) - 12};
+            HPEN pen = CreatePen(PS_SOLID, i % 5 == 0 ? 0 : 1, RGB(next(256), next(256), next(256)));
+            for (DibDc* d : {&fast, &walked}) {
+                HGDIOBJ old = SelectObject(d->dc, pen);
+                if (i % 2 == 0) {
+                    Polyline(d->dc, zig, 3);
+                } else {
+                    MoveToEx(d->dc, zig[0].x, zig[0].y, nullptr);
+                    LineTo(d->dc, zig[1].x, zig[1].y);
+                }
+                SelectObject(d->dc, old);
+            }
+            DeleteObject(pen);
+        }
+        SelectClipRgn(fast.dc, nullptr);
+        SelectClipRgn(walked.dc, nullptr);
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += fast.At(x, y) != walked.At(x, y);
+        EXPECT_EQ(differ, 0) << c.name;
+        EXPECT_LT(fast.Count(kWhite), kW * kH * 3 / 4) << c.name;
+    }
+}
+
 TEST(FarCoordinates, DrawTheirVisiblePartQuickly) {
     DibDc d(50, 50);
     SelectObject(d.dc, GetStockObject(BLACK_BRUSH));

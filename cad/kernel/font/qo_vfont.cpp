@@ -14,6 +14,8 @@ struct BuiltInFont {
     std::unique_ptr<platform::files::MappedFile> file;
     VfdSections sections;
     int references = 0;
+    // Counts the files mapped, so that what was read from an earlier one is known stale.
+    unsigned mappings = 0;
     std::string overridePath;
 };
 
@@ -72,6 +74,7 @@ int CQoVFont::Mapping() {
     font.file = std::move(file);
     font.sections = sections;
     font.references = 1;
+    ++font.mappings;
     return 1;
 }
 
@@ -80,6 +83,10 @@ void CQoVFont::UnMapping() {
     if (font.references <= 0 || --font.references > 0) return;
     font.sections = VfdSections{};
     font.file.reset();
+}
+
+unsigned CQoVFont::BuiltInMapping() {
+    return Font().mappings;
 }
 
 const VfdSections* CQoVFont::RefBuiltIn() {

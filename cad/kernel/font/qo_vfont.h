@@ -166,6 +166,8 @@ public:
     static void UnMapping();
     // The built-in font's sections while mapped, else null.
     static const VfdSections* RefBuiltIn();
+    // Which mapping of the built-in font is current: it changes whenever a file is mapped.
+    static unsigned BuiltInMapping();
     // The file Mapping opens: the kernel library's path up to its last "." plus ".vfd".
     static std::string BuiltInPath();
     // For tests: the file a first Mapping opens (null or empty: the built-in path).

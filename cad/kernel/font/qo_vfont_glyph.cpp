@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "cad/kernel/calc/arcs.h"
 #include "cad/kernel/font/qo_vfont.h"
@@ -19,81 +21,96 @@ double Reduce(double deg) {
     return d < 0.0 ? d + 360.0 : d;
 }
 
-// Places the strokes of one glyph through the font's transform.
-class PlacingSink : public VfdStrokeSink {
-public:
-    PlacingSink(const CQoVFont& font, double shift, double radiusScale, void (*place)(const CQoVFont&, DPoint*))
-        : m_font(font), m_shift(shift), m_radiusScale(radiusScale), m_place(place) {}
-
-    DPoint Placed(const DPoint& p) const {
-        DPoint q{p.x + m_shift, p.y - kVfdCell};
-        m_place(m_font, &q);
-        return q;
-    }
-    void Polyline(const DPoint&, const DPoint* points, int count) override;
-    void Arc(const DPoint& from, double radius, int a, int b, const DPoint& end, bool clockwise) override;
-    void Circle(const DPoint& from, double radius, int a, bool clockwise) override;
-
-    // The placed pieces in order: a line or arc item, or a polyline's points.
-    struct Piece {
-        int kind;
-        DtElem item;
-        std::vector<DPoint> points;
+// One glyph's strokes decoded from the font, in font units before any placement: texts
+// repeat few characters, so each is decoded once and only placed per use.
+struct GlyphStrokes {
+    enum Kind { kPolyline, kArc, kCircle };
+    struct Stroke {
+        Kind kind;
+        std::uint32_t first;  // into points
+        std::uint32_t count;
+        double radius = 0;  // a circle's
+        int angle = 0;      // a circle's start, tenths of a degree
+        bool clockwise = false;
     };
-    std::vector<Piece> out;
-
-private:
-    const CQoVFont& m_font;
-    double m_shift;
-    double m_radiusScale;
-    void (*m_place)(const CQoVFont&, DPoint*);
+    bool valid = false;  // false when the record's strokes could not be read
+    double shift = 0;    // centres a glyph narrower than its cell
+    std::vector<Stroke> strokes;
+    std::vector<DPoint> points;  // polylines' points, an arc's five, a circle's centre
 };
 
-void PlacingSink::Polyline(const DPoint&, const DPoint* points, int count) {
-    if (count < 2) return;
-    Piece piece{kDtElemPolyLineFirst, DtElem{}, {}};
-    for (int k = 0; k < count; ++k) piece.points.push_back(Placed(points[k]));
-    if (count == 2) {
-        piece.kind = kDtElemLine;
-        piece.item.Line = {piece.points[0], piece.points[1]};
-        piece.points.clear();
+class RecordingSink : public VfdStrokeSink {
+public:
+    explicit RecordingSink(GlyphStrokes& glyph) : m_glyph(glyph) {}
+    void Polyline(const DPoint&, const DPoint* points, int count) override {
+        if (count < 2) return;
+        Add(GlyphStrokes::kPolyline, points, count);
     }
-    out.push_back(std::move(piece));
-}
-
-void PlacingSink::Arc(const DPoint& from, double radius, int a, int b, const DPoint& end, bool clockwise) {
-    (void)end;
-    const double ta = a / 10.0 * kPi / 180.0;
-    const DPoint centre{from.x - radius * std::cos(ta), from.y - radius * std::sin(ta)};
-    // The counter-clockwise sweep: from b to a for a clockwise stroke.
-    double s = Reduce(clockwise ? b / 10.0 : a / 10.0);
-    double t = Reduce(clockwise ? a / 10.0 : b / 10.0);
-    if (t <= s) t += 360.0;
-    DPoint p[5];
-    for (int k = 0; k < 5; ++k) {
-        const double angle = (s + (t - s) * k / 4.0) * kPi / 180.0;
-        p[k] = Placed({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
-    }
-    for (int half = 0; half < 2; ++half) {
-        const DPoint* q = p + 2 * half;
-        DtElem e{};
-        if (qoCalArc3p(&q[0], &q[1], &q[2], &e.Arc)) {
-            out.push_back({kDtElemArc, e, {}});
-        } else {
-            e.Line = {q[0], q[2]};
-            out.push_back({kDtElemLine, e, {}});
+    void Arc(const DPoint& from, double radius, int a, int b, const DPoint& end, bool clockwise) override {
+        (void)end;
+        const double ta = a / 10.0 * kPi / 180.0;
+        const DPoint centre{from.x - radius * std::cos(ta), from.y - radius * std::sin(ta)};
+        // The counter-clockwise sweep: from b to a for a clockwise stroke.
+        double s = Reduce(clockwise ? b / 10.0 : a / 10.0);
+        double t = Reduce(clockwise ? a / 10.0 : b / 10.0);
+        if (t <= s) t += 360.0;
+        DPoint p[5];
+        for (int k = 0; k < 5; ++k) {
+            const double angle = (s + (t - s) * k / 4.0) * kPi / 180.0;
+            p[k] = {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
         }
+        Add(GlyphStrokes::kArc, p, 5);
     }
+    void Circle(const DPoint& from, double radius, int a, bool clockwise) override {
+        const double ta = a / 10.0 * kPi / 180.0;
+        const DPoint centre{from.x - radius * std::cos(ta), from.y - radius * std::sin(ta)};
+        GlyphStrokes::Stroke& s = Add(GlyphStrokes::kCircle, &centre, 1);
+        s.radius = radius;
+        s.angle = a;
+        s.clockwise = clockwise;
+    }
+
+private:
+    GlyphStrokes::Stroke& Add(GlyphStrokes::Kind kind, const DPoint* points, int count) {
+        m_glyph.strokes.push_back({kind, static_cast<std::uint32_t>(m_glyph.points.size()),
+                                   static_cast<std::uint32_t>(count)});
+        m_glyph.points.insert(m_glyph.points.end(), points, points + count);
+        return m_glyph.strokes.back();
+    }
+    GlyphStrokes& m_glyph;
+};
+
+// The decoded glyphs of the built-in font as mapped now; emptied when another mapping
+// takes its place. User-interface thread only, as the mapping is.
+struct GlyphCache {
+    unsigned mapping = 0;
+    std::unordered_map<unsigned short, GlyphStrokes> glyphs;
+};
+
+GlyphCache& Glyphs() {
+    static GlyphCache cache;
+    return cache;
 }
 
-void PlacingSink::Circle(const DPoint& from, double radius, int a, bool clockwise) {
-    const double ta = a / 10.0 * kPi / 180.0;
-    DtElem e{};
-    e.Arc.Center = Placed({from.x - radius * std::cos(ta), from.y - radius * std::sin(ta)});
-    e.Arc.R = radius * m_radiusScale;
-    e.Arc.As = e.Arc.Ae = a / 10.0;
-    e.Arc.Condition = static_cast<std::uint16_t>(kDtFull | (clockwise ? kDtClockwise : 0));
-    out.push_back({kDtElemArc, e, {}});
+// The glyph of a code, decoded on first use; null when the font has no glyph for it.
+const GlyphStrokes* FindGlyph(const VfdSections& font, unsigned mapping, unsigned short code) {
+    GlyphCache& cache = Glyphs();
+    if (cache.mapping != mapping) {
+        cache.glyphs.clear();
+        cache.mapping = mapping;
+    }
+    if (auto it = cache.glyphs.find(code); it != cache.glyphs.end()) return &it->second;
+    VFDINDEX e;
+    std::size_t at;
+    int words;
+    const int entry = qoVfdEntryOfCode(code);
+    if (entry < 0 || !font.Entry(entry, &e) || !font.Record(e, &at, &words)) return nullptr;
+    GlyphStrokes& glyph = cache.glyphs[code];
+    const double inked = 10.0 * e.Width;
+    glyph.shift = inked < kVfdCell ? (kVfdCell - inked) / 2.0 : 0.0;
+    RecordingSink sink(glyph);
+    glyph.valid = qoVfdWalkStrokes(font.SectionOf(e) + at + kVfdRecordHead, words, sink);
+    return &glyph;
 }
 
 }  // namespace
@@ -164,21 +181,52 @@ int CQoVFont::GetVfDataPolyLine(const DtElement* elements, int* index, CDtPolyLi
 int CQoVFont::CharToVfData(unsigned short code, const VlData& run) {
     (void)run;
     const VfdSections* font = RefBuiltIn();
-    VFDINDEX e;
-    std::size_t at;
-    int words;
-    const int entry = qoVfdEntryOfCode(code);
-    if (!font || entry < 0 || !font->Entry(entry, &e) || !font->Record(e, &at, &words)) return 0;
-    const double inked = 10.0 * e.Width;
-    const double shift = inked < kVfdCell ? (kVfdCell - inked) / 2.0 : 0.0;
-    PlacingSink sink(*this, shift, m_dRunX * m_dCellX, [](const CQoVFont& f, DPoint* p) { f.Translate(p); });
-    if (!qoVfdWalkStrokes(font->SectionOf(e) + at + kVfdRecordHead, words, sink)) return 0;
-    for (const PlacingSink::Piece& piece : sink.out) {
-        if (piece.kind == kDtElemLine) AddVfDataLine(piece.item.Line.Start, piece.item.Line.End);
-        else if (piece.kind == kDtElemArc) AddVfDataArc(piece.item.Arc);
-        else AddVfDataPolyLine(piece.points.data(), static_cast<int>(piece.points.size()), 0, kDtElemPolyLineFirst);
+    if (!font) return 0;
+    const GlyphStrokes* glyph = FindGlyph(*font, BuiltInMapping(), code);
+    if (!glyph || !glyph->valid) return 0;
+    auto placed = [&](const DPoint& p) {
+        DPoint q{p.x + glyph->shift, p.y - kVfdCell};
+        Translate(&q);
+        return q;
+    };
+    static std::vector<DPoint> scratch;
+    for (const GlyphStrokes::Stroke& s : glyph->strokes) {
+        const DPoint* p = glyph->points.data() + s.first;
+        switch (s.kind) {
+            case GlyphStrokes::kPolyline:
+                if (s.count == 2) {
+                    AddVfDataLine(placed(p[0]), placed(p[1]));
+                    break;
+                }
+                scratch.clear();
+                for (std::uint32_t k = 0; k < s.count; ++k) scratch.push_back(placed(p[k]));
+                AddVfDataPolyLine(scratch.data(), static_cast<int>(scratch.size()), 0, kDtElemPolyLineFirst);
+                break;
+            case GlyphStrokes::kArc: {
+                DPoint q[5];
+                for (int k = 0; k < 5; ++k) q[k] = placed(p[k]);
+                for (int half = 0; half < 2; ++half) {
+                    const DPoint* h = q + 2 * half;
+                    DtElem e{};
+                    if (qoCalArc3p(&h[0], &h[1], &h[2], &e.Arc))
+                        AddVfDataArc(e.Arc);
+                    else
+                        AddVfDataLine(h[0], h[2]);
+                }
+                break;
+            }
+            case GlyphStrokes::kCircle: {
+                DtElem e{};
+                e.Arc.Center = placed(p[0]);
+                e.Arc.R = s.radius * (m_dRunX * m_dCellX);
+                e.Arc.As = e.Arc.Ae = s.angle / 10.0;
+                e.Arc.Condition = static_cast<std::uint16_t>(kDtFull | (s.clockwise ? kDtClockwise : 0));
+                AddVfDataArc(e.Arc);
+                break;
+            }
+        }
     }
-    return sink.out.empty() ? 0 : 1;
+    return glyph->strokes.empty() ? 0 : 1;
 }
 
 int CQoVFont::MakeGlyphs(int outlines) {

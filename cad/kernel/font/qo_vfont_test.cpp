@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,9 @@ protected:
         // "あ" (entry 283): full width; pen move to (300,100), counter-clockwise arc about
         // (200,100) from 0 to 90 degrees.
         img.AddGlyph(283, 35, W{0x2001, 300, 100, 0x6000 | 100, 0, 900, 200, 200});
+        // "Ｂ" (entry 221): a pen move to (250,150) and a clockwise circle of radius 50
+        // through it at 90 degrees.
+        img.AddGlyph(221, 30, W{0x2001, 250, 150, 0x8000 | 50, 900});
         const std::string path = dir.path() + "/builtin.vfd";
         std::ofstream(path, std::ios::binary) << img.Bytes();
         CQoVFont::SetBuiltInPath(path.c_str());
@@ -235,6 +239,38 @@ TEST_F(VFontGlyphTest, ArcStrokesBecomeTwoArcsMeetingHalfway) {
     copy = font;
     EXPECT_EQ(copy.GetVfCount(), 2);
     EXPECT_EQ(copy.RefVlData()[0].pElem, copy.RefVfData());
+}
+
+// Each glyph is decoded once per mapped font and then only placed: a glyph placed again,
+// turned, moved and scaled, gives the very bytes a fresh decode gives there.
+TEST_F(VFontGlyphTest, AGlyphPlacedAgainGivesTheElementsOfAFreshDecode) {
+    auto make = [](const CQoVFont::VfParam& p) {
+        CQoVFont font;
+        EXPECT_EQ(font.MakeData(&p, 1.0, 0), 1);
+        return std::vector<DtElement>(font.RefVfData(), font.RefVfData() + font.GetVfCount());
+    };
+    auto first = Param("A\x82\xA0" "B");
+    first.Width = first.Height = 350.0;
+    auto again = first;
+    again.Width = 500.0;
+    again.Height = 280.0;
+    again.Slope = 30.0;
+    again.Base = {7.0, -3.0};
+    const std::vector<DtElement> cold = make(first);
+    const std::vector<DtElement> cached = make(again);
+    // No font object is left, so the next one maps the file anew and decodes afresh.
+    CQoVFont::SetBuiltInPath((dir.path() + "/builtin.vfd").c_str());
+    const std::vector<DtElement> fresh = make(again);
+    ASSERT_EQ(cached.size(), fresh.size());
+    ASSERT_EQ(cold.size(), fresh.size());
+    std::vector<int> kinds;
+    for (const DtElement& e : fresh) kinds.push_back(e.Kind);
+    // The polyline (head and continuation), the line, two arc halves and the circle.
+    EXPECT_EQ(kinds, (std::vector<int>{kDtElemPolyLineFirst, kDtElemPolyLineNext, kDtElemLine, kDtElemArc,
+                                       kDtElemArc, kDtElemArc}));
+    EXPECT_EQ(std::memcmp(cached.data(), fresh.data(), fresh.size() * sizeof(DtElement)), 0);
+    EXPECT_NE(std::memcmp(cold.data(), fresh.data(), fresh.size() * sizeof(DtElement)), 0);
+    EXPECT_NEAR(fresh.back().Elem.Arc.R, 50.0 * 500.0 / 350.0, 1e-9);
 }
 
 TEST_F(VFontGlyphTest, UnderlineAndSlopeRotateAboutBase) {
