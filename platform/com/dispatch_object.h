@@ -69,6 +69,9 @@ struct DispatchMember {
     DispatchThunk get;  // get function or method
     DispatchThunk put;  // null for a read-only property
     std::uint32_t nameHash;  // DispatchNameHash(name)
+    // The parameters' names for type information, comma-separated ("DtbNo,FatherNo"), in
+    // parameter order; a put's value has none. Null: no names given. Invoke never reads it.
+    const char* paramNames = nullptr;
 };
 
 struct DispatchTable {
@@ -263,23 +266,25 @@ template <class C, class R, class... A, R (C::*Fn)(A...)> struct Thunk<Fn> {
 }  // namespace dispatch_detail
 
 // A read-write property: `Get` takes the index parameters, `Put` the same and the value.
+// `paramNames` names the parameters, comma-separated (see DispatchMember).
 template <auto Get, auto Put>
-constexpr DispatchMember DispProperty(const char* name) {
+constexpr DispatchMember DispProperty(const char* name, const char* paramNames = nullptr) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call, DispatchNameHash(name)};
+            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call, DispatchNameHash(name),
+            paramNames};
 }
 template <auto Get>
-constexpr DispatchMember DispReadOnly(const char* name) {
+constexpr DispatchMember DispReadOnly(const char* name, const char* paramNames = nullptr) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, nullptr, DispatchNameHash(name)};
+            G::kTypes, &G::Call, nullptr, DispatchNameHash(name), paramNames};
 }
 template <auto Fn>
-constexpr DispatchMember DispMethod(const char* name) {
+constexpr DispatchMember DispMethod(const char* name, const char* paramNames = nullptr) {
     using F = dispatch_detail::Thunk<Fn>;
     return {name, false, false, dispatch_detail::ResultType<typename F::Result>(),
-            F::kParams, F::kTypes, &F::Call, nullptr, DispatchNameHash(name)};
+            F::kParams, F::kTypes, &F::Call, nullptr, DispatchNameHash(name), paramNames};
 }
 // The default-value entry: DISPID 0 reaches the member of that name.
 constexpr DispatchMember DispDefaultValue(const char* name) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
         FUNCDESC desc;
         std::string name;
         std::vector<VARTYPE> params;
+        std::vector<std::string> paramNames;  // a put's value has none
     };
 
     MemoryTypeInfo(MemoryTypeLibrary* library, UINT index, std::string name, TYPEATTR attr)
@@ -62,9 +64,9 @@ private:
         return nullptr;
     }
     void Add(MEMBERID id, INVOKEKIND kind, std::string name, VARTYPE result,
-             std::vector<VARTYPE> params) {
+             std::vector<VARTYPE> params, std::vector<std::string> paramNames) {
         functions_.push_back({FUNCDESC{id, kind, result, static_cast<UINT>(params.size()), nullptr},
-                              std::move(name), std::move(params)});
+                              std::move(name), std::move(params), std::move(paramNames)});
     }
 
     MemoryTypeLibrary* library_;
@@ -132,6 +134,20 @@ HRESULT Describe(const std::string& own, BSTR* name, BSTR* doc, ULONG* helpConte
     return S_OK;
 }
 
+// A member's comma-separated parameter names, split; none when the table gives none.
+std::vector<std::string> ParameterNames(const DispatchMember& member) {
+    std::vector<std::string> names;
+    if (!member.paramNames || !*member.paramNames) return names;
+    std::string_view rest(member.paramNames);
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        names.emplace_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return names;
+}
+
 // ---- type information ----
 
 void MemoryTypeInfo::AddMembers(const DispatchTable& table) {
@@ -145,17 +161,18 @@ void MemoryTypeInfo::AddMembers(const DispatchTable& table) {
             const DispatchMember& t = table.members[target];
             Add(DISPID_VALUE, t.property ? INVOKE_PROPERTYGET : INVOKE_FUNC,
                 std::string("_") + m.name, t.type,
-                std::vector<VARTYPE>(t.paramTypes, t.paramTypes + t.params));
+                std::vector<VARTYPE>(t.paramTypes, t.paramTypes + t.params), ParameterNames(t));
         } else if (!m.property) {
-            Add(id, INVOKE_FUNC, m.name, m.type, std::move(params));
+            Add(id, INVOKE_FUNC, m.name, m.type, std::move(params), ParameterNames(m));
         } else {
             if (m.put) {
                 std::vector<VARTYPE> withValue = params;
                 withValue.push_back(m.type);
-                Add(id, INVOKE_PROPERTYGET, m.name, m.type, std::move(params));
-                Add(id, INVOKE_PROPERTYPUT, m.name, VT_EMPTY, std::move(withValue));
+                Add(id, INVOKE_PROPERTYGET, m.name, m.type, std::move(params), ParameterNames(m));
+                Add(id, INVOKE_PROPERTYPUT, m.name, VT_EMPTY, std::move(withValue),
+                    ParameterNames(m));
             } else {
-                Add(id, INVOKE_PROPERTYGET, m.name, m.type, std::move(params));
+                Add(id, INVOKE_PROPERTYGET, m.name, m.type, std::move(params), ParameterNames(m));
             }
         }
     }
@@ -197,24 +214,41 @@ HRESULT MemoryTypeInfo::GetNames(MEMBERID id, BSTR* names, UINT max, UINT* count
     *count = 0;
     const Function* f = FindMember(id);
     if (!f) return TYPE_E_ELEMENTNOTFOUND;
+    // The member's name, then its parameters' as far as `max` has room.
     if (max == 0) return S_OK;
-    names[0] = AllocName(f->name);
-    *count = 1;
+    names[(*count)++] = AllocName(f->name);
+    for (const std::string& parameter : f->paramNames) {
+        if (*count == max) break;
+        names[(*count)++] = AllocName(parameter);
+    }
     return S_OK;
 }
 
 HRESULT MemoryTypeInfo::GetIDsOfNames(char16_t** names, UINT count, MEMBERID* ids) {
     if (!names || !ids || count == 0) return E_INVALIDARG;
-    ids[0] = DISPID_UNKNOWN;
+    const Function* member = nullptr;
     for (const Function& f : functions_) {
         if (NameEquals(f.name, names[0])) {
-            ids[0] = f.desc.memid;
+            member = &f;
             break;
         }
     }
-    // Parameters have no names here.
-    for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return ids[0] == DISPID_UNKNOWN || count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+    ids[0] = member ? member->desc.memid : DISPID_UNKNOWN;
+    bool allKnown = member != nullptr;
+    // The further names are the member's parameters: each gives its position from 0.
+    for (UINT i = 1; i < count; ++i) {
+        ids[i] = DISPID_UNKNOWN;
+        if (!member) continue;
+        const auto& parameters = member->paramNames;
+        for (std::size_t p = 0; p < parameters.size(); ++p) {
+            if (NameEquals(parameters[p], names[i])) {
+                ids[i] = static_cast<MEMBERID>(p);
+                break;
+            }
+        }
+        if (ids[i] == DISPID_UNKNOWN) allKnown = false;
+    }
+    return allKnown ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
 HRESULT MemoryTypeInfo::GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc,

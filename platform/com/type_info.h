@@ -1,8 +1,8 @@
 // Type information built in memory from member tables, in place of a type library file:
 // what early-binding clients learn of a dispinterface (its members with their DISPIDs,
 // kinds and types) and of the coclass that implements it. The shapes follow automation's
-// ITypeInfo and ITypeLib, cut to what a member table can tell: no help strings, and no
-// parameter names (the tables hold none, so GetNames gives a member's name only).
+// ITypeInfo and ITypeLib, cut to what a member table can tell: no help strings; parameter
+// names as far as the table gives them.
 #pragma once
 
 #include <span>
@@ -68,9 +68,12 @@ struct ITypeLib;
 struct ITypeInfo : IUnknown {
     virtual HRESULT GetTypeAttr(const TYPEATTR** attr) = 0;
     virtual HRESULT GetFuncDesc(UINT index, const FUNCDESC** desc) = 0;
-    // The member's name; the caller frees the BSTRs.
+    // The member's name, then its parameters' names (none for a put's value), at most
+    // `max` of them; the caller frees the BSTRs.
     virtual HRESULT GetNames(MEMBERID id, BSTR* names, UINT max, UINT* count) = 0;
-    // Names match without regard to case; only the first (the member's) is known.
+    // Names match without regard to case: the first is the member's and gives its id, the
+    // others are its parameters' and give their positions from 0. A name not known gives
+    // DISPID_UNKNOWN in its place and DISP_E_UNKNOWNNAME as the result.
     virtual HRESULT GetIDsOfNames(char16_t** names, UINT count, MEMBERID* ids) = 0;
     // MEMBERID_NIL: the type itself. Every out pointer may be null.
     virtual HRESULT GetDocumentation(MEMBERID id, BSTR* name, BSTR* doc, ULONG* helpContext,

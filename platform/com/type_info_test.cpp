@@ -38,7 +38,7 @@ const DispatchMember kGaugeMembers[] = {
     DispProperty<&Gauge::GetLevel, &Gauge::SetLevel>("Level"),
     DispReadOnly<&Gauge::GetName>("Name"),
     DispDefaultValue("Name"),
-    DispMethod<&Gauge::Add>("Add"),
+    DispMethod<&Gauge::Add>("Add", "steps,by"),
     DispMethod<&Gauge::Reset>("Reset"),
 };
 const DispatchMember kDialMembers[] = {DispMethod<&Gauge::Reset>("Reset")};
@@ -169,8 +169,9 @@ TEST(TypeLibrary, DispinterfaceListsTheTableByPositionWithTheDefaultValueAtZero)
         BSTR names[3] = {};
         UINT count = 0;
         ASSERT_EQ(info->GetNames(id, names, 3, &count), S_OK);
-        ASSERT_EQ(count, 1u);  // no parameter names
+        ASSERT_GE(count, 1u);
         EXPECT_EQ(Text(names[0]), name);
+        for (UINT n = 1; n < count; ++n) SysFreeString(names[n]);
         std::string upper = name;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(IdOf(info, std::u16string(upper.begin(), upper.end())), id) << name;
@@ -186,12 +187,35 @@ TEST(TypeLibrary, DispinterfaceListsTheTableByPositionWithTheDefaultValueAtZero)
     BSTR name = nullptr;
     EXPECT_EQ(info->GetNames(3, &name, 1, &count), TYPE_E_ELEMENTNOTFOUND);
     EXPECT_EQ(count, 0u);
-    std::u16string member = u"Add", parameter = u"steps";
-    char16_t* names[] = {member.data(), parameter.data()};
-    MEMBERID ids[2] = {};
-    EXPECT_EQ(info->GetIDsOfNames(names, 2, ids), DISP_E_UNKNOWNNAME);
-    EXPECT_EQ(ids[0], 4);
-    EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+
+    // A member's parameters by name: GetNames gives them after the member's, as far as
+    // there is room; a put's value and a member without parameters give none.
+    for (auto [id, room, names] : {std::tuple{4, 3u, std::vector<std::string>{"Add", "steps", "by"}},
+                                   {4, 2u, {"Add", "steps"}},
+                                   {1, 3u, {"Level"}},
+                                   {5, 3u, {"Reset"}}}) {
+        BSTR given[3] = {};
+        UINT count = 0;
+        ASSERT_EQ(info->GetNames(id, given, room, &count), S_OK);
+        std::vector<std::string> texts;
+        for (UINT n = 0; n < count; ++n) texts.push_back(Text(given[n]));
+        EXPECT_EQ(texts, names) << id;
+    }
+    // GetIDsOfNames gives the member's id, then each parameter's position, in any order
+    // and without regard to case; a name it does not know gives -1 there.
+    using Names = std::vector<std::u16string>;
+    for (auto [asked, ids, result] :
+         {std::tuple{Names{u"ADD", u"by", u"Steps"}, std::vector<MEMBERID>{4, 1, 0}, S_OK},
+          {Names{u"Add", u"steps", u"weight"}, {4, 0, DISPID_UNKNOWN}, DISP_E_UNKNOWNNAME},
+          {Names{u"Reset", u"steps"}, {5, DISPID_UNKNOWN}, DISP_E_UNKNOWNNAME},
+          {Names{u"Gone", u"steps"}, {DISPID_UNKNOWN, DISPID_UNKNOWN}, DISP_E_UNKNOWNNAME}}) {
+        std::vector<char16_t*> names;
+        for (std::u16string& n : asked) names.push_back(n.data());
+        std::vector<MEMBERID> got(names.size(), -99);
+        EXPECT_EQ(info->GetIDsOfNames(names.data(), static_cast<UINT>(names.size()), got.data()),
+                  result);
+        EXPECT_EQ(got, ids);
+    }
     HREFTYPE ref = 0;
     EXPECT_EQ(info->GetRefTypeOfImplType(0, &ref), TYPE_E_ELEMENTNOTFOUND);
     info->Release();

@@ -13,10 +13,10 @@ const DispatchMember autMembers_CAutQoExtraData[] = {
     DispReadOnly<&CAutQoExtraData::GetObjTypeName>("ObjTypeName"),
     DispProperty<&CAutQoExtraData::GetName, &CAutQoExtraData::SetName>("Name"),
     DispProperty<&CAutQoExtraData::GetLength, &CAutQoExtraData::SetLength>("Length"),
-    DispMethod<&CAutQoExtraData::GetData>("GetData"),
-    DispMethod<&CAutQoExtraData::SetData>("SetData"),
+    DispMethod<&CAutQoExtraData::GetData>("GetData", "nType,nStart,nLength"),
+    DispMethod<&CAutQoExtraData::SetData>("SetData", "nType,nStart,Value"),
     DispMethod<&CAutQoExtraData::GetBinaryData>("GetBinaryData"),
-    DispMethod<&CAutQoExtraData::SetBinaryData>("SetBinaryData"),
+    DispMethod<&CAutQoExtraData::SetBinaryData>("SetBinaryData", "vData"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoExtraData, CAutQoByteData, "AutQoExtraData")
@@ -67,10 +67,10 @@ bool CAutQoExtraData::Resize(std::uint32_t length) {
 const DispatchMember autMembers_CAutQoExtraDataCtrl[] = {
     DispReadOnly<&CAutQoExtraDataCtrl::GetObjTypeName>("ObjTypeName"),
     DispReadOnly<&CAutQoExtraDataCtrl::GetCount>("Count"),
-    DispMethod<&CAutQoExtraDataCtrl::FindIndex>("FindIndex"),
-    DispMethod<&CAutQoExtraDataCtrl::GetAt>("GetAt"),
-    DispMethod<&CAutQoExtraDataCtrl::Add>("Add"),
-    DispMethod<&CAutQoExtraDataCtrl::DeleteAt>("DeleteAt"),
+    DispMethod<&CAutQoExtraDataCtrl::FindIndex>("FindIndex", "Name"),
+    DispMethod<&CAutQoExtraDataCtrl::GetAt>("GetAt", "nIndex"),
+    DispMethod<&CAutQoExtraDataCtrl::Add>("Add", "dspExtraData"),
+    DispMethod<&CAutQoExtraDataCtrl::DeleteAt>("DeleteAt", "nIndex"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoExtraDataCtrl, CAutQoObject, "AutQoExtraDataCtrl")
 

@@ -42,7 +42,7 @@ const DispatchMember autMembers_CAutQoCharStyle[] = {
     DispProperty<&S::GetUse<K::kSlope>, &S::SetUse<K::kSlope>>("bUseSlope"),
     DispProperty<&S::GetUse<K::kSlant>, &S::SetUse<K::kSlant>>("bUseSlant"),
     DispProperty<&S::GetUse<K::kLineDist>, &S::SetUse<K::kLineDist>>("bLineDist"),
-    DispMethod<&S::SetInfo>("SetInfo"),
+    DispMethod<&S::SetInfo>("SetInfo", "dspInfo,bUsed"),
     DispMethod<&S::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
@@ -107,14 +107,14 @@ IDispatch* CAutQoCharStyle::Duplicate() {
 const DispatchMember autMembers_CAutQoCharStyleCtrl[] = {
     DispReadOnly<&C::GetObjTypeName>("ObjTypeName"),
     DispReadOnly<&C::GetCount>("Count"),
-    DispMethod<&C::GetAt>("GetAt"),
-    DispMethod<&C::GetActiveIndex>("GetActiveIndex"),
-    DispMethod<&C::Add>("Add"),
-    DispMethod<&C::Apply>("Apply"),
-    DispMethod<&C::FindIndex>("FindIndex"),
-    DispMethod<&C::DeleteAt>("DeleteAt"),
-    DispMethod<&C::SetActiveIndex>("SetActiveIndex"),
-    DispMethod<&C::CalcTextRect>("CalcTextRect"),
+    DispMethod<&C::GetAt>("GetAt", "index"),
+    DispMethod<&C::GetActiveIndex>("GetActiveIndex", "bDim"),
+    DispMethod<&C::Add>("Add", "dspCharStyle,nStyleNo"),
+    DispMethod<&C::Apply>("Apply", "bUndoRec"),
+    DispMethod<&C::FindIndex>("FindIndex", "varItem"),
+    DispMethod<&C::DeleteAt>("DeleteAt", "nIndex"),
+    DispMethod<&C::SetActiveIndex>("SetActiveIndex", "nIndex,bDim"),
+    DispMethod<&C::CalcTextRect>("CalcTextRect", "String,CharInfo"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoCharStyleCtrl, CAutQoObject, "AutQoCharStyleCtrl")

@@ -284,7 +284,7 @@ const platform::com::DispatchMember autMembers_CAutQoDimText[] = {
     platform::com::DispProperty<&T::GetPrefix, &T::SetPrefix>("strPrefix"),
     platform::com::DispProperty<&T::GetSuffix, &T::SetSuffix>("strSuffix"),
     platform::com::DispMethod<&T::Update>("Update"),
-    platform::com::DispMethod<&T::UpdateEx>("UpdateEx"),
+    platform::com::DispMethod<&T::UpdateEx>("UpdateEx", "flags"),
     platform::com::DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION_UNREGISTERED(CAutQoDimText, CAutQoObject, "AutQoDimText")

@@ -67,14 +67,14 @@ const DispatchMember autMembers_CAutQoDimInfo[] = {
                  &D::SetShort<offsetof(DimInfo, DigitsZero)>>("DigitsZero"),
     DispProperty<&D::GetAttr, &D::SetAttr>("Attr"),
     DispMethod<&D::Duplicate>("Duplicate"),
-    DispProperty<&D::GetTolerance, &D::SetTolerance>("strTolerance"),
+    DispProperty<&D::GetTolerance, &D::SetTolerance>("strTolerance", "nIndex"),
     DispProperty<&D::GetReal<offsetof(DimInfo, WeldSize)>,
                  &D::SetReal<offsetof(DimInfo, WeldSize)>>("WeldSize"),
-    DispProperty<&D::GetAngleUnit, &D::SetAngleUnit>("AngleUnit"),
+    DispProperty<&D::GetAngleUnit, &D::SetAngleUnit>("AngleUnit", "nIndex"),
     DispProperty<&D::GetReal<offsetof(DimInfo, WeldExtension)>,
                  &D::SetReal<offsetof(DimInfo, WeldExtension)>>("WeldExtension"),
     DispMethod<&D::GetDefArrowScale>("GetDefArrowScale"),
-    DispMethod<&D::SetDefArrowScale>("SetDefArrowScale"),
+    DispMethod<&D::SetDefArrowScale>("SetDefArrowScale", "x"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDimInfo, CAutQoObject, "AutQoDimInfo")

@@ -48,7 +48,7 @@ const DispatchMember autMembers_CAutQoDtPoint[] = {
     DispProperty<&P::GetX, &P::SetX>("x"),
     DispProperty<&P::GetY, &P::SetY>("y"),
     DispMethod<&P::Duplicate>("Duplicate"),
-    DispMethod<&P::Set>("Set"),
+    DispMethod<&P::Set>("Set", "dspPoint"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtPoint, CAutQoObject, "AutQoDtPoint")
@@ -123,8 +123,8 @@ const DispatchMember autMembers_CAutQoDtLine[] = {
     DispMethod<&L::Duplicate>("Duplicate"),
     DispMethod<&L::GetLength>("GetLength"),
     DispMethod<&L::GetAngle>("GetAngle"),
-    DispMethod<&L::Set>("Set"),
-    DispMethod<&L::Offset>("Offset"),
+    DispMethod<&L::Set>("Set", "dspLine"),
+    DispMethod<&L::Offset>("Offset", "dDist,Dir"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtLine, CAutQoObject, "AutQoDtLine")
@@ -177,7 +177,7 @@ const DispatchMember autMembers_CAutQoDtArc[] = {
     DispMethod<&A::GetStart>("GetStart"),
     DispMethod<&A::GetEnd>("GetEnd"),
     DispMethod<&A::GetLength>("GetLength"),
-    DispMethod<&A::Offset>("Offset"),
+    DispMethod<&A::Offset>("Offset", "dDist,Dir"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtArc, CAutQoObject, "AutQoDtArc")

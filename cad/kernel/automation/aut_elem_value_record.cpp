@@ -24,7 +24,7 @@ const DispatchMember autMembers_CAutQoDtChar[] = {
     DispProperty<&T::GetInfo, &T::PutInfo>("Info"),
     DispProperty<&T::GetStyleNo, &T::SetStyleNo>("StyleNo"),
     DispProperty<&T::GetStr, &T::SetStr>("Str"),
-    DispMethod<&T::SetInfo>("SetInfo"),
+    DispMethod<&T::SetInfo>("SetInfo", "CharInfo"),
     DispMethod<&T::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };

@@ -119,8 +119,8 @@ const DispatchMember autMembers_CAutQoHatchLine[] = {
     DispProperty<&L::GetPitchCount, &L::SetPitchCount>("nPitch"),
     DispProperty<&L::GetAngleCount, &L::SetAngleCount>("nAngle"),
     DispMethod<&L::Duplicate>("Duplicate"),
-    DispProperty<&L::GetPitch, &L::SetPitch>("Pitch"),
-    DispProperty<&L::GetAngle, &L::SetAngle>("Angle"),
+    DispProperty<&L::GetPitch, &L::SetPitch>("Pitch", "nIndex"),
+    DispProperty<&L::GetAngle, &L::SetAngle>("Angle", "nIndex"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoHatchLine, CAutQoObject, "AutQoHatchLine")
@@ -153,11 +153,11 @@ const DispatchMember autMembers_CAutQoHatchPattern[] = {
     DispProperty<&P::GetAngle, &P::SetAngle>("Angle"),
     DispReadOnly<&P::GetZoom>("Zoom"),
     DispProperty<&P::GetPatternNo, &P::SetPatternNo>("PatternNo"),
-    DispProperty<&P::GetPitchDist, &P::SetPitchDist>("PitchDist"),
-    DispProperty<&P::GetPitchAngle, &P::SetPitchAngle>("PitchAngle"),
+    DispProperty<&P::GetPitchDist, &P::SetPitchDist>("PitchDist", "nIndex"),
+    DispProperty<&P::GetPitchAngle, &P::SetPitchAngle>("PitchAngle", "nIndex"),
     DispMethod<static_cast<bool (P::*)(IDispatch*, std::int32_t, IDispatch*, std::int32_t)>(
-        &P::SetPattern)>("SetPattern"),
-    DispMethod<&P::SetPatternFile>("SetPatternFile"),
+        &P::SetPattern)>("SetPattern", "dspFig,nDtbNo,dspBase,bReplace"),
+    DispMethod<&P::SetPatternFile>("SetPatternFile", "strPatternFile,dspBase,bReplace"),
     DispMethod<&P::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };
@@ -276,7 +276,7 @@ const DispatchMember autMembers_CAutQoHatchSxfLine[] = {
     DispProperty<&SL::GetOption, &SL::SetOption>("Option"),
     DispProperty<&SL::GetLineCount, &SL::SetLineCount>("nLine"),
     DispMethod<&SL::Duplicate>("Duplicate"),
-    DispReadOnly<&SL::GetLine>("Line"),
+    DispReadOnly<&SL::GetLine>("Line", "nIndex"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoHatchSxfLine, CAutQoObject, "AutQoHatchSxfLine")

@@ -34,10 +34,10 @@ const DispatchMember autMembers_CAutQoDtPicture[] = {
     DispProperty<&P::GetAspect, &P::SetAspect>("bAspect"),
     DispMethod<&P::GetPictureHandle>("GetPictureHandle"),
     DispMethod<&P::IsEmbed>("IsEmbed"),
-    DispMethod<&P::SetPictureFile>("SetPictureFile"),
+    DispMethod<&P::SetPictureFile>("SetPictureFile", "strPictureFile,bEmbed"),
     DispMethod<&P::GetPictureSize>("GetPictureSize"),
     DispMethod<&P::GetPictureType>("GetPictureType"),
-    DispMethod<&P::SaveAs>("SaveAs"),
+    DispMethod<&P::SaveAs>("SaveAs", "strType,strFileName"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoDtPicture, CAutQoObject, "AutQoDtPicture")

@@ -29,14 +29,14 @@ using P = CAutQoProcCtrl;
 const DispatchMember autMembers_CAutQoProcCtrl[] = {
     DispReadOnly<&P::GetObjTypeName>("ObjTypeName"),
     DispProperty<&P::GetLayerMode, &P::SetLayerMode>("LayerMode"),
-    DispMethod<&P::SetData>("SetData"),
-    DispMethod<&P::SetPrll>("SetPrll"),
-    DispMethod<&P::SetZoom>("SetZoom"),
-    DispMethod<&P::SetMirr>("SetMirr"),
-    DispMethod<&P::SetRote>("SetRote"),
-    DispMethod<&P::Copy>("Copy"),
-    DispMethod<&P::Move>("Move"),
-    DispMethod<&P::SetDataDbNo>("SetDataDbNo"),
+    DispMethod<&P::SetData>("SetData", "qoWorkDtb,bBaseLink"),
+    DispMethod<&P::SetPrll>("SetPrll", "pSrc,pDir"),
+    DispMethod<&P::SetZoom>("SetZoom", "pBase,pFact,dwChar"),
+    DispMethod<&P::SetMirr>("SetMirr", "pLine"),
+    DispMethod<&P::SetRote>("SetRote", "pPoint,Angle"),
+    DispMethod<&P::Copy>("Copy", "qoFig,iDbNo,Count"),
+    DispMethod<&P::Move>("Move", "qoFig,iDbNo"),
+    DispMethod<&P::SetDataDbNo>("SetDataDbNo", "qoFig,nDbNo,ElemTbl"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoProcCtrl, CAutQoObject, "AutQoProcCtrl")

@@ -78,8 +78,8 @@ const DispatchMember autMembers_CAutQoLineStyle[] = {
     DispProperty<&LS::GetName, &LS::SetName>("Name"),
     DispReadOnly<&LS::GetDivision>("Division"),
     DispMethod<&LS::ClearDivision>("ClearDivision"),
-    DispMethod<&LS::GetPitch>("GetPitch"),
-    DispMethod<&LS::SetPitch>("SetPitch"),
+    DispMethod<&LS::GetPitch>("GetPitch", "nIndex"),
+    DispMethod<&LS::SetPitch>("SetPitch", "nIndex,dSolid,dSpace"),
     DispMethod<&LS::GetUsedCount>("GetUsedCount"),
     DispMethod<&LS::Duplicate>("Duplicate"),
     DispMethod<&LS::IsReserved>("IsReserved"),
@@ -191,11 +191,11 @@ IDispatch* FS::Duplicate() { return HandOut(AutOwnedCopy<CAutQoFontStyle>(GetSty
 const DispatchMember autMembers_CAutQoLineStyleCtrl[] = {
     DispReadOnly<&LC::GetObjTypeName>("ObjTypeName"),
     DispReadOnly<&LC::GetCount>("Count"),
-    DispMethod<&LC::Apply>("Apply"),
-    DispMethod<&LC::GetAt>("GetAt"),
-    DispMethod<&LC::Add>("Add"),
-    DispMethod<&LC::FindIndex>("FindIndex"),
-    DispMethod<&LC::DeleteAt>("DeleteAt"),
+    DispMethod<&LC::Apply>("Apply", "bUndoRec"),
+    DispMethod<&LC::GetAt>("GetAt", "nIndex"),
+    DispMethod<&LC::Add>("Add", "LineStyle,nStyleNo"),
+    DispMethod<&LC::FindIndex>("FindIndex", "varItem"),
+    DispMethod<&LC::DeleteAt>("DeleteAt", "nIndex"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoLineStyleCtrl, CAutQoObject, "AutQoLineStyleCtrl")
@@ -249,11 +249,11 @@ bool LC::DeleteAt(std::int32_t index) { return m_Table.Get() && m_Table.Get()->R
 const DispatchMember autMembers_CAutQoFontStyleCtrl[] = {
     DispReadOnly<&FC::GetObjTypeName>("ObjTypeName"),
     DispReadOnly<&FC::GetCount>("Count"),
-    DispMethod<&FC::Apply>("Apply"),
-    DispMethod<&FC::GetAt>("GetAt"),
-    DispMethod<&FC::Add>("Add"),
-    DispMethod<&FC::DeleteAt>("DeleteAt"),
-    DispMethod<&FC::FindIndex>("FindIndex"),
+    DispMethod<&FC::Apply>("Apply", "bUndoRec"),
+    DispMethod<&FC::GetAt>("GetAt", "nIndex"),
+    DispMethod<&FC::Add>("Add", "LineStyle,nStyleNo"),
+    DispMethod<&FC::DeleteAt>("DeleteAt", "nIndex"),
+    DispMethod<&FC::FindIndex>("FindIndex", "varItem"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoFontStyleCtrl, CAutQoObject, "AutQoFontStyleCtrl")
 

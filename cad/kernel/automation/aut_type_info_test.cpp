@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "cad/kernel/automation/aut_testing.h"
 #include "platform/com/bstr_text.h"
@@ -35,6 +38,15 @@ MEMBERID InfoId(ITypeInfo* info, const std::string& name) {
     MEMBERID id = -99;
     info->GetIDsOfNames(names, 1, &id);
     return id;
+}
+
+std::vector<std::string> NamesOf(ITypeInfo* info, MEMBERID id) {
+    BSTR names[16] = {};
+    UINT count = 0;
+    if (FAILED(info->GetNames(id, names, 16, &count))) return {};
+    std::vector<std::string> texts;
+    for (UINT i = 0; i < count; ++i) texts.push_back(Text(names[i]));
+    return texts;
 }
 
 DISPID ObjectId(IDispatch* object, const std::string& name) {
@@ -153,6 +165,9 @@ TEST(AutomationTypeLibrary, EveryPairDescribesItsObjectsMemberTable) {
             }
             const DISPID id = static_cast<DISPID>(p + 1);
             EXPECT_EQ(NameOf(dispinterface, id), m.name);
+            // The member's name and one name for each of its parameters.
+            const std::vector<std::string> names = NamesOf(dispinterface, id);
+            EXPECT_EQ(names.size(), m.params + 1) << m.name;
             if (FindDispatchMember(table, m.name) == static_cast<int>(p)) {
                 EXPECT_EQ(ObjectId(object, m.name), id) << m.name;
                 EXPECT_EQ(InfoId(dispinterface, m.name), id) << m.name;
@@ -175,6 +190,50 @@ TEST(AutomationTypeLibrary, EveryPairDescribesItsObjectsMemberTable) {
     EXPECT_EQ(notByName, (std::set<std::string>{"AutQoDimText", "AutQoHatchSxfAttr",
                                                  "AutQoSchElem", "QoCmdTarget"}));
     EXPECT_EQ(Count(lib), references);
+}
+
+// Parameter names as the objects' interfaces give them, case and all, and found again by
+// name as positions.
+TEST(AutomationTypeLibrary, MembersNameTheirParameters) {
+    using Names = std::vector<std::string>;
+    const std::tuple<const char*, const char*, Names> members[] = {
+        {"AutQoDtbCtrl", "InsertLink", {"DtbNo", "FatherNo", "FrontElemNo", "InsertElemNo"}},
+        {"AutQoDtbCtrl", "GetRecordRect", {"nDtbNo", "nLayCondition", "bNoLayScale", "uEtypeMask"}},
+        {"AutQoCalc", "Atan2d", {"dy", "dx"}},
+        {"AutQoFigInt", "TipSize", {"nIndex"}},
+        {"AutQoDimGTolerance", "SetDatum", {"nIndex", "strDatum"}},
+        {"AutQoDimLSerial", "SetFig", {"dspFig", "bResetDiminfo"}},
+        {"QoCmdTarget", "mSetPropertyIndex", {"name", "index", "value"}},
+        {"AutQoDtPoint", "x", {}},
+    };
+    for (const auto& [coclass, member, parameters] : members) {
+        SCOPED_TRACE(member);
+        ITypeInfo* info = nullptr;
+        ASSERT_EQ(AutTypeLib()->GetTypeInfoOfGuid(FindAutTypeInfo(coclass)->iid, &info), S_OK);
+        const MEMBERID id = InfoId(info, member);
+        Names expected{member};
+        expected.insert(expected.end(), parameters.begin(), parameters.end());
+        EXPECT_EQ(NamesOf(info, id), expected);
+
+        // The member, then its parameters backwards and one that it does not have.
+        std::vector<std::u16string> asked{std::u16string(member, member + strlen(member))};
+        for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
+            asked.emplace_back(it->begin(), it->end());
+        asked.push_back(u"NoSuchParameter");
+        std::vector<char16_t*> names;
+        for (std::u16string& n : asked) names.push_back(n.data());
+        std::vector<MEMBERID> ids(names.size(), -99);
+        EXPECT_EQ(info->GetIDsOfNames(names.data(), static_cast<UINT>(names.size()), ids.data()),
+                  DISP_E_UNKNOWNNAME);
+        std::vector<MEMBERID> positions{id};
+        for (std::size_t p = parameters.size(); p-- > 0;) positions.push_back(static_cast<MEMBERID>(p));
+        positions.push_back(DISPID_UNKNOWN);
+        EXPECT_EQ(ids, positions);
+        names.pop_back();
+        EXPECT_EQ(info->GetIDsOfNames(names.data(), static_cast<UINT>(names.size()), ids.data()),
+                  S_OK);
+        info->Release();
+    }
 }
 
 TEST(AutomationTypeLibrary, RubberAliasInsideTheTableShiftsTheLaterMembers) {

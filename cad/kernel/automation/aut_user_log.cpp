@@ -16,7 +16,7 @@ const DispatchMember autMembers_CAutQoUserLog[] = {
     DispReadOnly<&U::GetObjTypeName>("ObjTypeName"),
     DispProperty<&U::GetComment, &U::SetComment>("Comment"),
     DispProperty<&U::GetUserName, &U::SetUserName>("UserName"),
-    DispMethod<&U::GetDateString>("GetDateString"),
+    DispMethod<&U::GetDateString>("GetDateString", "bDate,bTime"),
     DispDefaultValue("ObjTypeName"),
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoUserLog, CAutQoObject, "AutQoUserLog")
@@ -55,10 +55,10 @@ std::string U::GetDateString(std::int32_t date, std::int32_t time) {
 const DispatchMember autMembers_CAutQoUserLogCtrl[] = {
     DispReadOnly<&C::GetObjTypeName>("ObjTypeName"),
     DispReadOnly<&C::GetCount>("Count"),
-    DispMethod<&C::GetAt>("GetAt"),
-    DispMethod<&C::Apply>("Apply"),
-    DispMethod<&C::DeleteAt>("DeleteAt"),
-    DispMethod<&C::Add>("Add"),
+    DispMethod<&C::GetAt>("GetAt", "nIndex"),
+    DispMethod<&C::Apply>("Apply", "bUndoRec"),
+    DispMethod<&C::DeleteAt>("DeleteAt", "nIndex"),
+    DispMethod<&C::Add>("Add", "dspUserLog"),
     DispMethod<&C::CreateNewItem>("CreateNewItem"),
     DispDefaultValue("ObjTypeName"),
 };

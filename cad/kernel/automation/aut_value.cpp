@@ -44,13 +44,13 @@ IDispatch* CAutRect::Duplicate() { return HandOut(new (std::nothrow) CAutRect(Ge
 // ---- colour table ----
 const DispatchMember autMembers_CAutQoColorInfo[] = {
     DispReadOnly<&CAutQoColorInfo::GetObjTypeName>("ObjTypeName"),
-    DispProperty<&CAutQoColorInfo::GetPalette, &CAutQoColorInfo::SetPalette>("Palette"),
-    DispProperty<&CAutQoColorInfo::GetPenIndex, &CAutQoColorInfo::SetPenIndex>("PenIndex"),
-    DispProperty<&CAutQoColorInfo::GetPenWidth, &CAutQoColorInfo::SetPenWidth>("PenWidth"),
+    DispProperty<&CAutQoColorInfo::GetPalette, &CAutQoColorInfo::SetPalette>("Palette", "nIndex"),
+    DispProperty<&CAutQoColorInfo::GetPenIndex, &CAutQoColorInfo::SetPenIndex>("PenIndex", "nPen"),
+    DispProperty<&CAutQoColorInfo::GetPenWidth, &CAutQoColorInfo::SetPenWidth>("PenWidth", "nPen"),
     DispProperty<&CAutQoColorInfo::GetSysPenIndex, &CAutQoColorInfo::SetSysPenIndex>(
-        "SysPenIndex"),
+        "SysPenIndex", "nPen"),
     DispProperty<&CAutQoColorInfo::GetSysPenWidth, &CAutQoColorInfo::SetSysPenWidth>(
-        "SysPenWidth"),
+        "SysPenWidth", "nPen"),
     DispMethod<&CAutQoColorInfo::Duplicate>("Duplicate"),
     DispDefaultValue("ObjTypeName"),
 };

@@ -77,10 +77,10 @@ VARIANT Coerced(const VARIANT* given, VARTYPE type) {
 }  // namespace
 
 const DispatchMember autMembers_CQoCmdTarget[] = {
-    DispMethod<&T::mGetProperty>("mGetProperty"),
-    DispMethod<&T::mSetProperty>("mSetProperty"),
-    DispMethod<&T::mGetPropertyIndex>("mGetPropertyIndex"),
-    DispMethod<&T::mSetPropertyIndex>("mSetPropertyIndex"),
+    DispMethod<&T::mGetProperty>("mGetProperty", "name"),
+    DispMethod<&T::mSetProperty>("mSetProperty", "name,value"),
+    DispMethod<&T::mGetPropertyIndex>("mGetPropertyIndex", "name,index"),
+    DispMethod<&T::mSetPropertyIndex>("mSetPropertyIndex", "name,index,value"),
 };
 
 VT_IMPLEMENT_DYNCREATE(CQoCmdTarget, CAutQoObject)
