@@ -2,6 +2,7 @@
 #include "platform/gdi/dc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -23,6 +24,17 @@ std::unordered_map<void*, std::shared_ptr<Object>>& Table() {
     static std::unordered_map<void*, std::shared_ptr<Object>> t;
     return t;
 }
+// Counts the handles removed, so that a remembered look-up is known to be still good.
+std::atomic<unsigned long> g_removals{0};
+
+// The DC this thread looked up last: drawing calls come in long runs on one DC.
+struct DcHit {
+    HDC handle = nullptr;
+    Dc* dc = nullptr;
+    unsigned long removals = 0;
+};
+thread_local DcHit t_lastDc;
+
 std::map<HWND, Surface*>& Windows() {
     static std::map<HWND, Surface*> w;
     return w;
@@ -99,6 +111,10 @@ Dc* LookupDc(HDC h) {
     // Every drawing call comes here first: the object is read under the lock without
     // copying its shared pointer, as the DC is only borrowed for the call.
     if (!h) return nullptr;
+    DcHit& hit = t_lastDc;
+    // Read before the table: a removal after this point makes the next call look again.
+    const unsigned long removals = g_removals.load(std::memory_order_acquire);
+    if (hit.handle == h && hit.removals == removals) return hit.dc;
     Object* o = nullptr;
     {
         std::lock_guard lock(TableLock());
@@ -110,7 +126,7 @@ Dc* LookupDc(HDC h) {
         case OBJ_DC:
         case OBJ_MEMDC:
         case OBJ_METADC:
-        case OBJ_ENHMETADC: return static_cast<Dc*>(o);
+        case OBJ_ENHMETADC: hit = {static_cast<HDC>(h), static_cast<Dc*>(o), removals}; return hit.dc;
         default: return nullptr;
     }
 }
@@ -124,6 +140,7 @@ void Unregister(HGDIOBJ h) {
         keep = std::move(it->second);
         Table().erase(it);
     }
+    g_removals.fetch_add(1, std::memory_order_release);
 }
 
 HDC RegisterDc(std::shared_ptr<Dc> dc) {
@@ -184,6 +201,8 @@ PointF Dc::ToLogical(double x, double y) const {
 
 double Dc::ScaleX() const {
     const PointF a = ToDevice(0, 0), b = ToDevice(1, 0);
+    // hypot(x, 0) is |x| exactly: the common unturned case needs no hypot.
+    if (b.y - a.y == 0) return std::fabs(b.x - a.x);
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 

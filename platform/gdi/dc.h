@@ -128,6 +128,9 @@ struct Dc : Object {
     Path path;
     std::unique_ptr<Recording> recording;
     bool screen = false;
+    // Point buffers that the line calls reuse: figures come one short line at a time.
+    std::vector<PointF> lineBuffer;
+    std::vector<POINT> strokeBuffer;
 
     // Device pixels of a logical point, unrounded, and rounded as GDI rounds.
     PointF ToDevice(double x, double y) const;
