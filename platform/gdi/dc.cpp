@@ -35,6 +35,16 @@ struct DcHit {
 };
 thread_local DcHit t_lastDc;
 
+// The objects this thread looked up lately, by their entries in the table: an entry stays
+// where it is until it is removed, which the removal count tells. Read under the lock.
+struct ObjectHit {
+    HGDIOBJ handle = nullptr;
+    const std::shared_ptr<Object>* entry = nullptr;
+    unsigned long removals = 0;
+};
+constexpr std::size_t kObjectHits = 8;
+thread_local ObjectHit t_objects[kObjectHits];
+
 std::map<HWND, Surface*>& Windows() {
     static std::map<HWND, Surface*> w;
     return w;
@@ -102,9 +112,14 @@ HGDIOBJ Register(std::shared_ptr<Object> object) {
 
 std::shared_ptr<Object> Lookup(HGDIOBJ h) {
     if (!h) return nullptr;
+    ObjectHit& hit = t_objects[(reinterpret_cast<std::uintptr_t>(h) >> 4) % kObjectHits];
     std::lock_guard lock(TableLock());
+    const unsigned long removals = g_removals.load(std::memory_order_relaxed);
+    if (hit.handle == h && hit.removals == removals) return *hit.entry;
     auto it = Table().find(h);
-    return it == Table().end() ? nullptr : it->second;
+    if (it == Table().end()) return nullptr;
+    hit = {h, &it->second, removals};
+    return it->second;
 }
 
 Dc* LookupDc(HDC h) {
@@ -139,8 +154,8 @@ void Unregister(HGDIOBJ h) {
         if (it == Table().end()) return;
         keep = std::move(it->second);
         Table().erase(it);
+        g_removals.fetch_add(1, std::memory_order_release);
     }
-    g_removals.fetch_add(1, std::memory_order_release);
 }
 
 HDC RegisterDc(std::shared_ptr<Dc> dc) {
@@ -154,23 +169,6 @@ Dc::~Dc() {
 }
 
 // ---- Mapping ----
-
-PointF Dc::ToDevice(double x, double y) const {
-    const DcState& s = state;
-    if (s.graphicsMode == GM_ADVANCED) {
-        const XFORM& w = s.world;
-        const double wx = x * w.eM11 + y * w.eM21 + w.eDx;
-        const double wy = x * w.eM12 + y * w.eM22 + w.eDy;
-        x = wx;
-        y = wy;
-    }
-    double sx = 1, sy = 1;
-    if (s.mapMode != MM_TEXT && s.windowExt.cx != 0 && s.windowExt.cy != 0) {
-        sx = static_cast<double>(s.viewportExt.cx) / s.windowExt.cx;
-        sy = static_cast<double>(s.viewportExt.cy) / s.windowExt.cy;
-    }
-    return {(x - s.windowOrg.x) * sx + s.viewportOrg.x, (y - s.windowOrg.y) * sy + s.viewportOrg.y};
-}
 
 POINT Dc::ToDevicePoint(double x, double y) const {
     const PointF p = ToDevice(x, y);
