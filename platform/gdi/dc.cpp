@@ -2,6 +2,7 @@
 #include "platform/gdi/dc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -23,6 +24,27 @@ std::unordered_map<void*, std::shared_ptr<Object>>& Table() {
     static std::unordered_map<void*, std::shared_ptr<Object>> t;
     return t;
 }
+// Counts the handles removed, so that a remembered look-up is known to be still good.
+std::atomic<unsigned long> g_removals{0};
+
+// The DC this thread looked up last: drawing calls come in long runs on one DC.
+struct DcHit {
+    HDC handle = nullptr;
+    Dc* dc = nullptr;
+    unsigned long removals = 0;
+};
+thread_local DcHit t_lastDc;
+
+// The objects this thread looked up lately, by their entries in the table: an entry stays
+// where it is until it is removed, which the removal count tells. Read under the lock.
+struct ObjectHit {
+    HGDIOBJ handle = nullptr;
+    const std::shared_ptr<Object>* entry = nullptr;
+    unsigned long removals = 0;
+};
+constexpr std::size_t kObjectHits = 8;
+thread_local ObjectHit t_objects[kObjectHits];
+
 std::map<HWND, Surface*>& Windows() {
     static std::map<HWND, Surface*> w;
     return w;
@@ -90,15 +112,24 @@ HGDIOBJ Register(std::shared_ptr<Object> object) {
 
 std::shared_ptr<Object> Lookup(HGDIOBJ h) {
     if (!h) return nullptr;
+    ObjectHit& hit = t_objects[(reinterpret_cast<std::uintptr_t>(h) >> 4) % kObjectHits];
     std::lock_guard lock(TableLock());
+    const unsigned long removals = g_removals.load(std::memory_order_relaxed);
+    if (hit.handle == h && hit.removals == removals) return *hit.entry;
     auto it = Table().find(h);
-    return it == Table().end() ? nullptr : it->second;
+    if (it == Table().end()) return nullptr;
+    hit = {h, &it->second, removals};
+    return it->second;
 }
 
 Dc* LookupDc(HDC h) {
     // Every drawing call comes here first: the object is read under the lock without
     // copying its shared pointer, as the DC is only borrowed for the call.
     if (!h) return nullptr;
+    DcHit& hit = t_lastDc;
+    // Read before the table: a removal after this point makes the next call look again.
+    const unsigned long removals = g_removals.load(std::memory_order_acquire);
+    if (hit.handle == h && hit.removals == removals) return hit.dc;
     Object* o = nullptr;
     {
         std::lock_guard lock(TableLock());
@@ -110,7 +141,7 @@ Dc* LookupDc(HDC h) {
         case OBJ_DC:
         case OBJ_MEMDC:
         case OBJ_METADC:
-        case OBJ_ENHMETADC: return static_cast<Dc*>(o);
+        case OBJ_ENHMETADC: hit = {static_cast<HDC>(h), static_cast<Dc*>(o), removals}; return hit.dc;
         default: return nullptr;
     }
 }
@@ -123,6 +154,7 @@ void Unregister(HGDIOBJ h) {
         if (it == Table().end()) return;
         keep = std::move(it->second);
         Table().erase(it);
+        g_removals.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -137,23 +169,6 @@ Dc::~Dc() {
 }
 
 // ---- Mapping ----
-
-PointF Dc::ToDevice(double x, double y) const {
-    const DcState& s = state;
-    if (s.graphicsMode == GM_ADVANCED) {
-        const XFORM& w = s.world;
-        const double wx = x * w.eM11 + y * w.eM21 + w.eDx;
-        const double wy = x * w.eM12 + y * w.eM22 + w.eDy;
-        x = wx;
-        y = wy;
-    }
-    double sx = 1, sy = 1;
-    if (s.mapMode != MM_TEXT && s.windowExt.cx != 0 && s.windowExt.cy != 0) {
-        sx = static_cast<double>(s.viewportExt.cx) / s.windowExt.cx;
-        sy = static_cast<double>(s.viewportExt.cy) / s.windowExt.cy;
-    }
-    return {(x - s.windowOrg.x) * sx + s.viewportOrg.x, (y - s.windowOrg.y) * sy + s.viewportOrg.y};
-}
 
 POINT Dc::ToDevicePoint(double x, double y) const {
     const PointF p = ToDevice(x, y);
@@ -184,6 +199,8 @@ PointF Dc::ToLogical(double x, double y) const {
 
 double Dc::ScaleX() const {
     const PointF a = ToDevice(0, 0), b = ToDevice(1, 0);
+    // hypot(x, 0) is |x| exactly: the common unturned case needs no hypot.
+    if (b.y - a.y == 0) return std::fabs(b.x - a.x);
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 

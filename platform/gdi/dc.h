@@ -128,6 +128,9 @@ struct Dc : Object {
     Path path;
     std::unique_ptr<Recording> recording;
     bool screen = false;
+    // Point buffers that the line calls reuse: figures come one short line at a time.
+    std::vector<PointF> lineBuffer;
+    std::vector<POINT> strokeBuffer;
 
     // Device pixels of a logical point, unrounded, and rounded as GDI rounds.
     PointF ToDevice(double x, double y) const;
@@ -144,6 +147,24 @@ struct Dc : Object {
     Ink PenInk() const;
     bool BrushInk(Ink* out) const;  // false for a null brush
 };
+
+// Inline: the line calls map every point.
+inline PointF Dc::ToDevice(double x, double y) const {
+    const DcState& s = state;
+    if (s.graphicsMode == GM_ADVANCED) {
+        const XFORM& w = s.world;
+        const double wx = x * w.eM11 + y * w.eM21 + w.eDx;
+        const double wy = x * w.eM12 + y * w.eM22 + w.eDy;
+        x = wx;
+        y = wy;
+    }
+    double sx = 1, sy = 1;
+    if (s.mapMode != MM_TEXT && s.windowExt.cx != 0 && s.windowExt.cy != 0) {
+        sx = static_cast<double>(s.viewportExt.cx) / s.windowExt.cx;
+        sy = static_cast<double>(s.viewportExt.cy) / s.windowExt.cy;
+    }
+    return {(x - s.windowOrg.x) * sx + s.viewportOrg.x, (y - s.windowOrg.y) * sy + s.viewportOrg.y};
+}
 
 // A device coordinate rounded as GDI rounds, held to +-2^30: far beyond any device, and
 // safe to convert.

@@ -56,8 +56,7 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     Ink ink = dc.PenInk();
     // A pen of one device pixel draws as a cosmetic one, whatever its type.
     if (width <= 1.5) {
-        // Reused from call to call: a figure strokes many short lines one by one.
-        static thread_local std::vector<POINT> pts;
+        std::vector<POINT>& pts = dc.strokeBuffer;
         pts.clear();
         for (const PointF& p : points) pts.push_back({Round(p.x), Round(p.y)});
         if (closed && pts.size() > 1) pts.push_back(pts.front());
@@ -450,7 +449,7 @@ BOOL PolyDraw(HDC hdc, const POINT* points, const BYTE* types, int count) {
         }
     }
     dc->Record("PolyDraw", {count}, points, count, types);
-    static thread_local std::vector<PointF> line;
+    std::vector<PointF>& line = dc->lineBuffer;
     line.assign(1, dc->ToDevice(dc->state.current.x, dc->state.current.y));
     PointF figureStart = line[0];
     auto flush = [&] {

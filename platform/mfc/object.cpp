@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/mfc/archive.h"
@@ -67,6 +69,8 @@ struct ModuleClasses {
 struct ClassRegistry {
     std::mutex mutex;
     std::vector<ModuleClasses> modules;  // in load order
+    // Every record by its name, which is unique: objects are made by name all the time.
+    std::unordered_map<std::string_view, const CRuntimeClass*> byName;
 };
 
 // A function-local static, so that registrations from static initialisers of any module
@@ -90,17 +94,16 @@ bool RegisterRuntimeClass(const CRuntimeClass* pClass) {
     }
     ClassRegistry& reg = Registry();
     std::lock_guard lock(reg.mutex);
-    for (const ModuleClasses& m : reg.modules) {
-        for (const CRuntimeClass* c : m.classes) {
-            if (c == pClass) return true;  // the same record registered again
-            if (std::strcmp(c->m_lpszClassName, pClass->m_lpszClassName) == 0) {
-                std::fprintf(stderr,
-                             "class registry: \"%s\" of %s refused: already registered by %s\n",
-                             pClass->m_lpszClassName, path.c_str(), m.path.c_str());
-                return false;
-            }
-        }
+    if (auto it = reg.byName.find(pClass->m_lpszClassName); it != reg.byName.end()) {
+        if (it->second == pClass) return true;  // the same record registered again
+        for (const ModuleClasses& m : reg.modules)
+            for (const CRuntimeClass* c : m.classes)
+                if (c == it->second)
+                    std::fprintf(stderr, "class registry: \"%s\" of %s refused: already registered by %s\n",
+                                 pClass->m_lpszClassName, path.c_str(), m.path.c_str());
+        return false;
     }
+    reg.byName.emplace(pClass->m_lpszClassName, pClass);
     for (ModuleClasses& m : reg.modules) {
         if (m.base == base) {
             m.classes.push_back(pClass);
@@ -117,10 +120,6 @@ const CRuntimeClass* CRuntimeClass::FromName(const char* lpszClassName) {
     if (lpszClassName == nullptr) return nullptr;
     ClassRegistry& reg = Registry();
     std::lock_guard lock(reg.mutex);
-    for (const ModuleClasses& m : reg.modules) {
-        for (const CRuntimeClass* c : m.classes) {
-            if (std::strcmp(c->m_lpszClassName, lpszClassName) == 0) return c;
-        }
-    }
-    return nullptr;
+    auto it = reg.byName.find(lpszClassName);
+    return it == reg.byName.end() ? nullptr : it->second;
 }

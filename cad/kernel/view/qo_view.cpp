@@ -61,6 +61,7 @@ void CQoView::CopyFrom(const CQoView& other) {
     m_dFactor = other.m_dFactor;
     m_dScaleX = other.m_dScaleX;
     m_dScaleY = other.m_dScaleY;
+    m_rcClip = other.m_rcClip;
     m_uDrawFlags = other.m_uDrawFlags;
     m_aInitArea = other.m_aInitArea;
     m_iInitAreaCount = other.m_iInitAreaCount;
@@ -107,6 +108,7 @@ CQoView::~CQoView() {
 void CQoView::SetScale(double sx, double sy) {
     m_dScaleX = sx < 1e-6 ? 1.0 : sx;
     m_dScaleY = sy < 1e-6 ? 1.0 : sy;
+    UpdateClipBox();
 }
 
 void CQoView::GetScale(double* sx, double* sy) const {
@@ -339,9 +341,9 @@ double CQoView::Translate(int pixels, int axis) const {
     return pixels / m_dFactor / scale;
 }
 
-DRect CQoView::GetClipBox() const {
-    return DRect{{m_rcArea.Min.x / m_dScaleX, m_rcArea.Min.y / m_dScaleY},
-                 {m_rcArea.Max.x / m_dScaleX, m_rcArea.Max.y / m_dScaleY}};
+void CQoView::UpdateClipBox() {
+    m_rcClip = DRect{{m_rcArea.Min.x / m_dScaleX, m_rcArea.Min.y / m_dScaleY},
+                     {m_rcArea.Max.x / m_dScaleX, m_rcArea.Max.y / m_dScaleY}};
 }
 
 unsigned CQoView::PointMap(const DRect* box, double x, double y) const {

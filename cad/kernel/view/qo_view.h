@@ -170,7 +170,7 @@ public:
     int PtInArea(int dx, int dy) const;
     int PtInArea(const POINT* p) const { return PtInArea(p->x, p->y); }
     // The clip box: the displayed area divided by the scales.
-    DRect GetClipBox() const;
+    DRect GetClipBox() const { return m_rcClip; }
     // 1 when a set of outcodes (bit k for outcode k) lies wholly on one side of the box.
     static int IsTrivialReject(unsigned outcodeSet);
 
@@ -260,6 +260,9 @@ private:
     double m_dFactor = 0.0;
     double m_dScaleX = 1.0;
     double m_dScaleY = 1.0;
+    // The area over the scales, which every clipped line and point asks for.
+    DRect m_rcClip{};
+    void UpdateClipBox();
     int m_bOwnDC = 0;
     int m_iDrawNest = 0;
     HBITMAP m_hImage = nullptr;

@@ -98,6 +98,7 @@ int CQoView::SetArea(const RECT* device, const DRect* area, const DRect* full, i
         m_dFactor = j / p;
     }
     m_rcArea = w;
+    UpdateClipBox();
     ResetImage();
     return 1;
 }
