@@ -3,6 +3,9 @@
 // objects made by registered name, given x and y and read back through GetIDsOfNames and
 // Invoke, then released; beside them 100,000 kernel points made, set, read and freed
 // directly. The counter "ratio" is ours over the direct calls.
+//
+// The client side does what a late-binding host does: it keeps the IDispatch it was
+// given, passes its own name strings, and asks each new object for its members' DISPIDs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,8 +23,7 @@ using namespace platform::com;
 constexpr int kPoints = 100000;
 
 DISPID IdOf(IDispatch* d, const char16_t* name) {
-    std::u16string text(name);
-    char16_t* names[] = {text.data()};
+    char16_t* names[] = {const_cast<char16_t*>(name)};
     DISPID id = DISPID_UNKNOWN;
     d->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
     return id;
@@ -31,8 +33,9 @@ double ThroughDispatch() {
     double sum = 0;
     for (int i = 0; i < kPoints; ++i) {
         CObject* object = CAutQoCollection::CreateAutObject("AutQoDtPoint");
-        IDispatch* point = dynamic_cast<DispatchObject*>(object)->GetIDispatch();
-        CAutQoCollection::Add(object, point);  // as a host hands it out
+        // As the host's automation library hands it out.
+        IDispatch* point = CAutQoCollection::DispatchOf(object);
+        CAutQoCollection::Add(object, point);
         const DISPID x = IdOf(point, u"x");
         const DISPID y = IdOf(point, u"y");
         VARIANT value;

@@ -2,7 +2,7 @@
 // read without a crash or undefined behaviour, and a picture that reads plays into a
 // small bitmap; Windows metafile records also play straight onto a DC and are written
 // again from the enhanced metafile they make. Written and read back it keeps its
-// marks; fill outlines are written to 1/4096 of a pixel, so from the second writing on
+// marks (a wide line's pieces come back one by one); fill outlines are written to 1/4096 of a pixel, so from the second writing on
 // the bytes stay the same.
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +20,14 @@ std::vector<BYTE> Bytes(HENHMETAFILE emf) {
     return out;
 }
 
-HENHMETAFILE ReadBack(HENHMETAFILE emf, std::vector<BYTE>* written) {
+// A wide line's pieces are written as fills of their own: the first reading may hold
+// more marks, never fewer, and from then on the same number.
+HENHMETAFILE ReadBack(HENHMETAFILE emf, std::vector<BYTE>* written, bool exact) {
     *written = Bytes(emf);
     HENHMETAFILE back = SetEnhMetaFileBits(static_cast<UINT>(written->size()), written->data());
-    if (!back || EnhMetaFileMarkCount(back) != EnhMetaFileMarkCount(emf)) std::abort();
+    if (!back) std::abort();
+    const int before = EnhMetaFileMarkCount(emf), after = EnhMetaFileMarkCount(back);
+    if (exact ? after != before : after < before) std::abort();
     return back;
 }
 
@@ -62,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PlayEnhMetaFile(target.dc, emf, &all);
     }
     std::vector<BYTE> first, second;
-    HENHMETAFILE back = ReadBack(emf, &first);
-    HENHMETAFILE again = ReadBack(back, &second);
+    HENHMETAFILE back = ReadBack(emf, &first, false);
+    HENHMETAFILE again = ReadBack(back, &second, true);
     if (Bytes(again) != second) std::abort();
     for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
     return 0;

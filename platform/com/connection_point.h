@@ -33,6 +33,8 @@ protected:
 
 struct IConnectionPointContainer : IUnknown {
     virtual HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) = 0;
+    // Every point of the container, each referenced once for the caller.
+    virtual HRESULT EnumConnectionPoints(std::vector<IConnectionPoint*>* points) = 0;
 
 protected:
     ~IConnectionPointContainer() = default;

@@ -1,7 +1,9 @@
 #include "platform/com/dispatch_object.h"
 
+#include <memory>
 #include <type_traits>
-#include <vector>
+
+#include "platform/com/type_info.h"
 
 namespace platform::com {
 
@@ -32,13 +34,23 @@ bool NameEquals(const char* name, const C* text) {
 
 bool DispatchNameEquals(const char* name, const char16_t* text) { return NameEquals(name, text); }
 
-int FindDispatchMember(const DispatchTable& table, const char* name) {
+namespace {
+
+template <class C>
+int FindMember(const DispatchTable& table, const C* name) {
     if (!name) return -1;
+    const std::uint32_t hash = DispatchNameHash(name);
     for (std::size_t i = 0; i < table.count; ++i) {
-        if (!table.members[i].alias && NameEquals(table.members[i].name, name)) return static_cast<int>(i);
+        const DispatchMember& member = table.members[i];
+        if (member.nameHash == hash && !member.alias && NameEquals(member.name, name))
+            return static_cast<int>(i);
     }
     return -1;
 }
+
+}  // namespace
+
+int FindDispatchMember(const DispatchTable& table, const char* name) { return FindMember(table, name); }
 
 namespace {
 
@@ -46,6 +58,7 @@ inline HRESULT CallMember(DispatchObject& self, const DispatchMember& member, bo
                           UINT count, VARIANT* result, UINT* argumentError) {
     DispatchThunk thunk = put ? member.put : member.get;
     if (!thunk) return put && member.property ? CTL_E_SETNOTSUPPORTED : DISP_E_MEMBERNOTFOUND;
+    self.BeforeMember();
     return thunk(self, args, count, result, argumentError);
 }
 
@@ -98,7 +111,7 @@ void Store(VARIANT* result, VARIANT value) { *result = value; }
 
 HRESULT DispatchObject::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
-    const IID* own = GetDispatchTable().iid;
+    const IID* own = Members().iid;
     void* found = nullptr;
     if (iid == IID_IUnknown || iid == IID_IDispatch || (own && iid == *own))
         found = static_cast<IDispatch*>(this);
@@ -123,55 +136,74 @@ ULONG DispatchObject::Release() {
     return left;
 }
 
+// The type information is that of the object's dispinterface in the libraries of the
+// process; an object whose interface no library describes has none.
 HRESULT DispatchObject::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
-    *count = 0;
+    const IID* own = GetDispatchTable().iid;
+    ITypeInfo* info = nullptr;
+    *count = own && SUCCEEDED(FindRegisteredTypeInfo(*own, TKIND_DISPATCH, &info)) ? 1 : 0;
+    if (info) info->Release();
     return S_OK;
 }
 
-HRESULT DispatchObject::GetTypeInfo(UINT, LCID, void** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
+HRESULT DispatchObject::GetTypeInfo(UINT index, LCID, void** info) {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    const IID* own = GetDispatchTable().iid;
+    if (index != 0 || !own) return DISP_E_BADINDEX;
+    ITypeInfo* found = nullptr;
+    if (FAILED(FindRegisteredTypeInfo(*own, TKIND_DISPATCH, &found))) return DISP_E_BADINDEX;
+    *info = found;
+    return S_OK;
 }
 
 HRESULT DispatchObject::GetIDsOfNames(const IID&, char16_t** names, UINT count, LCID,
                                       DISPID* ids) {
     if (!names || !ids || count == 0) return E_INVALIDARG;
-    const DispatchTable& table = GetDispatchTable();
-    ids[0] = DISPID_UNKNOWN;
-    for (std::size_t i = 0; i < table.count; ++i) {
-        if (!table.members[i].alias && NameEquals(table.members[i].name, names[0])) {
-            ids[0] = static_cast<DISPID>(i + 1);
-            break;
-        }
-    }
+    const int found = FindMember(Members(), names[0]);
+    ids[0] = found < 0 ? DISPID_UNKNOWN : static_cast<DISPID>(found + 1);
     // Parameters are passed by position only.
     for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     return ids[0] == DISPID_UNKNOWN || count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
 }
 
-HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARAMS* params,
-                               VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-    const DispatchTable& table = GetDispatchTable();
-    const DispatchMember* member = nullptr;
+namespace {
+
+// The member that DISPID 0 (the default value) or DISPID_NEWENUM stands for, or null.
+const DispatchMember* SpecialMember(const DispatchTable& table, DISPID id) {
     if (id == DISPID_VALUE) {
-        for (std::size_t i = 0; i < table.count && !member; ++i) {
+        for (std::size_t i = 0; i < table.count; ++i) {
             if (!table.members[i].alias) continue;
             int target = FindDispatchMember(table, table.members[i].name);
-            if (target >= 0) member = &table.members[target];
+            if (target >= 0) return &table.members[target];
         }
     } else if (id == DISPID_NEWENUM) {
         int target = FindDispatchMember(table, "_NewEnum");
-        if (target >= 0) member = &table.members[target];
-    } else if (id >= 1 && static_cast<std::size_t>(id) <= table.count &&
-               !table.members[id - 1].alias) {
-        member = &table.members[id - 1];
+        if (target >= 0) return &table.members[target];
     }
+    return nullptr;
+}
+
+// One level of reference to a VARIANT is followed.
+VARIANT* Followed(VARIANT* arg) {
+    return arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal ? arg->pvarVal : arg;
+}
+
+}  // namespace
+
+HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARAMS* params,
+                               VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+    const DispatchTable& table = Members();
+    const DispatchMember* member =
+        id >= 1 && static_cast<std::size_t>(id) <= table.count && !table.members[id - 1].alias
+            ? &table.members[id - 1]
+            : SpecialMember(table, id);
     if (!member) return DISP_E_MEMBERNOTFOUND;
 
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     if (!params) params = &none;
-    bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
     if (put && !member->property) return DISP_E_MEMBERNOTFOUND;
     if (!put && !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return E_INVALIDARG;
     // A put names its value DISPID_PROPERTYPUT; no other named argument is known.
@@ -180,7 +212,7 @@ HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARA
                 params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT || params->cArgs == 0))
         return DISP_E_PARAMNOTOPTIONAL;
 
-    UINT count = params->cArgs;
+    const UINT count = params->cArgs;
     const UINT expected = member->params + (put ? 1 : 0);
     if (count > expected) return DISP_E_BADPARAMCOUNT;
     // The arguments in natural order with the trailing ones left out as missing ones, and
@@ -188,37 +220,37 @@ HRESULT DispatchObject::Invoke(DISPID id, const IID&, LCID, WORD flags, DISPPARA
     constexpr UINT kOnStack = 8;
     VARIANT* argsOnStack[kOnStack];
     VARIANT missingOnStack[kOnStack];
-    std::vector<VARIANT*> argsOnHeap;
-    std::vector<VARIANT> missingOnHeap;
+    std::unique_ptr<VARIANT*[]> argsOnHeap;
+    std::unique_ptr<VARIANT[]> missingOnHeap;
     VARIANT** args = argsOnStack;
     VARIANT* missing = missingOnStack;
     if (expected > kOnStack) {
-        argsOnHeap.resize(expected);
-        missingOnHeap.resize(expected);
-        args = argsOnHeap.data();
-        missing = missingOnHeap.data();
+        argsOnHeap = std::make_unique<VARIANT*[]>(expected);
+        missingOnHeap = std::make_unique<VARIANT[]>(expected);
+        args = argsOnHeap.get();
+        missing = missingOnHeap.get();
     }
-    // One level of reference to a VARIANT is followed.
-    auto followed = [](VARIANT* arg) {
-        return arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal ? arg->pvarVal : arg;
-    };
     // The rgvarg array runs backwards, a put's value comes first in it.
     const UINT given = put ? count - 1 : count;
     UINT n = 0;
-    for (UINT i = 0; i < given; ++i) args[n++] = followed(&params->rgvarg[count - 1 - i]);
+    for (UINT i = 0; i < given; ++i) args[n++] = Followed(&params->rgvarg[count - 1 - i]);
     for (UINT i = 0; i < expected - count; ++i) {
         VariantInit(&missing[i]);
         missing[i].vt = VT_ERROR;
         missing[i].scode = DISP_E_PARAMNOTFOUND;
         args[n++] = &missing[i];
     }
-    if (put) args[n++] = followed(&params->rgvarg[0]);
+    if (put) args[n++] = Followed(&params->rgvarg[0]);
 
     // A get without a place for its result puts it into scratch and lets it go.
     VARIANT scratch;
-    VARIANT* out = put ? nullptr : result ? result : &scratch;
-    if (result) VariantInit(result);
-    if (out == &scratch) VariantInit(&scratch);
+    VARIANT* out = nullptr;
+    if (!put) {
+        out = result ? result : &scratch;
+        VariantInit(out);
+    } else if (result) {
+        VariantInit(result);
+    }
     HRESULT hr;
     try {
         hr = CallMember(*this, *member, put, args, expected, out, argumentError);

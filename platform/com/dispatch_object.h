@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -45,6 +46,19 @@ class DispatchObject;
 using DispatchThunk = HRESULT (*)(DispatchObject& self, VARIANT* const* args, UINT count,
                                   VARIANT* result, UINT* argumentError);
 
+// A hash of a name with the ASCII letters folded to capitals: names that match without
+// regard to case hash alike, so a lookup compares names only where the hashes agree.
+template <class C>
+constexpr std::uint32_t DispatchNameHash(const C* text) {
+    std::uint32_t hash = 2166136261u;
+    for (; text && *text; ++text) {
+        std::uint32_t c = static_cast<std::make_unsigned_t<C>>(*text);
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
+}
+
 struct DispatchMember {
     const char* name;
     bool property;   // false: a method
@@ -54,6 +68,7 @@ struct DispatchMember {
     const VARTYPE* paramTypes;  // their types, `params` of them
     DispatchThunk get;  // get function or method
     DispatchThunk put;  // null for a read-only property
+    std::uint32_t nameHash;  // DispatchNameHash(name)
 };
 
 struct DispatchTable {
@@ -95,9 +110,18 @@ public:
     IDispatch* GetIDispatch() { return this; }
     ULONG ReferenceCount() const { return references_; }
     virtual const DispatchTable& GetDispatchTable() const = 0;
+    // The same table, asked for once per object: a class's member table never changes.
+    const DispatchTable& Members() const {
+        if (!table_) table_ = &GetDispatchTable();
+        return *table_;
+    }
 
     // The object behind an IDispatch of this process, or null for a foreign one.
     static DispatchObject* FromIDispatch(IDispatch* dispatch);
+
+    // Runs before each member call, through Invoke and by name alike, so an object can
+    // bring its state up to date first (let go of data that has ended, for one).
+    virtual void BeforeMember() {}
 
 protected:
     virtual ~DispatchObject() = default;
@@ -108,6 +132,7 @@ protected:
 
 private:
     ULONG references_ = 1;
+    mutable const DispatchTable* table_ = nullptr;
 };
 
 // ---- typed thunks ----
@@ -180,9 +205,10 @@ void Store(VARIANT* result, const std::string& value);
 void Store(VARIANT* result, IDispatch* value);  // the caller takes the reference
 void Store(VARIANT* result, VARIANT value);      // moved in
 
-template <class C, class R, class... A, std::size_t... I>
-HRESULT CallWith(C& self, R (C::*fn)(A...), VARIANT* const* args, VARIANT* result,
-                 UINT* argumentError, std::index_sequence<I...>) {
+// The member function is a template argument, so the call is direct and may be inlined.
+template <auto Fn, class C, class R, class... A, std::size_t... I>
+HRESULT CallWith(C& self, VARIANT* const* args, VARIANT* result, UINT* argumentError,
+                 std::index_sequence<I...>) {
     std::tuple<Arg<A>...> values;
     HRESULT hr = S_OK;
     [[maybe_unused]] auto load = [&](auto& holder, UINT position) {
@@ -207,9 +233,9 @@ HRESULT CallWith(C& self, R (C::*fn)(A...), VARIANT* const* args, VARIANT* resul
             return (holder.value);
     };
     if constexpr (std::is_void_v<R>) {
-        (self.*fn)(pass(std::get<I>(values))...);
+        (self.*Fn)(pass(std::get<I>(values))...);
     } else {
-        R value = (self.*fn)(pass(std::get<I>(values))...);
+        R value = (self.*Fn)(pass(std::get<I>(values))...);
         if (result) Store(result, std::move(value));
         else if constexpr (std::is_same_v<R, IDispatch*>) {
             if (value) value->Release();
@@ -229,8 +255,8 @@ template <class C, class R, class... A, R (C::*Fn)(A...)> struct Thunk<Fn> {
     static HRESULT Call(DispatchObject& self, VARIANT* const* args, UINT count,
                         VARIANT* result, UINT* argumentError) {
         if (count != kParams) return DISP_E_BADPARAMCOUNT;
-        return CallWith(static_cast<C&>(self), Fn, args, result, argumentError,
-                        std::index_sequence_for<A...>{});
+        return CallWith<Fn, C, R, A...>(static_cast<C&>(self), args, result, argumentError,
+                                        std::index_sequence_for<A...>{});
     }
 };
 
@@ -241,23 +267,23 @@ template <auto Get, auto Put>
 constexpr DispatchMember DispProperty(const char* name) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call};
+            G::kTypes, &G::Call, &dispatch_detail::Thunk<Put>::Call, DispatchNameHash(name)};
 }
 template <auto Get>
 constexpr DispatchMember DispReadOnly(const char* name) {
     using G = dispatch_detail::Thunk<Get>;
     return {name, true, false, dispatch_detail::ResultType<typename G::Result>(), G::kParams,
-            G::kTypes, &G::Call, nullptr};
+            G::kTypes, &G::Call, nullptr, DispatchNameHash(name)};
 }
 template <auto Fn>
 constexpr DispatchMember DispMethod(const char* name) {
     using F = dispatch_detail::Thunk<Fn>;
     return {name, false, false, dispatch_detail::ResultType<typename F::Result>(),
-            F::kParams, F::kTypes, &F::Call, nullptr};
+            F::kParams, F::kTypes, &F::Call, nullptr, DispatchNameHash(name)};
 }
 // The default-value entry: DISPID 0 reaches the member of that name.
 constexpr DispatchMember DispDefaultValue(const char* name) {
-    return {name, true, true, VT_EMPTY, 0, nullptr, nullptr, nullptr};
+    return {name, true, true, VT_EMPTY, 0, nullptr, nullptr, nullptr, DispatchNameHash(name)};
 }
 
 }  // namespace platform::com

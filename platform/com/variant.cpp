@@ -164,12 +164,6 @@ UINT SysStringLen(BSTR text) {
 
 // ---- VARIANT ----
 
-void VariantInit(VARIANT* value) {
-    value->vt = VT_EMPTY;
-    value->wReserved1 = value->wReserved2 = value->wReserved3 = 0;
-    value->dblVal = 0;
-}
-
 HRESULT VariantClear(VARIANT* value) {
     if (!value) return E_INVALIDARG;
     if (!(value->vt & VT_BYREF)) {

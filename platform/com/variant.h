@@ -101,7 +101,12 @@ void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);  // in UTF-16 units
 
 // ---- VARIANT ----
-void VariantInit(VARIANT* value);
+// Inline: every call through dispatch starts a few of them.
+inline void VariantInit(VARIANT* value) {
+    value->vt = VT_EMPTY;
+    value->wReserved1 = value->wReserved2 = value->wReserved3 = 0;
+    value->dblVal = 0;
+}
 HRESULT VariantClear(VARIANT* value);
 // A deep copy: the BSTR and the array copied, an interface referenced once more.
 HRESULT VariantCopy(VARIANT* to, const VARIANT* from);

@@ -112,6 +112,18 @@ public:
     explicit MarkWriter(Out& out) : out_(out) {}
 
     void Write(const Mark& mark) {
+        // Pieces that all turn the same way under the winding rule (a wide line's) are
+        // their union: each is written as a fill mark of its own, so that readers which
+        // fill paths by the alternate rule whatever the mode leave no holes where they
+        // overlap (and the file reads back to the marks it writes).
+        if (const auto* fill = std::get_if<FillMark>(&mark.what); fill && Union(*fill)) {
+            const Region* clip = mark.clip ? &*mark.clip : nullptr;
+            for (const auto& c : fill->contours) {
+                Clip(mark.clip);
+                Put(FillMark{{c}, fill->fillMode, fill->ink}, FillBox({c}, clip));
+            }
+            return;
+        }
         Clip(mark.clip);
         std::visit([&](const auto& k) { Put(k, mark.box); }, mark.what);
     }
@@ -204,6 +216,28 @@ private:
         out_.End(fill);
         Transform(1);
         DropBrush();
+    }
+
+    static double Turn(const std::vector<PointF>& c) {
+        double area = 0;
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const PointF& a = c[i];
+            const PointF& b = c[(i + 1) % c.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        return area;
+    }
+    static bool Union(const FillMark& k) {
+        if (k.fillMode != WINDING || k.ink.rop2 != R2_COPYPEN || k.contours.size() < 2) return false;
+        int sign = 0;
+        for (const auto& c : k.contours) {
+            const double t = Turn(c);
+            if (t == 0) continue;
+            const int s = t > 0 ? 1 : -1;
+            if (sign && s != sign) return false;
+            sign = s;
+        }
+        return true;
     }
 
     void Transform(double scale) {

@@ -3,6 +3,7 @@
 // records, records we do not know) play; broken files are refused or cut short safely.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -99,7 +100,8 @@ TEST(EmfFile, WrittenAndReadBackIsTheSamePicture) {
     HENHMETAFILE back = Read(bytes);
     ASSERT_NE(back, nullptr);
 
-    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+    // A wide line's pieces come back as fills of their own; nothing else changes.
+    EXPECT_GE(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
 
     ENHMETAHEADER a{}, b{};
     GetEnhMetaFileHeader(emf, sizeof a, &a);
@@ -168,6 +170,49 @@ private:
     }
     DWORD records = 0;
 };
+
+// The contours of each filled path in a file, in order.
+std::vector<int> PathContours(const std::vector<BYTE>& b) {
+    auto u32 = [&](std::size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24; };
+    std::vector<int> paths;
+    int open = 0;
+    for (std::size_t at = 0; at + 8 <= b.size() && u32(at + 4) >= 8; at += u32(at + 4)) {
+        const std::uint32_t type = u32(at);
+        if (type == 59) open = 0;     // EMR_BEGINPATH
+        if (type == 4) ++open;        // a contour's polyline
+        if (type == 62) paths.push_back(open);  // EMR_FILLPATH
+    }
+    return paths;
+}
+
+// A wide line's pieces overlap at its joints and ends: each is a path of its own, which
+// readers filling by the alternate rule draw whole. A polygon with a hole stays one path.
+TEST(EmfFile, WideLinePiecesAreFilledOneByOne) {
+    const RECT frame{0, 0, 4233, 2381};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    HPEN wide = CreatePen(PS_SOLID, 9, RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(dc, wide);
+    const POINT corner[3] = {{10, 10}, {100, 60}, {20, 80}};
+    Polyline(dc, corner, 3);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(dc, WINDING);
+    // Outer box clockwise, the hole counter-clockwise.
+    const POINT ring[8] = {{110, 10}, {150, 10}, {150, 50}, {110, 50}, {120, 20}, {120, 40}, {140, 40}, {140, 20}};
+    const INT counts[2] = {4, 4};
+    PolyPolygon(dc, ring, counts, 2);
+    SelectObject(dc, oldPen);
+    DeleteObject(wide);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    const std::vector<int> paths = PathContours(Bytes(emf));
+    ASSERT_GE(paths.size(), 4u);
+    for (std::size_t i = 0; i + 1 < paths.size(); ++i) EXPECT_EQ(paths[i], 1) << "piece " << i;
+    EXPECT_EQ(paths.back(), 2) << "the ring and its hole";
+    // Still the same pixels after a round through the file.
+    HENHMETAFILE back = Read(Bytes(emf));
+    EXPECT_EQ(Played(back, 160, 90), Played(emf, 160, 90));
+    DeleteEnhMetaFile(back);
+    DeleteEnhMetaFile(emf);
+}
 
 TEST(EmfFile, FileOfTheRecordLayoutPlaysWithItsMapping) {
     // 100 x 100 reference pixels; drawn in logical units of a tenth of a pixel.

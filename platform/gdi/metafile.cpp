@@ -37,6 +37,15 @@ RECT BoxOfPoints(const std::vector<PointF>& pts, RECT box) {
 
 constexpr RECT kNoBox{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
 
+RECT Clipped(RECT box, const Region& clip) {
+    const RECT c = clip.Box();
+    box.left = std::max(box.left, c.left);
+    box.top = std::max(box.top, c.top);
+    box.right = std::min(box.right, c.right);
+    box.bottom = std::min(box.bottom, c.bottom);
+    return box;
+}
+
 // The device of a metafile DC: it keeps the marks instead of putting them anywhere.
 class MarkDevice : public Device {
 public:
@@ -52,9 +61,7 @@ public:
     }
     void Fill(const std::vector<std::vector<PointF>>& contours, int fillMode, const Ink& ink,
               const Region* clip) override {
-        RECT box = kNoBox;
-        for (const auto& c : contours) box = BoxOfPoints(c, box);
-        Add(FillMark{contours, fillMode, ink}, clip, box);
+        Add(FillMark{contours, fillMode, ink}, clip, FillBox(contours, nullptr));
     }
     void FillRegion(const Region& region, const Ink& ink) override {
         if (region.Empty()) return;
@@ -83,13 +90,7 @@ public:
 private:
     template <class T>
     void Add(T&& what, const Region* clip, RECT box) {
-        if (clip) {
-            RECT c = clip->Box();
-            box.left = std::max(box.left, c.left);
-            box.top = std::max(box.top, c.top);
-            box.right = std::min(box.right, c.right);
-            box.bottom = std::min(box.bottom, c.bottom);
-        }
+        if (clip) box = Clipped(box, *clip);
         marks.push_back(Mark{std::forward<T>(what), ClipOf(clip), box});
     }
     int width_, height_;
@@ -305,6 +306,12 @@ void PlayTurned(const Mark& mark, const Affine& t, Device& device, const Region*
 
 }  // namespace
 
+RECT FillBox(const std::vector<std::vector<PointF>>& contours, const Region* clip) {
+    RECT box = kNoBox;
+    for (const auto& c : contours) box = BoxOfPoints(c, box);
+    return clip ? Clipped(box, *clip) : box;
+}
+
 std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h) {
     return LookupAs<EnhMetafile>(reinterpret_cast<HGDIOBJ>(h), OBJ_ENHMETAFILE);
 }
@@ -321,7 +328,9 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
     Pending p;
     p.ref = ref;
     p.description = std::move(description);
-    int width = 1 << 14, height = 1 << 14;
+    // Without a frame: as far as the records can reach (a Windows metafile's 16-bit
+    // coordinates), so that nothing drawn inside them is cut off.
+    int width = kind == OBJ_METADC ? 32767 : 1 << 14, height = width;
     if (frame && frame->right > frame->left && frame->bottom > frame->top) {
         p.frame = *frame;
         p.hasFrame = true;

@@ -66,6 +66,9 @@ struct EnhMetafile : Object {
     std::string description;  // with its terminators
 };
 
+// The device pixels a fill of the contours touches, cut to the clip's box: a fill mark's box.
+RECT FillBox(const std::vector<std::vector<PointF>>& contours, const Region* clip);
+
 std::shared_ptr<EnhMetafile> LookupMetafile(HENHMETAFILE h);
 HENHMETAFILE RegisterMetafile(std::shared_ptr<EnhMetafile> emf);
 // A metafile DC on given reference metrics; description with its terminators or empty.
@@ -74,9 +77,15 @@ HDC CreateMetafileDc(const RefMetrics& ref, const RECT* frame, std::string descr
 // Ends the recording of a metafile DC of the kind and frees the DC: what it recorded.
 std::shared_ptr<EnhMetafile> CloseMetafileDc(HDC hdc, int kind);
 
+// The window a Windows metafile's DC was given (scalable map modes): the records say it,
+// and the marks go back from the DC's device pixels into its logical units.
+struct WinWindow {
+    POINT windowOrg, viewportOrg;
+    SIZE windowExt, viewportExt;
+};
 // The records of a Windows metafile (header, window, the marks' records, end) drawing the
-// marks in reference pixels.
-std::string WriteWinMetafile(const EnhMetafile& marks);
+// marks in reference pixels, or in the window's logical units when one is given.
+std::string WriteWinMetafile(const EnhMetafile& marks, const WinWindow* window = nullptr);
 // Metafile DCs that write a file when they close: the name is checked for writing when
 // the DC is made, and the file written through a temporary file at the close.
 bool StartMetafileFile(const char* path);

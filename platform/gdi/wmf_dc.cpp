@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/fonts/glyphs.h"
 #include "platform/gdi/dc.h"
@@ -89,9 +90,26 @@ enum : int {
     kSetPixel = 0x041F, kStretchDib = 0x0F43,
 };
 
+// Device pixels of the metafile DC back to the logical units its records are in.
+struct ToLogical {
+    double sx = 1, sy = 1, ox = 0, oy = 0;
+    std::int16_t X(double x) const { return Coord(ox + x * sx); }
+    std::int16_t Y(double y) const { return Coord(oy + y * sy); }
+};
+
+ToLogical LogicalOf(const WinWindow* w) {
+    ToLogical m;
+    if (!w || !w->viewportExt.cx || !w->viewportExt.cy) return m;
+    m.sx = static_cast<double>(w->windowExt.cx) / w->viewportExt.cx;
+    m.sy = static_cast<double>(w->windowExt.cy) / w->viewportExt.cy;
+    m.ox = w->windowOrg.x - w->viewportOrg.x * m.sx;
+    m.oy = w->windowOrg.y - w->viewportOrg.y * m.sy;
+    return m;
+}
+
 class MarkWriter {
 public:
-    explicit MarkWriter(Records& out) : out_(out) {}
+    MarkWriter(Records& out, const ToLogical& map) : out_(out), map_(map) {}
 
     void Write(const Mark& mark) {
         const bool clipped = mark.clip.has_value();
@@ -99,7 +117,7 @@ public:
             // The clip's box: metafiles of this kind take rectangles.
             const RECT c = mark.clip->Box();
             out_.Record(kSaveDc, {});
-            out_.Record(kIntersectClipRect, {Coord(c.bottom), Coord(c.right), Coord(c.top), Coord(c.left)});
+            out_.Record(kIntersectClipRect, {map_.Y(c.bottom), map_.X(c.right), map_.Y(c.top), map_.X(c.left)});
         }
         std::visit([&](const auto& k) { Put(k); }, mark.what);
         if (clipped) out_.Record(kRestoreDc, {-1});
@@ -137,7 +155,7 @@ private:
         Colour(ink.background);
         out_.End(at);
     }
-    void Polygons(const std::vector<std::vector<POINT>>& polygons) {
+    void Polygons(const std::vector<std::vector<PointF>>& polygons) {
         std::size_t total = 0;
         for (const auto& p : polygons) total += p.size();
         if (polygons.empty() || total == 0) return;
@@ -145,19 +163,19 @@ private:
         out_.Word(static_cast<int>(polygons.size()));
         for (const auto& p : polygons) out_.Word(static_cast<int>(p.size()));
         for (const auto& p : polygons)
-            for (const POINT& q : p) {
-                out_.Word(Coord(q.x));
-                out_.Word(Coord(q.y));
+            for (const PointF& q : p) {
+                out_.Word(map_.X(q.x));
+                out_.Word(map_.Y(q.y));
             }
         out_.End(at);
     }
     // Fills with a null pen, in batches that the record's 16-bit counts can hold.
-    void FillPolygons(const std::vector<std::vector<POINT>>& polygons, int fillMode, const Ink& ink) {
+    void FillPolygons(const std::vector<std::vector<PointF>>& polygons, int fillMode, const Ink& ink) {
         Background(ink);
         out_.Record(kSetPolyFillMode, {fillMode});
         const bool hatched = ink.hatch >= 0 && !ink.pattern;
         Objects(PS_NULL, 0, hatched ? BS_HATCHED : BS_SOLID, ink.colour, hatched ? ink.hatch : 0);
-        std::vector<std::vector<POINT>> batch;
+        std::vector<std::vector<PointF>> batch;
         std::size_t points = 0;
         for (const auto& p : polygons) {
             if (p.size() > 16000) continue;
@@ -183,8 +201,8 @@ private:
             const std::size_t at = out_.Begin(kPolyline);
             out_.Word(static_cast<int>(n));
             for (std::size_t i = 0; i < n; ++i) {
-                out_.Word(Coord(k.points[first + i].x));
-                out_.Word(Coord(k.points[first + i].y));
+                out_.Word(map_.X(k.points[first + i].x));
+                out_.Word(map_.Y(k.points[first + i].y));
             }
             out_.End(at);
         }
@@ -192,28 +210,25 @@ private:
     }
 
     void Put(const FillMark& k) {
-        std::vector<std::vector<POINT>> polygons;
-        for (const auto& c : k.contours) {
-            if (c.size() < 2) continue;
-            std::vector<POINT> p;
-            for (const PointF& q : c) p.push_back({Coord(q.x), Coord(q.y)});
-            polygons.push_back(std::move(p));
-        }
+        std::vector<std::vector<PointF>> polygons;
+        for (const auto& c : k.contours)
+            if (c.size() >= 2) polygons.push_back(c);
         FillPolygons(polygons, k.fillMode, k.ink);
     }
 
-    static std::vector<POINT> Box(const RECT& r) {
-        return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    static std::vector<PointF> Box(const RECT& r) {
+        return {{double(r.left), double(r.top)}, {double(r.right), double(r.top)},
+                {double(r.right), double(r.bottom)}, {double(r.left), double(r.bottom)}};
     }
 
     void Put(const RegionMark& k) {
-        std::vector<std::vector<POINT>> polygons;
+        std::vector<std::vector<PointF>> polygons;
         for (const RECT& r : k.region.Rects()) polygons.push_back(Box(r));
         FillPolygons(polygons, ALTERNATE, k.ink);
     }
 
     void Put(const GlyphMark& k) {
-        std::vector<std::vector<POINT>> polygons;
+        std::vector<std::vector<PointF>> polygons;
         platform::fonts::ForEachGlyphSpan(k.run, [&](int y, int left, int right) {
             polygons.push_back(Box(RECT{left, y, right, y + 1}));
         });
@@ -226,8 +241,8 @@ private:
         out_.Record(kSetRop2, {k.rop2});
         const std::size_t at = out_.Begin(kSetPixel);
         Colour(k.colour);
-        out_.Word(Coord(k.y));
-        out_.Word(Coord(k.x));
+        out_.Word(map_.Y(k.y));
+        out_.Word(map_.X(k.x));
         out_.End(at);
     }
 
@@ -245,10 +260,11 @@ private:
         out_.Word(s.Width());
         out_.Word(0);
         out_.Word(0);
-        out_.Word(s.Height());
-        out_.Word(s.Width());
-        out_.Word(Coord(k.y));
-        out_.Word(Coord(k.x));
+        const int x0 = map_.X(k.x), y0 = map_.Y(k.y);
+        out_.Word(map_.Y(k.y + s.Height()) - y0);
+        out_.Word(map_.X(k.x + s.Width()) - x0);
+        out_.Word(y0);
+        out_.Word(x0);
         out_.Raw(&h, sizeof h);
         for (const RGBQUAD& q : s.Palette()) out_.Raw(&q, 4);
         out_.Raw(s.Bits(), s.ByteSize());
@@ -256,18 +272,25 @@ private:
     }
 
     Records& out_;
+    ToLogical map_;
 };
 
 }  // namespace
 
-std::string WriteWinMetafile(const EnhMetafile& emf) {
+std::string WriteWinMetafile(const EnhMetafile& emf, const WinWindow* window) {
     Records out;
-    // The window says what the picture covers, from the origin, so that the records keep
-    // their places; on a DC in MM_TEXT the extent changes nothing.
-    const RECT b = emf.bounds;
-    out.Record(kSetWindowOrg, {0, 0});
-    out.Record(kSetWindowExt, {Coord(std::max<LONG>(1, b.bottom + 1)), Coord(std::max<LONG>(1, b.right + 1))});
-    MarkWriter writer(out);
+    if (window) {
+        // The window the DC was given: readers size the picture by it, whatever is drawn.
+        out.Record(kSetWindowOrg, {Coord(window->windowOrg.y), Coord(window->windowOrg.x)});
+        out.Record(kSetWindowExt, {Coord(window->windowExt.cy), Coord(window->windowExt.cx)});
+    } else {
+        // The window says what the picture covers, from the origin, so that the records keep
+        // their places; on a DC in MM_TEXT the extent changes nothing.
+        const RECT b = emf.bounds;
+        out.Record(kSetWindowOrg, {0, 0});
+        out.Record(kSetWindowExt, {Coord(std::max<LONG>(1, b.bottom + 1)), Coord(std::max<LONG>(1, b.right + 1))});
+    }
+    MarkWriter writer(out, LogicalOf(window));
     for (const Mark& mark : *emf.marks) {
         // Images larger than a record can say are left out.
         if (const auto* image = std::get_if<ImageMark>(&mark.what);
@@ -297,9 +320,16 @@ HDC CreateMetaFileA(const char* fileName) {
 
 HMETAFILE CloseMetaFile(HDC hdc) {
     const std::string file = TakeMetafileFile(hdc);
+    // A window set in a scalable map mode is what the records are drawn in.
+    std::optional<WinWindow> window;
+    if (const Dc* dc = LookupDc(hdc); dc && dc->type == OBJ_METADC &&
+        (dc->state.mapMode == MM_ISOTROPIC || dc->state.mapMode == MM_ANISOTROPIC)) {
+        const DcState& s = dc->state;
+        window = WinWindow{s.windowOrg, s.viewportOrg, s.windowExt, s.viewportExt};
+    }
     auto marks = CloseMetafileDc(hdc, OBJ_METADC);
     if (!marks) return nullptr;
-    HMETAFILE mf = RegisterWinMetafile(WriteWinMetafile(*marks));
+    HMETAFILE mf = RegisterWinMetafile(WriteWinMetafile(*marks, window ? &*window : nullptr));
     if (!file.empty() && !WriteWinMetafileFile(mf, file.c_str())) {
         DeleteMetaFile(mf);
         return nullptr;

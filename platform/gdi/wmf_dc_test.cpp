@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,40 @@ TEST(WinMetafile, RecordsMakeAWellFormedFile) {
         << "a short buffer";
     EXPECT_EQ(DeleteMetaFile(mf), 1);
     EXPECT_EQ(DeleteMetaFile(mf), 0);
+}
+
+// A window set in a scalable mode is the metafile's, whatever is drawn inside it, and the
+// records are in its logical units however the viewport scales them on the DC.
+TEST(WinMetafile, RecordsKeepTheWindowTheyWereGiven) {
+    HDC dc = CreateMetaFileA(nullptr);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, -100, 0, nullptr);
+    SetWindowExtEx(dc, 4000, 2000, nullptr);
+    SetViewportExtEx(dc, 400, 200, nullptr);
+    MoveToEx(dc, 1000, 500, nullptr);
+    LineTo(dc, 1800, 900);
+    const std::vector<BYTE> b = Bits(CloseMetaFile(dc));
+    ASSERT_GE(b.size(), 18u + 10u + 10u);
+    EXPECT_EQ(Word(b, 18 + 4), 0x020Bu);
+    EXPECT_EQ(static_cast<std::int16_t>(Word(b, 18 + 6)), 0);
+    EXPECT_EQ(static_cast<std::int16_t>(Word(b, 18 + 8)), -100);
+    EXPECT_EQ(Word(b, 28 + 4), 0x020Cu);
+    EXPECT_EQ(Word(b, 28 + 6), 2000u);
+    EXPECT_EQ(Word(b, 28 + 8), 4000u);
+    bool line = false;
+    for (std::size_t at = 18; at + 6 <= b.size(); at += 2 * Dword(b, at)) {
+        if (Dword(b, at) < 3) break;
+        if (Word(b, at + 4) != 0x0325) continue;
+        // One device pixel is ten units: the ends within a pixel of where they were drawn.
+        const unsigned n = Word(b, at + 6);
+        ASSERT_GE(n, 2u);
+        EXPECT_NEAR(static_cast<std::int16_t>(Word(b, at + 8)), 1000, 10);
+        EXPECT_NEAR(static_cast<std::int16_t>(Word(b, at + 10)), 500, 10);
+        EXPECT_NEAR(static_cast<std::int16_t>(Word(b, at + 8 + 4 * (n - 1))), 1800, 20);
+        EXPECT_NEAR(static_cast<std::int16_t>(Word(b, at + 10 + 4 * (n - 1))), 900, 20);
+        line = true;
+    }
+    EXPECT_TRUE(line);
 }
 
 TEST(WinMetafile, PlaysAsItWasDrawn) {

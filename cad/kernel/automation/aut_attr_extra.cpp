@@ -84,7 +84,10 @@ IDispatch* CAutQoExtraDataCtrl::GetAt(std::int32_t index) {
     CQoExtraData* block = m_pCtrl ? m_pCtrl->GetAt(index) : nullptr;
     if (!block) return nullptr;
     auto* made = new (std::nothrow) CAutQoExtraData(block, m_pCtrl);
-    if (made) made->KeepAlive(this);
+    if (made) {
+        made->WatchAs(*this);  // the block lives in the figure's own list
+        made->KeepAlive(this);
+    }
     return HandOut(made);
 }
 

@@ -19,7 +19,10 @@ public:
     CAutQoExtraData(CQoExtraData* block, CQoExtraDataCtrl* list) : m_Block(block, list) {}
 
     // The block, or null when there is none (any more).
-    CQoExtraData* GetBlock() const { return m_Block.Get(); }
+    CQoExtraData* GetBlock() {
+        CheckWatchedFigure();
+        return m_Block.Get();
+    }
 
     std::string GetName();
     void SetName(const std::string& name);
@@ -29,6 +32,7 @@ public:
 protected:
     std::uint8_t* Bytes(std::uint32_t* length) override;
     bool Resize(std::uint32_t length) override;
+    void OnFigureGone() override { m_Block.Drop(); }
 
 private:
     AutItem<CQoExtraData, CQoExtraDataCtrl> m_Block;
@@ -39,8 +43,8 @@ class CAutQoExtraDataCtrl : public CAutQoObject {
 
 public:
     CAutQoExtraDataCtrl() = default;
-    // Edits the figure's list itself; the list must outlive the object (its owner is kept
-    // alive with KeepAlive).
+    // Edits the figure's list itself, let go when the figure ends (the object watches
+    // it, and so do the block objects it hands out).
     explicit CAutQoExtraDataCtrl(CQoExtraDataCtrl* list) : m_pCtrl(list) {}
 
     std::int32_t GetCount();
@@ -48,6 +52,9 @@ public:
     platform::com::IDispatch* GetAt(std::int32_t nIndex);
     std::int32_t Add(platform::com::IDispatch* dspExtraData);
     bool DeleteAt(std::int32_t nIndex);
+
+protected:
+    void OnFigureGone() override { m_pCtrl = nullptr; }
 
 private:
     CQoExtraDataCtrl* m_pCtrl = nullptr;

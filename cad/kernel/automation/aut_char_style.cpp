@@ -120,18 +120,16 @@ const DispatchMember autMembers_CAutQoCharStyleCtrl[] = {
 VT_IMPLEMENT_AUTOMATION(CAutQoCharStyleCtrl, CAutQoObject, "AutQoCharStyleCtrl")
 
 CAutQoCharStyleCtrl::CAutQoCharStyleCtrl(CQoCharStyleCtrl* table, bool workingCopy)
-    : m_bWorkingCopy(workingCopy && table) {
-    if (m_bWorkingCopy) {
+{
+    if (workingCopy && table) {
         m_pFigTable = table;
-        m_pTable = new CQoCharStyleCtrl(*table);
+        m_pTable = m_pCopy = new CQoCharStyleCtrl(*table);
     } else {
         m_pTable = table;
     }
 }
 
-CAutQoCharStyleCtrl::~CAutQoCharStyleCtrl() {
-    if (m_bWorkingCopy) delete m_pTable;
-}
+CAutQoCharStyleCtrl::~CAutQoCharStyleCtrl() { delete m_pCopy; }
 
 std::int32_t CAutQoCharStyleCtrl::GetCount() { return m_pTable ? m_pTable->GetCount() : -1; }
 
@@ -158,7 +156,7 @@ std::int32_t CAutQoCharStyleCtrl::Add(IDispatch* style, std::int32_t number) {
 
 bool CAutQoCharStyleCtrl::Apply(std::int32_t undoRecord) {
     if (!m_pTable) return false;
-    if (!m_bWorkingCopy) {
+    if (!m_pFigTable) {
         m_pTable->SetModifiedFlag(1);
         return true;
     }

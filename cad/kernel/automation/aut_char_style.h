@@ -66,9 +66,11 @@ public:
 
 protected:
     ~CAutQoCharStyleCtrl() override;
+    // The copy stays until the end: style objects handed out refer into it.
+    void OnFigureGone() override { m_pTable = m_pFigTable = nullptr; }
 
 private:
     CQoCharStyleCtrl* m_pTable = nullptr;     // the table edited
     CQoCharStyleCtrl* m_pFigTable = nullptr;  // the figure's, when m_pTable is a copy
-    bool m_bWorkingCopy = false;
+    CQoCharStyleCtrl* m_pCopy = nullptr;      // the working copy, owned
 };

@@ -1,34 +1,42 @@
 #include "cad/kernel/automation/aut_collection.h"
 
+#include <cstring>
+
+#include "cad/kernel/automation/aut_object.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/mfc/object.h"
 
 using platform::com::DispatchObject;
 using platform::com::IDispatch;
 
-CAutQoCollection::Maps& CAutQoCollection::GetMaps() {
-    // Never freed: registrations run during static initialisation of other libraries and
-    // objects may leave the table while the process shuts down.
-    static Maps* maps = new Maps;
+namespace {
+
+// Never freed: registrations run during static initialisation of other libraries and
+// objects may leave the table while the process shuts down. Local to this file, so the
+// collection's own operations reach it without a call.
+CAutQoCollection::Maps& TheMaps() {
+    static auto* maps = new CAutQoCollection::Maps;
     return *maps;
 }
 
+}  // namespace
+
+CAutQoCollection::Maps& CAutQoCollection::GetMaps() { return TheMaps(); }
+
 int CAutQoCollection::Add(CObject* object, IDispatch* dispatch) {
     if (!dispatch) return 0;
-    Maps& maps = GetMaps();
-    if (!maps.dispatches.emplace(dispatch, object).second) return 0;
-    maps.objects.emplace(object, dispatch);
+    Maps& maps = TheMaps();
+    if (!maps.dispatches.InsertUnique(dispatch, object)) return 0;
+    maps.objects.Insert(object, dispatch);
     return 1;
 }
 
 CObject* CAutQoCollection::Find(IDispatch* dispatch, const CRuntimeClass* kind) {
     if (!dispatch) return nullptr;
-    auto& table = GetMaps().dispatches;
     CObject* candidate = nullptr;
-    auto found = table.find(dispatch);
-    if (found != table.end() && found->second) {
-        candidate = found->second;
-    } else if (found == table.end()) {
+    if (CObject** found = TheMaps().dispatches.Find(dispatch)) {
+        candidate = *found;
+    } else {
         candidate = dynamic_cast<CObject*>(DispatchObject::FromIDispatch(dispatch));
     }
     if (!candidate) return nullptr;
@@ -36,8 +44,8 @@ CObject* CAutQoCollection::Find(IDispatch* dispatch, const CRuntimeClass* kind) 
 }
 
 IDispatch* CAutQoCollection::Find(const CObject* object) {
-    auto found = GetMaps().objects.find(object);
-    return found == GetMaps().objects.end() ? nullptr : found->second;
+    IDispatch** found = TheMaps().objects.Find(object);
+    return found ? *found : nullptr;
 }
 
 namespace {
@@ -45,45 +53,59 @@ namespace {
 // Takes one entry of the object out of both tables: the one under `dispatch`, or with a
 // null dispatch any one. FALSE when the object has no such entry.
 int Take(CAutQoCollection::Maps& maps, const CObject* object, IDispatch* dispatch) {
-    auto [first, last] = maps.objects.equal_range(object);
-    for (auto it = first; it != last; ++it) {
-        if (dispatch && it->second != dispatch) continue;
-        maps.dispatches.erase(it->second);
-        maps.objects.erase(it);
-        return 1;
-    }
-    return 0;
+    IDispatch* removed = nullptr;
+    auto accept = [dispatch](IDispatch* entered) { return !dispatch || entered == dispatch; };
+    if (!maps.objects.Erase(object, accept, &removed)) return 0;
+    maps.dispatches.Erase(removed, [](CObject*) { return true; });
+    return 1;
 }
 
 }  // namespace
 
-int CAutQoCollection::Remove(const CObject* object) { return Take(GetMaps(), object, nullptr); }
+int CAutQoCollection::Remove(const CObject* object) { return Take(TheMaps(), object, nullptr); }
 
 int CAutQoCollection::Remove(const CObject* object, IDispatch* likely) {
-    Maps& maps = GetMaps();
+    Maps& maps = TheMaps();
+    // Mostly the object has left already, or was never entered.
+    if (!maps.objects.Find(object)) return 0;
     if (likely && Take(maps, object, likely)) return 1;
     return Take(maps, object, nullptr);
 }
 
 CObject* CAutQoCollection::CreateAutObject(const char* name) {
     if (!name || !*name) return nullptr;
-    auto& names = GetMaps().names;
-    auto found = names.find(std::string_view(name));
-    if (found == names.end() || !found->second.runtime) return nullptr;
-    Creatable& creatable = found->second;
-    if (creatable.answersDispatch == 0) return nullptr;
-    CObject* made = creatable.runtime->CreateObject();
+    Maps& maps = TheMaps();
+    Creatable* creatable = maps.last;
+    if (!creatable || std::strcmp(maps.lastName.c_str(), name) != 0) {
+        auto found = maps.names.find(std::string_view(name));
+        if (found == maps.names.end()) return nullptr;
+        // Entries are never erased, only overwritten, so the pointer stays good.
+        creatable = &found->second;
+        maps.lastName = name;
+        maps.last = creatable;
+    }
+    if (!creatable->runtime || creatable->answersDispatch == 0) return nullptr;
+    CObject* made = creatable->runtime->CreateObject();
     if (!made) return nullptr;
     // Every object of a class is of the same type: asked once per class.
-    if (creatable.answersDispatch < 0) creatable.answersDispatch = dynamic_cast<DispatchObject*>(made) ? 1 : 0;
-    if (creatable.answersDispatch == 0) {
+    if (creatable->answersDispatch < 0) creatable->answersDispatch = DispatchOf(made) ? 1 : 0;
+    if (creatable->answersDispatch == 0) {
         delete made;
         return nullptr;
     }
     return made;
 }
 
+IDispatch* CAutQoCollection::DispatchOf(CObject* object) {
+    if (!object) return nullptr;
+    // The kernel's own objects need no search through the class hierarchy.
+    if (object->IsKindOf(VT_RUNTIME_CLASS(CAutQoObject)))
+        return static_cast<CAutQoObject*>(object)->GetIDispatch();
+    auto* dispatch = dynamic_cast<DispatchObject*>(object);
+    return dispatch ? dispatch->GetIDispatch() : nullptr;
+}
+
 void CAutQoCollection::AddAutRuntime(const CRuntimeClass* runtime, const char* name) {
     if (!runtime) return;
-    GetMaps().names[name ? name : runtime->m_lpszClassName] = Creatable{runtime};
+    TheMaps().names[name ? name : runtime->m_lpszClassName] = Creatable{runtime};
 }

@@ -8,6 +8,7 @@
 
 #include "cad/kernel/automation/aut_host_testing.h"
 #include "cad/kernel/automation/aut_type_info.h"
+#include "cad/kernel/automation/qo_cmd_target.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/view/qo_drag.h"
 
@@ -97,7 +98,10 @@ TEST(AutDrag, DeletedFiguresAreLetGoOf) {
     drag.Call("SetFig", {Obj(figure.get())});
     drag.Call("SetElem", {Obj(figure.get()), I4(0), IntArray({1})});
     doomed.reset();
-    EXPECT_EQ(drag.GetI4("Mode"), 0);  // any member lets go first
+    // Any member lets go first, called by name too.
+    VARIANT mode = CQoCmdTarget::sGetProperty(DispatchObject::FromIDispatch(drag.get()), "Mode", None());
+    EXPECT_EQ(mode.vt, VT_I4);
+    EXPECT_EQ(mode.lVal, 0);
     EXPECT_EQ(kernel.GetFigTarget(), nullptr);
     EXPECT_EQ(kernel.GetFigSrc(), nullptr);
     EXPECT_EQ(kernel.GetElemNumbers(), nullptr);

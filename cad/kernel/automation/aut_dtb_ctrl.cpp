@@ -201,10 +201,10 @@ IDispatch* CAutQoDtbCtrl::ReadRecord(std::int32_t dtbNo, std::int32_t elemNo) {
 
 IDispatch* CAutQoDtbCtrl::CreateNewRec(const std::string& typeName) {
     CObject* made = CAutQoCollection::CreateAutObject(typeName.c_str());
-    auto* object = made ? dynamic_cast<DispatchObject*>(made) : nullptr;
-    if (!object) return nullptr;
-    CAutQoCollection::Add(made, object->GetIDispatch());
-    return object->GetIDispatch();
+    IDispatch* dispatch = CAutQoCollection::DispatchOf(made);
+    if (!dispatch) return nullptr;
+    CAutQoCollection::Add(made, dispatch);
+    return dispatch;
 }
 
 std::int32_t CAutQoDtbCtrl::GetRecordCount(std::int32_t dtbNo) {

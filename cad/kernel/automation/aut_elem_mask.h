@@ -20,7 +20,10 @@ public:
     // Refers to the mask, which its owner keeps alive as long as this object.
     explicit CAutQoElemMask(CQoElemMask* mask);
 
-    CQoElemMask* pGetMask() { return m_pMask ? m_pMask : &m_Mask; }
+    CQoElemMask* pGetMask() {
+        CheckWatchedFigure();
+        return m_pMask ? m_pMask : &m_Mask;
+    }
 
     bool GetInitMode() { return m_bInitMode; }
     void SetInitMode(bool on) { m_bInitMode = on; }
@@ -77,6 +80,10 @@ public:
     bool IsNodePic() { return pGetMask()->TestNodePic(Init()) != 0; }
     bool IsNodeFig() { return pGetMask()->TestNodeFig(Init()) != 0; }
     bool IsNodeUni() { return pGetMask()->TestNodeUni(Init()) != 0; }
+
+protected:
+    // From now on the object works on its own mask, the copy taken when it was made.
+    void OnFigureGone() override { m_pMask = nullptr; }
 
 private:
     static std::uint32_t Bits(std::int32_t v) { return static_cast<std::uint32_t>(v); }

@@ -68,13 +68,10 @@ CAutQoDtPoint::CAutQoDtPoint(CAutQoPointSource* source, int index)
     if (DPointAt* p = source ? source->ReferPoint(index) : nullptr) m_Data = *p;
 }
 
-DPointAt* CAutQoDtPoint::pGetData() {
-    if (m_pSource) {
-        // A point that has gone leaves the object with its own copy.
-        DPointAt* p = m_pSource->ReferPoint(m_nIndex);
-        return p ? p : &m_Data;
-    }
-    return m_pData ? m_pData : &m_Data;
+DPointAt* CAutQoDtPoint::pSourceData() {
+    // A point that has gone leaves the object with its own copy.
+    DPointAt* p = m_pSource->ReferPoint(m_nIndex);
+    return p ? p : &m_Data;
 }
 
 IDispatch* CAutQoDtPoint::Duplicate() {

@@ -45,7 +45,10 @@ public:
     // Refers to point `index` of `source`, looked up on every access.
     CAutQoDtPoint(CAutQoPointSource* source, int index);
 
-    DPointAt* pGetData();
+    DPointAt* pGetData() {
+        if (m_pSource) return pSourceData();
+        return m_pData ? m_pData : &m_Data;
+    }
     DPoint GetData() { return *pGetData(); }
 
     double GetX() { return pGetData()->x; }
@@ -60,6 +63,8 @@ protected:
     void OnFinalRelease() override;
 
 private:
+    DPointAt* pSourceData();
+
     DPointAt m_Data{};
     DPointAt* m_pData = nullptr;
     CAutQoPointSource* m_pSource = nullptr;

@@ -6,7 +6,7 @@
 // manager may delete the figure while a client still holds the object. The figure object
 // then answers with its failure values, and so do the objects it handed out over that
 // figure (settings, masks, controllers): they watch the figure and, once it has gone,
-// their members are not run and give the zero value of their result type.
+// let go of its data and answer as objects over nothing do.
 #pragma once
 
 #include <cstddef>
@@ -83,7 +83,10 @@ public:
     CAutQoFigInt() = default;
     explicit CAutQoFigInt(CQoFigInt* settings) : m_pFigInt(settings) {}
 
-    CQoFigInt* pGetData() const { return m_pFigInt; }
+    CQoFigInt* pGetData() {
+        CheckWatchedFigure();
+        return m_pFigInt;
+    }
 
     platform::com::IDispatch* GetFigInfo();
     platform::com::IDispatch* GetColorInfo();
@@ -111,6 +114,7 @@ private:
     // The figure of the settings and its views: segment maps rebuilt, drawing tools
     // brought up to date and the views redrawn.
     void RefreshViews(bool segmaps);
+    void OnFigureGone() override { m_pFigInt = nullptr; }
 
     CQoFigInt* m_pFigInt = nullptr;
 };

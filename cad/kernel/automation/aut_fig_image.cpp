@@ -1,6 +1,8 @@
 // MakeImage of the figure object: the figure drawn into a raster picture or a metafile.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cad/kernel/automation/aut_fig.h"
@@ -8,6 +10,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/image/image_io.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/files.h"
@@ -69,6 +72,35 @@ struct DrawingState {
     int textLimit = 0;
     int pens[3]{};
 };
+
+// The drawing tools' metafile line factors for the time of the drawing, back to 1 after.
+struct LineFactors {
+    LineFactors(int pitch, int width) {
+        if (pitch > 1) CQoGdi::SetEnhMetaFilePitchFactor(pitch);
+        if (width > 1) CQoGdi::SetEnhMetaFileWidthFactor(width);
+    }
+    LineFactors(const LineFactors&) = delete;
+    LineFactors& operator=(const LineFactors&) = delete;
+    ~LineFactors() {
+        CQoGdi::SetEnhMetaFilePitchFactor(1);
+        CQoGdi::SetEnhMetaFileWidthFactor(1);
+    }
+};
+
+// The EMF's page: every mark clipped to it in device units, and its outline drawn without
+// a pen (filled by the DC's own white brush), so that the picture's bounds are the page's
+// whatever the figure covers.
+void FramePage(HDC dc, int xSize, int ySize) {
+    POINT corners[2] = {{0, 0}, {xSize, ySize}};
+    LPtoDP(dc, corners, 2);
+    HRGN page = CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                              std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+    SelectClipRgn(dc, page);
+    DeleteObject(page);
+    HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, xSize, ySize);
+    SelectObject(dc, pen);
+}
 
 std::string ProductName() {
     tagProductInfo info{};
@@ -181,6 +213,7 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
     int drawn = 0;
     {
         DrawingState saved(fig->GetFigInt());
+        std::optional<LineFactors> factors;
         if (penMode == 0) {
             CQoViewCtrl::SetDisplayPenWidth(0);
             CQoViewCtrl::SetDetailPenWidth(0);
@@ -210,6 +243,7 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
                 SetMapMode(dc, MM_HIMETRIC);
                 SetWindowOrgEx(dc, 0, ySize, nullptr);
                 SetWindowExtEx(dc, xSize, ySize, nullptr);
+                FramePage(dc, xSize, ySize);
             }
             ColorInfo white = saved.colours;
             // System pen 0 names the paper colour's palette entry.
@@ -218,9 +252,7 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
             fig->GetFigInt()->SetColorInfo(&white);
             draw.DrawMask &= ~0xCu;
             fig->GetFigInt()->SetDrawInfo(&draw);
-            // The drawing tools take no line factors from outside the view layer yet.
-            (void)pitch;
-            (void)width;
+            factors.emplace(pitch, width);
         } else {
             FillRect(dc, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
             draw.DrawMask &= ~0x4u;
@@ -229,6 +261,7 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
         int flags = mono ? 0 : 1;
         if (worldView) flags |= static_cast<int>(0xA5A50000u | 0x2u | 0x4u);
         drawn = fig->Preview(dc, &page, flags, nullptr) >= 0 ? 1 : 0;
+        factors.reset();
     }
 
     int result = drawn ? 0 : -4;

@@ -248,7 +248,7 @@ TEST(AutFigLifetime, ObjectsOverADestroyedFigureGiveFailureValues) {
     VARIANT none = f.Call("qoFigInt");
     EXPECT_EQ(none.pdispVal, nullptr);
     EXPECT_FALSE(layers.Bool("Apply", {I4(1)}));
-    EXPECT_EQ(layers.GetI4("Count"), 0);
+    EXPECT_EQ(layers.GetI4("Count"), -999);
     EXPECT_EQ(settings.GetI4("DrawMask"), 0);
     settings.Put("DrawMask", {I4(7)});
     mask.Call("SetPenOn", {I4(3)});

@@ -269,9 +269,7 @@ int qoViewDraw(int fig, int view, HDC__* dc) {
 }
 
 platform::com::IDispatch* qoCreateElement(const char* name) {
-    CObject* made = CAutQoCollection::CreateAutObject(name);
-    auto* object = made ? dynamic_cast<platform::com::DispatchObject*>(made) : nullptr;
-    return object ? object->GetIDispatch() : nullptr;
+    return CAutQoCollection::DispatchOf(CAutQoCollection::CreateAutObject(name));
 }
 
 platform::com::IDispatch* qoGetFigDispatch(int fig) {

@@ -122,8 +122,8 @@ class CAutQoLayerCtrl : public CAutQoObject {
 
 public:
     CAutQoLayerCtrl() = default;
-    // With `workingCopy` the object edits a private copy of the controller; the controller
-    // (and its figure) must outlive the object, whose owner is kept alive with KeepAlive.
+    // With `workingCopy` the object edits a private copy of the controller. A controller of
+    // a figure is let go when the figure ends (the object watches it).
     CAutQoLayerCtrl(CQoLayerCtrl* ctrl, bool workingCopy);
 
     CQoLayerCtrl* pGetData() const { return m_Table.Get(); }
@@ -155,6 +155,9 @@ public:
     bool mMoveFilter(std::int32_t nSource, std::int32_t nDest);
     std::int32_t mGetCurLayer(std::int32_t ActiveStyle);
     bool mSetCurLayer(std::int32_t ActiveStyle, std::int32_t nLayNo);
+
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
 
 private:
     AutWorkingCopy<CQoLayerCtrl> m_Table;

@@ -2,11 +2,112 @@
 
 #include "cad/kernel/automation/aut_type_info.h"
 
-#include <string_view>
+#include <atomic>
+#include <thread>
+
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 
 VT_IMPLEMENT_DYNAMIC(CAutQoObject, CCmdTarget)
+
+namespace {
+
+// Freed object blocks in sizes of 16 bytes up to 512; up to a thousand are kept of each
+// size and the rest go back to the heap. Only the thread that first made an object (the
+// host's, which drives the kernel) uses them, so nothing locks; objects of other threads
+// come from the heap and go back to it. The sanitizer builds use the heap directly so that
+// a use after free is still seen.
+class ObjectBlocks {
+public:
+    static constexpr std::size_t kGrain = 16;
+    static constexpr std::size_t kSizes = 32;
+    static constexpr std::size_t kKept = 1024;
+
+    static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+    static bool Pooled(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+        (void)size;
+        return false;
+#else
+        return size > 0 && size <= kGrain * kSizes;
+#endif
+    }
+
+    // True on the thread that owns the blocks; the first thread to ask becomes it.
+    bool Mine() {
+        const std::thread::id self = std::this_thread::get_id();
+        std::thread::id owner = m_Owner.load(std::memory_order_relaxed);
+        if (owner == self) return true;
+        return owner == std::thread::id() && m_Owner.compare_exchange_strong(owner, self);
+    }
+    void* Take(std::size_t size) {
+        const std::size_t n = Rounded(size) / kGrain - 1;
+        Block* block = m_Free[n];
+        if (!block) return nullptr;
+        m_Free[n] = block->next;
+        --m_nKept[n];
+        return block;
+    }
+    // False when the block is not kept.
+    bool Give(void* memory, std::size_t size) {
+        const std::size_t n = Rounded(size) / kGrain - 1;
+        if (m_nKept[n] >= kKept) return false;
+        auto* block = static_cast<Block*>(memory);
+        block->next = m_Free[n];
+        m_Free[n] = block;
+        ++m_nKept[n];
+        return true;
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    std::atomic<std::thread::id> m_Owner{};
+    Block* m_Free[kSizes] = {};
+    std::size_t m_nKept[kSizes] = {};
+};
+
+// Never destroyed: objects may be dropped while the process ends.
+ObjectBlocks& Blocks() {
+    static ObjectBlocks* blocks = new ObjectBlocks;
+    return *blocks;
+}
+
+}  // namespace
+
+void* CAutQoObject::operator new(std::size_t size) {
+    if (!ObjectBlocks::Pooled(size)) return ::operator new(size);
+    ObjectBlocks& blocks = Blocks();
+    if (blocks.Mine()) {
+        if (void* block = blocks.Take(size)) return block;
+    }
+    // Every pooled size is rounded up, so a block fits any object of its size.
+    return ::operator new(ObjectBlocks::Rounded(size));
+}
+
+void* CAutQoObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CAutQoObject::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (ObjectBlocks::Pooled(size)) {
+        ObjectBlocks& blocks = Blocks();
+        if (blocks.Mine() && blocks.Give(block, size)) return;
+    }
+    ::operator delete(block);
+}
+
+void CAutQoObject::operator delete(void* block, const std::nothrow_t&) noexcept {
+    // Only reached when a constructor raised inside a nothrow new; the size is unknown
+    // then, so the block goes back to the heap.
+    ::operator delete(block);
+}
 
 CAutQoObject::~CAutQoObject() {
     CAutQoCollection::Remove(this, GetIDispatch());
@@ -75,37 +176,4 @@ CQoFig* CAutQoFigRef::Get() const {
     return id.dwLowDateTime == m_Id.dwLowDateTime && id.dwHighDateTime == m_Id.dwHighDateTime
                ? m_pFig
                : nullptr;
-}
-
-platform::com::HRESULT CAutQoObject::Invoke(platform::com::DISPID id, const platform::com::IID& iid,
-                                            platform::com::LCID locale, platform::com::WORD flags,
-                                            platform::com::DISPPARAMS* params,
-                                            platform::com::VARIANT* result,
-                                            platform::com::EXCEPINFO* exception,
-                                            platform::com::UINT* argumentError) {
-    using namespace platform::com;
-    if (IsWatchedFigureGone() && id >= 1) {
-        const DispatchTable& table = GetDispatchTable();
-        const DispatchMember* member =
-            static_cast<std::size_t>(id) <= table.count ? &table.members[id - 1] : nullptr;
-        if (member && !member->alias && std::string_view(member->name) != "ObjTypeName") {
-            // The figure this object was made over has gone: nothing of it is touched.
-            if (result) {
-                VariantInit(result);
-                const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-                if (!put) {
-                    switch (member->type) {
-                    case VT_BOOL: result->vt = VT_BOOL; result->boolVal = VARIANT_FALSE; break;
-                    case VT_I4: result->vt = VT_I4; result->lVal = 0; break;
-                    case VT_R8: result->vt = VT_R8; result->dblVal = 0.0; break;
-                    case VT_BSTR: result->vt = VT_BSTR; result->bstrVal = nullptr; break;
-                    case VT_DISPATCH: result->vt = VT_DISPATCH; result->pdispVal = nullptr; break;
-                    default: break;
-                    }
-                }
-            }
-            return S_OK;
-        }
-    }
-    return DispatchObject::Invoke(id, iid, locale, flags, params, result, exception, argumentError);
 }

@@ -3,10 +3,13 @@
 // collection, resolves object arguments through it, and leaves it when destroyed.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cad/kernel/automation/aut_collection.h"
+#include "cad/kernel/automation/aut_type_info.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/mfc/cmd_target.h"
 #include "platform/win/types.h"
@@ -58,28 +61,41 @@ public:
     // lives as long as the referring object does.
     void KeepAlive(platform::com::DispatchObject* owner);
 
+    // Objects are made and dropped by the hundred thousand: freed blocks are kept for the
+    // next object of their size.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
+
     // The figure a figure object stands for (while it lives); null for every other object,
     // so a member that asks for a figure object refuses any other.
     virtual CQoFig* GetAutFig() { return nullptr; }
 
-    // An object made over a part of a figure watches the figure: once the figure has
-    // gone, its members are not run and answer with the zero value of their result type
-    // (ObjTypeName still answers).
+    // An object made over a part of a figure watches the figure. Once the figure has
+    // gone, OnFigureGone lets go of what the object held of it, before any member runs
+    // (through IDispatch or by name) and before other objects read its data, so each
+    // member answers through its own path for an object without data.
     void WatchFigure(CQoFig* fig) { m_Watched.Set(fig); }
     // Watches the figure another object watches (nothing when it watches none).
     void WatchAs(const CAutQoObject& other) { m_Watched = other.m_Watched; }
-    bool IsWatchedFigureGone() const { return m_Watched.IsSet() && !m_Watched.Get(); }
-    platform::com::HRESULT Invoke(platform::com::DISPID id, const platform::com::IID& iid,
-                                  platform::com::LCID locale, platform::com::WORD flags,
-                                  platform::com::DISPPARAMS* params,
-                                  platform::com::VARIANT* result,
-                                  platform::com::EXCEPINFO* exception,
-                                  platform::com::UINT* argumentError) override;
+    void BeforeMember() override { CheckWatchedFigure(); }
 
 protected:
     CAutQoObject() = default;
     // Leaves the collection and lets go of the object it refers into.
     ~CAutQoObject() override;
+
+    // Runs OnFigureGone, once, when the watched figure has gone.
+    void CheckWatchedFigure() {
+        if (m_Watched.IsSet() && !m_Watched.Get()) {
+            m_Watched = CAutQoFigRef();
+            OnFigureGone();
+        }
+    }
+    // Drops every pointer into the figure's data (memory the object owns stays until its
+    // end, as objects it handed out may still refer into it).
+    virtual void OnFigureGone() {}
 
 private:
     platform::com::DispatchObject* m_pOwner = nullptr;
@@ -114,9 +130,14 @@ public:                                                                 \
 #define VT_IMPLEMENT_AUTOMATION_TABLE(cls, base, name, iid)                     \
     VT_IMPLEMENT_DYNCREATE(cls, base)                                           \
     const char* const cls::kTypeName = name;                                    \
-    const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
+    static const platform::com::DispatchTable& VT_MFC_CONCAT(autTable_, cls)() { \
         static const platform::com::DispatchTable table{                       \
             VT_MFC_CONCAT(autMembers_, cls), std::size(VT_MFC_CONCAT(autMembers_, cls)), \
             iid};                                                               \
         return table;                                                           \
-    }
+    }                                                                           \
+    const platform::com::DispatchTable& cls::GetDispatchTable() const {         \
+        return VT_MFC_CONCAT(autTable_, cls)();                                 \
+    }                                                                           \
+    static const AutDispatchTableEntry VT_MFC_CONCAT(autTableEntry_, cls){     \
+        name, &VT_MFC_CONCAT(autTable_, cls)};

@@ -122,8 +122,8 @@ class CAutQoLineStyleCtrl : public CAutQoObject {
 
 public:
     CAutQoLineStyleCtrl() = default;
-    // With `workingCopy` the object edits a private copy; the table (and its figure) must
-    // outlive the object, whose owner is kept alive with KeepAlive.
+    // With `workingCopy` the object edits a private copy. A table of a figure is let go
+    // when the figure ends (the object watches it).
     CAutQoLineStyleCtrl(CQoLineStyleCtrl* table, bool workingCopy) : m_Table(table, workingCopy) {}
 
     CQoLineStyleCtrl* pGetData() const { return m_Table.Get(); }
@@ -134,6 +134,9 @@ public:
     std::int32_t Add(platform::com::IDispatch* LineStyle, std::int32_t nStyleNo);
     std::int32_t FindIndex(const platform::com::VARIANT& varItem);
     bool DeleteAt(std::int32_t nIndex);
+
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
 
 private:
     AutWorkingCopy<CQoLineStyleCtrl> m_Table;
@@ -154,6 +157,9 @@ public:
     std::int32_t Add(platform::com::IDispatch* dspFontStyle, std::int32_t nStyleNo);
     bool DeleteAt(std::int32_t nIndex);
     std::int32_t FindIndex(const platform::com::VARIANT& varItem);
+
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
 
 private:
     AutWorkingCopy<CQoFontStyleCtrl> m_Table;

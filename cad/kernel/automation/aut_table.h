@@ -26,19 +26,21 @@ public:
         }
         m_pSource = table;
         try {
-            m_pCtrl = new Ctrl(*table);
+            m_pCopy = new Ctrl(*table);
         } catch (const std::bad_alloc&) {
-            m_pCtrl = nullptr;  // no copy: the object works on nothing
+            m_pCopy = nullptr;  // no copy: the object works on nothing
         }
+        m_pCtrl = m_pCopy;
     }
     AutWorkingCopy(const AutWorkingCopy&) = delete;
     AutWorkingCopy& operator=(const AutWorkingCopy&) = delete;
-    ~AutWorkingCopy() {
-        if (m_pSource) delete m_pCtrl;
-    }
+    ~AutWorkingCopy() { delete m_pCopy; }
 
     Ctrl* Get() const { return m_pCtrl; }
     Ctrl* Source() const { return m_pSource; }
+    // From now on there is no table, as when the figure's has gone. The own copy stays
+    // until the end: items handed out may still refer into it.
+    void Drop() { m_pCtrl = m_pSource = nullptr; }
 
     // The figure's table takes the copy, through `update` (with an undo record) or `copy`;
     // the table in effect afterwards (the source, or the table edited directly). Null
@@ -55,6 +57,7 @@ public:
 private:
     Ctrl* m_pCtrl = nullptr;
     Ctrl* m_pSource = nullptr;
+    Ctrl* m_pCopy = nullptr;  // owned
 };
 
 // How an item is found in its table: by GetCount and GetAt, unless a table says otherwise.
@@ -88,6 +91,12 @@ public:
             if (Lookup::At(*m_pTable, i) == m_pItem) return m_pItem;
         }
         return nullptr;
+    }
+    // An entry of a table that has gone is never looked for again: no item from now on.
+    void Drop() {
+        if (m_bOwn) return;
+        m_pItem = nullptr;
+        m_pTable = nullptr;
     }
     // fn(item), or `fail` without the item.
     template <class R, class Fn>

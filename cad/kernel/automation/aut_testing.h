@@ -55,9 +55,7 @@ inline platform::com::VARIANT Str(const std::string& text) {
 
 // An object made by its registered name, with its single reference; null when none.
 inline platform::com::IDispatch* Make(const char* name) {
-    CObject* made = CAutQoCollection::CreateAutObject(name);
-    auto* object = made ? dynamic_cast<platform::com::DispatchObject*>(made) : nullptr;
-    return object ? object->GetIDispatch() : nullptr;
+    return CAutQoCollection::DispatchOf(CAutQoCollection::CreateAutObject(name));
 }
 
 class Host {

@@ -1,6 +1,9 @@
 #include "cad/kernel/automation/aut_type_info.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 using platform::com::MakeGuid;
@@ -160,3 +163,38 @@ const AutTypeInfo* FindAutTypeInfo(const char* coclass) {
 }
 
 std::span<const AutTypeInfo> AutTypeInfos() { return kTypes; }
+
+namespace {
+
+std::unordered_map<std::string, AutDispatchTableEntry::Table>& Tables() {
+    static std::unordered_map<std::string, AutDispatchTableEntry::Table> tables;
+    return tables;
+}
+
+// The library's objects hand out their types once the library is loaded.
+[[maybe_unused]] const bool kRegistered = (platform::com::RegisterTypeLibrary(&AutTypeLib), true);
+
+}  // namespace
+
+AutDispatchTableEntry::AutDispatchTableEntry(const char* coclass, Table table) {
+    if (coclass && table) Tables()[coclass] = table;
+}
+
+const platform::com::DispatchTable* FindAutDispatchTable(const char* coclass) {
+    if (!coclass) return nullptr;
+    auto it = Tables().find(coclass);
+    return it == Tables().end() ? nullptr : &it->second();
+}
+
+platform::com::ITypeLib* AutTypeLib() {
+    static platform::com::ITypeLib* const library = [] {
+        std::vector<platform::com::TypeLibraryClass> classes;
+        classes.reserve(std::size(kTypes));
+        for (const AutTypeInfo& type : kTypes) {
+            classes.push_back({type.coclass, std::string("I") + type.coclass, type.iid,
+                               type.clsid, FindAutDispatchTable(type.coclass)});
+        }
+        return platform::com::CreateTypeLibrary({"Morvane", kAutTypeLibId, 1, 0, 1033}, classes);
+    }();
+    return library;
+}

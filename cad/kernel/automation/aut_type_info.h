@@ -5,7 +5,8 @@
 
 #include <span>
 
-#include "platform/com/dispatch.h"
+#include "platform/com/dispatch_object.h"
+#include "platform/com/type_info.h"
 
 struct AutTypeInfo {
     const char* coclass;  // "AutQoFig"
@@ -17,3 +18,21 @@ struct AutTypeInfo {
 // Null for a name the library does not describe.
 const AutTypeInfo* FindAutTypeInfo(const char* coclass);
 std::span<const AutTypeInfo> AutTypeInfos();
+
+// Each automation class enters its member table under its registered name while the
+// library loads, so that the type library describes classes of which no object exists.
+struct AutDispatchTableEntry {
+    using Table = const platform::com::DispatchTable& (*)();
+    AutDispatchTableEntry(const char* coclass, Table table);
+};
+// The member table entered under the name; null for none.
+const platform::com::DispatchTable* FindAutDispatchTable(const char* coclass);
+
+// The kernel's type library ("Morvane", version 1.0, locale 1033): for each row of the
+// identity table in order its dispinterface "I" + name and its coclass, the members as the
+// class's member table lists them. Built on first use, it lives as long as the process and
+// is registered with the platform, so the objects hand out their types from it. Borrowed:
+// the caller takes no reference.
+platform::com::ITypeLib* AutTypeLib();
+inline constexpr platform::com::GUID kAutTypeLibId =
+    platform::com::MakeGuid("6965e3a1-32b9-11d3-9ef4-006067322866");

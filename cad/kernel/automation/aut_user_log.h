@@ -39,8 +39,8 @@ class CAutQoUserLogCtrl : public CAutQoObject {
 
 public:
     CAutQoUserLogCtrl() = default;
-    // With `workingCopy` the object edits a private copy; the table (and its figure) must
-    // outlive the object, whose owner is kept alive with KeepAlive.
+    // With `workingCopy` the object edits a private copy. A table of a figure is let go
+    // when the figure ends (the object watches it).
     CAutQoUserLogCtrl(CQoUserLogCtrl* table, bool workingCopy) : m_Table(table, workingCopy) {}
 
     std::int32_t GetCount();
@@ -50,6 +50,9 @@ public:
     std::int32_t Add(platform::com::IDispatch* dspUserLog);
     // A new entry of now and the logged-on user, owned by the object and in no table.
     platform::com::IDispatch* CreateNewItem();
+
+protected:
+    void OnFigureGone() override { m_Table.Drop(); }
 
 private:
     AutWorkingCopy<CQoUserLogCtrl> m_Table;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/com/type_info.h"
+
 using namespace platform::com;
 
 namespace {
@@ -84,6 +86,62 @@ void CCmdTargetPlus::FireEventV(DISPID dispid, std::vector<VARIANT> args) {
     --m_nFiringDepth;
 }
 
+void CCmdTargetPlus::FireEvent(DISPID dispid, const char* types, ...) {
+    va_list args;
+    va_start(args, types);
+    FireEventV(dispid, types, args);
+    va_end(args);
+}
+
+void CCmdTargetPlus::FireEventV(DISPID dispid, const char* types, va_list args) {
+    std::vector<VARIANT> packed;
+    std::vector<BSTR> owned;
+    bool known = true;
+    for (const char* t = types ? types : ""; *t && known; ++t) {
+        auto vt = static_cast<VARTYPE>(static_cast<unsigned char>(*t));
+        VARIANT v;
+        VariantInit(&v);
+        if (vt & 0x40) {
+            // One byte a parameter: a pointer's byte is 0x40 plus its type.
+            v.vt = static_cast<VARTYPE>(VT_BYREF | (vt & 0x3F));
+            v.byref = va_arg(args, void*);
+            packed.push_back(v);
+            continue;
+        }
+        v.vt = vt;
+        switch (vt) {
+        case VT_I2: v.iVal = static_cast<std::int16_t>(va_arg(args, int)); break;
+        case VT_I4: v.lVal = va_arg(args, std::int32_t); break;
+        case VT_ERROR: v.scode = va_arg(args, HRESULT); break;
+        case VT_BOOL: v.boolVal = va_arg(args, int) ? VARIANT_TRUE : VARIANT_FALSE; break;
+        case VT_R4: v.fltVal = static_cast<float>(va_arg(args, double)); break;
+        case VT_R8:
+        case VT_DATE: v.dblVal = va_arg(args, double); break;
+        case VT_BSTR:
+            v.bstrVal = SysAllocString(va_arg(args, const char16_t*));
+            owned.push_back(v.bstrVal);
+            break;
+        case VT_DISPATCH: v.pdispVal = va_arg(args, IDispatch*); break;
+        case VT_UNKNOWN: v.punkVal = va_arg(args, IUnknown*); break;
+        case VT_VARIANT: {
+            const VARIANT* from = va_arg(args, const VARIANT*);
+            if (from) v = *from;
+            else v.vt = VT_EMPTY;
+            break;
+        }
+        default: known = false; break;
+        }
+        if (known) packed.push_back(v);
+    }
+    if (known) FireEventV(dispid, std::move(packed));
+    for (BSTR text : owned) SysFreeString(text);
+}
+
+bool CCmdTargetPlus::GetExtraConnectionPoints(std::vector<IConnectionPoint*>* points) {
+    if (points) points->push_back(&m_xEventConnPt);
+    return true;
+}
+
 // ---- nested interfaces ----
 CCmdTargetPlus::XEventConnPt::XEventConnPt(CCmdTargetPlus* owner)
     : ConnectionPoint(owner->GetIDispatch()), owner_(owner) {}
@@ -112,6 +170,14 @@ HRESULT CCmdTargetPlus::XContainer::FindConnectionPoint(const IID& iid, IConnect
     return S_OK;
 }
 
+HRESULT CCmdTargetPlus::XContainer::EnumConnectionPoints(std::vector<IConnectionPoint*>* points) {
+    if (!points) return E_POINTER;
+    std::size_t first = points->size();
+    owner_->GetExtraConnectionPoints(points);
+    for (std::size_t i = first; i < points->size(); ++i) (*points)[i]->AddRef();
+    return S_OK;
+}
+
 HRESULT CCmdTargetPlus::XProvideClassInfo::QueryInterface(const IID& iid, void** object) {
     if (!object) return E_POINTER;
     if (iid == IID_IProvideClassInfo) {
@@ -123,10 +189,17 @@ HRESULT CCmdTargetPlus::XProvideClassInfo::QueryInterface(const IID& iid, void**
     return E_NOINTERFACE;
 }
 
+// The coclass comes from the type libraries held in memory (the kernel's among them), in
+// place of a library loaded from the module's file.
 HRESULT CCmdTargetPlus::XProvideClassInfo::GetClassInfo(void** typeInfo) {
-    // The kernel ships no type library file, so no class information can be loaded.
-    if (typeInfo) *typeInfo = nullptr;
-    return TYPE_E_CANTLOADLIBRARY;
+    if (!typeInfo) return E_POINTER;
+    *typeInfo = nullptr;
+    GUID clsid = IID_NULL;
+    owner_->GetClassID(&clsid);
+    ITypeInfo* found = nullptr;
+    HRESULT hr = FindRegisteredTypeInfo(clsid, TKIND_COCLASS, &found);
+    *typeInfo = found;
+    return hr;
 }
 
 HRESULT CCmdTargetPlus::XProvideClassInfo::GetGUID(ULONG kind, GUID* guid) {

@@ -3,6 +3,7 @@
 // A derived class sets the three interface ids and supplies its event table.
 #pragma once
 
+#include <cstdarg>
 #include <vector>
 
 #include "cad/kernel/automation/aut_object.h"
@@ -30,6 +31,12 @@ public:
     // Calls every connected sink's method `dispid` with the arguments (parameter order);
     // a sink that fails or raises is skipped.
     void FireEventV(platform::com::DISPID dispid, std::vector<platform::com::VARIANT> args);
+    // The same with the arguments packed from `types`, one VARTYPE byte a parameter
+    // (0x40 added for a pointer, passed as VT_BYREF): I2, I4, BOOL, ERROR as int; R4, R8, DATE as double;
+    // BSTR as a null-terminated UTF-16 text; DISPATCH, UNKNOWN as the pointer; VARIANT as
+    // a pointer to one. A type outside these fires nothing.
+    void FireEvent(platform::com::DISPID dispid, const char* types, ...);
+    void FireEventV(platform::com::DISPID dispid, const char* types, va_list args);
     // The event's entry, with its DISPID: its own, else (depth << 16) + its position.
     const QoEventMapEntry* GetEventMapEntry(const char* name, platform::com::DISPID* dispid) const;
     int GetFiringDepth() const { return m_nFiringDepth; }
@@ -39,6 +46,8 @@ public:
     virtual bool GetDispatchIID(platform::com::IID* iid) const;
     // The event connection point when `iid` is the event interface, else null.
     virtual platform::com::IConnectionPoint* GetConnectionHook(const platform::com::IID& iid);
+    // Appends the event connection point (not referenced); true.
+    virtual bool GetExtraConnectionPoints(std::vector<platform::com::IConnectionPoint*>* points);
 
 protected:
     void* QueryExtraInterface(const platform::com::IID& iid) override;
@@ -66,6 +75,8 @@ private:
         platform::com::ULONG Release() override { return owner_->Release(); }
         platform::com::HRESULT FindConnectionPoint(const platform::com::IID& iid,
                                                    platform::com::IConnectionPoint** point) override;
+        platform::com::HRESULT EnumConnectionPoints(
+            std::vector<platform::com::IConnectionPoint*>* points) override;
 
     private:
         CCmdTargetPlus* owner_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/automation/aut_type_info.h"
+#include "platform/com/bstr_text.h"
 
 namespace {
 
@@ -20,15 +22,22 @@ public:
         received.push_back(value);
         return 0;
     }
+    std::int32_t OnMoved(std::int32_t count, double by, std::string name, bool done) {
+        moved.push_back(std::to_string(count) + " " + std::to_string(by) + " " + name +
+                        (done ? " done" : " open"));
+        return 0;
+    }
     const DispatchTable& GetDispatchTable() const override;
     std::vector<std::int32_t> received;
+    std::vector<std::string> moved;
 
 private:
     bool raise_;
 };
-const DispatchMember kSinkMembers[] = {DispMethod<&Sink::OnChanged>("OnChanged")};
+const DispatchMember kSinkMembers[] = {DispMethod<&Sink::OnChanged>("OnChanged"),
+                                       DispMethod<&Sink::OnMoved>("OnMoved")};
 const DispatchTable& Sink::GetDispatchTable() const {
-    static const DispatchTable table{kSinkMembers, 1, nullptr};
+    static const DispatchTable table{kSinkMembers, 2, nullptr};
     return table;
 }
 
@@ -72,6 +81,34 @@ TEST(CmdTargetPlus, EventsReachEverySinkPastAFailingOne) {
     source->Release();  // lets go of the sink still advised
 }
 
+TEST(CmdTargetPlus, FireEventPacksItsArgumentsByTheirTypeBytes) {
+    auto* source = new Source;
+    void* found = nullptr;
+    ASSERT_EQ(source->QueryInterface(IID_IConnectionPointContainer, &found), S_OK);
+    auto* container = static_cast<IConnectionPointContainer*>(found);
+    std::vector<IConnectionPoint*> points;
+    ASSERT_EQ(container->EnumConnectionPoints(&points), S_OK);
+    ASSERT_EQ(points.size(), 1u);
+    IID iid{};
+    points[0]->GetConnectionInterface(&iid);
+    EXPECT_EQ(iid, kEvents);
+    auto* sink = new Sink(false);
+    ULONG cookie = 0;
+    ASSERT_EQ(points[0]->Advise(sink, &cookie), S_OK);
+
+    source->FireEvent(2, "\x03\x05\x08\x0B", 7, 2.5, u"pipe", 1);
+    source->FireEvent(1, "\x03", 42);
+    source->FireEvent(1, "\x1F", 5);  // a type it cannot pack: nothing fired
+    EXPECT_EQ(sink->moved, std::vector<std::string>{"7 2.500000 pipe done"});
+    EXPECT_EQ(sink->received, std::vector<std::int32_t>{42});
+
+    points[0]->Unadvise(cookie);
+    points[0]->Release();
+    container->Release();
+    sink->Release();
+    source->Release();
+}
+
 TEST(CmdTargetPlus, EventLookupAndClassInformation) {
     auto* source = new Source;
     DISPID id = 0;
@@ -98,6 +135,63 @@ TEST(CmdTargetPlus, EventLookupAndClassInformation) {
     IID primary{};
     EXPECT_FALSE(source->GetDispatchIID(&primary));
     source->Release();
+}
+
+// A class that names its coclass: the class information comes from the kernel's library.
+class FigSource : public CCmdTargetPlus {
+public:
+    explicit FigSource(const GUID* clsid) { m_pclsid = clsid; }
+};
+
+TEST(CmdTargetPlus, ClassInformationIsTheCoclassOfItsClassId) {
+    const AutTypeInfo* fig = FindAutTypeInfo("AutQoFig");
+    ASSERT_NE(fig, nullptr);
+    struct Case {
+        const GUID* clsid;
+        HRESULT result;
+        const char* coclass;
+    };
+    const Case cases[] = {
+        {&fig->clsid, S_OK, "AutQoFig"},
+        {&fig->iid, TYPE_E_ELEMENTNOTFOUND, nullptr},  // a dispinterface is no coclass
+        {&kEvents, TYPE_E_ELEMENTNOTFOUND, nullptr},
+        {nullptr, TYPE_E_ELEMENTNOTFOUND, nullptr},  // no class id set
+    };
+    for (const Case& c : cases) {
+        auto* source = new FigSource(c.clsid);
+        void* found = nullptr;
+        ASSERT_EQ(source->QueryInterface(IID_IProvideClassInfo, &found), S_OK);
+        auto* provider = static_cast<IProvideClassInfo*>(found);
+        void* info = &found;
+        EXPECT_EQ(provider->GetClassInfo(&info), c.result);
+        EXPECT_EQ(provider->GetClassInfo(nullptr), E_POINTER);
+        if (c.coclass) {
+            ASSERT_NE(info, nullptr);
+            auto* coclass = static_cast<ITypeInfo*>(info);
+            BSTR name = nullptr;
+            coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+            EXPECT_EQ(BstrToCp932(name), c.coclass);
+            SysFreeString(name);
+            HREFTYPE ref = 0;
+            ITypeInfo* dispinterface = nullptr;
+            ASSERT_EQ(coclass->GetRefTypeOfImplType(0, &ref), S_OK);
+            ASSERT_EQ(coclass->GetRefTypeInfo(ref, &dispinterface), S_OK);
+            const TYPEATTR* attr = nullptr;
+            dispinterface->GetTypeAttr(&attr);
+            EXPECT_EQ(attr->guid, fig->iid);
+            dispinterface->Release();
+            coclass->Release();
+        } else {
+            EXPECT_EQ(info, nullptr);
+        }
+        // Its own dispatch interface is none the library describes.
+        UINT count = 9;
+        EXPECT_EQ(source->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 0u);
+        provider->Release();
+        EXPECT_EQ(source->ReferenceCount(), 1u);
+        source->Release();
+    }
 }
 
 }  // namespace

@@ -85,11 +85,16 @@ const DispatchMember autMembers_CQoCmdTarget[] = {
 
 VT_IMPLEMENT_DYNCREATE(CQoCmdTarget, CAutQoObject)
 
-const DispatchTable& CQoCmdTarget::GetDispatchTable() const {
+namespace {
+const DispatchTable& QoCmdTargetTable() {
     static const DispatchTable table{autMembers_CQoCmdTarget, std::size(autMembers_CQoCmdTarget),
                                      AutDispatchIID("QoCmdTarget")};
     return table;
 }
+const AutDispatchTableEntry kQoCmdTargetTable{"QoCmdTarget", &QoCmdTargetTable};
+}  // namespace
+
+const DispatchTable& CQoCmdTarget::GetDispatchTable() const { return QoCmdTargetTable(); }
 
 VARIANT CQoCmdTarget::sGetProperty(DispatchObject* object, const std::string& name,
                                    const VARIANT& index) {

@@ -369,36 +369,18 @@ int CQoDimALSerial::GetASerialAttr(DimASerialAttr* out) const { return dimserial
 int CQoDimALSerial::SetASerialAttr(const DimASerialAttr& attr) { return dimserial::SetSerialAttr(*this, attr); }
 
 int CQoDimALSerial::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimALSerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(Parent != nullptr ? DIMCOND_FIXEDPART : DIMCOND_NODE);
-    DimASerialAttr attr{};
-    GetASerialAttr(&attr);
-    if (Parent == nullptr) attr.Settings.Head.DimAttr |= DIMATTR_TOPLEVEL;
-    else attr.Settings.Head.DimAttr &= ~DIMATTR_TOPLEVEL;
-    const std::uint32_t size = Parent != nullptr ? kDimSerialChildAttrBytes : sizeof attr;
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, size);
+    // A member chain stores only the head, as a fixed part.
+    return StoreExAttrBlock<CQoDimALSerialProc>(Parent != nullptr ? DIMCOND_FIXEDPART : DIMCOND_NODE,
+                                                &CQoDimALSerial::GetASerialAttr,
+                                                Parent != nullptr ? kDimSerialChildAttrBytes : 0);
 }
 
 int CQoDimALSerial::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimALSerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimASerialAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetASerialAttr(attr);
+    return TakeExAttrBlock<CQoDimALSerialProc>(&CQoDimALSerial::SetASerialAttr);
 }
 
 int CQoDimALSerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimALSerialWord) != 0) {
-        if (DtbRecord != nullptr) DtbRecord->Clear();
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 0);
 }
 
 int CQoDimALSerial::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {

@@ -178,14 +178,8 @@ int CQoDimALSerial::ModifyDimension(const DimInfo* info, int keepTips) {
             }
         }
     }
-    std::vector<CString> prefixes, suffixes;
-    bool anyText = false;
-    for (int i = 0; i < oldCount; ++i) {
-        auto* text = dynamic_cast<CQoDimText*>(FindDimension(i)->GetEntHead(DIMATTR_TEXT, 0));
-        prefixes.push_back(text != nullptr ? text->GetPrefix() : CString());
-        suffixes.push_back(text != nullptr ? text->GetSuffix() : CString());
-        anyText = anyText || !prefixes.back().IsEmpty() || !suffixes.back().IsEmpty();
-    }
+    const dimserial::MemberTextFinder textOf = [](CQoDimension* m) { return m->GetEntHead(DIMATTR_TEXT, 0); };
+    const dimserial::MemberAffixes affixes = dimserial::TakeAffixes(*this, textOf);
     POSITION pos = GetEntHeadPosition();
     while (pos != nullptr) Drop(GetEntNext(pos));
 
@@ -200,16 +194,7 @@ int CQoDimALSerial::ModifyDimension(const DimInfo* info, int keepTips) {
     POSITION from = scratch.GetEntHeadPosition();
     while (from != nullptr) {
         CQoDimEntity* copy = scratch.GetEntNext(from)->Clone();
-        if (anyText && index < static_cast<int>(prefixes.size())) {
-            if (auto* member = dynamic_cast<CQoDimension*>(copy)) {
-                if (auto* text = dynamic_cast<CQoDimText*>(member->GetEntHead(DIMATTR_TEXT, 0))) {
-                    if (!prefixes[static_cast<std::size_t>(index)].IsEmpty())
-                        text->ModifyPrefix(prefixes[static_cast<std::size_t>(index)]);
-                    if (!suffixes[static_cast<std::size_t>(index)].IsEmpty())
-                        text->ModifySuffix(suffixes[static_cast<std::size_t>(index)]);
-                }
-            }
-        }
+        dimserial::PutAffixes(affixes, index, copy, textOf);
         AddEntTail(copy, 1);
         ++index;
     }

@@ -10,15 +10,13 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_shared.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_point.h"
@@ -391,36 +389,14 @@ int CQoDimArc::SetNarrowFlag(const DPoint* scale) {
         text->SetDimAttr(text->GetDimAttr() & ~narrow);
         return 1;
     }
-    CQoDtbRecord* rec = text->GetDtbRecord();
-    if (rec == nullptr || !rec->IsCharType()) return 0;
-    DtbRecChar chr = *rec->RefDtbRecChar();
-    CString string;
-    rec->GetDtCharString(string);
-    if (string.IsEmpty()) return 0;
-    if (Fig != nullptr && Fig->GetDtbCtrl() != nullptr) {
-        CQoDtbCtrl* ctrl = Fig->GetDtbCtrl();
-        if (CQoDtb* dtb = ctrl->GetPtr(ctrl->GetActiveDtbNo())) {
-            const ArrangeParam* arrange = dtb->GetArrangeParam();
-            if (arrange != nullptr && (arrange->Cond & 1u) != 0 && !ZERO(arrange->Zoom.x) &&
-                !ZERO(arrange->Zoom.y)) {
-                const double slope = chr.Info.Slope;
-                const DPoint zoom = arrange->Zoom;
-                qoZoomCharInfo(&zoom, &chr.Info);
-                chr.Info.Slope = slope;
-            }
-        }
-    }
-    CQoRecVFont font(Fig != nullptr ? Fig->GetFontStyleCtrl() : nullptr);
-    if (font.MakeData(&chr, string, 1.0, 1, 0) == 0) return 0;
-    DRect area{};
-    if (font.GetArea(&area, nullptr) == 0) return 0;
-    const double width = area.Max.x - area.Min.x;
+    double width = 0.0, slope = 0.0;
+    if (qoDimLaidOutTextWidth(*text, Fig, &width, &slope) == 0) return 0;
     CQoDimEntity* dim = GetEntHead(DIMATTR_DIM, 0);
     DtArc a{};
     if (dim == nullptr || dim->GetArc(&a) == 0) return 0;
     DPoint ps{}, pe{};
     CDtArc(a).GetTipPoint(&ps, &pe);
-    const double chord = CDtLine::ScaleLength(CDtPoint::GetDistance(&ps, &pe), chr.Info.Slope, s, 0);
+    const double chord = CDtLine::ScaleLength(CDtPoint::GetDistance(&ps, &pe), slope, s, 0);
     const bool wide = a.Ae - a.As >= 180.0 || !(chord < width);
     const unsigned long want = wide ? 0ul : narrow;
     if ((DimAttr & narrow) != want) {
@@ -476,36 +452,19 @@ int CQoDimArc::SetDimArcAttr(const DimArcAttr& attr) {
 }
 
 int CQoDimArc::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimArcProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_PART);
-    DimArcAttr attr{};
-    GetDimArcAttr(&attr);
-    const std::uint32_t bytes = attr.Version == 11 ? sizeof attr : kDimArcAttrOldBytes;
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, bytes);
+    // Only version 11 (with a reference axis) has the full length.
+    return StoreExAttrBlock<CQoDimArcProc>(DIMCOND_PART, &CQoDimArc::GetDimArcAttr,
+                                           RefAxis != 0 ? sizeof(DimArcAttr) : kDimArcAttrOldBytes);
 }
 
 int CQoDimArc::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimArcProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimArcAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetDimArcAttr(attr);
+    return TakeExAttrBlock<CQoDimArcProc>(&CQoDimArc::SetDimArcAttr);
 }
 
 // --- reading ------------------------------------------------------------------------------
 
 int CQoDimArc::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimArcWord) != 0) {
-        if (DtbRecord != nullptr) DtbRecord->Clear();
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 0);
 }
 
 int CQoDimArc::AfterReadProc() {
@@ -537,9 +496,7 @@ int CQoDimArc::AfterReadProc() {
     if (ext[0] == nullptr || ext[1] == nullptr || dim == nullptr || carrier == nullptr ||
         !ext[0]->IsValid(1) || !ext[1]->IsValid(1) || !dim->IsValid(1) || !carrier->IsValid(1) ||
         dim->GetArc(&d) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     Center = d.Center;
     Clockwise = (d.Condition & kDtClockwise) != 0 ? 1 : 0;
@@ -547,17 +504,7 @@ int CQoDimArc::AfterReadProc() {
     DtLine l{};
     if (carrier->GetArc(&c) != 0) DrawPoint = CDtArc(c).GetMiddlePoint();
     else if (carrier->GetLine(&l) != 0) DrawPoint = l.End;
-    for (CQoDimEntity* x : extDim) {
-        DtArc e{};
-        if (x == nullptr || x->GetArc(&e) == 0) continue;
-        qoCalArcAngle(1, &e);
-        x->SetArc(&e, 0);
-        CDtArc joined(d);
-        if (joined.Bind(&e, 1) == 0) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
-        }
-    }
+    if (qoDimArcNormaliseExtDimLines(extDim, d) == 0) MarkInvalid();
     const DtElement b0 = ext[0]->GetBaseElem(), b1 = ext[1]->GetBaseElem();
     if (!SameElem(BaseElem[0], b0) || !SameElem(BaseElem[1], b1)) {
         BaseElem[0] = b0;

@@ -11,6 +11,8 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_geom.h"
 #include "cad/kernel/dimension/qo_dim_arc_len_proc.h"
+#include "cad/kernel/dimension/qo_dim_arc_shared.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
@@ -258,33 +260,15 @@ int CQoDimArcLen::SetDimArcLenAttr(const DimArcLenAttr& attr) {
 }
 
 int CQoDimArcLen::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimArcLenProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_FIXEDNODE);
-    DimArcLenAttr attr{};
-    GetDimArcLenAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimArcLenProc>(DIMCOND_FIXEDNODE, &CQoDimArcLen::GetDimArcLenAttr);
 }
 
 int CQoDimArcLen::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimArcLenProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimArcLenAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetDimArcLenAttr(attr);
+    return TakeExAttrBlock<CQoDimArcLenProc>(&CQoDimArcLen::SetDimArcLenAttr);
 }
 
 int CQoDimArcLen::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimArcLenWord) != 0) {
-        if (DtbRecord != nullptr) DtbRecord->Clear();
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 0);
 }
 
 namespace {
@@ -340,9 +324,7 @@ int CQoDimArcLen::AfterReadProc() {
     DtArc arc{};
     if (ext[0] == nullptr || ext[1] == nullptr || line == nullptr || carrier == nullptr || !ext[0]->IsValid(1) ||
         !ext[1]->IsValid(1) || !line->IsValid(1) || !carrier->IsValid(1) || line->GetArc(&arc) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     if (CQoDimEntity* mark = FindArcMark()) {
         mark->SetDeleteNext(1);
@@ -350,18 +332,7 @@ int CQoDimArcLen::AfterReadProc() {
     }
     CW = (arc.Condition & kDtClockwise) != 0 ? 1 : 0;
     DrawPoint = CDtArc(arc).GetMiddlePoint();
-    for (CQoDimEntity* e : extended) {
-        if (e == nullptr) continue;
-        DtArc ea{};
-        if (e->GetArc(&ea) == 0) continue;
-        qoCalArcAngle(1, &ea);
-        e->SetArc(&ea, 0);
-        CDtArc joined(arc);
-        if (joined.Bind(&ea, 1) == 0) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
-        }
-    }
+    if (qoDimArcNormaliseExtDimLines(extended, arc) == 0) MarkInvalid();
     SetDimArc(arc);
     return 0;
 }

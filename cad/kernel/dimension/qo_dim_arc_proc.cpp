@@ -18,26 +18,15 @@ VT_IMPLEMENT_DYNCREATE(CQoDimArcProc, CQoDimensionProc)
 
 static CQoEntityProcRuntime g_dimArcProc(VT_RUNTIME_CLASS(CQoDimArcProc));
 
-int qoDimEvenZoomScale(DPoint* scale) {
-    if (scale == nullptr) return 0;
-    const int even = EQSCALE(scale->x, scale->y);
-    const double s = scale->x < scale->y ? scale->x : scale->y;
-    scale->x = scale->y = s;
-    return even != 0 ? 1 : 0;
-}
-
 // --- blocks -------------------------------------------------------------------------------
 
 const void* CQoDimArcProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) const {
     return qoDimFindOwnBlock(this, rec, size);
 }
 
+// The entity process's copy, through this process's own lookup (not the node's marking).
 int CQoDimArcProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t room) const {
-    std::uint32_t size = 0;
-    const void* data = GetExAttr(rec, &size);
-    if (data == nullptr || out == nullptr || size > room) return 0;
-    std::memcpy(out, data, size);
-    return 1;
+    return CQoDimEntityProc::GetExAttr(rec, out, room);
 }
 
 int CQoDimArcProc::GetExAttr(CQoDtbRecord* rec, DimArcAttr* out) const {
@@ -186,22 +175,9 @@ CQoDimEntity* CQoDimArcProc::CreateDimObject(const CQoDtbRecord* rec) {
 // --- deleting from a serial angular dimension ---------------------------------------------
 
 int CQoDimArcProc::DtbDelete(CQoDtbRecord* rec) {
-    if (rec == nullptr || rec->GetFig() == nullptr) return 1;
-    CQoDtbCtrl* ctrl = rec->GetFig()->GetDtbCtrl();
-    const int dtbNo = rec->GetDtbNo();
-    if (ctrl == nullptr || dtbNo < 0) return 1;
-    const int top = qoGetTopLevelDimNode(ctrl, dtbNo, static_cast<int>(rec->GetElemNo()));
-    if (top <= 0 || static_cast<std::uint32_t>(top) == rec->GetElemNo()) return 1;
-    CQoDtbRecord serialRec;
-    if (ctrl->Read(dtbNo, static_cast<std::uint32_t>(top), &serialRec) < 0 || serialRec.IsDelete()) return 1;
-    static const CRuntimeClass* serialProc = CRuntimeClass::FromName("CQoDimASerialProc");
-    auto* proc = GetDimEntityProc(&serialRec);
-    if (serialProc == nullptr || proc == nullptr || !proc->IsKindOf(serialProc)) return 1;
-    std::unique_ptr<CQoDimEntity> object(proc->CreateDimObject(&serialRec));
-    auto* serial = dynamic_cast<CQoDimASerial*>(object.get());
-    if (serial == nullptr || serial->Read(ctrl, dtbNo, static_cast<unsigned long>(top)) < 0 || !serial->IsValid(1))
-        return 1;
-    if (serial->GetEntCount() > 1) DeleteNode(serial, rec->GetElemNo(), nullptr);
+    const std::unique_ptr<CQoDimension> held = ReadHoldingSerial(rec, "CQoDimASerialProc");
+    auto* serial = dynamic_cast<CQoDimASerial*>(held.get());
+    if (serial != nullptr && serial->GetEntCount() > 1) DeleteNode(serial, rec->GetElemNo(), nullptr);
     return 1;
 }
 

@@ -37,7 +37,3 @@ public:
     virtual int DeleteNode(CQoDimASerial* serial, unsigned long elemNo, unsigned long* out);
     virtual int SetExAttr(CQoDtbRecord* rec, const DimArcAttr* attr);
 };
-
-// Both factors become the smaller one; 1 when they were equal (within the scale tolerance),
-// 0 for an uneven scale and for none.
-int qoDimEvenZoomScale(DPoint* scale);

@@ -189,3 +189,16 @@ void qoDimArcFollowExtDimLine(CQoDimension* dim, int side, const DtArc& a, int c
     }
     ext->SetArc(&e, 0);
 }
+
+int qoDimArcNormaliseExtDimLines(CQoDimEntity* const (&extended)[2], const DtArc& a) {
+    int joined = 1;
+    for (CQoDimEntity* x : extended) {
+        DtArc e{};
+        if (x == nullptr || x->GetArc(&e) == 0) continue;
+        qoCalArcAngle(1, &e);
+        x->SetArc(&e, 0);
+        CDtArc dimArc(a);
+        if (dimArc.Bind(&e, 1) == 0) joined = 0;
+    }
+    return joined;
+}

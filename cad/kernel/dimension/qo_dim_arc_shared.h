@@ -1,6 +1,6 @@
-// The editing steps that the angular and the arc-length dimensions share, on a dimension
-// whose dimension line (first part with DIMATTR_DIM) is an arc; cw is the dimension's
-// clockwise flag. Results 1 success, 0 failure; angles in degrees.
+// The editing and reading steps that the angular and the arc-length dimensions share, on
+// a dimension whose dimension line (first part with DIMATTR_DIM) is an arc; cw is the
+// dimension's clockwise flag. Results 1 success, 0 failure; angles in degrees.
 #pragma once
 
 #include "cad/kernel/dimension/qo_dimension.h"
@@ -16,3 +16,7 @@ int qoDimArcCheckPointPosition(CQoDimension* dim, const DtElement& e, int* where
 // The extended dimension line of a side (0 the first, at the arc's start) follows the
 // dimension arc a, keeping its opening; nothing without one.
 void qoDimArcFollowExtDimLine(CQoDimension* dim, int side, const DtArc& a, int cw);
+
+// After a read: the extended dimension lines (null ones passed over) take their arcs
+// normalised; 0 when one of them does not join the dimension arc a.
+int qoDimArcNormaliseExtDimLines(CQoDimEntity* const (&extended)[2], const DtArc& a);

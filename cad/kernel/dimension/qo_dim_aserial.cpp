@@ -60,10 +60,7 @@ CQoDimEntity* CQoDimASerial::Clone() {
 }
 
 void CQoDimASerial::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_SERIAL;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_SERIAL);
     Circle = 0;
     Clockwise = 0;
     delete Center;
@@ -295,36 +292,20 @@ int CQoDimASerial::GetASerialAttr(DimASerialAttr* out) const { return dimserial:
 int CQoDimASerial::SetASerialAttr(const DimASerialAttr& attr) { return dimserial::SetSerialAttr(*this, attr); }
 
 int CQoDimASerial::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimASerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(Parent != nullptr ? DIMCOND_PART : DIMCOND_NODE);
-    DimASerialAttr attr{};
-    GetASerialAttr(&attr);
-    const std::uint32_t size = Parent != nullptr ? kDimSerialChildAttrBytes : sizeof attr;
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, size);
+    // A member chain stores only the head.
+    return StoreExAttrBlock<CQoDimASerialProc>(Parent != nullptr ? DIMCOND_PART : DIMCOND_NODE,
+                                               &CQoDimASerial::GetASerialAttr,
+                                               Parent != nullptr ? kDimSerialChildAttrBytes : 0);
 }
 
 int CQoDimASerial::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimASerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimASerialAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetASerialAttr(attr);
+    return TakeExAttrBlock<CQoDimASerialProc>(&CQoDimASerial::SetASerialAttr);
 }
 
 // --- database ------------------------------------------------------------------------------
 
 int CQoDimASerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimASerialWord) != 0) {
-        if (DtbRecord != nullptr) DtbRecord->Clear();
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 0);
 }
 
 int CQoDimASerial::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {
@@ -339,11 +320,6 @@ int CQoDimASerial::AfterReadProc() {
     Circle = 0;
     Clockwise = 0;
     Elems.clear();
-    const auto invalid = [this]() {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
-    };
     const auto takeFrom = [this](CQoDimArc* m) {
         DrawPoint = m->GetDrawPoint();
         SetPointCenter(m->GetCenter());
@@ -364,7 +340,7 @@ int CQoDimASerial::AfterReadProc() {
         CQoDimEntity* part = GetEntNext(pos);
         if (part == nullptr) continue;
         ++parts;
-        if (!part->IsValid(1)) return invalid();
+        if (!part->IsValid(1)) return MarkInvalid();
         auto* m = dynamic_cast<CQoDimArc*>(part);
         if (m == nullptr) continue;
         if (reference == nullptr) {
@@ -374,7 +350,7 @@ int CQoDimASerial::AfterReadProc() {
             const DPoint mc = m->GetCenter(), md = m->GetDrawPoint();
             if (!SamePoint(mc, *Center) ||
                 !ZERO(CDtPoint::GetDistance(&mc, &md) - CDtPoint::GetDistance(Center, &DrawPoint)))
-                return invalid();
+                return MarkInvalid();
         }
         if (m != f) {
             AddElem(m->GetThroughPoint(0));
@@ -409,7 +385,7 @@ int CQoDimASerial::AfterReadProc() {
             }
         }
     }
-    if (GetEntCount() != 0) invalid();
+    if (GetEntCount() != 0) MarkInvalid();
     for (auto it = matched.rbegin(); it != matched.rend(); ++it) EntList.AddHead(*it);
     // The member of element 0 starts the chain.
     for (std::size_t i = 0; i < matched.size(); ++i) {

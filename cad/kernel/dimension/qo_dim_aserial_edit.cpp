@@ -197,14 +197,8 @@ int CQoDimASerial::ModifyDimension(const DimInfo* info, int keepTips) {
             }
         }
     }
-    std::vector<CString> prefixes, suffixes;
-    bool anyText = false;
-    for (int i = 0; i < oldCount; ++i) {
-        auto* text = dynamic_cast<CQoDimText*>(FindDimension(i)->FindDimText());
-        prefixes.push_back(text != nullptr ? text->GetPrefix() : CString());
-        suffixes.push_back(text != nullptr ? text->GetSuffix() : CString());
-        if (!prefixes.back().IsEmpty() || !suffixes.back().IsEmpty()) anyText = true;
-    }
+    const dimserial::MemberTextFinder textOf = [](CQoDimension* m) { return m->FindDimText(); };
+    const dimserial::MemberAffixes affixes = dimserial::TakeAffixes(*this, textOf);
     for (POSITION p = GetEntHeadPosition(); p != nullptr;) {
         CQoDimEntity* part = GetEntNext(p);
         if (part == nullptr) continue;
@@ -221,16 +215,7 @@ int CQoDimASerial::ModifyDimension(const DimInfo* info, int keepTips) {
         CQoDimEntity* part = scratch->GetEntNext(p);
         if (part == nullptr) continue;
         CQoDimEntity* clone = part->Clone();
-        if (anyText && index < static_cast<int>(prefixes.size())) {
-            if (auto* member = dynamic_cast<CQoDimension*>(clone)) {
-                if (auto* text = dynamic_cast<CQoDimText*>(member->FindDimText())) {
-                    if (!prefixes[static_cast<std::size_t>(index)].IsEmpty())
-                        text->ModifyPrefix(prefixes[static_cast<std::size_t>(index)]);
-                    if (!suffixes[static_cast<std::size_t>(index)].IsEmpty())
-                        text->ModifySuffix(suffixes[static_cast<std::size_t>(index)]);
-                }
-            }
-        }
+        dimserial::PutAffixes(affixes, index, clone, textOf);
         ++index;
         AddEntTail(clone, 1);
     }

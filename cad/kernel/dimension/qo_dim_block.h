@@ -1,7 +1,7 @@
 // Small helpers that the part processes share for their blocks: the lookup of a record's
 // block by the process's class name without the marking of the base process, reading the
-// head and version of a stored block with its length checked, and creating a part's
-// entity bound to a record.
+// head and version of a stored block with its length checked, creating a part's entity
+// bound to a record, and the kinds' exchange of their block between object and record.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "cad/kernel/dimension/qo_dim_entity.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
 inline constexpr int kDimNoLayer = 0xFFFF;
@@ -223,6 +224,42 @@ inline void qoDimHeadToSettings(const DimSettingsHead& head, DimInfo* info) {
     info->Attr = head.Attr;
 }
 
+// The blocks of nodes that begin with the settings head and carry DigitsZero, and the
+// node's setting. To the block: zeroed, the node's head and, when the node reaches a
+// setting, version, the head's setting fields, DigitsZero and what more adds; 1 (0 for a
+// null out). From the block: a copy of the node's setting (a zero one when it has none)
+// takes the head's fields, DigitsZero and what more adds, and becomes the node's setting.
+template <class Attr, class More>
+int qoDimNodeSettingsToAttr(const CQoDimension& node, std::int32_t version, Attr* out, More more) {
+    if (out == nullptr) return 0;
+    std::memset(out, 0, sizeof *out);
+    node.GetExAttrData(&out->Settings.Head);
+    if (const DimInfo* info = node.GetDimInfo()) {
+        out->Settings.Version = version;
+        qoDimSettingsToHead(*info, &out->Settings);
+        out->DigitsZero = info->DigitsZero;
+        more(*info, out);
+    }
+    return 1;
+}
+template <class Attr>
+int qoDimNodeSettingsToAttr(const CQoDimension& node, std::int32_t version, Attr* out) {
+    return qoDimNodeSettingsToAttr(node, version, out, [](const DimInfo&, Attr*) {});
+}
+template <class Attr, class More>
+void qoDimAttrToNodeSettings(CQoDimension* node, const Attr& attr, More more) {
+    DimInfo info{};
+    node->GetDimInfo(&info);
+    qoDimHeadToSettings(attr.Settings, &info);
+    info.DigitsZero = attr.DigitsZero;
+    more(attr, &info);
+    node->SetDimInfo(&info);
+}
+template <class Attr>
+void qoDimAttrToNodeSettings(CQoDimension* node, const Attr& attr) {
+    qoDimAttrToNodeSettings(node, attr, [](const Attr&, DimInfo*) {});
+}
+
 // The setting fields of a serial node's block (DimLSerialAttr and its twins) from and to a
 // dimension setting.
 inline void qoDimSettingsToSerialAttr(const DimInfo& info, DimLSerialAttr* attr) {
@@ -242,4 +279,29 @@ inline void qoDimSerialAttrToSettings(const DimLSerialAttr& attr, DimInfo* info)
     info->DLExtension = attr.DLExtension;
     info->DLOffset = attr.DLOffset;
     info->DigitsZero = attr.DigitsZero;
+}
+
+// --- the kinds' block exchange ------------------------------------------------------------
+
+template <class Proc, class Attr, class Take>
+int CQoDimEntity::TakeExAttrBlock(Take take) {
+    auto* proc = dynamic_cast<Proc*>(EnsureDimEntityProc());
+    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
+    Attr attr{};
+    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
+    return take(attr);
+}
+
+template <class Proc, class Kind, class Attr>
+int CQoDimEntity::TakeExAttrBlock(int (Kind::*set)(const Attr&)) {
+    return TakeExAttrBlock<Proc, Attr>([this, set](const Attr& attr) { return (static_cast<Kind*>(this)->*set)(attr); });
+}
+
+template <class Proc, class Kind, class Attr>
+int CQoDimEntity::StoreExAttrBlock(std::uint32_t condition, int (Kind::*get)(Attr*) const, std::uint32_t bytes) {
+    if (dynamic_cast<Proc*>(EnsureDimEntityProc()) == nullptr) return 0;
+    DtbRecord->ConditionON(condition);
+    Attr attr{};
+    (static_cast<const Kind*>(this)->*get)(&attr);
+    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, bytes != 0 ? bytes : sizeof attr);
 }

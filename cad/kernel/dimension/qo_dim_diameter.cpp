@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_diameter_parts.h"
 #include "cad/kernel/dimension/qo_dim_diameter_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -119,8 +120,7 @@ int CQoDimDiameter::MakeExtDimLine() {
 // --- building -----------------------------------------------------------------------------
 
 int CQoDimDiameter::MakeDimension(const DPoint& p, const DPoint* scale, CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {}, scale);
     return undo.Keep(BuildOnePoint(p, param));
 }
 
@@ -147,8 +147,7 @@ int CQoDimDiameter::BuildOnePoint(const DPoint& p, CQoDimParamText* param) {
 
 int CQoDimDiameter::MakeDimension(const DPoint& p, const DPoint& p2, const DPoint* scale,
                                   CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {}, scale);
     return undo.Keep(BuildTwoPoint(p, p2, param));
 }
 
@@ -291,12 +290,7 @@ int CQoDimDiameter::AfterReadProc() {
     if (CQoDimension::AfterReadProc() < 0) return -1;
     CQoDimEntity* dim = FindDimensionLine();
     DtLine d{};
-    auto invalid = [this] {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
-    };
-    if (dim == nullptr || dim->GetLine(&d) == 0) return invalid();
+    if (dim == nullptr || dim->GetLine(&d) == 0) return MarkInvalid();
     DiaLineFlag = dim->IsVisible();
     const CDtLine dl(d);
     const DtArc circle = qoDimFullCircle(dl.GetMiddlePoint(), dl.GetLength() / 2.0);
@@ -304,7 +298,7 @@ int CQoDimDiameter::AfterReadProc() {
     CQoDimEntity* txt = FindDimText();
     CQoDimEntity* line = GetEntHead(DIMATTR_TEXTLINE, 3);
     DtLine l{};
-    if (txt == nullptr || line == nullptr || line->GetLine(&l) == 0) return invalid();
+    if (txt == nullptr || line == nullptr || line->GetLine(&l) == 0) return MarkInvalid();
     unsigned char hbase = 0, vbase = 0;
     double angle = 0.0;
     txt->GetText(&DrawPoint, &hbase, &vbase, &angle);
@@ -322,36 +316,21 @@ int CQoDimDiameter::AfterReadProc() {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimDiameter::GetDiameterAttr(DimDiameterAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = 30;
-        qoDimSettingsToCircleAttr(*info, out);
-    }
-    return 1;
+    return qoDimNodeSettingsToAttr(*this, 30, out);
 }
 
 int CQoDimDiameter::SetDiameterAttr(const DimDiameterAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    qoDimCircleAttrToSettings(attr, this);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 
 int CQoDimDiameter::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimDiameterProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimDiameterAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetDiameterAttr(attr);
+    return TakeExAttrBlock<CQoDimDiameterProc>(&CQoDimDiameter::SetDiameterAttr);
 }
 
 int CQoDimDiameter::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimDiameterProc*>(EnsureDimEntityProc()) == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimDiameterAttr attr{};
-    GetDiameterAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimDiameterProc>(DIMCOND_NODE, &CQoDimDiameter::GetDiameterAttr);
 }
 
 // --- transforms ---------------------------------------------------------------------------

@@ -16,15 +16,12 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
-#include "cad/kernel/search/qo_sch.h"
 
 namespace {
 
 constexpr std::uint32_t kCircleBytes = sizeof(DimDiameterAttr);
 // Version 1 has no DigitsZero yet.
 constexpr std::uint32_t kVersion1Bytes = offsetof(DimDiameterAttr, DigitsZero);
-constexpr std::uint32_t kSchChildDim = 0x100000;  // mode word: test the children of dimensions
-constexpr int kHitWhole = 0x1000;
 
 int Current(std::int32_t v, int jog) { return v == 30 || (jog != 0 && v == 31); }
 int Older(std::int32_t v) { return v == 1 || v == 2 || v == 10; }
@@ -382,27 +379,6 @@ int qoDimZoomCircleTarget(CQoDtbRecord& target, DPoint* drawPoint, const DPoint&
 
 // --- the node block ------------------------------------------------------------------------
 
-void qoDimSettingsToCircleAttr(const DimInfo& info, DimDiameterAttr* out) {
-    out->Settings.CharInfo = info.CharInfo;
-    out->Settings.StyleNo = static_cast<std::int16_t>(info.StyleNo);
-    out->Settings.Fpunder = info.Fpunder;
-    out->Settings.LineAttr = info.LineAttr;
-    out->Settings.Attr = info.Attr;
-    out->DigitsZero = info.DigitsZero;
-}
-
-void qoDimCircleAttrToSettings(const DimDiameterAttr& attr, CQoDimension* node) {
-    DimInfo info{};
-    node->GetDimInfo(&info);
-    info.CharInfo = attr.Settings.CharInfo;
-    info.StyleNo = static_cast<std::uint16_t>(attr.Settings.StyleNo);
-    info.Fpunder = attr.Settings.Fpunder;
-    info.LineAttr = attr.Settings.LineAttr;
-    info.Attr = attr.Settings.Attr;
-    info.DigitsZero = attr.DigitsZero;
-    node->SetDimInfo(&info);
-}
-
 int qoDimReadCircleAttr(const CQoDimEntityProc* proc, CQoDtbRecord* rec, DimDiameterAttr* out, int jog) {
     if (out == nullptr) return 0;
     std::memset(out, 0, sizeof *out);
@@ -462,14 +438,6 @@ int qoDimTranslateCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec) {
     return rec->SetEntityProc(proc->GetRuntimeClass()->m_lpszClassName, &now, kCircleBytes) != 0 ? 1 : 0;
 }
 
-int qoDimUniformZoomScale(DPoint* scale) {
-    if (scale == nullptr) return 0;
-    const int even = EQSCALE(scale->x, scale->y);
-    const double s = scale->x < scale->y ? scale->x : scale->y;
-    scale->x = scale->y = s;
-    return even != 0 ? 1 : 0;
-}
-
 void qoDimZoomCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DPoint* factors,
                            unsigned long flags, int jog) {
     if (rec == nullptr) return;
@@ -489,30 +457,16 @@ void qoDimZoomCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DPoi
     qoDimStoreCircleAttr(proc, rec, &attr, jog);
 }
 
-int qoDimCheckCircleChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags) {
-    if (rec == nullptr || sch == nullptr) return 1;
-    const bool whole = (sch->GetCmdType() & kSchChildDim) != 0 && (sch->GetSchCond() & 1u) == 0;
-    if (whole) sch->SetSchCond(sch->GetSchCond() | 1u);
-    double dist = 1.7e308;
-    int bits = 0;
-    CQoSch::NodeChildCheck(0, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), sch, &dist, &bits);
-    if (whole) {
-        sch->SetSchCond(sch->GetSchCond() & ~1u);
-        bits |= kHitWhole;
-    }
-    if (distance != nullptr) *distance = dist;
-    if (flags != nullptr) *flags = bits;
-    return 1;
-}
-
 // --- undo of a failed build ----------------------------------------------------------------
 
 QoDimBuildUndo::QoDimBuildUndo(CList<CQoDimEntity*, CQoDimEntity*>& parts, DPoint& scale, DPoint& drawPoint,
-                               CQoDtbRecord& target, int& modified, std::vector<int*> flags)
+                               CQoDtbRecord& target, int& modified, std::vector<int*> flags,
+                               const DPoint* buildScale)
     : Parts(parts), Scale(scale), SavedScale(scale), DrawPoint(drawPoint), SavedDrawPoint(drawPoint),
       Target(target), SavedTarget(target), Modified(modified), SavedModified(modified), Flags(std::move(flags)) {
     while (!Parts.IsEmpty()) Saved.AddTail(Parts.RemoveHead());
     for (int* f : Flags) SavedFlags.push_back(*f);
+    if (buildScale != nullptr) Scale = *buildScale;
 }
 
 QoDimBuildUndo::~QoDimBuildUndo() {

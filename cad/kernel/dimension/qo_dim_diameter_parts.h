@@ -17,7 +17,6 @@
 class CQoDimEntityProc;
 class CQoDimParamText;
 class CQoDimText;
-class CQoSch;
 
 // The crossing X of the target arc in the direction of p seen from the centre C; reversed
 // when only the opposite direction meets the arc. 0 when neither does.
@@ -172,11 +171,6 @@ int qoDimZoomCircleTarget(CQoDtbRecord& target, DPoint* drawPoint, const DPoint&
 
 // --- the node block ------------------------------------------------------------------------
 
-// The setting's fields that the block holds, and back into the node's setting (a zero one
-// when the node has none yet).
-void qoDimSettingsToCircleAttr(const DimInfo& info, DimDiameterAttr* out);
-void qoDimCircleAttrToSettings(const DimDiameterAttr& attr, CQoDimension* node);
-
 // The typed read of the block: 0 without one; 1 with the block (versions 30, with jog also
 // 31, as stored; 1, 2 and 10 converted and reported as 10) or with only the head when it
 // is invalid; 0 for any other version (the version left in out: 0 below 30).
@@ -189,24 +183,20 @@ int qoDimStoreCircleAttr(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DimDia
 // Rewrites a 62-byte block of version 20 or lower as the current record; 0 when nothing
 // was to do.
 int qoDimTranslateCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec);
-// Both factors become the smaller; 1 when they were equal.
-int qoDimUniformZoomScale(DPoint* scale);
 // After the base zoom: with flags bit 0 the stored text metrics follow the (uniform) zoom
 // and the style number is dropped; an uneven zoom marks the record invalid.
 void qoDimZoomCircleRecord(CQoDimEntityProc* proc, CQoDtbRecord* rec, const DPoint* factors,
                            unsigned long flags, int jog);
-// The node's children tested as one object: the hit stands for the whole dimension in the
-// child-dimension mode of the search. 1.
-int qoDimCheckCircleChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags);
 
 // --- undo of a failed build ----------------------------------------------------------------
 
 // Takes the node's parts out of its list (the build starts empty) and remembers the other
-// state a build changes; unless Keep is given a success, everything goes back as it was.
+// state a build changes, then gives the node the build's scale when one is given; unless
+// Keep is given a success, everything goes back as it was.
 class QoDimBuildUndo {
 public:
     QoDimBuildUndo(CList<CQoDimEntity*, CQoDimEntity*>& parts, DPoint& scale, DPoint& drawPoint,
-                   CQoDtbRecord& target, int& modified, std::vector<int*> flags);
+                   CQoDtbRecord& target, int& modified, std::vector<int*> flags, const DPoint* buildScale);
     ~QoDimBuildUndo();
     QoDimBuildUndo(const QoDimBuildUndo&) = delete;
     QoDimBuildUndo& operator=(const QoDimBuildUndo&) = delete;

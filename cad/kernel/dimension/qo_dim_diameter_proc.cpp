@@ -27,7 +27,7 @@ const char* CQoDimDiameterProc::GetName(CQoDtbRecord* rec) const {
 }
 
 int CQoDimDiameterProc::GetZoomScale(const CQoDtbRecord*, DPoint* scale) const {
-    return qoDimUniformZoomScale(scale);
+    return qoDimEvenZoomScale(scale);
 }
 
 int CQoDimDiameterProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
@@ -39,7 +39,7 @@ int CQoDimDiameterProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, cons
 
 int CQoDimDiameterProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
                                        double* distance, int* flags) {
-    return qoDimCheckCircleChildren(rec, sch, distance, flags);
+    return DistCheckChildren(rec, sch, distance, flags, 0);
 }
 
 CQoDimEntity* CQoDimDiameterProc::CreateDimObject(const CQoDtbRecord* rec) {

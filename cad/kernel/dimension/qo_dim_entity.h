@@ -185,6 +185,19 @@ protected:
     // The process, created by that class name on first use; null when the class is not
     // registered or an existing process is of another class.
     CQoDimEntityProc* EnsureDimEntityProc();
+    // The block exchange of the kinds whose process is a Proc (defined in qo_dim_block.h).
+    // TakeExAttrBlock hands the record's block, read by the process as an Attr, to set;
+    // 0 when the process is of another class, the record's process entry is named otherwise
+    // or the process cannot read the block. StoreExAttrBlock ORs condition into the
+    // record's condition word and stores the first bytes (0: all) of the block that get
+    // fills under the process name; that store's result, 0 when the process is of another
+    // class.
+    template <class Proc, class Kind, class Attr>
+    int TakeExAttrBlock(int (Kind::*set)(const Attr&));
+    template <class Proc, class Attr, class Take>
+    int TakeExAttrBlock(Take take);
+    template <class Proc, class Kind, class Attr>
+    int StoreExAttrBlock(std::uint32_t condition, int (Kind::*get)(Attr*) const, std::uint32_t bytes = 0);
     int CopyFrom(const CQoDimEntity& other);
 
     CQoFig* Fig = nullptr;

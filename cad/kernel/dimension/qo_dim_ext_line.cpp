@@ -9,6 +9,7 @@
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -284,17 +285,9 @@ int CQoDimExtLine::SetExtLineAttr(const DimExtLineAttr& attr) {
 }
 
 int CQoDimExtLine::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimExtLineProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord->ExAttrIdNameCompare(GetProcClassName()) == 0) return 0;
-    DimExtLineAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetExtLineAttr(attr);
+    return TakeExAttrBlock<CQoDimExtLineProc>(&CQoDimExtLine::SetExtLineAttr);
 }
 
 int CQoDimExtLine::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimExtLineProc*>(EnsureDimEntityProc()) == nullptr) return 0;
-    DimExtLineAttr attr{};
-    GetExtLineAttr(&attr);
-    DtbRecord->ConditionON(DIMCOND_PART);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimExtLineProc>(DIMCOND_PART, &CQoDimExtLine::GetExtLineAttr);
 }

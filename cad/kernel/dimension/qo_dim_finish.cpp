@@ -93,10 +93,7 @@ CQoDimEntity* CQoDimFinish::Clone() {
 }
 
 void CQoDimFinish::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     strRoughUpper.Empty();
     strRoughLower.Empty();
     strCutOff.Empty();
@@ -407,13 +404,7 @@ int CQoDimFinish::ModifyDimension(const DimInfo& info) {
 // --- reading and the record ---------------------------------------------------------------
 
 int CQoDimFinish::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    if (qoDimIsNodeOf(*this, kDimFinishWord) == 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimFinish::AfterReadProc() {
@@ -447,16 +438,9 @@ int CQoDimFinish::AfterReadProc() {
 }
 
 int CQoDimFinish::GetFinishAttr(DimFinishAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    DimInfo info{};
-    if (GetDimInfo(&info) != 0) {
-        out->Settings.Version = 30;
-        qoDimSettingsToHead(info, &out->Settings);
-        out->DigitsZero = info.DigitsZero;
-        out->FinishSize = info.FinishSize;
-    }
+    if (qoDimNodeSettingsToAttr(*this, kDimSymbolVersion, out,
+                                [](const DimInfo& info, DimFinishAttr* a) { a->FinishSize = info.FinishSize; }) == 0)
+        return 0;
     out->Type = OldType != 0 ? -OldType : Type * 2 + Form - 1;
     out->Count = OldType == 2 || Type == 1 ? Count : 1;
     return 1;
@@ -466,12 +450,7 @@ int CQoDimFinish::SetFinishAttr(const DimFinishAttr& attr) {
     SetExAttrData(attr.Settings.Head);
     // A block marked invalid carries only its head.
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.DigitsZero = attr.DigitsZero;
-    info.FinishSize = attr.FinishSize;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr, [](const DimFinishAttr& a, DimInfo* info) { info->FinishSize = a.FinishSize; });
     OldType = 0;
     Type = 0;
     Count = 1;
@@ -492,17 +471,9 @@ int CQoDimFinish::SetFinishAttr(const DimFinishAttr& attr) {
 }
 
 int CQoDimFinish::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimFinishProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimFinishAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetFinishAttr(attr);
+    return TakeExAttrBlock<CQoDimFinishProc>(&CQoDimFinish::SetFinishAttr);
 }
 
 int CQoDimFinish::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimFinishProc*>(EnsureDimEntityProc()) == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimFinishAttr attr{};
-    GetFinishAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimFinishProc>(DIMCOND_NODE, &CQoDimFinish::GetFinishAttr);
 }

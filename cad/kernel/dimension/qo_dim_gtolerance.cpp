@@ -141,10 +141,7 @@ CQoDimEntity* CQoDimGTolerance::Clone() {
 }
 
 void CQoDimGTolerance::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     strTolerance.Empty();
     Datums.RemoveAll();
     Type = 0;
@@ -226,9 +223,14 @@ int CQoDimGTolerance::GetTextRect(const char* text, DRect* rect) const {
 
 // --- building -------------------------------------------------------------------------------
 
-double CQoDimGTolerance::CellSize(const DimInfo& info) const {
+int CQoDimGTolerance::PlaceCell(const DPoint& at, double* size) {
+    DimInfo info{};
+    if (GetDimInfo(&info) == 0) return 0;
     const double big = info.CharInfo.Height > info.CharInfo.Width ? info.CharInfo.Height : info.CharInfo.Width;
-    return big * 10.0 / 6.0;
+    *size = big * 10.0 / 6.0;
+    BasePoint = at;
+    DirPoint = CDtPoint(at.x + *size, at.y);
+    return 1;
 }
 
 int CQoDimGTolerance::StartBuild(int type, const DPoint* scale, DimInfo* info) {
@@ -328,11 +330,8 @@ int AddBox(CQoDimension* dim, const DRect& box, const DPoint& base, const DPoint
 }  // namespace
 
 int CQoDimGTolerance::MakeFrame(const DPoint& at) {
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    const double s = CellSize(info);
-    BasePoint = at;
-    DirPoint = CDtPoint(at.x + s, at.y);
+    double s = 0.0;
+    if (PlaceCell(at, &s) == 0) return 0;
     const double w = s / Scale.x, h = s / Scale.y;
     const DRect cell{{at.x, at.y - h / 2.0}, {at.x + w, at.y + h / 2.0}};
     if (AddBox(this, cell, BasePoint, DirPoint) == 0) return 0;
@@ -352,11 +351,8 @@ int CQoDimGTolerance::MakeFrame(const DPoint& at) {
 }
 
 int CQoDimGTolerance::MakeDatum(const DPoint& at) {
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    const double s = CellSize(info);
-    BasePoint = at;
-    DirPoint = CDtPoint(at.x + s, at.y);
+    double s = 0.0;
+    if (PlaceCell(at, &s) == 0) return 0;
     const double w = s / Scale.x, h = s / Scale.y;
     if (Datums.GetSize() == 0 || Datums[0].IsEmpty()) return 0;
     DRect r{};
@@ -370,11 +366,8 @@ int CQoDimGTolerance::MakeDatum(const DPoint& at) {
 }
 
 int CQoDimGTolerance::MakeDatumTarget(const DPoint& at) {
-    DimInfo info{};
-    if (GetDimInfo(&info) == 0) return 0;
-    const double s = CellSize(info);
-    BasePoint = at;
-    DirPoint = CDtPoint(at.x + s, at.y);
+    double s = 0.0;
+    if (PlaceCell(at, &s) == 0) return 0;
     if (Datums.GetSize() == 0 || Datums[0].IsEmpty()) return 0;
     DRect a{};
     double width = GetTextRect("AAAA", &a) != 0 ? a.Max.x - a.Min.x : 0.0;
@@ -541,13 +534,7 @@ int CQoDimGTolerance::ModifyDimension(const DimInfo& info) {
 // --- reading and the record ---------------------------------------------------------------
 
 int CQoDimGTolerance::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    if (qoDimIsNodeOf(*this, kDimGTolWord) == 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimGTolerance::AfterReadProc() {
@@ -607,15 +594,7 @@ int CQoDimGTolerance::AfterReadProc() {
 }
 
 int CQoDimGTolerance::GetGTolAttr(DimGTolAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    DimInfo info{};
-    if (GetDimInfo(&info) != 0) {
-        out->Settings.Version = 30;
-        qoDimSettingsToHead(info, &out->Settings);
-        out->DigitsZero = info.DigitsZero;
-    }
+    if (qoDimNodeSettingsToAttr(*this, kDimSymbolVersion, out) == 0) return 0;
     out->Type = Type;
     return 1;
 }
@@ -624,27 +603,15 @@ int CQoDimGTolerance::SetGTolAttr(const DimGTolAttr& attr) {
     SetExAttrData(attr.Settings.Head);
     // A block marked invalid carries only its head.
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr);
     Type = attr.Type;
     return 1;
 }
 
 int CQoDimGTolerance::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimGToleranceProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimGTolAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetGTolAttr(attr);
+    return TakeExAttrBlock<CQoDimGToleranceProc>(&CQoDimGTolerance::SetGTolAttr);
 }
 
 int CQoDimGTolerance::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimGToleranceProc*>(EnsureDimEntityProc()) == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimGTolAttr attr{};
-    GetGTolAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimGToleranceProc>(DIMCOND_NODE, &CQoDimGTolerance::GetGTolAttr);
 }

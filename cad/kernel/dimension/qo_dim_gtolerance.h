@@ -84,7 +84,10 @@ protected:
     void CopyGTol(const CQoDimGTolerance& other);
     // The first steps of every build: the setting, the type and the scale.
     int StartBuild(int type, const DPoint* scale, DimInfo* info);
-    double CellSize(const DimInfo& info) const;
+    // The frame's cell size under the setting (the larger of the character height and
+    // width, times 10/6); BasePoint goes to at and DirPoint a cell to its right. 0 without
+    // a setting.
+    int PlaceCell(const DPoint& at, double* size);
     int MakeFrame(const DPoint& at);
     // One row of cells of the text's pieces from left (its right edge returned in *right).
     int AddPieces(const CString& text, int firstId, double left, double y, double w, double h, double* right);

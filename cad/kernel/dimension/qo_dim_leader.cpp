@@ -57,10 +57,7 @@ CQoDimEntity* CQoDimLeader::Clone() {
 }
 
 void CQoDimLeader::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     Balloon = 0;
 }
 
@@ -228,43 +225,20 @@ int CQoDimLeader::AfterReadProc() {
 }
 
 int CQoDimLeader::GetLeaderAttr(DimLeaderAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    const DimInfo* info = GetDimInfo();
-    if (info == nullptr) return 1;
-    out->Settings.Version = 30;
-    qoDimSettingsToHead(*info, &out->Settings);
-    out->Ballrad = info->Ballrad;
-    out->DigitsZero = info->DigitsZero;
-    return 1;
+    return qoDimNodeSettingsToAttr(*this, 30, out,
+                                   [](const DimInfo& info, DimLeaderAttr* a) { a->Ballrad = info.Ballrad; });
 }
 
 int CQoDimLeader::SetLeaderAttr(const DimLeaderAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.Ballrad = attr.Ballrad;
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr, [](const DimLeaderAttr& a, DimInfo* info) { info->Ballrad = a.Ballrad; });
     return 1;
 }
 
 int CQoDimLeader::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimLeaderProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimLeaderAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetLeaderAttr(attr);
+    return TakeExAttrBlock<CQoDimLeaderProc>(&CQoDimLeader::SetLeaderAttr);
 }
 
 int CQoDimLeader::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimLeaderProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimLeaderAttr attr{};
-    GetLeaderAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimLeaderProc>(DIMCOND_NODE, &CQoDimLeader::GetLeaderAttr);
 }

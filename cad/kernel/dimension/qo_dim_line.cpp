@@ -1,4 +1,5 @@
 #include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_line_geom.h"
 
 #include <cmath>
@@ -512,33 +513,15 @@ int CQoDimLine::SetDimLineAttr(const DimLineAttr& attr) {
 }
 
 int CQoDimLine::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimLineProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimLineAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetDimLineAttr(attr);
+    return TakeExAttrBlock<CQoDimLineProc>(&CQoDimLine::SetDimLineAttr);
 }
 
 int CQoDimLine::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimLineProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_PART);
-    DimLineAttr attr{};
-    GetDimLineAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimLineProc>(DIMCOND_PART, &CQoDimLine::GetDimLineAttr);
 }
 
 int CQoDimLine::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimLineWord) != 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimLine::AfterReadProc() {
@@ -562,9 +545,7 @@ int CQoDimLine::AfterReadProc() {
     DtLine l{};
     if (d == nullptr || x[0] == nullptr || x[1] == nullptr || !d->IsValid(1) ||
         !x[0]->IsValid(1) || !x[1]->IsValid(1) || d->GetLine(&l) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     const CDtLine dimLine(l);
     if (!dimLine.IsOnLine(&DrawPoint, 1)) DrawPoint = l.Start;

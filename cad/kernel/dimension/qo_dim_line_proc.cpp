@@ -65,12 +65,9 @@ const void* CQoDimLineProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) co
     return qoDimFindOwnBlock(this, rec, size);
 }
 
+// The entity process's copy, through this process's own lookup (not the node's marking).
 int CQoDimLineProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t room) const {
-    std::uint32_t size = 0;
-    const void* data = GetExAttr(rec, &size);
-    if (data == nullptr || out == nullptr || size > room) return 0;
-    std::memcpy(out, data, size);
-    return 1;
+    return CQoDimEntityProc::GetExAttr(rec, out, room);
 }
 
 int CQoDimLineProc::GetExAttr(CQoDtbRecord* rec, DimLineAttr* out) const {
@@ -223,24 +220,8 @@ CQoDimEntity* CQoDimLineProc::CreateDimObject(const CQoDtbRecord* rec) {
 // --- deleting from a serial dimension -----------------------------------------------------
 
 int CQoDimLineProc::DtbDelete(CQoDtbRecord* rec) {
-    if (rec == nullptr || rec->GetFig() == nullptr) return 1;
-    CQoDtbCtrl* ctrl = rec->GetFig()->GetDtbCtrl();
-    const int dtbNo = rec->GetDtbNo();
-    if (ctrl == nullptr || dtbNo < 0) return 1;
-    const int top = qoGetTopLevelDimNode(ctrl, dtbNo, static_cast<int>(rec->GetElemNo()));
-    if (top <= 0 || static_cast<std::uint32_t>(top) == rec->GetElemNo()) return 1;
-    CQoDtbRecord serialRec;
-    if (ctrl->Read(dtbNo, static_cast<std::uint32_t>(top), &serialRec) < 0 || serialRec.IsDelete())
-        return 1;
-    static const CRuntimeClass* serialProc = CRuntimeClass::FromName("CQoDimLSerialProc");
-    auto* proc = GetDimEntityProc(&serialRec);
-    if (serialProc == nullptr || proc == nullptr || !proc->IsKindOf(serialProc)) return 1;
-    std::unique_ptr<CQoDimEntity> object(proc->CreateDimObject(&serialRec));
-    auto* serial = dynamic_cast<CQoDimension*>(object.get());
-    if (serial == nullptr || serial->Read(ctrl, dtbNo, static_cast<unsigned long>(top)) < 0 ||
-        !serial->IsValid(1) || serial->GetDimensionCount() < 2)
-        return 1;
-    DeleteNode(serial, rec->GetElemNo(), nullptr);
+    const std::unique_ptr<CQoDimension> serial = ReadHoldingSerial(rec, "CQoDimLSerialProc");
+    if (serial != nullptr && serial->GetDimensionCount() >= 2) DeleteNode(serial.get(), rec->GetElemNo(), nullptr);
     return 1;
 }
 

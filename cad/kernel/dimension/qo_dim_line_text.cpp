@@ -11,11 +11,7 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
@@ -72,35 +68,12 @@ int CQoDimLine::SetNarrowFlag(const DPoint* scale) {
         Modified = 1;
         return 1;
     }
-    CQoDtbRecord* rec = text->GetDtbRecord();
-    if (rec == nullptr || !rec->IsCharType()) return 0;
-    DtbRecChar chr = *rec->RefDtbRecChar();
-    CString string;
-    rec->GetDtCharString(string);
-    if (string.IsEmpty()) return 0;
-    // Texts placed through an arrangement are drawn at its zoom.
-    if (Fig != nullptr && Fig->GetDtbCtrl() != nullptr) {
-        CQoDtbCtrl* ctrl = Fig->GetDtbCtrl();
-        if (CQoDtb* dtb = ctrl->GetPtr(ctrl->GetActiveDtbNo())) {
-            const ArrangeParam* arrange = dtb->GetArrangeParam();
-            if (arrange != nullptr && (arrange->Cond & 1u) != 0 && !ZERO(arrange->Zoom.x) &&
-                !ZERO(arrange->Zoom.y)) {
-                const double slope = chr.Info.Slope;
-                const DPoint zoom = arrange->Zoom;
-                qoZoomCharInfo(&zoom, &chr.Info);
-                chr.Info.Slope = slope;
-            }
-        }
-    }
-    CQoRecVFont font(Fig != nullptr ? Fig->GetFontStyleCtrl() : nullptr);
-    if (font.MakeData(&chr, string, 1.0, 1, 0) == 0) return 0;
-    DRect area{};
-    if (font.GetArea(&area, nullptr) == 0) return 0;
-    const double width = area.Max.x - area.Min.x;
+    double width = 0.0, slope = 0.0;
+    if (qoDimLaidOutTextWidth(*text, Fig, &width, &slope) == 0) return 0;
     CQoDimEntity* dim = FindDimensionLine();
     DtLine d{};
     if (dim == nullptr || dim->GetLine(&d) == 0) return 0;
-    const double length = CDtLine::ScaleLength(CDtLine(d).GetLength(), chr.Info.Slope, s, 0);
+    const double length = CDtLine::ScaleLength(CDtLine(d).GetLength(), slope, s, 0);
     const unsigned long narrow = DIMATTR_NARROW;
     if (length < width && FindLeader() == nullptr) {
         DimAttr |= narrow;

@@ -1,5 +1,6 @@
 #include "cad/kernel/dimension/qo_dim_mark.h"
 
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_mark_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -76,11 +77,7 @@ int CQoDimMarkEnt::SetMarkEntAttr(const DimMarkEntAttr& attr) {
 }
 
 int CQoDimMarkEnt::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimMarkEntProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord->ExAttrIdNameCompare(GetProcClassName()) == 0) return 0;
-    DimMarkEntAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetMarkEntAttr(attr);
+    return TakeExAttrBlock<CQoDimMarkEntProc>(&CQoDimMarkEnt::SetMarkEntAttr);
 }
 
 int CQoDimMarkEnt::SetExAttrDataToRec() {

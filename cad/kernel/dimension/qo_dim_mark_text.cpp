@@ -1,5 +1,6 @@
 #include "cad/kernel/dimension/qo_dim_mark_text.h"
 
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_mark_text_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -34,11 +35,7 @@ int CQoDimMarkText::SetMarkTextAttr(const DimMarkTextAttr& attr) {
 }
 
 int CQoDimMarkText::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimMarkTextProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord->ExAttrIdNameCompare(GetProcClassName()) == 0) return 0;
-    DimMarkTextAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetMarkTextAttr(attr);
+    return TakeExAttrBlock<CQoDimMarkTextProc>(&CQoDimMarkText::SetMarkTextAttr);
 }
 
 int CQoDimMarkText::SetExAttrDataToRec() {

@@ -305,3 +305,31 @@ int CQoDimensionProc::PreFigSaveProc(std::uint32_t, CQoDtbRecord* rec, long figV
     }
     return 0;
 }
+
+std::unique_ptr<CQoDimension> CQoDimensionProc::ReadHoldingSerial(const CQoDtbRecord* rec, const char* serialProc) {
+    if (rec == nullptr || rec->GetFig() == nullptr) return nullptr;
+    CQoDtbCtrl* ctrl = rec->GetFig()->GetDtbCtrl();
+    const int dtbNo = rec->GetDtbNo();
+    if (ctrl == nullptr || dtbNo < 0) return nullptr;
+    const int top = qoGetTopLevelDimNode(ctrl, dtbNo, static_cast<int>(rec->GetElemNo()));
+    if (top <= 0 || static_cast<std::uint32_t>(top) == rec->GetElemNo()) return nullptr;
+    CQoDtbRecord serialRec;
+    if (ctrl->Read(dtbNo, static_cast<std::uint32_t>(top), &serialRec) < 0 || serialRec.IsDelete()) return nullptr;
+    const CRuntimeClass* serialClass = CRuntimeClass::FromName(serialProc);
+    auto* proc = GetDimEntityProc(&serialRec);
+    if (serialClass == nullptr || proc == nullptr || !proc->IsKindOf(serialClass)) return nullptr;
+    std::unique_ptr<CQoDimEntity> object(proc->CreateDimObject(&serialRec));
+    auto* serial = dynamic_cast<CQoDimension*>(object.get());
+    if (serial == nullptr || serial->Read(ctrl, dtbNo, static_cast<unsigned long>(top)) < 0 || !serial->IsValid(1))
+        return nullptr;
+    object.release();
+    return std::unique_ptr<CQoDimension>(serial);
+}
+
+int qoDimEvenZoomScale(DPoint* scale) {
+    if (scale == nullptr) return 0;
+    const int even = EQSCALE(scale->x, scale->y);
+    const double s = scale->x < scale->y ? scale->x : scale->y;
+    scale->x = scale->y = s;
+    return even != 0 ? 1 : 0;
+}

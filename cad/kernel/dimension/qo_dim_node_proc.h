@@ -5,7 +5,11 @@
 // figure before the figure is saved.
 #pragma once
 
+#include <memory>
+
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
+
+class CQoDimension;
 
 class CQoDimensionProc : public CQoDimEntityProc {
     VT_DECLARE_DYNCREATE(CQoDimensionProc)
@@ -51,4 +55,12 @@ protected:
     // Turns the record, when it is its own top-level dimension, into a plain node of plain
     // records in place; 1 when every record was rewritten.
     int MakePlain(CQoDtbRecord* rec);
+    // The serial dimension that holds the member record rec, read whole from rec's
+    // database; null when rec is its own top-level node, when the serial's record cannot be
+    // read or is deleted, or when its process is no serialProc or it reads as invalid.
+    std::unique_ptr<CQoDimension> ReadHoldingSerial(const CQoDtbRecord* rec, const char* serialProc);
 };
+
+// The scale of the kinds that only follow even zooms: both factors become the smaller one;
+// 1 when they were equal (within the scale tolerance), 0 for an uneven scale and for none.
+int qoDimEvenZoomScale(DPoint* scale);

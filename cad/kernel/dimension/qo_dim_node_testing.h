@@ -3,9 +3,13 @@
 // an active layer.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dim_line_testing.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -39,4 +43,19 @@ inline std::vector<SchElem> DimPickWhole(CTestSettingsFig& fig, int dtb, const D
     sch.SetMode(0x100000, kSchModeEntry | kSchModeTop);
     if (sch.SchElem(-2, &at, dist) != 1) return {};
     return sch.GetDataSchElem();
+}
+
+// The process's point check of the node record marks its hit as the whole dimension only
+// when the command asks for wholes, and leaves the search's condition as it found it.
+inline void ExpectWholeHitOnlyForWholeCommands(CQoDimEntityProc& proc, CTestSettingsFig& fig, int dtb,
+                                               CQoDtbRecord& rec, const DPoint& pick) {
+    for (std::uint32_t cmd : {0x100000u, 0u}) {
+        CQoSch direct(&fig, dtb);
+        direct.SetMode(cmd, kSchModeEntry | kSchModeTop);
+        double dist = 0;
+        int flags = 0;
+        EXPECT_EQ(proc.DistCheckPoint(&pick, &rec, &pick, &direct, &dist, &flags), 1);
+        EXPECT_EQ(flags & 0x1000, cmd != 0 ? 0x1000 : 0) << cmd;
+        EXPECT_EQ(direct.GetSchCond() & 1u, 0u);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_diameter_parts.h"
 #include "cad/kernel/dimension/qo_dim_radius_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -99,8 +100,7 @@ int CQoDimRadius::MakeLeadLine2(const DPoint& p) { return qoDimMakeCircleLanding
 // --- building -----------------------------------------------------------------------------
 
 int CQoDimRadius::MakeDimension(const DPoint& p, const DPoint* scale, CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag}, scale);
     return undo.Keep(BuildOnePoint(p, param));
 }
 
@@ -126,8 +126,7 @@ int CQoDimRadius::BuildOnePoint(const DPoint& p, CQoDimParamText* param) {
 
 int CQoDimRadius::MakeDimension(const DPoint& p, const DPoint& p2, const DPoint* scale,
                                 CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag}, scale);
     return undo.Keep(BuildTwoPoint(p, p2, param));
 }
 
@@ -157,8 +156,7 @@ int CQoDimRadius::BuildTwoPoint(const DPoint& p, const DPoint& p2, CQoDimParamTe
 
 int CQoDimRadius::MakeDimension(const DPoint& p, const DPoint& p2, const DPoint& p3, const DPoint* scale,
                                 CQoDimParamText* param) {
-    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag});
-    if (scale != nullptr) Scale = *scale;
+    QoDimBuildUndo undo(EntList, Scale, DrawPoint, *Target, Modified, {&RadLineFlag}, scale);
     return undo.Keep(BuildJogged(p, p2, p3, param));
 }
 
@@ -280,14 +278,9 @@ int CQoDimRadius::ModifyDimension(const DimInfo& info, int keepTips) {
 
 int CQoDimRadius::AfterReadProc() {
     if (CQoDimension::AfterReadProc() < 0) return -1;
-    auto invalid = [this] {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
-    };
     CQoDimEntity* rad = FindDimensionLine();
     DtLine d{};
-    if (rad == nullptr || rad->GetLine(&d) == 0) return invalid();
+    if (rad == nullptr || rad->GetLine(&d) == 0) return MarkInvalid();
     RadLineFlag = rad->IsVisible();
     const DtArc circle = qoDimFullCircle(d.Start, CDtLine(d).GetLength());
     SetTarget(&circle);
@@ -300,7 +293,7 @@ int CQoDimRadius::AfterReadProc() {
     }
     CQoDimEntity* line = GetEntHead(DIMATTR_TEXTLINE, 3);
     DtLine l{};
-    if (line == nullptr || qoDimTextLineOf(line, &l) == 0) return invalid();
+    if (line == nullptr || qoDimTextLineOf(line, &l) == 0) return MarkInvalid();
     DPoint foot{};
     if (qoDimFootOnSegment(l, DrawPoint, qoDimPaperPerp(qoDimAngleOf(l.Start, l.End), Scale), &foot) != 0)
         DrawPoint = foot;
@@ -312,36 +305,22 @@ int CQoDimRadius::AfterReadProc() {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimRadius::GetRadiusAttr(DimRadiusAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = HasJog() != 0 ? 31 : 30;
-        qoDimSettingsToCircleAttr(*info, out);
-    }
-    return 1;
+    // Version 31 carries a jogged leader.
+    return qoDimNodeSettingsToAttr(*this, HasJog() != 0 ? 31 : 30, out);
 }
 
 int CQoDimRadius::SetRadiusAttr(const DimRadiusAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    qoDimCircleAttrToSettings(attr, this);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 
 int CQoDimRadius::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimRadiusProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimRadiusAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetRadiusAttr(attr);
+    return TakeExAttrBlock<CQoDimRadiusProc>(&CQoDimRadius::SetRadiusAttr);
 }
 
 int CQoDimRadius::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimRadiusProc*>(EnsureDimEntityProc()) == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimRadiusAttr attr{};
-    GetRadiusAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimRadiusProc>(DIMCOND_NODE, &CQoDimRadius::GetRadiusAttr);
 }
 
 // --- transforms ---------------------------------------------------------------------------

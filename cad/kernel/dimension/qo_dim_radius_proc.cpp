@@ -27,7 +27,7 @@ const char* CQoDimRadiusProc::GetName(CQoDtbRecord* rec) const {
 }
 
 int CQoDimRadiusProc::GetZoomScale(const CQoDtbRecord*, DPoint* scale) const {
-    return qoDimUniformZoomScale(scale);
+    return qoDimEvenZoomScale(scale);
 }
 
 int CQoDimRadiusProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
@@ -39,7 +39,7 @@ int CQoDimRadiusProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const 
 
 int CQoDimRadiusProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
                                        double* distance, int* flags) {
-    return qoDimCheckCircleChildren(rec, sch, distance, flags);
+    return DistCheckChildren(rec, sch, distance, flags, 0);
 }
 
 CQoDimEntity* CQoDimRadiusProc::CreateDimObject(const CQoDtbRecord* rec) {

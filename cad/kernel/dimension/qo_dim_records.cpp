@@ -91,9 +91,7 @@ int qoDimTranslateExtLineAttr(const void* block, std::uint32_t size, DimExtLineA
     return 1;
 }
 
-namespace {
-
-void WidenText(const DimTextAttrOld& old, DimTextAttr* out) {
+void qoDimWidenTextAttr(const DimTextAttrOld& old, DimTextAttr* out) {
     out->Head = old.Head;
     out->Version = 20;
     out->Fpunder = old.Fpunder;
@@ -107,8 +105,6 @@ void WidenText(const DimTextAttrOld& old, DimTextAttr* out) {
     out->SuffixLength = old.SuffixLength;
 }
 
-}  // namespace
-
 int qoDimTranslateTextAttr(const void* block, std::uint32_t size, DimTextAttr* out) {
     if (block == nullptr || out == nullptr || StoredVersion(block, size) > 10) return 0;
     DimTextAttrOld old;
@@ -117,7 +113,7 @@ int qoDimTranslateTextAttr(const void* block, std::uint32_t size, DimTextAttr* o
         return 1;
     }
     std::memset(out, 0, sizeof *out);
-    WidenText(old, out);
+    qoDimWidenTextAttr(old, out);
     return 1;
 }
 
@@ -133,7 +129,7 @@ int qoDimTranslateMarkTextAttr(const void* block, std::uint32_t size, DimMarkTex
     }
     DimTextAttrOld old;
     std::memcpy(&old, block, sizeof old);
-    WidenText(old, &out->Text);
+    qoDimWidenTextAttr(old, &out->Text);
     const char* bytes = static_cast<const char*>(block);
     std::memcpy(&out->BasePoint, bytes + 56, sizeof out->BasePoint);
     std::memcpy(&out->ID, bytes + 72, sizeof out->ID);

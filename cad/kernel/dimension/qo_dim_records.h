@@ -393,6 +393,9 @@ static_assert(sizeof(DimTextDimScale) == 8);
 void qoDimWidenSettingsHead(const DimSettingsHeadOld& old, DimSettingsHead* out);
 // A version-10 head keeps its ChrAttr and LinAttr in the older figure forms.
 int qoDimTranslateSettingsAttr(DimSettingsHead* head);
+// The older text block's fields in the current layout, at version 20; the rest of out as
+// it was.
+void qoDimWidenTextAttr(const DimTextAttrOld& old, DimTextAttr* out);
 
 int qoDimTranslateExtLineAttr(const void* block, std::uint32_t size, DimExtLineAttr* out);
 int qoDimTranslateTextAttr(const void* block, std::uint32_t size, DimTextAttr* out);

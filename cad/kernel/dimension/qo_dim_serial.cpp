@@ -9,6 +9,7 @@
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
@@ -86,10 +87,7 @@ CQoDimEntity* CQoDimLSerial::Clone() {
 }
 
 void CQoDimLSerial::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_SERIAL;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_SERIAL);
     DrawPoint = DPoint{0.0, 0.0};
     DimAngle = 0.0;
     ExtAngle = 90.0;
@@ -977,15 +975,7 @@ int CQoDimLSerial::GetLSerialAttr(DimLSerialAttr* out) const {
     std::memset(out, 0, sizeof *out);
     GetExAttrData(&out->Settings.Head);
     out->Settings.Version = 30;
-    if (const DimInfo* info = GetDimInfo()) {
-        qoDimSettingsToHead(*info, &out->Settings);
-        out->TextGapL = info->TextGapL;
-        out->ELExtension = info->ELExtension;
-        out->ELOffset = info->ELOffset;
-        out->DLExtension = info->DLExtension;
-        out->DLOffset = info->DLOffset;
-        out->DigitsZero = info->DigitsZero;
-    }
+    if (const DimInfo* info = GetDimInfo()) qoDimSettingsToSerialAttr(*info, out);
     // Parts replaced by an edit are dropped by this very write.
     int parts = 0;
     POSITION pos = GetEntHeadPosition();
@@ -995,52 +985,24 @@ int CQoDimLSerial::GetLSerialAttr(DimLSerialAttr* out) const {
     return 1;
 }
 
-int CQoDimLSerial::SetLSerialAttr(const DimLSerialAttr& attr) {
-    SetExAttrData(attr.Settings.Head);
-    if ((attr.Settings.Head.DimAttr & DIMATTR_TOPLEVEL) == 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.TextGapL = attr.TextGapL;
-    info.ELExtension = attr.ELExtension;
-    info.ELOffset = attr.ELOffset;
-    info.DLExtension = attr.DLExtension;
-    info.DLOffset = attr.DLOffset;
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
-    return 1;
-}
+int CQoDimLSerial::SetLSerialAttr(const DimLSerialAttr& attr) { return dimserial::SetSerialAttr(*this, attr); }
 
 int CQoDimLSerial::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimLSerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimLSerialAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    BuildEntCount = attr.BuildEntCount;
-    return SetLSerialAttr(attr);
+    return TakeExAttrBlock<CQoDimLSerialProc, DimLSerialAttr>([this](const DimLSerialAttr& attr) {
+        BuildEntCount = attr.BuildEntCount;
+        return SetLSerialAttr(attr);
+    });
 }
 
 int CQoDimLSerial::SetExAttrDataToRec() {
-    auto* proc = dynamic_cast<CQoDimLSerialProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(Parent != nullptr ? 0x21400000u : 0x20400000u);
-    DimLSerialAttr attr{};
-    GetLSerialAttr(&attr);
-    const std::uint32_t size = Parent != nullptr ? kDimSerialChildAttrBytes : sizeof attr;
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, size);
+    // A member chain stores only the head.
+    return StoreExAttrBlock<CQoDimLSerialProc>(Parent != nullptr ? DIMCOND_PART : DIMCOND_NODE,
+                                               &CQoDimLSerial::GetLSerialAttr,
+                                               Parent != nullptr ? kDimSerialChildAttrBytes : 0);
 }
 
 int CQoDimLSerial::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord == nullptr || DtbRecord->GetDtNode(name) == 0 ||
-        name.Find(CString(kDimNodePrefix) + kDimLSerialWord) != 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimLSerial::Write(CQoDtbCtrl* ctrl, int dtbNo, int layNo) {
@@ -1101,8 +1063,7 @@ int CQoDimLSerial::AfterReadProc() {
         AddElemAndSort(m->GetBaseElem(1), 0);
         if (taken) continue;
         if (!m->IsValid(1)) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
+            MarkInvalid();
             continue;
         }
         DrawPoint = m->GetDrawPoint();

@@ -432,6 +432,28 @@ int TakeSettingsFromFirst(CQoDimension& chain) {
     return 0;
 }
 
+MemberAffixes TakeAffixes(CQoDimension& chain, MemberTextFinder text) {
+    MemberAffixes kept;
+    const int count = chain.GetDimensionCount();
+    for (int i = 0; i < count; ++i) {
+        auto* part = dynamic_cast<CQoDimText*>(text(chain.FindDimension(i)));
+        kept.Prefixes.push_back(part != nullptr ? part->GetPrefix() : CString());
+        kept.Suffixes.push_back(part != nullptr ? part->GetSuffix() : CString());
+        kept.Any = kept.Any || !kept.Prefixes.back().IsEmpty() || !kept.Suffixes.back().IsEmpty();
+    }
+    return kept;
+}
+
+void PutAffixes(const MemberAffixes& affixes, int index, CQoDimEntity* member, MemberTextFinder text) {
+    const auto at = static_cast<std::size_t>(index);
+    auto* dim = dynamic_cast<CQoDimension*>(member);
+    if (!affixes.Any || index < 0 || at >= affixes.Prefixes.size() || dim == nullptr) return;
+    auto* part = dynamic_cast<CQoDimText*>(text(dim));
+    if (part == nullptr) return;
+    if (!affixes.Prefixes[at].IsEmpty()) part->ModifyPrefix(affixes.Prefixes[at]);
+    if (!affixes.Suffixes[at].IsEmpty()) part->ModifySuffix(affixes.Suffixes[at]);
+}
+
 int GetSerialAttr(const CQoDimension& chain, DimASerialAttr* out) {
     if (out == nullptr) return 0;
     std::memset(out, 0, sizeof *out);

@@ -4,6 +4,8 @@
 // otherwise. Instantiated for the two member kinds in qo_dim_serial_chain.cpp.
 #pragma once
 
+#include <vector>
+
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/elem/dt_elem.h"
@@ -92,5 +94,17 @@ int ArrangeOpenChain(CQoDimension& chain, CQoDimEntity* first, CQoDimEntity* las
 // The node's settings block; the serial kinds store the same one.
 int GetSerialAttr(const CQoDimension& chain, DimASerialAttr* out);
 int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr);
+
+// The prefixes and suffixes of the members' texts in chain order, kept over a rebuild
+// under a new setting; text finds a member's text part.
+using MemberTextFinder = CQoDimEntity* (*)(CQoDimension* member);
+struct MemberAffixes {
+    std::vector<CString> Prefixes;
+    std::vector<CString> Suffixes;
+    bool Any = false;
+};
+MemberAffixes TakeAffixes(CQoDimension& chain, MemberTextFinder text);
+// The rebuilt member at index takes the affixes that were not empty.
+void PutAffixes(const MemberAffixes& affixes, int index, CQoDimEntity* member, MemberTextFinder text);
 
 }  // namespace dimserial

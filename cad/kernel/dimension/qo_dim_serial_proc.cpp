@@ -31,12 +31,9 @@ const void* CQoDimLSerialProc::GetExAttr(CQoDtbRecord* rec, std::uint32_t* size)
     return qoDimFindOwnBlock(this, rec, size);
 }
 
+// The entity process's copy, through this process's own lookup (not the node's marking).
 int CQoDimLSerialProc::GetExAttr(CQoDtbRecord* rec, void* out, std::uint32_t room) const {
-    std::uint32_t size = 0;
-    const void* data = GetExAttr(rec, &size);
-    if (data == nullptr || out == nullptr || size > room) return 0;
-    std::memcpy(out, data, size);
-    return 1;
+    return CQoDimEntityProc::GetExAttr(rec, out, room);
 }
 
 int CQoDimLSerialProc::GetExAttr(CQoDtbRecord* rec, DimLSerialAttr* out) const {

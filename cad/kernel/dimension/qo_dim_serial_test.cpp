@@ -564,15 +564,7 @@ TEST_F(SerialDimension, APickOnAMemberFindsTheWholeChain) {
     CQoDtbRecord rec;
     ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(no), &rec), 0);
     CQoDimLSerialProc proc;
-    for (std::uint32_t cmd : {0x100000u, 0u}) {
-        CQoSch direct(&fig, dtb);
-        direct.SetMode(cmd, kSchModeEntry | kSchModeTop);
-        double dist = 0;
-        int flags = 0;
-        EXPECT_EQ(proc.DistCheckPoint(&pick, &rec, &pick, &direct, &dist, &flags), 1);
-        EXPECT_EQ(flags & 0x1000, cmd != 0 ? 0x1000 : 0) << cmd;
-        EXPECT_EQ(direct.GetSchCond() & 1u, 0u);
-    }
+    ExpectWholeHitOnlyForWholeCommands(proc, fig, dtb, rec, pick);
 }
 
 }  // namespace

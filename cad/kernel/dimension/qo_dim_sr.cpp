@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_sr_geom.h"
 #include "cad/kernel/dimension/qo_dim_sr_part.h"
 #include "cad/kernel/dimension/qo_dim_sr_proc.h"
@@ -85,10 +86,7 @@ CQoDimEntity* CQoDimSR::Clone() {
 }
 
 void CQoDimSR::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_PROGRESSIVE;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_PROGRESSIVE);
     BasePoint = DrawPoint = DPoint{0.0, 0.0};
     DimAngle = 0.0;
     ExtAngle = 90.0;
@@ -160,10 +158,7 @@ int CQoDimSR::AddDimension(const DPoint& p) {
     const int result = AddOne(p);
     if (result > 0) return result;
     *this = before;
-    if (result < 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-    }
+    if (result < 0) MarkInvalid();
     return 0;
 }
 
@@ -387,59 +382,23 @@ int CQoDimSR::MoveSpecPoint(const DPoint& p, int offsetGiven) {
 // --- the block ----------------------------------------------------------------------------
 
 int CQoDimSR::GetSRAttr(DimSRAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    if (GetExAttrData(&out->Settings.Head) == 0) return 0;
-    if (const DimInfo* info = GetDimInfo()) {
-        out->Settings.Version = 30;
-        out->Settings.CharInfo = info->CharInfo;
-        out->Settings.StyleNo = static_cast<std::int16_t>(info->StyleNo);
-        out->Settings.Fpunder = info->Fpunder;
-        out->Settings.LineAttr = info->LineAttr;
-        out->Settings.Attr = info->Attr;
-        out->DigitsZero = info->DigitsZero;
-    }
-    return 1;
+    return qoDimNodeSettingsToAttr(*this, 30, out);
 }
 
 int CQoDimSR::SetSRAttr(const DimSRAttr& attr) {
     SetExAttrData(attr.Settings.Head);
-    DimInfo info{};
-    GetDimInfo(&info);
-    info.CharInfo = attr.Settings.CharInfo;
-    info.StyleNo = static_cast<std::uint16_t>(attr.Settings.StyleNo);
-    info.Fpunder = attr.Settings.Fpunder;
-    info.LineAttr = attr.Settings.LineAttr;
-    info.Attr = attr.Settings.Attr;
-    info.DigitsZero = attr.DigitsZero;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr);
     return 1;
 }
 
 int CQoDimSR::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimSRProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimSRAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetSRAttr(attr);
+    return TakeExAttrBlock<CQoDimSRProc>(&CQoDimSR::SetSRAttr);
 }
 
 int CQoDimSR::SetExAttrDataToRec() {
-    if (EnsureDimEntityProc() == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimSRAttr attr{};
-    GetSRAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimSRProc>(DIMCOND_NODE, &CQoDimSR::GetSRAttr);
 }
 
 int CQoDimSR::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    const char* name = DtbRecord->GetDtNode();
-    const CString want = CString(kDimNodePrefix) + kDimSRWord;
-    if (name == nullptr || std::strncmp(name, want, static_cast<std::size_t>(want.GetLength())) != 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }

@@ -253,14 +253,12 @@ int CQoDimSR::AfterReadProc() {
     auto* origin = dynamic_cast<CQoDimSRPart*>(FindDimEntity(kOriginMark));
     if (origin == nullptr) {
         if ((DimAttr & DIMATTR_OLDFORMAT) != 0) return AfterReadProc2();
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
+        MarkInvalid();
     }
     CDPointArray collected;
     for (CQoDimSRPart* part : Parts(*this)) {
         if (!part->IsValid(1)) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
+            MarkInvalid();
             continue;
         }
         collected.Add(part->GetSpecPoint());
@@ -273,10 +271,7 @@ int CQoDimSR::AfterReadProc() {
         TakeOriginSetting(part, part->GetELExtension(), part->GetELOffset(), 1);
     }
     qoSortPoint(DimAngle, ExtAngle, &collected, &Points);
-    if (OrderChildren(0) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-    }
+    if (OrderChildren(0) == 0) MarkInvalid();
     return 0;
 }
 
@@ -284,8 +279,7 @@ int CQoDimSR::AfterReadProc2() {
     CDPointArray collected;
     for (CQoDimSRPart* part : Parts(*this)) {
         if (!part->IsValid(1)) {
-            DimAttr |= DIMATTR_INVALID;
-            Modified = 1;
+            MarkInvalid();
             continue;
         }
         collected.Add(part->GetSpecPoint());
@@ -304,9 +298,7 @@ int CQoDimSR::AfterReadProc2() {
     }
     CQoDimSRLeader* leader = origin != nullptr ? origin->GetEntLeader() : nullptr;
     if (leader == nullptr) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     origin->DimAttr |= DIMATTR_FIRST;
     origin->Modified = 1;
@@ -326,9 +318,6 @@ int CQoDimSR::AfterReadProc2() {
         const DtLine point{l.End, l.End};
         line->SetLine(&point, 0);
     }
-    if (OrderChildren(1) == 0) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-    }
+    if (OrderChildren(1) == 0) MarkInvalid();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_sr_geom.h"
 #include "cad/kernel/dimension/qo_dim_sr_part_proc.h"
@@ -173,19 +174,11 @@ int CQoDimSRLeader::SetSRLeaderAttr(const DimSRLeaderAttr& attr) {
 }
 
 int CQoDimSRLeader::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimSRLeaderProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimSRLeaderAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetSRLeaderAttr(attr);
+    return TakeExAttrBlock<CQoDimSRLeaderProc>(&CQoDimSRLeader::SetSRLeaderAttr);
 }
 
 int CQoDimSRLeader::SetExAttrDataToRec() {
-    if (EnsureDimEntityProc() == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_FIXEDPART);
-    DimSRLeaderAttr attr{};
-    GetSRLeaderAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimSRLeaderProc>(DIMCOND_FIXEDPART, &CQoDimSRLeader::GetSRLeaderAttr);
 }
 
 // --- the part -----------------------------------------------------------------------------
@@ -221,10 +214,7 @@ CQoDimEntity* CQoDimSRPart::Clone() {
 }
 
 void CQoDimSRPart::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     BasePoint = SpecPoint = DrawPoint = DPoint{0.0, 0.0};
     DimAngle = 0.0;
     ExtAngle = 90.0;
@@ -704,14 +694,7 @@ int CQoDimSRPart::MoveSpecPoint(const DPoint& p, int offsetGiven) {
 // --- reading ------------------------------------------------------------------------------
 
 int CQoDimSRPart::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    CString name;
-    if (DtbRecord->GetDtNode(name) == 0 || name.Find(CString(kDimNodePrefix) + kDimSRPartWord) != 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimSRPart::AfterReadProc() {
@@ -730,16 +713,13 @@ int CQoDimSRPart::AfterReadProc() {
     const int origin = (DimAttr & DIMATTR_FIRST) != 0;
     if (origin && arrow == nullptr) arrow = leader;
     if (leader == nullptr || arrow == nullptr || text == nullptr) {
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
+        MarkInvalid();
         if (leader == nullptr) return 0;
     }
     CDtPolyLine pl;
     if (leader->GetPolyLine(&pl) == 0) {
         leader->SetDimAttr(leader->GetDimAttr() | DIMATTR_INVALID);
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
-        return 0;
+        return MarkInvalid();
     }
     DrawPoint = origin ? leader->BasePoint : leader->DirPoint;
     BasePoint = leader->BasePoint;
@@ -752,8 +732,7 @@ int CQoDimSRPart::AfterReadProc() {
     ELOffset = static_cast<float>(leader->ELOffset);
     if (pl.GetCount() - (TextOnShelf == 1 ? 1 : 0) < 2) {
         leader->SetDimAttr(leader->GetDimAttr() | DIMATTR_INVALID);
-        DimAttr |= DIMATTR_INVALID;
-        Modified = 1;
+        MarkInvalid();
     }
     auto* dimText = dynamic_cast<CQoDimText*>(text);
     DimInfo info{};
@@ -777,17 +756,9 @@ int CQoDimSRPart::GetSRPartAttr(DimSRPartAttr* out) const {
 int CQoDimSRPart::SetSRPartAttr(const DimSRPartAttr& attr) { return SetExAttrData(attr.Head); }
 
 int CQoDimSRPart::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimSRPartProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimSRPartAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetSRPartAttr(attr);
+    return TakeExAttrBlock<CQoDimSRPartProc>(&CQoDimSRPart::SetSRPartAttr);
 }
 
 int CQoDimSRPart::SetExAttrDataToRec() {
-    if (EnsureDimEntityProc() == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_FIXEDNODE);
-    DimSRPartAttr attr{};
-    GetSRPartAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimSRPartProc>(DIMCOND_FIXEDNODE, &CQoDimSRPart::GetSRPartAttr);
 }

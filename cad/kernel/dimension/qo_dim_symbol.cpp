@@ -91,18 +91,6 @@ CQoDimMarkText* qoDimAddMarkText(CQoDimension* dim, const char* text, const DPoi
     return raw;
 }
 
-int qoDimIsNodeOf(const CQoDimEntity& dim, const char* word) {
-    CString name;
-    const CQoDtbRecord* rec = dim.GetDtbRecord();
-    if (rec == nullptr || rec->GetDtNode(name) == 0) return 0;
-    const CString expected = CString(kDimNodePrefix) + word;
-    const std::size_t n = static_cast<std::size_t>(expected.GetLength());
-    return static_cast<std::size_t>(name.GetLength()) >= n &&
-                   std::memcmp(static_cast<const char*>(name), static_cast<const char*>(expected), n) == 0
-               ? 1
-               : 0;
-}
-
 void qoDimTakeTextSettings(CQoDimension* dim, const CQoDimMarkText& text) {
     DimInfo info{};
     dim->GetDimInfo(&info);

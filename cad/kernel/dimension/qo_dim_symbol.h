@@ -45,9 +45,6 @@ CQoDimMarkEnt* qoDimAddMarkLeader(CQoDimension* dim, CDtPolyLine& leader, int ti
 CQoDimMarkText* qoDimAddMarkText(CQoDimension* dim, const char* text, const DPoint& anchor,
                                  int hbase, int vbase, double angle, const DPoint& base, int id);
 
-// The node record's name is "BaseModule::Dimension::" + word (compared over its length).
-int qoDimIsNodeOf(const CQoDimEntity& dim, const char* word);
-
 // The setting takes the text's character settings, style and number format.
 void qoDimTakeTextSettings(CQoDimension* dim, const CQoDimMarkText& text);
 

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/rounding.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_param.h"
@@ -14,6 +16,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/util/local_resource.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimText, CQoDimEntity)
@@ -184,33 +187,27 @@ CString CQoDimText::MakeDimString(const char* value, const char* prefix, const c
     return Prefix + ValueText + Suffix;
 }
 
-CString CQoDimText::MakeDimString(double x, double y, const char* prefix, const char* suffix) {
-    Type = kDimTextLength;
-    ValueX = x;
-    ValueY = y;
-    Value = std::sqrt(x * x + y * y);
+CString CQoDimText::MakeValueString(std::uint32_t type, double value, const char* prefix, const char* suffix) {
+    Type = type;
+    Value = value;
     Prefix = prefix != nullptr ? prefix : "";
     Suffix = suffix != nullptr ? suffix : "";
     DimValueToString();
     return Prefix + ValueText + Suffix;
+}
+
+CString CQoDimText::MakeDimString(double x, double y, const char* prefix, const char* suffix) {
+    ValueX = x;
+    ValueY = y;
+    return MakeValueString(kDimTextLength, std::sqrt(x * x + y * y), prefix, suffix);
 }
 
 CString CQoDimText::MakeDimString(double value, const char* prefix, const char* suffix) {
-    Type = kDimTextAngle;
-    Value = value;
-    Prefix = prefix != nullptr ? prefix : "";
-    Suffix = suffix != nullptr ? suffix : "";
-    DimValueToString();
-    return Prefix + ValueText + Suffix;
+    return MakeValueString(kDimTextAngle, value, prefix, suffix);
 }
 
 CString CQoDimText::MakeDimString(int value, const char* prefix, const char* suffix) {
-    Type = kDimTextWhole;
-    Value = value;
-    Prefix = prefix != nullptr ? prefix : "";
-    Suffix = suffix != nullptr ? suffix : "";
-    DimValueToString();
-    return Prefix + ValueText + Suffix;
+    return MakeValueString(kDimTextWhole, value, prefix, suffix);
 }
 
 int CQoDimText::ModifyDimString(const char* value, const char* prefix, const char* suffix) {
@@ -415,19 +412,16 @@ int CQoDimText::ApplyDimInfo() {
 }
 
 int CQoDimText::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimTextProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr) return 0;
-    if (!DtbRecord->ExAttrIdNameCompare(proc->GetRuntimeClass()->m_lpszClassName)) return 0;
-    DimTextAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    if ((attr.Head.DimAttr & DIMATTR_SARROW) != 0 && attr.Version == 20) {
-        DimTextDimScale scale{1.0};
-        std::uint32_t size = 0;
-        const void* data = DtbRecord->GetSubExAttr(kDimTextDimScaleName, &size);
-        if (data != nullptr && size >= sizeof scale) std::memcpy(&scale, data, sizeof scale);
-        SetDimScale(scale.Scale);
-    }
-    return SetTextAttr(attr);
+    return TakeExAttrBlock<CQoDimTextProc, DimTextAttr>([this](const DimTextAttr& attr) {
+        if ((attr.Head.DimAttr & DIMATTR_SARROW) != 0 && attr.Version == 20) {
+            DimTextDimScale scale{1.0};
+            std::uint32_t size = 0;
+            const void* data = DtbRecord->GetSubExAttr(kDimTextDimScaleName, &size);
+            if (data != nullptr && size >= sizeof scale) std::memcpy(&scale, data, sizeof scale);
+            SetDimScale(scale.Scale);
+        }
+        return SetTextAttr(attr);
+    });
 }
 
 int CQoDimText::SetExAttrDataToRec() {
@@ -625,4 +619,34 @@ void CQoDimParamText::SetParam(const CQoDimText* text) {
     } else {
         Text = text->GetDimString(1);
     }
+}
+
+int qoDimLaidOutTextWidth(const CQoDimEntity& text, CQoFig* fig, double* width, double* slope) {
+    CQoDtbRecord* rec = text.GetDtbRecord();
+    if (rec == nullptr || !rec->IsCharType()) return 0;
+    DtbRecChar chr = *rec->RefDtbRecChar();
+    CString string;
+    rec->GetDtCharString(string);
+    if (string.IsEmpty()) return 0;
+    // Texts placed through an arrangement are drawn at its zoom.
+    if (fig != nullptr && fig->GetDtbCtrl() != nullptr) {
+        CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+        if (CQoDtb* dtb = ctrl->GetPtr(ctrl->GetActiveDtbNo())) {
+            const ArrangeParam* arrange = dtb->GetArrangeParam();
+            if (arrange != nullptr && (arrange->Cond & 1u) != 0 && !ZERO(arrange->Zoom.x) &&
+                !ZERO(arrange->Zoom.y)) {
+                const double kept = chr.Info.Slope;
+                const DPoint zoom = arrange->Zoom;
+                qoZoomCharInfo(&zoom, &chr.Info);
+                chr.Info.Slope = kept;
+            }
+        }
+    }
+    CQoRecVFont font(fig != nullptr ? fig->GetFontStyleCtrl() : nullptr);
+    if (font.MakeData(&chr, string, 1.0, 1, 0) == 0) return 0;
+    DRect area{};
+    if (font.GetArea(&area, nullptr) == 0) return 0;
+    *width = area.Max.x - area.Min.x;
+    *slope = chr.Info.Slope;
+    return 1;
 }

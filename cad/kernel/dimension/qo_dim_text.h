@@ -106,6 +106,9 @@ protected:
     int SetRecordString(const CString& text);
     // The string as MakeDimString builds it from the stored value and the given affixes.
     CString Rebuild(const char* prefix, const char* suffix);
+    // What the numeric MakeDimString forms share: the value of the type, the affixes, then
+    // the string.
+    CString MakeValueString(std::uint32_t type, double value, const char* prefix, const char* suffix);
 
     std::int16_t Fpunder = 2;
     std::int16_t DigitsZero = 2;
@@ -174,3 +177,8 @@ private:
     double ValueY = 0.0;
     double DimScale = 1.0;
 };
+
+// The width of a text part as its font lays it out, at the arrangement's zoom (the angle
+// kept) when the figure's active database places texts through one; slope gets the text's
+// angle. 0 for a part that is no text record or holds an empty string.
+int qoDimLaidOutTextWidth(const CQoDimEntity& text, CQoFig* fig, double* width, double* slope);

@@ -91,6 +91,15 @@ void SwapAlignment(ChrAttr& attr) {
     else if (attr.Vbase == 2) attr.Vbase = 0;
 }
 
+// The text reads along the corrected angle with its former alignment, turned over when the
+// angle was.
+void TurnReadable(ChrInfo* info, double corrected, const ChrAttr& alignment, int flipped) {
+    info->Slope = corrected;
+    info->Attr.Hbase = alignment.Hbase;
+    info->Attr.Vbase = alignment.Vbase;
+    if (flipped) SwapAlignment(info->Attr);
+}
+
 }  // namespace
 
 void qoDimTextFollowEdit(const char* edited, const char* built, std::int32_t* prefixLen,
@@ -177,15 +186,9 @@ int CQoDimTextProc::GetExAttr(CQoDtbRecord* rec, DimTextAttr* out) const {
         // The older layout: float gap, the fields four bytes further up.
         DimTextAttrOld old{};
         std::memcpy(&old, data, std::min<std::uint32_t>(size, sizeof old));
-        out->Fpunder = old.Fpunder;
-        out->DigitsZero = version == 1 ? old.Fpunder : old.DigitsZero;
-        out->TextGapL = old.TextGapL;
-        out->Attr = old.Attr;
-        out->Type = old.Type;
-        out->ValueX = old.ValueX;
-        out->ValueY = old.ValueY;
-        out->PrefixLength = old.PrefixLength;
-        out->SuffixLength = old.SuffixLength;
+        qoDimWidenTextAttr(old, out);
+        // Version 1 had one decimals word for both rules.
+        if (version == 1) out->DigitsZero = old.Fpunder;
     } else if (version == 20 && size >= sizeof *out) {
         std::memcpy(out, data, sizeof *out);
     } else {
@@ -311,11 +314,7 @@ int CQoDimTextProc::FitAffixes(const std::string& text, const DimTextAttr& block
 
 int CQoDimTextProc::SetFixdString(CQoDtbRecord* rec, const char* prefix, const char* suffix) {
     DimTextAttr attr{};
-    if (GetExAttr(rec, &attr) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    if ((attr.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
+    if (ReadValidBlock(rec, &attr) == 0) return 1;
     std::string text = RecordText(rec);
     const auto len = static_cast<std::int32_t>(text.size());
     std::string value = text;
@@ -340,11 +339,7 @@ int CQoDimTextProc::SetFakeString(CQoDtbRecord* rec, const char* value, const ch
     std::string v = value != nullptr ? value : "";
     rec->SetDtCharString((p + v + s).c_str());
     DimTextAttr attr{};
-    if (GetExAttr(rec, &attr) == 0) {
-        SetInvalidAttr(rec, 1);
-        return 1;
-    }
-    if ((attr.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
+    if (ReadValidBlock(rec, &attr) == 0) return 1;
     attr.PrefixLength = static_cast<std::int32_t>(p.size());
     attr.SuffixLength = static_cast<std::int32_t>(s.size());
     SetExAttr(rec, attr);
@@ -424,41 +419,31 @@ int CQoDimTextProc::AngleMode(const CQoDtbRecord* rec, const DimTextAttr& attr) 
     return (arcFather ? arcMode : angleMode) ? 1 : 0;
 }
 
-int CQoDimTextProc::RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double angle, int flag) {
-    DimTextAttr attr{};
-    if (GetExAttr(rec, &attr) == 0) {
+int CQoDimTextProc::ReadValidBlock(CQoDtbRecord* rec, DimTextAttr* attr) {
+    if (GetExAttr(rec, attr) == 0) {
         SetInvalidAttr(rec, 1);
-        return CQoDimEntityProc::RoteRecord(rec, centre, angle);
+        return 0;
     }
-    if (IsArranged(rec) || (attr.Head.DimAttr & DIMATTR_INVALID) != 0) {
-        return CQoDimEntityProc::RoteRecord(rec, centre, angle);
-    }
-    if (attr.Type == kDimTextLength) {
-        DPoint v{attr.ValueX, attr.ValueY};
-        const DPoint origin{0.0, 0.0};
-        qoRoteDtPoint(&origin, angle, &v);
-        attr.ValueX = v.x;
-        attr.ValueY = v.y;
-    }
+    return (attr->Head.DimAttr & DIMATTR_INVALID) != 0 ? 0 : 1;
+}
+
+int CQoDimTextProc::ReadTransformBlock(CQoDtbRecord* rec, DimTextAttr* attr) {
+    return ReadValidBlock(rec, attr) != 0 && IsArranged(rec) == 0 ? 1 : 0;
+}
+
+bool CQoDimTextProc::TakeOffGap(CQoDtbRecord* rec, const DimTextAttr& attr, DPoint* base, ChrInfo* info) {
     const bool gap = KeepsGap(attr) != 0;
-    DPoint base{};
-    ChrInfo info = GetChr(rec, &base);
+    *info = GetChr(rec, base);
     if (gap) {
         DPoint own = PaperScale(rec, 1);
-        SetTextGap(&base, info.Slope, attr.TextGapL, &own, 0);
-        SetChr(rec, base, info);
+        SetTextGap(base, info->Slope, attr.TextGapL, &own, 0);
+        SetChr(rec, *base, *info);
     }
-    int flipped = 0;
-    double corrected = CQoDimEntity::GetTextAngle(AngleMode(rec, attr), info.Slope + angle, &flipped);
-    ChrAttr alignment = info.Attr;
-    CQoDimEntityProc::RoteRecord(rec, centre, angle);
-    info = GetChr(rec, &base);
-    if (flag == 1) {
-        info.Slope = corrected;
-        info.Attr.Hbase = alignment.Hbase;
-        info.Attr.Vbase = alignment.Vbase;
-        if (flipped) SwapAlignment(info.Attr);
-    }
+    return gap;
+}
+
+int CQoDimTextProc::PutBackGap(CQoDtbRecord* rec, const DimTextAttr& attr, bool gap, DPoint base,
+                               const ChrInfo& info) {
     if (gap) {
         DPoint dir = PaperScale(rec, 0);
         SetTextGap(&base, info.Slope, attr.TextGapL, &dir, 1);
@@ -468,16 +453,32 @@ int CQoDimTextProc::RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double a
     return 1;
 }
 
+int CQoDimTextProc::RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double angle, int flag) {
+    DimTextAttr attr{};
+    if (ReadTransformBlock(rec, &attr) == 0) return CQoDimEntityProc::RoteRecord(rec, centre, angle);
+    if (attr.Type == kDimTextLength) {
+        DPoint v{attr.ValueX, attr.ValueY};
+        const DPoint origin{0.0, 0.0};
+        qoRoteDtPoint(&origin, angle, &v);
+        attr.ValueX = v.x;
+        attr.ValueY = v.y;
+    }
+    DPoint base{};
+    ChrInfo info{};
+    const bool gap = TakeOffGap(rec, attr, &base, &info);
+    int flipped = 0;
+    double corrected = CQoDimEntity::GetTextAngle(AngleMode(rec, attr), info.Slope + angle, &flipped);
+    ChrAttr alignment = info.Attr;
+    CQoDimEntityProc::RoteRecord(rec, centre, angle);
+    info = GetChr(rec, &base);
+    if (flag == 1) TurnReadable(&info, corrected, alignment, flipped);
+    return PutBackGap(rec, attr, gap, base, info);
+}
+
 int CQoDimTextProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoint* factors,
                                unsigned long flags, int flag) {
     DimTextAttr attr{};
-    if (GetExAttr(rec, &attr) == 0) {
-        SetInvalidAttr(rec, 1);
-        return CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
-    }
-    if (IsArranged(rec) || (attr.Head.DimAttr & DIMATTR_INVALID) != 0) {
-        return CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
-    }
+    if (ReadTransformBlock(rec, &attr) == 0) return CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
     DPoint copy = *factors;
     if (GetZoomScale(rec, &copy) == 0) {
         SetInvalidAttr(rec, 1);
@@ -506,14 +507,9 @@ int CQoDimTextProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DP
             }
         }
     }
-    const bool gap = KeepsGap(attr) != 0;
     DPoint base{};
-    ChrInfo info = GetChr(rec, &base);
-    if (gap) {
-        DPoint own = PaperScale(rec, 1);
-        SetTextGap(&base, info.Slope, attr.TextGapL, &own, 0);
-        SetChr(rec, base, info);
-    }
+    ChrInfo info{};
+    const bool gap = TakeOffGap(rec, attr, &base, &info);
     double ux = std::cos(info.Slope * kRad) * factors->x;
     double uy = std::sin(info.Slope * kRad) * factors->y;
     int flipped = 0;
@@ -523,34 +519,17 @@ int CQoDimTextProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DP
     CQoDimEntityProc::ZoomRecord(rec, centre, factors, flags);
     if (haveRebuilt) rec->SetDtCharString(rebuilt.c_str());
     info = GetChr(rec, &base);
-    if (flag == 1) {
-        info.Slope = corrected;
-        info.Attr.Hbase = alignment.Hbase;
-        info.Attr.Vbase = alignment.Vbase;
-        if (flipped) SwapAlignment(info.Attr);
-    }
+    if (flag == 1) TurnReadable(&info, corrected, alignment, flipped);
     if ((flags & 0x1) != 0 && oldHeight != 0.0 && info.Height != 0.0 && attr.TextGapL != 0.0) {
         attr.TextGapL *= info.Height / oldHeight;
     }
-    if (gap) {
-        DPoint dir = PaperScale(rec, 0);
-        SetTextGap(&base, info.Slope, attr.TextGapL, &dir, 1);
-    }
-    SetChr(rec, base, info);
-    SetExAttr(rec, attr);
-    return 1;
+    return PutBackGap(rec, attr, gap, base, info);
 }
 
 int CQoDimTextProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned long flags,
                                int flag) {
     DimTextAttr attr{};
-    if (GetExAttr(rec, &attr) == 0) {
-        SetInvalidAttr(rec, 1);
-        return CQoDimEntityProc::MirrRecord(rec, axis, flags);
-    }
-    if (IsArranged(rec) || (attr.Head.DimAttr & DIMATTR_INVALID) != 0) {
-        return CQoDimEntityProc::MirrRecord(rec, axis, flags);
-    }
+    if (ReadTransformBlock(rec, &attr) == 0) return CQoDimEntityProc::MirrRecord(rec, axis, flags);
     const DPoint origin{0.0, 0.0};
     const DtLine through{origin, DPoint{axis->End.x - axis->Start.x, axis->End.y - axis->Start.y}};
     if (attr.Type == kDimTextLength) {
@@ -559,14 +538,9 @@ int CQoDimTextProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned l
         attr.ValueX = v.x;
         attr.ValueY = v.y;
     }
-    const bool gap = KeepsGap(attr) != 0;
     DPoint base{};
-    ChrInfo info = GetChr(rec, &base);
-    if (gap) {
-        DPoint own = PaperScale(rec, 1);
-        SetTextGap(&base, info.Slope, attr.TextGapL, &own, 0);
-        SetChr(rec, base, info);
-    }
+    ChrInfo info{};
+    const bool gap = TakeOffGap(rec, attr, &base, &info);
     DtLine probe{origin, DPoint{100.0 * std::cos(info.Slope * kRad),
                                 100.0 * std::sin(info.Slope * kRad)}};
     qoMirrDtLine(axis, &probe);
@@ -583,13 +557,7 @@ int CQoDimTextProc::MirrRecord(CQoDtbRecord* rec, const DtLine* axis, unsigned l
     }
     info.Attr.Hbase = alignment.Hbase;
     info.Attr.Vbase = alignment.Vbase;
-    if (gap) {
-        DPoint dir = PaperScale(rec, 0);
-        SetTextGap(&base, info.Slope, attr.TextGapL, &dir, 1);
-    }
-    SetChr(rec, base, info);
-    SetExAttr(rec, attr);
-    return 1;
+    return PutBackGap(rec, attr, gap, base, info);
 }
 
 int CQoDimTextProc::SetCharStyleRecord(CQoDtbRecord* rec, int style, const ChrInfo* info) {

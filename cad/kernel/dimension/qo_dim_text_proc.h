@@ -70,6 +70,17 @@ protected:
     DPoint PaperScale(const CQoDtbRecord* rec, int own) const;
     static int IsArranged(const CQoDtbRecord* rec);
     int KeepsGap(const DimTextAttr& attr) const;
+    // The block of a text that is not marked invalid; 0 otherwise (no readable block marks
+    // the record invalid).
+    int ReadValidBlock(CQoDtbRecord* rec, DimTextAttr* attr);
+    // What the three transforms share. The block of a text that the transform adjusts; 0
+    // when the plain transform is all there is to do (an arranged text, or as above).
+    int ReadTransformBlock(CQoDtbRecord* rec, DimTextAttr* attr);
+    // The text's base and settings, a kept gap taken off the base first (returns whether
+    // there is one); after the transform the gap goes back along the new angle, and text
+    // and block are stored (1).
+    bool TakeOffGap(CQoDtbRecord* rec, const DimTextAttr& attr, DPoint* base, ChrInfo* info);
+    int PutBackGap(CQoDtbRecord* rec, const DimTextAttr& attr, bool gap, DPoint base, const ChrInfo& info);
     int FitAffixes(const std::string& text, const DimTextAttr& block, std::int32_t len,
                    std::int32_t& prefix, std::int32_t& suffix) const;
 };

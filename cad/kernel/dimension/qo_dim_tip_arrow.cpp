@@ -1,6 +1,7 @@
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -224,19 +225,11 @@ int CQoDimTipArrow::SetTipArrowAttr(const DimTipArrowAttr& attr) {
 }
 
 int CQoDimTipArrow::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimTipArrowProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord->ExAttrIdNameCompare(GetProcClassName()) == 0) return 0;
-    DimTipArrowAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetTipArrowAttr(attr);
+    return TakeExAttrBlock<CQoDimTipArrowProc>(&CQoDimTipArrow::SetTipArrowAttr);
 }
 
 int CQoDimTipArrow::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimTipArrowProc*>(EnsureDimEntityProc()) == nullptr) return 0;
-    DimTipArrowAttr attr{};
-    GetTipArrowAttr(&attr);
-    DtbRecord->ConditionON(DIMCOND_PART);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimTipArrowProc>(DIMCOND_PART, &CQoDimTipArrow::GetTipArrowAttr);
 }
 
 CQoDimBallLeader::CQoDimBallLeader() { SetBalloonDefaults(); }

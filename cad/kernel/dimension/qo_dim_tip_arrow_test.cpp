@@ -53,6 +53,18 @@ protected:
         rec.SetEntityProc(name, &block, sizeof block);
         return rec;
     }
+    // A balloon leader's polyline record (0,0)-(20,0)-(30,10) carrying the block.
+    CQoDtbRecord BalloonLeader(const DimTipArrowAttr& block, int tips, int tipe) {
+        CQoDtbRecord rec;
+        rec.SetFig(&fig);
+        rec.SetEtype(kEtypePolyLine);
+        std::vector<DPoint> points{{0, 0}, {20, 0}, {30, 10}};
+        DtPolyLine pl{static_cast<std::int32_t>(points.size()), points.data(), 0};
+        rec.SetDtPolyLine(&pl);
+        rec.SetTip(tips, tipe);
+        rec.SetEntityProc("CQoDimBallLeaderProc", &block, sizeof block);
+        return rec;
+    }
     // Writes the record as the child of a dimension node, where it keeps its block.
     long WriteInNode(CQoDtbRecord* rec) {
         const int frame = fig.dtbCtrl.WriteNodeBegin(dtb, "BaseModule::Dimension::Test", 0, &node);
@@ -304,17 +316,10 @@ TEST_F(TipArrow, DrawingTurnsReversedTipsOnlyMeanwhile) {
 
 TEST_F(TipArrow, PatternedBalloonLeaderIsDrawnInParts) {
     CQoDimBallLeaderProc balloon;
-    CQoDtbRecord rec;
-    rec.SetFig(&fig);
-    rec.SetEtype(kEtypePolyLine);
-    std::vector<DPoint> points{{0, 0}, {20, 0}, {30, 10}};
-    DtPolyLine pl{static_cast<std::int32_t>(points.size()), points.data(), 0};
-    rec.SetDtPolyLine(&pl);
-    rec.SetTip(kArrow, kBalloon);
-    rec.SetLineStyle(2);
     DimTipArrowAttr a = Block();
     a.SizeFlags = DIMINFO_BALLOONSTYLE;
-    rec.SetEntityProc("CQoDimBallLeaderProc", &a, sizeof a);
+    CQoDtbRecord rec = BalloonLeader(a, kArrow, kBalloon);
+    rec.SetLineStyle(2);
     CQoViewCtrl view(&fig);
     EXPECT_EQ(balloon.DrawElem(&rec, &view, -1), 1);
     // Whatever was changed for the drawing is back.
@@ -327,15 +332,7 @@ TEST_F(TipArrow, PatternedBalloonLeaderIsDrawnInParts) {
 
 TEST_F(TipArrow, BalloonIsPickedOnItsCircle) {
     CQoDimBallLeaderProc balloon;
-    CQoDtbRecord rec;
-    rec.SetFig(&fig);
-    rec.SetEtype(kEtypePolyLine);
-    std::vector<DPoint> points{{0, 0}, {20, 0}, {30, 10}};
-    DtPolyLine pl{static_cast<std::int32_t>(points.size()), points.data(), 0};
-    rec.SetDtPolyLine(&pl);
-    rec.SetTip(0, kBalloon);
-    const DimTipArrowAttr a = Block();
-    rec.SetEntityProc("CQoDimBallLeaderProc", &a, sizeof a);
+    CQoDtbRecord rec = BalloonLeader(Block(), 0, kBalloon);
     CQoSch sch(&fig, dtb);
     const DPoint pick{0.5, 0.5};
     sch.SetDist(&pick);

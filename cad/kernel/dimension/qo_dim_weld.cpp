@@ -78,10 +78,7 @@ CQoDimEntity* CQoDimWelding::Clone() {
 }
 
 void CQoDimWelding::Init(CQoFig* fig) {
-    CQoDimension::Init(fig);
-    DimAttr = DIMATTR_DIMENSION;
-    Modified = 1;
-    SetNodeName();
+    InitKindNode(fig, DIMATTR_DIMENSION);
     Type = 0;
 }
 
@@ -178,13 +175,7 @@ int CQoDimWelding::ModifyDimension(const DimInfo& info) {
 }
 
 int CQoDimWelding::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
-    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
-    if (result < 0) return result;
-    if (qoDimIsNodeOf(*this, kDimWeldWord) == 0) {
-        Init(Fig);
-        return -1;
-    }
-    return result;
+    return ReadKindNode(ctrl, dtbNo, elemNo, 1);
 }
 
 int CQoDimWelding::AfterReadProc() {
@@ -208,17 +199,11 @@ int CQoDimWelding::AfterReadProc() {
 }
 
 int CQoDimWelding::GetWeldAttr(DimWeldAttr* out) const {
-    if (out == nullptr) return 0;
-    std::memset(out, 0, sizeof *out);
-    GetExAttrData(&out->Settings.Head);
-    DimInfo info{};
-    if (GetDimInfo(&info) != 0) {
-        out->Settings.Version = 30;
-        qoDimSettingsToHead(info, &out->Settings);
-        out->DigitsZero = info.DigitsZero;
-        out->WeldSize = WeldSizeOf(info);
-        out->WeldExtension = info.WeldExtension;
-    }
+    const auto more = [](const DimInfo& info, DimWeldAttr* a) {
+        a->WeldSize = WeldSizeOf(info);
+        a->WeldExtension = info.WeldExtension;
+    };
+    if (qoDimNodeSettingsToAttr(*this, kDimSymbolVersion, out, more) == 0) return 0;
     out->Type = Type;
     return 1;
 }
@@ -227,29 +212,18 @@ int CQoDimWelding::SetWeldAttr(const DimWeldAttr& attr) {
     SetExAttrData(attr.Settings.Head);
     // A block marked invalid carries only its head.
     if ((attr.Settings.Head.DimAttr & DIMATTR_INVALID) != 0) return 1;
-    DimInfo info{};
-    GetDimInfo(&info);
-    qoDimHeadToSettings(attr.Settings, &info);
-    info.DigitsZero = attr.DigitsZero;
-    info.WeldSize = attr.WeldSize;
-    info.WeldExtension = attr.WeldExtension;
-    SetDimInfo(&info);
+    qoDimAttrToNodeSettings(this, attr, [](const DimWeldAttr& a, DimInfo* info) {
+        info->WeldSize = a.WeldSize;
+        info->WeldExtension = a.WeldExtension;
+    });
     Type = attr.Type;
     return 1;
 }
 
 int CQoDimWelding::GetExAttrDataFromRec() {
-    auto* proc = dynamic_cast<CQoDimWeldingProc*>(EnsureDimEntityProc());
-    if (proc == nullptr || DtbRecord == nullptr || !DtbRecord->ExAttrIdNameCompare(GetProcClassName())) return 0;
-    DimWeldAttr attr{};
-    if (proc->GetExAttr(DtbRecord, &attr) == 0) return 0;
-    return SetWeldAttr(attr);
+    return TakeExAttrBlock<CQoDimWeldingProc>(&CQoDimWelding::SetWeldAttr);
 }
 
 int CQoDimWelding::SetExAttrDataToRec() {
-    if (dynamic_cast<CQoDimWeldingProc*>(EnsureDimEntityProc()) == nullptr || DtbRecord == nullptr) return 0;
-    DtbRecord->ConditionON(DIMCOND_NODE);
-    DimWeldAttr attr{};
-    GetWeldAttr(&attr);
-    return DtbRecord->SetEntityProc(GetProcClassName(), &attr, sizeof attr);
+    return StoreExAttrBlock<CQoDimWeldingProc>(DIMCOND_NODE, &CQoDimWelding::GetWeldAttr);
 }

@@ -58,6 +58,19 @@ CQoDimension::~CQoDimension() {
     delete Info;
 }
 
+void CQoDimension::InitKindNode(CQoFig* fig, unsigned long kind) {
+    CQoDimension::Init(fig);
+    DimAttr = kind;
+    Modified = 1;
+    SetNodeName();
+}
+
+int CQoDimension::MarkInvalid() {
+    DimAttr |= DIMATTR_INVALID;
+    Modified = 1;
+    return 0;
+}
+
 void CQoDimension::SetNodeName() {
     CString name(kDimNodePrefix);
     name += GetKindWord();
@@ -392,6 +405,27 @@ int CQoDimension::Read(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo) {
     if (result < 0) return result;
     return ReadChild();
 }
+
+int CQoDimension::ReadKindNode(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo, int reset) {
+    const int result = CQoDimension::Read(ctrl, dtbNo, elemNo);
+    if (result < 0 || qoDimIsNodeOf(*this, GetKindWord()) != 0) return result;
+    if (reset != 0) Init(Fig);
+    else DtbRecord->Clear();
+    return -1;
+}
+
+int qoDimIsNodeOf(const CQoDimEntity& dim, const char* word) {
+    CString name;
+    const CQoDtbRecord* rec = dim.GetDtbRecord();
+    if (rec == nullptr || rec->GetDtNode(name) == 0) return 0;
+    const CString expected = CString(kDimNodePrefix) + word;
+    const std::size_t n = static_cast<std::size_t>(expected.GetLength());
+    return static_cast<std::size_t>(name.GetLength()) >= n &&
+                   std::memcmp(static_cast<const char*>(name), static_cast<const char*>(expected), n) == 0
+               ? 1
+               : 0;
+}
+
 
 namespace {
 

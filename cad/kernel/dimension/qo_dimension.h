@@ -117,12 +117,22 @@ protected:
     // constructors (Init sets it again by itself).
     virtual const char* GetKindWord() const { return ""; }
     void SetNodeName();
+    // A kind's Init: the node's Init, then the kind bit as DimAttr, Modified and the kind's
+    // node name.
+    void InitKindNode(CQoFig* fig, unsigned long kind);
+    // DIMATTR_INVALID on the node, and Modified; 0, what a recovery after reading gives
+    // when the node is incomplete.
+    int MarkInvalid();
     // The entity becomes this node's part, taking the setting when apply asks for it.
     void Adopt(CQoDimEntity* entity, int apply);
     // Writes one part under the open node frame; below 1 stops.
     int WritePart(CQoDimEntity* part, CQoDtbCtrl* ctrl, int dtbNo, int layNo);
     // Reads the node record and every part's record back from the database.
     int ReadBack(CQoDtbCtrl* ctrl, int failOnPart);
+    // Read, then the record's node name must begin with this kind's node name. On a
+    // mismatch the record is cleared (reset 0) or the node set up afresh by Init (reset 1)
+    // and the result is -1; a negative read result is passed on.
+    int ReadKindNode(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo, int reset);
     template <class Fn>
     int TransformParts(int own, Fn fn);
 
@@ -131,6 +141,9 @@ protected:
     DPoint Scale{1.0, 1.0};
     CList<CQoDimEntity*, CQoDimEntity*> EntList;
 };
+
+// The node record's name is "BaseModule::Dimension::" + word (compared over its length).
+int qoDimIsNodeOf(const CQoDimEntity& dim, const char* word);
 
 // The element number of the outermost dimension node that is or holds the record; 0 none.
 int qoGetTopLevelDimNode(CQoDtbCtrl* ctrl, int dtbNo, int elemNo);
