@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/gdi/dc.h"
 
@@ -48,32 +49,41 @@ bool NullPen(const Dc& dc) {
     return !dc.state.pen || (dc.state.pen->style & PS_STYLE_MASK) == PS_NULL;
 }
 
+// Whether the DC's pen draws one device pixel wide: as a cosmetic pen, whatever its type.
+bool ThinPen(const Dc& dc) {
+    return DeviceWidth(dc, *dc.state.pen) <= 1.5;
+}
+
+// Draws one polyline of rounded device pixels with the DC's thin pen.
+void StrokeThin(Dc& dc, const std::vector<POINT>& pts) {
+    const Pen& pen = *dc.state.pen;
+    const Ink ink = dc.PenInk();
+    const StrokeStyle style = CosmeticStyle(pen);
+    if (!style.dashes.empty() && dc.state.bkMode == OPAQUE) {
+        StrokeStyle gaps;
+        gaps.dashes.push_back(0);
+        gaps.dashes.insert(gaps.dashes.end(), style.dashes.begin(), style.dashes.end());
+        Ink back = ink;
+        back.colour = dc.state.bkColour;
+        dc.device->Stroke(pts, gaps, back, dc.Clip());
+    }
+    dc.device->Stroke(pts, style, ink, dc.Clip());
+}
+
 // Draws one polyline (device pixels) with the DC's pen.
 void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     if (NullPen(dc) || points.empty()) return;
-    const Pen& pen = *dc.state.pen;
-    const double width = DeviceWidth(dc, pen);
-    Ink ink = dc.PenInk();
-    // A pen of one device pixel draws as a cosmetic one, whatever its type.
-    if (width <= 1.5) {
+    if (ThinPen(dc)) {
         std::vector<POINT>& pts = dc.strokeBuffer;
         pts.clear();
         for (const PointF& p : points) pts.push_back({Round(p.x), Round(p.y)});
         if (closed && pts.size() > 1) pts.push_back(pts.front());
-        const StrokeStyle style = CosmeticStyle(pen);
-        if (!style.dashes.empty() && dc.state.bkMode == OPAQUE) {
-            StrokeStyle gaps;
-            gaps.dashes.push_back(0);
-            gaps.dashes.insert(gaps.dashes.end(), style.dashes.begin(), style.dashes.end());
-            Ink back = ink;
-            back.colour = dc.state.bkColour;
-            dc.device->Stroke(pts, gaps, back, dc.Clip());
-        }
-        dc.device->Stroke(pts, style, ink, dc.Clip());
+        StrokeThin(dc, pts);
         return;
     }
-    const auto pieces = WidenPolyline(points, closed, std::max(width, 1.0), pen.style);
-    dc.device->Fill(pieces, WINDING, ink, dc.Clip());
+    const Pen& pen = *dc.state.pen;
+    const auto pieces = WidenPolyline(points, closed, std::max(DeviceWidth(dc, pen), 1.0), pen.style);
+    dc.device->Fill(pieces, WINDING, dc.PenInk(), dc.Clip());
 }
 
 void FillDevice(Dc& dc, const std::vector<std::vector<PointF>>& contours, int fillMode) {
@@ -434,45 +444,29 @@ BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD figur
     return 1;
 }
 
-BOOL PolyDraw(HDC hdc, const POINT* points, const BYTE* types, int count) {
-    VT_DC_OR(0);
-    if (!points || !types || count < 0) return 0;
-    // The whole call is checked first: a bad type or an incomplete Bézier draws nothing.
-    for (int i = 0; i < count; ++i) {
-        const BYTE t = types[i] & ~PT_CLOSEFIGURE;
-        if (t != PT_MOVETO && t != PT_LINETO && t != PT_BEZIERTO) return 0;
-        if (t == PT_BEZIERTO) {
-            if (i + 2 >= count || (types[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO ||
-                (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
-                return 0;
-            i += 2;
-        }
-    }
-    dc->Record("PolyDraw", {count}, points, count, types);
-    std::vector<PointF>& line = dc->lineBuffer;
-    line.assign(1, dc->ToDevice(dc->state.current.x, dc->state.current.y));
-    PointF figureStart = line[0];
+namespace {
+
+// Walks the figures of a PolyDraw call with points mapped to P, handing each figure of
+// two points or more to draw. Béziers come only with PointF.
+template <class P, class Map, class Draw>
+void PolyDrawFigures(Dc& dc, const POINT* points, const BYTE* types, int count, std::vector<P>& line, Map map,
+                     Draw draw) {
+    line.assign(1, map(dc.state.current));
+    P figureStart = line[0];
     auto flush = [&] {
-        if (line.size() > 1) {
-            if (dc->path.open) {
-                PathFigure(dc->path, line, false);
-            } else {
-                StrokeDevice(*dc, line, false);
-            }
-        }
+        if (line.size() > 1) draw(line);
     };
     for (int i = 0; i < count; ++i) {
         const BYTE t = types[i] & ~PT_CLOSEFIGURE;
-        const PointF p = dc->ToDevice(points[i].x, points[i].y);
+        const P p = map(points[i]);
         if (t == PT_MOVETO) {
             flush();
             line.assign(1, p);
             figureStart = p;
         } else if (t == PT_LINETO) {
             line.push_back(p);
-        } else {
-            const std::vector<PointF> c{p, dc->ToDevice(points[i + 1].x, points[i + 1].y),
-                                        dc->ToDevice(points[i + 2].x, points[i + 2].y)};
+        } else if constexpr (std::is_same_v<P, PointF>) {
+            const std::vector<PointF> c{p, map(points[i + 1]), map(points[i + 2])};
             const auto flat = FlattenBezier(line.back(), c);
             line.insert(line.end(), flat.begin(), flat.end());
             i += 2;
@@ -482,9 +476,54 @@ BOOL PolyDraw(HDC hdc, const POINT* points, const BYTE* types, int count) {
             flush();
             line.assign(1, figureStart);
         }
-        dc->state.current = points[i];
+        dc.state.current = points[i];
     }
     flush();
+}
+
+}  // namespace
+
+BOOL PolyDraw(HDC hdc, const POINT* points, const BYTE* types, int count) {
+    VT_DC_OR(0);
+    if (!points || !types || count < 0) return 0;
+    // The whole call is checked first: a bad type or an incomplete Bézier draws nothing.
+    bool curves = false;
+    for (int i = 0; i < count; ++i) {
+        const BYTE t = types[i] & ~PT_CLOSEFIGURE;
+        if (t != PT_MOVETO && t != PT_LINETO && t != PT_BEZIERTO) return 0;
+        if (t == PT_BEZIERTO) {
+            if (i + 2 >= count || (types[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO ||
+                (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO)
+                return 0;
+            curves = true;
+            i += 2;
+        }
+    }
+    dc->Record("PolyDraw", {count}, points, count, types);
+    const DcState& s = dc->state;
+    // Straight figures with a thin pen in MM_TEXT map each point by a whole-pixel offset,
+    // which is what rounding the mapped point gives: the points go straight to pixels.
+    if (!curves && !dc->path.open && s.mapMode == MM_TEXT && s.graphicsMode != GM_ADVANCED && !NullPen(*dc) &&
+        ThinPen(*dc)) {
+        const long long dx = static_cast<long long>(s.viewportOrg.x) - s.windowOrg.x;
+        const long long dy = static_cast<long long>(s.viewportOrg.y) - s.windowOrg.y;
+        auto pixel = [&](const POINT& p) {
+            constexpr long long kFar = 1 << 30;  // DeviceRound's bound
+            return POINT{static_cast<LONG>(std::clamp(p.x + dx, -kFar, kFar)),
+                         static_cast<LONG>(std::clamp(p.y + dy, -kFar, kFar))};
+        };
+        PolyDrawFigures(*dc, points, types, count, dc->strokeBuffer, pixel,
+                        [&](const std::vector<POINT>& figure) { StrokeThin(*dc, figure); });
+        return 1;
+    }
+    PolyDrawFigures(
+        *dc, points, types, count, dc->lineBuffer, [&](const POINT& p) { return dc->ToDevice(p.x, p.y); },
+        [&](const std::vector<PointF>& figure) {
+            if (dc->path.open)
+                PathFigure(dc->path, figure, false);
+            else
+                StrokeDevice(*dc, figure, false);
+        });
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // Pixel rules of the raster back end: lines, shape boxes, fills, hatches, ROP2 and clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gdi/dib_dc_testing.h"
 
 namespace {
@@ -243,6 +245,47 @@ TEST(Lines, SolidLinesOnTheSurfaceMatchThePixelByPixelWalk) {
             for (int x = 0; x < kW; ++x) differ += fast.At(x, y) != walked.At(x, y);
         EXPECT_EQ(differ, 0) << c.name;
         EXPECT_LT(fast.Count(kWhite), kW * kH * 3 / 4) << c.name;
+    }
+}
+
+// PolyDraw in MM_TEXT takes each point to its pixel by the origins' offset; a mapping of
+// scale 1 through MM_ANISOTROPIC takes the general way. Both must draw the same pixels,
+// with figures closed and left open, far points, dashes, XOR and wide pens.
+TEST(Lines, PolyDrawInTextModeMatchesTheMappedWay) {
+    constexpr int kW = 80, kH = 60;
+    struct Pen {
+        int style, width, rop2;
+    };
+    const POINT pts[] = {{5, 5},    {70, 9},   {40, 50},      {5, 5},   {60, 40},       {75, 55},
+                         {-3, 30},  {20, 20},  {2000000000, 21}, {30, 58}, {-1500000000, -7}, {44, 1}};
+    const BYTE types[] = {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE, PT_MOVETO, PT_LINETO, PT_LINETO,
+                          PT_LINETO, PT_MOVETO, PT_LINETO,                   PT_LINETO, PT_LINETO, PT_LINETO};
+    for (const Pen& pen : {Pen{PS_SOLID, 1, R2_COPYPEN}, Pen{PS_DOT, 1, R2_COPYPEN}, Pen{PS_SOLID, 0, R2_XORPEN},
+                           Pen{PS_SOLID, 3, R2_COPYPEN}}) {
+        DibDc text(kW, kH), mapped(kW, kH);
+        SetMapMode(mapped.dc, MM_ANISOTROPIC);
+        SetWindowExtEx(mapped.dc, 7, 7, nullptr);
+        SetViewportExtEx(mapped.dc, 7, 7, nullptr);
+        HPEN h = CreatePen(pen.style, pen.width, RGB(200, 30, 90));
+        for (DibDc* d : {&text, &mapped}) {
+            SetWindowOrgEx(d->dc, 3, -2, nullptr);
+            SetViewportOrgEx(d->dc, -1, 4, nullptr);
+            SetROP2(d->dc, pen.rop2);
+            HGDIOBJ old = SelectObject(d->dc, h);
+            MoveToEx(d->dc, 50, 30, nullptr);
+            ASSERT_TRUE(PolyDraw(d->dc, pts, types, 12));
+            SelectObject(d->dc, old);
+        }
+        DeleteObject(h);
+        POINT a{}, b{};
+        GetCurrentPositionEx(text.dc, &a);
+        GetCurrentPositionEx(mapped.dc, &b);
+        EXPECT_EQ(a.x, 44);
+        EXPECT_EQ(b.x, 44);
+        const auto* p = static_cast<const unsigned char*>(text.bits);
+        const auto* q = static_cast<const unsigned char*>(mapped.bits);
+        EXPECT_TRUE(std::equal(p, p + 4 * kW * kH, q)) << pen.style << " " << pen.width;
+        EXPECT_LT(text.Count(kWhite), kW * kH - 100) << pen.style << " " << pen.width;
     }
 }
 
