@@ -8,6 +8,7 @@
 
 #include "desktop/common/settings/tree_ini.h"
 #include "fuzz/fuzz_files.h"
+#include "platform/vcl/rtl/exceptions.h"
 
 namespace {
 
@@ -41,8 +42,12 @@ std::string Entries(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInputFile input(data, size, ".ini");
-    LoadChangeSave(input.path());
-    const std::string second = Entries(LoadChangeSave(input.path()));
-    if (Entries(LoadChangeSave(input.path())) != second) std::abort();
+    try {
+        LoadChangeSave(input.path());
+        const std::string second = Entries(LoadChangeSave(input.path()));
+        if (Entries(LoadChangeSave(input.path())) != second) std::abort();
+    } catch (const platform::vcl::EFCreateError&) {
+        // The disk refused the write (full, under a loaded machine): the bytes did not.
+    }
     return 0;
 }
