@@ -17,14 +17,7 @@ VariantEnumerator::~VariantEnumerator() {
 }
 
 HRESULT VariantEnumerator::QueryInterface(const IID& iid, void** object) {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumVARIANT) {
-        *object = static_cast<IEnumVARIANT*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryOneInterface<IEnumVARIANT>(this, IID_IEnumVARIANT, iid, object);
 }
 
 ULONG VariantEnumerator::AddRef() { return ++references_; }

@@ -80,6 +80,19 @@ protected:
     ~IUnknown() = default;  // objects go by Release
 };
 
+// QueryInterface of an object with one interface I besides IUnknown, whose id is `own`.
+template <class I>
+HRESULT QueryOneInterface(I* self, const IID& own, const IID& iid, void** object) {
+    if (!object) return E_POINTER;
+    if (iid == IID_IUnknown || iid == own) {
+        *object = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
 struct IDispatch : IUnknown {
     virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
     virtual HRESULT GetTypeInfo(UINT index, LCID locale, void** info) = 0;

@@ -182,14 +182,7 @@ void MemoryTypeInfo::AddMembers(const DispatchTable& table) {
 }
 
 HRESULT MemoryTypeInfo::QueryInterface(const IID& iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_ITypeInfo) {
-        *object = static_cast<ITypeInfo*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
+    return QueryOneInterface<ITypeInfo>(this, IID_ITypeInfo, iid, object);
 }
 
 ULONG MemoryTypeInfo::AddRef() { return library_->AddRef(); }
@@ -312,14 +305,7 @@ MemoryTypeLibrary::MemoryTypeLibrary(const TypeLibraryAttributes& attributes,
 }
 
 HRESULT MemoryTypeLibrary::QueryInterface(const IID& iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid == IID_IUnknown || iid == IID_ITypeLib) {
-        *object = static_cast<ITypeLib*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
+    return QueryOneInterface<ITypeLib>(this, IID_ITypeLib, iid, object);
 }
 
 HRESULT MemoryTypeLibrary::GetTypeInfo(UINT index, ITypeInfo** info) {
