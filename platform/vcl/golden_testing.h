@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fonts/face_testing.h"
+
 namespace platform::vcl::testing {
 
 inline void ExpectLooksLike(QWidget& Widget, const std::string& GoldenPath) {
+    ASSERT_EQ(platform::fonts::testing::FaceSubstitutions(), "") << GoldenPath;
     const QImage shot = Widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString path = QString::fromStdString(GoldenPath);
     if (std::getenv("VT_UPDATE_GOLDEN")) {
