@@ -58,6 +58,17 @@ bool IsOwnPrivateFolder(const std::string& native) {
 
 }  // namespace
 
+std::string UserDocumentsFolder() {
+    const char* value = std::getenv("XDG_DOCUMENTS_DIR");
+    if (IsAbsoluteEnv(value)) return ExcludeTrailingSeparator(text::Utf8ToCp932(value));
+    const std::string home = HomeFolder();
+    const std::string documents = IncludeTrailingSeparator(home) + "Documents";
+    struct stat st;
+    if (::stat(documents.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return text::Utf8ToCp932(documents);
+    return ExcludeTrailingSeparator(text::Utf8ToCp932(home));
+}
+
 std::string UserConfigFolder() {
     return XdgFolder("XDG_CONFIG_HOME", "/.config");
 }

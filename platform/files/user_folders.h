@@ -16,6 +16,11 @@ std::string UserConfigFolder();
 std::string UserDataFolder();
 std::string UserCacheFolder();
 
+// The user's documents folder (Windows' "My Documents"), without a trailing "/":
+// $XDG_DOCUMENTS_DIR when it holds an absolute path, else "Documents" in the home folder
+// when that folder exists, else the home folder itself. Not created.
+std::string UserDocumentsFolder();
+
 // The private temporary folder, with a trailing "/": "corlatt-<uid>" below $TMPDIR (or
 // /tmp), made with mode 0700 on first use. An existing folder of that name is used only
 // when it is a real folder owned by this user (its mode is then tightened to 0700);

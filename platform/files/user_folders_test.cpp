@@ -41,6 +41,18 @@ TEST_F(UserFoldersTest, XdgFoldersOrTheirDefaults) {
     EXPECT_EQ(UserCacheFolder(), "/home/someone/.cache/corlatt/");
 }
 
+TEST_F(UserFoldersTest, DocumentsFolderIsTheXdgOneElseDocumentsInHome) {
+    ScopedEnv home("HOME", scratch_.c_str());
+    {
+        ScopedEnv documents("XDG_DOCUMENTS_DIR", "/x/Docs/");
+        EXPECT_EQ(UserDocumentsFolder(), "/x/Docs");
+    }
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", "relative");
+    EXPECT_EQ(UserDocumentsFolder(), scratch_);
+    fs::create_directories(scratch_ + "/Documents");
+    EXPECT_EQ(UserDocumentsFolder(), scratch_ + "/Documents");
+}
+
 TEST_F(UserFoldersTest, PrivateTempFolderIsOursAlone) {
     ScopedEnv tmp("TMPDIR", scratch_.c_str());
     const std::string expected = scratch_ + "/corlatt-" + std::to_string(geteuid());
