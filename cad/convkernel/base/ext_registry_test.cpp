@@ -50,6 +50,12 @@ TEST_F(ExtRegistryTest, KeyPathsFollowProductSectionAndHost) {
     std::strcpy(reinterpret_cast<char*>(record.body), "ロドミア");
     ASSERT_EQ(qoSetProductInfo(&record), 1);
     EXPECT_STREQ(CExtRegistry("A").GetKey(), "SoftWare\\Corlatt\\ロドミア\\ZuCvCad\\A");
+    // The product name takes at most 32 bytes, never half a double-byte character.
+    const std::string longName = "A" + std::string("表示表示表示表示表示表示表示表示");
+    std::memset(record.body, 0, sizeof record.body);
+    std::memcpy(record.body, longName.data(), longName.size());
+    ASSERT_EQ(qoSetProductInfo(&record), 1);
+    EXPECT_STREQ(CExtRegistry().GetAppName(), "A表示表示表示表示表示表示表示表\\ZuCvCad");
 }
 
 TEST_F(ExtRegistryTest, ValuesAreStoredInTheirRegistryTypes) {

@@ -15,6 +15,9 @@
 #include "cad/convkernel/base/text_file.h"
 #include "cad/convkernel/base/unload_steps.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/util/text_utils.h"
 #include "platform/files/files.h"
 #include "platform/files/share_lock.h"
@@ -177,6 +180,30 @@ void CZuCvElcStaticInfo::SetLoadAppFlag(LoadAppCond condition) {
 }
 
 // ---- Diagnostics ----
+
+namespace {
+
+// The trace output of the kernel's developers (TRACE): silent in the product.
+void ZuCvTrace(const CString&) {}
+
+int DumpRecord(std::uint32_t, CQoDtbRecord* rec, long) {
+    CString name, text, line;
+    rec->GetDtNode(name);
+    if (rec->IsCharType()) rec->GetDtCharString(text);
+    const char* entity = rec->GetEntityProcName();
+    line.Format("  [iElemNo=%d][Name=%s][Str=%s][Entity=%s][Level=%d]\n", static_cast<int>(rec->GetElemNo()),
+                name.GetString(), text.GetString(), entity != nullptr ? entity : "", static_cast<int>(rec->GetLevel()));
+    ZuCvTrace(line);
+    return 0;
+}
+
+}  // namespace
+
+void ZuCvDtbDump(CQoFig* fig, int dtbNo) {
+    if (fig == nullptr || fig->GetDtbCtrl() == nullptr) return;
+    fig->GetDtbCtrl()->LoopRead(dtbNo, 0, DumpRecord, 0);
+    ZuCvTrace("!!!ZuCvDtbDump End!!!\n");
+}
 
 CString ZuCvCrashTraceFolder() {
     return CString(platform::files::UserDataFolder() + "crash/");

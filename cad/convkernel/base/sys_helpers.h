@@ -16,7 +16,7 @@
 // ---- Special folder ----
 
 // The icon index of the special folder in the system image list
-// (SHGetSpecialFolderLocation, SHGetFileInfoA with the flags); -1 for a negative CSIDL
+// (SHGetSpecialFolderLocation, SHGetFileInfoA with the caller's SHGetFileInfo flags); -1 for a negative CSIDL
 // value or a folder whose location cannot be had. The desktop here keeps no system image
 // list, so no folder's location can be had: -1.
 int SHGetSpecialFolderIndex(int csidl, unsigned flags);
@@ -108,6 +108,14 @@ public:
 };
 
 // ---- Diagnostics ----
+
+class CQoFig;
+
+// Reads every record of the figure's element database and passes a line of each
+// ("  [iElemNo=%d][Name=%s][Str=%s][Entity=%s][Level=%d]\n": number, node name, text,
+// entity process, level) and "!!!ZuCvDtbDump End!!!\n" to the trace output, which is
+// silent in the product: nothing is written anywhere.
+void ZuCvDtbDump(CQoFig* fig, int dtbNo);
 
 struct EXCEPTION_POINTERS;
 

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "cad/convkernel/base/corvath_module.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/util/debug_output.h"
 #include "platform/files/share_lock.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
@@ -183,6 +187,30 @@ TEST(SystemHelpers, EachProcessSeesTheFlagItsPredecessorLeftAtItsEnd) {
     };
     EXPECT_EQ(run(), 1u);
     EXPECT_EQ(run(), 0u);
+}
+
+TEST(SystemHelpers, TheRecordDumpReadsTheDatabaseAndWritesNothing) {
+    CQoFig fig;
+    const int no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    ASSERT_GE(no, 0);
+    CQoDtbRecord line;
+    line.SetEtype(kEtypeLine);
+    const DtLine l{{0, 0}, {1, 1}};
+    line.SetDtLine(&l);
+    ASSERT_GT(fig.GetDtbCtrl()->Write(no, line), 0);
+    CQoDtbRecord text;
+    text.SetEtype(kEtypeChar);
+    text.SetDtCharString("表示");
+    ASSERT_GT(fig.GetDtbCtrl()->Write(no, text), 0);
+    const long records = fig.GetDtbCtrl()->GetRecordCount(no);
+    std::string traced;
+    const cad::util::DebugSink previous = cad::util::SetDebugSink([&](std::string_view t) { traced += t; });
+    ZuCvDtbDump(&fig, no);
+    ZuCvDtbDump(&fig, 99);  // no such database
+    ZuCvDtbDump(nullptr, 0);
+    cad::util::SetDebugSink(previous);
+    EXPECT_EQ(traced, "");
+    EXPECT_EQ(fig.GetDtbCtrl()->GetRecordCount(no), records);  // read only
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

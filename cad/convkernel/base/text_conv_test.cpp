@@ -131,7 +131,8 @@ TEST(TextConversions, FileNamesTakeFullWidthFormsAndLoseLineBreaks) {
     const std::pair<const char*, const char*> cases[] = {
         {"a/b:c", "a／b：c"},
         {"a\\b,c;d*e?f\"g<h>i|j", "a￥b，c；d＊e？f”g＜h＞i｜j"},
-        {"表示\\x", "表示￥x"},  // the trail byte of "表" stays
+        {"表示\\x", "表示￥x"},  // the trail bytes 0x5C of "表" and "ソ" stay
+        {"ソ\\表", "ソ￥表"},
         {"line\r\nbreak\n", "linebreak\n"},
     };
     for (const auto& [in, out] : cases) EXPECT_STREQ(GetValidFileName(in), out) << in;

@@ -141,10 +141,9 @@ int SetNetFileDirManager() {
     CString folder = GetCorlattPath();
     const CString ini = folder + "BDESetting.ini";
     if (files::FileExists(ini.str())) {
-        char value[260] = {};
-        platform::win::profile::GetPrivateProfileStringA("Paradox", "NetDir", "", value, sizeof value,
-                                                         ini);
-        if (value[0] != '\0') folder = value;
+        // The whole value: a folder is never cut to Windows' 259 characters.
+        const std::string value = platform::win::profile::ReadProfileString(ini.str(), "Paradox", "NetDir");
+        if (!value.empty()) folder = CString(value);
     }
     CExtRegistry store("Quennet\\Paradox");
     store.SetUseAppName(0);
@@ -159,10 +158,9 @@ int ShowFaqUrl(const char* application) {
         DebugAssert(0, "ZuTools-ShowFaqUrl():FAQURL.iniファイルが存在しない");
         return 0;
     }
-    char url[260] = {};
-    platform::win::profile::GetPrivateProfileStringA(application != nullptr ? application : "", "URL",
-                                                     "", url, sizeof url, ini);
-    if (url[0] == '\0') {
+    const std::string url =
+        platform::win::profile::ReadProfileString(ini.str(), application != nullptr ? application : "", "URL");
+    if (url.empty()) {
         DebugAssert(0,
                     "ZuTools-ShowFaqUrl():GetPrivateProfileString()でFAQURL.iniファイルから取得したURL"
                     "文字列長が0");

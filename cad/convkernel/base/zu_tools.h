@@ -42,8 +42,8 @@ int ZuMessageBox(const char* text, unsigned type, int helpContext);
 
 // Writes the family's database network folder as "NetDir" of the key
 // "SoftWare\Corlatt\Quennet\Paradox": the install root, or the "NetDir" of section
-// "Paradox" of "BDESetting.ini" there when that is set. 1 the first time in the process
-// (until the library unloads), 0 afterwards without writing.
+// "Paradox" of "BDESetting.ini" there when that is set (whole, however long). 1 the first
+// time in the process (until the library unloads), 0 afterwards without writing.
 int SetNetFileDirManager();
 
 // Opens the "URL" of the application's section of "Setting\FAQURL.ini" in the converter

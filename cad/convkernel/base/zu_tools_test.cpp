@@ -147,9 +147,17 @@ TEST_F(ZuToolsTest, TheDatabaseFolderIsWrittenOncePerLoad) {
     registry::WriteString(kUser, key, "NetDir", "changed");
     EXPECT_EQ(SetNetFileDirManager(), 0);
     EXPECT_EQ(registry::ReadString(kUser, key, "NetDir"), "changed");
+    // The engine's settings file in the install root names another folder, however long.
+    const std::string ini = GetCorlattPath().str() + "BDESetting.ini";
+    ASSERT_FALSE(platform::files::FileExists(ini)) << "the install root holds settings of its own";
+    std::string netDir = "//srv/共有";
+    while (netDir.size() < 300) netDir += "/表示フォルダ";
+    std::ofstream(platform::files::NativePath(ini), std::ios::binary) << "[Paradox]\r\nNetDir=" << netDir << "\r\n";
     VtProcessDetach();
     ASSERT_EQ(VtProcessAttach(), 1);
     EXPECT_EQ(SetNetFileDirManager(), 1);
+    platform::files::DeleteFile(ini);
+    EXPECT_EQ(registry::ReadString(kUser, key, "NetDir"), netDir);
 }
 
 TEST_F(ZuToolsTest, TheCloudFolderIsComparedByWholeFolders) {

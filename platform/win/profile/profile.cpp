@@ -1,5 +1,6 @@
 #include "platform/win/profile/profile.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -64,7 +65,10 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
         const std::string_view key = TrimBlanks(line.substr(0, equals));
         if (text::CompareIgnoreAsciiCase(key, name) != 0) continue;
         if (equals == std::string_view::npos) return std::string();
-        return std::string(Unquoted(TrimBlanks(line.substr(equals + 1))));
+        std::string value(Unquoted(TrimBlanks(line.substr(equals + 1))));
+        // A value is a C string: a zero byte in the file ends it.
+        value.resize(std::strlen(value.c_str()));
+        return value;
     }
     return std::nullopt;
 }

@@ -6,7 +6,8 @@
 // - A value is the text after the first "=", without the blanks and tabs around it; one
 //   pair of matching double or single quotes around the whole value is dropped.
 // - The first section of a name and the first value of a name in it count; later ones
-//   are never seen. A line that begins with ";" is a comment. Lines end with CR LF or LF.
+//   are never seen. A line that begins with ";" is a comment. Lines end with CR LF or LF;
+//   a zero byte ends a value.
 // - A file name without a folder lies in the user's config folder (Windows' folder of
 //   INI files); a path is looked up as platform/files finds names on disk.
 // The file is read anew at each call; nothing is cached.

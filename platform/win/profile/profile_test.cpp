@@ -34,6 +34,7 @@ TEST(Profile, ValuesAreFoundByWindowsRules) {
           "Name='表示'\r\n"
           "Plain = a = b\n"
           "Empty=\n"
+          "Nul=ab" + std::string(1, '\0') + "cd\n"
           "[other]\n"
           "Key=other\n"
           "[QUENNET]\n"
@@ -47,6 +48,7 @@ TEST(Profile, ValuesAreFoundByWindowsRules) {
         {"Quennet", "name", "表示"},                         // single quotes, trail byte 5C
         {"Quennet", "plain", "a = b"},                       // the first "=" splits
         {"Quennet", "Empty", ""},
+        {"Quennet", "Nul", "ab"},  // a zero byte ends the value
         {"Other", "key", "other"},
         {"Quennet", "Late", "fallback"},
         {"Quennet", "Key", "fallback"},
