@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/convkernel/base/text_conv.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -105,6 +106,25 @@ int main(int argc, char** argv) {
                 std::string((std::istreambuf_iterator<char>(t)), {}));
             fs::remove(tin);
         }
+    }
+
+    // The converter kernel's string records, plain and scrambled, and a private-profile
+    // file as the family's programs write them.
+    {
+        const fs::path file = g_root / "records.bin";
+        {
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            BinWrite(fileno(f), "abc", 0);
+            BinWrite(fileno(f), hyo.c_str(), 1);
+            BinWrite(fileno(f), "", 0);
+            std::fclose(f);
+        }
+        std::ifstream in(file, std::ios::binary);
+        Put("string_record", "records.bin", std::string((std::istreambuf_iterator<char>(in)), {}));
+        fs::remove(file);
+        Put("profile", "faq.ini",
+            "; comment\r\n[Quennet]\r\nURL = \"https://example.invalid/" + so + "\"\r\n[Paradox]\r\nNetDir='" +
+                hyo + "'\r\n[ Quennet ]\r\nURL=late\r\nbare line\r\n");
     }
 
     // Registry hive.
