@@ -16,9 +16,9 @@
 
 #include <vector>
 
-#include "cad/kernel/convert/qo_conv_item.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
+#include "cad/kernel/figure/qo_conv_item.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
 #include "cad/kernel/geom/sync_ui.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"

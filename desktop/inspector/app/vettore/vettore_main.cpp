@@ -8,6 +8,7 @@
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/qt/clipboard.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/vcl/forms.h"
@@ -15,8 +16,10 @@
 int main(int argc, char** argv) {
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
-    // Messages of the libraries and the checks are shown as dialogs.
+    // Messages of the libraries and the checks are shown as dialogs; the pictures they
+    // exchange go through the system's clipboard.
     platform::qt::InstallMessageDialogs();
+    platform::qt::InstallClipboard();
     platform::vcl::Application()->SetTitle("アルヴェン");
     // The resources of the program file give the title, then the splash is shown while
     // the main window is made.
