@@ -24,7 +24,8 @@ QMimeData* NewData(QClipboard* clipboard, bool keepOthers) {
     auto* data = new QMimeData;
     const QMimeData* current = keepOthers ? clipboard->mimeData() : nullptr;
     if (current != nullptr)
-        for (const QString& format : current->formats()) data->setData(format, current->data(format));
+        for (const QString& format : current->formats())
+            data->setData(format, current->data(format));
     return data;
 }
 
@@ -39,12 +40,14 @@ public:
         if (image.isNull()) return false;
         out->width = image.width();
         out->height = image.height();
-        out->pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+        out->pixels.resize(static_cast<std::size_t>(image.width()) *
+                           static_cast<std::size_t>(image.height()));
         std::uint32_t* to = out->pixels.data();
         for (int y = 0; y < image.height(); ++y) {
             const uchar* from = image.constScanLine(y);
             for (int x = 0; x < image.width(); ++x, from += 3)
-                *to++ = 0xFF000000u | std::uint32_t{from[0]} << 16 | std::uint32_t{from[1]} << 8 | from[2];
+                *to++ = 0xFF000000u | std::uint32_t{from[0]} << 16 | std::uint32_t{from[1]} << 8 |
+                        from[2];
         }
         return true;
     }
@@ -52,7 +55,8 @@ public:
     bool GetData(const std::string& format, std::string* out) const override {
         QClipboard* clipboard = System();
         const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
-        const QString mime = QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size()));
+        const QString mime =
+            QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size()));
         if (data == nullptr || !data->hasFormat(mime)) return false;
         if (out != nullptr) {
             const QByteArray bytes = data->data(mime);
@@ -64,12 +68,14 @@ public:
     bool SetImage(const ClipboardImage& image, bool keepOthers) override {
         QClipboard* clipboard = System();
         if (clipboard == nullptr || image.width <= 0 || image.height <= 0 ||
-            image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+            image.pixels.size() !=
+                static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
             return false;
         QImage copy(image.width, image.height, QImage::Format_RGB32);
         const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
         for (int y = 0; y < image.height; ++y)
-            std::memcpy(copy.scanLine(y), image.pixels.data() + static_cast<std::size_t>(y) * image.width, stride);
+            std::memcpy(copy.scanLine(y),
+                        image.pixels.data() + static_cast<std::size_t>(y) * image.width, stride);
         QMimeData* data = NewData(clipboard, keepOthers);
         data->setImageData(copy);
         clipboard->setMimeData(data);

@@ -59,7 +59,8 @@ TEST_F(QtClipboardTest, FormatsAreReplacedUnlessTheOthersAreKept) {
     ASSERT_TRUE(clipboard->SetImage(ui::ClipboardImage{1, 1, {0xFF808080u}}, false));
     EXPECT_FALSE(clipboard->GetData("image/x-emf", nullptr));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
-    EXPECT_FALSE(clipboard->SetImage(ui::ClipboardImage{2, 2, {0xFF000000u}}, false)) << "too few pixels";
+    EXPECT_FALSE(clipboard->SetImage(ui::ClipboardImage{2, 2, {0xFF000000u}}, false))
+        << "too few pixels";
 }
 
 }  // namespace

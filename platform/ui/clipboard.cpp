@@ -9,7 +9,8 @@ std::atomic<Clipboard*> g_clipboard{nullptr};
 
 bool Valid(const ClipboardImage& image) {
     return image.width > 0 && image.height > 0 &&
-           image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+           image.pixels.size() ==
+               static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ bool MemoryClipboard::SetImage(const ClipboardImage& image, bool keepOthers) {
     return true;
 }
 
-bool MemoryClipboard::SetData(const std::string& format, const std::string& bytes, bool keepOthers) {
+bool MemoryClipboard::SetData(const std::string& format, const std::string& bytes,
+                              bool keepOthers) {
     if (format.empty()) return false;
     std::lock_guard lock(mutex_);
     if (!keepOthers) {

@@ -13,7 +13,7 @@ struct QoLayerScale {
 // What a layer prescribes for its elements and how far it is shown, as the layer table
 // keeps it; the getters are the layer's own.
 struct QoLayerRules {
-    int Condition = 2;  // 0 hidden, 1 visible only, 2 visible and editable
+    int Condition = 2;           // 0 hidden, 1 visible only, 2 visible and editable
     std::uint32_t RuleAttr = 0;  // bit 0 the pen, bit 1 the colour, bit 2 the line style
     int RulePen = 0;
     int RuleColorNo = 0;

@@ -1,10 +1,10 @@
 // A figure zooms and turns its records and writes a placed part back into its father
 // through the edit processes, which sit above it; the edit layer installs the figure's
 // table of calls here when the kernel library loads.
+#include "cad/kernel/figure/qo_fig_edit_calls.h"
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/edit/qo_fig_father_place.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
-#include "cad/kernel/figure/qo_fig_edit_calls.h"
 
 namespace {
 

@@ -32,7 +32,8 @@ static_assert(kCreateInfoBytes == offsetof(_ArrangeExAttr, Cond));
 bool ReadCreateInfo(const CQoFig& fig, std::uint8_t (&out)[kCreateInfoBytes]) {
     CQoExtraDataCtrl* extra = fig.GetExtraDataCtrl();
     CQoExtraData* block = extra != nullptr ? extra->GetData(kCreateInfoName) : nullptr;
-    if (block == nullptr || block->GetSize() < kCreateInfoBytes || block->GetBasePtr() == nullptr) return false;
+    if (block == nullptr || block->GetSize() < kCreateInfoBytes || block->GetBasePtr() == nullptr)
+        return false;
     std::memcpy(out, block->GetBasePtr(), kCreateInfoBytes);
     return true;
 }
@@ -121,7 +122,8 @@ int UpdatePlacedFather(CQoFig* fig, int clearModified) {
         std::strncpy(attr.Path, fig->GetPathName(), sizeof attr.Path - 1);
     }
     Stamp(&attr);
-    const std::uint32_t fresh = arrange.Add(fig, standard, layer, name, placed.GetCondition(), &attr, nullptr);
+    const std::uint32_t fresh =
+        arrange.Add(fig, standard, layer, name, placed.GetCondition(), &attr, nullptr);
     if (hasInfo && fresh != 0) WriteCreateInfo(arrange, father, fresh, info);
     if (fresh != 0) arrange.Replace(fatherRecNo, fresh);
     if (clearModified != 0) fig->SetModifiedCount(0);

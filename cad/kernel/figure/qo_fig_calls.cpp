@@ -22,35 +22,36 @@ namespace {
 std::uint16_t RecordSegmap(const CQoFigInt* settings, const DtbRecord* rec, int layer) {
     const DtbRecKind& k = rec->Kind;
     switch (rec->Rec.Etype) {
-    case kEtypePoint: {
-        const DPoint p = k.Point.Point;
-        return settings->GetSegmap(&p, layer);
-    }
-    case kEtypeLine: {
-        const DtLine l = k.Line.Line;
-        return settings->GetSegmap(&l, layer);
-    }
-    case kEtypeArc: {
-        const DtArc a = k.Arc.Arc;
-        return settings->GetSegmap(&a, layer);
-    }
-    case kEtypeEllipse: {
-        const DtEllipse e = k.Ellipse.Ellipse;
-        return settings->GetSegmap(&e, layer);
-    }
-    case kEtypePolyLine: {
-        const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
-                            k.PolyLine.PolyLine.Condition};
-        return settings->GetSegmap(&pl, layer);
-    }
-    case kEtypeChar: {
-        const DtbRecChar text = k.Char;
-        const char* p = rec->Text.Ptr;
-        const std::string string(p != nullptr ? p : "", p != nullptr ? strnlen(p, rec->Text.Length) : 0);
-        return settings->GetSegmap(&text, string.c_str(), layer);
-    }
-    default:
-        return 0;
+        case kEtypePoint: {
+            const DPoint p = k.Point.Point;
+            return settings->GetSegmap(&p, layer);
+        }
+        case kEtypeLine: {
+            const DtLine l = k.Line.Line;
+            return settings->GetSegmap(&l, layer);
+        }
+        case kEtypeArc: {
+            const DtArc a = k.Arc.Arc;
+            return settings->GetSegmap(&a, layer);
+        }
+        case kEtypeEllipse: {
+            const DtEllipse e = k.Ellipse.Ellipse;
+            return settings->GetSegmap(&e, layer);
+        }
+        case kEtypePolyLine: {
+            const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
+                                k.PolyLine.PolyLine.Condition};
+            return settings->GetSegmap(&pl, layer);
+        }
+        case kEtypeChar: {
+            const DtbRecChar text = k.Char;
+            const char* p = rec->Text.Ptr;
+            const std::string string(p != nullptr ? p : "",
+                                     p != nullptr ? strnlen(p, rec->Text.Length) : 0);
+            return settings->GetSegmap(&text, string.c_str(), layer);
+        }
+        default:
+            return 0;
     }
 }
 
@@ -107,9 +108,15 @@ const FigCalls kFigCalls = {
         const CQoCharStyle* style = styles->GetStyle(static_cast<std::uint16_t>(styleNo));
         return style != nullptr && style->IsEqual(info, 1) ? 1 : 0;
     },
-    [](CQoLineStyleCtrl* styles, int styleNo) { MarkUsed(styles->GetStyle(static_cast<std::uint16_t>(styleNo))); },
-    [](CQoCharStyleCtrl* styles, int styleNo) { MarkUsed(styles->GetStyle(static_cast<std::uint16_t>(styleNo))); },
-    [](CQoFontStyleCtrl* styles, int styleNo) { MarkUsed(styles->GetStyle(static_cast<std::uint16_t>(styleNo))); },
+    [](CQoLineStyleCtrl* styles, int styleNo) {
+        MarkUsed(styles->GetStyle(static_cast<std::uint16_t>(styleNo)));
+    },
+    [](CQoCharStyleCtrl* styles, int styleNo) {
+        MarkUsed(styles->GetStyle(static_cast<std::uint16_t>(styleNo)));
+    },
+    [](CQoFontStyleCtrl* styles, int styleNo) {
+        MarkUsed(styles->GetStyle(static_cast<std::uint16_t>(styleNo)));
+    },
     [](CQoTipInfoCtrl* tips, int tipNo) { MarkUsed(tips->GetTipInfo(tipNo)); },
 };
 

@@ -1,8 +1,8 @@
 // The floors below the element search (the views' drag, the entity processes and the bulk
 // edits) reach a search object through a table of calls; the search installs it here when
 // the kernel library loads.
-#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_sch_calls.h"
+#include "cad/kernel/search/qo_sch.h"
 
 namespace {
 

@@ -10,6 +10,7 @@ class CQoSyncUI;
 
 namespace cad::kernel::view {
 
-int PreviewFigure(CQoFig* fig, HDC__* dc, const platform::win::RECT* rect, int flags, CQoSyncUI* sync);
+int PreviewFigure(CQoFig* fig, HDC__* dc, const platform::win::RECT* rect, int flags,
+                  CQoSyncUI* sync);
 
 }  // namespace cad::kernel::view

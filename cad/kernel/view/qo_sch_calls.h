@@ -32,8 +32,8 @@ struct SchCalls {
     int (*SchElemLoopRead)(CQoSch* sch, std::uint32_t flags, LoopReadFunc fn, long data);
     int (*SchElemLoopPtr)(CQoSch* sch, DtbLoopProc fn, long data);
     // CQoSch::NodeChildCheck: the children of a node checked against the running search.
-    int (*NodeChildCheck)(std::uint32_t flags, CQoDtb* dtb, std::uint32_t elemNo, const DtbRecord* rec,
-                          CQoSch* sch, double* dist, int* bits);
+    int (*NodeChildCheck)(std::uint32_t flags, CQoDtb* dtb, std::uint32_t elemNo,
+                          const DtbRecord* rec, CQoSch* sch, double* dist, int* bits);
 
     // ---- The running search's state ----
     DPoint (*GetDist)(const CQoSch* sch);

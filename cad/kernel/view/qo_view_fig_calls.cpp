@@ -12,8 +12,8 @@
 
 namespace {
 
-int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info, const char* text,
-             DPoint* corners) {
+int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info,
+             const char* text, DPoint* corners) {
     CString shown;
     CQoViewCtrl::ReplaceKeyword(text, &shown, fig, 0, 0);
     CQoRecVFont font(fonts);
