@@ -11,10 +11,10 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
@@ -29,8 +29,8 @@
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/search/qo_hatching_internal.h"
 #include "cad/kernel/search/qo_sch.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoHatchingProc, CQoEntityProc)
 static CQoEntityProcRuntime g_hatchingProc(VT_RUNTIME_CLASS(CQoHatchingProc));

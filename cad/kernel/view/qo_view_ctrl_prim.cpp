@@ -7,8 +7,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/edit/qo_ocf_arrange.h"
-#include "cad/kernel/elem/element_dtb.h"
+#include "cad/kernel/dtb/element_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_tip_info.h"
@@ -16,6 +15,7 @@
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/view/qo_ocf_arrange.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {

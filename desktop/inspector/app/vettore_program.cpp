@@ -9,6 +9,7 @@
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/qt/clipboard.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/translations.h"
@@ -20,8 +21,10 @@ int RunVettore(int argc, char** argv, const std::function<void(TfrmMain&)>& Star
     // Forms look alike on every machine: one named face, which install-deps provides.
     QApplication::setFont(platform::qt::DefaultFormFont());
     platform::qt::InstallJapaneseTranslations();
-    // Messages of the libraries and the checks are shown as dialogs.
+    // Messages of the libraries and the checks are shown as dialogs; the pictures they
+    // exchange go through the system's clipboard.
     platform::qt::InstallMessageDialogs();
+    platform::qt::InstallClipboard();
     platform::vcl::TApplication& application = *platform::vcl::Application();
     application.SetTitle("アルヴェン");
     // The resources of the program file give the title, then the splash is shown while
