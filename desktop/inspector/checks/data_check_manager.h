@@ -49,6 +49,10 @@ public:
     std::unique_ptr<TPovInfo> CurrentInfo;
     // The code-master library's version selection; the binding's by default.
     std::function<void(std::int32_t)> SelectCorinsVersion;
+    // Told before each management folder's check (its name, the number of folders begun
+    // and of all) and before the photo checker's log (the photo folder's name, 0 of 0).
+    // May be empty.
+    std::function<void(const std::string& Folder, int Done, int Total)> OnProgress;
 
 private:
     // A finding of a folder or document step: the record from the item and input.

@@ -19,6 +19,7 @@
 #include "platform/vcl/rtl/strings.h"
 
 class TDrawingSubFolder;
+class TInspectData;
 
 class TPovFolder : public TCustomEntityNode {
 public:
@@ -81,6 +82,9 @@ public:
     std::unique_ptr<TICONFolderStructure> IconStructure;
     // The folder properties of every folder of the tree.
     std::vector<std::unique_ptr<TFolderProperty>> FolderProperties;
+    // The opened deliverable that owns the tree, which the readers fill besides it (work
+    // folder, drawing kinds, photo checker, progress); null for a tree of its own.
+    TInspectData* Deliverable = nullptr;
 };
 
 // A folder named in an index XML inside a management folder (such as ORG001).

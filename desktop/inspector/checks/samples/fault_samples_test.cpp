@@ -86,21 +86,17 @@ public:
     std::vector<std::string> Asked;
 };
 
-// The opened deliverable, freshly read from the medium with the current national edition.
-TInspectData& ReadSample(const fs::path& Medium) {
-    FreeInspectData();
-    TInspectData& data = GetInspectData();
-    data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
-    data.SetPath(Medium.string() + "/");
-    data.Read();
-    return data;
+// The medium read with the current national edition into a deliverable of its own.
+std::unique_ptr<TInspectData> ReadSample(const fs::path& Medium) {
+    TPovBook book;
+    book.LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
+    return ReadDeliverable(book, Medium.string() + "/");
 }
 
-std::vector<Row> CheckSample(const fs::path& Medium, TPhotoCheckerLogs* PhotoChecker = nullptr,
-                             int Runs = 1) {
-    platform::ui::ScriptedMessages messages;
-    TInspectData& data = ReadSample(Medium);
-    TInspectDataView view(data);
+// The data-check rows of a deliverable that was read.
+std::vector<Row> CheckDeliverable(TInspectData& Data, TPhotoCheckerLogs* PhotoChecker = nullptr,
+                                  int Runs = 1) {
+    TInspectDataView view(Data);
     TDataCheckManager manager;
     manager.SelectCorinsVersion = [](std::int32_t) {};
     std::vector<Row> rows;
@@ -116,8 +112,14 @@ std::vector<Row> CheckSample(const fs::path& Medium, TPhotoCheckerLogs* PhotoChe
     TCheckedDeliverable deliverable = view.Get();
     if (PhotoChecker) deliverable.PhotoChecker = PhotoChecker;
     for (int run = 0; run < Runs; ++run) manager.Check(deliverable);
-    FreeInspectData();
     return rows;
+}
+
+std::vector<Row> CheckSample(const fs::path& Medium, TPhotoCheckerLogs* PhotoChecker = nullptr,
+                             int Runs = 1) {
+    platform::ui::ScriptedMessages messages;
+    const std::unique_ptr<TInspectData> data = ReadSample(Medium);
+    return CheckDeliverable(*data, PhotoChecker, Runs);
 }
 
 // A copy of the sample deliverable with the fault's changes laid over it and its
@@ -166,8 +168,8 @@ TEST(FaultSamplesTest, AMissingPhotoIsLeftToThePhotoChecker) {
     MakeMedium(kSamples / "faults" / "missing-photo", medium);
 
     platform::ui::ScriptedMessages messages;
-    TInspectData& data = ReadSample(medium);
-    TPovFolder* photos = data.ConstructionFolder->FindFolderByKind(9);
+    const std::unique_ptr<TInspectData> data = ReadSample(medium);
+    TPovFolder* photos = data->ConstructionFolder->FindFolderByKind(9);
     ASSERT_NE(photos, nullptr);
     std::vector<std::string> found, missing;
     for (const auto& child : photos->Children.Items) {
@@ -178,9 +180,24 @@ TEST(FaultSamplesTest, AMissingPhotoIsLeftToThePhotoChecker) {
             .push_back(photo->GetFile()->GetDisplayName());
         EXPECT_EQ(photo->GetFile()->GetExists(), photo->GetFile()->MediaNumber == 1);
     }
-    FreeInspectData();
     EXPECT_EQ(missing, std::vector<std::string>{"P0000005.JPG"});
     EXPECT_FALSE(found.empty());
+}
+
+// Two deliverables read one after the other stand side by side in one process, nothing
+// freed between them: each is checked after both were read and gives its own findings.
+TEST(FaultSamplesTest, TwoDeliverablesReadSideBySideKeepTheirOwnFindings) {
+    platform::files::TestFolder scratch("checks-two");
+    const fs::path dated = fs::path(scratch.path()) / "dated";
+    const fs::path coded = fs::path(scratch.path()) / "coded";
+    MakeMedium(kSamples / "faults" / "bad-date", dated);
+    MakeMedium(kSamples / "faults" / "unknown-code", coded);
+    platform::ui::ScriptedMessages messages;
+    const std::unique_ptr<TInspectData> first = ReadSample(dated);
+    const std::unique_ptr<TInspectData> second = ReadSample(coded);
+    EXPECT_NE(first->GetWorkFolder(), second->GetWorkFolder());
+    EXPECT_EQ(CheckDeliverable(*second), ExpectedDataRows(kSamples / "faults" / "unknown-code" / "EXPECTED.csv"));
+    EXPECT_EQ(CheckDeliverable(*first), ExpectedDataRows(kSamples / "faults" / "bad-date" / "EXPECTED.csv"));
 }
 
 TEST(FaultSamplesTest, EachFaultGivesItsFindings) {

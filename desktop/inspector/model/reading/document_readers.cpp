@@ -81,8 +81,11 @@ const TPovBook& TDocumentDataReader::BookOf(const TPovFolder& Folder) {
 bool TDocumentDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder) {
     if (DocumentFactory == nullptr) return false;
     DocumentFactory->Book = &BookOf(Folder);
+    const int total = CountElements(Element);
+    int done = 0;
     for (const Node* child : Element->ChildNodes()) {
         if (child->NodeType() != platform::xml::NodeType::Element) continue;
+        ++done;
         const std::string& name = child->NodeName();
         if (IsCommonElement(name)) {
             if (name == kMakerTag) {
@@ -108,7 +111,7 @@ bool TDocumentDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder)
                 ReadNode(child->ChildNodes()[indexes.Get(i)], added->GetInfo());
             }
         }
-        PumpReaderMessages();
+        ShowReadCount(Folder, done, total);
     }
     return true;
 }

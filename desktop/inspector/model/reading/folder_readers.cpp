@@ -2,15 +2,13 @@
 
 #include "desktop/inspector/model/reading/folder_readers.h"
 
-#include <QCoreApplication>
 #include <stdexcept>
 
-#include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/files/file_list.h"
 #include "desktop/common/files/file_tools.h"
-#include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/files/files.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/text_functions.h"
@@ -71,7 +69,7 @@ bool TXMLDataReader::Read(TPovFolder& Folder, const std::string& Path) {
     if (xmlFile.empty() || !FileExistsEx(xmlFile)) return true;
     bool result = true;
     try {
-        const std::string work = GetInspectData().GetWorkFolder();
+        const std::string work = WorkFolderOf(Folder);
         if (work.empty() || !ForceDirectoriesEx(work)) throw EFolderReadError("no work folder");
         const std::string& xmlName = Folder.FolderProperty->Property->XMLName;
         CopyInto(xmlFile, work + "/" + xmlName);
@@ -200,14 +198,37 @@ std::int32_t CurrentMediaNumber(const TCustomEntity& Entity) {
     return top != nullptr && top->MediaInfo != nullptr ? top->MediaInfo->MediaNumber : 0;
 }
 
-void PumpReaderMessages() {
-    ProcessMessages();
+int CountElements(const platform::xml::Node* Element) {
+    int count = 0;
+    if (Element == nullptr) return count;
+    for (const platform::xml::Node* child : Element->ChildNodes()) {
+        if (child->NodeType() == platform::xml::NodeType::Element) ++count;
+    }
+    return count;
 }
 
-void ShowReadingWait() {
-    if (QCoreApplication::instance() != nullptr) ShowWaitAnimation(0, kReadingWaitText);
+TInspectData* DeliverableOf(const TCustomEntity& Entity) {
+    const TConstructionFolder* top = ConstructionFolderOf(Entity);
+    return top != nullptr ? top->Deliverable : nullptr;
 }
 
-void HideReadingWait() {
-    if (QCoreApplication::instance() != nullptr) HideWaitAnimation();
+TReadProgress* ProgressOf(const TCustomEntity& Entity) {
+    const TInspectData* data = DeliverableOf(Entity);
+    return data != nullptr ? data->Progress : nullptr;
+}
+
+std::string WorkFolderOf(const TCustomEntity& Entity) {
+    const TInspectData* data = DeliverableOf(Entity);
+    return data != nullptr ? data->GetWorkFolder() : std::string();
+}
+
+void PumpReaderMessages(const TCustomEntity& Entity) {
+    PumpProgress(ProgressOf(Entity));
+}
+
+void ShowReadCount(const TPovFolder& Folder, int Done, int Total) {
+    TReadProgress* progress = ProgressOf(Folder);
+    if (progress == nullptr) return;
+    progress->ShowText(ProgressText(kReadingWaitText, TPovFolder::GetRelativePath(Folder), Done, Total));
+    progress->Pump();
 }

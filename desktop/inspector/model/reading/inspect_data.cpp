@@ -47,6 +47,9 @@ TInspectData::TInspectData()
       AttachedFiles(std::make_unique<TAttachementFilesInfo>()) {
     Controller = std::make_unique<TInspectDataController>();
     BinderController->Folder = ConstructionFolder.get();
+    ConstructionFolder->Deliverable = this;
+    DiskImage->Top = ConstructionFolder.get();
+    LayerInfo->Top = ConstructionFolder.get();
 }
 
 TInspectData::~TInspectData() {
@@ -85,7 +88,30 @@ const std::string& TInspectData::GetWorkFolder() const {
     return Controller->WorkFolder;
 }
 
-void TInspectData::Read() {
+namespace {
+
+// The progress of one call, forgotten when it ends also by an exception.
+class ProgressScope {
+public:
+    ProgressScope(TInspectData& Data, TReadProgress* Progress) : data_(Data) {
+        data_.Progress = Progress;
+        data_.Controller->Progress = Progress;
+    }
+    ~ProgressScope() {
+        data_.Progress = nullptr;
+        data_.Controller->Progress = nullptr;
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    TInspectData& data_;
+};
+
+}  // namespace
+
+void TInspectData::Read(TReadProgress* Progress) {
+    ProgressScope scope(*this, Progress);
     TPovBook& book = *ConstructionFolder->Book;
     TElementProperties& properties = GetElementProperties();
     properties.SetConstDir(book.ConstDir);
@@ -104,7 +130,8 @@ void TInspectData::Read() {
     for (const auto& binder : BinderController->Binders.Items) HookDocuments(binder.get());
 }
 
-void TInspectData::ReRead() {
+void TInspectData::ReRead(TReadProgress* Progress) {
+    ProgressScope scope(*this, Progress);
     Controller->ReadMedia();
     BinderController->Binders.Clear();
     MakeBinders();
@@ -148,4 +175,16 @@ void TInspectData::UpdateStateList(TPovDocument* Document) {
     } else if (Document->InspectState == kStateNotInspected && index >= 0) {
         StateDocuments.Delete(index);
     }
+}
+
+std::unique_ptr<TInspectData> ReadDeliverable(const TPovBook& Book, const std::string& MediaPath,
+                                              const TReadOptions& Options, TReadProgress* Progress) {
+    auto data = std::make_unique<TInspectData>();
+    data->ConstructionFolder->Book->Assign(Book);
+    data->SetPath(MediaPath);
+    data->SetReadLayers(Options.ReadLayers);
+    data->VerifyPhotos = Options.VerifyPhotos;
+    data->OnlineDelivery = Options.OnlineDelivery;
+    data->Read(Progress);
+    return data;
 }

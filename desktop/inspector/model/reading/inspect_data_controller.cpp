@@ -2,16 +2,17 @@
 
 #include <string>
 
-#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/xml_compare.h"
 #include "desktop/common/files/xml_utils.h"
 #include "desktop/common/system/zu_messages.h"
 #include "desktop/inspector/model/pov_folders.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/disk_image.h"
 #include "desktop/inspector/model/reading/folder_readers.h"
 #include "desktop/inspector/model/reading/layer_info.h"
+#include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/files/files.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/rtl/file_names.h"
@@ -100,7 +101,7 @@ bool TInspectDataController::ReadMedia() {
                                    platform::ui::kOk});
         return true;
     }
-    ShowReadingWait();
+    ShowProgressText(Progress, kReadingWaitText);
     PrepareViewer();
     platform::xml::Document document;
     document.LoadFromFile(MediaPath + index);
@@ -108,7 +109,7 @@ bool TInspectDataController::ReadMedia() {
         document.DocumentElement() != nullptr ? document.DocumentElement()->FindChild(kBasicInfo)
                                               : nullptr;
     if (basic == nullptr) {
-        HideReadingWait();
+        HideProgress(Progress);
         return false;
     }
     std::int32_t number = GetXMLChildInt(basic, kMediaNumber, -1);
@@ -127,12 +128,15 @@ bool TInspectDataController::ReadMedia() {
         if (FileExistsEx(MediaPath + kBinderFile)) {
             CopyFileOverwrite(MediaPath + kBinderFile, WorkFolder + "/" + kBinderFile);
         }
-        TDiskImageReader().Read(number, MediaPath);
-        if (ReadLayers) TLayerInfoReader().Read(MediaPath);
+        TInspectData* data = ConstructionFolder->Deliverable;
+        if (data != nullptr) {
+            TDiskImageReader(*data->DiskImage).Read(number, MediaPath);
+            if (ReadLayers) TLayerInfoReader(*data->LayerInfo).Read(MediaPath);
+        }
     }
     ConstructionFolder->ConstructionInfo->SetFieldValue(kMediaNumber,
                                                         GetXMLChildText(basic, kMediaNumber, ""));
-    HideReadingWait();
+    HideProgress(Progress);
     return true;
 }
 
@@ -161,18 +165,15 @@ bool TInspectDataController::AskNextMedia(std::int32_t N) {
         const int answer = ShowMessage(prompt);
         if (answer == kResultOk) return true;
         if (answer == kResultRetry) {
-            // No writability test, so that the folders of a CD can be chosen; OK only
-            // for a folder that holds the index.
-            TSelectFolderDialog dialog(nullptr);
-            dialog.Path = MediaPath;
-            dialog.Options = sfCanSelectReadOnly;
-            dialog.OnSelectFolder = [this](QObject*, const std::string& Folder, bool& Accept) {
-                ValidateMediaFolder(Folder, Accept);
+            // OK only for a folder that holds the index.
+            std::string folder = MediaPath;
+            auto accept = [this](const std::string& Folder) {
+                bool accepted = false;
+                ValidateMediaFolder(Folder, accepted);
+                return accepted;
             };
-            bool accepted = false;
-            if (dialog.Execute()) ValidateMediaFolder(dialog.Path, accepted);
-            if (accepted) {
-                MediaPath = vcl::IncludeTrailingPathDelimiter(dialog.Path);
+            if (Progress != nullptr && Progress->SelectMediaFolder(folder, accept) && accept(folder)) {
+                MediaPath = vcl::IncludeTrailingPathDelimiter(folder);
                 return true;
             }
             continue;

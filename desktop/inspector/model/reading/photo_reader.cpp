@@ -1,11 +1,12 @@
 #include "desktop/inspector/model/reading/photo_reader.h"
 
 #include "desktop/common/files/file_tools.h"
-#include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/reading/dunmere_mgr.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/read_progress.h"
+#include "platform/vcl/rtl/file_names.h"
 #include "platform/xml/document.h"
 
 namespace {
@@ -21,18 +22,19 @@ std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& Med
 
 void SetUpChecker(TInspectData& Data, const TConstructionFolder& Top) {
     // The checker may show its own windows while it is set up.
-    HideReadingWait();
+    TReadProgress* progress = Data.Progress;
+    HideProgress(progress);
     Data.PhotoChecker = std::make_unique<TDunmereMgr>(GetDunmereLibraryPath());
     TDunmereMgr& checker = *Data.PhotoChecker;
-    checker.SetAplHandle(GetMainForm());
+    checker.SetAplHandle(progress != nullptr ? progress->ApplicationWindow() : nullptr);
     checker.SetAplIcon(nullptr);
-    PumpReaderMessages();
+    PumpProgress(progress);
     checker.SetPhoStd(Data.GetWorkFolder());
     checker.ClearCheckData();
     if (Data.VerifyPhotos) checker.SetVerifyMode();
     checker.SetMediaCount(Top.MediaInfo->MediaCount);
-    ShowReadingWait();
-    PumpReaderMessages();
+    ShowProgressText(progress, kReadingWaitText);
+    PumpProgress(progress);
 }
 
 }  // namespace
@@ -45,6 +47,8 @@ bool TPhotoDataReader::ReadDocuments(const platform::xml::Node* Element, TPovFol
     TConstructionFolder* top = ConstructionFolderOf(Folder);
     if (top == nullptr) return false;
     if (top->Book->IsCategory2To7()) {
+        const int total = CountElements(Element);
+        int done = 0;
         for (const platform::xml::Node* child : Element->ChildNodes()) {
             if (child->NodeType() != platform::xml::NodeType::Element) continue;
             if (IsCommonElement(child->NodeName())) {
@@ -58,22 +62,30 @@ bool TPhotoDataReader::ReadDocuments(const platform::xml::Node* Element, TPovFol
                 Folder.AddChild(std::move(made));
                 ReadNode(child, photo->GetInfo(), &photo->GetExcludedElements());
             }
-            PumpReaderMessages();
+            ShowReadCount(Folder, ++done, total);
         }
     }
-    TInspectData& data = GetInspectData();
-    const std::string copy = data.GetWorkFolder() + "/" + Folder.FolderProperty->Property->XMLName;
-    if (FileExistsEx(copy)) SetUpChecker(data, *top);
+    TInspectData* data = top->Deliverable;
+    if (data == nullptr) return true;
+    const std::string copy = data->GetWorkFolder() + "/" + Folder.FolderProperty->Property->XMLName;
+    if (FileExistsEx(copy)) SetUpChecker(*data, *top);
     return true;
 }
 
 bool TPhotoDataReader::Read(TPovFolder& Folder, const std::string& Path) {
     const bool result = TXMLDataReader::Read(Folder, Path);
-    TDunmereMgr* checker = GetInspectData().PhotoChecker.get();
+    TInspectData* data = DeliverableOf(Folder);
+    TDunmereMgr* checker = data != nullptr ? data->PhotoChecker.get() : nullptr;
     if (checker != nullptr) {
+        // The checker takes in every photo of the folder, the longest step of a large
+        // photo folder; the wait text names it.
         const std::string folder = PhotoFolderOnMedium(Folder, Path);
+        ShowProgressText(data->Progress,
+                         ProgressText(kReadingWaitText, vcl::ExtractFileName(folder) + "\\PIC", 0, 0));
+        PumpProgress(data->Progress);
         if (DirectoryExistsEx(folder + "\\PIC")) checker->AddPicFile(folder + "\\PIC");
         if (DirectoryExistsEx(folder + "\\DRA")) checker->AddDraFile(folder + "\\DRA");
+        ShowProgressText(data->Progress, kReadingWaitText);
     }
     return result;
 }
@@ -87,7 +99,9 @@ void TPhotoDataReader::AttachFiles(TPovFolder& Folder, const std::string& Path) 
         photo->GetFile()->SetFileName(tried);
         MarkSearched(*photo->GetFile(), FileExistsEx(tried), medium);
     }
-    TIntegerList& numbers = GetInspectData().PhotoMediaNumbers;
+    TInspectData* data = DeliverableOf(Folder);
+    if (data == nullptr) return;
+    TIntegerList& numbers = data->PhotoMediaNumbers;
     numbers.Add(medium);
     numbers.Sort();
 }
