@@ -27,6 +27,10 @@ public:
     TPovFolder* AddFolder();
     TDrawingSubFolder* AddDrawingSubFolder();
     void SetPresent(bool Value) { Present = Value; }
+    // The folder's own management information: that of its folder property, into which
+    // its reader maps the common elements of its index XML (shared with its drawing
+    // sub-folders); the entity's own when it has no folder property.
+    TPovInfo* GetInfo() const override;
 
     // The entity's name (GetName), preceded by the names of its ancestors below the
     // root, joined with "\".

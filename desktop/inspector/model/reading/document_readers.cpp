@@ -81,6 +81,9 @@ const TPovBook& TDocumentDataReader::BookOf(const TPovFolder& Folder) {
 bool TDocumentDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder) {
     if (DocumentFactory == nullptr) return false;
     DocumentFactory->Book = &BookOf(Folder);
+    // The folder's information is reset once, so that one common element never empties
+    // what another gave (the maker's tag field among them).
+    if (Folder.FolderProperty != nullptr) Folder.FolderProperty->ResetInfo();
     const int total = CountElements(Element);
     int done = 0;
     for (const Node* child : Element->ChildNodes()) {
@@ -91,7 +94,6 @@ bool TDocumentDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder)
             if (name == kMakerTag) {
                 AppendFolderField(Folder, name, child->Text());
             } else if (Folder.FolderProperty != nullptr) {
-                Folder.FolderProperty->ResetInfo();
                 ReadNode(child, Folder.FolderProperty->Info.get());
             }
         } else if (AcceptDocumentElement(child, Folder)) {

@@ -47,15 +47,15 @@ bool TPhotoDataReader::ReadDocuments(const platform::xml::Node* Element, TPovFol
     TConstructionFolder* top = ConstructionFolderOf(Folder);
     if (top == nullptr) return false;
     if (top->Book->IsCategory2To7()) {
+        // The folder's information is reset once: a reset at each common element would
+        // let the maker's tag after "基礎情報" empty what that one gave.
+        if (Folder.FolderProperty != nullptr) Folder.FolderProperty->ResetInfo();
         const int total = CountElements(Element);
         int done = 0;
         for (const platform::xml::Node* child : Element->ChildNodes()) {
             if (child->NodeType() != platform::xml::NodeType::Element) continue;
             if (IsCommonElement(child->NodeName())) {
-                if (Folder.FolderProperty != nullptr) {
-                    Folder.FolderProperty->ResetInfo();
-                    ReadNode(child, Folder.FolderProperty->Info.get());
-                }
+                if (Folder.FolderProperty != nullptr) ReadNode(child, Folder.FolderProperty->Info.get());
             } else {
                 auto made = std::make_unique<TPhotograph>();
                 TPhotograph* photo = made.get();
