@@ -88,6 +88,12 @@ void TDataCheckManager::Check(const TCheckedDeliverable& Target) {
         Book->GetIdSeries() == 40 || Book->GetIdSeries() == 50 || Book->GetIdSeries() == 640;
     LastSubFolderParent = nullptr;
 
+    // What reading found wrong comes first: it explains what the steps find after it.
+    for (const TReadFault& fault : Target.ReadFaults) {
+        TErrorRec record;
+        record.DocumentName = fault.FileName;
+        if (OnError) OnError(fault.Entity, nullptr, -1, 1, fault.Message, record);
+    }
     CurrentEntity = construction;
     CheckPhotoDtd();
     CheckFolder(construction);

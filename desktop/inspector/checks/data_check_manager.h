@@ -30,7 +30,8 @@ public:
     TDataCheckManager(const TDataCheckManager&) = delete;
     TDataCheckManager& operator=(const TDataCheckManager&) = delete;
 
-    // The whole data check of the deliverable.
+    // The whole data check of the deliverable, after the faults that reading found (each
+    // an error of code -1 on its entity, the file as the document).
     void Check(const TCheckedDeliverable& Deliverable);
     // A new version (0 or more) is handed to the code-master library; RecheckNeeded
     // follows whether it is above 0. The same version again changes nothing.

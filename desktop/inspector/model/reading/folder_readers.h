@@ -101,6 +101,12 @@ TReadProgress* ProgressOf(const TCustomEntity& Entity);
 // The work folder of the deliverable of the entity's tree, without trailing separator;
 // empty when none.
 std::string WorkFolderOf(const TCustomEntity& Entity);
+// Records a reading fault of the entity with the deliverable of its tree (once; nothing
+// for a tree of its own).
+void ReportReadFault(TCustomEntity& Entity, const std::string& FileName, const std::string& Message);
+// The index XML of the folder as the deliverable names it: Directory + "\" + XMLName, or
+// XMLName alone when Directory is empty.
+std::string IndexFileNameOf(const TPovFolder& Folder);
 // The child elements of the XML element (texts and comments left out).
 int CountElements(const platform::xml::Node* Element);
 // Lets the user interface run between documents, so the wait window stays alive.

@@ -16,6 +16,7 @@
 
 #include "desktop/common/base/integer_list.h"
 #include "desktop/inspector/model/pov_nodes.h"
+#include "desktop/inspector/model/reading/read_faults.h"
 
 class TConstructionFolder;
 class TBinderController;
@@ -66,6 +67,10 @@ public:
     void UpdateStateList(TPovDocument* Document);
     // The read controller's work folder, without trailing separator; empty before Read.
     const std::string& GetWorkFolder() const;
+    // The faults the readers found, then, once every medium was read, each folder that
+    // the construction information's basic items name ("...フォルダ名") and no medium
+    // read holds.
+    std::vector<TReadFault> GetReadFaults() const;
 
     std::unique_ptr<TConstructionFolder> ConstructionFolder;
     std::unique_ptr<TBinderController> BinderController;
@@ -85,6 +90,8 @@ public:
     std::unique_ptr<TAttachementFilesInfo> AttachedFiles;
     // The progress of the Read or ReRead under way; null between them.
     TReadProgress* Progress = nullptr;
+    // What the readers found wrong with the management files, in the order found.
+    std::vector<TReadFault> ReadFaults;
 };
 
 // What the setup wizard chose for a reading.

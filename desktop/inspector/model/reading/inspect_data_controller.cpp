@@ -12,6 +12,7 @@
 #include "desktop/inspector/model/reading/disk_image.h"
 #include "desktop/inspector/model/reading/folder_readers.h"
 #include "desktop/inspector/model/reading/layer_info.h"
+#include "desktop/inspector/model/reading/read_faults.h"
 #include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/files/files.h"
 #include "platform/ui/message_sink.h"
@@ -96,6 +97,14 @@ bool TInspectDataController::Read() {
 bool TInspectDataController::ReadMedia() {
     if (!WaitForMedia(MediaPath)) return true;
     const std::string index = IndexFileName();
+    // An index that is there but does not load is told as such, not as another
+    // deliverable's; nothing of the medium is read.
+    platform::xml::Document document;
+    if (!document.LoadFromFile(MediaPath + index) && FileExistsEx(MediaPath + index)) {
+        platform::ui::ShowMessage({UnreadableXmlMessage(index, document.LastError().line), {},
+                                   platform::ui::MessageType::Warning, platform::ui::kOk});
+        return true;
+    }
     if (!CompareXMLFiles(MediaPath + index, WorkFolder + "/" + index)) {
         platform::ui::ShowMessage({kDifferentIndex, {}, platform::ui::MessageType::Information,
                                    platform::ui::kOk});
@@ -103,8 +112,6 @@ bool TInspectDataController::ReadMedia() {
     }
     ShowProgressText(Progress, kReadingWaitText);
     PrepareViewer();
-    platform::xml::Document document;
-    document.LoadFromFile(MediaPath + index);
     const platform::xml::Node* basic =
         document.DocumentElement() != nullptr ? document.DocumentElement()->FindChild(kBasicInfo)
                                               : nullptr;

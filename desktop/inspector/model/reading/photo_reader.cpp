@@ -1,11 +1,14 @@
 #include "desktop/inspector/model/reading/photo_reader.h"
 
+#include <set>
+
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/reading/dunmere_mgr.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/read_progress.h"
+#include "platform/text/text.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/xml/document.h"
 
@@ -13,6 +16,48 @@ namespace {
 
 constexpr char kBasicInfo[] = "基礎情報";
 constexpr char kPhotoFileName[] = "写真ファイル名";
+constexpr char kDrawingFileName[] = "参考図ファイル名";
+
+// Every value of the items of that name below the node, upper-cased.
+void CollectValues(const TElementNode& Node, const char* Name, std::set<std::string>& Values) {
+    for (int i = 0; i < Node.GetCount(); ++i) {
+        const TCustomElement* child = Node.GetNode(i);
+        if (const auto* text = dynamic_cast<const TTextElement*>(child)) {
+            if (text->GetName() == Name) Values.insert(platform::text::ToUpperAscii(text->GetText()));
+        } else if (const auto* node = dynamic_cast<const TElementNode*>(child)) {
+            CollectValues(*node, Name, Values);
+        }
+    }
+}
+
+// Each photo of PIC and reference drawing of DRA on this medium that no photo of the
+// photo index names is a fault of the photo folder.
+void ReportUnlistedFiles(TPovFolder& Folder, const std::string& Path) {
+    std::set<std::string> photos, drawings;
+    for (const auto& child : Folder.Children.Items) {
+        const auto* photo = dynamic_cast<const TPhotograph*>(child.get());
+        if (photo == nullptr) continue;
+        CollectValues(*photo->GetInfo(), kPhotoFileName, photos);
+        CollectValues(*photo->GetInfo(), kDrawingFileName, drawings);
+    }
+    const std::string index = IndexFileNameOf(Folder);
+    const std::string directory = vcl::ExtractFilePath(index);
+    struct Kind {
+        const char* Folder;
+        const char* Mask;
+        const char* What;
+        const std::set<std::string>& Listed;
+    };
+    for (const Kind& kind : {Kind{"PIC", "*.JPG", "写真ファイル", photos},
+                             Kind{"DRA", "*.JPG;*.TIF", "参考図ファイル", drawings}}) {
+        for (const std::string& name : ListFiles(Path + kind.Folder, kind.Mask)) {
+            if (kind.Listed.count(platform::text::ToUpperAscii(name)) != 0) continue;
+            const std::string shown = directory + kind.Folder + "\\" + name;
+            ReportReadFault(Folder, shown,
+                            std::string(kind.What) + "「" + shown + "」は「" + index + "」に記入されていません。");
+        }
+    }
+}
 
 std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& MediaPath) {
     const TDocumentProperty* property =
@@ -99,6 +144,9 @@ void TPhotoDataReader::AttachFiles(TPovFolder& Folder, const std::string& Path) 
         photo->GetFile()->SetFileName(tried);
         MarkSearched(*photo->GetFile(), FileExistsEx(tried), medium);
     }
+    // Without photo documents (category 1 editions) no file is listed.
+    const TConstructionFolder* top = ConstructionFolderOf(Folder);
+    if (top != nullptr && top->Book->IsCategory2To7()) ReportUnlistedFiles(Folder, Path);
     TInspectData* data = DeliverableOf(Folder);
     if (data == nullptr) return;
     TIntegerList& numbers = data->PhotoMediaNumbers;

@@ -9,8 +9,11 @@
 
 class RecordingProgress : public TReadProgress {
 public:
-    void ShowText(const std::string& Text) override { texts.push_back(Text); }
-    void Hide() override {}
+    void ShowText(const std::string& Text) override {
+        texts.push_back(Text);
+        shown = true;
+    }
+    void Hide() override { shown = false; }
     void Pump() override {}
     bool SelectMediaFolder(std::string& Folder,
                            const std::function<bool(const std::string&)>& Accept) override {
@@ -27,4 +30,5 @@ public:
     // dialog does not accept cannot be confirmed, so the dialog ends cancelled.
     std::vector<std::string> picks;
     std::vector<std::string> texts;
+    bool shown = false;  // the wait window is up
 };
