@@ -103,7 +103,10 @@ struct TReadOptions {
 
 // A new opened deliverable of the edition, read from the medium at MediaPath (with a
 // trailing separator) as Read does; it is not the process's instance and owns its own
-// work folder. Exceptions from the edition's files propagate.
+// work folder and layer files. Exceptions from the edition's files propagate. What stays
+// the process's: the element properties (deliverables side by side share one edition's)
+// and the photo checker library's one checker state, which answers for the deliverable
+// whose photo folder was read last.
 std::unique_ptr<TInspectData> ReadDeliverable(const TPovBook& Book, const std::string& MediaPath,
                                               const TReadOptions& Options = {},
                                               TReadProgress* Progress = nullptr);
