@@ -12,8 +12,8 @@
 #include "desktop/inspector/model/inspect_state.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/deliverable/recording_progress.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 
