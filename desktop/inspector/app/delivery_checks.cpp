@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "desktop/common/dialogs/wait_animation.h"
+#include "desktop/inspector/app/reading_windows.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/checks/inspect_data_checks.h"
@@ -17,6 +18,7 @@
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/strings.h"
 
@@ -70,12 +72,20 @@ std::string PhotoCheckSummary(const TCheckCounts& Counts) {
                       "不整合", "改竄された写真");
 }
 
-TDeliveryChecks::TDeliveryChecks(QWidget* Owner)
-    : owner_(Owner), manager_(std::make_unique<TDataCheckManager>()) {
+TDeliveryChecks::TDeliveryChecks(QWidget* Owner, TInspectData* Deliverable)
+    : owner_(Owner), deliverable_(Deliverable), manager_(std::make_unique<TDataCheckManager>()) {
     manager_->OnError = [this](TCustomEntity* Entity, const TCustomElement* Node, int Code, int Level,
                                const std::string& Message, const TErrorRec& Record) {
         Ensure(ErrorList)->AddError(Entity, Node, Code, Level, Message, Record);
     };
+    // The wait window of the data check names the folder under check and counts them.
+    manager_->OnProgress = [](const std::string& Folder, int Done, int Total) {
+        ShowWaitAnimation(0, ProgressText("データチェック中...", Folder, Done, Total));
+    };
+}
+
+TInspectData& TDeliveryChecks::Data() const {
+    return deliverable_ != nullptr ? *deliverable_ : GetInspectData();
 }
 
 TDeliveryChecks::~TDeliveryChecks() = default;
@@ -113,23 +123,23 @@ void TDeliveryChecks::Forget(platform::vcl::TForm* Form) {
 }
 
 const TInspectDataView& TDeliveryChecks::View() {
-    if (!view_) view_ = std::make_unique<TInspectDataView>(GetInspectData());
+    if (!view_) view_ = std::make_unique<TInspectDataView>(Data());
     return *view_;
 }
 
 bool TDeliveryChecks::IsReadComplete() const {
-    const TInspectData& data = GetInspectData();
+    const TInspectData& data = Data();
     return data.Controller && data.Controller->IsReadComplete();
 }
 
 std::string TDeliveryChecks::MediaStatusText() const {
-    const TMediaInfo* media = GetInspectData().ConstructionFolder->MediaInfo.get();
+    const TMediaInfo* media = Data().ConstructionFolder->MediaInfo.get();
     return "メディア番号：" + Number(media ? media->MediaNumber : 0) + " / " +
            Number(media ? media->MediaCount : 0) + "      ";
 }
 
 std::string TDeliveryChecks::CaptionText(const std::string& Title) const {
-    const TPovBook& book = *GetInspectData().ConstructionFolder->Book;
+    const TPovBook& book = *Data().ConstructionFolder->Book;
     return Title + " 【 " + book.Name + "[" + book.History + "] 】";
 }
 
@@ -140,7 +150,7 @@ void TDeliveryChecks::SetCorinsVersion(std::int32_t Version) {
 void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     flags_ = Flags;
     combined_.clear();
-    TInspectData& data = GetInspectData();
+    TInspectData& data = Data();
     EnableWindow(false);
     try {
         view_.reset();
@@ -148,7 +158,8 @@ void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags)
         data.SetReadLayers((Flags & kCheckLayers) != 0);
         data.VerifyPhotos = (Flags & kCheckPhotoVerify) != 0;
         data.OnlineDelivery = (Flags & kOnlineDelivery) != 0;
-        data.Read();
+        TReadingWaitWindow wait;
+        data.Read(owner_ != nullptr ? &wait : nullptr);
         if (OnOpened) OnOpened();
     } catch (...) {
         EnableWindow(true);

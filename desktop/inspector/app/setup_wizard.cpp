@@ -10,6 +10,7 @@
 #include "desktop/common/files/xml_utils.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/reading_windows.h"
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/edition/pov_books.h"
@@ -599,6 +600,8 @@ void TfrmSetupMedia2::Finish() {
         const std::string folder = MergeFolderName(merge_, date);
         mergeResult_ = WithSeparator(folder);
         TMediaReadController controller;
+        TMergeCopyWindow window;
+        controller.Progress = &window;
         merged_ = ForceDirectoriesEx(folder) && controller.Merge(source_, mergeResult_);
         // A failed merge leaves nothing behind.
         if (!merged_) DeleteFolderTree(folder);
