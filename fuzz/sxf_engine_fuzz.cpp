@@ -1,0 +1,46 @@
+// Fuzz target of the SXF engine's reader: any bytes as an SFC file open or fail with a
+// message, and every table, assembly and feature of what opens reads or fails alone. The
+// same bytes go through the ISO 10303-21 tokeniser and entity reader to their end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_files.h"
+#include "platform/sxf/p21_lexer.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_testing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace platform::sxf;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    {
+        P21Lexer lexer(bytes);
+        P21Entity entity;
+        std::string error;
+        std::size_t at = 0;
+        // Each read takes at least one byte or ends the input.
+        for (std::size_t rounds = 0; rounds <= size; ++rounds) {
+            const std::size_t before = lexer.Position();
+            const P21ReadResult r = ReadP21Entity(lexer, rounds > 0, entity, error, at);
+            if (r == P21ReadResult::Error) break;
+            if (lexer.Position() <= before) std::abort();
+        }
+    }
+    FuzzInputFile file(data, size, ".sfc");
+    SxfEngine engine;
+    char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
+    const int opened = engine.SXFopen_part21(file.path().c_str(), kAccessRead, 1e-6, 1e-6, 0, 2,
+                                             kFeatureModeFile, author, organization, translator,
+                                             version);
+    if (opened < 0) {
+        // A failed open says why.
+        if (engine.SXFPopMsg(nullptr, nullptr, nullptr) <= kNoMessage) std::abort();
+        return 0;
+    }
+    testing::ReadWholeFile(engine);
+    if (engine.SXFclose_part21() != 0) std::abort();
+    return 0;
+}
