@@ -9,6 +9,9 @@
 // Debian (OCCT's STEPControl_Reader::ReadFile) in the same run. Counters: both times, the
 // ratio (ours over theirs; the target is at most 1) and both peak memory sizes. Without
 // that library installed the peer side is left out.
+// BM_IndexP21AgainstStepReader: a STEP file of 500,000 instances, indexed by instance
+// number (P21File) and every line's references resolved through the index, against the
+// same STEP reader on the same file; counters as above.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
@@ -102,9 +106,9 @@ std::string WriteSfc(const std::string& folder) {
     return path;
 }
 
-// A STEP file of about `bytes` bytes: points, directions, vectors and lines, as a wire
-// model's data section holds them.
-std::string WriteStep(const std::string& folder, std::uintmax_t bytes) {
+// A STEP file of about `bytes` bytes, or of `instances` instances when that is given:
+// points, directions, vectors and lines, as a wire model's data section holds them.
+std::string WriteStep(const std::string& folder, std::uintmax_t bytes, long instances = 0) {
     const std::string path = folder + "/BENCH.STEP";
     std::ofstream out(path, std::ios::binary);
     out << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('bench'),'2;1');\n"
@@ -112,7 +116,7 @@ std::string WriteStep(const std::string& folder, std::uintmax_t bytes) {
            "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n";
     std::uintmax_t written = 0;
     char line[256];
-    for (long id = 1; written < bytes; id += 4) {
+    for (long id = 1; instances ? id < instances : written < bytes; id += 4) {
         const int n = std::snprintf(
             line, sizeof line,
             "#%ld = CARTESIAN_POINT('',(%ld.125,%ld.5,0.));\n#%ld = DIRECTION('',(1.,0.,0.));\n"
@@ -202,6 +206,51 @@ long TokeniseStep(const std::string& path) {
     return count;
 }
 
+// Indexes the file and walks from each line, whose references reach a point, a direction
+// and a vector: every instance is resolved once per line that needs it.
+long IndexAndResolve(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    if (!file.Open(bytes, error, at)) return -1;
+    long resolved = 0;
+    const auto count = [&](std::int64_t, const P21Entity&, std::string&) { return ++resolved > 0; };
+    for (std::size_t i = 0; i < file.Size(); ++i) {
+        if (file.NameAt(i) == "LINE" && !file.Walk(file.IdAt(i), count, error)) return -1;
+    }
+    return static_cast<long>(file.Size());
+}
+
+#ifdef VT_HAVE_OCCT
+long ReadWithStepReader(const std::string& path) {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return -1L;
+    return static_cast<long>(reader.Model()->NbEntities());
+}
+#endif
+
+// The counters of a run against the peer: entities, both times, their ratio, both peaks.
+void ReportAgainstPeer(benchmark::State& state, const Measured& ours, const Measured& peer,
+                       double oursTotal, double peerTotal, const std::string& file) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["entities"] = static_cast<double>(ours.count);
+    state.counters["entities_per_s"] = oursTotal > 0 ? ours.count * n / oursTotal : 0;
+    state.counters["ours_ms"] = oursTotal / n * 1e3;
+    state.counters["ours_rss_mb"] = ours.peakMegabytes;
+    state.counters["file_mb"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
+#ifdef VT_HAVE_OCCT
+    state.counters["peer_entities"] = static_cast<double>(peer.count);
+    state.counters["peer_ms"] = peerTotal / n * 1e3;
+    state.counters["peer_rss_mb"] = peer.peakMegabytes;
+    state.counters["ratio"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
+#else
+    (void)peer;
+    (void)peerTotal;
+#endif
+}
+
 void BM_ReadSfc(benchmark::State& state) {
     const std::string folder = Scratch();
     fs::create_directories(folder);
@@ -230,28 +279,34 @@ void BM_TokeniseAgainstStepReader(benchmark::State& state) {
         ours = InChild([&] { return TokeniseStep(step); });
         oursTotal += ours.seconds;
 #ifdef VT_HAVE_OCCT
-        peer = InChild([&] {
-            STEPControl_Reader reader;
-            if (reader.ReadFile(step.c_str()) != IFSelect_RetDone) return -1L;
-            return static_cast<long>(reader.Model()->NbEntities());
-        });
+        peer = InChild([&] { return ReadWithStepReader(step); });
         peerTotal += peer.seconds;
 #endif
         state.SetIterationTime(ours.seconds);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["entities"] = static_cast<double>(ours.count);
-    state.counters["ours_ms"] = oursTotal / n * 1e3;
-    state.counters["ours_rss_mb"] = ours.peakMegabytes;
-    state.counters["file_mb"] = static_cast<double>(fs::file_size(step)) / (1 << 20);
-#ifdef VT_HAVE_OCCT
-    state.counters["peer_entities"] = static_cast<double>(peer.count);
-    state.counters["peer_ms"] = peerTotal / n * 1e3;
-    state.counters["peer_rss_mb"] = peer.peakMegabytes;
-    state.counters["ratio"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
-#endif
+    ReportAgainstPeer(state, ours, peer, oursTotal, peerTotal, step);
     fs::remove_all(folder);
 }
 BENCHMARK(BM_TokeniseAgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_IndexP21AgainstStepReader(benchmark::State& state) {
+    const std::string folder = Scratch();
+    fs::create_directories(folder);
+    const std::string step = WriteStep(folder, 0, 500000);
+    Measured ours, peer;
+    double oursTotal = 0, peerTotal = 0;
+    for (auto _ : state) {
+        ours = InChild([&] { return IndexAndResolve(step); });
+        oursTotal += ours.seconds;
+#ifdef VT_HAVE_OCCT
+        peer = InChild([&] { return ReadWithStepReader(step); });
+        peerTotal += peer.seconds;
+#endif
+        state.SetIterationTime(ours.seconds);
+    }
+    ReportAgainstPeer(state, ours, peer, oursTotal, peerTotal, step);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_IndexP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

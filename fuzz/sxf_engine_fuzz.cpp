@@ -1,6 +1,7 @@
 // Fuzz target of the SXF engine's reader: any bytes as an SFC file open or fail with a
 // message, and every table, assembly and feature of what opens reads or fails alone. The
-// same bytes go through the ISO 10303-21 tokeniser and entity reader to their end.
+// same bytes go through the ISO 10303-21 tokeniser and entity reader to their end, and as
+// a P21 file through the instance index, whose reference walks end on every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_files.h"
+#include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
@@ -27,6 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const P21ReadResult r = ReadP21Entity(lexer, rounds > 0, entity, error, at);
             if (r == P21ReadResult::Error) break;
             if (lexer.Position() <= before) std::abort();
+        }
+    }
+    {
+        P21File p21;
+        std::string error;
+        std::size_t at = 0;
+        if (p21.Open(bytes, error, at)) {
+            std::size_t visits = 0;
+            const auto count = [&](std::int64_t, const P21Entity&, std::string&) {
+                return ++visits > 0;
+            };
+            for (std::size_t i = 0; i < p21.Size() && i < 64; ++i) p21.Walk(p21.IdAt(i), count, error);
+            if (visits > 64 * p21.Size()) std::abort();
+        } else if (error.empty()) {
+            std::abort();
         }
     }
     FuzzInputFile file(data, size, ".sfc");

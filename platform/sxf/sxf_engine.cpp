@@ -17,6 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/files/mapped_file.h"
 #include "platform/sxf/item_types.h"
+#include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
 #include "platform/sxf/p21_text.h"
 #include "platform/sxf/sfc_syntax.h"
@@ -398,74 +399,23 @@ struct SxfEngine::State {
 // ---- Reading ----
 
 int SxfEngine::State::ReadHeader(P21Lexer& lexer, std::string& failure) {
-    auto expectKeyword = [&](std::string_view word) {
-        const Token t = lexer.Next();
-        if (t.kind != TokenKind::Keyword || t.text != word) return false;
-        return lexer.Next().kind == TokenKind::Semicolon;
-    };
-    if (!expectKeyword("ISO-10303-21")) {
-        failure = "ISO-10303-21 の形式ではありません";
-        return -1;
-    }
-    if (!expectKeyword("HEADER")) {
-        failure = "HEADER がありません";
-        return -1;
-    }
-    P21Entity entity;
+    P21Header h;
     std::string error;
     std::size_t errorOffset = 0;
-    bool featureMode = false, ap202Mode = false;
-    for (;;) {
-        const P21ReadResult r = ReadP21Entity(lexer, false, entity, error, errorOffset);
-        if (r == P21ReadResult::SectionEnd) break;
-        if (r == P21ReadResult::Error) {
-            failure = "ヘッダーの " + LineOf(errorOffset) + " 行目: " + error;
-            return -1;
-        }
-        // The strings of the entity's parameters, each with its list depth.
-        if (entity.name == "FILE_DESCRIPTION") {
-            for (const P21Param& p : entity.params) {
-                if (p.token.kind != TokenKind::String) continue;
-                featureMode = featureMode || p.token.text.find("feature_mode") != npos;
-                ap202Mode = ap202Mode || p.token.text.find("AP202_mode") != npos;
-            }
-        } else if (entity.name == "FILE_NAME") {
-            // name, time stamp, (author...), (organisation...), preprocessor, originating
-            // system, authorisation: the first string of each list is taken.
-            int field = 0;
-            bool inList = false, listTaken = false;
-            for (const P21Param& p : entity.params) {
-                if (p.depth == 1 && p.token.kind == TokenKind::LeftParen) {
-                    inList = true;
-                    listTaken = false;
-                    continue;
-                }
-                if (p.depth == 1 && p.token.kind == TokenKind::RightParen) {
-                    inList = false;
-                    ++field;
-                    continue;
-                }
-                if (inList) {
-                    if (!listTaken && p.depth == 2 && p.token.kind == TokenKind::String) {
-                        const std::string value = DecodeP21String(p.token.text).text;
-                        if (field == 2) header[0] = value;
-                        if (field == 3) header[1] = value;
-                    }
-                    listTaken = listTaken || p.depth == 2;
-                    continue;
-                }
-                if (p.token.kind == TokenKind::String) {
-                    const std::string value = DecodeP21String(p.token.text).text;
-                    if (field == 4) {
-                        const std::size_t marks = value.rfind("$$");
-                        fileVersion = marks == npos ? std::string() : value.substr(marks + 2);
-                    }
-                    if (field == 5) header[2] = value;
-                }
-                ++field;
-            }
-        }
+    if (!ReadP21Header(lexer, h, error, errorOffset)) {
+        failure = LineOf(errorOffset) + " 行目: " + error;
+        return -1;
     }
+    bool featureMode = false, ap202Mode = false;
+    for (const std::string& d : h.description) {
+        featureMode = featureMode || d.find("feature_mode") != npos;
+        ap202Mode = ap202Mode || d.find("AP202_mode") != npos;
+    }
+    header[0] = h.author;
+    header[1] = h.organization;
+    header[2] = h.originatingSystem;
+    const std::size_t marks = h.preprocessor.rfind("$$");
+    fileVersion = marks == npos ? std::string() : h.preprocessor.substr(marks + 2);
     headerSaysFeatureMode = featureMode;
     if (ap202Mode && !featureMode) return kAp202ModeFile;
     return kFeatureModeFile;

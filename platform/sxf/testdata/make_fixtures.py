@@ -8,6 +8,8 @@ other_writer.sfc: CP932 with CR LF, the header broken over lines, an empty line 
   texts quoted \\'...\\'; one feature broken over three lines; a hatch naming a curve.
 plain_quotes.sfc: LF only, texts quoted '...', the other spellings of three feature
   names, lengths with more or fewer decimals than six.
+folded.p21: an ISO 10303-21 file with comments, a line of more than 3000 bytes, instances
+  folded over lines, out of order, and referring forward.
 """
 
 
@@ -131,11 +133,34 @@ def plain_quotes():
     return "".join(out)
 
 
+def folded_p21():
+    points = ",".join("#%d" % (1000 + i) for i in range(600))
+    out = [HEADER.replace("feature_mode", "AP202_mode"),
+           "/* instances in no particular order */\n",
+           "#30=POLYLINE('outline',(#20,#10,\n  #20));\n",
+           "#10=CARTESIAN_POINT('',(0.,0.));\n",
+           "#20=CARTESIAN_POINT('a ''quoted'' name /* not a comment */',\n",
+           "  (10.5,\n   -2.E-1));\n",
+           "#40=ANNOTATION_CURVE_OCCURRENCE('',(#50),#30);\n",
+           "#50=PRESENTATION_STYLE_ASSIGNMENT((#60));\n",
+           "#60=CURVE_STYLE('',#70,POSITIVE_LENGTH_MEASURE(0.35),#80);\n",
+           "#70=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n",
+           "#80=DRAUGHTING_PRE_DEFINED_COLOUR('\\X2\\8868\\X0\\');\n",
+           "#90=POLYLINE('long',(%s));\n" % points]
+    for i in range(600):
+        out.append("#%d=CARTESIAN_POINT('',(%d.,%d.5));\n" % (1000 + i, i, i))
+    out.append("#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n")
+    out.append("ENDSEC;\nEND-ISO-10303-21;\n")
+    return "".join(out)
+
+
 def main():
     with open("other_writer.sfc", "wb") as f:
         f.write(other_writer().replace("\n", "\r\n").encode("cp932"))
     with open("plain_quotes.sfc", "wb") as f:
         f.write(plain_quotes().encode("cp932"))
+    with open("folded.p21", "wb") as f:
+        f.write(folded_p21().encode("ascii"))
 
 
 if __name__ == "__main__":
