@@ -16,6 +16,8 @@
 
 #include "platform/files/files.h"
 #include "platform/files/mapped_file.h"
+#include "platform/sxf/ap202_reader.h"
+#include "platform/sxf/ap202_writer.h"
 #include "platform/sxf/item_types.h"
 #include "platform/sxf/p21_file.h"
 #include "platform/sxf/p21_lexer.h"
@@ -23,6 +25,7 @@
 #include "platform/sxf/sfc_syntax.h"
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_tables.h"
 #include "platform/text/text.h"
 
 namespace platform::sxf {
@@ -31,106 +34,10 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-constexpr const char* kPredefinedColours[] = {
-    "black",     "red",      "green",      "blue",      "yellow",    "magenta",
-    "cyan",      "white",    "deeppink",   "brown",     "orange",    "lightgreen",
-    "lightblue", "lavender", "lightgray",  "darkgray"};
-constexpr const char* kPredefinedLineTypes[] = {"continuous",
-                                                "dashed",
-                                                "dashed spaced",
-                                                "long dashed dotted",
-                                                "long dashed double-dotted",
-                                                "long dashed triplicate-dotted",
-                                                "dotted",
-                                                "chain",
-                                                "chain double dash",
-                                                "dashed dotted",
-                                                "double-dashed dotted",
-                                                "dashed double-dotted",
-                                                "double-dashed double-dotted",
-                                                "dashed triplicate-dotted",
-                                                "double-dashed triplicate-dotted",
-                                                "undefined"};
-constexpr double kPredefinedWidths[] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
-
-constexpr int kMaxLayers = 256;
-constexpr int kMaxUserColours = 240;
-constexpr int kMaxUserLineTypes = 16;
-constexpr int kMaxWidthCode = 16;
-constexpr int kMaxFonts = 1024;
 constexpr int kAbortEvery = 4096;
-
-template <std::size_t N>
-int CodeOfName(const char* const (&names)[N], std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (name == names[i]) return static_cast<int>(i) + 1;
-    }
-    return 0;
-}
-
-int PredefinedWidthCode(double width) {
-    for (std::size_t i = 0; i < std::size(kPredefinedWidths); ++i) {
-        if (std::fabs(width - kPredefinedWidths[i]) < 1e-9) return static_cast<int>(i) + 1;
-    }
-    return 0;
-}
-
-std::string_view TextOf(const char* field) {
-    return std::string_view(field, strnlen(field, kTextSize));
-}
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-// The codes the tables give their entries, counted in file (or writing) order: layers and
-// fonts by position, predefined colours and line types by their names' places in the
-// fixed lists, user colours and line types after those (17 on), widths equal to a
-// predefined width by that width's place, other widths 10 on.
-struct TableCodes {
-    int layers = 0, userColours = 0, userLineTypes = 0, userWidths = 0, fonts = 0;
-
-    // 0 with `error` for an entry that takes no code.
-    int Next(int table, const void* entry, std::string& error) {
-        switch (table) {
-            case kTableLayer: return ++layers;
-            case kTablePredefinedColour: {
-                const int code = CodeOfName(kPredefinedColours,
-                                            TextOf(static_cast<const PredefinedColourStruct*>(entry)->name));
-                if (code == 0) error = "既定義色の名前ではありません";
-                return code;
-            }
-            case kTableUserColour: return 16 + ++userColours;
-            case kTablePredefinedLineType: {
-                const int code = CodeOfName(
-                    kPredefinedLineTypes,
-                    TextOf(static_cast<const PredefinedLineTypeStruct*>(entry)->name));
-                if (code == 0) error = "既定義線種の名前ではありません";
-                return code;
-            }
-            case kTableUserLineType: return 16 + ++userLineTypes;
-            case kTableLineWidth: {
-                const int code =
-                    PredefinedWidthCode(static_cast<const LineWidthStruct*>(entry)->width);
-                return code ? code : 9 + ++userWidths;
-            }
-            case kTableTextFont: return ++fonts;
-            default: return 0;
-        }
-    }
-};
-
-std::size_t TableStructSize(int table) {
-    switch (table) {
-        case kTableLayer: return sizeof(LayerStruct);
-        case kTablePredefinedColour: return sizeof(PredefinedColourStruct);
-        case kTableUserColour: return sizeof(UserColourStruct);
-        case kTablePredefinedLineType: return sizeof(PredefinedLineTypeStruct);
-        case kTableUserLineType: return sizeof(UserLineTypeStruct);
-        case kTableLineWidth: return sizeof(LineWidthStruct);
-        case kTableTextFont: return sizeof(TextFontStruct);
-        default: return 0;
-    }
 }
 
 bool IsHatch(Item item) {
@@ -257,6 +164,10 @@ struct SxfEngine::State {
     std::unordered_map<std::int32_t, std::int32_t> curveIdOfInstance;
     bool haveCurrent = false;
     std::size_t featureNext = 0, featureEnd = 0;
+    // AP202 mode: the file's index and the members of the assembly read last.
+    std::unique_ptr<Ap202Reader> ap202;
+    const std::vector<std::int64_t>* members = nullptr;
+    std::unique_ptr<Ap202Writer> ap202Writer;
     std::string fileVersion;
     std::vector<SfcArgument> args;
 
@@ -305,6 +216,8 @@ struct SxfEngine::State {
         curveIdOfInstance.clear();
         haveCurrent = false;
         featureNext = featureEnd = 0;
+        ap202.reset();
+        members = nullptr;
         fileVersion.clear();
         lineStarts.clear();
     }
@@ -320,6 +233,7 @@ struct SxfEngine::State {
         codes = {};
         pending = false;
         pendingArgs.clear();
+        ap202Writer.reset();
         std::fill(std::begin(assemblyCount), std::end(assemblyCount), 0);
         instanceOfCurve.clear();
     }
@@ -359,7 +273,7 @@ struct SxfEngine::State {
         return instance;
     }
     void FlushPendingAssembly() {
-        if (!pending) return;
+        if (!pending || ap202Writer) return;
         const std::int64_t instance = PutBlock(GetItemInfo(pendingItem), pendingArgs);
         if (pendingItem == Item::CompositeCurve)
             instanceOfCurve[pendingCurveId] = static_cast<std::int32_t>(instance);
@@ -372,8 +286,10 @@ struct SxfEngine::State {
     }
 
     // ---- Reading helpers ----
-    int OpenRead(const std::string& path, char* author, char* organization, char* translator,
+    int OpenRead(const std::string& path, int mode, char* author, char* organization, char* translator,
                  char* version);
+    int OpenAp202(const std::string& path);
+    int ScanFeatureMode(P21Lexer& lexer, const std::string& path);
     int ReadHeader(P21Lexer& lexer, std::string& failure);
     bool ScanData(std::size_t from, std::string& failure, bool& aborted);
     bool headerSaysFeatureMode = false;
@@ -559,7 +475,7 @@ bool SxfEngine::State::ScanData(std::size_t from, std::string& failure, bool& ab
     }
 }
 
-int SxfEngine::State::OpenRead(const std::string& path, char* author, char* organization,
+int SxfEngine::State::OpenRead(const std::string& path, int wanted, char* author, char* organization,
                                char* translator, char* version) {
     static constexpr const char* kIdent = "SXFopen_part21";
     if (!file.Open(path, false)) return Fail(kMsgCannotOpen, kIdent, "ファイルを開けません: " + path);
@@ -576,11 +492,52 @@ int SxfEngine::State::OpenRead(const std::string& path, char* author, char* orga
         ResetReading();
         return Fail(kMsgBadFile, kIdent, "SXF ファイルの形式が正しくありません: " + failure);
     }
-    if (fileMode != kFeatureModeFile) {
+    if (wanted == kAp202ModeFile) {
+        if (fileMode != kAp202ModeFile) {
+            ResetReading();
+            return Fail(kMsgWrongMode, kIdent, "AP202 モードのファイルではありません: " + path);
+        }
+        const int opened = OpenAp202(path);
+        if (opened < 0) return opened;
+    } else if (fileMode != kFeatureModeFile) {
         ResetReading();
         return Fail(kMsgWrongMode, kIdent,
                     "AP202 モードのファイルはフィーチャモードでは読めません: " + path);
+    } else {
+        const int scanned = ScanFeatureMode(lexer, path);
+        if (scanned < 0) return scanned;
     }
+    header[3] = fileVersion;
+    CopyText(author, kTextSize, header[0]);
+    CopyText(organization, kTextSize, header[1]);
+    CopyText(translator, kTextSize, header[2]);
+    CopyText(version, kTextSize, header[3]);
+    access = Access::Reading;
+    mode = wanted == kAp202ModeFile ? kAp202ModeFile : kFeatureModeFile;
+    return 0;
+}
+
+int SxfEngine::State::OpenAp202(const std::string& path) {
+    static constexpr const char* kIdent = "SXFopen_AP202";
+    ap202 = std::make_unique<Ap202Reader>();
+    std::string error;
+    std::size_t at = 0;
+    if (!ap202->Open(data, error, at)) {
+        const std::string line = LineOf(at);
+        ResetReading();
+        return Fail(kMsgBadFile, kIdent, "SXF ファイルの形式が正しくありません: " + line + " 行目: " + error);
+    }
+    for (int table = 1; table <= 7; ++table) {
+        for (const Ap202Reader::TableEntry& e : ap202->Table(table))
+            tables[table].push_back({e.code, e.bytes, e.error, e.instance});
+    }
+    (void)path;
+    return 0;
+}
+
+int SxfEngine::State::ScanFeatureMode(P21Lexer& lexer, const std::string& path) {
+    static constexpr const char* kIdent = "SXFopen_part21";
+    std::string failure;
     Token t = lexer.Next();
     if (t.kind != TokenKind::Keyword || t.text != "DATA") {
         ResetReading();
@@ -613,13 +570,6 @@ int SxfEngine::State::OpenRead(const std::string& path, char* author, char* orga
                         "フィーチャモードのファイルではありません (" + failure + "): " + path);
         return Fail(kMsgBadFile, kIdent, "SXF ファイルの形式が正しくありません: " + failure);
     }
-    header[3] = fileVersion;
-    CopyText(author, kTextSize, header[0]);
-    CopyText(organization, kTextSize, header[1]);
-    CopyText(translator, kTextSize, header[2]);
-    CopyText(version, kTextSize, header[3]);
-    access = Access::Reading;
-    mode = kFeatureModeFile;
     return 0;
 }
 
@@ -672,10 +622,10 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
         return s.Fail(kMsgAlreadyOpen, kIdent, "別のファイルが開かれています");
     if (path == nullptr || *path == 0)
         return s.Fail(kMsgBadArgument, kIdent, "ファイル名がありません");
-    if (mode != kFeatureModeFile)
+    if (mode != kFeatureModeFile && mode != kAp202ModeFile)
         return s.Fail(kMsgModeUnavailable, kIdent,
                       "モード " + std::to_string(mode) + " のファイルは扱えません");
-    if (access != kAccessWrite) return s.OpenRead(path, author, organization, translator, version);
+    if (access != kAccessWrite) return s.OpenRead(path, mode, author, organization, translator, version);
 
     // Writing: to a temporary file beside the target.
     const std::string native = files::NativePath(path);
@@ -693,7 +643,7 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     s.tempPath = temp;
     s.targetPath = path;
     s.access = State::Access::Writing;
-    s.mode = kFeatureModeFile;
+    s.mode = mode;
 
     auto textOr = [](const char* given, const char* fallback) {
         return std::string(given && *given ? std::string_view(given, strnlen(given, kTextSize))
@@ -705,7 +655,8 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     const std::string preprocessor = (scadec ? "SCADEC" : "Vettore SXF") + std::string("$$") + fileVersion;
     const char* separator = scadec ? ",\r\n\t" : ",";
     std::string header = "ISO-10303-21;\r\nHEADER;\r\n";
-    header += "FILE_DESCRIPTION(('SCADEC level2 feature_mode')";
+    header += mode == kAp202ModeFile ? "FILE_DESCRIPTION(('SCADEC level2 AP202_mode')"
+                                     : "FILE_DESCRIPTION(('SCADEC level2 feature_mode')";
     header += separator;
     header += "'2;1');\r\nFILE_NAME(";
     header += Quoted(BaseName(path));
@@ -717,6 +668,10 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     header += separator + Quoted(textOr(extra, ""));
     header += ");\r\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\nENDSEC;\r\nDATA;\r\n";
     s.Put(header);
+    if (mode == kAp202ModeFile) {
+        s.ap202Writer = std::make_unique<Ap202Writer>([&s](std::string_view text) { s.Put(text); });
+        s.ap202Writer->Begin();
+    }
     return 0;
 }
 
@@ -773,6 +728,23 @@ int SxfEngine::ReadAssemblyName(int kind, void** data, int* end) {
     if (info == nullptr || data == nullptr)
         return s.Fail(kMsgBadArgument, kIdent, "アセンブリの種類が正しくありません: " + std::to_string(kind));
     s.haveCurrent = false;
+    if (s.ap202) {
+        const auto& list = s.ap202->Assemblies(kind);
+        std::size_t& next = s.assemblyNext[kind];
+        if (next >= list.size()) return kNoFurtherAssembly;
+        const Ap202Reader::Assembly& a = list[next++];
+        if (end) *end = next >= list.size() ? 1 : 0;
+        if (!a.error.empty())
+            return s.Fail(kMsgBadFeature, kIdent, std::string(info->sfcName) + ": " + a.error);
+        OwnedStruct made(info->item);
+        std::memcpy(made.data, a.bytes.data(), a.bytes.size());
+        s.haveCurrent = true;
+        s.members = &a.members;
+        s.featureNext = 0;
+        s.featureEnd = a.members.size();
+        *data = made.Release();
+        return a.id;
+    }
     auto& list = s.assemblies[kind];
     std::size_t& next = s.assemblyNext[kind];
     if (next >= list.size()) return kNoFurtherAssembly;
@@ -797,6 +769,17 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
     if (const int failed = s.CheckOpen(State::Access::Reading, kIdent)) return failed;
     if (data == nullptr) return s.Fail(kMsgBadArgument, kIdent, "受け取り先がありません");
     if (!s.haveCurrent || s.featureNext >= s.featureEnd) return kNoFurtherFeature;
+    if (s.ap202) {
+        const std::int64_t root = (*s.members)[s.featureNext++];
+        if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
+        Item item = Item::Count;
+        std::string error;
+        void* made = s.ap202->ReadFeature(root, item, error);
+        if (made == nullptr) return s.Fail(kMsgBadFeature, "SXFread_next_feature_AP202", error);
+        CopyText(name, kFeatureNameSize, GetItemInfo(item).name);
+        *data = made;
+        return static_cast<int>(root);
+    }
     const State::FeatureRef ref = s.features[s.featureNext++];
     if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
     const ItemInfo& info = GetItemInfo(ref.item);
@@ -845,37 +828,28 @@ int SxfEngine::WriteTable(int table, const void* entry) {
     std::string args, error;
     if (const int failed = s.Format(*info, entry, args, kIdent)) return failed;
     // Limits, checked before the entry takes a code.
-    const TableCodes& c = s.codes;
-    bool full = false;
-    switch (table) {
-        case kTableLayer: full = c.layers >= kMaxLayers; break;
-        case kTableUserColour: {
-            const auto* u = static_cast<const UserColourStruct*>(entry);
-            for (int v : {u->red, u->green, u->blue}) {
-                if (v < 0 || v > 255)
-                    return s.Fail(kMsgBadStruct, kIdent, "色の値が 0 から 255 の範囲にありません");
-            }
-            full = c.userColours >= kMaxUserColours;
-            break;
+    if (table == kTableUserColour) {
+        const auto* u = static_cast<const UserColourStruct*>(entry);
+        for (int v : {u->red, u->green, u->blue}) {
+            if (v < 0 || v > 255)
+                return s.Fail(kMsgBadStruct, kIdent, "色の値が 0 から 255 の範囲にありません");
         }
-        case kTableUserLineType: {
-            const auto* u = static_cast<const UserLineTypeStruct*>(entry);
-            if (u->segment < 1)
-                return s.Fail(kMsgBadStruct, kIdent, "線種のピッチの個数が範囲外です");
-            full = c.userLineTypes >= kMaxUserLineTypes;
-            break;
-        }
-        case kTableLineWidth:
-            full = PredefinedWidthCode(static_cast<const LineWidthStruct*>(entry)->width) == 0 &&
-                   9 + c.userWidths >= kMaxWidthCode;
-            break;
-        case kTableTextFont: full = c.fonts >= kMaxFonts; break;
-        default: break;
     }
+    if (table == kTableUserLineType && static_cast<const UserLineTypeStruct*>(entry)->segment < 1)
+        return s.Fail(kMsgBadStruct, kIdent, "線種のピッチの個数が範囲外です");
+    const bool full = s.codes.Full(table, entry);
     if (full) return s.Fail(kMsgTableFull, kIdent, std::string(info->sfcName) + ": 表の上限を超えました");
+    const TableCodes before = s.codes;
     const int code = s.codes.Next(table, entry, error);
     if (code == 0) return s.Fail(kMsgBadStruct, kIdent, std::string(info->sfcName) + ": " + error);
-    s.PutBlock(*info, args);
+    if (s.ap202Writer) {
+        if (!s.ap202Writer->Table(table, entry, code, error)) {
+            s.codes = before;  // a refused entry takes no code
+            return s.Fail(kMsgBadStruct, kIdent, std::string(info->sfcName) + ": " + error);
+        }
+    } else {
+        s.PutBlock(*info, args);
+    }
     if (s.writeError) return s.WriteFailure(kIdent);
     return code;
 }
@@ -889,6 +863,11 @@ int SxfEngine::WriteAssemblyName(int kind, const void* data) {
         return s.Fail(kMsgBadArgument, kIdent, "アセンブリの種類が正しくありません: " + std::to_string(kind));
     std::string args;
     if (const int failed = s.Format(*info, data, args, kIdent)) return failed;
+    if (s.ap202Writer) {
+        std::string error;
+        if (!s.ap202Writer->Assembly(kind, data, s.assemblyCount[kind] + 1, error))
+            return s.Fail(kMsgBadStruct, kIdent, std::string(info->sfcName) + ": " + error);
+    }
     s.FlushPendingAssembly();
     s.pending = true;
     s.pendingItem = info->item;
@@ -909,6 +888,15 @@ int SxfEngine::WriteNextFeature(const char* name, const void* data) {
                       "フィーチャ名が正しくありません: " + std::string(name ? name : ""));
     if (!s.pending)
         return s.Fail(kMsgNoAssembly, kIdent, "フィーチャの前にアセンブリが書かれていません");
+    if (s.ap202Writer) {
+        std::string error;
+        const std::int64_t root = s.ap202Writer->Feature(info->item, data, error);
+        if (root == 0)
+            return s.Fail(error.find("複合曲線") != std::string::npos ? kMsgNoCurve : kMsgBadStruct, kIdent,
+                          std::string(info->name) + ": " + error);
+        if (s.writeError) return s.WriteFailure(kIdent);
+        return static_cast<int>(root);
+    }
     std::string args;
     if (IsHatch(info->item)) {
         OwnedStruct copy(info->item);
@@ -938,8 +926,13 @@ int SxfEngine::Close() {
             return 0;
         case State::Access::Writing: break;
     }
-    s.FlushPendingAssembly();
-    s.Put("\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n");
+    if (s.ap202Writer) {
+        s.ap202Writer->End();
+        s.Put("ENDSEC;\r\nEND-ISO-10303-21;\r\n");
+    } else {
+        s.FlushPendingAssembly();
+        s.Put("\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n");
+    }
     s.Flush();
     if (s.writeError == 0 && ::fsync(s.fd) != 0) s.writeError = errno;
     if (::close(s.fd) != 0 && s.writeError == 0) s.writeError = errno;

@@ -44,28 +44,28 @@ protected:
 
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
 
-    int OpenWrite(SxfEngine& engine, const std::string& path) {
+    int OpenWrite(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
         engine.SetTimeStamp("2026-12-28T09:30:00");
         char author[kTextSize] = "設計者";
         char organization[kTextSize] = "ORG";
         char translator[kTextSize] = "Tarmelin Translator";
-        return engine.SXFopen_part21(path.c_str(), kAccessWrite, 0.00001, 1e-11, 0.0001, 2,
-                                     kFeatureModeFile, author, organization, translator, nullptr);
+        return engine.SXFopen_part21(path.c_str(), kAccessWrite, 0.00001, 1e-11, 0.0001, 2, mode,
+                                     author, organization, translator, nullptr);
     }
-    int OpenRead(SxfEngine& engine, const std::string& path) {
+    int OpenRead(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
         char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
-        const int result = engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2,
-                                                 kFeatureModeFile, author, organization, translator,
-                                                 version);
+        const int result = engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, mode,
+                                                 author, organization, translator, version);
         header_ = {author, organization, translator, version};
         return result;
     }
     // The sample drawing written to `name`; what was written.
     std::vector<testing::WrittenItem> WriteSample(const std::string& name,
-                                                  HeaderForm form = HeaderForm::Library) {
+                                                  HeaderForm form = HeaderForm::Library,
+                                                  int mode = kFeatureModeFile) {
         SxfEngine engine;
         engine.SetHeaderForm(form);
-        EXPECT_EQ(OpenWrite(engine, PathOf(name)), 0);
+        EXPECT_EQ(OpenWrite(engine, PathOf(name), mode), 0);
         auto items = WriteSampleDrawing(engine);
         EXPECT_EQ(engine.Close(), 0);
         return items;
@@ -99,8 +99,80 @@ TEST_F(SxfEngineTest, WriteThenReadGivesEqualStructs) {
     EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage);
 }
 
-// Our output equals the golden files byte for byte, in both header forms.
+// In AP202 mode every kind, table and assembly reads back as in feature mode (hatches
+// naming their composite curves, texts with trail bytes 0x5C, a placed symbol).
+TEST_F(SxfEngineTest, Ap202WriteThenReadEqualsFeatureMode) {
+    const auto written = WriteSample("ALL.P21", HeaderForm::Library, kAp202ModeFile);
+    for (const auto& item : written) EXPECT_GT(item.result, 0) << item.name << " " << item.fields;
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("ALL.P21"), kAp202ModeFile), 0) << PopText(engine);
+    EXPECT_EQ(header_, (std::vector<std::string>{"設計者", "ORG", "Tarmelin Translator", "3.1"}));
+    const auto read = ReadWholeFile(engine);
+    EXPECT_EQ(ItemLines(read), ItemLines(written));
+    EXPECT_EQ(engine.Close(), 0);
+    // Each mode refuses the other's files.
+    SxfEngine other;
+    EXPECT_EQ(OpenRead(other, PathOf("ALL.P21"), kFeatureModeFile), -kMsgWrongMode);
+    WriteSample("ALL.SFC");
+    EXPECT_EQ(OpenRead(other, PathOf("ALL.SFC"), kAp202ModeFile), -kMsgWrongMode);
+}
+
+// A reference cycle, a missing instance, an instance of the wrong type and a list shorter
+// than its values each fail that feature's read with a message; the next one reads.
+TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
+    WriteBytes(folder_ / "FAULTS.P21",
+               "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
+               "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\n"
+               "ENDSEC;\nDATA;\n"
+               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+               "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+               "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
+               "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+               "#5=CARTESIAN_POINT('',(0.,0.));\n#6=CARTESIAN_POINT('',(1.,1.));\n"
+               "#7=DIRECTION('',(1.,0.));\n#8=VECTOR('',#7,1.);\n#9=LINE('',#5,#8);\n"
+               "#10=TRIMMED_CURVE('',#9,(#5),(#6),.T.,.CARTESIAN.);\n"
+               "#11=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n"
+               "#20=LINE('',#5,#21);\n#21=TRIMMED_CURVE('',#20,(#5),(#6),.T.,.CARTESIAN.);\n"
+               "#22=ANNOTATION_CURVE_OCCURRENCE('',(#4),#21);\n"
+               "#30=ANNOTATION_CURVE_OCCURRENCE('',(#4),#999);\n"
+               "#40=ANNOTATION_CURVE_OCCURRENCE('',(#4),#5);\n"
+               "#50=CARTESIAN_POINT('',(2.));\n#51=TRIMMED_CURVE('',#9,(#50),(#6),.T.,.CARTESIAN.);\n"
+               "#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
+               "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#22,#30,#40,#52,#11,#90),#200,'sheet');\n"
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n"
+               "ENDSEC;\nEND-ISO-10303-21;\n");
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("FAULTS.P21"), kAp202ModeFile), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+    EXPECT_EQ(DescribeItem(Item::Sheet, data), "name='sheet' type=3 orient=1 x=0 y=0");
+    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    const char* messages[] = {"#20 から #21 への参照が循環しています",
+                              "#30 が指すインスタンス #999 がありません",
+                              "#5: 曲線の種類 CARTESIAN_POINT は読めません",
+                              "#50: 属性が 1 個しかありません"};
+    char name[kFeatureNameSize];
+    for (const char* message : messages) {
+        EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), -kMsgBadFeature) << message;
+        EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
+    }
+    EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 11);
+    EXPECT_STREQ(name, "LINE");
+    EXPECT_EQ(DescribeItem(Item::Line, data),
+              "layer=0 color=1 type=1 line_width=1 start_x=0 start_y=0 end_x=1 end_y=1");
+    engine.SXFdelete_feature_AP202(name, data);
+    EXPECT_EQ(end, 1);
+}
+
+// Our output equals the golden files byte for byte, in both header forms and in AP202 mode.
 TEST_F(SxfEngineTest, OutputEqualsGoldenFiles) {
+    WriteSample("D0PL001Z.P21", HeaderForm::Library, kAp202ModeFile);
+    const std::string p21 = ReadBytes(PathOf("D0PL001Z.P21"));
+    const fs::path p21Golden = fs::path(VT_TESTDATA_DIR) / "golden_ap202.p21";
+    if (std::getenv("VT_UPDATE_GOLDEN")) WriteBytes(p21Golden, p21);
+    EXPECT_EQ(p21, ReadBytes(p21Golden));
     for (const auto& [name, form] : {std::pair{"golden_library.sfc", HeaderForm::Library},
                                      std::pair{"golden_scadec.sfc", HeaderForm::Scadec}}) {
         WriteSample("D0PL001Z.SFC", form);
@@ -358,10 +430,10 @@ TEST_F(SxfEngineTest, WritesAreCheckedAndTheFileAppearsAtClose) {
     SxfEngine nowhere;
     EXPECT_LT(OpenWrite(nowhere, PathOf("missing/X.SFC")), 0);
     EXPECT_THAT(PopText(nowhere), ::testing::HasSubstr("ファイルを作れません"));
-    // AP202 mode is not this engine's.
+    // Only modes 1 and 2 exist.
     char text[kTextSize] = {};
-    EXPECT_EQ(nowhere.SXFopen_AP202(PathOf("X.P21").c_str(), kAccessWrite, 0, 0, 0, 2,
-                                    kAp202ModeFile, text, text, text, nullptr),
+    EXPECT_EQ(nowhere.SXFopen_AP202(PathOf("X.P21").c_str(), kAccessWrite, 0, 0, 0, 2, 3, text, text,
+                                    text, nullptr),
               -kMsgModeUnavailable);
 }
 

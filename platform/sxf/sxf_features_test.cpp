@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/test_folder.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_testing.h"
+
 namespace {
 
 struct ProgramRun {
@@ -32,6 +36,28 @@ TEST(SxfFeaturesProgram, CountsFeatureTypesSortedByName) {
     EXPECT_EQ(run.out,
               "ARC 1\nATTRIBUTE 1\nEXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_COLOUR 1\nLINE 2\n"
               "LINEAR_DIMENSION 1\nPOLYLINE 1\nSFIG_LOCATE 3\nTEXT 1\ntotal 12\n");
+}
+
+// The P21 and SFC forms of one drawing give the same lines.
+TEST(SxfFeaturesProgram, P21AndSfcFormsOfOneDrawingGiveTheSameLines) {
+    platform::files::TestFolder folder("sxf_features");
+    std::string outputs[2];
+    for (int mode : {platform::sxf::kFeatureModeFile, platform::sxf::kAp202ModeFile}) {
+        const std::string path = folder.path() + (mode == 1 ? "/D.SFC" : "/D.P21");
+        platform::sxf::SxfEngine engine;
+        char text[257] = "";
+        ASSERT_EQ(engine.SXFopen_part21(path.c_str(), platform::sxf::kAccessWrite, 1e-5, 1e-11, 1e-4, 2,
+                                        mode, text, text, text, nullptr),
+                  0);
+        platform::sxf::testing::WriteSampleDrawing(engine);
+        ASSERT_EQ(engine.Close(), 0);
+        const ProgramRun run = RunProgram(path);
+        EXPECT_EQ(run.status, 0) << run.out;
+        outputs[mode - 1] = run.out;
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_NE(outputs[0].find("FILL_AREA_STYLE_HATCHING 1\n"), std::string::npos) << outputs[0];
+    EXPECT_NE(outputs[0].find("total 34\n"), std::string::npos) << outputs[0];
 }
 
 TEST(SxfFeaturesProgram, FileThatDoesNotReadGivesTheMessageAndStatusOne) {

@@ -1,7 +1,10 @@
-// sxf-features FILE: reads an SXF file through the engine and prints one line per feature
-// type as read, "<name> <count>", sorted by name, then "total <N>". A file that does not
-// read prints the engine's messages and ends with status 1.
+// sxf-features FILE: reads an SXF file (SFC or P21) through the engine and prints one line
+// per feature type as read, "<name> <count>", sorted by name, then "total <N>". A file
+// that does not read prints the engine's messages and ends with status 1. The mode is the
+// one the file's first bytes name ("AP202_mode" after "FILE_DESCRIPTION"), as the exchange
+// library picks it.
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -22,6 +25,19 @@ void PrintMessages(SxfLibrary& library) {
     }
 }
 
+// AP202 mode when FILE_DESCRIPTION and then "AP202_mode" (without "feature_mode") stand in
+// the file's first 510 bytes, else feature mode.
+int ModeOf(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(510, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t description = head.find("FILE_DESCRIPTION");
+    if (description == std::string::npos) return kFeatureModeFile;
+    if (head.find("feature_mode", description) != std::string::npos) return kFeatureModeFile;
+    return head.find("AP202_mode", description) != std::string::npos ? kAp202ModeFile : kFeatureModeFile;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,8 +48,8 @@ int main(int argc, char** argv) {
     const std::string path = platform::text::Utf8ToCp932(argv[1]);
     SxfEngine engine;
     char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
-    if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, kFeatureModeFile,
-                              author, organization, translator, version) < 0) {
+    if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, ModeOf(argv[1]), author,
+                              organization, translator, version) < 0) {
         PrintMessages(engine);
         return 1;
     }
