@@ -12,6 +12,9 @@
 // BM_IndexP21AgainstStepReader: a STEP file of 500,000 instances, indexed by instance
 // number (P21File) and every line's references resolved through the index, against the
 // same STEP reader on the same file; counters as above.
+// BM_ReadP21AgainstStepReader: a P21 file of about 500,000 instances written by the engine
+// in AP202 mode, opened (the id index) and every feature read, against the STEP reader on
+// a STEP file of the same size; counters as above, "entities" counting instances.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -50,12 +53,14 @@ std::string Scratch() {
 }
 
 // A plan drawing's mix: mostly lines, then polylines, texts, arcs and circles.
-std::string WriteSfc(const std::string& folder) {
-    const std::string path = folder + "/BENCH.SFC";
+std::string WriteDrawing(const std::string& path, int mode, int features) {
     SxfEngine engine;
     char text[kTextSize] = "";
-    engine.SXFopen_part21(path.c_str(), kAccessWrite, 1e-5, 1e-11, 1e-4, 2, kFeatureModeFile, text,
-                          text, text, nullptr);
+    engine.SXFopen_part21(path.c_str(), kAccessWrite, 1e-5, 1e-11, 1e-4, 2, mode, text, text, text,
+                          nullptr);
+    TextFontStruct font{};
+    std::strcpy(font.name, "font");
+    engine.SXFwrite_table(kTableTextFont, &font);
     LayerStruct layer{};
     std::strcpy(layer.name, "layer");
     layer.lflag = 1;
@@ -75,7 +80,7 @@ std::string WriteSfc(const std::string& folder) {
     label.width = 3;
     label.b_pnt = 1;
     label.direct = 1;
-    for (int i = 0; i < kFeatures; ++i) {
+    for (int i = 0; i < features; ++i) {
         const double x = (i % 1000) * 1.25, y = (i / 1000) * 2.5;
         switch (i % 10) {
             case 0:
@@ -104,6 +109,10 @@ std::string WriteSfc(const std::string& folder) {
     }
     engine.SXFclose_part21();
     return path;
+}
+
+std::string WriteSfc(const std::string& folder) {
+    return WriteDrawing(folder + "/BENCH.SFC", kFeatureModeFile, kFeatures);
 }
 
 // A STEP file of about `bytes` bytes, or of `instances` instances when that is given:
@@ -168,11 +177,10 @@ Measured InChild(F&& f) {
     return m;
 }
 
-long ReadAllFeatures(const std::string& path) {
+long ReadAllFeatures(const std::string& path, int mode = kFeatureModeFile) {
     SxfEngine engine;
     char a[kTextSize], o[kTextSize], t[kTextSize], v[kTextSize];
-    if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, kFeatureModeFile, a, o,
-                              t, v) < 0)
+    if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, mode, a, o, t, v) < 0)
         return -1;
     long count = 0;
     void* data = nullptr;
@@ -308,5 +316,36 @@ void BM_IndexP21AgainstStepReader(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_IndexP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The instances of a P21 file: its lines that begin with "#".
+long CountInstances(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    long count = 0;
+    for (std::string line; std::getline(in, line);) count += !line.empty() && line[0] == '#';
+    return count;
+}
+
+void BM_ReadP21AgainstStepReader(benchmark::State& state) {
+    const std::string folder = Scratch();
+    fs::create_directories(folder);
+    // About 6.3 instances a feature: 80,000 features give some 500,000 instances.
+    const std::string p21 = WriteDrawing(folder + "/BENCH.P21", kAp202ModeFile, 80000);
+    const long instances = CountInstances(p21);
+    const std::string step = WriteStep(folder, fs::file_size(p21));
+    Measured ours, peer;
+    double oursTotal = 0, peerTotal = 0;
+    for (auto _ : state) {
+        ours = InChild([&] { return ReadAllFeatures(p21, kAp202ModeFile) < 0 ? -1L : instances; });
+        oursTotal += ours.seconds;
+#ifdef VT_HAVE_OCCT
+        peer = InChild([&] { return ReadWithStepReader(step); });
+        peerTotal += peer.seconds;
+#endif
+        state.SetIterationTime(ours.seconds);
+    }
+    ReportAgainstPeer(state, ours, peer, oursTotal, peerTotal, p21);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ReadP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

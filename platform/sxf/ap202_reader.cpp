@@ -32,8 +32,9 @@ std::int64_t IdOf(const Token& t) {
 // typed value "KEYWORD(...)".
 class Args {
 public:
-    Args(const std::vector<P21Param>& params, std::size_t from, std::size_t to, int depth, std::int64_t id)
-        : params_(params), id_(id) {
+    Args(const std::vector<P21Param>& params, std::size_t from, std::size_t to, int depth, std::int64_t id,
+         bool* replaced = nullptr)
+        : params_(params), id_(id), replaced_(replaced) {
         for (std::size_t i = from; i < to;) {
             const P21Param& p = params[i];
             if (p.depth != depth) {
@@ -52,7 +53,9 @@ public:
             i = end;
         }
     }
-    static Args Of(const P21Entity& e, std::int64_t id) { return Args(e.params, 0, e.params.size(), 1, id); }
+    static Args Of(const P21Entity& e, std::int64_t id, bool* replaced = nullptr) {
+        return Args(e.params, 0, e.params.size(), 1, id, replaced);
+    }
 
     std::size_t Size() const { return items_.size(); }
     void Need(std::size_t n) const {
@@ -68,7 +71,7 @@ public:
         const Item& it = items_[i];
         const std::size_t open = it.typed ? it.begin + 1 : it.begin;
         if (params_[open].token.kind != TokenKind::LeftParen) Fail(i, "リスト");
-        return Args(params_, open + 1, it.end - 1, params_[open].depth + 1, id_);
+        return Args(params_, open + 1, it.end - 1, params_[open].depth + 1, id_, replaced_);
     }
     std::int64_t Ref(std::size_t i) const {
         const Token& t = Tok(i);
@@ -97,7 +100,9 @@ public:
     std::string Str(std::size_t i) const {
         const Token& t = Tok(i);
         if (t.kind != TokenKind::String) Fail(i, "文字列");
-        return DecodeP21String(t.text).text;
+        DecodedString d = DecodeP21String(t.text);
+        if (d.usedDefault && replaced_) *replaced_ = true;
+        return std::move(d.text);
     }
     std::string Enum(std::size_t i) const {
         const Token& t = Tok(i);
@@ -124,6 +129,7 @@ private:
     }
     const std::vector<P21Param>& params_;
     std::int64_t id_;
+    bool* replaced_;  // set when a text had a character without a CP932 form
     std::vector<Item> items_;
 };
 
@@ -175,8 +181,9 @@ public:
         if (e.name != type) throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(e.name) + ")"};
         return e;
     }
-    Args A(std::int64_t id, std::string_view type) const { return Args::Of(Expect(id, type), id); }
-    Args A(std::int64_t id) const { return Args::Of(Get(id), id); }
+    Args A(std::int64_t id, std::string_view type) const { return Args::Of(Expect(id, type), id, &replaced); }
+    Args A(std::int64_t id) const { return Args::Of(Get(id), id, &replaced); }
+    mutable bool replaced = false;  // a text read had a character without a CP932 form
     std::string_view Name(std::int64_t id) const { return Get(id).name; }
 
 private:
@@ -901,7 +908,8 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
     throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
 }
 
-void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error) const {
+void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const {
+    replaced = false;
     item = Item::Count;
     std::unique_ptr<Graph> g;
     try {
@@ -913,7 +921,9 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
     const Decoder d{*g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_};
     try {
         const auto layer = layerOf_.find(root);
-        return d.Decode(root, item, layer == layerOf_.end() ? 0 : layer->second);
+        void* made = d.Decode(root, item, layer == layerOf_.end() ? 0 : layer->second);
+        replaced = g->replaced;
+        return made;
     } catch (const Bad& b) {
         error = b.text;
     } catch (const std::out_of_range&) {

@@ -39,8 +39,8 @@ public:
     const std::vector<Assembly>& Assemblies(int kind) const { return assemblies_[kind]; }
 
     // A new struct of the feature rooted at the instance (freed by its item kind), or null
-    // with `error`.
-    void* ReadFeature(std::int64_t root, Item& item, std::string& error) const;
+    // with `error`. `replaced`: a text had a character without a CP932 form, now "?".
+    void* ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const;
 
 private:
     P21File file_;

@@ -58,9 +58,14 @@ std::string Str(std::string_view cp932) {
     return "'" + EncodeP21String(cp932) + "'";
 }
 
+// A list of references; a long one is folded over lines, each continuation indented, so
+// that a line that begins with "#" always begins an instance.
 std::string List(const std::vector<std::int64_t>& ids) {
     std::string out = "(";
-    for (std::size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + Ref(ids[i]);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i) out += (i % 16 == 0) ? ",\r\n  " : ",";
+        out += Ref(ids[i]);
+    }
     return out + ")";
 }
 
@@ -101,6 +106,7 @@ struct Ap202Writer::State {
     CompositeCurveStruct curve{};
     int curveId = 0;
     std::vector<std::int64_t> members, segments;
+    std::int64_t sheetRevision = 0;
     std::int64_t lastGeometry = 0;
     std::map<int, std::int64_t> curveEntities;          // curve id -> COMPOSITE_CURVE
     std::map<std::string, std::int64_t> symbolMaps;     // name -> REPRESENTATION_MAP
@@ -583,8 +589,9 @@ void Ap202Writer::State::FinishAssembly() {
                                           Ref(Placement(0, 0)) + ")");
             std::vector<std::int64_t> items = members;
             items.push_back(box);
-            Emit("DRAWING_SHEET_REVISION(" + Str(SheetSizeName(sheet.type, sheet.orient)) + "," + List(items) + "," +
-                 Ref(context) + "," + Str(std::string(sheet.name, strnlen(sheet.name, kTextSize))) + ")");
+            sheetRevision = Emit("DRAWING_SHEET_REVISION(" + Str(SheetSizeName(sheet.type, sheet.orient)) + "," +
+                                 List(items) + "," + Ref(context) + "," +
+                                 Str(std::string(sheet.name, strnlen(sheet.name, kTextSize))) + ")");
             break;
         }
         default: break;
@@ -732,14 +739,17 @@ std::int64_t Ap202Writer::Feature(Item item, const void* data, std::string& erro
 void Ap202Writer::End() {
     State& s = *state_;
     s.FinishAssembly();
-    std::vector<std::int64_t> hiddenLayers;
+    std::vector<std::int64_t> assignments, invisible;
     for (const State::Layer& layer : s.layers) {
-        const std::int64_t id = s.Emit("PRESENTATION_LAYER_ASSIGNMENT(" + Str(layer.name) + ",''," + List(layer.items) + ")");
-        if (!layer.shown) hiddenLayers.push_back(id);
+        assignments.push_back(s.Emit("PRESENTATION_LAYER_ASSIGNMENT(" + Str(layer.name) + ",''," + List(layer.items) + ")"));
+        if (!layer.shown) invisible.push_back(assignments.back());
     }
-    std::vector<std::int64_t> invisible = hiddenLayers;
     invisible.insert(invisible.end(), s.hidden.begin(), s.hidden.end());
     if (!invisible.empty()) s.Emit("INVISIBILITY(" + List(invisible) + ")");
+    // Short instances last: the final bytes of the file then name its largest number.
+    const std::string sheet = s.sheetRevision ? Ref(s.sheetRevision) : std::string("$");
+    for (std::int64_t assignment : assignments)
+        s.Emit("PRESENTATION_LAYER_USAGE(" + Ref(assignment) + "," + sheet + ")");
 }
 
 }  // namespace platform::sxf

@@ -774,8 +774,13 @@ int SxfEngine::ReadNextFeature(char* name, void** data, int* end) {
         if (end) *end = s.featureNext >= s.featureEnd ? 1 : 0;
         Item item = Item::Count;
         std::string error;
-        void* made = s.ap202->ReadFeature(root, item, error);
+        bool replaced = false;
+        void* made = s.ap202->ReadFeature(root, item, error, replaced);
         if (made == nullptr) return s.Fail(kMsgBadFeature, "SXFread_next_feature_AP202", error);
+        // The read stands; the message says what it changed.
+        if (replaced)
+            s.Fail(kMsgCharacterReplaced, "SXFread_next_feature_AP202",
+                   "#" + std::to_string(root) + ": CP932 にない文字を \"?\" にしました");
         CopyText(name, kFeatureNameSize, GetItemInfo(item).name);
         *data = made;
         return static_cast<int>(root);

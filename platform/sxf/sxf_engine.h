@@ -1,6 +1,8 @@
 // The SXF engine: reads and writes SXF files through the common-library contract of
 // sxf_library.h. Feature mode reads and writes SFC files: an ISO 10303-21 frame whose
-// data section holds one feature comment per table entry, feature and assembly.
+// data section holds one feature comment per table entry, feature and assembly. AP202
+// mode reads and writes P21 files: each of them as its graph of ISO 10303-202 instances
+// (ap202_writer.h, ap202_reader.h).
 //
 // Writing streams: each table entry and feature is written when it is handed over, with
 // ascending instance numbers (10, 20, ...); an assembly's own comment follows its members,
@@ -9,8 +11,8 @@
 // only at a successful Close; an engine destroyed before that leaves nothing behind.
 //
 // Reading indexes the whole file at open in one forward pass (tables, assemblies and where
-// each feature stands) and reads each feature's arguments when it is asked for, so memory
-// grows with the number of features, not with their size. A broken frame (a comment,
+// each feature or instance stands) and reads each feature when it is asked for, so memory
+// grows with the number of features or instances, not with their size. A broken frame (a comment,
 // string or argument list left open, a missing section) fails the open; a feature whose
 // arguments do not read fails only its own read.
 #pragma once

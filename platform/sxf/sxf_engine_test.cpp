@@ -166,6 +166,40 @@ TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
     EXPECT_EQ(end, 1);
 }
 
+// A P21 text with a character that CP932 lacks reads with "?" in its place and a message.
+TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("TEXT.P21"), kAp202ModeFile), 0);
+        TextFontStruct font{};
+        std::strcpy(font.name, "font");
+        ASSERT_EQ(engine.SXFwrite_table_AP202(kTableTextFont, &font), 1);
+        SheetStruct sheet{};
+        engine.SXFwrite_assembly_name_AP202(kAssemblySheet, &sheet);
+        TextStruct text{};
+        text.color = text.font = text.b_pnt = text.direct = 1;
+        std::strcpy(text.str, "XX");
+        ASSERT_GT(engine.SXFwrite_next_feature_AP202("TEXT", &text), 0) << PopText(engine);
+        ASSERT_EQ(engine.SXFclose_AP202(), 0);
+    }
+    std::string bytes = ReadBytes(PathOf("TEXT.P21"));
+    const std::size_t at = bytes.find("'XX'");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, "'caf\\X2\\00E9\\X0\\'");
+    WriteBytes(folder_ / "TEXT.P21", bytes);
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("TEXT.P21"), kAp202ModeFile), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    char name[kFeatureNameSize];
+    ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+    EXPECT_STREQ(static_cast<TextStruct*>(data)->str, "caf?");
+    engine.SXFdelete_feature_AP202(name, data);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("CP932 にない文字"));
+}
+
 // Our output equals the golden files byte for byte, in both header forms and in AP202 mode.
 TEST_F(SxfEngineTest, OutputEqualsGoldenFiles) {
     WriteSample("D0PL001Z.P21", HeaderForm::Library, kAp202ModeFile);
@@ -183,31 +217,34 @@ TEST_F(SxfEngineTest, OutputEqualsGoldenFiles) {
     }
 }
 
-// The header peek of the exchange: "feature_mode" after "FILE_DESCRIPTION" within the
-// first 510 bytes, and the largest instance number after the last line break in the final
-// 510 bytes (before the last four).
+// The header peek of the exchange: FILE_DESCRIPTION and then the file's mode ("feature_mode"
+// or "AP202_mode") within the first 510 bytes, and the largest instance number after the
+// last line break in the final 510 bytes (before the last four), in both modes.
 TEST_F(SxfEngineTest, HeaderAndLastInstanceAreWhereThePeekLooks) {
-    const auto written = WriteSample("PEEK.SFC");
-    const std::string bytes = ReadBytes(PathOf("PEEK.SFC"));
-    const std::string head = bytes.substr(0, 510);
-    const std::size_t description = head.find("FILE_DESCRIPTION");
-    ASSERT_NE(description, std::string::npos);
-    EXPECT_NE(head.find("feature_mode", description), std::string::npos);
+    for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
+        WriteSample("PEEK", HeaderForm::Library, mode);
+        const std::string bytes = ReadBytes(PathOf("PEEK"));
+        const std::string head = bytes.substr(0, 510);
+        const std::size_t description = head.find("FILE_DESCRIPTION");
+        ASSERT_NE(description, std::string::npos);
+        const bool feature = head.find("feature_mode", description) != std::string::npos;
+        const bool ap202 = head.find("AP202_mode", description) != std::string::npos;
+        EXPECT_EQ(feature, mode == kFeatureModeFile);
+        EXPECT_EQ(ap202, mode == kAp202ModeFile);
 
-    const std::size_t from = bytes.size() > 514 ? bytes.size() - 514 : 0;
-    const std::string tail = bytes.substr(from, 510);
-    long last = -1;
-    for (std::size_t at = tail.find("\n#"); at != std::string::npos; at = tail.find("\n#", at + 1))
-        last = std::strtol(tail.c_str() + at + 2, nullptr, 10);
-    int largest = 0;
-    for (const auto& item : written)
-        if (item.category == ItemCategory::Feature) largest = std::max(largest, item.result);
-    // The sheet's own comment comes last, after all its members.
-    EXPECT_EQ(last, largest + 10);
-    // CR LF throughout.
-    EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1);
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
-              std::count(bytes.begin(), bytes.end(), '\r'));
+        const std::size_t from = bytes.size() > 514 ? bytes.size() - 514 : 0;
+        const std::string tail = bytes.substr(from, 510);
+        long last = -1;
+        for (std::size_t at = tail.find("\n#"); at != std::string::npos; at = tail.find("\n#", at + 1))
+            last = std::strtol(tail.c_str() + at + 2, nullptr, 10);
+        long largest = 0;
+        for (std::size_t at = bytes.find("\n#"); at != std::string::npos; at = bytes.find("\n#", at + 1))
+            largest = std::max(largest, std::strtol(bytes.c_str() + at + 2, nullptr, 10));
+        EXPECT_EQ(last, largest) << mode;
+        EXPECT_GT(largest, 0);
+        // CR LF throughout.
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+    }
 }
 
 // Files in the forms other programs write (made by testdata/make_fixtures.py from the

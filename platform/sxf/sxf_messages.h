@@ -1,5 +1,6 @@
 // The message queue of an SXF library object and the engine's message codes. Every
-// failure queues one message; PopMsg hands them out oldest first. The codes and texts
+// failure queues one message, and so does a read that had to replace a character;
+// PopMsg hands them out oldest first. The codes and texts
 // are the engine's own (README.md lists them).
 #pragma once
 
@@ -25,6 +26,7 @@ enum MessageCode : int {
     kMsgBadVersion = 40013,       // a file version other than 2.0, 3.0, 3.1
     kMsgWrongMode = 40014,        // the file's header names the other mode
     kMsgAlreadyOpen = 40015,      // an open while a file is open
+    kMsgCharacterReplaced = 40016,  // a P21 text held a character without a CP932 form: "?"
 };
 
 class MessageQueue {
