@@ -249,12 +249,14 @@ TEST_F(SxfEngineTest, HeaderAndLastInstanceAreWhereThePeekLooks) {
 
 // Files in the forms other programs write (made by testdata/make_fixtures.py from the
 // public rules) read whole: layers after the sheet, \'...\' and '...' texts, a feature
-// broken over lines, LF line ends, other spellings of names.
+// broken over lines, LF line ends, other spellings of names; in P21, comments, folded and
+// long lines, instances out of order and referring forward.
 TEST_F(SxfEngineTest, FilesOfOtherWritersReadWhole) {
     struct Case {
         const char* file;
         std::vector<std::string> expected;  // lines of ItemLines that must be there
         std::size_t items;
+        int mode = kFeatureModeFile;
     };
     const Case cases[] = {
         {"other_writer.sfc",
@@ -276,10 +278,21 @@ TEST_F(SxfEngineTest, FilesOfOtherWritersReadWhole) {
           "TEXT layer=1 color=1 font=1 str='it''s \\X2\\30BD\\X0\\' text_x=1.0000001",
           "FILL_AREA_STYLE_TILES layer=1 name='sxf_hatch_style_7_symbol' hatch_color=3"},
          7},
+        {"other_writer.p21",
+         {"table 1 name='L1' lflag=1\ntable 2 name='red'\ntable 4 name='continuous'\n"
+          "table 6 width=0.13\ntable 7 name='\\X2\\FF2DFF33\\X0\\ \\X2\\660E671D\\X0\\'\n"
+          "assembly 1 name='plan' type=1 orient=1 x=0 y=0\n"
+          "LINE layer=1 color=2 type=1 line_width=1 start_x=1.5 start_y=2.5 end_x=11.5 end_y=2.5\n"
+          "CIRCLE layer=1 color=2 type=1 line_width=1 center_x=0 center_y=0 radius=25\n"
+          "POLYLINE layer=1 color=2 type=1 line_width=1 number=300 x=(0,1,2,3,",
+          "TEXT layer=1 color=2 font=1 str='\\X2\\886830BD\\X0\\ it''s' text_x=0 text_y=0 height=3.5 "
+          "width=3 spc=0.5 angle=30 slant=0 b_pnt=1 direct=1\n"},
+         10,
+         kAp202ModeFile},
     };
     for (const Case& c : cases) {
         SxfEngine engine;
-        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / c.file).string()), 0)
+        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / c.file).string(), c.mode), 0)
             << c.file << " " << PopText(engine);
         const auto items = ReadWholeFile(engine);
         const std::string lines = ItemLines(items);

@@ -57,7 +57,7 @@ TEST(SxfFeaturesProgram, P21AndSfcFormsOfOneDrawingGiveTheSameLines) {
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_NE(outputs[0].find("FILL_AREA_STYLE_HATCHING 1\n"), std::string::npos) << outputs[0];
-    EXPECT_NE(outputs[0].find("total 34\n"), std::string::npos) << outputs[0];
+    EXPECT_NE(outputs[0].find("total 37\n"), std::string::npos) << outputs[0];
 }
 
 TEST(SxfFeaturesProgram, FileThatDoesNotReadGivesTheMessageAndStatusOne) {

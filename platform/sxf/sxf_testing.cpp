@@ -143,6 +143,20 @@ std::vector<WrittenItem> WriteSampleDrawing(SxfLibrary& library) {
     label.b_pnt = 5;
     label.direct = 2;
     w.Feature("TEXT", &label);
+    // A symbol that places the first one inside itself.
+    SetText(symbol.name, "外側");
+    w.Assembly(kAssemblySymbol, &symbol);
+    SfigLocateStruct inner{};
+    inner.layer = 1;
+    SetText(inner.name, "部品");
+    inner.x = 5.0;
+    inner.y = 5.0;
+    inner.angle = 45.0;
+    inner.ratio_x = 0.5;
+    inner.ratio_y = 0.5;
+    w.Feature("SFIG_LOCATE", &inner);
+    const CircleStruct rim{1, 1, 1, 1, 0.0, 0.0, 12.5};
+    w.Feature("CIRCLE", &rim);
     SetText(symbol.name, "$$ATRF$$10$$D0PL001Z.SAF");
     symbol.flag = 3;
     w.Assembly(kAssemblySymbol, &symbol);
@@ -201,6 +215,9 @@ std::vector<WrittenItem> WriteSampleDrawing(SxfLibrary& library) {
     locate.angle = 30.0;
     locate.ratio_x = 2.0;
     locate.ratio_y = 2.0;
+    w.Feature("SFIG_LOCATE", &locate);
+    SetText(locate.name, "外側");
+    locate.x = 300.0;
     w.Feature("SFIG_LOCATE", &locate);
     SetText(locate.name, "$$ATRF$$10$$D0PL001Z.SAF");
     locate.angle = 0.0;

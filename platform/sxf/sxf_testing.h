@@ -1,7 +1,7 @@
 // A drawing that holds every table, assembly kind and feature type, written through any
 // SxfLibrary: for the engine's tests, the fuzz target's seeds and the benchmark. Texts
 // carry CP932 characters whose trail byte is 0x5C ("表", "ソ"), one is 256 bytes long and
-// one empty; a hatch names two composite curves.
+// one empty; a hatch names two composite curves; a symbol places another.
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ struct WrittenItem {
     int result;
 };
 
-// Writes the sample after an open for writing (tables, two composite curves, three
+// Writes the sample after an open for writing (tables, two composite curves, four
 // symbols, the sheet); the caller closes. Returns what was written, in order.
 std::vector<WrittenItem> WriteSampleDrawing(SxfLibrary& library);
 

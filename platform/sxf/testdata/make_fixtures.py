@@ -10,6 +10,9 @@ plain_quotes.sfc: LF only, texts quoted '...', the other spellings of three feat
   names, lengths with more or fewer decimals than six.
 folded.p21: an ISO 10303-21 file with comments, a line of more than 3000 bytes, instances
   folded over lines, out of order, and referring forward.
+other_writer.p21: an AP202-mode drawing in the same forms (LF line ends, comments,
+  instances out of order and referring forward, a polyline of 300 points on one line,
+  folded instances), with a layer, the tables its features use and a sheet.
 """
 
 
@@ -154,6 +157,43 @@ def folded_p21():
     return "".join(out)
 
 
+def other_writer_p21():
+    points = list(range(5000, 5300))
+    out = [HEADER.replace("feature_mode", "AP202_mode").replace("D0PL001Z.SFC", "D0PL001Z.P21"),
+           "/* the sheet first, its parts after it */\n",
+           "#900=DRAWING_SHEET_REVISION('A1_horizontal',(#400,\n  #410,#420,#430,#890),#2,'plan');\n",
+           "#890=PLANAR_BOX('',0.,0.,#31);\n",
+           "#950=PRESENTATION_LAYER_ASSIGNMENT('L1','',(#400,#410,#420,#430));\n",
+           "#2=(GEOMETRIC_REPRESENTATION_CONTEXT(2)\nREPRESENTATION_CONTEXT('',''));\n",
+           "#10=DRAUGHTING_PRE_DEFINED_COLOUR('red');\n",
+           "#11=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n",
+           "#12=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.13),#1);\n",
+           "#1=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n",
+           "#13=EXTERNALLY_DEFINED_TEXT_FONT('\\X2\\FF2DFF33\\X0\\ \\X2\\660E671D\\X0\\',#14);\n",
+           "#14=EXTERNAL_SOURCE(IDENTIFIER('other'));\n",
+           "#20=CURVE_STYLE('',#11,#12,#10);\n#21=PRESENTATION_STYLE_ASSIGNMENT((#20));\n",
+           "#30=DIRECTION('',(1.,0.));\n#31=AXIS2_PLACEMENT_2D('',#32,#30);\n#32=CARTESIAN_POINT('',(0.,0.));\n",
+           "/* a line */\n",
+           "#400=ANNOTATION_CURVE_OCCURRENCE('',(#21),#401);\n",
+           "#401=TRIMMED_CURVE('',#402,(#404),(#405),.T.,\n  .CARTESIAN.);\n",
+           "#402=LINE('',#404,#403);\n#403=VECTOR('',#30,10.);\n",
+           "#404=CARTESIAN_POINT('',(1.5,2.5));\n#405=CARTESIAN_POINT('',(11.5,2.5));\n",
+           "#410=ANNOTATION_CURVE_OCCURRENCE('',(#21),#411);\n#411=CIRCLE('',#31,\n  25.);\n",
+           "#420=ANNOTATION_CURVE_OCCURRENCE('',(#21),#421);\n",
+           "#421=POLYLINE('',(%s));\n" % ",".join("#%d" % p for p in points),
+           "#430=ANNOTATION_TEXT_OCCURRENCE('',(#431),#435);\n",
+           "#431=PRESENTATION_STYLE_ASSIGNMENT((#432,#433));\n",
+           "#432=TEXT_STYLE_WITH_BOX_CHARACTERISTICS('',#434,(BOX_HEIGHT(3.5),BOX_WIDTH(3.),\n"
+           "  BOX_SLANT_ANGLE(0.),BOX_ROTATE_ANGLE(30.)));\n",
+           "#433=TEXT_STYLE_WITH_SPACING('',#434,LENGTH_MEASURE(0.5));\n",
+           "#434=TEXT_STYLE_FOR_DEFINED_FONT(#10);\n",
+           "#435=TEXT_LITERAL('$$SXF_1','\\X2\\886830BD\\X0\\ it''s',#31,'bottom left',.RIGHT.,#13);\n"]
+    for i, p in enumerate(points):
+        out.append("#%d=CARTESIAN_POINT('',(%d.,%d.25));\n" % (p, i, i % 7))
+    out.append("ENDSEC;\nEND-ISO-10303-21;\n")
+    return "".join(out)
+
+
 def main():
     with open("other_writer.sfc", "wb") as f:
         f.write(other_writer().replace("\n", "\r\n").encode("cp932"))
@@ -161,6 +201,8 @@ def main():
         f.write(plain_quotes().encode("cp932"))
     with open("folded.p21", "wb") as f:
         f.write(folded_p21().encode("ascii"))
+    with open("other_writer.p21", "wb") as f:
+        f.write(other_writer_p21().encode("ascii"))
 
 
 if __name__ == "__main__":
