@@ -259,6 +259,23 @@ void ReportAgainstPeer(benchmark::State& state, const Measured& ours, const Meas
 #endif
 }
 
+// Runs ours (a child process each time) against the STEP reader on `step`, alternately.
+template <class Ours>
+void AgainstStepReader(benchmark::State& state, const std::string& step, const std::string& file, Ours&& ours) {
+    Measured mine, peer;
+    double oursTotal = 0, peerTotal = 0;
+    for (auto _ : state) {
+        mine = InChild(ours);
+        oursTotal += mine.seconds;
+#ifdef VT_HAVE_OCCT
+        peer = InChild([&] { return ReadWithStepReader(step); });
+        peerTotal += peer.seconds;
+#endif
+        state.SetIterationTime(mine.seconds);
+    }
+    ReportAgainstPeer(state, mine, peer, oursTotal, peerTotal, file);
+}
+
 void BM_ReadSfc(benchmark::State& state) {
     const std::string folder = Scratch();
     fs::create_directories(folder);
@@ -281,18 +298,7 @@ void BM_TokeniseAgainstStepReader(benchmark::State& state) {
     fs::create_directories(folder);
     const std::uintmax_t sfcBytes = fs::file_size(WriteSfc(folder));
     const std::string step = WriteStep(folder, sfcBytes);
-    Measured ours, peer;
-    double oursTotal = 0, peerTotal = 0;
-    for (auto _ : state) {
-        ours = InChild([&] { return TokeniseStep(step); });
-        oursTotal += ours.seconds;
-#ifdef VT_HAVE_OCCT
-        peer = InChild([&] { return ReadWithStepReader(step); });
-        peerTotal += peer.seconds;
-#endif
-        state.SetIterationTime(ours.seconds);
-    }
-    ReportAgainstPeer(state, ours, peer, oursTotal, peerTotal, step);
+    AgainstStepReader(state, step, step, [&] { return TokeniseStep(step); });
     fs::remove_all(folder);
 }
 BENCHMARK(BM_TokeniseAgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -301,18 +307,7 @@ void BM_IndexP21AgainstStepReader(benchmark::State& state) {
     const std::string folder = Scratch();
     fs::create_directories(folder);
     const std::string step = WriteStep(folder, 0, 500000);
-    Measured ours, peer;
-    double oursTotal = 0, peerTotal = 0;
-    for (auto _ : state) {
-        ours = InChild([&] { return IndexAndResolve(step); });
-        oursTotal += ours.seconds;
-#ifdef VT_HAVE_OCCT
-        peer = InChild([&] { return ReadWithStepReader(step); });
-        peerTotal += peer.seconds;
-#endif
-        state.SetIterationTime(ours.seconds);
-    }
-    ReportAgainstPeer(state, ours, peer, oursTotal, peerTotal, step);
+    AgainstStepReader(state, step, step, [&] { return IndexAndResolve(step); });
     fs::remove_all(folder);
 }
 BENCHMARK(BM_IndexP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -332,18 +327,8 @@ void BM_ReadP21AgainstStepReader(benchmark::State& state) {
     const std::string p21 = WriteDrawing(folder + "/BENCH.P21", kAp202ModeFile, 80000);
     const long instances = CountInstances(p21);
     const std::string step = WriteStep(folder, fs::file_size(p21));
-    Measured ours, peer;
-    double oursTotal = 0, peerTotal = 0;
-    for (auto _ : state) {
-        ours = InChild([&] { return ReadAllFeatures(p21, kAp202ModeFile) < 0 ? -1L : instances; });
-        oursTotal += ours.seconds;
-#ifdef VT_HAVE_OCCT
-        peer = InChild([&] { return ReadWithStepReader(step); });
-        peerTotal += peer.seconds;
-#endif
-        state.SetIterationTime(ours.seconds);
-    }
-    ReportAgainstPeer(state, ours, peer, oursTotal, peerTotal, p21);
+    AgainstStepReader(state, step, p21,
+                      [&] { return ReadAllFeatures(p21, kAp202ModeFile) < 0 ? -1L : instances; });
     fs::remove_all(folder);
 }
 BENCHMARK(BM_ReadP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
