@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cad/convkernel/base/text_conv.h"
@@ -41,6 +42,8 @@
 #include "desktop/photoauth/cressel/test_photos.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/list.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_testing.h"
 #include "platform/text/text.h"
 #include "platform/win/registry/hive_file.h"
 #include "platform/xml/document.h"
@@ -74,6 +77,23 @@ int main(int argc, char** argv) {
     }
     g_root = argv[1];
     const std::string hyo = Sjis("表示"), so = Sjis("ソ能"), kana = Sjis("ｶﾅ");
+
+    // SFC files of the SXF engine's writer, in both header forms, and its P21 file.
+    for (const auto& [name, form, mode] :
+         {std::tuple{"library.sfc", platform::sxf::HeaderForm::Library, platform::sxf::kFeatureModeFile},
+          std::tuple{"scadec.sfc", platform::sxf::HeaderForm::Scadec, platform::sxf::kFeatureModeFile},
+          std::tuple{"ap202.p21", platform::sxf::HeaderForm::Library, platform::sxf::kAp202ModeFile}}) {
+        fs::create_directories(g_root / "sxf_engine");
+        const std::string path = (g_root / "sxf_engine" / name).string();
+        platform::sxf::SxfEngine engine;
+        engine.SetHeaderForm(form);
+        char text[257] = "";
+        if (engine.SXFopen_part21(path.c_str(), platform::sxf::kAccessWrite, 1e-5, 1e-11, 1e-4, 2,
+                                  mode, text, text, text, nullptr) == 0) {
+            platform::sxf::testing::WriteSampleDrawing(engine);
+            engine.SXFclose_part21();
+        }
+    }
 
     // CSV lines.
     const std::vector<std::vector<std::string>> rows = {
