@@ -182,40 +182,34 @@ bool EachLoopElement(const CQoHatching& h, Visit visit) {
         for (int k = 0; k < n; ++k) {
             const DtElement& e = t.elems[at + k];
             CQoDtbRecord rec;
-            switch (e.Kind) {
-            case kDtElemLine: {
-                DtLine l;
-                std::memcpy(&l, &e.Elem.Line, sizeof l);
-                rec.SetEtype(kEtypeLine);
-                rec.SetDtLine(&l);
-                break;
-            }
-            case kDtElemArc: {
-                DtArc a;
-                std::memcpy(&a, &e.Elem.Arc, sizeof a);
-                rec.SetEtype(kEtypeArc);
-                rec.SetDtArc(&a);
-                break;
-            }
-            case kDtElemEllipse: {
-                DtEllipse el;
-                std::memcpy(&el, &e.Elem.Ellipse, sizeof el);
-                rec.SetEtype(kEtypeEllipse);
-                rec.SetDtEllipse(&el);
-                break;
-            }
-            case kDtElemPolyLineFirst: {
-                std::vector<DPoint> pts;
-                if (qo_hatching::ChainPoints(&e, n - k, &pts) <= 0) continue;
-                const DtPolyLine pl{static_cast<std::int32_t>(pts.size()), pts.data(),
-                                    static_cast<std::uint16_t>(e.Elem.PolyLineFirst.Condition & kDtPolyClosed)};
-                rec.SetEtype(kEtypePolyLine);
-                rec.SetDtPolyLine(&pl);
-                break;
-            }
-            default:
-                continue;
-            }
+            const bool made = VisitDtElem(
+                e, DtElemCases{[&](const DtLine& l) {
+                                   rec.SetEtype(kEtypeLine);
+                                   rec.SetDtLine(&l);
+                                   return true;
+                               },
+                               [&](const DtArc& a) {
+                                   rec.SetEtype(kEtypeArc);
+                                   rec.SetDtArc(&a);
+                                   return true;
+                               },
+                               [&](const DtEllipse& el) {
+                                   rec.SetEtype(kEtypeEllipse);
+                                   rec.SetDtEllipse(&el);
+                                   return true;
+                               },
+                               [&](const DtPolyLine_First& head) {
+                                   std::vector<DPoint> pts;
+                                   if (qo_hatching::ChainPoints(&e, n - k, &pts) <= 0) return false;
+                                   const DtPolyLine pl{
+                                       static_cast<std::int32_t>(pts.size()), pts.data(),
+                                       static_cast<std::uint16_t>(head.Condition & kDtPolyClosed)};
+                                   rec.SetEtype(kEtypePolyLine);
+                                   rec.SetDtPolyLine(&pl);
+                                   return true;
+                               },
+                               [](const auto&) { return false; }});
+            if (!made) continue;
             if (!visit(rec)) return false;
         }
         at += n;
