@@ -430,27 +430,24 @@ int CQoHatching::Apply(const void* op) {
         DtElement e;
         std::memcpy(&e, &t.elems[i], sizeof e);
         switch (e.Kind) {
-            case kDtElemLine:
-            case kDtElemArc:
-            case kDtElemEllipse:
-                if (!tf.Element(&e)) return 0;
-                break;
-            case kDtElemPolyLineFirst:
-            case kDtElemPolyLineNext: {
-                // A head holds up to three points after its 16-byte count, a continuation four;
-                // slots past the polyline's end are zero and stay so.
-                DPoint pts[4];
-                std::memcpy(pts, &e.Elem, sizeof pts);
-                const bool head = e.Kind == kDtElemPolyLineFirst;
-                const int count =
-                    head ? std::min(3, e.Elem.PolyLineFirst.Count) : std::min(4, rest);
-                for (int k = 0; k < count; ++k) tf.Point(&pts[head ? k + 1 : k]);
-                rest = head ? e.Elem.PolyLineFirst.Count - 3 : rest - 4;
-                if (head)
-                    std::memcpy(reinterpret_cast<std::uint8_t*>(&e.Elem) + 16, &pts[1], 48);
-                else
-                    std::memcpy(&e.Elem, pts, sizeof pts);
-                break;
+        case kDtElemLine:
+        case kDtElemArc:
+        case kDtElemEllipse:
+            if (!tf.Element(&e)) return 0;
+            break;
+        case kDtElemPolyLineFirst:
+        case kDtElemPolyLineNext: {
+            // A head holds up to three points after its 16-byte count, a continuation four;
+            // slots past the polyline's end are zero and stay so.
+            DPoint pts[4];
+            std::memcpy(pts, &e.Elem, sizeof pts);
+            const bool head = e.Kind == kDtElemPolyLineFirst;
+            const int count = head ? std::min(3, e.Elem.PolyLineFirst.Count) : std::min(4, rest);
+            for (int k = 0; k < count; ++k) tf.Point(&pts[head ? k + 1 : k]);
+            rest = head ? e.Elem.PolyLineFirst.Count - 3 : rest - 4;
+            if (head) std::memcpy(reinterpret_cast<std::uint8_t*>(&e.Elem) + 16, &pts[1], 48);
+            else std::memcpy(&e.Elem, pts, sizeof pts);
+            break;
         }
         default:
             break;
