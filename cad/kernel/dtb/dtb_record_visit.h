@@ -36,7 +36,7 @@ constexpr std::size_t GeometryAt() {
 // its points stay where the record keeps them), a text's DtbRecChar, and DtNoElem holding
 // the Etype for every other kind (nodes, attributes, unknown kinds). The record is only read.
 template <class F>
-decltype(auto) VisitDtbRecord(const DtbRecord& rec, F&& f) {
+VT_DT_ELEM_INLINE decltype(auto) VisitDtbRecord(const DtbRecord& rec, F&& f) {
     const std::uint16_t etype = rec.Rec.Etype;
     constexpr std::uint16_t kGeometric =
         kEtypePoint | kEtypeLine | kEtypeArc | kEtypeEllipse | kEtypePolyLine;

@@ -91,8 +91,13 @@ struct DtNoElem {
     int Kind;
 };
 
+// The dispatch and its adapters are always inlined, so that a visit costs what a switch
+// written out in its place costs: out of line, every case would reach its captures
+// through a call and a closure.
+#define VT_DT_ELEM_INLINE [[gnu::always_inline]] inline
+
 template <class F>
-decltype(auto) DispatchDtElemKind(int kind, F&& f) {
+VT_DT_ELEM_INLINE decltype(auto) DispatchDtElemKind(int kind, F&& f) {
     using R = std::common_type_t<std::invoke_result_t<F&, DtElemKind<kDtElemPoint>>,
                                  std::invoke_result_t<F&, DtElemKind<kDtElemLine>>,
                                  std::invoke_result_t<F&, DtElemKind<kDtElemArc>>,
@@ -167,7 +172,7 @@ namespace dt_elem_detail {
 // from a mutable item the copy goes back after the call. f must not change the item
 // through another path meanwhile.
 template <class Item, class F>
-decltype(auto) VisitStored(int kind, Item& item, F& f) {
+VT_DT_ELEM_INLINE decltype(auto) VisitStored(int kind, Item& item, F& f) {
     return DispatchDtElemKind(kind, [&](auto k) -> decltype(auto) {
         if constexpr (std::is_same_v<decltype(k), DtNoElem>) {
             return f(k);
@@ -191,19 +196,19 @@ decltype(auto) VisitStored(int kind, Item& item, F& f) {
 }  // namespace dt_elem_detail
 
 template <class F>
-decltype(auto) VisitDtElem(int kind, const DtElem& item, F&& f) {
+VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(int kind, const DtElem& item, F&& f) {
     return dt_elem_detail::VisitStored(kind, item, f);
 }
 template <class F>
-decltype(auto) VisitDtElem(int kind, DtElem& item, F&& f) {
+VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(int kind, DtElem& item, F&& f) {
     return dt_elem_detail::VisitStored(kind, item, f);
 }
 template <class F>
-decltype(auto) VisitDtElem(const DtElement& e, F&& f) {
+VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(const DtElement& e, F&& f) {
     return dt_elem_detail::VisitStored(e.Kind, e.Elem, f);
 }
 template <class F>
-decltype(auto) VisitDtElem(DtElement& e, F&& f) {
+VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(DtElement& e, F&& f) {
     return dt_elem_detail::VisitStored(e.Kind, e.Elem, f);
 }
 

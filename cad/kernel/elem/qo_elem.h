@@ -153,7 +153,7 @@ private:
 // a const element, by reference), and DtNoElem for an empty element.
 template <class Elem, class F>
 requires std::is_same_v<std::remove_const_t<Elem>, CQoElem>
-decltype(auto) VisitDtElem(Elem& e, F&& f) {
+VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(Elem& e, F&& f) {
     return DispatchDtElemKind(e.m_nKind, [&](auto k) -> decltype(auto) {
         using K = decltype(k);
         if constexpr (std::is_same_v<K, DtElemKind<kDtElemPoint>>)
