@@ -51,9 +51,9 @@ ScopedRecording::ScopedRecording() {
 }
 
 ScopedRecording::~ScopedRecording() {
-    // The context must not keep a library that forwards here.
-    Context().Open('w', "", nullptr);
+    // The context must not keep a library that forwards here: an open that fails drops it.
     Context().SetLibraryFactory(nullptr);
+    Context().Open('r', "", nullptr);
 }
 
 ScopedLog::ScopedLog() {

@@ -502,9 +502,9 @@ void CQoSxfInt::ReadSheet() {
             if (!member) continue;
             ++featureCount;
             member->assemblyInfo = info;
-            if (++sheetFeatures_ % 1000 == 0) CheckAbort();
             if (EmitFeature(*member, o.sheetFeatureCallback, o.sheetFeatureUser, &assemblies_, &locates_) == 0)
                 throw AbortRead{};
+            if (++sheetFeatures_ % 1000 == 0) CheckAbort();
         }
         return;
     }
@@ -531,11 +531,11 @@ void CQoSxfInt::ReadSheet() {
         library_->DeleteFeature(name, fd);
         if (!f) continue;
         ++featureCount;
+        if (EmitFeature(*f, o.sheetFeatureCallback, o.sheetFeatureUser, &assemblies_, &locates_) == 0)
+            throw AbortRead{};
         // The abort query is asked in the sheet pass too, so that a long read can be
         // cancelled anywhere.
         if (++sheetFeatures_ % 1000 == 0) CheckAbort();
-        if (EmitFeature(*f, o.sheetFeatureCallback, o.sheetFeatureUser, &assemblies_, &locates_) == 0)
-            throw AbortRead{};
     }
 }
 
