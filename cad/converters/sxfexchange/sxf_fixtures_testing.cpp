@@ -166,6 +166,26 @@ void WriteScaledTexts(SxfLibrary& library) {
     Place(library, "文字", 50, 50, 90, 1, 1);
 }
 
+void WriteHatchInSymbol(SxfLibrary& library) {
+    Layers(library);
+    const CompositeCurveStruct curve{2, 1, 1, 1};
+    const int id = library.WriteAssemblyName(kAssemblyCurve, &curve);
+    Line(library, 0, 0, 4, 0);
+    Line(library, 4, 0, 0, 3);
+    Line(library, 0, 3, 0, 0);
+    Symbol(library, "網", 1);
+    FillAreaStyleColourStruct fill{};
+    fill.layer = 2;
+    fill.color = 5;
+    fill.out_id = id;
+    library.WriteNextFeature("FILL_AREA_STYLE_COLOUR", &fill);
+    Symbol(library, "外", 1);
+    Place(library, "網", 10, 0, 0, 2, 2);
+    Sheet(library);
+    Place(library, "外", 100, 100, 90);
+    library.WriteNextFeature("FILL_AREA_STYLE_COLOUR", &fill);
+}
+
 void WriteManyLines(SxfLibrary& library, int count) {
     Symbol(library, "S", 1);
     for (int i = 0; i < count; ++i) Line(library, i, 0, i, 1);

@@ -23,6 +23,9 @@ void WriteScaledArcs(platform::sxf::SxfLibrary& library);
 void WriteFlatSplines(platform::sxf::SxfLibrary& library);
 // Texts in a symbol placed with unequal scales and turned.
 void WriteScaledTexts(platform::sxf::SxfLibrary& library);
+// A colour fill bounded by a composite curve, inside a symbol placed by a symbol that
+// the sheet places: the fill is read under two placements.
+void WriteHatchInSymbol(platform::sxf::SxfLibrary& library);
 // A symbol of `count` lines and a sheet of `count` lines that also places it.
 void WriteManyLines(platform::sxf::SxfLibrary& library, int count);
 // `count` symbols of two lines each, all placed from the sheet.
