@@ -494,6 +494,17 @@ void CQoSxfInt::ReadSymbols() {
 
 void CQoSxfInt::ReadSheet() {
     const QoSxfOpenInfo& o = openInfo_;
+    // A sheet's placement expands the first symbol of its name: found once here rather
+    // than by a walk over the assemblies for every placement.
+    std::unordered_map<std::string, CQoSxfAssembly*> firstSymbol;
+    for (const auto& a : assemblies_)
+        if (a->kind == kQoSxfSymbol) firstSymbol.emplace(a->name, a.get());
+    auto bind = [&](CQoSxfFeature& f) {
+        auto* locate = dynamic_cast<CQoSxfFigLocate*>(&f);
+        if (locate == nullptr || locate->placed) return;
+        const auto it = firstSymbol.find(locate->SymbolName());
+        if (it != firstSymbol.end()) locate->placed = it->second;
+    };
     if (cachedSheet_) {
         QoSxfAssemblyInfo* info = cachedSheet_->RefreshInfo();
         if (!o.assemblyCallback) return;
@@ -502,6 +513,7 @@ void CQoSxfInt::ReadSheet() {
             if (!member) continue;
             ++featureCount;
             member->assemblyInfo = info;
+            bind(*member);
             if (EmitFeature(*member, o.sheetFeatureCallback, o.sheetFeatureUser, &assemblies_, &locates_) == 0)
                 throw AbortRead{};
             if (++sheetFeatures_ % 1000 == 0) CheckAbort();
@@ -531,6 +543,7 @@ void CQoSxfInt::ReadSheet() {
         library_->DeleteFeature(name, fd);
         if (!f) continue;
         ++featureCount;
+        bind(*f);
         if (EmitFeature(*f, o.sheetFeatureCallback, o.sheetFeatureUser, &assemblies_, &locates_) == 0)
             throw AbortRead{};
         // The abort query is asked in the sheet pass too, so that a long read can be
@@ -577,9 +590,18 @@ void CQoSxfInt::CheckSymbolNesting(std::vector<CQoSxfAssembly*>& symbols) {
 void CQoSxfInt::OrderSymbols(std::vector<CQoSxfAssembly*>& list, bool skipCyclic,
                              const std::function<bool()>& abortEvery1000) {
     const std::vector<CQoSxfAssembly*> order = list;
+    // A symbol that no symbol places stays where it is: only the others are looked for.
+    std::unordered_set<std::string> placedNames;
+    for (CQoSxfAssembly* a : list) {
+        if (a->kind != kQoSxfSymbol) continue;
+        for (const auto& member : a->members)
+            if (auto* locate = dynamic_cast<const CQoSxfFigLocate*>(member.get())) placedNames.insert(locate->SymbolName());
+    }
     int examined = 0;
     for (CQoSxfAssembly* a : order) {
         if (a->kind != kQoSxfSymbol || (skipCyclic && a->cyclic)) continue;
+        if (++examined % 1000 == 0 && abortEvery1000) abortEvery1000();
+        if (!placedNames.count(a->name)) continue;
         const auto at = std::find(list.begin(), list.end(), a);
         for (auto b = list.begin(); b != at; ++b) {
             CQoSxfAssembly* earlier = *b;
@@ -590,7 +612,6 @@ void CQoSxfInt::OrderSymbols(std::vector<CQoSxfAssembly*>& list, bool skipCyclic
                 break;
             }
         }
-        if (++examined % 1000 == 0 && abortEvery1000) abortEvery1000();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "cad/arcfit/line_arc_fit.h"
 #include "cad/converters/sxfexchange/sxf_assembly.h"
+#include "cad/converters/sxfexchange/sxf_int.h"
 
 using namespace cad::sxfexchange;
 using namespace platform::sxf;
@@ -327,6 +328,9 @@ CQoSxfAssembly* PlacedSymbol(CQoSxfFigLocate& locate, const AssemblyList& assemb
 
 enum class Begun { Done, Expanding };
 
+// The members one placement may report, nested ones included.
+constexpr std::size_t kMaxPlacedRecords = 1000000;
+
 // Reports a placement's own record; when the callback asks for the pieces, the
 // expansion goes onto the stack (the placement's position joins the shared locate
 // stack), else `result` is the report's result.
@@ -334,7 +338,7 @@ Begun BeginPlacement(CQoSxfFigLocate& locate, std::unique_ptr<CQoSxfFeature> own
                      void* user, const AssemblyList* assemblies, LocateStack& stack,
                      std::vector<std::unique_ptr<Expansion>>& expansions, int& result) {
     result = 1;
-    if (locate.placed && locate.placed->cyclic) return Begun::Done;
+    if (!locate.Data() || (locate.placed && locate.placed->cyclic)) return Begun::Done;
     SfigLocateStruct& s = *locate.Data();
     const SfigLocateStruct kept = s;
     if (!stack.empty()) locate.ApplyLocates(&stack);
@@ -381,9 +385,19 @@ int CQoSxfFigLocate::Emit(QoSxfFeatureCallback callback, void* user, const Assem
     int result = 1;
     if (BeginPlacement(*this, nullptr, callback, user, assemblies, stack, expansions, result) == Begun::Done)
         return result;
+    std::size_t placed = 0;
+    bool cut = false;
     while (!expansions.empty()) {
         Expansion& top = *expansions.back();
+        if (placed >= kMaxPlacedRecords && top.next < top.symbol->members.size()) {
+            // Symbols that place each other several times grow as powers of their count:
+            // the rest of this expansion is left out, its end markers still come.
+            if (!cut) Log("SXF: 配置 #" + std::to_string(id) + " の展開が大きすぎるため残りを読み飛ばしました");
+            cut = true;
+            top.next = top.symbol->members.size();
+        }
         if (top.next < top.symbol->members.size()) {
+            ++placed;
             const CQoSxfFeature* member = top.symbol->members[top.next++].get();
             std::unique_ptr<CQoSxfFeature> clone(member ? member->Clone() : nullptr);
             if (!clone) continue;
