@@ -12,133 +12,102 @@ using namespace platform::sxf;
 
 namespace {
 
-void MoveXY(double& x, double& y, double dx, double dy) {
-    x += dx;
-    y += dy;
+// A text block through the TEXT struct's own transforms (layer and colour are not
+// changed by them); only a present text (flag 1) moves.
+void TransformText(TextBlock& block, const PlaneTransform& t) {
+    if (block.flag != 1) return;
+    TextStruct text = GetTextPart(block, 0, 0);
+    switch (t.kind) {
+        case PlaneTransform::kMove: MoveTextStruct(text, t.a, t.b); break;
+        case PlaneTransform::kRotate: RotateTextStruct(text, t.a, t.b, t.c); break;
+        case PlaneTransform::kScale: ScaleTextStruct(text, t.a, t.b, t.c, t.d); break;
+    }
+    SetTextPart(block, text);
 }
 
-void RotateXY(double& x, double& y, double cx, double cy, double angle) {
-    const double c[2] = {cx, cy};
-    double p[2] = {x, y};
-    RotatePointDeg(c, p, p, angle);
-    x = p[0];
-    y = p[1];
+void TransformExtension(ExtensionLineBlock& e, const PlaneTransform& t) {
+    if (e.flag != 1) return;
+    t.Point(e.base_x, e.base_y);
+    t.Point(e.start_x, e.start_y);
+    t.Point(e.end_x, e.end_y);
 }
 
-void ScaleXY(double& x, double& y, double sx, double sy, double cx, double cy) {
-    x = cx + (x - cx) * sx;
-    y = cy + (y - cy) * sy;
+void TransformArrow(ArrowBlock& arrow, const PlaneTransform& t) {
+    if (arrow.flag != 0) t.Point(arrow.x, arrow.y);
 }
 
-// One transform of the three kinds, applied to points and to text blocks alike.
-struct Transform {
-    enum Kind { Move, Rotate, Scale } kind;
-    double a, b, c, d;  // (dx, dy) / (cx, cy, angle) / (sx, sy, cx, cy)
+// The arc of an angular or curve dimension: the centre moves; under a rotation or a scale
+// the angles follow the arc's end points and the radius its start point.
+void TransformArc(AngularDimStruct& s, const PlaneTransform& t) {
+    if (t.kind == PlaneTransform::kMove) {
+        t.Point(s.center_x, s.center_y);
+        return;
+    }
+    double sx, sy, ex, ey;
+    t.PointAt(s.center_x, s.center_y, s.radius, s.angle0, sx, sy);
+    t.PointAt(s.center_x, s.center_y, s.radius, s.angle1, ex, ey);
+    t.Point(s.center_x, s.center_y);
+    if (t.kind == PlaneTransform::kScale) s.radius = std::hypot(sx - s.center_x, sy - s.center_y);
+    s.angle0 = Atan2Deg(sy - s.center_y, sx - s.center_x);
+    s.angle1 = Atan2Deg(ey - s.center_y, ex - s.center_x);
+}
 
-    void Point(double& x, double& y) const {
-        switch (kind) {
-            case Move: MoveXY(x, y, a, b); break;
-            case Rotate: RotateXY(x, y, a, b, c); break;
-            case Scale: ScaleXY(x, y, a, b, c, d); break;
-        }
-    }
-    // A text block through the TEXT struct's own transforms; layer and colour are not
-    // changed by them.
-    void Text(TextBlock& block) const {
-        if (block.flag != 1) return;
-        TextStruct t = GetTextPart(block, 0, 0);
-        switch (kind) {
-            case Move: MoveTextStruct(t, a, b); break;
-            case Rotate: RotateTextStruct(t, a, b, c); break;
-            case Scale: ScaleTextStruct(t, a, b, c, d); break;
-        }
-        SetTextPart(block, t);
-    }
-    void Extension(ExtensionLineBlock& e) const {
-        if (e.flag != 1) return;
-        Point(e.base_x, e.base_y);
-        Point(e.start_x, e.start_y);
-        Point(e.end_x, e.end_y);
-    }
-    void Arrow(ArrowBlock& arrow) const {
-        if (arrow.flag != 0) Point(arrow.x, arrow.y);
-    }
-    // The arc of an angular or curve dimension: the centre moves; under a rotation or a
-    // scale the angles follow the arc's end points and the radius its start point.
-    void Arc(AngularDimStruct& s) const {
-        if (kind == Move) {
-            Point(s.center_x, s.center_y);
-            return;
-        }
-        double sx = s.center_x + s.radius * std::cos(RadiansOf(s.angle0));
-        double sy = s.center_y + s.radius * std::sin(RadiansOf(s.angle0));
-        double ex = s.center_x + s.radius * std::cos(RadiansOf(s.angle1));
-        double ey = s.center_y + s.radius * std::sin(RadiansOf(s.angle1));
-        Point(sx, sy);
-        Point(ex, ey);
-        Point(s.center_x, s.center_y);
-        if (kind == Scale) s.radius = std::hypot(sx - s.center_x, sy - s.center_y);
-        s.angle0 = Atan2Deg(sy - s.center_y, sx - s.center_x);
-        s.angle1 = Atan2Deg(ey - s.center_y, ex - s.center_x);
-    }
-};
-
-void TransformLinear(LinearDimStruct& s, const Transform& t) {
+void TransformLinear(LinearDimStruct& s, const PlaneTransform& t) {
     t.Point(s.sun_x1, s.sun_y1);
     t.Point(s.sun_x2, s.sun_y2);
-    t.Extension(s.ho1);
-    t.Extension(s.ho2);
-    t.Arrow(s.arr1);
-    t.Arrow(s.arr2);
-    t.Text(s.text);
+    TransformExtension(s.ho1, t);
+    TransformExtension(s.ho2, t);
+    TransformArrow(s.arr1, t);
+    TransformArrow(s.arr2, t);
+    TransformText(s.text, t);
 }
 
-void TransformAngular(AngularDimStruct& s, const Transform& t) {
-    t.Arc(s);
-    t.Extension(s.ho1);
-    t.Extension(s.ho2);
-    t.Arrow(s.arr1);
-    t.Arrow(s.arr2);
-    t.Text(s.text);
+void TransformAngular(AngularDimStruct& s, const PlaneTransform& t) {
+    TransformArc(s, t);
+    TransformExtension(s.ho1, t);
+    TransformExtension(s.ho2, t);
+    TransformArrow(s.arr1, t);
+    TransformArrow(s.arr2, t);
+    TransformText(s.text, t);
 }
 
-void TransformRadius(RadiusDimStruct& s, const Transform& t) {
+void TransformRadius(RadiusDimStruct& s, const PlaneTransform& t) {
     t.Point(s.sun_x1, s.sun_y1);
     t.Point(s.sun_x2, s.sun_y2);
     if (s.arr.code != 0) t.Point(s.arr.x, s.arr.y);
-    t.Text(s.text);
+    TransformText(s.text, t);
 }
 
-void TransformDiameter(DiameterDimStruct& s, const Transform& t) {
+void TransformDiameter(DiameterDimStruct& s, const PlaneTransform& t) {
     t.Point(s.sun_x1, s.sun_y1);
     t.Point(s.sun_x2, s.sun_y2);
-    t.Arrow(s.arr1);
-    t.Arrow(s.arr2);
-    t.Text(s.text);
+    TransformArrow(s.arr1, t);
+    TransformArrow(s.arr2, t);
+    TransformText(s.text, t);
 }
 
-void TransformVertices(LabelFixed& fixed, DoubleArray& x, DoubleArray& y, const Transform& t) {
+void TransformVertices(LabelFixed& fixed, DoubleArray& x, DoubleArray& y, const PlaneTransform& t) {
     for (std::int32_t i = 0; i < fixed.vertex_number; ++i) {
         LeaderVertex(fixed, x, y, i);  // checks the index
         t.Point(x[i], y[i]);
     }
 }
 
-void TransformLabel(LabelStruct& s, const Transform& t) {
+void TransformLabel(LabelStruct& s, const PlaneTransform& t) {
     TransformVertices(s, s.vertex_x, s.vertex_y, t);
-    t.Text(s.block.text);
+    TransformText(s.block.text, t);
 }
 
-void TransformBalloon(BalloonStruct& s, const Transform& t) {
+void TransformBalloon(BalloonStruct& s, const PlaneTransform& t) {
     TransformVertices(s, s.vertex_x, s.vertex_y, t);
     BalloonBlock& b = s.block;
     double px = b.center_x + b.radius, py = b.center_y;
     t.Point(b.center_x, b.center_y);
-    if (t.kind == Transform::Scale) {
+    if (t.kind == PlaneTransform::kScale) {
         t.Point(px, py);
         b.radius = std::hypot(px - b.center_x, py - b.center_y);
     }
-    t.Text(b.text);
+    TransformText(b.text, t);
 }
 
 // ---- Records ----
@@ -206,8 +175,9 @@ ArrowBlock ArrowFromRecord(const QoSxfArrow& r) {
     return {r.markCode, r.direction, r.x, r.y, r.size};
 }
 
-// The text defaults a text-free dimension is written with (they stay in the struct).
-void TextDefaults(TextBlock& t) {
+}  // namespace
+
+void cad::sxfexchange::WriteTextDefaults(TextBlock& t) {
     if (t.flag != 0) return;
     t.font = 1;
     t.height = 1.0;
@@ -215,6 +185,8 @@ void TextDefaults(TextBlock& t) {
     t.b_pnt = 1;
     t.direct = 1;
 }
+
+namespace {
 
 QoSxfPoint* LeaderPairs(const LabelFixed& fixed, const DoubleArray& x, const DoubleArray& y) {
     if (fixed.vertex_number <= 0) return nullptr;
@@ -298,19 +270,10 @@ QoSxfPoint LeaderVertex(const LabelFixed& fixed, const DoubleArray& x, const Dou
 VT_IMPLEMENT_DYNCREATE(CQoSxfDimLinear, CQoSxfFeature)
 
 CQoSxfDimLinear::CQoSxfDimLinear(const LinearDimStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
-    : CQoSxfFeatureOf(data, kQoSxfDimLinear, featureId, info) {}
+    : CQoSxfAnnotationOf(data, kQoSxfDimLinear, featureId, info) {}
 
-int CQoSxfDimLinear::Move(double dx, double dy) {
-    TransformLinear(*data_, {Transform::Move, dx, dy, 0, 0});
-    return 1;
-}
-int CQoSxfDimLinear::Rotate(double cx, double cy, double angle) {
-    TransformLinear(*data_, {Transform::Rotate, cx, cy, angle, 0});
-    return 1;
-}
-int CQoSxfDimLinear::Scale(double sx, double sy, double cx, double cy) {
-    TransformLinear(*data_, {Transform::Scale, sx, sy, cx, cy});
-    return 1;
+void CQoSxfDimLinear::Transform(const PlaneTransform& t) {
+    TransformLinear(*data_, t);
 }
 
 int CQoSxfDimLinear::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*, const LocateStack* locates) {
@@ -351,34 +314,19 @@ LinearDimStruct CQoSxfDimLinear::FromRecord(const QoSxfFeatureRecord& record) {
     return s;
 }
 
-const void* CQoSxfDimLinear::GetWriteStruct() {
-    if (!data_) return nullptr;
-    TextDefaults(data_->text);
-    return data_.get();
-}
-
 // ---- ANGULAR_DIMENSION and CURVE_DIMENSION ----
 
 VT_IMPLEMENT_DYNCREATE(CQoSxfDimAngular, CQoSxfFeature)
 
 CQoSxfDimAngular::CQoSxfDimAngular(const AngularDimStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
-    : CQoSxfFeatureOf(data, kQoSxfDimAngular, featureId, info) {}
+    : CQoSxfAnnotationOf(data, kQoSxfDimAngular, featureId, info) {}
 
 CQoSxfDimAngular::CQoSxfDimAngular(const AngularDimStruct& data, std::int32_t kindCode, std::int32_t featureId,
                                    QoSxfAssemblyInfo* info)
-    : CQoSxfFeatureOf(data, kindCode, featureId, info) {}
+    : CQoSxfAnnotationOf(data, kindCode, featureId, info) {}
 
-int CQoSxfDimAngular::Move(double dx, double dy) {
-    TransformAngular(*data_, {Transform::Move, dx, dy, 0, 0});
-    return 1;
-}
-int CQoSxfDimAngular::Rotate(double cx, double cy, double angle) {
-    TransformAngular(*data_, {Transform::Rotate, cx, cy, angle, 0});
-    return 1;
-}
-int CQoSxfDimAngular::Scale(double sx, double sy, double cx, double cy) {
-    TransformAngular(*data_, {Transform::Scale, sx, sy, cx, cy});
-    return 1;
+void CQoSxfDimAngular::Transform(const PlaneTransform& t) {
+    TransformAngular(*data_, t);
 }
 
 int CQoSxfDimAngular::EmitAngular(QoSxfFeatureCallback callback, void* user, const LocateStack* locates,
@@ -428,12 +376,6 @@ AngularDimStruct CQoSxfDimAngular::FromRecord(const QoSxfFeatureRecord& record) 
     return s;
 }
 
-const void* CQoSxfDimAngular::GetWriteStruct() {
-    if (!data_) return nullptr;
-    TextDefaults(data_->text);
-    return data_.get();
-}
-
 VT_IMPLEMENT_DYNCREATE(CQoSxfDimCurve, CQoSxfFeature)
 
 CQoSxfDimCurve::CQoSxfDimCurve(const CurveDimStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
@@ -448,19 +390,10 @@ int CQoSxfDimCurve::Emit(QoSxfFeatureCallback callback, void* user, const Assemb
 VT_IMPLEMENT_DYNCREATE(CQoSxfDimRadius, CQoSxfFeature)
 
 CQoSxfDimRadius::CQoSxfDimRadius(const RadiusDimStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
-    : CQoSxfFeatureOf(data, kQoSxfDimRadius, featureId, info) {}
+    : CQoSxfAnnotationOf(data, kQoSxfDimRadius, featureId, info) {}
 
-int CQoSxfDimRadius::Move(double dx, double dy) {
-    TransformRadius(*data_, {Transform::Move, dx, dy, 0, 0});
-    return 1;
-}
-int CQoSxfDimRadius::Rotate(double cx, double cy, double angle) {
-    TransformRadius(*data_, {Transform::Rotate, cx, cy, angle, 0});
-    return 1;
-}
-int CQoSxfDimRadius::Scale(double sx, double sy, double cx, double cy) {
-    TransformRadius(*data_, {Transform::Scale, sx, sy, cx, cy});
-    return 1;
+void CQoSxfDimRadius::Transform(const PlaneTransform& t) {
+    TransformRadius(*data_, t);
 }
 
 int CQoSxfDimRadius::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*, const LocateStack* locates) {
@@ -495,30 +428,15 @@ RadiusDimStruct CQoSxfDimRadius::FromRecord(const QoSxfFeatureRecord& record) {
     return s;
 }
 
-const void* CQoSxfDimRadius::GetWriteStruct() {
-    if (!data_) return nullptr;
-    TextDefaults(data_->text);
-    return data_.get();
-}
-
 // ---- DIAMETER_DIMENSION ----
 
 VT_IMPLEMENT_DYNCREATE(CQoSxfDimDiameter, CQoSxfFeature)
 
 CQoSxfDimDiameter::CQoSxfDimDiameter(const DiameterDimStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
-    : CQoSxfFeatureOf(data, kQoSxfDimDiameter, featureId, info) {}
+    : CQoSxfAnnotationOf(data, kQoSxfDimDiameter, featureId, info) {}
 
-int CQoSxfDimDiameter::Move(double dx, double dy) {
-    TransformDiameter(*data_, {Transform::Move, dx, dy, 0, 0});
-    return 1;
-}
-int CQoSxfDimDiameter::Rotate(double cx, double cy, double angle) {
-    TransformDiameter(*data_, {Transform::Rotate, cx, cy, angle, 0});
-    return 1;
-}
-int CQoSxfDimDiameter::Scale(double sx, double sy, double cx, double cy) {
-    TransformDiameter(*data_, {Transform::Scale, sx, sy, cx, cy});
-    return 1;
+void CQoSxfDimDiameter::Transform(const PlaneTransform& t) {
+    TransformDiameter(*data_, t);
 }
 
 int CQoSxfDimDiameter::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*,
@@ -556,30 +474,15 @@ DiameterDimStruct CQoSxfDimDiameter::FromRecord(const QoSxfFeatureRecord& record
     return s;
 }
 
-const void* CQoSxfDimDiameter::GetWriteStruct() {
-    if (!data_) return nullptr;
-    TextDefaults(data_->text);
-    return data_.get();
-}
-
 // ---- LABEL ----
 
 VT_IMPLEMENT_DYNCREATE(CQoSxfLabel, CQoSxfFeature)
 
 CQoSxfLabel::CQoSxfLabel(const LabelStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
-    : CQoSxfFeatureOf(data, kQoSxfLabel, featureId, info) {}
+    : CQoSxfAnnotationOf(data, kQoSxfLabel, featureId, info) {}
 
-int CQoSxfLabel::Move(double dx, double dy) {
-    TransformLabel(*data_, {Transform::Move, dx, dy, 0, 0});
-    return 1;
-}
-int CQoSxfLabel::Rotate(double cx, double cy, double angle) {
-    TransformLabel(*data_, {Transform::Rotate, cx, cy, angle, 0});
-    return 1;
-}
-int CQoSxfLabel::Scale(double sx, double sy, double cx, double cy) {
-    TransformLabel(*data_, {Transform::Scale, sx, sy, cx, cy});
-    return 1;
+void CQoSxfLabel::Transform(const PlaneTransform& t) {
+    TransformLabel(*data_, t);
 }
 
 int CQoSxfLabel::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*, const LocateStack* locates) {
@@ -621,30 +524,15 @@ LabelStruct CQoSxfLabel::FromRecord(const QoSxfFeatureRecord& record) {
     return s;
 }
 
-const void* CQoSxfLabel::GetWriteStruct() {
-    if (!data_) return nullptr;
-    TextDefaults(data_->block.text);
-    return data_.get();
-}
-
 // ---- BALLOON ----
 
 VT_IMPLEMENT_DYNCREATE(CQoSxfBalloon, CQoSxfFeature)
 
 CQoSxfBalloon::CQoSxfBalloon(const BalloonStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
-    : CQoSxfFeatureOf(data, kQoSxfBalloon, featureId, info) {}
+    : CQoSxfAnnotationOf(data, kQoSxfBalloon, featureId, info) {}
 
-int CQoSxfBalloon::Move(double dx, double dy) {
-    TransformBalloon(*data_, {Transform::Move, dx, dy, 0, 0});
-    return 1;
-}
-int CQoSxfBalloon::Rotate(double cx, double cy, double angle) {
-    TransformBalloon(*data_, {Transform::Rotate, cx, cy, angle, 0});
-    return 1;
-}
-int CQoSxfBalloon::Scale(double sx, double sy, double cx, double cy) {
-    TransformBalloon(*data_, {Transform::Scale, sx, sy, cx, cy});
-    return 1;
+void CQoSxfBalloon::Transform(const PlaneTransform& t) {
+    TransformBalloon(*data_, t);
 }
 
 int CQoSxfBalloon::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*, const LocateStack* locates) {
@@ -690,10 +578,4 @@ BalloonStruct CQoSxfBalloon::FromRecord(const QoSxfFeatureRecord& record) {
     s.block.arr_r = b.arrowSize;
     TextFromRecord(b.text, s.block.text);
     return s;
-}
-
-const void* CQoSxfBalloon::GetWriteStruct() {
-    if (!data_) return nullptr;
-    TextDefaults(data_->block.text);
-    return data_.get();
 }

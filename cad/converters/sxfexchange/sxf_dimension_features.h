@@ -6,24 +6,42 @@
 #include "cad/converters/sxfexchange/sxf_feature.h"
 #include "platform/sxf/sxf_structs.h"
 
-class CQoSxfDimLinear : public CQoSxfFeatureOf<platform::sxf::LinearDimStruct> {
-    VT_SXF_FEATURE_MEMBERS(CQoSxfDimLinear, platform::sxf::LinearDimStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
-    int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
-             const cad::sxfexchange::LocateStack* locates) override;
-    const void* GetWriteStruct() override;
+namespace cad::sxfexchange {
+// The text defaults of a dimension written without text (flag 0): font 1, height and
+// width 1.0, base point 1, direction 1.
+void WriteTextDefaults(platform::sxf::TextBlock& text);
+}  // namespace cad::sxfexchange
+
+// The dimension, label and balloon features: written, a text-free one takes the text
+// defaults, which stay in its struct.
+template <class Struct>
+class CQoSxfAnnotationOf : public CQoSxfFeatureOf<Struct> {
+public:
+    using CQoSxfFeatureOf<Struct>::CQoSxfFeatureOf;
+    const void* GetWriteStruct() override {
+        Struct* s = this->data_.get();
+        if (s == nullptr) return nullptr;
+        if constexpr (requires { s->block.text; }) {
+            cad::sxfexchange::WriteTextDefaults(s->block.text);
+        } else {
+            cad::sxfexchange::WriteTextDefaults(s->text);
+        }
+        return s;
+    }
 };
 
-class CQoSxfDimAngular : public CQoSxfFeatureOf<platform::sxf::AngularDimStruct> {
-    VT_SXF_FEATURE_MEMBERS(CQoSxfDimAngular, platform::sxf::AngularDimStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+class CQoSxfDimLinear : public CQoSxfAnnotationOf<platform::sxf::LinearDimStruct> {
+    VT_SXF_FEATURE_MEMBERS(CQoSxfDimLinear, platform::sxf::LinearDimStruct)
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
-    const void* GetWriteStruct() override;
+};
+
+class CQoSxfDimAngular : public CQoSxfAnnotationOf<platform::sxf::AngularDimStruct> {
+    VT_SXF_FEATURE_MEMBERS(CQoSxfDimAngular, platform::sxf::AngularDimStruct)
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
+    int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
+             const cad::sxfexchange::LocateStack* locates) override;
 
 protected:
     CQoSxfDimAngular(const platform::sxf::AngularDimStruct& data, std::int32_t kindCode,
@@ -44,46 +62,34 @@ class CQoSxfDimCurve : public CQoSxfDimAngular {
              const cad::sxfexchange::LocateStack* locates) override;
 };
 
-class CQoSxfDimRadius : public CQoSxfFeatureOf<platform::sxf::RadiusDimStruct> {
+class CQoSxfDimRadius : public CQoSxfAnnotationOf<platform::sxf::RadiusDimStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfDimRadius, platform::sxf::RadiusDimStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
-    const void* GetWriteStruct() override;
 };
 
-class CQoSxfDimDiameter : public CQoSxfFeatureOf<platform::sxf::DiameterDimStruct> {
+class CQoSxfDimDiameter : public CQoSxfAnnotationOf<platform::sxf::DiameterDimStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfDimDiameter, platform::sxf::DiameterDimStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
-    const void* GetWriteStruct() override;
 };
 
-class CQoSxfLabel : public CQoSxfFeatureOf<platform::sxf::LabelStruct> {
+class CQoSxfLabel : public CQoSxfAnnotationOf<platform::sxf::LabelStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfLabel, platform::sxf::LabelStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
     void FreeRecord(QoSxfFeatureRecord* record) override;
-    const void* GetWriteStruct() override;
 };
 
-class CQoSxfBalloon : public CQoSxfFeatureOf<platform::sxf::BalloonStruct> {
+class CQoSxfBalloon : public CQoSxfAnnotationOf<platform::sxf::BalloonStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfBalloon, platform::sxf::BalloonStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
     void FreeRecord(QoSxfFeatureRecord* record) override;
-    const void* GetWriteStruct() override;
 };
 
 namespace cad::sxfexchange {

@@ -94,7 +94,9 @@ std::string ScratchPath(const std::string& name) {
 }
 
 void ExpectGolden(const std::string& goldenName, const std::string& actual) {
-    const std::string path = std::string(VT_TESTDATA_DIR) + "/" + goldenName;
+    std::string path = VT_TESTDATA_DIR;
+    path += '/';
+    path += goldenName;
     const char* update = std::getenv("VT_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::ofstream(path, std::ios::binary) << actual;

@@ -77,6 +77,40 @@ std::int32_t FeatureKindOf(const char* typeName) {
     return 0;
 }
 
+void PlaneTransform::Point(double& x, double& y) const {
+    switch (kind) {
+        case kMove:
+            x += a;
+            y += b;
+            break;
+        case kRotate: {
+            const double centre[2] = {a, b};
+            double p[2] = {x, y};
+            RotatePointDeg(centre, p, p, c);
+            x = p[0];
+            y = p[1];
+            break;
+        }
+        case kScale:
+            x = c + (x - c) * a;
+            y = d + (y - d) * b;
+            break;
+    }
+}
+
+void PlaneTransform::PointAt(double cx, double cy, double r, double angle, double& x, double& y) const {
+    x = cx + r * std::cos(RadiansOf(angle));
+    y = cy + r * std::sin(RadiansOf(angle));
+    Point(x, y);
+}
+
+double PlaneTransform::Angle(double x, double y, double angle) const {
+    double dx = x + 100.0 * std::cos(RadiansOf(angle)), dy = y + 100.0 * std::sin(RadiansOf(angle));
+    Point(x, y);
+    Point(dx, dy);
+    return Atan2Deg(dy - y, dx - x);
+}
+
 void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature) {
     *record = QoSxfFeatureRecord{};
     record->kind = feature.kind;
@@ -118,17 +152,22 @@ void* CQoSxfFeature::GetFeatureStruct() {
     return nullptr;
 }
 
-int CQoSxfFeature::Move(double, double) {
+int CQoSxfFeature::Move(double dx, double dy) {
+    if (GetFeatureStruct()) Transform({cad::sxfexchange::PlaneTransform::kMove, dx, dy, 0, 0});
     return 1;
 }
 
-int CQoSxfFeature::Rotate(double, double, double) {
+int CQoSxfFeature::Rotate(double cx, double cy, double angle) {
+    if (GetFeatureStruct()) Transform({cad::sxfexchange::PlaneTransform::kRotate, cx, cy, angle, 0});
     return 1;
 }
 
-int CQoSxfFeature::Scale(double, double, double, double) {
+int CQoSxfFeature::Scale(double sx, double sy, double cx, double cy) {
+    if (GetFeatureStruct()) Transform({cad::sxfexchange::PlaneTransform::kScale, sx, sy, cx, cy});
     return 1;
 }
+
+void CQoSxfFeature::Transform(const cad::sxfexchange::PlaneTransform&) {}
 
 int CQoSxfFeature::ApplyLocates(const cad::sxfexchange::LocateStack* locates) {
     if (locates == nullptr) return 1;

@@ -41,6 +41,20 @@ double Atan2Deg(double y, double x);
 const char* FeatureTypeName(std::int32_t kind);
 std::int32_t FeatureKindOf(const char* typeName);
 
+// One of the three ways a feature is placed: a move by (a, b), a rotation about (a, b) by
+// c degrees counter-clockwise, or a scale by (a, b) per axis about (c, d).
+struct PlaneTransform {
+    enum Kind { kMove, kRotate, kScale } kind;
+    double a, b, c, d;
+
+    void Point(double& x, double& y) const;
+    // The point of a circle (centre, radius) at an angle, placed.
+    void PointAt(double cx, double cy, double r, double angle, double& x, double& y) const;
+    // A direction angle taken along with a point: the point 100 away in that direction is
+    // placed as well, and the angle is read back from the two (in (-180, 180]).
+    double Angle(double x, double y, double angle) const;
+};
+
 }  // namespace cad::sxfexchange
 
 // r = p rotated about c by the angle a (degrees); r may be p.
@@ -60,6 +74,7 @@ public:
     virtual CQoSxfFeature* Clone() const;
     virtual void* GetFeatureStruct();
     const void* GetFeatureStruct() const { return const_cast<CQoSxfFeature*>(this)->GetFeatureStruct(); }
+    // Each places the struct through Transform.
     virtual int Move(double dx, double dy);
     virtual int Rotate(double cx, double cy, double angle);
     virtual int Scale(double sx, double sy, double cx, double cy);
@@ -94,6 +109,8 @@ public:
     QoSxfAssemblyInfo* assemblyInfo = nullptr;
 
 protected:
+    // The one transform of a feature kind; the base leaves the feature as it is.
+    virtual void Transform(const cad::sxfexchange::PlaneTransform& t);
     // The plain report: apply the locates, fill, call, free; the callback's result.
     int EmitPlain(QoSxfFeatureCallback callback, void* user,
                   const cad::sxfexchange::LocateStack* locates);

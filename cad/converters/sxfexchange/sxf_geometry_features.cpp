@@ -11,30 +11,6 @@ using namespace platform::sxf;
 
 namespace {
 
-void MovePoint(double& x, double& y, double dx, double dy) {
-    x += dx;
-    y += dy;
-}
-
-void RotatePoint(double& x, double& y, double cx, double cy, double angle) {
-    const double c[2] = {cx, cy};
-    double p[2] = {x, y};
-    RotatePointDeg(c, p, p, angle);
-    x = p[0];
-    y = p[1];
-}
-
-void ScalePoint(double& x, double& y, double sx, double sy, double cx, double cy) {
-    x = cx + (x - cx) * sx;
-    y = cy + (y - cy) * sy;
-}
-
-// The point of a circle at an angle.
-void PointAt(double cx, double cy, double r, double angle, double& x, double& y) {
-    x = cx + r * std::cos(RadiansOf(angle));
-    y = cy + r * std::sin(RadiansOf(angle));
-}
-
 // Vertex i of a struct's coordinate arrays, checked against the count and both arrays.
 void CheckVertex(std::int32_t count, const DoubleArray& x, const DoubleArray& y, std::int32_t i) {
     if (i < 0 || i >= count || static_cast<std::size_t>(i) >= x.size() || static_cast<std::size_t>(i) >= y.size())
@@ -168,6 +144,43 @@ int EmitEllipsePieces(const EllipseShape& e, QoSxfFeatureRecord& record, QoSxfFe
     return last;
 }
 
+// The report of an ellipse or elliptic arc: its record, then on request the lines that
+// fit its curve over the range `range` sets (for the axes as LargerAxisFirst leaves them).
+template <class Struct, class Range>
+int EmitEllipse(CQoSxfFeature& f, const Struct& s, QoSxfFeatureCallback callback, void* user,
+                const LocateStack* locates, Range range) {
+    if (locates) f.ApplyLocates(locates);
+    if (callback == nullptr) return 1;
+    QoSxfFeatureRecord record;
+    if (!f.FillRecord(&record)) return 1;
+    const int r = callback(&record, user);
+    if (r == 0) return 0;
+    EllipseShape e{s.layer, s.color, s.type, s.line_width, s.center_x, s.center_y,
+                   s.radius_x, s.radius_y, s.rotation_angle, 0.0, 0.0};
+    range(e);
+    return EmitEllipsePieces(e, record, callback, user, r) != 0;
+}
+
+// An ellipse or elliptic arc: moved by its centre, turned by its rotation angle, scaled
+// through its struct's own rules about the given centre.
+template <class Struct>
+void TransformEllipse(Struct& s, const PlaneTransform& t, void (*scale)(Struct&, double, double)) {
+    switch (t.kind) {
+        case PlaneTransform::kMove: t.Point(s.center_x, s.center_y); break;
+        case PlaneTransform::kRotate:
+            s.rotation_angle = AngleInto360(s.rotation_angle + t.c);
+            t.Point(s.center_x, s.center_y);
+            break;
+        case PlaneTransform::kScale:
+            s.center_x -= t.c;
+            s.center_y -= t.d;
+            scale(s, t.a, t.b);
+            s.center_x += t.c;
+            s.center_y += t.d;
+            break;
+    }
+}
+
 // Swaps the axes so that the first is the larger; the angles turn with them.
 void LargerAxisFirst(EllipseShape& e, double& s, double& t) {
     if (e.rx < e.ry) {
@@ -187,22 +200,9 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfLine, CQoSxfFeature)
 CQoSxfLine::CQoSxfLine(const LineStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfLine, featureId, info) {}
 
-int CQoSxfLine::Move(double dx, double dy) {
-    MovePoint(data_->start_x, data_->start_y, dx, dy);
-    MovePoint(data_->end_x, data_->end_y, dx, dy);
-    return 1;
-}
-
-int CQoSxfLine::Rotate(double cx, double cy, double angle) {
-    RotatePoint(data_->start_x, data_->start_y, cx, cy, angle);
-    RotatePoint(data_->end_x, data_->end_y, cx, cy, angle);
-    return 1;
-}
-
-int CQoSxfLine::Scale(double sx, double sy, double cx, double cy) {
-    ScalePoint(data_->start_x, data_->start_y, sx, sy, cx, cy);
-    ScalePoint(data_->end_x, data_->end_y, sx, sy, cx, cy);
-    return 1;
+void CQoSxfLine::Transform(const PlaneTransform& t) {
+    t.Point(data_->start_x, data_->start_y);
+    t.Point(data_->end_x, data_->end_y);
 }
 
 int CQoSxfLine::FillRecord(QoSxfFeatureRecord* record) {
@@ -235,22 +235,13 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfCircle, CQoSxfFeature)
 CQoSxfCircle::CQoSxfCircle(const CircleStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfCircle, featureId, info) {}
 
-int CQoSxfCircle::Move(double dx, double dy) {
-    MovePoint(data_->center_x, data_->center_y, dx, dy);
-    return 1;
-}
-
-int CQoSxfCircle::Rotate(double cx, double cy, double angle) {
-    RotatePoint(data_->center_x, data_->center_y, cx, cy, angle);
-    return 1;
-}
-
-int CQoSxfCircle::Scale(double sx, double sy, double cx, double cy) {
-    double px = data_->center_x + data_->radius, py = data_->center_y;
-    ScalePoint(data_->center_x, data_->center_y, sx, sy, cx, cy);
-    ScalePoint(px, py, sx, sy, cx, cy);
-    data_->radius = std::hypot(px - data_->center_x, py - data_->center_y);
-    return 1;
+void CQoSxfCircle::Transform(const PlaneTransform& t) {
+    CircleStruct& s = *data_;
+    // The radius follows the image of the circle's point at angle 0.
+    double px, py;
+    t.PointAt(s.center_x, s.center_y, s.radius, 0, px, py);
+    t.Point(s.center_x, s.center_y);
+    if (t.kind == PlaneTransform::kScale) s.radius = std::hypot(px - s.center_x, py - s.center_y);
 }
 
 int CQoSxfCircle::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList* assemblies,
@@ -291,36 +282,20 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfArc, CQoSxfFeature)
 CQoSxfArc::CQoSxfArc(const ArcStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfArc, featureId, info) {}
 
-int CQoSxfArc::Move(double dx, double dy) {
-    MovePoint(data_->center_x, data_->center_y, dx, dy);
-    return 1;
-}
-
-int CQoSxfArc::Rotate(double cx, double cy, double angle) {
+void CQoSxfArc::Transform(const PlaneTransform& t) {
     ArcStruct& s = *data_;
-    double sx, sy, ex, ey;
-    PointAt(s.center_x, s.center_y, s.radius, s.start_angle, sx, sy);
-    PointAt(s.center_x, s.center_y, s.radius, s.end_angle, ex, ey);
-    RotatePoint(sx, sy, cx, cy, angle);
-    RotatePoint(ex, ey, cx, cy, angle);
-    RotatePoint(s.center_x, s.center_y, cx, cy, angle);
-    s.start_angle = Atan2Deg(sy - s.center_y, sx - s.center_x);
-    s.end_angle = Atan2Deg(ey - s.center_y, ex - s.center_x);
-    return 1;
-}
-
-int CQoSxfArc::Scale(double sx, double sy, double cx, double cy) {
-    ArcStruct& s = *data_;
+    if (t.kind == PlaneTransform::kMove) {
+        t.Point(s.center_x, s.center_y);
+        return;
+    }
+    // The angles follow the end points; under a scale the radius follows the start point.
     double ax, ay, ex, ey;
-    PointAt(s.center_x, s.center_y, s.radius, s.start_angle, ax, ay);
-    PointAt(s.center_x, s.center_y, s.radius, s.end_angle, ex, ey);
-    ScalePoint(s.center_x, s.center_y, sx, sy, cx, cy);
-    ScalePoint(ax, ay, sx, sy, cx, cy);
-    ScalePoint(ex, ey, sx, sy, cx, cy);
-    s.radius = std::hypot(ax - s.center_x, ay - s.center_y);
+    t.PointAt(s.center_x, s.center_y, s.radius, s.start_angle, ax, ay);
+    t.PointAt(s.center_x, s.center_y, s.radius, s.end_angle, ex, ey);
+    t.Point(s.center_x, s.center_y);
+    if (t.kind == PlaneTransform::kScale) s.radius = std::hypot(ax - s.center_x, ay - s.center_y);
     s.start_angle = Atan2Deg(ay - s.center_y, ax - s.center_x);
     s.end_angle = Atan2Deg(ey - s.center_y, ex - s.center_x);
-    return 1;
 }
 
 int CQoSxfArc::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList* assemblies,
@@ -436,40 +411,18 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfEllipse, CQoSxfFeature)
 CQoSxfEllipse::CQoSxfEllipse(const EllipseStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfEllipse, featureId, info) {}
 
-int CQoSxfEllipse::Move(double dx, double dy) {
-    MovePoint(data_->center_x, data_->center_y, dx, dy);
-    return 1;
-}
-
-int CQoSxfEllipse::Rotate(double cx, double cy, double angle) {
-    data_->rotation_angle = AngleInto360(data_->rotation_angle + angle);
-    RotatePoint(data_->center_x, data_->center_y, cx, cy, angle);
-    return 1;
-}
-
-int CQoSxfEllipse::Scale(double sx, double sy, double cx, double cy) {
-    data_->center_x -= cx;
-    data_->center_y -= cy;
-    ScaleEllipseStruct(*data_, sx, sy);
-    data_->center_x += cx;
-    data_->center_y += cy;
-    return 1;
+void CQoSxfEllipse::Transform(const PlaneTransform& t) {
+    TransformEllipse(*data_, t, ScaleEllipseStruct);
 }
 
 int CQoSxfEllipse::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*,
                         const LocateStack* locates) {
-    if (locates) ApplyLocates(locates);
-    if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!FillRecord(&record)) return 1;
-    const int r = callback(&record, user);
-    if (r == 0) return 0;
-    const EllipseStruct& s = *data_;
-    EllipseShape e{s.layer, s.color, s.type, s.line_width, s.center_x, s.center_y,
-                   s.radius_x, s.radius_y, s.rotation_angle, 0.0, 360.0};
-    double from = 0.0, to = 0.0;
-    LargerAxisFirst(e, from, to);
-    return EmitEllipsePieces(e, record, callback, user, r) != 0;
+    return EmitEllipse(*this, *data_, callback, user, locates, [](EllipseShape& e) {
+        double from = 0.0, to = 0.0;
+        LargerAxisFirst(e, from, to);
+        e.from = 0.0;
+        e.to = 360.0;
+    });
 }
 
 int CQoSxfEllipse::FillRecord(QoSxfFeatureRecord* record) {
@@ -504,47 +457,24 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfEllipseArc, CQoSxfFeature)
 CQoSxfEllipseArc::CQoSxfEllipseArc(const EllipseArcStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfEllipseArc, featureId, info) {}
 
-int CQoSxfEllipseArc::Move(double dx, double dy) {
-    MovePoint(data_->center_x, data_->center_y, dx, dy);
-    return 1;
-}
-
-int CQoSxfEllipseArc::Rotate(double cx, double cy, double angle) {
-    data_->rotation_angle = AngleInto360(data_->rotation_angle + angle);
-    RotatePoint(data_->center_x, data_->center_y, cx, cy, angle);
-    return 1;
-}
-
-int CQoSxfEllipseArc::Scale(double sx, double sy, double cx, double cy) {
-    data_->center_x -= cx;
-    data_->center_y -= cy;
-    ScaleEllipseArcStruct(*data_, sx, sy);
-    data_->center_x += cx;
-    data_->center_y += cy;
-    return 1;
+void CQoSxfEllipseArc::Transform(const PlaneTransform& t) {
+    TransformEllipse(*data_, t, ScaleEllipseArcStruct);
 }
 
 int CQoSxfEllipseArc::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*,
                            const LocateStack* locates) {
-    if (locates) ApplyLocates(locates);
-    if (callback == nullptr) return 1;
-    QoSxfFeatureRecord record;
-    if (!FillRecord(&record)) return 1;
-    const int r = callback(&record, user);
-    if (r == 0) return 0;
     const EllipseArcStruct& s = *data_;
-    EllipseShape e{s.layer, s.color, s.type, s.line_width, s.center_x, s.center_y,
-                   s.radius_x, s.radius_y, s.rotation_angle, 0.0, 0.0};
-    double start = s.start_angle, end = s.end_angle;
-    LargerAxisFirst(e, start, end);
-    if (s.direction == 0) {
-        e.from = start;
-        e.to = start <= end ? end : end + 360.0;
-    } else {
-        e.from = end;
-        e.to = start <= end ? start + 360.0 : start;
-    }
-    return EmitEllipsePieces(e, record, callback, user, r) != 0;
+    return EmitEllipse(*this, s, callback, user, locates, [&s](EllipseShape& e) {
+        double start = s.start_angle, end = s.end_angle;
+        LargerAxisFirst(e, start, end);
+        if (s.direction == 0) {
+            e.from = start;
+            e.to = start <= end ? end : end + 360.0;
+        } else {
+            e.from = end;
+            e.to = start <= end ? start + 360.0 : start;
+        }
+    });
 }
 
 int CQoSxfEllipseArc::FillRecord(QoSxfFeatureRecord* record) {
@@ -585,20 +515,8 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfPolyline, CQoSxfFeature)
 CQoSxfPolyline::CQoSxfPolyline(const PolylineStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfPolyline, featureId, info) {}
 
-int CQoSxfPolyline::Move(double dx, double dy) {
-    ForEachVertex(data_->number, data_->x, data_->y, [&](double& x, double& y) { MovePoint(x, y, dx, dy); });
-    return 1;
-}
-
-int CQoSxfPolyline::Rotate(double cx, double cy, double angle) {
-    ForEachVertex(data_->number, data_->x, data_->y, [&](double& x, double& y) { RotatePoint(x, y, cx, cy, angle); });
-    return 1;
-}
-
-int CQoSxfPolyline::Scale(double sx, double sy, double cx, double cy) {
-    ForEachVertex(data_->number, data_->x, data_->y,
-                  [&](double& x, double& y) { ScalePoint(x, y, sx, sy, cx, cy); });
-    return 1;
+void CQoSxfPolyline::Transform(const PlaneTransform& t) {
+    ForEachVertex(data_->number, data_->x, data_->y, [&t](double& x, double& y) { t.Point(x, y); });
 }
 
 int CQoSxfPolyline::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*,
@@ -663,29 +581,10 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfPntMarker, CQoSxfFeature)
 CQoSxfPntMarker::CQoSxfPntMarker(const PointMarkerStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfPointMarker, featureId, info) {}
 
-int CQoSxfPntMarker::Move(double dx, double dy) {
-    MovePoint(data_->start_x, data_->start_y, dx, dy);
-    return 1;
-}
-
-int CQoSxfPntMarker::Rotate(double cx, double cy, double angle) {
+void CQoSxfPntMarker::Transform(const PlaneTransform& t) {
     PointMarkerStruct& s = *data_;
-    double dx = s.start_x + 100.0 * std::cos(RadiansOf(s.rotate_angle));
-    double dy = s.start_y + 100.0 * std::sin(RadiansOf(s.rotate_angle));
-    RotatePoint(s.start_x, s.start_y, cx, cy, angle);
-    RotatePoint(dx, dy, cx, cy, angle);
-    s.rotate_angle = Atan2Deg(dy - s.start_y, dx - s.start_x);
-    return 1;
-}
-
-int CQoSxfPntMarker::Scale(double sx, double sy, double cx, double cy) {
-    PointMarkerStruct& s = *data_;
-    double dx = s.start_x + 100.0 * std::cos(RadiansOf(s.rotate_angle));
-    double dy = s.start_y + 100.0 * std::sin(RadiansOf(s.rotate_angle));
-    ScalePoint(s.start_x, s.start_y, sx, sy, cx, cy);
-    ScalePoint(dx, dy, sx, sy, cx, cy);
-    s.rotate_angle = Atan2Deg(dy - s.start_y, dx - s.start_x);
-    return 1;
+    if (t.kind != PlaneTransform::kMove) s.rotate_angle = t.Angle(s.start_x, s.start_y, s.rotate_angle);
+    t.Point(s.start_x, s.start_y);
 }
 
 int CQoSxfPntMarker::FillRecord(QoSxfFeatureRecord* record) {
@@ -791,20 +690,8 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfSpline, CQoSxfFeature)
 CQoSxfSpline::CQoSxfSpline(const SplineStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfSpline, featureId, info) {}
 
-int CQoSxfSpline::Move(double dx, double dy) {
-    ForEachVertex(data_->number, data_->x, data_->y, [&](double& x, double& y) { MovePoint(x, y, dx, dy); });
-    return 1;
-}
-
-int CQoSxfSpline::Rotate(double cx, double cy, double angle) {
-    ForEachVertex(data_->number, data_->x, data_->y, [&](double& x, double& y) { RotatePoint(x, y, cx, cy, angle); });
-    return 1;
-}
-
-int CQoSxfSpline::Scale(double sx, double sy, double cx, double cy) {
-    ForEachVertex(data_->number, data_->x, data_->y,
-                  [&](double& x, double& y) { ScalePoint(x, y, sx, sy, cx, cy); });
-    return 1;
+void CQoSxfSpline::Transform(const PlaneTransform& t) {
+    ForEachVertex(data_->number, data_->x, data_->y, [&t](double& x, double& y) { t.Point(x, y); });
 }
 
 int CQoSxfSpline::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyList*,
@@ -889,22 +776,11 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfClothoid, CQoSxfFeature)
 CQoSxfClothoid::CQoSxfClothoid(const ClothoidStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfClothoid, featureId, info) {}
 
-int CQoSxfClothoid::Move(double dx, double dy) {
-    MovePoint(data_->base_x, data_->base_y, dx, dy);
-    return 1;
-}
-
-int CQoSxfClothoid::Rotate(double cx, double cy, double angle) {
-    RotatePoint(data_->base_x, data_->base_y, cx, cy, angle);
-    data_->angle = AngleInto180(data_->angle + angle);
-    return 1;
-}
-
-int CQoSxfClothoid::Scale(double sx, double sy, double cx, double cy) {
+void CQoSxfClothoid::Transform(const PlaneTransform& t) {
     ClothoidStruct& s = *data_;
-    ScalePoint(s.base_x, s.base_y, sx, sy, cx, cy);
-    s.angle = Atan2Deg(100.0 * std::sin(RadiansOf(s.angle)) * sy, 100.0 * std::cos(RadiansOf(s.angle)) * sx);
-    return 1;
+    if (t.kind == PlaneTransform::kRotate) s.angle = AngleInto180(s.angle + t.c);
+    if (t.kind == PlaneTransform::kScale) s.angle = t.Angle(s.base_x, s.base_y, s.angle);
+    t.Point(s.base_x, s.base_y);
 }
 
 int CQoSxfClothoid::FillRecord(QoSxfFeatureRecord* record) {

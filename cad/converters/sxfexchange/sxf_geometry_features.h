@@ -9,52 +9,40 @@
 
 class CQoSxfLine : public CQoSxfFeatureOf<platform::sxf::LineStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfLine, platform::sxf::LineStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
 };
 
 class CQoSxfCircle : public CQoSxfFeatureOf<platform::sxf::CircleStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfCircle, platform::sxf::CircleStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
 };
 
 class CQoSxfArc : public CQoSxfFeatureOf<platform::sxf::ArcStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfArc, platform::sxf::ArcStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
 };
 
 class CQoSxfEllipse : public CQoSxfFeatureOf<platform::sxf::EllipseStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfEllipse, platform::sxf::EllipseStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
 };
 
 class CQoSxfEllipseArc : public CQoSxfFeatureOf<platform::sxf::EllipseArcStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfEllipseArc, platform::sxf::EllipseArcStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
 };
 
 class CQoSxfPolyline : public CQoSxfFeatureOf<platform::sxf::PolylineStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfPolyline, platform::sxf::PolylineStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
     void FreeRecord(QoSxfFeatureRecord* record) override;
@@ -62,16 +50,12 @@ class CQoSxfPolyline : public CQoSxfFeatureOf<platform::sxf::PolylineStruct> {
 
 class CQoSxfPntMarker : public CQoSxfFeatureOf<platform::sxf::PointMarkerStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfPntMarker, platform::sxf::PointMarkerStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
 };
 
 class CQoSxfSpline : public CQoSxfFeatureOf<platform::sxf::SplineStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfSpline, platform::sxf::SplineStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
     void FreeRecord(QoSxfFeatureRecord* record) override;
@@ -79,9 +63,7 @@ class CQoSxfSpline : public CQoSxfFeatureOf<platform::sxf::SplineStruct> {
 
 class CQoSxfClothoid : public CQoSxfFeatureOf<platform::sxf::ClothoidStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfClothoid, platform::sxf::ClothoidStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
 };
 
 namespace cad::sxfexchange {

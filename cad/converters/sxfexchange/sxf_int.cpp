@@ -246,6 +246,21 @@ void CQoSxfInt::Track(int result) {
     lastRead_ = result;
 }
 
+std::unique_ptr<CQoSxfFeature> CQoSxfInt::NextMember(QoSxfAssemblyInfo* info, int& last) {
+    char name[kFeatureNameSize] = {};
+    void* data = nullptr;
+    const int id = library_->ReadNextFeature(name, &data, &last);
+    Track(id);
+    if (id < 0) {
+        if (NoneLeft(id)) last = 1;
+        return nullptr;
+    }
+    // A feature type not known here is passed over; its struct goes back all the same.
+    std::unique_ptr<CQoSxfFeature> f(CreateSxfFeature(name, data, id, info));
+    library_->DeleteFeature(name, data);
+    return f;
+}
+
 int CQoSxfInt::EmitFeature(CQoSxfFeature& feature, QoSxfFeatureCallback callback, void* user,
                            const AssemblyList* assemblies, const LocateStack* locates) {
     try {
@@ -369,16 +384,7 @@ void CQoSxfInt::ReadCurves() {
         const int r = o.assemblyCallback ? o.assemblyCallback(info, o.assemblyUser) : 0;
         if (o.assemblyCallback && (r & kQoSxfWantMembers)) {
             for (int last = 0; !last;) {
-                char name[kFeatureNameSize] = {};
-                void* fd = nullptr;
-                const int fid = library_->ReadNextFeature(name, &fd, &last);
-                Track(fid);
-                if (fid < 0) {
-                    if (NoneLeft(fid)) break;
-                    continue;
-                }
-                std::unique_ptr<CQoSxfFeature> f(CreateSxfFeature(name, fd, fid, info));
-                library_->DeleteFeature(name, fd);
+                std::unique_ptr<CQoSxfFeature> f = NextMember(info, last);
                 if (!f) continue;
                 ++featureCount;
                 f->SetLineAttributes(curve.curve->color, curve.curve->type, curve.curve->line_width);
@@ -427,16 +433,7 @@ void CQoSxfInt::ReadSymbols() {
         byName[symbol.name] = &symbol;
         boundGroups.erase(symbol.name);
         for (int last = 0; !last;) {
-            char name[kFeatureNameSize] = {};
-            void* fd = nullptr;
-            const int fid = library_->ReadNextFeature(name, &fd, &last);
-            Track(fid);
-            if (fid < 0) {
-                if (NoneLeft(fid)) break;
-                continue;
-            }
-            std::unique_ptr<CQoSxfFeature> f(CreateSxfFeature(name, fd, fid, nullptr));
-            library_->DeleteFeature(name, fd);
+            std::unique_ptr<CQoSxfFeature> f = NextMember(nullptr, last);
             if (!f) continue;
             ++featureCount;
             if (++symbolFeatures_ % 1000 == 0) CheckAbort();
@@ -531,16 +528,7 @@ void CQoSxfInt::ReadSheet() {
     QoSxfAssemblyInfo* info = sheet.RefreshInfo();
     if (o.assemblyCallback) o.assemblyCallback(info, o.assemblyUser);
     for (int last = 0; !last;) {
-        char name[kFeatureNameSize] = {};
-        void* fd = nullptr;
-        const int fid = library_->ReadNextFeature(name, &fd, &last);
-        Track(fid);
-        if (fid < 0) {
-            if (NoneLeft(fid)) break;
-            continue;
-        }
-        std::unique_ptr<CQoSxfFeature> f(CreateSxfFeature(name, fd, fid, info));
-        library_->DeleteFeature(name, fd);
+        std::unique_ptr<CQoSxfFeature> f = NextMember(info, last);
         if (!f) continue;
         ++featureCount;
         bind(*f);
@@ -633,15 +621,7 @@ void CQoSxfInt::LoadSheetAhead() {
     library_->DeleteAssembly(kAssemblySheet, data);
     QoSxfAssemblyInfo* info = cachedSheet_->RefreshInfo();
     for (int last = 0; !last;) {
-        char name[kFeatureNameSize] = {};
-        void* fd = nullptr;
-        const int fid = library_->ReadNextFeature(name, &fd, &last);
-        if (fid < 0) {
-            if (NoneLeft(fid)) break;
-            continue;
-        }
-        CQoSxfFeature* f = CreateSxfFeature(name, fd, fid, info);
-        library_->DeleteFeature(name, fd);
+        CQoSxfFeature* f = NextMember(info, last).release();
         if (f == nullptr) continue;
         cachedSheet_->AddMember(f);
         if (f->kind == kQoSxfFigLocate) locateFeatures_.push_back(f);

@@ -12,23 +12,6 @@
 using namespace cad::sxfexchange;
 using namespace platform::sxf;
 
-namespace {
-
-void RotateXY(double& x, double& y, double cx, double cy, double angle) {
-    const double c[2] = {cx, cy};
-    double p[2] = {x, y};
-    RotatePointDeg(c, p, p, angle);
-    x = p[0];
-    y = p[1];
-}
-
-void ScaleXY(double& x, double& y, double sx, double sy, double cx, double cy) {
-    x = cx + (x - cx) * sx;
-    y = cy + (y - cy) * sy;
-}
-
-}  // namespace
-
 namespace cad::sxfexchange {
 
 int MoveTextStruct(TextStruct& s, double dx, double dy) {
@@ -38,11 +21,9 @@ int MoveTextStruct(TextStruct& s, double dx, double dy) {
 }
 
 int RotateTextStruct(TextStruct& s, double cx, double cy, double angle) {
-    double dx = s.text_x + 100.0 * std::cos(RadiansOf(s.angle));
-    double dy = s.text_y + 100.0 * std::sin(RadiansOf(s.angle));
-    RotateXY(s.text_x, s.text_y, cx, cy, angle);
-    RotateXY(dx, dy, cx, cy, angle);
-    s.angle = Atan2Deg(dy - s.text_y, dx - s.text_x);
+    const PlaneTransform t{PlaneTransform::kRotate, cx, cy, angle, 0};
+    s.angle = t.Angle(s.text_x, s.text_y, s.angle);
+    t.Point(s.text_x, s.text_y);
     return 1;
 }
 
@@ -54,7 +35,7 @@ int ScaleTextStruct(TextStruct& s, double sx, double sy, double cx, double cy) {
     const double hx = s.height * std::cos(RadiansOf(h)), hy = s.height * std::sin(RadiansOf(h));
     const double wx = s.width * std::cos(RadiansOf(s.angle)), wy = s.width * std::sin(RadiansOf(s.angle));
     const double oldHeight = s.height, oldWidth = s.width;
-    ScaleXY(s.text_x, s.text_y, sx, sy, cx, cy);
+    PlaneTransform{PlaneTransform::kScale, sx, sy, cx, cy}.Point(s.text_x, s.text_y);
     const double h2x = hx * sx, h2y = hy * sy;
     const double w2x = wx * sx, w2y = wy * sy;
     s.width = std::hypot(w2x, w2y);
@@ -126,26 +107,12 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfText, CQoSxfFeature)
 CQoSxfText::CQoSxfText(const TextStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfText, featureId, info) {}
 
-int CQoSxfText::Move(double dx, double dy) {
-    return MoveTextStruct(*data_, dx, dy);
-}
-
-int CQoSxfText::Rotate(double cx, double cy, double angle) {
-    return RotateTextStruct(*data_, cx, cy, angle);
-}
-
-int CQoSxfText::Scale(double sx, double sy, double cx, double cy) {
-    return ScaleTextStruct(*data_, sx, sy, cx, cy);
-}
-
-int CQoSxfText::ApplyLocates(const LocateStack* locates) {
-    if (locates == nullptr || !data_) return 1;
-    for (auto it = locates->rbegin(); it != locates->rend(); ++it) {
-        ScaleTextStruct(*data_, it->sx, it->sy, 0.0, 0.0);
-        RotateTextStruct(*data_, 0.0, 0.0, it->angle);
-        MoveTextStruct(*data_, it->x, it->y);
+void CQoSxfText::Transform(const PlaneTransform& t) {
+    switch (t.kind) {
+        case PlaneTransform::kMove: MoveTextStruct(*data_, t.a, t.b); break;
+        case PlaneTransform::kRotate: RotateTextStruct(*data_, t.a, t.b, t.c); break;
+        case PlaneTransform::kScale: ScaleTextStruct(*data_, t.a, t.b, t.c, t.d); break;
     }
-    return 1;
 }
 
 int CQoSxfText::FillRecord(QoSxfFeatureRecord* record) {
@@ -196,25 +163,14 @@ CQoSxfSymbolDefined::CQoSxfSymbolDefined(const ExternallyDefinedSymbolStruct& da
                                          QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfSymbolDefined, featureId, info) {}
 
-int CQoSxfSymbolDefined::Move(double dx, double dy) {
-    data_->start_x += dx;
-    data_->start_y += dy;
-    return 1;
-}
-
-int CQoSxfSymbolDefined::Rotate(double cx, double cy, double angle) {
-    RotateXY(data_->start_x, data_->start_y, cx, cy, angle);
-    data_->rotate_angle = AngleInto180(data_->rotate_angle + angle);
-    return 1;
-}
-
-int CQoSxfSymbolDefined::Scale(double sx, double sy, double cx, double cy) {
+void CQoSxfSymbolDefined::Transform(const PlaneTransform& t) {
     ExternallyDefinedSymbolStruct& s = *data_;
-    ScaleXY(s.start_x, s.start_y, sx, sy, cx, cy);
-    s.rotate_angle =
-        Atan2Deg(100.0 * std::sin(RadiansOf(s.rotate_angle)) * sy, 100.0 * std::cos(RadiansOf(s.rotate_angle)) * sx);
-    s.scale *= sx;
-    return 1;
+    if (t.kind == PlaneTransform::kRotate) s.rotate_angle = AngleInto180(s.rotate_angle + t.c);
+    if (t.kind == PlaneTransform::kScale) {
+        s.rotate_angle = t.Angle(s.start_x, s.start_y, s.rotate_angle);
+        s.scale *= t.a;
+    }
+    t.Point(s.start_x, s.start_y);
 }
 
 int CQoSxfSymbolDefined::FillRecord(QoSxfFeatureRecord* record) {
@@ -254,23 +210,14 @@ VT_IMPLEMENT_DYNCREATE(CQoSxfFigLocate, CQoSxfFeature)
 CQoSxfFigLocate::CQoSxfFigLocate(const SfigLocateStruct& data, std::int32_t featureId, QoSxfAssemblyInfo* info)
     : CQoSxfFeatureOf(data, kQoSxfFigLocate, featureId, info) {}
 
-int CQoSxfFigLocate::Move(double dx, double dy) {
-    data_->x += dx;
-    data_->y += dy;
-    return 1;
-}
-
-int CQoSxfFigLocate::Rotate(double cx, double cy, double angle) {
-    RotateXY(data_->x, data_->y, cx, cy, angle);
-    data_->angle += angle;
-    return 1;
-}
-
-int CQoSxfFigLocate::Scale(double sx, double sy, double cx, double cy) {
-    ScaleXY(data_->x, data_->y, sx, sy, cx, cy);
-    data_->ratio_x *= sx;
-    data_->ratio_y *= sy;
-    return 1;
+void CQoSxfFigLocate::Transform(const PlaneTransform& t) {
+    SfigLocateStruct& s = *data_;
+    t.Point(s.x, s.y);
+    if (t.kind == PlaneTransform::kRotate) s.angle += t.c;
+    if (t.kind == PlaneTransform::kScale) {
+        s.ratio_x *= t.a;
+        s.ratio_y *= t.b;
+    }
 }
 
 int CQoSxfFigLocate::FillRecord(QoSxfFeatureRecord* record) {

@@ -8,24 +8,17 @@
 
 class CQoSxfText : public CQoSxfFeatureOf<platform::sxf::TextStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfText, platform::sxf::TextStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
-    int ApplyLocates(const cad::sxfexchange::LocateStack* locates) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
 };
 
 class CQoSxfSymbolDefined : public CQoSxfFeatureOf<platform::sxf::ExternallyDefinedSymbolStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfSymbolDefined, platform::sxf::ExternallyDefinedSymbolStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
 };
 
 class CQoSxfFigLocate : public CQoSxfFeatureOf<platform::sxf::SfigLocateStruct> {
     VT_SXF_FEATURE_MEMBERS(CQoSxfFigLocate, platform::sxf::SfigLocateStruct)
-    int Move(double dx, double dy) override;
-    int Rotate(double cx, double cy, double angle) override;
-    int Scale(double sx, double sy, double cx, double cy) override;
+    void Transform(const cad::sxfexchange::PlaneTransform& t) override;
     int Emit(QoSxfFeatureCallback callback, void* user, const cad::sxfexchange::AssemblyList* assemblies,
              const cad::sxfexchange::LocateStack* locates) override;
 
