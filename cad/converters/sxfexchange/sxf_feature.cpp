@@ -112,7 +112,8 @@ double PlaneTransform::Angle(double x, double y, double angle) const {
 }
 
 void BeginRecord(QoSxfFeatureRecord* record, const CQoSxfFeature& feature) {
-    *record = QoSxfFeatureRecord{};
+    // Every byte, the padding and the other kinds' bodies included.
+    std::memset(record, 0, sizeof *record);
     record->kind = feature.kind;
     record->id = feature.id;
     record->assemblyInfo = feature.assemblyInfo;
@@ -186,7 +187,7 @@ int CQoSxfFeature::Emit(QoSxfFeatureCallback, void*, const cad::sxfexchange::Ass
 
 int CQoSxfFeature::FillRecord(QoSxfFeatureRecord* record) {
     if (record == nullptr) return 0;
-    *record = QoSxfFeatureRecord{};
+    std::memset(record, 0, sizeof *record);
     record->assemblyInfo = assemblyInfo;
     return 1;
 }

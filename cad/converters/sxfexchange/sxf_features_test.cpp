@@ -55,10 +55,19 @@ TEST(FeatureRecord, FillsOnlyTheKindsFieldsAndTheAssemblyInfo) {
     QoSxfFeatureRecord record;
     std::memset(&record, 0xAB, sizeof record);
     ASSERT_EQ(f->FillRecord(&record), 1);
-    QoSxfFeatureRecord expected{};
+    QoSxfFeatureRecord expected;
+    std::memset(&expected, 0, sizeof expected);
     expected.kind = 1;
     expected.id = 9;
-    expected.line = {1, 2, 3, 4, 0, 0.5, 1.5, 2.5, 3.5};
+    // Field by field: a body assigned whole would bring the padding of a temporary.
+    expected.line.layer = 1;
+    expected.line.color = 2;
+    expected.line.lineType = 3;
+    expected.line.lineWidth = 4;
+    expected.line.startX = 0.5;
+    expected.line.startY = 1.5;
+    expected.line.endX = 2.5;
+    expected.line.endY = 3.5;
     expected.assemblyInfo = &info;
     EXPECT_EQ(std::memcmp(&record, &expected, sizeof record), 0);
     EXPECT_EQ(f->FillRecord(nullptr), 0);
