@@ -86,17 +86,19 @@ TEST(FeatureClone, ChildrenAreCopiedDeeply) {
     EXPECT_EQ(static_cast<const LineStruct*>(copy->children[0]->GetFeatureStruct())->start_x, 5);
 }
 
-TEST(Assembly, FindLocateBuildsItsMapOnFirstUse) {
+TEST(Assembly, FindLocateFindsThePlacementOfASymbol) {
     CQoSxfAssembly symbol;
     EXPECT_EQ(symbol.FindLocate("部品"), nullptr);
     SfigLocateStruct s{};
     SetText(s.name, "部品");
-    symbol.members.emplace_back(CreateSxfFeature("SFIG_LOCATE", &s, 1, nullptr));
-    // A map built before the member came in is stale until rebuilt.
-    EXPECT_EQ(symbol.FindLocate("部品"), nullptr);
-    symbol.locateMap.reset();
+    symbol.AddMember(CreateSxfFeature("SFIG_LOCATE", &s, 1, nullptr));
     EXPECT_EQ(symbol.FindLocate("部品"), symbol.members[0].get());
     EXPECT_EQ(symbol.FindLocate("他"), nullptr);
+    // A later placement of the same symbol is the one found.
+    symbol.AddMember(CreateSxfFeature("SFIG_LOCATE", &s, 2, nullptr));
+    EXPECT_EQ(symbol.FindLocate("部品"), symbol.members[1].get());
+    symbol.RemoveFeatures();
+    EXPECT_EQ(symbol.FindLocate("部品"), nullptr);
 }
 
 TEST(ArcUnderPlacement, StaysAnArcUnderEqualScalesElseBecomesAnEllipticArc) {

@@ -185,6 +185,9 @@ void CQoSxfInt::Reset() {
 }
 
 int CQoSxfInt::Open(int access, const char* path, QoSxfOpenInfo* info) {
+    // A callback of the running read may not open another file: the read's assemblies
+    // and library would go from under it.
+    if (phase_ != Phase::Idle) return 0;
     Reset();
     char author[kQoSxfTextSize] = {}, organization[kQoSxfTextSize] = {}, translator[kQoSxfTextSize] = {},
          version[kQoSxfTextSize] = {}, empty[kQoSxfTextSize] = {}, extra[kQoSxfTextSize] = {};
@@ -275,7 +278,7 @@ int CQoSxfInt::EmitFeature(CQoSxfFeature& feature, QoSxfFeatureCallback callback
 }
 
 int CQoSxfInt::ReadFile() {
-    if (!library_ || writing_) return 0;
+    if (!library_ || writing_ || phase_ != Phase::Idle) return 0;
     int result = 0;
     try {
         result = Read();

@@ -340,6 +340,23 @@ TEST(ReadMalformed, ALeaderOfOneVertexIsSkippedAndLogged) {
     EXPECT_NE(log.lines()[0].find("#10 (LABEL)"), std::string::npos);
 }
 
+TEST(ReadReentry, ACallbackCannotOpenOrReadAnotherFile) {
+    ScopedRecording recording;
+    ScriptDrawing(recording.library());
+    QoSxfOpenInfo info{};
+    static std::vector<std::int32_t> answers;
+    answers.clear();
+    info.sheetFeatureCallback = [](QoSxfFeatureRecord*, void*) {
+        answers.push_back(qoSXFOpenFile('r', "other.sfc", nullptr));
+        answers.push_back(qoSXFReadFile());
+        return 1;
+    };
+    ASSERT_EQ(qoSXFOpenFile('r', "x.sfc", &info), 1);
+    EXPECT_EQ(qoSXFReadFile(), 1);
+    EXPECT_EQ(answers, (std::vector<std::int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(qoSXFGetFeatureCount(), 4);
+}
+
 TEST(ReadStop, ACallbackAnsweringZeroClosesTheFile) {
     ScopedRecording recording;
     ScriptDrawing(recording.library());
