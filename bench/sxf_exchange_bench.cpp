@@ -8,11 +8,11 @@
 // BM_TenThousandSymbols: 10,000 symbols of two lines each, all placed from the sheet,
 // members and pieces asked for.
 // BM_DeepNesting/N/M: N symbols each placing the one before, the last placed from the
-// sheet; M 1 asks for the members of every symbol as well. The nesting check walks from
-// every symbol and the ordering pass looks back over every earlier symbol (both quadratic
-// in N), and each placed member goes through all the placements above it: the sheet's
-// expansion costs N^2, and with M 1 every symbol reports its own nested expansion, N^2
-// records of up to N placements each, N^3 in all.
+// sheet; M 1 asks for the members of every symbol as well. The ordering pass looks back
+// over every earlier symbol for each placed one (quadratic in N; the nesting check walks
+// only from symbols on a cycle), and each placed member goes through all the placements
+// above it: the sheet's expansion costs N^2, and with M 1 every symbol reports its own
+// nested expansion, N^2 records of up to N placements each, N^3 in all.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -543,37 +543,103 @@ void CQoSxfInt::ReadSheet() {
     }
 }
 
+namespace {
+
+// Which nodes lie on a cycle of the graph (in a strongly connected group of two or more,
+// or with an edge to themselves): Tarjan's walk, with a stack of its own.
+std::vector<bool> OnCycle(const std::vector<std::vector<int>>& next) {
+    const int n = static_cast<int>(next.size());
+    std::vector<int> index(n, -1), low(n, 0);
+    std::vector<bool> onStack(n, false), cycle(n, false);
+    std::vector<int> stack;
+    struct Frame {
+        int node;
+        std::size_t edge;
+    };
+    std::vector<Frame> calls;
+    int counter = 0;
+    for (int root = 0; root < n; ++root) {
+        if (index[root] >= 0) continue;
+        calls.push_back({root, 0});
+        index[root] = low[root] = counter++;
+        stack.push_back(root);
+        onStack[root] = true;
+        while (!calls.empty()) {
+            Frame& f = calls.back();
+            const int v = f.node;
+            if (f.edge < next[v].size()) {
+                const int w = next[v][f.edge++];
+                if (w == v) cycle[v] = true;
+                if (index[w] < 0) {
+                    index[w] = low[w] = counter++;
+                    stack.push_back(w);
+                    onStack[w] = true;
+                    calls.push_back({w, 0});
+                } else if (onStack[w]) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+                continue;
+            }
+            if (low[v] == index[v]) {
+                std::vector<int> group;
+                for (int w = -1; w != v;) {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[w] = false;
+                    group.push_back(w);
+                }
+                if (group.size() > 1)
+                    for (int w : group) cycle[w] = true;
+            }
+            calls.pop_back();
+            if (!calls.empty()) low[calls.back().node] = std::min(low[calls.back().node], low[v]);
+        }
+    }
+    return cycle;
+}
+
+}  // namespace
+
 void CQoSxfInt::CheckSymbolNesting(std::vector<CQoSxfAssembly*>& symbols) {
-    // Unbound placements bind on the way to the first symbol of their name.
+    // Unbound placements bind to the first symbol of their name.
     std::unordered_map<std::string, CQoSxfAssembly*> firstByName;
-    for (CQoSxfAssembly* s : symbols) firstByName.emplace(s->name, s);
-    auto targets = [&](CQoSxfAssembly* s, std::vector<CQoSxfAssembly*>& out) {
-        for (const auto& member : s->members) {
+    std::unordered_map<const CQoSxfAssembly*, int> indexOf;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        firstByName.emplace(symbols[i]->name, symbols[i]);
+        indexOf.emplace(symbols[i], static_cast<int>(i));
+    }
+    std::vector<std::vector<int>> next(symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        for (const auto& member : symbols[i]->members) {
             auto* locate = dynamic_cast<CQoSxfFigLocate*>(member.get());
             if (locate == nullptr) continue;
             if (!locate->placed && !locate->bindingRefused) {
                 const auto it = firstByName.find(locate->SymbolName());
                 if (it != firstByName.end()) locate->placed = it->second;
             }
-            if (locate->placed) out.push_back(locate->placed);
+            const auto to = locate->placed ? indexOf.find(locate->placed) : indexOf.end();
+            if (to != indexOf.end()) next[i].push_back(to->second);
         }
-    };
-    std::unordered_set<const CQoSxfAssembly*> visited;
-    std::vector<CQoSxfAssembly*> pending;
-    for (CQoSxfAssembly* start : symbols) {
-        if (start->cyclic) continue;
-        visited.clear();
-        pending.clear();
-        targets(start, pending);
+    }
+    // Only a symbol on a cycle of placements can lead back to itself. From each, in list
+    // order, the walk looks for itself and never enters a symbol marked before it: of a
+    // pair that place each other only the first is marked.
+    const std::vector<bool> onCycle = OnCycle(next);
+    std::vector<int> seen(symbols.size(), -1);
+    std::vector<int> pending;
+    for (int start = 0; start < static_cast<int>(symbols.size()); ++start) {
+        if (!onCycle[start] || symbols[start]->cyclic) continue;
+        pending.assign(next[start].begin(), next[start].end());
         while (!pending.empty()) {
-            CQoSxfAssembly* s = pending.back();
+            const int s = pending.back();
             pending.pop_back();
             if (s == start) {
-                start->cyclic = 1;
+                symbols[start]->cyclic = 1;
                 break;
             }
-            if (s->cyclic || !visited.insert(s).second) continue;
-            targets(s, pending);
+            if (symbols[s]->cyclic || seen[s] == start) continue;
+            seen[s] = start;
+            pending.insert(pending.end(), next[s].begin(), next[s].end());
         }
     }
 }

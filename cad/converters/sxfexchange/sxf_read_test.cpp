@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "cad/converters/sxfexchange/sxf_assembly.h"
 #include "cad/converters/sxfexchange/sxf_exchange_testing.h"
 #include "platform/sxf/struct_helpers.h"
 #include "platform/text/text.h"
@@ -244,6 +245,27 @@ TEST(ReadOrder, TablesCurvesSymbolsThenTheSheet) {
         "f end\n"
         "read 1 features 6\n";
     EXPECT_EQ(dump::DumpSxfFile("drawing.sfc", options), platform::text::ToUtf8(expected));
+}
+
+TEST(SymbolNesting, TheFirstSymbolOfEachCycleIsMarked) {
+    // S places itself; A, B, C place each other in a ring; D places A; E stands alone.
+    const char* places[][2] = {{"S", "S"}, {"A", "B"}, {"B", "C"}, {"C", "A"}, {"D", "A"}, {"E", "X"}};
+    std::vector<std::unique_ptr<CQoSxfAssembly>> owned;
+    std::vector<CQoSxfAssembly*> symbols;
+    for (const auto& [name, placed] : places) {
+        SfigorgStruct sym{};
+        SetText(sym.name, name);
+        owned.push_back(std::make_unique<CQoSxfAssembly>());
+        owned.back()->SetSymbol(sym, static_cast<std::int32_t>(owned.size()));
+        SfigLocateStruct locate{};
+        SetText(locate.name, placed);
+        owned.back()->members.emplace_back(CreateSxfFeature("SFIG_LOCATE", &locate, 1, nullptr));
+        symbols.push_back(owned.back().get());
+    }
+    CQoSxfInt::CheckSymbolNesting(symbols);
+    std::string marked;
+    for (const CQoSxfAssembly* s : symbols) marked += s->cyclic ? s->name : "";
+    EXPECT_EQ(marked, "SA");
 }
 
 TEST(ReadOrder, WithoutASheetTheReadFails) {
