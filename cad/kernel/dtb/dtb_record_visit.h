@@ -8,7 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/elem/dt_elem.h"
 
 static_assert(kEtypePoint == 1u << kDtElemPoint && kEtypeLine == 1u << kDtElemLine &&
