@@ -791,7 +791,7 @@ FileError WriteFileAtomic(std::string_view path, std::string_view data, unsigned
 }
 
 FileError WriteFileThroughTemp(std::string_view path, const std::function<int(int fd)>& fill,
-                               unsigned newFileMode) {
+                               unsigned newFileMode, bool durable) {
     const std::string native = NativePath(path);
     if (native.empty()) return FileError::BadNetPath;
     struct stat existing;
@@ -802,6 +802,7 @@ FileError WriteFileThroughTemp(std::string_view path, const std::function<int(in
     TempWrite job;
     job.newFileMode = static_cast<mode_t>(newFileMode);
     job.replaced = exists ? &existing : nullptr;
+    job.durable = durable;
     job.fill = fill;
     return WriteThroughTemp(native, job);
 }

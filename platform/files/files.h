@@ -179,8 +179,10 @@ FileError RemoveFolder(std::string_view path);
 FileError WriteFileAtomic(std::string_view path, std::string_view data,
                           unsigned newFileMode = 0666);
 // The same for a writer that fills the descriptor of the temporary file itself (opened
-// for reading and writing, positioned at 0); it returns 0 or an errno value.
+// for reading and writing, positioned at 0); it returns 0 or an errno value. Without
+// `durable` the file is not flushed to the disk before the rename: for many files that
+// are made again when they are lost (a program tree unpacked into a work folder).
 FileError WriteFileThroughTemp(std::string_view path, const std::function<int(int fd)>& fill,
-                               unsigned newFileMode = 0666);
+                               unsigned newFileMode = 0666, bool durable = true);
 
 }  // namespace platform::files
