@@ -43,48 +43,49 @@ int PackByteReader::Refill() {
     return *pos_++;
 }
 
-PackByteWriter::PackByteWriter(int fd) : fd_(fd), buffer_(kStreamBuffer, '\0') {
+PackByteWriter::PackByteWriter(int fd)
+    : PackByteWriter([fd](const std::uint8_t* bytes, std::size_t count) {
+          while (count > 0) {
+              const ssize_t put = write(fd, bytes, count);
+              if (put < 0 && errno == EINTR) continue;
+              if (put <= 0) return false;
+              bytes += put;
+              count -= static_cast<std::size_t>(put);
+          }
+          return true;
+      }) {}
+
+PackByteWriter::PackByteWriter(std::string* text)
+    : PackByteWriter([text](const std::uint8_t* bytes, std::size_t count) {
+          text->append(reinterpret_cast<const char*>(bytes), count);
+          return true;
+      }) {}
+
+PackByteWriter::PackByteWriter(Sink sink) : sink_(std::move(sink)), buffer_(kStreamBuffer, '\0') {
     start_ = pos_ = reinterpret_cast<std::uint8_t*>(buffer_.data());
     end_ = pos_ + buffer_.size();
 }
 
-PackByteWriter::PackByteWriter(std::string* bytes) : bytes_(bytes), buffer_(kStreamBuffer, '\0') {
-    start_ = pos_ = reinterpret_cast<std::uint8_t*>(buffer_.data());
-    end_ = pos_ + buffer_.size();
+void PackByteWriter::Pass(const std::uint8_t* bytes, std::size_t count) {
+    if (count > 0 && !failed_ && !sink_(bytes, count)) failed_ = true;
+    flushed_ += count;
 }
 
 void PackByteWriter::Write(const std::uint8_t* bytes, std::size_t count) {
-    if (static_cast<std::size_t>(end_ - pos_) < count) Flush();
-    if (count > buffer_.size()) {
-        // Larger than the buffer: straight through (only the table is ever this large).
-        for (std::size_t i = 0; i < count; ++i) Put(bytes[i]);
-        return;
+    if (static_cast<std::size_t>(end_ - pos_) < count) {
+        Flush();
+        if (count > buffer_.size()) {
+            Pass(bytes, count);
+            return;
+        }
     }
     std::memcpy(pos_, bytes, count);
     pos_ += count;
 }
 
 bool PackByteWriter::Flush() {
-    std::uint8_t* const start = start_;
-    const std::size_t size = static_cast<std::size_t>(pos_ - start);
-    if (size > 0 && !failed_) {
-        if (bytes_) {
-            bytes_->append(reinterpret_cast<const char*>(start), size);
-        } else {
-            std::size_t done = 0;
-            while (done < size) {
-                const ssize_t put = write(fd_, start + done, size - done);
-                if (put < 0 && errno == EINTR) continue;
-                if (put <= 0) {
-                    failed_ = true;
-                    break;
-                }
-                done += static_cast<std::size_t>(put);
-            }
-        }
-    }
-    flushed_ += size;
-    pos_ = start;
+    Pass(start_, static_cast<std::size_t>(pos_ - start_));
+    pos_ = start_;
     return !failed_;
 }
 
@@ -106,6 +107,19 @@ void PackCoder::Report() {
                                static_cast<std::int32_t>(Total), user_) == 0) {
         Cancelled = true;
     }
+}
+
+bool PackCoder::CountProgress(std::uint32_t Steps) {
+    while (!Cancelled && Steps >= untilReport_) {
+        Steps -= untilReport_;
+        count_ += untilReport_;
+        untilReport_ = 0;
+        Report();
+    }
+    if (Cancelled) return false;
+    count_ += Steps;
+    untilReport_ -= Steps;
+    return true;
 }
 
 void PackCoder::ReportEnd() {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "desktop/launch/pack/gastrell_api.h"
@@ -45,11 +46,14 @@ private:
     std::string buffer_;
 };
 
-// Bytes written through a buffer: to a file descriptor (not owned) or appended to a text.
+// Bytes written through a buffer: to a file descriptor (not owned), appended to a text, or
+// handed to a sink function that answers false when it could not take them.
 class PackByteWriter {
 public:
+    using Sink = std::function<bool(const std::uint8_t* Bytes, std::size_t Count)>;
     explicit PackByteWriter(int fd);
     explicit PackByteWriter(std::string* bytes);
+    explicit PackByteWriter(Sink sink);
     PackByteWriter(const PackByteWriter&) = delete;
     PackByteWriter& operator=(const PackByteWriter&) = delete;
     ~PackByteWriter() { Flush(); }
@@ -73,8 +77,9 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    int fd_ = -1;
-    std::string* bytes_ = nullptr;
+    void Pass(const std::uint8_t* bytes, std::size_t count);
+
+    Sink sink_;
     std::string buffer_;
     std::uint8_t* start_ = nullptr;
     std::uint8_t* pos_ = nullptr;
@@ -113,6 +118,9 @@ public:
         if (--untilReport_ == 0) Report();
         return !Cancelled;
     }
+    // Counts Steps bytes at once, with the reports of every multiple passed on the way;
+    // a cancel stops the count at its step.
+    bool CountProgress(std::uint32_t Steps);
     // The callback's last call of an operation: an empty name, done = total = Total.
     void ReportEnd();
     // Starts an operation: the running count back to 0, the cancel flag cleared.

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "desktop/launch/pack/coding_ahead.h"
 #include "desktop/launch/pack/pack_coder.h"
 #include "desktop/launch/pack/pack_format.h"
 #include "desktop/launch/pack/pack_paths.h"
@@ -199,40 +200,46 @@ std::int32_t PackFiles(const TPackParams& Params, PackProgressCallback Callback,
     header.EntryCount = static_cast<std::int32_t>(table.size());
     coder.ResetProgress(total);
 
+    std::vector<std::string> sources;
+    for (const TPackEntry& entry : table) sources.push_back(root + entry.Name);
+
     std::int32_t result = kPackCannotOpen;
     const files::FileError written = files::WriteFileThroughTemp(target, [&](int fd) -> int {
         const std::size_t tableBytes = table.size() * sizeof(TPackEntry);
         PackByteWriter out(fd);
         out.Write(reinterpret_cast<const std::uint8_t*>(&header), sizeof header);
         out.Write(reinterpret_cast<const std::uint8_t*>(table.data()), tableBytes);
-        coder.SetTarget(&out);
-        for (TPackEntry& entry : table) {
-            const std::string source = root + FieldText(entry.Name, sizeof entry.Name).data();
-            GetLastWriteTime(source, entry.LastWriteTime);
-            FileHandle in(OpenForReading(source));
-            if (in.get() < 0) {
-                result = kPackFileMissing;
-                return ENOENT;
-            }
+        CodingAhead ahead(sources, CodingAhead::DefaultThreads());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            TPackEntry& entry = table[i];
             const std::uint64_t before = out.Written();
-            const std::uint32_t countedBefore = coder.Counted();
             entry.DataOffset = static_cast<std::uint32_t>(before);
             coder.CurrentName = entry.Name;
-            PackByteReader reader(in.get());
-            coder.SetSource(&reader);
-            coder.EncodeFile();
-            entry.CodedSize = static_cast<std::uint32_t>(out.Written() - before);
-            if (coder.Cancelled) {
-                result = kPackCancelled;
-                return ECANCELED;
+            std::uint32_t read = 0;
+            CodingAhead::Piece piece;
+            while (!piece.Finished) {
+                piece = ahead.Take(i);
+                if (piece.OpenFailed) {
+                    result = kPackFileMissing;
+                    return ENOENT;
+                }
+                out.Write(reinterpret_cast<const std::uint8_t*>(piece.Coded.data()), piece.Coded.size());
+                // The file bytes read count as this coder's own steps, with its reports.
+                if (!coder.CountProgress(piece.Read - read)) {
+                    result = kPackCancelled;
+                    return ECANCELED;
+                }
+                read = piece.Read;
             }
-            if (reader.Failed()) {
+            if (piece.ReadFailed) {
                 result = kPackFileMissing;
                 return EIO;
             }
+            entry.LastWriteTime = piece.LastWriteTime;
+            entry.CodedSize = static_cast<std::uint32_t>(out.Written() - before);
             // A file that changed since it was listed is stored as it was read, so that
             // the table always describes the data.
-            entry.UnpackedSize = coder.Counted() - countedBefore;
+            entry.UnpackedSize = read;
         }
         if (!out.Flush()) return errno ? errno : EIO;
         if (!WriteAt(fd, table.data(), tableBytes, static_cast<off_t>(kPackTableOffset))) return errno ? errno : EIO;
@@ -323,7 +330,7 @@ std::int32_t UnpackFiles(const TPackParams& Params, PackProgressCallback Callbac
                 }
                 return ECANCELED;
             },
-            0666, false);
+            0666, files::CopyOptions{.durable = false, .nameAsWritten = true});
         if (made != files::FileError::Ok) {
             result = outcome == kPackOk ? kPackCannotOpen : outcome;
             break;

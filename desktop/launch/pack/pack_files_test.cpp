@@ -266,6 +266,21 @@ TEST(PackFiles, NamesWithTrailByte5CAndWindowsSeparators) {
     EXPECT_EQ(fs::file_size(run.out + "empty.dat"), 0u);
 }
 
+TEST(PackFiles, ProgramBesideItsFolderOfTheSameName) {
+    // The installation holds the program "vettore" beside its data folder "Vettore", in
+    // either order in the pack: names are found without letter case, yet neither is the
+    // other.
+    PackRun run("pack-same-name");
+    for (const auto& entries : {std::vector<RawEntry>{{"vettore", "program"}, {"Vettore/STDINSP.TIN", "settings"}},
+                                std::vector<RawEntry>{{"Vettore/STDINSP.TIN", "settings"}, {"vettore", "program"}}}) {
+        fs::remove_all(run.out);
+        WriteAll(run.pack, CraftPack(entries));
+        ASSERT_EQ(run.Unpack(), 0);
+        EXPECT_EQ(ReadAll(run.out + "vettore"), "program");
+        EXPECT_EQ(ReadAll(run.out + "Vettore/STDINSP.TIN"), "settings");
+    }
+}
+
 TEST(PackFiles, PackHeaderAndTableBytes) {
     PackRun run("pack-bytes");
     const std::string a = run.Add("A.TXT", std::string(18, '\0'), 1000000000);

@@ -1,5 +1,7 @@
 #include "desktop/launch/pack/pack_paths.h"
 
+#include <sys/stat.h>
+
 #include "desktop/launch/pack/pack_format.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
@@ -39,10 +41,19 @@ std::string ChangeExtension(std::string_view Path, std::string_view Extension) {
 
 void CreateFolderPath(std::string_view Path) {
     if (Path.empty() || IsFolder(Path)) return;
-    const std::string parent = GetFolderOfPath(ChangeExtension(RemoveTrailingBackslash(Path), ""));
+    const std::string folder = RemoveTrailingBackslash(Path);
+    const std::string parent = GetFolderOfPath(ChangeExtension(folder, ""));
     // The root, or a bare name, has no parent to make.
     if (!parent.empty() && parent.size() < Path.size() && !IsFolder(parent)) CreateFolderPath(parent);
-    files::CreateFolder(Path);
+    // The folder by its name as written: an entry whose name differs only in letter case
+    // (the program "vettore" beside its data folder "Vettore") is another entry.
+    std::string base;
+    if (!parent.empty()) {
+        base = files::NativePath(parent);
+        if (base.empty()) return;
+        if (base.back() != '/') base += '/';
+    }
+    mkdir((base + platform::text::ToUtf8(platform::vcl::ExtractFileName(folder))).c_str(), 0777);
 }
 
 void GetFileSizeByName(std::string_view Path, std::uint64_t& Size) {

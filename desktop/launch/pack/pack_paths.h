@@ -19,8 +19,9 @@ std::string GetFolderOfPath(std::string_view Path);
 std::string RemoveTrailingBackslash(std::string_view Path);
 // The path with its extension replaced ("" removes it).
 std::string ChangeExtension(std::string_view Path, std::string_view Extension);
-// Creates the folder and its missing parents, parents first. Failures are not reported:
-// a later file creation in the folder fails instead.
+// Creates the folder and its missing parents, parents first, each by its name as written
+// where only an entry of another letter case exists. Failures are not reported: a later
+// file creation in the folder fails instead.
 void CreateFolderPath(std::string_view Path);
 // The size of an existing file.
 void GetFileSizeByName(std::string_view Path, std::uint64_t& Size);
