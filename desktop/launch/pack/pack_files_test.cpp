@@ -162,17 +162,6 @@ std::string CraftPack(const std::vector<RawEntry>& entries, std::uint8_t version
     return std::string(reinterpret_cast<const char*>(&header), sizeof header) + table + data;
 }
 
-// Bytes that hardly repeat: coded as literals nearly all through.
-std::string Noise(std::size_t size) {
-    std::string bytes(size, '\0');
-    std::uint32_t state = 12345;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 23);
-    }
-    return bytes;
-}
-
 // A Unix socket: an entry that exists but cannot be opened for reading.
 void MakeSocket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -312,6 +301,55 @@ TEST(PackFiles, PackHeaderAndTableBytes) {
     EXPECT_EQ(entry.substr(272, 4), packtest::Bytes({3, 0, 0, 0}));
     EXPECT_EQ(entry.substr(276), std::string(32, '\0'));
     EXPECT_EQ(pack.substr(424), packtest::Bytes({0x00, 0xDC, 0xFF}));
+}
+
+TEST(PackFiles, ReadByTheLayoutAloneWithTheGoldenStreams) {
+    // Each file is coded from a fresh ring; the streams were worked out by hand from the
+    // coding rules. "ABCDABCEABCF": at 4086 both 4078 and 4082 match 3 bytes, and the
+    // first node found (4078) keeps the position.
+    const struct {
+        const char* name;
+        std::string data;
+        std::string coded;
+    } files[] = {
+        {"A.TXT", "ABCABCABC", packtest::Bytes({0x07, 'A', 'B', 'C', 0xEE, 0xF3})},
+        {"Vettore\\表示.bin", "表示表示表示!", packtest::Bytes({0x2F, 0x95, 0x5C, 0x8E, 0xA6, 0xEE, 0xF5, '!'})},
+        {"tie.txt", "ABCDABCEABCF", packtest::Bytes({0xAF, 'A', 'B', 'C', 'D', 0xEE, 0xF0, 'E', 0xEE, 0xF0, 'F'})},
+        {"Z.DAT", std::string(18, '\0'), packtest::Bytes({0x00, 0xDC, 0xFF})},
+    };
+    PackRun run("pack-golden");
+    std::vector<std::string> lines;
+    for (const auto& f : files) {
+        // The Windows separator is the ASCII one only: the trail byte of "表" is 5C too.
+        const std::string name = f.name;
+        const std::string relative = name.rfind("Vettore\\", 0) == 0 ? "Vettore/" + name.substr(8) : name;
+        run.Add(relative, f.data);
+        lines.push_back(run.root + f.name);
+    }
+    run.WriteList(lines);
+    ASSERT_EQ(run.Pack(), 0);
+
+    // Header, table, then the data area in table order with no gaps.
+    const std::string pack = ReadAll(run.pack);
+    std::int32_t count;
+    std::memcpy(&count, pack.data() + 48, 4);
+    ASSERT_EQ(count, 4);
+    std::size_t at = 116 + 308 * 4;
+    for (int i = 0; i < count; ++i) {
+        const std::string entry = pack.substr(116 + 308 * i, 308);
+        std::uint32_t unpacked, offset, coded;
+        std::memcpy(&unpacked, entry.data(), 4);
+        std::memcpy(&offset, entry.data() + 4, 4);
+        std::memcpy(&coded, entry.data() + 272, 4);
+        EXPECT_EQ(std::string(entry.c_str() + 8), files[i].name);
+        EXPECT_EQ(unpacked, files[i].data.size());
+        EXPECT_EQ(offset, at);
+        const std::string stream = pack.substr(at, coded);
+        EXPECT_EQ(stream, files[i].coded) << files[i].name;
+        EXPECT_EQ(packtest::ReferenceDecode(stream), files[i].data) << files[i].name;
+        at += coded;
+    }
+    EXPECT_EQ(at, pack.size());
 }
 
 TEST(PackFiles, CompressionResults) {
@@ -465,7 +503,7 @@ TEST(PackFiles, ReaderResults) {
     fs::remove_all(run.out);
 
     // 3: cancelled during unpacking; the files restored before stay, the one in hand not.
-    WriteAll(run.pack, CraftPack({{"first.txt", "first"}, {"second.bin", Noise(200000)}}));
+    WriteAll(run.pack, CraftPack({{"first.txt", "first"}, {"second.bin", packtest::Noise(200000)}}));
     Progress cancel;
     cancel.answerZeroAtCall = 0;
     EXPECT_EQ(run.Unpack(&cancel), 3);

@@ -10,6 +10,17 @@
 
 namespace packtest {
 
+// Bytes that hardly repeat: coded as literals nearly all through.
+inline std::string Noise(std::size_t size, std::uint32_t seed = 12345) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = seed;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 23);
+    }
+    return bytes;
+}
+
 inline std::string Bytes(std::initializer_list<int> values) {
     std::string s;
     for (int v : values) s.push_back(static_cast<char>(v));
