@@ -28,16 +28,17 @@ using launchtest::LaunchEnvironment;
 using launchtest::WriteFile;
 
 // A medium made by the test: the launcher, the pack library and a pack of an installation
-// with the stand-in inspection program, the starter and the runtime folders.
+// with the stand-in inspection program, the starter and the runtime folders. The folders
+// are spelt as this installation spells them ("Launcher"), not as the launcher names them.
 struct Medium {
     explicit Medium(const LaunchEnvironment& env) : install(env.root + "install/"), folder(env.root + "medium/") {
         launchtest::CopyProgram(VT_STUB_PROGRAM_FILE, install + "vettore");
-        launchtest::CopyProgram(VT_PELLORY_FILE, install + "Vettore/LAUNCHER/Pellory");
-        WriteFile(install + "Vettore/BIN/IMAGEKIT/libImageKit.so", "imaging");
+        launchtest::CopyProgram(VT_PELLORY_FILE, install + "Vettore/Launcher/Pellory");
+        WriteFile(install + "Vettore/BIN/ImageKit/libImageKit.so", "imaging");
         WriteFile(install + "Vettore/BIN/VC_Runtime/msvcr120.dll", "runtime");
         WriteFile(install + "Vettore/BIN/data.bin", packtest::Noise(300000));
         std::string list;
-        for (const std::string name : {"vettore", "Vettore/LAUNCHER/Pellory", "Vettore/BIN/IMAGEKIT/libImageKit.so",
+        for (const std::string name : {"vettore", "Vettore/Launcher/Pellory", "Vettore/BIN/ImageKit/libImageKit.so",
                                        "Vettore/BIN/VC_Runtime/msvcr120.dll", "Vettore/BIN/data.bin"})
             list += install + name + "\r\n";
         WriteFile(env.root + "INSP.TXT", list);
