@@ -235,10 +235,23 @@ TEST(MediaLauncher, StartsTheInspectorFromTheMediumAndLeavesNoCopy) {
     // A previous run's work folder goes before the new copy is made.
     WriteFile(WorkFolder() + "Execute/old.txt", "old");
 
-    auto started = platform::win::process::CreateProcessWithArguments({medium.folder + "Harlet"});
-    ASSERT_EQ(started.error, 0u);
-    ASSERT_EQ(started.process.Wait(60000), platform::win::process::Process::WaitResult::Exited);
-    EXPECT_EQ(started.process.ExitCode(), 0u);
+    const auto runHarlet = [&] {
+        auto started = platform::win::process::CreateProcessWithArguments({medium.folder + "Harlet"});
+        ASSERT_EQ(started.error, 0u);
+        ASSERT_EQ(started.process.Wait(60000), platform::win::process::Process::WaitResult::Exited);
+        EXPECT_EQ(started.process.ExitCode(), 0u);
+    };
+    // Another process holds the launcher's mutex, or shows an inspection program's window:
+    // the launcher ends at once and touches nothing.
+    {
+        platform::win::sync::MutexHandle other = platform::win::sync::CreateMutexA(kLauncherMutexName);
+        runHarlet();
+        platform::win::sync::CloseHandle(other);
+        platform::win::process::ListedWindowTitle inspector("アルヴェン");
+        runHarlet();
+        EXPECT_EQ(launchtest::ReadFile(WorkFolder() + "Execute/old.txt"), "old");
+    }
+    runHarlet();
     // The starter runs on: the inspection program once, then the unpack folder empties.
     ASSERT_TRUE(launchtest::WaitFor([&] { return env.StubRuns().size() == 1; }));
     ASSERT_TRUE(launchtest::WaitFor([&] { return launchtest::TreeOf(UnpackFolder()).empty(); }))
