@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_string_list.h"
 #include "desktop/launch/common/launch_checks.h"
 #include "desktop/launch/common/work_folders.h"
@@ -86,6 +87,8 @@ TEST(AutoStart, ASufficientInstallationStartsWithTheMedium) {
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Shown()[0].text, "「アルヴェン」を起動します。\r\rよろしいですか？");
         EXPECT_EQ(launchtest::ReadFile(TemporaryBase() + "BINDER.XML"), "<BINDER/>");
+        // The inspection program takes it from there by its upper-case spelling.
+        EXPECT_TRUE(FileExistsEx(GetTempDir() + "_CORLATTP/BINDER.XML"));
         // No viewer was installed: the medium's is put beside the program.
         EXPECT_EQ(launchtest::ReadFile(f.install + "FENVIEW.EXE"), ViewerImage("2.1.0.0"));
     }
