@@ -38,6 +38,7 @@ test: build
 
 run: build
 	@if [ -f $(BUILD_DIR)/bin/vettore ] && [ -x $(BUILD_DIR)/bin/vettore ]; then \
+	  if [ -x $(BUILD_DIR)/bin/RegisterInstall ]; then $(BUILD_DIR)/bin/RegisterInstall; fi; \
 	  exec $(BUILD_DIR)/bin/vettore "$(SAMPLE)"; \
 	else \
 	  echo "The program vettore is not built yet. Built programs and libraries in $(BUILD_DIR)/bin:"; \

@@ -257,6 +257,26 @@ function(_vt_finish_unnamed_folders)
 endfunction()
 cmake_language(DEFER CALL _vt_finish_unnamed_folders)
 
+# vt_flat_library(name FOLDER folder_library EXPORTS source MAP version_script): a shared
+# library of the system (made by vt_library) with a flat interface: it holds the folder
+# library's objects and the source of its exported functions, all compiled with hidden
+# symbols, and exports only what the version script names. The tests link the folder
+# library.
+function(vt_flat_library name)
+    cmake_parse_arguments(A "" "FOLDER;EXPORTS;MAP" "" ${ARGN})
+    set_target_properties(${A_FOLDER} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        VT_SHIPPED_IN ${name})
+    target_sources(${name} PRIVATE ${A_EXPORTS} $<TARGET_OBJECTS:${A_FOLDER}>)
+    target_link_libraries(${name} PRIVATE ${A_FOLDER})
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${A_MAP}" -Wl,--no-undefined)
+    set_target_properties(${name} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LINK_DEPENDS "${A_MAP}")
+endfunction()
+
 # vt_library(name STATIC|SHARED|MODULE [VERSION a.b.c.d] [STRINGS key value ...]): a
 # library of the system with its version record, an ELF note that the version
 # information and the library check read from the file (cmake/library_note.cpp.in).

@@ -38,6 +38,7 @@
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "desktop/common/files/csv_list.h"
+#include "desktop/launch/pack/pack_files.h"
 #include "desktop/common/settings/ext_string_list.h"
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/photoauth/cressel/test_photos.h"
@@ -610,6 +611,42 @@ int main(int argc, char** argv) {
         in.close();
         fs::remove(file);
         fs::remove(image);
+    }
+
+    // Packs of the pack library: a small tree with CP932 names (trail byte 5C), a run of
+    // zeros and repeated text in a subfolder; an empty pack.
+    {
+        const fs::path tree = g_root / "pack-tree";
+        const std::string root = tree.string() + "/";
+        const std::vector<std::pair<std::string, std::string>> files = {
+            {hyo + "/" + so + ".txt", "Vettore " + hyo + " " + so + " Vettore " + hyo},
+            {"BIN/zeros.dat", std::string(40, '\0') + "x"},
+            {"BIN/Sub/text.txt", "abcabcabcabcabc-abcabcabc\r\n0123456789\r\n0123456789"},
+        };
+        std::string list;
+        for (const auto& [name, bytes] : files) {
+            const fs::path path = tree / platform::text::ToUtf8(name);
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << bytes;
+            list += root + name + "\r\n";
+        }
+        for (const auto& [pack, lines] : {std::pair{"tree.qpf", list}, std::pair{"empty.qpf", std::string("\r\n")}}) {
+            const std::string listFile = root + "INSP.TXT";
+            std::ofstream(listFile, std::ios::binary) << lines;
+            const std::string target = (g_root / "pack.qpf").string();
+            TPackParams params{};
+            std::strcpy(params.Name, "[VETTORE]");
+            params.SourceFile = listFile.c_str();
+            params.Folder = root.c_str();
+            params.TargetFile = target.c_str();
+            if (PackFiles(params, nullptr, 0) == 0) {
+                std::ifstream in(target, std::ios::binary);
+                Put("pack_file", pack, std::string((std::istreambuf_iterator<char>(in)), {}));
+            }
+            fs::remove(target);
+            fs::remove(listFile);
+        }
+        fs::remove_all(tree);
     }
     return 0;
 }

@@ -477,6 +477,20 @@ std::string NativePath(std::string_view path) {
     return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(onDisk)));
 }
 
+namespace {
+
+// NativePath with the last component taken as written: only its folder is looked up.
+std::string NativePathAsWritten(std::string_view path) {
+    const std::string normal = NormalizeSeparators(path);
+    const size_t slash = normal.rfind('/');
+    if (slash == std::string::npos) return NativePath(path);
+    const std::string folder = NativePath(std::string_view(normal).substr(0, slash + 1));
+    if (folder.empty()) return {};
+    return folder + text::ToUtf8(std::string_view(normal).substr(slash + 1));
+}
+
+}  // namespace
+
 std::string ResolveCase(std::string_view path) {
     const std::string native = NativePath(path);
     // A name that reaches no disk stays as given.
@@ -685,15 +699,7 @@ FileError CopyFile(std::string_view source, std::string_view target, bool failIf
 FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists,
                    const CopyOptions& options) {
     const std::string from = NativePath(source);
-    std::string to;
-    const std::string normal = NormalizeSeparators(target);
-    const size_t slash = normal.rfind('/');
-    if (!options.nameAsWritten || slash == std::string::npos) {
-        to = NativePath(target);
-    } else if (std::string folder = NativePath(std::string_view(normal).substr(0, slash + 1));
-               !folder.empty()) {
-        to = folder + text::ToUtf8(std::string_view(normal).substr(slash + 1));
-    }
+    const std::string to = options.nameAsWritten ? NativePathAsWritten(target) : NativePath(target);
     if (from.empty() || to.empty()) return FileError::BadNetPath;
     return CopyNative(from, to, failIfExists, options.durable);
 }
@@ -791,8 +797,8 @@ FileError WriteFileAtomic(std::string_view path, std::string_view data, unsigned
 }
 
 FileError WriteFileThroughTemp(std::string_view path, const std::function<int(int fd)>& fill,
-                               unsigned newFileMode) {
-    const std::string native = NativePath(path);
+                               unsigned newFileMode, const CopyOptions& options) {
+    const std::string native = options.nameAsWritten ? NativePathAsWritten(path) : NativePath(path);
     if (native.empty()) return FileError::BadNetPath;
     struct stat existing;
     const bool exists = stat(native.c_str(), &existing) == 0;
@@ -802,6 +808,7 @@ FileError WriteFileThroughTemp(std::string_view path, const std::function<int(in
     TempWrite job;
     job.newFileMode = static_cast<mode_t>(newFileMode);
     job.replaced = exists ? &existing : nullptr;
+    job.durable = options.durable;
     job.fill = fill;
     return WriteThroughTemp(native, job);
 }

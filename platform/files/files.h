@@ -179,8 +179,12 @@ FileError RemoveFolder(std::string_view path);
 FileError WriteFileAtomic(std::string_view path, std::string_view data,
                           unsigned newFileMode = 0666);
 // The same for a writer that fills the descriptor of the temporary file itself (opened
-// for reading and writing, positioned at 0); it returns 0 or an errno value.
+// for reading and writing, positioned at 0); it returns 0 or an errno value. The copy
+// options hold for the write as well: without `durable` the file is not flushed before
+// the rename (many files that are made again when they are lost, as a program tree
+// unpacked into a work folder), with `nameAsWritten` the target's name is taken as
+// written in its folder (a file "vettore" beside a folder "Vettore").
 FileError WriteFileThroughTemp(std::string_view path, const std::function<int(int fd)>& fill,
-                               unsigned newFileMode = 0666);
+                               unsigned newFileMode = 0666, const CopyOptions& options = {});
 
 }  // namespace platform::files

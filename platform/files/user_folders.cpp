@@ -116,6 +116,17 @@ std::string UserDocumentsFolder() {
     return IncludeTrailingSeparator(text::Utf8ToCp932(folder));
 }
 
+std::string UserRuntimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st{};
+    if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string folder = text::Utf8ToCp932(runtime);
+        if (folder.back() != '/') folder += '/';
+        return folder;
+    }
+    return PrivateTempFolder();
+}
+
 std::string PrivateTempFolder() {
     static std::mutex mutex;
     static std::string wantedBefore, chosenBefore;

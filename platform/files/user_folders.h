@@ -28,6 +28,11 @@ std::string UserDocumentsFolder();
 // can be made.
 std::string PrivateTempFolder();
 
+// The folder of the user's session objects that other processes of the user look up
+// (named mutexes, window titles): $XDG_RUNTIME_DIR when it is an absolute folder, else
+// the private temporary folder; CP932 with a trailing "/", empty when there is neither.
+std::string UserRuntimeFolder();
+
 // GetTempFileName with a unique number of 0: creates a new empty file named the first
 // three characters of `prefix`, four upper-case hex digits and ".tmp" in `folder`, and
 // returns its path. Empty when the folder cannot take one.

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <map>
 
 #include "platform/qt/dialogs.h"
 #include "platform/qt/qt_text.h"
@@ -62,10 +63,33 @@ protected:
             if (THintWindow* h = Application()->HintWindow(); h && h->isVisible() && watched != h)
                 Application()->CancelHint();
         }
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+            event->type() == QEvent::WindowTitleChange) {
+            ListTitle(watched, event->type());
+        }
         return false;
     }
 
 private:
+    // The caption of a form that shows as a window of its own, listed while it shows.
+    void ListTitle(QObject* watched, QEvent::Type type) {
+        auto* form = dynamic_cast<TForm*>(watched);
+        if (!form || !form->isWindow()) return;
+        const auto listed = titles_.find(form);
+        if (type == QEvent::Hide) {
+            if (listed != titles_.end()) titles_.erase(listed);
+            return;
+        }
+        const std::string caption = platform::qt::FromQString(form->windowTitle());
+        if (listed != titles_.end()) {
+            listed->second->SetTitle(caption);
+        } else if (type == QEvent::Show) {
+            titles_.emplace(form, std::make_unique<platform::win::process::ListedWindowTitle>(caption));
+            QObject::connect(form, &QObject::destroyed, this, [this, form] { titles_.erase(form); });
+        }
+    }
+
+    std::map<QObject*, std::unique_ptr<platform::win::process::ListedWindowTitle>> titles_;
     bool KeyPreview(QObject* watched, QKeyEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || event == lastKey_) return false;
@@ -128,6 +152,11 @@ std::string TApplication::Title() const {
 void TApplication::SetTitle(const std::string& Value) {
     // Not Qt's display name: the window system would append it to every window's caption.
     title_ = Value;
+    if (listedTitle_) {
+        listedTitle_->SetTitle(Value);
+    } else {
+        listedTitle_ = std::make_unique<platform::win::process::ListedWindowTitle>(Value);
+    }
     platform::qt::SetMessageCaption(ToQString(Value));
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/vcl/controls.h"
 #include "platform/vcl/messages.h"
+#include "platform/win/process/window_titles.h"
 
 namespace platform::vcl {
 
@@ -190,7 +191,9 @@ public:
 
     void ProcessMessages();
     // The program's title: the caption of its message boxes. Windows keep their own
-    // captions; the title is not appended to them.
+    // captions; the title is not appended to them. As the application's own window, the
+    // title is listed among the top-level window titles that other programs read, and so
+    // is the caption of each form while it shows as a window of its own.
     std::string Title() const;
     void SetTitle(const std::string& Value);
     // Ends the message loop after the current event with exit code 0, as closing the
@@ -223,6 +226,7 @@ private:
     std::unique_ptr<Filter> filter_;
     THintWindowClass hintClass_;
     std::unique_ptr<THintWindow> hintWindow_;
+    std::unique_ptr<platform::win::process::ListedWindowTitle> listedTitle_;
 };
 
 // The process's application object; made on first use.

@@ -8,8 +8,11 @@
 #include <QTimer>
 #include <QWindow>
 #include <QStyle>
+#include <algorithm>
 
+#include "platform/files/test_folder.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/win/process/window_titles.h"
 
 namespace platform::vcl {
 namespace {
@@ -163,6 +166,36 @@ TEST(ApplicationTitle, IsNotAppendedToWindowCaptions) {
     EXPECT_EQ(Application()->Title(), "アルヴェン");
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     Application()->SetTitle(before);
+}
+
+// The application's title and the caption of each form that shows are what other
+// programs find among the top-level windows' titles.
+TEST(ApplicationTitle, TitleAndShownFormsAreListedForOtherPrograms) {
+    files::TestFolder runtime("form-titles");
+    files::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().c_str());
+    const auto listed = [](const std::string& title) {
+        const std::vector<std::string> titles = platform::win::process::TopLevelWindowTitles();
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    };
+    const std::string before = Application()->Title();
+    Application()->SetTitle(" アルヴェン");
+    EXPECT_TRUE(listed(" アルヴェン"));
+    {
+        Dialog form;
+        EXPECT_FALSE(listed("テスト"));
+        form.show();
+        EXPECT_TRUE(listed("テスト"));
+        form.SetCaption("アルヴェン - 検査");
+        EXPECT_TRUE(listed("アルヴェン - 検査"));
+        EXPECT_FALSE(listed("テスト"));
+        form.hide();
+        EXPECT_FALSE(listed("アルヴェン - 検査"));
+        form.show();
+        EXPECT_TRUE(listed("アルヴェン - 検査"));
+    }
+    EXPECT_FALSE(listed("アルヴェン - 検査"));
+    Application()->SetTitle(before);
+    EXPECT_FALSE(listed(" アルヴェン"));
 }
 
 // Closing the main form ends the program's loop, after its close query; another form

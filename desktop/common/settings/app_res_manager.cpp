@@ -124,6 +124,12 @@ std::string TAppResManager::ReadLineString(const std::string& Section, const std
     return ReadString(ResolveLineSection(Section, Name), Name, Default);
 }
 
+std::string TAppResManager::GetImagePath(const std::string& Name) {
+    const std::string value = GetStringsValueSafe(GetLineSection("Images"), Name);
+    if (vcl::Trim(value).empty()) return {};
+    return files::IncludeTrailingSeparator(vcl::ExtractFilePath(ExeFile)) + kImageFolder + value;
+}
+
 std::string TAppResManager::GetImageFile(const std::string& Name) {
     const std::string value = GetStringsValueSafe(GetLineSection("Images"), Name);
     if (value.empty()) return {};

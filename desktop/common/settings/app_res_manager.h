@@ -39,6 +39,9 @@ public:
     std::string ResolveLineSection(const std::string& Section, const std::string& Name);
     std::string ReadLineString(const std::string& Section, const std::string& Name,
                                const std::string& Default = {});
+    // Where the resources place the picture: the program's folder + "Menu/Res/Img/" + the
+    // value of the key in the product line's [Images] lines; empty when no value names it.
+    std::string GetImagePath(const std::string& Name);
     // The picture's file, unpacked when needed; empty when the resources name no such
     // picture. A packed file that is missing or damaged leaves a path that does not exist.
     std::string GetImageFile(const std::string& Name);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/files/files.h"
@@ -100,14 +101,29 @@ bool EndsWithExe(std::string_view name) {
            text::CompareIgnoreAsciiCase(name.substr(name.size() - 4), ".exe") == 0;
 }
 
+// The file of the path's name in its folder, letter case aside, when the name found
+// first is no file: the program "vettore" beside its data folder "Vettore".
+std::string FileOfName(std::string_view path) {
+    const std::string native = files::NativePath(path);
+    if (IsProgramFile(native)) return native;
+    const std::size_t slash = native.rfind('/');
+    if (native.empty() || slash == std::string::npos) return {};
+    const std::string wanted = text::Utf8ToCp932(native.substr(slash + 1));
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(native.substr(0, slash + 1), error)) {
+        const std::string name = entry.path().filename().string();
+        if (text::CompareIgnoreAsciiCase(text::Utf8ToCp932(name), wanted) == 0 &&
+            IsProgramFile(native.substr(0, slash + 1) + name)) {
+            return native.substr(0, slash + 1) + name;
+        }
+    }
+    return {};
+}
+
 // The native path of the program file for a CP932 path: as written, else without ".exe".
 std::string ProgramAt(std::string_view path) {
-    std::string native = files::NativePath(path);
-    if (IsProgramFile(native)) return native;
-    if (EndsWithExe(path)) {
-        native = files::NativePath(path.substr(0, path.size() - 4));
-        if (IsProgramFile(native)) return native;
-    }
+    if (std::string native = FileOfName(path); !native.empty()) return native;
+    if (EndsWithExe(path)) return FileOfName(path.substr(0, path.size() - 4));
     return {};
 }
 

@@ -208,6 +208,19 @@ TEST_F(ProcessTest, BareNamesAreFoundInTheProgramFolderThenPathNeverTheWorkingFo
     fs::current_path(previous);
 }
 
+TEST_F(ProcessTest, AProgramBesideAFolderOfItsNameIsFound) {
+    // The installation's program "vettore" beside its data folder "Vettore".
+    fs::create_directory(folder_ / "Vettore");
+    Script("vettore", "exit 4");
+    for (const char* name : {"/Vettore.exe", "/VETTORE.EXE", "/vettore", "/Vettore"})
+        EXPECT_EQ(FindProgram(Folder() + name), Folder() + "/vettore") << name;
+    StartResult started = CreateProcess("\"" + Folder() + "/Vettore.exe\"");
+    ASSERT_EQ(started.error, 0u);
+    started.process.Wait(kInfinite);
+    EXPECT_EQ(started.process.ExitCode(), 4u);
+    EXPECT_EQ(FindProgram(Folder() + "/Other.exe"), "");
+}
+
 TEST_F(ProcessTest, ImageMagickIsMagickElseConvert) {
     env_.Set("PATH", Folder().c_str());
     EXPECT_EQ(ImageMagickProgram(), "");

@@ -22,18 +22,10 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 120;
 
-// $XDG_RUNTIME_DIR when it is an absolute folder, else the private temporary folder; the
-// folder as a native path with a trailing "/".
+// The user's runtime folder as a native path with a trailing "/".
 std::string LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st{};
-    if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::string folder = runtime;
-        if (folder.back() != '/') folder += '/';
-        return folder;
-    }
-    const std::string temp = files::PrivateTempFolder();
-    return temp.empty() ? std::string() : text::ToUtf8(temp);
+    const std::string folder = files::UserRuntimeFolder();
+    return folder.empty() ? std::string() : text::ToUtf8(folder);
 }
 
 // The lock file of a name: its bytes with every byte other than a letter, a digit, "-"

@@ -28,6 +28,8 @@ public:
 
     // The standard folder named for the edition ID; empty when the ID is not listed.
     std::string GetBookFolder(std::int32_t ID);
+    // The same, under the name the packing of the program uses: the [Exchange] value.
+    std::string GetExchangeFolder(std::int32_t ID) { return GetBookFolder(ID); }
     // The edition is listed and its standard folder exists.
     bool ExistsBook(std::int32_t ID);
     // Reads the edition's standard, the standard it links to and that one's additional

@@ -64,6 +64,8 @@ public:
     void Clear() { Categories.Clear(); }
     // The standard this one takes its layers from: STDLink, or ID when STDLink is empty.
     std::string GetLinkID() const;
+    // The folder of the parent standard, as the packing of the program names it.
+    std::string GetReferenceFolder() const { return GetLinkID(); }
     // The first work type of any category, in category order, with that number.
     TCDSKshEntity* FindKsh(std::string_view Number) const;
 
