@@ -1,0 +1,23 @@
+// The Japanese locale of the settings folder, loaded once per test process from the
+// files the build lays out beside the programs (data/Brennick).
+#pragma once
+
+#include <string>
+
+#include "cad/pdfimport/common/locale.h"
+
+inline std::string BrennickSettingsFolder() { return std::string(VT_BINARY_DIR) + "/bin/Brennick"; }
+
+// Returns the results of Load and LoadDetails of the first call.
+inline std::pair<int, int> LoadJapaneseLocale() {
+    static const std::pair<int, int> results = [] {
+        const std::string env = BrennickSettingsFolder() + "/env/";
+        Cwstring name;
+        const int loaded = com_getlocale()->Load((env + "locale.prop").c_str(), 0, &name);
+        char folder[64];
+        com_getlocale()->GetCurrentCodePageName(folder);
+        const int details = com_getlocale()->LoadDetails((env + folder + "/locale.prop").c_str(), 0);
+        return std::make_pair(loaded, details);
+    }();
+    return results;
+}
