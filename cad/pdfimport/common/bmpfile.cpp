@@ -270,7 +270,9 @@ int Cwbmp::DecodeRle8(const unsigned char* data, std::size_t size) {
             const unsigned char n = in.Next();
             const unsigned char value = in.Next();
             if (n > 0) {
-                for (int k = 0; k < n; ++k) SetPixelChecked(static_cast<int>(x++), static_cast<int>(y), value, 0, &exception);
+                // Writers pad odd rows with a pixel past the width: it is dropped.
+                for (int k = 0; k < n; ++k, ++x)
+                    if (x < m_width) SetPixelChecked(static_cast<int>(x), static_cast<int>(y), value, 0, &exception);
                 continue;
             }
             if (value == 0) {
@@ -282,11 +284,13 @@ int Cwbmp::DecodeRle8(const unsigned char* data, std::size_t size) {
                 x += in.Next();
                 y += in.Next();
             } else {
-                for (int k = 0; k < value; ++k)
-                    SetPixelChecked(static_cast<int>(x++), static_cast<int>(y), in.Next(), 0, &exception);
+                for (int k = 0; k < value; ++k, ++x) {
+                    const unsigned char index = in.Next();
+                    if (x < m_width) SetPixelChecked(static_cast<int>(x), static_cast<int>(y), index, 0, &exception);
+                }
                 if (value & 1) in.Next();
             }
-            if (x > m_width || y > m_height) throw Cwbmpexp{x > m_width ? 1 : 2, x > m_width ? x : y};
+            if (y > m_height) throw Cwbmpexp{2, y};
         }
     } catch (const Cwbmpexp&) {
         if (comerr_getno() != -23) comerr_set(-23, nullptr, __LINE__);
@@ -323,14 +327,14 @@ int Cwbmp::DecodeRle4(const unsigned char* data, std::size_t size) {
             } else {
                 const int bytes = (value + 1) / 2;
                 unsigned char current = 0;
-                for (int k = 0; k < value; ++k) {
+                for (int k = 0; k < value; ++k, ++x) {
                     if ((k & 1) == 0) current = in.Next();
                     const unsigned nibble = (k & 1) ? current & 0x0F : current >> 4;
-                    SetPixelChecked(static_cast<int>(x++), static_cast<int>(y), nibble, 0, &exception);
+                    if (x < m_width) SetPixelChecked(static_cast<int>(x), static_cast<int>(y), nibble, 0, &exception);
                 }
                 if (bytes & 1) in.Next();
             }
-            if (x > m_width + 255 || y > m_height) throw Cwbmpexp{2, y};
+            if (y > m_height) throw Cwbmpexp{2, y};
         }
     } catch (const Cwbmpexp&) {
         if (comerr_getno() != -23) comerr_set(-23, nullptr, __LINE__);
