@@ -151,7 +151,8 @@ int Cwttfont::SelectCharMap() {
     std::int64_t format0 = -1, format4 = -1, format6 = -1;
     int mode4 = -1;
     for (int i = 0; i < records; ++i) {
-        if ((error = Seek(cmap->offset + 4 + 8 * static_cast<std::uint32_t>(i) + 2)) < 0) return error;
+        if ((error = Seek(cmap->offset + 4 + 8 * static_cast<std::uint32_t>(i))) < 0) return error;
+        const std::uint16_t platform = U16(m_file, &error);
         const std::uint16_t encoding = U16(m_file, &error);
         const std::uint32_t offset = U32(m_file, &error);
         if (error < 0) return error;
@@ -161,10 +162,19 @@ int Cwttfont::SelectCharMap() {
         if (error < 0) return error;
         if (format == 0) format0 = offset;
         if (format == 6) format6 = offset;
-        // Format 4 is taken by its encoding: 0 symbol, 1 Unicode, 2 Shift-JIS.
-        if (format == 4 && encoding <= 2) {
+        // A format-4 map is read by what its platform and encoding say: the Unicode
+        // platform and Windows Unicode as Unicode, Windows symbol as symbol, Windows and
+        // Macintosh Japanese as Shift-JIS; others (Macintosh Roman among them) are not
+        // taken, so a Unicode-platform map is never read as a symbol font.
+        const int mode = platform == 0                      ? 0
+                         : platform == 3 && encoding == 0   ? 10
+                         : platform == 3 && encoding == 1   ? 0
+                         : platform == 3 && encoding == 2   ? 1
+                         : platform == 1 && encoding == 1   ? 1
+                                                            : -1;
+        if (format == 4 && mode >= 0) {
             format4 = offset;
-            mode4 = encoding == 0 ? 10 : (encoding == 1 ? 0 : 1);
+            mode4 = mode;
         }
     }
     if (format4 >= 0) {

@@ -87,6 +87,7 @@ TEST(CharacterMaps, ChoiceAndLookUp) {
         {"format6.ttf", 6, -1, 33, 2},
         {"format6.ttf", 6, -1, 31, 0},
         {"format6.ttf", 6, -1, 127, 0},
+        {"unicode_platform.ttf", 4, 0, 'A', 2},
     };
     for (const Case& c : cases) {
         OpenFont open(c.font);
@@ -106,8 +107,10 @@ TEST(CharacterMaps, ChoiceAndLookUp) {
     four.font.GetGlyph(65, &glyph, 0, nullptr);
     EXPECT_EQ(four.font.GetFormat6Count(), -200);
 
-    OpenFont refused("only_enc3.ttf");
-    EXPECT_EQ(refused.font.GetGlyph(65, &glyph, 0, nullptr), -23);
+    for (const char* name : {"only_enc3.ttf", "mac_roman4.ttf"}) {
+        OpenFont refused(name);
+        EXPECT_EQ(refused.font.GetGlyph(65, &glyph, 0, nullptr), -23) << name;
+    }
     TestFont none;
     EXPECT_EQ(none.SelectCharMap(), -13);
 }

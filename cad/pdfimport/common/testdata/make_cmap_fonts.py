@@ -52,6 +52,10 @@ def main(folder):
     font(f"{folder}/symbol.ttf", [subtable(4, 3, 0, {0xF041: "A", 0xF042: "B"})])
     font(f"{folder}/shift_jis.ttf", [subtable(4, 3, 2, {0x82A0: "A", 0x8140: "space"})])
     font(f"{folder}/format0.ttf", [subtable(0, 1, 0, {66: "B", 200: "A"})])
+    # Encoding 0 of the Unicode platform is Unicode 1.0, not a symbol map; a Macintosh
+    # Roman format-4 map is not one the reader takes.
+    font(f"{folder}/unicode_platform.ttf", [subtable(4, 0, 0, ab)])
+    font(f"{folder}/mac_roman4.ttf", [subtable(4, 1, 0, ab)])
 
 
 main(sys.argv[1])
