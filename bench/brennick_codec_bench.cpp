@@ -7,6 +7,7 @@
 // of the peer, "ratio" ours over the peer's time, "peak_rss_mb".
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <openssl/provider.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -133,7 +134,9 @@ void BM_Rc4_vs_EVP(benchmark::State& state) {
             rc4.CryptMem(static_cast<int>(data.size()), data.data(), out.data());
         },
         [&] {
-            // RC4 lives in OpenSSL 3's legacy provider; without it the peer does nothing.
+            // RC4 lives in OpenSSL 3's legacy provider.
+            static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+            (void)legacy;
             EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", "provider=legacy");
             if (rc4 == nullptr) return;
             EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();

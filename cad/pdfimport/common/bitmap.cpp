@@ -28,6 +28,30 @@ Cwbmprgb ColourAt(const Cwbmp& bmp, int x, int y) {
     return Cwbmprgb{rgb[0], rgb[1], rgb[2]};
 }
 
+// The colours of one stored row, read straight from the row (the per-pixel accessors
+// cost a call and a range check per pixel on sheets of hundreds of millions of pixels).
+void RowColours(const Cwbmp& bmp, int y, std::vector<Cwbmprgb>* out) {
+    const int w = bmp.GetWidth();
+    out->resize(static_cast<std::size_t>(w));
+    const unsigned char* line = bmp.GetLine(y);
+    if (line == nullptr) return;
+    const int bits = bmp.GetBitCount();
+    if (bits == 24 || bits == 32) {
+        const int step = bits / 8;
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = line + static_cast<std::size_t>(x) * static_cast<std::size_t>(step);
+            (*out)[static_cast<std::size_t>(x)] = Cwbmprgb{p[2], p[1], p[0]};
+        }
+        return;
+    }
+    if (bits == 8 && bmp.GetPalette() != nullptr && bmp.GetPaletteCount() == 256) {
+        const Cwbmprgb* palette = bmp.GetPalette();
+        for (int x = 0; x < w; ++x) (*out)[static_cast<std::size_t>(x)] = palette[line[x]];
+        return;
+    }
+    for (int x = 0; x < w; ++x) (*out)[static_cast<std::size_t>(x)] = ColourAt(bmp, x, y);
+}
+
 }  // namespace
 
 std::size_t bmp_linebytes(int bitCount, int width) {
@@ -551,15 +575,16 @@ int Cwbmp::DiffuseFrom(const Cwbmp& source, int invert) {
     const int w = source.m_width;
     std::vector<int> slots(static_cast<std::size_t>(w) + 1, 0);
     bool leftToRight = true;
+    std::vector<Cwbmprgb> colours;
     for (int y = source.m_height - 1; y >= 0; --y, leftToRight = !leftToRight) {
+        RowColours(source, y, &colours);
         int carry = 0, previous = 0, twoBack = 0;
         int lastSlot = 0;
         for (int step = 0; step < w; ++step) {
             const int x = leftToRight ? step : w - 1 - step;
             const int slot = leftToRight ? x : x + 1;
-            unsigned char rgb[3];
-            source.GetPixelRGB(x, y, rgb);
-            const int luma = static_cast<int>(0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2] + 0.5);
+            const Cwbmprgb& c = colours[static_cast<std::size_t>(x)];
+            const int luma = static_cast<int>(0.299 * c.r + 0.587 * c.g + 0.114 * c.b + 0.5);
             const int v = ((slots[static_cast<std::size_t>(slot)] + carry + 8) >> 4) + luma;
             int error = 0;
             int pixel = dark;
@@ -790,10 +815,8 @@ int Cwbmp::ResampleBilinear(const Cwbmp& source, int w, int h) {
         // The sample left of and below the point, and the next one (clamped at the edge).
         const int y0 = std::min(yi, source.m_height - 1);
         const int y1 = y0 + 1 < source.m_height ? y0 + 1 : y0;
-        for (int x = 0; x < source.m_width; ++x) {
-            row0[static_cast<std::size_t>(x)] = ColourAt(source, x, y0);
-            row1[static_cast<std::size_t>(x)] = ColourAt(source, x, y1);
-        }
+        RowColours(source, y0, &row0);
+        RowColours(source, y1, &row1);
         unsigned char* out = result.GetLine(i);
         for (int j = 0; j < w; ++j) {
             const double x = j / kx;
@@ -831,16 +854,24 @@ int Cwbmp::ResampleAreaAverage(const Cwbmp& source, int w, int h) {
     if (result.Create(24, w, h, 0, nullptr, 0, nullptr) < 0) return -201;
     const double sx = static_cast<double>(source.m_width) / w;
     const double sy = static_cast<double>(source.m_height) / h;
+    std::vector<std::vector<Cwbmprgb>> rows;
     for (int i = 0; i < h; ++i) {
         const double top = i * sy, bottom = std::min<double>(source.m_height, (i + 1) * sy);
+        const int firstRow = static_cast<int>(top);
+        rows.clear();
+        for (int y = firstRow; y < bottom && y < source.m_height; ++y) {
+            rows.emplace_back();
+            RowColours(source, y, &rows.back());
+        }
         for (int j = 0; j < w; ++j) {
             const double left = j * sx, right = std::min<double>(source.m_width, (j + 1) * sx);
             double sum[3] = {0, 0, 0};
-            for (int y = static_cast<int>(top); y < bottom && y < source.m_height; ++y) {
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const int y = firstRow + static_cast<int>(r);
                 const double wy = std::min<double>(y + 1, bottom) - std::max<double>(y, top);
                 for (int x = static_cast<int>(left); x < right && x < source.m_width; ++x) {
                     const double wx = std::min<double>(x + 1, right) - std::max<double>(x, left);
-                    const Cwbmprgb c = ColourAt(source, x, y);
+                    const Cwbmprgb& c = rows[r][static_cast<std::size_t>(x)];
                     sum[0] += c.b * wx * wy;
                     sum[1] += c.g * wx * wy;
                     sum[2] += c.r * wx * wy;

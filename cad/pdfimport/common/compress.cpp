@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -68,32 +69,54 @@ int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink
 unsigned char* com_inflatebuffer(const unsigned char* source, std::size_t length, std::size_t* outLength,
                                  int lenient, std::size_t limit) {
     if (outLength != nullptr) *outLength = 0;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return nullptr;
+    if (lenient) inflateValidate(&stream, 0);
+    // zlib writes straight into the block, which doubles when full: each byte is copied
+    // a bounded number of times whatever the output's size.
     unsigned char* block = nullptr;
-    std::size_t capacity = 0, used = 0;
-    const int result = InflateChunks(source, length, lenient, [&](const unsigned char* bytes, std::size_t n) {
-        if (used + n > capacity) {
-            std::size_t grown = capacity == 0 ? kFirstBlock : capacity;
-            while (grown < used + n) grown *= 2;  // doubling: each byte is copied a bounded number of times
-            if (used + n > limit) {
+    std::size_t capacity = 0, used = 0, remaining = length;
+    stream.next_in = const_cast<unsigned char*>(source);
+    int result = Z_OK;
+    for (;;) {
+        if (used == capacity) {
+            if (capacity >= limit) {
                 comerr_set(-201, nullptr, __LINE__);
                 comerr_addint("Limit", static_cast<long>(limit));
-                return -1;
+                result = Z_MEM_ERROR;
+                break;
             }
-            if (grown > limit) grown = limit;
+            const std::size_t grown = std::min(limit, capacity == 0 ? kFirstBlock : capacity * 2);
             auto* bigger = static_cast<unsigned char*>(std::realloc(block, grown));
             if (bigger == nullptr) {
                 comerr_set(-201, nullptr, __LINE__);
-                return -1;
+                result = Z_MEM_ERROR;
+                break;
             }
             std::memset(bigger + capacity, 0, grown - capacity);
             block = bigger;
             capacity = grown;
         }
-        std::memcpy(block + used, bytes, n);
-        used += n;
-        return 0;
-    });
-    if (result < 0 || used == 0) {
+        if (stream.avail_in == 0 && remaining > 0) {
+            const std::size_t piece = remaining > 0x40000000u ? 0x40000000u : remaining;
+            stream.avail_in = static_cast<uInt>(piece);
+            remaining -= piece;
+        }
+        const std::size_t room = std::min<std::size_t>(capacity - used, 0x40000000u);
+        stream.next_out = block + used;
+        stream.avail_out = static_cast<uInt>(room);
+        result = inflate(&stream, Z_NO_FLUSH);
+        used += room - stream.avail_out;
+        if (result == Z_STREAM_END) break;
+        // Input used up before the end of the stream: what came is the result.
+        if (result == Z_BUF_ERROR && stream.avail_in == 0 && remaining == 0) {
+            result = Z_STREAM_END;
+            break;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR) break;
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || used == 0) {
         std::free(block);
         return nullptr;
     }
