@@ -69,7 +69,7 @@ unsigned char Multiply(unsigned char a, unsigned char b) {
     return product;
 }
 
-std::uint32_t RotateRight(std::uint32_t v, int n) { return (v >> n) | (v << (32 - n)); }
+std::uint32_t RotateRight(std::uint32_t v, int n) { return n == 0 ? v : (v >> n) | (v << (32 - n)); }
 
 std::uint32_t Load(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
