@@ -399,27 +399,34 @@ void Cwddraw::End(HDC hdc, HGDIOBJ oldPen, HGDIOBJ oldBrush, int oldBk) {
 
 // ---- Vector drawing ----
 
-int Cwddraw::DrawBox(const Cwdattr& a, HDC hdc, const Cwbrect& rectangle) {
+template <typename Body>
+int Cwddraw::Bracketed(const Cwdcomattr& a, HDC hdc, bool filled, Body body) {
     if (hdc == nullptr) return 0;
     HGDIOBJ pen, brush;
     int bk = 0;
-    const int begun = Begin(a, hdc, true, &pen, &brush, &bk);
+    const int begun = Begin(a, hdc, filled, &pen, &brush, &bk);
     if (begun < 0) return begun;
-    Cwbrect r;
-    rectangle.CopyTo(&r);
-    const Cwdgbl& g = m_globals != nullptr ? *m_globals : m_defaultGlobals;
-    const double rx = g.resolutionX > 0 ? g.resolutionX : 1.0;
-    const double ry = g.resolutionY > 0 ? g.resolutionY : 1.0;
-    // One device pixel more on the far edges: GDI leaves the right and bottom edges out.
-    const int left = ToInt(ToDeviceX(r.x)), top = ToInt(ToDeviceY(r.y));
-    const int right = ToInt(ToDeviceX(r.GetMaxX()) + G() / rx);
-    const int bottom = ToInt(ToDeviceY(r.GetMaxY()) + G() / ry);
-    if (a.cornerRadius == 0)
-        Rectangle(hdc, left, top, right, bottom);
-    else
-        RoundRect(hdc, left, top, right, bottom, ToInt(LengthToDeviceX(a.cornerRadius)), ToInt(LengthToDeviceY(a.cornerRadius)));
+    body();
     End(hdc, pen, brush, bk);
     return 0;
+}
+
+int Cwddraw::DrawBox(const Cwdattr& a, HDC hdc, const Cwbrect& rectangle) {
+    return Bracketed(a, hdc, true, [&] {
+        Cwbrect r;
+        rectangle.CopyTo(&r);
+        const Cwdgbl& g = m_globals != nullptr ? *m_globals : m_defaultGlobals;
+        const double rx = g.resolutionX > 0 ? g.resolutionX : 1.0;
+        const double ry = g.resolutionY > 0 ? g.resolutionY : 1.0;
+        // One device pixel more on the far edges: GDI leaves the right and bottom edges out.
+        const int left = ToInt(ToDeviceX(r.x)), top = ToInt(ToDeviceY(r.y));
+        const int right = ToInt(ToDeviceX(r.GetMaxX()) + G() / rx);
+        const int bottom = ToInt(ToDeviceY(r.GetMaxY()) + G() / ry);
+        if (a.cornerRadius == 0)
+            Rectangle(hdc, left, top, right, bottom);
+        else
+            RoundRect(hdc, left, top, right, bottom, ToInt(LengthToDeviceX(a.cornerRadius)), ToInt(LengthToDeviceY(a.cornerRadius)));
+    });
 }
 
 int Cwddraw::DrawCenteredBox(const Cwdattr& a, HDC hdc, double x, double y, double size) {
@@ -429,58 +436,43 @@ int Cwddraw::DrawCenteredBox(const Cwdattr& a, HDC hdc, double x, double y, doub
 
 int Cwddraw::DrawPolylineByCallback(const Cwdcomattr& a, HDC hdc, const Cwdpos& first, PointCallback callback,
                                     void* context) {
-    if (hdc == nullptr) return 0;
-    HGDIOBJ pen, brush;
-    int bk = 0;
-    const int begun = Begin(a, hdc, false, &pen, &brush, &bk);
-    if (begun < 0) return begun;
-    const POINT start = Point(first.x, first.y);
-    MoveToEx(hdc, start.x, start.y, nullptr);
-    for (int i = 1; callback != nullptr; ++i) {
-        Cwdpos p;
-        if (callback(i, context, &p) <= 0) break;
-        const POINT q = Point(p.x, p.y);
-        LineTo(hdc, q.x, q.y);
-    }
-    End(hdc, pen, brush, bk);
-    return 0;
+    return Bracketed(a, hdc, false, [&] {
+        const POINT start = Point(first.x, first.y);
+        MoveToEx(hdc, start.x, start.y, nullptr);
+        for (int i = 1; callback != nullptr; ++i) {
+            Cwdpos p;
+            if (callback(i, context, &p) <= 0) break;
+            const POINT q = Point(p.x, p.y);
+            LineTo(hdc, q.x, q.y);
+        }
+    });
 }
 
 int Cwddraw::DrawPolygonByCallback(const Cwdcomattr& a, HDC hdc, const Cwdpos& first, PointCallback callback,
                                    void* context) {
-    if (hdc == nullptr) return 0;
-    HGDIOBJ pen, brush;
-    int bk = 0;
-    const int begun = Begin(a, hdc, true, &pen, &brush, &bk);
-    if (begun < 0) return begun;
-    std::vector<POINT> points;
-    points.reserve(32);
-    points.push_back(Point(first.x, first.y));
-    for (int i = 1; callback != nullptr; ++i) {
-        Cwdpos p;
-        if (callback(i, context, &p) <= 0) break;
-        points.push_back(Point(p.x, p.y));
-    }
-    if (points.size() >= 2) {
-        points.push_back(points.front());
-        SetPolyFillMode(hdc, (m_globals != nullptr ? m_globals : &m_defaultGlobals)->fillMode ? WINDING : ALTERNATE);
-        Polygon(hdc, points.data(), static_cast<int>(points.size()));
-    }
-    End(hdc, pen, brush, bk);
-    return 0;
+    return Bracketed(a, hdc, true, [&] {
+        std::vector<POINT> points;
+        points.reserve(32);
+        points.push_back(Point(first.x, first.y));
+        for (int i = 1; callback != nullptr; ++i) {
+            Cwdpos p;
+            if (callback(i, context, &p) <= 0) break;
+            points.push_back(Point(p.x, p.y));
+        }
+        if (points.size() >= 2) {
+            points.push_back(points.front());
+            SetPolyFillMode(hdc, (m_globals != nullptr ? m_globals : &m_defaultGlobals)->fillMode ? WINDING : ALTERNATE);
+            Polygon(hdc, points.data(), static_cast<int>(points.size()));
+        }
+    });
 }
 
 int Cwddraw::DrawPolyline(const Cwdcomattr& a, HDC hdc, const Cwbposlist& list) {
-    if (hdc == nullptr) return 0;
-    HGDIOBJ pen, brush;
-    int bk = 0;
-    const int begun = Begin(a, hdc, false, &pen, &brush, &bk);
-    if (begun < 0) return begun;
-    std::vector<POINT> points;
-    for (int i = 0; i < list.GetCount(); ++i) points.push_back(Point(list.GetX(i), list.GetY(i)));
-    if (!points.empty()) Polyline(hdc, points.data(), static_cast<int>(points.size()));
-    End(hdc, pen, brush, bk);
-    return 0;
+    return Bracketed(a, hdc, false, [&] {
+        std::vector<POINT> points;
+        for (int i = 0; i < list.GetCount(); ++i) points.push_back(Point(list.GetX(i), list.GetY(i)));
+        if (!points.empty()) Polyline(hdc, points.data(), static_cast<int>(points.size()));
+    });
 }
 
 void Cwddraw::AddPath(HDC hdc, const Cwbflagposlistlist& path, bool snapped, bool close) {
@@ -516,54 +508,39 @@ void Cwddraw::AddPath(HDC hdc, const Cwbflagposlistlist& path, bool snapped, boo
 }
 
 int Cwddraw::StrokePath(const Cwdcomattr& a, HDC hdc, const Cwbflagposlistlist& path) {
-    if (hdc == nullptr) return 0;
-    HGDIOBJ pen, brush;
-    int bk = 0;
-    const int begun = Begin(a, hdc, true, &pen, &brush, &bk);
-    if (begun < 0) return begun;
-    AddPath(hdc, path, false, false);
-    End(hdc, pen, brush, bk);
-    return 0;
+    return Bracketed(a, hdc, true, [&] {
+        AddPath(hdc, path, false, false);
+    });
 }
 
 int Cwddraw::FillPath(const Cwdcomattr& a, HDC hdc, const Cwbflagposlistlist& path) {
-    if (hdc == nullptr) return 0;
-    HGDIOBJ pen, brush;
-    int bk = 0;
-    const int begun = Begin(a, hdc, true, &pen, &brush, &bk);
-    if (begun < 0) return begun;
-    double m = 0;
-    Cwbflagposlistlist widened;
-    const Cwbflagposlistlist* drawn = &path;
-    if (GetMinimumSize(hdc, &m) && WidenThinRectangle(path, m, &widened)) drawn = &widened;
-    SetPolyFillMode(hdc, (m_globals != nullptr ? m_globals : &m_defaultGlobals)->fillMode ? WINDING : ALTERNATE);
-    BeginPath(hdc);
-    AddPath(hdc, *drawn, false, true);
-    EndPath(hdc);
-    StrokeAndFillPath(hdc);
-    End(hdc, pen, brush, bk);
-    return 0;
+    return Bracketed(a, hdc, true, [&] {
+        double m = 0;
+        Cwbflagposlistlist widened;
+        const Cwbflagposlistlist* drawn = &path;
+        if (GetMinimumSize(hdc, &m) && WidenThinRectangle(path, m, &widened)) drawn = &widened;
+        SetPolyFillMode(hdc, (m_globals != nullptr ? m_globals : &m_defaultGlobals)->fillMode ? WINDING : ALTERNATE);
+        BeginPath(hdc);
+        AddPath(hdc, *drawn, false, true);
+        EndPath(hdc);
+        StrokeAndFillPath(hdc);
+    });
 }
 
 int Cwddraw::DrawPathPoints(const Cwdcomattr& a, HDC hdc, const Cwbflagposlistlist& path) {
-    if (hdc == nullptr) return 0;
-    HGDIOBJ pen, brush;
-    int bk = 0;
-    const int begun = Begin(a, hdc, true, &pen, &brush, &bk);
-    if (begun < 0) return begun;
-    std::vector<POINT> points;
-    std::vector<BYTE> types;
-    for (int s = 0; s < path.GetCount(); ++s) {
-        const Cwbflagposlist* sub = path.At(s);
-        for (int i = 0; sub != nullptr && i < sub->GetCount(); ++i) {
-            const Cwbflagpos* p = sub->At(i);
-            points.push_back(Point(p->x, p->y));
-            types.push_back(p->flag == 4 ? PT_BEZIERTO : (p->flag == 6 ? PT_MOVETO : PT_LINETO));
+    return Bracketed(a, hdc, true, [&] {
+        std::vector<POINT> points;
+        std::vector<BYTE> types;
+        for (int s = 0; s < path.GetCount(); ++s) {
+            const Cwbflagposlist* sub = path.At(s);
+            for (int i = 0; sub != nullptr && i < sub->GetCount(); ++i) {
+                const Cwbflagpos* p = sub->At(i);
+                points.push_back(Point(p->x, p->y));
+                types.push_back(p->flag == 4 ? PT_BEZIERTO : (p->flag == 6 ? PT_MOVETO : PT_LINETO));
+            }
         }
-    }
-    if (!points.empty()) PolyDraw(hdc, points.data(), types.data(), static_cast<int>(points.size()));
-    End(hdc, pen, brush, bk);
-    return 0;
+        if (!points.empty()) PolyDraw(hdc, points.data(), types.data(), static_cast<int>(points.size()));
+    });
 }
 
 int Cwddraw::BeginClip(const Cwdcomattr&, HDC hdc, const Cwbflagposlistlist& path) {

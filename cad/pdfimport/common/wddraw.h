@@ -161,6 +161,9 @@ private:
     // The bracket of every drawing operation.
     int Begin(const Cwdcomattr& attributes, HDC hdc, bool filled, HGDIOBJ* oldPen, HGDIOBJ* oldBrush, int* oldBk);
     void End(HDC hdc, HGDIOBJ oldPen, HGDIOBJ oldBrush, int oldBk);
+    // Pen, ROP2, brush (when filled), background mode and mapping around body.
+    template <typename Body>
+    int Bracketed(const Cwdcomattr& attributes, HDC hdc, bool filled, Body body);
     void AddPath(HDC hdc, const Cwbflagposlistlist& path, bool snapped, bool close);
 
     Cwdgbl m_defaultGlobals;
