@@ -89,3 +89,58 @@ int GetFullPathParts(const char* path, Cwstring* full, Cwstring* folder, Cwstrin
     }
     return 0;
 }
+
+namespace {
+
+struct FontSearch {
+    const char* face;
+    bool found;
+    DWORD type;
+    LOGFONTA font;
+    NEWTEXTMETRICA metrics;
+};
+
+int FindFontProc(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, std::intptr_t lParam) {
+    auto* search = reinterpret_cast<FontSearch*>(lParam);
+    if (std::strncmp(font->lfFaceName, search->face, LF_FACESIZE) != 0) return 1;
+    search->found = true;
+    search->type = type;
+    search->font = *font;
+    search->metrics = *reinterpret_cast<const NEWTEXTMETRICA*>(metrics);
+    return 0;
+}
+
+}  // namespace
+
+int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics, double* ratio) {
+    if (ratio != nullptr) *ratio = 0.5;
+    if (face == nullptr || std::strlen(face) >= 132) {
+        com_debughook();
+        comerr_set(-11, nullptr, __LINE__);
+        comerr_addstr("Font", face);
+        return -11;
+    }
+    if (font == nullptr) {
+        com_debughook();
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    HDC screen = nullptr;
+    if (hdc == nullptr) hdc = screen = GetDC(nullptr);
+    FontSearch search{face, false, 0, {}, {}};
+    LOGFONTA all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExA(hdc, &all, FindFontProc, reinterpret_cast<std::intptr_t>(&search), 0);
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    if (!search.found) {
+        comerr_set(-31, nullptr, __LINE__);
+        comerr_addstr("API", "EnumFontFamilies");
+        comerr_addstr("Font", face);
+        return -31;
+    }
+    *font = search.font;
+    if (metrics != nullptr) *metrics = search.metrics;
+    if (ratio != nullptr && search.metrics.ntmSizeEM != 0)
+        *ratio = static_cast<double>(search.metrics.ntmAvgWidth) / search.metrics.ntmSizeEM;
+    return static_cast<int>(search.type);
+}

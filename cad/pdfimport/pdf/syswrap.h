@@ -5,7 +5,19 @@
 
 #include <cstdint>
 
+#include "platform/gdi/gdi.h"
+
 class Cwstring;
+
+// The font type (1 raster, 2 device, 4 TrueType) of the installed family whose face is
+// exactly the name (letter case counts), with its LOGFONT and NEWTEXTMETRIC; the width
+// ratio is the average width over the em size (0.5 when the em size is 0). The screen's
+// fonts when hdc is null. -11 for a name of 132 bytes or more or a null LOGFONT out; -31
+// ("API" = "EnumFontFamilies", "Font") for a face that is not installed.
+int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics, double* ratio);
+inline int GetInstalledFontInfo(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics, double* ratio) {
+    return FindInstalledFont(hdc, face, font, metrics, ratio);
+}
 
 // out = the system's message for the code, trailing line ends removed.
 void FormatSystemMessage(int code, Cwstring* out);
