@@ -102,6 +102,9 @@ public:
     double cornerRadius = 0.0;
 };
 
+class Cwdtattr;
+struct Cwdfont3;
+
 class Cwddraw {
 public:
     // Point i of a callback path into out; 0 or less ends the path.
@@ -121,6 +124,9 @@ public:
     virtual int FillPath(const Cwdcomattr& attributes, HDC hdc, const Cwbflagposlistlist& path);
     virtual int DrawPolyline(const Cwdcomattr& attributes, HDC hdc, const Cwbposlist& points);
     virtual int DrawPathPoints(const Cwdcomattr& attributes, HDC hdc, const Cwbflagposlistlist& path);
+    // Text at the left end of its baseline region (cells aligned at their bottom), in the
+    // layout its direction and proportional flag choose; -200 for another direction.
+    virtual int DrawText(Cwdtattr& attributes, HDC hdc, const Cwdtpos& position, const char* text);
     virtual int EndClip(const Cwdcomattr& attributes, HDC hdc);
     virtual int BeginClip(const Cwdcomattr& attributes, HDC hdc, const Cwbflagposlistlist& path);
     int DrawCenteredBox(const Cwdattr& attributes, HDC hdc, double x, double y, double size);
@@ -147,6 +153,19 @@ public:
     // The dash lengths of a geometric pen (none for a solid line); 0 or -200.
     int BuildDashArray(const Cwdcomattr& attributes, std::vector<DWORD>* out) const;
 
+    // ---- Widths of text (logical units, one entry per byte) ----
+    int ReserveWidths(int n);
+    // charClass: 1 double-byte, 2 half-width, 3 single-byte; count characters of
+    // bytesPerChar bytes; wide: UTF-16 text (two bytes per character).
+    const std::int32_t* GetCharWidths(const char* text, const Cwdtattr& attributes, int charClass, int bytesPerChar,
+                                      int count, const LOGFONTA& font, double* total, int wide);
+    const std::int32_t* MeasureCharWidths(const char* text, const Cwdtattr& attributes, int bytesPerChar, int count,
+                                          const LOGFONTA& font, double* total, int wide);
+    int MeasureText(Cwdtattr& attributes, const char* text, double* width, double* height, int wide);
+    HGDIOBJ CreateTextFonts(Cwdtattr& attributes, HDC hdc, Cwdfont3* fonts, int* error);
+    // The outlines of a text at (x, y), drawn at a height of at least 500 and scaled back.
+    int GetTextPath(Cwdtattr& attributes, double x, double y, const char* text, Cwbflagposlistlist* path);
+
     void SetGlobals(Cwdgbl* globals) { m_globals = globals; }
     void SetDimension(Cwddim* dimension) { m_dimension = dimension; }
     Cwdgbl* GetGlobals() const { return m_globals; }
@@ -165,6 +184,11 @@ private:
     template <typename Body>
     int Bracketed(const Cwdcomattr& attributes, HDC hdc, bool filled, Body body);
     void AddPath(HDC hdc, const Cwbflagposlistlist& path, bool snapped, bool close);
+    // The layouts of DrawText: A and B horizontal, C and D vertical.
+    void LayoutRuns(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, long double ox, long double oy, double angle,
+                    const char* text);
+    void LayoutCharacters(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, const Cwdtpos& position, const char* text);
+    void LayoutStacked(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, const Cwdtpos& position, const char* text);
 
     Cwdgbl m_defaultGlobals;
     Cwddim m_defaultDimension;
