@@ -145,6 +145,19 @@ int com_mbcharlen(const char* p) {
     return ProcessWidth(p);
 }
 
+int com_charclass(const char* p, int* bytes) {
+    if (IsDbcsLeadChar(p)) {
+        *bytes = 2;
+        return 1;
+    }
+    if (IsHalfWidthKana(p)) {
+        *bytes = GetHalfKanaBytes() == 2 && p[1] != '\0' ? 2 : 1;
+        return 2;
+    }
+    *bytes = 1;
+    return 3;
+}
+
 int GetDbcsCharBytes() {
     const int cp = CodePage();
     if (cp == 932 || cp == -932) return 2;

@@ -16,6 +16,9 @@ int IsDbcsLeadChar(const char* p);
 // Bytes of the character at p by the process's code page: 2 for a double-byte character
 // and an EUC-JP half-width katakana, else 1 (0 at the end of the text).
 int com_mbcharlen(const char* p);
+// The class of the character at p by the process's code page: 1 double-byte, 2 half-width
+// katakana, 3 single-byte; its bytes into bytes.
+int com_charclass(const char* p, int* bytes);
 int IsHalfWidthKana(const char* p);
 int com_issjislead(const char* p);
 int com_iseuclead(const char* p);

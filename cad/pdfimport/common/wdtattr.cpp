@@ -30,19 +30,6 @@ void SetFace(LOGFONTA* font, const char* face) {
     com_strlcpy(font->lfFaceName, LF_FACESIZE, face);
 }
 
-// The class of the character at p: 1 double-byte, 2 half-width katakana, 3 single-byte.
-int CharClass(const char* p, int* bytes) {
-    if (IsDbcsLeadChar(p)) {
-        *bytes = 2;
-        return 1;
-    }
-    if (IsHalfWidthKana(p)) {
-        *bytes = std::max(1, std::min(GetHalfKanaBytes(), p[1] != '\0' ? 2 : 1));
-        return 2;
-    }
-    *bytes = 1;
-    return 3;
-}
 
 }  // namespace
 
@@ -351,12 +338,12 @@ int Cwddraw::MeasureText(Cwdtattr& a, const char* text, double* width, double* h
     } else if (text != nullptr) {
         for (const char* p = text; *p != '\0';) {
             int bytes = 1;
-            const int kind = CharClass(p, &bytes);
+            const int kind = com_charclass(p, &bytes);
             const char* start = p;
             int count = 0;
             while (*p != '\0') {
                 int b = 1;
-                if (CharClass(p, &b) != kind || b != bytes) break;
+                if (com_charclass(p, &b) != kind || b != bytes) break;
                 p += b;
                 ++count;
             }

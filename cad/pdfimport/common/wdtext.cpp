@@ -13,18 +13,6 @@
 
 namespace {
 
-int ClassOf(const char* p, int* bytes) {
-    if (IsDbcsLeadChar(p)) {
-        *bytes = 2;
-        return 1;
-    }
-    if (IsHalfWidthKana(p)) {
-        *bytes = GetHalfKanaBytes() == 2 && p[1] != '\0' ? 2 : 1;
-        return 2;
-    }
-    *bytes = 1;
-    return 3;
-}
 
 int FontIndex(int kind) { return kind == 1 ? 1 : (kind == 2 ? 2 : 0); }
 
@@ -51,12 +39,12 @@ void Cwddraw::LayoutRuns(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, long doubl
     long double pen = 0;  // device units along the line
     for (const char* p = text; *p != '\0';) {
         int bytes = 1;
-        const int kind = ClassOf(p, &bytes);
+        const int kind = com_charclass(p, &bytes);
         const char* start = p;
         int count = 0;
         while (*p != '\0') {
             int b = 1;
-            if (ClassOf(p, &b) != kind || b != bytes) break;
+            if (com_charclass(p, &b) != kind || b != bytes) break;
             p += b;
             ++count;
         }
@@ -94,7 +82,7 @@ void Cwddraw::LayoutCharacters(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, cons
     long double pen = 0;
     for (const char* p = text; *p != '\0';) {
         int bytes = 1;
-        const int kind = ClassOf(p, &bytes);
+        const int kind = com_charclass(p, &bytes);
         const int index = FontIndex(kind);
         SelectObject(hdc, fonts.handles[index]);
         const std::string out = Prepared(a, p, bytes, fonts.fonts[index].lfCharSet, true);
@@ -114,7 +102,7 @@ void Cwddraw::LayoutStacked(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, const C
     double pen = -h;  // figure units below the position
     for (const char* p = text; *p != '\0';) {
         int bytes = 1;
-        const int kind = ClassOf(p, &bytes);
+        const int kind = com_charclass(p, &bytes);
         const int index = FontIndex(kind);
         SelectObject(hdc, fonts.handles[index]);
         const std::string out = Prepared(a, p, bytes, fonts.fonts[index].lfCharSet, false);
