@@ -104,6 +104,8 @@ public:
 
 class Cwdtattr;
 struct Cwdfont3;
+class Cwimage;
+class Cwdimageopt;
 
 class Cwddraw {
 public:
@@ -127,6 +129,15 @@ public:
     // Text at the left end of its baseline region (cells aligned at their bottom), in the
     // layout its direction and proportional flag choose; -200 for another direction.
     virtual int DrawText(Cwdtattr& attributes, HDC hdc, const Cwdtpos& position, const char* text);
+    // The picture of a holder fitted into a rectangle, through its mask, with a frame
+    // when the pen is visible; the clipped form crops it to the printable page first.
+    virtual int DrawImage(const Cwdattr& attributes, HDC hdc, const Cwimage* image, const Cwbrect& rectangle,
+                          int fitMode, const Cwdimageopt* options);
+    int DrawImageClipped(const Cwdattr& attributes, HDC hdc, const Cwimage* image, const Cwbrect& rectangle,
+                         int fitMode, const Cwdimageopt* options);
+    // 1 when StretchDIBits drew, else 0 (also for a missing bitmap).
+    int StretchBitmap(HDC hdc, int x, int y, int width, int height, Cwbmp* bitmap, int xs, int ys, int ws, int hs,
+                      const Cwdimageopt* options);
     virtual int EndClip(const Cwdcomattr& attributes, HDC hdc);
     virtual int BeginClip(const Cwdcomattr& attributes, HDC hdc, const Cwbflagposlistlist& path);
     int DrawCenteredBox(const Cwdattr& attributes, HDC hdc, double x, double y, double size);
@@ -188,6 +199,8 @@ private:
     void LayoutRuns(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, long double ox, long double oy, double angle,
                     const char* text);
     void LayoutCharacters(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, const Cwdtpos& position, const char* text);
+    int DrawImageRoute(const Cwdattr& attributes, HDC hdc, const Cwimage* image, const Cwbrect& rectangle,
+                       int fitMode, const Cwdimageopt* options, bool clipped);
     void LayoutStacked(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, const Cwdtpos& position, const char* text);
 
     Cwdgbl m_defaultGlobals;
