@@ -372,3 +372,30 @@ TEST(GdiState, ExtendedPenObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A geometric pen's dash entries are logical units: under a mapping of ten logical units
+// to a pixel, 180 on and 60 off draw 18 pixels on and 6 off, thin or wide.
+TEST(GdiState, GeometricUserStyleDashesScaleWithTheMapping) {
+    for (DWORD width : {0u, 30u}) {
+        platform::gdi::testing::DibDc d(100, 20);
+        SetMapMode(d.dc, MM_ANISOTROPIC);
+        SetWindowExtEx(d.dc, 10, 10, nullptr);
+        SetViewportExtEx(d.dc, 1, 1, nullptr);
+        const LOGBRUSH brush{BS_SOLID, RGB(0, 0, 0), 0};
+        const DWORD dashes[] = {180, 60};
+        HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, width, &brush, 2, dashes);
+        HGDIOBJ old = SelectObject(d.dc, pen);
+        MoveToEx(d.dc, 0, 100, nullptr);
+        LineTo(d.dc, 900, 100);
+        SelectObject(d.dc, old);
+        DeleteObject(pen);
+        SetMapMode(d.dc, MM_TEXT);
+        std::string row;
+        for (int x = 0; x < 50; ++x) row += d.At(x, 10) == RGB(0, 0, 0) ? '#' : '.';
+        EXPECT_EQ(row, "##################......##################......##") << width;
+    }
+}
+
+}  // namespace
