@@ -337,8 +337,8 @@ HGDIOBJ Cwddraw::SelectFillBrush(const Cwdcomattr& a, HDC hdc, int* error) {
     const double fx = a.patternScaled ? d.GetScaleX() : 1.0;
     const double fy = a.patternScaled ? d.GetScaleY() : 1.0;
     LOGBRUSH logbrush{BS_SOLID, Colour(a.fillColour), 0};
-    // The temporary pattern of fill kind -3 lives as long as the brush made from it.
-    static thread_local std::unique_ptr<Cwdbmppat> temporary;
+    // The brush copies its pattern, so the device bitmap of fill kind -3 goes with this call.
+    std::unique_ptr<Cwdbmppat> temporary;
     if (a.fillKind == -1) {
         logbrush.lbStyle = BS_HOLLOW;
     } else if (a.fillKind == -3 && a.patternBitmap != nullptr) {

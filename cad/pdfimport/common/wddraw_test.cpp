@@ -175,6 +175,23 @@ TEST(DrawingEngine, PensAndBrushes) {
     EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_PATTERN));
     DeleteObject(made);
     e.globals.patterns = nullptr;
+
+    // Fill kind -3 makes the brush from the shape's own bitmap, scaled by the dimension.
+    Cwbmp tile;
+    ASSERT_EQ(tile.Create(24, 2, 2, 0, nullptr, 0, nullptr), 0);
+    fill.fillKind = -3;
+    fill.patternBitmap = &tile;
+    old = e.draw.SelectFillBrush(fill, dc.dc, &error);
+    ASSERT_NE(old, nullptr) << error;
+    made = SelectObject(dc.dc, old);
+    GetObjectA(made, sizeof brush, &brush);
+    EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_PATTERN));
+    DeleteObject(made);
+    fill.patternBitmap = nullptr;  // without a bitmap: solid
+    made = SelectObject(dc.dc, e.draw.SelectFillBrush(fill, dc.dc, &error));
+    GetObjectA(made, sizeof brush, &brush);
+    EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_SOLID));
+    DeleteObject(made);
 }
 
 TEST(DrawingEngine, PathsAndPolyDraw) {
