@@ -173,6 +173,18 @@ TEST(TextDrawing, LayoutsOnTheRecordingDc) {
     ASSERT_EQ(outs.size(), 2u);
     EXPECT_EQ(outs[0].args[3], 3);
 
+    // Layout C: the runs go down the column from one height above the position.
+    platform::gdi::ClearRecordedCalls(dc.dc);
+    t.attributes.direction = 1;
+    ASSERT_EQ(t.draw.DrawText(t.attributes, dc.dc, Cwdtpos(5, 10), "ab表"), 0);
+    outs = dc.Calls("ExtTextOutW");
+    ASSERT_EQ(outs.size(), 2u);
+    EXPECT_EQ(outs[0].args[0], 50);
+    EXPECT_EQ(outs[0].args[1], 80);
+    // Turned by 270 degrees: the cosine is not exactly 0, and truncation may give 49.
+    EXPECT_NEAR(outs[1].args[0], 50, 1);
+    EXPECT_EQ(outs[1].args[1], 100);  // "ab" is two half-width characters: 2 units down
+
     platform::gdi::ClearRecordedCalls(dc.dc);
     t.attributes.direction = 2;
     t.attributes.proportional = 0;
