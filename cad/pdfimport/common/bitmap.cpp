@@ -938,3 +938,14 @@ std::pair<const void*, const unsigned char*> Cwbmp::GetDrawInfo() {
     const void* header = GetBitmapInfo();
     return {header, header != nullptr ? m_drawbits : nullptr};
 }
+
+HBITMAP Cwbmp::CreateDDB() {
+    const auto* info = static_cast<const BITMAPINFO*>(GetBitmapInfo());
+    if (info == nullptr) return nullptr;
+    HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    if (bitmap != nullptr && bits != nullptr) std::memcpy(bits, m_bits, m_bitssize);
+    return bitmap;
+}

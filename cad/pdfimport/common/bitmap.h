@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
+
 class Cwbmpext;
 struct Cwjpginfo;
 struct Cwbmppnginfo;
@@ -192,6 +194,9 @@ public:
     // until Free; null with -33 recorded when there are no bits.
     const void* GetBitmapInfo();
     std::pair<const void*, const unsigned char*> GetDrawInfo();
+    // A bitmap of the screen's device holding the picture (a DIB section: the display
+    // has no palette); null when it cannot be made.
+    HBITMAP CreateDDB();
 
     int GetBitCount() const { return m_bitcount; }
     int GetWidth() const { return m_width; }

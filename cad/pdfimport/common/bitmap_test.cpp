@@ -280,3 +280,24 @@ TEST(Bitmaps, DeviceHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// The device bitmap holds the picture's pixels.
+TEST(Bitmaps, DeviceBitmap) {
+    Cwbmp bmp;
+    ASSERT_EQ(bmp.Create(24, 3, 2, 0, nullptr, 0, nullptr), 0);
+    bmp.SetPixelTopDown(2, 0, 0x123456);
+    HBITMAP bitmap = bmp.CreateDDB();
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0x12, 0x34, 0x56));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    Cwbmp empty;
+    EXPECT_EQ(empty.CreateDDB(), nullptr);
+}
+
+}  // namespace

@@ -32,14 +32,6 @@ void DeselectAndDelete(HDC hdc, HGDIOBJ old) {
     if (made != nullptr && made != HGDI_ERROR) DeleteObject(made);
 }
 
-HBITMAP DeviceBitmap(Cwbmp& bmp) {
-    const auto* info = static_cast<const BITMAPINFO*>(bmp.GetBitmapInfo());
-    if (info == nullptr) return nullptr;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr && bits != nullptr) std::memcpy(bits, bmp.GetBits(), bmp.GetBitsSize());
-    return bitmap;
-}
 
 // A rectangle subpath: 4 points (or 5 closing on the first), points 1-3 lines, each edge
 // along an axis, not empty, and turning.
@@ -94,7 +86,7 @@ HBITMAP Cwdbmppat::GetPatternBitmapOf(const Cwbmp& source, double fx, double fy,
         if (error != nullptr) *error = result;
         return nullptr;
     }
-    m_bitmap = DeviceBitmap(scaled);
+    m_bitmap = scaled.CreateDDB();
     if (m_bitmap == nullptr) {
         if (error != nullptr) *error = Record(-33, "Pattern", "Bitmap");
         return nullptr;
