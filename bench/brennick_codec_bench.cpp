@@ -56,6 +56,9 @@ struct Stream {
     std::vector<unsigned char> packed;
     std::string file;
     std::size_t plain = 0;
+    ~Stream() {
+        if (!file.empty()) std::remove(file.c_str());
+    }
 };
 
 const Stream& Packed() {

@@ -204,7 +204,9 @@ bool RemovePrivateFontFile(const std::string& pathUtf8) {
 
 std::vector<std::string> FontFolders() {
     std::vector<std::string> folders;
-    FcStrList* list = FcConfigGetFontDirs(nullptr);
+    // The configuration the other look-ups use, made once for the process.
+    InstallFontAliases();
+    FcStrList* list = FcConfigGetFontDirs(FcConfigGetCurrent());
     if (list == nullptr) return folders;
     while (FcChar8* dir = FcStrListNext(list)) {
         const std::string path = reinterpret_cast<const char*>(dir);

@@ -683,29 +683,19 @@ int Cwbmp::RotateInto(const Cwbmp& source, int quarter) {
     return 0;
 }
 
-int Cwbmp::Rotate90(const Cwbmp* source) {
+int Cwbmp::Rotate(const Cwbmp* source, int quarter) {
     if (source == this) return Fail(-11, "Source", 0);
-    if (source != nullptr) return RotateInto(*source, 1);
+    if (source != nullptr) return RotateInto(*source, quarter);
     Cwbmp copy;
     const int result = copy.Copy(*this);
-    return result < 0 ? result : RotateInto(copy, 1);
+    return result < 0 ? result : RotateInto(copy, quarter);
 }
 
-int Cwbmp::Rotate180(const Cwbmp* source) {
-    if (source == this) return Fail(-11, "Source", 0);
-    if (source != nullptr) return RotateInto(*source, 2);
-    Cwbmp copy;
-    const int result = copy.Copy(*this);
-    return result < 0 ? result : RotateInto(copy, 2);
-}
+int Cwbmp::Rotate90(const Cwbmp* source) { return Rotate(source, 1); }
 
-int Cwbmp::Rotate270(const Cwbmp* source) {
-    if (source == this) return Fail(-11, "Source", 0);
-    if (source != nullptr) return RotateInto(*source, 3);
-    Cwbmp copy;
-    const int result = copy.Copy(*this);
-    return result < 0 ? result : RotateInto(copy, 3);
-}
+int Cwbmp::Rotate180(const Cwbmp* source) { return Rotate(source, 2); }
+
+int Cwbmp::Rotate270(const Cwbmp* source) { return Rotate(source, 3); }
 
 Cwbmp* Cwbmp::ExtractRows(int y, int h) const {
     if (y < 0 || h <= 0 || static_cast<long long>(y) + h > m_height || m_bits == nullptr) return nullptr;

@@ -215,6 +215,8 @@ private:
     int Grey8From(const Cwbmp& source, int invert, int levels);
     int DiffuseFrom(const Cwbmp& source, int invert);
     int RotateInto(const Cwbmp& source, int quarter);
+    // Into this from a source, or this in place (null).
+    int Rotate(const Cwbmp* source, int quarter);
 
     std::uint32_t m_flags = 0;
     int m_bitcount = 0;

@@ -158,6 +158,21 @@ int com_charclass(const char* p, int* bytes) {
     return 3;
 }
 
+int com_charrun(const char* text, int* bytes, int* count, const char** end) {
+    const int kind = com_charclass(text, bytes);
+    const char* p = text;
+    int n = 0;
+    while (*p != '\0') {
+        int b = 1;
+        if (com_charclass(p, &b) != kind || b != *bytes) break;
+        p += b;
+        ++n;
+    }
+    *count = n;
+    *end = p;
+    return kind;
+}
+
 int GetDbcsCharBytes() {
     const int cp = CodePage();
     if (cp == 932 || cp == -932) return 2;

@@ -19,6 +19,9 @@ int com_mbcharlen(const char* p);
 // The class of the character at p by the process's code page: 1 double-byte, 2 half-width
 // katakana, 3 single-byte; its bytes into bytes.
 int com_charclass(const char* p, int* bytes);
+// The run of characters of one class and width that starts at text: its class, the bytes
+// of each character, their count, and where the run ends.
+int com_charrun(const char* text, int* bytes, int* count, const char** end);
 int IsHalfWidthKana(const char* p);
 int com_issjislead(const char* p);
 int com_iseuclead(const char* p);

@@ -29,9 +29,10 @@ private:
     double m_fy = 0.0;
 };
 
+// The patterns are adopted (not copied) and deleted with the table.
 class Cwdbmppattbl : public Cptrtbl {
 public:
-    Cwdbmppattbl() : Cptrtbl(0) {}
+    Cwdbmppattbl() : Cptrtbl(1) {}
     ~Cwdbmppattbl() override { RemoveAll(); }
     void* CopyItem(void* item) override { return item; }
     void DeleteItem(void* item) override { delete static_cast<Cwdbmppat*>(item); }

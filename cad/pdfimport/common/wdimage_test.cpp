@@ -9,21 +9,10 @@
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/imagefile.h"
 #include "cad/pdfimport/common/wdimage.h"
+#include "cad/pdfimport/common/recording_testing.h"
 #include "platform/gdi/recording.h"
 
 namespace {
-
-struct RecordingDc {
-    RecordingDc() : dc(platform::gdi::CreateRecordingDC({300, 300, OBJ_MEMDC, DT_RASDISPLAY})) {}
-    ~RecordingDc() { DeleteDC(dc); }
-    std::vector<platform::gdi::RecordedCall> Calls(const std::string& name) const {
-        std::vector<platform::gdi::RecordedCall> out;
-        for (const auto& call : platform::gdi::RecordedCalls(dc))
-            if (call.name == name) out.push_back(call);
-        return out;
-    }
-    HDC dc;
-};
 
 std::string Message() {
     Cwstring out;

@@ -337,16 +337,9 @@ int Cwddraw::MeasureText(Cwdtattr& a, const char* text, double* width, double* h
         sum = LengthFromDeviceX(total);
     } else if (text != nullptr) {
         for (const char* p = text; *p != '\0';) {
-            int bytes = 1;
-            const int kind = com_charclass(p, &bytes);
+            int bytes = 1, count = 0;
             const char* start = p;
-            int count = 0;
-            while (*p != '\0') {
-                int b = 1;
-                if (com_charclass(p, &b) != kind || b != bytes) break;
-                p += b;
-                ++count;
-            }
+            const int kind = com_charrun(start, &bytes, &count, &p);
             const LOGFONTA& font = fonts[kind == 1 ? 1 : (kind == 2 ? 2 : 0)];
             const double pitch = kind == 1 ? a.doublePitch : a.singlePitch;
             double total = 0;

@@ -38,16 +38,9 @@ void Cwddraw::LayoutRuns(Cwdtattr& a, HDC hdc, const Cwdfont3& fonts, long doubl
                          const char* text) {
     long double pen = 0;  // device units along the line
     for (const char* p = text; *p != '\0';) {
-        int bytes = 1;
-        const int kind = com_charclass(p, &bytes);
+        int bytes = 1, count = 0;
         const char* start = p;
-        int count = 0;
-        while (*p != '\0') {
-            int b = 1;
-            if (com_charclass(p, &b) != kind || b != bytes) break;
-            p += b;
-            ++count;
-        }
+        const int kind = com_charrun(start, &bytes, &count, &p);
         const int index = FontIndex(kind);
         const LOGFONTA& font = fonts.fonts[index];
         SelectObject(hdc, fonts.handles[index]);

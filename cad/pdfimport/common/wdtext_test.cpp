@@ -8,21 +8,10 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/locale_testing.h"
 #include "cad/pdfimport/common/wdtattr.h"
+#include "cad/pdfimport/common/recording_testing.h"
 #include "platform/gdi/recording.h"
 
 namespace {
-
-struct RecordingDc {
-    RecordingDc() : dc(platform::gdi::CreateRecordingDC({400, 400, OBJ_MEMDC, DT_RASDISPLAY})) {}
-    ~RecordingDc() { DeleteDC(dc); }
-    std::vector<platform::gdi::RecordedCall> Calls(const std::string& name) const {
-        std::vector<platform::gdi::RecordedCall> out;
-        for (const auto& call : platform::gdi::RecordedCalls(dc))
-            if (call.name == name) out.push_back(call);
-        return out;
-    }
-    HDC dc;
-};
 
 void Face(Cwdtattr::FaceRequest* request, const char* face, int charset) {
     com_strlcpy(request->face, sizeof request->face, face);
