@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/locale.h"
 #include "platform/files/path.h"
 #include "platform/files/user_folders.h"
@@ -161,7 +162,8 @@ const char* GetSpecialFolderPath(int folder, Cwstring* out, int* error) {
 }
 
 const char* GetFileNamePart(const char* path) {
-    if (path == nullptr) return "";
-    const char* last = std::strrchr(path, '\\');
-    return last != nullptr ? last + 1 : path;
+    // Paths here are "/"-separated and a backslash can be the trail byte of a double-byte
+    // character, so the split is the path helpers' one.
+    const char* name = com_getfilename(path);
+    return name != nullptr ? name : "";
 }

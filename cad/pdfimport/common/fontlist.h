@@ -69,5 +69,6 @@ private:
     Cwstring m_path;
 };
 
-// The text after the last backslash byte; the whole path without one; "" for null.
+// The text after the last separator ("\\" or "/", never a trail byte); the whole path
+// without one; "" for null.
 const char* GetFileNamePart(const char* path);

@@ -88,6 +88,10 @@ TEST(FontList, SpecialFoldersAndScreen) {
     screen.Release();
     EXPECT_STREQ(GetFileNamePart("C:\\a\\b.txt"), "b.txt");
     EXPECT_STREQ(GetFileNamePart("plain"), "plain");
+    // The font files of this system lie under "/" folders; 表 ends in the byte 0x5C.
+    LoadJapaneseLocale();
+    EXPECT_STREQ(GetFileNamePart("/usr/share/fonts/ipa.ttf"), "ipa.ttf");
+    EXPECT_STREQ(GetFileNamePart("C:\\字\\表"), "表");
     EXPECT_STREQ(GetFileNamePart(nullptr), "");
 }
 

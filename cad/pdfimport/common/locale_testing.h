@@ -6,12 +6,17 @@
 
 #include "cad/pdfimport/common/locale.h"
 
-inline std::string BrennickSettingsFolder() { return std::string(VT_BINARY_DIR) + "/bin/Brennick"; }
+inline std::string BrennickSettingsFolder() {
+    std::string folder(VT_BINARY_DIR);
+    folder.append("/bin/Brennick");
+    return folder;
+}
 
 // Returns the results of Load and LoadDetails of the first call.
 inline std::pair<int, int> LoadJapaneseLocale() {
     static const std::pair<int, int> results = [] {
-        const std::string env = BrennickSettingsFolder() + "/env/";
+        std::string env = BrennickSettingsFolder();
+        env.append("/env/");
         Cwstring name;
         const int loaded = com_getlocale()->Load((env + "locale.prop").c_str(), 0, &name);
         char folder[64];
