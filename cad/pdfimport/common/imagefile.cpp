@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,29 @@ int Finish(Cwbmp* bmp, int result, int reduce) {
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    Cwjpglocalexp* volatile raised;  // set by the exit after setjmp
 };
 
-void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegErrorExit(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    delete error->raised;
+    error->raised = new (std::nothrow) Cwjpglocalexp;
+    if (error->raised != nullptr) {
+        error->raised->value = info->err->msg_code;
+        (*info->err->format_message)(info, error->raised->text);
+    }
+    std::longjmp(error->jump, 1);
+}
 void JpegSilence(j_common_ptr) {}
 
+// The handler's side of the error exit: the raised error is dropped and the codec released.
+void DropRaised(JpegError* error) {
+    delete error->raised;
+    error->raised = nullptr;
+}
+
 void InstallErrors(JpegError* error) {
+    error->raised = nullptr;
     jpeg_std_error(&error->manager);
     error->manager.error_exit = JpegErrorExit;
     error->manager.output_message = JpegSilence;
@@ -76,6 +94,7 @@ int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size,
     InstallErrors(&error);
     cinfo.err = &error.manager;
     if (setjmp(error.jump)) {
+        DropRaised(&error);
         jpeg_destroy_decompress(&cinfo);
         return -21;
     }
@@ -186,6 +205,7 @@ int EncodeJpeg(std::FILE* file, int quality, bool grey, const Cwjpginfo* info, i
     InstallErrors(&error);
     cinfo.err = &error.manager;
     if (setjmp(error.jump)) {
+        DropRaised(&error);
         jpeg_destroy_compress(&cinfo);
         return -1;
     }
@@ -519,9 +539,13 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
     if (compression == 9) return fail(-21, "Compress", compression);
     const bool oneBit = compression == 3 || compression == 4 || (compression == 5 && bits == 1);
     if (oneBit) {
+        Cwbmptiffropt options;
+        options.option = record.option;
+        options.strict = record.strict;
         uint32_t rows = 0;
         TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
-        record.rowsPerStrip = static_cast<std::int32_t>(rows);
+        options.rowsPerStrip = static_cast<std::int32_t>(rows);
+        record.rowsPerStrip = options.rowsPerStrip;
         int result = Create(1, static_cast<int>(width), static_cast<int>(height), 0, nullptr, 0, nullptr);
         if (result < 0) return result;
         m_palette[0] = Cwbmprgb{255, 255, 255};
@@ -532,8 +556,8 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
         const std::size_t copy = std::min(static_cast<std::size_t>(scan), GetLineBytes());
         for (uint32_t y = 0; y < height; ++y) {
             if (TIFFReadScanline(tif, buffer.data(), y, 0) < 0) {
-                if (y == 0 || record.strict) return fail(-21, "Row", static_cast<long>(y));
-                record.truncated = 1;
+                if (y == 0 || options.strict) return fail(-21, "Row", static_cast<long>(y));
+                options.truncated = record.truncated = 1;
                 for (uint32_t rest = y; rest < height; ++rest) std::memcpy(GetLineTopDown(static_cast<int>(rest)), GetLineTopDown(static_cast<int>(y - 1)), GetLineBytes());
                 break;
             }

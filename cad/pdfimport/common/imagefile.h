@@ -58,6 +58,30 @@ struct Cwbmptiffinfo {
     std::int32_t height = 0;
     std::int32_t compression = 0;
     std::int32_t strict = 0;     // a read error after the first row fails the whole read
+    std::int32_t option = 0;     // handed on to the reader's options as it is
     std::int32_t truncated = 0;  // out: reading stopped early
     std::int32_t rowsPerStrip = 0;
+};
+
+// The TIFF reader's working options: what the read record asks (strict, option) and what
+// the row reader found (truncated, rows per strip).
+class Cwbmptiffropt {
+public:
+    virtual ~Cwbmptiffropt() = default;
+    std::int32_t option = 0;
+    std::int32_t reserved = 0;
+    std::int32_t strict = 0;
+    std::int32_t truncated = 0;
+    std::int32_t rowsPerStrip = 0;
+};
+
+// What the JPEG library's error exit raises: code -99, the library's message code and its
+// text. The exit makes it on the heap and jumps back to the reader or writer (an exception
+// must not unwind through the library's C frames), whose handler deletes it.
+class Cwjpglocalexp {
+public:
+    virtual ~Cwjpglocalexp() = default;
+    std::int32_t code = -99;
+    std::int32_t value = 0;
+    char text[1024] = {};
 };

@@ -3,6 +3,7 @@
 // tools, djpeg), and hand-made BMP bytes for the faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -231,6 +232,66 @@ TEST(ImageFiles, OneBitTiffG4AndLzw) {
     }
     Cwbmp missing;
     EXPECT_EQ(missing.LoadTiffFile((Folder() + "/none.tif").c_str(), 0, nullptr), -20);
+}
+
+// The value of a tag of a little-endian TIFF's first directory at index i (an array
+// entry when the tag holds more than one), or -1.
+long TiffValue(const Bytes& file, int tag, int i) {
+    auto u16 = [&](std::size_t at) { return at + 2 <= file.size() ? file[at] | file[at + 1] << 8 : 0; };
+    auto u32 = [&](std::size_t at) {
+        return at + 4 <= file.size() ? static_cast<long>(u16(at) | static_cast<unsigned long>(u16(at + 2)) << 16) : 0L;
+    };
+    if (file.size() < 8 || file[0] != 'I') return -1;
+    const std::size_t ifd = static_cast<std::size_t>(u32(4));
+    for (int e = 0; e < u16(ifd); ++e) {
+        const std::size_t entry = ifd + 2 + 12 * static_cast<std::size_t>(e);
+        if (u16(entry) != tag) continue;
+        const int size = u16(entry + 2) == 3 ? 2 : 4;
+        const std::size_t at = u32(entry + 4) * size <= 4 ? entry + 8 : static_cast<std::size_t>(u32(entry + 8));
+        return size == 2 ? u16(at + 2 * static_cast<std::size_t>(i)) : u32(at + 4 * static_cast<std::size_t>(i));
+    }
+    return -1;
+}
+
+// A strip that fails to decode after the first row: the rest repeats the last good row
+// and the read is marked truncated, unless the read is strict; a bad first row fails.
+TEST(ImageFiles, OneBitTiffCutShort) {
+    ASSERT_TRUE(Shell("command -v tiffcp")) << "libtiff-tools (install-deps test)";
+    // Every row its own pattern, so a repeated row shows which one it is.
+    const std::string pbm = TestFile("cut.pbm", std::string("P4\n7 5\n\x80\x40\x20\x10\x08"));
+    const std::string plain = Folder() + "/cut.tif", lzw = Folder() + "/cut_lzw.tif";
+    ASSERT_TRUE(Shell("pnmtotiff '" + pbm + "' > '" + plain + "'"));
+    ASSERT_TRUE(Shell("tiffcp -c lzw -r 1 '" + plain + "' '" + lzw + "'"));
+    const Bytes good = ReadAll(lzw);
+    Cwbmp whole;
+    ASSERT_EQ(whole.LoadTiffFile(lzw.c_str(), 0, nullptr), 0);
+    for (int strip : {2, 0}) {
+        Bytes bad = good;
+        const long offset = TiffValue(good, 273, strip), length = TiffValue(good, 279, strip);
+        ASSERT_GT(offset, 0);
+        ASSERT_GT(length, 0);
+        // Codes past the LZW table: the decoder refuses the strip.
+        std::fill(bad.begin() + offset, bad.begin() + offset + length, 0xFF);
+        const std::string file = TestFile("cut_bad.tif", std::string(bad.begin(), bad.end()));
+        for (int strict : {0, 1}) {
+            Cwbmp bmp;
+            Cwbmptiffinfo info;
+            info.strict = strict;
+            const int result = bmp.LoadTiffFile(file.c_str(), 0, &info);
+            EXPECT_EQ(info.rowsPerStrip, 1);
+            if (strip == 0 || strict) {
+                EXPECT_EQ(result, -21) << strip << " " << strict;
+                continue;
+            }
+            ASSERT_EQ(result, 0) << Message();
+            EXPECT_EQ(info.truncated, 1);
+            const std::size_t row = bmp.GetLineBytes();
+            for (int y = 0; y < 5; ++y) {
+                const unsigned char* expected = whole.GetLineTopDown(y < 2 ? y : 1);
+                EXPECT_TRUE(std::equal(expected, expected + row, bmp.GetLineTopDown(y))) << y;
+            }
+        }
+    }
 }
 
 TEST(ImageFiles, Jpeg2000At8And12Bits) {
