@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -251,6 +252,23 @@ TEST(DrawingEngine, ClipBracket) {
     EXPECT_EQ(box.right, 50);
     DeleteObject(own);
     DeleteObject(probe);
+
+    // A Bezier flag on the last but one point: the missing control point is the last one.
+    Cwbflagposlist sub;
+    for (auto [flag, x, y] : {std::tuple{6, 0.0, 0.0}, {2, 10.0, 0.0}, {4, 10.0, 10.0}, {2, 0.0, 10.0}})
+        sub.AddPoint(flag, x, y);
+    Cwbflagposlistlist path;
+    path.AddItem(&sub);
+    platform::gdi::ClearRecordedCalls(dc.dc);
+    ASSERT_EQ(e.draw.BeginClip(attributes, dc.dc, path), 0);
+    const auto bezier = dc.Calls("PolyBezierTo");
+    ASSERT_EQ(bezier.size(), 1u);
+    ASSERT_EQ(bezier[0].points.size(), 3u);
+    for (auto [i, x, y] : {std::tuple{0, 100, 100}, {1, 0, 100}, {2, 0, 100}}) {
+        EXPECT_EQ(bezier[0].points[i].x, x) << i;
+        EXPECT_EQ(bezier[0].points[i].y, y) << i;
+    }
+    e.draw.EndClip(attributes, dc.dc);
 }
 
 }  // namespace
