@@ -20,10 +20,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string Folder() {
-    const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && *folder ? folder : "/tmp";
-}
+std::string Folder() { return TestFolderPath(); }
 
 bool Shell(const std::string& command) { return std::system(("( " + command + " ) >/dev/null 2>&1").c_str()) == 0; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/pdf/wttfont.h"
 #include "platform/text/text.h"
 
@@ -53,8 +54,7 @@ public:
 
 std::string Fonts() {
     static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string f = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/cmap_fonts";
+        const std::string f = TestFolderPath() + "/cmap_fonts";
         std::system(("mkdir -p '" + f + "' && /usr/bin/python3 '" VT_TESTDATA_DIR "/make_cmap_fonts.py' '" + f + "'").c_str());
         return f;
     }();
@@ -153,11 +153,7 @@ TEST(CharacterMaps, GlyphTableAndSubsetDriver) {
 TEST(CharacterMaps, DamagedTables) {
     std::string bytes("\x00\x01\x00\x00\x7F\xFF", 6);
     bytes.resize(64, '\0');
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/damaged.ttf";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const std::string path = TestFile("damaged.ttf", bytes);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     TestFont font;
     font.SetSource(file.get());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/locale_testing.h"
 #include "cad/pdfimport/common/wdimage.h"
 #include "cad/pdfimport/common/wdtattr.h"
@@ -82,8 +83,7 @@ std::string GradientJpeg() {
     bmp.Create(24, 40, 30, 0, nullptr, 0, nullptr);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) bmp.SetPixel(x, y, bmp_rgb(x * 6, y * 8, 128));
-    const char* folder = std::getenv("TMPDIR");
-    const std::string path = std::string(folder != nullptr && *folder ? folder : "/tmp") + "/gradient.jpg";
+    const std::string path = TestFolderPath() + "/gradient.jpg";
     bmp.SaveJpegFile(path.c_str(), 95, 0, nullptr);
     return path;
 }

@@ -19,10 +19,7 @@ std::string Message() {
     return comerr_getmessage(&out);
 }
 
-std::string Folder() {
-    const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && *folder ? folder : "/tmp";
-}
+std::string Folder() { return TestFolderPath(); }
 
 // A small picture written as a JPEG for the holder to read.
 std::string PictureFile(int width, int height) {
