@@ -202,4 +202,19 @@ bool RemovePrivateFontFile(const std::string& pathUtf8) {
     return true;
 }
 
+std::vector<std::string> FontFolders() {
+    std::vector<std::string> folders;
+    // The configuration the other look-ups use, made once for the process.
+    InstallFontAliases();
+    FcStrList* list = FcConfigGetFontDirs(FcConfigGetCurrent());
+    if (list == nullptr) return folders;
+    while (FcChar8* dir = FcStrListNext(list)) {
+        const std::string path = reinterpret_cast<const char*>(dir);
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) folders.push_back(platform::text::Utf8ToCp932(path));
+    }
+    FcStrListDone(list);
+    return folders;
+}
+
 }  // namespace platform::fonts

@@ -35,6 +35,10 @@ struct FamilyInfo {
 // serve added under their Windows names.
 std::vector<FamilyInfo> Families();
 
+// The folders fontconfig reads fonts from, in its order, as CP932 paths; those that do
+// not exist on disk are left out.
+std::vector<std::string> FontFolders();
+
 // Fonts of a file for this process only, through fontconfig's application font set: the
 // faces the file holds (0 when it holds none). Adding a file twice counts it once more and
 // it stays until removed as often.

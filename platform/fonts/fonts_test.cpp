@@ -6,6 +6,7 @@
 
 #include "platform/fonts/face_testing.h"
 #include "platform/fonts/glyphs.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -102,6 +103,22 @@ TEST(Glyphs, RunsRenderOneBitSpansThatTurnWithTheAngle) {
     EXPECT_LT(maxX - minX, 6);
     EXPECT_GT(maxY - minY, 20);
     EXPECT_LE(maxY, 101);
+}
+
+}  // namespace
+
+namespace {
+
+// The font folders are those that hold the installed IPA fonts.
+TEST(Faces, FontFoldersHoldTheInstalledFonts) {
+    const auto folders = platform::fonts::FontFolders();
+    ASSERT_FALSE(folders.empty());
+    platform::fonts::FontFile file;
+    ASSERT_TRUE(platform::fonts::ResolveFace("IPAGothic", false, false, &file));
+    bool found = false;
+    for (const std::string& folder : folders)
+        if (file.path.rfind(platform::text::ToUtf8(folder), 0) == 0) found = true;
+    EXPECT_TRUE(found) << file.path;
 }
 
 }  // namespace

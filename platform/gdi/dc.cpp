@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -645,6 +646,24 @@ int GetObjectA(HGDIOBJ h, int size, void* out) {
     switch (o->type) {
         case OBJ_PEN: {
             const Pen& p = static_cast<const Pen&>(*o);
+            if (!p.user.empty() || (p.style & PS_TYPE_MASK) == PS_GEOMETRIC) {
+                // An extended pen answers as EXTLOGPEN with its dash entries, as on Windows.
+                const int needed = static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) +
+                                                    sizeof(DWORD) * p.user.size());
+                if (!out) return needed;
+                if (size < needed) return 0;
+                EXTLOGPEN header{};
+                header.elpPenStyle = p.style;
+                header.elpWidth = static_cast<DWORD>(p.width);
+                header.elpBrushStyle = (p.style & PS_STYLE_MASK) == PS_NULL ? BS_NULL : BS_SOLID;
+                header.elpColor = p.colour;
+                header.elpNumEntries = static_cast<DWORD>(p.user.size());
+                std::memcpy(out, &header, offsetof(EXTLOGPEN, elpStyleEntry));
+                if (!p.user.empty())
+                    std::memcpy(static_cast<char*>(out) + offsetof(EXTLOGPEN, elpStyleEntry), p.user.data(),
+                                sizeof(DWORD) * p.user.size());
+                return needed;
+            }
             if (!out) return sizeof(LOGPEN);
             if (size < static_cast<int>(sizeof(LOGPEN))) return 0;
             LOGPEN lp{p.style & PS_STYLE_MASK, {p.width, 0}, p.colour};
@@ -959,6 +978,20 @@ int SetPolyFillMode(HDC hdc, int mode) {
 int GetPolyFillMode(HDC hdc) {
     VT_DC_OR(0);
     return dc->state.fillMode;
+}
+BOOL SetMiterLimit(HDC hdc, float limit, float* old) {
+    VT_DC_OR(0);
+    if (!(limit >= 1.0f)) return 0;  // Windows refuses limits below 1 (and NaN)
+    dc->Record("SetMiterLimit", {static_cast<long long>(limit * 1000)});
+    if (old != nullptr) *old = dc->state.miterLimit;
+    dc->state.miterLimit = limit;
+    return 1;
+}
+BOOL GetMiterLimit(HDC hdc, float* out) {
+    VT_DC_OR(0);
+    if (out == nullptr) return 0;
+    *out = dc->state.miterLimit;
+    return 1;
 }
 int SetStretchBltMode(HDC hdc, int mode) {
     VT_DC_OR(0);

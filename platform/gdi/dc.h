@@ -106,6 +106,7 @@ struct DcState {
     COLORREF bkColour = 0xFFFFFF, textColour = 0;
     UINT textAlign = TA_LEFT | TA_TOP;
     int fillMode = ALTERNATE;
+    float miterLimit = 10.0f;  // Windows' default
     int stretchMode = BLACKONWHITE;
     int charExtra = 0;
     POINT brushOrg{0, 0};

@@ -38,6 +38,56 @@ StrokeStyle CosmeticStyle(const Pen& pen) {
     return s;
 }
 
+// A geometric pen's own dash lengths are logical units, so they scale with the mapping as
+// its width does; a cosmetic pen's are device pixels.
+StrokeStyle PenStyle(const Dc& dc, const Pen& pen) {
+    StrokeStyle s = CosmeticStyle(pen);
+    if ((pen.style & PS_TYPE_MASK) == PS_GEOMETRIC && (pen.style & PS_STYLE_MASK) == PS_USERSTYLE) {
+        const double scale = std::fabs(dc.ScaleX());
+        for (int& d : s.dashes)
+            if (d > 0) d = static_cast<int>(std::min(std::max(1.0, std::round(d * scale)), double{1 << 20}));
+    }
+    return s;
+}
+
+// The drawn runs of a polyline under a dash pattern of device lengths (on, off, ...).
+std::vector<std::vector<PointF>> DashRuns(const std::vector<PointF>& points, bool closed, const std::vector<int>& dashes) {
+    std::vector<std::vector<PointF>> runs;
+    std::vector<PointF> path = points;
+    if (closed && path.size() > 1) path.push_back(path.front());
+    double total = 0;
+    for (int d : dashes) total += d;
+    if (path.size() < 2 || total <= 0) return {path};
+    std::size_t index = 0;
+    double left = dashes[0];
+    bool on = true;
+    std::vector<PointF> run{path[0]};
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        PointF a = path[i - 1];
+        const PointF b = path[i];
+        double length = std::hypot(b.x - a.x, b.y - a.y);
+        while (length > left) {
+            const double t = left / length;
+            const PointF cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            if (on) {
+                run.push_back(cut);
+                runs.push_back(run);
+            }
+            run = {cut};
+            length -= left;
+            a = cut;
+            on = !on;
+            index = (index + 1) % dashes.size();
+            left = dashes[index];
+        }
+        left -= length;
+        if (on) run.push_back(b);
+        else run = {b};
+    }
+    if (on && run.size() > 1) runs.push_back(run);
+    return runs;
+}
+
 double DeviceWidth(const Dc& dc, const Pen& pen) {
     if ((pen.style & PS_TYPE_MASK) == PS_COSMETIC && !pen.user.empty()) return 1;
     // A pen of width 0 is one pixel at any scale.
@@ -58,7 +108,7 @@ bool ThinPen(const Dc& dc) {
 void StrokeThin(Dc& dc, const std::vector<POINT>& pts) {
     const Pen& pen = *dc.state.pen;
     const Ink ink = dc.PenInk();
-    const StrokeStyle style = CosmeticStyle(pen);
+    const StrokeStyle style = PenStyle(dc, pen);
     if (!style.dashes.empty() && dc.state.bkMode == OPAQUE) {
         StrokeStyle gaps;
         gaps.dashes.push_back(0);
@@ -82,7 +132,18 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
         return;
     }
     const Pen& pen = *dc.state.pen;
-    const auto pieces = WidenPolyline(points, closed, std::max(DeviceWidth(dc, pen), 1.0), pen.style);
+    const double width = std::max(DeviceWidth(dc, pen), 1.0);
+    const StrokeStyle style = (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC ? PenStyle(dc, pen) : StrokeStyle{};
+    if (style.dashes.empty()) {
+        dc.device->Fill(WidenPolyline(points, closed, width, pen.style), WINDING, dc.PenInk(), dc.Clip());
+        return;
+    }
+    // A wide dashed pen: each drawn run is widened on its own, with the pen's ends.
+    std::vector<std::vector<PointF>> pieces;
+    for (const auto& run : DashRuns(points, closed, style.dashes)) {
+        auto widened = WidenPolyline(run, false, width, pen.style);
+        pieces.insert(pieces.end(), widened.begin(), widened.end());
+    }
     dc.device->Fill(pieces, WINDING, dc.PenInk(), dc.Clip());
 }
 

@@ -320,3 +320,82 @@ TEST(FarCoordinates, DrawTheirVisiblePartQuickly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The miter limit is DC state: saved and restored with the DC, and never below 1.
+TEST(GdiState, MiterLimit) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    float limit = 0;
+    ASSERT_TRUE(GetMiterLimit(dc, &limit));
+    EXPECT_EQ(limit, 10.0f);
+    const int saved = SaveDC(dc);
+    float old = 0;
+    EXPECT_TRUE(SetMiterLimit(dc, 2.5f, &old));
+    EXPECT_EQ(old, 10.0f);
+    EXPECT_FALSE(SetMiterLimit(dc, 0.5f, nullptr));
+    GetMiterLimit(dc, &limit);
+    EXPECT_EQ(limit, 2.5f);
+    RestoreDC(dc, saved);
+    GetMiterLimit(dc, &limit);
+    EXPECT_EQ(limit, 10.0f);
+    DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+// An extended pen answers GetObject with its EXTLOGPEN and dash entries.
+TEST(GdiState, ExtendedPenObject) {
+    const LOGBRUSH brush{BS_SOLID, RGB(1, 2, 3), 0};
+    const DWORD dashes[] = {6, 2, 1};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 4, &brush, 3, dashes);
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_EXTPEN));
+    const int size = GetObjectA(pen, 0, nullptr);
+    EXPECT_EQ(size, static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) + 3 * sizeof(DWORD)));
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(size));
+    ASSERT_EQ(GetObjectA(pen, size, buffer.data()), size);
+    const auto* ext = reinterpret_cast<const EXTLOGPEN*>(buffer.data());
+    EXPECT_EQ(ext->elpPenStyle, static_cast<DWORD>(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT));
+    EXPECT_EQ(ext->elpWidth, 4u);
+    EXPECT_EQ(ext->elpColor, RGB(1, 2, 3));
+    EXPECT_EQ(ext->elpNumEntries, 3u);
+    EXPECT_EQ(ext->elpStyleEntry[2], 1u);
+    EXPECT_EQ(GetObjectA(pen, size - 1, buffer.data()), 0);
+    DeleteObject(pen);
+    // A cosmetic pen stays a LOGPEN.
+    HPEN plain = CreatePen(PS_DASH, 1, RGB(9, 9, 9));
+    EXPECT_EQ(GetObjectA(plain, 0, nullptr), static_cast<int>(sizeof(LOGPEN)));
+    DeleteObject(plain);
+}
+
+}  // namespace
+
+namespace {
+
+// A geometric pen's dash entries are logical units: under a mapping of ten logical units
+// to a pixel, 180 on and 60 off draw 18 pixels on and 6 off, thin or wide.
+TEST(GdiState, GeometricUserStyleDashesScaleWithTheMapping) {
+    for (DWORD width : {0u, 30u}) {
+        platform::gdi::testing::DibDc d(100, 20);
+        SetMapMode(d.dc, MM_ANISOTROPIC);
+        SetWindowExtEx(d.dc, 10, 10, nullptr);
+        SetViewportExtEx(d.dc, 1, 1, nullptr);
+        const LOGBRUSH brush{BS_SOLID, RGB(0, 0, 0), 0};
+        const DWORD dashes[] = {180, 60};
+        HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, width, &brush, 2, dashes);
+        HGDIOBJ old = SelectObject(d.dc, pen);
+        MoveToEx(d.dc, 0, 100, nullptr);
+        LineTo(d.dc, 900, 100);
+        SelectObject(d.dc, old);
+        DeleteObject(pen);
+        SetMapMode(d.dc, MM_TEXT);
+        std::string row;
+        for (int x = 0; x < 50; ++x) row += d.At(x, 10) == RGB(0, 0, 0) ? '#' : '.';
+        EXPECT_EQ(row, "##################......##################......##") << width;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Fonts and text: LOGFONT on FreeType through the aliases, text out with escapement and
 // vertical "@" faces, extents and metrics in whole pixels.
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 
@@ -417,6 +419,26 @@ int GetTextFaceA(HDC hdc, int size, char* out) {
     return copy + 1;
 }
 
+namespace {
+
+// A family's average width at the em of 2048 that enumeration reports, in design units
+// of that em; read once per font file.
+UINT AverageWidthAt2048(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, UINT> widths;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto known = widths.find(path);
+    if (known != widths.end()) return known->second;
+    platform::fonts::FaceMetrics metrics;
+    const UINT width = platform::fonts::Metrics(path, 0, 2048, 0, &metrics) && metrics.averageWidth > 0
+                           ? static_cast<UINT>(metrics.averageWidth)
+                           : 0;
+    widths.emplace(path, width);
+    return width;
+}
+
+}  // namespace
+
 int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std::intptr_t lParam, DWORD) {
     if (!LookupDc(hdc) || !proc) return 0;
     std::string wanted;
@@ -445,6 +467,7 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
             tm.tmCharSet = set;
             tm.tmPitchAndFamily = static_cast<BYTE>((family.fixedPitch ? 0 : 1) | 4);
             tm.ntmSizeEM = 2048;
+            tm.ntmAvgWidth = AverageWidthAt2048(family.path);
             last = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
             if (last == 0) return 0;
         }

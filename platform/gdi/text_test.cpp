@@ -287,3 +287,26 @@ TEST(Text, PrivateFontsAreAddedForThisProcessOnly) {
     EXPECT_TRUE(RemoveFontResourceExA(file, FR_PRIVATE, nullptr));
     EXPECT_FALSE(RemoveFontResourceExA(file, FR_PRIVATE, nullptr));
 }
+
+namespace {
+
+int AverageWidthProc(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD, std::intptr_t lParam) {
+    if (std::string(font->lfFaceName) != "IPAGothic") return 1;
+    *reinterpret_cast<UINT*>(lParam) = reinterpret_cast<const NEWTEXTMETRICA*>(metrics)->ntmAvgWidth;
+    return 0;
+}
+
+// Enumeration reports a family's average width at its em of 2048.
+TEST(FontEnumeration, AverageWidthAtTheEm) {
+    HDC dc = GetDC(nullptr);
+    LOGFONTA all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    UINT width = 0;
+    EnumFontFamiliesExA(dc, &all, AverageWidthProc, reinterpret_cast<std::intptr_t>(&width), 0);
+    ReleaseDC(nullptr, dc);
+    // IPAGothic's characters are mostly full width: the average lies between half and whole.
+    EXPECT_GT(width, 600u);
+    EXPECT_LT(width, 2100u);
+}
+
+}  // namespace

@@ -262,4 +262,9 @@ int CompareIgnoreAsciiCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+void CharToOemBuff(const char* source, char* destination, std::size_t length) {
+    if (source == nullptr || destination == nullptr || source == destination) return;
+    std::memmove(destination, source, length);
+}
+
 }  // namespace platform::text

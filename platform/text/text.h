@@ -95,6 +95,10 @@ inline std::string Utf8ToCp932(std::string_view utf8) {
     return FromUtf8(utf8).text;
 }
 
+// CharToOemBuffA: the ANSI and the OEM code page are both 932 here, so the bytes are
+// copied as they are (source and destination may be the same).
+void CharToOemBuff(const char* source, char* destination, std::size_t length);
+
 // Case mapping that changes only the single-byte letters A-Z / a-z, never a trail byte.
 std::string ToUpperAscii(std::string_view cp932);
 std::string ToLowerAscii(std::string_view cp932);

@@ -457,3 +457,11 @@ TEST(Cp932Search, FindOnCharacterNeverMatchesFromATrailByte) {
     EXPECT_EQ(FindOnCharacter("abc", ""), npos);
     EXPECT_EQ(FindOnCharacter("ab", "abc"), npos);
 }
+
+// The OEM code page is 932 like the ANSI one: Japanese text passes unchanged.
+TEST(TextOem, CharToOemKeepsCodePage932Bytes) {
+    const std::string text = "表ソ\\x";
+    std::string out(text.size(), '\0');
+    platform::text::CharToOemBuff(text.data(), out.data(), text.size());
+    EXPECT_EQ(out, text);
+}

@@ -1,0 +1,232 @@
+// The library's raster image: a device-independent bitmap of 1, 4, 8, 24 or 32 bits per
+// pixel, rows stored bottom-up and padded to 4 bytes, with a palette of red, green, blue
+// triples for 1, 4 and 8 bits. Sizes are 64-bit and every coordinate is range-checked:
+// a pixel outside the bitmap reads as 0 and is not written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+class Cwbmpext;
+struct Cwjpginfo;
+struct Cwbmppnginfo;
+struct Cwbmptiffinfo;
+
+// Raised by the checked pixel writer and the run-length decoders.
+struct Cwbmpexp {
+    int kind;  // 1 x, 2 y, 3 value too large, 4 data too short
+    long long value;
+};
+
+std::size_t bmp_linebytes(int bitCount, int width);
+inline std::uint32_t bmp_rgb(int r, int g, int b) {
+    return static_cast<std::uint32_t>(r & 0xFF) << 16 | static_cast<std::uint32_t>(g & 0xFF) << 8 |
+           static_cast<std::uint32_t>(b & 0xFF);
+}
+// 2, 16, 256, 65536 or 0 entries; -1 for another bit count.
+int bmp_palettecount(int bitCount);
+int bmp_cmykchannel(int v, int k);
+
+struct Cwbmprgb {
+    unsigned char r, g, b;
+};
+
+// What a BMP file said: bit count, pixels per metre, dots per inch, run-length kind.
+struct Cwbmpreadinfo {
+    std::int32_t bitCount = 0;
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    std::int32_t xDpi = 0;
+    std::int32_t yDpi = 0;
+    std::int32_t rle = 0;
+    std::int32_t reserved = 0;
+};
+
+// The 14-byte BMP file header.
+class Cwbmpbitmapfileheader {
+public:
+    virtual ~Cwbmpbitmapfileheader() = default;
+    // 14, or -21 for a short read.
+    int Read(std::FILE* file);
+    int IsBmp() const { return type == 0x4D42; }
+
+    std::uint16_t type = 0;
+    std::uint32_t size = 0;
+    std::uint16_t reserved1 = 0;
+    std::uint16_t reserved2 = 0;
+    std::uint32_t offBits = 0;
+};
+
+// The 40-byte information header (the first 40 bytes of a longer one).
+class Cwbmpbitmapinfoheader {
+public:
+    virtual ~Cwbmpbitmapinfoheader() = default;
+    // 40, or -21 for a short read.
+    int Read(std::FILE* file);
+
+    std::uint32_t size = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t sizeImage = 0;
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    std::uint32_t clrUsed = 0;
+    std::uint32_t clrImportant = 0;
+};
+
+class Cwbmp {
+public:
+    // A pixel block larger than this is refused as exhausted memory.
+    static constexpr std::size_t kMaxBits = std::size_t{1} << 32;
+
+    Cwbmp() = default;
+    Cwbmp(const Cwbmp&) = delete;
+    Cwbmp& operator=(const Cwbmp&) = delete;
+    virtual ~Cwbmp();
+    // Reads an image file by its extension (image files).
+    virtual int LoadFile(const char* path, Cwbmpext* extensions);
+
+    int SetBitCount(int bits);
+    int SetWidth(int w);
+    int SetHeight(int h);
+    int SetSize(int w, int h);
+    int AllocPalette();
+    int AllocBits();
+    int SetPalette(const Cwbmprgb* entries, int count);
+    int SetBits(const void* data, std::size_t size);
+    int Create(int bits, int width, int height, int paletteCount, const Cwbmprgb* palette, std::size_t bitsSize,
+               const void* data);
+    void AttachBits(unsigned char* block, std::size_t size);
+    unsigned char* DetachBits();
+    void FreePalette();
+    void Free();
+    void TakeOver(Cwbmp* other, int deleteOther);
+    int Copy(const Cwbmp& other);
+    int IsValid() const;
+    int IsEmpty() const { return m_bits == nullptr; }
+
+    unsigned char* GetLine(int y) const;
+    unsigned char* GetLineTopDown(int y) const { return y < 0 || y >= m_height ? nullptr : GetLine(m_height - 1 - y); }
+    unsigned char* ClearLine(int y);
+    unsigned char* ClearLineTopDown(int y) { return y < 0 || y >= m_height ? nullptr : ClearLine(m_height - 1 - y); }
+    std::uint32_t GetPixel(int x, int y) const;
+    // Blue, green, red, 0.
+    void GetPixelQuad(int x, int y, unsigned char quad[4]) const;
+    void GetPixelRGB(int x, int y, unsigned char rgb[3]) const;
+    int SetPixel(int x, int y, std::uint32_t value);
+    int SetPixelChecked(int x, int y, std::uint32_t value, int fromTop, Cwbmpexp* exception);
+    int OrPixel(int x, int y, std::uint32_t value);
+    int SetPixelTopDown(int x, int y, std::uint32_t value) { return SetPixel(x, m_height - 1 - y, value); }
+    std::uint32_t GetPixelTopDown(int x, int y) const { return GetPixel(x, m_height - 1 - y); }
+    std::uint32_t FindColour(int r, int g, int b) const;
+    std::uint32_t FindWhite() const { return FindColour(255, 255, 255); }
+
+    int SetMonoPalette();
+    int SetPaletteWhite(int i);
+    int SetPaletteBlack(int i);
+    int GetMonoOrder() const;
+    int TakeOverMono(Cwbmp* other, int order);
+    void InvertBits();
+    int NormaliseMono();
+    // Distinct colours in order of first appearance; false when more than a non-zero limit.
+    bool CollectColours(int limit, std::vector<Cwbmprgb>* colours) const;
+
+    Cwbmp* ConvertTo24Bit() const;
+    int MakeMono(Cwbmp* target) const;
+    int MakePalette4(Cwbmp* target) const;
+    int MakePalette8(Cwbmp* target) const;
+    int CompactPalette(int order, Cwbmp* target);
+    int ReduceColours(int order, Cwbmp* target);
+    int ConvertTo1Bit(int invert, int force);
+    int ConvertToMono() { return ConvertTo1Bit(0, 1); }
+    int ConvertTo8Bit(int invert, int force);
+    int ConvertTo4Bit(int invert, int force);
+
+    int Rotate90(const Cwbmp* source);
+    int Rotate180(const Cwbmp* source);
+    int Rotate270(const Cwbmp* source);
+    Cwbmp* ExtractRows(int y, int h) const;
+    Cwbmp* CropCopy(int x, int y, int w, int h) const;
+    int Crop(int x, int y, int w, int h);
+    int AppendBelow(const Cwbmp& other);
+    int AppendRight(const Cwbmp& other);
+    int ResampleBilinear(const Cwbmp& source, int w, int h);
+    int ReplaceByConverted(int w, int h);
+    int ResampleAreaAverage(const Cwbmp& source, int w, int h);
+    int IsSame(const Cwbmp& other) const;
+    int IsSingleColour(std::uint32_t* colour) const;
+
+    // ---- BMP, Sun raster and Sun icon files ----
+    // One BMP image from a file positioned at its file header; the file is left after it.
+    int ReadBmp(std::FILE* file, Cwbmpreadinfo* info);
+    int LoadBmpFile(const char* path, int reduce, Cwbmpreadinfo* info);
+    int ReadRle(std::FILE* file, std::size_t bytes, int compression);
+    int DecodeRle8(const unsigned char* data, std::size_t size);
+    int DecodeRle4(const unsigned char* data, std::size_t size);
+    int LoadSunRasterFile(const char* path);
+    int LoadSunIconFile(const char* path);
+
+    // ---- Image files through the codec libraries (imagefile.h) ----
+    int ReadJpegStream(std::FILE* file, int reduce, Cwjpginfo* info);
+    int ReadJpegMemory(const unsigned char* data, std::size_t size, int reduce, Cwjpginfo* info);
+    int LoadJpegFile(const char* path, int reduce, Cwjpginfo* info);
+    int ReadJpegMono(std::FILE* file);
+    int LoadJpegMonoFile(const char* path);
+    int WriteJpeg(std::FILE* file, int quality, int grey, const Cwjpginfo* info);
+    int SaveJpegFile(const char* path, int quality, int grey, const Cwjpginfo* info);
+    int ReadPngStream(std::FILE* file, int reduce, Cwbmppnginfo* info);
+    int LoadPngFile(const char* path, int reduce, Cwbmppnginfo* info);
+    int LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info);
+    int DecodeJpeg2000(const unsigned char* data, std::size_t size, int reduce, int* format);
+    int ReadJpeg2000Stream(std::FILE* file, std::size_t bytes, int reduce, int* format);
+    int LoadJpeg2000File(const char* path, int reduce, int* format);
+    int ReadGifStream(std::FILE* file, int reduce);
+    int LoadGifFile(const char* path, int reduce);
+
+    // The BITMAPINFO for the device (header and RGBQUAD palette), built once and kept
+    // until Free; null with -33 recorded when there are no bits.
+    const void* GetBitmapInfo();
+    std::pair<const void*, const unsigned char*> GetDrawInfo();
+    // A bitmap of the screen's device holding the picture (a DIB section: the display
+    // has no palette); null when it cannot be made.
+    HBITMAP CreateDDB();
+
+    int GetBitCount() const { return m_bitcount; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    std::size_t GetBitsSize() const { return m_bitssize; }
+    unsigned char* GetBits() const { return m_bits; }
+    int GetPaletteCount() const { return static_cast<int>(m_palettecount); }
+    const Cwbmprgb* GetPalette() const { return m_palette; }
+    Cwbmprgb* GetPalette() { return m_palette; }
+    std::size_t GetLineBytes() const { return bmp_linebytes(m_bitcount, m_width); }
+    int GetGrey() const { return m_grey; }
+    void SetGrey(int grey) { m_grey = grey; }
+    std::uint32_t GetFlags() const { return m_flags; }
+
+private:
+    int Grey8From(const Cwbmp& source, int invert, int levels);
+    int DiffuseFrom(const Cwbmp& source, int invert);
+    int RotateInto(const Cwbmp& source, int quarter);
+    // Into this from a source, or this in place (null).
+    int Rotate(const Cwbmp* source, int quarter);
+
+    std::uint32_t m_flags = 0;
+    int m_bitcount = 0;
+    int m_width = 0;
+    int m_height = 0;
+    std::size_t m_bitssize = 0;
+    unsigned char* m_bits = nullptr;
+    unsigned m_palettecount = 0;
+    Cwbmprgb* m_palette = nullptr;
+    std::vector<unsigned char> m_drawheader;
+    const unsigned char* m_drawbits = nullptr;
+    int m_grey = 1;
+};

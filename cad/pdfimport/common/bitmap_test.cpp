@@ -1,0 +1,303 @@
+// Bitmaps: storage, pixels, palettes, depth conversions, error diffusion, geometry and
+// resampling, on small golden bitmaps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/pdfimport/common/bitmap.h"
+#include "cad/pdfimport/common/comerr.h"
+
+namespace {
+
+// A 24-bit bitmap from rows of 0xRRGGBB values given from the top.
+void Make24(Cwbmp* bmp, const std::vector<std::vector<std::uint32_t>>& rows) {
+    ASSERT_EQ(bmp->Create(24, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), 0, nullptr, 0, nullptr), 0);
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x) bmp->SetPixelTopDown(static_cast<int>(x), static_cast<int>(y), rows[y][x]);
+}
+
+std::vector<std::vector<std::uint32_t>> Rows(const Cwbmp& bmp) {
+    std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(bmp.GetHeight()));
+    for (int y = 0; y < bmp.GetHeight(); ++y)
+        for (int x = 0; x < bmp.GetWidth(); ++x) {
+            unsigned char rgb[3];
+            bmp.GetPixelRGB(x, bmp.GetHeight() - 1 - y, rgb);
+            rows[static_cast<std::size_t>(y)].push_back(bmp_rgb(rgb[0], rgb[1], rgb[2]));
+        }
+    return rows;
+}
+
+using Grid = std::vector<std::vector<std::uint32_t>>;
+
+TEST(Bitmaps, LayoutPixelsAndChecks) {
+    EXPECT_EQ(bmp_linebytes(1, 9), 4u);
+    EXPECT_EQ(bmp_linebytes(24, 5), 16u);
+    EXPECT_EQ(bmp_linebytes(4, 9), 8u);
+    Cwbmp bmp;
+    EXPECT_EQ(bmp.SetBitCount(16), -11);
+    EXPECT_EQ(bmp.Create(4, 9, 2, 0, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(bmp.GetBitsSize(), 16u);
+    EXPECT_EQ(bmp.IsValid(), 1);
+    EXPECT_EQ(bmp.SetPixel(3, 1, 9), 1);
+    EXPECT_EQ(bmp.SetPixel(3, 1, 16), 0);
+    EXPECT_EQ(bmp.GetPixel(3, 1), 9u);
+    EXPECT_EQ(bmp.GetLine(1)[1], 0x09);
+    // Coordinates outside the bitmap read as 0 and write nothing.
+    EXPECT_EQ(bmp.SetPixel(-1, 0, 1), 0);
+    EXPECT_EQ(bmp.SetPixel(0, 2, 1), 0);
+    EXPECT_EQ(bmp.GetPixel(9, 0), 0u);
+    EXPECT_EQ(bmp.GetPixel(0, -3), 0u);
+    Cwbmpexp exception{0, 0};
+    EXPECT_THROW(bmp.SetPixelChecked(9, 0, 1, 0, &exception), Cwbmpexp);
+    EXPECT_EQ(bmp.SetPixelChecked(0, 5, 1, 0, nullptr), -23);
+    EXPECT_EQ(bmp.SetPixelChecked(0, 0, 17, 0, nullptr), -23);
+
+    // Sides whose product passes 32 bits are refused, not wrapped around.
+    Cwbmp huge;
+    EXPECT_EQ(huge.Create(24, 70000, 70000, 0, nullptr, 0, nullptr), -201);
+    Cwbmp mono;
+    ASSERT_EQ(mono.Create(1, 3, 1, 0, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(mono.SetPalette(nullptr, 3), -11);
+    unsigned char quad[4];
+    mono.FreePalette();
+    mono.SetPixel(1, 0, 1);
+    mono.GetPixelQuad(1, 0, quad);
+    EXPECT_EQ(quad[0], 255);  // without a palette 1 reads as white
+}
+
+TEST(Bitmaps, MonoPalettesAndCompaction) {
+    Cwbmp mono;
+    ASSERT_EQ(mono.Create(1, 8, 1, 0, nullptr, 0, nullptr), 0);
+    mono.GetPalette()[0] = Cwbmprgb{255, 255, 255};
+    mono.GetPalette()[1] = Cwbmprgb{0, 0, 0};
+    mono.SetPixel(0, 0, 1);  // black at x 0
+    auto* other = new Cwbmp;
+    other->Copy(mono);
+    Cwbmp taken;
+    ASSERT_EQ(taken.TakeOverMono(other, 1), 0);
+    delete other;
+    EXPECT_EQ(taken.GetMonoOrder(), 1);
+    EXPECT_EQ(Rows(taken), (Grid{{0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}}));
+    EXPECT_EQ(taken.GetPixel(0, 0), 0u);
+
+    Cwbmp white;
+    ASSERT_EQ(white.Create(1, 4, 1, 0, nullptr, 0, nullptr), 0);
+    white.GetPalette()[0] = white.GetPalette()[1] = Cwbmprgb{255, 255, 255};
+    EXPECT_EQ(white.NormaliseMono(), 1);
+    EXPECT_EQ(white.GetPixel(2, 0), 1u);
+    EXPECT_EQ(white.GetMonoOrder(), 1);
+
+    // 8 bits using black and white only become 1 bit; three colours become 4 bits with the
+    // palette in order of first appearance from the bottom row.
+    Cwbmp eight;
+    ASSERT_EQ(eight.Create(8, 3, 2, 0, nullptr, 0, nullptr), 0);
+    eight.GetPalette()[7] = Cwbmprgb{255, 255, 255};
+    eight.SetPixel(0, 0, 7);
+    EXPECT_EQ(eight.CompactPalette(1, nullptr), 1);
+    EXPECT_EQ(eight.GetBitCount(), 1);
+    EXPECT_EQ(Rows(eight), (Grid{{0, 0, 0}, {0xFFFFFF, 0, 0}}));
+
+    Cwbmp three;
+    ASSERT_EQ(three.Create(8, 3, 2, 0, nullptr, 0, nullptr), 0);
+    three.GetPalette()[10] = Cwbmprgb{10, 20, 30};
+    three.GetPalette()[20] = Cwbmprgb{200, 0, 0};
+    three.SetPixel(0, 0, 20);
+    three.SetPixel(1, 0, 10);
+    EXPECT_EQ(three.CompactPalette(0, nullptr), 1);
+    EXPECT_EQ(three.GetBitCount(), 4);
+    EXPECT_EQ(three.GetPalette()[0].r, 200);
+    EXPECT_EQ(three.GetPalette()[1].b, 30);
+    EXPECT_EQ(three.GetPalette()[2].r, 0);
+
+    Cwbmp colours;
+    Make24(&colours, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFF0000}});
+    EXPECT_EQ(colours.ReduceColours(0, nullptr), 0);
+    EXPECT_EQ(colours.GetBitCount(), 4);
+    EXPECT_EQ(Rows(colours), (Grid{{0xFF0000, 0x00FF00}, {0x0000FF, 0xFF0000}}));
+    Cwbmp bw;
+    Make24(&bw, {{0xFFFFFF, 0}});
+    bw.ReduceColours(0, nullptr);
+    EXPECT_EQ(bw.GetBitCount(), 1);
+}
+
+TEST(Bitmaps, GreyConversionsAndErrorDiffusion) {
+    Cwbmp grey;
+    Make24(&grey, {{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}});
+    Cwbmp eight;
+    eight.Copy(grey);
+    ASSERT_EQ(eight.ConvertTo8Bit(0, 0), 0);
+    EXPECT_EQ(eight.GetBitCount(), 8);
+    EXPECT_EQ((std::vector<std::uint32_t>{eight.GetPixel(0, 0), eight.GetPixel(1, 0), eight.GetPixel(2, 0), eight.GetPixel(3, 0)}),
+              (std::vector<std::uint32_t>{76, 149, 29, 255}));
+    Cwbmp four;
+    four.Copy(grey);
+    ASSERT_EQ(four.ConvertTo4Bit(1, 0), 0);
+    EXPECT_EQ(four.GetPixel(3, 0), 15u);
+    EXPECT_EQ(four.GetPalette()[15].r, 0);  // inverted
+
+    for (auto [colour, brightShare] : {std::pair{0xFFFFFFu, 1.0}, {0x000000u, 0.0}}) {
+        Cwbmp flat;
+        Make24(&flat, Grid(16, std::vector<std::uint32_t>(16, colour)));
+        ASSERT_EQ(flat.ConvertToMono(), 0);
+        int bright = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) bright += static_cast<int>(flat.GetPixel(x, y));
+        EXPECT_EQ(bright, static_cast<int>(256 * brightShare));
+    }
+    Cwbmp mid;
+    Make24(&mid, Grid(32, std::vector<std::uint32_t>(32, 0x808080)));
+    ASSERT_EQ(mid.ConvertTo1Bit(0, 0), 0);
+    int bright = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) bright += static_cast<int>(mid.GetPixel(x, y));
+    EXPECT_NEAR(bright, 512, 16);
+    // The diffusion is fixed: 128 is not above the threshold, so the first pixel of the
+    // top row is dark and its error makes the next one bright.
+    const auto top = Rows(mid)[0];
+    EXPECT_EQ(top[0], 0u);
+    EXPECT_EQ(top[1], 0xFFFFFFu);
+
+    // A black-and-white 1-bit bitmap stays as it is unless forced.
+    Cwbmp mono;
+    ASSERT_EQ(mono.Create(1, 2, 2, 0, nullptr, 0, nullptr), 0);
+    mono.SetMonoPalette();
+    mono.SetPixel(0, 0, 1);
+    Cwbmp same;
+    same.Copy(mono);
+    ASSERT_EQ(same.ConvertTo1Bit(0, 0), 0);
+    EXPECT_EQ(same.IsSame(mono), 1);
+    ASSERT_EQ(same.ConvertTo1Bit(1, 0), 0);
+    EXPECT_EQ(same.GetPixel(0, 0), 0u);
+}
+
+TEST(Bitmaps, RotateCropAppend) {
+    Cwbmp source;
+    Make24(&source, {{1, 2, 3}, {4, 5, 6}});
+    Cwbmp turned;
+    ASSERT_EQ(turned.Rotate90(&source), 0);
+    EXPECT_EQ(Rows(turned), (Grid{{3, 6}, {2, 5}, {1, 4}}));
+    Cwbmp back;
+    ASSERT_EQ(back.Rotate270(&turned), 0);
+    EXPECT_EQ(back.IsSame(source), 1);
+    Cwbmp half;
+    ASSERT_EQ(half.Rotate180(&source), 0);
+    EXPECT_EQ(Rows(half), (Grid{{6, 5, 4}, {3, 2, 1}}));
+    Cwbmp inPlace;
+    inPlace.Copy(source);
+    inPlace.Rotate270(nullptr);
+    EXPECT_EQ(Rows(inPlace), (Grid{{4, 1}, {5, 2}, {6, 3}}));
+
+    Cwbmp crop;
+    crop.Copy(source);
+    EXPECT_EQ(crop.Crop(0, 0, 3, 2), 0);
+    EXPECT_EQ(crop.IsSame(source), 1);
+    EXPECT_EQ(crop.Crop(1, 0, 0, 1), -33);
+    EXPECT_EQ(crop.Crop(-1, 0, 1, 1), -33);
+    EXPECT_EQ(crop.Crop(1, 1, 2, 1), 0);
+    EXPECT_EQ(Rows(crop), (Grid{{5, 6}}));
+    std::unique_ptr<Cwbmp> rows(source.ExtractRows(1, 1));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(Rows(*rows), (Grid{{4, 5, 6}}));
+    EXPECT_EQ(source.ExtractRows(1, 2), nullptr);
+
+    Cwbmp below;
+    below.Copy(source);
+    Cwbmp extra;
+    Make24(&extra, {{7, 8, 9}});
+    EXPECT_EQ(below.AppendBelow(extra), 1);
+    EXPECT_EQ(Rows(below), (Grid{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    Cwbmp right;
+    right.Copy(source);
+    Cwbmp column;
+    Make24(&column, {{10}, {11}});
+    EXPECT_EQ(right.AppendRight(column), 1);
+    EXPECT_EQ(Rows(right), (Grid{{1, 2, 3, 10}, {4, 5, 6, 11}}));
+    Cwbmp narrow;
+    Make24(&narrow, {{1}});
+    EXPECT_EQ(right.AppendRight(narrow), 0);  // heights differ
+
+    // 1-bit rows of odd widths go pixel by pixel.
+    Cwbmp a, b;
+    ASSERT_EQ(a.Create(1, 3, 1, 0, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(b.Create(1, 2, 1, 0, nullptr, 0, nullptr), 0);
+    a.SetMonoPalette();
+    b.SetMonoPalette();
+    a.SetPixel(2, 0, 1);
+    b.SetPixel(1, 0, 1);
+    EXPECT_EQ(a.AppendRight(b), 1);
+    EXPECT_EQ(Rows(a), (Grid{{0, 0, 0xFFFFFF, 0, 0xFFFFFF}}));
+}
+
+// Standard bilinear: the sample at or left of the point and the next one, so that a
+// ramp stays a ramp (no shift by one pixel in the left half, no seam in the middle).
+TEST(Bitmaps, Resampling) {
+    Cwbmp ramp;
+    Make24(&ramp, {{0x000000, 0x646464, 0xC8C8C8, 0xFAFAFA}});
+    Cwbmp wide;
+    ASSERT_EQ(wide.ResampleBilinear(ramp, 8, 1), 0);
+    std::vector<int> reds;
+    const Grid rows = Rows(wide);
+    for (std::uint32_t v : rows[0]) reds.push_back(static_cast<int>(v >> 16));
+    EXPECT_EQ(reds, (std::vector<int>{0, 50, 100, 150, 200, 225, 250, 250}));
+
+    Cwbmp one;
+    Make24(&one, {{0x123456}});
+    Cwbmp nine;
+    ASSERT_EQ(nine.ResampleBilinear(one, 3, 3), 0);
+    EXPECT_EQ(Rows(nine), Grid(3, std::vector<std::uint32_t>(3, 0x123456)));
+    Cwbmp copy;
+    ASSERT_EQ(copy.ResampleBilinear(ramp, 4, 1), 0);
+    EXPECT_EQ(copy.IsSame(ramp), 1);
+    EXPECT_EQ(copy.ResampleBilinear(ramp, 0, 1), -11);
+
+    Cwbmp average;
+    ASSERT_EQ(average.ResampleAreaAverage(ramp, 2, 1), 0);
+    EXPECT_EQ(Rows(average), (Grid{{0x323232, 0xE1E1E1}}));
+    Cwbmp inPlace;
+    inPlace.Copy(ramp);
+    ASSERT_EQ(inPlace.ReplaceByConverted(2, 2), 0);
+    EXPECT_EQ(inPlace.GetWidth(), 2);
+    EXPECT_EQ(inPlace.GetHeight(), 2);
+}
+
+TEST(Bitmaps, DeviceHeader) {
+    Cwbmp bmp;
+    EXPECT_EQ(bmp.GetBitmapInfo(), nullptr);
+    ASSERT_EQ(bmp.Create(4, 5, 3, 0, nullptr, 0, nullptr), 0);
+    bmp.GetPalette()[1] = Cwbmprgb{1, 2, 3};
+    const auto* h = static_cast<const unsigned char*>(bmp.GetBitmapInfo());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h[0], 40);
+    EXPECT_EQ(h[4], 5);
+    EXPECT_EQ(h[8], 3);
+    EXPECT_EQ(h[14], 4);
+    EXPECT_EQ(h[20], 12);  // 3 rows of 4 bytes
+    EXPECT_EQ(h[32], 16);
+    EXPECT_EQ(h[44], 3);   // entry 1 as blue, green, red
+    EXPECT_EQ(h[46], 1);
+    EXPECT_EQ(bmp.GetDrawInfo().second, bmp.GetBits());
+}
+
+}  // namespace
+
+namespace {
+
+// The device bitmap holds the picture's pixels.
+TEST(Bitmaps, DeviceBitmap) {
+    Cwbmp bmp;
+    ASSERT_EQ(bmp.Create(24, 3, 2, 0, nullptr, 0, nullptr), 0);
+    bmp.SetPixelTopDown(2, 0, 0x123456);
+    HBITMAP bitmap = bmp.CreateDDB();
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0x12, 0x34, 0x56));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    Cwbmp empty;
+    EXPECT_EQ(empty.CreateDDB(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "cad/pdfimport/common/compress.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "cad/pdfimport/common/comerr.h"
+
+namespace {
+
+constexpr std::size_t kWindow = 2048;
+constexpr std::size_t kFirstBlock = 4u << 20;
+
+// Inflates and hands the output on in pieces of at most one window.
+int InflateChunks(const unsigned char* source, std::size_t length, int lenient,
+                  const std::function<int(const unsigned char*, std::size_t)>& put) {
+    z_stream stream{};
+    int result = inflateInit(&stream);
+    if (result != Z_OK) return result;
+    if (lenient) inflateValidate(&stream, 0);
+    unsigned char window[kWindow];
+    std::size_t remaining = length;
+    stream.next_in = const_cast<unsigned char*>(source);
+    for (;;) {
+        if (stream.avail_in == 0 && remaining > 0) {
+            const std::size_t piece = remaining > 0x40000000u ? 0x40000000u : remaining;
+            stream.avail_in = static_cast<uInt>(piece);
+            remaining -= piece;
+        }
+        stream.next_out = window;
+        stream.avail_out = kWindow;
+        result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = kWindow - stream.avail_out;
+        if (produced > 0) {
+            const int sunk = put(window, produced);
+            if (sunk < 0) {
+                inflateEnd(&stream);
+                return sunk;
+            }
+        }
+        if (result == Z_STREAM_END) break;
+        if (result == Z_BUF_ERROR && stream.avail_in == 0 && remaining == 0) break;  // cut off: keep what came
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            inflateEnd(&stream);
+            return result;
+        }
+        if (result == Z_BUF_ERROR && produced == 0 && stream.avail_in == 0 && remaining == 0) break;
+    }
+    inflateEnd(&stream);
+    return 0;
+}
+
+}  // namespace
+
+int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink sink, void* context,
+                int lenient) {
+    return InflateChunks(source, length, lenient, [&](const unsigned char* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const int result = sink(context, bytes[i]);
+            if (result < 0) return result;
+        }
+        return 0;
+    });
+}
+
+unsigned char* com_inflatebuffer(const unsigned char* source, std::size_t length, std::size_t* outLength,
+                                 int lenient, std::size_t limit) {
+    if (outLength != nullptr) *outLength = 0;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return nullptr;
+    if (lenient) inflateValidate(&stream, 0);
+    // zlib writes straight into the block, which doubles when full: each byte is copied
+    // a bounded number of times whatever the output's size.
+    unsigned char* block = nullptr;
+    std::size_t capacity = 0, used = 0, remaining = length;
+    stream.next_in = const_cast<unsigned char*>(source);
+    int result = Z_OK;
+    for (;;) {
+        if (used == capacity) {
+            if (capacity >= limit) {
+                comerr_set(-201, nullptr, __LINE__);
+                comerr_addint("Limit", static_cast<long>(limit));
+                result = Z_MEM_ERROR;
+                break;
+            }
+            const std::size_t grown = std::min(limit, capacity == 0 ? kFirstBlock : capacity * 2);
+            auto* bigger = static_cast<unsigned char*>(std::realloc(block, grown));
+            if (bigger == nullptr) {
+                comerr_set(-201, nullptr, __LINE__);
+                result = Z_MEM_ERROR;
+                break;
+            }
+            std::memset(bigger + capacity, 0, grown - capacity);
+            block = bigger;
+            capacity = grown;
+        }
+        if (stream.avail_in == 0 && remaining > 0) {
+            const std::size_t piece = remaining > 0x40000000u ? 0x40000000u : remaining;
+            stream.avail_in = static_cast<uInt>(piece);
+            remaining -= piece;
+        }
+        const std::size_t room = std::min<std::size_t>(capacity - used, 0x40000000u);
+        stream.next_out = block + used;
+        stream.avail_out = static_cast<uInt>(room);
+        result = inflate(&stream, Z_NO_FLUSH);
+        used += room - stream.avail_out;
+        if (result == Z_STREAM_END) break;
+        // Input used up before the end of the stream: what came is the result.
+        if (result == Z_BUF_ERROR && stream.avail_in == 0 && remaining == 0) {
+            result = Z_STREAM_END;
+            break;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR) break;
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || used == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    if (outLength != nullptr) *outLength = used;
+    return block;
+}
+
+int com_uncompress(const unsigned char* source, std::size_t length, unsigned char* destination,
+                   std::size_t* destinationLength) {
+    if (source == nullptr || destination == nullptr || destinationLength == nullptr || length == 0) {
+        comerr_set(-200, nullptr, __LINE__);
+        comerr_addptr("Src", source);
+        comerr_addint("SrcSize", static_cast<long>(length));
+        comerr_addptr("Dst", destination);
+        comerr_addptr("Dstsize", destinationLength);
+        return -200;
+    }
+    uLongf size = *destinationLength;
+    const int result = uncompress(destination, &size, source, static_cast<uLong>(length));
+    if (result < 0) {
+        comerr_set(-9999, nullptr, __LINE__);
+        comerr_addstr(nullptr, "UnCompress error");
+        return -9999;
+    }
+    *destinationLength = size;
+    return result;
+}
+
+int com_compressbuffer(const unsigned char* source, std::size_t length, unsigned char* destination,
+                       std::size_t* destinationLength) {
+    if (source == nullptr || destinationLength == nullptr) return -1;
+    if (destination == nullptr) {
+        *destinationLength = static_cast<std::size_t>((static_cast<double>(length) + 12) * 1.002);
+        return 0;
+    }
+    uLongf size = *destinationLength;
+    const int result = compress(destination, &size, source, static_cast<uLong>(length));
+    if (result == Z_OK) {
+        *destinationLength = size;
+        return 0;
+    }
+    return result == Z_BUF_ERROR ? -2 : -3;
+}

@@ -1,0 +1,98 @@
+// The installed font list, the installed-font look-up and the special folders.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/fontlist.h"
+#include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/pdf/syswrap.h"
+#include "platform/files/files.h"
+
+namespace {
+
+std::string Message() {
+    Cwstring out;
+    return comerr_getmessage(&out);
+}
+
+std::vector<std::string> Faces(const Ccomfontlist& list) {
+    std::vector<std::string> faces;
+    for (int i = 0; i < list.GetCount(); ++i) faces.emplace_back(list.GetFaceName(i));
+    return faces;
+}
+
+bool Has(const std::vector<std::string>& faces, const std::string& face) {
+    return std::find(faces.begin(), faces.end(), face) != faces.end();
+}
+
+TEST(FontList, JapaneseCharsetListsTheIpaFacesAndTheirVerticalForms) {
+    LoadJapaneseLocale();
+    EXPECT_EQ(GetLocalFontCharSet(), 128);
+    const BYTE japanese[] = {128};
+    Ccomfontlist list;
+    ASSERT_EQ(list.Enumerate(japanese, 1, 2, 1, 0), 0);
+    const auto faces = Faces(list);
+    for (const char* face : {"IPAGothic", "IPAMincho", "@IPAGothic", "@IPAMincho"}) EXPECT_TRUE(Has(faces, face)) << face;
+    EXPECT_FALSE(Has(faces, "Liberation Sans"));
+    Ccomfontlist horizontal;
+    horizontal.Enumerate(japanese, 1, 2, 1, 1);
+    for (const std::string& face : Faces(horizontal)) EXPECT_NE(face[0], '@') << face;
+
+    // Listed once, under the first charset that reports the face: Japanese, then ANSI.
+    Ccomfontlist all;
+    ASSERT_EQ(all.EnumerateLocal(2, 1, 1, 1), 0);
+    const auto everything = Faces(all);
+    EXPECT_EQ(std::count(everything.begin(), everything.end(), "IPAGothic"), 1);
+    EXPECT_TRUE(Has(everything, "Liberation Sans"));
+    for (int i = 0; i < all.GetCount(); ++i) {
+        const auto* entry = static_cast<const Ccomfontentry*>(all.GetItem(i, nullptr));
+        EXPECT_EQ(entry->kind, entry->font.elfLogFont.lfCharSet == 128 ? 7 : 2) << entry->face;
+        EXPECT_NE(std::string(entry->face), "EUDC");
+    }
+    EXPECT_EQ(FontTypeFilter(2, RASTER_FONTTYPE), 0);
+    EXPECT_EQ(FontTypeFilter(1, 0), 1);
+    EXPECT_EQ(FontTypeFilter(3, TRUETYPE_FONTTYPE), 0);
+}
+
+TEST(FontList, InstalledFontLookUp) {
+    LOGFONTA font{};
+    NEWTEXTMETRICA metrics{};
+    double ratio = 0;
+    EXPECT_EQ(FindInstalledFont(nullptr, "IPAGothic", &font, &metrics, &ratio), static_cast<int>(TRUETYPE_FONTTYPE));
+    EXPECT_STREQ(font.lfFaceName, "IPAGothic");
+    EXPECT_GT(ratio, 0.0);
+    // Letter case counts, and a missing face answers -31 with its details.
+    EXPECT_EQ(FindInstalledFont(nullptr, "ipagothic", &font, &metrics, &ratio), -31);
+    EXPECT_EQ(Message(), "[31]:System call error[API:EnumFontFamilies][Font:ipagothic]");
+    EXPECT_EQ(ratio, 0.5);
+    EXPECT_EQ(FindInstalledFont(nullptr, "IPAGothic", nullptr, &metrics, &ratio), -11);
+    EXPECT_EQ(FindInstalledFont(nullptr, std::string(140, 'x').c_str(), &font, &metrics, &ratio), -11);
+}
+
+TEST(FontList, SpecialFoldersAndScreen) {
+    Ccomspfolder fonts;
+    int error = 1;
+    const std::string folder = fonts.GetPath(CSIDL_FONTS, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(platform::files::FolderExists(folder)) << folder;
+    Cwstring out;
+    EXPECT_STREQ(GetSpecialFolderPath(0x2B, &out, &error), "");  // CSIDL_PROGRAM_FILES_COMMON: none here
+    EXPECT_EQ(error, -31);
+    EXPECT_EQ(Message(), "[31]:System call error[API:SHGetSpecialFolderPath][nFolder:43]");
+    Ccomtmphdc screen;
+    HDC dc = screen.GetScreenDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    screen.Release();
+    EXPECT_STREQ(GetFileNamePart("C:\\a\\b.txt"), "b.txt");
+    EXPECT_STREQ(GetFileNamePart("plain"), "plain");
+    // The font files of this system lie under "/" folders; 表 ends in the byte 0x5C.
+    LoadJapaneseLocale();
+    EXPECT_STREQ(GetFileNamePart("/usr/share/fonts/ipa.ttf"), "ipa.ttf");
+    EXPECT_STREQ(GetFileNamePart("C:\\字\\表"), "表");
+    EXPECT_STREQ(GetFileNamePart(nullptr), "");
+}
+
+}  // namespace

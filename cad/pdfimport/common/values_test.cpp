@@ -1,0 +1,148 @@
+// Drawing values, lengths and angles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cad/pdfimport/common/length.h"
+#include "cad/pdfimport/common/wbvalues.h"
+
+namespace {
+
+void ExpectRect(const Cwbrect& r, double x, double y, double w, double h) {
+    EXPECT_DOUBLE_EQ(r.x, x);
+    EXPECT_DOUBLE_EQ(r.y, y);
+    EXPECT_DOUBLE_EQ(r.width, w);
+    EXPECT_DOUBLE_EQ(r.height, h);
+}
+
+TEST(Rectangles, ExtendNormalizeAndContain) {
+    Cwbrect r;
+    r.ExtendToPoint(-2, 5);
+    ExpectRect(r, -2, 0, 2, 5);
+    Cwbrect n(10, 0, -4, 1);
+    n.Normalize();
+    ExpectRect(n, 6, 0, 4, 1);
+    const Cwbrect box(0, 0, 10, 10);
+    EXPECT_EQ(box.Contains(Cwbpos(10, 0)), 1);
+    EXPECT_EQ(box.Contains(Cwbpos(10.001, 0)), 0);
+    EXPECT_EQ(Cwbrect(0, 0, 10, 5).IsInside(box), 1);
+    EXPECT_EQ(Cwbrect(10, 10, -10, -10).IsInside(box), 1);
+    EXPECT_EQ(Cwbrect(1, 1, 10, 5).IsInside(box), 0);
+    EXPECT_EQ(Cwbpos(1, 1).IsNear(Cwbpos(1.5, 0.5), 0.5), 1);
+    EXPECT_EQ(Cwbpos(1, 1).IsNear(Cwbpos(1.6, 1), 0.5), 0);
+    Cwbrect tall(0, 0, 2, 6);
+    tall.MakeSquare();
+    ExpectRect(tall, 0, 2, 2, 2);
+    Cwbrect minimum(0, 0, 10, 10);
+    minimum.SetMinX(4);
+    ExpectRect(minimum, 4, 0, 6, 10);
+    EXPECT_EQ(Cwbrect(0, 0, 2, 3).IsStackedY(Cwbrect(0, 3, 2, 1), 0), 1);
+    EXPECT_EQ(Cwbrect(0, 3, 2, 1).IsStackedY(Cwbrect(0, 0, 2, 3), 0), 0);
+    EXPECT_EQ(Cwbrect(0, 3, 2, 1).IsStackedY(Cwbrect(0, 0, 2, 3), 1), 1);
+}
+
+TEST(PointLists, CopyBoundsAndEquality) {
+    Cwbposlist longer, shorter;
+    for (int i = 0; i < 4; ++i) longer.AddPoint(i, -i);
+    shorter.AddPoint(7, 8);
+    longer.CopyFrom(shorter);
+    ASSERT_EQ(longer.GetCount(), 1);
+    EXPECT_EQ(longer.GetX(0), 7);
+    Cwbposlist empty;
+    longer.CopyFrom(empty);
+    EXPECT_EQ(longer.GetCount(), 0);
+    double x = 99, y = 99;
+    EXPECT_EQ(shorter.GetPoint(1, &x, &y), -1);
+    EXPECT_EQ(x, 99);
+    EXPECT_EQ(shorter.SetPointAt(3, 0, 0), -200);
+    Cwbrect bounds;
+    empty.GetBounds(&bounds);
+    ExpectRect(bounds, 0, 0, 0, 0);
+    shorter.AddPoint(-1, 10);
+    shorter.GetBounds(&bounds);
+    ExpectRect(bounds, -1, 8, 8, 2);
+
+    // A path of a move, a line and one Bezier segment (flags 6, 2, 4 4 4).
+    Cwbflagposlist a, b;
+    for (auto [flag, px, py] : {std::tuple{6, 0.0, 0.0}, {2, 10.0, 0.0}, {4, 12.0, 2.0}, {4, 12.0, 8.0}, {4, 10.0, 10.0}})
+        a.AddPoint(flag, px, py);
+    b.CopyFrom(a);
+    EXPECT_EQ(a.IsEqual(b), 1);
+    b.AddPoint(2, 0, 10);
+    EXPECT_EQ(a.IsEqual(b), 0);
+    EXPECT_EQ(b.IsEqual(a), 0);
+    int flag = 0;
+    EXPECT_EQ(a.GetPoint(2, &flag, nullptr, nullptr), 0);
+    EXPECT_EQ(flag, 4);
+
+    Cwbflagposlistlist path, other;
+    path.AddItem(&a);
+    path.AddItem(&b);
+    EXPECT_NE(path.At(0), &a);  // a deep copy
+    other.CopyFrom(path);
+    EXPECT_EQ(path.IsEqual(other), 1);
+    path.Offset(1, 1);
+    EXPECT_EQ(path.IsEqual(other), 0);
+    path.GetBounds(&bounds);
+    ExpectRect(bounds, 1, 1, 12, 10);
+}
+
+TEST(Lengths, ParseConvertFormat) {
+    struct Case {
+        const char* text;
+        int kind;
+        double value;
+    } cases[] = {{"210mm", 2, 210}, {"5mm10", 5, 5}, {"7mm100", 6, 7}, {"3m", 4, 3},  {"2in", 1, 2},
+                 {"8.5inch", 1, 8.5}, {"12", 0, 12}, {"12pt", 0, 12}, {"inch", 0, 0}, {"4CM", 3, 4}};
+    for (const Case& c : cases) {
+        Ccomlength length;
+        length.Parse(c.text);
+        EXPECT_EQ(length.kind, c.kind) << c.text;
+        EXPECT_DOUBLE_EQ(length.value, c.value) << c.text;
+    }
+    Ccomlength a4;
+    a4.Parse("210mm");
+    EXPECT_DOUBLE_EQ(a4.ToPoints(), 210 / (25.399000000001 / 72));
+    EXPECT_NE(a4.ToPoints(), 210 / (25.4 / 72));
+    Ccomlength tenths;
+    tenths.Parse("2100mm10");
+    EXPECT_DOUBLE_EQ(tenths.ToPoints(), a4.ToPoints());
+    char buffer[330];
+    EXPECT_STREQ(a4.Format(buffer), "210mm");
+    Ccomlength inches;
+    inches.Parse("8.5inch");
+    EXPECT_STREQ(inches.Format(buffer), "8.5inch");
+    EXPECT_DOUBLE_EQ(inches.ToPoints(), 612);
+    EXPECT_EQ(com_todotsperinch(118, 3), 300);
+    EXPECT_EQ(com_todotsperinch(3780, 4), 96);
+}
+
+TEST(Angles, NormaliseAndRanges) {
+    EXPECT_DOUBLE_EQ(NormalizeDegrees(-30.5), 329.5);
+    EXPECT_DOUBLE_EQ(NormalizeDegrees(725.25), 5.25);
+    EXPECT_DOUBLE_EQ(NormalizeHundredths(-0.004), 0);
+    EXPECT_DOUBLE_EQ(NormalizeHundredths(-90.5), 269.5);
+    struct Case {
+        double start, sweep;
+        double expectStart, expectSweep, expectEnd;
+    } cases[] = {{350, 20, 350, 20, 10}, {90, -30, 60, 30, 90}, {10, 360, 10, 0, 10}, {0, 0, 0, 0, 360}};
+    for (const Case& c : cases) {
+        Cwbangle angle;
+        angle.Set(c.start, c.sweep);
+        EXPECT_DOUBLE_EQ(angle.GetStart(), c.expectStart);
+        EXPECT_DOUBLE_EQ(angle.GetSweep(), c.expectSweep);
+        EXPECT_DOUBLE_EQ(angle.GetEnd(), c.expectEnd);
+    }
+    Cwbangle wrap;
+    wrap.SetStartEnd(0, 0);
+    EXPECT_DOUBLE_EQ(wrap.GetSweep(), 0);
+    EXPECT_DOUBLE_EQ(wrap.GetEnd(), 360);
+    wrap.SetStartEnd(300, 30);
+    EXPECT_DOUBLE_EQ(wrap.GetSweep(), 90);
+    Cwbpos result;
+    RotateOffsetPoint(Cwbpos(1, 1), Cwbpos(2, 0), 450, &result);
+    EXPECT_NEAR(result.x, 1, 1e-12);
+    EXPECT_NEAR(result.y, -1, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+#include "cad/pdfimport/common/wbvalues.h"
+
+#include <algorithm>
+#include <new>
+
+void Cwbpos::Assign(const Cwbpos* other) {
+    if (other == nullptr) {
+        x = y = 0.0;
+        return;
+    }
+    x = other->x;
+    y = other->y;
+}
+
+int Cwbpos::IsNear(const Cwbpos& other, double tolerance) const {
+    const Cwbrect square(x - tolerance, y - tolerance, 2 * tolerance, 2 * tolerance);
+    return square.Contains(other);
+}
+
+// ---- Cwbrect ----
+
+const Cwbrect& Cwbrect::Assign(const Cwbrect& other) {
+    x = other.x;
+    y = other.y;
+    width = other.width;
+    height = other.height;
+    return other;
+}
+
+void Cwbrect::SetMinX(double v) {
+    const double old = x;
+    SetX(v);
+    width -= v - old;
+}
+
+void Cwbrect::SetMinY(double v) {
+    const double old = y;
+    SetY(v);
+    height -= v - old;
+}
+
+void Cwbrect::ExtendToPoint(double px, double py) {
+    if (px < x) {
+        width += x - px;
+        x = px;
+    }
+    if (x + width < px) SetMaxX(px);
+    if (py < y) {
+        height += y - py;
+        y = py;
+    }
+    if (y + height < py) SetMaxY(py);
+}
+
+void Cwbrect::ExtendToPointVirtual(double px, double py) {
+    if (px < x) {
+        width += x - px;
+        SetX(px);
+    }
+    if (x + width < px) SetMaxX(px);
+    if (py < y) {
+        height += y - py;
+        SetY(py);
+    }
+    if (y + height < py) SetMaxY(py);
+}
+
+namespace {
+void Line(double ax, double ay, double bx, double by, double* x1, double* y1, double* x2, double* y2) {
+    *x1 = ax;
+    *y1 = ay;
+    *x2 = bx;
+    *y2 = by;
+}
+}  // namespace
+
+void Cwbrect::GetLeftEdge(double* x1, double* y1, double* x2, double* y2) const {
+    Line(x, y, x, GetMaxY(), x1, y1, x2, y2);
+}
+void Cwbrect::GetRightEdge(double* x1, double* y1, double* x2, double* y2) const {
+    Line(GetMaxX(), y, GetMaxX(), GetMaxY(), x1, y1, x2, y2);
+}
+void Cwbrect::GetTopEdge(double* x1, double* y1, double* x2, double* y2) const {
+    Line(x, y, GetMaxX(), y, x1, y1, x2, y2);
+}
+void Cwbrect::GetBottomEdge(double* x1, double* y1, double* x2, double* y2) const {
+    Line(x, GetMaxY(), GetMaxX(), GetMaxY(), x1, y1, x2, y2);
+}
+void Cwbrect::GetDiagonal(double* x1, double* y1, double* x2, double* y2) const {
+    Line(x, y, GetMaxX(), GetMaxY(), x1, y1, x2, y2);
+}
+void Cwbrect::GetAntiDiagonal(double* x1, double* y1, double* x2, double* y2) const {
+    Line(x, GetMaxY(), GetMaxX(), y, x1, y1, x2, y2);
+}
+void Cwbrect::GetHorizontalCenterLine(double* x1, double* y1, double* x2, double* y2) const {
+    Line(x, GetCenterY(), GetMaxX(), GetCenterY(), x1, y1, x2, y2);
+}
+void Cwbrect::GetVerticalCenterLine(double* x1, double* y1, double* x2, double* y2) const {
+    Line(GetCenterX(), y, GetCenterX(), GetMaxY(), x1, y1, x2, y2);
+}
+
+void Cwbrect::MakeSquare() {
+    if (height > width) {
+        const double centre = GetCenterY();
+        height = width;
+        y = centre - width * 0.5;
+    } else {
+        const double centre = GetCenterX();
+        width = height;
+        x = centre - height * 0.5;
+    }
+}
+
+int Cwbrect::IsEqual(const Cwbrect& other) const {
+    return x == other.x && y == other.y && width == other.width && height == other.height ? 1 : 0;
+}
+
+int Cwbrect::IsStackedY(const Cwbrect& other, int both) const {
+    if (x != other.x || width != other.width) return 0;
+    if (y + height == other.y) return 1;
+    return both && other.y + other.height == y ? 1 : 0;
+}
+
+int Cwbrect::IsStackedX(const Cwbrect& other, int both) const {
+    if (y != other.y || height != other.height) return 0;
+    if (x + width == other.x) return 1;
+    return both && other.x + other.width == x ? 1 : 0;
+}
+
+void Cwbrect::Normalize() {
+    if (width < 0) {
+        x += width;
+        width = -width;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+    }
+}
+
+void Cwbrect::CopyTo(Cwbrect* other) const {
+    if (other == nullptr) return;
+    other->x = x;
+    other->y = y;
+    other->width = width;
+    other->height = height;
+    other->Normalize();
+}
+
+int Cwbrect::Contains(const Cwbpos& point) const {
+    Cwbrect r(x, y, width, height);
+    r.Normalize();
+    return r.x <= point.x && point.x <= r.GetMaxX() && r.y <= point.y && point.y <= r.GetMaxY() ? 1 : 0;
+}
+
+int Cwbrect::IsInside(const Cwbrect& other) const {
+    Cwbrect a(x, y, width, height);
+    Cwbrect b(other.x, other.y, other.width, other.height);
+    a.Normalize();
+    b.Normalize();
+    return b.x <= a.x && b.y <= a.y && a.GetMaxX() <= b.GetMaxX() && a.GetMaxY() <= b.GetMaxY() ? 1 : 0;
+}
+
+void Cwbrect::GetCorners(Cwbpos* a, Cwbpos* b, Cwbpos* c, Cwbpos* d) const {
+    if (a != nullptr) a->Set(x, y);
+    if (b != nullptr) b->Set(x, GetMaxY());
+    if (c != nullptr) c->Set(GetMaxX(), GetMaxY());
+    if (d != nullptr) d->Set(GetMaxX(), y);
+}
+
+// ---- Cwbposlist ----
+
+namespace {
+
+// The smallest rectangle of a list's points; (0, 0, 0, 0) for an empty list.
+template <typename List>
+void PointBounds(const List& list, Cwbrect* out) {
+    if (out == nullptr) return;
+    out->Set(0, 0, 0, 0);
+    if (list.GetCount() == 0) return;
+    double minX = list.At(0)->x, maxX = minX, minY = list.At(0)->y, maxY = minY;
+    for (int i = 1; i < list.GetCount(); ++i) {
+        minX = std::min(minX, list.At(i)->x);
+        maxX = std::max(maxX, list.At(i)->x);
+        minY = std::min(minY, list.At(i)->y);
+        maxY = std::max(maxY, list.At(i)->y);
+    }
+    out->Set(minX, minY, maxX - minX, maxY - minY);
+}
+
+}  // namespace
+
+void* Cwbposlist::CopyItem(void* item) {
+    auto* copy = new (std::nothrow) Cwbpos;
+    if (copy != nullptr) copy->Assign(static_cast<const Cwbpos*>(item));
+    return copy;
+}
+
+int Cwbposlist::AddPoint(double x, double y) {
+    const Cwbpos point(x, y);
+    return AddItem(const_cast<Cwbpos*>(&point));
+}
+
+int Cwbposlist::GetPoint(int i, double* x, double* y) const {
+    const Cwbpos* point = At(i);
+    if (point == nullptr) return -1;
+    if (x != nullptr) *x = point->x;
+    if (y != nullptr) *y = point->y;
+    return 0;
+}
+
+double Cwbposlist::GetX(int i) const {
+    const Cwbpos* point = At(i);
+    return point != nullptr ? point->x : 0.0;
+}
+
+double Cwbposlist::GetY(int i) const {
+    const Cwbpos* point = At(i);
+    return point != nullptr ? point->y : 0.0;
+}
+
+int Cwbposlist::SetPointAt(int i, double x, double y) {
+    int status = 0;
+    auto* point = static_cast<Cwbpos*>(GetItem(i, &status));
+    if (point == nullptr) return status < 0 ? status : -200;
+    point->Set(x, y);
+    return 0;
+}
+
+int Cwbposlist::RemovePointAt(int i) { return At(i) == nullptr ? -1 : RemoveItemAt(i); }
+
+void Cwbposlist::Clear() {
+    while (GetCount() > 0) RemoveItemAt(0);
+}
+
+void Cwbposlist::Offset(double dx, double dy) {
+    for (int i = 0; i < GetCount(); ++i) static_cast<Cwbpos*>(GetItem(i, nullptr))->Offset(dx, dy);
+}
+
+void Cwbposlist::GetBounds(Cwbrect* out) const { PointBounds(*this, out); }
+
+int Cwbposlist::CopyFrom(const Cwbposlist& other) {
+    if (&other == this) return 0;
+    const int common = std::min(GetCount(), other.GetCount());
+    for (int i = 0; i < common; ++i) SetPointAt(i, other.At(i)->x, other.At(i)->y);
+    while (GetCount() > other.GetCount()) RemovePointAt(GetCount() - 1);
+    for (int i = common; i < other.GetCount(); ++i) {
+        const int result = AddPoint(other.At(i)->x, other.At(i)->y);
+        if (result < 0) return result;
+    }
+    return 0;
+}
+
+// ---- Cwbflagposlist ----
+
+void* Cwbflagposlist::CopyItem(void* item) {
+    auto* copy = new (std::nothrow) Cwbflagpos;
+    if (copy != nullptr) copy->AssignFlagged(*static_cast<const Cwbflagpos*>(item));
+    return copy;
+}
+
+int Cwbflagposlist::AddPoint(int flag, double x, double y) {
+    Cwbflagpos point(flag, x, y);
+    return AddItem(&point);
+}
+
+int Cwbflagposlist::GetPoint(int i, int* flag, double* x, double* y) const {
+    const Cwbflagpos* point = At(i);
+    if (point == nullptr) return -1;
+    if (flag != nullptr) *flag = point->flag;
+    if (x != nullptr) *x = point->x;
+    if (y != nullptr) *y = point->y;
+    return 0;
+}
+
+int Cwbflagposlist::SetPointAt(int i, int flag, double x, double y) {
+    auto* point = static_cast<Cwbflagpos*>(GetItem(i, nullptr));
+    if (point == nullptr) return -1;
+    point->Set(flag, x, y);
+    return 0;
+}
+
+int Cwbflagposlist::RemovePointAt(int i) { return RemoveItemAt(i); }
+
+void Cwbflagposlist::Offset(double dx, double dy) {
+    for (int i = 0; i < GetCount(); ++i) static_cast<Cwbflagpos*>(GetItem(i, nullptr))->Offset(dx, dy);
+}
+
+void Cwbflagposlist::GetBounds(Cwbrect* out) const { PointBounds(*this, out); }
+
+int Cwbflagposlist::CopyFrom(const Cwbflagposlist& other) {
+    if (&other == this) return 0;
+    const int common = std::min(GetCount(), other.GetCount());
+    for (int i = 0; i < common; ++i) SetPointAt(i, other.At(i)->flag, other.At(i)->x, other.At(i)->y);
+    while (GetCount() > other.GetCount()) RemovePointAt(GetCount() - 1);
+    for (int i = common; i < other.GetCount(); ++i) {
+        const int result = AddPoint(other.At(i)->flag, other.At(i)->x, other.At(i)->y);
+        if (result < 0) return result;
+    }
+    return 0;
+}
+
+int Cwbflagposlist::IsEqual(const Clongtbl& table) const {
+    const auto* other = dynamic_cast<const Cwbflagposlist*>(&table);
+    if (other == nullptr || other->GetCount() != GetCount()) return 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        const Cwbflagpos* a = At(i);
+        const Cwbflagpos* b = other->At(i);
+        if (a->flag != b->flag || a->x != b->x || a->y != b->y) return 0;
+    }
+    return 1;
+}
+
+// ---- Cwbflagposlistlist ----
+
+void* Cwbflagposlistlist::CopyItem(void* item) {
+    auto* copy = new (std::nothrow) Cwbflagposlist;
+    if (copy != nullptr && copy->CopyFrom(*static_cast<const Cwbflagposlist*>(item)) < 0) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+int Cwbflagposlistlist::IsEqual(const Clongtbl& table) const {
+    const auto* other = dynamic_cast<const Cwbflagposlistlist*>(&table);
+    if (other == nullptr || other->GetCount() != GetCount()) return 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (!At(i)->IsEqual(*other->At(i))) return 0;
+    return 1;
+}
+
+int Cwbflagposlistlist::GetBounds(Cwbrect* out) const {
+    if (out == nullptr) return 0;
+    out->Clear();
+    const Cwbflagposlist* first = At(0);
+    if (first == nullptr || first->GetCount() == 0) return 0;
+    out->Set(first->At(0)->x, first->At(0)->y, 0, 0);
+    for (int i = 0; i < GetCount(); ++i) {
+        const Cwbflagposlist* path = At(i);
+        for (int j = 0; j < path->GetCount(); ++j) out->ExtendToPointVirtual(path->At(j)->x, path->At(j)->y);
+    }
+    return 0;
+}
+
+void Cwbflagposlistlist::Offset(double dx, double dy) {
+    for (int i = 0; i < GetCount(); ++i) static_cast<Cwbflagposlist*>(GetItem(i, nullptr))->Offset(dx, dy);
+}

@@ -1,0 +1,192 @@
+// Drawing values in figure units: points, flagged points, rectangles and their owning
+// lists. A path is a list of subpaths of flagged points: flag 6 starts a figure, 4 marks
+// the three points of a cubic Bezier segment, any other value draws a line.
+#pragma once
+
+#include "cad/pdfimport/common/tables.h"
+
+class Cwbrect;
+
+class Cwbpos {
+public:
+    Cwbpos() = default;
+    Cwbpos(double px, double py) : x(px), y(py) {}
+    Cwbpos(const Cwbpos&) = default;
+    Cwbpos& operator=(const Cwbpos&) = default;
+    virtual ~Cwbpos() = default;
+    virtual void Offset(double dx, double dy) {
+        x += dx;
+        y += dy;
+    }
+    // A null point sets both to 0.
+    virtual void Assign(const Cwbpos* other);
+
+    void Set(double px, double py) {
+        x = px;
+        y = py;
+    }
+    int IsEqual(const Cwbpos& other) const { return x == other.x && y == other.y ? 1 : 0; }
+    int IsNear(const Cwbpos& other, double tolerance) const;
+
+    double x = 0.0;
+    double y = 0.0;
+};
+
+class Cwdpos : public Cwbpos {
+public:
+    using Cwbpos::Cwbpos;
+};
+
+class Cwdtpos : public Cwbpos {
+public:
+    using Cwbpos::Cwbpos;
+};
+
+class Cwbflagpos : public Cwbpos {
+public:
+    Cwbflagpos() = default;
+    Cwbflagpos(int f, double px, double py) : Cwbpos(px, py), flag(f) {}
+    virtual void AssignFlagged(const Cwbflagpos& other) {
+        flag = other.flag;
+        Assign(&other);
+    }
+    void Set(int f, double px, double py) {
+        flag = f;
+        x = px;
+        y = py;
+    }
+
+    int flag = 0;
+};
+
+class Cwbrect {
+public:
+    Cwbrect() = default;
+    Cwbrect(double px, double py, double w, double h) : x(px), y(py), width(w), height(h) {}
+    Cwbrect(const Cwbrect&) = default;
+    Cwbrect& operator=(const Cwbrect&) = default;
+    virtual ~Cwbrect() = default;
+
+    virtual const Cwbrect& Assign(const Cwbrect& other);
+    virtual void SetX(double v) { x = v; }
+    virtual void SetY(double v) { y = v; }
+    virtual void SetMaxX(double v) { width = v - x; }
+    virtual void SetMaxY(double v) { height = v - y; }
+    virtual void SetMinX(double v);
+    virtual void SetMinY(double v);
+    virtual void ExtendToPoint(double px, double py);
+    virtual void Clear() { x = y = width = height = 0.0; }
+    virtual void SetInvalid() {
+        x = y = -1.0;
+        width = height = 0.0;
+    }
+    virtual void ExtendToPointVirtual(double px, double py);
+    virtual void Offset(double dx, double dy) {
+        x += dx;
+        y += dy;
+    }
+    virtual double GetCenterX() const { return x + GetHalfWidth(); }
+    virtual double GetCenterY() const { return y + GetHalfHeight(); }
+    virtual double GetHalfWidth() const { return width * 0.5; }
+    virtual double GetHalfHeight() const { return height * 0.5; }
+    virtual void GetLeftEdge(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void GetRightEdge(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void GetTopEdge(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void GetBottomEdge(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void GetDiagonal(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void GetAntiDiagonal(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void GetHorizontalCenterLine(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void GetVerticalCenterLine(double* x1, double* y1, double* x2, double* y2) const;
+    virtual void MakeSquare();
+    virtual int IsEqual(const Cwbrect& other) const;
+    virtual int IsStackedY(const Cwbrect& other, int both) const;
+    virtual int IsStackedX(const Cwbrect& other, int both) const;
+
+    double GetX() const { return x; }
+    double GetY() const { return y; }
+    double GetMaxX() const { return x + width; }
+    double GetMaxY() const { return y + height; }
+    void Set(double px, double py, double w, double h) {
+        x = px;
+        y = py;
+        width = w;
+        height = h;
+    }
+    void SetSize(double w, double h) {
+        width = w;
+        height = h;
+    }
+    void SetOrigin(double px, double py) {
+        SetX(px);
+        SetY(py);
+    }
+    void SetMax(double x2, double y2) {
+        SetMaxX(x2);
+        SetMaxY(y2);
+    }
+    void Normalize();
+    void CopyTo(Cwbrect* other) const;
+    int Contains(const Cwbpos& point) const;
+    int IsInside(const Cwbrect& other) const;
+    void GetCorners(Cwbpos* a, Cwbpos* b, Cwbpos* c, Cwbpos* d) const;
+
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+class Cwdrect : public Cwbrect {
+public:
+    using Cwbrect::Cwbrect;
+};
+
+class Cwbposlist : public Cptrtbl {
+public:
+    Cwbposlist() = default;
+    ~Cwbposlist() override { RemoveAll(); }
+    void* CopyItem(void* item) override;
+    void DeleteItem(void* item) override { delete static_cast<Cwbpos*>(item); }
+    virtual int CopyFrom(const Cwbposlist& other);
+    virtual int SetPointAt(int i, double x, double y);
+
+    int AddPoint(double x, double y);
+    int GetPoint(int i, double* x, double* y) const;
+    double GetX(int i) const;
+    double GetY(int i) const;
+    int RemovePointAt(int i);
+    void Clear();
+    void Offset(double dx, double dy);
+    void GetBounds(Cwbrect* out) const;
+    const Cwbpos* At(int i) const { return static_cast<const Cwbpos*>(GetItem(i, nullptr)); }
+};
+
+class Cwbflagposlist : public Cptrtbl {
+public:
+    Cwbflagposlist() = default;
+    ~Cwbflagposlist() override { RemoveAll(); }
+    void* CopyItem(void* item) override;
+    void DeleteItem(void* item) override { delete static_cast<Cwbflagpos*>(item); }
+    int IsEqual(const Clongtbl& other) const override;
+    virtual int CopyFrom(const Cwbflagposlist& other);
+    virtual int SetPointAt(int i, int flag, double x, double y);
+
+    int AddPoint(int flag, double x, double y);
+    int GetPoint(int i, int* flag, double* x, double* y) const;
+    int RemovePointAt(int i);
+    void Offset(double dx, double dy);
+    void GetBounds(Cwbrect* out) const;
+    const Cwbflagpos* At(int i) const { return static_cast<const Cwbflagpos*>(GetItem(i, nullptr)); }
+};
+
+class Cwbflagposlistlist : public Cptrtbl {
+public:
+    Cwbflagposlistlist() = default;
+    ~Cwbflagposlistlist() override { RemoveAll(); }
+    void* CopyItem(void* item) override;
+    void DeleteItem(void* item) override { delete static_cast<Cwbflagposlist*>(item); }
+    int IsEqual(const Clongtbl& other) const override;
+    int GetBounds(Cwbrect* out) const;
+    void Offset(double dx, double dy);
+    const Cwbflagposlist* At(int i) const { return static_cast<const Cwbflagposlist*>(GetItem(i, nullptr)); }
+};
