@@ -142,6 +142,10 @@ struct JwwBlockTransform {
     int Depth = 1;
 };
 
+// The most bytes one gzip image of the image section may inflate to (256 MiB); a larger
+// one is given up. Tests lower it; the old limit comes back.
+std::uint64_t JwwSetInflateLimitForTesting(std::uint64_t bytes);
+
 // Block inserts nested deeper than this are not expanded.
 inline constexpr int kJwwMaxBlockDepth = 32;
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr unsigned kPiece = 1024;
 // An inflated image larger than this is given up: a few stored bytes must not fill the disk.
-constexpr std::uint64_t kMaxInflatedBytes = 256ull << 20;
+std::uint64_t g_maxInflatedBytes = 256ull << 20;
 
 bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -62,7 +62,7 @@ bool Inflate(const CString& zPath, const CString& outPath) {
         const int n = zLib_gzread(gz, buffer, kPiece);
         if (n <= 0) break;
         total += static_cast<unsigned>(n);
-        if (total > kMaxInflatedBytes) {
+        if (total > g_maxInflatedBytes) {
             ok = false;
             break;
         }
@@ -79,6 +79,12 @@ bool Inflate(const CString& zPath, const CString& outPath) {
 }
 
 }  // namespace
+
+std::uint64_t JwwSetInflateLimitForTesting(std::uint64_t bytes) {
+    const std::uint64_t old = g_maxInflatedBytes;
+    g_maxInflatedBytes = bytes;
+    return old;
+}
 
 CString CJwwData::ImageFileName(int index, const char* storedName) const {
     CString path;

@@ -105,15 +105,11 @@ bool TransformEllipse(CQoDtbRecord& rec, const JwwBlockTransform& t) {
         const double y2 = (sx * e.Rs - sy * e.Rl) * s;
         const double phi2 = atan2d(y2, x2);
         const double tilt = (phi1 - phi2) / 2.0;
-        double l1 = 0.0;
-        double l2 = 0.0;
-        if (std::fabs(sind(phi1)) <= 0.1 || std::fabs(sind(phi2)) <= 0.1) {
-            l1 = x1 / cosd(phi1);
-            l2 = x2 / cosd(phi2);
-        } else {
-            l1 = y1 / sind(phi1);
-            l2 = y2 / sind(phi2);
-        }
+        // The lengths of the two rotating vectors whose sum traces the scaled ellipse: their
+        // sum and difference are the new axes. Taken as the vectors' lengths, not through
+        // the sine or cosine of one angle, which loses them when that is near 0.
+        const double l1 = std::hypot(x1, y1);
+        const double l2 = std::hypot(x2, y2);
         e.Rl = std::fabs(l1 + l2) / 2.0;
         e.Rs = std::fabs(l1 - l2) / 2.0;
         e.Angle = tilt + t.Angle;
