@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,7 @@ class CDtPolyLine;
 class CDtPolyLineArray;
 class CQoDtbRecord;
 class CQoFig;
+class CQoRecVFont;
 class CQoSyncUI;
 
 // The head of a JWW file, in file order. Rows that this program only carries from a
@@ -148,6 +150,9 @@ std::uint64_t JwwSetInflateLimitForTesting(std::uint64_t bytes);
 
 // Block inserts nested deeper than this are not expanded.
 inline constexpr int kJwwMaxBlockDepth = 32;
+// The most elements one load converts from inside blocks: nested definitions multiply,
+// so that a small file could otherwise ask for more records than any memory holds.
+inline constexpr long kJwwMaxBlockElements = 2000000;
 
 class CJwwData {
 public:
@@ -172,6 +177,8 @@ public:
     void SetTextScale(double scale) { m_dTextScale = scale; }
     double GetTextScale() const { return m_dTextScale; }
     int IsJws() const { return m_nJws; }
+    // The budget of elements converted from inside blocks (kJwwMaxBlockElements).
+    void SetBlockElementLimit(long limit) { m_nBlockBudget = limit; }
 
     // ---- The file ----
     int ReadHeader();
@@ -260,6 +267,9 @@ private:
     std::unordered_map<std::uint32_t, int> m_SolidColorCache;
     std::unordered_map<std::uint32_t, const CDataList*> m_BlockIndex;
     bool m_bBlockIndexBuilt = false;
+    long m_nBlockBudget = kJwwMaxBlockElements;
+    bool m_bBudgetLogged = false;
     // Node records that collecting passes over, by kind: pictures, dimensions, blocks, others.
     long m_nDropped[4] = {};
+    std::unique_ptr<CQoRecVFont> m_pLayout;
 };

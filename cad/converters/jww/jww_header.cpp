@@ -3,6 +3,7 @@
 
 #include "cad/converters/jww/jww_archive_version.h"
 #include "cad/converters/jww/jww_document.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 

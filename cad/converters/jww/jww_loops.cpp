@@ -1,6 +1,7 @@
 // Self-crossing outlines: their crossing points become vertices, and the outline is then
 // split into simple closed loops by a scan-line walk, so that each loop can be cut into
 // the triangles that JW solids are.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +47,39 @@ int FirstInnerCrossing(const CmyDtArcLine& chain, int i, DPoint* at) {
         start = a + 1;
     }
 }
+
+// The segments whose start or end lies at a point, by an index of their ends sorted by x,
+// so that a walk step looks at the few segments there and not at all of them.
+class EndIndex {
+public:
+    explicit EndIndex(const std::vector<DtLine>& segments) {
+        m_ends.reserve(segments.size() * 2);
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            m_ends.push_back({segments[i].Start.x, segments[i].Start.y, static_cast<int>(i)});
+            m_ends.push_back({segments[i].End.x, segments[i].End.y, static_cast<int>(i)});
+        }
+        std::sort(m_ends.begin(), m_ends.end(), [](const End& a, const End& b) { return a.x < b.x; });
+    }
+    // The segments with an end at p (as CDtPoint compares), in ascending order.
+    void At(const DPoint& p, std::vector<int>* out) const {
+        out->clear();
+        const double e = qoCalErrDistGet();
+        auto it = std::lower_bound(m_ends.begin(), m_ends.end(), p.x - e, [](const End& a, double x) { return a.x < x; });
+        for (; it != m_ends.end() && it->x <= p.x + e; ++it) {
+            if (SamePoint({it->x, it->y}, p)) out->push_back(it->segment);
+        }
+        std::sort(out->begin(), out->end());
+        out->erase(std::unique(out->begin(), out->end()), out->end());
+    }
+
+private:
+    struct End {
+        double x;
+        double y;
+        int segment;
+    };
+    std::vector<End> m_ends;
+};
 
 double SegmentAngle(const DtLine& l) {
     const double a = CDtLine(l).GetAngle();
@@ -120,6 +154,8 @@ int CJwwData::SplitLoops(const CDtPolyLine& outline, CDtPolyLineArray* out) {
         segments.push_back(l);
     }
     const int segmentCount = static_cast<int>(segments.size());
+    const EndIndex ends(segments);
+    std::vector<int> touching;
     for (int v = 0; v + 1 < vertices.GetCount(); ++v) {
         const double y0 = vertices.GetAt(v).y;
         const double y1 = vertices.GetAt(v + 1).y;
@@ -147,7 +183,8 @@ int CJwwData::SplitLoops(const CDtPolyLine& outline, CDtPolyLineArray* out) {
                 DtLine chosenLine{};
                 double best = 0.0;
                 const double inAngle = SegmentAngle(here);
-                for (int k = 0; k < segmentCount; ++k) {
+                ends.At(here.End, &touching);
+                for (const int k : touching) {
                     if (k == current) continue;
                     DtLine cand = segments[static_cast<std::size_t>(k)];
                     if (SamePoint(cand.End, here.End)) {

@@ -523,6 +523,13 @@ int CJwwData::ConvertBlock(CDataBlock* insert, const JwwBlockTransform* outer, d
         Log(text);
         return 0;
     }
+    if (m_nBlockBudget <= 0) {
+        if (!m_bBudgetLogged) {
+            Log("ブロックの要素が多すぎるため、以降のブロックの挿入を読み飛ばしました。");
+            m_bBudgetLogged = true;
+        }
+        return 0;
+    }
     CQoDtbCtrl* ctrl = m_pFig->GetDtbCtrl();
     const CString name = CString(kBlockNodePrefix) + list->m_strName;
     const long node = ctrl->WriteNode(m_nDtbNo, 0xFFFF, name, 0);
@@ -537,8 +544,10 @@ int CJwwData::ConvertBlock(CDataBlock* insert, const JwwBlockTransform* outer, d
     t.List = list;
     t.Outer = outer;
     t.Depth = depth;
-    for (POSITION pos = list->m_elements.GetHeadPosition(); pos != nullptr;)
+    for (POSITION pos = list->m_elements.GetHeadPosition(); pos != nullptr && m_nBlockBudget > 0;) {
+        --m_nBlockBudget;
         ConvertElement(static_cast<CData*>(list->m_elements.GetNext(pos)), &t);
+    }
     if (node > 0 && dtb != nullptr) dtb->EndNode(-1);
     return 0;
 }

@@ -508,6 +508,25 @@ TEST(JwwReadFigure, SelfInsertsAndDeepNestingAreSkippedAndLogged) {
     EXPECT_EQ(RecordsOfKind(r.fig, kEtypeLine).size(), 1u + kJwwMaxBlockDepth);
 }
 
+TEST(JwwReadFigure, BlocksThatMultiplyStopAtTheElementBudget) {
+    // Definition 1 inserts definition 2 twenty times; 2 holds twenty lines: 400 lines.
+    Reading r;
+    r.doc.SetBlockElementLimit(100);
+    CDataList* outer = r.Definition(1, "外");
+    CDataList* inner = r.Definition(2, "内");
+    for (int i = 0; i < 20; ++i) {
+        r.Add<CDataBlock>(&outer->m_elements)->m_nNumber = 2;
+        Line(r.Add<CDataSen>(&inner->m_elements), 0, i, 1, i);
+    }
+    r.Add<CDataBlock>()->m_nNumber = 1;
+    r.Add<CDataBlock>()->m_nNumber = 1;
+    r.Run();
+    EXPECT_LE(RecordsOfKind(r.fig, kEtypeLine).size(), 100u);
+    EXPECT_GT(RecordsOfKind(r.fig, kEtypeLine).size(), 50u);
+    ASSERT_EQ(r.sync.lines.size(), 1u);
+    EXPECT_NE(r.sync.lines[0].find("多すぎる"), std::string::npos);
+}
+
 TEST(JwwReadFigure, UnevenlyScaledTiltedEllipsesKeepTheirPoints) {
     const struct {
         double rl, rs, tilt, start, sweep, sx, sy, turn;

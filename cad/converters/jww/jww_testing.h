@@ -16,6 +16,9 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/sync_ui.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
@@ -98,6 +101,35 @@ inline std::vector<CQoDtbRecord> RecordsOfKind(CQoFig& fig, int etype) {
 }
 
 inline int StandardDtb(CQoFig& fig) { return fig.GetDtbCtrl()->FindName(kStandardDtbName); }
+
+// The figure's layers become the given ones: number, name and scale 1 : b.
+struct LayerSpec {
+    int no;
+    const char* name;
+    int b = 1;
+};
+inline void SetLayers(CQoFig& fig, std::initializer_list<LayerSpec> specs) {
+    CQoLayerCtrl* layers = fig.GetLayerCtrl();
+    layers->Remove(-1);
+    for (const LayerSpec& s : specs) {
+        CQoLayer layer;
+        layer.SetName(s.name);
+        layer.SetScale(1, s.b, 0, 0);
+        layers->Add(layer, s.no);
+    }
+}
+
+// The figure's sheet and scale n : d; false when the figure refuses them.
+inline bool SetSheet(CQoFig& fig, const DRect& area, int n = 1, int d = 1) {
+    CQoFigInt* fi = fig.GetFigInt();
+    FigInfo info{};
+    fi->GetFigInfo(&info);
+    info.Area = area;
+    info.ScaleNumerator = n;
+    info.ScaleDenominator = d;
+    info.FigScale = static_cast<double>(n) / d;
+    return fi->SetFigInfo(&info) == 1;
+}
 
 // A document bound to the figure, with an empty head of the given version (archive
 // version set too).

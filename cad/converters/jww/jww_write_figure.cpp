@@ -419,7 +419,10 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
                 m->m_dAngle = info.Slope - 90.0;
                 m->m_end = {base.x + info.Width * cosd(m->m_dAngle), base.y + info.Width * sind(m->m_dAngle)};
             } else {
-                CQoRecVFont layout(fonts);
+                // One layout object for the whole collection: making one per text costs more
+                // than laying most texts out.
+                if (m_pLayout == nullptr) m_pLayout = std::make_unique<CQoRecVFont>(fonts);
+                CQoRecVFont& layout = *m_pLayout;
                 DtbRecChar data{};
                 data.Base = base;
                 data.Info = info;

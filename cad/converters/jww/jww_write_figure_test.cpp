@@ -27,15 +27,7 @@ constexpr double kPi = 3.14159265358979323846;
 // A figure with layer 0 (1:1) and layer 1 (1:100), and a document bound to it.
 struct Collecting {
     explicit Collecting(int version = 300) {
-        CQoLayerCtrl* layers = fig.GetLayerCtrl();
-        layers->Remove(-1);
-        CQoLayer plain;
-        plain.SetName("1-1 : 外形");
-        layers->Add(plain, 0);
-        CQoLayer scaled;
-        scaled.SetName("1-2 : 縮尺");
-        scaled.SetScale(1, 100, 0, 0);
-        layers->Add(scaled, 1);
+        SetLayers(fig, {{0, "1-1 : 外形"}, {1, "1-2 : 縮尺", 100}});
         BindEmpty(doc, fig, version);
         fig.GetFigInt()->GetColorInfo(&doc.m_ColorInfo);
         doc.SetSyncUI(&sync);

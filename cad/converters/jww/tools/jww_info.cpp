@@ -14,6 +14,7 @@
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_session.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/util/path_util.h"
 #include "platform/files/files.h"
 #include "platform/mfc/exceptions.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = platform::text::Utf8ToCp932(argv[argc - 1]);
+    // A figure as the kernel's hosts give one, with the system line styles.
     CQoFig fig;
+    fig.GetLineStyleCtrl()->SetDefault();
     CJwwData doc;
     if (const int status = Read(path.c_str(), doc, roundtrip ? &fig : nullptr); status != 0) return status;
     if (!roundtrip) {
