@@ -413,9 +413,12 @@ int CJwwData::ConvertAll() {
     CQoFigInt* fi = m_pFig->GetFigInt();
     FigCtrl fc{};
     fi->GetFigCtrl(&fc);
-    fc.Info.Area = {{extent.rect.Min.x - margin, extent.rect.Min.y - margin},
-                    {extent.rect.Max.x + margin, extent.rect.Max.y + margin}};
-    fi->SetFigCtrl(&fc);
+    const DRect area{{extent.rect.Min.x - margin, extent.rect.Min.y - margin},
+                     {extent.rect.Max.x + margin, extent.rect.Max.y + margin}};
+    fc.Info.Area = area;
+    // The control block is taken all or nothing, and the kernel refuses some of a fresh
+    // figure's own settings there: the area then goes in alone.
+    if (fi->SetFigCtrl(&fc) == 0) fi->SetArea(&area, 0);
     ctrl->ResetSegmap();
     return 0;
 }

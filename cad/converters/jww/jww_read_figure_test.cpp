@@ -98,6 +98,14 @@ TEST(JwwReadFigure, GroupScaleMultipliesCoordinatesExceptInSymbols) {
             EXPECT_EQ(l.Start.x, 1.0);
             EXPECT_EQ(l.End.y, 4.0);
             EXPECT_EQ(lines[0].GetLayNo(), 32u);
+            // The area is the extent of the symbol (the circle of radius 2 and the line to
+            // (3, 4)) widened by 5 % of its larger side.
+            FigCtrl fc{};
+            symbol.fig.GetFigInt()->GetFigCtrl(&fc);
+            EXPECT_NEAR(fc.Info.Area.Min.x, -2.3, 1e-9);
+            EXPECT_NEAR(fc.Info.Area.Min.y, -2.3, 1e-9);
+            EXPECT_NEAR(fc.Info.Area.Max.x, 3.3, 1e-9);
+            EXPECT_NEAR(fc.Info.Area.Max.y, 4.3, 1e-9);
             continue;
         }
         auto* e = Line(r.Add<CDataSen>(), 1, 2, 3, 4);
