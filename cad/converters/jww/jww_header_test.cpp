@@ -3,12 +3,16 @@
 // image section.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "cad/converters/jww/jww_archive_version.h"
 #include "cad/converters/jww/jww_data.h"
 #include "cad/converters/jww/jww_document.h"
+#include "cad/converters/jww/jww_session.h"
 #include "cad/converters/jww/jww_testing.h"
 #include "platform/files/files.h"
 #include "platform/mfc/exceptions.h"
@@ -415,6 +419,31 @@ TEST(JwwHeader, WrittenImageCountFollowsTheArchiveVersion) {
         });
         EXPECT_EQ(b.size(), v >= 700 ? 4u : 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JwwHeader, LoadsWaitForTheArchiveVersionOfAnotherLoad) {
+    std::atomic<bool> done{false};
+    std::thread other;
+    {
+        CJwwArchiveLock lock;
+        JwwSetArchiveVersion(420);
+        other = std::thread([&] {
+            CJwwData doc;
+            EXPECT_EQ(JwwLoadFile(Fixture("v700.jww").c_str(), doc, nullptr, JwwLoadOptions{}, nullptr), 0);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The other load has not started: the version this one set is untouched.
+        EXPECT_FALSE(done);
+        EXPECT_EQ(JwwGetArchiveVersion(), 420);
+    }
+    other.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(JwwGetArchiveVersion(), 700);
 }
 
 }  // namespace
