@@ -101,6 +101,20 @@ void SetArcAngles(CDataEnko* e, double as, double ae, std::uint16_t condition, b
     e->m_nFull = 0;
 }
 
+// The sweep (degrees) of a circular solid from its counter-clockwise angles, and its shape
+// value: a full one from 0 round the whole turn (100), else a sector (5) whose sweep is
+// brought into one turn; with emptyIsTurn a sweep below 1e-6 is a whole turn.
+double SolidSweep(std::uint16_t condition, bool emptyIsTurn, double* start, double end, double* shape) {
+    if ((condition & kDtFull) != 0) {
+        *start = 0.0;
+        *shape = 100.0;
+        return 360.0;
+    }
+    *shape = 5.0;
+    const double sweep = Normalize360(end - *start);
+    return emptyIsTurn && sweep < 1e-6 ? 360.0 : sweep;
+}
+
 template <class T>
 T* NewElement(int layer) {
     auto* e = new T;
@@ -260,15 +274,8 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
                 double s = 0.0;
                 double e = 0.0;
                 qoCalArcAngleCCW(&arc, &s, &e);
-                double sweep = e - s;
-                double shape = 5.0;
-                if ((arc.Condition & kDtFull) != 0) {
-                    s = 0.0;
-                    sweep = 360.0;
-                    shape = 100.0;
-                } else {
-                    sweep = Normalize360(sweep);
-                }
+                double shape = 0.0;
+                const double sweep = SolidSweep(arc.Condition, false, &s, e, &shape);
                 circularSolid(arc.Center, arc.R * sx, 1.0, 0.0, s, sweep, shape);
                 if (outline) arcElement(arc);
             } else {
@@ -282,16 +289,8 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
                 double s = 0.0;
                 double e = 0.0;
                 qoCalElpArcAngleCCW(&el, &s, &e);
-                double sweep = e - s;
-                double shape = 5.0;
-                if ((el.Condition & kDtFull) != 0) {
-                    s = 0.0;
-                    sweep = 360.0;
-                    shape = 100.0;
-                } else {
-                    sweep = Normalize360(sweep);
-                    if (sweep < 1e-6) sweep = 360.0;
-                }
+                double shape = 0.0;
+                const double sweep = SolidSweep(el.Condition, true, &s, e, &shape);
                 circularSolid(el.Center, el.Rl * sx, el.Rl != 0.0 ? el.Rs / el.Rl : 1.0, el.Angle, s, sweep, shape);
                 if (outline) ellipseElement(el);
             } else {
