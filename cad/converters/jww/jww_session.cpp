@@ -8,6 +8,7 @@
 #include "cad/converters/jww/jww_save_prep.h"
 #include "cad/kernel/convert/qo_conv_log.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/files/files.h"
@@ -63,17 +64,31 @@ int JwwLoadFile(const char* path, CJwwData& doc, CQoFig* fig, const JwwLoadOptio
         if (result == 0) {
             const int lists = doc.ReadLists();
             // An empty drawing reads; a symbol file must hold elements.
-            if (lists != 0 && doc.IsJws() != 0) result = -1;
+            if (lists != 0 && doc.IsJws() != 0) result = kJwwNoElements;
         }
     } catch (const CException&) {
         result = kJwwBadVersion;
     }
-    if (result == 0 && doc.IsJws() == 0) doc.ExtractImages();
+    if (result == 0 && doc.IsJws() == 0) result = doc.ExtractImages();
+    bool templateLoaded = false;
+    if (result == 0 && fig != nullptr && options.TemplateLoader != nullptr &&
+        options.ReadTemplate != nullptr && *options.ReadTemplate != '\0') {
+        templateLoaded = options.TemplateLoader->LoadTemplate(fig, options.ReadTemplate) == 1;
+        // The template's figure file brings its own databases.
+        if (templateLoaded) {
+            CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+            dtbNo = ctrl != nullptr ? ctrl->FindName(kStandardDtbName) : -1;
+            if (dtbNo < 0) result = -2;
+            doc.SetFig(fig, dtbNo);
+        }
+    }
+    const int readPenColor =
+        options.PenColorsWithoutTemplate ? (templateLoaded ? 0 : 1) : (options.ReadPenColor != 0 ? 1 : 0);
+    doc.SetReadPenColor(readPenColor);
     if (result == 0 && fig != nullptr) {
-        doc.LinkBlocks();
-        doc.SetReadPenColor(options.ReadPenColor);
-        doc.SetupFigure(options.ReadPenColor);
-        doc.ConvertAll();
+        result = doc.LinkBlocks();
+        if (result == 0) result = doc.SetupFigure(readPenColor);
+        if (result == 0) doc.ConvertAll();
     }
     if (result == kJwwBadVersion && message != nullptr) *message = JwwVersionMessage(static_cast<int>(doc.m_head.Version));
     ar.Abort();

@@ -6,6 +6,7 @@
 #include "platform/mfc/mfc_string.h"
 
 class CJwwData;
+class CQoConverter;
 class CQoFig;
 class CQoSyncUI;
 class CQoTranslateLayerGroup;
@@ -14,14 +15,27 @@ struct JwwLoadOptions {
     int ReadPenColor = 1;
     int RemoveControlCharOnRead = 0;
     CQoSyncUI* Sync = nullptr;  // may be null
+    // The figure file loaded into the figure (by the converter's LoadTemplate) after the
+    // file was read and before its elements are converted; none when either is null or
+    // the path is empty. A template that does not load leaves the figure as it is.
+    CQoConverter* TemplateLoader = nullptr;
+    const char* ReadTemplate = nullptr;
+    // The symbol converter's rule: the file's pen colours go into the palette exactly
+    // when no template was loaded (ReadPenColor is not consulted).
+    bool PenColorsWithoutTemplate = false;
 };
 
+// The result of JwwLoadFile for a JWS file without elements, or a cancel while its lists
+// were read.
+inline constexpr int kJwwNoElements = -3;
+
 // Reads the file into the document and, with a figure, converts it into the figure's
-// "STANDARD DTB". 0 on success; -1 when the file cannot be opened (a JWS file without
-// elements, or a cancel while reading it, also gives -1); kJwwBadVersion for a file that
+// "STANDARD DTB". 0 on success; -1 when the file cannot be opened; kJwwNoElements for a
+// JWS file without elements or a cancel while reading one; kJwwBadVersion for a file that
 // is neither JWW nor JWS, a version outside 220..700 and a head or list that the archive
 // refuses, with the reader's message in *message (may be null); -2 without "STANDARD
-// DTB". A figure that was read keeps the records made before a cancel.
+// DTB". A figure that was read keeps the records made before a cancel. The temporary
+// images of the file are deleted however the load ends, an exception included.
 int JwwLoadFile(const char* path, CJwwData& doc, CQoFig* fig, const JwwLoadOptions& options,
                 CString* message);
 

@@ -289,7 +289,7 @@ TEST(JwwSession, LoadResults) {
     EXPECT_EQ(JwwLoadFile(Fixture("missing.jww").c_str(), a, &fig, JwwLoadOptions{}, &message), -1);
     EXPECT_EQ(JwwLoadFile(Fixture("v701.jww").c_str(), b, &fig, JwwLoadOptions{}, &message), kJwwBadVersion);
     EXPECT_EQ(message, CString("バージョン 7.01 の図面です\n読み込めません"));
-    EXPECT_EQ(JwwLoadFile(Fixture("symbol_empty.jws").c_str(), c, &fig, JwwLoadOptions{}, &message), -1);
+    EXPECT_EQ(JwwLoadFile(Fixture("symbol_empty.jws").c_str(), c, &fig, JwwLoadOptions{}, &message), kJwwNoElements);
     // The temporary images of a load are gone when it ends.
     CJwwData d;
     HostFigure images;
