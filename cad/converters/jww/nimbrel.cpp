@@ -164,10 +164,12 @@ int CQoNimbrel::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
     if (result == -1) return -1;
     if (result == kJwwBadVersion && sync != nullptr && sync->GetParentWindow() != nullptr) {
         CString format;
-        CQoLocalResource::LoadString(GetResourceHandle(), GetInstance(), kIdsVersionMessage, format);
         const int version = static_cast<int>(doc.m_head.Version);
         CString text;
-        text.Format(format, version / 100, version % 100);
+        if (CQoLocalResource::LoadString(GetResourceHandle(), GetInstance(), kIdsVersionMessage, format) != 0)
+            text.Format(format, version / 100, version % 100);
+        else
+            text = JwwVersionMessage(version);  // the library's own text when no table holds it
         platform::ui::ShowMessageBox(text.str(), path, platform::ui::MB_OK | kMbSetForeground);
     }
     return result == 0 ? 1 : 0;
