@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,29 @@ TEST(JwwSession, LoadResults) {
     ASSERT_EQ(JwwLoadFile(Fixture("v700.jww").c_str(), d, &images, JwwLoadOptions{}, nullptr), 0);
     EXPECT_FALSE(platform::files::FileExists(d.ImageFileName(2, "b.png").str()));
     EXPECT_EQ(RecordsOfKind(images, kEtypeNode).size(), 2u + 3u);  // two blocks, three pictures
+}
+
+// Throws at the first question asked once the load has put its images into files.
+struct ThrowingAfterImages : CQoSyncUI {
+    const CJwwData* doc = nullptr;
+    bool seen = false;
+    int IsCancel() override {
+        seen = seen || platform::files::FileExists(doc->ImageFileName(2, "b.png").str());
+        if (seen) throw std::runtime_error("stopped");
+        return 0;
+    }
+};
+
+TEST(JwwSession, AnExceptionAfterTheListsStillDeletesTheImages) {
+    CJwwData doc;
+    HostFigure fig;
+    ThrowingAfterImages sync;
+    sync.doc = &doc;
+    JwwLoadOptions options;
+    options.Sync = &sync;
+    EXPECT_THROW(JwwLoadFile(Fixture("v700.jww").c_str(), doc, &fig, options, nullptr), std::runtime_error);
+    EXPECT_TRUE(sync.seen);
+    EXPECT_FALSE(platform::files::FileExists(doc.ImageFileName(2, "b.png").str()));
 }
 
 // Runs the program; its output and exit status.
