@@ -1,13 +1,20 @@
 #include "cad/converters/jww/jww_option_sheet.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "cad/converters/jww/nimbrel.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/path_string.h"
 #include "platform/files/files.h"
 #include "platform/ui/message_box.h"
+#include "platform/win/dynlib/dynlib.h"
+#include "platform/win/system/input_state.h"
 
 namespace {
 
@@ -76,6 +83,33 @@ int JwwOptionPage::StoreToConverter(CQoNimbrel& conv) const {
         conv.m_nRemoveControlCharOnRead = m_nRemoveControl;
     }
     return 1;
+}
+
+bool JwwOptionPage::ShiftHeld() {
+    return (platform::win::GetKeyState(platform::win::VK_SHIFT) & 0x8000) != 0;
+}
+
+int JwwOptionPage::EditTemplateFigTable(const CQoNimbrel& conv) const {
+    using PropFigTable = int (*)(CQoFig*);
+    // Only a library some other part of the host has loaded: it is never loaded here.
+    const auto edit =
+        reinterpret_cast<PropFigTable>(platform::win::dynlib::FindLoadedProcAddress("Tarvell.dll", "PropFigTable"));
+    if (edit == nullptr) return 0;
+    const CString path = conv.ResolveTemplate(m_strTemplate);
+    if (path.IsEmpty()) return 0;
+    std::unique_ptr<CQoFig> fig(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
+    if (fig == nullptr || fig->Load(path, 1, 0) != 1) return 0;
+    CQoFigInt* settings = fig->GetFigInt();
+    ColorInfo colours{};
+    settings->GetColorInfo(&colours);
+    if (qoCheckPaletteIndex(&colours) != 0) settings->SetColorInfo(&colours);
+    settings->SetSaveColorInfo(&colours);
+    int answer = 0;
+    platform::win::dynlib::CallOutside([&] { answer = edit(fig.get()); });
+    if (answer != 1) return 0;
+    settings->GetSaveColorInfo(&colours);
+    settings->SetColorInfo(&colours);
+    return fig->Save(nullptr, 0, nullptr) == 1 ? 1 : 0;
 }
 
 // ---- The copy dialog ----

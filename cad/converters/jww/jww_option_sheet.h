@@ -31,6 +31,15 @@ public:
 
     bool IsWritePage() const { return m_bWrite; }
 
+    // The read page's "..." button with Shift held (ShiftHeld; without it the button
+    // opens the file dialog): when the host's library "Tarvell.dll" is already loaded
+    // and exports PropFigTable, the template figure is loaded, its colours corrected and
+    // handed to that editor, and saved back when the editor confirms. 1 when it was
+    // saved; 0 when the library or its export is missing (nothing is loaded then), the
+    // template does not load or the editor did not confirm.
+    int EditTemplateFigTable(const CQoNimbrel& conv) const;
+    static bool ShiftHeld();
+
     // The page's controls.
     CString m_strTemplate;      // edit 2007 (read) or 2008 (write)
     int m_nPenColor = 0;        // check box 3013

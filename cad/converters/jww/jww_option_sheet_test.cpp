@@ -10,9 +10,13 @@
 
 #include "cad/converters/jww/jww_testing.h"
 #include "cad/converters/jww/nimbrel.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
+#include "platform/win/dynlib/dynlib.h"
 
 namespace {
 
@@ -242,6 +246,33 @@ TEST(JwwOptionSheet, PagesShowTemplatesOfTheLibraryFolderByName) {
     JwwOptionSheet only(symbol.conv, 1);
     ASSERT_EQ(only.m_Pages.size(), 1u);
     EXPECT_FALSE(only.m_Pages[0].IsWritePage());
+}
+
+TEST(JwwOptionSheet, ShiftEditsTheTemplateFigureOnlyThroughALoadedHostLibrary) {
+    SheetSetup<> s;
+    CQoFig tpl;
+    const std::string path = s.module + "tpl.fig";
+    ASSERT_EQ(tpl.Save(path.c_str(), 0, nullptr), 1);
+    const jww::testing::Bytes before = jww::testing::ReadFile(path);
+    JwwOptionPage page(false);
+    page.m_strTemplate = "tpl.fig";
+    EXPECT_FALSE(JwwOptionPage::ShiftHeld());
+
+    // The host's library is not loaded: nothing happens, and nothing loads it.
+    EXPECT_EQ(page.EditTemplateFigTable(s.conv), 0);
+    EXPECT_EQ(jww::testing::ReadFile(path), before);
+    EXPECT_FALSE(platform::win::dynlib::IsLibraryLoaded("Tarvell.dll"));
+
+    // Loaded by the host, its editor confirms and the template is saved with its colours.
+    ASSERT_NE(platform::win::dynlib::LoadLibrary(VT_JWW_HOST_LIBRARY), nullptr);
+    EXPECT_EQ(page.EditTemplateFigTable(s.conv), 1);
+    CQoFig back;
+    ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
+    ColorInfo colours{};
+    back.GetFigInt()->GetColorInfo(&colours);
+    EXPECT_EQ(colours.Palette[5], 0xABCDEFu);
+    page.m_strTemplate = "missing.fig";
+    EXPECT_EQ(page.EditTemplateFigTable(s.conv), 0);
 }
 
 }  // namespace
