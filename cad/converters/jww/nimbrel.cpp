@@ -108,7 +108,7 @@ CString CQoNimbrel::FindWriteTemplate() const {
 }
 
 int CQoNimbrel::IsPropertyEnable() const {
-    // The folder is filled on first need; the const query does it on a copy of the state.
+    // The folder is filled on first need; it only caches what the instance handle gives.
     if (m_strModuleFolder.IsEmpty()) const_cast<CQoNimbrel*>(this)->GetModuleFolder();
     return IsLoadEnable(nullptr, 0) == 1 || IsSaveEnable(nullptr, 0) == 1 ? 1 : 0;
 }
