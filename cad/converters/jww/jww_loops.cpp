@@ -3,6 +3,7 @@
 // the triangles that JW solids are.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "cad/converters/jww/jww_document.h"
@@ -156,6 +157,9 @@ int CJwwData::SplitLoops(const CDtPolyLine& outline, CDtPolyLineArray* out) {
     const int segmentCount = static_cast<int>(segments.size());
     const EndIndex ends(segments);
     std::vector<int> touching;
+    // A walk is decided by its first segment and the side the scan's middle point lies on:
+    // one begun the same way again would find the same loop, so it is walked once.
+    std::vector<std::uint8_t> walked(static_cast<std::size_t>(segmentCount) * 2, 0);
     for (int v = 0; v + 1 < vertices.GetCount(); ++v) {
         const double y0 = vertices.GetAt(v).y;
         const double y1 = vertices.GetAt(v + 1).y;
@@ -173,6 +177,9 @@ int CJwwData::SplitLoops(const CDtPolyLine& outline, CDtPolyLineArray* out) {
             if (current < 0 || current >= segmentCount) continue;
             const DtLine s0 = segments[static_cast<std::size_t>(current)];
             const int side = CDtLine(s0).Position(&m);
+            std::uint8_t& begun = walked[static_cast<std::size_t>(current) * 2 + (side == -1 ? 1 : 0)];
+            if (begun != 0) continue;
+            begun = 1;
             CArray<CDtLine, const CDtLine&> loop;
             loop.Add(CDtLine(s0));
             DtLine here = s0;
