@@ -231,7 +231,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, unsigne
     if (tag == kNewClassTag) {
         cls = CRuntimeClass::Load(*this, &schema);
         if (cls == nullptr) Throw(CArchiveException::badClass);
-        if (cls->m_wSchema != schema) Throw(CArchiveException::badSchema);
+        if ((cls->m_wSchema & VERSIONABLE_SCHEMA) == 0 && cls->m_wSchema != schema)
+            Throw(CArchiveException::badSchema);
         CheckCount();
         m_loadArray.push_back({cls, nullptr});
         ++m_nMapCount;

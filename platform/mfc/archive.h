@@ -18,7 +18,7 @@
 // CArchiveException: writing to a loading archive readOnly, reading from a storing one
 // writeOnly, a value or string cut short endOfFile, a bad object or class index
 // badIndex, an unknown or unexpected class badClass, a schema that differs from the
-// class's badSchema. Lengths and counts read from the archive are checked against the
+// class's badSchema (a class marked VERSIONABLE_SCHEMA takes any). Lengths and counts read from the archive are checked against the
 // bytes that remain before anything is allocated.
 #pragma once
 

@@ -52,6 +52,11 @@ public:
     }
 };
 
+// Takes whatever schema a file names; writes 7.
+class CSampleVersioned : public CSampleItem {
+    VT_DECLARE_SERIAL(CSampleVersioned)
+};
+
 class CCreateOnly : public CObject {
     VT_DECLARE_DYNCREATE(CCreateOnly)
 };
@@ -59,6 +64,7 @@ class CCreateOnly : public CObject {
 VT_IMPLEMENT_SERIAL(CSampleItem, CObject, 1)
 VT_IMPLEMENT_SERIAL(CSampleOther, CSampleItem, 2)
 VT_IMPLEMENT_SERIAL(CSampleNode, CObject, 1)
+VT_IMPLEMENT_SERIAL(CSampleVersioned, CSampleItem, VERSIONABLE_SCHEMA | 7)
 VT_IMPLEMENT_DYNCREATE(CCreateOnly, CObject)
 
 using platform::mfc::testing::ArchiveCause;
@@ -346,6 +352,21 @@ TEST(Archive, BadTagsAreRefused) {
                 << c.hex;
         });
     }
+}
+
+TEST(Archive, VersionableClassesTakeAnySchema) {
+    CSampleVersioned item;
+    item.value = 5;
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &item; });
+    // The flag stays out of the file: the schema word is 7.
+    EXPECT_EQ(bytes, HexBytes("FFFF 0700 1000 4353616D706C6556657273696F6E6564 05000000"));
+    Load(HexBytes("FFFF 5802 1000 4353616D706C6556657273696F6E6564 09000000"), [](CArchive& ar) {
+        CObject* p = nullptr;
+        ar >> p;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(static_cast<CSampleVersioned*>(p)->value, 9);
+        delete p;
+    });
 }
 
 TEST(Archive, ReadObjectChecksTheRequestedClass) {

@@ -22,6 +22,10 @@ class CArchive;
 class CDumpContext;
 class CObject;
 
+// Added to a class's schema: an archive accepts the class whatever schema a file names
+// for it (the 16 bits below are still the schema it writes).
+inline constexpr unsigned VERSIONABLE_SCHEMA = 0x80000000u;
+
 struct CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;

@@ -120,11 +120,14 @@ ModuleHandle LoadLibrary(std::string_view name, std::span<const std::string_view
     return Open(text::ToUtf8(file).c_str());
 }
 
-bool IsLibraryLoaded(std::string_view name) {
+namespace {
+
+// The path the dynamic linker has for a mapped library of that file name, or empty.
+std::string LoadedLibraryPath(std::string_view name) {
     struct Search {
         std::string file;
-        bool found = false;
-    } search{text::ToUtf8(LibraryFileName(files::NormalizeSeparators(name))), false};
+        std::string found;
+    } search{text::ToUtf8(LibraryFileName(files::NormalizeSeparators(name))), {}};
     ::dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
             auto* s = static_cast<Search*>(data);
@@ -132,11 +135,30 @@ bool IsLibraryLoaded(std::string_view name) {
             std::string_view path = info->dlpi_name;
             const size_t slash = path.rfind('/');
             if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-            s->found = text::CompareIgnoreAsciiCase(path, s->file) == 0;
-            return s->found ? 1 : 0;
+            if (text::CompareIgnoreAsciiCase(path, s->file) != 0) return 0;
+            s->found = info->dlpi_name;
+            return 1;
         },
         &search);
     return search.found;
+}
+
+}  // namespace
+
+bool IsLibraryLoaded(std::string_view name) {
+    return !LoadedLibraryPath(name).empty();
+}
+
+void* FindLoadedProcAddress(std::string_view library, const char* name) {
+    if (name == nullptr) return nullptr;
+    const std::string path = LoadedLibraryPath(library);
+    if (path.empty()) return nullptr;
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr) return nullptr;
+    void* entry = ::dlsym(handle, name);
+    // RTLD_NOLOAD took a reference of its own; the library stays mapped for its owner.
+    ::dlclose(handle);
+    return entry;
 }
 
 std::string LastLoadError() {

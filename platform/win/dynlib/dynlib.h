@@ -45,6 +45,11 @@ ModuleHandle LoadLibrary(std::string_view name, std::span<const std::string_view
 // compared as LibraryFileName gives it, without regard to letter case) is mapped into the
 // process, loaded by whichever component.
 bool IsLibraryLoaded(std::string_view name);
+// GetModuleHandle and GetProcAddress together: the export of a library that is already
+// mapped into the process (named as IsLibraryLoaded takes names); null when no such
+// library is loaded or it lacks the export. Nothing is ever loaded, and no reference is
+// kept.
+void* FindLoadedProcAddress(std::string_view library, const char* name);
 // The reason of the calling thread's last failed LoadLibrary.
 std::string LastLoadError();
 

@@ -173,11 +173,16 @@ TEST(IsLibraryLoaded, FindsMappedModulesByName) {
     const fs::path copy = fs::path(scratch.path()) / ("lib" + name + ".so");
     fs::copy_file(kProbePath, copy);
     EXPECT_FALSE(IsLibraryLoaded(name + ".dll"));
+    // The export of a library that is not loaded is not found, and the look-up loads nothing.
+    EXPECT_EQ(FindLoadedProcAddress(name + ".dll", "vt_probe_add"), nullptr);
+    EXPECT_FALSE(IsLibraryLoaded(name + ".dll"));
     void* byOtherComponent = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(byOtherComponent, nullptr);
     EXPECT_TRUE(IsLibraryLoaded(name + ".DLL"));
     EXPECT_TRUE(IsLibraryLoaded("C:\\Other\\" + name + ".dll"));
     EXPECT_FALSE(IsLibraryLoaded("NoSuchLibrary.dll"));
+    EXPECT_EQ(FindLoadedProcAddress(name + ".dll", "vt_probe_add"), ::dlsym(byOtherComponent, "vt_probe_add"));
+    EXPECT_EQ(FindLoadedProcAddress(name + ".dll", "no_such_export"), nullptr);
     ::dlclose(byOtherComponent);
 }
 

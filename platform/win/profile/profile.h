@@ -36,4 +36,19 @@ std::string ReadProfileString(std::string_view fileName, std::string_view sectio
 // The file that a profile name stands for (CP932).
 std::string ProfilePath(std::string_view fileName);
 
+// GetPrivateProfileIntA: the leading integer of the value (blanks before it skipped, an
+// optional sign, decimal digits, or "0x" and hex digits), 0 when the value does not begin
+// with one; the default when the file, the section or the name is missing.
+UINT GetPrivateProfileIntA(const char* section, const char* name, INT defaultValue,
+                           const char* fileName);
+
+// WritePrivateProfileStringA: sets the value of the name in the section, adding the
+// section at the end of the file and the name at the end of its section when they are
+// missing; a null value deletes the name, a null name the whole section. The other lines
+// stay as they were. The file (CP932, CR LF) is created when missing, its folder too, and
+// written through a temporary file beside it. FALSE for a null section or file name, or
+// when the file cannot be written.
+BOOL WritePrivateProfileStringA(const char* section, const char* name, const char* value,
+                                const char* fileName);
+
 }  // namespace platform::win::profile

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/files/test_folder.h"
@@ -80,6 +81,45 @@ TEST(Profile, ABareNameLiesInTheConfigFolder) {
     Write(folder.path() + "/corlatt/app.ini", "[s]\nv=1\n");
     EXPECT_EQ(ProfilePath("app.ini"), folder.path() + "/corlatt/app.ini");
     EXPECT_EQ(ReadProfileString("APP.INI", "s", "v"), "1");
+}
+
+TEST(Profile, IntegersAreTheLeadingNumberOfTheValue) {
+    files::TestFolder folder("profile");
+    const std::string file = folder.path() + "/ints.ini";
+    Write(file, "[Option]\nOn=1\nTwo= 2 \nLead=12abc\nNeg=-5\nHex=0x1F\nWord=on\nEmpty=\n");
+    struct Case {
+        const char* name;
+        int expected;
+    } cases[] = {{"On", 1}, {"Two", 2}, {"Lead", 12}, {"Neg", -5}, {"Hex", 31},
+                 {"Word", 0}, {"Empty", 0}, {"Missing", 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("option", c.name, 7, file.c_str())), c.expected)
+            << c.name;
+    EXPECT_EQ(GetPrivateProfileIntA("Option", "On", 7, (folder.path() + "/none.ini").c_str()), 7u);
+}
+
+TEST(Profile, WritesKeepTheOtherLines) {
+    files::TestFolder folder("profile");
+    const std::string file = folder.path() + "/sub/conv.ini";  // the folder is made too
+    EXPECT_EQ(WritePrivateProfileStringA("General", "Version", "200", file.c_str()), kTrue);
+    EXPECT_EQ(WritePrivateProfileStringA("Select", "ParamName", "表.prm", file.c_str()), kTrue);
+    EXPECT_EQ(WritePrivateProfileStringA("general", "VERSION", "100", file.c_str()), kTrue);
+    EXPECT_EQ(WritePrivateProfileStringA("General", "Other", "x", file.c_str()), kTrue);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "[General]\r\nVERSION=100\r\nOther=x\r\n[Select]\r\nParamName=表.prm\r\n");
+
+    // Comments and blank lines stay; a null value deletes a name, a null name a section.
+    Write(file, "; head\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n");
+    EXPECT_EQ(WritePrivateProfileStringA("A", "n", "3", file.c_str()), kTrue);
+    EXPECT_EQ(WritePrivateProfileStringA("B", "k", nullptr, file.c_str()), kTrue);
+    EXPECT_EQ(ReadProfileString(file, "A", "n"), "3");
+    EXPECT_EQ(ReadProfileString(file, "B", "k"), "");
+    EXPECT_EQ(WritePrivateProfileStringA("A", nullptr, nullptr, file.c_str()), kTrue);
+    std::ifstream again(file, std::ios::binary);
+    const std::string rest((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rest, "; head\r\n[B]\r\n");
+    EXPECT_EQ(WritePrivateProfileStringA(nullptr, "k", "v", file.c_str()), kFalse);
 }
 
 }  // namespace
