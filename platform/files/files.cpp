@@ -319,8 +319,39 @@ int CopyBytes(int from, int to) {
     }
 }
 
+// Fills the target itself: made anew (exclusively with noReplace) or written over from
+// its start and cut after the new bytes. It is not emptied first: emptying a file makes
+// the file system flush it at its close, which a scratch file does not need. A target
+// this call made goes again on failure.
+FileError WriteInPlace(const std::string& nativeTarget, const TempWrite& job) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (job.noReplace ? O_EXCL : 0);
+    struct stat before;
+    const bool existed = !job.noReplace && stat(nativeTarget.c_str(), &before) == 0;
+    const int fd = open(nativeTarget.c_str(), flags, job.newFileMode);
+    if (fd < 0) return errno == EEXIST ? FileError::FileExists : ErrorFor(errno, nativeTarget);
+    int error = job.fill(fd);
+    if (error == 0) {
+        // Cutting the old rest keeps the times the fill gave the file.
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        struct stat now;
+        if (end < 0 || fstat(fd, &now) != 0) {
+            error = errno;
+        } else if (now.st_size > end) {
+            const struct timespec times[2] = {now.st_atim, now.st_mtim};
+            if (ftruncate(fd, end) != 0 || futimens(fd, times) != 0) error = errno;
+        }
+    }
+    if (error == 0 && job.durable && fdatasync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        if (!existed) unlink(nativeTarget.c_str());
+        return ErrorFromErrno(error);
+    }
+    return FileError::Ok;
+}
+
 FileError CopyNative(const std::string& source, const std::string& target, bool failIfExists,
-                     bool durable = true) {
+                     bool durable = true, bool inPlace = false) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return ErrorFor(errno, source);
     struct stat from;
@@ -347,7 +378,7 @@ FileError CopyNative(const std::string& source, const std::string& target, bool 
             if (fchmod(out, from.st_mode & 07777) != 0) return errno;
             return futimens(out, times) == 0 ? 0 : errno;
         };
-        result = WriteThroughTemp(target, job);
+        result = inPlace ? WriteInPlace(target, job) : WriteThroughTemp(target, job);
     }
     close(in);
     return result;
@@ -477,6 +508,30 @@ std::string NativePath(std::string_view path) {
     return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(onDisk)));
 }
 
+namespace {
+
+// Stats the native path of `path` (as NativePath gives it) with `statNative`, which
+// answers true when it found the entry. A name found as written needs no resolving, so
+// the check that resolving starts with is spared; `native` receives the path used.
+template <class StatNative>
+bool StatNativePath(std::string_view path, std::string& native, StatNative&& statNative) {
+    native.clear();
+    if (IsNetworkName(path)) return false;
+    const std::string onDisk = ResolveDriveLetter(path);
+    if (onDisk.empty()) return false;
+    native = text::ToUtf8(NormalizeSeparators(onDisk));
+    if (native.empty()) return false;
+    if (statNative(native.c_str())) return true;
+    native = ResolveNativeCase(std::move(native));
+    return !native.empty() && statNative(native.c_str());
+}
+
+bool StatNativePath(std::string_view path, std::string& native, struct stat& st) {
+    return StatNativePath(path, native, [&](const char* p) { return stat(p, &st) == 0; });
+}
+
+}  // namespace
+
 std::string ResolveCase(std::string_view path) {
     const std::string native = NativePath(path);
     // A name that reaches no disk stays as given.
@@ -487,9 +542,9 @@ std::string ResolveCase(std::string_view path) {
 // ---- Attributes ----
 
 std::uint32_t GetFileAttributes(std::string_view path) {
-    const std::string native = NativePath(path);
+    std::string native;
     struct stat st;
-    if (native.empty() || stat(native.c_str(), &st) != 0) return kInvalidAttributes;
+    if (!StatNativePath(path, native, st)) return kInvalidAttributes;
     return AttributesOf(st.st_mode, st.st_uid, st.st_gid, LastComponent(native));
 }
 
@@ -517,16 +572,17 @@ bool FolderExists(std::string_view path) {
 // ---- Sizes and times ----
 
 std::optional<std::uint64_t> GetFileSize(std::string_view path) {
-    const std::string native = NativePath(path);
+    std::string native;
     struct stat st;
-    if (native.empty() || stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+    if (!StatNativePath(path, native, st) || S_ISDIR(st.st_mode)) return {};
     return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::optional<FileTimes> GetFileTimes(std::string_view path) {
-    const std::string native = NativePath(path);
+    std::string native;
     struct statx sx;
-    if (native.empty() || !StatEntry(AT_FDCWD, native.c_str(), sx)) return {};
+    if (!StatNativePath(path, native, [&](const char* p) { return StatEntry(AT_FDCWD, p, sx); }))
+        return {};
     const FindData data = FindDataOf(sx, {}, {});
     return FileTimes{data.creationTime, data.lastAccessTime, data.lastWriteTime};
 }
@@ -695,7 +751,7 @@ FileError CopyFile(std::string_view source, std::string_view target, bool failIf
         to = folder + text::ToUtf8(std::string_view(normal).substr(slash + 1));
     }
     if (from.empty() || to.empty()) return FileError::BadNetPath;
-    return CopyNative(from, to, failIfExists, options.durable);
+    return CopyNative(from, to, failIfExists, options.durable, options.inPlace);
 }
 
 FileError MoveFile(std::string_view source, std::string_view target, bool replaceExisting) {

@@ -152,6 +152,10 @@ struct CopyOptions {
     // caller that knows no other letter case of the name exists there, which spares the
     // folder scan a new name costs.
     bool nameAsWritten = false;
+    // The bytes are written into the target itself (made when missing) instead of beside
+    // it and renamed into place: for scratch files that nobody else reads, where a failed
+    // copy may leave the target holding part of the bytes.
+    bool inPlace = false;
 };
 FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists,
                    const CopyOptions& options);

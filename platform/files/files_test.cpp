@@ -277,6 +277,42 @@ TEST_F(FilesTest, CopyWithOptionsTakesTheNameAsWrittenInTheFolderLookedUp) {
     EXPECT_THAT(Listing(), ElementsAre("OLD.TXT", "Sub", "old.txt", "src.txt"));
 }
 
+// A scratch copy writes into the target itself, with the same results as a copy through
+// a temporary name; a longer target is cut after the new bytes.
+TEST_F(FilesTest, ACopyInPlaceGivesTheSameResults) {
+    Put("src.txt", "new");
+    Put("longer.txt", "an older and longer text");
+    Put("old.txt", "old");
+    Put("ro.txt", "kept");
+    ASSERT_EQ(chmod(Path("ro.txt").c_str(), 0444), 0);
+    const win::FILETIME stamp = UnixTimeToFileTime(1500000000, 0);
+    ASSERT_EQ(SetFileTimes(Path("src.txt"), nullptr, &stamp), FileError::Ok);
+    CopyOptions inPlace;
+    inPlace.durable = false;
+    inPlace.inPlace = true;
+    const struct {
+        const char* source;
+        const char* target;
+        bool failIfExists;
+        FileError result;
+        const char* targetAfter;  // null: no file there
+    } cases[] = {
+        {"src.txt", "longer.txt", false, FileError::Ok, "new"},
+        {"src.txt", "copy.txt", true, FileError::Ok, "new"},
+        {"src.txt", "old.txt", true, FileError::FileExists, "old"},
+        {"src.txt", "ro.txt", false, FileError::AccessDenied, "kept"},
+        {"src.txt", "none/x.txt", false, FileError::PathNotFound, nullptr},
+        {"missing.txt", "y.txt", false, FileError::FileNotFound, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CopyFile(Path(c.source), Path(c.target), c.failIfExists, inPlace), c.result)
+            << c.target;
+        if (c.targetAfter) EXPECT_EQ(Get(c.target), c.targetAfter) << c.target;
+    }
+    EXPECT_EQ(Ticks(GetFileTimes(Path("longer.txt"))->lastWrite), Ticks(stamp));
+    EXPECT_THAT(Listing(), ElementsAre("copy.txt", "longer.txt", "old.txt", "ro.txt", "src.txt"));
+}
+
 TEST_F(FilesTest, MoveAndDeleteGiveWindowsResults) {
     Put("a.txt", "a");
     Put("b.txt", "b");
