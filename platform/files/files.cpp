@@ -653,6 +653,7 @@ FILETIME DateTimeToFileTime(double dateTime) {
 // ---- Search ----
 
 bool MatchesMask(std::string_view mask, std::string_view name) {
+    if (mask == "*") return true;
     // "x.*" also fits names without a ".", as on Windows ("*.*" fits everything).
     if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
         name.find('.') == std::string_view::npos) {
@@ -679,6 +680,11 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
 
 FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
                     std::vector<FindData>& found) {
+    return FindFiles(pattern, attributes, found, FindDepth::Full);
+}
+
+FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
+                    std::vector<FindData>& found, FindDepth depth) {
     found.clear();
     if (IsNetworkName(pattern)) return FileError::BadNetPath;
     const std::string normal = NormalizeSeparators(pattern);
@@ -687,17 +693,37 @@ FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
         SplitMasks(std::string_view(normal).substr(folder.size()));
     if (masks.empty()) return FileError::FileNotFound;
 
-    const std::string native = folder.empty() ? "." : NativePath(folder);
-    DIR* dir = opendir(native.c_str());
+    DIR* dir = nullptr;
+    std::string native = ".";
+    if (folder.empty()) {
+        dir = opendir(native.c_str());
+    } else if (!StatNativePath(folder, native, [&](const char* p) { return (dir = opendir(p)) != nullptr; }) &&
+               native.empty()) {
+        return FileError::PathNotFound;  // a name that reaches no disk
+    }
     if (!dir)
         return errno == ENOENT || errno == ENOTDIR ? FileError::PathNotFound
                                                    : ErrorFromErrno(errno);
     const int dirFd = dirfd(dir);
     const std::uint32_t excluded = ~attributes & (kAttrHidden | kAttrSystem | kAttrFolder);
-    auto take = [&](const char* nativeName, std::string name) {
-        struct statx sx;
-        if (!StatEntry(dirFd, nativeName, sx)) return;
-        FindData data = FindDataOf(sx, std::move(name), nativeName);
+    auto take = [&](const dirent* entry, std::string name) {
+        const char* nativeName = entry->d_name;
+        FindData data;
+        if (depth == FindDepth::Names && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+            data.name = std::move(name);
+            data.attributes = (entry->d_type == DT_DIR ? kAttrFolder : 0) |
+                              (entry->d_type == DT_REG ? kAttrArchive : 0) |
+                              (IsHiddenName(nativeName) ? kAttrHidden : 0);
+            if (data.attributes == 0) data.attributes = kAttrNormal;
+        } else {
+            struct statx sx;
+            if (!StatEntry(dirFd, nativeName, sx)) return;
+            data = FindDataOf(sx, std::move(name), nativeName);
+            if (depth == FindDepth::Names) {
+                const std::uint32_t told = data.attributes & (kAttrFolder | kAttrArchive | kAttrHidden);
+                data = FindData{std::move(data.name), told ? told : kAttrNormal};
+            }
+        }
         if (data.attributes & excluded) return;
         found.push_back(std::move(data));
     };
@@ -706,22 +732,44 @@ FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
         const std::string_view nativeName(entry->d_name);
         if (nativeName == "." || nativeName == "..") continue;
         std::string name = text::Utf8ToCp932(nativeName);
-        if (MatchesAny(masks, name)) take(entry->d_name, std::move(name));
+        if (MatchesAny(masks, name)) take(entry, std::move(name));
     }
-    std::sort(found.begin(), found.end(), [](const FindData& a, const FindData& b) {
-        const int order = text::CompareIgnoreAsciiCase(a.name, b.name);
-        return order != 0 ? order < 0 : a.name < b.name;
+    // By name without letter case, then by name. CompareIgnoreAsciiCase orders as the
+    // names lowered by ToLowerAscii do, so each name is lowered once, not at every
+    // comparison.
+    std::vector<std::string> lowered;
+    std::vector<std::size_t> order(found.size());
+    lowered.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        lowered.push_back(text::ToLowerAscii(found[i].name));
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byLowered = lowered[a].compare(lowered[b]);
+        return byLowered != 0 ? byLowered < 0 : found[a].name < found[b].name;
     });
+    std::vector<FindData> sorted;
+    sorted.reserve(found.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(found[i]));
+    found = std::move(sorted);
 
     // The folder's own entries, which Windows lists first in every folder but the root.
-    struct stat self, root;
-    const bool isRoot = fstat(dirFd, &self) == 0 && stat("/", &root) == 0 && SameEntry(self, root);
-    if ((attributes & kAttrFolder) && !isRoot) {
+    static const std::optional<struct stat> root = []() -> std::optional<struct stat> {
+        struct stat st;
+        if (stat("/", &st) != 0) return std::nullopt;
+        return st;
+    }();
+    struct stat self;
+    if ((attributes & kAttrFolder) &&
+        !(root && fstat(dirFd, &self) == 0 && SameEntry(self, *root))) {
         std::vector<FindData> dots;
         for (const char* dot : {".", ".."}) {
             if (!MatchesAny(masks, dot)) continue;
             struct statx sx;
-            if (StatEntry(dirFd, dot, sx)) dots.push_back(FindDataOf(sx, dot, dot));
+            if (depth == FindDepth::Names)
+                dots.push_back(FindData{dot, kAttrFolder | (IsHiddenName(dot) ? kAttrHidden : 0)});
+            else if (StatEntry(dirFd, dot, sx))
+                dots.push_back(FindDataOf(sx, dot, dot));
         }
         found.insert(found.begin(), dots.begin(), dots.end());
     }

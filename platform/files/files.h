@@ -134,6 +134,17 @@ bool MatchesMask(std::string_view mask, std::string_view name);
 // the folder does not exist.
 FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
                     std::vector<FindData>& found);
+// How much FindFiles tells of each entry.
+enum class FindDepth {
+    Full,
+    // The name and, of the attributes, only folder, archive (a plain file) and hidden;
+    // no size and no times. The folder is read without a look at every entry: the
+    // entry's kind comes with its name (a link, or a file system that does not say, is
+    // looked at).
+    Names,
+};
+FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
+                    std::vector<FindData>& found, FindDepth depth);
 
 // ---- Changes ----
 

@@ -201,6 +201,41 @@ TEST_F(FilesTest, FindFilesFiltersAsTheVclFindDoes) {
     EXPECT_NE(Names(atRoot).front(), ".");
 }
 
+// A names-only listing finds what the full one finds, in the same order, each entry of
+// the same kind; links are followed, a dangling one stays a file.
+TEST_F(FilesTest, FindingNamesOnlyListsWhatTheFullFindLists) {
+    Put("a.p21", "12345");
+    Put("B.SFC", "");
+    Put(".hidden.p21", "");
+    Put("ro.p21", "");
+    Put("Sub/x.txt", "");
+    fs::create_directory(Path(".git"));
+    fs::create_directory_symlink(Path("Sub"), Path("linked"));
+    fs::create_symlink(Path("gone"), Path("dangling.p21"));
+    ASSERT_EQ(chmod(Path("ro.p21").c_str(), 0444), 0);
+    const std::uint32_t told = kAttrFolder | kAttrArchive | kAttrHidden;
+    const std::pair<const char*, std::uint32_t> searches[] = {
+        {"*", kAttrAnyFile}, {"*", kAttrFolder}, {" *.p21 ; *.sfc", 0},
+        {"*.*", kAttrHidden}, {"SUB\\*.TXT", 0}, {"*.xyz", kAttrAnyFile}, {"none/*", kAttrAnyFile}};
+    for (const auto& [mask, attributes] : searches) {
+        std::vector<FindData> full, names;
+        const FileError fullResult = FindFiles(Path(mask), attributes, full);
+        EXPECT_EQ(FindFiles(Path(mask), attributes, names, FindDepth::Names), fullResult) << mask;
+        ASSERT_EQ(Names(names), Names(full)) << mask;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            const std::uint32_t kinds = full[i].attributes & told;
+            EXPECT_EQ(names[i].attributes, kinds ? kinds : kAttrNormal) << mask << " " << full[i].name;
+            EXPECT_EQ(names[i].size, 0u);
+        }
+    }
+    std::vector<FindData> names;
+    ASSERT_EQ(FindFiles(Path("*"), kAttrAnyFile, names, FindDepth::Names), FileError::Ok);
+    EXPECT_THAT(Names(names), ElementsAre(".", "..", ".git", ".hidden.p21", "a.p21", "B.SFC",
+                                          "dangling.p21", "linked", "ro.p21", "Sub"));
+    EXPECT_EQ(names[7].attributes, kAttrFolder);
+    EXPECT_EQ(names[8].attributes, kAttrArchive);
+}
+
 TEST_F(FilesTest, AttributesFollowTheEntry) {
     Put("file.txt", "");
     Put(".dot", "");
