@@ -18,6 +18,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,10 @@ struct PhotoSet {
 };
 
 void WriteFile(const fs::path& File, const std::string& Bytes) {
-    std::ofstream(File, std::ios::binary) << Bytes;
+    std::ofstream out(File, std::ios::binary);
+    out << Bytes;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + File.string());
 }
 
 std::string Padded(std::string Bytes, std::size_t Size, unsigned Seed) {
@@ -165,8 +169,15 @@ void BM_DuplicatePhotos(benchmark::State& state) {
     const bool shared = state.range(0) == 0;
     const fs::path root = Scratch();
     fs::remove_all(root);
-    const PhotoSet set = shared ? SharedSizes(root / "photos", 5, Pictures())
-                                : DistinctSizes(root / "photos", static_cast<int>(state.range(0)), Pictures());
+    PhotoSet set;
+    try {
+        set = shared ? SharedSizes(root / "photos", 5, Pictures())
+                     : DistinctSizes(root / "photos", static_cast<int>(state.range(0)), Pictures());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        fs::remove_all(root);
+        return;
+    }
     const fs::path output = root / "fdupes.txt";
     const std::string folder = set.folder.string() + "/";
     std::vector<std::string> lines;

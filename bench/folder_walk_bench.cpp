@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,10 @@ void MakeTree(const fs::path& Root) {
             fs::create_directories(folder);
             for (int f = 1; f <= 25; ++f) {
                 std::snprintf(name, sizeof name, "F%04d_%02d.PDF", b, f);
-                std::ofstream(folder / name) << name;
+                std::ofstream out(folder / name);
+                out << name;
+                out.close();
+                if (!out) throw std::runtime_error("cannot write " + (folder / name).string());
             }
         }
     }
@@ -56,7 +60,13 @@ void BM_FolderWalk_vs_find(benchmark::State& state) {
     const fs::path root = Scratch();
     fs::remove_all(root);
     const fs::path tree = root / "tree";
-    MakeTree(tree);
+    try {
+        MakeTree(tree);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        fs::remove_all(root);
+        return;
+    }
     const std::string listing = (root / "find.txt").string();
     std::vector<std::string> paths;
     bool findOk = true;

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,13 @@ inline std::string ReadAll(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Throws when the file cannot be written whole (a full disk).
 inline void WriteAll(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 // A file name (or element text) numbered with the sample: a prefix, then a fixed count
@@ -145,7 +150,8 @@ inline bool IsJpeg(const std::string& name) {
 
 }  // namespace scaled_detail
 
-// Writes the sample (the folder "deliverable" of Samples) scaled Times into Target.
+// Writes the sample (the folder "deliverable" of Samples) scaled Times into Target;
+// throws when it cannot be written.
 inline ScaledSample MakeScaledSample(const fs::path& Samples, const fs::path& Target, int Times,
                                      PhotoSizes Sizes) {
     using namespace scaled_detail;

@@ -80,7 +80,13 @@ void BM_WholeCheck(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));
     const auto sizes = state.range(1) ? vtbench::PhotoSizes::Shared : vtbench::PhotoSizes::Distinct;
     const fs::path medium = Scratch() / "medium";
-    const vtbench::ScaledSample sample = vtbench::MakeScaledSample(VT_SAMPLES_DIR, medium, times, sizes);
+    vtbench::ScaledSample sample;
+    try {
+        sample = vtbench::MakeScaledSample(VT_SAMPLES_DIR, medium, times, sizes);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     const fs::path csv = Scratch() / "findings.csv";
 
     std::vector<std::string> lint = {"xmllint", "--noout"};
@@ -122,8 +128,13 @@ void BM_WholeCheckOfManyPhotos(benchmark::State& state) {
     const int photos = std::atoi(std::getenv("VT_BENCH_PHOTOS"));
     const int times = std::max(1, photos / 6);
     const fs::path medium = Scratch() / "medium";
-    const vtbench::ScaledSample sample =
-        vtbench::MakeScaledSample(VT_SAMPLES_DIR, medium, times, vtbench::PhotoSizes::Distinct);
+    vtbench::ScaledSample sample;
+    try {
+        sample = vtbench::MakeScaledSample(VT_SAMPLES_DIR, medium, times, vtbench::PhotoSizes::Distinct);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     const fs::path csv = Scratch() / "findings.csv";
     bool same = true;
     double seconds = 0;
