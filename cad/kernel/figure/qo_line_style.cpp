@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
-#include "cad/kernel/view/qo_gdi.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_SERIAL(CQoLineStyle, CObject, 1)
@@ -20,6 +20,11 @@ constexpr std::uint32_t kVersion = 1;
 constexpr int kHighestNo = 255;
 constexpr unsigned kFirstNameText = 5040;
 constexpr int kMaxBits = 2048;
+
+// Bit i of a device style's pattern (see QoGdiStyle).
+void PatternBitOn(std::uint32_t* pattern, int i) {
+    pattern[i >> 5] |= 1u << (i & 31);
+}
 
 std::uint16_t NumberOf(const CQoLineStyle& style) {
     return style.GetStyleNo();
@@ -211,9 +216,10 @@ void CQoLineStyleCtrl::Copy(const CQoLineStyleCtrl& src) {
 int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
     // The figure's screen resolution stands in for a missing scale once figures carry
     // their settings; until then a scale must be given.
-    if (gdi == nullptr || !(dotsPerMm > 0)) return 0;
-    if (gdi->GetDC() != nullptr) gdi->Flush();
-    for (int slot = 0; slot < 256; ++slot) gdi->SetStyle(slot, 0xFFFFFFFFu, 1, 0);
+    const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
+    if (views == nullptr || !(dotsPerMm > 0)) return 0;
+    views->FlushGdi(gdi);
+    for (int slot = 0; slot < 256; ++slot) views->SetGdiPatternStyle(gdi, slot, 0xFFFFFFFFu, 1, 0);
     for (int i = 0; i < GetCount(); ++i) {
         const CQoLineStyle& style = *m_Table.GetAt(i);
         const LinePitch& pitch = style.m_Pitch;
@@ -225,12 +231,12 @@ int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
             total += dash[p] + gap[p];
         }
         const int unit = std::max(1, total / kMaxBits);
-        CQoGdi::_DGSTYLE record{};
+        QoGdiStyle record{};
         record.nPitch = unit;
         int bits = 0;
         for (int p = 0; p < pairs && bits < kMaxBits; ++p) {
             for (int n = std::max(1, dash[p] / unit); n > 0 && bits < kMaxBits; --n)
-                CQoGdi::BitOn(record.dwPattern, bits++);
+                PatternBitOn(record.dwPattern, bits++);
             for (int n = gap[p] / unit; n > 0 && bits < kMaxBits; --n) ++bits;
         }
         record.nBits = bits;
@@ -239,7 +245,7 @@ int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
             record.nPitch = 1;
             record.dwPattern[0] = 0xFFFFFFFFu;
         }
-        gdi->SetStyle(style.GetStyleNo(), &record);
+        views->SetGdiStyle(gdi, style.GetStyleNo(), &record);
     }
     return 1;
 }
