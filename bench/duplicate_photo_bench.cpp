@@ -4,7 +4,8 @@
 // the same run: 2,000 photos whose sizes all differ, and 200 photos in 5 sizes, 4 of
 // every 40 of a size a byte copy of another. The counter "ratio" is ours over fdupes'
 // (targets: at most 2 and at most 5); "same" is 1 when both find the same groups, and
-// "groups" counts them.
+// "groups" counts them. With VT_BENCH_FINDINGS=FOLDER set, the check's result lines are
+// kept there (duplicates_N.txt), to compare two builds' findings.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -193,6 +194,11 @@ void BM_DuplicatePhotos(benchmark::State& state) {
     std::ifstream in(output, std::ios::binary);
     const auto fdupes = FdupesGroups({std::istreambuf_iterator<char>(in), {}}, set);
     const auto ours = OurGroups(lines);
+    if (const char* keep = std::getenv("VT_BENCH_FINDINGS"); keep && *keep) {
+        fs::create_directories(keep);
+        std::ofstream kept(fs::path(keep) / ("duplicates_" + std::to_string(state.range(0)) + ".txt"));
+        for (const std::string& line : lines) kept << line << "\n";
+    }
     const bool same = fdupesOk && ours == fdupes && ours == set.groups;
     state.counters["same"] = same ? 1 : 0;
     state.counters["groups"] = static_cast<double>(ours.size());

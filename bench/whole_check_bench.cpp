@@ -10,7 +10,8 @@
 // This program lives in the sample tests' program folder (the edition, the masters and
 // the photo checker's libraries); build/bench holds a link to it.
 // With VT_BENCH_PHOTOS=N set, it also opens and checks one deliverable of N photos (the
-// sample scaled N / 6 times), once.
+// sample scaled N / 6 times), once. With VT_BENCH_FINDINGS=FOLDER set, the findings CSV of
+// each case is kept there (times_shared.csv), to compare two builds' findings.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -37,28 +38,46 @@ namespace fs = std::filesystem;
 
 // A home of its own: the settings, the work folders and the temporary files of the runs.
 const fs::path& Scratch() {
-    static const fs::path scratch = [] {
+    static const fs::path* scratch = [] {
         const char* tmp = std::getenv("TMPDIR");
-        fs::path dir = fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-whole-check-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        for (const char* sub : {"config", "data", "cache", "run", "tmp"}) fs::create_directories(dir / sub);
-        fs::permissions(dir / "run", fs::perms::owner_all);
-        setenv("HOME", dir.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-        setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        auto* dir = new fs::path(fs::path(tmp && *tmp ? tmp : "/tmp") /
+                                 ("vt-whole-check-" + std::to_string(getpid())));
+        fs::remove_all(*dir);
+        for (const char* sub : {"config", "data", "cache", "run", "tmp"}) fs::create_directories(*dir / sub);
+        fs::permissions(*dir / "run", fs::perms::owner_all);
+        setenv("HOME", dir->c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (*dir / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (*dir / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (*dir / "cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (*dir / "run").c_str(), 1);
+        setenv("TMPDIR", (*dir / "tmp").c_str(), 1);
         setenv("TZ", "Asia/Tokyo", 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        std::atexit([] { fs::remove_all(Scratch()); });
         return dir;
     }();
-    return scratch;
+    return *scratch;
 }
+
+// The home goes when this program's last static object ends: the objects of the
+// libraries, made after this one, write their settings there as they end. The path is
+// never destroyed, so that it still stands then.
+struct ScratchRemover {
+    ~ScratchRemover() {
+        std::error_code ignored;
+        fs::remove_all(Scratch(), ignored);
+    }
+} kScratchRemover;
 
 
 std::string ReadAll(const std::string& File) { return vtbench::scaled_detail::ReadAll(File); }
+
+// The findings CSV kept under the name, in the folder VT_BENCH_FINDINGS names.
+void KeepFindings(const fs::path& Csv, const std::string& Name) {
+    const char* folder = std::getenv("VT_BENCH_FINDINGS");
+    if (!folder || !*folder) return;
+    fs::create_directories(folder);
+    fs::copy_file(Csv, fs::path(folder) / (Name + ".csv"), fs::copy_options::overwrite_existing);
+}
 
 struct Checked {
     double seconds = 0;
@@ -105,6 +124,7 @@ void BM_WholeCheck(benchmark::State& state) {
         [&] {
             return vtbench::Seconds([&] { peerOk = vtbench::RunProgram(lint) && vtbench::RunProgram(md5) && peerOk; });
         });
+    KeepFindings(csv, std::to_string(times) + "_" + std::to_string(state.range(1)));
     state.counters["same"] = same ? 1 : 0;
     state.counters["files"] = static_cast<double>(sample.files.size());
     state.counters["ms_per_block"] = state.counters["ours_ms"] / times;
@@ -143,6 +163,7 @@ void BM_WholeCheckOfManyPhotos(benchmark::State& state) {
         seconds += run.seconds;
         same = same && run.same;
     }
+    KeepFindings(csv, "photos_" + std::to_string(photos));
     state.counters["photos"] = times * 6;
     state.counters["medium_mb"] = static_cast<double>(sample.bytes) / (1 << 20);
     state.counters["seconds"] = seconds / static_cast<double>(state.iterations());
