@@ -28,6 +28,8 @@ public:
     int GetWidth() const override;
     int GetHeight() const override;
     void LoadFromFile(const std::string& FileName) override;
+    // A whole load: the sides are those of the converted copy when there is one.
+    void LoadDescriptionFromFile(const std::string& FileName) override { LoadFromFile(FileName); }
     void Draw(vcl::TCanvas* ACanvas, const RECT& Rect) override;
     void SaveToClipboardFormat(WORD* Format, std::uintptr_t* Data) override;
 

@@ -319,8 +319,39 @@ int CopyBytes(int from, int to) {
     }
 }
 
+// Fills the target itself: made anew (exclusively with noReplace) or written over from
+// its start and cut after the new bytes. It is not emptied first: emptying a file makes
+// the file system flush it at its close, which a scratch file does not need. A target
+// this call made goes again on failure.
+FileError WriteInPlace(const std::string& nativeTarget, const TempWrite& job) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (job.noReplace ? O_EXCL : 0);
+    struct stat before;
+    const bool existed = !job.noReplace && stat(nativeTarget.c_str(), &before) == 0;
+    const int fd = open(nativeTarget.c_str(), flags, job.newFileMode);
+    if (fd < 0) return errno == EEXIST ? FileError::FileExists : ErrorFor(errno, nativeTarget);
+    int error = job.fill(fd);
+    if (error == 0) {
+        // Cutting the old rest keeps the times the fill gave the file.
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        struct stat now;
+        if (end < 0 || fstat(fd, &now) != 0) {
+            error = errno;
+        } else if (now.st_size > end) {
+            const struct timespec times[2] = {now.st_atim, now.st_mtim};
+            if (ftruncate(fd, end) != 0 || futimens(fd, times) != 0) error = errno;
+        }
+    }
+    if (error == 0 && job.durable && fdatasync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        if (!existed) unlink(nativeTarget.c_str());
+        return ErrorFromErrno(error);
+    }
+    return FileError::Ok;
+}
+
 FileError CopyNative(const std::string& source, const std::string& target, bool failIfExists,
-                     bool durable = true) {
+                     bool durable = true, bool inPlace = false) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return ErrorFor(errno, source);
     struct stat from;
@@ -347,7 +378,7 @@ FileError CopyNative(const std::string& source, const std::string& target, bool 
             if (fchmod(out, from.st_mode & 07777) != 0) return errno;
             return futimens(out, times) == 0 ? 0 : errno;
         };
-        result = WriteThroughTemp(target, job);
+        result = inPlace ? WriteInPlace(target, job) : WriteThroughTemp(target, job);
     }
     close(in);
     return result;
@@ -489,6 +520,26 @@ std::string NativePathAsWritten(std::string_view path) {
     return folder + text::ToUtf8(std::string_view(normal).substr(slash + 1));
 }
 
+// Stats the native path of `path` (as NativePath gives it) with `statNative`, which
+// answers true when it found the entry. A name found as written needs no resolving, so
+// the check that resolving starts with is spared; `native` receives the path used.
+template <class StatNative>
+bool StatNativePath(std::string_view path, std::string& native, StatNative&& statNative) {
+    native.clear();
+    if (IsNetworkName(path)) return false;
+    const std::string onDisk = ResolveDriveLetter(path);
+    if (onDisk.empty()) return false;
+    native = text::ToUtf8(NormalizeSeparators(onDisk));
+    if (native.empty()) return false;
+    if (statNative(native.c_str())) return true;
+    native = ResolveNativeCase(std::move(native));
+    return !native.empty() && statNative(native.c_str());
+}
+
+bool StatNativePath(std::string_view path, std::string& native, struct stat& st) {
+    return StatNativePath(path, native, [&](const char* p) { return stat(p, &st) == 0; });
+}
+
 }  // namespace
 
 std::string ResolveCase(std::string_view path) {
@@ -501,9 +552,9 @@ std::string ResolveCase(std::string_view path) {
 // ---- Attributes ----
 
 std::uint32_t GetFileAttributes(std::string_view path) {
-    const std::string native = NativePath(path);
+    std::string native;
     struct stat st;
-    if (native.empty() || stat(native.c_str(), &st) != 0) return kInvalidAttributes;
+    if (!StatNativePath(path, native, st)) return kInvalidAttributes;
     return AttributesOf(st.st_mode, st.st_uid, st.st_gid, LastComponent(native));
 }
 
@@ -531,16 +582,17 @@ bool FolderExists(std::string_view path) {
 // ---- Sizes and times ----
 
 std::optional<std::uint64_t> GetFileSize(std::string_view path) {
-    const std::string native = NativePath(path);
+    std::string native;
     struct stat st;
-    if (native.empty() || stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+    if (!StatNativePath(path, native, st) || S_ISDIR(st.st_mode)) return {};
     return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::optional<FileTimes> GetFileTimes(std::string_view path) {
-    const std::string native = NativePath(path);
+    std::string native;
     struct statx sx;
-    if (native.empty() || !StatEntry(AT_FDCWD, native.c_str(), sx)) return {};
+    if (!StatNativePath(path, native, [&](const char* p) { return StatEntry(AT_FDCWD, p, sx); }))
+        return {};
     const FindData data = FindDataOf(sx, {}, {});
     return FileTimes{data.creationTime, data.lastAccessTime, data.lastWriteTime};
 }
@@ -611,6 +663,7 @@ FILETIME DateTimeToFileTime(double dateTime) {
 // ---- Search ----
 
 bool MatchesMask(std::string_view mask, std::string_view name) {
+    if (mask == "*") return true;
     // "x.*" also fits names without a ".", as on Windows ("*.*" fits everything).
     if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
         name.find('.') == std::string_view::npos) {
@@ -637,6 +690,11 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
 
 FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
                     std::vector<FindData>& found) {
+    return FindFiles(pattern, attributes, found, FindDepth::Full);
+}
+
+FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
+                    std::vector<FindData>& found, FindDepth depth) {
     found.clear();
     if (IsNetworkName(pattern)) return FileError::BadNetPath;
     const std::string normal = NormalizeSeparators(pattern);
@@ -645,17 +703,37 @@ FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
         SplitMasks(std::string_view(normal).substr(folder.size()));
     if (masks.empty()) return FileError::FileNotFound;
 
-    const std::string native = folder.empty() ? "." : NativePath(folder);
-    DIR* dir = opendir(native.c_str());
+    DIR* dir = nullptr;
+    std::string native = ".";
+    if (folder.empty()) {
+        dir = opendir(native.c_str());
+    } else if (!StatNativePath(folder, native, [&](const char* p) { return (dir = opendir(p)) != nullptr; }) &&
+               native.empty()) {
+        return FileError::PathNotFound;  // a name that reaches no disk
+    }
     if (!dir)
         return errno == ENOENT || errno == ENOTDIR ? FileError::PathNotFound
                                                    : ErrorFromErrno(errno);
     const int dirFd = dirfd(dir);
     const std::uint32_t excluded = ~attributes & (kAttrHidden | kAttrSystem | kAttrFolder);
-    auto take = [&](const char* nativeName, std::string name) {
-        struct statx sx;
-        if (!StatEntry(dirFd, nativeName, sx)) return;
-        FindData data = FindDataOf(sx, std::move(name), nativeName);
+    auto take = [&](const dirent* entry, std::string name) {
+        const char* nativeName = entry->d_name;
+        FindData data;
+        if (depth == FindDepth::Names && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+            data.name = std::move(name);
+            data.attributes = (entry->d_type == DT_DIR ? kAttrFolder : 0) |
+                              (entry->d_type == DT_REG ? kAttrArchive : 0) |
+                              (IsHiddenName(nativeName) ? kAttrHidden : 0);
+            if (data.attributes == 0) data.attributes = kAttrNormal;
+        } else {
+            struct statx sx;
+            if (!StatEntry(dirFd, nativeName, sx)) return;
+            data = FindDataOf(sx, std::move(name), nativeName);
+            if (depth == FindDepth::Names) {
+                const std::uint32_t told = data.attributes & (kAttrFolder | kAttrArchive | kAttrHidden);
+                data = FindData{std::move(data.name), told ? told : kAttrNormal};
+            }
+        }
         if (data.attributes & excluded) return;
         found.push_back(std::move(data));
     };
@@ -664,22 +742,44 @@ FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
         const std::string_view nativeName(entry->d_name);
         if (nativeName == "." || nativeName == "..") continue;
         std::string name = text::Utf8ToCp932(nativeName);
-        if (MatchesAny(masks, name)) take(entry->d_name, std::move(name));
+        if (MatchesAny(masks, name)) take(entry, std::move(name));
     }
-    std::sort(found.begin(), found.end(), [](const FindData& a, const FindData& b) {
-        const int order = text::CompareIgnoreAsciiCase(a.name, b.name);
-        return order != 0 ? order < 0 : a.name < b.name;
+    // By name without letter case, then by name. CompareIgnoreAsciiCase orders as the
+    // names lowered by ToLowerAscii do, so each name is lowered once, not at every
+    // comparison.
+    std::vector<std::string> lowered;
+    std::vector<std::size_t> order(found.size());
+    lowered.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        lowered.push_back(text::ToLowerAscii(found[i].name));
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byLowered = lowered[a].compare(lowered[b]);
+        return byLowered != 0 ? byLowered < 0 : found[a].name < found[b].name;
     });
+    std::vector<FindData> sorted;
+    sorted.reserve(found.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(found[i]));
+    found = std::move(sorted);
 
     // The folder's own entries, which Windows lists first in every folder but the root.
-    struct stat self, root;
-    const bool isRoot = fstat(dirFd, &self) == 0 && stat("/", &root) == 0 && SameEntry(self, root);
-    if ((attributes & kAttrFolder) && !isRoot) {
+    static const std::optional<struct stat> root = []() -> std::optional<struct stat> {
+        struct stat st;
+        if (stat("/", &st) != 0) return std::nullopt;
+        return st;
+    }();
+    struct stat self;
+    if ((attributes & kAttrFolder) &&
+        !(root && fstat(dirFd, &self) == 0 && SameEntry(self, *root))) {
         std::vector<FindData> dots;
         for (const char* dot : {".", ".."}) {
             if (!MatchesAny(masks, dot)) continue;
             struct statx sx;
-            if (StatEntry(dirFd, dot, sx)) dots.push_back(FindDataOf(sx, dot, dot));
+            if (depth == FindDepth::Names)
+                dots.push_back(FindData{dot, kAttrFolder | (IsHiddenName(dot) ? kAttrHidden : 0)});
+            else if (StatEntry(dirFd, dot, sx))
+                dots.push_back(FindDataOf(sx, dot, dot));
         }
         found.insert(found.begin(), dots.begin(), dots.end());
     }
@@ -701,7 +801,7 @@ FileError CopyFile(std::string_view source, std::string_view target, bool failIf
     const std::string from = NativePath(source);
     const std::string to = options.nameAsWritten ? NativePathAsWritten(target) : NativePath(target);
     if (from.empty() || to.empty()) return FileError::BadNetPath;
-    return CopyNative(from, to, failIfExists, options.durable);
+    return CopyNative(from, to, failIfExists, options.durable, options.inPlace);
 }
 
 FileError MoveFile(std::string_view source, std::string_view target, bool replaceExisting) {

@@ -134,6 +134,17 @@ bool MatchesMask(std::string_view mask, std::string_view name);
 // the folder does not exist.
 FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
                     std::vector<FindData>& found);
+// How much FindFiles tells of each entry.
+enum class FindDepth {
+    Full,
+    // The name and, of the attributes, only folder, archive (a plain file) and hidden;
+    // no size and no times. The folder is read without a look at every entry: the
+    // entry's kind comes with its name (a link, or a file system that does not say, is
+    // looked at).
+    Names,
+};
+FileError FindFiles(std::string_view pattern, std::uint32_t attributes,
+                    std::vector<FindData>& found, FindDepth depth);
 
 // ---- Changes ----
 
@@ -152,6 +163,10 @@ struct CopyOptions {
     // caller that knows no other letter case of the name exists there, which spares the
     // folder scan a new name costs.
     bool nameAsWritten = false;
+    // The bytes are written into the target itself (made when missing) instead of beside
+    // it and renamed into place: for scratch files that nobody else reads, where a failed
+    // copy may leave the target holding part of the bytes.
+    bool inPlace = false;
 };
 FileError CopyFile(std::string_view source, std::string_view target, bool failIfExists,
                    const CopyOptions& options);

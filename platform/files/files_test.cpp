@@ -201,6 +201,41 @@ TEST_F(FilesTest, FindFilesFiltersAsTheVclFindDoes) {
     EXPECT_NE(Names(atRoot).front(), ".");
 }
 
+// A names-only listing finds what the full one finds, in the same order, each entry of
+// the same kind; links are followed, a dangling one stays a file.
+TEST_F(FilesTest, FindingNamesOnlyListsWhatTheFullFindLists) {
+    Put("a.p21", "12345");
+    Put("B.SFC", "");
+    Put(".hidden.p21", "");
+    Put("ro.p21", "");
+    Put("Sub/x.txt", "");
+    fs::create_directory(Path(".git"));
+    fs::create_directory_symlink(Path("Sub"), Path("linked"));
+    fs::create_symlink(Path("gone"), Path("dangling.p21"));
+    ASSERT_EQ(chmod(Path("ro.p21").c_str(), 0444), 0);
+    const std::uint32_t told = kAttrFolder | kAttrArchive | kAttrHidden;
+    const std::pair<const char*, std::uint32_t> searches[] = {
+        {"*", kAttrAnyFile}, {"*", kAttrFolder}, {" *.p21 ; *.sfc", 0},
+        {"*.*", kAttrHidden}, {"SUB\\*.TXT", 0}, {"*.xyz", kAttrAnyFile}, {"none/*", kAttrAnyFile}};
+    for (const auto& [mask, attributes] : searches) {
+        std::vector<FindData> full, names;
+        const FileError fullResult = FindFiles(Path(mask), attributes, full);
+        EXPECT_EQ(FindFiles(Path(mask), attributes, names, FindDepth::Names), fullResult) << mask;
+        ASSERT_EQ(Names(names), Names(full)) << mask;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            const std::uint32_t kinds = full[i].attributes & told;
+            EXPECT_EQ(names[i].attributes, kinds ? kinds : kAttrNormal) << mask << " " << full[i].name;
+            EXPECT_EQ(names[i].size, 0u);
+        }
+    }
+    std::vector<FindData> names;
+    ASSERT_EQ(FindFiles(Path("*"), kAttrAnyFile, names, FindDepth::Names), FileError::Ok);
+    EXPECT_THAT(Names(names), ElementsAre(".", "..", ".git", ".hidden.p21", "a.p21", "B.SFC",
+                                          "dangling.p21", "linked", "ro.p21", "Sub"));
+    EXPECT_EQ(names[7].attributes, kAttrFolder);
+    EXPECT_EQ(names[8].attributes, kAttrArchive);
+}
+
 TEST_F(FilesTest, AttributesFollowTheEntry) {
     Put("file.txt", "");
     Put(".dot", "");
@@ -275,6 +310,42 @@ TEST_F(FilesTest, CopyWithOptionsTakesTheNameAsWrittenInTheFolderLookedUp) {
     EXPECT_EQ(CopyFile(Path("src.txt"), "\\\\server\\share\\x.txt", false, scratch),
               FileError::BadNetPath);
     EXPECT_THAT(Listing(), ElementsAre("OLD.TXT", "Sub", "old.txt", "src.txt"));
+}
+
+// A scratch copy writes into the target itself, with the same results as a copy through
+// a temporary name; a longer target is cut after the new bytes.
+TEST_F(FilesTest, ACopyInPlaceGivesTheSameResults) {
+    Put("src.txt", "new");
+    Put("longer.txt", "an older and longer text");
+    Put("old.txt", "old");
+    Put("ro.txt", "kept");
+    ASSERT_EQ(chmod(Path("ro.txt").c_str(), 0444), 0);
+    const win::FILETIME stamp = UnixTimeToFileTime(1500000000, 0);
+    ASSERT_EQ(SetFileTimes(Path("src.txt"), nullptr, &stamp), FileError::Ok);
+    CopyOptions inPlace;
+    inPlace.durable = false;
+    inPlace.inPlace = true;
+    const struct {
+        const char* source;
+        const char* target;
+        bool failIfExists;
+        FileError result;
+        const char* targetAfter;  // null: no file there
+    } cases[] = {
+        {"src.txt", "longer.txt", false, FileError::Ok, "new"},
+        {"src.txt", "copy.txt", true, FileError::Ok, "new"},
+        {"src.txt", "old.txt", true, FileError::FileExists, "old"},
+        {"src.txt", "ro.txt", false, FileError::AccessDenied, "kept"},
+        {"src.txt", "none/x.txt", false, FileError::PathNotFound, nullptr},
+        {"missing.txt", "y.txt", false, FileError::FileNotFound, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CopyFile(Path(c.source), Path(c.target), c.failIfExists, inPlace), c.result)
+            << c.target;
+        if (c.targetAfter) EXPECT_EQ(Get(c.target), c.targetAfter) << c.target;
+    }
+    EXPECT_EQ(Ticks(GetFileTimes(Path("longer.txt"))->lastWrite), Ticks(stamp));
+    EXPECT_THAT(Listing(), ElementsAre("copy.txt", "longer.txt", "old.txt", "ro.txt", "src.txt"));
 }
 
 TEST_F(FilesTest, MoveAndDeleteGiveWindowsResults) {

@@ -52,6 +52,10 @@ int DecodeJpeg(std::string_view path, RasterImage* out, int denominator = 1);
 int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator = 1);
 // The sides of a JPEG file from its header, without decoding it.
 int ReadJpegSize(std::string_view path, int* width, int* height);
+// The header DecodeJpeg would give the file (sides, depth, resolution), and its result
+// for anything found before the pixels, without decoding them: the header and the
+// tables are read and the decoder is started.
+int ReadJpegHeader(std::string_view path, BITMAPINFOHEADER* out);
 // quality 1..100. The JFIF density is the header's resolution in dots per inch.
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message);
 // The whole file's bytes into *out.

@@ -58,6 +58,51 @@ void CmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
     }
 }
 
+// The DIB header a decode at the decompressor's output size gives; the decompressor has
+// started.
+BITMAPINFOHEADER OutputHeader(const jpeg_decompress_struct& info, bool grey) {
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = static_cast<std::int32_t>(info.output_width);
+    h.biHeight = static_cast<std::int32_t>(info.output_height);
+    h.biPlanes = 1;
+    h.biBitCount = grey ? 8 : 24;
+    h.biSizeImage = DibLineBytes(h.biWidth, h.biBitCount) * info.output_height;
+    if (info.saw_JFIF_marker && info.X_density && info.Y_density) {
+        // Density unit 1 is dots per inch, 2 dots per centimetre; 0 only an aspect ratio.
+        if (info.density_unit == 1) {
+            h.biXPelsPerMeter = DpiToPelsPerMeter(info.X_density);
+            h.biYPelsPerMeter = DpiToPelsPerMeter(info.Y_density);
+        } else if (info.density_unit == 2) {
+            h.biXPelsPerMeter = info.X_density * 100;
+            h.biYPelsPerMeter = info.Y_density * 100;
+        }
+    }
+    return h;
+}
+
+bool IsGrey(const jpeg_decompress_struct& info) {
+    return info.jpeg_color_space == JCS_GRAYSCALE;
+}
+
+bool IsCmyk(const jpeg_decompress_struct& info) {
+    return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
+// After the header: refuses sides beyond what the decoder accepts, picks the output
+// colours and starts the decompressor, which reads every table the pixels need (and,
+// for a file of several scans, the scans).
+int StartDecompress(jpeg_decompress_struct& info, int denominator) {
+    if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) return kCodecTooLarge;
+    info.out_color_space = IsGrey(info) ? JCS_GRAYSCALE : (IsCmyk(info) ? JCS_CMYK : JCS_EXT_BGR);
+    if (denominator == 2 || denominator == 4 || denominator == 8) {
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned>(denominator);
+    }
+    jpeg_start_decompress(&info);
+    return kCodecOk;
+}
+
 }  // namespace
 
 int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
@@ -88,37 +133,14 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
+    if (StartDecompress(info, denominator) != kCodecOk) {
         jpeg_destroy_decompress(&info);
         return kCodecTooLarge;
     }
-    bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
-    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    info.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
-    if (denominator == 2 || denominator == 4 || denominator == 8) {
-        info.scale_num = 1;
-        info.scale_denom = static_cast<unsigned>(denominator);
-    }
-    jpeg_start_decompress(&info);
-
-    BITMAPINFOHEADER& h = image.header;
-    h.biSize = 40;
-    h.biWidth = static_cast<std::int32_t>(info.output_width);
-    h.biHeight = static_cast<std::int32_t>(info.output_height);
-    h.biPlanes = 1;
-    h.biBitCount = grey ? 8 : 24;
-    std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
-    h.biSizeImage = line * info.output_height;
-    if (info.saw_JFIF_marker && info.X_density && info.Y_density) {
-        // Density unit 1 is dots per inch, 2 dots per centimetre; 0 only an aspect ratio.
-        if (info.density_unit == 1) {
-            h.biXPelsPerMeter = DpiToPelsPerMeter(info.X_density);
-            h.biYPelsPerMeter = DpiToPelsPerMeter(info.Y_density);
-        } else if (info.density_unit == 2) {
-            h.biXPelsPerMeter = info.X_density * 100;
-            h.biYPelsPerMeter = info.Y_density * 100;
-        }
-    }
+    const bool grey = IsGrey(info), cmyk = IsCmyk(info);
+    image.header = OutputHeader(info, grey);
+    const BITMAPINFOHEADER& h = image.header;
+    const std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
     if (grey) image.colours = GreyRamp();
     image.bits.assign(h.biSizeImage, 0);
     row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
@@ -137,7 +159,12 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     return kCodecOk;
 }
 
-int ReadJpegSize(std::string_view path, int* width, int* height) {
+namespace {
+
+// Reads the file's header and hands the decompressor to `after`, whose result is given;
+// an error of the library, there too, gives kCodecDamaged.
+template <class AfterHeader>
+int WithFileHeader(std::string_view path, AfterHeader&& after) {
     auto file = OpenForReading(path);
     if (!file) return kCodecCannotOpen;
     jpeg_decompress_struct info{};
@@ -150,10 +177,27 @@ int ReadJpegSize(std::string_view path, int* width, int* height) {
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file.get());
     jpeg_read_header(&info, TRUE);
-    *width = static_cast<int>(info.image_width);
-    *height = static_cast<int>(info.image_height);
+    const int result = after(info);
     jpeg_destroy_decompress(&info);
-    return kCodecOk;
+    return result;
+}
+
+}  // namespace
+
+int ReadJpegHeader(std::string_view path, BITMAPINFOHEADER* out) {
+    return WithFileHeader(path, [out](jpeg_decompress_struct& info) {
+        const int started = StartDecompress(info, 1);
+        if (started == kCodecOk) *out = OutputHeader(info, IsGrey(info));
+        return started;
+    });
+}
+
+int ReadJpegSize(std::string_view path, int* width, int* height) {
+    return WithFileHeader(path, [width, height](jpeg_decompress_struct& info) {
+        *width = static_cast<int>(info.image_width);
+        *height = static_cast<int>(info.image_height);
+        return static_cast<int>(kCodecOk);
+    });
 }
 
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/imaging/codecs.h"
@@ -44,6 +45,21 @@ TEST(JpegScale, ReadsTheSidesFromTheHeader) {
     EXPECT_EQ(
         platform::imaging::ReadJpegSize(std::string(VT_SOURCE_DIR) + "/codecs.h", &width, &height),
         platform::imaging::kCodecDamaged);
+}
+
+// The header read stops before the pixels but answers as the decoder would.
+TEST(JpegScale, TheHeaderReadGivesTheDecodersHeaderAndResult) {
+    RasterImage decoded;
+    ASSERT_EQ(DecodeJpeg(kGradient, &decoded), platform::imaging::kCodecOk);
+    BITMAPINFOHEADER header{};
+    ASSERT_EQ(platform::imaging::ReadJpegHeader(kGradient, &header), platform::imaging::kCodecOk);
+    EXPECT_EQ(std::memcmp(&header, &decoded.header, sizeof header), 0);
+
+    const std::string none = std::string(VT_TESTDATA_DIR) + "/none.jpg";
+    const std::string notJpeg = std::string(VT_SOURCE_DIR) + "/codecs.h";
+    for (const std::string& path : {none, notJpeg}) {
+        EXPECT_EQ(platform::imaging::ReadJpegHeader(path, &header), DecodeJpeg(path, &decoded)) << path;
+    }
 }
 
 }  // namespace

@@ -383,6 +383,9 @@ TEST(AsciiCase, CompareIgnoresCaseOfSingleByteLettersOnly) {
         EXPECT_EQ((got > 0) - (got < 0), c.sign) << Hex(c.a) << "vs " << Hex(c.b);
         int back = CompareIgnoreAsciiCase(c.b, c.a);
         EXPECT_EQ((back > 0) - (back < 0), -c.sign) << Hex(c.b) << "vs " << Hex(c.a);
+        // The same order as the lowered texts compared byte for byte, which sorts rely on.
+        const int lowered = ToLowerAscii(c.a).compare(ToLowerAscii(c.b));
+        EXPECT_EQ((lowered > 0) - (lowered < 0), c.sign) << Hex(c.a) << "vs " << Hex(c.b);
     }
 }
 

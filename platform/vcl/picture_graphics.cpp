@@ -113,7 +113,7 @@ int TBitmap::BitsOf(TPixelFormat f) const {
     }
 }
 
-void TBitmap::Recreate(int width, int height, TPixelFormat format, bool keep) {
+void TBitmap::Recreate(int width, int height, TPixelFormat format, bool keep, bool clear) {
     width = std::max(0, width);
     height = std::max(0, height);
     Info info{};
@@ -143,14 +143,16 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format, bool keep) {
         if (!next) InvalidGraphic("Out of system resources");
         info.header.biSizeImage =
             platform::imaging::DibLineBytes(width, bits) * static_cast<DWORD>(height);
-        HDC temp = CreateCompatibleDC(nullptr);
-        HGDIOBJ was = SelectObject(temp, next);
-        PatBlt(temp, 0, 0, width, height, WHITENESS);
-        if (keep && bitmap_)
-            BitBlt(temp, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0,
-                   SRCCOPY);
-        SelectObject(temp, was);
-        DeleteDC(temp);
+        if (clear || (keep && bitmap_)) {
+            HDC temp = CreateCompatibleDC(nullptr);
+            HGDIOBJ was = SelectObject(temp, next);
+            PatBlt(temp, 0, 0, width, height, WHITENESS);
+            if (keep && bitmap_)
+                BitBlt(temp, 0, 0, std::min(width, width_), std::min(height, height_), dc_, 0, 0,
+                       SRCCOPY);
+            SelectObject(temp, was);
+            DeleteDC(temp);
+        }
     }
     if (old_) SelectObject(dc_, old_);
     old_ = nullptr;
@@ -216,10 +218,12 @@ void TBitmap::LoadFromDib(const BITMAPINFOHEADER& Header, const RGBQUAD* Colours
         std::memset(info_.colours, 0, sizeof info_.colours);
         if (Colours) std::memcpy(info_.colours, Colours, sizeof(RGBQUAD) * n);
     }
-    Recreate(Header.biWidth, rows, format, false);
+    // Rows of the source's own layout are copied over every pixel: no white first.
+    const bool copiedAsTheyAre = bits == BitsOf(format) && Header.biCompression == BI_RGB;
+    Recreate(Header.biWidth, rows, format, false, !copiedAsTheyAre);
     info_.header.biXPelsPerMeter = Header.biXPelsPerMeter;
     info_.header.biYPelsPerMeter = Header.biYPelsPerMeter;
-    if (bits == BitsOf(format) && Header.biCompression == BI_RGB) {
+    if (copiedAsTheyAre) {
         auto* dst = static_cast<BYTE*>(bits_);
         for (int y = 0; y < rows; ++y) {
             // Stored rows of the source, bottom-up like ours unless its height is negative.

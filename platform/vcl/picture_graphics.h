@@ -139,7 +139,9 @@ private:
         BITMAPINFOHEADER header;
         RGBQUAD colours[256];
     };
-    void Recreate(int width, int height, TPixelFormat format, bool keep);
+    // A new bitmap of the size and format, white (with keep, the old pixels over it);
+    // without clear its pixels are left for the caller to write, every one of them.
+    void Recreate(int width, int height, TPixelFormat format, bool keep, bool clear = true);
     int BitsOf(TPixelFormat f) const;
     int width_ = 0, height_ = 0;
     TPixelFormat format_ = pf24bit;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libxml/entities.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -182,6 +183,8 @@ Node* Document::DocumentElement() const {
 
 // ---- Loading ----
 
+struct TreeBuilder;
+
 namespace {
 
 bool IsAscii(std::string_view s) {
@@ -205,8 +208,16 @@ bool IsWhiteSpace(std::string_view s) {
 
 // Keeps the first error of the parse with its place; warnings do not count. The parser
 // hands its own context to the handler, with the error record in its _private.
+// What a parse keeps beside libxml2's context (its _private).
+struct ParseState {
+    xmlParserCtxtPtr context;  // the document's own (an entity's content has another)
+    ParseError* error;
+    TreeBuilder* builder;  // copies the document element's children as they end
+    endElementNsSAX2Func endElement;  // libxml2's own
+};
+
 void KeepFirstError(void* data, xmlErrorPtr error) {
-    auto* first = static_cast<ParseError*>(static_cast<xmlParserCtxtPtr>(data)->_private);
+    auto* first = static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(data)->_private)->error;
     if (!error || error->level < XML_ERR_ERROR || !first->reason.empty()) return;
     std::string reason = error->message ? error->message : "parse error";
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
@@ -235,12 +246,10 @@ private:
 
 // Copies a libxml2 tree into the document.
 struct TreeBuilder {
-    TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget,
-                bool freeCopied)
+    TreeBuilder(Document& document, bool preserveWhiteSpace, std::size_t expansionBudget)
         : document(document),
           preserveWhiteSpace(preserveWhiteSpace),
           expansionBudget(expansionBudget),
-          freeCopied(freeCopied),
           textName(document.Intern("#text")) {}
 
     Document& document;
@@ -252,8 +261,12 @@ struct TreeBuilder {
     std::size_t expansionBudget;
     // Each element of the document's tree is freed once copied. Only with the names in
     // libxml2's dictionary, whose addresses the names below stay keyed by.
-    bool freeCopied;
+    bool freeCopied = false;
     const std::string* textName;
+    // The document element as far as it was copied during the parse (not yet added to
+    // the document), and the element of libxml2's tree it copies.
+    Node* early = nullptr;
+    const xmlNode* earlyFor = nullptr;
     bool overBudget = false;
     int entityDepth = 0;
     std::unordered_map<const xmlChar*, const std::string*> names;  // libxml2 interns names
@@ -301,10 +314,42 @@ struct TreeBuilder {
         parent->Append(node);
     }
 
+    // During the parse, when a child element of the document element has ended: every
+    // child so far is copied and goes from libxml2's tree while it is still in the
+    // cache, so that the whole tree is never held twice nor walked again.
+    void CopyChildrenSoFar(xmlNode* element) {
+        if (!early) {
+            early = MakeElement(element);
+            if (!early) return;
+            earlyFor = element;
+        }
+        AddChildren(early, element->children);
+        // The elements went as they were copied; the texts and references go now.
+        while (xmlNode* copied = element->children) {
+            xmlUnlinkNode(copied);
+            xmlFreeNode(copied);
+        }
+    }
+
     void AddElement(Node* parent, xmlNode* element) {
-        if (!Spend(0)) return;
-        Node* node = document.NewNode(NodeType::Element, QualifiedName(element->ns, element->name));
+        if (element == earlyFor) {
+            // The rest of the document element, copied during the parse so far.
+            parent->Append(early);
+            AddChildren(early, element->children);
+            if (!preserveWhiteSpace) DropWhiteSpace(early);
+            return;
+        }
+        Node* node = MakeElement(element);
+        if (!node) return;
         parent->Append(node);
+        AddChildren(node, element->children);
+        if (!preserveWhiteSpace) DropWhiteSpace(node);
+    }
+
+    // The element with its attributes, added nowhere yet; null beyond the budget.
+    Node* MakeElement(xmlNode* element) {
+        if (!Spend(0)) return nullptr;
+        Node* node = document.NewNode(NodeType::Element, QualifiedName(element->ns, element->name));
         for (xmlNs* ns = element->nsDef; ns; ns = ns->next) {
             std::string name = ns->prefix ? "xmlns:" + ToCp932(ns->prefix) : std::string("xmlns");
             Node* attribute = document.NewNode(NodeType::Attribute, std::move(name));
@@ -315,12 +360,11 @@ struct TreeBuilder {
             Node* attribute = document.NewNode(NodeType::Attribute, QualifiedName(a->ns, a->name));
             std::string utf8;
             AppendValue(a->children, utf8);
-            if (overBudget) return;
+            if (overBudget) return nullptr;
             attribute->value_ = ToCp932(std::string_view(utf8));
             node->AppendAttribute(attribute);
         }
-        AddChildren(node, element->children);
-        if (!preserveWhiteSpace) DropWhiteSpace(node);
+        return node;
     }
 
     // An attribute's value: its texts, internal entities expanded within the budget.
@@ -435,6 +479,27 @@ struct TreeBuilder {
 
 namespace {
 
+// libxml2's end of an element, then: a child of the document element is copied with
+// the children before it. Only in the document's own parse (not in that of an entity's
+// content, whose elements hang below a root of their own meanwhile), while the document
+// is well-formed (a broken one is not kept) and with the names in the dictionary (see
+// TreeBuilder::freeCopied).
+void EndElement(void* data, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
+    auto* context = static_cast<xmlParserCtxtPtr>(data);
+    auto* state = static_cast<ParseState*>(context->_private);
+    xmlNode* ended = context->node;
+    if (state->endElement) state->endElement(data, localname, prefix, uri);
+    TreeBuilder* builder = state->builder;
+    xmlDoc* doc = context->myDoc;
+    if (context != state->context || !builder || !ended || !doc || !context->wellFormed || !context->dictNames || !doc->dict)
+        return;
+    xmlNode* parent = ended->parent;
+    if (!parent || parent->type != XML_ELEMENT_NODE || parent->parent != reinterpret_cast<xmlNode*>(doc))
+        return;
+    builder->freeCopied = true;
+    builder->CopyChildrenSoFar(parent);
+}
+
 struct MemoryReader {
     std::string_view rest;
 
@@ -466,12 +531,18 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
         error_.reason = "out of memory";
         return false;
     }
+    // Sixteen times the document plus a mebibyte: far more than any real use of
+    // entities, far less than a nested expansion reaches.
+    TreeBuilder builder(*this, options.preserveWhiteSpace, size * 16 + (std::size_t{1} << 20));
+    ParseState state{context, &error_, options.recover ? nullptr : &builder,
+                     context->sax->endElementNs};
     context->sax->serror = KeepFirstError;
-    context->_private = &error_;
+    context->sax->endElementNs = EndElement;
+    context->_private = &state;
     // No network and nothing from outside: neither the DTD nor external entities are
     // loaded (no DTDLOAD, DTDATTR, DTDVALID or NOENT), so a DOCTYPE naming a missing
     // DTD file loads as any other.
-    int flags = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+    int flags = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
     if (options.recover) flags |= XML_PARSE_RECOVER;
     if (options.largeTexts) flags |= XML_PARSE_HUGE;
     if (encoding) flags |= XML_PARSE_IGNORE_ENC;
@@ -481,11 +552,7 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     bool ok = doc != nullptr;
     if (ok && !options.recover && !context->wellFormed) ok = false;
     if (ok) {
-        // Sixteen times the document plus a mebibyte: far more than any real use of
-        // entities, far less than a nested expansion reaches.
-        TreeBuilder builder(*this, options.preserveWhiteSpace,
-                            size * 16 + (std::size_t{1} << 20),
-                            context->dictNames != 0 && doc->dict != nullptr);
+        builder.freeCopied = context->dictNames != 0 && doc->dict != nullptr;
         builder.AddChildren(root_, doc->children);
         if (builder.overBudget) {
             ok = false;

@@ -299,6 +299,48 @@ TEST(XmlSafety, EntityExpansionIsBounded) {
     EXPECT_EQ(doc.DocumentElement()->Text(), std::string(20000, 'x'));
 }
 
+// Every node of the tree below `node` with its kind, name, value and attributes, one a
+// line, indented by depth; a link to the parent or a neighbour that does not fit is
+// written too.
+void Dump(const Node& node, int depth, std::string& out) {
+    out += std::string(depth, ' ') + std::to_string(static_cast<int>(node.NodeType())) + " " +
+           node.NodeName() + (node.NodeValue() ? "=" + *node.NodeValue() : "");
+    for (const Node* a : node.Attributes()) out += " @" + a->NodeName() + "=" + *a->NodeValue();
+    out += "\n";
+    const auto children = node.ChildNodes();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->ParentNode() != &node) out += "wrong parent\n";
+        if (children[i]->PreviousSibling() != (i ? children[i - 1] : nullptr)) out += "wrong neighbour\n";
+        Dump(*children[i], depth + 1, out);
+    }
+}
+
+// The document element's children are copied while the parse goes on (those ended so
+// far, at the end of each): the tree is the one a copy after the whole parse gives, as a
+// recovering load still makes it.
+TEST(XmlLoad, CopyingDuringTheParseGivesTheTreeOfACopyAfterIt) {
+    const std::string dtd = "<!DOCTYPE 写真 [<!ENTITY t \"文&#x3000;字\"><!ENTITY e \"<b>部</b> \">]>";
+    const std::string documents[] = {
+        std::string(kDeclaration) + dtd + "<!-- 前 --><?pi 前?>\r\n<写真 xmlns:v=\"urn:v\" 区分=\"1\">\r\n\t"
+            "<情報><番号>1</番号>\r\n\t\t<名>表ソ</名></情報>\r\n\t<!-- 間 -->&t;  <v:情報/>"
+            "<![CDATA[<生>]]>&e;&t;\t<?pi 間?><情報> &t; </情報>   末尾\r\n</写真><!-- 後 -->",
+        std::string(kDeclaration) + "<a>  only text  </a>",
+        std::string(kDeclaration) + "<a><b/>  </a>",
+    };
+    for (const std::string& bytes : documents) {
+        for (const bool preserve : {false, true}) {
+            Document during, after;
+            ASSERT_TRUE(during.LoadFromMemory(bytes, {preserve, false, false})) << during.LastError().reason;
+            ASSERT_TRUE(after.LoadFromMemory(bytes, {preserve, true, false})) << after.LastError().reason;
+            std::string a, b;
+            Dump(*during.DocumentNode(), 0, a);
+            Dump(*after.DocumentNode(), 0, b);
+            EXPECT_EQ(a, b) << bytes << (preserve ? " preserving white space" : "");
+            EXPECT_EQ(a.find("wrong"), std::string::npos) << a;
+        }
+    }
+}
+
 TEST(XmlErrors, BrokenDocumentsFailWithAReason) {
     using namespace std::string_view_literals;
     const std::string_view broken[] = {

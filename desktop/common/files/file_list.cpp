@@ -22,7 +22,8 @@ TFindData* NewFindData(const platform::files::FindData& hit) {
 
 }  // namespace
 
-int TFileList::Search(const std::string& Path, std::uint32_t AAttr) {
+int TFileList::Search(const std::string& Path, std::uint32_t AAttr,
+                      platform::files::FindDepth Depth) {
     Clear();
     const platform::files::PathParts parts = platform::files::SplitPath(Path);
     Folder = parts.folder;
@@ -39,7 +40,7 @@ int TFileList::Search(const std::string& Path, std::uint32_t AAttr) {
         const std::string mask = vcl::Trim(masks.Strings(m));
         if (mask.empty()) continue;
         TSearchRec rec;
-        for (int r = FindFirstEx(Folder + mask, Attr, rec); r == 0; r = FindNextEx(rec)) {
+        for (int r = FindFirstEx(Folder + mask, Attr, rec, Depth); r == 0; r = FindNextEx(rec)) {
             if (Attr == kFolderFilter &&
                 (!(rec.Attr & kFolderFilter) || rec.Name == "." || rec.Name == ".."))
                 continue;

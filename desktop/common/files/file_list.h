@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/files.h"
 #include "platform/vcl/rtl/strings.h"
 #include "platform/win/types.h"
 
@@ -27,8 +28,10 @@ public:
     // Clears the list, then lists for each ";"-separated mask of the path's name part
     // (trimmed) the hits of FindFirstEx / FindNextEx in the path's folder. With the
     // filter 16 only folders other than "." and ".." are taken, with any other filter
-    // every hit. A name that two masks find is listed twice. The count.
-    int Search(const std::string& Path, std::uint32_t Attr);
+    // every hit. A name that two masks find is listed twice. The count. With
+    // FindDepth::Names the find data hold only the kind of each hit (see FindFiles).
+    int Search(const std::string& Path, std::uint32_t Attr,
+               platform::files::FindDepth Depth = platform::files::FindDepth::Full);
     // Deletes the listed files from the last to the first, dropping each entry whose file
     // was deleted or is gone; stops at the first file that cannot be deleted. True when
     // all went.

@@ -32,7 +32,8 @@ bool MatchMaskPart(const std::string& mask, const std::string& text) {
 }
 
 void TakeHit(TSearchRec& f) {
-    f.FindData = f.Entries[f.Next++];
+    // An entry is taken once: the search moves on past it.
+    f.FindData = std::move(f.Entries[f.Next++]);
     f.Name = f.FindData.name;
     f.Attr = f.FindData.attributes;
     f.Size = static_cast<std::int64_t>(f.FindData.size);
@@ -45,12 +46,15 @@ std::string UpperCaseAsciiMB(const std::string& Text) {
 }
 
 bool MatchFileMask(const std::string& Mask, const std::string& Name) {
+    // Without a "?" both parts are left to the platform's search.
+    if (Mask.find('?') == std::string::npos) return true;
     const auto [maskName, maskExt] = SplitExtension(Mask);
     const auto [name, ext] = SplitExtension(Name);
     return MatchMaskPart(maskName, name) && MatchMaskPart(maskExt, ext);
 }
 
-int FindFirstEx(const std::string& Path, std::uint32_t Attr, TSearchRec& F) {
+int FindFirstEx(const std::string& Path, std::uint32_t Attr, TSearchRec& F,
+                platform::files::FindDepth Depth) {
     F = TSearchRec{};
     std::string_view rest(Path);
     std::string pattern;
@@ -60,7 +64,7 @@ int FindFirstEx(const std::string& Path, std::uint32_t Attr, TSearchRec& F) {
         if (m == '*' && !pattern.empty() && pattern.back() == '*') continue;
         pattern += m;
     }
-    const platform::files::FileError error = platform::files::FindFiles(pattern, Attr, F.Entries);
+    const platform::files::FileError error = platform::files::FindFiles(pattern, Attr, F.Entries, Depth);
     if (error != platform::files::FileError::Ok) {
         F.Entries.clear();
         return static_cast<int>(error);
@@ -72,7 +76,8 @@ int FindFirstEx(const std::string& Path, std::uint32_t Attr, TSearchRec& F) {
 }
 
 int FindNextEx(TSearchRec& F) {
-    const std::string mask = F.Mask.empty() ? "*.*" : F.Mask;
+    static const std::string kAll = "*.*";
+    const std::string& mask = F.Mask.empty() ? kAll : F.Mask;
     while (F.Next < F.Entries.size()) {
         if (MatchFileMask(mask, F.Entries[F.Next].name)) {
             TakeHit(F);

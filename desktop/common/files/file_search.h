@@ -28,7 +28,9 @@ struct TSearchRec {
 // 0 and the first entry of the path's folder that fits its mask and the attribute
 // filter; else the platform's error code (2 nothing found, 3 no such folder, 18 no hit
 // fits the exact "?" rule).
-int FindFirstEx(const std::string& Path, std::uint32_t Attr, TSearchRec& F);
+// With FindDepth::Names the hits tell only their names and kinds (see FindFiles).
+int FindFirstEx(const std::string& Path, std::uint32_t Attr, TSearchRec& F,
+                platform::files::FindDepth Depth = platform::files::FindDepth::Full);
 // 0 and the next fitting entry, or 18.
 int FindNextEx(TSearchRec& F);
 void FindCloseEx(TSearchRec& F);

@@ -287,7 +287,12 @@ std::string CreateTempFileName(const std::string& Prefix, const std::string& Ext
         result = ChangeExtension(reserved, extension);
         if (platform::text::ToLowerAscii(extension) == ".tmp") return result;
         remembered.push_back(reserved);
-        if (files::CopyFile(reserved, result, true) == files::FileError::Ok) return result;
+        // A name held for a temporary file: it need not reach the disk, nor be written
+        // beside and renamed.
+        files::CopyOptions scratch;
+        scratch.durable = false;
+        scratch.inPlace = true;
+        if (files::CopyFile(reserved, result, true, scratch) == files::FileError::Ok) return result;
     }
     return result;
 }

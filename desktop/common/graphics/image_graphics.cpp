@@ -36,6 +36,11 @@ bool TGraphicIK5::IsImageLoaded(int Index) const {
 }
 
 void TGraphicIK5::LoadFromFile(const std::string& FileName) {
+    TGraphicIK5::LoadDescriptionFromFile(FileName);
+    if (FImageCount == 1) FImages[0] = kit::LoadImageOfFile(FileName, 0);
+}
+
+void TGraphicIK5::LoadDescriptionFromFile(const std::string& FileName) {
     Reset();
     kit::ImageFileInfo info;
     if (!kit::DescribeImageFile(FileName, &info) || info.fileType > 255 || info.fileType < 0 ||
@@ -45,7 +50,6 @@ void TGraphicIK5::LoadFromFile(const std::string& FileName) {
     }
     FFileInfo = info;
     FImages.resize(static_cast<std::size_t>(info.imageCount));
-    if (info.imageCount == 1) FImages[0] = kit::LoadImageOfFile(FileName, 0);
     FImageCount = info.imageCount;
     FWidth = info.width;
     FHeight = info.height;

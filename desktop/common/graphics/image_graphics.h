@@ -30,6 +30,8 @@ public:
     // A file of a type this kind does not accept, or one the kit cannot describe, leaves
     // the graphic empty.
     void LoadFromFile(const std::string& FileName) override;
+    // The same, the images left to be decoded when drawn.
+    void LoadDescriptionFromFile(const std::string& FileName) override;
     void SaveToFile(const std::string&) override {}
     void LoadFromStream(vcl::TStream*) override {}
     void SaveToStream(vcl::TStream*) override {}

@@ -151,6 +151,59 @@ TEST(ImagePreview, FilesOfOtherKindsLeaveTheGraphicEmpty) {
     EXPECT_THROW(other.Assign(&tiff), vcl::EConvertError);
 }
 
+// A JPEG file of w x h pixels, grey or colour, cut to its first `keep` bytes when given.
+std::string JpegFile(const std::string& name, int w, int h, bool grey, std::size_t keep = 0) {
+    imaging::RasterImage image;
+    const WORD bits = grey ? 8 : 24;
+    image.header = BITMAPINFOHEADER{40, w, h, 1, bits, 0, 0, 3780, 3780, 0, 0};
+    const std::uint32_t line = imaging::DibLineBytes(w, bits);
+    image.bits.resize(std::size_t{line} * h);
+    for (std::size_t i = 0; i < image.bits.size(); ++i) image.bits[i] = static_cast<BYTE>(i * 7);
+    if (grey) image.colours = imaging::GreyRamp();
+    std::string bytes;
+    EXPECT_EQ(imaging::EncodeJpegMemory({&image.header, image.colours.data(), image.bits.data()},
+                                        80, &bytes, nullptr),
+              imaging::kCodecOk);
+    if (keep) bytes.resize(keep);
+    const std::string path = Temp(name);
+    EXPECT_EQ(platform::files::WriteFileAtomic(path, bytes), platform::files::FileError::Ok);
+    return path;
+}
+
+// Measuring a file (the file information without a picture to fill) decodes no pixels
+// where the kind allows, and gives the sides a whole load gives, zero where it fails.
+TEST(ImagePreview, MeasuringAPictureFileGivesTheSidesOfItsWholeLoad) {
+    TGraphicTIFF::RegisterFormats();
+    const struct {
+        std::string path;
+        int width, height;
+    } cases[] = {
+        {JpegFile("colour.jpg", 64, 48, false), 64, 48},
+        {JpegFile("grey.JPG", 33, 17, true), 33, 17},
+        {JpegFile("cut-in-header.jpg", 64, 48, false, 100), 0, 0},
+        // The decoder fills what the scan lacks: the file loads.
+        {JpegFile("cut-in-scan.jpg", 300, 200, false, 2000), 300, 200},
+        {ColourTiff("measured.tif", 12, 9, 0, 0, 255), 12, 9},
+    };
+    for (const auto& c : cases) {
+        TPctProperty measured, loaded;
+        vcl::TPicture picture;
+        GetPictureFileInfo(c.path, nullptr, false, measured);
+        GetPictureFileInfo(c.path, &picture, false, loaded);
+        EXPECT_EQ(measured.Width, c.width) << c.path;
+        EXPECT_EQ(measured.Height, c.height) << c.path;
+        EXPECT_EQ(loaded.Width, c.width) << c.path;
+        EXPECT_EQ(loaded.Height, c.height) << c.path;
+        EXPECT_EQ(measured.DimensionText, loaded.DimensionText) << c.path;
+        EXPECT_EQ(measured.FileSize64, loaded.FileSize64) << c.path;
+    }
+    TGraphicTIFF described;
+    described.LoadDescriptionFromFile(cases[4].path);
+    EXPECT_EQ(described.Width(), 12);
+    EXPECT_EQ(described.ImageCount(), 1);
+    EXPECT_FALSE(described.IsImageLoaded(0));
+}
+
 TEST(ImagePreview, TiffFilesAreShownByTheTiffKind) {
     TGraphicTIFF::RegisterFormats();
     EXPECT_EQ(GraphicInfo().GraphicClassOf("SCAN.TIFF"), &TGraphicTIFF::ClassInfo);

@@ -6,6 +6,7 @@
 
 #include "desktop/common/files/file_tools.h"
 #include "platform/files/files.h"
+#include "platform/imaging/codecs.h"
 #include "platform/vcl/rtl/date_time.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/format.h"
@@ -340,6 +341,26 @@ void FormatPictureFileInfo(const std::string& FileName, TPctProperty& Info) {
     Info.PaperText = PaperTextOf(Info.PaperKind);
 }
 
+namespace {
+
+// The sides a JPEG file loads with, read to the start of its pixels: zero where its load
+// would fail (a damaged header or tables, sides beyond what a bitmap takes).
+void MeasureJpeg(const std::string& FileName, TPctProperty& Info) {
+    BITMAPINFOHEADER header{};
+    if (platform::imaging::ReadJpegHeader(FileName, &header) != platform::imaging::kCodecOk ||
+        !platform::imaging::CheckedDibSize(header, nullptr, nullptr))
+        return;
+    Info.Width = header.biWidth;
+    Info.Height = header.biHeight;
+}
+
+enum class LoadDepth { Whole, Description };
+
+int LoadPicture(const std::string& FileName, vcl::TPicture* Picture, bool WithPlaceholder,
+                LoadDepth Depth);
+
+}  // namespace
+
 void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing,
                         TPctProperty& Info) {
     std::string name = FileName;
@@ -353,7 +374,14 @@ void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, boo
     }
     vcl::TPicture temporary;
     vcl::TPicture* picture = Picture ? Picture : &temporary;
-    if (LoadPictureSafe(name, picture, LoadMissing) == kPictureLoaded) {
+    // Without a picture to fill only the sizes are wanted, and no pixels are decoded
+    // where the kind allows.
+    std::string extension = vcl::ExtractFileExt(name);
+    if (!extension.empty()) extension.erase(0, 1);
+    if (!Picture && vcl::TPicture::GraphicClassOfExtension(extension) == &TJPEGImage::ClassInfo) {
+        MeasureJpeg(name, Info);
+    } else if (LoadPicture(name, picture, LoadMissing,
+                           Picture ? LoadDepth::Whole : LoadDepth::Description) == kPictureLoaded) {
         Info.Width = picture->Width();
         Info.Height = picture->Height();
         if (auto* metafile = dynamic_cast<TMetafile*>(picture->Graphic())) {
@@ -373,6 +401,13 @@ void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, boo
 }
 
 int LoadPictureSafe(const std::string& FileName, vcl::TPicture* Picture, bool WithPlaceholder) {
+    return LoadPicture(FileName, Picture, WithPlaceholder, LoadDepth::Whole);
+}
+
+namespace {
+
+int LoadPicture(const std::string& FileName, vcl::TPicture* Picture, bool WithPlaceholder,
+                LoadDepth Depth) {
     auto fail = [&](int kind) {
         if (WithPlaceholder) {
             std::string ext = vcl::ExtractFileExt(FileName);
@@ -391,7 +426,22 @@ int LoadPictureSafe(const std::string& FileName, vcl::TPicture* Picture, bool Wi
         copied = CopyToTempIfRemovable(path);
     int result = kPictureLoaded;
     try {
-        Picture->LoadFromFile(path);
+        if (Depth == LoadDepth::Description) {
+            // The class TPicture::LoadFromFile would make, loading its description only.
+            std::string extension = vcl::ExtractFileExt(path);
+            if (!extension.empty()) extension.erase(0, 1);
+            const TGraphicClass kind = vcl::TPicture::GraphicClassOfExtension(extension);
+            std::unique_ptr<vcl::TGraphic> graphic(kind && kind->Create ? kind->Create() : nullptr);
+            auto* custom = dynamic_cast<TCustomGraphic*>(graphic.get());
+            if (custom) {
+                custom->LoadDescriptionFromFile(path);
+                Picture->TakeGraphic(std::move(graphic));
+            } else {
+                Picture->LoadFromFile(path);
+            }
+        } else {
+            Picture->LoadFromFile(path);
+        }
         if (!Picture->Graphic() ||
             static_cast<long long>(Picture->Width()) * Picture->Height() == 0)
             result = -1;
@@ -401,6 +451,8 @@ int LoadPictureSafe(const std::string& FileName, vcl::TPicture* Picture, bool Wi
     if (copied) platform::files::DeleteFile(path);
     return result == kPictureLoaded ? kPictureLoaded : fail(1);
 }
+
+}  // namespace
 
 std::unique_ptr<TJPEGImage> LoadJpegFile(const std::string& FileName) {
     auto image = std::make_unique<TJPEGImage>();

@@ -41,6 +41,9 @@ public:
     virtual void ShowInWindow(QWidget* /*Parent*/, const RECT& /*Rect*/) {}
     virtual bool ShowsInWindowControl() const { return false; }
     virtual void SetWindowBounds(const RECT& /*Rect*/) {}
+    // For a caller that only measures the picture (its sides and physical size): a kind
+    // that knows them without decoding pixels loads only that; by default a whole load.
+    virtual void LoadDescriptionFromFile(const std::string& FileName) { LoadFromFile(FileName); }
     // Each kind has a static RegisterFormats() that registers its extensions with
     // RegisterFormat.
     static void RegisterFormat(const std::string& Extension, const std::string& Description,

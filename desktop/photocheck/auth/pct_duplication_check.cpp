@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #include "desktop/common/files/file_tools.h"
 #include "desktop/photocheck/auth/graphic_svg.h"
 #include "desktop/photocheck/auth/md5.h"
+#include "platform/files/files.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -38,7 +41,12 @@ std::string MakePictureFile(const std::string& folder, const std::string& name) 
     if (extension != ".JPG" && extension != ".SVG") return {};
     std::string copy = CreateTempFileName("FEN", ".JPG");
     if (copy.empty()) return {};
-    bool made = extension == ".JPG" ? CopyFileOverwrite(folder + name, copy)
+    // Deleted after the comparison: it need not reach the disk, nor be written beside and
+    // renamed.
+    platform::files::CopyOptions scratch;
+    scratch.durable = false;
+    scratch.inPlace = true;
+    bool made = extension == ".JPG" ? CopyFileOverwrite(folder + name, copy, scratch)
                                     : TGraphicSVG::ExtractBoardImage(folder + name, copy, 1);
     if (!made) {
         ForceDeleteFile(copy);
@@ -64,6 +72,27 @@ bool SameFileContents(const std::string& a, const std::string& b) {
         if (std::memcmp(ba, bb, na) != 0) return false;
     }
 }
+
+bool IsJpegName(const std::string& name) {
+    return UpperExtension(name) == ".JPG";
+}
+
+// The digests of the list's JPEG files, each file read once however often it is compared;
+// empty for a file that cannot be read.
+class TFileDigests {
+public:
+    TFileDigests(const std::string& folder, int count)
+        : folder_(folder), digests_(static_cast<std::size_t>(count)) {}
+    const std::string& At(int position, const std::string& name) {
+        std::optional<std::string>& digest = digests_[static_cast<std::size_t>(position)];
+        if (!digest) digest = MD5OfFile(folder_ + name);
+        return *digest;
+    }
+
+private:
+    const std::string& folder_;
+    std::vector<std::optional<std::string>> digests_;
+};
 
 const std::string& NameAt(const std::vector<std::string>& names, int index) {
     static const std::string none;
@@ -118,6 +147,9 @@ void TPctDuplicationCheckerForSingleMedia::Check(const std::string& Folder,
                                                  const std::vector<std::string>& FileNames,
                                                  std::vector<std::string>& ResultLines,
                                                  TComparisonFileList& List) {
+    // Equal bytes have equal digests: two JPEG files are copied and compared byte for
+    // byte only when their digests agree, which spares the copies of all other pairs.
+    TFileDigests digests(Folder, List.Count());
     for (int i = 0; i + 1 < List.Count(); ++i) {
         TComparisonPctFileInfo& e = List.Items(i);
         if (!GroupOpener(e)) continue;
@@ -135,6 +167,13 @@ void TPctDuplicationCheckerForSingleMedia::Check(const std::string& Folder,
                 if (nameJ.empty()) continue;
                 same = TGraphicSVG::SameBoardImage(Folder + nameI, Folder + nameJ, 1);
             } else {
+                if (IsJpegName(nameI) && IsJpegName(nameJ)) {
+                    // A file that cannot be read gives no picture file either.
+                    const std::string& digestI = digests.At(i, nameI);
+                    if (digestI.empty()) break;
+                    const std::string& digestJ = digests.At(j, nameJ);
+                    if (digestJ.empty() || digestJ != digestI) continue;
+                }
                 if (pictureI.empty()) pictureI = MakePictureFile(Folder, nameI);
                 if (pictureI.empty()) break;
                 std::string pictureJ = MakePictureFile(Folder, nameJ);
@@ -159,23 +198,29 @@ bool IsComparablePhotoFile(const std::string& FileName) {
 
 void GatherComparisonInfo(const std::string& Folder, const std::vector<std::string>& FileNames,
                           int Mode, TComparisonFileList& List, bool WithDigests) {
+    // The entries already there by index (the first of an index, as FindIndex finds it).
+    std::unordered_map<int, TComparisonPctFileInfo*> known;
+    for (int k = 0; k < List.Count(); ++k) known.emplace(List.Items(k).Index, &List.Items(k));
     for (int i = 0; i < static_cast<int>(FileNames.size()); ++i) {
-        if (TComparisonPctFileInfo* known = List.FindIndex(i)) {
-            known->Reported = false;
+        if (const auto found = known.find(i); found != known.end()) {
+            found->second->Reported = false;
             continue;
         }
         const std::string& name = FileNames[static_cast<std::size_t>(i)];
-        if (name.empty() || !FileExistsEx(Folder + name)) continue;
+        if (name.empty()) continue;
         std::string extension = UpperExtension(name);
         bool isSvg = extension == ".SVG";
         if (Mode == 2 ? !isSvg : !IsComparablePhotoFile(name)) continue;
+        // A file (no folder) of that name: its size, which says it exists.
+        const std::optional<std::uint64_t> fileSize = platform::files::GetFileSize(Folder + name);
+        if (!fileSize) continue;
         TComparisonPctFileInfo& entry = List.Add();
         entry.Index = i;
         entry.IsSvg = isSvg;
         entry.Candidate = Mode != 1 || isSvg;
         std::string path = Folder + name;
         if (!isSvg) {
-            entry.Size = GetFileSize64(path);
+            entry.Size = static_cast<std::int64_t>(*fileSize);
             if (WithDigests) entry.Digest = MD5OfFile(path);
         } else if (WithDigests) {
             std::int32_t size = 0;

@@ -171,7 +171,8 @@ std::string IndexFileOf(const TPovFolder& Folder, const std::string& MediaPath) 
 
 std::vector<std::string> ListFolders(const std::string& Path, const std::string& Mask) {
     TFileList found;
-    found.Search(vcl::IncludeTrailingPathDelimiter(Path) + Mask, platform::files::kAttrFolder);
+    found.Search(vcl::IncludeTrailingPathDelimiter(Path) + Mask, platform::files::kAttrFolder,
+                 platform::files::FindDepth::Names);
     std::vector<std::string> names;
     for (int i = 0; i < found.GetCount(); ++i) names.push_back(found.GetName(i));
     return names;
@@ -179,7 +180,8 @@ std::vector<std::string> ListFolders(const std::string& Path, const std::string&
 
 std::vector<std::string> ListFiles(const std::string& Path, const std::string& Mask) {
     TFileList found;
-    found.Search(vcl::IncludeTrailingPathDelimiter(Path) + Mask, platform::files::kAttrAnyFile);
+    found.Search(vcl::IncludeTrailingPathDelimiter(Path) + Mask, platform::files::kAttrAnyFile,
+                 platform::files::FindDepth::Names);
     std::vector<std::string> names;
     for (int i = 0; i < found.GetCount(); ++i) {
         if ((found.GetFindData(i)->Attributes & platform::files::kAttrFolder) != 0) continue;

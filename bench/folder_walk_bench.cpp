@@ -1,0 +1,99 @@
+// libs: InspectorModel
+// The deliverable readers' walk of a folder tree by names (the folders inside each
+// folder, then its files, as the collection readers walk their folders) over a generated
+// tree of 20 x 20 folders with 25 files each, against `find` of the same tree as a
+// whole process, in the same run. The counter "ratio" is ours over find's (target: at
+// most 2); "same" is 1 when both list the same paths.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/peer_ratio.h"
+#include "bench/run_program.h"
+#include "desktop/inspector/model/reading/folder_readers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    return fs::path(tmp && *tmp ? tmp : "/tmp") / ("vt-walk-bench-" + std::to_string(getpid()));
+}
+
+void MakeTree(const fs::path& Root) {
+    char name[32];
+    for (int a = 1; a <= 20; ++a) {
+        for (int b = 1; b <= 20; ++b) {
+            std::snprintf(name, sizeof name, "ORG%03d/SUB%03d", a, b);
+            const fs::path folder = Root / name;
+            fs::create_directories(folder);
+            for (int f = 1; f <= 25; ++f) {
+                std::snprintf(name, sizeof name, "F%04d_%02d.PDF", b, f);
+                std::ofstream out(folder / name);
+                out << name;
+                out.close();
+                if (!out) throw std::runtime_error("cannot write " + (folder / name).string());
+            }
+        }
+    }
+}
+
+// Every path below the folder (relative, "/"-separated), folders before their contents.
+void Walk(const std::string& Folder, const std::string& Relative, std::vector<std::string>& Paths) {
+    for (const std::string& sub : ListFolders(Folder)) {
+        Paths.push_back(Relative + sub);
+        Walk(Folder + sub + "/", Relative + sub + "/", Paths);
+    }
+    for (const std::string& file : ListFiles(Folder)) Paths.push_back(Relative + file);
+}
+
+void BM_FolderWalk_vs_find(benchmark::State& state) {
+    const fs::path root = Scratch();
+    fs::remove_all(root);
+    const fs::path tree = root / "tree";
+    try {
+        MakeTree(tree);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        fs::remove_all(root);
+        return;
+    }
+    const std::string listing = (root / "find.txt").string();
+    std::vector<std::string> paths;
+    bool findOk = true;
+    vtbench::RunAgainstPeer(
+        state,
+        [&] {
+            paths.clear();
+            Walk(tree.string() + "/", "", paths);
+        },
+        [&] { findOk = vtbench::RunProgram({"find", tree.string()}) && findOk; });
+
+    // find's listing once more, into a file, to compare the paths.
+    findOk = vtbench::RunProgram({"find", tree.string()}, listing) && findOk;
+    std::vector<std::string> found;
+    std::ifstream in(listing);
+    const std::string prefix = tree.string() + "/";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> ours = paths;
+    std::sort(ours.begin(), ours.end());
+    const bool same = findOk && ours == found && ours.size() == 20 + 400 + 400 * 25;
+    state.counters["same"] = same ? 1 : 0;
+    state.counters["paths"] = static_cast<double>(ours.size());
+    if (!same) state.SkipWithError("the walk and find list different paths");
+    fs::remove_all(root);
+}
+BENCHMARK(BM_FolderWalk_vs_find)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
