@@ -662,6 +662,9 @@ int main(int argc, char** argv) {
     fs::create_directories(g_root / "dxf_text");
     WriteDxfSeed((g_root / "dxf_text" / "drawing.dxf").string(), true);
     WriteDxfSeed((g_root / "dxf_text" / "flat.dxf").string(), false);
+    fs::create_directories(g_root / "qoad_read");
+    WriteDxfSeed((g_root / "qoad_read" / "drawing.dxf").string(), true);
+    WriteDxfSeed((g_root / "qoad_read" / "flat.dxf").string(), false);
 
     return 0;
 }

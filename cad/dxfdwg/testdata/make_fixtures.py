@@ -19,7 +19,7 @@ import ezdxf
 def build(version):
     doc = ezdxf.new(version, setup=True)
     if version != "R2018":
-        doc.header["$DWGCODEPAGE"] = "ANSI_932"
+        doc.encoding = "cp932"  # $DWGCODEPAGE ANSI_932
     for i in range(24):
         doc.layers.add(f"L{i:02d}", color=1 + i % 7, linetype="DASHED" if i % 3 == 0 else "CONTINUOUS")
     doc.layers.add("壁", color=3, linetype="DASHED")
@@ -66,7 +66,7 @@ def main():
     folder = sys.argv[1]
     for version, name in (("R12", "r12.dxf"), ("R2000", "r2000.dxf"), ("R2018", "r2018.dxf")):
         # The older versions carry CP932 text, as Japanese programs write it.
-        build(version).saveas(f"{folder}/{name}", encoding="utf-8" if version == "R2018" else "cp932")
+        build(version).saveas(f"{folder}/{name}")
 
 
 main()

@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""What ezdxf reads of the entities of DXF files.
+
+    ezdxf_entities.py counts OUT FILE...
+    ezdxf_entities.py fields OUT FILE
+
+counts: for each file "F <path>", then "M <type>=<n> ..." for the model space and
+"B <name> <type>=<n> ..." for each block in file order (the entities between BLOCK and
+ENDBLK), each sorted by type, over the entity kinds the library reads; or "X <reason>".
+fields: for the first entity of each kind in the model space, "<type> <field>=<value>"
+lines with the values the library's record must hold (ezdxf's own reading of the file).
+"""
+import io
+import re
+import sys
+
+import ezdxf
+from ezdxf.lldxf.loader import load_dxf_structure
+from ezdxf.lldxf.tagger import ascii_tags_loader
+
+KINDS = {"POINT", "LINE", "ARC", "CIRCLE", "TEXT", "POLYLINE", "VERTEX", "SEQEND", "INSERT", "MTEXT",
+         "DIMENSION", "SOLID", "ELLIPSE", "LWPOLYLINE", "LEADER", "ATTRIB", "SPLINE"}
+
+
+def decode(data):
+    m = re.search(rb"\$ACADVER\s*\r?\n\s*1\s*\r?\n\s*AC(\d{4})", data[:65536])
+    if data.startswith(b"\xef\xbb\xbf") or (m and int(m.group(1)) >= 1021):
+        try:
+            return data.decode("utf-8").lstrip("\ufeff")
+        except UnicodeDecodeError:
+            pass
+    return data.decode("cp932", errors="surrogateescape")
+
+
+def tally(entities):
+    counts = {}
+    for e in entities:
+        t = e[0].value
+        if t in KINDS:
+            counts[t] = counts.get(t, 0) + 1
+    return " ".join(f"{k}={counts[k]}" for k in sorted(counts))
+
+
+def counts(out, paths):
+    for path in paths:
+        out.write(f"F {path}\n")
+        try:
+            s = load_dxf_structure(ascii_tags_loader(io.StringIO(decode(open(path, "rb").read()), newline=None)),
+                                   ignore_missing_eof=True)
+        except Exception as e:
+            out.write("X " + str(e).encode("ascii", "replace").decode() + "\n")
+            continue
+        out.write("M " + tally(s.get("ENTITIES", [])) + "\n")
+        block, inside = None, []
+        for e in s.get("BLOCKS", []):
+            t = e[0].value
+            if t == "BLOCK":
+                block = next((tag.value for tag in e if tag.code == 2), "")
+                inside = []
+            elif t == "ENDBLK":
+                if block is not None:
+                    name = block.encode("cp932", errors="replace").decode("cp932", errors="replace")
+                    out.write("B " + name + " " + tally(inside) + "\n")
+                block = None
+            elif block is not None:
+                inside.append(e)
+
+
+def fields(out, path):
+    doc = ezdxf.readfile(path)
+    seen = set()
+
+    def put(t, name, value):
+        if isinstance(value, float):
+            value = repr(value)
+        out.write(f"{t} {name}={value}\n")
+
+    for e in doc.modelspace():
+        t = e.dxftype()
+        if t in seen:
+            continue
+        seen.add(t)
+        d = e.dxf
+        put(t, "layer", d.layer)
+        if t == "LINE":
+            put(t, "end.x", d.end.x)
+            put(t, "start.y", d.start.y)
+        elif t == "CIRCLE":
+            put(t, "radius", d.radius)
+            put(t, "extrusion.z", d.extrusion.z)
+        elif t == "TEXT":
+            put(t, "height", d.height)
+            put(t, "rotation", d.rotation)
+            put(t, "text", d.text)
+        elif t == "INSERT":
+            put(t, "name", d.name)
+            put(t, "insert.x", d.insert.x)
+            put(t, "xscale", d.xscale)
+        elif t == "LWPOLYLINE":
+            put(t, "count", len(e))
+            put(t, "closed", int(e.closed))
+        elif t == "ELLIPSE":
+            put(t, "major.x", d.major_axis.x)
+            put(t, "ratio", d.ratio)
+            put(t, "end_param", d.end_param)
+        elif t == "SPLINE":
+            put(t, "degree", d.degree)
+            put(t, "fit_points", len(e.fit_points))
+            put(t, "control_points", len(e.control_points))
+        elif t == "MTEXT":
+            put(t, "char_height", d.char_height)
+            put(t, "text_length", len(e.text.encode("cp932")))
+        elif t == "DIMENSION":
+            put(t, "geometry", d.geometry)
+        elif t == "LEADER":
+            put(t, "count", len(e.vertices))
+        elif t == "POLYLINE":
+            put(t, "flags", d.flags)
+
+
+if sys.argv[1] == "counts":
+    with open(sys.argv[2], "w", encoding="cp932", errors="replace") as f:
+        counts(f, sys.argv[3:])
+else:
+    with open(sys.argv[2], "w", encoding="cp932", errors="replace") as f:
+        fields(f, sys.argv[3])
