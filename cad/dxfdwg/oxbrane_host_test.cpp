@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "cad/dxfdwg/dwg_exchange.h"
@@ -42,7 +44,24 @@ TEST(OxbraneHost, ExportsItsFunctionsByName) {
           "dxfMakeLayAttrTbl", "dxfCreateSaveCtrl", "dxfSetSaveCtrl", "dxfSaveCtrlToFile", "dxfDestroySaveCtrl",
           "dxfLoadDwg", "dxfSaveDwg", "qoadSinDeg", "qoadCosDeg", "qoadCalcAngle", "qoadProjectPoint",
           "qoadSampleEllipse", "qoadCreatePieceTable", "qoadFreePieceTable", "qoadClearPointTable",
-          "qoadArcDirection", "qoadFitLinesArcs", "qoadIsDirectryExist", "qoadGetTempFileName"}) {
+          "qoadArcDirection", "qoadFitLinesArcs", "qoadIsDirectryExist", "qoadGetTempFileName",
+          "qoadCreateCtrlHandle", "qoadDestroyCtrlHandle", "qoadReadFile", "qoadDxfReadInitCtrl", "qoadDxfReadFile",
+          "qoadInitLastError", "qoadGetLastError", "qoadGetProgress", "qoadCreateFstAnalyzedFile",
+          "qoadWriteFstAnalyzedFile", "qoadMappingFstAnalyzedFile", "qoadUnmappingFstAnalyzedFile",
+          "qoadDestroyFstAnalyzedFile", "qoadReadStartEntity", "qoadReadNextEntity", "qoadReadEndEntity",
+          "qoadReadStartBlock", "qoadReadNextBlock", "qoadReadEndBlock", "qoadReadStartExtraData",
+          "qoadReadNextExtraData", "qoadReadEndExtraData", "qoadReadStartMtext", "qoadReadNextMtext",
+          "qoadReadEndMtext", "qoadGetPlineData", "qoadDeletePlineData", "qoadGetLwPlineData",
+          "qoadDeleteLwPlineData", "qoadGetLeaderData", "qoadDeleteLeaderData", "qoadGetSplineData",
+          "qoadDeleteSplineData", "qoadSplineToPGroup", "qoadExpSpline", "qoadDeletePGroup", "qoadInitMatrix",
+          "qoadIsZeroMatrix", "qoadIsUnitMatrix", "qoadMultiMatrix", "qoadTranslateMatrix", "qoadScaleMatrix",
+          "qoadRotateXMatrix", "qoadRotateYMatrix", "qoadRotateZMatrix", "qoadGetUnitVector", "qoadTransform",
+          "qoadSetVertex", "qoadGetLayerTbl", "qoadSearchStyle", "qoadSearchDimStyle", "qoadCopyString",
+          "qoadTranslateCharCode", "qoadCreateInsCtrl", "qoadAddInsertinfo", "qoadDeleteInsertinfo",
+          "qoadSetArrangementPosition", "qoadCreateVertexTable", "qoadAddVertexTable", "qoadDestroyVertexTable",
+          "qoadAxisExchange", "qoadExcSolid", "qoadCheckExcArc", "qoadExcArc", "qoad2VertexesToEntity",
+          "qoadExcEllipse", "qoadExcPolyline", "qoadExcLwPolyline", "qoadExcSpline", "qoadExcLeader",
+          "qoadExcAttrib", "qoadLayerToLineAndPen", "qoadResolveEntityAttr"}) {
         EXPECT_NE(dlsym(lib.handle, name), nullptr) << name;
     }
     EXPECT_EQ(dlsym(lib.handle, "_ZN3dxf8TextLockC1EPvb"), nullptr);
@@ -94,6 +113,30 @@ TEST(OxbraneHost, WritesAndReadsThroughTheBoundFunctions) {
     EXPECT_EQ(lastError(), 2);
     EXPECT_EQ(lib.Bind<decltype(dxfSaveDwg)>("dxfSaveDwg")(path.c_str(), (path + ".dwg").c_str()), 0);
     EXPECT_EQ(lastError(), 3);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(DxfInfo, CountsTheExpandedModelSpaceAsEzdxfDoes) {
+    platform::files::TestFolder folder("dxfinfo");
+    for (const char* file : {VT_SOURCE_DIR "/testdata/r12.dxf", VT_SOURCE_DIR "/testdata/r2000.dxf",
+                                   VT_SOURCE_DIR "/testdata/r2018.dxf", "/usr/share/librecad/library/block/blk1.dxf",
+                                   "/usr/share/librecad/library/plan/air_water/aw21.dxf"}) {
+        const std::string ours = folder.path() + "/ours.txt", theirs = folder.path() + "/theirs.txt";
+        ASSERT_EQ(std::system((std::string(VT_DXF_INFO) + " '" + file + "' > '" + ours + "'").c_str()), 0) << file;
+        ASSERT_EQ(std::system(("/usr/bin/python3 " VT_SOURCE_DIR "/testdata/ezdxf_entities.py expanded '" + theirs +
+                               "' '" + std::string(file) + "'").c_str()),
+                  0);
+        EXPECT_EQ(ReadAll(ours), ReadAll(theirs)) << file;
+    }
+    // A file that does not read: the reason and status 1.
+    const std::string err = folder.path() + "/err.txt";
+    const int status = std::system((std::string(VT_DXF_INFO) + " " + folder.path() + "/none.dxf 2> '" + err + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadAll(err).find(reinterpret_cast<const char*>(u8"ファイルを開けません")), std::string::npos) << ReadAll(err);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 counts: for each file "F <path>", then "M <type>=<n> ..." for the model space and
 "B <name> <type>=<n> ..." for each block in file order (the entities between BLOCK and
 ENDBLK), each sorted by type, over the entity kinds the library reads; or "X <reason>".
+expanded: "<type> <count>" lines sorted by type and "total <N>" for the model space with
+every INSERT and DIMENSION expanded into its block (recursively), as dxf-info prints them.
 fields: for the first entity of each kind in the model space, "<type> <field>=<value>"
 lines with the values the library's record must hold (ezdxf's own reading of the file).
 """
@@ -118,7 +120,44 @@ def fields(out, path):
             put(t, "flags", d.flags)
 
 
-if sys.argv[1] == "counts":
+def expanded(out, path):
+    s = load_dxf_structure(ascii_tags_loader(io.StringIO(decode(open(path, "rb").read()), newline=None)),
+                           ignore_missing_eof=True)
+    blocks, block, inside = {}, None, []
+    for e in s.get("BLOCKS", []):
+        t = e[0].value
+        if t == "BLOCK":
+            block, inside = next((tag.value for tag in e if tag.code == 2), ""), []
+        elif t == "ENDBLK":
+            blocks.setdefault(block, []).append(inside)
+            block = None
+        elif block is not None:
+            inside.append(e)
+    counts = {}
+
+    def walk(entities, open_names, depth):
+        for e in entities:
+            t = e[0].value
+            if t not in KINDS:
+                continue
+            counts[t] = counts.get(t, 0) + 1
+            if t in ("INSERT", "DIMENSION"):
+                name = next((tag.value for tag in e if tag.code == 2), None)
+                if name in blocks and (t, name) not in open_names:
+                    # From the model space the later of two blocks of one name, inside a block the earlier.
+                    chosen = blocks[name][-1] if depth == 0 else blocks[name][0]
+                    walk(chosen, open_names | {(t, name)}, depth + 1)
+
+    walk(s.get("ENTITIES", []), frozenset(), 0)
+    for k in sorted(counts):
+        out.write(f"{k} {counts[k]}\n")
+    out.write(f"total {sum(counts.values())}\n")
+
+
+if sys.argv[1] == "expanded":
+    with open(sys.argv[2], "w") as f:
+        expanded(f, sys.argv[3])
+elif sys.argv[1] == "counts":
     with open(sys.argv[2], "w", encoding="cp932", errors="replace") as f:
         counts(f, sys.argv[3:])
 else:
