@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cad/dxfdwg/qoad_control.h"
+#include "cad/dxfdwg/qoad_convert.h"
+#include "cad/dxfdwg/qoad_spline.h"
 #include "cad/dxfdwg/qoad_error.h"
 #include "cad/dxfdwg/qoad_files.h"
 #include "cad/dxfdwg/qoad_iter.h"
@@ -237,6 +240,203 @@ TEST(QoadEzdxf, RecordFieldsOfOneEntityOfEachKind) {
         EXPECT_EQ(done.size(), expected.size()) << file;
         qoadDestroyCtrlHandle(control);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Placed blocks against ezdxf's virtual entities ----
+
+struct Placed {
+    std::vector<std::string> kinds;
+    std::vector<std::vector<double>> values;  // per record as the script writes them
+    std::vector<std::vector<double>> ellipsePoints;  // the piece ends of each ellipse group
+    bool inEllipse = false;
+};
+
+std::int32_t Gather(QoadCtrl*, QoadRecord* r, void* user) {
+    auto& p = *static_cast<Placed*>(user);
+    constexpr double kDeg = 3.141592653589793 / 180;
+    switch (r->head.type) {
+        case kQoadEllipseBegin:
+            p.inEllipse = true;
+            p.kinds.push_back("ELLIPSE");
+            p.values.push_back({});
+            p.ellipsePoints.emplace_back();
+            break;
+        case kQoadEllipseEnd: p.inEllipse = false; break;
+        case kDxfLine:
+            if (p.inEllipse) {
+                p.ellipsePoints.back().insert(p.ellipsePoints.back().end(),
+                                              {r->line.start[0], r->line.start[1], r->line.end[0], r->line.end[1]});
+            } else {
+                p.kinds.push_back("LINE");
+                p.values.push_back({r->line.start[0], r->line.start[1], r->line.end[0], r->line.end[1]});
+            }
+            break;
+        case kDxfArc: {
+            const double cx = r->arc.centre[0], cy = r->arc.centre[1], rr = r->arc.radius;
+            const std::vector<double> ends = {cx + rr * std::cos(r->arc.start * kDeg), cy + rr * std::sin(r->arc.start * kDeg),
+                                              cx + rr * std::cos(r->arc.end * kDeg), cy + rr * std::sin(r->arc.end * kDeg)};
+            if (p.inEllipse) {
+                p.ellipsePoints.back().insert(p.ellipsePoints.back().end(), ends.begin(), ends.end());
+            } else {
+                p.kinds.push_back("ARC");
+                p.values.push_back(ends);
+            }
+            break;
+        }
+        case kDxfPoint:
+            p.kinds.push_back("POINT");
+            p.values.push_back({r->point.location[0], r->point.location[1]});
+            break;
+        case kDxfCircle:
+            p.kinds.push_back("CIRCLE");
+            p.values.push_back({r->circle.centre[0], r->circle.centre[1], r->circle.radius});
+            break;
+        case kDxfText: {
+            // A mirrored text turned round: its place is its second alignment point, and it
+            // reads 180 degrees the other way.
+            const bool turned = r->text.horizontal == 2;
+            p.kinds.push_back("TEXT");
+            p.values.push_back({turned ? r->text.second[0] : r->text.first[0],
+                                turned ? r->text.second[1] : r->text.first[1],
+                                std::fmod(r->text.rotation + (turned ? 180.0 : 0.0), 360.0)});
+            break;
+        }
+        default: break;
+    }
+    return 1;
+}
+
+void WalkPlaced(QoadCtrl* control, const QoadRecord& reference, Placed& placed) {
+    EntityGroup* block = qoadReadStartBlock(control, &reference);
+    ASSERT_NE(block, nullptr);
+    QoadRecord r;
+    while (qoadReadNextBlock(block, &r) == 0) {
+        if (r.head.type == kDxfInsert) {
+            WalkPlaced(control, r, placed);
+        } else if (r.head.type != kDxfBlock && r.head.type != kDxfEndBlk) {
+            qoadAxisExchange(control, 0, &r, Gather, &placed);
+        }
+    }
+    qoadReadEndBlock(control, block);
+}
+
+TEST(QoadEzdxf, PlacedBlocksLandWhereEzdxfPutsThem) {
+    const std::string path = VT_TESTDATA_DIR "/inserts.dxf";
+    platform::files::TestFolder folder("qoadez");
+    const std::string out = folder.path() + "/placed.txt";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " VT_TESTDATA_DIR "/ezdxf_entities.py placed '" + out + "' '" + path +
+                           "'").c_str()),
+              0);
+    std::vector<std::string> kinds;
+    std::vector<std::vector<double>> values;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        kinds.push_back(kind);
+        values.emplace_back();
+        for (double v; words >> v;) values.back().push_back(v);
+    }
+    QoadCtrl* control = qoadCreateCtrlHandle();
+    ASSERT_EQ(qoadReadFile(control, 1, path.c_str()), 1);
+    Placed placed;
+    EntityGroup* model = qoadReadStartEntity(control);
+    QoadRecord r;
+    while (qoadReadNextEntity(model, &r) == 0)
+        if (r.head.type == kDxfInsert) WalkPlaced(control, r, placed);
+    qoadDestroyCtrlHandle(control);
+    ASSERT_EQ(placed.kinds, kinds);
+    std::size_t ellipse = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] != "ELLIPSE") {
+            ASSERT_EQ(placed.values[i].size(), values[i].size()) << i;
+            for (std::size_t k = 0; k < values[i].size(); ++k)
+                EXPECT_NEAR(placed.values[i][k], values[i][k], 1e-9) << kinds[i] << " " << i << " " << k;
+            continue;
+        }
+        // Every end of the pieces lies on ezdxf's ellipse, within the sampling tolerance.
+        const std::vector<double>& e = values[i];
+        const double cx = e[0], cy = e[1], mx = e[2], my = e[3], ratio = e[4];
+        const double a = std::hypot(mx, my), b = a * ratio, tolerance = (a + b) * 0.5 * 0.02;
+        const std::vector<double>& ends = placed.ellipsePoints[ellipse++];
+        ASSERT_FALSE(ends.empty());
+        for (std::size_t k = 0; k + 1 < ends.size(); k += 2) {
+            const double dx = ends[k] - cx, dy = ends[k + 1] - cy;
+            const double u = (dx * mx + dy * my) / a, v = (-dx * my + dy * mx) / a;
+            const double radial = std::sqrt(u * u / (a * a) + v * v / (b * b));
+            EXPECT_LT(std::fabs(radial - 1.0) * b, tolerance) << "ellipse " << i << " point " << k / 2;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The distance of a point from a polyline.
+double FromPolyline(double x, double y, const std::vector<double>& xy) {
+    double best = 1e300;
+    for (std::size_t i = 0; i + 3 < xy.size(); i += 2) {
+        const double ax = xy[i], ay = xy[i + 1], bx = xy[i + 2], by = xy[i + 3];
+        const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(ax + t * dx - x, ay + t * dy - y));
+    }
+    return best;
+}
+
+TEST(QoadEzdxf, SplinesOfDegreeTwoAndThreeFollowEzdxfsFlattening) {
+    const std::string path = VT_TESTDATA_DIR "/r2018.dxf";
+    platform::files::TestFolder folder("qoadez");
+    const std::string out = folder.path() + "/splines.txt";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " VT_TESTDATA_DIR "/ezdxf_entities.py splines '" + out + "' '" + path +
+                           "'").c_str()),
+              0);
+    std::vector<std::vector<double>> theirs;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line == "S") {
+            theirs.emplace_back();
+            continue;
+        }
+        std::istringstream words(line);
+        double x, y;
+        words >> x >> y;
+        theirs.back().insert(theirs.back().end(), {x, y});
+    }
+    ASSERT_EQ(theirs.size(), 2u);
+    QoadCtrl* control = qoadCreateCtrlHandle();
+    ASSERT_EQ(qoadReadFile(control, 1, path.c_str()), 1);
+    EntityGroup* model = qoadReadStartEntity(control);
+    QoadRecord r;
+    std::vector<int> degrees;
+    while (qoadReadNextEntity(model, &r) == 0) {
+        if (r.head.type != kDxfSpline || r.spline.controls == 0) continue;
+        ASSERT_EQ(qoadGetSplineData(model, &r), 1);
+        degrees.push_back(r.spline.degree);
+        const std::vector<double>& curve = theirs.at(degrees.size() - 1);
+        constexpr double kTolerance = 0.001;
+        PGroup points{};
+        ASSERT_EQ(qoadSplineToPGroup(&r, &points, kTolerance), 1);
+        const std::vector<double> ours(points.points, points.points + 2 * points.count);
+        for (std::size_t i = 0; i < ours.size(); i += 2)
+            EXPECT_LT(FromPolyline(ours[i], ours[i + 1], curve), kTolerance) << "degree " << degrees.back();
+        for (std::size_t i = 0; i < curve.size(); i += 2)
+            // Between two of our points the chord sags from the curve by about the
+            // tolerance the sampling measured at one point of it.
+            EXPECT_LT(FromPolyline(curve[i], curve[i + 1], ours), 3 * kTolerance) << "degree " << degrees.back();
+        qoadDeletePGroup(&points);
+        qoadDeleteSplineData(&r);
+    }
+    EXPECT_EQ(degrees, (std::vector<int>{2, 3}));
+    qoadDestroyCtrlHandle(control);
 }
 
 }  // namespace

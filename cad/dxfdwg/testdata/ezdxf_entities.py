@@ -154,7 +154,62 @@ def expanded(out, path):
     out.write(f"total {sum(counts.values())}\n")
 
 
-if sys.argv[1] == "expanded":
+def placed(out, path):
+    """Each entity of the model-space inserts in world coordinates, in walking order, as
+    ezdxf's virtual entities give them: LINE x1 y1 x2 y2, POINT x y, CIRCLE cx cy r,
+    ARC sx sy ex ey (its end points), ELLIPSE cx cy mx my ratio start end, TEXT x y angle."""
+    doc = ezdxf.readfile(path)
+
+    def walk(insert):
+        for e in insert.virtual_entities():
+            t = e.dxftype()
+            if t == "INSERT":
+                walk(e)
+            elif t == "LINE":
+                out.write("LINE %.12g %.12g %.12g %.12g\n" % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))
+            elif t == "POINT":
+                out.write("POINT %.12g %.12g\n" % (e.dxf.location.x, e.dxf.location.y))
+            elif t == "CIRCLE":
+                c = e.ocs().to_wcs(e.dxf.center)
+                out.write("CIRCLE %.12g %.12g %.12g\n" % (c.x, c.y, e.dxf.radius))
+            elif t == "ARC":
+                a, b = e.start_point, e.end_point
+                if e.dxf.extrusion.z < 0:
+                    a, b = b, a  # seen from above it runs the other way
+                out.write("ARC %.12g %.12g %.12g %.12g\n" % (a.x, a.y, b.x, b.y))
+            elif t == "ELLIPSE":
+                d = e.dxf
+                out.write("ELLIPSE %.12g %.12g %.12g %.12g %.12g %.12g %.12g\n" % (
+                    d.center.x, d.center.y, d.major_axis.x, d.major_axis.y, d.ratio, d.start_param, d.end_param))
+            elif t == "TEXT":
+                p = e.ocs().to_wcs(e.dxf.insert)
+                direction = e.ocs().to_wcs(ezdxf.math.Vec3.from_deg_angle(e.dxf.rotation))
+                out.write("TEXT %.12g %.12g %.12g\n" % (p.x, p.y, direction.angle_deg % 360))
+
+    for e in doc.modelspace():
+        if e.dxftype() == "INSERT":
+            walk(e)
+
+
+def splines(out, path):
+    """For each SPLINE of the model space given by control points: "S", then the points of
+    ezdxf's flattening of it (0.0001 apart from the curve at most), "x y" each."""
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace():
+        if e.dxftype() != "SPLINE" or len(e.control_points) == 0:
+            continue
+        out.write("S\n")
+        for p in e.construction_tool().flattening(0.0001):
+            out.write("%.12g %.12g\n" % (p.x, p.y))
+
+
+if sys.argv[1] == "splines":
+    with open(sys.argv[2], "w") as f:
+        splines(f, sys.argv[3])
+elif sys.argv[1] == "placed":
+    with open(sys.argv[2], "w") as f:
+        placed(f, sys.argv[3])
+elif sys.argv[1] == "expanded":
     with open(sys.argv[2], "w") as f:
         expanded(f, sys.argv[3])
 elif sys.argv[1] == "counts":
