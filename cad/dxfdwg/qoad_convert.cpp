@@ -460,8 +460,11 @@ std::int32_t qoadAxisExchange(QoadCtrl* control, std::int32_t resolve, QoadRecor
             break;
         }
         case kDxfMText: {
-            if (!inside) break;
+            // The plain model space leaves it as it stands; any other placement moves it.
             qoad::EntityMatrix(control, &copy, false, m);
+            double identity[16];
+            qoadInitMatrix(identity);
+            if (!inside && std::memcmp(m, identity, sizeof identity) == 0) break;
             QoadMText& t = copy.mtext;
             const double d = qoadCalcAngle(t.xAxis[1], t.xAxis[0]);
             const double h = t.height, w = t.width;

@@ -208,6 +208,29 @@ TEST(QoadAxisExchange, ObjectCoordinateSystemsApply) {
     EXPECT_EQ(seen.records[3].head.extrusion[2], 1.0);
 }
 
+TEST(QoadAxisExchange, AReplacedRootEntryMovesEveryKind) {
+    Control control;
+    Insertinfo root;
+    qoadInitInsertinfo(&root);
+    root.translation[0] = 100;
+    ASSERT_EQ(qoadSetArrangementPosition(qoad::InsertsOf(control.c), &root), 1);
+    QoadRecord line = Record(kDxfLine), point = Record(kDxfPoint), circle = Record(kDxfCircle);
+    QoadRecord mtext = Record(kDxfMText), ellipse = Record(kDxfEllipse);
+    circle.circle.radius = 1;
+    mtext.mtext.xAxis[0] = 1, mtext.mtext.height = 1;
+    ellipse.ellipse.major[0] = 4, ellipse.ellipse.ratio = 0.5, ellipse.ellipse.endParam = 2 * kPi;
+    Seen seen;
+    for (QoadRecord* r : {&line, &point, &circle, &mtext, &ellipse}) qoadAxisExchange(control.c, 0, r, Collect, &seen);
+    ASSERT_GE(seen.records.size(), 6u);
+    EXPECT_EQ(seen.records[0].line.start[0], 100.0);
+    EXPECT_EQ(seen.records[1].point.location[0], 100.0);
+    EXPECT_EQ(seen.records[2].circle.centre[0], 100.0);
+    EXPECT_EQ(seen.records[3].mtext.insertion[0], 100.0);
+    EXPECT_EQ(seen.records[4].head.type, kQoadEllipseBegin);
+    EXPECT_NEAR(seen.records[5].head.type == kDxfLine ? seen.records[5].line.start[0] : seen.records[5].arc.centre[0],
+                100.0, 4.0);
+}
+
 TEST(QoadExcArc, CirclesAndArcsUnderScales) {
     struct Case {
         double sx, sy;
