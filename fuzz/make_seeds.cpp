@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
+#include "cad/dxfdwg/dxf_writer.h"
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -68,6 +69,52 @@ template <class Write>
 std::string Stored(char kind, Write write) {
     const auto bytes = platform::mfc::testing::Store(write);
     return std::string(1, kind) + std::string(bytes.begin(), bytes.end());
+}
+
+// A DXF drawing through the library's writer: a header, a layer table, a block and
+// entities of the kinds the reader knows, with CP932 texts.
+void WriteDxfSeed(const std::string& path, bool withBlock) {
+    DxfSaveCtrl* control = dxfCreateSaveCtrl(path.c_str());
+    if (control == nullptr) return;
+    auto put = [control](std::int32_t section, std::int32_t kind,
+                         std::vector<std::pair<std::int32_t, std::string>> groups) {
+        DxfDataTable* table = dxfCreateDataTable();
+        for (const auto& [code, value] : groups) {
+            DxfDataItem item{};
+            item.code = code;
+            const std::int32_t type = dxfGetDataType(code);
+            if (type == kDxfInteger) {
+                const std::int32_t v = std::stoi(value);
+                std::memcpy(item.value, &v, 4);
+            } else if (type == kDxfReal) {
+                const double v = std::stod(value);
+                std::memcpy(item.value, &v, 8);
+            } else {
+                std::snprintf(item.value, sizeof item.value, "%s", value.c_str());
+            }
+            dxfSetDataTable(1, 0, table, &item);
+        }
+        table->kind = kind;
+        dxfSetSaveCtrl(control, section, table);
+        dxfDestroyDataTable(table);
+    };
+    put(kDxfHeader, 0, {{9, "$ACADVER"}, {1, "AC1009"}});
+    put(kDxfHeader, kDxfExtMin, {{9, "$EXTMIN"}, {10, "0"}, {20, "0"}, {30, "0"}});
+    put(kDxfTables, kDxfTable, {{2, "LAYER"}, {70, "1"}});
+    put(kDxfTables, kDxfLayer, {{2, Sjis("壁")}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+    put(kDxfTables, kDxfEndTab, {});
+    if (withBlock) {
+        put(kDxfBlocks, kDxfBlock, {{8, "0"}, {2, "DOOR"}, {70, "0"}, {10, "1"}, {20, "1"}, {30, "0"}});
+        put(kDxfBlocks, kDxfArc, {{8, "0"}, {10, "0"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "90"}});
+        put(kDxfBlocks, kDxfEndBlk, {{8, "0"}});
+        put(kDxfEntities, kDxfInsert, {{8, "0"}, {2, "DOOR"}, {10, "5"}, {20, "5"}, {41, "2"}});
+    }
+    put(kDxfEntities, kDxfLine, {{8, Sjis("壁")}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "5"}});
+    put(kDxfEntities, kDxfText, {{8, "0"}, {10, "1"}, {20, "1"}, {40, "2.5"}, {1, Sjis("日本語")}});
+    put(kDxfEntities, kDxfLwPolyline, {{8, "0"}, {90, "2"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.5"},
+                                       {10, "4"}, {20, "0"}});
+    dxfSaveCtrlToFile(control);
+    dxfDestroySaveCtrl(control);
 }
 
 }  // namespace
@@ -648,5 +695,13 @@ int main(int argc, char** argv) {
         }
         fs::remove_all(tree);
     }
+    // DXF files of the library's writer, with and without a block.
+    fs::create_directories(g_root / "dxf_text");
+    WriteDxfSeed((g_root / "dxf_text" / "drawing.dxf").string(), true);
+    WriteDxfSeed((g_root / "dxf_text" / "flat.dxf").string(), false);
+    fs::create_directories(g_root / "qoad_read");
+    WriteDxfSeed((g_root / "qoad_read" / "drawing.dxf").string(), true);
+    WriteDxfSeed((g_root / "qoad_read" / "flat.dxf").string(), false);
+
     return 0;
 }

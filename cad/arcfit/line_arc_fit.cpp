@@ -138,7 +138,7 @@ std::int32_t qoadPerpendicularFoot(const double a[2], const double b[2], const d
     foot[0] = fx;
     foot[1] = fy;
     const double dot = (fx - a[0]) * (fx - b[0]) + (fy - a[1]) * (fy - b[1]);
-    return dot >= 0.000001 ? 1 : 0;
+    return dot > 0.000001 ? 1 : 0;
 }
 
 std::int32_t qoadSampleEllipseArc(double a, double b, const double centre[2], double rotation, double tolerance,
@@ -326,3 +326,50 @@ bool QoadReadSegment(const QoadSegmentList* list, std::int32_t i, QoadSegment* o
     GlobalUnlock(list->block);
     return true;
 }
+
+extern "C" {
+
+double qoadSinDeg(double angle) {
+    return std::sin(angle * kDegree);
+}
+
+double qoadCosDeg(double angle) {
+    return std::cos(angle * kDegree);
+}
+
+double qoadCalcAngle(double dy, double dx) {
+    return DirectionAngle(dy, dx);
+}
+
+std::int32_t qoadProjectPoint(const double a[2], const double b[2], const double p[2], double foot[2],
+                              double* distance) {
+    return qoadPerpendicularFoot(a, b, p, foot, distance);
+}
+
+std::int32_t qoadSampleEllipse(double r1, double r2, const double centre[2], double rotation, double step,
+                               double start, double end, QoadPointTable* table) {
+    return qoadSampleEllipseArc(r1, r2, centre, rotation, step, start, end, table);
+}
+
+QoadPieceTable* qoadCreatePieceTable() {
+    return qoadNewSegmentList();
+}
+
+void qoadFreePieceTable(QoadPieceTable* table) {
+    qoadFreeSegmentList(table);
+}
+
+void qoadClearPointTable(QoadPointTable* table) {
+    qoadFreePointList(table);
+}
+
+std::int32_t qoadArcDirection(const double first[2], const double centre[2], const double last[2],
+                              const double middle[2]) {
+    return ArcDirection({first[0], first[1]}, {centre[0], centre[1]}, {last[0], last[1]}, {middle[0], middle[1]});
+}
+
+std::int32_t qoadFitLinesArcs(std::int32_t option, double tolerance, QoadPointTable* points, QoadPieceTable* pieces) {
+    return qoadFitArcsToPoints(option, tolerance, points, nullptr, pieces);
+}
+
+}  // extern "C"

@@ -1,7 +1,13 @@
 // Plane-geometry helpers that turn curves into chains of straight lines and circular
 // arcs: the foot of a perpendicular, the sampling of an elliptic arc into a point list,
 // and the fitting of a point sequence with lines and arcs into a segment list. The SXF
-// exchange and the DXF library both use them. Angles are degrees.
+// exchange and the DXF library both use them, each under its own names: the DXF names
+// (point table, piece table, qoadFitLinesArcs ...) are the same functions on the same
+// structs. Angles are degrees.
+//
+// A mode or option that is not 0 makes the fitting give lines only; the SXF exchange
+// passes 1 and so hands ellipses on as lines. A foot lies beyond the segment when
+// (foot - a) . (foot - b) is above 1e-6.
 //
 // The lists keep their items in the global-memory heap (platform/win/system), as the
 // libraries hand them on: a point list's pairs are one fixed block, a segment list's
@@ -44,15 +50,16 @@ struct QoadSegment {
 // The foot of the perpendicular from p onto the line through a and b, and the distance
 // of p from that line (when asked for; first set to 0). -1 when a and b coincide
 // (|b - a|^2 < 1e-6; the foot is not set), 1 when the foot lies beyond an end of the
-// segment, else 0.
+// segment (by more than 1e-6), else 0.
 std::int32_t qoadPerpendicularFoot(const double a[2], const double b[2], const double p[2],
                                    double foot[2], double* distance);
 
 // Samples the arc of the ellipse with semi-axes a (the larger) and b, rotated by
 // `rotation` about the centre, from `from` to `to` (parameter angles) in steps of 360 / n,
 // n = trunc((2 pi max(a, b) + 0.999) / tolerance), 8 when that is below 1, 72 when the
-// tolerance is not positive. A full 360 range ends with its first point again. The list
-// is replaced. 0 when memory runs out.
+// tolerance is not positive. A full 360 range ends with its first point again; a partial
+// one ends at `to`, also when it spans more than a turn (the list holds every step). The
+// list is replaced. 0 when memory runs out.
 std::int32_t qoadSampleEllipseArc(double a, double b, const double centre[2], double rotation,
                                   double tolerance, double from, double to, QoadPointList* out);
 // Releases the pairs and zeroes the three fields.
@@ -69,3 +76,30 @@ void qoadFreeSegmentList(QoadSegmentList* list);
 
 // Segment i of the list (locking the block while it reads); false when i is outside it.
 bool QoadReadSegment(const QoadSegmentList* list, std::int32_t i, QoadSegment* out);
+
+// The same helpers under the DXF library's names.
+using QoadPointTable = QoadPointList;
+using QoadPieceTable = QoadSegmentList;
+
+extern "C" {
+// Sine and cosine of an angle in degrees.
+double qoadSinDeg(double angle);
+double qoadCosDeg(double angle);
+// The direction of (dx, dy) in [0, 360); 0 when both are 0.
+double qoadCalcAngle(double dy, double dx);
+// qoadPerpendicularFoot.
+std::int32_t qoadProjectPoint(const double a[2], const double b[2], const double p[2], double foot[2],
+                              double* distance);
+// qoadSampleEllipseArc with the radii in either order; `step` is the tolerance.
+std::int32_t qoadSampleEllipse(double r1, double r2, const double centre[2], double rotation, double step,
+                               double start, double end, QoadPointTable* table);
+QoadPieceTable* qoadCreatePieceTable();
+void qoadFreePieceTable(QoadPieceTable* table);
+void qoadClearPointTable(QoadPointTable* table);
+// 0 when the arc from `first` through `middle` to `last` runs counter-clockwise about the
+// centre, 1 when clockwise.
+std::int32_t qoadArcDirection(const double first[2], const double centre[2], const double last[2],
+                              const double middle[2]);
+// qoadFitArcsToPoints.
+std::int32_t qoadFitLinesArcs(std::int32_t option, double tolerance, QoadPointTable* points, QoadPieceTable* pieces);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -140,6 +141,59 @@ TEST(FitArcsToPoints, FewerThanTwoPointsFail) {
     EXPECT_EQ(qoadFitArcsToPoints(0, 0.1, &one.list, nullptr, segments), 0);
     EXPECT_EQ(segments->count, 0);
     qoadFreeSegmentList(segments);
+}
+
+TEST(DxfNames, AnglesInDegrees) {
+    struct Case {
+        double dy, dx, angle;
+    };
+    const Case cases[] = {{0, 1, 0}, {1, 0, 90}, {0, -1, 180}, {-1, 0, 270}, {-1, 1, 315}, {0, 0, 0}};
+    for (const Case& c : cases) EXPECT_NEAR(qoadCalcAngle(c.dy, c.dx), c.angle, 1e-12) << c.dy << " " << c.dx;
+    EXPECT_NEAR(qoadSinDeg(30), 0.5, 1e-15);
+    EXPECT_NEAR(qoadCosDeg(60), 0.5, 1e-15);
+}
+
+TEST(DxfNames, ArcDirectionByTheMiddlePoint) {
+    const double centre[2] = {0, 0};
+    const double east[2] = {1, 0}, north[2] = {0, 1}, west[2] = {-1, 0}, south[2] = {0, -1};
+    EXPECT_EQ(qoadArcDirection(east, centre, west, north), 0);  // over the top: counter-clockwise
+    EXPECT_EQ(qoadArcDirection(east, centre, west, south), 1);  // under: clockwise
+    EXPECT_EQ(qoadArcDirection(north, centre, south, west), 0);
+    EXPECT_EQ(qoadArcDirection(north, centre, south, east), 1);
+    EXPECT_EQ(qoadArcDirection(east, centre, east, east), 0);  // all three the same
+}
+
+TEST(DxfNames, SamplingMoreThanATurnStaysInsideItsTable) {
+    // A range of more than 360 degrees that is not a whole turn: every step is held, the
+    // last point lies at the end angle.
+    const double centre[2] = {0, 0};
+    QoadPointTable table{};
+    ASSERT_EQ(qoadSampleEllipse(5, 10, centre, 0, 0, 0, 725, &table), 1);
+    ASSERT_LE(table.count, table.capacity);
+    EXPECT_EQ(table.count, 146);  // 0, 5, ..., 725
+    EXPECT_NEAR(table.points[2 * 145], 10 * std::cos(725 * kPi / 180), 1e-12);
+    EXPECT_NEAR(table.points[2 * 145 + 1], 5 * std::sin(725 * kPi / 180), 1e-12);
+    qoadClearPointTable(&table);
+    EXPECT_EQ(table.points, nullptr);
+}
+
+TEST(DxfNames, FitThroughThePieceTable) {
+    Points points(QuarterCircle(10, 45));
+    QoadPieceTable* pieces = qoadCreatePieceTable();
+    ASSERT_EQ(qoadFitLinesArcs(0, 0.1, &points.list, pieces), 1);
+    ASSERT_EQ(pieces->count, 1);
+    // The piece as a reader of the block finds it: the kind, the direction, the radius.
+    const auto* bytes = static_cast<const unsigned char*>(platform::win::GlobalLock(pieces->block));
+    std::int32_t kind, direction;
+    double radius;
+    std::memcpy(&kind, bytes, 4);
+    std::memcpy(&direction, bytes + 4, 4);
+    std::memcpy(&radius, bytes + 24, 8);
+    platform::win::GlobalUnlock(pieces->block);
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(direction, 0);
+    EXPECT_NEAR(radius, 10, 1e-9);
+    qoadFreePieceTable(pieces);
 }
 
 }  // namespace
