@@ -48,29 +48,14 @@ int GetArrangedLayNo(int layer, const ArrangeParam* a) {
 CQoSxfMarkerRec::CQoSxfMarkerRec() { InitMarker(); }
 
 void SxfInitMarker(CQoDtbRecord& r) {
-    if (r.IsPointType() == 0) {
-        r.SetEtype(kEtypePoint);
-        const PntAttr zero{};
-        r.SetPointAttr(&zero);
-    }
-    r.ClearExAttr();
-    const MParam block{};
-    r.SetEntityProc(kSxfMarkerProcName, &block, sizeof block);
+    SxfPlacement::InitProcPoint(r, kSxfMarkerProcName, sizeof(MParam));
     r.SetCondition(r.GetCondition() | kMarkerCondition);
 }
 
-int SxfIsMarker(const CQoDtbRecord& r) {
-    if (r.IsPointType() == 0) return 0;
-    const char* name = r.GetEntityProcName();
-    if (name == nullptr || std::strcmp(name, kSxfMarkerProcName) != 0) return 0;
-    return r.GetExAttrSize() == sizeof(MParam) ? 1 : 0;
-}
+int SxfIsMarker(const CQoDtbRecord& r) { return SxfPlacement::IsProcPoint(r, kSxfMarkerProcName, sizeof(MParam)); }
 
 MParam* SxfMarkerParam(const CQoDtbRecord& r) {
-    std::uint32_t size = 0;
-    const void* data = r.GetExAttr(kSxfMarkerProcName, &size);
-    if (data == nullptr || size < sizeof(MParam)) return nullptr;
-    return static_cast<MParam*>(const_cast<void*>(data));
+    return static_cast<MParam*>(SxfPlacement::ProcBlock(r, kSxfMarkerProcName, sizeof(MParam)));
 }
 
 int SxfSetMarkerParam(CQoDtbRecord& r, const MParam* p) {

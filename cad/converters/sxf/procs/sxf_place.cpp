@@ -1,5 +1,8 @@
 #include "cad/converters/sxf/procs/sxf_place.h"
 
+#include <cstring>
+#include <vector>
+
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -32,6 +35,30 @@ QoLayerScale LayerScale(const CQoDtbRecord* record, int layer) {
 
 QoLayerScale LayerScaleIn(const CQoDtbCtrl* ctrl, int layer) {
     return Of(ctrl != nullptr ? ctrl->GetLayerCtrl() : nullptr, layer);
+}
+
+void InitProcPoint(CQoDtbRecord& r, const char* procName, unsigned size) {
+    if (r.IsPointType() == 0) {
+        r.SetEtype(kEtypePoint);
+        const PntAttr zero{};
+        r.SetPointAttr(&zero);
+    }
+    r.ClearExAttr();
+    const std::vector<std::uint8_t> zeros(size, 0);
+    r.SetEntityProc(procName, zeros.data(), size);
+}
+
+int IsProcPoint(const CQoDtbRecord& r, const char* procName, unsigned size) {
+    if (r.IsPointType() == 0) return 0;
+    const char* name = r.GetEntityProcName();
+    if (name == nullptr || std::strcmp(name, procName) != 0) return 0;
+    return r.GetExAttrSize() == size ? 1 : 0;
+}
+
+void* ProcBlock(const CQoDtbRecord& r, const char* procName, unsigned size) {
+    std::uint32_t stored = 0;
+    const void* data = r.GetExAttr(procName, &stored);
+    return data != nullptr && stored >= size ? const_cast<void*>(data) : nullptr;
 }
 
 void MapPoint(CQoViewCtrl* views, const ArrangeParam& a, const QoLayerScale& s, DPoint* p) {

@@ -25,28 +25,15 @@ using UParam = CQoSxfUndefSymbolRec::_UndefSblParam;
 CQoSxfUndefSymbolRec::CQoSxfUndefSymbolRec() { InitUndefSbl(); }
 
 void SxfInitUndefSbl(CQoDtbRecord& r) {
-    if (r.IsPointType() == 0) {
-        r.SetEtype(kEtypePoint);
-        const PntAttr zero{};
-        r.SetPointAttr(&zero);
-    }
-    r.ClearExAttr();
-    const UParam block{};
-    r.SetEntityProc(kSxfUndefSymbolProcName, &block, sizeof block);
+    SxfPlacement::InitProcPoint(r, kSxfUndefSymbolProcName, sizeof(UParam));
 }
 
 int SxfIsUndefSbl(const CQoDtbRecord& r) {
-    if (r.IsPointType() == 0) return 0;
-    const char* name = r.GetEntityProcName();
-    if (name == nullptr || std::strcmp(name, kSxfUndefSymbolProcName) != 0) return 0;
-    return r.GetExAttrSize() == sizeof(UParam) ? 1 : 0;
+    return SxfPlacement::IsProcPoint(r, kSxfUndefSymbolProcName, sizeof(UParam));
 }
 
 UParam* SxfUndefSblParam(const CQoDtbRecord& r) {
-    std::uint32_t size = 0;
-    const void* data = r.GetExAttr(kSxfUndefSymbolProcName, &size);
-    if (data == nullptr || size < sizeof(UParam)) return nullptr;
-    return static_cast<UParam*>(const_cast<void*>(data));
+    return static_cast<UParam*>(SxfPlacement::ProcBlock(r, kSxfUndefSymbolProcName, sizeof(UParam)));
 }
 
 int SxfSetUndefSblParam(CQoDtbRecord& r, const UParam* p) {
