@@ -146,62 +146,63 @@ CQoSxfMarkerRec::_MParam* M::Block() {
     return SxfIsMarker(*m_pRecord) != 0 ? SxfMarkerParam(*m_pRecord) : nullptr;
 }
 
+namespace {
+
+// Changes a copy of the marker's block and stores it back through the record's checks.
+template <class Change>
+void ChangeBlock(CQoDtbRecord& record, CQoSxfMarkerRec::_MParam* p, Change change) {
+    if (p == nullptr) return;
+    CQoSxfMarkerRec::_MParam changed = *p;
+    change(changed);
+    SxfSetMarkerParam(record, &changed);
+}
+
+// The marker's point, and a change of one coordinate; nothing for a record that is no
+// marker.
+DPoint MarkerPoint(const CQoDtbRecord& record) {
+    DPoint p{};
+    if (SxfIsMarker(record) != 0) record.GetDtPoint(&p);
+    return p;
+}
+
+template <class Change>
+void ChangePoint(CQoDtbRecord& record, Change change) {
+    if (SxfIsMarker(record) == 0) return;
+    DPoint p = MarkerPoint(record);
+    change(p);
+    record.SetDtPoint(&p);
+}
+
+}  // namespace
+
 std::int32_t M::GetType() {
     const auto* p = Block();
     return p != nullptr ? p->kind : -1;
 }
 void M::SetType(std::int32_t kind) {
-    auto* p = Block();
-    if (p == nullptr) return;
-    CQoSxfMarkerRec::_MParam changed = *p;
-    changed.kind = kind;
-    SxfSetMarkerParam(*m_pRecord, &changed);
+    ChangeBlock(*m_pRecord, Block(), [&](auto& b) { b.kind = kind; });
 }
 double M::GetScale() {
     const auto* p = Block();
     return p != nullptr ? p->scale : 0.0;
 }
 void M::SetScale(double scale) {
-    if (auto* p = Block()) {
-        CQoSxfMarkerRec::_MParam changed = *p;
-        changed.scale = scale;
-        SxfSetMarkerParam(*m_pRecord, &changed);
-    }
+    ChangeBlock(*m_pRecord, Block(), [&](auto& b) { b.scale = scale; });
 }
 double M::GetAngle() {
     const auto* p = Block();
     return p != nullptr ? p->angle : 0.0;
 }
 void M::SetAngle(double angle) {
-    if (auto* p = Block()) {
-        CQoSxfMarkerRec::_MParam changed = *p;
-        changed.angle = angle;
-        SxfSetMarkerParam(*m_pRecord, &changed);
-    }
+    ChangeBlock(*m_pRecord, Block(), [&](auto& b) { b.angle = angle; });
 }
-double M::GetX() {
-    DPoint p{};
-    if (SxfIsMarker(*m_pRecord) != 0) m_pRecord->GetDtPoint(&p);
-    return p.x;
-}
+double M::GetX() { return MarkerPoint(*m_pRecord).x; }
 void M::SetX(double x) {
-    if (SxfIsMarker(*m_pRecord) == 0) return;
-    DPoint p{};
-    m_pRecord->GetDtPoint(&p);
-    p.x = x;
-    m_pRecord->SetDtPoint(&p);
+    ChangePoint(*m_pRecord, [&](DPoint& p) { p.x = x; });
 }
-double M::GetY() {
-    DPoint p{};
-    if (SxfIsMarker(*m_pRecord) != 0) m_pRecord->GetDtPoint(&p);
-    return p.y;
-}
+double M::GetY() { return MarkerPoint(*m_pRecord).y; }
 void M::SetY(double y) {
-    if (SxfIsMarker(*m_pRecord) == 0) return;
-    DPoint p{};
-    m_pRecord->GetDtPoint(&p);
-    p.y = y;
-    m_pRecord->SetDtPoint(&p);
+    ChangePoint(*m_pRecord, [&](DPoint& p) { p.y = y; });
 }
 std::int32_t M::GetLayNo() { return static_cast<std::int32_t>(m_pRecord->GetLayNo()); }
 void M::SetLayNo(std::int32_t layer) { m_pRecord->SetLayNo(layer); }
