@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
 #include <cstring>
 
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
@@ -12,6 +14,8 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/view/qo_draw_testing.h"
+#include "cad/kernel/view/qo_gdi.h"
+#include "cad/kernel/view/qo_view.h"
 
 namespace {
 
@@ -182,6 +186,80 @@ TEST(SxfZipRaster, NameStaysUntilThePictureIsEdited) {
     EXPECT_NE(CQoSxfZipRasterSubEntProc::GetSubExAttr(&picture, nullptr), nullptr);
     EXPECT_EQ(CQoSxfZipRasterSubEntProc::RemoveSubEntity(&picture), 1);
     EXPECT_EQ(CQoSxfZipRasterSubEntProc::GetSubExAttr(&picture, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using cad::kernel::view::testing::RecordingFigure;
+
+// The box of the pixels that are not white.
+struct Ink {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Ink InkOf(const platform::gdi::testing::DibDc& dc) {
+    Ink box;
+    for (int y = 0; y < dc.height; ++y)
+        for (int x = 0; x < dc.width; ++x)
+            if (dc.At(x, y) != 0xFFFFFF) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+TEST(SxfUndefSymbol, NameDrawnAboveAndLeftOfItsPoint) {
+    RecordingFigure f;
+    f.AddLayer(1, "shown");
+    f.AddLayer(2, "hidden", 0);
+    CQoSxfUndefSymbolRec s = Symbol(0, 0, "ABC");
+    const DPoint at{200, 200};
+    s.SetDtPoint(&at);
+    s.SetLayNo(1);
+    const long n = f.fig.dtbCtrl.Write(f.fig.standard, s);
+    ASSERT_GT(n, 0);
+    // Writing drew it once already: only the draw below counts.
+    PatBlt(f.dc.dc, 0, 0, f.dc.width, f.dc.height, WHITENESS);
+    ASSERT_EQ(f.fig.viewCtrl.DrawBegin(0, f.dc.dc, 0), 1);
+    f.fig.viewCtrl.Draw(f.fig.standard, static_cast<int>(n), -1);
+    f.fig.viewCtrl.DrawEnd();
+    POINT px{};
+    f.view->Translate(&at, &px);
+    const Ink ink = InkOf(f.dc);
+    ASSERT_GE(ink.right, 0) << "nothing drawn";
+    // The text's top centre stands 4 pixels left of and above the point's pixel.
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, px.x - 4, 2.0);
+    EXPECT_GE(ink.top, px.y - 4);
+    EXPECT_LE(ink.top, px.y + 2);
+    EXPECT_LT(ink.right - ink.left, 60);
+
+    // The colour: number 7 without a colour of its own, else the SXF colour less one.
+    for (auto [flag, code, number] : {std::tuple{0, 3, 7}, std::tuple{1, 3, 2}}) {
+        CQoSxfUndefSymbolRec coloured = Symbol(flag, code, "ABC");
+        coloured.SetDtPoint(&at);
+        coloured.SetLayNo(1);
+        const long c = f.fig.dtbCtrl.Write(f.fig.standard, coloured);
+        PatBlt(f.dc.dc, 0, 0, f.dc.width, f.dc.height, WHITENESS);
+        ASSERT_EQ(f.fig.viewCtrl.DrawBegin(0, f.dc.dc, 0), 1);
+        f.fig.viewCtrl.Draw(f.fig.standard, static_cast<int>(c), -1);
+        f.fig.viewCtrl.DrawEnd();
+        const COLORREF want = f.view->GetGdi()->GetColor(number);
+        EXPECT_GT(f.dc.Count(want), 0) << flag;
+    }
+
+    // On a hidden layer the symbol draws nothing.
+    CQoSxfUndefSymbolRec hidden = Symbol(0, 0, "ABC");
+    hidden.SetLayNo(2);
+    hidden.SetDtPoint(&at);
+    const long h = f.fig.dtbCtrl.Write(f.fig.standard, hidden);
+    CQoDtbRecord rec;
+    ASSERT_GE(f.fig.dtbCtrl.Read(f.fig.standard, static_cast<std::uint32_t>(h), &rec), 0);
+    CQoSxfUndefSymbolProc proc;
+    EXPECT_EQ(proc.DrawElem(&rec, &f.fig.viewCtrl, -1), 0);
 }
 
 }  // namespace
