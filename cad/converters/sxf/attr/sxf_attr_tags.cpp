@@ -871,6 +871,22 @@ int CQoSxfFigureTag::FindTargetTag(const char* id, CObArray* out) const {
     return 0;
 }
 
+int CQoSxfFigureTag::GetTargetID(CStringArray* out) const {
+    if (out == nullptr) return -1;
+    if (m_aTargetSets.GetSize() == 0) return 0;
+    for (INT_PTR i = 0; i < m_aTargetSets.GetSize(); ++i) {
+        const auto* set = As<CQoSxfTargetSetTag>(m_aTargetSets.GetAt(i));
+        for (int t = 0; set != nullptr && t < set->GetTargetTagCount(); ++t) {
+            const CQoSxfTargetTag* target = set->GetTargetTag(t);
+            if (target == nullptr) continue;
+            bool known = false;
+            for (INT_PTR k = 0; k < out->GetSize() && !known; ++k) known = out->GetAt(k) == target->GetID();
+            if (!known) out->Add(target->GetID());
+        }
+    }
+    return static_cast<int>(out->GetSize());
+}
+
 void CQoSxfFigureTag::RemoveAll() {
     SxfDeleteTags(m_aAttrSets);
     SxfDeleteTags(m_aTargetSets);

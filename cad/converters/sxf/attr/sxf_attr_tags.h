@@ -343,6 +343,9 @@ public:
     int RemoveAttrTag(const char* attrName, const char* setName);
     int HasTargetTag(const char* id) const;
     int FindTargetTag(const char* id, CObArray* out) const;
+    // Appends the ids of every target not in out yet: out's new size, 0 without target
+    // sets, -1 for null.
+    int GetTargetID(CStringArray* out) const;
     void RemoveAll();
     int OptCC1();
 

@@ -166,6 +166,11 @@ TEST(SxfAttrTags, NewIdsAndReplacedIds) {
     EXPECT_EQ(root.ReplaceID("1", "10"), 4);  // one figure and three targets
     EXPECT_NE(root.Find("10"), nullptr);
     EXPECT_EQ(root.Find("1"), nullptr);
+    CStringArray ids;
+    ids.Add("3");
+    EXPECT_EQ(aiming->GetTargetID(&ids), 2);  // "3" was there, "10" once
+    EXPECT_STREQ(ids[1], "10");
+    EXPECT_EQ(aiming->GetTargetID(nullptr), -1);
     CObArray found;
     EXPECT_EQ(root.FindTargetFigureTag("10", &found), 1);
     EXPECT_EQ(found.GetAt(0), aiming);

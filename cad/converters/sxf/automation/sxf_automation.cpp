@@ -11,9 +11,10 @@ using A = CAutQoSxfAttr;
 using F = CAutQoSxfFigure;
 using M = CAutQoSxfMarker;
 
-constexpr IID kAttrIID = MakeGuid("DAA438C1-D5D8-4ADC-B770-52BA32F32095");
-constexpr IID kFigureIID = MakeGuid("DEF1E697-6462-4D73-B0E0-D293C7066449");
-constexpr IID kMarkerIID = MakeGuid("2019B16E-7F49-4490-8C4E-1155FB95C2E7");
+// The dispatch interfaces IAutQoSxfAttr, IAutQoSxfFigure and IAutQoSxfMarker.
+constexpr IID IID_IAutQoSxfAttr = MakeGuid("DAA438C1-D5D8-4ADC-B770-52BA32F32095");
+constexpr IID IID_IAutQoSxfFigure = MakeGuid("DEF1E697-6462-4D73-B0E0-D293C7066449");
+constexpr IID IID_IAutQoSxfMarker = MakeGuid("2019B16E-7F49-4490-8C4E-1155FB95C2E7");
 
 bool KindOk(std::int32_t v) { return static_cast<std::uint32_t>(v) <= 2u; }
 
@@ -28,7 +29,7 @@ const DispatchMember autMembers_CAutQoSxfAttr[] = {
     DispProperty<&A::GetUnit, &A::SetUnit>("Unit"),
     DispProperty<&A::GetValue, &A::SetValue>("Value"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutQoSxfAttr, CAutQoObject, "AutQoSxfAttr", &kAttrIID)
+VT_IMPLEMENT_AUTOMATION_IID(CAutQoSxfAttr, CAutQoObject, "AutQoSxfAttr", &IID_IAutQoSxfAttr)
 
 const DispatchMember autMembers_CAutQoSxfFigure[] = {
     DispReadOnly<&F::GetObjTypeName>("ObjTypeName"),
@@ -40,7 +41,7 @@ const DispatchMember autMembers_CAutQoSxfFigure[] = {
     DispMethod<&F::FindAttr>("FindAttr", "name,setName"),
     DispMethod<&F::SetContourAttr>("SetContourAttr", "value,unit"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutQoSxfFigure, CAutQoObject, "AutQoSxfFigure", &kFigureIID)
+VT_IMPLEMENT_AUTOMATION_IID(CAutQoSxfFigure, CAutQoObject, "AutQoSxfFigure", &IID_IAutQoSxfFigure)
 
 const DispatchMember autMembers_CAutQoSxfMarker[] = {
     DispReadOnly<&M::GetObjTypeName>("ObjTypeName"),
@@ -57,7 +58,7 @@ const DispatchMember autMembers_CAutQoSxfMarker[] = {
     DispMethod<&M::InitMarker>("InitMarker"),
     DispMethod<&M::IsMarker>("IsMarker"),
 };
-VT_IMPLEMENT_AUTOMATION_IID(CAutQoSxfMarker, CAutQoObject, "AutQoSxfMarker", &kMarkerIID)
+VT_IMPLEMENT_AUTOMATION_IID(CAutQoSxfMarker, CAutQoObject, "AutQoSxfMarker", &IID_IAutQoSxfMarker)
 
 CQoDtbRecord* SxfRecordOfArgument(IDispatch* argument) {
     if (argument == nullptr) return nullptr;
