@@ -100,6 +100,17 @@ TEST(SxfAttrStore, TagsArchiveAsTheirFixtures) {
     Load(back, Hex(figure.c_str()));
     EXPECT_TRUE(back == fig);
 
+    // An empty group of depth 2, and a root without figures.
+    CQoSxfAttrGroupTag group;
+    group.SetAttributes("g");
+    group.SetDepth(2);
+    EXPECT_EQ(Store(group), Hex("13 40 51 6f 53 78 66 41 74 74 72 47 72 6f 75 70 54 61 67 40  01 00 00 00"
+                                " 01 67  00 00  02 00 00 00"));
+    CQoSxfAttributeXMLTag root;
+    root.SetAttributes("", "d", "s", "a");
+    EXPECT_EQ(Store(root), Hex("16 40 51 6f 53 78 66 41 74 74 72 69 62 75 74 65 58 4d 4c 54 61 67 40  01 00 00 00"
+                               " 03 33 2e 30  01 64  01 73  01 61  00 00"));
+
     // A schema-1 set has no id.
     CQoSxfAttributeSetTag old;
     Load(old, Hex("16 40 51 6f 53 78 66 41 74 74 72 69 62 75 74 65 53 65 74 54 61 67 40  01 00 00 00"

@@ -267,6 +267,7 @@ int CQoSxfMarkerProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour
     }
     views->DrawSetLock(lock);
     views->SetArrangeParam(&a);
+    if (slanted) views->EnableOcfArrange(1);
     return 1;
 }
 
