@@ -312,21 +312,42 @@ int CQoSxfAttrTag::operator==(const CQoSxfAttrTag& o) const {
 
 // ---- CQoSxfAttrGroupTag ----
 
-CQoSxfAttrGroupTag::CQoSxfAttrGroupTag(const CQoSxfAttrGroupTag& other)
-    : CQoSxfAttrBase(other), m_strName(other.m_strName), m_nDepth(other.m_nDepth) {
+CQoSxfAttrChildren::CQoSxfAttrChildren(const CQoSxfAttrChildren& other) {
     CopyChildren(m_aChildren, other.m_aChildren);
 }
+
+CQoSxfAttrChildren& CQoSxfAttrChildren::operator=(const CQoSxfAttrChildren& other) {
+    if (this != &other) CopyChildren(m_aChildren, other.m_aChildren);
+    return *this;
+}
+
+CQoSxfAttrChildren::~CQoSxfAttrChildren() { SxfDeleteTags(m_aChildren); }
+
+int CQoSxfAttrChildren::Add(CQoSxfAttrTag* attr) {
+    if (As<CQoSxfAttrTag>(attr) == nullptr || attr->IsValid() == 0) return -1;
+    return static_cast<int>(m_aChildren.Add(attr));
+}
+
+int CQoSxfAttrChildren::GetChildTagCount(int deep) const { return ChildCount(m_aChildren, deep); }
+CObject* CQoSxfAttrChildren::GetChildTag(int index, int* isGroup) const {
+    return ChildAt(m_aChildren, index, isGroup);
+}
+CQoSxfAttrTag* CQoSxfAttrChildren::FindAttrTag(const char* name) const { return FindIn(m_aChildren, name); }
+int CQoSxfAttrChildren::RemoveAttrTag(const char* name) { return RemoveIn(m_aChildren, name); }
+void CQoSxfAttrChildren::RemoveAll() { SxfDeleteTags(m_aChildren); }
+int CQoSxfAttrChildren::OptCC1() { return Reduce(m_aChildren); }
+
+CQoSxfAttrGroupTag::CQoSxfAttrGroupTag(const CQoSxfAttrGroupTag& other)
+    : CQoSxfAttrBase(other), CQoSxfAttrChildren(other), m_strName(other.m_strName), m_nDepth(other.m_nDepth) {}
 
 CQoSxfAttrGroupTag& CQoSxfAttrGroupTag::operator=(const CQoSxfAttrGroupTag& other) {
     if (this == &other) return *this;
     m_pRoot = other.m_pRoot;
     m_strName = other.m_strName;
     m_nDepth = other.m_nDepth;
-    CopyChildren(m_aChildren, other.m_aChildren);
+    CQoSxfAttrChildren::operator=(other);
     return *this;
 }
-
-CQoSxfAttrGroupTag::~CQoSxfAttrGroupTag() { SxfDeleteTags(m_aChildren); }
 
 int CQoSxfAttrGroupTag::SetAttribute(const char* name, const char* value) {
     CString* const fields[] = {&m_strName};
@@ -369,19 +390,6 @@ int CQoSxfAttrGroupTag::Add(CQoSxfAttrGroupTag* group) {
     return static_cast<int>(m_aChildren.Add(group));
 }
 
-int CQoSxfAttrGroupTag::Add(CQoSxfAttrTag* attr) {
-    if (As<CQoSxfAttrTag>(attr) == nullptr || attr->IsValid() == 0) return -1;
-    return static_cast<int>(m_aChildren.Add(attr));
-}
-
-int CQoSxfAttrGroupTag::GetChildTagCount(int deep) const { return ChildCount(m_aChildren, deep); }
-CObject* CQoSxfAttrGroupTag::GetChildTag(int index, int* isGroup) const {
-    return ChildAt(m_aChildren, index, isGroup);
-}
-CQoSxfAttrTag* CQoSxfAttrGroupTag::FindAttrTag(const char* name) const { return FindIn(m_aChildren, name); }
-int CQoSxfAttrGroupTag::RemoveAttrTag(const char* name) { return RemoveIn(m_aChildren, name); }
-void CQoSxfAttrGroupTag::RemoveAll() { SxfDeleteTags(m_aChildren); }
-int CQoSxfAttrGroupTag::OptCC1() { return Reduce(m_aChildren); }
 
 // ---- CQoSxfAttrSetHeader ----
 
@@ -440,10 +448,8 @@ int CQoSxfAttrSetHeader::operator==(const CQoSxfAttrSetHeader& o) const {
 // ---- CQoSxfAttributeSetTag ----
 
 CQoSxfAttributeSetTag::CQoSxfAttributeSetTag(const CQoSxfAttributeSetTag& other)
-    : CQoSxfAttrBase(other), m_strName(other.m_strName), m_strVersion(other.m_strVersion),
-      m_strDesignedBy(other.m_strDesignedBy), m_strID(other.m_strID) {
-    CopyChildren(m_aChildren, other.m_aChildren);
-}
+    : CQoSxfAttrBase(other), CQoSxfAttrChildren(other), m_strName(other.m_strName),
+      m_strVersion(other.m_strVersion), m_strDesignedBy(other.m_strDesignedBy), m_strID(other.m_strID) {}
 
 CQoSxfAttributeSetTag& CQoSxfAttributeSetTag::operator=(const CQoSxfAttributeSetTag& other) {
     if (this == &other) return *this;
@@ -452,11 +458,9 @@ CQoSxfAttributeSetTag& CQoSxfAttributeSetTag::operator=(const CQoSxfAttributeSet
     m_strVersion = other.m_strVersion;
     m_strDesignedBy = other.m_strDesignedBy;
     m_strID = other.m_strID;
-    CopyChildren(m_aChildren, other.m_aChildren);
+    CQoSxfAttrChildren::operator=(other);
     return *this;
 }
-
-CQoSxfAttributeSetTag::~CQoSxfAttributeSetTag() { SxfDeleteTags(m_aChildren); }
 
 int CQoSxfAttributeSetTag::SetAttribute(const char* name, const char* value) {
     if (name != nullptr && value != nullptr && std::strcmp(name, "id") == 0) {
@@ -534,24 +538,11 @@ int CQoSxfAttributeSetTag::operator==(const CQoSxfAttributeSetTag& o) const {
     return SameChildren(m_aChildren, o.m_aChildren) ? 1 : 0;
 }
 
-int CQoSxfAttributeSetTag::Add(CQoSxfAttrTag* attr) {
-    if (As<CQoSxfAttrTag>(attr) == nullptr || attr->IsValid() == 0) return -1;
-    return static_cast<int>(m_aChildren.Add(attr));
-}
-
 int CQoSxfAttributeSetTag::Add(CQoSxfAttrGroupTag* group) {
     if (As<CQoSxfAttrGroupTag>(group) == nullptr || group->IsValid() == 0) return -1;
     return static_cast<int>(m_aChildren.Add(group));
 }
 
-int CQoSxfAttributeSetTag::GetChildTagCount(int deep) const { return ChildCount(m_aChildren, deep); }
-CObject* CQoSxfAttributeSetTag::GetChildTag(int index, int* isGroup) const {
-    return ChildAt(m_aChildren, index, isGroup);
-}
-CQoSxfAttrTag* CQoSxfAttributeSetTag::FindAttrTag(const char* name) const { return FindIn(m_aChildren, name); }
-int CQoSxfAttributeSetTag::RemoveAttrTag(const char* name) { return RemoveIn(m_aChildren, name); }
-void CQoSxfAttributeSetTag::RemoveAll() { SxfDeleteTags(m_aChildren); }
-int CQoSxfAttributeSetTag::OptCC1() { return Reduce(m_aChildren); }
 
 // ---- CQoSxfTargetTag ----
 

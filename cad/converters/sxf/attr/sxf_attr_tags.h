@@ -103,10 +103,34 @@ private:
     CString m_strName, m_strType, m_strUnit, m_strValue;
 };
 
-// The children of a set or group: attributes and groups.
-class CQoSxfAttrGroupTag;
+// The children of an attribute set or group: attributes and groups, owned, in order. A
+// copy copies them by their class (an entry of another class is left out).
+class CQoSxfAttrChildren {
+public:
+    CQoSxfAttrChildren() = default;
+    CQoSxfAttrChildren(const CQoSxfAttrChildren& other);
+    CQoSxfAttrChildren& operator=(const CQoSxfAttrChildren& other);
+    ~CQoSxfAttrChildren();
 
-class CQoSxfAttrGroupTag : public CQoSxfAttrBase {
+    // -1 when refused (null, another class or an invalid attribute); else the index.
+    int Add(CQoSxfAttrTag* attr);
+    int GetChildTagCount(int deep) const;
+    // Null for an empty list or an entry of another class; an index outside the list
+    // raises CInvalidArgException.
+    CObject* GetChildTag(int index, int* isGroup) const;
+    CQoSxfAttrTag* FindAttrTag(const char* name) const;
+    int RemoveAttrTag(const char* name);
+    void RemoveAll();
+    int OptCC1();
+
+    CObArray& GetChildren() { return m_aChildren; }
+    const CObArray& GetChildren() const { return m_aChildren; }
+
+protected:
+    CObArray m_aChildren;
+};
+
+class CQoSxfAttrGroupTag : public CQoSxfAttrBase, public CQoSxfAttrChildren {
     VT_DECLARE_SERIAL(CQoSxfAttrGroupTag)
 
 public:
@@ -115,7 +139,6 @@ public:
     CQoSxfAttrGroupTag() = default;
     CQoSxfAttrGroupTag(const CQoSxfAttrGroupTag& other);
     CQoSxfAttrGroupTag& operator=(const CQoSxfAttrGroupTag& other);
-    ~CQoSxfAttrGroupTag() override;
 
     int SetAttribute(const char* name, const char* value);
     int GetAttributes(CStringArray* names, CStringArray* values, int all) const;
@@ -128,26 +151,17 @@ public:
     int OutputText(std::FILE* file, int level) const;
     void Serialize(CArchive& ar) override;
 
+    using CQoSxfAttrChildren::Add;
     // -1 when refused (null, another class, invalid, or this group already at depth 2);
     // else the index. A group added here gets this depth + 1.
     int Add(CQoSxfAttrGroupTag* group);
-    int Add(CQoSxfAttrTag* attr);
-    int GetChildTagCount(int deep) const;
-    CObject* GetChildTag(int index, int* isGroup) const;
-    CQoSxfAttrTag* FindAttrTag(const char* name) const;
-    int RemoveAttrTag(const char* name);
-    void RemoveAll();
-    int OptCC1();
 
     const CString& GetName() const { return m_strName; }
     std::int32_t GetDepth() const { return m_nDepth; }
     void SetDepth(std::int32_t depth) { m_nDepth = depth; }
-    CObArray& GetChildren() { return m_aChildren; }
-    const CObArray& GetChildren() const { return m_aChildren; }
 
 private:
     CString m_strName;
-    CObArray m_aChildren;
     std::int32_t m_nDepth = 1;
 };
 
@@ -181,7 +195,7 @@ private:
     CString m_strName, m_strVersion, m_strDesignedBy, m_strID;
 };
 
-class CQoSxfAttributeSetTag : public CQoSxfAttrBase {
+class CQoSxfAttributeSetTag : public CQoSxfAttrBase, public CQoSxfAttrChildren {
     VT_DECLARE_SERIAL(CQoSxfAttributeSetTag)
 
 public:
@@ -190,7 +204,6 @@ public:
     CQoSxfAttributeSetTag() = default;
     CQoSxfAttributeSetTag(const CQoSxfAttributeSetTag& other);
     CQoSxfAttributeSetTag& operator=(const CQoSxfAttributeSetTag& other);
-    ~CQoSxfAttributeSetTag() override;
 
     int SetAttribute(const char* name, const char* value);
     int GetAttributes(CStringArray* names, CStringArray* values, int all) const;
@@ -204,15 +217,9 @@ public:
     int OutputText(std::FILE* file, int level) const;
     void Serialize(CArchive& ar) override;
 
-    int Add(CQoSxfAttrTag* attr);
+    using CQoSxfAttrChildren::Add;
     // The group keeps its depth.
     int Add(CQoSxfAttrGroupTag* group);
-    int GetChildTagCount(int deep) const;
-    CObject* GetChildTag(int index, int* isGroup) const;
-    CQoSxfAttrTag* FindAttrTag(const char* name) const;
-    int RemoveAttrTag(const char* name);
-    void RemoveAll();
-    int OptCC1();
 
     const CString& GetName() const { return m_strName; }
     const CString& GetVersion() const { return m_strVersion; }
@@ -221,12 +228,9 @@ public:
     void SetID(const char* id) { m_strID = id; }
     // Takes over a header's name, version and designedBy.
     void SetHead(const CString& name, const CString& version, const CString& designedBy);
-    CObArray& GetChildren() { return m_aChildren; }
-    const CObArray& GetChildren() const { return m_aChildren; }
 
 private:
     CString m_strName, m_strVersion, m_strDesignedBy;
-    CObArray m_aChildren;
     CString m_strID;
 };
 
