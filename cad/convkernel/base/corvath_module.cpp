@@ -37,6 +37,7 @@ void Detach() {
     ZuCvUnloadStringTables();
     ZuCvUnloadTextHelpers();
     ZuCvUnloadEnvironment();
+    ZuCvUnloadZipHelper();
     resources::TermExtensionModule(CorvathDLL);
     instanceHandle = nullptr;
     attached = false;
