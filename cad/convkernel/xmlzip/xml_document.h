@@ -1,7 +1,7 @@
 // XML documents of the converter kernel over Boost's property tree (its basic_ptree of
 // strings): CZuXmlDocument owns a tree and loads it from and saves it to a file in UTF-8
-// or Shift_JIS (read as CP932), CZuXmlNode is a handle to one node with path access to children, attributes and text,
-// and CZuXmlIterator walks the children of a node.
+// or Shift_JIS (read as CP932), CZuXmlNode is a handle to one node with path access to
+// children, attributes and text, and CZuXmlIterator walks the children of a node.
 //
 // The tree always holds CP932 text. An element is a child named after it whose value is
 // its text; its attributes are the children of its "<xmlattr>" child, comments are
