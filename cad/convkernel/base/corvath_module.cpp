@@ -38,6 +38,7 @@ void Detach() {
     ZuCvUnloadTextHelpers();
     ZuCvUnloadEnvironment();
     ZuCvUnloadZipHelper();
+    ZuCvUnloadFontList();
     resources::TermExtensionModule(CorvathDLL);
     instanceHandle = nullptr;
     attached = false;
