@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <span>
 
 #include "platform/files/files.h"
 #include "platform/files/path.h"
@@ -139,21 +140,22 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 
 ZipError ExtractToNative(const ArchiveReader& archive, const Entry& entry, const std::string& native) {
     struct stat existing {};
-    mode_t mode = 0666;
-    if (::stat(native.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode) || ::access(native.c_str(), W_OK) != 0) return ZipError::WriteFailed;
-        mode = existing.st_mode & 07777;
-    }
+    const bool replacing = ::stat(native.c_str(), &existing) == 0;
+    if (replacing && (S_ISDIR(existing.st_mode) || ::access(native.c_str(), W_OK) != 0)) return ZipError::WriteFailed;
+    // A new file is written in place (and removed again when its entry fails); a file
+    // that is there already is replaced only by a complete one, through a temporary name.
     std::string temp;
-    const int fd = CreateTempBeside(native, temp, mode);
+    const int fd = replacing ? CreateTempBeside(native, temp, existing.st_mode & 07777)
+                             : ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return ZipError::WriteFailed;
-    if (mode != 0666) ::fchmod(fd, mode);  // a replaced file keeps its permissions
+    if (replacing) ::fchmod(fd, existing.st_mode & 07777);  // a replaced file keeps its permissions
     ZipError error = archive.Read(entry, [fd](const unsigned char* data, std::size_t size) {
         return WriteAll(fd, data, size);
     });
     if (::close(fd) != 0 && error == ZipError::Ok) error = ZipError::WriteFailed;
-    if (error == ZipError::Ok && ::rename(temp.c_str(), native.c_str()) != 0) error = ZipError::WriteFailed;
-    if (error != ZipError::Ok) ::unlink(temp.c_str());
+    if (replacing && error == ZipError::Ok && ::rename(temp.c_str(), native.c_str()) != 0)
+        error = ZipError::WriteFailed;
+    if (error != ZipError::Ok) ::unlink(replacing ? temp.c_str() : native.c_str());
     return error;
 }
 
@@ -274,7 +276,12 @@ ZipError ArchiveReader::Read(const Entry& entry, const Sink& sink) const {
     if (dataEnd > directoryStart_) return ZipError::Truncated;
     if (h.method == kMethodStored && h.compressedSize != h.uncompressedSize) return ZipError::SizeMismatch;
 
-    std::vector<unsigned char> in(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, h.compressedSize)));
+    // The buffers stay with the thread: a small entry costs no fresh allocation.
+    static thread_local std::vector<unsigned char> inBuffer, outBuffer;
+    if (inBuffer.size() < kBufferSize) inBuffer.resize(kBufferSize);
+    if (outBuffer.size() < kBufferSize) outBuffer.resize(kBufferSize);
+    const std::span<unsigned char> in(inBuffer.data(),
+                                      static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, h.compressedSize)));
     std::uint32_t crc = 0;
     std::uint64_t produced = 0;
     std::uint64_t readAt = dataAt;
@@ -290,7 +297,7 @@ ZipError ArchiveReader::Read(const Entry& entry, const Sink& sink) const {
     } else {
         z_stream stream{};
         if (inflateInit2(&stream, -15) != Z_OK) return ZipError::BadData;
-        std::vector<unsigned char> out(kBufferSize);
+        const std::span<unsigned char> out(outBuffer.data(), kBufferSize);
         ZipError result = ZipError::Ok;
         int rc = Z_OK;
         while (rc != Z_STREAM_END) {

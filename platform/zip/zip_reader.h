@@ -51,10 +51,10 @@ public:
     using Sink = std::function<bool(const unsigned char* data, std::size_t size)>;
     ZipError Read(const Entry& entry, const Sink& sink) const;
 
-    // The entry's bytes as a file at `path` (CP932), written to a temporary name beside it
-    // and renamed into place only when every check passed: a failed entry leaves no file
-    // and an older file of that name as it was. An existing read-only file is not
-    // replaced (WriteFailed), as Windows would not open it for writing.
+    // The entry's bytes as a file at `path` (CP932): a failed entry leaves no file, and an
+    // older file of that name is replaced only by a complete one (written to a temporary
+    // name beside it and renamed). An existing read-only file is not replaced
+    // (WriteFailed), as Windows would not open it for writing.
     ZipError ExtractToFile(const Entry& entry, std::string_view path) const;
 
 private:
