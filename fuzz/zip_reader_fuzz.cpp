@@ -31,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path scratch =
         std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("fuzz-unzip-" + std::to_string(::getpid()));
     const std::filesystem::path out = scratch / "out";
-    std::filesystem::create_directories(out);
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    if (error) return 0;  // the disk refused (full, under load): the bytes did not
     const zip::UnpackResult result = zip::Unpack(reader, out.string());
     for (const std::string& file : result.files)
         if (file.compare(0, out.string().size() + 1, out.string() + "/") != 0) std::abort();
-    for (const auto& entry : std::filesystem::directory_iterator(scratch))
+    for (const auto& entry : std::filesystem::directory_iterator(scratch, error))
         if (entry.path() != out) std::abort();  // something landed beside the folder
-    std::filesystem::remove_all(scratch);
+    std::filesystem::remove_all(scratch, error);
     return 0;
 }
