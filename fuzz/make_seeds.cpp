@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/tree_ini.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -98,6 +99,18 @@ int main(int argc, char** argv) {
             platform::sxf::testing::WriteSampleDrawing(engine);
             engine.SXFclose_part21();
         }
+    }
+
+    // Drawings read through the SXF exchange: placements nested and cyclic, a hatch
+    // under placements, splines, in both modes where the mode can hold them.
+    fs::create_directories(g_root / "sxf_exchange");
+    for (const auto& [name, mode, write] :
+         {std::tuple{"nested.sfc", 1, &cad::sxfexchange::testing::WriteNestedSymbols},
+          std::tuple{"hatch.sfc", 1, &cad::sxfexchange::testing::WriteHatchInSymbol},
+          std::tuple{"hatch.p21", 2, &cad::sxfexchange::testing::WriteHatchInSymbol},
+          std::tuple{"group.p21", 2, &cad::sxfexchange::testing::WriteGroupSymbol},
+          std::tuple{"splines.sfc", 1, &cad::sxfexchange::testing::WriteFlatSplines}}) {
+        cad::sxfexchange::testing::WriteFixture((g_root / "sxf_exchange" / name).string(), mode, write);
     }
 
     // CSV lines.

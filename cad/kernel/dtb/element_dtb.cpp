@@ -39,15 +39,9 @@ int CQoElementDtb::Write(CDtPolyLine pl) {
 }
 
 int CQoElementDtb::Write(const CQoElem& e) {
-    switch (e.GetType()) {
-    case kDtElemPoint: return Write(&e.m_Point);
-    case kDtElemLine: return Write(static_cast<const DtLine*>(&e.m_Line));
-    case kDtElemArc: return Write(static_cast<const DtArc*>(&e.m_Arc));
-    case kDtElemRect: return Write(static_cast<const DRect*>(&e.m_Rect));
-    case kDtElemEllipse: return Write(static_cast<const DtEllipse*>(&e.m_Ellipse));
-    case kDtElemPolyLine: return Write(CDtPolyLine(e.m_PolyLine));
-    default: return 1;
-    }
+    return VisitDtElem(
+        e, DtElemCases{[this](const CDtPolyLine& pl) { return Write(CDtPolyLine(pl)); },
+                       [](DtNoElem) { return 1; }, [this](const auto& g) { return Write(&g); }});
 }
 
 int CQoElementDtb::ReadRaw(unsigned long n, int kind, void* out, unsigned long len) const {
@@ -131,15 +125,9 @@ int CQoElementDtb::Update(unsigned long n, const CDtPolyLine& pl) {
 }
 
 int CQoElementDtb::Update(unsigned long n, const CQoElem& e) {
-    switch (e.GetType()) {
-    case kDtElemPoint: return Update(n, &e.m_Point);
-    case kDtElemLine: return Update(n, static_cast<const DtLine*>(&e.m_Line));
-    case kDtElemArc: return Update(n, static_cast<const DtArc*>(&e.m_Arc));
-    case kDtElemRect: return Update(n, static_cast<const DRect*>(&e.m_Rect));
-    case kDtElemEllipse: return Update(n, static_cast<const DtEllipse*>(&e.m_Ellipse));
-    case kDtElemPolyLine: return Update(n, e.m_PolyLine);
-    default: return 0;
-    }
+    return VisitDtElem(
+        e, DtElemCases{[&](const CDtPolyLine& pl) { return Update(n, pl); },
+                       [](DtNoElem) { return 0; }, [&](const auto& g) { return Update(n, &g); }});
 }
 
 int CQoElementDtb::LoopRead(LoopReadProc fn, long user, int start) const {

@@ -52,6 +52,38 @@ std::string Number(std::int32_t Value) {
     return Value <= 0 ? std::string("?") : std::to_string(Value);
 }
 
+// Whether a check can run: only once every medium was read; else the user is told so.
+bool CanCheck(bool ReadComplete, const char* Check) {
+    if (!ReadComplete)
+        Inform(std::string("全てのメディアが読み込まれていないため、") + Check +
+               "をする事ができませんでした。");
+    return ReadComplete;
+}
+
+// Calls Enable(false) now and Enable(true) when it goes, also when the check throws.
+template <class Enable>
+struct DisabledWhile {
+    explicit DisabledWhile(Enable E) : enable(E) { enable(false); }
+    ~DisabledWhile() { enable(true); }
+    DisabledWhile(const DisabledWhile&) = delete;
+    DisabledWhile& operator=(const DisabledWhile&) = delete;
+    Enable enable;
+};
+
+// The end of a check on its result list: grid lines where it has findings, and with
+// ShowMessage the summary, or that nothing was found (also when no list was made).
+template <class List>
+void ReportResult(List* Results, bool ShowMessage, const char* NoFinding,
+                  std::string (*Summary)(const TCheckCounts&)) {
+    if (Results) {
+        const TCheckCounts counts = Results->GetCounts();
+        Results->SetGridLines(!Empty(counts));
+        if (ShowMessage) Inform(Empty(counts) ? std::string(NoFinding) : Summary(counts));
+    } else if (ShowMessage) {
+        Inform(NoFinding);
+    }
+}
+
 }  // namespace
 
 std::string DataCheckSummary(const TCheckCounts& Counts) {
@@ -195,10 +227,7 @@ void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags)
 }
 
 void TDeliveryChecks::RunDataCheck(bool ShowMessage) {
-    if (!IsReadComplete()) {
-        Inform("全てのメディアが読み込まれていないため、データチェックをする事ができませんでした。");
-        return;
-    }
+    if (!CanCheck(IsReadComplete(), "データチェック")) return;
     if (ErrorList && !manager_->RecheckNeeded) {
         Front(ErrorList);
         return;
@@ -212,25 +241,12 @@ void TDeliveryChecks::RunDataCheck(bool ShowMessage) {
         manager_->Check(View().Get());
         if (ErrorList) ErrorList->EndUpdate();
     }
-    if (ErrorList) {
-        const TCheckCounts counts = ErrorList->GetCounts();
-        ErrorList->SetGridLines(!Empty(counts));
-        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoDataFinding) : DataCheckSummary(counts));
-    } else if (ShowMessage) {
-        Inform(kNoDataFinding);
-    }
+    ReportResult(ErrorList, ShowMessage, kNoDataFinding, &DataCheckSummary);
 }
 
 void TDeliveryChecks::RunLayerCheck(bool ShowMessage) {
-    if (!IsReadComplete()) {
-        Inform("全てのメディアが読み込まれていないため、レイヤ名チェックをする事ができませんでした。");
-        return;
-    }
-    EnableWindow(false);
-    struct Enable {
-        TDeliveryChecks* self;
-        ~Enable() { self->EnableWindow(true); }
-    } enable{this};
+    if (!CanCheck(IsReadComplete(), "レイヤ名チェック")) return;
+    const DisabledWhile disabled([this](bool On) { EnableWindow(On); });
     if (LayerList) {
         Front(LayerList);
         return;
@@ -249,25 +265,12 @@ void TDeliveryChecks::RunLayerCheck(bool ShowMessage) {
         manager.CheckAll();
         if (LayerList) LayerList->EndUpdate();
     }
-    if (LayerList) {
-        const TCheckCounts counts = LayerList->GetCounts();
-        LayerList->SetGridLines(!Empty(counts));
-        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoLayerFinding) : LayerCheckSummary(counts));
-    } else if (ShowMessage) {
-        Inform(kNoLayerFinding);
-    }
+    ReportResult(LayerList, ShowMessage, kNoLayerFinding, &LayerCheckSummary);
 }
 
 void TDeliveryChecks::RunPhotoVerifyCheck(bool ShowMessage) {
-    if (!IsReadComplete()) {
-        Inform("全てのメディアが読み込まれていないため、写真改竄チェックをする事ができませんでした。");
-        return;
-    }
-    EnableWindow(false);
-    struct Enable {
-        TDeliveryChecks* self;
-        ~Enable() { self->EnableWindow(true); }
-    } enable{this};
+    if (!CanCheck(IsReadComplete(), "写真改竄チェック")) return;
+    const DisabledWhile disabled([this](bool On) { EnableWindow(On); });
     if (PhotoList) {
         Front(PhotoList);
         return;
@@ -281,11 +284,5 @@ void TDeliveryChecks::RunPhotoVerifyCheck(bool ShowMessage) {
         manager.Check(View().Get());
         if (PhotoList) PhotoList->EndUpdate();
     }
-    if (PhotoList) {
-        const TCheckCounts counts = PhotoList->GetCounts();
-        PhotoList->SetGridLines(!Empty(counts));
-        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoPhotoFinding) : PhotoCheckSummary(counts));
-    } else if (ShowMessage) {
-        Inform(kNoPhotoFinding);
-    }
+    ReportResult(PhotoList, ShowMessage, kNoPhotoFinding, &PhotoCheckSummary);
 }

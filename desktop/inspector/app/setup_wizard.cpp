@@ -15,7 +15,7 @@
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/edition/pov_books.h"
 #include "desktop/inspector/model/masters/cds_connector.h"
-#include "desktop/inspector/model/organisations/organisation_pickers.h"
+#include "desktop/inspector/app/organisations/organisation_pickers.h"
 #include "desktop/inspector/model/organisations/owner_organ_facade.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/media_read_controller.h"

@@ -1,4 +1,4 @@
-#include "desktop/inspector/model/program_forms.h"
+#include "desktop/inspector/app/program_forms.h"
 
 #include <gtest/gtest.h>
 

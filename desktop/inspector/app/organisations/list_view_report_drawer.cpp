@@ -1,4 +1,4 @@
-#include "desktop/inspector/model/organisations/list_view_report_drawer.h"
+#include "desktop/inspector/app/organisations/list_view_report_drawer.h"
 
 #include <QPainter>
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "desktop/inspector/model/observers.h"
-#include "desktop/inspector/model/organisations/list_view_report_drawer.h"
+#include "desktop/inspector/app/organisations/list_view_report_drawer.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/listview.h"
 #include "platform/vcl/radiobutton.h"

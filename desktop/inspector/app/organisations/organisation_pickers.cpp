@@ -1,4 +1,4 @@
-#include "desktop/inspector/model/organisations/organisation_pickers.h"
+#include "desktop/inspector/app/organisations/organisation_pickers.h"
 
 #include <QApplication>
 #include <QPainter>
