@@ -147,24 +147,6 @@ platform::win::SYSTEMTIME CZuZipHelper::GetFileLastWriteTime(const char* path) {
     return time;
 }
 
-const std::uint32_t* CZuZipHelper::InitCRC32() {
-    static const auto table = [] {
-        std::vector<std::uint32_t> t(256);
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    return table.data();
-}
-
-std::uint32_t CZuZipHelper::GetCRC32(const void* bytes, std::size_t length, std::uint32_t start) {
-    // zlib runs the same table, a word at a time.
-    return zip::Crc32(~start, bytes, length);
-}
-
 void CZuZipHelper::GetFolderHeader(const CString& path, zip::ZipHeader& header) {
     const platform::win::SYSTEMTIME t = GetFileLastWriteTime(path);
     header.dosDate = GetDosDate(t.wYear, t.wMonth, t.wDay);

@@ -8,6 +8,8 @@
 // Archives are written as the system always wrote them (platform/zip): names in CP932
 // with "\" separators, folders as entries ending in "\", version 20, local DOS times, the
 // sources' Windows attributes; a file is deflated unless that does not make it shorter.
+// The zip standard's CRC-32 is computed while the data stream through (zlib's table of the
+// reflected polynomial 0xEDB88320).
 // Any producer's archive is read through its central directory (platform/zip), with its
 // sizes, method and CRC checked; an archive naming anything outside the output folder is
 // refused before anything is written.
@@ -93,11 +95,6 @@ private:
     static std::uint16_t GetDosTime(int hour, int minute, int second);
     // The last write time in local time; all zero when the path is not found.
     static platform::win::SYSTEMTIME GetFileLastWriteTime(const char* path);
-    // The 256-entry table of the zip standard's CRC-32.
-    static const std::uint32_t* InitCRC32();
-    // The complement of the CRC of the bytes, run from `start` (0xFFFFFFFF for a first
-    // block).
-    static std::uint32_t GetCRC32(const void* bytes, std::size_t length, std::uint32_t start);
     // One source described: times, size (0 for a folder), method (0 for an empty file or
     // a folder, else 8), name. 0 when its attributes cannot be read or a file cannot be
     // opened.
