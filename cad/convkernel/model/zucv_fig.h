@@ -15,8 +15,7 @@ public:
     ~CZuCvFig() override = default;
 
     CZuCvFigInt* GetZuCvFigInt() const { return ZuCvCast<CZuCvFigInt>(GetFigInt()); }
-    CZuCvDtbCtrl* GetZuCvDtbCtrl() const { return ZuCvCast<CZuCvSheetCtrl>(GetDtbCtrl()); }
-    CZuCvSheetCtrl* GetZuCvSheetCtrl() const { return ZuCvCast<CZuCvSheetCtrl>(GetDtbCtrl()); }
+    CZuCvDtbCtrl* GetZuCvDtbCtrl() const { return ZuCvCast<CZuCvDtbCtrl>(GetDtbCtrl()); }
     CZuCvLayerCtrl* GetZuCvLayerCtrl() const { return ZuCvCast<CZuCvLayerCtrl>(GetLayerCtrl()); }
     CZuCvCharStyleCtrl* GetZuCvCharStyleCtrl() const { return ZuCvCast<CZuCvCharStyleCtrl>(GetCharStyleCtrl()); }
     CZuCvFontStyleCtrl* GetZuCvFontStyleCtrl() const { return ZuCvCast<CZuCvFontStyleCtrl>(GetFontStyleCtrl()); }

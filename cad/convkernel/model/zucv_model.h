@@ -2,12 +2,13 @@
 // the kernel class, declares no data and keeps the kernel's run-time class, so one object
 // is both the kernel's and the converter kernel's. The kernel makes these objects through
 // its creation hooks (cad/kernel/util/qo_creator.h), which the converter kernel fills
-// when it loads (zucv_creators.cpp): an object of a figure made in a process that has
-// loaded the converter kernel is of the class here, and ZuCvCast reaches it soundly.
+// when it loads (drawing/zucv_creators.cpp): an object of a figure made in a process that
+// has loaded the converter kernel is of the class here, and ZuCvCast reaches it soundly.
 //
-// The sheet control and the database control are one kernel object: the sheet control
-// derives from the database control, so that the object the hook makes is both. The
-// title section is the extra-data control seen as the drawing's title block.
+// The sheet control (drawing/zucv_sheet.h) and the database control are one kernel
+// object: the sheet control derives from the database control, so that the object the
+// hook makes is both. The title section is the extra-data control seen as the drawing's
+// title block.
 #pragma once
 
 #include "cad/kernel/dtb/extra_data.h"
@@ -55,9 +56,7 @@ ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
 ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);
 ZUCV_VALUE_CLASS(CZuCvLayer, CQoLayer);
 ZUCV_VIEW_CLASS(CZuCvLayerCtrl, CQoLayerCtrl);
-ZUCV_VIEW_CLASS(CZuCvSheet, CQoDtb);
 ZUCV_VIEW_CLASS(CZuCvDtbCtrl, CQoDtbCtrl);
-ZUCV_VIEW_CLASS(CZuCvSheetCtrl, CZuCvDtbCtrl);
 ZUCV_VALUE_CLASS(CZuCvView, CQoView);
 ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
 ZUCV_VALUE_CLASS(CZuCvLineStyle, CQoLineStyle);

@@ -1,5 +1,6 @@
 // Fills the kernel's creation hooks with the converter kernel's classes when the library
 // loads, and empties them again when it unloads.
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"

@@ -1,0 +1,390 @@
+#include "cad/convkernel/drawing/zucv_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "cad/convkernel/base/zucv_consts.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "platform/text/text.h"
+
+namespace {
+
+// The name part of a database name: after the figure prefix and a "[#..]_" tag.
+std::string NamePart(const char* dtbName) {
+    const std::size_t prefix = std::strlen(kZuCvFigurePrefix);
+    if (dtbName == nullptr || std::strncmp(dtbName, kZuCvFigurePrefix, prefix) != 0) return {};
+    std::string rest(dtbName + prefix);
+    if (rest.rfind("[#", 0) == 0) {
+        const std::size_t end = rest.find("]_");
+        if (end != std::string::npos) return rest.substr(end + 2);
+    }
+    return rest;
+}
+
+void PutName(char* field, const char* name) {
+    std::memset(field, 0, 250);
+    if (name == nullptr) return;
+    std::size_t n = 0;
+    while (name[n] != 0) {
+        const std::size_t step = platform::text::IsLeadByte(name[n]) && name[n + 1] != 0 ? 2 : 1;
+        if (n + step > 249) break;
+        n += step;
+    }
+    std::memcpy(field, name, n);
+}
+
+}  // namespace
+
+// --- one sheet ----------------------------------------------------------------------
+
+void CZuCvSheet::ZuCvInitialize() {
+    CQoArrangeParam param;
+    param.Init(nullptr, nullptr, nullptr);
+    param.Level = 1;
+    SetArrangeParam(&param);
+    SheetInfo info{};
+    PutName(info.Name, NamePart(CQoDtb::GetName()).c_str());
+    info.Flags = 1;
+    info.DispCondition = 2;
+    info.Coordinate = 1;
+    info.ScaleXNum = info.ScaleXDen = info.ScaleYNum = info.ScaleYDen = 1;
+    SetSheetInfo(&info);
+}
+
+SheetInfo* CZuCvSheet::GetSheetInfo() {
+    unsigned long size = 0;
+    const void* data = GetAttr(kZuCvSheetInfoName, &size);
+    if (data == nullptr || size < sizeof(SheetInfo)) {
+        // A short block from a file is completed with the defaults' missing tail.
+        SheetInfo keep{};
+        if (data != nullptr && size > 0) std::memcpy(&keep, data, size);
+        ZuCvInitialize();
+        if (data != nullptr && size > 0) SetSheetInfo(&keep);
+        data = GetAttr(kZuCvSheetInfoName, &size);
+        if (data == nullptr || size < sizeof(SheetInfo)) return nullptr;
+    }
+    return const_cast<SheetInfo*>(static_cast<const SheetInfo*>(data));
+}
+
+int CZuCvSheet::GetSheetInfo(SheetInfo* out) {
+    const SheetInfo* info = GetSheetInfo();
+    if (info == nullptr || out == nullptr) return 0;
+    std::memcpy(out, info, sizeof *out);
+    return 1;
+}
+
+int CZuCvSheet::SetSheetInfo(const SheetInfo* info) {
+    return info != nullptr ? SetAttr(kZuCvSheetInfoName, info, sizeof *info) : 0;
+}
+
+int CZuCvSheet::IsSheetDtb(int withLayout) const {
+    if ((GetCondition() & 0x100) != 0) return 0;
+    if (IsLayoutPaper()) return withLayout;
+    return std::strncmp(CQoDtb::GetName(), kZuCvFigurePrefix, std::strlen(kZuCvFigurePrefix)) == 0 ? 1 : 0;
+}
+
+int CZuCvSheet::IsLayoutPaper() const { return std::strcmp(CQoDtb::GetName(), kZuCvLayoutPaperDtb) == 0 ? 1 : 0; }
+
+CString CZuCvSheet::GetName() {
+    if (IsLayoutPaper()) return ZuCvString(16412);
+    const SheetInfo* info = GetSheetInfo();
+    return info != nullptr ? CString(info->Name) : CString();
+}
+
+int CZuCvSheet::SetName(const char* name) {
+    SheetInfo* info = IsLayoutPaper() ? nullptr : GetSheetInfo();
+    if (info == nullptr) return 0;
+    PutName(info->Name, name);
+    return 1;
+}
+
+int CZuCvSheet::GetNameEx(CString& out, int flags) {
+    if ((flags & 1) != 0 && IsLayoutPaper()) return 0;
+    if ((flags & 2) != 0 && IsScaleXY()) return 0;
+    out = GetName();
+    if ((flags & 4) == 0 && !IsLayoutPaper()) {
+        int nx = 1, dx = 1, ny = 1, dy = 1;
+        GetScale(&nx, &dx, &ny, &dy);
+        CString scale;
+        if (IsScaleXY())
+            scale.Format("(%d/%d : %d/%d)", nx, dx, ny, dy);
+        else
+            scale.Format("(%d/%d)", nx, dx);
+        out += scale;
+    }
+    return 1;
+}
+
+int CZuCvSheet::GetSheetNo() {
+    const SheetInfo* info = GetSheetInfo();
+    return info != nullptr ? info->SheetNo : -1;
+}
+
+int CZuCvSheet::SetSheetNo(int number) {
+    SheetInfo* info = GetSheetInfo();
+    if (info == nullptr) return 0;
+    info->SheetNo = number;
+    return 1;
+}
+
+DPoint CZuCvSheet::GetBase() {
+    if (!IsSheetDtb(0)) return {0, 0};
+    return GetArrangeParam()->Base;
+}
+
+int CZuCvSheet::SetBase(const DPoint& base) {
+    if (IsLayoutPaper()) return 0;
+    GetArrangeParam()->Base = base;
+    return 1;
+}
+
+double CZuCvSheet::GetAngle() { return IsSheetDtb(0) ? GetArrangeParam()->Angle : 0.0; }
+
+int CZuCvSheet::SetAngle(double degrees) {
+    if (IsLayoutPaper()) return 0;
+    GetArrangeParam()->Angle = degrees;
+    return 1;
+}
+
+DPoint CZuCvSheet::GetScale(int* nx, int* dx, int* ny, int* dy) {
+    if (IsLayoutPaper()) {
+        for (int* p : {nx, dx, ny, dy})
+            if (p != nullptr) *p = 1;
+        return {1, 1};
+    }
+    const SheetInfo* info = IsSheetDtb(1) ? GetSheetInfo() : nullptr;
+    if (info == nullptr) return {0, 0};
+    if (nx != nullptr) *nx = info->ScaleXNum;
+    if (dx != nullptr) *dx = info->ScaleXDen;
+    if (ny != nullptr) *ny = info->ScaleYNum;
+    if (dy != nullptr) *dy = info->ScaleYDen;
+    DPoint s{0, 0};
+    if (info->ScaleXNum > 0 && info->ScaleXDen > 0) s.x = static_cast<double>(info->ScaleXNum) / info->ScaleXDen;
+    if (info->ScaleYNum > 0 && info->ScaleYDen > 0) s.y = static_cast<double>(info->ScaleYNum) / info->ScaleYDen;
+    return s;
+}
+
+int CZuCvSheet::SetScale(int nx, int dx, int ny, int dy) {
+    if (!IsSheetDtb(1) || nx <= 0 || dx <= 0 || IsLayoutPaper()) return 0;
+    SheetInfo* info = GetSheetInfo();
+    ArrangeParam* param = GetArrangeParam();
+    if (info == nullptr || param == nullptr) return 0;
+    if (ny < 1 || dy < 1) {
+        ny = nx;
+        dy = dx;
+    }
+    info->ScaleXNum = nx;
+    info->ScaleXDen = dx;
+    info->ScaleYNum = ny;
+    info->ScaleYDen = dy;
+    param->Zoom.x = static_cast<double>(nx) / dx;
+    param->Zoom.y = static_cast<double>(ny) / dy;
+    // Exact to 1e-10: the sheet has separate scales exactly when they differ.
+    const bool separate = std::fabs(param->Zoom.x - param->Zoom.y) > 1e-10;
+    info->Flags = separate ? (info->Flags | 0x10u) : (info->Flags & ~0x10u);
+    return 1;
+}
+
+int CZuCvSheet::IsScaleXY() {
+    const SheetInfo* info = IsLayoutPaper() ? nullptr : GetSheetInfo();
+    return info != nullptr && (info->Flags & 0x10u) != 0 ? 1 : 0;
+}
+
+int CZuCvSheet::IsPrint() {
+    const SheetInfo* info = GetSheetInfo();
+    return info != nullptr && (info->Flags & 1u) != 0 ? 1 : 0;
+}
+
+int CZuCvSheet::SetPrint(int on) {
+    SheetInfo* info = GetSheetInfo();
+    if (info == nullptr) return 0;
+    info->Flags = on != 0 ? (info->Flags | 1u) : (info->Flags & ~1u);
+    return 1;
+}
+
+int CZuCvSheet::GetCoordinate() {
+    if (IsLayoutPaper()) return 1;
+    const SheetInfo* info = GetSheetInfo();
+    return info != nullptr ? static_cast<int>(info->Coordinate) : 1;
+}
+
+int CZuCvSheet::SetCoordinate(int coordinate) {
+    SheetInfo* info = IsLayoutPaper() ? nullptr : GetSheetInfo();
+    if (info == nullptr) return 0;
+    info->Coordinate = static_cast<std::uint32_t>(coordinate);
+    return 1;
+}
+
+unsigned CZuCvSheet::GetDispCondition() {
+    const SheetInfo* info = GetSheetInfo();
+    return info != nullptr ? info->DispCondition : 0;
+}
+
+int CZuCvSheet::SetDispCondition(unsigned value) {
+    SheetInfo* info = GetSheetInfo();
+    if (info == nullptr) return 0;
+    info->DispCondition = value;
+    const std::uint32_t c = GetCondition();
+    if (value == 0) SetCondition(c | 0x201);
+    if (value == 1) SetCondition((c & ~0x200u) | 0x001);
+    if (value == 2) SetCondition(c & ~0x201u);
+    return 1;
+}
+
+int CZuCvSheet::GetGrayCondition() {
+    const SheetInfo* info = GetSheetInfo();
+    return info != nullptr ? static_cast<int>(info->GrayCondition) : 0;
+}
+
+int CZuCvSheet::SetGrayCondition(int gray) {
+    SheetInfo* info = GetSheetInfo();
+    if (info == nullptr) return 0;
+    info->GrayCondition = static_cast<std::uint32_t>(gray);
+    SetColorNo(gray != 0 ? 0x1000A : -1);
+    return 1;
+}
+
+// --- the sheets of a figure -----------------------------------------------------------
+
+bool CZuCvSheetCtrl::HasFigurePrefix(const CQoDtb* dtb) {
+    return std::strncmp(dtb->GetName(), kZuCvFigurePrefix, std::strlen(kZuCvFigurePrefix)) == 0;
+}
+
+int CZuCvSheetCtrl::GetSheets(CPtrArray& out, int withLayout) const {
+    out.RemoveAll();
+    const int layout = FindName(kZuCvLayoutPaperDtb);
+    if (layout < 0) return -1;
+    if (withLayout) out.Add(GetPtr(layout));
+    for (int i = 0; i < GetDtbCount(); ++i) {
+        CQoDtb* dtb = GetPtr(i);
+        if (dtb != nullptr && (dtb->GetCondition() & 0x100) == 0 && HasFigurePrefix(dtb)) out.Add(dtb);
+    }
+    return static_cast<int>(out.GetSize());
+}
+
+int CZuCvSheetCtrl::GetSheetCount(int withLayout) const {
+    CPtrArray list;
+    return std::max(GetSheets(list, withLayout), 0);
+}
+
+CZuCvSheet* CZuCvSheetCtrl::GetAt(int index) const {
+    CPtrArray list;
+    GetSheets(list, 1);
+    return index >= 0 && index < list.GetSize() ? ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[index])) : nullptr;
+}
+
+CZuCvSheet* CZuCvSheetCtrl::GetSheet(int number) const {
+    for (int i = 0; i < GetDtbCount(); ++i) {
+        auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(i));
+        if (sheet == nullptr || (sheet->GetCondition() & 0x100) != 0) continue;
+        if ((sheet->IsLayoutPaper() || HasFigurePrefix(sheet)) && sheet->GetSheetNo() == number) return sheet;
+    }
+    return nullptr;
+}
+
+CZuCvSheet* CZuCvSheetCtrl::GetSheet(const char* name) const {
+    if (name == nullptr) return nullptr;
+    if (std::strcmp(name, ZuCvString(16412)) == 0) return GetLayoutPaper();
+    for (int i = 0; i < GetDtbCount(); ++i) {
+        auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(i));
+        if (sheet == nullptr || (sheet->GetCondition() & 0x100) != 0 || !HasFigurePrefix(sheet)) continue;
+        if (std::strcmp(sheet->GetSheetInfo()->Name, name) == 0) return sheet;
+    }
+    return nullptr;
+}
+
+CZuCvSheet* CZuCvSheetCtrl::GetLayoutPaper() const { return ZuCvCast<CZuCvSheet>(GetPtr(kZuCvLayoutPaperDtb)); }
+
+int CZuCvSheetCtrl::GetMaxSheetNo() const {
+    CPtrArray list;
+    GetSheets(list, 1);
+    int most = -1;
+    for (int i = 0; i < list.GetSize(); ++i)
+        most = std::max(most, ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->GetSheetNo());
+    return most;
+}
+
+int CZuCvSheetCtrl::IndexToSheetNo(int index) const {
+    CZuCvSheet* sheet = GetAt(index);
+    return sheet != nullptr ? sheet->GetSheetNo() : -1;
+}
+
+int CZuCvSheetCtrl::SheetNoToIndex(int number) const {
+    CPtrArray list;
+    GetSheets(list, 1);
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->GetSheetNo() == number) return i;
+    return -1;
+}
+
+int CZuCvSheetCtrl::SheetNoToDtbNo(int number) const {
+    CZuCvSheet* sheet = GetSheet(number);
+    return sheet != nullptr ? sheet->GetDtbNo() : -1;
+}
+
+int CZuCvSheetCtrl::GetSheetNoFromDtbNo(int dtbNo) const {
+    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(dtbNo));
+    return sheet != nullptr ? sheet->GetSheetNo() : -1;
+}
+
+int CZuCvSheetCtrl::Add(const char* name) {
+    if (name == nullptr || GetSheet(name) != nullptr) return -1;
+    if (std::strcmp(name, ZuCvString(16412)) == 0) return 0;
+    const CString base = CString(kZuCvFigurePrefix) + "[#FM]_" + ZuCvString(16301);
+    CString dtbName = base;
+    for (int n = 1; FindName(dtbName) >= 0; ++n) dtbName.Format("%s (%d)", base.GetString(), n);
+    int number = 0;
+    while (GetSheet(number) != nullptr) ++number;
+    const int no = Create(dtbName);
+    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(no));
+    if (sheet == nullptr) return -1;
+    sheet->ZuCvInitialize();
+    sheet->SetName(name);
+    sheet->SetSheetNo(number);
+    return GetFig() != nullptr ? number : -1;
+}
+
+int CZuCvSheetCtrl::ZombiSheet(int number, int on) {
+    if (GetFig() == nullptr) return 0;
+    if (number < 0 && on != 0) number = ZuCvSheetNoOfDtb(GetPtr(GetActiveDtbNo()));
+    CZuCvSheet* sheet = GetSheet(number);
+    if (sheet == nullptr || !HasFigurePrefix(sheet)) return 0;
+    sheet->SetCondition(on != 0 ? kZuCvRemovedSheet : (sheet->GetCondition() & ~kZuCvRemovedSheet));
+    return 1;
+}
+
+int CZuCvSheetCtrl::Remove(int number) {
+    if (number == 0) return 0;
+    return ZombiSheet(number, 1);
+}
+
+void CZuCvSheetCtrl::SheetToDtbName() {
+    CPtrArray list;
+    GetSheets(list, 0);
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* sheet = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]));
+        const char* tag = sheet->GetCoordinate() == 0 ? "[#FG]_" : "[#FM]_";
+        sheet->CQoDtb::SetName(CString(kZuCvFigurePrefix) + tag + sheet->GetSheetInfo()->Name);
+    }
+}
+
+void CZuCvSheetCtrl::DtbToSheetName() {
+    CPtrArray list;
+    GetSheets(list, 0);
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* sheet = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]));
+        sheet->SetName(NamePart(sheet->CQoDtb::GetName()).c_str());
+    }
+}
+
+CZuCvSheetCtrl* ZuCvSheetCtrl(CQoFig* fig) {
+    return fig != nullptr ? ZuCvCast<CZuCvSheetCtrl>(fig->GetDtbCtrl()) : nullptr;
+}
+
+int ZuCvSheetNoOfDtb(CQoDtb* dtb) {
+    auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
+    return sheet != nullptr && sheet->IsSheetDtb(1) ? std::max(sheet->GetSheetNo(), 0) : 0;
+}

@@ -1,0 +1,130 @@
+// Sheets: the layout paper ("STANDARD DTB") and the partial drawings, each an element
+// database of the figure whose name begins with the figure prefix "BaseModule::Figure::".
+// A sheet's name, numbers and conditions live in its database attribute
+// "ZuCvSheetCtrl::SheetInfo" (318 bytes, stored with the figure); its base point, angle and
+// scales in the database's arrange parameter; shown, selectable and removed in the
+// database's condition word (0x001 not selectable, 0x100 work, 0x200 not displayed).
+// A removed sheet's word is exactly 0x301: it leaves every lookup and the file, and stays
+// in memory for undo.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/calc/records.h"
+#include "platform/mfc/array.h"
+
+struct __attribute__((packed)) SheetInfo {
+    char Name[250];
+    std::uint32_t Flags;          // bit 0 print, bit 4 separate horizontal and vertical scales
+    std::uint32_t DispCondition;  // 0 hidden, 1 shown not selectable, 2 shown and selectable
+    std::uint32_t GrayCondition;
+    std::uint32_t Coordinate;     // 1 mathematical ("FM"), 0 geodetic ("FG")
+    std::int32_t ScaleXNum;
+    std::int32_t ScaleXDen;
+    std::int32_t ScaleYNum;
+    std::int32_t ScaleYDen;
+    std::int32_t SheetNo;
+    std::uint8_t Reserve[32];
+};
+static_assert(sizeof(SheetInfo) == 318 && offsetof(SheetInfo, Flags) == 250 &&
+              offsetof(SheetInfo, Coordinate) == 262 && offsetof(SheetInfo, ScaleYDen) == 278 &&
+              offsetof(SheetInfo, SheetNo) == 282);
+
+inline constexpr char kZuCvSheetInfoName[] = "ZuCvSheetCtrl::SheetInfo";
+inline constexpr char kZuCvFigurePrefix[] = "BaseModule::Figure::";
+inline constexpr char kZuCvLayoutPaperDtb[] = "STANDARD DTB";
+inline constexpr std::uint32_t kZuCvRemovedSheet = 0x301;
+
+class CZuCvSheet : public CQoDtb {
+public:
+    using CQoDtb::CQoDtb;
+    CZuCvSheet() = default;
+    ~CZuCvSheet() override = default;
+
+    // The identity placement (layer-scale flag 1) and a fresh SheetInfo named after the
+    // database.
+    void ZuCvInitialize();
+    // The stored information, made first when the database has none.
+    SheetInfo* GetSheetInfo();
+    int GetSheetInfo(SheetInfo* out);
+    int SetSheetInfo(const SheetInfo* info);
+    // 0 for a work database; withLayout for the layout paper; 1 for a partial drawing.
+    int IsSheetDtb(int withLayout) const;
+    int IsLayoutPaper() const;
+    // The layout paper's name is the string table's "用紙".
+    CString GetName();
+    // At most 249 characters, never a half one; 0 for the layout paper.
+    int SetName(const char* name);
+    // The name with the scale, "部分図(1/100)" or "(1/100 : 1/50)"; flags 1 refuse the layout
+    // paper, 2 a sheet with separate scales, 4 leave the scale out.
+    int GetNameEx(CString& out, int flags);
+    int GetSheetNo();
+    DPoint GetBase();
+    int SetBase(const DPoint& base);
+    double GetAngle();
+    int SetAngle(double degrees);
+    // The four integers into the outputs that are given; the scales as a point, (1, 1)
+    // for the layout paper.
+    DPoint GetScale(int* nx, int* dx, int* ny, int* dy);
+    // Refused for the layout paper and for non-positive horizontal parts; a vertical part
+    // below 1 makes the scale uniform.
+    int SetScale(int nx, int dx, int ny, int dy);
+    int IsScaleXY();
+    int IsPrint();
+    int SetPrint(int on);
+    int GetCoordinate();
+    int SetCoordinate(int coordinate);
+    unsigned GetDispCondition();
+    int SetDispCondition(unsigned value);
+    int GetGrayCondition();
+    int SetGrayCondition(int gray);
+    int IsVisible() const { return (GetCondition() & 0x200) == 0 ? 1 : 0; }
+    int IsEnabled() const { return (GetCondition() & 0x001) == 0 ? 1 : 0; }
+    int IsZombiSheet() const { return (GetCondition() & 0x100) != 0 ? 1 : 0; }
+    int IsUsed() const { return GetRecordCount() > 0 ? 1 : 0; }
+    int GetSheetRecCount() const { return static_cast<int>(GetRecordCount()); }
+
+protected:
+    friend class CZuCvSheetCtrl;
+    int SetSheetNo(int number);
+};
+
+class CZuCvSheetCtrl : public CZuCvDtbCtrl {
+public:
+    using CZuCvDtbCtrl::CZuCvDtbCtrl;
+    CZuCvSheetCtrl() = default;
+    ~CZuCvSheetCtrl() override = default;
+
+    // The layout paper (withLayout) and the partial drawings in database order; -1 when
+    // the figure has no "STANDARD DTB".
+    int GetSheets(CPtrArray& out, int withLayout) const;
+    int GetSheetCount(int withLayout) const;
+    CZuCvSheet* GetAt(int index) const;
+    CZuCvSheet* GetSheet(int number) const;
+    CZuCvSheet* GetSheet(const char* name) const;
+    CZuCvSheet* GetLayoutPaper() const;
+    int GetMaxSheetNo() const;
+    int IndexToSheetNo(int index) const;
+    int SheetNoToIndex(int number) const;
+    int SheetNoToDtbNo(int number) const;
+    int GetSheetNoFromDtbNo(int dtbNo) const;
+    // A new partial drawing under the name: its number, 0 for the layout paper's name, -1
+    // for a null name or one in use.
+    int Add(const char* name);
+    // Removes a partial drawing (negative: the active one): its word becomes 0x301.
+    int Remove(int number);
+    int ZombiSheet(int number, int on);
+    // Every sheet database takes the name of its SheetInfo, and back.
+    void SheetToDtbName();
+    void DtbToSheetName();
+
+private:
+    static bool HasFigurePrefix(const CQoDtb* dtb);
+};
+
+// The sheet control of a converter-kernel figure; the sheet number of a database (0 when
+// it is not a sheet).
+CZuCvSheetCtrl* ZuCvSheetCtrl(CQoFig* fig);
+int ZuCvSheetNoOfDtb(CQoDtb* dtb);

@@ -1,0 +1,325 @@
+#include "cad/convkernel/entity/zucv_record.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "cad/convkernel/base/text_conv.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/util/text_utils.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "platform/mfc/array.h"
+
+namespace {
+
+constexpr char kDimPrefix[] = "BaseModule::Dimension::";
+
+int CompareName(const char* name, const char* prefix, const char* word) {
+    if (name == nullptr) return 1;
+    const std::string full = std::string(prefix) + word;
+    const int c = std::strcmp(name, full.c_str());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+CZuCvRecord::CZuCvRecord(CQoDtbRecord& record, ViewTag) {
+    Attach(record.GetDtbRecordPtr());
+    SetElemNo(record.GetElemNo());
+    if (record.GetFig() != nullptr) SetFig(record.GetFig());
+    SetDtbCtrl(record.GetDtbCtrl());
+    SetDtb(record.GetDtb());
+}
+
+const CarrowbyData* CZuCvRecord::Data() const {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kCarrowbyDataEntity, &size);
+    return data != nullptr && size >= sizeof(CarrowbyData) ? static_cast<const CarrowbyData*>(data) : nullptr;
+}
+
+// The entry's bytes belong to the record, which lets them be changed in place.
+CarrowbyData* CZuCvRecord::MutableData() const { return const_cast<CarrowbyData*>(Data()); }
+
+int CZuCvRecord::InitZuCvBaseInfo() {
+    CarrowbyData data{};
+    data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
+    data.BaseInfo.Word[4] = ZuCvSheetNoOfDtb(GetDtb());
+    return SetSubEntityProc(kCarrowbyDataEntity, &data, sizeof data);
+}
+
+int CZuCvRecord::InitZuCvRecord() {
+    Clear();
+    return InitZuCvBaseInfo();
+}
+
+int CZuCvRecord::IsZuCvRecord() const { return FindSubExAttr(kCarrowbyDataEntity) != nullptr ? 1 : 0; }
+
+int CZuCvRecord::SetZuCvDataType(int type) const {
+    CarrowbyData* data = MutableData();
+    if (data == nullptr) return 0;
+    data->BaseInfo.Word[3] = type;
+    return 1;
+}
+
+int CZuCvRecord::GetZuCvDataType() const {
+    if (const CarrowbyData* data = Data()) return data->BaseInfo.Word[3];
+    if (IsPointType()) return ZUCV_DTYPE_POINT;
+    if (IsLineType()) return ZUCV_DTYPE_LINE;
+    if (IsArcType()) return ZUCV_DTYPE_ARC;
+    if (IsEllipseType()) return ZUCV_DTYPE_ELLIPSE;
+    if (IsPolyLineType()) return ZUCV_DTYPE_POLYLINE;
+    if (IsCharType()) return ZUCV_DTYPE_CHAR;
+    if (!IsNodeType()) return ZUCV_DTYPE_NONE;
+    if (IsNodeTypeGrp()) return ZUCV_DTYPE_GROUP;
+    if (IsNodeTypeDim()) return ZUCV_DTYPE_DIM;
+    if (IsNodeTypeSym()) return ZUCV_DTYPE_NONE;
+    if (IsNodeTypeHat()) return ZUCV_DTYPE_HATCHING;
+    if (IsNodeTypePic()) return ZUCV_DTYPE_PICTURE;
+    if (IsNodeTypeFig()) return ZUCV_DTYPE_SYMBOL;
+    if (IsNodeTypeUni()) return ZUCV_DTYPE_UNION;
+    return ZUCV_DTYPE_NONE;
+}
+
+int CZuCvRecord::SetSheetNo(int number) {
+    CarrowbyData* data = MutableData();
+    if (data == nullptr) return 0;
+    data->BaseInfo.Word[4] = number;
+    return 1;
+}
+
+int CZuCvRecord::GetSheetNo() const {
+    // The nearest converter ancestor decides; the walk is a loop, bounded by the depth the
+    // kernel allows, so a damaged father chain cannot recurse without end.
+    CZuCvRecord walk(*this);
+    for (int depth = 0; depth < 256; ++depth) {
+        if (const CarrowbyData* data = walk.Data()) return data->BaseInfo.Word[4];
+        CQoDtbCtrl* ctrl = walk.GetDtbCtrl();
+        if (walk.GetLinkFather() == 0 || ctrl == nullptr) return -1;
+        CZuCvRecord father;
+        if (ctrl->Read(walk.GetDtbNo(), walk.GetLinkFather(), &father) < 0) return -1;
+        walk = father;
+    }
+    return -1;
+}
+
+ZuCvNodeData* CZuCvRecord::GetNodeData() const {
+    CarrowbyData* data = MutableData();
+    return data != nullptr ? &data->NodeData : nullptr;
+}
+
+void CZuCvRecord::SetNodeData(const ZuCvNodeData* node) {
+    if (ZuCvNodeData* data = GetNodeData(); data != nullptr && node != nullptr)
+        std::memcpy(data->Word, node->Word, 12);
+}
+
+int CZuCvRecord::GetNodeData(ZuCvNodeData* node) const {
+    const ZuCvNodeData* data = GetNodeData();
+    if (data == nullptr || node == nullptr) return 0;
+    std::memcpy(node->Word, data->Word, 12);
+    return 1;
+}
+
+void CZuCvRecord::SetZuCvBaseInfo(const ZuCvBaseInfo* info) {
+    if (CarrowbyData* data = MutableData(); data != nullptr && info != nullptr) data->BaseInfo = *info;
+}
+
+ZuCvBaseInfo* CZuCvRecord::GetZuCvBaseInfo() const {
+    CarrowbyData* data = MutableData();
+    return data != nullptr ? &data->BaseInfo : nullptr;
+}
+
+int CZuCvRecord::GetZuCvBaseInfo(ZuCvBaseInfo* info) const {
+    const ZuCvBaseInfo* data = GetZuCvBaseInfo();
+    if (data == nullptr || info == nullptr) return 0;
+    *info = *data;
+    return 1;
+}
+
+int CZuCvRecord::SetZuCvBaseRecData(const CarrowbyData* data) {
+    return data != nullptr ? SetSubEntityProc(kCarrowbyDataEntity, data, sizeof *data) : 0;
+}
+
+int CZuCvRecord::GetZuCvBaseRecData(CarrowbyData* out) const {
+    const CarrowbyData* data = Data();
+    if (data == nullptr || out == nullptr) return 0;
+    *out = *data;
+    return 1;
+}
+
+int CZuCvRecord::SetZuCvBaseInfoOld(const ZuCvBaseInfo_Old* data) {
+    return data != nullptr ? SetSubEntityProc(kZuCvBaseInfoEntity, data, sizeof *data) : 0;
+}
+
+ZuCvBaseInfo_Old* CZuCvRecord::GetZuCvBaseInfoOld() const {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kZuCvBaseInfoEntity, &size);
+    return data != nullptr && size >= sizeof(ZuCvBaseInfo_Old)
+               ? const_cast<ZuCvBaseInfo_Old*>(static_cast<const ZuCvBaseInfo_Old*>(data))
+               : nullptr;
+}
+
+int CZuCvRecord::GetZuCvBaseInfoOld(ZuCvBaseInfo_Old* out) const {
+    const ZuCvBaseInfo_Old* data = GetZuCvBaseInfoOld();
+    if (data == nullptr || out == nullptr) return 0;
+    *out = *data;
+    return 1;
+}
+
+int CZuCvRecord::SetCarrowbyData(const char* name, const void* data, unsigned long length) {
+    return SetSubEntityProc(name, data, static_cast<std::uint32_t>(length));
+}
+
+void* CZuCvRecord::GetCarrowbyData(const char* name) const {
+    std::uint32_t size = 0;
+    return const_cast<void*>(GetSubExAttr(name, &size));
+}
+
+int CZuCvRecord::GetCarrowbyData(const char* name, void* dst) const {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(name, &size);
+    if (data == nullptr || dst == nullptr) return 0;
+    std::memcpy(dst, data, size);
+    return 1;
+}
+
+unsigned long CZuCvRecord::GetCarrowbyDataSize(const char* name) const { return GetSubExAttrSize(name); }
+
+int CZuCvRecord::SetZuCvEntityProc(const char* name, const void* data, unsigned long length) {
+    return SetEntityProc(name, data, static_cast<std::uint32_t>(length));
+}
+
+int CZuCvRecord::SetZuCvSubEntityProc(const char* name, const void* data, unsigned long length) {
+    return SetSubEntityProc(name, data, static_cast<std::uint32_t>(length));
+}
+
+int CZuCvRecord::SetZuCvUserData(const void* data, unsigned long length) {
+    return SetSubEntityProc(kZuCvUserDataBufferProc, data, static_cast<std::uint32_t>(length));
+}
+
+void* CZuCvRecord::GetZuCvUserData(unsigned long* length) {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kZuCvUserDataBufferProc, &size);
+    if (length != nullptr) *length = data != nullptr ? size : 0;
+    return const_cast<void*>(data);
+}
+
+int CZuCvRecord::GetZuCvUserData(void* dst, unsigned long* length) {
+    unsigned long size = 0;
+    const void* data = GetZuCvUserData(&size);
+    if (data == nullptr) return 0;
+    if (length != nullptr) *length = size;
+    if (dst != nullptr) std::memcpy(dst, data, size);
+    return 1;
+}
+
+int CZuCvRecord::HasDesignAttr() const { return FindSubExAttr(kZuCvDesignAttrSubEntityProc) != nullptr ? 1 : 0; }
+
+void CZuCvRecord::SetDesignAttr(const char* guid, const double& value, const unsigned long& id, unsigned short word) {
+    GUID parsed{};
+    if (guid == nullptr || !GuidFromString(guid, &parsed)) return;
+    ZuCvDesignAttr attr{};
+    attr.Version = 10000;
+    static_assert(sizeof parsed == sizeof attr.Guid);
+    std::memcpy(attr.Guid, &parsed, sizeof attr.Guid);
+    attr.Value = value;
+    attr.Id = static_cast<std::uint32_t>(id);
+    attr.Word = word;
+    SetSubEntityProc(kZuCvDesignAttrSubEntityProc, &attr, sizeof attr);
+}
+
+int CZuCvRecord::GetDesignAttr(CString* guid, double* value, unsigned long* id, unsigned short* word) const {
+    ZuCvDesignAttr attr{};
+    attr.Version = 10000;
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kZuCvDesignAttrSubEntityProc, &size);
+    if (data == nullptr) return 0;
+    std::memcpy(&attr, data, size < sizeof attr ? size : sizeof attr);
+    GUID g;
+    std::memcpy(&g, attr.Guid, sizeof g);
+    if (guid != nullptr) *guid = GuidToString(&g);
+    if (value != nullptr) *value = attr.Value;
+    if (id != nullptr) *id = attr.Id;
+    if (word != nullptr) *word = attr.Word;
+    return 1;
+}
+
+void CZuCvRecord::ClearDesignAttr() {
+    if (HasDesignAttr()) DelSubExAttr(kZuCvDesignAttrSubEntityProc);
+}
+
+int CZuCvRecord::HasSxfAttr() const { return FindSubExAttr(kQoSxfFigureTag) != nullptr ? 1 : 0; }
+
+std::uint32_t CZuCvRecord::CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* record) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y/%m/%d_%H:%M:%S", &local);
+    const int dtb = record != nullptr ? record->GetDtbNo() : -1;
+    const long count = ctrl != nullptr ? ctrl->GetRecordCount(dtb) : 0;
+    CString text;
+    text.Format("%s%d%d%d", date, static_cast<int>(count), dtb,
+                record != nullptr ? static_cast<int>(record->GetElemNo()) : 0);
+    return GetZuCvHash32(text);
+}
+
+int CZuCvRecord::GetZuCvFatherType() const {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (GetLinkFather() == 0 || ctrl == nullptr) return -1;
+    CZuCvRecord father;
+    if (ctrl->Read(GetDtbNo(), GetLinkFather(), &father) < 0) return -1;
+    return father.GetZuCvDataType();
+}
+
+#define ZUCV_DIM_NAME_TEST(Kind) \
+    int CZuCvRecord::IsDimType##Kind(const char* name) { return CompareName(name, kDimPrefix, #Kind); }
+ZUCV_DIM_NAME_TEST(LSerial)
+ZUCV_DIM_NAME_TEST(ASerial)
+ZUCV_DIM_NAME_TEST(Radius)
+ZUCV_DIM_NAME_TEST(Diameter)
+ZUCV_DIM_NAME_TEST(Leader)
+ZUCV_DIM_NAME_TEST(Balloon)
+ZUCV_DIM_NAME_TEST(ALSerial)
+ZUCV_DIM_NAME_TEST(Line)
+ZUCV_DIM_NAME_TEST(Arc)
+ZUCV_DIM_NAME_TEST(ArcLen)
+ZUCV_DIM_NAME_TEST(TipArrow)
+ZUCV_DIM_NAME_TEST(ExtLine)
+ZUCV_DIM_NAME_TEST(Text)
+ZUCV_DIM_NAME_TEST(ArcText)
+ZUCV_DIM_NAME_TEST(BallLeader)
+ZUCV_DIM_NAME_TEST(Entity)
+ZUCV_DIM_NAME_TEST(Unknown)
+#undef ZUCV_DIM_NAME_TEST
+
+int CZuCvRecord::IsNodeTypeSheetDisp(const char* name) {
+    return CompareName(name, "BaseModule::Figure::", "SheetDispNode::");
+}
+
+int CZuCvRecord::IsNodeTypeApp(const char* name) {
+    static constexpr char kApp[] = "BaseModule::Group::AppNode::";
+    if (name == nullptr) return 0;
+    return std::strncmp(name, kApp, sizeof kApp - 1) == 0 ? static_cast<int>(sizeof kApp - 1) : 0;
+}
+
+int CZuCvRecord::IsValidDtNodeName(CString name) {
+    static constexpr const char* kReserved[5] = {"$$CONTOUR$$", "$$RASTER$$", "$$ATRU$$", "$$ATRF$$", "$$ATRS$$"};
+    name.MakeUpper();
+    for (int i = 0; i < 5; ++i) {
+        if (std::strncmp(name, kReserved[i], std::strlen(kReserved[i])) == 0) return i + 1;
+    }
+    return 0;
+}
+
+int CZuCvRecord::GetDtNodeName(CString& out) {
+    const char* node = GetDtNode();
+    if (node == nullptr) return 0;
+    // Three "::"-ended parts; the third is what follows the second "::".
+    const char* first = std::strstr(node, "::");
+    const char* second = first != nullptr ? std::strstr(first + 2, "::") : nullptr;
+    if (first == nullptr || first == node || second == nullptr || second == first + 2 || second[2] == 0) return 0;
+    const char* third = second + 2;
+    const char* end = std::strstr(third, "::");
+    out = end != nullptr ? CString(third, static_cast<int>(end - third)) : CString(third);
+    return 1;
+}

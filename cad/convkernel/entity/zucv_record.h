@@ -1,0 +1,199 @@
+// CZuCvRecord: the converter kernel's view of one element record. It adds no data to the
+// kernel record: the converter data (data type, sheet number, node data, user data, the
+// design attribute) live in named sub-extended attribute entries, which the kernel stores
+// with the record. A record is a converter record when it holds "CCarrowbyDataEntity".
+//
+// Kernel records are values: a CZuCvRecord is one of its own (default or copied), or a
+// non-owning view of another record's bytes (View), used where the kernel hands a record
+// to the converter kernel.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "platform/mfc/mfc_string.h"
+
+class CQoDtbCtrl;
+
+inline constexpr char kCarrowbyDataEntity[] = "CCarrowbyDataEntity";
+inline constexpr char kZuCvBaseInfoEntity[] = "CZuCvBaseInfoEntity";
+inline constexpr char kZuCvUserDataBufferProc[] = "CZuCvUserDataBufferProc";
+inline constexpr char kZuCvDesignAttrSubEntityProc[] = "CZuCvDesignAttrSubEntityProc";
+inline constexpr char kQoSxfFigureTag[] = "CQoSxfFigureTag";
+
+// Word 0 entry version, 3 data type, 4 sheet number; 1, 2 and 5 belong to the record kinds.
+struct ZuCvBaseInfo {
+    std::int32_t Word[6];
+};
+inline constexpr std::int32_t kZuCvBaseInfoVersion = 20000;
+
+// The node data's meaning belongs to the record kind; the record copies its first 12 bytes.
+union ZuCvNodeData {
+    std::int32_t Word[6];
+    std::uint8_t Bytes[24];
+};
+
+struct CarrowbyData {
+    ZuCvBaseInfo BaseInfo;
+    ZuCvNodeData NodeData;
+};
+
+struct ZuCvBaseInfo_Old {
+    ZuCvBaseInfo BaseInfo;
+    std::uint8_t Rest[32];
+};
+
+struct __attribute__((packed)) ZuCvDesignAttr {
+    std::uint32_t Version;  // 10000
+    std::uint8_t Guid[16];
+    double Value;
+    std::uint32_t Id;
+    std::uint16_t Word;
+    std::uint8_t Reserve[14];
+};
+
+static_assert(sizeof(ZuCvBaseInfo) == 24 && sizeof(ZuCvNodeData) == 24);
+static_assert(sizeof(CarrowbyData) == 48 && offsetof(CarrowbyData, NodeData) == 24);
+static_assert(sizeof(ZuCvBaseInfo_Old) == 56);
+static_assert(sizeof(ZuCvDesignAttr) == 48 && offsetof(ZuCvDesignAttr, Value) == 20 &&
+              offsetof(ZuCvDesignAttr, Id) == 28 && offsetof(ZuCvDesignAttr, Word) == 32);
+
+// Converter data types the record itself tests.
+enum ZuCvDataType : int {
+    ZUCV_DTYPE_NONE = -1,
+    ZUCV_DTYPE_POINT = 1,
+    ZUCV_DTYPE_LINE = 3,
+    ZUCV_DTYPE_POLYLINE = 4,
+    ZUCV_DTYPE_ARC = 5,
+    ZUCV_DTYPE_ELLIPSE = 6,
+    ZUCV_DTYPE_CHAR = 7,
+    ZUCV_DTYPE_FRAME = 10,
+    ZUCV_DTYPE_DIM = 101,
+    ZUCV_DTYPE_GROUP = 201,
+    ZUCV_DTYPE_UNION = 202,
+    ZUCV_DTYPE_HATCHING = 203,
+    ZUCV_DTYPE_SYMBOL = 204,
+    ZUCV_DTYPE_PICTURE = 206,
+};
+
+class CZuCvRecord : public CQoDtbRecord {
+public:
+    CZuCvRecord() = default;
+    CZuCvRecord(const CQoDtbRecord& other) : CQoDtbRecord(other) {}  // NOLINT: a copy of the kernel record
+    CZuCvRecord(const CZuCvRecord& other) = default;
+    CZuCvRecord& operator=(const CZuCvRecord& other) = default;
+    ~CZuCvRecord() override = default;
+
+    // A view of the record's bytes, which stay the record's (its element number and
+    // binding are taken over).
+    static CZuCvRecord View(CQoDtbRecord& record) { return CZuCvRecord(record, ViewTag{}); }
+
+    // --- record data -------------------------------------------------------------------
+    // Creates or replaces "CCarrowbyDataEntity": version 20000, the sheet number of the
+    // record's database when that is a sheet, the rest zero.
+    int InitZuCvBaseInfo();
+    // Clears the record, then InitZuCvBaseInfo.
+    int InitZuCvRecord();
+    int IsZuCvRecord() const;
+    int SetZuCvDataType(int type) const;
+    // Word 3 of the record data, else derived from the kernel's kind.
+    int GetZuCvDataType() const;
+    int SetSheetNo(int number);
+    // Word 4, else the nearest converter ancestor's; -1 when none is found.
+    int GetSheetNo() const;
+    ZuCvNodeData* GetNodeData() const;
+    void SetNodeData(const ZuCvNodeData* data);
+    int GetNodeData(ZuCvNodeData* data) const;
+    void SetZuCvBaseInfo(const ZuCvBaseInfo* info);
+    ZuCvBaseInfo* GetZuCvBaseInfo() const;
+    int GetZuCvBaseInfo(ZuCvBaseInfo* info) const;
+    int SetZuCvBaseRecData(const CarrowbyData* data);
+    int GetZuCvBaseRecData(CarrowbyData* data) const;
+    int SetZuCvBaseInfoOld(const ZuCvBaseInfo_Old* data);
+    ZuCvBaseInfo_Old* GetZuCvBaseInfoOld() const;
+    int GetZuCvBaseInfoOld(ZuCvBaseInfo_Old* data) const;
+
+    // --- named entries -----------------------------------------------------------------
+    int SetCarrowbyData(const char* name, const void* data, unsigned long length);
+    void* GetCarrowbyData(const char* name) const;
+    // Copies the whole entry; 0 when absent or dst is null.
+    int GetCarrowbyData(const char* name, void* dst) const;
+    unsigned long GetCarrowbyDataSize(const char* name) const;
+    int SetZuCvEntityProc(const char* name, const void* data, unsigned long length);
+    int SetZuCvSubEntityProc(const char* name, const void* data, unsigned long length);
+    int SetZuCvUserData(const void* data, unsigned long length);
+    void* GetZuCvUserData(unsigned long* length);
+    // dst may be null to ask for the length only; 0 when absent.
+    int GetZuCvUserData(void* dst, unsigned long* length);
+    int HasDesignAttr() const;
+    // A GUID text that does not parse stores nothing.
+    void SetDesignAttr(const char* guid, const double& value, const unsigned long& id, unsigned short word);
+    int GetDesignAttr(CString* guid, double* value, unsigned long* id, unsigned short* word) const;
+    void ClearDesignAttr();
+    void ClearZuCvExAttr() { ClearExAttr(); }
+    int HasSxfAttr() const;
+    // A 32-bit hash of the second, the database's record count and the record's position:
+    // records made at one place within one second get the same value, so nothing may
+    // take it for unique.
+    static std::uint32_t CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* record);
+
+    // --- kinds and names ---------------------------------------------------------------
+    int IsZuCvFrameRec() const { return GetZuCvDataType() == 10; }
+    int IsZuCvDimLSerialRec() const { return GetZuCvDataType() == 102; }
+    int IsZuCvDimASerialRec() const { return GetZuCvDataType() == 103; }
+    int IsZuCvDimRadiusRec() const { return GetZuCvDataType() == 104; }
+    int IsZuCvDimDiameterRec() const { return GetZuCvDataType() == 105; }
+    int IsZuCvDimLeaderRec() const { return GetZuCvDataType() == 106; }
+    int IsZuCvDimBalloonRec() const { return GetZuCvDataType() == 107; }
+    int IsZuCvDimALSerialRec() const { return GetZuCvDataType() == 108; }
+    int IsZuCvDimArcLenRec() const { return GetZuCvDataType() == 132; }
+    int IsZuCvDimUnknownRec() const { return GetZuCvDataType() == 166; }
+    int IsZuCvGroupRec() const { return GetZuCvDataType() == 201; }
+    int IsZuCvUnionRec() const { return GetZuCvDataType() == 202; }
+    int IsZuCvHatchingRec() const { return GetZuCvDataType() == 203; }
+    int IsZuCvSymbolRec() const { return GetZuCvDataType() == 204; }
+    int IsZuCvLinkFigRec() const { return GetZuCvDataType() == 205; }
+    int IsZuCvPictureRec() const { return GetZuCvDataType() == 206; }
+    int IsZuCvContourNodeRec() const { return GetZuCvDataType() == 207; }
+    int IsZuCvGridRec() const { return GetZuCvDataType() == 208; }
+    int IsZuCvParNodeRec() const { return GetZuCvDataType() == 209; }
+    int IsZuCvSxfAttrNodeRec() const { return GetZuCvDataType() == 210; }
+    int IsZuCvSxfAttrResolveNodeRec() const { return GetZuCvDataType() == 213; }
+    int IsZuCvAppNodeRec() const { return GetZuCvDataType() == 1001; }
+    // The data type of the father record; -1 at top level or when it cannot be read.
+    int GetZuCvFatherType() const;
+
+    // Three-way comparisons of a node name with "BaseModule::Dimension::" and the kind
+    // word: 0 when equal; 1 for a null name.
+    static int IsDimTypeLSerial(const char* name);
+    static int IsDimTypeASerial(const char* name);
+    static int IsDimTypeRadius(const char* name);
+    static int IsDimTypeDiameter(const char* name);
+    static int IsDimTypeLeader(const char* name);
+    static int IsDimTypeBalloon(const char* name);
+    static int IsDimTypeALSerial(const char* name);
+    static int IsDimTypeLine(const char* name);
+    static int IsDimTypeArc(const char* name);
+    static int IsDimTypeArcLen(const char* name);
+    static int IsDimTypeTipArrow(const char* name);
+    static int IsDimTypeExtLine(const char* name);
+    static int IsDimTypeText(const char* name);
+    static int IsDimTypeArcText(const char* name);
+    static int IsDimTypeBallLeader(const char* name);
+    static int IsDimTypeEntity(const char* name);
+    static int IsDimTypeUnknown(const char* name);
+    static int IsNodeTypeSheetDisp(const char* name);
+    // 28 when the name begins with "BaseModule::Group::AppNode::"; else 0.
+    static int IsNodeTypeApp(const char* name);
+    // The reserved prefix the name begins with (any letter case): 1 "$$CONTOUR$$",
+    // 2 "$$RASTER$$", 3 "$$ATRU$$", 4 "$$ATRF$$", 5 "$$ATRS$$"; 0 none.
+    static int IsValidDtNodeName(CString name);
+    // The third "::" part of the node name; 0 (out unchanged) with fewer parts.
+    int GetDtNodeName(CString& out);
+
+private:
+    struct ViewTag {};
+    CZuCvRecord(CQoDtbRecord& record, ViewTag);
+    const CarrowbyData* Data() const;
+    CarrowbyData* MutableData() const;
+};
