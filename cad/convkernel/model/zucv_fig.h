@@ -1,7 +1,14 @@
 // CZuCvFig: one converter-kernel drawing, the kernel figure seen through the converter
 // kernel (the kernel makes every figure as one, see zucv_model.h). Its controllers are
-// reached typed through the getters below.
+// reached typed through the getters below; it sets up a new drawing, keeps the real path
+// and summary name in the figure information block beside the kernel's own path, and
+// keeps the frame record and the gray display.
+//
+// A native drawing (no converter, or the ".QVX" converter) keeps its real path in the
+// figure information; the kernel path is a made-up "%d:\%s" name of the summary name.
 #pragma once
+
+#include <cstdint>
 
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_model.h"
@@ -22,6 +29,44 @@ public:
     CZuCvLineStyleCtrl* GetZuCvLineStyleCtrl() const { return ZuCvCast<CZuCvLineStyleCtrl>(GetLineStyleCtrl()); }
     CZuCvExtraDataCtrl* GetZuCvExtraDataCtrl() const { return ZuCvCast<CZuCvTitleSection>(GetExtraDataCtrl()); }
     CZuCvTitleSection* GetZuCvTitleSection() const { return ZuCvCast<CZuCvTitleSection>(GetExtraDataCtrl()); }
+    CZuCvViewCtrl* GetZuCvViewCtrl() const { return ZuCvCast<CZuCvViewCtrl>(GetViewCtrl()); }
+    CZuCvUserLogCtrl* GetZuCvUserLogCtrl() const { return ZuCvCast<CZuCvUserLogCtrl>(GetUserLogCtrl()); }
+    CZuCvUndoCtrl* GetZuCvUndoCtrl() const { return ZuCvCast<CZuCvUndoCtrl>(GetUndoCtrl()); }
+    CZuCvTipInfoCtrl* GetZuCvTipInfoCtrl() const { return ZuCvCast<CZuCvTipInfoCtrl>(GetTipInfoCtrl()); }
+
+    // A new drawing: the template when it is installed, the header block with version
+    // 350130, the character styles, the sheets, gray display 0 and the frame record. 1.
+    int InitZuCvFig();
+    // Removes the header block; the removal's result.
+    int DeInitZuCvFig();
+    // The converter kernel's template "Convert/Trevane/Template.ztpl" beside the library.
+    int LoadZuCvTemplate();
+    static CString GetZuCvTemplatePath();
+
+    // The frame record: made when missing (1), deleted, read (1 when read; with `create`
+    // made first when missing).
+    int MakeFrameData();
+    void DeleteFrameRecord();
+    int GetFrameRecordEx(class CZuCvFrameRec* rec, int create);
+
+    void SetGrayDisp(int gray);
+    int IsGrayDisp() const;
+
+    // The kernel copy; unless the flags hold 0x20, every sheet's information is added.
+    void ZuCvCopy(const CZuCvFig& src, unsigned flags, unsigned unused);
+    CZuCvFig* GetTopFigFather() const;
+
+    const char* GetZuCvPathName();
+    int SetZuCvPathName(const char* path, const char* fileName);
+    const char* GetSummaryName();
+    int SetSummaryName(const char* name);
+    int IsZuCvNativeFig() const;
+    // An existing file's path unchanged; else the part after the first backslash made a
+    // valid file name.
+    static CString ExchangeFigName(const char* name);
+
+private:
+    static CString GetNewFilePath(const char* summary);
 };
 
 // A kernel figure as a converter-kernel drawing; null stays null.
