@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "cad/convkernel/base/text_conv.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/util/text_utils.h"
@@ -321,5 +322,70 @@ int CZuCvRecord::GetDtNodeName(CString& out) {
     const char* third = second + 2;
     const char* end = std::strstr(third, "::");
     out = end != nullptr ? CString(third, static_cast<int>(end - third)) : CString(third);
+    return 1;
+}
+
+// --- the converter process ---------------------------------------------------------
+
+CZuCvEntityProc* CZuCvRecord::GetZuCvEntityProc() const { return dynamic_cast<CZuCvEntityProc*>(GetQoEntityProc(0)); }
+
+CZuCvEntityProc* CZuCvRecord::GetZuCvEntityProc(const char* name) { return CZuCvEntityProc::Find(name); }
+
+// One forwarding to the converter process: 0 without one.
+template <class... Params, class... Args>
+int CZuCvRecord::Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args) {
+    CZuCvEntityProc* proc = GetZuCvEntityProc();
+    return proc != nullptr ? (proc->*op)(this, args...) : 0;
+}
+
+int CZuCvRecord::SetZuCvPointAttr(const ZuCvPntAttr* a) { return Forward(&CZuCvEntityProc::SetZuCvPointAttr, a); }
+int CZuCvRecord::GetZuCvPointAttr(ZuCvPntAttr* a) { return Forward(&CZuCvEntityProc::GetZuCvPointAttr, a); }
+int CZuCvRecord::SetZuCvLineAttr(ZuCvLinAttr* a) { return Forward(&CZuCvEntityProc::SetZuCvLineAttr, a); }
+int CZuCvRecord::GetZuCvLineAttr(ZuCvLinAttr* a) { return Forward(&CZuCvEntityProc::GetZuCvLineAttr, a); }
+int CZuCvRecord::SetZuCvTipInfo(_ZuCvTipInfo* i) { return Forward(&CZuCvEntityProc::SetZuCvTipInfo, i); }
+int CZuCvRecord::GetZuCvTipInfo(_ZuCvTipInfo* i) { return Forward(&CZuCvEntityProc::GetZuCvTipInfo, i); }
+
+int CZuCvRecord::SetZuCvFillElem(int on) {
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->SetZuCvFillElem(this, on);
+    // The base process's rule is the kernel's own fill flag.
+    CZuCvEntityProc plain;
+    return plain.SetZuCvFillElem(this, on);
+}
+
+int CZuCvRecord::SetZuCvFillNo(int fill) {
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->SetZuCvFillNo(this, fill);
+    return SetFillNo(fill);
+}
+
+int CZuCvRecord::GetZuCvFillNo(int* fill) {
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->GetZuCvFillNo(this, fill);
+    if (fill == nullptr) return 0;
+    *fill = GetFillNo();
+    return *fill >= 0 ? 1 : 0;
+}
+
+int CZuCvRecord::InitNonColor() {
+    ZuCvPntAttr point{};
+    if (SetZuCvPointAttr(&point)) {
+        if (point.Attr.ColorNo == 0) point.Attr.ColorNo = 1;
+        if ((point.FillNo & 0xFFF) == 0) point.FillNo = static_cast<std::uint16_t>((point.FillNo & 0xF000) | 1);
+        SetZuCvPointAttr(&point);
+    }
+    ZuCvLinAttr line{};
+    line.TipInfo = kZuCvTipInfoDefault;
+    if (SetZuCvLineAttr(&line)) {
+        if (line.Attr.ColorNo == 0) line.Attr.ColorNo = 1;
+        if ((line.Attr.FillNo & 0xFFF) == 0) line.Attr.FillNo = static_cast<std::uint16_t>((line.Attr.FillNo & 0xF000) | 1);
+        SetZuCvLineAttr(&line);
+    }
+    int fill = 0;
+    if (GetZuCvFillNo(&fill) && (fill & 0xFFF) == 0) SetZuCvFillNo(((fill >> 12) << 12) | 1);
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    if (GetDtChar(&base, &info, &style) && info.Attr.ColorNo == 0) {
+        info.Attr.ColorNo = 1;
+        SetDtChar(&base, &info, style);
+    }
     return 1;
 }

@@ -14,6 +14,10 @@
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbCtrl;
+class CZuCvEntityProc;
+struct ZuCvPntAttr;
+struct ZuCvLinAttr;
+struct _ZuCvTipInfo;
 
 inline constexpr char kCarrowbyDataEntity[] = "CCarrowbyDataEntity";
 inline constexpr char kZuCvBaseInfoEntity[] = "CZuCvBaseInfoEntity";
@@ -137,6 +141,25 @@ public:
     // take it for unique.
     static std::uint32_t CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* record);
 
+    // --- the converter process ------------------------------------------------------
+    // The record's entity process when it is a converter-kernel one, else null.
+    CZuCvEntityProc* GetZuCvEntityProc() const;
+    // The registered converter-kernel process of the name; null.
+    static CZuCvEntityProc* GetZuCvEntityProc(const char* name);
+    // Forwarded to the converter process; 0 without one.
+    int SetZuCvPointAttr(const ZuCvPntAttr* attr);
+    int GetZuCvPointAttr(ZuCvPntAttr* attr);
+    int SetZuCvLineAttr(ZuCvLinAttr* attr);
+    int GetZuCvLineAttr(ZuCvLinAttr* attr);
+    int SetZuCvTipInfo(_ZuCvTipInfo* info);
+    int GetZuCvTipInfo(_ZuCvTipInfo* info);
+    // Without a converter process: the kernel's fill flag and fill number.
+    int SetZuCvFillElem(int on);
+    int SetZuCvFillNo(int fill);
+    int GetZuCvFillNo(int* fill);
+    // A fresh record's colours: colour 0 and fill colour 0 become 1. 1.
+    int InitNonColor();
+
     // --- kinds and names ---------------------------------------------------------------
     int IsZuCvFrameRec() const { return GetZuCvDataType() == 10; }
     int IsZuCvDimLSerialRec() const { return GetZuCvDataType() == 102; }
@@ -192,6 +215,8 @@ public:
     int GetDtNodeName(CString& out);
 
 private:
+    template <class... Params, class... Args>
+    int Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args);
     struct ViewTag {};
     CZuCvRecord(CQoDtbRecord& record, ViewTag);
     const CarrowbyData* Data() const;

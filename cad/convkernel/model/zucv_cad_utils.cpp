@@ -9,11 +9,15 @@
 #include "cad/convkernel/base/string_helpers.h"
 #include "cad/convkernel/base/zu_tools.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/util/num_string.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/mfc/list.h"
 #include "platform/win/system/sys_colors.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvRGB2ColorNoUtils, CObject)
@@ -39,7 +43,12 @@ struct UsedColors {
 
 int MarkRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto* used = reinterpret_cast<UsedColors*>(data);
-    if (!rec->IsNodeType()) {
+    CZuCvRecord view = CZuCvRecord::View(*rec);
+    if (CZuCvEntityProc* proc = view.GetZuCvEntityProc()) {
+        // The process answers for the colours a new colour may take.
+        for (int n = 16; n < 256; ++n)
+            if (proc->IsUseColorNo(&view, n + 1)) used->Mark(n);
+    } else if (!rec->IsNodeType()) {
         used->Mark(rec->GetColorNo() - 1);
         const int fill = rec->GetFillNo();
         if (fill >= 0) used->Mark((fill & 0xFFF) - 1);
@@ -268,6 +277,23 @@ SpecalChar* CZuCvCadUtils::GetSpecalChar() {
     for (int i = 0; i < 6; ++i) std::strcpy(table.Entry[i].Text, kTexts[i]);
     return &table;
 }
+
+namespace {
+int ProcNames(CStringList& list, bool kernelOnly) {
+    list.RemoveAll();
+    CObArray procs;
+    qoGetFigManager()->GetEntityProc(procs);
+    for (int i = 0; i < procs.GetSize(); ++i) {
+        CObject* proc = procs.GetAt(i);
+        if (proc == nullptr || (kernelOnly && dynamic_cast<CZuCvEntityProc*>(proc) != nullptr)) continue;
+        list.AddTail(proc->GetRuntimeClass()->m_lpszClassName);
+    }
+    return static_cast<int>(list.GetCount());
+}
+}  // namespace
+
+int CZuCvCadUtils::GetQoProcsStringList(CStringList& list) { return ProcNames(list, true); }
+int CZuCvCadUtils::GetAllProcsStringList(CStringList& list) { return ProcNames(list, false); }
 
 int GetWhiteNo(CQoFig* fig) { return CZuCvCadUtils::GetColorNo(fig, 0xFFFFFF, 0); }
 int GetBlackNo(CQoFig* fig) { return CZuCvCadUtils::GetColorNo(fig, 0x000000, 0); }

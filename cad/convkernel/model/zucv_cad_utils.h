@@ -82,6 +82,11 @@ public:
     static int GetUnitIndex(double factor);
     static int GetUnitIndex(const char* text);
 
+    // The class names of the registered entity processes (all, or the kernel's only);
+    // the list's count.
+    static int GetQoProcsStringList(CStringList& list);
+    static int GetAllProcsStringList(CStringList& list);
+
     // The last system error in an error box; -1.
     static int ShowLastErrorMessage();
     // The process-wide table, built anew on every call.
