@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_sheet_disp_rec.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "platform/text/text.h"
@@ -344,7 +349,10 @@ int CZuCvSheetCtrl::Add(const char* name) {
     sheet->ZuCvInitialize();
     sheet->SetName(name);
     sheet->SetSheetNo(number);
-    return GetFig() != nullptr ? number : -1;
+    if (GetFig() == nullptr) return -1;
+    sheet->SetGrayCondition(ZuCvFig(GetFig())->IsGrayDisp());
+    RegistZuCvSheetDisp(number);
+    return number;
 }
 
 int CZuCvSheetCtrl::ZombiSheet(int number, int on) {
@@ -358,7 +366,122 @@ int CZuCvSheetCtrl::ZombiSheet(int number, int on) {
 
 int CZuCvSheetCtrl::Remove(int number) {
     if (number == 0) return 0;
-    return ZombiSheet(number, 1);
+    if (number < 0) number = ZuCvSheetNoOfDtb(GetPtr(GetActiveDtbNo()));
+    const int shown = GetSheetDispElemNo(number);
+    if (!ZombiSheet(number, 1)) return 0;
+    CZuCvSheet* paper = GetLayoutPaper();
+    if (shown > 0 && paper != nullptr) Delete(paper->GetDtbNo(), static_cast<std::uint32_t>(shown));
+    return 1;
+}
+
+namespace {
+struct DispWalk {
+    int wanted = -1;      // the sheet looked for, or -1 to collect
+    int found = -1;       // its record's element number
+    std::vector<std::pair<int, std::uint32_t>> records;  // sheet number, element number
+};
+
+int VisitDisp(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* walk = reinterpret_cast<DispWalk*>(data);
+    if (!rec->IsNodeType()) return 0;
+    const CZuCvSheetDispRec disp = CZuCvSheetDispRec::View(*rec);
+    if (!disp.IsZuCvSheetDispRec()) return 0;
+    if (walk->wanted >= 0) {
+        if (disp.GetDispSheetNo() != walk->wanted) return 0;
+        walk->found = static_cast<int>(rec->GetElemNo());
+        return -1;
+    }
+    walk->records.emplace_back(disp.GetDispSheetNo(), rec->GetElemNo());
+    return 0;
+}
+}  // namespace
+
+int CZuCvSheetCtrl::GetSheetDispElemNo(int number) {
+    CZuCvSheet* paper = GetLayoutPaper();
+    if (number < 0 || paper == nullptr) return -1;
+    DispWalk walk;
+    walk.wanted = number;
+    LoopRead(paper->GetDtbNo(), 0x500, &VisitDisp, reinterpret_cast<long>(&walk));
+    return walk.found;
+}
+
+int CZuCvSheetCtrl::RegistZuCvSheetDisp(int number) {
+    CZuCvSheet* paper = GetLayoutPaper();
+    if (GetSheet(number) == nullptr || paper == nullptr) {
+        DebugAssert(0, "CZuCvSheetCtrl::RegistZuCvSheetDispで無いシート番号が指定された！");
+        return -1;
+    }
+    const int dtb = paper->GetDtbNo();
+    std::uint32_t no = 0;
+    const int index = WriteNodeBegin(dtb, 0xFFFF, "SheetDispNode::", 0, &no);
+    if (index < 0) return -1;
+    WriteNodeEnd(dtb, index);
+    CZuCvSheetDispRec rec;
+    if (no == 0 || Read(dtb, no, &rec) < 0) return -1;
+    rec.SetInitRecData();
+    rec.SetDispSheetNo(number);
+    if (Update(dtb, no, rec) < 0) return -1;
+    return static_cast<int>(no);
+}
+
+int CZuCvSheetCtrl::AdjustZuCvSheetDisp() {
+    CZuCvSheet* paper = GetLayoutPaper();
+    if (paper == nullptr) return 1;
+    DispWalk walk;
+    LoopRead(paper->GetDtbNo(), 0x500, &VisitDisp, reinterpret_cast<long>(&walk));
+    std::vector<int> kept;
+    const std::uint32_t condition = paper->GetCondition();
+    for (const auto& [sheetNo, elemNo] : walk.records) {
+        CZuCvSheet* sheet = GetSheet(sheetNo);
+        const bool twice = std::find(kept.begin(), kept.end(), sheetNo) != kept.end();
+        if (sheet == nullptr || sheet->IsLayoutPaper() || twice) {
+            paper->SetCondition(condition | kDtbStopDisplay);
+            Delete(paper->GetDtbNo(), elemNo);
+            paper->SetCondition(condition);
+        } else {
+            kept.push_back(sheetNo);
+        }
+    }
+    CPtrArray list;
+    GetSheets(list, 0);
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const int number = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->GetSheetNo();
+        const auto at = std::find(kept.begin(), kept.end(), number);
+        if (at == kept.end())
+            RegistZuCvSheetDisp(number);
+        else
+            kept.erase(at);
+    }
+    if (!kept.empty()) DebugAssert(0, "CZuCvSheetCtrl::AdjustZuCvSheetDisp 用紙に変なレコードがいるよ");
+    return 1;
+}
+
+int CZuCvSheetCtrl::GetZuCvDispOrderDtbNo() const { return FindName(kZuCvDispOrderDtb); }
+
+CZuCvSheet* CZuCvSheetCtrl::GetZuCvDispOrderDtb() {
+    return ZuCvCast<CZuCvSheet>(GetPtr(CreateDispOrderDtb()));
+}
+
+int CZuCvSheetCtrl::CreateDispOrderDtb() {
+    const int existing = GetZuCvDispOrderDtbNo();
+    if (existing >= 0) return existing;
+    const int no = Create(kZuCvDispOrderDtb);
+    CQoDtb* dtb = GetPtr(no);
+    if (dtb == nullptr) return -1;
+    dtb->SetOrder(4);
+    dtb->SetCondition(0x1007);
+    dtb->SetColorNo(-1);
+    std::uint32_t rec = 0;
+    const int index = WriteNodeBegin(no, "DrawDtbNode::", 0, &rec);
+    if (index >= 0) {
+        WriteNodeEnd(no, index);
+        CZuCvDrawDtbRec node;
+        if (rec != 0 && Read(no, rec, &node) >= 0) {
+            node.SetInitRecData();
+            Update(no, rec, node);
+        }
+    }
+    return no;
 }
 
 void CZuCvSheetCtrl::SheetToDtbName() {

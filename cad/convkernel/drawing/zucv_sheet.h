@@ -36,6 +36,7 @@ inline constexpr char kZuCvSheetInfoName[] = "ZuCvSheetCtrl::SheetInfo";
 inline constexpr char kZuCvFigurePrefix[] = "BaseModule::Figure::";
 inline constexpr char kZuCvLayoutPaperDtb[] = "STANDARD DTB";
 inline constexpr std::uint32_t kZuCvRemovedSheet = 0x301;
+inline constexpr char kZuCvDispOrderDtb[] = "ZUCVDISP ORDER DTB";
 
 class CZuCvSheet : public CQoDtb {
 public:
@@ -116,12 +117,25 @@ public:
     // Removes a partial drawing (negative: the active one): its word becomes 0x301.
     int Remove(int number);
     int ZombiSheet(int number, int on);
+    // The display-order database "ZUCVDISP ORDER DTB" (order 4, condition 0x1007, one
+    // draw-database node), made on demand; its number, -1 without one.
+    int CreateDispOrderDtb();
+    int GetZuCvDispOrderDtbNo() const;
+    CZuCvSheet* GetZuCvDispOrderDtb();
+    // The layout paper holds one sheet display record per partial drawing: records of
+    // sheets that are gone, of the layout paper or met twice are deleted, missing ones
+    // written. 1.
+    int AdjustZuCvSheetDisp();
     // Every sheet database takes the name of its SheetInfo, and back.
     void SheetToDtbName();
     void DtbToSheetName();
 
 private:
     static bool HasFigurePrefix(const CQoDtb* dtb);
+    // The element number of the sheet's display record in the layout paper, or -1.
+    int GetSheetDispElemNo(int number);
+    // Writes a display record for the sheet; its element number, or -1.
+    int RegistZuCvSheetDisp(int number);
 };
 
 // The sheet control of a converter-kernel figure; the sheet number of a database (0 when

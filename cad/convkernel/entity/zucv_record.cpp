@@ -7,6 +7,7 @@
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/text_utils.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "platform/mfc/array.h"
@@ -388,4 +389,42 @@ int CZuCvRecord::InitNonColor() {
         SetDtChar(&base, &info, style);
     }
     return 1;
+}
+
+CCarrowbySubEntityProc* CZuCvRecord::GetCarrowbySubEntityProc() const {
+    auto named = [](const char* name) {
+        return dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager()->GetSubEntityProc(name));
+    };
+    CZuCvEntityProc* proc = GetZuCvEntityProc();
+    if (proc == nullptr) {
+        const char* byType = nullptr;
+        switch (GetZuCvDataType()) {
+            case 202: byType = "CZuCvUnionSubEntityProc"; break;
+            case 203: byType = "CZuCvHatchingSubEntityProc"; break;
+            case 206: byType = "CZuCvPictureSubEntityProc"; break;
+            case 207: byType = "CZuCvHeightLineSubEntityProc"; break;
+            case 210:
+            case 213: byType = "CZuCvSxfAttrNodeSubEntityProc"; break;
+            case 204: byType = "CZuCvSymbolSubEntityProc"; break;
+            default: break;
+        }
+        if (byType != nullptr) return named(byType);
+    } else if (CCarrowbySubEntityProc* own = proc->GetZuCvSubEntityProc(this)) {
+        return own;
+    }
+    CStringArray names;
+    GetSubEntityProcName(names, 1);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (CCarrowbySubEntityProc* found = named(names[i])) return found;
+    }
+    return nullptr;
+}
+
+void CZuCvRecord::ClearZuCvSubExAttr() {
+    CStringArray names;
+    GetSubEntityProcName(names, 1);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i])) != nullptr)
+            DelSubExAttr(names[i]);
+    }
 }

@@ -15,6 +15,7 @@
 
 class CQoDtbCtrl;
 class CZuCvEntityProc;
+class CCarrowbySubEntityProc;
 struct ZuCvPntAttr;
 struct ZuCvLinAttr;
 struct _ZuCvTipInfo;
@@ -157,6 +158,12 @@ public:
     int SetZuCvFillElem(int on);
     int SetZuCvFillNo(int fill);
     int GetZuCvFillNo(int* fill);
+    // The record's own sub-entity process: its converter process's answer, else the
+    // process its data type names (union, hatching, picture, contour, SXF attribute
+    // nodes, symbol), else the first of its sub-entity entries that is one.
+    CCarrowbySubEntityProc* GetCarrowbySubEntityProc() const;
+    // Deletes every sub-entity entry whose process is a converter-kernel one.
+    void ClearZuCvSubExAttr();
     // A fresh record's colours: colour 0 and fill colour 0 become 1. 1.
     int InitNonColor();
 
@@ -214,11 +221,14 @@ public:
     // The third "::" part of the node name; 0 (out unchanged) with fewer parts.
     int GetDtNodeName(CString& out);
 
+protected:
+    // A view of another record's bytes, for the record kinds' own View.
+    struct ViewTag {};
+    CZuCvRecord(CQoDtbRecord& record, ViewTag);
+
 private:
     template <class... Params, class... Args>
     int Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args);
-    struct ViewTag {};
-    CZuCvRecord(CQoDtbRecord& record, ViewTag);
     const CarrowbyData* Data() const;
     CarrowbyData* MutableData() const;
 };

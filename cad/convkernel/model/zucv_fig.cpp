@@ -24,6 +24,7 @@ int CZuCvFig::InitZuCvFig() {
     for (int i = 0; i < list.GetSize(); ++i) ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->ZuCvInitialize();
     SetGrayDisp(0);
     MakeFrameData();
+    ZuCvSheetCtrl(this)->CreateDispOrderDtb();
     return 1;
 }
 

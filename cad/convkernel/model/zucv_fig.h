@@ -35,7 +35,8 @@ public:
     CZuCvTipInfoCtrl* GetZuCvTipInfoCtrl() const { return ZuCvCast<CZuCvTipInfoCtrl>(GetTipInfoCtrl()); }
 
     // A new drawing: the template when it is installed, the header block with version
-    // 350130, the character styles, the sheets, gray display 0 and the frame record. 1.
+    // 350130, the character styles, the sheets, gray display 0, the frame record and the display-order
+    // database. 1.
     int InitZuCvFig();
     // Removes the header block; the removal's result.
     int DeInitZuCvFig();
