@@ -3,9 +3,9 @@
 // hold, over drawings of 10^4, 3 x 10^4 and 10^5 line records: each new colour scans every
 // record for the colours in use, so the time must grow linearly with the records (the
 // fitted complexity is reported as "BigO"; "ns_per_record_scan" is the time of one record
-// visit, printed with the unit "s"). Each new colour's record is written before the next lookup, as converters do;
-// the palette has 240 indexes for new colours, so the last 60 find none, after a scan all
-// the same.
+// visit, printed with the unit "s"). Each new colour's record is written before the next
+// lookup, as converters do; the palette has 240 indexes for new colours, so the last 60
+// find none, after a scan all the same.
 #include <benchmark/benchmark.h>
 
 #include <memory>
