@@ -428,3 +428,18 @@ void CZuCvRecord::ClearZuCvSubExAttr() {
             DelSubExAttr(names[i]);
     }
 }
+
+int CZuCvRecord::HasChild() const {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (!IsNodeType() || ctrl == nullptr) return 0;
+    // The chain is walked at most as far as the database has records.
+    const long count = ctrl->GetRecordCount(GetDtbNo());
+    std::uint32_t child = GetLinkChild();
+    for (long steps = 0; child != 0 && steps <= count; ++steps) {
+        CZuCvRecord rec;
+        if (ctrl->Read(GetDtbNo(), child, &rec) < 0) return 0;
+        if (!rec.IsDelete()) return 1;
+        child = rec.GetLinkNext();
+    }
+    return 0;
+}

@@ -190,6 +190,8 @@ public:
     int IsZuCvSxfAttrNodeRec() const { return GetZuCvDataType() == 210; }
     int IsZuCvSxfAttrResolveNodeRec() const { return GetZuCvDataType() == 213; }
     int IsZuCvAppNodeRec() const { return GetZuCvDataType() == 1001; }
+    // A node whose child chain holds a readable record that is not deleted.
+    int HasChild() const;
     // The data type of the father record; -1 at top level or when it cannot be read.
     int GetZuCvFatherType() const;
 

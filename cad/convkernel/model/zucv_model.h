@@ -56,7 +56,6 @@ ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
 ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);
 ZUCV_VALUE_CLASS(CZuCvLayer, CQoLayer);
 ZUCV_VIEW_CLASS(CZuCvLayerCtrl, CQoLayerCtrl);
-ZUCV_VIEW_CLASS(CZuCvDtbCtrl, CQoDtbCtrl);
 ZUCV_VALUE_CLASS(CZuCvView, CQoView);
 ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
 ZUCV_VALUE_CLASS(CZuCvLineStyle, CQoLineStyle);
@@ -66,6 +65,50 @@ ZUCV_VIEW_CLASS(CZuCvLineStyleCtrl, CQoLineStyleCtrl);
 ZUCV_VIEW_CLASS(CZuCvFontStyleCtrl, CQoFontStyleCtrl);
 ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
 ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
+
+class CZuCvRecord;
+class CZuCvSheet;
+
+// The element-database control: every write of a converter record goes through it.
+class CZuCvDtbCtrl : public CQoDtbCtrl {
+public:
+    using CQoDtbCtrl::CQoDtbCtrl;
+    using CQoDtbCtrl::Write;
+    CZuCvDtbCtrl() = default;
+    ~CZuCvDtbCtrl() override = default;
+
+    // Into the database of the record's sheet; -1 when that sheet does not exist.
+    long Write(CZuCvRecord& rec);
+    // The kernel's node brackets on the sheet's database; -1 without the sheet.
+    int ZuCvNodeBegin(int sheetNo, std::uint32_t recNo);
+    int ZuCvNodeEnd(int sheetNo, int index);
+    // In place, or, for a record inside a node whose links changed, as a new element
+    // linked after the stored one (which is deleted). 0 when the stored record cannot be
+    // read or the record belongs to no database.
+    int ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int title);
+    int ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title);
+    int ZuCvUpdate(CZuCvRecord& rec, int title);
+    // Deletes the record; a node left without children goes too, up the tree. The
+    // kernel's delete result.
+    int ZuCvDelete(CZuCvRecord& rec, int sxfMode);
+    int ZuCvDelete(CZuCvRecord* rec, int sxfMode);
+    int ZuCvDelete(int dtbNo, std::uint32_t recNo, int sxfMode);
+
+    CQoDtb* GetStandardDtb() const { return GetPtr("STANDARD DTB"); }
+    // "ZUCVOPTION DRAW DTB" (order 4, colour -1), made on demand; hidden (0x301) before a
+    // save.
+    int GetZuCvOpDrawDtbNo() const { return FindName("ZUCVOPTION DRAW DTB"); }
+    int CreateOpDrawDtb();
+    CQoDtb* GetZuCvOpDrawDtb();
+    void ZombiOpDrawDtb();
+    // Display stopped (0x2000) on every database, work and hidden ones included, and back.
+    int StopDisplayAll();
+    int StartDisplayAll();
+    int MoveFrontElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
+    // On the layout paper the elements go directly in front of the frame record, which
+    // stays the backmost; elsewhere to the very back.
+    int MoveBackElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
+};
 
 // The grid and the path text have no virtual operations; the path's destructor is not
 // virtual either.
