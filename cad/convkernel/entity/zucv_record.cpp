@@ -2,11 +2,15 @@
 
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/text_utils.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
@@ -442,4 +446,168 @@ int CZuCvRecord::HasChild() const {
         child = rec.GetLinkNext();
     }
     return 0;
+}
+
+std::uint32_t CZuCvRecord::GetElemNext() {
+    if (GetLinkNext() > 0) return GetLinkNext();
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    const long count = ctrl->GetRecordCount(GetDtbNo());
+    for (long n = static_cast<long>(GetElemNo()) + 1; n <= count; ++n) {
+        CZuCvRecord rec;
+        if (ctrl->Read(GetDtbNo(), static_cast<std::uint32_t>(n), &rec) >= 0 && !rec.IsDelete())
+            return static_cast<std::uint32_t>(n);
+    }
+    return 0;
+}
+
+std::uint32_t CZuCvRecord::GetElemPrevious() {
+    if (GetLinkFather() > 0) {
+        const std::uint32_t previous = GetLinkPrevious();
+        return previous == GetLinkFather() ? 0 : previous;
+    }
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    for (long n = static_cast<long>(GetElemNo()) - 1; n >= 1; --n) {
+        CZuCvRecord rec;
+        if (ctrl->Read(GetDtbNo(), static_cast<std::uint32_t>(n), &rec) >= 0 && !rec.IsDelete())
+            return static_cast<std::uint32_t>(n);
+    }
+    return 0;
+}
+
+unsigned CZuCvRecord::GetLookLayNo(CQoFig* fig) {
+    if (fig == nullptr) fig = GetFig();
+    unsigned layer = GetLayNo();
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr) return layer;
+    // Bounded by the database's records, so a damaged father chain cannot loop.
+    const long count = ctrl->GetRecordCount(GetDtbNo());
+    std::uint32_t father = GetLinkFather();
+    for (long steps = 0; father != 0 && steps <= count; ++steps) {
+        CZuCvRecord up;
+        if (ctrl->Read(GetDtbNo(), father, &up) < 0) break;
+        if (up.IsNodeTypeUni() && up.GetLayNo() != 0xFFFF) layer = up.GetLayNo();
+        father = up.GetLinkFather();
+    }
+    return layer;
+}
+
+int CZuCvRecord::IsZuCvChildParNodeRec() const {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    std::uint32_t father = GetLinkFather();
+    for (int level = 0; level < 6 && father != 0; ++level) {
+        CZuCvRecord up;
+        if (ctrl->Read(GetDtbNo(), father, &up) < 0) return 0;
+        if (up.IsZuCvParNodeRec()) return 1;
+        father = up.GetLinkFather();
+    }
+    return 0;
+}
+
+const char* CZuCvRecord::GetZuCvElemName() {
+    const char* name = CZuCvEntityProc::GetDtypeName(static_cast<unsigned>(GetZuCvDataType()));
+    if (name != nullptr && name[0] != 0) return name;
+    const char* kind = GetName(GetEtype(), GetNodeType());
+    return kind != nullptr ? kind : name;
+}
+
+int CZuCvRecord::ChangeProcName(const char* name) {
+    CString old;
+    if (name == nullptr || !GetEntityProcName(old) || GetExAttrSize() == 0) return 0;
+    std::uint32_t size = 0;
+    const void* data = GetExAttr(old, &size);
+    if (data == nullptr || size == 0) return 0;
+    const std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(data),
+                                          static_cast<const std::uint8_t*>(data) + size);
+    DelEntityProc(old);
+    return SetEntityProc(name, bytes.data(), size);
+}
+
+namespace {
+
+// The properties of a style that take part, in the order they are compared: 0 equal,
+// 1 different, -1 not used by the style.
+struct StyleCompare {
+    const CQoCharStyle& style;
+    const ChrInfo& have;
+    const ChrInfo& text;
+    static int Int(int use, int a, int b) { return use ? (a != b ? 1 : 0) : -1; }
+    static int Real(int use, double a, double b) { return use ? (ZERO(a - b) ? 0 : 1) : -1; }
+    int Pen() const { return Int(style.IsUsePen(), have.Attr.Pen, text.Attr.Pen); }
+    int Color() const { return Int(style.IsUseColor(), have.Attr.ColorNo, text.Attr.ColorNo); }
+    int HBase() const { return Int(style.IsUseHBase(), have.Attr.Hbase, text.Attr.Hbase); }
+    int VBase() const { return Int(style.IsUseVBase(), have.Attr.Vbase, text.Attr.Vbase); }
+    int Font() const { return Int(style.IsUseFont(), have.Attr.FontNo, text.Attr.FontNo); }
+    int HLine() const { return Int(style.IsUseHLine(), have.Attr.Hline, text.Attr.Hline); }
+    int Dir() const { return Int(style.IsUseDir(), have.Attr.Option & 1, text.Attr.Option & 1); }
+    int Height() const { return Real(style.IsUseHeight(), have.Height, text.Height); }
+    int Width() const { return Real(style.IsUseWidth(), have.Width, text.Width); }
+    int Space() const { return Real(style.IsUseDist(), have.Space, text.Space); }
+    int Slope() const { return Real(style.IsUseSlope(), have.Slope, text.Slope); }
+    int Slant() const { return Real(style.IsUseSlant(), have.Slant, text.Slant); }
+    int LineSpace() const { return Real(style.IsUseLineDist(), have.LineSpace, text.LineSpace); }
+};
+
+}  // namespace
+
+int CZuCvRecord::JustCharStyleNo(CQoFig* fig, ChrInfo* info, unsigned short* styleNo) {
+    if (fig == nullptr || info == nullptr || styleNo == nullptr) return 0;
+    if (*styleNo == 0) return 1;
+    CQoCharStyleCtrl* styles = fig->GetCharStyleCtrl();
+    CQoCharStyle* style = styles != nullptr ? styles->GetStyle(*styleNo) : nullptr;
+    ChrInfo have{};
+    if (style == nullptr || !style->GetChrInfo(&have, 0)) return 0;
+    const StyleCompare c{*style, have, *info};
+    const int order[] = {c.Pen(), c.Color(), c.HBase(), c.VBase(), c.Font(), c.HLine(), c.Dir(),
+                         c.Height(), c.Width(), c.Space(), c.Slope(), c.Slant(), c.LineSpace()};
+    for (int d : order) {
+        if (d == 1) {
+            *styleNo = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvRecord::JustCharStyleNo(CQoFig* fig) {
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    if (!GetDtChar(&base, &info, &style)) return 0;
+    unsigned short number = static_cast<unsigned short>(style);
+    if (number == 0) return 1;
+    if (JustCharStyleNo(fig, &info, &number) == 1) {
+        SetDtChar(&base, &info, 0);
+        return 1;
+    }
+    return 0;
+}
+
+int CZuCvRecord::GetMatchCharStyleNo(CQoFig* fig, ChrInfo* info) {
+    CQoCharStyleCtrl* styles = fig != nullptr ? fig->GetCharStyleCtrl() : nullptr;
+    if (styles == nullptr || styles->GetCount() == 0 || info == nullptr) return 0;
+    int best = -1, bestScore = -1;
+    for (int i = 0; i < styles->GetCount(); ++i) {
+        CQoCharStyle* style = styles->GetAt(i);
+        ChrInfo have{};
+        if (style == nullptr || !style->GetChrInfo(&have, 0)) continue;
+        const StyleCompare c{*style, have, *info};
+        const int parts[] = {c.Pen(),   c.Color(), c.Font(),  c.Height(),   c.Width(),
+                             c.Space(), c.Slope(), c.Slant(), c.LineSpace()};
+        int score = 0;
+        for (int d : parts) {
+            if (d == 1) {
+                score = -1;
+                break;
+            }
+            if (d == 0) ++score;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = style->GetStyleNo();
+        }
+    }
+    return bestScore >= 0 ? best : -1;
 }

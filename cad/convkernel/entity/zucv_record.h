@@ -190,6 +190,30 @@ public:
     int IsZuCvSxfAttrNodeRec() const { return GetZuCvDataType() == 210; }
     int IsZuCvSxfAttrResolveNodeRec() const { return GetZuCvDataType() == 213; }
     int IsZuCvAppNodeRec() const { return GetZuCvDataType() == 1001; }
+    // The next record: the next link, else the first readable live record after this one
+    // in its database; 0 when none.
+    std::uint32_t GetElemNext();
+    // Inside a node the previous link (0 when that is the father); at top level the
+    // nearest readable live record before this one.
+    std::uint32_t GetElemPrevious();
+    // The layer the record is seen under: the outermost union ancestor with a layer
+    // other than 0xFFFF decides.
+    unsigned GetLookLayNo(CQoFig* fig);
+    // One of the six nearest ancestors is a parallel-element node (209).
+    int IsZuCvChildParNodeRec() const;
+    // The display name of the data type, or the kernel's kind name when the type has none.
+    const char* GetZuCvElemName();
+    // Re-files the entity process's bytes under the name; 0 without a process or bytes.
+    int ChangeProcName(const char* name);
+
+    // Text styles: 1 when the text no longer matches the style of *styleNo (which then
+    // becomes 0), 0 when it still does or nothing can be decided.
+    static int JustCharStyleNo(CQoFig* fig, ChrInfo* info, unsigned short* styleNo);
+    int JustCharStyleNo(CQoFig* fig);
+    // The number of the best-matching style; -1 when every style differs, 0 without a
+    // figure or styles.
+    static int GetMatchCharStyleNo(CQoFig* fig, ChrInfo* info);
+
     // A node whose child chain holds a readable record that is not deleted.
     int HasChild() const;
     // The data type of the father record; -1 at top level or when it cannot be read.

@@ -206,3 +206,81 @@ TEST(ZuCvRecord, ConverterDataThroughTheFigureFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvRecordLinks, LayerSeenThroughUnionsAndNeighbours) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    std::uint32_t outer = 0, middle = 0, inner = 0;
+    const int o = ctrl->WriteUnionNodeBegin(dtb, 7, "外", 0, 0, 0, &outer);
+    const int m = ctrl->WriteUnionNodeBegin(dtb, 0xFFFF, "中", 0, 0, 0, &middle);
+    const int i = ctrl->WriteUnionNodeBegin(dtb, 3, "内", 0, 0, 0, &inner);
+    CZuCvRecord a = Line(), b = Line();
+    a.SetLayNo(1);
+    const long first = ctrl->Write(dtb, &a);
+    const long second = ctrl->Write(dtb, &b);
+    ctrl->WriteNodeEnd(dtb, i);
+    ctrl->WriteNodeEnd(dtb, m);
+    ctrl->WriteNodeEnd(dtb, o);
+    ASSERT_GT(first, 0);
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(first), &rec), 0);
+    EXPECT_EQ(rec.GetLookLayNo(&fig), 7u);  // the outermost union with a layer
+    EXPECT_EQ(rec.GetElemNext(), static_cast<std::uint32_t>(second));
+    CZuCvRecord next;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(second), &next), 0);
+    EXPECT_EQ(next.GetElemPrevious(), static_cast<std::uint32_t>(first));
+    EXPECT_EQ(rec.GetElemPrevious(), 0u);  // the previous link is the father
+    EXPECT_EQ(rec.IsZuCvChildParNodeRec(), 0);
+    CZuCvRecord top;
+    ASSERT_GE(ctrl->Read(dtb, outer, &top), 0);
+    EXPECT_EQ(top.GetLookLayNo(&fig), 7u);
+    EXPECT_EQ(Line().GetLookLayNo(nullptr), 0u);
+}
+
+TEST(ZuCvRecordLinks, RenamingTheEntityProcessKeepsItsBytes) {
+    CZuCvRecord rec = Line();
+    EXPECT_EQ(rec.ChangeProcName("CNew"), 0);
+    const char bytes[] = "abcdef";
+    rec.SetZuCvEntityProc("COld", bytes, sizeof bytes);
+    EXPECT_NE(rec.ChangeProcName("CNew"), 0);
+    EXPECT_STREQ(rec.GetEntityProcName(), "CNew");
+    std::uint32_t size = 0;
+    EXPECT_STREQ(static_cast<const char*>(rec.GetExAttr("CNew", &size)), "abcdef");
+    EXPECT_EQ(size, sizeof bytes);
+}
+
+TEST(ZuCvRecordStyles, MatchingTextsToCharacterStyles) {
+    CZuCvFig fig;
+    fig.GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+    CZuCvCharStyle* five = fig.GetZuCvCharStyleCtrl()->GetStyle("文字高[5.0]");
+    ASSERT_NE(five, nullptr);
+    ChrInfo text{};
+    five->GetChrInfo(&text, 0);
+    unsigned short number = five->GetStyleNo();
+    // Within the tolerance the text keeps its style; a real difference drops it.
+    text.Height += 1e-9;
+    EXPECT_EQ(CZuCvRecord::JustCharStyleNo(&fig, &text, &number), 0);
+    EXPECT_EQ(number, five->GetStyleNo());
+    text.Height = 6.0;
+    EXPECT_EQ(CZuCvRecord::JustCharStyleNo(&fig, &text, &number), 1);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(CZuCvRecord::JustCharStyleNo(&fig, &text, &number), 1);  // no style: 1
+    EXPECT_EQ(CZuCvRecord::JustCharStyleNo(nullptr, &text, &number), 0);
+
+    // Height 5.0 and width 2.5: the 5.0 style; a height no sized style has: the free one
+    // (it uses none of the compared properties and scores 0).
+    text.Height = 5.0;
+    EXPECT_EQ(CZuCvRecord::GetMatchCharStyleNo(&fig, &text), five->GetStyleNo());
+    text.Height = 4.0;
+    EXPECT_EQ(CZuCvRecord::GetMatchCharStyleNo(&fig, &text),
+              fig.GetZuCvCharStyleCtrl()->GetStyle("文字高[ﾌﾘｰ]")->GetStyleNo());
+    // Without the free style every style differs.
+    fig.GetZuCvCharStyleCtrl()->Remove(8);
+    EXPECT_EQ(CZuCvRecord::GetMatchCharStyleNo(&fig, &text), -1);
+    EXPECT_EQ(CZuCvRecord::GetMatchCharStyleNo(nullptr, &text), 0);
+}
+
+}  // namespace
