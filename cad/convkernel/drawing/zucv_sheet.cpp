@@ -7,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_sheet_disp_rec.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+#include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -336,8 +339,9 @@ int CZuCvSheetCtrl::GetSheetNoFromDtbNo(int dtbNo) const {
 }
 
 int CZuCvSheetCtrl::Add(const char* name) {
-    if (name == nullptr || GetSheet(name) != nullptr) return -1;
+    if (name == nullptr) return -1;
     if (std::strcmp(name, ZuCvString(16412)) == 0) return 0;
+    if (GetSheet(name) != nullptr) return -1;
     const CString base = CString(kZuCvFigurePrefix) + "[#FM]_" + ZuCvString(16301);
     CString dtbName = base;
     for (int n = 1; FindName(dtbName) >= 0; ++n) dtbName.Format("%s (%d)", base.GetString(), n);
@@ -510,4 +514,254 @@ CZuCvSheetCtrl* ZuCvSheetCtrl(CQoFig* fig) {
 int ZuCvSheetNoOfDtb(CQoDtb* dtb) {
     auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
     return sheet != nullptr && sheet->IsSheetDtb(1) ? std::max(sheet->GetSheetNo(), 0) : 0;
+}
+
+// --- the active sheet and the conditions of all sheets ----------------------------------
+
+namespace {
+template <class Each>
+void ForListed(const CZuCvSheetCtrl& ctrl, int withLayout, Each each) {
+    CPtrArray list;
+    ctrl.GetSheets(list, withLayout);
+    for (int i = 0; i < list.GetSize(); ++i) each(ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i])));
+}
+
+// The active sheet is shown and selectable without gray, whatever its stored conditions.
+void ClearActive(CZuCvSheet* sheet) {
+    if (sheet == nullptr) return;
+    sheet->SetCondition(sheet->GetCondition() & ~0x201u);
+    sheet->SetColorNo(-1);
+}
+}  // namespace
+
+int CZuCvSheetCtrl::GetActiveNo() {
+    CZuCvSheet* sheet = GetActiveSheet();
+    return sheet != nullptr ? sheet->GetSheetNo() : -1;
+}
+
+CZuCvSheet* CZuCvSheetCtrl::GetActiveSheet() {
+    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(GetActiveDtbNo()));
+    return sheet != nullptr && sheet->IsSheetDtb(1) ? sheet : nullptr;
+}
+
+int CZuCvSheetCtrl::SetActiveNo(int number) {
+    CZuCvSheet* sheet = number >= 0 ? GetSheet(number) : nullptr;
+    if (sheet == nullptr) return 0;
+    if (CZuCvSheet* previous = GetActiveSheet()) {
+        previous->SetGrayCondition(previous->GetGrayCondition());
+        previous->SetDispCondition(previous->GetDispCondition());
+    }
+    ClearActive(sheet);
+    SetActiveDtbNo(sheet->GetDtbNo());
+    if (GetFig() != nullptr && GetFig()->GetViewCtrl() != nullptr) GetFig()->GetViewCtrl()->Redraw(-2, 0, 1);
+    return 1;
+}
+
+unsigned CZuCvSheetCtrl::GetDispCondition(int number) const {
+    CZuCvSheet* sheet = GetSheet(number);
+    return sheet != nullptr ? sheet->GetDispCondition() : 0;
+}
+
+int CZuCvSheetCtrl::SetDispCondition(int number, unsigned value) {
+    if (number < 0) {
+        ForListed(*this, 1, [value](CZuCvSheet* s) { s->SetDispCondition(value); });
+        ClearActive(GetActiveSheet());
+        return 1;
+    }
+    CZuCvSheet* sheet = GetSheet(number);
+    if (sheet == nullptr) return 0;
+    sheet->SetDispCondition(value);
+    if (sheet == GetActiveSheet()) ClearActive(sheet);
+    return 1;
+}
+
+int CZuCvSheetCtrl::GetGrayCondition(int number) const {
+    CZuCvSheet* sheet = GetSheet(number);
+    return sheet != nullptr ? sheet->GetGrayCondition() : 0;
+}
+
+int CZuCvSheetCtrl::SetGrayCondition(int number, int gray, int force) {
+    if (number < 0) {
+        const int level = GetZuSysDataManager()->IsSchLevelGray();
+        ForListed(*this, 1, [&](CZuCvSheet* s) {
+            const bool keep = force == 0 && gray != 0 && level == 0 && s->GetDispCondition() == 2;
+            s->SetGrayCondition(keep ? 0 : gray);
+        });
+        ClearActive(GetActiveSheet());
+        return 1;
+    }
+    CZuCvSheet* sheet = GetSheet(number);
+    if (sheet == nullptr) return 0;
+    sheet->SetGrayCondition(gray);
+    if (sheet == GetActiveSheet()) ClearActive(sheet);
+    return 1;
+}
+
+int CZuCvSheetCtrl::Move(int from, int to) {
+    CPtrArray list;
+    GetSheets(list, 1);
+    const int size = static_cast<int>(list.GetSize());
+    if (from < 0 || from >= size || to < 0) throw CInvalidArgException();
+    if (from <= to) ++to;
+    std::vector<CQoDtb*>& dtbs = RefDtbArray();
+    auto* moving = static_cast<CQoDtb*>(list[from]);
+    CQoDtb* before = to < size ? static_cast<CQoDtb*>(list[to]) : nullptr;
+    dtbs.erase(std::find(dtbs.begin(), dtbs.end(), moving));
+    const auto at = before != nullptr ? std::find(dtbs.begin(), dtbs.end(), before) : dtbs.end();
+    dtbs.insert(at, moving);
+    for (std::size_t i = 0; i < dtbs.size(); ++i)
+        if (dtbs[i] != nullptr) dtbs[i]->SetDtbNo(static_cast<int>(i));
+    return 1;
+}
+
+int CZuCvSheetCtrl::Swap(int a, int b) {
+    CZuCvSheet* x = GetSheet(a);
+    CZuCvSheet* y = GetSheet(b);
+    if (x == nullptr || y == nullptr || x->IsLayoutPaper() || y->IsLayoutPaper()) return 0;
+    const int active = GetActiveNo();
+    std::vector<CQoDtb*>& dtbs = RefDtbArray();
+    const int nx = x->GetDtbNo(), ny = y->GetDtbNo();
+    std::swap(dtbs[nx], dtbs[ny]);
+    x->SetDtbNo(ny);
+    y->SetDtbNo(nx);
+    if (active >= 0) SetActiveNo(active);
+    return 1;
+}
+
+int CZuCvSheetCtrl::ZuCvInitialize(int number) {
+    if (number >= 0) {
+        CZuCvSheet* sheet = GetSheet(number);
+        if (sheet == nullptr) return 0;
+        sheet->ZuCvInitialize();
+        return 1;
+    }
+    ForListed(*this, 1, [](CZuCvSheet* s) { s->ZuCvInitialize(); });
+    return 1;
+}
+
+int CZuCvSheetCtrl::GetSheetRecCount(int number) const {
+    if (number >= 0) {
+        CZuCvSheet* sheet = GetSheet(number);
+        return sheet != nullptr ? sheet->GetSheetRecCount() : 0;
+    }
+    int total = 0;
+    ForListed(*this, 1, [&total](CZuCvSheet* s) { total += s->GetSheetRecCount(); });
+    return total;
+}
+
+int CZuCvSheetCtrl::GetNameList(CStringArray* names, int flags) const {
+    if (names == nullptr) return 0;
+    names->RemoveAll();
+    ForListed(*this, 1, [&](CZuCvSheet* s) {
+        CString name;
+        if (s->GetNameEx(name, flags)) names->Add(name);
+    });
+    return static_cast<int>(names->GetSize());
+}
+
+CAutoSheetDispCond::CAutoSheetDispCond(CZuCvSheetCtrl* ctrl, int hide) : m_pCtrl(ctrl), m_bHide(hide) {
+    if (m_pCtrl == nullptr) return;
+    ForListed(*m_pCtrl, 1, [hide](CZuCvSheet* s) {
+        s->SetCondition(hide != 0 ? (s->GetCondition() | 0x200u) : (s->GetCondition() & ~0x200u));
+    });
+}
+
+CAutoSheetDispCond::~CAutoSheetDispCond() {
+    if (m_pCtrl == nullptr) return;
+    if (m_bHide != 0)
+        RestoreConditionDisp();
+    else
+        RestoreConditionNoDisp();
+}
+
+void CAutoSheetDispCond::RestoreConditionDisp() {
+    ForListed(*m_pCtrl, 1, [](CZuCvSheet* s) {
+        const unsigned disp = s->GetDispCondition();
+        if (disp == 1 || disp == 2) s->SetCondition(s->GetCondition() & ~0x200u);
+    });
+}
+
+void CAutoSheetDispCond::RestoreConditionNoDisp() {
+    CZuCvSheet* active = m_pCtrl->GetActiveSheet();
+    ForListed(*m_pCtrl, 1, [active](CZuCvSheet* s) {
+        if (s == active)
+            s->SetCondition(s->GetCondition() & ~0x200u);
+        else if (s->GetDispCondition() == 0)
+            s->SetCondition(s->GetCondition() | 0x200u);
+    });
+}
+
+// --- copies and names ------------------------------------------------------------------
+
+int CZuCvSheet::HasEnableData() {
+    // GetRecord answers bit 0 for a deleted record and a negative code for a cell that
+    // starts none.
+    for (std::uint32_t n = 1; n <= GetRecordCount(); ++n) {
+        CQoDtbRecord rec;
+        const int status = GetRecord(n, rec.GetDtbRecordPtr());
+        if (status >= 0 && (status & 1) == 0) return 1;
+    }
+    return 0;
+}
+
+int CZuCvSheet::SetDtbName(const char* name) {
+    if (IsLayoutPaper() || name == nullptr) return 0;
+    CQoDtb::SetName(name);
+    return 1;
+}
+
+void CZuCvSheet::CopySheet(CZuCvSheet* source) {
+    SheetInfo mine, theirs;
+    if (source == nullptr || !GetSheetInfo(&mine) || !source->GetSheetInfo(&theirs)) return;
+    std::memcpy(theirs.Name, mine.Name, sizeof theirs.Name);
+    theirs.SheetNo = mine.SheetNo;
+    theirs.DispCondition = mine.DispCondition;
+    theirs.GrayCondition = mine.GrayCondition;
+    SetSheetInfo(&theirs);
+    SetArrangeParam(source->GetArrangeParam());
+    SetScale(theirs.ScaleXNum, theirs.ScaleXDen, theirs.ScaleYNum, theirs.ScaleYDen);
+}
+
+int CZuCvSheet::EqualSheetInfo(CZuCvSheet* other) {
+    if (other == nullptr) return 0;
+    const DPoint a = GetScale(nullptr, nullptr, nullptr, nullptr);
+    const DPoint b = other->GetScale(nullptr, nullptr, nullptr, nullptr);
+    const DPoint p = GetBase(), q = other->GetBase();
+    return ZERO(a.x - b.x) && ZERO(a.y - b.y) && ZERO(p.x - q.x) && ZERO(p.y - q.y) &&
+                   ZERO(GetAngle() - other->GetAngle())
+               ? 1
+               : 0;
+}
+
+int CZuCvSheetCtrl::AddSheetInfo(CZuCvSheet* sheet, const char* name) {
+    if (sheet == nullptr) return -1;
+    const CString use = name != nullptr ? CString(name) : sheet->GetName();
+    if (CZuCvSheet* existing = GetSheet(use)) return existing->GetSheetNo();
+    const int number = Add(use);
+    if (CZuCvSheet* made = GetSheet(number); made != nullptr && !made->IsLayoutPaper()) made->CopySheet(sheet);
+    return number;
+}
+
+void CZuCvSheetCtrl::CopyInfo(CZuCvSheetCtrl* other) {
+    if (other == nullptr) return;
+    ForListed(*other, 1, [this](CZuCvSheet* s) { AddSheetInfo(s, nullptr); });
+}
+
+int CZuCvSheetCtrl::AddEx(CString& name) {
+    CStringArray names;
+    GetNameList(&names, 5);
+    const CString base = name;
+    for (int n = 1;; ++n) {
+        bool taken = false;
+        for (int i = 0; i < names.GetSize() && !taken; ++i) taken = names[i] == name;
+        if (!taken) break;
+        name.Format("%s(%d)", base.GetString(), n);
+    }
+    return Add(name);
+}
+
+int CZuCvSheetCtrl::GetIndexFromDtbNo(int dtbNo) const {
+    for (int i = 0; i < GetDtbCount(); ++i)
+        if (GetPtr(i) != nullptr && GetPtr(i)->GetDtbNo() == dtbNo) return i;
+    return -1;
 }

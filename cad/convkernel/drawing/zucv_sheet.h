@@ -85,6 +85,15 @@ public:
     int IsEnabled() const { return (GetCondition() & 0x001) == 0 ? 1 : 0; }
     int IsZombiSheet() const { return (GetCondition() & 0x100) != 0 ? 1 : 0; }
     int IsUsed() const { return GetRecordCount() > 0 ? 1 : 0; }
+    // The database holds a live record.
+    int HasEnableData();
+    // Renames the database; 0 for the layout paper.
+    int SetDtbName(const char* name);
+    // This sheet takes the source's information (keeping its own name, number, display
+    // and gray condition), its arrange parameter and its scales.
+    void CopySheet(CZuCvSheet* source);
+    // Same scale, base point and angle.
+    int EqualSheetInfo(CZuCvSheet* other);
     int GetSheetRecCount() const { return static_cast<int>(GetRecordCount()); }
 
 protected:
@@ -111,12 +120,41 @@ public:
     int SheetNoToIndex(int number) const;
     int SheetNoToDtbNo(int number) const;
     int GetSheetNoFromDtbNo(int dtbNo) const;
+    // A sheet of that name's number; else a new sheet copied from the given one.
+    int AddSheetInfo(CZuCvSheet* sheet, const char* name);
+    // AddSheetInfo of every sheet of the other control, in list order.
+    void CopyInfo(CZuCvSheetCtrl* other);
+    // The name made unique among the partial drawings ("(n)" appended), then Add.
+    int AddEx(CString& name);
+    int GetIndexFromDtbNo(int dtbNo) const;
     // A new partial drawing under the name: its number, 0 for the layout paper's name, -1
     // for a null name or one in use.
     int Add(const char* name);
     // Removes a partial drawing (negative: the active one): its word becomes 0x301.
     int Remove(int number);
     int ZombiSheet(int number, int on);
+    // The active sheet: the kernel's active database when it is a sheet; -1 (null).
+    int GetActiveNo();
+    CZuCvSheet* GetActiveSheet();
+    // Refused (0) for a negative or missing number; the previous sheet gets its stored
+    // conditions again, the new one is shown and selectable without gray.
+    int SetActiveNo(int number);
+    // A negative number sets every listed sheet; the active sheet stays shown.
+    unsigned GetDispCondition(int number) const;
+    int SetDispCondition(int number, unsigned value);
+    int GetGrayCondition(int number) const;
+    int SetGrayCondition(int number, int gray, int force);
+    // Two indexes of the list with the layout paper; the databases are renumbered. An
+    // index outside the list raises CInvalidArgException.
+    int Move(int from, int to);
+    // Two partial drawings exchange places and numbers; 0 for the layout paper.
+    int Swap(int a, int b);
+    // A negative number: every listed sheet.
+    int ZuCvInitialize(int number);
+    int GetSheetRecCount(int number) const;
+    // The names (GetNameEx with the flags) of the listed sheets; 0 for a null array.
+    int GetNameList(CStringArray* names, int flags) const;
+
     // The display-order database "ZUCVDISP ORDER DTB" (order 4, condition 0x1007, one
     // draw-database node), made on demand; its number, -1 without one.
     int CreateDispOrderDtb();
@@ -136,6 +174,23 @@ private:
     int GetSheetDispElemNo(int number);
     // Writes a display record for the sheet; its element number, or -1.
     int RegistZuCvSheetDisp(int number);
+};
+
+// Shows (hide 0) or hides every sheet for its lifetime, then gives each its stored
+// display state again.
+class CAutoSheetDispCond {
+public:
+    CAutoSheetDispCond(CZuCvSheetCtrl* ctrl, int hide);
+    virtual ~CAutoSheetDispCond();
+    CAutoSheetDispCond(const CAutoSheetDispCond&) = delete;
+    CAutoSheetDispCond& operator=(const CAutoSheetDispCond&) = delete;
+
+private:
+    void RestoreConditionDisp();
+    void RestoreConditionNoDisp();
+
+    CZuCvSheetCtrl* m_pCtrl;
+    int m_bHide;
 };
 
 // The sheet control of a converter-kernel figure; the sheet number of a database (0 when

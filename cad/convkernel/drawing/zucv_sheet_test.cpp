@@ -10,6 +10,7 @@
 
 #include "cad/convkernel/model/zucv_fig.h"
 #include "platform/files/test_folder.h"
+#include "platform/mfc/exceptions.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(ZuCvSheet, ANewSheetsInformation) {
     CZuCvFig fig;
     CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
     EXPECT_EQ(sheets.Add(nullptr), -1);
-    EXPECT_EQ(sheets.Add("用紙"), -1);  // the layout paper's name is in use
+    EXPECT_EQ(sheets.Add("用紙"), 0);  // the layout paper's number; nothing is made
     const int no = sheets.Add("平面図");
     EXPECT_EQ(no, 1);
     EXPECT_EQ(sheets.Add("平面図"), -1);
@@ -133,6 +134,102 @@ TEST(ZuCvSheet, ThreeSheetsThroughTheFigureFile) {
     EXPECT_EQ(InfoBytes(sheets.GetSheet("平面図")), first);
     EXPECT_EQ(InfoBytes(sheets.GetSheet("縦断図")), second);
     EXPECT_DOUBLE_EQ(sheets.GetSheet("縦断図")->GetArrangeParam()->Zoom.y, 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvSheetCtrl, ActiveSheetAndConditions) {
+    CZuCvFig fig;
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int a = sheets.Add("A");
+    const int b = sheets.Add("B");
+    EXPECT_EQ(sheets.SetActiveNo(-1), 0);
+    EXPECT_EQ(sheets.SetActiveNo(42), 0);
+    ASSERT_EQ(sheets.SetActiveNo(a), 1);
+    EXPECT_EQ(sheets.GetActiveNo(), a);
+    // Hiding all keeps the active sheet shown; the others take the stored condition.
+    EXPECT_EQ(sheets.SetDispCondition(-1, 0), 1);
+    EXPECT_EQ(sheets.GetSheet(a)->GetCondition() & 0x201u, 0u);
+    EXPECT_EQ(sheets.GetSheet(b)->GetCondition() & 0x201u, 0x201u);
+    EXPECT_EQ(sheets.GetDispCondition(a), 0u);
+    EXPECT_EQ(sheets.SetGrayCondition(-1, 1, 1), 1);
+    EXPECT_EQ(sheets.GetSheet(b)->GetColorNo(), 0x1000A);
+    EXPECT_EQ(sheets.GetSheet(a)->GetColorNo(), -1);
+    // Changing the active sheet gives the previous one its stored state back.
+    ASSERT_EQ(sheets.SetActiveNo(b), 1);
+    EXPECT_EQ(sheets.GetSheet(a)->GetCondition() & 0x201u, 0x201u);
+    EXPECT_EQ(sheets.GetSheet(a)->GetColorNo(), 0x1000A);
+    EXPECT_EQ(sheets.GetSheet(b)->GetCondition() & 0x201u, 0u);
+
+    {
+        CAutoSheetDispCond shown(&sheets, 0);
+        EXPECT_EQ(sheets.GetSheet(a)->GetCondition() & 0x200u, 0u);
+    }
+    EXPECT_EQ(sheets.GetSheet(a)->GetCondition() & 0x200u, 0x200u);  // stored 0: hidden again
+    EXPECT_EQ(sheets.GetSheet(b)->GetCondition() & 0x200u, 0u);      // the active one is shown
+}
+
+TEST(ZuCvSheetCtrl, MoveAndSwapRenumberTheDatabases) {
+    CZuCvFig fig;
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int a = sheets.Add("A");
+    const int b = sheets.Add("B");
+    const int c = sheets.Add("C");
+    auto order = [&] {
+        std::string names;
+        for (int i = 0; i < sheets.GetSheetCount(1); ++i) names += sheets.GetAt(i)->GetName().str() + ",";
+        return names;
+    };
+    EXPECT_EQ(order(), "用紙,A,B,C,");
+    EXPECT_EQ(sheets.Move(3, 1), 1);
+    EXPECT_EQ(order(), "用紙,C,A,B,");
+    EXPECT_EQ(sheets.Move(1, 3), 1);
+    EXPECT_EQ(order(), "用紙,A,B,C,");
+    for (int i = 0; i < sheets.GetDtbCount(); ++i)
+        if (sheets.GetPtr(i) != nullptr) EXPECT_EQ(sheets.GetPtr(i)->GetDtbNo(), i);
+    EXPECT_THROW(sheets.Move(9, 0), CInvalidArgException);
+
+    ASSERT_EQ(sheets.SetActiveNo(a), 1);
+    EXPECT_EQ(sheets.Swap(a, c), 1);
+    EXPECT_EQ(order(), "用紙,C,B,A,");
+    EXPECT_EQ(sheets.GetActiveNo(), a);  // the active database follows the sheet
+    EXPECT_EQ(sheets.Swap(0, b), 0);
+    CStringArray names;
+    EXPECT_EQ(sheets.GetNameList(&names, 1), 3);
+    EXPECT_EQ(sheets.GetNameList(nullptr, 0), 0);
+    EXPECT_EQ(names[0].str(), "C(1/1)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvSheetCtrl, CopiesOfSheetInformation) {
+    CZuCvFig from;
+    CZuCvSheetCtrl& a = *ZuCvSheetCtrl(&from);
+    CZuCvSheet* source = a.GetSheet(a.Add("平面図"));
+    source->SetScale(1, 200, 0, 0);
+    source->SetBase({10, 20});
+    source->SetDispCondition(1);
+    EXPECT_EQ(source->HasEnableData(), 0);
+
+    CZuCvFig to;
+    CZuCvSheetCtrl& b = *ZuCvSheetCtrl(&to);
+    b.Add("既存");
+    b.CopyInfo(&a);
+    CZuCvSheet* copy = b.GetSheet("平面図");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetSheetNo(), 2);               // its own number
+    EXPECT_EQ(copy->GetDispCondition(), 2u);        // and its own display condition
+    EXPECT_EQ(copy->EqualSheetInfo(source), 1);     // the source's scale and place
+    EXPECT_EQ(b.AddSheetInfo(source, nullptr), 2);  // a second copy is the same sheet
+
+    CString name = "平面図";
+    EXPECT_EQ(b.AddEx(name), 3);
+    EXPECT_EQ(name.str(), "平面図(1)");
+    EXPECT_EQ(b.GetLayoutPaper()->SetDtbName("x"), 0);
 }
 
 }  // namespace

@@ -99,26 +99,10 @@ void CZuCvFig::ZuCvCopy(const CZuCvFig& src, unsigned flags, unsigned) {
     if ((flags & 0x20u) != 0) return;
     CZuCvSheetCtrl* from = ZuCvSheetCtrl(const_cast<CZuCvFig*>(&src));
     CZuCvSheetCtrl* to = ZuCvSheetCtrl(this);
-    if (from == nullptr || to == nullptr) return;
-    for (int i = 0; i < from->GetSheetCount(1); ++i) {
-        CZuCvSheet* sheet = from->GetAt(i);
-        if (sheet == nullptr || sheet->IsLayoutPaper() || to->GetSheet(sheet->GetName()) != nullptr) continue;
-        CZuCvSheet* made = to->GetSheet(to->Add(sheet->GetName()));
-        if (made == nullptr) continue;
-        // The copy keeps its own name and number; the rest is the source's.
-        SheetInfo info;
-        sheet->GetSheetInfo(&info);
-        SheetInfo own;
-        made->GetSheetInfo(&own);
-        std::memcpy(info.Name, own.Name, sizeof info.Name);
-        info.SheetNo = own.SheetNo;
-        info.DispCondition = own.DispCondition;
-        info.GrayCondition = own.GrayCondition;
-        made->SetSheetInfo(&info);
-        made->SetArrangeParam(sheet->GetArrangeParam());
-        made->SetScale(info.ScaleXNum, info.ScaleXDen, info.ScaleYNum, info.ScaleYDen);
-    }
+    if (from != nullptr && to != nullptr) to->CopyInfo(from);
 }
+
+CZuCvSheetCtrl* CZuCvFig::GetZuCvSheetCtrl() const { return ZuCvSheetCtrl(const_cast<CZuCvFig*>(this)); }
 
 CZuCvFig* CZuCvFig::GetTopFigFather() const { return ZuCvFig(GetTopLevelParent()); }
 

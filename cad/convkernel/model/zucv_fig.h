@@ -23,6 +23,8 @@ public:
 
     CZuCvFigInt* GetZuCvFigInt() const { return ZuCvCast<CZuCvFigInt>(GetFigInt()); }
     CZuCvDtbCtrl* GetZuCvDtbCtrl() const { return ZuCvCast<CZuCvDtbCtrl>(GetDtbCtrl()); }
+    // The same object as the database control, seen as the sheets.
+    class CZuCvSheetCtrl* GetZuCvSheetCtrl() const;
     CZuCvLayerCtrl* GetZuCvLayerCtrl() const { return ZuCvCast<CZuCvLayerCtrl>(GetLayerCtrl()); }
     CZuCvCharStyleCtrl* GetZuCvCharStyleCtrl() const { return ZuCvCast<CZuCvCharStyleCtrl>(GetCharStyleCtrl()); }
     CZuCvFontStyleCtrl* GetZuCvFontStyleCtrl() const { return ZuCvCast<CZuCvFontStyleCtrl>(GetFontStyleCtrl()); }
