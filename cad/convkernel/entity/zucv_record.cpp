@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cad/convkernel/base/text_conv.h"
+#include "cad/convkernel/base/zu_tools.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -15,6 +16,7 @@
 #include "cad/kernel/util/text_utils.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "platform/mfc/array.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -610,4 +612,49 @@ int CZuCvRecord::GetMatchCharStyleNo(CQoFig* fig, ChrInfo* info) {
         }
     }
     return bestScore >= 0 ? best : -1;
+}
+
+void CZuCvRecord::DtNodeNameErrorMessage(int kind, CString format) {
+    static constexpr const char* kReserved[5] = {"$$CONTOUR$$", "$$RASTER$$", "$$ATRU$$", "$$ATRF$$", "$$ATRS$$"};
+    CString text;
+    text.Format(format, kind >= 1 && kind <= 5 ? kReserved[kind - 1] : "");
+    ZuMessageBox(text, platform::ui::MB_ICONINFORMATION, 0);
+}
+
+int CZuCvRecord::GetZuCvSubEntityProcName(CStringArray* names) const {
+    if (names == nullptr) return 0;
+    GetSubEntityProcName(*names, 1);
+    if (CCarrowbySubEntityProc* own = GetCarrowbySubEntityProc()) {
+        const char* name = own->GetRuntimeClass()->m_lpszClassName;
+        bool listed = false;
+        for (int i = 0; i < names->GetSize() && !listed; ++i) listed = names->GetAt(i) == name;
+        if (!listed) names->Add(name);
+    }
+    return 1;
+}
+
+int CZuCvRecord::ZuCvLinkRelease() {
+    if (GetLinkFather() == 0) return LinkRelease(1);
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr || !IsNodeType() || (GetCondition() & kElemNoUngroup) != 0) return 0;
+    const int dtb = GetDtbNo();
+    const std::uint32_t father = GetLinkFather();
+    // The children in chain order, read before any link changes.
+    std::vector<std::uint32_t> children;
+    const long count = ctrl->GetRecordCount(dtb);
+    for (std::uint32_t child = GetLinkChild(); child != 0 && static_cast<long>(children.size()) <= count;) {
+        CZuCvRecord rec;
+        if (ctrl->Read(dtb, child, &rec) < 0) break;
+        children.push_back(child);
+        child = rec.GetLinkNext();
+    }
+    // The first child goes where the node stood: after its previous sibling.
+    const std::uint32_t previous = GetLinkPrevious();
+    long after = previous == father ? 0 : static_cast<long>(previous);
+    for (std::uint32_t child : children) {
+        ctrl->InsertLink(dtb, father, after, child);
+        after = child;
+    }
+    ctrl->Delete(dtb, GetElemNo());
+    return 1;
 }

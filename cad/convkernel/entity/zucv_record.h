@@ -14,6 +14,7 @@
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbCtrl;
+class CStringArray;
 class CZuCvEntityProc;
 class CCarrowbySubEntityProc;
 struct ZuCvPntAttr;
@@ -162,6 +163,13 @@ public:
     // process its data type names (union, hatching, picture, contour, SXF attribute
     // nodes, symbol), else the first of its sub-entity entries that is one.
     CCarrowbySubEntityProc* GetCarrowbySubEntityProc() const;
+    // The record's sub-entity process names, then the class names of its own sub-entity
+    // process (the property and standard-check processes are not built here), each once.
+    int GetZuCvSubEntityProcName(CStringArray* names) const;
+    // Dissolves a node in place: its children take its place in the father's chain, in
+    // their order, and the node is deleted. 0 for a node that may not be ungrouped
+    // (condition bit 24); a top-level node goes to the kernel's release.
+    int ZuCvLinkRelease();
     // Deletes every sub-entity entry whose process is a converter-kernel one.
     void ClearZuCvSubExAttr();
     // A fresh record's colours: colour 0 and fill colour 0 become 1. 1.
@@ -244,6 +252,9 @@ public:
     // The reserved prefix the name begins with (any letter case): 1 "$$CONTOUR$$",
     // 2 "$$RASTER$$", 3 "$$ATRU$$", 4 "$$ATRF$$", 5 "$$ATRS$$"; 0 none.
     static int IsValidDtNodeName(CString name);
+    // An information box with the format filled with the reserved prefix of the kind
+    // (another kind fills it with an empty text).
+    static void DtNodeNameErrorMessage(int kind, CString format);
     // The third "::" part of the node name; 0 (out unchanged) with fewer parts.
     int GetDtNodeName(CString& out);
 

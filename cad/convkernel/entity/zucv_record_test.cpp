@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,53 @@ TEST(ZuCvRecordStyles, MatchingTextsToCharacterStyles) {
     fig.GetZuCvCharStyleCtrl()->Remove(8);
     EXPECT_EQ(CZuCvRecord::GetMatchCharStyleNo(&fig, &text), -1);
     EXPECT_EQ(CZuCvRecord::GetMatchCharStyleNo(nullptr, &text), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The element numbers of a node's child chain.
+std::vector<std::uint32_t> Children(CQoDtbCtrl* ctrl, int dtb, std::uint32_t node) {
+    std::vector<std::uint32_t> out;
+    CZuCvRecord rec;
+    if (ctrl->Read(dtb, node, &rec) < 0) return out;
+    for (std::uint32_t child = rec.GetLinkChild(); child != 0 && out.size() < 100;) {
+        CZuCvRecord c;
+        if (ctrl->Read(dtb, child, &c) < 0) break;
+        if (!c.IsDelete()) out.push_back(child);
+        child = c.GetLinkNext();
+    }
+    return out;
+}
+
+TEST(ZuCvRecordLinks, ReleasingANodeKeepsItsChildrenInItsPlace) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    std::uint32_t group = 0, node = 0;
+    const int g = ctrl->WriteNodeBegin(dtb, "BaseModule::Group::", 0, &group);
+    CZuCvRecord x = Line();
+    const auto nx = static_cast<std::uint32_t>(ctrl->Write(dtb, &x));
+    const int n = ctrl->WriteNodeBegin(dtb, "BaseModule::Group::", 0, &node);
+    CZuCvRecord c1 = Line(), c2 = Line();
+    const auto n1 = static_cast<std::uint32_t>(ctrl->Write(dtb, &c1));
+    const auto n2 = static_cast<std::uint32_t>(ctrl->Write(dtb, &c2));
+    ctrl->WriteNodeEnd(dtb, n);
+    CZuCvRecord y = Line();
+    const auto ny = static_cast<std::uint32_t>(ctrl->Write(dtb, &y));
+    ctrl->WriteNodeEnd(dtb, g);
+    ASSERT_EQ(Children(ctrl, dtb, group), (std::vector<std::uint32_t>{nx, node, ny}));
+
+    CZuCvRecord rec;
+    ASSERT_GE(ctrl->Read(dtb, node, &rec), 0);
+    rec.SetCondition(rec.GetCondition() | kElemNoUngroup);
+    EXPECT_EQ(rec.ZuCvLinkRelease(), 0);
+    rec.SetCondition(rec.GetCondition() & ~kElemNoUngroup);
+    EXPECT_EQ(rec.ZuCvLinkRelease(), 1);
+    EXPECT_EQ(Children(ctrl, dtb, group), (std::vector<std::uint32_t>{nx, n1, n2, ny}));
+    CZuCvRecord gone;
+    EXPECT_TRUE(ctrl->Read(dtb, node, &gone) < 0 || gone.IsDelete());
 }
 
 }  // namespace
