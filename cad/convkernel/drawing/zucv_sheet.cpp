@@ -14,6 +14,7 @@
 #include "cad/convkernel/model/zucv_sheet_disp_rec.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
@@ -764,4 +765,31 @@ int CZuCvSheetCtrl::GetIndexFromDtbNo(int dtbNo) const {
     for (int i = 0; i < GetDtbCount(); ++i)
         if (GetPtr(i) != nullptr && GetPtr(i)->GetDtbNo() == dtbNo) return i;
     return -1;
+}
+
+// --- sub-entity suppression ------------------------------------------------------------
+
+CStringList CZuCvSheetCtrl::g_DisableEntityList;
+
+namespace {
+int g_enabledDepth = 0;
+
+void MoveAll(CStringList& from, CStringList& to) {
+    to.RemoveAll();
+    for (POSITION p = from.GetHeadPosition(); p != nullptr;) to.AddTail(from.GetNext(p));
+    from.RemoveAll();
+}
+}  // namespace
+
+void CZuCvSheetCtrl::ZuCvBeginSubEntityEnabled() {
+    if (g_enabledDepth++ == 0) {
+        CStringList& excluded = qoGetFigManager()->RefExclusionList();
+        MoveAll(excluded, g_DisableEntityList);
+        excluded.AddTail("CQoSxf*");
+    }
+}
+
+void CZuCvSheetCtrl::ZuCvEndSubEntityEnabled() {
+    if (g_enabledDepth == 0) return;
+    if (--g_enabledDepth == 0) MoveAll(g_DisableEntityList, qoGetFigManager()->RefExclusionList());
 }

@@ -14,6 +14,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/calc/records.h"
 #include "platform/mfc/array.h"
+#include "platform/mfc/list.h"
 
 struct __attribute__((packed)) SheetInfo {
     char Name[250];
@@ -164,6 +165,13 @@ public:
     // sheets that are gone, of the layout paper or met twice are deleted, missing ones
     // written. 1.
     int AdjustZuCvSheetDisp();
+    // Brackets (nesting) in which the figure manager excludes only the SXF processes
+    // ("CQoSxf*"); the outermost end gives the manager its own exclusions back.
+    static void ZuCvBeginSubEntityEnabled();
+    static void ZuCvEndSubEntityEnabled();
+    // The manager's exclusions while the outermost bracket is open. Process-wide.
+    static CStringList g_DisableEntityList;
+
     // Every sheet database takes the name of its SheetInfo, and back.
     void SheetToDtbName();
     void DtbToSheetName();

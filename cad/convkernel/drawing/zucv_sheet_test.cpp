@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/exceptions.h"
 
@@ -230,6 +232,27 @@ TEST(ZuCvSheetCtrl, CopiesOfSheetInformation) {
     EXPECT_EQ(b.AddEx(name), 3);
     EXPECT_EQ(name.str(), "平面図(1)");
     EXPECT_EQ(b.GetLayoutPaper()->SetDtbName("x"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvSheetCtrl, SubEntityBracketsExcludeOnlyTheSxfProcesses) {
+    CStringList& excluded = qoGetFigManager()->RefExclusionList();
+    const auto before = convkernel_testing::Strings(excluded);
+    excluded.AddTail("CMine*");
+    CZuCvSheetCtrl::ZuCvBeginSubEntityEnabled();
+    CZuCvSheetCtrl::ZuCvBeginSubEntityEnabled();
+    EXPECT_EQ(convkernel_testing::Strings(excluded), (std::vector<std::string>{"CQoSxf*"}));
+    CZuCvSheetCtrl::ZuCvEndSubEntityEnabled();
+    EXPECT_EQ(convkernel_testing::Strings(excluded), (std::vector<std::string>{"CQoSxf*"}));
+    CZuCvSheetCtrl::ZuCvEndSubEntityEnabled();
+    std::vector<std::string> want = before;
+    want.push_back("CMine*");
+    EXPECT_EQ(convkernel_testing::Strings(excluded), want);
+    EXPECT_EQ(CZuCvSheetCtrl::g_DisableEntityList.GetCount(), 0);
+    excluded.RemoveTail();
 }
 
 }  // namespace
