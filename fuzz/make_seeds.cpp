@@ -2,6 +2,9 @@
 //   fuzz_make_seeds FOLDER
 // puts each target's seeds into FOLDER/<target>/. Run by hand when a writer changes; the
 // corpora are kept in fuzz/corpus.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
 #include "cad/dxfdwg/dxf_writer.h"
 #include "cad/convkernel/base/text_conv.h"
+#include "cad/convkernel/base/tree_ini.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -50,6 +54,7 @@
 #include "platform/text/text.h"
 #include "platform/win/registry/hive_file.h"
 #include "platform/xml/document.h"
+#include "platform/zip/zip_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -206,6 +211,50 @@ int main(int argc, char** argv) {
         Put("profile", "faq.ini",
             "; comment\r\n[Quennet]\r\nURL = \"https://example.invalid/" + so + "\"\r\n[Paradox]\r\nNetDir='" +
                 hyo + "'\r\n[ Quennet ]\r\nURL=late\r\nbare line\r\n");
+    }
+
+    // The converter kernel's tree INI file in its binary form, scrambled as it writes it
+    // and plain; and a zip archive of the system's own writer.
+    {
+        const fs::path file = g_root / "seed.tin";
+        CZuTreeIni tree;
+        tree.WriteString("A", "k", hyo.c_str());
+        tree.WriteString("A\\B", "x", so.c_str());
+        tree.WriteColor("A", "c", 0xFF);
+        tree.SaveToFile(file.c_str());
+        std::ifstream in(file, std::ios::binary);
+        const std::string scrambled((std::istreambuf_iterator<char>(in)), {});
+        Put("zu_tree_ini", "tree.tin", scrambled);
+        fs::remove(file);
+        {
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            const char head[5] = {0, 3, 0, 0, 0};
+            std::fwrite(head, 1, sizeof head, f);
+            std::fflush(f);
+            for (const char* line : {"[A]", "k=v", " [B]"}) BinWrite(fileno(f), line, 0);
+            std::fclose(f);
+        }
+        std::ifstream plain(file, std::ios::binary);
+        Put("zu_tree_ini", "plain.tin", std::string((std::istreambuf_iterator<char>(plain)), {}));
+        fs::remove(file);
+
+        const fs::path archive = g_root / "seed.zip";
+        const fs::path source = g_root / "seed.txt";
+        std::ofstream(source, std::ios::binary) << std::string(300, 'a') + hyo;
+        platform::zip::ArchiveWriter writer;
+        writer.Create(archive.string());
+        writer.AddEmpty(hyo + "\\", {0x6000, 0x5A21, 0x10});
+        const int fd = ::open(source.c_str(), O_RDONLY);
+        writer.AddFile(hyo + "\\" + so + ".txt", {0x6000, 0x5A21, 0x20}, fd, fs::file_size(source));
+        ::lseek(fd, 0, SEEK_SET);
+        writer.AddFile("short.bin", {0x6000, 0x5A21, 0x21}, fd, 3);
+        ::close(fd);
+        writer.AddEmpty("empty.txt", {0x6000, 0x5A21, 0x20});
+        writer.Finish();
+        std::ifstream zipped(archive, std::ios::binary);
+        Put("zip_reader", "system.zip", std::string((std::istreambuf_iterator<char>(zipped)), {}));
+        fs::remove(archive);
+        fs::remove(source);
     }
 
     // Registry hive.

@@ -253,6 +253,9 @@ class CDWordArray : public CArray<std::uint32_t, std::uint32_t> {
     VT_DECLARE_SERIAL(CDWordArray)
 };
 
+// Unsigned 32-bit values; archived as raw elements, as CDWordArray.
+class CUIntArray : public CArray<unsigned, unsigned> {};
+
 // Pointers have no archived form: Serialize reads and writes nothing.
 class CPtrArray : public CArray<void*, void*> {
 public:

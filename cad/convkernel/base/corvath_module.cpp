@@ -37,6 +37,8 @@ void Detach() {
     ZuCvUnloadStringTables();
     ZuCvUnloadTextHelpers();
     ZuCvUnloadEnvironment();
+    ZuCvUnloadZipHelper();
+    ZuCvUnloadFontList();
     resources::TermExtensionModule(CorvathDLL);
     instanceHandle = nullptr;
     attached = false;

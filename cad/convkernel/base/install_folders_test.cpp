@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cad/convkernel/base/corvath_module.h"
+#include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/kernel/util/debug_output.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/win_app.h"
@@ -15,17 +16,6 @@
 #include "platform/win/system/user_session.h"
 
 namespace {
-
-// Collects what reaches the debugger output while it lives.
-class DebugCapture {
-public:
-    DebugCapture() : previous_(cad::util::SetDebugSink([this](std::string_view t) { text += t; })) {}
-    ~DebugCapture() { cad::util::SetDebugSink(previous_); }
-    std::string text;
-
-private:
-    cad::util::DebugSink previous_;
-};
 
 TEST(InstallFolders, TheLibraryFolderAndItsParent) {
     struct Case {

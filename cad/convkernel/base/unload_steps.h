@@ -9,3 +9,5 @@ void ZuCvUnloadRegistryObjects();  // CZuRegFlagReader, CZuSysDataManager
 void ZuCvUnloadSystemHelpers();    // CFirstStart, LoadAppCond
 void ZuCvUnloadTextHelpers();      // the 64-bit hash's repeat state
 void ZuCvUnloadEnvironment();      // the once-flag of the database folder setting
+void ZuCvUnloadZipHelper();        // CZuZipHelper::Instance
+void ZuCvUnloadFontList();         // GetZuCvFonts' list

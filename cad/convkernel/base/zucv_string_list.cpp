@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "cad/convkernel/base/sys_helpers.h"
 #include "cad/convkernel/base/text_file.h"
+#include "cad/convkernel/base/zucv_consts.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvStringList, CStringList)
 
@@ -59,4 +61,30 @@ void CZuCvStringList::Swap(POSITION a, POSITION b) {
     CString first = GetAt(a);
     SetAt(a, GetAt(b));
     SetAt(b, first);
+}
+
+CZuCvStringList::CZuCvStringList(int first, int second) : CStringList(10) {
+    MakeFontList(first, second, 1);
+}
+
+int CZuCvStringList::MakeFontList(int first, int second, int force) {
+    if (!force && first == m_nFontFirst && second == m_nFontSecond) return 1;
+    m_nFontFirst = first;
+    m_nFontSecond = second;
+    RemoveAll();
+    LOGFONTA filter{};
+    if (second) {
+        LOGFONTA gui{};
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+        filter.lfCharSet = gui.lfCharSet;
+    } else {
+        filter.lfCharSet = DEFAULT_CHARSET;
+    }
+    filter.lfPitchAndFamily = first == 0 ? 1 : 0;
+    HDC screen = GetDC(nullptr);
+    GetZuCvEnumFonts(screen, &filter, this);
+    ReleaseDC(nullptr, screen);
+    Sort();
+    AddHead(GetGlobalStrCls()->GetZUCV_VECTOR());
+    return 1;
 }

@@ -1,7 +1,9 @@
 // CZuCvStringList: the class library's string list, creatable by class name, with file
-// loading, tab-separated filling, lookup and a descending sort.
+// loading, tab-separated filling, lookup and a descending sort; and the list of font names
+// offered for texts.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/mfc/list.h"
@@ -11,6 +13,8 @@ class CZuCvStringList : public CStringList {
 
 public:
     CZuCvStringList() : CStringList(10) {}
+    // The font name list, built at once (MakeFontList with force).
+    CZuCvStringList(int first, int second);
 
     // The byte comparison of the two strings (unsigned, case-sensitive): <0, 0, >0.
     virtual int QuickSort(POSITION a, POSITION b);
@@ -28,6 +32,16 @@ public:
     int Sort();
     void Swap(POSITION a, POSITION b);
 
+    // Fills the list with the face names of the screen's font families, each once, in
+    // descending order, with "(Vector)" (the kernel's vector font) first. `first` 0 asks
+    // for fixed-pitch families; `second` nonzero only for fonts of the user interface's
+    // character set. Unless forced, nothing happens when the flags are those of the last
+    // build. 1.
+    int MakeFontList(int first, int second, int force);
+
 private:
     static std::vector<CString> split(const char* text, char separator);
+    // The flags of the last font enumeration.
+    std::int32_t m_nFontFirst = -1;
+    std::int32_t m_nFontSecond = -1;
 };

@@ -1,4 +1,5 @@
 #include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/util/qo_creator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -254,14 +255,14 @@ CQoExtraDataCtrl::CQoExtraDataCtrl() = default;
 CQoExtraDataCtrl::CQoExtraDataCtrl(CQoFig* fig) : CQoFigEntity(fig) {}
 
 CQoExtraDataCtrl::CQoExtraDataCtrl(const CQoExtraDataCtrl& other) : CQoFigEntity(other) {
-    for (int i = 0; i < other.GetCount(); ++i) Append(new CQoExtraData(*other.GetAt(i)));
+    for (int i = 0; i < other.GetCount(); ++i) Append(QoCreator<CQoExtraData, const CQoExtraData&>::New(*other.GetAt(i)));
 }
 
 CQoExtraDataCtrl& CQoExtraDataCtrl::operator=(const CQoExtraDataCtrl& other) {
     if (this == &other) return *this;
     CQoFigEntity::operator=(other);
     RemoveAll();
-    for (int i = 0; i < other.GetCount(); ++i) Append(new CQoExtraData(*other.GetAt(i)));
+    for (int i = 0; i < other.GetCount(); ++i) Append(QoCreator<CQoExtraData, const CQoExtraData&>::New(*other.GetAt(i)));
     return *this;
 }
 
@@ -292,19 +293,19 @@ CQoExtraData* CQoExtraDataCtrl::GetDataEx(const char* name) {
     if (name == nullptr || *name == 0) return nullptr;
     CQoExtraData* d = GetData(name);
     if (d != nullptr) return d;
-    d = new CQoExtraData;
+    d = QoCreator<CQoExtraData>::New();
     d->SetName(name);
     Append(d);
     return d;
 }
 
 int CQoExtraDataCtrl::Add() {
-    return Append(new CQoExtraData);
+    return Append(QoCreator<CQoExtraData>::New());
 }
 
 int CQoExtraDataCtrl::Add(const CQoExtraData& block) {
     if (GetIndex(block.GetName()) >= 0) return -1;
-    return Append(new CQoExtraData(block));
+    return Append(QoCreator<CQoExtraData, const CQoExtraData&>::New(block));
 }
 
 int CQoExtraDataCtrl::Remove(int i) {

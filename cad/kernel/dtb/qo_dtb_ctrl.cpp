@@ -1,6 +1,7 @@
 // The database table of the controller: placing, creating and destroying databases, the
 // active database, display order and the walks over databases.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/util/qo_creator.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -66,7 +67,7 @@ CQoDtbCtrl& CQoDtbCtrl::operator=(const CQoDtbCtrl& other) {
             m_aDtb[i] = overlay;
             continue;
         }
-        auto* copy = new CQoDtb(src->GetName());
+        auto* copy = QoCreator<CQoDtb, const char*>::New(src->GetName());
         *copy = *src;
         m_aDtb[i] = copy;
     }
@@ -104,7 +105,7 @@ int CQoDtbCtrl::Add(CQoDtb* dtb) {
 
 int CQoDtbCtrl::Create(const char* name) {
     if (name == nullptr) return -1;
-    auto* dtb = new CQoDtb(name);
+    auto* dtb = QoCreator<CQoDtb, const char*>::New(name);
     InitArrange(dtb);
     const int no = Add(dtb);
     if (no < 0) {
@@ -118,7 +119,7 @@ int CQoDtbCtrl::Create(const char* name) {
 int CQoDtbCtrl::CreateWork(int color, std::uint32_t condition, CString* name) {
     CString chosen = name != nullptr ? *name : CString();
     GetNewDtbName(&chosen);
-    auto* dtb = new CQoDtb(chosen);
+    auto* dtb = QoCreator<CQoDtb, const char*>::New(chosen);
     InitArrange(dtb);
     dtb->SetOrder(4);
     dtb->SetCondition((condition & ~kDtbLock) | kDtbWork | kDtbNoUndo | 0x4);

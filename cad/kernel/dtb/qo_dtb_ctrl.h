@@ -259,6 +259,10 @@ public:
     int UndoDelete(int no, int count, const std::uint32_t* numbers);
     int RedoDelete(int no, int count, const std::uint32_t* numbers);
 
+    // The database array itself, for controls that reorder it (a database's number is its
+    // index: whoever moves one sets the numbers again).
+    std::vector<CQoDtb*>& RefDtbArray() { return m_aDtb; }
+
 private:
     template <class Visit>
     int WalkDtb(std::uint32_t dtbFlags, bool backwards, Visit visit);

@@ -4,6 +4,7 @@
 // with one empty "STANDARD DTB", and the loader reports the failure, so the drawing on
 // disk is never taken for an empty one that a save would write over.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/util/qo_creator.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 
@@ -42,7 +43,7 @@ void CQoDtbCtrl::Serialize(CArchive& ar) {
         std::int32_t count = 0;
         ar >> count;
         for (std::int32_t i = 0; i < count; ++i) {
-            auto* dtb = new CQoDtb;
+            auto* dtb = QoCreator<CQoDtb>::New();
             try {
                 dtb->Serialize(ar);
             } catch (...) {

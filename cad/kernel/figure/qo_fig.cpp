@@ -1,4 +1,5 @@
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/util/qo_creator.h"
 
 #include <unistd.h>
 
@@ -99,19 +100,19 @@ CQoFig::~CQoFig() {
 }
 
 void CQoFig::CreateControllers() {
-    m_pDtbCtrl = new CQoDtbCtrl(this);
-    m_pLayerCtrl = new CQoLayerCtrl(this);
-    m_pLineStyleCtrl = new CQoLineStyleCtrl(this);
-    m_pCharStyleCtrl = new CQoCharStyleCtrl(this);
-    m_pFontStyleCtrl = new CQoFontStyleCtrl(this);
+    m_pDtbCtrl = QoCreator<CQoDtbCtrl, CQoFig*>::New(this);
+    m_pLayerCtrl = QoCreator<CQoLayerCtrl, CQoFig*>::New(this);
+    m_pLineStyleCtrl = QoCreator<CQoLineStyleCtrl, CQoFig*>::New(this);
+    m_pCharStyleCtrl = QoCreator<CQoCharStyleCtrl, CQoFig*>::New(this);
+    m_pFontStyleCtrl = QoCreator<CQoFontStyleCtrl, CQoFig*>::New(this);
     // The views come from the view controller, which sits above the figure.
     const FigViewCalls* views = GetFigViewCalls();
     m_pViewCtrl = views != nullptr ? views->NewViews(this) : nullptr;
-    m_pUserLogCtrl = new CQoUserLogCtrl(this);
-    m_pTipInfoCtrl = new CQoTipInfoCtrl(this);
-    m_pExtraDataCtrl = new CQoExtraDataCtrl(this);
-    m_pUndoCtrl = new CQoUndoCtrl(this);
-    m_pFigInt = new CQoFigInt(this);
+    m_pUserLogCtrl = QoCreator<CQoUserLogCtrl, CQoFig*>::New(this);
+    m_pTipInfoCtrl = QoCreator<CQoTipInfoCtrl, CQoFig*>::New(this);
+    m_pExtraDataCtrl = QoCreator<CQoExtraDataCtrl, CQoFig*>::New(this);
+    m_pUndoCtrl = QoCreator<CQoUndoCtrl, CQoFig*>::New(this);
+    m_pFigInt = QoCreator<CQoFigInt, CQoFig*>::New(this);
 }
 
 void CQoFig::DeleteControllers() {
@@ -178,7 +179,7 @@ void CQoFig::Copy(const CQoFig& src, unsigned flags) {
 }
 
 CQoFig* CQoFig::Duplicate(unsigned flags) {
-    auto* fig = new CQoFig(-1);
+    auto* fig = QoCreator<CQoFig, int>::New(-1);
     fig->Copy(*this, flags);
     return fig;
 }

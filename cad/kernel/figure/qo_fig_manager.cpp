@@ -1,4 +1,5 @@
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/util/qo_creator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -124,7 +125,7 @@ int CQoFigManager::Add(CQoFig* fig, int number) {
     } else if (m_aFigures.Lookup(number) != nullptr) {
         return -1;
     }
-    if (fig == nullptr) fig = new CQoFig(number);
+    if (fig == nullptr) fig = QoCreator<CQoFig, int>::New(number);
     fig->SetNo(number);
     return static_cast<int>(m_aFigures.Add(number, fig));
 }
@@ -135,7 +136,7 @@ int CQoFigManager::Add(const CQoFig& src, int number) {
     } else if (m_aFigures.Lookup(number) != nullptr) {
         return -1;
     }
-    auto* fig = new CQoFig(src);
+    auto* fig = QoCreator<CQoFig, const CQoFig&>::New(src);
     fig->SetNo(number);
     return static_cast<int>(m_aFigures.Add(number, fig));
 }

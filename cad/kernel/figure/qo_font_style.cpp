@@ -1,4 +1,5 @@
 #include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/util/qo_creator.h"
 
 #include <cstring>
 
@@ -205,7 +206,7 @@ CQoFontStyle* CQoFontStyleCtrl::GetStyle(std::uint16_t number) const {
 
 int CQoFontStyleCtrl::Add(const CQoFontStyle& style, int number) {
     if (!qo_numbered_table::TakeNumber(m_Table, &number, 0, kHighestNo)) return -1;
-    auto* copy = new CQoFontStyle(style);
+    auto* copy = QoCreator<CQoFontStyle, const CQoFontStyle&>::New(style);
     copy->SetFaceName(style.m_strFace);
     copy->m_wNo = static_cast<std::uint16_t>(number);
     return static_cast<int>(m_Table.Add(number, copy));
@@ -235,7 +236,7 @@ void CQoFontStyleCtrl::Copy(const CQoFontStyleCtrl& src) {
     Remove(-1);
     for (int i = 0; i < src.GetCount(); ++i) {
         const CQoFontStyle* style = src.m_Table.GetAt(i);
-        m_Table.Add(style->GetStyleNo(), new CQoFontStyle(*style));
+        m_Table.Add(style->GetStyleNo(), QoCreator<CQoFontStyle, const CQoFontStyle&>::New(*style));
     }
 }
 

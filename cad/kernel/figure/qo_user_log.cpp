@@ -1,4 +1,5 @@
 #include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/util/qo_creator.h"
 
 #include <cstdio>
 #include <cstring>
@@ -155,7 +156,7 @@ CQoUserLog& CQoUserLogCtrl::operator[](int index) {
 
 int CQoUserLogCtrl::Add(const CQoUserLog& entry) {
     // Entries carry no numbers: all of them sit under 0.
-    return static_cast<int>(m_Table.Add(0, new CQoUserLog(entry)));
+    return static_cast<int>(m_Table.Add(0, QoCreator<CQoUserLog, const CQoUserLog&>::New(entry)));
 }
 
 int CQoUserLogCtrl::Remove(int index) {

@@ -1,4 +1,5 @@
 #include "cad/kernel/view/qo_view_ctrl.h"
+#include "cad/kernel/util/qo_creator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ int CQoViewCtrl::Add(CQoView* view, int no) {
     } else if (no > kMaxViewNo || m_aView.Lookup(no) != nullptr) {
         return -1;
     }
-    if (view == nullptr) view = new CQoView;
+    if (view == nullptr) view = QoCreator<CQoView>::New();
     view->SetNo(no);
     m_aView.SetOwning(1);
     const int index = static_cast<int>(m_aView.Add(no, view));
@@ -98,7 +99,7 @@ int CQoViewCtrl::Add(CQoView* view, int no) {
 
 int CQoViewCtrl::Add(const CQoView& view, int no) {
     if (no >= 0 && (no > kMaxViewNo || m_aView.Lookup(no) != nullptr)) return -1;
-    return Add(new CQoView(view), no);
+    return Add(QoCreator<CQoView, const CQoView&>::New(view), no);
 }
 
 int CQoViewCtrl::Remove(int index) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/util/qo_creator.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/view/qo_fig_preview.h"
 #include "cad/kernel/view/qo_gdi.h"
@@ -22,7 +23,7 @@ int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const Chr
 }
 
 const FigViewCalls kFigViewCalls = {
-    [](CQoFig* fig) { return new CQoViewCtrl(fig); },
+    [](CQoFig* fig) { return QoCreator<CQoViewCtrl, CQoFig*>::New(fig); },
     [](CQoViewCtrl* views) { delete views; },
     [](CQoViewCtrl* to, const CQoViewCtrl* from, CQoFig* fig) {
         *to = *from;

@@ -2,8 +2,8 @@
 // cad/drawingapi/gcdll.h that the desktop binding looks up. It holds figure slots as the
 // library does; a "figure" is any readable file, and its layers are the names of the
 // file's SXF layer features (a line holding "layer_feature('" names one, "\X2\"
-// escapes decoded). Zip archives are unpacked with minizip, refusing the whole archive
-// when a member would land outside the target folder.
+// escapes decoded). Zip archives are unpacked by platform/zip, refusing the whole
+// archive when a member would land outside the target folder.
 //
 // Test hooks: VtStandinCallLog lists the calls with their arguments; VtStandinMisbehave
 // makes every later call change the floating-point settings (1) or throw (2), and
@@ -13,7 +13,6 @@
 //
 // Built twice: as the library, and without GCDLL_GetLayerCount (VT_STANDIN_PARTIAL).
 #include <fenv.h>
-#include <unzip.h>
 
 #include <cstring>
 #include <fstream>
@@ -27,6 +26,7 @@
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/text/text.h"
+#include "platform/zip/zip_reader.h"
 
 namespace {
 
@@ -125,72 +125,12 @@ int32_t SetOption(Option option, int32_t value) {
     return 1;
 }
 
-// A member name as the archive holds it: UTF-8 when flagged so, CP932 otherwise, with
-// "\" as a separator too.
-std::string MemberName(const unz_file_info64& info, const std::string& raw) {
-    const std::string name = (info.flag & 0x800) ? platform::text::Utf8ToCp932(raw) : raw;
-    return platform::files::NormalizeSeparators(name);
-}
-
-// True when the member stays inside the folder it is unpacked into.
-bool StaysInside(const std::string& name) {
-    if (name.empty() || name[0] == '/' || (name.size() > 1 && name[1] == ':')) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
+// Unpacks with the system's own reader, which refuses the whole archive when a member
+// would land outside the target folder.
 int32_t Unpack(const std::string& archive, const std::string& folder) {
-    unzFile zip = unzOpen64(platform::files::NativePath(archive).c_str());
-    if (!zip) return 0;
-    struct Member {
-        std::string name;
-        unz64_file_pos position;
-    };
-    std::vector<Member> members;
-    bool good = true;
-    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && good; rc = unzGoToNextFile(zip)) {
-        unz_file_info64 info;
-        char raw[1024];
-        if (unzGetCurrentFileInfo64(zip, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            good = false;
-            break;
-        }
-        const std::string name = MemberName(info, raw);
-        good = StaysInside(name);
-        unz64_file_pos position;
-        unzGetFilePos64(zip, &position);
-        members.push_back({name, position});
-    }
-    for (const Member& member : good ? members : std::vector<Member>{}) {
-        const std::string target = platform::files::JoinPath(folder, member.name);
-        if (platform::files::HasTrailingSeparator(member.name)) {
-            platform::files::CreateFolders(target);
-            continue;
-        }
-        platform::files::CreateFolders(platform::files::SplitPath(target).folder);
-        unz64_file_pos position = member.position;
-        std::string bytes;
-        if (unzGoToFilePos64(zip, &position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
-            good = false;
-            break;
-        }
-        char buffer[65536];
-        int read;
-        while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) bytes.append(buffer, read);
-        if (unzCloseCurrentFile(zip) != UNZ_OK || read < 0 ||
-            platform::files::WriteFileAtomic(target, bytes) != platform::files::FileError::Ok) {
-            good = false;
-            break;
-        }
-    }
-    unzClose(zip);
-    return good ? 1 : 0;
+    platform::zip::ArchiveReader reader;
+    if (reader.Open(archive) != platform::zip::ZipError::Ok) return 0;
+    return platform::zip::Unpack(reader, folder).error == platform::zip::ZipError::Ok ? 1 : 0;
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// What the kernel makes in a process that has loaded the converter kernel: every object
+// of a figure is of the converter kernel's class.
+#include <gtest/gtest.h>
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/model/zucv_fig.h"
+
+namespace {
+
+TEST(ZuCvCreators, TheKernelMakesTheConverterKernelsClasses) {
+    // A figure the kernel's manager makes, and one copied by the kernel.
+    CQoFig* made = qoGetFigManager()->GetAt(qoGetFigManager()->Add(nullptr, -1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvFig*>(made), nullptr);
+    auto* fig = ZuCvFig(made);
+    EXPECT_NE(dynamic_cast<CZuCvSheetCtrl*>(fig->GetDtbCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvFigInt*>(fig->GetFigInt()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvLayerCtrl*>(fig->GetLayerCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvCharStyleCtrl*>(fig->GetCharStyleCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvFontStyleCtrl*>(fig->GetFontStyleCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvLineStyleCtrl*>(fig->GetLineStyleCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvTitleSection*>(fig->GetExtraDataCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvUndoCtrl*>(fig->GetUndoCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvTipInfoCtrl*>(fig->GetTipInfoCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvUserLogCtrl*>(fig->GetUserLogCtrl()), nullptr);
+    // Its databases, blocks and table entries.
+    EXPECT_NE(dynamic_cast<CZuCvSheet*>(fig->GetDtbCtrl()->GetPtr("STANDARD DTB")), nullptr);
+    const int work = fig->GetDtbCtrl()->Create("Sheet 2");
+    EXPECT_NE(dynamic_cast<CZuCvSheet*>(fig->GetDtbCtrl()->GetPtr(work)), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvExtraData*>(fig->GetExtraDataCtrl()->GetDataEx("X")), nullptr);
+    CQoLayer layer;
+    layer.SetName("L1");
+    const int li = fig->GetLayerCtrl()->Add(layer, -1);
+    EXPECT_NE(dynamic_cast<CZuCvLayer*>(fig->GetLayerCtrl()->GetAt(li)), nullptr);
+    // The kernel's run-time class is kept: the figure file names the kernel's classes.
+    EXPECT_STREQ(fig->GetRuntimeClass()->m_lpszClassName, "CQoFig");
+    EXPECT_STREQ(fig->GetDtbCtrl()->GetRuntimeClass()->m_lpszClassName, "CQoDtbCtrl");
+
+    CQoFig* copy = fig->Duplicate(CQoFig::CopyAll);
+    EXPECT_NE(dynamic_cast<CZuCvFig*>(copy), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvSheet*>(copy->GetDtbCtrl()->GetPtr("Sheet 2")), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvExtraData*>(copy->GetExtraDataCtrl()->GetData("X")), nullptr);
+    delete copy;
+    qoGetFigManager()->Remove(made);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+
+#include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/mfc/array.h"
+
+VT_IMPLEMENT_DYNCREATE(CZuCvEntityProc, CQoEntityProc)
+VT_IMPLEMENT_DYNCREATE(CZuCvSubEntityProc, CQoSubEntityProc)
+VT_IMPLEMENT_DYNCREATE(CCarrowbySubEntityProc, CZuCvSubEntityProc)
+VT_IMPLEMENT_DYNCREATE(CZuCvPropertyEntityProc, CZuCvSubEntityProc)
+
+int CZuCvEntityProc::OnPreFigConvert(CQoFig*, CQoConverter* converter, const char*) {
+    return converter != nullptr ? 1 : 0;
+}
+
+int CZuCvEntityProc::GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure, ZuCvExpFigure, int, int, int,
+                                    CString* text) const {
+    if (text != nullptr) {
+        const char* name = GetName(rec);
+        *text = name != nullptr ? name : "";
+    }
+    return 0;
+}
+
+int CZuCvEntityProc::SetZuCvPointAttr(CZuCvRecord* rec, const ZuCvPntAttr* attr) {
+    if (rec == nullptr || attr == nullptr) return 0;
+    const PntAttr kernel = attr->Attr;
+    const int result = rec->SetPointAttr(&kernel);
+    if (result != 0) {
+        SetZuCvFillNo(rec, attr->FillNo);
+        SetZuCvFillElem(rec, attr->FillElem);
+    }
+    return result;
+}
+
+int CZuCvEntityProc::GetZuCvPointAttr(CZuCvRecord* rec, ZuCvPntAttr* attr) {
+    if (rec == nullptr || attr == nullptr) return 0;
+    PntAttr kernel{};
+    const int result = rec->GetPointAttr(&kernel);
+    if (result != 0) {
+        attr->Attr = kernel;
+        int fill = 0;
+        GetZuCvFillNo(rec, &fill);
+        attr->FillNo = static_cast<std::uint16_t>(fill);
+        attr->FillElem = CheckZuCvFillElem(rec);
+    }
+    return result;
+}
+
+int CZuCvEntityProc::SetZuCvLineAttr(CZuCvRecord* rec, const ZuCvLinAttr* attr) {
+    if (rec == nullptr || attr == nullptr) return 0;
+    const LinAttr kernel = attr->Attr;
+    const int result = rec->SetLineAttr(&kernel);
+    if (result != 0) {
+        _ZuCvTipInfo tip = attr->TipInfo;
+        SetZuCvTipInfo(rec, &tip);
+        SetZuCvFillElem(rec, attr->FillElem);
+    }
+    return result;
+}
+
+int CZuCvEntityProc::GetZuCvLineAttr(CZuCvRecord* rec, ZuCvLinAttr* attr) {
+    if (rec == nullptr || attr == nullptr) return 0;
+    LinAttr kernel{};
+    const int result = rec->GetLineAttr(&kernel);
+    if (result != 0) {
+        attr->Attr = kernel;
+        _ZuCvTipInfo tip = attr->TipInfo;
+        GetZuCvTipInfo(rec, &tip);
+        attr->TipInfo = tip;
+        attr->FillElem = CheckZuCvFillElem(rec);
+    }
+    return result;
+}
+
+int CZuCvEntityProc::SetZuCvFillElem(CZuCvRecord* rec, int on) {
+    if (rec == nullptr) return 0;
+    DtbRecord* r = rec->GetDtbRecordPtr();
+    const auto apply = [on](auto& geometry, std::uint16_t bit) {
+        const std::uint16_t c = geometry.Condition;
+        geometry.Condition = static_cast<std::uint16_t>(on != 0 ? (c | bit) : (c & ~bit));
+        return 1;
+    };
+    switch (rec->GetEtype()) {
+        case kEtypeArc: return apply(r->Kind.Arc.Arc, 0x10);
+        case kEtypeEllipse: return apply(r->Kind.Ellipse.Ellipse, 0x10);
+        case kEtypePolyLine: return apply(r->Kind.PolyLine.PolyLine, 0x02);
+        default: return 0;
+    }
+}
+
+int CZuCvEntityProc::SetZuCvFillNo(CZuCvRecord* rec, int fill) { return rec != nullptr ? rec->SetFillNo(fill) : 0; }
+
+int CZuCvEntityProc::GetZuCvFillNo(CZuCvRecord* rec, int* fill) {
+    if (rec == nullptr || fill == nullptr) return 0;
+    *fill = rec->GetFillNo();
+    return 1;
+}
+
+namespace {
+// The colour part of a fill number: its low 12 bits, a negative number whole.
+int FillColour(int fill) { return fill < 0 ? fill : (fill & 0xFFF); }
+}  // namespace
+
+int CZuCvEntityProc::IsUseColorNo(CZuCvRecord* rec, int colorNo) {
+    if (rec == nullptr) return 0;
+    if (rec->GetColorNo() == colorNo || FillColour(rec->GetFillNo()) == colorNo) return 1;
+    int fill = 0;
+    if (!GetZuCvFillNo(rec, &fill)) return 0;
+    return FillColour(fill) == colorNo ? 1 : 0;
+}
+
+int CZuCvEntityProc::GetExChangeDirColorNo(CUIntArray* from, CUIntArray* to, int c, int* out) {
+    if (from == nullptr || to == nullptr || from->GetSize() == 0 || to->GetSize() == 0 || c < 0) return 0;
+    for (int i = 0; i < from->GetSize(); ++i) {
+        if (static_cast<int>(from->GetAt(i)) == c) {
+            // The caller gives `to` at least as many entries as `from`.
+            if (i >= to->GetSize()) return 0;
+            *out = static_cast<int>(to->GetAt(i));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvEntityProc::ExChangeColorNo(CZuCvRecord* rec, CUIntArray* from, CUIntArray* to) {
+    if (rec == nullptr) return 1;
+    int colour = 0;
+    if (GetExChangeDirColorNo(from, to, rec->GetColorNo(), &colour)) rec->SetColorNo(colour);
+    int fill = 0;
+    if (GetZuCvFillNo(rec, &fill)) {
+        const int part = fill > 0 ? (fill & 0xFFF) : -1;
+        if (GetExChangeDirColorNo(from, to, part, &colour))
+            SetZuCvFillNo(rec, ((fill & ~0xFFF) & 0xFFFF) | (colour & 0xFFF));
+    }
+    return 1;
+}
+
+CZuCvEntityProc* CZuCvEntityProc::Find(const char* name) {
+    if (name == nullptr) return nullptr;
+    return dynamic_cast<CZuCvEntityProc*>(qoGetFigManager()->GetEntityProc(name));
+}
+
+CZuCvEntityProc* CZuCvEntityProc::Find(int dataType) {
+    CObArray procs;
+    qoGetFigManager()->GetEntityProc(procs);
+    for (int i = 0; i < procs.GetSize(); ++i) {
+        auto* proc = dynamic_cast<CZuCvEntityProc*>(procs.GetAt(i));
+        if (proc != nullptr && proc->GetZuCvDType() == dataType) return proc;
+    }
+    return nullptr;
+}
+
+const char* CZuCvEntityProc::GetDtypeName(unsigned type) {
+    if (CZuCvEntityProc* proc = Find(static_cast<int>(type))) {
+        const char* name = proc->GetName(nullptr);
+        return name != nullptr ? name : "";
+    }
+    switch (type) {
+        case 202: return "ユニオン";
+        case 203: return ZuCvString(16361);
+        case 204:
+        case 205: return ZuCvString(16414);
+        case 206: return "画像";
+        case 207: return ZuCvString(16051);
+        case 210: return "SXF複合属性";
+        case 213: return "SXF属性";
+        default: return "";
+    }
+}

@@ -1,0 +1,660 @@
+#include "cad/convkernel/entity/zucv_record.h"
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "cad/convkernel/base/text_conv.h"
+#include "cad/convkernel/base/zu_tools.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/util/text_utils.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "platform/mfc/array.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+constexpr char kDimPrefix[] = "BaseModule::Dimension::";
+
+int CompareName(const char* name, const char* prefix, const char* word) {
+    if (name == nullptr) return 1;
+    const std::string full = std::string(prefix) + word;
+    const int c = std::strcmp(name, full.c_str());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+CZuCvRecord::CZuCvRecord(CQoDtbRecord& record, ViewTag) {
+    Attach(record.GetDtbRecordPtr());
+    SetElemNo(record.GetElemNo());
+    if (record.GetFig() != nullptr) SetFig(record.GetFig());
+    SetDtbCtrl(record.GetDtbCtrl());
+    SetDtb(record.GetDtb());
+}
+
+const CarrowbyData* CZuCvRecord::Data() const {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kCarrowbyDataEntity, &size);
+    return data != nullptr && size >= sizeof(CarrowbyData) ? static_cast<const CarrowbyData*>(data) : nullptr;
+}
+
+// The entry's bytes belong to the record, which lets them be changed in place.
+CarrowbyData* CZuCvRecord::MutableData() const { return const_cast<CarrowbyData*>(Data()); }
+
+int CZuCvRecord::InitZuCvBaseInfo() {
+    CarrowbyData data{};
+    data.BaseInfo.Word[0] = kZuCvBaseInfoVersion;
+    data.BaseInfo.Word[4] = ZuCvSheetNoOfDtb(GetDtb());
+    return SetSubEntityProc(kCarrowbyDataEntity, &data, sizeof data);
+}
+
+int CZuCvRecord::InitZuCvRecord() {
+    Clear();
+    return InitZuCvBaseInfo();
+}
+
+int CZuCvRecord::IsZuCvRecord() const { return FindSubExAttr(kCarrowbyDataEntity) != nullptr ? 1 : 0; }
+
+int CZuCvRecord::SetZuCvDataType(int type) const {
+    CarrowbyData* data = MutableData();
+    if (data == nullptr) return 0;
+    data->BaseInfo.Word[3] = type;
+    return 1;
+}
+
+int CZuCvRecord::GetZuCvDataType() const {
+    if (const CarrowbyData* data = Data()) return data->BaseInfo.Word[3];
+    if (IsPointType()) return ZUCV_DTYPE_POINT;
+    if (IsLineType()) return ZUCV_DTYPE_LINE;
+    if (IsArcType()) return ZUCV_DTYPE_ARC;
+    if (IsEllipseType()) return ZUCV_DTYPE_ELLIPSE;
+    if (IsPolyLineType()) return ZUCV_DTYPE_POLYLINE;
+    if (IsCharType()) return ZUCV_DTYPE_CHAR;
+    if (!IsNodeType()) return ZUCV_DTYPE_NONE;
+    if (IsNodeTypeGrp()) return ZUCV_DTYPE_GROUP;
+    if (IsNodeTypeDim()) return ZUCV_DTYPE_DIM;
+    if (IsNodeTypeSym()) return ZUCV_DTYPE_NONE;
+    if (IsNodeTypeHat()) return ZUCV_DTYPE_HATCHING;
+    if (IsNodeTypePic()) return ZUCV_DTYPE_PICTURE;
+    if (IsNodeTypeFig()) return ZUCV_DTYPE_SYMBOL;
+    if (IsNodeTypeUni()) return ZUCV_DTYPE_UNION;
+    return ZUCV_DTYPE_NONE;
+}
+
+int CZuCvRecord::SetSheetNo(int number) {
+    CarrowbyData* data = MutableData();
+    if (data == nullptr) return 0;
+    data->BaseInfo.Word[4] = number;
+    return 1;
+}
+
+int CZuCvRecord::GetSheetNo() const {
+    // The nearest converter ancestor decides; the walk is a loop, bounded by the depth the
+    // kernel allows, so a damaged father chain cannot recurse without end.
+    CZuCvRecord walk(*this);
+    for (int depth = 0; depth < 256; ++depth) {
+        if (const CarrowbyData* data = walk.Data()) return data->BaseInfo.Word[4];
+        CQoDtbCtrl* ctrl = walk.GetDtbCtrl();
+        if (walk.GetLinkFather() == 0 || ctrl == nullptr) return -1;
+        CZuCvRecord father;
+        if (ctrl->Read(walk.GetDtbNo(), walk.GetLinkFather(), &father) < 0) return -1;
+        walk = father;
+    }
+    return -1;
+}
+
+ZuCvNodeData* CZuCvRecord::GetNodeData() const {
+    CarrowbyData* data = MutableData();
+    return data != nullptr ? &data->NodeData : nullptr;
+}
+
+void CZuCvRecord::SetNodeData(const ZuCvNodeData* node) {
+    if (ZuCvNodeData* data = GetNodeData(); data != nullptr && node != nullptr)
+        std::memcpy(data->Word, node->Word, 12);
+}
+
+int CZuCvRecord::GetNodeData(ZuCvNodeData* node) const {
+    const ZuCvNodeData* data = GetNodeData();
+    if (data == nullptr || node == nullptr) return 0;
+    std::memcpy(node->Word, data->Word, 12);
+    return 1;
+}
+
+void CZuCvRecord::SetZuCvBaseInfo(const ZuCvBaseInfo* info) {
+    if (CarrowbyData* data = MutableData(); data != nullptr && info != nullptr) data->BaseInfo = *info;
+}
+
+ZuCvBaseInfo* CZuCvRecord::GetZuCvBaseInfo() const {
+    CarrowbyData* data = MutableData();
+    return data != nullptr ? &data->BaseInfo : nullptr;
+}
+
+int CZuCvRecord::GetZuCvBaseInfo(ZuCvBaseInfo* info) const {
+    const ZuCvBaseInfo* data = GetZuCvBaseInfo();
+    if (data == nullptr || info == nullptr) return 0;
+    *info = *data;
+    return 1;
+}
+
+int CZuCvRecord::SetZuCvBaseRecData(const CarrowbyData* data) {
+    return data != nullptr ? SetSubEntityProc(kCarrowbyDataEntity, data, sizeof *data) : 0;
+}
+
+int CZuCvRecord::GetZuCvBaseRecData(CarrowbyData* out) const {
+    const CarrowbyData* data = Data();
+    if (data == nullptr || out == nullptr) return 0;
+    *out = *data;
+    return 1;
+}
+
+int CZuCvRecord::SetZuCvBaseInfoOld(const ZuCvBaseInfo_Old* data) {
+    return data != nullptr ? SetSubEntityProc(kZuCvBaseInfoEntity, data, sizeof *data) : 0;
+}
+
+ZuCvBaseInfo_Old* CZuCvRecord::GetZuCvBaseInfoOld() const {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kZuCvBaseInfoEntity, &size);
+    return data != nullptr && size >= sizeof(ZuCvBaseInfo_Old)
+               ? const_cast<ZuCvBaseInfo_Old*>(static_cast<const ZuCvBaseInfo_Old*>(data))
+               : nullptr;
+}
+
+int CZuCvRecord::GetZuCvBaseInfoOld(ZuCvBaseInfo_Old* out) const {
+    const ZuCvBaseInfo_Old* data = GetZuCvBaseInfoOld();
+    if (data == nullptr || out == nullptr) return 0;
+    *out = *data;
+    return 1;
+}
+
+int CZuCvRecord::SetCarrowbyData(const char* name, const void* data, unsigned long length) {
+    return SetSubEntityProc(name, data, static_cast<std::uint32_t>(length));
+}
+
+void* CZuCvRecord::GetCarrowbyData(const char* name) const {
+    std::uint32_t size = 0;
+    return const_cast<void*>(GetSubExAttr(name, &size));
+}
+
+int CZuCvRecord::GetCarrowbyData(const char* name, void* dst) const {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(name, &size);
+    if (data == nullptr || dst == nullptr) return 0;
+    std::memcpy(dst, data, size);
+    return 1;
+}
+
+unsigned long CZuCvRecord::GetCarrowbyDataSize(const char* name) const { return GetSubExAttrSize(name); }
+
+int CZuCvRecord::SetZuCvEntityProc(const char* name, const void* data, unsigned long length) {
+    return SetEntityProc(name, data, static_cast<std::uint32_t>(length));
+}
+
+int CZuCvRecord::SetZuCvSubEntityProc(const char* name, const void* data, unsigned long length) {
+    return SetSubEntityProc(name, data, static_cast<std::uint32_t>(length));
+}
+
+int CZuCvRecord::SetZuCvUserData(const void* data, unsigned long length) {
+    return SetSubEntityProc(kZuCvUserDataBufferProc, data, static_cast<std::uint32_t>(length));
+}
+
+void* CZuCvRecord::GetZuCvUserData(unsigned long* length) {
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kZuCvUserDataBufferProc, &size);
+    if (length != nullptr) *length = data != nullptr ? size : 0;
+    return const_cast<void*>(data);
+}
+
+int CZuCvRecord::GetZuCvUserData(void* dst, unsigned long* length) {
+    unsigned long size = 0;
+    const void* data = GetZuCvUserData(&size);
+    if (data == nullptr) return 0;
+    if (length != nullptr) *length = size;
+    if (dst != nullptr) std::memcpy(dst, data, size);
+    return 1;
+}
+
+int CZuCvRecord::HasDesignAttr() const { return FindSubExAttr(kZuCvDesignAttrSubEntityProc) != nullptr ? 1 : 0; }
+
+void CZuCvRecord::SetDesignAttr(const char* guid, const double& value, const unsigned long& id, unsigned short word) {
+    GUID parsed{};
+    if (guid == nullptr || !GuidFromString(guid, &parsed)) return;
+    ZuCvDesignAttr attr{};
+    attr.Version = 10000;
+    static_assert(sizeof parsed == sizeof attr.Guid);
+    std::memcpy(attr.Guid, &parsed, sizeof attr.Guid);
+    attr.Value = value;
+    attr.Id = static_cast<std::uint32_t>(id);
+    attr.Word = word;
+    SetSubEntityProc(kZuCvDesignAttrSubEntityProc, &attr, sizeof attr);
+}
+
+int CZuCvRecord::GetDesignAttr(CString* guid, double* value, unsigned long* id, unsigned short* word) const {
+    ZuCvDesignAttr attr{};
+    attr.Version = 10000;
+    std::uint32_t size = 0;
+    const void* data = GetSubExAttr(kZuCvDesignAttrSubEntityProc, &size);
+    if (data == nullptr) return 0;
+    std::memcpy(&attr, data, size < sizeof attr ? size : sizeof attr);
+    GUID g;
+    std::memcpy(&g, attr.Guid, sizeof g);
+    if (guid != nullptr) *guid = GuidToString(&g);
+    if (value != nullptr) *value = attr.Value;
+    if (id != nullptr) *id = attr.Id;
+    if (word != nullptr) *word = attr.Word;
+    return 1;
+}
+
+void CZuCvRecord::ClearDesignAttr() {
+    if (HasDesignAttr()) DelSubExAttr(kZuCvDesignAttrSubEntityProc);
+}
+
+int CZuCvRecord::HasSxfAttr() const { return FindSubExAttr(kQoSxfFigureTag) != nullptr ? 1 : 0; }
+
+std::uint32_t CZuCvRecord::CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* record) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y/%m/%d_%H:%M:%S", &local);
+    const int dtb = record != nullptr ? record->GetDtbNo() : -1;
+    const long count = ctrl != nullptr ? ctrl->GetRecordCount(dtb) : 0;
+    CString text;
+    text.Format("%s%d%d%d", date, static_cast<int>(count), dtb,
+                record != nullptr ? static_cast<int>(record->GetElemNo()) : 0);
+    return GetZuCvHash32(text);
+}
+
+int CZuCvRecord::GetZuCvFatherType() const {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (GetLinkFather() == 0 || ctrl == nullptr) return -1;
+    CZuCvRecord father;
+    if (ctrl->Read(GetDtbNo(), GetLinkFather(), &father) < 0) return -1;
+    return father.GetZuCvDataType();
+}
+
+#define ZUCV_DIM_NAME_TEST(Kind) \
+    int CZuCvRecord::IsDimType##Kind(const char* name) { return CompareName(name, kDimPrefix, #Kind); }
+ZUCV_DIM_NAME_TEST(LSerial)
+ZUCV_DIM_NAME_TEST(ASerial)
+ZUCV_DIM_NAME_TEST(Radius)
+ZUCV_DIM_NAME_TEST(Diameter)
+ZUCV_DIM_NAME_TEST(Leader)
+ZUCV_DIM_NAME_TEST(Balloon)
+ZUCV_DIM_NAME_TEST(ALSerial)
+ZUCV_DIM_NAME_TEST(Line)
+ZUCV_DIM_NAME_TEST(Arc)
+ZUCV_DIM_NAME_TEST(ArcLen)
+ZUCV_DIM_NAME_TEST(TipArrow)
+ZUCV_DIM_NAME_TEST(ExtLine)
+ZUCV_DIM_NAME_TEST(Text)
+ZUCV_DIM_NAME_TEST(ArcText)
+ZUCV_DIM_NAME_TEST(BallLeader)
+ZUCV_DIM_NAME_TEST(Entity)
+ZUCV_DIM_NAME_TEST(Unknown)
+#undef ZUCV_DIM_NAME_TEST
+
+int CZuCvRecord::IsNodeTypeSheetDisp(const char* name) {
+    return CompareName(name, "BaseModule::Figure::", "SheetDispNode::");
+}
+
+int CZuCvRecord::IsNodeTypeApp(const char* name) {
+    static constexpr char kApp[] = "BaseModule::Group::AppNode::";
+    if (name == nullptr) return 0;
+    return std::strncmp(name, kApp, sizeof kApp - 1) == 0 ? static_cast<int>(sizeof kApp - 1) : 0;
+}
+
+int CZuCvRecord::IsValidDtNodeName(CString name) {
+    static constexpr const char* kReserved[5] = {"$$CONTOUR$$", "$$RASTER$$", "$$ATRU$$", "$$ATRF$$", "$$ATRS$$"};
+    name.MakeUpper();
+    for (int i = 0; i < 5; ++i) {
+        if (std::strncmp(name, kReserved[i], std::strlen(kReserved[i])) == 0) return i + 1;
+    }
+    return 0;
+}
+
+int CZuCvRecord::GetDtNodeName(CString& out) {
+    const char* node = GetDtNode();
+    if (node == nullptr) return 0;
+    // Three "::"-ended parts; the third is what follows the second "::".
+    const char* first = std::strstr(node, "::");
+    const char* second = first != nullptr ? std::strstr(first + 2, "::") : nullptr;
+    if (first == nullptr || first == node || second == nullptr || second == first + 2 || second[2] == 0) return 0;
+    const char* third = second + 2;
+    const char* end = std::strstr(third, "::");
+    out = end != nullptr ? CString(third, static_cast<int>(end - third)) : CString(third);
+    return 1;
+}
+
+// --- the converter process ---------------------------------------------------------
+
+CZuCvEntityProc* CZuCvRecord::GetZuCvEntityProc() const { return dynamic_cast<CZuCvEntityProc*>(GetQoEntityProc(0)); }
+
+CZuCvEntityProc* CZuCvRecord::GetZuCvEntityProc(const char* name) { return CZuCvEntityProc::Find(name); }
+
+// One forwarding to the converter process: 0 without one.
+template <class... Params, class... Args>
+int CZuCvRecord::Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args) {
+    CZuCvEntityProc* proc = GetZuCvEntityProc();
+    return proc != nullptr ? (proc->*op)(this, args...) : 0;
+}
+
+int CZuCvRecord::SetZuCvPointAttr(const ZuCvPntAttr* a) { return Forward(&CZuCvEntityProc::SetZuCvPointAttr, a); }
+int CZuCvRecord::GetZuCvPointAttr(ZuCvPntAttr* a) { return Forward(&CZuCvEntityProc::GetZuCvPointAttr, a); }
+int CZuCvRecord::SetZuCvLineAttr(ZuCvLinAttr* a) { return Forward(&CZuCvEntityProc::SetZuCvLineAttr, a); }
+int CZuCvRecord::GetZuCvLineAttr(ZuCvLinAttr* a) { return Forward(&CZuCvEntityProc::GetZuCvLineAttr, a); }
+int CZuCvRecord::SetZuCvTipInfo(_ZuCvTipInfo* i) { return Forward(&CZuCvEntityProc::SetZuCvTipInfo, i); }
+int CZuCvRecord::GetZuCvTipInfo(_ZuCvTipInfo* i) { return Forward(&CZuCvEntityProc::GetZuCvTipInfo, i); }
+
+int CZuCvRecord::SetZuCvFillElem(int on) {
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->SetZuCvFillElem(this, on);
+    // The base process's rule is the kernel's own fill flag.
+    CZuCvEntityProc plain;
+    return plain.SetZuCvFillElem(this, on);
+}
+
+int CZuCvRecord::SetZuCvFillNo(int fill) {
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->SetZuCvFillNo(this, fill);
+    return SetFillNo(fill);
+}
+
+int CZuCvRecord::GetZuCvFillNo(int* fill) {
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->GetZuCvFillNo(this, fill);
+    if (fill == nullptr) return 0;
+    *fill = GetFillNo();
+    return *fill >= 0 ? 1 : 0;
+}
+
+int CZuCvRecord::InitNonColor() {
+    ZuCvPntAttr point{};
+    if (SetZuCvPointAttr(&point)) {
+        if (point.Attr.ColorNo == 0) point.Attr.ColorNo = 1;
+        if ((point.FillNo & 0xFFF) == 0) point.FillNo = static_cast<std::uint16_t>((point.FillNo & 0xF000) | 1);
+        SetZuCvPointAttr(&point);
+    }
+    ZuCvLinAttr line{};
+    line.TipInfo = kZuCvTipInfoDefault;
+    if (SetZuCvLineAttr(&line)) {
+        if (line.Attr.ColorNo == 0) line.Attr.ColorNo = 1;
+        if ((line.Attr.FillNo & 0xFFF) == 0) line.Attr.FillNo = static_cast<std::uint16_t>((line.Attr.FillNo & 0xF000) | 1);
+        SetZuCvLineAttr(&line);
+    }
+    int fill = 0;
+    if (GetZuCvFillNo(&fill) && (fill & 0xFFF) == 0) SetZuCvFillNo(((fill >> 12) << 12) | 1);
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    if (GetDtChar(&base, &info, &style) && info.Attr.ColorNo == 0) {
+        info.Attr.ColorNo = 1;
+        SetDtChar(&base, &info, style);
+    }
+    return 1;
+}
+
+CCarrowbySubEntityProc* CZuCvRecord::GetCarrowbySubEntityProc() const {
+    auto named = [](const char* name) {
+        return dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager()->GetSubEntityProc(name));
+    };
+    CZuCvEntityProc* proc = GetZuCvEntityProc();
+    if (proc == nullptr) {
+        const char* byType = nullptr;
+        switch (GetZuCvDataType()) {
+            case 202: byType = "CZuCvUnionSubEntityProc"; break;
+            case 203: byType = "CZuCvHatchingSubEntityProc"; break;
+            case 206: byType = "CZuCvPictureSubEntityProc"; break;
+            case 207: byType = "CZuCvHeightLineSubEntityProc"; break;
+            case 210:
+            case 213: byType = "CZuCvSxfAttrNodeSubEntityProc"; break;
+            case 204: byType = "CZuCvSymbolSubEntityProc"; break;
+            default: break;
+        }
+        if (byType != nullptr) return named(byType);
+    } else if (CCarrowbySubEntityProc* own = proc->GetZuCvSubEntityProc(this)) {
+        return own;
+    }
+    CStringArray names;
+    GetSubEntityProcName(names, 1);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (CCarrowbySubEntityProc* found = named(names[i])) return found;
+    }
+    return nullptr;
+}
+
+void CZuCvRecord::ClearZuCvSubExAttr() {
+    CStringArray names;
+    GetSubEntityProcName(names, 1);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i])) != nullptr)
+            DelSubExAttr(names[i]);
+    }
+}
+
+int CZuCvRecord::HasChild() const {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (!IsNodeType() || ctrl == nullptr) return 0;
+    // The chain is walked at most as far as the database has records.
+    const long count = ctrl->GetRecordCount(GetDtbNo());
+    std::uint32_t child = GetLinkChild();
+    for (long steps = 0; child != 0 && steps <= count; ++steps) {
+        CZuCvRecord rec;
+        if (ctrl->Read(GetDtbNo(), child, &rec) < 0) return 0;
+        if (!rec.IsDelete()) return 1;
+        child = rec.GetLinkNext();
+    }
+    return 0;
+}
+
+std::uint32_t CZuCvRecord::GetElemNext() {
+    if (GetLinkNext() > 0) return GetLinkNext();
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    const long count = ctrl->GetRecordCount(GetDtbNo());
+    for (long n = static_cast<long>(GetElemNo()) + 1; n <= count; ++n) {
+        CZuCvRecord rec;
+        if (ctrl->Read(GetDtbNo(), static_cast<std::uint32_t>(n), &rec) >= 0 && !rec.IsDelete())
+            return static_cast<std::uint32_t>(n);
+    }
+    return 0;
+}
+
+std::uint32_t CZuCvRecord::GetElemPrevious() {
+    if (GetLinkFather() > 0) {
+        const std::uint32_t previous = GetLinkPrevious();
+        return previous == GetLinkFather() ? 0 : previous;
+    }
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    for (long n = static_cast<long>(GetElemNo()) - 1; n >= 1; --n) {
+        CZuCvRecord rec;
+        if (ctrl->Read(GetDtbNo(), static_cast<std::uint32_t>(n), &rec) >= 0 && !rec.IsDelete())
+            return static_cast<std::uint32_t>(n);
+    }
+    return 0;
+}
+
+unsigned CZuCvRecord::GetLookLayNo(CQoFig* fig) {
+    if (fig == nullptr) fig = GetFig();
+    unsigned layer = GetLayNo();
+    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr) return layer;
+    // Bounded by the database's records, so a damaged father chain cannot loop.
+    const long count = ctrl->GetRecordCount(GetDtbNo());
+    std::uint32_t father = GetLinkFather();
+    for (long steps = 0; father != 0 && steps <= count; ++steps) {
+        CZuCvRecord up;
+        if (ctrl->Read(GetDtbNo(), father, &up) < 0) break;
+        if (up.IsNodeTypeUni() && up.GetLayNo() != 0xFFFF) layer = up.GetLayNo();
+        father = up.GetLinkFather();
+    }
+    return layer;
+}
+
+int CZuCvRecord::IsZuCvChildParNodeRec() const {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    std::uint32_t father = GetLinkFather();
+    for (int level = 0; level < 6 && father != 0; ++level) {
+        CZuCvRecord up;
+        if (ctrl->Read(GetDtbNo(), father, &up) < 0) return 0;
+        if (up.IsZuCvParNodeRec()) return 1;
+        father = up.GetLinkFather();
+    }
+    return 0;
+}
+
+const char* CZuCvRecord::GetZuCvElemName() {
+    const char* name = CZuCvEntityProc::GetDtypeName(static_cast<unsigned>(GetZuCvDataType()));
+    if (name != nullptr && name[0] != 0) return name;
+    const char* kind = GetName(GetEtype(), GetNodeType());
+    return kind != nullptr ? kind : name;
+}
+
+int CZuCvRecord::ChangeProcName(const char* name) {
+    CString old;
+    if (name == nullptr || !GetEntityProcName(old) || GetExAttrSize() == 0) return 0;
+    std::uint32_t size = 0;
+    const void* data = GetExAttr(old, &size);
+    if (data == nullptr || size == 0) return 0;
+    const std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(data),
+                                          static_cast<const std::uint8_t*>(data) + size);
+    DelEntityProc(old);
+    return SetEntityProc(name, bytes.data(), size);
+}
+
+namespace {
+
+// The properties of a style that take part, in the order they are compared: 0 equal,
+// 1 different, -1 not used by the style.
+struct StyleCompare {
+    const CQoCharStyle& style;
+    const ChrInfo& have;
+    const ChrInfo& text;
+    static int Int(int use, int a, int b) { return use ? (a != b ? 1 : 0) : -1; }
+    static int Real(int use, double a, double b) { return use ? (ZERO(a - b) ? 0 : 1) : -1; }
+    int Pen() const { return Int(style.IsUsePen(), have.Attr.Pen, text.Attr.Pen); }
+    int Color() const { return Int(style.IsUseColor(), have.Attr.ColorNo, text.Attr.ColorNo); }
+    int HBase() const { return Int(style.IsUseHBase(), have.Attr.Hbase, text.Attr.Hbase); }
+    int VBase() const { return Int(style.IsUseVBase(), have.Attr.Vbase, text.Attr.Vbase); }
+    int Font() const { return Int(style.IsUseFont(), have.Attr.FontNo, text.Attr.FontNo); }
+    int HLine() const { return Int(style.IsUseHLine(), have.Attr.Hline, text.Attr.Hline); }
+    int Dir() const { return Int(style.IsUseDir(), have.Attr.Option & 1, text.Attr.Option & 1); }
+    int Height() const { return Real(style.IsUseHeight(), have.Height, text.Height); }
+    int Width() const { return Real(style.IsUseWidth(), have.Width, text.Width); }
+    int Space() const { return Real(style.IsUseDist(), have.Space, text.Space); }
+    int Slope() const { return Real(style.IsUseSlope(), have.Slope, text.Slope); }
+    int Slant() const { return Real(style.IsUseSlant(), have.Slant, text.Slant); }
+    int LineSpace() const { return Real(style.IsUseLineDist(), have.LineSpace, text.LineSpace); }
+};
+
+}  // namespace
+
+int CZuCvRecord::JustCharStyleNo(CQoFig* fig, ChrInfo* info, unsigned short* styleNo) {
+    if (fig == nullptr || info == nullptr || styleNo == nullptr) return 0;
+    if (*styleNo == 0) return 1;
+    CQoCharStyleCtrl* styles = fig->GetCharStyleCtrl();
+    CQoCharStyle* style = styles != nullptr ? styles->GetStyle(*styleNo) : nullptr;
+    ChrInfo have{};
+    if (style == nullptr || !style->GetChrInfo(&have, 0)) return 0;
+    const StyleCompare c{*style, have, *info};
+    const int order[] = {c.Pen(), c.Color(), c.HBase(), c.VBase(), c.Font(), c.HLine(), c.Dir(),
+                         c.Height(), c.Width(), c.Space(), c.Slope(), c.Slant(), c.LineSpace()};
+    for (int d : order) {
+        if (d == 1) {
+            *styleNo = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvRecord::JustCharStyleNo(CQoFig* fig) {
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    if (!GetDtChar(&base, &info, &style)) return 0;
+    unsigned short number = static_cast<unsigned short>(style);
+    if (number == 0) return 1;
+    if (JustCharStyleNo(fig, &info, &number) == 1) {
+        SetDtChar(&base, &info, 0);
+        return 1;
+    }
+    return 0;
+}
+
+int CZuCvRecord::GetMatchCharStyleNo(CQoFig* fig, ChrInfo* info) {
+    CQoCharStyleCtrl* styles = fig != nullptr ? fig->GetCharStyleCtrl() : nullptr;
+    if (styles == nullptr || styles->GetCount() == 0 || info == nullptr) return 0;
+    int best = -1, bestScore = -1;
+    for (int i = 0; i < styles->GetCount(); ++i) {
+        CQoCharStyle* style = styles->GetAt(i);
+        ChrInfo have{};
+        if (style == nullptr || !style->GetChrInfo(&have, 0)) continue;
+        const StyleCompare c{*style, have, *info};
+        const int parts[] = {c.Pen(),   c.Color(), c.Font(),  c.Height(),   c.Width(),
+                             c.Space(), c.Slope(), c.Slant(), c.LineSpace()};
+        int score = 0;
+        for (int d : parts) {
+            if (d == 1) {
+                score = -1;
+                break;
+            }
+            if (d == 0) ++score;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = style->GetStyleNo();
+        }
+    }
+    return bestScore >= 0 ? best : -1;
+}
+
+void CZuCvRecord::DtNodeNameErrorMessage(int kind, CString format) {
+    static constexpr const char* kReserved[5] = {"$$CONTOUR$$", "$$RASTER$$", "$$ATRU$$", "$$ATRF$$", "$$ATRS$$"};
+    CString text;
+    text.Format(format, kind >= 1 && kind <= 5 ? kReserved[kind - 1] : "");
+    ZuMessageBox(text, platform::ui::MB_ICONINFORMATION, 0);
+}
+
+int CZuCvRecord::GetZuCvSubEntityProcName(CStringArray* names) const {
+    if (names == nullptr) return 0;
+    GetSubEntityProcName(*names, 1);
+    if (CCarrowbySubEntityProc* own = GetCarrowbySubEntityProc()) {
+        const char* name = own->GetRuntimeClass()->m_lpszClassName;
+        bool listed = false;
+        for (int i = 0; i < names->GetSize() && !listed; ++i) listed = names->GetAt(i) == name;
+        if (!listed) names->Add(name);
+    }
+    return 1;
+}
+
+int CZuCvRecord::ZuCvLinkRelease() {
+    if (GetLinkFather() == 0) return LinkRelease(1);
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr || !IsNodeType() || (GetCondition() & kElemNoUngroup) != 0) return 0;
+    const int dtb = GetDtbNo();
+    const std::uint32_t father = GetLinkFather();
+    // The children in chain order, read before any link changes.
+    std::vector<std::uint32_t> children;
+    const long count = ctrl->GetRecordCount(dtb);
+    for (std::uint32_t child = GetLinkChild(); child != 0 && static_cast<long>(children.size()) <= count;) {
+        CZuCvRecord rec;
+        if (ctrl->Read(dtb, child, &rec) < 0) break;
+        children.push_back(child);
+        child = rec.GetLinkNext();
+    }
+    // The first child goes where the node stood: after its previous sibling.
+    const std::uint32_t previous = GetLinkPrevious();
+    long after = previous == father ? 0 : static_cast<long>(previous);
+    for (std::uint32_t child : children) {
+        ctrl->InsertLink(dtb, father, after, child);
+        after = child;
+    }
+    ctrl->Delete(dtb, GetElemNo());
+    return 1;
+}

@@ -1,0 +1,271 @@
+// CZuCvRecord: the converter kernel's view of one element record. It adds no data to the
+// kernel record: the converter data (data type, sheet number, node data, user data, the
+// design attribute) live in named sub-extended attribute entries, which the kernel stores
+// with the record. A record is a converter record when it holds "CCarrowbyDataEntity".
+//
+// Kernel records are values: a CZuCvRecord is one of its own (default or copied), or a
+// non-owning view of another record's bytes (View), used where the kernel hands a record
+// to the converter kernel.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "platform/mfc/mfc_string.h"
+
+class CQoDtbCtrl;
+class CStringArray;
+class CZuCvEntityProc;
+class CCarrowbySubEntityProc;
+struct ZuCvPntAttr;
+struct ZuCvLinAttr;
+struct _ZuCvTipInfo;
+
+inline constexpr char kCarrowbyDataEntity[] = "CCarrowbyDataEntity";
+inline constexpr char kZuCvBaseInfoEntity[] = "CZuCvBaseInfoEntity";
+inline constexpr char kZuCvUserDataBufferProc[] = "CZuCvUserDataBufferProc";
+inline constexpr char kZuCvDesignAttrSubEntityProc[] = "CZuCvDesignAttrSubEntityProc";
+inline constexpr char kQoSxfFigureTag[] = "CQoSxfFigureTag";
+
+// Word 0 entry version, 3 data type, 4 sheet number; 1, 2 and 5 belong to the record kinds.
+struct ZuCvBaseInfo {
+    std::int32_t Word[6];
+};
+inline constexpr std::int32_t kZuCvBaseInfoVersion = 20000;
+
+// The node data's meaning belongs to the record kind; the record copies its first 12 bytes.
+union ZuCvNodeData {
+    std::int32_t Word[6];
+    std::uint8_t Bytes[24];
+};
+
+struct CarrowbyData {
+    ZuCvBaseInfo BaseInfo;
+    ZuCvNodeData NodeData;
+};
+
+struct ZuCvBaseInfo_Old {
+    ZuCvBaseInfo BaseInfo;
+    std::uint8_t Rest[32];
+};
+
+struct __attribute__((packed)) ZuCvDesignAttr {
+    std::uint32_t Version;  // 10000
+    std::uint8_t Guid[16];
+    double Value;
+    std::uint32_t Id;
+    std::uint16_t Word;
+    std::uint8_t Reserve[14];
+};
+
+static_assert(sizeof(ZuCvBaseInfo) == 24 && sizeof(ZuCvNodeData) == 24);
+static_assert(sizeof(CarrowbyData) == 48 && offsetof(CarrowbyData, NodeData) == 24);
+static_assert(sizeof(ZuCvBaseInfo_Old) == 56);
+static_assert(sizeof(ZuCvDesignAttr) == 48 && offsetof(ZuCvDesignAttr, Value) == 20 &&
+              offsetof(ZuCvDesignAttr, Id) == 28 && offsetof(ZuCvDesignAttr, Word) == 32);
+
+// Converter data types the record itself tests.
+enum ZuCvDataType : int {
+    ZUCV_DTYPE_NONE = -1,
+    ZUCV_DTYPE_POINT = 1,
+    ZUCV_DTYPE_LINE = 3,
+    ZUCV_DTYPE_POLYLINE = 4,
+    ZUCV_DTYPE_ARC = 5,
+    ZUCV_DTYPE_ELLIPSE = 6,
+    ZUCV_DTYPE_CHAR = 7,
+    ZUCV_DTYPE_FRAME = 10,
+    ZUCV_DTYPE_DIM = 101,
+    ZUCV_DTYPE_GROUP = 201,
+    ZUCV_DTYPE_UNION = 202,
+    ZUCV_DTYPE_HATCHING = 203,
+    ZUCV_DTYPE_SYMBOL = 204,
+    ZUCV_DTYPE_PICTURE = 206,
+};
+
+class CZuCvRecord : public CQoDtbRecord {
+public:
+    CZuCvRecord() = default;
+    CZuCvRecord(const CQoDtbRecord& other) : CQoDtbRecord(other) {}  // NOLINT: a copy of the kernel record
+    CZuCvRecord(const CZuCvRecord& other) = default;
+    CZuCvRecord& operator=(const CZuCvRecord& other) = default;
+    ~CZuCvRecord() override = default;
+
+    // A view of the record's bytes, which stay the record's (its element number and
+    // binding are taken over).
+    static CZuCvRecord View(CQoDtbRecord& record) { return CZuCvRecord(record, ViewTag{}); }
+
+    // --- record data -------------------------------------------------------------------
+    // Creates or replaces "CCarrowbyDataEntity": version 20000, the sheet number of the
+    // record's database when that is a sheet, the rest zero.
+    int InitZuCvBaseInfo();
+    // Clears the record, then InitZuCvBaseInfo.
+    int InitZuCvRecord();
+    int IsZuCvRecord() const;
+    int SetZuCvDataType(int type) const;
+    // Word 3 of the record data, else derived from the kernel's kind.
+    int GetZuCvDataType() const;
+    int SetSheetNo(int number);
+    // Word 4, else the nearest converter ancestor's; -1 when none is found.
+    int GetSheetNo() const;
+    ZuCvNodeData* GetNodeData() const;
+    void SetNodeData(const ZuCvNodeData* data);
+    int GetNodeData(ZuCvNodeData* data) const;
+    void SetZuCvBaseInfo(const ZuCvBaseInfo* info);
+    ZuCvBaseInfo* GetZuCvBaseInfo() const;
+    int GetZuCvBaseInfo(ZuCvBaseInfo* info) const;
+    int SetZuCvBaseRecData(const CarrowbyData* data);
+    int GetZuCvBaseRecData(CarrowbyData* data) const;
+    int SetZuCvBaseInfoOld(const ZuCvBaseInfo_Old* data);
+    ZuCvBaseInfo_Old* GetZuCvBaseInfoOld() const;
+    int GetZuCvBaseInfoOld(ZuCvBaseInfo_Old* data) const;
+
+    // --- named entries -----------------------------------------------------------------
+    int SetCarrowbyData(const char* name, const void* data, unsigned long length);
+    void* GetCarrowbyData(const char* name) const;
+    // Copies the whole entry; 0 when absent or dst is null.
+    int GetCarrowbyData(const char* name, void* dst) const;
+    unsigned long GetCarrowbyDataSize(const char* name) const;
+    int SetZuCvEntityProc(const char* name, const void* data, unsigned long length);
+    int SetZuCvSubEntityProc(const char* name, const void* data, unsigned long length);
+    int SetZuCvUserData(const void* data, unsigned long length);
+    void* GetZuCvUserData(unsigned long* length);
+    // dst may be null to ask for the length only; 0 when absent.
+    int GetZuCvUserData(void* dst, unsigned long* length);
+    int HasDesignAttr() const;
+    // A GUID text that does not parse stores nothing.
+    void SetDesignAttr(const char* guid, const double& value, const unsigned long& id, unsigned short word);
+    int GetDesignAttr(CString* guid, double* value, unsigned long* id, unsigned short* word) const;
+    void ClearDesignAttr();
+    void ClearZuCvExAttr() { ClearExAttr(); }
+    int HasSxfAttr() const;
+    // A 32-bit hash of the second, the database's record count and the record's position:
+    // records made at one place within one second get the same value, so nothing may
+    // take it for unique.
+    static std::uint32_t CreateRecUniqueID(CQoDtbCtrl* ctrl, CZuCvRecord* record);
+
+    // --- the converter process ------------------------------------------------------
+    // The record's entity process when it is a converter-kernel one, else null.
+    CZuCvEntityProc* GetZuCvEntityProc() const;
+    // The registered converter-kernel process of the name; null.
+    static CZuCvEntityProc* GetZuCvEntityProc(const char* name);
+    // Forwarded to the converter process; 0 without one.
+    int SetZuCvPointAttr(const ZuCvPntAttr* attr);
+    int GetZuCvPointAttr(ZuCvPntAttr* attr);
+    int SetZuCvLineAttr(ZuCvLinAttr* attr);
+    int GetZuCvLineAttr(ZuCvLinAttr* attr);
+    int SetZuCvTipInfo(_ZuCvTipInfo* info);
+    int GetZuCvTipInfo(_ZuCvTipInfo* info);
+    // Without a converter process: the kernel's fill flag and fill number.
+    int SetZuCvFillElem(int on);
+    int SetZuCvFillNo(int fill);
+    int GetZuCvFillNo(int* fill);
+    // The record's own sub-entity process: its converter process's answer, else the
+    // process its data type names (union, hatching, picture, contour, SXF attribute
+    // nodes, symbol), else the first of its sub-entity entries that is one.
+    CCarrowbySubEntityProc* GetCarrowbySubEntityProc() const;
+    // The record's sub-entity process names, then the class names of its own sub-entity
+    // process (the property and standard-check processes are not built here), each once.
+    int GetZuCvSubEntityProcName(CStringArray* names) const;
+    // Dissolves a node in place: its children take its place in the father's chain, in
+    // their order, and the node is deleted. 0 for a node that may not be ungrouped
+    // (condition bit 24); a top-level node goes to the kernel's release.
+    int ZuCvLinkRelease();
+    // Deletes every sub-entity entry whose process is a converter-kernel one.
+    void ClearZuCvSubExAttr();
+    // A fresh record's colours: colour 0 and fill colour 0 become 1. 1.
+    int InitNonColor();
+
+    // --- kinds and names ---------------------------------------------------------------
+    int IsZuCvFrameRec() const { return GetZuCvDataType() == 10; }
+    int IsZuCvDimLSerialRec() const { return GetZuCvDataType() == 102; }
+    int IsZuCvDimASerialRec() const { return GetZuCvDataType() == 103; }
+    int IsZuCvDimRadiusRec() const { return GetZuCvDataType() == 104; }
+    int IsZuCvDimDiameterRec() const { return GetZuCvDataType() == 105; }
+    int IsZuCvDimLeaderRec() const { return GetZuCvDataType() == 106; }
+    int IsZuCvDimBalloonRec() const { return GetZuCvDataType() == 107; }
+    int IsZuCvDimALSerialRec() const { return GetZuCvDataType() == 108; }
+    int IsZuCvDimArcLenRec() const { return GetZuCvDataType() == 132; }
+    int IsZuCvDimUnknownRec() const { return GetZuCvDataType() == 166; }
+    int IsZuCvGroupRec() const { return GetZuCvDataType() == 201; }
+    int IsZuCvUnionRec() const { return GetZuCvDataType() == 202; }
+    int IsZuCvHatchingRec() const { return GetZuCvDataType() == 203; }
+    int IsZuCvSymbolRec() const { return GetZuCvDataType() == 204; }
+    int IsZuCvLinkFigRec() const { return GetZuCvDataType() == 205; }
+    int IsZuCvPictureRec() const { return GetZuCvDataType() == 206; }
+    int IsZuCvContourNodeRec() const { return GetZuCvDataType() == 207; }
+    int IsZuCvGridRec() const { return GetZuCvDataType() == 208; }
+    int IsZuCvParNodeRec() const { return GetZuCvDataType() == 209; }
+    int IsZuCvSxfAttrNodeRec() const { return GetZuCvDataType() == 210; }
+    int IsZuCvSxfAttrResolveNodeRec() const { return GetZuCvDataType() == 213; }
+    int IsZuCvAppNodeRec() const { return GetZuCvDataType() == 1001; }
+    // The next record: the next link, else the first readable live record after this one
+    // in its database; 0 when none.
+    std::uint32_t GetElemNext();
+    // Inside a node the previous link (0 when that is the father); at top level the
+    // nearest readable live record before this one.
+    std::uint32_t GetElemPrevious();
+    // The layer the record is seen under: the outermost union ancestor with a layer
+    // other than 0xFFFF decides.
+    unsigned GetLookLayNo(CQoFig* fig);
+    // One of the six nearest ancestors is a parallel-element node (209).
+    int IsZuCvChildParNodeRec() const;
+    // The display name of the data type, or the kernel's kind name when the type has none.
+    const char* GetZuCvElemName();
+    // Re-files the entity process's bytes under the name; 0 without a process or bytes.
+    int ChangeProcName(const char* name);
+
+    // Text styles: 1 when the text no longer matches the style of *styleNo (which then
+    // becomes 0), 0 when it still does or nothing can be decided.
+    static int JustCharStyleNo(CQoFig* fig, ChrInfo* info, unsigned short* styleNo);
+    int JustCharStyleNo(CQoFig* fig);
+    // The number of the best-matching style; -1 when every style differs, 0 without a
+    // figure or styles.
+    static int GetMatchCharStyleNo(CQoFig* fig, ChrInfo* info);
+
+    // A node whose child chain holds a readable record that is not deleted.
+    int HasChild() const;
+    // The data type of the father record; -1 at top level or when it cannot be read.
+    int GetZuCvFatherType() const;
+
+    // Three-way comparisons of a node name with "BaseModule::Dimension::" and the kind
+    // word: 0 when equal; 1 for a null name.
+    static int IsDimTypeLSerial(const char* name);
+    static int IsDimTypeASerial(const char* name);
+    static int IsDimTypeRadius(const char* name);
+    static int IsDimTypeDiameter(const char* name);
+    static int IsDimTypeLeader(const char* name);
+    static int IsDimTypeBalloon(const char* name);
+    static int IsDimTypeALSerial(const char* name);
+    static int IsDimTypeLine(const char* name);
+    static int IsDimTypeArc(const char* name);
+    static int IsDimTypeArcLen(const char* name);
+    static int IsDimTypeTipArrow(const char* name);
+    static int IsDimTypeExtLine(const char* name);
+    static int IsDimTypeText(const char* name);
+    static int IsDimTypeArcText(const char* name);
+    static int IsDimTypeBallLeader(const char* name);
+    static int IsDimTypeEntity(const char* name);
+    static int IsDimTypeUnknown(const char* name);
+    static int IsNodeTypeSheetDisp(const char* name);
+    // 28 when the name begins with "BaseModule::Group::AppNode::"; else 0.
+    static int IsNodeTypeApp(const char* name);
+    // The reserved prefix the name begins with (any letter case): 1 "$$CONTOUR$$",
+    // 2 "$$RASTER$$", 3 "$$ATRU$$", 4 "$$ATRF$$", 5 "$$ATRS$$"; 0 none.
+    static int IsValidDtNodeName(CString name);
+    // An information box with the format filled with the reserved prefix of the kind
+    // (another kind fills it with an empty text).
+    static void DtNodeNameErrorMessage(int kind, CString format);
+    // The third "::" part of the node name; 0 (out unchanged) with fewer parts.
+    int GetDtNodeName(CString& out);
+
+protected:
+    // A view of another record's bytes, for the record kinds' own View.
+    struct ViewTag {};
+    CZuCvRecord(CQoDtbRecord& record, ViewTag);
+
+private:
+    template <class... Params, class... Args>
+    int Forward(int (CZuCvEntityProc::*op)(CZuCvRecord*, Params...), Args... args);
+    const CarrowbyData* Data() const;
+    CarrowbyData* MutableData() const;
+};

@@ -1,0 +1,130 @@
+#include <cstring>
+
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_frame_rec.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_model.h"
+
+long CZuCvDtbCtrl::Write(CZuCvRecord& rec) {
+    CZuCvSheet* sheet = ZuCvCast<CZuCvSheetCtrl>(static_cast<CQoDtbCtrl*>(this))->GetSheet(rec.GetSheetNo());
+    if (sheet == nullptr) return -1;
+    return CQoDtbCtrl::Write(sheet->GetDtbNo(), &rec);
+}
+
+int CZuCvDtbCtrl::ZuCvNodeBegin(int sheetNo, std::uint32_t recNo) {
+    CZuCvSheet* sheet = ZuCvCast<CZuCvSheetCtrl>(static_cast<CQoDtbCtrl*>(this))->GetSheet(sheetNo);
+    return sheet != nullptr ? NodeBegin(sheet->GetDtbNo(), recNo) : -1;
+}
+
+int CZuCvDtbCtrl::ZuCvNodeEnd(int sheetNo, int index) {
+    CZuCvSheet* sheet = ZuCvCast<CZuCvSheetCtrl>(static_cast<CQoDtbCtrl*>(this))->GetSheet(sheetNo);
+    return sheet != nullptr ? NodeEnd(sheet->GetDtbNo(), index) : -1;
+}
+
+int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int) {
+    const DtbRecord* a = stored.GetDtbRecordPtr();
+    const DtbRecord* b = rec.GetDtbRecordPtr();
+    const std::uint32_t father = stored.GetLinkFather();
+    const bool moved = a->Rec.Link.Father != b->Rec.Link.Father || a->Rec.Link.Next != b->Rec.Link.Next ||
+                       a->Rec.Link.Reserve != b->Rec.Link.Reserve;
+    if (father != 0 && moved) {
+        const long added = CQoDtbCtrl::Write(dtbNo, &rec);
+        if (added <= 0) return static_cast<int>(added);
+        const int linked = InsertLink(dtbNo, father, static_cast<long>(recNo), static_cast<std::uint32_t>(added));
+        Delete(dtbNo, recNo);
+        return linked;
+    }
+    return Update(dtbNo, recNo, rec);
+}
+
+int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title) {
+    CZuCvRecord stored;
+    if (Read(dtbNo, recNo, &stored) < 0) return 0;
+    return ZuCvUpdate(dtbNo, recNo, stored, rec, title);
+}
+
+int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
+    if (rec.GetDtbNo() < 0) return 0;
+    return ZuCvUpdate(rec.GetDtbNo(), rec.GetElemNo(), rec, title);
+}
+
+int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
+    const int dtb = rec.GetDtbNo();
+    const std::uint32_t father = rec.GetLinkFather();
+    const int result = Delete(rec);
+    if (result > 0 && father != 0) {
+        CZuCvRecord parent;
+        if (Read(dtb, father, &parent) >= 0 && !parent.IsDelete() && !parent.HasChild()) ZuCvDelete(parent, sxfMode);
+    }
+    return result;
+}
+
+int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord* rec, int sxfMode) {
+    if (rec == nullptr) return 0;
+    const int result = ZuCvDelete(*rec, sxfMode);
+    rec->Clear();
+    return result;
+}
+
+int CZuCvDtbCtrl::ZuCvDelete(int dtbNo, std::uint32_t recNo, int sxfMode) {
+    CZuCvRecord rec;
+    if (Read(dtbNo, recNo, &rec) < 0) return 0;
+    return ZuCvDelete(&rec, sxfMode);
+}
+
+int CZuCvDtbCtrl::CreateOpDrawDtb() {
+    const int existing = GetZuCvOpDrawDtbNo();
+    if (existing >= 0) return existing;
+    const int no = Create("ZUCVOPTION DRAW DTB");
+    if (CQoDtb* dtb = GetPtr(no)) {
+        dtb->SetOrder(4);
+        dtb->SetColorNo(-1);
+    }
+    return no;
+}
+
+CQoDtb* CZuCvDtbCtrl::GetZuCvOpDrawDtb() {
+    if (GetZuCvOpDrawDtbNo() < 0) DebugAssert(0, "CZuCvDtbCtrl::GetZuCvOpDrawDtb()で存在していません。");
+    return GetPtr(CreateOpDrawDtb());
+}
+
+void CZuCvDtbCtrl::ZombiOpDrawDtb() {
+    if (CQoDtb* dtb = GetPtr(GetZuCvOpDrawDtbNo())) dtb->SetCondition(kZuCvRemovedSheet);
+}
+
+namespace {
+int StopOne(CQoDtb* dtb, long) {
+    dtb->SetCondition(dtb->GetCondition() | kDtbStopDisplay);
+    return 0;
+}
+int StartOne(CQoDtb* dtb, long) {
+    dtb->SetCondition(dtb->GetCondition() & ~kDtbStopDisplay);
+    return 0;
+}
+}  // namespace
+
+int CZuCvDtbCtrl::StopDisplayAll() {
+    DtbLoop(0x307, &StopOne, 0);
+    return 1;
+}
+
+int CZuCvDtbCtrl::StartDisplayAll() {
+    DtbLoop(0x2307, &StartOne, 0);
+    return 1;
+}
+
+int CZuCvDtbCtrl::MoveFrontElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers) {
+    return MoveElemOrder(dtbNo, count, numbers, -1);
+}
+
+int CZuCvDtbCtrl::MoveBackElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers) {
+    long position = 0;
+    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(dtbNo));
+    if (sheet != nullptr && sheet->IsLayoutPaper() && GetFig() != nullptr) {
+        CZuCvFrameRec frame;
+        if (ZuCvFig(GetFig())->GetFrameRecordEx(&frame, 0)) position = static_cast<long>(frame.GetElemNo());
+    }
+    return MoveElemOrder(dtbNo, count, numbers, position);
+}

@@ -1,0 +1,171 @@
+#include "cad/convkernel/model/zucv_fig.h"
+
+#include <cstring>
+
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/text_conv.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_frame_rec.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
+#include "cad/kernel/util/path_string.h"
+#include "platform/text/text.h"
+
+CString CZuCvFig::GetZuCvTemplatePath() { return GetZuCvCADPath() + "Convert/Trevane/Template.ztpl"; }
+
+int CZuCvFig::LoadZuCvTemplate() { return LoadTemplate(GetZuCvTemplatePath()); }
+
+int CZuCvFig::InitZuCvFig() {
+    if (CQoPathString(GetZuCvTemplatePath()).IsFileExist()) LoadZuCvTemplate();
+    GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(kZuCvFileVersion);
+    GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+    CPtrArray list;
+    ZuCvSheetCtrl(this)->GetSheets(list, 1);
+    for (int i = 0; i < list.GetSize(); ++i) ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->ZuCvInitialize();
+    SetGrayDisp(0);
+    MakeFrameData();
+    ZuCvSheetCtrl(this)->CreateDispOrderDtb();
+    return 1;
+}
+
+int CZuCvFig::DeInitZuCvFig() {
+    return GetExtraDataCtrl() != nullptr ? GetZuCvExtraDataCtrl()->DeleteZuCvHeaderData() : 0;
+}
+
+int CZuCvFig::MakeFrameData() {
+    if (CZuCvFrameRec::GetFrameRecElemNo(this) != 0 || GetDtbCtrl() == nullptr) return 1;
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    const int dtb = ctrl->FindName(kZuCvLayoutPaperDtb);
+    CQoDtb* standard = ctrl->GetPtr(dtb);
+    if (standard == nullptr) return 1;
+    // Outside undo recording the write records no undo step.
+    const bool quiet = GetUndoCtrl() == nullptr || GetUndoCtrl()->IsStarted() == 0;
+    const std::uint32_t condition = standard->GetCondition();
+    if (quiet) standard->SetCondition(condition + 2);
+    CZuCvFrameRec frame;
+    frame.InitZuCvRecord();
+    CZuCvSheet* paper = ZuCvSheetCtrl(this)->GetLayoutPaper();
+    frame.SetSheetNo(paper != nullptr ? paper->GetSheetNo() : 0);
+    frame.SetLayNo(0xFFFF);
+    const long no = ctrl->Write(dtb, &frame);
+    if (no > 1) {
+        const std::uint32_t moved = static_cast<std::uint32_t>(no);
+        ctrl->MoveElemOrder(ctrl->GetActiveDtbNo(), 1, &moved, 0);
+    }
+    if (quiet) standard->SetCondition(condition);
+    return 1;
+}
+
+void CZuCvFig::DeleteFrameRecord() {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (ctrl == nullptr) return;
+    const int dtb = ctrl->FindName(kZuCvLayoutPaperDtb);
+    for (std::uint32_t no = CZuCvFrameRec::GetFrameRecElemNo(this); no != 0;
+         no = CZuCvFrameRec::GetFrameRecElemNo(this)) {
+        if (ctrl->Delete(dtb, no) <= 0) break;
+    }
+}
+
+int CZuCvFig::GetFrameRecordEx(CZuCvFrameRec* rec, int create) {
+    if (rec == nullptr || GetDtbCtrl() == nullptr) return 0;
+    std::uint32_t no = CZuCvFrameRec::GetFrameRecElemNo(this);
+    if (no == 0) {
+        if (create == 0) return 0;
+        MakeFrameData();
+        no = CZuCvFrameRec::GetFrameRecElemNo(this);
+        if (no == 0) return 0;
+    }
+    return GetDtbCtrl()->Read(GetDtbCtrl()->FindName(kZuCvLayoutPaperDtb), no, rec) >= 0 ? 1 : 0;
+}
+
+void CZuCvFig::SetGrayDisp(int gray) {
+    if (GetExtraDataCtrl() == nullptr) return;
+    ZuCvGrayDispData data{};
+    data.GrayDisp = gray;
+    GetZuCvExtraDataCtrl()->GetZuCvGrayDispDataEx()->SetGrayDisp(&data);
+}
+
+int CZuCvFig::IsGrayDisp() const {
+    if (GetExtraDataCtrl() == nullptr) return 0;
+    CZuCvExtraData* block = GetZuCvExtraDataCtrl()->GetZuCvData(kZuCvGrayDispDataName);
+    if (block == nullptr) return 0;
+    ZuCvGrayDispData data;
+    block->GetGrayDisp(&data);
+    return data.GrayDisp;
+}
+
+void CZuCvFig::ZuCvCopy(const CZuCvFig& src, unsigned flags, unsigned) {
+    Copy(src, flags);
+    if ((flags & 0x20u) != 0) return;
+    CZuCvSheetCtrl* from = ZuCvSheetCtrl(const_cast<CZuCvFig*>(&src));
+    CZuCvSheetCtrl* to = ZuCvSheetCtrl(this);
+    if (from != nullptr && to != nullptr) to->CopyInfo(from);
+}
+
+CZuCvSheetCtrl* CZuCvFig::GetZuCvSheetCtrl() const { return ZuCvSheetCtrl(const_cast<CZuCvFig*>(this)); }
+
+CZuCvFig* CZuCvFig::GetTopFigFather() const { return ZuCvFig(GetTopLevelParent()); }
+
+int CZuCvFig::IsZuCvNativeFig() const {
+    CQoConverter* converter = GetConverter();
+    if (converter == nullptr) return 1;
+    const char* ext = converter->GetFileExtString();
+    return ext != nullptr && CString(ext).CompareNoCase(".QVX") == 0 ? 1 : 0;
+}
+
+const char* CZuCvFig::GetZuCvPathName() {
+    CZuCvFigInfoExtraData* info = GetZuCvExtraDataCtrl()->GetZuCvFigInfoExtraData();
+    if (info == nullptr || info->Size() == 0) return nullptr;
+    const char* path = info->GetPathName();
+    if (path[0] == 0) path = GetPathName();
+    return path != nullptr && path[0] != 0 ? path : nullptr;
+}
+
+int CZuCvFig::SetZuCvPathName(const char* path, const char* fileName) {
+    CZuCvFigInfoExtraData* info = GetZuCvExtraDataCtrl()->GetZuCvFigInfoExtraData();
+    if (IsZuCvNativeFig()) {
+        info->SetPathName(path);
+        const CString summary = info->GetSummaryName();
+        if (!summary.IsEmpty())
+            SetPathName(ExchangeFigName(fileName != nullptr ? CString(fileName) : GetNewFilePath(summary)));
+    } else {
+        info->SetPathName(nullptr);
+        SetPathName(ExchangeFigName(path));
+    }
+    return 1;
+}
+
+const char* CZuCvFig::GetSummaryName() { return GetZuCvExtraDataCtrl()->GetZuCvFigInfoExtraData()->GetSummaryName(); }
+
+int CZuCvFig::SetSummaryName(const char* name) {
+    GetZuCvExtraDataCtrl()->GetZuCvFigInfoExtraData()->SetSummaryName(name);
+    return 1;
+}
+
+CString CZuCvFig::ExchangeFigName(const char* name) {
+    if (name == nullptr) return CString();
+    if (CQoPathString(name).IsFileExist()) return name;
+    const CString text = name;
+    // The first backslash that is not the trail byte of a double-byte character.
+    int slash = -1;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (platform::text::IsLeadByte(text[i]) && i + 1 < text.GetLength()) {
+            ++i;
+        } else if (text[i] == '\\') {
+            slash = i;
+            break;
+        }
+    }
+    if (slash < 0) return GetValidFileName(text);
+    return text.Left(slash + 1) + GetValidFileName(text.Mid(slash + 1));
+}
+
+CString CZuCvFig::GetNewFilePath(const char* summary) {
+    // The documents open in the figure manager take their made-up names first.
+    for (int n = 1; n < 1000; ++n) {
+        CString name;
+        name.Format("%d:\\%s", n, summary);
+        if (qoGetFigManager() == nullptr || qoGetFigManager()->GetOpenDocument(name) == nullptr) return name;
+    }
+    return CString();
+}

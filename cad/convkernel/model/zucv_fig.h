@@ -1,0 +1,76 @@
+// CZuCvFig: one converter-kernel drawing, the kernel figure seen through the converter
+// kernel (the kernel makes every figure as one, see zucv_model.h). Its controllers are
+// reached typed through the getters below; it sets up a new drawing, keeps the real path
+// and summary name in the figure information block beside the kernel's own path, and
+// keeps the frame record and the gray display.
+//
+// A native drawing (no converter, or the ".QVX" converter) keeps its real path in the
+// figure information; the kernel path is a made-up "%d:\%s" name of the summary name.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/convkernel/model/zucv_extra_data.h"
+#include "cad/convkernel/model/zucv_model.h"
+
+class CZuCvFig : public CQoFig {
+public:
+    // The kernel's figure with the number -1: one that no manager holds.
+    CZuCvFig() : CQoFig(-1) {}
+    explicit CZuCvFig(int number) : CQoFig(number) {}
+    CZuCvFig(const CQoFig& src) : CQoFig(src) {}  // NOLINT: the kernel's copy
+    ~CZuCvFig() override = default;
+
+    CZuCvFigInt* GetZuCvFigInt() const { return ZuCvCast<CZuCvFigInt>(GetFigInt()); }
+    CZuCvDtbCtrl* GetZuCvDtbCtrl() const { return ZuCvCast<CZuCvDtbCtrl>(GetDtbCtrl()); }
+    // The same object as the database control, seen as the sheets.
+    class CZuCvSheetCtrl* GetZuCvSheetCtrl() const;
+    CZuCvLayerCtrl* GetZuCvLayerCtrl() const { return ZuCvCast<CZuCvLayerCtrl>(GetLayerCtrl()); }
+    CZuCvCharStyleCtrl* GetZuCvCharStyleCtrl() const { return ZuCvCast<CZuCvCharStyleCtrl>(GetCharStyleCtrl()); }
+    CZuCvFontStyleCtrl* GetZuCvFontStyleCtrl() const { return ZuCvCast<CZuCvFontStyleCtrl>(GetFontStyleCtrl()); }
+    CZuCvLineStyleCtrl* GetZuCvLineStyleCtrl() const { return ZuCvCast<CZuCvLineStyleCtrl>(GetLineStyleCtrl()); }
+    CZuCvExtraDataCtrl* GetZuCvExtraDataCtrl() const { return ZuCvCast<CZuCvTitleSection>(GetExtraDataCtrl()); }
+    CZuCvTitleSection* GetZuCvTitleSection() const { return ZuCvCast<CZuCvTitleSection>(GetExtraDataCtrl()); }
+    CZuCvViewCtrl* GetZuCvViewCtrl() const { return ZuCvCast<CZuCvViewCtrl>(GetViewCtrl()); }
+    CZuCvUserLogCtrl* GetZuCvUserLogCtrl() const { return ZuCvCast<CZuCvUserLogCtrl>(GetUserLogCtrl()); }
+    CZuCvUndoCtrl* GetZuCvUndoCtrl() const { return ZuCvCast<CZuCvUndoCtrl>(GetUndoCtrl()); }
+    CZuCvTipInfoCtrl* GetZuCvTipInfoCtrl() const { return ZuCvCast<CZuCvTipInfoCtrl>(GetTipInfoCtrl()); }
+
+    // A new drawing: the template when it is installed, the header block with version
+    // 350130, the character styles, the sheets, gray display 0, the frame record and the display-order
+    // database. 1.
+    int InitZuCvFig();
+    // Removes the header block; the removal's result.
+    int DeInitZuCvFig();
+    // The converter kernel's template "Convert/Trevane/Template.ztpl" beside the library.
+    int LoadZuCvTemplate();
+    static CString GetZuCvTemplatePath();
+
+    // The frame record: made when missing (1), deleted, read (1 when read; with `create`
+    // made first when missing).
+    int MakeFrameData();
+    void DeleteFrameRecord();
+    int GetFrameRecordEx(class CZuCvFrameRec* rec, int create);
+
+    void SetGrayDisp(int gray);
+    int IsGrayDisp() const;
+
+    // The kernel copy; unless the flags hold 0x20, every sheet's information is added.
+    void ZuCvCopy(const CZuCvFig& src, unsigned flags, unsigned unused);
+    CZuCvFig* GetTopFigFather() const;
+
+    const char* GetZuCvPathName();
+    int SetZuCvPathName(const char* path, const char* fileName);
+    const char* GetSummaryName();
+    int SetSummaryName(const char* name);
+    int IsZuCvNativeFig() const;
+    // An existing file's path unchanged; else the part after the first backslash made a
+    // valid file name.
+    static CString ExchangeFigName(const char* name);
+
+private:
+    static CString GetNewFilePath(const char* summary);
+};
+
+// A kernel figure as a converter-kernel drawing; null stays null.
+inline CZuCvFig* ZuCvFig(CQoFig* fig) { return static_cast<CZuCvFig*>(fig); }

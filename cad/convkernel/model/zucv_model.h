@@ -1,0 +1,152 @@
+// The converter kernel's classes over the CAD kernel's figure objects. Each derives from
+// the kernel class, declares no data and keeps the kernel's run-time class, so one object
+// is both the kernel's and the converter kernel's. The kernel makes these objects through
+// its creation hooks (cad/kernel/util/qo_creator.h), which the converter kernel fills
+// when it loads (drawing/zucv_creators.cpp): an object of a figure made in a process that
+// has loaded the converter kernel is of the class here, and ZuCvCast reaches it soundly.
+//
+// The sheet control (drawing/zucv_sheet.h) and the database control are one kernel
+// object: the sheet control derives from the database control, so that the object the
+// hook makes is both. The title section is the extra-data control seen as the drawing's
+// title block.
+#pragma once
+
+#include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
+#include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/util/path_string.h"
+#include "cad/kernel/view/qo_grid.h"
+#include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+
+// A data-free view: the base's constructors, copy and assignment, nothing else.
+#define ZUCV_VIEW_CLASS(Name, Base)  \
+    class Name : public Base {       \
+    public:                          \
+        using Base::Base;            \
+        Name() = default;            \
+        ~Name() override = default;  \
+    }
+
+// The same for a copyable kernel value: copies are made from the kernel's object too.
+#define ZUCV_VALUE_CLASS(Name, Base)                  \
+    class Name : public Base {                        \
+    public:                                           \
+        using Base::Base;                             \
+        Name() = default;                             \
+        Name(const Base& other) : Base(other) {}      \
+        ~Name() override = default;                   \
+    }
+
+ZUCV_VIEW_CLASS(CZuCvFigManager, CQoFigManager);
+ZUCV_VIEW_CLASS(CZuCvFigInt, CQoFigInt);
+ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
+ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
+ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);
+ZUCV_VALUE_CLASS(CZuCvLayer, CQoLayer);
+ZUCV_VIEW_CLASS(CZuCvLayerCtrl, CQoLayerCtrl);
+ZUCV_VALUE_CLASS(CZuCvView, CQoView);
+ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
+ZUCV_VALUE_CLASS(CZuCvLineStyle, CQoLineStyle);
+ZUCV_VALUE_CLASS(CZuCvCharStyle, CQoCharStyle);
+ZUCV_VALUE_CLASS(CZuCvFontStyle, CQoFontStyle);
+ZUCV_VIEW_CLASS(CZuCvLineStyleCtrl, CQoLineStyleCtrl);
+ZUCV_VIEW_CLASS(CZuCvFontStyleCtrl, CQoFontStyleCtrl);
+ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
+ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
+
+class CZuCvRecord;
+class CZuCvSheet;
+
+// The element-database control: every write of a converter record goes through it.
+class CZuCvDtbCtrl : public CQoDtbCtrl {
+public:
+    using CQoDtbCtrl::CQoDtbCtrl;
+    using CQoDtbCtrl::Write;
+    CZuCvDtbCtrl() = default;
+    ~CZuCvDtbCtrl() override = default;
+
+    // Into the database of the record's sheet; -1 when that sheet does not exist.
+    long Write(CZuCvRecord& rec);
+    // The kernel's node brackets on the sheet's database; -1 without the sheet.
+    int ZuCvNodeBegin(int sheetNo, std::uint32_t recNo);
+    int ZuCvNodeEnd(int sheetNo, int index);
+    // In place, or, for a record inside a node whose links changed, as a new element
+    // linked after the stored one (which is deleted). 0 when the stored record cannot be
+    // read or the record belongs to no database.
+    int ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int title);
+    int ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& rec, int title);
+    int ZuCvUpdate(CZuCvRecord& rec, int title);
+    // Deletes the record; a node left without children goes too, up the tree. The
+    // kernel's delete result.
+    int ZuCvDelete(CZuCvRecord& rec, int sxfMode);
+    int ZuCvDelete(CZuCvRecord* rec, int sxfMode);
+    int ZuCvDelete(int dtbNo, std::uint32_t recNo, int sxfMode);
+
+    CQoDtb* GetStandardDtb() const { return GetPtr("STANDARD DTB"); }
+    // "ZUCVOPTION DRAW DTB" (order 4, colour -1), made on demand; hidden (0x301) before a
+    // save.
+    int GetZuCvOpDrawDtbNo() const { return FindName("ZUCVOPTION DRAW DTB"); }
+    int CreateOpDrawDtb();
+    CQoDtb* GetZuCvOpDrawDtb();
+    void ZombiOpDrawDtb();
+    // Display stopped (0x2000) on every database, work and hidden ones included, and back.
+    int StopDisplayAll();
+    int StartDisplayAll();
+    int MoveFrontElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
+    // On the layout paper the elements go directly in front of the frame record, which
+    // stays the backmost; elsewhere to the very back.
+    int MoveBackElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers);
+};
+
+// The grid and the path text have no virtual operations; the path's destructor is not
+// virtual either.
+class CZuCvGridCtrl : public CQoGrid {
+public:
+    using CQoGrid::CQoGrid;
+    CZuCvGridCtrl() = default;
+};
+
+class CZuCvPathString : public CQoPathString {
+public:
+    using CQoPathString::CQoPathString;
+    CZuCvPathString() = default;
+};
+
+// The character-style table, typed: every getter answers the kernel's style as the
+// converter kernel's, or null where the kernel gives none.
+class CZuCvCharStyleCtrl : public CQoCharStyleCtrl {
+public:
+    using CQoCharStyleCtrl::CQoCharStyleCtrl;
+    CZuCvCharStyleCtrl() = default;
+    ~CZuCvCharStyleCtrl() override = default;
+
+    CZuCvCharStyle* operator[](int index) const { return GetAt(index); }
+    CZuCvCharStyle* GetAt(int index) const;
+    CZuCvCharStyle* GetStyle(const char* name) const;
+    CZuCvCharStyle* GetStyle(unsigned number) const;
+    // The active style for text and for dimensions.
+    CZuCvCharStyle* GetActive() const;
+    CZuCvCharStyle* GetDimActive() const;
+    // A new drawing's nine styles (heights 1.8 to 20.0 and a free one), replacing all
+    // others; the 5.0 style is active for text, the 3.5 style for dimensions. 1.
+    int InitZuCvCharStyle();
+};
+
+// A kernel object of a figure seen through its converter-kernel class. The object was
+// made through the creation hooks, so it is of that class; null stays null.
+template <class View, class Kernel>
+View* ZuCvCast(Kernel* object) {
+    return static_cast<View*>(object);
+}

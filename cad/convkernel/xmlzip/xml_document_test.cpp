@@ -1,0 +1,220 @@
+#include "cad/convkernel/xmlzip/xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cad/convkernel/base/convkernel_testing.h"
+#include "platform/files/test_folder.h"
+#include "platform/zip/zip_testing.h"
+
+using platform::zip::testing::Quote;
+using platform::zip::testing::ReadBytes;
+using platform::zip::testing::RunShell;
+using platform::zip::testing::WriteBytes;
+
+namespace {
+
+// The tree as one text: name, value and children, depth first.
+std::string Dump(const CZuXmlNode& node) {
+    std::string out = "{" + std::string(node.GetValue());
+    CZuXmlIterator it = node.GetChildNodeHeadPosition();
+    const CZuXmlIterator end = node.GetChildNodeEndPosition();
+    while (it != end) {
+        out += std::string(it.GetName()) + "=";
+        const CZuXmlNode child = node.GetChildNodeNext(it);
+        out += Dump(child);
+    }
+    return out + "}";
+}
+
+// A document with Japanese text, attributes, repeated names and a comment-free root.
+void Fill(CZuXmlDocument& doc) {
+    CZuXmlNode root = doc.AddChildNode("Route");
+    root.SetAttr("version", "101000");
+    root.SetAttr("name", "表ソ<&>\"");
+    root.SetValue("Info.Title", "道路台帳");
+    root.SetValue("Info.Code", "42");
+    root.AddChildNode("Points.P").SetValue("1,2");
+    root.AddChildNode("Points.P").SetValue("3,4");
+}
+
+TEST(XmlDocument, PathsMakeFirstMatchesAndRepeatedNames) {
+    CZuXmlDocument doc;
+    doc.SetValue("a.b.c", "1");
+    doc.SetValue("a.b.c", "2");
+    EXPECT_EQ(doc.GetChildNodeCount("a.b"), 1);
+    CZuXmlNode b = doc.AddChildNode("a.b");
+    EXPECT_EQ(doc.GetChildNodeCount("a"), 2);
+    EXPECT_STREQ(doc.GetNode("a").GetNode("b").GetNode("c").GetValue(), "2");  // the first b
+    EXPECT_EQ(b.GetChildNodeCount(), 0);
+    EXPECT_EQ(doc.GetChildNodeCount("x.y"), -1);
+    doc.SetValue("a.n", " 12abc");
+    EXPECT_EQ(doc.GetNode("a").GetNode("n").GetIntValue(), 12);
+    doc.SetValue("a.m", "3*4");
+    EXPECT_EQ(doc.GetNode("a").GetNode("m").GetInt(), 12);
+    doc.GetNode("a").SetInt(-5);
+    EXPECT_STREQ(doc.GetNode("a").GetValue(), "-5");
+    // A whole name with a dot is one name for GetNode.
+    doc.AddChildNode("a").AddChildNode("p").SetValue("v");
+    EXPECT_EQ(doc.IsExistNode("a.b"), 0);
+}
+
+TEST(XmlDocument, Attributes) {
+    CZuXmlDocument doc;
+    CZuXmlNode e = doc.AddChildNode("e");
+    EXPECT_EQ(e.GetChildNodeCount(), 0);
+    e.SetAttr("k", "v");
+    EXPECT_EQ(e.GetChildNodeCount(), 1);  // the attributes are a child
+    EXPECT_EQ(e.IsExistChildNode(), 1);
+    EXPECT_EQ(e.IsExistAttr("k"), 1);
+    EXPECT_STREQ(e.GetAttr("k"), "v");
+    CString untouched = "keep";
+    EXPECT_EQ(e.GetAttr("missing", untouched), 0);
+    EXPECT_STREQ(untouched, "keep");
+    EXPECT_STREQ(e.GetAttr("missing"), "");
+    EXPECT_STREQ(doc.GetNode("e").GetAttr("k"), "v");
+    e.ClearChild(nullptr);
+    EXPECT_EQ(e.IsExistAttr("k"), 0);
+}
+
+TEST(XmlDocument, BothModesWriteWhatXmllintAcceptsAndReadBackTheSame) {
+    platform::files::TestFolder folder("zuxml");
+    CZuXmlDocument doc;
+    Fill(doc);
+    const std::string sjis = folder.path() + "/sjis.xml";
+    const std::string utf8 = folder.path() + "/utf8.xml";
+    ASSERT_EQ(doc.SaveXml(sjis.c_str(), 1), 1);
+    ASSERT_EQ(doc.SaveXml(utf8.c_str(), 0), 1);
+    const std::string sjisBytes = ReadBytes(sjis);
+    EXPECT_EQ(sjisBytes.substr(0, 44), "<?xml version=\"1.0\" encoding=\"SHIFT_JIS\"?>\r\n");
+    EXPECT_NE(sjisBytes.find("\r\n  <Info>\r\n    <Title>道路台帳</Title>\r\n"), std::string::npos) << sjisBytes;
+    EXPECT_NE(sjisBytes.find("<Route version=\"101000\" name=\"表ソ&lt;&amp;&gt;&quot;\">"), std::string::npos);
+    EXPECT_EQ(sjisBytes.find("\n\n"), std::string::npos);
+    const std::string utf8Bytes = ReadBytes(utf8);
+    EXPECT_EQ(utf8Bytes.substr(0, 40), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");  // no byte-order mark
+    EXPECT_NE(utf8Bytes.find(reinterpret_cast<const char*>(u8"<Title>道路台帳</Title>")), std::string::npos);
+    std::string report;
+    EXPECT_EQ(RunShell("xmllint --noout " + Quote(sjis) + " " + Quote(utf8) + " 2>&1", &report), 0) << report;
+
+    for (const std::string& path : {sjis, utf8}) {
+        CZuXmlDocument back;
+        ASSERT_EQ(back.LoadXml(path.c_str()), 1) << path;
+        EXPECT_EQ(Dump(back), Dump(doc)) << path;
+    }
+}
+
+TEST(XmlDocument, AUtf8FileTurnedIntoShiftJisByIconvReadsTheSame) {
+    platform::files::TestFolder folder("zuxmliconv");
+    CZuXmlDocument doc;
+    Fill(doc);
+    const std::string utf8 = folder.path() + "/u.xml";
+    const std::string sjis = folder.path() + "/s.xml";
+    ASSERT_EQ(doc.SaveXml(utf8.c_str(), 0), 1);
+    ASSERT_EQ(RunShell("iconv -f UTF-8 -t SHIFT_JIS " + Quote(utf8) + " | sed 's/encoding=\"UTF-8\"/encoding=\"Shift_JIS\"/' > " +
+                       Quote(sjis)),
+              0);
+    CZuXmlDocument back;
+    ASSERT_EQ(back.LoadXml(sjis.c_str()), 1);
+    EXPECT_EQ(Dump(back), Dump(doc));
+}
+
+TEST(XmlDocument, TheDeclarationTellsTheEncoding) {
+    platform::files::TestFolder folder("zuxmldecl");
+    const std::string lower = folder.path() + "/lower.xml";
+    WriteBytes(lower, reinterpret_cast<const char*>(u8"<?xml version='1.0' encoding='utf-8'?>\n<a> 表 示 </a>\n"));
+    CZuXmlDocument doc;
+    ASSERT_EQ(doc.LoadXml(lower.c_str()), 1);
+    EXPECT_STREQ(doc.GetNode("a").GetValue(), "表 示");  // blanks at the ends dropped
+    const std::string bare = folder.path() + "/bare.xml";
+    WriteBytes(bare, "<a>1</a>");
+    CZuXmlDocument none;
+    EXPECT_EQ(none.LoadXml(bare.c_str()), 0);
+    EXPECT_EQ(none.LoadXml(bare.c_str(), 1), 1);
+    EXPECT_EQ(none.LoadXmlEncode(bare.c_str(), 0), 1);
+    EXPECT_EQ(none.LoadXmlEncode(bare.c_str(), 2), 0);
+    EXPECT_EQ(none.LoadXml((folder.path() + "/missing.xml").c_str()), 0);
+    EXPECT_STREQ(none.GetNode("a").GetValue(), "1");
+}
+
+TEST(XmlDocument, FailuresAreReportedAndKeepTheTree) {
+    platform::files::TestFolder folder("zuxmlbad");
+    CZuXmlDocument doc;
+    doc.SetValue("kept", "1");
+    const std::string bad = folder.path() + "/bad.xml";
+    WriteBytes(bad, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<a><b></a>\n");
+    DebugCapture capture;
+    EXPECT_EQ(doc.LoadXml(bad.c_str()), 0);
+    EXPECT_EQ(doc.IsExistNode("kept"), 1);
+    EXPECT_NE(capture.text.find("Failed to read config xml : "), std::string::npos) << capture.text;
+    capture.text.clear();
+    EXPECT_EQ(doc.SaveXml("", 0), 0);
+    EXPECT_EQ(doc.SaveXml((folder.path() + "/x.xml").c_str(), 2), 0);
+    EXPECT_EQ(doc.SaveXml((folder.path() + "/missing/x.xml").c_str(), 1), 0);
+    EXPECT_NE(capture.text.find("EncodeModeが不明"), std::string::npos);
+    EXPECT_NE(capture.text.find("Failed to write config xml"), std::string::npos);
+}
+
+TEST(XmlDocument, CharactersWithoutACp932FormAreReported) {
+    platform::files::TestFolder folder("zuxmllost");
+    const std::string path = folder.path() + "/lost.xml";
+    // 们 (U+4EEC) has no CP932 form.
+    WriteBytes(path, reinterpret_cast<const char*>(u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>我们</a>\n"));
+    DebugCapture capture;
+    CZuXmlDocument doc;
+    ASSERT_EQ(doc.LoadXml(path.c_str()), 1);
+    EXPECT_STREQ(doc.GetNode("a").GetValue(), "我?");
+    EXPECT_NE(capture.text.find("Shift_JISにない文字"), std::string::npos) << capture.text;
+    // Read as Shift_JIS only, the file is parsed once: no UTF-8 reading reports a loss.
+    capture.text.clear();
+    ASSERT_EQ(doc.LoadXml(path.c_str(), 1), 1);
+    EXPECT_EQ(capture.text, "");
+}
+
+TEST(XmlDocument, MissingNodesGiveNullHandlesThatDoNoHarm) {
+    CZuXmlDocument doc;
+    DebugCapture capture;
+    CZuXmlNode missing = doc.GetNode("none");
+    EXPECT_TRUE(missing.IsNull());
+    EXPECT_NE(capture.text.find("CZuXmlNode::GetNode() でpPathが見つからない"), std::string::npos);
+    EXPECT_STREQ(missing.GetValue(), "");
+    EXPECT_EQ(missing.GetChildNodeCount(), -1);
+    missing.SetValue("x");
+    missing.SetAttr("k", "v");
+    EXPECT_TRUE(missing.AddChildNode("c").IsNull());
+    EXPECT_TRUE(missing.GetNode("c").IsNull());
+    EXPECT_TRUE(doc.GetChildNode(0, "nowhere").IsNull());
+    EXPECT_TRUE(missing.GetChildNodeHeadPosition() == missing.GetChildNodeEndPosition());
+    EXPECT_EQ(doc.GetChildNodeCount(), 0);
+}
+
+TEST(XmlDocument, WalkingAndErasingChildren) {
+    CZuXmlDocument doc;
+    CZuXmlNode list = doc.AddChildNode("list");
+    list.SetAttr("n", "3");
+    for (const char* v : {"1", "2", "3"}) list.AddChildNode("item").SetValue(v);
+    std::string names;
+    for (CZuXmlIterator it = list.GetChildNodeHeadPosition(); it != list.GetChildNodeEndPosition();) {
+        names += std::string(it.GetName()) + ":";
+        names += std::string(list.GetChildNodeNext(it).GetValue()) + " ";
+    }
+    EXPECT_EQ(names, "<xmlattr>: item:1 item:2 item:3 ");
+    const CZuXmlIterator last = list.GetPrevPosition(list.GetChildNodeEndPosition());
+    EXPECT_STREQ(list.GetChildNode(last).GetValue(), "3");
+    CZuXmlIterator second = list.GetChildNodeHeadPosition();
+    list.GetChildNodeNext(second);
+    list.GetChildNodeNext(second);
+    list.Erase(second);
+    EXPECT_EQ(list.GetChildNodeCount(), 3);
+    EXPECT_STREQ(list.GetChildNode(2).GetValue(), "3");
+    // Copies own their trees; assigning a node copies its content.
+    CZuXmlDocument copy(doc);
+    copy.GetNode("list").SetValue("changed");
+    EXPECT_STREQ(doc.GetNode("list").GetValue(), "");
+    CZuXmlNode target = doc.AddChildNode("target");
+    target = copy.GetNode("list");
+    EXPECT_STREQ(doc.GetNode("target").GetValue(), "changed");
+    EXPECT_EQ(doc.GetNode("target").GetChildNodeCount(), 3);
+}
+
+}  // namespace
