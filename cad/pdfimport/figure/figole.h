@@ -28,6 +28,8 @@ public:
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
     void Clear() override;
+    // Painted by its members with the document's drawing; the box itself draws nothing.
+    int DrawBody(HDC, const Cdrawopt*) override { return 0; }
     int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
 
     Cfigcininfo paintMembers{1};

@@ -22,6 +22,10 @@ public:
     int SnapToGrid(const Cfiggrid* grid, int flags) override;
     void Rotate(double angle, double centreX, double centreY) override;
     int HasContent() const override { return path.GetCount() > 0 ? 1 : 0; }
+    // The drawing of paths comes with the document's drawing: until then nothing is drawn
+    // (the cached box is not the shape).
+    int DrawBody(HDC, const Cdrawopt*) override { return 0; }
+    int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
     // The cached box becomes the bounds of the path.
     virtual void UpdateRect();
 
