@@ -182,11 +182,13 @@ TEST(JapaneseCharacters, JisFormsAgreeWithIconv) {
             char euc[4], sjis[4];
             ASSERT_EQ(JisCharToEuc(jis, 2, euc), 2);
             ASSERT_EQ(JisCharToSjis(jis, 2, sjis), 2);
-            const std::string iso = Iconv(std::string(reinterpret_cast<const char*>(jis), 2), "ISO-2022-JP", "EUC-JP");
-            (void)iso;
-            const std::string expected = Iconv(euc, "EUC-JP", "SHIFT_JIS");
-            if (expected == "?") continue;
-            EXPECT_EQ(std::string(sjis), expected) << std::hex << row << " " << cell;
+            const std::string iso = "\x1b$B" + std::string(reinterpret_cast<const char*>(jis), 2) + "\x1b(B";
+            const std::string expectedEuc = Iconv(iso, "ISO-2022-JP", "EUC-JP");
+            if (expectedEuc == "?") continue;  // a code JIS X 0208 leaves unassigned
+            EXPECT_EQ(std::string(euc), expectedEuc) << std::hex << row << " " << cell;
+            const std::string expectedSjis = Iconv(expectedEuc, "EUC-JP", "SHIFT_JIS");
+            if (expectedSjis == "?") continue;
+            EXPECT_EQ(std::string(sjis), expectedSjis) << std::hex << row << " " << cell;
             ++checked;
         }
     EXPECT_GT(checked, 6800);
