@@ -602,3 +602,16 @@ void com_sort(void* data, std::size_t count, std::size_t size,
                 com_swapbytes(at(j - 1), at(j), size);
     }
 }
+
+void* Cptrtbl::FindByKey(long value, int* index) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        void* item = ItemAt(i);
+        long key = 0;
+        if (item != nullptr && ItemKey(item, &key) && key == value) {
+            if (index != nullptr) *index = i;
+            return item;
+        }
+    }
+    if (index != nullptr) *index = -1;
+    return nullptr;
+}

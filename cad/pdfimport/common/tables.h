@@ -73,6 +73,19 @@ public:
     virtual int InsertItem(int index, void* item);
     virtual int SetItem(int index, void* item);
 
+    // The item at the index, null when it is out of range.
+    void* ItemAt(int index) const { return GetItem(index, nullptr); }
+    // The first item whose key (ItemKey) equals the value, with its index; null and -1
+    // when none.
+    void* FindByKey(long value, int* index) const;
+    // The key of an item (its first integer field: a layer's number); 0 when the items
+    // have none.
+    virtual int ItemKey(const void* item, long* key) const {
+        (void)item;
+        (void)key;
+        return 0;
+    }
+
     void RemoveAllItems();
     int Assign(const Cptrtbl& other);
     int RemoveLast();

@@ -1,0 +1,122 @@
+// Pens, fills, line joins, character pitch and line kinds of the shapes.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/pdfimport/common/length.h"
+#include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/figure/figcolor.h"
+
+class Cfigbmp;
+
+// A pen's line kind: 0 or 1 solid, 2 to 5 the predefined broken kinds, -2 the user dash
+// pattern held in the table (drawn and blank lengths in turn, in figure units).
+class Cfiglkind : public Ccomdoubletbl {
+public:
+    Cfiglkind() { ResetKind(); }
+    ~Cfiglkind() override = default;
+
+    // 1 when the kinds match (1 taken as 0), the base kinds match and the tables hold the
+    // same lengths.
+    int IsEqual(const Ccomdoubletbl& other) const override;
+    virtual void ResetKind() {
+        kind = 0;
+        baseKind = 1;
+    }
+
+    void Reset() {
+        ResetKind();
+        RemoveAll();
+    }
+    int Copy(const Cfiglkind& source);
+    int IsUserPattern() const { return kind == -2 ? 1 : 0; }
+    // Turns the kind into a user pattern and appends the length (1.0 for 0 or less).
+    int AddDash(double length);
+    // Segment i; 1.0 out of range or for a stored value of 0 or less.
+    double GetDash(int i) const;
+
+    std::int32_t kind = 0;
+    // The predefined kind that travels with a user pattern.
+    std::int32_t baseKind = 1;
+};
+
+class Cfigpen {
+public:
+    Cfigpen() { Reset(1); }
+    Cfigpen(const Cfigpen&) = delete;
+    Cfigpen& operator=(const Cfigpen&) = delete;
+    virtual ~Cfigpen() = default;
+    // Width 0 and visible; unless keepKindAndColour, the line kind (not its table) and
+    // the colour (black) are reset too.
+    virtual void Reset(int keepKindAndColour);
+
+    int Copy(const Cfigpen& source);
+
+    std::int32_t visible = 1;
+    double width = 0.0;
+    Cfiglkind lineKind;
+    Cfigcolor colour;
+};
+
+// Kind -1 no fill, -2 solid colour, -3 the pattern bitmap, 0 and above a pattern of the
+// drawing globals. The fill owns its pattern.
+class Cfigfill {
+public:
+    Cfigfill() = default;
+    Cfigfill(const Cfigfill&) = delete;
+    Cfigfill& operator=(const Cfigfill&) = delete;
+    virtual ~Cfigfill();
+
+    // Kind and colour; a pattern only from a source of kind -3 that holds one. 0.
+    int Copy(const Cfigfill& source);
+    // Takes the bitmap over (null drops the pattern).
+    void SetPattern(Cfigbmp* pattern);
+
+    std::int32_t kind = -1;
+    Cfigcolor colour;
+    Cfigbmp* pattern = nullptr;
+};
+
+class Cfigjoin {
+public:
+    Cfigjoin() { Reset(); }
+    Cfigjoin(const Cfigjoin&) = delete;
+    Cfigjoin& operator=(const Cfigjoin&) = delete;
+    virtual ~Cfigjoin() = default;
+    virtual void Reset() {
+        join = 0;
+        miterLimit = 10.0;
+        cap = 0;
+    }
+    // A null source changes nothing. 0.
+    int Copy(const Cfigjoin* source);
+
+    std::int32_t join = 0;
+    double miterLimit = 10.0;
+    std::int32_t cap = 0;
+};
+
+// Extra spacing after each character of fixed text.
+class Cfigpitch {
+public:
+    Cfigpitch() { Reset(); }
+    Cfigpitch(const Cfigpitch&) = delete;
+    Cfigpitch& operator=(const Cfigpitch&) = delete;
+    virtual ~Cfigpitch() = default;
+    virtual void Reset() {
+        mode = 0;
+        singleByte.Clear();
+        doubleByte.Clear();
+    }
+    int Copy(const Cfigpitch& source) {
+        mode = source.mode;
+        singleByte.Copy(source.singleByte);
+        doubleByte.Copy(source.doubleByte);
+        return 0;
+    }
+
+    // Carried with the lengths; the model does not interpret it.
+    std::int32_t mode = 0;
+    Ccomlength singleByte;
+    Ccomlength doubleByte;
+};

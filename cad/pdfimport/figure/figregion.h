@@ -1,0 +1,76 @@
+// Region shapes of PDF paths: the open region, the closed region and the clip that owns
+// the shapes drawn inside it. The inherited box is a cached bounding rectangle.
+#pragma once
+
+#include <atomic>
+
+#include "cad/pdfimport/figure/figshapes.h"
+
+class Cfigregline : public Cfigbox {
+public:
+    Cfigregline() { kind = kFigRegline; }
+    ~Cfigregline() override = default;
+
+    void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
+    void AlignEdge(int edge, double coordinate) override;
+    void Move(double dx, double dy) override;
+    void Scale(double originX, double originY, double factorX, double factorY, int flag) override;
+    int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    Cfigcom* Clone() const override;
+    void Clear() override;
+    int ToPath(Cfigregline* target, Cwdtattr* attributes, int reserved, int clearFirst) const override;
+    int SnapToGrid(const Cfiggrid* grid, int flags) override;
+    void Rotate(double angle, double centreX, double centreY) override;
+    int HasContent() const override { return path.GetCount() > 0 ? 1 : 0; }
+    // The drawing of paths comes with the document's drawing: until then nothing is drawn
+    // (the cached box is not the shape).
+    int DrawBody(HDC, const Cdrawopt*) override { return 0; }
+    int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
+    // The cached box becomes the bounds of the path.
+    virtual void UpdateRect();
+
+    Cfigflagpointstbl path;
+
+protected:
+    // Every point of every sub-path through op(x, y).
+    template <typename Op>
+    void ForPoints(Op op);
+};
+
+class Cfigreggon : public Cfigregline {
+public:
+    Cfigreggon() { kind = kFigReggon; }
+    ~Cfigreggon() override = default;
+    int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    Cfigcom* Clone() const override;
+    virtual int Reserved() { return 0; }
+
+    // Set on regions completed from a path-painting operator.
+    std::int32_t mark = 0;
+};
+
+class Cfigclip : public Cfigreggon {
+public:
+    Cfigclip();
+    ~Cfigclip() override = default;
+
+    void AlignEdge(int edge, double coordinate) override;
+    void Move(double dx, double dy) override;
+    void Scale(double originX, double originY, double factorX, double factorY, int flag) override;
+    void GetCorner(int corner, double* x, double* y) const override;
+    int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    Cfigcom* Clone() const override;
+    void Clear() override;
+    int ListFiles(std::FILE* output, void* names) override;
+    void Rotate(double angle, double centreX, double centreY) override;
+    void ToGrey16() override;
+    void ToGrey256() override;
+
+    int GetClipNumber() const { return m_clipNumber; }
+
+    Cfigcininfo clipMembers{1};
+
+private:
+    static std::atomic<int> s_counter;
+    int m_clipNumber;
+};

@@ -1,0 +1,125 @@
+#include "cad/pdfimport/pipeline/cininfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cad/pdfimport/common/comerr.h"
+
+namespace {
+
+// Objects are stand-ins: the list never looks at them.
+int g_objects[32];
+void* Obj(int i) { return &g_objects[i]; }
+int IndexOf(const void* p) { return static_cast<int>(static_cast<const int*>(p) - g_objects); }
+
+// (object, parent id, own id) of every node, first to last.
+std::vector<std::tuple<int, int, int>> Walk(const Ccininfo& list) {
+    std::vector<std::tuple<int, int, int>> v;
+    for (const Ccindata* n = list.GetFirst(); n != nullptr; n = n->GetNext())
+        v.emplace_back(IndexOf(n->GetObject()), n->GetParentId(), n->GetOwnId());
+    return v;
+}
+
+TEST(ChainList, LinksWalkAndRemove) {
+    Ccininfo list;
+    Ccindata* a = list.AddHead(3, Obj(1));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(list.GetFirst(), a);
+    EXPECT_EQ(list.GetLast(), a);
+    list.AddTail(4, Obj(2));
+    list.AddHead(1, Obj(0));
+    EXPECT_EQ(Walk(list), (std::vector<std::tuple<int, int, int>>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+    EXPECT_EQ(list.FindByObject(nullptr, Obj(2))->GetKind(), 4);
+    EXPECT_EQ(list.FindByObject(list.FindByObject(nullptr, Obj(2)), Obj(2)), nullptr);
+    EXPECT_EQ(list.RemoveNode(a), Obj(1));
+    EXPECT_EQ(list.GetCount(), 2);
+    list.RemoveNode(list.GetFirst());
+    list.RemoveNode(list.GetFirst());
+    EXPECT_EQ(list.GetFirst(), nullptr);
+    EXPECT_EQ(list.GetLast(), nullptr);
+    EXPECT_EQ(list.GetCount(), 0);
+    Ccindata* stray = new Ccindata;
+    EXPECT_EQ(list.LinkNode(stray, 3), -11);
+}
+
+TEST(ChainList, GroupsLinkAfterTheirLastMember) {
+    Ccininfo list;
+    list.AddTail(1, Obj(0));
+    EXPECT_EQ(list.AddToGroup(list.GetFirst()), -200);
+    Ccindata* group = list.BeginGroup(15, Obj(9));
+    EXPECT_EQ(list.AddToGroup(list.GetFirst()), 0);  // an existing node joins
+    list.AddTail(1, Obj(1));
+    list.AddTail(1, Obj(2));
+    EXPECT_EQ(list.EndGroup(group), 3);
+    EXPECT_EQ(Walk(list), (std::vector<std::tuple<int, int, int>>{{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {9, 0, 1}}));
+    // A node that already has a parent is left alone; an empty group goes first.
+    Ccindata* empty = list.BeginGroup(15, Obj(8));
+    EXPECT_EQ(list.AddToGroup(list.GetFirst()), 0);
+    EXPECT_EQ(list.GetFirst()->GetParentId(), 1);
+    EXPECT_EQ(list.EndGroup(empty), 0);
+    EXPECT_EQ(list.GetFirst(), empty);
+    EXPECT_EQ(list.EndGroup(empty), -200);
+}
+
+// Members 1..3 of group 2 (node 10), which with member 4 belongs to group 1 (node 5);
+// node 6 carries group 1's id but stands after its node and is not copied.
+void BuildNested(Ccininfo* list) {
+    for (auto [object, parent, own] : {std::tuple{1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {10, 1, 2}, {4, 1, 0}, {5, 0, 1}, {6, 1, 0}})
+        list->AddTail(object == 5 || object == 10 ? 15 : 1, Obj(object))->SetIds(parent, own);
+}
+
+TEST(ChainList, CopyGroupIntoCopiesNestedGroupsWhole) {
+    Ccininfo source;
+    BuildNested(&source);
+    ASSERT_EQ(Walk(source), (std::vector<std::tuple<int, int, int>>{
+                                {1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {10, 1, 2}, {4, 1, 0}, {5, 0, 1}, {6, 1, 0}}));
+    Ccininfo target;
+    const Ccindata* outer = source.FindByObject(nullptr, Obj(5));
+    EXPECT_EQ(source.CopyGroupInto(outer, &target), 6);
+    EXPECT_EQ(Walk(target), (std::vector<std::tuple<int, int, int>>{
+                                {1, 2, 0}, {2, 2, 0}, {3, 2, 0}, {10, 1, 2}, {4, 1, 0}, {5, 0, 1}}));
+    EXPECT_EQ(source.GetCount(), 7);
+
+    Ccininfo inner;
+    EXPECT_EQ(source.CopyGroupInto(source.FindByObject(nullptr, Obj(10)), &inner), 4);
+    EXPECT_EQ(IndexOf(inner.GetLast()->GetObject()), 10);
+
+    Ccininfo none;
+    EXPECT_EQ(source.CopyGroupInto(source.GetFirst(), &none), -200);
+    EXPECT_EQ(comerr_getno(), -200);
+    EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(ChainList, AppendListRaisesGroupIdsAndEmptiesTheOther) {
+    Ccininfo list;
+    for (int i = 0; i < 5; ++i) list.EndGroup(list.BeginGroup(15, Obj(20 + i)));
+    ASSERT_EQ(list.GetGroupCounter(), 5);
+    Ccininfo empty;
+    list.AppendList(&empty);
+    EXPECT_EQ(list.GetGroupCounter(), 5);
+
+    Ccininfo other;
+    for (int g = 0; g < 2; ++g) {
+        Ccindata* group = other.BeginGroup(15, Obj(10 + g));
+        other.AddTail(1, Obj(g));
+        other.EndGroup(group);
+    }
+    list.AppendList(&other);
+    EXPECT_EQ(list.GetGroupCounter(), 7);
+    EXPECT_EQ(list.GetCount(), 9);
+    std::vector<std::tuple<int, int, int>> tail;
+    for (const Ccindata* n = list.FindByObject(nullptr, Obj(0)); n != nullptr; n = n->GetNext())
+        tail.emplace_back(IndexOf(n->GetObject()), n->GetParentId(), n->GetOwnId());
+    EXPECT_EQ(tail, (std::vector<std::tuple<int, int, int>>{{0, 6, 0}, {10, 0, 6}, {1, 7, 0}, {11, 0, 7}}));
+    // The emptied list reports no nodes and can be filled again.
+    EXPECT_EQ(other.GetFirst(), nullptr);
+    EXPECT_EQ(other.GetCount(), 0);
+    EXPECT_EQ(other.GetGroupCounter(), 0);
+    other.AddTail(1, Obj(3));
+    EXPECT_EQ(other.GetCount(), 1);
+}
+
+}  // namespace
