@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,13 @@ bool MappedFile::Reserve(std::uint64_t size) {
     if (!current) return false;
     if (*current >= size) return true;
     if (!writable_) return false;
+    // More than the disk has free is refused before it is asked for: the allocation
+    // would take every free block (other programs' writes failing meanwhile) and fail.
+    struct statvfs disk;
+    if (fstatvfs(fd_, &disk) == 0 && disk.f_frsize != 0 &&
+        size - *current > static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize) {
+        return false;
+    }
     // posix_fallocate rather than ftruncate: the blocks are taken now, so a full disk
     // fails here and not later as a fault on a write into the view.
     int rc;

@@ -1,6 +1,7 @@
 #include "platform/files/mapped_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <cstring>
 #include <fstream>
@@ -31,6 +32,20 @@ TEST(MappedFile, ATemporaryFileHasNoNameAndGrowsWithItsBytes) {
     EXPECT_EQ(view[(1 << 20) - 1], 0);
     EXPECT_EQ(file.FileSize().value_or(0), 1u << 20);
     EXPECT_TRUE(file.Flush());
+}
+
+TEST(MappedFile, MoreThanTheDiskHasFreeIsRefusedWithoutTakingIt) {
+    TestFolder folder("mapped");
+    MappedFile file;
+    ASSERT_FALSE(file.OpenTemporary(folder.path(), "VMEM").empty());
+    ASSERT_TRUE(file.Reserve(4096));
+    struct statvfs disk;
+    ASSERT_EQ(statvfs(folder.path().c_str(), &disk), 0);
+    const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    EXPECT_FALSE(file.Reserve(4096 + free + (std::uint64_t{1} << 30)));
+    EXPECT_EQ(file.FileSize().value_or(0), 4096u);  // the file keeps what it had
+    ASSERT_EQ(statvfs(folder.path().c_str(), &disk), 0);
+    EXPECT_GT(static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize, free / 2);
 }
 
 TEST(MappedFile, AReadOnlyFileMustHoldTheMapping) {
