@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/ole/automation/aut_document.h"
 #include "cad/ole/automation/testdata/ole_host.h"
 #include <cstdlib>
@@ -213,4 +216,27 @@ TEST(DocumentObject, OpenReadsIntoTheDocument) {
     EXPECT_FALSE(document.Bool("Open", {I4(3)}));
     EXPECT_FALSE(document.Bool("Open", {Str(path + ".missing")}));
     EXPECT_TRUE(document.Bool("Open", {Str(path)}));
+}
+
+TEST(DocumentObject, FigureShownInTheDocument) {
+    HostApp host;
+    CDocument* doc = host.NewDocument("Plan");
+    DispatchHost document = host.Application().Object("Documents", {I4(1)});
+    EXPECT_EQ(document.Object("qoFig").get(), nullptr);
+    CQoFigManager* manager = qoGetFigManager();
+    const int index = manager->Add(static_cast<CQoFig*>(nullptr), -1);
+    ASSERT_GE(index, 0);
+    CQoFig* fig = manager->GetAt(index);
+    CQoViewCtrl* views = fig->GetViewCtrl();
+    const int view = views->Add(static_cast<CQoView*>(nullptr), -1);
+    ASSERT_GE(view, 0);
+    views->SetWindow(views->GetAt(view)->GetNo(), reinterpret_cast<HWND>(doc->GetViews().front()->GetSafeHwnd()));
+    {
+        DispatchHost figure = document.Object("qoFig");
+        ASSERT_NE(figure.get(), nullptr);
+        EXPECT_EQ(figure.GetText(0), "AutQoFig");
+        // Entered in the kernel's collection, so that kernel objects find the figure.
+        EXPECT_NE(CAutQoCollection::Find(figure.get(), nullptr), nullptr);
+    }
+    manager->Remove(fig);
 }
