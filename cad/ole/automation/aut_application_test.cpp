@@ -11,6 +11,7 @@
 #include "cad/ole/automation/ocx_application.h"
 #include "cad/ole/automation/testdata/ole_host.h"
 #include "platform/mfc/ole_lock.h"
+#include "platform/win/process/process.h"
 
 using namespace platform::com;
 using aut_testing::Bool;
@@ -115,6 +116,7 @@ TEST(ApplicationObject, NavigatesAndHandsOutNewWrappers) {
     host.NewDocument("Second");
     DispatchHost app = host.Application();
     EXPECT_EQ(app.Text("Name"), "DrawHost");
+    EXPECT_EQ(app.Text("FullName"), platform::win::process::ExecutablePath());
     {
         DispatchHost self = app.Object("Application");
         EXPECT_EQ(self.get(), app.get());  // its own interface, one reference added

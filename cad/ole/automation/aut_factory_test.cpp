@@ -2,6 +2,7 @@
 
 #include "cad/ole/automation/aut_application.h"
 #include "cad/ole/automation/aut_factory.h"
+#include "cad/ole/automation/dorrit_entry.h"
 #include "cad/ole/automation/dorrit_type_lib.h"
 #include "cad/ole/automation/testdata/ole_host.h"
 #include "platform/mfc/ole_lock.h"
@@ -65,6 +66,23 @@ TEST(ServerRegistration, UpdateRegistryWritesUnderTheFactorysClass) {
     CAutApplicationFactory never;
     never.ConnectApplication(kOtherClass);
     EXPECT_TRUE(never.Unregister());
+}
+
+TEST(ServerRegistration, UpdateRegistryFromAStringResource) {
+    HostApp host;
+    _Dorrit_InitInstance();  // the library's strings join the chain
+    constexpr CLSID kThird = MakeGuid("0A1B2C3D-1111-2222-3333-444455558888");
+    const std::string id = GuidToString(kThird);
+    CAutApplicationFactory missing;
+    missing.UpdateRegistry(kThird, 40000);  // no such string: nothing
+    EXPECT_FALSE(ClassesRootKeyExists("CLSID\\" + id));
+    // A string of one field is the class name, with empty type names.
+    CAutApplicationFactory factory;
+    factory.UpdateRegistry(kThird, 503);
+    EXPECT_EQ(QueryClassesRootValue("CLSID\\" + id + "\\ProgID").value_or("<none>"), "メモリが確保できませんでした");
+    EXPECT_EQ(QueryClassesRootValue("CLSID\\" + id + "\\AuxUserType\\2").value_or("<none>"), "");
+    EXPECT_EQ(QueryClassesRootValue("CLSID\\" + id).value_or("<none>"), "");
+    factory.Unregister();
 }
 
 TEST(ServerRegistration, FactoryHandsClientsTheHostsApplication) {
