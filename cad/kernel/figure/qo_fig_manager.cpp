@@ -12,6 +12,7 @@
 #include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/system_helpers.h"
+#include "platform/mfc/document.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
 
@@ -110,12 +111,18 @@ CQoFig* CQoFigManager::GetFig(HWND window) const {
 }
 
 CQoFig* CQoFigManager::GetFig(CWnd* window) const {
-    // Host windows are not objects of this system: only the null window has a figure.
-    return window == nullptr ? GetActive() : nullptr;
+    // A host window's handle is the one its figure's view was given.
+    if (window == nullptr) return GetActive();
+    const WPARAM handle = window->GetSafeHwnd();
+    return handle != 0 ? GetFig(reinterpret_cast<HWND>(handle)) : nullptr;
 }
 
 CQoFig* CQoFigManager::GetFig(CDocument* document) const {
-    return document == nullptr ? GetActive() : nullptr;
+    if (document == nullptr) return GetActive();
+    for (CView* view : document->GetViews()) {
+        if (CQoFig* fig = GetFig(static_cast<CWnd*>(view))) return fig;
+    }
+    return nullptr;
 }
 
 int CQoFigManager::Add(CQoFig* fig, int number) {

@@ -65,10 +65,11 @@ public:
     // The first figure whose path names the same file; null for a null path.
     CQoFig* GetFig(const char* path) const;
     // The first figure with a view on the window; the active figure for a null window.
+    // A host window (CWnd) is known by its handle (GetSafeHwnd).
     CQoFig* GetFig(HWND window) const;
     CQoFig* GetFig(CWnd* window) const;
-    // Host documents are not part of this system: the active figure for a null document,
-    // else null.
+    // The figure of the first of the host document's views that shows one; the active
+    // figure for a null document.
     CQoFig* GetFig(CDocument* document) const;
 
     // A new figure (fig null: constructed here) under the number (negative: the lowest
