@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/files/files.h"
 #include "platform/imaging/codecs.h"
@@ -35,9 +36,21 @@ int DecodePng(std::string_view path, RasterImage* out) {
     h.biHeight = static_cast<std::int32_t>(png.height);
     h.biPlanes = 1;
     h.biBitCount = grey ? 8 : 24;
-    std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
-    h.biSizeImage = line * png.height;
-    image.bits.assign(h.biSizeImage, 0);
+    // The sizes in 64 bits and the whole bitmap within the bound of every reader.
+    std::uint32_t line = 0;
+    std::uint64_t total = 0;
+    if (!CheckedDibSize(h, &line, &total)) {
+        png_image_free(&png);
+        return kCodecTooLarge;
+    }
+    h.biSizeImage = static_cast<std::uint32_t>(total);
+    try {
+        image.bits.assign(h.biSizeImage, 0);
+    } catch (const std::bad_alloc&) {
+        // No exception leaves the codec: memory that cannot be had is a size too large.
+        png_image_free(&png);
+        return kCodecTooLarge;
+    }
     if (grey) image.colours = GreyRamp();
     png_color white{255, 255, 255};
     // A negative row stride puts the bottom row first in the buffer: a DIB's order.
