@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/test_folder.h"
@@ -151,6 +152,25 @@ TEST(Png, HugeHeadersAreRefusedBeforeAnyAllocation) {
     std::ofstream(path, std::ios::binary) << PngHeader(131072, 131072);
     RasterImage image;
     EXPECT_EQ(DecodePng(path, &image), kCodecTooLarge);
+    EXPECT_TRUE(image.bits.empty());
+}
+
+// The JPEG reader computed its size in 32 bits as well: 43691 x 32768 x 3 bytes wrapped
+// to 128 KiB, and the rows were written far past them.
+TEST(Jpeg, SidesWhoseBitmapWouldWrapAreRefused) {
+    BITMAPINFOHEADER h{40, 8, 8, 1, 24, 0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> rows(std::size_t{DibLineBytes(8, 24)} * 8, 0x80);
+    std::string jpeg, message;
+    ASSERT_EQ(EncodeJpegMemory(DibView{&h, nullptr, rows.data()}, 90, &jpeg, &message), kCodecOk);
+    const std::size_t frame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    for (auto [at, value] : {std::pair{5, 32768}, std::pair{7, 43691}}) {
+        jpeg[frame + at] = static_cast<char>(value >> 8);
+        jpeg[frame + at + 1] = static_cast<char>(value);
+    }
+    RasterImage image;
+    EXPECT_EQ(DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &image),
+              kCodecTooLarge);
     EXPECT_TRUE(image.bits.empty());
 }
 

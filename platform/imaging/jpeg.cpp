@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -107,8 +108,14 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     h.biHeight = static_cast<std::int32_t>(info.output_height);
     h.biPlanes = 1;
     h.biBitCount = grey ? 8 : 24;
-    std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
-    h.biSizeImage = line * info.output_height;
+    // The sizes in 64 bits and the whole bitmap within the bound of every reader.
+    std::uint32_t line = 0;
+    std::uint64_t total = 0;
+    if (!CheckedDibSize(h, &line, &total)) {
+        jpeg_destroy_decompress(&info);
+        return kCodecTooLarge;
+    }
+    h.biSizeImage = static_cast<std::uint32_t>(total);
     if (info.saw_JFIF_marker && info.X_density && info.Y_density) {
         // Density unit 1 is dots per inch, 2 dots per centimetre; 0 only an aspect ratio.
         if (info.density_unit == 1) {
@@ -120,8 +127,14 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
         }
     }
     if (grey) image.colours = GreyRamp();
-    image.bits.assign(h.biSizeImage, 0);
-    row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    try {
+        image.bits.assign(h.biSizeImage, 0);
+        row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    } catch (const std::bad_alloc&) {
+        // No exception leaves the codec: memory that cannot be had is a size too large.
+        jpeg_destroy_decompress(&info);
+        return kCodecTooLarge;
+    }
     bool inverted = info.saw_Adobe_marker;
     while (info.output_scanline < info.output_height) {
         JDIMENSION y = info.output_scanline;
