@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/fonts/glyphs.h"
 
@@ -91,6 +92,36 @@ TEST(Glyphs, RunsRenderOneBitSpansThatTurnWithTheAngle) {
     EXPECT_LT(maxX - minX, 6);
     EXPECT_GT(maxY - minY, 20);
     EXPECT_LE(maxY, 101);
+}
+
+// With bounds only the pixels inside are looked at; a glyph far larger than them (here
+// 3000 pixels high in 200 x 150) is rendered into those pixels alone, and both give the
+// pixels that the whole glyph gives there.
+TEST(Glyphs, BoundsGiveThePixelsOfTheWholeGlyphInside) {
+    FontFile f;
+    ASSERT_TRUE(ResolveFace("ＭＳ ゴシック", false, false, &f));
+    const platform::fonts::PixelBounds window{100, 50, 300, 200};
+    for (double height : {120.0, 3000.0}) {
+        platform::fonts::GlyphRun run;
+        run.fontFile = f.path;
+        run.pixelHeight = height;
+        run.glyphs = {platform::fonts::GlyphIndex(f.path, 0, U'田'), platform::fonts::GlyphIndex(f.path, 0, U'永')};
+        run.origins = {{-height * 0.3, height * 0.8}, {height * 0.7, height * 0.8}};
+        std::set<std::pair<int, int>> whole, inside;
+        platform::fonts::ForEachGlyphSpan(run, [&](int y, int l, int r) {
+            for (int x = std::max(l, window.left); x < std::min(r, window.right); ++x)
+                if (y >= window.top && y < window.bottom) whole.insert({x, y});
+        });
+        platform::fonts::ForEachGlyphSpan(
+            run,
+            [&](int y, int l, int r) {
+                EXPECT_TRUE(y >= window.top && y < window.bottom && l >= window.left && r <= window.right);
+                for (int x = l; x < r; ++x) inside.insert({x, y});
+            },
+            &window);
+        EXPECT_FALSE(whole.empty()) << height;
+        EXPECT_EQ(inside, whole) << height;
+    }
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ public:
         Ink ink;
         ink.colour = colour;
         Painter paint(*s_, ink, clip);
-        platform::fonts::ForEachGlyphSpan(run, [&](int y, int l, int r) { paint.Span(y, l, r); });
+        // Only the glyphs' pixels on the surface are looked at.
+        const platform::fonts::PixelBounds surface{0, 0, s_->Width(), s_->Height()};
+        platform::fonts::ForEachGlyphSpan(run, [&](int y, int l, int r) { paint.Span(y, l, r); }, &surface);
     }
 
     void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {

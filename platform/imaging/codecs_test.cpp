@@ -156,22 +156,34 @@ TEST(Png, HugeHeadersAreRefusedBeforeAnyAllocation) {
 }
 
 // The JPEG reader computed its size in 32 bits as well: 43691 x 32768 x 3 bytes wrapped
-// to 128 KiB, and the rows were written far past them.
-TEST(Jpeg, SidesWhoseBitmapWouldWrapAreRefused) {
+// to 128 KiB, and the rows were written far past them. And libjpeg decodes the rows a
+// file lacks as grey: a file of a kilobyte promising 4000 x 4000 pixels cost the
+// decoding of them all (1.2 billion pixels took seconds before the bitmap filled).
+TEST(Jpeg, SidesBeyondTheBitmapOrTheBytesAreRefused) {
     BITMAPINFOHEADER h{40, 8, 8, 1, 24, 0, 0, 0, 0, 0, 0};
     std::vector<std::uint8_t> rows(std::size_t{DibLineBytes(8, 24)} * 8, 0x80);
-    std::string jpeg, message;
-    ASSERT_EQ(EncodeJpegMemory(DibView{&h, nullptr, rows.data()}, 90, &jpeg, &message), kCodecOk);
-    const std::size_t frame = jpeg.find("\xFF\xC0");
-    ASSERT_NE(frame, std::string::npos);
-    for (auto [at, value] : {std::pair{5, 32768}, std::pair{7, 43691}}) {
-        jpeg[frame + at] = static_cast<char>(value >> 8);
-        jpeg[frame + at + 1] = static_cast<char>(value);
+    std::string small, message;
+    ASSERT_EQ(EncodeJpegMemory(DibView{&h, nullptr, rows.data()}, 90, &small, &message), kCodecOk);
+    // Comments of 120 KB make a file that could hold the wrapping picture.
+    std::string padded = small;
+    for (int i = 0; i < 2; ++i) padded.insert(2, "\xFF\xFE\xEA\x62" + std::string(60000, 'c'));
+    struct Case {
+        std::string jpeg;
+        int width, height, expected;
+    } cases[] = {{padded, 43691, 32768, kCodecTooLarge}, {small, 4000, 4000, kCodecDamaged}, {small, 1000, 1000, kCodecOk}};
+    for (Case& c : cases) {
+        const std::size_t frame = c.jpeg.find("\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos);
+        for (auto [at, value] : {std::pair{5, c.height}, std::pair{7, c.width}}) {
+            c.jpeg[frame + at] = static_cast<char>(value >> 8);
+            c.jpeg[frame + at + 1] = static_cast<char>(value);
+        }
+        RasterImage image;
+        EXPECT_EQ(DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(c.jpeg.data()), c.jpeg.size(), &image),
+                  c.expected)
+            << c.width;
+        EXPECT_EQ(image.bits.empty(), c.expected != kCodecOk) << c.width;
     }
-    RasterImage image;
-    EXPECT_EQ(DecodeJpegMemory(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), &image),
-              kCodecTooLarge);
-    EXPECT_TRUE(image.bits.empty());
 }
 
 // A 24-bit bitmap file of w x h with `rows` rows of pixels present.

@@ -93,6 +93,12 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
         jpeg_destroy_decompress(&info);
         return kCodecTooLarge;
     }
+    // libjpeg decodes the rows missing from a file as grey: a small file could promise
+    // a huge picture and cost its whole decoding.
+    if (!CanHoldPixels(size, std::uint64_t{info.image_width} * info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return kCodecDamaged;
+    }
     bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = grey ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);

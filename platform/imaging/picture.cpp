@@ -61,27 +61,21 @@ bool ToDib(const QImage& image, int bits, RasterImage* result) {
     return true;
 }
 
-// No format that Qt reads here stores more pixels in a byte than this: deflate and LZW
-// at their limits on one-bit rows stay below, and so do JPEG's end-of-band runs.
-constexpr std::uint64_t kMostPixelsPerByte = 16384;
-// Pictures up to this many pixels are decoded whatever their size on disk.
-constexpr std::uint64_t kFreePixels = std::uint64_t{1} << 20;
-
 std::uint32_t Little(const QByteArray& b, int at, int bytes) {
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
     return v;
 }
 
-// True when the header promises a picture that its bytes cannot hold: more than
-// kMostPixelsPerByte pixels a byte, or an uncompressed bitmap file without all its rows
-// (Qt would decode the missing rows as blank, a small file a huge picture).
+// True when the header promises a picture that its bytes cannot hold (CanHoldPixels), or
+// an uncompressed bitmap file without all its rows (Qt would decode the missing rows as
+// blank, a small file a huge picture).
 bool PromisesMoreThanItHolds(QImageReader& reader, const QSize& size) {
     QIODevice* device = reader.device();
     const qint64 bytes = device ? device->size() : 0;
     if (bytes <= 0) return false;
     const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
-    if (pixels > kFreePixels && pixels / kMostPixelsPerByte > std::uint64_t(bytes)) return true;
+    if (!CanHoldPixels(std::uint64_t(bytes), pixels)) return true;
     if (reader.format() != "bmp") return false;
     // The file header, then a core header (12 bytes, never compressed) or an info header
     // whose compression 0 or 3 stores every row.

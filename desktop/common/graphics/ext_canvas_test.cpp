@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -124,6 +125,22 @@ TEST(ExtCanvasLines, PatternPhaseRunsOnFromLineToLineTo) {
     EXPECT_EQ(pieces.Row(50, 10, 40), once.Row(50, 10, 40));
     // A move to a new place starts the pattern afresh.
     EXPECT_EQ(broken.Row(50, 10, 40), "####....##.####....####....###");
+}
+
+// A line of a drawing can reach any distance off the page: its dashes are drawn near the
+// page only, the phase counted on through the rest (eight hundred million units are a
+// whole number of the pattern's periods of 8).
+TEST(ExtCanvasLines, ALineFarOffThePageDrawsWhatShowsQuickly) {
+    constexpr std::uint32_t dotted = 0xF0F0F0F0;
+    Page near, far;
+    for (Page* p : {&near, &far}) p->ext.SetPen(0, 1, R2_COPYPEN, dotted);
+    near.ext.Line(10, 50, 40, 50);
+    const auto start = std::chrono::steady_clock::now();
+    far.ext.Line(10 - 8e8, 50, 40, 50);
+    far.ext.Line(40, 60, 1e9, 60);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(far.Row(50, 10, 40), near.Row(50, 10, 40));
+    EXPECT_EQ(far.Row(60, 40, 72), "####....####....####....####....");
 }
 
 TEST(ExtCanvasLines, ClosedPathsHoldWholePeriods) {
