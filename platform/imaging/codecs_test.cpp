@@ -92,7 +92,9 @@ void WriteHeader(const std::string& path, std::uint32_t width, std::uint32_t hei
 // sizes are 64-bit products held to the bound of every bitmap (a 65536 x 65536 grey image
 // wrapped to 0 bytes, and its first row was written at 0xffff0000), and strips that the
 // file does not hold are damage found before anything is allocated (such files cost
-// seconds and gigabytes before they were found damaged, or threw std::bad_alloc).
+// seconds and gigabytes before they were found damaged, or threw std::bad_alloc). So is
+// a pixel of more samples than any picture shown here has: libtiff decodes them a strip
+// at a time.
 TEST(Tiff, HugeHeadersOfSmallFilesAreAnsweredAtOnce) {
     platform::files::TestFolder folder("tiff");
     struct Case {
@@ -109,6 +111,7 @@ TEST(Tiff, HugeHeadersOfSmallFilesAreAnsweredAtOnce) {
         {"empty colour strips", 30000, 30000, 8, 3, COMPRESSION_LZW, 8, kCodecDamaged},
         {"one colour strip beyond the conversion", 30000, 30000, 8, 3, COMPRESSION_LZW, 30000,
          kCodecTooLarge},
+        {"1101 samples a pixel", 61708, 8, 8, 1101, COMPRESSION_LZW, 8, kCodecTooLarge},
     };
     for (const Case& c : cases) {
         const std::string path = folder.path() + "/huge.tif";

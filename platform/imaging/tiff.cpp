@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,7 +185,8 @@ int DescribeTiffFile(std::string_view path, TiffDescription* out) {
     if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
     d.width = static_cast<int>(width);
     d.height = static_cast<int>(height);
-    d.bitsPerPixel = samples * bitsPerSample;
+    // Both are 16-bit fields of the file: their product can pass an int.
+    d.bitsPerPixel = static_cast<int>(std::min<std::uint32_t>(std::uint32_t{samples} * bitsPerSample, INT32_MAX));
     d.compression = compression;
     d.images = TIFFNumberOfDirectories(tif.get());
     *out = d;
@@ -209,6 +211,10 @@ int DecodeTiffFile(std::string_view path, int page, RasterImage* out, int* pages
     TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     if (width == 0 || height == 0) return kCodecDamaged;
     if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
+    // libtiff decodes a strip of all the file's samples at a time: a file of 1101 samples
+    // a pixel asked for half a gigabyte to show a picture of 8 rows. No picture shown here
+    // has more than 16 bytes a pixel (four samples of 32 bits).
+    if (std::uint64_t{samples} * bitsPerSample > 16 * 8) return kCodecTooLarge;
 
     RasterImage image;
     BITMAPINFOHEADER& h = image.header;
