@@ -33,8 +33,21 @@ void Read(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// Bitmaps of more than a million pixels are left to the picture tests: a run-length
+// bitmap of a kilobyte can rightly hold 2.5 million pixels of background, which cost
+// seconds under the sanitizers to make, fill and copy, whatever else the bytes hold.
+bool SmallBitmap(const std::uint8_t* data, std::size_t size) {
+    if (size < 26 || data[0] != 'B' || data[1] != 'M') return true;
+    auto le32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>(std::uint32_t{data[at]} | std::uint32_t{data[at + 1]} << 8 |
+                                         std::uint32_t{data[at + 2]} << 16 | std::uint32_t{data[at + 3]} << 24);
+    };
+    const std::int64_t width = le32(18), height = le32(22);
+    return std::llabs(width) * std::llabs(height) <= (std::int64_t{1} << 20);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Read<platform::vcl::TBitmap>(data, size);
+    if (SmallBitmap(data, size)) Read<platform::vcl::TBitmap>(data, size);
     Read<platform::vcl::TJPEGImage>(data, size);
     return 0;
 }
