@@ -150,15 +150,21 @@ public:
     void Run(std::string_view xml) {
         MergePath = Scratch() + "merged/";
         SourcePath = MergePath;
+        // Each input gets a folder of its own making: what an earlier rewrite left (a
+        // read-only file, a file named like a folder) is no part of it.
+        std::error_code gone;
+        fs::remove_all(MergePath, gone);
         const std::string index = MergePath + "index_c.xml";
         const std::string photos = MergePath + "PHOTO/PHOTO.xml";
         Write(index, xml);
         Write(photos, xml);
+        const std::string before[2] = {ReadAll(index), ReadAll(photos)};
         ResetMediaFields();
         ResetPhotoMediaNumbers();
         // A file the merge wrote over must load as XML again.
+        int i = 0;
         for (const std::string& path : {index, photos}) {
-            if (ReadAll(path) == xml) continue;
+            if (ReadAll(path) == before[i++]) continue;
             platform::xml::Document again;
             if (!again.LoadFromFile(path)) std::abort();
         }

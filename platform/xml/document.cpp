@@ -458,11 +458,15 @@ struct TreeBuilder {
         xmlBuffer* buffer = xmlBufferCreate();
         if (!buffer) return;
         xmlNodeDump(buffer, dtd->doc, dtd, 0, 0);
-        std::string declaration = Convert(xmlBufferContent(buffer));
+        bool lost = false;
+        const std::string utf8(View(xmlBufferContent(buffer)));
+        std::string declaration = Convert(std::string_view(utf8), &lost);
         xmlBufferFree(buffer);
         if (!Spend(declaration.size())) return;
         Node* node = document.NewNode(NodeType::DocumentType, Convert(dtd->name));
-        node->value_ = std::move(declaration);
+        // Kept beside it when it lost characters: the names of a declaration cannot hold
+        // references, and the writer refuses it.
+        SetValue(node, std::move(declaration), lost, utf8);
         parent->Append(node);
     }
 
@@ -874,6 +878,8 @@ struct TreeWriter {
                 out += "-->";
                 break;
             case NodeType::DocumentType:
+                // A declaration that lost a character at loading ("<!ENTITY e?") is no XML.
+                if (document.OriginalOf(node)) ok = false;
                 out += value;
                 break;
             case NodeType::ProcessingInstruction:

@@ -178,8 +178,9 @@ public:
     // ends and tabs that loading would not give back as they are; nothing is indented.
     // Characters without a CP932 form that a text or value kept from loading are written
     // as character references. Empty when an element, attribute or instruction name is
-    // not an XML name (one that lost a character at loading, or one a caller gave):
-    // such a document cannot be written as XML.
+    // not an XML name (one that lost a character at loading, or one a caller gave), or
+    // when the document type declaration lost a character: such a document cannot be
+    // written as XML.
     std::string SaveToText() const;
     // Writes SaveToText to the file through a temporary file and a rename, so that a
     // failed save leaves the old file; InvalidParameter, the file untouched, when the

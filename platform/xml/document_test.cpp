@@ -478,13 +478,15 @@ TEST(XmlSave, CharactersWithoutACp932FormAreSavedAsReferences) {
     EXPECT_FALSE(plain.LostCharacters());
 }
 
-// A name that lost a character ("n?") or that a caller gave is not an XML name: such a
-// document has no XML text, and its file is left as it was.
+// A name that lost a character ("n?", also in the document type declaration) or that a
+// caller gave is not an XML name: such a document has no XML text, and its file is left
+// as it was.
 TEST(XmlSave, ADocumentWithANameThatIsNoXmlNameIsNotWritten) {
     platform::files::TestFolder folder("xml");
     const std::string path = folder.path() + "/doc.xml";
     for (const std::u8string_view xml : std::initializer_list<std::u8string_view>{
-             u8"<n\u4E02/>", u8"<r n\u4E02=\"1\"/>", u8"<r><?p\U0001F600 x?></r>"}) {
+             u8"<n\u4E02/>", u8"<r n\u4E02=\"1\"/>", u8"<r><?p\U0001F600 x?></r>",
+             u8"<!DOCTYPE r [<!ENTITY e\U0001F600 \"x\">]><r/>"}) {
         Document doc;
         ASSERT_TRUE(doc.LoadFromMemory(Utf8(xml))) << Utf8(xml);
         EXPECT_TRUE(doc.LostCharacters());

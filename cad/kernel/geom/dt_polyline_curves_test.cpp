@@ -269,6 +269,9 @@ TEST(CDtPolyLineCurves, SplineSamplingAndFailures) {
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 0.0), 0);
     EXPECT_EQ(pl.GetCount(), 0);
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 2.5), 0);  // one step only
+    // A step that asks for more than 2^24 samples makes none (a file's step of 1e-7 on a
+    // line of 4 asked for 40 million points).
+    EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 1e-7), 0);
     const DPoint same[] = {{1, 1}, {1, 1.0000001}, {1, 1}};
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(same, 3), 0, 0.1), 0);
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 1), 1, 0.1), 0);
