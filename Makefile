@@ -12,13 +12,20 @@ CMAKE_SAN := -DVT_SANITIZE=OFF
 endif
 JOBS ?= $(shell nproc)
 SAMPLE ?= $(CURDIR)/samples/deliverable
+# The package set that scripts/install-deps brings: `make run` (and a plain build) needs
+# the build and run sets, the tests, benchmarks and fuzzing need the test oracles too.
+ifneq ($(filter test bench fuzz,$(MAKECMDGOALS)),)
+DEPS_SET ?= test
+else
+DEPS_SET ?= run
+endif
 
 .PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS_SET)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_SAN)

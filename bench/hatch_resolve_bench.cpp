@@ -1,16 +1,13 @@
-// libs: Morvane
+// libs: Morvane geos_c
 // Resolving a line hatching of a holed boundary into plain lines: a wavy outline of 2000
 // points around 36 round holes of 64 points each, hatched at 30 degrees with a pitch of
 // 2 (about 1200 hatch lines, some 4000 pieces), written as records into a database;
-// beside Boost.Geometry clipping the same hatch lines against the same polygon with its
-// holes. Both sides run alternately in each iteration; the counter "ratio" is our time
-// over Boost's, "ours_lines" and "peer_lines" the pieces each side made.
+// beside GEOS clipping the same hatch lines against the same polygon with its holes. Both
+// sides run alternately in each iteration; the counter "ratio" is our time over GEOS's,
+// "ours_lines" and "peer_lines" the pieces each side made.
 #include <benchmark/benchmark.h>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include <geos_c.h>
 
 #include <cmath>
 #include <cstring>
@@ -22,14 +19,7 @@
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_hatching.h"
 
-namespace bg = boost::geometry;
-
 namespace {
-
-using BPoint = bg::model::d2::point_xy<double>;
-using BPolygon = bg::model::polygon<BPoint>;
-using BLine = bg::model::linestring<BPoint>;
-using BMultiLine = bg::model::multi_linestring<BLine>;
 
 constexpr int kOutline = 2000;
 constexpr int kHoleSide = 6;
@@ -60,12 +50,24 @@ std::vector<std::vector<DPoint>> Holes() {
     return out;
 }
 
+GEOSGeometry* GeosRing(GEOSContextHandle_t h, const std::vector<DPoint>& pts) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(pts.size() + 1), 2);
+    for (std::size_t i = 0; i <= pts.size(); ++i)
+        GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), pts[i % pts.size()].x, pts[i % pts.size()].y);
+    return GEOSGeom_createLinearRing_r(h, seq);
+}
+
 struct Scene {
     CTestSettingsFig fig;
     CQoHatching hatching;
-    BPolygon polygon;
+    GEOSContextHandle_t geos = GEOS_init_r();
+    GEOSGeometry* polygon = nullptr;
     DRect extent{};
     int no = -1;
+    ~Scene() {
+        if (polygon) GEOSGeom_destroy_r(geos, polygon);
+        GEOS_finish_r(geos);
+    }
 };
 
 std::unique_ptr<Scene> MakeScene() {
@@ -85,17 +87,17 @@ std::unique_ptr<Scene> MakeScene() {
     const DtPolyLine ring{kOutline, outline.data(), kDtPolyClosed};
     s->hatching.AddLoop(&ring);
     s->hatching.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
-    for (const DPoint& q : outline) bg::append(s->polygon.outer(), BPoint(q.x, q.y));
     const std::vector<std::vector<DPoint>> holes = Holes();
-    s->polygon.inners().resize(holes.size());
+    std::vector<GEOSGeometry*> inner;
     for (std::size_t h = 0; h < holes.size(); ++h) {
         std::vector<DPoint> pts = holes[h];
         const DtPolyLine hole{kHolePoints, pts.data(), kDtPolyClosed};
         s->hatching.AddLoop(&hole);
         s->hatching.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
-        for (const DPoint& q : pts) bg::append(s->polygon.inners()[h], BPoint(q.x, q.y));
+        inner.push_back(GeosRing(s->geos, pts));
     }
-    bg::correct(s->polygon);
+    s->polygon = GEOSGeom_createPolygon_r(s->geos, GeosRing(s->geos, outline), inner.data(),
+                                          static_cast<unsigned>(inner.size()));
     s->extent = s->hatching.GetInfo()->Area;
     return s;
 }
@@ -117,14 +119,16 @@ long PeerClip(const Scene& s) {
         u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
     }
     long pieces = 0;
-    BMultiLine out;
+    GEOSContextHandle_t h = s.geos;
     for (double v = std::ceil(v0 / kPitch) * kPitch; v < v1; v += kPitch) {
-        BLine line;
-        line.emplace_back(u0 * c - v * sn, u0 * sn + v * c);
-        line.emplace_back(u1 * c - v * sn, u1 * sn + v * c);
-        out.clear();
-        bg::intersection(line, s.polygon, out);
-        pieces += static_cast<long>(out.size());
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, 2, 2);
+        GEOSCoordSeq_setXY_r(h, seq, 0, u0 * c - v * sn, u0 * sn + v * c);
+        GEOSCoordSeq_setXY_r(h, seq, 1, u1 * c - v * sn, u1 * sn + v * c);
+        GEOSGeometry* line = GEOSGeom_createLineString_r(h, seq);
+        GEOSGeometry* out = GEOSIntersection_r(h, line, s.polygon);
+        if (out && GEOSisEmpty_r(h, out) == 0) pieces += GEOSGetNumGeometries_r(h, out);
+        if (out) GEOSGeom_destroy_r(h, out);
+        GEOSGeom_destroy_r(h, line);
     }
     return pieces;
 }

@@ -1,54 +1,55 @@
-// libs: Morvane
+// libs: Morvane geos_c
 // A pick of the element search over 10^5 and 10^6 mixed elements (points, lines, arcs and
 // four-point polylines spread over a 10000 x 10000 sheet), without snapping (hits only)
-// and with snapping (tips, crossings, centres, middles and feet), beside Boost.Geometry
-// measuring the same elements: the distance from the pick to every element, and with
-// snapping also to the ends of those in reach. Both sides run alternately in each
-// iteration; the counter "ratio" is our time over Boost's.
+// and with snapping (tips, crossings, centres, middles and feet), beside GEOS measuring
+// the same elements: the distance from the pick to every element, and with snapping also
+// to the ends of those in reach. Both sides run alternately in each iteration; the counter "ratio" is our
+// time over GEOS's.
 #include <benchmark/benchmark.h>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/segment.hpp>
+#include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
-#include <variant>
 #include <vector>
 
 #include "bench/peer_ratio.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 
-namespace bg = boost::geometry;
-
 namespace {
-
-using BPoint = bg::model::d2::point_xy<double>;
-using BSegment = bg::model::segment<BPoint>;
-using BLine = bg::model::linestring<BPoint>;
 
 constexpr double kSide = 10000;
 constexpr double kTolerance = 5;
 
-// An arc as Boost sees it: its centre, radius and sweep (Boost has no arcs; the distance
-// to the circle is that to the centre less the radius).
-struct BArc {
-    BPoint centre;
-    double r;
-    double as;
-    double ae;
+// One element as GEOS holds it. GEOS has no arcs: an arc is its centre, radius and sweep,
+// and the distance to it is that to the circle within the sweep, else to its nearer end.
+struct PeerElem {
+    GEOSGeometry* geometry = nullptr;  // point or line string; null for an arc
+    DPoint centre{};
+    double r = 0, as = 0, ae = 0;
 };
-using BElem = std::variant<BPoint, BSegment, BArc, BLine>;
 
 struct Scene {
     CTestSettingsFig fig;
     int no = -1;
-    std::vector<BElem> peer;
+    GEOSContextHandle_t geos = GEOS_init_r();
+    std::vector<PeerElem> peer;
     std::vector<DPoint> picks;
+    ~Scene() {
+        for (PeerElem& e : peer)
+            if (e.geometry) GEOSGeom_destroy_r(geos, e.geometry);
+        GEOS_finish_r(geos);
+    }
 };
+
+GEOSGeometry* LineString(GEOSContextHandle_t h, const std::vector<DPoint>& pts) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(pts.size()), 2);
+    for (std::size_t i = 0; i < pts.size(); ++i) GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), pts[i].x, pts[i].y);
+    return GEOSGeom_createLineString_r(h, seq);
+}
 
 std::unique_ptr<Scene> MakeScene(int count) {
     auto s = std::make_unique<Scene>();
@@ -60,25 +61,27 @@ std::unique_ptr<Scene> MakeScene(int count) {
     std::uniform_real_distribution<double> at(0, kSide), step(-20, 20), angle(0, 360);
     const LinAttr line{1, 1, 1, 0, 0, 0};
     const PntAttr point{1, 1, 1};
-    s->peer.reserve(static_cast<std::size_t>(count));
+    GEOSContextHandle_t h = s->geos;
+    s->peer.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        PeerElem& e = s->peer[static_cast<std::size_t>(i)];
         const DPoint p{at(rng), at(rng)};
         switch (i % 4) {
             case 0:
                 s->fig.dtbCtrl.Write(s->no, 0, p, point);
-                s->peer.emplace_back(BPoint(p.x, p.y));
+                e.geometry = GEOSGeom_createPointFromXY_r(h, p.x, p.y);
                 break;
             case 1: {
                 const DPoint q{p.x + step(rng), p.y + step(rng)};
                 s->fig.dtbCtrl.Write(s->no, 0, DtLine{p, q}, line);
-                s->peer.emplace_back(BSegment(BPoint(p.x, p.y), BPoint(q.x, q.y)));
+                e.geometry = LineString(h, {p, q});
                 break;
             }
             case 2: {
                 const double r = 1 + std::fabs(step(rng));
                 const double a = angle(rng);
                 s->fig.dtbCtrl.Write(s->no, 0, DtArc{p, r, a, a + 120, 0}, line);
-                s->peer.emplace_back(BArc{BPoint(p.x, p.y), r, a, a + 120});
+                e.centre = p, e.r = r, e.as = a, e.ae = a + 120;
                 break;
             }
             default: {
@@ -86,9 +89,7 @@ std::unique_ptr<Scene> MakeScene(int count) {
                 for (int k = 0; k < 3; ++k) pts.push_back({pts.back().x + step(rng), pts.back().y + step(rng)});
                 const DtPolyLine pl{4, pts.data(), 0};
                 s->fig.dtbCtrl.Write(s->no, 0, pl, line);
-                BLine bl;
-                for (const DPoint& q : pts) bl.emplace_back(q.x, q.y);
-                s->peer.push_back(bl);
+                e.geometry = LineString(h, pts);
                 break;
             }
         }
@@ -104,42 +105,52 @@ Scene& SceneOf(int count) {
     return *s;
 }
 
-double ArcDistance(const BArc& a, const BPoint& p) {
-    const double dir = std::atan2(p.y() - a.centre.y(), p.x() - a.centre.x()) * 180 / M_PI;
+double ArcDistance(const PeerElem& a, const DPoint& p) {
+    const double dir = std::atan2(p.y - a.centre.y, p.x - a.centre.x) * 180 / M_PI;
     double rel = std::fmod(dir - a.as + 720, 360);
-    if (rel <= a.ae - a.as) return std::fabs(bg::distance(p, a.centre) - a.r);
+    if (rel <= a.ae - a.as) return std::fabs(std::hypot(p.x - a.centre.x, p.y - a.centre.y) - a.r);
     const double s = a.as * M_PI / 180, e = a.ae * M_PI / 180;
-    const BPoint ts(a.centre.x() + a.r * std::cos(s), a.centre.y() + a.r * std::sin(s));
-    const BPoint te(a.centre.x() + a.r * std::cos(e), a.centre.y() + a.r * std::sin(e));
-    return std::min(bg::distance(p, ts), bg::distance(p, te));
+    const DPoint ts{a.centre.x + a.r * std::cos(s), a.centre.y + a.r * std::sin(s)};
+    const DPoint te{a.centre.x + a.r * std::cos(e), a.centre.y + a.r * std::sin(e)};
+    return std::min(std::hypot(p.x - ts.x, p.y - ts.y), std::hypot(p.x - te.x, p.y - te.y));
 }
 
-// The peer's pick: every element's distance; with snapping the ends of those in reach too.
-int PeerPick(const std::vector<BElem>& elems, const DPoint& pick, bool snap) {
-    const BPoint p(pick.x, pick.y);
+struct PeerQuery {
+    GEOSContextHandle_t h;
+    GEOSGeometry* pick;
+    DPoint at;
+    bool snap;
     int found = 0;
     double nearest = 1e300;
-    for (const BElem& e : elems) {
-        double d = 0;
-        if (const auto* q = std::get_if<BPoint>(&e))
-            d = bg::distance(p, *q);
-        else if (const auto* s = std::get_if<BSegment>(&e))
-            d = bg::distance(p, *s);
-        else if (const auto* a = std::get_if<BArc>(&e))
-            d = ArcDistance(*a, p);
-        else
-            d = bg::distance(p, std::get<BLine>(e));
-        if (d > kTolerance) continue;
-        ++found;
-        if (!snap) continue;
-        if (const auto* s = std::get_if<BSegment>(&e)) {
-            nearest = std::min({nearest, bg::distance(p, s->first), bg::distance(p, s->second)});
-        } else if (const auto* l = std::get_if<BLine>(&e)) {
-            for (const BPoint& v : *l) nearest = std::min(nearest, bg::distance(p, v));
-        }
+};
+
+void Measure(const PeerElem& e, PeerQuery& q) {
+    double d = 0;
+    if (e.geometry)
+        GEOSDistance_r(q.h, q.pick, e.geometry, &d);
+    else
+        d = ArcDistance(e, q.at);
+    if (d > kTolerance) return;
+    ++q.found;
+    if (!q.snap || !e.geometry || GEOSGeomTypeId_r(q.h, e.geometry) != GEOS_LINESTRING) return;
+    const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(q.h, e.geometry);
+    unsigned n = 0;
+    GEOSCoordSeq_getSize_r(q.h, seq, &n);
+    for (unsigned i = 0; i < n; ++i) {
+        double x = 0, y = 0;
+        GEOSCoordSeq_getXY_r(q.h, seq, i, &x, &y);
+        q.nearest = std::min(q.nearest, std::hypot(q.at.x - x, q.at.y - y));
     }
-    benchmark::DoNotOptimize(nearest);
-    return found;
+}
+
+// The peer's pick: every element's distance; with snapping the vertices of those in reach
+// too.
+int PeerPick(Scene& s, const DPoint& pick, bool snap) {
+    PeerQuery q{s.geos, GEOSGeom_createPointFromXY_r(s.geos, pick.x, pick.y), pick, snap};
+    for (const PeerElem& e : s.peer) Measure(e, q);
+    GEOSGeom_destroy_r(s.geos, q.pick);
+    benchmark::DoNotOptimize(q.nearest);
+    return q.found;
 }
 
 void BM_Pick(benchmark::State& state) {
@@ -163,7 +174,7 @@ void BM_Pick(benchmark::State& state) {
             points += sch.GetSchPointCount();
         },
         [&] {
-            peer += PeerPick(s.peer, s.picks[peerNext++ % s.picks.size()], snap);
+            peer += PeerPick(s, s.picks[peerNext++ % s.picks.size()], snap);
         });
     state.counters["elements"] = count;
     state.counters["hits"] = static_cast<double>(ours) / static_cast<double>(state.iterations());

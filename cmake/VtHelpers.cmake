@@ -21,7 +21,7 @@ if(VT_SANITIZE)
 endif()
 file(MAKE_DIRECTORY "${VT_TEST_HOME}/config" "${VT_TEST_HOME}/data" "${VT_TEST_HOME}/cache"
      "${VT_TEST_HOME}/run" "${VT_TEST_HOME}/tmp")
-# Qt refuses a runtime folder that others may read.
+# Qt refuses a runtime folder that others can read.
 file(CHMOD "${VT_TEST_HOME}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # GoogleTest's headers are precompiled once for every test executable: a header of its

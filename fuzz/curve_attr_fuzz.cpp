@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 65536) return 0;

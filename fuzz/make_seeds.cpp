@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
+#include "cad/convkernel/base/text_conv.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -41,6 +44,8 @@
 #include "platform/imaging/codecs.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/list.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_testing.h"
 #include "platform/text/text.h"
 #include "platform/win/registry/hive_file.h"
 #include "platform/xml/document.h"
@@ -75,6 +80,35 @@ int main(int argc, char** argv) {
     g_root = argv[1];
     const std::string hyo = Sjis("表示"), so = Sjis("ソ能"), kana = Sjis("ｶﾅ");
 
+    // SFC files of the SXF engine's writer, in both header forms, and its P21 file.
+    for (const auto& [name, form, mode] :
+         {std::tuple{"library.sfc", platform::sxf::HeaderForm::Library, platform::sxf::kFeatureModeFile},
+          std::tuple{"scadec.sfc", platform::sxf::HeaderForm::Scadec, platform::sxf::kFeatureModeFile},
+          std::tuple{"ap202.p21", platform::sxf::HeaderForm::Library, platform::sxf::kAp202ModeFile}}) {
+        fs::create_directories(g_root / "sxf_engine");
+        const std::string path = (g_root / "sxf_engine" / name).string();
+        platform::sxf::SxfEngine engine;
+        engine.SetHeaderForm(form);
+        char text[257] = "";
+        if (engine.SXFopen_part21(path.c_str(), platform::sxf::kAccessWrite, 1e-5, 1e-11, 1e-4, 2,
+                                  mode, text, text, text, nullptr) == 0) {
+            platform::sxf::testing::WriteSampleDrawing(engine);
+            engine.SXFclose_part21();
+        }
+    }
+
+    // Drawings read through the SXF exchange: placements nested and cyclic, a hatch
+    // under placements, splines, in both modes where the mode can hold them.
+    fs::create_directories(g_root / "sxf_exchange");
+    for (const auto& [name, mode, write] :
+         {std::tuple{"nested.sfc", 1, &cad::sxfexchange::testing::WriteNestedSymbols},
+          std::tuple{"hatch.sfc", 1, &cad::sxfexchange::testing::WriteHatchInSymbol},
+          std::tuple{"hatch.p21", 2, &cad::sxfexchange::testing::WriteHatchInSymbol},
+          std::tuple{"group.p21", 2, &cad::sxfexchange::testing::WriteGroupSymbol},
+          std::tuple{"splines.sfc", 1, &cad::sxfexchange::testing::WriteFlatSplines}}) {
+        cad::sxfexchange::testing::WriteFixture((g_root / "sxf_exchange" / name).string(), mode, write);
+    }
+
     // CSV lines.
     const std::vector<std::vector<std::string>> rows = {
         {"a", "b,c", "d\"e", ""}, {hyo, so + ",", "x\r\ny", kana}, {"\x81", "q\"\x81", "1"}};
@@ -106,6 +140,25 @@ int main(int argc, char** argv) {
                 std::string((std::istreambuf_iterator<char>(t)), {}));
             fs::remove(tin);
         }
+    }
+
+    // The converter kernel's string records, plain and scrambled, and a private-profile
+    // file as the family's programs write them.
+    {
+        const fs::path file = g_root / "records.bin";
+        {
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            BinWrite(fileno(f), "abc", 0);
+            BinWrite(fileno(f), hyo.c_str(), 1);
+            BinWrite(fileno(f), "", 0);
+            std::fclose(f);
+        }
+        std::ifstream in(file, std::ios::binary);
+        Put("string_record", "records.bin", std::string((std::istreambuf_iterator<char>(in)), {}));
+        fs::remove(file);
+        Put("profile", "faq.ini",
+            "; comment\r\n[Quennet]\r\nURL = \"https://example.invalid/" + so + "\"\r\n[Paradox]\r\nNetDir='" +
+                hyo + "'\r\n[ Quennet ]\r\nURL=late\r\nbare line\r\n");
     }
 
     // Registry hive.

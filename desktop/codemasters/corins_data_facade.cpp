@@ -53,7 +53,7 @@ namespace {
 // Made in this order and destroyed in the reverse one: the facade before the readers
 // before the storage.
 struct TLibraryObjects {
-    TCorinsCsvDataStorage Storage{DefaultCorinsMasterFolder()};
+    TCorinsCsvDataStorage Storage{DefaultCorinsMasterFolder(), UserCorinsMasterFolder()};
     TCorinsPersistentFacade Persistent{Storage};
     TCORINSDataFacade Facade{Persistent};
 };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "desktop/common/files/file_tools.h"
+#include "platform/files/user_folders.h"
 #include "platform/vcl/rtl/file_io.h"
 
 // ---- TCorinsMasterFile ----
@@ -135,8 +136,17 @@ std::string DefaultCorinsMasterFolder() {
     return GetExeDir() + "Common Files/" + "CRNS/";
 }
 
-TCorinsCsvDataStorage::TCorinsCsvDataStorage(std::string MasterFolder)
-    : MasterFolder(std::move(MasterFolder)) {}
+std::string UserCorinsMasterFolder() {
+    return platform::files::UserDataFolder() + "Common Files/" + "CRNS/";
+}
+
+TCorinsCsvDataStorage::TCorinsCsvDataStorage(std::string MasterFolder, std::string UserFolder)
+    : MasterFolder(std::move(MasterFolder)), UserFolder(std::move(UserFolder)) {}
+
+std::string TCorinsCsvDataStorage::MasterPath(const std::string& FileName) const {
+    if (!UserFolder.empty() && vcl::FileExists(UserFolder + FileName)) return UserFolder + FileName;
+    return MasterFolder + FileName;
+}
 
 void TCorinsCsvDataStorage::SetCorinsVersion(std::int32_t Value) {
     if (Value == Version) return;
@@ -152,7 +162,7 @@ void TCorinsCsvDataStorage::SetCorinsVersion(std::int32_t Value) {
         // Emptied first: a file missing from this version must not leave the rows of the
         // version before in its slot.
         Masters[slot].Clear();
-        Masters[slot].LoadFromFile(MasterFolder + names[slot]);
+        Masters[slot].LoadFromFile(MasterPath(names[slot]));
     }
 }
 

@@ -147,8 +147,10 @@ protected:
 // ECorinsDataStorageException "CorinsVersionがセットされていません。".
 class TCorinsCsvDataStorage : public TDestructibleInterfacedObject, public ICorinsVersionable {
 public:
-    // Masters are read from MasterFolder (with a trailing separator).
-    explicit TCorinsCsvDataStorage(std::string MasterFolder);
+    // Masters are read from MasterFolder (with a trailing separator); a master file of
+    // the same name in UserFolder (when given) is read in its place, so that a user's own
+    // tables survive a new build of the program folder.
+    explicit TCorinsCsvDataStorage(std::string MasterFolder, std::string UserFolder = {});
 
     // The same number again does nothing. A supported number loads its nine files; a
     // file that is missing or unreadable leaves its master empty, so no code of another
@@ -168,11 +170,14 @@ public:
     TCorinsMasterFile& GetSubOrderedOrganMaster() { return Master(8); }
 
     const std::string& GetMasterFolder() const { return MasterFolder; }
+    // The file a master of that name is read from.
+    std::string MasterPath(const std::string& FileName) const;
 
 private:
     TCorinsMasterFile& Master(int Slot);
 
     std::string MasterFolder;
+    std::string UserFolder;
     TCorinsMasterFile Masters[9];
     const TCorinsMasterFileInfo* FileInfo = nullptr;
     std::int32_t Version = -1;
@@ -180,6 +185,8 @@ private:
 
 // "Common Files/CRNS/" in the folder of the executable of the process.
 std::string DefaultCorinsMasterFolder();
+// "Common Files/CRNS/" in the user's data folder, where a user puts the published tables.
+std::string UserCorinsMasterFolder();
 
 // Hands out a storage's version selection.
 class TCorinsVersionableFactory {

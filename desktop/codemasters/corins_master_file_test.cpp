@@ -136,6 +136,32 @@ TEST(CorinsCsvDataStorage, TheSelectedVersionIsNotReadAgain) {
     EXPECT_EQ(storage.GetConstructionFieldMaster().GetRowCount(), 2);
 }
 
+// The published tables, put in the user's folder as a spreadsheet program writes them
+// (Shift_JIS, CR LF, every field quoted), take the place of the shipped masters of the
+// same names; the others still come from the program's folder.
+TEST(CorinsCsvDataStorage, AUsersTablesTakeThePlaceOfTheShippedOnes) {
+    TestFolder folder("storage-user");
+    const std::string user = folder.path() + "/";
+    {
+        TTestLibrary shipped(FixtureMasterFolder(), user);
+        shipped.Facade.SetCorinsVersion(202103);
+        EXPECT_FALSE(shipped.Facade.VerifyWorkItem("舗装工"));
+        EXPECT_FALSE(shipped.Facade.VerifyWorkMethod("アスファルト舗装"));
+    }
+    WriteFile(user + "KousyuR0303.CMF", "\"コード\",\"工種\"\r\n\"0201\",\"舗装工\"\r\n");
+    WriteFile(user + "KohoKeishikiR0303.csv",
+              "\"工種コード\",\"コード\",\"区分\",\"工法型式\"\r\n\"0201\",\"01\",\"\",\"アスファルト舗装\"\r\n");
+    TTestLibrary library(FixtureMasterFolder(), user);
+    TCorinsCsvDataStorage& storage = library.Storage;
+    library.Facade.SetCorinsVersion(202103);
+    EXPECT_TRUE(library.Facade.VerifyWorkItem("舗装工"));
+    EXPECT_TRUE(library.Facade.VerifyWorkMethod("アスファルト舗装"));
+    EXPECT_EQ(storage.GetWorkItemMaster().GetRowCount(), 2) << "the user's table alone";
+    EXPECT_EQ(storage.MasterPath("KousyuR0303.CMF"), user + "KousyuR0303.CMF");
+    EXPECT_EQ(storage.MasterPath("KojiBunyaR0303.csv"), FixtureMasterFolder() + "KojiBunyaR0303.csv");
+    EXPECT_GT(storage.GetConstructionFieldMaster().GetRowCount(), 1);
+}
+
 TEST(CorinsCsvDataStorage, AFileMissingFromTheNewVersionLeavesItsMasterEmpty) {
     TestFolder folder("storage");
     const std::string dir = folder.path() + "/";

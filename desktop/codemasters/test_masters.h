@@ -14,8 +14,8 @@ inline std::string FixtureMasterFolder() {
 
 // Storage, persistent facade and library facade, as the library makes them, on a folder.
 struct TTestLibrary {
-    explicit TTestLibrary(std::string Folder = FixtureMasterFolder())
-        : Storage(std::move(Folder)) {}
+    explicit TTestLibrary(std::string Folder = FixtureMasterFolder(), std::string UserFolder = {})
+        : Storage(std::move(Folder), std::move(UserFolder)) {}
     explicit TTestLibrary(std::int32_t Version) : TTestLibrary() {
         Facade.SetCorinsVersion(Version);
     }

@@ -55,7 +55,7 @@ void TMLInplaceEdit::focusOutEvent(QFocusEvent* Event) {
 
 // ---- TExtGrid2 ------------------------------------------------------------------------
 
-TExtGrid2::TExtGrid2(QWidget* Parent) : vcl::TStringGrid(Parent) {
+TExtGrid2::TExtGrid2(QWidget* Parent) : TCellLineGrid(Parent) {
     windowColor_ = palette().color(QPalette::Base);
     fixedColor_ = palette().color(QPalette::Button);
     DefaultCellColor = windowColor_;
@@ -69,14 +69,6 @@ TExtGrid2::~TExtGrid2() {
     // The editor goes while the grid is whole; its going reports no line left.
     internal_ = true;
     delete editor_.data();
-}
-
-void TExtGrid2::SetColMax(int Value) {
-    colMax_ = std::clamp(Value, -1, std::max(-1, ColCount() - FixedCols));
-}
-
-void TExtGrid2::SetRowMax(int Value) {
-    rowMax_ = std::clamp(Value, -1, std::max(-1, RowCount() - FixedRows));
 }
 
 void TExtGrid2::SetColor(const QColor& Value) {
@@ -135,9 +127,8 @@ void TExtGrid2::SetCurrentLine(int Line) {
 }
 
 bool TExtGrid2::SelectCell(int ACol, int ARow) {
-    if (Fixed(ACol, ARow) || ACol >= ColCount() || ARow >= RowCount()) return false;
-    if (colMax_ >= 0 && ACol > colMax_) return false;
-    if (rowMax_ >= 0 && ARow > rowMax_) return false;
+    if (Fixed(ACol, ARow) || ACol >= ColCount() || ARow >= RowCount() || !WithinMax(ACol, ARow))
+        return false;
     bool can = true;
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, can);
     return can;
@@ -501,13 +492,8 @@ void TExtGrid2::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rec
             Painter.setPen(selected ? palette().color(QPalette::HighlightedText) : a.FontColor[li]);
             const int top = Rect.top() + static_cast<int>(std::lround(a.Position[li] * unit)) + 2;
             const QRect line(Rect.left() + 2, top, Rect.width() - 4, std::max(1, a.LineHeight[li] * unit - 2));
-            int flags = Qt::AlignTop;
-            if (a.LineHeight[li] > 1)
-                flags |= Qt::TextWordWrap | Qt::AlignLeft;
-            else
-                flags |= Qt::TextSingleLine |
-                         (a.Alignment[li] == 2 ? Qt::AlignHCenter : a.Alignment[li] == 1 ? Qt::AlignRight : Qt::AlignLeft);
-            Painter.drawText(line, flags, platform::qt::ToQString(LineText(ACol, ARow, i)));
+            Painter.drawText(line, LineTextFlags(a.LineHeight[li], a.Alignment[li]),
+                             platform::qt::ToQString(LineText(ACol, ARow, i)));
         }
         Painter.restore();
     }

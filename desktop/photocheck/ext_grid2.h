@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "desktop/common/controls/cell_line_grid.h"
 #include "desktop/common/controls/ext_grid3_nav.h"
 #include "platform/vcl/grids.h"
 #include "platform/vcl/stdctrls.h"
@@ -63,16 +64,10 @@ using TSetCellAtrEvent = std::function<void(QWidget* Sender, int ACol, int ARow,
 // The form's own drawing of a cell, after the grid's.
 using TDrawCellEvent = std::function<void(QWidget* Sender, int ACol, int ARow, const QRect& Rect, QPainter& Canvas)>;
 
-class TExtGrid2 : public vcl::TStringGrid {
+class TExtGrid2 : public TCellLineGrid {
 public:
     explicit TExtGrid2(QWidget* Parent);
     ~TExtGrid2() override;
-
-    // -1 for no limit; else the last column (row) that can be selected.
-    int ColMax() const { return colMax_; }
-    void SetColMax(int Value);
-    int RowMax() const { return rowMax_; }
-    void SetRowMax(int Value);
 
     bool ReturnMove = false;
     bool CellRepaint = false;
@@ -144,11 +139,6 @@ protected:
     void LeaveCellLine();
 
 private:
-    struct Pos {
-        int col = -1, row = -1, line = -1;
-        bool operator==(const Pos&) const = default;
-    };
-    bool Fixed(int ACol, int ARow) const { return ACol < FixedCols || ARow < FixedRows; }
     bool GridActive() const;
     // The move to a cell known to be selectable.
     bool MoveSelected(int ACol, int ARow);
@@ -159,8 +149,6 @@ private:
     bool MoveRows(int Delta, int Line);
     bool MoveColumn(int Delta);
 
-    int colMax_ = -1;
-    int rowMax_ = -1;
     QColor color_;
     QColor windowColor_;
     QColor fixedColor_;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/gdi/device.h"
+#include "platform/fonts/face_testing.h"
 #include "platform/gdi/png_testing.h"
 #include "platform/gdi/recording.h"
 #include "platform/gdi/surface.h"
@@ -96,6 +97,7 @@ struct Target {
 };
 
 inline void CompareOrUpdate(const RgbImage& image, const char* name) {
+    ASSERT_EQ(platform::fonts::testing::FaceSubstitutions(), "") << name;
     const std::string path = (std::filesystem::path(VT_TESTDATA_DIR) / name).string();
     if (std::getenv("VT_UPDATE_GOLDEN")) {
         ASSERT_TRUE(platform::gdi::testing::WritePng(path, image));

@@ -50,17 +50,8 @@ void TGraphicDXF_CadView::MoveToEnd() {
 }
 
 void TGraphicDXF_CadView::Assign(vcl::TPersistent* Source) {
-    if (!Source) {
-        Reset();
-        return;
-    }
-    auto* other = dynamic_cast<TGraphicDXF_CadView*>(Source);
-    if (!other) {
-        TCustomGraphic::Assign(Source);
-        return;
-    }
-    if (other == this) return;
-    Reset();
+    auto* other = AssignStart<TGraphicDXF_CadView>(Source, [this] { Reset(); });
+    if (!other) return;
     FWidth = other->FWidth;
     FHeight = other->FHeight;
     FMMWidth = other->FMMWidth;

@@ -33,17 +33,8 @@ void TGraphicZu::Reset() {
 }
 
 void TGraphicZu::Assign(vcl::TPersistent* Source) {
-    if (!Source) {
-        Reset();
-        return;
-    }
-    auto* other = dynamic_cast<TGraphicZu*>(Source);
-    if (!other) {
-        TCustomGraphic::Assign(Source);
-        return;
-    }
-    if (other == this) return;
-    Reset();
+    auto* other = AssignStart<TGraphicZu>(Source, [this] { Reset(); });
+    if (!other) return;
     FHeight = other->FHeight;
     FWidth = other->FWidth;
     FMMHeight = other->FMMHeight;

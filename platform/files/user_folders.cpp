@@ -68,6 +68,54 @@ std::string UserCacheFolder() {
     return XdgFolder("XDG_CACHE_HOME", "/.cache");
 }
 
+namespace {
+
+// The documents folder named in user-dirs.dirs ("$HOME/..." or an absolute path); empty
+// when the file or the line is missing.
+std::string DocumentsDirOfUserDirs(const std::string& home) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string file = (IsAbsoluteEnv(config) ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+    std::FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) return {};
+    std::string found;
+    char line[4096];
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::fgets(line, sizeof line, in)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.compare(0, key.size(), key) != 0) continue;
+        std::string value = text.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/') found = value;
+    }
+    std::fclose(in);
+    return found;
+}
+
+bool IsFolder(const std::string& native) {
+    struct stat st;
+    return !native.empty() && stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string UserDocumentsFolder() {
+    const std::string home = HomeFolder();
+    const char* variable = std::getenv("XDG_DOCUMENTS_DIR");
+    std::string folder;
+    if (IsAbsoluteEnv(variable) && IsFolder(variable)) {
+        folder = variable;
+    } else if (const std::string named = DocumentsDirOfUserDirs(home); IsFolder(named)) {
+        folder = named;
+    } else if (IsFolder(home + "/Documents")) {
+        folder = home + "/Documents";
+    } else {
+        folder = home;
+    }
+    return IncludeTrailingSeparator(text::Utf8ToCp932(folder));
+}
+
 std::string PrivateTempFolder() {
     static std::mutex mutex;
     static std::string wantedBefore, chosenBefore;

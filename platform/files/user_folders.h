@@ -16,6 +16,11 @@ std::string UserConfigFolder();
 std::string UserDataFolder();
 std::string UserCacheFolder();
 
+// The user's documents folder (CP932, with a trailing "/"), where printouts go: the
+// XDG_DOCUMENTS_DIR of the environment or of user-dirs.dirs in the user's config folder
+// when that folder exists, else ~/Documents when it exists, else home. Not created.
+std::string UserDocumentsFolder();
+
 // The private temporary folder, with a trailing "/": "corlatt-<uid>" below $TMPDIR (or
 // /tmp), made with mode 0700 on first use. An existing folder of that name is used only
 // when it is a real folder owned by this user (its mode is then tightened to 0700);

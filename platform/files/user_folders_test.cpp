@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -39,6 +40,31 @@ TEST_F(UserFoldersTest, XdgFoldersOrTheirDefaults) {
     EXPECT_EQ(UserConfigFolder(), "/home/someone/.config/corlatt/");
     EXPECT_EQ(UserDataFolder(), "/home/someone/.local/share/corlatt/");
     EXPECT_EQ(UserCacheFolder(), "/home/someone/.cache/corlatt/");
+}
+
+TEST_F(UserFoldersTest, DocumentsFolderFromTheEnvironmentUserDirsOrHome) {
+    const std::string home = scratch_ + "/home";
+    fs::create_directories(home + "/.config");
+    ScopedEnv homeEnv("HOME", home.c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv variable("XDG_DOCUMENTS_DIR", nullptr);
+    // Nothing named and no ~/Documents: home itself.
+    EXPECT_EQ(UserDocumentsFolder(), home + "/");
+    fs::create_directories(home + "/Documents");
+    EXPECT_EQ(UserDocumentsFolder(), home + "/Documents/");
+    // user-dirs.dirs names another folder below home; a folder that does not exist is
+    // passed over.
+    {
+        std::FILE* dirs = std::fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
+        ASSERT_NE(dirs, nullptr);
+        std::fputs("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", dirs);
+        std::fclose(dirs);
+    }
+    EXPECT_EQ(UserDocumentsFolder(), home + "/Documents/");
+    fs::create_directories(home + "/Papers");
+    EXPECT_EQ(UserDocumentsFolder(), home + "/Papers/");
+    ScopedEnv named("XDG_DOCUMENTS_DIR", scratch_.c_str());
+    EXPECT_EQ(UserDocumentsFolder(), scratch_ + "/");
 }
 
 TEST_F(UserFoldersTest, PrivateTempFolderIsOursAlone) {

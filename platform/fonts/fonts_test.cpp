@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/fonts/face_testing.h"
 #include "platform/fonts/glyphs.h"
 
 namespace {
@@ -42,6 +43,16 @@ TEST(Faces, FamiliesListTheWindowsFacesOnce) {
     EXPECT_TRUE(ipa->japanese);
     EXPECT_TRUE(std::is_sorted(families.begin(), families.end(),
                                [](const auto& a, const auto& b) { return a.family < b.family; }));
+}
+
+// The check the golden-image tests make first: every face they draw with is served by its
+// own family here, and a face that fontconfig replaces is named with its package.
+TEST(Faces, TheGoldenImageFacesAreServedByTheirFamilies) {
+    EXPECT_EQ(platform::fonts::testing::FaceSubstitutions(), "");
+    const platform::fonts::testing::TestFace missing{"Nowhere Sans", "Nowhere Sans", "fonts-nowhere"};
+    const std::string said = platform::fonts::testing::FaceSubstitution(missing);
+    EXPECT_NE(said.find("for the face \"Nowhere Sans\""), std::string::npos) << said;
+    EXPECT_NE(said.find("install fonts-nowhere"), std::string::npos) << said;
 }
 
 TEST(Glyphs, AdvancesAndMetricsAt256PixelsRepeat) {

@@ -12,6 +12,11 @@ namespace {
 
 using namespace platform::ui;
 
+QString& MessageCaption() {
+    static QString caption;
+    return caption;
+}
+
 struct ButtonMap {
     unsigned button;
     QMessageBox::StandardButton qt;
@@ -50,7 +55,7 @@ QMessageBox::Icon IconOf(MessageType type) {
 int ShowDialog(const Message& m) {
     QMessageBox box(
         IconOf(m.type),
-        m.caption.empty() ? QApplication::applicationDisplayName() : ToQString(m.caption),
+        m.caption.empty() ? MessageCaption() : ToQString(m.caption),
         ToQString(m.text), QMessageBox::NoButton, QApplication::activeWindow());
     std::vector<std::pair<QAbstractButton*, int>> relabelled;
     for (const ButtonMap& b : kButtons)
@@ -77,6 +82,10 @@ int ShowDialog(const Message& m) {
 }
 
 }  // namespace
+
+void SetMessageCaption(const QString& Caption) {
+    MessageCaption() = Caption;
+}
 
 void InstallMessageDialogs() {
     SetMessageHandler(ShowDialog);

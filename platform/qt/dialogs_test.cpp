@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translations.h"
 #include "platform/ui/message_sink.h"
 
 namespace {
@@ -32,6 +33,15 @@ TEST(MessageDialogs, ARelabelledButtonShowsItsCaptionAndAnswersWithItsResult) {
     EXPECT_TRUE(captions.contains(platform::qt::ToQString("フォルダ選択")));
     EXPECT_EQ(captions.size(), 3);
     ui::SetMessageHandler({});
+}
+
+// A standard message box speaks Japanese once Qt's translation is loaded.
+TEST(MessageDialogs, StandardButtonsSpeakJapanese) {
+    ASSERT_TRUE(platform::qt::InstallJapaneseTranslations()) << "Qt's Japanese translation is not installed";
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf16(u"はい(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QString::fromUtf16(u"いいえ(&N)"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf16(u"キャンセル"));
 }
 
 }  // namespace

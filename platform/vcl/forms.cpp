@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "platform/qt/dialogs.h"
 #include "platform/qt/qt_text.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -121,11 +122,19 @@ void TApplication::ProcessMessages() {
 }
 
 std::string TApplication::Title() const {
-    return FromQString(QGuiApplication::applicationDisplayName());
+    return title_;
 }
 
 void TApplication::SetTitle(const std::string& Value) {
-    QGuiApplication::setApplicationDisplayName(ToQString(Value));
+    // Not Qt's display name: the window system would append it to every window's caption.
+    title_ = Value;
+    platform::qt::SetMessageCaption(ToQString(Value));
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // Every running loop ends, a modal one included, as the quit message ends them all.
+    QCoreApplication::exit(0);
 }
 
 QIcon TApplication::Icon() const {
@@ -545,6 +554,10 @@ TModalResult TForm::RunLoop() {
         if (!isVisible() || CloseQuery()) break;
         modalResult_ = mrNone;
     }
+    // Hidden while still modal: only then does the window system take it off its list of
+    // modal windows and unblock the others; a window made non-modal while shown would
+    // leave every other window blocked after it has gone.
+    hide();
     setWindowModality(Qt::NonModal);
     return modalResult_;
 }
@@ -580,6 +593,12 @@ void TForm::Close() {
     if (CloseQuery()) {
         TCloseAction action = TCloseAction::caHide;
         if (OnClose) OnClose(this, action);
+        if (action != TCloseAction::caNone && Application()->MainForm == this) {
+            Hide();
+            Application()->Terminate();
+            closing_ = false;
+            return;
+        }
         if (action == TCloseAction::caHide) Hide();
         if (action == TCloseAction::caMinimize) SetWindowState(TWindowState::wsMinimized);
         if (action == TCloseAction::caFree) {
@@ -647,6 +666,10 @@ void TForm::closeEvent(QCloseEvent* Event) {
         return;
     }
     Event->accept();
+    if (Application()->MainForm == this) {
+        Application()->Terminate();
+        return;
+    }
     if (action == TCloseAction::caFree) Release();
 }
 

@@ -108,7 +108,8 @@ public:
     virtual TModalResult ShowModal();
     void Show();
     void Hide();
-    // OnCloseQuery, then OnClose; hides (or releases, for caFree) the form.
+    // OnCloseQuery, then OnClose; hides (or releases, for caFree) the form. The main form
+    // ends the program instead (unless OnClose answered caNone).
     void Close();
     // Deletes the form after the current event.
     void Release();
@@ -188,8 +189,14 @@ public:
     ~TApplication();
 
     void ProcessMessages();
+    // The program's title: the caption of its message boxes. Windows keep their own
+    // captions; the title is not appended to them.
     std::string Title() const;
     void SetTitle(const std::string& Value);
+    // Ends the message loop after the current event with exit code 0, as closing the
+    // main form does.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
     QIcon Icon() const;
     void SetIcon(const QIcon& Value);
     // Milliseconds before a hint shows.
@@ -205,9 +212,13 @@ public:
     bool ShowHintFor(QWidget* Control, const QPoint& GlobalPos);
     void CancelHint();
 
+    // The main form: closing it ends the program (Terminate) whatever its close action
+    // says, once its close query allowed it.
     TForm* MainForm = nullptr;
 
 private:
+    std::string title_;
+    bool terminated_ = false;
     class Filter;
     std::unique_ptr<Filter> filter_;
     THintWindowClass hintClass_;

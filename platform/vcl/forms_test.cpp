@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QStyle>
 
 #include "platform/vcl/stdctrls.h"
@@ -122,6 +124,74 @@ TEST(ShowModal, TheEventLoopEndsWithTheButtonsResultOrCancelFromTheFrame) {
     QTimer::singleShot(30, [&] { d.Hide(); });
     EXPECT_EQ(d.ShowModal(), mrCancel);
     SetModalLoopOffscreen(false);
+}
+
+// Clicks come through the window system here, where a modal window blocks the others.
+TEST(ShowModal, OtherWindowsTakeClicksAgainOnceTheDialogEnded) {
+    SetModalLoopOffscreen(true);
+    TForm main;
+    main.resize(200, 100);
+    auto* button = new TButton(&main);
+    button->setGeometry(10, 10, 80, 30);
+    int clicks = 0;
+    button->OnClick = [&](QWidget*) { ++clicks; };
+    main.Show();
+    QApplication::processEvents();
+    QWindow* window = main.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint centre = button->geometry().center();
+    Dialog d;
+    int clicksWhileModal = -1;
+    QTimer::singleShot(10, [&] {
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        clicksWhileModal = clicks;
+        d.ok->click();
+    });
+    EXPECT_EQ(d.ShowModal(), mrOk);
+    SetModalLoopOffscreen(false);
+    EXPECT_EQ(clicksWhileModal, 0) << "the dialog did not block the main window";
+    // The dialog still exists, hidden: it must no longer block.
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The title is the program's own: Qt's display name stays unset (it then reads as the
+// application's name), so that the window system does not append it to every caption.
+TEST(ApplicationTitle, IsNotAppendedToWindowCaptions) {
+    const std::string before = Application()->Title();
+    Application()->SetTitle("アルヴェン");
+    EXPECT_EQ(Application()->Title(), "アルヴェン");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    Application()->SetTitle(before);
+}
+
+// Closing the main form ends the program's loop, after its close query; another form
+// only hides.
+TEST(MainForm, ClosingItEndsTheLoopWithCodeZeroOnceTheQueryAllows) {
+    TForm main, other;
+    Application()->MainForm = &main;
+    bool allow = false;
+    main.OnCloseQuery = [&](TForm*, bool& CanClose) { CanClose = allow; };
+    main.Show();
+    other.Show();
+    other.Close();
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_FALSE(Application()->Terminated());
+    main.Close();
+    EXPECT_TRUE(main.isVisible()) << "a refused close query keeps the form";
+    EXPECT_FALSE(Application()->Terminated());
+    allow = true;
+    int code = -1;
+    QTimer::singleShot(0, [&] { main.Close(); });
+    QTimer guard;  // fires only when closing did not end the loop
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
+    code = QCoreApplication::exec();
+    Application()->MainForm = nullptr;
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Application()->Terminated());
+    EXPECT_FALSE(main.isVisible());
 }
 
 TEST(Align, ChildrenFillTheParentInTheClassLibrarysOrder) {

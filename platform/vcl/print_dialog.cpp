@@ -2,12 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "platform/files/files.h"
 #include "platform/text/text.h"
+#include "platform/ui/message_sink.h"
 #include "platform/vcl/printers.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -15,8 +20,27 @@ namespace platform::vcl {
 
 namespace {
 
+namespace ui = platform::ui;
+
 QString Q(const char* cp932) {
     return QString::fromStdU16String(platform::text::ToUtf16(cp932));
+}
+
+QString ToQ(const std::string& cp932) {
+    return QString::fromStdU16String(platform::text::ToUtf16(cp932));
+}
+
+std::string FromQ(const QString& text) {
+    return platform::text::Utf16ToCp932(text.toStdU16String());
+}
+
+int Inform(const std::string& Text, ui::MessageType Type, unsigned Buttons, unsigned Default = 0) {
+    ui::Message message;
+    message.text = Text;
+    message.type = Type;
+    message.buttons = Buttons;
+    message.defaultButton = Default;
+    return ui::ShowMessage(message);
 }
 
 }  // namespace
@@ -28,44 +52,66 @@ bool TPrintDialog::Execute() {
     TForm form;
     form.SetName("PrintDialog");
     form.SetCaption("印刷");
-    form.setFixedSize(420, 300);
+    form.setFixedSize(420, 332);
     auto* printer = new QComboBox(&form);
     printer->setGeometry(12, 12, 396, 24);
     for (const std::string& name : Printer().Printers()) printer->addItem(Q(name.c_str()));
+    // There is no paper: the printout is a PDF file, proposed under a name that is free.
+    auto* fileLabel = new QLabel(Q("出力ファイル(&F):"), &form);
+    fileLabel->setGeometry(12, 46, 100, 22);
+    auto* file = new QLineEdit(&form);
+    file->setObjectName("outputFile");
+    file->setGeometry(112, 46, 258, 22);
+    file->setText(ToQ(NextPrintFileName()));
+    fileLabel->setBuddy(file);
+    auto* browse = new QPushButton(QStringLiteral("..."), &form);
+    browse->setObjectName("browse");
+    browse->setGeometry(374, 46, 34, 22);
+    // A file that the save dialog offered to replace needs no second question.
+    QString confirmed;
+    QObject::connect(browse, &QPushButton::clicked, &form, [&] {
+        const QString chosen =
+            QFileDialog::getSaveFileName(&form, Q("出力ファイル"), file->text(), Q("PDFファイル (*.pdf)"));
+        if (chosen.isEmpty()) return;
+        file->setText(chosen);
+        confirmed = chosen;
+    });
     auto* copiesLabel = new QLabel(Q("部数(&C):"), &form);
-    copiesLabel->setGeometry(220, 48, 80, 22);
+    copiesLabel->setGeometry(220, 80, 80, 22);
     auto* copies = new QSpinBox(&form);
-    copies->setGeometry(300, 48, 60, 22);
+    copies->setGeometry(300, 80, 60, 22);
     copies->setRange(1, 9999);
     copies->setValue(Copies);
+    copiesLabel->setBuddy(copies);
     auto* collate = new QCheckBox(Q("部単位で印刷(&O)"), &form);
     collate->setObjectName("collate");
-    collate->setGeometry(220, 80, 180, 22);
+    collate->setGeometry(220, 112, 180, 22);
     collate->setChecked(DialogCollate);
     collate->setVisible(false);  // as with a driver that does not collate
     auto* group = new QGroupBox(Q("印刷範囲"), &form);
     group->setObjectName("rangeGroup");
-    group->setGeometry(12, 120, 396, 120);
+    group->setGeometry(12, 152, 396, 120);
     auto* all = new QRadioButton(Q("すべて(&A)"), &form);
     all->setObjectName("allPages");
-    all->setGeometry(24, 140, 160, 22);
+    all->setGeometry(24, 172, 160, 22);
     auto* pages = new QRadioButton(Q("ページ指定(&G)"), &form);
     pages->setObjectName("pages");
-    pages->setGeometry(24, 170, 120, 22);
+    pages->setGeometry(24, 202, 120, 22);
     auto* from = new QSpinBox(&form);
-    from->setGeometry(150, 170, 60, 22);
+    from->setGeometry(150, 202, 60, 22);
     from->setRange(MinPage, MaxPage);
     from->setValue(FromPage);
     auto* toLabel = new QLabel(Q("から(&T)"), &form);
     toLabel->setObjectName("toLabel");
-    toLabel->setGeometry(214, 170, 50, 22);
+    toLabel->setGeometry(214, 202, 50, 22);
     auto* to = new QSpinBox(&form);
-    to->setGeometry(266, 170, 60, 22);
+    to->setGeometry(266, 202, 60, 22);
     to->setRange(MinPage, MaxPage);
     to->setValue(ToPage);
+    toLabel->setBuddy(to);
     auto* selection = new QRadioButton(Q("選択した部分(&S)"), &form);
     selection->setObjectName("selection");
-    selection->setGeometry(24, 200, 160, 22);
+    selection->setGeometry(24, 232, 160, 22);
     (PrintRange == TPrintRange::prPageNums ? pages : PrintRange == TPrintRange::prSelection ? selection : all)
         ->setChecked(true);
     auto* ok = new TButton(&form);
@@ -73,13 +119,28 @@ bool TPrintDialog::Execute() {
     ok->SetCaption("OK");
     ok->ModalResult = mrOk;
     ok->SetDefault(true);
-    ok->setGeometry(236, 260, 80, 28);
+    ok->setGeometry(236, 292, 80, 28);
     auto* cancel = new TButton(&form);
     cancel->setObjectName("cancel");
     cancel->SetCaption("ｷｬﾝｾﾙ");
     cancel->ModalResult = mrCancel;
     cancel->Cancel = true;
-    cancel->setGeometry(326, 260, 80, 28);
+    cancel->setGeometry(326, 292, 80, 28);
+    // OK needs a file, and replaces an existing one only when the user says so.
+    form.OnCloseQuery = [&](TForm*, bool& CanClose) {
+        if (form.ModalResult() != mrOk) return;
+        const QString name = file->text().trimmed();
+        if (name.isEmpty()) {
+            Inform("出力ファイルを指定してください。", ui::MessageType::Warning, ui::kOk);
+            CanClose = false;
+            return;
+        }
+        const std::string path = FromQ(name);
+        if (name != confirmed && platform::files::FileExists(path) &&
+            Inform("ファイル " + path + " は既にあります。\r\n上書きしますか？", ui::MessageType::Confirmation,
+                   ui::kYes | ui::kNo, ui::kNo) != ui::kResultYes)
+            CanClose = false;
+    };
 
     form_ = &form;
     form.OnShow = [this](TForm*) { DoDialogShow(); };
@@ -93,6 +154,7 @@ bool TPrintDialog::Execute() {
     PrintRange = pages->isChecked() ? TPrintRange::prPageNums
                  : selection->isChecked() ? TPrintRange::prSelection
                                           : TPrintRange::prAllPages;
+    Printer().OutputFile = FromQ(file->text().trimmed());
     return true;
 }
 

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/files.h"
+#include "platform/files/user_folders.h"
+#include "platform/ui/message_sink.h"
+
 namespace platform::vcl {
 
 TPrinter::TPrinter() {
@@ -56,13 +60,19 @@ int TPrinter::PageHeight() {
     return GetDeviceCaps(Handle(), VERTRES);
 }
 
-void TPrinter::BeginDoc() {
-    std::string file = OutputFile;
-    if (file.empty()) {
-        const char* home = std::getenv("HOME");
-        file = std::string(home ? home : ".") + "/print.pdf";
+std::string NextPrintFileName() {
+    const std::string folder = platform::files::UserDocumentsFolder();
+    for (int n = 1;; ++n) {
+        const std::string name = folder + "print-" + std::to_string(n) + ".pdf";
+        if (!platform::files::FileExists(name) && !platform::files::FolderExists(name)) return name;
     }
+}
+
+void TPrinter::BeginDoc() {
+    const std::string file = OutputFile.empty() ? NextPrintFileName() : OutputFile;
     BeginDocToFile(file);
+    OutputFile.clear();
+    announce_ = true;
 }
 
 void TPrinter::BeginDocToFile(const std::string& fileName) {
@@ -73,6 +83,8 @@ void TPrinter::BeginDocToFile(const std::string& fileName) {
     if (canvas->FontPixelsPerInch() != dpi) canvas->SetFontPixelsPerInch(dpi);
     printing_ = true;
     aborted_ = false;
+    announce_ = false;
+    file_ = fileName;
     page_ = 1;
     DOCINFOA info{};
     info.cbSize = sizeof info;
@@ -94,8 +106,17 @@ void TPrinter::NewPage() {
 void TPrinter::EndDoc() {
     if (!printing_) return;
     EndPage(dc_);
-    ::EndDoc(dc_);
+    const bool written = ::EndDoc(dc_) > 0;
     printing_ = false;
+    // There is no paper here: the user is told where the printout went.
+    if (written && announce_) {
+        platform::ui::Message message;
+        message.text = "印刷結果を次の PDF ファイルに保存しました。\r\n" + file_;
+        message.type = platform::ui::MessageType::Information;
+        message.buttons = platform::ui::kOk;
+        platform::ui::ShowMessage(message);
+    }
+    announce_ = false;
 }
 
 void TPrinter::Abort() {

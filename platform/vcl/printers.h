@@ -1,5 +1,6 @@
 // TPrinter: the process's printer over the PDF printer of the GDI layer. A document goes
-// to OutputFile (CP932 path) or to the file that BeginDocToFile names. Errors raise
+// to OutputFile (CP932 path, as the print dialog chose it), else to a new numbered file in
+// the user's documents folder, or to the file that BeginDocToFile names. Errors raise
 // EPrinter with the Japanese message.
 #pragma once
 
@@ -28,8 +29,12 @@ public:
     std::vector<std::string> Printers() const;
     int PrinterIndex = 0;
     std::string Title;
-    // Where BeginDoc writes its document; empty: "print.pdf" in the user's documents.
+    // Where the next BeginDoc writes its document (taken, and emptied, by BeginDoc); empty:
+    // NextPrintFileName(). Such a document, once ended, is reported by a message that
+    // names its file.
     std::string OutputFile;
+    // The file of the document begun last.
+    const std::string& DocumentFile() const { return file_; }
 
     // The device mode of the selected printer, kept across jobs.
     DEVMODEA& DevMode() { return mode_; }
@@ -57,8 +62,14 @@ private:
     HDC dc_ = nullptr;
     std::unique_ptr<TCanvas> canvas_;
     bool printing_ = false, aborted_ = false;
+    bool announce_ = false;
+    std::string file_;
     int page_ = 0;
 };
+
+// The first of "print-1.pdf", "print-2.pdf", ... that does not exist in the user's
+// documents folder (CP932 path): no printout overwrites another one unasked.
+std::string NextPrintFileName();
 
 // The process's printer.
 TPrinter& Printer();

@@ -9,8 +9,9 @@ iconv (libc-bin), xmllint (libxml2-utils), ImageMagick 6 (imagemagick), exiftool
 (fonts-ipafont-gothic) and the photographs of mate-backgrounds.
 
 It writes:
-- deliverable/: one medium of the current national civil edition (index, meetings,
-  plans, other documents, photos with a reference drawing and one duplicate photo);
+- deliverable/: one medium of the current national civil edition (index, completion
+  drawings, meetings, plans, other documents, photos with a reference drawing and one
+  duplicate photo);
 - deliverable-2media/DISK1, DISK2: the same split over two media;
 - faults/NAME/: mutations of deliverable/, each as the files that differ ("changes/",
   laid over a copy of deliverable/), the files it removes ("REMOVE", one path a line)
@@ -40,6 +41,7 @@ CONTRACTOR = '架空建設株式会社'
 # Management files: table or builder, folder, file name, root element, DTD.
 INDEX_FILES = [
     ('INDEX_C', '', 'INDEX_C.XML', 'constdata', 'INDE_C05.DTD'),
+    ('DRAWINGF', 'DRAWINGF', 'DRAWINGF.XML', 'drawingdata', 'DRAW04.DTD'),
     ('MEET', 'MEET', 'MEET.XML', 'meetdata', 'MEET05.DTD'),
     ('PLAN', 'PLAN', 'PLAN.XML', 'plandata', 'PLAN05.DTD'),
     ('OTHRS', 'OTHRS', 'OTHRS.XML', 'othrsdata', 'OTHRS05.DTD'),
@@ -226,6 +228,39 @@ FODT = '''<?xml version="1.0" encoding="UTF-8"?>
 '''
 
 
+def p21_text(text):
+    """The P21 form of a text: every run of non-ASCII characters as \\X2\\ + hex + \\X0\\."""
+    out, run = [], []
+    for ch in text + '\0':
+        if ch != '\0' and ord(ch) >= 0x80:
+            run.append(ch)
+            continue
+        if run:
+            out.append('\\X2\\' + ''.join('%04X' % ord(c) for c in run) + '\\X0\\')
+            run = []
+        if ch != '\0':
+            out.append(ch)
+    return ''.join(out)
+
+
+def make_drawings(root):
+    """The completion drawing that DRAWINGF.tsv lists: an SXF P21 file in feature mode
+    with its sheet and layers, written as text so that no CAD program is needed."""
+    folder = os.path.join(root, 'DRAWINGF')
+    os.makedirs(folder, exist_ok=True)
+    name = dict(read_outline('DRAWINGF'))['drawingdata/図面情報/図面ファイル名']
+    lines = ["ISO-10303-21;", "HEADER;",
+             "FILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');",
+             "FILE_NAME('%s','2026-02-20T10:00:00',('%s'),(''),'SXF','','');" % (name, p21_text(CONTRACTOR)),
+             "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));", "ENDSEC;", "DATA;", "/*SXF",
+             "#10 = sheet_feature('1','%s','1','0','0')" % p21_text('護岸平面図')]
+    for number, layer in enumerate(['C-BMK', 'C-STR', 'C-DIM'], start=2):
+        lines.append("#%d = layer_feature('%s','1')" % (10 * number, p21_text(layer)))
+    lines += ["SXF*/", "ENDSEC;", "END-ISO-10303-21;"]
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(('\r\n'.join(lines) + '\r\n').encode('cp932'))
+
+
 def make_documents(root):
     docs = read_tsv(os.path.join(SRC, 'docs.tsv'))
     with tempfile.TemporaryDirectory() as work:
@@ -271,12 +306,13 @@ def make_deliverable(root, photos):
         make_photo(photo, pic)
     os.makedirs(os.path.join(root, 'PHOTO', 'DRA'))
     make_reference_drawing(os.path.join(root, 'PHOTO', 'DRA', 'D0000001.JPG'))
+    make_drawings(root)
     make_documents(root)
 
 
 def make_two_media(source, root, photos):
     """Medium 1: index, MEET, PLAN and the photos of medium 1 with the reference drawing;
-    medium 2: index, OTHRS and the other photos. Both carry the photo index."""
+    medium 2: index, DRAWINGF, OTHRS and the other photos. Both carry the photo index."""
     disks = [os.path.join(root, 'DISK1'), os.path.join(root, 'DISK2')]
     for number, disk in enumerate(disks, 1):
         write_index_files(disk, number, 2, only=['INDEX_C'])
@@ -287,7 +323,8 @@ def make_two_media(source, root, photos):
                 shutil.copyfile(os.path.join(source, 'PHOTO', 'PIC', photo['file']),
                                 os.path.join(disk, 'PHOTO', 'PIC', photo['file']))
     shutil.copytree(os.path.join(source, 'PHOTO', 'DRA'), os.path.join(disks[0], 'PHOTO', 'DRA'))
-    for folder, disk in (('MEET', disks[0]), ('PLAN', disks[0]), ('OTHRS', disks[1])):
+    for folder, disk in (('MEET', disks[0]), ('PLAN', disks[0]), ('DRAWINGF', disks[1]),
+                         ('OTHRS', disks[1])):
         shutil.copytree(os.path.join(source, folder), os.path.join(disk, folder))
 
 
@@ -344,6 +381,11 @@ FAULTS = {
                    '記入されている内容は［電子納品住所コード表］にありません。アシスタントをご確認ください。'],
                   ['data', '121', '1', '', '', '住所', '', '住所',
                    '記入された住所が「住所コード」に該当しません。']]),
+    'wrong-drawing-standard': dict(
+        about='The completion-drawing index names the applied standard 土木201603-01, an older one.',
+        table=('DRAWINGF', 'drawingdata/共通情報/適用要領基準', '土木202303-01', '土木201603-01'),
+        expected=[['data', '25', '1', 'DRAWINGF', '', '適用要領基準', '土木201603-01', '',
+                   '選択された要領(案)の適用要領基準は「土木202303-01」にしなければなりません。']]),
     'wrong-dtd-name': dict(
         about='The meeting folder carries MEET04.DTD (and its index names it) instead of MEET05.DTD.',
         expected=[['data', '36', '1', 'MEET', '', 'DTDﾌｧｲﾙ名', '', '',

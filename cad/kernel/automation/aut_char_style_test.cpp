@@ -4,7 +4,7 @@
 
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_testing.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 

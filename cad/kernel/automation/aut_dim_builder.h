@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "cad/kernel/automation/aut_object.h"
-#include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 
 class CQoDimension;
 class CQoDimText;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cad/kernel/automation/aut_object.h"
-#include "cad/kernel/dimension/qo_dim_info.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 
 class CAutQoDimInfo : public CAutQoObject {
     VT_DECLARE_AUTOMATION(CAutQoDimInfo)

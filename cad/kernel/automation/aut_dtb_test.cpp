@@ -12,7 +12,7 @@
 #include "cad/kernel/dimension/qo_dim_line_testing.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/search/qo_hatching.h"

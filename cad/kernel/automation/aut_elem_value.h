@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "cad/kernel/automation/aut_value.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/geom/dt_polyline.h"

@@ -1,4 +1,4 @@
-// MakeImage's pictures put on the clipboard; the Qt side stays in its own file.
+// MakeImage's pictures put on the process's clipboard (platform/ui/clipboard.h).
 #pragma once
 
 #include <string>

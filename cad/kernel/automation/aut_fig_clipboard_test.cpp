@@ -1,36 +1,22 @@
-// MakeImage without a file name: the picture goes to the offscreen platform's clipboard.
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-
+// MakeImage without a file name: the picture goes to the process's clipboard.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "cad/kernel/automation/aut_flat.h"
 #include "cad/kernel/automation/aut_host_testing.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/ui/clipboard.h"
 
 namespace {
 
 using namespace platform::com;
 using namespace aut_testing;
 
-QClipboard* Clipboard() {
-    static int argc = 1;
-    static char name[] = "aut_clipboard_test";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* app = QGuiApplication::instance() != nullptr
-                                      ? static_cast<QGuiApplication*>(QGuiApplication::instance())
-                                      : new QGuiApplication(argc, argv);
-    return app != nullptr ? QGuiApplication::clipboard() : nullptr;
-}
-
 TEST(AutFigClipboard, PicturesReplaceOrJoinTheClipboard) {
-    QClipboard* clipboard = Clipboard();
-    if (clipboard == nullptr) GTEST_SKIP() << "no clipboard in this process";
+    platform::ui::MemoryClipboard clipboard;
     const int no = qoFigCreate();
     ASSERT_GE(no, 0);
     CQoFig* fig = qoGetFigManager()->GetFig(no);
@@ -41,28 +27,38 @@ TEST(AutFigClipboard, PicturesReplaceOrJoinTheClipboard) {
         return f.I4("MakeImage", {Str(type), I4(x), I4(y), Str(""), Str(option)});
     };
 
-    clipboard->setText("kept?");
+    clipboard.SetData("text/plain", "kept?", false);
     ASSERT_EQ(make("jpeg", 800, 600, ""), 0);
-    const QMimeData* data = clipboard->mimeData();
-    ASSERT_NE(data, nullptr);
-    ASSERT_TRUE(data->hasImage());
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    EXPECT_EQ(image.width(), 800);
-    EXPECT_EQ(image.height(), 600);
-    EXPECT_FALSE(data->hasText());  // emptied first
+    platform::ui::ClipboardImage image;
+    ASSERT_TRUE(clipboard.GetImage(&image));
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 600);
+    EXPECT_FALSE(clipboard.GetData("text/plain", nullptr));  // emptied first
 
-    clipboard->setText("kept");
+    clipboard.SetData("text/plain", "kept", false);
     ASSERT_EQ(make("EMF", 1000, 800, "NotEmptyClipboard"), 0);
-    data = clipboard->mimeData();
-    ASSERT_TRUE(data->hasFormat("image/x-emf"));
-    EXPECT_EQ(data->data("image/x-emf").left(1), QByteArray("\x01", 1));  // EMR_HEADER
-    EXPECT_EQ(data->text(), "kept");
+    std::string emf;
+    ASSERT_TRUE(clipboard.GetData("image/x-emf", &emf));
+    EXPECT_EQ(emf.substr(0, 1), std::string("\x01", 1));  // EMR_HEADER
+    std::string text;
+    EXPECT_TRUE(clipboard.GetData("text/plain", &text));
+    EXPECT_EQ(text, "kept");
 
     ASSERT_EQ(make("WMF", 0, 0, ""), 0);
-    data = clipboard->mimeData();
-    ASSERT_TRUE(data->hasFormat("image/x-wmf"));
-    EXPECT_GT(data->data("image/x-wmf").size(), 18);
-    EXPECT_FALSE(data->hasText());
+    std::string wmf;
+    ASSERT_TRUE(clipboard.GetData("image/x-wmf", &wmf));
+    EXPECT_GT(wmf.size(), 18u);
+    EXPECT_FALSE(clipboard.GetData("text/plain", nullptr));
+    qoFigDestroy(no);
+}
+
+TEST(AutFigClipboard, WithoutAClipboardNothingIsPut) {
+    ASSERT_EQ(platform::ui::GetClipboard(), nullptr) << "a headless process has none";
+    const int no = qoFigCreate();
+    ASSERT_GE(no, 0);
+    DispatchHost f = DispatchHost::Owning(qoGetFigDispatch(no));
+    EXPECT_EQ(f.I4("MakeImage", {Str("EMF"), I4(100), I4(80), Str(""), Str("")}), -4);
+    EXPECT_EQ(f.I4("MakeImage", {Str("jpeg"), I4(100), I4(80), Str(""), Str("")}), -4);
     qoFigDestroy(no);
 }
 

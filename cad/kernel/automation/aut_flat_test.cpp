@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cad/kernel/automation/aut_host_testing.h"
-#include "cad/kernel/convert/qo_converter.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/files/test_folder.h"

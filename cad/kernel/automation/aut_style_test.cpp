@@ -7,7 +7,7 @@
 #include "cad/kernel/automation/aut_host_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_line_style.h"

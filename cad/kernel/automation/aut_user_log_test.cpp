@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/automation/aut_host_testing.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_user_log.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cad/kernel/automation/aut_object.h"
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "platform/win/types.h"
 

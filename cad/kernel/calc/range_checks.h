@@ -5,8 +5,8 @@
 // only the circle's Center and R count.
 #pragma once
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 
 extern "C" {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 
 extern "C" {
 

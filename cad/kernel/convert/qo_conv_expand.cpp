@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"

@@ -6,9 +6,9 @@
 
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/font/qo_vfont_rec.h"

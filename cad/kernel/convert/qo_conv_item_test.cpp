@@ -1,4 +1,4 @@
-#include "cad/kernel/convert/qo_conv_item.h"
+#include "cad/kernel/figure/qo_conv_item.h"
 
 #include <string>
 #include <vector>

@@ -8,13 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_proc_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -23,20 +21,10 @@
 
 namespace {
 
-// The arrange database of a figure that has one loses the definitions no placement uses
-// any more; binding a controller to a figure without one would create it.
-int PackArrangeDtb(CQoFig* fig) {
-    CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
-    if (ctrl == nullptr || ctrl->IsExist(kArrangeDtbName) == 0) return 0;
-    CQoArrangeCtrl arrange(fig);
-    return arrange.Pack();
-}
-
-// The edit processes resolve the nodes and pack the arrange database.
-const QoResolveCalls kEditResolve{&CQoProcCtrl::ResolveDtb, &PackArrangeDtb};
-
 std::atomic<const QoHatchingCalls*> g_hatching{nullptr};
-std::atomic<const QoResolveCalls*> g_resolve{&kEditResolve};
+// The edit processes' resolution, and the table in use.
+std::atomic<const QoResolveCalls*> g_editResolve{nullptr};
+std::atomic<const QoResolveCalls*> g_resolve{nullptr};
 
 constexpr unsigned long kHatchFillElems = 0x1;
 constexpr unsigned long kHatchOnlyPattern = 0x2;
@@ -59,7 +47,13 @@ struct HatchContext {
 void SetQoHatchingCalls(const QoHatchingCalls* calls) { g_hatching = calls; }
 const QoHatchingCalls* GetQoHatchingCalls() { return g_hatching; }
 void SetQoResolveCalls(const QoResolveCalls* calls) {
-    g_resolve = calls != nullptr ? calls : &kEditResolve;
+    g_resolve = calls != nullptr ? calls : g_editResolve.load();
+}
+void SetQoEditResolveCalls(const QoResolveCalls* calls) {
+    const QoResolveCalls* previous = g_editResolve.exchange(calls);
+    // The table in use follows unless another one was set.
+    const QoResolveCalls* expected = previous;
+    g_resolve.compare_exchange_strong(expected, calls);
 }
 const QoResolveCalls* GetQoResolveCalls() { return g_resolve; }
 

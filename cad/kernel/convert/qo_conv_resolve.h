@@ -95,3 +95,6 @@ void SetQoHatchingCalls(const QoHatchingCalls* calls);
 const QoHatchingCalls* GetQoHatchingCalls();
 void SetQoResolveCalls(const QoResolveCalls* calls);
 const QoResolveCalls* GetQoResolveCalls();
+// The edit processes' resolution, which the edit layer installs when the kernel library
+// loads; it is in use until another table is set.
+void SetQoEditResolveCalls(const QoResolveCalls* calls);

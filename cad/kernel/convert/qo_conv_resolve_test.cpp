@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "platform/mfc/list.h"

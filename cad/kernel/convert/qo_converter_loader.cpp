@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/convert/qo_converter.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/file_find.h"
 #include "cad/kernel/util/file_version_info.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/convert/qo_converter_testing.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/win/dynlib/dynlib.h"

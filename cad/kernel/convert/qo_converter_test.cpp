@@ -1,4 +1,4 @@
-#include "cad/kernel/convert/qo_converter.h"
+#include "cad/kernel/figure/qo_converter.h"
 
 #include <cstring>
 #include <string>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/convert/qo_conv_item.h"
-#include "cad/kernel/convert/qo_converter.h"
+#include "cad/kernel/figure/qo_conv_item.h"
+#include "cad/kernel/figure/qo_converter.h"
 
 namespace cad::convert::testing {
 

@@ -9,7 +9,7 @@
 #include "cad/kernel/dimension/qo_dim_arc_proc.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimArcLenProc, CQoDimensionProc)
 

@@ -11,7 +11,7 @@
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimArcProc, CQoDimensionProc)

@@ -10,7 +10,7 @@
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/util/local_resource.h"
 

@@ -2,7 +2,7 @@
 
 #include "cad/kernel/dimension/qo_dim_balloon.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimBalloonProc, CQoDimLeaderProc)

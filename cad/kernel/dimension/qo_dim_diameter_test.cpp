@@ -14,7 +14,7 @@
 #include "cad/kernel/dimension/qo_dim_diameter_testing.h"
 #include "cad/kernel/dimension/qo_dim_radius.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "platform/files/test_folder.h"
 

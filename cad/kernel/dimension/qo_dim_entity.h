@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 
 class CQoDimEntity;
 

@@ -9,8 +9,8 @@
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 

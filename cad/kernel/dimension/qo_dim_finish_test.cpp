@@ -12,7 +12,7 @@
 #include "cad/kernel/dimension/qo_dim_finish.h"
 #include "cad/kernel/dimension/qo_dim_finish_proc.h"
 #include "cad/kernel/dimension/qo_dim_symbol_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "cad/kernel/dimension/qo_dim_leader.h"
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimLeaderProc, CQoDimensionProc)

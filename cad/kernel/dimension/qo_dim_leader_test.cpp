@@ -15,7 +15,7 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
 namespace {
 

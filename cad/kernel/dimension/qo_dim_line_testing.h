@@ -3,8 +3,8 @@
 // both ends.
 #pragma once
 
-#include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 
 inline DimInfo DimLineSetting() {
     DimInfo info{};

@@ -9,7 +9,7 @@
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_mark.h"
 #include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimMarkEntProc, CQoDimEntityProc)
 VT_IMPLEMENT_DYNCREATE(CQoDimArcMarkEntProc, CQoDimMarkEntProc)

@@ -5,7 +5,7 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_mark_text.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimMarkTextProc, CQoDimTextProc)
 static CQoEntityProcRuntime g_dimMarkTextProc(VT_RUNTIME_CLASS(CQoDimMarkTextProc));

@@ -11,10 +11,10 @@
 #include "cad/kernel/dimension/qo_dim_text_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/search/qo_sch.h"
 
 // A node process that refuses uneven scales, as the kinds that cannot be stretched do.

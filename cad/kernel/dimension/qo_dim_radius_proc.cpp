@@ -1,9 +1,9 @@
 #include "cad/kernel/dimension/qo_dim_radius_proc.h"
 
 #include "cad/kernel/dimension/qo_dim_block.h"
-#include "cad/kernel/dimension/qo_dim_radius.h"
 #include "cad/kernel/dimension/qo_dim_diameter_parts.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dimension/qo_dim_radius.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimRadiusProc, CQoDimensionProc)

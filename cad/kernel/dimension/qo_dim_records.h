@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "platform/win/types.h"
 
 // The head every dimension block begins with; the whole block of a plain part

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 
 namespace {

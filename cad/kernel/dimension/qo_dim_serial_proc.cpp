@@ -9,8 +9,8 @@
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/search/qo_sch.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimLSerialProc, CQoDimensionProc)

@@ -12,7 +12,7 @@
 #include "cad/kernel/dimension/qo_dim_sr_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "cad/kernel/dimension/qo_dim_info.h"
 #include "cad/kernel/dimension/qo_dim_mark_text.h"
+#include "cad/kernel/dimension/qo_dim_symbol.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/geom/dt_polyline.h"
-#include "cad/kernel/dimension/qo_dim_symbol.h"
 
 inline DimInfo DimSymbolSetting() {
     DimInfo info{};

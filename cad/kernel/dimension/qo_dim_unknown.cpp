@@ -8,9 +8,9 @@
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimUnknown, CQoDimension)
 

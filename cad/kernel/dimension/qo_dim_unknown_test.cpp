@@ -12,8 +12,8 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_full_testing.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb_object.h"
 #include "platform/mfc/object.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
 CQoEntityProc* CQoDtbRecord::GetQoEntityProc(const DtbRecord* record) {
     CQoEntityProcRegistry& registry = qoGetEntityProcRegistry();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cad/kernel/calc/angles.h"
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "platform/text/text.h"
 

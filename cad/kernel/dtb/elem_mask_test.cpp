@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/elem_mask.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/util/data_array.h"
 #include "cad/kernel/util/virtual_mem.h"
 #include "platform/mfc/mfc_string.h"

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbRecord;

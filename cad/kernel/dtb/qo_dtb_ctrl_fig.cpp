@@ -3,15 +3,14 @@
 //
 // Undo goes to the figure's undo controller when one is bound and enabled. Drawing goes
 // through the views' calls (qo_dtb_draw.cpp); the segment map comes from the figure
-// settings (0 without them). These are the only places that reach into the figure.
+// settings through the figure's calls (0 without them). These are the only places that
+// reach into the figure.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 
-#include "cad/kernel/edit/qo_dtb_undo_rec.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
-#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 
-#include <cstring>
-#include <string>
 
 int CQoDtbCtrl::UndoEnabled(const CQoDtb* dtb) const {
     // A database with condition 0x2 never records undo.
@@ -47,39 +46,9 @@ void CQoDtbCtrl::DropDispCache(int) const {}
 
 std::uint16_t CQoDtbCtrl::FigSegmap(const DtbRecord* rec, int layer) const {
     const CQoFigInt* settings = GetFigInt();
-    if (settings == nullptr || rec == nullptr) return 0;
-    const DtbRecKind& k = rec->Kind;
-    switch (rec->Rec.Etype) {
-    case kEtypePoint: {
-        const DPoint p = k.Point.Point;
-        return settings->GetSegmap(&p, layer);
-    }
-    case kEtypeLine: {
-        const DtLine l = k.Line.Line;
-        return settings->GetSegmap(&l, layer);
-    }
-    case kEtypeArc: {
-        const DtArc a = k.Arc.Arc;
-        return settings->GetSegmap(&a, layer);
-    }
-    case kEtypeEllipse: {
-        const DtEllipse e = k.Ellipse.Ellipse;
-        return settings->GetSegmap(&e, layer);
-    }
-    case kEtypePolyLine: {
-        const DtPolyLine pl{static_cast<std::int32_t>(rec->Points.Count), rec->Points.Ptr,
-                            k.PolyLine.PolyLine.Condition};
-        return settings->GetSegmap(&pl, layer);
-    }
-    case kEtypeChar: {
-        const DtbRecChar text = k.Char;
-        const char* p = rec->Text.Ptr;
-        const std::string string(p != nullptr ? p : "", p != nullptr ? strnlen(p, rec->Text.Length) : 0);
-        return settings->GetSegmap(&text, string.c_str(), layer);
-    }
-    default:
-        return 0;
-    }
+    const FigCalls* calls = GetFigCalls();
+    if (settings == nullptr || calls == nullptr || rec == nullptr) return 0;
+    return calls->Segmap(settings, rec, layer);
 }
 
 void CQoDtbCtrl::PutUndoNewRec(int no, std::uint32_t n, std::uint32_t cells) const {

@@ -3,12 +3,13 @@
 // databases that show copies of an element are drawn over it in display order.
 #include <cstring>
 
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_view_calls.h"
-#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ float PenWidth(const ColorInfo& info, int pen) {
     return i < 16 ? info.Pen[i].PenWidth : 0.0f;
 }
 
+// The colours and the drawing information's element filter of figure settings, which
+// come from the figure's calls (so these are installed).
+ColorInfo& Colours(CQoFigInt* settings) {
+    return *GetFigCalls()->Colors(settings);
+}
+
+void* DrawElemMask(CQoFigInt* settings) {
+    return GetFigCalls()->DrawElemMask(settings);
+}
+
 // A number of the 256-bit sets, all of them admitted.
 void AdmitAll(std::uint32_t (&set)[8]) {
     for (std::uint32_t& word : set) word = 0xFFFFFFFFu;
@@ -77,9 +88,9 @@ std::uint32_t CQoDtbCtrl::LockUnionInfo(int no, std::uint32_t father, std::uint3
         return 0;
     }
     ElemMask work;
-    std::memcpy(&work, settings->RefDrawInfo()->ElemMask, sizeof work);
+    std::memcpy(&work, DrawElemMask(settings), sizeof work);
     if (oldMask != nullptr) *oldMask = work;
-    const ColorInfo& info = *settings->RefColorInfo();
+    const ColorInfo& info = Colours(settings);
     const bool byType = views != nullptr && calls->GetTypeDrawMode(views) == 1;
     std::uint32_t result = 0;
     int colour = -1;
@@ -110,7 +121,7 @@ std::uint32_t CQoDtbCtrl::LockUnionInfo(int no, std::uint32_t father, std::uint3
         if ((result & kDrawLockWidth) != 0) calls->DrawSetWidth(views, width);
         calls->DrawSetLock(views, lock | result);
     }
-    std::memcpy(settings->RefDrawInfo()->ElemMask, &work, sizeof work);
+    std::memcpy(DrawElemMask(settings), &work, sizeof work);
     return result;
 }
 
@@ -119,7 +130,7 @@ void CQoDtbCtrl::UnlockUnionInfo(std::uint32_t oldLock, const ElemMask* oldMask)
     if (CQoViewCtrl* views = Views(&calls)) calls->DrawSetLock(views, oldLock);
     CQoFigInt* settings = Settings();
     if (settings != nullptr && oldMask != nullptr)
-        std::memcpy(settings->RefDrawInfo()->ElemMask, oldMask, sizeof *oldMask);
+        std::memcpy(DrawElemMask(settings), oldMask, sizeof *oldMask);
 }
 
 int CQoDtbCtrl::GetFatherUnionInfo(int no, std::uint32_t recNo, int* a, int* pen, int* colour,
@@ -232,7 +243,7 @@ int CQoDtbCtrl::GetDrawElemColor(int no, std::uint32_t recNo) {
         if (temp->Read(entry, &shown, nullptr, nullptr, nullptr, nullptr) < 0) continue;
         answer = shown.GetColorNo();
         if (answer == 0 && settings != nullptr)
-            answer = PenColor(*const_cast<CQoFigInt*>(settings)->RefColorInfo(), shown.GetPen());
+            answer = PenColor(Colours(const_cast<CQoFigInt*>(settings)), shown.GetPen());
     }
     return answer;
 }
@@ -246,7 +257,7 @@ int CQoDtbCtrl::GetColorIndex(const DtbRecord* rec, int no) {
     }
     CQoFigInt* settings = Settings();
     if (settings == nullptr) return -2;
-    const ColorInfo& info = *settings->RefColorInfo();
+    const ColorInfo& info = Colours(settings);
     if (dtbColour != -1) {
         // A database colour names a system pen (a system colour code keeps it in the low
         // bits); a number past the table gives the element's own colours.

@@ -9,14 +9,11 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
-#include "cad/kernel/figure/qo_char_style.h"
-#include "cad/kernel/figure/qo_font_style.h"
-#include "cad/kernel/figure/qo_line_style.h"
-#include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
@@ -63,8 +60,8 @@ int Change(CQoDtbRecord* rec, const Slot& slot, const Builtin& builtin) {
 // the style still describes it.
 int KeptStyle(const CQoCharStyleCtrl* styles, int styleNo, const ChrInfo* info) {
     if (styleNo == 0) return 0;
-    const CQoCharStyle* style = styles->GetStyle(static_cast<std::uint16_t>(styleNo));
-    return style != nullptr && style->IsEqual(info, 1) ? styleNo : 0;
+    const FigCalls* calls = GetFigCalls();
+    return calls != nullptr && calls->CharStyleMatches(styles, styleNo, info) != 0 ? styleNo : 0;
 }
 
 // A text changed through its parts when the figure has character styles: the base point
@@ -245,9 +242,21 @@ int UseStyle(CQoDtbRecord* rec, Ctrl* ctrl, const Builtin& builtin) {
     return 1;
 }
 
-template <class Style>
-void MarkUsed(Style* style) {
-    if (style != nullptr) style->SetUsed(1);
+// The tables mark their entries used through the figure's calls.
+void MarkUsed(CQoLineStyleCtrl* styles, int number) {
+    if (const FigCalls* calls = GetFigCalls()) calls->UseLineStyle(styles, number);
+}
+
+void MarkUsed(CQoTipInfoCtrl* tips, int number) {
+    if (const FigCalls* calls = GetFigCalls()) calls->UseTipInfo(tips, number);
+}
+
+void MarkUsed(CQoCharStyleCtrl* styles, int number) {
+    if (const FigCalls* calls = GetFigCalls()) calls->UseCharStyle(styles, number);
+}
+
+void MarkUsed(CQoFontStyleCtrl* styles, int number) {
+    if (const FigCalls* calls = GetFigCalls()) calls->UseFontStyle(styles, number);
 }
 
 }  // namespace
@@ -255,7 +264,7 @@ void MarkUsed(Style* style) {
 int CQoDtbRecord::SetUseStyle(CQoLineStyleCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
         if (!IsLineKind(GetEtype())) return;
-        MarkUsed(ctrl->GetStyle(static_cast<std::uint16_t>(GetLineStyle())));
+        MarkUsed(ctrl, static_cast<std::uint16_t>(GetLineStyle()));
     });
 }
 
@@ -264,8 +273,8 @@ int CQoDtbRecord::SetUseStyle(CQoTipInfoCtrl* ctrl) {
         if (!IsLineKind(GetEtype())) return;
         const int tips = GetTips();
         const int tipe = GetTipe();
-        if (tips != 0) MarkUsed(ctrl->GetTipInfo(tips));
-        if (tipe != 0 && tipe != tips) MarkUsed(ctrl->GetTipInfo(tipe));
+        if (tips != 0) MarkUsed(ctrl, tips);
+        if (tipe != 0 && tipe != tips) MarkUsed(ctrl, tipe);
     });
 }
 
@@ -273,14 +282,14 @@ int CQoDtbRecord::SetUseStyle(CQoCharStyleCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
         if (GetEtype() != kEtypeChar) return;
         const std::uint16_t styleNo = m_pRec->Kind.Char.StyleNo;
-        if (styleNo != 0) MarkUsed(ctrl->GetStyle(styleNo));
+        if (styleNo != 0) MarkUsed(ctrl, styleNo);
     });
 }
 
 int CQoDtbRecord::SetUseStyle(CQoFontStyleCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
         if (GetEtype() != kEtypeChar) return;
-        MarkUsed(ctrl->GetStyle(static_cast<std::uint16_t>(m_pRec->Kind.Char.Info.Attr.FontNo)));
+        MarkUsed(ctrl, static_cast<std::uint16_t>(m_pRec->Kind.Char.Info.Attr.FontNo));
     });
 }
 

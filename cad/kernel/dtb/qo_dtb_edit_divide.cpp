@@ -7,7 +7,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
 
 class CQoDtb;
 class CQoDtbCtrl;

@@ -8,7 +8,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_move_elem_undo_rec.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/util/time_print.h"
 
 namespace {

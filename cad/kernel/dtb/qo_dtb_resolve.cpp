@@ -13,14 +13,13 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
 #include "cad/kernel/elem/qo_elem_array.h"
-#include "cad/kernel/figure/qo_filter.h"
-#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 
 namespace {
@@ -74,7 +73,19 @@ CQoArrangeParam DefaultParam(const CQoDtbRecord& rec) {
 }
 
 QoLayerScale LayerScale(const CQoLayerCtrl* layers, int layer) {
-    return layers != nullptr ? layers->GetScale(layer) : QoLayerScale{};
+    const FigCalls* calls = layers != nullptr ? GetFigCalls() : nullptr;
+    return calls != nullptr ? calls->LayerScale(layers, layer) : QoLayerScale{};
+}
+
+// The rules of the table's layer into *out; null when there is no such layer.
+const QoLayerRules* LayerRules(const CQoLayerCtrl* layers, int layer, QoLayerRules* out) {
+    const FigCalls* calls = layers != nullptr ? GetFigCalls() : nullptr;
+    return calls != nullptr && calls->LayerRules(layers, layer, out) != 0 ? out : nullptr;
+}
+
+int IsLayerActive(const CQoLayerCtrl* layers, int layer) {
+    const FigCalls* calls = GetFigCalls();
+    return calls != nullptr ? calls->IsLayerActive(layers, layer) : 1;
 }
 
 // Places a record by the parameter: the layer it takes and that layer's scale, the
@@ -413,14 +424,15 @@ int CQoDtbRecord::ResolveChildElem(CQoDtbCtrl* target, int dtbNo, const ArrangeP
 unsigned long CQoDtbRecord::TemplateCheck(int nodeType, const ArrangeParam* param) {
     CQoArrangeParam copy = param != nullptr ? CQoArrangeParam(*param) : DefaultParam(*this);
     const CQoLayerCtrl* layers = GetLayerCtrl();
-    auto layerOf = [&](const CQoArrangeParam& p) {
+    QoLayerRules rules;
+    auto layerOf = [&](const CQoArrangeParam& p) -> const QoLayerRules* {
         const int n = (p.Cond & SMBCOND_LAYER) != 0 ? p.LayNo : static_cast<int>(GetLayNo());
-        return layers != nullptr && n != kNoLayer ? layers->GetLayer(n) : nullptr;
+        return n != kNoLayer ? LayerRules(layers, n, &rules) : nullptr;
     };
     unsigned long result = 0;
     if (CQoEntityProc* proc = GetQoEntityProc(0)) {
         if (proc->TemplateCheck(this, &result, &copy) != 0) {
-            const CQoLayer* layer = layerOf(copy);
+            const QoLayerRules* layer = layerOf(copy);
             if (layer == nullptr) return result;
             if (NodeTypeBit(nodeType) != 0 && layer->GetRuleElemType() != 0)
                 SetBit(result, 0x01, !Admits(layer->GetRuleElemType(), NodeTypeBit(nodeType)));
@@ -452,7 +464,7 @@ unsigned long CQoDtbRecord::TemplateCheck(int nodeType, const ArrangeParam* para
     const int layerNo =
         (copy.Cond & SMBCOND_LAYER) != 0 ? copy.LayNo : static_cast<int>(GetLayNo());
     if (layerNo == kNoLayer) return 0;
-    const CQoLayer* layer = layers != nullptr ? layers->GetLayer(layerNo) : nullptr;
+    const QoLayerRules* layer = LayerRules(layers, layerNo, &rules);
     if (layer == nullptr) return result;
     const std::uint32_t rule = layer->GetRuleElemType();
     auto checkPenColour = [&](int pen, int colour) {
@@ -522,8 +534,9 @@ int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* ma
     }
     Place(this, p, layers, proc);
     const int layerNo = static_cast<int>(GetLayNo());
-    if (layers != nullptr && !layers->IsActive(layerNo)) {
-        const CQoLayer* layer = layers->GetLayer(layerNo);
+    if (layers != nullptr && !IsLayerActive(layers, layerNo)) {
+        QoLayerRules rules;
+        const QoLayerRules* layer = LayerRules(layers, layerNo, &rules);
         if (layer != nullptr && layer->GetCondition() < level) return 0;
     }
     if (proc != nullptr && GetEtype() != kEtypeNode &&

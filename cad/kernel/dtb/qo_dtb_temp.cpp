@@ -5,7 +5,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
 #include "cad/kernel/util/system_helpers.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDtbTemp, CQoDtb)
@@ -517,7 +517,9 @@ int CopyTree(std::uint32_t, CQoDtbRecord* rec, long data) {
 }  // namespace
 
 int CQoDtbTemp::AddDtb(CQoDtb& dtb, CQoFig* fig) {
-    CQoDtbCtrl* ctrl = fig != nullptr && fig->GetDtbCtrl() != nullptr ? fig->GetDtbCtrl() : m_pDtbCtrl;
+    const FigCalls* calls = fig != nullptr ? GetFigCalls() : nullptr;
+    CQoDtbCtrl* figDtbs = calls != nullptr ? calls->GetDtbCtrl(fig) : nullptr;
+    CQoDtbCtrl* ctrl = figDtbs != nullptr ? figDtbs : m_pDtbCtrl;
     if (ctrl == nullptr || m_pDtbCtrl == nullptr) return 0;
     DtbCopy state{this, -1};
     return ctrl->LoopRead(dtb.GetDtbNo(), kLoopTopLevel | kLoopFullRead, CopyTree,

@@ -5,7 +5,6 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_view_calls.h"
-#include "cad/kernel/figure/qo_fig.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "cad/kernel/util/call_table.h"
+
 class CQoViewCtrl;
 class CQoDtbRecord;
 
@@ -44,5 +46,30 @@ struct DtbViewCalls {
 };
 
 // The table in use for the process; null takes it away.
-void SetDtbViewCalls(const DtbViewCalls* calls);
-const DtbViewCalls* GetDtbViewCalls();
+inline void SetDtbViewCalls(const DtbViewCalls* calls) {
+    QoCallTable<DtbViewCalls>::Set(calls);
+}
+inline const DtbViewCalls* GetDtbViewCalls() {
+    return QoCallTable<DtbViewCalls>::Get();
+}
+
+// What the undo history asks of the views of its figure: one drawing pass over all views
+// for the time of an undo or a redo, then what the undone records asked for. Installed
+// with the table above.
+struct UndoViewCalls {
+    // Non-zero when the pass is open; EndAllViews closes it, with resetImage non-zero
+    // dropping every view's image.
+    int (*BeginAllViews)(CQoViewCtrl* views);
+    void (*EndAllViews)(CQoViewCtrl* views, int resetImage);
+    // The figure's colours and styles into every view's drawing device.
+    void (*UpdateGdi)(CQoViewCtrl* views);
+    void (*ResetActiveArea)(CQoViewCtrl* views);
+    void (*RedrawAll)(CQoViewCtrl* views);
+};
+
+inline void SetUndoViewCalls(const UndoViewCalls* calls) {
+    QoCallTable<UndoViewCalls>::Set(calls);
+}
+inline const UndoViewCalls* GetUndoViewCalls() {
+    return QoCallTable<UndoViewCalls>::Get();
+}

@@ -8,7 +8,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc.h"

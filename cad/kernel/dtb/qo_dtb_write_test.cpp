@@ -6,8 +6,8 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_arc_line.h"

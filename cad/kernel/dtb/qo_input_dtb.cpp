@@ -8,7 +8,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_view_calls.h"
-#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoInputDtb, CQoWorkDtb)
 
@@ -22,9 +22,11 @@ constexpr int kInputColor = 0x10006;
 }  // namespace
 
 int qoSchPointPen(CQoFigInt* settings) {
-    if (settings == nullptr) return kNoDisplayedPen;
+    const FigCalls* calls = settings != nullptr ? GetFigCalls() : nullptr;
+    if (calls == nullptr) return kNoDisplayedPen;
+    const CQoElemMask& mask = *calls->DrawMask(settings);
     for (int n = 0; n < kNoDisplayedPen; ++n) {
-        if (settings->GetDrawMask().TestPen(n, 0) != 0) return n;
+        if (mask.TestPen(n, 0) != 0) return n;
     }
     return kNoDisplayedPen;
 }
@@ -77,8 +79,9 @@ long CQoInputDtb::Add(const SchPoint& hit, int step, int pen, int /*unused1*/, i
     CQoFigInt* settings = GetFigInt();
     PntAttr attr{};
     attr.Pen = static_cast<std::uint8_t>(pen < 0 ? qoSchPointPen(settings) : pen);
+    const FigCalls* calls = settings != nullptr ? GetFigCalls() : nullptr;
     attr.ColorNo =
-        static_cast<std::uint16_t>(settings != nullptr ? settings->GetSystemColor(kInputColor) : 0);
+        static_cast<std::uint16_t>(calls != nullptr ? calls->SystemColor(settings, kInputColor) : 0);
     attr.Style = static_cast<std::uint8_t>(m_iPointStyle);
     CQoDtbRecord rec;
     qoSchPointRecord(hit, attr, kSchPointExAttrName, &rec);

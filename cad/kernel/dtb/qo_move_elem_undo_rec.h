@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/kernel/edit/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
 
 class CQoMoveElemUndoRec : public CCadUndoRec {
     VT_DECLARE_DYNCREATE(CQoMoveElemUndoRec)

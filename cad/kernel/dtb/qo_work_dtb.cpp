@@ -6,10 +6,9 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_view_calls.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
-#include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 #include "cad/kernel/geom/dt_line_arc.h"
 #include "cad/kernel/geom/dt_rect.h"
@@ -69,7 +68,7 @@ int CQoWorkDtb::DtbClose(CQoDtb* dtb) {
 int CQoWorkDtb::Open(CQoFig* fig, int order, int colorNo, std::uint32_t condition) {
     if (fig == nullptr || GetDtb() != nullptr) return -1;
     SetFig(fig);
-    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
     if (ctrl == nullptr) return -1;
     CString name = kWorkDtbName;
     ctrl->GetNewDtbName(&name);
@@ -245,7 +244,8 @@ long CQoWorkDtb::WriteElem(int layer, const CQoElem& elem, const LinAttr* attr,
             rec.SetDtPoint(static_cast<const DPoint*>(elem));
             // Points take the figure's current point attribute, never a line attribute.
             PntAttr pa{};
-            if (GetFigInt() != nullptr) GetFigInt()->GetAttr(&pa);
+            const FigCalls* calls = GetFigInt() != nullptr ? GetFigCalls() : nullptr;
+            if (calls != nullptr) calls->PointAttr(GetFigInt(), &pa);
             rec.SetPointAttr(&pa);
             break;
         }

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb_object.h"
 
 class CDtArcLine;

@@ -6,9 +6,8 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_fig_calls.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
-#include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/sync_ui.h"
@@ -152,8 +151,8 @@ int CQoWorkDtb::ElemBind(int dtbNo, CQoWorkDtb* changed) {
     CQoFig* fig = GetFig();
     if (fig == nullptr || GetDtbCtrl() == nullptr) return 0;
     // The figure's error distance holds for the binding only, not for the caller after it.
-    const CQoErrorDist tolerance(GetFigInt() != nullptr ? GetFigInt()->GetErrorDist()
-                                                        : qoCalErrDistGet());
+    const FigCalls* calls = GetFigInt() != nullptr ? GetFigCalls() : nullptr;
+    const CQoErrorDist tolerance(calls != nullptr ? calls->ErrorDist(GetFigInt()) : qoCalErrDistGet());
     if (changed != nullptr) {
         changed->Close();
         if (changed->Open(fig) < 0) return 0;

@@ -2,7 +2,7 @@
 // outline.
 #pragma once
 
-#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 
 class CQoDtbRecord;
 class CQoElemArray;

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_object.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_undo_rec.h"
+#include "cad/kernel/dtb/qo_undo_rec.h"
 
 class CQoAreaElemArray;
 class CQoDtb;

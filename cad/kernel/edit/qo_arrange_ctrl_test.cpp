@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
-#include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
 #include "cad/kernel/util/debug_output.h"

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
 class CQoAreaElemArray;
 class CQoArrangeCtrl;

@@ -25,8 +25,8 @@
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/geom/point_array.h"
-#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/view/qo_sch_calls.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ int LoadArea(CQoDtbRecord* rec, const ArrangeParam& running, CQoAreaElemArray* a
 
 // A decided hit at the search tolerance.
 int HitAtTolerance(CQoSch* sch, double* dist, int* flags) {
-    const DPoint d = sch->GetDist();
+    const DPoint d = qoSchCalls().GetDist(sch);
     *dist = std::max(d.x, d.y);
-    *flags = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
+    *flags = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0 ? kOutermost : 0;
     return 1;
 }
 
@@ -81,7 +81,7 @@ int HitAtTolerance(CQoSch* sch, double* dist, int* flags) {
 // classes found are those the search selects. An area always decides.
 template <class Classify>
 int AreaAgainstShape(const CQoAreaElemArray& area, CQoSch* sch, double* dist, int* flags, Classify fn) {
-    const std::uint32_t mode = sch->GetMode();
+    const std::uint32_t mode = qoSchCalls().GetMode(sch);
     *flags = (mode & kSchModeInside) != 0 ? kOutside : kInside;
     const bool crossing = (mode & kSchModeCross) != 0;
     int found = 0;
@@ -118,7 +118,7 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
     // The attribute with the pen and colour block it may carry; the node keeps its own.
     _ArrangeExAttr2 attr{};
     std::memcpy(&attr, stored, std::min<std::size_t>(size, sizeof attr));
-    const CQoArrangeParam saved(sch->GetArrangeParam());
+    const CQoArrangeParam saved(qoSchCalls().GetArrangeParam(sch));
     CQoArrangeParam p(saved);
     CQoDtbRecord def;
     if (EnterPlacement(rec, &attr.ExAttr, &p, &def) == 0) {
@@ -126,7 +126,7 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
         return 0;
     }
     // A placement that forces a pen or colour is found whatever its content's own are.
-    CQoElemMask elemMask(sch->GetElemMask()), drawMask(sch->GetDrawMask());
+    CQoElemMask elemMask(qoSchCalls().GetElemMask(sch)), drawMask(qoSchCalls().GetDrawMask(sch));
     bool opened = false;
     static const std::uint32_t kAll[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
     if (saved.Pen < 0 && p.Pen >= 0) {
@@ -142,24 +142,24 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
     CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
     CQoDtb* arrange = ctrl != nullptr ? ctrl->GetPtr(ctrl->GetArrangeDtb()) : nullptr;
     if (arrange == nullptr) return 0;
-    sch->SetArrangeParam(&p);
-    const bool outermost = (sch->GetSchCond() & kSchCondExcluded) == 0;
-    if (outermost) sch->SetSchCond(sch->GetSchCond() | kSchCondExcluded);
+    qoSchCalls().SetArrangeParam(sch, &p);
+    const bool outermost = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0;
+    if (outermost) qoSchCalls().SetSchCond(sch, qoSchCalls().GetSchCond(sch) | kSchCondExcluded);
     if (opened) {
-        const CQoElemMask oldElem(sch->GetElemMask()), oldDraw(sch->GetDrawMask());
-        sch->SetElemMask(elemMask);
-        sch->SetDrawMask(drawMask);
-        CQoSch::NodeChildCheck(0, arrange, def.GetElemNo(), def, sch, dist, flags);
-        sch->SetElemMask(oldElem);
-        sch->SetDrawMask(oldDraw);
+        const CQoElemMask oldElem(qoSchCalls().GetElemMask(sch)), oldDraw(qoSchCalls().GetDrawMask(sch));
+        qoSchCalls().SetElemMask(sch, elemMask);
+        qoSchCalls().SetDrawMask(sch, drawMask);
+        qoSchCalls().NodeChildCheck(0, arrange, def.GetElemNo(), def, sch, dist, flags);
+        qoSchCalls().SetElemMask(sch, oldElem);
+        qoSchCalls().SetDrawMask(sch, oldDraw);
     } else {
-        CQoSch::NodeChildCheck(0, arrange, def.GetElemNo(), def, sch, dist, flags);
+        qoSchCalls().NodeChildCheck(0, arrange, def.GetElemNo(), def, sch, dist, flags);
     }
     if (outermost) {
-        sch->SetSchCond(sch->GetSchCond() & ~kSchCondExcluded);
+        qoSchCalls().SetSchCond(sch, qoSchCalls().GetSchCond(sch) & ~kSchCondExcluded);
         *flags |= kOutermost;
     }
-    sch->SetArrangeParam(&saved);
+    qoSchCalls().SetArrangeParam(sch, &saved);
     return 1;
 }
 
@@ -171,7 +171,7 @@ int CQoArrangeProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPo
                                    double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, sch->GetArrangeParam(), &area) != 0) {
+    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) != 0) {
         const DPoint at = DividedBy(*p, *scale);
         if (area.IsInSide(&at) == 0) {
             *flags = kNoHit;
@@ -186,8 +186,8 @@ int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoin
                                   double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, sch->GetArrangeParam(), &area) != 0) {
-        const std::uint32_t mode = sch->GetMode();
+    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) != 0) {
+        const std::uint32_t mode = qoSchCalls().GetMode(sch);
         const int caller = *flags;
         int f = (mode & kSchModeInside) != 0 ? kOutside : kInside;
         DRect extent{};
@@ -205,7 +205,7 @@ int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoin
                 return 1;
             }
             *dist = 3;
-            *flags = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
+            *flags = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0 ? kOutermost : 0;
             return 1;
         }
         if (f != 0) {
@@ -222,7 +222,7 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
                                   double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    const ArrangeParam& running = sch->GetArrangeParam();
+    const ArrangeParam& running = qoSchCalls().GetArrangeParam(sch);
     if (LoadArea(rec, running, &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     const int caller = *flags;
     *flags = kNoHit;
@@ -230,15 +230,15 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
     unsigned layer = running.LayNo != 0xFFFF ? running.LayNo : rec->GetLayNo();
     if (layer == 0xFFFF && running.Level == 0 && layers != nullptr) layer = static_cast<unsigned>(layers->GetActive());
     const DPoint placed = ScaleOf(layers, layer);
-    const DPoint own = sch->GetScale();
-    if (sch->GetLayNo() >= 0 && (ZERO(own.x - placed.x) == 0 || ZERO(own.y - placed.y) == 0)) {
+    const DPoint own = qoSchCalls().GetScale(sch);
+    if (qoSchCalls().GetLayNo(sch) >= 0 && (ZERO(own.x - placed.x) == 0 || ZERO(own.y - placed.y) == 0)) {
         *flags = kScaleDiffers;
         return 1;
     }
     // A search on a layer gives its line in that layer's coordinates, which the scale test
     // made the placement's own; a search without a layer gives it on paper.
     DtLine line = *l;
-    if (sch->GetLayNo() < 0) line = {DividedBy(l->Start, *scale), DividedBy(l->End, *scale)};
+    if (qoSchCalls().GetLayNo(sch) < 0) line = {DividedBy(l->Start, *scale), DividedBy(l->End, *scale)};
     CDPointArray crossings;
     area.GetCrossPoint(CQoElem(&line), &crossings);
     if (crossings.GetCount() == 0) {
@@ -262,7 +262,7 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
         }
     }
     *dist = std::hypot(first.x - line.Start.x, first.y - line.Start.y);
-    *flags = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
+    *flags = (qoSchCalls().GetSchCond(sch) & kSchCondExcluded) == 0 ? kOutermost : 0;
     return 1;
 }
 
@@ -270,7 +270,7 @@ int CQoArrangeProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint
                                  double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, sch->GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
+    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     CDtArc circle(*c);
     circle /= *scale;
     return AreaAgainstShape(area, sch, dist, flags, [&](const CQoElem& e) {
@@ -285,9 +285,9 @@ int CQoArrangeProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint
 
 int CQoArrangeProc::DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
                                       double* dist, int* flags) {
-    if (GetArrangeExAttr(rec) == nullptr || sch == nullptr || sch->IsPolygonAreaCheck() == 0) return 0;
+    if (GetArrangeExAttr(rec) == nullptr || sch == nullptr || qoSchCalls().IsPolygonAreaCheck(sch) == 0) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, sch->GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
+    if (LoadArea(rec, qoSchCalls().GetArrangeParam(sch), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     CDtPolyLine polygon(*pl);
     polygon.SetClose(1);
     for (int i = 0; i < polygon.GetCount(); ++i) {

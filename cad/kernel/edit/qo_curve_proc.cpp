@@ -6,7 +6,7 @@
 
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/geom/bezier.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/nurbs.h"

@@ -21,7 +21,7 @@
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 
 class CQoCurveRec : public CQoDtbRecord {
 public:

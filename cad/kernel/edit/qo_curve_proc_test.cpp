@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/geom/nurbs.h"
 #include "platform/mfc/archive_testing.h"

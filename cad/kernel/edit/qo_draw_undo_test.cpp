@@ -1,12 +1,12 @@
-#include "cad/kernel/edit/qo_draw_undo.h"
+#include "cad/kernel/view/qo_draw_undo.h"
 
 #include <gtest/gtest.h>
 
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 
 namespace {

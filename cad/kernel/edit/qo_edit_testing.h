@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 
 class CTestEditFig : public CQoFig {

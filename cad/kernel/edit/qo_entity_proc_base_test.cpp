@@ -1,4 +1,4 @@
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_arc.h"

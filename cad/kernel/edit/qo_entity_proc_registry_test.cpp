@@ -1,7 +1,7 @@
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
-#include <dlfcn.h>
 #include <algorithm>
+#include <dlfcn.h>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
 // Only a sub-entity process, and a main process, registered while the tests load.
 class CTestOnlySubProc : public CQoSubEntityProc {

@@ -1,4 +1,4 @@
-#include "cad/kernel/edit/qo_fig_event.h"
+#include "cad/kernel/figure/qo_fig_event.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
 #include "cad/kernel/geom/dt_line.h"
 
 // Two processes that note the events they get; the first has work before a save.

@@ -1,6 +1,6 @@
 // The nested arrange transform: when it reports a shear, and how it maps points, ellipses
 // and directions level by level.
-#include "cad/kernel/edit/qo_ocf_arrange.h"
+#include "cad/kernel/view/qo_ocf_arrange.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoPrmArgEntitySubProc, CQoSubEntityProc)
 

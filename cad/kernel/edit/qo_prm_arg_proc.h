@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
 // The record's entry under the class name, 40 bytes.
 struct PrmArgData {

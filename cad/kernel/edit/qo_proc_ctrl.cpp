@@ -7,16 +7,16 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
-#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/view/qo_sch_calls.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoProcCtrl, CObject)
@@ -155,7 +155,7 @@ int CQoProcCtrl::SetData(CQoFig* fig, CQoDtb* dtb, const int* numbers, int count
 }
 
 CQoFig* CQoProcCtrl::GetFigSrc() const {
-    return m_pSch != nullptr ? m_pSch->GetFig() : m_pFigSrc;
+    return m_pSch != nullptr ? qoSchCalls().GetFig(m_pSch) : m_pFigSrc;
 }
 
 CQoFig* CQoProcCtrl::GetFigDir() const {
@@ -261,8 +261,8 @@ int CQoProcCtrl::GetParm(DPoint* base, DRect* area, unsigned long* flags) const 
 
 int CQoProcCtrl::LoopData(ReadProc fn, long data) {
     if (m_pSch != nullptr) {
-        m_dwRecordCount = static_cast<std::uint32_t>(m_pSch->GetSchElemCount());
-        return m_pSch->SchElemLoopRead(kLoopFullRead, fn, data);
+        m_dwRecordCount = static_cast<std::uint32_t>(qoSchCalls().GetSchElemCount(m_pSch));
+        return qoSchCalls().SchElemLoopRead(m_pSch, kLoopFullRead, fn, data);
     }
     CQoFig* fig = GetFigSrc();
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;

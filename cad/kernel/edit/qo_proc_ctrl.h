@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
 #include "platform/mfc/object.h"
 

@@ -6,11 +6,11 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/view/qo_sch_calls.h"
 
 namespace {
 
@@ -167,12 +167,12 @@ int CQoProcCtrl::LinkRelease(CQoFig* fig, CQoSch* search, int type) {
     m_iCopyCount = 1;
     m_iCopyNo = 1;
     if (search == nullptr) return 0;
-    m_dwRecordCount = static_cast<std::uint32_t>(search->GetSchElemCount());
+    m_dwRecordCount = static_cast<std::uint32_t>(qoSchCalls().GetSchElemCount(search));
     auto release = [](std::uint32_t, CQoDtbRecord* rec, long data) {
         const int r = rec->LinkRelease(*reinterpret_cast<const int*>(data));
         return r < 0 ? r : 0;
     };
-    return search->SchElemLoopRead(1024, release, reinterpret_cast<long>(&type)) >= 0 ? 1 : 0;
+    return qoSchCalls().SchElemLoopRead(search, 1024, release, reinterpret_cast<long>(&type)) >= 0 ? 1 : 0;
 }
 
 int CQoProcCtrl::LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work) {

@@ -1,4 +1,4 @@
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "platform/mfc/archive_testing.h"

@@ -1,4 +1,4 @@
-#include "cad/kernel/edit/qo_undo_rec.h"
+#include "cad/kernel/dtb/qo_undo_rec.h"
 
 #include <gtest/gtest.h>
 

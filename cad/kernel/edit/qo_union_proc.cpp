@@ -4,14 +4,14 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
-#include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/figure/qo_line_style.h"
-#include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/view/qo_sch_calls.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoUnionProc, CQoEntityProc)
@@ -93,14 +93,13 @@ int CQoUnionProc::TemplateCheck(CQoDtbRecord* rec, unsigned long*, ArrangeParam*
 int CQoUnionProc::DistCheck(const void*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist, int* bits) {
     const _UnionExAttr* u = GetExAttr(rec);
     if (u == nullptr || sch == nullptr) return 0;
-    ArrangeParam saved{};
-    sch->GetArrangeParam(&saved);
+    ArrangeParam saved = qoSchCalls().GetArrangeParam(sch);
     ArrangeParam lent = saved;
     LendTo(rec, *u, &lent);
-    sch->SetArrangeParam(&lent);
+    qoSchCalls().SetArrangeParam(sch, &lent);
     const std::uint32_t all[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
-    const CQoElemMask savedElem = sch->GetElemMask();
-    const CQoElemMask savedDraw = sch->GetDrawMask();
+    const CQoElemMask savedElem = qoSchCalls().GetElemMask(sch);
+    const CQoElemMask savedDraw = qoSchCalls().GetDrawMask(sch);
     CQoElemMask elem = savedElem, draw = savedDraw;
     bool masks = false;
     if (lent.Pen != saved.Pen) {
@@ -114,15 +113,15 @@ int CQoUnionProc::DistCheck(const void*, CQoDtbRecord* rec, const DPoint*, CQoSc
         masks = true;
     }
     if (masks) {
-        sch->SetElemMask(elem);
-        sch->SetDrawMask(draw);
+        qoSchCalls().SetElemMask(sch, elem);
+        qoSchCalls().SetDrawMask(sch, draw);
     }
-    CQoSch::NodeChildCheck(5, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), sch, dist, bits);
+    qoSchCalls().NodeChildCheck(5, rec->GetDtb(), rec->GetElemNo(), rec->GetDtbRecordPtr(), sch, dist, bits);
     if (masks) {
-        sch->SetElemMask(savedElem);
-        sch->SetDrawMask(savedDraw);
+        qoSchCalls().SetElemMask(sch, savedElem);
+        qoSchCalls().SetDrawMask(sch, savedDraw);
     }
-    sch->SetArrangeParam(&saved);
+    qoSchCalls().SetArrangeParam(sch, &saved);
     return 1;
 }
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 
 // The 36 stored bytes of a union (little-endian); -1 in a field lends nothing.
 struct _UnionExAttr {

@@ -7,10 +7,10 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/edit/qo_edit_testing.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_draw_testing.h"

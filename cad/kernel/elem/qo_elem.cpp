@@ -142,13 +142,8 @@ double CQoElem::GetLength() const {
 }
 
 void CQoElem::Turn() {
-    switch (m_nKind) {
-    case kDtElemLine: m_Line.Turn(); break;
-    case kDtElemArc: m_Arc.Turn(); break;
-    case kDtElemEllipse: m_Ellipse.Turn(); break;
-    case kDtElemPolyLine: m_PolyLine.Turn(); break;
-    default: break;
-    }
+    VisitDtElem(*this, DtElemCases{[](CDtPoint&) {}, [](CDtRect&) {}, [](DtNoElem) {},
+                                   [](auto& g) { g.Turn(); }});
 }
 
 int CQoElem::GetTipTangentLine(StLine* start, StLine* end) const {
@@ -187,56 +182,29 @@ void CQoElem::Move(double dx, double dy) {
 }
 
 void CQoElem::Prll(const DPoint* v) {
-    switch (m_nKind) {
-    case kDtElemPoint: m_Point.Prll(v); break;
-    case kDtElemLine: m_Line.Prll(v); break;
-    case kDtElemArc: m_Arc.Prll(v); break;
-    case kDtElemRect: m_Rect.Prll(v); break;
-    case kDtElemEllipse: m_Ellipse.Prll(v); break;
-    case kDtElemPolyLine: m_PolyLine.Prll(v); break;
-    default: break;
-    }
+    VisitDtElem(*this, DtElemCases{[](DtNoElem) {}, [v](auto& g) { g.Prll(v); }});
 }
 
 void CQoElem::Rote(const DPoint* centre, double angle) {
-    switch (m_nKind) {
-    case kDtElemPoint: m_Point.Rote(centre, angle); break;
-    case kDtElemLine: m_Line.Rote(centre, angle); break;
-    case kDtElemArc: m_Arc.Rote(centre, angle); break;
-    case kDtElemEllipse: m_Ellipse.Rote(centre, angle); break;
-    case kDtElemPolyLine: m_PolyLine.Rote(centre, angle); break;
-    default: break;
-    }
+    VisitDtElem(*this, DtElemCases{[](CDtRect&) {}, [](DtNoElem) {},
+                                   [&](auto& g) { g.Rote(centre, angle); }});
 }
 
 void CQoElem::Zoom(const DPoint* scale, const DPoint* base) {
-    switch (m_nKind) {
-    case kDtElemPoint: m_Point.Zoom(scale, base); break;
-    case kDtElemLine: m_Line.Zoom(scale, base); break;
-    case kDtElemArc: m_Arc.Zoom(scale, base); break;
-    case kDtElemRect: m_Rect.Zoom(*scale, base); break;
-    case kDtElemEllipse: m_Ellipse.Zoom(scale, base); break;
-    case kDtElemPolyLine: m_PolyLine.Zoom(scale, base); break;
-    default: break;
-    }
+    VisitDtElem(*this, DtElemCases{[&](CDtRect& r) { r.Zoom(*scale, base); }, [](DtNoElem) {},
+                                   [&](auto& g) { g.Zoom(scale, base); }});
 }
 
 void CQoElem::Mirr(const DtLine* axis) {
-    switch (m_nKind) {
-    case kDtElemPoint: m_Point.Mirr(axis); break;
-    case kDtElemLine: m_Line.Mirr(axis); break;
-    case kDtElemArc: m_Arc.Mirr(axis); break;
-    case kDtElemEllipse: m_Ellipse.Mirr(axis); break;
-    case kDtElemPolyLine: m_PolyLine.Mirr(axis); break;
-    case kDtElemRect:
-        if (ZERO(axis->End.x - axis->Start.x) || ZERO(axis->End.y - axis->Start.y)) {
-            qoMirrDtPoint(axis, &m_Rect.Min);
-            qoMirrDtPoint(axis, &m_Rect.Max);
-            m_Rect.Normalize();
-        }
-        break;
-    default: break;
-    }
+    VisitDtElem(*this, DtElemCases{[axis](CDtRect& r) {
+                                       if (ZERO(axis->End.x - axis->Start.x) ||
+                                           ZERO(axis->End.y - axis->Start.y)) {
+                                           qoMirrDtPoint(axis, &r.Min);
+                                           qoMirrDtPoint(axis, &r.Max);
+                                           r.Normalize();
+                                       }
+                                   },
+                                   [](DtNoElem) {}, [axis](auto& g) { g.Mirr(axis); }});
 }
 
 int CQoElem::SetLength(double length, int flag) {

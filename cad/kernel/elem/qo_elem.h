@@ -147,3 +147,31 @@ private:
     template <class Rec>
     int CrossRecord(const Rec* r, DPoint* pts, int capacity, int* flags, bool ex) const;
 };
+
+// The typed member of an element value through the one kind dispatch (dt_elem.h): f gets
+// m_Point, m_Line, m_Arc, m_Rect, m_Ellipse or m_PolyLine as the kind names it (const from
+// a const element, by reference), and DtNoElem for an empty element.
+template <class Elem, class F>
+requires std::is_same_v<std::remove_const_t<Elem>, CQoElem>
+VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(Elem& e, F&& f) {
+    return DispatchDtElemKind(e.m_nKind, [&](auto k) -> decltype(auto) {
+        using K = decltype(k);
+        if constexpr (std::is_same_v<K, DtElemKind<kDtElemPoint>>)
+            return f(e.m_Point);
+        else if constexpr (std::is_same_v<K, DtElemKind<kDtElemLine>>)
+            return f(e.m_Line);
+        else if constexpr (std::is_same_v<K, DtElemKind<kDtElemArc>>)
+            return f(e.m_Arc);
+        else if constexpr (std::is_same_v<K, DtElemKind<kDtElemRect>>)
+            return f(e.m_Rect);
+        else if constexpr (std::is_same_v<K, DtElemKind<kDtElemEllipse>>)
+            return f(e.m_Ellipse);
+        else if constexpr (std::is_same_v<K, DtElemKind<kDtElemPolyLine>>)
+            return f(e.m_PolyLine);
+        else {
+            // Kinds 6 and 7 are not kept in a value: empty like any other number.
+            DtNoElem none{e.m_nKind};
+            return f(none);
+        }
+    });
+}

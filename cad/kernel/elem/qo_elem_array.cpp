@@ -250,29 +250,19 @@ int CQoElemArray::InsertDt(int i, const DtPolyLine* p, long param) {
 }
 
 int CQoElemArray::AddElem(const CQoElem& e, long param) {
-    switch (e.GetType()) {
-    case kDtElemPoint: return AddDt(&e.m_Point, param);
-    case kDtElemLine: return AddDt(static_cast<const DtLine*>(&e.m_Line), param);
-    case kDtElemArc: return AddDt(static_cast<const DtArc*>(&e.m_Arc), param);
-    case kDtElemRect: return AddDt(static_cast<const DRect*>(&e.m_Rect), param);
-    case kDtElemEllipse: return AddDt(static_cast<const DtEllipse*>(&e.m_Ellipse), param);
-    case kDtElemPolyLine: return AddDt(e.m_PolyLine.GetDtPolyLine(), param);
-    default: return -1;
-    }
+    return VisitDtElem(
+        e,
+        DtElemCases{[&](const CDtPolyLine& pl) { return AddDt(pl.GetDtPolyLine(), param); },
+                    [](DtNoElem) { return -1; }, [&](const auto& g) { return AddDt(&g, param); }});
 }
 
 int CQoElemArray::InsertElem(int i, const CQoElem& e, long param) {
-    switch (e.GetType()) {
-    case kDtElemPoint: return InsertDt(i, &e.m_Point, param);
-    case kDtElemLine: return InsertDt(i, static_cast<const DtLine*>(&e.m_Line), param);
-    case kDtElemArc: return InsertDt(i, static_cast<const DtArc*>(&e.m_Arc), param);
-    case kDtElemRect: return InsertDt(i, static_cast<const DRect*>(&e.m_Rect), param);
-    case kDtElemEllipse: return InsertDt(i, static_cast<const DtEllipse*>(&e.m_Ellipse), param);
-    case kDtElemPolyLine: return InsertDt(i, e.m_PolyLine.GetDtPolyLine(), param);
     // An empty element is not an item: a kind -1 item would be stored and read back as
     // nothing.
-    default: return -1;
-    }
+    return VisitDtElem(
+        e, DtElemCases{
+               [&](const CDtPolyLine& pl) { return InsertDt(i, pl.GetDtPolyLine(), param); },
+               [](DtNoElem) { return -1; }, [&](const auto& g) { return InsertDt(i, &g, param); }});
 }
 
 int CQoElemArray::SetElem(int i, int kind, const DtElem* item, long param) {
@@ -295,20 +285,16 @@ int CQoElemArray::SetDt(int i, const DtEllipse* el, long param) {
 }
 
 int CQoElemArray::SetElem(int i, const CQoElem& e, long param) {
-    switch (e.GetType()) {
-    case kDtElemPoint: return SetDt(i, &e.m_Point, param);
-    case kDtElemLine: return SetDt(i, static_cast<const DtLine*>(&e.m_Line), param);
-    case kDtElemArc: return SetDt(i, static_cast<const DtArc*>(&e.m_Arc), param);
-    case kDtElemRect: return SetDt(i, static_cast<const DRect*>(&e.m_Rect), param);
-    case kDtElemEllipse: return SetDt(i, static_cast<const DtEllipse*>(&e.m_Ellipse), param);
-    case kDtElemPolyLine: {
-        const DtPolyLine* v = e.m_PolyLine.GetDtPolyLine();
-        const long p = (i < 0 || i >= GetCount()) && param == -1 ? 0 : param;
-        return PutPolyLine(i, v->Points, static_cast<unsigned long>(std::max(v->Count, 0)), v->Condition,
-                           0.0f, p, false, false);
-    }
-    default: return -1;
-    }
+    return VisitDtElem(
+        e, DtElemCases{[&](const CDtPolyLine& pl) {
+                           const DtPolyLine* v = pl.GetDtPolyLine();
+                           const long p = (i < 0 || i >= GetCount()) && param == -1 ? 0 : param;
+                           return PutPolyLine(i, v->Points,
+                                              static_cast<unsigned long>(std::max(v->Count, 0)),
+                                              v->Condition, 0.0f, p, false, false);
+                       },
+                       [](DtNoElem) { return -1; },
+                       [&](const auto& g) { return SetDt(i, &g, param); }});
 }
 
 void CQoElemArray::SetParam(int i, long value) {

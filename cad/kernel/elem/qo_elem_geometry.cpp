@@ -43,38 +43,25 @@ template <class Rec>
 int CQoElem::CrossRecord(const Rec* r, DPoint* pts, int capacity, int* flags, bool ex) const {
     DPoint found[kOneCall];
     int foundFlags[kOneCall] = {};
-    int n = 0;
-    switch (m_nKind) {
-    case kDtElemLine:
-        n = ValueCross(m_Line, r, found, flags != nullptr ? foundFlags : nullptr, ex);
-        return Append(found, foundFlags, n, pts, flags, 0, capacity);
-    case kDtElemArc:
-        n = ValueCross(m_Arc, r, found, flags != nullptr ? foundFlags : nullptr, ex);
-        return Append(found, foundFlags, n, pts, flags, 0, capacity);
-    case kDtElemEllipse:
-        n = ValueCross(m_Ellipse, r, found, flags != nullptr ? foundFlags : nullptr, ex);
-        return Append(found, foundFlags, n, pts, flags, 0, capacity);
-    case kDtElemRect: {
-        DtLine edges[4];
-        RectEdges(edges);
-        int held = 0;
-        for (const DtLine& e : edges) {
-            n = ValueCross(CDtLine(e), r, found, nullptr, ex);
-            held = Append(found, nullptr, n, pts, flags, held, capacity);
-        }
-        return held;
-    }
-    case kDtElemPolyLine: {
+    // An outline segment by segment, without flags, until stopAt points are held (the
+    // segment that reaches it may add two).
+    auto bySegments = [&](const auto& outline, int stopAt) {
         int held = 0;
         DtLine seg;
-        for (int i = 0; held < 4 && m_PolyLine.GetDtLine(i, &seg); ++i) {
-            n = ValueCross(CDtLine(seg), r, found, nullptr, ex);
-            held = Append(found, nullptr, n, pts, flags, held, capacity);
-        }
+        for (int i = 0; held < stopAt && outline.GetDtLine(i, &seg); ++i)
+            held = Append(found, nullptr, ValueCross(CDtLine(seg), r, found, nullptr, ex), pts,
+                          flags, held, capacity);
         return held;
-    }
-    default: return 0;
-    }
+    };
+    return VisitDtElem(
+        *this, DtElemCases{[&](const CDtRect& rect) { return bySegments(rect, capacity); },
+                           [&](const CDtPolyLine& pl) { return bySegments(pl, 4); },
+                           [](const CDtPoint&) { return 0; }, [](DtNoElem) { return 0; },
+                           [&](const auto& curve) {
+                               const int n = ValueCross(
+                                   curve, r, found, flags != nullptr ? foundFlags : nullptr, ex);
+                               return Append(found, foundFlags, n, pts, flags, 0, capacity);
+                           }});
 }
 
 int CQoElem::GetCrossPoint(const DtLine* l, DPoint* pts, int capacity, int* flags) const {
@@ -112,38 +99,40 @@ int StCross(const CStLine& s, const DtEllipse* e, DPoint* out, bool ex) {
 // a rectangle the distinct points where the line meets its outline (a corner once).
 int StLineCross(const CQoElem& el, const StLine* line, DPoint* pts, int capacity, bool ex) {
     const CStLine s(line);
-    DPoint found[kOneCall];
-    int n = 0;
-    switch (el.m_nKind) {
-    case kDtElemLine: n = StCross(s, static_cast<const DtLine*>(&el.m_Line), found, ex); break;
-    case kDtElemArc: n = StCross(s, static_cast<const DtArc*>(&el.m_Arc), found, ex); break;
-    case kDtElemEllipse: n = StCross(s, static_cast<const DtEllipse*>(&el.m_Ellipse), found, ex); break;
-    case kDtElemPolyLine: {
-        DtLine seg;
-        for (int i = 0; el.m_PolyLine.GetDtLine(i, &seg); ++i) {
-            DPoint p;
-            if (StCross(s, &seg, &p, ex) > 0) return Append(&p, nullptr, 1, pts, nullptr, 0, capacity);
-        }
-        return 0;
-    }
-    case kDtElemRect: {
-        // An edge along the line reports nothing; its ends are found by the edges across.
-        int held = 0;
-        for (int i = 0; i < 4; ++i) {
-            DtLine edge;
-            el.m_Rect.GetDtLine(i, &edge);
-            if (CDtLine(edge).IsParallel(line)) continue;
-            DPoint p;
-            if (StCross(s, &edge, &p, ex) == 0) continue;
-            bool seen = false;
-            for (int k = 0; k < held; ++k) seen = seen || CDtPoint::Compare(&pts[k], &p);
-            if (!seen) held = Append(&p, nullptr, 1, pts, nullptr, held, capacity);
-        }
-        return held;
-    }
-    default: return 0;
-    }
-    return Append(found, nullptr, n, pts, nullptr, 0, capacity);
+    return VisitDtElem(
+        el, DtElemCases{[&](const CDtPolyLine& pl) {
+                            DtLine seg;
+                            for (int i = 0; pl.GetDtLine(i, &seg); ++i) {
+                                DPoint p;
+                                if (StCross(s, &seg, &p, ex) > 0)
+                                    return Append(&p, nullptr, 1, pts, nullptr, 0, capacity);
+                            }
+                            return 0;
+                        },
+                        [&](const CDtRect& rect) {
+                            // An edge along the line reports nothing; its ends are found by the
+                            // edges across.
+                            int held = 0;
+                            for (int i = 0; i < 4; ++i) {
+                                DtLine edge;
+                                rect.GetDtLine(i, &edge);
+                                if (CDtLine(edge).IsParallel(line)) continue;
+                                DPoint p;
+                                if (StCross(s, &edge, &p, ex) == 0) continue;
+                                bool seen = false;
+                                for (int k = 0; k < held; ++k)
+                                    seen = seen || CDtPoint::Compare(&pts[k], &p);
+                                if (!seen)
+                                    held = Append(&p, nullptr, 1, pts, nullptr, held, capacity);
+                            }
+                            return held;
+                        },
+                        [](const CDtPoint&) { return 0; }, [](DtNoElem) { return 0; },
+                        [&](const auto& curve) {
+                            DPoint found[kOneCall];
+                            return Append(found, nullptr, StCross(s, &curve, found, ex), pts,
+                                          nullptr, 0, capacity);
+                        }});
 }
 
 }  // namespace
@@ -155,97 +144,60 @@ int CQoElem::GetCrossPointEx(const StLine* s, DPoint* pts, int capacity) const {
     return StLineCross(*this, s, pts, capacity, true);
 }
 
-int CQoElem::GetCrossPoint(const CQoElem& o, DPoint* pts, int capacity, int* flags) const {
-    DPoint found[kMaxCross];
-    switch (o.m_nKind) {
-    case kDtElemLine: return GetCrossPoint(static_cast<const DtLine*>(&o.m_Line), pts, capacity, flags);
-    case kDtElemArc: return GetCrossPoint(static_cast<const DtArc*>(&o.m_Arc), pts, capacity, flags);
-    case kDtElemEllipse:
-        return GetCrossPoint(static_cast<const DtEllipse*>(&o.m_Ellipse), pts, capacity, flags);
-    case kDtElemRect: {
-        int held = 0;
-        for (int i = 0; i < 4; ++i) {
-            DtLine edge;
-            o.m_Rect.GetDtLine(i, &edge);
-            const int n = GetCrossPoint(&edge, found, kMaxCross);
-            held = Append(found, nullptr, n, pts, flags, held, capacity);
-        }
-        return held;
-    }
-    case kDtElemPolyLine: {
-        int held = 0;
-        DtLine seg;
-        for (int i = 0; held < 4 && o.m_PolyLine.GetDtLine(i, &seg); ++i) {
-            const int n = GetCrossPoint(&seg, found, kMaxCross);
-            held = Append(found, nullptr, n, pts, flags, held, std::min(capacity, 4));
-        }
-        return held;
-    }
-    default: return 0;
-    }
-}
-
-int CQoElem::GetCrossPointEx(const CQoElem& o, DPoint* pts, int capacity) const {
-    DPoint found[kMaxCross];
-    switch (o.m_nKind) {
-    case kDtElemLine: return GetCrossPointEx(static_cast<const DtLine*>(&o.m_Line), pts, capacity);
-    case kDtElemArc: return GetCrossPointEx(static_cast<const DtArc*>(&o.m_Arc), pts, capacity);
-    case kDtElemEllipse: return GetCrossPointEx(static_cast<const DtEllipse*>(&o.m_Ellipse), pts, capacity);
-    case kDtElemRect: {
-        int held = 0;
-        for (int i = 0; i < 4; ++i) {
-            DtLine edge;
-            o.m_Rect.GetDtLine(i, &edge);
-            const int n = GetCrossPointEx(&edge, found, kMaxCross);
-            held = Append(found, nullptr, n, pts, nullptr, held, capacity);
-        }
-        return held;
-    }
-    case kDtElemPolyLine: {
-        int held = 0;
-        DtLine seg;
-        for (int i = 0; held < 4 && o.m_PolyLine.GetDtLine(i, &seg); ++i) {
-            const int n = GetCrossPointEx(&seg, found, kMaxCross);
-            held = Append(found, nullptr, n, pts, nullptr, held, std::min(capacity, 4));
-        }
-        return held;
-    }
-    default: return 0;
-    }
-}
-
 namespace {
 
-// Calls cross(record, buffer) for o's record, each of its edges or each of its segments,
-// appending everything found to out.
+// The crossings with o by its records: its line, arc or ellipse whole, the segments of
+// its outline (rectangle, polyline) one by one without flags, a polyline's only until
+// four points are held. cross(record, buffer, capacity, flags) is one record crossing.
+template <class Cross>
+int CrossByRecords(const CQoElem& o, DPoint* pts, int capacity, int* flags, Cross cross) {
+    DPoint found[CQoElem::kMaxCross];
+    auto bySegments = [&](const auto& outline, int limit) {
+        int held = 0;
+        DtLine seg;
+        for (int i = 0; held < limit && outline.GetDtLine(i, &seg); ++i)
+            held = Append(found, nullptr, cross(&seg, found, CQoElem::kMaxCross, nullptr), pts,
+                          flags, held, limit);
+        return held;
+    };
+    return VisitDtElem(
+        o, DtElemCases{[&](const CDtRect& r) { return bySegments(r, capacity); },
+                       [&](const CDtPolyLine& pl) { return bySegments(pl, std::min(capacity, 4)); },
+                       [](const CDtPoint&) { return 0; }, [](DtNoElem) { return 0; },
+                       [&](const auto& curve) { return cross(&curve, pts, capacity, flags); }});
+}
+
+// Every crossing with o's record, each of its edges or each of its segments, appended to
+// out by cross(record, buffer).
 template <class Cross>
 int GatherCross(const CQoElem& o, CDPointArray* out, Cross cross) {
     DPoint found[CQoElem::kMaxCross];
-    switch (o.m_nKind) {
-    case kDtElemLine: out->Append(found, cross(static_cast<const DtLine*>(&o.m_Line), found)); break;
-    case kDtElemArc: out->Append(found, cross(static_cast<const DtArc*>(&o.m_Arc), found)); break;
-    case kDtElemEllipse:
-        out->Append(found, cross(static_cast<const DtEllipse*>(&o.m_Ellipse), found));
-        break;
-    case kDtElemRect:
-        for (int i = 0; i < 4; ++i) {
-            DtLine edge;
-            o.m_Rect.GetDtLine(i, &edge);
-            out->Append(found, cross(static_cast<const DtLine*>(&edge), found));
-        }
-        break;
-    case kDtElemPolyLine: {
+    auto bySegments = [&](const auto& outline) {
         DtLine seg;
-        for (int i = 0; o.m_PolyLine.GetDtLine(i, &seg); ++i)
-            out->Append(found, cross(static_cast<const DtLine*>(&seg), found));
-        break;
-    }
-    default: break;
-    }
+        for (int i = 0; outline.GetDtLine(i, &seg); ++i) out->Append(found, cross(&seg, found));
+    };
+    VisitDtElem(o,
+                DtElemCases{[&](const CDtRect& r) { bySegments(r); },
+                            [&](const CDtPolyLine& pl) { bySegments(pl); }, [](const CDtPoint&) {},
+                            [](DtNoElem) {},
+                            [&](const auto& curve) { out->Append(found, cross(&curve, found)); }});
     return out->GetCount();
 }
 
 }  // namespace
+
+int CQoElem::GetCrossPoint(const CQoElem& o, DPoint* pts, int capacity, int* flags) const {
+    return CrossByRecords(o, pts, capacity, flags,
+                          [this](auto rec, DPoint* buf, int room, int* fl) {
+                              return GetCrossPoint(rec, buf, room, fl);
+                          });
+}
+
+int CQoElem::GetCrossPointEx(const CQoElem& o, DPoint* pts, int capacity) const {
+    return CrossByRecords(o, pts, capacity, nullptr, [this](auto rec, DPoint* buf, int room, int*) {
+        return GetCrossPointEx(rec, buf, room);
+    });
+}
 
 int CQoElem::GetCrossPointEx(const CQoElem& o, CDPointArray* out) const {
     out->RemoveAll();
@@ -259,24 +211,21 @@ int CQoElem::GetCrossPoint(const CQoElem& o, CDPointArray* out) const {
     out->RemoveAll();
     if (o.IsPoint()) return 0;
     if (IsPolyLine()) {
-        switch (o.m_nKind) {
-        case kDtElemLine: return m_PolyLine.GetCrossPoint(static_cast<const DtLine*>(&o.m_Line), out);
-        case kDtElemArc: return m_PolyLine.GetCrossPoint(static_cast<const DtArc*>(&o.m_Arc), out);
-        case kDtElemEllipse:
-            return m_PolyLine.GetCrossPoint(static_cast<const DtEllipse*>(&o.m_Ellipse), out);
-        case kDtElemPolyLine: return m_PolyLine.GetCrossPoint(o.m_PolyLine, out);
-        case kDtElemRect: {
-            CDPointArray edgePoints;
-            for (int i = 0; i < 4; ++i) {
-                DtLine edge;
-                o.m_Rect.GetDtLine(i, &edge);
-                m_PolyLine.GetCrossPoint(&edge, &edgePoints);
-                out->Append(edgePoints);
-            }
-            return out->GetCount();
-        }
-        default: return 0;
-        }
+        return VisitDtElem(
+            o,
+            DtElemCases{[&](const CDtRect& r) {
+                            CDPointArray edgePoints;
+                            for (int i = 0; i < 4; ++i) {
+                                DtLine edge;
+                                r.GetDtLine(i, &edge);
+                                m_PolyLine.GetCrossPoint(&edge, &edgePoints);
+                                out->Append(edgePoints);
+                            }
+                            return out->GetCount();
+                        },
+                        [&](const CDtPolyLine& pl) { return m_PolyLine.GetCrossPoint(pl, out); },
+                        [](const CDtPoint&) { return 0; }, [](DtNoElem) { return 0; },
+                        [&](const auto& curve) { return m_PolyLine.GetCrossPoint(&curve, out); }});
     }
     return GatherCross(o, out, [this](auto rec, DPoint* buf) {
         return GetCrossPoint(rec, buf, kMaxCross);
@@ -303,98 +252,66 @@ double OverEdges(const CDtRect& r, DtLine* out, F f) {
     return best;
 }
 
+// The least distance between el and what measure(value, out) measures from one of el's
+// value classes; a rectangle edge by edge, -1 for an empty element.
+template <class Measure>
+double DistanceBy(const CQoElem& el, DtLine* out, Measure measure) {
+    return VisitDtElem(
+        el,
+        DtElemCases{[&](const CDtRect& r) {
+                        return OverEdges(r, out, [&](const DtLine& e, DtLine* link) {
+                            return measure(CDtLine(e), link);
+                        });
+                    },
+                    [](DtNoElem) { return -1.0; }, [&](const auto& v) { return measure(v, out); }});
+}
+
 }  // namespace
 
 double CQoElem::GetDistance(const DPoint* p, DtLine* out) const {
-    switch (m_nKind) {
-    case kDtElemPoint:
+    if (IsPoint()) {
         if (out != nullptr) *out = DtLine{m_Point, *p};
         return CDtPoint::GetDistance(&m_Point, p);
-    case kDtElemLine: return m_Line.GetDistance(p, out);
-    case kDtElemArc: return m_Arc.GetDistance(p, out);
-    case kDtElemEllipse: return m_Ellipse.GetDistance(p, out);
-    case kDtElemPolyLine: return m_PolyLine.GetDistance(p, out);
-    case kDtElemRect:
-        return OverEdges(m_Rect, out, [p](const DtLine& e, DtLine* link) {
-            return CDtLine(e).GetDistance(p, link);
-        });
-    default: return -1.0;
     }
+    return DistanceBy(*this, out, [p](const auto& v, DtLine* link) {
+        if constexpr (requires { v.GetDistance(p, link); })
+            return v.GetDistance(p, link);
+        else
+            return -1.0;
+    });
 }
 
 double CQoElem::GetDistance(const DtLine* l, DtLine* out) const {
-    switch (m_nKind) {
-    case kDtElemPoint: return m_Point.GetDistance(l, out);
-    case kDtElemLine: return m_Line.GetDistance(l, out);
-    case kDtElemArc: return m_Arc.GetDistance(l, out);
-    case kDtElemEllipse: return m_Ellipse.GetDistance(l, out);
-    case kDtElemPolyLine: return m_PolyLine.GetDistance(l, out);
-    case kDtElemRect:
-        return OverEdges(m_Rect, out, [l](const DtLine& e, DtLine* link) {
-            return CDtLine(e).GetDistance(l, link);
-        });
-    default: return -1.0;
-    }
+    return DistanceBy(*this, out,
+                      [l](const auto& v, DtLine* link) { return v.GetDistance(l, link); });
 }
 
 double CQoElem::GetDistance(const DtArc* a, DtLine* out) const {
-    switch (m_nKind) {
-    case kDtElemPoint: return m_Point.GetDistance(a, out);
-    case kDtElemLine: return m_Line.GetDistance(a, out);
-    case kDtElemArc: return m_Arc.GetDistance(a, out);
-    case kDtElemEllipse: return m_Ellipse.GetDistance(a, out);
-    case kDtElemPolyLine: return m_PolyLine.GetDistance(a, out);
-    case kDtElemRect:
-        return OverEdges(m_Rect, out, [a](const DtLine& e, DtLine* link) {
-            return CDtLine(e).GetDistance(a, link);
-        });
-    default: return -1.0;
-    }
+    return DistanceBy(*this, out,
+                      [a](const auto& v, DtLine* link) { return v.GetDistance(a, link); });
 }
 
 double CQoElem::GetDistance(const DtEllipse* el, DtLine* out) const {
-    switch (m_nKind) {
-    case kDtElemPoint: return m_Point.GetDistance(el, out);
-    case kDtElemLine: return m_Line.GetDistance(el, out);
-    case kDtElemArc: return m_Arc.GetDistance(el, out);
-    case kDtElemEllipse: return m_Ellipse.GetDistance(el, out);
-    case kDtElemPolyLine: return m_PolyLine.GetDistance(el, out);
-    case kDtElemRect:
-        return OverEdges(m_Rect, out, [el](const DtLine& e, DtLine* link) {
-            return CDtLine(e).GetDistance(el, link);
-        });
-    default: return -1.0;
-    }
+    return DistanceBy(*this, out,
+                      [el](const auto& v, DtLine* link) { return v.GetDistance(el, link); });
 }
 
 double CQoElem::GetDistance(const CDtPolyLine& pl, DtLine* out) const {
-    switch (m_nKind) {
-    case kDtElemPoint: return pl.GetDistance(static_cast<const DPoint*>(&m_Point), out);
-    case kDtElemLine: return pl.GetDistance(static_cast<const DtLine*>(&m_Line), out);
-    case kDtElemArc: return pl.GetDistance(static_cast<const DtArc*>(&m_Arc), out);
-    case kDtElemEllipse: return pl.GetDistance(static_cast<const DtEllipse*>(&m_Ellipse), out);
-    case kDtElemPolyLine: return pl.GetDistance(m_PolyLine, out);
-    case kDtElemRect:
-        return OverEdges(m_Rect, out, [&pl](const DtLine& e, DtLine* link) {
-            return pl.GetDistance(&e, link);
-        });
-    default: return -1.0;
-    }
+    return DistanceBy(*this, out, [&pl](const auto& v, DtLine* link) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, CDtPolyLine>)
+            return pl.GetDistance(v, link);
+        else
+            return pl.GetDistance(&v, link);
+    });
 }
 
 double CQoElem::GetDistance(const CQoElem& o, DtLine* out) const {
-    switch (o.m_nKind) {
-    case kDtElemPoint: return GetDistance(static_cast<const DPoint*>(&o.m_Point), out);
-    case kDtElemLine: return GetDistance(static_cast<const DtLine*>(&o.m_Line), out);
-    case kDtElemArc: return GetDistance(static_cast<const DtArc*>(&o.m_Arc), out);
-    case kDtElemEllipse: return GetDistance(static_cast<const DtEllipse*>(&o.m_Ellipse), out);
-    case kDtElemPolyLine: return GetDistance(o.m_PolyLine, out);
-    case kDtElemRect:
-        return OverEdges(o.m_Rect, out, [this](const DtLine& e, DtLine* link) {
-            return GetDistance(&e, link);
-        });
-    default: return -1.0;
-    }
+    return DistanceBy(o, out, [this](const auto& v, DtLine* link) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, CDtPolyLine>)
+            return GetDistance(v, link);
+        else
+            return GetDistance(&v, link);
+    });
 }
 
 // --- other queries ------------------------------------------------------------------

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "cad/kernel/dtb/dtb_record.h"
-#include "cad/kernel/figure/qo_fig_base.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;

@@ -8,11 +8,12 @@
 
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_fig_event.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/figure/qo_fig_peers.h"
+#include "cad/kernel/figure/qo_fig_event.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -20,7 +21,6 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/util/path_util.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/files.h"
 #include "platform/files/share_lock.h"
 #include "platform/mfc/msvc_format.h"
@@ -104,7 +104,9 @@ void CQoFig::CreateControllers() {
     m_pLineStyleCtrl = new CQoLineStyleCtrl(this);
     m_pCharStyleCtrl = new CQoCharStyleCtrl(this);
     m_pFontStyleCtrl = new CQoFontStyleCtrl(this);
-    m_pViewCtrl = new CQoViewCtrl(this);
+    // The views come from the view controller, which sits above the figure.
+    const FigViewCalls* views = GetFigViewCalls();
+    m_pViewCtrl = views != nullptr ? views->NewViews(this) : nullptr;
     m_pUserLogCtrl = new CQoUserLogCtrl(this);
     m_pTipInfoCtrl = new CQoTipInfoCtrl(this);
     m_pExtraDataCtrl = new CQoExtraDataCtrl(this);
@@ -127,7 +129,7 @@ void CQoFig::DeleteControllers() {
     m_pCharStyleCtrl = nullptr;
     delete m_pFontStyleCtrl;
     m_pFontStyleCtrl = nullptr;
-    delete m_pViewCtrl;
+    if (m_pViewCtrl != nullptr) GetFigViewCalls()->DeleteViews(m_pViewCtrl);
     m_pViewCtrl = nullptr;
     delete m_pTipInfoCtrl;
     m_pTipInfoCtrl = nullptr;
@@ -154,7 +156,8 @@ void CQoFig::Copy(const CQoFig& src, unsigned flags) {
     }
     if ((flags & CopyFigInt) != 0) AssignAndRebind(m_pFigInt, src.m_pFigInt, this);
     if ((flags & CopyDtb) != 0) AssignAndRebind(m_pDtbCtrl, src.m_pDtbCtrl, this);
-    if ((flags & CopyView) != 0) AssignAndRebind(m_pViewCtrl, src.m_pViewCtrl, this);
+    if ((flags & CopyView) != 0 && m_pViewCtrl != nullptr && src.m_pViewCtrl != nullptr)
+        GetFigViewCalls()->CopyViews(m_pViewCtrl, src.m_pViewCtrl, this);
     if ((flags & CopyLayer) != 0) AssignAndRebind(m_pLayerCtrl, src.m_pLayerCtrl, this);
     if ((flags & CopyLineStyle) != 0) AssignAndRebind(m_pLineStyleCtrl, src.m_pLineStyleCtrl, this);
     if ((flags & CopyCharStyle) != 0) AssignAndRebind(m_pCharStyleCtrl, src.m_pCharStyleCtrl, this);
@@ -208,7 +211,7 @@ int CQoFig::SetLock(int lock) {
 void CQoFig::SetReadOnly(int value) {
     m_iReadOnly = value;
     if (value != 0 || m_strPathName.IsEmpty()) return;
-    if (m_pConverter != nullptr && qoFigConverterCanSave(m_pConverter) == 0) {
+    if (m_pConverter != nullptr && m_pConverter->IsSaveEnable(nullptr, 0) == 0) {
         m_iReadOnly = 2;
         return;
     }

@@ -1,4 +1,4 @@
-#include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/util/fig_string.h"
-#include "cad/kernel/view/qo_gdi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -341,11 +341,12 @@ int CQoFigInt::SetSaveColorInfo(const ColorInfo* in) {
 }
 
 int CQoFigInt::UpdateGdi(CQoGdi* gdi, const ColorInfo* info, std::uint32_t) {
-    if (gdi == nullptr) return 0;
-    if (gdi->GetDC() != nullptr) gdi->Flush();
+    const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
+    if (views == nullptr) return 0;
+    views->FlushGdi(gdi);
     const ColorInfo& colours = info != nullptr ? *info : m_FigCtrl.ColorInfo;
-    for (int i = 0; i < 256; ++i) gdi->SetColor(i, colours.Palette[i]);
-    gdi->SetBkColor(colours.SysPen[0].SysPenIndex);
+    for (int i = 0; i < 256; ++i) views->SetGdiColor(gdi, i, colours.Palette[i]);
+    views->SetGdiBkColor(gdi, colours.SysPen[0].SysPenIndex);
     return 1;
 }
 

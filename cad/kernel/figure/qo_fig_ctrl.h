@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/elem_mask.h"
-#include "cad/kernel/dimension/qo_dim_info.h"
-#include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
 #include "cad/kernel/figure/qo_file_access_log.h"
 #include "cad/kernel/figure/qo_palette.h"

@@ -7,9 +7,9 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "cad/kernel/dtb/extra_data.h"
-#include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
 #include "cad/kernel/figure/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/convert/qo_converter.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/system_helpers.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
 
@@ -103,7 +103,7 @@ CQoFig* CQoFigManager::GetFig(HWND window) const {
     for (int i = 0; i < GetCount(); ++i) {
         CQoFig* fig = GetAt(i);
         CQoViewCtrl* views = fig != nullptr ? fig->GetViewCtrl() : nullptr;
-        if (views != nullptr && views->GetView(window) != nullptr) return fig;
+        if (views != nullptr && GetFigViewCalls()->ShowsWindow(views, window) != 0) return fig;
     }
     return nullptr;
 }

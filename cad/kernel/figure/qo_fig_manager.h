@@ -1,7 +1,8 @@
 // CQoFigManager: the kernel's one process-wide registry (qoGetFigManager): the table of
 // open figures and the active figure, the converter list that plug-ins and the kernel
 // fill, the file-kind registry built from it, and the entity processes (held by the
-// entity-process registry of the edit layer, which the manager's lookups answer from).
+// entity-process registry of the element databases, which the manager's lookups answer
+// from).
 //
 // It opens and saves figures through a converter or the kernel's own figure file
 // (DoLoad, DoSave), loads converter plug-ins from a folder (LoadConverter), and splits a
@@ -16,9 +17,9 @@
 
 #include <vector>
 
-#include "cad/kernel/convert/qo_conv_item.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
+#include "cad/kernel/figure/qo_conv_item.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
 #include "cad/kernel/geom/sync_ui.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"

@@ -6,23 +6,23 @@
 #include <string>
 
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_fig_event.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_event.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/util/units.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/file.h"
 
 namespace {
@@ -273,8 +273,8 @@ int CQoFigManager::DivideFigPerDtb(CQoFig* fig, CObArray& figures) {
         made->SetConverter(fig->GetConverter());
         made->GetFigInt()->SetStatus(fig->GetFigInt()->GetStatus());
         if (CQoViewCtrl* views = made->GetViewCtrl()) {
-            views->ResetArea(-2, nullptr, 1);
-            views->Modify(-2);
+            GetFigViewCalls()->ResetAreas(views, 1);
+            GetFigViewCalls()->Modify(views);
         }
 
         if (!madeDtbs->IsExist(kArrangeDtb)) madeDtbs->Create(kArrangeDtb);

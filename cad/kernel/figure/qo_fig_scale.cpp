@@ -10,37 +10,26 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_proc_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_edit_calls.h"
 #include "cad/kernel/figure/qo_fig_undo.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/util/units.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
 constexpr std::uint32_t kStatusSlant = 0x10;
-// The zoom of the size changes: texts with their sizes (bit 0) and in every mode.
-constexpr unsigned long kZoomMode = 3;
-
-// The elements of one database zoomed or turned in place through the process controller,
-// each record by its own transform (a node by its entity process).
+// The elements of one database zoomed or turned in place through the edit processes.
 void ZoomDtb(CQoFig* fig, CQoDtb* dtb, const DPoint& base, double factor) {
-    CQoProcCtrl proc;
-    proc.SetData(fig, dtb, nullptr, 0, 0);
-    const DPoint factors{factor, factor};
-    proc.SetZoom(base, &factors, kZoomMode);
-    proc.Move(fig, dtb);
+    if (const FigEditCalls* edit = GetFigEditCalls()) edit->ZoomDtb(fig, dtb, base, factor);
 }
 
 void TurnDtb(CQoFig* fig, CQoDtb* dtb, const DPoint& base, double angle) {
-    CQoProcCtrl proc;
-    proc.SetData(fig, dtb, nullptr, 0, 0);
-    proc.SetRote(base, angle);
-    proc.Move(fig, dtb);
+    if (const FigEditCalls* edit = GetFigEditCalls()) edit->TurnDtb(fig, dtb, base, angle);
 }
 
 // Every database but the arrange database, whose part definitions keep their own size.
@@ -178,8 +167,8 @@ int CQoFigInt::UpdateSlant(double angle, const DPoint* base, int flag) {
         turn(newBase, angle);
     }
     if (CQoViewCtrl* views = GetViewCtrl()) {
-        views->ResetArea(-2, nullptr, flag);
-        views->Redraw(-2, 1, 1);
+        GetFigViewCalls()->ResetAreas(views, flag);
+        GetFigViewCalls()->Redraw(views);
     }
     rec.SetRecNew(slant, 32);
     if (shown) ctrl->StartDisplay(standard);

@@ -9,11 +9,10 @@
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
-#include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_rect.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -249,13 +248,12 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     }
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
     const ChrInfo info = text->Info;
-    // The text as drawn: the title-block keywords replaced by the figure's values.
-    CString shown;
-    CQoViewCtrl::ReplaceKeyword(string != nullptr ? string : "", &shown, GetFig(), 0, 0);
-    CQoRecVFont font(GetFontStyleCtrl());
-    if (font.MakeData(&base, &info, shown, 0.0, 1, 0) == 0) return 0;
+    // The text as the views draw it, laid out by them with the figure's font styles.
+    const FigViewCalls* views = GetFigViewCalls();
     DPoint corners[4];
-    if (font.GetArea(corners) == 0) return 0;
+    if (views == nullptr ||
+        views->TextArea(GetFig(), GetFontStyleCtrl(), &base, &info, string != nullptr ? string : "", corners) == 0)
+        return 0;
     DRect box{corners[0], corners[0]};
     for (const DPoint& p : corners) {
         box.Min.x = std::fmin(box.Min.x, p.x);

@@ -1,10 +1,10 @@
 // A figure file used as a template: loaded, then stripped of what made it one drawing.
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/util/path_string.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 
 int CQoFig::LoadTemplate(const char* path) {
     const std::uint32_t lcid = m_pFigInt->RefFigCtrl()->LCID;
@@ -25,8 +25,8 @@ void CQoFig::InitTemplate(const char* path) {
     m_pFigInt->SetAccessLog(1, &none);
     if (m_pUndoCtrl != nullptr) m_pUndoCtrl->Reset();
     if (m_pViewCtrl != nullptr) {
-        m_pViewCtrl->ResetArea(-2, nullptr, 1);
-        m_pViewCtrl->Modify(-2);
+        GetFigViewCalls()->ResetAreas(m_pViewCtrl, 1);
+        GetFigViewCalls()->Modify(m_pViewCtrl);
     }
     SetPathName(nullptr);
     m_pConverter = nullptr;

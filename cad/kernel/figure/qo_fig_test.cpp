@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_testing.h"

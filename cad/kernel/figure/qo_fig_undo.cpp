@@ -6,17 +6,17 @@
 
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
@@ -86,7 +86,7 @@ namespace {
 
 // The views show the whole sheet again.
 void ResetViews(const CQoUndoRec& rec) {
-    if (CQoViewCtrl* views = rec.GetViewCtrl()) views->ResetArea(-2, nullptr, 1);
+    if (CQoViewCtrl* views = rec.GetViewCtrl()) GetFigViewCalls()->ResetAreas(views, 1);
 }
 
 int ReplayArea(CQoUndoRec& rec, bool undo) {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "cad/kernel/edit/qo_undo_rec.h"
+#include "cad/kernel/dtb/qo_undo_rec.h"
 
 class CQoLayer;
 class CQoCharStyle;

@@ -8,19 +8,15 @@
 #include <vector>
 
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/figure/qo_fig_base.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_layer_rules.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
 #include "cad/kernel/util/data_array.h"
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;
 class CQoExtraData;
 class CQoFilter;
-
-struct QoLayerScale {
-    double x = 1.0;
-    double y = 1.0;
-};
 
 class CQoLayer : public CObject {
     VT_DECLARE_SERIAL(CQoLayer)

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
-#include "cad/kernel/view/qo_gdi.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_SERIAL(CQoLineStyle, CObject, 1)
@@ -32,6 +32,11 @@ std::int64_t PitchDots(float length, double dotsPerMm) {
     if (std::isnan(dots)) return 0;
     constexpr double kLimit = static_cast<double>(std::int64_t{1} << 40);
     return static_cast<std::int64_t>(std::clamp(dots, -kLimit, kLimit));
+}
+
+// Bit i of a device style's pattern (see QoGdiStyle).
+void PatternBitOn(std::uint32_t* pattern, int i) {
+    pattern[i >> 5] |= 1u << (i & 31);
 }
 
 std::uint16_t NumberOf(const CQoLineStyle& style) {
@@ -224,9 +229,10 @@ void CQoLineStyleCtrl::Copy(const CQoLineStyleCtrl& src) {
 int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
     // The figure's screen resolution stands in for a missing scale once figures carry
     // their settings; until then a scale must be given.
-    if (gdi == nullptr || !(dotsPerMm > 0)) return 0;
-    if (gdi->GetDC() != nullptr) gdi->Flush();
-    for (int slot = 0; slot < 256; ++slot) gdi->SetStyle(slot, 0xFFFFFFFFu, 1, 0);
+    const FigViewCalls* views = gdi != nullptr ? GetFigViewCalls() : nullptr;
+    if (views == nullptr || !(dotsPerMm > 0)) return 0;
+    views->FlushGdi(gdi);
+    for (int slot = 0; slot < 256; ++slot) views->SetGdiPatternStyle(gdi, slot, 0xFFFFFFFFu, 1, 0);
     for (int i = 0; i < GetCount(); ++i) {
         const CQoLineStyle& style = *m_Table.GetAt(i);
         const LinePitch& pitch = style.m_Pitch;
@@ -238,13 +244,13 @@ int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
             total += dash[p] + gap[p];
         }
         const std::int64_t unit = std::max<std::int64_t>(1, total / kMaxBits);
-        CQoGdi::_DGSTYLE record{};
+        QoGdiStyle record{};
         // The surface holds the unit to 1 to 32 itself.
         record.nPitch = static_cast<int>(std::min<std::int64_t>(unit, INT32_MAX));
         int bits = 0;
         for (int p = 0; p < pairs && bits < kMaxBits; ++p) {
             for (std::int64_t n = std::max<std::int64_t>(1, dash[p] / unit); n > 0 && bits < kMaxBits; --n)
-                CQoGdi::BitOn(record.dwPattern, bits++);
+                PatternBitOn(record.dwPattern, bits++);
             for (std::int64_t n = gap[p] / unit; n > 0 && bits < kMaxBits; --n) ++bits;
         }
         record.nBits = bits;
@@ -253,7 +259,7 @@ int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
             record.nPitch = 1;
             record.dwPattern[0] = 0xFFFFFFFFu;
         }
-        gdi->SetStyle(style.GetStyleNo(), &record);
+        views->SetGdiStyle(gdi, style.GetStyleNo(), &record);
     }
     return 1;
 }

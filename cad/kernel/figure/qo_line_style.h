@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "cad/kernel/figure/qo_fig_base.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cad/kernel/figure/qo_ptr_array.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
 #include "platform/mfc/exceptions.h"
 
 class CArchive;

@@ -1,32 +1,12 @@
-// The figure's colours: a palette of 256 colours, 16 pens and 16 system pens, each pen a
-// palette index and a width. Attributes name a pen and a colour number; this record turns
-// them into real colours. The record is stored inside the figure settings block.
+// The figure's colours (ColorInfo, kept with the element databases that draw with them) and
+// the palette helpers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "cad/kernel/dtb/color_info.h"
 #include "platform/win/types.h"
-
-struct VT_PACKED PenInfo {
-    std::int16_t PenIndex;  // palette index, -1 = undefined
-    float PenWidth;
-};
-
-struct VT_PACKED SysPenInfo {
-    std::int16_t SysPenIndex;
-    float SysPenWidth;
-};
-
-struct VT_PACKED ColorInfo {
-    std::uint32_t Palette[256];  // 0x00BBGGRR
-    PenInfo Pen[16];
-    SysPenInfo SysPen[16];
-};
-
-static_assert(sizeof(PenInfo) == 6 && sizeof(SysPenInfo) == 6);
-static_assert(sizeof(ColorInfo) == 1216 && offsetof(ColorInfo, Pen) == 1024 &&
-              offsetof(ColorInfo, SysPen) == 1120);
 
 // A system colour code: bit 16 set, the system pen number in the low 16 bits.
 constexpr int kSystemColorBit = 0x10000;

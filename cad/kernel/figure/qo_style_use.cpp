@@ -6,12 +6,11 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_view_calls.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
-#include "cad/kernel/view/qo_view.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -56,11 +55,12 @@ void CQoLineStyleCtrl::SetUseStyle(int withRules) {
 
 void CQoLineStyleCtrl::Modify() {
     SetUseStyle(1);
-    if (const CQoViewCtrl* views = GetViewCtrl()) {
-        for (int i = 0; i < views->GetCount(); ++i) {
-            if (CQoView* view = views->GetAt(i)) UpdateGdi(view->GetGdi(), 0);
-        }
-    }
+    const CQoViewCtrl* views = GetViewCtrl();
+    const FigViewCalls* calls = views != nullptr ? GetFigViewCalls() : nullptr;
+    if (calls == nullptr) return;
+    calls->EachGdi(
+        views, [](CQoGdi* gdi, void* styles) { static_cast<CQoLineStyleCtrl*>(styles)->UpdateGdi(gdi, 0); },
+        this);
 }
 
 void CQoFontStyleCtrl::SetUseStyle(int withCharStyles) {

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "cad/kernel/dtb/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
 #include "cad/kernel/elem/qo_elem_array.h"
-#include "cad/kernel/figure/qo_fig_base.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
 #include "cad/kernel/figure/qo_file_access_log.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;

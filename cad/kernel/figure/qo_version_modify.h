@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/util/virtual_mem.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cad/kernel/dtb/dtb_record.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/font/qo_vfont.h"
 
 class CQoFontStyleCtrl;

@@ -450,6 +450,8 @@ protected:
     // point and the two piece indices, else 0.
     int TurnArcCrossPoint(int a, DPoint* point, int* after, int* before);
     struct OffsetInitScan;
+    // The steps of one Offset run and what passes between them.
+    struct OffsetRun;
     // Straightens or cuts out the arcs that an offset of distance to side would use up; the
     // number of arcs changed.
     static int OffsetInitChangeDelArc(CDtArcLine* chain, double distance, int side);

@@ -7,7 +7,7 @@
 // more, number Count - 1, from its last point back to point 0, and does not repeat its first
 // point at the end. GetDtLine flags a segment with 0x01, the first with 0x10 and the last
 // with 0x20. Condition 0x0002 marks an area and 0x0004 an approximation of a curve; bits 12
-// to 15 carry a curve kind only in stored heads (elem/dt_elem.h).
+// to 15 carry a curve kind only in stored heads (dt_elem_records.h).
 //
 // e is the current error distance: points are the same when both coordinates differ by
 // less than e. Sides follow the direction of travel: side < 0 left, side >= 0 right.
@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/geom/dt_elem_records.h"
 #include "cad/kernel/geom/point_array.h"
 
 namespace cad::geom {

@@ -1,41 +1,39 @@
-// Pictures from the clipboard: a bitmap as a DIB section, metafiles from their bytes.
-#include <QByteArray>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-
+// Pictures from the process's clipboard (the platform layer's): a bitmap as a DIB
+// section, metafiles from their bytes.
 #include <cstring>
+#include <string>
 
 #include "cad/kernel/image/dib_section.h"
 #include "cad/kernel/image/qo_picture_internal.h"
 #include "platform/gdi/metafile.h"
+#include "platform/ui/clipboard.h"
 
 namespace cad::image::picture {
 
 namespace {
 
 // The clipboard's image as a 24-bit bottom-up DIB section.
-HBITMAP BitmapFromImage(const QImage& source) {
-    if (source.isNull()) return nullptr;
-    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+HBITMAP BitmapFromImage(const platform::ui::ClipboardImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        return nullptr;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = image.width();
-    info.bmiHeader.biHeight = image.height();
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = image.height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     std::uint8_t* bits = nullptr;
     HBITMAP bitmap = NewDibSection(&info, &bits);
     if (bitmap == nullptr) return nullptr;
-    const int stride = (image.width() * 3 + 3) & ~3;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* from = image.constScanLine(y);
-        std::uint8_t* to = bits + static_cast<std::size_t>(image.height() - 1 - y) * stride;
-        for (int x = 0; x < image.width(); ++x) {
-            to[3 * x] = from[3 * x + 2];
-            to[3 * x + 1] = from[3 * x + 1];
-            to[3 * x + 2] = from[3 * x];
+    const int stride = (image.width * 3 + 3) & ~3;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* from = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        std::uint8_t* to = bits + static_cast<std::size_t>(image.height - 1 - y) * stride;
+        for (int x = 0; x < image.width; ++x) {
+            to[3 * x] = static_cast<std::uint8_t>(from[x]);
+            to[3 * x + 1] = static_cast<std::uint8_t>(from[x] >> 8);
+            to[3 * x + 2] = static_cast<std::uint8_t>(from[x] >> 16);
         }
     }
     return bitmap;
@@ -44,16 +42,17 @@ HBITMAP BitmapFromImage(const QImage& source) {
 }  // namespace
 
 HGDIOBJ ReadClipboardImage(int format, int* width, int* height) {
-    if (QGuiApplication::instance() == nullptr) return nullptr;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
-    if (data == nullptr) return nullptr;
-    if (format == kPictureBmp) return data->hasImage() ? BitmapFromImage(clipboard->image()) : nullptr;
+    const platform::ui::Clipboard* clipboard = platform::ui::GetClipboard();
+    if (clipboard == nullptr) return nullptr;
+    if (format == kPictureBmp) {
+        platform::ui::ClipboardImage image;
+        return clipboard->GetImage(&image) ? BitmapFromImage(image) : nullptr;
+    }
     const char* mime = format == kPictureEmf ? "image/x-emf" : "image/x-wmf";
-    if (!data->hasFormat(mime)) return nullptr;
-    const QByteArray bytes = data->data(mime);
+    std::string bytes;
+    if (!clipboard->GetData(mime, &bytes)) return nullptr;
     const auto size = static_cast<UINT>(bytes.size());
-    const auto* p = reinterpret_cast<const BYTE*>(bytes.constData());
+    const auto* p = reinterpret_cast<const BYTE*>(bytes.data());
     HENHMETAFILE emf = nullptr;
     if (format == kPictureEmf) {
         emf = SetEnhMetaFileBits(size, p);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"

@@ -2,20 +2,16 @@
 // with undo, kept through a figure file and exploded.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "cad/kernel/convert/qo_converter.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/image/image_testing.h"
 #include "cad/kernel/image/qo_picture_proc.h"
@@ -25,6 +21,7 @@
 #include "platform/files/test_folder.h"
 #include "platform/gdi/metafile.h"
 #include "platform/mfc/archive_testing.h"
+#include "platform/ui/clipboard.h"
 #include "platform/win/system/handle_table.h"
 
 namespace {
@@ -517,28 +514,14 @@ TEST(PictureFigureFile, DeletingTheFigureDeletesItsImages) {
     EXPECT_EQ(GetObjectType(image), 0u);
 }
 
-// The clipboard of the offscreen platform, for the process.
-QGuiApplication& Application() {
-    static int argc = 1;
-    static char name[] = "picture_test";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* app =
-        QGuiApplication::instance() != nullptr ? static_cast<QGuiApplication*>(QGuiApplication::instance())
-                                               : new QGuiApplication(argc, argv);
-    return *app;
-}
-
 TEST(PictureClipboard, ImagesAreNamedByFormatAndTimeAndEmbedded) {
-    Application();
+    platform::ui::MemoryClipboard clipboard;
     HENHMETAFILE emf = MakeMetafile();
     const UINT size = GetEnhMetaFileBits(emf, 0, nullptr);
-    QByteArray bytes(static_cast<int>(size), '\0');
+    std::string bytes(size, '\0');
     GetEnhMetaFileBits(emf, size, reinterpret_cast<BYTE*>(bytes.data()));
     DeleteEnhMetaFile(emf);
-    auto* data = new QMimeData;
-    data->setData("image/x-emf", bytes);
-    QGuiApplication::clipboard()->setMimeData(data);
+    clipboard.SetData("image/x-emf", bytes, false);
 
     CQoPicture pic;
     ASSERT_EQ(pic.LoadClipboard(1, 1), 0);
@@ -559,9 +542,10 @@ TEST(PictureClipboard, ImagesAreNamedByFormatAndTimeAndEmbedded) {
                                     : name[13 + i] == shape[i])
             << name;
 
-    QImage image(5, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QGuiApplication::clipboard()->setImage(image);
+    // Red rows over a blue bottom row.
+    platform::ui::ClipboardImage image{5, 3, std::vector<std::uint32_t>(15, 0xFFFF0000u)};
+    std::fill(image.pixels.begin() + 10, image.pixels.end(), 0xFF0000FFu);
+    clipboard.SetImage(image, false);
     CQoPicture bitmap;
     ASSERT_EQ(bitmap.LoadClipboard(0, 1), 0);
     EXPECT_EQ(bitmap.GetInfo()->Format, kPictureBmp);
@@ -569,6 +553,7 @@ TEST(PictureClipboard, ImagesAreNamedByFormatAndTimeAndEmbedded) {
     dib.AttachBitmap(static_cast<HBITMAP>(bitmap.GetDrawHandle()), 1);
     EXPECT_EQ(dib.GetWidth(), 5);
     EXPECT_EQ(CQoDIB::RGBQUADtoCOLORREF(dib.GetPixel(2, 1)) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(CQoDIB::RGBQUADtoCOLORREF(dib.GetPixel(2, 2)) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(CQoPicture().LoadClipboard(2, 1), -9) << "no metafile picture on the clipboard";
 }
 

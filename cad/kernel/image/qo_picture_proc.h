@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cad/kernel/dtb/extra_data.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
-#include "cad/kernel/edit/qo_undo_rec.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_undo_rec.h"
 #include "platform/gdi/gdi.h"
 
 struct _PictureInfo;

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "cad/kernel/dtb/elem_mask.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
 #include "cad/kernel/image/qo_picture_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "platform/files/test_folder.h"

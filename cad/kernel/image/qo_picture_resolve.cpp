@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/convert/qo_converter.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_filter.h"

@@ -17,9 +17,9 @@
 #include <cstdint>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/dtb/sch_point.h"
-#include "cad/kernel/figure/qo_fig_base.h"
 
 class CDPointArray;
 class CQoElemArray;

@@ -6,8 +6,8 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_group_sch.h"
 #include "cad/kernel/search/qo_group_sch_testing.h"

@@ -77,38 +77,22 @@ int ChainPoints(const DtElement* elems, int count, std::vector<DPoint>* out) {
 }
 
 void WidenByElement(DRect* r, const DtElement* elems, int count) {
-    const DtElement& e = elems[0];
-    switch (e.Kind) {
-    case kDtElemLine: {
-        DtLine l;
-        std::memcpy(&l, &e.Elem.Line, sizeof l);
-        Widen(r, l.Start);
-        Widen(r, l.End);
-        break;
-    }
-    case kDtElemArc: {
-        DtArc a;
-        std::memcpy(&a, &e.Elem.Arc, sizeof a);
+    auto widenBy = [r](const auto& curve) {
         DRect x = kEmptyRect;
-        if (CDtArc(a).GetMaxRect(&x) != 0) WidenRect(r, x);
-        break;
-    }
-    case kDtElemEllipse: {
-        DtEllipse el;
-        std::memcpy(&el, &e.Elem.Ellipse, sizeof el);
-        DRect x = kEmptyRect;
-        if (CDtEllipse(el).GetMaxRect(&x) != 0) WidenRect(r, x);
-        break;
-    }
-    case kDtElemPolyLineFirst: {
-        std::vector<DPoint> pts;
-        ChainPoints(elems, count, &pts);
-        for (const DPoint& p : pts) Widen(r, p);
-        break;
-    }
-    default:
-        break;
-    }
+        if (curve.GetMaxRect(&x) != 0) WidenRect(r, x);
+    };
+    VisitDtElem(elems[0], DtElemCases{[&](const DtLine& l) {
+                                          Widen(r, l.Start);
+                                          Widen(r, l.End);
+                                      },
+                                      [&](const DtArc& a) { widenBy(CDtArc(a)); },
+                                      [&](const DtEllipse& el) { widenBy(CDtEllipse(el)); },
+                                      [&](const DtPolyLine_First&) {
+                                          std::vector<DPoint> pts;
+                                          ChainPoints(elems, count, &pts);
+                                          for (const DPoint& p : pts) Widen(r, p);
+                                      },
+                                      [](const auto&) {}});
 }
 
 std::vector<DtElement> Chunks(const DPoint* pts, int n, std::uint16_t flags, float curve) {

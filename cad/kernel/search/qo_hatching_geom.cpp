@@ -6,17 +6,18 @@
 #include <cstring>
 #include <initializer_list>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/arcs.h"
+#include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/calc/trig.h"
-#include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/transforms.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -241,58 +242,59 @@ void PolyPieces(const Query& q, const std::vector<DPoint>& pts, bool closed, Cro
 
 // The first and last points of an element that has end points.
 bool Tips(const DtElement* e, int count, DPoint* s, DPoint* t) {
-    switch (e->Kind) {
-    case kDtElemLine: {
-        DtLine l;
-        std::memcpy(&l, &e->Elem.Line, sizeof l);
-        *s = l.Start;
-        *t = l.End;
-        return true;
-    }
-    case kDtElemArc: {
-        DtArc a;
-        std::memcpy(&a, &e->Elem.Arc, sizeof a);
-        if ((a.Condition & kDtFull) != 0) return false;
-        *s = DPoint{a.Center.x + a.R * std::cos(Rad(a.As)), a.Center.y + a.R * std::sin(Rad(a.As))};
-        *t = DPoint{a.Center.x + a.R * std::cos(Rad(a.Ae)), a.Center.y + a.R * std::sin(Rad(a.Ae))};
-        return true;
-    }
-    case kDtElemEllipse: {
-        DtEllipse el;
-        std::memcpy(&el, &e->Elem.Ellipse, sizeof el);
-        return CDtEllipse(el).GetTipPoint(s, t) != 0;
-    }
-    case kDtElemPolyLineFirst: {
-        std::vector<DPoint> pts;
-        if (ChainPoints(e, count, &pts) <= 0 || pts.empty()) return false;
-        if ((e->Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0) return false;
-        *s = pts.front();
-        *t = pts.back();
-        return true;
-    }
-    default:
-        return false;
-    }
+    return VisitDtElem(
+        *e, DtElemCases{[&](const DtLine& l) {
+                            *s = l.Start;
+                            *t = l.End;
+                            return true;
+                        },
+                        [&](const DtArc& a) {
+                            if ((a.Condition & kDtFull) != 0) return false;
+                            *s = DPoint{a.Center.x + a.R * std::cos(Rad(a.As)),
+                                        a.Center.y + a.R * std::sin(Rad(a.As))};
+                            *t = DPoint{a.Center.x + a.R * std::cos(Rad(a.Ae)),
+                                        a.Center.y + a.R * std::sin(Rad(a.Ae))};
+                            return true;
+                        },
+                        [&](const DtEllipse& el) { return CDtEllipse(el).GetTipPoint(s, t) != 0; },
+                        [&](const DtPolyLine_First& head) {
+                            std::vector<DPoint> pts;
+                            if (ChainPoints(e, count, &pts) <= 0 || pts.empty()) return false;
+                            if ((head.Condition & kDtPolyClosed) != 0) return false;
+                            *s = pts.front();
+                            *t = pts.back();
+                            return true;
+                        },
+                        [](const auto&) { return false; }});
 }
 
-}  // namespace
-
-int CQoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) const {
-    if (p == nullptr || out == nullptr) return 0;
-    out->RemoveAll();
-    const Tables t = GetTables();
-    Query q{*p, DPoint{std::cos(Rad(angle)), std::sin(Rad(angle))}, angle};
-    Crossing cross(q, out);
+// Calls visit(elements, count) for each loop of the boundary: its work elements where it
+// has them, else its own.
+template <class Visit>
+void EachLoop(const CQoHatching::Tables& t, Visit visit) {
     const DtElement* own = t.elems;
     const DtElement* work = t.work;
     for (int l = 0; l < t.info->nLoop; ++l) {
         const _HatchLoopNum& loop = t.loops[l];
         const bool useWork = loop.nWorkElem > 0 && work != nullptr;
-        const DtElement* elems = useWork ? work : own;
-        const int count = useWork ? loop.nWorkElem : loop.nElem;
+        visit(useWork ? work : own, useWork ? loop.nWorkElem : loop.nElem);
         own += loop.nElem;
         if (work != nullptr) work += loop.nWorkElem;
-        cross.BeginLoop();
+    }
+}
+
+// A polyline of the boundary: its points, and whether it closes on itself.
+struct BoundaryPoly {
+    const std::vector<DPoint>& pts;
+    bool closed;
+};
+
+// Hands piece every element of every loop as a DtLine, DtArc, DtEllipse or BoundaryPoly,
+// and after the loop's elements the segment back to its first tip where the loop does not
+// end there; then loopDone().
+template <class Piece, class LoopDone>
+void EachBoundaryPiece(const CQoHatching::Tables& t, Piece piece, LoopDone loopDone) {
+    EachLoop(t, [&](const DtElement* elems, int count) {
         bool haveTips = false;
         DPoint first{};
         DPoint last{};
@@ -305,39 +307,37 @@ int CQoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* out)
                 last = end;
                 haveTips = true;
             }
-            switch (e.Kind) {
-            case kDtElemLine: {
-                DtLine ln;
-                std::memcpy(&ln, &e.Elem.Line, sizeof ln);
-                cross.Commit(LinePiece(q, ln));
-                break;
-            }
-            case kDtElemArc: {
-                DtArc a;
-                std::memcpy(&a, &e.Elem.Arc, sizeof a);
-                ArcPiece(q, a, &cross);
-                break;
-            }
-            case kDtElemEllipse: {
-                DtEllipse el;
-                std::memcpy(&el, &e.Elem.Ellipse, sizeof el);
-                EllipsePiece(q, el, &cross);
-                break;
-            }
-            case kDtElemPolyLineFirst: {
-                std::vector<DPoint> pts;
-                if (ChainPoints(&e, count - i, &pts) > 0)
-                    PolyPieces(q, pts, (e.Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0, &cross);
-                break;
-            }
-            default:
-                break;
-            }
+            VisitDtElem(
+                e,
+                DtElemCases{[&](const DtLine& l) { piece(l); }, [&](const DtArc& a) { piece(a); },
+                            [&](const DtEllipse& el) { piece(el); },
+                            [&](const DtPolyLine_First& head) {
+                                std::vector<DPoint> pts;
+                                if (ChainPoints(&e, count - i, &pts) > 0)
+                                    piece(BoundaryPoly{pts, (head.Condition & kDtPolyClosed) != 0});
+                            },
+                            [](const auto&) {}});
         }
-        // The loop closes itself with a segment back to its first point.
-        if (haveTips && !Same(first, last)) cross.Commit(LinePiece(q, DtLine{last, first}));
-        cross.EndLoop();
-    }
+        if (haveTips && !Same(first, last)) piece(DtLine{last, first});
+        loopDone();
+    });
+}
+
+}  // namespace
+
+int CQoHatching::GetCrossPoint(const DPoint* p, double angle, CDPointArray* out) const {
+    if (p == nullptr || out == nullptr) return 0;
+    out->RemoveAll();
+    const Tables t = GetTables();
+    Query q{*p, DPoint{std::cos(Rad(angle)), std::sin(Rad(angle))}, angle};
+    Crossing cross(q, out);
+    EachBoundaryPiece(
+        t,
+        DtElemCases{[&](const DtLine& l) { cross.Commit(LinePiece(q, l)); },
+                    [&](const DtArc& a) { ArcPiece(q, a, &cross); },
+                    [&](const DtEllipse& el) { EllipsePiece(q, el, &cross); },
+                    [&](const BoundaryPoly& pl) { PolyPieces(q, pl.pts, pl.closed, &cross); }},
+        [&] { cross.EndLoop(); });
     out->Sort(angle);
     return out->GetCount() >= 2 ? 1 : 0;
 }
@@ -375,15 +375,48 @@ int CQoHatching::GetLoopArea(int loop, DRect* rect) const {
 
 namespace {
 
-// One transform of the boundary: the point, line, arc and ellipse forms of the kernel's
-// element functions. An arc or ellipse may change its kind (a zoom with unequal factors).
+// One transform of the boundary: its points (polyline points, the pattern's base) and its
+// line, arc and ellipse elements. An arc or ellipse may change its kind (a zoom with
+// unequal factors); false: the element cannot take the transform (the walk stops there).
 struct Transform {
     virtual ~Transform() = default;
     virtual void Point(DPoint* p) const = 0;
-    virtual void Line(DtLine* l) const = 0;
-    // false: the element cannot take the transform (the walk stops there).
-    virtual bool Curve(DtElement* e) const = 0;
+    virtual bool Element(DtElement* e) const = 0;
 };
+
+// A transform that the calc library does kind by kind: its functions for a point, a
+// line, an arc and an ellipse, each taking the transform's arguments before the record.
+template <auto OnPoint, auto OnLine, auto OnArc, auto OnEllipse, class... Args>
+class CalcTransform final : public Transform {
+public:
+    explicit CalcTransform(Args... args) : m_args(args...) {}
+    void Point(DPoint* p) const override { Call(OnPoint, p); }
+    bool Element(DtElement* e) const override {
+        VisitDtElem(*e, DtElemCases{[this](DtLine& l) { Call(OnLine, &l); },
+                                    [this](DtArc& a) { Call(OnArc, &a); },
+                                    [this](DtEllipse& el) { Call(OnEllipse, &el); }, [](auto&) {}});
+        return true;
+    }
+
+private:
+    template <class Fn, class Rec>
+    void Call(Fn fn, Rec* rec) const {
+        std::apply([&](auto... a) { fn(a..., rec); }, m_args);
+    }
+    std::tuple<Args...> m_args;
+};
+
+// Sets the element to an arc or an ellipse, its other bytes zero.
+void SetCurve(DtElement* e, const DtArc& arc) {
+    std::memset(&e->Elem, 0, sizeof e->Elem);
+    e->Kind = kDtElemArc;
+    e->Elem.Arc = arc;
+}
+void SetCurve(DtElement* e, const DtEllipse& el) {
+    std::memset(&e->Elem, 0, sizeof e->Elem);
+    e->Kind = kDtElemEllipse;
+    e->Elem.Ellipse = el;
+}
 
 }  // namespace
 
@@ -399,15 +432,10 @@ int CQoHatching::Apply(const void* op) {
         DtElement e;
         std::memcpy(&e, &t.elems[i], sizeof e);
         switch (e.Kind) {
-        case kDtElemLine: {
-            DtLine l = e.Elem.Line;
-            tf.Line(&l);
-            e.Elem.Line = l;
-            break;
-        }
+        case kDtElemLine:
         case kDtElemArc:
         case kDtElemEllipse:
-            if (!tf.Curve(&e)) return 0;
+            if (!tf.Element(&e)) return 0;
             break;
         case kDtElemPolyLineFirst:
         case kDtElemPolyLineNext: {
@@ -451,50 +479,19 @@ int CQoHatching::Apply(const void* op) {
 int CQoHatching::Move(const DPoint* offset) {
     if (offset == nullptr) return 0;
     if (ZERO(offset->x) && ZERO(offset->y)) return 1;
-    struct : Transform {
-        DPoint d;
-        void Point(DPoint* p) const override { qoPrllDtPoint(&d, p); }
-        void Line(DtLine* l) const override { qoPrllDtLine(&d, l); }
-        bool Curve(DtElement* e) const override {
-            if (e->Kind == kDtElemArc) {
-                DtArc a = e->Elem.Arc;
-                qoPrllDtArc(&d, &a);
-                e->Elem.Arc = a;
-            } else {
-                DtEllipse el = e->Elem.Ellipse;
-                qoPrllDtEllipse(&d, &el);
-                e->Elem.Ellipse = el;
-            }
-            return true;
-        }
-    } tf;
-    tf.d = *offset;
+    const DPoint d = *offset;
+    const CalcTransform<qoPrllDtPoint, qoPrllDtLine, qoPrllDtArc, qoPrllDtEllipse, const DPoint*>
+        tf(&d);
     return Apply(&tf);
 }
 
 int CQoHatching::Rotate(const DPoint* centre, double angle) {
     if (centre == nullptr) return 0;
     if (ZERO(angle)) return 1;
-    struct : Transform {
-        DPoint c;
-        double a;
-        void Point(DPoint* p) const override { qoRoteDtPoint(&c, a, p); }
-        void Line(DtLine* l) const override { qoRoteDtLine(&c, a, l); }
-        bool Curve(DtElement* e) const override {
-            if (e->Kind == kDtElemArc) {
-                DtArc arc = e->Elem.Arc;
-                qoRoteDtArc(&c, a, &arc);
-                e->Elem.Arc = arc;
-            } else {
-                DtEllipse el = e->Elem.Ellipse;
-                qoRoteDtEllipse(&c, a, &el);
-                e->Elem.Ellipse = el;
-            }
-            return true;
-        }
-    } tf;
-    tf.c = *centre;
-    tf.a = angle;
+    const DPoint c = *centre;
+    const CalcTransform<qoRoteDtPoint, qoRoteDtLine, qoRoteDtArc, qoRoteDtEllipse, const DPoint*,
+                        double>
+        tf(&c, angle);
     return Apply(&tf);
 }
 
@@ -505,33 +502,37 @@ int CQoHatching::Zoom(const DPoint* centre, const DPoint* factors) {
         DPoint c;
         DPoint f;
         void Point(DPoint* p) const override { qoZoomDtPoint(&c, &f, p); }
-        void Line(DtLine* l) const override { qoZoomDtLine(&c, &f, l); }
-        bool Curve(DtElement* e) const override {
-            if (e->Kind == kDtElemArc && EQSCALE(f.x, f.y) != 0) {
-                DtArc arc = e->Elem.Arc;
-                qoZoomDtArc(&c, &f, &arc);
-                e->Elem.Arc = arc;
-                return true;
-            }
-            DtEllipse el;
-            if (e->Kind == kDtElemArc) {
-                // Unequal factors make a circular arc elliptic.
-                const DtArc arc = e->Elem.Arc;
-                el = DtEllipse{arc.Center, arc.R, arc.R, 0, arc.As, arc.Ae, arc.Condition};
-            } else {
-                el = e->Elem.Ellipse;
-            }
+        bool Element(DtElement* e) const override {
+            // A line, and an arc zoomed by equal factors, keep their kind; unequal factors
+            // make a circular arc elliptic.
+            DtEllipse el{};
+            const bool kept = VisitDtElem(
+                *e, DtElemCases{[this](DtLine& l) {
+                                    qoZoomDtLine(&c, &f, &l);
+                                    return true;
+                                },
+                                [&](DtArc& arc) {
+                                    if (EQSCALE(f.x, f.y) == 0) {
+                                        el = DtEllipse{arc.Center, arc.R,  arc.R,        0,
+                                                       arc.As,     arc.Ae, arc.Condition};
+                                        return false;
+                                    }
+                                    qoZoomDtArc(&c, &f, &arc);
+                                    return true;
+                                },
+                                [&](DtEllipse& own) {
+                                    el = own;
+                                    return false;
+                                },
+                                [](auto&) { return true; }});
+            if (kept) return true;
             qoZoomDtEllipse(&c, &f, &el);
             if (ZERO(el.Rl - el.Rs)) {
                 DtArc arc{el.Center, el.Rl, el.Angle + el.As, el.Angle + el.Ae, el.Condition};
                 qoCalArcAngle(1, &arc);
-                std::memset(&e->Elem, 0, sizeof e->Elem);
-                e->Kind = kDtElemArc;
-                e->Elem.Arc = arc;
+                SetCurve(e, arc);
             } else {
-                std::memset(&e->Elem, 0, sizeof e->Elem);
-                e->Kind = kDtElemEllipse;
-                e->Elem.Ellipse = el;
+                SetCurve(e, el);
             }
             return true;
         }
@@ -543,24 +544,9 @@ int CQoHatching::Zoom(const DPoint* centre, const DPoint* factors) {
 
 int CQoHatching::Mirror(const DtLine* axis) {
     if (axis == nullptr) return 0;
-    struct : Transform {
-        DtLine ax;
-        void Point(DPoint* p) const override { qoMirrDtPoint(&ax, p); }
-        void Line(DtLine* l) const override { qoMirrDtLine(&ax, l); }
-        bool Curve(DtElement* e) const override {
-            if (e->Kind == kDtElemArc) {
-                DtArc arc = e->Elem.Arc;
-                qoMirrDtArc(&ax, &arc);
-                e->Elem.Arc = arc;
-            } else {
-                DtEllipse el = e->Elem.Ellipse;
-                qoMirrDtEllipse(&ax, &el);
-                e->Elem.Ellipse = el;
-            }
-            return true;
-        }
-    } tf;
-    tf.ax = *axis;
+    const DtLine ax = *axis;
+    const CalcTransform<qoMirrDtPoint, qoMirrDtLine, qoMirrDtArc, qoMirrDtEllipse, const DtLine*>
+        tf(&ax);
     return Apply(&tf);
 }
 
@@ -607,39 +593,40 @@ int CQoHatching::MoveEx(const DPoint* offset, const DRect* rect, int) {
         void Point(DPoint* p) const override {
             if (Inside(*p)) qoPrllDtPoint(&d, p);
         }
-        void Line(DtLine* l) const override {
-            Point(&l->Start);
-            Point(&l->End);
-        }
-        bool Curve(DtElement* e) const override {
+        bool Element(DtElement* e) const override {
             DRect box = r;
-            if (e->Kind == kDtElemArc) {
-                DtArc a = e->Elem.Arc;
-                const int code = qoCalRectCheckArc(&box, &a);
-                if (code == 0 || code == 2) qoPrllDtArc(&d, &a);
-                else if (code == 3 && qoParmDtArc(&d, Inside(cad::calc::ArcStartPoint(a)) ? 0 : 1, &a) == 0)
-                    return false;
-                e->Elem.Arc = a;
-                return true;
-            }
-            DtEllipse el = e->Elem.Ellipse;
-            const int code = qoCalRectCheckEllipse(&box, &el);
-            if (code == 0 || code == 2) {
-                qoPrllDtEllipse(&d, &el);
-                e->Elem.Ellipse = el;
-                return true;
-            }
-            if (code != 3) return true;
-            // One end inside: the elliptic arc becomes a circular arc stretched at that end.
-            DPoint start;
-            CDtEllipse(el).GetTipPoint(&start, nullptr);
-            DtArc a;
-            if (!EllipseAsArc(el, &a)) return false;
-            if (qoParmDtArc(&d, InsideTip(a, start, Inside(start)), &a) == 0) return false;
-            std::memset(&e->Elem, 0, sizeof e->Elem);
-            e->Kind = kDtElemArc;
-            e->Elem.Arc = a;
-            return true;
+            DtArc stretched{};  // an elliptic arc with one end inside, as the arc stretched there
+            bool replace = false;
+            const bool ok = VisitDtElem(
+                *e, DtElemCases{
+                        [this](DtLine& l) {
+                            Point(&l.Start);
+                            Point(&l.End);
+                            return true;
+                        },
+                        [&](DtArc& a) {
+                            const int code = qoCalRectCheckArc(&box, &a);
+                            if (code == 0 || code == 2)
+                                qoPrllDtArc(&d, &a);
+                            else if (code == 3)
+                                return qoParmDtArc(&d, Inside(cad::calc::ArcStartPoint(a)) ? 0 : 1,
+                                                   &a) != 0;
+                            return true;
+                        },
+                        [&](DtEllipse& el) {
+                            const int code = qoCalRectCheckEllipse(&box, &el);
+                            if (code == 0 || code == 2) qoPrllDtEllipse(&d, &el);
+                            if (code != 3) return true;
+                            DPoint start;
+                            CDtEllipse(el).GetTipPoint(&start, nullptr);
+                            if (!EllipseAsArc(el, &stretched)) return false;
+                            replace = true;
+                            return qoParmDtArc(&d, InsideTip(stretched, start, Inside(start)),
+                                               &stretched) != 0;
+                        },
+                        [](auto&) { return true; }});
+            if (ok && replace) SetCurve(e, stretched);
+            return ok;
         }
     } tf;
     tf.d = *offset;
@@ -649,79 +636,37 @@ int CQoHatching::MoveEx(const DPoint* offset, const DRect* rect, int) {
 
 namespace {
 
-// One curve to divide at the boundary: its crossings with each kind of boundary element.
-struct Cutter {
-    virtual ~Cutter() = default;
-    virtual void Line(const DtLine& l, CDPointArray* out) const = 0;
-    virtual void Arc(const DtArc& a, CDPointArray* out) const = 0;
-    virtual void Ellipse(const DtEllipse& e, CDPointArray* out) const = 0;
-    virtual void Poly(const CDtPolyLine& p, CDPointArray* out) const = 0;
-};
-
 void AddPoints(const DPoint* pts, int n, CDPointArray* out) {
     for (int i = 0; i < n; ++i) out->Add(pts[i]);
 }
 
 // Every crossing of the curve with every element of every loop and each loop's closing
-// segment.
+// segment. The cutter (one curve to divide at the boundary) takes each record, a polyline
+// as a CDtPolyLine, and the array to add its crossings to.
+template <class Cutter>
 void CutBoundary(const CQoHatching::Tables& t, const Cutter& cut, CDPointArray* out) {
-    const DtElement* own = t.elems;
-    const DtElement* work = t.work;
-    for (int l = 0; l < t.info->nLoop; ++l) {
-        const _HatchLoopNum& loop = t.loops[l];
-        const bool useWork = loop.nWorkElem > 0 && work != nullptr;
-        const DtElement* elems = useWork ? work : own;
-        const int count = useWork ? loop.nWorkElem : loop.nElem;
-        own += loop.nElem;
-        if (work != nullptr) work += loop.nWorkElem;
-        bool haveTips = false;
-        DPoint first{};
-        DPoint last{};
-        for (int i = 0; i < count; ++i) {
-            const DtElement& e = elems[i];
-            DPoint s;
-            DPoint end;
-            if (Tips(&e, count - i, &s, &end)) {
-                if (!haveTips) first = s;
-                last = end;
-                haveTips = true;
-            }
-            switch (e.Kind) {
-            case kDtElemLine: cut.Line(e.Elem.Line, out); break;
-            case kDtElemArc: cut.Arc(e.Elem.Arc, out); break;
-            case kDtElemEllipse: cut.Ellipse(e.Elem.Ellipse, out); break;
-            case kDtElemPolyLineFirst: {
-                std::vector<DPoint> poly;
-                if (ChainPoints(&e, count - i, &poly) <= 0 || poly.size() < 2) break;
-                const CDtPolyLine pl(poly.data(), static_cast<int>(poly.size()),
-                                     (e.Elem.PolyLineFirst.Condition & kDtPolyClosed) != 0 ? 1 : 0);
-                cut.Poly(pl, out);
-                break;
-            }
-            default: break;
-            }
-        }
-        if (haveTips && !Same(first, last)) cut.Line(DtLine{last, first}, out);
-    }
+    EachBoundaryPiece(t,
+                      DtElemCases{[&](const BoundaryPoly& poly) {
+                                      if (poly.pts.size() < 2) return;
+                                      const CDtPolyLine pl(poly.pts.data(),
+                                                           static_cast<int>(poly.pts.size()),
+                                                           poly.closed ? 1 : 0);
+                                      cut(pl, out);
+                                  },
+                                  [&](const auto& rec) { cut(rec, out); }},
+                      [] {});
 }
 
 // A segment, arc or ellipse: each value class crosses the kinds alike.
 template <class Shape, class Raw>
-struct CurveCutter : Cutter {
+struct CurveCutter {
     Shape shape;
-    void Line(const DtLine& l, CDPointArray* out) const override {
+    template <class Rec>
+    void operator()(const Rec& r, CDPointArray* out) const {
         DPoint pts[4];
-        AddPoints(pts, shape.GetCrossPoint(&l, pts), out);
+        AddPoints(pts, shape.GetCrossPoint(&r, pts), out);
     }
-    void Arc(const DtArc& a, CDPointArray* out) const override {
-        DPoint pts[4];
-        AddPoints(pts, shape.GetCrossPoint(&a, pts), out);
-    }
-    void Ellipse(const DtEllipse& e, CDPointArray* out) const override {
-        DPoint pts[4];
-        AddPoints(pts, shape.GetCrossPoint(&e, pts), out);
-    }
-    void Poly(const CDtPolyLine& p, CDPointArray* out) const override {
+    void operator()(const CDtPolyLine& p, CDPointArray* out) const {
         CDPointArray pts;
         const Raw raw = shape;
         p.GetCrossPoint(&raw, &pts);
@@ -732,14 +677,15 @@ using LineCutter = CurveCutter<CDtLine, DtLine>;
 using ArcCutter = CurveCutter<CDtArc, DtArc>;
 using EllipseCutter = CurveCutter<CDtEllipse, DtEllipse>;
 
-struct PolyCutter : Cutter {
+struct PolyCutter {
     CDtPolyLine pl;
-    void Line(const DtLine& l, CDPointArray* out) const override { Append(pl.GetCrossPoint(&l, &m_pts), out); }
-    void Arc(const DtArc& a, CDPointArray* out) const override { Append(pl.GetCrossPoint(&a, &m_pts), out); }
-    void Ellipse(const DtEllipse& e, CDPointArray* out) const override {
-        Append(pl.GetCrossPoint(&e, &m_pts), out);
+    template <class Rec>
+    void operator()(const Rec& r, CDPointArray* out) const {
+        Append(pl.GetCrossPoint(&r, &m_pts), out);
     }
-    void Poly(const CDtPolyLine& p, CDPointArray* out) const override { Append(pl.GetCrossPoint(p, &m_pts), out); }
+    void operator()(const CDtPolyLine& p, CDPointArray* out) const {
+        Append(pl.GetCrossPoint(p, &m_pts), out);
+    }
 
 private:
     void Append(int, CDPointArray* out) const {
@@ -870,15 +816,7 @@ int CQoHatching::PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest,
             found = true;
         }
     };
-    const DtElement* own = t.elems;
-    const DtElement* work = t.work;
-    for (int l = 0; l < t.info->nLoop; ++l) {
-        const _HatchLoopNum& loop = t.loops[l];
-        const bool useWork = loop.nWorkElem > 0 && work != nullptr;
-        const DtElement* elems = useWork ? work : own;
-        const int count = useWork ? loop.nWorkElem : loop.nElem;
-        own += loop.nElem;
-        if (work != nullptr) work += loop.nWorkElem;
+    EachLoop(t, [&](const DtElement* elems, int count) {
         for (int i = 0; i < count; ++i) {
             const DtElement& e = elems[i];
             if (e.Kind == kDtElemPolyLineFirst) {
@@ -895,7 +833,7 @@ int CQoHatching::PtDistLoop(const DPoint* p, const DPoint* tol, DPoint* nearest,
             const double de = std::hypot(end.x - p->x, end.y - p->y);
             offer(ds < de ? s : end);
         }
-    }
+    });
     if (!found) return 0;
     if (nearest != nullptr) *nearest = hit;
     if (dist != nullptr) *dist = best;
@@ -926,33 +864,16 @@ int CQoHatching::GetLoopElem(int loop, CQoElemArray& out) const {
     const int n = t.loops[loop].nElem;
     for (int i = 0; i < n; ++i) {
         const DtElement& e = t.elems[at + i];
-        switch (e.Kind) {
-        case kDtElemLine: {
-            const DtLine l = e.Elem.Line;
-            out.AddDt(&l, 0);
-            break;
-        }
-        case kDtElemArc: {
-            const DtArc a = e.Elem.Arc;
-            out.AddDt(&a, 0);
-            break;
-        }
-        case kDtElemEllipse: {
-            const DtEllipse el = e.Elem.Ellipse;
-            out.AddDt(&el, 0);
-            break;
-        }
-        case kDtElemPolyLineFirst: {
-            std::vector<DPoint> pts;
-            if (ChainPoints(&e, n - i, &pts) <= 0 || pts.empty()) break;
-            DtPolyLine_First head;
-            std::memcpy(&head, &e.Elem.PolyLineFirst, sizeof head);
-            out.AddDt(pts.data(), static_cast<unsigned long>(pts.size()), head.Condition, head.Curve, 0);
-            break;
-        }
-        default:
-            break;
-        }
+        VisitDtElem(
+            e, DtElemCases{[&](const DtPolyLine_First& head) {
+                               std::vector<DPoint> pts;
+                               if (ChainPoints(&e, n - i, &pts) <= 0 || pts.empty()) return;
+                               out.AddDt(pts.data(), static_cast<unsigned long>(pts.size()),
+                                         head.Condition, head.Curve, 0);
+                           },
+                           [&](const DtLine& l) { out.AddDt(&l, 0); },
+                           [&](const DtArc& a) { out.AddDt(&a, 0); },
+                           [&](const DtEllipse& el) { out.AddDt(&el, 0); }, [](const auto&) {}});
     }
     out.CheckClose(0);
     out.ResetInfo(7);

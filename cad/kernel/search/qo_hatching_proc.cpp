@@ -10,11 +10,12 @@
 #include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
@@ -29,8 +30,8 @@
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/search/qo_hatching_internal.h"
 #include "cad/kernel/search/qo_sch.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoHatchingProc, CQoEntityProc)
 static CQoEntityProcRuntime g_hatchingProc(VT_RUNTIME_CLASS(CQoHatchingProc));
@@ -182,40 +183,34 @@ bool EachLoopElement(const CQoHatching& h, Visit visit) {
         for (int k = 0; k < n; ++k) {
             const DtElement& e = t.elems[at + k];
             CQoDtbRecord rec;
-            switch (e.Kind) {
-            case kDtElemLine: {
-                DtLine l;
-                std::memcpy(&l, &e.Elem.Line, sizeof l);
-                rec.SetEtype(kEtypeLine);
-                rec.SetDtLine(&l);
-                break;
-            }
-            case kDtElemArc: {
-                DtArc a;
-                std::memcpy(&a, &e.Elem.Arc, sizeof a);
-                rec.SetEtype(kEtypeArc);
-                rec.SetDtArc(&a);
-                break;
-            }
-            case kDtElemEllipse: {
-                DtEllipse el;
-                std::memcpy(&el, &e.Elem.Ellipse, sizeof el);
-                rec.SetEtype(kEtypeEllipse);
-                rec.SetDtEllipse(&el);
-                break;
-            }
-            case kDtElemPolyLineFirst: {
-                std::vector<DPoint> pts;
-                if (qo_hatching::ChainPoints(&e, n - k, &pts) <= 0) continue;
-                const DtPolyLine pl{static_cast<std::int32_t>(pts.size()), pts.data(),
-                                    static_cast<std::uint16_t>(e.Elem.PolyLineFirst.Condition & kDtPolyClosed)};
-                rec.SetEtype(kEtypePolyLine);
-                rec.SetDtPolyLine(&pl);
-                break;
-            }
-            default:
-                continue;
-            }
+            const bool made = VisitDtElem(
+                e, DtElemCases{[&](const DtLine& l) {
+                                   rec.SetEtype(kEtypeLine);
+                                   rec.SetDtLine(&l);
+                                   return true;
+                               },
+                               [&](const DtArc& a) {
+                                   rec.SetEtype(kEtypeArc);
+                                   rec.SetDtArc(&a);
+                                   return true;
+                               },
+                               [&](const DtEllipse& el) {
+                                   rec.SetEtype(kEtypeEllipse);
+                                   rec.SetDtEllipse(&el);
+                                   return true;
+                               },
+                               [&](const DtPolyLine_First& head) {
+                                   std::vector<DPoint> pts;
+                                   if (qo_hatching::ChainPoints(&e, n - k, &pts) <= 0) return false;
+                                   const DtPolyLine pl{
+                                       static_cast<std::int32_t>(pts.size()), pts.data(),
+                                       static_cast<std::uint16_t>(head.Condition & kDtPolyClosed)};
+                                   rec.SetEtype(kEtypePolyLine);
+                                   rec.SetDtPolyLine(&pl);
+                                   return true;
+                               },
+                               [](const auto&) { return false; }});
+            if (!made) continue;
             if (!visit(rec)) return false;
         }
         at += n;
@@ -241,6 +236,26 @@ bool Accepted(std::uint32_t mode, int found) {
     if (out && !cross) return (found & kSchReasonOutside) != 0;
     if (cross && !out) return (found & (kSchReasonInside | kSchReasonCross)) != 0;
     return (found & (kSchReasonOutside | kSchReasonCross)) != 0;
+}
+
+// Classes the hatching's own elements one by one (classOf: a search class, -1 to end with
+// the initial code) until the mode has what it needs: the code the walk ends with, or the
+// hit when the classes found are accepted.
+template <class ClassOf>
+void ClassifyEach(Check& c, std::uint32_t mode, int initial, int* result, ClassOf classOf) {
+    int found = 0;
+    int end = 0;
+    EachLoopElement(c.Hatching(), [&](CQoDtbRecord& e) {
+        const int cls = classOf(e);
+        end = cls < 0 ? -1 : Classify(mode, cls, &found);
+        if (end != 0) return false;
+        const int stop = (mode & kSchModeOutside) != 0 ? kSchReasonCross | kSchReasonOutside
+                                                       : kSchReasonCross | kSchReasonInside;
+        return !((mode & kSchModeCross) != 0 && (found & stop) != 0);
+    });
+    if (end == -1) *result = initial;
+    else if (end == -2) *result = kSchReasonCross;
+    else if (Accepted(mode, found)) c.Hit();
 }
 
 }  // namespace
@@ -607,21 +622,11 @@ int CQoHatchingProc::DistCheckCir(const DtArc* circle, CQoDtbRecord* rec, const 
         if (c.Place(false, &centre, 1, &radius, scale)) {
             const DtArc full{centre, radius, 0, 360, kDtFull};
             const DPoint unit{1, 1};
-            int found = 0;
-            int end = 0;
-            EachLoopElement(c.Hatching(), [&](CQoDtbRecord& e) {
+            ClassifyEach(c, mode, initial, &result, [&](CQoDtbRecord& e) {
                 const int k = qoCalCirCheck(&full, &unit, e.GetDtbRecordPtr());
-                const int cls = k == 0 ? kSchReasonInside : k == 1 ? kSchReasonOutside
-                                : k >= 2 && k <= 4 ? kSchReasonCross : -1;
-                end = cls < 0 ? -1 : Classify(mode, cls, &found);
-                if (end != 0) return false;
-                const int stop = (mode & kSchModeOutside) != 0 ? kSchReasonCross | kSchReasonOutside
-                                                               : kSchReasonCross | kSchReasonInside;
-                return !((mode & kSchModeCross) != 0 && (found & stop) != 0);
+                return k == 0 ? kSchReasonInside : k == 1 ? kSchReasonOutside
+                       : k >= 2 && k <= 4 ? kSchReasonCross : -1;
             });
-            if (end == -1) result = initial;
-            else if (end == -2) result = kSchReasonCross;
-            else if (Accepted(mode, found)) c.Hit();
         }
     }
     if (dist != nullptr && (result & ~kSchReasonRestart) == 0) *dist = c.m_dist;
@@ -646,30 +651,16 @@ int CQoHatchingProc::DistCheckPolyLine(const DtPolyLine* polygon, CQoDtbRecord* 
             CQoElemArray area;
             area.AddDt(&shape, 0);
             if (area.CheckClose(0) != 0) {
-                int found = 0;
-                int end = 0;
-                EachLoopElement(c.Hatching(), [&](CQoDtbRecord& e) {
-                    int k = -1;
-                    DtLine l{};
-                    if (e.IsLineType() != 0 && e.GetDtLine(&l) != 0)
-                        k = area.CheckInseideArea(CDtLine(l), 0);
-                    else if (e.IsArcType() != 0)
-                        k = area.CheckInseideArea(CDtArc(*e.GetDtArc()), 0);
-                    else if (e.IsEllipseType() != 0)
-                        k = area.CheckInseideArea(CDtEllipse(*e.GetDtEllipse()), 0);
-                    else if (e.IsPolyLineType() != 0)
-                        k = area.CheckInseideArea(CDtPolyLine(*e.GetDtPolyLine()), 0);
-                    const int cls = k == 1 ? kSchReasonInside : k == 0 ? kSchReasonOutside
-                                    : k == 2 ? kSchReasonCross : -1;
-                    end = cls < 0 ? -1 : Classify(mode, cls, &found);
-                    if (end != 0) return false;
-                    const int stop = (mode & kSchModeOutside) != 0 ? kSchReasonCross | kSchReasonOutside
-                                                                   : kSchReasonCross | kSchReasonInside;
-                    return !((mode & kSchModeCross) != 0 && (found & stop) != 0);
+                ClassifyEach(c, mode, initial, &result, [&](CQoDtbRecord& e) {
+                    const int k = VisitDtbRecord(
+                        *e.GetDtbRecordPtr(),
+                        DtElemCases{[&](const DtPolyLine& pl) { return area.CheckInseideArea(CDtPolyLine(pl), 0); },
+                                    [&](const DtLine& l) { return area.CheckInseideArea(l, 0); },
+                                    [&](const DtArc& a) { return area.CheckInseideArea(a, 0); },
+                                    [&](const DtEllipse& el) { return area.CheckInseideArea(el, 0); },
+                                    [](const auto&) { return -1; }});
+                    return k == 1 ? kSchReasonInside : k == 0 ? kSchReasonOutside : k == 2 ? kSchReasonCross : -1;
                 });
-                if (end == -1) result = initial;
-                else if (end == -2) result = kSchReasonCross;
-                else if (Accepted(mode, found)) c.Hit();
             }
         }
     }

@@ -5,7 +5,7 @@
 // is the caller's business. The process keeps no state.
 #pragma once
 
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
 class CQoHatchingProc : public CQoEntityProc {
     VT_DECLARE_DYNCREATE(CQoHatchingProc)

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_arrange_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
-#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/dtb/elem_mask.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/search/qo_hatching_proc.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_draw_testing.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
 
 namespace {
 

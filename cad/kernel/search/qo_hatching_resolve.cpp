@@ -9,9 +9,9 @@
 #include "cad/kernel/calc/points.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -233,39 +233,23 @@ int CQoHatching::WriteBoundaries(const Tables& t, CQoDtbCtrl* ctrl, int dtbNo, i
         const LinAttr attr = HatchLinAttr(n.Attr);
         for (int k = 0; k < n.nElem; ++k) {
             const DtElement& e = elems[k];
-            long written = 1;
-            switch (e.Kind) {
-            case kDtElemLine: {
-                DtLine l;
-                std::memcpy(&l, &e.Elem.Line, sizeof l);
-                written = ctrl->Write(dtbNo, layer, l, attr);
-                break;
-            }
-            case kDtElemArc: {
-                DtArc a;
-                std::memcpy(&a, &e.Elem.Arc, sizeof a);
-                written = ctrl->Write(dtbNo, layer, a, attr);
-                break;
-            }
-            case kDtElemEllipse: {
-                DtEllipse el;
-                std::memcpy(&el, &e.Elem.Ellipse, sizeof el);
-                written = ctrl->Write(dtbNo, layer, el, attr);
-                break;
-            }
-            case kDtElemPolyLineFirst: {
-                std::vector<DPoint> stored;
-                if (ChainPoints(&e, n.nElem - k, &stored) <= 0) break;
-                CDtPolyLine pl(&e, 1);
-                pl.Normalize();
-                pl.Bind(0);
-                if (const DtPolyLine* d = pl.GetDtPolyLine(); d != nullptr && pl.GetCount() >= 2)
-                    written = ctrl->Write(dtbNo, layer, *d, attr);
-                break;
-            }
-            default:
-                break;
-            }
+            const long written = VisitDtElem(
+                e, DtElemCases{
+                       [&](const DtLine& l) { return ctrl->Write(dtbNo, layer, l, attr); },
+                       [&](const DtArc& a) { return ctrl->Write(dtbNo, layer, a, attr); },
+                       [&](const DtEllipse& el) { return ctrl->Write(dtbNo, layer, el, attr); },
+                       [&](const DtPolyLine_First&) {
+                           std::vector<DPoint> stored;
+                           if (ChainPoints(&e, n.nElem - k, &stored) <= 0) return 1L;
+                           CDtPolyLine pl(&e, 1);
+                           pl.Normalize();
+                           pl.Bind(0);
+                           if (const DtPolyLine* d = pl.GetDtPolyLine();
+                               d != nullptr && pl.GetCount() >= 2)
+                               return static_cast<long>(ctrl->Write(dtbNo, layer, *d, attr));
+                           return 1L;
+                       },
+                       [](const auto&) { return 1L; }});
             if (written <= 0) return 0;
         }
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_full_testing.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/search/qo_hatching.h"

@@ -11,8 +11,8 @@
 
 #include "cad/kernel/convert/qo_conv_resolve.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/figure/qo_fig_testing.h"

@@ -8,7 +8,7 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/search/qo_loop_array.h"
-#include "cad/kernel/search/qo_loop_boost_testing.h"
+#include "cad/kernel/search/qo_loop_geos_testing.h"
 
 namespace {
 
@@ -68,9 +68,7 @@ TEST(LoopBind, TwoOverlappingCirclesGiveTheirUnion) {
         CQoLoopArray out;
         ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1);
         ASSERT_EQ(out.GetCount(), 1);
-        loop_testing::BMulti both;
-        boost::geometry::union_(loop_testing::ToPolygon(*a), loop_testing::ToPolygon(*b), both);
-        const double expected = boost::geometry::area(both);
+        const double expected = loop_testing::Union(loop_testing::ToPolygon(*a), loop_testing::ToPolygon(*b)).Area();
         EXPECT_NEAR(std::fabs(SignedArea(out[0])), expected, 1e-4 * expected);
     }
 }
@@ -345,17 +343,11 @@ std::vector<std::vector<DPoint>> RandomStars(int count, unsigned seed, double rm
 }
 
 // The polygon grown (d > 0) or shrunk by d with round corners.
-double BoostBufferArea(const std::vector<DPoint>& pts, double d) {
-    namespace bg = boost::geometry;
-    namespace bs = bg::strategy::buffer;
-    const loop_testing::BPolygon poly = loop_testing::ToPolygon(pts);
-    loop_testing::BMulti grown;
-    bg::buffer(poly, grown, bs::distance_symmetric<double>(d), bs::side_straight(), bs::join_round(1440),
-               bs::end_flat(), bs::point_circle(1440));
-    return bg::area(grown);
+double GeosBufferArea(const std::vector<DPoint>& pts, double d) {
+    return loop_testing::Buffer(loop_testing::ToPolygon(pts), d).Area();
 }
 
-TEST(LoopOffset, RandomPolygonsAgreeWithBoostGeometryBuffers) {
+TEST(LoopOffset, RandomPolygonsAgreeWithGeosBuffers) {
     int compared = 0;
     for (const auto& pts : RandomStars(40, 115, 4.0, 8.0)) {
         CQoLoopArray src;
@@ -365,7 +357,7 @@ TEST(LoopOffset, RandomPolygonsAgreeWithBoostGeometryBuffers) {
         for (const double d : {0.3, -0.3, 1.5, -1.5, 3.0, -2.5}) {
             CQoLoopArray out;
             ASSERT_EQ(src.Offset(&out, std::fabs(d), d > 0 ? 1 : -1, 1), 1);
-            const double want = BoostBufferArea(pts, d);
+            const double want = GeosBufferArea(pts, d);
             EXPECT_NEAR(OffsetArea(out), want, 2e-3 * want) << pts.size() << " points, distance " << d;
             ++compared;
         }
@@ -373,9 +365,7 @@ TEST(LoopOffset, RandomPolygonsAgreeWithBoostGeometryBuffers) {
     EXPECT_EQ(compared, 240);
 }
 
-TEST(LoopOffset, NeighboursGrownIntoEachOtherAreBoundAsBoostGeometryDoes) {
-    namespace bg = boost::geometry;
-    namespace bs = bg::strategy::buffer;
+TEST(LoopOffset, NeighboursGrownIntoEachOtherAreBoundAsGeosDoes) {
     // Two rectangles a gap apart that the offset closes; the taller one passes the other's
     // top and bottom, so each corner arc of the smaller one crosses a straight side.
     struct Case {
@@ -392,52 +382,46 @@ TEST(LoopOffset, NeighboursGrownIntoEachOtherAreBoundAsBoostGeometryDoes) {
         CQoLoopArray src;
         src.AddDt(Polygon(rect(c.left), -1));
         src.AddDt(Polygon(rect(c.right), -1));
-        loop_testing::BMulti both, grown;
-        both.push_back(loop_testing::ToPolygon(rect(c.left)));
-        both.push_back(loop_testing::ToPolygon(rect(c.right)));
-        bg::buffer(both, grown, bs::distance_symmetric<double>(1.5), bs::side_straight(), bs::join_round(1440),
-                   bs::end_flat(), bs::point_circle(1440));
-        ASSERT_EQ(grown.size(), 1u);
+        const loop_testing::Geometry left = loop_testing::ToPolygon(rect(c.left));
+        const loop_testing::Geometry right = loop_testing::ToPolygon(rect(c.right));
+        const loop_testing::Geometry grown = loop_testing::Buffer(loop_testing::Collect({&left, &right}), 1.5);
+        ASSERT_EQ(grown.Parts(), 1);
         CQoLoopArray out;
         ASSERT_EQ(src.Offset(&out, 1.5, 1, 1), 1);
         ASSERT_EQ(out.GetCount(), 1) << c.left.Max.x;
-        EXPECT_NEAR(OffsetArea(out), bg::area(grown), 1e-3 * bg::area(grown)) << c.left.Max.x;
+        EXPECT_NEAR(OffsetArea(out), grown.Area(), 1e-3 * grown.Area()) << c.left.Max.x;
         EXPECT_NE(out[0].GetFlags() & CQoLoop::kBindOut, 0u);
     }
 }
 
-TEST(LoopBind, RandomOverlappingPolygonsBindToTheirBoostUnion) {
-    namespace bg = boost::geometry;
+TEST(LoopBind, RandomOverlappingPolygonsBindToTheirGeosUnion) {
     const auto stars = RandomStars(40, 113, 3.0, 6.0);
     int compared = 0;
     for (std::size_t k = 0; k + 1 < stars.size(); k += 2) {
         std::unique_ptr<CQoLoop> a(Polygon(stars[k], -1)), b(Polygon(stars[k + 1], -1));
-        loop_testing::BMulti u;
-        bg::union_(loop_testing::ToPolygon(stars[k]), loop_testing::ToPolygon(stars[k + 1]), u);
-        if (u.size() != 1 || !u[0].inners().empty()) continue;  // one outline only
+        const loop_testing::Geometry u = loop_testing::Union(loop_testing::ToPolygon(stars[k]), loop_testing::ToPolygon(stars[k + 1]));
+        if (!u.OneOutline()) continue;
         if (a->IsCross(*b) == 0) continue;
         CQoLoopArray out;
         ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1) << k;
-        EXPECT_NEAR(SignedArea(out[0]), bg::area(u), 1e-6 * bg::area(u)) << k;
+        EXPECT_NEAR(SignedArea(out[0]), u.Area(), 1e-6 * u.Area()) << k;
         ++compared;
     }
     EXPECT_GT(compared, 10);
 }
 
-TEST(LoopBind, RandomHolesAcrossOutlinesCutTheirBoostDifference) {
-    namespace bg = boost::geometry;
+TEST(LoopBind, RandomHolesAcrossOutlinesCutTheirGeosDifference) {
     const auto stars = RandomStars(40, 119, 3.0, 6.0);
     int compared = 0;
     for (std::size_t k = 0; k + 1 < stars.size(); k += 2) {
         std::vector<DPoint> hole = stars[k + 1];
         std::reverse(hole.begin(), hole.end());  // clockwise
         std::unique_ptr<CQoLoop> a(Polygon(stars[k], -1)), b(Polygon(hole, 1));
-        loop_testing::BMulti d;
-        bg::difference(loop_testing::ToPolygon(stars[k]), loop_testing::ToPolygon(stars[k + 1]), d);
-        if (d.size() != 1 || !d[0].inners().empty() || a->IsCross(*b) == 0) continue;
+        const loop_testing::Geometry d = loop_testing::Difference(loop_testing::ToPolygon(stars[k]), loop_testing::ToPolygon(stars[k + 1]));
+        if (!d.OneOutline() || a->IsCross(*b) == 0) continue;
         CQoLoopArray out;
         ASSERT_EQ(CQoLoopArray::LoopBind(a.get(), b.get(), &out), 1) << k;
-        EXPECT_NEAR(std::fabs(SignedArea(out[0])), bg::area(d), 1e-6 * bg::area(d)) << k;
+        EXPECT_NEAR(std::fabs(SignedArea(out[0])), d.Area(), 1e-6 * d.Area()) << k;
         ++compared;
     }
     EXPECT_GT(compared, 5);

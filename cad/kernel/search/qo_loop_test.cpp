@@ -10,7 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/search/qo_loop_array.h"
-#include "cad/kernel/search/qo_loop_boost_testing.h"
+#include "cad/kernel/search/qo_loop_geos_testing.h"
 #include "cad/kernel/search/qo_sch_loop.h"
 
 namespace {
@@ -306,10 +306,8 @@ TEST(LoopArray, SewsOpenChainsWithinTheirOwnTolerance) {
     EXPECT_EQ(two[0].GetCount(), 4);
 }
 
-// Random star-shaped polygons: the point test agrees with Boost.Geometry away from the
-// boundary.
-TEST(Loop, RandomPolygonsAgreeWithBoostGeometry) {
-    namespace bg = boost::geometry;
+// Random star-shaped polygons: the point test agrees with GEOS away from the boundary.
+TEST(Loop, RandomPolygonsAgreeWithGeos) {
     std::mt19937 rng(48);
     std::uniform_real_distribution<double> radius(2.0, 10.0), coord(-12.0, 12.0);
     int compared = 0;
@@ -322,13 +320,11 @@ TEST(Loop, RandomPolygonsAgreeWithBoostGeometry) {
             pts.push_back({r * std::cos(a), r * std::sin(a)});
         }
         std::unique_ptr<CQoLoop> loop(Polygon(pts));
-        const loop_testing::BPolygon g = loop_testing::ToPolygon(pts);
-        const bg::model::linestring<loop_testing::BPoint> border(g.outer().begin(), g.outer().end());
+        const loop_testing::Geometry g = loop_testing::ToPolygon(pts);
         for (int k = 0; k < 200; ++k) {
             const DPoint p{coord(rng), coord(rng)};
-            const loop_testing::BPoint bp(p.x, p.y);
-            if (bg::distance(bp, border) < 1e-3) continue;
-            const int inside = bg::within(bp, g) ? 1 : 0;
+            if (loop_testing::BorderDistance(g, p) < 1e-3) continue;
+            const int inside = loop_testing::Within(g, p) ? 1 : 0;
             ++compared;
             ASSERT_EQ(loop->IsInSide(&p, 0), inside) << poly << " " << p.x << "," << p.y;
             ASSERT_EQ(loop->IsInSide(&p), inside) << poly << " " << p.x << "," << p.y;

@@ -9,7 +9,7 @@
 #include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"

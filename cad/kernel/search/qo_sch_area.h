@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/figure/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
 #include "cad/kernel/search/qo_sch_corner.h"
 
 class CQoDtbRecord;

@@ -3,6 +3,7 @@
 // element as inside, outside or crossing and the mode selects which of them are hits.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/checks.h"
@@ -15,6 +16,7 @@
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -53,6 +55,14 @@ bool CentreJudged(bool centreInside, double* pDist) {
 }
 
 namespace {
+
+// An arc's or an ellipse's class against the rectangle.
+int RectCheck(DRect* r, const DtArc& a) {
+    return qoCalRectCheckArc(r, &a);
+}
+int RectCheck(DRect* r, const DtEllipse& e) {
+    return qoCalRectCheckEllipse(r, &e);
+}
 
 struct Tol {
     double x;
@@ -376,55 +386,44 @@ int CQoSch::RectDistCheck(const void* shape, const DtbRecord* rec, const DPoint*
     DRect r{{std::min(w.Min.x, w.Max.x) / s.x, std::min(w.Min.y, w.Max.y) / s.y},
             {std::max(w.Min.x, w.Max.x) / s.x, std::max(w.Min.y, w.Max.y) / s.y}};
     const std::uint32_t mode = qoSchModuleState().Mode;
-    const DtbRecKind& k = rec->Kind;
-    int cls = 0;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            cls = qoCalRectCheckPoint(&r, &p) == 0 ? 0 : 1;
-            break;
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            const DPoint seg[2]{l.Start, l.End};
-            cls = qoCalRectCheckLine(&r, seg);
-            break;
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            const DPoint c = a.Center;
-            if (CentreJudged(qoCalRectCheckPoint(&r, &c) == 0, pDist)) return 0;
-            cls = qoCalRectCheckArc(&r, &a);
-            break;
-        }
-        case kEtypeChar: {
-            const DPoint base = k.Char.Base;
-            const double sc[2]{s.x, s.y};
-            cls = qoCalRectCheckChar(&r, sc, &base, &k.Char.Info, rec->Text.Ptr);
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            const DPoint c = e.Center;
-            if (CentreJudged(qoCalRectCheckPoint(&r, &c) == 0, pDist)) return 0;
-            cls = qoCalRectCheckEllipse(&r, &e);
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            if (pl.Count <= 0) return kSchReasonNoHit;
-            const DRect box = k.PolyLine.Rect;
-            // Wholly apart is outside; only a selection of outside elements goes on.
-            if (qoCalRectOutSide(&box, &r) != 0 && (mode & kSchModeInside) != 0 &&
-                (mode & kSchModeOutside) == 0)
-                return kSchReasonOutside;
-            cls = qoCalRectCheckPolyLine(&r, &pl);
-            break;
-        }
-        default:
-            return 0;
-    }
-    return SelectByClass(cls, pDist);
+    // The class of the element against the rectangle; none where the answer is given
+    // without it.
+    using Class = std::optional<int>;
+    int answer = 0;
+    const Class cls = VisitDtbRecord(
+        *rec, DtElemCases{
+                  [&](const DPoint& p) { return Class(qoCalRectCheckPoint(&r, &p) == 0 ? 0 : 1); },
+                  [&](const DtLine& l) {
+                      const DPoint seg[2]{l.Start, l.End};
+                      return Class(qoCalRectCheckLine(&r, seg));
+                  },
+                  [&](const DtbRecChar& text) {
+                      const DPoint base = text.Base;
+                      const double sc[2]{s.x, s.y};
+                      return Class(qoCalRectCheckChar(&r, sc, &base, &text.Info, rec->Text.Ptr));
+                  },
+                  [&](const DtPolyLine& pl) {
+                      if (pl.Count <= 0) {
+                          answer = kSchReasonNoHit;
+                          return Class();
+                      }
+                      const DRect box = rec->Kind.PolyLine.Rect;
+                      // Wholly apart is outside; only a selection of outside elements goes on.
+                      if (qoCalRectOutSide(&box, &r) != 0 && (mode & kSchModeInside) != 0 &&
+                          (mode & kSchModeOutside) == 0) {
+                          answer = kSchReasonOutside;
+                          return Class();
+                      }
+                      return Class(qoCalRectCheckPolyLine(&r, &pl));
+                  },
+                  [](DtNoElem) { return Class(); },
+                  [&](const auto& curve) {  // an arc or an ellipse: judged by its centre first
+                      const DPoint c = curve.Center;
+                      if (CentreJudged(qoCalRectCheckPoint(&r, &c) == 0, pDist)) return Class();
+                      return Class(RectCheck(&r, curve));
+                  }});
+    if (!cls) return answer;
+    return SelectByClass(*cls, pDist);
 }
 
 int CQoSch::CirDistCheck(const void* shape, const DtbRecord* rec, const DPoint* scale,
@@ -483,60 +482,50 @@ int CQoSch::ElemArrayDistCheck(const void* shape, const DtbRecord* rec, const DP
                                double* pDist, CQoSch*) {
     const auto* area = static_cast<const CQoElemArray*>(shape);
     const std::uint32_t mode = qoSchModuleState().Mode;
-    const DtbRecKind& k = rec->Kind;
-    int inside = 0;  // numbering of the area: 0 outside, 1 inside, else crossing
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            inside = area->IsInSide(&p) != 0 ? 1 : 0;
-            break;
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            inside = area->CheckInseideArea(reinterpret_cast<const CDtLine&>(l), 0);
-            break;
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            const DPoint c = a.Center;
-            if (CentreJudged(area->IsInSide(&c) != 0, pDist)) return 0;
-            inside = area->CheckInseideArea(reinterpret_cast<const CDtArc&>(a), 0);
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            const DPoint c = e.Center;
-            if (CentreJudged(area->IsInSide(&c) != 0, pDist)) return 0;
-            inside = area->CheckInseideArea(reinterpret_cast<const CDtEllipse&>(e), 0);
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            if (pl.Count <= 0) return kSchReasonNoHit;
-            const DRect box = k.PolyLine.Rect;
-            const DRect window = qoSchModuleState().Window;
-            if (qoCalRectOutSide(&box, &window) != 0 && (mode & kSchModeInside) != 0 &&
-                (mode & kSchModeOutside) == 0)
-                return kSchReasonOutside;
-            inside = area->CheckInseideArea(CDtPolyLine(pl), 0);
-            break;
-        }
-        case kEtypeChar: {
-            const DPoint ms = qoSchModuleState().Scale;
-            const DPoint base = k.Char.Base;
-            DPoint corners[4];
-            if (qoGetRectChar(&ms, &base, &k.Char.Info, rec->Text.Ptr, corners) == 0) return 0;
-            for (DPoint& c : corners) {
-                c.x /= ms.x;
-                c.y /= ms.y;
-            }
-            inside = area->CheckInseideArea(CDtPolyLine(corners, 4, 1), 0);
-            break;
-        }
-        default:
-            return 0;
-    }
+    // The numbering of the area: 0 outside, 1 inside, else crossing; none where the answer
+    // is given without it.
+    using Number = std::optional<int>;
+    int answer = 0;
+    const Number inside = VisitDtbRecord(
+        *rec, DtElemCases{
+                  [&](const DPoint& p) { return Number(area->IsInSide(&p) != 0 ? 1 : 0); },
+                  [&](const DtLine& l) {
+                      return Number(area->CheckInseideArea(reinterpret_cast<const CDtLine&>(l), 0));
+                  },
+                  [&](const DtPolyLine& pl) {
+                      if (pl.Count <= 0) {
+                          answer = kSchReasonNoHit;
+                          return Number();
+                      }
+                      const DRect box = rec->Kind.PolyLine.Rect;
+                      const DRect window = qoSchModuleState().Window;
+                      if (qoCalRectOutSide(&box, &window) != 0 && (mode & kSchModeInside) != 0 &&
+                          (mode & kSchModeOutside) == 0) {
+                          answer = kSchReasonOutside;
+                          return Number();
+                      }
+                      return Number(area->CheckInseideArea(CDtPolyLine(pl), 0));
+                  },
+                  [&](const DtbRecChar& text) {
+                      const DPoint ms = qoSchModuleState().Scale;
+                      const DPoint base = text.Base;
+                      DPoint corners[4];
+                      if (qoGetRectChar(&ms, &base, &text.Info, rec->Text.Ptr, corners) == 0)
+                          return Number();
+                      for (DPoint& c : corners) {
+                          c.x /= ms.x;
+                          c.y /= ms.y;
+                      }
+                      return Number(area->CheckInseideArea(CDtPolyLine(corners, 4, 1), 0));
+                  },
+                  [](DtNoElem) { return Number(); },
+                  [&](const auto& curve) {  // an arc or an ellipse: judged by its centre first
+                      const DPoint c = curve.Center;
+                      if (CentreJudged(area->IsInSide(&c) != 0, pDist)) return Number();
+                      return Number(area->CheckInseideArea(curve, 0));
+                  }});
+    if (!inside) return answer;
     // The area numbers inside 1 and outside 0: the other way round of the class codes.
-    const int cls = inside == 0 ? 1 : inside == 1 ? 0 : inside;
+    const int cls = *inside == 0 ? 1 : *inside == 1 ? 0 : *inside;
     return SelectByClass(cls, pDist);
 }

@@ -1,8 +1,8 @@
 // Pieces the distance checks of the element search share across their sources.
 #pragma once
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/search/qo_sch_internal.h"
 
 class CQoRecVFont;

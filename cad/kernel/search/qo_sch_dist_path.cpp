@@ -17,6 +17,7 @@
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -76,6 +77,20 @@ int SegmentCount(const DtPolyLine& pl) {
 
 DtLine Segment(const DtPolyLine& pl, int i) { return DtLine{pl.Points[i], pl.Points[(i + 1) % pl.Count]}; }
 
+// The segment's crossings with an arc or an ellipse, and the curve's ends.
+void LineCross(const DtLine& l, const DtArc& a, DPoint* x, int* count) {
+    qoCalInslc(&l, &a, x, count);
+}
+void LineCross(const DtLine& l, const DtEllipse& e, DPoint* x, int* count) {
+    qoCalInsle(&l, &e, x, count);
+}
+void CurveTips(const DtArc& a, DPoint tips[2]) {
+    CDtArc(a).GetTipPoint(&tips[0], &tips[1]);
+}
+void CurveTips(const DtEllipse& e, DPoint tips[2]) {
+    CDtEllipse(e).GetTipPoint(&tips[0], &tips[1]);
+}
+
 // The touching points of the segment search L against a line element.
 bool LineTouch(const DtLine& L, const DtLine& l, DPoint* t) {
     DPoint x{};
@@ -92,6 +107,14 @@ bool LineTouch(const DtLine& L, const DtLine& l, DPoint* t) {
         return true;
     }
     return false;
+}
+
+// Offers the count crossings in x, or, when there are none, the search's own tip where it
+// lies on r: then the tip is the one crossing.
+template <class Rec, class Measure>
+void OfferCrossings(const CQoSch* sch, const Rec& r, DPoint* x, int count, Nearest& n, Measure m) {
+    if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&r, &x[0]) != 0) count = 1;
+    for (int i = 0; i < count; ++i) n.Offer(x[i], m);
 }
 
 }  // namespace
@@ -148,76 +171,61 @@ int CQoSch::LineDistCheck(const void* shape, const DtbRecord* rec, const DPoint*
     }
     const DPoint S = L.Start;
     auto fromS = [&S](const DPoint& t) { return std::hypot(t.x - S.x, t.y - S.y); };
-    const DtbRecKind& k = rec->Kind;
     Nearest n;
-    DPoint x[4]{};
-    int count = 0;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            if (qoCalOnlin(&L, &p) != 0) n.Offer(p, fromS);
-            break;
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            DPoint t{};
-            if (LineTouch(L, l, &t)) n.Offer(t, fromS);
-            break;
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            qoCalInslc(&L, &a, x, &count);
-            if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&a, &x[0]) != 0) count = 1;
-            for (int i = 0; i < count; ++i) n.Offer(x[i], fromS);
-            if (!n.Found()) {
-                DPoint tips[2];
-                reinterpret_cast<const CDtArc&>(a).GetTipPoint(&tips[0], &tips[1]);
-                for (const DPoint& t : tips)
-                    if (!n.Found() && Near(t, L.End)) n.Offer(t, fromS);
-            }
-            break;
-        }
-        case kEtypeChar: {
-            const DPoint base = k.Char.Base;
-            DPoint c[4];
-            if (qoGetRectChar(&ms, &base, &k.Char.Info, rec->Text.Ptr, c) == 0) break;
-            const DtLine Ls{{L.Start.x * ms.x, L.Start.y * ms.y}, {L.End.x * ms.x, L.End.y * ms.y}};
-            auto fromSs = [&Ls](const DPoint& t) { return std::hypot(t.x - Ls.Start.x, t.y - Ls.Start.y); };
-            for (int i = 0; i < 4; ++i) {
-                DPoint t{};
-                if (LineTouch(Ls, DtLine{c[i], c[(i + 1) % 4]}, &t)) n.Offer(t, fromSs);
-            }
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            qoCalInsle(&L, &e, x, &count);
-            if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&e, &x[0]) != 0) count = 1;
-            for (int i = 0; i < count; ++i) n.Offer(x[i], fromS);
-            if (!n.Found()) {
-                DPoint tips[2];
-                reinterpret_cast<const CDtEllipse&>(e).GetTipPoint(&tips[0], &tips[1]);
-                for (const DPoint& t : tips)
-                    if (!n.Found() && Near(t, L.End)) n.Offer(t, fromS);
-            }
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            const int segments = SegmentCount(pl);
-            if (segments < 1) break;
-            DRect box = WidenedBox(k.PolyLine.Rect);
-            const DPoint seg[2]{L.Start, L.End};
-            if (qoCalRectCheckLine(&box, seg) == 1) break;
-            for (int i = 0; i < segments; ++i) {
-                DPoint t{};
-                if (LineTouch(L, Segment(pl, i), &t)) n.Offer(t, fromS);
-            }
-            break;
-        }
-        default:
-            return 0;
-    }
+    const bool measured = VisitDtbRecord(
+        *rec, DtElemCases{[&](const DPoint& p) {
+                              if (qoCalOnlin(&L, &p) != 0) n.Offer(p, fromS);
+                              return true;
+                          },
+                          [&](const DtLine& l) {
+                              DPoint t{};
+                              if (LineTouch(L, l, &t)) n.Offer(t, fromS);
+                              return true;
+                          },
+                          [&](const DtbRecChar& text) {
+                              const DPoint base = text.Base;
+                              DPoint c[4];
+                              if (qoGetRectChar(&ms, &base, &text.Info, rec->Text.Ptr, c) == 0)
+                                  return true;
+                              const DtLine Ls{{L.Start.x * ms.x, L.Start.y * ms.y},
+                                              {L.End.x * ms.x, L.End.y * ms.y}};
+                              auto fromSs = [&Ls](const DPoint& t) {
+                                  return std::hypot(t.x - Ls.Start.x, t.y - Ls.Start.y);
+                              };
+                              for (int i = 0; i < 4; ++i) {
+                                  DPoint t{};
+                                  if (LineTouch(Ls, DtLine{c[i], c[(i + 1) % 4]}, &t))
+                                      n.Offer(t, fromSs);
+                              }
+                              return true;
+                          },
+                          [&](const DtPolyLine& pl) {
+                              const int segments = SegmentCount(pl);
+                              if (segments < 1) return true;
+                              DRect box = WidenedBox(rec->Kind.PolyLine.Rect);
+                              const DPoint seg[2]{L.Start, L.End};
+                              if (qoCalRectCheckLine(&box, seg) == 1) return true;
+                              for (int i = 0; i < segments; ++i) {
+                                  DPoint t{};
+                                  if (LineTouch(L, Segment(pl, i), &t)) n.Offer(t, fromS);
+                              }
+                              return true;
+                          },
+                          [](DtNoElem) { return false; },
+                          [&](const auto& curve) {  // an arc or an ellipse
+                              DPoint x[4]{};
+                              int count = 0;
+                              LineCross(L, curve, x, &count);
+                              OfferCrossings(sch, curve, x, count, n, fromS);
+                              if (!n.Found()) {
+                                  DPoint tips[2];
+                                  CurveTips(curve, tips);
+                                  for (const DPoint& t : tips)
+                                      if (!n.Found() && Near(t, L.End)) n.Offer(t, fromS);
+                              }
+                              return true;
+                          }});
+    if (!measured) return 0;
     return Answer(n, pDist);
 }
 
@@ -236,57 +244,49 @@ int CQoSch::StLineDistCheck(const void* shape, const DtbRecord* rec, const DPoin
         if (CDVector::CmpDir(&v, &D) == 0) return;
         n.Offer(t, [&S](const DPoint& q) { return std::hypot(q.x - S.x, q.y - S.y); });
     };
-    const DtbRecKind& k = rec->Kind;
     DPoint x[4]{};
     int count = 0;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            int side = 1;
-            if (qoCalPosln(&L, &p, &side) != 0 && side == 0) offer(p);
-            break;
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            if (qoCalIns2lext(&L, &l, &x[0]) != 0) {
-                if (qoCalOnlin(&l, &x[0]) != 0) offer(x[0]);
-            } else {
-                DPoint f{};
-                if (qoCalPerln(&l, &S, &f, nullptr) != 0) offer(f);
-            }
-            break;
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            count = qoCalCrossLC(&L, &a, x);
-            for (int i = 0; i < count; ++i)
-                if (qoCalOnArc(&a, &x[i]) != 0) offer(x[i]);
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            if (qoCalInsleExt(&L, &e, x, &count) == 0) count = 0;
-            for (int i = 0; i < count; ++i)
-                if (qoCalOnelp(&e, &x[i]) != 0) offer(x[i]);
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            const DRect box = WidenedBox(k.PolyLine.Rect);
-            const StLine ray{S, D.GetAngle()};
-            if (qoCalCrossRectStLine(&box, &ray, x) <= 0) break;
-            for (int i = 0; i < SegmentCount(pl); ++i) {
-                const DtLine s = Segment(pl, i);
-                DPoint c{};
-                if (qoCalIns2lext(&L, &s, &c) != 0 && qoCalOnlin(&s, &c) != 0) offer(c);
-            }
-            break;
-        }
-        case kEtypeChar:
-            return kSchReasonNoHit;
-        default:
-            return 0;
-    }
+    const bool measured = VisitDtbRecord(
+        *rec, DtElemCases{[&](const DPoint& p) {
+                              int side = 1;
+                              if (qoCalPosln(&L, &p, &side) != 0 && side == 0) offer(p);
+                              return true;
+                          },
+                          [&](const DtLine& l) {
+                              if (qoCalIns2lext(&L, &l, &x[0]) != 0) {
+                                  if (qoCalOnlin(&l, &x[0]) != 0) offer(x[0]);
+                              } else {
+                                  DPoint f{};
+                                  if (qoCalPerln(&l, &S, &f, nullptr) != 0) offer(f);
+                              }
+                              return true;
+                          },
+                          [&](const DtArc& a) {
+                              count = qoCalCrossLC(&L, &a, x);
+                              for (int i = 0; i < count; ++i)
+                                  if (qoCalOnArc(&a, &x[i]) != 0) offer(x[i]);
+                              return true;
+                          },
+                          [&](const DtEllipse& e) {
+                              if (qoCalInsleExt(&L, &e, x, &count) == 0) count = 0;
+                              for (int i = 0; i < count; ++i)
+                                  if (qoCalOnelp(&e, &x[i]) != 0) offer(x[i]);
+                              return true;
+                          },
+                          [&](const DtPolyLine& pl) {
+                              const DRect box = WidenedBox(rec->Kind.PolyLine.Rect);
+                              const StLine ray{S, D.GetAngle()};
+                              if (qoCalCrossRectStLine(&box, &ray, x) <= 0) return true;
+                              for (int i = 0; i < SegmentCount(pl); ++i) {
+                                  const DtLine s = Segment(pl, i);
+                                  DPoint c{};
+                                  if (qoCalIns2lext(&L, &s, &c) != 0 && qoCalOnlin(&s, &c) != 0)
+                                      offer(c);
+                              }
+                              return true;
+                          },
+                          [](const DtbRecChar&) { return true; }, [](DtNoElem) { return false; }});
+    if (!measured) return 0;
     return Answer(n, pDist);
 }
 
@@ -294,13 +294,15 @@ int CQoSch::StLineDistCheck(const void* shape, const DtbRecord* rec, const DPoin
 
 namespace {
 
-// Arc length from the search arc's start to the direction of t, in its own direction.
-double AlongArc(const DtArc& A, const DPoint& t) {
-    const double b = atan2d(t.y - A.Center.y, t.x - A.Center.x);
-    double a = (A.Condition & kDtClockwise) != 0 ? A.As - b : b - A.As;
+// The length along a circle of radius r about c, turning in the curve's own direction
+// (Condition's clockwise bit), from the direction `from` (degrees) to that of t.
+double AlongCurve(const DPoint& c, double r, std::uint16_t condition, double from,
+                  const DPoint& t) {
+    const double b = atan2d(t.y - c.y, t.x - c.x);
+    double a = (condition & kDtClockwise) != 0 ? from - b : b - from;
     a = std::fmod(a, 360.0);
     if (a < 0) a += 360.0;
-    return a * 2.0 * kPi * A.R / 360.0;
+    return a * 2.0 * kPi * r / 360.0;
 }
 
 DPoint NearestOnArc(const DtArc& a, const DPoint& p) {
@@ -315,79 +317,81 @@ DPoint NearestOnArc(const DtArc& a, const DPoint& p) {
 int CQoSch::ArcDistCheck(const void* shape, const DtbRecord* rec, const DPoint*, double* pDist,
                          CQoSch* sch) {
     const DtArc A = *static_cast<const DtArc*>(shape);
-    auto along = [&A](const DPoint& t) { return AlongArc(A, t); };
+    auto along = [&A](const DPoint& t) { return AlongCurve(A.Center, A.R, A.Condition, A.As, t); };
     DPoint endA{};
     DPoint startA{};
     reinterpret_cast<const CDtArc&>(A).GetTipPoint(&startA, &endA);
-    const DtbRecKind& k = rec->Kind;
     Nearest n;
     DPoint x[4]{};
     int count = 0;
-    auto crossings = [&](int c) {
-        for (int i = 0; i < c; ++i) n.Offer(x[i], along);
-    };
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            const double r = std::hypot(p.x - A.Center.x, p.y - A.Center.y);
-            if (ZERO(r - A.R) != 0 && qoCalChkAngle(&A, atan2d(p.y - A.Center.y, p.x - A.Center.x)) != 0)
-                n.Offer(p, along);
-            break;
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            qoCalInslc(&l, &A, x, &count);
-            if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&l, &x[0]) != 0) count = 1;
-            crossings(count);
-            if (!n.Found() && (Near(l.Start, endA) || Near(l.End, endA))) n.Offer(endA, along);
-            break;
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            qoCalIns2c(&A, &a, x, &count);
-            if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&a, &x[0]) != 0) count = 1;
-            crossings(count);
-            if (!n.Found()) {
-                DPoint sa{};
-                DPoint ea{};
-                reinterpret_cast<const CDtArc&>(a).GetTipPoint(&sa, &ea);
-                if (Near(NearestOnArc(a, endA), endA))
-                    n.Offer(endA, along);
-                else if (Near(NearestOnArc(A, sa), sa))
-                    n.Offer(sa, along);
-                else if (Near(NearestOnArc(A, ea), ea))
-                    n.Offer(ea, along);
-            }
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            if (qoCalInsce(&A, &e, x, &count) == 0) count = 0;
-            if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&e, &x[0]) != 0) count = 1;
-            crossings(count);
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            DRect box = WidenedBox(k.PolyLine.Rect);
-            if (qoCalRectCheckArc(&box, &A) == 1) break;
-            for (int i = 0; i < SegmentCount(pl); ++i) {
-                const DtLine s = Segment(pl, i);
-                qoCalInslc(&s, &A, x, &count);
-                if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&s, &x[0]) != 0) count = 1;
-                crossings(count);
-            }
-            break;
-        }
-        case kEtypeChar:
-            return kSchReasonNoHit;
-        default:
-            return 0;
-    }
+    const bool measured = VisitDtbRecord(
+        *rec,
+        DtElemCases{[&](const DPoint& p) {
+                        const double r = std::hypot(p.x - A.Center.x, p.y - A.Center.y);
+                        if (ZERO(r - A.R) != 0 &&
+                            qoCalChkAngle(&A, atan2d(p.y - A.Center.y, p.x - A.Center.x)) != 0)
+                            n.Offer(p, along);
+                        return true;
+                    },
+                    [&](const DtLine& l) {
+                        qoCalInslc(&l, &A, x, &count);
+                        OfferCrossings(sch, l, x, count, n, along);
+                        if (!n.Found() && (Near(l.Start, endA) || Near(l.End, endA)))
+                            n.Offer(endA, along);
+                        return true;
+                    },
+                    [&](const DtArc& a) {
+                        qoCalIns2c(&A, &a, x, &count);
+                        OfferCrossings(sch, a, x, count, n, along);
+                        if (!n.Found()) {
+                            DPoint sa{};
+                            DPoint ea{};
+                            reinterpret_cast<const CDtArc&>(a).GetTipPoint(&sa, &ea);
+                            if (Near(NearestOnArc(a, endA), endA))
+                                n.Offer(endA, along);
+                            else if (Near(NearestOnArc(A, sa), sa))
+                                n.Offer(sa, along);
+                            else if (Near(NearestOnArc(A, ea), ea))
+                                n.Offer(ea, along);
+                        }
+                        return true;
+                    },
+                    [&](const DtEllipse& e) {
+                        if (qoCalInsce(&A, &e, x, &count) == 0) count = 0;
+                        OfferCrossings(sch, e, x, count, n, along);
+                        return true;
+                    },
+                    [&](const DtPolyLine& pl) {
+                        DRect box = WidenedBox(rec->Kind.PolyLine.Rect);
+                        if (qoCalRectCheckArc(&box, &A) == 1) return true;
+                        for (int i = 0; i < SegmentCount(pl); ++i) {
+                            const DtLine s = Segment(pl, i);
+                            qoCalInslc(&s, &A, x, &count);
+                            OfferCrossings(sch, s, x, count, n, along);
+                        }
+                        return true;
+                    },
+                    [](const DtbRecChar&) { return true; }, [](DtNoElem) { return false; }});
+    if (!measured) return 0;
     return Answer(n, pDist);
 }
 
 // ---- ellipse ------------------------------------------------------------------------
+
+namespace {
+
+// The ellipse's crossings with a line, an arc or another ellipse: 0 when none.
+int EllipseCross(const DtEllipse& E, const DtLine& l, DPoint* x, int* count) {
+    return qoCalInsle(&l, &E, x, count);
+}
+int EllipseCross(const DtEllipse& E, const DtArc& a, DPoint* x, int* count) {
+    return qoCalInsce(&a, &E, x, count);
+}
+int EllipseCross(const DtEllipse& E, const DtEllipse& e, DPoint* x, int* count) {
+    return qoCalIns2e(&E, &e, x, count);
+}
+
+}  // namespace
 
 int CQoSch::EllipseDistCheck(const void* shape, const DtbRecord* rec, const DPoint*,
                              double* pDist, CQoSch* sch) {
@@ -398,60 +402,33 @@ int CQoSch::EllipseDistCheck(const void* shape, const DtbRecord* rec, const DPoi
     if (sch != nullptr && sch->m_dptTip[0].x != kSchNoDist) start = sch->m_dptTip[0];
     const double ref = atan2d(start.y - E.Center.y, start.x - E.Center.x);
     auto along = [&E, ref](const DPoint& t) {
-        const double b = atan2d(t.y - E.Center.y, t.x - E.Center.x);
-        double a = (E.Condition & kDtClockwise) != 0 ? ref - b : b - ref;
-        a = std::fmod(a, 360.0);
-        if (a < 0) a += 360.0;
-        return a * 2.0 * kPi * E.Rl / 360.0;
+        return AlongCurve(E.Center, E.Rl, E.Condition, ref, t);
     };
-    const DtbRecKind& k = rec->Kind;
     Nearest n;
     DPoint x[4]{};
     int count = 0;
-    auto crossings = [&](int c) {
-        for (int i = 0; i < c; ++i) n.Offer(x[i], along);
+    auto cross = [&](const auto& r) {
+        if (EllipseCross(E, r, x, &count) == 0) count = 0;
+        OfferCrossings(sch, r, x, count, n, along);
     };
-    auto lineCross = [&](const DtLine& l) {
-        if (qoCalInsle(&l, &E, x, &count) == 0) count = 0;
-        if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&l, &x[0]) != 0) count = 1;
-        crossings(count);
-    };
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            // Only a point on the ellipse touches it.
-            const DPoint p = k.Point.Point;
-            if (qoCalOnelp(&E, &p) != 0) n.Offer(p, along);
-            break;
-        }
-        case kEtypeLine:
-            lineCross(k.Line.Line);
-            break;
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            if (qoCalInsce(&a, &E, x, &count) == 0) count = 0;
-            if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&a, &x[0]) != 0) count = 1;
-            crossings(count);
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            if (qoCalIns2e(&E, &e, x, &count) == 0) count = 0;
-            if (count == 0 && sch != nullptr && sch->TipPointCrossCheck(&e, &x[0]) != 0) count = 1;
-            crossings(count);
-            break;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            DRect box = WidenedBox(k.PolyLine.Rect);
-            if (qoCalRectCheckEllipse(&box, &E) == 1) break;
-            for (int i = 0; i < SegmentCount(pl); ++i) lineCross(Segment(pl, i));
-            break;
-        }
-        case kEtypeChar:
-            return kSchReasonNoHit;
-        default:
-            return 0;
-    }
+    const bool measured = VisitDtbRecord(
+        *rec, DtElemCases{[&](const DPoint& p) {
+                              // Only a point on the ellipse touches it.
+                              if (qoCalOnelp(&E, &p) != 0) n.Offer(p, along);
+                              return true;
+                          },
+                          [&](const DtPolyLine& pl) {
+                              DRect box = WidenedBox(rec->Kind.PolyLine.Rect);
+                              if (qoCalRectCheckEllipse(&box, &E) == 1) return true;
+                              for (int i = 0; i < SegmentCount(pl); ++i) cross(Segment(pl, i));
+                              return true;
+                          },
+                          [](const DtbRecChar&) { return true; }, [](DtNoElem) { return false; },
+                          [&](const auto& r) {  // a line, an arc or an ellipse
+                              cross(r);
+                              return true;
+                          }});
+    if (!measured) return 0;
     return Answer(n, pDist);
 }
 
@@ -461,43 +438,30 @@ namespace {
 
 // The polygon's numbering (0 outside, 1 inside, 2 to 5 crossing kinds) of an element.
 int PolygonNumber(const CQoElemArray& area, const DtbRecord* rec, int detail, bool* measured) {
-    const DtbRecKind& k = rec->Kind;
     *measured = true;
-    switch (rec->Rec.Etype) {
-        case kEtypePoint: {
-            const DPoint p = k.Point.Point;
-            return area.IsInSide(&p) != 0 ? 1 : 0;
-        }
-        case kEtypeLine: {
-            const DtLine l = k.Line.Line;
-            return area.CheckInseideArea(reinterpret_cast<const CDtLine&>(l), detail);
-        }
-        case kEtypeArc: {
-            const DtArc a = k.Arc.Arc;
-            return area.CheckInseideArea(reinterpret_cast<const CDtArc&>(a), detail);
-        }
-        case kEtypeEllipse: {
-            const DtEllipse e = k.Ellipse.Ellipse;
-            return area.CheckInseideArea(reinterpret_cast<const CDtEllipse&>(e), detail);
-        }
-        case kEtypeChar: {
-            CQoFig* fig = qoSchModuleState().Fig;
-            if (fig == nullptr && qoGetFigManager() != nullptr) fig = qoGetFigManager()->GetActive();
-            const DPoint ms = qoSchModuleState().Scale;
-            const DPoint base = k.Char.Base;
-            CQoElem outline;
-            if (qoText2CheckElem(fig, &ms, &base, &k.Char.Info, rec->Text.Ptr, &outline) != 0)
-                return area.CheckInseideArea(outline, detail);
-            return area.IsInSide(&base) != 0 ? 1 : 0;
-        }
-        case kEtypePolyLine: {
-            const DtPolyLine pl = k.PolyLine.PolyLine;
-            return area.CheckInseideArea(CDtPolyLine(pl), detail);
-        }
-        default:
-            *measured = false;
-            return 0;
-    }
+    return VisitDtbRecord(
+        *rec,
+        DtElemCases{
+            [&](const DPoint& p) { return area.IsInSide(&p) != 0 ? 1 : 0; },
+            [&](const DtbRecChar& text) {
+                CQoFig* fig = qoSchModuleState().Fig;
+                if (fig == nullptr && qoGetFigManager() != nullptr)
+                    fig = qoGetFigManager()->GetActive();
+                const DPoint ms = qoSchModuleState().Scale;
+                const DPoint base = text.Base;
+                CQoElem outline;
+                if (qoText2CheckElem(fig, &ms, &base, &text.Info, rec->Text.Ptr, &outline) != 0)
+                    return area.CheckInseideArea(outline, detail);
+                return area.IsInSide(&base) != 0 ? 1 : 0;
+            },
+            [&](const DtPolyLine& pl) { return area.CheckInseideArea(CDtPolyLine(pl), detail); },
+            [&](DtNoElem) {
+                *measured = false;
+                return 0;
+            },
+            [&](const auto& r) {
+                return area.CheckInseideArea(r, detail);
+            }});  // a line, an arc, an ellipse
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 
 class CQoSch;
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "cad/kernel/calc/records.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
-#include "cad/kernel/figure/qo_fig_base.h"
 #include "cad/kernel/search/qo_sch_area.h"
 #include "cad/kernel/search/qo_sch_loop_dtb.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/search/qo_sch.h"
 

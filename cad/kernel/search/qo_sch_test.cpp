@@ -8,9 +8,9 @@
 
 #include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_elem_array.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_internal.h"

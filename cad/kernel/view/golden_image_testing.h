@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fonts/face_testing.h"
 #include "platform/gdi/png_testing.h"
 
 namespace cad::kernel::view::testing {
 
 inline void ExpectMatchesGolden(const void* bits, int width, int height, const std::string& name) {
+    ASSERT_EQ(platform::fonts::testing::FaceSubstitutions(), "") << name;
     const platform::gdi::testing::RgbImage got = platform::gdi::testing::FromBgrx(bits, width, height);
     const std::string golden = std::string(VT_TESTDATA_DIR) + "/" + name + ".png";
     if (std::getenv("VT_UPDATE_GOLDEN")) {

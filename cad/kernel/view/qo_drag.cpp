@@ -13,16 +13,16 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
-#include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_line.h"
-#include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/view/qo_drag_calls.h"
+#include "cad/kernel/view/qo_sch_calls.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/win/system/input_state.h"
 
@@ -84,7 +84,7 @@ CQoDrag::~CQoDrag() {
 }
 
 CQoFig* CQoDrag::GetFigSrc() const {
-    return m_pSch != nullptr ? m_pSch->GetFig() : m_pFigSrc;
+    return m_pSch != nullptr ? qoSchCalls().GetFig(m_pSch) : m_pFigSrc;
 }
 
 CQoFig* CQoDrag::OpenWork() {
@@ -100,26 +100,14 @@ CQoFig* CQoDrag::OpenWork() {
                          ? from->GetUnit() / to->GetUnit()
                          : 1.0;
     work->Copy(*m_pFigDisp, 0x10790);
-    CQoProcCtrl ctrl;
-    if ((m_pSch != nullptr ? ctrl.SetData(m_pSch)
-                           : ctrl.SetData(m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb)) == 0) {
-        CloseWork();
-        return nullptr;
-    }
     // A move of nothing: the copy stays where it is, only its units change.
     const DPoint first = m_nDragKind == kDragScale ? DPoint{0, 0} : m_Base.Min;
-    if (!EQSCALE(k, 1.0)) {
-        const DPoint factors{k, k};
-        ctrl.SetZoom(first, &factors, 1);
-    }
-    ctrl.SetPrll(first, first);
-    CQoDtbCtrl* dtbs = work->GetDtbCtrl();
-    CQoDtb* dtb = dtbs != nullptr ? dtbs->GetPtr("STANDARD DTB") : nullptr;
-    if (dtb == nullptr) {
+    const DragSource source{m_pSch, m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb};
+    const DragCalls* edit = GetDragCalls();
+    if (edit == nullptr || edit->CopyInto(source, work, first, k) == 0) {
         CloseWork();
         return nullptr;
     }
-    ctrl.Copy(work, dtb, 1);
     return m_pFigWork;
 }
 
@@ -411,7 +399,7 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
 int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
     if (m_pFigWork != nullptr && m_pFigWork->GetDtbCtrl() != nullptr)
         return m_pFigWork->GetDtbCtrl()->DtbLoopPtr(0x101, 0, 0x3F, recordFn, data);
-    if (m_pSch != nullptr) return m_pSch->SchElemLoopPtr(recordFn, data);
+    if (m_pSch != nullptr) return qoSchCalls().SchElemLoopPtr(m_pSch, recordFn, data);
     if (m_pDtbSrc != nullptr) {
         if (m_bWorkDtb != 0) {
             // A temporary database is walked by its base links, the records read whole.

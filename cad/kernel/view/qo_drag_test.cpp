@@ -1,8 +1,8 @@
 // The drag feedback: passes broken by mouse movement and their matching erase, the set
 // cleared by a scaling drag, uninterrupted passes, and the XOR image a repaint brings
 // back. VT_UPDATE_GOLDEN=1 writes the images anew.
-#include "cad/kernel/view/qo_drag.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/view/qo_drag.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
-#include "cad/kernel/edit/qo_entity_proc_base.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/golden_image_testing.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cad/kernel/dtb/qo_dtb_temp.h"
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "cad/kernel/figure/qo_gdi_style.h"
 #include "cad/kernel/view/qo_polygon.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/object.h"
@@ -24,13 +25,8 @@ class CQoGdi : public CObject {
     VT_DECLARE_DYNCREATE(CQoGdi)
 
 public:
-    struct _DGSTYLE {
-        std::int32_t nBits;          // valid pattern bits, 1..2048
-        std::uint32_t dwPattern[64];  // bit i is bit (i & 31) of word (i >> 5); set = ink
-        std::int32_t nPitch;         // pattern units per bit, 1..32
-        std::int32_t nPenStyle;      // PS_* used when drawing with GDI pen styles
-        std::int32_t bSolid;         // bits 0..nBits-1 all set (computed by SetStyle)
-    };
+    // The record of a line style, which the figure's line styles are built into.
+    using _DGSTYLE = QoGdiStyle;
 
     CQoGdi();
     CQoGdi(const CQoGdi& other);

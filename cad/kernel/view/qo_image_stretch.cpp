@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cad/kernel/image/dib.h"
-#include "cad/kernel/image/image_io.h"
 #include "cad/kernel/view/qo_picture_profile.h"
+#include "cad/kernel/view/qo_view_image_calls.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoImageStretch, CCmdTarget)
 
@@ -123,7 +122,8 @@ tStrectchImage* CQoImageStretch::Add(int id1, unsigned id2, HBITMAP source, cons
     if (w <= 0 || h <= 0) return nullptr;
 
     const bool mono = src.bits == 1;
-    int mode = (mono ? CQoDIB::GetPropMonoStretchMode() : CQoDIB::GetPropColorStretchMode()) + 1;
+    const ViewImageCalls& bitmaps = qoViewImageCalls();
+    int mode = (mono ? bitmaps.GetMonoStretchMode() : bitmaps.GetColorStretchMode()) + 1;
     if (((flags >> 16) & 0xF) != 0) mode = static_cast<int>((flags >> 16) & 0xF);
     if (mono && mode == COLORONCOLOR) mode = HALFTONE;
 
@@ -166,7 +166,7 @@ tStrectchImage* CQoImageStretch::Add(int id1, unsigned id2, HBITMAP source, cons
     POINT origin{static_cast<LONG>(r.left * scale[0]), static_cast<LONG>(r.top * scale[1])};
     if (angle != 0 && w > 1 && h > 1) {
         POINT offset{};
-        if (HBITMAP turned = qoGetRotatedBitmap(image, angle / 100.0, back, &offset)) {
+        if (HBITMAP turned = bitmaps.GetRotatedBitmap(image, angle / 100.0, back, &offset)) {
             DeleteObject(image);
             image = turned;
             const double s = std::sin(angle / 100.0 * kDegree), c = std::cos(angle / 100.0 * kDegree);

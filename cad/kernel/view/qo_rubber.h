@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
 #include "cad/kernel/dtb/qo_dtb_object.h"
 #include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/geom/dt_polyline.h"

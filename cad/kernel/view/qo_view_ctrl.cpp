@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/edit/qo_draw_undo.h"
-#include "cad/kernel/edit/qo_dtb_undo_rec.h"
-#include "cad/kernel/edit/qo_ocf_arrange.h"
-#include "cad/kernel/edit/qo_undo_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/view/qo_draw_undo.h"
+#include "cad/kernel/view/qo_ocf_arrange.h"
 #include "platform/mfc/exceptions.h"
 
 namespace cad::kernel::view::detail {

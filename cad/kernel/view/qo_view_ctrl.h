@@ -19,12 +19,12 @@
 
 #include <cstdint>
 
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
-#include "cad/kernel/dtb/dtb_record.h"
-#include "cad/kernel/edit/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_fig_base.h"
+#include "cad/kernel/dtb/qo_ptr_array.h"
 #include "cad/kernel/elem/dt_elem.h"
-#include "cad/kernel/figure/qo_fig_base.h"
-#include "cad/kernel/figure/qo_ptr_array.h"
 #include "cad/kernel/view/qo_view.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/mfc_string.h"

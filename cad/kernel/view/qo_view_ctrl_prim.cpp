@@ -7,8 +7,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/tolerance.h"
-#include "cad/kernel/edit/qo_ocf_arrange.h"
-#include "cad/kernel/elem/element_dtb.h"
+#include "cad/kernel/dtb/element_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_tip_info.h"
@@ -16,6 +15,7 @@
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/view/qo_ocf_arrange.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
@@ -344,30 +344,15 @@ int CQoViewCtrl::Draw(const DtEllipse* e, int colour, int style, int width) {
 
 int CQoViewCtrl::DrawElemItem(int kind, const DtElem& item, int colour, int style, int width, int pointSize,
                               int pointStyle) {
-    switch (kind) {
-    case kDtElemPoint: return DrawPoint(item.Point.x, item.Point.y, pointSize, colour, pointStyle);
-    case kDtElemLine: {
-        const DtLine v = item.Line;
-        return Draw(&v, colour, style, width);
-    }
-    case kDtElemArc: {
-        const DtArc v = item.Arc;
-        return Draw(&v, colour, style, width);
-    }
-    case kDtElemRect: {
-        const DRect v = item.Rect;
-        return Draw(&v, colour, style, width);
-    }
-    case kDtElemEllipse: {
-        const DtEllipse v = item.Ellipse;
-        return Draw(&v, colour, style, width);
-    }
-    case kDtElemPolyLine: {
-        const DtPolyLine v = item.PolyLine;
-        return Draw(&v, colour, style, width);
-    }
-    default: return 0;
-    }
+    return VisitDtElem(kind, item,
+                       DtElemCases{[&](const DPoint& p) {
+                                       return DrawPoint(p.x, p.y, pointSize, colour, pointStyle);
+                                   },
+                                   [](const DtPolyLine_First&) { return 0; },
+                                   [](const DPoint(&)[4]) { return 0; }, [](DtNoElem) { return 0; },
+                                   [&](const auto& g) {
+                                       return Draw(&g, colour, style, width);
+                                   }});  // line, arc, rectangle, ellipse, polyline
 }
 
 int CQoViewCtrl::Draw(const DtElement* elems, int count, int colour, int style, int width) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "cad/kernel/elem/element_dtb.h"
+#include "cad/kernel/dtb/element_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/qo_gdi.h"

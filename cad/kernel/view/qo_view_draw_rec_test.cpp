@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cad/kernel/calc/trig.h"
-#include "cad/kernel/edit/qo_ocf_arrange.h"
 #include "cad/kernel/view/qo_draw_testing.h"
+#include "cad/kernel/view/qo_ocf_arrange.h"
 
 namespace {
 

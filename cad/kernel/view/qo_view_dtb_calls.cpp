@@ -1,6 +1,6 @@
-// The element databases draw their records on the views of their figure through a table
-// of calls (they sit below the view controller); the view controller installs it here
-// when the kernel library loads.
+// The element databases draw their records on the views of their figure, and the undo
+// history redraws them, through tables of calls (they sit below the view controller); the
+// view controller installs them here when the kernel library loads.
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_view_calls.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -24,8 +24,20 @@ const DtbViewCalls kViewCalls = {
     [](CQoViewCtrl* v, int on) { return v->SetIgnoreDrawMask(on); },
 };
 
+const UndoViewCalls kUndoCalls = {
+    [](CQoViewCtrl* v) { return v->DrawBegin(-2, nullptr, 0x10000); },
+    [](CQoViewCtrl* v, int resetImage) {
+        v->DrawEnd();
+        if (resetImage != 0) v->ResetImage(-2);
+    },
+    [](CQoViewCtrl* v) { v->UpdateGdi(~0u, -1); },
+    [](CQoViewCtrl* v) { v->ResetArea(v->GetActive(), nullptr, 1); },
+    [](CQoViewCtrl* v) { v->Redraw(-2, 0, 1); },
+};
+
 const bool g_installed = [] {
     SetDtbViewCalls(&kViewCalls);
+    SetUndoViewCalls(&kUndoCalls);
     return true;
 }();
 

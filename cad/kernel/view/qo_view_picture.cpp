@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "cad/kernel/image/dib.h"
 #include "cad/kernel/util/drawing_helpers.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_image_stretch.h"
 #include "cad/kernel/view/qo_picture_profile.h"
 #include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_image_calls.h"
 #include "platform/gdi/metafile.h"
 
 namespace cad::kernel::view::detail {
@@ -35,6 +35,26 @@ constexpr std::size_t kQuarterCopyBytes = 3145728;
 
 struct Pt {
     double x, y;
+};
+
+// A monochrome copy of a picture's bitmap made by the bitmap class, held for one blit.
+class MonoCopy {
+public:
+    MonoCopy() = default;
+    MonoCopy(const MonoCopy&) = delete;
+    MonoCopy& operator=(const MonoCopy&) = delete;
+    ~MonoCopy() {
+        if (m_pCopy != nullptr) qoViewImageCalls().FreeMonoCopy(m_pCopy);
+    }
+    // *image becomes the copy's bitmap when it can be made; else it stays.
+    void Make(HBITMAP bitmap, int whiteLevel, HBITMAP* image) {
+        HBITMAP made = nullptr;
+        m_pCopy = qoViewImageCalls().MonoCopy(bitmap, whiteLevel, &made);
+        if (m_pCopy != nullptr) *image = made;
+    }
+
+private:
+    void* m_pCopy = nullptr;
 };
 
 using BitmapInfo = cad::kernel::view::BitmapFacts;
@@ -367,7 +387,7 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
     const int W = static_cast<int>(std::abs(width) * m_dFactor * m_dScaleX + 0.5);
     const int H = static_cast<int>(std::abs(height) * m_dFactor * m_dScaleY + 0.5);
 
-    RGBQUAD colours[2] = {Quad(CQoDIB::GetPropMono0Color()), Quad(CQoDIB::GetPropMono1Color())};
+    RGBQUAD colours[2] = {Quad(qoViewImageCalls().GetMono0Color()), Quad(qoViewImageCalls().GetMono1Color())};
     if (mono && (flags & kOwnColours) != 0) OwnColours(bitmap, colours);
     if (bitmap != nullptr && (flags & kRefresh) != 0) m_pImageStretch->RemoveBySource(bitmap);
 
@@ -558,10 +578,8 @@ int CQoView::DrawPicture(long dtbNo, long elemNo, double x, double y, double wid
                 DeleteObject(rgn);
             }
             HBITMAP blitImage = entry->hBitmap;
-            CQoDIB monoCopy;
-            if (colourBits == 1 && cached.bits > 1 && monoCopy.AttachBitmap(entry->hBitmap, 1) == 1 &&
-                monoCopy.ToMonoChrome(160) == 0)
-                blitImage = monoCopy.GetBitmapHandle();
+            MonoCopy monoCopy;
+            if (colourBits == 1 && cached.bits > 1) monoCopy.Make(entry->hBitmap, 160, &blitImage);
             COLORREF key = transparentRgb;
             COLORREF oldText = GetTextColor(dc), oldBack = GetBkColor(dc);
             if (colourBits >= 2 && mono) {

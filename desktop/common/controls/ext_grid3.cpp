@@ -96,7 +96,7 @@ void TMLInplaceEdit::keyReleaseEvent(QKeyEvent* Event) {
 
 // ---- TExtGrid3 ------------------------------------------------------------------------
 
-TExtGrid3::TExtGrid3(QWidget* Parent) : vcl::TStringGrid(Parent) {
+TExtGrid3::TExtGrid3(QWidget* Parent) : TCellLineGrid(Parent) {
     Color = Sys(this, QPalette::Button);
     DefaultCellColor = Sys(this, QPalette::Base);
     FixedColor = Sys(this, QPalette::Button);
@@ -121,14 +121,6 @@ TExtGrid3::~TExtGrid3() {
             pn.panel->hide();
             pn.panel->deleteLater();
         }
-}
-
-void TExtGrid3::SetColMax(int Value) {
-    colMax_ = std::clamp(Value, -1, std::max(-1, ColCount() - FixedCols));
-}
-
-void TExtGrid3::SetRowMax(int Value) {
-    rowMax_ = std::clamp(Value, -1, std::max(-1, RowCount() - FixedRows));
 }
 
 void TExtGrid3::SetColCount(int Value) {
@@ -230,9 +222,7 @@ bool TExtGrid3::SelectCell(int ACol, int ARow) {
     bool can = true;
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, can);
     if (!can) return false;
-    if (colMax_ >= 0 && ACol > colMax_) return false;
-    if (rowMax_ >= 0 && ARow > rowMax_) return false;
-    if (Fixed(ACol, ARow)) return false;
+    if (!WithinMax(ACol, ARow) || Fixed(ACol, ARow)) return false;
     GetCellAtr(ACol, ARow, atr_[0]);
     if (!atr_[0].CanSelect) {
         GetCellAtr(Col(), Row(), atr_[0]);
@@ -730,13 +720,8 @@ void TExtGrid3::PaintCell(QPainter& p, int ACol, int ARow, const QRect& Rect, bo
         GetCellLine(ACol, ARow, s, i);
         QRect r = text;
         r.setTop(Rect.top() + LineTop(a.LinePos[li]) + 2);
-        int flags = Qt::AlignTop;
-        if (a.LineHeight[li] > 1)
-            flags |= Qt::TextWordWrap | Qt::AlignLeft;
-        else
-            flags |= Qt::TextSingleLine | (a.Align[li] == 2 ? Qt::AlignHCenter : a.Align[li] == 1 ? Qt::AlignRight : Qt::AlignLeft);
         p.setClipRect(Rect);
-        p.drawText(r, flags, platform::qt::ToQString(s));
+        p.drawText(r, LineTextFlags(a.LineHeight[li], a.Align[li]), platform::qt::ToQString(s));
     }
     p.restore();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "desktop/common/controls/cell_line_grid.h"
 #include "desktop/common/controls/ext_grid3_nav.h"
 #include "desktop/common/controls/marker.h"
 #include "platform/vcl/grids.h"
@@ -45,15 +46,11 @@ using TSetCellAtrEvent = std::function<void(QWidget* Sender, int ACol, int ARow,
 using TSetWinCtrlEvent = std::function<void(QWidget* Sender, int ACol, int ARow, int ALine, vcl::TComboBox*& WinCtrl,
                                             QRect& ARect, bool& TextSet)>;
 
-class TExtGrid3 : public vcl::TStringGrid {
+class TExtGrid3 : public TCellLineGrid {
 public:
     explicit TExtGrid3(QWidget* Parent);
     ~TExtGrid3() override;
 
-    int ColMax() const { return colMax_; }
-    void SetColMax(int Value);
-    int RowMax() const { return rowMax_; }
-    void SetRowMax(int Value);
     void SetColCount(int Value);
     void SetRowCount(int Value);
 
@@ -153,17 +150,12 @@ protected:
     void LeaveCellLine();
 
 private:
-    struct Pos {
-        int col = -1, row = -1, line = -1;
-        bool operator==(const Pos&) const = default;
-    };
     struct Panel {
         QWidget* panel = nullptr;
         QScrollBar* bar = nullptr;
         QToolButton* first = nullptr;
         QToolButton* last = nullptr;
     };
-    bool Fixed(int ACol, int ARow) const { return ACol < FixedCols || ARow < FixedRows; }
     void FocusChanged(QWidget* Old, QWidget* Now);
     bool Ours(const QWidget* W) const;
     void RestoreWinCtrl();
@@ -175,8 +167,6 @@ private:
     void MakePanels();
     void UpdateExScrollBar(int Which);
 
-    int colMax_ = -1;
-    int rowMax_ = -1;
     TMarkKind selMarker_ = mkNone;
     bool exScrollBar_ = false;
     std::array<TCellAtr, 3> atr_;

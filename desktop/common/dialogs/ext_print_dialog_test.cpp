@@ -4,11 +4,14 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "platform/text/text.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/golden_testing.h"
 
 using namespace platform::vcl;
 
@@ -87,4 +90,21 @@ TEST(ExtPrintDialog, CaptionsExtraLabelAndCollate) {
     EXPECT_EQ(closed, 1);
     dialog.SingleJob = true;
     EXPECT_FALSE(dialog.Collate());
+}
+
+// The dialog as the inspection program shows it, in the programs' font, with a fixed
+// file name (the proposal depends on the machine's folders).
+TEST(ExtPrintDialog, LooksAsItsGoldenImage) {
+    platform::vcl::testing::FormFontScope font;
+    ASSERT_TRUE(font.Served());
+    ScriptedModalForms script;
+    script.Add({"PrintDialog", mrCancel, {}, [](TForm& f) {
+                    f.findChild<QLineEdit*>("outputFile")->setText(QStringLiteral("/home/user/Documents/print-1.pdf"));
+                    f.move(0, 0);
+                    QApplication::processEvents();
+                    platform::vcl::testing::ExpectLooksLike(f, std::string(VT_TESTDATA_DIR) + "/print_dialog.png");
+                }});
+    TExtPrintDialog dialog;
+    dialog.SetCollate(false);
+    EXPECT_FALSE(dialog.Execute());
 }

@@ -133,17 +133,8 @@ void TGraphicGHT::MoveToEnd() {
 }
 
 void TGraphicGHT::Assign(vcl::TPersistent* Source) {
-    if (!Source) {
-        Reset();
-        return;
-    }
-    auto* other = dynamic_cast<TGraphicGHT*>(Source);
-    if (!other) {
-        TCustomGraphic::Assign(Source);
-        return;
-    }
-    if (other == this) return;
-    Reset();
+    auto* other = AssignStart<TGraphicGHT>(Source, [this] { Reset(); });
+    if (!other) return;
     FHeight = other->FHeight;
     FWidth = other->FWidth;
     FFileName = other->FFileName;

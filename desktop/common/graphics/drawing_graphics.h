@@ -118,6 +118,8 @@ private:
 // The living drawing graphics of any kind, least recently loaded or drawn first.
 const std::vector<TGraphicGHT*>& DrawingGraphics();
 
+// One per process, like the library's options they feed, and shared by every preview
+// window: set them from the user-interface thread only.
 // The white-fill option that TGraphicQVX gives the library while it loads and draws.
 extern bool QvxWhiteFill;
 // The background of TGraphicPov previews (0x00BBGGRR), 0 at start.
@@ -136,6 +138,9 @@ struct TDxfPen {
     std::int32_t Color;
     std::int32_t Width;
 };
+// The DXF pens (colour 0x00BBGGRR, width) and display options: one table per process,
+// filled anew by LoadDxfPenSettings whenever a drawing graphic or a CAD viewer is made,
+// and read by all of them. User-interface thread only.
 extern TDxfPenSettings DxfPenSettings;
 extern std::array<TDxfPen, 15> DxfPens;
 

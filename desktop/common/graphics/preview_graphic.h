@@ -55,6 +55,24 @@ public:
 protected:
     // Converts to a bitmap, a JPEG image or a metafile; other classes: EConvertError.
     void AssignTo(vcl::TPersistent* Dest) override;
+    // The start of a kind's Assign: no source resets the graphic, one of another class goes
+    // to the base's Assign, the graphic itself needs nothing; all three give null. Else
+    // the graphic is reset and the source is given as the kind, to copy its members from.
+    template <class Kind, class Reset>
+    Kind* AssignStart(vcl::TPersistent* Source, Reset reset) {
+        if (!Source) {
+            reset();
+            return nullptr;
+        }
+        auto* other = dynamic_cast<Kind*>(Source);
+        if (!other) {
+            TCustomGraphic::Assign(Source);
+            return nullptr;
+        }
+        if (other == this) return nullptr;
+        reset();
+        return other;
+    }
 
     int FHeight = 0;
     int FWidth = 0;

@@ -2,6 +2,9 @@
 #include "desktop/inspector/app/binder_tree.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -111,6 +114,9 @@ void AddItems(QStandardItem* Parent, const TBinderTreeNode& Node) {
         item->setEditable(false);
         row.append(item);
     }
+    // A name cut at the column's edge is shown whole under the mouse.
+    row[0]->setToolTip(row[0]->text());
+    row[3]->setToolTip(row[3]->text());
     row[0]->setData(QVariant::fromValue(static_cast<void*>(Node.Data)), kEntityRole);
     row[0]->setData(Node.Image, kImageRole);
     row[0]->setData(Node.SelectedImage, kSelectedImageRole);
@@ -169,9 +175,12 @@ TfrmBinderTree::TfrmBinderTree(QWidget* Owner) : vcl::TForm(Owner) {
     trlBinders->setSortingEnabled(false);
     trlBinders->setTextElideMode(Qt::ElideRight);
     trlBinders->setIconSize(QSize(20, 20));
-    trlBinders->setColumnWidth(colBinderName, 154);
+    trlBinders->setColumnWidth(colBinderName, kNameWidth);
     trlBinders->setColumnWidth(colDocumentCount, 45);
     trlBinders->setColumnWidth(colFolder, 86);
+    // The names take the room that a wider pane gives; the other columns keep theirs.
+    trlBinders->header()->setStretchLastSection(false);
+    trlBinders->viewport()->installEventFilter(this);
     layout->addWidget(trlBinders);
     QObject::connect(trlBinders->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex&, const QModelIndex&) {
@@ -201,10 +210,23 @@ void TfrmBinderTree::Build(bool ShowFolders) {
     const TBinderTreeNode root =
         BuildBinderTreeNodes(*data.ConstructionFolder, binders, ShowFolders, vcl::Application()->Title());
     trlBinders->setColumnHidden(colFolder, ShowFolders);
+    FitNameColumn();
     AddItems(Model->invisibleRootItem(), root);
     trlBinders->expandAll();
     trlBinders->setCurrentIndex(Model->index(0, 0));
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmBinderTree::FitNameColumn() {
+    int others = 0;
+    for (int column = colDocumentCount; column <= colFolder; ++column)
+        if (!trlBinders->isColumnHidden(column)) others += trlBinders->columnWidth(column);
+    trlBinders->setColumnWidth(colBinderName, std::max(kNameWidth, trlBinders->viewport()->width() - others));
+}
+
+bool TfrmBinderTree::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == trlBinders->viewport() && Event->type() == QEvent::Resize) FitNameColumn();
+    return vcl::TForm::eventFilter(Watched, Event);
 }
 
 TCustomEntity* TfrmBinderTree::SelectedEntity() const {

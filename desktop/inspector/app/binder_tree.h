@@ -67,8 +67,14 @@ public:
     QTreeView* trlBinders = nullptr;
     QStandardItemModel* Model = nullptr;
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void StateChanged(TPovDocument* Document);
+    // The name column at least its designed width, wider by what the pane has to spare.
+    void FitNameColumn();
+    static constexpr int kNameWidth = 154;
 
     std::unique_ptr<TInspectStateObserver> observer_;
 };

@@ -1,6 +1,8 @@
 #include "desktop/inspector/app/binder_tree.h"
 
+#include <QApplication>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "platform/qt/qt_text.h"
@@ -71,6 +73,28 @@ TEST_F(BinderTreeTest, TheFormShowsFourColumnsAndFindsNodes) {
     ASSERT_EQ(form.Model->columnCount(), 4);
     EXPECT_EQ(form.Model->headerData(2, Qt::Horizontal).toString(), platform::qt::ToQString("指摘あり書類数"));
     EXPECT_EQ(form.FindNode(minutes), nullptr) << "nothing built yet";
+}
+
+// A wider pane widens the names; a narrow one keeps their designed width, and a name
+// cut at the edge is shown whole under the mouse.
+TEST_F(BinderTreeTest, NamesTakeTheRoomOfAWiderPane) {
+    const std::string title = platform::vcl::Application()->Title();
+    platform::vcl::Application()->SetTitle("架空川右岸護岸工事（その２）の施工に関する電子成果品");
+    TfrmBinderTree form;
+    form.Build(false);
+    platform::vcl::Application()->SetTitle(title);
+    form.resize(200, 300);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.trlBinders->columnWidth(colBinderName), 154);
+    form.resize(600, 300);
+    QApplication::processEvents();
+    int others = 0;
+    for (int column : {colDocumentCount, colUnSuitCount, colFolder}) others += form.trlBinders->columnWidth(column);
+    EXPECT_EQ(form.trlBinders->columnWidth(colBinderName), form.trlBinders->viewport()->width() - others);
+    const QStandardItem* root = form.Model->item(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->toolTip(), platform::qt::ToQString("架空川右岸護岸工事（その２）の施工に関する電子成果品"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "desktop/common/dialogs/wait_animation.h"
+#include "desktop/inspector/app/reading_windows.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/checks/inspect_data_checks.h"
@@ -17,6 +18,7 @@
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/strings.h"
 
@@ -50,6 +52,38 @@ std::string Number(std::int32_t Value) {
     return Value <= 0 ? std::string("?") : std::to_string(Value);
 }
 
+// Whether a check can run: only once every medium was read; else the user is told so.
+bool CanCheck(bool ReadComplete, const char* Check) {
+    if (!ReadComplete)
+        Inform(std::string("全てのメディアが読み込まれていないため、") + Check +
+               "をする事ができませんでした。");
+    return ReadComplete;
+}
+
+// Calls Enable(false) now and Enable(true) when it goes, also when the check throws.
+template <class Enable>
+struct DisabledWhile {
+    explicit DisabledWhile(Enable E) : enable(E) { enable(false); }
+    ~DisabledWhile() { enable(true); }
+    DisabledWhile(const DisabledWhile&) = delete;
+    DisabledWhile& operator=(const DisabledWhile&) = delete;
+    Enable enable;
+};
+
+// The end of a check on its result list: grid lines where it has findings, and with
+// ShowMessage the summary, or that nothing was found (also when no list was made).
+template <class List>
+void ReportResult(List* Results, bool ShowMessage, const char* NoFinding,
+                  std::string (*Summary)(const TCheckCounts&)) {
+    if (Results) {
+        const TCheckCounts counts = Results->GetCounts();
+        Results->SetGridLines(!Empty(counts));
+        if (ShowMessage) Inform(Empty(counts) ? std::string(NoFinding) : Summary(counts));
+    } else if (ShowMessage) {
+        Inform(NoFinding);
+    }
+}
+
 }  // namespace
 
 std::string DataCheckSummary(const TCheckCounts& Counts) {
@@ -70,12 +104,20 @@ std::string PhotoCheckSummary(const TCheckCounts& Counts) {
                       "不整合", "改竄された写真");
 }
 
-TDeliveryChecks::TDeliveryChecks(QWidget* Owner)
-    : owner_(Owner), manager_(std::make_unique<TDataCheckManager>()) {
+TDeliveryChecks::TDeliveryChecks(QWidget* Owner, TInspectData* Deliverable)
+    : owner_(Owner), deliverable_(Deliverable), manager_(std::make_unique<TDataCheckManager>()) {
     manager_->OnError = [this](TCustomEntity* Entity, const TCustomElement* Node, int Code, int Level,
                                const std::string& Message, const TErrorRec& Record) {
         Ensure(ErrorList)->AddError(Entity, Node, Code, Level, Message, Record);
     };
+    // The wait window of the data check names the folder under check and counts them.
+    manager_->OnProgress = [](const std::string& Folder, int Done, int Total) {
+        ShowWaitAnimation(0, ProgressText("データチェック中...", Folder, Done, Total));
+    };
+}
+
+TInspectData& TDeliveryChecks::Data() const {
+    return deliverable_ != nullptr ? *deliverable_ : GetInspectData();
 }
 
 TDeliveryChecks::~TDeliveryChecks() = default;
@@ -113,23 +155,23 @@ void TDeliveryChecks::Forget(platform::vcl::TForm* Form) {
 }
 
 const TInspectDataView& TDeliveryChecks::View() {
-    if (!view_) view_ = std::make_unique<TInspectDataView>(GetInspectData());
+    if (!view_) view_ = std::make_unique<TInspectDataView>(Data());
     return *view_;
 }
 
 bool TDeliveryChecks::IsReadComplete() const {
-    const TInspectData& data = GetInspectData();
+    const TInspectData& data = Data();
     return data.Controller && data.Controller->IsReadComplete();
 }
 
 std::string TDeliveryChecks::MediaStatusText() const {
-    const TMediaInfo* media = GetInspectData().ConstructionFolder->MediaInfo.get();
+    const TMediaInfo* media = Data().ConstructionFolder->MediaInfo.get();
     return "メディア番号：" + Number(media ? media->MediaNumber : 0) + " / " +
            Number(media ? media->MediaCount : 0) + "      ";
 }
 
 std::string TDeliveryChecks::CaptionText(const std::string& Title) const {
-    const TPovBook& book = *GetInspectData().ConstructionFolder->Book;
+    const TPovBook& book = *Data().ConstructionFolder->Book;
     return Title + " 【 " + book.Name + "[" + book.History + "] 】";
 }
 
@@ -140,7 +182,7 @@ void TDeliveryChecks::SetCorinsVersion(std::int32_t Version) {
 void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
     flags_ = Flags;
     combined_.clear();
-    TInspectData& data = GetInspectData();
+    TInspectData& data = Data();
     EnableWindow(false);
     try {
         view_.reset();
@@ -148,7 +190,8 @@ void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags)
         data.SetReadLayers((Flags & kCheckLayers) != 0);
         data.VerifyPhotos = (Flags & kCheckPhotoVerify) != 0;
         data.OnlineDelivery = (Flags & kOnlineDelivery) != 0;
-        data.Read();
+        TReadingWaitWindow wait;
+        data.Read(owner_ != nullptr ? &wait : nullptr);
         if (OnOpened) OnOpened();
     } catch (...) {
         EnableWindow(true);
@@ -184,10 +227,7 @@ void TDeliveryChecks::OpenDelivery(const std::string& Path, std::uint16_t Flags)
 }
 
 void TDeliveryChecks::RunDataCheck(bool ShowMessage) {
-    if (!IsReadComplete()) {
-        Inform("全てのメディアが読み込まれていないため、データチェックをする事ができませんでした。");
-        return;
-    }
+    if (!CanCheck(IsReadComplete(), "データチェック")) return;
     if (ErrorList && !manager_->RecheckNeeded) {
         Front(ErrorList);
         return;
@@ -201,25 +241,12 @@ void TDeliveryChecks::RunDataCheck(bool ShowMessage) {
         manager_->Check(View().Get());
         if (ErrorList) ErrorList->EndUpdate();
     }
-    if (ErrorList) {
-        const TCheckCounts counts = ErrorList->GetCounts();
-        ErrorList->SetGridLines(!Empty(counts));
-        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoDataFinding) : DataCheckSummary(counts));
-    } else if (ShowMessage) {
-        Inform(kNoDataFinding);
-    }
+    ReportResult(ErrorList, ShowMessage, kNoDataFinding, &DataCheckSummary);
 }
 
 void TDeliveryChecks::RunLayerCheck(bool ShowMessage) {
-    if (!IsReadComplete()) {
-        Inform("全てのメディアが読み込まれていないため、レイヤ名チェックをする事ができませんでした。");
-        return;
-    }
-    EnableWindow(false);
-    struct Enable {
-        TDeliveryChecks* self;
-        ~Enable() { self->EnableWindow(true); }
-    } enable{this};
+    if (!CanCheck(IsReadComplete(), "レイヤ名チェック")) return;
+    const DisabledWhile disabled([this](bool On) { EnableWindow(On); });
     if (LayerList) {
         Front(LayerList);
         return;
@@ -238,25 +265,12 @@ void TDeliveryChecks::RunLayerCheck(bool ShowMessage) {
         manager.CheckAll();
         if (LayerList) LayerList->EndUpdate();
     }
-    if (LayerList) {
-        const TCheckCounts counts = LayerList->GetCounts();
-        LayerList->SetGridLines(!Empty(counts));
-        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoLayerFinding) : LayerCheckSummary(counts));
-    } else if (ShowMessage) {
-        Inform(kNoLayerFinding);
-    }
+    ReportResult(LayerList, ShowMessage, kNoLayerFinding, &LayerCheckSummary);
 }
 
 void TDeliveryChecks::RunPhotoVerifyCheck(bool ShowMessage) {
-    if (!IsReadComplete()) {
-        Inform("全てのメディアが読み込まれていないため、写真改竄チェックをする事ができませんでした。");
-        return;
-    }
-    EnableWindow(false);
-    struct Enable {
-        TDeliveryChecks* self;
-        ~Enable() { self->EnableWindow(true); }
-    } enable{this};
+    if (!CanCheck(IsReadComplete(), "写真改竄チェック")) return;
+    const DisabledWhile disabled([this](bool On) { EnableWindow(On); });
     if (PhotoList) {
         Front(PhotoList);
         return;
@@ -270,11 +284,5 @@ void TDeliveryChecks::RunPhotoVerifyCheck(bool ShowMessage) {
         manager.Check(View().Get());
         if (PhotoList) PhotoList->EndUpdate();
     }
-    if (PhotoList) {
-        const TCheckCounts counts = PhotoList->GetCounts();
-        PhotoList->SetGridLines(!Empty(counts));
-        if (ShowMessage) Inform(Empty(counts) ? std::string(kNoPhotoFinding) : PhotoCheckSummary(counts));
-    } else if (ShowMessage) {
-        Inform(kNoPhotoFinding);
-    }
+    ReportResult(PhotoList, ShowMessage, kNoPhotoFinding, &PhotoCheckSummary);
 }

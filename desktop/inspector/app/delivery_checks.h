@@ -3,7 +3,8 @@
 // afterwards. The three result lists come into being with the first finding of their
 // check and are handed to the window through OnDock; the window side (docking, the
 // caption, the status bar, enabling) goes through the callbacks, each of which may be
-// empty, so that the whole sequence also runs without a main window.
+// empty, so that the whole sequence also runs without a main window. The checks work on
+// the process's opened deliverable, or on one of their own when they are given it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class QWidget;
 class TCustomElement;
 class TCustomEntity;
 class TDataCheckManager;
+class TInspectData;
 class TInspectDataView;
 class TfrmErrorList;
 class TfrmLayerErrorList;
@@ -41,8 +43,10 @@ std::string PhotoCheckSummary(const TCheckCounts& Counts);
 
 class TDeliveryChecks {
 public:
-    // The result lists are created as children of Owner (may be null).
-    explicit TDeliveryChecks(QWidget* Owner);
+    // The result lists are created as children of Owner (may be null); without an
+    // owner the reading shows no wait window. Deliverable, when given, is read and
+    // checked instead of the process's opened deliverable; it outlives the checks.
+    explicit TDeliveryChecks(QWidget* Owner, TInspectData* Deliverable = nullptr);
     ~TDeliveryChecks();
     TDeliveryChecks(const TDeliveryChecks&) = delete;
     TDeliveryChecks& operator=(const TDeliveryChecks&) = delete;
@@ -89,6 +93,7 @@ public:
     std::function<bool(std::int32_t BookId)> ExistsDrawingStandard;
 
 private:
+    TInspectData& Data() const;
     const TInspectDataView& View();
     void Front(platform::vcl::TForm* Form);
     void EnableWindow(bool Enabled);
@@ -96,6 +101,7 @@ private:
     template <class List> List* Ensure(List*& Slot);
 
     QWidget* owner_;
+    TInspectData* deliverable_;
     std::unique_ptr<TDataCheckManager> manager_;
     std::unique_ptr<TInspectDataView> view_;
     std::uint16_t flags_ = 0;

@@ -11,9 +11,10 @@
 std::string RunChecksHeadless(const std::string& BookFile, const std::string& DeliverablePath,
                               std::uint16_t Flags,
                               const std::string& CsvFile) {
-    FreeInspectData();
-    GetInspectData().ConstructionFolder->Book->LoadFromFile(BookFile);
-    TDeliveryChecks checks(nullptr);
+    // A deliverable of the run's own: the process's opened deliverable stays as it is.
+    TInspectData deliverable;
+    deliverable.ConstructionFolder->Book->LoadFromFile(BookFile);
+    TDeliveryChecks checks(nullptr, &deliverable);
     // The code-master library is the program's; the run keeps the version it was given.
     checks.Manager().SelectCorinsVersion = [](std::int32_t) {};
     checks.OpenDelivery(DeliverablePath, Flags);
@@ -31,6 +32,5 @@ std::string RunChecksHeadless(const std::string& BookFile, const std::string& De
     delete checks.ErrorList;
     delete checks.LayerList;
     delete checks.PhotoList;
-    FreeInspectData();
     return message;
 }

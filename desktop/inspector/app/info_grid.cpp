@@ -150,7 +150,9 @@ public:
         if (!row) return base;
         const QFontMetrics metrics(view_->font());
         const int depth = row->Depth * view_->indentation();
-        const int captionWidth = view_->HeaderWidth() - depth - (row->IsCategory ? 0 : view_->MarkWidth()) - 4;
+        // A category's name spans both columns.
+        const int captionWidth = row->IsCategory ? view_->viewport()->width() - depth - 4
+                                                 : view_->HeaderWidth() - depth - view_->MarkWidth() - 4;
         const int valueWidth = view_->columnWidth(1) - 2 * kCellMargin;
         const int height = InfoRowHeight(metrics, row->Caption, captionWidth, row->IsCategory ? nullptr : &row->Value,
                                          valueWidth);
@@ -286,8 +288,14 @@ void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t 
                 item->setForeground(palette().color(QPalette::WindowText));
             }
         }
+        // What the cell cannot show whole is shown under the mouse.
+        caption->setToolTip(caption->text());
+        value->setToolTip(value->text());
         parents.back()->appendRow({caption, value});
-        if (row.IsCategory) parents.push_back(caption);
+        if (row.IsCategory) {
+            setFirstColumnSpanned(caption->row(), parents.back()->index(), true);
+            parents.push_back(caption);
+        }
     }
     ApplyColours();
     expandAll();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/common/settings/ext_registry.h"
+#include "platform/qt/qt_text.h"
 #include "desktop/inspector/model/edition/element_properties.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/management_info.h"
@@ -143,6 +144,27 @@ TEST_F(RuleFixture, DrawingsAndMeetingsFollowTheirRules) {
     context.HasReference = true;
     context.Reference = &document;
     EXPECT_EQ(LevelOf(InfoGridRows(file, 4, context), work), 2);
+}
+
+// A category's name has the whole width (the caption column alone would cut it), and
+// every caption and value is shown whole under the mouse.
+TEST(InfoGridTest, CategoryNamesSpanBothColumns) {
+    TInfoGridView view;
+    view.resize(240, 200);
+    TInfoGridRow category;
+    category.IsCategory = true;
+    category.Caption = "オリジナルファイル情報";
+    TInfoGridRow field;
+    field.Depth = 1;
+    field.Caption = "オリジナルファイル作成ソフトバージョン情報";
+    field.Value = "2025-06-16";
+    view.SetRows({category, field});
+    view.show();
+    EXPECT_TRUE(view.isFirstColumnSpanned(0, QModelIndex()));
+    const QModelIndex row = view.Model->index(0, 0, view.Model->index(0, 0));
+    EXPECT_FALSE(view.isFirstColumnSpanned(0, view.Model->index(0, 0)));
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), platform::qt::ToQString(field.Caption));
+    EXPECT_EQ(row.siblingAtColumn(1).data(Qt::ToolTipRole).toString(), platform::qt::ToQString(field.Value));
 }
 
 TEST(InfoGridTest, RowsWrapToTheirWidths) {

@@ -92,6 +92,9 @@ TfrmInspectStateEdit::TfrmInspectStateEdit(QWidget* Owner) : vcl::TForm(Owner) {
     auto* group = new QGroupBox(ToQString(" 書類検査状態 "), this);
     group->setObjectName("rgpInspectState");
     auto* row = new QHBoxLayout(group);
+    // The tool bar row is 44 high: the title and one row of buttons fit only without the
+    // layout's default margins.
+    row->setContentsMargins(8, 0, 8, 2);
     rgpInspectState = new QButtonGroup(this);
     const char* captions[] = {"検査済", "指摘あり", "－"};
     for (int i = 0; i < 3; ++i) {

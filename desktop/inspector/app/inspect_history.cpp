@@ -18,7 +18,7 @@
 #include "desktop/inspector/app/print_surface.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/inspect_state.h"
-#include "desktop/inspector/model/program_forms.h"
+#include "desktop/inspector/app/program_forms.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/qt_text.h"
 #include "platform/vcl/stdctrls.h"

@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QListWidget>
+#include <QGroupBox>
+#include <filesystem>
 #include <fstream>
 
 #include "desktop/common/controls/hint_label.h"
@@ -20,6 +22,7 @@
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/relations.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace vcl = platform::vcl;
 
@@ -270,6 +273,31 @@ TEST_F(InspectWindowsTest, AMissingFirstFileIsAnnouncedAfterTheWindowShowsIt) {
     EXPECT_EQ(window->FilesView->Pending, -1);
     QApplication::processEvents();
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// In the program's font the state group shows its title and whole radio buttons inside
+// the tool bar row, and the window looks as its golden image.
+TEST_F(InspectWindowsTest, TheWindowShowsTheWholeStateGroup) {
+    vcl::testing::FormFontScope font;
+    ASSERT_TRUE(font.Served());
+    TPovFolder* plan = AddFolder(5, "PLAN", "施工計画書");
+    TPovDocument* document = AddDocument(*plan, "施工計画書（第1回）");
+    TPovFile* file = AddFile(*document, "PLAN.PNG", true);
+    std::filesystem::copy_file(std::string(VT_TESTDATA_DIR) + "/preview/image.png", file->File->FileName,
+                               std::filesystem::copy_options::overwrite_existing);
+    GetInspectViewController().ShowDocument(document);
+    TfrmInspectDocumentView* window = GetInspectViewController().GetWindow(0);
+    window->move(0, 0);
+    window->resize(640, 480);
+    QApplication::processEvents();
+    auto* group = window->findChild<QGroupBox*>("rgpInspectState");
+    ASSERT_NE(group, nullptr);
+    EXPECT_GE(group->height(), group->minimumSizeHint().height());
+    for (QAbstractButton* button : window->StateEdit->rgpInspectState->buttons()) {
+        EXPECT_TRUE(group->contentsRect().contains(button->geometry())) << button->text().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+    }
+    vcl::testing::ExpectLooksLike(*window, std::string(VT_TESTDATA_DIR) + "/document_window.png");
 }
 
 TEST_F(InspectWindowsTest, CommentPaneFoldsAndRemembersItsState) {

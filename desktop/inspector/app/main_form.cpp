@@ -35,6 +35,7 @@
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/app/multi_form_container.h"
+#include "desktop/inspector/app/reading_windows.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/checks/data_check_manager.h"
@@ -589,7 +590,8 @@ void TfrmMain::ReRead() {
     GetInspectViewController().CloseAll();
     QApplication::processEvents();
     DocumentContents->ForgetBinder();
-    GetInspectData().ReRead();
+    TReadingWaitWindow wait;
+    GetInspectData().ReRead(&wait);
     BuildBinderTree();
     if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
     KojiInfo->Refresh();

@@ -16,7 +16,7 @@
 #include "desktop/inspector/app/print_surface.h"
 #include "desktop/inspector/app/result_list_model.h"
 #include "desktop/inspector/app/result_list_printer.h"
-#include "desktop/inspector/model/program_forms.h"
+#include "desktop/inspector/app/program_forms.h"
 #include "platform/qt/qt_text.h"
 #include "platform/vcl/stdctrls.h"
 

@@ -20,7 +20,7 @@
 #include "desktop/inspector/app/search_list_view_drawer.h"
 #include "desktop/inspector/app/shell_icons.h"
 #include "desktop/inspector/model/binders.h"
-#include "desktop/inspector/model/program_forms.h"
+#include "desktop/inspector/app/program_forms.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/reading/inspect_data.h"

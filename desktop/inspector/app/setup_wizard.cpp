@@ -10,11 +10,12 @@
 #include "desktop/common/files/xml_utils.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/delivery_checks.h"
+#include "desktop/inspector/app/reading_windows.h"
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/edition/pov_books.h"
 #include "desktop/inspector/model/masters/cds_connector.h"
-#include "desktop/inspector/model/organisations/organisation_pickers.h"
+#include "desktop/inspector/app/organisations/organisation_pickers.h"
 #include "desktop/inspector/model/organisations/owner_organ_facade.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/media_read_controller.h"
@@ -39,6 +40,12 @@ std::string WithSeparator(std::string Folder) {
 }
 
 const char kSection[] = "frmSetupMedia2";
+
+// The check page's blocks: a box, its explanation lines below it, and a gap.
+constexpr int kCheckTop = 20;
+constexpr int kBoxToLine = 20;
+constexpr int kLinePitch = 15;
+constexpr int kBlockHeight = kBoxToLine + 3 * kLinePitch + 6;
 
 vcl::TLabel* NewLabel(QWidget* Parent, const std::string& Text, int Left, int Top, bool Bold = false,
                       bool Red = false) {
@@ -231,20 +238,27 @@ TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::
     tsCheck = new vcl::TTabSheet(pgcWizardOption, "検査開始前に成果品のチェックを行うか設定してください。");
     grpCheck = new QGroupBox(QStringLiteral(" チェックの種類 "), tsCheck);
     grpCheck->setGeometry(16, 4, 505, 240);
-    chkDataCheck = NewCheckBox(grpCheck, "データチェックを行う", 16, 20, 420);
+    // Each check is a box with its explanation below it, the blocks one under another;
+    // the photo block moves up into the layer block's place when that is hidden.
+    chkDataCheck = NewCheckBox(grpCheck, "データチェックを行う", 16, kCheckTop, 420);
     chkDataCheck->SetChecked(true);
-    NewLabel(grpCheck, "「データチェックを行う」にチェックを付けると、XML情報等のチェックを行います。", 32, 38);
-    lblBoring = NewLabel(grpCheck, "( 地質に関してのデータチェックを行うことはできません。 )", 32, 53, false, true);
-    chkLayerCheck = NewCheckBox(grpCheck, "p21、sfc、p2z、sfz ファイルのレイヤ名チェックを行う", 16, 73, 420);
-    lblLayer = {NewLabel(grpCheck, "「レイヤ名チェックを行う」にチェックを付けると、", 32, 91),
-                NewLabel(grpCheck, "データ読み込み時にレイヤ名チェックを行います。", 32, 106),
+    NewLabel(grpCheck, "「データチェックを行う」にチェックを付けると、XML情報等のチェックを行います。", 32,
+             kCheckTop + kBoxToLine);
+    lblBoring = NewLabel(grpCheck, "( 地質に関してのデータチェックを行うことはできません。 )", 32,
+                         kCheckTop + kBoxToLine + kLinePitch, false, true);
+    chkLayerCheck = NewCheckBox(grpCheck, "p21、sfc、p2z、sfz ファイルのレイヤ名チェックを行う", 16,
+                                kCheckTop + kBlockHeight, 420);
+    lblLayer = {NewLabel(grpCheck, "「レイヤ名チェックを行う」にチェックを付けると、", 32, 0),
+                NewLabel(grpCheck, "データ読み込み時にレイヤ名チェックを行います。", 32, 0),
                 NewLabel(grpCheck, "※チェックを付けない場合、データ読み込み後にレイヤ名チェックを行うことができません。", 32,
-                         121, false, true)};
-    chkPhotoCheck = NewCheckBox(grpCheck, "小黒板電子化アプリで撮影された写真の改竄チェックを行う", 16, 141, 420);
-    lblPhoto = {NewLabel(grpCheck, "「写真の改竄チェックを行う」にチェックを付けると、", 32, 159),
-                NewLabel(grpCheck, "データ読み込み時に写真改竄チェックを行います。", 32, 174),
+                         0, false, true)};
+    for (int i = 0; i < 3; ++i) lblLayer[i]->move(32, chkLayerCheck->y() + kBoxToLine + i * kLinePitch);
+    chkPhotoCheck = NewCheckBox(grpCheck, "小黒板電子化アプリで撮影された写真の改竄チェックを行う", 16, 0, 420);
+    lblPhoto = {NewLabel(grpCheck, "「写真の改竄チェックを行う」にチェックを付けると、", 32, 0),
+                NewLabel(grpCheck, "データ読み込み時に写真改竄チェックを行います。", 32, 0),
                 NewLabel(grpCheck, "※チェックを付けない場合、データ読み込み後に写真改竄チェックを行うことができません。", 32,
-                         189, false, true)};
+                         0, false, true)};
+    ShowLayerCheck(true);
 
     tsConfirm = new vcl::TTabSheet(
         pgcWizardOption, "検査を行う準備が整いました。検査を始めるには[開始]をクリックしてください。");
@@ -428,11 +442,15 @@ void TfrmSetupMedia2::BookSelected(TPovBook* Book) {
     if (!chosen_) return;
     lblBoring->setVisible(chosen_->IsCategory3To7());
     drawingStandard_ = connector_->ExistsBook(chosen_->ID);
-    chkLayerCheck->setVisible(drawingStandard_);
-    for (vcl::TLabel* label : lblLayer) label->setVisible(drawingStandard_);
-    const int tops[2][3] = {{111, 126, 141}, {58, 73, 88}};
-    chkPhotoCheck->move(16, (drawingStandard_ ? tops[0][0] : tops[1][0]) - 18);
-    for (int i = 0; i < 3; ++i) lblPhoto[i]->move(32, drawingStandard_ ? tops[0][i] : tops[1][i]);
+    ShowLayerCheck(drawingStandard_);
+}
+
+void TfrmSetupMedia2::ShowLayerCheck(bool Shown) {
+    chkLayerCheck->setVisible(Shown);
+    for (vcl::TLabel* label : lblLayer) label->setVisible(Shown);
+    const int top = kCheckTop + (Shown ? 2 : 1) * kBlockHeight;
+    chkPhotoCheck->move(16, top);
+    for (int i = 0; i < 3; ++i) lblPhoto[i]->move(32, top + kBoxToLine + i * kLinePitch);
 }
 
 bool TfrmSetupMedia2::PreviousEditionFits() const {
@@ -582,6 +600,8 @@ void TfrmSetupMedia2::Finish() {
         const std::string folder = MergeFolderName(merge_, date);
         mergeResult_ = WithSeparator(folder);
         TMediaReadController controller;
+        TMergeCopyWindow window;
+        controller.Progress = &window;
         merged_ = ForceDirectoriesEx(folder) && controller.Merge(source_, mergeResult_);
         // A failed merge leaves nothing behind.
         if (!merged_) DeleteFolderTree(folder);

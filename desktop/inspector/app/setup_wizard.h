@@ -84,6 +84,9 @@ public:
     void UpdateNextButton() override;
     // The edition chooser's selection (also none).
     void BookSelected(TPovBook* Book);
+    // The layer box with its lines shown (for editions with drawing-standard data) and the
+    // photo block below them, or both hidden and the photo block in their place.
+    void ShowLayerCheck(bool Shown);
 
     vcl::TTabSheet* tsSource = nullptr;
     vcl::TTabSheet* tsStandard = nullptr;

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "desktop/inspector/model/reading/read_faults.h"
+
 class TConstructionFolder;
 class TCustomBinder;
 class TCustomElement;
@@ -91,6 +93,8 @@ struct TCheckedDeliverable {
     std::vector<TLayerInformation> Layers;
     // Where "Common Files/Pov/" lies, with a trailing separator; empty: the program folder.
     std::string ProgramFolder;
+    // What reading found wrong with the management files and folders.
+    std::vector<TReadFault> ReadFaults;
 };
 
 // Data check findings: (entity, node, code, level, message, record).

@@ -88,14 +88,24 @@ void TDataCheckManager::Check(const TCheckedDeliverable& Target) {
         Book->GetIdSeries() == 40 || Book->GetIdSeries() == 50 || Book->GetIdSeries() == 640;
     LastSubFolderParent = nullptr;
 
+    // What reading found wrong comes first: it explains what the steps find after it.
+    for (const TReadFault& fault : Target.ReadFaults) {
+        TErrorRec record;
+        record.DocumentName = fault.FileName;
+        if (OnError) OnError(fault.Entity, nullptr, -1, 1, fault.Message, record);
+    }
     CurrentEntity = construction;
     CheckPhotoDtd();
     CheckFolder(construction);
     CurrentEntity = construction;
     CheckInformation(construction->ConstructionInfo.get());
+    int folders = 0, begun = 0;
+    for (const auto& child : construction->Children.Items)
+        if (dynamic_cast<TPovFolder*>(child.get())) ++folders;
     for (const auto& child : construction->Children.Items) {
         auto* subFolder = dynamic_cast<TPovFolder*>(child.get());
         if (subFolder == nullptr) continue;
+        if (OnProgress) OnProgress(subFolder->GetName(), ++begun, folders);
         Lists->SerialNumbers.Clear();
         Lists->OriginalFileNames.Clear();
         Lists->RasterFileNames.Clear();
@@ -116,6 +126,10 @@ void TDataCheckManager::Check(const TCheckedDeliverable& Target) {
 
 void TDataCheckManager::ReportPhotoLog() {
     if (Deliverable->PhotoChecker == nullptr) return;
+    if (OnProgress) {
+        const TCustomEntity* photos = Deliverable->Construction->FindFolderByKind(9);
+        OnProgress(photos != nullptr ? photos->GetName() : std::string(), 0, 0);
+    }
     const std::string log = Deliverable->WorkFolder + "/FENERROR.LOG";
     if (!FileExistsEx(log)) Deliverable->PhotoChecker->SaveToErrLog(Deliverable->WorkFolder, log);
     TCsvList rows;

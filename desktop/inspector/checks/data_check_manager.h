@@ -30,7 +30,8 @@ public:
     TDataCheckManager(const TDataCheckManager&) = delete;
     TDataCheckManager& operator=(const TDataCheckManager&) = delete;
 
-    // The whole data check of the deliverable.
+    // The whole data check of the deliverable, after the faults that reading found (each
+    // an error of code -1 on its entity, the file as the document).
     void Check(const TCheckedDeliverable& Deliverable);
     // A new version (0 or more) is handed to the code-master library; RecheckNeeded
     // follows whether it is above 0. The same version again changes nothing.
@@ -49,6 +50,10 @@ public:
     std::unique_ptr<TPovInfo> CurrentInfo;
     // The code-master library's version selection; the binding's by default.
     std::function<void(std::int32_t)> SelectCorinsVersion;
+    // Told before each management folder's check (its name, the number of folders begun
+    // and of all) and before the photo checker's log (the photo folder's name, 0 of 0).
+    // May be empty.
+    std::function<void(const std::string& Folder, int Done, int Total)> OnProgress;
 
 private:
     // A finding of a folder or document step: the record from the item and input.

@@ -45,4 +45,5 @@ TInspectDataView::TInspectDataView(TInspectData& Data) {
     if (Data.LayerInfo)
         for (const auto& entity : Data.LayerInfo->Entities.Items)
             Deliverable.Layers.push_back({entity->LayerFile, entity->Drawing});
+    Deliverable.ReadFaults = Data.GetReadFaults();
 }

@@ -32,6 +32,10 @@ TPovDocument* FindDrawing(const TPovFolder& folder, std::string_view key) {
 
 // ---- TPovFolder ----
 
+TPovInfo* TPovFolder::GetInfo() const {
+    return FolderProperty != nullptr ? FolderProperty->Info.get() : TCustomEntityNode::GetInfo();
+}
+
 TPovFolder* TPovFolder::AddFolder() {
     auto folder = std::make_unique<TPovFolder>();
     TPovFolder* added = folder.get();

@@ -19,6 +19,7 @@
 #include "platform/vcl/rtl/strings.h"
 
 class TDrawingSubFolder;
+class TInspectData;
 
 class TPovFolder : public TCustomEntityNode {
 public:
@@ -26,6 +27,10 @@ public:
     TPovFolder* AddFolder();
     TDrawingSubFolder* AddDrawingSubFolder();
     void SetPresent(bool Value) { Present = Value; }
+    // The folder's own management information: that of its folder property, into which
+    // its reader maps the common elements of its index XML (shared with its drawing
+    // sub-folders); the entity's own when it has no folder property.
+    TPovInfo* GetInfo() const override;
 
     // The entity's name (GetName), preceded by the names of its ancestors below the
     // root, joined with "\".
@@ -81,6 +86,9 @@ public:
     std::unique_ptr<TICONFolderStructure> IconStructure;
     // The folder properties of every folder of the tree.
     std::vector<std::unique_ptr<TFolderProperty>> FolderProperties;
+    // The opened deliverable that owns the tree, which the readers fill besides it (work
+    // folder, drawing kinds, photo checker, progress); null for a tree of its own.
+    TInspectData* Deliverable = nullptr;
 };
 
 // A folder named in an index XML inside a management folder (such as ORG001).

@@ -6,7 +6,6 @@
 #include "desktop/common/base/kstring.h"
 #include "desktop/common/graphics/ext_math.h"
 #include "desktop/common/settings/ext_registry.h"
-#include "desktop/common/system/form_utils.h"
 #include "desktop/common/system/win_sys.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"

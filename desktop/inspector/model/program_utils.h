@@ -1,7 +1,7 @@
 // Program folders and common utilities of the deliverable model, the checks and the
 // user interface: where the program's data lives, tests of file names, drives and
 // attributes, and the normal forms of the number, date and angle texts of management
-// information. Texts are CP932. No Qt here: the form helpers are in program_forms.h.
+// information. Texts are CP932. No Qt here: the form helpers are in the program's program_forms.h.
 #pragma once
 
 #include <cstdint>

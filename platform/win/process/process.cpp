@@ -198,17 +198,20 @@ struct Spawner {
 };
 
 StartResult CreateProcess(std::string_view commandLine) {
-    std::vector<std::string> args = SplitCommandLine(commandLine);
-    if (args.empty()) {
+    return CreateProcessWithArguments(SplitCommandLine(commandLine));
+}
+
+StartResult CreateProcessWithArguments(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) {
         StartResult result;
         result.error = kErrorFileNotFound;
         return result;
     }
-    const std::string program = FindNativeProgram(args[0]);
+    const std::string program = FindNativeProgram(arguments[0]);
     std::vector<std::string> argv;
-    argv.reserve(args.size());
+    argv.reserve(arguments.size());
     argv.push_back(program);
-    for (std::size_t i = 1; i < args.size(); ++i) argv.push_back(text::ToUtf8(args[i]));
+    for (std::size_t i = 1; i < arguments.size(); ++i) argv.push_back(text::ToUtf8(arguments[i]));
     return Spawner::Start(program, std::move(argv));
 }
 

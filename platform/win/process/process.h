@@ -90,6 +90,11 @@ struct StartResult {
 // that may not be run, kErrorBadExeFormat for one that is no program.
 StartResult CreateProcess(std::string_view commandLine);
 
+// The same for arguments that need no command line: the program is the first argument,
+// found as CreateProcess finds it, and every argument (CP932) reaches the program as it
+// stands, blanks, quotes and backslashes included. No argument gives kErrorFileNotFound.
+StartResult CreateProcessWithArguments(const std::vector<std::string>& arguments);
+
 // The program file that FindProgram would start for `name` (CP932), as CreateProcess
 // looks it up; empty when there is none.
 std::string FindProgram(std::string_view name);

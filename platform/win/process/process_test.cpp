@@ -148,6 +148,18 @@ TEST_F(ProcessTest, ArgumentsReachTheChildAsUtf8) {
     EXPECT_EQ(Read("args"), "a b\nx\"y\n" + text::ToUtf8("表\"q") + "\n\n");
 }
 
+TEST_F(ProcessTest, ArgumentsGivenAsAListReachTheChildAsTheyStand) {
+    Script("tool", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"");
+    // No command line in between: quotes and trailing backslashes need no escapes.
+    const std::vector<std::string> args = {Folder() + "\\tool.exe", "a \"b\" c", "d\\", "", "表"};
+    StartResult started = CreateProcessWithArguments(args);
+    ASSERT_EQ(started.error, 0u);
+    ASSERT_EQ(started.process.Wait(10000), Process::WaitResult::Exited);
+    EXPECT_EQ(Read("args"), "a \"b\" c\nd\\\n\n" + text::ToUtf8("表") + "\n");
+    EXPECT_EQ(CreateProcessWithArguments({}).error, kErrorFileNotFound);
+    EXPECT_EQ(CreateProcessWithArguments({Folder() + "/missing"}).error, kErrorFileNotFound);
+}
+
 TEST_F(ProcessTest, FailuresGiveWindowsErrors) {
     Script("plain", "exit 0", fs::perms(0644));
     std::ofstream(folder_ / "garbage") << "\x7F"

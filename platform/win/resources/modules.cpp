@@ -276,6 +276,12 @@ void RemoveExtensionModule(AFX_EXTENSION_MODULE& record) {
     r.chain.erase(std::remove(r.chain.begin(), r.chain.end(), &record), r.chain.end());
 }
 
+void TermExtensionModule(AFX_EXTENSION_MODULE& record) {
+    RemoveExtensionModule(record);
+    record.hModule = nullptr;
+    record.hResource = nullptr;
+}
+
 bool MoveExtensionModuleToFront(ModuleHandle module) {
     if (module == nullptr) return false;
     Registry& r = TheRegistry();

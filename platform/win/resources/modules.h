@@ -166,6 +166,30 @@ bool InitExtensionModule(AFX_EXTENSION_MODULE& record, const void* addressInModu
 void AddExtensionModule(AFX_EXTENSION_MODULE& record);
 // Takes the record out of the list.
 void RemoveExtensionModule(AFX_EXTENSION_MODULE& record);
+// AfxTermExtensionModule for the library's own record, at its detach: takes the record
+// out of the list and clears it, so that its resources are searched no more until the
+// library initialises the record again.
+void TermExtensionModule(AFX_EXTENSION_MODULE& record);
+
+// CDynLinkLibrary: the entry that makes an extension library's resources part of the
+// chain of the module that creates it. There is one chain per process here, so creating
+// one appends the record to the list (where InitExtensionModule has put it already, it
+// stays where it is). Destroying it leaves the record in the list, as the library itself
+// takes it out when it detaches.
+class CDynLinkLibrary {
+public:
+    explicit CDynLinkLibrary(AFX_EXTENSION_MODULE& state) : m_pState(&state) {
+        AddExtensionModule(state);
+    }
+    CDynLinkLibrary(const CDynLinkLibrary&) = delete;
+    CDynLinkLibrary& operator=(const CDynLinkLibrary&) = delete;
+    virtual ~CDynLinkLibrary() = default;
+
+    const AFX_EXTENSION_MODULE* GetState() const { return m_pState; }
+
+private:
+    AFX_EXTENSION_MODULE* m_pState;
+};
 // Moves the first record whose module is `module` to the head of the list, so that the
 // class library's searches try it first; false when no record has that module.
 bool MoveExtensionModuleToFront(ModuleHandle module);

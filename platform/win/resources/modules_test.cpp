@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -159,6 +160,30 @@ TEST_F(ModulesTest, InitExtensionModuleRegistersTheModuleOfAnAddress) {
     RemoveExtensionModule(record);
     AFX_EXTENSION_MODULE none;
     EXPECT_FALSE(InitExtensionModule(none, nullptr));
+}
+
+TEST_F(ModulesTest, ATerminatedRecordLeavesTheChainUntilALibraryEntryAddsItAgain) {
+    AFX_EXTENSION_MODULE record;
+    ASSERT_TRUE(InitExtensionModule(record, reinterpret_cast<const void*>(&ResourceFolder)));
+    const ModuleHandle module = record.hModule;
+    auto listed = [&] {
+        const std::vector<ModuleHandle> order = ExtensionModuleOrder();
+        return std::count(order.begin(), order.end(), module);
+    };
+    const auto before = listed();
+    TermExtensionModule(record);
+    EXPECT_EQ(record.hModule, nullptr);
+    EXPECT_EQ(record.hResource, nullptr);
+    EXPECT_EQ(listed(), before - 1);
+
+    ASSERT_TRUE(InitExtensionModule(record, reinterpret_cast<const void*>(&ResourceFolder)));
+    {
+        const CDynLinkLibrary entry(record);  // already listed: no second entry
+        EXPECT_EQ(entry.GetState(), &record);
+        EXPECT_EQ(listed(), before);
+    }
+    EXPECT_EQ(listed(), before);
+    RemoveExtensionModule(record);
 }
 
 TEST_F(ModulesTest, ImagesFromResourcesAndFiles) {

@@ -99,3 +99,39 @@ void ResetInputState() {
 }
 
 }  // namespace platform::win
+
+namespace platform::win {
+namespace {
+
+std::atomic<bool>& ImeEnabled() {
+    static std::atomic<bool> enabled{true};
+    return enabled;
+}
+
+}  // namespace
+
+BOOL WINNLSEnableIME(HWND, BOOL enable) {
+    return ImeEnabled().exchange(enable != 0) ? 1 : 0;
+}
+
+HIMC ImmGetContext(HWND) {
+    return nullptr;
+}
+
+BOOL ImmReleaseContext(HWND, HIMC context) {
+    return context != nullptr ? 1 : 0;
+}
+
+BOOL ImmGetOpenStatus(HIMC) {
+    return 0;
+}
+
+BOOL ImmSetOpenStatus(HIMC, BOOL) {
+    return 0;
+}
+
+UINT ImmGetVirtualKey(HWND) {
+    return 0;
+}
+
+}  // namespace platform::win

@@ -8,7 +8,12 @@
 
 #include "platform/win/types.h"
 
+// The window handle of the window layer (the same type as platform/gdi's HWND).
+struct HWND__;
+
 namespace platform::win {
+
+using HWND = ::HWND__*;
 
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RBUTTON = 0x02;
@@ -36,5 +41,25 @@ void SetKeyDown(int vk, bool down);
 // Every key up, no press pending, no toggles, the mouse at 0, 0 (for tests and a new
 // session).
 void ResetInputState();
+
+// ---- The input method ----
+// Qt drives the input method of each widget itself: no window has an input context of
+// its own that a program could open or query, so the calls answer as for a window
+// without one.
+struct HIMC__;
+using HIMC = HIMC__*;
+inline constexpr UINT VK_PROCESSKEY = 0xE5;
+
+// WINNLSEnableIME: switches the program's input method on or off (the window is not
+// used) and gives the previous state; on at the start.
+BOOL WINNLSEnableIME(HWND window, BOOL enable);
+// ImmGetContext: null, no window has a context here.
+HIMC ImmGetContext(HWND window);
+BOOL ImmReleaseContext(HWND window, HIMC context);
+// ImmGetOpenStatus, ImmSetOpenStatus: 0 for a null context.
+BOOL ImmGetOpenStatus(HIMC context);
+BOOL ImmSetOpenStatus(HIMC context, BOOL open);
+// ImmGetVirtualKey: the key the input method took for itself; 0 (none) without a context.
+UINT ImmGetVirtualKey(HWND window);
 
 }  // namespace platform::win

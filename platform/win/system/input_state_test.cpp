@@ -63,4 +63,15 @@ TEST(InputState, MouseRestsUntilFedAndMessagePosPacksSignedWords) {
 }
 
 }  // namespace
+TEST(InputState, TheInputMethodSwitchesForTheProgramAndNoWindowHasAContext) {
+    EXPECT_EQ(WINNLSEnableIME(nullptr, 0), 1);  // on at the start
+    EXPECT_EQ(WINNLSEnableIME(nullptr, 0), 0);
+    EXPECT_EQ(WINNLSEnableIME(nullptr, 1), 0);
+    EXPECT_EQ(WINNLSEnableIME(nullptr, 1), 1);
+    HWND window = reinterpret_cast<HWND>(0x1234);
+    EXPECT_EQ(ImmGetContext(window), nullptr);
+    EXPECT_EQ(ImmGetOpenStatus(ImmGetContext(window)), 0);
+    EXPECT_EQ(ImmGetVirtualKey(window), 0u);
+}
+
 }  // namespace platform::win

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -37,13 +38,10 @@ std::string LoginName() {
     return user ? user : "";
 }
 
-}  // namespace
-
-BOOL GetUserNameA(char* buffer, DWORD* size) {
+// Copies whole characters of the name, leaving room for the terminator.
+BOOL CopyNameCut(const std::string& name, char* buffer, DWORD* size) {
     if (buffer == nullptr || size == nullptr || *size == 0) return 0;
-    const std::string name = text::Utf8ToCp932(LoginName());
     std::size_t keep = 0;
-    // Whole characters only, leaving room for the terminator.
     while (keep < name.size()) {
         const std::size_t step = text::IsLeadByte(name[keep]) && keep + 1 < name.size() ? 2 : 1;
         if (keep + step > *size - 1) break;
@@ -53,6 +51,51 @@ BOOL GetUserNameA(char* buffer, DWORD* size) {
     buffer[keep] = 0;
     *size = static_cast<DWORD>(keep + 1);
     return 1;
+}
+
+std::optional<std::string>& PinnedComputer() {
+    static std::optional<std::string> pinned;
+    return pinned;
+}
+std::optional<DWORD>& PinnedTicks() {
+    static std::optional<DWORD> pinned;
+    return pinned;
+}
+
+std::string HostName() {
+    if (PinnedComputer()) return *PinnedComputer();
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+}  // namespace
+
+BOOL GetUserNameA(char* buffer, DWORD* size) {
+    return CopyNameCut(text::Utf8ToCp932(LoginName()), buffer, size);
+}
+
+BOOL GetComputerNameA(char* buffer, DWORD* size) {
+    return CopyNameCut(text::Utf8ToCp932(HostName()), buffer, size);
+}
+
+DWORD GetTickCount() {
+    if (PinnedTicks()) return *PinnedTicks();
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                             static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<DWORD>(ms);
+}
+
+void PinComputerNameForTesting(const char* name) {
+    if (name != nullptr) PinnedComputer() = name;
+    else PinnedComputer().reset();
+}
+
+void PinTickCountForTesting(const DWORD* ticks) {
+    if (ticks != nullptr) PinnedTicks() = *ticks;
+    else PinnedTicks().reset();
 }
 
 void PinLocalTimeForTesting(const SYSTEMTIME* time) {

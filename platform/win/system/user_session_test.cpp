@@ -43,5 +43,37 @@ TEST(UserSession, LocalTimeFollowsTheClockAndZone) {
     EXPECT_LT(st.wMilliseconds, 1000);
 }
 
+TEST(UserSession, ComputerNameIsTheHostNameCutAtACharacter) {
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    char name[256] = "x";
+    DWORD size = sizeof name;
+    ASSERT_EQ(GetComputerNameA(name, &size), 1);
+    EXPECT_EQ(std::string(name), host);
+
+    // A double-byte character that does not fit whole is left out.
+    PinComputerNameForTesting(reinterpret_cast<const char*>(u8"A表"));
+    char small[3] = {1, 1, 1};
+    size = sizeof small;
+    ASSERT_EQ(GetComputerNameA(small, &size), 1);
+    EXPECT_STREQ(small, "A");
+    EXPECT_EQ(size, 2u);
+    PinComputerNameForTesting(nullptr);
+    EXPECT_EQ(GetComputerNameA(nullptr, &size), 0);
+}
+
+TEST(UserSession, TickCountRunsInMillisecondsAndCanBePinned) {
+    const DWORD first = GetTickCount();
+    usleep(20000);
+    const DWORD later = GetTickCount();
+    EXPECT_GE(static_cast<DWORD>(later - first), 15u);
+    EXPECT_LT(static_cast<DWORD>(later - first), 5000u);
+    const DWORD pinned = 0xFFFFFFF0;
+    PinTickCountForTesting(&pinned);
+    EXPECT_EQ(GetTickCount(), pinned);
+    PinTickCountForTesting(nullptr);
+    EXPECT_NE(GetTickCount(), pinned);
+}
+
 }  // namespace
 }  // namespace platform::win

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "cad/kernel/convert/qo_converter.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "platform/win/resources/modules.h"
 
 extern "C" const char* vt_conv_test_jww_mark();

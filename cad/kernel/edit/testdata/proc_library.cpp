@@ -1,7 +1,7 @@
 // A library of entity processes for the registry test: loading it registers a main
 // process, a sub-entity process and an SXF-named process with the kernel's registry.
-#include "cad/kernel/edit/qo_entity_proc_registry.h"
-#include "cad/kernel/edit/qo_sub_entity_proc.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTest>
+#include <QTimer>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -429,6 +431,76 @@ TEST_F(CloseSequenceTest, NoInspectedDocumentClosesWithoutAQuestion) {
 namespace {
 
 // The test's program folder holds the one current edition.
+// Modal dialogs run their real loop here, and the click on the tree comes through the
+// window system as a user's would: a window left blocked by a gone dialog drops it.
+TEST(MainWindowInput, PrintingTheResultListLeavesTheWindowTakingClicks) {
+    platform::files::TestFolder scratch("main-print");
+    const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
+    FreeInspectData();
+    platform::ui::ScriptedMessages messages;
+    struct Freed {
+        ~Freed() { FreeInspectData(); }
+    } freed;
+    auto owned = std::make_unique<TfrmMain>(medium.string());
+    TfrmMain& form = *owned;
+    form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
+    {
+        platform::vcl::ScriptedModalForms forms;
+        forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
+                       auto& wizard = static_cast<TfrmSetupMedia2&>(F);
+                       wizard.chkDataCheck->SetChecked(true);
+                       while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+                   }});
+        form.FormPaint();
+    }
+    form.resize(1000, 700);
+    form.Show();
+    QApplication::processEvents();
+    TfrmErrorList* list = form.Checks().ErrorList;
+    ASSERT_NE(list, nullptr);
+
+    // 結果印刷, then OK in the information dialog and OK in the print dialog, each
+    // pressed once its dialog is the modal one.
+    platform::vcl::SetModalLoopOffscreen(true);
+    std::vector<std::string> dialogs;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<platform::vcl::TForm*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog->ModalResult() != platform::vcl::mrNone) return;
+        for (auto* button : dialog->findChildren<platform::vcl::TButton*>())
+            if (button->ModalResult == platform::vcl::mrOk && button->isVisible()) {
+                dialogs.push_back(dialog->Name());
+                button->click();
+                return;
+            }
+    });
+    presser.start(20);
+    list->sbtPrint->click();
+    presser.stop();
+    platform::vcl::SetModalLoopOffscreen(false);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1], "PrintDialog");
+
+    // The printout went to a file of its own, and the message names it.
+    std::string written;
+    for (const platform::ui::Message& shown : messages.Shown())
+        if (shown.text.find("PDF") != std::string::npos) written = shown.text.substr(shown.text.find("\r\n") + 2);
+    ASSERT_FALSE(written.empty()) << "no message names the printed file";
+    EXPECT_TRUE(fs::exists(written)) << written;
+    fs::remove(written);
+
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTreeView* tree = form.BinderTree->trlBinders;
+    const QModelIndex target = form.BinderTree->Model->index(0, 0, form.BinderTree->Model->index(0, 0));
+    ASSERT_TRUE(target.isValid());
+    ASSERT_NE(tree->currentIndex(), target);
+    const QPoint point = tree->viewport()->mapTo(&form, tree->visualRect(target).center());
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, point);
+    QApplication::processEvents();
+    EXPECT_EQ(tree->currentIndex(), target) << "the click on the tree was not taken";
+}
+
 TEST(InsBooksTest, OneEditionOneLineAndNoneStaysSelected) {
     TfrmInsBooks form;
     form.Show();

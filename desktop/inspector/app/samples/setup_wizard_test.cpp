@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QGroupBox>
+
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +19,7 @@
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace {
 
@@ -122,6 +126,32 @@ TEST_F(SetupWizardTest, PagesFollowTheModeAndTheEdition) {
     EXPECT_EQ(single.NextPage(true), single.tsOnline);
     EXPECT_EQ(single.tsSource->Caption(), "挿入された成果品データの読み込みを行います。");
     EXPECT_FALSE(single.pnlSource->isVisibleTo(&single));
+}
+
+// The check page in the program's font: no control lies over another or is cut by the
+// group, with the layer block shown and hidden, and the page looks as its golden image.
+TEST_F(SetupWizardTest, TheCheckPageLaysItsBlocksApart) {
+    ClearWizardSettings();
+    platform::ui::ScriptedMessages messages;
+    platform::vcl::testing::FormFontScope font;
+    ASSERT_TRUE(font.Served());
+    TPovBook book;
+    book.BookType = 5;  // category 3: the boring note shows
+    TfrmSetupMedia2 wizard(book, true, (kSamples / "deliverable").string());
+    wizard.move(0, 0);
+    wizard.show();
+    wizard.bbtNext->click();
+    ASSERT_EQ(wizard.pgcWizardOption->ActivePage(), wizard.tsCheck);
+    QApplication::processEvents();
+    ASSERT_TRUE(wizard.lblBoring->isVisibleTo(wizard.grpCheck));
+    for (bool layers : {true, false}) {
+        SCOPED_TRACE(layers ? "layer block shown" : "layer block hidden");
+        wizard.ShowLayerCheck(layers);
+        platform::vcl::testing::ExpectLaidOutApart(*wizard.grpCheck);
+        EXPECT_LE(wizard.grpCheck->geometry().bottom(), wizard.tsCheck->height());
+    }
+    QApplication::processEvents();
+    platform::vcl::testing::ExpectLooksLike(wizard, std::string(VT_TESTDATA_DIR) + "/wizard_check_page.png");
 }
 
 TEST_F(SetupWizardTest, MediaNumbersMustFitTheOnlineSetting) {

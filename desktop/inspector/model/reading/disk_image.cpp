@@ -64,6 +64,7 @@ void TDiskImageController::Make() {
     strategy.Files = Files.get();
     strategy.Folders = Folders.get();
     strategy.Root = Root.get();
+    strategy.Top = Top;
     strategy.Make();
 }
 
@@ -72,8 +73,6 @@ void TDiskImageController::Make() {
 void TDiskImageReader::Read(std::int32_t Number, const std::string& Root) {
     MediaNumber = Number;
     MediaRoot = vcl::IncludeTrailingPathDelimiter(Root);
-    TInspectData& data = GetInspectData();
-    Controller = data.DiskImage.get();
     TDiskImageConstructionFolder& image = *Controller->Root;
     if (image.FindMedia(Number) == nullptr) {
         TDeliveredMediaFolder* medium = image.AddMedia(Number);
@@ -81,7 +80,8 @@ void TDiskImageReader::Read(std::int32_t Number, const std::string& Root) {
         medium->SetExists(true);
         medium->IconIndex = medium->GetSysIconIndex();
     }
-    const TConstructionFolder& top = *data.ConstructionFolder;
+    if (Controller->Top == nullptr) return;
+    const TConstructionFolder& top = *Controller->Top;
     for (const auto& child : top.Children.Items) {
         if (child->GetKind() == 3) continue;
         const std::string path = MediaRoot + child->GetName() + "\\";
@@ -172,7 +172,8 @@ void TMakeDiskImageStrategy::Place(TCustomDeliveredFile& Item, const std::string
 }
 
 void TMakeDiskImageStrategy::Make() {
-    const TConstructionFolder& top = *GetInspectData().ConstructionFolder;
+    if (Top == nullptr) return;
+    const TConstructionFolder& top = *Top;
     for (std::int32_t n = 1; n <= top.MediaInfo->MediaCount; ++n) {
         if (Root->FindMedia(n) == nullptr) Root->AddMedia(n);
     }

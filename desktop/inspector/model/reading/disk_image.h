@@ -12,6 +12,7 @@
 
 #include "desktop/inspector/model/disk_image_folders.h"
 
+class TConstructionFolder;
 class TCustomEntityNode;
 class TSort;
 
@@ -28,10 +29,15 @@ public:
     std::unique_ptr<TDiskImageFiles> Files;
     std::unique_ptr<TDiskImageFolders> Folders;
     std::unique_ptr<TDiskImageConstructionFolder> Root;
+    // The deliverable's folder tree, whose management folders and media count the
+    // image follows; set by the opened deliverable.
+    const TConstructionFolder* Top = nullptr;
 };
 
 class TDiskImageReader {
 public:
+    explicit TDiskImageReader(TDiskImageController& Image) : Controller(&Image) {}
+
     // Records the medium: its node, the management folders and their sub-folders, the
     // index-level files of the root and of each management folder. Nothing twice.
     void Read(std::int32_t Number, const std::string& Root);
@@ -61,6 +67,7 @@ public:
     TDiskImageFiles* Files = nullptr;
     TDiskImageFolders* Folders = nullptr;
     TDiskImageConstructionFolder* Root = nullptr;
+    const TConstructionFolder* Top = nullptr;
 
 private:
     void Place(TCustomDeliveredFile& Item, const std::string& Path, bool IsFolder);

@@ -81,14 +81,19 @@ const TPovBook& TDocumentDataReader::BookOf(const TPovFolder& Folder) {
 bool TDocumentDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder) {
     if (DocumentFactory == nullptr) return false;
     DocumentFactory->Book = &BookOf(Folder);
+    // The folder's information is reset once, so that one common element never empties
+    // what another gave (the maker's tag field among them).
+    if (Folder.FolderProperty != nullptr) Folder.FolderProperty->ResetInfo();
+    const int total = CountElements(Element);
+    int done = 0;
     for (const Node* child : Element->ChildNodes()) {
         if (child->NodeType() != platform::xml::NodeType::Element) continue;
+        ++done;
         const std::string& name = child->NodeName();
         if (IsCommonElement(name)) {
             if (name == kMakerTag) {
                 AppendFolderField(Folder, name, child->Text());
             } else if (Folder.FolderProperty != nullptr) {
-                Folder.FolderProperty->ResetInfo();
                 ReadNode(child, Folder.FolderProperty->Info.get());
             }
         } else if (AcceptDocumentElement(child, Folder)) {
@@ -108,7 +113,7 @@ bool TDocumentDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder)
                 ReadNode(child->ChildNodes()[indexes.Get(i)], added->GetInfo());
             }
         }
-        PumpReaderMessages();
+        ShowReadCount(Folder, done, total);
     }
     return true;
 }

@@ -39,8 +39,16 @@ std::string UpperName(const std::string& Path) {
     return platform::text::ToUpperAscii(vcl::ExtractFileName(Path));
 }
 
-TTargetDrawingManager& Targets() {
-    return *GetInspectData().TargetDrawings;
+// The drawing kinds of the deliverable that owns the folder's tree; null for a tree of
+// its own, whose drawings then record no kinds.
+TTargetDrawingManager* TargetsOf(const TPovFolder& Folder) {
+    TInspectData* data = DeliverableOf(Folder);
+    return data != nullptr ? data->TargetDrawings.get() : nullptr;
+}
+
+TAttachementFilesInfo* AttachedFilesOf(const TPovFolder& Folder) {
+    TInspectData* data = DeliverableOf(Folder);
+    return data != nullptr ? data->AttachedFiles.get() : nullptr;
 }
 
 // Every document below the node, depth first through all folders, in tree order.
@@ -249,16 +257,20 @@ bool TDrawingDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder) 
     TConstructionFolder* top = ConstructionFolderOf(Folder);
     if (top == nullptr) return false;
     const TPovBook& book = *top->Book;
-    TTreeIni links(GetProgramDataDir() + "STDLink.tin");
-    Targets().SetStdID(links.ReadInteger("STDLink", std::to_string(book.ID), -1));
-    TKshNumberManager& numbers = *Targets().KshNumbers;
-    if (!numbers.Loaded) {
-        const std::string own = vcl::ExtractFilePath(book.BookDataFileName) + "KSHInfo.xml";
-        numbers.LoadFromFile(FileExistsEx(own) ? own
-                                               : vcl::IncludeTrailingPathDelimiter(book.DefDBDir) +
-                                                     "KSHInfo.xml");
+    if (TTargetDrawingManager* targets = TargetsOf(Folder)) {
+        TTreeIni links(GetProgramDataDir() + "STDLink.tin");
+        targets->SetStdID(links.ReadInteger("STDLink", std::to_string(book.ID), -1));
+        TKshNumberManager& numbers = *targets->KshNumbers;
+        if (!numbers.Loaded) {
+            const std::string own = vcl::ExtractFilePath(book.BookDataFileName) + "KSHInfo.xml";
+            numbers.LoadFromFile(FileExistsEx(own) ? own
+                                                   : vcl::IncludeTrailingPathDelimiter(book.DefDBDir) +
+                                                         "KSHInfo.xml");
+        }
     }
     if (Folder.FolderProperty != nullptr) Folder.FolderProperty->ResetInfo();
+    const int total = CountElements(Element);
+    int done = 0;
     for (const Node* child : Element->ChildNodes()) {
         if (child->NodeType() != platform::xml::NodeType::Element) continue;
         if (IsCommonElement(child->NodeName())) {
@@ -266,7 +278,7 @@ bool TDrawingDataReader::ReadDocuments(const Node* Element, TPovFolder& Folder) 
         } else {
             ReadDrawing(child, Folder);
         }
-        PumpReaderMessages();
+        ShowReadCount(Folder, ++done, total);
     }
     return true;
 }
@@ -283,15 +295,16 @@ void TDrawingDataReader::ReadCommonInformation(const Node* Element, TPovFolder& 
         return;
     }
     ReadNode(Element, own);
-    if (name == kSoftwareInfo) return;
-    TDrawKshList& kshs = *Targets().TargetKshs;
+    TTargetDrawingManager* targets = TargetsOf(Folder);
+    if (name == kSoftwareInfo || targets == nullptr) return;
+    TDrawKshList& kshs = *targets->TargetKshs;
     for (const Node* child : Element->ChildNodes()) {
         if (child->NodeType() != platform::xml::NodeType::Element) continue;
         const std::string& item = child->NodeName();
         if (item == "対象工種-数値") {
             const std::string number = child->Text();
             if (number.empty()) continue;
-            Targets().AddTarget(number);
+            targets->AddTarget(number);
             if (kshs.FindByWorkType(number) == nullptr) {
                 TDrawKshInfo* entry = kshs.Add();
                 entry->WorkType = number;
@@ -329,7 +342,7 @@ void TDrawingDataReader::ReadDrawing(const Node* Element, TPovFolder& Folder) {
     // Adding the drawing resets its information to the folder's template.
     TPovInfo copy;
     copy.Assign(*info);
-    GetInspectData().AttachedFiles->Register(*info);
+    if (TAttachementFilesInfo* attached = AttachedFilesOf(Folder)) attached->Register(*info);
     const std::string storage = ChildText(Element, "格納サブフォルダ");
     if (!storage.empty()) {
         drawing->GetDrawingFile()->SubPath = storage + "\\";
@@ -343,8 +356,9 @@ void TDrawingDataReader::ReadDrawing(const Node* Element, TPovFolder& Folder) {
     const std::string fileName = ChildText(Element, kDrawFileName);
     const std::string workType = ChildText(Element, "対象工種-数値");
     const std::string kindCode = DrawingKindOfFileName(fileName, book);
-    if (!IsStandardDrawingFileName(fileName, book)) return;
-    TDrawKshList& kshs = *Targets().TargetKshs;
+    TTargetDrawingManager* targets = TargetsOf(Folder);
+    if (!IsStandardDrawingFileName(fileName, book) || targets == nullptr) return;
+    TDrawKshList& kshs = *targets->TargetKshs;
     const Node* additional = Element->FindChild("追加図面種類");
     TDrawKindInfo* kind = nullptr;
     auto AddWorkTypeForKind = [&]() {
@@ -410,7 +424,9 @@ void TDrawingDataReader::AttachFiles(TPovFolder& Folder, const std::string& Path
             file->File->SetFileName(tried);
             MarkSearched(*file->File, FileExistsEx(tried), medium);
         }
-        GetInspectData().AttachedFiles->MarkFound(Path, *drawing->GetInfo());
+        if (TAttachementFilesInfo* attached = AttachedFilesOf(Folder)) {
+            attached->MarkFound(Path, *drawing->GetInfo());
+        }
     }
 }
 
@@ -505,7 +521,7 @@ void TDrawingWithORGFileDataReader::ReadOriginalFiles(TPovFolder& Folder, const 
     }
 
     // Drawings that are an original file only join the regular drawing of their name.
-    TPovDocumentList& stateDocuments = GetInspectData().StateDocuments;
+    TInspectData* data = DeliverableOf(Folder);
     for (std::size_t i = 0; i < Folder.Children.Items.size();) {
         auto* orphan = dynamic_cast<TDrawing*>(Folder.Children.Items[i].get());
         if (orphan == nullptr || !orphan->GetDrawingFile()->IsOrgFile) {
@@ -530,8 +546,9 @@ void TDrawingWithORGFileDataReader::ReadOriginalFiles(TPovFolder& Folder, const 
         std::unique_ptr<TCustomEntity> freed = Detach(*orphan);
         regular->SetInspectState(orphan->InspectState);
         regular->Comments.Assign(&orphan->Comments);
-        if (stateDocuments.Remove(orphan) >= 0 && stateDocuments.IndexOf(regular) < 0) {
-            stateDocuments.Add(regular);
+        if (data != nullptr && data->StateDocuments.Remove(orphan) >= 0 &&
+            data->StateDocuments.IndexOf(regular) < 0) {
+            data->StateDocuments.Add(regular);
         }
     }
 }

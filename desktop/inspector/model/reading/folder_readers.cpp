@@ -2,15 +2,14 @@
 
 #include "desktop/inspector/model/reading/folder_readers.h"
 
-#include <QCoreApplication>
 #include <stdexcept>
 
-#include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/files/file_list.h"
 #include "desktop/common/files/file_tools.h"
-#include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/read_faults.h"
+#include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/files/files.h"
 #include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/text_functions.h"
@@ -27,8 +26,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void CopyInto(const std::string& Source, const std::string& Target) {
-    if (!CopyFileOverwrite(Source, Target)) throw EFolderReadError("copy failed");
+// Copies the file of the folder's index (ShownName as the deliverable names it) into the
+// work folder; a failed copy is a fault of the folder and ends its read.
+void CopyInto(TPovFolder& Folder, const std::string& ShownName, const std::string& Source,
+              const std::string& Target) {
+    if (CopyFileOverwrite(Source, Target)) return;
+    ReportReadFault(Folder, ShownName, "「" + ShownName + "」を作業フォルダにコピーできません。");
+    throw EFolderReadError("copy failed");
 }
 
 bool IsExcluded(const vcl::TStrings* Excluded, const std::string& Name) {
@@ -70,21 +74,30 @@ bool TXMLDataReader::Read(TPovFolder& Folder, const std::string& Path) {
     const std::string xmlFile = IndexFileOf(Folder, Path);
     if (xmlFile.empty() || !FileExistsEx(xmlFile)) return true;
     bool result = true;
+    const std::string shownName = IndexFileNameOf(Folder);
     try {
-        const std::string work = GetInspectData().GetWorkFolder();
+        const std::string work = WorkFolderOf(Folder);
         if (work.empty() || !ForceDirectoriesEx(work)) throw EFolderReadError("no work folder");
         const std::string& xmlName = Folder.FolderProperty->Property->XMLName;
-        CopyInto(xmlFile, work + "/" + xmlName);
+        CopyInto(Folder, shownName, xmlFile, work + "/" + xmlName);
         const std::string xmlFolder = vcl::ExtractFilePath(xmlFile);
+        const std::string shownFolder = vcl::ExtractFilePath(shownName);
         for (const char* mask : {"*.DTD", "*.XSL"}) {
             const std::vector<std::string> files = ListFiles(xmlFolder, mask);
             for (int i = 0; i < static_cast<int>(files.size()); ++i) {
-                CopyInto(xmlFolder + files[i], work + "/" + files[i]);
+                CopyInto(Folder, shownFolder + files[i], xmlFolder + files[i], work + "/" + files[i]);
             }
         }
         platform::xml::Document document;
         if (!document.LoadFromFile(xmlFile) || document.DocumentElement() == nullptr) {
+            ReportReadFault(Folder, shownName, UnreadableXmlMessage(shownName, document.LastError().line));
             throw EFolderReadError("index XML does not load");
+        }
+        // The index files are Shift_JIS; another encoding still reads, but is a fault.
+        const std::string encoding = DeclaredXmlEncoding(xmlFile);
+        if (!IsShiftJisName(encoding)) {
+            ReportReadFault(Folder, shownName,
+                            "「" + shownName + "」の文字コードが Shift_JIS ではありません（" + encoding + "）。");
         }
         if (!Folder.XMLRead) {
             ReadDocuments(document.DocumentElement(), Folder);
@@ -93,7 +106,10 @@ bool TXMLDataReader::Read(TPovFolder& Folder, const std::string& Path) {
         }
         ReadFolderContents(Folder, xmlFolder);
         Folder.XMLRead = true;
+    } catch (const EFolderReadError&) {
+        result = false;
     } catch (const std::exception&) {
+        ReportReadFault(Folder, shownName, "「" + shownName + "」を読み込めません。");
         result = false;
     }
     return result;
@@ -146,11 +162,11 @@ void TXMLDataReader::ReadNode(const platform::xml::Node* Element, TElementNode* 
 // ---- Shared helpers ----
 
 std::string IndexFileOf(const TPovFolder& Folder, const std::string& MediaPath) {
-    if (Folder.FolderProperty == nullptr || Folder.FolderProperty->Property == nullptr) return {};
-    const TDocumentProperty& property = *Folder.FolderProperty->Property;
-    if (property.XMLName.empty()) return {};
-    if (property.Directory.empty()) return MediaPath + property.XMLName;
-    return MediaPath + property.Directory + "\\" + property.XMLName;
+    if (Folder.FolderProperty == nullptr || Folder.FolderProperty->Property == nullptr ||
+        Folder.FolderProperty->Property->XMLName.empty()) {
+        return {};
+    }
+    return MediaPath + IndexFileNameOf(Folder);
 }
 
 std::vector<std::string> ListFolders(const std::string& Path, const std::string& Mask) {
@@ -200,14 +216,52 @@ std::int32_t CurrentMediaNumber(const TCustomEntity& Entity) {
     return top != nullptr && top->MediaInfo != nullptr ? top->MediaInfo->MediaNumber : 0;
 }
 
-void PumpReaderMessages() {
-    ProcessMessages();
+int CountElements(const platform::xml::Node* Element) {
+    int count = 0;
+    if (Element == nullptr) return count;
+    for (const platform::xml::Node* child : Element->ChildNodes()) {
+        if (child->NodeType() == platform::xml::NodeType::Element) ++count;
+    }
+    return count;
 }
 
-void ShowReadingWait() {
-    if (QCoreApplication::instance() != nullptr) ShowWaitAnimation(0, kReadingWaitText);
+TInspectData* DeliverableOf(const TCustomEntity& Entity) {
+    const TConstructionFolder* top = ConstructionFolderOf(Entity);
+    return top != nullptr ? top->Deliverable : nullptr;
 }
 
-void HideReadingWait() {
-    if (QCoreApplication::instance() != nullptr) HideWaitAnimation();
+TReadProgress* ProgressOf(const TCustomEntity& Entity) {
+    const TInspectData* data = DeliverableOf(Entity);
+    return data != nullptr ? data->Progress : nullptr;
+}
+
+std::string WorkFolderOf(const TCustomEntity& Entity) {
+    const TInspectData* data = DeliverableOf(Entity);
+    return data != nullptr ? data->GetWorkFolder() : std::string();
+}
+
+void ReportReadFault(TCustomEntity& Entity, const std::string& FileName, const std::string& Message) {
+    TInspectData* data = DeliverableOf(Entity);
+    if (data == nullptr) return;
+    const TReadFault fault{&Entity, FileName, Message};
+    for (const TReadFault& known : data->ReadFaults)
+        if (known == fault) return;
+    data->ReadFaults.push_back(fault);
+}
+
+std::string IndexFileNameOf(const TPovFolder& Folder) {
+    if (Folder.FolderProperty == nullptr || Folder.FolderProperty->Property == nullptr) return {};
+    const TDocumentProperty& property = *Folder.FolderProperty->Property;
+    return property.Directory.empty() ? property.XMLName : property.Directory + "\\" + property.XMLName;
+}
+
+void PumpReaderMessages(const TCustomEntity& Entity) {
+    PumpProgress(ProgressOf(Entity));
+}
+
+void ShowReadCount(const TPovFolder& Folder, int Done, int Total) {
+    TReadProgress* progress = ProgressOf(Folder);
+    if (progress == nullptr) return;
+    progress->ShowText(ProgressText(kReadingWaitText, TPovFolder::GetRelativePath(Folder), Done, Total));
+    progress->Pump();
 }

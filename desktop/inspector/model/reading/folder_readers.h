@@ -5,9 +5,10 @@
 // medium; the collection readers (collection_readers.h) make one document per file found
 // on disk.
 //
-// The readers reach the opened deliverable through GetInspectData (its work folder, the
-// target drawings, the attached files, the photo checker). They report nothing to the
-// user: a failed read makes Read false and leaves what was read so far in the tree.
+// The readers reach the opened deliverable that owns the tree through its construction
+// folder (its work folder, the target drawings, the attached files, the photo checker,
+// the progress); a tree of its own has none, and what needs one is then left out. A
+// failed read makes Read false and leaves what was read so far in the tree.
 // Texts and paths are CP932; a folder path handed to a reader ends with a separator.
 #pragma once
 
@@ -22,6 +23,8 @@
 namespace platform::xml {
 class Node;
 }
+class TInspectData;
+class TReadProgress;
 
 class TCustomFolderDataReader : public vcl::TObject {
 public:
@@ -91,9 +94,23 @@ void MarkSearched(TDeliveredFile& File, bool Found, std::int32_t MediaNumber);
 std::int32_t CurrentMediaNumber(const TCustomEntity& Entity);
 // The construction folder above the entity (the entity itself when it is one).
 TConstructionFolder* ConstructionFolderOf(const TCustomEntity& Entity);
+// The opened deliverable that owns the entity's tree; null for a tree of its own.
+TInspectData* DeliverableOf(const TCustomEntity& Entity);
+// The progress of the reading under way in the entity's tree; null when none.
+TReadProgress* ProgressOf(const TCustomEntity& Entity);
+// The work folder of the deliverable of the entity's tree, without trailing separator;
+// empty when none.
+std::string WorkFolderOf(const TCustomEntity& Entity);
+// Records a reading fault of the entity with the deliverable of its tree (once; nothing
+// for a tree of its own).
+void ReportReadFault(TCustomEntity& Entity, const std::string& FileName, const std::string& Message);
+// The index XML of the folder as the deliverable names it: Directory + "\" + XMLName, or
+// XMLName alone when Directory is empty.
+std::string IndexFileNameOf(const TPovFolder& Folder);
+// The child elements of the XML element (texts and comments left out).
+int CountElements(const platform::xml::Node* Element);
 // Lets the user interface run between documents, so the wait window stays alive.
-void PumpReaderMessages();
-// The wait window with "データ読み込み中..." while a medium is read, and closing it;
-// nothing without a user interface (a tool that reads deliverables).
-void ShowReadingWait();
-void HideReadingWait();
+void PumpReaderMessages(const TCustomEntity& Entity);
+// Between the elements of a folder's index XML: the wait text with the folder's name
+// and the count of elements read (Done of Total), then the user interface runs.
+void ShowReadCount(const TPovFolder& Folder, int Done, int Total);

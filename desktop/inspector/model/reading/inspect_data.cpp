@@ -1,5 +1,7 @@
 #include "desktop/inspector/model/reading/inspect_data.h"
 
+#include <algorithm>
+
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/edition/element_properties.h"
@@ -13,11 +15,43 @@
 #include "desktop/inspector/model/reading/folders_factory.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/layer_info.h"
+#include "platform/text/text.h"
 #include "platform/vcl/rtl/file_names.h"
+#include "platform/vcl/rtl/text_functions.h"
 
 namespace {
 
 constexpr char kBinderFile[] = "BINDER.XML";
+constexpr char kBasicInfo[] = "基礎情報";
+constexpr char kFolderNameSuffix[] = "フォルダ名";
+
+// The name ends with the suffix at a character boundary.
+bool EndsWithCharacters(const std::string& Name, const std::string& Suffix) {
+    for (std::size_t i = 0; i < Name.size(); i += platform::text::CharLength(Name, i))
+        if (Name.compare(i, std::string::npos, Suffix) == 0) return true;
+    return false;
+}
+
+// Every text item below the node whose name ends in "フォルダ名" and whose value is not
+// empty, in tree order.
+void CollectFolderItems(const TElementNode& Node, std::vector<const TTextElement*>& Found) {
+    for (int i = 0; i < Node.GetCount(); ++i) {
+        const TCustomElement* child = Node.GetNode(i);
+        if (const auto* text = dynamic_cast<const TTextElement*>(child)) {
+            if (!text->GetText().empty() && EndsWithCharacters(text->GetName(), kFolderNameSuffix))
+                Found.push_back(text);
+        } else if (const auto* node = dynamic_cast<const TElementNode*>(child)) {
+            CollectFolderItems(*node, Found);
+        }
+    }
+}
+
+// The first component of a folder path written with "/" or "\".
+std::string FirstComponent(const std::string& Path) {
+    for (std::size_t i = 0; i < Path.size(); i += platform::text::CharLength(Path, i))
+        if (Path[i] == '/' || Path[i] == '\\') return Path.substr(0, i);
+    return Path;
+}
 
 std::unique_ptr<TInspectData>& Instance() {
     static std::unique_ptr<TInspectData> instance;
@@ -47,6 +81,9 @@ TInspectData::TInspectData()
       AttachedFiles(std::make_unique<TAttachementFilesInfo>()) {
     Controller = std::make_unique<TInspectDataController>();
     BinderController->Folder = ConstructionFolder.get();
+    ConstructionFolder->Deliverable = this;
+    DiskImage->Top = ConstructionFolder.get();
+    LayerInfo->Top = ConstructionFolder.get();
 }
 
 TInspectData::~TInspectData() {
@@ -62,6 +99,50 @@ TInspectData::~TInspectData() {
     DiskImage.reset();
     Controller.reset();
     PhotoChecker.reset();
+}
+
+std::vector<TReadFault> TInspectData::GetReadFaults() const {
+    std::vector<TReadFault> faults = ReadFaults;
+    TConstructionFolder& top = *ConstructionFolder;
+    const auto* basic =
+        top.ConstructionInfo ? dynamic_cast<const TElementNode*>(top.ConstructionInfo->FindNode(kBasicInfo)) : nullptr;
+    if (basic == nullptr || !Controller->IsReadComplete()) return faults;
+    std::vector<std::string> roots;
+    for (std::int32_t n = 1; n <= top.MediaInfo->MediaCount; ++n) {
+        const TDeliveredMediaFolder* medium = DiskImage->Root->FindMedia(n);
+        if (medium != nullptr && !medium->GetFileName().empty()) roots.push_back(medium->GetPathWithBackslash());
+    }
+    std::vector<const TTextElement*> items;
+    CollectFolderItems(*basic, items);
+    const std::string index = top.FolderProperty && top.FolderProperty->Property
+                                  ? top.FolderProperty->Property->XMLName
+                                  : std::string();
+    std::vector<std::string> missing;
+    for (const TTextElement* item : items) {
+        const std::string folder = item->GetText();
+        // A folder below one that is missing already is not told again.
+        const bool below = std::any_of(missing.begin(), missing.end(), [&](const std::string& m) {
+            return vcl::SameText(FirstComponent(folder), m);
+        });
+        if (below) continue;
+        const bool held = std::any_of(roots.begin(), roots.end(),
+                                      [&](const std::string& root) { return DirectoryExistsEx(root + folder); });
+        if (held) continue;
+        missing.push_back(folder);
+        TCustomEntity* owner = &top;
+        for (const auto& child : top.Children.Items) {
+            const auto* management = dynamic_cast<const TPovFolder*>(child.get());
+            if (management != nullptr && management->FolderProperty && management->FolderProperty->Property &&
+                vcl::SameText(management->FolderProperty->Property->Directory, FirstComponent(folder))) {
+                owner = child.get();
+                break;
+            }
+        }
+        faults.push_back({owner, folder,
+                          "「" + index + "」の「" + item->GetName() + "」に記入されているフォルダ「" + folder +
+                              "」がありません。"});
+    }
+    return faults;
 }
 
 void TInspectData::SetPath(const std::string& Path) {
@@ -85,7 +166,30 @@ const std::string& TInspectData::GetWorkFolder() const {
     return Controller->WorkFolder;
 }
 
-void TInspectData::Read() {
+namespace {
+
+// The progress of one call, forgotten when it ends also by an exception.
+class ProgressScope {
+public:
+    ProgressScope(TInspectData& Data, TReadProgress* Progress) : data_(Data) {
+        data_.Progress = Progress;
+        data_.Controller->Progress = Progress;
+    }
+    ~ProgressScope() {
+        data_.Progress = nullptr;
+        data_.Controller->Progress = nullptr;
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    TInspectData& data_;
+};
+
+}  // namespace
+
+void TInspectData::Read(TReadProgress* Progress) {
+    ProgressScope scope(*this, Progress);
     TPovBook& book = *ConstructionFolder->Book;
     TElementProperties& properties = GetElementProperties();
     properties.SetConstDir(book.ConstDir);
@@ -104,7 +208,8 @@ void TInspectData::Read() {
     for (const auto& binder : BinderController->Binders.Items) HookDocuments(binder.get());
 }
 
-void TInspectData::ReRead() {
+void TInspectData::ReRead(TReadProgress* Progress) {
+    ProgressScope scope(*this, Progress);
     Controller->ReadMedia();
     BinderController->Binders.Clear();
     MakeBinders();
@@ -148,4 +253,16 @@ void TInspectData::UpdateStateList(TPovDocument* Document) {
     } else if (Document->InspectState == kStateNotInspected && index >= 0) {
         StateDocuments.Delete(index);
     }
+}
+
+std::unique_ptr<TInspectData> ReadDeliverable(const TPovBook& Book, const std::string& MediaPath,
+                                              const TReadOptions& Options, TReadProgress* Progress) {
+    auto data = std::make_unique<TInspectData>();
+    data->ConstructionFolder->Book->Assign(Book);
+    data->SetPath(MediaPath);
+    data->SetReadLayers(Options.ReadLayers);
+    data->VerifyPhotos = Options.VerifyPhotos;
+    data->OnlineDelivery = Options.OnlineDelivery;
+    data->Read(Progress);
+    return data;
 }

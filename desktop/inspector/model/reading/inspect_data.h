@@ -3,7 +3,9 @@
 // the binders, the documents that carry an inspection state and the subject that
 // announces their changes, the expected drawing kinds, the photo-checker binding, the
 // disk image, the layer information and the attached CAD accessory files. The
-// application, the checks and the readers reach it through GetInspectData.
+// application and its views reach the program's one instance through GetInspectData;
+// the readers reach the instance that owns the tree they fill through its construction
+// folder, so a deliverable read with ReadDeliverable stands on its own beside it.
 //
 // User-interface thread only.
 #pragma once
@@ -14,6 +16,7 @@
 
 #include "desktop/common/base/integer_list.h"
 #include "desktop/inspector/model/pov_nodes.h"
+#include "desktop/inspector/model/reading/read_faults.h"
 
 class TConstructionFolder;
 class TBinderController;
@@ -26,6 +29,8 @@ class TCustomFoldersFactory;
 class TDiskImageController;
 class TLayerInfoController;
 class TAttachementFilesInfo;
+class TReadProgress;
+class TPovBook;
 
 class TInspectData {
 public:
@@ -48,10 +53,12 @@ public:
     // Loads the edition's element and document properties, builds the empty folder tree
     // with the edition's folder factory, reads every medium, builds the binders and hooks
     // every document's state callback. Exceptions from the edition's files propagate.
-    void Read();
+    // The progress (may be null) shows the wait text and answers the folder dialog
+    // while the call runs.
+    void Read(TReadProgress* Progress = nullptr);
     // Reads the medium now at the medium path (one read before is skipped), rebuilds the
     // binders and announces every document with a state again.
-    void ReRead();
+    void ReRead(TReadProgress* Progress = nullptr);
     void MakeBinders();
     void HookDocuments(TCustomBinder* Binder);
     void DocumentStateChanged(TPovDocument* Document);
@@ -60,6 +67,10 @@ public:
     void UpdateStateList(TPovDocument* Document);
     // The read controller's work folder, without trailing separator; empty before Read.
     const std::string& GetWorkFolder() const;
+    // The faults the readers found, then, once every medium was read, each folder that
+    // the construction information's basic items name ("...フォルダ名") and no medium
+    // read holds.
+    std::vector<TReadFault> GetReadFaults() const;
 
     std::unique_ptr<TConstructionFolder> ConstructionFolder;
     std::unique_ptr<TBinderController> BinderController;
@@ -77,7 +88,28 @@ public:
     bool VerifyPhotos = false;
     bool OnlineDelivery = false;
     std::unique_ptr<TAttachementFilesInfo> AttachedFiles;
+    // The progress of the Read or ReRead under way; null between them.
+    TReadProgress* Progress = nullptr;
+    // What the readers found wrong with the management files, in the order found.
+    std::vector<TReadFault> ReadFaults;
 };
+
+// What the setup wizard chose for a reading.
+struct TReadOptions {
+    bool ReadLayers = false;      // the layer-name check was chosen
+    bool VerifyPhotos = false;    // the photo tamper check was chosen
+    bool OnlineDelivery = false;  // media number and count read as 1 of 1
+};
+
+// A new opened deliverable of the edition, read from the medium at MediaPath (with a
+// trailing separator) as Read does; it is not the process's instance and owns its own
+// work folder and layer files. Exceptions from the edition's files propagate. What stays
+// the process's: the element properties (deliverables side by side share one edition's)
+// and the photo checker library's one checker state, which answers for the deliverable
+// whose photo folder was read last.
+std::unique_ptr<TInspectData> ReadDeliverable(const TPovBook& Book, const std::string& MediaPath,
+                                              const TReadOptions& Options = {},
+                                              TReadProgress* Progress = nullptr);
 
 // The process's opened deliverable, made on the first call.
 TInspectData& GetInspectData();

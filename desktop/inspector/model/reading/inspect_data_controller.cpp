@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/xml_compare.h"
 #include "desktop/common/files/xml_utils.h"
@@ -11,7 +10,10 @@
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/disk_image.h"
 #include "desktop/inspector/model/reading/folder_readers.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/layer_info.h"
+#include "desktop/inspector/model/reading/read_faults.h"
+#include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/files/files.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/rtl/file_names.h"
@@ -95,20 +97,26 @@ bool TInspectDataController::Read() {
 bool TInspectDataController::ReadMedia() {
     if (!WaitForMedia(MediaPath)) return true;
     const std::string index = IndexFileName();
+    // An index that is there but does not load is told as such, not as another
+    // deliverable's; nothing of the medium is read.
+    platform::xml::Document document;
+    if (!document.LoadFromFile(MediaPath + index) && FileExistsEx(MediaPath + index)) {
+        platform::ui::ShowMessage({UnreadableXmlMessage(index, document.LastError().line), {},
+                                   platform::ui::MessageType::Warning, platform::ui::kOk});
+        return true;
+    }
     if (!CompareXMLFiles(MediaPath + index, WorkFolder + "/" + index)) {
         platform::ui::ShowMessage({kDifferentIndex, {}, platform::ui::MessageType::Information,
                                    platform::ui::kOk});
         return true;
     }
-    ShowReadingWait();
+    ShowProgressText(Progress, kReadingWaitText);
     PrepareViewer();
-    platform::xml::Document document;
-    document.LoadFromFile(MediaPath + index);
     const platform::xml::Node* basic =
         document.DocumentElement() != nullptr ? document.DocumentElement()->FindChild(kBasicInfo)
                                               : nullptr;
     if (basic == nullptr) {
-        HideReadingWait();
+        HideProgress(Progress);
         return false;
     }
     std::int32_t number = GetXMLChildInt(basic, kMediaNumber, -1);
@@ -127,12 +135,15 @@ bool TInspectDataController::ReadMedia() {
         if (FileExistsEx(MediaPath + kBinderFile)) {
             CopyFileOverwrite(MediaPath + kBinderFile, WorkFolder + "/" + kBinderFile);
         }
-        TDiskImageReader().Read(number, MediaPath);
-        if (ReadLayers) TLayerInfoReader().Read(MediaPath);
+        TInspectData* data = ConstructionFolder->Deliverable;
+        if (data != nullptr) {
+            TDiskImageReader(*data->DiskImage).Read(number, MediaPath);
+            if (ReadLayers) TLayerInfoReader(*data->LayerInfo).Read(MediaPath);
+        }
     }
     ConstructionFolder->ConstructionInfo->SetFieldValue(kMediaNumber,
                                                         GetXMLChildText(basic, kMediaNumber, ""));
-    HideReadingWait();
+    HideProgress(Progress);
     return true;
 }
 
@@ -161,18 +172,15 @@ bool TInspectDataController::AskNextMedia(std::int32_t N) {
         const int answer = ShowMessage(prompt);
         if (answer == kResultOk) return true;
         if (answer == kResultRetry) {
-            // No writability test, so that the folders of a CD can be chosen; OK only
-            // for a folder that holds the index.
-            TSelectFolderDialog dialog(nullptr);
-            dialog.Path = MediaPath;
-            dialog.Options = sfCanSelectReadOnly;
-            dialog.OnSelectFolder = [this](QObject*, const std::string& Folder, bool& Accept) {
-                ValidateMediaFolder(Folder, Accept);
+            // OK only for a folder that holds the index.
+            std::string folder = MediaPath;
+            auto accept = [this](const std::string& Folder) {
+                bool accepted = false;
+                ValidateMediaFolder(Folder, accepted);
+                return accepted;
             };
-            bool accepted = false;
-            if (dialog.Execute()) ValidateMediaFolder(dialog.Path, accepted);
-            if (accepted) {
-                MediaPath = vcl::IncludeTrailingPathDelimiter(dialog.Path);
+            if (Progress != nullptr && Progress->SelectMediaFolder(folder, accept) && accept(folder)) {
+                MediaPath = vcl::IncludeTrailingPathDelimiter(folder);
                 return true;
             }
             continue;

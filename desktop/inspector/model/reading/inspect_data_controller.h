@@ -6,9 +6,10 @@
 // to the disk image and, when asked, its drawings' layer names are saved. Missing media
 // are asked for by number. A medium is only read, never written.
 //
-// User-interface thread only; the prompts go through the message sink and the folder
-// dialog through the modal forms, both of which tests answer, so a whole read runs
-// headless.
+// User-interface thread only; the prompts go through the message sink, which tests
+// answer, and the wait window and the folder dialog through the reading's progress, so a
+// whole read runs headless (without a progress the prompt's folder choice brings the
+// prompt back).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/vcl/rtl/strings.h"
 
 class TConstructionFolder;
+class TReadProgress;
 
 // The wait window's text while a medium is read.
 inline constexpr char kReadingWaitText[] = "データ読み込み中...";
@@ -59,6 +61,8 @@ public:
     std::string ViewerFolder;
     bool ReadLayers = false;
     bool OnlineDelivery = false;
+    // The progress of the reading under way; may be null.
+    TReadProgress* Progress = nullptr;
 
 private:
     void MakeWorkFolder();

@@ -10,7 +10,8 @@
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/reading/folder_readers.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/read_progress.h"
 #include "platform/files/path.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
@@ -72,16 +73,29 @@ TLayerInfoEntity* TLayerInfoEntities::FindByDrawing(const TDrawing* Drawing) con
 
 // ---- TLayerInfoController ----
 
-TLayerInfoController::TLayerInfoController() {
-    DeleteFolderTree(vcl::ExcludeTrailingPathDelimiter(GetLayerWorkFolder()));
+namespace {
+
+constexpr char kLayerNamesStep[] = "レイヤ名";
+
+// A folder of its own for each controller of the process.
+std::string NextControllerFolder() {
+    static int made = 0;
+    return GetLayerWorkFolder() + std::to_string(++made) + "/";
+}
+
+}  // namespace
+
+TLayerInfoController::TLayerInfoController() : WorkFolder(NextControllerFolder()) {
+    DeleteFolderTree(vcl::ExcludeTrailingPathDelimiter(WorkFolder));
 }
 
 TLayerInfoController::~TLayerInfoController() {
-    DeleteFolderTree(vcl::ExcludeTrailingPathDelimiter(GetLayerWorkFolder()));
+    DeleteFolderTree(vcl::ExcludeTrailingPathDelimiter(WorkFolder));
 }
 
 void TLayerInfoController::CollectDrawings(const std::string& Root) {
-    TConstructionFolder& top = *GetInspectData().ConstructionFolder;
+    if (Top == nullptr) return;
+    TConstructionFolder& top = *Top;
     const std::string root = vcl::IncludeTrailingPathDelimiter(Root);
     if (DirectoryExistsEx(root + "DRAWINGS") && top.DocumentProperties->FindByKind(2) != nullptr) {
         if (TPovFolder* folder = top.FindFolderByKind(2)) CollectFromFolder(*folder);
@@ -107,10 +121,14 @@ void TLayerInfoController::CollectFromFolder(TPovFolder& Folder) {
 
 void TLayerInfoController::ExtractLayerNames() {
     vcl::TStringList names;
+    if (Top == nullptr) return;
     TGraphicCAD_Drawer drawer;
-    const TConstructionFolder& top = *GetInspectData().ConstructionFolder;
-    const std::string work = GetLayerWorkFolder();
+    const TConstructionFolder& top = *Top;
+    const std::string& work = WorkFolder;
+    const int total = Entities.GetCount();
+    int done = 0;
     for (const auto& entity : Entities.Items) {
+        ++done;
         names.Clear();
         TDrawing* drawing = entity->Drawing;
         if (drawing == nullptr) continue;
@@ -133,12 +151,15 @@ void TLayerInfoController::ExtractLayerNames() {
         ForceDirectoriesEx(folder);
         entity->LayerFile = folder + LayerFileName(path);
         names.SaveToFile(entity->LayerFile);
-        PumpReaderMessages();
+        if (TReadProgress* progress = ProgressOf(top)) {
+            progress->ShowText(ProgressText(kReadingWaitText, kLayerNamesStep, done, total));
+            progress->Pump();
+        }
     }
 }
 
 void TLayerInfoReader::Read(const std::string& Root) {
-    GetInspectData().LayerInfo->CollectDrawings(Root);
+    Layers_->CollectDrawings(Root);
 }
 
 // ---- TGraphicCAD_Drawer ----

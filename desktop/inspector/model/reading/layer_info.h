@@ -3,7 +3,7 @@
 // layer order) so the layer-name check compares them without opening the drawings
 // again. The layer work folder belongs to one running program: it lies below the user's
 // cache folder under the process number, so two programs never delete each other's
-// files.
+// files; each opened deliverable keeps its files in a folder of its own below it.
 //
 // User-interface thread only; messages are pumped between drawings.
 #pragma once
@@ -15,6 +15,7 @@
 
 #include "platform/vcl/rtl/strings.h"
 
+class TConstructionFolder;
 class TDrawing;
 class TPovFolder;
 
@@ -40,7 +41,8 @@ public:
 
 class TLayerInfoController {
 public:
-    // Both delete the layer work folder with all it holds.
+    // Both delete the controller's own folder below the layer work folder with all it
+    // holds.
     TLayerInfoController();
     ~TLayerInfoController();
     TLayerInfoController(const TLayerInfoController&) = delete;
@@ -53,12 +55,20 @@ public:
     void ExtractLayerNames();
 
     TLayerInfoEntities Entities;
+    // The deliverable's folder tree; set by the opened deliverable.
+    TConstructionFolder* Top = nullptr;
+    // Where this controller's layer files go, with trailing separator.
+    const std::string WorkFolder;
 };
 
 class TLayerInfoReader {
 public:
-    // CollectDrawings of the opened deliverable's layer information.
+    explicit TLayerInfoReader(TLayerInfoController& Layers) : Layers_(&Layers) {}
+    // CollectDrawings of the controller.
     void Read(const std::string& Root);
+
+private:
+    TLayerInfoController* Layers_;
 };
 
 // Reads a drawing's layer names through the drawing library.

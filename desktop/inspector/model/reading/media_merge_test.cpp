@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/common/dialogs/copy_animation.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/test_files.h"
 #include "desktop/inspector/model/reading/media_merger.h"
@@ -17,7 +16,6 @@
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
-#include "platform/vcl/forms.h"
 
 namespace {
 
@@ -99,6 +97,65 @@ std::string Xmllint(const std::string& Arguments, const std::string& File) {
     return platform::text::Utf8ToCp932(out);
 }
 
+// The copy window of the merge as its calls leave it: open or not, shown or hidden, and
+// the position and maximum of its per-file and per-medium bars (a bar stops at its
+// maximum). The folder dialog answers from Folders: a folder the dialog does not accept
+// cannot be confirmed (OK stays in the dialog) and the next one is taken; an empty
+// entry cancels.
+class RecordedCopyWindow : public TMergeProgress {
+public:
+    void BeginCopy(const std::string&, int Files) override {
+        ++begun;
+        open = shown = true;
+        files = {0, Files};
+    }
+    void StepCopy(const std::string&, int Delta) override { Step(files, Delta); }
+    void SetCopyMax(int Files) override { files = {0, Files}; }
+    void BeginDisks(int Media) override { media = {1, Media}; }
+    void ShowDiskProgress(const std::string&, int Delta) override { Step(media, Delta); }
+    void ShowCopy() override { shown = true; }
+    void HideCopy() override { shown = false; }
+    void EndCopy() override {
+        Step(files, 1);
+        open = shown = false;
+    }
+    bool SelectMediumFolder(std::string& Folder,
+                            const std::function<bool(const std::string&)>& Accept) override {
+        ++dialogs;
+        while (!folders.empty()) {
+            const std::string folder = folders.front();
+            folders.pop_front();
+            if (folder.empty()) return false;
+            if (Accept(folder)) {
+                Folder = folder;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string State() const {
+        if (!open) return "none";
+        auto bar = [](const Bar& b) { return std::to_string(b.position) + "/" + std::to_string(b.max); };
+        return std::string(shown ? "shown" : "hidden") + " files " + bar(files) + " media " + bar(media);
+    }
+
+    std::deque<std::string> folders;
+    int dialogs = 0;  // folder dialogs opened
+    int begun = 0;    // windows opened
+
+private:
+    struct Bar {
+        int position = 0;
+        int max = 0;
+    };
+    static void Step(Bar& B, int Delta) { B.position = std::min(B.position + Delta, B.max); }
+
+    bool open = false;
+    bool shown = false;
+    Bar files, media;
+};
+
 // The user of the merge: each medium prompt is answered from Prompts (OK, Cancel, or
 // Retry for the folder dialog, answered by Choose or CancelFolder), the cancel question
 // from Confirms; every other box with OK. Every text shown is kept, and at each prompt
@@ -106,12 +163,13 @@ std::string Xmllint(const std::string& Arguments, const std::string& File) {
 class ScriptedMerge : public TMediaReadController {
 public:
     ScriptedMerge() {
+        Progress = &window;
         previous_ = ui::SetMessageHandler([this](const ui::Message& m) {
             shown.push_back(m.text);
             if (m.text.find("枚目のメディアを挿入して下さい。") != std::string::npos) {
                 EXPECT_EQ(m.CaptionOf(ui::kRetry), "フォルダ選択");
                 EXPECT_EQ(m.buttons, unsigned{ui::kOk | ui::kCancel | ui::kRetry});
-                windows.push_back(CopyWindowState());
+                windows.push_back(window.State());
                 if (onPrompt) onPrompt();
                 return Next(prompts, ui::kResultCancel);
             }
@@ -126,27 +184,16 @@ public:
     // Chooses the folder in the folder dialog.
     void Choose(const std::string& Folder) {
         prompts.push_back(ui::kResultRetry);
-        folders.Add({"frmSelectFolder", vcl::mrOk, Folder});
+        window.folders.push_back(Folder);
     }
     void CancelFolder() {
         prompts.push_back(ui::kResultRetry);
-        folders.Add({"frmSelectFolder", vcl::mrCancel});
-    }
-
-    // Shown or hidden, then the per-file and per-medium bars.
-    static std::string CopyWindowState() {
-        const TfrmCopyAnimation2* form = CopyAnimationForm();
-        if (!form) return "none";
-        auto bar = [](const vcl::TProgressBar* b) {
-            return std::to_string(b->Position()) + "/" + std::to_string(b->Max());
-        };
-        return std::string(form->isVisible() ? "shown" : "hidden") + " files " + bar(form->ProgressBar) +
-               " media " + bar(form->ProgressBarTop);
+        window.folders.push_back("");
     }
 
     std::deque<int> prompts;
     std::deque<int> confirms;
-    vcl::ScriptedModalForms folders;
+    RecordedCopyWindow window;
     std::vector<std::string> shown;
     std::vector<std::string> windows;
     std::function<void()> onPrompt;  // called as each medium prompt is shown
@@ -233,7 +280,7 @@ TEST_P(MergeOfThreeMedia, InsertedOneThreeTwoEndsAsOneMedium) {
     // photo index, photo, drawing and the shared file) as medium 1 of 3, then the
     // third's four as medium 2; closed at the end.
     EXPECT_EQ(merge.windows, (std::vector<std::string>{"hidden files 5/5 media 1/3", "hidden files 4/4 media 2/3"}));
-    EXPECT_EQ(CopyAnimationForm(), nullptr);
+    EXPECT_EQ(merge.window.State(), "none");
 }
 
 INSTANTIATE_TEST_SUITE_P(PhotoLayouts, MergeOfThreeMedia, ::testing::Values(1, 2));
@@ -273,15 +320,11 @@ TEST_F(MediaMerge, TheFolderDialogConfirmsOnlyAFolderWithAnIndex) {
     ScriptedMerge merge;
     // OK on a folder without an index stays in the dialog; the next folder is taken.
     merge.prompts.push_back(ui::kResultRetry);
-    merge.folders.Add({"frmSelectFolder", vcl::mrOk, plain});
-    merge.folders.Add({"frmSelectFolder", vcl::mrOk, m2.path});
+    merge.window.folders = {plain, m2.path};
     ASSERT_TRUE(merge.Merge(m1.path, dest));
     EXPECT_EQ(merge.shown, (std::vector<std::string>{kAsk2, kDone}));
-    EXPECT_EQ(merge.folders.Pending(), 0);
-    const auto forms = merge.folders.ShownForms();
-    ASSERT_EQ(forms.size(), 1u);
-    EXPECT_EQ(forms[0].name, "frmSelectFolder");
-    EXPECT_EQ(forms[0].result, vcl::mrOk);
+    EXPECT_TRUE(merge.window.folders.empty());
+    EXPECT_EQ(merge.window.dialogs, 1);
     EXPECT_EQ(merge.SourcePath, m2.path);
 }
 
@@ -325,7 +368,7 @@ TEST_F(MediaMerge, AConfirmedCancelDeletesTheDestination) {
     EXPECT_TRUE(merge.MergePath.empty());
     EXPECT_EQ(merge.MergedMediaNumbers.GetCount(), 0);
     EXPECT_EQ(merge.windows.size(), 2u);
-    EXPECT_EQ(CopyAnimationForm(), nullptr);
+    EXPECT_EQ(merge.window.State(), "none");
 }
 
 TEST_F(MediaMerge, ABrokenFirstIndexOrNoRoomEndsBeforeCopying) {
@@ -348,7 +391,7 @@ TEST_F(MediaMerge, ABrokenFirstIndexOrNoRoomEndsBeforeCopying) {
         EXPECT_FALSE(merge.Merge(folder, dest));
         EXPECT_EQ(merge.shown, std::vector<std::string>{broken}) << row.name;
         EXPECT_TRUE(merge.windows.empty());
-        EXPECT_EQ(CopyAnimationForm(), nullptr);
+        EXPECT_EQ(merge.window.begun, 0);
     }
 
     Medium large = MakeMedium(root.path(), "large", 1, 2, 1);

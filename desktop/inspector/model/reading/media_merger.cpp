@@ -4,7 +4,6 @@
 
 #include "desktop/common/files/file_search.h"
 #include "desktop/common/files/file_tools.h"
-#include "desktop/common/system/form_utils.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/text/text.h"
@@ -112,10 +111,7 @@ bool TMediaMerger::CopyTree(const std::string& Folder) {
             return false;
         }
         present.emplace(key, name);
-        if (OnFileCopied) {
-            ProcessMessages();
-            OnFileCopied(Name);
-        }
+        if (OnFileCopied) OnFileCopied(Name);
         return true;
     });
     return ok;

@@ -28,8 +28,8 @@ public:
     // files copied over existing ones of any letter case (a read-only target made
     // writable first; each copy complete before it takes the target's name, though not
     // flushed to the disk, as the merged folder is made again when it is lost),
-    // OnFileCopied told of each file's name after the user-interface messages were
-    // pumped. The destination itself is never entered when it lies in the source. False
+    // OnFileCopied told of each file's name (its copy window lets the user interface
+    // run). The destination itself is never entered when it lies in the source. False
     // at the first folder or file that cannot be made; FailedPath names it.
     bool CopyTree(const std::string& Folder);
 

@@ -1,8 +1,5 @@
 #include "desktop/inspector/model/reading/media_read_controller.h"
 
-#include "desktop/common/controls/custom_msg_dlg.h"
-#include "desktop/common/dialogs/copy_animation.h"
-#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/xml_compare.h"
 #include "desktop/common/files/xml_utils.h"
@@ -11,7 +8,6 @@
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/photo_xml_document.h"
 #include "platform/files/path.h"
-#include "platform/qt/qt_text.h"
 #include "platform/vcl/rtl/strings.h"
 #include "platform/xml/document.h"
 
@@ -69,7 +65,9 @@ bool RewriteDocument(const Document& Doc, const std::string& Path) {
 }  // namespace
 
 TMediaReadController::TMediaReadController() : Merger(std::make_unique<TMediaMerger>()) {
-    Merger->OnFileCopied = [](const std::string& FileName) { StepCopyAnimation(FileName, 1); };
+    Merger->OnFileCopied = [this](const std::string& FileName) {
+        if (Progress) Progress->StepCopy(FileName, 1);
+    };
 }
 
 TMediaReadController::~TMediaReadController() = default;
@@ -149,12 +147,14 @@ bool TMediaReadController::Merge(const std::string& FirstMedium, const std::stri
     // the other's index.
     savedIndex_ = CreateTempFileName("Tmp", "");
 
-    BeginCopyAnimation("メディアの結合をしています...", Merger->FileCount());
-    BeginCopyDisks(GetMediaCount());
-    ShowCopyProgress(SourcePath, 0);
+    if (Progress) {
+        Progress->BeginCopy("メディアの結合をしています...", Merger->FileCount());
+        Progress->BeginDisks(GetMediaCount());
+        Progress->ShowDiskProgress(SourcePath, 0);
+    }
     for (;;) {
         if (!CopyMedium()) {
-            EndCopyAnimation();
+            EndCopyWindow();
             Inform("ファイルをコピーできませんでした。\r\n" + Merger->FailedPath +
                        "\r\n\r\nメディアの結合を中止します。",
                    ui::MessageType::Warning);
@@ -164,11 +164,11 @@ bool TMediaReadController::Merge(const std::string& FirstMedium, const std::stri
         }
         MergedMediaNumbers.Add(GetMediaNumber());
         if (MergedMediaNumbers.GetCount() >= GetMediaCount()) {
-            EndCopyAnimation();
+            EndCopyWindow();
             break;
         }
         if (!AskNextMedium()) {
-            EndCopyAnimation();
+            EndCopyWindow();
             AbortMerge();
             result = false;
             break;
@@ -206,15 +206,21 @@ void TMediaReadController::AbortMerge() {
     MergePath.clear();
 }
 
+void TMediaReadController::EndCopyWindow() {
+    if (Progress) Progress->EndCopy();
+}
+
 bool TMediaReadController::AskNextMedium() {
-    HideCopyAnimation();
+    if (Progress) Progress->HideCopy();
     int missing = 1;
     const int count = GetMediaCount();
     while (missing < count && MergedMediaNumbers.IndexOf(missing) >= 0) ++missing;
     bool accepted = PromptForMedium(std::to_string(missing) + "枚目のメディアを挿入して下さい。");
-    if (accepted) SetCopyAnimationMax(Merger->FileCount());
-    ShowCopyProgress(SourcePath, 1);
-    ShowCopyAnimation();
+    if (Progress) {
+        if (accepted) Progress->SetCopyMax(Merger->FileCount());
+        Progress->ShowDiskProgress(SourcePath, 1);
+        Progress->ShowCopy();
+    }
     return accepted;
 }
 
@@ -281,22 +287,14 @@ bool TMediaReadController::ResetPhotoMediaNumbers() {
 }
 
 // ---- The windows ----
-//
-// The copy window belongs to the desktop library's form layer; until it is there the
-// merge runs without one.
 
 int TMediaReadController::ShowMediumPrompt(const std::string& Message) {
-    TCustomMsgDlg dialog;
-    dialog.Prepare(Message, ui::MessageType::Confirmation, ui::kOk | ui::kCancel | ui::kRetry);
-    dialog.RetryButton->SetCaption("フォルダ選択");
-    return dialog.Execute();
+    ui::Message prompt{Message, {}, ui::MessageType::Confirmation, ui::kOk | ui::kCancel | ui::kRetry};
+    prompt.captions.push_back({ui::kRetry, "フォルダ選択"});
+    return ui::ShowMessage(prompt);
 }
 
 bool TMediaReadController::SelectMediumFolder(std::string& Folder) {
-    TSelectFolderDialog dialog(nullptr);
-    dialog.Path = Folder;
-    dialog.OnOKClick = [this](QObject*, const std::string& Path, bool& SelectOK) { SelectOK = HasIndexFile(Path); };
-    if (!dialog.Execute()) return false;
-    Folder = dialog.Path;
-    return true;
+    if (Progress == nullptr) return false;
+    return Progress->SelectMediumFolder(Folder, [this](const std::string& Path) { return HasIndexFile(Path); });
 }

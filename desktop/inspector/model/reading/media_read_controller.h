@@ -11,15 +11,45 @@
 // Folders end with a separator. The index of a folder is "index_ec.xml" when it has one,
 // else "index_c.xml" (letter case as on the medium). The index of the medium merged last
 // is kept in a file of the merge's own in the private temporary folder, to compare the
-// next one with; it goes when the merge ends.
+// next one with; it goes when the merge ends. The messages and prompts go through the
+// message sink; the copy window and the folder dialog through the merge's progress, which
+// the program's copy window implements (without one the merge shows no window and the
+// prompt's folder choice brings the prompt back).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "desktop/common/base/integer_list.h"
 #include "desktop/inspector/model/reading/media_merger.h"
+
+// The two-level copy window of the merge (per file and per medium) and its folder
+// dialog, as the program's shared copy window offers them. Each step lets the user
+// interface run.
+class TMergeProgress {
+public:
+    virtual ~TMergeProgress() = default;
+
+    // Opens the window with Files steps on the per-file bar.
+    virtual void BeginCopy(const std::string& Caption, int Files) = 0;
+    // The per-file bar steps by Delta and shows the file's name.
+    virtual void StepCopy(const std::string& FileName, int Delta) = 0;
+    // A new maximum of the per-file bar, its position 0.
+    virtual void SetCopyMax(int Files) = 0;
+    // The per-medium bar for Media media, at position 1.
+    virtual void BeginDisks(int Media) = 0;
+    // The per-medium bar steps by Delta and shows the medium's name.
+    virtual void ShowDiskProgress(const std::string& Name, int Delta) = 0;
+    virtual void ShowCopy() = 0;
+    virtual void HideCopy() = 0;
+    virtual void EndCopy() = 0;
+    // The folder dialog opened at Folder, whose OK takes only a folder that Accept
+    // takes; true with Folder set to the chosen one, false when cancelled.
+    virtual bool SelectMediumFolder(std::string& Folder,
+                                    const std::function<bool(const std::string& Folder)>& Accept) = 0;
+};
 
 class TMediaReadController {
 public:
@@ -50,6 +80,8 @@ public:
     std::string PreviousPath;
     std::unique_ptr<TMediaMerger> Merger;
     TIntegerList MergedMediaNumbers;
+    // The copy window and folder dialog of the merge; may be null.
+    TMergeProgress* Progress = nullptr;
 
 protected:
     // Asks for the lowest medium not merged yet until one is accepted; false when the
@@ -62,16 +94,17 @@ protected:
     bool ResetPhotoMediaNumbers();
 
 private:
-    // The request for a medium: a centred confirmation with OK, Cancel, and Retry
-    // captioned "フォルダ選択"; the modal result.
+    // The request for a medium: a confirmation with OK, Cancel, and Retry captioned
+    // "フォルダ選択"; the modal result.
     int ShowMediumPrompt(const std::string& Message);
     // The folder dialog opened at Folder, confirming only a folder with an index file;
-    // false when cancelled.
+    // false when cancelled or without a progress.
     bool SelectMediumFolder(std::string& Folder);
     // The free bytes of the drive of the path and its name in the messages.
     bool HasRoomFor(const std::string& Path, bool First);
     bool CopyMedium();
     void AbortMerge();
+    void EndCopyWindow();
 
     std::string savedIndex_;
 };

@@ -1,17 +1,63 @@
 #include "desktop/inspector/model/reading/photo_reader.h"
 
+#include <set>
+
 #include "desktop/common/files/file_tools.h"
-#include "desktop/common/system/form_utils.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/reading/dunmere_mgr.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/read_progress.h"
+#include "platform/text/text.h"
+#include "platform/vcl/rtl/file_names.h"
 #include "platform/xml/document.h"
 
 namespace {
 
 constexpr char kBasicInfo[] = "基礎情報";
 constexpr char kPhotoFileName[] = "写真ファイル名";
+constexpr char kDrawingFileName[] = "参考図ファイル名";
+
+// Every value of the items of that name below the node, upper-cased.
+void CollectValues(const TElementNode& Node, const char* Name, std::set<std::string>& Values) {
+    for (int i = 0; i < Node.GetCount(); ++i) {
+        const TCustomElement* child = Node.GetNode(i);
+        if (const auto* text = dynamic_cast<const TTextElement*>(child)) {
+            if (text->GetName() == Name) Values.insert(platform::text::ToUpperAscii(text->GetText()));
+        } else if (const auto* node = dynamic_cast<const TElementNode*>(child)) {
+            CollectValues(*node, Name, Values);
+        }
+    }
+}
+
+// Each photo of PIC and reference drawing of DRA on this medium that no photo of the
+// photo index names is a fault of the photo folder.
+void ReportUnlistedFiles(TPovFolder& Folder, const std::string& Path) {
+    std::set<std::string> photos, drawings;
+    for (const auto& child : Folder.Children.Items) {
+        const auto* photo = dynamic_cast<const TPhotograph*>(child.get());
+        if (photo == nullptr) continue;
+        CollectValues(*photo->GetInfo(), kPhotoFileName, photos);
+        CollectValues(*photo->GetInfo(), kDrawingFileName, drawings);
+    }
+    const std::string index = IndexFileNameOf(Folder);
+    const std::string directory = vcl::ExtractFilePath(index);
+    struct Kind {
+        const char* Folder;
+        const char* Mask;
+        const char* What;
+        const std::set<std::string>& Listed;
+    };
+    for (const Kind& kind : {Kind{"PIC", "*.JPG", "写真ファイル", photos},
+                             Kind{"DRA", "*.JPG;*.TIF", "参考図ファイル", drawings}}) {
+        for (const std::string& name : ListFiles(Path + kind.Folder, kind.Mask)) {
+            if (kind.Listed.count(platform::text::ToUpperAscii(name)) != 0) continue;
+            const std::string shown = directory + kind.Folder + "\\" + name;
+            ReportReadFault(Folder, shown,
+                            std::string(kind.What) + "「" + shown + "」は「" + index + "」に記入されていません。");
+        }
+    }
+}
 
 std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& MediaPath) {
     const TDocumentProperty* property =
@@ -21,18 +67,19 @@ std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& Med
 
 void SetUpChecker(TInspectData& Data, const TConstructionFolder& Top) {
     // The checker may show its own windows while it is set up.
-    HideReadingWait();
+    TReadProgress* progress = Data.Progress;
+    HideProgress(progress);
     Data.PhotoChecker = std::make_unique<TDunmereMgr>(GetDunmereLibraryPath());
     TDunmereMgr& checker = *Data.PhotoChecker;
-    checker.SetAplHandle(GetMainForm());
+    checker.SetAplHandle(progress != nullptr ? progress->ApplicationWindow() : nullptr);
     checker.SetAplIcon(nullptr);
-    PumpReaderMessages();
+    PumpProgress(progress);
     checker.SetPhoStd(Data.GetWorkFolder());
     checker.ClearCheckData();
     if (Data.VerifyPhotos) checker.SetVerifyMode();
     checker.SetMediaCount(Top.MediaInfo->MediaCount);
-    ShowReadingWait();
-    PumpReaderMessages();
+    ShowProgressText(progress, kReadingWaitText);
+    PumpProgress(progress);
 }
 
 }  // namespace
@@ -45,35 +92,45 @@ bool TPhotoDataReader::ReadDocuments(const platform::xml::Node* Element, TPovFol
     TConstructionFolder* top = ConstructionFolderOf(Folder);
     if (top == nullptr) return false;
     if (top->Book->IsCategory2To7()) {
+        // The folder's information is reset once: a reset at each common element would
+        // let the maker's tag after "基礎情報" empty what that one gave.
+        if (Folder.FolderProperty != nullptr) Folder.FolderProperty->ResetInfo();
+        const int total = CountElements(Element);
+        int done = 0;
         for (const platform::xml::Node* child : Element->ChildNodes()) {
             if (child->NodeType() != platform::xml::NodeType::Element) continue;
             if (IsCommonElement(child->NodeName())) {
-                if (Folder.FolderProperty != nullptr) {
-                    Folder.FolderProperty->ResetInfo();
-                    ReadNode(child, Folder.FolderProperty->Info.get());
-                }
+                if (Folder.FolderProperty != nullptr) ReadNode(child, Folder.FolderProperty->Info.get());
             } else {
                 auto made = std::make_unique<TPhotograph>();
                 TPhotograph* photo = made.get();
                 Folder.AddChild(std::move(made));
                 ReadNode(child, photo->GetInfo(), &photo->GetExcludedElements());
             }
-            PumpReaderMessages();
+            ShowReadCount(Folder, ++done, total);
         }
     }
-    TInspectData& data = GetInspectData();
-    const std::string copy = data.GetWorkFolder() + "/" + Folder.FolderProperty->Property->XMLName;
-    if (FileExistsEx(copy)) SetUpChecker(data, *top);
+    TInspectData* data = top->Deliverable;
+    if (data == nullptr) return true;
+    const std::string copy = data->GetWorkFolder() + "/" + Folder.FolderProperty->Property->XMLName;
+    if (FileExistsEx(copy)) SetUpChecker(*data, *top);
     return true;
 }
 
 bool TPhotoDataReader::Read(TPovFolder& Folder, const std::string& Path) {
     const bool result = TXMLDataReader::Read(Folder, Path);
-    TDunmereMgr* checker = GetInspectData().PhotoChecker.get();
+    TInspectData* data = DeliverableOf(Folder);
+    TDunmereMgr* checker = data != nullptr ? data->PhotoChecker.get() : nullptr;
     if (checker != nullptr) {
+        // The checker takes in every photo of the folder, the longest step of a large
+        // photo folder; the wait text names it.
         const std::string folder = PhotoFolderOnMedium(Folder, Path);
+        ShowProgressText(data->Progress,
+                         ProgressText(kReadingWaitText, vcl::ExtractFileName(folder) + "\\PIC", 0, 0));
+        PumpProgress(data->Progress);
         if (DirectoryExistsEx(folder + "\\PIC")) checker->AddPicFile(folder + "\\PIC");
         if (DirectoryExistsEx(folder + "\\DRA")) checker->AddDraFile(folder + "\\DRA");
+        ShowProgressText(data->Progress, kReadingWaitText);
     }
     return result;
 }
@@ -87,7 +144,12 @@ void TPhotoDataReader::AttachFiles(TPovFolder& Folder, const std::string& Path) 
         photo->GetFile()->SetFileName(tried);
         MarkSearched(*photo->GetFile(), FileExistsEx(tried), medium);
     }
-    TIntegerList& numbers = GetInspectData().PhotoMediaNumbers;
+    // Without photo documents (category 1 editions) no file is listed.
+    const TConstructionFolder* top = ConstructionFolderOf(Folder);
+    if (top != nullptr && top->Book->IsCategory2To7()) ReportUnlistedFiles(Folder, Path);
+    TInspectData* data = DeliverableOf(Folder);
+    if (data == nullptr) return;
+    TIntegerList& numbers = data->PhotoMediaNumbers;
     numbers.Add(medium);
     numbers.Sort();
 }

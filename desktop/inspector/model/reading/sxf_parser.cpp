@@ -9,6 +9,7 @@
 #include "desktop/inspector/model/reading/sxf_line_reader.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/sxf/p21_text.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/rtl/file_names.h"
@@ -74,13 +75,6 @@ std::size_t ExtensionStart(std::string_view Text) {
         if (Text[i] == '/' || Text[i] == '\\') dot = npos;
     }
     return dot == npos ? Text.size() : dot;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 bool IsHalfWidthKatakana(char c) {
@@ -199,12 +193,7 @@ void RaiseOpenFileError() {
 // ---- Texts ----
 
 std::string TCustomSXFParser::ToUtf16Hex(std::string_view Text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (char16_t unit : platform::text::ToUtf16(Text)) {
-        for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(unit >> shift) & 0xF];
-    }
-    return out;
+    return platform::sxf::ToUtf16Hex(Text);
 }
 
 std::string TCustomSXFParser::EncodeSxfText(std::string_view Text) {
@@ -246,14 +235,8 @@ std::string TCustomSXFParser::DecodeSxfText(std::string_view Text) {
         const std::size_t stop = close == npos ? body.size() : close;
         std::u16string units;
         for (std::size_t k = digits; k + 4 <= stop; k += 4) {
-            int value = 0;
-            bool good = true;
-            for (std::size_t d = k; d < k + 4; ++d) {
-                const int digit = HexDigit(body[d]);
-                good = good && digit >= 0;
-                value = value * 16 + (digit < 0 ? 0 : digit);
-            }
-            if (good) units += static_cast<char16_t>(value);
+            const int value = platform::sxf::ParseHexUnit(body.substr(0, stop), k);
+            if (value >= 0) units += static_cast<char16_t>(value);
         }
         out += platform::text::Utf16ToCp932(units);
         i = close == npos ? body.size() : close + 4;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/test_files.h"
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/inspect_state.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
+#include "desktop/inspector/model/reading/deliverable/recording_progress.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
@@ -41,7 +41,7 @@ protected:
     void TearDown() override { FreeInspectData(); }
     // The folders the user picks in the folder dialog, in order.
     void Pick(std::initializer_list<std::string> Folders) {
-        for (const std::string& folder : Folders) folders_.Add({"frmSelectFolder", vcl::mrOk, folder, {}});
+        folders_.picks.assign(Folders.begin(), Folders.end());
     }
 
     // A medium folder below the test folder holding an index (none for an empty text).
@@ -56,7 +56,7 @@ protected:
         data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
         data.SetPath(Folder);
         data.OnlineDelivery = Online;
-        data.Read();
+        data.Read(&folders_);
         return data;
     }
     static std::vector<std::string> Texts(const ui::ScriptedMessages& Messages) {
@@ -66,7 +66,7 @@ protected:
     }
 
     platform::files::TestFolder root_{"read-controller"};
-    vcl::ScriptedModalForms folders_;
+    RecordingProgress folders_;
 };
 
 const std::string kAsk2 = "2 枚目のメディアをセットしてください。";

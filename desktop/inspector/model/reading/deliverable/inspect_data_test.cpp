@@ -8,8 +8,9 @@
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
-#include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "desktop/inspector/model/reading/deliverable/recording_progress.h"
 #include "desktop/inspector/model/reading/deliverable/test_tree_dump.h"
+#include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -81,6 +82,27 @@ TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
 
     FreeInspectData();
     EXPECT_FALSE(fs::exists(work));
+}
+
+// Reading shows each index's elements counted as they are read, and the photo folder's
+// import by the photo checker, in the wait window of the reading's progress.
+TEST_F(OpenedDeliverableTest, TheProgressCountsTheElementsOfEachIndex) {
+    platform::ui::ScriptedMessages messages;
+    TPovBook book;
+    book.LoadFromFile(EditionFile());
+    RecordingProgress progress;
+    const auto data =
+        ReadDeliverable(book, (fs::path(VT_SAMPLES_DIR) / "deliverable").string() + "/", {}, &progress);
+    std::vector<std::string> photos;
+    for (const std::string& text : progress.texts)
+        if (text.rfind("データ読み込み中... PHOTO", 0) == 0) photos.push_back(text);
+    // The photo index: its basic information, six photos and the maker's tag; then the
+    // checker takes in the PIC folder.
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 8; ++i) expected.push_back("データ読み込み中... PHOTO (" + std::to_string(i) + "/8)");
+    expected.push_back("データ読み込み中... PHOTO\\PIC");
+    EXPECT_EQ(photos, expected);
+    EXPECT_FALSE(progress.shown);
 }
 
 }  // namespace

@@ -80,7 +80,9 @@ TEST(LayerInfo, LayerFilesByDrawingName) {
     data.LayerInfo->CollectDrawings(medium.path() + "/");
     const auto& entities = data.LayerInfo->Entities;
     ASSERT_EQ(entities.GetCount(), 3);
-    EXPECT_EQ(entities.GetItem(0)->LayerFile, GetLayerWorkFolder() + "DRAWINGF/A_B.p21.txt");
+    const std::string work = data.LayerInfo->WorkFolder;
+    EXPECT_EQ(work.rfind(GetLayerWorkFolder(), 0), 0u);
+    EXPECT_EQ(entities.GetItem(0)->LayerFile, work + "DRAWINGF/A_B.p21.txt");
     EXPECT_EQ(ReadTestFile(entities.GetItem(0)->LayerFile), "C-BMK\r\nC-STR-平面\r\nC-DIM\r\n");
     EXPECT_EQ(ReadTestFile(entities.GetItem(1)->LayerFile), "");
     EXPECT_EQ(entities.GetItem(2)->LayerFile, "");
@@ -88,7 +90,7 @@ TEST(LayerInfo, LayerFilesByDrawingName) {
     data.LayerInfo->CollectDrawings(medium.path() + "/");
     EXPECT_EQ(entities.GetCount(), 3);
     FreeInspectData();
-    EXPECT_FALSE(fs::exists(GetLayerWorkFolder()));
+    EXPECT_FALSE(fs::exists(work));
 }
 
 }  // namespace

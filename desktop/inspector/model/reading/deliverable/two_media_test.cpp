@@ -9,16 +9,16 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
+#include "desktop/inspector/model/reading/deliverable/recording_progress.h"
+#include "desktop/inspector/model/reading/deliverable/test_tree_dump.h"
 #include "desktop/inspector/model/reading/disk_image.h"
 #include "desktop/inspector/model/reading/dunmere_mgr.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/layer_info.h"
-#include "desktop/inspector/model/reading/deliverable/test_tree_dump.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -83,13 +83,11 @@ protected:
         FreeInspectData();
         TakeCheckerCalls();
         // The user gives medium 1 again through the folder dialog, then medium 2.
-        for (const char* medium : {"DISK1", "DISK2"}) {
-            folders_.Add({"frmSelectFolder", vcl::mrOk, kMedia + medium + "/", {}});
-        }
+        for (const char* medium : {"DISK1", "DISK2"}) folders_.picks.push_back(kMedia + medium + "/");
     }
     void TearDown() override { FreeInspectData(); }
 
-    vcl::ScriptedModalForms folders_;
+    RecordingProgress folders_;
 };
 
 // The current national edition, and the same with original drawing files attached from
@@ -111,7 +109,7 @@ TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     data.SetPath(kMedia + "DISK1/");
     data.SetReadLayers(true);
     data.VerifyPhotos = true;
-    data.Read();
+    data.Read(&folders_);
 
     EXPECT_TRUE(data.Controller->IsReadComplete());
     // Scratch files lie in the private temporary folder only.
@@ -126,7 +124,7 @@ TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
               "C-BMK\r\nC-STR-平面\r\nC-DIM\r\n");
     for (const auto& entity : data.LayerInfo->Entities.Items) {
         text += entity->Drawing->GetName() + " " +
-                ReplaceAll(entity->LayerFile, GetLayerWorkFolder(), "<layers>/") + "\n";
+                ReplaceAll(entity->LayerFile, data.LayerInfo->WorkFolder, "<layers>/") + "\n";
         text += ReadText(entity->LayerFile);
     }
     data.DiskImage->Make();

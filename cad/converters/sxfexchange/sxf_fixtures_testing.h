@@ -1,0 +1,41 @@
+// For tests and benchmarks: the drawings the exchange is tried on, written through any
+// SXF library after its open for writing (the caller closes), and written to a file
+// through the engine.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/sxf/sxf_library.h"
+
+namespace cad::sxfexchange::testing {
+
+// Symbols placed inside symbols two levels deep; a pair of symbols that place each other
+// (written before its partner exists, which only feature mode allows); a placement of a
+// symbol that does not exist.
+void WriteNestedSymbols(platform::sxf::SxfLibrary& library);
+// A group symbol (type 3) placed from two symbols and from the sheet.
+void WriteGroupSymbol(platform::sxf::SxfLibrary& library);
+// An arc and a circle in a symbol placed with equal and with unequal scales.
+void WriteScaledArcs(platform::sxf::SxfLibrary& library);
+// Splines whose control points lie on a horizontal and a vertical line, one without
+// extent, and a curved one.
+void WriteFlatSplines(platform::sxf::SxfLibrary& library);
+// Texts in a symbol placed with unequal scales and turned.
+void WriteScaledTexts(platform::sxf::SxfLibrary& library);
+// A colour fill bounded by a composite curve, inside a symbol placed by a symbol that
+// the sheet places: the fill is read under two placements.
+void WriteHatchInSymbol(platform::sxf::SxfLibrary& library);
+// A symbol of `count` lines and a sheet of `count` lines that also places it.
+void WriteManyLines(platform::sxf::SxfLibrary& library, int count);
+// `count` symbols of two lines each, all placed from the sheet.
+void WriteManySymbols(platform::sxf::SxfLibrary& library, int count);
+// `depth` symbols, each placing the one before it, the last placed from the sheet.
+void WriteDeepNesting(platform::sxf::SxfLibrary& library, int depth);
+
+// Opens the file for writing in the mode (1 SFC, 2 P21) through the engine, lets `write`
+// fill it and closes it; true when the file was written.
+bool WriteFixture(const std::string& path, int mode,
+                  const std::function<void(platform::sxf::SxfLibrary& library)>& write);
+
+}  // namespace cad::sxfexchange::testing

@@ -1,0 +1,11 @@
+// The library's process-wide state, destroyed when the library detaches: each step
+// deletes the objects of one group of units, clears their getters' pointers and puts
+// their other process-wide values back to their start, as a library that is loaded again
+// starts with them.
+#pragma once
+
+void ZuCvUnloadStringTables();     // CZuCvConsts, CZuCvRoadConsts
+void ZuCvUnloadRegistryObjects();  // CZuRegFlagReader, CZuSysDataManager
+void ZuCvUnloadSystemHelpers();    // CFirstStart, LoadAppCond
+void ZuCvUnloadTextHelpers();      // the 64-bit hash's repeat state
+void ZuCvUnloadEnvironment();      // the once-flag of the database folder setting

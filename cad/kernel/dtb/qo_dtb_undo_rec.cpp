@@ -1,0 +1,168 @@
+#include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "platform/mfc/archive.h"
+
+VT_IMPLEMENT_DYNCREATE(CCadUndoRec, CQoUndoRec)
+VT_IMPLEMENT_DYNCREATE(CQoRedrawUndo, CQoUndoRec)
+
+namespace {
+
+constexpr int kStatusNew = 2;
+constexpr int kStatusModify = 3;
+constexpr int kStatusLinks = 4;
+constexpr int kStatusDelete = 5;
+
+}  // namespace
+
+int CCadUndoRec::SetNewRec(unsigned long first, int count) {
+    SetStatus(kStatusNew);
+    m_iElemNo = static_cast<int>(first);
+    m_iCount = count;
+    return 0;
+}
+
+int CCadUndoRec::SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* now,
+                              const DtbRecord* old) {
+    SetStatus(kStatusModify);
+    SetDtbNo(dtbNo);
+    m_iElemNo = static_cast<int>(recNo);
+    m_iCount = 1;
+    std::vector<std::uint8_t> image;
+    DelRecNew();
+    DelRecOld();
+    if (now != nullptr && qoDtbRecordPackImage(*now, image) != 0)
+        SetRecNew(image.data(), static_cast<std::uint32_t>(image.size()));
+    if (old != nullptr && qoDtbRecordPackImage(*old, image) != 0)
+        SetRecOld(image.data(), static_cast<std::uint32_t>(image.size()));
+    return 0;
+}
+
+int CCadUndoRec::SetModifyLinkRec(int dtbNo, unsigned long recNo, const RecHead* newHead,
+                                  const DtbRecNode* newNode, const RecHead* oldHead,
+                                  const DtbRecNode* oldNode) {
+    SetStatus(kStatusLinks);
+    SetDtbNo(dtbNo);
+    m_iElemNo = static_cast<int>(recNo);
+    DelRecNew();
+    DelRecOld();
+    // The node's link part is its two child and attribute links (12 bytes with the
+    // 32-bit name slot, which is never stored).
+    const auto add = [&](const RecHead* head, const DtbRecNode* node, bool toNew) {
+        if (head == nullptr) return;
+        std::uint8_t bytes[sizeof(RecHead) + 12] = {};
+        std::memcpy(bytes, head, sizeof(RecHead));
+        std::uint32_t size = sizeof(RecHead);
+        if ((head->Etype & kEtypeNode) != 0 && node != nullptr) {
+            std::memcpy(bytes + size, &node->LinkChild, 4);
+            std::memcpy(bytes + size + 4, &node->LinkAttr, 4);
+            size += 12;
+        }
+        if (toNew)
+            AddRecNew(bytes, size);
+        else
+            AddRecOld(bytes, size);
+    };
+    add(newHead, newNode, true);
+    add(oldHead, oldNode, false);
+    return 0;
+}
+
+int CCadUndoRec::SetDeleteRec(long count, const std::uint32_t* numbers) {
+    SetStatus(kStatusDelete);
+    m_iElemNo = -2;
+    DelRecNew();
+    DelRecOld();
+    if (count > 0 && numbers != nullptr)
+        SetRecNew(numbers, static_cast<std::uint32_t>(count) * sizeof(std::uint32_t));
+    m_iCount = static_cast<int>(count);
+    return 0;
+}
+
+int CCadUndoRec::Replay(bool undo) {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (GetFig() == nullptr || ctrl == nullptr) return -1;
+    const int no = GetDtbNo();
+    const auto recNo = static_cast<std::uint32_t>(m_iElemNo);
+    const std::uint8_t* bytes = undo ? GetRecOld() : GetRecNew();
+    const std::uint32_t length = undo ? GetRecOldLength() : GetRecNewLength();
+    switch (GetStatus()) {
+        case kStatusNew:
+            return undo ? static_cast<int>(ctrl->UndoNewRec(no, recNo, m_iCount))
+                        : static_cast<int>(ctrl->RedoNewRec(no, recNo, m_iCount));
+        case kStatusModify: {
+            if (bytes == nullptr) return 0;
+            CQoDtbRecord image;  // owns the parts unpacked into it
+            qoDtbRecordUnpackImage(image.GetDtbRecordPtr(), bytes, length);
+            return static_cast<int>(ctrl->UndoModify(no, recNo, image.GetDtbRecordPtr()));
+        }
+        case kStatusLinks: {
+            if (bytes == nullptr || length < sizeof(RecHead)) return 0;
+            RecHead head;
+            std::memcpy(&head, bytes, sizeof head);
+            DtbRecNode node{};
+            const bool hasNode = length >= sizeof(RecHead) + 8;
+            if (hasNode) {
+                std::memcpy(&node.LinkChild, bytes + sizeof(RecHead), 4);
+                std::memcpy(&node.LinkAttr, bytes + sizeof(RecHead) + 4, 4);
+            }
+            return static_cast<int>(
+                ctrl->UndoLinkModify(no, recNo, &head, hasNode ? &node : nullptr));
+        }
+        case kStatusDelete: {
+            // The numbers held, never more than the buffer has.
+            const int count = std::min<int>(m_iCount, static_cast<int>(GetRecNewLength() / 4));
+            std::vector<std::uint32_t> numbers(static_cast<std::size_t>(std::max(count, 0)));
+            if (count > 0) std::memcpy(numbers.data(), GetRecNew(), numbers.size() * 4);
+            return undo ? ctrl->UndoDelete(no, count, numbers.data())
+                        : ctrl->RedoDelete(no, count, numbers.data());
+        }
+        default:
+            return -1;
+    }
+}
+
+int CCadUndoRec::DoUndo() {
+    return Replay(true);
+}
+
+int CCadUndoRec::DoRedo() {
+    return Replay(false);
+}
+
+void CCadUndoRec::Serialize(CArchive& ar) {
+    CQoUndoRec::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << static_cast<std::int32_t>(m_iElemNo) << static_cast<std::int32_t>(m_iCount);
+        return;
+    }
+    std::int32_t elemNo = 0;
+    std::int32_t count = 0;
+    ar >> elemNo >> count;
+    m_iElemNo = elemNo;
+    m_iCount = count;
+    // Images whose parts overrun them fail here, as a damaged record of the history.
+    if (GetStatus() == kStatusModify && m_iElemNo != -2) {
+        CQoDtbRecord check;
+        if (GetRecNew() != nullptr)
+            qoDtbRecordUnpackImage(check.GetDtbRecordPtr(), GetRecNew(), GetRecNewLength());
+        if (GetRecOld() != nullptr)
+            qoDtbRecordUnpackImage(check.GetDtbRecordPtr(), GetRecOld(), GetRecOldLength());
+    }
+}
+
+int CQoRedrawUndo::DoUndo() {
+    DoRedraw();
+    return 1;
+}
+
+int CQoRedrawUndo::DoRedo() {
+    DoRedraw();
+    return 1;
+}

@@ -1,0 +1,70 @@
+// The undo records of the element database and of the display.
+//
+// CCadUndoRec describes one change of an element database, by its status: 2 records
+// appended (the first number and the count up to the end), 3 one record rewritten (packed
+// images after and before), 4 the links of one record changed (record head, and for a
+// node its link part, after and before), 5 records deleted (their numbers). The database
+// never moves records, so undoing an append cuts the record count back and undoing a
+// deletion clears the deleted marks.
+//
+// A packed image is the 200-byte record image of the element database with zero pointer
+// slots, followed by the text, the points, the extended attributes and the sub-entity
+// data, each padded to 4 bytes; the pointers are set again when it is unpacked.
+//
+// CQoRedrawUndo makes an undo or redo pass end with a redraw of every view.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/kernel/dtb/qo_undo_rec.h"
+
+struct DtbRecord;
+struct RecHead;
+struct DtbRecNode;
+
+class CCadUndoRec : public CQoUndoRec {
+    VT_DECLARE_DYNCREATE(CCadUndoRec)
+
+public:
+    CCadUndoRec() = default;
+    explicit CCadUndoRec(CQoFig* fig) : CQoUndoRec(fig) {}
+    CCadUndoRec(const CCadUndoRec&) = default;
+    CCadUndoRec& operator=(const CCadUndoRec&) = default;
+    ~CCadUndoRec() override = default;
+
+    int SetNewRec(unsigned long first, int count);
+    int SetModifyRec(int dtbNo, unsigned long recNo, const DtbRecord* now, const DtbRecord* old);
+    int SetModifyLinkRec(int dtbNo, unsigned long recNo, const RecHead* newHead,
+                         const DtbRecNode* newNode, const RecHead* oldHead,
+                         const DtbRecNode* oldNode);
+    // The caller sets the database number.
+    int SetDeleteRec(long count, const std::uint32_t* numbers);
+
+    int DoUndo() override;
+    int DoRedo() override;
+    // The base's fields, then the element number and the count.
+    void Serialize(CArchive& ar) override;
+
+    int GetElemNo() const { return m_iElemNo; }
+    int GetCount() const { return m_iCount; }
+
+private:
+    int Replay(bool undo);
+
+    int m_iElemNo = 0;
+    int m_iCount = 0;
+};
+
+class CQoRedrawUndo : public CQoUndoRec {
+    VT_DECLARE_DYNCREATE(CQoRedrawUndo)
+
+public:
+    CQoRedrawUndo() = default;
+    explicit CQoRedrawUndo(CQoFig* fig) : CQoUndoRec(fig) {}
+    CQoRedrawUndo(const CQoRedrawUndo&) = default;
+    CQoRedrawUndo& operator=(const CQoRedrawUndo&) = default;
+    ~CQoRedrawUndo() override = default;
+
+    int DoUndo() override;
+    int DoRedo() override;
+};

@@ -1,0 +1,60 @@
+// A figure reaches its views and their drawing devices through a table of calls (it sits
+// below the view controller); the view controller installs it here when the kernel
+// library loads.
+#include <cstdint>
+
+#include "cad/kernel/figure/qo_fig_view_calls.h"
+#include "cad/kernel/font/qo_vfont_rec.h"
+#include "cad/kernel/view/qo_fig_preview.h"
+#include "cad/kernel/view/qo_gdi.h"
+#include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
+
+namespace {
+
+int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info,
+             const char* text, DPoint* corners) {
+    CString shown;
+    CQoViewCtrl::ReplaceKeyword(text, &shown, fig, 0, 0);
+    CQoRecVFont font(fonts);
+    if (font.MakeData(base, info, shown, 0.0, 1, 0) == 0) return 0;
+    return font.GetArea(corners);
+}
+
+const FigViewCalls kFigViewCalls = {
+    [](CQoFig* fig) { return new CQoViewCtrl(fig); },
+    [](CQoViewCtrl* views) { delete views; },
+    [](CQoViewCtrl* to, const CQoViewCtrl* from, CQoFig* fig) {
+        *to = *from;
+        to->SetFig(fig);
+    },
+    [](CQoViewCtrl* views, int fit) { views->ResetArea(-2, nullptr, fit); },
+    [](CQoViewCtrl* views) { views->Modify(-2); },
+    [](CQoViewCtrl* views) { views->Redraw(-2, 1, 1); },
+    [](const CQoViewCtrl* views, HWND window) { return views->GetView(window) != nullptr ? 1 : 0; },
+    [](const CQoViewCtrl* views, void (*fn)(CQoGdi*, void*), void* data) {
+        for (int i = 0; i < views->GetCount(); ++i) {
+            if (CQoView* view = views->GetAt(i)) fn(view->GetGdi(), data);
+        }
+    },
+
+    [](CQoGdi* gdi) {
+        if (gdi->GetDC() != nullptr) gdi->Flush();
+    },
+    [](CQoGdi* gdi, int index, COLORREF colour) { gdi->SetColor(index, colour); },
+    [](CQoGdi* gdi, int index) { gdi->SetBkColor(index); },
+    [](CQoGdi* gdi, int index, const QoGdiStyle* style) { gdi->SetStyle(index, style); },
+    [](CQoGdi* gdi, int index, unsigned pattern, int pitch, int penStyle) {
+        gdi->SetStyle(index, pattern, pitch, penStyle);
+    },
+
+    &TextArea,
+    &cad::kernel::view::PreviewFigure,
+};
+
+const bool g_installed = [] {
+    SetFigViewCalls(&kFigViewCalls);
+    return true;
+}();
+
+}  // namespace

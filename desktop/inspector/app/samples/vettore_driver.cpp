@@ -1,0 +1,95 @@
+// The whole inspection program driven as a user would drive it, on the offscreen
+// platform: the program block of the real program runs, the wizard is taken through its
+// pages, and once the deliverable is open the 終 了 button of the tool bar is clicked.
+// Arguments: the deliverable folder and a mode:
+//   quit      click 終 了 once;
+//   question  mark a document 検査済, click 終 了 and refuse the question (the program
+//             must stay; "kept" is written), then click 終 了 again and agree.
+// The program's own exit code is returned: 0 when closing the main window ended it.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "desktop/inspector/app/main_commands.h"
+#include "desktop/inspector/app/main_form.h"
+#include "desktop/inspector/app/setup_wizard.h"
+#include "desktop/inspector/app/vettore_program.h"
+#include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/pov_nodes.h"
+#include "desktop/inspector/model/reading/binder_building.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/ui/message_sink.h"
+
+namespace {
+
+std::unique_ptr<platform::ui::ScriptedMessages> messages;
+std::unique_ptr<platform::vcl::ScriptedModalForms> forms;
+
+// The 終 了 button as the tool bar shows it.
+void ClickClose(TfrmMain& Main) {
+    QAction* action = Main.Commands()->Action("tbnClose");
+    auto* button = qobject_cast<QAbstractButton*>(Main.Commands()->ToolBar->widgetForAction(action));
+    if (!button) {
+        std::fprintf(stderr, "no 終 了 button\n");
+        std::exit(3);
+    }
+    button->click();
+}
+
+// The opening has ended once its combined message was shown.
+bool Opened() {
+    for (const platform::ui::Message& shown : messages->Shown())
+        if (shown.text.find("チェックした結果") != std::string::npos) return true;
+    return false;
+}
+
+TPovDocument* FirstDocument() {
+    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+        if (binder->GetDocumentCount() > 0) return binder->GetDocument(0);
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vettore_driver DELIVERABLE quit|question\n");
+        return 2;
+    }
+    const std::string mode = argv[2];
+    return RunVettore(2, argv, [mode](TfrmMain& Main) {
+        messages = std::make_unique<platform::ui::ScriptedMessages>();
+        forms = std::make_unique<platform::vcl::ScriptedModalForms>();
+        forms->Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
+                        auto& wizard = static_cast<TfrmSetupMedia2&>(F);
+                        wizard.chkDataCheck->SetChecked(true);
+                        while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
+                    }});
+        auto* poll = new QTimer(&Main);
+        QObject::connect(poll, &QTimer::timeout, &Main, [poll, mode, &Main] {
+            if (!Opened() || !Main.isEnabled()) return;
+            poll->stop();
+            if (mode == "question") {
+                TPovDocument* document = FirstDocument();
+                if (!document) {
+                    std::fprintf(stderr, "no document\n");
+                    std::exit(3);
+                }
+                document->SetInspectState(kStateInspected);
+                messages->Answer(platform::ui::kResultNo);
+                ClickClose(Main);
+                if (Main.isVisible()) std::printf("kept\n");
+                std::fflush(stdout);
+                messages->Answer(platform::ui::kResultYes);
+            }
+            ClickClose(Main);
+        });
+        poll->start(50);
+    });
+}

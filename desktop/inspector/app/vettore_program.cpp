@@ -1,0 +1,48 @@
+#include "desktop/inspector/app/vettore_program.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <string>
+
+#include "desktop/inspector/app/file_preview.h"
+#include "desktop/inspector/app/main_form.h"
+#include "desktop/inspector/app/title_form.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/qt/clipboard.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/translations.h"
+#include "platform/vcl/forms.h"
+
+int RunVettore(int argc, char** argv, const std::function<void(TfrmMain&)>& Started) {
+    platform::qt::InstallFontAliases();
+    QApplication app(argc, argv);
+    // Forms look alike on every machine: one named face, which install-deps provides.
+    QApplication::setFont(platform::qt::DefaultFormFont());
+    platform::qt::InstallJapaneseTranslations();
+    // Messages of the libraries and the checks are shown as dialogs; the pictures they
+    // exchange go through the system's clipboard.
+    platform::qt::InstallMessageDialogs();
+    platform::qt::InstallClipboard();
+    platform::vcl::TApplication& application = *platform::vcl::Application();
+    application.SetTitle("アルヴェン");
+    // The resources of the program file give the title, then the splash is shown while
+    // the main window is made.
+    InitAppResources("", true);
+    if (application.Title().empty()) application.SetTitle("アルヴェン");
+    ShowTitle(TitleClassOf<TfrmTitle>(), true);
+    InstallFilePreview();
+    const std::string argument = argc > 1 ? argv[1] : "";
+    QPointer<TfrmMain> main = new TfrmMain(argument);
+    // Closing the main window ends the loop; the window itself goes after it.
+    application.MainForm = main;
+    main->Show();
+    if (Started) Started(*main);
+    const int result = application.Terminated() ? 0 : app.exec();
+    // The window's settings are written as it goes, and the deliverable goes while the
+    // table sessions it uses still exist.
+    delete main.data();
+    FreeInspectData();
+    return result;
+}

@@ -1,0 +1,104 @@
+#include "platform/qt/clipboard.h"
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <cstring>
+
+#include "platform/ui/clipboard.h"
+
+namespace platform::qt {
+namespace {
+
+using platform::ui::ClipboardImage;
+
+QClipboard* System() {
+    return QGuiApplication::instance() != nullptr ? QGuiApplication::clipboard() : nullptr;
+}
+
+// A new data set, with what the clipboard holds now when it is to be kept.
+QMimeData* NewData(QClipboard* clipboard, bool keepOthers) {
+    auto* data = new QMimeData;
+    const QMimeData* current = keepOthers ? clipboard->mimeData() : nullptr;
+    if (current != nullptr)
+        for (const QString& format : current->formats())
+            data->setData(format, current->data(format));
+    return data;
+}
+
+class QtClipboard : public platform::ui::Clipboard {
+public:
+    bool GetImage(ClipboardImage* out) const override {
+        QClipboard* clipboard = System();
+        const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+        if (data == nullptr || !data->hasImage()) return false;
+        if (out == nullptr) return true;
+        const QImage image = clipboard->image().convertToFormat(QImage::Format_RGB888);
+        if (image.isNull()) return false;
+        out->width = image.width();
+        out->height = image.height();
+        out->pixels.resize(static_cast<std::size_t>(image.width()) *
+                           static_cast<std::size_t>(image.height()));
+        std::uint32_t* to = out->pixels.data();
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* from = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x, from += 3)
+                *to++ = 0xFF000000u | std::uint32_t{from[0]} << 16 | std::uint32_t{from[1]} << 8 |
+                        from[2];
+        }
+        return true;
+    }
+
+    bool GetData(const std::string& format, std::string* out) const override {
+        QClipboard* clipboard = System();
+        const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+        const QString mime =
+            QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size()));
+        if (data == nullptr || !data->hasFormat(mime)) return false;
+        if (out != nullptr) {
+            const QByteArray bytes = data->data(mime);
+            out->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        }
+        return true;
+    }
+
+    bool SetImage(const ClipboardImage& image, bool keepOthers) override {
+        QClipboard* clipboard = System();
+        if (clipboard == nullptr || image.width <= 0 || image.height <= 0 ||
+            image.pixels.size() !=
+                static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+            return false;
+        QImage copy(image.width, image.height, QImage::Format_RGB32);
+        const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+        for (int y = 0; y < image.height; ++y)
+            std::memcpy(copy.scanLine(y),
+                        image.pixels.data() + static_cast<std::size_t>(y) * image.width, stride);
+        QMimeData* data = NewData(clipboard, keepOthers);
+        data->setImageData(copy);
+        clipboard->setMimeData(data);
+        return true;
+    }
+
+    bool SetData(const std::string& format, const std::string& bytes, bool keepOthers) override {
+        QClipboard* clipboard = System();
+        if (clipboard == nullptr || format.empty()) return false;
+        QMimeData* data = NewData(clipboard, keepOthers);
+        data->setData(QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())),
+                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        clipboard->setMimeData(data);
+        return true;
+    }
+};
+
+}  // namespace
+
+void InstallClipboard() {
+    // Never destroyed: the clipboard stays installed until the process ends.
+    static QtClipboard* const clipboard = new QtClipboard;
+    platform::ui::SetClipboard(clipboard);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,66 @@
+#include "platform/qt/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include "platform/ui/clipboard.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+// The Qt clipboard installed for one test; the process's clipboard before it comes back.
+class QtClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = ui::GetClipboard();
+        platform::qt::InstallClipboard();
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override { ui::SetClipboard(previous_); }
+
+private:
+    ui::Clipboard* previous_ = nullptr;
+};
+
+TEST_F(QtClipboardTest, AnImageGoesThroughQtWithItsRowsAndColours) {
+    ui::Clipboard* clipboard = ui::GetClipboard();
+    ASSERT_NE(clipboard, nullptr);
+    // 2 x 2: red, green on the top row; blue, white below.
+    const ui::ClipboardImage put{2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}};
+    ASSERT_TRUE(clipboard->SetImage(put, false));
+
+    const QImage seen = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(seen.size(), QSize(2, 2));
+    EXPECT_EQ(seen.pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(seen.pixel(0, 1) & 0xFFFFFFu, 0x0000FFu);
+
+    ui::ClipboardImage back;
+    ASSERT_TRUE(clipboard->GetImage(&back));
+    EXPECT_EQ(back.width, 2);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels, put.pixels);
+}
+
+TEST_F(QtClipboardTest, FormatsAreReplacedUnlessTheOthersAreKept) {
+    ui::Clipboard* clipboard = ui::GetClipboard();
+    QGuiApplication::clipboard()->setText("kept");
+    const std::string emf("\x01\x00\x00\x00\xFF", 5);
+    ASSERT_TRUE(clipboard->SetData("image/x-emf", emf, true));
+    std::string got;
+    ASSERT_TRUE(clipboard->GetData("image/x-emf", &got));
+    EXPECT_EQ(got, emf);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+
+    ASSERT_TRUE(clipboard->SetImage(ui::ClipboardImage{1, 1, {0xFF808080u}}, false));
+    EXPECT_FALSE(clipboard->GetData("image/x-emf", nullptr));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_FALSE(clipboard->SetImage(ui::ClipboardImage{2, 2, {0xFF000000u}}, false))
+        << "too few pixels";
+}
+
+}  // namespace

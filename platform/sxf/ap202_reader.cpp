@@ -1,0 +1,937 @@
+#include "platform/sxf/ap202_reader.h"
+
+#include <charconv>
+#include <memory>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+#include "platform/sxf/ap202_names.h"
+#include "platform/sxf/p21_text.h"
+#include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_tables.h"
+
+namespace platform::sxf {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+struct Bad {
+    std::string text;
+};
+
+std::int64_t IdOf(const Token& t) {
+    std::int64_t id = 0;
+    for (char c : t.text.substr(1)) id = std::min<std::int64_t>(id * 10 + (c - '0'), INT32_MAX + 1ll);
+    return id;
+}
+
+// The parameters of an entity (or of a list inside it), each item one token, a list or a
+// typed value "KEYWORD(...)".
+class Args {
+public:
+    Args(const std::vector<P21Param>& params, std::size_t from, std::size_t to, int depth, std::int64_t id,
+         bool* replaced = nullptr)
+        : params_(params), id_(id), replaced_(replaced) {
+        for (std::size_t i = from; i < to;) {
+            const P21Param& p = params[i];
+            if (p.depth != depth) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            const bool typed = p.token.kind == TokenKind::Keyword && end < to &&
+                               params[end].token.kind == TokenKind::LeftParen && params[end].depth == depth;
+            if (typed) ++end;
+            if (params[end - 1].token.kind == TokenKind::LeftParen) {
+                while (end < to && !(params[end].depth == depth && params[end].token.kind == TokenKind::RightParen)) ++end;
+                ++end;  // the closing paren
+            }
+            items_.push_back({i, std::min(end, to), typed});
+            i = end;
+        }
+    }
+    static Args Of(const P21Entity& e, std::int64_t id, bool* replaced = nullptr) {
+        return Args(e.params, 0, e.params.size(), 1, id, replaced);
+    }
+
+    std::size_t Size() const { return items_.size(); }
+    void Need(std::size_t n) const {
+        if (items_.size() < n)
+            throw Bad{"#" + std::to_string(id_) + ": 属性が " + std::to_string(items_.size()) + " 個しかありません"};
+    }
+    const Token& Tok(std::size_t i) const {
+        Need(i + 1);
+        return params_[items_[i].begin].token;
+    }
+    Args List(std::size_t i) const {
+        Need(i + 1);
+        const Item& it = items_[i];
+        const std::size_t open = it.typed ? it.begin + 1 : it.begin;
+        if (params_[open].token.kind != TokenKind::LeftParen) Fail(i, "リスト");
+        return Args(params_, open + 1, it.end - 1, params_[open].depth + 1, id_, replaced_);
+    }
+    std::int64_t Ref(std::size_t i) const {
+        const Token& t = Tok(i);
+        if (t.kind != TokenKind::EntityName) Fail(i, "参照");
+        return IdOf(t);
+    }
+    bool IsUnset(std::size_t i) const { return Tok(i).kind == TokenKind::Dollar; }
+    double Real(std::size_t i) const {
+        const Token& t = Tok(i);
+        double v = 0;
+        if (t.kind == TokenKind::Real || t.kind == TokenKind::Integer) {
+            std::string s(t.text);
+            if (!s.empty() && s[0] == '+') s.erase(0, 1);
+            if (!s.empty() && s.back() == '.') s += '0';
+            const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (ec == std::errc() && end == s.data() + s.size()) return v;
+        }
+        if (items_[i].typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
+        Fail(i, "実数");
+        return 0;
+    }
+    std::string Keyword(std::size_t i) const {
+        const Token& t = Tok(i);
+        return t.kind == TokenKind::Keyword ? std::string(t.text) : std::string();
+    }
+    std::string Str(std::size_t i) const {
+        const Token& t = Tok(i);
+        if (t.kind != TokenKind::String) Fail(i, "文字列");
+        DecodedString d = DecodeP21String(t.text);
+        if (d.usedDefault && replaced_) *replaced_ = true;
+        return std::move(d.text);
+    }
+    std::string Enum(std::size_t i) const {
+        const Token& t = Tok(i);
+        if (t.kind != TokenKind::Enumeration) Fail(i, "列挙値");
+        return std::string(t.text);
+    }
+    std::int32_t Int(std::size_t i) const {
+        const Token& t = Tok(i);
+        std::int32_t v = 0;
+        std::string_view s = t.text;
+        if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (t.kind != TokenKind::Integer || ec != std::errc() || end != s.data() + s.size()) Fail(i, "整数");
+        return v;
+    }
+
+private:
+    struct Item {
+        std::size_t begin, end;
+        bool typed;
+    };
+    [[noreturn]] void Fail(std::size_t i, const char* what) const {
+        throw Bad{"#" + std::to_string(id_) + " の属性 " + std::to_string(i + 1) + " が" + what + "ではありません"};
+    }
+    const std::vector<P21Param>& params_;
+    std::int64_t id_;
+    bool* replaced_;  // set when a text had a character without a CP932 form
+    std::vector<Item> items_;
+};
+
+std::int32_t ToInt(const std::string& text, const char* what) {
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        throw Bad{std::string(what) + " が整数ではありません: " + text};
+    return v;
+}
+
+void SetText(char* field, const std::string& text) {
+    std::memset(field, 0, kTextSize);
+    std::size_t n = 0;
+    while (n < text.size() && n < kTextSize - 1) ++n;
+    // Never split a double-byte character at the cut.
+    if (n < text.size()) {
+        std::size_t i = 0;
+        while (i < n) {
+            const std::size_t len = (static_cast<unsigned char>(text[i]) >= 0x81 &&
+                                     static_cast<unsigned char>(text[i]) <= 0x9F) ||
+                                            (static_cast<unsigned char>(text[i]) >= 0xE0 &&
+                                             static_cast<unsigned char>(text[i]) <= 0xFC)
+                                        ? 2
+                                        : 1;
+            if (i + len > n) break;
+            i += len;
+        }
+        n = i;
+    }
+    std::memcpy(field, text.data(), n);
+}
+
+// The feature's instances, reached from its root in one walk.
+class Graph {
+public:
+    Graph(const P21File& file, std::int64_t root) {
+        std::string error;
+        if (!file.Walk(root, [&](std::int64_t id, const P21Entity& e, std::string&) {
+                entities_.emplace(id, e);
+                return true;
+            }, error))
+            throw Bad{error};
+    }
+    const P21Entity& Get(std::int64_t id) const { return entities_.at(id); }
+    // The instance, which must be of the type (for a complex instance: have it as a part).
+    const P21Entity& Expect(std::int64_t id, std::string_view type) const {
+        const P21Entity& e = Get(id);
+        if (e.name != type) throw Bad{"#" + std::to_string(id) + " は " + std::string(type) + " ではありません (" + std::string(e.name) + ")"};
+        return e;
+    }
+    Args A(std::int64_t id, std::string_view type) const { return Args::Of(Expect(id, type), id, &replaced); }
+    Args A(std::int64_t id) const { return Args::Of(Get(id), id, &replaced); }
+    mutable bool replaced = false;  // a text read had a character without a CP932 form
+    std::string_view Name(std::int64_t id) const { return Get(id).name; }
+
+private:
+    std::unordered_map<std::int64_t, P21Entity> entities_;
+};
+
+double RoundAngle(double degrees) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", degrees);
+    return std::strtod(buffer, nullptr);
+}
+
+}  // namespace
+
+bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
+    if (!file_.Open(bytes, error, errorOffset)) return false;
+    TableCodes codes;
+    std::set<std::int64_t> invisible;
+    std::vector<std::int64_t> layerIds, curveGroups, symbols, sheets;
+    auto parse = [&](std::int64_t id, P21Entity& e) {
+        std::string why;
+        if (!file_.Parse(id, e, why)) throw Bad{why};
+    };
+    auto addTable = [&](int table, std::int64_t id, const auto& fill) {
+        TableEntry entry;
+        entry.instance = id;
+        entry.bytes.assign(TableStructSize(table), '\0');
+        try {
+            fill(entry.bytes.data());
+            std::string why;
+            entry.code = codes.Next(table, entry.bytes.data(), why);
+            if (entry.code == 0) entry.error = why;
+        } catch (const Bad& b) {
+            entry.error = b.text;
+        }
+        tables_[table].push_back(std::move(entry));
+        return tables_[table].back().code;
+    };
+    for (std::size_t i = 0; i < file_.Size(); ++i) {
+        const std::string_view name = file_.NameAt(i);
+        const std::int64_t id = file_.IdAt(i);
+        P21Entity e;
+        try {
+            if (name == "DRAUGHTING_PRE_DEFINED_COLOUR") {
+                parse(id, e);
+                const std::string colour = Args::Of(e, id).Str(0);
+                colourCode_[id] = addTable(kTablePredefinedColour, id, [&](char* s) {
+                    SetText(reinterpret_cast<PredefinedColourStruct*>(s)->name, colour);
+                });
+            } else if (name == "COLOUR_RGB") {
+                parse(id, e);
+                const Args a = Args::Of(e, id);
+                const std::string colour = a.Str(0);
+                if (colour.starts_with(kCodeMark)) {
+                    colourCode_[id] = ToInt(colour.substr(std::strlen(kCodeMark)), "色コード");
+                } else if (colour.starts_with("$$SXF_") && PredefinedColourCode(colour.substr(6))) {
+                    colourCode_[id] = addTable(kTablePredefinedColour, id, [&](char* s) {
+                        SetText(reinterpret_cast<PredefinedColourStruct*>(s)->name, colour.substr(6));
+                    });
+                } else {
+                    colourCode_[id] = addTable(kTableUserColour, id, [&](char* s) {
+                        auto* u = reinterpret_cast<UserColourStruct*>(s);
+                        u->red = static_cast<int>(std::lround(a.Real(1) * 255));
+                        u->green = static_cast<int>(std::lround(a.Real(2) * 255));
+                        u->blue = static_cast<int>(std::lround(a.Real(3) * 255));
+                    });
+                }
+            } else if (name == "DRAUGHTING_PRE_DEFINED_CURVE_FONT") {
+                parse(id, e);
+                const std::string font = Args::Of(e, id).Str(0);
+                lineTypeCode_[id] = addTable(kTablePredefinedLineType, id, [&](char* s) {
+                    SetText(reinterpret_cast<PredefinedLineTypeStruct*>(s)->name, font);
+                });
+            } else if (name == "CURVE_STYLE_FONT") {
+                parse(id, e);
+                const Args a = Args::Of(e, id);
+                const std::string font = a.Str(0);
+                if (font.starts_with(kCodeMark)) {
+                    lineTypeCode_[id] = ToInt(font.substr(std::strlen(kCodeMark)), "線種コード");
+                } else {
+                    lineTypeCode_[id] = addTable(kTableUserLineType, id, [&](char* s) {
+                        auto* u = reinterpret_cast<UserLineTypeStruct*>(s);
+                        SetText(u->name, font);
+                        const Args patterns = a.List(1);
+                        if (patterns.Size() * 2 > kMaxPitches) throw Bad{"#" + std::to_string(id) + ": ピッチが多すぎます"};
+                        for (std::size_t k = 0; k < patterns.Size(); ++k) {
+                            P21Entity p;
+                            const std::int64_t pid = patterns.Ref(k);
+                            parse(pid, p);
+                            if (p.name != "CURVE_STYLE_FONT_PATTERN") throw Bad{"#" + std::to_string(pid) + " は CURVE_STYLE_FONT_PATTERN ではありません"};
+                            const Args pa = Args::Of(p, pid);
+                            u->pitch[2 * k] = pa.Real(0);
+                            u->pitch[2 * k + 1] = pa.Real(1);
+                        }
+                        u->segment = static_cast<std::int32_t>(patterns.Size() * 2);
+                    });
+                }
+            } else if (name == "LENGTH_MEASURE_WITH_UNIT") {
+                parse(id, e);
+                const Args a = Args::Of(e, id);
+                if (a.Keyword(0) == "POSITIVE_LENGTH_MEASURE") {
+                    widthCode_[id] = addTable(kTableLineWidth, id, [&](char* s) {
+                        reinterpret_cast<LineWidthStruct*>(s)->width = a.Real(0);
+                    });
+                }
+            } else if (name == "EXTERNALLY_DEFINED_TEXT_FONT") {
+                parse(id, e);
+                const std::string font = Args::Of(e, id).Str(0);
+                fontCode_[id] = addTable(kTableTextFont, id, [&](char* s) {
+                    SetText(reinterpret_cast<TextFontStruct*>(s)->name, font);
+                });
+            } else if (name == "PRESENTATION_LAYER_ASSIGNMENT") {
+                layerIds.push_back(id);
+            } else if (name == "INVISIBILITY") {
+                parse(id, e);
+                const Args list = Args::Of(e, id).List(0);
+                for (std::size_t k = 0; k < list.Size(); ++k) invisible.insert(list.Ref(k));
+            } else if (name == "DRAUGHTING_SUBFIGURE_REPRESENTATION") {
+                parse(id, e);
+                (Args::Of(e, id).Str(0) == kCurveGroupMark ? curveGroups : symbols).push_back(id);
+            } else if (name == "DRAWING_SHEET_REVISION") {
+                sheets.push_back(id);
+            }
+        } catch (const Bad& b) {
+            // A table entry that does not read: the read of that entry says so.
+            TableEntry entry;
+            entry.instance = id;
+            entry.error = b.text;
+            if (name.find("COLOUR") != npos) tables_[kTableUserColour].push_back(std::move(entry));
+        }
+    }
+    // Layers, with the members they hold.
+    for (std::int64_t id : layerIds) {
+        P21Entity e;
+        TableEntry entry;
+        entry.instance = id;
+        entry.bytes.assign(sizeof(LayerStruct), '\0');
+        try {
+            parse(id, e);
+            const Args a = Args::Of(e, id);
+            auto* layer = reinterpret_cast<LayerStruct*>(entry.bytes.data());
+            SetText(layer->name, a.Str(0));
+            layer->lflag = invisible.count(id) ? 0 : 1;
+            std::string why;
+            entry.code = codes.Next(kTableLayer, layer, why);
+            const Args items = a.List(2);
+            for (std::size_t k = 0; k < items.Size(); ++k) layerOf_[items.Ref(k)] = entry.code;
+        } catch (const Bad& b) {
+            entry.error = b.text;
+        }
+        tables_[kTableLayer].push_back(std::move(entry));
+    }
+    // Assemblies: composite curves, symbols, sheets, each with its members.
+    auto addAssembly = [&](int kind, std::int64_t id, const auto& fill) {
+        Assembly a;
+        a.instance = id;
+        a.id = static_cast<int>(assemblies_[kind].size()) + 1;
+        a.bytes.assign(kind == kAssemblySheet ? sizeof(SheetStruct)
+                       : kind == kAssemblySymbol ? sizeof(SfigorgStruct) : sizeof(CompositeCurveStruct), '\0');
+        try {
+            fill(a);
+        } catch (const Bad& b) {
+            a.error = b.text;
+            a.members.clear();
+        }
+        assemblies_[kind].push_back(std::move(a));
+    };
+    for (std::int64_t id : curveGroups) {
+        addAssembly(kAssemblyCurve, id, [&](Assembly& a) {
+            const Graph g(file_, id);
+            const Args items = g.A(id).List(1);
+            if (items.Size() == 0) throw Bad{"#" + std::to_string(id) + ": 複合曲線がありません"};
+            const std::int64_t occurrence = items.Ref(items.Size() - 1);
+            const Args o = g.A(occurrence, "ANNOTATION_CURVE_OCCURRENCE");
+            const std::string mark = o.Str(0);
+            auto* curve = reinterpret_cast<CompositeCurveStruct*>(a.bytes.data());
+            if (!mark.starts_with(kCurveMark)) throw Bad{"#" + std::to_string(occurrence) + ": 複合曲線の印がありません"};
+            curve->flag = ToInt(mark.substr(std::strlen(kCurveMark)), "表示フラグ");
+            const Args style = g.A(g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0).Ref(0), "CURVE_STYLE");
+            auto code = [&](const std::unordered_map<std::int64_t, int>& map, std::int64_t ref) {
+                const auto found = map.find(ref);
+                if (found == map.end()) throw Bad{"#" + std::to_string(ref) + " は表の要素ではありません"};
+                return found->second;
+            };
+            curve->type = code(lineTypeCode_, style.Ref(1));
+            curve->line_width = style.Keyword(2) == "POSITIVE_LENGTH_MEASURE" ? PredefinedWidthCode(style.Real(2))
+                                                                             : code(widthCode_, style.Ref(2));
+            curve->color = code(colourCode_, style.Ref(3));
+            curveIdOf_[o.Ref(2)] = a.id;
+            for (std::size_t k = 0; k + 1 < items.Size(); ++k) a.members.push_back(items.Ref(k));
+        });
+    }
+    for (std::int64_t id : symbols) {
+        addAssembly(kAssemblySymbol, id, [&](Assembly& a) {
+            P21Entity e;
+            parse(id, e);
+            const Args args = Args::Of(e, id);
+            std::string name;
+            auto* symbol = reinterpret_cast<SfigorgStruct*>(a.bytes.data());
+            symbol->flag = ParseSymbolName(args.Str(0), name);
+            if (symbol->flag == 0) throw Bad{"#" + std::to_string(id) + ": 複合図形の種類がわかりません"};
+            SetText(symbol->name, name);
+            const Args items = args.List(1);
+            for (std::size_t k = 0; k < items.Size(); ++k) a.members.push_back(items.Ref(k));
+        });
+    }
+    for (std::int64_t id : sheets) {
+        addAssembly(kAssemblySheet, id, [&](Assembly& a) {
+            // Only the sheet and its box: its members are read one by one.
+            P21Entity e;
+            parse(id, e);
+            const Args args = Args::Of(e, id);
+            auto* sheet = reinterpret_cast<SheetStruct*>(a.bytes.data());
+            if (!ParseSheetSizeName(args.Str(0), sheet->type, sheet->orient))
+                throw Bad{"#" + std::to_string(id) + ": 用紙サイズがわかりません"};
+            SetText(sheet->name, args.Size() > 3 ? args.Str(3) : std::string());
+            const Args items = args.List(1);
+            for (std::size_t k = 0; k < items.Size(); ++k) {
+                const std::int64_t item = items.Ref(k);
+                const std::size_t at = file_.Find(item);
+                if (at == npos) throw Bad{"#" + std::to_string(id) + " が指すインスタンス #" + std::to_string(item) + " がありません"};
+                if (file_.NameAt(at) == "PLANAR_BOX") {
+                    P21Entity boxEntity;
+                    parse(item, boxEntity);
+                    const Args box = Args::Of(boxEntity, item);
+                    sheet->x = static_cast<std::int32_t>(std::lround(box.Real(1)));
+                    sheet->y = static_cast<std::int32_t>(std::lround(box.Real(2)));
+                } else {
+                    a.members.push_back(item);
+                }
+            }
+        });
+    }
+    return true;
+}
+
+// ---- Features ----
+
+namespace {
+
+struct Decoder {
+    const Graph& g;
+    const std::unordered_map<std::int64_t, int>& colourCode;
+    const std::unordered_map<std::int64_t, int>& lineTypeCode;
+    const std::unordered_map<std::int64_t, int>& widthCode;
+    const std::unordered_map<std::int64_t, int>& fontCode;
+    const std::unordered_map<std::int64_t, int>& curveIdOf;
+
+    int Code(const std::unordered_map<std::int64_t, int>& map, std::int64_t ref, const char* what) const {
+        const auto found = map.find(ref);
+        if (found == map.end()) throw Bad{"#" + std::to_string(ref) + " は" + what + "の表の要素ではありません"};
+        return found->second;
+    }
+    void Point(std::int64_t id, double& x, double& y) const {
+        const Args c = g.A(id, "CARTESIAN_POINT").List(1);
+        c.Need(2);
+        x = c.Real(0);
+        y = c.Real(1);
+    }
+    // x, y and the angle of an AXIS2_PLACEMENT_2D: the angle from its name when it holds
+    // one, else from its direction.
+    void Placement(std::int64_t id, double& x, double& y, double* angle) const {
+        const Args a = g.A(id, "AXIS2_PLACEMENT_2D");
+        Point(a.Ref(1), x, y);
+        if (!angle) return;
+        const std::string name = a.Str(0);
+        char* end = nullptr;
+        const double named = std::strtod(name.c_str(), &end);
+        if (!name.empty() && end && *end == 0) {
+            *angle = named;
+        } else if (a.IsUnset(2)) {
+            *angle = 0;
+        } else {
+            const Args d = g.A(a.Ref(2), "DIRECTION").List(1);
+            *angle = RoundAngle(std::atan2(d.Real(1), d.Real(0)) * 180.0 / 3.14159265358979323846);
+        }
+    }
+    // The curve style of an occurrence's first presentation style.
+    void CurveStyle(const Args& occurrence, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
+        const Args psa = g.A(occurrence.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT");
+        CurveStyleOf(psa.List(0).Ref(0), colour, type, width);
+    }
+    void CurveStyleOf(std::int64_t id, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
+        const Args style = g.A(id, "CURVE_STYLE");
+        type = Code(lineTypeCode, style.Ref(1), "線種");
+        if (style.Keyword(2) == "POSITIVE_LENGTH_MEASURE") {
+            width = PredefinedWidthCode(style.Real(2));
+            if (width == 0) throw Bad{"#" + std::to_string(id) + ": 線幅が既定義の値ではありません"};
+        } else {
+            width = Code(widthCode, style.Ref(2), "線幅");
+        }
+        colour = Code(colourCode, style.Ref(3), "色");
+    }
+    int SymbolColour(const Args& occurrence) const {
+        const Args psa = g.A(occurrence.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT");
+        const Args style = g.A(psa.List(0).Ref(0), "SYMBOL_STYLE");
+        return Code(colourCode, g.A(style.Ref(1), "SYMBOL_COLOUR").Ref(0), "色");
+    }
+    // A trimmed curve's basis and its two trims (points or parameters).
+    struct Trims {
+        std::int64_t basis;
+        std::int64_t point1 = 0, point2 = 0;
+        double value1 = 0, value2 = 0;
+        bool sense;
+    };
+    Trims Trimmed(std::int64_t id) const {
+        const Args t = g.A(id, "TRIMMED_CURVE");
+        Trims r{t.Ref(1), 0, 0, 0, 0, false};
+        for (int k = 0; k < 2; ++k) {
+            const Args trim = t.List(2 + k);
+            trim.Need(1);
+            if (trim.Tok(0).kind == TokenKind::EntityName) {
+                (k ? r.point2 : r.point1) = trim.Ref(0);
+            } else if (trim.Keyword(0) == "PARAMETER_VALUE") {
+                (k ? r.value2 : r.value1) = trim.Real(0);
+            } else {
+                throw Bad{"#" + std::to_string(id) + ": トリムが点でもパラメータでもありません"};
+            }
+        }
+        r.sense = t.Enum(4) == "T";
+        return r;
+    }
+    std::int32_t Direction(bool sense) const { return sense ? 1 : 0; }
+    void Circle(std::int64_t id, double& cx, double& cy, double& r) const {
+        const Args c = g.A(id, "CIRCLE");
+        Placement(c.Ref(1), cx, cy, nullptr);
+        r = c.Real(2);
+    }
+    void Points(std::int64_t polyline, std::int32_t& count, DoubleArray& x, DoubleArray& y) const {
+        const Args list = g.A(polyline, "POLYLINE").List(1);
+        PointList(list, count, x, y);
+    }
+    void PointList(const Args& list, std::int32_t& count, DoubleArray& x, DoubleArray& y) const {
+        x.resize(list.Size());
+        y.resize(list.Size());
+        for (std::size_t i = 0; i < list.Size(); ++i) Point(list.Ref(i), x[i], y[i]);
+        count = static_cast<std::int32_t>(list.Size());
+    }
+    // A text occurrence into the fields of a text.
+    void TextOf(std::int64_t occurrence, std::int32_t& colour, std::int32_t& font, char* str, double& x, double& y,
+                double& height, double& width, double& spc, double& angle, double& slant, std::int32_t& bPnt,
+                std::int32_t& direct, std::string* name) const {
+        const Args o = g.A(occurrence, "ANNOTATION_TEXT_OCCURRENCE");
+        if (name) *name = o.Str(0);
+        const Args lit = g.A(o.Ref(2), "TEXT_LITERAL");
+        const std::string mark = lit.Str(0);
+        if (!mark.starts_with(kTextMark)) throw Bad{"#" + std::to_string(o.Ref(2)) + ": 基準点の印がありません"};
+        const std::string rest = mark.substr(std::strlen(kTextMark));
+        const std::size_t space = rest.find(' ');
+        bPnt = ToInt(rest.substr(0, space), "基準点");
+        const std::string path = lit.Enum(4);
+        direct = space != std::string::npos ? ToInt(rest.substr(space + 1), "文字の向き") : path == "DOWN" ? 2 : 1;
+        SetText(str, lit.Str(1));
+        Placement(lit.Ref(2), x, y, nullptr);
+        font = lit.IsUnset(5) ? 0 : Code(fontCode, lit.Ref(5), "文字フォント");
+        const Args psa = g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0);
+        psa.Need(2);
+        const Args box = g.A(psa.Ref(0), "TEXT_STYLE_WITH_BOX_CHARACTERISTICS");
+        colour = Code(colourCode, g.A(box.Ref(1), "TEXT_STYLE_FOR_DEFINED_FONT").Ref(0), "色");
+        const Args characteristics = box.List(2);
+        characteristics.Need(4);
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::string kind = characteristics.Keyword(k);
+            const double v = characteristics.Real(k);
+            if (kind == "BOX_HEIGHT") height = v;
+            else if (kind == "BOX_WIDTH") width = v;
+            else if (kind == "BOX_SLANT_ANGLE") slant = v;
+            else if (kind == "BOX_ROTATE_ANGLE") angle = v;
+        }
+        spc = g.A(psa.Ref(1), "TEXT_STYLE_WITH_SPACING").Real(2);
+    }
+    void Block(std::int64_t occurrence, std::int32_t& colour, TextBlock& t) const {
+        std::string name;
+        TextOf(occurrence, colour, t.font, t.str, t.text_x, t.text_y, t.height, t.width, t.spc, t.angle, t.slant,
+               t.b_pnt, t.direct, &name);
+        if (!name.starts_with(kTextBlockMark)) throw Bad{"#" + std::to_string(occurrence) + ": 寸法値の印がありません"};
+        t.flag = ToInt(name.substr(std::strlen(kTextBlockMark)), "寸法値フラグ");
+    }
+    void Arrow(std::int64_t terminator, ArrowBlock& arrow) const {
+        const Args t = g.A(terminator);
+        const std::string name = t.Str(0);
+        if (!name.starts_with(kArrowMark)) throw Bad{"#" + std::to_string(terminator) + ": 矢印の印がありません"};
+        arrow.flag = ToInt(name.substr(std::strlen(kArrowMark)), "矢印フラグ");
+        const Args defined = g.A(t.Ref(2), "DEFINED_SYMBOL");
+        arrow.code = ToInt(g.A(defined.Ref(1), "PRE_DEFINED_TERMINATOR_SYMBOL").Str(0), "矢印コード");
+        const Args target = g.A(defined.Ref(2), "SYMBOL_TARGET");
+        Placement(target.Ref(1), arrow.x, arrow.y, nullptr);
+        arrow.scale = target.Real(2);
+    }
+    void Projection(std::int64_t id, ExtensionLineBlock& e) const {
+        const Args p = g.A(id, "PROJECTION_CURVE");
+        const std::string name = p.Str(0);
+        if (!name.starts_with(kProjectionMark)) throw Bad{"#" + std::to_string(id) + ": 補助線の印がありません"};
+        e.flag = ToInt(name.substr(std::strlen(kProjectionMark)), "補助線フラグ");
+        std::int32_t n = 0;
+        DoubleArray x, y;
+        Points(p.Ref(2), n, x, y);
+        if (n != 3) throw Bad{"#" + std::to_string(id) + ": 補助線の点が 3 つではありません"};
+        e.base_x = x[0], e.base_y = y[0], e.start_x = x[1], e.start_y = y[1], e.end_x = x[2], e.end_y = y[2];
+    }
+    void Target(std::int64_t id, double& x, double& y, double& angle, double& sx, double& sy) const {
+        const Args t = g.A(id, "SYMBOL_TARGET");
+        Placement(t.Ref(1), x, y, &angle);
+        sx = t.Real(2);
+        sy = t.Real(3);
+    }
+    std::int32_t Curve(std::int64_t compositeCurve) const {
+        const auto found = curveIdOf.find(compositeCurve);
+        if (found == curveIdOf.end()) throw Bad{"#" + std::to_string(compositeCurve) + " は複合曲線ではありません"};
+        return found->second;
+    }
+
+    void* Decode(std::int64_t root, Item& item, int layer) const;
+
+    // The struct being filled, kept so that a failure part way frees it.
+    mutable void* made = nullptr;
+    mutable Item madeItem = Item::Count;
+    template <class S>
+    S* Make(Item kind, Item& item) const {
+        item = madeItem = kind;
+        made = MakeItemStruct(kind);
+        return static_cast<S*>(made);
+    }
+};
+
+}  // namespace
+
+void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
+    const std::string_view type = g.Name(root);
+    const Args r = g.A(root);
+    if (type == "ANNOTATION_CURVE_OCCURRENCE") {
+        std::int32_t colour = 0, lineType = 0, width = 0;
+        CurveStyle(r, colour, lineType, width);
+        const std::int64_t geometry = r.Ref(2);
+        const std::string_view shape = g.Name(geometry);
+        auto attributes = [&](auto* s) {
+            s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
+            return s;
+        };
+        if (shape == "CIRCLE") {
+            auto* s = attributes(Make<CircleStruct>(Item::Circle, item));
+            Circle(geometry, s->center_x, s->center_y, s->radius);
+            return s;
+        }
+        if (shape == "ELLIPSE") {
+            auto* s = attributes(Make<EllipseStruct>(Item::Ellipse, item));
+            const Args e = g.A(geometry, "ELLIPSE");
+            Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
+            s->radius_x = e.Real(2);
+            s->radius_y = e.Real(3);
+            return s;
+        }
+        if (shape == "POLYLINE") {
+            auto* s = attributes(Make<PolylineStruct>(Item::Polyline, item));
+            Points(geometry, s->number, s->x, s->y);
+            return s;
+        }
+        if (shape == "BEZIER_CURVE") {
+            auto* s = attributes(Make<SplineStruct>(Item::Spline, item));
+            const Args b = g.A(geometry, "BEZIER_CURVE");
+            s->open_close = ToInt(b.Str(0), "開閉フラグ");
+            PointList(b.List(2), s->number, s->x, s->y);
+            return s;
+        }
+        if (shape == "TRIMMED_CURVE") {
+            const Trims t = Trimmed(geometry);
+            const std::string_view basis = g.Name(t.basis);
+            if (basis == "LINE") {
+                auto* s = attributes(Make<LineStruct>(Item::Line, item));
+                if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(geometry) + ": 線分の端点がありません"};
+                Point(t.point1, s->start_x, s->start_y);
+                Point(t.point2, s->end_x, s->end_y);
+                return s;
+            }
+            if (basis == "CIRCLE") {
+                auto* s = attributes(Make<ArcStruct>(Item::Arc, item));
+                Circle(t.basis, s->center_x, s->center_y, s->radius);
+                s->direction = Direction(t.sense);
+                s->start_angle = t.value1;
+                s->end_angle = t.value2;
+                return s;
+            }
+            if (basis == "ELLIPSE") {
+                auto* s = attributes(Make<EllipseArcStruct>(Item::EllipseArc, item));
+                const Args e = g.A(t.basis, "ELLIPSE");
+                Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
+                s->radius_x = e.Real(2);
+                s->radius_y = e.Real(3);
+                s->direction = Direction(t.sense);
+                s->start_angle = t.value1;
+                s->end_angle = t.value2;
+                return s;
+            }
+            if (basis == "CLOTHOID") {
+                auto* s = attributes(Make<ClothoidStruct>(Item::Clothoid, item));
+                const Args c = g.A(t.basis, "CLOTHOID");
+                s->direction = ToInt(c.Str(0), "クロソイドの向き");
+                Placement(c.Ref(1), s->base_x, s->base_y, &s->angle);
+                s->parameter = c.Real(2);
+                s->start_length = t.value1;
+                s->end_length = t.value2;
+                return s;
+            }
+        }
+        throw Bad{"#" + std::to_string(geometry) + ": 曲線の種類 " + std::string(shape) + " は読めません"};
+    }
+    if (type == "ANNOTATION_SYMBOL_OCCURRENCE") {
+        const Args defined = g.A(r.Ref(2), "DEFINED_SYMBOL");
+        const std::int64_t symbol = defined.Ref(1);
+        double sy = 0;
+        if (g.Name(symbol) == "PRE_DEFINED_POINT_MARKER_SYMBOL") {
+            auto* s = Make<PointMarkerStruct>(Item::PointMarker, item);
+            s->layer = layer;
+            s->color = SymbolColour(r);
+            s->marker_code = ToInt(g.A(symbol).Str(0), "マーカーコード");
+            Target(defined.Ref(2), s->start_x, s->start_y, s->rotate_angle, s->scale, sy);
+            return s;
+        }
+        auto* s = Make<ExternallyDefinedSymbolStruct>(Item::ExternallyDefinedSymbol, item);
+        s->layer = layer;
+        s->color_flag = ToInt(r.Str(0), "色フラグ");
+        s->color = SymbolColour(r);
+        SetText(s->name, g.A(symbol, "EXTERNALLY_DEFINED_SYMBOL").Str(0));
+        Target(defined.Ref(2), s->start_x, s->start_y, s->rotate_angle, s->scale, sy);
+        return s;
+    }
+    if (type == "ANNOTATION_TEXT_OCCURRENCE") {
+        auto* s = Make<TextStruct>(Item::Text, item);
+        s->layer = layer;
+        TextOf(root, s->color, s->font, s->str, s->text_x, s->text_y, s->height, s->width, s->spc, s->angle, s->slant,
+               s->b_pnt, s->direct, nullptr);
+        return s;
+    }
+    if (type == "ANNOTATION_SUBFIGURE_OCCURRENCE") {
+        auto* s = Make<SfigLocateStruct>(Item::SfigLocate, item);
+        s->layer = layer;
+        const Args mapped = g.A(r.Ref(2), "MAPPED_ITEM");
+        SetText(s->name, mapped.Str(0));
+        g.Expect(mapped.Ref(1), "SYMBOL_REPRESENTATION_MAP");
+        Target(mapped.Ref(2), s->x, s->y, s->angle, s->ratio_x, s->ratio_y);
+        return s;
+    }
+    if (type == "LINEAR_DIMENSION" || type == "DIAMETER_DIMENSION" || type == "RADIUS_DIMENSION" ||
+        type == "ANGULAR_DIMENSION" || type == "CURVE_DIMENSION") {
+        const Args contents = r.List(1);
+        const bool arcs = type == "ANGULAR_DIMENSION" || type == "CURVE_DIMENSION";
+        contents.Need(type == "RADIUS_DIMENSION" ? 3 : type == "DIAMETER_DIMENSION" ? 4 : 6);
+        const Args curve = g.A(contents.Ref(0), "DIMENSION_CURVE");
+        std::int32_t colour = 0, lineType = 0, width = 0, textColour = 0;
+        CurveStyle(curve, colour, lineType, width);
+        const Trims t = Trimmed(curve.Ref(2));
+        auto head = [&](auto* s) {
+            s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
+            return s;
+        };
+        auto line = [&](auto* s) {
+            if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(curve.Ref(2)) + ": 寸法線の端点がありません"};
+            Point(t.point1, s->sun_x1, s->sun_y1);
+            Point(t.point2, s->sun_x2, s->sun_y2);
+        };
+        if (arcs) {
+            auto* s = head(Make<AngularDimStruct>(type == "ANGULAR_DIMENSION" ? Item::AngularDimension : Item::CurveDimension, item));
+            Circle(t.basis, s->center_x, s->center_y, s->radius);
+            s->angle0 = t.value1;
+            s->angle1 = t.value2;
+            Arrow(contents.Ref(1), s->arr1);
+            Arrow(contents.Ref(2), s->arr2);
+            Projection(contents.Ref(3), s->ho1);
+            Projection(contents.Ref(4), s->ho2);
+            Block(contents.Ref(5), textColour, s->text);
+            return s;
+        }
+        if (type == "LINEAR_DIMENSION") {
+            auto* s = head(Make<LinearDimStruct>(Item::LinearDimension, item));
+            line(s);
+            Arrow(contents.Ref(1), s->arr1);
+            Arrow(contents.Ref(2), s->arr2);
+            Projection(contents.Ref(3), s->ho1);
+            Projection(contents.Ref(4), s->ho2);
+            Block(contents.Ref(5), textColour, s->text);
+            return s;
+        }
+        if (type == "DIAMETER_DIMENSION") {
+            auto* s = head(Make<DiameterDimStruct>(Item::DiameterDimension, item));
+            line(s);
+            Arrow(contents.Ref(1), s->arr1);
+            Arrow(contents.Ref(2), s->arr2);
+            Block(contents.Ref(3), textColour, s->text);
+            return s;
+        }
+        auto* s = head(Make<RadiusDimStruct>(Item::RadiusDimension, item));
+        line(s);
+        Arrow(contents.Ref(1), s->arr);
+        Block(contents.Ref(2), textColour, s->text);
+        return s;
+    }
+    if (type == "LEADER_DIRECTED_CALLOUT") {
+        const std::string mark = r.Str(0);
+        const bool balloon = mark == kBalloonMark;
+        if (!balloon && mark != kLabelMark) throw Bad{"#" + std::to_string(root) + ": 引出線の種類がわかりません"};
+        const Args contents = r.List(1);
+        contents.Need(balloon ? 4 : 3);
+        const Args leader = g.A(contents.Ref(0), "LEADER_CURVE");
+        LabelFixed* f = nullptr;
+        DoubleArray *x = nullptr, *y = nullptr;
+        TextBlock* text = nullptr;
+        std::int32_t* arrowCode = nullptr;
+        double* arrowScale = nullptr;
+        void* made = nullptr;
+        if (balloon) {
+            auto* s = Make<BalloonStruct>(Item::Balloon, item);
+            f = s, x = &s->vertex_x, y = &s->vertex_y, text = &s->block.text;
+            arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+            const Args circle = g.A(contents.Ref(3), "ANNOTATION_CURVE_OCCURRENCE");
+            Circle(circle.Ref(2), s->block.center_x, s->block.center_y, s->block.radius);
+        } else {
+            auto* s = Make<LabelStruct>(Item::Label, item);
+            f = s, x = &s->vertex_x, y = &s->vertex_y, text = &s->block.text;
+            arrowCode = &s->block.arr_code, arrowScale = &s->block.arr_r, made = s;
+        }
+        f->layer = layer;
+        CurveStyle(leader, f->color, f->type, f->line_width);
+        Points(leader.Ref(2), f->vertex_number, *x, *y);
+        ArrowBlock arrow{};
+        Arrow(contents.Ref(1), arrow);
+        *arrowCode = arrow.code;
+        *arrowScale = arrow.scale;
+        std::int32_t textColour = 0;
+        Block(contents.Ref(2), textColour, *text);
+        return made;
+    }
+    if (type == "ANNOTATION_FILL_AREA_OCCURRENCE") {
+        const Args area = g.A(r.Ref(2), "ANNOTATION_FILL_AREA");
+        const Args boundaries = area.List(1);
+        if (boundaries.Size() == 0) throw Bad{"#" + std::to_string(r.Ref(2)) + ": 外側の境界がありません"};
+        std::int32_t out = Curve(boundaries.Ref(0));
+        IdArray in;
+        for (std::size_t k = 1; k < boundaries.Size(); ++k) in.push_back(Curve(boundaries.Ref(k)));
+        const Args psa = g.A(r.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT");
+        const Args styles = g.A(psa.List(0).Ref(0), "FILL_AREA_STYLE").List(1);
+        styles.Need(1);
+        const std::string_view style = g.Name(styles.Ref(0));
+        auto tail = [&](auto* s) {
+            s->layer = layer;
+            s->out_id = out;
+            s->number = static_cast<std::int32_t>(in.size());
+            s->in_id = in;
+            return s;
+        };
+        if (style == "EXTERNALLY_DEFINED_HATCH_STYLE") {
+            auto* s = tail(Make<ExternallyDefinedHatchStruct>(Item::ExternallyDefinedHatch, item));
+            SetText(s->name, g.A(styles.Ref(0)).Str(0));
+            return s;
+        }
+        if (style == "FILL_AREA_STYLE_COLOUR") {
+            auto* s = tail(Make<FillAreaStyleColourStruct>(Item::FillAreaStyleColour, item));
+            s->color = Code(colourCode, g.A(styles.Ref(0)).Ref(1), "色");
+            return s;
+        }
+        if (style == "FILL_AREA_STYLE_HATCHING") {
+            auto* s = tail(Make<FillAreaStyleHatchingStruct>(Item::FillAreaStyleHatching, item));
+            if (styles.Size() > kMaxHatchPatterns) throw Bad{"#" + std::to_string(root) + ": ハッチングが 4 組を超えています"};
+            s->hatch_number = static_cast<std::int32_t>(styles.Size());
+            for (std::size_t k = 0; k < styles.Size(); ++k) {
+                const Args h = g.A(styles.Ref(k), "FILL_AREA_STYLE_HATCHING");
+                CurveStyleOf(h.Ref(1), s->hatch_color[k], s->hatch_type[k], s->hatch_line_width[k]);
+                const Args repeat = g.A(h.Ref(2), "ONE_DIRECTION_REPEAT_FACTOR");
+                s->hatch_spacing[k] = g.A(repeat.Ref(1), "VECTOR").Real(2);
+                Point(h.Ref(3), s->hatch_start_x[k], s->hatch_start_y[k]);
+                s->hatch_angle[k] = h.Real(5);
+            }
+            return s;
+        }
+        if (style == "FILL_AREA_STYLE_TILES") {
+            auto* s = tail(Make<FillAreaStyleTilesStruct>(Item::FillAreaStyleTiles, item));
+            const Args tiles = g.A(styles.Ref(0), "FILL_AREA_STYLE_TILES");
+            const Args repeat = g.A(tiles.Ref(1), "TWO_DIRECTION_REPEAT_FACTOR");
+            auto vector = [&](std::int64_t id, double& length, double& angle) {
+                const Args v = g.A(id, "VECTOR");
+                length = v.Real(2);
+                const std::string name = v.Str(0);
+                char* end = nullptr;
+                angle = std::strtod(name.c_str(), &end);
+                if (name.empty() || *end != 0) {
+                    const Args d = g.A(v.Ref(1), "DIRECTION").List(1);
+                    angle = RoundAngle(std::atan2(d.Real(1), d.Real(0)) * 180.0 / 3.14159265358979323846);
+                }
+            };
+            vector(repeat.Ref(1), s->hatch_pattern_vector1, s->hatch_pattern_vector1_angle);
+            vector(repeat.Ref(2), s->hatch_pattern_vector2, s->hatch_pattern_vector2_angle);
+            const Args tile = g.A(tiles.List(2).Ref(0), "ANNOTATION_SYMBOL_OCCURRENCE");
+            s->hatch_color = SymbolColour(tile);
+            const Args defined = g.A(tile.Ref(2), "DEFINED_SYMBOL");
+            SetText(s->name, g.A(defined.Ref(1), "EXTERNALLY_DEFINED_SYMBOL").Str(0));
+            Target(defined.Ref(2), s->hatch_pattern_x, s->hatch_pattern_y, s->hatch_pattern_angle,
+                   s->hatch_pattern_scale_x, s->hatch_pattern_scale_y);
+            return s;
+        }
+        throw Bad{"#" + std::to_string(styles.Ref(0)) + ": ハッチの種類 " + std::string(style) + " は読めません"};
+    }
+    if (type == "DRAUGHTING_TITLE") {
+        auto* s = Make<AttributeStruct>(Item::Attribute, item);
+        const Args items = r.List(0);
+        items.Need(6);
+        const Args drawing = g.A(items.Ref(0), "DRAWING_DEFINITION");
+        SetText(s->d_no, drawing.Str(0));
+        SetText(s->d_type, drawing.Str(1));
+        const Args contract = g.A(items.Ref(1), "CONTRACT");
+        SetText(s->c_name, contract.Str(0));
+        SetText(s->p_name, contract.Str(1));
+        SetText(s->c_type, g.A(contract.Ref(2), "CONTRACT_TYPE").Str(0));
+        SetText(s->d_scale, g.A(items.Ref(2), "DESCRIPTIVE_REPRESENTATION_ITEM").Str(1));
+        const Args date = g.A(items.Ref(3), "CALENDAR_DATE");
+        s->d_year = date.Int(0);
+        s->d_day = date.Int(1);
+        s->d_month = date.Int(2);
+        SetText(s->c_contractor, g.A(items.Ref(4), "ORGANIZATION").Str(1));
+        SetText(s->c_owner, g.A(items.Ref(5), "ORGANIZATION").Str(1));
+        SetText(s->d_name, r.Str(2));
+        return s;
+    }
+    throw Bad{"#" + std::to_string(root) + ": " + std::string(type) + " はフィーチャではありません"};
+}
+
+void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const {
+    replaced = false;
+    item = Item::Count;
+    std::unique_ptr<Graph> g;
+    try {
+        g = std::make_unique<Graph>(file_, root);
+    } catch (const Bad& b) {
+        error = b.text;
+        return nullptr;
+    }
+    const Decoder d{*g, colourCode_, lineTypeCode_, widthCode_, fontCode_, curveIdOf_};
+    try {
+        const auto layer = layerOf_.find(root);
+        void* made = d.Decode(root, item, layer == layerOf_.end() ? 0 : layer->second);
+        replaced = g->replaced;
+        return made;
+    } catch (const Bad& b) {
+        error = b.text;
+    } catch (const std::out_of_range&) {
+        error = "#" + std::to_string(root) + ": 参照先がありません";
+    }
+    // What was made before the failure is freed by its kind.
+    DeleteItemStruct(d.madeItem, d.made);
+    return nullptr;
+}
+
+}  // namespace platform::sxf

@@ -1,0 +1,53 @@
+// AP202 mode's reader: a P21 file indexed by instance number (P21File), its tables and
+// assemblies found in one pass, and each feature rebuilt from its graph of instances when
+// it is asked for. A reference to a missing instance, an instance of the wrong type, a
+// count beyond its values or a cycle fail that feature only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sxf/item_types.h"
+#include "platform/sxf/p21_file.h"
+
+namespace platform::sxf {
+
+class Ap202Reader {
+public:
+    // False with `error` and its offset when the frame does not read.
+    bool Open(std::string_view bytes, std::string& error, std::size_t& errorOffset);
+    const P21Header& Header() const { return file_.Header(); }
+
+    struct TableEntry {
+        int code = 0;
+        std::string bytes;  // the table's struct
+        std::string error;  // why it does not read
+        std::int64_t instance = 0;
+    };
+    struct Assembly {
+        int id = 0;
+        std::int64_t instance = 0;
+        std::string bytes;
+        std::string error;
+        std::vector<std::int64_t> members;  // the features' root instances, in order
+    };
+    const std::vector<TableEntry>& Table(int table) const { return tables_[table]; }
+    const std::vector<Assembly>& Assemblies(int kind) const { return assemblies_[kind]; }
+
+    // A new struct of the feature rooted at the instance (freed by its item kind), or null
+    // with `error`. `replaced`: a text had a character without a CP932 form, now "?".
+    void* ReadFeature(std::int64_t root, Item& item, std::string& error, bool& replaced) const;
+
+private:
+    P21File file_;
+    std::vector<TableEntry> tables_[8];
+    std::vector<Assembly> assemblies_[4];
+    std::unordered_map<std::int64_t, int> colourCode_, lineTypeCode_, widthCode_, fontCode_,
+        layerOf_, curveIdOf_;
+};
+
+}  // namespace platform::sxf

@@ -1,0 +1,755 @@
+#include "platform/sxf/ap202_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/sxf/ap202_names.h"
+#include "platform/sxf/p21_text.h"
+#include "platform/sxf/sfc_syntax.h"
+#include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_tables.h"
+#include "platform/text/text.h"
+
+namespace platform::sxf {
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// A failure inside a feature's writing: its text becomes the error.
+struct Refused {
+    std::string text;
+};
+
+std::string Ref(std::int64_t id) {
+    return "#" + std::to_string(id);
+}
+
+// A real as ISO 10303-21 writes it ("100.", "0.125", "1.E-05"), the shortest form that
+// reads back as the same double.
+std::string Real(double v) {
+    if (!std::isfinite(v)) throw Refused{"有限でない数値があります"};
+    char buffer[40];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    std::string s(buffer, end);
+    const std::size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e);
+    if (mantissa.find('.') == std::string::npos) mantissa += '.';
+    if (e == std::string::npos) return mantissa;
+    return mantissa + "E" + s.substr(e + 1);
+}
+
+std::string Text(const char* field) {
+    const std::size_t length = strnlen(field, kTextSize);
+    if (length == kTextSize) throw Refused{"文字列が 257 バイト以内で終わっていません"};
+    const std::string_view text(field, length);
+    for (std::size_t i = 0; i < text.size(); i += text::PairedCharLength(text, i)) {
+        if (text::PairedCharLength(text, i) == 1 && text::IsLeadByte(text[i]))
+            throw Refused{"文字列が 2 バイト文字の途中で終わっています"};
+    }
+    return "'" + EncodeP21String(text) + "'";
+}
+
+std::string Str(std::string_view cp932) {
+    return "'" + EncodeP21String(cp932) + "'";
+}
+
+// A list of references; a long one is folded over lines, each continuation indented, so
+// that a line that begins with "#" always begins an instance.
+std::string List(const std::vector<std::int64_t>& ids) {
+    std::string out = "(";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i) out += (i % 16 == 0) ? ",\r\n  " : ",";
+        out += Ref(ids[i]);
+    }
+    return out + ")";
+}
+
+void CheckCount(std::int32_t count, std::size_t size, const char* what) {
+    if (count < 0 || static_cast<std::size_t>(count) != size)
+        throw Refused{std::string(what) + " の個数が値の数と一致しません"};
+}
+
+const char* Sense(std::int32_t direction) {
+    if (direction == 1) return ".T.";
+    if (direction == 0) return ".F.";
+    throw Refused{"向きが 0 でも 1 でもありません"};
+}
+
+}  // namespace
+
+struct Ap202Writer::State {
+    Sink sink;
+    std::int64_t next = 10;
+    std::int64_t lengthUnit = 0, angleUnit = 0, context = 0, xAxis = 0, origin = 0, source = 0;
+
+    std::map<int, std::int64_t> colours, lineTypes, widths, fonts;  // declared, by code
+    std::map<int, std::int64_t> impliedColours, impliedLineTypes;   // used, not declared
+    std::map<std::tuple<int, int, int>, std::int64_t> curveStyles;
+    std::map<int, std::int64_t> symbolStyles, textColours;
+    struct Layer {
+        std::string name;
+        bool shown;
+        std::vector<std::int64_t> items;
+    };
+    std::vector<Layer> layers;
+    std::vector<std::int64_t> hidden;  // occurrences of hidden composite curves
+
+    bool pending = false;
+    int pendingKind = 0;
+    SheetStruct sheet{};
+    SfigorgStruct symbol{};
+    CompositeCurveStruct curve{};
+    int curveId = 0;
+    std::vector<std::int64_t> members, segments;
+    std::int64_t sheetRevision = 0;
+    std::int64_t lastGeometry = 0;
+    std::map<int, std::int64_t> curveEntities;          // curve id -> COMPOSITE_CURVE
+    std::map<std::string, std::int64_t> symbolMaps;     // name -> REPRESENTATION_MAP
+
+    std::int64_t Emit(const std::string& body) {
+        const std::int64_t id = next;
+        next += 10;
+        sink("#" + std::to_string(id) + "=" + body + ";\r\n");
+        return id;
+    }
+
+    std::int64_t Point(double x, double y) {
+        return Emit("CARTESIAN_POINT(''," + ("(" + Real(x) + "," + Real(y) + "))"));
+    }
+    // The direction at the angle (degrees); its placement keeps the angle's own text.
+    std::int64_t DirectionAt(double degrees) {
+        return Emit("DIRECTION('',(" + Real(std::cos(degrees * kDegree)) + "," +
+                    Real(std::sin(degrees * kDegree)) + "))");
+    }
+    std::int64_t Placement(double x, double y) {
+        return Emit("AXIS2_PLACEMENT_2D(''," + Ref(Point(x, y)) + "," + Ref(xAxis) + ")");
+    }
+    std::int64_t PlacementAt(double x, double y, double degrees) {
+        const std::int64_t p = Point(x, y);
+        return Emit("AXIS2_PLACEMENT_2D(" + Str(FormatAngle(degrees)) + "," + Ref(p) + "," +
+                    Ref(DirectionAt(degrees)) + ")");
+    }
+    std::int64_t VectorAt(double degrees, double length) {
+        const std::int64_t d = DirectionAt(degrees);
+        return Emit("VECTOR(" + Str(FormatAngle(degrees)) + "," + Ref(d) + "," + Real(length) + ")");
+    }
+
+    // ---- Codes to the instances that stand for them ----
+    std::string Colour(int code) {
+        if (auto c = colours.find(code); c != colours.end()) return Ref(c->second);
+        if (code < 1 || code > kPredefinedColourCount)
+            throw Refused{"色コード " + std::to_string(code) + " が定義されていません"};
+        auto& implied = impliedColours[code];
+        if (implied == 0) {
+            const int* rgb = kPredefinedColourRgb[code - 1];
+            implied = Emit("COLOUR_RGB(" + Str(kCodeMark + std::to_string(code)) + "," +
+                           Real(rgb[0] / 255.0) + "," + Real(rgb[1] / 255.0) + "," +
+                           Real(rgb[2] / 255.0) + ")");
+        }
+        return Ref(implied);
+    }
+    std::string LineType(int code) {
+        if (auto c = lineTypes.find(code); c != lineTypes.end()) return Ref(c->second);
+        if (code < 1 || code > kPredefinedLineTypeCount)
+            throw Refused{"線種コード " + std::to_string(code) + " が定義されていません"};
+        auto& implied = impliedLineTypes[code];
+        if (implied == 0)
+            implied = Emit("CURVE_STYLE_FONT(" + Str(kCodeMark + std::to_string(code)) + ",())");
+        return Ref(implied);
+    }
+    std::string Width(int code) {
+        if (auto c = widths.find(code); c != widths.end()) return Ref(c->second);
+        if (code < 1 || code > kPredefinedWidthCount)
+            throw Refused{"線幅コード " + std::to_string(code) + " が定義されていません"};
+        return "POSITIVE_LENGTH_MEASURE(" + Real(kPredefinedWidths[code - 1]) + ")";
+    }
+    std::string Font(int code) {
+        if (auto c = fonts.find(code); c != fonts.end()) return Ref(c->second);
+        if (code == 0) return "$";  // a dimension without text
+        throw Refused{"文字フォントコード " + std::to_string(code) + " が定義されていません"};
+    }
+    std::int64_t CurveStyle(int colour, int type, int width) {
+        auto& style = curveStyles[{colour, type, width}];
+        if (style == 0) {
+            const std::string c = Colour(colour), t = LineType(type), w = Width(width);
+            const std::int64_t cs = Emit("CURVE_STYLE(''," + t + "," + w + "," + c + ")");
+            style = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(cs) + "))");
+        }
+        return style;
+    }
+    std::string CurveStyleEntity(int colour, int type, int width) {
+        return Ref(Emit("CURVE_STYLE(''," + LineType(type) + "," + Width(width) + "," +
+                        Colour(colour) + ")"));
+    }
+    std::int64_t SymbolStyle(int colour) {
+        auto& style = symbolStyles[colour];
+        if (style == 0) {
+            const std::int64_t sc = Emit("SYMBOL_COLOUR(" + Colour(colour) + ")");
+            const std::int64_t ss = Emit("SYMBOL_STYLE(''," + Ref(sc) + ")");
+            style = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(ss) + "))");
+        }
+        return style;
+    }
+    void OnLayer(int layer, std::int64_t item) {
+        if (layer == 0) return;
+        if (layer < 0 || static_cast<std::size_t>(layer) > layers.size())
+            throw Refused{"レイヤ " + std::to_string(layer) + " が定義されていません"};
+        layers[layer - 1].items.push_back(item);
+    }
+
+    // ---- Pieces ----
+    std::int64_t CurveOccurrence(const char* entity, const std::string& name, int colour, int type,
+                                 int width, std::int64_t geometry) {
+        lastGeometry = geometry;
+        return Emit(std::string(entity) + "(" + Str(name) + ",(" + Ref(CurveStyle(colour, type, width)) +
+                    ")," + Ref(geometry) + ")");
+    }
+    std::int64_t Segment(double x1, double y1, double x2, double y2) {
+        const std::int64_t p1 = Point(x1, y1), p2 = Point(x2, y2);
+        const double dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
+        const std::int64_t d = length > 0 ? Emit("DIRECTION('',(" + Real(dx / length) + "," + Real(dy / length) + "))")
+                                           : xAxis;
+        const std::int64_t v = Emit("VECTOR(''," + Ref(d) + "," + Real(length) + ")");
+        const std::int64_t line = Emit("LINE(''," + Ref(p1) + "," + Ref(v) + ")");
+        return Emit("TRIMMED_CURVE(''," + Ref(line) + ",(" + Ref(p1) + "),(" + Ref(p2) +
+                    "),.T.,.CARTESIAN.)");
+    }
+    std::int64_t Trimmed(std::int64_t basis, double from, double to, const char* sense) {
+        return Emit("TRIMMED_CURVE(''," + Ref(basis) + ",(PARAMETER_VALUE(" + Real(from) +
+                    ")),(PARAMETER_VALUE(" + Real(to) + ")),"+ sense + ",.PARAMETER.)");
+    }
+    std::int64_t Circle(double cx, double cy, double r) {
+        return Emit("CIRCLE(''," + Ref(Placement(cx, cy)) + "," + Real(r) + ")");
+    }
+    std::int64_t Polyline(const DoubleArray& x, const DoubleArray& y) {
+        std::vector<std::int64_t> points;
+        for (std::size_t i = 0; i < x.size(); ++i) points.push_back(Point(x[i], y[i]));
+        return Emit("POLYLINE(''," + List(points) + ")");
+    }
+    // A text: its literal, styles and occurrence; `name` marks a dimension's or label's own.
+    std::int64_t TextOccurrence(const std::string& name, int colour, int font, const char* str,
+                                double x, double y, double height, double width, double spc,
+                                double angle, double slant, int bPnt, int direct) {
+        const char* path = direct == 1 ? ".RIGHT." : direct == 2 ? ".DOWN." : nullptr;
+        std::string literalName = kTextMark + std::to_string(bPnt);
+        if (path == nullptr) {
+            // Directions other than the two are kept in the name.
+            path = ".RIGHT.";
+            literalName += " " + std::to_string(direct);
+        }
+        const std::string literal = Text(str);
+        const std::int64_t placement = Placement(x, y);
+        const std::string fontRef = Font(font);
+        const std::int64_t lit = Emit("TEXT_LITERAL(" + Str(literalName) + "," + literal + "," +
+                                      Ref(placement) + "," + Str(AlignmentName(bPnt)) + "," + path +
+                                      "," + fontRef + ")");
+        auto& appearance = textColours[colour];
+        if (appearance == 0) appearance = Emit("TEXT_STYLE_FOR_DEFINED_FONT(" + Colour(colour) + ")");
+        const std::int64_t box = Emit(
+            "TEXT_STYLE_WITH_BOX_CHARACTERISTICS(''," + Ref(appearance) + ",(BOX_HEIGHT(" +
+            Real(height) + "),BOX_WIDTH(" + Real(width) + "),BOX_SLANT_ANGLE(" + Real(slant) +
+            "),BOX_ROTATE_ANGLE(" + Real(angle) + ")))");
+        const std::int64_t spacing = Emit("TEXT_STYLE_WITH_SPACING(''," + Ref(appearance) +
+                                          ",LENGTH_MEASURE(" + Real(spc) + "))");
+        const std::int64_t psa = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(box) + "," + Ref(spacing) + "))");
+        return Emit("ANNOTATION_TEXT_OCCURRENCE(" + Str(name) + ",(" + Ref(psa) + ")," + Ref(lit) + ")");
+    }
+    std::int64_t TextBlockOccurrence(const std::string& role, int colour, const TextBlock& t) {
+        return TextOccurrence(role + std::to_string(t.flag), colour, t.font, t.str, t.text_x,
+                              t.text_y, t.height, t.width, t.spc, t.angle, t.slant, t.b_pnt, t.direct);
+    }
+    std::int64_t Terminator(const char* entity, const std::string& name, int colour,
+                            const ArrowBlock& arrow, std::int64_t annotated, const char* role) {
+        const std::int64_t symbol = Emit("PRE_DEFINED_TERMINATOR_SYMBOL(" + Str(std::to_string(arrow.code)) + ")");
+        const std::int64_t target = Emit("SYMBOL_TARGET(''," + Ref(Placement(arrow.x, arrow.y)) + "," +
+                                         Real(arrow.scale) + "," + Real(arrow.scale) + ")");
+        const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
+        std::string body = std::string(entity) + "(" + Str(name + std::to_string(arrow.flag)) + ",(" +
+                           Ref(SymbolStyle(colour)) + ")," + Ref(defined) + "," + Ref(annotated);
+        if (role) body += std::string(",") + role;
+        return Emit(body + ")");
+    }
+    std::int64_t Projection(int colour, int type, int width, const ExtensionLineBlock& e,
+                            const std::string& name) {
+        const std::int64_t line = Polyline({e.base_x, e.start_x, e.end_x}, {e.base_y, e.start_y, e.end_y});
+        return Emit("PROJECTION_CURVE(" + Str(name + std::to_string(e.flag)) + ",(" +
+                    Ref(CurveStyle(colour, type, width)) + ")," + Ref(line) + ")");
+    }
+    std::int64_t Callout(const char* entity, const std::string& name, const std::vector<std::int64_t>& contents) {
+        return Emit(std::string(entity) + "(" + Str(name) + "," + List(contents) + ")");
+    }
+    std::int64_t FillArea(int layer, std::int32_t out, const IdArray& in, const std::string& style) {
+        std::vector<std::int64_t> boundaries;
+        for (std::int32_t id : std::vector<std::int32_t>{out}) boundaries.push_back(CurveEntity(id));
+        for (std::int32_t id : in) boundaries.push_back(CurveEntity(id));
+        const std::int64_t area = Emit("ANNOTATION_FILL_AREA(''," + List(boundaries) + ")");
+        const std::int64_t fill = Emit("FILL_AREA_STYLE(''," + style + ")");
+        const std::int64_t psa = Emit("PRESENTATION_STYLE_ASSIGNMENT((" + Ref(fill) + "))");
+        const std::int64_t root = Emit("ANNOTATION_FILL_AREA_OCCURRENCE('',(" + Ref(psa) + ")," +
+                                       Ref(area) + "," + Ref(origin) + ")");
+        OnLayer(layer, root);
+        return root;
+    }
+    std::int64_t CurveEntity(std::int32_t id) {
+        const auto found = curveEntities.find(id);
+        if (found == curveEntities.end())
+            throw Refused{"境界の複合曲線 " + std::to_string(id) + " が書かれていません"};
+        return found->second;
+    }
+    std::int64_t SymbolTarget(double x, double y, double angle, double sx, double sy) {
+        return Emit("SYMBOL_TARGET(''," + Ref(PlacementAt(x, y, angle)) + "," + Real(sx) + "," + Real(sy) + ")");
+    }
+
+    std::int64_t Feature(Item item, const void* data);
+    void FinishAssembly();
+};
+
+// ---- Features ----
+
+std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
+    lastGeometry = 0;
+    switch (item) {
+        case Item::Line: {
+            const auto& s = *static_cast<const LineStruct*>(data);
+            const std::int64_t g = Segment(s.start_x, s.start_y, s.end_x, s.end_y);
+            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::Circle: {
+            const auto& s = *static_cast<const CircleStruct*>(data);
+            const std::int64_t g = Circle(s.center_x, s.center_y, s.radius);
+            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::Arc: {
+            const auto& s = *static_cast<const ArcStruct*>(data);
+            const char* sense = Sense(s.direction);
+            const std::int64_t g = Trimmed(Circle(s.center_x, s.center_y, s.radius), s.start_angle, s.end_angle, sense);
+            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::Ellipse:
+        case Item::EllipseArc: {
+            const bool arc = item == Item::EllipseArc;
+            const auto* e = static_cast<const EllipseStruct*>(data);
+            const auto* a = static_cast<const EllipseArcStruct*>(data);
+            const int layer = arc ? a->layer : e->layer;
+            const char* sense = arc ? Sense(a->direction) : nullptr;
+            const std::int64_t placement =
+                arc ? PlacementAt(a->center_x, a->center_y, a->rotation_angle)
+                    : PlacementAt(e->center_x, e->center_y, e->rotation_angle);
+            std::int64_t g = Emit("ELLIPSE(''," + Ref(placement) + "," +
+                                  Real(arc ? a->radius_x : e->radius_x) + "," +
+                                  Real(arc ? a->radius_y : e->radius_y) + ")");
+            if (arc) g = Trimmed(g, a->start_angle, a->end_angle, sense);
+            const std::int64_t root = arc ? CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", a->color, a->type, a->line_width, g)
+                                          : CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", e->color, e->type, e->line_width, g);
+            OnLayer(layer, root);
+            return root;
+        }
+        case Item::Polyline: {
+            const auto& s = *static_cast<const PolylineStruct*>(data);
+            CheckCount(s.number, s.x.size(), "x");
+            CheckCount(s.number, s.y.size(), "y");
+            const std::int64_t g = Polyline(s.x, s.y);
+            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::Spline: {
+            const auto& s = *static_cast<const SplineStruct*>(data);
+            CheckCount(s.number, s.x.size(), "x");
+            CheckCount(s.number, s.y.size(), "y");
+            std::vector<std::int64_t> points;
+            for (std::size_t i = 0; i < s.x.size(); ++i) points.push_back(Point(s.x[i], s.y[i]));
+            const std::int64_t g = Emit("BEZIER_CURVE(" + Str(std::to_string(s.open_close)) + ",3," +
+                                        List(points) + ",.UNSPECIFIED.,.U.,.F.)");
+            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::Clothoid: {
+            const auto& s = *static_cast<const ClothoidStruct*>(data);
+            const std::int64_t basis = Emit("CLOTHOID(" + Str(std::to_string(s.direction)) + "," +
+                                            Ref(PlacementAt(s.base_x, s.base_y, s.angle)) + "," +
+                                            Real(s.parameter) + ")");
+            const std::int64_t g = Trimmed(basis, s.start_length, s.end_length, ".T.");
+            const std::int64_t root = CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", s.color, s.type, s.line_width, g);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::PointMarker: {
+            const auto& s = *static_cast<const PointMarkerStruct*>(data);
+            const std::int64_t symbol = Emit("PRE_DEFINED_POINT_MARKER_SYMBOL(" + Str(std::to_string(s.marker_code)) + ")");
+            const std::int64_t target = SymbolTarget(s.start_x, s.start_y, s.rotate_angle, s.scale, s.scale);
+            const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
+            const std::int64_t root = Emit("ANNOTATION_SYMBOL_OCCURRENCE('',(" + Ref(SymbolStyle(s.color)) + ")," + Ref(defined) + ")");
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::ExternallyDefinedSymbol: {
+            const auto& s = *static_cast<const ExternallyDefinedSymbolStruct*>(data);
+            const std::int64_t symbol = Emit("EXTERNALLY_DEFINED_SYMBOL(" + Text(s.name) + "," + Ref(source) + ")");
+            const std::int64_t target = SymbolTarget(s.start_x, s.start_y, s.rotate_angle, s.scale, s.scale);
+            const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
+            const std::int64_t root = Emit("ANNOTATION_SYMBOL_OCCURRENCE(" + Str(std::to_string(s.color_flag)) + ",(" +
+                                           Ref(SymbolStyle(s.color)) + ")," + Ref(defined) + ")");
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::Text: {
+            const auto& s = *static_cast<const TextStruct*>(data);
+            const std::int64_t root = TextOccurrence("", s.color, s.font, s.str, s.text_x, s.text_y, s.height,
+                                                     s.width, s.spc, s.angle, s.slant, s.b_pnt, s.direct);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::SfigLocate: {
+            const auto& s = *static_cast<const SfigLocateStruct*>(data);
+            const std::string name = Text(s.name);
+            const auto found = symbolMaps.find(std::string(s.name, strnlen(s.name, kTextSize)));
+            if (found == symbolMaps.end()) throw Refused{"配置する複合図形が書かれていません: " + name};
+            const std::int64_t target = SymbolTarget(s.x, s.y, s.angle, s.ratio_x, s.ratio_y);
+            const std::int64_t mapped = Emit("MAPPED_ITEM(" + name + "," + Ref(found->second) + "," + Ref(target) + ")");
+            const std::int64_t root = Emit("ANNOTATION_SUBFIGURE_OCCURRENCE('',()," + Ref(mapped) + ")");
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::LinearDimension:
+        case Item::DiameterDimension:
+        case Item::RadiusDimension: {
+            const auto* l = static_cast<const LinearDimStruct*>(data);
+            const auto* d = static_cast<const DiameterDimStruct*>(data);
+            const auto* r = static_cast<const RadiusDimStruct*>(data);
+            // The three share the first fields.
+            const int colour = l->color, type = l->type, width = l->line_width;
+            const std::int64_t g = Segment(l->sun_x1, l->sun_y1, l->sun_x2, l->sun_y2);
+            const std::int64_t curve = CurveOccurrence("DIMENSION_CURVE", "", colour, type, width, g);
+            std::vector<std::int64_t> contents{curve};
+            const char* entity = "";
+            if (item == Item::LinearDimension) {
+                entity = "LINEAR_DIMENSION";
+                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, l->arr1, curve, ".ORIGIN."));
+                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, l->arr2, curve, ".TARGET."));
+                contents.push_back(Projection(colour, type, width, l->ho1, kProjectionMark));
+                contents.push_back(Projection(colour, type, width, l->ho2, kProjectionMark));
+                contents.push_back(TextBlockOccurrence(kTextBlockMark, colour, l->text));
+            } else if (item == Item::DiameterDimension) {
+                entity = "DIAMETER_DIMENSION";
+                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, d->arr1, curve, ".ORIGIN."));
+                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, d->arr2, curve, ".TARGET."));
+                contents.push_back(TextBlockOccurrence(kTextBlockMark, colour, d->text));
+            } else {
+                entity = "RADIUS_DIMENSION";
+                contents.push_back(Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, colour, r->arr, curve, ".TARGET."));
+                contents.push_back(TextBlockOccurrence(kTextBlockMark, colour, r->text));
+            }
+            const std::int64_t root = Callout(entity, "", contents);
+            OnLayer(l->layer, root);
+            return root;
+        }
+        case Item::AngularDimension:
+        case Item::CurveDimension: {
+            const auto& s = *static_cast<const AngularDimStruct*>(data);
+            const std::int64_t g = Trimmed(Circle(s.center_x, s.center_y, s.radius), s.angle0, s.angle1, ".T.");
+            const std::int64_t curve = CurveOccurrence("DIMENSION_CURVE", "", s.color, s.type, s.line_width, g);
+            const std::vector<std::int64_t> contents{
+                curve,
+                Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, s.color, s.arr1, curve, ".ORIGIN."),
+                Terminator("DIMENSION_CURVE_TERMINATOR", kArrowMark, s.color, s.arr2, curve, ".TARGET."),
+                Projection(s.color, s.type, s.line_width, s.ho1, kProjectionMark),
+                Projection(s.color, s.type, s.line_width, s.ho2, kProjectionMark),
+                TextBlockOccurrence(kTextBlockMark, s.color, s.text)};
+            const std::int64_t root =
+                Callout(item == Item::AngularDimension ? "ANGULAR_DIMENSION" : "CURVE_DIMENSION", "", contents);
+            OnLayer(s.layer, root);
+            return root;
+        }
+        case Item::Label:
+        case Item::Balloon: {
+            const bool balloon = item == Item::Balloon;
+            const auto* l = static_cast<const LabelStruct*>(data);
+            const auto* b = static_cast<const BalloonStruct*>(data);
+            const LabelFixed& f = balloon ? static_cast<const LabelFixed&>(*b) : *l;
+            const DoubleArray& x = balloon ? b->vertex_x : l->vertex_x;
+            const DoubleArray& y = balloon ? b->vertex_y : l->vertex_y;
+            CheckCount(f.vertex_number, x.size(), "vertex_x");
+            CheckCount(f.vertex_number, y.size(), "vertex_y");
+            const int arrowCode = balloon ? b->block.arr_code : l->block.arr_code;
+            const double arrowScale = balloon ? b->block.arr_r : l->block.arr_r;
+            const TextBlock& text = balloon ? b->block.text : l->block.text;
+            const std::int64_t leader = CurveOccurrence("LEADER_CURVE", "", f.color, f.type, f.line_width, Polyline(x, y));
+            const ArrowBlock arrow{arrowCode, 0, x.empty() ? 0.0 : x[0], y.empty() ? 0.0 : y[0], arrowScale};
+            std::vector<std::int64_t> contents{leader, Terminator("LEADER_TERMINATOR", kArrowMark, f.color, arrow, leader, nullptr),
+                                               TextBlockOccurrence(kTextBlockMark, f.color, text)};
+            if (balloon) {
+                contents.push_back(CurveOccurrence("ANNOTATION_CURVE_OCCURRENCE", "", f.color, f.type, f.line_width,
+                                                   Circle(b->block.center_x, b->block.center_y, b->block.radius)));
+            }
+            const std::int64_t root = Callout("LEADER_DIRECTED_CALLOUT", balloon ? kBalloonMark : kLabelMark, contents);
+            OnLayer(f.layer, root);
+            return root;
+        }
+        case Item::ExternallyDefinedHatch: {
+            const auto& s = *static_cast<const ExternallyDefinedHatchStruct*>(data);
+            CheckCount(s.number, s.in_id.size(), "in_id");
+            const std::int64_t style = Emit("EXTERNALLY_DEFINED_HATCH_STYLE(" + Text(s.name) + "," + Ref(source) + ",'')");
+            return FillArea(s.layer, s.out_id, s.in_id, "(" + Ref(style) + ")");
+        }
+        case Item::FillAreaStyleColour: {
+            const auto& s = *static_cast<const FillAreaStyleColourStruct*>(data);
+            CheckCount(s.number, s.in_id.size(), "in_id");
+            const std::int64_t style = Emit("FILL_AREA_STYLE_COLOUR(''," + Colour(s.color) + ")");
+            return FillArea(s.layer, s.out_id, s.in_id, "(" + Ref(style) + ")");
+        }
+        case Item::FillAreaStyleHatching: {
+            const auto& s = *static_cast<const FillAreaStyleHatchingStruct*>(data);
+            CheckCount(s.number, s.in_id.size(), "in_id");
+            if (s.hatch_number < 0 || s.hatch_number > kMaxHatchPatterns) throw Refused{"hatch_number が範囲外です"};
+            std::vector<std::int64_t> sets;
+            for (int i = 0; i < s.hatch_number; ++i) {
+                const std::string style = CurveStyleEntity(s.hatch_color[i], s.hatch_type[i], s.hatch_line_width[i]);
+                const std::int64_t repeat = Emit("ONE_DIRECTION_REPEAT_FACTOR(''," + Ref(VectorAt(90.0, s.hatch_spacing[i])) + ")");
+                const std::int64_t start = Point(s.hatch_start_x[i], s.hatch_start_y[i]);
+                sets.push_back(Emit("FILL_AREA_STYLE_HATCHING(''," + style + "," + Ref(repeat) + "," + Ref(start) + "," +
+                                    Ref(start) + "," + Real(s.hatch_angle[i]) + ")"));
+            }
+            return FillArea(s.layer, s.out_id, s.in_id, List(sets));
+        }
+        case Item::FillAreaStyleTiles: {
+            const auto& s = *static_cast<const FillAreaStyleTilesStruct*>(data);
+            CheckCount(s.number, s.in_id.size(), "in_id");
+            const std::int64_t repeat = Emit("TWO_DIRECTION_REPEAT_FACTOR(''," +
+                                             Ref(VectorAt(s.hatch_pattern_vector1_angle, s.hatch_pattern_vector1)) + "," +
+                                             Ref(VectorAt(s.hatch_pattern_vector2_angle, s.hatch_pattern_vector2)) + ")");
+            const std::int64_t symbol = Emit("EXTERNALLY_DEFINED_SYMBOL(" + Text(s.name) + "," + Ref(source) + ")");
+            const std::int64_t target = SymbolTarget(s.hatch_pattern_x, s.hatch_pattern_y, s.hatch_pattern_angle,
+                                                     s.hatch_pattern_scale_x, s.hatch_pattern_scale_y);
+            const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
+            const std::int64_t tile = Emit("ANNOTATION_SYMBOL_OCCURRENCE('',(" + Ref(SymbolStyle(s.hatch_color)) + ")," +
+                                           Ref(defined) + ")");
+            const std::int64_t tiles = Emit("FILL_AREA_STYLE_TILES(''," + Ref(repeat) + ",(" + Ref(tile) + "),1.)");
+            return FillArea(s.layer, s.out_id, s.in_id, "(" + Ref(tiles) + ")");
+        }
+        case Item::Attribute: {
+            const auto& s = *static_cast<const AttributeStruct*>(data);
+            const std::int64_t type = Emit("CONTRACT_TYPE(" + Text(s.c_type) + ")");
+            const std::int64_t contract = Emit("CONTRACT(" + Text(s.c_name) + "," + Text(s.p_name) + "," + Ref(type) + ")");
+            const std::int64_t drawing = Emit("DRAWING_DEFINITION(" + Text(s.d_no) + "," + Text(s.d_type) + ")");
+            const std::int64_t scale = Emit("DESCRIPTIVE_REPRESENTATION_ITEM('scale'," + Text(s.d_scale) + ")");
+            const std::int64_t date = Emit("CALENDAR_DATE(" + std::to_string(s.d_year) + "," + std::to_string(s.d_day) +
+                                           "," + std::to_string(s.d_month) + ")");
+            const std::int64_t contractor = Emit("ORGANIZATION($," + Text(s.c_contractor) + ",'contractor')");
+            const std::int64_t owner = Emit("ORGANIZATION($," + Text(s.c_owner) + ",'owner')");
+            return Emit("DRAUGHTING_TITLE(" + List({drawing, contract, scale, date, contractor, owner}) +
+                        ",'JAPANESE'," + Text(s.d_name) + ")");
+        }
+        default: throw Refused{"フィーチャの種類が正しくありません"};
+    }
+}
+
+void Ap202Writer::State::FinishAssembly() {
+    if (!pending) return;
+    pending = false;
+    switch (pendingKind) {
+        case kAssemblyCurve: {
+            std::vector<std::int64_t> parts;
+            for (std::int64_t g : segments) parts.push_back(Emit("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + Ref(g) + ")"));
+            const std::int64_t compositeCurve = Emit("COMPOSITE_CURVE(''," + List(parts) + ",.F.)");
+            curveEntities[curveId] = compositeCurve;
+            const std::int64_t occurrence = Emit(
+                "ANNOTATION_CURVE_OCCURRENCE(" + Str(kCurveMark + std::to_string(curve.flag)) + ",(" +
+                Ref(CurveStyle(curve.color, curve.type, curve.line_width)) + ")," + Ref(compositeCurve) + ")");
+            // The members' own occurrences, the curve's last.
+            std::vector<std::int64_t> items = members;
+            items.push_back(occurrence);
+            Emit("DRAUGHTING_SUBFIGURE_REPRESENTATION(" + Str(kCurveGroupMark) + "," + List(items) + "," +
+                 Ref(context) + ")");
+            if (curve.flag == 0) hidden.push_back(occurrence);
+            break;
+        }
+        case kAssemblySymbol: {
+            const std::string name(symbol.name, strnlen(symbol.name, kTextSize));
+            const std::int64_t representation = Emit("DRAUGHTING_SUBFIGURE_REPRESENTATION(" +
+                                                     Str(SymbolPrefix(symbol.flag) + name) + "," + List(members) +
+                                                     "," + Ref(context) + ")");
+            symbolMaps[name] = Emit("SYMBOL_REPRESENTATION_MAP(" + Ref(Placement(0, 0)) + "," + Ref(representation) + ")");
+            break;
+        }
+        case kAssemblySheet: {
+            const std::int64_t box = Emit("PLANAR_BOX(''," + Real(sheet.x) + "," + Real(sheet.y) + "," +
+                                          Ref(Placement(0, 0)) + ")");
+            std::vector<std::int64_t> items = members;
+            items.push_back(box);
+            sheetRevision = Emit("DRAWING_SHEET_REVISION(" + Str(SheetSizeName(sheet.type, sheet.orient)) + "," +
+                                 List(items) + "," + Ref(context) + "," +
+                                 Str(std::string(sheet.name, strnlen(sheet.name, kTextSize))) + ")");
+            break;
+        }
+        default: break;
+    }
+    members.clear();
+    segments.clear();
+}
+
+// ---- The writer ----
+
+Ap202Writer::Ap202Writer(Sink sink) : state_(std::make_unique<State>()) {
+    state_->sink = std::move(sink);
+}
+
+Ap202Writer::~Ap202Writer() = default;
+
+void Ap202Writer::Begin() {
+    State& s = *state_;
+    s.lengthUnit = s.Emit("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
+    const std::int64_t radian = s.Emit("(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.))");
+    const std::int64_t exponents = s.Emit("DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.)");
+    const std::int64_t factor =
+        s.Emit("PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(" + Real(kDegree) + ")," + Ref(radian) + ")");
+    s.angleUnit = s.Emit("(CONVERSION_BASED_UNIT('DEGREE'," + Ref(factor) + ")NAMED_UNIT(" + Ref(exponents) +
+                         ")PLANE_ANGLE_UNIT())");
+    s.context = s.Emit("(GEOMETRIC_REPRESENTATION_CONTEXT(2)GLOBAL_UNIT_ASSIGNED_CONTEXT((" + Ref(s.lengthUnit) +
+                       "," + Ref(s.angleUnit) + "))REPRESENTATION_CONTEXT('',''))");
+    s.xAxis = s.Emit("DIRECTION('',(1.,0.))");
+    s.origin = s.Point(0, 0);
+    s.source = s.Emit("EXTERNAL_SOURCE(IDENTIFIER('SXF'))");
+}
+
+bool Ap202Writer::Table(int table, const void* entry, int code, std::string& error) {
+    State& s = *state_;
+    try {
+        switch (table) {
+            case kTableLayer: {
+                const auto& l = *static_cast<const LayerStruct*>(entry);
+                Text(l.name);
+                if (l.lflag != 0 && l.lflag != 1) throw Refused{"表示フラグが 0 でも 1 でもありません"};
+                s.layers.push_back({std::string(l.name, strnlen(l.name, kTextSize)), l.lflag != 0, {}});
+                return true;
+            }
+            case kTablePredefinedColour: {
+                const auto& c = *static_cast<const PredefinedColourStruct*>(entry);
+                s.colours[code] = s.Emit("DRAUGHTING_PRE_DEFINED_COLOUR(" + Text(c.name) + ")");
+                return true;
+            }
+            case kTableUserColour: {
+                const auto& c = *static_cast<const UserColourStruct*>(entry);
+                s.colours[code] = s.Emit("COLOUR_RGB(''," + Real(c.red / 255.0) + "," + Real(c.green / 255.0) + "," +
+                                         Real(c.blue / 255.0) + ")");
+                return true;
+            }
+            case kTablePredefinedLineType: {
+                const auto& t = *static_cast<const PredefinedLineTypeStruct*>(entry);
+                s.lineTypes[code] = s.Emit("DRAUGHTING_PRE_DEFINED_CURVE_FONT(" + Text(t.name) + ")");
+                return true;
+            }
+            case kTableUserLineType: {
+                const auto& t = *static_cast<const UserLineTypeStruct*>(entry);
+                if (t.segment < 1 || t.segment > kMaxPitches || t.segment % 2 != 0)
+                    throw Refused{"ピッチの個数は 2, 4, 6, 8 のどれかです"};
+                std::vector<std::int64_t> patterns;
+                for (int i = 0; i < t.segment; i += 2)
+                    patterns.push_back(s.Emit("CURVE_STYLE_FONT_PATTERN(" + Real(t.pitch[i]) + "," + Real(t.pitch[i + 1]) + ")"));
+                s.lineTypes[code] = s.Emit("CURVE_STYLE_FONT(" + Text(t.name) + "," + List(patterns) + ")");
+                return true;
+            }
+            case kTableLineWidth: {
+                const auto& w = *static_cast<const LineWidthStruct*>(entry);
+                s.widths[code] = s.Emit("LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(" + Real(w.width) + ")," +
+                                        Ref(s.lengthUnit) + ")");
+                return true;
+            }
+            case kTableTextFont: {
+                const auto& f = *static_cast<const TextFontStruct*>(entry);
+                s.fonts[code] = s.Emit("EXTERNALLY_DEFINED_TEXT_FONT(" + Text(f.name) + "," + Ref(s.source) + ")");
+                return true;
+            }
+            default: throw Refused{"表の番号が正しくありません"};
+        }
+    } catch (const Refused& r) {
+        error = r.text;
+        return false;
+    }
+}
+
+bool Ap202Writer::Assembly(int kind, const void* data, int id, std::string& error) {
+    State& s = *state_;
+    try {
+        switch (kind) {
+            case kAssemblySheet: {
+                const auto& sheet = *static_cast<const SheetStruct*>(data);
+                Text(sheet.name);
+                if (SheetSizeName(sheet.type, sheet.orient).empty())
+                    throw Refused{"用紙サイズか向きが正しくありません"};
+                s.FinishAssembly();
+                s.sheet = sheet;
+                break;
+            }
+            case kAssemblySymbol: {
+                const auto& symbol = *static_cast<const SfigorgStruct*>(data);
+                Text(symbol.name);
+                if (SymbolPrefix(symbol.flag).empty()) throw Refused{"複合図形の種類が正しくありません"};
+                s.FinishAssembly();
+                s.symbol = symbol;
+                break;
+            }
+            case kAssemblyCurve: {
+                const auto& curve = *static_cast<const CompositeCurveStruct*>(data);
+                if (curve.flag != 0 && curve.flag != 1) throw Refused{"表示フラグが 0 でも 1 でもありません"};
+                s.FinishAssembly();
+                s.curve = curve;
+                s.curveId = id;
+                break;
+            }
+            default: throw Refused{"アセンブリの種類が正しくありません"};
+        }
+    } catch (const Refused& r) {
+        error = r.text;
+        return false;
+    }
+    s.pending = true;
+    s.pendingKind = kind;
+    return true;
+}
+
+std::int64_t Ap202Writer::Feature(Item item, const void* data, std::string& error) {
+    State& s = *state_;
+    try {
+        const std::int64_t root = s.Feature(item, data);
+        if (s.pendingKind == kAssemblyCurve) {
+            if (s.lastGeometry == 0) throw Refused{"複合曲線の要素は線分、円弧、折れ線などの曲線です"};
+            s.segments.push_back(s.lastGeometry);
+        }
+        s.members.push_back(root);
+        return root;
+    } catch (const Refused& r) {
+        error = r.text;
+        return 0;
+    }
+}
+
+void Ap202Writer::End() {
+    State& s = *state_;
+    s.FinishAssembly();
+    std::vector<std::int64_t> assignments, invisible;
+    for (const State::Layer& layer : s.layers) {
+        assignments.push_back(s.Emit("PRESENTATION_LAYER_ASSIGNMENT(" + Str(layer.name) + ",''," + List(layer.items) + ")"));
+        if (!layer.shown) invisible.push_back(assignments.back());
+    }
+    invisible.insert(invisible.end(), s.hidden.begin(), s.hidden.end());
+    if (!invisible.empty()) s.Emit("INVISIBILITY(" + List(invisible) + ")");
+    // Short instances last: the final bytes of the file then name its largest number.
+    const std::string sheet = s.sheetRevision ? Ref(s.sheetRevision) : std::string("$");
+    for (std::int64_t assignment : assignments)
+        s.Emit("PRESENTATION_LAYER_USAGE(" + Ref(assignment) + "," + sheet + ")");
+}
+
+}  // namespace platform::sxf

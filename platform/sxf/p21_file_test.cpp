@@ -1,0 +1,143 @@
+#include "platform/sxf/p21_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace platform::sxf {
+namespace {
+
+std::string Fixture(const char* name) {
+    std::ifstream in(std::string(VT_TESTDATA_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Frame(const std::string& data) {
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\nENDSEC;\nDATA;\n" + data +
+           "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// The order in which Walk visits, as "#id NAME" words.
+std::string WalkOrder(const P21File& file, std::int64_t root, std::string& error) {
+    std::string order;
+    const bool ok = file.Walk(
+        root,
+        [&](std::int64_t id, const P21Entity& e, std::string&) {
+            order += "#" + std::to_string(id) + " " + std::string(e.name) + " ";
+            return true;
+        },
+        error);
+    return ok ? order : "failed";
+}
+
+// A file with comments, a long line, instances folded over lines, out of order and
+// referring forward (testdata/make_fixtures.py) reads whole.
+TEST(P21FileTest, IndexesAFoldedFileOutOfOrder) {
+    const std::string bytes = Fixture("folded.p21");
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << error << " at " << at;
+    EXPECT_EQ(file.Header().description, std::vector<std::string>{"SCADEC level2 AP202_mode"});
+    EXPECT_EQ(file.Header().author, "設計");
+    EXPECT_EQ(file.Header().preprocessor, "OTHER_API$$3.0");
+    EXPECT_EQ(file.Size(), 610u);
+    EXPECT_EQ(file.IdAt(0), 5);
+    EXPECT_EQ(file.NameAt(0), "LENGTH_UNIT");
+    EXPECT_EQ(file.NameAt(file.Find(30)), "POLYLINE");
+    EXPECT_EQ(file.Find(31), std::string_view::npos);
+    // Referred instances come before those that refer to them, each once.
+    EXPECT_EQ(WalkOrder(file, 40, error),
+              "#70 DRAUGHTING_PRE_DEFINED_CURVE_FONT #80 DRAUGHTING_PRE_DEFINED_COLOUR "
+              "#60 CURVE_STYLE #50 PRESENTATION_STYLE_ASSIGNMENT #20 CARTESIAN_POINT "
+              "#10 CARTESIAN_POINT #30 POLYLINE #40 ANNOTATION_CURVE_OCCURRENCE ")
+        << error;
+    P21Entity point;
+    ASSERT_TRUE(file.Parse(20, point, error));
+    EXPECT_EQ(point.params[0].token.text, "a ''quoted'' name /* not a comment */");
+    std::size_t visited = 0;
+    EXPECT_TRUE(file.Walk(90, [&](std::int64_t, const P21Entity&, std::string&) { return ++visited > 0; },
+                          error));
+    EXPECT_EQ(visited, 601u);
+}
+
+// References that lead nowhere or back to themselves, and frames that do not close, are
+// refused with a message; nothing recurses, so a long chain walks too.
+TEST(P21FileTest, RefusesCyclesMissingInstancesAndBrokenFrames) {
+    struct Case {
+        const char* data;
+        std::int64_t root;
+        const char* message;
+    };
+    const Case walks[] = {
+        {"#1=A(#2);\n#2=B((#3));\n#3=C(#1);\n", 1, "#3 から #1 への参照が循環しています"},
+        {"#1=A(#1);\n", 1, "#1 から #1 への参照が循環しています"},
+        {"#1=A(#2,#9);\n#2=B();\n", 1, "#1 が指すインスタンス #9 がありません"},
+        {"#1=A();\n", 7, "インスタンス #7 がありません"},
+    };
+    for (const Case& c : walks) {
+        const std::string bytes = Frame(c.data);
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(bytes, error, at)) << c.data << error;
+        EXPECT_EQ(WalkOrder(file, c.root, error), "failed") << c.data;
+        EXPECT_EQ(error, c.message) << c.data;
+    }
+    const std::pair<std::string, const char*> frames[] = {
+        {Frame("#1=A();\n#1=B();\n"), "インスタンス #1 が二つあります"},
+        {Frame("#1=A((2);\n"), "エンティティが閉じていません"},
+        {Frame("#1=A('x);\n"), "文字列が閉じていません"},
+        {Frame("#1 A();\n"), "\"=\" がありません"},
+        {Frame("A();\n"), "インスタンス名がありません"},
+        {"ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=A(", "エンティティが閉じていません"},
+        {"ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=A();\n", "DATA が ENDSEC で終わっていません"},
+        {"ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\nENDSEC;\n", "END-ISO-10303-21; がありません"},
+        {"HEADER;\n", "ISO-10303-21 の形式ではありません"},
+    };
+    for (const auto& [bytes, message] : frames) {
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        EXPECT_FALSE(file.Open(bytes, error, at)) << bytes;
+        EXPECT_EQ(error, message) << bytes;
+    }
+
+    std::string chain;
+    for (int i = 1; i < 200000; ++i) chain += "#" + std::to_string(i) + "=A(#" + std::to_string(i + 1) + ");\n";
+    chain += "#200000=A();\n";
+    const std::string bytes = Frame(chain);
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at));
+    std::size_t visited = 0;
+    EXPECT_TRUE(file.Walk(1, [&](std::int64_t, const P21Entity&, std::string&) { return ++visited > 0; },
+                          error));
+    EXPECT_EQ(visited, 200000u);
+}
+
+// The STEP file of another writer: every instance's references resolve.
+TEST(P21FileTest, StepFileOfAnotherWriterResolves) {
+    const std::string bytes = Fixture("occt_box.step");
+    P21File file;
+    std::string error;
+    std::size_t at = 0;
+    ASSERT_TRUE(file.Open(bytes, error, at)) << error;
+    ASSERT_EQ(file.Size(), 350u);
+    std::size_t visited = 0;
+    for (std::size_t i = 0; i < file.Size(); ++i) {
+        ASSERT_TRUE(file.Walk(file.IdAt(i), [&](std::int64_t, const P21Entity&, std::string&) {
+            ++visited;
+            return true;
+        }, error)) << error;
+    }
+    EXPECT_GE(visited, 350u);
+}
+
+}  // namespace
+}  // namespace platform::sxf

@@ -1,0 +1,383 @@
+#include "platform/sxf/sfc_syntax.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sxf/item_fields.h"
+#include "platform/text/text.h"
+
+namespace platform::sxf {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// ---- Writing ----
+
+class ArgumentWriter {
+public:
+    explicit ArgumentWriter(std::string& out) : out_(out) {}
+
+    bool Ok() const { return error_.empty(); }
+    const std::string& Error() const { return error_; }
+
+    void Int(const char*, std::int32_t& value) { Plain(std::to_string(value)); }
+    void Length(const char* name, double& value) {
+        if (Finite(name, value)) Plain(FormatLength(value));
+    }
+    void Angle(const char* name, double& value) {
+        if (Finite(name, value)) Plain(FormatAngle(value));
+    }
+    void Text(const char* name, char* value) {
+        const std::size_t length = strnlen(value, kTextSize);
+        if (length == kTextSize) return Fail(name, "が 257 バイト以内で終わっていません");
+        const std::string_view text(value, length);
+        std::string quoted = "\\'";
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t n = text::PairedCharLength(text, i);
+            // A lead byte left without its trail would swallow the closing quote.
+            if (n == 1 && text::IsLeadByte(text[i]))
+                return Fail(name, "が 2 バイト文字の途中で終わっています");
+            if (n == 1 && text[i] == '\\') quoted += '\\';
+            quoted.append(text.substr(i, n));
+            i += n;
+        }
+        quoted += "\\'";
+        Separate();
+        out_ += quoted;
+    }
+    void Lengths(const char* name, DoubleArray& values) {
+        std::string list = "(";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!Finite(name, values[i])) return;
+            if (i) list += ',';
+            list += FormatLength(values[i]);
+        }
+        Plain(list + ")");
+    }
+    void Ids(const char*, IdArray& values) {
+        std::string list = "(";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i) list += ',';
+            list += std::to_string(values[i]);
+        }
+        Plain(list + ")");
+    }
+    void FixedLengths(const char* name, double* values, int max, std::int32_t count) {
+        if (count < 0 || count > max) return Fail(name, "の個数が範囲外です");
+        DoubleArray list(values, values + count);
+        Lengths(name, list);
+    }
+    void Count(const char* name, std::int32_t count, std::size_t size) {
+        if (count < 0 || static_cast<std::size_t>(count) != size)
+            Fail(name, "の個数が値の数と一致しません");
+    }
+    void Range(const char* name, std::int32_t value, int lo, int hi) {
+        if (value < lo || value > hi) Fail(name, "が範囲外です");
+    }
+    void Pattern(int, std::int32_t& colour, std::int32_t& type, std::int32_t& width, double& x,
+                 double& y, double& spacing, double& angle) {
+        if (!Finite("hatch_start_x", x) || !Finite("hatch_start_y", y) ||
+            !Finite("hatch_spacing", spacing) || !Finite("hatch_angle", angle))
+            return;
+        Plain("(" + std::to_string(colour) + "," + std::to_string(type) + "," +
+              std::to_string(width) + "," + FormatLength(x) + "," + FormatLength(y) + "," +
+              FormatLength(spacing) + "," + FormatAngle(angle) + ")");
+    }
+
+private:
+    bool Finite(const char* name, double value) {
+        if (std::isfinite(value)) return true;
+        Fail(name, "が有限の数値ではありません");
+        return false;
+    }
+    void Fail(const char* name, const char* what) {
+        if (error_.empty()) error_ = std::string(name) + " " + what;
+    }
+    void Separate() {
+        if (!first_) out_ += ',';
+        first_ = false;
+    }
+    void Plain(const std::string& value) {
+        if (!Ok()) return;
+        Separate();
+        out_ += '\'';
+        out_ += value;
+        out_ += '\'';
+    }
+
+    std::string& out_;
+    std::string error_;
+    bool first_ = true;
+};
+
+// ---- Reading ----
+
+bool ParseDouble(std::string_view s, double& value) {
+    s = Trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
+}
+
+bool ParseInt(std::string_view s, std::int32_t& value) {
+    std::string_view t = Trim(s);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec == std::errc() && end == t.data() + t.size() && !t.empty()) return true;
+    // Some writers put integers as reals ("1.0").
+    double d = 0;
+    if (!ParseDouble(s, d) || d != std::floor(d) || d < INT32_MIN || d > INT32_MAX) return false;
+    value = static_cast<std::int32_t>(d);
+    return true;
+}
+
+// The items of a '(a,b,c)' list; false when it is not one.
+bool SplitList(std::string_view s, std::vector<std::string_view>& items) {
+    s = Trim(s);
+    if (s.size() < 2 || s.front() != '(' || s.back() != ')') return false;
+    s = s.substr(1, s.size() - 2);
+    items.clear();
+    if (Trim(s).empty()) return true;
+    for (;;) {
+        const std::size_t comma = s.find(',');
+        items.push_back(s.substr(0, comma));
+        if (comma == npos) return true;
+        s.remove_prefix(comma + 1);
+    }
+}
+
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<SfcArgument>& args) : args_(args) {}
+
+    bool Ok() const { return error_.empty(); }
+    bool Finish() {
+        if (Ok() && next_ != args_.size())
+            error_ = "引数が " + std::to_string(args_.size()) + " 個あります (" +
+                     std::to_string(next_) + " 個のはずです)";
+        return Ok();
+    }
+    const std::string& Error() const { return error_; }
+
+    void Int(const char* name, std::int32_t& value) {
+        const SfcArgument* a = Take(name);
+        if (a && !ParseInt(a->text, value)) Fail(name, "が整数ではありません");
+    }
+    void Length(const char* name, double& value) { Real(name, value); }
+    void Angle(const char* name, double& value) { Real(name, value); }
+    void Text(const char* name, char* value) {
+        const SfcArgument* a = Take(name);
+        if (!a) return;
+        std::string text;
+        const std::string_view s = a->text;
+        for (std::size_t i = 0; i < s.size();) {
+            const std::size_t n = text::PairedCharLength(s, i);
+            if (a->backslash && n == 1 && s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+                text += '\\';
+                i += 2;
+                continue;
+            }
+            // Longer texts than the field holds are cut at a character boundary.
+            if (text.size() + n > kTextSize - 1) break;
+            text.append(s.substr(i, n));
+            i += n;
+        }
+        std::memset(value, 0, kTextSize);
+        std::memcpy(value, text.data(), text.size());
+    }
+    void Lengths(const char* name, DoubleArray& values) {
+        List(name, values, ParseDouble, "に数値でない値があります");
+    }
+    void Ids(const char* name, IdArray& values) {
+        List(name, values, ParseInt, "に整数でない値があります");
+    }
+    void FixedLengths(const char* name, double* values, int max, std::int32_t count) {
+        DoubleArray list;
+        Lengths(name, list);
+        if (!Ok()) return;
+        if (count < 0 || count > max) return Fail(name, "の個数が範囲外です");
+        if (list.size() != static_cast<std::size_t>(count))
+            return Fail(name, "の個数が値の数と一致しません");
+        std::copy(list.begin(), list.end(), values);
+    }
+    void Count(const char* name, std::int32_t count, std::size_t size) {
+        if (Ok() && (count < 0 || static_cast<std::size_t>(count) != size))
+            Fail(name, "の個数が値の数と一致しません");
+    }
+    void Range(const char* name, std::int32_t value, int lo, int hi) {
+        if (Ok() && (value < lo || value > hi)) Fail(name, "が範囲外です");
+    }
+    void Pattern(int, std::int32_t& colour, std::int32_t& type, std::int32_t& width, double& x,
+                 double& y, double& spacing, double& angle) {
+        const SfcArgument* a = Take("hatch_pattern");
+        if (!a) return;
+        if (!SplitList(a->text, items_) || items_.size() != 7 || !ParseInt(items_[0], colour) ||
+            !ParseInt(items_[1], type) || !ParseInt(items_[2], width) ||
+            !ParseDouble(items_[3], x) || !ParseDouble(items_[4], y) ||
+            !ParseDouble(items_[5], spacing) || !ParseDouble(items_[6], angle))
+            Fail("hatch_pattern", "の形式が (色,線種,線幅,x,y,間隔,角度) ではありません");
+    }
+
+private:
+    const SfcArgument* Take(const char* name) {
+        if (!Ok()) return nullptr;
+        if (next_ >= args_.size()) {
+            Fail(name, "がありません");
+            return nullptr;
+        }
+        return &args_[next_++];
+    }
+    template <class T, class Parse>
+    void List(const char* name, std::vector<T>& values, Parse parse, const char* bad) {
+        const SfcArgument* a = Take(name);
+        if (!a) return;
+        if (!SplitList(a->text, items_)) return Fail(name, "がリストではありません");
+        values.resize(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (!parse(items_[i], values[i])) return Fail(name, bad);
+        }
+    }
+    void Real(const char* name, double& value) {
+        const SfcArgument* a = Take(name);
+        if (a && !ParseDouble(a->text, value)) Fail(name, "が数値ではありません");
+    }
+    void Fail(const char* name, const char* what) {
+        if (error_.empty()) error_ = std::string(name) + " " + what;
+    }
+
+    const std::vector<SfcArgument>& args_;
+    std::size_t next_ = 0;
+    std::string error_;
+    std::vector<std::string_view> items_;
+};
+
+}  // namespace
+
+std::string FormatLength(double value) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    return buffer;
+}
+
+std::string FormatAngle(double value) {
+    const double magnitude = std::fabs(value);
+    int integerDigits = 1;
+    if (magnitude >= 1) integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    const int decimals = integerDigits >= 15 ? 0 : 15 - integerDigits;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+bool WriteSfcArguments(Item item, const void* data, std::string& out, std::string& error) {
+    std::string args;
+    ArgumentWriter writer(args);
+    fields::VisitItem(writer, item, const_cast<void*>(data));
+    if (!writer.Ok()) {
+        error = writer.Error();
+        return false;
+    }
+    out += args;
+    return true;
+}
+
+std::size_t ScanSfcArguments(std::string_view in, std::size_t pos, std::vector<SfcArgument>* args,
+                             std::string& error) {
+    const std::size_t size = in.size();
+    auto skipSpace = [&] {
+        while (pos < size && IsSpace(in[pos])) ++pos;
+    };
+    skipSpace();
+    if (pos < size && in[pos] == ')') return pos + 1;
+    for (;;) {
+        skipSpace();
+        if (pos >= size) {
+            error = "引数が閉じていません";
+            return npos;
+        }
+        SfcArgument argument;
+        if (in[pos] == '\\' && pos + 1 < size && in[pos + 1] == '\'') {
+            // \'text\': a doubled backslash stands for one; trail bytes are skipped whole.
+            const std::size_t start = pos + 2;
+            std::size_t k = start;
+            for (;;) {
+                if (k >= size) {
+                    error = "文字列が閉じていません";
+                    return npos;
+                }
+                const std::size_t n = text::PairedCharLength(in, k);
+                if (n == 1 && in[k] == '\\') {
+                    if (k + 1 < size && in[k + 1] == '\'') break;
+                    if (k + 1 < size && in[k + 1] == '\\') {
+                        k += 2;
+                        continue;
+                    }
+                }
+                k += n;
+            }
+            argument = {in.substr(start, k - start), true};
+            pos = k + 2;
+        } else if (in[pos] == '\'') {
+            // 'value': closed by the quote that a "," or ")" follows.
+            const std::size_t start = pos + 1;
+            std::size_t k = start;
+            for (;;) {
+                if (k >= size) {
+                    error = "文字列が閉じていません";
+                    return npos;
+                }
+                const std::size_t n = text::PairedCharLength(in, k);
+                if (n == 1 && in[k] == '\'') {
+                    std::size_t after = k + 1;
+                    while (after < size && IsSpace(in[after])) ++after;
+                    if (after >= size || in[after] == ',' || in[after] == ')') break;
+                }
+                k += n;
+            }
+            argument = {in.substr(start, k - start), false};
+            pos = k + 1;
+        } else {
+            error = "引数が引用符で囲まれていません";
+            return npos;
+        }
+        if (args) args->push_back(argument);
+        skipSpace();
+        if (pos >= size) {
+            error = "引数が閉じていません";
+            return npos;
+        }
+        if (in[pos] == ')') return pos + 1;
+        if (in[pos] != ',') {
+            error = "\",\" か \")\" がありません";
+            return npos;
+        }
+        ++pos;
+    }
+}
+
+bool ReadSfcArguments(Item item, const std::vector<SfcArgument>& args, void* data,
+                      std::string& error) {
+    ArgumentReader reader(args);
+    fields::VisitItem(reader, item, data);
+    if (!reader.Finish()) {
+        error = reader.Error();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::sxf

@@ -1,0 +1,511 @@
+#include "platform/sxf/sxf_engine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/sxf/struct_text.h"
+#include "platform/sxf/sxf_messages.h"
+#include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_testing.h"
+
+namespace platform::sxf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ItemLines;
+using testing::ReadWholeFile;
+using testing::WriteSampleDrawing;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SxfEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") /
+                  ("sxf_engine_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+    int OpenWrite(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
+        engine.SetTimeStamp("2026-12-28T09:30:00");
+        char author[kTextSize] = "設計者";
+        char organization[kTextSize] = "ORG";
+        char translator[kTextSize] = "Tarmelin Translator";
+        return engine.SXFopen_part21(path.c_str(), kAccessWrite, 0.00001, 1e-11, 0.0001, 2, mode,
+                                     author, organization, translator, nullptr);
+    }
+    int OpenRead(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
+        char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
+        const int result = engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, mode,
+                                                 author, organization, translator, version);
+        header_ = {author, organization, translator, version};
+        return result;
+    }
+    // The sample drawing written to `name`; what was written.
+    std::vector<testing::WrittenItem> WriteSample(const std::string& name,
+                                                  HeaderForm form = HeaderForm::Library,
+                                                  int mode = kFeatureModeFile) {
+        SxfEngine engine;
+        engine.SetHeaderForm(form);
+        EXPECT_EQ(OpenWrite(engine, PathOf(name), mode), 0);
+        auto items = WriteSampleDrawing(engine);
+        EXPECT_EQ(engine.Close(), 0);
+        return items;
+    }
+    std::string PopText(SxfLibrary& library) {
+        char ident[kMessageIdentSize] = {}, text[kMessageTextSize] = {};
+        int code = 0;
+        if (library.PopMsg(ident, &code, text) <= kNoMessage) return {};
+        return std::string(ident) + ": " + text;
+    }
+
+    fs::path folder_;
+    std::vector<std::string> header_;
+};
+
+// Every table, assembly kind and feature type comes back as it was written, with the
+// same codes and ids (hatch boundaries name the same composite curves).
+TEST_F(SxfEngineTest, WriteThenReadGivesEqualStructs) {
+    const auto written = WriteSample("ALL.SFC");
+    for (const auto& item : written) EXPECT_GT(item.result, 0) << item.name << " " << item.fields;
+
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("ALL.SFC")), 0) << PopText(engine);
+    EXPECT_EQ(header_, (std::vector<std::string>{"設計者", "ORG", "Tarmelin Translator", "3.1"}));
+    const auto read = ReadWholeFile(engine);
+    EXPECT_EQ(ItemLines(read), ItemLines(written));
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].result, written[i].result) << ItemLines({read[i]});
+    EXPECT_EQ(engine.Close(), 0);
+    EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage);
+}
+
+// In AP202 mode every kind, table and assembly reads back as in feature mode (hatches
+// naming their composite curves, texts with trail bytes 0x5C, a placed symbol).
+TEST_F(SxfEngineTest, Ap202WriteThenReadEqualsFeatureMode) {
+    const auto written = WriteSample("ALL.P21", HeaderForm::Library, kAp202ModeFile);
+    for (const auto& item : written) EXPECT_GT(item.result, 0) << item.name << " " << item.fields;
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("ALL.P21"), kAp202ModeFile), 0) << PopText(engine);
+    EXPECT_EQ(header_, (std::vector<std::string>{"設計者", "ORG", "Tarmelin Translator", "3.1"}));
+    const auto read = ReadWholeFile(engine);
+    EXPECT_EQ(ItemLines(read), ItemLines(written));
+    EXPECT_EQ(engine.Close(), 0);
+    // Each mode refuses the other's files.
+    SxfEngine other;
+    EXPECT_EQ(OpenRead(other, PathOf("ALL.P21"), kFeatureModeFile), -kMsgWrongMode);
+    WriteSample("ALL.SFC");
+    EXPECT_EQ(OpenRead(other, PathOf("ALL.SFC"), kAp202ModeFile), -kMsgWrongMode);
+}
+
+// A reference cycle, a missing instance, an instance of the wrong type and a list shorter
+// than its values each fail that feature's read with a message; the next one reads.
+TEST_F(SxfEngineTest, Ap202FaultsFailOneFeatureEach) {
+    WriteBytes(folder_ / "FAULTS.P21",
+               "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\n"
+               "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\n"
+               "ENDSEC;\nDATA;\n"
+               "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+               "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+               "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
+               "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+               "#5=CARTESIAN_POINT('',(0.,0.));\n#6=CARTESIAN_POINT('',(1.,1.));\n"
+               "#7=DIRECTION('',(1.,0.));\n#8=VECTOR('',#7,1.);\n#9=LINE('',#5,#8);\n"
+               "#10=TRIMMED_CURVE('',#9,(#5),(#6),.T.,.CARTESIAN.);\n"
+               "#11=ANNOTATION_CURVE_OCCURRENCE('',(#4),#10);\n"
+               "#20=LINE('',#5,#21);\n#21=TRIMMED_CURVE('',#20,(#5),(#6),.T.,.CARTESIAN.);\n"
+               "#22=ANNOTATION_CURVE_OCCURRENCE('',(#4),#21);\n"
+               "#30=ANNOTATION_CURVE_OCCURRENCE('',(#4),#999);\n"
+               "#40=ANNOTATION_CURVE_OCCURRENCE('',(#4),#5);\n"
+               "#50=CARTESIAN_POINT('',(2.));\n#51=TRIMMED_CURVE('',#9,(#50),(#6),.T.,.CARTESIAN.);\n"
+               "#52=ANNOTATION_CURVE_OCCURRENCE('',(#4),#51);\n"
+               "#90=PLANAR_BOX('',0.,0.,#95);\n#95=AXIS2_PLACEMENT_2D('',#5,#7);\n"
+               "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#22,#30,#40,#52,#11,#90),#200,'sheet');\n"
+               "#200=(GEOMETRIC_REPRESENTATION_CONTEXT(2)REPRESENTATION_CONTEXT('',''));\n"
+               "ENDSEC;\nEND-ISO-10303-21;\n");
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("FAULTS.P21"), kAp202ModeFile), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+    EXPECT_EQ(DescribeItem(Item::Sheet, data), "name='sheet' type=3 orient=1 x=0 y=0");
+    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    const char* messages[] = {"#20 から #21 への参照が循環しています",
+                              "#30 が指すインスタンス #999 がありません",
+                              "#5: 曲線の種類 CARTESIAN_POINT は読めません",
+                              "#50: 属性が 1 個しかありません"};
+    char name[kFeatureNameSize];
+    for (const char* message : messages) {
+        EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), -kMsgBadFeature) << message;
+        EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
+    }
+    EXPECT_EQ(engine.SXFread_next_feature_AP202(name, &data, &end), 11);
+    EXPECT_STREQ(name, "LINE");
+    EXPECT_EQ(DescribeItem(Item::Line, data),
+              "layer=0 color=1 type=1 line_width=1 start_x=0 start_y=0 end_x=1 end_y=1");
+    engine.SXFdelete_feature_AP202(name, data);
+    EXPECT_EQ(end, 1);
+}
+
+// A P21 text with a character that CP932 lacks reads with "?" in its place and a message.
+TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("TEXT.P21"), kAp202ModeFile), 0);
+        TextFontStruct font{};
+        std::strcpy(font.name, "font");
+        ASSERT_EQ(engine.SXFwrite_table_AP202(kTableTextFont, &font), 1);
+        SheetStruct sheet{};
+        engine.SXFwrite_assembly_name_AP202(kAssemblySheet, &sheet);
+        TextStruct text{};
+        text.color = text.font = text.b_pnt = text.direct = 1;
+        std::strcpy(text.str, "XX");
+        ASSERT_GT(engine.SXFwrite_next_feature_AP202("TEXT", &text), 0) << PopText(engine);
+        ASSERT_EQ(engine.SXFclose_AP202(), 0);
+    }
+    std::string bytes = ReadBytes(PathOf("TEXT.P21"));
+    const std::size_t at = bytes.find("'XX'");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, "'caf\\X2\\00E9\\X0\\'");
+    WriteBytes(folder_ / "TEXT.P21", bytes);
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("TEXT.P21"), kAp202ModeFile), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name_AP202(kAssemblySheet, &data, &end), 1);
+    engine.SXFdelete_assembly_AP202(kAssemblySheet, data);
+    char name[kFeatureNameSize];
+    ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+    EXPECT_STREQ(static_cast<TextStruct*>(data)->str, "caf?");
+    engine.SXFdelete_feature_AP202(name, data);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("CP932 にない文字"));
+}
+
+// Our output equals the golden files byte for byte, in both header forms and in AP202 mode.
+TEST_F(SxfEngineTest, OutputEqualsGoldenFiles) {
+    WriteSample("D0PL001Z.P21", HeaderForm::Library, kAp202ModeFile);
+    const std::string p21 = ReadBytes(PathOf("D0PL001Z.P21"));
+    const fs::path p21Golden = fs::path(VT_TESTDATA_DIR) / "golden_ap202.p21";
+    if (std::getenv("VT_UPDATE_GOLDEN")) WriteBytes(p21Golden, p21);
+    EXPECT_EQ(p21, ReadBytes(p21Golden));
+    for (const auto& [name, form] : {std::pair{"golden_library.sfc", HeaderForm::Library},
+                                     std::pair{"golden_scadec.sfc", HeaderForm::Scadec}}) {
+        WriteSample("D0PL001Z.SFC", form);
+        const std::string ours = ReadBytes(PathOf("D0PL001Z.SFC"));
+        const fs::path golden = fs::path(VT_TESTDATA_DIR) / name;
+        if (std::getenv("VT_UPDATE_GOLDEN")) WriteBytes(golden, ours);
+        EXPECT_EQ(ours, ReadBytes(golden)) << name;
+    }
+}
+
+// The header peek of the exchange: FILE_DESCRIPTION and then the file's mode ("feature_mode"
+// or "AP202_mode") within the first 510 bytes, and the largest instance number after the
+// last line break in the final 510 bytes (before the last four), in both modes.
+TEST_F(SxfEngineTest, HeaderAndLastInstanceAreWhereThePeekLooks) {
+    for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
+        WriteSample("PEEK", HeaderForm::Library, mode);
+        const std::string bytes = ReadBytes(PathOf("PEEK"));
+        const std::string head = bytes.substr(0, 510);
+        const std::size_t description = head.find("FILE_DESCRIPTION");
+        ASSERT_NE(description, std::string::npos);
+        const bool feature = head.find("feature_mode", description) != std::string::npos;
+        const bool ap202 = head.find("AP202_mode", description) != std::string::npos;
+        EXPECT_EQ(feature, mode == kFeatureModeFile);
+        EXPECT_EQ(ap202, mode == kAp202ModeFile);
+
+        const std::size_t from = bytes.size() > 514 ? bytes.size() - 514 : 0;
+        const std::string tail = bytes.substr(from, 510);
+        long last = -1;
+        for (std::size_t at = tail.find("\n#"); at != std::string::npos; at = tail.find("\n#", at + 1))
+            last = std::strtol(tail.c_str() + at + 2, nullptr, 10);
+        long largest = 0;
+        for (std::size_t at = bytes.find("\n#"); at != std::string::npos; at = bytes.find("\n#", at + 1))
+            largest = std::max(largest, std::strtol(bytes.c_str() + at + 2, nullptr, 10));
+        EXPECT_EQ(last, largest) << mode;
+        EXPECT_GT(largest, 0);
+        // CR LF throughout.
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+    }
+}
+
+// Files in the forms other programs write (made by testdata/make_fixtures.py from the
+// public rules) read whole: layers after the sheet, \'...\' and '...' texts, a feature
+// broken over lines, LF line ends, other spellings of names; in P21, comments, folded and
+// long lines, instances out of order and referring forward.
+TEST_F(SxfEngineTest, FilesOfOtherWritersReadWhole) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> expected;  // lines of ItemLines that must be there
+        std::size_t items;
+        int mode = kFeatureModeFile;
+    };
+    const Case cases[] = {
+        {"other_writer.sfc",
+         {"table 1 name='\\X2\\591667A0\\X0\\' lflag=1",
+          "table 1 name='\\X2\\69CB90207269\\X0\\' lflag=0",
+          "table 2 name='white'",
+          "table 6 width=0.69999999999999996",
+          "assembly 3 color=8 type=1 line_width=1 flag=1",
+          "POLYLINE layer=1 color=8 type=2 line_width=2 number=3 x=(0,10,20) y=(0,5,0)",
+          "TEXT layer=2 color=8 font=1 str='\\X2\\8868984C\\X0\\ \\X2\\30BD30D530C8\\X0\\'",
+          "FILL_AREA_STYLE_COLOUR layer=3 color=2 out_id=1 number=0 in_id=()",
+          "assembly 1 name='sheet' type=1 orient=1 x=0 y=0",
+          "ATTRIBUTE p_name='\\X2\\4E8B696D\\X0\\'"},
+         28},
+        {"plain_quotes.sfc",
+         {"table 1 name='L1' lflag=1",
+          "CIRCLE layer=1 color=1 type=1 line_width=1 center_x=5 center_y=5.5 radius=2.25",
+          "EXTERNALLY_DEFINED_SYMBOL layer=1 color_flag=1 color=2 name='north arrow'",
+          "TEXT layer=1 color=1 font=1 str='it''s \\X2\\30BD\\X0\\' text_x=1.0000001",
+          "FILL_AREA_STYLE_TILES layer=1 name='sxf_hatch_style_7_symbol' hatch_color=3"},
+         7},
+        {"other_writer.p21",
+         {"table 1 name='L1' lflag=1\ntable 2 name='red'\ntable 4 name='continuous'\n"
+          "table 6 width=0.13\ntable 7 name='\\X2\\FF2DFF33\\X0\\ \\X2\\660E671D\\X0\\'\n"
+          "assembly 1 name='plan' type=1 orient=1 x=0 y=0\n"
+          "LINE layer=1 color=2 type=1 line_width=1 start_x=1.5 start_y=2.5 end_x=11.5 end_y=2.5\n"
+          "CIRCLE layer=1 color=2 type=1 line_width=1 center_x=0 center_y=0 radius=25\n"
+          "POLYLINE layer=1 color=2 type=1 line_width=1 number=300 x=(0,1,2,3,",
+          "TEXT layer=1 color=2 font=1 str='\\X2\\886830BD\\X0\\ it''s' text_x=0 text_y=0 height=3.5 "
+          "width=3 spc=0.5 angle=30 slant=0 b_pnt=1 direct=1\n"},
+         10,
+         kAp202ModeFile},
+    };
+    for (const Case& c : cases) {
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / c.file).string(), c.mode), 0)
+            << c.file << " " << PopText(engine);
+        const auto items = ReadWholeFile(engine);
+        const std::string lines = ItemLines(items);
+        for (const std::string& line : c.expected)
+            EXPECT_THAT(lines, ::testing::HasSubstr(line)) << c.file;
+        EXPECT_EQ(items.size(), c.items) << c.file << "\n" << lines;
+        for (const auto& item : items) EXPECT_GT(item.result, 0) << c.file << " " << item.fields;
+        engine.Close();
+    }
+}
+
+// A broken frame fails the open with a message; a feature whose values do not agree with
+// their count fails only its own read, and the next one reads.
+TEST_F(SxfEngineTest, BrokenInputGivesNegativeResultsAndMessages) {
+    const std::string head =
+        "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n"
+        "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\r\nENDSEC;\r\nDATA;\r\n";
+    const std::string sheet = "/*SXF\r\n#90 = drawing_sheet_feature(\\'s\\','1','1','0','0')\r\nSXF*/\r\n";
+    const std::string tail = "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    const std::string good = "/*SXF\r\n#10 = line_feature('1','1','1','1','0','0','1','1')\r\nSXF*/\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Case broken[] = {
+        {"truncated entity", head + "/*SXF\r\n#10 = line_feature('1','1','1'", "引数が閉じていません"},
+        {"unclosed comment", head + good + "/* a note\r\n" + tail, "コメントが閉じていません"},
+        {"unclosed text", head + "/*SXF\r\n#10 = text_font_feature(\\'MS)\r\nSXF*/\r\n" + tail,
+         "文字列が閉じていません"},
+        {"unclosed string", head + "/*SXF\r\n#10 = line_feature('1)\r\nSXF*/\r\n" + tail,
+         "文字列が閉じていません"},
+        {"feature comment not closed", head + "/*SXF\r\n#10 = line_feature('1')\r\n" + tail,
+         "フィーチャコメントが閉じていません"},
+        {"no end section", head + good, "ENDSEC"},
+        {"not an exchange file", "HELLO;\r\n", "ISO-10303-21"},
+        {"empty", "", "空のファイル"},
+        {"a P21 file", "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\r\n"
+                       "ENDSEC;\r\nDATA;\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n",
+         "AP202"},
+    };
+    for (const Case& c : broken) {
+        WriteBytes(folder_ / "BROKEN.SFC", c.bytes);
+        SxfEngine engine;
+        EXPECT_LT(OpenRead(engine, PathOf("BROKEN.SFC")), 0) << c.what;
+        EXPECT_THAT(PopText(engine), ::testing::HasSubstr(c.message)) << c.what;
+        EXPECT_EQ(engine.Mode(), 0) << c.what;
+    }
+
+    // A count beyond its values fails that feature's read only.
+    WriteBytes(folder_ / "COUNT.SFC",
+               head +
+                   "/*SXF\r\n#10 = polyline_feature('1','1','1','1','5','(0,1,2)','(0,1,2)')\r\nSXF*/\r\n" +
+                   "/*SXF\r\n#20 = line_feature('1','1','1','1','0','0','1','x')\r\nSXF*/\r\n" +
+                   "/*SXF\r\n#30 = fill_area_style_colour_feature('1','1','777','0','()')\r\nSXF*/\r\n" +
+                   good.substr(0, good.find("#10")) + "#40" + good.substr(good.find("#10") + 3) +
+                   sheet + tail);
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("COUNT.SFC")), 0) << PopText(engine);
+    void* data = nullptr;
+    int end = 0;
+    ASSERT_EQ(engine.SXFread_assembly_name(kAssemblySheet, &data, &end), 1);
+    engine.SXFdelete_assembly(kAssemblySheet, data);
+    char name[kFeatureNameSize];
+    const std::pair<int, const char*> expected[] = {
+        {-kMsgBadFeature, "x の個数が値の数と一致しません"},
+        {-kMsgBadFeature, "end_y が数値ではありません"},
+        {-kMsgNoCurve, "境界の複合曲線がありません"},
+        {40, nullptr},
+    };
+    for (const auto& [result, message] : expected) {
+        const int id = engine.SXFread_next_feature(name, &data, &end);
+        EXPECT_EQ(id, result);
+        if (message) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_THAT(PopText(engine), ::testing::HasSubstr(message));
+        } else {
+            EXPECT_STREQ(name, "LINE");
+            engine.SXFdelete_feature(name, data);
+        }
+    }
+    EXPECT_EQ(end, 1);
+    EXPECT_EQ(engine.SXFread_next_feature(name, &data, &end), kNoFurtherFeature);
+    EXPECT_EQ(engine.SXFread_assembly_name(kAssemblySheet, &data, &end), kNoFurtherAssembly);
+    // Absent tables answer their absence codes and queue nothing.
+    LayerStruct layer;
+    UserColourStruct colour;
+    EXPECT_EQ(engine.SXFread_table(kTableLayer, &layer, &end), kNoLayerTable);
+    EXPECT_EQ(engine.SXFread_table(kTableUserColour, &colour, &end), kNoUserColourTable);
+    EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage);
+}
+
+// The table codes: layers and fonts by position, predefined entries by their names,
+// user entries after them; writes outside the rules are refused with a message and
+// write nothing.
+TEST_F(SxfEngineTest, TableWritesAnswerCodesOrRefuse) {
+    SxfEngine engine;
+    ASSERT_EQ(OpenWrite(engine, PathOf("TABLES.SFC")), 0);
+    PredefinedColourStruct colour{};
+    std::strcpy(colour.name, "darkgray");
+    EXPECT_EQ(engine.SXFwrite_table(kTablePredefinedColour, &colour), 16);
+    std::strcpy(colour.name, "pink");
+    EXPECT_EQ(engine.SXFwrite_table(kTablePredefinedColour, &colour), -kMsgBadStruct);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("既定義色"));
+    const UserColourStruct bright{0, 0, 256};
+    EXPECT_EQ(engine.SXFwrite_table(kTableUserColour, &bright), -kMsgBadStruct);
+    const UserColourStruct dark{0, 0, 0};
+    EXPECT_EQ(engine.SXFwrite_table(kTableUserColour, &dark), 17);
+    PredefinedLineTypeStruct type{};
+    std::strcpy(type.name, "dotted");
+    EXPECT_EQ(engine.SXFwrite_table(kTablePredefinedLineType, &type), 7);
+    const LineWidthStruct widths[] = {{2.0}, {0.3}, {0.13}, {0.9}};
+    const int codes[] = {9, 10, 1, 11};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(engine.SXFwrite_table(kTableLineWidth, &widths[i]), codes[i]);
+    LayerStruct layer{};
+    for (int i = 1; i <= 256; ++i) {
+        std::snprintf(layer.name, sizeof layer.name, "L%d", i);
+        ASSERT_EQ(engine.SXFwrite_table(kTableLayer, &layer), i);
+    }
+    EXPECT_EQ(engine.SXFwrite_table(kTableLayer, &layer), -kMsgTableFull);
+    std::memset(layer.name, 'A', sizeof layer.name);  // no terminator
+    EXPECT_EQ(engine.SXFwrite_table(kTableLayer, &layer), -kMsgBadStruct);
+    EXPECT_EQ(engine.SXFwrite_table(8, &layer), -kMsgBadArgument);
+    UserLineTypeStruct dash{};
+    dash.segment = 9;
+    EXPECT_EQ(engine.SXFwrite_table(kTableUserLineType, &dash), -kMsgBadStruct);
+    EXPECT_EQ(engine.Close(), 0);
+
+    // What was refused is not in the file.
+    SxfEngine reader;
+    ASSERT_EQ(OpenRead(reader, PathOf("TABLES.SFC")), 0) << PopText(reader);
+    const std::string lines = ItemLines(ReadWholeFile(reader));
+    EXPECT_THAT(lines, ::testing::Not(::testing::HasSubstr("pink")));
+    EXPECT_THAT(lines, ::testing::HasSubstr("table 6 width=0.90000000000000002"));
+}
+
+// Writes that break the order or name what is not there are refused; the target file
+// appears only at Close, and an engine dropped before Close leaves nothing behind.
+TEST_F(SxfEngineTest, WritesAreCheckedAndTheFileAppearsAtClose) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("NEW.SFC")), 0);
+        const LineStruct line{1, 1, 1, 1, 0, 0, 1, 1};
+        EXPECT_EQ(engine.SXFwrite_next_feature("LINE", &line), -kMsgNoAssembly);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        EXPECT_EQ(engine.SXFwrite_assembly_name(kAssemblySheet, &sheet), 1);
+        EXPECT_EQ(engine.SXFwrite_next_feature("CURVE", &line), -kMsgBadArgument);
+        FillAreaStyleColourStruct fill{};
+        fill.out_id = 1;  // no composite curve was written
+        EXPECT_EQ(engine.SXFwrite_next_feature("FILL_AREA_STYLE_COLOUR", &fill), -kMsgNoCurve);
+        PolylineStruct polyline{};
+        polyline.number = 2;
+        polyline.x = {0, 1};
+        polyline.y = {0};
+        EXPECT_EQ(engine.SXFwrite_next_feature("POLYLINE", &polyline), -kMsgBadStruct);
+        const LineStruct infinite{1, 1, 1, 1, 0, 0, HUGE_VAL, 1};
+        EXPECT_EQ(engine.SXFwrite_next_feature("LINE", &infinite), -kMsgBadStruct);
+        TextStruct broken{};
+        std::strcpy(broken.str, "\x95");  // a lead byte without its trail
+        EXPECT_EQ(engine.SXFwrite_next_feature("TEXT", &broken), -kMsgBadStruct);
+        EXPECT_EQ(engine.SXFwrite_next_feature("LINE", &line), 10);
+        EXPECT_FALSE(fs::exists(folder_ / "NEW.SFC"));
+        // Dropped here without Close.
+    }
+    EXPECT_TRUE(fs::is_empty(folder_));
+
+    SxfEngine engine;
+    EXPECT_EQ(engine.Close(), -kMsgNotOpen);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("開いたファイルがありません"));
+    EXPECT_EQ(engine.SXFset_file_version_part21("4.0"), -kMsgBadVersion);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("バージョン"));
+    EXPECT_EQ(engine.SXFset_file_version_part21("2.0"), 0);
+    ASSERT_EQ(OpenWrite(engine, PathOf("V2.SFC")), 0);
+    EXPECT_LT(OpenWrite(engine, PathOf("OTHER.SFC")), 0);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("別のファイル"));
+    EXPECT_EQ(engine.Close(), 0);
+    SxfEngine reader;
+    ASSERT_EQ(OpenRead(reader, PathOf("V2.SFC")), 0);
+    char version[kTextSize] = {};
+    EXPECT_EQ(reader.SXFget_file_version_part21(version), 0);
+    EXPECT_STREQ(version, "2.0");
+
+    // A folder that does not exist: the open fails.
+    SxfEngine nowhere;
+    EXPECT_LT(OpenWrite(nowhere, PathOf("missing/X.SFC")), 0);
+    EXPECT_THAT(PopText(nowhere), ::testing::HasSubstr("ファイルを作れません"));
+    // Only modes 1 and 2 exist.
+    char text[kTextSize] = {};
+    EXPECT_EQ(nowhere.SXFopen_AP202(PathOf("X.P21").c_str(), kAccessWrite, 0, 0, 0, 2, 3, text, text,
+                                    text, nullptr),
+              -kMsgModeUnavailable);
+}
+
+// The abort query stops a long open.
+TEST_F(SxfEngineTest, AbortQueryStopsTheOpen) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("LONG.SFC")), 0);
+        SheetStruct sheet{};
+        engine.SXFwrite_assembly_name(kAssemblySheet, &sheet);
+        const LineStruct line{1, 1, 1, 1, 0, 0, 1, 1};
+        for (int i = 0; i < 10000; ++i) engine.SXFwrite_next_feature("LINE", &line);
+        ASSERT_EQ(engine.Close(), 0);
+    }
+    int asked = 0;
+    SxfEngine engine;
+    engine.SXFEXTset_abortproc([](void* user) { return ++*static_cast<int*>(user) >= 2 ? 1 : 0; },
+                               &asked);
+    EXPECT_EQ(OpenRead(engine, PathOf("LONG.SFC")), -kMsgAborted);
+    EXPECT_EQ(asked, 2);
+    EXPECT_THAT(PopText(engine), ::testing::HasSubstr("中断"));
+}
+
+}  // namespace
+}  // namespace platform::sxf
