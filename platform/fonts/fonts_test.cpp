@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/fonts/face_testing.h"
@@ -133,6 +134,26 @@ TEST(Glyphs, BoundsGiveThePixelsOfTheWholeGlyphInside) {
         EXPECT_FALSE(whole.empty()) << height;
         EXPECT_EQ(inside, whole) << height;
     }
+}
+
+// An origin from a file may lie anywhere: glyphs beyond 2^30 pixels or at no number show
+// nowhere (their pixel sums overflowed), and the others of the run still show.
+TEST(Glyphs, GlyphsAtFarOriginsShowNowhere) {
+    FontFile f;
+    ASSERT_TRUE(ResolveFace("ＭＳ ゴシック", false, false, &f));
+    const platform::fonts::PixelBounds window{0, 0, 200, 200};
+    platform::fonts::GlyphRun run;
+    run.fontFile = f.path;
+    run.pixelHeight = 40;
+    const auto glyph = platform::fonts::GlyphIndex(f.path, 0, U'田');
+    run.glyphs = {glyph, glyph, glyph, glyph};
+    run.origins = {{-1e300, 50}, {50, 1e19}, {std::nan(""), 50}, {100, 100}};
+    int left = 200, spans = 0;
+    for (const platform::fonts::PixelBounds* within : {&window, static_cast<const platform::fonts::PixelBounds*>(nullptr)})
+        platform::fonts::ForEachGlyphSpan(
+            run, [&](int, int l, int) { left = std::min(left, l), ++spans; }, within);
+    EXPECT_GT(spans, 0);
+    EXPECT_GE(left, 100);
 }
 
 }  // namespace

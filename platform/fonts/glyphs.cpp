@@ -72,6 +72,7 @@ void EachSpan(const FT_Bitmap& bm, long left, long top, long rowFirst, long rowE
 // only (a huge font, or a page zoomed far in): their whole bitmap would be rendered and
 // cleared for nothing.
 constexpr long kLargeGlyphPixels = 1L << 22;
+constexpr double kFarOrigin = 1073741824.0;  // 2^30 pixels
 
 // Renders the outline, whose origin is the pixel (originX, originY), into the window of
 // w x h pixels at (left, top) and hands out its runs.
@@ -129,8 +130,12 @@ void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, in
         if (FT_Load_Glyph(face, run.glyphs[i], flags) != 0) continue;
         if (run.bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
             FT_Outline_Embolden(&face->glyph->outline, std::max<long>(1, ToF26(run.pixelHeight / 24.0)));
-        const long originX = std::lround(run.origins[i].x + ox);
-        const long originY = std::lround(run.origins[i].y - oy);
+        // An origin from a file may lie anywhere: one beyond 2^30 pixels shows on no surface,
+        // and its pixel sums would pass what a long holds.
+        const double atX = run.origins[i].x + ox, atY = run.origins[i].y - oy;
+        if (!(std::fabs(atX) < kFarOrigin && std::fabs(atY) < kFarOrigin)) continue;
+        const long originX = std::lround(atX);
+        const long originY = std::lround(atY);
         if (within && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box;
             FT_Outline_Get_CBox(&face->glyph->outline, &box);

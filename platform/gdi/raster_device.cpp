@@ -73,8 +73,9 @@ public:
 
     void FillRegion(const Region& region, const Ink& ink) override {
         Painter paint(*s_, ink, nullptr);
+        // Only the rows of the surface: a region from a file may reach any row.
         for (const Band& b : region.Bands())
-            for (int y = b.top; y < b.bottom; ++y)
+            for (int y = std::max(b.top, 0); y < std::min(b.bottom, s_->Height()); ++y)
                 for (const Span& sp : b.spans) paint.Span(y, sp.first, sp.second);
     }
 

@@ -306,6 +306,12 @@ TEST(FarCoordinates, DrawTheirVisiblePartQuickly) {
     StretchBlt(d.dc, -1000000, -1000000, 2000000, 1000010, src.dc, 0, 0, 2, 2, SRCCOPY);
     EXPECT_EQ(d.At(5, 5), 0x0000FFu);
     EXPECT_EQ(d.At(5, 20), 0xFFFFFFu);  // below the blit, untouched
+    // A region filled over four billion rows walks the device's rows only.
+    HRGN tall = CreateRectRgn(40, -2000000000, 45, 2000000000);
+    FillRgn(d.dc, tall, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DeleteObject(tall);
+    EXPECT_EQ(d.At(42, 20), 0u);
+    EXPECT_EQ(d.At(46, 20), 0xFFFFFFu);
     // The dash phase runs on through the part cut off.
     DibDc a(64, 4), b(64, 4);
     HPEN dash = CreatePen(PS_DASH, 1, 0);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +157,22 @@ TEST(Png, HugeHeadersAreRefusedBeforeAnyAllocation) {
     RasterImage image;
     EXPECT_EQ(DecodePng(path, &image), kCodecTooLarge);
     EXPECT_TRUE(image.bits.empty());
+
+    // A chunk longer than the file is damage found before libpng takes the room it asks
+    // for (a text chunk of a kilobyte's file claimed 1.5 GB).
+    BITMAPINFOHEADER h{40, 8, 8, 1, 24, 0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> rows(std::size_t{DibLineBytes(8, 24)} * 8, 0x80);
+    std::string message;
+    const std::string good = folder.path() + "/good.png";
+    ASSERT_EQ(EncodePng(DibView{&h, nullptr, rows.data()}, good, &message), kCodecOk);
+    ASSERT_EQ(DecodePng(good, &image), kCodecOk);
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.insert(33, std::string("\x5D\x00\x00\x00iTXtabc", 11));
+    std::ofstream(path, std::ios::binary) << bytes;
+    RasterImage claimed;
+    EXPECT_EQ(DecodePng(path, &claimed), kCodecDamaged);
+    EXPECT_TRUE(claimed.bits.empty());
 }
 
 // The JPEG reader computed its size in 32 bits as well: 43691 x 32768 x 3 bytes wrapped
@@ -217,8 +234,10 @@ TEST(Picture, AHeaderPromisingMoreThanTheBytesHoldIsDamage) {
         int expected;
     } cases[] = {
         {"every row", Bmp(8, 6, 6), kCodecOk},
+        {"every row top-down", Bmp(8, -6, 6), kCodecOk},
         {"a row short", Bmp(8, 6, 5), kCodecDamaged},
         {"8 x 120,000 in 143 bytes", Bmp(8, 120000, 3).substr(0, 143), kCodecDamaged},
+        {"top-down 8 x 120,000 in 143 bytes", Bmp(8, -120000, 3).substr(0, 143), kCodecDamaged},
     };
     for (const Case& c : cases) {
         RasterImage image;

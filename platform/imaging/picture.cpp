@@ -69,13 +69,16 @@ std::uint32_t Little(const QByteArray& b, int at, int bytes) {
 
 // True when the header promises a picture that its bytes cannot hold (CanHoldPixels), or
 // an uncompressed bitmap file without all its rows (Qt would decode the missing rows as
-// blank, a small file a huge picture).
+// blank, a small file a huge picture). The bitmap's sides are its header's own: Qt gives
+// no valid size for one stored top-down (a negative height).
 bool PromisesMoreThanItHolds(QImageReader& reader, const QSize& size) {
     QIODevice* device = reader.device();
     const qint64 bytes = device ? device->size() : 0;
     if (bytes <= 0) return false;
-    const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
-    if (!CanHoldPixels(std::uint64_t(bytes), pixels)) return true;
+    if (size.isValid()) {
+        const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
+        if (!CanHoldPixels(std::uint64_t(bytes), pixels)) return true;
+    }
     if (reader.format() != "bmp") return false;
     // The file header, then a core header (12 bytes, never compressed) or an info header
     // whose compression 0 or 3 stores every row.
@@ -89,24 +92,31 @@ bool PromisesMoreThanItHolds(QImageReader& reader, const QSize& size) {
     const std::uint32_t offset = Little(head, 10, 4);
     const std::uint32_t headerSize = Little(head, 14, 4);
     int bits = 0;
+    std::int64_t width = 0, height = 0;
     if (headerSize == 12) {
+        width = Little(head, 18, 2);
+        height = Little(head, 20, 2);
         bits = static_cast<int>(Little(head, 24, 2));
     } else if (head.size() >= 34 && headerSize >= 40) {
         const std::uint32_t compression = Little(head, 30, 4);
         if (compression != kBiRgb && compression != kBiBitfields) return false;
+        width = static_cast<std::int32_t>(Little(head, 18, 4));
+        height = static_cast<std::int32_t>(Little(head, 22, 4));
         bits = static_cast<int>(Little(head, 28, 2));
     } else {
         return false;
     }
-    const std::uint64_t line = DibLineBytes(size.width(), bits);
-    return line != 0 && std::uint64_t{offset} + line * std::uint64_t(size.height()) > std::uint64_t(bytes);
+    if (width <= 0 || width > kMaxImageSide) return false;  // Qt refuses it itself
+    if (height < 0) height = -height;
+    const std::uint64_t line = DibLineBytes(width, bits);
+    return line != 0 && std::uint64_t{offset} + line * std::uint64_t(height) > std::uint64_t(bytes);
 }
 
 int Decode(QImageReader& reader, RasterImage* out, bool keepAlpha) {
     QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide))
         return kCodecTooLarge;
-    if (size.isValid() && PromisesMoreThanItHolds(reader, size)) return kCodecDamaged;
+    if (PromisesMoreThanItHolds(reader, size)) return kCodecDamaged;
     QImage read = reader.read();
     if (read.isNull()) return kCodecDamaged;
     RasterImage image;

@@ -259,9 +259,11 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& p, unsigned long flags, doub
     for (std::size_t j = 1; j < k; ++j) t[j] /= length;
     t[k - 1] = 1.0;
     const double steps = length / step;
-    // A file's step and points can ask for any number of samples: more than 2^24 (a
-    // quarter of a gigabyte of points) are not made.
-    if (!(steps > 1.0 && steps <= static_cast<double>(1 << 24))) return 0;
+    // A file's step and points can ask for any number of samples: more than 65536 for each
+    // defining point, or than 2^24 in all (a quarter of a gigabyte of points), are not
+    // made (five points asked for 767,000 samples, which cost seconds in a fuzzing run).
+    const double most = std::min(65536.0 * static_cast<double>(k), static_cast<double>(1 << 24));
+    if (!(steps > 1.0 && steps <= most)) return 0;
     const int m = static_cast<int>(steps);
     if (m <= 1) return 0;
     std::vector<double> xs(k);

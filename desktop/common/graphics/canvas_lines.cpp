@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "desktop/common/graphics/curve_pos.h"
 #include "desktop/common/graphics/ext_canvas.h"
@@ -158,6 +160,44 @@ bool NearSurface(HDC dc, int w, RECT* near) {
     *near = RECT{static_cast<LONG>(box.left - kNear - w), static_cast<LONG>(box.top - kNear - w),
                  static_cast<LONG>(box.right + kNear + w), static_cast<LONG>(box.bottom + kNear + w)};
     return true;
+}
+
+// The stretches, as lengths along an arc of radius r from angle `start` (radians, dir 1
+// counter-clockwise on the page, -1 clockwise) over `length`, in which it can cross the
+// box: seen from a centre outside the box, the box lies within the angles of its corners.
+std::vector<std::pair<double, double>> ShowingStretches(double cx, double cy, double r, double start,
+                                                        double dir, double length, const RECT& box) {
+    std::vector<std::pair<double, double>> out;
+    const double nearX = std::clamp<double>(cx, box.left, box.right);
+    const double nearY = std::clamp<double>(cy, box.top, box.bottom);
+    double farthest = 0;
+    for (double x : {double(box.left), double(box.right)})
+        for (double y : {double(box.top), double(box.bottom)}) farthest = std::max(farthest, std::hypot(x - cx, y - cy));
+    if (r < std::hypot(nearX - cx, nearY - cy) || r > farthest) return out;  // it misses the box
+    if (nearX == cx && nearY == cy) {
+        out.emplace_back(0.0, length);  // the centre lies in the box, whose size bounds r
+        return out;
+    }
+    // The corners' angles on the page (y grows downwards) about the one nearest the box's
+    // middle, which the others lie within half a turn of.
+    const double middle = std::atan2(cy - (box.top + box.bottom) / 2.0, (box.left + box.right) / 2.0 - cx);
+    double low = 0, high = 0;
+    for (double x : {double(box.left), double(box.right)})
+        for (double y : {double(box.top), double(box.bottom)}) {
+            const double d = std::remainder(std::atan2(cy - y, x - cx) - middle, kTwoPi);
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+    // Along the arc the angle is start + dir * s / r: the window's first stretch at or
+    // after s = 0, and the one a turn before it, which may reach past 0.
+    const double first = dir > 0 ? middle + low : middle + high;
+    double base = std::fmod(dir > 0 ? first - start : start - first, kTwoPi);
+    if (base < 0) base += kTwoPi;
+    for (double b = base - kTwoPi; b * r < length; b += kTwoPi) {
+        const double from = std::max(0.0, b * r), to = std::min(length, (b + high - low) * r);
+        if (from < to) out.emplace_back(from, to);
+    }
+    return out;
 }
 
 }  // namespace
@@ -369,10 +409,28 @@ void TExtCanvas::DrawArcDevice(double cx, double cy, double r, double start, dou
     PlatformPen(PenColor, 1, psSolid);
     OutCanvas->SetBrush(PenColor, bsSolid);
     const double dir = sweep >= 0 ? 1 : -1;
-    WalkDashes(std::abs(sweep) * r, [&](double s0, double s1) {
-        const double a0 = start + dir * s0 / r, a1 = start + dir * s1 / r;
-        StrokeRing(ccx, ccy, w < 2 ? r : rOut, w < 2 ? -1 : rIn, a0, a1, steps);
-    });
+    const double length = std::abs(sweep) * r;
+    auto dashes = [&](double from, double to) {
+        WalkDashes(to - from, [&](double s0, double s1) {
+            const double a0 = start + dir * (from + s0) / r, a1 = start + dir * (from + s1) / r;
+            StrokeRing(ccx, ccy, w < 2 ? r : rOut, w < 2 ? -1 : rIn, a0, a1, steps);
+        });
+    };
+    // A circle of a drawing can be of any size: only the stretches of it that can show
+    // near the surface are drawn, the phase counted on through the rest (a radius of a
+    // million pixels made a million dashes).
+    RECT near;
+    double pos = 0;
+    if (NearSurface(dc, w, &near)) {
+        for (const auto& [from, to] : ShowingStretches(ccx, ccy, r, start, dir, length, near)) {
+            SkipDashes(from - pos);
+            dashes(from, to);
+            pos = to;
+        }
+        SkipDashes(length - pos);
+    } else {
+        dashes(0, length);
+    }
     PatternUnit = patternUnitSaved_;
     RestorePen();
 }

@@ -196,6 +196,23 @@ TEST(ExtCanvasLines, CirclesArcsAndCurves) {
     EXPECT_EQ(filled.surface.Get(200, 59), 0xFFFFFFu);
 }
 
+// A circle of a drawing can be of any size: a dashed one ten million pixels round that
+// crosses the page draws the dashes that show there, quickly (each of its dashes was
+// drawn before).
+TEST(ExtCanvasLines, AHugeDashedCircleDrawsWhatShowsQuickly) {
+    Page page;
+    page.ext.SetPen(0, 1, R2_COPYPEN, 0xF0F0F0F0);
+    const double r = 1e7 / page.ext.LengthFactor;
+    const auto start = std::chrono::steady_clock::now();
+    page.ext.Circle(200 / page.ext.FactorX - r, 100 / page.ext.FactorY, r);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    // Through (200, 100) the circle runs down the page: dashes of four pixels and gaps.
+    const int inked = page.InkedRowsAt(200);
+    EXPECT_GT(inked, 80);
+    EXPECT_LT(inked, 120);
+    EXPECT_EQ(page.Inked(), inked);
+}
+
 TEST(ExtCanvasLines, PathsOfAnyLengthDrawWhole) {
     Page page;
     std::vector<TDblPoint> zigzag;
