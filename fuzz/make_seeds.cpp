@@ -47,6 +47,7 @@
 #include "desktop/common/settings/ext_string_list.h"
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/photoauth/cressel/test_photos.h"
+#include "platform/imaging/codecs.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/list.h"
 #include "platform/sxf/sxf_engine.h"
@@ -751,6 +752,34 @@ int main(int argc, char** argv) {
     fs::create_directories(g_root / "qoad_read");
     WriteDxfSeed((g_root / "qoad_read" / "drawing.dxf").string(), true);
     WriteDxfSeed((g_root / "qoad_read" / "flat.dxf").string(), false);
+
+    // TIFF and PNG files of the image codecs' own writers: one-bit (CCITT group 4),
+    // grey and colour (LZW), grey and colour PNG.
+    {
+        namespace imaging = platform::imaging;
+        auto write = [&](const std::string& target, const std::string& name, int bits,
+                         auto encode) {
+            BITMAPINFOHEADER h{40, 12, 8, 1, static_cast<WORD>(bits), 0, 0, 2835, 2835, 0, 0};
+            const std::uint32_t line = imaging::DibLineBytes(12, bits);
+            std::vector<std::uint8_t> rows(std::size_t{line} * 8);
+            for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 37);
+            std::vector<RGBQUAD> colours =
+                bits == 1 ? std::vector<RGBQUAD>{{0, 0, 0, 0}, {255, 255, 255, 0}} : imaging::GreyRamp();
+            const imaging::DibView dib{&h, bits <= 8 ? colours.data() : nullptr, rows.data()};
+            const fs::path file = g_root / name;
+            std::string message;
+            if (encode(dib, file.string(), &message) != imaging::kCodecOk) return;
+            std::ifstream in(file, std::ios::binary);
+            Put(target, name, std::string((std::istreambuf_iterator<char>(in)), {}));
+            in.close();
+            fs::remove(file);
+        };
+        write("tiff_decode", "project_bilevel.tif", 1, imaging::EncodeTiff);
+        write("tiff_decode", "project_grey.tif", 8, imaging::EncodeTiff);
+        write("tiff_decode", "project_rgb.tif", 24, imaging::EncodeTiff);
+        write("png_decode", "project_grey.png", 8, imaging::EncodePng);
+        write("png_decode", "project_rgb.png", 24, imaging::EncodePng);
+    }
 
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "desktop/photocheck/ryakuzu.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -116,8 +118,13 @@ TDblPoint TRKZ::Point(const std::string& Line, int Column) const {
 
 void TRKZ::CalcExtents() {
     int minX = PageWidth, minY = PageHeight, maxX = 0, maxY = 0;
+    // A file's points can lie anywhere (a circle through three points can be as large as
+    // it likes): held to the range of the extents' integers, NaN as 0.
+    auto whole = [](double v) {
+        return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+    };
     auto add = [&](double x, double y) {
-        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        const int ix = whole(x), iy = whole(y);
         minX = std::min(minX, ix);
         minY = std::min(minY, iy);
         maxX = std::max(maxX, ix);
@@ -160,8 +167,8 @@ void TRKZ::CalcExtents() {
     OffsetY = savedY;
     OriginX = minX;
     OriginY = minY;
-    ExtentWidth = maxX - minX;
-    ExtentHeight = maxY - minY;
+    ExtentWidth = static_cast<int>(std::min<std::int64_t>(std::int64_t{maxX} - minX, INT_MAX));
+    ExtentHeight = static_cast<int>(std::min<std::int64_t>(std::int64_t{maxY} - minY, INT_MAX));
 }
 
 void TRKZ::FitToBox() {

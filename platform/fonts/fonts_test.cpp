@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "platform/fonts/face_testing.h"
 #include "platform/fonts/glyphs.h"
@@ -103,6 +105,56 @@ TEST(Glyphs, RunsRenderOneBitSpansThatTurnWithTheAngle) {
     EXPECT_LT(maxX - minX, 6);
     EXPECT_GT(maxY - minY, 20);
     EXPECT_LE(maxY, 101);
+}
+
+// With bounds only the pixels inside are looked at; a glyph far larger than them (here
+// 3000 pixels high in 200 x 150) is rendered into those pixels alone, and both give the
+// pixels that the whole glyph gives there.
+TEST(Glyphs, BoundsGiveThePixelsOfTheWholeGlyphInside) {
+    FontFile f;
+    ASSERT_TRUE(ResolveFace("ＭＳ ゴシック", false, false, &f));
+    const platform::fonts::PixelBounds window{100, 50, 300, 200};
+    for (double height : {120.0, 3000.0}) {
+        platform::fonts::GlyphRun run;
+        run.fontFile = f.path;
+        run.pixelHeight = height;
+        run.glyphs = {platform::fonts::GlyphIndex(f.path, 0, U'田'), platform::fonts::GlyphIndex(f.path, 0, U'永')};
+        run.origins = {{-height * 0.3, height * 0.8}, {height * 0.7, height * 0.8}};
+        std::set<std::pair<int, int>> whole, inside;
+        platform::fonts::ForEachGlyphSpan(run, [&](int y, int l, int r) {
+            for (int x = std::max(l, window.left); x < std::min(r, window.right); ++x)
+                if (y >= window.top && y < window.bottom) whole.insert({x, y});
+        });
+        platform::fonts::ForEachGlyphSpan(
+            run,
+            [&](int y, int l, int r) {
+                EXPECT_TRUE(y >= window.top && y < window.bottom && l >= window.left && r <= window.right);
+                for (int x = l; x < r; ++x) inside.insert({x, y});
+            },
+            &window);
+        EXPECT_FALSE(whole.empty()) << height;
+        EXPECT_EQ(inside, whole) << height;
+    }
+}
+
+// An origin from a file may lie anywhere: glyphs beyond 2^30 pixels or at no number show
+// nowhere (their pixel sums overflowed), and the others of the run still show.
+TEST(Glyphs, GlyphsAtFarOriginsShowNowhere) {
+    FontFile f;
+    ASSERT_TRUE(ResolveFace("ＭＳ ゴシック", false, false, &f));
+    const platform::fonts::PixelBounds window{0, 0, 200, 200};
+    platform::fonts::GlyphRun run;
+    run.fontFile = f.path;
+    run.pixelHeight = 40;
+    const auto glyph = platform::fonts::GlyphIndex(f.path, 0, U'田');
+    run.glyphs = {glyph, glyph, glyph, glyph};
+    run.origins = {{-1e300, 50}, {50, 1e19}, {std::nan(""), 50}, {100, 100}};
+    int left = 200, spans = 0;
+    for (const platform::fonts::PixelBounds* within : {&window, static_cast<const platform::fonts::PixelBounds*>(nullptr)})
+        platform::fonts::ForEachGlyphSpan(
+            run, [&](int, int l, int) { left = std::min(left, l), ++spans; }, within);
+    EXPECT_GT(spans, 0);
+    EXPECT_GE(left, 100);
 }
 
 }  // namespace

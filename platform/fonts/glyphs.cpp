@@ -5,9 +5,11 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace platform::fonts {
 namespace {
@@ -48,9 +50,52 @@ bool SetSize(FT_Face face, double pixelHeight, double pixelWidth) {
     return FT_Set_Char_Size(face, ToF26(pixelWidth), ToF26(pixelHeight), 72, 72) == 0;
 }
 
+// Calls out for the runs of inked pixels of a one-bit bitmap whose top-left pixel is at
+// (left, top), for its columns colFirst up to colEnd.
+void EachSpan(const FT_Bitmap& bm, long left, long top, long rowFirst, long rowEnd, long colFirst,
+              long colEnd, const std::function<void(int, int, int)>& out) {
+    for (long row = rowFirst; row < rowEnd; ++row) {
+        const unsigned char* bits = bm.buffer + row * bm.pitch;
+        long start = -1;
+        for (long col = colFirst; col <= colEnd; ++col) {
+            const bool on = col < colEnd && ((bits[col >> 3] >> (7 - (col & 7))) & 1);
+            if (on && start < 0) start = col;
+            if (!on && start >= 0) {
+                out(static_cast<int>(top + row), static_cast<int>(left + start), static_cast<int>(left + col));
+                start = -1;
+            }
+        }
+    }
+}
+
+// Glyphs whose box holds more pixels than this are rendered into the pixels looked at
+// only (a huge font, or a page zoomed far in): their whole bitmap would be rendered and
+// cleared for nothing.
+constexpr long kLargeGlyphPixels = 1L << 22;
+constexpr double kFarOrigin = 1073741824.0;  // 2^30 pixels
+
+// Renders the outline, whose origin is the pixel (originX, originY), into the window of
+// w x h pixels at (left, top) and hands out its runs.
+void RenderWindow(FT_Outline& outline, long originX, long originY, long left, long top, long w, long h,
+                  const std::function<void(int, int, int)>& out) {
+    std::vector<unsigned char> buffer(static_cast<std::size_t>((w + 7) / 8 * h), 0);
+    FT_Bitmap bm{};
+    bm.rows = static_cast<unsigned>(h);
+    bm.width = static_cast<unsigned>(w);
+    bm.pitch = static_cast<int>((w + 7) / 8);
+    bm.buffer = buffer.data();
+    bm.num_grays = 2;
+    bm.pixel_mode = FT_PIXEL_MODE_MONO;
+    // The outline's y runs up from the bitmap's bottom row.
+    FT_Outline_Translate(&outline, -(left - originX) * 64, -(originY - (top + h)) * 64);
+    if (FT_Outline_Get_Bitmap(Library(), &outline, &bm) != 0) return;
+    EachSpan(bm, left, top, 0, h, 0, w, out);
+}
+
 }  // namespace
 
-void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, int)>& out) {
+void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, int)>& out,
+                      const PixelBounds* within) {
     std::lock_guard lock(Lock());
     FT_Face face = Face(run.fontFile, run.faceIndex);
     if (!face || !SetSize(face, run.pixelHeight, run.pixelWidth)) return;
@@ -85,23 +130,41 @@ void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, in
         if (FT_Load_Glyph(face, run.glyphs[i], flags) != 0) continue;
         if (run.bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
             FT_Outline_Embolden(&face->glyph->outline, std::max<long>(1, ToF26(run.pixelHeight / 24.0)));
+        // An origin from a file may lie anywhere: one beyond 2^30 pixels shows on no surface,
+        // and its pixel sums would pass what a long holds.
+        const double atX = run.origins[i].x + ox, atY = run.origins[i].y - oy;
+        if (!(std::fabs(atX) < kFarOrigin && std::fabs(atY) < kFarOrigin)) continue;
+        const long originX = std::lround(atX);
+        const long originY = std::lround(atY);
+        if (within && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&face->glyph->outline, &box);
+            // Whole pixels in 26.6 units, down and up, and a pixel more on each side (the
+            // rasteriser may ink one beyond a thin outline).
+            const long gl = originX + (box.xMin >> 6) - 1, gr = originX - ((-box.xMax) >> 6) + 1;
+            const long gt = originY + ((-box.yMax) >> 6) - 1, gb = originY - (box.yMin >> 6) + 1;
+            const long wl = std::max<long>(gl, within->left), wr = std::min<long>(gr, within->right);
+            const long wt = std::max<long>(gt, within->top), wb = std::min<long>(gb, within->bottom);
+            if (wl >= wr || wt >= wb) continue;  // nothing of the glyph shows
+            if ((gr - gl) * (gb - gt) > kLargeGlyphPixels) {
+                RenderWindow(face->glyph->outline, originX, originY, wl, wt, wr - wl, wb - wt, out);
+                continue;
+            }
+        }
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
         const FT_Bitmap& bm = face->glyph->bitmap;
         if (bm.pixel_mode != FT_PIXEL_MODE_MONO) continue;
-        const int left = static_cast<int>(std::lround(run.origins[i].x + ox)) + face->glyph->bitmap_left;
-        const int top = static_cast<int>(std::lround(run.origins[i].y - oy)) - face->glyph->bitmap_top;
-        for (unsigned row = 0; row < bm.rows; ++row) {
-            const unsigned char* bits = bm.buffer + static_cast<long>(row) * bm.pitch;
-            int start = -1;
-            for (unsigned col = 0; col <= bm.width; ++col) {
-                const bool on = col < bm.width && ((bits[col >> 3] >> (7 - (col & 7))) & 1);
-                if (on && start < 0) start = static_cast<int>(col);
-                if (!on && start >= 0) {
-                    out(top + static_cast<int>(row), left + start, left + static_cast<int>(col));
-                    start = -1;
-                }
-            }
+        const long left = originX + face->glyph->bitmap_left;
+        const long top = originY - face->glyph->bitmap_top;
+        // The rows and columns of the bitmap to look at: all, or those inside the bounds.
+        long rowFirst = 0, rowEnd = bm.rows, colFirst = 0, colEnd = bm.width;
+        if (within) {
+            rowFirst = std::max<long>(0, within->top - top);
+            rowEnd = std::min<long>(rowEnd, within->bottom - top);
+            colFirst = std::max<long>(0, within->left - left);
+            colEnd = std::min<long>(colEnd, within->right - left);
         }
+        if (colFirst < colEnd) EachSpan(bm, left, top, rowFirst, rowEnd, colFirst, colEnd, out);
     }
     FT_Set_Transform(face, nullptr, nullptr);
 }

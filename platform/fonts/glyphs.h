@@ -29,8 +29,16 @@ struct GlyphRun {
     std::vector<bool> turned;  // per glyph, for vertical runs: the glyph is turned
 };
 
-// Calls out(y, left, right) for every run of inked pixels of the run's glyphs.
-void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, int)>& out);
+// Pixels from left and top up to (not with) right and bottom.
+struct PixelBounds {
+    int left, top, right, bottom;
+};
+
+// Calls out(y, left, right) for every run of inked pixels of the run's glyphs; with
+// `within`, only for the pixels inside it, and only those are looked at: a glyph of a
+// huge font costs what shows of it.
+void ForEachGlyphSpan(const GlyphRun& run, const std::function<void(int, int, int)>& out,
+                      const PixelBounds* within = nullptr);
 
 struct FaceMetrics {
     int ascent = 0;

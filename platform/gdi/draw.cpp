@@ -323,10 +323,16 @@ BOOL ArcShape(HDC hdc, ArcKind kind, int l, int t, int r, int b, int x1, int y1,
 
 }  // namespace
 
-std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, double a0, double a1) {
-    const double sweep = a1 - a0;
+namespace {
+
+// The points of an arc: one every two pixels of its length, from 8 up to `most`.
+int ArcPointCount(double rx, double ry, double sweep, int most) {
     const double perimeter = (rx + ry) * std::fabs(sweep);
-    const int n = std::clamp(static_cast<int>(perimeter / 2.0), 8, 4096);
+    return std::clamp(static_cast<int>(std::fmin(perimeter / 2.0, 1e9)), 8, std::max(8, most));
+}
+
+std::vector<PointF> ArcPoints(double cx, double cy, double rx, double ry, double a0, double a1, int n) {
+    const double sweep = a1 - a0;
     std::vector<PointF> out;
     out.reserve(n + 1);
     for (int i = 0; i <= n; ++i) {
@@ -334,6 +340,12 @@ std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, do
         out.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, double a0, double a1) {
+    return ArcPoints(cx, cy, rx, ry, a0, a1, ArcPointCount(rx, ry, a1 - a0, 4096));
 }
 
 std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bool closed, double width,
@@ -353,16 +365,22 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
         if (area < 0) std::reverse(c.begin(), c.end());
         pieces.push_back(std::move(c));
     };
-    auto disc = [&](PointF c) {
-        std::vector<PointF> d = EllipsePoints(c.x, c.y, h, h, 0, 2 * kPi);
-        d.pop_back();
-        orient(d);
-    };
     const DWORD cap = style & PS_ENDCAP_MASK, join = style & PS_JOIN_MASK;
     const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
     // Pens from CreatePen have round ends and joins.
     const bool roundCap = !geometric || cap == PS_ENDCAP_ROUND;
     const bool roundJoin = !geometric || join == PS_JOIN_ROUND;
+    // The round ends and joins of one line share 2^16 points: a pen of a file can be as
+    // wide as it likes and each of its discs would take 4096 points, which the fill then
+    // sorts; a pen of a drawing keeps every point it needs.
+    const std::size_t discs = (roundJoin ? pts.size() : 0) + (roundCap ? 2 : 0);
+    const int discPoints = ArcPointCount(
+        h, h, 2 * kPi, static_cast<int>(std::min<std::size_t>(4096, (std::size_t{1} << 16) / std::max<std::size_t>(1, discs))));
+    auto disc = [&](PointF c) {
+        std::vector<PointF> d = ArcPoints(c.x, c.y, h, h, 0, 2 * kPi, discPoints);
+        d.pop_back();
+        orient(d);
+    };
     if (pts.size() == 1) {
         if (roundCap) disc(pts[0]);
         return pieces;

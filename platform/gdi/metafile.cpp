@@ -1,5 +1,6 @@
 #include "platform/gdi/metafile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,12 +26,19 @@ std::optional<Region> ClipOf(const Region* clip) {
     return *clip;
 }
 
+// A coordinate as a box side: points from a file may lie anywhere (or at no number), and
+// a side is held to 2^30 either way.
+LONG BoxSide(double v) {
+    constexpr double kFar = 1 << 30;
+    return static_cast<LONG>(std::isnan(v) ? 0.0 : std::clamp(v, -kFar, kFar));
+}
+
 RECT BoxOfPoints(const std::vector<PointF>& pts, RECT box) {
     for (const PointF& p : pts) {
-        box.left = std::min<LONG>(box.left, static_cast<LONG>(std::floor(p.x)));
-        box.top = std::min<LONG>(box.top, static_cast<LONG>(std::floor(p.y)));
-        box.right = std::max<LONG>(box.right, static_cast<LONG>(std::ceil(p.x)) + 1);
-        box.bottom = std::max<LONG>(box.bottom, static_cast<LONG>(std::ceil(p.y)) + 1);
+        box.left = std::min<LONG>(box.left, BoxSide(std::floor(p.x)));
+        box.top = std::min<LONG>(box.top, BoxSide(std::floor(p.y)));
+        box.right = std::max<LONG>(box.right, BoxSide(std::ceil(p.x)) + 1);
+        box.bottom = std::max<LONG>(box.bottom, BoxSide(std::ceil(p.y)) + 1);
     }
     return box;
 }
@@ -156,17 +164,39 @@ Ink MapInk(Ink ink, const Mapping& m) {
     return ink;
 }
 
-// Nearest-neighbour stretch of a source to w x h.
-Surface Stretch(const Surface& s, int w, int h) {
-    Surface out(w, h, s.BitsPerPixel(), s.TopDown());
+// Nearest-neighbour stretch of a source to w x h, of which the part of `part` x `rows`
+// pixels from (left, top) is made.
+Surface Stretch(const Surface& s, long long w, long long h, long long left, long long top, int part, int rows) {
+    Surface out(part, rows, s.BitsPerPixel(), s.TopDown());
     out.Palette() = s.Palette();
-    for (int y = 0; y < h; ++y) {
-        const int sy = static_cast<int>(static_cast<long long>(y) * s.Height() / h);
-        for (int x = 0; x < w; ++x)
-            out.SetRaw(x, y,
-                       s.GetRaw(static_cast<int>(static_cast<long long>(x) * s.Width() / w), sy));
+    for (int y = 0; y < rows; ++y) {
+        const int sy = static_cast<int>((top + y) * static_cast<long long>(s.Height()) / h);
+        for (int x = 0; x < part; ++x)
+            out.SetRaw(x, y, s.GetRaw(static_cast<int>((left + x) * static_cast<long long>(s.Width()) / w), sy));
     }
     return out;
+}
+
+// The source stretched over [x0, x1) x [y0, y1) of the device. A picture stretched beyond
+// 2^24 pixels (a file's sizes can ask for any) is made where it meets the device only.
+void ImageStretched(Device& device, const Surface& source, long long x0, long long y0, long long x1,
+                    long long y1, const Blit& blit, const Ink& pattern, const Region* c) {
+    const long long w = x1 - x0, h = y1 - y0;
+    if (w == source.Width() && h == source.Height()) {
+        device.Image(static_cast<int>(x0), static_cast<int>(y0), source, blit, pattern, c);
+        return;
+    }
+    long long l = x0, t = y0, r = x1, b = y1;
+    if (static_cast<double>(w) * static_cast<double>(h) > double(1 << 24)) {
+        l = std::max<long long>(l, 0);
+        t = std::max<long long>(t, 0);
+        r = std::min<long long>(r, device.Width());
+        b = std::min<long long>(b, device.Height());
+        if (l >= r || t >= b) return;
+    }
+    device.Image(static_cast<int>(l), static_cast<int>(t),
+                 Stretch(source, w, h, l - x0, t - y0, static_cast<int>(r - l), static_cast<int>(b - t)), blit,
+                 pattern, c);
 }
 
 void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targetClip) {
@@ -193,16 +223,12 @@ void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targ
                 if (c) r = Region::Combine(r, *c, RGN_AND);
                 if (!r.Empty()) device.FillRegion(r, MapInk(k.ink, m));
             } else if constexpr (std::is_same_v<K, ImageMark>) {
-                int x0 = m.Xi(k.x), y0 = m.Yi(k.y);
-                int x1 = m.Xi(k.x + k.source->Width()), y1 = m.Yi(k.y + k.source->Height());
+                long long x0 = m.Xi(k.x), y0 = m.Yi(k.y);
+                long long x1 = m.Xi(k.x + k.source->Width()), y1 = m.Yi(k.y + k.source->Height());
                 if (x1 < x0) std::swap(x0, x1);
                 if (y1 < y0) std::swap(y0, y1);
                 if (x1 <= x0 || y1 <= y0) return;
-                if (x1 - x0 == k.source->Width() && y1 - y0 == k.source->Height())
-                    device.Image(x0, y0, *k.source, k.blit, MapInk(k.pattern, m), c);
-                else
-                    device.Image(x0, y0, Stretch(*k.source, x1 - x0, y1 - y0), k.blit,
-                                 MapInk(k.pattern, m), c);
+                ImageStretched(device, *k.source, x0, y0, x1, y1, k.blit, MapInk(k.pattern, m), c);
             } else if constexpr (std::is_same_v<K, GlyphMark>) {
                 GlyphRun run = k.run;
                 run.pixelHeight *= std::abs(m.sy);
@@ -282,8 +308,7 @@ void PlayTurned(const Mark& mark, const Affine& t, Device& device, const Region*
             } else if constexpr (std::is_same_v<K, ImageMark>) {
                 const RECT b = t.Box(RECT{k.x, k.y, k.x + k.source->Width(), k.y + k.source->Height()});
                 if (b.right <= b.left || b.bottom <= b.top) return;
-                device.Image(b.left, b.top, Stretch(*k.source, b.right - b.left, b.bottom - b.top), k.blit,
-                             ink(k.pattern), c);
+                ImageStretched(device, *k.source, b.left, b.top, b.right, b.bottom, k.blit, ink(k.pattern), c);
             } else if constexpr (std::is_same_v<K, GlyphMark>) {
                 GlyphRun run = k.run;
                 const double sx = std::hypot(t.m11, t.m12), sy = std::hypot(t.m21, t.m22);

@@ -43,6 +43,24 @@ TEST(EnhancedMetafile, PlaysScaledIntoTheRectangle) {
     DeleteEnhMetaFile(emf);
 }
 
+// A picture of a metafile can be played stretched to any size: one of 2 x 2 pixels over
+// two hundred million is made where it meets the device only (a surface of the whole
+// stretch overflowed its sizes), with the pixels the whole stretch has there.
+TEST(EnhancedMetafile, APictureStretchedHugeIsMadeWhereItShows) {
+    RECT frame{0, 0, MulDiv(2, 50800, 1920), MulDiv(2, 50800, 1920)};
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Test\0Quadrants\0");
+    DibDc src(2, 2, 32, kRed);
+    SetPixel(src.dc, 1, 1, RGB(0, 0, 255));
+    StretchBlt(rec, 0, 0, 2, 2, src.dc, 0, 0, 2, 2, SRCCOPY);
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    ASSERT_NE(emf, nullptr);
+    DibDc d(50, 50);
+    const RECT huge{-100000000, -100000000, 100000000, 100000000};
+    ASSERT_TRUE(PlayEnhMetaFile(d.dc, emf, &huge));
+    EXPECT_EQ(d.Count(RGB(0, 0, 255)), 50 * 50);  // the bottom right quadrant
+    DeleteEnhMetaFile(emf);
+}
+
 TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {
     RECT frame{0, 0, 2000, 1000};
     HENHMETAFILE emf = RedBoxPicture(&frame);

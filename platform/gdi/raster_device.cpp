@@ -73,8 +73,9 @@ public:
 
     void FillRegion(const Region& region, const Ink& ink) override {
         Painter paint(*s_, ink, nullptr);
+        // Only the rows of the surface: a region from a file may reach any row.
         for (const Band& b : region.Bands())
-            for (int y = b.top; y < b.bottom; ++y)
+            for (int y = std::max(b.top, 0); y < std::min(b.bottom, s_->Height()); ++y)
                 for (const Span& sp : b.spans) paint.Span(y, sp.first, sp.second);
     }
 
@@ -104,7 +105,9 @@ public:
         Ink ink;
         ink.colour = colour;
         Painter paint(*s_, ink, clip);
-        platform::fonts::ForEachGlyphSpan(run, [&](int y, int l, int r) { paint.Span(y, l, r); });
+        // Only the glyphs' pixels on the surface are looked at.
+        const platform::fonts::PixelBounds surface{0, 0, s_->Width(), s_->Height()};
+        platform::fonts::ForEachGlyphSpan(run, [&](int y, int l, int r) { paint.Span(y, l, r); }, &surface);
     }
 
     void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "platform/gdi/dib_dc_testing.h"
 
@@ -304,6 +306,12 @@ TEST(FarCoordinates, DrawTheirVisiblePartQuickly) {
     StretchBlt(d.dc, -1000000, -1000000, 2000000, 1000010, src.dc, 0, 0, 2, 2, SRCCOPY);
     EXPECT_EQ(d.At(5, 5), 0x0000FFu);
     EXPECT_EQ(d.At(5, 20), 0xFFFFFFu);  // below the blit, untouched
+    // A region filled over four billion rows walks the device's rows only.
+    HRGN tall = CreateRectRgn(40, -2000000000, 45, 2000000000);
+    FillRgn(d.dc, tall, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DeleteObject(tall);
+    EXPECT_EQ(d.At(42, 20), 0u);
+    EXPECT_EQ(d.At(46, 20), 0xFFFFFFu);
     // The dash phase runs on through the part cut off.
     DibDc a(64, 4), b(64, 4);
     HPEN dash = CreatePen(PS_DASH, 1, 0);
@@ -317,6 +325,24 @@ TEST(FarCoordinates, DrawTheirVisiblePartQuickly) {
     SelectObject(a.dc, GetStockObject(BLACK_PEN));
     SelectObject(b.dc, GetStockObject(BLACK_PEN));
     DeleteObject(dash);
+}
+
+// A pen of a file can be of any width: its round joins and ends share a bounded number of
+// points, where each of them took 4096 (2,000 joins of a pen two million pixels wide
+// took seconds to widen and fill).
+TEST(WidePens, RoundJoinsOfAnyWidthDrawQuickly) {
+    DibDc d(50, 50);
+    HPEN wide = CreatePen(PS_SOLID, 2000000, 0);
+    SelectObject(d.dc, wide);
+    std::vector<POINT> zigzag;
+    for (int i = 0; i < 2000; ++i) zigzag.push_back({i % 2 ? 40 : 10, 10 + i % 30});
+    const auto start = std::chrono::steady_clock::now();
+    Polyline(d.dc, zigzag.data(), static_cast<int>(zigzag.size()));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(d.At(0, 0), 0u);
+    EXPECT_EQ(d.At(49, 49), 0u);
+    SelectObject(d.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
 }
 
 }  // namespace

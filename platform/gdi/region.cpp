@@ -219,6 +219,9 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
                 std::swap(a, b);
                 dir = -1;
             }
+            // An edge wholly above or below the rows scanned crosses none of them: a
+            // large outline keeps only the few edges that reach the rows.
+            if (b.y < static_cast<double>(yFirst) - 1.0 || a.y > static_cast<double>(yLast) + 1.0) continue;
             edges.push_back({a.x, a.y, b.x, b.y, dir});
             ymin = std::min(ymin, a.y);
             ymax = std::max(ymax, b.y);

@@ -42,6 +42,17 @@ struct DibView {
     const std::uint8_t* bits = nullptr;
 };
 
+// Whether a file of `bytes` bytes can hold a picture of `pixels` pixels. No format read
+// here stores more than 16384 pixels in a byte (deflate and LZW at their limits on one-bit
+// rows stay below, and so do JPEG's end-of-band runs); pictures up to 2^20 pixels pass
+// whatever their size. A small file that promises a huge picture is damage, answered
+// before anything is decoded.
+constexpr std::uint64_t kMostPixelsPerByte = 16384;
+constexpr std::uint64_t kFreePixels = std::uint64_t{1} << 20;
+inline bool CanHoldPixels(std::uint64_t bytes, std::uint64_t pixels) {
+    return pixels <= kFreePixels || pixels / kMostPixelsPerByte <= bytes;
+}
+
 // Pixels per metre for dots per inch, truncated: 300 dpi gives 11811.
 std::int32_t DpiToPelsPerMeter(double dpi);
 

@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -133,17 +134,36 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    // libjpeg decodes the rows missing from a file as grey: a small file could promise
+    // a huge picture and cost its whole decoding.
+    if (!CanHoldPixels(size, std::uint64_t{info.image_width} * info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return kCodecDamaged;
+    }
     if (StartDecompress(info, denominator) != kCodecOk) {
         jpeg_destroy_decompress(&info);
         return kCodecTooLarge;
     }
     const bool grey = IsGrey(info), cmyk = IsCmyk(info);
     image.header = OutputHeader(info, grey);
-    const BITMAPINFOHEADER& h = image.header;
-    const std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
+    BITMAPINFOHEADER& h = image.header;
+    // The sizes in 64 bits and the whole bitmap within the bound of every reader.
+    std::uint32_t line = 0;
+    std::uint64_t total = 0;
+    if (!CheckedDibSize(h, &line, &total)) {
+        jpeg_destroy_decompress(&info);
+        return kCodecTooLarge;
+    }
+    h.biSizeImage = static_cast<std::uint32_t>(total);
     if (grey) image.colours = GreyRamp();
-    image.bits.assign(h.biSizeImage, 0);
-    row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    try {
+        image.bits.assign(h.biSizeImage, 0);
+        row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    } catch (const std::bad_alloc&) {
+        // No exception leaves the codec: memory that cannot be had is a size too large.
+        jpeg_destroy_decompress(&info);
+        return kCodecTooLarge;
+    }
     bool inverted = info.saw_Adobe_marker;
     while (info.output_scanline < info.output_height) {
         JDIMENSION y = info.output_scanline;

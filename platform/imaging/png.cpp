@@ -2,16 +2,45 @@
 // and reports a failure instead.
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <new>
 
 #include "platform/files/files.h"
 #include "platform/imaging/codecs.h"
 
 namespace platform::imaging {
+namespace {
+
+// True when every chunk of the file lies within it. libpng takes the room a chunk's
+// length asks for before it reads the chunk: a text chunk of a small file that claimed
+// 1.5 GB cost seconds before the end of the file was found.
+bool ChunksInFile(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    std::uint64_t at = 8;  // after the signature
+    while (at + 8 <= size) {
+        unsigned char head[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+        const std::uint64_t length = (std::uint64_t{head[0]} << 24) | (std::uint64_t{head[1]} << 16) |
+                                     (std::uint64_t{head[2]} << 8) | head[3];
+        if (length + 12 > size - at) return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
+        at += length + 12;
+    }
+    return true;  // libpng answers for a file cut short between chunks
+}
+
+}  // namespace
 
 int DecodePng(std::string_view path, RasterImage* out) {
     std::string native = platform::files::NativePath(path);
     if (native.empty() || !platform::files::FileExists(path)) return kCodecCannotOpen;
+    if (!ChunksInFile(native)) return kCodecDamaged;
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -35,9 +64,21 @@ int DecodePng(std::string_view path, RasterImage* out) {
     h.biHeight = static_cast<std::int32_t>(png.height);
     h.biPlanes = 1;
     h.biBitCount = grey ? 8 : 24;
-    std::uint32_t line = DibLineBytes(h.biWidth, h.biBitCount);
-    h.biSizeImage = line * png.height;
-    image.bits.assign(h.biSizeImage, 0);
+    // The sizes in 64 bits and the whole bitmap within the bound of every reader.
+    std::uint32_t line = 0;
+    std::uint64_t total = 0;
+    if (!CheckedDibSize(h, &line, &total)) {
+        png_image_free(&png);
+        return kCodecTooLarge;
+    }
+    h.biSizeImage = static_cast<std::uint32_t>(total);
+    try {
+        image.bits.assign(h.biSizeImage, 0);
+    } catch (const std::bad_alloc&) {
+        // No exception leaves the codec: memory that cannot be had is a size too large.
+        png_image_free(&png);
+        return kCodecTooLarge;
+    }
     if (grey) image.colours = GreyRamp();
     png_color white{255, 255, 255};
     // A negative row stride puts the bottom row first in the buffer: a DIB's order.

@@ -2,10 +2,14 @@
 // returns its failure, which becomes a result code.
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/files/files.h"
@@ -47,9 +51,126 @@ int OpenTiff(std::string_view path, TiffFile* out) {
     return *out ? kCodecOk : kCodecDamaged;
 }
 
-}  // namespace
+// The colour conversion's buffer (four bytes a pixel) for one read. An image stored in
+// strips or tiles is converted a run of them at a time; one in a single piece is
+// converted whole, up to this size (268 million pixels).
+constexpr std::uint64_t kMaxRgbaBytes = std::uint64_t{1} << 30;
+// Pixels converted at a time from an image in strips or tiles (whole strips or rows of
+// tiles, at least one).
+constexpr std::uint64_t kRgbaRunPixels = std::uint64_t{1} << 20;
 
-int DescribeTiff(std::string_view path, TiffDescription* out) {
+// The rows of the current image's strips or tiles, and how many strips or tiles there
+// are (each plane's in turn when the planes are stored apart).
+struct Striles {
+    bool tiled = false;
+    std::uint32_t rows = 0;   // rows per strip or tile
+    std::uint32_t count = 0;  // strips or tiles of the first plane
+};
+
+Striles StrileLayout(TIFF* tif, std::uint32_t height) {
+    Striles s;
+    s.tiled = TIFFIsTiled(tif) != 0;
+    std::uint32_t rows = 0;
+    if (s.tiled) {
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+    } else {
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    }
+    s.rows = rows == 0 || rows > height ? height : rows;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const std::uint32_t all = s.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    std::uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    s.count = planar == PLANARCONFIG_SEPARATE && samples > 1 ? all / samples : all;
+    return s;
+}
+
+// True when every strip or tile of the current image's first plane lies within the file
+// and holds bytes, and an uncompressed one all its rows. libtiff fails on any other when
+// it comes to it, after the bitmap was made: a small file that promises a huge image is
+// answered before anything is allocated.
+bool StrilesInFile(TIFF* tif, std::uint32_t height) {
+    const std::uint64_t fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+    const Striles layout = StrileLayout(tif, height);
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    for (std::uint32_t i = 0; i < layout.count; ++i) {
+        const std::uint64_t offset = TIFFGetStrileOffset(tif, i);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tif, i);
+        if (bytes == 0 || offset > fileSize || bytes > fileSize - offset) return false;
+        if (compression != COMPRESSION_NONE) continue;
+        std::uint64_t needed = 0;
+        if (layout.tiled) {
+            needed = TIFFTileSize64(tif);
+        } else {
+            // The last strip holds the rows that remain.
+            const std::uint64_t first = std::uint64_t{i} * layout.rows;
+            const std::uint64_t rows =
+                first >= height ? 0 : std::min<std::uint64_t>(layout.rows, height - first);
+            needed = TIFFVStripSize64(tif, static_cast<std::uint32_t>(rows));
+        }
+        if (bytes < needed) return false;
+    }
+    return true;
+}
+
+// The rows converted at a time: whole strips or rows of tiles, as many as make about
+// kRgbaRunPixels; 0 when the image is in one piece beyond kMaxRgbaBytes.
+std::uint32_t RgbaRunRows(TIFF* tif, std::uint32_t width, std::uint32_t height) {
+    const Striles layout = StrileLayout(tif, height);
+    std::uint64_t run = height;
+    if (layout.rows < height) {
+        const std::uint64_t per =
+            std::max<std::uint64_t>(1, kRgbaRunPixels / (std::uint64_t{width} * layout.rows));
+        run = std::min<std::uint64_t>(height, per * layout.rows);
+    }
+    return run * width * 4 > kMaxRgbaBytes ? 0 : static_cast<std::uint32_t>(run);
+}
+
+// The colour image as 24-bit stored rows of the bitmap (bottom-up), converted by libtiff
+// `run` rows at a time. libtiff turns the rows of a file whose first row is the top, so
+// that each run's buffer starts at its bottom row. False at the first error.
+bool ReadRgbaRows(TIFF* tif, std::uint32_t width, std::uint32_t height, std::uint32_t run,
+                  std::uint32_t line, std::uint8_t* bits) {
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tif, message)) return false;
+    TIFFRGBAImage img{};
+    // Stop at the first error: a damaged strip fails instead of leaving a half image.
+    if (!TIFFRGBAImageBegin(&img, tif, 1, message)) return false;
+    struct End {
+        TIFFRGBAImage* img;
+        ~End() { TIFFRGBAImageEnd(img); }
+    } end{&img};
+    img.req_orientation = ORIENTATION_BOTLEFT;
+    const bool topFirst = img.orientation == ORIENTATION_TOPLEFT ||
+                          img.orientation == ORIENTATION_TOPRIGHT ||
+                          img.orientation == ORIENTATION_LEFTTOP ||
+                          img.orientation == ORIENTATION_RIGHTTOP;
+    std::vector<uint32_t> rgba(std::size_t{run} * width);
+    for (std::uint32_t from = 0; from < height;) {
+        const std::uint32_t rows = std::min(run, height - from);
+        img.row_offset = static_cast<int>(from);
+        img.col_offset = 0;
+        if (!TIFFRGBAImageGet(&img, rgba.data(), width, rows)) return false;
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            // Buffer row r is file row from + r, or from + rows - 1 - r when turned.
+            const std::uint32_t fileRow = topFirst ? from + rows - 1 - r : from + r;
+            const std::uint32_t stored = topFirst ? height - 1 - fileRow : fileRow;
+            std::uint8_t* dst = bits + std::size_t{line} * stored;
+            const uint32_t* src = rgba.data() + std::size_t{width} * r;
+            for (uint32_t x = 0; x < width; ++x) {
+                dst[3 * x] = static_cast<std::uint8_t>(TIFFGetB(src[x]));
+                dst[3 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(src[x]));
+                dst[3 * x + 2] = static_cast<std::uint8_t>(TIFFGetR(src[x]));
+            }
+        }
+        from += rows;
+    }
+    return true;
+}
+
+int DescribeTiffFile(std::string_view path, TiffDescription* out) {
     TiffFile tif;
     if (int opened = OpenTiff(path, &tif); opened != kCodecOk) return opened;
     TiffDescription d;
@@ -64,14 +185,15 @@ int DescribeTiff(std::string_view path, TiffDescription* out) {
     if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
     d.width = static_cast<int>(width);
     d.height = static_cast<int>(height);
-    d.bitsPerPixel = samples * bitsPerSample;
+    // Both are 16-bit fields of the file: their product can pass an int.
+    d.bitsPerPixel = static_cast<int>(std::min<std::uint32_t>(std::uint32_t{samples} * bitsPerSample, INT32_MAX));
     d.compression = compression;
     d.images = TIFFNumberOfDirectories(tif.get());
     *out = d;
     return kCodecOk;
 }
 
-int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
+int DecodeTiffFile(std::string_view path, int page, RasterImage* out, int* pages) {
     TiffFile tif;
     if (int opened = OpenTiff(path, &tif); opened != kCodecOk) return opened;
     int count = TIFFNumberOfDirectories(tif.get());
@@ -89,6 +211,10 @@ int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
     TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     if (width == 0 || height == 0) return kCodecDamaged;
     if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
+    // libtiff decodes a strip of all the file's samples at a time: a file of 1101 samples
+    // a pixel asked for half a gigabyte to show a picture of 8 rows. No picture shown here
+    // has more than 16 bytes a pixel (four samples of 32 bits).
+    if (std::uint64_t{samples} * bitsPerSample > 16 * 8) return kCodecTooLarge;
 
     RasterImage image;
     BITMAPINFOHEADER& h = image.header;
@@ -102,10 +228,15 @@ int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
     bool bilevel = samples == 1 && bitsPerSample == 1 &&
                    (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
     bool grey8 = samples == 1 && bitsPerSample == 8 && photometric == PHOTOMETRIC_MINISBLACK;
-    if ((bilevel || grey8) && !TIFFIsTiled(tif.get())) {
-        h.biBitCount = bilevel ? 1 : 8;
-        std::uint32_t line = DibLineBytes(width, h.biBitCount);
-        h.biSizeImage = line * height;
+    const bool scanlines = (bilevel || grey8) && !TIFFIsTiled(tif.get());
+    h.biBitCount = scanlines ? (bilevel ? 1 : 8) : 24;
+    // The sizes in 64 bits and the whole bitmap within the bound of every reader.
+    std::uint32_t line = 0;
+    std::uint64_t total = 0;
+    if (!CheckedDibSize(h, &line, &total)) return kCodecTooLarge;
+    h.biSizeImage = static_cast<std::uint32_t>(total);
+    if (!StrilesInFile(tif.get(), height)) return kCodecDamaged;
+    if (scanlines) {
         image.bits.assign(h.biSizeImage, 0);
         tmsize_t scan = TIFFScanlineSize(tif.get());
         if (scan <= 0 || static_cast<std::uint64_t>(scan) > line) return kCodecDamaged;
@@ -123,26 +254,36 @@ int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
             image.colours = GreyRamp();
         }
     } else {
-        h.biBitCount = 24;
-        std::uint32_t line = DibLineBytes(width, 24);
-        h.biSizeImage = line * height;
-        std::vector<uint32_t> rgba(std::size_t{width} * height);
-        // Stop at the first error: a damaged strip fails instead of leaving a half image.
-        if (!TIFFReadRGBAImageOriented(tif.get(), width, height, rgba.data(), ORIENTATION_BOTLEFT, 1))
-            return kCodecDamaged;
+        const std::uint32_t run = RgbaRunRows(tif.get(), width, height);
+        if (run == 0) return kCodecTooLarge;
         image.bits.assign(h.biSizeImage, 0);
-        for (uint32_t y = 0; y < height; ++y) {
-            std::uint8_t* dst = image.bits.data() + std::size_t{line} * y;
-            const uint32_t* src = rgba.data() + std::size_t{width} * y;
-            for (uint32_t x = 0; x < width; ++x) {
-                dst[3 * x] = static_cast<std::uint8_t>(TIFFGetB(src[x]));
-                dst[3 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(src[x]));
-                dst[3 * x + 2] = static_cast<std::uint8_t>(TIFFGetR(src[x]));
-            }
-        }
+        if (!ReadRgbaRows(tif.get(), width, height, run, line, image.bits.data())) return kCodecDamaged;
     }
     *out = std::move(image);
     return kCodecOk;
+}
+
+}  // namespace
+
+// No exception leaves the codec: memory that cannot be had is a size too large.
+int DescribeTiff(std::string_view path, TiffDescription* out) {
+    try {
+        return DescribeTiffFile(path, out);
+    } catch (const std::bad_alloc&) {
+        return kCodecTooLarge;
+    } catch (...) {
+        return kCodecDamaged;
+    }
+}
+
+int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
+    try {
+        return DecodeTiffFile(path, page, out, pages);
+    } catch (const std::bad_alloc&) {
+        return kCodecTooLarge;
+    } catch (...) {
+        return kCodecDamaged;
+    }
 }
 
 int EncodeTiff(const DibView& dib, std::string_view path, std::string* message) {

@@ -283,6 +283,14 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
     return pOb;
 }
 
+CObject* CArchive::ReadNewObject(const CRuntimeClass* requested) {
+    // A new object always enters the table; a reference enters nothing.
+    const std::size_t before = m_loadArray.size();
+    CObject* pOb = ReadObject(requested);
+    if (pOb != nullptr && m_loadArray.size() == before) Throw(CArchiveException::badIndex);
+    return pOb;
+}
+
 CArchive& operator<<(CArchive& ar, const CObject* pOb) {
     ar.WriteObject(pOb);
     return ar;

@@ -80,6 +80,10 @@ public:
     // the caller), one read before, or null. With requested, the object must be of that
     // class or a class derived from it (else badClass).
     CObject* ReadObject(const CRuntimeClass* requested);
+    // As ReadObject for an owner of what it reads: a new object or null. A reference to
+    // an object read before raises badIndex, so that a file naming one object twice
+    // cannot give it two owners.
+    CObject* ReadNewObject(const CRuntimeClass* requested);
     void WriteClass(const CRuntimeClass* pClass);
     // The next class tag. An object tag gives null and its index in *pObTag (badIndex
     // when pObTag is null).

@@ -386,6 +386,19 @@ TEST(Archive, ReadObjectChecksTheRequestedClass) {
     });
 }
 
+// An owner reads new objects only: the second mention of one object is refused.
+TEST(Archive, ReadNewObjectRefusesAReference) {
+    CSampleItem item;
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &item << static_cast<const CObject*>(nullptr) << &item; });
+    Load(bytes, [](CArchive& ar) {
+        CObject* first = ar.ReadNewObject(VT_RUNTIME_CLASS(CSampleItem));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(ar.ReadNewObject(nullptr), nullptr);
+        EXPECT_EQ(ArchiveCause([&] { ar.ReadNewObject(nullptr); }), CArchiveException::badIndex);
+        delete first;
+    });
+}
+
 TEST(Archive, ClassesWithoutSchemaAreNotArchived) {
     CCreateOnly x;
     CMemFile file;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -172,7 +173,16 @@ Node* Document::NewNode(xml::NodeType type, const std::string* name) {
 void Document::Clear() {
     nodes_.clear();
     names_.clear();
+    originals_.clear();
+    lostCharacters_ = false;
     root_ = NewNode(NodeType::Document, "#document");
+}
+
+const std::string* Document::OriginalOf(const Node& node) const {
+    if (originals_.empty()) return nullptr;
+    const auto it = originals_.find(&node);
+    if (it == originals_.end() || !node.value_ || *node.value_ != it->second.loaded) return nullptr;
+    return &it->second.utf8;
 }
 
 Node* Document::DocumentElement() const {
@@ -191,13 +201,6 @@ bool IsAscii(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
-}
-
-std::string ToCp932(std::string_view utf8) {
-    return IsAscii(utf8) ? std::string(utf8) : text::Utf8ToCp932(utf8);
-}
-std::string ToCp932(const xmlChar* utf8) {
-    return utf8 ? ToCp932(std::string_view(reinterpret_cast<const char*>(utf8))) : std::string();
 }
 
 bool IsWhiteSpace(std::string_view s) {
@@ -271,16 +274,36 @@ struct TreeBuilder {
     int entityDepth = 0;
     std::unordered_map<const xmlChar*, const std::string*> names;  // libxml2 interns names
 
+    // CP932 of the document's UTF-8; a character without a form becomes "?", and the
+    // document notes that it lost one.
+    std::string Convert(std::string_view utf8, bool* lost = nullptr) {
+        if (IsAscii(utf8)) return std::string(utf8);
+        text::EncodeResult result = text::FromUtf8(utf8);
+        if (result.usedDefault) document.lostCharacters_ = true;
+        if (lost) *lost = result.usedDefault;
+        return std::move(result.text);
+    }
+    std::string Convert(const xmlChar* utf8, bool* lost = nullptr) {
+        return utf8 ? Convert(std::string_view(reinterpret_cast<const char*>(utf8)), lost)
+                    : std::string();
+    }
+
+    // The node's value; one that lost characters keeps its UTF-8 beside it for saving.
+    void SetValue(Node* node, std::string value, bool lost, std::string_view utf8) {
+        if (lost) document.originals_[node] = Document::Original{value, std::string(utf8)};
+        node->value_ = std::move(value);
+    }
+
     const std::string* Name(const xmlChar* name) {
         auto [it, isNew] = names.try_emplace(name);
-        if (isNew) it->second = document.Intern(ToCp932(name));
+        if (isNew) it->second = document.Intern(Convert(name));
         return it->second;
     }
 
     const std::string* QualifiedName(const xmlNs* ns, const xmlChar* name) {
         if (!ns || !ns->prefix) return Name(name);
         // Prefixes are the namespace's own copies, freed with their element.
-        return document.Intern(ToCp932(ns->prefix) + ":" + *Name(name));
+        return document.Intern(Convert(ns->prefix) + ":" + *Name(name));
     }
 
     bool Spend(std::size_t amount) {
@@ -293,24 +316,40 @@ struct TreeBuilder {
         return true;
     }
 
+    static std::string_view View(const xmlChar* utf8) {
+        return utf8 ? std::string_view(reinterpret_cast<const char*>(utf8)) : std::string_view();
+    }
+
     void AddText(Node* parent, const xmlChar* content) {
-        std::string value = ToCp932(content);
+        bool lost = false;
+        std::string value = Convert(content, &lost);
         if (!Spend(value.size())) return;
         // Text on both sides of an expanded entity joins into one node, as one text.
         if (!parent->children_.empty() && parent->children_.back()->type_ == NodeType::Text) {
-            *parent->children_.back()->value_ += value;
+            Node* last = parent->children_.back();
+            const auto kept = document.originals_.find(last);
+            if (lost || kept != document.originals_.end()) {
+                std::string utf8 = kept != document.originals_.end() ? std::move(kept->second.utf8)
+                                                                     : text::ToUtf8(*last->value_);
+                utf8 += View(content);
+                SetValue(last, *last->value_ + value, true, utf8);
+            } else {
+                *last->value_ += value;
+            }
             return;
         }
         Node* node = document.NewNode(NodeType::Text, textName);
-        node->value_ = std::move(value);
+        SetValue(node, std::move(value), lost, View(content));
         parent->Append(node);
     }
 
     void AddValued(Node* parent, NodeType type, const std::string* name, const xmlChar* content) {
-        std::string value = ToCp932(content);
+        bool lost = false;
+        std::string value = Convert(content, &lost);
         if (!Spend(value.size())) return;
         Node* node = document.NewNode(type, name);
-        node->value_ = std::move(value);
+        // Comments and instructions cannot hold references: their characters stay "?".
+        SetValue(node, std::move(value), lost && type == NodeType::CData, View(content));
         parent->Append(node);
     }
 
@@ -351,9 +390,11 @@ struct TreeBuilder {
         if (!Spend(0)) return nullptr;
         Node* node = document.NewNode(NodeType::Element, QualifiedName(element->ns, element->name));
         for (xmlNs* ns = element->nsDef; ns; ns = ns->next) {
-            std::string name = ns->prefix ? "xmlns:" + ToCp932(ns->prefix) : std::string("xmlns");
+            std::string name = ns->prefix ? "xmlns:" + Convert(ns->prefix) : std::string("xmlns");
             Node* attribute = document.NewNode(NodeType::Attribute, std::move(name));
-            attribute->value_ = ToCp932(ns->href);
+            bool lost = false;
+            std::string value = Convert(ns->href, &lost);
+            SetValue(attribute, std::move(value), lost, View(ns->href));
             node->AppendAttribute(attribute);
         }
         for (xmlAttr* a = element->properties; a; a = a->next) {
@@ -361,7 +402,9 @@ struct TreeBuilder {
             std::string utf8;
             AppendValue(a->children, utf8);
             if (overBudget) return nullptr;
-            attribute->value_ = ToCp932(std::string_view(utf8));
+            bool lost = false;
+            std::string value = Convert(std::string_view(utf8), &lost);
+            SetValue(attribute, std::move(value), lost, utf8);
             node->AppendAttribute(attribute);
         }
         return node;
@@ -459,11 +502,15 @@ struct TreeBuilder {
         xmlBuffer* buffer = xmlBufferCreate();
         if (!buffer) return;
         xmlNodeDump(buffer, dtd->doc, dtd, 0, 0);
-        std::string declaration = ToCp932(xmlBufferContent(buffer));
+        bool lost = false;
+        const std::string utf8(View(xmlBufferContent(buffer)));
+        std::string declaration = Convert(std::string_view(utf8), &lost);
         xmlBufferFree(buffer);
         if (!Spend(declaration.size())) return;
-        Node* node = document.NewNode(NodeType::DocumentType, ToCp932(dtd->name));
-        node->value_ = std::move(declaration);
+        Node* node = document.NewNode(NodeType::DocumentType, Convert(dtd->name));
+        // Kept beside it when it lost characters: the names of a declaration cannot hold
+        // references, and the writer refuses it.
+        SetValue(node, std::move(declaration), lost, utf8);
         parent->Append(node);
     }
 
@@ -699,85 +746,239 @@ void WriteParted(std::string_view s, char first, char second, std::string& out) 
     }
 }
 
-void WriteNode(const Node& node, std::string& out) {
-    const std::string& value = node.NodeValue() ? *node.NodeValue() : node.NodeName();
-    switch (node.NodeType()) {
-        case NodeType::Element: {
-            out += '<';
-            out += node.NodeName();
-            for (const Node* attribute : node.Attributes()) {
-                out += ' ';
-                out += attribute->NodeName();
-                out += "=\"";
-                WriteEscaped(*attribute->NodeValue(), true, out);
-                out += '"';
-            }
-            if (!node.HasChildNodes()) {
-                out += "/>";
-                break;
-            }
-            out += '>';
-            for (const Node* child : node.ChildNodes()) WriteNode(*child, out);
-            out += "</";
-            out += node.NodeName();
-            out += '>';
-            break;
-        }
-        case NodeType::Text:
-            WriteEscaped(value, false, out);
-            break;
-        case NodeType::CData: {
-            // "]]>" cannot stand inside a section: it is split over two.
-            out += "<![CDATA[";
-            std::size_t from = 0;
-            for (std::size_t at; (at = value.find("]]>", from)) != std::string::npos;) {
-                out.append(value, from, at + 2 - from);
-                out += "]]><![CDATA[";
-                from = at + 2;
-            }
-            out.append(value, from);
-            out += "]]>";
-            break;
-        }
-        // A character without a CP932 form reads as "?", so "?>" can appear in an
-        // instruction and "--" in a comment, where they would end it early or break the
-        // file: a blank parts them.
-        case NodeType::Comment:
-            out += "<!--";
-            WriteParted(value, '-', '-', out);
-            if (!value.empty() && value.back() == '-') out += ' ';
-            out += "-->";
-            break;
-        case NodeType::DocumentType:
-            out += value;
-            break;
-        case NodeType::ProcessingInstruction:
-            out += "<?";
-            out += node.NodeName();
-            if (!value.empty()) {
-                out += ' ';
-                WriteParted(value, '?', '>', out);
-            }
-            out += "?>";
-            break;
-        default:
-            break;
+// A CDATA section of CP932 text: "]]>" cannot stand inside one, so it is split over two.
+void WriteSection(std::string_view value, std::string& out) {
+    out += "<![CDATA[";
+    std::size_t from = 0;
+    for (std::size_t at; (at = value.find("]]>", from)) != std::string_view::npos;) {
+        out.append(value, from, at + 2 - from);
+        out += "]]><![CDATA[";
+        from = at + 2;
     }
+    out.append(value, from);
+    out += "]]>";
+}
+
+bool IsNameStart(char32_t c) {
+    return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// True for an XML name (the Name production of XML 1.0, fifth edition) written in CP932:
+// a character without a CP932 form read as "?", which no name holds, and a byte that
+// CP932 does not define reads as U+FFFD, which would not read back.
+bool IsXmlName(std::string_view cp932) {
+    if (cp932.empty()) return false;
+    bool ascii = true;
+    for (std::size_t i = 0; i < cp932.size() && ascii; ++i)
+        ascii = static_cast<unsigned char>(cp932[i]) < 0x80;
+    if (ascii) {
+        if (!IsNameStart(static_cast<unsigned char>(cp932[0]))) return false;
+        for (char c : cp932.substr(1))
+            if (!IsNameChar(static_cast<unsigned char>(c))) return false;
+        return true;
+    }
+    const std::u16string wide = text::ToUtf16(cp932);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c == 0xFFFD) return false;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        }
+        if (!(i == 0 ? IsNameStart(c) : IsNameChar(c))) return false;
+    }
+    return true;
+}
+
+// The length of the UTF-8 character at utf8[i] and its code point; false for a byte
+// that starts no well-formed character (libxml2 can pass such bytes on when it recovers
+// a document), which then counts as one byte.
+bool Utf8Char(std::string_view utf8, std::size_t i, std::size_t* length, char32_t* code) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+    const unsigned char b = at(0);
+    *length = 1;
+    *code = b;
+    if (b < 0x80) return true;
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
+    } else {
+        return false;
+    }
+    if (i + n > utf8.size()) return false;
+    char32_t c = b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char t = at(k);
+        if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return false;
+        c = (c << 6) | (t & 0x3F);
+    }
+    *length = n;
+    *code = c;
+    return true;
+}
+
+// Calls `mapped` with the CP932 of each run of characters that have a form and
+// `unmapped` with the code point of each well-formed character that has none; bytes of
+// no character stay in the runs, as the default character.
+template <class Mapped, class Unmapped>
+void SplitOnUnmapped(std::string_view utf8, Mapped mapped, Unmapped unmapped) {
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = 1;
+        char32_t code = 0;
+        const bool wellFormed = Utf8Char(utf8, i, &n, &code);
+        if (wellFormed && code >= 0x80 && text::FromUtf8(utf8.substr(i, n)).usedDefault) {
+            if (i > runStart) mapped(text::FromUtf8(utf8.substr(runStart, i - runStart)).text);
+            unmapped(code);
+            runStart = i + n;
+        }
+        i += n;
+    }
+    if (utf8.size() > runStart) mapped(text::FromUtf8(utf8.substr(runStart)).text);
+}
+
+void WriteReference(char32_t code, std::string& out) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "&#x%X;", static_cast<unsigned>(code));
+    out += buffer;
 }
 
 }  // namespace
 
+// Writes the tree; `ok` turns false at a name that is not an XML name.
+struct TreeWriter {
+    const Document& document;
+    std::string& out;
+    bool ok = true;
+
+    // Names are the document's own copies, each checked once.
+    std::unordered_map<const std::string*, bool> checked;
+
+    void Name(const std::string& name) {
+        auto [it, isNew] = checked.try_emplace(&name);
+        if (isNew) it->second = IsXmlName(name);
+        if (!it->second) ok = false;
+        out += name;
+    }
+
+    // A text or attribute value, with what it lost at loading as character references.
+    void Value(const Node& node, bool attribute) {
+        const std::string* original = document.OriginalOf(node);
+        if (!original) {
+            WriteEscaped(*node.NodeValue(), attribute, out);
+            return;
+        }
+        SplitOnUnmapped(
+            *original, [&](const std::string& run) { WriteEscaped(run, attribute, out); },
+            [&](char32_t code) { WriteReference(code, out); });
+    }
+
+    // A section cannot hold a reference: one that lost characters is closed before each
+    // and opened again after it (a run without text opens none).
+    void Section(const Node& node) {
+        const std::string* original = document.OriginalOf(node);
+        if (!original) {
+            WriteSection(*node.NodeValue(), out);
+            return;
+        }
+        SplitOnUnmapped(
+            *original, [&](const std::string& run) { WriteSection(run, out); },
+            [&](char32_t code) { WriteReference(code, out); });
+    }
+
+    void Write(const Node& node) {
+        const std::string& value = node.NodeValue() ? *node.NodeValue() : node.NodeName();
+        switch (node.NodeType()) {
+            case NodeType::Element: {
+                out += '<';
+                Name(node.NodeName());
+                for (const Node* attribute : node.Attributes()) {
+                    out += ' ';
+                    Name(attribute->NodeName());
+                    out += "=\"";
+                    Value(*attribute, true);
+                    out += '"';
+                }
+                if (!node.HasChildNodes()) {
+                    out += "/>";
+                    break;
+                }
+                out += '>';
+                for (const Node* child : node.ChildNodes()) Write(*child);
+                out += "</";
+                out += node.NodeName();
+                out += '>';
+                break;
+            }
+            case NodeType::Text:
+                Value(node, false);
+                break;
+            case NodeType::CData:
+                Section(node);
+                break;
+            // A character without a CP932 form reads as "?", so "?>" can appear in an
+            // instruction and "--" in a comment, where they would end it early or break
+            // the file: a blank parts them.
+            case NodeType::Comment:
+                out += "<!--";
+                WriteParted(value, '-', '-', out);
+                if (!value.empty() && value.back() == '-') out += ' ';
+                out += "-->";
+                break;
+            case NodeType::DocumentType:
+                // A declaration that lost a character at loading ("<!ENTITY e?") is no XML.
+                if (document.OriginalOf(node)) ok = false;
+                out += value;
+                break;
+            case NodeType::ProcessingInstruction:
+                out += "<?";
+                Name(node.NodeName());
+                if (!value.empty()) {
+                    out += ' ';
+                    WriteParted(value, '?', '>', out);
+                }
+                out += "?>";
+                break;
+            default:
+                break;
+        }
+    }
+};
+
 std::string Document::SaveToText() const {
     std::string out = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
+    TreeWriter writer{*this, out};
     for (const Node* child : root_->ChildNodes()) {
-        WriteNode(*child, out);
+        writer.Write(*child);
+        if (!writer.ok) return {};
         out += "\r\n";
     }
     return out;
 }
 
 files::FileError Document::SaveToFile(std::string_view path) const {
-    return files::WriteFileAtomic(path, SaveToText());
+    const std::string text = SaveToText();
+    if (text.empty()) return files::FileError::InvalidParameter;
+    return files::WriteFileAtomic(path, text);
 }
 
 }  // namespace platform::xml

@@ -158,6 +158,10 @@ public:
     bool LoadFromMemory(std::string_view bytes, const LoadOptions& options = {});
     bool LoadFromText(std::string_view cp932, const LoadOptions& options = {});
     const ParseError& LastError() const { return error_; }
+    // True when the last load met a character that CP932 has no form for: it reads as
+    // "?". A text, CDATA section or attribute value keeps such characters for saving
+    // while it holds the value it was loaded with; a name cannot keep them.
+    bool LostCharacters() const { return lostCharacters_; }
 
     // The document node: its children are the top-level comments, processing
     // instructions, the document type declaration and the document element.
@@ -172,14 +176,21 @@ public:
     // then each top-level node (the document type as it was read), each followed by CR
     // LF. Markup characters in texts and attribute values are escaped, and so are the line
     // ends and tabs that loading would not give back as they are; nothing is indented.
+    // Characters without a CP932 form that a text or value kept from loading are written
+    // as character references. Empty when an element, attribute or instruction name is
+    // not an XML name (one that lost a character at loading, or one a caller gave), or
+    // when the document type declaration lost a character: such a document cannot be
+    // written as XML.
     std::string SaveToText() const;
     // Writes SaveToText to the file through a temporary file and a rename, so that a
-    // failed save leaves the old file.
+    // failed save leaves the old file; InvalidParameter, the file untouched, when the
+    // document cannot be written as XML.
     files::FileError SaveToFile(std::string_view path) const;
 
 private:
     friend class Node;
     friend struct TreeBuilder;
+    friend struct TreeWriter;
 
     Node* NewNode(xml::NodeType type, std::string_view name);
     Node* NewNode(xml::NodeType type, const std::string* name);
@@ -190,10 +201,21 @@ private:
     bool Parse(int (*read)(void*, char*, int), void* source, std::size_t size,
                const char* encoding, const LoadOptions& options);
 
+    // What a text, CDATA section or attribute value that lost characters at loading was:
+    // the value as loaded and the document's own UTF-8.
+    struct Original {
+        std::string loaded;
+        std::string utf8;
+    };
+    // The UTF-8 to save for the node: its original while it holds the loaded value.
+    const std::string* OriginalOf(const Node& node) const;
+
     std::deque<Node> nodes_;  // every node of the document; stable addresses
     std::unordered_map<std::string_view, std::unique_ptr<const std::string>> names_;
     Node* root_ = nullptr;
     ParseError error_;
+    bool lostCharacters_ = false;
+    std::unordered_map<const Node*, Original> originals_;
 };
 
 }  // namespace platform::xml

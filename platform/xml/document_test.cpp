@@ -485,6 +485,63 @@ TEST(XmlSave, InstructionsAndCommentsStayWellFormed) {
     EXPECT_EQ(again.SaveToText(), saved);
 }
 
+std::string Utf8(std::u8string_view text) {
+    return std::string(text.begin(), text.end());
+}
+
+// Characters that CP932 has no form for read as "?", and the document says so. Texts,
+// sections and attribute values keep them for saving, as character references, while
+// they hold the value they were loaded with: a rewritten file loses nothing.
+TEST(XmlSave, CharactersWithoutACp932FormAreSavedAsReferences) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(
+        Utf8(u8"<r a=\"x\U0001F600y\"><t>p\u4E02q</t><c><![CDATA[a\U0001F600]]></c><d>\u4E02</d></r>")));
+    EXPECT_TRUE(doc.LostCharacters());
+    Node* r = doc.DocumentElement();
+    EXPECT_EQ(*r->GetAttribute("a"), "x?y");
+    EXPECT_EQ(r->ChildNodes()[0]->Text(), "p?q");
+    const std::string saved = doc.SaveToText();
+    EXPECT_NE(saved.find("<r a=\"x&#x1F600;y\"><t>p&#x4E02;q</t><c><![CDATA[a]]>&#x1F600;</c>"
+                         "<d>&#x4E02;</d></r>"),
+              std::string::npos)
+        << saved;
+    Document again;
+    ASSERT_TRUE(again.LoadFromMemory(saved));
+    EXPECT_TRUE(again.LostCharacters());
+    EXPECT_EQ(again.SaveToText(), saved);
+
+    // A value changed after loading is the caller's, "?" and all.
+    r->SetAttribute("a", "new");
+    r->ChildNodes()[0]->SetText("p?q");
+    EXPECT_NE(doc.SaveToText().find("<r a=\"new\"><t>p?q</t>"), std::string::npos);
+
+    Document plain;
+    ASSERT_TRUE(plain.LoadFromMemory(Utf8(u8"<写真情報 名=\"表ソ\">①</写真情報>")));
+    EXPECT_FALSE(plain.LostCharacters());
+}
+
+// A name that lost a character ("n?", also in the document type declaration) or that a
+// caller gave is not an XML name: such a document has no XML text, and its file is left
+// as it was.
+TEST(XmlSave, ADocumentWithANameThatIsNoXmlNameIsNotWritten) {
+    platform::files::TestFolder folder("xml");
+    const std::string path = folder.path() + "/doc.xml";
+    for (const std::u8string_view xml : std::initializer_list<std::u8string_view>{
+             u8"<n\u4E02/>", u8"<r n\u4E02=\"1\"/>", u8"<r><?p\U0001F600 x?></r>",
+             u8"<!DOCTYPE r [<!ENTITY e\U0001F600 \"x\">]><r/>"}) {
+        Document doc;
+        ASSERT_TRUE(doc.LoadFromMemory(Utf8(xml))) << Utf8(xml);
+        EXPECT_TRUE(doc.LostCharacters());
+        EXPECT_EQ(doc.SaveToText(), "") << Utf8(xml);
+        WriteBytes(path, "old");
+        EXPECT_EQ(doc.SaveToFile(path), files::FileError::InvalidParameter);
+        EXPECT_EQ(ReadBytes(path), "old");
+    }
+    Document made;
+    made.AddChild("a b");
+    EXPECT_EQ(made.SaveToText(), "");
+}
+
 // Inputs the fuzz target once failed on: what loads saves to a text that loads again
 // and saves to the same bytes.
 TEST(XmlSave, FuzzFindingsSaveStably) {

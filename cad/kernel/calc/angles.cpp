@@ -43,6 +43,15 @@ int qoCalArcAngle360(double* start, double* end) noexcept {
     double s = *start;
     double e = *end;
     bool changed = false;
+    // Whole turns are taken off below by products that lose the angle's place when it lies
+    // far out (3e297 turns of 1e300 degrees leave 1e284 of rounding): such an angle is
+    // brought near exactly first, with its span kept when that is within two turns.
+    if (std::fabs(s) > 1e6 * 360.0 || std::fabs(e) > 1e6 * 360.0) {
+        const double span = e - s;
+        s = cad::calc::NearTurn(s);
+        e = std::fabs(span) <= 720.0 ? s + span : cad::calc::NearTurn(e);
+        changed = true;
+    }
     if (s > e) {
         s -= (1.0 + std::trunc((s - e + a) / 360.0)) * 360.0;
         changed = true;

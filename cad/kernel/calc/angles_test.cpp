@@ -210,4 +210,11 @@ TEST(Angles, TheBoxOfAnArcWithDamagedAnglesIsFound) {
     qoComAmnx(&box, &arc);  // returned: the span was held to one turn
     EXPECT_LE(box.Max.x, 1.0 + 1e-9);
     EXPECT_GE(box.Min.x, -1.0 - 1e-9);
+    // Far up a step of 90 degrees no longer changes the angle: a start of 3e26 is
+    // brought near as well.
+    DRect far{{1e300, 1e300}, {-1e300, -1e300}};
+    const DtArc up{{0, 0}, 1.0, 3.0288314898804568e+26, 6.9522661687887631e+274, 0};
+    qoComAmnx(&far, &up);
+    EXPECT_LE(far.Max.y, 1.0 + 1e-9);
+    EXPECT_GE(far.Min.y, -1.0 - 1e-9);
 }

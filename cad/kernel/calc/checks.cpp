@@ -18,6 +18,9 @@ int qoCalAngleOutOfRange(double start, double end, double angle, double r) noexc
 int qoCalAngleOutOfRangeWithin(double start, double end, double angle, double t) noexcept {
     if (std::fabs(end - start) > 360.0 - t) return 0;
     qoCalArcAngle360(&start, &end);
+    // A file's angle can lie any number of turns out, and far enough a turn no longer
+    // changes it: the loops below fold it from near.
+    angle = cad::calc::NearTurn(angle);
     const double lo = start - t;
     const double hi = end + t;
     if (angle < lo) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cad/kernel/calc/tolerance.h"
 
 namespace {
@@ -34,6 +36,19 @@ TEST(AngleSpan, ChkdegrAndArcs) {
     EXPECT_EQ(qoCalChkdegr(0, 90, 450, 1), 1);
     EXPECT_EQ(qoCalChkdegr(0, 90, -270, 1), 1);
     EXPECT_EQ(qoCalAngleOutOfRange(0, 90, 100, 1), 1);
+    // Angles any number of turns out fold exactly (at 1e19 a turn was lost in the rounding
+    // and the fold never ended): 1e19 lies at 280 degrees.
+    EXPECT_EQ(qoCalChkdegr(0, 90, 45 + 360.0 * 1e12, 1), 1);
+    EXPECT_EQ(qoCalChkdegr(270, 290, 1e19, 1), 1);
+    EXPECT_EQ(qoCalChkdegr(0, 90, 1e19, 1), 0);
+    EXPECT_EQ(qoCalChkdegr(270, 290, -1e19, 1), 0);  // -1e19 lies at 80
+    EXPECT_EQ(qoCalChkdegr(0, 90, -1e19, 1), 1);
+    // Spans far out are brought near exactly: 1e300 degrees left 1e284 of rounding after
+    // its whole turns were taken off, and the fold of the angle towards it never ended.
+    const double far = std::fmod(1e300, 360.0);
+    EXPECT_EQ(qoCalChkdegr(1e300, 1e300, far, 1), 1);
+    EXPECT_EQ(qoCalChkdegr(1e300, 1e300, far + 180, 1), 0);
+    EXPECT_EQ(qoCalChkdegr(-1e300, -1e300, 360 - far, 1), 1);
     DtArc cw{};
     cw.R = 1;
     cw.As = 90;

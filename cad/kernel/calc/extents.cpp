@@ -26,11 +26,12 @@ void qoComAmnx(DRect* r, const DtArc* c) noexcept {
     p = cad::calc::PointAtAngle(arc.Center, arc.R, e);
     qoComPmnx(r, &p);
     // Damaged angles (far out, or a span of more than a turn) would keep the loops below
-    // going: the span is held to one turn and a far start is brought near first.
+    // going: the span is held to one turn and a far start, on either side, is brought
+    // near first (far up, a step of 90 degrees no longer changes the angle).
     if (!(e - s <= 360.0)) e = s + 360.0;
-    if (s < -1e6 * 360.0) {
-        const double span = e - s;
-        s = std::fmod(s, 360.0);
+    if (std::fabs(s) > 1e6 * 360.0) {
+        const double span = std::fmin(e - s, 360.0);
+        s = cad::calc::NearTurn(s);
         e = s + span;
     }
     while (s < 0.0) {

@@ -65,6 +65,9 @@ TEST(Degrees, ConversionsAndFolding) {
     EXPECT_EQ(atan2d(0, -1), 180);
     EXPECT_EQ(atan2d(0, 0), 0);
     EXPECT_EQ(atan2d(-0.0, 1), 0);
+    // Tiny negative angles stay below 360 (they rounded up to it) and keep their order.
+    for (double y : {-1e-300, -1e-14, -2.8e-14}) EXPECT_LT(atan2d(y, 1), 360) << y;
+    EXPECT_LT(atan2d(-1e-13, 1), atan2d(-1e-300, 1));
     EXPECT_EQ(asind(1.0000001), 0);
     EXPECT_EQ(acosd(-1), 180);
     EXPECT_EQ(acosd(1.5), 0);

@@ -33,11 +33,14 @@ inline double atand(double x) noexcept {
 }
 
 // Direction of the vector (x, y) in [0, 360): y first, as the C library's atan2; 0 for
-// the exact zero vector.
+// the exact zero vector. A direction a hair below +x (a negative angle nearer 0 than half
+// a unit in the last place of 360) would round up to 360: it is the largest double below.
 inline double atan2d(double y, double x) noexcept {
     if (x == 0.0 && y == 0.0) return 0.0;
     const double a = std::atan2(y, x) * 180.0 / cad::calc::detail::kPi;
-    return a < 0.0 ? a + 360.0 : a;
+    if (!(a < 0.0)) return a;
+    const double turned = a + 360.0;
+    return turned < 360.0 ? turned : std::nextafter(360.0, 0.0);
 }
 
 }  // extern "C"

@@ -152,7 +152,7 @@ protected:
     void SetRecordCount(std::uint32_t count) { m_dwRecordCount = count; }
 
 private:
-    void ReadBlocks(CArchive& ar, std::uint8_t* base, std::uint32_t count, const char* className);
+    void ReadBlocks(CArchive& ar, std::uint32_t count, const char* className);
     int ReadExtended(std::uint32_t exNo, DtbRecord* rec, int result) const;
     // Hands record n to fn: its cell, or a full read into rec. 0 go on, else the result.
     int PassRecord(std::uint32_t flags, std::uint32_t n, DtbRecord* rec, DtbLoopProc fn, long data,

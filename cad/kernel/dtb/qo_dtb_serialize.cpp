@@ -116,12 +116,13 @@ void CQoDtb::Serialize(CArchive& ar) {
             // Every block needs its two lengths.
             ar.CheckRemaining((count + kCellsPerBlock - 1) / kCellsPerBlock, 8);
         }
-        if (GetPtr(count + 1) == nullptr) throw CMemoryException();
-        auto* base = static_cast<std::uint8_t*>(GetBasePtr());
         if (marker != kCompressMarker) {
+            if (GetPtr(count + 1) == nullptr) throw CMemoryException();
+            auto* base = static_cast<std::uint8_t*>(GetBasePtr());
             ar.EnsureRead(base, count * static_cast<unsigned>(kCellSize));
         } else {
-            ReadBlocks(ar, base, count, className);
+            ReadBlocks(ar, count, className);
+            if (GetPtr(count + 1) == nullptr) throw CMemoryException();
         }
         SetRecordCount(count);
     }
@@ -136,9 +137,10 @@ void CQoDtb::Serialize(CArchive& ar) {
 
 // The compressed cells. The block count and every length are checked against the record
 // count before a byte lands in the store: a damaged block fails with badIndex and the
-// database keeps the cells of the blocks before it.
-void CQoDtb::ReadBlocks(CArchive& ar, std::uint8_t* base, std::uint32_t count,
-                        const char* className) {
+// database keeps the cells of the blocks before it. The store grows block by block: a
+// block's few bytes say nothing of the count, which would otherwise take the room of all
+// its blocks (a file of a kilobyte asked for gigabytes of disk) before the first failed.
+void CQoDtb::ReadBlocks(CArchive& ar, std::uint32_t count, const char* className) {
     std::int32_t blocks = 0;
     ar >> blocks;
     const std::uint32_t expected = (count + kCellsPerBlock - 1) / kCellsPerBlock;
@@ -160,7 +162,9 @@ void CQoDtb::ReadBlocks(CArchive& ar, std::uint8_t* base, std::uint32_t count,
             static_cast<unsigned long>(storedLen) > kZlibBufferBytes) {
             fail(0, 0);
         }
-        std::uint8_t* dst = base + static_cast<std::size_t>(b) * kBlockBytes;
+        if (GetPtr(b * kCellsPerBlock + cells) == nullptr) throw CMemoryException();
+        // Fetched after the growth: a mapped store may have moved.
+        std::uint8_t* dst = static_cast<std::uint8_t*>(GetBasePtr()) + static_cast<std::size_t>(b) * kBlockBytes;
         if (storedLen == 0) {
             ar.EnsureRead(dst, static_cast<unsigned>(full));
             continue;

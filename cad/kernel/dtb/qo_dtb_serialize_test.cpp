@@ -196,6 +196,16 @@ TEST_F(DtbBlock, RejectsDamagedBlocksBeforeStoringThem) {
     SetAt<std::uint32_t>(raw, at - 16, 0);
     SetAt<std::uint32_t>(raw, at - 32, 0x7FFFFFFF);
     EXPECT_EQ(LoadCause(raw, back), CArchiveException::endOfFile);
+    // Compressed, the count's blocks need only their lengths: a damaged count of 2000
+    // blocks over the bytes of two grows the store block by block, not for 110 MB first.
+    Bytes many = good;
+    SetAt<std::uint32_t>(many, at - 32, 512 * 2000);
+    SetAt<std::int32_t>(many, at, 2000);
+    many.resize(many.size() + 2000 * 8, 0);
+    CQoDtb grown;
+    EXPECT_EQ(LoadCause(many, grown), CArchiveException::badIndex);
+    EXPECT_EQ(grown.GetRecordCount(), 512u);
+    EXPECT_LT(grown.GetMappingSize(), std::size_t{4} << 20);
 }
 
 }  // namespace

@@ -37,26 +37,11 @@ void CopyItems(const CQoParamPropArray& from, CQoParamPropArray& to) {
     }
 }
 
-// Reads an array of objects, keeping them only when every one is of the class.
+// Reads an array of owned objects of the class (see QoParamLoadObjects).
 template <class T, class Array>
-void LoadOwned(CArchive& ar, Array& to, const char* className) {
-    CObArray read;
-    try {
-        read.Serialize(ar);
-    } catch (...) {
-        for (INT_PTR i = 0; i < read.GetSize(); ++i) delete read.GetAt(i);
-        throw;
-    }
-    bool bad = false;
-    for (INT_PTR i = 0; i < read.GetSize(); ++i) {
-        CObject* ob = read.GetAt(i);
-        if (ob != nullptr && !ob->IsKindOf(VT_RUNTIME_CLASS(T))) bad = true;
-    }
-    if (bad) {
-        for (INT_PTR i = 0; i < read.GetSize(); ++i) delete read.GetAt(i);
-        throw CArchiveException(CArchiveException::badClass, className);
-    }
-    for (INT_PTR i = 0; i < read.GetSize(); ++i) to.Add(static_cast<T*>(read.GetAt(i)));
+void LoadOwned(CArchive& ar, Array& to, bool keepNulls) {
+    for (std::unique_ptr<CObject>& ob : QoParamLoadObjects(ar, VT_RUNTIME_CLASS(T), keepNulls))
+        to.Add(static_cast<T*>(ob.release()));
 }
 
 template <class Array>
@@ -183,8 +168,9 @@ void CQoParamOpCtrl::Serialize(CArchive& ar) {
     const std::uint32_t version = QoParamLoadTag(ar, kTag, 2, "CQoParamOpCtrl");
     Clear();
     ar >> m_strName >> m_dwNextSerial;
-    LoadOwned<CQoParamOpRec>(ar, m_aOpRec, "CQoParamOpCtrl");
-    LoadOwned<CQoParamPropItem>(ar, m_aUserItem, "CQoParamOpCtrl");
+    // A null operation record is skipped: every use of the list takes a record.
+    LoadOwned<CQoParamOpRec>(ar, m_aOpRec, false);
+    LoadOwned<CQoParamPropItem>(ar, m_aUserItem, true);
     m_aDispOrder.Serialize(ar);
     m_wId = 0;
     // Controllers written before the id was stored read as id 0.
@@ -204,7 +190,7 @@ void CQoParamOpCtrl::SerializeArrangeData(CArchive& ar) {
     RemoveArrangeData();
     QoParamLoadTag(ar, kTag, 1, "CQoParamOpCtrl");
     ar >> m_strPath >> m_strName >> m_BasePoint.x >> m_BasePoint.y;
-    LoadOwned<CQoParamPropItem>(ar, m_aArrangeItem, "CQoParamOpCtrl");
+    LoadOwned<CQoParamPropItem>(ar, m_aArrangeItem, true);
 }
 
 int CQoParamOpCtrl::Add(const CQoParamOpRec& rec) {

@@ -205,33 +205,12 @@ void CQoParamOpRec::Serialize(CArchive& ar) {
     if (ar.Read(m_Block, kParamOpBlockBytes) != kParamOpBlockBytes) {
         throw CArchiveException(CArchiveException::badIndex, "CQoParamOpRec");
     }
-    // Read into plain arrays first: the archive yields CObject pointers of any class,
-    // and only the expected ones may be kept.
-    CObArray vertices;
-    CObArray items;
-    try {
-        vertices.Serialize(ar);
-        items.Serialize(ar);
-    } catch (...) {
-        for (INT_PTR i = 0; i < vertices.GetSize(); ++i) delete vertices.GetAt(i);
-        for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items.GetAt(i);
-        throw;
-    }
-    bool bad = false;
-    for (INT_PTR i = 0; i < vertices.GetSize(); ++i) {
-        CObject* ob = vertices.GetAt(i);
-        bad = bad || (ob != nullptr && !ob->IsKindOf(VT_RUNTIME_CLASS(CDWordArray)));
-        m_aVertex.Add(ob);
-    }
-    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
-        CObject* ob = items.GetAt(i);
-        bad = bad || (ob != nullptr && !ob->IsKindOf(VT_RUNTIME_CLASS(CQoParamPropItem)));
-        m_aItem.CObArray::Add(ob);
-    }
-    if (bad) {
-        Clear();
-        throw CArchiveException(CArchiveException::badClass, "CQoParamOpRec");
-    }
+    // Both lists are read before either is kept, so that a refusal in the second frees
+    // the first.
+    auto vertices = QoParamLoadObjects(ar, VT_RUNTIME_CLASS(CDWordArray), true);
+    auto items = QoParamLoadObjects(ar, VT_RUNTIME_CLASS(CQoParamPropItem), true);
+    for (std::unique_ptr<CObject>& ob : vertices) m_aVertex.Add(ob.release());
+    for (std::unique_ptr<CObject>& ob : items) m_aItem.CObArray::Add(ob.release());
 }
 
 void CQoParamOpRec::SetParamNo(std::uint32_t number) {

@@ -30,6 +30,20 @@ std::uint32_t QoParamLoadTag(CArchive& ar, const char* tag, std::uint32_t maxVer
     return version;
 }
 
+std::vector<std::unique_ptr<CObject>> QoParamLoadObjects(CArchive& ar, const CRuntimeClass* cls,
+                                                         bool keepNulls) {
+    const std::uint32_t n = ar.ReadCount();
+    // Each element takes at least its two-byte tag.
+    ar.CheckRemaining(n, 2);
+    std::vector<std::unique_ptr<CObject>> read;
+    read.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::unique_ptr<CObject> ob(ar.ReadNewObject(cls));
+        if (ob != nullptr || keepNulls) read.push_back(std::move(ob));
+    }
+    return read;
+}
+
 CQoParamPropItem::CQoParamPropItem() = default;
 
 CQoParamPropItem::CQoParamPropItem(const CQoParamPropItem& other) : CObject() {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
@@ -134,3 +136,9 @@ public:
 void QoParamStoreTag(CArchive& ar, const char* tag, std::uint32_t version);
 std::uint32_t QoParamLoadTag(CArchive& ar, const char* tag, std::uint32_t maxVersion,
                              const char* className);
+// Reads an archived object array whose objects the reader owns: each element is a new
+// object of the class or null (nulls are kept only with keepNulls). A reference to an
+// object read before (a file naming one object twice would give it two owners) or
+// another class raises the archive's exception; what was read is then freed.
+std::vector<std::unique_ptr<CObject>> QoParamLoadObjects(CArchive& ar, const CRuntimeClass* cls,
+                                                         bool keepNulls);

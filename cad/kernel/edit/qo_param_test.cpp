@@ -320,6 +320,34 @@ TEST(ParamOpCtrl, ArchiveMatchesTheFixtureAndOldVersionsHaveNoId) {
     EXPECT_EQ(read.GetUserParamItemCount(), 1);
 }
 
+// A file may name one object twice (a reference to one read before), which would give
+// it two owners and free it twice, or hold a null record, which nothing can use.
+TEST(ParamOpCtrl, AnObjectNamedTwiceIsRefusedAndNullRecordsAreSkipped) {
+    auto* rec = new CQoParamOpRec;
+    auto* item = new CQoParamPropItem(SampleItem());
+    rec->m_aItem.Add(item);
+    CQoParamOpCtrl written;
+    written.m_aOpRec.Add(rec);
+    written.m_aOpRec.Add(rec);
+    const Bytes sameRecord = Store([&](CArchive& ar) { written.Serialize(ar); });
+    written.m_aOpRec.RemoveAt(1);
+    written.m_aUserItem.Add(item);  // also an item of the record
+    const Bytes sharedItem = Store([&](CArchive& ar) { written.Serialize(ar); });
+    written.m_aUserItem.RemoveAll();
+    written.m_aOpRec.InsertAt(0, static_cast<void*>(nullptr));
+    const Bytes nullRecord = Store([&](CArchive& ar) { written.Serialize(ar); });
+
+    for (const Bytes& bytes : {sameRecord, sharedItem}) {
+        CQoParamOpCtrl read;
+        EXPECT_EQ(ArchiveCause([&] { Load(bytes, [&](CArchive& ar) { read.Serialize(ar); }); }),
+                  CArchiveException::badIndex);
+    }
+    CQoParamOpCtrl read;
+    Load(nullRecord, [&](CArchive& ar) { read.Serialize(ar); });
+    ASSERT_EQ(read.GetCount(), 1);
+    EXPECT_EQ(read.GetOpRec(0)->m_aItem.GetSize(), 1);
+}
+
 Bytes ArrangeFixture() {
     return Cat({HexBytes("12 40506172616d417272616e67654461746140 01000000"),
                 HexBytes("00 02 5031 0000000000000040 0000000000000000"), HexBytes("0100"),

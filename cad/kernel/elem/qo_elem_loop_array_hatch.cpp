@@ -110,6 +110,14 @@ int CQoElemLoopArray::Hatching(const DPoint* base, double pitch, double angle, H
         const double p = std::fabs(pitch);
         y0 = base->y + p * std::trunc((maxY - base->y + 1e-10) / p);
     }
+    // Scan lines cost time whether they cross anything or not, and a damaged extent or
+    // pitch asks for any number of them: more than 65536 for each element of the loops
+    // are not scanned.
+    double elements = 0;
+    for (const CQoElemArray* loop : rotated.m_loops)
+        if (loop != nullptr) elements += loop->GetCount();
+    const double lines = (maxY - minY) / std::fabs(pitch) + 1.0;
+    if (lines > 65536.0 * std::max(1.0, elements)) return 0;
     std::vector<ScanCandidates> candidates;
     for (const CQoElemArray* loop : rotated.m_loops)
         candidates.emplace_back(loop != nullptr ? *loop : CQoElemArray(), pitch > 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -252,6 +253,21 @@ TEST(QoElemLoopArrayOps, SewHatchingJoinsTheLinesIntoOnePath) {
     ExpectConnected(path);
     CQoElemArray none;
     EXPECT_EQ(CQoElemLoopArray::SewHatching(loops, none, 2, &path, &start, 0), 0);
+}
+
+// A pitch or extent out of all proportion (from a damaged file) would scan for ever,
+// crossing nothing: more than 65536 scan lines an element are not scanned.
+TEST(QoElemLoopArrayOps, HatchingScansAtMost65536LinesAnElement) {
+    CQoElemLoopArray loops;
+    loops.AddDt(Square(0, 0, 10, 10));
+    const DPoint base{0, 0};
+    const auto start = std::chrono::steady_clock::now();
+    CQoElemArray fine, none;
+    EXPECT_EQ(loops.Hatching(&base, 10.0 / 200000, 0, &fine), 1);  // 200,000 lines of 262,144
+    EXPECT_EQ(fine.GetCount(), 199999);
+    EXPECT_EQ(loops.Hatching(&base, 10.0 / 300000, 0, &none), 0);
+    EXPECT_EQ(none.GetCount(), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
 }
 
 TEST(QoElemLoopArrayOps, SewHatchingAroundAHole) {

@@ -16,6 +16,7 @@ namespace {
 constexpr char kMark[] = "THUMBNAIL";  // with three zeros: 12 bytes
 constexpr char kExtraName[] = "FigTumbNail";
 constexpr std::size_t kHeaderBytes = 20;
+constexpr std::size_t kMostInflated = 1032;  // bytes that deflate makes of one at most
 constexpr int kMaxThumbnails = 20;
 constexpr std::uint32_t kFigureFormatWithThumbnails = 0x01900000;
 constexpr std::size_t kThumbnailPositionAt = 2542;
@@ -220,10 +221,13 @@ HBITMAP CQoFigThumbnail::GetThumbNailBitmap(int index) {
         entry.offset > blockSize || entry.length > blockSize - entry.offset ||
         std::memcmp(block + entry.offset - 4, "ZCmp", 4) != 0)
         return nullptr;
+    // Deflate makes at most 1032 bytes of one: a picture larger than its compressed bytes
+    // can give is damage (a block of a few bytes promised 32767 x 32767 pixels, 3 GB).
+    const std::size_t size = static_cast<std::size_t>(RowBytes(entry.width)) * entry.height;
+    if (size / kMostInflated > entry.length) return nullptr;
     void* bits = nullptr;
     HBITMAP section = NewSection(entry.width, entry.height, &bits);
     if (!section) return nullptr;
-    const std::size_t size = static_cast<std::size_t>(RowBytes(entry.width)) * entry.height;
     unsigned long produced = static_cast<unsigned long>(size * 1.5);
     std::vector<unsigned char> pixels(produced);
     if (zLib_uncompress(pixels.data(), &produced, block + entry.offset, entry.length) != 0) {

@@ -241,6 +241,12 @@ TEST(FigThumbnail, ReadFromAStreamAndDamagedBlocks) {
     EXPECT_EQ(thumbs.GetThumbNailBitmap(0), nullptr);
     MemoryStream s2(FigureFile(0x01900000, block.substr(0, block.size() - 20)));
     EXPECT_EQ(thumbs.OpenForStreamRead(&s2), 0);
+    // A picture larger than its compressed bytes can give is refused before it is made.
+    std::string huge = block;
+    huge.replace(20, 4, std::string("\xFF\x7F\xFF\x7F", 4));  // 32767 x 32767
+    MemoryStream s3(FigureFile(0x01900000, huge));
+    ASSERT_EQ(thumbs.OpenForStreamRead(&s3), 1);
+    EXPECT_EQ(thumbs.GetThumbNailBitmap(0), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "cad/kernel/util/qo_creator.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "cad/kernel/figure/qo_fig_view_calls.h"
@@ -21,6 +24,16 @@ constexpr std::uint32_t kVersion = 1;
 constexpr int kHighestNo = 255;
 constexpr unsigned kFirstNameText = 5040;
 constexpr int kMaxBits = 2048;
+
+// The dots of a dash or gap: length x scale + 0.5, truncated toward zero. A file's
+// lengths are any float: the dots are held to 2^40 either way (a pattern stops at 2048
+// bits of at most 32 dots) and NaN counts as 0, so that the sums stay exact integers.
+std::int64_t PitchDots(float length, double dotsPerMm) {
+    const double dots = length * dotsPerMm + 0.5;
+    if (std::isnan(dots)) return 0;
+    constexpr double kLimit = static_cast<double>(std::int64_t{1} << 40);
+    return static_cast<std::int64_t>(std::clamp(dots, -kLimit, kLimit));
+}
 
 // Bit i of a device style's pattern (see QoGdiStyle).
 void PatternBitOn(std::uint32_t* pattern, int i) {
@@ -225,20 +238,21 @@ int CQoLineStyleCtrl::UpdateGdi(CQoGdi* gdi, double dotsPerMm) const {
         const CQoLineStyle& style = *m_Table.GetAt(i);
         const LinePitch& pitch = style.m_Pitch;
         const int pairs = std::min<int>(pitch.Count, 8);
-        int dash[8], gap[8], total = 0;
+        std::int64_t dash[8], gap[8], total = 0;
         for (int p = 0; p < pairs; ++p) {
-            dash[p] = std::max(1, static_cast<int>(pitch.Pair[p].Dash * dotsPerMm + 0.5));
-            gap[p] = static_cast<int>(pitch.Pair[p].Gap * dotsPerMm + 0.5);
+            dash[p] = std::max<std::int64_t>(1, PitchDots(pitch.Pair[p].Dash, dotsPerMm));
+            gap[p] = PitchDots(pitch.Pair[p].Gap, dotsPerMm);
             total += dash[p] + gap[p];
         }
-        const int unit = std::max(1, total / kMaxBits);
+        const std::int64_t unit = std::max<std::int64_t>(1, total / kMaxBits);
         QoGdiStyle record{};
-        record.nPitch = unit;
+        // The surface holds the unit to 1 to 32 itself.
+        record.nPitch = static_cast<int>(std::min<std::int64_t>(unit, INT32_MAX));
         int bits = 0;
         for (int p = 0; p < pairs && bits < kMaxBits; ++p) {
-            for (int n = std::max(1, dash[p] / unit); n > 0 && bits < kMaxBits; --n)
+            for (std::int64_t n = std::max<std::int64_t>(1, dash[p] / unit); n > 0 && bits < kMaxBits; --n)
                 PatternBitOn(record.dwPattern, bits++);
-            for (int n = gap[p] / unit; n > 0 && bits < kMaxBits; --n) ++bits;
+            for (std::int64_t n = gap[p] / unit; n > 0 && bits < kMaxBits; --n) ++bits;
         }
         record.nBits = bits;
         if (bits == 0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "cad/kernel/figure/qo_table_testing.h"
@@ -131,6 +132,29 @@ TEST(LineStyleCtrl, UpdateGdiTurnsPitchesIntoDots) {
     EXPECT_EQ(gdi.GetStyle(40)->nPitch, 2);
     EXPECT_EQ(gdi.GetStyle(40)->nBits, 2048);
     EXPECT_EQ(Bits(*gdi.GetStyle(40), 1998, 4), "1100");
+}
+
+// A file's lengths can be anything a float holds: huge dashes and gaps add up without
+// overflow (each held to 2^40 dots), NaN counts as no length.
+TEST(LineStyleCtrl, UpdateGdiTakesAnyLengthsOfAFile) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    CQoLineStyleCtrl ctrl;
+    ctrl.Add(Style("huge", {{3e38f, 3e38f}, {3e38f, 3e38f}, {3e38f, 3e38f}, {3e38f, 3e38f},
+                            {3e38f, 3e38f}, {3e38f, 3e38f}, {3e38f, 3e38f}, {3e38f, 3e38f}}), 10);
+    ctrl.Add(Style("nan", {{nan, nan}}), 11);
+    ctrl.Add(Style("negative", {{-inf, -3e38f}, {2, 1}}), 12);
+    CQoGdi gdi;
+    ASSERT_EQ(ctrl.UpdateGdi(&gdi, 3.78), 1);
+    // 16 x 2^40 dots: unit 2^33 (held to 32 by the surface); each dash 128 bits, each gap 128.
+    const CQoGdi::_DGSTYLE* huge = gdi.GetStyle(10);
+    EXPECT_EQ(huge->nBits, 2048);
+    EXPECT_EQ(Bits(*huge, 126, 4), "1100");
+    EXPECT_EQ(Bits(*huge, 254, 4), "0011");
+    EXPECT_EQ(gdi.GetStyle(11)->nBits, 1);
+    // A dash of at least one dot, a gap of none; then 8 dots and 4.
+    EXPECT_EQ(gdi.GetStyle(12)->nBits, 13);
+    EXPECT_EQ(Bits(*gdi.GetStyle(12), 0, 13), "1111111110000");
 }
 
 // The dashed style under 1 with base 0: "@LineStyleCtrl@", one "@LineStyle@" record.

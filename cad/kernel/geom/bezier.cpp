@@ -157,6 +157,14 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
     std::copy(src, src + n, scratch.begin());
     const int count = AddControlPoints(n, scratch.data(), flags | kComplete);
     const int segments = (count - 1) / 3;
+    // A file's points and tolerance can ask for millions of points: past 4096 the array
+    // takes room for as many again at each power of two, where its own step of at most
+    // 1024 points copied the points so far over and over (a curve took seconds).
+    auto add = [&out](const DPoint& q) {
+        const int had = out.GetCount();
+        if (had >= 4096 && (had & (had - 1)) == 0) out.SetSize(had, had);
+        out.Add(q);
+    };
 
     for (int j = 0; j < segments; ++j) {
         const DPoint* p = &scratch[3 * j];
@@ -194,7 +202,7 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
                 if (b >= 1) break;
                 if (k > 0) {
                     a = b - h;
-                    out.Add(DPoint{seg.GetX(a), seg.GetY(a)});
+                    add(DPoint{seg.GetX(a), seg.GetY(a)});
                     b = a + h;
                 } else {
                     if (h / 2 < kSmallestStep) break;
@@ -203,8 +211,9 @@ int CBezierCurve3::GenerateBezier3(const CDPointArray& in, CDPointArray& out, un
                 }
             }
         }
-        if (seg.straight || (!closed && j == segments - 1)) out.Add(p[3]);
+        if (seg.straight || (!closed && j == segments - 1)) add(p[3]);
     }
+    out.SetSize(out.GetCount(), 0);  // the usual growth again
 
     // One trailing point after the last whole segment: a straight piece to it. A closed
     // figure's trailing point is its first point, which the closed polyline reaches anyway.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -176,6 +178,19 @@ TEST(CBezierCurve3, GenerateBezier3SmallInputs) {
     const std::vector<DPoint> collinear = {{0, 0}, {2, 1}, {4, 2}};
     ASSERT_EQ(CBezierCurve3::GenerateBezier3(Array(collinear), out, 0, 0), 2);
     EXPECT_EQ(Distance(out[1], {4, 2}), 0);
+}
+
+// A file's tolerance can ask for millions of points: they are appended in linear time
+// (the array's step of at most 1024 points copied them over and over for seconds).
+TEST(CBezierCurve3, GenerateBezier3MakesMillionsOfPointsQuickly) {
+    const std::vector<DPoint> pts = {{0, 0}, {1e6, 3e6}, {4e6, 3e6}, {6e6, -1e6}};
+    CDPointArray out;
+    const auto start = std::chrono::steady_clock::now();
+    const int n = CBezierCurve3::GenerateBezier3(Array(pts), out, 0, 2e-6);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_GT(n, 1000000);
+    EXPECT_EQ(out.GetCount(), n);
+    EXPECT_EQ(Distance(out[n - 1], pts[3]), 0);
 }
 
 TEST(CBezierCurve3, GenerateBezier3FollowsTheCurveWithinTheTolerance) {

@@ -259,7 +259,11 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& p, unsigned long flags, doub
     for (std::size_t j = 1; j < k; ++j) t[j] /= length;
     t[k - 1] = 1.0;
     const double steps = length / step;
-    if (!(steps > 1.0 && steps < static_cast<double>(INT_MAX))) return 0;
+    // A file's step and points can ask for any number of samples: more than 65536 for each
+    // defining point, or than 2^24 in all (a quarter of a gigabyte of points), are not
+    // made (five points asked for 767,000 samples, which cost seconds in a fuzzing run).
+    const double most = std::min(65536.0 * static_cast<double>(k), static_cast<double>(1 << 24));
+    if (!(steps > 1.0 && steps <= most)) return 0;
     const int m = static_cast<int>(steps);
     if (m <= 1) return 0;
     std::vector<double> xs(k);
@@ -272,6 +276,9 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& p, unsigned long flags, doub
     const SplineCoordinate sy(t, std::move(ys), closed);
     std::size_t next = 0;
     DPoint knot{};
+    // Room for all samples at once: the array's own growth step of at most 1024 points
+    // copied the points made so far over and over (550,000 samples took seconds).
+    m_points.SetSize(m_points.GetCount(), m + static_cast<int>(k));
     for (int i = 0; i < m; ++i) {
         const double u = i == m - 1 ? 1.0 : i * step / length;
         while (next < k && t[next] <= u) {
@@ -282,6 +289,7 @@ int CDtPolyLine::GenerateSpline(const CDPointArray& p, unsigned long flags, doub
         if (!ZERO(Distance(sample, knot))) m_points.Add(sample);
     }
     if (closed) m_points.RemoveAt(m_points.GetCount() - 1);
+    m_points.SetSize(m_points.GetCount(), 0);  // the usual growth again
     Sync();
     SetClose(closed ? 1 : 0);
     SetApprox(1);

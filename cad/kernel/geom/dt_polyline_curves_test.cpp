@@ -269,6 +269,12 @@ TEST(CDtPolyLineCurves, SplineSamplingAndFailures) {
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 0.0), 0);
     EXPECT_EQ(pl.GetCount(), 0);
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 2.5), 0);  // one step only
+    // A step that asks for more than 65536 samples a defining point makes none (a file's
+    // step of 1e-7 on a line of 4 asked for 40 million points).
+    EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 1e-7), 0);
+    EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 1.0 / 65536), 0);  // 262,144
+    ASSERT_EQ(pl.GenerateSpline(CDPointArray(two, 2), 0, 1.0 / 32768), 1);  // 131,072
+    EXPECT_EQ(pl.GetCount(), 2 * 65536);
     const DPoint same[] = {{1, 1}, {1, 1.0000001}, {1, 1}};
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(same, 3), 0, 0.1), 0);
     EXPECT_EQ(pl.GenerateSpline(CDPointArray(two, 1), 1, 0.1), 0);

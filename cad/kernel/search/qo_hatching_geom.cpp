@@ -425,7 +425,9 @@ int CQoHatching::Apply(const void* op) {
     const Tables t = GetTables();
     std::int64_t total = 0;
     for (int i = 0; i < t.info->nLoop; ++i) total += t.loops[i].nElem;
-    int rest = 0;  // points of the current polyline still to come in continuations
+    // Points of the current polyline still to come in continuations; 64 bits, as a
+    // file's count can be any 32-bit value.
+    std::int64_t rest = 0;
     for (std::int64_t i = 0; i < total; ++i) {
         DtElement e;
         std::memcpy(&e, &t.elems[i], sizeof e);
@@ -442,9 +444,10 @@ int CQoHatching::Apply(const void* op) {
             DPoint pts[4];
             std::memcpy(pts, &e.Elem, sizeof pts);
             const bool head = e.Kind == kDtElemPolyLineFirst;
-            const int count = head ? std::min(3, e.Elem.PolyLineFirst.Count) : std::min(4, rest);
+            const std::int64_t count =
+                head ? std::min(3, e.Elem.PolyLineFirst.Count) : std::min<std::int64_t>(4, rest);
             for (int k = 0; k < count; ++k) tf.Point(&pts[head ? k + 1 : k]);
-            rest = head ? e.Elem.PolyLineFirst.Count - 3 : rest - 4;
+            rest = head ? std::int64_t{e.Elem.PolyLineFirst.Count} - 3 : std::max<std::int64_t>(rest - 4, 0);
             if (head) std::memcpy(reinterpret_cast<std::uint8_t*>(&e.Elem) + 16, &pts[1], 48);
             else std::memcpy(&e.Elem, pts, sizeof pts);
             break;

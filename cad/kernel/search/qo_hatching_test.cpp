@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -333,6 +334,33 @@ TEST(HatchingTransform, RotateAndZoomTheBoundary) {
     EXPECT_NEAR(e.Elem.Line.End.x, 100, 1e-9);
     EXPECT_NEAR(e.Elem.Line.End.y, 20, 1e-9);
     EXPECT_EQ(h.Rotate(nullptr, 10), 0);
+}
+
+// A polyline head's count comes from the file: one of INT_MIN left a count of
+// continuation points computed by subtracting in 32 bits (undefined behaviour). A head
+// that counts no points moves none of the points stored after it.
+TEST(HatchingTransform, AHeadCountingNoPointsMovesNoneAfterIt) {
+    CQoHatching h;
+    const _HatchParam param = LineParam();
+    h.SetParam(&param);
+    std::vector<DPoint> pts{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {-5, 5}, {-5, 0}};
+    const DtPolyLine pl{6, pts.data(), kDtPolyClosed};
+    h.AddLoop(&pl);
+    h.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    Bytes block = BlockOf(h);
+    Put<std::int32_t>(block, 390 + 4, INT32_MIN);
+    CQoDtbRecord rec;
+    rec.SetEtype(kEtypeNode);
+    rec.SetDtNode("BaseModule::Hatching::Line");
+    rec.SetEntityProc("CQoHatchingProc", block.data(), static_cast<std::uint32_t>(block.size()));
+    CQoHatching damaged(&rec);
+    ASSERT_EQ(damaged.IsAttached(), 1);
+    const DPoint by{100, 0};
+    damaged.Move(&by);
+    DtElement next;
+    ASSERT_EQ(damaged.GetLoopElem(0, 1, &next), 1);
+    EXPECT_EQ(next.Elem.Points[0].x, 0);
+    EXPECT_EQ(next.Elem.Points[0].y, 10);
 }
 
 // ---- nodes in a figure ----

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "desktop/common/graphics/curve_pos.h"
 #include "desktop/common/graphics/ext_canvas.h"
@@ -113,6 +115,93 @@ void TExtCanvas::WalkDashes(double length, Piece piece) {
     }
 }
 
+void TExtCanvas::SkipDashes(double length) {
+    if (DashHigh == 0 || !(length > 0)) return;
+    double period = 0;
+    for (int i = 0; i <= DashHigh; ++i) period += std::abs(Dashes[i]);
+    // Whole periods bring the phase back where it was.
+    if (period > 0 && length > period) length = std::fmod(length, period);
+    WalkDashes(length, [](double, double) {});
+}
+
+namespace {
+
+// The stretch [from, to] of the segment p + t (q - p), t from 0 to len, that lies within
+// the box, by Liang and Barsky; false when none does.
+bool StretchWithin(POINT p, POINT q, double len, const RECT& box, double* from, double* to) {
+    const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+    double t0 = 0, t1 = 1;
+    const double ps[4] = {-dx, dx, -dy, dy};
+    const double qs[4] = {double(p.x) - box.left, double(box.right) - p.x, double(p.y) - box.top,
+                          double(box.bottom) - p.y};
+    for (int i = 0; i < 4; ++i) {
+        if (ps[i] == 0) {
+            if (qs[i] < 0) return false;
+            continue;
+        }
+        const double t = qs[i] / ps[i];
+        if (ps[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    *from = t0 * len;
+    *to = t1 * len;
+    return true;
+}
+
+// The box around a raster surface's clip box within which segments are drawn whole;
+// false for other outputs (metafiles keep all they are given).
+bool NearSurface(HDC dc, int w, RECT* near) {
+    const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+    RECT box;
+    if ((technology != DT_RASDISPLAY && technology != DT_RASPRINTER) || GetClipBox(dc, &box) == ERROR)
+        return false;
+    constexpr long kNear = 4096;
+    *near = RECT{static_cast<LONG>(box.left - kNear - w), static_cast<LONG>(box.top - kNear - w),
+                 static_cast<LONG>(box.right + kNear + w), static_cast<LONG>(box.bottom + kNear + w)};
+    return true;
+}
+
+// The stretches, as lengths along an arc of radius r from angle `start` (radians, dir 1
+// counter-clockwise on the page, -1 clockwise) over `length`, in which it can cross the
+// box: seen from a centre outside the box, the box lies within the angles of its corners.
+std::vector<std::pair<double, double>> ShowingStretches(double cx, double cy, double r, double start,
+                                                        double dir, double length, const RECT& box) {
+    std::vector<std::pair<double, double>> out;
+    const double nearX = std::clamp<double>(cx, box.left, box.right);
+    const double nearY = std::clamp<double>(cy, box.top, box.bottom);
+    double farthest = 0;
+    for (double x : {double(box.left), double(box.right)})
+        for (double y : {double(box.top), double(box.bottom)}) farthest = std::max(farthest, std::hypot(x - cx, y - cy));
+    if (r < std::hypot(nearX - cx, nearY - cy) || r > farthest) return out;  // it misses the box
+    if (nearX == cx && nearY == cy) {
+        out.emplace_back(0.0, length);  // the centre lies in the box, whose size bounds r
+        return out;
+    }
+    // The corners' angles on the page (y grows downwards) about the one nearest the box's
+    // middle, which the others lie within half a turn of.
+    const double middle = std::atan2(cy - (box.top + box.bottom) / 2.0, (box.left + box.right) / 2.0 - cx);
+    double low = 0, high = 0;
+    for (double x : {double(box.left), double(box.right)})
+        for (double y : {double(box.top), double(box.bottom)}) {
+            const double d = std::remainder(std::atan2(cy - y, x - cx) - middle, kTwoPi);
+            low = std::min(low, d);
+            high = std::max(high, d);
+        }
+    // Along the arc the angle is start + dir * s / r: the window's first stretch at or
+    // after s = 0, and the one a turn before it, which may reach past 0.
+    const double first = dir > 0 ? middle + low : middle + high;
+    double base = std::fmod(dir > 0 ? first - start : start - first, kTwoPi);
+    if (base < 0) base += kTwoPi;
+    for (double b = base - kTwoPi; b * r < length; b += kTwoPi) {
+        const double from = std::max(0.0, b * r), to = std::min(length, (b + high - low) * r);
+        if (from < to) out.emplace_back(from, to);
+    }
+    return out;
+}
+
+}  // namespace
+
 void TExtCanvas::PlatformPen(COLORREF colour, int width, int style) {
     if (!OutCanvas) return;
     OutCanvas->SetPen(colour, width, static_cast<TPenStyle>(style), PenMode);
@@ -127,7 +216,7 @@ void TExtCanvas::FillBrush() {
     if (OutCanvas) OutCanvas->SetBrush(FillColor, FillStyle);
 }
 
-void TExtCanvas::OwnSegment(POINT p, POINT q, int w) {
+void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near) {
     HDC dc = Dc();
     if (!dc) return;
     const double dx = q.x - p.x, dy = q.y - p.y;
@@ -138,7 +227,14 @@ void TExtCanvas::OwnSegment(POINT p, POINT q, int w) {
     const double side = theta <= 0 ? -1 : 1;
     const double hx = -h * s * side, hy = h * c * side;
     const double ex = w >= 2 && w % 2 == 0 ? -s * side : 0, ey = w >= 2 && w % 2 == 0 ? c * side : 0;
-    WalkDashes(len, [&](double a, double b) {
+    // Only the stretch near the surface is drawn; the dashes before and after count for
+    // the phase.
+    double from = 0, to = len;
+    if (near && !StretchWithin(p, q, len, *near, &from, &to)) from = to = len;
+    SkipDashes(from);
+    WalkDashes(to - from, [&](double a, double b) {
+        a += from;
+        b += from;
         const double ax = p.x + c * a, ay = p.y + s * a, bx = p.x + c * b, by = p.y + s * b;
         if (w < 2) {
             MoveToEx(dc, RoundHalfAway(ax), RoundHalfAway(ay), nullptr);
@@ -151,6 +247,7 @@ void TExtCanvas::OwnSegment(POINT p, POINT q, int w) {
             ::Polygon(dc, quad, 4);
         }
     });
+    SkipDashes(len - to);
 }
 
 void TExtCanvas::Polyline(std::span<const TDblPoint> points) {
@@ -203,7 +300,13 @@ void TExtCanvas::DrawDevicePath(std::vector<POINT>& pts) {
         } else if (dc) {
             PlatformPen(PenColor, 1, psSolid);
             OutCanvas->SetBrush(PenColor, bsSolid);
-            for (std::size_t i = 1; i < n; ++i) OwnSegment(pts[i - 1], pts[i], w);
+            // On a raster surface a segment reaching far off it (a drawing's coordinates
+            // can be anything) draws its stretch near the surface only: a dash pattern
+            // over millions of unseen pixels took seconds. Segments near the surface stay
+            // whole, so that every pixel drawn stays where it was.
+            RECT near;
+            const bool raster = NearSurface(dc, w, &near);
+            for (std::size_t i = 1; i < n; ++i) OwnSegment(pts[i - 1], pts[i], w, raster ? &near : nullptr);
         }
         RestorePen();
     }
@@ -306,10 +409,28 @@ void TExtCanvas::DrawArcDevice(double cx, double cy, double r, double start, dou
     PlatformPen(PenColor, 1, psSolid);
     OutCanvas->SetBrush(PenColor, bsSolid);
     const double dir = sweep >= 0 ? 1 : -1;
-    WalkDashes(std::abs(sweep) * r, [&](double s0, double s1) {
-        const double a0 = start + dir * s0 / r, a1 = start + dir * s1 / r;
-        StrokeRing(ccx, ccy, w < 2 ? r : rOut, w < 2 ? -1 : rIn, a0, a1, steps);
-    });
+    const double length = std::abs(sweep) * r;
+    auto dashes = [&](double from, double to) {
+        WalkDashes(to - from, [&](double s0, double s1) {
+            const double a0 = start + dir * (from + s0) / r, a1 = start + dir * (from + s1) / r;
+            StrokeRing(ccx, ccy, w < 2 ? r : rOut, w < 2 ? -1 : rIn, a0, a1, steps);
+        });
+    };
+    // A circle of a drawing can be of any size: only the stretches of it that can show
+    // near the surface are drawn, the phase counted on through the rest (a radius of a
+    // million pixels made a million dashes).
+    RECT near;
+    double pos = 0;
+    if (NearSurface(dc, w, &near)) {
+        for (const auto& [from, to] : ShowingStretches(ccx, ccy, r, start, dir, length, near)) {
+            SkipDashes(from - pos);
+            dashes(from, to);
+            pos = to;
+        }
+        SkipDashes(length - pos);
+    } else {
+        dashes(0, length);
+    }
     PatternUnit = patternUnitSaved_;
     RestorePen();
 }

@@ -1,6 +1,9 @@
 // The text half of TExtCanvas: font attributes, measuring at one reference height (256
 // pixels) scaled linearly, and TextOut's alignment, distribution and condensing.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <unordered_map>
@@ -280,7 +283,10 @@ void TExtCanvas::TextOut(std::span<const double> values, TDblPoint& size, const 
     for (int i = 0; i < bytes; ++i) {
         const double end = i == bytes - 1 ? CharPos[0] : CharPos[i + 1];
         const double begin = i == 0 ? 0 : CharPos[i];
-        advances[i] = RoundHalfAway(end) - RoundHalfAway(begin);
+        // Positions come from a file's values and may lie anywhere: the difference is
+        // taken in 64 bits and held to what an advance can hold.
+        const std::int64_t advance = std::int64_t{RoundHalfAway(end)} - RoundHalfAway(begin);
+        advances[i] = static_cast<INT>(std::clamp<std::int64_t>(advance, INT32_MIN, INT32_MAX));
     }
     size = {CharPos[0] / FactorX, FontHeight / FactorY};
     LastOriginX = originX;

@@ -120,6 +120,20 @@ TEST(CanvasText, MeasureOnlyLongTextsBadFlagsAndNoHeight) {
     EXPECT_EQ(none.Y, 0);
 }
 
+// A box from a file's values can be as wide as a double allows: three characters 2^31
+// device units apart put two neighbours' rounded positions 2^31 apart in their low 32
+// bits, whose difference overflowed 32 bits.
+TEST(CanvasText, AdvancesOfAHugeBoxStayWithinRange) {
+    TextPage measure;
+    measure.Out({0, 0, 0x200}, "ABC");
+    const double natural = measure.ext.CharPos[0];
+    TextPage page;
+    const double spread = 4294967296.0;
+    const TDblPoint size = page.Out({0, 100, (natural + spread) / page.ext.LengthFactor, 4}, "ABC");
+    EXPECT_NEAR(size.X * page.ext.FactorX, natural + spread, 1e-3);
+    EXPECT_NEAR(page.ext.CharPos[2] - page.ext.CharPos[1], measure.ext.CharPos[2] - measure.ext.CharPos[1] + spread / 2, 1e-3);
+}
+
 TEST(CanvasText, StackedTextPutsTolerancesAfterTheValueAtHalfHeight) {
     // Measuring text, value, lower and upper tolerance: 8 bytes each.
     const std::string stacked = "12.5+0.312.5        -0.1    +0.3";

@@ -18,6 +18,15 @@ double Distance(platform::win::POINT a, platform::win::POINT b) {
     return DblHypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
 }
 
+// The probe steps of a curve of that many device units: a curve of a file can be as long
+// as it likes and each step costs the same, so the steps stop at 2^16 (enough for chords
+// of MaxStep on curves of a million device units); beyond, a chord may span more.
+constexpr double kMostDivisions = 1 << 16;
+
+int DivisionsFor(double units) {
+    return RoundToInt(std::clamp(units, 0.0, kMostDivisions));
+}
+
 }  // namespace
 
 double Dot2D(double ax, double ay, double bx, double by) {
@@ -94,7 +103,7 @@ void TBezierPos::Init(platform::win::POINT p0, platform::win::POINT p1, platform
     coefficients(p0.y, p1.y, p2.y, p3.y, ay);
     // The last leg of the control polygon counts twice.
     const double length = Distance(p0, p1) + Distance(p1, p2) + 2 * Distance(p2, p3);
-    SetDivisions(RoundToInt(length));
+    SetDivisions(DivisionsFor(length));
     Pos = p0;
     Finished = false;
     // Control points evenly spaced on a line: the first Next() delivers the end point.
@@ -131,7 +140,7 @@ void TEllipseRdPos::Init(platform::win::POINT centre, int rx, int ry, double sta
     StartT = startAngle;
     EndT = endAngle;
     // The whole circumference's count, whatever part of it the arc covers.
-    SetDivisions(RoundToInt(2.0 * std::max(rx, ry) * std::numbers::pi * 1.5));
+    SetDivisions(DivisionsFor(2.0 * std::max(rx, ry) * std::numbers::pi * 1.5));
     Finished = false;
     T = StartT;
     StorePosAtT();
@@ -165,7 +174,7 @@ void TSplinePos::Init(std::span<const platform::win::POINT> points) {
         if (i > 0) length += Distance(points[i - 1], points[i]);
     }
     Spline.SetPoints(knots, static_cast<int>(knots.size()));
-    SetDivisions(RoundToInt(1.5 * length));
+    SetDivisions(DivisionsFor(1.5 * length));
     Finished = false;
     T = StartT;
     StorePosAtT();

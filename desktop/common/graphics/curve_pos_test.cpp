@@ -75,6 +75,17 @@ TEST(BezierPos, CurveInShortChords) {
     for (const POINT& p : points) EXPECT_LE(p.y, 225);
 }
 
+// A curve of a file can be as long as it likes: its probe steps, one for each device
+// unit of the control polygon, stop at 65536, and it still ends where it ends.
+TEST(BezierPos, AnyLengthTakes65536StepsAtMost) {
+    TBezierPos c;
+    c.Init({-1000000000, 0}, {0, 1000000000}, {0, -1000000000}, {1000000000, 0});
+    EXPECT_EQ(c.Divisions, 65536);
+    const std::vector<POINT> points = Walk(c);
+    EXPECT_TRUE(Same(points.back(), {1000000000, 0}));
+    EXPECT_LE(points.size(), 65537u);
+}
+
 TEST(EllipseRdPos, ZeroRadiiFinishAfterOneStep) {
     TEllipseRdPos c;
     c.Init({5, 7}, 0, 0, 0, 2 * kPi, 0);

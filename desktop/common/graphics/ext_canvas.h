@@ -161,9 +161,12 @@ private:
     HDC Dc() const { return OutCanvas ? OutCanvas->Handle() : nullptr; }
     void SetupPattern(bool keepPhase);
     void DrawDevicePath(std::vector<POINT>& pts);
-    void OwnSegment(POINT p, POINT q, int w);
+    // near: where a raster surface's segments are drawn whole, or null.
+    void OwnSegment(POINT p, POINT q, int w, const RECT* near);
     template <class Piece>
     void WalkDashes(double length, Piece piece);
+    // Moves the dash phase on by the length without drawing.
+    void SkipDashes(double length);
     void DrawArcDevice(double cx, double cy, double r, double start, double sweep);
     void StrokeRing(double cx, double cy, double rOut, double rIn, double a0, double a1, int stepsPerTurn);
     void PlatformPen(COLORREF colour, int width, int style);

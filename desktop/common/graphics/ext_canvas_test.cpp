@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -126,6 +127,22 @@ TEST(ExtCanvasLines, PatternPhaseRunsOnFromLineToLineTo) {
     EXPECT_EQ(broken.Row(50, 10, 40), "####....##.####....####....###");
 }
 
+// A line of a drawing can reach any distance off the page: its dashes are drawn near the
+// page only, the phase counted on through the rest (eight hundred million units are a
+// whole number of the pattern's periods of 8).
+TEST(ExtCanvasLines, ALineFarOffThePageDrawsWhatShowsQuickly) {
+    constexpr std::uint32_t dotted = 0xF0F0F0F0;
+    Page near, far;
+    for (Page* p : {&near, &far}) p->ext.SetPen(0, 1, R2_COPYPEN, dotted);
+    near.ext.Line(10, 50, 40, 50);
+    const auto start = std::chrono::steady_clock::now();
+    far.ext.Line(10 - 8e8, 50, 40, 50);
+    far.ext.Line(40, 60, 1e9, 60);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(far.Row(50, 10, 40), near.Row(50, 10, 40));
+    EXPECT_EQ(far.Row(60, 40, 72), "####....####....####....####....");
+}
+
 TEST(ExtCanvasLines, ClosedPathsHoldWholePeriods) {
     Page page;
     page.ext.SetPen(0, 1, R2_COPYPEN, 0xFF00FF00);
@@ -177,6 +194,23 @@ TEST(ExtCanvasLines, CirclesArcsAndCurves) {
     filled.ext.Circle(200, 100, 40);
     EXPECT_EQ(filled.surface.Get(200, 100), 0x0000FFu);
     EXPECT_EQ(filled.surface.Get(200, 59), 0xFFFFFFu);
+}
+
+// A circle of a drawing can be of any size: a dashed one ten million pixels round that
+// crosses the page draws the dashes that show there, quickly (each of its dashes was
+// drawn before).
+TEST(ExtCanvasLines, AHugeDashedCircleDrawsWhatShowsQuickly) {
+    Page page;
+    page.ext.SetPen(0, 1, R2_COPYPEN, 0xF0F0F0F0);
+    const double r = 1e7 / page.ext.LengthFactor;
+    const auto start = std::chrono::steady_clock::now();
+    page.ext.Circle(200 / page.ext.FactorX - r, 100 / page.ext.FactorY, r);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    // Through (200, 100) the circle runs down the page: dashes of four pixels and gaps.
+    const int inked = page.InkedRowsAt(200);
+    EXPECT_GT(inked, 80);
+    EXPECT_LT(inked, 120);
+    EXPECT_EQ(page.Inked(), inked);
 }
 
 TEST(ExtCanvasLines, PathsOfAnyLengthDrawWhole) {

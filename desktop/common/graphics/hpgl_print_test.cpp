@@ -116,7 +116,7 @@ TEST(HpglPrint, AJobGoesOutThroughTheSerialPortAndRenders) {
     EXPECT_NE(sent.find("SP0;PU0,0;AF;"), std::string::npos) << sent;
     const std::filesystem::path plot = fonts.dir / "job.hpgl";
     WriteBytes(plot, sent);
-    const std::string png = (fonts.dir / "job.png").string();
-    EXPECT_EQ(std::system(("hp2xx -q -m png -f '" + png + "' '" + plot.string() + "' > /dev/null 2>&1").c_str()), 0);
-    EXPECT_GT(std::filesystem::file_size(png), 100u);
+    // hp2xx keeps file names in short buffers: it runs in the folder, on short names.
+    EXPECT_EQ(std::system(("cd '" + fonts.dir.string() + "' && hp2xx -q -m png -f job.png job.hpgl > /dev/null 2>&1").c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(fonts.dir / "job.png"), 100u);
 }

@@ -419,6 +419,34 @@ TEST_F(MediaMerge, ACopyThatFailsEndsTheMergeInsteadOfReportingSuccess) {
     EXPECT_FALSE(DirectoryExistsEx(dest));
 }
 
+// Delivered UTF-8 files may hold characters that CP932 has none for. In a text the
+// rewrite keeps them as character references; a name cannot hold one, so such a file
+// stays as it was (a name "n?" is no XML) and the user is told.
+TEST_F(MediaMerge, CharactersWithoutACp932FormStayOrTheFileIsLeftAsItWas) {
+    Medium m1 = MakeMedium(root.path(), "m1", 1, 1, 1);
+    const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600 in UTF-8
+    std::string index = platform::text::ToUtf8(IndexXml(1, 1, "試験工事"));
+    index.replace(index.find("Shift_JIS"), 9, "UTF-8");
+    index.replace(index.find(platform::text::ToUtf8("</工事件名>")), 0, smile);
+    Put(m1.path + "INDEX_C.XML", index);
+    std::string photo = platform::text::ToUtf8(PhotoXml(1, {"1", "1"}));
+    photo.replace(photo.find("Shift_JIS"), 9, "UTF-8");
+    const std::string odd = "<n" + smile + ">x</n" + smile + ">";
+    photo.replace(photo.find("</photodata>"), 0, odd);
+    Put(m1.path + "PHOTO/PHOTO.XML", photo);
+
+    ScriptedMerge merge;
+    ASSERT_TRUE(merge.Merge(m1.path, dest));
+    const std::string merged = ReadTestFile(dest + "INDEX_C.XML");
+    EXPECT_NE(merged.find("<工事件名>試験工事&#x1F600;</工事件名>"), std::string::npos) << merged;
+    EXPECT_EQ(Xmllint("--xpath 'string(/constdata/基礎情報/メディア番号)'", dest + "INDEX_C.XML"), "1");
+    EXPECT_EQ(ReadTestFile(dest + "PHOTO/PHOTO.XML"), photo);
+    ASSERT_EQ(merge.shown.size(), 2u);
+    EXPECT_NE(merge.shown[0].find("merged/PHOTO/PHOTO.xml"), std::string::npos) << merge.shown[0];
+    EXPECT_NE(merge.shown[0].find("Shift_JIS で表せない文字"), std::string::npos) << merge.shown[0];
+    EXPECT_EQ(merge.shown[1], kDone);
+}
+
 TEST_F(MediaMerge, IndexFileNameAndMediaFields) {
     Medium m1 = MakeMedium(root.path(), "m1", 2, 4, 1);
     TMediaReadController controller;

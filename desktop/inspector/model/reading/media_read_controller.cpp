@@ -39,11 +39,22 @@ Node* FirstInfoElement(const Document& Index) {
 }
 
 // Writes the document's XML text over the file, which may be read-only: through a
-// temporary file and a rename, with the Shift_JIS declaration and CP932 bytes.
+// temporary file and a rename, with the Shift_JIS declaration and CP932 bytes. A name
+// (also one in the document type declaration) that lost a character at loading (it has
+// no CP932 form) cannot be written as XML: such a file is left as it was and the user is
+// told so. False when the file cannot be written.
 bool RewriteDocument(const Document& Doc, const std::string& Path) {
+    const std::string text = Doc.SaveToText();
+    if (text.empty()) {
+        Inform(Path +
+                   "\r\n\r\nこのファイルは Shift_JIS で表せない文字を要素名・属性名などの名前に含むため、"
+                   "書き換えずに残しました。メディア番号は元のままです。",
+               ui::MessageType::Warning);
+        return true;
+    }
     ClearReadOnly(Path);
     vcl::TStringList lines;
-    lines.SetText(Doc.SaveToText());
+    lines.SetText(text);
     try {
         SaveStringsConverted(Path, lines);
     } catch (const std::exception&) {

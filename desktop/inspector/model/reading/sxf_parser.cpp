@@ -39,9 +39,12 @@ std::size_t Find(std::string_view Text, std::string_view Pattern, std::size_t Fr
 }
 
 std::size_t FindLast(std::string_view Text, std::string_view Pattern) {
+    if (Pattern.empty()) return npos;
+    // One walk over the characters: every match starts on a character boundary, as Find's.
     std::size_t last = npos;
-    for (std::size_t at = Find(Text, Pattern); at != npos; at = Find(Text, Pattern, at + 1))
-        last = at;
+    for (std::size_t i = 0; i + Pattern.size() <= Text.size(); i += CharLength(Text, i)) {
+        if (Text.compare(i, Pattern.size(), Pattern) == 0) last = i;
+    }
     return last;
 }
 
@@ -50,11 +53,15 @@ bool Contains(std::string_view Text, std::string_view Pattern) {
 }
 
 std::string ReplaceAllText(std::string_view Text, std::string_view Pattern, std::string_view With) {
+    if (Pattern.empty()) return std::string(Text);
+    // One walk over the character boundaries counted from the start, as Find counts
+    // them: a match ending inside a double-byte character does not shift them.
     std::string out;
     std::size_t from = 0;
-    for (std::size_t at = Find(Text, Pattern); at != npos; at = Find(Text, Pattern, from)) {
-        out.append(Text.substr(from, at - from)).append(With);
-        from = at + Pattern.size();
+    for (std::size_t i = 0; i + Pattern.size() <= Text.size(); i += CharLength(Text, i)) {
+        if (i < from || Text.compare(i, Pattern.size(), Pattern) != 0) continue;
+        out.append(Text.substr(from, i - from)).append(With);
+        from = i + Pattern.size();
     }
     return out.append(Text.substr(from));
 }

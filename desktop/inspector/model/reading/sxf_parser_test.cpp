@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -241,6 +243,37 @@ TEST_F(SxfFixtureTest, RenameLeavesTheDrawingAloneWhenTheListsDoNotPair) {
     to.SetCommaText("IMG01.TIF,IMG02.TIF");
     TP21Parser().RenameRasterFiles(drawing, from, to);
     EXPECT_EQ(ReadTestFile(drawing), before);
+}
+
+// Long attribute lines scan in one walk: a line of 40,000 "'$" pairs took seconds when
+// each match started the search again from the line's start. A trail byte still never
+// starts a match ("ア" is 83 41: its "A" is not the name "A.TIF").
+TEST_F(SxfFixtureTest, LongAttributeLinesScanInLinearTime) {
+    std::string pairs;
+    for (int i = 0; i < 40000; ++i) pairs += "'$";
+    const std::string drawing = Folder() + "LONG.P21";
+    WriteTestFile(drawing, "DATA;\r\n#20=TEXT_LITERAL('$$ATRU$$\\X2\\753B50CF\\X0\\$$1$$" + pairs +
+                               "IMG01.TIF',#19);\r\n#30=TEXT_LITERAL('$$ATRF$$$$LONG.SAF',#29);\r\n");
+    std::string names;
+    for (int i = 0; i < 20000; ++i) names += "A.TIF ア.TIF ";
+    const std::string attributes = Folder() + "LONG.SAF";
+    WriteTestFile(attributes, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Sheet><Attr name=\"画像\">" +
+                                  names + "</Attr></Sheet>\r\n");
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> files = Items(TP21Parser().GetRasterFiles(drawing));
+    vcl::TStringList from, to;
+    from.SetCommaText("A.TIF");
+    to.SetCommaText("B.TIF");
+    TP21Parser().RenameRasterFiles(drawing, from, to);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_NE(std::find(files.begin(), files.end(), Folder() + "IMG01.TIF"), files.end());
+    std::string renamed;
+    for (int i = 0; i < 20000; ++i) renamed += "B.TIF ア.TIF ";
+    EXPECT_NE(ReadTestFile(attributes).find(">" + renamed + "<"), std::string::npos);
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST(SxfTexts, ReplacesTheNameOfTheAttributeFileLine) {
