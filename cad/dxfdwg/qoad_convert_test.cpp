@@ -340,7 +340,11 @@ struct Poly {
             r.polyline.vertices = qoad::Slot(table);
         }
     }
-    ~Poly() { qoadDeletePlineData(&r), qoadDestroyVertexTable(table); }
+    // A POLYLINE's vertex table goes with its record; an LWPOLYLINE's is the caller's.
+    ~Poly() {
+        if (r.head.type == kDxfPolyline) qoadDeletePlineData(&r);
+        else qoadDestroyVertexTable(table);
+    }
 };
 
 TEST(QoadExcPolyline, StraightRunsArcsAndMirrors) {

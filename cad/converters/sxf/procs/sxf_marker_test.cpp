@@ -36,7 +36,7 @@ TEST(SxfMarker, RecordAndBlock) {
     MParam p{};
     ASSERT_EQ(m.GetMarkerParam(&p), 1);
     EXPECT_EQ(p.kind, 0);
-    EXPECT_EQ(p.scale, 0.0);
+    EXPECT_EQ(double{p.scale}, 0.0);  // a copy: the packed member is not aligned for a reference
     // The block's bytes: kind, scale, angle, 16 zero bytes.
     p.kind = 4;
     p.scale = 2.0;
