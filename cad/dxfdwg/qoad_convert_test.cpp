@@ -526,6 +526,21 @@ TEST(QoadSplineExpansion, FitPointsKnotsAndSampling) {
     // Two control points and no fit points: nothing to expand.
     Spline two(3, {}, {{0, 0}, {1, 1}}, {});
     EXPECT_EQ(qoadSplineToPGroup(&two.r, &points, 0), 0);
+    // A quadratic of three control points is a curve of its own: it passes through its
+    // ends and the middle of its control polygon's midpoints.
+    Spline quadratic(2, {0, 0, 0, 1, 1, 1}, {{0, 0}, {2, 4}, {4, 0}}, {});
+    ASSERT_EQ(qoadSplineToPGroup(&quadratic.r, &points, 0.001), 1);
+    EXPECT_EQ(quadratic.r.spline.controls, 3);
+    for (auto [fx, fy] : {std::pair{0.0, 0.0}, std::pair{2.0, 2.0}, std::pair{4.0, 0.0}}) {
+        double best = 1e9;
+        for (int i = 0; i < points.count; ++i)
+            best = std::min(best, std::hypot(points.points[2 * i] - fx, points.points[2 * i + 1] - fy));
+        EXPECT_LT(best, 0.01) << fx << " " << fy;
+    }
+    qoadDeletePGroup(&points);
+    // Two control points of a quadratic are too few.
+    Spline short2(2, {}, {{0, 0}, {1, 1}}, {});
+    EXPECT_EQ(qoadSplineToPGroup(&short2.r, &points, 0), 0);
     // A straight spline: one point per Bezier segment and the end.
     Spline straight(3, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {});
     ASSERT_EQ(qoadSplineToPGroup(&straight.r, &points, 0), 1);

@@ -1,9 +1,11 @@
 // Whole drawings read through the exchange layer against what ezdxf reads of the same
 // files: the entities of the model space and of every block, kind by kind, and the
-// fields of one entity of each kind.
+// fields of one entity of each kind; and whole drawings drawn from our pieces against
+// ezdxf's flattening of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "cad/dxfdwg/qoad_iter.h"
 #include "cad/dxfdwg/qoad_tables.h"
 #include "platform/files/test_folder.h"
+#include "platform/gdi/dib_dc_testing.h"
 
 namespace {
 
@@ -310,18 +313,24 @@ std::int32_t Gather(QoadCtrl*, QoadRecord* r, void* user) {
     return 1;
 }
 
-void WalkPlaced(QoadCtrl* control, const QoadRecord& reference, Placed& placed) {
+// Each entity of a placed block, nested placements walked through: each(block, record).
+template <class Each>
+void WalkBlock(QoadCtrl* control, const QoadRecord& reference, const Each& each) {
     EntityGroup* block = qoadReadStartBlock(control, &reference);
     ASSERT_NE(block, nullptr);
     QoadRecord r;
     while (qoadReadNextBlock(block, &r) == 0) {
         if (r.head.type == kDxfInsert) {
-            WalkPlaced(control, r, placed);
+            WalkBlock(control, r, each);
         } else if (r.head.type != kDxfBlock && r.head.type != kDxfEndBlk) {
-            qoadAxisExchange(control, 0, &r, Gather, &placed);
+            each(block, r);
         }
     }
     qoadReadEndBlock(control, block);
+}
+
+void WalkPlaced(QoadCtrl* control, const QoadRecord& reference, Placed& placed) {
+    WalkBlock(control, reference, [&](EntityGroup*, QoadRecord& r) { qoadAxisExchange(control, 0, &r, Gather, &placed); });
 }
 
 TEST(QoadEzdxf, PlacedBlocksLandWhereEzdxfPutsThem) {
@@ -379,6 +388,23 @@ TEST(QoadEzdxf, PlacedBlocksLandWhereEzdxfPutsThem) {
 
 namespace {
 
+// The curves the script writes: a marker line opens each, then "x y" lines, x and y in turn.
+std::vector<std::vector<double>> ReadCurves(const std::string& path, const std::string& marker) {
+    std::vector<std::vector<double>> curves;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line == marker) {
+            curves.emplace_back();
+            continue;
+        }
+        std::istringstream words(line);
+        double x, y;
+        words >> x >> y;
+        if (!curves.empty()) curves.back().insert(curves.back().end(), {x, y});
+    }
+    return curves;
+}
+
 // The distance of a point from a polyline.
 double FromPolyline(double x, double y, const std::vector<double>& xy) {
     double best = 1e300;
@@ -398,19 +424,7 @@ TEST(QoadEzdxf, SplinesOfDegreeTwoAndThreeFollowEzdxfsFlattening) {
     ASSERT_EQ(std::system(("/usr/bin/python3 " VT_TESTDATA_DIR "/ezdxf_entities.py splines '" + out + "' '" + path +
                            "'").c_str()),
               0);
-    std::vector<std::vector<double>> theirs;
-    std::ifstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line == "S") {
-            theirs.emplace_back();
-            continue;
-        }
-        std::istringstream words(line);
-        double x, y;
-        words >> x >> y;
-        theirs.back().insert(theirs.back().end(), {x, y});
-    }
+    const std::vector<std::vector<double>> theirs = ReadCurves(out, "S");
     ASSERT_EQ(theirs.size(), 2u);
     QoadCtrl* control = qoadCreateCtrlHandle();
     ASSERT_EQ(qoadReadFile(control, 1, path.c_str()), 1);
@@ -437,6 +451,155 @@ TEST(QoadEzdxf, SplinesOfDegreeTwoAndThreeFollowEzdxfsFlattening) {
     }
     EXPECT_EQ(degrees, (std::vector<int>{2, 3}));
     qoadDestroyCtrlHandle(control);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Whole drawings drawn from our pieces and from ezdxf's flattening ----
+
+// Drawing coordinates onto a canvas that holds the drawing's extent, y upwards. Ellipse
+// pieces keep within 2 per cent of the mean semi-axis of the true curve: on this canvas
+// that stays within a pixel for the drawings below.
+struct Canvas {
+    static constexpr int kSize = 512, kMargin = 16;
+    platform::gdi::testing::DibDc dib{kSize, kSize};
+    double minX = 0, maxY = 0, scale = 1;
+    int frames = 0;  // ellipse and expanded-spline frames seen
+    int X(double x) const { return static_cast<int>(std::lround((x - minX) * scale)) + kMargin; }
+    int Y(double y) const { return static_cast<int>(std::lround((maxY - y) * scale)) + kMargin; }
+    bool Ink(int x, int y) const {
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) return false;
+        return (static_cast<const std::uint32_t*>(dib.bits)[y * kSize + x] & 0xFFFFFF) == 0;
+    }
+    int InkCount() const {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) n += Ink(x, y);
+        return n;
+    }
+};
+
+std::int32_t DrawPiece(QoadCtrl* control, QoadRecord* r, void* user) {
+    auto& c = *static_cast<Canvas*>(user);
+    constexpr double kDeg = 3.141592653589793 / 180;
+    switch (r->head.type) {
+        // A spline comes out in drawing coordinates whole; its expansion gives the pieces.
+        case kDxfSpline: return qoadExpSpline(control, 0, r, DrawPiece, user);
+        case kQoadEllipseBegin:
+        case kQoadSplineBegin: ++c.frames; break;
+        case kDxfLine:
+            MoveToEx(c.dib.dc, c.X(r->line.start[0]), c.Y(r->line.start[1]), nullptr);
+            LineTo(c.dib.dc, c.X(r->line.end[0]), c.Y(r->line.end[1]));
+            // The back end leaves a line's last pixel out; the flattening draws it.
+            SetPixel(c.dib.dc, c.X(r->line.end[0]), c.Y(r->line.end[1]), 0);
+            break;
+        case kDxfArc:
+        case kDxfCircle: {
+            const bool arc = r->head.type == kDxfArc;
+            const double cx = arc ? r->arc.centre[0] : r->circle.centre[0];
+            const double cy = arc ? r->arc.centre[1] : r->circle.centre[1];
+            const double radius = arc ? r->arc.radius : r->circle.radius;
+            const double start = arc ? r->arc.start : 0;
+            const double sweep = arc ? qoadAngleSweep(r->arc.start, r->arc.end) : 360;
+            // Points a quarter of a pixel apart: the canvas's own arcs take whole-pixel
+            // ends, and a short piece whose ends meet in one pixel would draw whole.
+            const int steps = std::max(1, static_cast<int>(std::ceil(radius * c.scale * sweep * kDeg * 4)));
+            std::vector<POINT> points;
+            for (int i = 0; i <= steps; ++i) {
+                const double a = (start + sweep * i / steps) * kDeg;
+                points.push_back({c.X(cx + radius * std::cos(a)), c.Y(cy + radius * std::sin(a))});
+            }
+            Polyline(c.dib.dc, points.data(), static_cast<int>(points.size()));
+            SetPixel(c.dib.dc, points.back().x, points.back().y, 0);
+            break;
+        }
+        default: break;
+    }
+    return 1;
+}
+
+// A spline's control and fit points are read apart from its record.
+void DrawEntity(QoadCtrl* control, EntityGroup* group, QoadRecord& r, Canvas& canvas) {
+    const bool spline = r.head.type == kDxfSpline;
+    if (spline) ASSERT_EQ(qoadGetSplineData(group, &r), 1);
+    qoadAxisExchange(control, 0, &r, DrawPiece, &canvas);
+    if (spline) qoadDeleteSplineData(&r);
+}
+
+// Ink pixels of one canvas with no ink of the other within a pixel.
+int Unmatched(const Canvas& a, const Canvas& b) {
+    int n = 0;
+    for (int y = 0; y < Canvas::kSize; ++y)
+        for (int x = 0; x < Canvas::kSize; ++x) {
+            if (!a.Ink(x, y)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = b.Ink(x + dx, y + dy);
+            n += !near;
+        }
+    return n;
+}
+
+TEST(QoadEzdxf, DrawingsWithSplinesAndEllipsesLookAsEzdxfFlattensThem) {
+    // Splines of degree 2 and 3, ellipse arcs across the zero angle, among lines, arcs and circles.
+    for (const char* name : {"plan/air_water/aw21.dxf", "kinetics/kin39.dxf", "elektro/electro-vacuum/evd6.dxf"}) {
+        const std::string path = std::string("/usr/share/librecad/library/") + name;
+        platform::files::TestFolder folder("qoadez");
+        const std::string out = folder.path() + "/flat.txt";
+        ASSERT_EQ(std::system(("/usr/bin/python3 " VT_TESTDATA_DIR "/ezdxf_entities.py flattened '" + out + "' '" +
+                               path + "'").c_str()),
+                  0);
+        const std::vector<std::vector<double>> curves = ReadCurves(out, "P");
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (const std::vector<double>& curve : curves)
+            for (std::size_t i = 0; i + 1 < curve.size(); i += 2) {
+                minX = std::min(minX, curve[i]), maxX = std::max(maxX, curve[i]);
+                minY = std::min(minY, curve[i + 1]), maxY = std::max(maxY, curve[i + 1]);
+            }
+        ASSERT_FALSE(curves.empty()) << name;
+        Canvas theirs, ours;
+        for (Canvas* c : {&theirs, &ours}) {
+            c->minX = minX, c->maxY = maxY;
+            c->scale = (Canvas::kSize - 2 * Canvas::kMargin) / std::max(maxX - minX, maxY - minY);
+        }
+        for (const std::vector<double>& curve : curves) {
+            std::vector<POINT> points;
+            for (std::size_t i = 0; i + 1 < curve.size(); i += 2)
+                points.push_back({theirs.X(curve[i]), theirs.Y(curve[i + 1])});
+            Polyline(theirs.dib.dc, points.data(), static_cast<int>(points.size()));
+            SetPixel(theirs.dib.dc, points.back().x, points.back().y, 0);
+        }
+        QoadCtrl* control = qoadCreateCtrlHandle();
+        ASSERT_EQ(qoadReadFile(control, 1, path.c_str()), 1) << name;
+        EntityGroup* model = qoadReadStartEntity(control);
+        QoadRecord r;
+        while (qoadReadNextEntity(model, &r) == 0) {
+            if (r.head.type == kDxfInsert)
+                WalkBlock(control, r, [&](EntityGroup* block, QoadRecord& e) { DrawEntity(control, block, e, ours); });
+            else
+                DrawEntity(control, model, r, ours);
+        }
+        qoadReadEndEntity(control, model);
+        qoadDestroyCtrlHandle(control);
+        if (const char* dump = std::getenv("DBG_DUMP")) {
+            std::ofstream f(std::string(dump) + "/" + std::filesystem::path(name).stem().string() + ".ppm", std::ios::binary);
+            f << "P6\n" << Canvas::kSize << " " << Canvas::kSize << "\n255\n";
+            for (int y = 0; y < Canvas::kSize; ++y)
+                for (int x = 0; x < Canvas::kSize; ++x) {
+                    const bool o = ours.Ink(x, y), t = theirs.Ink(x, y);
+                    const unsigned char px[3] = {static_cast<unsigned char>(o && t ? 0 : o ? 255 : t ? 0 : 255),
+                                                 static_cast<unsigned char>(o || t ? 0 : 255),
+                                                 static_cast<unsigned char>(o && t ? 0 : t ? 255 : o ? 0 : 255)};
+                    f.write(reinterpret_cast<const char*>(px), 3);
+                }
+        }
+        EXPECT_GT(ours.frames, 0) << name;
+        EXPECT_GT(theirs.InkCount(), 1000) << name;
+        EXPECT_EQ(Unmatched(ours, theirs), 0) << name;
+        EXPECT_EQ(Unmatched(theirs, ours), 0) << name;
+    }
 }
 
 }  // namespace

@@ -325,8 +325,9 @@ std::int32_t qoadSplineToPGroup(QoadRecord* spline, PGroup* out, double toleranc
     }
     *out = PGroup{};
     QoadSpline& s = spline->spline;
-    if (s.controls >= 1 && s.controls <= 3) {
-        // Too few for the curve: the control points go (and the knots made for them).
+    if (s.controls >= 1 && s.controls <= 3 && (s.degree < 1 || s.controls <= s.degree)) {
+        // Too few for a curve of its degree: the control points go (and the knots made for
+        // them). A quadratic needs only three, as drawings of quadratic pieces store them.
         SplineArrays a;
         if (!ReadArrays(*spline, a)) return 0;
         a.cx.clear(), a.cy.clear(), a.cz.clear();

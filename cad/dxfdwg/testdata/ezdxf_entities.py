@@ -203,7 +203,29 @@ def splines(out, path):
             out.write("%.12g %.12g\n" % (p.x, p.y))
 
 
-if sys.argv[1] == "splines":
+def flattened(out, path):
+    """Every curve of the model space, its inserts expanded, as ezdxf flattens it: "P",
+    then the points of the flattening (0.001 apart from the curve at most), "x y" each."""
+    from ezdxf import path as paths
+    doc = ezdxf.readfile(path)
+
+    def walk(entities):
+        for e in entities:
+            kind = e.dxftype()
+            if kind == "INSERT":
+                walk(e.virtual_entities())
+            elif kind in ("LINE", "ARC", "CIRCLE", "ELLIPSE", "SPLINE", "LWPOLYLINE", "POLYLINE"):
+                out.write("P\n")
+                for p in paths.make_path(e).flattening(0.001):
+                    out.write("%.12g %.12g\n" % (p.x, p.y))
+
+    walk(doc.modelspace())
+
+
+if sys.argv[1] == "flattened":
+    with open(sys.argv[2], "w") as f:
+        flattened(f, sys.argv[3])
+elif sys.argv[1] == "splines":
     with open(sys.argv[2], "w") as f:
         splines(f, sys.argv[3])
 elif sys.argv[1] == "placed":
