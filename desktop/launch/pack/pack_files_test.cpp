@@ -164,12 +164,20 @@ std::string CraftPack(const std::vector<RawEntry>& entries, std::uint8_t version
 
 // A Unix socket: an entry that exists but cannot be opened for reading.
 void MakeSocket(const std::string& path) {
+    // A socket's address holds about a hundred bytes: it is bound by its name from its own
+    // folder, so that a build folder deep down does not cut it off.
+    const fs::path socketPath(path);
+    ASSERT_LT(socketPath.filename().string().size(), sizeof(sockaddr_un::sun_path));
+    const fs::path back = fs::current_path();
+    fs::current_path(socketPath.parent_path());
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::strncpy(address.sun_path, socketPath.filename().c_str(), sizeof address.sun_path - 1);
+    const int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     close(fd);
+    fs::current_path(back);
+    ASSERT_EQ(bound, 0);
 }
 
 TEST(PackFiles, InstalledFilesRoundTripWithTheirTimes) {
