@@ -117,7 +117,8 @@ int Cfiginsfile::LoadImage(const char* name, int type, const char* baseFolder, i
     if (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
     path += '\\';
     path += com_getfilepart(expanded.GetStr());
-    const int loaded = picture.Load(path.c_str(), GetHolderKind(), reduce, blackAndWhite) >= 0 && picture.IsLoaded();
+    // The same kind as at the stored path: for type 88 the type's own kind is none.
+    const int loaded = picture.Load(path.c_str(), holderKind, reduce, blackAndWhite) >= 0 && picture.IsLoaded();
     ReplaceText(&resolvedPath, path.c_str());
     return loaded ? 1 : 0;
 }
@@ -198,13 +199,17 @@ int Cfiginsfile::InternalToBitmap(int blackAndWhite) {
             comerr_addint("PaletteSize", static_cast<long>(paletteLength));
             return -23;
         }
-        std::vector<Cwbmprgb> entries(static_cast<std::size_t>(image.paletteEntries));
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            entries[i] = Cwbmprgb{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
-        if ((result = bitmap->SetPalette(entries.data(), image.paletteEntries)) < 0) {
+        // A palette of fewer entries than the bit count allows leaves the rest black.
+        if (image.paletteEntries > bmp_palettecount(bits) || (result = bitmap->AllocPalette()) < 0 ||
+            bitmap->GetPalette() == nullptr) {
             delete bitmap;
-            return result;
+            comerr_set(-23, nullptr, __LINE__);
+            comerr_addint("PaletteCount", image.paletteEntries);
+            return result < 0 ? result : -23;
         }
+        Cwbmprgb* entries = bitmap->GetPalette();
+        for (int i = 0; i < image.paletteEntries; ++i)
+            entries[i] = Cwbmprgb{palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     }
     if (blackAndWhite && bits != 1) {
         Ccomlocaltmp temporary;

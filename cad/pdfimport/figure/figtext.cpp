@@ -265,9 +265,9 @@ void Cfigtextfixed::PrepareDrawAttributes(const Cdrawopt* options, Cwdtattr* att
     if (options != nullptr) attributes->widthMode = options->textWidthMode;
 }
 
-double Cfigtextfixed::GetTextWidth() const {
+double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
     if (com_isempty(text)) return 0.0;
-    Cwdtattr a;
+    Cwdtattr a(cache);
     MakeTextAttributes(&a, nullptr, nullptr);
     const double h = height, r = widthRatio;
     const double b = a.singleByte.charset == 2 ? h * GetFaceWidthFactor(a.singleByte.face, 2) : h * 0.5;

@@ -78,7 +78,9 @@ public:
     virtual int OutlineToPolyline(Cfigpolyline* target) const;
     virtual int GetOutlinePoints(Cwbposlist* out) const;
     // The estimated width of the text at its height, ratio and pitches.
-    virtual double GetTextWidth() const;
+    virtual double GetTextWidth() const { return EstimateWidth(nullptr); }
+    // The same with the charsets of the faces taken from a font cache.
+    double EstimateWidth(Cwdfontcachetbl* cache) const;
     virtual int BuildOutline(Cwddraw* engine, const unsigned char* characterMap, Cwdfontcachetbl* cache,
                              const Cdrawopt* options);
     virtual int BuildMeasuredOutline(Cwddraw* engine, const unsigned char* characterMap, Cwdfontcachetbl* cache,
