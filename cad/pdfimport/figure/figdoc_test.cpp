@@ -376,6 +376,23 @@ TEST(FigureDocument, HitSearchDirectionsListsAndFilter) {
     EXPECT_EQ(doc.HitSearch(at, 1, search, 0), d);
 }
 
+TEST(FigureDocument, TheGridIsDrawnForTheScreenAndEditingOnly) {
+    for (const auto& [purpose, drawn] :
+         std::vector<std::pair<int, bool>>{{1000, true}, {1001, false}, {1002, false}, {1003, false}, {1004, false},
+                                           {3, true}, {1005, true}}) {
+        Cfigpaperdeftbl table;
+        Cfigs doc(&table);
+        const Ccomlength side = Points(20);
+        doc.page.paper.SetPaper("free", 256, 1, &side, &side, 0);
+        platform::gdi::testing::DibDc dc(24, 24);
+        Cwdgbl globals;
+        Cwddim dimension;
+        Cdrawopt options(purpose, 0, &globals, &dimension);
+        EXPECT_EQ(doc.Draw(dc.dc, &options), 0);
+        EXPECT_EQ(dc.At(10, 10) == 0, drawn) << purpose;
+    }
+}
+
 TEST(FigureDocument, RefreshGroupsFromTheInnermostOutwards) {
     Cfigs doc(nullptr);
     Cfigcininfo& list = doc.page.shapes;
@@ -430,6 +447,23 @@ TEST(FigureDocument, RendersPageShapesIntoABitmap) {
     group->chain.AddTail(4, blue);
     group->RecomputeBounds();
 
+    // An inserted JPEG, and a text with a field (texts draw through their own kinds).
+    Cwbmp green;
+    green.Create(24, 4, 4, 0, nullptr, 0, nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) green.SetPixel(x, y, bmp_rgb(0, 200, 0));
+    const std::string jpeg = TestFolderPath() + "/render.jpg";
+    ASSERT_EQ(green.SaveJpegFile(jpeg.c_str(), 100, 0, nullptr), 0);
+    auto* picture = new Cfiginsfile;
+    picture->rect.Set(30, 18, 8, 8);
+    ASSERT_EQ(picture->LoadImage(jpeg.c_str(), 10, nullptr, 0, 0), 1);
+    doc.page.shapes.AddTail(25, picture);
+    auto* field = new Cfigtextreplace;
+    field->SetFieldName("IO_page");
+    field->position.x = 2;
+    field->position.y = 28;
+    doc.page.shapes.AddTail(14, field);
+
     Cwbmp out;
     ASSERT_EQ(fig_rendertobmp(&doc, &out, nullptr), 0);
     EXPECT_EQ(out.GetBitCount(), 24);
@@ -442,7 +476,11 @@ TEST(FigureDocument, RendersPageShapesIntoABitmap) {
     };
     EXPECT_EQ(at(6, 6), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(at(24, 9), (std::vector<int>{0, 0, 255}));
-    EXPECT_EQ(at(35, 25), (std::vector<int>{255, 255, 255}));
+    const std::vector<int> inside = at(34, 22);
+    EXPECT_LT(inside[0], 30);
+    EXPECT_GT(inside[1], 170);
+    EXPECT_LT(inside[2], 30);
+    EXPECT_EQ(at(29, 17), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(at(0, 0), (std::vector<int>{255, 255, 255}));
 
     // A paper narrower than a point still gives a column.

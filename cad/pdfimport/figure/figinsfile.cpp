@@ -357,6 +357,16 @@ int Cfiginsfile::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
     return Cfigbox::ReadKeyword(reader, options);
 }
 
+int Cfiginsfile::ReadBlock(Cfigiodfile* reader, Cfigropt* options) {
+    if (reader == nullptr || options == nullptr) return -11;
+    options->stack.Cfigcom::CopyTo(this, nullptr);
+    int result = fig_readkeywords(this, reader, options);
+    if (result < 0 || options->noImages) return result;
+    if (internalImage != nullptr) return MakeImageFromInternal(options->blackAndWhite);
+    LoadImage(nullptr, 0, options->baseFolder.GetStr(), 0, options->blackAndWhite);
+    return 0;
+}
+
 int Cfiginsfile::ListFiles(std::FILE* output, void* names) {
     const auto* properties = static_cast<const Ccompropmem*>(names);
     if (output == nullptr || properties == nullptr || com_isempty(name)) return 0;

@@ -22,6 +22,9 @@ public:
     // "name value" of the shape's name and the "image" value of the property list
     // (a Ccompropmem); 1 when written.
     int ListFiles(std::FILE* output, void* names) override;
+    // The block from the attribute stack's common attributes, then its keywords; the
+    // picture is made afterwards unless the options say pictures are not loaded.
+    int ReadBlock(Cfigiodfile* reader, Cfigropt* options) override;
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
     void Rotate(double angle, double centreX, double centreY) override;
     void ToGrey16() override;

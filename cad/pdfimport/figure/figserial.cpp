@@ -458,6 +458,21 @@ int Cfigwoptcopied::FindFirst(const char* text) const {
     return -9999;
 }
 
+// ---- Shape blocks ----
+
+int fig_readkeywords(Cfigcom* shape, Cfigiodfile* reader, Cfigropt* options) {
+    for (;;) {
+        if (reader->NextItem() < 0) {
+            comerr_set(-21, nullptr, __LINE__);
+            comerr_addstr("Filename", reader->GetName());
+            return -21;
+        }
+        if (std::strcmp(reader->key, "}") == 0) return 0;
+        const int result = shape->ReadKeyword(reader, options);
+        if (result < 0) return result;
+    }
+}
+
 // ---- Storing a block ----
 
 int fig_storeblock(std::FILE* file, const char* fileName, const char* text, int length, int compressed,

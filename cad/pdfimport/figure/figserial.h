@@ -229,6 +229,10 @@ public:
     Ccomlocalmem blockMemory;
 };
 
+// Hands every item up to the closing "}" to the shape's keyword read; 0, the first
+// negative result, or -21 with "Filename" at the end of the input.
+int fig_readkeywords(Cfigcom* shape, Cfigiodfile* reader, Cfigropt* options);
+
 // Stores a block of text as the figure text does: deflated when that is shorter,
 // obfuscated when asked (the key bytes followed by the block number in 8 hexadecimal
 // digits; for the header block the digits alone), behind an "O=" line; plain text when

@@ -124,16 +124,7 @@ int Cfigtcom::SetFonts(int family, const char* doubleByte, const char* singleByt
 int Cfigtcom::ReadBlock(Cfigiodfile* reader, Cfigropt* options) {
     if (reader == nullptr || options == nullptr) return -11;
     options->stack.Cfigtcom::CopyTo(this, nullptr);
-    for (;;) {
-        if (reader->NextItem() < 0) {
-            comerr_set(-21, nullptr, __LINE__);
-            comerr_addstr("Filename", reader->GetName());
-            return -21;
-        }
-        if (std::strcmp(reader->key, "}") == 0) return 0;
-        const int result = ReadKeyword(reader, options);
-        if (result < 0) return result;
-    }
+    return fig_readkeywords(this, reader, options);
 }
 
 int Cfigtcom::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) { return Cfigcom::ReadKeyword(reader, options); }

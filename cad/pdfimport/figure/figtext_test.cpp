@@ -350,6 +350,14 @@ TEST(InsertedFigures, LoadDrawRotateAndCopy) {
     EXPECT_EQ(printer.Count(0xFFFFFF), 12 * 8);
     f.maskMode = 0;
 
+    // Output of every kind frames the picture: black around an invisible pen.
+    platform::gdi::testing::DibDc framed(12, 8);
+    Cdrawopt every(1002, 0, &globals, &dimension);
+    EXPECT_EQ(f.DrawBody(framed.dc, &every), 0);
+    EXPECT_EQ(framed.At(1, 1), 0u);
+    EXPECT_EQ(framed.At(9, 5), 0u);
+    EXPECT_NE(screen.At(1, 1), 0u);
+
     Cfiginsfile copy;
     ASSERT_EQ(f.CopyTo(&copy, nullptr), 0);
     EXPECT_EQ(copy.imageType, 10);
@@ -460,6 +468,41 @@ TEST(InsertedFigures, InternalImagesFromTheFigureText) {
     other.imageType = 3;
     other.internalImage = new Cfiginternalimage;
     EXPECT_EQ(other.MakeImageFromInternal(0), -33);
+}
+
+TEST(InsertedFigures, BlocksOfTheFigureTextLoadTheirPicture) {
+    const std::string jpeg = WriteJpeg("block.jpg", 5, 3);
+    struct Case {
+        std::string text;
+        int noImages, loaded, width;
+    };
+    const std::string pixels = Bytes({0, 0, 255, 255, 0, 0, 0, 0});
+    for (const Case& c : {Case{"fk=10\nusewh=0\nfn=" + jpeg + "\n}\n", 0, 1, 5},
+                          Case{"fk=10\nfn=" + jpeg + "\n}\n", 1, 0, 0},
+                          Case{"fk=4\nin=1\nind={\nb=24 2 1 0 0 bn 8 8\nbd={\n" + pixels + "\n}\n}\n}\n", 0, 1, 2}}) {
+        const std::string path = TestFile("block.vrd", c.text);
+        Cfigiodfile f;
+        ASSERT_EQ(f.Open(path.c_str()), 0);
+        Cfigropt options;
+        options.noImages = c.noImages;
+        options.stack.layer = 3;
+        Cfiginsfile shape;
+        ASSERT_EQ(shape.ReadBlock(&f, &options), 0) << c.text;
+        EXPECT_EQ(shape.layer, 3);
+        EXPECT_EQ(shape.picture.IsLoaded(), c.loaded) << c.text;
+        if (c.loaded) {
+            EXPECT_EQ(shape.picture.GetBitmap()->GetWidth(), c.width);
+        }
+    }
+    const std::string cut = TestFile("cut.vrd", "fk=10\n");
+    Cfigiodfile f;
+    ASSERT_EQ(f.Open(cut.c_str()), 0);
+    Cfigropt options;
+    Cfiginsfile shape;
+    EXPECT_EQ(shape.ReadBlock(&f, &options), -21);
+    const std::string bad = TestFile("bad.vrd", "fk=ten\n}\n");
+    ASSERT_EQ(f.Open(bad.c_str()), 0);
+    EXPECT_EQ(shape.ReadBlock(&f, &options), -21);
 }
 
 TEST(InsertedFigures, GlyphPicturesShareTheirMaskAndKeepMirroring) {
