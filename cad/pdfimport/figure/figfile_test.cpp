@@ -190,6 +190,16 @@ TEST(FigureText, DamagedBlocksAreRefusedWithoutReadingPastTheFile) {
     }
 }
 
+TEST(FigureText, LongFileLinesReadWhole) {
+    const std::string path = TestFile("long.vrd", "a=" + std::string(3 << 20, 'x') + "\r\nb=1");
+    Cfigiodfile f;
+    ASSERT_EQ(f.Open(path.c_str()), 0);
+    ASSERT_EQ(f.NextItem(), 0);
+    EXPECT_EQ(std::strlen(f.value), std::size_t{3} << 20);
+    ASSERT_EQ(f.NextItem(), 0);
+    EXPECT_STREQ(f.value, "1");
+}
+
 TEST(FigureText, RawBytesComeFromTheBlockThenFromTheFile) {
     const std::string path = TestFile("raw.vrd", "O=8 8\nbd={\nAB\nx=1\nCD");
     Cfigiodfile f;

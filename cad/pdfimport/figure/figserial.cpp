@@ -276,10 +276,13 @@ char* Cfigiodfile::ReadFileLine() {
             if (length == 0) return nullptr;
             break;
         }
-        auto* buffer = static_cast<char*>(m_line.Reserve(length + 2, 1, &status));
-        if (buffer == nullptr) return nullptr;
+        // Room doubles, so a long line costs no more than twice its length in copies.
+        if (m_line.GetData() == nullptr || m_line.GetSize() < length + 2) {
+            const std::size_t room = m_line.GetSize() * 2 > length + 2 ? m_line.GetSize() * 2 : length + 256;
+            if (m_line.Reserve(room, 1, &status) == nullptr) return nullptr;
+        }
         if (c == '\n') break;
-        buffer[length++] = static_cast<char>(c);
+        static_cast<char*>(m_line.GetData())[length++] = static_cast<char>(c);
     }
     auto* buffer = static_cast<char*>(m_line.Reserve(length + 1, 1, &status));
     if (buffer == nullptr) return nullptr;
