@@ -306,7 +306,9 @@ int Cfigtextfixed::BuildMeasuredOutline(Cwddraw* engine, const unsigned char* ch
                                         const Cdrawopt* options) {
     Cwddraw local;
     Cwddraw* draw = engine != nullptr ? engine : &local;
-    Cwdtattr a(cache);
+    // Measuring needs a cache of the faces; a run without one gets its own.
+    Cwdfontcachetbl localCache;
+    Cwdtattr a(cache != nullptr ? cache : &localCache);
     MakeTextAttributes(&a, characterMap, options);
     double w = 0.0, h = 0.0;
     const int result = draw->MeasureText(a, text != nullptr ? text : "", &w, &h, 0);
@@ -338,7 +340,8 @@ int Cfigtextfixed::ToPath(Cfigregline* target, Cwdtattr* attributes, int, int cl
     Cwddraw draw;
     draw.SetGlobals(&globals);
     draw.SetDimension(&dimension);
-    Cwdtattr a(attributes != nullptr ? attributes->fontCache : nullptr);
+    Cwdfontcachetbl localCache;
+    Cwdtattr a(attributes != nullptr && attributes->fontCache != nullptr ? attributes->fontCache : &localCache);
     MakeTextAttributes(&a, attributes != nullptr ? attributes->characterMap : nullptr, nullptr);
     return draw.GetTextPath(a, position.x, position.y, text != nullptr ? text : "", &target->path);
 }
@@ -430,7 +433,8 @@ int Cfigtextreplace::BuildOutline(Cwddraw* engine, const unsigned char* characte
         sample.AppendRepeat('W', n, 'W', 0);
     } else {
         Cwddraw local;
-        Cwdtattr a(cache);
+        Cwdfontcachetbl localCache;
+        Cwdtattr a(cache != nullptr ? cache : &localCache);
         MakeTextAttributes(&a, characterMap, options);
         factor = DigitWidthFactor(&a, engine != nullptr ? engine : &local);
     }

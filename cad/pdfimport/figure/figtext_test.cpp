@@ -15,6 +15,7 @@
 #include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figpage.h"
+#include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "platform/gdi/dib_dc_testing.h"
@@ -185,6 +186,40 @@ TEST(TextShapes, EstimatedWidthsAndOutlines) {
     Cfigpolyline outline;
     ASSERT_EQ(t.OutlineToPolyline(&outline), 0);
     EXPECT_EQ(outline.points.GetCount(), 4);
+}
+
+TEST(TextShapes, MeasuredOutlineAndPath) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
+    Cfigtextfixed t;
+    t.height = 20;
+    t.proportional = 1;
+    t.SetFonts(0, nullptr, "Liberation Sans", nullptr);
+    t.SetText("Wil");
+    t.position.x = 10;
+    t.position.y = 40;
+    ASSERT_EQ(t.BuildOutline(nullptr, nullptr, nullptr, nullptr), 0);
+    Cwdfontcachetbl cache;
+    Cwdtattr a(&cache);
+    t.MakeTextAttributes(&a, nullptr, nullptr);
+    Cwddraw engine;
+    double w = 0, h = 0;
+    ASSERT_EQ(engine.MeasureText(a, "Wil", &w, &h, 0), 0);
+    EXPECT_GT(w, 0);
+    EXPECT_NE(w, t.EstimateWidth(nullptr));  // measured, not estimated
+    double x1, y1, x2, y2;
+    t.GetBounds(&x1, &y1, &x2, &y2);
+    EXPECT_DOUBLE_EQ(x2 - x1, w);
+    EXPECT_DOUBLE_EQ(y1, 20);
+
+    Cfigregline region;
+    ASSERT_EQ(t.ToPath(&region, nullptr, 0, 1), 0);
+    ASSERT_GT(region.path.GetCount(), 0);
+    Cwbrect box;
+    region.path.Sub(0)->GetBounds(&box);
+    EXPECT_GE(box.x, 10 - 1);
+    EXPECT_LE(box.GetMaxX(), 10 + w + 1);
+    EXPECT_GE(box.y, 40 - 20 - 1);
+    EXPECT_LE(box.GetMaxY(), 40 + 5);
 }
 
 std::string Today(const char* format, int value) {
