@@ -186,6 +186,18 @@ TEST(TextShapes, EstimatedWidthsAndOutlines) {
     Cfigpolyline outline;
     ASSERT_EQ(t.OutlineToPolyline(&outline), 0);
     EXPECT_EQ(outline.points.GetCount(), 4);
+
+    // A replaceable text is as wide as its picture's sample: a width picture counts a
+    // "W" a byte, a numeric one its digits.
+    for (const auto& [picture, width] : std::vector<std::pair<const char*, double>>{{"X(6)", 30}, {"999", 15}}) {
+        Cfigtextreplace field;
+        field.height = 10;
+        field.SetPicture(picture);
+        ASSERT_EQ(field.BuildOutline(nullptr, nullptr, nullptr, nullptr), 0);
+        field.GetBounds(&x1, &y1, &x2, &y2);
+        EXPECT_DOUBLE_EQ(x2 - x1, width) << picture;
+        EXPECT_DOUBLE_EQ(field.GetTextWidth(), width) << picture;
+    }
 }
 
 TEST(TextShapes, MeasuredOutlineAndPath) {
