@@ -324,7 +324,7 @@ int Cfigiodfile::NextBufferedItem() {
 
 int Cfigiodfile::NextItem() {
     if (reader.Remaining() > 0) {
-        // A last piece without line feed is no line: past it, the file goes on.
+        // Bytes after the last line feed are no line: past them, the file goes on.
         const int result = NextBufferedItem();
         if (result == 0) return 0;
         reader.Load(0);
