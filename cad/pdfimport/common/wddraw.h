@@ -181,6 +181,7 @@ public:
     void SetGlobals(Cwdgbl* globals) { m_globals = globals; }
     void SetDimension(Cwddim* dimension) { m_dimension = dimension; }
     Cwdgbl* GetGlobals() const { return m_globals; }
+    Cwddim* GetDimension() const { return m_dimension; }
 
     static constexpr long double kDeviceLimit = 134217727.0L;  // 2^27 - 1
 

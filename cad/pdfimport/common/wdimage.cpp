@@ -106,6 +106,12 @@ void Cwimage::SetMask(Cwbmp* mask) {
     m_mask = mask;
 }
 
+void Cwimage::SetBitmap(Cwbmp* bitmap, int kind) {
+    Clear();
+    m_bitmap = bitmap;
+    m_kind = kind;
+}
+
 void Cwimage::SetExtraBitmap(Cwbmp* extra) {
     delete m_extra;
     m_extra = extra;

@@ -28,6 +28,17 @@ public:
     void SetMask(Cwbmp* mask);
     Cwbmp* GetMask() const { return m_mask; }
     void SetExtraBitmap(Cwbmp* extra);
+    Cwbmp* GetExtraBitmap() const { return m_extra; }
+    // Takes the bitmap over as the picture, of a raster kind.
+    void SetBitmap(Cwbmp* bitmap, int kind);
+    void SetKind(int kind) { m_kind = kind; }
+    // A mask another holder owns: drop it with DetachMask before this holder clears.
+    void ShareMask(Cwbmp* mask) { m_mask = mask; }
+    Cwbmp* DetachMask() {
+        Cwbmp* mask = m_mask;
+        m_mask = nullptr;
+        return mask;
+    }
 
 private:
     int m_kind = 0;

@@ -149,6 +149,22 @@ int Cfiginszdata::CopyFrom(const Cfiginszdata& other) {
     return 0;
 }
 
+int Cfiginszdata::SetStored(const unsigned char* bytes, std::size_t storedLength, int uncompressedLength,
+                            int compressed) {
+    Clear();
+    if (uncompressedLength < 0 || storedLength > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        (bytes == nullptr && storedLength != 0) || (!compressed && storedLength != static_cast<std::size_t>(uncompressedLength))) {
+        comerr_set(-11, nullptr, __LINE__);
+        return -11;
+    }
+    const int result = Store(bytes, storedLength);
+    if (result < 0) return result;
+    m_compressed = compressed ? 1 : 0;
+    m_uncompressedLength = uncompressedLength;
+    m_storedLength = static_cast<int>(storedLength);
+    return 0;
+}
+
 void Cfiginszdata::Clear() {
     m_compressed = 0;
     m_uncompressedLength = 0;

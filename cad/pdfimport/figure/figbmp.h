@@ -53,6 +53,9 @@ public:
     // when no buffer can be had or inflating fails.
     const unsigned char* GetData(Ccomlocalmem* block, std::size_t* length) const;
     int CopyFrom(const Cfiginszdata& other);
+    // Takes bytes already in their stored form (deflated when compressed is set) that
+    // unpack to uncompressedLength bytes; 0, -11 or -201.
+    int SetStored(const unsigned char* bytes, std::size_t storedLength, int uncompressedLength, int compressed);
     void Clear();
 
     int IsCompressed() const { return m_compressed; }

@@ -304,7 +304,7 @@ int EngineLineKind(int k) {
 
 }  // namespace
 
-void Cfigcom::MakeAttributes(Cwdattr* a, const Cdrawopt* options) const {
+void Cfigcom::MakeAttributes(Cwdcomattr* a, const Cdrawopt* options) const {
     a->lineKind = EngineLineKind(pen.lineKind.kind);
     a->dashPattern.RemoveAll();
     if (pen.lineKind.IsUserPattern()) {
@@ -337,7 +337,7 @@ void Cfigcom::MakeAttributes(Cwdattr* a, const Cdrawopt* options) const {
     }
 }
 
-int Cfigcom::SetPatternBitmap(const Cdrawopt* options, Cwdattr* attributes) const {
+int Cfigcom::SetPatternBitmap(const Cdrawopt* options, Cwdcomattr* attributes) const {
     if (fill.pattern == nullptr || attributes == nullptr) return 0;
     const int devicePattern = options != nullptr ? options->devicePattern : 0;
     const double sx = options != nullptr && options->dimension != nullptr ? options->dimension->scaleX : 1.0;

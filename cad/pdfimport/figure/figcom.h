@@ -163,8 +163,8 @@ public:
     void HalvePenWidth() { pen.width *= 0.5; }
     void GetBoundsRect(Cwbrect* out) const;
     // The engine attributes of the shape (and of the options' raster settings).
-    void MakeAttributes(Cwdattr* attributes, const Cdrawopt* options) const;
-    int SetPatternBitmap(const Cdrawopt* options, Cwdattr* attributes) const;
+    void MakeAttributes(Cwdcomattr* attributes, const Cdrawopt* options) const;
+    int SetPatternBitmap(const Cdrawopt* options, Cwdcomattr* attributes) const;
     Cfigcininfo* GetMembers() const { return members; }
     int IsSelected() const { return selected; }
 

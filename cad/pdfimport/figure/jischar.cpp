@@ -2,23 +2,44 @@
 
 #include "cad/pdfimport/common/jap.h"
 
-int CountMbChars(const char* text) {
+namespace {
+
+// Walks the text character by character in the process's code page, adding what weigh
+// gives each character class (1 double-byte, 2 half-width katakana, 3 other). A width
+// that would step over the terminator ends the walk after that character.
+template <typename Weigh>
+int WalkMbChars(const char* text, Weigh weigh) {
     if (text == nullptr) return 0;
     const int dbcs = GetDbcsCharBytes();
     const int kana = GetHalfKanaBytes();
-    int count = 0;
+    int total = 0;
     for (const char* p = text; *p != '\0';) {
         int step = 1;
-        if (IsDbcsLeadChar(p)) step = dbcs;
-        else if (IsHalfWidthKana(p)) step = kana;
+        int kind = 3;
+        if (IsHalfWidthKana(p)) {
+            step = kana;
+            kind = 2;
+        } else if (IsDbcsLeadChar(p)) {
+            step = dbcs;
+            kind = 1;
+        }
         if (step < 1) step = 1;
-        ++count;
-        // Never past the terminator, whatever the width says.
         for (int i = 1; i < step; ++i)
-            if (p[i] == '\0') return count;
+            if (p[i] == '\0') return total + weigh(3);
+        total += weigh(kind);
         p += step;
     }
-    return count;
+    return total;
+}
+
+}  // namespace
+
+int CountMbChars(const char* text) {
+    return WalkMbChars(text, [](int) { return 1; });
+}
+
+int fig_textcolumns(const char* text) {
+    return WalkMbChars(text, [](int kind) { return kind == 1 ? 2 : 1; });
 }
 
 int JisCharToEuc(const unsigned char* in, int type, char* out) {

@@ -5,6 +5,9 @@
 // Characters up to the terminator; a lead byte whose second byte is the terminator counts
 // as one character and ends the walk.
 int CountMbChars(const char* text);
+// Display columns: 2 for a double-byte character, 1 for a half-width katakana and any
+// other byte; 0 for no text. A lead byte before the terminator counts 1 and ends the walk.
+int fig_textcolumns(const char* text);
 // Types: 0 nothing, 1 a single byte, 2 JIS X 0208 in two 7-bit bytes, 3 half-width
 // katakana in 8 bits, 4 in 7 bits. out (3 bytes at least) gets the terminated EUC-JP form;
 // the bytes taken from the input, -1 (and an empty out) for another type.

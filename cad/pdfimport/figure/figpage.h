@@ -1,0 +1,50 @@
+// The one page of a figure document: its paper, background sheet, the page's shapes and
+// overlay shapes, and the index of the page blocks of a loaded multi-page figure text.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/figure/figcom.h"
+#include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figpaper.h"
+
+// An image shape drawn under the page, without outline.
+class Cfigsheet : public Cfiginsfile {
+public:
+    Cfigsheet();
+    ~Cfigsheet() override = default;
+
+    int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    Cfigcom* Clone() const override;
+    // Loads the image; with fixed size 0 the sheet takes the image's size. The loader's
+    // result.
+    virtual int SetImage(const char* fileName_, int type, const char* baseFolder, int reduce, int blackAndWhite);
+
+    // 0: loading an image gives the sheet the image's size.
+    std::int32_t fixedSize = 1;
+};
+
+class Cfigpage {
+public:
+    explicit Cfigpage(const Cfigpaperdeftbl* papers = nullptr) : paper(papers) {}
+    Cfigpage(const Cfigpage&) = delete;
+    Cfigpage& operator=(const Cfigpage&) = delete;
+    virtual ~Cfigpage() = default;
+
+    void ClearShapes() {
+        shapes.Clear();
+        overlay.Clear();
+    }
+
+    Cfigpaper paper;
+    Cfigsheet sheet;
+    Clongtbl pageOffsets;
+    // The page's own shapes (the text dump's "page") and its overlay ("overlay").
+    Cfigcininfo shapes{1};
+    Clongtbl overlayOffsets;
+    Cfigcininfo overlay{1};
+    std::int32_t offsetBase = 0;
+    std::int32_t currentPage = 0;
+    std::int32_t pageCount = 0;
+};

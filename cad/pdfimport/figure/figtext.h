@@ -1,0 +1,152 @@
+// Text shapes: the text base with its fonts, height, direction and colour, the fixed text
+// with its outline and width estimate, and the replaceable text that stands for a field
+// filled in per page.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "cad/pdfimport/common/wdtattr.h"
+#include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/figure/figcom.h"
+
+class Cwdfontcachetbl;
+class Cfigpolyline;
+
+class Cfigtcom : public Cfigcom {
+public:
+    Cfigtcom();
+    ~Cfigtcom() override = default;
+
+    // Bit 5 bold, bit 6 italic.
+    int IsBold() const { return (flags & 0x20) != 0 ? 1 : 0; }
+    void SetBold(int on) { flags = on ? (flags | 0x20) : (flags & ~0x20); }
+    int IsItalic() const { return (flags & 0x40) != 0 ? 1 : 0; }
+    void SetItalic(int on) { flags = on ? (flags | 0x40) : (flags & ~0x40); }
+
+    void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
+    void AlignEdge(int edge, double coordinate) override;
+    int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    Cfigcom* Clone() const override;
+    void Clear() override;
+    void ToGrey16() override;
+    void ToGrey256() override;
+    // Starts from the read options' attribute stack, then reads keywords up to "}".
+    int ReadBlock(Cfigiodfile* reader, Cfigropt* options) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
+    // Faces given (not null) are kept cut to 32 bytes; 0.
+    virtual int SetFonts(int family, const char* doubleByteFace, const char* singleByteFace,
+                         const char* halfWidthFace);
+    virtual int Reserved() { return 0; }
+
+    std::int32_t proportional = 0;
+    // 0 the Mincho set, 1 the Gothic set of default faces.
+    std::int32_t fontFamily = 0;
+    double height = 12.0;
+    double widthRatio = 1.0;
+    // 0 horizontal, 1 vertical.
+    std::int32_t direction = 0;
+    double rotation = 0.0;
+    std::int32_t flags = 0;
+    char doubleByteFace[36] = {};
+    char singleByteFace[36] = {};
+    char halfWidthFace[36] = {};
+    Cfigcolor textColour;
+    // The start of the text on its baseline; the text rises towards smaller y.
+    Cfigpoint position;
+    std::int32_t tov = 1;
+    std::int32_t spare = 0;
+};
+
+class Cfigtextfixed : public Cfigtcom {
+public:
+    Cfigtextfixed() { kind = kFigTextFixed; }
+    ~Cfigtextfixed() override;
+
+    void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
+    void Move(double dx, double dy) override;
+    void Scale(double originX, double originY, double factorX, double factorY, int flag) override;
+    void Rotate(double angle, double centreX, double centreY) override;
+    int SnapToGrid(const Cfiggrid* grid, int flags) override;
+    int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    Cfigcom* Clone() const override;
+    void Clear() override;
+    // The text's outlines at its position; the attributes' character map and font cache
+    // are used when given.
+    int ToPath(Cfigregline* target, Cwdtattr* attributes, int reserved, int clearFirst) const override;
+
+    virtual int OutlineToPolyline(Cfigpolyline* target) const;
+    virtual int GetOutlinePoints(Cwbposlist* out) const;
+    // The estimated width of the text at its height, ratio and pitches.
+    virtual double GetTextWidth() const { return EstimateWidth(nullptr); }
+    // The same with the charsets of the faces taken from a font cache.
+    double EstimateWidth(Cwdfontcachetbl* cache) const;
+    virtual int BuildOutline(Cwddraw* engine, const unsigned char* characterMap, Cwdfontcachetbl* cache,
+                             const Cdrawopt* options);
+    virtual int BuildMeasuredOutline(Cwddraw* engine, const unsigned char* characterMap, Cwdfontcachetbl* cache,
+                                     const Cdrawopt* options);
+    virtual int BuildEstimatedOutline();
+    // -201 when the copy cannot be made (the old text stays); null frees it.
+    virtual int SetText(const char* value);
+
+    // The attributes of the engine for this text; faces by the font choice.
+    void MakeTextAttributes(Cwdtattr* attributes, const unsigned char* characterMap, const Cdrawopt* options) const;
+    void PrepareDrawAttributes(const Cdrawopt* options, Cwdtattr* attributes) const;
+    // The face of a class (0 double-byte, 1 single-byte, 2 half-width): the shape's own,
+    // the options' for the class, the options' common face, the locale's default face.
+    const char* ChooseFace(int characterClass, const Cdrawopt* options) const;
+    const char* GetText() const { return text; }
+
+    Cfigpitch pitch;
+    char* text = nullptr;
+    // The corners of the text box relative to the position; empty until built.
+    Cwbposlist outline;
+
+protected:
+    // The four corners of a box w wide at the shape's height, direction and rotation.
+    void SetOutlineBox(double w);
+};
+
+// The sample texts the field list walks, each position wrapping at its text's end:
+// double-byte, single-byte and digit samples.
+struct Cfigtextsamples {
+    const char* texts[3] = {nullptr, nullptr, nullptr};
+    int positions[3] = {0, 0, 0};
+};
+
+class Cfigtextreplace : public Cfigtextfixed {
+public:
+    Cfigtextreplace() { kind = kFigTextReplace; }
+    ~Cfigtextreplace() override;
+
+    int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    Cfigcom* Clone() const override;
+    void Clear() override;
+    // Writes "field value" for a field the user has to fill; 1 when written. names is a
+    // Cfigtextsamples.
+    int ListFiles(std::FILE* output, void* names) override;
+    // With expansion asked and no members yet, a fixed text with the field's value joins
+    // the members: 1; 0 for nothing done; -23 for a picture that cannot lay out a date.
+    int ExpandFields(const Cfigwopt* expansion) override;
+    double GetTextWidth() const override;
+    int BuildOutline(Cwddraw* engine, const unsigned char* characterMap, Cwdfontcachetbl* cache,
+                     const Cdrawopt* options) override;
+    int GetOutlinePoints(Cwbposlist* out) const override { return Cfigtextfixed::GetOutlinePoints(out); }
+
+    // Blanks become "_"; null changes nothing; -201 when the copy fails.
+    int SetFieldName(const char* value);
+    int SetPicture(const char* value);
+    // Mode 1 shows the field name, others the picture's sample (-23 "Format" without one).
+    int SetDisplayText(int mode);
+    // 1.0 unless the picture is numeric: the width of "9" over that of the sample's first
+    // character.
+    double DigitWidthFactor(Cwdtattr* attributes, Cwddraw* engine) const;
+    // The field's value for a page: 0 with the value, 1 for an unknown field, -23.
+    int FieldValue(int page, Cwstring* out) const;
+
+    char* fieldName = nullptr;
+    char* picture = nullptr;
+};
+
+// The prefix of the fields the expansion fills by itself.
+inline constexpr const char* kFigBuiltInFieldPrefix = "IO_";
