@@ -286,6 +286,8 @@ private:
         return pos_ < text_.size() ? text_[pos_] : '\0';
     }
 
+    char Raw() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+
     double Term() {
         double value = Factor();
         for (;;) {
@@ -327,15 +329,16 @@ private:
             c = Peek();
         }
         if (!IsDigit(c)) Fail();
+        // The digits of one number stand together: a blank ends the number ("3 4" is 3).
         double value = 0;
-        while (IsDigit(c = Peek())) {
+        while (IsDigit(c = Raw())) {
             value = value * 10 + (c - '0');
             ++pos_;
         }
         if (c == '.') {
             ++pos_;
             double scale = 0.1;
-            while (IsDigit(c = Peek())) {
+            while (IsDigit(c = Raw())) {
                 value += (c - '0') * scale;
                 scale /= 10;
                 ++pos_;
