@@ -158,28 +158,57 @@ private:
             t = Next(t);
         }
         // Along the region while it stays on the kept side of the polygon; at most once
-        // round the boundary.
+        // round the boundary. A crossing on the edge ahead ends the walk there, even when
+        // the edge's end lies on the kept side again (the polygon left and came back
+        // through one edge); on the edge the walk starts from, only a crossing beyond L.
+        // The edge L lies on counts only with the crossings beyond L.
+        const TClipEntry* after = t == static_cast<std::size_t>(l.Index) ? &l : nullptr;
         for (std::size_t steps = 0; steps < region_.size(); ++steps) {
+            if (region_[t]->ElementKind != kRegionArc && ClosingOnEdge(t, after) < n) break;
             if (!Keeps(*region_[t])) break;
             if (region_[t]->ElementKind == kRegionArc)
                 current_.push_back(region_[t]->Clone());
             else
                 current_.push_back(std::make_unique<TWexRegionPt>(PointOf(*region_[t])));
             t = Next(t);
+            after = nullptr;
         }
-        for (std::size_t u = 0; u < n; ++u) {
-            if (!Closing(e_[u], static_cast<int>(t))) continue;
-            if (region_[t]->ElementKind == kRegionArc) {
-                const TWexRegionArc& arc = AsArc(*region_[t]);
-                current_.push_back(std::make_unique<TWexRegionArc>(arc.Centre, arc.StartPoint, e_[u].Point,
-                                                                   arc.Radius, arc.Direction));
+        const std::size_t u = region_[t]->ElementKind == kRegionArc ? FirstClosing(t) : ClosingOnEdge(t, after);
+        if (u >= n) return;  // no crossing closes the piece: H stays
+        if (region_[t]->ElementKind == kRegionArc) {
+            const TWexRegionArc& arc = AsArc(*region_[t]);
+            current_.push_back(std::make_unique<TWexRegionArc>(arc.Centre, arc.StartPoint, e_[u].Point,
+                                                               arc.Radius, arc.Direction));
+        }
+        if (u == start_)
+            Close(e_[u].Point);
+        else
+            h_ = u;
+    }
+
+    std::size_t FirstClosing(std::size_t t) const {
+        for (std::size_t u = 0; u < e_.size(); ++u)
+            if (Closing(e_[u], static_cast<int>(t))) return u;
+        return e_.size();
+    }
+
+    // The closing crossing on the straight edge that ends at element t nearest to the
+    // edge's start; with After, only those farther along than it.
+    std::size_t ClosingOnEdge(std::size_t t, const TClipEntry* After) const {
+        const TCood from = PointOf(*region_[t > 0 ? t - 1 : region_.size() - 1]);
+        const double beyond = After ? CoodDistance(from, After->Point) : -1;
+        std::size_t best = e_.size();
+        double bestDistance = 0;
+        for (std::size_t u = 0; u < e_.size(); ++u) {
+            if (!Closing(e_[u], static_cast<int>(t)) || &e_[u] == After) continue;
+            const double d = CoodDistance(from, e_[u].Point);
+            if (After && !(d > beyond)) continue;
+            if (best == e_.size() || d < bestDistance) {
+                best = u;
+                bestDistance = d;
             }
-            if (u == start_)
-                Close(e_[u].Point);
-            else
-                h_ = u;
-            return;
         }
+        return best;
     }
 
     bool Keeps(const TWexRegion& element) const {
@@ -224,8 +253,22 @@ void ClipRegion(std::span<const TCood> poly, std::vector<TWexRegionList>& out, c
                 bool inside) {
     bool allInside = false;
     std::vector<TClipEntry> entries = CollectEntries(poly, region, allInside);
-    if (entries.empty()) return;
+    if (entries.empty()) {
+        // No corner inside and no crossing: the region lies wholly inside the polygon or
+        // wholly apart from it, and is kept whole on its own side.
+        if (region.empty()) return;
+        const int at = PointInPolygon(PointOf(*region[0]), poly, static_cast<int>(poly.size()));
+        if (inside ? at == 2 : at == 0) out.push_back(CloneRegionList(region));
+        return;
+    }
     if (allInside && entries.size() == 4) {
+        // Outside a polygon that lies wholly within the region is a region with a hole,
+        // which an element list cannot hold: the region stays whole rather than being
+        // replaced by the polygon.
+        if (!inside) {
+            out.push_back(CloneRegionList(region));
+            return;
+        }
         TWexRegionList whole;
         for (const TCood& p : poly) whole.push_back(std::make_unique<TWexRegionPt>(p));
         out.push_back(std::move(whole));
@@ -269,7 +312,7 @@ int ClipSegmentByRegion(const TCood& P1, const TCood& P2, const TWexRegionList& 
     } else {
         TCood e = PointOf(*Region[0]);
         TCood previous = e;  // the start of the edge before the current one
-        bool lastAtVertex = false;
+        bool lastAtVertex = false, firstAtStart = false;
         for (std::size_t t = 1; t < Region.size(); ++t) {
             const TWexRegion& element = *Region[t];
             if (element.ElementKind == kRegionArc) {
@@ -287,6 +330,7 @@ int ClipSegmentByRegion(const TCood& P1, const TCood& P2, const TWexRegionList& 
             TCood x;
             if (SegmentIntersection(x, P1, P2, e, w) == 0) {
                 const bool atStart = SameCood(x, e);
+                if (points.empty() && t == 1 && atStart) firstAtStart = true;
                 if (atStart && lastAtVertex && !points.empty() && SameCood(points.back(), e)) {
                     // The segment meets the vertex between two edges: one crossing when the
                     // edges lie on either side of it, none when it only touches there.
@@ -302,6 +346,17 @@ int ClipSegmentByRegion(const TCood& P1, const TCood& P2, const TWexRegionList& 
             }
             previous = e;
             e = w;
+        }
+        // The vertex where a closed boundary ends and begins: met by the last edge and,
+        // as its start, by the first.
+        const TCood start = PointOf(*Region[0]);
+        if (lastAtVertex && firstAtStart && points.size() >= 2 && SameCood(points.back(), start) &&
+            SameCood(points.front(), start) && SameCood(e, start) && Region.size() >= 3) {
+            const TCood after = PointOf(*Region[1]);
+            const double side1 = (P2.X - P1.X) * (previous.Y - P1.Y) - (P2.Y - P1.Y) * (previous.X - P1.X);
+            const double side2 = (P2.X - P1.X) * (after.Y - P1.Y) - (P2.Y - P1.Y) * (after.X - P1.X);
+            points.pop_back();
+            if (!((side1 < 0 && side2 > 0) || (side1 > 0 && side2 < 0))) points.erase(points.begin());
         }
     }
     if (points.empty()) {

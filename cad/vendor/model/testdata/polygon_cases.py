@@ -27,11 +27,14 @@ def fmt(v):
     return "%.12f" % v
 
 
-for _ in range(300):
+for _ in range(900):
     n = random.randint(3, 12)
     cx, cy = random.uniform(-100, 100), random.uniform(-100, 100)
     angles = sorted(random.uniform(0, 2 * math.pi) for _ in range(n))
-    if min((b - a) for a, b in zip(angles, angles[1:] + [angles[0] + 2 * math.pi])) < 0.05:
+    gaps = [(b - a) for a, b in zip(angles, angles[1:] + [angles[0] + 2 * math.pi])]
+    # Well apart, and round the centre (no gap of half a turn), so the outline is simple
+    # and its orientation is that of the angles.
+    if min(gaps) < 0.05 or max(gaps) > 0.9 * math.pi:
         continue
     pts = []
     for a in angles:
@@ -39,7 +42,7 @@ for _ in range(300):
         pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
     pts.reverse()  # clockwise
     poly = Polygon(pts)
-    if not poly.is_valid or poly.area < 1:
+    if not poly.is_valid or poly.area < 1 or poly.exterior.is_ccw:
         continue
     out.append("poly %d %s" % (n, " ".join(fmt(c) for p in pts for c in p)))
     c = poly.centroid
