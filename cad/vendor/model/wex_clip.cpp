@@ -146,7 +146,9 @@ private:
             const TWexRegionArc& arc = AsArc(*region_[t]);
             for (std::size_t u = 0; u < n; ++u) {
                 if (!Closing(e_[u], static_cast<int>(t))) continue;
-                if (inside_ && !arc.IsAfter(e_[u].Point, l.Point)) continue;
+                // Only a crossing ahead along the arc closes the piece here, for both
+                // twins: one behind would take the arc the long way round.
+                if (!arc.IsAfter(e_[u].Point, l.Point)) continue;
                 current_.push_back(std::make_unique<TWexRegionArc>(arc.Centre, l.Point, e_[u].Point,
                                                                    arc.Radius, arc.Direction));
                 ++h_;

@@ -292,3 +292,60 @@ TEST(WexClip, RandomPolygonsAgreeWithGeos) {
 
 }  // namespace
 }  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// The upper half of the disc of radius 10, clockwise: the diameter to the left, then the
+// arc back over the top.
+TWexRegionList HalfDisc() {
+    TWexRegionList r;
+    r.push_back(std::make_unique<TWexRegionPt>(MakeCood(10, 0, 0)));
+    r.push_back(std::make_unique<TWexRegionPt>(MakeCood(-10, 0, 0)));
+    r.push_back(std::make_unique<TWexRegionArc>(MakeCood(0, 0, 0), MakeCood(-10, 0, 0), MakeCood(10, 0, 0), 10, 2));
+    r.push_back(std::make_unique<TWexRegionPt>(MakeCood(10, 0, 0)));
+    return r;
+}
+
+TEST(WexClip, RegionsWithArcsKeepTheArcPieces) {
+    // A band over the top crosses the arc twice: the piece is closed by an arc.
+    std::vector<TWexRegionList> out;
+    ClipRegionInPolygon(Rectangle(-2, 5, 2, 15), out, HalfDisc());
+    ASSERT_EQ(out.size(), 1u);
+    bool hasArc = false;
+    for (const auto& e : out[0]) hasArc |= e->ElementKind == kRegionArc;
+    EXPECT_TRUE(hasArc);
+    TCood c;
+    // The exact area is 19.73171; the arc's 12 chords take off 12 * 50 * (f - sin f)
+    // with f = 2 * asin(0.2) / 12.
+    EXPECT_NEAR(RegionAreaCentroid(out[0], c), 19.727931, 1e-6);
+    EXPECT_TRUE(PointInRegion(MakeCood(0, 9, 0), out[0], true));
+    EXPECT_FALSE(PointInRegion(MakeCood(0, 4, 0), out[0], true));
+    EXPECT_FALSE(PointInRegion(MakeCood(0, 10.5, 0), out[0], true));
+
+    // From below the diameter to above the arc: the band's part of the half disc.
+    out.clear();
+    ClipRegionInPolygon(Rectangle(-2, -5, 2, 15), out, HalfDisc());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(RegionAreaCentroid(out[0], c), 39.727931, 1e-6);
+    EXPECT_TRUE(PointInRegion(MakeCood(1, 0.5, 0), out[0], true));
+    EXPECT_FALSE(PointInRegion(MakeCood(1, -0.5, 0), out[0], true));
+
+    // The outside twin of the band over the top: the two sides of the half disc.
+    out.clear();
+    ClipRegionOutPolygon(Rectangle(-2, 5, 2, 15), out, HalfDisc());
+    double outside = 0;
+    for (const auto& r : out) outside += RegionAreaCentroid(r, c);
+    EXPECT_NEAR(outside, 50 * kPi - 19.73171, 0.5);
+    for (const auto& r : out) EXPECT_FALSE(PointInRegion(MakeCood(0, 9, 0), r, true));
+
+    // Segments through the half disc: its line crosses the arc and the diameter.
+    std::vector<TSegmentPiece> pieces;
+    EXPECT_EQ(ClipSegmentByRegion(MakeCood(-20, 6, 0), MakeCood(20, 6, 0), HalfDisc(), pieces), 1);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces[0].Start.X, -8, 1e-9);
+    EXPECT_NEAR(pieces[0].End.X, 8, 1e-9);
+}
+
+}  // namespace
+}  // namespace tallis
