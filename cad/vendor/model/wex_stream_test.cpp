@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 
+#include "cad/vendor/model/wex_data.h"
 #include "cad/vendor/model/wex_testing.h"
 
 namespace tallis {
@@ -361,6 +363,85 @@ TEST(WexStream, CopyDrawingFileReplacesTheTarget) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "new");
     EXPECT_FALSE(CopyDrawingFile(folder + "missing.wex", target));
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// Damaged bytes: every reader either reads within the data or raises a stream error;
+// nothing else escapes, nothing reads past the end, nothing asks for more memory than
+// the bytes could fill.
+TEST(WexStream, DamagedBytesRaiseOnlyStreamErrors) {
+    std::mt19937 random(35102);
+    // Seeds made by the writers, then cut and flipped.
+    std::vector<std::string> seeds;
+    {
+        TMemoryStream s;
+        TWexRegionPt(MakeCood(1, 2, 0)).WriteToStream(&s);
+        TWexRegionArc(MakeCood(0, 0, 0), MakeCood(1, 0, 0), MakeCood(0, 1, 0), 1, 2).WriteToStream(&s);
+        TWexRegionCircle(MakeCood(3, 3, 0), 1).WriteToStream(&s);
+        seeds.emplace_back(s.Memory(), static_cast<std::size_t>(s.GetSize()));
+        TMemoryStream t;
+        WriteTextSetting(&t, DefaultSurveySeting().PointLabelSettings[0]);
+        seeds.emplace_back(t.Memory(), static_cast<std::size_t>(t.GetSize()));
+        TMemoryStream b;
+        platform::vcl::TBrush brush;
+        auto bitmap = std::make_unique<platform::vcl::TBitmap>();
+        bitmap->SetSize(2, 2);
+        brush.TakeBitmap(std::move(bitmap));
+        WriteBrush(&b, brush);
+        seeds.emplace_back(b.Memory(), static_cast<std::size_t>(b.GetSize()));
+    }
+    using Reader = void (*)(TStream*);
+    const Reader readers[] = {
+        [](TStream* s) {
+            TWexRegionList list;
+            ReadRegionList(s, ReadInt32(s), list);
+        },
+        [](TStream* s) {
+            TWexRegionList list;
+            ReadRegionList(s, 3, list);
+        },
+        [](TStream* s) {
+            TTextSeting t;
+            ReadTextSetting(s, t);
+        },
+        [](TStream* s) { ReadBrush(s); },
+        [](TStream* s) {
+            TBookMarkParams b;
+            ReadBookmarkParams(s, ReadByte(s), true, b);
+        },
+        [](TStream* s) {
+            TCommonRecord r;
+            std::int32_t n = 0;
+            ReadCommonRecord(s, 7, r, n);
+        },
+        [](TStream* s) {
+            std::string text;
+            ReadCountedString(s, text);
+            ReadByteString(s, text);
+        },
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = seeds[static_cast<std::size_t>(round) % seeds.size()];
+        if (round % 3 == 0) bytes.resize(random() % (bytes.size() + 1));
+        for (int flips = static_cast<int>(random() % 6); flips > 0 && !bytes.empty(); --flips)
+            bytes[random() % bytes.size()] = static_cast<char>(random());
+        if (round % 7 == 0) bytes = bytes.substr(random() % (bytes.size() + 1));
+        for (const Reader& read : readers) {
+            TMemoryStream s;
+            if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+            s.SetPosition(0);
+            try {
+                read(&s);
+            } catch (const platform::vcl::EStreamError&) {
+            }
+            EXPECT_LE(s.GetPosition(), s.GetSize());
+        }
+    }
 }
 
 }  // namespace
