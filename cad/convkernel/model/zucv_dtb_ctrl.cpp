@@ -4,6 +4,7 @@
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_display_helpers.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 
@@ -72,6 +73,33 @@ int CZuCvDtbCtrl::ZuCvDelete(int dtbNo, std::uint32_t recNo, int sxfMode) {
     CZuCvRecord rec;
     if (Read(dtbNo, recNo, &rec) < 0) return 0;
     return ZuCvDelete(&rec, sxfMode);
+}
+
+int CZuCvDtbCtrl::CreateSelectDtb() {
+    if (GetZuCvSelectDtbNo() >= 0) return 1;
+    auto* select = new CZuCvSelectDtb("ZUCVSELECT DTB");
+    select->SetOrder(5);
+    select->SetCondition(0x1107);
+    select->SetColorNo(0x10002);
+    select->SetDtbCtrl(this);
+    const int no = Add(select);
+    if (no < 0) {
+        delete select;
+        return -1;
+    }
+    return no;
+}
+
+CZuCvSelectDtb* CZuCvDtbCtrl::GetZuCvSelectDtb() {
+    if (GetZuCvSelectDtbNo() < 0) CreateSelectDtb();
+    return dynamic_cast<CZuCvSelectDtb*>(GetPtr(GetZuCvSelectDtbNo()));
+}
+
+void CZuCvDtbCtrl::RemoveAllSelect() {
+    CZuCvSelectDtb* select = GetZuCvSelectDtb();
+    if (select == nullptr) return;
+    select->Erase();
+    select->RemoveAll();
 }
 
 int CZuCvDtbCtrl::CreateOpDrawDtb() {

@@ -67,6 +67,7 @@ ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
 ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
 
 class CZuCvRecord;
+class CZuCvSelectDtb;
 class CZuCvSheet;
 
 // The element-database control: every write of a converter record goes through it.
@@ -95,6 +96,14 @@ public:
     int ZuCvDelete(int dtbNo, std::uint32_t recNo, int sxfMode);
 
     CQoDtb* GetStandardDtb() const { return GetPtr("STANDARD DTB"); }
+    // The selection overlay "ZUCVSELECT DTB" (order 5, condition 0x1107, colour 0x10002,
+    // bound to this control). Create: 1 when it exists, else its number, -1 when it
+    // cannot be added. Get makes it on demand.
+    int GetZuCvSelectDtbNo() const { return FindName("ZUCVSELECT DTB"); }
+    int CreateSelectDtb();
+    CZuCvSelectDtb* GetZuCvSelectDtb();
+    // Erases the selection from the screen and empties it.
+    void RemoveAllSelect();
     // "ZUCVOPTION DRAW DTB" (order 4, colour -1), made on demand; hidden (0x301) before a
     // save.
     int GetZuCvOpDrawDtbNo() const { return FindName("ZUCVOPTION DRAW DTB"); }
