@@ -68,7 +68,26 @@ int CZuCvFigExtraManager::Clear(int index) {
     return 1;
 }
 
+void CZuCvFigExtraManager::Forget(const CQoFig* fig) {
+    for (auto& extra : m_aExtra)
+        if (extra->GetFig() == fig) extra->Clear();
+}
+
+namespace {
+CZuCvFigExtraManager* g_live = nullptr;
+
+struct ProcessManager {
+    CZuCvFigExtraManager manager;
+    ProcessManager() { g_live = &manager; }
+    ~ProcessManager() { g_live = nullptr; }
+};
+}  // namespace
+
 CZuCvFigExtraManager* GetZuCvFigExtraManager() {
-    static CZuCvFigExtraManager manager;
-    return &manager;
+    static ProcessManager process;
+    return &process.manager;
+}
+
+void ForgetZuCvFigExtraFig(const CQoFig* fig) {
+    if (g_live != nullptr) g_live->Forget(fig);
 }

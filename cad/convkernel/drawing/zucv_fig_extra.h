@@ -58,6 +58,9 @@ public:
     // 0 when there is no such index; later companions move down one index.
     int Remove(int index);
     int Clear(int index);
+    // Unbinds every companion bound to the figure, which is going away: a new figure made
+    // at the same address is bound anew, never taken for the old one.
+    void Forget(const CQoFig* fig);
 
 private:
     std::vector<std::unique_ptr<CZuCvFigExtra>> m_aExtra;
@@ -65,3 +68,5 @@ private:
 
 // The process-wide manager, made on first use.
 CZuCvFigExtraManager* GetZuCvFigExtraManager();
+// Forget on the process-wide manager while it exists (a figure may outlive it at exit).
+void ForgetZuCvFigExtraFig(const CQoFig* fig);

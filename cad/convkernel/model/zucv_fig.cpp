@@ -183,6 +183,8 @@ CString CZuCvFig::GetNewFilePath(const char* summary) {
 
 // --- companion, converter, child kind -----------------------------------------------------
 
+CZuCvFig::~CZuCvFig() { ForgetZuCvFigExtraFig(this); }
+
 CZuCvConverter* CZuCvFig::GetZuCvConverter() const { return dynamic_cast<CZuCvConverter*>(GetConverter()); }
 
 CZuCvFigExtra* CZuCvFig::GetZuCvFigExtra() const { return GetZuCvFigExtraManager()->GetZuCvFigExtra(GetNo()); }
@@ -256,7 +258,12 @@ int CZuCvFig::ZuCvPreview(HDC dc, const platform::win::RECT* rect, int colour, u
         const int paper = mono.SysPen[0].SysPenIndex;
         if (paper >= 0 && paper < 256) mono.Palette[paper] = 0xFFFFFF;
         settings->SetColorInfo(&mono);
+        views->Modify(no);  // the new view's drawing layer takes the palette
     }
+    // A black-and-white preview shows the background colour as it is: the display's
+    // complement of background-coloured elements would turn them black too.
+    const int reverse = CQoViewCtrl::IsDispBkReverse();
+    if (colour == 0) CQoViewCtrl::SetDispBkReverse(0);
     const int minimised = CQoGdi::SetMinimizePsetDraw(1);
     const int markers = CQoViewCtrl::GetElementMarkerSize();
     if (views->DrawBegin(no, dc, 0) != 0) {
@@ -270,6 +277,7 @@ int CZuCvFig::ZuCvPreview(HDC dc, const platform::win::RECT* rect, int colour, u
     }
     CQoViewCtrl::SetElementMarkerSize(markers);
     CQoGdi::SetMinimizePsetDraw(minimised);
+    CQoViewCtrl::SetDispBkReverse(reverse);
     settings->SetUsedPenAndColor(pens);
     if (colour == 0) settings->SetColorInfo(&kept);
     views->Remove(view);

@@ -23,7 +23,8 @@ public:
     CZuCvFig() : CQoFig(-1) {}
     explicit CZuCvFig(int number) : CQoFig(number) {}
     CZuCvFig(const CQoFig& src) : CQoFig(src) {}  // NOLINT: the kernel's copy
-    ~CZuCvFig() override = default;
+    // Its companion, if any, lets go of it.
+    ~CZuCvFig() override;
 
     CZuCvFigInt* GetZuCvFigInt() const { return ZuCvCast<CZuCvFigInt>(GetFigInt()); }
     CZuCvDtbCtrl* GetZuCvDtbCtrl() const { return ZuCvCast<CZuCvDtbCtrl>(GetDtbCtrl()); }
