@@ -3,10 +3,13 @@
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_frame_rec.h"
+#include "cad/convkernel/entity/zucv_elem_conv.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_display_helpers.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 
 long CZuCvDtbCtrl::Write(CZuCvRecord& rec) {
     CZuCvSheet* sheet = ZuCvCast<CZuCvSheetCtrl>(static_cast<CQoDtbCtrl*>(this))->GetSheet(rec.GetSheetNo());
@@ -53,8 +56,29 @@ int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
 
 int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
     const int dtb = rec.GetDtbNo();
+    // A part of a line or arc dimension: the dimension above it becomes a plain node of its
+    // base process, without the converter block's process, before the part goes.
+    std::uint32_t dimension = 0;
+    const char* proc = rec.IsNodeTypeDim() ? rec.GetEntityProcName() : nullptr;
+    if (proc != nullptr && (std::strcmp(proc, "CQoDimLineProc") == 0 || std::strcmp(proc, "CQoDimArcProc") == 0)) {
+        const int top = qoGetTopLevelDimNode(this, dtb, static_cast<int>(rec.GetElemNo()));
+        CZuCvRecord node;
+        if (top > 0 && Read(dtb, static_cast<std::uint32_t>(top), &node) >= 0 && node.IsZuCvRecord()) {
+            node.DelSubEntityProc("CCarrowbyDataEntity");
+            if (CZuCvEntityProc* own = node.GetZuCvEntityProc()) node.ChangeProcName(own->GetBaseProcName());
+            Update(node);
+            dimension = static_cast<std::uint32_t>(top);
+        }
+    }
     const std::uint32_t father = rec.GetLinkFather();
     const int result = Delete(rec);
+    if (result > 0 && dimension != 0) {
+        CZuCvRecord node;
+        if (Read(dtb, dimension, &node) >= 0 && !node.IsDelete() && !node.IsValid()) Delete(node);
+        CZuCvElemConvManager* convert = GetZuCvElemConvManager();
+        convert->SetData(GetFig(), nullptr, nullptr);
+        convert->DoConvert();
+    }
     if (result > 0 && father != 0) {
         CZuCvRecord parent;
         if (Read(dtb, father, &parent) >= 0 && !parent.IsDelete() && !parent.HasChild()) ZuCvDelete(parent, sxfMode);
