@@ -1,5 +1,11 @@
 #include "cad/convkernel/drawing/zucv_fig_extra.h"
 
+#include <algorithm>
+#include <string>
+
+#include "cad/convkernel/base/enable_converters.h"
+#include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 
@@ -90,4 +96,34 @@ CZuCvFigExtraManager* GetZuCvFigExtraManager() {
 
 void ForgetZuCvFigExtraFig(const CQoFig* fig) {
     if (g_live != nullptr) g_live->Forget(fig);
+}
+
+// --- the order of the converters -----------------------------------------------------------
+
+int CZuCvFigManager::LoadConverter(const char* folder, int recursive) {
+    const int result = CQoFigManager::LoadConverter(folder, recursive, nullptr);
+    RearrangeConverter();
+    return result;
+}
+
+void CZuCvFigManager::RearrangeConverter() {
+    std::vector<ConverterInfo> table;
+    GetEnableConverters(table);
+    std::vector<CQoConverter*>& list = RefConverters();
+    if (list.empty()) return;
+    CQoConverter* const head = list.front();
+    for (const ConverterInfo& row : table) {
+        const std::string text = row.key.GetString();
+        auto at = std::find(list.begin(), list.end(), head);
+        for (auto it = at; it != list.end(); ++it) {
+            const char* ext = (*it)->GetFileExtString();
+            if (ext == nullptr || ext[0] == 0 || text.find(ext) == std::string::npos) continue;
+            if (*it != head) {
+                CQoConverter* moving = *it;
+                list.erase(it);
+                list.insert(std::find(list.begin(), list.end(), head), moving);
+            }
+            break;
+        }
+    }
 }

@@ -1,6 +1,6 @@
 // The lock sheet through the figure's companion, the companions themselves, extents and
 // whole-sheet operations, and the load and save conversion between sheets and arranged
-// parts (through the figure file as well).
+// parts (through the figure file as well), and the order of the converters.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_sheet_disp_rec.h"
+#include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
@@ -285,6 +286,93 @@ TEST(ZuCvSheetCtrl, ExpansionLeavesOwnPartsAndPartsWithoutDefinitionAlone) {
     CZuCvFig bare(-1);
     bare.GetDtbCtrl()->Destroy("STANDARD DTB");
     EXPECT_EQ(ZuCvSheetCtrl(&bare)->ExpandArrangeDtb(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A part whose texts zoom with it (flag 1) expands into a sheet that does not zoom texts:
+// its texts take the part's scale into their sizes.
+TEST(ZuCvSheetCtrl, TextsOfAZoomingPartKeepTheirLookInTheNewSheet) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    CQoArrangeCtrl arrange(&fig);
+    const int parts = sheets.FindName(kArrangeDtbName);
+    const int paper = sheets.GetLayoutPaper()->GetDtbNo();
+    const char* name = "BaseModule::Figure::[#FM]_詳細図";
+    _ArrangeExAttr definition{};
+    definition.Zoom = {1, 1};
+    const std::uint32_t defNo = arrange.WriteBegin(parts, 0xFFFF, name, 0, &definition, nullptr);
+    ASSERT_NE(defNo, 0u);
+    ChrInfo info{};
+    info.Height = 5;
+    info.Width = 2.5;
+    sheets.Write(parts, 0, DPoint{1, 1}, info, "文字");
+    sheets.Write(parts, 0, DtLine{{0, 0}, {4, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    arrange.WriteEnd(parts);
+    _ArrangeExAttr placed{};
+    placed.Pos = {50, 60};
+    placed.Zoom = {2, 2};
+    placed.Cond = SMBCOND_ZOOMCHAR;
+    placed.Link = defNo;
+    ASSERT_NE(arrange.WriteBegin(paper, 0xFFFF, name, 0, &placed, nullptr), 0u);
+    arrange.WriteEnd(paper);
+
+    ASSERT_EQ(sheets.ExpandArrangeDtb(1), 1);
+    CZuCvSheet* sheet = sheets.GetSheet("詳細図");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetArrangeParam()->Cond & SMBCOND_ZOOMCHAR, 0u);
+    int nx = 0, dx = 0;
+    sheet->GetScale(&nx, &dx, nullptr, nullptr);
+    EXPECT_EQ(nx, 2);
+    EXPECT_EQ(dx, 1);
+    struct Found {
+        double height = 0;
+        DtLine line{};
+    } found;
+    sheets.LoopRead(
+        sheet->GetDtbNo(), 0x500,
+        [](std::uint32_t, CQoDtbRecord* rec, long data) {
+            auto& f = *reinterpret_cast<Found*>(data);
+            if (rec->GetEtype() == kEtypeChar) f.height = rec->RefDtbRecChar()->Info.Height;
+            if (rec->GetEtype() == kEtypeLine) rec->GetDtLine(&f.line);
+            return 0;
+        },
+        reinterpret_cast<long>(&found));
+    EXPECT_NEAR(found.height, 10, 1e-9);
+    EXPECT_NEAR(found.line.End.x, 4, 1e-9);  // geometry stays in the sheet's coordinates
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(ZuCvFigManager, TheAcceptedConvertersGoInFrontInTheTablesOrder) {
+    using cad::convert::testing::FakeConverter;
+    auto* manager = static_cast<CZuCvFigManager*>(qoGetFigManager());
+    std::vector<CQoConverter*>& list = manager->RefConverters();
+    const std::vector<CQoConverter*> kept = list;
+    list.clear();
+    manager->RearrangeConverter();  // an empty list stays empty
+    EXPECT_TRUE(list.empty());
+    {
+        // Loaded as P, Q, R, S; the table names ".QVX", then ".dxf", later ".jww", and no
+        // converter has ".dwg" (that row is passed over).
+        FakeConverter p("P", ".xyz"), q("Q", ".dxf"), r("R", ".QVX"), s("S", ".jww");
+        list = {&p, &q, &r, &s};
+        manager->RearrangeConverter();
+        EXPECT_EQ(list, (std::vector<CQoConverter*>{&r, &q, &s, &p}));
+        // The head matching the first row stays first only until a later row's converter
+        // goes in front of it.
+        list = {&r, &p, &q};
+        manager->RearrangeConverter();
+        EXPECT_EQ(list, (std::vector<CQoConverter*>{&q, &r, &p}));
+        list.clear();
+    }
+    list = kept;
 }
 
 }  // namespace

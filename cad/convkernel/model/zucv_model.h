@@ -49,7 +49,21 @@
         ~Name() override = default;                   \
     }
 
-ZUCV_VIEW_CLASS(CZuCvFigManager, CQoFigManager);
+// The figure manager: its converters are kept in the order of the accepted-converter
+// table.
+class CZuCvFigManager : public CQoFigManager {
+public:
+    using CQoFigManager::CQoFigManager;
+    CZuCvFigManager() = default;
+    ~CZuCvFigManager() override = default;
+
+    // The kernel's loading of the folder's plug-ins, then RearrangeConverter; the kernel's
+    // result.
+    int LoadConverter(const char* folder, int recursive);
+    // The converters the accepted table names, in the table's order, move in front of the
+    // converter that headed the list; the others keep the kernel's order behind it.
+    void RearrangeConverter();
+};
 ZUCV_VIEW_CLASS(CZuCvFigInt, CQoFigInt);
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
