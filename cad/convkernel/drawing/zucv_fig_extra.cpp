@@ -45,7 +45,7 @@ CZuCvFigExtra* CZuCvFigExtraManager::GetZuCvFigExtra(int n) {
     if (n < 0) return nullptr;
     while (static_cast<int>(m_aExtra.size()) <= n) m_aExtra.push_back(std::make_unique<CZuCvFigExtra>());
     CZuCvFigExtra* extra = m_aExtra[static_cast<std::size_t>(n)].get();
-    CQoFig* fig = qoGetFigManager() != nullptr ? qoGetFigManager()->GetFig(n) : nullptr;
+    CQoFig* fig = GetZuCvFigManager() != nullptr ? GetZuCvFigManager()->GetFig(n) : nullptr;
     if (fig == nullptr)
         extra->Clear();
     else if (extra->GetFig() != fig)

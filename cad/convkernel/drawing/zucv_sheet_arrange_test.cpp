@@ -352,7 +352,7 @@ namespace {
 
 TEST(ZuCvFigManager, TheAcceptedConvertersGoInFrontInTheTablesOrder) {
     using cad::convert::testing::FakeConverter;
-    auto* manager = static_cast<CZuCvFigManager*>(qoGetFigManager());
+    CZuCvFigManager* manager = GetZuCvFigManager();
     std::vector<CQoConverter*>& list = manager->RefConverters();
     const std::vector<CQoConverter*> kept = list;
     list.clear();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -13,6 +14,8 @@
 VT_IMPLEMENT_DYNAMIC(CZuCvElemConverter, CObject)
 VT_IMPLEMENT_DYNAMIC(CZuCvElemConverterRuntime, CObject)
 VT_IMPLEMENT_DYNCREATE(CZuCvElemConvManager, CObject)
+VT_IMPLEMENT_DYNCREATE(CZuCvCadElemConverter, CZuCvElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvCadNodeConverter, CZuCvCadElemConverter)
 
 int CZuCvElemConverter::DoUpdate(CZuCvRecord&, CQoFig*, int, unsigned long) { return 0; }
 
@@ -22,6 +25,56 @@ int CZuCvElemConverter::DoConvertNoResolveTip(CZuCvRecord& rec) {
     CZuCvElemConverter* converter = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
     return converter != nullptr ? converter->DoConvert(rec) : 0;
 }
+
+// --- plain records and nodes -----------------------------------------------------------------
+
+int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCvRecord() ? 0 : 1; }
+
+int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
+    if (!rec.InitZuCvBaseInfo()) return 0;
+    auto* sheet = ZuCvCast<CZuCvSheet>(rec.GetDtb());
+    if (sheet == nullptr) return -1;
+    if (sheet->IsSheetDtb(1) && sheet->GetSheetNo() >= 0) rec.SetSheetNo(sheet->GetSheetNo());
+    return 1;
+}
+
+int CZuCvCadElemConverter::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) {
+    if (fig != nullptr) {
+        auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(fig->GetDtbCtrl());
+        return ctrl != nullptr ? ctrl->ZuCvUpdate(dtbNo, static_cast<std::uint32_t>(elemNo), rec, 0) : 0;
+    }
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec.GetDtbCtrl());
+    if (ctrl == nullptr) return 0;
+    if (dtbNo < 0 || elemNo == 0) return ctrl->ZuCvUpdate(rec, 0);
+    return ctrl->ZuCvUpdate(dtbNo, static_cast<std::uint32_t>(elemNo), rec, 0);
+}
+
+int CZuCvCadNodeConverter::IsConvert(const CZuCvRecord& rec) {
+    return rec.IsZuCvRecord() ? 1 : (rec.IsNodeType() ? 1 : 0);
+}
+
+int CZuCvCadNodeConverter::ConvertChildren(CZuCvRecord& node, bool resolveTip) {
+    CQoDtbCtrl* ctrl = node.GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    int count = 0;
+    // The child chain from the first child along the next links; a damaged chain ends
+    // after as many steps as the database has records.
+    std::uint32_t next = node.GetLinkChild();
+    for (long guard = ctrl->GetRecordCount(node.GetDtbNo()); next != 0 && guard-- >= 0;) {
+        CZuCvRecord child;
+        if (ctrl->Read(node.GetDtbNo(), next, &child) < 0) break;
+        next = child.GetLinkNext();
+        if (child.IsDelete()) continue;
+        CZuCvElemConverter* converter = GetZuCvElemConvManager()->GetZuCvElemConverter(child);
+        if (converter == nullptr) continue;
+        const int done = resolveTip ? converter->DoConvert(child) : converter->DoConvertNoResolveTip(child);
+        if (done > 0 && DoUpdate(child, nullptr, -1, 0) > 0) ++count;
+    }
+    return count;
+}
+
+int CZuCvCadNodeConverter::DoConvert(CZuCvRecord& node) { return ConvertChildren(node, true); }
+int CZuCvCadNodeConverter::DoConvertNoResolveTip(CZuCvRecord& node) { return ConvertChildren(node, false); }
 
 CZuCvElemConverterRuntime::CZuCvElemConverterRuntime(const CRuntimeClass* cls) : m_pClass(cls) {
     GetZuCvElemConvManager()->AddRuntime(this);

@@ -32,6 +32,36 @@ public:
     virtual int DoConvertNoResolveTip(CZuCvRecord& rec);
 };
 
+// Plain kernel records: a record without converter data gets it, with the sheet number of
+// its sheet database. Not registered by the converter kernel.
+class CZuCvCadElemConverter : public CZuCvElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvCadElemConverter)
+
+public:
+    // 1 for a record that is no converter record yet.
+    int IsConvert(const CZuCvRecord& rec) override;
+    // 0 when the converter data cannot be made, -1 without a database, else 1.
+    int DoConvert(CZuCvRecord& rec) override;
+    // Through the figure's converter database control at (n, e), or without a figure the
+    // record's own (by its own position when n is negative or e is 0).
+    int DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) override;
+};
+
+// Nodes: each live child that its converter converts is stored; the node itself is left
+// as it is.
+class CZuCvCadNodeConverter : public CZuCvCadElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvCadNodeConverter)
+
+public:
+    int IsConvert(const CZuCvRecord& rec) override;
+    // The number of children converted and stored.
+    int DoConvert(CZuCvRecord& node) override;
+    int DoConvertNoResolveTip(CZuCvRecord& node) override;
+
+private:
+    int ConvertChildren(CZuCvRecord& node, bool resolveTip);
+};
+
 // One registered converter class; the converter is made on first use and deleted with the
 // entry.
 class CZuCvElemConverterRuntime : public CObject {

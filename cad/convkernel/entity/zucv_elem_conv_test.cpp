@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
@@ -68,6 +69,42 @@ TEST(ZuCvElemConvManager, TheFirstRegisteredConverterTakesARecord) {
     EXPECT_EQ(manager.DoConvert(), 0);  // nothing left to convert
     EXPECT_EQ(CLineConverterA::converted, 1);
     manager.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvCadConverters, PlainRecordsTakeTheirSheetAndNodesConvertTheirLiveChildren) {
+    CZuCvElemConverterRuntime plain(VT_RUNTIME_CLASS(CZuCvCadElemConverter));
+    CZuCvFig fig;
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int sheetNo = sheets.Add("平面図");
+    const int dtb = sheets.SheetNoToDtbNo(sheetNo);
+    const LinAttr attr{1, 1, 1, 0, 0, 0};
+    std::uint32_t node = 0;
+    const int open = sheets.WriteNodeBegin(dtb, "BaseModule::Group::G", 0, &node);
+    ASSERT_GE(open, 0);
+    for (int i = 0; i < 3; ++i) sheets.Write(dtb, 0, DtLine{{0, 0}, {1.0 + i, 0}}, attr);
+    sheets.WriteNodeEnd(dtb, open);
+    CZuCvRecord group;
+    ASSERT_GE(sheets.Read(dtb, node, &group), 0);
+    CZuCvRecord second;
+    ASSERT_GE(sheets.Read(dtb, node + 2, &second), 0);
+    sheets.Delete(second);
+
+    CZuCvCadNodeConverter nodes;
+    EXPECT_EQ(nodes.IsConvert(group), 1);
+    EXPECT_EQ(nodes.DoConvert(group), 2);  // the deleted child is passed over
+    CZuCvRecord first;
+    ASSERT_GE(sheets.Read(dtb, node + 1, &first), 0);
+    EXPECT_EQ(first.IsZuCvRecord(), 1);
+    EXPECT_EQ(first.GetSheetNo(), sheetNo);
+    CZuCvCadElemConverter converter;
+    EXPECT_EQ(converter.IsConvert(first), 0);  // already a converter record
+    CZuCvRecord loose;
+    loose.SetEtype(kEtypeLine);
+    EXPECT_EQ(converter.DoConvert(loose), -1);  // no database
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ int CZuCvFig::GetViewZoom(DRect* rect) const {
 }
 
 int CZuCvFig::GetZuCvFigType() const {
+    // The kernel reports its child-figure kind (CQoFig::ChildFigType) with the father.
     int kind = 0;
     GetFigFather(nullptr, nullptr, &kind);
     return kind;

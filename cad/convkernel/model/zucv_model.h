@@ -64,6 +64,9 @@ public:
     // converter that headed the list; the others keep the kernel's order behind it.
     void RearrangeConverter();
 };
+
+// The kernel's process-wide figure manager, made as the converter kernel's class.
+inline CZuCvFigManager* GetZuCvFigManager() { return static_cast<CZuCvFigManager*>(qoGetFigManager()); }
 ZUCV_VIEW_CLASS(CZuCvFigInt, CQoFigInt);
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
