@@ -27,6 +27,9 @@ int CZuCvDtbCtrl::ZuCvNodeEnd(int sheetNo, int index) {
     return sheet != nullptr ? NodeEnd(sheet->GetDtbNo(), index) : -1;
 }
 
+// With the title flag, a standard title text on a sheet has its title feature re-derived
+// first (CZuCvStdTitleCharRec::IsStdTitleCharRec, ModifyStdTitleFeature); that step comes
+// with the standard title records, which records do not carry yet.
 int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int) {
     const DtbRecord* a = stored.GetDtbRecordPtr();
     const DtbRecord* b = rec.GetDtbRecordPtr();
@@ -54,6 +57,10 @@ int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
     return ZuCvUpdate(rec.GetDtbNo(), rec.GetElemNo(), rec, title);
 }
 
+// In SXF mode a record with SXF attributes on a sheet also has the SXF target tags
+// adjusted (AdjustSxfTargetTag) and a standard title text its title tag rebuilt
+// (GetSxfAttrS, CZuCvSxfAttrStdTitleTag::GetNameToType, SetFirstItemLine,
+// UpdateAttrRecords); those steps come with the SXF attribute tag tree.
 int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
     const int dtb = rec.GetDtbNo();
     // A part of a line or arc dimension: the dimension above it becomes a plain node of its
