@@ -94,6 +94,8 @@ public:
     // paper, 2 a sheet with separate scales, 4 leave the scale out.
     int GetNameEx(CString& out, int flags);
     int GetSheetNo();
+    // The sheet's base point on the layout paper: its arrange parameter's placement point,
+    // which the kernel draws the sheet at ((0, 0) unless the database is a sheet).
     DPoint GetBase();
     int SetBase(const DPoint& base);
     double GetAngle();

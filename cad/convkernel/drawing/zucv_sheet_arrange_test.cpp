@@ -352,23 +352,22 @@ namespace {
 
 TEST(ZuCvFigManager, TheAcceptedConvertersGoInFrontInTheTablesOrder) {
     using cad::convert::testing::FakeConverter;
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    std::vector<CQoConverter*>& list = manager->RefConverters();
+    std::vector<CQoConverter*>& list = qoGetFigManager()->RefConverters();
     const std::vector<CQoConverter*> kept = list;
     list.clear();
-    manager->RearrangeConverter();  // an empty list stays empty
+    CZuCvFigManager::RearrangeConverter();  // an empty list stays empty
     EXPECT_TRUE(list.empty());
     {
         // Loaded as P, Q, R, S; the table names ".QVX", then ".dxf", later ".jww", and no
         // converter has ".dwg" (that row is passed over).
         FakeConverter p("P", ".xyz"), q("Q", ".dxf"), r("R", ".QVX"), s("S", ".jww");
         list = {&p, &q, &r, &s};
-        manager->RearrangeConverter();
+        CZuCvFigManager::RearrangeConverter();
         EXPECT_EQ(list, (std::vector<CQoConverter*>{&r, &q, &s, &p}));
         // The head matching the first row stays first only until a later row's converter
         // goes in front of it.
         list = {&r, &p, &q};
-        manager->RearrangeConverter();
+        CZuCvFigManager::RearrangeConverter();
         EXPECT_EQ(list, (std::vector<CQoConverter*>{&q, &r, &p}));
         list.clear();
     }

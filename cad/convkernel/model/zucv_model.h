@@ -50,23 +50,25 @@
     }
 
 // The figure manager: its converters are kept in the order of the accepted-converter
-// table.
+// table. The kernel makes its one manager as its own class, so the ordering works on that
+// object class-wide rather than through a view of it.
 class CZuCvFigManager : public CQoFigManager {
 public:
     using CQoFigManager::CQoFigManager;
     CZuCvFigManager() = default;
     ~CZuCvFigManager() override = default;
 
-    // The kernel's loading of the folder's plug-ins, then RearrangeConverter; the kernel's
-    // result.
-    int LoadConverter(const char* folder, int recursive);
+    // The kernel manager's loading of the folder's plug-ins, then RearrangeConverter; the
+    // kernel's result.
+    static int LoadConverter(const char* folder, int recursive);
     // The converters the accepted table names, in the table's order, move in front of the
     // converter that headed the list; the others keep the kernel's order behind it.
-    void RearrangeConverter();
+    static void RearrangeConverter();
 };
 
-// The kernel's process-wide figure manager, made as the converter kernel's class.
-inline CZuCvFigManager* GetZuCvFigManager() { return static_cast<CZuCvFigManager*>(qoGetFigManager()); }
+// The process-wide figure manager as the converter kernel's class; null while the kernel's
+// manager is of its own class.
+inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManager*>(qoGetFigManager()); }
 ZUCV_VIEW_CLASS(CZuCvFigInt, CQoFigInt);
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
