@@ -80,6 +80,36 @@ TEST(ZuCvFig, AOneBitPreviewIsWhiteOnlyWhereTheBackgroundColourIsDrawn) {
     EXPECT_EQ(std::memcmp(&after, &colours, sizeof after), 0);  // the palette is the drawing's again
 }
 
+int BlackPixels(CZuCvFig& fig, unsigned area) {
+    const platform::win::RECT box{0, 0, 60, 60};
+    HBITMAP mono = fig.GetZuCvPreviewImage(nullptr, &box, 0, area, 0);
+    if (mono == nullptr) return -1;
+    int black = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) black += platform::gdi::testing::BitmapPixel(mono, x, y) == 0 ? 1 : 0;
+    DeleteObject(mono);
+    return black;
+}
+
+TEST(ZuCvFig, ThePreviewAreaIsTheFiguresOrTheElementsExtent) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    Shown(fig);
+    // An empty drawing has no extent: flag 2 falls back to the figure's area.
+    EXPECT_EQ(BlackPixels(fig, 2), BlackPixels(fig, 1));
+    // Elements far outside the figure's area: shown only through their extent.
+    CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
+    const int paper = ctrl.FindName("STANDARD DTB");
+    ctrl.Write(paper, 0, DtLine{{500, 500}, {600, 600}}, LinAttr{1, 2, 0, 0, 0, 0});
+    ctrl.Write(paper, 0, DtLine{{500, 600}, {600, 500}}, LinAttr{1, 2, 0, 0, 0, 0});
+    const int outside = BlackPixels(fig, 1);
+    const int extent = BlackPixels(fig, 2);
+    EXPECT_GT(extent, outside + 10);
+    // The records of a new drawing reach down to the origin, so the extent holds the
+    // figure's area and the union of both is the extent.
+    EXPECT_EQ(BlackPixels(fig, 3), extent);
+}
+
 TEST(ZuCvFig, CollectedSheetsLandOnThePaperAsTheyLooked) {
     CZuCvFig fig;
     fig.InitZuCvFig();
