@@ -141,12 +141,12 @@ int CZuCvSheet::SetSheetNo(int number) {
 
 DPoint CZuCvSheet::GetBase() {
     if (!IsSheetDtb(0)) return {0, 0};
-    return GetArrangeParam()->Base;
+    return GetArrangeParam()->Pos;
 }
 
 int CZuCvSheet::SetBase(const DPoint& base) {
     if (IsLayoutPaper()) return 0;
-    GetArrangeParam()->Base = base;
+    GetArrangeParam()->Pos = base;
     return 1;
 }
 
@@ -546,6 +546,7 @@ CZuCvSheet* CZuCvSheetCtrl::GetActiveSheet() {
 }
 
 int CZuCvSheetCtrl::SetActiveNo(int number) {
+    if (GetLockSheetNo() >= 0) return 0;
     CZuCvSheet* sheet = number >= 0 ? GetSheet(number) : nullptr;
     if (sheet == nullptr) return 0;
     if (CZuCvSheet* previous = GetActiveSheet()) {

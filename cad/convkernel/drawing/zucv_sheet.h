@@ -13,6 +13,7 @@
 
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/calc/records.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
 
@@ -39,6 +40,36 @@ inline constexpr char kZuCvLayoutPaperDtb[] = "STANDARD DTB";
 inline constexpr std::uint32_t kZuCvRemovedSheet = 0x301;
 inline constexpr char kZuCvDispOrderDtb[] = "ZUCVDISP ORDER DTB";
 
+// The sheet geometry that folding a sheet into an arranged part attaches to the new
+// definition as attribute data 0x10000; kept in a figure extra-data block of this name
+// (not saved).
+struct __attribute__((packed)) ArrangeDtbCreateInfo {
+    DPoint Base;
+    double Angle;
+    std::int32_t ScaleXNum;
+    std::int32_t ScaleXDen;
+    double ScaleX;
+    std::int32_t ScaleYNum;
+    std::int32_t ScaleYDen;
+    double ScaleY;
+};
+static_assert(sizeof(ArrangeDtbCreateInfo) == 56 && offsetof(ArrangeDtbCreateInfo, ScaleXNum) == 24 &&
+              offsetof(ArrangeDtbCreateInfo, ScaleX) == 32 && offsetof(ArrangeDtbCreateInfo, ScaleYNum) == 40 &&
+              offsetof(ArrangeDtbCreateInfo, ScaleY) == 48);
+inline constexpr char kZuCvArrangeDtbCreateInfoName[] = "_ArrangeDtbCreateInfo";
+inline constexpr int kZuCvArrangeCreateInfoCode = 0x10000;
+
+class CQoDtbTemp;
+class CQoElemMask;
+class CQoProcCtrl;
+class CZuCvActiveSheetHelper;
+
+// The extent of a database's live top-level records (each record's own extent under its
+// database's placement) united into rect, which starts as it is given; 1 when any record
+// has one.
+int ZuCvGetDtbMaxRect(CQoDtbCtrl* ctrl, int dtbNo, DRect* rect, int level, int scaled, CQoElemMask* mask,
+                      const ArrangeParam* param);
+
 class CZuCvSheet : public CQoDtb {
 public:
     using CQoDtb::CQoDtb;
@@ -63,6 +94,8 @@ public:
     // paper, 2 a sheet with separate scales, 4 leave the scale out.
     int GetNameEx(CString& out, int flags);
     int GetSheetNo();
+    // The sheet's base point on the layout paper: its arrange parameter's placement point,
+    // which the kernel draws the sheet at ((0, 0) unless the database is a sheet).
     DPoint GetBase();
     int SetBase(const DPoint& base);
     double GetAngle();
@@ -96,6 +129,8 @@ public:
     // Same scale, base point and angle.
     int EqualSheetInfo(CZuCvSheet* other);
     int GetSheetRecCount() const { return static_cast<int>(GetRecordCount()); }
+    // Every live top-level record into the overlay as a reference to itself.
+    void AddLinkDataToDtb(CQoDtbTemp* temp);
 
 protected:
     friend class CZuCvSheetCtrl;
@@ -140,6 +175,12 @@ public:
     // Refused (0) for a negative or missing number; the previous sheet gets its stored
     // conditions again, the new one is shown and selectable without gray.
     int SetActiveNo(int number);
+    // The locked sheet (-1: none, and without a companion). Locking keeps the active sheet
+    // as the stock sheet and makes the locked one active; -1 gives the stock sheet back.
+    // 0 without a companion or when the number is already the lock.
+    int GetLockSheetNo() const;
+    int SetLockSheetNo(int number);
+    int RemoveLockSheet() { return SetLockSheetNo(-1); }
     // A negative number sets every listed sheet; the active sheet stays shown.
     unsigned GetDispCondition(int number) const;
     int SetDispCondition(int number, unsigned value);
@@ -153,6 +194,12 @@ public:
     // A negative number: every listed sheet.
     int ZuCvInitialize(int number);
     int GetSheetRecCount(int number) const;
+    // Every record of that sheet (a negative number: of every listed sheet) removed.
+    void RemoveAllElem(int number);
+    void AddLinkDataToDtb(int number, CQoDtbTemp* temp);
+    // The union of the extents of the listed sheets that are shown or active, always
+    // written; 1 when any joined.
+    int GetMaxRect(DRect* rect, CQoElemMask* mask);
     // The names (GetNameEx with the flags) of the listed sheets; 0 for a null array.
     int GetNameList(CStringArray* names, int flags) const;
 
@@ -172,12 +219,27 @@ public:
     // The manager's exclusions while the outermost bracket is open. Process-wide.
     static CStringList g_DisableEntityList;
 
+    // Load (1): every placed figure part of the layout paper becomes a sheet of its own,
+    // shown by a sheet display record. Save (0): every sheet with records and a display
+    // record folds back into an arranged part of the layout paper. 0 without the layout
+    // paper or the arrange database; undo is reset and off meanwhile.
+    int ExpandArrangeDtb(int expand);
+    // Per-record callbacks of the load: a text or a dimension of a part whose texts zoom
+    // takes the part's scale into its sizes, so that it keeps its look in the new sheet.
+    static int pFixSize(CQoDtbRecord* rec, CQoProcCtrl* ctrl, long user);
+    static int pFixCharSize(CQoDtbRecord* rec, CQoProcCtrl* ctrl, long user);
+    static int pFixDimInfo(CQoDtbRecord* rec, CQoProcCtrl* ctrl, long user);
+    static int pFixBalloomSize(CQoDtbRecord* rec, CQoProcCtrl* ctrl, long user);
+
     // Every sheet database takes the name of its SheetInfo, and back.
     void SheetToDtbName();
     void DtbToSheetName();
 
 private:
     static bool HasFigurePrefix(const CQoDtb* dtb);
+    CZuCvActiveSheetHelper* ActiveSheetHelper() const;
+    void ExpandOne(std::uint32_t elemNo, int arrangeDtb);
+    void FoldOne(CZuCvSheet* sheet, int arrangeDtb, bool* stop);
     // The element number of the sheet's display record in the layout paper, or -1.
     int GetSheetDispElemNo(int number);
     // Writes a display record for the sheet; its element number, or -1.

@@ -8,7 +8,9 @@
 #include "cad/convkernel/base/zu_tools.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -656,5 +658,76 @@ int CZuCvRecord::ZuCvLinkRelease() {
         after = child;
     }
     ctrl->Delete(dtb, GetElemNo());
+    return 1;
+}
+
+// --- the arrange parameter that applies ------------------------------------------------
+
+namespace {
+struct PlacedWalk {
+    std::uint32_t definition;
+    bool found;
+    _ArrangeExAttr attr;
+    bool hasExt;
+    std::int32_t pen, colour;
+    std::uint16_t layer;
+    std::uint8_t level;
+};
+
+int FindPlaced(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto& walk = *reinterpret_cast<PlacedWalk*>(data);
+    if (rec->IsDelete()) return 0;
+    std::uint32_t size = 0;
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(rec, &size);
+    if (attr == nullptr || attr->Link != walk.definition) return 0;
+    walk.found = true;
+    walk.attr = *attr;
+    const _ArrangeExAttr2* ext = CQoArrangeProc::GetArrangeExAttr2(attr, size);
+    walk.pen = ext != nullptr ? ext->Pen : -1;
+    walk.colour = ext != nullptr ? ext->Color : -1;
+    walk.hasExt = ext != nullptr;
+    walk.layer = static_cast<std::uint16_t>(rec->GetLayNo());
+    walk.level = static_cast<std::uint8_t>(rec->GetLevel());
+    return -1;
+}
+}  // namespace
+
+int CZuCvRecord::GetBaseArrangeParam(ArrangeParam* param) const {
+    if (param == nullptr) return 1;
+    CQoArrangeParam p;
+    CQoDtb* dtb = GetDtb();
+    if (dtb != nullptr) dtb->GetArrangeParam(&p);
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    if (dtb != nullptr && ctrl != nullptr && std::strcmp(dtb->GetName(), kArrangeDtbName) == 0) {
+        // The top-level node above the record; a damaged chain ends the climb.
+        std::uint32_t top = GetElemNo();
+        std::uint32_t father = GetLinkFather();
+        for (int depth = 0; father != 0 && depth < 256; ++depth) {
+            CQoDtbRecord up;
+            if (ctrl->Read(GetDtbNo(), father, &up) < 0) break;
+            top = father;
+            father = up.GetLinkFather();
+        }
+        PlacedWalk walk{top, false, {}, false, -1, -1, 0xFFFF, 0};
+        const int standard = ctrl->FindName(kStandardDtbName);
+        if (standard >= 0) ctrl->LoopRead(standard, 0x500, &FindPlaced, reinterpret_cast<long>(&walk));
+        if (walk.found) {
+            p.Zoom.x *= walk.attr.Zoom.x;
+            p.Zoom.y *= walk.attr.Zoom.y;
+            p.Pos.x += walk.attr.Pos.x;
+            p.Pos.y += walk.attr.Pos.y;
+            p.Base.x += walk.attr.Base.x;
+            p.Base.y += walk.attr.Base.y;
+            p.Angle += walk.attr.Angle;
+            p.Cond = walk.attr.Cond;
+            p.LayNo = walk.layer;
+            p.Level = walk.level;
+            if ((walk.attr.Cond & SMBCOND_EXATTR2) != 0 && walk.hasExt) {
+                p.Pen = walk.pen;
+                p.Color = walk.colour;
+            }
+        }
+    }
+    *param = p;
     return 1;
 }

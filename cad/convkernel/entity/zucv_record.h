@@ -257,6 +257,11 @@ public:
     static void DtNodeNameErrorMessage(int kind, CString format);
     // The third "::" part of the node name; 0 (out unchanged) with fewer parts.
     int GetDtNodeName(CString& out);
+    // The arrange parameter that applies to the record: its database's; inside the arrange
+    // database the placed part of the layout paper that uses the record's top-level node
+    // adds its placement (scales multiplied, placement points and angle added, its flags,
+    // layer and level, and with 0x200 its pen and colour). 1.
+    int GetBaseArrangeParam(struct ArrangeParam* param) const;
 
 protected:
     // A view of another record's bytes, for the record kinds' own View.

@@ -3,9 +3,13 @@
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_frame_rec.h"
+#include "cad/convkernel/entity/zucv_elem_conv.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_display_helpers.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 
 long CZuCvDtbCtrl::Write(CZuCvRecord& rec) {
     CZuCvSheet* sheet = ZuCvCast<CZuCvSheetCtrl>(static_cast<CQoDtbCtrl*>(this))->GetSheet(rec.GetSheetNo());
@@ -23,6 +27,9 @@ int CZuCvDtbCtrl::ZuCvNodeEnd(int sheetNo, int index) {
     return sheet != nullptr ? NodeEnd(sheet->GetDtbNo(), index) : -1;
 }
 
+// With the title flag, a standard title text on a sheet has its title feature re-derived
+// first (CZuCvStdTitleCharRec::IsStdTitleCharRec, ModifyStdTitleFeature); that step comes
+// with the standard title records, which records do not carry yet.
 int CZuCvDtbCtrl::ZuCvUpdate(int dtbNo, std::uint32_t recNo, CZuCvRecord& stored, CZuCvRecord& rec, int) {
     const DtbRecord* a = stored.GetDtbRecordPtr();
     const DtbRecord* b = rec.GetDtbRecordPtr();
@@ -50,10 +57,35 @@ int CZuCvDtbCtrl::ZuCvUpdate(CZuCvRecord& rec, int title) {
     return ZuCvUpdate(rec.GetDtbNo(), rec.GetElemNo(), rec, title);
 }
 
+// In SXF mode a record with SXF attributes on a sheet also has the SXF target tags
+// adjusted (AdjustSxfTargetTag) and a standard title text its title tag rebuilt
+// (GetSxfAttrS, CZuCvSxfAttrStdTitleTag::GetNameToType, SetFirstItemLine,
+// UpdateAttrRecords); those steps come with the SXF attribute tag tree.
 int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
     const int dtb = rec.GetDtbNo();
+    // A part of a line or arc dimension: the dimension above it becomes a plain node of its
+    // base process, without the converter block's process, before the part goes.
+    std::uint32_t dimension = 0;
+    const char* proc = rec.IsNodeTypeDim() ? rec.GetEntityProcName() : nullptr;
+    if (proc != nullptr && (std::strcmp(proc, "CQoDimLineProc") == 0 || std::strcmp(proc, "CQoDimArcProc") == 0)) {
+        const int top = qoGetTopLevelDimNode(this, dtb, static_cast<int>(rec.GetElemNo()));
+        CZuCvRecord node;
+        if (top > 0 && Read(dtb, static_cast<std::uint32_t>(top), &node) >= 0 && node.IsZuCvRecord()) {
+            node.DelSubEntityProc("CCarrowbyDataEntity");
+            if (CZuCvEntityProc* own = node.GetZuCvEntityProc()) node.ChangeProcName(own->GetBaseProcName());
+            Update(node);
+            dimension = static_cast<std::uint32_t>(top);
+        }
+    }
     const std::uint32_t father = rec.GetLinkFather();
     const int result = Delete(rec);
+    if (result > 0 && dimension != 0) {
+        CZuCvRecord node;
+        if (Read(dtb, dimension, &node) >= 0 && !node.IsDelete() && !node.IsValid()) Delete(node);
+        CZuCvElemConvManager* convert = GetZuCvElemConvManager();
+        convert->SetData(GetFig(), nullptr, nullptr);
+        convert->DoConvert();
+    }
     if (result > 0 && father != 0) {
         CZuCvRecord parent;
         if (Read(dtb, father, &parent) >= 0 && !parent.IsDelete() && !parent.HasChild()) ZuCvDelete(parent, sxfMode);
@@ -72,6 +104,33 @@ int CZuCvDtbCtrl::ZuCvDelete(int dtbNo, std::uint32_t recNo, int sxfMode) {
     CZuCvRecord rec;
     if (Read(dtbNo, recNo, &rec) < 0) return 0;
     return ZuCvDelete(&rec, sxfMode);
+}
+
+int CZuCvDtbCtrl::CreateSelectDtb() {
+    if (GetZuCvSelectDtbNo() >= 0) return 1;
+    auto* select = new CZuCvSelectDtb("ZUCVSELECT DTB");
+    select->SetOrder(5);
+    select->SetCondition(0x1107);
+    select->SetColorNo(0x10002);
+    select->SetDtbCtrl(this);
+    const int no = Add(select);
+    if (no < 0) {
+        delete select;
+        return -1;
+    }
+    return no;
+}
+
+CZuCvSelectDtb* CZuCvDtbCtrl::GetZuCvSelectDtb() {
+    if (GetZuCvSelectDtbNo() < 0) CreateSelectDtb();
+    return dynamic_cast<CZuCvSelectDtb*>(GetPtr(GetZuCvSelectDtbNo()));
+}
+
+void CZuCvDtbCtrl::RemoveAllSelect() {
+    CZuCvSelectDtb* select = GetZuCvSelectDtb();
+    if (select == nullptr) return;
+    select->Erase();
+    select->RemoveAll();
 }
 
 int CZuCvDtbCtrl::CreateOpDrawDtb() {

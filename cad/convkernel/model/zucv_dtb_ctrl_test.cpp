@@ -1,10 +1,13 @@
 // The element-database control: writes by sheet, deletes that take empty nodes with them,
-// updates that move a record inside a node, and the option-drawing database.
+// updates that move a record inside a node, the repair after a dimension is deleted, and
+// the option-drawing database.
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dimension/qo_dim_line.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
 
 namespace {
 
@@ -75,6 +78,40 @@ TEST(ZuCvDtbCtrl, OptionDrawingDatabaseAndDisplayStops) {
     EXPECT_NE(ctrl.GetPtr(no)->GetCondition() & 0x2000u, 0u);  // work databases too
     EXPECT_EQ(ctrl.StartDisplayAll(), 1);
     EXPECT_EQ(ctrl.GetStandardDtb()->GetCondition() & 0x2000u, 0u);
+}
+
+}  // namespace
+
+
+namespace {
+
+// Deleting a linear dimension of a converter drawing takes the dimension with it and
+// converts the drawing's plain records again.
+TEST(ZuCvDtbCtrl, DeletingALinearDimensionConvertsTheDrawingAgain) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+    const int paper = ctrl.FindName("STANDARD DTB");
+    CQoDimLine dim(&fig);
+    const DimInfo info = DimLineSetting();
+    dim.SetDimInfo(&info);
+    ASSERT_EQ(dim.MakeDimension(DimPointTarget(0, 0), DimPointTarget(30, 0), DPoint{0, 10}, 0, nullptr, nullptr), 1);
+    const long no = dim.Write(&ctrl, paper, 0);
+    ASSERT_GT(no, 0);
+    CZuCvRecord node;
+    ASSERT_GE(ctrl.Read(paper, static_cast<std::uint32_t>(no), &node), 0);
+    ASSERT_STREQ(node.GetEntityProcName(), "CQoDimLineProc");
+    node.InitZuCvBaseInfo();
+    ASSERT_GE(ctrl.Update(paper, static_cast<std::uint32_t>(no), node), 0);
+    const long plain = ctrl.Write(paper, 0, DtLine{{0, 50}, {9, 50}}, LinAttr{1, 1, 1, 0, 0, 0});
+    ASSERT_GT(plain, 0);
+
+    ASSERT_GE(ctrl.Read(paper, static_cast<std::uint32_t>(no), &node), 0);
+    EXPECT_GT(ctrl.ZuCvDelete(node, 0), 0);
+    EXPECT_FALSE(Live(ctrl, paper, static_cast<std::uint32_t>(no)));
+    CZuCvRecord line;
+    ASSERT_GE(ctrl.Read(paper, static_cast<std::uint32_t>(plain), &line), 0);
+    EXPECT_EQ(line.IsZuCvRecord(), 1);
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ CZuCvPrintExtraData* CZuCvExtraDataCtrl::GetZuCvPrintDataEx() {
         const std::vector<std::uint8_t> kept(old->Bytes(), old->Bytes() + old->Size());
         RemoveByName(kZuCvPrintDataName);
         const std::size_t take = kept.size() > 64 ? kept.size() - 64 : 0;
-        std::memcpy(&record, kept.data(), take);
+        if (take > 0) std::memcpy(&record, kept.data(), take);
         record.Flag = record.Head == 0 ? 1 : 0;
     }
     auto* block = static_cast<CZuCvExtraData*>(GetDataEx(kZuCvPrintDataName));

@@ -259,10 +259,19 @@ private:
     int RemoveByName(const char* name);
 };
 
+class CZuCvTitleSectionInfo;
+
 // The extra-data list seen as the drawing's title block.
 class CZuCvTitleSection : public CZuCvExtraDataCtrl {
 public:
     using CZuCvExtraDataCtrl::CZuCvExtraDataCtrl;
     CZuCvTitleSection() = default;
     ~CZuCvTitleSection() override = default;
+
+    // Both blocks into the value object; without the SXF block nothing at all is copied,
+    // without the maker block its part stays as it was.
+    void GetTitleSectionInfo(CZuCvTitleSectionInfo* info) const;
+    // Both parts into the figure, a missing block made first (the maker block with the
+    // leading value 100).
+    void SetTitleSectionInfo(const CZuCvTitleSectionInfo* info);
 };

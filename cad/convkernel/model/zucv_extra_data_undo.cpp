@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_title_section_info.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvExtraDataUndo, CQoUndoRec)
 
@@ -24,6 +25,20 @@ int CZuCvExtraDataUndo::OperationEditFrame(const ZuCvFrameLineData* before, cons
     if (GetFig() == nullptr || before == nullptr || after == nullptr) return 0;
     ZuCvFrameLineData both[2] = {*before, *after};
     return Append(KindFrame, both, sizeof both) != 0 ? 1 : 0;
+}
+
+int CZuCvExtraDataUndo::OperationEditSxfStdTitleInfo(const CZuCvTitleSectionInfo* before,
+                                                     const CZuCvTitleSectionInfo* after) {
+    if (GetFig() == nullptr || before == nullptr || after == nullptr) return 0;
+    // Before and after of the section, then before and after of the information.
+    constexpr std::size_t kSxf = sizeof(_SXF_TitleSectionInfo_Rap), kInfo = sizeof(_ZuCv_ExFigInfo);
+    static_assert(2 * (kSxf + kInfo) == sizeof(ZuCvExtraDataUndoBlock::Payload));
+    auto payload = std::make_unique<std::uint8_t[]>(2 * (kSxf + kInfo));
+    std::memcpy(payload.get(), before->GetSXFTitleSection(), kSxf);
+    std::memcpy(payload.get() + kSxf, after->GetSXFTitleSection(), kSxf);
+    std::memcpy(payload.get() + 2 * kSxf, before->GetCorlattTitleInfo(), kInfo);
+    std::memcpy(payload.get() + 2 * kSxf + kInfo, after->GetCorlattTitleInfo(), kInfo);
+    return Append(KindSxfTitle, payload.get(), 2 * (kSxf + kInfo)) != 0 ? 1 : 0;
 }
 
 int CZuCvExtraDataUndo::OperationEditResolveSxfAttr(std::int32_t before, std::int32_t after) {
@@ -60,9 +75,28 @@ void CZuCvExtraDataUndo::UpDateResolveSxfAttr(std::int32_t value) {
     DoRedraw();
 }
 
+void CZuCvExtraDataUndo::UpDateSxfStdTitle(const _SXF_TitleSectionInfo_Rap* section) {
+    CZuCvFig* fig = ZuCvFig(GetFig());
+    if (fig == nullptr || section == nullptr || fig->GetZuCvTitleSection() == nullptr) return;
+    auto info = std::make_unique<CZuCvTitleSectionInfo>();
+    fig->GetZuCvTitleSection()->GetTitleSectionInfo(info.get());
+    *info->GetSXFTitleSection() = *section;
+    fig->GetZuCvTitleSection()->SetTitleSectionInfo(info.get());
+}
+
+void CZuCvExtraDataUndo::UpDateSxfStdInfo(const _ZuCv_ExFigInfo* maker) {
+    CZuCvFig* fig = ZuCvFig(GetFig());
+    if (fig == nullptr || maker == nullptr || fig->GetZuCvTitleSection() == nullptr) return;
+    auto info = std::make_unique<CZuCvTitleSectionInfo>();
+    fig->GetZuCvTitleSection()->GetTitleSectionInfo(info.get());
+    std::memcpy(info->GetCorlattTitleInfo(), maker, sizeof *maker);
+    fig->GetZuCvTitleSection()->SetTitleSectionInfo(info.get());
+}
+
 int CZuCvExtraDataUndo::Replay(bool after) {
     if (GetFig() == nullptr || GetRecNewLength() < sizeof(ZuCvExtraDataUndoBlock)) return 0;
-    ZuCvExtraDataUndoBlock block;
+    auto held = std::make_unique<ZuCvExtraDataUndoBlock>();
+    ZuCvExtraDataUndoBlock& block = *held;
     std::memcpy(&block, GetRecNew(), sizeof block);
     if (block.Guard != kGuard || block.GuardEnd != kGuard) return 0;
     switch (block.Kind) {
@@ -70,6 +104,16 @@ int CZuCvExtraDataUndo::Replay(bool after) {
             ZuCvFrameLineData frame;
             std::memcpy(&frame, block.Payload + (after ? sizeof frame : 0), sizeof frame);
             UpDateFrameData(&frame);
+            break;
+        }
+        case KindSxfTitle: {
+            constexpr std::size_t kSxf = sizeof(_SXF_TitleSectionInfo_Rap), kInfo = sizeof(_ZuCv_ExFigInfo);
+            auto section = std::make_unique<_SXF_TitleSectionInfo_Rap>();
+            auto maker = std::make_unique<_ZuCv_ExFigInfo>();
+            std::memcpy(section.get(), block.Payload + (after ? kSxf : 0), kSxf);
+            std::memcpy(maker.get(), block.Payload + 2 * kSxf + (after ? kInfo : 0), kInfo);
+            UpDateSxfStdTitle(section.get());
+            UpDateSxfStdInfo(maker.get());
             break;
         }
         case KindResolveSxfAttr: {

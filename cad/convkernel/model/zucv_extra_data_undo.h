@@ -1,5 +1,6 @@
-// CZuCvExtraDataUndo: the undo record of an edit of a drawing's extra data: the frame, or
-// the flag that says whether the SXF attribute nodes were resolved. The record's new data
+// CZuCvExtraDataUndo: the undo record of an edit of a drawing's extra data: the frame, the
+// SXF title section of the title block, or the flag that says whether the SXF attribute
+// nodes were resolved. The record's new data
 // hold 24202-byte blocks (a stored format: the undo control keeps the record through its
 // serialisation); undo puts the first block's copy from before the edit back, redo the
 // copy from after it.
@@ -11,6 +12,9 @@
 #include "cad/kernel/dtb/qo_undo_rec.h"
 
 class CZuCvFig;
+class CZuCvTitleSectionInfo;
+struct _SXF_TitleSectionInfo_Rap;
+struct _ZuCv_ExFigInfo;
 
 // One block: guard, kind, payload, guard.
 struct VT_PACKED ZuCvExtraDataUndoBlock {
@@ -36,6 +40,7 @@ public:
 
     // Append one block; 0 without a drawing or with a null record.
     int OperationEditFrame(const ZuCvFrameLineData* before, const ZuCvFrameLineData* after);
+    int OperationEditSxfStdTitleInfo(const CZuCvTitleSectionInfo* before, const CZuCvTitleSectionInfo* after);
     int OperationEditResolveSxfAttr(std::int32_t before, std::int32_t after);
     // Hands the record to the drawing's undo control and frees its data; 0 without a
     // drawing.
@@ -45,6 +50,10 @@ public:
     // (bytes 4 to 55; the version and the last 20 bytes stay as stored), the flag.
     void UpDateFrameData(const ZuCvFrameLineData* frame);
     void UpDateResolveSxfAttr(std::int32_t value);
+    // The drawing's SXF title section (2325 bytes) or its maker title information (9770
+    // bytes) replaced by the copy; no redraw.
+    void UpDateSxfStdTitle(const _SXF_TitleSectionInfo_Rap* section);
+    void UpDateSxfStdInfo(const _ZuCv_ExFigInfo* info);
 
     // 0 without a drawing, without data or with a damaged guard.
     int DoUndo() override;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_title_section_info.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace {
@@ -86,6 +87,72 @@ TEST(ZuCvExtraDataUndo, FrameEditUndoneAndRedoneThroughTheArchive) {
     EXPECT_EQ(info.Left, 20);
     EXPECT_EQ(info.Draw, 0);
     EXPECT_EQ(info.Version, 4242);
+}
+
+Bytes BlockBytes(CZuCvFig& fig, const char* name) {
+    CZuCvExtraData* block = fig.GetZuCvExtraDataCtrl()->GetZuCvData(name);
+    return block != nullptr ? Bytes(block->Bytes(), block->Bytes() + block->Size()) : Bytes();
+}
+
+TEST(ZuCvExtraDataUndo, TitleEditUndoneAndRedoneThroughTheArchive) {
+    CZuCvFig fig;
+    CZuCvTitleSection& title = *fig.GetZuCvTitleSection();
+    auto before = std::make_unique<CZuCvTitleSectionInfo>();
+    std::strcpy(before->GetSXFTitleSection()->Field[3], "平面図");
+    before->GetSXFTitleSection()->Year = 2024;
+    std::strcpy(before->GetCorlattTitleInfo()->Field[0], "施工箇所A");
+    title.SetTitleSectionInfo(before.get());
+    const Bytes sxfBefore = BlockBytes(fig, "SXF属性::図面表題欄");
+    const Bytes makerBefore = BlockBytes(fig, "ZuCv属性::図面表題欄");
+    ASSERT_EQ(sxfBefore.size(), 2325u);
+    ASSERT_EQ(makerBefore.size(), 9770u);
+    EXPECT_EQ(makerBefore[0], 100);  // the leading value of a new maker block
+
+    auto after = std::make_unique<CZuCvTitleSectionInfo>();
+    title.GetTitleSectionInfo(after.get());
+    EXPECT_STREQ(after->GetSXFTitleSection()->Field[3], "平面図");
+    std::strcpy(after->GetSXFTitleSection()->Field2[1], "発注者B");
+    after->GetSXFTitleSection()->Day = 9;
+    std::strcpy(after->GetCorlattTitleInfo()->Field[37], "最後");
+    title.SetTitleSectionInfo(after.get());
+    const Bytes sxfAfter = BlockBytes(fig, "SXF属性::図面表題欄");
+    const Bytes makerAfter = BlockBytes(fig, "ZuCv属性::図面表題欄");
+    ASSERT_NE(sxfAfter, sxfBefore);
+
+    CZuCvExtraDataUndo rec(&fig);
+    EXPECT_EQ(rec.OperationEditSxfStdTitleInfo(before.get(), nullptr), 0);
+    ASSERT_EQ(rec.OperationEditSxfStdTitleInfo(before.get(), after.get()), 1);
+    ASSERT_EQ(rec.GetRecNewLength(), 24202u);
+    const std::uint8_t* b = rec.GetRecNew();
+    std::int32_t kind;
+    std::memcpy(&kind, b + 4, 4);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(std::memcmp(b + 8, before->GetSXFTitleSection(), 2325), 0);
+    EXPECT_EQ(std::memcmp(b + 2333, after->GetSXFTitleSection(), 2325), 0);
+    EXPECT_EQ(std::memcmp(b + 4658, before->GetCorlattTitleInfo(), 9770), 0);
+    EXPECT_EQ(std::memcmp(b + 14428, after->GetCorlattTitleInfo(), 9770), 0);
+
+    std::unique_ptr<CZuCvExtraDataUndo> back = ThroughArchive(rec, fig);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->DoUndo(), 1);
+    EXPECT_EQ(BlockBytes(fig, "SXF属性::図面表題欄"), sxfBefore);
+    EXPECT_EQ(BlockBytes(fig, "ZuCv属性::図面表題欄"), makerBefore);
+    ASSERT_EQ(back->DoRedo(), 1);
+    EXPECT_EQ(BlockBytes(fig, "SXF属性::図面表題欄"), sxfAfter);
+    EXPECT_EQ(BlockBytes(fig, "ZuCv属性::図面表題欄"), makerAfter);
+}
+
+TEST(ZuCvTitleSection, AFigureWithoutTheSxfBlockLeavesTheCopyAlone) {
+    CZuCvFig fig;
+    CZuCvTitleSectionInfo info;
+    std::strcpy(info.GetCorlattTitleInfo()->Field[2], "保持");
+    // A maker block alone (short, as from an older file) is not copied out.
+    const char shortBlock[10] = "x";
+    fig.GetZuCvExtraDataCtrl()->SetZuCvExtraData("ZuCv属性::図面表題欄", shortBlock, sizeof shortBlock);
+    fig.GetZuCvTitleSection()->GetTitleSectionInfo(&info);
+    EXPECT_STREQ(info.GetCorlattTitleInfo()->Field[2], "保持");
+    EXPECT_STREQ(info.GetSXFTitleSection()->Field[0], " ");
+    EXPECT_EQ(info.GetSXFTitleSection()->Year, 0);
 }
 
 TEST(ZuCvExtraDataUndo, ResolutionFlagAndRefusals) {

@@ -4,7 +4,14 @@
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/text_conv.h"
+#include "cad/convkernel/drawing/zucv_fig_extra.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/model/zucv_converter.h"
+#include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/view/qo_gdi.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/convkernel/entity/zucv_frame_rec.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_converter.h"
@@ -18,6 +25,10 @@ int CZuCvFig::LoadZuCvTemplate() { return LoadTemplate(GetZuCvTemplatePath()); }
 int CZuCvFig::InitZuCvFig() {
     if (CQoPathString(GetZuCvTemplatePath()).IsFileExist()) LoadZuCvTemplate();
     GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(kZuCvFileVersion);
+    // The title block (CZuCvTitleSection::InitZuCvTitleSection), the figure settings
+    // (CZuCvFigInt::InitZuCvFigInt), the layers (CZuCvLayerCtrl::InitZuCvLayer) and the
+    // line-end shapes (CZuCvTipInfoCtrl::InitZuCvTipInfoCtrl) are set up here once their
+    // controls carry those set-ups.
     GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
     CPtrArray list;
     ZuCvSheetCtrl(this)->GetSheets(list, 1);
@@ -168,4 +179,129 @@ CString CZuCvFig::GetNewFilePath(const char* summary) {
         if (qoGetFigManager() == nullptr || qoGetFigManager()->GetOpenDocument(name) == nullptr) return name;
     }
     return CString();
+}
+
+// --- companion, converter, child kind -----------------------------------------------------
+
+CZuCvFig::~CZuCvFig() { ForgetZuCvFigExtraFig(this); }
+
+CZuCvConverter* CZuCvFig::GetZuCvConverter() const { return dynamic_cast<CZuCvConverter*>(GetConverter()); }
+
+CZuCvFigExtra* CZuCvFig::GetZuCvFigExtra() const { return GetZuCvFigExtraManager()->GetZuCvFigExtra(GetNo()); }
+
+int CZuCvFig::SetViewZoom(DRect rect) {
+    CZuCvFigExtra* extra = GetZuCvFigExtra();
+    if (extra == nullptr) return 0;
+    extra->SetZoomRect(&rect);
+    return 1;
+}
+
+int CZuCvFig::GetViewZoom(DRect* rect) const {
+    CZuCvFigExtra* extra = GetZuCvFigExtra();
+    return extra != nullptr ? extra->GetZoomRect(rect) : 0;
+}
+
+int CZuCvFig::GetZuCvFigType() const {
+    // The kernel reports its child-figure kind (CQoFig::ChildFigType) with the father.
+    int kind = 0;
+    GetFigFather(nullptr, nullptr, &kind);
+    return kind;
+}
+
+int CZuCvFig::CollectSheetData() {
+    CZuCvSheetCtrl* sheets = GetZuCvSheetCtrl();
+    if (sheets == nullptr) return 1;
+    CZuCvSheet* paper = sheets->GetLayoutPaper();
+    for (int index = sheets->GetSheetCount(1) - 1; index >= 1; --index) {
+        CZuCvSheet* sheet = sheets->GetAt(index);
+        if (sheet == nullptr || paper == nullptr) continue;
+        CZuCvProcCtrl copy;
+        copy.SetData(this, sheet, nullptr, 0, 0);
+        copy.CopyLook(this, paper, paper, 1);
+        sheets->Remove(sheet->GetSheetNo());
+    }
+    return 1;
+}
+
+// --- preview ------------------------------------------------------------------------------
+
+int CZuCvFig::ZuCvPreview(HDC dc, const platform::win::RECT* rect, int colour, unsigned areaFlags, int frame) {
+    CQoViewCtrl* views = GetViewCtrl();
+    CQoFigInt* settings = GetFigInt();
+    if (dc == nullptr || rect == nullptr || views == nullptr || settings == nullptr) return 0;
+    const int index = views->Add(nullptr, -1);
+    if (index < 0) return 0;
+    CQoView* view = views->GetAt(index);
+    const int no = view->GetNo();
+
+    DRect area{{1, 1}, {0, 0}};
+    if ((areaFlags & 1u) != 0) settings->GetArea(&area);
+    if ((areaFlags & 2u) != 0 && GetDtbCtrl() != nullptr) ZuCvGetDtbMaxRect(GetDtbCtrl(), 0, &area, 1, 0, nullptr, nullptr);
+    if (area.Max.x < area.Min.x || area.Max.y < area.Min.y || ZEROUNDER(area.Max.x - area.Min.x) ||
+        ZEROUNDER(area.Max.y - area.Min.y))
+        settings->GetArea(&area);
+    const double dx = (area.Max.x - area.Min.x) / 30.0, dy = (area.Max.y - area.Min.y) / 30.0;
+    area.Min.x -= dx;
+    area.Max.x += dx;
+    area.Min.y -= dy;
+    area.Max.y += dy;
+    views->SetArea(no, rect, &area, &area, 0);
+
+    const int pens = settings->IsUsedPenAndColor();
+    settings->SetUsedPenAndColor(0);
+    ColorInfo kept{};
+    settings->GetColorInfo(&kept);
+    if (colour == 0) {
+        ColorInfo mono = kept;
+        std::memset(static_cast<void*>(mono.Palette), 0, sizeof mono.Palette);
+        // The first system pen's index is the colour number the kernel draws the
+        // background with.
+        const int paper = mono.SysPen[0].SysPenIndex;
+        if (paper >= 0 && paper < 256) mono.Palette[paper] = 0xFFFFFF;
+        settings->SetColorInfo(&mono);
+        views->Modify(no);  // the new view's drawing layer takes the palette
+    }
+    // A black-and-white preview shows the background colour as it is: the display's
+    // complement of background-coloured elements would turn them black too.
+    const int reverse = CQoViewCtrl::IsDispBkReverse();
+    if (colour == 0) CQoViewCtrl::SetDispBkReverse(0);
+    const int minimised = CQoGdi::SetMinimizePsetDraw(1);
+    const int markers = CQoViewCtrl::GetElementMarkerSize();
+    if (views->DrawBegin(no, dc, 0) != 0) {
+        views->DrawBack(0x10000);
+        CQoViewCtrl::SetElementMarkerSize(4);
+        views->DrawOrg(0x10008);
+        if (frame != 0) views->DrawFrame(0x10004);
+        CQoViewCtrl::SetElementMarkerSize(1);
+        if (CZuCvSheetCtrl* sheets = GetZuCvSheetCtrl()) views->Draw(sheets->GetZuCvDispOrderDtbNo(), -1, -1);
+        views->DrawEnd();
+    }
+    CQoViewCtrl::SetElementMarkerSize(markers);
+    CQoGdi::SetMinimizePsetDraw(minimised);
+    CQoViewCtrl::SetDispBkReverse(reverse);
+    settings->SetUsedPenAndColor(pens);
+    if (colour == 0) settings->SetColorInfo(&kept);
+    views->Remove(view);
+    return 1;
+}
+
+HBITMAP CZuCvFig::GetZuCvPreviewImage(HDC dc, const platform::win::RECT* rect, int colour, unsigned areaFlags,
+                                      int frame) {
+    if (rect == nullptr) return nullptr;
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    if (width <= 0 || height <= 0) return nullptr;
+    HDC screen = dc != nullptr ? dc : GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap =
+        colour != 0 ? CreateCompatibleBitmap(screen, width, height) : CreateBitmap(width, height, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const platform::win::RECT box{0, 0, width, height};
+    const int drawn = ZuCvPreview(memory, &box, colour, areaFlags, frame);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    if (dc == nullptr) ReleaseDC(nullptr, screen);
+    if (drawn != 0) return bitmap;
+    DeleteObject(bitmap);
+    return nullptr;
 }

@@ -12,6 +12,10 @@
 
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_model.h"
+#include "platform/gdi/gdi.h"
+
+class CZuCvConverter;
+class CZuCvFigExtra;
 
 class CZuCvFig : public CQoFig {
 public:
@@ -19,7 +23,8 @@ public:
     CZuCvFig() : CQoFig(-1) {}
     explicit CZuCvFig(int number) : CQoFig(number) {}
     CZuCvFig(const CQoFig& src) : CQoFig(src) {}  // NOLINT: the kernel's copy
-    ~CZuCvFig() override = default;
+    // Its companion, if any, lets go of it.
+    ~CZuCvFig() override;
 
     CZuCvFigInt* GetZuCvFigInt() const { return ZuCvCast<CZuCvFigInt>(GetFigInt()); }
     CZuCvDtbCtrl* GetZuCvDtbCtrl() const { return ZuCvCast<CZuCvDtbCtrl>(GetDtbCtrl()); }
@@ -35,6 +40,16 @@ public:
     CZuCvUserLogCtrl* GetZuCvUserLogCtrl() const { return ZuCvCast<CZuCvUserLogCtrl>(GetUserLogCtrl()); }
     CZuCvUndoCtrl* GetZuCvUndoCtrl() const { return ZuCvCast<CZuCvUndoCtrl>(GetUndoCtrl()); }
     CZuCvTipInfoCtrl* GetZuCvTipInfoCtrl() const { return ZuCvCast<CZuCvTipInfoCtrl>(GetTipInfoCtrl()); }
+    // The converter that loaded or last saved the figure when it is a converter-kernel
+    // converter; null otherwise.
+    CZuCvConverter* GetZuCvConverter() const;
+    // The companion of the figure's number (null for a figure no manager holds).
+    CZuCvFigExtra* GetZuCvFigExtra() const;
+    // The zoom rectangle kept in the companion; 0 without one.
+    int SetViewZoom(DRect rect);
+    int GetViewZoom(DRect* rect) const;
+    // The figure's child-figure kind as the kernel keeps it with its father (0 none).
+    int GetZuCvFigType() const;
 
     // A new drawing: the template when it is installed, the header block with version
     // 350130, the character styles, the sheets, gray display 0, the frame record and the display-order
@@ -58,6 +73,19 @@ public:
     // The kernel copy; unless the flags hold 0x20, every sheet's information is added.
     void ZuCvCopy(const CZuCvFig& src, unsigned flags, unsigned unused);
     CZuCvFig* GetTopFigFather() const;
+    // Every sheet but the first is copied as it looks onto the layout paper and removed.
+    // 1.
+    int CollectSheetData();
+
+    // Draws the drawing's display-order database into the rectangle of the context: the
+    // area (flag 1 the figure's, flag 2 united with the extent of the elements; an empty
+    // or flat one falls back to the figure's) widened by a thirtieth on each side; colour
+    // 0 draws black with only the background colour number white. 0 without a context, a
+    // rectangle or a new view.
+    int ZuCvPreview(HDC dc, const platform::win::RECT* rect, int colour, unsigned area, int frame);
+    // The preview in a new bitmap owned by the caller (1 bit per pixel for colour 0); null
+    // when nothing was drawn. A null context means the screen's.
+    HBITMAP GetZuCvPreviewImage(HDC dc, const platform::win::RECT* rect, int colour, unsigned area, int frame);
 
     const char* GetZuCvPathName();
     int SetZuCvPathName(const char* path, const char* fileName);

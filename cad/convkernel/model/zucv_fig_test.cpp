@@ -98,3 +98,17 @@ TEST(ZuCvFig, Names) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvFig, ANewDrawingStartsFromTheBuiltTemplate) {
+    ASSERT_TRUE(CQoPathString(CZuCvFig::GetZuCvTemplatePath()).IsFileExist()) << CZuCvFig::GetZuCvTemplatePath().str();
+    CZuCvFig fig;
+    ASSERT_EQ(fig.LoadZuCvTemplate(), 1);
+    EXPECT_STREQ(fig.GetFigInt()->RefFigInfo()->TemplateName, "Template.ztpl");
+    CZuCvFig fresh;
+    fresh.InitZuCvFig();
+    EXPECT_STREQ(fresh.GetFigInt()->RefFigInfo()->TemplateName, "Template.ztpl");
+}
+
+}  // namespace

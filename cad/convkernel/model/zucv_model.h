@@ -49,7 +49,26 @@
         ~Name() override = default;                   \
     }
 
-ZUCV_VIEW_CLASS(CZuCvFigManager, CQoFigManager);
+// The figure manager: its converters are kept in the order of the accepted-converter
+// table. The kernel makes its one manager as its own class, so the ordering works on that
+// object class-wide rather than through a view of it.
+class CZuCvFigManager : public CQoFigManager {
+public:
+    using CQoFigManager::CQoFigManager;
+    CZuCvFigManager() = default;
+    ~CZuCvFigManager() override = default;
+
+    // The kernel manager's loading of the folder's plug-ins, then RearrangeConverter; the
+    // kernel's result.
+    static int LoadConverter(const char* folder, int recursive);
+    // The converters the accepted table names, in the table's order, move in front of the
+    // converter that headed the list; the others keep the kernel's order behind it.
+    static void RearrangeConverter();
+};
+
+// The process-wide figure manager as the converter kernel's class; null while the kernel's
+// manager is of its own class.
+inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManager*>(qoGetFigManager()); }
 ZUCV_VIEW_CLASS(CZuCvFigInt, CQoFigInt);
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
@@ -67,6 +86,7 @@ ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
 ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
 
 class CZuCvRecord;
+class CZuCvSelectDtb;
 class CZuCvSheet;
 
 // The element-database control: every write of a converter record goes through it.
@@ -95,6 +115,14 @@ public:
     int ZuCvDelete(int dtbNo, std::uint32_t recNo, int sxfMode);
 
     CQoDtb* GetStandardDtb() const { return GetPtr("STANDARD DTB"); }
+    // The selection overlay "ZUCVSELECT DTB" (order 5, condition 0x1107, colour 0x10002,
+    // bound to this control). Create: 1 when it exists, else its number, -1 when it
+    // cannot be added. Get makes it on demand.
+    int GetZuCvSelectDtbNo() const { return FindName("ZUCVSELECT DTB"); }
+    int CreateSelectDtb();
+    CZuCvSelectDtb* GetZuCvSelectDtb();
+    // Erases the selection from the screen and empties it.
+    void RemoveAllSelect();
     // "ZUCVOPTION DRAW DTB" (order 4, colour -1), made on demand; hidden (0x301) before a
     // save.
     int GetZuCvOpDrawDtbNo() const { return FindName("ZUCVOPTION DRAW DTB"); }

@@ -1,0 +1,211 @@
+#include "cad/convkernel/entity/zucv_elem_conv.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+
+VT_IMPLEMENT_DYNAMIC(CZuCvElemConverter, CObject)
+VT_IMPLEMENT_DYNAMIC(CZuCvElemConverterRuntime, CObject)
+VT_IMPLEMENT_DYNCREATE(CZuCvElemConvManager, CObject)
+VT_IMPLEMENT_DYNCREATE(CZuCvCadElemConverter, CZuCvElemConverter)
+VT_IMPLEMENT_DYNCREATE(CZuCvCadNodeConverter, CZuCvCadElemConverter)
+
+int CZuCvElemConverter::DoUpdate(CZuCvRecord&, CQoFig*, int, unsigned long) { return 0; }
+
+int CZuCvElemConverter::DoConvertNoResolveTip(CZuCvRecord& rec) {
+    rec.ClearExAttr();
+    rec.ClearZuCvSubExAttr();
+    CZuCvElemConverter* converter = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
+    return converter != nullptr ? converter->DoConvert(rec) : 0;
+}
+
+// --- plain records and nodes -----------------------------------------------------------------
+
+int CZuCvCadElemConverter::IsConvert(const CZuCvRecord& rec) { return rec.IsZuCvRecord() ? 0 : 1; }
+
+int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
+    if (!rec.InitZuCvBaseInfo()) return 0;
+    auto* sheet = ZuCvCast<CZuCvSheet>(rec.GetDtb());
+    if (sheet == nullptr) return -1;
+    if (sheet->IsSheetDtb(1) && sheet->GetSheetNo() >= 0) rec.SetSheetNo(sheet->GetSheetNo());
+    return 1;
+}
+
+int CZuCvCadElemConverter::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) {
+    if (fig != nullptr) {
+        auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(fig->GetDtbCtrl());
+        return ctrl != nullptr ? ctrl->ZuCvUpdate(dtbNo, static_cast<std::uint32_t>(elemNo), rec, 0) : 0;
+    }
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec.GetDtbCtrl());
+    if (ctrl == nullptr) return 0;
+    if (dtbNo < 0 || elemNo == 0) return ctrl->ZuCvUpdate(rec, 0);
+    return ctrl->ZuCvUpdate(dtbNo, static_cast<std::uint32_t>(elemNo), rec, 0);
+}
+
+int CZuCvCadNodeConverter::IsConvert(const CZuCvRecord& rec) {
+    return rec.IsZuCvRecord() ? 1 : (rec.IsNodeType() ? 1 : 0);
+}
+
+int CZuCvCadNodeConverter::ConvertChildren(CZuCvRecord& node, bool resolveTip) {
+    CQoDtbCtrl* ctrl = node.GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    int count = 0;
+    // The child chain from the first child along the next links; a damaged chain ends
+    // after as many steps as the database has records.
+    std::uint32_t next = node.GetLinkChild();
+    for (long guard = ctrl->GetRecordCount(node.GetDtbNo()); next != 0 && guard-- >= 0;) {
+        CZuCvRecord child;
+        if (ctrl->Read(node.GetDtbNo(), next, &child) < 0) break;
+        next = child.GetLinkNext();
+        if (child.IsDelete()) continue;
+        CZuCvElemConverter* converter = GetZuCvElemConvManager()->GetZuCvElemConverter(child);
+        if (converter == nullptr) continue;
+        const int done = resolveTip ? converter->DoConvert(child) : converter->DoConvertNoResolveTip(child);
+        if (done > 0 && DoUpdate(child, nullptr, -1, 0) > 0) ++count;
+    }
+    return count;
+}
+
+int CZuCvCadNodeConverter::DoConvert(CZuCvRecord& node) { return ConvertChildren(node, true); }
+int CZuCvCadNodeConverter::DoConvertNoResolveTip(CZuCvRecord& node) { return ConvertChildren(node, false); }
+
+CZuCvElemConverterRuntime::CZuCvElemConverterRuntime(const CRuntimeClass* cls) : m_pClass(cls) {
+    GetZuCvElemConvManager()->AddRuntime(this);
+}
+
+CZuCvElemConverterRuntime::~CZuCvElemConverterRuntime() {
+    delete m_pConverter;
+    GetZuCvElemConvManager()->RemoveRuntime(this);
+}
+
+CZuCvElemConverter* CZuCvElemConverterRuntime::GetZuCvElemConverter() {
+    if (m_pClass == nullptr) return nullptr;
+    if (m_pConverter == nullptr) m_pConverter = dynamic_cast<CZuCvElemConverter*>(m_pClass->CreateObject());
+    return m_pConverter;
+}
+
+// --- the manager -------------------------------------------------------------------------
+
+int CZuCvElemConvManager::SetData(CQoFig* fig, CQoDtb* dtb, CQoSyncUI* sync) {
+    Reset();
+    m_pFig = fig;
+    m_pDtb = dtb;
+    m_pSync = sync;
+    return 1;
+}
+
+void CZuCvElemConvManager::Reset() {
+    m_pFig = nullptr;
+    m_pDtb = nullptr;
+    m_pSync = nullptr;
+    m_bArrangeConv = 0;
+}
+
+void CZuCvElemConvManager::RemoveRuntime(CZuCvElemConverterRuntime* entry) {
+    if (POSITION p = m_List.Find(entry)) m_List.RemoveAt(p);
+}
+
+CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const CZuCvRecord& rec) {
+    for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
+        CZuCvElemConverter* converter = m_List.GetNext(p)->GetZuCvElemConverter();
+        if (converter != nullptr && converter->IsConvert(rec) != 0) return converter;
+    }
+    return nullptr;
+}
+
+CZuCvElemConverter* CZuCvElemConvManager::GetZuCvElemConverter(const char* className) {
+    if (className == nullptr) return nullptr;
+    for (POSITION p = m_List.GetHeadPosition(); p != nullptr;) {
+        CZuCvElemConverterRuntime* entry = m_List.GetNext(p);
+        if (entry->GetClass() != nullptr && std::strcmp(entry->GetClass()->m_lpszClassName, className) == 0)
+            return entry->GetZuCvElemConverter();
+    }
+    return nullptr;
+}
+
+int CZuCvElemConvManager::DoConvert(CZuCvRecord& rec, unsigned mode) {
+    CZuCvElemConverter* converter = GetZuCvElemConverter(rec);
+    if (converter == nullptr) return 0;
+    switch (mode) {
+        case 0: return converter->DoConvert(rec);
+        case 1: return converter->DoConvertOnly(rec);
+        case 2: return converter->DoConvertNoResolveTip(rec);
+        default: return 0;
+    }
+}
+
+namespace {
+
+struct ConvertWalk {
+    CZuCvElemConvManager* manager;
+    int arrangeDtb;
+    int failures;
+    long before;
+    long total;
+    int lastStep;
+};
+
+int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto& walk = *reinterpret_cast<ConvertWalk*>(data);
+    CZuCvRecord view = CZuCvRecord::View(*rec);
+    if (view.IsZuCvRecord()) return 0;
+    if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
+        if (sync->IsCancel()) return -1;
+        const long total = walk.total > 0 ? walk.total : 1;
+        const int step = 20 + static_cast<int>(90 * (static_cast<long>(rec->GetElemNo()) + walk.before) / total);
+        if (step > walk.lastStep) {
+            sync->StepProgress(step);
+            walk.lastStep = step;
+        }
+    }
+    if (!walk.manager->IsArrangeConv() && rec->GetDtbNo() == walk.arrangeDtb) return 0;
+    ++walk.failures;
+    CZuCvElemConverter* converter = walk.manager->GetZuCvElemConverter(view);
+    const int converted = converter != nullptr ? (converter->DoConvert(view) > 0 ? 1 : 0) : view.InitZuCvBaseInfo();
+    if (converted == 0) return 0;
+    int stored = 0;
+    if (converter != nullptr)
+        stored = converter->DoUpdate(view, nullptr, -1, 0);
+    else if (auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl()))
+        stored = ctrl->ZuCvUpdate(view, 0);
+    if (stored > 0) --walk.failures;
+    return 0;
+}
+
+int CollectDtb(CQoDtb* dtb, long data) {
+    if (!dtb->IsWorkDtb()) reinterpret_cast<std::vector<CQoDtb*>*>(data)->push_back(dtb);
+    return 0;
+}
+
+}  // namespace
+
+int CZuCvElemConvManager::DoConvert() {
+    CQoDtbCtrl* ctrl = m_pFig != nullptr ? m_pFig->GetDtbCtrl() : nullptr;
+    if (ctrl == nullptr) return 0;
+    std::vector<CQoDtb*> dtbs;
+    if (m_pDtb != nullptr)
+        dtbs.push_back(m_pDtb);
+    else
+        ctrl->DtbLoop(0x2207, &CollectDtb, reinterpret_cast<long>(&dtbs));
+    ConvertWalk walk{this, ctrl->FindName(kArrangeDtbName), 0, 0, 0, 0};
+    for (CQoDtb* dtb : dtbs) walk.total += static_cast<long>(dtb->GetRecordCount());
+    for (CQoDtb* dtb : dtbs) {
+        ctrl->LoopRead(dtb->GetDtbNo(), 0x500, &ConvertOne, reinterpret_cast<long>(&walk));
+        walk.before += static_cast<long>(dtb->GetRecordCount());
+    }
+    if (m_bArrangeConv != 0 && walk.arrangeDtb >= 0) CQoArrangeCtrl(m_pFig).Pack();
+    if (m_pSync != nullptr) m_pSync->StepProgress(100);
+    return walk.failures;
+}
+
+CZuCvElemConvManager* GetZuCvElemConvManager() {
+    static CZuCvElemConvManager manager;
+    return &manager;
+}

@@ -1,0 +1,121 @@
+// Element converters turn plain kernel records into converter records in place, one class
+// per kind of record; the converter records library supplies and registers them (one
+// static CZuCvElemConverterRuntime per class, in load order), and everything that needs a
+// drawing converted runs them through the one process-wide manager.
+#pragma once
+
+#include <cstdint>
+
+#include "cad/kernel/geom/sync_ui.h"
+#include "platform/mfc/list.h"
+#include "platform/mfc/object.h"
+
+class CQoDtb;
+class CQoDtbRecord;
+class CQoFig;
+class CZuCvRecord;
+
+class CZuCvElemConverter : public CObject {
+    VT_DECLARE_DYNAMIC(CZuCvElemConverter)
+
+public:
+    ~CZuCvElemConverter() override = default;
+
+    virtual int IsConvert(const CZuCvRecord& rec) = 0;
+    // Above 0: converted.
+    virtual int DoConvert(CZuCvRecord& rec) = 0;
+    // Stores the converted record; 0 by default.
+    virtual int DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo);
+    virtual int DoConvertOnly(CZuCvRecord&) { return 0; }
+    // The record's extended data and converter entries cleared, then the converter the
+    // manager finds for it; 0 when none takes it.
+    virtual int DoConvertNoResolveTip(CZuCvRecord& rec);
+};
+
+// Plain kernel records: a record without converter data gets it, with the sheet number of
+// its sheet database. Not registered by the converter kernel.
+class CZuCvCadElemConverter : public CZuCvElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvCadElemConverter)
+
+public:
+    // 1 for a record that is no converter record yet.
+    int IsConvert(const CZuCvRecord& rec) override;
+    // 0 when the converter data cannot be made, -1 without a database, else 1.
+    int DoConvert(CZuCvRecord& rec) override;
+    // Through the figure's converter database control at (n, e), or without a figure the
+    // record's own (by its own position when n is negative or e is 0).
+    int DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo, unsigned long elemNo) override;
+};
+
+// Nodes: each live child that its converter converts is stored; the node itself is left
+// as it is.
+class CZuCvCadNodeConverter : public CZuCvCadElemConverter {
+    VT_DECLARE_DYNCREATE(CZuCvCadNodeConverter)
+
+public:
+    int IsConvert(const CZuCvRecord& rec) override;
+    // The number of children converted and stored.
+    int DoConvert(CZuCvRecord& node) override;
+    int DoConvertNoResolveTip(CZuCvRecord& node) override;
+
+private:
+    int ConvertChildren(CZuCvRecord& node, bool resolveTip);
+};
+
+// One registered converter class; the converter is made on first use and deleted with the
+// entry.
+class CZuCvElemConverterRuntime : public CObject {
+    VT_DECLARE_DYNAMIC(CZuCvElemConverterRuntime)
+
+public:
+    explicit CZuCvElemConverterRuntime(const CRuntimeClass* cls);
+    ~CZuCvElemConverterRuntime() override;
+    CZuCvElemConverterRuntime(const CZuCvElemConverterRuntime&) = delete;
+    CZuCvElemConverterRuntime& operator=(const CZuCvElemConverterRuntime&) = delete;
+
+    CZuCvElemConverter* GetZuCvElemConverter();
+    const CRuntimeClass* GetClass() const { return m_pClass; }
+
+private:
+    CZuCvElemConverter* m_pConverter = nullptr;
+    const CRuntimeClass* m_pClass;
+};
+
+class CZuCvElemConvManager : public CObject {
+    VT_DECLARE_DYNCREATE(CZuCvElemConvManager)
+
+public:
+    CZuCvElemConvManager() = default;
+    ~CZuCvElemConvManager() override = default;
+
+    // Both clear the arranged-part flag too. 1.
+    int SetData(CQoFig* fig, CQoDtb* dtb, CQoSyncUI* sync);
+    void Reset();
+    void SetArrangeConv(int on) { m_bArrangeConv = on; }
+    int IsArrangeConv() const { return m_bArrangeConv; }
+    CQoFig* GetSrcFig() const { return m_pFig; }
+    CQoDtb* GetSrcDtb() const { return m_pDtb; }
+    CQoSyncUI* GetSyncUI() const { return m_pSync; }
+
+    // The first registered converter that takes the record, or of that exact class name.
+    CZuCvElemConverter* GetZuCvElemConverter(const CZuCvRecord& rec);
+    CZuCvElemConverter* GetZuCvElemConverter(const char* className);
+    // Converts every plain record of the source (one database, or every one that is not a
+    // work database); the number of records whose conversion or storing failed.
+    int DoConvert();
+    // The record's converter in mode 0 (DoConvert), 1 (DoConvertOnly) or 2
+    // (DoConvertNoResolveTip); 0 without one.
+    int DoConvert(CZuCvRecord& rec, unsigned mode);
+
+    void AddRuntime(CZuCvElemConverterRuntime* entry) { m_List.AddTail(entry); }
+    void RemoveRuntime(CZuCvElemConverterRuntime* entry);
+
+private:
+    CQoFig* m_pFig = nullptr;
+    CQoDtb* m_pDtb = nullptr;
+    CQoSyncUI* m_pSync = nullptr;
+    int m_bArrangeConv = 0;
+    CList<CZuCvElemConverterRuntime*, CZuCvElemConverterRuntime*> m_List;
+};
+
+CZuCvElemConvManager* GetZuCvElemConvManager();

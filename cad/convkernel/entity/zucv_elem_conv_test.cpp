@@ -1,0 +1,110 @@
+// The element converter manager: registration order, lookups, and the conversion of a
+// drawing's plain records.
+#include "cad/convkernel/entity/zucv_elem_conv.h"
+
+#include <gtest/gtest.h>
+
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+
+namespace {
+
+// Takes every line; counts what it converted.
+class CLineConverterA : public CZuCvElemConverter {
+    VT_DECLARE_DYNCREATE(CLineConverterA)
+
+public:
+    static inline int converted = 0;
+    int IsConvert(const CZuCvRecord& rec) override { return rec.GetEtype() == kEtypeLine ? 1 : 0; }
+    int DoConvert(CZuCvRecord& rec) override {
+        ++converted;
+        return rec.InitZuCvBaseInfo();
+    }
+    int DoUpdate(CZuCvRecord& rec, CQoFig*, int, unsigned long) override {
+        auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec.GetDtbCtrl());
+        return ctrl != nullptr ? ctrl->ZuCvUpdate(rec, 0) : 0;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CLineConverterA, CZuCvElemConverter)
+
+// Registered second: never reached for a line.
+class CLineConverterB : public CLineConverterA {
+    VT_DECLARE_DYNCREATE(CLineConverterB)
+};
+VT_IMPLEMENT_DYNCREATE(CLineConverterB, CLineConverterA)
+
+TEST(ZuCvElemConvManager, TheFirstRegisteredConverterTakesARecord) {
+    CZuCvElemConverterRuntime a(VT_RUNTIME_CLASS(CLineConverterA));
+    CZuCvElemConverterRuntime b(VT_RUNTIME_CLASS(CLineConverterB));
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    EXPECT_EQ(manager.GetZuCvElemConverter("CLineConverterB"), b.GetZuCvElemConverter());
+    EXPECT_EQ(manager.GetZuCvElemConverter("clineconverterb"), nullptr);
+    EXPECT_EQ(manager.GetZuCvElemConverter(static_cast<const char*>(nullptr)), nullptr);
+
+    CZuCvFig fig;
+    CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+    const int paper = ctrl.FindName("STANDARD DTB");
+    const LinAttr attr{1, 1, 1, 0, 0, 0};
+    ctrl.Write(paper, 0, DtLine{{0, 0}, {1, 0}}, attr);
+    ctrl.Write(paper, 0, DPoint{5, 5}, PntAttr{});
+    CQoArrangeCtrl arrange(&fig);  // its database's records stay plain
+    const int parts = ctrl.FindName(kArrangeDtbName);
+    ctrl.Write(parts, 0, DtLine{{0, 0}, {2, 0}}, attr);
+
+    manager.SetArrangeConv(1);
+    manager.SetData(&fig, nullptr, nullptr);  // clears the flag again
+    EXPECT_EQ(manager.IsArrangeConv(), 0);
+    CLineConverterA::converted = 0;
+    EXPECT_EQ(manager.DoConvert(), 0);
+    EXPECT_EQ(CLineConverterA::converted, 1);  // the line, by the first converter
+    CZuCvRecord line, point, part;
+    ctrl.Read(paper, 1, &line);
+    ctrl.Read(paper, 2, &point);
+    ctrl.Read(parts, 1, &part);
+    EXPECT_EQ(line.IsZuCvRecord(), 1);
+    EXPECT_EQ(point.IsZuCvRecord(), 1);  // without a converter: plain converter data
+    EXPECT_EQ(part.IsZuCvRecord(), 0);
+    EXPECT_EQ(manager.DoConvert(), 0);  // nothing left to convert
+    EXPECT_EQ(CLineConverterA::converted, 1);
+    manager.Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvCadConverters, PlainRecordsTakeTheirSheetAndNodesConvertTheirLiveChildren) {
+    CZuCvElemConverterRuntime plain(VT_RUNTIME_CLASS(CZuCvCadElemConverter));
+    CZuCvFig fig;
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int sheetNo = sheets.Add("平面図");
+    const int dtb = sheets.SheetNoToDtbNo(sheetNo);
+    const LinAttr attr{1, 1, 1, 0, 0, 0};
+    std::uint32_t node = 0;
+    const int open = sheets.WriteNodeBegin(dtb, "BaseModule::Group::G", 0, &node);
+    ASSERT_GE(open, 0);
+    for (int i = 0; i < 3; ++i) sheets.Write(dtb, 0, DtLine{{0, 0}, {1.0 + i, 0}}, attr);
+    sheets.WriteNodeEnd(dtb, open);
+    CZuCvRecord group;
+    ASSERT_GE(sheets.Read(dtb, node, &group), 0);
+    CZuCvRecord second;
+    ASSERT_GE(sheets.Read(dtb, node + 2, &second), 0);
+    sheets.Delete(second);
+
+    CZuCvCadNodeConverter nodes;
+    EXPECT_EQ(nodes.IsConvert(group), 1);
+    EXPECT_EQ(nodes.DoConvert(group), 2);  // the deleted child is passed over
+    CZuCvRecord first;
+    ASSERT_GE(sheets.Read(dtb, node + 1, &first), 0);
+    EXPECT_EQ(first.IsZuCvRecord(), 1);
+    EXPECT_EQ(first.GetSheetNo(), sheetNo);
+    CZuCvCadElemConverter converter;
+    EXPECT_EQ(converter.IsConvert(first), 0);  // already a converter record
+    CZuCvRecord loose;
+    loose.SetEtype(kEtypeLine);
+    EXPECT_EQ(converter.DoConvert(loose), -1);  // no database
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Writes the converter kernel's template of a new drawing: a new kernel figure, saved in the
+// kernel's figure format.
+//   zucv_template_build OUTPUT.ztpl
+// The build puts the output beside the converter kernel library under
+// "Convert/Trevane/Template.ztpl", where a new drawing's set-up loads it; it is never kept
+// in the sources.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "cad/kernel/figure/qo_fig.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zucv_template_build OUTPUT.ztpl\n");
+        return 2;
+    }
+    const std::filesystem::path out(argv[1]);
+    std::error_code error;
+    std::filesystem::create_directories(out.parent_path(), error);
+    // Written beside the target and renamed into place, so a failed run leaves no
+    // truncated template where a good one was.
+    const std::string temporary = out.string() + ".part";
+    CQoFig fig(-1);
+    if (fig.Save(temporary.c_str(), 0, nullptr) != 1) {
+        std::fprintf(stderr, "zucv_template_build: cannot write %s\n", temporary.c_str());
+        std::filesystem::remove(temporary, error);
+        return 1;
+    }
+    std::filesystem::rename(temporary, out, error);
+    if (error) {
+        std::fprintf(stderr, "zucv_template_build: cannot write %s\n", out.string().c_str());
+        return 1;
+    }
+    return 0;
+}
