@@ -8,7 +8,8 @@
 namespace {
 
 TEST(ZuCvCreators, TheKernelMakesTheConverterKernelsClasses) {
-    // A figure the kernel's manager makes, and one copied by the kernel.
+    // The manager itself, then a figure it makes, and one copied by the kernel.
+    EXPECT_NE(GetZuCvFigManager(), nullptr);
     CQoFig* made = qoGetFigManager()->GetAt(qoGetFigManager()->Add(nullptr, -1));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<CZuCvFig*>(made), nullptr);

@@ -50,8 +50,9 @@
     }
 
 // The figure manager: its converters are kept in the order of the accepted-converter
-// table. The kernel makes its one manager as its own class, so the ordering works on that
-// object class-wide rather than through a view of it.
+// table. The kernel's one manager is of this class only when the converter kernel loaded
+// before its first use, so the ordering works on the kernel's manager class-wide rather
+// than through a view of it.
 class CZuCvFigManager : public CQoFigManager {
 public:
     using CQoFigManager::CQoFigManager;

@@ -26,7 +26,9 @@ CQoFigManager* g_manager = nullptr;
 struct ManagerOwner {
     ManagerOwner() {
         qoGetEntityProcRegistry();
-        g_manager = new CQoFigManager;
+        // Through the creation hook, so that a library that loaded before the first use
+        // gets its own class of manager.
+        g_manager = QoCreator<CQoFigManager>::New();
     }
     ~ManagerOwner() {
         delete g_manager;
