@@ -79,6 +79,13 @@ public:
         return path;
     }
     std::string Drive() const { return folder_.path() + "/C"; }
+    // The drive as the registry's texts name it, with "\\".
+    std::string WindowsDrive() const {
+        std::string d = Drive();
+        for (char& c : d)
+            if (c == '/') c = '\\';
+        return d;
+    }
     const std::string& Folder() const { return folder_.path(); }
 
 private:

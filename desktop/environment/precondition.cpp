@@ -11,6 +11,7 @@
 #include "desktop/environment/zu3d_view.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
+#include "platform/vcl/rtl/text_functions.h"
 #include "platform/win/sync/named_mutex.h"
 
 namespace ashwick {
@@ -21,12 +22,7 @@ T_Precondition::Probe& CurrentProbe() {
     return probe;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
+using vcl::Trim;
 
 // The first "system32" of the path, letter case ignored, replaced by another name.
 std::string ReplaceSystem32(const std::string& path, const std::string& by) {

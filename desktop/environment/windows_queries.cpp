@@ -7,6 +7,7 @@
 #include "desktop/common/base/kstring.h"
 #include "platform/files/files.h"
 #include "platform/text/text.h"
+#include "platform/vcl/rtl/text_functions.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/resources/version.h"
@@ -27,12 +28,7 @@ ProfileState& State() {
     return state;
 }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
+using vcl::Trim;
 
 // A decimal integer of the whole text, as the run-time library's StrToInt reads it.
 std::optional<long long> StrictInt(const std::string& text) {
