@@ -53,21 +53,13 @@ void AddRow(TSLLList& rows, const std::string& number, const std::vector<std::st
     for (const std::string& line : todo) row.Lines(2).Add(line);
 }
 
-std::vector<std::string> Names(const std::string& targetNames) {
-    vcl::TStringList list;
-    SplitList(list, targetNames, true);
-    std::vector<std::string> names;
-    for (int i = 0; i < list.Count(); ++i) names.push_back(list[i]);
-    return names;
-}
-
 }  // namespace
 
 void SetFeatureDialogPollMs(int Milliseconds) { PollMs() = Milliseconds; }
 
 void BuildReport(const std::string& TargetNames, int Kind, const std::string& Codes, const T_Precondition& Survey,
                  TReportTexts& Out) {
-    const std::vector<std::string> names = Names(TargetNames);
+    const std::vector<std::string> names = SplitNames(TargetNames);
     Out.RetryMode = !Has(Codes, 'A') && Kind >= 4 && Kind <= 7;
     // Header.
     vcl::TStringList& h = Out.Header;

@@ -431,6 +431,14 @@ void SplitList(vcl::TStrings& List, const std::string& Text, bool Clear) {
     }
 }
 
+std::vector<std::string> SplitNames(const std::string& Text) {
+    vcl::TStringList list;
+    SplitList(list, Text, true);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list[i]);
+    return names;
+}
+
 std::string FilterCodesInOrder(const std::string& Order, const std::string& Text) {
     std::string out;
     for (char c : Order)

@@ -133,6 +133,8 @@ int CompareDottedVersion(const std::string& A, const std::string& B);
 std::vector<std::string> SplitVersion(const std::string& Text, int Count);
 // Adds the ";"-separated items (untrimmed) of the text to the list.
 void SplitList(vcl::TStrings& List, const std::string& Text, bool Clear);
+// The items of a ";"-separated text as SplitList gives them.
+std::vector<std::string> SplitNames(const std::string& Text);
 // The characters of Order that occur in Text, in Order's order.
 std::string FilterCodesInOrder(const std::string& Order, const std::string& Text);
 
