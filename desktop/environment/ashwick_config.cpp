@@ -41,6 +41,12 @@ TAshwickConfig LoadConfig(const std::string& Path) {
     config.OpenGlProduct2 = ini.ReadString("\\OpenGL", "Product2", "");
     for (int i = 0; i < 4; ++i) config.ProgramFiles[i] = ini.ReadString("\\Programs", "File" + std::to_string(i + 1), "");
     config.NetFramework46Url = ini.ReadString("\\Support", "NetFramework46", "");
+    const vcl::TStrings* products = ini.GetSection("\\Products");
+    for (int i = 0; i < products->Count(); ++i) {
+        const std::string line = products->Get(i);
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && eq + 1 < line.size()) config.ProductCodes.push_back(line.substr(eq + 1));
+    }
     return config;
 }
 

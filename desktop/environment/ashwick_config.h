@@ -6,11 +6,14 @@
 //   [Mutex] 8, 9, B, G = mutex name      [DisplayName] 9, B, D, G = program name
 //   [OpenGL] Product1, Product2          [Programs] File1 .. File4
 //   [Support] NetFramework46 = address
+//   [Products] any name = the product code of a program of the family, whose stale
+//              installation information the clean-up may remove
 #pragma once
 
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ashwick {
 
@@ -20,6 +23,7 @@ struct TAshwickConfig {
     std::string OpenGlProduct1, OpenGlProduct2;
     std::array<std::string, 4> ProgramFiles;
     std::string NetFramework46Url;
+    std::vector<std::string> ProductCodes;
 };
 
 // "Ashwick/Ashwick.tin" beside the library, or $VT_ASHWICK_CONFIG.
