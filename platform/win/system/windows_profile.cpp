@@ -211,7 +211,9 @@ WindowsProfile ParseWindowsProfile(std::string_view text, const std::string& fol
             }
         } else {
             std::string t = StartsWith(value, "sz:") ? value.substr(3) : value;
-            for (size_t at; (at = t.find("%ROOT%")) != std::string::npos;) t.replace(at, 6, p.root);
+            // Registry texts name paths the Windows way.
+            const std::string windowsRoot = WithSeparator(p.root, '/', '\\');
+            for (size_t at; (at = t.find("%ROOT%")) != std::string::npos;) t.replace(at, 6, windowsRoot);
             v.text = t;
         }
         p.keys[key][name == "@" ? std::string("@") : text::ToUpperAscii(name)] = v;

@@ -14,7 +14,7 @@
 //   [Windows]  Classes = ";"-separated classes of the top-level windows that run
 //   [Msi]      product code = installation state
 //   [HKLM\key], [HKCU\key], [HKCR\key]: the key's values, "name=sz:text" or
-//              "name=dword:n" ("@" is the default value); "%ROOT%" in a text is the root.
+//              "name=dword:n" ("@" is the default value); "%ROOT%" in a text is the root, written with "\".
 // Keys are stored as a 64-bit program sees them: on a 64-bit Windows the 32-bit view's
 // keys lie below "SOFTWARE\WOW6432Node" (HKLM) and "WOW6432Node\CLSID" (HKCR).
 // Files exist only as real files below the root; the profile adds what a file's version

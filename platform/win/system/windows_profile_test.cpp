@@ -13,7 +13,7 @@ constexpr const char* kProfile =
     "[Windows]\nClasses=XLMAIN;Shell_TrayWnd\n"
     "[Msi]\n{abc}=5\n"
     "[HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer]\n"
-    "InstallerLocation=sz:%ROOT%/Windows/system32/\n"
+    "InstallerLocation=sz:%ROOT%\\Windows\\system32\\\n"
     "[HKLM\\SOFTWARE\\WOW6432Node\\Vendor\\Tool]\nVersion=sz:1.0\n"
     "[HKLM\\SOFTWARE\\Vendor\\Tool]\nVersion=sz:2.0\nInstall=dword:1\n"
     "[HKCR\\WOW6432Node\\CLSID\\{X}\\LocalServer32]\n@=sz:x86\n"
@@ -58,7 +58,7 @@ TEST(WindowsProfile, ThirtyTwoBitViewIsRedirectedOnlyOnSixtyFourBitWindows) {
               "{X}");
     EXPECT_EQ(p.QueryValue(RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer",
                            "InstallerLocation", RegistryView::View64)->text,
-              "/base/drive/Windows/system32/");
+              "\\base\\drive\\Windows\\system32\\");
     const auto install = p.QueryValue(RegistryRoot::LocalMachine, "SOFTWARE\\Vendor\\Tool", "Install",
                                       RegistryView::View64);
     ASSERT_TRUE(install);
