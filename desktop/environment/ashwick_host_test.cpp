@@ -229,6 +229,28 @@ TEST_F(Host, CheckMenuFromTheMedium) {
     EXPECT_EQ(script.ShownForms()[1].caption, "情報");
 }
 
+TEST_F(Host, DeclinedInstallationEndsTheCallAndTheMenuSaysSo) {
+    using TrxFn = BOOL32(void*, const char*, const char*, const char*);
+    ScriptedModalForms script;
+    WriteProfile("[HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\VSTO Runtime Setup\\v4R]\nVersion=sz:10.0.60917\n"
+                 "[HKLM\\SOFTWARE\\WOW6432Node\\Microsoft\\VSTO Runtime Setup\\v4R_1041]\nVersion=sz:10.0.60917\n");
+    EXPECT_EQ(Fn<TrxFn>("Trx_Installs")(nullptr, medium_.c_str(), "FG", "基本部"), -1);  // both there
+    script.Add({"frmInstallMessage", vcl::mrNo});
+    EXPECT_EQ(Fn<TrxFn>("Trx_Installs")(nullptr, medium_.c_str(), "A", "基本部"), 0);
+    ASSERT_EQ(script.ShownForms().size(), 1u);  // no failure message for an installer
+    // From the check menu a refusal is reported as a failure.
+    std::ofstream(medium_ + "/EnvMenu.dat", std::ios::binary) << "基本部\r\n0\r\nA\r\n";
+    script.Add({"frmEnvMenu", vcl::mrOk, {}, [](vcl::TForm& form) {
+                    form.findChild<QListWidget*>("clbMain")->item(0)->setCheckState(Qt::Checked);
+                }});
+    script.Add({"frmInstallMessage", vcl::mrNo});
+    script.Add({"frmMessage", vcl::mrOk});
+    EXPECT_EQ(Fn<BOOL32(void*, const char*)>("ES_Env_Setting_EM")(nullptr, medium_.c_str()), 0);
+    ASSERT_EQ(script.ShownForms().size(), 4u);
+    EXPECT_EQ(script.ShownForms()[3].name, "frmMessage");
+    EXPECT_EQ(script.Pending(), 0);
+}
+
 TEST_F(Host, UninstallInfoCleanRemovesOnlyStaleFolderOfTheFamily) {
     const std::string base = root_ + "/Program Files (x86)/InstallShield Installation Information/";
     const char* own = "{6B1E4C2A-3F5D-4E8B-9A71-0C2D5E8F1A01}";      // a product of the family
