@@ -119,7 +119,7 @@ void DrawCellLines(HDC DC, const RECT& Rect, const vcl::TStrings& Lines, int Ali
 TCheckAllGrid::TCheckAllGrid(QWidget* Parent, TfrmPreconditionMessage* Form) : TExtGrid3(Parent), form_(Form) {}
 
 void TCheckAllGrid::DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
-    form_->DrawGridCell(Painter, Col, Row, Rect);
+    form_->grdCheckAllDrawCell(Painter, Col, Row, Rect);
 }
 
 // ---- The dialog ----
@@ -182,6 +182,9 @@ TfrmPreconditionMessage::TfrmPreconditionMessage(QWidget* Owner) : TForm(Owner),
     bbtPrint = button("bbtPrint", "印 刷", vcl::mrNone);
     bbtSaveText->OnClick = [this](QWidget*) { bbtSaveTextClick(); };
     bbtPrint->OnClick = [this](QWidget*) { bbtPrintClick(); };
+    SaveDlg.fileName = "調査結果.txt";
+    SaveDlg.filter = "テキストファイル(*.txt)|*.txt";
+    SaveDlg.defaultExtension = ".txt";
     OnShow = [this](vcl::TForm*) { FormShow(); };
     DoCreate();
 }
@@ -267,7 +270,7 @@ int TfrmPreconditionMessage::ShowReport(void*, bool RetryMode, const std::string
     return result;
 }
 
-void TfrmPreconditionMessage::DrawGridCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
+void TfrmPreconditionMessage::grdCheckAllDrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
     if (Row >= rows_->GetCount()) return;
     QRect cell = Rect;
     if (Col < grdCheckAll->ColCount() - 1) cell.setWidth(cell.width() + 1);
@@ -306,11 +309,7 @@ void TfrmPreconditionMessage::SaveReport(const std::string& FileName) {
 }
 
 void TfrmPreconditionMessage::bbtSaveTextClick() {
-    platform::qt::SaveFileRequest request;
-    request.fileName = "調査結果.txt";
-    request.filter = "テキストファイル(*.txt)|*.txt";
-    request.defaultExtension = ".txt";
-    const std::string file = platform::qt::GetSaveFileName(request);
+    const std::string file = platform::qt::GetSaveFileName(SaveDlg);
     if (!file.empty()) SaveReport(file);
 }
 
@@ -345,8 +344,7 @@ void TfrmPreconditionMessage::PrintGrid() {
 }
 
 void TfrmPreconditionMessage::bbtPrintClick() {
-    vcl::TPrintDialog dialog;
-    if (dialog.Execute()) PrintGrid();
+    if (PrtDlg.Execute()) PrintGrid();
 }
 
 }  // namespace ashwick

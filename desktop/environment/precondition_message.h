@@ -10,6 +10,8 @@
 #include "desktop/common/controls/cell_size_control.h"
 #include "desktop/common/controls/ext_grid3.h"
 #include "platform/gdi/gdi.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/vcl/print_dialog.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/rtl/strings.h"
 #include "platform/vcl/stdctrls.h"
@@ -69,6 +71,10 @@ public:
     TCheckAllGrid* grdCheckAll;
     TCellSizeControl* cscCheckAll;
     vcl::TButton *bbtRetry, *bbtOK, *bbtCancel, *bbtSaveText, *bbtPrint;
+    // The print dialog, and the save dialog's settings (".txt", "調査結果.txt", the text
+    // filter; an existing file is replaced only when the user agrees).
+    vcl::TPrintDialog PrtDlg;
+    platform::qt::SaveFileRequest SaveDlg;
     static constexpr int kBorderWidth = 10;
 
     // The modal result: 1 OK, 2 skip or the close box, 4 retry.
@@ -89,7 +95,7 @@ public:
     void FormShow();
     // When the dialog closed with skip or its close box: the closing notice, if any.
     void FormClose(int Result);
-    void DrawGridCell(QPainter& Painter, int Col, int Row, const QRect& Rect);
+    void grdCheckAllDrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect);
 
     // For tests: the work-area height used in place of the screen's, 0 for the screen's.
     static void SetWorkHeight(int Height);
