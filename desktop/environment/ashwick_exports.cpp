@@ -12,7 +12,7 @@
 
 #include "desktop/environment/ashwick.h"
 #include "desktop/environment/windows_queries.h"
-#include "platform/win/dynlib/dynlib.h"
+#include "platform/qt/fonts.h"
 
 #define ASHWICK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -34,6 +34,7 @@ void EnsureApplication() {
     if (QCoreApplication::instance()) return;
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::qt::InstallFontAliases();
     static int argc = 1;
     static char name[] = "Ashwick";
     static char* argv[] = {name, nullptr};

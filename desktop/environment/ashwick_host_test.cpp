@@ -298,6 +298,15 @@ TEST_F(Host, DiagnosticsAndTrialMessages) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(script.ShownForms()[static_cast<size_t>(i)].name, expected[i]) << i;
 }
 
+TEST_F(Host, TheSampleProfileBesideTheLibraryDescribesItsPc) {
+    unsetenv("VT_WINDOWS_PROFILE");
+    ScriptedModalForms script;
+    EXPECT_EQ(Fn<std::int32_t()>("SU_Excel_TypeEx")(), 16032);
+    EXPECT_STREQ(Fn<const char*(const char*)>("AU_Install_Check")("BAHFGIJKLM"), "BGIJ");
+    EXPECT_EQ(Fn<BOOL32(void*, const char*, const char*)>("Trx_Precondition")(nullptr, "0HCIJ2345689BDGKLAEF", ""), -1);
+    EXPECT_TRUE(script.ShownForms().empty());
+}
+
 TEST_F(Host, OpenGlVersionWithoutADisplayIsZero) {
     EXPECT_EQ(Fn<std::int32_t()>("GetOpenGL_MjVer")(), 0);
     EXPECT_EQ(Fn<std::int32_t()>("GetOpenGL_MiVer")(), 0);
