@@ -220,6 +220,18 @@ TEST(Installs, ProgressTimingOfAnItem) {
     EXPECT_EQ(coarse.Interval, 1);
     EXPECT_EQ(coarse.Step, 1);
     EXPECT_EQ(ProgressTiming(0.0, 0).Interval, 1);
+
+    // The bar creeps through the item's 100 units and stops just short of its end.
+    TfrmProgress form;
+    form.AddItem("", "", 0, 0.5, "x");
+    form.AddItem("", "", 0, 0.5, "y");
+    form.ProgressBar->SetMax(200);
+    form.Index = 1;
+    for (int tick = 0; tick < 98; ++tick) form.WaitSwitchTimer();
+    EXPECT_EQ(form.ProgressBar->Position(), 198);
+    for (int tick = 0; tick < 20; ++tick) form.WaitSwitchTimer();
+    EXPECT_EQ(form.ProgressBar->Position(), 199);
+    EXPECT_EQ(form.Ticks, 99);
 }
 
 TEST(Installs, QuestionAndMessagesByCallerKind) {
