@@ -1,6 +1,7 @@
 #include "desktop/environment/ashwick.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/environment/ashwick_config.h"
@@ -153,14 +154,23 @@ void T_Ashwick::ShowTestMessage(void* Parent, const std::string& Codes, const st
 
 namespace {
 
-// Deletes a folder with everything in it; failures are ignored.
+bool IsLink(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_symlink(platform::files::NativePath(path), error);
+}
+
+// Deletes a folder with everything in it; failures are ignored. A link is removed as
+// itself: the deletion never reaches what it points to.
 void DeleteTree(const std::string& folder) {
     std::vector<platform::files::FindData> found;
     platform::files::FindFiles(folder + "\\*", platform::files::kAttrAnyFile, found);
     for (const auto& entry : found) {
         if (entry.name == "." || entry.name == "..") continue;
         const std::string path = folder + "\\" + entry.name;
-        if (entry.attributes == platform::files::kAttrFolder)
+        if (IsLink(path)) {
+            std::error_code error;
+            std::filesystem::remove(platform::files::NativePath(path), error);
+        } else if (entry.attributes == platform::files::kAttrFolder)
             DeleteTree(path);
         else
             platform::files::DeleteFile(path);

@@ -271,10 +271,15 @@ TEST_F(Host, UninstallInfoCleanRemovesOnlyStaleFolderOfTheFamily) {
         Touch(base + f.name + "/sub/data.bin");
         if (!f.ini.empty()) std::ofstream(base + f.name + "/setup.ini", std::ios::binary) << f.ini;
     }
+    // A link in the stale folder to a folder elsewhere: the link goes, not what it names.
+    const std::string elsewhere = folder_.path() + "/elsewhere";
+    Touch(elsewhere + "/keep.txt");
+    fs::create_directory_symlink(elsewhere, base + "Stale/link");
     WriteProfile(std::string("[HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + ownWide + "]\n"
                  "DisplayName=sz:x\n");
     Fn<void()>("IS_UnInstallInfoClean")();
     for (const Folder& f : folders) EXPECT_EQ(fs::exists(base + f.name), f.kept) << f.name;
+    EXPECT_TRUE(fs::exists(elsewhere + "/keep.txt"));
 }
 
 TEST_F(Host, DiagnosticsAndTrialMessages) {
