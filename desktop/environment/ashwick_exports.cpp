@@ -207,7 +207,7 @@ ASHWICK_EXPORT BOOL32 AU_Install(const char* Folder, const char* InstallCodes) n
 ASHWICK_EXPORT BOOL32 AU_PIA2010_Check(void*, void*) noexcept { return kTrue; }
 
 ASHWICK_EXPORT void IS_UnInstallInfoClean() noexcept {
-    CallVoid({}, false, [](ashwick::T_Ashwick&) { ashwick::CleanUninstallInfo(); });
+    CallVoid({}, true, [](ashwick::T_Ashwick&) { ashwick::CleanUninstallInfo(); });
 }
 
 ASHWICK_EXPORT std::int32_t GetOpenGL_MjVer() noexcept {
