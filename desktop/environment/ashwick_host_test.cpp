@@ -308,7 +308,7 @@ TEST_F(Host, TheSampleProfileBesideTheLibraryDescribesItsPc) {
     ScriptedModalForms script;
     EXPECT_EQ(Fn<std::int32_t()>("SU_Excel_TypeEx")(), 16032);
     EXPECT_STREQ(Fn<const char*(const char*)>("AU_Install_Check")("BAHFGIJKLM"), "BGIJ");
-    EXPECT_EQ(Fn<BOOL32(void*, const char*, const char*)>("Trx_Precondition")(nullptr, "0HCIJ2345689BDGKLAEF", ""), -1);
+    EXPECT_EQ(Fn<BOOL32(void*, const char*, const char*)>("Trx_Precondition")(nullptr, "0HCIJ23458KLAEF", ""), -1);
     EXPECT_TRUE(script.ShownForms().empty());
 }
 
