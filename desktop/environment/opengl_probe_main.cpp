@@ -1,14 +1,16 @@
 // The OpenGL probe on a real X display (Xvfb with Mesa): loads the library by its file
 // and asks it for the version, checks the codes M and N through an exported check whose
-// report a script answers, and checks that a frame of the view leaves the caller's
-// floating-point settings as they were.
+// report a script answers, checks that a frame of the view leaves the caller's
+// floating-point settings as they were, and reads back the gradient background.
 //
 // opengl_probe <library> <expected major.minor> <expected failing codes of "MN">
 // Exit code 0 when everything is as expected.
+#include <GL/gl.h>
 #include <dlfcn.h>
 
 #include <QApplication>
 #include <QOffscreenSurface>
+#include <QWindow>
 #include <cfenv>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +68,44 @@ int main(int argc, char** argv) {
         if (inside != FE_TONEAREST || after != FE_UPWARD) {
             std::fprintf(stderr, "rounding inside %d, after %d\n", inside, after);
             ++failures;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "view: %s\n", e.what());
+        ++failures;
+    }
+    // The gradient background in a window of the display: sky above the horizon, ground
+    // below; looking straight down the ground fills the view.
+    QWindow window;
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.resize(64, 64);
+    window.show();
+    QCoreApplication::processEvents();
+    try {
+        ashwick::TZu3DView view(&window);
+        view.Width = view.Height = 64;
+        struct Look {
+            double vertical;
+            unsigned top, bottom;
+        };
+        const unsigned ground = 0xB7714F, sky = 0x00FFFF;
+        for (const Look look : {Look{0.0, sky, ground}, Look{1.5707963267948966, ground, ground}}) {
+            view.VAngle = look.vertical;
+            unsigned top = 0, bottom = 0;
+            view.OnDrawMain = [&](int pass) {
+                if (pass != 2) return;
+                unsigned char pixel[4] = {0, 0, 0, 0};
+                glReadPixels(32, 63, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                top = (pixel[0] << 16) | (pixel[1] << 8) | pixel[2];
+                glReadPixels(32, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                bottom = (pixel[0] << 16) | (pixel[1] << 8) | pixel[2];
+            };
+            view.Render();
+            // The top row lies just below the top edge of the sky's cyan.
+            const bool topOk = look.top == sky ? (top & 0xFFFF) == 0xFFFF && (top >> 16) < 0x10 : top == look.top;
+            if (!topOk || bottom != look.bottom) {
+                std::fprintf(stderr, "background at %.2f: top %06x, bottom %06x\n", look.vertical, top, bottom);
+                ++failures;
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "view: %s\n", e.what());
