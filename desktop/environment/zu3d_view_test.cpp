@@ -18,7 +18,7 @@ TEST(Zu3DView, VersionTextsAsTheProbeReadsThem) {
         int major, minor;
     };
     const Case cases[] = {
-        {"4.6.0 NVIDIA 391.35", 4, 6},
+        {"4.6.0 Vendor 391.35", 4, 6},
         {"1.1.0", 1, 1},
         {"4.5 (Compatibility Profile) Mesa 22.3.6", 4, 5},
         {"  3.1 Mesa 22.3.6  ", 3, 1},
