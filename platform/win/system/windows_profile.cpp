@@ -54,9 +54,12 @@ std::string JoinRoot(const std::string& root, std::string_view below) {
     return root + "/" + rest;
 }
 
+// Decimal, or hexadecimal after "0x"; 0 for anything else.
 int ToInt(std::string_view s) {
+    const std::string t = Trim(s);
+    const bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
     try {
-        return std::stoi(std::string(s), nullptr, 0);
+        return static_cast<int>(std::stoll(hex ? t.substr(2) : t, nullptr, hex ? 16 : 10));
     } catch (...) {
         return 0;
     }
@@ -204,11 +207,7 @@ WindowsProfile ParseWindowsProfile(std::string_view text, const std::string& fol
         ProfileValue v;
         if (StartsWith(value, "dword:")) {
             v.isInteger = true;
-            try {
-                v.number = static_cast<std::uint32_t>(std::stoul(Trim(value.substr(6)), nullptr, 0));
-            } catch (...) {
-                v.number = 0;
-            }
+            v.number = static_cast<std::uint32_t>(ToInt(value.substr(6)));
         } else {
             std::string t = StartsWith(value, "sz:") ? value.substr(3) : value;
             // Registry texts name paths the Windows way.

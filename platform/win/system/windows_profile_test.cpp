@@ -15,7 +15,7 @@ constexpr const char* kProfile =
     "[HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer]\n"
     "InstallerLocation=sz:%ROOT%\\Windows\\system32\\\n"
     "[HKLM\\SOFTWARE\\WOW6432Node\\Vendor\\Tool]\nVersion=sz:1.0\n"
-    "[HKLM\\SOFTWARE\\Vendor\\Tool]\nVersion=sz:2.0\nInstall=dword:1\n"
+    "[HKLM\\SOFTWARE\\Vendor\\Tool]\nVersion=sz:2.0\nInstall=dword:1\nMask=dword:0x10\nLeading=dword:08\n"
     "[HKCR\\WOW6432Node\\CLSID\\{X}\\LocalServer32]\n@=sz:x86\n"
     "[HKCR\\Excel.Application\\CLSID]\n@=sz:{X}\n";
 
@@ -64,6 +64,8 @@ TEST(WindowsProfile, ThirtyTwoBitViewIsRedirectedOnlyOnSixtyFourBitWindows) {
     ASSERT_TRUE(install);
     EXPECT_TRUE(install->isInteger);
     EXPECT_EQ(install->number, 1u);
+    EXPECT_EQ(p.QueryValue(RegistryRoot::LocalMachine, "SOFTWARE\\Vendor\\Tool", "Mask", RegistryView::View64)->number, 16u);
+    EXPECT_EQ(p.QueryValue(RegistryRoot::LocalMachine, "SOFTWARE\\Vendor\\Tool", "Leading", RegistryView::View64)->number, 8u);
 
     // On a 32-bit Windows both views are the one registry.
     p.architecture = 0;
