@@ -44,10 +44,13 @@ void HostItem::Serialize(CArchive& ar) {
 
 bool HostItem::Draw(HDC__* hdc, const RECT* lpBounds, int) {
     ++draws;
+    lastBounds = lpBounds ? *lpBounds : RECT{};
+    RECT bounds = lastBounds;
+    if (overdraw) bounds = {bounds.left - 10, bounds.top - 10, bounds.right + 10, bounds.bottom + 10};
     const auto& bytes = GetPictureBytes();
     if (!bytes.empty()) {
         HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
-        PlayEnhMetaFile(hdc, emf, lpBounds);
+        PlayEnhMetaFile(hdc, emf, &bounds);
         DeleteEnhMetaFile(emf);
     }
     return !failDraw;

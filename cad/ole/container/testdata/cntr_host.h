@@ -33,7 +33,10 @@ public:
     bool failWrite = false;
     // Draw answers false, as an object whose drawing failed.
     bool failDraw = false;
+    // Draw paints 10 pixels beyond the rectangle it is given, all round.
+    bool overdraw = false;
     int draws = 0;
+    RECT lastBounds{};
     static inline int destroyed = 0;
 
 private:
