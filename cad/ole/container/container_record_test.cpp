@@ -9,6 +9,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
+#include "cad/ole/container/container_record_file.h"
 #include "cad/ole/container/dorrit_view_helper.h"
 #include "cad/ole/container/testdata/cntr_host.h"
 #include "cad/kernel/util/path_util.h"
@@ -186,6 +187,43 @@ TEST(ContainerRecord, AFigureFileKeepsTheRecordByteForByte) {
     ASSERT_EQ(reader.fig->Load(path.c_str(), 0, 0), 1);
     EXPECT_EQ(RecordBytes(reader.fig), saved);
     platform::files::DeleteFile(path);
+}
+
+TEST(ContainerRecord, TheRecordFileGrowsGeometricallyWithTheSameBytes) {
+    std::vector<std::uint8_t> chunk(4096);
+    for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<std::uint8_t>(i * 7);
+    CContainerRecordFile grown;
+    CMemFile stepped(CContainerRecordFile::kGrowBytes);
+    for (CMemFile* file : {static_cast<CMemFile*>(&grown), &stepped}) {
+        CArchive ar(file, CArchive::store | CArchive::bNoFlushOnDelete);
+        for (int i = 0; i < 1024; ++i) ar.Write(chunk.data(), static_cast<unsigned>(chunk.size()));  // 4 MiB
+        ar.Close();
+    }
+    ASSERT_EQ(grown.GetLength(), stepped.GetLength());
+    EXPECT_EQ(std::memcmp(grown.GetData(), stepped.GetData(), grown.GetLength()), 0);
+    EXPECT_LE(grown.GetGrowCount(), 20);  // fixed 16 KiB steps take 256
+}
+
+TEST(ContainerRecord, ALargePictureTravelsWhole) {
+    // A picture of many marks: the record grows past its first steps.
+    const RECT frame{0, 0, 26460, 26460};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    for (int i = 0; i < 3000; ++i) {
+        MoveToEx(dc, i % 1000, i / 3, nullptr);
+        LineTo(dc, (i * 37) % 1000, (i * 11) % 1000);
+    }
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    Host host;
+    HostItem* item = host.NewItem();
+    item->Item()->SetEnhMetafile(emf);
+    const Bytes bits = item->Item()->GetImageBits();
+    ASSERT_GT(bits.size(), 3u * CContainerRecordFile::kGrowBytes);
+    ASSERT_TRUE(host.helper->OnPreSaveDocument(host.doc));
+    Host reader;
+    SetRecord(reader.fig, RecordBytes(host.fig));
+    ASSERT_TRUE(reader.helper->OnPostLoadDocument(reader.doc));
+    ASSERT_EQ(reader.Items().size(), 1u);
+    EXPECT_EQ(reader.Items()[0]->Item()->GetImageBits(), bits);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/ole/automation/dorrit_entry.h"
+#include "cad/ole/container/container_record_file.h"
 #include "cad/ole/container/qo_cntr_item_undo.h"
 #include "cad/ole/container/rect_item_tracker.h"
 #include "platform/mfc/archive.h"
@@ -310,26 +311,6 @@ bool CDorritViewHelper::MakeUndoRec(int nKind, CQoCntrItem* pItem, const char* l
 
 // ---- The container data record ----
 
-namespace {
-
-constexpr unsigned kRecordGrowBytes = 16384;
-
-// The record's stream: it grows at least by half of itself each time, never by less than
-// the 16 KiB step, so that large objects are not copied over and over.
-class RecordFile : public CMemFile {
-public:
-    RecordFile() : CMemFile(kRecordGrowBytes) {}
-
-protected:
-    void GrowFile(std::size_t newLength) override {
-        if (newLength <= m_nBufferSize) return;
-        std::size_t target = std::max<std::size_t>(newLength, m_nBufferSize + m_nBufferSize / 2);
-        target = (target + kRecordGrowBytes - 1) / kRecordGrowBytes * kRecordGrowBytes;
-        CMemFile::GrowFile(target);
-    }
-};
-
-}  // namespace
 
 bool CDorritViewHelper::OnPreSaveDocument(COleDocument* pDoc) { return rwContainerData('w', pDoc); }
 
@@ -351,7 +332,7 @@ bool CDorritViewHelper::WriteContainerData(COleDocument* pDoc, CQoFig* fig) {
         if (index >= 0) ctrl->Remove(index);
         return true;
     }
-    RecordFile file;
+    CContainerRecordFile file;
     bool failed = false;
     {
         CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
