@@ -183,6 +183,26 @@ void CDorritViewHelper::SetPastePosition(double x, double y, bool bUse) {
     m_bPastePos = bUse ? 1 : 0;
 }
 
+const OBJECTDESCRIPTOR* CDorritViewHelper::GetObjDesc(const platform::ui::Clipboard* pDataObject) {
+    alignas(OBJECTDESCRIPTOR) static std::uint8_t buffer[512];
+    if (!pDataObject) pDataObject = platform::ui::GetClipboard();
+    std::string block;
+    if (!pDataObject || !pDataObject->GetData(kObjectDescriptorFormat, &block)) return nullptr;
+    std::uint32_t cbSize = 0;
+    std::memcpy(&cbSize, block.data(), std::min<std::size_t>(block.size(), 4));
+    const std::size_t n = std::min<std::size_t>({std::max<std::size_t>(cbSize, 52), sizeof buffer, block.size()});
+    std::memset(buffer, 0, sizeof buffer);
+    std::memcpy(buffer, block.data(), n);
+    return reinterpret_cast<const OBJECTDESCRIPTOR*>(buffer);
+}
+
+bool CDorritViewHelper::GetObjectInfo(const platform::ui::Clipboard* pDataObject, SIZE* pSize, SIZE* pOffset) const {
+    const OBJECTDESCRIPTOR* desc = GetObjDesc(pDataObject);
+    if (pSize) *pSize = desc ? desc->sizel : SIZE{};
+    if (pOffset) *pOffset = desc ? SIZE{desc->pointl.x, desc->pointl.y} : SIZE{};
+    return desc != nullptr;
+}
+
 // ---- Selection and trackers ----
 
 void CDorritViewHelper::SetupTracker(CRectTracker* pTracker, CQoCntrItem* pItem, RECT* pTrueRect) const {

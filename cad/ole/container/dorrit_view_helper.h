@@ -17,6 +17,7 @@
 #include "cad/kernel/geom/dpoint_values.h"
 #include "cad/ole/container/qo_cntr_item.h"
 #include "platform/mfc/document.h"
+#include "platform/ui/clipboard.h"
 
 class CQoViewCtrl;
 class CRectTracker;
@@ -28,6 +29,19 @@ struct CLSID {
     std::uint8_t Data4[8] = {};
     bool operator==(const CLSID&) const = default;
 };
+
+// The standard object descriptor that comes with an OLE object on the clipboard.
+struct OBJECTDESCRIPTOR {
+    std::uint32_t cbSize;
+    CLSID clsid;
+    std::uint32_t dwDrawAspect;
+    SIZE sizel;    // extent, HIMETRIC
+    POINT pointl;  // offset of the object's top-left corner
+    std::uint32_t dwStatus;
+    std::uint32_t dwFullUserTypeName;  // byte offsets of two texts behind the block
+    std::uint32_t dwSrcOfCopy;
+};
+static_assert(sizeof(OBJECTDESCRIPTOR) == 52);
 
 // Undo kinds of container items.
 enum UndoStatus { kUndoNew = 2, kUndoModified = 3, kUndoDeleted = 5 };
@@ -79,6 +93,13 @@ public:
 
     void SetPastePosition(double x, double y, bool bUse);
 
+    // The object descriptor of the data (null: the process's clipboard) in a buffer of the
+    // process (512 bytes, valid until the next call); null when there is none.
+    static const OBJECTDESCRIPTOR* GetObjDesc(const platform::ui::Clipboard* pDataObject = nullptr);
+    // The clipboard format that carries the descriptor.
+    static constexpr const char* kObjectDescriptorFormat =
+        "application/x-qt-windows-mime;value=\"Object Descriptor\"";
+
     // ---- Selection, trackers, deletion, drawing order, undo ----
     void SetSelection(CQoCntrItem* pItem);
     void SetupTracker(CRectTracker* pTracker, CQoCntrItem* pItem, RECT* pTrueRect = nullptr) const;
@@ -121,6 +142,8 @@ public:
     CQoCntrItem* m_pSelection = nullptr;
 
 protected:
+    // The descriptor's extent (HIMETRIC) and offset; both zero and false without one.
+    bool GetObjectInfo(const platform::ui::Clipboard* pDataObject, SIZE* pSize, SIZE* pOffset = nullptr) const;
     // 'w' writes the record, 'r' reads it; any other mode is FALSE.
     bool rwContainerData(char mode, COleDocument* pDoc);
 

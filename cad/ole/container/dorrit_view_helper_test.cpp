@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/view/qo_view.h"
@@ -88,6 +91,42 @@ TEST(ViewHelperCoordinates, ASlantedFigureTurnsWorldPointsBeforeTheView) {
     CDPoint world;
     host.helper->DtoW(POINT{40, 20}, &world);
     EXPECT_DOUBLE_EQ(world.x, 20.0);
+}
+
+TEST(ViewHelperDescriptor, TheDescriptorIsCopiedWithinItsBoundsAndGivesTheExtent) {
+    struct Helper : CDorritViewHelper {
+        using CDorritViewHelper::CDorritViewHelper;
+        using CDorritViewHelper::GetObjectInfo;
+    } helper(nullptr);
+    platform::ui::MemoryClipboard clipboard;
+    SIZE size{1, 1}, offset{1, 1};
+    EXPECT_EQ(CDorritViewHelper::GetObjDesc(), nullptr);
+    EXPECT_FALSE(helper.GetObjectInfo(nullptr, &size, &offset));
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(offset.cy, 0);
+
+    OBJECTDESCRIPTOR desc{};
+    desc.cbSize = 20;  // less than the structure: 52 bytes are taken all the same
+    desc.sizel = {5000, 2500};
+    desc.pointl = {10, 20};
+    std::string block(reinterpret_cast<const char*>(&desc), sizeof desc);
+    block += std::string(700, 'x');
+    clipboard.SetData(CDorritViewHelper::kObjectDescriptorFormat, block, false);
+    const OBJECTDESCRIPTOR* got = CDorritViewHelper::GetObjDesc();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->sizel.cx, 5000);
+    EXPECT_EQ(reinterpret_cast<const char*>(got)[52], 0);  // nothing beyond the 52 bytes
+    EXPECT_TRUE(helper.GetObjectInfo(nullptr, &size, &offset));
+    EXPECT_EQ(size.cy, 2500);
+    EXPECT_EQ(offset.cx, 10);
+    // A size beyond the buffer takes 512 bytes; a block shorter than the structure only its own.
+    desc.cbSize = 100000;
+    std::memcpy(block.data(), &desc, 4);
+    clipboard.SetData(CDorritViewHelper::kObjectDescriptorFormat, block, false);
+    EXPECT_EQ(reinterpret_cast<const char*>(CDorritViewHelper::GetObjDesc())[511], 'x');
+    clipboard.SetData(CDorritViewHelper::kObjectDescriptorFormat, block.substr(0, 24), false);
+    EXPECT_EQ(CDorritViewHelper::GetObjDesc()->sizel.cx, 0);
+    EXPECT_EQ(CDorritViewHelper::GetObjDesc()->dwDrawAspect, desc.dwDrawAspect);
 }
 
 // ---- Placement and sizing ----
