@@ -393,6 +393,11 @@ bool CQoCntrItem::Draw(HDC hdc, CView* pView, const RECT* lpRect, int nDrawAspec
     return true;
 }
 
+bool CQoCntrItem::GetColorSet(void** ppLogPalette) const {
+    if (ppLogPalette) *ppLogPalette = nullptr;
+    return false;
+}
+
 // ---- Archive ----
 
 void CQoCntrItem::Serialize(CArchive& ar) {

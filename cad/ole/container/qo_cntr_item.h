@@ -126,6 +126,10 @@ public:
     // ---- Drawing ----
     // Always TRUE. rect null: the image rectangle of the view.
     bool Draw(HDC hdc, CView* pView, const RECT* lpRect, int nDrawAspect = -1);
+    // The object's colour set for the content aspect. The client items here have no
+    // view-object interface (no server draws them) and no palette device exists: the
+    // pointer is set to null and the answer is false.
+    bool GetColorSet(void** ppLogPalette) const;
 
     void Serialize(CArchive& ar) override;
 
