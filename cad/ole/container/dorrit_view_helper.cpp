@@ -61,9 +61,27 @@ std::uint16_t RegisterClipboardFormatA(const char* lpszFormat) {
     return number;
 }
 
-CDorritViewHelper::CDorritViewHelper(CView* pView) : m_pView(pView) { m_srcFigScale = 1.0; }
+namespace {
 
-CDorritViewHelper::~CDorritViewHelper() = default;
+std::vector<CDorritViewHelper*>& LiveHelpers() {
+    static std::vector<CDorritViewHelper*> helpers;
+    return helpers;
+}
+
+}  // namespace
+
+CDorritViewHelper::CDorritViewHelper(CView* pView) : m_pView(pView) {
+    m_srcFigScale = 1.0;
+    LiveHelpers().push_back(this);
+}
+
+CDorritViewHelper::~CDorritViewHelper() { std::erase(LiveHelpers(), this); }
+
+void CDorritViewHelper::ForgetItem(const CQoCntrItem* pItem) {
+    for (CDorritViewHelper* helper : LiveHelpers()) {
+        if (helper->m_pSelection == pItem) helper->m_pSelection = nullptr;
+    }
+}
 
 void CDorritViewHelper::RegisterDropTarget() {
     if (!m_pView) return;

@@ -111,6 +111,9 @@ public:
     void OnObjectMoveBack();
     bool MakeUndoRec(int nKind, CQoCntrItem* pItem, const char* lpszTitle = nullptr, bool bBlock = true);
 
+    // An item that ends is no helper's selection any more.
+    static void ForgetItem(const CQoCntrItem* pItem);
+
     // ---- The container data record ----
     bool OnPreSaveDocument(COleDocument* pDoc);
     bool OnPostLoadDocument(COleDocument* pDoc);

@@ -11,6 +11,7 @@
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/ole/container/dorrit_view_helper.h"
+#include "cad/ole/container/qo_cntr_item_undo.h"
 #include "platform/family/Pindar/pindar.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -37,6 +38,9 @@ CQoCntrItem::CQoCntrItem(COleClientItem* pOleItem) : m_pOleItem(pOleItem) {
 CQoCntrItem::~CQoCntrItem() {
     platform::win::UnregisterHandle(m_nHandle);
     std::erase(Registry(), this);
+    // A host that destroys an item itself leaves no selection and no undo entry naming it.
+    CDorritViewHelper::ForgetItem(this);
+    std::erase(CQoCntrItemUndo::m_undoClientItems, this);
     if (m_hEnhMetafile) DeleteEnhMetaFile(m_hEnhMetafile);
 }
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "cad/ole/container/qo_cntr_item_undo.h"
 #include "cad/ole/container/testdata/cntr_host.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/mfc/qt/qt_track_source.h"
@@ -208,6 +209,19 @@ TEST_F(Tracking, AnItemDeletedWhileSelectedLeavesNoTracker) {
     host.helper->SetSelection(client->Item());
     host.helper->DeleteItem(client->Item());
     platform::gdi::testing::DibDc dc(400, 200);
+    host.helper->TrackDrawItem(dc.dc);
+    EXPECT_EQ(dc.Count(0), 0);
+    // An item that its host destroys directly, while selected and while a deletion record
+    // holds it as a zombie, is forgotten by both.
+    HostItem* other = host.NewItem();
+    other->Item()->SetRect(CDRect(90, 70, 10, 50));
+    host.helper->SetSelection(other->Item());
+    HostItem* zombie = host.NewItem();
+    host.helper->MakeUndoRec(kUndoDeleted, zombie->Item());
+    delete other;
+    delete zombie;
+    EXPECT_EQ(host.helper->GetSelectedItem(), nullptr);
+    EXPECT_EQ(CQoCntrItemUndo::DeleteZombiItems(host.doc), 0);
     host.helper->TrackDrawItem(dc.dc);
     EXPECT_EQ(dc.Count(0), 0);
 }
