@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -19,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (LoadFromFuzzInput(item, data + 1, size - 1)) StoreForFuzz(item);
         return 0;
     }
-    static cntr_testing::Host* host = new cntr_testing::Host;
+    // A host of its own per input: a figure kept to the end of the process would outlive
+    // the kernel's tables of views.
+    auto host = std::make_unique<cntr_testing::Host>();
     CQoExtraData* record = host->fig->GetExtraDataCtrl()->GetDataEx("OLEContainer");
     record->SetSize(size - 1);
     if (size > 1) std::memcpy(record->GetBasePtr(), data + 1, size - 1);

@@ -309,10 +309,14 @@ void COleClientItem::Serialize(CArchive& ar) {
     m_nItemType = OT_UNKNOWN;
     if (length >= kOwnFormHead && std::equal(kOwnFormMark, kOwnFormMark + 4, bytes.begin()) &&
         GetLe(&bytes[4], 2) == kOwnFormVersion) {
-        const std::uint32_t pictureBytes = GetLe(&bytes[20], 4);
-        if (pictureBytes <= length - kOwnFormHead) {
-            m_nItemType = static_cast<OLE_OBJTYPE>(GetLe(&bytes[6], 2));
-            m_nDrawAspect = static_cast<DVASPECT>(GetLe(&bytes[8], 2));
+        const std::uint32_t pictureBytes = GetLe(&bytes[18], 4);
+        const std::uint32_t type = GetLe(&bytes[6], 2), aspect = GetLe(&bytes[8], 2);
+        const bool known = type <= OT_STATIC && (aspect == DVASPECT_CONTENT || aspect == DVASPECT_THUMBNAIL ||
+                                                 aspect == DVASPECT_ICON || aspect == DVASPECT_DOCPRINT);
+        // Only bytes that are wholly our form: anything else stays as it came.
+        if (known && pictureBytes == length - kOwnFormHead) {
+            m_nItemType = static_cast<OLE_OBJTYPE>(type);
+            m_nDrawAspect = static_cast<DVASPECT>(aspect);
             m_extent[0] = static_cast<int>(GetLe(&bytes[10], 4));
             m_extent[1] = static_cast<int>(GetLe(&bytes[14], 4));
             m_picture.assign(bytes.begin() + kOwnFormHead, bytes.begin() + kOwnFormHead + pictureBytes);

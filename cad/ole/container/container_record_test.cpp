@@ -107,6 +107,17 @@ TEST(ContainerRecord, TagsOfAnyFormAndForeignItemDataRead) {
         EXPECT_TRUE(reader.helper->OnPostLoadDocument(reader.doc));
         ASSERT_EQ(reader.Items().size(), 1u);
         ASSERT_TRUE(reader.helper->OnPreSaveDocument(reader.doc));
+        if (&record == &records[0]) {
+            // Our own form gives the item back its picture, type and extent.
+            HostItem* read = reader.Items()[0];
+            EXPECT_EQ(read->GetPictureBytes(), cntr_testing::SmallEmf());
+            EXPECT_EQ(read->GetType(), OT_STATIC);
+            int cx = 0, cy = 0;
+            EXPECT_TRUE(read->GetCachedExtent(&cx, &cy));
+            EXPECT_EQ(cx, 2000);
+            EXPECT_EQ(cy, 1000);
+            EXPECT_EQ(RecordBytes(reader.fig), plain);
+        }
         if (&record == &records[1]) {
             EXPECT_EQ(RecordBytes(reader.fig), foreign);
             EXPECT_EQ(reader.Items()[0]->GetType(), OT_UNKNOWN);
