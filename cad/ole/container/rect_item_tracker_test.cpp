@@ -114,6 +114,26 @@ TEST_F(Tracking, DraggingAHandleResizesDownToTheMinimum) {
     }
 }
 
+TEST_F(Tracking, AnInvertibleTrackerTurnsOverAndStillKeepsTheMinimum) {
+    const struct {
+        POINT to;
+        RECT want;
+    } cases[] = {
+        {{0, 0}, {20, 20, 2, 2}},      // past the other corner: turned over
+        {{15, 15}, {20, 20, 8, 8}},    // just past it: the minimum on the turned side
+        {{25, 30}, {20, 20, 32, 32}},  // not turned: the minimum as usual
+    };
+    for (const auto& c : cases) {
+        tracker.m_rect = start;
+        tracker.m_nStyle = CRectTracker::resizeInside;
+        Move(c.to.x, c.to.y);
+        Release(c.to.x, c.to.y);
+        EXPECT_TRUE(tracker.Track(host.view, POINT{118, 68}, true));
+        EXPECT_TRUE(Same(tracker.m_rect, c.want)) << tracker.m_rect.left << " " << tracker.m_rect.top << " "
+                                                  << tracker.m_rect.right << " " << tracker.m_rect.bottom;
+    }
+}
+
 TEST_F(Tracking, ShiftKeepsTheRatioAndTheDefaultModeTurnsItRound) {
     tracker.m_rect = start;
     tracker.m_nStyle = CRectTracker::resizeInside;
