@@ -210,6 +210,14 @@ TEST_F(Placement, RectanglesInWorldAndDeviceUnits) {
     EXPECT_LT(up.bottom, up.top);
     host.fig->GetViewCtrl()->GetView(host.viewNo)->SetDrawFlag(CQoView::kDrawYUp, 0);
 
+    // The base extent in pixels: HIMETRIC hundredths of a millimetre times the factor.
+    item.SetBaseSize({2000, 1000});
+    EXPECT_EQ(item.GetImageBaseSize(host.helper.get()), (CSize32{40, 20}));
+    const RECT base = item.GetImageBaseRect(host.helper.get());
+    EXPECT_EQ(base.left, 60);
+    EXPECT_EQ(base.bottom, 40);
+    EXPECT_EQ(item.GetImageBaseSize(nullptr), CSize32{});
+
     item.SetRect(RECT{100, 40, 20, 20}, host.helper.get());  // device form, right before left
     EXPECT_EQ(item.GetPosition().x, 50.0);
     EXPECT_EQ(item.GetPosition().y, 80.0);
