@@ -134,6 +134,9 @@ public:
     CArchive& operator>>(wchar_t&) = delete;
 
     std::string m_strFileName;  // named in the exceptions the archive raises
+    // The document the archive reads into or writes from (not owned); objects that join a
+    // document when they load look here.
+    class CDocument* m_pDocument = nullptr;
 
 private:
     struct LoadEntry {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/files/files.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/exceptions.h"
 #include "platform/mfc/win_app.h"
 #include "platform/text/text.h"
 
@@ -55,6 +57,12 @@ void CDocument::AddView(CView* pView) {
     if (!pView || std::find(m_views.begin(), m_views.end(), pView) != m_views.end()) return;
     m_views.push_back(pView);
     pView->m_pDocument = this;
+}
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
+    for (CView* view : std::vector<CView*>(m_views)) {
+        if (view != pSender) view->OnUpdate(pSender, lHint, pHint);
+    }
 }
 
 void CDocument::RemoveView(CView* pView) {
@@ -197,9 +205,31 @@ CDocument* CDocTemplate::FindDocument(const char* lpszPathName) const {
 
 // ---- OLE documents ----
 
+namespace {
+
+constexpr char kOwnFormMark[4] = {'Q', 'o', 'C', 'I'};
+constexpr std::uint16_t kOwnFormVersion = 1;
+constexpr std::size_t kOwnFormHead = 4 + 2 + 2 + 2 + 4 + 4 + 4;
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint32_t GetLe(const std::uint8_t* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    return v;
+}
+
+}  // namespace
+
+COleClientItem::COleClientItem(COleDocument* pContainerDoc) {
+    if (pContainerDoc) pContainerDoc->AddItem(this);
+}
+
 COleClientItem::~COleClientItem() {
     EndLife();
-    if (m_pDocument) m_pDocument->RemoveItem(this);
+    if (COleDocument* doc = m_pDocument.Get()) doc->RemoveItem(this);
 }
 
 void COleClientItem::Activate(CView* pView, ItemState state) {
@@ -212,20 +242,120 @@ void COleClientItem::Deactivate() {
     m_nItemState = loadedState;
 }
 
+void COleClientItem::SetStaticPicture(std::vector<std::uint8_t> emfBytes, int cx, int cy) {
+    m_picture = std::move(emfBytes);
+    m_archived.clear();
+    m_extent[0] = cx;
+    m_extent[1] = cy;
+    m_nItemType = OT_STATIC;
+}
+
+bool COleClientItem::GetCachedExtent(int* pcx, int* pcy, int) const {
+    if (m_picture.empty()) return false;
+    if (pcx) *pcx = m_extent[0];
+    if (pcy) *pcy = m_extent[1];
+    return true;
+}
+
+void COleClientItem::GetUserType(USERCLASSTYPE, CString&) { throw COleException(); }
+
+bool COleClientItem::Draw(HDC__*, const platform::win::RECT*, int) { return false; }
+
+void COleClientItem::Close(OLECLOSE) {
+    m_pInPlaceView.Set(nullptr);
+    if (m_nItemState != emptyState) m_nItemState = loadedState;
+}
+
+void COleClientItem::Delete(bool bAutoDelete) {
+    Close(OLECLOSE_NOSAVE);
+    m_nItemState = emptyState;
+    if (COleDocument* doc = m_pDocument.Get()) doc->RemoveItem(this);
+    if (bAutoDelete) delete this;
+}
+
+void COleClientItem::SetItemRects(const platform::win::RECT* lpPosRect) {
+    if (lpPosRect) {
+        m_rectInPlace = *lpPosRect;
+    } else {
+        OnGetItemPosition(m_rectInPlace);
+    }
+}
+
+void COleClientItem::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        std::vector<std::uint8_t> bytes = m_archived;
+        if (bytes.empty()) {
+            bytes.insert(bytes.end(), kOwnFormMark, kOwnFormMark + 4);
+            PutLe(bytes, kOwnFormVersion, 2);
+            PutLe(bytes, static_cast<std::uint32_t>(m_nItemType), 2);
+            PutLe(bytes, static_cast<std::uint32_t>(m_nDrawAspect), 2);
+            PutLe(bytes, static_cast<std::uint32_t>(m_extent[0]), 4);
+            PutLe(bytes, static_cast<std::uint32_t>(m_extent[1]), 4);
+            PutLe(bytes, static_cast<std::uint32_t>(m_picture.size()), 4);
+            bytes.insert(bytes.end(), m_picture.begin(), m_picture.end());
+        }
+        ar << static_cast<std::uint32_t>(bytes.size());
+        if (!bytes.empty()) ar.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+        return;
+    }
+    std::uint32_t length = 0;
+    ar >> length;
+    ar.CheckRemaining(length, 1);
+    std::vector<std::uint8_t> bytes(length);
+    if (length) ar.EnsureRead(bytes.data(), length);
+    m_archived = bytes;
+    m_picture.clear();
+    m_extent[0] = m_extent[1] = 0;
+    m_nItemType = OT_UNKNOWN;
+    if (length >= kOwnFormHead && std::equal(kOwnFormMark, kOwnFormMark + 4, bytes.begin()) &&
+        GetLe(&bytes[4], 2) == kOwnFormVersion) {
+        const std::uint32_t pictureBytes = GetLe(&bytes[18], 4);
+        const std::uint32_t type = GetLe(&bytes[6], 2), aspect = GetLe(&bytes[8], 2);
+        const bool known = type <= OT_STATIC && (aspect == DVASPECT_CONTENT || aspect == DVASPECT_THUMBNAIL ||
+                                                 aspect == DVASPECT_ICON || aspect == DVASPECT_DOCPRINT);
+        // Only bytes that are wholly our form: anything else stays as it came.
+        if (known && pictureBytes == length - kOwnFormHead) {
+            m_nItemType = static_cast<OLE_OBJTYPE>(type);
+            m_nDrawAspect = static_cast<DVASPECT>(aspect);
+            m_extent[0] = static_cast<int>(GetLe(&bytes[10], 4));
+            m_extent[1] = static_cast<int>(GetLe(&bytes[14], 4));
+            m_picture.assign(bytes.begin() + kOwnFormHead, bytes.begin() + kOwnFormHead + pictureBytes);
+            // Our own form is written again from the fields, which give the same bytes.
+            m_archived.clear();
+        }
+    }
+    if (auto* doc = dynamic_cast<COleDocument*>(ar.m_pDocument)) doc->AddItem(this);
+}
+
 COleDocument::~COleDocument() {
     for (COleClientItem* item : std::vector<COleClientItem*>(m_items)) {
-        item->m_pDocument = nullptr;
+        item->m_pDocument.Set(nullptr);
         delete item;
     }
 }
 
 void COleDocument::AddItem(COleClientItem* pItem) {
-    if (!pItem || pItem->m_pDocument == this) return;
-    m_items.push_back(pItem);
-    pItem->m_pDocument = this;
+    InsertItem(pItem, m_items.size());
 }
 
 void COleDocument::RemoveItem(COleClientItem* pItem) {
     std::erase(m_items, pItem);
-    if (pItem && pItem->m_pDocument == this) pItem->m_pDocument = nullptr;
+    if (pItem && pItem->m_pDocument.Get() == this) pItem->m_pDocument.Set(nullptr);
+}
+
+void COleDocument::DetachItem(COleClientItem* pItem) { std::erase(m_items, pItem); }
+
+void COleDocument::InsertItem(COleClientItem* pItem, std::size_t index) {
+    if (!pItem || std::find(m_items.begin(), m_items.end(), pItem) != m_items.end()) return;
+    COleDocument* other = pItem->m_pDocument.Get();
+    if (other && other != this) other->RemoveItem(pItem);
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_items.size())), pItem);
+    pItem->m_pDocument.Set(this);
+}
+
+COleClientItem* COleDocument::GetInPlaceActiveItem(CWnd* pWnd) const {
+    for (COleClientItem* item : m_items) {
+        if (item->IsInPlaceActive() && static_cast<CWnd*>(item->GetInPlaceWindow()) == pWnd) return item;
+    }
+    return nullptr;
 }

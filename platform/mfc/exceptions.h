@@ -2,6 +2,7 @@
 // they may pass between our own libraries but never through an extern "C" function.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -50,6 +51,15 @@ public:
 
     int m_cause;
     std::string m_strFileName;  // the archive's name: a file path or a class name
+};
+
+// An OLE call failed; m_sc is its status code.
+class COleException : public CException {
+public:
+    explicit COleException(std::int32_t sc = 0x80004005) : m_sc(sc) {}
+    const char* what() const noexcept override { return "OLE exception"; }
+
+    std::int32_t m_sc;
 };
 
 class CFileException : public CException {

@@ -268,6 +268,8 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow) {
     MDIActivate();
 }
 
+void CView::OnUpdate(CView*, LPARAM, CObject*) {}
+
 CView::~CView() {
     if (m_pDocument) m_pDocument->RemoveView(this);
 }

@@ -205,6 +205,9 @@ public:
     ~CView() override;
     CDocument* GetDocument() const { return m_pDocument; }
     virtual void OnInitialUpdate() {}
+    // The document's UpdateAllViews reaches every view but the sender: lHint and pHint
+    // say what changed (0 and null: everything).
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
 
     CDocument* m_pDocument = nullptr;  // set when the document adds the view
 

@@ -8,6 +8,7 @@
 namespace {
 
 CQoCommandManager* g_manager = nullptr;
+CQoUserProperty* g_property = nullptr;
 CQoSystemEnv* g_env = nullptr;
 
 using platform::com::DispatchMember;
@@ -24,8 +25,10 @@ CQoSystemEnv* qoGetSystemEnv() { return g_env; }
 
 CQoUserProperty* qoGetUserProperty() {
     static CQoUserProperty property;
-    return &property;
+    return g_property ? g_property : &property;
 }
+
+void qoSetUserProperty(CQoUserProperty* pProperty) { g_property = pProperty; }
 
 void qoSetCommandManager(CQoCommandManager* pManager) { g_manager = pManager; }
 void qoSetSystemEnv(CQoSystemEnv* pEnv) { g_env = pEnv; }

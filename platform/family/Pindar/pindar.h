@@ -55,6 +55,8 @@ CQoUserProperty* qoGetUserProperty();
 // The host program's own manager and environment (not owned; null withdraws them).
 void qoSetCommandManager(CQoCommandManager* pManager);
 void qoSetSystemEnv(CQoSystemEnv* pEnv);
+// The host program's own user properties (not owned; null: the library's own again).
+void qoSetUserProperty(CQoUserProperty* pProperty);
 
 // The long form of the path into the buffer: here every name is long already, so it is
 // the path itself, when the file exists and fits the buffer with its terminator. Non-zero

@@ -1,0 +1,37 @@
+// Fuzz target of the OLE library's two readers of outside bytes: with a first byte of 0
+// the rest is one container item's archive data; otherwise the rest is a figure's
+// "OLEContainer" record, read into a document of a small host (its client items hold
+// static pictures), whose items are then written back and dropped.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cad/kernel/dtb/extra_data.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/ole/container/qo_cntr_item.h"
+#include "cad/ole/container/testdata/cntr_host.h"
+#include "fuzz/fuzz_archive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    if (data[0] == 0) {
+        CQoCntrItem item;
+        if (LoadFromFuzzInput(item, data + 1, size - 1)) StoreForFuzz(item);
+        return 0;
+    }
+    // A host of its own per input: a figure kept to the end of the process would outlive
+    // the kernel's tables of views.
+    auto host = std::make_unique<cntr_testing::Host>();
+    CQoExtraData* record = host->fig->GetExtraDataCtrl()->GetDataEx("OLEContainer");
+    record->SetSize(size - 1);
+    if (size > 1) std::memcpy(record->GetBasePtr(), data + 1, size - 1);
+    try {
+        if (host->helper->OnPostLoadDocument(host->doc)) host->helper->OnPreSaveDocument(host->doc);
+    } catch (const CException&) {
+        // The tag or the count could not be read: the reader passes that on.
+    }
+    for (COleClientItem* item : std::vector<COleClientItem*>(host->doc->GetClientItems())) delete item;
+    return 0;
+}
