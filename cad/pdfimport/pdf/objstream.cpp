@@ -76,7 +76,9 @@ int Cobjstream::ReadExtends() {
         made->Bind(m_ipdf, m_parent);
         Cpdfreadsts snapshot;
         m_ipdf->SaveState(&snapshot);
+        m_parent->Expanding().insert(number);
         result = m_parent->GotoObject(number);
+        m_parent->Expanding().erase(number);
         if (result >= 0) result = made->Read();
         m_ipdf->RestoreState(&snapshot);
         if (result < 0) {

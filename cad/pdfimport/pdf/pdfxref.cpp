@@ -152,7 +152,11 @@ Cobjstream* Cxrefstream::GetObjectStream(int number) {
     Cpdfinput* input = m_document->GetInput();
     Cpdfreadsts snapshot;
     input->SaveState(&snapshot);
+    // The stream's own entry is looked up while it is marked: an entry that names the
+    // stream itself as its container fails instead of recursing.
+    m_document->Expanding().insert(number);
     int result = m_document->GotoObject(number);
+    m_document->Expanding().erase(number);
     if (result >= 0) result = stream->Read();
     input->RestoreState(&snapshot);
     if (result < 0 || table.Insert(stream) != 0) {

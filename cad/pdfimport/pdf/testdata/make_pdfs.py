@@ -34,7 +34,7 @@ def base_pdf(pages):
     out += f"trailer\n<< /Size {size} /Root 1 0 R /Info {info} 0 R >>\nstartxref\n{xref}\n%%EOF\n".encode()
     return bytes(out)
 
-def summary(path, out):
+def summary(path, out, skip=()):
     try:
         js = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], capture_output=True, check=False).stdout)
     except Exception:
@@ -55,8 +55,12 @@ def summary(path, out):
             typ = value["value"].get("/Type", "-")
         if not isinstance(typ, str):
             typ = "-"
+        if isinstance(length, str) and length.endswith(" R"):
+            length = js["qpdf"][1].get("obj:" + length, {}).get("value", -1)
         if not isinstance(length, int):
             length = -1
+        if n in skip:
+            continue
         lines.append(f"{n} {kind} {typ} {length}")
     with open(out, "w") as f:
         f.write("\n".join(sorted(lines, key=lambda l: int(l.split()[0]))) + "\n")
@@ -104,7 +108,9 @@ def main(folder, pages):
         if run(["ps2pdf", ps, os.path.join(folder, "ps2pdf.pdf")]):
             made.append("ps2pdf.pdf")
     if shutil.which("qpdf"):
-        made = [m for m in made if summary(os.path.join(folder, m), os.path.join(folder, m + ".objects"))]
+        # qpdf still lists the object that the update frees; the reader finds it absent.
+        skips = {"update.pdf": (2 * pages + 4,)}
+        made = [m for m in made if summary(os.path.join(folder, m), os.path.join(folder, m + ".objects"), skips.get(m, ()))]
     print("\n".join(made))
 
 if __name__ == "__main__":
