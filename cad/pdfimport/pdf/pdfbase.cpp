@@ -30,6 +30,29 @@ bool IsSpace(unsigned char c) { return c == 0 || c == '\t' || c == '\n' || c == 
 // The kinds of ReadTyped.
 enum { kName, kReal, kUnsigned, kBoolean };
 
+// Follows the reference to its object, reads there and comes back; an absent object
+// gives 0 and leaves the caller's default.
+template <typename Read>
+int AtReference(Cpdfbase& doc, Cpdfinput* in, const char* reference, Read read) {
+    Cpdfreadsts snapshot;
+    in->SaveState(&snapshot);
+    const int moved = doc.GotoObjectByRef(reference);
+    const int result = moved == Cpdfbase::kAbsent ? 0 : (moved < 0 ? moved : read());
+    in->RestoreState(&snapshot);
+    return result;
+}
+
+// From an object's header on: tokens up to the one that sets the in-object flag.
+int EnterObject(Cpdfinput* in) {
+    in->Reset();
+    int error = 0, length = 0;
+    while (in->GetNextKind() != 0 && !in->GetInObject()) {
+        const char* token = in->GetToken(&error, &length, 0);
+        if (token == nullptr || error < 0) return error < 0 ? error : Record(-23);
+    }
+    return in->GetInObject() ? 0 : Record(-23);
+}
+
 }  // namespace
 
 Cpdfbase::Cpdfbase() = default;
@@ -267,12 +290,12 @@ int Cpdfbase::ConvertTyped(int kind, const char* token, void* out) {
 }
 
 int Cpdfbase::ReadFirstInObject(int kind, void* out) {
-    m_ipdf->Reset();
+    if (int r = EnterObject(m_ipdf); r < 0) return r;
     int error = 0, length = 0;
-    while (m_ipdf->GetNextKind() != 0) {
+    while (m_ipdf->GetNextKind() != 0 && m_ipdf->GetInObject()) {
         const char* token = m_ipdf->GetToken(&error, &length, 0);
         if (token == nullptr || error < 0) return error < 0 ? error : Record(-23);
-        if (!m_ipdf->GetInObject() || length == 0 || HasObj(token)) continue;
+        if (length == 0) continue;
         return ConvertTyped(kind, token, out);
     }
     return Record(-23);
@@ -285,17 +308,7 @@ int Cpdfbase::ReadTyped(int kind, void* out) {
         const char* token = m_ipdf->GetToken(&error, &length, 0);
         if (token == nullptr || error < 0) return error < 0 ? error : Record(-23);
         if (length == 0) continue;
-        if (HasRef(token)) {
-            Cpdfreadsts snapshot;
-            m_ipdf->SaveState(&snapshot);
-            const int moved = GotoObjectByRef(token);
-            int result = 0;
-            if (moved == kAbsent) result = 0;
-            else if (moved < 0) result = moved;
-            else result = ReadFirstInObject(kind, out);
-            m_ipdf->RestoreState(&snapshot);
-            return result;
-        }
+        if (HasRef(token)) return AtReference(*this, m_ipdf, token, [&] { return ReadFirstInObject(kind, out); });
         return ConvertTyped(kind, token, out);
     }
     return Record(-23);
@@ -559,6 +572,10 @@ int Cpdfbase::ReadStringPieces(int mode) {
 int Cpdfbase::ReadString(int mode) {
     if (m_ipdf == nullptr) return Record(-13);
     m_string.clear();
+    return ReadStringAt(mode, 0);
+}
+
+int Cpdfbase::ReadStringAt(int mode, int depth) {
     int error = 0, length = 0;
     while (m_ipdf->GetInObject() && m_ipdf->GetNextKind() != 0) {
         if (m_ipdf->GetNextKind() == 2 || m_ipdf->GetNextKind() == 3) return ReadStringPieces(mode);
@@ -572,26 +589,13 @@ int Cpdfbase::ReadString(int mode) {
         }
         if (length == 0) continue;
         if (HasRef(token)) {
-            Cpdfreadsts snapshot;
-            m_ipdf->SaveState(&snapshot);
-            const int moved = GotoObjectByRef(token);
-            int result = 0;
-            if (moved == kAbsent) result = 0;
-            else if (moved < 0) result = moved;
-            else {
-                m_ipdf->Reset();
-                while (m_ipdf->GetNextKind() != 0 && !(m_ipdf->GetInObject() && (m_ipdf->GetNextKind() == 2 || m_ipdf->GetNextKind() == 3))) {
-                    const char* t = m_ipdf->GetToken(&error, &length, 0);
-                    if (t == nullptr || error < 0 || (m_ipdf->GetInObject() == 0 && CompareToken(t, "endobj") == 0)) break;
-                    if (m_ipdf->GetInObject() && length > 0 && !HasObj(t)) break;
-                }
-                result = m_ipdf->GetNextKind() == 2 || m_ipdf->GetNextKind() == 3 ? ReadStringPieces(mode) : Record(-23);
-            }
-            m_ipdf->RestoreState(&snapshot);
-            return result;
+            if (depth >= kMaxHops) return Record(-23);
+            return AtReference(*this, m_ipdf, token, [&] {
+                const int entered = EnterObject(m_ipdf);
+                return entered < 0 ? entered : ReadStringAt(mode, depth + 1);
+            });
         }
-        if (CompareToken(token, "endobj") == 0) break;
-        return Record(-23);
+        break;  // another value, or the end of the object
     }
     return Record(-23);
 }

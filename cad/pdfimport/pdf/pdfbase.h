@@ -88,6 +88,7 @@ private:
     int ReadFirstInObject(int kind, void* out);
     int ConvertTyped(int kind, const char* token, void* out);
     int ReadStringPieces(int mode);
+    int ReadStringAt(int mode, int depth);
     int ReadValueTextAt(Cwstring* out, int depth);
 
     Cpdfinput* m_ipdf = nullptr;

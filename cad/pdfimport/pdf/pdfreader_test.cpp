@@ -53,10 +53,20 @@ TEST(PdfReader, EveryObjectOfOtherProgramsFilesResolvesAsQpdfSeesIt) {
             } else {
                 EXPECT_NE(object.kind, 2) << path << " object " << number;
             }
-            if (length > 0) EXPECT_GE(object.decoded, 0) << path << " object " << number;
+            if (length > 0) {
+                EXPECT_GE(object.decoded, 0) << path << " object " << number;
+            }
             ++checked;
         }
         EXPECT_GT(checked, 5) << path;
+        if (path.find("hybrid.pdf") != std::string::npos) {
+            // The objects only the /XRefStm stream lists, compressed in object 4.
+            ResolvedObject object;
+            ASSERT_EQ(ResolveObject(doc, 5, &object), 0);
+            EXPECT_EQ(object.type, "/Font");
+            ASSERT_EQ(ResolveObject(doc, 6, &object), 0);
+            EXPECT_EQ(object.type, "/Annot");
+        }
         if (path.find("update.pdf") != std::string::npos) {
             // The newest section frees the information dictionary and replaces object 4.
             ResolvedObject object;
@@ -254,7 +264,9 @@ TEST(PdfReader, TruncationAtEveryOffsetEndsWithoutACrashOrAHang) {
         for (std::size_t cut = 0; cut < whole.size(); ++cut) {
             TestPdfDocument doc(whole.substr(0, cut));
             const int opened = doc.Open();
-            if (cut < last) EXPECT_LT(opened, 0) << cut;
+            if (cut < last) {
+                EXPECT_LT(opened, 0) << cut;
+            }
             if (opened < 0) continue;
             for (int n = 1; n < 16; ++n) {
                 ResolvedObject object;

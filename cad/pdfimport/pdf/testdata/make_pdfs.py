@@ -34,6 +34,37 @@ def base_pdf(pages):
     out += f"trailer\n<< /Size {size} /Root 1 0 R /Info {info} 0 R >>\nstartxref\n{xref}\n%%EOF\n".encode()
     return bytes(out)
 
+def hybrid_pdf():
+    """A table for the plain objects, and a cross-reference stream named by /XRefStm for
+    the two objects kept in an object stream (which the table leaves out)."""
+    out = bytearray(b"%PDF-1.5\n")
+    offsets = {}
+    def obj(n, body):
+        offsets[n] = len(out)
+        out.extend(f"{n} 0 obj\n".encode() + body + b"\nendobj\n")
+    obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    obj(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    obj(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /Font << /F1 5 0 R >> >> /Annots [6 0 R] >>")
+    members = [b"<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>", b"<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] >>"]
+    head = f"5 0 6 {len(members[0]) + 1} ".encode()
+    data = head + members[0] + b" " + members[1]
+    packed = zlib.compress(data)
+    obj(4, f"<< /Type /ObjStm /N 2 /First {len(head)} /Filter /FlateDecode /Length {len(packed)} >>\nstream\n".encode() + packed + b"\nendstream")
+    rows = bytearray()
+    def row(t, f2, f3):
+        rows.extend(bytes([t, f2 >> 8, f2 & 255, f3]))
+    row(2, 4, 0)
+    row(2, 4, 1)
+    stm = len(out)
+    row(1, stm, 0)
+    obj(7, f"<< /Type /XRef /Size 8 /W [1 2 1] /Index [5 3] /Length {len(rows)} >>\nstream\n".encode() + bytes(rows) + b"\nendstream")
+    xref = len(out)
+    out.extend(b"xref\n0 5\n0000000000 65535 f \n")
+    for n in range(1, 5):
+        out.extend(f"{offsets[n]:010d} 00000 n \n".encode())
+    out.extend(f"trailer\n<< /Size 8 /Root 1 0 R /XRefStm {stm} >>\nstartxref\n{xref}\n%%EOF\n".encode())
+    return bytes(out)
+
 def summary(path, out, skip=()):
     try:
         js = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], capture_output=True, check=False).stdout)
@@ -76,6 +107,9 @@ def main(folder, pages):
     with open(base, "wb") as f:
         f.write(base_pdf(pages))
     made.append("plain.pdf")
+    with open(os.path.join(folder, "hybrid.pdf"), "wb") as f:
+        f.write(hybrid_pdf())
+    made.append("hybrid.pdf")
     if shutil.which("qpdf"):
         for name, args in [("objstm.pdf", ["--object-streams=generate"]), ("qdf.pdf", ["--qdf"]), ("qpdf.pdf", [])]:
             if run(["qpdf"] + args + [base, os.path.join(folder, name)]):
