@@ -23,6 +23,7 @@ public:
     int OpenFile();
     void CloseFile();
     Cpdfstream* GetReader() const { return m_reader.get(); }
+    const char* GetFileName() const { return m_tmpfile.GetName(); }
 
     int m_number = 0;
     int m_count = 0;

@@ -747,7 +747,9 @@ char* Cpdfinput::ReadWord(int* error) {
         }
         ++at;
         if (c == '\r' || c == '\n' || c == ' ' || c == '<') {
-            if (c == '<') --at;
+            // A "<" ends a word and is read again, unless it is all there is: then it is
+            // stepped over, so that a caller reading word after word gets on.
+            if (c == '<' && length > 0) --at;
             if (c == '\r') {
                 if (m_stream->Get() == '\n') ++at;
             }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
 
@@ -100,6 +101,58 @@ std::string SmallBody(std::vector<std::size_t>* offsets) {
         body += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     return body;
+}
+
+TEST(PdfReader, ObjectStreamsExpandIntoPrivateTemporaryFilesRemovedOnClose) {
+    const std::vector<std::string> files = MakeFixtures();
+    std::string path;
+    for (const std::string& f : files)
+        if (f.find("objstm.pdf") != std::string::npos) path = f;
+    if (path.empty()) GTEST_SKIP() << "qpdf is not installed";
+    TestPdfDocument doc(ReadFileBytes(path));
+    ASSERT_EQ(doc.Open(), 0);
+    ResolvedObject object;
+    ASSERT_EQ(ResolveObject(doc, 2, &object), 0);  // the catalog, compressed
+    EXPECT_EQ(object.type, "/Catalog");
+    Cobjstreamtbl& streams = doc.GetXref()->m_objstreams;
+    ASSERT_EQ(streams.GetCount(), 1);
+    const std::string expanded = static_cast<Cobjstream*>(streams.ItemAt(0))->GetFileName();
+    char folder[1100];
+    ASSERT_GT(com_gettemppath(folder, sizeof folder), 0);
+    EXPECT_EQ(expanded.rfind(std::string(folder) + "/", 0), 0u) << expanded;
+    EXPECT_EQ(com_isfile(expanded.c_str(), 0), 1);
+    // Every object of the stream reads back from the expanded file, which holds them in
+    // the plain body form.
+    const std::string body = ReadFileBytes(expanded);
+    EXPECT_NE(body.find("2 0 obj <<"), std::string::npos);
+    EXPECT_NE(body.find("endobj\r\n"), std::string::npos);
+    doc.Clear();
+    EXPECT_EQ(com_isexist(expanded.c_str(), 0), 0);
+}
+
+TEST(PdfReader, SubsectionsOutOfOrderAreAllFound) {
+    std::vector<std::size_t> offsets;
+    std::string body = SmallBody(&offsets);
+    const std::size_t xref = body.size();
+    char line[64];
+    body += "xref\n3 1\n";
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[2]);
+    body += line;
+    body += "0 1\n0000000000 65535 f \n1 2\n";
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[static_cast<std::size_t>(i)]);
+        body += line;
+    }
+    body += "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    TestPdfDocument doc(body);
+    ASSERT_EQ(doc.Open(), 0);
+    for (int n = 1; n <= 3; ++n) {
+        ResolvedObject object;
+        EXPECT_EQ(ResolveObject(doc, n, &object), 0) << n;
+    }
+    ResolvedObject object;
+    EXPECT_EQ(ResolveObject(doc, 0, &object), Cpdfbase::kAbsent);
+    EXPECT_EQ(ResolveObject(doc, 4, &object), Cpdfbase::kAbsent);
 }
 
 TEST(PdfReader, TablesOfEachEntrySizeAndStrings) {

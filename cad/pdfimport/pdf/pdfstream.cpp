@@ -344,7 +344,6 @@ int Cpdfstreamcom::DecodeFilters() {
             }
         }
         if (result < 0) return result;
-        if (m_encoding == 1 || m_encoding == 3) break;  // the image code decodes the rest
     }
     m_decoded = 1;
     return 0;

@@ -133,6 +133,17 @@ TEST(PdfTokens, StreamKeywordLeavesThePositionAtTheData) {
     }
 }
 
+TEST(PdfTokens, ReadWordStepsOnAtEveryDelimiter) {
+    Cpdfmemsource source("ab<<cd  \r\nstartxref");
+    Cpdfinput input(&source);
+    std::vector<std::string> words;
+    for (int guard = 0; guard < 20 && input.GetNextKind() != 0; ++guard) {
+        int error = 0;
+        words.emplace_back(input.ReadWord(&error));
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"ab", "", "", "cd", "", "startxref"}));
+}
+
 TEST(PdfTokens, SnapshotsRestoreTheWholeState) {
     Cpdfmemsource source("<< /A [ 1 2 ] /B (x) >>");
     Cpdfinput input(&source);

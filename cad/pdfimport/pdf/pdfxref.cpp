@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
@@ -116,7 +118,8 @@ int Cxrefstream::Lookup(int number, Cxreobjex* entry) {
         case 1:
             entry->m_offset = static_cast<std::int64_t>(field[1]);
             entry->m_generation = static_cast<int>(field[2]);
-            entry->m_inuse = 1;
+            // An offset negative as a 32-bit signed number marks the entry unused.
+            entry->m_inuse = m_w[1] == 4 && field[1] >= 0x80000000u ? 0 : 1;
             return 1;
         case 2: {
             if (field[1] > 0x7FFFFFFF) return Record(-23);
@@ -169,6 +172,19 @@ Cobjstream* Cxrefstream::GetObjectStream(int number) {
 Cxrefstbl::~Cxrefstbl() {
     RemoveAll();
     delete m_hybrid;
+}
+
+void Cxrefstbl::SortByFirst() {
+    std::vector<Clongval> items;
+    for (int i = 0; i < GetCount(); ++i) {
+        Clongval v = 0;
+        GetAt(i, &v);
+        items.push_back(v);
+    }
+    std::stable_sort(items.begin(), items.end(), [](Clongval a, Clongval b) {
+        return reinterpret_cast<const Cxrefblkcom*>(a)->m_first < reinterpret_cast<const Cxrefblkcom*>(b)->m_first;
+    });
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) SetAt(i, items[static_cast<std::size_t>(i)]);
 }
 
 int Cxrefstbl::Lookup(int number, Cxreobjex* entry) {
@@ -477,6 +493,8 @@ int Cpdfbase::ReadXrefTable(std::int64_t offset, std::int64_t* previous) {
         if (line == nullptr || error < 0) return error < 0 ? error : Record(-23);
         if (CompareToken(line, "") == 0) continue;
         if (std::strstr(line, "trailer") != nullptr) {
+            // Subsections are searched by halving: an update may list them out of order.
+            section->SortByFirst();
             m_ipdf->Seek(lineStart);
             std::int64_t xrefStm = 0;
             const int result = ReadTableTrailer(previous, &xrefStm);
@@ -616,6 +634,7 @@ int Cpdfbase::ReadXrefStream(std::int64_t offset, std::int64_t* previous, int hy
         block->m_rowsize = rowSize;
         rowsBefore += count;
     }
+    section->SortByFirst();
     if (!hybrid && m_trailer->m_root[0] == '\0') stream.CopyTrailer(m_trailer);
     if (stream.m_size > m_trailer->m_size) m_trailer->m_size = stream.m_size;
     *previous = hybrid ? 0 : static_cast<std::int64_t>(stream.m_prev);

@@ -71,6 +71,7 @@ public:
     void* CopyItem(void* item) override { return item; }
     void DeleteItem(void* item) override { delete static_cast<Cxrefblkcom*>(item); }
     int Lookup(int number, Cxreobjex* entry);
+    void SortByFirst();
 
     Cxrefstbl* m_hybrid = nullptr;  // owned
 };
