@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the PDF reader's fixtures into a folder: a small document written here, its
-forms made by qpdf (object streams, QDF, an appended update), mutool clean, ps2pdf and
-pdftocairo, and for each a summary of its objects by `qpdf --json` (number, kind, /Type,
-/Length), one line an object: "n kind type length". Tools that are missing are skipped."""
+"""Writes the PDF reader's fixtures into a folder: a small document written here, a hybrid
+file, its forms made by qpdf (object streams, QDF, an appended update), mutool clean,
+ps2pdf and pdftocairo, a LibreOffice drawing, and for each a summary of its objects by
+`qpdf --json` (number, kind, /Type, /Length), one line an object: "n kind type length".
+Tools that are missing are skipped."""
 import json, os, shutil, subprocess, sys, zlib
 
 def base_pdf(pages):
@@ -141,6 +142,23 @@ def main(folder, pages):
                 f.write(f"72 {700 - i} moveto (Page {i + 1}) show 0 0 moveto 200 {300 + i} lineto stroke showpage\n")
         if run(["ps2pdf", ps, os.path.join(folder, "ps2pdf.pdf")]):
             made.append("ps2pdf.pdf")
+    if shutil.which("soffice"):
+        svg = os.path.join(folder, "libreoffice.svg")
+        with open(svg, "w", encoding="utf-8") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="200mm" height="100mm" viewBox="0 0 200 100">'
+                    '<rect x="10" y="10" width="80" height="40" fill="none" stroke="black"/>'
+                    '<text x="20" y="80" font-size="10">\u56f3\u9762 LibreOffice</text>'
+                    '<line x1="0" y1="0" x2="200" y2="100" stroke="red"/></svg>')
+        # A profile of its own, so that parallel runs do not share one.
+        profile = "file://" + os.path.abspath(os.path.join(folder, "soffice-profile"))
+        try:
+            subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
+                            "--outdir", folder, svg], capture_output=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            pass
+        shutil.rmtree(os.path.join(folder, "soffice-profile"), ignore_errors=True)
+        if os.path.exists(os.path.join(folder, "libreoffice.pdf")):
+            made.append("libreoffice.pdf")
     if shutil.which("qpdf"):
         # qpdf still lists the object that the update frees; the reader finds it absent.
         skips = {"update.pdf": (2 * pages + 4,)}
