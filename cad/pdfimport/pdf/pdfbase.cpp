@@ -60,7 +60,8 @@ Cpdfbase::Cpdfbase() = default;
 Cpdfbase::~Cpdfbase() { Clear(); }
 
 void Cpdfbase::Clear() {
-    if (m_ipdf != nullptr) m_ipdf->SelectSource(nullptr);
+    // The tokenizer lets go of an object stream before the streams are deleted.
+    if (m_ipdf != nullptr && m_xref != nullptr) m_ipdf->SelectSource(nullptr);
     delete m_xref;
     m_xref = nullptr;
     delete m_trailer;

@@ -16,7 +16,11 @@
 class TestPdfDocument : public Cpdfbase {
 public:
     explicit TestPdfDocument(std::string bytes) : m_source(std::move(bytes)), m_input(&m_source) { SetInput(&m_input); }
-    ~TestPdfDocument() override { Clear(); }
+    // The tokenizer goes before the base: the document forgets it first.
+    ~TestPdfDocument() override {
+        Clear();
+        SetInput(nullptr);
+    }
 
 private:
     Cpdfmemsource m_source;

@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pdf/pdfstream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -289,10 +290,17 @@ int Cpdfstreamcom::ReadStreamData() {
     if (result < 0) return result;
     unsigned char* block = NewBlock(length);
     if (block == nullptr) return -201;
-    const int got = length > 0 ? m_ipdf->ReadBytes(block, static_cast<int>(length)) : 0;
-    if (got < 0) {
-        std::free(block);
-        return got;
+    // Read in pieces that a count of the reader holds.
+    std::int64_t got = 0;
+    while (got < length) {
+        const int piece = static_cast<int>(std::min<std::int64_t>(length - got, 1 << 30));
+        const int n = m_ipdf->ReadBytes(block + got, piece);
+        if (n < 0) {
+            std::free(block);
+            return n;
+        }
+        if (n == 0) break;
+        got += n;
     }
     std::memset(block + got, 0, 4);
     TakeData(block, got);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the PDF reader's fixtures into a folder: a small document written here, a hybrid
-file, its forms made by qpdf (object streams, QDF, an appended update), mutool clean,
+file, its forms made by qpdf (object streams, QDF, linearized, an appended update), mutool clean,
 ps2pdf and pdftocairo, a LibreOffice drawing, and for each a summary of its objects by
 `qpdf --json` (number, kind, /Type, /Length), one line an object: "n kind type length".
 Tools that are missing are skipped."""
@@ -112,7 +112,8 @@ def main(folder, pages):
         f.write(hybrid_pdf())
     made.append("hybrid.pdf")
     if shutil.which("qpdf"):
-        for name, args in [("objstm.pdf", ["--object-streams=generate"]), ("qdf.pdf", ["--qdf"]), ("qpdf.pdf", [])]:
+        for name, args in [("objstm.pdf", ["--object-streams=generate"]), ("qdf.pdf", ["--qdf"]), ("qpdf.pdf", []),
+                           ("linear.pdf", ["--linearize", "--object-streams=generate"])]:
             if run(["qpdf"] + args + [base, os.path.join(folder, name)]):
                 made.append(name)
         # An appended update: page 1's contents replaced, the font object freed.
