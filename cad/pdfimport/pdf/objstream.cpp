@@ -197,11 +197,10 @@ int Cobjstream::GetObjectOffset(int index, std::int64_t* offset) const {
 
 int Cobjstream::OpenFile() {
     if (m_opendepth > 0) return 0;  // an /Extends chain back to itself
-    if (!m_file) {
-        auto file = std::make_unique<Cpdffilesource>();
-        const int result = file->Open(m_tmpfile.GetName());
+    if (!m_file) m_file = std::make_unique<Cpdffilesource>();
+    if (!m_file->IsOpen()) {
+        const int result = m_file->Open(m_tmpfile.GetName());
         if (result < 0) return result;
-        m_file = std::move(file);
     }
     if (!m_reader) m_reader = std::make_unique<Cpdfstream>(m_file.get());
     if (m_extends != nullptr) {
@@ -213,9 +212,9 @@ int Cobjstream::OpenFile() {
 }
 
 void Cobjstream::CloseFile() {
-    // The reader stays: its file is closed, and opened again on the next use.
-    m_reader.reset();
-    m_file.reset();
+    // The file is closed; the reader and its cached block stay, since the expanded file
+    // does not change, and serve again when the file is opened on the next use.
+    if (m_file) m_file->Close();
     if (m_extends != nullptr && m_opendepth == 0) {
         ++m_opendepth;
         m_extends->CloseFile();

@@ -545,6 +545,7 @@ int Cpdfbase::ReadStringPieces(int mode) {
         if (lex == 2 || lex == 3) break;
     }
     const int hex = m_ipdf->GetLexMode() == 3;
+    m_lasthex = hex;
     std::string joined;
     while (m_ipdf->GetNextKind() == 2 || m_ipdf->GetNextKind() == 3) {
         const char* token = m_ipdf->GetToken(&error, &length, 0);

@@ -63,6 +63,8 @@ public:
     // decrypted. The bytes stay in the document's string buffer until the next read.
     int ReadString(int mode);
     const std::string& GetStringBuffer() const { return m_string; }
+    // 1 when the last string read was written in hexadecimal.
+    int LastStringWasHex() const { return m_lasthex; }
     // UTF-16 (big- or little-endian) to the process code page.
     std::string Utf16ToLocal(const unsigned char* bytes, std::size_t length, int bigEndian) const;
 
@@ -95,6 +97,7 @@ private:
     Cxrefstbltbl* m_xref = nullptr;
     Cpdftrailer* m_trailer = nullptr;
     std::string m_string;
+    int m_lasthex = 0;
     int m_toggle = 1;
     int m_encrypted = 0;
     std::size_t m_decodelimit = std::size_t{1} << 30;

@@ -60,6 +60,11 @@ TEST(PdfReader, EveryObjectOfOtherProgramsFilesResolvesAsQpdfSeesIt) {
             ++checked;
         }
         EXPECT_GT(checked, 5) << path;
+        if (path.find("/qpdf.pdf") != std::string::npos) {
+            // qpdf writes the first /ID string in hexadecimal: its 16 bytes are kept.
+            EXPECT_EQ(doc.GetTrailer()->m_id.size(), 16u);
+            EXPECT_STREQ(doc.GetTrailer()->m_root, "1 0 R");
+        }
         if (path.find("hybrid.pdf") != std::string::npos) {
             // The objects only the /XRefStm stream lists, compressed in object 4.
             ResolvedObject object;
@@ -159,8 +164,9 @@ TEST(PdfReader, TablesOfEachEntrySizeAndStrings) {
     for (int bytes : {19, 20, 21}) {
         std::vector<std::size_t> offsets;
         const std::string body = SmallBody(&offsets);
-        TestPdfDocument doc(WithXref(body, offsets, "<< /Size 4 /Root 1 0 R >>", bytes));
+        TestPdfDocument doc(WithXref(body, offsets, "<< /Size 4 /Root 1 0 R /ID [(literal) <00FF>] >>", bytes));
         ASSERT_EQ(doc.Open(), 0) << bytes;
+        EXPECT_EQ(doc.GetTrailer()->m_id, "");  // a literal first /ID string gives no ID bytes
         for (int n = 1; n <= 3; ++n) {
             ResolvedObject object;
             EXPECT_EQ(ResolveObject(doc, n, &object), 0) << bytes << " " << n;

@@ -275,21 +275,14 @@ int Cpdftrailer::ReadID() {
     Cpdfreadsts back;
     if ((result = m_parent->GotoArray(&back, &followed)) >= 0) {
         int error = 0, length = 0;
-        m_ipdf->GetToken(&error, &length, 0);  // "["
+        const int outer = m_ipdf->GetArrayLevel();
+        for (int guard = 0; guard < 4 && m_ipdf->GetArrayLevel() == outer && m_ipdf->GetNextKind() != 0; ++guard)
+            m_ipdf->GetToken(&error, &length, 0);  // up to the "["
         m_ipdf->SetInObject(1);
         // Only a hexadecimal first string is taken.
-        if (m_ipdf->GetNextKind() == 3 || (m_ipdf->GetNextKind() == 1 && m_parent->ValueKind(&error, nullptr, nullptr) == 1)) {
-            Cpdfreadsts before;
-            m_ipdf->SaveState(&before);
-            while (m_ipdf->GetNextKind() == 1) {
-                const char* t = m_ipdf->GetToken(&error, &length, 0);
-                if (t == nullptr || length > 0) break;
-            }
-            if (m_ipdf->GetNextKind() == 3) {
-                m_ipdf->RestoreState(&before);
-                if ((result = m_parent->ReadString(1)) >= 0) m_id = m_parent->GetStringBuffer();
-            }
-        }
+        if (m_parent->ValueKind(&error, nullptr, nullptr) == 1 && (result = m_parent->ReadString(1)) >= 0 &&
+            m_parent->LastStringWasHex())
+            m_id = m_parent->GetStringBuffer();
     }
     m_ipdf->RestoreState(&snapshot);
     return result == Cpdfbase::kAbsent ? 0 : (result < 0 ? result : 0);
