@@ -69,7 +69,8 @@ int Cobjstream::ReadExtends() {
     Cobjstreamtbl& table = m_parent->GetXref()->m_objstreams;
     Cobjstream* extended = table.Find(number);
     if (extended == nullptr) {
-        if (m_parent->Expanding().count(number) != 0) return Record(-23);  // a chain back to itself
+        // A chain back to itself, or one too deep.
+        if (m_parent->Expanding().count(number) != 0 || m_parent->Expanding().size() >= kMaxNesting) return Record(-23);
         auto* made = new (std::nothrow) Cobjstream;
         if (made == nullptr) return Record(-201);
         made->m_number = number;
@@ -100,6 +101,13 @@ int Cobjstream::Read() {
     Clear();
     if (m_parent->GetXref() == nullptr) return Record(-200);
     std::set<int>& expanding = m_parent->Expanding();
+    // Object streams are not kept in object streams, nor extend long chains: a few
+    // levels serve every real file, and a crafted chain cannot go deep.
+    if (expanding.size() >= kMaxNesting) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addint("ObjStm", m_number);
+        return -23;
+    }
     if (!expanding.insert(m_number).second) {
         // An object stream whose objects are looked up in itself.
         comerr_set(-23, nullptr, __LINE__);

@@ -25,6 +25,8 @@ public:
     Cpdfstream* GetReader() const { return m_reader.get(); }
     const char* GetFileName() const { return m_tmpfile.GetName(); }
 
+    static constexpr std::size_t kMaxNesting = 8;
+
     int m_number = 0;
     int m_count = 0;
     int m_first = 0;

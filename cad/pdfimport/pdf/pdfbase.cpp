@@ -1,6 +1,8 @@
 #include "cad/pdfimport/pdf/pdfbase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,7 @@ void Cpdfbase::Clear() {
     m_trailer = nullptr;
     m_encrypted = 0;
     m_expanding.clear();
+    m_keywords.clear();
 }
 
 int Cpdfbase::GotoObject(int number) {
@@ -602,6 +605,31 @@ int Cpdfbase::ReadStringAt(int mode, int depth) {
     return Record(-23);
 }
 
+const std::vector<std::int64_t>& Cpdfbase::KeywordOffsets() {
+    const Cpdfstream* source = m_ipdf->GetActiveStream();
+    auto found = m_keywords.find(source);
+    if (found != m_keywords.end()) return found->second;
+    std::vector<std::int64_t>& offsets = m_keywords[source];
+    const std::int64_t size = m_ipdf->GetSize();
+    constexpr std::int64_t kBlock = 1 << 20;
+    std::string block;
+    for (std::int64_t begin = 0; begin < size; begin += kBlock) {
+        // Each block overlaps the next by the longer keyword's length less one.
+        const std::int64_t end = std::min(size, begin + kBlock + 8);
+        block.resize(static_cast<std::size_t>(end - begin));
+        m_ipdf->Seek(begin);
+        const int got = m_ipdf->ReadBytes(block.data(), static_cast<int>(block.size()));
+        for (int i = 0; i < got && begin + i < std::min(size, begin + kBlock); ++i) {
+            if (block[static_cast<std::size_t>(i)] != 'e') continue;
+            const char* p = block.data() + i + 1;
+            const int rest = got - i - 1;
+            if ((rest >= 8 && std::memcmp(p, "ndstream", 8) == 0) || (rest >= 5 && std::memcmp(p, "ndobj", 5) == 0))
+                offsets.push_back(begin + i);
+        }
+    }
+    return offsets;
+}
+
 int Cpdfbase::FindStreamLength(std::int64_t declared, int filtered, std::int64_t* length) {
     if (m_ipdf == nullptr) return Record(-13);
     if (length == nullptr) return Record(-11);
@@ -635,38 +663,52 @@ int Cpdfbase::FindStreamLength(std::int64_t declared, int filtered, std::int64_t
             }
         }
     }
-    // Scan for "endstream" or "endobj".
-    m_ipdf->Seek(start);
-    bool text = !filtered, inString = false, escaped = false;
-    std::int64_t at = start;
-    int previous = ' ';
+    // Scan for "endstream" or "endobj": their offsets in the source are found once, so
+    // that a file of many streams with wrong lengths is not read again for each.
+    const std::vector<std::int64_t>& keywords = KeywordOffsets();
+    auto nextKeyword = [&](std::int64_t from) -> std::int64_t {
+        const auto it = std::lower_bound(keywords.begin(), keywords.end(), from);
+        return it == keywords.end() ? -1 : *it;
+    };
     std::int64_t found = -1;
     bool switched = false;
-    while (at < size) {
-        const int c = m_ipdf->ReadByte(nullptr);
-        if (c < 0) break;
-        const std::int64_t here = at++;
-        if (text) {
+    if (filtered) {
+        found = nextKeyword(start);
+    } else if (!keywords.empty() && keywords.back() >= start) {
+        m_ipdf->Seek(start);
+        bool inString = false, escaped = false;
+        std::int64_t at = start;
+        const std::int64_t last = keywords.back();
+        int previous = ' ';
+        while (at <= last) {
+            const int c = m_ipdf->ReadByte(nullptr);
+            if (c < 0) break;
+            const std::int64_t here = at++;
             if (!IsSpace(static_cast<unsigned char>(c)) && (c < 0x21 || c > 0x7E)) {
-                text = false;
+                // Not text: the plain scan takes over from here.
                 switched = true;
-            } else if (inString) {
+                found = nextKeyword(here);
+                break;
+            }
+            if (inString) {
                 if (escaped) escaped = false;
                 else if (c == '\\') escaped = true;
                 else if (c == ')') inString = false;
                 previous = c;
                 continue;
-            } else if (c == '(') {
+            }
+            if (c == '(') {
                 inString = true;
                 previous = c;
                 continue;
-            } else if (c == 'B' && IsSpace(static_cast<unsigned char>(previous))) {
+            }
+            if (c == 'B' && IsSpace(static_cast<unsigned char>(previous))) {
                 // "BI ... ID" starts an inline image, stepped over up to white space and "EI".
                 unsigned char look[3];
                 if (m_ipdf->ReadBytes(look, 2) == 2 && look[0] == 'I' && IsSpace(look[1])) {
                     at += 2;
                     int a = ' ', b = ' ', d;
-                    while ((d = m_ipdf->ReadByte(nullptr)) >= 0) {
+                    while (at <= last && (d = m_ipdf->ReadByte(nullptr)) >= 0) {
                         ++at;
                         if (IsSpace(static_cast<unsigned char>(a)) && b == 'E' && d == 'I') break;
                         a = b;
@@ -677,16 +719,12 @@ int Cpdfbase::FindStreamLength(std::int64_t declared, int filtered, std::int64_t
                 }
                 m_ipdf->Seek(at);
             }
+            previous = c;
+            if (c == 'e' && std::binary_search(keywords.begin(), keywords.end(), here)) {
+                found = here;
+                break;
+            }
         }
-        previous = c;
-        if (c != 'e') continue;
-        unsigned char look[8];
-        const int got = m_ipdf->ReadBytes(look, 8);
-        if ((got >= 8 && std::memcmp(look, "ndstream", 8) == 0) || (got >= 5 && std::memcmp(look, "ndobj", 5) == 0)) {
-            found = here;
-            break;
-        }
-        m_ipdf->Seek(at);
     }
     if (found < 0) {
         m_ipdf->RestoreState(&snapshot);

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "cad/pdfimport/common/tables.h"
@@ -92,6 +94,8 @@ private:
     int ReadStringPieces(int mode);
     int ReadStringAt(int mode, int depth);
     int ReadValueTextAt(Cwstring* out, int depth);
+    // The sorted offsets of "endstream" and "endobj" in the active source, found once.
+    const std::vector<std::int64_t>& KeywordOffsets();
 
     Cpdfinput* m_ipdf = nullptr;
     Cxrefstbltbl* m_xref = nullptr;
@@ -102,6 +106,7 @@ private:
     int m_encrypted = 0;
     std::size_t m_decodelimit = std::size_t{1} << 30;
     std::set<int> m_expanding;
+    std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;
 };
 
 // Decodes the escapes of a literal string's content.

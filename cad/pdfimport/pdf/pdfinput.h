@@ -143,6 +143,7 @@ public:
     const char* GetHeaderText() const { return m_header; }
     char* GetTokenBuffer() const { return m_token; }
     Cobjstream* GetObjectStream() const { return m_objstream; }
+    const Cpdfstream* GetActiveStream() const { return m_stream; }
     std::int64_t GetPosition() const { return m_position; }
 
     static constexpr int kMaxToken = 0x20000;

@@ -307,6 +307,28 @@ TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
     }
 }
 
+TEST(PdfReader, ManyStreamsWithoutTheirEndAreRefusedInLinearTime) {
+    // 20,000 streams, none with "endstream" or "endobj" after it: each length check fails
+    // and the scan finds nothing, without reading the rest of the file again for each.
+    std::string body = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (int n = 1; n <= 20000; ++n) {
+        offsets.push_back(body.size());
+        body += std::to_string(n) + " 0 obj\n<< /Length 7" + (n % 2 ? " /Filter /FlateDecode" : "") +
+                " >>\nstream\n" + std::string(60, n % 2 ? '\x9C' : 'q') + "\n";
+    }
+    TestPdfDocument doc(WithXref(body, offsets, "<< /Size 20001 >>"));
+    ASSERT_EQ(doc.Open(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    int refused = 0;
+    for (int n = 1; n <= 20000; ++n) {
+        ResolvedObject object;
+        if (ResolveObject(doc, n, &object) == -23) ++refused;
+    }
+    EXPECT_EQ(refused, 20000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 TEST(PdfReader, TruncationAtEveryOffsetEndsWithoutACrashOrAHang) {
     const std::vector<std::string> files = MakeFixtures();
     std::vector<std::string> inputs;

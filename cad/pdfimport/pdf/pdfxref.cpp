@@ -140,7 +140,7 @@ int Cxrefstream::Lookup(int number, Cxreobjex* entry) {
 Cobjstream* Cxrefstream::GetObjectStream(int number) {
     Cobjstreamtbl& table = m_document->GetXref()->m_objstreams;
     if (Cobjstream* found = table.Find(number)) return found;
-    if (m_document->Expanding().count(number) != 0) {
+    if (m_document->Expanding().count(number) != 0 || m_document->Expanding().size() >= Cobjstream::kMaxNesting) {
         comerr_set(-23, nullptr, __LINE__);
         comerr_addint("ObjStm", number);
         return nullptr;
