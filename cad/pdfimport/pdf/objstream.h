@@ -31,7 +31,7 @@ public:
     int m_count = 0;
     int m_first = 0;
     Cobjstream* m_extends = nullptr;
-    Clongtbl m_offsets;
+    Cpdflongtbl m_offsets;
 
 private:
     int ReadExtends();

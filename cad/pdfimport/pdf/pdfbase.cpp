@@ -376,10 +376,15 @@ int Cpdfbase::ReadValueText(Cwstring* out) {
     if (out == nullptr) return Record(-11);
     if (m_ipdf == nullptr) return Record(-13);
     out->Empty();
-    return ReadValueTextAt(out, 0);
+    // Gathered in a string that grows by doubling: an array may be megabytes long.
+    std::string text;
+    const int result = ReadValueTextAt(&text, 0);
+    if (!text.empty() && out->SetN(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), 0x7FFFFFF0))) < 0)
+        return -201;
+    return result;
 }
 
-int Cpdfbase::ReadValueTextAt(Cwstring* out, int depth) {
+int Cpdfbase::ReadValueTextAt(std::string* out, int depth) {
     Cpdfreadsts snapshot;
     m_ipdf->SaveState(&snapshot);
     const int array = m_ipdf->GetArrayLevel();
@@ -403,7 +408,7 @@ int Cpdfbase::ReadValueTextAt(Cwstring* out, int depth) {
                 const std::string reference(token);
                 if (GotoObjectByRef(token) < 0) break;
                 const int inner = ReadValueTextAt(out, depth + 1);
-                if (inner == 999) out->Append(reference.c_str());
+                if (inner == 999) out->append(reference);
                 else if (inner < 0) result = inner;
                 break;
             }
@@ -412,10 +417,7 @@ int Cpdfbase::ReadValueTextAt(Cwstring* out, int depth) {
             break;  // not an array
         }
         if (m_ipdf->GetArrayLevel() <= array) break;
-        if (out->AppendN(token, length) < 0) {
-            result = -201;
-            break;
-        }
+        out->append(token, static_cast<std::size_t>(length));
         if (!m_ipdf->GetInObject()) break;
     }
     m_ipdf->RestoreState(&snapshot);

@@ -93,7 +93,7 @@ private:
     int ConvertTyped(int kind, const char* token, void* out);
     int ReadStringPieces(int mode);
     int ReadStringAt(int mode, int depth);
-    int ReadValueTextAt(Cwstring* out, int depth);
+    int ReadValueTextAt(std::string* out, int depth);
     // The sorted offsets of "endstream" and "endobj" in the active source, found once.
     const std::vector<std::int64_t>& KeywordOffsets();
 

@@ -11,6 +11,16 @@
 
 class Cpdfbase;
 
+// A table that doubles its room when full: for tables whose size the input sets, which
+// would be copied over and over while growing by a fixed step.
+class Cpdflongtbl : public Clongtbl {
+public:
+    int Add(Clongval value) override {
+        if (m_count == m_capacity && m_capacity > m_growstep) m_growstep = m_capacity;
+        return Clongtbl::Add(value);
+    }
+};
+
 class Cpdfdictionary {
 public:
     Cpdfdictionary() = default;

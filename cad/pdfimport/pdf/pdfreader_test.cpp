@@ -329,6 +329,40 @@ TEST(PdfReader, ManyStreamsWithoutTheirEndAreRefusedInLinearTime) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+TEST(PdfReader, LongArraysAndLargeObjectStreamsReadInLinearTime) {
+    const auto start = std::chrono::steady_clock::now();
+    // An array of 500,000 numbers.
+    std::string array = "[";
+    for (int i = 0; i < 500000; ++i) array += std::to_string(i % 1000) + " ";
+    array += "]";
+    std::string body = "%PDF-1.5\n";
+    std::vector<std::size_t> offsets = {body.size()};
+    body += "1 0 obj\n" + array + "\nendobj\n";
+    // An object stream of 50,000 small objects, numbers 3 to 50,002.
+    std::string head, data;
+    for (int k = 0; k < 50000; ++k) {
+        head += std::to_string(k + 3) + " " + std::to_string(data.size()) + " ";
+        data += std::to_string(k) + " ";
+    }
+    offsets.push_back(body.size());
+    body += "2 0 obj\n<< /Type /ObjStm /N 50000 /First " + std::to_string(head.size()) + " /Length " +
+            std::to_string(head.size() + data.size()) + " >>\nstream\n" + head + data + "\nendstream\nendobj\n";
+    TestPdfDocument doc(WithXref(body, offsets, "<< /Size 3 >>"));
+    ASSERT_EQ(doc.Open(), 0);
+    ASSERT_EQ(doc.GotoObject(1), 0);
+    doc.GetInput()->GetToken(nullptr, nullptr, 0);
+    Cpdflongtbl values;
+    ASSERT_EQ(doc.ReadIntArray(&values), 0);
+    ASSERT_EQ(values.GetCount(), 500000);
+    EXPECT_EQ(values.GetValue(123456, nullptr), 456);
+    ASSERT_EQ(doc.GotoObject(2), 0);
+    Cobjstream stream;
+    stream.Bind(doc.GetInput(), &doc);
+    ASSERT_EQ(stream.Read(), 0);
+    EXPECT_EQ(stream.m_offsets.GetCount(), 50000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 TEST(PdfReader, TruncationAtEveryOffsetEndsWithoutACrashOrAHang) {
     const std::vector<std::string> files = MakeFixtures();
     std::vector<std::string> inputs;

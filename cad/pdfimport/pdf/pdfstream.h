@@ -67,7 +67,7 @@ public:
     void DropData();
 
     Ccomlocalmem m_data;
-    Clongtbl m_filters;
+    Cpdflongtbl m_filters;
     std::int64_t m_length = 0;
     Ccomvoidptrtbl m_decodeparms;  // Cpdfreadsts* per filter, or null; owned here
     int m_decoded = 0;

@@ -120,6 +120,6 @@ public:
     std::string m_id;
     char m_root[32] = {};
     char m_info[32] = {};
-    Clongtbl m_w;
-    Clongtbl m_index;
+    Cpdflongtbl m_w;
+    Cpdflongtbl m_index;
 };
