@@ -20,6 +20,11 @@ void Cpdfcontentread::SetData(const unsigned char* data, int length) {
     m_length = length < 0 ? 0 : length;
 }
 
+void Cpdfcontentread::SkipComment() {
+    const unsigned char* end = m_start + m_length;
+    while (m_current < end && *m_current != '\r' && *m_current != '\n') ++m_current;
+}
+
 bool Cpdfcontentread::GrowBuffer() {
     char* grown = static_cast<char*>(std::realloc(m_token, static_cast<std::size_t>(m_bufsize) + 1024));
     if (grown == nullptr) return false;
@@ -49,7 +54,7 @@ char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
         }
         const unsigned char c = *m_current;
         if (m_strstate == 0 && c == '%') {
-            while (m_current < end && *m_current != '\r' && *m_current != '\n') ++m_current;
+            SkipComment();
             escaped = false;
             if (m_current >= end) {
                 if (error != nullptr) *error = -1;

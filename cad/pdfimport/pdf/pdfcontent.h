@@ -19,6 +19,8 @@ public:
 
 private:
     bool GrowBuffer();
+    // Steps to the next CR or LF.
+    void SkipComment();
 
     const unsigned char* m_start = nullptr;
     const unsigned char* m_current = nullptr;

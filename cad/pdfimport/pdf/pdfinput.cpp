@@ -221,7 +221,6 @@ int Cpdfinput::ReadObjectLevel(int keepWhiteSpace, int arrayMode, int* lengthOut
     int length = 0, words = 0;
     bool name = false, lessThan = false, greaterThan = false, lastSpace = false;
     std::int64_t at = m_position;  // offset of the byte read next
-    int firstWordLength = 0;
     std::int64_t firstWordEnd = at;
     auto finish = [&](std::int64_t position) {
         m_position = position;
@@ -229,8 +228,8 @@ int Cpdfinput::ReadObjectLevel(int keepWhiteSpace, int arrayMode, int* lengthOut
         return 0;
     };
     auto cut = [&]() {
-        length = firstWordLength;
         m_token[length] = '\0';
+        length = CutAtFirstWord();
         return finish(firstWordEnd);
     };
     for (;;) {
@@ -278,7 +277,6 @@ int Cpdfinput::ReadObjectLevel(int keepWhiteSpace, int arrayMode, int* lengthOut
             if (!lastSpace && length > 0) {
                 ++words;
                 if (words == 1) {
-                    firstWordLength = length;
                     firstWordEnd = here;
                 }
                 m_token[length++] = ' ';
@@ -313,7 +311,6 @@ int Cpdfinput::ReadObjectLevel(int keepWhiteSpace, int arrayMode, int* lengthOut
             if (!lastSpace && length > 0) {
                 ++words;
                 if (words == 1) {
-                    firstWordLength = length;
                     firstWordEnd = here;
                 }
                 m_token[length++] = static_cast<char>(c);
@@ -425,6 +422,14 @@ int Cpdfinput::ReadObjectLevel(int keepWhiteSpace, int arrayMode, int* lengthOut
         m_token[length++] = static_cast<char>(c);
         lastSpace = false;
     }
+}
+
+int Cpdfinput::CutAtFirstWord() {
+    int i = 0;
+    while (m_token[i] != '\0' && IsPdfSpace(static_cast<unsigned char>(m_token[i]))) ++i;
+    while (m_token[i] != '\0' && !IsPdfSpace(static_cast<unsigned char>(m_token[i]))) ++i;
+    m_token[i] = '\0';
+    return i;
 }
 
 int Cpdfinput::FoldReference(int* lengthInOut, std::int64_t* position) {

@@ -154,6 +154,8 @@ private:
     int ReadLiteral(int* length);
     int ReadHex(int* length);
     int CheckKeyword(const char* token);
+    // Ends the token after its first word (leading white space kept); the new length.
+    int CutAtFirstWord();
     // Looks past "n g ": folds "R" or "obj" into the token (1) or not (0).
     int FoldReference(int* length, std::int64_t* position);
     // Room for one more byte in the token buffer: 0, -201 or -23.
