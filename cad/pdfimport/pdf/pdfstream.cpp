@@ -391,6 +391,23 @@ int SinkByte(void* context, unsigned char byte) {
 
 }  // namespace
 
+namespace {
+
+// The predictor of the decode parameters over the data (replaced in place): none (1),
+// TIFF (2) or PNG (10 to 15); any other records -23 with "Predictor Alg".
+int ApplyPredictor(const Cpdfdecodeparms& parms, unsigned char** data, std::int64_t* length) {
+    if (parms.m_predictor == 1) return 0;
+    if (parms.m_predictor == 2)
+        return ApplyTiffPredictor(data, length, parms.m_colors, parms.m_bitspercomponent, parms.m_columns);
+    if (parms.m_predictor >= 10 && parms.m_predictor <= 15)
+        return ApplyPngPredictors(data, length, parms.m_colors, parms.m_bitspercomponent, parms.m_columns);
+    comerr_set(-23, nullptr, __LINE__);
+    comerr_addint("Predictor Alg", parms.m_predictor);
+    return -23;
+}
+
+}  // namespace
+
 int Cpdfstreamcom::DecodeFlate(int index) {
     Cpdfdecodeparms parms;
     int result = ReadParms(index, &parms);
@@ -415,14 +432,7 @@ int Cpdfstreamcom::DecodeFlate(int index) {
         comerr_addstr("FlateDecode", "decode error");
         m_damaged = 1;
     }
-    if (parms.m_predictor == 2) result = ApplyTiffPredictor(&data, &length, parms.m_colors, parms.m_bitspercomponent, parms.m_columns);
-    else if (parms.m_predictor >= 10 && parms.m_predictor <= 15)
-        result = ApplyPngPredictors(&data, &length, parms.m_colors, parms.m_bitspercomponent, parms.m_columns);
-    else if (parms.m_predictor != 1) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addint("Predictor Alg", parms.m_predictor);
-        result = -23;
-    }
+    result = ApplyPredictor(parms, &data, &length);
     TakeData(data, length);
     return result;
 }
@@ -582,9 +592,7 @@ int Cpdfstreamcom::DecodeLzwFilter(int index) {
     auto* data = block;
     std::int64_t length = lzw.m_outlen;
     if (data == nullptr) return 0;
-    if (parms.m_predictor == 2) result = ApplyTiffPredictor(&data, &length, parms.m_colors, parms.m_bitspercomponent, parms.m_columns);
-    else if (parms.m_predictor >= 10 && parms.m_predictor <= 15)
-        result = ApplyPngPredictors(&data, &length, parms.m_colors, parms.m_bitspercomponent, parms.m_columns);
+    result = ApplyPredictor(parms, &data, &length);
     if (data != block) {
         m_data.Detach(&kind);
         TakeData(data, length);
