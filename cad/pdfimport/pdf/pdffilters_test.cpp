@@ -267,6 +267,15 @@ TEST(PdfStreams, LengthsFiltersAndDamage) {
         }
     }
     EXPECT_EQ(ReadStream("<< /Length 4 /Filter [/FlateDecode /DCTDecode] >>", Deflate("\xFF\xD8jpeg")).encoding, 1);
+    // LZW streams honour /EarlyChange from their decode parameters.
+    std::string words;
+    for (int i = 0; i < 3000; ++i) words += static_cast<char>('a' + (i * 7 + i / 13) % 23);
+    for (int early : {0, 1}) {
+        const std::string parms = "<< /Length 9 /Filter /LZWDecode /DecodeParms << /EarlyChange " + std::to_string(early) + " >> >>";
+        const StreamResult got = ReadStream(parms, LzwEncode(words, early));
+        EXPECT_EQ(got.result, 0) << early;
+        EXPECT_EQ(got.data, words) << early;
+    }
     EXPECT_NE(comerr_getno(), 0);
 
     // A damaged Flate stream keeps what inflated before the damage, and says so.

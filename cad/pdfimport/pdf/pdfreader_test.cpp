@@ -363,6 +363,37 @@ TEST(PdfReader, LongArraysAndLargeObjectStreamsReadInLinearTime) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+TEST(PdfReader, ObjectStreamsExpandIntoPlainBodies) {
+    struct {
+        const char* dictionary;
+        const char* data;
+        int result;
+        const char* expanded;
+    } cases[] = {
+        {"/Type /ObjStm /N 2 /First 8", "3 0 4 2 42(s)", 0, "3 0 obj 42 endobj\r\n4 0 obj (s)endobj\r\n"},
+        {"/Type /ObjStm /N 0 /First 0", "", 0, ""},
+        {"/Type /XRef /N 1 /First 4", "3 0 42", -23, nullptr},
+        {"/Type /ObjStm /N 9999 /First 4", "3 0 42", -23, nullptr},
+        {"/Type /ObjStm /N 1 /First 4", "3 9 42", -23, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string body = "%PDF-1.5\n";
+        std::vector<std::size_t> offsets = {body.size()};
+        const std::string data = c.data;
+        body += "1 0 obj\n<< " + std::string(c.dictionary) + " /Length " + std::to_string(data.size()) +
+                " >>\nstream\n" + data + "\nendstream\nendobj\n";
+        TestPdfDocument doc(WithXref(body, offsets, "<< /Size 2 >>"));
+        ASSERT_EQ(doc.Open(), 0);
+        ASSERT_EQ(doc.GotoObject(1), 0);
+        Cobjstream stream;
+        stream.Bind(doc.GetInput(), &doc);
+        EXPECT_EQ(stream.Read(), c.result) << c.dictionary;
+        if (c.expanded != nullptr) {
+            EXPECT_EQ(*stream.GetFileName() != '\0' ? ReadFileBytes(stream.GetFileName()) : std::string(), c.expanded) << c.dictionary;
+        }
+    }
+}
+
 TEST(PdfReader, TruncationAtEveryOffsetEndsWithoutACrashOrAHang) {
     const std::vector<std::string> files = MakeFixtures();
     std::vector<std::string> inputs;
