@@ -284,6 +284,35 @@ TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
         ResolvedObject object;
         EXPECT_LT(ResolveObject(doc, 2, &object), 0);
     }
+    // Objects that only name each other: the value readers give up after a few hops.
+    {
+        std::string b = "%PDF-1.4\n";
+        std::vector<std::size_t> o = {b.size()};
+        b += "1 0 obj\n2 0 R\nendobj\n";
+        o.push_back(b.size());
+        b += "2 0 obj\n<< /A 1 0 R /K [3 0 R] >>\nendobj\n";
+        o.push_back(b.size());
+        b += "3 0 obj\n3 0 R\nendobj\n";
+        TestPdfDocument doc(WithXref(b, o, "<< /Size 4 >>"));
+        ASSERT_EQ(doc.Open(), 0);
+        ASSERT_EQ(doc.GotoObject(1), 0);
+        doc.GetInput()->GetToken(nullptr, nullptr, 0);
+        int error = 0;
+        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 2);  // through 2 0 R
+        ASSERT_EQ(doc.GotoObject(3), 0);
+        doc.GetInput()->GetToken(nullptr, nullptr, 0);
+        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 100);  // 3 0 R names itself
+        Cwstring text;
+        EXPECT_GE(doc.ReadValueText(&text), 0);
+        EXPECT_STREQ(text.GetStr(), "");
+        Clongtbl numbers;
+        EXPECT_GE(doc.ReadIntArray(&numbers), 0);
+        EXPECT_EQ(numbers.GetCount(), 0);
+        ASSERT_EQ(doc.GotoObject(1), 0);
+        doc.GetInput()->GetToken(nullptr, nullptr, 0);
+        double v = 0;
+        EXPECT_EQ(doc.ReadReal(&v), -23);
+    }
     // /Length beyond the end of the file, without "endstream".
     {
         std::string b = "%PDF-1.4\n";
