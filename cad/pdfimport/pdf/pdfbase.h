@@ -1,0 +1,115 @@
+// The document base of the PDF reader: the value readers that read typed values at the
+// tokenizer's position (following "n g R" to its object and coming back), indirect
+// object positioning through the cross-reference, the stream length check, and the
+// opening of the cross-reference chain with its trailer.
+//
+// No object tree is built: values are read from the file whenever they are needed. A
+// reference to an object the cross-reference does not hold, or marks free, is absent:
+// -180, which readers of optional parts treat as a missing part.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+#include <string>
+
+#include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/pdf/pdfinput.h"
+
+class Cxrefstbltbl;
+class Cobjstream;
+class Cpdftrailer;
+
+class Cpdfbase {
+public:
+    Cpdfbase();
+    virtual ~Cpdfbase();
+    Cpdfbase(const Cpdfbase&) = delete;
+    Cpdfbase& operator=(const Cpdfbase&) = delete;
+
+    // The tokenizer over the opened file (not owned); it must outlive the document.
+    void SetInput(Cpdfinput* input) { m_ipdf = input; }
+    Cpdfinput* GetInput() const { return m_ipdf; }
+    // Forgets the cross-reference, the object streams and the trailer.
+    void Clear();
+
+    // ---- Opening ----
+    int Open();
+    std::int64_t FindKeyword(int mode, int origin, const char* keyword);
+    int ReadXrefSection(std::int64_t offset);
+
+    // ---- Objects ----
+    int GotoObject(int number);
+    int GotoObjectByRef(const char* reference);
+    // The byte length of the stream data at the tokenizer: the declared one when
+    // "endstream" and "endobj" follow it, else found by scanning; -23 when none is found.
+    int FindStreamLength(std::int64_t declared, int filtered, std::int64_t* length);
+
+    // ---- Value readers ----
+    int ValueKind(int* error, int* followed, int* objectNumber);
+    int SkipValue();
+    int GotoDictionary(Cpdfreadsts* back, int* followed);
+    int GotoArray(Cpdfreadsts* back, int* followed);
+    int ReadName(char* buffer);  // 128 bytes
+    int ReadReal(double* value);
+    int ReadInteger(int* value);
+    int ReadUnsigned(unsigned long* value);
+    int ReadRefText(char* buffer, int size);
+    int ReadBoolean(int* value);
+    int ReadValueText(Cwstring* out);
+    int ReadRealArray(Ccomdoubletbl* out);
+    int ReadIntArray(Clongtbl* out);
+    // Mode 0 text (UTF-16 with a byte order mark converted), 1 bytes, 2 bytes never
+    // decrypted. The bytes stay in the document's string buffer until the next read.
+    int ReadString(int mode);
+    const std::string& GetStringBuffer() const { return m_string; }
+    // 1 when the last string read was written in hexadecimal.
+    int LastStringWasHex() const { return m_lasthex; }
+    // UTF-16 (big- or little-endian) to the process code page.
+    std::string Utf16ToLocal(const unsigned char* bytes, std::size_t length, int bigEndian) const;
+
+    // ---- Shared state ----
+    Cxrefstbltbl* GetXref() const { return m_xref; }
+    Cpdftrailer* GetTrailer() const { return m_trailer; }
+    // The 0/1 toggle of temporary file names.
+    int NextTempToggle() { return m_toggle ^= 1; }
+    // Decoded streams larger than this fail (-201 with "Limit").
+    std::size_t GetDecodeLimit() const { return m_decodelimit; }
+    void SetDecodeLimit(std::size_t limit) { m_decodelimit = limit; }
+    int IsEncrypted() const { return m_encrypted; }
+    // Object streams being expanded: a stream that needs itself is refused.
+    std::set<int>& Expanding() { return m_expanding; }
+
+    static constexpr int kAbsent = -180;
+
+private:
+    int ReadXrefTable(std::int64_t offset, std::int64_t* previous);
+    int ReadXrefStream(std::int64_t offset, std::int64_t* previous, int hybrid);
+    int ReadTableTrailer(std::int64_t* previous, std::int64_t* xrefStm);
+    int ReadTyped(int kind, void* out);
+    int ReadFirstInObject(int kind, void* out);
+    int ConvertTyped(int kind, const char* token, void* out);
+    int ReadStringPieces(int mode);
+    int ReadStringAt(int mode, int depth);
+    int ReadValueTextAt(std::string* out, int depth);
+    // The sorted offsets of "endstream" and "endobj" in the active source, found once.
+    const std::vector<std::int64_t>& KeywordOffsets();
+
+    Cpdfinput* m_ipdf = nullptr;
+    Cxrefstbltbl* m_xref = nullptr;
+    Cpdftrailer* m_trailer = nullptr;
+    std::string m_string;
+    int m_lasthex = 0;
+    int m_toggle = 1;
+    int m_encrypted = 0;
+    std::size_t m_decodelimit = std::size_t{1} << 30;
+    std::set<int> m_expanding;
+    std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;
+};
+
+// Decodes the escapes of a literal string's content.
+std::string DecodeLiteralString(const char* text, std::size_t length);
+// Hexadecimal digits in pairs; other characters are ignored, an odd last digit gets 0.
+std::string DecodeHexString(const char* text, std::size_t length);

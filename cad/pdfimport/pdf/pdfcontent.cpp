@@ -1,0 +1,195 @@
+#include "cad/pdfimport/pdf/pdfcontent.h"
+
+#include <cstdlib>
+
+#include "cad/pdfimport/common/comerr.h"
+
+Cpdfcontentread::Cpdfcontentread() {
+    m_token = static_cast<char*>(std::malloc(1024));
+    if (m_token != nullptr) {
+        m_bufsize = 1024;
+        m_token[0] = '\0';
+    }
+}
+
+Cpdfcontentread::~Cpdfcontentread() { std::free(m_token); }
+
+void Cpdfcontentread::SetData(const unsigned char* data, int length) {
+    m_start = data;
+    m_current = data;
+    m_length = length < 0 ? 0 : length;
+}
+
+void Cpdfcontentread::SkipComment() {
+    const unsigned char* end = m_start + m_length;
+    while (m_current < end && *m_current != '\r' && *m_current != '\n') ++m_current;
+}
+
+bool Cpdfcontentread::GrowBuffer() {
+    char* grown = static_cast<char*>(std::realloc(m_token, static_cast<std::size_t>(m_bufsize) + 1024));
+    if (grown == nullptr) return false;
+    m_token = grown;
+    m_bufsize += 1024;
+    return true;
+}
+
+char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
+    if (error != nullptr) *error = 0;
+    if (m_start == nullptr || m_length == 0 || lengthOut == nullptr) return nullptr;
+    *lengthOut = 0;
+    if (m_token == nullptr && !GrowBuffer()) {
+        comerr_set(-201, nullptr, __LINE__);
+        if (error != nullptr) *error = -201;
+        return nullptr;
+    }
+    const unsigned char* end = m_start + m_length;
+    int n = 0, depth = 0;
+    bool escaped = false;
+    auto put = [&](unsigned char c) { m_token[n++] = static_cast<char>(c); };
+    while (m_current < end) {
+        if (n >= m_bufsize - 1 && !GrowBuffer()) {
+            comerr_set(-201, nullptr, __LINE__);
+            if (error != nullptr) *error = -201;
+            return nullptr;
+        }
+        const unsigned char c = *m_current;
+        if (m_strstate == 0 && c == '%') {
+            SkipComment();
+            escaped = false;
+            if (m_current >= end) {
+                if (error != nullptr) *error = -1;
+                break;
+            }
+            continue;
+        }
+        const bool wasEscaped = escaped;
+        if (c != '\\') escaped = false;
+        if (m_strstate == 1) {
+            if (c == '\r' || c == '\n') {
+                if (wasEscaped) put(c);
+                else put('\n');
+                ++m_current;
+                if (c == '\r' && m_current < end && *m_current == '\n') {
+                    if (wasEscaped) put('\n');
+                    ++m_current;
+                }
+                continue;
+            }
+            ++m_current;
+            if (c == '\\') {
+                escaped = !wasEscaped;
+                put(c);
+            } else if (c == '(' && !wasEscaped) {
+                ++depth;
+                put(c);
+            } else if (c == ')' && !wasEscaped) {
+                put(c);
+                if (depth > 0) {
+                    --depth;
+                } else {
+                    m_strstate = 0;
+                    break;
+                }
+            } else {
+                put(c);
+            }
+            continue;
+        }
+        // States 0 and 2.
+        if (c == '\t' || c == ' ') {
+            if (m_strstate == 2) {
+                put(c);
+                ++m_current;
+                continue;
+            }
+            if (n > 0) break;
+            ++m_current;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++m_current;
+            if (c == '\r' && m_current < end && *m_current == '\n') ++m_current;
+            if (wasEscaped) {
+                if (n > 0) --n;  // the backslash is taken off again
+                continue;
+            }
+            if (m_strstate == 2) continue;
+            if (n > 0) break;
+            continue;
+        }
+        if (c == '\\') {
+            escaped = !wasEscaped;
+            put(c);
+            ++m_current;
+            continue;
+        }
+        if (m_strstate == 2) {
+            put(c);
+            ++m_current;
+            if (c == '>') {
+                m_strstate = 0;
+                break;
+            }
+            continue;
+        }
+        if (c == '(') {
+            if (n > 0) {
+                m_strstate = 1;
+                break;
+            }
+            depth = 0;
+            m_strstate = 1;
+            put(c);
+            ++m_current;
+            continue;
+        }
+        if (c == ')') {
+            put(c);
+            ++m_current;
+            continue;
+        }
+        if (c == '/') {
+            if (n > 0) break;
+            put(c);
+            ++m_current;
+            continue;
+        }
+        if (c == '<') {
+            if (n > 0) {
+                m_strstate = 2;
+                break;
+            }
+            ++m_current;
+            if (m_current < end && *m_current == '<') {
+                ++m_current;
+                put('<');
+                put('<');
+                break;
+            }
+            m_strstate = 2;
+            put('<');
+            continue;
+        }
+        if (c == '>') {
+            if (n > 0) break;
+            ++m_current;
+            put('>');
+            if (m_current < end && *m_current == '>') {
+                ++m_current;
+                put('>');
+            }
+            break;
+        }
+        if (c == '[' || c == ']' || c == '{' || c == '}') {
+            if (n > 0) break;
+            put(c);
+            ++m_current;
+            break;
+        }
+        put(c);
+        ++m_current;
+    }
+    m_token[n] = '\0';
+    *lengthOut = n;
+    return m_token;
+}

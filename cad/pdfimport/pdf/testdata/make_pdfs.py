@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Writes the PDF reader's fixtures into a folder: a small document written here, a hybrid
+file, its forms made by qpdf (object streams, QDF, linearized, an appended update), mutool clean,
+ps2pdf and pdftocairo, a LibreOffice drawing, and for each a summary of its objects by
+`qpdf --json` (number, kind, /Type, /Length), one line an object: "n kind type length".
+Tools that are missing are skipped."""
+import json, os, shutil, subprocess, sys, zlib
+
+def base_pdf(pages):
+    objs = {}
+    objs[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
+    kids = " ".join(f"{3 + 2 * i} 0 R" for i in range(pages))
+    objs[2] = f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>".encode()
+    font = 3 + 2 * pages
+    for i in range(pages):
+        content = f"BT /F1 12 Tf 72 {700 - i} Td (Page {i + 1} \\(text\\)) Tj ET 0 0 m 100 100 l S".encode()
+        data = zlib.compress(content)
+        objs[3 + 2 * i] = (f"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents {4 + 2 * i} 0 R "
+                           f"/Resources << /Font << /F1 {font} 0 R >> >> >>").encode()
+        objs[4 + 2 * i] = b"<< /Length " + str(len(data)).encode() + b" /Filter /FlateDecode >>\nstream\n" + data + b"\nendstream"
+    objs[font] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+    info = font + 1
+    title = "\u56f3\u9762 A".encode("utf-16-be")
+    objs[info] = b"<< /Title <FEFF" + title.hex().upper().encode() + b"> /Producer (a \\(b\\) \\101) >>"
+    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+    offsets = {}
+    for n in sorted(objs):
+        offsets[n] = len(out)
+        out += f"{n} 0 obj\n".encode() + objs[n] + b"\nendobj\n"
+    xref = len(out)
+    size = max(objs) + 1
+    out += f"xref\n0 {size}\n".encode() + b"0000000000 65535 f \n"
+    for n in range(1, size):
+        out += f"{offsets[n]:010d} 00000 n \n".encode()
+    out += f"trailer\n<< /Size {size} /Root 1 0 R /Info {info} 0 R >>\nstartxref\n{xref}\n%%EOF\n".encode()
+    return bytes(out)
+
+def hybrid_pdf():
+    """A table for the plain objects, and a cross-reference stream named by /XRefStm for
+    the two objects kept in an object stream (which the table leaves out)."""
+    out = bytearray(b"%PDF-1.5\n")
+    offsets = {}
+    def obj(n, body):
+        offsets[n] = len(out)
+        out.extend(f"{n} 0 obj\n".encode() + body + b"\nendobj\n")
+    obj(1, b"<< /Type /Catalog /Pages 2 0 R >>")
+    obj(2, b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    obj(3, b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /Font << /F1 5 0 R >> >> /Annots [6 0 R] >>")
+    members = [b"<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>", b"<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] >>"]
+    head = f"5 0 6 {len(members[0]) + 1} ".encode()
+    data = head + members[0] + b" " + members[1]
+    packed = zlib.compress(data)
+    obj(4, f"<< /Type /ObjStm /N 2 /First {len(head)} /Filter /FlateDecode /Length {len(packed)} >>\nstream\n".encode() + packed + b"\nendstream")
+    rows = bytearray()
+    def row(t, f2, f3):
+        rows.extend(bytes([t, f2 >> 8, f2 & 255, f3]))
+    row(2, 4, 0)
+    row(2, 4, 1)
+    stm = len(out)
+    row(1, stm, 0)
+    obj(7, f"<< /Type /XRef /Size 8 /W [1 2 1] /Index [5 3] /Length {len(rows)} >>\nstream\n".encode() + bytes(rows) + b"\nendstream")
+    xref = len(out)
+    out.extend(b"xref\n0 5\n0000000000 65535 f \n")
+    for n in range(1, 5):
+        out.extend(f"{offsets[n]:010d} 00000 n \n".encode())
+    out.extend(f"trailer\n<< /Size 8 /Root 1 0 R /XRefStm {stm} >>\nstartxref\n{xref}\n%%EOF\n".encode())
+    return bytes(out)
+
+def summary(path, out, skip=()):
+    try:
+        js = json.loads(subprocess.run(["qpdf", "--json=2", "--json-key=qpdf", path], capture_output=True, check=False).stdout)
+    except Exception:
+        return False
+    lines = []
+    for key, value in js["qpdf"][1].items():
+        if not key.startswith("obj:"):
+            continue
+        n = int(key.split()[0][4:])
+        kind, typ, length = "other", "-", -1
+        if "stream" in value:
+            d = value["stream"]["dict"]
+            kind = "dict"
+            typ = d.get("/Type", "-")
+            length = d.get("/Length", -1)
+        elif isinstance(value.get("value"), dict):
+            kind = "dict"
+            typ = value["value"].get("/Type", "-")
+        if not isinstance(typ, str):
+            typ = "-"
+        if isinstance(length, str) and length.endswith(" R"):
+            length = js["qpdf"][1].get("obj:" + length, {}).get("value", -1)
+        if not isinstance(length, int):
+            length = -1
+        if n in skip:
+            continue
+        lines.append(f"{n} {kind} {typ} {length}")
+    with open(out, "w") as f:
+        f.write("\n".join(sorted(lines, key=lambda l: int(l.split()[0]))) + "\n")
+    return True
+
+def run(args):
+    return subprocess.run(args, capture_output=True).returncode in (0, 3)
+
+def main(folder, pages):
+    os.makedirs(folder, exist_ok=True)
+    made = []
+    base = os.path.join(folder, "plain.pdf")
+    with open(base, "wb") as f:
+        f.write(base_pdf(pages))
+    made.append("plain.pdf")
+    with open(os.path.join(folder, "hybrid.pdf"), "wb") as f:
+        f.write(hybrid_pdf())
+    made.append("hybrid.pdf")
+    if shutil.which("qpdf"):
+        for name, args in [("objstm.pdf", ["--object-streams=generate"]), ("qdf.pdf", ["--qdf"]), ("qpdf.pdf", []),
+                           ("linear.pdf", ["--linearize", "--object-streams=generate"])]:
+            if run(["qpdf"] + args + [base, os.path.join(folder, name)]):
+                made.append(name)
+        # An appended update: page 1's contents replaced, the font object freed.
+        data = open(base, "rb").read()
+        start = data.rfind(b"startxref")
+        prev = int(data[start + 9:].split()[0])
+        size = 2 * pages + 5
+        new = b"BT /F1 20 Tf 72 72 Td (Updated) Tj ET"
+        update = bytearray()
+        off = len(data)
+        update += f"4 0 obj\n<< /Length {len(new)} >>\nstream\n".encode() + new + b"\nendstream\nendobj\n"
+        xref = len(data) + len(update)
+        update += f"xref\n0 1\n0000000000 65535 f \n4 1\n{off:010d} 00000 n \n{size - 1} 1\n0000000000 00001 f \n".encode()
+        update += f"trailer\n<< /Size {size} /Root 1 0 R /Prev {prev} >>\nstartxref\n{xref}\n%%EOF\n".encode()
+        with open(os.path.join(folder, "update.pdf"), "wb") as f:
+            f.write(data + bytes(update))
+        made.append("update.pdf")
+    if shutil.which("mutool") and run(["mutool", "clean", "-gg", "-d", base, os.path.join(folder, "mutool.pdf")]):
+        made.append("mutool.pdf")
+    if shutil.which("pdftocairo") and run(["pdftocairo", "-pdf", base, os.path.join(folder, "cairo.pdf")]):
+        made.append("cairo.pdf")
+    if shutil.which("ps2pdf"):
+        ps = os.path.join(folder, "drawing.ps")
+        with open(ps, "w") as f:
+            f.write("%!PS\n/Helvetica findfont 12 scalefont setfont\n")
+            for i in range(pages):
+                f.write(f"72 {700 - i} moveto (Page {i + 1}) show 0 0 moveto 200 {300 + i} lineto stroke showpage\n")
+        if run(["ps2pdf", ps, os.path.join(folder, "ps2pdf.pdf")]):
+            made.append("ps2pdf.pdf")
+    if shutil.which("soffice"):
+        svg = os.path.join(folder, "libreoffice.svg")
+        with open(svg, "w", encoding="utf-8") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="200mm" height="100mm" viewBox="0 0 200 100">'
+                    '<rect x="10" y="10" width="80" height="40" fill="none" stroke="black"/>'
+                    '<text x="20" y="80" font-size="10">\u56f3\u9762 LibreOffice</text>'
+                    '<line x1="0" y1="0" x2="200" y2="100" stroke="red"/></svg>')
+        # A profile of its own, so that parallel runs do not share one.
+        profile = "file://" + os.path.abspath(os.path.join(folder, "soffice-profile"))
+        try:
+            subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
+                            "--outdir", folder, svg], capture_output=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            pass
+        shutil.rmtree(os.path.join(folder, "soffice-profile"), ignore_errors=True)
+        if os.path.exists(os.path.join(folder, "libreoffice.pdf")):
+            made.append("libreoffice.pdf")
+    if shutil.which("qpdf"):
+        # qpdf still lists the object that the update frees; the reader finds it absent.
+        skips = {"update.pdf": (2 * pages + 4,)}
+        made = [m for m in made if summary(os.path.join(folder, m), os.path.join(folder, m + ".objects"), skips.get(m, ()))]
+    print("\n".join(made))
+
+if __name__ == "__main__":
+    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 3)
