@@ -1,0 +1,481 @@
+// The SXF converters: their registration, what they claim, the numeric helpers, the named
+// properties, and SFC and P21 drawings written by the exchange and read back through the
+// kernel's converter list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "platform/com/variant.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+namespace com = platform::com;
+
+void WriteText(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SetText(char* field, const char* text) {
+    qoCopyString(field, text, kQoSxfTextSize, 1);
+}
+
+// A sheet of every plain kind on two layers, with a user colour, a user line type, a
+// width of its own and a font, written by the exchange in the mode (1 SFC, 2 P21).
+bool WriteDrawing(const std::string& path, int mode) {
+    QoSxfOpenInfo info{};
+    if ((mode == 1 ? qoSXFOpenFileSfc('w', path.c_str(), &info) : qoSXFOpenFileP21('w', path.c_str(), &info)) == 0)
+        return false;
+    qoSXFAddLayer("walls", 1);
+    qoSXFAddLayer("hidden", 0);
+    qoSXFEnableColor(0);
+    const std::int32_t colour = qoSXFAddUColor(10, 20, 30);  // code 17
+    qoSXFEnableLType(0);
+    const double pitches[4] = {2, 1, 0.5, 1};
+    const std::int32_t lineType = qoSXFAddULType("mine", 4, pitches);  // code 16 + 1
+    qoSXFEnableLWidth(0);
+    const std::int32_t width = qoSXFAddLWidth(0.8);  // code 10, the first user width
+    const std::int32_t font = qoSXFAddFont("MS Gothic", 0, 0);
+
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;  // A3
+    sheet.orientation = 1;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+
+    std::vector<QoSxfFeatureRecord> features;
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 2, 2, 4, 0, 0, 0, 100, 50};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfCircle;
+    r.circle = {2, colour, lineType, width, 0, 10, 10, 5};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfArc;
+    r.arc = {1, 3, 1, 10, 0, 20, 20, 8, 0, 0, 90};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfEllipse;
+    r.ellipse = {1, 1, 1, 1, 0, 50, 50, 20, 10, 30};
+    features.push_back(r);
+    static QoSxfPoint closed[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+    static QoSxfPoint open[3] = {{0, 0}, {5, 5}, {9, 1}};
+    r = {};
+    r.kind = kQoSxfPolyline;
+    r.polyline = {1, 1, 1, 1, 0, 4, closed};
+    features.push_back(r);
+    r.polyline = {1, 1, 1, 1, 0, 3, open};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfText;
+    r.text.layer = 1;
+    r.text.color = 1;
+    r.text.font = font;
+    r.text.x = 5;
+    r.text.y = 6;
+    SetText(r.text.text, "ABC");
+    r.text.height = 5;
+    r.text.width = 12;
+    r.text.spacing = 0;
+    features.push_back(r);
+    r.text.y = 20;
+    SetText(r.text.text, "");
+    features.push_back(r);  // an empty text is not written
+    r = {};
+    r.kind = kQoSxfPointMarker;
+    r.pointMarker = {1, 1, 2, 3, 4, 0, 1};
+    features.push_back(r);
+    for (const QoSxfFeatureRecord& f : features)
+        if (qoSXFAddFeature(0, &f) <= 0) return false;
+    return qoSXFWriteFile() >= 0;
+}
+
+// A sync interface that keeps its calls.
+struct SyncLog : CQoSyncUI {
+    int IsCancel() override { return cancel; }
+    int ShowProgress(const char* title, int range) override {
+        titles.push_back(title != nullptr ? title : "");
+        ranges.push_back(range);
+        return 1;
+    }
+    int StepProgress(int pos) override {
+        steps.push_back(pos);
+        return 1;
+    }
+    int HideProgress() override {
+        ++hidden;
+        return 1;
+    }
+    void OutputLog(int kind, const char* text) override { logs.emplace_back(kind, text); }
+    int cancel = 0;
+    std::vector<std::string> titles;
+    std::vector<int> ranges, steps;
+    int hidden = 0;
+    std::vector<std::pair<int, std::string>> logs;
+};
+
+struct Tally {
+    std::map<int, int> kinds;
+    std::vector<CQoDtbRecord> records;
+    static int Visit(std::uint32_t, CQoDtbRecord* record, long data) {
+        auto* t = reinterpret_cast<Tally*>(data);
+        ++t->kinds[record->GetEtype()];
+        t->records.push_back(*record);
+        return 0;
+    }
+};
+
+Tally StandardRecords(CQoFig& fig) {
+    Tally t;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0, Tally::Visit, reinterpret_cast<long>(&t));
+    return t;
+}
+
+TEST(Registration, FourConvertersInTheKernelListInTheirOrder) {
+    std::vector<CQoConverter*>& list = qoGetFigManager()->RefConverters();
+    auto at = [&](const char* name) {
+        CQoConverter* c = qoGetFigManager()->GetConverter(name);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i] == c) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(at("CQoP21Conv"), 0);
+    EXPECT_LT(at("CQoP21Conv"), at("CQoP2zConv"));
+    EXPECT_LT(at("CQoP2zConv"), at("CQoSfcConv"));
+    EXPECT_LT(at("CQoSfcConv"), at("CQoSfzConv"));
+    struct Row {
+        CQoSfcConv* c;
+        int kind;
+        const char* type;
+        const char* ext;
+    };
+    for (const Row& row : {Row{&SavrelSfcConverter(), 1, "SXF(SFC)", ".sfc"},
+                           Row{&SavrelP21Converter(), 2, "SXF(P21)", ".p21"},
+                           Row{&SavrelSfzConverter(), 5, "SXF(SFC Zip)", ".sfz"},
+                           Row{&SavrelP2zConverter(), 6, "SXF(P21 Zip)", ".p2z"}}) {
+        EXPECT_EQ(row.c->m_nConvKind, row.kind);
+        EXPECT_STREQ(row.c->GetFileTypeString(), row.type);
+        EXPECT_STREQ(row.c->GetFileExtString(), row.ext);
+        EXPECT_STREQ(row.c->m_arrLineTypeName[1], "continuous");
+        EXPECT_STREQ(row.c->m_arrLineTypeName[15], "double-dashed triplicate-dotted");
+        EXPECT_TRUE(row.c->m_arrLineTypeName[16].IsEmpty());
+    }
+    // A converter made and dropped leaves no pointer behind.
+    const std::size_t before = list.size();
+    { CQoSfcConv passing; EXPECT_EQ(list.size(), before + 1); }
+    EXPECT_EQ(list.size(), before);
+}
+
+TEST(IsLoadEnable, ByExtensionByContentAndWithoutTheLibrary) {
+    platform::files::TestFolder folder("savrel");
+    const std::string feature = folder.path() + "/a.dat";
+    const std::string ap202 = folder.path() + "/b.dat";
+    const std::string early = folder.path() + "/c.dat";
+    WriteText(feature, "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n");
+    WriteText(ap202, "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\r\n");
+    // The mode word before the description does not count.
+    WriteText(early, "/* AP202_mode */ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('x'),'2;1');\r\n");
+    struct Case {
+        CQoSfcConv* c;
+        const char* path;
+        int pass, expected;
+    };
+    const Case cases[] = {
+        {&SavrelSfcConverter(), nullptr, 0, 1},
+        {&SavrelSfcConverter(), "C:/X/PLAN.SFC", 0, 1},
+        {&SavrelSfcConverter(), "plan.p21", 0, 0},
+        {&SavrelSfcConverter(), "plan.sfc.bak", 0, 0},
+        {&SavrelP21Converter(), "plan.P21", 0, 1},
+        {&SavrelSfzConverter(), "plan.sfz", 0, 1},
+        {&SavrelSfcConverter(), feature.c_str(), 1, 1},
+        {&SavrelSfcConverter(), ap202.c_str(), 1, 0},
+        {&SavrelP21Converter(), ap202.c_str(), 1, 1},
+        {&SavrelP21Converter(), early.c_str(), 1, 0},
+        {&SavrelP21Converter(), (folder.path() + "/none.p21").c_str(), 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.c->IsLoadEnable(c.path, c.pass), c.expected) << (c.path ? c.path : "null") << " " << c.pass;
+
+    // Loading disabled by the base attribute, and a library that is not there.
+    CQoSfcConv disabled;
+    disabled.SetBaseAttr(1);
+    EXPECT_EQ(disabled.IsLoadEnable(nullptr, 0), 0);
+    EXPECT_EQ(disabled.IsSaveEnable("a.sfc", 0), 1);
+    CQoSfcConv::EnginePresent() = false;
+    CQoSfcConv missing;
+    EXPECT_EQ(missing.IsLoadEnable(nullptr, 0), 0);
+    EXPECT_EQ(missing.IsSaveEnable(nullptr, 0), 0);
+    CQoFig fig;
+    EXPECT_EQ(missing.DoLoad(feature.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 0);
+    CQoSfcConv::EnginePresent() = true;
+    EXPECT_EQ(missing.IsLoadEnable(nullptr, 0), 1);
+}
+
+TEST(Numbers, RoundByDigitsAndArePointsEqual) {
+    struct Round {
+        double value;
+        int digits;
+        double expected;
+    };
+    for (const Round& r : {Round{2.345, 2, 2.35}, Round{-2.345, 2, -2.35}, Round{1.23456, 2, 1.23},
+                           Round{-0.004, 2, 0.0}, Round{-0.006, 2, -0.01}, Round{0.125, -2, 0.13},
+                           Round{1.0000004, 0, 1.0}}) {
+        const double got = RoundByDigits(r.value, r.digits);
+        EXPECT_EQ(got, r.expected) << r.value << " " << r.digits;
+        EXPECT_EQ(std::signbit(got), std::signbit(r.expected)) << r.value;
+    }
+    struct Equal {
+        DPoint a, b;
+        int digits, expected;
+    };
+    for (const Equal& e : {Equal{{1.0004, 0}, {1.0, 0}, 3, 1}, Equal{{1.002, 0}, {1.0, 0}, 3, 0},
+                           Equal{{1.0, 2.0004}, {1.0, 2.0}, 3, 1}, Equal{{1.0, 0}, {1.0 + 1e-7, 0}, 0, 1},
+                           Equal{{1.0, 0}, {1.0001, 0}, 0, 0}})
+        EXPECT_EQ(ArePointsEqual(e.a, e.b, e.digits), e.expected) << e.a.x << " " << e.b.x << " " << e.digits;
+}
+
+com::VARIANT I4(int n) {
+    com::VARIANT v;
+    com::VariantInit(&v);
+    v.vt = com::VT_I4;
+    v.lVal = n;
+    return v;
+}
+
+TEST(Properties, SetAndGetByName) {
+    CQoSfcConv c;
+    struct Set {
+        const char* name;
+        com::VARIANT value;
+        int result;
+    };
+    com::VARIANT empty;
+    com::VariantInit(&empty);
+    com::VARIANT text;
+    com::VariantInit(&text);
+    text.vt = com::VT_BSTR;
+    text.bstrVal = com::SysAllocString(u"abc");
+    for (const Set& s : {Set{"SaveVerNo", I4(3), 1}, Set{"SaveVerNo", I4(4), 0}, Set{"SaveVerNo", I4(0), 0},
+                         Set{"WriteOption", I4(7), 1}, Set{"ReadOption", I4(3), 1}, Set{"InputLevel", I4(3), 0},
+                         Set{"InputLevel", I4(2), 1}, Set{"Initialized", I4(1), 0}, Set{"outputver", I4(1), 0},
+                         Set{"OutputVer", empty, 0}, Set{"OutputVer", text, 0}, Set{"", I4(1), 0}})
+        EXPECT_EQ(c.SetProperty(s.name, s.value), s.result) << s.name;
+    com::VariantClear(&text);
+    EXPECT_EQ(c.m_nOutputVer, 2);
+    EXPECT_EQ(c.m_nWriteOption, 3u);
+    EXPECT_EQ(c.m_nReadOption, 1u);
+    EXPECT_EQ(c.m_nInputLevel, 2);
+
+    struct Get {
+        const char* name;
+        int result;
+        com::VARTYPE vt;
+        std::uint32_t value;
+    };
+    for (const Get& g : {Get{"OutputVer", 1, com::VT_I4, 2}, Get{"SaveVerNo", 1, com::VT_I4, 3},
+                         Get{"WriteOption", 1, com::VT_UI4, 3}, Get{"ReadOption", 1, com::VT_UI4, 1},
+                         Get{"Initialized", 1, com::VT_I4, 0}, Get{"Nothing", 0, com::VT_EMPTY, 0}}) {
+        com::VARIANT v = I4(99);
+        EXPECT_EQ(c.GetProperty(g.name, v), g.result) << g.name;
+        EXPECT_EQ(v.vt, g.vt) << g.name;
+        if (g.result != 0) EXPECT_EQ(v.ulVal, g.value) << g.name;
+    }
+    // What the kernel's write-version restore reads back, it can set again.
+    com::VARIANT saved;
+    ASSERT_EQ(c.GetProperty("SaveVerNo", saved), 1);
+    c.m_nOutputVer = 0;
+    EXPECT_EQ(c.SetProperty("SaveVerNo", saved), 1);
+    EXPECT_EQ(c.m_nOutputVer, 2);
+}
+
+class LoadTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
+    const int mode = GetParam();
+    platform::files::TestFolder folder("savrel");
+    const std::string path = folder.path() + (mode == 1 ? "/plan.sfc" : "/plan.p21");
+    ASSERT_TRUE(WriteDrawing(path, mode));
+    const std::string renamed = folder.path() + "/plan.dat";
+    std::filesystem::copy_file(path, renamed);
+
+    CQoConverter* byName = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str());
+    CQoConverter* byContent = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, renamed.c_str());
+    CQoConverter* expected = mode == 1 ? static_cast<CQoConverter*>(&SavrelSfcConverter()) : &SavrelP21Converter();
+    EXPECT_EQ(byName, expected);
+    EXPECT_EQ(byContent, expected);
+
+    qoCalErrDistSet(1e-7);
+    for (const std::string& file : {path, renamed}) {
+        CQoFig fig;
+        SyncLog sync;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(file.c_str(), &fig, nullptr, &sync), 1) << file;
+        EXPECT_EQ(qoCalErrDistGet(), 1e-7);
+
+        // Progress: shown with the converter's text, stepped from 0 to 100, hidden.
+        ASSERT_EQ(sync.titles.size(), 1u);
+        EXPECT_EQ(sync.titles[0], std::string(mode == 1 ? "SFC " : "P21 ") + "読込み中");
+        EXPECT_EQ(sync.ranges[0], 100);
+        ASSERT_FALSE(sync.steps.empty());
+        EXPECT_EQ(sync.steps.front(), 0);
+        EXPECT_EQ(sync.steps.back(), 100);
+        EXPECT_EQ(sync.hidden, 1);
+        EXPECT_STREQ(fig.GetFigInt()->GetTemplateName(), "SXFコンバート");
+
+        // Tables: the layers of the file only, the hidden one hidden; palette, pens, styles.
+        CQoLayerCtrl* layers = fig.GetLayerCtrl();
+        ASSERT_EQ(layers->GetCount(), 2);
+        EXPECT_STREQ(layers->GetAt(0)->GetName(), "walls");
+        EXPECT_EQ(layers->GetLayer("hidden")->GetCondition(), 0);
+        ColorInfo colours;
+        fig.GetFigInt()->GetColorInfo(&colours);
+        EXPECT_EQ(colours.Palette[1], 0x0000FFu);             // predefined red
+        EXPECT_EQ(colours.Palette[16], 0x1E140Au);            // the user colour
+        EXPECT_FLOAT_EQ(colours.Pen[0].PenWidth, 0.13f);
+        EXPECT_FLOAT_EQ(colours.Pen[9].PenWidth, 0.8f);       // width code 10
+        EXPECT_EQ(colours.SysPen[4].SysPenIndex, 15);
+        const CQoLineStyle* mine = fig.GetLineStyleCtrl()->GetStyle("mine");
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->GetDivision(), 2);
+        EXPECT_NE(fig.GetLineStyleCtrl()->GetStyle("chain"), nullptr);
+
+        // Features: 1 line, 2 arcs, 1 ellipse, 2 polylines, 1 text, 1 marker point.
+        const Tally t = StandardRecords(fig);
+        EXPECT_EQ(t.kinds.at(kEtypeLine), 1);
+        EXPECT_EQ(t.kinds.at(kEtypeArc), 2);
+        EXPECT_EQ(t.kinds.at(kEtypeEllipse), 1);
+        EXPECT_EQ(t.kinds.at(kEtypePolyLine), 2);
+        EXPECT_EQ(t.kinds.at(kEtypeChar), 1);
+        EXPECT_EQ(t.kinds.at(kEtypePoint), 1);
+        for (const CQoDtbRecord& r : t.records) {
+            if (r.GetEtype() == kEtypeLine) {
+                EXPECT_EQ(r.GetLayNo(), layers->GetLayer("walls")->GetNo());
+                EXPECT_EQ(r.GetPen(), 3);  // width code 4
+                EXPECT_EQ(r.GetColorNo(), 2);
+            }
+            if (r.GetEtype() == kEtypeArc && r.GetDtArc()->R == 5.0) {
+                EXPECT_EQ(r.GetPen(), 9);  // the user width
+                EXPECT_EQ(r.GetColorNo(), 17);
+                EXPECT_EQ(r.GetLineStyle(), mine->GetStyleNo());
+            }
+            if (r.GetEtype() == kEtypePolyLine) {
+                CDtPolyLine pl;
+                r.GetDtPolyLine(&pl);
+                // The closing vertex is dropped and the outline closed.
+                EXPECT_EQ(pl.GetCount(), 3);
+                DPoint second{};
+                pl.GetPoint(1, &second);
+                EXPECT_EQ(pl.IsClose() != 0, second.x == 10.0);
+            }
+            if (r.GetEtype() == kEtypeChar) {
+                const ChrInfo& info = const_cast<CQoDtbRecord&>(r).RefDtbRecChar()->Info;
+                EXPECT_DOUBLE_EQ(info.Width, 4.0);  // 12 over three bytes
+                EXPECT_DOUBLE_EQ(info.Height, 5.0);
+            }
+        }
+    }
+}
+
+TEST(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
+    CQoFig fig;
+    CQoSfcConv conv;
+    SxfReadContext context;
+    context.figure = &fig;
+    context.converter = &conv;
+    conv.InitReadFigure(&fig);
+    // Line types: codes 17 to 32, an even count of 2 to 8 values, none of them 0.
+    struct LineType {
+        int code;
+        const char* name;
+        std::vector<double> pitch;
+        bool taken;
+    };
+    for (const LineType& t : {LineType{17, "six", {1, 2, 3, 4, 5, 6}, true}, LineType{18, "five", {1, 2, 3, 4, 5}, false},
+                              LineType{19, "zero", {1, 0}, false}, LineType{16, "spare", {1, 2}, false},
+                              LineType{20, "neg", {-1, 2}, true}}) {
+        EXPECT_EQ(ReadUserLineType(t.code, t.name, static_cast<int>(t.pitch.size()), t.pitch.data(), &context), 1);
+        const CQoLineStyle* style = fig.GetLineStyleCtrl()->GetStyle(t.name);
+        EXPECT_EQ(style != nullptr, t.taken) << t.name;
+        if (style != nullptr) EXPECT_EQ(style->GetDivision(), static_cast<int>(t.pitch.size()) / 2) << t.name;
+    }
+    EXPECT_EQ(conv.GetLineStyleNo(20, fig.GetLineStyleCtrl()), fig.GetLineStyleCtrl()->GetStyle("neg")->GetStyleNo());
+    // Widths: the user codes 10 to 16 set their pens; predefined and outside codes do not.
+    for (int code : {1, 9, 10, 16, 17, 0}) EXPECT_EQ(ReadLineWidth(code, 3.0 + code, &context), 1);
+    ColorInfo colours;
+    fig.GetFigInt()->GetColorInfo(&colours);
+    EXPECT_FLOAT_EQ(colours.Pen[0].PenWidth, 0.13f);
+    EXPECT_FLOAT_EQ(colours.Pen[8].PenWidth, 2.0f);
+    EXPECT_FLOAT_EQ(colours.Pen[9].PenWidth, 13.0f);
+    EXPECT_FLOAT_EQ(colours.Pen[15].PenWidth, 19.0f);
+    // User colours 1 to 256 only; each sets its flag.
+    for (int code : {0, 257, -5}) EXPECT_EQ(ReadUserColour(code, 1, 2, 3, &context), 1);
+    EXPECT_EQ(ReadUserColour(256, 1, 2, 3, &context), 1);
+    fig.GetFigInt()->GetColorInfo(&colours);
+    EXPECT_EQ(colours.Palette[255], 0x030201u);
+    EXPECT_EQ(conv.m_anUserColorSet[255], 1);
+    EXPECT_EQ(conv.m_anUserColorSet[254], 0);
+    // Fonts: codes 1 to 1024; a damaged code does not grow the map.
+    EXPECT_EQ(ReadSxfFont(3, "f", "", 0, 0, &context), 1);
+    EXPECT_EQ(ReadSxfFont(2000000000, "g", "", 0, 0, &context), 0);
+    EXPECT_EQ(conv.m_arrFontMap.size(), 4u);
+    EXPECT_EQ(conv.GetFontStyleNo(3), conv.m_arrFontMap[3]);
+    EXPECT_EQ(conv.GetFontStyleNo(99), 0);
+    // Layers: codes 1 to 256.
+    conv.m_arrLayerMap.assign(257, 0);
+    conv.m_arrLayerMap[0] = 0xFFFF;
+    EXPECT_EQ(ReadSxfLayer(0, "x", 1, &context), 0);
+    EXPECT_EQ(ReadSxfLayer(257, "x", 1, &context), 0);
+    EXPECT_EQ(ReadSxfLayer(1, "first", 1, &context), 1);
+    EXPECT_EQ(ReadSxfLayer(2, "first", 0, &context), 1);  // the same name is the same layer
+    EXPECT_EQ(conv.m_arrLayerMap[2], conv.m_arrLayerMap[1]);
+    EXPECT_EQ(fig.GetLayerCtrl()->GetCount(), 1);
+    EXPECT_EQ(fig.GetLayerCtrl()->GetLayer("first")->GetCondition(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SfcAndP21, LoadTest, ::testing::Values(1, 2));
+
+TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {
+    platform::files::TestFolder folder("savrel");
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_TRUE(WriteDrawing(path, 1));
+    qoCalErrDistSet(1e-7);
+    CQoFig fig;
+    SyncLog sync;
+    sync.cancel = 1;
+    EXPECT_EQ(SavrelSfcConverter().DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), 0);
+    EXPECT_EQ(qoCalErrDistGet(), 1e-7);
+    ASSERT_FALSE(sync.logs.empty());
+    EXPECT_EQ(sync.logs[0].second, "処理が中断されました！");
+    EXPECT_EQ(sync.hidden, 1);
+
+    CQoFig bare;
+    bare.GetDtbCtrl()->Destroy("STANDARD DTB");
+    EXPECT_EQ(SavrelSfcConverter().DoLoad(path.c_str(), &bare, nullptr, CQoConverter::LoadNormal), 0);
+    EXPECT_EQ(SavrelSfcConverter().DoLoad((folder.path() + "/none.sfc").c_str(), &fig, nullptr,
+                                          CQoConverter::LoadNormal),
+              0);
+    EXPECT_EQ(qoCalErrDistGet(), 1e-7);
+}
+
+}  // namespace

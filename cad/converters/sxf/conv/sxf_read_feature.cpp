@@ -1,0 +1,237 @@
+// The feature callbacks: each feature of the sheet, or of a composite figure being read,
+// becomes element records of the figure.
+#include <cstring>
+#include <string>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/procs/sxf_marker.h"
+#include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "platform/text/text.h"
+
+namespace {
+
+// The last percentage reported; one read runs at a time.
+int g_lastPercent = 0;
+
+SxfReadContext* ContextOf(void* context) {
+    return static_cast<SxfReadContext*>(context);
+}
+
+// The point marker of the feature as a marker record: 0 for another kind or a code
+// outside 1..7, else the write's result.
+int ReadPointMarker(const QoSxfFeatureRecord& feature, CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& point) {
+    if (feature.kind != kQoSxfPointMarker) return 0;
+    const QoSxfPointMarkerBody& m = feature.pointMarker;
+    if (m.markerCode < 1 || m.markerCode > 7) return 0;
+    CQoSxfMarkerRec marker;
+    static_cast<CQoDtbRecord&>(marker) = point;
+    CQoSxfMarkerRec::_MParam param{};
+    param.kind = m.markerCode - 1;
+    param.scale = m.scale;
+    param.angle = m.rotation;
+    marker.SetMarkerParam(&param);
+    return ctrl->Write(dtbNo, marker) > 0 ? 1 : 0;
+}
+
+// Every kind but the title block starts its body with the layer code.
+int LayerCodeOf(const QoSxfFeatureRecord& feature) {
+    std::int32_t layer = 0;
+    std::memcpy(&layer, &feature.line, sizeof layer);
+    return layer;
+}
+
+}  // namespace
+
+int CQoSfcConv::SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFeatureRecord* feature) {
+    DPoint base;
+    ChrInfo info;
+    int styleNo = 0;
+    record->GetDtChar(&base, &info, &styleNo);
+    info.Attr.FontNo = static_cast<std::uint8_t>(GetFontStyleNo(feature->text.font));
+    CQoFontStyleCtrl* fonts = fig->GetFontStyleCtrl();
+    CQoFontStyle* font = fonts != nullptr ? fonts->GetStyle(static_cast<std::uint16_t>(info.Attr.FontNo)) : nullptr;
+    CString text;
+    record->GetDtCharString(text);
+    if (text.IsEmpty()) return 0;
+    const std::string& bytes = text.str();
+    int n = 0;
+    for (std::size_t i = 0; i < bytes.size(); i = platform::text::CharNext(bytes, i)) ++n;
+    const int b = static_cast<int>(bytes.size());
+    const QoSxfTextBody& t = feature->text;
+    const bool vertical = (info.Attr.Option & 1) != 0;
+    if (!vertical) {
+        info.Width = (t.width - (n - 1) * t.spacing) / b;
+        info.Height = t.height;
+    } else if (font != nullptr && font->IsVertical() != 0) {
+        info.Width = t.width;
+        info.Height = (t.height - (n - 1) * t.spacing) / b;
+    } else {
+        info.Width = t.width * 0.5;
+        info.Height = (t.height - (n - 1) * t.spacing) / n;
+    }
+    if (font != nullptr) {
+        CQoFontStyle updated(*font);
+        updated.SetTwice(1);
+        updated.SetTwiceSpace(0);
+        updated.SetDetailed(1);
+        fonts->SetStyle(font->GetStyleNo(), updated);
+        font = fonts->GetStyle(updated.GetStyleNo());
+    }
+    if (t.slant != 0.0 && font != nullptr && font->IsItalic() == 0) {
+        int italic = -1;
+        for (int i = fonts->GetCount() - 1; i >= 0; --i) {
+            const CQoFontStyle* s = fonts->GetAt(i);
+            if (s == nullptr || s == font || s->IsItalic() == 0) continue;
+            if (std::strcmp(s->GetFaceName(), font->GetFaceName()) == 0) {
+                italic = s->GetStyleNo();
+                break;
+            }
+        }
+        if (italic < 0) {
+            CQoFontStyle copy(*font);
+            copy.SetItalic(1);
+            italic = fonts->Add(copy, -1);
+        }
+        if (italic >= 0) {
+            info.Attr.FontNo = static_cast<std::uint8_t>(italic);
+            styleNo = 0;
+        }
+    }
+    record->SetDtChar(&base, &info, styleNo);
+    return 1;
+}
+
+int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadContext* context) {
+    if (feature == nullptr || context == nullptr) return 1;
+    CQoFig* fig = context->figure;
+    if (fig == nullptr || context->converter == nullptr) return 0;
+
+    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    int dtbNo = -1;
+    if (mode == 1) {
+        const CQoArrangeCtrl arrange(fig);
+        dtbNo = arrange.GetDtbNo();
+    } else {
+        dtbNo = ctrl->FindName("STANDARD DTB");
+    }
+    CQoDtb* dtb = ctrl->GetPtr(dtbNo);
+
+    if (context->sync != nullptr) {
+        if (IsConvertAborted(context->sync) != 0) return 0;
+        const std::int32_t total = qoSXFReadFeatureNoMax();
+        if (total > 0) {
+            const int percent = static_cast<int>(feature->id * 100.0 / total);
+            if (percent > 0 && percent != g_lastPercent) {
+                context->sync->StepProgress(percent);
+                g_lastPercent = percent;
+            }
+        }
+    }
+
+    CQoDtbRecord record;
+    switch (feature->kind) {
+        case kQoSxfEndMarker:
+            if (dtb != nullptr) dtb->EndNode(-1);
+            return 1;
+        case kQoSxfPolyline: {
+            const QoSxfPolylineBody& p = feature->polyline;
+            CDtPolyLine line;
+            for (int i = 0; i < p.count && p.points != nullptr; ++i) {
+                const DPoint point{p.points[i].x, p.points[i].y};
+                if (i == p.count - 1 && i > 0 && ZERO(point.x - p.points[0].x) && ZERO(point.y - p.points[0].y)) {
+                    line.SetClose(1);
+                    break;
+                }
+                line.AddPoint(&point);
+            }
+            record.SetDtPolyLine(line);
+            break;
+        }
+        case kQoSxfSymbolDefined:
+        case kQoSxfTitleAttr:
+            // Symbols, and the title block kept as figure data, are not read yet.
+            return 1;
+        default:
+            break;
+    }
+
+    char name[kSxfNameBufferBytes] = {};
+    if (qoSxfFeatureToRecord(feature, &record, name) == 0) return 1;
+    const int layerCode = LayerCodeOf(*feature);
+    if (layerCode < 0 || static_cast<std::size_t>(layerCode) >= m_arrLayerMap.size()) return 0;
+    record.SetLayNo(m_arrLayerMap[static_cast<std::size_t>(layerCode)]);
+    int widthCode = 0, lineTypeCode = 0;
+    switch (feature->kind) {
+        case kQoSxfLine: widthCode = feature->line.lineWidth; lineTypeCode = feature->line.lineType; break;
+        case kQoSxfCircle: widthCode = feature->circle.lineWidth; lineTypeCode = feature->circle.lineType; break;
+        case kQoSxfArc: widthCode = feature->arc.lineWidth; lineTypeCode = feature->arc.lineType; break;
+        case kQoSxfEllipse: widthCode = feature->ellipse.lineWidth; lineTypeCode = feature->ellipse.lineType; break;
+        case kQoSxfEllipseArc:
+            widthCode = feature->ellipseArc.lineWidth;
+            lineTypeCode = feature->ellipseArc.lineType;
+            break;
+        case kQoSxfPolyline: widthCode = feature->polyline.lineWidth; lineTypeCode = feature->polyline.lineType; break;
+        case kQoSxfSpline: widthCode = feature->spline.lineWidth; lineTypeCode = feature->spline.lineType; break;
+        case kQoSxfClothoid: widthCode = feature->clothoid.lineWidth; lineTypeCode = feature->clothoid.lineType; break;
+        default: break;
+    }
+    record.SetPen(CodeToIndex(widthCode));
+    if (fig->GetFigInt()->IsUsedPenAndColor() == 0) record.SetColorNo(0);
+    if (lineTypeCode != 0) record.SetLineStyle(GetLineStyleNo(lineTypeCode, fig->GetLineStyleCtrl()));
+
+    const int etype = record.GetEtype();
+    if (etype == kEtypePoint) {
+        ReadPointMarker(*feature, ctrl, dtbNo, record);
+        return 1;
+    }
+    if (etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse || etype == kEtypePolyLine)
+        return ctrl->Write(dtbNo, record) > 0 ? 1 : 0;
+    if (etype == kEtypeChar) {
+        if (SetupTextStyle(fig, &record, feature) == 0) return 1;
+        return ctrl->Write(dtbNo, record) > 0 ? 1 : 0;
+    }
+    if (etype == kEtypeNode) {
+        // Placements, dimensions, labels and balloons are built by their own readers,
+        // which are not part of the library yet: they are passed over.
+        if (feature->kind == kQoSxfFigLocate || (feature->kind >= kQoSxfDimLinear && feature->kind <= kQoSxfBalloon) ||
+            feature->kind == kQoSxfDimCurve)
+            return 1;
+        if (mode == 1 && layerCode == 0) record.SetLayNo(0xFFFF);
+        const long n = ctrl->Write(dtbNo, record);
+        if (n <= 0) return 0;
+        return dtb != nullptr && dtb->BeginNode(static_cast<std::uint32_t>(n)) > 0 ? 7 : 3;
+    }
+    return 1;
+}
+
+std::int32_t ReadSheetFeature(QoSxfFeatureRecord* feature, void* context) {
+    SxfReadContext* c = ContextOf(context);
+    if (c == nullptr || c->converter == nullptr) return c == nullptr ? 1 : 0;
+    return c->converter->ReadSxfFeature(0, feature, c);
+}
+
+std::int32_t ReadFigureFeature(QoSxfFeatureRecord* feature, void* context) {
+    SxfReadContext* c = ContextOf(context);
+    if (c == nullptr || c->converter == nullptr) return c == nullptr ? 1 : 0;
+    return c->converter->ReadSxfFeature(1, feature, c);
+}
+
+std::int32_t ReadSxfAssembly(QoSxfAssemblyInfo* assembly, void*) {
+    // The sheet starts the progress afresh. Composite figures and curves are not read
+    // yet: their members are not asked for.
+    if (assembly != nullptr && assembly->kind == kQoSxfSheet && assembly->closing == 0) g_lastPercent = 0;
+    return 1;
+}
+
+std::int32_t ReadCurveMember(QoSxfFeatureRecord*, void*) {
+    return 1;
+}
