@@ -310,6 +310,66 @@ TEST(Properties, SetAndGetByName) {
     EXPECT_EQ(c.m_nOutputVer, 2);
 }
 
+TEST(ParamFile, KeyLinesSectionsAndTheRegistration) {
+    platform::files::TestFolder folder("savrel");
+    const std::string header = ";CQoSfcConv Version 1.00\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int outputVer, inputLevel;
+        std::uint32_t readOption, writeOption;
+        int whiteBack, optimize;
+        const char* templ;  // after the module folder, or absolute
+    };
+    const Case cases[] = {
+        {"keys", "junk\r\n" + header + "; note\r\noutputver=1\r\nInputLevel = 2 ;c\r\nReadOption=3\r\nWriteOption=7\r\n",
+         1, 2, 1, 3, 0, 0, ""},
+        {"out of range", header + "OutputVer=3\r\nInputLevel=-1\r\n", 0, 0, 0, 1, 0, 0, ""},
+        {"keys after a section", header + "[OptimizeAttr]\r\n33\r\nOutputVer=2\r\n", 0, 0, 0, 1, 0, 33, ""},
+        {"black", header + "[BackColor]\r\nBlack\r\n", 0, 0, 0, 1, 0, 0, ""},
+        {"white", header + "[BackColor]\r\nWhite\r\n", 0, 0, 0, 1, 1, 0, ""},
+        {"no value", header + "[BackColor]\r\n[Template]\r\ntpl\\a.fig\r\n", 0, 0, 0, 1, 0, 0, "tpl\\a.fig"},
+        {"absolute", header + "[Template]\r\nD:\\t\\b.fig\r\n", 0, 0, 0, 1, 0, 0, "D:\\t\\b.fig"},
+        {"section with a comment", header + "[BackColor] ;x\r\nWhite\r\n", 0, 0, 0, 1, 0, 0, ""},
+        {"no header", "OutputVer=2\r\n", 0, 0, 0, 1, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.path() + "/p.prm";
+        WriteText(path, c.text);
+        CQoSfcConv conv;
+        conv.m_strModuleDir = "C:\\Conv\\";
+        conv.m_bWhiteBack = 1;
+        ASSERT_EQ(conv.LoadParamFile(path.c_str(), nullptr), 1) << c.name;
+        EXPECT_EQ(conv.m_nOutputVer, c.outputVer) << c.name;
+        EXPECT_EQ(conv.m_nInputLevel, c.inputLevel) << c.name;
+        EXPECT_EQ(conv.m_nReadOption, c.readOption) << c.name;
+        EXPECT_EQ(conv.m_nWriteOption, c.writeOption) << c.name;
+        EXPECT_EQ(conv.m_bWhiteBack, c.whiteBack) << c.name;
+        EXPECT_EQ(conv.m_nOptimizeAttr, c.optimize) << c.name;
+        const std::string templ = c.templ[0] == '\0'         ? ""
+                                  : std::string(c.templ)[1] == ':' ? c.templ
+                                                                  : std::string("C:\\Conv\\") + c.templ;
+        EXPECT_EQ(conv.m_strTemplate.str(), templ) << c.name;
+        EXPECT_EQ(conv.IsParamFile(path.c_str()), c.text.find(header) != std::string::npos ? 1 : 0) << c.name;
+    }
+    CQoSfcConv conv;
+    EXPECT_EQ(conv.LoadParamFile((folder.path() + "/none.prm").c_str(), nullptr), 0);
+
+    // The registration in the settings folder names the parameter file, read once.
+    const platform::files::ScopedEnv config("XDG_CONFIG_HOME", folder.path().c_str());
+    const std::string settings = CQoSfcConv::GetSettingsFolder().str();
+    std::filesystem::create_directories(settings);
+    WriteText(settings + "CQoSfcConv.ini", "[Registration]\r\nClassName=CQoP21Conv\r\n");
+    EXPECT_EQ(conv.LoadRegistration(), 0);
+    WriteText(settings + "CQoSfcConv.ini",
+              "[Registration]\r\nClassName=CQoSfcConv\r\nVersion=1\r\n[Settings]\r\nParamName=Std.prm\r\n");
+    EXPECT_EQ(conv.LoadRegistration(), 0);  // the parameter file is not there
+    WriteText(settings + "Std.prm", header + "OutputVer=2\r\n");
+    EXPECT_EQ(conv.LoadRegistration(), 1);
+    EXPECT_EQ(conv.m_bInitialized, 1);
+    EXPECT_EQ(conv.m_nOutputVer, 2);
+}
+
 class LoadTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
