@@ -14,33 +14,42 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "cad/kernel/calc/records.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "platform/mfc/mfc_string.h"
 
-class CQoDtbRecord;
+class CQoDtbCtrl;
 class CQoFigBase;
 class CQoFig;
+class CQoHatching;
 class CQoLineStyleCtrl;
 class CQoSfcConv;
 struct DtbRecChar;
 
 // The context of every read callback: the figure, the sync object (may be null), the
-// load mode and the converter, then what the callbacks keep between calls. `owned` is an
-// object a callback made; DoLoad deletes it after the read.
+// load mode and the converter, then what the callbacks keep between calls: the last
+// member of the composite curve being read, under the number it was written with (freed
+// with the context at the latest).
 struct SxfReadContext {
     CQoFig* figure = nullptr;
     CQoSyncUI* sync = nullptr;
     CQoConverter::LoadMode mode = CQoConverter::LoadNormal;
     CQoSfcConv* converter = nullptr;
-    std::int32_t word1 = 0;
-    std::int32_t word2 = 0;
-    CObject* owned = nullptr;
+    std::unique_ptr<CQoDtbRecord> lastMember;
+};
+
+// A frame polyline of a raster group: its points, its layer code and the group's name.
+struct SxfRasterFrame {
+    std::vector<DPoint> points;
+    int layer = 0;
+    std::string group;
 };
 
 // An SXF group placement read from the file.
@@ -126,6 +135,51 @@ public:
     int SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFeatureRecord* feature);
     // Non-zero when the user asked to stop (logged once per stop).
     static int IsConvertAborted(CQoSyncUI* sync);
+    // The progress shared by the feature and curve callbacks: aborts (0) or steps.
+    static int StepReadProgress(const QoSxfFeatureRecord& feature, SxfReadContext* context);
+    static void ResetReadProgress();
+    // The record of a feature with its layer, pen, colour and line style mapped; 0 for a
+    // layer code outside the map (the read stops), 1 otherwise (the record may have no
+    // kind, and `name` then holds a node name or a text).
+    int PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQoDtbRecord* record, char* name);
+
+    // ---- Reading: sheets, composite figures, placements ----
+    int ReadAssembly(QoSxfAssemblyInfo* assembly, SxfReadContext* context);
+    void ReadSheet(CQoFig* fig, const QoSxfAssemblyInfo& sheet);
+    int IsPartNameFree(const char* name) const;
+    // The figure tag of an attribute group name, or null (the caller owns it); with
+    // addToTree a tag made from the name is added to the attribute tree as well.
+    CQoSxfFigureTag* MakeGroupTag(const char* name, int addToTree);
+    // 0 stops the read (a placement that cannot be written).
+    int ReadPlacement(const QoSxfFeatureRecord& feature, CQoDtbRecord& record, int dtbNo, SxfReadContext* context);
+    int ExpandGroup(CQoDtbRecord& definition, const std::string& part, const QoSxfFigLocateBody& locate, int layer,
+                    int dtbNo, SxfReadContext* context);
+    int CopyMembers(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, int toNo,
+                    std::unique_ptr<CQoSxfFigureTag>* tag);
+    // With read option bit 0: the attribute unions remembered while reading give their
+    // figure tags to their members and go. 0 when a union cannot be cut from them.
+    int DissolveAttrUnions(CQoFig* fig);
+
+    // ---- Reading: composite curves and hatchings ----
+    // The work database of the curves, made on first need; -1 when it cannot be made.
+    int CurveWorkDtb(CQoFig* fig);
+    int BeginCurve(const QoSxfAssemblyInfo& curve, SxfReadContext* context);
+    int EndCurve(SxfReadContext* context);
+    int ReadCurve(QoSxfFeatureRecord* feature, SxfReadContext* context);
+    // Joins the member to the last one written (a line between them, or both moved to
+    // their crossing) and writes it: 0 when a write fails.
+    int ChainMember(CQoDtbRecord& member, SxfReadContext* context, int workNo);
+    // The hatching of a fill or hatch feature with its boundary loops; false when the
+    // feature gives none.
+    bool ReadHatching(const QoSxfFeatureRecord& feature, SxfReadContext* context, CQoHatching* hatching);
+    // The background colour of an "Area_control" hatch in an attribute group: true when
+    // the feature was taken for it.
+    bool ReadBackground(const QoSxfFeatureRecord& feature, SxfReadContext* context);
+
+    // ---- Reading: raster groups ----
+    int AddRasterFrame(const QoSxfFeatureRecord& feature);
+    const SxfRasterFrame* FindRasterFrame(const char* group) const;
+    int PlaceRaster(const QoSxfFeatureRecord& locate, const char* file, int dtbNo, SxfReadContext* context);
 
     // ---- Shared with the writers ----
     // The figure arguments are not used.
@@ -173,7 +227,7 @@ public:
     double m_dMinValueA = 0.0;
     double m_dMinValueB = 0.0;
     int m_bMarkerFlag = 0;
-    std::vector<std::vector<DPoint>> m_arrRasterFrames;
+    std::vector<SxfRasterFrame> m_arrRasterFrames;
     std::map<std::string, std::vector<std::uint8_t>> m_mapBlocks;
     int m_nFeatureNo = 0;
     std::map<std::string, std::string> m_mapNamesD;
@@ -191,6 +245,9 @@ public:
     };
     std::vector<RecTarget> m_arrRecTarget;
     std::map<std::string, std::string> m_mapWorkFolder;
+    // Composite-curve id to its node in the work database, so that a hatching finds its
+    // boundaries without a walk; emptied with the work database.
+    std::map<int, std::uint32_t> m_mapCurveNodes;
     int m_anUserColorSet[256] = {};
 
     // Filled while SXF groups are read; asked by the writers' text preparation.
@@ -248,6 +305,16 @@ double RoundByDigits(double value, int digits);
 // Both coordinates within 10^-|digits| after rounding (digits > 0), or within the kernel's
 // tolerance unrounded (digits <= 0).
 int ArePointsEqual(const DPoint& a, const DPoint& b, int digits);
+
+// "BaseModule::Figure::" (prefix mode 2) or "BaseModule::Symbol::" (1), the tag of the
+// figure's kind with the counter (none for 0) and "]_", then the figure's name; 0 for an
+// assembly that is no composite figure of kind 1 to 4.
+std::int32_t MakePartName(const QoSxfAssemblyInfo* assembly, int counter, char* out, int prefixMode);
+// True when the drawing group's name stands for a raster image: "$$RASTER$$" and the
+// file name, an ATRU group whose attribute is "画像" (with a buffer: and has a value), or
+// an ATRF group whose SAF figure has a non-empty "画像". The file name goes into out
+// (257 bytes) when given.
+int GetRasterGroupFile(const char* name, const CQoSxfAttributeXMLTag* tree, char* out);
 
 // The read callbacks handed to the exchange (their user word is the SxfReadContext).
 std::int32_t ReadSxfLayer(std::int32_t code, const char* name, std::int32_t visible, void* context);

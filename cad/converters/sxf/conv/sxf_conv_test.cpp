@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -23,6 +27,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/com/variant.h"
 #include "platform/files/test_folder.h"
 
@@ -58,7 +63,7 @@ bool WriteDrawing(const std::string& path, int mode) {
     QoSxfAssemblyInfo sheet{};
     sheet.kind = kQoSxfSheet;
     SetText(sheet.name, "plan");
-    sheet.type = 3;  // A3
+    sheet.type = 3;  // A3, turned
     sheet.orientation = 1;
     if (qoSXFAddAssembly(&sheet) <= 0) return false;
 
@@ -402,6 +407,11 @@ TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
         EXPECT_EQ(sync.steps.back(), 100);
         EXPECT_EQ(sync.hidden, 1);
         EXPECT_STREQ(fig.GetFigInt()->GetTemplateName(), "SXFコンバート");
+        EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Name"), "plan");
+        DRect area{};
+        fig.GetFigInt()->GetArea(&area);
+        EXPECT_EQ(area.Max.x - area.Min.x, 420.0);
+        EXPECT_EQ(area.Max.y - area.Min.y, 297.0);
 
         // Tables: the layers of the file only, the hidden one hidden; palette, pens, styles.
         CQoLayerCtrl* layers = fig.GetLayerCtrl();
@@ -514,6 +524,222 @@ TEST(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SfcAndP21, LoadTest, ::testing::Values(1, 2));
+
+QoSxfAssemblyInfo Figure(const char* name, int type) {
+    QoSxfAssemblyInfo info{};
+    info.kind = kQoSxfSymbol;
+    SetText(info.name, name);
+    info.type = type;
+    return info;
+}
+
+QoSxfFeatureRecord Line(double x0, double y0, double x1, double y1) {
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 1, 1, 1, 0, x0, y0, x1, y1};
+    return r;
+}
+
+QoSxfFeatureRecord Place(const char* name, double x) {
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfFigLocate;
+    r.figLocate.layer = 1;
+    SetText(r.figLocate.name, name);
+    r.figLocate.x = x;
+    r.figLocate.scaleX = r.figLocate.scaleY = 1;
+    return r;
+}
+
+// Parts, drawing groups with and without attributes, a raster group, a background colour
+// and hatchings bounded by a composite curve whose members leave gaps.
+bool WriteStructures(const std::string& path) {
+    QoSxfOpenInfo info{};
+    if (qoSXFOpenFileSfc('w', path.c_str(), &info) == 0) return false;
+    qoSXFAddLayer("base", 1);
+    qoSXFEnableColor(0);
+    qoSXFEnableLType(0);
+    qoSXFEnableLWidth(0);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "sheet");
+    sheet.type = 9;
+    sheet.freeWidth = 500;
+    sheet.freeHeight = 300;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+
+    // The curve: a square whose last side starts past the corner and stops short.
+    QoSxfAssemblyInfo curve{};
+    curve.kind = kQoSxfCurve;
+    curve.color = curve.lineType = curve.lineWidth = curve.curveFlag = 1;
+    const std::int32_t square = qoSXFAddAssembly(&curve);
+    for (const QoSxfFeatureRecord& edge : {Line(0, 0, 10, 0), Line(10, 0.00004, 10, 10), Line(10, 10, 0, 10),
+                                           Line(0, 10.5, 0, 0.5)})
+        if (qoSXFAddFeature(square, &edge) <= 0) return false;
+    // Two parallel sides, joined by lines at both gaps.
+    const std::int32_t strip = qoSXFAddAssembly(&curve);
+    for (const QoSxfFeatureRecord& side : {Line(0, 0, 10, 0), Line(10, 1, 0, 1)})
+        if (qoSXFAddFeature(strip, &side) <= 0) return false;
+    const std::int32_t frameCurve = qoSXFAddAssembly(&curve);
+    const QoSxfFeatureRecord edge = Line(0, 0, 10, 0);
+    qoSXFAddFeature(frameCurve, &edge);
+
+    for (const char* name : {"bolt", "bolx", "boly"}) {
+        const QoSxfAssemblyInfo part = Figure(name, 4);
+        const std::int32_t h = qoSXFAddAssembly(&part);
+        const QoSxfFeatureRecord l = Line(0, 0, 1, 1);
+        if (h <= 0 || qoSXFAddFeature(h, &l) <= 0) return false;
+    }
+    const QoSxfAssemblyInfo single = Figure("single", 3);
+    const std::int32_t singleHandle = qoSXFAddAssembly(&single);
+    QoSxfFeatureRecord l = Line(5, 5, 6, 6);
+    qoSXFAddFeature(singleHandle, &l);
+    const QoSxfAssemblyInfo pair = Figure("$$ATRU$$1$$部材$$名称$$柱", 3);
+    const std::int32_t pairHandle = qoSXFAddAssembly(&pair);
+    l = Line(7, 7, 8, 8);
+    qoSXFAddFeature(pairHandle, &l);
+    l = Line(8, 8, 9, 7);
+    qoSXFAddFeature(pairHandle, &l);
+    const QoSxfAssemblyInfo raster = Figure("$$RASTER$$img.tif", 3);
+    const std::int32_t rasterHandle = qoSXFAddAssembly(&raster);
+    static QoSxfPoint frame[5] = {{100, 100}, {100, 150}, {200, 150}, {200, 100}, {100, 100}};
+    QoSxfFeatureRecord p{};
+    p.kind = kQoSxfPolyline;
+    p.polyline = {1, 1, 1, 1, 0, 5, frame};
+    qoSXFAddFeature(rasterHandle, &p);
+    const QoSxfAssemblyInfo background = Figure("$$ATRU$$2$$背景色$$色$$10_20_30", 3);
+    const std::int32_t backgroundHandle = qoSXFAddAssembly(&background);
+    QoSxfFeatureRecord control{};
+    control.kind = kQoSxfHatchDefined;
+    control.hatchDefined.layer = 1;
+    SetText(control.hatchDefined.name, "Area_control");
+    control.hatchDefined.outerId = frameCurve;
+    qoSXFAddFeature(backgroundHandle, &control);
+
+    QoSxfFeatureRecord fill{};
+    fill.kind = kQoSxfHatchFill;
+    fill.hatchFill = {1, 4, square, 0, nullptr};
+    QoSxfFeatureRecord hatch{};
+    hatch.kind = kQoSxfHatchUser;
+    hatch.hatchUser.layer = 1;
+    hatch.hatchUser.count = 1;
+    hatch.hatchUser.colors[0] = hatch.hatchUser.lineTypes[0] = hatch.hatchUser.lineWidths[0] = 1;
+    hatch.hatchUser.spacings[0] = 2;
+    hatch.hatchUser.angles[0] = 45;
+    hatch.hatchUser.outerId = strip;
+    for (const QoSxfFeatureRecord& f : {fill, hatch, Place("bolt", 0), Place("bolt", 20), Place("single", 0),
+                                        Place("$$ATRU$$1$$部材$$名称$$柱", 0), Place("$$RASTER$$img.tif", 0),
+                                        Place("$$ATRU$$2$$背景色$$色$$10_20_30", 0)}) {
+        QoSxfFeatureRecord copy = f;
+        if (copy.kind == kQoSxfFigLocate)
+            copy.figLocate.symbolType = std::string(copy.figLocate.name).rfind("bol", 0) == 0 ? 4 : 3;
+        if (qoSXFAddFeature(0, &copy) <= 0) return false;
+    }
+    return qoSXFWriteFile() >= 0;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
+    platform::files::TestFolder folder("savrel");
+    const std::string path = folder.path() + "/parts.sfc";
+    ASSERT_TRUE(WriteStructures(path));
+    // Three parts of one name, as other writers make them.
+    std::string bytes = ReadFile(path);
+    for (const char* other : {"bolx", "boly"}) {
+        const std::size_t at = bytes.find(other);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 4, "bolt");
+    }
+    WriteText(path, bytes);
+    ASSERT_EQ(std::system(("convert -size 20x10 xc:white -monochrome -compress Group4 " + folder.path() +
+                           "/img.tif")
+                              .c_str()),
+              0);
+
+    CQoFig fig;
+    SyncLog sync;
+    // Above level 0 attribute groups keep every attribute.
+    CQoSfcConv conv;
+    conv.m_nInputLevel = 1;
+    ASSERT_EQ(conv.DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    EXPECT_LT(ctrl->FindName("CCurveWork"), 0);  // the curves are gone after the read
+
+    // A free sheet size.
+    DRect area{};
+    fig.GetFigInt()->GetArea(&area);
+    EXPECT_EQ(area.Max.x, 500.0);
+    EXPECT_EQ(area.Max.y, 300.0);
+    EXPECT_NE(fig.GetFigInt()->GetStatus() & 0x20u, 0u);
+
+    // The parts get distinct names; the placements name the last, and the others, placed
+    // by nothing, are packed away. Groups leave no definition behind.
+    for (const char* name : {"BaseModule::Figure::[#P]_bolt", "BaseModule::Figure::[#P1]_bolt",
+                             "BaseModule::Figure::[#P2]_bolt"})
+        EXPECT_EQ(conv.m_mapNamesD.count(name), 1u) << name;
+    CQoArrangeCtrl arrange(&fig);
+    EXPECT_NE(arrange.Find("BaseModule::Figure::[#P2]_bolt"), 0u);
+    EXPECT_EQ(arrange.Find("BaseModule::Figure::[#P]_bolt"), 0u);
+    EXPECT_EQ(arrange.Find("BaseModule::Figure::[#G]_single"), 0u);
+
+    // Background: the first free palette entry takes the colour and becomes system pen 0.
+    ColorInfo colours;
+    fig.GetFigInt()->GetColorInfo(&colours);
+    EXPECT_EQ(colours.SysPen[0].SysPenIndex, 16);
+    EXPECT_EQ(colours.Palette[16], 0x1E140Au);
+    EXPECT_EQ(fig.GetExtraDataCtrl()->GetData("SXF属性::背景色"), nullptr);
+
+    Tally top;
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x100, Tally::Visit, reinterpret_cast<long>(&top));
+    int placements = 0, unions = 0, lines = 0, pictures = 0, hatchings = 0;
+    for (CQoDtbRecord& r : top.records) {
+        if (r.IsNodeTypeFig() != 0 || r.IsNodeTypeSym() != 0) ++placements;
+        if (r.IsNodeTypeUni() != 0 && std::strstr(r.GetDtNode(), "部材") != nullptr) {
+            ++unions;
+            EXPECT_STREQ(r.GetDtNode(), "BaseModule::Union::[#A]_$$ATRU$$1$$部材$$名称$$柱");
+            CQoDtbRecord node;
+            ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), r.GetElemNo(), &node), 0);
+            CQoSxfFigureTag tag;
+            ASSERT_EQ(tag.GetRecordSubExAttr(&node), 1);
+            EXPECT_EQ(tag.GetKind(), kSxfFigureATRU);
+            EXPECT_STREQ(tag.GetAttr().GetValue(), "柱");
+        }
+        if (r.GetEtype() == kEtypeLine) ++lines;
+        if (r.IsNodeTypePic() != 0) ++pictures;
+        if (r.IsNodeTypeHat() != 0) {
+            ++hatchings;
+            CQoDtbRecord node;
+            ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), r.GetElemNo(), &node), 0);
+            CQoHatching h(&node);
+            ASSERT_EQ(h.GetLoopCount(-1), 1);
+            // Every element starts where the one before ends, the last ends at the first.
+            const int n = h.GetLoopCount(0);
+            std::vector<DtLine> sides;
+            for (int i = 0; i < n; ++i) {
+                DtElement e{};
+                ASSERT_EQ(h.GetLoopElem(0, i, &e), 1);
+                ASSERT_EQ(e.Kind, kDtElemLine);
+                sides.push_back(e.Elem.Line);
+            }
+            for (int i = 0; i < n; ++i) {
+                const DPoint end = sides[static_cast<std::size_t>(i)].End;
+                const DPoint next = sides[static_cast<std::size_t>((i + 1) % n)].Start;
+                EXPECT_LT(std::hypot(end.x - next.x, end.y - next.y), 1e-4) << i;
+            }
+            // The square is trimmed at its crossings; the strip is bridged at both gaps.
+            EXPECT_EQ(n, 4);
+        }
+    }
+    EXPECT_EQ(placements, 2);
+    EXPECT_EQ(unions, 1);
+    EXPECT_EQ(lines, 1);  // the single member, copied without a union
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(hatchings, 2);
+    for (const auto& log : sync.logs) EXPECT_EQ(log.second.find("ラスター"), std::string::npos) << log.second;
+}
 
 TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {
     platform::files::TestFolder folder("savrel");

@@ -72,6 +72,7 @@ void CQoSfcConv::ResetReadState() {
     m_nFeatureNo = 0;
     m_mapNamesD.clear();
     m_mapBlocks.clear();
+    m_mapCurveNodes.clear();
     m_nRasterCount = 0;
     m_nRasterLimit = -1;
     m_xmlAttr.RemoveAll();
@@ -165,9 +166,9 @@ int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
         if (templateLoaded == 0) fig->GetFigInt()->SetTemplateName(SavrelString(7008));
     }
 
+    DissolveAttrUnions(fig);
     if (sync != nullptr) sync->StepProgress(100);
-    delete context.owned;
-    context.owned = nullptr;
+    context.lastMember.reset();
     if (!m_strTmpDtbName.IsEmpty()) {
         if (ctrl->FindName(m_strTmpDtbName) >= 0) ctrl->Destroy(m_strTmpDtbName);
         m_strTmpDtbName.Empty();
@@ -183,6 +184,7 @@ int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
     }
     if (CQoDtb* dtb = ctrl->GetPtr(arrange.GetDtbNo()); dtb != nullptr) dtb->SetCondition(dtb->GetCondition() & ~2u);
     m_mapBlocks.clear();
+    m_mapCurveNodes.clear();
     m_xmlAttr.RemoveAll();
     m_arrRecTarget.clear();
     if (sync != nullptr) sync->HideProgress();

@@ -15,6 +15,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -110,6 +111,65 @@ int CQoSfcConv::SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFea
     return 1;
 }
 
+void CQoSfcConv::ResetReadProgress() {
+    g_lastPercent = 0;
+}
+
+int CQoSfcConv::StepReadProgress(const QoSxfFeatureRecord& feature, SxfReadContext* context) {
+    if (context->sync == nullptr) return 1;
+    if (IsConvertAborted(context->sync) != 0) return 0;
+    const std::int32_t total = qoSXFReadFeatureNoMax();
+    if (total > 0) {
+        const int percent = static_cast<int>(feature.id * 100.0 / total);
+        if (percent > 0 && percent != g_lastPercent) {
+            context->sync->StepProgress(percent);
+            g_lastPercent = percent;
+        }
+    }
+    return 1;
+}
+
+int CQoSfcConv::PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQoDtbRecord* record, char* name) {
+    if (feature.kind == kQoSxfPolyline) {
+        const QoSxfPolylineBody& p = feature.polyline;
+        CDtPolyLine line;
+        for (int i = 0; i < p.count && p.points != nullptr; ++i) {
+            const DPoint point{p.points[i].x, p.points[i].y};
+            // A last vertex on the first closes the outline instead.
+            if (i == p.count - 1 && i > 0 && ZERO(point.x - p.points[0].x) && ZERO(point.y - p.points[0].y)) {
+                line.SetClose(1);
+                break;
+            }
+            line.AddPoint(&point);
+        }
+        record->SetDtPolyLine(line);
+    }
+    if (qoSxfFeatureToRecord(&feature, record, name) == 0) record->SetEtype(0);
+    const int layerCode = LayerCodeOf(feature);
+    if (layerCode < 0 || static_cast<std::size_t>(layerCode) >= m_arrLayerMap.size()) return 0;
+    record->SetLayNo(m_arrLayerMap[static_cast<std::size_t>(layerCode)]);
+    int widthCode = 0, lineTypeCode = 0;
+    switch (feature.kind) {
+        case kQoSxfLine: widthCode = feature.line.lineWidth; lineTypeCode = feature.line.lineType; break;
+        case kQoSxfCircle: widthCode = feature.circle.lineWidth; lineTypeCode = feature.circle.lineType; break;
+        case kQoSxfArc: widthCode = feature.arc.lineWidth; lineTypeCode = feature.arc.lineType; break;
+        case kQoSxfEllipse: widthCode = feature.ellipse.lineWidth; lineTypeCode = feature.ellipse.lineType; break;
+        case kQoSxfEllipseArc:
+            widthCode = feature.ellipseArc.lineWidth;
+            lineTypeCode = feature.ellipseArc.lineType;
+            break;
+        case kQoSxfPolyline: widthCode = feature.polyline.lineWidth; lineTypeCode = feature.polyline.lineType; break;
+        case kQoSxfSpline: widthCode = feature.spline.lineWidth; lineTypeCode = feature.spline.lineType; break;
+        case kQoSxfClothoid: widthCode = feature.clothoid.lineWidth; lineTypeCode = feature.clothoid.lineType; break;
+        default: break;
+    }
+    if (record->GetEtype() == 0) return 1;
+    record->SetPen(CodeToIndex(widthCode));
+    if (fig->GetFigInt()->IsUsedPenAndColor() == 0) record->SetColorNo(0);
+    if (lineTypeCode != 0) record->SetLineStyle(GetLineStyleNo(lineTypeCode, fig->GetLineStyleCtrl()));
+    return 1;
+}
+
 int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadContext* context) {
     if (feature == nullptr || context == nullptr) return 1;
     CQoFig* fig = context->figure;
@@ -124,73 +184,34 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         dtbNo = ctrl->FindName("STANDARD DTB");
     }
     CQoDtb* dtb = ctrl->GetPtr(dtbNo);
+    if (StepReadProgress(*feature, context) == 0) return 0;
 
-    if (context->sync != nullptr) {
-        if (IsConvertAborted(context->sync) != 0) return 0;
-        const std::int32_t total = qoSXFReadFeatureNoMax();
-        if (total > 0) {
-            const int percent = static_cast<int>(feature->id * 100.0 / total);
-            if (percent > 0 && percent != g_lastPercent) {
-                context->sync->StepProgress(percent);
-                g_lastPercent = percent;
-            }
-        }
-    }
-
-    CQoDtbRecord record;
     switch (feature->kind) {
         case kQoSxfEndMarker:
             if (dtb != nullptr) dtb->EndNode(-1);
             return 1;
-        case kQoSxfPolyline: {
-            const QoSxfPolylineBody& p = feature->polyline;
-            CDtPolyLine line;
-            for (int i = 0; i < p.count && p.points != nullptr; ++i) {
-                const DPoint point{p.points[i].x, p.points[i].y};
-                if (i == p.count - 1 && i > 0 && ZERO(point.x - p.points[0].x) && ZERO(point.y - p.points[0].y)) {
-                    line.SetClose(1);
-                    break;
-                }
-                line.AddPoint(&point);
-            }
-            record.SetDtPolyLine(line);
-            break;
-        }
         case kQoSxfSymbolDefined:
         case kQoSxfTitleAttr:
-            // Symbols, and the title block kept as figure data, are not read yet.
+            // Externally defined symbols, and the title block kept as figure data, are not
+            // read: they are passed over.
             return 1;
         default:
             break;
     }
 
+    CQoDtbRecord record;
     char name[kSxfNameBufferBytes] = {};
-    if (qoSxfFeatureToRecord(feature, &record, name) == 0) return 1;
-    const int layerCode = LayerCodeOf(*feature);
-    if (layerCode < 0 || static_cast<std::size_t>(layerCode) >= m_arrLayerMap.size()) return 0;
-    record.SetLayNo(m_arrLayerMap[static_cast<std::size_t>(layerCode)]);
-    int widthCode = 0, lineTypeCode = 0;
-    switch (feature->kind) {
-        case kQoSxfLine: widthCode = feature->line.lineWidth; lineTypeCode = feature->line.lineType; break;
-        case kQoSxfCircle: widthCode = feature->circle.lineWidth; lineTypeCode = feature->circle.lineType; break;
-        case kQoSxfArc: widthCode = feature->arc.lineWidth; lineTypeCode = feature->arc.lineType; break;
-        case kQoSxfEllipse: widthCode = feature->ellipse.lineWidth; lineTypeCode = feature->ellipse.lineType; break;
-        case kQoSxfEllipseArc:
-            widthCode = feature->ellipseArc.lineWidth;
-            lineTypeCode = feature->ellipseArc.lineType;
-            break;
-        case kQoSxfPolyline: widthCode = feature->polyline.lineWidth; lineTypeCode = feature->polyline.lineType; break;
-        case kQoSxfSpline: widthCode = feature->spline.lineWidth; lineTypeCode = feature->spline.lineType; break;
-        case kQoSxfClothoid: widthCode = feature->clothoid.lineWidth; lineTypeCode = feature->clothoid.lineType; break;
-        default: break;
-    }
-    record.SetPen(CodeToIndex(widthCode));
-    if (fig->GetFigInt()->IsUsedPenAndColor() == 0) record.SetColorNo(0);
-    if (lineTypeCode != 0) record.SetLineStyle(GetLineStyleNo(lineTypeCode, fig->GetLineStyleCtrl()));
+    if (PrepareRecord(*feature, fig, &record, name) == 0) return 0;
 
     const int etype = record.GetEtype();
     if (etype == kEtypePoint) {
         ReadPointMarker(*feature, ctrl, dtbNo, record);
+        return 1;
+    }
+    if (etype == kEtypePolyLine && feature->kind == kQoSxfPolyline && feature->assemblyInfo != nullptr &&
+        feature->assemblyInfo->kind == kQoSxfSymbol &&
+        GetRasterGroupFile(feature->assemblyInfo->name, &m_xmlAttr, nullptr) != 0) {
+        AddRasterFrame(*feature);
         return 1;
     }
     if (etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse || etype == kEtypePolyLine)
@@ -200,15 +221,25 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         return ctrl->Write(dtbNo, record) > 0 ? 1 : 0;
     }
     if (etype == kEtypeNode) {
-        // Placements, dimensions, labels and balloons are built by their own readers,
-        // which are not part of the library yet: they are passed over.
-        if (feature->kind == kQoSxfFigLocate || (feature->kind >= kQoSxfDimLinear && feature->kind <= kQoSxfBalloon) ||
-            feature->kind == kQoSxfDimCurve)
+        if (feature->kind == kQoSxfFigLocate) return ReadPlacement(*feature, record, dtbNo, context);
+        // Dimensions, labels and balloons are built by readers of their own, which are not
+        // part of the library yet: they are passed over.
+        if ((feature->kind >= kQoSxfDimLinear && feature->kind <= kQoSxfBalloon) || feature->kind == kQoSxfDimCurve)
             return 1;
-        if (mode == 1 && layerCode == 0) record.SetLayNo(0xFFFF);
+        if (mode == 1 && LayerCodeOf(*feature) == 0) record.SetLayNo(0xFFFF);
         const long n = ctrl->Write(dtbNo, record);
         if (n <= 0) return 0;
         return dtb != nullptr && dtb->BeginNode(static_cast<std::uint32_t>(n)) > 0 ? 7 : 3;
+    }
+    // The fill and hatch kinds have no record of their own.
+    const bool areaControl = feature->kind == kQoSxfHatchDefined &&
+                             std::strcmp(feature->hatchDefined.name, "Area_control") == 0;
+    if (feature->kind == kQoSxfHatchDefined && !areaControl) return 1;
+    if (areaControl && ReadBackground(*feature, context)) return 1;
+    if (feature->kind >= kQoSxfHatchDefined && feature->kind <= kQoSxfHatchTiles) {
+        CQoHatching hatching;
+        if (ReadHatching(*feature, context, &hatching) && hatching.GetLoopCount(-1) > 0)
+            hatching.Build(ctrl, dtbNo, 1, 1);
     }
     return 1;
 }
@@ -225,13 +256,3 @@ std::int32_t ReadFigureFeature(QoSxfFeatureRecord* feature, void* context) {
     return c->converter->ReadSxfFeature(1, feature, c);
 }
 
-std::int32_t ReadSxfAssembly(QoSxfAssemblyInfo* assembly, void*) {
-    // The sheet starts the progress afresh. Composite figures and curves are not read
-    // yet: their members are not asked for.
-    if (assembly != nullptr && assembly->kind == kQoSxfSheet && assembly->closing == 0) g_lastPercent = 0;
-    return 1;
-}
-
-std::int32_t ReadCurveMember(QoSxfFeatureRecord*, void*) {
-    return 1;
-}
