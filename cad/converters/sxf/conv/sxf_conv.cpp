@@ -68,6 +68,7 @@ CQoSfcConv::CQoSfcConv() {
 }
 
 CQoSfcConv::~CQoSfcConv() {
+    RemoveWorkFolders();
     ClearRasterFrames();
 }
 

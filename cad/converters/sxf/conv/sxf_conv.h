@@ -176,6 +176,17 @@ public:
     // the feature was taken for it.
     bool ReadBackground(const QoSxfFeatureRecord& feature, SxfReadContext* context);
 
+    // ---- Zipped forms ----
+    // ".p21" for the P21 classes (by run-time class name), else ".sfc".
+    const char* InnerExtension() const;
+    // Unpacks the archive into "<temp>Fig<id>/<title>/" (emptied first) and remembers the
+    // folder; with take the drawing file of this kind is found and given the archive's
+    // title. 1 when unpacked (and, with take, the drawing is there); errors are logged
+    // (7011, or 7012 for damaged data).
+    int ExpandZipToWorkFolder(CQoFig* fig, const char* path, CString* folder, CQoSyncUI* sync, int take);
+    // Deletes every remembered work folder with all it holds, and forgets them.
+    void RemoveWorkFolders();
+
     // ---- Reading: raster groups ----
     int AddRasterFrame(const QoSxfFeatureRecord& feature);
     const SxfRasterFrame* FindRasterFrame(const char* group) const;
@@ -279,6 +290,14 @@ class CQoSfzConv : public CQoSfcConv {
 
 public:
     CQoSfzConv();
+    int CheckLibrary() override;
+    // By content: a zip archive holding an entry with the drawing's extension.
+    int IsLoadEnable(const char* path, int pass) const override;
+    // Unpacks, reads the drawing found, and removes the work folders whatever happened.
+    int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
+
+protected:
+    int IsZipOfKind(const char* path) const;
 };
 
 class CQoP2zConv : public CQoSfzConv {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_conv_testing.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -35,28 +36,17 @@ namespace {
 
 namespace com = platform::com;
 
-void WriteText(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void SetText(char* field, const char* text) {
-    qoCopyString(field, text, kQoSxfTextSize, 1);
-}
+using namespace savrel::testing;
 
 // A sheet of every plain kind on two layers, with a user colour, a user line type, a
 // width of its own and a font, written by the exchange in the mode (1 SFC, 2 P21).
 bool WriteDrawing(const std::string& path, int mode) {
-    QoSxfOpenInfo info{};
-    if ((mode == 1 ? qoSXFOpenFileSfc('w', path.c_str(), &info) : qoSXFOpenFileP21('w', path.c_str(), &info)) == 0)
-        return false;
+    if (!OpenForWriting(path, mode)) return false;
     qoSXFAddLayer("walls", 1);
     qoSXFAddLayer("hidden", 0);
-    qoSXFEnableColor(0);
     const std::int32_t colour = qoSXFAddUColor(10, 20, 30);  // code 17
-    qoSXFEnableLType(0);
     const double pitches[4] = {2, 1, 0.5, 1};
     const std::int32_t lineType = qoSXFAddULType("mine", 4, pitches);  // code 16 + 1
-    qoSXFEnableLWidth(0);
     const std::int32_t width = qoSXFAddLWidth(0.8);  // code 10, the first user width
     const std::int32_t font = qoSXFAddFont("MS Gothic", 0, 0);
 
@@ -115,30 +105,6 @@ bool WriteDrawing(const std::string& path, int mode) {
         if (qoSXFAddFeature(0, &f) <= 0) return false;
     return qoSXFWriteFile() >= 0;
 }
-
-// A sync interface that keeps its calls.
-struct SyncLog : CQoSyncUI {
-    int IsCancel() override { return cancel; }
-    int ShowProgress(const char* title, int range) override {
-        titles.push_back(title != nullptr ? title : "");
-        ranges.push_back(range);
-        return 1;
-    }
-    int StepProgress(int pos) override {
-        steps.push_back(pos);
-        return 1;
-    }
-    int HideProgress() override {
-        ++hidden;
-        return 1;
-    }
-    void OutputLog(int kind, const char* text) override { logs.emplace_back(kind, text); }
-    int cancel = 0;
-    std::vector<std::string> titles;
-    std::vector<int> ranges, steps;
-    int hidden = 0;
-    std::vector<std::pair<int, std::string>> logs;
-};
 
 struct Tally {
     std::map<int, int> kinds;
@@ -553,12 +519,8 @@ QoSxfFeatureRecord Place(const char* name, double x) {
 // Parts, drawing groups with and without attributes, a raster group, a background colour
 // and hatchings bounded by a composite curve whose members leave gaps.
 bool WriteStructures(const std::string& path) {
-    QoSxfOpenInfo info{};
-    if (qoSXFOpenFileSfc('w', path.c_str(), &info) == 0) return false;
+    if (!OpenForWriting(path, 1)) return false;
     qoSXFAddLayer("base", 1);
-    qoSXFEnableColor(0);
-    qoSXFEnableLType(0);
-    qoSXFEnableLWidth(0);
     QoSxfAssemblyInfo sheet{};
     sheet.kind = kQoSxfSheet;
     SetText(sheet.name, "sheet");
@@ -635,11 +597,6 @@ bool WriteStructures(const std::string& path) {
         if (qoSXFAddFeature(0, &copy) <= 0) return false;
     }
     return qoSXFWriteFile() >= 0;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
