@@ -117,6 +117,17 @@ public:
     // With a key (a key name or a section line) only that option is read. 1 when the file
     // could be read.
     virtual int LoadParamFile(const char* path, const char* key);
+    // Writes the registration file into the settings folder: 1 once the module folder is
+    // known (a failed write is logged to the debug output).
+    virtual int SaveRegistration();
+    // The header, the comment lines that followed it in the old file (or, for a new
+    // file, the default block), the four key lines and the sections; 1 written, 0 when
+    // the file cannot be written (logged; the old file stays whole).
+    virtual int SaveParamFile(const char* path);
+    // The path relative to the base folder: the rest of a path inside it, the path whole
+    // on another drive, else one "..\" per base folder not shared and the path's own
+    // folders and file name.
+    static CString MakeRelativePath(const char* path, const char* base);
 
     // ---- Reading: tables and defaults ----
     int InitReadFigure(CQoFig* fig);

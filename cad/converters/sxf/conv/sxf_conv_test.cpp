@@ -28,6 +28,8 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/util/locale_helper.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "platform/com/variant.h"
 #include "platform/files/test_folder.h"
@@ -339,6 +341,57 @@ TEST(ParamFile, KeyLinesSectionsAndTheRegistration) {
     EXPECT_EQ(conv.LoadRegistration(), 1);
     EXPECT_EQ(conv.m_bInitialized, 1);
     EXPECT_EQ(conv.m_nOutputVer, 2);
+}
+
+TEST(ParamFile, WrittenAsReadAndBackByteForByte) {
+    platform::files::TestFolder folder("savrel");
+    const std::string first = folder.path() + "/a.prm", second = folder.path() + "/b.prm";
+    CQoSfcConv conv;
+    conv.m_strModuleDir = (folder.path() + "/").c_str();
+    conv.m_nOutputVer = 2;
+    conv.m_nInputLevel = 1;
+    conv.m_nReadOption = 1;
+    conv.m_nWriteOption = 3;
+    conv.m_nOptimizeAttr = 33;
+    conv.m_strTemplate = (folder.path() + "/tpl\\a.fig").c_str();
+    ASSERT_EQ(conv.SaveParamFile(first.c_str()), 1);
+    const std::string rule = ";" + std::string(78, '=') + "\r\n";
+    const bool japan = CQoLocaleHelper::IsJapan() != 0;
+    const std::string expected =
+        ";CQoSfcConv Version 1.00\r\n" + rule +
+        (japan ? ";\tSFCファイル変換時に使用する変換パラメータです。\r\n" : ";\tfor SFC Converter Settings\r\n") + rule +
+        (japan ? "OutputVer=2\t\t\t;書き出しバージョン\r\nInputLevel=1\t\t;読み込みレベル\r\n"
+                 "ReadOption=1\t\t;読み込みオプション\r\nWriteOption=3\t\t;書き出しオプション\r\n"
+               : "OutputVer=2\r\nInputLevel=1\r\nReadOption=1\r\nWriteOption=3\r\n") +
+        "\r\n\r\n[Template]\r\ntpl\\a.fig\r\n\r\n[OptimizeAttr]\r\n1\r\n\r\n";
+    EXPECT_EQ(ReadFile(first), expected);
+
+    // Read back and written again: the same bytes; the comment lines after the header stay.
+    CQoSfcConv again;
+    again.m_strModuleDir = conv.m_strModuleDir;
+    ASSERT_EQ(again.LoadParamFile(first.c_str(), nullptr), 1);
+    EXPECT_EQ(again.m_strTemplate.str(), conv.m_strTemplate.str());
+    EXPECT_EQ(again.m_nOptimizeAttr, 1);
+    WriteText(second, "old line\r\n;CQoSfcConv Version 1.00\r\n ; kept\r\n\r\n;also\r\nOutputVer=0\r\n;dropped\r\n");
+    ASSERT_EQ(again.SaveParamFile(second.c_str()), 1);
+    EXPECT_EQ(ReadFile(second).substr(0, 42), ";CQoSfcConv Version 1.00\r\n ; kept\r\n;also\r\n");
+    WriteText(second, ReadFile(first));
+    ASSERT_EQ(again.SaveParamFile(second.c_str()), 1);
+    EXPECT_EQ(ReadFile(second), expected);
+    // A file without the header gets the header and the keys, no comment block.
+    WriteText(second, "something else\r\n");
+    ASSERT_EQ(again.SaveParamFile(second.c_str()), 1);
+    EXPECT_EQ(ReadFile(second).find(rule), std::string::npos);
+
+    // A template on another drive stays absolute; a failed write is logged, the old file kept.
+    EXPECT_EQ(CQoSfcConv::MakeRelativePath("D:\\t\\b.fig", "C:\\Conv\\").str(), "D:\\t\\b.fig");
+    EXPECT_EQ(CQoSfcConv::MakeRelativePath("C:\\Conv\\tpl\\a.fig", "C:\\Conv\\").str(), "tpl\\a.fig");
+    EXPECT_EQ(CQoSfcConv::MakeRelativePath("C:\\Other\\x.fig", "C:\\Conv\\Sub").str(), "..\\..\\Other\\x.fig");
+    std::string logged;
+    const auto previous = cad::util::SetDebugSink([&](std::string_view text) { logged += text; });
+    EXPECT_EQ(again.SaveParamFile((folder.path() + "/none/c.prm").c_str()), 0);
+    cad::util::SetDebugSink(previous);
+    EXPECT_NE(logged.find("c.prm"), std::string::npos);
 }
 
 class LoadTest : public ::testing::TestWithParam<int> {};

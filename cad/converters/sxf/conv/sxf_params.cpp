@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/util/locale_helper.h"
 #include "platform/files/files.h"
 #include "platform/files/user_folders.h"
+#include "platform/text/text.h"
 #include "platform/win/profile/profile.h"
 
 namespace {
@@ -168,5 +171,141 @@ int CQoSfcConv::LoadParamFile(const char* path, const char* key) {
         if (key != nullptr) break;
     }
     if (!m_strTemplate.IsEmpty()) m_bWhiteBack = 0;
+    return 1;
+}
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// The drive of a path ("C:"), or empty.
+std::string DriveOf(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
+}
+
+// The folder names of a path's folder part, a leading separator dropped.
+std::vector<std::string> FolderParts(const std::string& folder) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i < folder.size();) {
+        const std::size_t next = platform::text::CharNext(folder, i);
+        if (next == i + 1 && IsSeparator(folder[i])) {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part.append(folder, i, next - i);
+        }
+        i = next;
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// The position after the last separator that is no trail byte.
+std::size_t NameStart(const std::string& path) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size();) {
+        const std::size_t next = platform::text::CharNext(path, i);
+        if (next == i + 1 && IsSeparator(path[i])) start = next;
+        i = next;
+    }
+    return start;
+}
+
+}  // namespace
+
+CString CQoSfcConv::MakeRelativePath(const char* path, const char* base) {
+    const std::string p = path != nullptr ? path : "";
+    std::string b = base != nullptr ? base : "";
+    if (b.empty()) return CString(p);
+    // Inside the base folder: the rest of the path.
+    if (p.size() > b.size() && platform::text::CompareIgnoreAsciiCase(p.substr(0, b.size()), b) == 0 &&
+        IsSeparator(b.back()))
+        return CString(p.substr(b.size()));
+    if (!IsSeparator(b.back())) b += '\\';
+    if (DriveOf(p) != DriveOf(b)) return CString(p);
+    const std::size_t nameAt = NameStart(p);
+    std::vector<std::string> from = FolderParts(b.substr(DriveOf(b).size()));
+    std::vector<std::string> to = FolderParts(p.substr(DriveOf(p).size(), nameAt - DriveOf(p).size()));
+    std::size_t common = 0;
+    while (common < from.size() && common < to.size() &&
+           platform::text::CompareIgnoreAsciiCase(from[common], to[common]) == 0)
+        ++common;
+    std::string out;
+    for (std::size_t i = common; i < from.size(); ++i) out += "..\\";
+    for (std::size_t i = common; i < to.size(); ++i) out += to[i] + "\\";
+    return CString(out + p.substr(nameAt));
+}
+
+int CQoSfcConv::SaveRegistration() {
+    if (m_strModuleDir.IsEmpty()) CheckLibrary();
+    if (m_strModuleDir.IsEmpty()) return 0;
+    const CString folder = GetSettingsFolder();
+    files::CreateFolders(folder.str());
+    const std::string ini = (folder + GetRuntimeClass()->m_lpszClassName + ".ini").str();
+    bool written = profile::WritePrivateProfileStringA("Registration", "ClassName", GetRuntimeClass()->m_lpszClassName,
+                                                       ini.c_str()) != 0;
+    written = profile::WritePrivateProfileStringA("Registration", "Version", "1", ini.c_str()) != 0 && written;
+    written = profile::WritePrivateProfileStringA("Settings", "ParamName", m_strParamName, ini.c_str()) != 0 && written;
+    if (!written) cad::util::DebugOutput("CQoSfcConv::SaveRegistration: " + ini + " was not written\n");
+    return 1;
+}
+
+int CQoSfcConv::SaveParamFile(const char* path) {
+    if (path == nullptr || path[0] == '\0') return 0;
+    const bool japan = CQoLocaleHelper::IsJapan() != 0;
+    const std::string header = HeaderLine().str();
+    std::vector<std::string> lines{header};
+    std::vector<std::string> old;
+    if (ReadLines(path, &old)) {
+        bool seen = false;
+        for (const std::string& line : old) {
+            if (!seen) {
+                seen = line == header;
+                continue;
+            }
+            const std::string trimmed = Trim(line);
+            if (trimmed.empty()) continue;
+            if (trimmed[0] != ';') break;
+            lines.push_back(line);  // as read, leading blanks included
+        }
+    } else {
+        const std::string rule = ";" + std::string(78, '=');
+        const bool sfc = header.find("Sfc", 1) != std::string::npos;
+        lines.push_back(rule);
+        if (japan)
+            lines.push_back(sfc ? ";\tSFCファイル変換時に使用する変換パラメータです。"
+                                : ";\tP21ファイル変換時に使用する変換パラメータです。");
+        else
+            lines.push_back(sfc ? ";\tfor SFC Converter Settings" : ";\tfor P21 Converter Settings");
+        lines.push_back(rule);
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    char key[160];
+    std::snprintf(key, sizeof key, japan ? "OutputVer=%d\t\t\t;書き出しバージョン\r\n" : "OutputVer=%d\r\n", m_nOutputVer);
+    text += key;
+    std::snprintf(key, sizeof key, japan ? "InputLevel=%d\t\t;読み込みレベル\r\n" : "InputLevel=%d\r\n", m_nInputLevel);
+    text += key;
+    std::snprintf(key, sizeof key, japan ? "ReadOption=%u\t\t;読み込みオプション\r\n" : "ReadOption=%u\r\n",
+                  m_nReadOption);
+    text += key;
+    std::snprintf(key, sizeof key, japan ? "WriteOption=%u\t\t;書き出しオプション\r\n" : "WriteOption=%u\r\n",
+                  m_nWriteOption);
+    text += key;
+    if (!m_strTemplate.IsEmpty()) {
+        const CString relative = MakeRelativePath(m_strTemplate, m_strModuleDir);
+        if (!relative.IsEmpty()) text += "\r\n\r\n[Template]\r\n" + relative.str() + "\r\n";
+    }
+    if (m_bWhiteBack != 0) text += "\r\n[BackColor]\r\nWhite\r\n";
+    if (m_nOptimizeAttr != 0) text += "\r\n[OptimizeAttr]\r\n" + std::to_string(m_nOptimizeAttr & 31) + "\r\n";
+    text += "\r\n";
+    // Through a temporary file beside it: a failed write leaves the old file whole.
+    if (files::WriteFileAtomic(path, text) != files::FileError::Ok) {
+        cad::util::DebugOutput(std::string("CQoSfcConv::SaveParamFile: ") + path + " was not written\n");
+        return 0;
+    }
     return 1;
 }
