@@ -80,20 +80,6 @@ int ArePointsEqual(const DPoint& a, const DPoint& b, int digits) {
                : 0;
 }
 
-int CQoSfcTextProc::IsSfcText(const CQoDtbRecord* r) {
-    if (r == nullptr || r->IsCharType() == 0) return 0;
-    const char* name = r->GetEntityProcName();
-    if (name == nullptr || std::strcmp(name, kName) != 0) return 0;
-    return r->GetExAttrSize() >= 72 ? 1 : 0;
-}
-
-const double* CQoSfcTextProc::GetSfcTextAttr(const CQoDtbRecord* r) {
-    if (IsSfcText(r) == 0) return nullptr;
-    std::uint32_t size = 0;
-    const void* data = r->GetExAttr(kName, &size);
-    return data != nullptr && size >= 56 ? static_cast<const double*>(data) : nullptr;
-}
-
 int CQoSfcConv::GetSxfMarkerCode(const void*, int style) {
     // Style 7 (the machine origin) is the asterisk: the one SXF mark without a point style
     // of its own keeps its code through a drawing.

@@ -11,6 +11,7 @@
 
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_text_proc.h"
 #include "cad/kernel/calc/records.h"
 
 class CQoDtbRecord;
@@ -20,16 +21,6 @@ struct DtbRecChar;
 
 // a reduced into [0, 360).
 double NormalizeAngle360(double degrees);
-
-// The SXF text attribute of a text record read from SXF: the SXF height, width, angle,
-// slant and spacing as read, and the laid-out width and height the text had then.
-class CQoSfcTextProc {
-public:
-    static constexpr char kName[] = "CQoSfcTextProc";
-    static int IsSfcText(const CQoDtbRecord* record);
-    // The seven doubles, or null.
-    static const double* GetSfcTextAttr(const CQoDtbRecord* record);
-};
 
 // The assembly info of a figure tag's SXF group for qoSXFAddAssembly.
 struct SxfAssemblyParent {

@@ -1,10 +1,12 @@
 // libSavrel.so as a plug-in of the CAD kernel: its attach, the export AddResourceChain
 // and the four converter objects, which register with the figure manager while the
-// library loads (P21, P21 zipped, SFC, then SFC zipped) and withdraw, in reverse order,
+// library loads (P21, P21 zipped, SFC, the SXF text process, then SFC zipped) and withdraw, in reverse order,
 // when it unloads, so that the kernel's list keeps no pointer to a dead converter. The
 // loader's version note "QoConverterVersion" is written into the library by its build.
 #include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_text_proc.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "platform/win/resources/modules.h"
 
 namespace resources = platform::win::resources;
@@ -30,6 +32,7 @@ struct Registered {
     CQoP21Conv p21;
     CQoP2zConv p2z;
     CQoSfcConv sfc;
+    CQoEntityProcRuntime textProc{VT_RUNTIME_CLASS(CQoSfcTextProc)};
     CQoSfzConv sfz;
     Registered() {
         for (CQoConverter* c : {static_cast<CQoConverter*>(&p21), static_cast<CQoConverter*>(&p2z),

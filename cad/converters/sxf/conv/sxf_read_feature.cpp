@@ -5,6 +5,7 @@
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_text_proc.h"
 #include "cad/converters/sxf/procs/sxf_marker.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -63,22 +64,8 @@ int CQoSfcConv::SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFea
     CString text;
     record->GetDtCharString(text);
     if (text.IsEmpty()) return 0;
-    const std::string& bytes = text.str();
-    int n = 0;
-    for (std::size_t i = 0; i < bytes.size(); i = platform::text::CharNext(bytes, i)) ++n;
-    const int b = static_cast<int>(bytes.size());
     const QoSxfTextBody& t = feature->text;
-    const bool vertical = (info.Attr.Option & 1) != 0;
-    if (!vertical) {
-        info.Width = (t.width - (n - 1) * t.spacing) / b;
-        info.Height = t.height;
-    } else if (font != nullptr && font->IsVertical() != 0) {
-        info.Width = t.width;
-        info.Height = (t.height - (n - 1) * t.spacing) / b;
-    } else {
-        info.Width = t.width * 0.5;
-        info.Height = (t.height - (n - 1) * t.spacing) / n;
-    }
+    SetSfcTextSize(&info, font, text.str(), t.height, t.width, t.spacing);
     if (font != nullptr) {
         CQoFontStyle updated(*font);
         updated.SetTwice(1);
