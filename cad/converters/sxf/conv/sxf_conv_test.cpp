@@ -27,6 +27,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/util/debug_output.h"
 #include "cad/kernel/util/locale_helper.h"
@@ -103,9 +104,60 @@ bool WriteDrawing(const std::string& path, int mode) {
     r.kind = kQoSxfPointMarker;
     r.pointMarker = {1, 1, 2, 3, 4, 0, 1};
     features.push_back(r);
+    r = {};
+    r.kind = kQoSxfEllipseArc;
+    r.ellipseArc = {1, 1, 1, 1, 0, 70, 70, 20, 10, 0, 0, 0, 90};
+    features.push_back(r);
+    static QoSxfPoint controls[4] = {{0, 0}, {10, 10}, {20, -10}, {30, 0}};
+    r = {};
+    r.kind = kQoSxfSpline;
+    r.spline = {1, 1, 1, 1, 0, 1, 4, controls};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfClothoid;
+    r.clothoid = {1, 1, 1, 1, 0, 0, 0, 50, 0, 0, 0, 40};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfTitleAttr;
+    SetText(r.titleAttr.projectName, "工事");
+    SetText(r.titleAttr.owner, "発注者");
+    r.titleAttr.year = 2026;
+    features.push_back(r);
+    // An attribute group named by the attribute file beside the drawing.
+    QoSxfAssemblyInfo group{};
+    group.kind = kQoSxfSymbol;
+    SetText(group.name, "$$ATRF$$1");
+    group.type = 3;
+    const std::int32_t groupHandle = qoSXFAddAssembly(&group);
+    for (double y : {200.0, 210.0}) {
+        QoSxfFeatureRecord member{};
+        member.kind = kQoSxfLine;
+        member.line = {1, 1, 1, 1, 0, 0, y, 1, y};
+        if (qoSXFAddFeature(groupHandle, &member) <= 0) return false;
+    }
+    r = {};
+    r.kind = kQoSxfFigLocate;
+    r.figLocate.layer = 1;
+    SetText(r.figLocate.name, "$$ATRF$$1");
+    r.figLocate.scaleX = r.figLocate.scaleY = 1;
+    r.figLocate.symbolType = 3;
+    features.push_back(r);
     for (const QoSxfFeatureRecord& f : features)
         if (qoSXFAddFeature(0, &f) <= 0) return false;
     return qoSXFWriteFile() >= 0;
+}
+
+// An attribute file of one figure (id 1, "部材") with one attribute.
+void WriteSaf(const std::string& path) {
+    WriteText(path,
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+              "<SxfAttributeXML version=\"3.0\" date=\"2026-12-28\" sxfFile=\"plan.sfc\" application=\"t\">\r\n"
+              "\t<Figure id=\"1\" name=\"部材\">\r\n"
+              "\t\t<AttributeSet name=\"S\" version=\"1.0\" designedBy=\"D\">\r\n"
+              "\t\t\t<Attr name=\"名称\">柱</Attr>\r\n"
+              "\t\t</AttributeSet>\r\n"
+              "\t</Figure>\r\n"
+              "</SxfAttributeXML>\r\n");
 }
 
 struct Tally {
@@ -403,6 +455,8 @@ TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
     ASSERT_TRUE(WriteDrawing(path, mode));
     const std::string renamed = folder.path() + "/plan.dat";
     std::filesystem::copy_file(path, renamed);
+    // The attribute file beside the drawing names the group's figure.
+    WriteSaf(folder.path() + "/plan.SAF");
 
     CQoConverter* byName = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str());
     CQoConverter* byContent = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, renamed.c_str());
@@ -449,16 +503,20 @@ TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
         EXPECT_EQ(mine->GetDivision(), 2);
         EXPECT_NE(fig.GetLineStyleCtrl()->GetStyle("chain"), nullptr);
 
-        // Features: 1 line, 2 arcs, 1 ellipse, 2 polylines, 1 text, 1 marker point.
+        CQoTipInfoCtrl* tips = fig.GetTipInfoCtrl();
+        ASSERT_NE(tips, nullptr);
+
+        // Features: 1 line (and the group's 2), 2 arcs, 2 ellipses, 4 polylines (two
+        // plain, the spline and the clothoid), 1 text, 1 marker point.
         const Tally t = StandardRecords(fig);
-        EXPECT_EQ(t.kinds.at(kEtypeLine), 1);
+        EXPECT_EQ(t.kinds.at(kEtypeLine), 3);
         EXPECT_EQ(t.kinds.at(kEtypeArc), 2);
-        EXPECT_EQ(t.kinds.at(kEtypeEllipse), 1);
-        EXPECT_EQ(t.kinds.at(kEtypePolyLine), 2);
+        EXPECT_EQ(t.kinds.at(kEtypeEllipse), 2);
+        EXPECT_EQ(t.kinds.at(kEtypePolyLine), 4);
         EXPECT_EQ(t.kinds.at(kEtypeChar), 1);
         EXPECT_EQ(t.kinds.at(kEtypePoint), 1);
         for (const CQoDtbRecord& r : t.records) {
-            if (r.GetEtype() == kEtypeLine) {
+            if (r.GetEtype() == kEtypeLine && r.GetDtLine()->Start.y < 100) {
                 EXPECT_EQ(r.GetLayNo(), layers->GetLayer("walls")->GetNo());
                 EXPECT_EQ(r.GetPen(), 3);  // width code 4
                 EXPECT_EQ(r.GetColorNo(), 2);
@@ -468,9 +526,9 @@ TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
                 EXPECT_EQ(r.GetColorNo(), 17);
                 EXPECT_EQ(r.GetLineStyle(), mine->GetStyleNo());
             }
-            if (r.GetEtype() == kEtypePolyLine) {
-                CDtPolyLine pl;
-                r.GetDtPolyLine(&pl);
+            CDtPolyLine pl;
+            // The two plain polylines (the spline's and the clothoid's have many points).
+            if (r.GetEtype() == kEtypePolyLine && r.GetDtPolyLine(&pl) != 0 && pl.GetCount() < 10) {
                 // The closing vertex is dropped and the outline closed.
                 EXPECT_EQ(pl.GetCount(), 3);
                 DPoint second{};
@@ -483,6 +541,21 @@ TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
                 EXPECT_DOUBLE_EQ(info.Height, 5.0);
             }
         }
+        // The title block as figure data, and the group's union with the tag of the
+        // attribute file's figure; the file's set headers stay with the drawing.
+        const CQoExtraData* title = fig.GetExtraDataCtrl()->GetData("SXF属性::図面表題欄");
+        ASSERT_NE(title, nullptr);
+        ASSERT_EQ(title->GetSize(), 2325u);
+        EXPECT_STREQ(static_cast<const char*>(const_cast<CQoExtraData*>(title)->GetPtr(0)), "工事");
+        int tagged = 0;
+        for (const CQoDtbRecord& r : t.records) {
+            if (r.IsNodeTypeUni() == 0) continue;
+            CQoDtbRecord node;
+            ASSERT_GE(fig.GetDtbCtrl()->Read(fig.GetDtbCtrl()->FindName("STANDARD DTB"), r.GetElemNo(), &node), 0);
+            CQoSxfFigureTag tag;
+            if (tag.GetRecordSubExAttr(&node) != 0 && tag.GetID() == "1") ++tagged;
+        }
+        EXPECT_EQ(tagged, 1);
     }
 }
 
@@ -749,6 +822,34 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(hatchings, 2);
     for (const auto& log : sync.logs) EXPECT_EQ(log.second.find("ラスター"), std::string::npos) << log.second;
+}
+
+TEST(Load, AttributeUnionsDissolvedIntoTheirMembers) {
+    platform::files::TestFolder folder("savrel");
+    const std::string path = folder.path() + "/plan.sfc";
+    ASSERT_TRUE(WriteDrawing(path, 1));
+    WriteSaf(folder.path() + "/plan.SAF");
+    CQoSfcConv conv;
+    conv.m_nReadOption = 1;
+    CQoFig fig;
+    ASSERT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    Tally t;
+    ctrl->LoopRead(no, 0, Tally::Visit, reinterpret_cast<long>(&t));
+    std::vector<std::string> ids;
+    for (const CQoDtbRecord& r : t.records) {
+        EXPECT_EQ(r.IsNodeTypeUni(), 0);
+        CQoDtbRecord member;
+        ASSERT_GE(ctrl->Read(no, r.GetElemNo(), &member), 0);
+        CQoSxfFigureTag tag;
+        if (tag.GetRecordSubExAttr(&member) != 0) ids.push_back(tag.GetID().str());
+    }
+    // The first member takes the group's figure, the second one of its own.
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], "1");
+    EXPECT_NE(ids[1], "1");
+    EXPECT_FALSE(ids[1].empty());
 }
 
 TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {

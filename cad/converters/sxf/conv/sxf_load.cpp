@@ -175,11 +175,9 @@ int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
     }
     ClearRasterFrames();
     if (result != 0) {
-        if (m_xmlAttr.GetFigureTagCount() > 0) {
-            CObArray figures;
-            for (int i = 0; i < m_xmlAttr.GetFigureTagCount(); ++i) figures.Add(m_xmlAttr.GetFigureTag(i));
-            CQoSxfAttributeXMLTag::SetFigExtraData(fig, figures);
-        }
+        // The figure tags went onto the records that carry them; what the drawing keeps
+        // of the attribute file is its attribute-set headers, which a save writes again.
+        if (m_xmlAttr.GetFigureTagCount() > 0) CQoSxfAttributeXMLTag::SetFigExtraData(fig, m_xmlAttr.GetAttrSetHeaders());
         arrange.Pack();
     }
     if (CQoDtb* dtb = ctrl->GetPtr(arrange.GetDtbNo()); dtb != nullptr) dtb->SetCondition(dtb->GetCondition() & ~2u);

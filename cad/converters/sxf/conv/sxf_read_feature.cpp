@@ -9,6 +9,7 @@
 #include "cad/converters/sxf/procs/sxf_marker.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
@@ -49,6 +50,37 @@ int LayerCodeOf(const QoSxfFeatureRecord& feature) {
     std::int32_t layer = 0;
     std::memcpy(&layer, &feature.line, sizeof layer);
     return layer;
+}
+
+// The title block as figure data "SXF属性::図面表題欄": the seven texts of the project to
+// the scale, the year, month and day, then the contractor and the owner, each text in 257
+// bytes and each number in 4 (2325 bytes, the SXF attribute feature's own order).
+constexpr std::size_t kTitleBlockBytes = 9 * kQoSxfTextSize + 3 * 4;
+
+void StoreTitleBlock(CQoFig* fig, const QoSxfTitleAttrBody& t) {
+    std::uint8_t block[kTitleBlockBytes] = {};
+    std::size_t at = 0;
+    auto text = [&](const char* field) {
+        std::memcpy(block + at, field, kQoSxfTextSize);
+        block[at + kQoSxfTextSize - 1] = 0;
+        at += kQoSxfTextSize;
+    };
+    auto number = [&](std::int32_t n) {
+        std::memcpy(block + at, &n, sizeof n);
+        at += sizeof n;
+    };
+    for (const char* field : {t.projectName, t.contractName, t.contractType, t.drawingName, t.drawingNumber,
+                              t.drawingType, t.drawingScale})
+        text(field);
+    number(t.year);
+    number(t.month);
+    number(t.day);
+    text(t.contractor);
+    text(t.owner);
+    CQoExtraData* data = fig->GetExtraDataCtrl() != nullptr ? fig->GetExtraDataCtrl()->GetDataEx("SXF属性::図面表題欄")
+                                                            : nullptr;
+    if (data != nullptr && data->SetSize(sizeof block) != 0 && data->GetBasePtr() != nullptr)
+        std::memcpy(data->GetBasePtr(), block, sizeof block);
 }
 
 }  // namespace
@@ -177,10 +209,12 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         case kQoSxfEndMarker:
             if (dtb != nullptr) dtb->EndNode(-1);
             return 1;
-        case kQoSxfSymbolDefined:
         case kQoSxfTitleAttr:
-            // Externally defined symbols, and the title block kept as figure data, are not
-            // read: they are passed over.
+            StoreTitleBlock(fig, feature->titleAttr);
+            return 1;
+        case kQoSxfSymbolDefined:
+            // Externally defined symbols are built by a reader of their own, which is not
+            // part of the library yet: they are passed over.
             return 1;
         default:
             break;
