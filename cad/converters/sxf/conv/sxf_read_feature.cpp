@@ -99,12 +99,10 @@ int CQoSfcConv::SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFea
     const QoSxfTextBody& t = feature->text;
     SetSfcTextSize(&info, font, text.str(), t.height, t.width, t.spacing);
     if (font != nullptr) {
-        CQoFontStyle updated(*font);
-        updated.SetTwice(1);
-        updated.SetTwiceSpace(0);
-        updated.SetDetailed(1);
-        fonts->SetStyle(font->GetStyleNo(), updated);
-        font = fonts->GetStyle(updated.GetStyleNo());
+        // In place: a copy stored back would look its face up again for every text.
+        font->SetTwice(1);
+        font->SetTwiceSpace(0);
+        font->SetDetailed(1);
     }
     if (t.slant != 0.0 && font != nullptr && font->IsItalic() == 0) {
         int italic = -1;
