@@ -2,6 +2,7 @@
 // text, and the binding dropped from a changed one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "cad/converters/sxf/conv/sxf_codes.h"
@@ -90,6 +91,15 @@ TEST(SfcTextProc, UnchangedTextsTakeTheirSxfValuesBack) {
         EXPECT_DOUBLE_EQ(info.Height, c.height) << c.text << c.changed;
         if (!c.changed) EXPECT_DOUBLE_EQ(info.Slope, c.sxf[2]);
         EXPECT_EQ(CQoSfcTextProc::IsSfcText(&r), 0);  // the binding is gone in every case
+    }
+    // An empty text has no size to share: it keeps its values and loses the binding.
+    {
+        CQoDtbRecord empty = BoundText(fig, "", h, 0, cases[0].sxf, false);
+        ASSERT_EQ(CQoSfcTextProc::IsSfcText(&empty), 1);
+        EXPECT_EQ(proc.TranslateRecord(&empty), 1);
+        EXPECT_TRUE(std::isfinite(empty.RefDtbRecChar()->Info.Width));
+        EXPECT_EQ(empty.RefDtbRecChar()->Info.Width, 2.0);
+        EXPECT_EQ(CQoSfcTextProc::IsSfcText(&empty), 0);
     }
     // An update drops the stored values.
     const double sxf[5] = {7, 10, 30, 15, 1};
