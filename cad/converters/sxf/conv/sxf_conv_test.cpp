@@ -824,6 +824,26 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
     for (const auto& log : sync.logs) EXPECT_EQ(log.second.find("ラスター"), std::string::npos) << log.second;
 }
 
+TEST(Load, AMissingTemplateAndAFileAfterAnother) {
+    platform::files::TestFolder folder("savrel");
+    const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/parts.sfc";
+    ASSERT_TRUE(WriteDrawing(first, 1));
+    ASSERT_TRUE(WriteStructures(second));
+    CQoSfcConv conv;
+    conv.m_bInitialized = 1;
+    conv.m_strTemplate = (folder.path() + "/none.fig").c_str();
+    CQoFig a;
+    ASSERT_EQ(conv.DoLoad(first.c_str(), &a, nullptr, CQoConverter::LoadNormal), 1);
+    EXPECT_STREQ(a.GetFigInt()->GetTemplateName(), "SXFコンバート");
+    EXPECT_STREQ(conv.m_arrLineTypeName[17], "mine");
+    // The user line types of the first file are gone before the second is read.
+    CQoFig b;
+    ASSERT_EQ(conv.DoLoad(second.c_str(), &b, nullptr, CQoConverter::LoadNormal), 1);
+    EXPECT_TRUE(conv.m_arrLineTypeName[17].IsEmpty());
+    EXPECT_STREQ(conv.m_arrLineTypeName[15], "double-dashed triplicate-dotted");
+    EXPECT_EQ(b.GetLineStyleCtrl()->GetStyle("mine"), nullptr);
+}
+
 TEST(Load, AttributeUnionsDissolvedIntoTheirMembers) {
     platform::files::TestFolder folder("savrel");
     const std::string path = folder.path() + "/plan.sfc";

@@ -178,7 +178,7 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
     };
     const Case cases[] = {
         {"zip.sfz", &SavrelSfzConverter(), 1},    {"tar.p2z", &SavrelP2zConverter(), 1},
-        {"seven.sfz", &SavrelSfzConverter(), 1},
+        {"seven.sfz", &SavrelSfzConverter(), 1},  {"japanese.sfz", &SavrelSfzConverter(), 1},
         {"stream.sfz", &SavrelSfzConverter(), 1}, {"escape.sfz", &SavrelSfzConverter(), 1},
         {"folders.sfz", &SavrelSfzConverter(), 0},  // only in a sub-folder
         {"nested.sfz", &SavrelSfzConverter(), 0},   {"wrong.sfz", &SavrelSfzConverter(), 0},

@@ -49,5 +49,7 @@ write("escape.sfz", [("../evil.txt", b"x"), ("/abs.txt", b"x"), ("C:/drive.txt",
 write("stream.sfz", [("other.sfc", data)], stream=True)
 # The drawing only in a sub-folder.
 write("nested.sfz", [("deep/plan.sfc", data)])
+# A Japanese name (UTF-8 flagged, as Python writes it) under another title.
+write("japanese.sfz", [("図面.sfc", data)])
 # A P21 drawing inside an SFC archive.
 write("wrong.sfz", [("plan.p21", data)])
