@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,21 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
         EXPECT_EQ(c.converter->DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), c.loads) << c.file;
         if (c.loads != 0) EXPECT_EQ(LineCount(fig), 2) << c.file;
         EXPECT_TRUE(FigureFolders().empty()) << c.file;
+    }
+
+    // A work folder an interrupted run left behind starts empty: its stale drawing, which
+    // would otherwise be taken for the archive's, is gone.
+    {
+        CQoFig fig;
+        char name[16];
+        std::snprintf(name, sizeof name, "Fig%08x", static_cast<unsigned>(fig.GetFigID().dwLowDateTime));
+        const std::string stale = dir + "/" + name + "/zip/";
+        fs::create_directories(stale + "deeper");
+        WriteText(stale + "zip.sfc", "not a drawing");
+        WriteText(stale + "deeper/x", "x");
+        EXPECT_EQ(SavrelSfzConverter().DoLoad((dir + "/zip.sfz").c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+        EXPECT_EQ(LineCount(fig), 2);
+        EXPECT_TRUE(FigureFolders().empty());
     }
 
     // By content: an archive holding a drawing of the converter's kind, nothing else.
