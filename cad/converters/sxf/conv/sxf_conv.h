@@ -142,6 +142,9 @@ public:
     // Mode 0 sheet features into "STANDARD DTB", mode 1 members of the composite figure
     // open in the arrange database. 0 stops the read.
     int ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadContext* context);
+    // An externally defined symbol as an undefined symbol point (its name, placement and
+    // colour kept): 1 written, 0 otherwise.
+    int ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord& feature);
     // 0 drops the text (empty), 1 keeps it.
     int SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFeatureRecord* feature);
     // Non-zero when the user asked to stop (logged once per stop).

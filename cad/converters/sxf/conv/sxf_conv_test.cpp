@@ -15,6 +15,7 @@
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_conv_testing.h"
+#include "cad/converters/sxf/procs/sxf_undef_symbol.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -103,6 +104,11 @@ bool WriteDrawing(const std::string& path, int mode) {
     r = {};
     r.kind = kQoSxfPointMarker;
     r.pointMarker = {1, 1, 2, 3, 4, 0, 1};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfSymbolDefined;
+    r.symbolDefined = {1, 1, 5, {}, 40, 40, 30, 2};
+    SetText(r.symbolDefined.name, "管渠");
     features.push_back(r);
     r = {};
     r.kind = kQoSxfEllipseArc;
@@ -514,7 +520,7 @@ TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
         EXPECT_EQ(t.kinds.at(kEtypeEllipse), 2);
         EXPECT_EQ(t.kinds.at(kEtypePolyLine), 4);
         EXPECT_EQ(t.kinds.at(kEtypeChar), 1);
-        EXPECT_EQ(t.kinds.at(kEtypePoint), 1);
+        EXPECT_EQ(t.kinds.at(kEtypePoint), 2);  // the marker and the outside symbol
         for (const CQoDtbRecord& r : t.records) {
             if (r.GetEtype() == kEtypeLine && r.GetDtLine()->Start.y < 100) {
                 EXPECT_EQ(r.GetLayNo(), layers->GetLayer("walls")->GetNo());
@@ -525,6 +531,14 @@ TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
                 EXPECT_EQ(r.GetPen(), 9);  // the user width
                 EXPECT_EQ(r.GetColorNo(), 17);
                 EXPECT_EQ(r.GetLineStyle(), mine->GetStyleNo());
+            }
+            if (SxfIsUndefSbl(r) != 0) {
+                const CQoSxfUndefSymbolRec::_UndefSblParam* p = SxfUndefSblParam(r);
+                ASSERT_NE(p, nullptr);
+                EXPECT_STREQ(p->name, "管渠");
+                EXPECT_EQ(p->color, 5);
+                EXPECT_EQ(p->angle, 30.0);
+                EXPECT_EQ(p->scale, 2.0);
             }
             CDtPolyLine pl;
             // The two plain polylines (the spline's and the clothoid's have many points).

@@ -7,6 +7,7 @@
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_text_proc.h"
 #include "cad/converters/sxf/procs/sxf_marker.h"
+#include "cad/converters/sxf/procs/sxf_undef_symbol.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/extra_data.h"
@@ -84,6 +85,32 @@ void StoreTitleBlock(CQoFig* fig, const QoSxfTitleAttrBody& t) {
 }
 
 }  // namespace
+
+int CQoSfcConv::ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord& feature) {
+    if (feature.kind != kQoSxfSymbolDefined) return 0;
+    const QoSxfSymbolDefinedBody& s = feature.symbolDefined;
+    if (s.name[0] == '\0' || s.layer < 0 || static_cast<std::size_t>(s.layer) >= m_arrLayerMap.size()) return 0;
+    // No symbol of the file's outside library is at hand: the place keeps the name, the
+    // placement and the colour as an undefined symbol, which writes back as it came.
+    CQoDtbRecord point;
+    const DPoint at{s.x, s.y};
+    point.SetEtype(kEtypePoint);
+    point.SetDtPoint(&at);
+    SxfInitUndefSbl(point);
+    point.SetLayNo(m_arrLayerMap[static_cast<std::size_t>(s.layer)]);
+    if (s.colorFlag == 1) point.SetColorNo(s.color);
+    CQoSxfUndefSymbolRec::_UndefSblParam param{};
+    param.layer = point.GetLayNo();
+    param.colorFlag = s.colorFlag;
+    param.color = s.color;
+    qoCopyString(param.name, s.name, sizeof param.name, 1);
+    param.x = s.x;
+    param.y = s.y;
+    param.angle = s.angle;
+    param.scale = s.scale;
+    if (SxfSetUndefSblParam(point, &param) == 0) return 0;
+    return ctrl->Write(dtbNo, point) > 0 ? 1 : 0;
+}
 
 int CQoSfcConv::SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFeatureRecord* feature) {
     DPoint base;
@@ -211,8 +238,7 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
             StoreTitleBlock(fig, feature->titleAttr);
             return 1;
         case kQoSxfSymbolDefined:
-            // Externally defined symbols are built by a reader of their own, which is not
-            // part of the library yet: they are passed over.
+            ReadSymbol(ctrl, dtbNo, *feature);
             return 1;
         default:
             break;
