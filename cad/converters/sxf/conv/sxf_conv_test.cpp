@@ -720,6 +720,12 @@ bool WriteStructures(const std::string& path) {
     QoSxfFeatureRecord fill{};
     fill.kind = kQoSxfHatchFill;
     fill.hatchFill = {1, 4, square, 0, nullptr};
+    // Outside a drawing group an area control is a hatching of its own.
+    QoSxfFeatureRecord area{};
+    area.kind = kQoSxfHatchDefined;
+    area.hatchDefined.layer = 1;
+    SetText(area.hatchDefined.name, "Area_control");
+    area.hatchDefined.outerId = strip;
     QoSxfFeatureRecord hatch{};
     hatch.kind = kQoSxfHatchUser;
     hatch.hatchUser.layer = 1;
@@ -728,7 +734,7 @@ bool WriteStructures(const std::string& path) {
     hatch.hatchUser.spacings[0] = 2;
     hatch.hatchUser.angles[0] = 45;
     hatch.hatchUser.outerId = strip;
-    for (const QoSxfFeatureRecord& f : {fill, hatch, Place("bolt", 0), Place("bolt", 20), Place("single", 0),
+    for (const QoSxfFeatureRecord& f : {fill, hatch, area, Place("bolt", 0), Place("bolt", 20), Place("single", 0),
                                         Place("$$ATRU$$1$$部材$$名称$$柱", 0), Place("$$RASTER$$img.tif", 0),
                                         Place("$$ATRU$$2$$背景色$$色$$10_20_30", 0)}) {
         QoSxfFeatureRecord copy = f;
@@ -792,6 +798,7 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
     Tally top;
     ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x100, Tally::Visit, reinterpret_cast<long>(&top));
     int placements = 0, unions = 0, lines = 0, pictures = 0, hatchings = 0;
+    std::vector<int> types;
     for (CQoDtbRecord& r : top.records) {
         if (r.IsNodeTypeFig() != 0 || r.IsNodeTypeSym() != 0) ++placements;
         if (r.IsNodeTypeUni() != 0 && std::strstr(r.GetDtNode(), "部材") != nullptr) {
@@ -812,6 +819,9 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
             ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), r.GetElemNo(), &node), 0);
             CQoHatching h(&node);
             ASSERT_EQ(h.GetLoopCount(-1), 1);
+            const _HatchInfo* info = CQoHatching::GetInfo(&node, 1);
+            ASSERT_NE(info, nullptr);
+            types.push_back(static_cast<int>(info->Param.Type));
             // Every element starts where the one before ends, the last ends at the first.
             const int n = h.GetLoopCount(0);
             std::vector<DtLine> sides;
@@ -834,7 +844,8 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
     EXPECT_EQ(unions, 1);
     EXPECT_EQ(lines, 1);  // the single member, copied without a union
     EXPECT_EQ(pictures, 1);
-    EXPECT_EQ(hatchings, 2);
+    EXPECT_EQ(hatchings, 3);
+    EXPECT_EQ(types, (std::vector<int>{CQoHatching::Fill, CQoHatching::Line2, CQoHatching::AreaControl}));
     for (const auto& log : sync.logs) EXPECT_EQ(log.second.find("ラスター"), std::string::npos) << log.second;
 }
 

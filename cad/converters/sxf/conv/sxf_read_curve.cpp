@@ -272,8 +272,17 @@ bool CQoSfcConv::ReadHatching(const QoSxfFeatureRecord& f, SxfReadContext* c, CQ
             }
             break;
         }
+        case kQoSxfHatchDefined:
+            // Only the area control comes here: the kernel's area-control hatching.
+            if (std::strcmp(f.hatchDefined.name, "Area_control") != 0) return false;
+            outer = f.hatchDefined.outerId;
+            innerCount = f.hatchDefined.innerCount;
+            inner = f.hatchDefined.innerIds;
+            layerCode = f.hatchDefined.layer;
+            param.Type = CQoHatching::AreaControl;
+            break;
         default:
-            // Hatch styles and tiles stand for patterns this library does not draw yet.
+            // Tiles stand for patterns this library does not draw yet.
             return false;
     }
     if (layerCode < 0 || static_cast<std::size_t>(layerCode) >= m_arrLayerMap.size()) return false;
