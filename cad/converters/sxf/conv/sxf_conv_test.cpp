@@ -701,6 +701,9 @@ bool WriteStructures(const std::string& path) {
     qoSXFAddFeature(pairHandle, &l);
     l = Line(8, 8, 9, 7);
     qoSXFAddFeature(pairHandle, &l);
+    const QoSxfAssemblyInfo sets = Figure("$$ATRS$$3$$名称$$梁", 3);
+    const std::int32_t setsHandle = qoSXFAddAssembly(&sets);
+    for (const QoSxfFeatureRecord& member : {Line(1, 7, 2, 8), Line(2, 8, 3, 7)}) qoSXFAddFeature(setsHandle, &member);
     const QoSxfAssemblyInfo raster = Figure("$$RASTER$$img.tif", 3);
     const std::int32_t rasterHandle = qoSXFAddAssembly(&raster);
     static QoSxfPoint frame[5] = {{100, 100}, {100, 150}, {200, 150}, {200, 100}, {100, 100}};
@@ -735,7 +738,8 @@ bool WriteStructures(const std::string& path) {
     hatch.hatchUser.angles[0] = 45;
     hatch.hatchUser.outerId = strip;
     for (const QoSxfFeatureRecord& f : {fill, hatch, area, Place("bolt", 0), Place("bolt", 20), Place("single", 0),
-                                        Place("$$ATRU$$1$$部材$$名称$$柱", 0), Place("$$RASTER$$img.tif", 0),
+                                        Place("$$ATRU$$1$$部材$$名称$$柱", 0), Place("$$ATRS$$3$$名称$$梁", 0),
+                                        Place("$$RASTER$$img.tif", 0),
                                         Place("$$ATRU$$2$$背景色$$色$$10_20_30", 0)}) {
         QoSxfFeatureRecord copy = f;
         if (copy.kind == kQoSxfFigLocate)
@@ -811,6 +815,15 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
             EXPECT_EQ(tag.GetKind(), kSxfFigureATRU);
             EXPECT_STREQ(tag.GetAttr().GetValue(), "柱");
         }
+        if (r.IsNodeTypeUni() != 0 && std::strstr(r.GetDtNode(), "ATRS") != nullptr) {
+            ++unions;
+            CQoDtbRecord node;
+            ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), r.GetElemNo(), &node), 0);
+            CQoSxfFigureTag tag;
+            ASSERT_EQ(tag.GetRecordSubExAttr(&node), 1);
+            EXPECT_EQ(tag.GetKind(), kSxfFigureATRS);
+            EXPECT_STREQ(tag.GetAttr().GetName(), "名称");
+        }
         if (r.GetEtype() == kEtypeLine) ++lines;
         if (r.IsNodeTypePic() != 0) ++pictures;
         if (r.IsNodeTypeHat() != 0) {
@@ -841,7 +854,7 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
         }
     }
     EXPECT_EQ(placements, 2);
-    EXPECT_EQ(unions, 1);
+    EXPECT_EQ(unions, 2);
     EXPECT_EQ(lines, 1);  // the single member, copied without a union
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(hatchings, 3);
