@@ -910,6 +910,47 @@ TEST(Load, AttributeUnionsDissolvedIntoTheirMembers) {
     EXPECT_FALSE(ids[1].empty());
 }
 
+TEST(Load, AnAttributeUnionInsideAGroupIsDissolvedWhereItLands) {
+    platform::files::TestFolder folder("savrel");
+    const std::string path = folder.path() + "/nested.sfc";
+    ASSERT_TRUE(OpenForWriting(path, 1));
+    qoSXFAddLayer("L", 1);
+    const QoSxfAssemblyInfo inner = Figure("$$ATRF$$1", 3), outer = Figure("outer", 3);
+    const std::int32_t innerHandle = qoSXFAddAssembly(&inner);
+    for (const QoSxfFeatureRecord& l : {Line(0, 0, 1, 1), Line(1, 1, 2, 0)}) qoSXFAddFeature(innerHandle, &l);
+    const std::int32_t outerHandle = qoSXFAddAssembly(&outer);
+    QoSxfFeatureRecord place = Place("$$ATRF$$1", 0);
+    place.figLocate.symbolType = 3;
+    qoSXFAddFeature(outerHandle, &place);
+    place = Place("outer", 0);
+    place.figLocate.symbolType = 3;
+    qoSXFAddFeature(0, &place);
+    ASSERT_GE(qoSXFWriteFile(), 0);
+    WriteSaf(folder.path() + "/nested.SAF");
+
+    CQoSfcConv conv;
+    conv.m_nReadOption = 1;
+    CQoFig fig;
+    ASSERT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    Tally t;
+    ctrl->LoopRead(no, 0, Tally::Visit, reinterpret_cast<long>(&t));
+    int unions = 0, tagged = 0;
+    for (const CQoDtbRecord& r : t.records) {
+        if (r.IsNodeTypeUni() != 0) {
+            ++unions;
+            EXPECT_STREQ(r.GetDtNode(), "BaseModule::Union::[#G]_outer");
+        }
+        CQoDtbRecord member;
+        ASSERT_GE(ctrl->Read(no, r.GetElemNo(), &member), 0);
+        CQoSxfFigureTag tag;
+        if (r.GetEtype() == kEtypeLine && tag.GetRecordSubExAttr(&member) != 0) ++tagged;
+    }
+    EXPECT_EQ(unions, 1);  // the outer group's; the attribute union is gone
+    EXPECT_EQ(tagged, 2);
+}
+
 TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {
     platform::files::TestFolder folder("savrel");
     const std::string path = folder.path() + "/plan.sfc";

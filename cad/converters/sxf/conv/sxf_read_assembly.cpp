@@ -284,6 +284,10 @@ int CQoSfcConv::CopyMembers(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, i
         }
         const long written = ctrl->Write(toNo, copy);
         if (written <= 0) return 0;
+        // An attribute union inside the group is dissolved where its copy lands.
+        for (RecTarget& t : m_arrRecTarget)
+            if (t.dtbNo == fromNo && t.recNo == static_cast<std::int32_t>(n))
+                t = RecTarget{toNo, static_cast<std::int32_t>(written)};
         if (member.IsNodeType() != 0 && target != nullptr) {
             const int opened = target->BeginNode(static_cast<std::uint32_t>(written));
             const int ok = CopyMembers(ctrl, fromNo, child, toNo, nullptr);
