@@ -882,19 +882,26 @@ TEST(Load, AMissingTemplateAndAFileAfterAnother) {
     EXPECT_EQ(b.GetLineStyleCtrl()->GetStyle("mine"), nullptr);
 }
 
+// The drawing read with attribute unions dissolved; every record of the standard database.
+Tally LoadDissolving(const std::string& path, CQoFig& fig) {
+    CQoSfcConv conv;
+    conv.m_nReadOption = 1;
+    Tally t;
+    EXPECT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0, Tally::Visit, reinterpret_cast<long>(&t));
+    return t;
+}
+
 TEST(Load, AttributeUnionsDissolvedIntoTheirMembers) {
     platform::files::TestFolder folder("savrel");
     const std::string path = folder.path() + "/plan.sfc";
     ASSERT_TRUE(WriteDrawing(path, 1));
     WriteSaf(folder.path() + "/plan.SAF");
-    CQoSfcConv conv;
-    conv.m_nReadOption = 1;
     CQoFig fig;
-    ASSERT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+    const Tally t = LoadDissolving(path, fig);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
-    Tally t;
-    ctrl->LoopRead(no, 0, Tally::Visit, reinterpret_cast<long>(&t));
     std::vector<std::string> ids;
     for (const CQoDtbRecord& r : t.records) {
         EXPECT_EQ(r.IsNodeTypeUni(), 0);
@@ -928,14 +935,10 @@ TEST(Load, AnAttributeUnionInsideAGroupIsDissolvedWhereItLands) {
     ASSERT_GE(qoSXFWriteFile(), 0);
     WriteSaf(folder.path() + "/nested.SAF");
 
-    CQoSfcConv conv;
-    conv.m_nReadOption = 1;
     CQoFig fig;
-    ASSERT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+    const Tally t = LoadDissolving(path, fig);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
-    Tally t;
-    ctrl->LoopRead(no, 0, Tally::Visit, reinterpret_cast<long>(&t));
     int unions = 0, tagged = 0;
     for (const CQoDtbRecord& r : t.records) {
         if (r.IsNodeTypeUni() != 0) {
