@@ -882,10 +882,32 @@ TEST(Load, AMissingTemplateAndAFileAfterAnother) {
     EXPECT_EQ(b.GetLineStyleCtrl()->GetStyle("mine"), nullptr);
 }
 
+// A drawing group of the lines placed inside another group (which holds a line of its
+// own as well with `extra`), that one placed on the sheet.
+bool WriteNestedGroups(const std::string& path, const char* innerName, const std::vector<QoSxfFeatureRecord>& lines,
+                       const char* outerName, bool extra) {
+    if (!OpenForWriting(path, 1)) return false;
+    qoSXFAddLayer("L", 1);
+    const QoSxfAssemblyInfo inner = Figure(innerName, 3), outer = Figure(outerName, 3);
+    const std::int32_t innerHandle = qoSXFAddAssembly(&inner);
+    for (const QoSxfFeatureRecord& l : lines) qoSXFAddFeature(innerHandle, &l);
+    const std::int32_t outerHandle = qoSXFAddAssembly(&outer);
+    QoSxfFeatureRecord place = Place(innerName, 0);
+    place.figLocate.symbolType = 3;
+    qoSXFAddFeature(outerHandle, &place);
+    const QoSxfFeatureRecord other = Line(5, 5, 6, 6);
+    if (extra) qoSXFAddFeature(outerHandle, &other);
+    place = Place(outerName, 0);
+    place.figLocate.symbolType = 3;
+    qoSXFAddFeature(0, &place);
+    return qoSXFWriteFile() >= 0;
+}
+
 // The drawing read with attribute unions dissolved; every record of the standard database.
-Tally LoadDissolving(const std::string& path, CQoFig& fig) {
+Tally LoadDissolving(const std::string& path, CQoFig& fig, int inputLevel = 0) {
     CQoSfcConv conv;
     conv.m_nReadOption = 1;
+    conv.m_nInputLevel = inputLevel;
     Tally t;
     EXPECT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
@@ -920,19 +942,7 @@ TEST(Load, AttributeUnionsDissolvedIntoTheirMembers) {
 TEST(Load, AnAttributeUnionInsideAGroupIsDissolvedWhereItLands) {
     platform::files::TestFolder folder("savrel");
     const std::string path = folder.path() + "/nested.sfc";
-    ASSERT_TRUE(OpenForWriting(path, 1));
-    qoSXFAddLayer("L", 1);
-    const QoSxfAssemblyInfo inner = Figure("$$ATRF$$1", 3), outer = Figure("outer", 3);
-    const std::int32_t innerHandle = qoSXFAddAssembly(&inner);
-    for (const QoSxfFeatureRecord& l : {Line(0, 0, 1, 1), Line(1, 1, 2, 0)}) qoSXFAddFeature(innerHandle, &l);
-    const std::int32_t outerHandle = qoSXFAddAssembly(&outer);
-    QoSxfFeatureRecord place = Place("$$ATRF$$1", 0);
-    place.figLocate.symbolType = 3;
-    qoSXFAddFeature(outerHandle, &place);
-    place = Place("outer", 0);
-    place.figLocate.symbolType = 3;
-    qoSXFAddFeature(0, &place);
-    ASSERT_GE(qoSXFWriteFile(), 0);
+    ASSERT_TRUE(WriteNestedGroups(path, "$$ATRF$$1", {Line(0, 0, 1, 1), Line(1, 1, 2, 0)}, "outer", false));
     WriteSaf(folder.path() + "/nested.SAF");
 
     CQoFig fig;
@@ -952,6 +962,34 @@ TEST(Load, AnAttributeUnionInsideAGroupIsDissolvedWhereItLands) {
     }
     EXPECT_EQ(unions, 1);  // the outer group's; the attribute union is gone
     EXPECT_EQ(tagged, 2);
+}
+
+TEST(Load, AMembersOwnAttributeJoinsTheGroupsFigure) {
+    platform::files::TestFolder folder("savrel");
+    const std::string path = folder.path() + "/own.sfc";
+    ASSERT_TRUE(WriteNestedGroups(path, "$$ATRU$$9$$部材$$材質$$鋼", {Line(0, 0, 1, 1)}, "$$ATRF$$1", true));
+    WriteSaf(folder.path() + "/own.SAF");
+
+    CQoFig fig;
+    const Tally t = LoadDissolving(path, fig, 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    int merged = 0;
+    for (const CQoDtbRecord& r : t.records) {
+        EXPECT_EQ(r.IsNodeTypeUni(), 0);
+        CQoDtbRecord member;
+        ASSERT_GE(ctrl->Read(no, r.GetElemNo(), &member), 0);
+        CQoSxfFigureTag tag;
+        if (tag.GetRecordSubExAttr(&member) == 0) continue;
+        EXPECT_EQ(tag.GetKind(), kSxfFigureATRF);
+        // The file's one set holds its own attribute and the member's.
+        if (tag.FindAttrTag("材質", nullptr) != nullptr) {
+            ++merged;
+            EXPECT_NE(tag.FindAttrTag("名称", nullptr), nullptr);
+            EXPECT_EQ(tag.GetAttrSetTagCount(), 1);
+        }
+    }
+    EXPECT_EQ(merged, 1);
 }
 
 TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {

@@ -51,6 +51,23 @@ bool HasSingleMember(CQoDtbCtrl* ctrl, int dtbNo, const CQoDtbRecord& definition
     return member.GetLinkNext() == 0 && member.GetSubExAttrSize(kTagName) == 0;
 }
 
+// The attribute goes into the figure's only attribute set, or else into its set
+// "フィーチャ定義属性セット", which is made when missing.
+void AddOwnAttribute(CQoSxfFigureTag& figure, const CQoSxfAttrTag& attr) {
+    CQoSxfAttributeSetTag* set = figure.GetAttrSetTagCount() == 1 ? figure.GetAttrSetTag(0) : nullptr;
+    for (int i = 0; set == nullptr && i < figure.GetAttrSetTagCount(); ++i)
+        if (CQoSxfAttributeSetTag* s = figure.GetAttrSetTag(i); s != nullptr && s->GetName() == "フィーチャ定義属性セット")
+            set = s;
+    if (set == nullptr) {
+        auto made = std::make_unique<CQoSxfAttributeSetTag>();
+        made->SetAttributes("フィーチャ定義属性セット", "1.0", "SCADEC");
+        if (figure.Add(made.get()) < 0) return;
+        set = made.release();
+    }
+    auto copy = std::make_unique<CQoSxfAttrTag>(attr);
+    if (set->Add(copy.get()) >= 0) copy.release();
+}
+
 }  // namespace
 
 std::int32_t MakePartName(const QoSxfAssemblyInfo* info, int counter, char* out, int prefixMode) {
@@ -316,10 +333,13 @@ int CQoSfcConv::DissolveAttrUnions(CQoFig* fig) {
             n = member.GetLinkNext();
             // The first member takes over the group's SAF figure; every other gets its own.
             CQoSxfFigureTag own(tag);
-            if (index > 0) {
-                own.SetID(m_xmlAttr.CreateNewID());
-                m_xmlAttr.Add(new CQoSxfFigureTag(own));
-            }
+            if (index > 0) own.SetID(m_xmlAttr.CreateNewID());
+            // A member with an attribute of its own keeps it inside the group's figure.
+            CQoSxfFigureTag mine;
+            if (mine.GetRecordSubExAttr(&member) != 0 && mine.GetKind() == kSxfFigureATRU &&
+                own.GetKind() == kSxfFigureATRF)
+                AddOwnAttribute(own, mine.GetAttr());
+            if (index > 0) m_xmlAttr.Add(new CQoSxfFigureTag(own));
             own.SetRecordSubExAttr(&member, nullptr);
             ctrl->Update(member);
         }
