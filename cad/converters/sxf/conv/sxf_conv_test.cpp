@@ -452,124 +452,126 @@ TEST(ParamFile, WrittenAsReadAndBackByteForByte) {
     EXPECT_NE(logged.find("c.prm"), std::string::npos);
 }
 
-class LoadTest : public ::testing::TestWithParam<int> {};
+TEST(Load, SfcAndP21ThroughTheKernelListByExtensionAndByContent) {
+    // One folder per mode: a parameterised test's name holds a "/" that a folder name
+    // cannot.
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        platform::files::TestFolder folder(mode == 1 ? "savrel-sfc" : "savrel-p21");
+        const std::string path = folder.path() + (mode == 1 ? "/plan.sfc" : "/plan.p21");
+        ASSERT_TRUE(WriteDrawing(path, mode));
+        const std::string renamed = folder.path() + "/plan.dat";
+        std::filesystem::copy_file(path, renamed);
+        // The attribute file beside the drawing names the group's figure.
+        WriteSaf(folder.path() + "/plan.SAF");
 
-TEST_P(LoadTest, ThroughTheKernelListByExtensionAndByContent) {
-    const int mode = GetParam();
-    platform::files::TestFolder folder("savrel");
-    const std::string path = folder.path() + (mode == 1 ? "/plan.sfc" : "/plan.p21");
-    ASSERT_TRUE(WriteDrawing(path, mode));
-    const std::string renamed = folder.path() + "/plan.dat";
-    std::filesystem::copy_file(path, renamed);
-    // The attribute file beside the drawing names the group's figure.
-    WriteSaf(folder.path() + "/plan.SAF");
+        CQoConverter* byName = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str());
+        CQoConverter* byContent = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, renamed.c_str());
+        CQoConverter* expected = mode == 1 ? static_cast<CQoConverter*>(&SavrelSfcConverter()) : &SavrelP21Converter();
+        EXPECT_EQ(byName, expected);
+        EXPECT_EQ(byContent, expected);
 
-    CQoConverter* byName = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str());
-    CQoConverter* byContent = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, renamed.c_str());
-    CQoConverter* expected = mode == 1 ? static_cast<CQoConverter*>(&SavrelSfcConverter()) : &SavrelP21Converter();
-    EXPECT_EQ(byName, expected);
-    EXPECT_EQ(byContent, expected);
+        qoCalErrDistSet(1e-7);
+        for (const std::string& file : {path, renamed}) {
+            CQoFig fig;
+            SyncLog sync;
+            ASSERT_EQ(qoGetFigManager()->DoLoad(file.c_str(), &fig, nullptr, &sync), 1) << file;
+            EXPECT_EQ(qoCalErrDistGet(), 1e-7);
 
-    qoCalErrDistSet(1e-7);
-    for (const std::string& file : {path, renamed}) {
-        CQoFig fig;
-        SyncLog sync;
-        ASSERT_EQ(qoGetFigManager()->DoLoad(file.c_str(), &fig, nullptr, &sync), 1) << file;
-        EXPECT_EQ(qoCalErrDistGet(), 1e-7);
+            // Progress: shown with the converter's text, stepped from 0 to 100, hidden.
+            ASSERT_EQ(sync.titles.size(), 1u);
+            EXPECT_EQ(sync.titles[0], std::string(mode == 1 ? "SFC " : "P21 ") + "読込み中");
+            EXPECT_EQ(sync.ranges[0], 100);
+            ASSERT_FALSE(sync.steps.empty());
+            EXPECT_EQ(sync.steps.front(), 0);
+            EXPECT_EQ(sync.steps.back(), 100);
+            EXPECT_EQ(sync.hidden, 1);
+            EXPECT_STREQ(fig.GetFigInt()->GetTemplateName(), "SXFコンバート");
+            EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Name"), "plan");
+            DRect area{};
+            fig.GetFigInt()->GetArea(&area);
+            EXPECT_EQ(area.Max.x - area.Min.x, 420.0);
+            EXPECT_EQ(area.Max.y - area.Min.y, 297.0);
 
-        // Progress: shown with the converter's text, stepped from 0 to 100, hidden.
-        ASSERT_EQ(sync.titles.size(), 1u);
-        EXPECT_EQ(sync.titles[0], std::string(mode == 1 ? "SFC " : "P21 ") + "読込み中");
-        EXPECT_EQ(sync.ranges[0], 100);
-        ASSERT_FALSE(sync.steps.empty());
-        EXPECT_EQ(sync.steps.front(), 0);
-        EXPECT_EQ(sync.steps.back(), 100);
-        EXPECT_EQ(sync.hidden, 1);
-        EXPECT_STREQ(fig.GetFigInt()->GetTemplateName(), "SXFコンバート");
-        EXPECT_STREQ(fig.GetFigInt()->GetFigInfoString("Name"), "plan");
-        DRect area{};
-        fig.GetFigInt()->GetArea(&area);
-        EXPECT_EQ(area.Max.x - area.Min.x, 420.0);
-        EXPECT_EQ(area.Max.y - area.Min.y, 297.0);
+            // Tables: the layers of the file only, the hidden one hidden; palette, pens, styles.
+            CQoLayerCtrl* layers = fig.GetLayerCtrl();
+            ASSERT_EQ(layers->GetCount(), 2);
+            EXPECT_STREQ(layers->GetAt(0)->GetName(), "walls");
+            EXPECT_EQ(layers->GetLayer("hidden")->GetCondition(), 0);
+            ColorInfo colours;
+            fig.GetFigInt()->GetColorInfo(&colours);
+            EXPECT_EQ(colours.Palette[1], 0x0000FFu);             // predefined red
+            EXPECT_EQ(colours.Palette[16], 0x1E140Au);            // the user colour
+            EXPECT_FLOAT_EQ(colours.Pen[0].PenWidth, 0.13f);
+            EXPECT_FLOAT_EQ(colours.Pen[9].PenWidth, 0.8f);       // width code 10
+            EXPECT_EQ(colours.SysPen[4].SysPenIndex, 15);
+            const CQoLineStyle* mine = fig.GetLineStyleCtrl()->GetStyle("mine");
+            ASSERT_NE(mine, nullptr);
+            EXPECT_EQ(mine->GetDivision(), 2);
+            EXPECT_NE(fig.GetLineStyleCtrl()->GetStyle("chain"), nullptr);
 
-        // Tables: the layers of the file only, the hidden one hidden; palette, pens, styles.
-        CQoLayerCtrl* layers = fig.GetLayerCtrl();
-        ASSERT_EQ(layers->GetCount(), 2);
-        EXPECT_STREQ(layers->GetAt(0)->GetName(), "walls");
-        EXPECT_EQ(layers->GetLayer("hidden")->GetCondition(), 0);
-        ColorInfo colours;
-        fig.GetFigInt()->GetColorInfo(&colours);
-        EXPECT_EQ(colours.Palette[1], 0x0000FFu);             // predefined red
-        EXPECT_EQ(colours.Palette[16], 0x1E140Au);            // the user colour
-        EXPECT_FLOAT_EQ(colours.Pen[0].PenWidth, 0.13f);
-        EXPECT_FLOAT_EQ(colours.Pen[9].PenWidth, 0.8f);       // width code 10
-        EXPECT_EQ(colours.SysPen[4].SysPenIndex, 15);
-        const CQoLineStyle* mine = fig.GetLineStyleCtrl()->GetStyle("mine");
-        ASSERT_NE(mine, nullptr);
-        EXPECT_EQ(mine->GetDivision(), 2);
-        EXPECT_NE(fig.GetLineStyleCtrl()->GetStyle("chain"), nullptr);
+            CQoTipInfoCtrl* tips = fig.GetTipInfoCtrl();
+            ASSERT_NE(tips, nullptr);
 
-        CQoTipInfoCtrl* tips = fig.GetTipInfoCtrl();
-        ASSERT_NE(tips, nullptr);
-
-        // Features: 1 line (and the group's 2), 2 arcs, 2 ellipses, 4 polylines (two
-        // plain, the spline and the clothoid), 1 text, 1 marker point.
-        const Tally t = StandardRecords(fig);
-        EXPECT_EQ(t.kinds.at(kEtypeLine), 3);
-        EXPECT_EQ(t.kinds.at(kEtypeArc), 2);
-        EXPECT_EQ(t.kinds.at(kEtypeEllipse), 2);
-        EXPECT_EQ(t.kinds.at(kEtypePolyLine), 4);
-        EXPECT_EQ(t.kinds.at(kEtypeChar), 1);
-        EXPECT_EQ(t.kinds.at(kEtypePoint), 2);  // the marker and the outside symbol
-        for (const CQoDtbRecord& r : t.records) {
-            if (r.GetEtype() == kEtypeLine && r.GetDtLine()->Start.y < 100) {
-                EXPECT_EQ(r.GetLayNo(), layers->GetLayer("walls")->GetNo());
-                EXPECT_EQ(r.GetPen(), 3);  // width code 4
-                EXPECT_EQ(r.GetColorNo(), 2);
+            // Features: 1 line (and the group's 2), 2 arcs, 2 ellipses, 4 polylines (two
+            // plain, the spline and the clothoid), 1 text, 1 marker point.
+            const Tally t = StandardRecords(fig);
+            EXPECT_EQ(t.kinds.at(kEtypeLine), 3);
+            EXPECT_EQ(t.kinds.at(kEtypeArc), 2);
+            EXPECT_EQ(t.kinds.at(kEtypeEllipse), 2);
+            EXPECT_EQ(t.kinds.at(kEtypePolyLine), 4);
+            EXPECT_EQ(t.kinds.at(kEtypeChar), 1);
+            EXPECT_EQ(t.kinds.at(kEtypePoint), 2);  // the marker and the outside symbol
+            for (const CQoDtbRecord& r : t.records) {
+                if (r.GetEtype() == kEtypeLine && r.GetDtLine()->Start.y < 100) {
+                    EXPECT_EQ(r.GetLayNo(), layers->GetLayer("walls")->GetNo());
+                    EXPECT_EQ(r.GetPen(), 3);  // width code 4
+                    EXPECT_EQ(r.GetColorNo(), 2);
+                }
+                if (r.GetEtype() == kEtypeArc && r.GetDtArc()->R == 5.0) {
+                    EXPECT_EQ(r.GetPen(), 9);  // the user width
+                    EXPECT_EQ(r.GetColorNo(), 17);
+                    EXPECT_EQ(r.GetLineStyle(), mine->GetStyleNo());
+                }
+                if (SxfIsUndefSbl(r) != 0) {
+                    const CQoSxfUndefSymbolRec::_UndefSblParam* p = SxfUndefSblParam(r);
+                    ASSERT_NE(p, nullptr);
+                    EXPECT_STREQ(p->name, "管渠");
+                    EXPECT_EQ(p->color, 5);
+                    EXPECT_EQ(p->angle, 30.0);
+                    EXPECT_EQ(p->scale, 2.0);
+                }
+                CDtPolyLine pl;
+                // The two plain polylines (the spline's and the clothoid's have many points).
+                if (r.GetEtype() == kEtypePolyLine && r.GetDtPolyLine(&pl) != 0 && pl.GetCount() < 10) {
+                    // The closing vertex is dropped and the outline closed.
+                    EXPECT_EQ(pl.GetCount(), 3);
+                    DPoint second{};
+                    pl.GetPoint(1, &second);
+                    EXPECT_EQ(pl.IsClose() != 0, second.x == 10.0);
+                }
+                if (r.GetEtype() == kEtypeChar) {
+                    const ChrInfo& info = const_cast<CQoDtbRecord&>(r).RefDtbRecChar()->Info;
+                    EXPECT_DOUBLE_EQ(info.Width, 4.0);  // 12 over three bytes
+                    EXPECT_DOUBLE_EQ(info.Height, 5.0);
+                }
             }
-            if (r.GetEtype() == kEtypeArc && r.GetDtArc()->R == 5.0) {
-                EXPECT_EQ(r.GetPen(), 9);  // the user width
-                EXPECT_EQ(r.GetColorNo(), 17);
-                EXPECT_EQ(r.GetLineStyle(), mine->GetStyleNo());
+            // The title block as figure data, and the group's union with the tag of the
+            // attribute file's figure; the file's set headers stay with the drawing.
+            const CQoExtraData* title = fig.GetExtraDataCtrl()->GetData("SXF属性::図面表題欄");
+            ASSERT_NE(title, nullptr);
+            ASSERT_EQ(title->GetSize(), 2325u);
+            EXPECT_STREQ(static_cast<const char*>(const_cast<CQoExtraData*>(title)->GetPtr(0)), "工事");
+            int tagged = 0;
+            for (const CQoDtbRecord& r : t.records) {
+                if (r.IsNodeTypeUni() == 0) continue;
+                CQoDtbRecord node;
+                ASSERT_GE(fig.GetDtbCtrl()->Read(fig.GetDtbCtrl()->FindName("STANDARD DTB"), r.GetElemNo(), &node), 0);
+                CQoSxfFigureTag tag;
+                if (tag.GetRecordSubExAttr(&node) != 0 && tag.GetID() == "1") ++tagged;
             }
-            if (SxfIsUndefSbl(r) != 0) {
-                const CQoSxfUndefSymbolRec::_UndefSblParam* p = SxfUndefSblParam(r);
-                ASSERT_NE(p, nullptr);
-                EXPECT_STREQ(p->name, "管渠");
-                EXPECT_EQ(p->color, 5);
-                EXPECT_EQ(p->angle, 30.0);
-                EXPECT_EQ(p->scale, 2.0);
-            }
-            CDtPolyLine pl;
-            // The two plain polylines (the spline's and the clothoid's have many points).
-            if (r.GetEtype() == kEtypePolyLine && r.GetDtPolyLine(&pl) != 0 && pl.GetCount() < 10) {
-                // The closing vertex is dropped and the outline closed.
-                EXPECT_EQ(pl.GetCount(), 3);
-                DPoint second{};
-                pl.GetPoint(1, &second);
-                EXPECT_EQ(pl.IsClose() != 0, second.x == 10.0);
-            }
-            if (r.GetEtype() == kEtypeChar) {
-                const ChrInfo& info = const_cast<CQoDtbRecord&>(r).RefDtbRecChar()->Info;
-                EXPECT_DOUBLE_EQ(info.Width, 4.0);  // 12 over three bytes
-                EXPECT_DOUBLE_EQ(info.Height, 5.0);
-            }
+            EXPECT_EQ(tagged, 1);
         }
-        // The title block as figure data, and the group's union with the tag of the
-        // attribute file's figure; the file's set headers stay with the drawing.
-        const CQoExtraData* title = fig.GetExtraDataCtrl()->GetData("SXF属性::図面表題欄");
-        ASSERT_NE(title, nullptr);
-        ASSERT_EQ(title->GetSize(), 2325u);
-        EXPECT_STREQ(static_cast<const char*>(const_cast<CQoExtraData*>(title)->GetPtr(0)), "工事");
-        int tagged = 0;
-        for (const CQoDtbRecord& r : t.records) {
-            if (r.IsNodeTypeUni() == 0) continue;
-            CQoDtbRecord node;
-            ASSERT_GE(fig.GetDtbCtrl()->Read(fig.GetDtbCtrl()->FindName("STANDARD DTB"), r.GetElemNo(), &node), 0);
-            CQoSxfFigureTag tag;
-            if (tag.GetRecordSubExAttr(&node) != 0 && tag.GetID() == "1") ++tagged;
-        }
-        EXPECT_EQ(tagged, 1);
     }
 }
 
@@ -629,7 +631,6 @@ TEST(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
     EXPECT_EQ(fig.GetLayerCtrl()->GetLayer("first")->GetCondition(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SfcAndP21, LoadTest, ::testing::Values(1, 2));
 
 QoSxfAssemblyInfo Figure(const char* name, int type) {
     QoSxfAssemblyInfo info{};
