@@ -1,6 +1,10 @@
 #include "cad/converters/sxf/conv/sxf_codes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,33 +30,54 @@ double NormalizeAngle360(double a) {
     return r;
 }
 
-double RoundByDigits(double value, int digits) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", digits < 0 ? 0 : digits, value);
-    return std::strtod(text, nullptr);
+namespace {
+
+// Fixed-point text of the value in the C locale, whatever the process locale says.
+std::string FixedText(double value, int decimals) {
+    char text[400];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc{} ? std::string(text, r.ptr) : std::string("0");
 }
 
-int SamePointByDigits(const DPoint& a, const DPoint& b, int digits) {
-    if (digits <= 0) return ZERO(a.x - b.x) && ZERO(a.y - b.y) ? 1 : 0;
+double ReadNumber(const std::string& text) {
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
+double RoundByDigits(double value, int digits) {
+    if (!std::isfinite(value)) return value;
+    const int n = std::min(std::abs(digits), 300);
+    int decimals = 6;  // the plain "%lf" form
+    if (n > 0) {
+        // A value whose next two printed digits are "50" lies on a tie that the binary
+        // form may hold just below: move it off the tie, away from zero.
+        const std::string wide = FixedText(value, n + 2);
+        const std::size_t point = wide.find('.');
+        if (point != std::string::npos && wide.size() >= point + n + 3 && wide[point + n + 1] == '5' &&
+            wide[point + n + 2] == '0') {
+            const double step = n <= 8 ? 1e-10 : std::pow(10.0, -(n + 2));
+            value += value >= 0 ? step : -step;
+        }
+        decimals = n;
+    }
+    // No "-0.00": a negative value that prints as zero is zero.
+    if (value < 0 && -value < 5.0 / std::pow(10.0, n + 1)) return 0.0;
+    return ReadNumber(FixedText(value, decimals));
+}
+
+int ArePointsEqual(const DPoint& a, const DPoint& b, int digits) {
+    if (digits <= 0) {
+        const double tol = qoCalErrDistGet();
+        return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol ? 1 : 0;
+    }
     const double tol = std::pow(10.0, -std::abs(digits));
     return std::fabs(RoundByDigits(a.x, digits) - RoundByDigits(b.x, digits)) < tol &&
                    std::fabs(RoundByDigits(a.y, digits) - RoundByDigits(b.y, digits)) < tol
                ? 1
                : 0;
-}
-
-int CQoSfcTextProc::IsSfcText(const CQoDtbRecord* r) {
-    if (r == nullptr || r->IsCharType() == 0) return 0;
-    const char* name = r->GetEntityProcName();
-    if (name == nullptr || std::strcmp(name, kName) != 0) return 0;
-    return r->GetExAttrSize() >= 72 ? 1 : 0;
-}
-
-const double* CQoSfcTextProc::GetSfcTextAttr(const CQoDtbRecord* r) {
-    if (IsSfcText(r) == 0) return nullptr;
-    std::uint32_t size = 0;
-    const void* data = r->GetExAttr(kName, &size);
-    return data != nullptr && size >= 56 ? static_cast<const double*>(data) : nullptr;
 }
 
 int CQoSfcConv::GetSxfMarkerCode(const void*, int style) {

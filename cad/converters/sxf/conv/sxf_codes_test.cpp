@@ -37,8 +37,8 @@ TEST(SxfCodes, MarkerAndArrowCodes) {
     for (unsigned shape = 0; shape <= 16; ++shape) EXPECT_EQ(CQoSfcConv::GetSxfArrowCode(nullptr, shape), arrows[shape]);
     EXPECT_EQ(CQoSfcConv::GetSxfArrowCode(nullptr, 0xFFFFFFFFu), 9);
     EXPECT_EQ(RoundByDigits(1.23456, 2), 1.23);
-    EXPECT_EQ(SamePointByDigits({1.004, 2}, {1.001, 2}, 2), 1);
-    EXPECT_EQ(SamePointByDigits({1.02, 2}, {1.001, 2}, 2), 0);
+    EXPECT_EQ(ArePointsEqual({1.004, 2}, {1.001, 2}, 2), 1);
+    EXPECT_EQ(ArePointsEqual({1.02, 2}, {1.001, 2}, 2), 0);
 }
 
 CQoDtbRecord Text(double height, double width, const char* string = "AB") {

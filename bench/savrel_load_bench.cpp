@@ -1,0 +1,192 @@
+// libs: Savrel Morvane Murrane PlatformZip Platform
+// The SXF converter end to end: an SFC drawing read through the exchange into a figure.
+//
+// BM_LoadSfc/N: N x 200,000 sheet features (lines, arcs, polylines, texts), N x 5,000
+// composite curves of four gapped sides with a fill each (the fills find their
+// boundaries through the curve index, in database order), N x 2,000 drawing groups of two
+// lines placed from the sheet. Counters: "features_per_s", "peak_MB" (the process's
+// resident high-water mark after the load).
+// BM_UnzipAgainstUnzip: the drawing packed as an .sfz (about 20 MB) and unpacked by the
+// converter's unpacker and by `unzip -q -o` in the same run: "ours_MB_s", "unzip_MB_s"
+// (uncompressed bytes a second) and "ratio" (our time over unzip's).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/run_program.h"
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_zip.h"
+#include "cad/kernel/figure/qo_fig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-savrel-bench-" + std::to_string(getpid());
+    fs::create_directories(folder);
+    return folder;
+}
+
+QoSxfFeatureRecord Line(double x0, double y0, double x1, double y1) {
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 1, 1, 1, 0, x0, y0, x1, y1};
+    return r;
+}
+
+// The drawing at `scale`; false when it cannot be written.
+bool WriteDrawing(const std::string& path, int scale) {
+    QoSxfOpenInfo info{};
+    if (qoSXFOpenFileSfc('w', path.c_str(), &info) == 0) return false;
+    qoSXFAddLayer("L", 1);
+    qoSXFEnableColor(0);
+    qoSXFEnableLType(0);
+    qoSXFEnableLWidth(0);
+    const std::int32_t font = qoSXFAddFont("MS Gothic", 0, 0);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    qoCopyString(sheet.name, "sheet", kQoSxfTextSize, 1);
+    sheet.type = 0;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+
+    std::vector<std::int32_t> curves;
+    for (int i = 0; i < 5000 * scale; ++i) {
+        QoSxfAssemblyInfo curve{};
+        curve.kind = kQoSxfCurve;
+        curve.color = curve.lineType = curve.lineWidth = curve.curveFlag = 1;
+        const std::int32_t h = qoSXFAddAssembly(&curve);
+        const double x = (i % 100) * 20, y = (i / 100) * 20;
+        for (const QoSxfFeatureRecord& side : {Line(x, y, x + 10, y), Line(x + 10, y + 0.5, x + 10, y + 10),
+                                               Line(x + 10, y + 10, x, y + 10), Line(x, y + 10, x, y + 1)})
+            qoSXFAddFeature(h, &side);
+        curves.push_back(h);
+    }
+    std::vector<std::string> groups;
+    for (int i = 0; i < 2000 * scale; ++i) {
+        QoSxfAssemblyInfo group{};
+        group.kind = kQoSxfSymbol;
+        groups.push_back("g" + std::to_string(i));
+        qoCopyString(group.name, groups.back().c_str(), kQoSxfTextSize, 1);
+        group.type = 3;
+        const std::int32_t h = qoSXFAddAssembly(&group);
+        for (const QoSxfFeatureRecord& l : {Line(0, 0, 1, 1), Line(1, 1, 2, 0)}) qoSXFAddFeature(h, &l);
+    }
+    static QoSxfPoint points[4] = {{0, 0}, {1, 2}, {3, 1}, {4, 4}};
+    for (int i = 0; i < 200000 * scale; ++i) {
+        const double x = i % 1000, y = i / 1000;
+        QoSxfFeatureRecord r{};
+        switch (i % 4) {
+            case 0: r = Line(x, y, x + 1, y + 1); break;
+            case 1:
+                r.kind = kQoSxfArc;
+                r.arc = {1, 1, 1, 1, 0, x, y, 0.5, 0, 0, 180};
+                break;
+            case 2:
+                r.kind = kQoSxfPolyline;
+                r.polyline = {1, 1, 1, 1, 0, 4, points};
+                break;
+            default:
+                r.kind = kQoSxfText;
+                r.text.layer = r.text.color = 1;
+                r.text.font = font;
+                r.text.x = x;
+                r.text.y = y;
+                qoCopyString(r.text.text, "ABC", kQoSxfTextSize, 1);
+                r.text.height = 3;
+                r.text.width = 6;
+                break;
+        }
+        if (qoSXFAddFeature(0, &r) <= 0) return false;
+    }
+    for (std::int32_t h : curves) {
+        QoSxfFeatureRecord fill{};
+        fill.kind = kQoSxfHatchFill;
+        fill.hatchFill = {1, 4, h, 0, nullptr};
+        qoSXFAddFeature(0, &fill);
+    }
+    for (const std::string& name : groups) {
+        QoSxfFeatureRecord place{};
+        place.kind = kQoSxfFigLocate;
+        place.figLocate.layer = 1;
+        qoCopyString(place.figLocate.name, name.c_str(), kQoSxfTextSize, 1);
+        place.figLocate.scaleX = place.figLocate.scaleY = 1;
+        place.figLocate.symbolType = 3;
+        qoSXFAddFeature(0, &place);
+    }
+    return qoSXFWriteFile() >= 0;
+}
+
+double PeakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_LoadSfc(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const std::string folder = Scratch();
+    const std::string path = folder + "/plan" + std::to_string(scale) + ".sfc";
+    if (!WriteDrawing(path, scale)) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        CQoFig fig;
+        if (SavrelSfcConverter().DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal) == 0) {
+            state.SkipWithError("the load failed");
+            break;
+        }
+    }
+    state.counters["features_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * (200000 + 5000 * 5 + 2000 * 3 + 2000) * scale,
+                           benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = PeakMb();
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_LoadSfc)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UnzipAgainstUnzip(benchmark::State& state) {
+    const std::string folder = Scratch();
+    const std::string path = folder + "/plan.sfc";
+    if (!WriteDrawing(path, 1) || PackWorkFolder({path.c_str()}, (folder + "/").c_str(), "plan", 0) == 0) {
+        state.SkipWithError("the archive could not be written");
+        return;
+    }
+    const double bytes = static_cast<double>(fs::file_size(path));
+    double ours = 0, theirs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string a = folder + "/ours" + std::to_string(round) + "/";
+        const std::string b = folder + "/unzip" + std::to_string(round++);
+        const auto t0 = std::chrono::steady_clock::now();
+        CExpandZip expand;
+        expand.SetZipFile((folder + "/plan.sfz").c_str());
+        expand.ReadFileList();
+        if (expand.Expand(a.c_str()) != 0) state.SkipWithError("our unpacking failed");
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!vtbench::RunProgram({"unzip", "-q", "-o", folder + "/plan.sfz", "-d", b}))
+            state.SkipWithError("unzip failed");
+        const auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+        fs::remove_all(a);
+        fs::remove_all(b);
+    }
+    state.counters["ours_MB_s"] = bytes * round / ours / 1e6;
+    state.counters["unzip_MB_s"] = bytes * round / theirs / 1e6;
+    state.counters["ratio"] = ours / theirs;
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_UnzipAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,364 @@
+// The four SXF converters of libSavrel.so: CQoSfcConv reads and writes SFC files
+// (feature mode), CQoP21Conv P21 files (AP202 mode), CQoSfzConv and CQoP2zConv their
+// zipped forms. All four share the object layout of CQoSfcConv; the kind word says which
+// one an object is (bit 0 SFC syntax, bit 2 zipped). One static object of each registers
+// with the kernel's figure manager while the library loads (sxf_module.cpp).
+//
+// Reading runs through the SXF exchange: DoLoad hands it the table, assembly and feature
+// callbacks below, each with a SxfReadContext, and the callbacks write the figure's
+// records. Everything a load builds is reset at its start and released at its end; only
+// the options, the module folder and the predefined line-type names carry over.
+//
+// Results: non-zero success, 0 failure, as each operation says. No message boxes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/converters/sxf/attr/sxf_attr_tags.h"
+#include "cad/converters/sxfexchange/sxf_exchange.h"
+#include "cad/kernel/calc/records.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/figure/qo_converter.h"
+#include "platform/mfc/mfc_string.h"
+
+class CQoDtbCtrl;
+class CQoFigBase;
+class CQoFig;
+class CQoHatching;
+class CQoLineStyleCtrl;
+class CQoSfcConv;
+struct DtbRecChar;
+
+// The context of every read callback: the figure, the sync object (may be null), the
+// load mode and the converter, then what the callbacks keep between calls: the last
+// member of the composite curve being read, under the number it was written with (freed
+// with the context at the latest).
+struct SxfReadContext {
+    CQoFig* figure = nullptr;
+    CQoSyncUI* sync = nullptr;
+    CQoConverter::LoadMode mode = CQoConverter::LoadNormal;
+    CQoSfcConv* converter = nullptr;
+    std::unique_ptr<CQoDtbRecord> lastMember;
+};
+
+// A frame polyline of a raster group: its points, its layer code and the group's name.
+struct SxfRasterFrame {
+    std::vector<DPoint> points;
+    int layer = 0;
+    std::string group;
+};
+
+// An SXF group placement read from the file.
+struct SxfGroupPlacement {
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    std::uint32_t flags = 0;  // bit 0: texts inside keep their size
+};
+
+class CQoSfcConv : public CQoConverter {
+    VT_DECLARE_DYNCREATE(CQoSfcConv)
+
+public:
+    // Kind bits.
+    static constexpr int kKindSfc = 1;
+    static constexpr int kKindZip = 4;
+
+    CQoSfcConv();
+    ~CQoSfcConv() override;
+
+    const char* GetFileTypeString() override { return m_strTypeName; }
+    const char* GetFileExtString() override { return m_strExt; }
+    int IsPropertyEnable() const override { return (GetBaseAttr() & 2) == 0 ? 1 : 0; }
+    // "OutputVer", "SaveVerNo" (1 to 3, set only), "InputLevel", "ReadOption",
+    // "WriteOption", "Initialized" (get only), names compared exactly. SetProperty: 1 when
+    // the option was set; a value that does not convert to the option's type, an empty
+    // or error value and one out of range give 0 and change nothing. GetProperty: 1 with
+    // the value for a known name; "SaveVerNo" answers the output version + 1, the form
+    // the kernel's write-version restore sets back.
+    int SetProperty(const char* name, const VARIANT& value) override;
+    int GetProperty(const char* name, VARIANT& value) const override;
+    int IsHelpEnable() const override;
+    int DoHelp(CWnd* parent) override;
+    // Pass 0 by the extension (letter case ignored), pass 1 by the file's head; a null
+    // path asks whether the converter loads at all.
+    int IsLoadEnable(const char* path, int pass) const override;
+    int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
+    int IsSaveEnable(const char* path, int pass) const override;
+
+    // ---- Library and module folder ----
+    // 1 when the SXF engine that this converter's syntax needs is present; records the
+    // module folder (with its closing separator) first.
+    virtual int CheckLibrary();
+    // The engine is linked into the library, so it is always present; tests turn this
+    // off to see a converter whose library is missing.
+    static bool& EnginePresent();
+    // The content tests: "FILE_DESCRIPTION" within the first 255 bytes and, after it,
+    // "feature_mode" or "AP202_mode".
+    static int IsFeatureModeFile(const char* path);
+    static int IsAP202File(const char* path);
+
+    // ---- Options in their files ----
+    // The folder of the registration file and the parameter files written here, with
+    // its closing separator: "Savrel/" in the user's config folder.
+    static CString GetSettingsFolder();
+    // A file of that name in the settings folder when it exists there, else beside the
+    // library when it exists there, else the settings folder's.
+    CString SettingsFile(const char* name) const;
+    // ";<Class> Version 1.00".
+    CString HeaderLine() const;
+    // Reads the registration and the parameter file it names: 1 when read (then
+    // m_bInitialized is 1), 0 for a missing or foreign registration or parameter file.
+    virtual int LoadRegistration();
+    virtual int IsParamFile(const char* path) const;
+    // With a key (a key name or a section line) only that option is read. 1 when the file
+    // could be read.
+    virtual int LoadParamFile(const char* path, const char* key);
+    // Writes the registration file into the settings folder: 1 once the module folder is
+    // known (a failed write is logged to the debug output).
+    virtual int SaveRegistration();
+    // The header, the comment lines that followed it in the old file (or, for a new
+    // file, the default block), the four key lines and the sections; 1 written, 0 when
+    // the file cannot be written (logged; the old file stays whole).
+    virtual int SaveParamFile(const char* path);
+    // The path relative to the base folder: the rest of a path inside it, the path whole
+    // on another drive, else one "..\" per base folder not shared and the path's own
+    // folders and file name.
+    static CString MakeRelativePath(const char* path, const char* base);
+
+    // ---- Reading: tables and defaults ----
+    int InitReadFigure(CQoFig* fig);
+    int InitColorInfo(CQoFig* fig);
+    static int CodeToIndex(int code);
+    int GetLineStyleNo(int code, CQoLineStyleCtrl* styles) const;
+    int GetFontStyleNo(int code) const;
+    static int MapLineKind(int code);
+    void UpdateMinValue(double value, int code);
+
+    // ---- Reading: features ----
+    // Mode 0 sheet features into "STANDARD DTB", mode 1 members of the composite figure
+    // open in the arrange database. 0 stops the read.
+    int ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadContext* context);
+    // An externally defined symbol as an undefined symbol point (its name, placement and
+    // colour kept): 1 written, 0 otherwise.
+    int ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord& feature);
+    // 0 drops the text (empty), 1 keeps it.
+    int SetupTextStyle(CQoFig* fig, CQoDtbRecord* record, const QoSxfFeatureRecord* feature);
+    // Non-zero when the user asked to stop (logged once per stop).
+    static int IsConvertAborted(CQoSyncUI* sync);
+    // The progress shared by the feature and curve callbacks: aborts (0) or steps.
+    static int StepReadProgress(const QoSxfFeatureRecord& feature, SxfReadContext* context);
+    static void ResetReadProgress();
+    // The record of a feature with its layer, pen, colour and line style mapped; 0 for a
+    // layer code outside the map (the read stops), 1 otherwise (the record may have no
+    // kind, and `name` then holds a node name or a text).
+    int PrepareRecord(const QoSxfFeatureRecord& feature, CQoFig* fig, CQoDtbRecord* record, char* name);
+
+    // ---- Reading: sheets, composite figures, placements ----
+    int ReadAssembly(QoSxfAssemblyInfo* assembly, SxfReadContext* context);
+    void ReadSheet(CQoFig* fig, const QoSxfAssemblyInfo& sheet);
+    int IsPartNameFree(const char* name) const;
+    // The figure tag of an attribute group name, or null (the caller owns it); with
+    // addToTree a tag made from the name is added to the attribute tree as well.
+    CQoSxfFigureTag* MakeGroupTag(const char* name, int addToTree);
+    // 0 stops the read (a placement that cannot be written).
+    int ReadPlacement(const QoSxfFeatureRecord& feature, CQoDtbRecord& record, int dtbNo, SxfReadContext* context);
+    int ExpandGroup(CQoDtbRecord& definition, const std::string& part, const QoSxfFigLocateBody& locate, int layer,
+                    int dtbNo, SxfReadContext* context);
+    int CopyMembers(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, int toNo,
+                    std::unique_ptr<CQoSxfFigureTag>* tag);
+    // With read option bit 0: the attribute unions remembered while reading give their
+    // figure tags to their members and go. 0 when a union cannot be cut from them.
+    int DissolveAttrUnions(CQoFig* fig);
+
+    // ---- Reading: composite curves and hatchings ----
+    // The work database of the curves, made on first need; -1 when it cannot be made.
+    int CurveWorkDtb(CQoFig* fig);
+    int BeginCurve(const QoSxfAssemblyInfo& curve, SxfReadContext* context);
+    int EndCurve(SxfReadContext* context);
+    int ReadCurve(QoSxfFeatureRecord* feature, SxfReadContext* context);
+    // Joins the member to the last one written (a line between them, or both moved to
+    // their crossing) and writes it: 0 when a write fails.
+    int ChainMember(CQoDtbRecord& member, SxfReadContext* context, int workNo);
+    // The hatching of a fill or hatch feature with its boundary loops; false when the
+    // feature gives none.
+    bool ReadHatching(const QoSxfFeatureRecord& feature, SxfReadContext* context, CQoHatching* hatching);
+    // The background colour of an "Area_control" hatch in an attribute group: true when
+    // the feature was taken for it.
+    bool ReadBackground(const QoSxfFeatureRecord& feature, SxfReadContext* context);
+
+    // ---- Zipped forms ----
+    // ".p21" for the P21 classes (by run-time class name), else ".sfc".
+    const char* InnerExtension() const;
+    // Unpacks the archive into "<temp>Fig<id>/<title>/" (emptied first) and remembers the
+    // folder; with take the drawing file of this kind is found and given the archive's
+    // title. 1 when unpacked (and, with take, the drawing is there); errors are logged
+    // (7011, or 7012 for damaged data).
+    int ExpandZipToWorkFolder(CQoFig* fig, const char* path, CString* folder, CQoSyncUI* sync, int take);
+    // Deletes every remembered work folder with all it holds, and forgets them.
+    void RemoveWorkFolders();
+
+    // ---- Reading: raster groups ----
+    int AddRasterFrame(const QoSxfFeatureRecord& feature);
+    const SxfRasterFrame* FindRasterFrame(const char* group) const;
+    int PlaceRaster(const QoSxfFeatureRecord& locate, const char* file, int dtbNo, SxfReadContext* context);
+
+    // ---- Shared with the writers ----
+    // The figure arguments are not used.
+    static int GetSxfMarkerCode(const void* figure, int pointStyle);
+    static int GetSxfArrowCode(const void* figure, unsigned shape);
+    // 1 with the laid-out (width, height) of the text, 0 when it cannot be laid out. The
+    // text data's line spacing is cleared for the layout unless keepLineSpace, and always
+    // put back.
+    static int MeasureTextExtent(CQoFigBase* figure, DtbRecChar* text, const char* string, DPoint* size,
+                                 int keepLineSpace);
+    // 1 when the text record, read from SXF and unchanged since, gave the feature its SXF
+    // values back.
+    static int ApplySfcTextAttr(CQoDtbRecord* textRecord, QoSxfFeatureRecord* text);
+    static void ApplyInverseTextScale(CQoDtbRecord* record, const double scale[2]);
+    // The placement of the nearest (or, with outermost, the outermost) SXF group the
+    // record lies in, or null.
+    const SxfGroupPlacement* FindGroupPlacement(CQoDtbRecord* record, int outermost) const;
+    void PrepareTextRecord(const CQoDtbRecord* source, CQoDtbRecord* target) const;
+    // 1 and the key of a group name read from the file, else 0.
+    int LookupNameMap(int, const char* name, std::string* key) const;
+
+    // ---- Fields ----
+    int m_nConvKind = 1;
+    CString m_strTypeName = "SXF(SFC)";
+    CString m_strExt = ".sfc";
+    CString m_strLibPath;
+    int m_bInitialized = 0;
+    CString m_strModuleDir;
+    CString m_strParamName;
+    int m_bWhiteBack = 0;
+    CString m_strTemplate;
+    int m_nOptimizeAttr = 0;
+    CString m_strFilePath;
+    CString m_strTargetPath;
+    std::vector<std::uint16_t> m_arrLayerMap;
+    int m_anPredefColorIndex[16] = {};
+    std::vector<std::uint32_t> m_arrColorMap;
+    std::vector<CString> m_arrLineTypeName;
+    std::uint32_t m_nLineTypeBits = 0;
+    std::vector<CString> m_arrFontName;
+    CString m_strTmpDtbName;
+    std::map<std::string, std::string> m_mapNamesA, m_mapNamesB, m_mapNamesC;
+    std::vector<std::uint16_t> m_arrFontMap;
+    std::vector<std::uint16_t> m_arrWidthCode;
+    double m_dMinValueA = 0.0;
+    double m_dMinValueB = 0.0;
+    int m_bMarkerFlag = 0;
+    std::vector<SxfRasterFrame> m_arrRasterFrames;
+    std::map<std::string, std::vector<std::uint8_t>> m_mapBlocks;
+    int m_nFeatureNo = 0;
+    std::map<std::string, std::string> m_mapNamesD;
+    int m_nOutputVer = 0;
+    CQoSxfAttributeXMLTag m_xmlAttr;
+    int m_nRasterCount = 0;
+    int m_nRasterLimit = -1;
+    int m_nDefLayerCode = 0, m_nDefColorCode = 0, m_nDefLineTypeCode = 0, m_nDefWidthCode = 0;
+    int m_nInputLevel = 0;
+    std::uint32_t m_nReadOption = 0;
+    std::uint32_t m_nWriteOption = 1;
+    struct RecTarget {
+        std::int32_t dtbNo;
+        std::int32_t recNo;
+    };
+    std::vector<RecTarget> m_arrRecTarget;
+    std::map<std::string, std::string> m_mapWorkFolder;
+    // Composite-curve id to its node in the work database, so that a hatching finds its
+    // boundaries without a walk; emptied with the work database.
+    std::map<int, std::uint32_t> m_mapCurveNodes;
+    int m_anUserColorSet[256] = {};
+
+    // Filled while SXF groups are read; asked by the writers' text preparation.
+    std::map<std::string, std::string> m_mapGroupNames;  // group name -> key
+    std::map<std::string, SxfGroupPlacement> m_mapGroups;  // key -> placement
+
+protected:
+    // The library this converter's syntax needs beside the module.
+    virtual const char* LibraryName() const { return "common_lib.dll"; }
+    virtual int IsOwnContent(const char* path) const { return IsFeatureModeFile(path); }
+    // Resets what a load builds up (before and after the read).
+    void ResetReadState();
+    void ClearRasterFrames() { m_arrRasterFrames.clear(); }
+};
+
+class CQoP21Conv : public CQoSfcConv {
+    VT_DECLARE_DYNCREATE(CQoP21Conv)
+
+public:
+    CQoP21Conv();
+
+protected:
+    const char* LibraryName() const override { return "common_lib_AP202.dll"; }
+    int IsOwnContent(const char* path) const override { return IsAP202File(path); }
+};
+
+class CQoSfzConv : public CQoSfcConv {
+    VT_DECLARE_DYNCREATE(CQoSfzConv)
+
+public:
+    CQoSfzConv();
+    int CheckLibrary() override;
+    // By content: a zip archive holding an entry with the drawing's extension.
+    int IsLoadEnable(const char* path, int pass) const override;
+    // Unpacks, reads the drawing found, and removes the work folders whatever happened.
+    int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
+
+protected:
+    int IsZipOfKind(const char* path) const;
+};
+
+class CQoP2zConv : public CQoSfzConv {
+    VT_DECLARE_DYNCREATE(CQoP2zConv)
+
+public:
+    CQoP2zConv();
+
+protected:
+    const char* LibraryName() const override { return "common_lib_AP202.dll"; }
+    int IsOwnContent(const char* path) const override { return IsAP202File(path); }
+};
+
+// The registered converters of the loaded library.
+CQoSfcConv& SavrelSfcConverter();
+CQoP21Conv& SavrelP21Converter();
+CQoSfzConv& SavrelSfzConverter();
+CQoP2zConv& SavrelP2zConverter();
+
+// ---- Numeric helpers of the reader ----
+// The value printed with that many decimals and read back, a tie in the printed form
+// moved away from zero first; a negative value that prints as zero gives 0.0.
+double RoundByDigits(double value, int digits);
+// Both coordinates within 10^-|digits| after rounding (digits > 0), or within the kernel's
+// tolerance unrounded (digits <= 0).
+int ArePointsEqual(const DPoint& a, const DPoint& b, int digits);
+
+// "BaseModule::Figure::" (prefix mode 2) or "BaseModule::Symbol::" (1), the tag of the
+// figure's kind with the counter (none for 0) and "]_", then the figure's name; 0 for an
+// assembly that is no composite figure of kind 1 to 4.
+std::int32_t MakePartName(const QoSxfAssemblyInfo* assembly, int counter, char* out, int prefixMode);
+// True when the drawing group's name stands for a raster image: "$$RASTER$$" and the
+// file name, an ATRU group whose attribute is "画像" (with a buffer: and has a value), or
+// an ATRF group whose SAF figure has a non-empty "画像". The file name goes into out
+// (257 bytes) when given.
+int GetRasterGroupFile(const char* name, const CQoSxfAttributeXMLTag* tree, char* out);
+
+// The read callbacks handed to the exchange (their user word is the SxfReadContext).
+std::int32_t ReadSxfLayer(std::int32_t code, const char* name, std::int32_t visible, void* context);
+std::int32_t ReadUserColour(std::int32_t code, std::int32_t red, std::int32_t green, std::int32_t blue,
+                            void* context);
+std::int32_t ReadUserLineType(std::int32_t code, const char* name, std::int32_t count, const double* pitches,
+                              void* context);
+std::int32_t ReadSxfFont(std::int32_t code, const char* name, const char* face, double first, double second,
+                         void* context);
+std::int32_t ReadLineWidth(std::int32_t code, double width, void* context);
+std::int32_t ReadSheetFeature(QoSxfFeatureRecord* feature, void* context);
+std::int32_t ReadFigureFeature(QoSxfFeatureRecord* feature, void* context);
+std::int32_t ReadSxfAssembly(QoSxfAssemblyInfo* assembly, void* context);
+std::int32_t ReadCurveMember(QoSxfFeatureRecord* feature, void* context);

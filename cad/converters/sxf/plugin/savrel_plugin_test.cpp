@@ -1,0 +1,67 @@
+// The kernel's figure manager, given a folder holding libSavrel.so, registers its four
+// converters once, and loads SFC and P21 drawings through them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cad/converters/sxfexchange/sxf_exchange.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_converter.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WriteLine(const std::string& path, int mode) {
+    QoSxfOpenInfo info{};
+    if ((mode == 1 ? qoSXFOpenFileSfc('w', path.c_str(), &info) : qoSXFOpenFileP21('w', path.c_str(), &info)) == 0)
+        return false;
+    qoSXFAddLayer("L", 1);
+    qoSXFEnableColor(0);
+    qoSXFEnableLType(0);
+    qoSXFEnableLWidth(0);
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 1, 1, 1, 0, 0, 0, 10, 10};
+    return qoSXFAddFeature(0, &r) > 0 && qoSXFWriteFile() >= 0;
+}
+
+const char* ClassOf(const CQoConverter* c) {
+    return c != nullptr ? c->GetClassStringA() : "(none)";
+}
+
+TEST(SavrelPlugin, RegisteredOnceAndLoadingThroughTheKernel) {
+    platform::files::TestFolder folder("savrel-plugin");
+    const platform::files::ScopedEnv config("XDG_CONFIG_HOME", (folder.path() + "/config").c_str());
+    const fs::path root = fs::path(folder.path()) / "Convert";
+    fs::create_directories(root);
+    fs::copy_file(VT_SAVREL_LIBRARY, root / "libSavrel.so");
+
+    CQoFigManager* manager = qoGetFigManager();
+    CString report;
+    ASSERT_EQ(manager->LoadConverter(root.c_str(), 0, &report), 4) << report.str();
+    // A second scan finds the library loaded and adds nothing.
+    EXPECT_EQ(manager->LoadConverter(root.c_str(), 0, &report), 0);
+    int sfc = 0;
+    for (CQoConverter* c : manager->RefConverters()) sfc += std::string(ClassOf(c)) == "CQoSfcConv" ? 1 : 0;
+    EXPECT_EQ(sfc, 1);
+
+    for (const auto& [name, mode, converter] :
+         {std::tuple{"a.sfc", 1, "CQoSfcConv"}, std::tuple{"a.p21", 2, "CQoP21Conv"}}) {
+        const std::string path = (root / name).string();
+        ASSERT_TRUE(WriteLine(path, mode));
+        EXPECT_STREQ(ClassOf(manager->FindConverter(CQoFigManager::ConvLoad, path.c_str())), converter);
+        CQoFig fig;
+        ASSERT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr), 1) << name;
+        CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+        EXPECT_EQ(ctrl->GetRecordCount(ctrl->FindName("STANDARD DTB")), 1) << name;
+    }
+    EXPECT_STREQ(ClassOf(manager->FindConverter(CQoFigManager::ConvLoad, "x.SFZ")), "CQoSfzConv");
+    EXPECT_STREQ(ClassOf(manager->FindConverter(CQoFigManager::ConvLoad, "x.p2z")), "CQoP2zConv");
+}
+
+}  // namespace
