@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/wddraw.h"
@@ -51,6 +52,33 @@ public:
     virtual Cfigcom* HitSearchForward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
 
     void ClearShapes() { page.ClearShapes(); }
+
+    // ---- The figure text ----
+    // Head, document blocks and the current page into a new file ("wb"), or appended
+    // ("ab+") when the options' append flag is 1; 0 or the first error.
+    int SaveFile(const char* path, Cfigwopt* options);
+    // Head lines and the two document blocks; 0 or the last recorded error.
+    int WriteFile(std::FILE* file, const char* path, Cfigwopt* options);
+    // Every page of a paged document into the destination, the pages not in memory
+    // copied from the source; the document goes on paging from the destination.
+    int SaveAllPages(const char* source, const char* destination, Cfigropt* readOptions, Cfigwopt* writeOptions);
+    // One page block (and the normal block after an overlay block) from the source into
+    // the destination; as Cfigpage::WritePageBlocks.
+    long CopyPage(Cfigiodfile* source, std::FILE* destination, const char* destinationPath, Cfigropt* readOptions,
+                  Cfigwopt* writeOptions, long offsets[2]);
+    // The head and the page index; the page count or a negative error.
+    int LoadFile(const char* path, Cfigropt* options);
+    // 1 when the page's overlay block was read, 0 when not, or a negative error.
+    int LoadPage(const char* path, Cfigropt* options, int pageNumber);
+    // 1 normal block, 0 overlay block, -9998 no block left, or a negative error.
+    int ReadPage(Cfigiodfile* file, Cfigpage* target, Cfigropt* options);
+    // Head and every page block; the document keeps the last page. 0 or an error.
+    int LoadWhole(const char* path, Cfigropt* options);
+    // The version of the head line (-410 the paper-only variant), or a negative error.
+    int ReadVersion(Cfigiodfile* file, Cfigropt* options, int* error);
+    int ReadHead(Cfigiodfile* file, Cfigropt* options);
+    // The added OLE block of the settings block; 0 or -201.
+    int WriteAddedOle(Cfigwopt* options);
     // Figure units to the window by the show settings; times the print scale when asked.
     double GetDisplayScale(int printRatio) const;
     // The sheet, the grid (purpose 1000 and purposes outside 1000 to 1004), the page

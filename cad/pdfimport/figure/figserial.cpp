@@ -46,7 +46,19 @@ int Cfigserialw::AddKeyValue(const char* key, const char* value, int newline, in
     const int keyLength = static_cast<int>(std::strlen(k));
     int result = Append(k, keyLength);
     if (result == 0 && addEquals && keyLength > 0 && k[keyLength - 1] != '=') result = Append("=", 1);
-    if (result == 0 && value != nullptr) result = Append(value, static_cast<int>(std::strlen(value)));
+    if (result == 0 && value != nullptr) {
+        const std::size_t n = std::strlen(value);
+        if (std::strpbrk(value, "\r\n") == nullptr) {
+            result = Append(value, static_cast<int>(n));
+        } else {
+            // A line break inside a value would end its line: the loader would read the
+            // rest as a keyword of its own. Breaks are written as blanks.
+            std::string flat(value, n);
+            for (char& c : flat)
+                if (c == '\n' || c == '\r') c = ' ';
+            result = Append(flat.data(), static_cast<int>(n));
+        }
+    }
     if (result == 0 && newline) result = Append("\n", 1);
     return result;
 }
