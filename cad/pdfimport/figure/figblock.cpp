@@ -9,6 +9,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/compress.h"
 #include "cad/pdfimport/common/jap.h"
+#include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
@@ -348,6 +349,10 @@ Cfigcom* fig_newshapefortag(const char* key) {
         case kFigTextReplace: return new (std::nothrow) Cfigtextreplace;
         case kFigBox: return new (std::nothrow) Cfigbox;
         case kFigPolyline: return new (std::nothrow) Cfigpolyline;
+        case kFigPolygon: return new (std::nothrow) Cfigpolygon;
+        case kFigRbox: return new (std::nothrow) Cfigrbox;
+        case kFigOspline: return new (std::nothrow) Cfigospline;
+        case kFigCspline: return new (std::nothrow) Cfigcspline;
         case kFigRegline: return new (std::nothrow) Cfigregline;
         case kFigReggon: return new (std::nothrow) Cfigreggon;
         case kFigClip: return new (std::nothrow) Cfigclip;

@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/figure/figbase64.h"
 #include "cad/pdfimport/figure/figblock.h"
+#include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/textsum.h"
 
@@ -127,7 +128,7 @@ bool InTable(const Cfigpaper& paper, const char* name) {
 
 int WritePaper(const Cfigpaper& paper, int version, Cfigserialw* out) {
     std::string name = paper.name.GetStr();
-    if (version < 430 && name != "free" && name != "etc" && !InTable(paper, name.c_str())) name = "free";
+    if (version < 430 && fig_checkpapername(name.c_str()) != 0) name = "free";
     if (name.empty()) name = "free";
     return Put(out, "pagesize=",
                name + " " + paper.GetOrientationLetter() + " " + Length(paper.width) + " " + Length(paper.height));

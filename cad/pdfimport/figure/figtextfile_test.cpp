@@ -13,6 +13,7 @@
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/figure/figbase64.h"
 #include "cad/pdfimport/figure/figblock.h"
+#include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -98,6 +99,16 @@ void Fill(Cfigs* doc) {
     region->path.Sub(0)->AddPoint(2, 10, 0);
     region->path.Sub(0)->AddPoint(4, 10, 10);
     region->UpdateRect();
+    auto* rbox = Add(&doc->page.shapes, new Cfigrbox);
+    rbox->rect.Set(3, 4, 5, 6);
+    rbox->cornerSize = 11;
+    for (Cfigpolyline* curve : {static_cast<Cfigpolyline*>(new Cfigpolygon), static_cast<Cfigpolyline*>(new Cfigospline),
+                                static_cast<Cfigpolyline*>(new Cfigcspline)}) {
+        Add(&doc->page.shapes, curve);
+        curve->AddPoint(1, 2);
+        curve->AddPoint(3, 4);
+        curve->AddPoint(5, -6.5);
+    }
     auto* overlayBox = Add(&doc->page.overlay, new Cfigbox);
     overlayBox->rect.Set(0, 0, 595, 842);
 }
@@ -125,6 +136,7 @@ std::string Describe(const Cfigcininfo& list) {
               << t->IsBold() << "," << t->doubleByteFace << "," << t->position.y;
         if (auto* f = dynamic_cast<const Cfigtextreplace*>(c)) s << " f" << f->fieldName << "," << f->picture;
         if (auto* g = dynamic_cast<const Cfigregline*>(c)) s << " g" << g->path.GetCount();
+        if (auto* rb = dynamic_cast<const Cfigrbox*>(c)) s << " cr" << rb->cornerSize;
         s << "\n";
     }
     return s.str();
@@ -318,6 +330,21 @@ TEST(FigureTextFile, PrintModeSevenKeepsCustomNumberZero) {
     }
 }
 
+TEST(FigureTextFile, PaperNamesOutsideTheTableBeforeLocaleNames) {
+    struct Case {
+        const char* name;
+        int version;
+        const char* written;
+    };
+    for (const Case& c : {Case{"b4", 420, "pagesize=b4 "}, Case{"a9", 420, "pagesize=free "},
+                          Case{"a9", 430, "pagesize=a9 "}}) {
+        Cfigs doc(&ThePapers().table);
+        doc.page.paper.name.Set(c.name);
+        const std::string text = Slurp(Save(&doc, "paper.vrd", c.version));
+        EXPECT_NE(text.find(c.written), std::string::npos) << c.name << " " << c.version;
+    }
+}
+
 TEST(FigureTextFile, LineBreakInTextDoesNotBreakTheFile) {
     Cfigs doc(&ThePapers().table);
     auto* text = Add(&doc.page.shapes, new Cfigtextfixed);
@@ -387,7 +414,7 @@ TEST(FigureTextFile, PageIndexAndPageLoads) {
     EXPECT_EQ(doc.page.overlayOffsets.GetValue(0, nullptr), doc.page.overlayOffsets.GetValue(2, nullptr));
     EXPECT_EQ(doc.page.shapes.GetCount(), 0);
     EXPECT_EQ(doc.LoadPage(path.c_str(), &options, 1), 1);
-    EXPECT_EQ(doc.page.shapes.GetCount(), 9);
+    EXPECT_EQ(doc.page.shapes.GetCount(), 13);
     EXPECT_EQ(doc.LoadPage(path.c_str(), &options, 3), 0);
     ASSERT_EQ(doc.page.shapes.GetCount(), 2);
     EXPECT_EQ(static_cast<Cfigbox*>(doc.page.shapes.ShapeOf(doc.page.shapes.GetLast()))->rect.x, 3);
