@@ -9,6 +9,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/compress.h"
 #include "cad/pdfimport/common/jap.h"
+#include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figole.h"
@@ -311,6 +312,24 @@ int WritePoints(const Cwbposlist& points, Cfigserialw* out) {
 
 }  // namespace
 
+// ---- Character pitch ----
+
+int fig_writepitch(const Cfigpitch& pitch, int version, Cfigserialw* out) {
+    if (pitch.mode == 0 && pitch.singleByte.value == 0 && pitch.doubleByte.value == 0) return 0;
+    return Put(out, version < 450 ? "pc=" : "cs=",
+               std::to_string(pitch.mode) + " " + Length(pitch.singleByte) + " " + Length(pitch.doubleByte));
+}
+
+int fig_readpitch(Cfigiodfile* reader, Cfigpitch* pitch) {
+    char first[64] = {}, second[400] = {}, third[400] = {};
+    if (std::sscanf(reader->value, "%63s %399s %399s", first, second, third) != 3)
+        return fig_readfault(reader, __LINE__);
+    pitch->mode = std::atoi(first);
+    pitch->singleByte.Parse(second);
+    pitch->doubleByte.Parse(third);
+    return 0;
+}
+
 // ---- Tags ----
 
 void fig_copytextcut(char* out, std::size_t size, const char* text) {
@@ -353,6 +372,10 @@ Cfigcom* fig_newshapefortag(const char* key) {
         case kFigRbox: return new (std::nothrow) Cfigrbox;
         case kFigOspline: return new (std::nothrow) Cfigospline;
         case kFigCspline: return new (std::nothrow) Cfigcspline;
+        case kFigGraph: return new (std::nothrow) Cfiggraph;
+        case kFigBar1d: return new (std::nothrow) Cfigbar1d;
+        case kFigBar2d: return new (std::nothrow) Cfigbar2d;
+        case kFigTextFrame: return new (std::nothrow) Cfigtextframe;
         case kFigRegline: return new (std::nothrow) Cfigregline;
         case kFigReggon: return new (std::nothrow) Cfigreggon;
         case kFigClip: return new (std::nothrow) Cfigclip;
@@ -750,9 +773,7 @@ int Cfigtextfixed::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (kind == kFigTextFixed && com_isempty(text)) return 0;
     int r = Cfigtcom::WriteBlock(options, output);
     if (r == 0) r = output->AddDouble2("xy=", position.x, position.y, 1);
-    if (r == 0 && (pitch.mode != 0 || pitch.singleByte.value != 0 || pitch.doubleByte.value != 0))
-        r = Put(output, options->version < 450 ? "pc=" : "cs=",
-                std::to_string(pitch.mode) + " " + Length(pitch.singleByte) + " " + Length(pitch.doubleByte));
+    if (r == 0) r = fig_writepitch(pitch, options->version, output);
     if (r == 0 && kind == kFigTextFixed) r = Put(output, "str=", text != nullptr ? text : "");
     if (r == 0) r = CloseIf(*this, kFigTextFixed, output);
     return r;
@@ -766,15 +787,7 @@ int Cfigtextfixed::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
         position.y = v[1];
         return 0;
     }
-    if (Is(reader, "pc") || Is(reader, "cs")) {
-        char first[64] = {}, second[400] = {}, third[400] = {};
-        if (std::sscanf(reader->value, "%63s %399s %399s", first, second, third) != 3)
-            return fig_readfault(reader, __LINE__);
-        pitch.mode = std::atoi(first);
-        pitch.singleByte.Parse(second);
-        pitch.doubleByte.Parse(third);
-        return 0;
-    }
+    if (Is(reader, "pc") || Is(reader, "cs")) return fig_readpitch(reader, &pitch);
     if (Is(reader, "str")) return SetText(options->ToRunningCode(reader->value));
     return Cfigtcom::ReadKeyword(reader, options);
 }
