@@ -19,7 +19,11 @@ char* Cfigserialw::Reserve(int n) {
     if (n < 0) return nullptr;
     const std::size_t need = static_cast<std::size_t>(m_length) + static_cast<std::size_t>(n) + 1;
     if (GetData() == nullptr || GetSize() < need) {
-        const std::size_t grown = n < 512 ? static_cast<std::size_t>(m_length) + 513 : need;
+        // Room at least doubles, so a block of many lines costs no more than twice its
+        // length in copies.
+        std::size_t grown = static_cast<std::size_t>(m_length) + 513;
+        if (grown < need) grown = need;
+        if (grown < GetSize() * 2) grown = GetSize() * 2;
         int status = 0;
         if (Ccomlocalmem::Reserve(grown, 1, &status) == nullptr) {
             comerr_set(-201, nullptr, __LINE__);
