@@ -125,7 +125,8 @@ int ReadLineKind(Cfigiodfile* reader, Cfiglkind* kind) {
 int WriteFillBitmap(const Cfigbmp& bitmap, Cfigserialw* out) {
     const int bits = bitmap.GetBitCount(), width = bitmap.GetWidth(), height = bitmap.GetHeight();
     const long rowBytes = (static_cast<long>(bits) * width + 31) / 32 * 4;
-    const int colours = bitmap.GetPaletteCount();
+    // The reader wants the palette the bit count gives: a shorter one is filled up.
+    const int colours = bits <= 8 ? 1 << bits : 0;
     int r = Opener(out, "fb=");
     if (r == 0)
         r = Put(out, "b=",
@@ -134,9 +135,10 @@ int WriteFillBitmap(const Cfigbmp& bitmap, Cfigserialw* out) {
     if (r == 0 && colours > 0) {
         std::string palette;
         for (int i = 0; i < colours; ++i) {
-            palette += static_cast<char>(bitmap.GetPalette()[i].r);
-            palette += static_cast<char>(bitmap.GetPalette()[i].g);
-            palette += static_cast<char>(bitmap.GetPalette()[i].b);
+            const bool held = bitmap.GetPalette() != nullptr && i < bitmap.GetPaletteCount();
+            palette += static_cast<char>(held ? bitmap.GetPalette()[i].r : 0);
+            palette += static_cast<char>(held ? bitmap.GetPalette()[i].g : 0);
+            palette += static_cast<char>(held ? bitmap.GetPalette()[i].b : 0);
         }
         r = Opener(out, "pd=");
         if (r == 0) r = out->AddBytes(palette.data(), static_cast<int>(palette.size()), 1);

@@ -750,7 +750,8 @@ int Cfigs::LoadFile(const char* path, Cfigropt* options) {
     page.pageOffsets.RemoveAll();
     page.currentPage = 0;
     page.pageCount = 0;
-    if ((r = ReadVersion(&file, options, nullptr)) < 0) return r;
+    r = ReadVersion(&file, options, nullptr);
+    if (r < 0 && r != -410) return r;
     // The old form and the paper-only variant have no page blocks of this form.
     if (r < 410) return fig_readfault(&file, __LINE__);
     if ((r = ReadHead(&file, options)) < 0) return r;
@@ -810,7 +811,8 @@ int Cfigs::LoadWhole(const char* path, Cfigropt* options) {
     Cfigiodfile file;
     int r = file.Open(path);
     if (r < 0) return r;
-    if ((r = ReadVersion(&file, options, nullptr)) < 0) return r;
+    r = ReadVersion(&file, options, nullptr);
+    if (r < 0 && r != -410) return r;
     if (r == -410) {
         char* line = file.ReadPlainLine();
         char first[256] = {}, name[256] = {}, orient[64] = {};

@@ -11,9 +11,12 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/common/locale_testing.h"
 #include "cad/pdfimport/figure/figbase64.h"
 #include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figfurther.h"
+#include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -498,11 +501,169 @@ TEST(FigureTextFile, DamagedFilesAreRefused) {
 }
 
 TEST(FigureTextFile, TextFieldsAreCutAtCharacters) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
     char out[6];
     fig_copytextcut(out, sizeof out, "abcdefgh");
     EXPECT_STREQ(out, "abcde");
+    // Two-byte characters: the one that would not fit whole stays out.
+    char small[5];
+    fig_copytextcut(small, sizeof small, "a\x82\xa0\x82\xa2");
+    EXPECT_STREQ(small, "a\x82\xa0");
     fig_copytextcut(out, sizeof out, nullptr);
     EXPECT_STREQ(out, "");
+    // A face of 40 bytes of two-byte characters, from a file, keeps 32 of them whole.
+    Cfigtextfixed text;
+    std::string face;
+    for (int i = 0; i < 20; ++i) face += i == 0 ? "x" : "\x82\xa0";
+    text.SetFonts(0, face.c_str(), nullptr, nullptr);
+    EXPECT_EQ(std::strlen(text.doubleByteFace), 31u);
+    // Protection texts longer than their field come back cut, not overflowed.
+    Cfigdocinf info;
+    info.protectionTexts[4].Set(std::string(1100, 'k').c_str());
+    Cwstring s;
+    ASSERT_EQ(info.BuildSecurityString(&s), 0);
+    Cfigdocinf back;
+    ASSERT_EQ(back.ParseSecurityString(s.GetStr()), 0);
+    EXPECT_EQ(back.protectionTexts[4].GetLength(), 1026);
+}
+
+TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
+    Cfigs doc(&ThePapers().table);
+    auto* patterned = Add(&doc.page.shapes, new Cfigbox);
+    patterned->rect.Set(1, 1, 8, 8);
+    auto* bitmap = new Cfigbmp;
+    bitmap->SetBitCount(1);
+    bitmap->SetSize(8, 8);
+    bitmap->AllocBits();
+    bitmap->SetMonoPalette();
+    for (int i = 0; i < 8; ++i) bitmap->GetBits()[i * 4] = static_cast<unsigned char>(0x81 ^ i);
+    patterned->fill.kind = -3;
+    patterned->fill.SetPattern(bitmap);
+    auto* image = Add(&doc.page.shapes, new Cfiginsfile);
+    image->rect.Set(2, 2, 2, 2);
+    image->imageType = 7;
+    image->internal = 1;
+    image->internalImage = new Cfiginternalimage;
+    const unsigned char bytes[] = {'\n', '}', 0, 1, 2, 3};
+    image->internalImage->pixels.SetData(bytes, sizeof bytes);
+    const int kinds[] = {1, 2, 3, 4, 5};
+    for (int kind : kinds) {
+        auto* linked = Add(&doc.page.shapes, new Cfigbox);
+        linked->rect.Set(kind, 0, 1, 1);
+        Cfiglinkbase* target = linked->link.SetKind(kind, "text");
+        if (kind == 4) {
+            static_cast<Cfiglinkpage*>(target)->jump = 0;
+            static_cast<Cfiglinkpage*>(target)->page = 7;
+        }
+        if (kind == 5) static_cast<Cfiglinkdll*>(target)->function.Set("Run");
+        if (kind == 3) static_cast<Cfiglinkurl*>(target)->url.Set("http://x/");
+    }
+    int error = 0;
+    doc.layers.AddNew(3, "walls", &error)->hidden = 1;
+    doc.oleShapes = new Cfigcininfo(1);
+    auto* ole = new Cfigole;
+    ole->rect.Set(5, 5, 5, 5);
+    ole->objectNumber = 42;
+    doc.oleShapes->AddTail(ole->kind, ole);
+    doc.page.shapes.pageOption = 0;
+    for (int version : {513, 521}) {
+        SCOPED_TRACE(version);
+        const std::string path = Save(&doc, "extras.vrd", version);
+        const std::string text = Slurp(path);
+        EXPECT_NE(text.find("p=d 7\n"), std::string::npos);
+        Cfigs back(&ThePapers().table);
+        Cfigropt options;
+        options.noImages = 1;
+        ASSERT_EQ(back.LoadWhole(path.c_str(), &options), 0);
+        Ccindata* n = back.page.shapes.GetFirst()->GetNext();
+        const auto* box = static_cast<Cfigbox*>(back.page.shapes.ShapeOf(n));
+        EXPECT_EQ(box->fill.kind, -3);
+        ASSERT_NE(box->fill.pattern, nullptr);
+        EXPECT_EQ(box->fill.pattern->GetWidth(), 8);
+        EXPECT_EQ(box->fill.pattern->GetPaletteCount(), 2);
+        EXPECT_EQ(box->fill.pattern->GetBits()[12], 0x81 ^ 3);
+        n = n->GetNext();
+        const auto* read = static_cast<Cfiginsfile*>(back.page.shapes.ShapeOf(n));
+        ASSERT_NE(read->internalImage, nullptr);
+        Ccomlocalmem block;
+        std::size_t length = 0;
+        const unsigned char* data = read->internalImage->pixels.GetData(&block, &length);
+        ASSERT_EQ(length, sizeof bytes);
+        EXPECT_EQ(std::memcmp(data, bytes, sizeof bytes), 0);
+        for (int kind : kinds) {
+            n = n->GetNext();
+            const Cfigcom* linked = back.page.shapes.ShapeOf(n);
+            EXPECT_EQ(linked->link.GetKind(), kind);
+            EXPECT_STREQ(linked->link.GetText(), "text");
+            if (kind == 4) EXPECT_EQ(static_cast<Cfiglinkpage*>(linked->link.GetTarget())->page, 7);
+            if (kind == 5) EXPECT_STREQ(static_cast<Cfiglinkdll*>(linked->link.GetTarget())->function.GetStr(), "Run");
+            if (kind == 3) EXPECT_STREQ(static_cast<Cfiglinkurl*>(linked->link.GetTarget())->url.GetStr(), "http://x/");
+        }
+        EXPECT_EQ(back.page.shapes.pageOption, 0);
+        // Layers travel from 5.2.1 on; older files leave the document's layers alone.
+        ASSERT_EQ(back.layers.GetCount(), version > 520 ? 1 : 0);
+        if (version > 520) {
+            EXPECT_STREQ(back.layers.GetLayer(0)->name.GetStr(), "walls");
+            EXPECT_EQ(back.layers.GetLayer(0)->hidden, 1);
+        }
+        ASSERT_NE(back.oleShapes, nullptr);
+        ASSERT_EQ(back.oleShapes->GetCount(), 1);
+        EXPECT_EQ(static_cast<Cfigole*>(back.oleShapes->ShapeOf(back.oleShapes->GetFirst()))->objectNumber, 42);
+    }
+}
+
+TEST(FigureTextFile, ReplaceableTextWithAndWithoutExpansion) {
+    for (int expand : {0, 1}) {
+        Cfigs doc(&ThePapers().table);
+        auto* field = Add(&doc.page.shapes, new Cfigtextreplace);
+        field->SetFieldName("IO_page");
+        field->SetPicture("9(3)");
+        Cfigwopt options;
+        options.expand = expand;
+        options.pageNumber = 4;
+        const std::string path = Path("expand.vrd");
+        ASSERT_EQ(doc.SaveFile(path.c_str(), &options), 0);
+        const std::string text = Slurp(path);
+        EXPECT_EQ(text.find("RT={") != std::string::npos, expand == 0);
+        EXPECT_EQ(text.find("id=IO_page") != std::string::npos, expand == 0);
+        EXPECT_EQ(text.find("FT={") != std::string::npos, expand == 1);
+        EXPECT_EQ(text.find("str=4\n") != std::string::npos, expand == 1);
+    }
+}
+
+TEST(FigureTextFile, OldTextColourTravelsAsFillColour) {
+    Cfigs doc(&ThePapers().table);
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1) {
+            auto* text = Add(&doc.page.shapes, new Cfigtextfixed);
+            text->SetText("t");
+            text->textColour.Set(9, 9, 9);
+            continue;
+        }
+        auto* box = Add(&doc.page.shapes, new Cfigbox);
+        box->fill.colour.Set(1, 2, 3);
+    }
+    const std::string text = Slurp(Save(&doc, "old-colour.vrd", 430));
+    const std::size_t normal = text.find("ptype=normal");
+    const std::size_t textColour = text.find("fc=9 9 9", normal);
+    ASSERT_NE(textColour, std::string::npos);
+    EXPECT_EQ(text.find("tc="), std::string::npos);
+    // The box after the text says its own fill colour again.
+    EXPECT_NE(text.find("fc=1 2 3", textColour), std::string::npos);
+}
+
+TEST(FigureTextFile, PaperOnlyVariant) {
+    const std::string path = TestFile("paper.vrd", "#VVrelka\npaper b4 land\n");
+    Cfigs doc(&ThePapers().table);
+    Cfigropt options;
+    ASSERT_EQ(doc.LoadWhole(path.c_str(), &options), 0);
+    EXPECT_EQ(doc.version, -410);
+    EXPECT_STREQ(doc.page.paper.name.GetStr(), "b4");
+    EXPECT_EQ(doc.page.paper.GetWidthPoints(), 1032);
+    EXPECT_EQ(doc.page.overlay.GetCount(), 1);
+    EXPECT_EQ(doc.page.shapes.GetCount(), 1);
+    const std::string shortLine = TestFile("paper-bad.vrd", "#VVrelka\npaper b4\n");
+    EXPECT_EQ(doc.LoadWhole(shortLine.c_str(), &options), -21);
 }
 
 }  // namespace
