@@ -404,6 +404,12 @@ int fig_expectkey(Cfigiodfile* reader, const char* key) {
     return 0;
 }
 
+int fig_readpageopt(const char* value) {
+    long v = 0;
+    fig_scanints(value, 1, &v);
+    return v != 0 ? 1 : 0;
+}
+
 int fig_scanints(const char* value, int n, long* out) {
     const char* p = value != nullptr ? value : "";
     int count = 0;
@@ -921,9 +927,7 @@ int Cfigcininfo::ReadShapes(Cfigiodfile* reader, Cfigropt* options) {
         if (reader->NextItem() < 0) return added ? 0 : -9998;
         if (Is(reader, "}")) return 0;
         if (Is(reader, "pageopt")) {
-            long v = 0;
-            fig_scanints(reader->value, 1, &v);
-            pageOption = v != 0 ? 1 : 0;
+            pageOption = fig_readpageopt(reader->value);
             continue;
         }
         Cfigcom* shape = fig_newshapefortag(reader->key);

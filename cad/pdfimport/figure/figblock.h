@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "cad/pdfimport/figure/figcom.h"
+#include "cad/pdfimport/figure/figpaper.h"
 #include "cad/pdfimport/figure/figserial.h"
 
 // The opener key of a kind ("B=", "EL=", ...); null for kinds that have none.
@@ -17,6 +18,11 @@ int fig_iscomposite(int kind);
 
 // The text cut to size - 1 bytes at a character boundary, the rest of out zeroed.
 void fig_copytextcut(char* out, std::size_t size, const char* text);
+
+// 1 for the orientation words "v" and "port", 0 for any other.
+inline int fig_isupright(const char* word) { return Cfigpaper::ParseOrientation(word); }
+// The "pageopt" value: 1 unless the integer is 0.
+int fig_readpageopt(const char* value);
 
 // -21 recorded with "Filename".
 int fig_readfault(const Cfigiodfile* reader, int line);

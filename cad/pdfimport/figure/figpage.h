@@ -44,6 +44,11 @@ public:
                          Cfigcininfo* normal);
     // 1 normal, 0 overlay, -9998 at the end of the data, or a negative error.
     int ReadPageBlock(Cfigiodfile* file, Cfigropt* options);
+    // Positions the file at the page's overlay block when it has one that is not the
+    // current page's: 1; 0 when not; -21 for a failed seek.
+    int SeekOverlay(int pageNumber, Cfigiodfile* file) const;
+    // Positions the file at the page's normal block when indexed: 1; 0; -21.
+    int SeekNormal(int pageNumber, Cfigiodfile* file) const;
     // The page's overlay and normal offsets (page from 1; 0 for none).
     void GetPageOffsets(int pageNumber, long* overlayOffset, long* normalOffset) const;
 

@@ -105,15 +105,17 @@ int ReadDocBlock(Cfigiodfile* reader, Cfigropt* options, Cfigdocinf* info) {
     }
 }
 
-// A withheld key of a scrambled document comes from the read options or from the key
-// request.
-int ApplyDocKey(Cfigdocinf* info, Cfigropt* options) {
+}  // namespace
+
+int fig_applydockey(Cfigdocinf* info, Cfigropt* options) {
     if (info->protectionFlags[1] == 0 || info->protectionFlags[0] == 0) return 0;
     if (options->keyReady) return info->SetKey(options->key);
     if (options->keyRequest != nullptr) return options->keyRequest(info, options->keyRequestUser);
     comerr_set(-9999, nullptr, __LINE__);
     return -9999;
 }
+
+namespace {
 
 // ---- Settings block ----
 
@@ -155,7 +157,7 @@ int ParsePageSize(Cfigiodfile* reader, Cfigpaper* paper) {
     Ccomlength width, height;
     width.Parse(w);
     height.Parse(h);
-    SetPaperByName(paper, name, Cfigpaper::ParseOrientation(orient), width, height);
+    SetPaperByName(paper, name, fig_isupright(orient), width, height);
     return 0;
 }
 
@@ -416,6 +418,27 @@ void Cfigpage::GetPageOffsets(int pageNumber, long* overlayOffset, long* normalO
     if (normalOffset != nullptr) *normalOffset = n;
 }
 
+int Cfigpage::SeekOverlay(int pageNumber, Cfigiodfile* file) const {
+    long overlay = 0, current = 0;
+    GetPageOffsets(pageNumber, &overlay, nullptr);
+    GetPageOffsets(currentPage, &current, nullptr);
+    if (overlay == 0 || overlay == current) return 0;
+    file->DropBlock();
+    if (file->GetStream() == nullptr || std::fseek(file->GetStream(), overlay + offsetBase, SEEK_SET) != 0)
+        return fig_readfault(file, __LINE__);
+    return 1;
+}
+
+int Cfigpage::SeekNormal(int pageNumber, Cfigiodfile* file) const {
+    long normal = 0;
+    GetPageOffsets(pageNumber, nullptr, &normal);
+    if (normal == 0) return 0;
+    file->DropBlock();
+    if (file->GetStream() == nullptr || std::fseek(file->GetStream(), normal + offsetBase, SEEK_SET) != 0)
+        return fig_readfault(file, __LINE__);
+    return 1;
+}
+
 long Cfigpage::WritePageBlocks(std::FILE* file, const char* path, int writeOverlay, Cfigwopt* options,
                                long offsets[2], Cfigcininfo* normal) {
     if (file == nullptr || options == nullptr) return -11;
@@ -487,6 +510,13 @@ int Cfigpage::ReadPageBlock(Cfigiodfile* file, Cfigropt* options) {
 
 // ---- Saving ----
 
+const char* fig_bodymode(const Cfigdocinf& info, int* compressed, int* scrambled) {
+    const int z = info.writeState != 0 ? 1 : 0, c = info.protectionFlags[1] != 0 ? 1 : 0;
+    if (compressed != nullptr) *compressed = z;
+    if (scrambled != nullptr) *scrambled = c;
+    return z ? (c ? "zc" : "z") : (c ? "c" : "n");
+}
+
 int Cfigs::WriteAddedOle(Cfigwopt* options) {
     Cfigserialw* out = &options->output;
     int r = out->AddKeyValue("addole=", "{", 1, 0);
@@ -497,8 +527,7 @@ int Cfigs::WriteAddedOle(Cfigwopt* options) {
 
 int Cfigs::WriteFile(std::FILE* file, const char* path, Cfigwopt* options) {
     if (file == nullptr || options == nullptr) return -11;
-    options->compressed = info.writeState != 0 ? 1 : 0;
-    options->scrambled = info.protectionFlags[1] != 0 ? 1 : 0;
+    fig_bodymode(info, &options->compressed, &options->scrambled);
     if (options->scrambled) {
         int length = 5;
         if (info.GetKey(options->key, &length) < 0) return LastError(-23);
@@ -511,8 +540,7 @@ int Cfigs::WriteFile(std::FILE* file, const char* path, Cfigwopt* options) {
         options->compressed = options->scrambled = 0;
         written = std::fprintf(file, "\n#%s Vrake-Printerfile\n#\n#\n\n", WriteTag(options->version));
     } else {
-        const char* mode =
-            options->compressed ? (options->scrambled ? "zc" : "z") : (options->scrambled ? "c" : "n");
+        const char* mode = fig_bodymode(info, nullptr, nullptr);
         char marker[80];
         Cfigropt::WriteCodePageMarker(marker, options->version);
         written = std::fprintf(file, "\n#%s Vrake-Printerfile\n#\n#\n\ncd=%s\nit=%s\n", WriteTag(options->version),
@@ -566,17 +594,13 @@ int Cfigs::SaveFile(const char* path, Cfigwopt* options) {
     return r;
 }
 
-namespace {
-
-int PageHasOverlay(const Cfigpage& page, int number) {
-    if (number <= 1) return 1;
+int fig_pagehasoverlay(int pageNumber, const Cfigpage& page) {
+    if (pageNumber <= 1) return 1;
     long now = 0, before = 0;
-    page.GetPageOffsets(number, &now, nullptr);
-    page.GetPageOffsets(number - 1, &before, nullptr);
+    page.GetPageOffsets(pageNumber, &now, nullptr);
+    page.GetPageOffsets(pageNumber - 1, &before, nullptr);
     return now != 0 && now != before ? 1 : 0;
 }
-
-}  // namespace
 
 long Cfigs::CopyPage(Cfigiodfile* source, std::FILE* destination, const char* destinationPath, Cfigropt* readOptions,
                      Cfigwopt* writeOptions, long offsets[2]) {
@@ -620,11 +644,11 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
         long offsets[2] = {0, 0};
         long written = 0;
         if (n == page.currentPage || page.pageCount == 0) {
-            written = page.WritePageBlocks(out, destination, PageHasOverlay(page, n), writeOptions, offsets, nullptr);
+            written = page.WritePageBlocks(out, destination, fig_pagehasoverlay(n, page), writeOptions, offsets, nullptr);
         } else {
             long overlay = 0, normal = 0;
             page.GetPageOffsets(n, &overlay, &normal);
-            const long at = (PageHasOverlay(page, n) ? overlay : normal) + page.offsetBase;
+            const long at = (fig_pagehasoverlay(n, page) ? overlay : normal) + page.offsetBase;
             in.DropBlock();
             if (in.GetStream() == nullptr || std::fseek(in.GetStream(), at, SEEK_SET) != 0) {
                 r = fig_readfault(&in, __LINE__);
@@ -688,8 +712,8 @@ int Cfigs::ReadVersion(Cfigiodfile* file, Cfigropt* options, int* error) {
     }
 }
 
-int Cfigs::ReadHead(Cfigiodfile* file, Cfigropt* options) {
-    if (file == nullptr) return Missing(__LINE__);
+int Cfigs::ReadDocInfo(Cfigiodfile* file, Cfigropt* options) {
+    if (file == nullptr || options == nullptr) return Missing(__LINE__);
     options->UseLocale();
     options->compressed = options->scrambled = 0;
     if (options->version > 410) {
@@ -704,9 +728,12 @@ int Cfigs::ReadHead(Cfigiodfile* file, Cfigropt* options) {
     file->SetScramble(&options->blockMemory, options->protectionState, options->scrambled, nullptr, 0,
                       kFigHeaderBlockNumber);
     info.writeState = options->compressed;
-    int r = ReadDocBlock(file, options, &info);
-    if (r < 0) return r;
-    if ((r = ApplyDocKey(&info, options)) < 0) return r;
+    return ReadDocBlock(file, options, &info);
+}
+
+int Cfigs::ReadSettingsBlock(Cfigiodfile* file, Cfigropt* options) {
+    if (file == nullptr || options == nullptr) return Missing(__LINE__);
+    int r = 0;
     if (options->scrambled) {
         if ((r = info.GetKey(options->key, nullptr)) < 0) return r;
     } else {
@@ -732,6 +759,34 @@ int Cfigs::ReadHead(Cfigiodfile* file, Cfigropt* options) {
         return -201;
     }
     return oleShapes->ReadAddOle(file, options);
+}
+
+int Cfigs::ReadHead(Cfigiodfile* file, Cfigropt* options) {
+    int r = ReadDocInfo(file, options);
+    if (r == 0) r = fig_applydockey(&info, options);
+    if (r == 0) r = ReadSettingsBlock(file, options);
+    return r;
+}
+
+int Cfigs::OpenAndRead(const char* path, Cfigropt* options, bool wholeHead) {
+    if (path == nullptr || *path == '\0' || options == nullptr) return Missing(__LINE__);
+    int r = textFile.Open(path);
+    if (r < 0) return r;
+    r = ReadVersion(&textFile, options, nullptr);
+    if (r < 0 && r != -410) return r;
+    // The old form's head readers belong to the old form.
+    if (r < 410) return fig_readfault(&textFile, __LINE__);
+    return wholeHead ? ReadHead(&textFile, options) : ReadDocInfo(&textFile, options);
+}
+
+int Cfigs::OpenAndReadHead(const char* path, Cfigropt* options) { return OpenAndRead(path, options, true); }
+
+int Cfigs::OpenAndReadDocInfo(const char* path, Cfigropt* options) { return OpenAndRead(path, options, false); }
+
+int Cfigs::ReadSettings(Cfigropt* options) {
+    if (textFile.GetStream() == nullptr) return Missing(__LINE__);
+    if (options->version < 410) return 0;
+    return ReadSettingsBlock(&textFile, options);
 }
 
 int Cfigs::ReadPage(Cfigiodfile* file, Cfigpage* target, Cfigropt* options) {
@@ -784,21 +839,33 @@ int Cfigs::LoadPage(const char* path, Cfigropt* options, int pageNumber) {
     Cfigiodfile file;
     int r = file.Open(path);
     if (r < 0) return r;
-    long overlay = 0, normal = 0, current = 0;
-    page.GetPageOffsets(pageNumber, &overlay, &normal);
-    page.GetPageOffsets(page.currentPage, &current, nullptr);
     int result = 0;
-    if (overlay != 0 && overlay != current) {
-        if (std::fseek(file.GetStream(), overlay + page.offsetBase, SEEK_SET) != 0) return fig_readfault(&file, __LINE__);
+    if ((r = page.SeekOverlay(pageNumber, &file)) < 0) return r;
+    if (r == 1) {
         if ((r = ReadPage(&file, &page, options)) < 0) return r == -9998 ? fig_readfault(&file, __LINE__) : r;
         result = 1;
     }
-    file.DropBlock();
-    if (normal != 0 && std::fseek(file.GetStream(), normal + page.offsetBase, SEEK_SET) != 0)
-        return fig_readfault(&file, __LINE__);
+    if ((r = page.SeekNormal(pageNumber, &file)) < 0) return r;
     if ((r = ReadPage(&file, &page, options)) < 0) return r == -9998 ? fig_readfault(&file, __LINE__) : r;
     page.currentPage = pageNumber;
     return result;
+}
+
+int fig_readvrelkahead(Cfigiodfile* file, Cfigpage* page) {
+    char* line = file->ReadPlainLine();
+    char first[256] = {}, name[256] = {}, orient[64] = {};
+    if (line == nullptr || std::sscanf(line, "%255s %255s %63s", first, name, orient) != 3)
+        return fig_readfault(file, __LINE__);
+    page->paper.SetPaper(name, page->paper.paperCode, fig_isupright(orient), nullptr, nullptr, 1);
+    for (Cfigcininfo* list : {&page->overlay, &page->shapes}) {
+        auto* null = new (std::nothrow) Cfignull;
+        if (null == nullptr || list->AddTail(null->kind, null) == nullptr) {
+            delete null;
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
+    }
+    return 0;
 }
 
 int Cfigs::LoadWhole(const char* path, Cfigropt* options) {
@@ -813,22 +880,7 @@ int Cfigs::LoadWhole(const char* path, Cfigropt* options) {
     if (r < 0) return r;
     r = ReadVersion(&file, options, nullptr);
     if (r < 0 && r != -410) return r;
-    if (r == -410) {
-        char* line = file.ReadPlainLine();
-        char first[256] = {}, name[256] = {}, orient[64] = {};
-        if (line == nullptr || std::sscanf(line, "%255s %255s %63s", first, name, orient) != 3)
-            return fig_readfault(&file, __LINE__);
-        page.paper.SetPaper(name, page.paper.paperCode, Cfigpaper::ParseOrientation(orient), nullptr, nullptr, 1);
-        for (Cfigcininfo* list : {&page.overlay, &page.shapes}) {
-            auto* null = new (std::nothrow) Cfignull;
-            if (null == nullptr || list->AddTail(null->kind, null) == nullptr) {
-                delete null;
-                comerr_set(-201, nullptr, __LINE__);
-                return -201;
-            }
-        }
-        return 0;
-    }
+    if (r == -410) return fig_readvrelkahead(&file, &page);
     if (r < 410) return fig_readfault(&file, __LINE__);
     if ((r = ReadHead(&file, options)) < 0) return r;
     for (;;) {

@@ -304,6 +304,30 @@ TEST(FigureTextFile, CompressedAndScrambledFilesReload) {
     }
 }
 
+TEST(FigureTextFile, HeadReadInTwoStepsTakesTheKeyBetween) {
+    Cfigs doc(&ThePapers().table);
+    Fill(&doc);
+    doc.info.writeState = 1;
+    doc.info.protectionFlags[0] = doc.info.protectionFlags[1] = 1;
+    const unsigned char key[5] = {9, 8, 7, 6, 5};
+    doc.info.SetKey(key);
+    const std::string path = Save(&doc, "twostep.vrd", 521);
+    Cfigs back(&ThePapers().table);
+    Cfigropt options;
+    ASSERT_EQ(back.OpenAndReadDocInfo(path.c_str(), &options), 0);
+    // The file holds five zero bytes in place of the key.
+    unsigned char held[5];
+    back.info.GetKey(held, nullptr);
+    EXPECT_EQ(held[0] | held[1] | held[2] | held[3] | held[4], 0);
+    back.info.SetKey(key);
+    ASSERT_EQ(back.ReadSettings(&options), 0);
+    EXPECT_EQ(back.ReadPage(&back.textFile, nullptr, &options), 0);
+    EXPECT_EQ(back.ReadPage(&back.textFile, nullptr, &options), 1);
+    EXPECT_STREQ(Describe(back.page.shapes).substr(8).c_str(), Describe(doc.page.shapes).c_str());
+    Cfigs noHead(&ThePapers().table);
+    EXPECT_EQ(noHead.ReadSettings(&options), -200);
+}
+
 TEST(FigureTextFile, BlockNotShorterWhenCompressedIsStoredPlain) {
     const std::string path = Path("short.vrd");
     std::FILE* f = std::fopen(path.c_str(), "wb");
