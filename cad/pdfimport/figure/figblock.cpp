@@ -827,7 +827,13 @@ int WriteStored(Cfigserialw* out, const char* key, const Cfiginszdata& data) {
 
 }  // namespace
 
+int Cfiginsfile::WrittenKind() const {
+    const int embedded = internal != 0 && internalImage != nullptr ? 1 : 0;
+    return imageType == 88 && embedded ? HolderKindToType(picture.GetKind()) : imageType;
+}
+
 int Cfiginsfile::WriteInternal(Cfigserialw* output) const {
+    const int imageType = WrittenKind();
     const Cfiginternalimage* image = internalImage;
     if (image == nullptr) return 0;
     int r = Opener(output, "ind=");
@@ -862,7 +868,7 @@ int Cfiginsfile::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (members != nullptr && members->GetCount() > 0) return 0;
     const int embedded = internal != 0 && internalImage != nullptr ? 1 : 0;
     int r = Cfigbox::WriteBlock(options, output);
-    if (r == 0) r = output->AddInt("fk=", imageType, 1);
+    if (r == 0) r = output->AddInt("fk=", WrittenKind(), 1);
     if (r == 0) r = output->AddInt("usewh=", fitMode, 1);
     if (r == 0 && !com_isempty(fileName)) r = Put(output, "fn=", fileName);
     if (r == 0) r = output->AddInt("in=", internal, 1);

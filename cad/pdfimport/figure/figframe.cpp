@@ -9,6 +9,7 @@
 #include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figserial.h"
+#include "cad/pdfimport/pdf/wlog.h"
 
 namespace {
 
@@ -271,7 +272,10 @@ int Cfigbar2d::ListFiles(std::FILE* output, void* names) { return WriteMerge(out
 
 int Cfigbar2d::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (options == nullptr || output == nullptr) return -11;
-    if (options->version < 420) return 0;
+    if (options->version < 420) {
+        if (Cwlog* log = GetFileTraceLog(); log->IsEnabled()) log->Print("Barcode(2d) isn't output(Ver >= 4.2).\n");
+        return 0;
+    }
     int r = Cfigbox::WriteBlock(options, output);
     if (r == 0) r = output->AddInt("bk=", barKind, 1);
     if (r == 0 && dSwitch == 1) r = output->AddInt("d=", 1, 1);

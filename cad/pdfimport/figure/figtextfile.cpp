@@ -13,6 +13,7 @@
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/textsum.h"
+#include "cad/pdfimport/pdf/wlog.h"
 
 namespace {
 
@@ -101,7 +102,10 @@ int ReadDocBlock(Cfigiodfile* reader, Cfigropt* options, Cfigdocinf* info) {
         else if (Is(reader, "ap")) info->application.Set(text);
         else if (Is(reader, "ss")) {
             if ((r = info->ParseSecurityString(reader->value)) < 0) return r;
-        } else return fig_readfault(reader, __LINE__);
+        } else {
+            if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("unknown keyword(%s)\n", reader->key);
+            return fig_readfault(reader, __LINE__);
+        }
     }
 }
 
@@ -273,7 +277,7 @@ int WriteSheet(const Cfigsheet& sheet, int version, Cfigserialw* out) {
     const int embedded = sheet.internal != 0 && sheet.internalImage != nullptr ? 1 : 0;
     std::string value = std::to_string(sheet.fixedSize) + " " + com_ftoa(sheet.rect.x, x) + " " +
                         com_ftoa(sheet.rect.y, y) + " " + com_ftoa(sheet.rect.width, w) + " " +
-                        com_ftoa(sheet.rect.height, h) + " " + std::to_string(sheet.imageType);
+                        com_ftoa(sheet.rect.height, h) + " " + std::to_string(sheet.WrittenKind());
     if (version > 410) value += " " + std::to_string(sheet.internal) + " " + std::to_string(embedded);
     value += std::string(" |") + (sheet.fileName != nullptr ? sheet.fileName : "");
     int r = Put(out, "sheet=", value);
@@ -374,8 +378,10 @@ int Cfigdocinf::ParseSecurityString(const char* value) {
     std::memcpy(digits, value, 4);
     char* end = nullptr;
     const unsigned long stored = std::strtoul(digits, &end, 16);
-    if (end != digits + 4 || stored != (static_cast<unsigned>(fig_crc16(value + 4)) & 0xffffu))
+    if (end != digits + 4 || stored != (static_cast<unsigned>(fig_crc16(value + 4)) & 0xffffu)) {
+        if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("DLF CRC error\n");
         return invalid(__LINE__);
+    }
     const std::size_t textLength = std::strlen(value + 4);
     std::string payload(textLength / 4 * 3 + 4, '\0');
     const long n = fig_base64decode(value + 4, textLength, reinterpret_cast<unsigned char*>(payload.data()),

@@ -636,6 +636,41 @@ TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
     }
 }
 
+TEST(FigureTextFile, EmbeddedPicturesOfTheSheetAndOfKind88) {
+    const unsigned char bytes[] = {'G', 'I', 'F', '\n', '}', 0};
+    Cfigs doc(&ThePapers().table);
+    doc.page.sheet.imageType = 7;
+    doc.page.sheet.internal = 1;
+    doc.page.sheet.internalImage = new Cfiginternalimage;
+    doc.page.sheet.internalImage->pixels.SetData(bytes, sizeof bytes);
+    doc.page.sheet.rect.Set(0, 0, 50, 60);
+    auto* image = Add(&doc.page.shapes, new Cfiginsfile);
+    image->rect.Set(1, 1, 1, 1);
+    image->imageType = 88;
+    image->picture.SetKind(7);
+    image->internal = 1;
+    image->internalImage = new Cfiginternalimage;
+    image->internalImage->pixels.SetData(bytes, sizeof bytes);
+    const std::string path = Save(&doc, "sheet.vrd", 521);
+    EXPECT_NE(Slurp(path).find("fk=7\n"), std::string::npos);
+    Cfigs back(&ThePapers().table);
+    Cfigropt options;
+    options.noImages = 1;
+    ASSERT_EQ(back.LoadWhole(path.c_str(), &options), 0);
+    for (const Cfiginsfile* read : {static_cast<const Cfiginsfile*>(&back.page.sheet),
+                                    static_cast<const Cfiginsfile*>(
+                                        back.page.shapes.ShapeOf(back.page.shapes.GetLast()))}) {
+        ASSERT_NE(read->internalImage, nullptr);
+        Ccomlocalmem block;
+        std::size_t length = 0;
+        const unsigned char* data = read->internalImage->pixels.GetData(&block, &length);
+        ASSERT_EQ(length, sizeof bytes);
+        EXPECT_EQ(std::memcmp(data, bytes, sizeof bytes), 0);
+        EXPECT_EQ(read->imageType, 7);
+    }
+    EXPECT_EQ(back.page.sheet.rect.height, 60);
+}
+
 TEST(FigureTextFile, ReplaceableTextWithAndWithoutExpansion) {
     for (int expand : {0, 1}) {
         Cfigs doc(&ThePapers().table);
