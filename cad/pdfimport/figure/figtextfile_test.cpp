@@ -551,6 +551,15 @@ TEST(FigureTextFile, TextFieldsAreCutAtCharacters) {
     EXPECT_EQ(back.protectionTexts[4].GetLength(), 1026);
 }
 
+void ExpectEmbedded(const Cfiginsfile* read, const unsigned char* bytes, std::size_t size) {
+    ASSERT_NE(read->internalImage, nullptr);
+    Ccomlocalmem block;
+    std::size_t length = 0;
+    const unsigned char* data = read->internalImage->pixels.GetData(&block, &length);
+    ASSERT_EQ(length, size);
+    EXPECT_EQ(std::memcmp(data, bytes, size), 0);
+}
+
 TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
     Cfigs doc(&ThePapers().table);
     auto* patterned = Add(&doc.page.shapes, new Cfigbox);
@@ -607,13 +616,7 @@ TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
         EXPECT_EQ(box->fill.pattern->GetPaletteCount(), 2);
         EXPECT_EQ(box->fill.pattern->GetBits()[12], 0x81 ^ 3);
         n = n->GetNext();
-        const auto* read = static_cast<Cfiginsfile*>(back.page.shapes.ShapeOf(n));
-        ASSERT_NE(read->internalImage, nullptr);
-        Ccomlocalmem block;
-        std::size_t length = 0;
-        const unsigned char* data = read->internalImage->pixels.GetData(&block, &length);
-        ASSERT_EQ(length, sizeof bytes);
-        EXPECT_EQ(std::memcmp(data, bytes, sizeof bytes), 0);
+        ExpectEmbedded(static_cast<Cfiginsfile*>(back.page.shapes.ShapeOf(n)), bytes, sizeof bytes);
         for (int kind : kinds) {
             n = n->GetNext();
             const Cfigcom* linked = back.page.shapes.ShapeOf(n);
@@ -660,12 +663,7 @@ TEST(FigureTextFile, EmbeddedPicturesOfTheSheetAndOfKind88) {
     for (const Cfiginsfile* read : {static_cast<const Cfiginsfile*>(&back.page.sheet),
                                     static_cast<const Cfiginsfile*>(
                                         back.page.shapes.ShapeOf(back.page.shapes.GetLast()))}) {
-        ASSERT_NE(read->internalImage, nullptr);
-        Ccomlocalmem block;
-        std::size_t length = 0;
-        const unsigned char* data = read->internalImage->pixels.GetData(&block, &length);
-        ASSERT_EQ(length, sizeof bytes);
-        EXPECT_EQ(std::memcmp(data, bytes, sizeof bytes), 0);
+        ExpectEmbedded(read, bytes, sizeof bytes);
         EXPECT_EQ(read->imageType, 7);
     }
     EXPECT_EQ(back.page.sheet.rect.height, 60);
