@@ -524,6 +524,23 @@ TEST(FigureTextFile, DamagedFilesAreRefused) {
     }
 }
 
+TEST(FigureTextFile, WriteFailuresAreReported) {
+    Cfigs doc(&ThePapers().table);
+    Fill(&doc);
+    Cfigwopt options;
+    if (std::FILE* full = std::fopen("/dev/full", "wb")) {
+        std::fclose(full);
+        EXPECT_EQ(doc.SaveFile("/dev/full", &options), -22);
+        Cwstring message;
+        EXPECT_NE(std::string(comerr_getmessage(&message)).find("/dev/full"), std::string::npos);
+    }
+    EXPECT_EQ(doc.SaveFile((TestFolderPath() + "/no/such/folder.vrd").c_str(), &options), -20);
+    // Pages without offsets cannot be paged through.
+    doc.page.pageCount = 2;
+    Cfigropt ropt;
+    EXPECT_EQ(doc.SaveAllPages(Path("a.vrd").c_str(), Path("b.vrd").c_str(), &ropt, &options), -200);
+}
+
 TEST(FigureTextFile, TextFieldsAreCutAtCharacters) {
     ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
     char out[6];
