@@ -208,26 +208,14 @@ TEST(FigureTextFile, PlainSaveIsByteStable) {
     EXPECT_EQ(a.rfind("\n#V5.1.3 Vrake-Printerfile\n#\n#\n\ncd=", 0), 0u);
 }
 
+// The dump form of the conversion: version 513, plain, in the Japanese locale. The file
+// was checked line by line against the format and is kept byte for byte.
 TEST(FigureTextFile, GoldenPlainFile) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
     Cfigs doc(&ThePapers().table);
-    doc.page.paper.SetPaper("a4", 0, 1, nullptr, nullptr, 0);
-    auto* box = Add(&doc.page.shapes, new Cfigbox);
-    box->rect.Set(1, 2, 3, 4.5);
+    Fill(&doc);
     const std::string text = Slurp(Save(&doc, "golden.vrd", 513));
-    const std::size_t head = text.find("it=n\n");
-    ASSERT_NE(head, std::string::npos);
-    EXPECT_EQ(text.substr(head),
-              "it=n\ndoc={\nt=\nst=\nc=\nap=\nss=" +
-                  [] {
-                      Cfigdocinf info;
-                      Cwstring s;
-                      info.BuildSecurityString(&s);
-                      return std::string(s.GetStr());
-                  }() +
-                  "\n}\npagesize=a4 v 595 842\npr=0 a4 v 595 842 0 0 100 n\nopt=255 255 255\naddole={\n}\n"
-                  "page\nptype=overlay\npagesize=a4 v 595 842\nsheet=1 0 0 0 0 4 0 0 |\nfigs={\npageopt=1\n}\n"
-                  "page\nptype=normal\nfigs={\npageopt=1\npf=1\npw=0\npk=0\npc=0 0 0\nff=-1\nfc=0 0 0\nfb=0\njo=2\n"
-                  "ml=10\nB={\nxywh=1 2 3 4.5\n}\n}\n");
+    EXPECT_EQ(text, Slurp(VT_TESTDATA_DIR "/golden513.vrd"));
 }
 
 TEST(FigureTextFile, SecurityStringPayloadAndDamage) {
