@@ -179,6 +179,52 @@ TEST(FigureTextFile, MainKindsRoundTripAtEveryVersion) {
     }
 }
 
+TEST(FigureTextFile, RegionsAndClipsRoundTrip) {
+    for (int version : {410, 513, 521}) {
+        SCOPED_TRACE(version);
+        Cfigs doc(&ThePapers().table);
+        auto* clip = Add(&doc.page.shapes, new Cfigclip);
+        clip->path.AddEmpty();
+        clip->path.Sub(0)->AddPoint(6, 0, 0);
+        clip->path.Sub(0)->AddPoint(2, 20, 0);
+        clip->path.Sub(0)->AddPoint(2, 20, 30);
+        clip->path.AddEmpty();
+        clip->path.Sub(1)->AddPoint(6, 5, 5);
+        clip->path.Sub(1)->AddPoint(2, 6, 6);
+        clip->UpdateRect();
+        auto* inside = Add(&clip->clipMembers, new Cfigbox);
+        inside->rect.Set(1, 2, 3, 4);
+        inside->pen.colour.Set(0, 9, 0);
+        auto* line = Add(&doc.page.shapes, new Cfigregline);
+        line->path.AddEmpty();
+        line->path.Sub(0)->AddPoint(6, 1, 1);
+        line->path.Sub(0)->AddPoint(4, 2, 2);
+        line->UpdateRect();
+        Add(&doc.page.shapes, new Cfigregline);  // no points: dropped when read
+        const std::string path = Save(&doc, "clip.vrd", version);
+        Cfigs back(&ThePapers().table);
+        Cfigropt options;
+        ASSERT_EQ(back.LoadWhole(path.c_str(), &options), 0);
+        ASSERT_EQ(back.page.shapes.GetCount(), 3);
+        const auto* readClip = static_cast<Cfigclip*>(back.page.shapes.ShapeOf(back.page.shapes.GetFirst()->GetNext()));
+        ASSERT_EQ(readClip->kind, kFigClip);
+        ASSERT_EQ(readClip->path.GetCount(), 2);
+        EXPECT_EQ(readClip->path.Sub(0)->GetCount(), 3);
+        EXPECT_EQ(readClip->rect.height, 30);
+        ASSERT_EQ(readClip->clipMembers.GetCount(), 2);
+        const auto* readInside = static_cast<Cfigbox*>(readClip->clipMembers.ShapeOf(readClip->clipMembers.GetLast()));
+        EXPECT_EQ(readInside->rect.height, 4);
+        EXPECT_EQ(readInside->pen.colour.green, 9);
+        const auto* readLine = static_cast<Cfigregline*>(back.page.shapes.ShapeOf(back.page.shapes.GetLast()));
+        ASSERT_EQ(readLine->kind, kFigRegline);
+        int flag = 0;
+        double x = 0, y = 0;
+        readLine->path.Sub(0)->GetPoint(1, &flag, &x, &y);
+        EXPECT_EQ(flag, 4);
+        EXPECT_EQ(x, 2);
+    }
+}
+
 TEST(FigureTextFile, AttributesOnlyWhereTheyChange) {
     Cfigs doc(&ThePapers().table);
     Fill(&doc);
