@@ -353,13 +353,6 @@ const char* fig_kindtag(int kind) {
     return nullptr;
 }
 
-int fig_iscomposite(int kind) {
-    return kind == kFigTextReplace || kind == kFigGraph || kind == kFigBar1d || kind == kFigTextFrame ||
-                   kind == kFigBar2d || kind == kFigNull
-               ? 1
-               : 0;
-}
-
 Cfigcom* fig_newshapefortag(const char* key) {
     if (key == nullptr) return nullptr;
     for (const Tag& tag : kTags) {
@@ -703,7 +696,7 @@ int Cfigregline::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
 int Cfigclip::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigregline::WriteBlock(options, output);
     if (r == 0) r = Opener(output, "figs=");
-    if (r == 0) r = clipMembers.WriteBlock(options, output);
+    if (r == 0) r = clipMembers.WriteFigures(options, output);
     if (r == 0) r = Close(output);
     if (r == 0) r = Close(output);
     return r;
@@ -711,7 +704,7 @@ int Cfigclip::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
 
 int Cfigclip::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
     if (!Is(reader, "figs")) return Cfigregline::ReadKeyword(reader, options);
-    const int r = clipMembers.ReadShapes(reader, options);
+    const int r = clipMembers.ReadFigures(reader, options);
     return r == -9998 ? 0 : r;
 }
 
@@ -893,7 +886,7 @@ int Cfigole::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
 
 // ---- Figure lists ----
 
-int Cfigcininfo::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
+int Cfigcininfo::WriteFigures(Cfigwopt* options, Cfigserialw* output) {
     if (options == nullptr || output == nullptr) return -11;
     Cfigcom* placeholder = nullptr;
     for (Ccindata* n = GetFirst(); n != nullptr; n = n->GetNext()) {
@@ -903,13 +896,13 @@ int Cfigcininfo::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         int r = 0;
         Cfigcininfo* generated = shape->GetMembers();
         if (shape->kind != kFigGroup && shape->kind != kFigNull && generated != nullptr && generated->GetCount() > 0) {
-            r = generated->WriteBlock(options, output);
+            r = generated->WriteFigures(options, output);
         } else if (shape->kind == kFigGroup || shape->kind == kFigNull || shape->kind == 102) {
             continue;
-        } else if (fig_iscomposite(shape->kind) && options->expand) {
+        } else if (fig_istextlikekind(shape->kind) && options->expand) {
             if ((r = shape->ExpandFields(options)) >= 0) {
                 generated = shape->GetMembers();
-                r = generated != nullptr && generated->GetCount() > 0 ? generated->WriteBlock(options, output) : 0;
+                r = generated != nullptr && generated->GetCount() > 0 ? generated->WriteFigures(options, output) : 0;
             }
         } else if (fig_kindtag(shape->kind) == nullptr) {
             // No block form: leaving the shape out keeps the file readable.
@@ -922,11 +915,11 @@ int Cfigcininfo::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         if (r < 0) return r;
     }
     if (placeholder != nullptr && placeholder->GetMembers() != nullptr)
-        return placeholder->GetMembers()->WriteBlock(options, output);
+        return placeholder->GetMembers()->WriteFigures(options, output);
     return 0;
 }
 
-int Cfigcininfo::ReadShapes(Cfigiodfile* reader, Cfigropt* options) {
+int Cfigcininfo::ReadFigures(Cfigiodfile* reader, Cfigropt* options) {
     if (reader == nullptr || options == nullptr) return -11;
     bool added = false;
     for (;;) {
@@ -969,7 +962,7 @@ int Cfigcininfo::ReadShapes(Cfigiodfile* reader, Cfigropt* options) {
     }
 }
 
-int Cfigcininfo::ReadAddOle(Cfigiodfile* reader, Cfigropt* options) {
+int Cfigcininfo::ReadAddedOle(Cfigiodfile* reader, Cfigropt* options) {
     int r = fig_expectkey(reader, "addole");
     if (r < 0) return r;
     for (;;) {

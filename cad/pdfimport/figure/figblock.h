@@ -13,8 +13,6 @@
 const char* fig_kindtag(int kind);
 // A new shape for an opener key ("B", "EL", ...); null for a key that is no tag.
 Cfigcom* fig_newshapefortag(const char* key);
-// 1 for the kinds whose blocks stand for figures generated from them.
-int fig_iscomposite(int kind);
 
 // The text cut to size - 1 bytes at a character boundary, the rest of out zeroed.
 void fig_copytextcut(char* out, std::size_t size, const char* text);

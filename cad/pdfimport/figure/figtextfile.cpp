@@ -466,7 +466,7 @@ long Cfigpage::WritePageBlocks(std::FILE* file, const char* path, int writeOverl
         }
         if (r == 0) r = out->AddKeyValue("figs=", "{", 1, 0);
         if (r == 0 && options->version >= kFigPageOptionVersion) r = out->AddInt("pageopt=", list->pageOption ? 1 : 0, 1);
-        if (r == 0) r = list->WriteBlock(options, out);
+        if (r == 0) r = list->WriteFigures(options, out);
         if (r == 0) r = out->AddKeyValue("}", nullptr, 1, 0);
         if (r < 0) return r;
         if ((r = StoreBlock(file, path, options, kFigPageBlockNumber)) < 0) return r;
@@ -505,7 +505,7 @@ int Cfigpage::ReadPageBlock(Cfigiodfile* file, Cfigropt* options) {
             continue;
         }
         if (Is(file, "figs") && selected != nullptr) {
-            const int r = selected->ReadShapes(file, options);
+            const int r = selected->ReadFigures(file, options);
             if (r < 0 && r != -9998) return r;
             return result;
         }
@@ -526,7 +526,7 @@ const char* fig_bodymode(const Cfigdocinf& info, int* compressed, int* scrambled
 int Cfigs::WriteAddedOle(Cfigwopt* options) {
     Cfigserialw* out = &options->output;
     int r = out->AddKeyValue("addole=", "{", 1, 0);
-    if (r == 0 && oleShapes != nullptr) r = oleShapes->WriteBlock(options, out);
+    if (r == 0 && oleShapes != nullptr) r = oleShapes->WriteFigures(options, out);
     if (r == 0) r = out->AddKeyValue("}", nullptr, 1, 0);
     return r;
 }
@@ -764,7 +764,7 @@ int Cfigs::ReadSettingsBlock(Cfigiodfile* file, Cfigropt* options) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    return oleShapes->ReadAddOle(file, options);
+    return oleShapes->ReadAddedOle(file, options);
 }
 
 int Cfigs::ReadHead(Cfigiodfile* file, Cfigropt* options) {
