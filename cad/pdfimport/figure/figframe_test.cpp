@@ -146,6 +146,20 @@ TEST(FigureFrameKinds, RoundTripAtEveryVersion) {
     }
 }
 
+TEST(FigureFrameKinds, VersionsBetweenTheTagsReadBack) {
+    for (int version : {440, 470}) {
+        Cfigs doc(&Papers()), back(&Papers());
+        FillKinds(&doc);
+        const std::string text = SaveAndLoad(&doc, &back, version, 0);
+        EXPECT_EQ(text.find(version == 440 ? "#V4.3 " : "#V4.5 "), 1u);
+        const auto* frame = Find<Cfigtextframe>(back.page.shapes);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_STREQ(frame->text.doubleByteFace, "Gothic");
+        // 4.4 keeps the frame's fonts inside its block.
+        if (version == 440) EXPECT_NE(text.find("twz=Gothic", text.find("TF={")), std::string::npos);
+    }
+}
+
 TEST(FigureFrameKinds, VersionsLeaveOutWholeKinds) {
     Cfigs doc(&Papers()), back(&Papers());
     auto* convenience = new Cfigbar1d;

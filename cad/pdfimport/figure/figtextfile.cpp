@@ -36,10 +36,14 @@ constexpr VersionTag kReadTags[] = {{240, "#V2.40"}, {260, "#V2.60"}, {300, "#V3
 // Page blocks that start with an overlay of their own carry it; a normal block at 0.
 constexpr int kFigPageOptionVersion = 490;
 
+// A version between two of the table takes the tag of the lower one: every switch of
+// the blocks lies on a version of the table, so the file reads back as written (under
+// the tag of 5.2.1 the reader would look for blocks an older version does not write).
 const char* WriteTag(int version) {
+    const char* tag = kWriteTags[0].tag;
     for (const VersionTag& t : kWriteTags)
-        if (t.version == version) return t.tag;
-    return "V5.2.1";
+        if (t.version <= version) tag = t.tag;
+    return tag;
 }
 
 std::string Length(const Ccomlength& length) {
@@ -540,7 +544,7 @@ int Cfigs::WriteFile(std::FILE* file, const char* path, Cfigwopt* options) {
         options->keyLength = 5;
     }
     int written = 0;
-    if (options->version == 410) {
+    if (options->version < 411) {
         // The first keyword form has no code-page and body-mode lines and is read as
         // plain text: written so, it reads back as written.
         options->compressed = options->scrambled = 0;
