@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figs.h"
 
@@ -225,6 +226,40 @@ TEST(FigureFrameKinds, OwnKeysReadAsWritten) {
     EXPECT_EQ(read(&bar, "fw", "1"), -21);
     Cfigbar2d square;
     EXPECT_EQ(read(&square, "dts", "0"), -21);
+}
+
+TEST(FigureFrameKinds, MergeDataOfNamedShapes) {
+    Ccompropmem values;
+    values.Add("b_code128", "ABC-1");
+    values.Add("b_bar2d", "QR");
+    values.Add("tf_1", "first");
+    values.Add("tf_2", "second");
+    values.Add("g_title", "Sales");
+    Cfigbar1d bar;
+    bar.barKind = 7;
+    Cfigbar2d square;
+    Cfigtextframe frame;
+    Cfiggraph graph;
+    Cfigbar1d unnamed;
+    unnamed.barKind = 7;
+    Cfigbar1d outside;
+    outside.barKind = 9;
+    bar.SetName("code");
+    square.SetName("square");
+    frame.SetName("frame");
+    graph.SetName("graph");
+    outside.SetName("outside");
+    const std::string path = TestFolderPath() + "/merge.txt";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(bar.ListFiles(out, &values), 1);
+    EXPECT_EQ(square.ListFiles(out, &values), 1);
+    EXPECT_EQ(frame.ListFiles(out, &values), 1);
+    EXPECT_EQ(graph.ListFiles(out, &values), 1);
+    EXPECT_EQ(unnamed.ListFiles(out, &values), 0);
+    EXPECT_EQ(outside.ListFiles(out, &values), 0);
+    std::fclose(out);
+    EXPECT_EQ(Slurp(path), "code ABC-1\nsquare QR\nframe first\nframe second\ngraph Sales\n");
 }
 
 }  // namespace
