@@ -240,12 +240,6 @@ int Cfigcom::ReadPositional(Cfigiodfile*, Cfigropt*) { return NotAvailable("Read
 
 int Cfigcom::ExpandFields(const Cfigwopt*) { return 0; }
 
-int Cfigcom::ReadBlock(Cfigiodfile*, Cfigropt*) { return NotAvailable("ReadBlock"); }
-
-int Cfigcom::ReadKeyword(Cfigiodfile*, Cfigropt*) { return NotAvailable("ReadKeyword"); }
-
-int Cfigcom::WriteBlock(Cfigwopt*, Cfigserialw*) { return NotAvailable("WriteBlock"); }
-
 int Cfigcom::HitTest(const Cwbpos&, double, Cfighitresult*) const { return 0; }
 
 void Cfigcom::Rotate(double, double, double) {}
@@ -364,12 +358,6 @@ void Cfigcininfo::Clear() {
 int Cfigcininfo::WritePositional(std::FILE*, Cfigwopt*) { return NotAvailableOp("WritePositional"); }
 
 int Cfigcininfo::ReadPositional(Cfigiodfile*, Cfigropt*) { return NotAvailableOp("ReadPositional"); }
-
-int Cfigcininfo::ReadShapes(Cfigiodfile*, Cfigropt*) { return NotAvailableOp("ReadShapes"); }
-
-int Cfigcininfo::ReadAddOle(Cfigiodfile*, Cfigropt*) { return NotAvailableOp("ReadAddOle"); }
-
-int Cfigcininfo::WriteBlock(Cfigwopt*, Cfigserialw*) { return NotAvailableOp("WriteBlock"); }
 
 template <typename Op>
 int Cfigcininfo::ForAll(Cfigcininfo* target, Op op) {

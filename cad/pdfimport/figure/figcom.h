@@ -212,9 +212,9 @@ public:
     virtual void Clear();
     virtual int WritePositional(std::FILE* output, Cfigwopt* options);
     virtual int ReadPositional(Cfigiodfile* reader, Cfigropt* options);
-    virtual int ReadShapes(Cfigiodfile* reader, Cfigropt* options);
-    virtual int ReadAddOle(Cfigiodfile* reader, Cfigropt* options);
-    virtual int WriteBlock(Cfigwopt* options, Cfigserialw* output);
+    virtual int ReadFigures(Cfigiodfile* reader, Cfigropt* options);
+    virtual int ReadAddedOle(Cfigiodfile* reader, Cfigropt* options);
+    virtual int WriteFigures(Cfigwopt* options, Cfigserialw* output);
     // In place without a target; with one, rotated clones go there and this list stays.
     virtual int RotateAll(double angle, double centreX, double centreY, Cfigcininfo* target);
     virtual int Grey16All(Cfigcininfo* target);

@@ -10,6 +10,8 @@ public:
     ~Cfigole() override = default;
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
     Cfigcom* Clone() const override;
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
     int DrawGrips(HDC hdc, const Cdrawopt* options) override { return Cfigbox::DrawBody(hdc, options); }
     virtual int Reserved1() { return 0; }
     virtual int Reserved2() { return 0; }

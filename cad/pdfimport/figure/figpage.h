@@ -37,6 +37,21 @@ public:
         overlay.Clear();
     }
 
+    // The overlay block (when asked) and the normal block (the given list in place of
+    // the page's own when not null); the offsets array gets both start offsets (0 for a
+    // block not written). The start of the last block written, 0, or a negative error.
+    long WritePageBlocks(std::FILE* file, const char* path, int writeOverlay, Cfigwopt* options, long offsets[2],
+                         Cfigcininfo* normal);
+    // 1 normal, 0 overlay, -9998 at the end of the data, or a negative error.
+    int ReadPageBlock(Cfigiodfile* file, Cfigropt* options);
+    // Positions the file at the page's overlay block when it has one that is not the
+    // current page's: 1; 0 when not; -21 for a failed seek.
+    int SeekOverlay(int pageNumber, Cfigiodfile* file) const;
+    // Positions the file at the page's normal block when indexed: 1; 0; -21.
+    int SeekNormal(int pageNumber, Cfigiodfile* file) const;
+    // The page's overlay and normal offsets (page from 1; 0 for none).
+    void GetPageOffsets(int pageNumber, long* overlayOffset, long* normalOffset) const;
+
     Cfigpaper paper;
     Cfigsheet sheet;
     Clongtbl pageOffsets;

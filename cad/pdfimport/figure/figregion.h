@@ -28,6 +28,8 @@ public:
     int DrawGrips(HDC, const Cdrawopt*) override { return 0; }
     // The cached box becomes the bounds of the path.
     virtual void UpdateRect();
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     Cfigflagpointstbl path;
 
@@ -65,6 +67,8 @@ public:
     void Rotate(double angle, double centreX, double centreY) override;
     void ToGrey16() override;
     void ToGrey256() override;
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     int GetClipNumber() const { return m_clipNumber; }
 

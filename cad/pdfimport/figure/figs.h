@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/wddraw.h"
@@ -51,6 +52,43 @@ public:
     virtual Cfigcom* HitSearchForward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
 
     void ClearShapes() { page.ClearShapes(); }
+
+    // ---- The figure text ----
+    // Head, document blocks and the current page into a new file ("wb"), or appended
+    // ("ab+") when the options' append flag is 1; 0 or the first error.
+    int SaveFile(const char* path, Cfigwopt* options);
+    // Head lines and the two document blocks; 0 or the last recorded error.
+    int WriteFile(std::FILE* file, const char* path, Cfigwopt* options);
+    // Every page of a paged document into the destination, the pages not in memory
+    // copied from the source; the document goes on paging from the destination.
+    int SaveAllPages(const char* source, const char* destination, Cfigropt* readOptions, Cfigwopt* writeOptions);
+    // One page block (and the normal block after an overlay block) from the source into
+    // the destination; as Cfigpage::WritePageBlocks.
+    long CopyPage(Cfigiodfile* source, std::FILE* destination, const char* destinationPath, Cfigropt* readOptions,
+                  Cfigwopt* writeOptions, long offsets[2]);
+    // The head and the page index; the page count or a negative error.
+    int LoadFile(const char* path, Cfigropt* options);
+    // 1 when the page's overlay block was read, 0 when not, or a negative error.
+    int LoadPage(const char* path, Cfigropt* options, int pageNumber);
+    // 1 normal block, 0 overlay block, -9998 no block left, or a negative error.
+    int ReadPage(Cfigiodfile* file, Cfigpage* target, Cfigropt* options);
+    // Head and every page block; the document keeps the last page. 0 or an error.
+    int LoadWhole(const char* path, Cfigropt* options);
+    // The version of the head line (-410 the paper-only variant), or a negative error.
+    int ReadVersion(Cfigiodfile* file, Cfigropt* options, int* error);
+    // Code-page and body-mode lines, the document information, the withheld key, and
+    // the settings block.
+    int ReadHead(Cfigiodfile* file, Cfigropt* options);
+    // The head read in two steps: the document information, then (after the caller put
+    // a withheld key into it) the settings block.
+    int ReadDocInfo(Cfigiodfile* file, Cfigropt* options);
+    int ReadSettingsBlock(Cfigiodfile* file, Cfigropt* options);
+    // The same on the document's own file record, which stays open.
+    int OpenAndReadHead(const char* path, Cfigropt* options);
+    int OpenAndReadDocInfo(const char* path, Cfigropt* options);
+    int ReadSettings(Cfigropt* options);
+    // The added OLE block of the settings block; 0 or -201.
+    int WriteAddedOle(Cfigwopt* options);
     // Figure units to the window by the show settings; times the print scale when asked.
     double GetDisplayScale(int printRatio) const;
     // The sheet, the grid (purpose 1000 and purposes outside 1000 to 1004), the page
@@ -77,9 +115,23 @@ public:
     Cfiglayerlist layers;
 
 private:
+    int OpenAndRead(const char* path, Cfigropt* options, bool wholeHead);
     Cfigcom* Search(const Cwbpos& point, double tolerance, const Cfigsearch& search, bool forward);
     int DrawList(HDC hdc, const Cdrawopt* options, const Cfigcininfo& list);
 };
+
+// "n", "c", "z" or "zc" from the document's compression and scrambled settings, which
+// also go to the two flags when given.
+const char* fig_bodymode(const Cfigdocinf& info, int* compressed, int* scrambled);
+// 1 when the page has an overlay block of its own: page 1, and a page whose overlay
+// offset is not 0 and differs from the previous page's.
+int fig_pagehasoverlay(int pageNumber, const Cfigpage& page);
+// A scrambled document that withholds its key gets it from the read options or from the
+// key request; 0, the request's error, or -9999 without either.
+int fig_applydockey(Cfigdocinf* info, Cfigropt* options);
+// The paper-only variant after its head line: the paper by name and orientation, and a
+// placeholder in each list. 0, -21 for a missing or short line, -201.
+int fig_readvrelkahead(Cfigiodfile* file, Cfigpage* page);
 
 // Bitmaps rendered from a figure hold at most this many pixels (a 200-inch page would
 // take about 600 MB).

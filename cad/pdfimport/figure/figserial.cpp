@@ -19,7 +19,11 @@ char* Cfigserialw::Reserve(int n) {
     if (n < 0) return nullptr;
     const std::size_t need = static_cast<std::size_t>(m_length) + static_cast<std::size_t>(n) + 1;
     if (GetData() == nullptr || GetSize() < need) {
-        const std::size_t grown = n < 512 ? static_cast<std::size_t>(m_length) + 513 : need;
+        // Room at least doubles, so a block of many lines costs no more than twice its
+        // length in copies.
+        std::size_t grown = static_cast<std::size_t>(m_length) + 513;
+        if (grown < need) grown = need;
+        if (grown < GetSize() * 2) grown = GetSize() * 2;
         int status = 0;
         if (Ccomlocalmem::Reserve(grown, 1, &status) == nullptr) {
             comerr_set(-201, nullptr, __LINE__);
@@ -46,7 +50,19 @@ int Cfigserialw::AddKeyValue(const char* key, const char* value, int newline, in
     const int keyLength = static_cast<int>(std::strlen(k));
     int result = Append(k, keyLength);
     if (result == 0 && addEquals && keyLength > 0 && k[keyLength - 1] != '=') result = Append("=", 1);
-    if (result == 0 && value != nullptr) result = Append(value, static_cast<int>(std::strlen(value)));
+    if (result == 0 && value != nullptr) {
+        const std::size_t n = std::strlen(value);
+        if (std::strpbrk(value, "\r\n") == nullptr) {
+            result = Append(value, static_cast<int>(n));
+        } else {
+            // A line break inside a value would end its line: the loader would read the
+            // rest as a keyword of its own. Breaks are written as blanks.
+            std::string flat(value, n);
+            for (char& c : flat)
+                if (c == '\n' || c == '\r') c = ' ';
+            result = Append(flat.data(), static_cast<int>(n));
+        }
+    }
     if (result == 0 && newline) result = Append("\n", 1);
     return result;
 }

@@ -103,6 +103,11 @@ public:
     int NextBufferedItem();
     // n raw bytes from the pending block, else from the file; -21 when fewer remain.
     int ReadRaw(int n, unsigned char* out);
+    // The next whole line of the file (no stored block), without line feed and carriage
+    // return; null at the end.
+    char* ReadPlainLine() { return ReadFileLine(); }
+    // Drops a pending stored block, so that reading goes on from the file's position.
+    void DropBlock() { reader.Load(0); }
 
     const char* key = nullptr;
     const char* value = nullptr;
@@ -134,10 +139,17 @@ public:
     Cfigiodstack() = default;
     ~Cfigiodstack() override;
 
+    // Both validity flags cleared: the next shapes repeat every attribute they need.
+    void Invalidate() { commonSet = textSet = 0; }
+
     Cfigbmp pattern;
     std::int32_t commonSet = 0;
     std::int32_t textSet = 0;
+    // The writer's last written fill bitmap (not owned); null for none.
+    const Cfigbmp* lastPattern = nullptr;
 };
+
+class Cfigdocinf;
 
 class Cfigropt {
 public:
@@ -178,6 +190,13 @@ public:
     Ccomlocalmem conversion;
     // The folder of the file being read: pictures named in shapes are looked up there.
     Cwstring baseFolder;
+    // Asked for the key of a scrambled document that withholds it: fills the document
+    // information's key; 0 or a negative error.
+    int (*keyRequest)(Cfigdocinf* info, void* user) = nullptr;
+    void* keyRequestUser = nullptr;
+    // Called with the number of pages indexed so far, from the second page on.
+    void (*pageDone)(int pages, void* user) = nullptr;
+    void* pageDoneUser = nullptr;
 };
 
 // Pairs of texts (first, second), ordered by their first texts byte by byte.
@@ -224,6 +243,8 @@ public:
     std::int32_t keyLength = 5;
     unsigned char key[5] = {};
     std::int32_t further[4] = {0, 0, 0, 0};
+    // Shapes of kinds the figure text has no block for, left out of the last save.
+    std::int32_t omitted = 0;
     Cfigserialw output;
     Ccomlocalmem work;
     Ccomlocalmem blockMemory;

@@ -27,6 +27,11 @@ public:
     // text that holds more than 5 bytes is -23 and writes nothing past the buffer.
     int GetKey(unsigned char key[5], int* length) const;
     static int GetKeyLength() { return 5; }
+    // The "ss=" value: CRC in four hexadecimal digits, then the Base64 of the flags and
+    // the five protection texts.
+    int BuildSecurityString(Cwstring* out) const;
+    // 0; -23 ("error" "CRC") for a damaged value, leaving flags and texts as they were.
+    int ParseSecurityString(const char* value);
 
     std::int32_t writeState = 0;
     Cwjap title;

@@ -37,6 +37,8 @@ public:
     // Flags bit 0: snap the origin only.
     int SnapToGrid(const Cfiggrid* grid, int flags) override;
     void Rotate(double angle, double centreX, double centreY) override;
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     Cwdrect rect;
 
@@ -90,6 +92,8 @@ public:
     int SnapToGrid(const Cfiggrid* grid, int flags) override;
     void Rotate(double angle, double centreX, double centreY) override;
     virtual void SetFromRect(const Cwbrect& rectangle);
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     Cfigpoint centre;
     Cfigpoint radii;
@@ -112,6 +116,8 @@ public:
     Cfigcom* Clone() const override;
     int ToPath(Cfigregline* target, Cwdtattr* attributes, int reserved, int clearFirst) const override;
     void Rotate(double angle, double centreX, double centreY) override;
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     std::int32_t arcKind = 1;
     Cwbangle range;
@@ -138,6 +144,8 @@ public:
     virtual void ClearPoints() { points.Clear(); }
     // -1 past the end.
     virtual int GetPoint(int i, double* x, double* y) const;
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     Cwbposlist points;
 };

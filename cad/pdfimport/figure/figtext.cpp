@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/picture.h"
+#include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/figsettings.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
+// Faces are kept to 32 bytes, cut before a character that would not fit whole.
 void CopyFace(char* out, const char* face) {
     if (face == nullptr) return;
     std::memset(out, 0, 36);
-    std::strncpy(out, face, 32);
+    fig_copytextcut(out, 33, face);
 }
 
 // A copy of value into *slot; -201 (the old value kept) when it cannot be made.

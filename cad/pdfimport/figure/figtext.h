@@ -34,6 +34,7 @@ public:
     // Starts from the read options' attribute stack, then reads keywords up to "}".
     int ReadBlock(Cfigiodfile* reader, Cfigropt* options) override;
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
     // Faces given (not null) are kept cut to 32 bytes; 0.
     virtual int SetFonts(int family, const char* doubleByteFace, const char* singleByteFace,
                          const char* halfWidthFace);
@@ -88,6 +89,8 @@ public:
     virtual int BuildEstimatedOutline();
     // -201 when the copy cannot be made (the old text stays); null frees it.
     virtual int SetText(const char* value);
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     // The attributes of the engine for this text; faces by the font choice.
     void MakeTextAttributes(Cwdtattr* attributes, const unsigned char* characterMap, const Cdrawopt* options) const;
@@ -132,6 +135,8 @@ public:
     int BuildOutline(Cwddraw* engine, const unsigned char* characterMap, Cwdfontcachetbl* cache,
                      const Cdrawopt* options) override;
     int GetOutlinePoints(Cwbposlist* out) const override { return Cfigtextfixed::GetOutlinePoints(out); }
+    int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
+    int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 
     // Blanks become "_"; null changes nothing; -201 when the copy fails.
     int SetFieldName(const char* value);
