@@ -413,8 +413,9 @@ const char* Cfigropt::WriteCodePageMarker(char* buffer, int version) {
 
 int Cfigropt::ParseCodePageMarker(const char* text) {
     if (text == nullptr) return 0;
-    if (std::strcmp(text, kFigMarkerEuc) == 0 || std::strcmp(text, kFigMarkerSjis) == 0) {
-        codePage = std::strcmp(text, kFigMarkerEuc) == 0 ? -932 : 932;
+    const bool euc = std::strcmp(text, kFigMarkerEuc) == 0 || std::strcmp(text, kFigOtherMarkerEuc) == 0;
+    if (euc || std::strcmp(text, kFigMarkerSjis) == 0 || std::strcmp(text, kFigOtherMarkerSjis) == 0) {
+        codePage = euc ? -932 : 932;
         codePageMode = 2;
         return 1;
     }

@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kFigPageBlockNumber = 0x5a3c9e03u;
 // The code-page marker word: three full-width letters, in Shift-JIS and in EUC-JP.
 inline constexpr const char* kFigMarkerSjis = "\x82\x6B\x82\x95\x82\x8D";
 inline constexpr const char* kFigMarkerEuc = "\xA3\xCC\xA3\xF5\xA3\xED";
+// The other marker word that figure texts of this format may carry ("Ｋｉｒ", also the probe
+// word of the font metric file): read as the same code pages, never written.
+inline constexpr const char* kFigOtherMarkerSjis = "\x82\x6A\x82\x89\x82\x92";
+inline constexpr const char* kFigOtherMarkerEuc = "\xA3\xCB\xA3\xE9\xA3\xF2";
 
 // Stored blocks larger than this (stored or inflated) are refused as damaged.
 inline constexpr std::int64_t kFigMaxBlock = std::int64_t{64} << 20;
