@@ -1,0 +1,74 @@
+// Writes the seeds of the model's stream fuzz target (fuzz/corpus/wex_stream): records
+// made by the model's own writers, each file the reader's selector byte and the bytes.
+// Run by hand: wex_make_fuzz_seeds FOLDER
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_region.h"
+#include "cad/vendor/model/wex_stream.h"
+
+using namespace tallis;
+using platform::vcl::TMemoryStream;
+
+namespace {
+
+void Seed(const std::string& Folder, const std::string& Name, std::uint8_t Selector,
+          const std::function<void(TMemoryStream&)>& Write) {
+    TMemoryStream s;
+    Write(s);
+    std::ofstream out(Folder + "/" + Name, std::ios::binary);
+    out.put(static_cast<char>(Selector));
+    out.write(static_cast<const char*>(s.Memory()), static_cast<std::streamsize>(s.GetSize()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wex_make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    Seed(dir, "common", 0, [](TMemoryStream& s) {
+        TDataProps p{3, 4, 1, 2, 0x123456, 0};
+        TWexData figure(p);
+        figure.Name = "名前";
+        TAttributeData a{7, "属性", MakeCood(1, 2, 0)};
+        figure.SetAttribute(&a);
+        figure.WriteToStream(&s, 0);
+    });
+    Seed(dir, "regions", 1, [](TMemoryStream& s) {
+        WriteInt32(&s, 3);
+        TWexRegionPt(MakeCood(1, 2, 0)).WriteToStream(&s);
+        TWexRegionArc(MakeCood(0, 0, 0), MakeCood(1, 0, 0), MakeCood(0, 1, 0), 1, 2).WriteToStream(&s);
+        TWexRegionCircle(MakeCood(3, 3, 0), 1).WriteToStream(&s);
+    });
+    Seed(dir, "text_setting", 2,
+         [](TMemoryStream& s) { WriteTextSetting(&s, DefaultSurveySeting().PointLabelSettings[0]); });
+    Seed(dir, "brush", 3, [](TMemoryStream& s) {
+        platform::vcl::TBrush brush;
+        auto bitmap = std::make_unique<platform::vcl::TBitmap>();
+        bitmap->SetSize(2, 2);
+        brush.TakeBitmap(std::move(bitmap));
+        WriteBrush(&s, brush);
+    });
+    Seed(dir, "bookmark", 0x84, [](TMemoryStream& s) {
+        WriteByte(&s, 3);
+        TBookMarkParams b;
+        b.Name = "しおり";
+        WriteBookmarkParams(&s, b);
+    });
+    Seed(dir, "strings", 5, [](TMemoryStream& s) {
+        WriteCountedString(&s, "abc");
+        WriteByteString(&s, "文字");
+        WriteWordString(&s, "word");
+    });
+    Seed(dir, "charset", 6, [](TMemoryStream& s) {
+        WriteCharSetBase(&s, TCharSetBase{1, 35, 30, 5, "ＭＳ ゴシック", 0xFF});
+        WriteFlagBits(&s, 5);
+    });
+    return 0;
+}
