@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_figures.h"
 #include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -59,8 +60,13 @@ void ReadWith(std::uint8_t Selector, TStream* s) {
         ReadFlagBits(s, flags);
         break;
     }
-    default:
+    default: {
+        // A figure record: the next byte is the kind, then the record as a file holds it.
+        std::int32_t n = 0;
+        const std::uint8_t kind = ReadByte(s);
+        ReadFigureRecord(s, kind, 7, n, (Selector & 0x80) == 0);
         break;
+    }
     }
 }
 

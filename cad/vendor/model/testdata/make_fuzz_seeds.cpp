@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_stream.h"
 
@@ -32,6 +33,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    // Figure records: selector 7, the kind, the record.
+    const auto figure = [&dir](const std::string& Name, const TWexData& Figure) {
+        Seed(dir, Name, 7, [&Figure](TMemoryStream& s) {
+            WriteByte(&s, Figure.Kind);
+            Figure.WriteToStream(&s, 0);
+        });
+    };
+    const TDataProps props{1, 2, 5, 1, 0xFF, 0};
+    const TArrowRecord mark{3, 2, 0.3};
+    figure("marker", TWexMarker(props, 2, 0.5, 1, 2, MakeCood(1, 2, 0)));
+    figure("line", TWexLine(props, MakeCood(0, 0, 0), MakeCood(5, 5, 0), &mark, nullptr));
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
         TWexData figure(p);

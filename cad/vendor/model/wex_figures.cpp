@@ -1,0 +1,34 @@
+#include "cad/vendor/model/wex_figures.h"
+
+#include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_stream.h"
+
+namespace tallis {
+
+namespace {
+
+std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
+                                        const TCommonRecord& Common) {
+    switch (Kind) {
+    case ftMarker:
+        return ReadMarkerRecord(Stream, Common.Props);
+    case ftLine:
+        return ReadLineRecord(Stream, Common.Props);
+    default:
+        throw EWexFormatError("図形の種類が不正です");
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::uint8_t Kind,
+                                           int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep) {
+    TCommonRecord common;
+    ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
+    std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common);
+    if (!figure || !Keep) return nullptr;
+    ApplyCommonRecord(*figure, common);
+    return figure;
+}
+
+}  // namespace tallis
