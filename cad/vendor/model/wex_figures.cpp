@@ -1,6 +1,7 @@
 #include "cad/vendor/model/wex_figures.h"
 
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_stream.h"
 
 namespace tallis {
@@ -14,6 +15,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadMarkerRecord(Stream, Common.Props);
     case ftLine:
         return ReadLineRecord(Stream, Common.Props);
+    case ftPolyline:
+        return ReadPolylineRecord(Stream, Common.Props, Common.FlagByte);
     default:
         throw EWexFormatError("図形の種類が不正です");
     }

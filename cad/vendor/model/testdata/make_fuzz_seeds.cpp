@@ -8,6 +8,7 @@
 
 #include "cad/vendor/model/wex_data.h"
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_stream.h"
 
@@ -44,6 +45,17 @@ int main(int argc, char** argv) {
     const TArrowRecord mark{3, 2, 0.3};
     figure("marker", TWexMarker(props, 2, 0.5, 1, 2, MakeCood(1, 2, 0)));
     figure("line", TWexLine(props, MakeCood(0, 0, 0), MakeCood(5, 5, 0), &mark, nullptr));
+    {
+        const TCood pts[] = {{0, 0, 0}, {0, 5, 0}, {5, 5, 0}, {5, 0, 0}};
+        auto brush = std::make_unique<platform::vcl::TBrush>();
+        auto bitmap = std::make_unique<platform::vcl::TBitmap>();
+        bitmap->SetSize(3, 2);
+        brush->TakeBitmap(std::move(bitmap));
+        figure("polygon", TWexPolyline(props, kPolyClosed, pts, brush, 1));
+        TWexPolyline open(props, kPolyOpen, pts);
+        open.SetArrow(1, &mark);
+        figure("polyline", open);
+    }
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
         TWexData figure(p);
