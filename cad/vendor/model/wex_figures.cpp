@@ -1,5 +1,6 @@
 #include "cad/vendor/model/wex_figures.h"
 
+#include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -17,6 +18,10 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadLineRecord(Stream, Common.Props);
     case ftPolyline:
         return ReadPolylineRecord(Stream, Common.Props, Common.FlagByte);
+    case ftCircle:
+        return ReadCircleRecord(Stream, Common.Props);
+    case ftArc:
+        return ReadArcRecord(Stream, Common.Props);
     default:
         throw EWexFormatError("図形の種類が不正です");
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_data.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         open.SetArrow(1, &mark);
         figure("polyline", open);
     }
+    figure("circle", TWexCircle(props, MakeCood(1, 1, 0), 3));
+    figure("arc", TWexArc(props, MakeCood(1, 1, 0), 3, 0.5, 2, 2, &mark, &mark));
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
         TWexData figure(p);
