@@ -73,14 +73,14 @@ bool TWexCircle::IsInsideRegion(std::span<const TCood> Points, int Count) const 
 
 bool TWexCircle::MarkRegionCrossing(std::span<const TCood> Points, int Count) {
     if (Deleted()) return false;
-    if (TWexCircle::IsInsideRegion(Points, Count)) {
+    if (IsInsideRegion(Points, Count)) {
         Flags = kFlagWholeIn;
         return true;
     }
     const int edges = EdgeCount(Points, Count);
     for (int i = 0; i < edges; ++i) {
         TCood a = Points[i], b = Points[i + 1];
-        const int code = ClipSegmentToCircle(a, b, Centre, Radius);
+        const int code = ClipEdge(a, b);
         if (code >= 1 && code <= 4) {
             Flags = kFlagCrosses;
             return true;
@@ -127,9 +127,9 @@ void TWexCircle::ClipRectangle(std::span<const TCood> Points, int Count, bool In
     int ends = 0;
     for (int i = 0; i < edges; ++i) {
         TCood a = Points[i], b = Points[i + 1];
-        const int code = ClipSegmentToCircle(a, b, Centre, Radius);
+        const int code = ClipEdge(a, b);
         if (code < 1 || code > 3) continue;
-        cuts.push_back({code, CoodAngle(Centre, a), CoodAngle(Centre, b)});
+        cuts.push_back({code, PieceAngle(a), PieceAngle(b)});
         ends += code == 3 ? 2 : 1;
     }
     const int p = ends / 2;
@@ -173,12 +173,34 @@ void TWexCircle::ClipRectangle(std::span<const TCood> Points, int Count, bool In
             started = true;
         }
     }
-    TDataProps props;
-    GetProps(props);
     for (int i = 0; i < p; ++i) {
         try {
-            Pieces.push_back(std::make_unique<TWexArc>(props, Centre, Radius, starts[i], finishes[i], 0, nullptr,
-                                                       nullptr));
+            Pieces.push_back(MakePiece(starts[i], finishes[i]));
+        } catch (const ECreateError&) {
+        }
+    }
+}
+
+int TWexCircle::ClipEdge(TCood& A, TCood& B) const {
+    return ClipSegmentToCircle(A, B, Centre, Radius);
+}
+
+double TWexCircle::PieceAngle(const TCood& Q) const {
+    return CoodAngle(Centre, Q);
+}
+
+std::unique_ptr<TWexData> TWexCircle::MakePiece(double Start, double End) const {
+    TDataProps props;
+    GetProps(props);
+    return std::make_unique<TWexArc>(props, Centre, Radius, Start, End, 0, nullptr, nullptr);
+}
+
+void PairAnglesFrom(std::vector<double> Angles, double Start, const std::function<void(double, double)>& Make) {
+    for (double& a : Angles) a = NormalizeRadians(a - Start);
+    if (!Angles.empty()) SortDoubles(Angles, static_cast<int>(Angles.size()) - 1);
+    for (std::size_t i = 0; i + 1 < Angles.size(); i += 2) {
+        try {
+            Make(NormalizeRadians(Angles[i] + Start), NormalizeRadians(Angles[i + 1] + Start));
         } catch (const ECreateError&) {
         }
     }
@@ -420,19 +442,8 @@ void TWexArc::ClipByAngles(std::span<const TCood> Points, int Count, bool Inside
         if (code == 1 || code == 3) add(a);
         if (code == 2 || code == 3) add(b);
     }
-    for (double& a : angles) a = NormalizeRadians(a - StartAngle);
-    if (!angles.empty()) SortDoubles(angles, static_cast<int>(angles.size()) - 1);
-    TDataProps props;
-    GetProps(props);
-    for (std::size_t i = 0; i + 1 < angles.size(); i += 2) {
-        try {
-            Pieces.push_back(std::make_unique<TWexArc>(props, Centre, Radius,
-                                                       NormalizeRadians(angles[i] + StartAngle),
-                                                       NormalizeRadians(angles[i + 1] + StartAngle), 0, nullptr,
-                                                       nullptr));
-        } catch (const ECreateError&) {
-        }
-    }
+    PairAnglesFrom(std::move(angles), StartAngle,
+                   [&](double S, double E) { Pieces.push_back(TWexCircle::MakePiece(S, E)); });
 }
 
 void TWexArc::ClipInside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const {

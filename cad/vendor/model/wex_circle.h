@@ -46,10 +46,21 @@ protected:
     // For the classes built on the circle, which check their own arguments first.
     struct Unchecked {};
     TWexCircle(Unchecked, const TDataProps& Props, const TCood& Centre, double Radius);
+    // What the rectangle clip and the region test ask of the curve: the clip of an edge
+    // (the codes of ClipSegmentToCircle), the angle of a point on the curve as its pieces
+    // store it, and a piece between two such angles.
+    virtual int ClipEdge(TCood& A, TCood& B) const;
+    virtual double PieceAngle(const TCood& Q) const;
+    virtual std::unique_ptr<TWexData> MakePiece(double Start, double End) const;
 
 private:
     void ClipRectangle(std::span<const TCood> Points, int Count, bool Inside, TWexDataList& Pieces) const;
 };
+
+// The pieces between the angles, taken relative to Start and sorted: the first and the
+// second, the third and the fourth and so on, each turned back by Start and handed to
+// Make. A lone last angle makes nothing.
+void PairAnglesFrom(std::vector<double> Angles, double Start, const std::function<void(double, double)>& Make);
 
 class TWexArc : public TWexCircle {
 public:

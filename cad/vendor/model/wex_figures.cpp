@@ -1,6 +1,7 @@
 #include "cad/vendor/model/wex_figures.h"
 
 #include "cad/vendor/model/wex_circle.h"
+#include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -22,6 +23,10 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadCircleRecord(Stream, Common.Props);
     case ftArc:
         return ReadArcRecord(Stream, Common.Props);
+    case ftEllipse:
+        return ReadEllipseRecord(Stream, Common.Props);
+    case ftEllipseArc:
+        return ReadEllipseArcRecord(Stream, Common.Props);
     default:
         throw EWexFormatError("図形の種類が不正です");
     }

@@ -8,6 +8,7 @@
 
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_region.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     }
     figure("circle", TWexCircle(props, MakeCood(1, 1, 0), 3));
     figure("arc", TWexArc(props, MakeCood(1, 1, 0), 3, 0.5, 2, 2, &mark, &mark));
+    figure("ellipse", TWexEllipse(props, MakeCood(1, 1, 0), 3, 0.5, 0.2));
+    figure("ellipse_arc", TWexEllipseArc(props, MakeCood(1, 1, 0), 3, 0.5, 0.2, 5, 1, 0));
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
         TWexData figure(p);
