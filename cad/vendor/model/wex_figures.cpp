@@ -4,6 +4,7 @@
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_stream.h"
 
 namespace tallis {
@@ -27,6 +28,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadEllipseRecord(Stream, Common.Props);
     case ftEllipseArc:
         return ReadEllipseArcRecord(Stream, Common.Props);
+    case ftSpline:
+        return ReadSplineRecord(Stream, Common.Props);
     default:
         throw EWexFormatError("図形の種類が不正です");
     }

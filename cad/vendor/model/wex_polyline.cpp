@@ -182,28 +182,28 @@ bool TWexPolyline::IsInsideRegion(std::span<const TCood> Points, int Count) cons
 
 bool TWexPolyline::MarkRegionCrossing(std::span<const TCood> Points, int Count) {
     if (Deleted()) return false;
+    Flags = ChainCrossing(Vertices, PolyKind == kPolyClosed, Points, Count);
+    return Flags != 0;
+}
+
+std::uint8_t TWexPolyline::ChainCrossing(const std::vector<TCood>& Chain, bool Closed, std::span<const TCood> Points,
+                                         int Count) const {
     std::size_t in = 0;
-    for (const TCood& v : Vertices)
+    for (const TCood& v : Chain)
         if (PointInPolygon(v, Points, Count) != 0) ++in;
-    if (in > 0) {
-        Flags = in == Vertices.size() ? kFlagWholeIn : kFlagCrosses;
-        return true;
-    }
-    Flags = 0;
-    const int n = GetPointCount();
+    if (in > 0) return in == Chain.size() ? kFlagWholeIn : kFlagCrosses;
+    const int n = static_cast<int>(Chain.size());
+    const int segments = Closed ? n : n - 1;
     const int edges = EdgeCount(Points, Count);
-    for (int i = 0; i < GetSegmentCount() && Flags == 0; ++i) {
-        const TCood& a = Vertices[static_cast<std::size_t>(i)];
-        const TCood& b = Vertices[static_cast<std::size_t>((i + 1) % n)];
+    for (int i = 0; i < segments; ++i) {
+        const TCood& a = Chain[static_cast<std::size_t>(i)];
+        const TCood& b = Chain[static_cast<std::size_t>((i + 1) % n)];
         for (int j = 0; j < edges; ++j) {
             TCood q;
-            if (SegmentIntersection(q, a, b, Points[j], Points[j + 1]) == 0) {
-                Flags = kFlagCrosses;
-                break;
-            }
+            if (SegmentIntersection(q, a, b, Points[j], Points[j + 1]) == 0) return kFlagCrosses;
         }
     }
-    return Flags != 0;
+    return 0;
 }
 
 namespace {
@@ -222,6 +222,11 @@ int FirstCrossing(const TCood& S, const TCood& E, std::span<const TCood> Points,
 }  // namespace
 
 void TWexPolyline::ClipInside(std::span<const TCood> Points, int Count, TWexDataList& Pieces) const {
+    ClipChainInside(Vertices, PolyKind == kPolyClosed, Points, Count, Pieces);
+}
+
+void TWexPolyline::ClipChainInside(const std::vector<TCood>& Chain, bool Closed, std::span<const TCood> Points,
+                                   int Count, TWexDataList& Pieces) const {
     if (Deleted()) return;
     if (Flags & kFlagWholeIn) {
         std::unique_ptr<TWexData> copy;
@@ -231,11 +236,12 @@ void TWexPolyline::ClipInside(std::span<const TCood> Points, int Count, TWexData
     }
     TDataProps props;
     GetProps(props);
-    const int n = GetPointCount();
+    const int n = static_cast<int>(Chain.size());
+    const int segments = Closed ? n : n - 1;
     TWexPolyline* piece = nullptr;
-    for (int i = 0; i < GetSegmentCount(); ++i) {
-        TCood s = Vertices[static_cast<std::size_t>(i)];
-        TCood e = Vertices[static_cast<std::size_t>((i + 1) % n)];
+    for (int i = 0; i < segments; ++i) {
+        TCood s = Chain[static_cast<std::size_t>(i)];
+        TCood e = Chain[static_cast<std::size_t>((i + 1) % n)];
         const bool sIn = PointInPolygon(s, Points, Count) != 0;
         const bool eIn = PointInPolygon(e, Points, Count) != 0;
         int code = 4;
@@ -408,21 +414,24 @@ bool TWexPolyline::SameAs(const TWexData& Other, int Mode, bool CheckWidth, bool
     return true;
 }
 
-void TWexPolyline::WriteClassPart(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const {
+void CheckPolylinePointCount(std::size_t Count) {
+    if (Count > 0xFFFF) throw EWexFormatError("頂点の数が多すぎます");
+}
+
+void WritePolylinePoints(platform::vcl::TStream* Stream, std::uint8_t PolyKind, const std::vector<TCood>& Points) {
     WriteByte(Stream, PolyKind);
-    WriteWord(Stream, static_cast<std::uint16_t>(Vertices.size()));
-    for (const TCood& v : Vertices) WriteCood(Stream, v);
-    WriteByte(Stream, !Brush ? 0 : (BrushFlag != 0 ? 2 : 1));
-    if (Brush) WriteBrush(Stream, *Brush);
-    if (InitialFlags & kFlagArrowsFollow) Arrows.Write(Stream);
+    WriteWord(Stream, static_cast<std::uint16_t>(Points.size()));
+    for (const TCood& v : Points) WriteCood(Stream, v);
 }
 
 bool TWexPolyline::WriteToStream(platform::vcl::TStream* Stream, std::uint8_t) const {
-    // A count the record cannot hold is refused before any byte is written.
-    if (Vertices.size() > 0xFFFF) throw EWexFormatError("頂点の数が多すぎます");
+    CheckPolylinePointCount(Vertices.size());
     const std::uint8_t flags = PolyKind == kPolyOpen && Arrows.Any() ? kFlagArrowsFollow : 0;
     if (!TWexData::WriteToStream(Stream, flags)) return false;
-    WriteClassPart(Stream, flags);
+    WritePolylinePoints(Stream, PolyKind, Vertices);
+    WriteByte(Stream, !Brush ? 0 : (BrushFlag != 0 ? 2 : 1));
+    if (Brush) WriteBrush(Stream, *Brush);
+    if (flags & kFlagArrowsFollow) Arrows.Write(Stream);
     return true;
 }
 
@@ -442,20 +451,24 @@ void TWexPolyline::Exchange(TWexData& Other) {
 double TWexPolyline::DivideAtPitch(std::vector<TCood>& Points, std::vector<TCood>* LeftPoints,
                                    double FirstPitch, double Pitch, std::vector<TCood>* RightPoints,
                                    double Offset) {
+    return DivideChainAtPitch(Vertices, Points, LeftPoints, FirstPitch, Pitch, RightPoints, Offset);
+}
+
+double TWexPolyline::DivideChainAtPitch(const std::vector<TCood>& Chain, std::vector<TCood>& Points,
+                                        std::vector<TCood>* LeftPoints, double FirstPitch, double Pitch,
+                                        std::vector<TCood>* RightPoints, double Offset) {
     double total = 0;
-    for (std::size_t i = 1; i < Vertices.size(); ++i) total += CoodDistance(Vertices[i - 1], Vertices[i]);
+    for (std::size_t i = 1; i < Chain.size(); ++i) total += CoodDistance(Chain[i - 1], Chain[i]);
     if (!PitchUsable(FirstPitch, Pitch)) return total;
     // D is the next point's distance from the start of the segment in hand.
     double d = FirstPitch == 0 ? Pitch : FirstPitch;
-    double walked = 0;
     std::size_t steps = kMaxPitchPoints;
-    for (std::size_t i = 1; i < Vertices.size(); ++i) {
-        const double length = CoodDistance(Vertices[i - 1], Vertices[i]);
+    for (std::size_t i = 1; i < Chain.size(); ++i) {
+        const double length = CoodDistance(Chain[i - 1], Chain[i]);
         double l = length;
-        if (i + 1 == Vertices.size() && IsCoodZero(l - d)) l = d;
-        d = DivideSegmentAtPitch(Vertices[i - 1], Vertices[i], l, d, Pitch, Points, LeftPoints, RightPoints,
-                                 Offset, steps);
-        walked += length;
+        if (i + 1 == Chain.size() && IsCoodZero(l - d)) l = d;
+        d = DivideSegmentAtPitch(Chain[i - 1], Chain[i], l, d, Pitch, Points, LeftPoints, RightPoints, Offset,
+                                 steps);
         d -= length;
     }
     // d is now the next point's distance beyond the end.

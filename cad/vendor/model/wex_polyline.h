@@ -78,10 +78,19 @@ public:
     TArrowPair Arrows;
 
 protected:
+    // The operations over a chain of points that the spline shares, over its curve
+    // points: the crossing flags, the inside pieces (Closed: with the segment back to the
+    // first point) and the walk at a pitch (no closing segment).
+    std::uint8_t ChainCrossing(const std::vector<TCood>& Chain, bool Closed, std::span<const TCood> Points,
+                               int Count) const;
+    void ClipChainInside(const std::vector<TCood>& Chain, bool Closed, std::span<const TCood> Points, int Count,
+                         TWexDataList& Pieces) const;
+    static double DivideChainAtPitch(const std::vector<TCood>& Chain, std::vector<TCood>& Points,
+                                     std::vector<TCood>* LeftPoints, double FirstPitch, double Pitch,
+                                     std::vector<TCood>* RightPoints, double Offset);
     struct NoNormalize {};
     TWexPolyline(NoNormalize, const TDataProps& Props, std::uint8_t PolyKind, std::span<const TCood> Points,
                  std::unique_ptr<platform::vcl::TBrush>& Brush, std::uint8_t BrushFlag);
-    void WriteClassPart(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const;
 
 private:
     void SetUp(std::span<const TCood> Points, std::unique_ptr<platform::vcl::TBrush>& Brush,
@@ -101,5 +110,9 @@ std::unique_ptr<TWexPolyline> ReadPolylineRecord(platform::vcl::TStream* Stream,
 // The points of a polyline record: the kind, the count and the vertices, bounded by what
 // remains of the stream. The spline's record starts the same way.
 void ReadPolylinePoints(platform::vcl::TStream* Stream, std::uint8_t& PolyKind, std::vector<TCood>& Points);
+void WritePolylinePoints(platform::vcl::TStream* Stream, std::uint8_t PolyKind, const std::vector<TCood>& Points);
+// A vertex count the record cannot hold raises EWexFormatError; called before any byte
+// of the record is written.
+void CheckPolylinePointCount(std::size_t Count);
 
 }  // namespace tallis

@@ -12,6 +12,7 @@
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_region.h"
+#include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_stream.h"
 
 using namespace tallis;
@@ -62,6 +63,14 @@ int main(int argc, char** argv) {
     figure("arc", TWexArc(props, MakeCood(1, 1, 0), 3, 0.5, 2, 2, &mark, &mark));
     figure("ellipse", TWexEllipse(props, MakeCood(1, 1, 0), 3, 0.5, 0.2));
     figure("ellipse_arc", TWexEllipseArc(props, MakeCood(1, 1, 0), 3, 0.5, 0.2, 5, 1, 0));
+    {
+        const TCood pts[] = {{0, 0, 0}, {2, 3, 0}, {5, 1, 0}, {7, 4, 0}};
+        figure("spline_cubic", TWexSpline(props, kPolyOpen, pts, 1, skCubic));
+        figure("spline_quadratic", TWexSpline(props, kPolyClosed, pts, 1, skQuadratic));
+        figure("spline_bezier", TWexSpline(props, kPolyOpen, pts, 1, skBezier));
+        figure("spline_clothoid",
+               *TWexSpline::CreateClothoid(props, MakeCood(0, 0, 0), MakeCood(5, 0, 0), 10, 0, 20, 1, 1));
+    }
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
         TWexData figure(p);
