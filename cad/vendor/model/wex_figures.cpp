@@ -5,6 +5,7 @@
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
 
 namespace tallis {
@@ -30,6 +31,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadEllipseArcRecord(Stream, Common.Props);
     case ftSpline:
         return ReadSplineRecord(Stream, Common.Props);
+    case ftText:
+        return ReadTextRecord(Stream, Common.Props);
     default:
         throw EWexFormatError("図形の種類が不正です");
     }

@@ -13,6 +13,7 @@
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_text.h"
 #include "cad/vendor/model/wex_stream.h"
 
 using namespace tallis;
@@ -70,6 +71,15 @@ int main(int argc, char** argv) {
         figure("spline_bezier", TWexSpline(props, kPolyOpen, pts, 1, skBezier));
         figure("spline_clothoid",
                *TWexSpline::CreateClothoid(props, MakeCood(0, 0, 0), MakeCood(5, 0, 0), 10, 0, 20, 1, 1));
+    }
+    {
+        TTextSeting setting;
+        setting.Base = TCharSetBase{1, 25, 20, 2, "font", 0};
+        const TCood leader[] = {{0, 0, 0}, {4, 4, 0}};
+        figure("text", TWexText(props, MakeCood(1, 1, 0), "文字", setting, 0.3, 0));
+        figure("label", TWexLabel(props, MakeCood(4, 4, 0), "ab", setting, leader, mark, 0));
+        figure("balloon", TWexBalloon(props, MakeCood(4, 4, 0), "1", setting, leader, mark, MakeCood(5, 5, 0), 3,
+                                      0.5, 0));
     }
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
