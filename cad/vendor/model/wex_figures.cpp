@@ -1,6 +1,7 @@
 #include "cad/vendor/model/wex_figures.h"
 
 #include "cad/vendor/model/wex_circle.h"
+#include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -33,6 +34,8 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadSplineRecord(Stream, Common.Props);
     case ftText:
         return ReadTextRecord(Stream, Common.Props);
+    case ftDim:
+        return ReadDimRecord(Stream, Common.Props);
     default:
         throw EWexFormatError("図形の種類が不正です");
     }

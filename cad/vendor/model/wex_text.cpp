@@ -260,7 +260,7 @@ void TWexText::Assign(const TWexData& Source) {
     UpdateTextBox();
 }
 
-void TWexText::WriteTextPart(platform::vcl::TStream* Stream) const {
+void TWexText::WriteClassPart(platform::vcl::TStream* Stream) const {
     WriteByte(Stream, SubKind);
     WriteCood(Stream, Position);
     WriteDouble(Stream, Angle);
@@ -271,8 +271,11 @@ void TWexText::WriteTextPart(platform::vcl::TStream* Stream) const {
 }
 
 bool TWexText::WriteToStream(platform::vcl::TStream* Stream, std::uint8_t) const {
+    if (Deleted()) return false;
+    platform::vcl::TMemoryStream part;
+    WriteClassPart(&part);
     if (!TWexData::WriteToStream(Stream, 0)) return false;
-    WriteTextPart(Stream);
+    Stream->WriteBuffer(part.Memory(), part.GetSize());
     return true;
 }
 
@@ -393,19 +396,13 @@ void TWexLabel::Assign(const TWexData& Source) {
     EndMark = l.EndMark;
 }
 
-void TWexLabel::WriteLabelPart(platform::vcl::TStream* Stream) const {
-    WriteTextPart(Stream);
+void TWexLabel::WriteClassPart(platform::vcl::TStream* Stream) const {
+    TWexText::WriteClassPart(Stream);
     WriteByte(Stream, static_cast<std::uint8_t>(LeaderPoints.size()));
     for (const TCood& p : LeaderPoints) WriteCood(Stream, p);
     WriteArrowRecord(Stream, EndMark);
     WriteByte(Stream, LeaderWidth);
     WriteInt32(Stream, LeaderColor);
-}
-
-bool TWexLabel::WriteToStream(platform::vcl::TStream* Stream, std::uint8_t) const {
-    if (!TWexData::WriteToStream(Stream, 0)) return false;
-    WriteLabelPart(Stream);
-    return true;
 }
 
 void TWexLabel::Exchange(TWexData& Other) {
@@ -504,13 +501,11 @@ void TWexBalloon::Assign(const TWexData& Source) {
     BalloonFlatness = b.BalloonFlatness;
 }
 
-bool TWexBalloon::WriteToStream(platform::vcl::TStream* Stream, std::uint8_t) const {
-    if (!TWexData::WriteToStream(Stream, 0)) return false;
-    WriteLabelPart(Stream);
+void TWexBalloon::WriteClassPart(platform::vcl::TStream* Stream) const {
+    TWexLabel::WriteClassPart(Stream);
     WriteCood(Stream, BalloonCentre);
     WriteDouble(Stream, BalloonRadius);
     WriteDouble(Stream, BalloonFlatness);
-    return true;
 }
 
 void TWexBalloon::Exchange(TWexData& Other) {

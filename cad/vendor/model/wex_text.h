@@ -85,7 +85,9 @@ public:
     TTextFrame Box{};
 
 protected:
-    void WriteTextPart(platform::vcl::TStream* Stream) const;
+    // The class part after the common part; written to memory first, so that a size the
+    // record cannot hold is refused before any byte of the record reaches the stream.
+    virtual void WriteClassPart(platform::vcl::TStream* Stream) const;
 };
 
 class TWexLabel : public TWexText {
@@ -114,7 +116,6 @@ public:
     void ExtendBounds(TBoundsRect& Rect, bool First) const override;
     void MapPoints(const TPointMapFunc& Fn, double RadiusFactor, double Angle) override;
     void Assign(const TWexData& Source) override;
-    bool WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const override;
     void Exchange(TWexData& Other) override;
 
     std::vector<TCood> LeaderPoints;
@@ -123,7 +124,7 @@ public:
     std::int32_t LeaderColor = 0;
 
 protected:
-    void WriteLabelPart(platform::vcl::TStream* Stream) const;
+    void WriteClassPart(platform::vcl::TStream* Stream) const override;
     TDataProps LeaderProps() const;
 };
 
@@ -141,12 +142,14 @@ public:
     void ExtendBounds(TBoundsRect& Rect, bool First) const override;
     void MapPoints(const TPointMapFunc& Fn, double RadiusFactor, double Angle) override;
     void Assign(const TWexData& Source) override;
-    bool WriteToStream(platform::vcl::TStream* Stream, std::uint8_t InitialFlags) const override;
     void Exchange(TWexData& Other) override;
 
     TCood BalloonCentre;
     double BalloonRadius = 0;
     double BalloonFlatness = 1;
+
+protected:
+    void WriteClassPart(platform::vcl::TStream* Stream) const override;
 };
 
 // The class part after the common part: a text, label or balloon by its SubKind.

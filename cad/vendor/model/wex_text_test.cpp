@@ -182,6 +182,12 @@ TEST(WexText, PlainRecordGolden) {
     EXPECT_EQ(r.BackColor, 0x123456);
     EXPECT_EQ(r.FrameFlags, 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(r.Box[i].X, t.Box[i].X);
+    // Characters scaled beyond what the record holds: refused, and nothing written.
+    TScaleTextWithFigure on(true);
+    t.Scale(5000, 5000);
+    s.Clear();
+    EXPECT_THROW(t.WriteToStream(&s, 0), EWexFormatError);
+    EXPECT_EQ(s.GetSize(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_data.h"
+#include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
 #include "cad/vendor/model/wex_polyline.h"
@@ -80,6 +81,25 @@ int main(int argc, char** argv) {
         figure("label", TWexLabel(props, MakeCood(4, 4, 0), "ab", setting, leader, mark, 0));
         figure("balloon", TWexBalloon(props, MakeCood(4, 4, 0), "1", setting, leader, mark, MakeCood(5, 5, 0), 3,
                                       0.5, 0));
+    }
+    {
+        TDimBaseStruct base;
+        base.SecondPoint = MakeCood(3, 4, 0);
+        base.DimText = "5";
+        base.TextSetting.Base = TCharSetBase{1, 25, 20, 2, "font", 0};
+        TLinearDimPart lin;
+        lin.Ext1.Has = 1;
+        TAnglerDimPart ang;
+        ang.ArcRadius = 3;
+        ang.EndAngle = 1;
+        const TCood ring[] = {{0, 0, 0}, {0, 4, 0}, {3, 0, 0}};
+        figure("dim_value", TWexDim(props, dkValue, base));
+        figure("dim_linear", TWexLinearDim(props, dkAligned, base, lin));
+        figure("dim_angle", TWexAnglerDim(props, dkAngle, base, ang));
+        figure("dim_radius", TWexRadiusDim(props, dkDiameter, base, {}));
+        figure("dim_arc", TWexCircularDim(props, dkArcLength, base, {}));
+        figure("dim_area", TWexAreaDim(props, dkArea, base, ring, {2, 3, 4, 5, 0, 1}));
+        figure("dim_leader", TWexLabelDim(props, dkLeader, base, {}));
     }
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
