@@ -8,6 +8,7 @@
 #include "cad/vendor/model/wex_math.h"
 #include "cad/vendor/model/wex_polygon.h"
 #include "cad/vendor/model/wex_stream.h"
+#include "cad/vendor/model/wex_text.h"
 
 namespace tallis {
 
@@ -46,12 +47,6 @@ void ReadExt(platform::vcl::TStream* Stream, TDimExtLine& Ext) {
     Ext.Has = ReadByte(Stream);
     ReadCood(Stream, Ext.Start, false);
     ReadCood(Stream, Ext.End, false);
-}
-
-// The setting's size in tenths times a factor, rounded and kept within what the record's
-// 16 bits hold; a factor that is not finite gives 0 rather than an undefined conversion.
-std::int32_t ScaledTenths(std::int32_t Tenths, double Factor) {
-    return std::clamp<std::int32_t>(RoundNearestAway(Tenths * Factor), -32768, 32767);
 }
 
 }  // namespace

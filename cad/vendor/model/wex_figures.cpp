@@ -4,6 +4,7 @@
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_spline.h"
 #include "cad/vendor/model/wex_text.h"
@@ -36,6 +37,12 @@ std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uin
         return ReadTextRecord(Stream, Common.Props);
     case ftDim:
         return ReadDimRecord(Stream, Common.Props);
+    case ftMultiText:
+        return ReadMultiTextRecord(Stream, Common.Props);
+    case ftCellTable:
+        return ReadCellTableRecord(Stream, Common.Props, Common.FlagByte);
+    case ftOleObj:
+        ReadOleObjectRecord(Stream);
     default:
         throw EWexFormatError("図形の種類が不正です");
     }

@@ -1,5 +1,6 @@
 #include "cad/vendor/model/wex_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,6 +29,10 @@ TScaleTextWithFigure::TScaleTextWithFigure(bool On) : previous_(scaleTextWithFig
 
 TScaleTextWithFigure::~TScaleTextWithFigure() {
     scaleTextWithFigure = previous_;
+}
+
+std::int32_t ScaledTenths(std::int32_t Tenths, double Factor) {
+    return std::clamp<std::int32_t>(RoundNearestAway(Tenths * Factor), -32768, 32767);
 }
 
 std::string CutText(std::string_view Text) {

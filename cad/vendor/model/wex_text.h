@@ -31,6 +31,11 @@ private:
     bool previous_;
 };
 
+// A size in tenths times a factor, rounded and kept within the 16 bits of a text
+// setting's record; a factor that is not finite gives 0 rather than an undefined
+// conversion.
+std::int32_t ScaledTenths(std::int32_t Tenths, double Factor);
+
 // The text cut to at most kMaxTextBytes bytes, never inside a double-byte character.
 std::string CutText(std::string_view Text);
 

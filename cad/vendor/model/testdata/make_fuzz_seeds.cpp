@@ -11,6 +11,7 @@
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_spline.h"
@@ -100,6 +101,18 @@ int main(int argc, char** argv) {
         figure("dim_arc", TWexCircularDim(props, dkArcLength, base, {}));
         figure("dim_area", TWexAreaDim(props, dkArea, base, ring, {2, 3, 4, 5, 0, 1}));
         figure("dim_leader", TWexLabelDim(props, dkLeader, base, {}));
+    }
+    {
+        TMultiTextStruct data;
+        data.Size = 25;
+        data.FontName = "font";
+        std::vector<TMultiTextLine> lines{{"AB", MakeCood(0, -2.5, 0)}, {"\x1bS30;CD", MakeCood(0, -6, 0)}};
+        figure("multitext", TWexMultiText(props, data, lines));
+        std::vector<TCellRow> rows(2, TCellRow(2));
+        rows[0][0].Text = "a\r\nb";
+        rows[0][0].ColSpan = 1;
+        rows[0][1].Shown = 0;
+        figure("celltable", TWexCellTable(props, rows, 2, {5, 6}, {10, 20}, MakeCood(0, 11, 0), 0, 1));
     }
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
