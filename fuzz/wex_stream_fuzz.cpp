@@ -1,6 +1,6 @@
 // Fuzz target of the vendor drawing model's stream readers: the common part of a figure
 // record, region lists, text settings, brushes with their bitmaps, bookmark parameters,
-// counted strings and the figure records of every class read. The first byte chooses the
+// counted strings, attribute field properties and the figure records of every class read. The first byte chooses the
 // reader (and, for figure records, the figure kind), the rest is the stream. A reader
 // either reads within the bytes or raises a stream error; anything else escapes and fails.
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 #include "cad/vendor/model/wex_data.h"
 #include "cad/vendor/model/wex_figures.h"
+#include "cad/vendor/model/wex_lists.h"
 #include "cad/vendor/model/wex_region.h"
 #include "cad/vendor/model/wex_settings.h"
 #include "cad/vendor/model/wex_stream.h"
@@ -21,7 +22,7 @@ using platform::vcl::TStream;
 namespace {
 
 void ReadWith(std::uint8_t Selector, TStream* s) {
-    switch (Selector % 8) {
+    switch (Selector % 16) {
     case 0: {
         TCommonRecord r;
         std::int32_t n = 0;
@@ -58,6 +59,11 @@ void ReadWith(std::uint8_t Selector, TStream* s) {
         ReadCharSetBase(s, c);
         std::uint8_t flags = 0;
         ReadFlagBits(s, flags);
+        break;
+    }
+    case 8: {
+        TAttFieldPropList list;
+        ReadAttFieldProps(s, list);
         break;
     }
     default: {

@@ -11,6 +11,7 @@
 #include "cad/vendor/model/wex_dim.h"
 #include "cad/vendor/model/wex_ellipse.h"
 #include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_lists.h"
 #include "cad/vendor/model/wex_multitext.h"
 #include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_region.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
         rows[0][1].Shown = 0;
         figure("celltable", TWexCellTable(props, rows, 2, {5, 6}, {10, 20}, MakeCood(0, 11, 0), 0, 1));
     }
+    Seed(dir, "att_fields", 8,
+         [](TMemoryStream& s) { WriteAttFieldProps(&s, {{"名前", 3, "a", "", 1}, {"x", 2, "t1", "t2", 0}}); });
     Seed(dir, "common", 0, [](TMemoryStream& s) {
         TDataProps p{3, 4, 1, 2, 0x123456, 0};
         TWexData figure(p);
