@@ -534,10 +534,13 @@ std::unique_ptr<TWexArc> ReadArcRecord(platform::vcl::TStream* Stream, const TDa
     ReadCood(Stream, centre, false);
     const double radius = ReadDouble(Stream);
     const double start = ReadDouble(Stream);
-    const double end = ReadDouble(Stream);
+    double end = ReadDouble(Stream);
     const std::uint8_t direction = ReadByte(Stream) != 0 ? 2 : 0;
     TArrowRecord a0, a1;
     TArrowPair::Read(Stream, a0, a1);
+    // An arc made as a full turn is stored with two equal angles; it is read back as the
+    // same full turn rather than dropped as an arc of no sweep.
+    if (IsZero(end - start)) end = start + k2Pi;
     try {
         return std::make_unique<TWexArc>(Props, centre, radius, start, end, direction, &a0, &a1);
     } catch (const ECreateError&) {

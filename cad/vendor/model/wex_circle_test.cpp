@@ -103,6 +103,11 @@ TEST(WexArc, AnglesAreNormalisedAndHitTestFollowsThem) {
     std::unique_ptr<TWexData> copy;
     full.Clone(copy, false, false);  // a stored full turn clones without raising
     EXPECT_TRUE(copy->SameAs(full, 0, false, false));
+    // and comes back from its record, where its two angles are equal.
+    TMemoryStream s;
+    auto back = RoundTrip(full, s);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->SameAs(full, 2, true, true));
 
     TWexArc a(kProps, MakeCood(0, 0, 0), 2, -kPi2, kPi2, 0, nullptr, nullptr);
     EXPECT_NEAR(a.StartAngle, 3 * kPi2, 1e-12);
@@ -188,8 +193,8 @@ TEST(WexArc, RecordsGoldenDirectionByteAndDegenerateRecords) {
     testing::LoadHex(s, "00 00 01 01 00 00 00 00 ff ff ff ff 00 " + Zeros(32));
     EXPECT_EQ(ReadFigureRecord(&s, ftCircle, 7, maxAttr, true), nullptr);
     EXPECT_EQ(s.GetPosition(), s.GetSize());
-    testing::LoadHex(s, "00 00 01 01 00 00 00 00 ff ff ff ff 00 " + Zeros(24) + " 00 00 00 00 00 00 f0 3f " +
-                            Zeros(51));
+    testing::LoadHex(s, "00 00 01 01 00 00 00 00 ff ff ff ff 00 " + Zeros(32) + " 00 00 00 00 00 00 f0 3f " +
+                            Zeros(43));  // radius 0
     EXPECT_EQ(ReadFigureRecord(&s, ftArc, 7, maxAttr, true), nullptr);
     EXPECT_EQ(s.GetPosition(), s.GetSize());
 }

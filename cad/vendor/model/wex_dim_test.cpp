@@ -200,8 +200,9 @@ TEST(WexDim, NonFiniteValuesAndHostileCounts) {
         dim->Base.SecondPoint = MakeCood(inf, 0, 0);
         dim->Base.Direction = nan;
         dim->UpdateTextBox();
-        if (dim->GetDimKind() != dkAngle && dim->GetDimKind() != dkArea)
+        if (dim->GetDimKind() != dkAngle && dim->GetDimKind() != dkArea) {
             EXPECT_FALSE(std::isfinite(dim->GetMeasuredValue())) << int(dim->GetDimKind());
+        }
         dim->Scale(inf, nan);
         dim->RotateMove(MakeCood(0, 0, 0), nan, 1, 1);
         dim->HitTestParts(MakeCood(1, 1, 0), 0.1);

@@ -247,6 +247,13 @@ TEST(WexLine, RecordGoldenRoundTripAndDegenerateRecord) {
     std::int32_t maxAttr = 0;
     EXPECT_EQ(ReadFigureRecord(&z, ftLine, 7, maxAttr, true), nullptr);
     EXPECT_EQ(z.GetPosition(), z.GetSize() - 1);
+    // A figure the reader is told not to keep is read whole and not made.
+    s.SetPosition(0);
+    EXPECT_EQ(ReadFigureRecord(&s, ftLine, 7, maxAttr, false), nullptr);
+    EXPECT_EQ(s.GetPosition(), s.GetSize());
+    // A kind the model does not store is refused.
+    s.SetPosition(0);
+    EXPECT_THROW(ReadFigureRecord(&s, ftHatch, 7, maxAttr, true), EWexFormatError);
 }
 
 TEST(WexLine, DivideAtPitchAndHostilePitches) {

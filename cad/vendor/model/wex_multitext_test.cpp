@@ -94,6 +94,22 @@ TEST(WexMultiText, ScaleWithAndWithoutTheSwitch) {
     EXPECT_EQ(m.GetCharSize(), 50);
 }
 
+TEST(WexMultiText, RecordGolden) {
+    TMultiTextStruct data;
+    data.Size = 25;
+    data.StyleFlags = 2;
+    data.FontName = "f";
+    data.Alignment = 1;
+    data.LineSpacing = 10;
+    TWexMultiText m(kProps, data, {{"A", MakeCood(1, 0, 0)}});
+    TMemoryStream s;
+    ASSERT_TRUE(m.WriteToStream(&s, 0));
+    std::string z8 = "00 00 00 00 00 00 00 00";
+    EXPECT_EQ(HexOf(s).substr(3 * 13), "19 00 00 01 00 00 02 00 66 00 " + z8 + " " + z8 + " " + z8 + " " + z8 + " " +
+                                           z8 + " " + z8 + " 01 0a 00 01 00 02 00 41 00 00 00 00 00 00 00 f0 3f " +
+                                           z8 + " " + z8);
+}
+
 TEST(WexMultiText, RecordRoundTripAndHostileCount) {
     const auto mOwner = MakeBlock({"AB", kEsc + "S30;CD"}, 2);
     auto& m = *mOwner;
