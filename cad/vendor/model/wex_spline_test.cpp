@@ -174,6 +174,26 @@ TEST(WexSpline, HostileValuesGiveBoundedCurves) {
     EXPECT_EQ(TWexSpline(kProps, kPolyOpen, {}, 1, skQuadratic).GetCurvePointCount(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 
+    // The same values read from records end with bounded curves too.
+    for (const double pitch : {0.0, 1e-300}) {
+        TWexSpline sp(kProps, kPolyOpen, pts, 1, skCubic);
+        sp.Pitch = pitch;
+        TMemoryStream r;
+        ASSERT_TRUE(sp.WriteToStream(&r, 0));
+        r.SetPosition(0);
+        std::int32_t maxAttr = 0;
+        auto read = ReadFigureRecord(&r, ftSpline, 7, maxAttr, true);
+        ASSERT_TRUE(read);
+        EXPECT_LE(static_cast<const TWexSpline&>(*read).CurvePoints.size(), kMaxCurvePoints + 8);
+        auto clothoid = TWexSpline::CreateClothoid(kProps, MakeCood(0, 0, 0), MakeCood(5, 0, 0), 1e6, 0, 0, 1, 1);
+        clothoid->Pitch = pitch;
+        r.Clear();
+        ASSERT_TRUE(clothoid->WriteToStream(&r, 0));
+        r.SetPosition(0);
+        read = ReadFigureRecord(&r, ftSpline, 7, maxAttr, true);
+        ASSERT_TRUE(read);
+        EXPECT_LE(static_cast<const TWexSpline&>(*read).CurvePoints.size(), kMaxCurvePoints + 2);
+    }
     // A clothoid record with one point gives no figure.
     TMemoryStream s;
     auto one = TWexSpline::CreateClothoid(kProps, MakeCood(0, 0, 0), MakeCood(5, 0, 0), 10, 0, 20, 1, 1);
