@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "cad/vendor/model/wex_circle.h"
 #include "cad/vendor/model/wex_figures.h"
+#include "cad/vendor/model/wex_math.h"
+#include "cad/vendor/model/wex_polyline.h"
 #include "cad/vendor/model/wex_stream.h"
 #include "cad/vendor/model/wex_testing.h"
 
@@ -274,6 +277,43 @@ TEST(WexLine, DivideAtPitchAndHostilePitches) {
         pts.clear();
         l.DivideAtPitch(pts, nullptr, h[0], h[1], nullptr, 0);
         EXPECT_LE(pts.size(), kMaxPitchPoints);
+    }
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// End marks at neither, either or both ends come back from the records of lines, open
+// polylines and arcs.
+TEST(WexEndMarks, EveryPlacementRoundTrips) {
+    const TArrowRecord a{3, 1.5, 0.2}, b{11, 2.5, 0};
+    const TArrowRecord* placements[][2] = {{nullptr, nullptr}, {&a, nullptr}, {nullptr, &b}, {&a, &b}};
+    const TCood pts[] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}};
+    for (const auto& marks : placements) {
+        TWexLine line(Props(1), pts[0], pts[1], marks[0], marks[1]);
+        TWexPolyline poly(Props(1), kPolyOpen, pts);
+        poly.SetArrow(0, marks[0]);
+        poly.SetArrow(1, marks[1]);
+        TWexArc arc(Props(1), pts[0], 2, 0, 1, 0, marks[0], marks[1]);
+        const TWexData* figures[] = {&line, &poly, &arc};
+        for (const TWexData* f : figures) {
+            TMemoryStream s;
+            auto back = RoundTrip(*f, s);
+            ASSERT_TRUE(back);
+            for (int end = 0; end < 2; ++end) {
+                const TArrowRecord* got = f->Kind == ftLine   ? static_cast<const TWexLine&>(*back).GetArrow(end)
+                                          : f->Kind == ftArc ? static_cast<const TWexArc&>(*back).GetArrow(end)
+                                                             : static_cast<const TWexPolyline&>(*back).GetArrow(end);
+                ASSERT_EQ(got != nullptr, marks[end] != nullptr) << int(f->Kind) << " end " << end;
+                if (!got) continue;
+                EXPECT_EQ(got->Kind, marks[end]->Kind);
+                EXPECT_EQ(got->Size, marks[end]->Size);
+                EXPECT_NEAR(got->Angle, marks[end] == &b ? 15 * kPi / 180 : 0.2, 1e-12);  // kind 11 gets 15 degrees
+            }
+        }
     }
 }
 
