@@ -1,0 +1,63 @@
+#include "cad/vendor/model/wex_figures.h"
+
+#include "cad/vendor/model/wex_circle.h"
+#include "cad/vendor/model/wex_dim.h"
+#include "cad/vendor/model/wex_ellipse.h"
+#include "cad/vendor/model/wex_line.h"
+#include "cad/vendor/model/wex_multitext.h"
+#include "cad/vendor/model/wex_polyline.h"
+#include "cad/vendor/model/wex_spline.h"
+#include "cad/vendor/model/wex_text.h"
+#include "cad/vendor/model/wex_stream.h"
+
+namespace tallis {
+
+namespace {
+
+std::unique_ptr<TWexData> ReadClassPart(platform::vcl::TStream* Stream, std::uint8_t Kind,
+                                        const TCommonRecord& Common) {
+    switch (Kind) {
+    case ftMarker:
+        return ReadMarkerRecord(Stream, Common.Props);
+    case ftLine:
+        return ReadLineRecord(Stream, Common.Props);
+    case ftPolyline:
+        return ReadPolylineRecord(Stream, Common.Props, Common.FlagByte);
+    case ftCircle:
+        return ReadCircleRecord(Stream, Common.Props);
+    case ftArc:
+        return ReadArcRecord(Stream, Common.Props);
+    case ftEllipse:
+        return ReadEllipseRecord(Stream, Common.Props);
+    case ftEllipseArc:
+        return ReadEllipseArcRecord(Stream, Common.Props);
+    case ftSpline:
+        return ReadSplineRecord(Stream, Common.Props);
+    case ftText:
+        return ReadTextRecord(Stream, Common.Props);
+    case ftDim:
+        return ReadDimRecord(Stream, Common.Props);
+    case ftMultiText:
+        return ReadMultiTextRecord(Stream, Common.Props);
+    case ftCellTable:
+        return ReadCellTableRecord(Stream, Common.Props, Common.FlagByte);
+    case ftOleObj:
+        ReadOleObjectRecord(Stream);
+    default:
+        throw EWexFormatError("図形の種類が不正です");
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TWexData> ReadFigureRecord(platform::vcl::TStream* Stream, std::uint8_t Kind,
+                                           int FormatVersion, std::int32_t& MaxAttributeNumber, bool Keep) {
+    TCommonRecord common;
+    ReadCommonRecord(Stream, FormatVersion, common, MaxAttributeNumber);
+    std::unique_ptr<TWexData> figure = ReadClassPart(Stream, Kind, common);
+    if (!figure || !Keep) return nullptr;
+    ApplyCommonRecord(*figure, common);
+    return figure;
+}
+
+}  // namespace tallis
