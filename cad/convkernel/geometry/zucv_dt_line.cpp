@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
 #include "cad/convkernel/geometry/zucv_elem_separation.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
@@ -160,6 +161,19 @@ int CZuCvDtLine::IsCross(const DtLine* m, int flag, double d) const {
     }
     if (crosses()) return 1;
     return sharedOtherwise();
+}
+
+int CZuCvDtLine::IsCross(const DtArc* a, int flag) const {
+    CErrDistKeep keep(kZuCvFineSlack);
+    CZuCvDtArc arc(*a);
+    if (flag != 0) arc.DeleteTip(&arc, 1, 0);
+    if (ZERO(GetLength())) return arc.IsOnLine(&Start, 0);
+    if (ZERO(arc.GetLength())) {
+        const DPoint p = arc.GetPoint(arc.As);
+        return CDtLine::IsOnLine(&p, 0);
+    }
+    DPoint pts[2];
+    return arc.GetCrossPoint(this, pts) > 0 ? 1 : 0;
 }
 
 void CZuCvDtLine::Prllh(double x) {

@@ -53,6 +53,8 @@ public:
     int IsOverlap(const CDtPolyLine* p, double x) const;
     // flag 0: any two segments; 1: m follows this segment in a chain, d the joint's tolerance.
     int IsCross(const DtLine* m, int flag, double d) const;
+    // flag 1: a follows this segment, so one road-division step is trimmed off its start.
+    int IsCross(const DtArc* a, int flag) const;
     // For each width w, horizontal segments from a crossing of this segment with m moved by
     // ±w along x to m itself, appended to out; the number appended.
     int GetSegmentLine(const CZuCvDtLine& m, const CList<double, double>& widths, CList<DtLine, const DtLine&>& out) const;
