@@ -12,6 +12,9 @@
 #include "cad/convkernel/geometry/zucv_pair_sweep.h"
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/geom/dt_rect.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/geom/st_line.h"
+#include "cad/convkernel/base/int_array.h"
 
 namespace {
 
@@ -328,4 +331,244 @@ int CZuCvDtPolyLine::GetSegmentLine(const CDtPolyLine& p, const CList<double, do
             if (!a.IsParallel(&b) && !a.IsHorizon() && !b.IsHorizon() && a.IsVerticalOverlap(&b))
                 total += a.GetSegmentLine(b, widths, out);
     return total;
+}
+
+// ---- Regions ----
+
+void CZuCvDtPolyLine::GetStatusPointCount(const CDPointArray& points, int& inside, int& outside, int& on) const {
+    inside = outside = on = 0;
+    for (int i = 0; i < points.GetCount(); ++i) {
+        const DPoint p = points[i];
+        if (IsOnLine(&p)) {
+            ++on;
+        } else if (IsInSide(&p)) {
+            ++inside;
+        } else {
+            ++outside;
+        }
+    }
+}
+
+int CZuCvDtPolyLine::GetInsidePoints(const CDPointArray& points, int onCounts, CIntArray& indexes) const {
+    indexes.RemoveAll();
+    for (int i = 0; i < points.GetCount(); ++i) {
+        const DPoint p = points[i];
+        if (IsOnLine(&p) ? onCounts != 0 : IsInSide(&p) != 0) indexes.Add(i);
+    }
+    return static_cast<int>(indexes.GetSize());
+}
+
+int CZuCvDtPolyLine::IsInSidePolyVertex(const CDtPolyLine& p, int onCounts) const {
+    CDPointArray vertices;
+    for (int i = 0; i < p.GetCount(); ++i) {
+        DPoint v;
+        p.GetPoint(i, &v);
+        vertices.Add(v);
+    }
+    CIntArray indexes;
+    return GetInsidePoints(vertices, onCounts, indexes) == vertices.GetCount() ? 1 : 0;
+}
+
+int CZuCvDtPolyLine::IsInSidePoly(const CDtPolyLine& p, int onCounts) const {
+    DtLine l;
+    int flags = 0;
+    for (int i = 0; (flags = p.GetDtLine(i, &l)) != 0; ++i) {
+        const DPoint mid = CDtLine(l).GetMiddlePoint();
+        if (IsOnLine(&mid)) {
+            if (onCounts == 0) return 0;
+        } else if (!IsInSide(&mid)) {
+            return 0;
+        }
+        if (flags & 0x20) return 1;
+    }
+    return 0;  // no segment: nothing lies inside
+}
+
+int CZuCvDtPolyLine::IsOnlineAllPoints(const CDPointArray& points) const {
+    for (int i = 0; i < points.GetCount(); ++i) {
+        const DPoint p = points[i];
+        if (!IsOnLine(&p)) return 0;
+    }
+    return 1;
+}
+
+int CZuCvDtPolyLine::IsZuOnLine(const CDtLine& l) const {
+    DtLine s;
+    int flags = 0;
+    for (int i = 0; (flags = GetDtLine(i, &s)) != 0; ++i) {
+        const CDtLine seg(s);
+        if (seg.IsOnLine(&l.Start, 0) && seg.IsOnLine(&l.End, 0)) return 1;
+        if (flags & 0x20) break;
+    }
+    return 0;
+}
+
+int CZuCvDtPolyLine::IsZuOnLine(const CDtPolyLine& p) const {
+    DtLine s;
+    int flags = 0;
+    for (int i = 0; (flags = p.GetDtLine(i, &s)) != 0; ++i) {
+        if (!IsZuOnLine(CDtLine(s))) return 0;
+        if (flags & 0x20) return 1;
+    }
+    return 0;  // no segment to lie on anything
+}
+
+int CZuCvDtPolyLine::IsOverlapLine(const CStLine& st) const {
+    for (const auto& l : Segments(*this).lines)
+        if (st.IsOnLine(&l.Start) && st.IsOnLine(&l.End)) return 1;
+    return 0;
+}
+
+int CZuCvDtPolyLine::IsCrossPenetrate(const CStLine& st) const {
+    int seen = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        DPoint v;
+        GetPoint(i, &v);
+        const int side = st.Position(&v);
+        if (side == 0) continue;
+        if (seen != 0 && side != seen) return 1;
+        seen = side;
+    }
+    return 0;
+}
+
+int CZuCvDtPolyLine::IsCrossPenetrate(const DtLine& l) const {
+    const int count = GetCount();
+    if (count <= 0) return 0;
+    const int n = IsClose() ? count : count - 1;
+    const CStLine carrier(&l);
+    for (int i = 0; i < n; ++i) {
+        DPoint t[3];
+        for (int k = 0; k < 3; ++k) GetPoint((i + k) % count, &t[k]);
+        const CZuCvDtPolyLine chain(t, 3, 0);
+        CDPointArray crossings;
+        chain.GetCrossPoint(&l, &crossings);
+        for (int c = 0; c < crossings.GetCount(); ++c) {
+            const DPoint x = crossings[c];
+            if (CDtPoint::Compare(&x, &l.Start) || CDtPoint::Compare(&x, &l.End)) continue;
+            if (chain.IsCrossPenetrate(carrier)) return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvDtPolyLine::IsCrossPenetrate(const CDtPolyLine& p) const {
+    for (int i = 0; i < p.GetCount(); ++i) {
+        DtLine l;
+        if (p.GetDtLine(i, &l) == 0) {
+            if (i < p.GetCount() - 1 || p.IsClose()) DebugAssert(0, "segment unreadable");
+            continue;
+        }
+        if (IsCrossPenetrate(l)) return 1;
+    }
+    return 0;
+}
+
+int CZuCvDtPolyLine::FindReverse(const DPoint& point, int flag) {
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        DPoint v;
+        GetPoint(i, &v);
+        if (flag != 0 ? CDtPoint::Compare(&v, &point) != 0 : (v.x == point.x && v.y == point.y)) return i;
+    }
+    return -1;
+}
+
+int CZuCvDtPolyLine::ZuBindFor(CDtPolyLine& a, const CDtPolyLine& b) {
+    if (b.GetCount() <= 0) return 0;
+    DPoint b0;
+    b.GetPoint(0, &b0);
+    CZuCvDtPolyLine finder(a);
+    int k = finder.FindReverse(b0, 1);
+    if (k < 0) return 0;
+    for (int j = 1; j < b.GetCount(); ++j) {
+        ++k;
+        if (k >= a.GetCount()) {
+            if (!a.IsClose()) {
+                for (; j < b.GetCount(); ++j) {
+                    DPoint v;
+                    b.GetPoint(j, &v);
+                    a.AddPoint(&v);
+                }
+                return 1;
+            }
+            // Round to vertex 0 of the ring, one vertex of b stepped over.
+            k = -1;
+            continue;
+        }
+        DPoint va, vb;
+        a.GetPoint(k, &va);
+        b.GetPoint(j, &vb);
+        if (!CDtPoint::Compare(&va, &vb)) return 0;
+    }
+    return 1;
+}
+
+int CZuCvDtPolyLine::ZuBind(const CDtPolyLine& p, int noTurn) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        CDtPolyLine a(*this), b(p);
+        if (attempt == 1) {
+            if (noTurn != 0) return 0;
+            b.Turn();
+        }
+        if (ZuBindFor(a, b)) {
+            SetDt(a);
+            return 1;
+        }
+        CDtPolyLine a2(*this), b2(b);
+        if (ZuBindFor(b2, a2)) {
+            SetDt(b2);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvDtPolyLine::ZuGetSelfCrossPoint(const DPoint* points, int n, int closed, CDPointArray& out) {
+    out.RemoveAll();
+    if (n < 4) return 0;
+    const auto record = [&](const DtLine& first, const DtLine& second) {
+        DPoint x;
+        const CDtLine a(first);
+        if (a.GetCrossPoint(&second, &x) <= 0) {
+            if (!CDtPoint::Compare(&first.End, &second.End)) return;
+            x = first.End;
+        }
+        const auto same = [&](const DPoint& q) { return ZERO(x.x - q.x) && ZERO(x.y - q.y); };
+        if (same(first.Start) || same(second.Start)) return;
+        out.Add(x);
+    };
+    for (int k = 0; k <= n - 4; ++k)
+        for (int j = k + 2; j <= n - 2; ++j) record({points[k], points[k + 1]}, {points[j], points[j + 1]});
+    if (closed != 0)
+        for (int j = 1; j <= n - 3; ++j) record({points[n - 1], points[0]}, {points[j], points[j + 1]});
+    return out.GetCount();
+}
+
+int CZuCvDtPolyLine::SubDivTriangle(const DPoint& p, CDtPolyLine& first, CDtPolyLine& second) {
+    DPoint v0, vl;
+    const int count = GetCount();
+    GetPoint(0, &v0);
+    GetPoint(count - 1, &vl);
+    const bool closedTriangle = IsClose() && count == 3;
+    const bool openTriangle = !IsClose() && count == 4 && CDtPoint::Compare(&v0, &vl);
+    if ((!closedTriangle && !openTriangle) || !IsOnLine(&p) || FindPoint(&p, 0, 1) >= 0) return 0;
+    if (openTriangle) {
+        DelPoint(3);
+        SetClose(1);
+    }
+    const int s = FindNearLine(&p, 0, nullptr, nullptr);
+    if (s < 0 || s > 2) return 0;
+    const int turns = s == 0 ? 2 : s - 1;
+    for (int t = 0; t < turns; ++t) {
+        DPoint head;
+        GetPoint(0, &head);
+        DelPoint(0);
+        AddPoint(&head);
+    }
+    DPoint v[3];
+    for (int i = 0; i < 3; ++i) GetPoint(i, &v[i]);
+    const DPoint a[3] = {v[0], v[1], p}, b[3] = {v[0], v[2], p};
+    first.SetDt(a, 3, 1);
+    second.SetDt(b, 3, 1);
+    return 1;
 }

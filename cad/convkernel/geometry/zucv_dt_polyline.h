@@ -10,6 +10,11 @@
 #include "cad/kernel/geom/dt_polyline.h"
 #include "platform/mfc/list.h"
 
+class CDPointArray;
+class CIntArray;
+class CStLine;
+class CDtLine;
+
 class CZuCvDtPolyLine : public CDtPolyLine {
 public:
     using CDtPolyLine::CDtPolyLine;
@@ -48,4 +53,36 @@ public:
     // Connecting horizontal segments of the given widths between the two polylines.
     int GetSegmentLine(const CDtPolyLine& p, const CList<double, double>& widths,
                        CList<DtLine, const DtLine&>& out) const;
+
+    // ---- Regions: closed polylines, or open ones that end where they start ----
+    // Each point counted as on the boundary, else inside, else outside.
+    void GetStatusPointCount(const CDPointArray& points, int& inside, int& outside, int& on) const;
+    // The indexes of the points inside (or on the boundary when onCounts is set).
+    int GetInsidePoints(const CDPointArray& points, int onCounts, CIntArray& indexes) const;
+    int IsInSidePolyVertex(const CDtPolyLine& p, int onCounts) const;
+    // Every segment midpoint of p inside (or on the boundary when onCounts is set); 0 for
+    // a polyline without segments.
+    int IsInSidePoly(const CDtPolyLine& p, int onCounts) const;
+    int IsOnlineAllPoints(const CDPointArray& points) const;
+    // Some segment holds both ends of l; for a polyline, every segment of it does so.
+    int IsZuOnLine(const CDtLine& l) const;
+    int IsZuOnLine(const CDtPolyLine& p) const;
+    int IsOverlapLine(const CStLine& s) const;
+    // Vertices on both sides of s.
+    int IsCrossPenetrate(const CStLine& s) const;
+    // The segment runs through the region (crossing it, not only touching).
+    int IsCrossPenetrate(const DtLine& l) const;
+    int IsCrossPenetrate(const CDtPolyLine& p) const;
+    // The last vertex equal to point; -1 when none.
+    int FindReverse(const DPoint& point, int flag);
+    // Joins p on in either order (turning it unless noTurn) where they share a run of
+    // vertices; 1 joined.
+    int ZuBind(const CDtPolyLine& p, int noTurn);
+    // The crossing points of a vertex chain with itself, in scan order.
+    static int ZuGetSelfCrossPoint(const DPoint* points, int n, int closed, CDPointArray& out);
+    // Splits this triangle at p on its boundary (not a vertex) into two triangles.
+    int SubDivTriangle(const DPoint& p, CDtPolyLine& first, CDtPolyLine& second);
+
+private:
+    static int ZuBindFor(CDtPolyLine& a, const CDtPolyLine& b);
 };

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "cad/convkernel/base/int_array.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/geom/dt_line.h"
+#include "cad/kernel/geom/st_line.h"
+
 namespace {
 
 CZuCvDtPolyLine Poly(std::vector<DPoint> pts, int closed) {
@@ -149,6 +154,91 @@ TEST(ZuCvDtPolyLine, ShortTipsNearnessAndOthers) {
     widths.AddTail(3);
     CList<DtLine, const DtLine&> out;
     EXPECT_EQ(left.GetSegmentLine(right, widths, out), 1);
+}
+
+}  // namespace
+
+namespace {
+
+CDPointArray PointArray(std::vector<DPoint> pts) {
+    CDPointArray a;
+    for (const auto& p : pts) a.Add(p);
+    return a;
+}
+
+TEST(ZuCvDtPolyLineRegion, PointsInsideOnAndOutside) {
+    const CZuCvDtPolyLine square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1);
+    const CDPointArray pts = PointArray({{5, 5}, {10, 10}, {5, 0}, {20, 5}, {1, 9}});
+    int inside = -1, outside = -1, on = -1;
+    square.GetStatusPointCount(pts, inside, outside, on);
+    EXPECT_EQ(inside, 2);
+    EXPECT_EQ(on, 2);
+    EXPECT_EQ(outside, 1);
+    CIntArray indexes;
+    ASSERT_EQ(square.GetInsidePoints(pts, 0, indexes), 2);
+    EXPECT_EQ(indexes[1], 4);
+    ASSERT_EQ(square.GetInsidePoints(pts, 1, indexes), 4);
+    EXPECT_EQ(indexes[1], 1);
+
+    const CZuCvDtPolyLine inner = Poly({{2, 2}, {8, 2}, {8, 8}}, 1), edge = Poly({{0, 0}, {10, 0}, {5, 5}}, 1);
+    EXPECT_EQ(square.IsInSidePoly(inner, 0), 1);
+    EXPECT_EQ(square.IsInSidePoly(edge, 0), 0);
+    EXPECT_EQ(square.IsInSidePoly(edge, 1), 1);
+    EXPECT_EQ(square.IsInSidePolyVertex(edge, 1), 1);
+    EXPECT_EQ(square.IsInSidePolyVertex(edge, 0), 0);
+    EXPECT_EQ(square.IsInSidePoly(Poly({{5, 5}}, 0), 1), 0);
+    EXPECT_EQ(square.IsOnlineAllPoints(PointArray({{0, 3}, {10, 10}})), 1);
+    EXPECT_EQ(square.IsOnlineAllPoints(PointArray({{0, 3}, {5, 5}})), 0);
+    EXPECT_EQ(square.IsZuOnLine(CDtLine(2, 0, 7, 0)), 1);
+    EXPECT_EQ(square.IsZuOnLine(CDtLine(2, 0, 10, 3)), 0);
+    EXPECT_EQ(square.IsZuOnLine(Poly({{3, 0}, {10, 0}, {10, 4}}, 0)), 1);
+}
+
+TEST(ZuCvDtPolyLineRegion, Penetration) {
+    const CZuCvDtPolyLine square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1);
+    const DPoint low{0, -1}, onEdge{0, 0};
+    EXPECT_EQ(square.IsCrossPenetrate(CStLine(&low, 0)), 0);
+    EXPECT_EQ(square.IsCrossPenetrate(CStLine(&onEdge, 0)), 0);
+    const DPoint mid{0, 5};
+    EXPECT_EQ(square.IsCrossPenetrate(CStLine(&mid, 0)), 1);
+    EXPECT_EQ(square.IsOverlapLine(CStLine(&onEdge, 0)), 1);
+    EXPECT_EQ(square.IsOverlapLine(CStLine(&mid, 0)), 0);
+    EXPECT_EQ(square.IsCrossPenetrate(DtLine{{-5, 5}, {15, 5}}), 1);
+    EXPECT_EQ(square.IsCrossPenetrate(DtLine{{-5, 0}, {15, 0}}), 0);  // along a side
+    EXPECT_EQ(square.IsCrossPenetrate(DtLine{{-5, 15}, {15, 15}}), 0);
+    EXPECT_EQ(square.IsCrossPenetrate(Poly({{20, 20}, {5, 5}, {5, 20}}, 0)), 1);
+}
+
+TEST(ZuCvDtPolyLineRegion, BindSelfCrossPointsAndTriangles) {
+    CZuCvDtPolyLine a = Poly({{0, 0}, {1, 0}, {2, 0}}, 0);
+    ASSERT_EQ(a.ZuBind(Poly({{1, 0}, {2, 0}, {3, 0}}, 0), 1), 1);
+    ASSERT_EQ(a.GetCount(), 4);
+    CZuCvDtPolyLine b = Poly({{0, 0}, {1, 0}, {2, 0}}, 0);
+    EXPECT_EQ(b.ZuBind(Poly({{3, 0}, {2, 0}, {1, 0}}, 0), 1), 0);
+    ASSERT_EQ(b.ZuBind(Poly({{3, 0}, {2, 0}, {1, 0}}, 0), 0), 1);
+    const auto got = Points(b);
+    ASSERT_EQ(got.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(got[static_cast<std::size_t>(i)].x, i);
+
+    const DPoint eight[] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+    CDPointArray out;
+    ASSERT_EQ(CZuCvDtPolyLine::ZuGetSelfCrossPoint(eight, 4, 0, out), 1);
+    EXPECT_DOUBLE_EQ(out[0].x, 5);
+    EXPECT_DOUBLE_EQ(out[0].y, 5);
+    EXPECT_EQ(CZuCvDtPolyLine::ZuGetSelfCrossPoint(eight, 3, 0, out), 0);
+
+    CZuCvDtPolyLine tri = Poly({{0, 0}, {10, 0}, {0, 10}}, 1);
+    CDtPolyLine first, second;
+    EXPECT_EQ(tri.SubDivTriangle(DPoint{10, 0}, first, second), 0);
+    ASSERT_EQ(tri.SubDivTriangle(DPoint{5, 0}, first, second), 1);
+    const auto f = Points(first), s = Points(second);
+    const std::vector<DPoint> ef{{0, 10}, {0, 0}, {5, 0}}, es{{0, 10}, {10, 0}, {5, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(f[static_cast<std::size_t>(i)].x, ef[static_cast<std::size_t>(i)].x) << i;
+        EXPECT_DOUBLE_EQ(f[static_cast<std::size_t>(i)].y, ef[static_cast<std::size_t>(i)].y) << i;
+        EXPECT_DOUBLE_EQ(s[static_cast<std::size_t>(i)].x, es[static_cast<std::size_t>(i)].x) << i;
+        EXPECT_DOUBLE_EQ(s[static_cast<std::size_t>(i)].y, es[static_cast<std::size_t>(i)].y) << i;
+    }
 }
 
 }  // namespace
