@@ -28,6 +28,11 @@ int WholeDegrees(double as, double ae, bool cw) {
     return n == 0 ? 1 : n;
 }
 
+zucv_geometry::XSpan Span(const DtLine& l) {
+    return {std::fmin(l.Start.x, l.End.x), std::fmax(l.Start.x, l.End.x), std::fmin(l.Start.y, l.End.y),
+            std::fmax(l.Start.y, l.End.y)};
+}
+
 // All segments of a polyline with their flag words.
 struct Segments {
     std::vector<DtLine> lines;
@@ -42,7 +47,7 @@ struct Segments {
     std::vector<zucv_geometry::XSpan> Spans() const {
         std::vector<zucv_geometry::XSpan> out;
         out.reserve(lines.size());
-        for (const auto& l : lines) out.push_back({std::fmin(l.Start.x, l.End.x), std::fmax(l.Start.x, l.End.x)});
+        for (const auto& l : lines) out.push_back(Span(l));
         return out;
     }
 };
@@ -201,11 +206,8 @@ int CZuCvDtPolyLine::IsOnLinePoint(double d) const {
     // Vertices as points and segments as spans, swept together: only pairs near on x.
     std::vector<zucv_geometry::XSpan> spans;
     spans.reserve(static_cast<std::size_t>(2 * count));
-    for (int i = 0; i < count; ++i) spans.push_back({v[i].x, v[i].x});
-    for (int j = 0; j < count; ++j)
-        spans.push_back(has[j] ? zucv_geometry::XSpan{std::fmin(seg[j].Start.x, seg[j].End.x),
-                                                      std::fmax(seg[j].Start.x, seg[j].End.x)}
-                               : zucv_geometry::XSpan{1e308, -1e308});
+    for (int i = 0; i < count; ++i) spans.push_back({v[i].x, v[i].x, v[i].y, v[i].y});
+    for (int j = 0; j < count; ++j) spans.push_back(has[j] ? Span(seg[j]) : zucv_geometry::XSpan{1e308, -1e308, 1e308, -1e308});
     return zucv_geometry::SweepPairs(spans, d + 2.0 * kZuCvFineSlack,
                                      [&](int a, int b) {
                                          if (a >= count || b < count) return false;  // vertex with segment only
