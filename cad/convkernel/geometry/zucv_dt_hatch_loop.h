@@ -1,0 +1,57 @@
+// CZuCvDtHatchLoop: a view that reads a hatching's boundary in place from its information
+// block (the kernel's layout: the 343-byte head with the area at byte 267 and the loop
+// count at 299, then one 47-byte record per loop, then the loops' 68-byte element cells,
+// loop after loop). The view copies nothing; it holds the block's address and is valid
+// while the block is unchanged.
+//
+// Every count is taken from outside bytes and checked before it is walked: the loop and
+// cell counts against the block's size, a polyline head's cell count against the cells
+// left in its loop and its point count against the slots of those cells (3 in the head,
+// 4 in each continuation). A block that does not hold what it claims gives an empty view.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cad/kernel/geom/dt_elem_records.h"
+#include "cad/kernel/search/qo_hatching.h"
+
+class CDtPolyLine;
+
+class CZuCvDtHatchLoop {
+public:
+    CZuCvDtHatchLoop() = default;
+    // A view of the block of size bytes; empty (no loops) when it is malformed.
+    CZuCvDtHatchLoop(const void* block, std::size_t size);
+
+    int IsValid() const { return m_info != nullptr ? 1 : 0; }
+    int GetLoopCount() const { return m_loopCount; }
+    DRect GetArea() const;
+    // Loop i's record (copied, the block need not be aligned); 0 for a bad index.
+    int GetLoopRecord(int i, _HatchLoopNum* out) const;
+    // The first cell of loop i and, when count is given, its number of cells; null with a
+    // diagnostic for an index outside the loops.
+    const DtElement* GetLoopEnt(int i, int* count) const;
+
+    // The tips of a cell and the number of cells it spans (1, or a polyline's cells); -1
+    // with a diagnostic for other kinds or a polyline that does not fit in cellsLeft.
+    static int GetLoopElemSE(const DtElement* cell, int cellsLeft, DPoint* start, DPoint* end);
+    static int GetLoopElemPolySE(const DtElement* head, int cellsLeft, DPoint* start, DPoint* end);
+    // Appends the points of the polyline at head (its first point once when it equals
+    // poly's last); the head's cell count, 0 for a cell that is no head or does not fit.
+    static int LoopElemPolyToPolyLine(const DtElement* head, int cellsLeft, CDtPolyLine& poly);
+    // The n cells of a loop as one polyline: lines and straight polylines joined, arcs
+    // replaced by the straight connection of their neighbours; 1 when all n were taken.
+    static int OneLoopToPolyLine(const DtElement* cells, int n, CDtPolyLine& poly);
+
+    // The end of first lies nearer than x to the start of second.
+    static int IsLink(const DPoint* firstEnd, const DPoint* secondStart, double x);
+    // A distance of zero counts as zeroCounts says; others when below limit (1e-6 slack).
+    static int IsUnderDistance(double dist, double limit, int zeroCounts);
+
+private:
+    const std::uint8_t* m_info = nullptr;
+    const std::uint8_t* m_loops = nullptr;
+    const std::uint8_t* m_cells = nullptr;
+    int m_loopCount = 0;
+};

@@ -1,0 +1,254 @@
+#include "cad/convkernel/geometry/zucv_dt_hatch_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/kernel/geom/dt_polyline.h"
+
+namespace {
+
+DtElement Line(double x1, double y1, double x2, double y2) {
+    DtElement e{};
+    e.Kind = kDtElemLine;
+    e.Elem.Line = DtLine{{x1, y1}, {x2, y2}};
+    return e;
+}
+
+DtElement Arc(double cx, double cy, double r, double as, double ae) {
+    DtElement e{};
+    e.Kind = kDtElemArc;
+    e.Elem.Arc = DtArc{{cx, cy}, r, as, ae, 0};
+    return e;
+}
+
+// A polyline as its head and continuation cells; items and count may be overridden to
+// make blocks that claim more than they hold.
+std::vector<DtElement> Poly(const std::vector<DPoint>& pts, int closed, int items = -1, int count = -1) {
+    const int n = static_cast<int>(pts.size());
+    const int cells = n <= 3 ? 1 : 1 + (n - 3 + 3) / 4;
+    std::vector<DtElement> out(static_cast<std::size_t>(cells));
+    for (auto& c : out) c.Kind = kDtElemPolyLineNext;
+    out[0].Kind = kDtElemPolyLineFirst;
+    out[0].Elem.PolyLineFirst.Count = count >= 0 ? count : n;
+    out[0].Elem.PolyLineFirst.Items = static_cast<std::uint32_t>(items >= 0 ? items : cells);
+    out[0].Elem.PolyLineFirst.Condition = closed ? kDtPolyClosed : 0;
+    for (int k = 0; k < n; ++k) {
+        if (k < 3) {
+            out[0].Elem.PolyLineFirst.Points[k] = pts[static_cast<std::size_t>(k)];
+        } else {
+            out[static_cast<std::size_t>(1 + (k - 3) / 4)].Elem.Points[(k - 3) % 4] = pts[static_cast<std::size_t>(k)];
+        }
+    }
+    return out;
+}
+
+// The raw bytes of an information block with the given loops.
+std::string Block(const std::vector<std::vector<DtElement>>& loops, int claimedLoops = -1,
+                  const std::vector<int>& claimedCells = {}) {
+    _HatchInfo info{};
+    info.Version = kHatchVersion;
+    info.nLoop = claimedLoops >= 0 ? claimedLoops : static_cast<int>(loops.size());
+    std::string bytes(reinterpret_cast<const char*>(&info), sizeof info);
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        _HatchLoopNum n{};
+        n.nElem = i < claimedCells.size() ? claimedCells[i] : static_cast<int>(loops[i].size());
+        n.Attr.ColorNo = static_cast<std::uint16_t>(i + 1);
+        bytes.append(reinterpret_cast<const char*>(&n), sizeof n);
+    }
+    for (const auto& loop : loops)
+        for (const auto& c : loop) bytes.append(reinterpret_cast<const char*>(&c), sizeof c);
+    return bytes;
+}
+
+std::vector<DtElement> Concat(std::vector<DtElement> a, const std::vector<DtElement>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(ZuCvDtHatchLoop, LoopAccess) {
+    const std::vector<DtElement> square = {Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10, 0, 10),
+                                           Line(0, 10, 0, 5), Line(0, 5, 0, 0)};
+    const std::vector<DtElement> hole = Poly({{2, 2}, {4, 2}, {4, 4}, {2, 4}}, 1);
+    const std::string bytes = Block({square, hole});
+    const CZuCvDtHatchLoop view(bytes.data(), bytes.size());
+    ASSERT_EQ(view.GetLoopCount(), 2);
+    int count = 0;
+    const DtElement* first = view.GetLoopEnt(0, &count);
+    EXPECT_EQ(count, 5);
+    const DtElement* second = view.GetLoopEnt(1, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(reinterpret_cast<const char*>(second) - reinterpret_cast<const char*>(first), 5 * 68);
+    EXPECT_EQ(view.GetLoopEnt(-1, &count), nullptr);
+    EXPECT_EQ(view.GetLoopEnt(2, &count), nullptr);
+    _HatchLoopNum rec;
+    ASSERT_EQ(view.GetLoopRecord(1, &rec), 1);
+    EXPECT_EQ(rec.Attr.ColorNo, 2);
+
+    CDtPolyLine outline;
+    ASSERT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(first, 5, outline), 1);
+    EXPECT_EQ(outline.GetCount(), 6);
+    CDtPolyLine inner;
+    ASSERT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(second, 2, inner), 1);
+    EXPECT_EQ(inner.GetCount(), 4);
+    EXPECT_EQ(inner.IsClose(), 1);
+}
+
+TEST(ZuCvDtHatchLoop, PolylineTipsAndJoins) {
+    std::vector<DPoint> ten, seven;
+    for (int i = 0; i < 10; ++i) ten.push_back({double(i), 0});
+    for (int i = 0; i < 7; ++i) seven.push_back({double(i), 1});
+    const auto p10 = Poly(ten, 0), p7 = Poly(seven, 0);
+    ASSERT_EQ(p10.size(), 3u);
+    DPoint s{}, e{};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetLoopElemPolySE(p10.data(), 3, &s, &e), 3);
+    EXPECT_DOUBLE_EQ(e.x, 9);  // slot 2 of the last cell
+    EXPECT_EQ(CZuCvDtHatchLoop::GetLoopElemSE(p7.data(), 2, &s, &e), 2);
+    EXPECT_DOUBLE_EQ(e.x, 6);  // slot 3
+    const auto ring = Poly({{0, 0}, {1, 0}, {1, 1}}, 1);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetLoopElemPolySE(ring.data(), 1, &s, &e), 1);
+    EXPECT_DOUBLE_EQ(e.x, 0);
+
+    // Line, arc, line: the arc becomes the straight link from the first line's end to the
+    // second line's start; chained lines add each point once.
+    const std::vector<DtElement> loop = {Line(0, 0, 10, 0), Arc(10, 5, 5, 270, 90), Line(10, 10, 0, 10)};
+    CDtPolyLine joined;
+    ASSERT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(loop.data(), 3, joined), 1);
+    const std::vector<DPoint> expected{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    ASSERT_EQ(joined.GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        DPoint p;
+        joined.GetPoint(i, &p);
+        EXPECT_DOUBLE_EQ(p.x, expected[static_cast<std::size_t>(i)].x) << i;
+        EXPECT_DOUBLE_EQ(p.y, expected[static_cast<std::size_t>(i)].y) << i;
+    }
+
+    // A polyline that starts where the one before ended adds its first point once.
+    CDtPolyLine chain;
+    const auto a = Poly({{0, 0}, {1, 0}, {2, 0}}, 0), b = Poly({{2, 0}, {3, 0}}, 0);
+    EXPECT_EQ(CZuCvDtHatchLoop::LoopElemPolyToPolyLine(a.data(), 1, chain), 1);
+    EXPECT_EQ(CZuCvDtHatchLoop::LoopElemPolyToPolyLine(b.data(), 1, chain), 1);
+    EXPECT_EQ(chain.GetCount(), 4);
+}
+
+TEST(ZuCvDtHatchLoop, CountsBeyondTheBlockAreRefused) {
+    const std::vector<DtElement> tri = {Line(0, 0, 1, 0), Line(1, 0, 0, 1), Line(0, 1, 0, 0)};
+    const struct {
+        const char* name;
+        std::string bytes;
+    } bad[] = {
+        {"more loops than records", Block({tri}, 3)},
+        {"more cells than the block holds", Block({tri}, -1, {4})},
+        {"a negative cell count", Block({tri, tri}, -1, {-3, 9})},
+        {"a cell count that overflows 32 bits", Block({tri, tri}, -1, {0x7fffffff, 0x7fffffff})},
+        {"a block shorter than its head", std::string(100, '\0')},
+    };
+    for (const auto& b : bad) {
+        DebugCapture quiet;
+        const CZuCvDtHatchLoop view(b.bytes.data(), b.bytes.size());
+        EXPECT_EQ(view.IsValid(), 0) << b.name;
+        EXPECT_EQ(view.GetLoopCount(), 0) << b.name;
+        EXPECT_EQ(view.GetLoopEnt(0, nullptr), nullptr) << b.name;
+    }
+
+    // A polyline head claiming more cells than its loop has, or more points than its
+    // cells hold.
+    std::vector<DPoint> five;
+    for (int i = 0; i < 5; ++i) five.push_back({double(i), 0});
+    const auto tooManyCells = Poly(five, 0, 9), tooManyPoints = Poly(five, 0, -1, 12), noPoints = Poly(five, 0, -1, 0);
+    for (const auto* cells : {&tooManyCells, &tooManyPoints, &noPoints}) {
+        DebugCapture quiet;
+        DPoint s{}, e{};
+        EXPECT_EQ(CZuCvDtHatchLoop::GetLoopElemPolySE(cells->data(), 2, &s, &e), -1);
+        CDtPolyLine poly;
+        EXPECT_EQ(CZuCvDtHatchLoop::LoopElemPolyToPolyLine(cells->data(), 2, poly), 0);
+        EXPECT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(cells->data(), 2, poly), 0);
+        EXPECT_FALSE(quiet.text.empty());
+    }
+    // The loop's own cell count bounds the polyline, not the head's.
+    const std::string bytes = Block({Concat({Line(9, 9, 0, 0)}, Poly(five, 0, 2))}, -1, {2});
+    const CZuCvDtHatchLoop view(bytes.data(), bytes.size());
+    ASSERT_EQ(view.GetLoopCount(), 1);
+    int count = 0;
+    const DtElement* cells = view.GetLoopEnt(0, &count);
+    CDtPolyLine poly;
+    DebugCapture quiet;
+    EXPECT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(cells, count, poly), 0);
+}
+
+TEST(ZuCvDtHatchLoop, KernelWrittenBlock) {
+    const std::string bytes = convkernel_testing::ReadBytes(VT_SOURCE_DIR "/../../../fuzz/corpus/hatching/line_square");
+    ASSERT_GT(bytes.size(), sizeof(_HatchInfo));
+    const CZuCvDtHatchLoop view(bytes.data(), bytes.size());
+    ASSERT_GE(view.GetLoopCount(), 1);
+    int count = 0;
+    const DtElement* cells = view.GetLoopEnt(0, &count);
+    ASSERT_GT(count, 0);
+    CDtPolyLine outline;
+    EXPECT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(cells, count, outline), 1);
+    EXPECT_GE(outline.GetCount(), 4);
+    EXPECT_NE(outline.GetArea(), 0.0);
+}
+
+TEST(ZuCvDtHatchLoop, BlockOfTheKernelsWriter) {
+    // An outline of ten polyline points (a head and two continuation cells) and a hole of
+    // a line and an arc; AddLoop without elements ends a loop.
+    CQoHatching h;
+    std::vector<DPoint> outline;
+    for (int i = 0; i < 5; ++i) outline.push_back({2.0 * i, 0});
+    for (int i = 0; i < 5; ++i) outline.push_back({10 - 2.0 * i, 10});
+    const DtPolyLine pl{10, outline.data(), kDtPolyClosed};
+    ASSERT_EQ(h.AddLoop(&pl), 1);
+    ASSERT_EQ(h.AddLoop(nullptr, 0, -1, -1), 1);
+    const DtLine chord{{4, 5}, {6, 5}};
+    const DtArc cap{{5, 5}, 1, 0, 180, 0};
+    ASSERT_EQ(h.AddLoop(&chord), 1);
+    ASSERT_EQ(h.AddLoop(&cap), 1);
+    ASSERT_EQ(h.AddLoop(nullptr, 0, -1, -1), 1);
+    int size = 0;
+    std::unique_ptr<std::uint8_t[]> block(reinterpret_cast<std::uint8_t*>(h.CreateInfo(&size)));
+    ASSERT_NE(block, nullptr);
+    const CZuCvDtHatchLoop view(block.get(), static_cast<std::size_t>(size));
+    ASSERT_EQ(view.GetLoopCount(), 2);
+    int count = 0;
+    const DtElement* cells = view.GetLoopEnt(0, &count);
+    EXPECT_EQ(count, 3);
+    DPoint s{}, e{};
+    EXPECT_EQ(CZuCvDtHatchLoop::GetLoopElemSE(cells, count, &s, &e), 3);
+    EXPECT_DOUBLE_EQ(e.x, s.x);  // closed: its end is its start
+    CDtPolyLine poly;
+    ASSERT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(cells, count, poly), 1);
+    EXPECT_EQ(poly.GetCount(), 10);
+    EXPECT_DOUBLE_EQ(std::fabs(poly.GetArea()), 80);  // a parallelogram 8 wide, 10 high
+    cells = view.GetLoopEnt(1, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(CZuCvDtHatchLoop::GetLoopElemSE(reinterpret_cast<const DtElement*>(
+                                                  reinterpret_cast<const std::uint8_t*>(cells) + sizeof(DtElement)),
+                                              1, &s, &e),
+              1);
+    EXPECT_NEAR(s.x, 6, 1e-12);
+    EXPECT_NEAR(e.x, 4, 1e-12);
+    // The same block cut short by one byte is refused as a whole.
+    const CZuCvDtHatchLoop shortened(block.get(), static_cast<std::size_t>(size) - 1);
+    EXPECT_EQ(shortened.GetLoopCount(), 0);
+}
+
+TEST(ZuCvDtHatchLoop, LinksAndDistances) {
+    const DPoint end{10, 0}, near{10.0005, 0}, far{10.01, 0};
+    EXPECT_EQ(CZuCvDtHatchLoop::IsLink(&end, &near, 0.001), 1);
+    EXPECT_EQ(CZuCvDtHatchLoop::IsLink(&end, &far, 0.001), 0);
+    const struct {
+        double dist, limit;
+        int zero, expected;
+    } cases[] = {{0, 0.03, 0, 0}, {0, 0.03, 1, 1}, {0.0299, 0.03, 0, 1}, {0.031, 0.03, 1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(CZuCvDtHatchLoop::IsUnderDistance(c.dist, c.limit, c.zero), c.expected) << c.dist;
+}
+
+}  // namespace
