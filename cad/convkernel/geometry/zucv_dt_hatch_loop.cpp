@@ -1,9 +1,14 @@
 #include "cad/convkernel/geometry/zucv_dt_hatch_loop.h"
 
 #include <cstring>
+#include <vector>
 
 #include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/geometry/zucv_dt_arc.h"
+#include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
+#include "cad/convkernel/geometry/zucv_dt_polyline.h"
+#include "cad/convkernel/geometry/zucv_elem_separation.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -37,6 +42,70 @@ bool PolyCounts(const DtElement& head, int cellsLeft, int* points, int* cells) {
 DPoint PolyPoint(const DtElement* head, int k) {
     if (k < 3) return Cell(head).Elem.PolyLineFirst.Points[k];
     return Cell(Next(head, 1 + (k - 3) / 4)).Elem.Points[(k - 3) % 4];
+}
+
+// A boundary element of a loop broken into lines and arcs.
+struct Piece {
+    bool arc;
+    DtLine line;
+    DtArc arcData;
+};
+
+// Lines and arcs of a loop, polylines as their segments; pieces without length dropped,
+// nothing after a closed polyline. False when a cell cannot be read.
+bool Disassemble(const DtElement* cells, int n, std::vector<Piece>& out) {
+    for (int k = 0; k < n;) {
+        const DtElement* p = Next(cells, k);
+        const DtElement e = Cell(p);
+        if (e.Kind == kDtElemLine) {
+            const DtLine l = e.Elem.Line;
+            if (ZEROGR(CDtLine(l).GetLength())) out.push_back({false, l, {}});
+            ++k;
+        } else if (e.Kind == kDtElemArc) {
+            const DtArc a = e.Elem.Arc;
+            if (ZEROGR(CDtArc(a).GetLength())) out.push_back({true, {}, a});
+            ++k;
+        } else if (e.Kind == kDtElemPolyLineFirst) {
+            CDtPolyLine poly;
+            const int taken = CZuCvDtHatchLoop::LoopElemPolyToPolyLine(p, n - k, poly);
+            if (taken <= 0) return false;
+            DtLine l;
+            for (int i = 0; poly.GetDtLine(i, &l) != 0; ++i)
+                if (ZEROGR(CDtLine(l).GetLength())) out.push_back({false, l, {}});
+            if (poly.IsClose()) return true;
+            k += taken;
+        } else {
+            ++k;  // continuation cells belong to their head; other kinds are not boundary pieces
+        }
+    }
+    return true;
+}
+
+// Crossing of two pieces; flag 1 when b follows a in the loop.
+int PieceCross(const Piece& a, const Piece& b, int flag, double d) {
+    if (!a.arc && !b.arc) {
+        if (CZuCvElem::IsAbsoluteNoCrossLineLine(&a.line, &b.line, d)) return 0;
+        return CZuCvDtLine(a.line).IsCross(&b.line, flag, d);
+    }
+    if (!a.arc) {
+        if (CZuCvElem::IsAbsoluteNoCrossLineArc(&a.line, &b.arcData, d)) return 0;
+        return CZuCvDtLine(a.line).IsCross(&b.arcData, flag);
+    }
+    if (!b.arc) {
+        if (CZuCvElem::IsAbsoluteNoCrossLineArc(&b.line, &a.arcData, d)) return 0;
+        return CZuCvDtArc(a.arcData).IsCross(&b.line, flag);
+    }
+    if (CZuCvElem::IsAbsoluteNoCrossArcArc(&a.arcData, &b.arcData, d)) return 0;
+    return CZuCvDtArc(a.arcData).IsCross(&b.arcData, flag);
+}
+
+void PieceTips(const Piece& p, DPoint* s, DPoint* e) {
+    if (p.arc) {
+        CDtArc(p.arcData).GetTipPoint(s, e);
+    } else {
+        *s = p.line.Start;
+        *e = p.line.End;
+    }
 }
 
 }  // namespace
@@ -191,4 +260,175 @@ int CZuCvDtHatchLoop::IsUnderDistance(double dist, double limit, int zeroCounts)
     CErrDistKeep keep(kZuCvFineSlack);
     if (ZERO(dist)) return zeroCounts;
     return ZEROUNDER(dist - limit);
+}
+
+int CZuCvDtHatchLoop::IsLoopNoClose(double x) const {
+    CErrDistKeep keep(kZuCvFineSlack);
+    for (int i = 0; i < m_loopCount; ++i) {
+        int count = 0;
+        const DtElement* cells = GetLoopEnt(i, &count);
+        DPoint loopStart{}, previousEnd{};
+        int elements = 0;
+        for (int k = 0; k < count;) {
+            const DtElement* p = Next(cells, k);
+            const int kind = Cell(p).Kind;
+            if (kind != kDtElemLine && kind != kDtElemArc && kind != kDtElemPolyLineFirst) {
+                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                return 0;
+            }
+            DPoint s{0, 0}, e{0, 0};  // a full circle reports both tips at the origin
+            const int spans = GetLoopElemSE(p, count - k, &s, &e);
+            if (spans <= 0) return 0;
+            if (elements == 0) {
+                loopStart = s;
+            } else if (CZuCvDtPoint(previousEnd).IsFarPoint(&s, x)) {
+                return 1;
+            }
+            previousEnd = e;
+            ++elements;
+            k += spans;
+        }
+        if (elements > 0 && CZuCvDtPoint(previousEnd).IsFarPoint(&loopStart, x)) return 1;
+    }
+    return 0;
+}
+
+int CZuCvDtHatchLoop::IsShortLengthLineAndArc(double d) const {
+    CErrDistKeep keep(kZuCvFineSlack);
+    for (int i = 0; i < m_loopCount; ++i) {
+        int count = 0;
+        const DtElement* cells = GetLoopEnt(i, &count);
+        for (int k = 0; k < count;) {
+            const DtElement* p = Next(cells, k);
+            const DtElement e = Cell(p);
+            switch (e.Kind) {
+            case kDtElemLine:
+                if (CZuCvDtLine(e.Elem.Line).IsShortLength(d)) return 1;
+                ++k;
+                break;
+            case kDtElemArc: {
+                const CZuCvDtArc a(e.Elem.Arc);
+                if (a.IsCircle(1) ? ZEROUNDER(2.0 * a.R - d) : a.IsSameSEPoint(d)) return 1;
+                ++k;
+                break;
+            }
+            case kDtElemPolyLineFirst: {
+                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
+                    ++k;
+                    break;
+                }
+                CZuCvDtPolyLine poly;
+                const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
+                if (taken <= 0) return 0;
+                if (poly.IsShortLengthLine(d)) return 1;
+                k += taken;
+                break;
+            }
+            case kDtElemPoint:
+            case kDtElemEllipse:
+            case kDtElemPolyLineNext:
+                ++k;
+                break;
+            default:
+                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                return 0;
+            }
+        }
+    }
+    return 0;
+}
+
+int CZuCvDtHatchLoop::IsUseExceptPolyAndArc() const {
+    for (int i = 0; i < m_loopCount; ++i) {
+        int count = 0;
+        const DtElement* cells = GetLoopEnt(i, &count);
+        for (int k = 0; k < count; ++k) {
+            const DtElement e = Cell(Next(cells, k));
+            switch (e.Kind) {
+            case kDtElemLine:
+            case kDtElemArc:
+            case kDtElemPolyLine:
+            case kDtElemPolyLineNext:
+                break;
+            case kDtElemPolyLineFirst:
+                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
+                    DebugAssert(0, "a curve in a hatch loop");
+                    return 1;
+                }
+                break;
+            case kDtElemPoint:
+            case kDtElemEllipse:
+                return 1;
+            default:  // rectangles and kinds outside the known ones
+                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int CZuCvDtHatchLoop::IsSelfCross(double d) const {
+    CErrDistKeep keep(kZuCvFineSlack);
+    for (int i = 0; i < m_loopCount; ++i) {
+        int count = 0;
+        const DtElement* cells = GetLoopEnt(i, &count);
+        std::vector<Piece> l;
+        if (!Disassemble(cells, count, l)) return 0;
+        // A loop of one piece, a line and an arc closing on each other, or two arcs that
+        // do not cross cannot cross themselves: the next loop is checked, not skipped.
+        if (l.size() <= 1) continue;
+        if (l.size() == 2) {
+            const Piece& a = l[0];
+            const Piece& b = l[1];
+            DPoint as, ae, bs, be;
+            PieceTips(a, &as, &ae);
+            PieceTips(b, &bs, &be);
+            if (a.arc != b.arc && CDtPoint::Compare(&as, &be) && CDtPoint::Compare(&ae, &bs)) continue;
+            if (a.arc && b.arc) {
+                CZuCvDtArc ta(a.arcData), tb(b.arcData);
+                if (!ta.IsOverlap(&tb, 0.0) && !ta.IsCircle(1) && !tb.IsCircle(1)) {
+                    ta.DeleteTip(&ta, 1, 1);
+                    tb.DeleteTip(&tb, 1, 1);
+                    if (ta.IsCross(&tb, 0)) return 1;
+                    continue;
+                }
+            }
+            if (PieceCross(a, b, 1, d)) return 1;
+            continue;
+        }
+        const std::size_t n = l.size();
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t b = a + 1; b < n; ++b) {
+                if (a == 0 && b == n - 1) continue;
+                if (PieceCross(l[a], l[b], b == a + 1 ? 1 : 0, d)) return 1;
+            }
+        if (PieceCross(l[n - 1], l[0], 1, d)) return 1;
+    }
+    return 0;
+}
+
+int CZuCvDtHatchLoop::GetLoopsOverlapState(const DtElement* cellsA, int countA, const DtElement* cellsB, int countB,
+                                           double x) {
+    CDtPolyLine a, b;
+    if (!OneLoopToPolyLine(cellsA, countA, a) || !OneLoopToPolyLine(cellsB, countB, b)) return 0;
+    DPoint crossing[1];
+    if (a.GetCrossPoint(b, crossing, 1) > 0) return 1;
+    const auto near = [x](const CDtPolyLine& from, const CDtPolyLine& to) {
+        for (int k = 0; k < from.GetCount(); ++k) {
+            DPoint v;
+            from.GetPoint(k, &v);
+            if (ZEROUNDER(to.GetDistance(&v, nullptr) - x)) return true;
+        }
+        return false;
+    };
+    return (near(a, b) || near(b, a)) ? 1 : 0;
+}
+
+int CZuCvDtHatchLoop::GetLoopsOverlapState(int i, int j, double x) const {
+    if (i < 0 || j < 0 || i >= m_loopCount || j >= m_loopCount) return 0;
+    int ca = 0, cb = 0;
+    const DtElement* a = GetLoopEnt(i, &ca);
+    const DtElement* b = GetLoopEnt(j, &cb);
+    return GetLoopsOverlapState(a, ca, b, cb, x);
 }

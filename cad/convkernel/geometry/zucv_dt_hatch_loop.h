@@ -44,6 +44,19 @@ public:
     // replaced by the straight connection of their neighbours; 1 when all n were taken.
     static int OneLoopToPolyLine(const DtElement* cells, int n, CDtPolyLine& poly);
 
+    // ---- Boundary checks: 1 when the defect is present ----
+    // A gap of at least x between consecutive elements or between a loop's end and start.
+    int IsLoopNoClose(double x) const;
+    // A line, arc or plain polyline segment shorter than d.
+    int IsShortLengthLineAndArc(double d) const;
+    // A kind other than line, arc and plain polyline.
+    int IsUseExceptPolyAndArc() const;
+    // Elements of a loop cross each other (neighbours not at their joint).
+    int IsSelfCross(double d) const;
+    // Loops i and j, as polylines, cross or come within x; 0 for a bad index.
+    int GetLoopsOverlapState(int i, int j, double x) const;
+    static int GetLoopsOverlapState(const DtElement* cellsA, int countA, const DtElement* cellsB, int countB, double x);
+
     // The end of first lies nearer than x to the start of second.
     static int IsLink(const DPoint* firstEnd, const DPoint* secondStart, double x);
     // A distance of zero counts as zeroCounts says; others when below limit (1e-6 slack).

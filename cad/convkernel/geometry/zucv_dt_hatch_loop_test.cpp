@@ -252,3 +252,98 @@ TEST(ZuCvDtHatchLoop, LinksAndDistances) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<DtElement> Square(double x0, double y0, double size, double gap = 0) {
+    return {Line(x0, y0, x0 + size, y0), Line(x0 + size, y0, x0 + size, y0 + size),
+            Line(x0 + size, y0 + size, x0, y0 + size), Line(x0, y0 + size, x0, y0 + gap)};
+}
+
+CZuCvDtHatchLoop View(const std::string& bytes) { return CZuCvDtHatchLoop(bytes.data(), bytes.size()); }
+
+TEST(ZuCvDtHatchLoopChecks, OpenLoops) {
+    const struct {
+        const char* name;
+        std::vector<std::vector<DtElement>> loops;
+        int open;
+    } cases[] = {
+        {"gap of 0.0009", {Square(0, 0, 10, 0.0009)}, 0},
+        {"gap of 0.001", {Square(0, 0, 10, 0.001)}, 1},
+        {"one circle", {{[] {
+             DtElement e{};
+             e.Kind = kDtElemArc;
+             e.Elem.Arc = DtArc{{0, 0}, 5, 0, 360, kDtFull};
+             return e;
+         }()}},
+         0},
+        {"one closed polyline", {Poly({{0, 0}, {5, 0}, {5, 5}, {0, 5}, {-1, 2}}, 1)}, 0},
+        {"a later loop open", {Square(0, 0, 10), Square(20, 0, 2, 0.5)}, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Block(c.loops);
+        EXPECT_EQ(View(bytes).IsLoopNoClose(0.001), c.open) << c.name;
+    }
+}
+
+TEST(ZuCvDtHatchLoopChecks, ShortElementsAndKinds) {
+    auto shortLine = Square(0, 0, 10);
+    shortLine.insert(shortLine.begin() + 1, Line(10, 0, 10, 0.02));
+    shortLine[2] = Line(10, 0.02, 10, 10);
+    const std::string withShort = Block({shortLine});
+    EXPECT_EQ(View(withShort).IsShortLengthLineAndArc(0.03), 1);
+    EXPECT_EQ(View(withShort).IsShortLengthLineAndArc(0.01), 0);
+    // A nearly full arc is long, but its tips are 0.02 apart.
+    const double half = 0.01 / 10 * 180 / 3.141592653589793;
+    const std::string nearlyFull = Block({{Arc(0, 0, 10, half, 360 - half), Line(10, -0.01, 10, 0.01)}});
+    EXPECT_EQ(View(nearlyFull).IsShortLengthLineAndArc(0.03), 1);
+
+    EXPECT_EQ(View(withShort).IsUseExceptPolyAndArc(), 0);
+    DtElement ellipse{};
+    ellipse.Kind = kDtElemEllipse;
+    DtElement curve = Poly({{0, 0}, {1, 1}, {2, 0}}, 0)[0];
+    curve.Elem.PolyLineFirst.Condition = kDtPolyCurveSpline;
+    DtElement odd{};
+    odd.Kind = 9;
+    for (const DtElement& bad : {ellipse, curve, odd}) {
+        DebugCapture quiet;
+        EXPECT_EQ(View(Block({Square(0, 0, 1), {bad}})).IsUseExceptPolyAndArc(), 1) << bad.Kind;
+    }
+}
+
+TEST(ZuCvDtHatchLoopChecks, SelfCrossGoesOnAfterLoopsThatCannotCross) {
+    DtElement circle{};
+    circle.Kind = kDtElemArc;
+    circle.Elem.Arc = DtArc{{50, 50}, 5, 0, 360, kDtFull};
+    const std::vector<DtElement> bowTie = {Line(0, 0, 10, 10), Line(10, 10, 10, 0), Line(10, 0, 0, 10), Line(0, 10, 0, 0)};
+    // A segment of a circle: a chord and the arc over it, joined at both ends.
+    const std::vector<DtElement> segment = {Line(25, 0, 35, 0), Arc(30, 0, 5, 0, 180)};
+    const struct {
+        const char* name;
+        std::vector<std::vector<DtElement>> loops;
+        int cross;
+    } cases[] = {
+        {"square", {Square(0, 0, 10)}, 0},
+        {"bow tie", {bowTie}, 1},
+        {"a circle, then a bow tie", {{circle}, bowTie}, 1},
+        {"a segment of a circle, then a bow tie", {segment, bowTie}, 1},
+        {"a segment of a circle alone", {segment}, 0},
+        {"a closed polyline crossing itself", {Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 1)}, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Block(c.loops);
+        EXPECT_EQ(View(bytes).IsSelfCross(0.03), c.cross) << c.name;
+    }
+}
+
+TEST(ZuCvDtHatchLoopChecks, TwoLoopsAsPolylines) {
+    const std::string bytes = Block({Square(0, 0, 10), Square(2, 2, 2), Square(10.02, 0, 5), Square(5, 5, 10)});
+    const CZuCvDtHatchLoop view = View(bytes);
+    EXPECT_EQ(view.GetLoopsOverlapState(0, 1, 0.03), 0);  // inside, apart
+    EXPECT_EQ(view.GetLoopsOverlapState(0, 2, 0.03), 1);  // 0.02 beside
+    EXPECT_EQ(view.GetLoopsOverlapState(0, 2, 0.01), 0);
+    EXPECT_EQ(view.GetLoopsOverlapState(0, 3, 0.0), 1);   // crossing
+    EXPECT_EQ(view.GetLoopsOverlapState(0, 4, 0.03), 0);  // no such loop
+}
+
+}  // namespace
