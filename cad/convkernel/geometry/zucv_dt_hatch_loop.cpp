@@ -10,6 +10,8 @@
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/convkernel/geometry/zucv_elem_separation.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
@@ -431,4 +433,71 @@ int CZuCvDtHatchLoop::GetLoopsOverlapState(int i, int j, double x) const {
     const DtElement* a = GetLoopEnt(i, &ca);
     const DtElement* b = GetLoopEnt(j, &cb);
     return GetLoopsOverlapState(a, ca, b, cb, x);
+}
+
+int CZuCvDtHatchLoop::SetClose(CQoDtbRecord* record, double x) {
+    CErrDistKeep keep(kZuCvFineSlack);
+    if (record == nullptr) return 0;
+    _HatchInfo* info = CQoHatching::GetInfo(record, 1);
+    if (info == nullptr) return 0;
+    std::uint32_t size = 0;
+    record->GetExAttr(CQoHatching::GetEntityClassName(), &size);
+    const CZuCvDtHatchLoop view(info, size);
+    if (view.IsValid() == 0) return 0;
+    CQoHatching rebuilt;
+    _HatchParam param;
+    std::memcpy(&param, reinterpret_cast<const std::uint8_t*>(info) + offsetof(_HatchInfo, Param), sizeof param);
+    rebuilt.SetParam(&param);
+    int added = 0;
+    const auto bridge = [&](const DPoint& from, const DPoint& to) {
+        if (!CZuCvDtPoint(from).IsFarPoint(&to, x)) return;
+        const DtLine l{from, to};
+        rebuilt.AddLoop(&l, -1, -1);
+        ++added;
+    };
+    for (int i = 0; i < view.GetLoopCount(); ++i) {
+        int count = 0;
+        const DtElement* cells = view.GetLoopEnt(i, &count);
+        DPoint loopStart{}, previousEnd{};
+        for (int k = 0, element = 0; k < count; ++element) {
+            const DtElement* p = Next(cells, k);
+            const int kind = Cell(p).Kind;
+            if (kind != kDtElemLine && kind != kDtElemArc && kind != kDtElemPolyLineFirst) {
+                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                return 0;
+            }
+            DPoint s{0, 0}, e{0, 0};
+            const int spans = GetLoopElemSE(p, count - k, &s, &e);
+            if (spans <= 0) return 0;
+            const bool last = k + spans >= count;
+            if (element == 0) {
+                loopStart = s;
+            } else {
+                bridge(previousEnd, s);
+            }
+            std::vector<DtElement> copies(static_cast<std::size_t>(spans));
+            std::memcpy(copies.data(), p, sizeof(DtElement) * static_cast<std::size_t>(spans));
+            rebuilt.AddLoop(copies.data(), spans, -1, -1);
+            if (last) bridge(e, loopStart);
+            previousEnd = e;
+            k += spans;
+        }
+        rebuilt.AddLoop(nullptr, 0, -1, -1);
+    }
+    if (added == 0) return 0;
+    // Each loop keeps its own attributes (not those of the first loop).
+    for (int i = 0; i < view.GetLoopCount(); ++i) {
+        _HatchLoopNum n;
+        view.GetLoopRecord(i, &n);
+        rebuilt.SetLoopAttr(i, &n.Attr, n.Option);
+    }
+    int bytes = 0;
+    _HatchInfo* block = rebuilt.CreateInfo(&bytes);
+    if (block == nullptr) return 0;
+    record->ClearExAttr();
+    record->SetEntityProc(CQoHatching::GetEntityClassName(), block, static_cast<std::uint32_t>(bytes));
+    record->SetCondition(record->GetCondition() | 0x40u);
+    delete[] reinterpret_cast<std::uint8_t*>(block);
+    if (CQoDtbCtrl* ctrl = record->GetDtbCtrl()) ctrl->Update(*record);
+    return 1;
 }

@@ -17,6 +17,7 @@
 #include "cad/kernel/search/qo_hatching.h"
 
 class CDtPolyLine;
+class CQoDtbRecord;
 
 class CZuCvDtHatchLoop {
 public:
@@ -56,6 +57,13 @@ public:
     // Loops i and j, as polylines, cross or come within x; 0 for a bad index.
     int GetLoopsOverlapState(int i, int j, double x) const;
     static int GetLoopsOverlapState(const DtElement* cellsA, int countA, const DtElement* cellsB, int countB, double x);
+
+    // ---- Repairs of a hatching record ----
+    // Bridges every gap of at least x in the record's loops with a straight line; each
+    // loop keeps its own attributes. 1 when lines were added and the record was rewritten
+    // (and written back through its database control when it has one); 0 leaves it as it
+    // was.
+    static int SetClose(CQoDtbRecord* record, double x);
 
     // The end of first lies nearer than x to the start of second.
     static int IsLink(const DPoint* firstEnd, const DPoint* secondStart, double x);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
@@ -344,6 +346,62 @@ TEST(ZuCvDtHatchLoopChecks, TwoLoopsAsPolylines) {
     EXPECT_EQ(view.GetLoopsOverlapState(0, 2, 0.01), 0);
     EXPECT_EQ(view.GetLoopsOverlapState(0, 3, 0.0), 1);   // crossing
     EXPECT_EQ(view.GetLoopsOverlapState(0, 4, 0.03), 0);  // no such loop
+}
+
+}  // namespace
+
+namespace {
+
+CQoDtbRecord HatchRecord(const std::string& block) {
+    CQoDtbRecord rec;
+    rec.SetEtype(kEtypeNode);
+    rec.SetDtNode("BaseModule::Hatching::Line");
+    rec.SetEntityProc(CQoHatching::GetEntityClassName(), block.data(), static_cast<std::uint32_t>(block.size()));
+    return rec;
+}
+
+CZuCvDtHatchLoop ViewOf(const CQoDtbRecord& rec) {
+    std::uint32_t size = 0;
+    const void* data = rec.GetExAttr(CQoHatching::GetEntityClassName(), &size);
+    return CZuCvDtHatchLoop(data, size);
+}
+
+TEST(ZuCvDtHatchLoopRepair, SetCloseBridgesGapsAndKeepsEachLoopsAttributes) {
+    DtElement circle{};
+    circle.Kind = kDtElemArc;
+    circle.Elem.Arc = DtArc{{50, 50}, 5, 0, 360, kDtFull};
+    std::vector<DPoint> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back({100.0 + i, 0});
+    const auto polyThenLines = Concat(Poly(ten, 0), {Line(109, 0, 109, 5), Line(109, 5, 100, 0)});
+    CQoDtbRecord rec = HatchRecord(Block({Square(0, 0, 10, 0.5), {circle}, polyThenLines}));
+    ASSERT_EQ(CZuCvDtHatchLoop::SetClose(&rec, 0.001), 1);
+    EXPECT_NE(rec.GetCondition() & 0x40u, 0u);
+    const CZuCvDtHatchLoop view = ViewOf(rec);
+    ASSERT_EQ(view.GetLoopCount(), 3);
+    int count = 0;
+    const DtElement* cells = view.GetLoopEnt(0, &count);
+    ASSERT_EQ(count, 5);  // the square's four sides and one bridging line
+    DtElement added;
+    std::memcpy(&added, reinterpret_cast<const std::uint8_t*>(cells) + 4 * sizeof(DtElement), sizeof added);
+    ASSERT_EQ(added.Kind, kDtElemLine);
+    EXPECT_NEAR(CDtLine(added.Elem.Line).GetLength(), 0.5, 1e-12);
+    EXPECT_EQ(view.IsLoopNoClose(0.001), 0);
+    view.GetLoopEnt(1, &count);
+    EXPECT_EQ(count, 1);  // the circle is kept
+    view.GetLoopEnt(2, &count);
+    EXPECT_EQ(count, 5);  // the polyline's three cells and both lines, nothing added
+    for (int i = 0; i < 3; ++i) {
+        _HatchLoopNum n;
+        ASSERT_EQ(view.GetLoopRecord(i, &n), 1);
+        EXPECT_EQ(n.Attr.ColorNo, i + 1) << i;
+    }
+
+    CQoDtbRecord closed = HatchRecord(Block({Square(0, 0, 10)}));
+    const std::uint32_t before = closed.GetExAttrSize();
+    EXPECT_EQ(CZuCvDtHatchLoop::SetClose(&closed, 0.001), 0);
+    EXPECT_EQ(closed.GetExAttrSize(), before);
+    EXPECT_EQ(closed.GetCondition() & 0x40u, 0u);
+    EXPECT_EQ(CZuCvDtHatchLoop::SetClose(nullptr, 0.001), 0);
 }
 
 }  // namespace
