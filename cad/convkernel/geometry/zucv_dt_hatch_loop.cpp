@@ -12,7 +12,10 @@
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/qo_elem.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
@@ -500,4 +503,178 @@ int CZuCvDtHatchLoop::SetClose(CQoDtbRecord* record, double x) {
     delete[] reinterpret_cast<std::uint8_t*>(block);
     if (CQoDtbCtrl* ctrl = record->GetDtbCtrl()) ctrl->Update(*record);
     return 1;
+}
+
+bool CZuCvDtHatchLoop::GetDivideLoopArray(std::vector<CQoElemArray>& loops) const {
+    loops.clear();
+    for (int i = 0; i < m_loopCount; ++i) {
+        int count = 0;
+        const DtElement* cells = GetLoopEnt(i, &count);
+        CQoElemArray a;
+        for (int k = 0; k < count;) {
+            const DtElement e = Cell(Next(cells, k));
+            int points = 0, taken = 1;
+            if (e.Kind == kDtElemPolyLineFirst) {
+                if (!PolyCounts(e, count - k, &points, &taken)) {
+                    DebugAssert(0, "hatch loop polyline that does not fit its loop");
+                    return false;
+                }
+            } else if (e.Kind == kDtElemPolyLine || e.Kind == kDtElemPolyLineNext || e.Kind < 0 ||
+                       e.Kind > kDtElemPolyLineNext) {
+                // A polyline reference holds a memory address: never taken from stored bytes.
+                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                return false;
+            }
+            for (int c = 0; c < taken; ++c) {
+                const DtElement part = Cell(Next(cells, k + c));
+                a.AddElem(part.Kind, &part.Elem, i);
+            }
+            k += taken;
+        }
+        a.ResetInfo(7);
+        a.SetClose(1);
+        loops.push_back(std::move(a));
+    }
+    return true;
+}
+
+namespace {
+
+// The element arrays' chains divided at the crossing points, so that every piece lies
+// wholly on one side of the other loop.
+void DivideAt(CQoElemArray& a, const CDPointArray& points) {
+    for (int k = 0; k < points.GetCount(); ++k) {
+        const DPoint p = points[k];
+        const int n = a.GetCount();
+        if (n == 0) continue;
+        CQoElem first, last;
+        a.GetElem(0, &first, nullptr);
+        a.GetElem(n - 1, &last, nullptr);
+        DPoint fs, fe, ls, le;
+        const bool chainStart = first.GetTipPoint(&fs, &fe) && CDtPoint::Compare(&fs, &p);
+        const bool chainEnd = last.GetTipPoint(&ls, &le) && CDtPoint::Compare(&le, &p);
+        if (chainStart || chainEnd) continue;
+        const int i = a.FindNearElem(&p, 0, nullptr, nullptr, 0);
+        if (i < 0) continue;
+        CQoElem e;
+        long param = 0;
+        a.GetElem(i, &e, &param);
+        DPoint s, t;
+        if (e.GetTipPoint(&s, &t) && (CDtPoint::Compare(&s, &p) || CDtPoint::Compare(&t, &p))) continue;
+        if (e.GetType() == kDtElemArc) {
+            DtElem raw;
+            a.GetElem(i, &raw, nullptr);
+            if (raw.Arc.Condition & kDtFull) {
+                DtArc open = raw.Arc;
+                open.Condition = static_cast<std::uint16_t>(open.Condition & ~kDtFull);
+                open.As = 0;
+                open.Ae = 360;
+                e = CQoElem(&open);
+            }
+        }
+        CQoElem one, two;
+        if (e.Divide(&p, &one, &two) == 0) continue;
+        a.SetElem(i, one, param);
+        a.InsertElem(i + 1, two, param);
+    }
+    a.ResetInfo(7);
+    a.SetClose(1);
+}
+
+// The bits of where a's sample points lie against b: 1 inside, 2 outside, 4 on.
+int SampleBits(const CQoElemArray& a, const CQoElemArray& b) {
+    CDPointArray samples;
+    for (int i = 0; i < a.GetCount(); ++i) {
+        CQoElem e;
+        a.GetElem(i, &e, nullptr);
+        const int kind = e.GetType();
+        if (kind == kDtElemPoint || (kind != kDtElemEllipse && e.IsZero())) continue;
+        DPoint mid;
+        if (e.GetMiddlePoint(&mid)) {
+            samples.Add(mid);
+            DPoint s, t;
+            if (e.GetTipPoint(&s, &t)) {
+                samples.Add(s);
+                samples.Add(t);
+            } else if (kind == kDtElemArc) {
+                DtElem raw;
+                a.GetElem(i, &raw, nullptr);
+                const DPoint start = CDtArc(raw.Arc).GetPoint(raw.Arc.As);
+                samples.Add(start);
+                samples.Add(start);
+            }
+        } else {
+            DebugAssert(0, "an element without a middle point");
+        }
+    }
+    samples.RemoveSameAll(1);
+    int bits = 0;
+    for (int k = 0; k < samples.GetCount(); ++k) {
+        const DPoint p = samples[k];
+        if (b.IsOnLine(&p)) {
+            bits |= 4;
+        } else if (b.IsInSide(&p, 0)) {
+            bits |= 1;
+        } else {
+            bits |= 2;
+        }
+    }
+    return bits;
+}
+
+CZuCvDtHatchLoop::LoopOverlap Code(int bits) {
+    switch (bits) {
+    case 1 | 2:
+    case 1 | 2 | 4:
+        return CZuCvDtHatchLoop::kLoopCross;
+    case 1 | 4:
+        return CZuCvDtHatchLoop::kLoopInsideTouch;
+    case 1:
+        return CZuCvDtHatchLoop::kLoopInside;
+    case 2 | 4:
+        return CZuCvDtHatchLoop::kLoopOutsideTouch;
+    case 2:
+        return CZuCvDtHatchLoop::kLoopOutside;
+    case 4:
+        return CZuCvDtHatchLoop::kLoopSame;
+    default:
+        DebugAssert(0, "a loop without sample points");
+        return CZuCvDtHatchLoop::kLoopUndetermined;
+    }
+}
+
+}  // namespace
+
+CZuCvDtHatchLoop::LoopOverlap CZuCvDtHatchLoop::GetLoopOverlap(const CQoElemArray& first, const CQoElemArray& second) {
+    CQoElemArray a(first), b(second);
+    CDPointArray crossings;
+    first.GetCrossPoint(second, &crossings);
+    crossings.RemoveSameAll(1);
+    DivideAt(a, crossings);
+    DivideAt(b, crossings);
+    const LoopOverlap ab = Code(SampleBits(a, b));
+    const LoopOverlap ba = Code(SampleBits(b, a));
+    if (ab == ba) return ab;
+    const int both = ab | ba;
+    for (LoopOverlap c : {kLoopUndetermined, kLoopCross, kLoopInsideTouch, kLoopInside, kLoopOutsideTouch, kLoopOutside})
+        if (both & c) return c;
+    DebugAssert(0, "loop positions that do not combine");
+    return kLoopUndetermined;
+}
+
+int CZuCvDtHatchLoop::GetLoopOverlapWithSummary(double* area, double* length) const {
+    std::vector<CQoElemArray> loops;
+    if (!GetDivideLoopArray(loops)) return kLoopUndetermined;
+    if (loops.size() <= 1) return kLoopOutside;
+    if (area != nullptr) *area = 0.0;
+    if (length != nullptr) *length = 0.0;
+    int result = 0;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        for (std::size_t j = i + 1; j < loops.size(); ++j) result |= GetLoopOverlap(loops[i], loops[j]);
+        double l = 0.0, a = 0.0;
+        if (loops[i].Analize(&l, &a, nullptr, nullptr, nullptr) == 0) DebugAssert(0, "a loop without area");
+        if (area != nullptr) *area += a;
+        if (length != nullptr) *length += l;
+    }
+    return result;
 }

@@ -16,8 +16,11 @@
 #include "cad/kernel/geom/dt_elem_records.h"
 #include "cad/kernel/search/qo_hatching.h"
 
+#include <vector>
+
 class CDtPolyLine;
 class CQoDtbRecord;
+class CQoElemArray;
 
 class CZuCvDtHatchLoop {
 public:
@@ -57,6 +60,25 @@ public:
     // Loops i and j, as polylines, cross or come within x; 0 for a bad index.
     int GetLoopsOverlapState(int i, int j, double x) const;
     static int GetLoopsOverlapState(const DtElement* cellsA, int countA, const DtElement* cellsB, int countB, double x);
+
+    // How loop A lies against loop B; the values are bits, combined by the summary.
+    enum LoopOverlap {
+        kLoopCross = 1,         // parts inside and parts outside
+        kLoopOutsideTouch = 2,  // outside, some part on the other's boundary
+        kLoopInsideTouch = 4,   // inside, some part on the boundary
+        kLoopOutside = 8,
+        kLoopInside = 16,
+        kLoopSame = 32,         // every sample on the other's boundary
+        kLoopUndetermined = 128
+    };
+    // Each loop as a closed element array (the loop record's index as parameter); false
+    // when a loop holds a cell that cannot be taken over (a polyline that does not fit,
+    // a polyline reference, a stray continuation cell).
+    bool GetDivideLoopArray(std::vector<CQoElemArray>& loops) const;
+    static LoopOverlap GetLoopOverlap(const CQoElemArray& first, const CQoElemArray& second);
+    // The OR of the pairwise positions (8 with at most one loop, outputs untouched), with
+    // the loops' areas and boundary lengths summed into area and length when given.
+    int GetLoopOverlapWithSummary(double* area, double* length) const;
 
     // ---- Repairs of a hatching record ----
     // Bridges every gap of at least x in the record's loops with a straight line; each

@@ -12,6 +12,7 @@
 
 #include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
@@ -402,6 +403,47 @@ TEST(ZuCvDtHatchLoopRepair, SetCloseBridgesGapsAndKeepsEachLoopsAttributes) {
     EXPECT_EQ(closed.GetExAttrSize(), before);
     EXPECT_EQ(closed.GetCondition() & 0x40u, 0u);
     EXPECT_EQ(CZuCvDtHatchLoop::SetClose(nullptr, 0.001), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvDtHatchLoopChecks, LoopPositions) {
+    const struct {
+        const char* name;
+        std::vector<DtElement> other;
+        int code;
+    } cases[] = {
+        {"inside", Square(2, 2, 2), CZuCvDtHatchLoop::kLoopInside},
+        {"sharing one side", Square(10, 0, 10), CZuCvDtHatchLoop::kLoopOutsideTouch},
+        {"crossing", Square(5, 5, 10), CZuCvDtHatchLoop::kLoopCross},
+        {"the same", Square(0, 0, 10), CZuCvDtHatchLoop::kLoopSame},
+        {"apart", Square(20, 20, 1), CZuCvDtHatchLoop::kLoopOutside},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Block({Square(0, 0, 10), c.other});
+        std::vector<CQoElemArray> loops;
+        ASSERT_TRUE(View(bytes).GetDivideLoopArray(loops)) << c.name;
+        ASSERT_EQ(loops.size(), 2u);
+        EXPECT_EQ(CZuCvDtHatchLoop::GetLoopOverlap(loops[0], loops[1]), c.code) << c.name;
+        EXPECT_EQ(CZuCvDtHatchLoop::GetLoopOverlap(loops[1], loops[0]), c.code) << c.name << " swapped";
+    }
+    double area = -1, length = -1;
+    const std::string holed = Block({Square(0, 0, 10), Square(2, 2, 2)});
+    EXPECT_EQ(View(holed).GetLoopOverlapWithSummary(&area, &length), CZuCvDtHatchLoop::kLoopInside);
+    EXPECT_DOUBLE_EQ(area, 104);
+    EXPECT_DOUBLE_EQ(length, 48);
+    area = -1;
+    const std::string single = Block({Square(0, 0, 10)});
+    EXPECT_EQ(View(single).GetLoopOverlapWithSummary(&area, &length), CZuCvDtHatchLoop::kLoopOutside);
+    EXPECT_DOUBLE_EQ(area, -1);
+    // A polyline reference holds an address: a stored one is refused, not followed.
+    DtElement ref{};
+    ref.Kind = kDtElemPolyLine;
+    DebugCapture quiet;
+    std::vector<CQoElemArray> loops;
+    EXPECT_FALSE(View(Block({Square(0, 0, 10), {ref}})).GetDivideLoopArray(loops));
 }
 
 }  // namespace
