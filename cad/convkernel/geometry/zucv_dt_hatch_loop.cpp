@@ -14,6 +14,9 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
+#include "cad/kernel/util/num_string.h"
+#include "cad/convkernel/base/slope_math.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -676,5 +679,59 @@ int CZuCvDtHatchLoop::GetLoopOverlapWithSummary(double* area, double* length) co
         if (area != nullptr) *area += a;
         if (length != nullptr) *length += l;
     }
+    return result;
+}
+
+namespace {
+
+// The loops classified into outlines and the holes they contain, and oriented.
+bool LoopArray(const CZuCvDtHatchLoop& view, CQoElemLoopArray& out) {
+    std::vector<CQoElemArray> loops;
+    if (!view.GetDivideLoopArray(loops)) return false;
+    for (const auto& a : loops) out.AddDt(a);
+    out.CheckPosition(0);
+    out.CheckDir(0, 0);
+    out.SortOrder();
+    return true;
+}
+
+int AnalizeLoops(const CZuCvDtHatchLoop& view, CQoElemLoopArray& loops, double* length, double* area,
+                 DPoint* centroid, DPoint* second, double* third) {
+    double areaSum = 0.0, lengthSum = 0.0;
+    const int code = view.GetLoopOverlapWithSummary(&areaSum, &lengthSum);
+    if (code == 0) {
+        DebugAssert(0, "loops without a position");
+        return 0;
+    }
+    if ((code & ~(CZuCvDtHatchLoop::kLoopOutside | CZuCvDtHatchLoop::kLoopInside)) == 0)
+        return loops.Analize(length, area, centroid, second, third);
+    if ((code & ~(CZuCvDtHatchLoop::kLoopOutsideTouch | CZuCvDtHatchLoop::kLoopOutside)) != 0) return 0;
+    // Loops that touch from outside: the sums hold, the moments do not.
+    const double nan = GetQNaN();
+    if (length != nullptr) *length = lengthSum;
+    if (area != nullptr) *area = areaSum;
+    if (centroid != nullptr) *centroid = {nan, nan};
+    if (second != nullptr) *second = {nan, nan};
+    if (third != nullptr) *third = nan;
+    return 1;
+}
+
+}  // namespace
+
+int CZuCvDtHatchLoop::Analize(double* length, double* area, DPoint* centroid, DPoint* second, double* third) const {
+    CQoElemLoopArray loops;
+    if (!LoopArray(*this, loops)) return 0;
+    DPoint c{0, 0};
+    int result = AnalizeLoops(*this, loops, length, area, &c, second, third);
+    if (result == 1 && !IsQNaN(c.x) && (std::fabs(c.x) > 100000.0 || std::fabs(c.y) > 100000.0)) {
+        const DPoint shift{-CQoNumString::DoubleRounds(c.x, 0), -CQoNumString::DoubleRounds(c.y, 0)};
+        loops.Prll(&shift);
+        // The moved region is analysed by the kernel directly: its loops' positions are
+        // those already found.
+        result = loops.Analize(length, area, &c, second, third);
+        c.x -= shift.x;
+        c.y -= shift.y;
+    }
+    if (centroid != nullptr) *centroid = c;
     return result;
 }

@@ -80,6 +80,13 @@ public:
     // the loops' areas and boundary lengths summed into area and length when given.
     int GetLoopOverlapWithSummary(double* area, double* length) const;
 
+    // Area properties of the hatched region: the kernel's analysis of the loops (holes
+    // subtracted) when the loops lie apart or properly nested; for loops that only touch
+    // from outside the summed length and area with a NaN centroid, second moments and
+    // product; 0 for loops that cross or touch from inside. A region far from the origin
+    // is analysed moved near it, for precision.
+    int Analize(double* length, double* area, DPoint* centroid, DPoint* second, double* third) const;
+
     // ---- Repairs of a hatching record ----
     // Bridges every gap of at least x in the record's loops with a straight line; each
     // loop keeps its own attributes. 1 when lines were added and the record was rewritten

@@ -447,3 +447,34 @@ TEST(ZuCvDtHatchLoopChecks, LoopPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvDtHatchLoopChecks, AreaAnalysis) {
+    // A half disc of radius 10: centroid 4r / 3pi above the chord, also far from the origin.
+    for (const double at : {0.0, 3.0e6}) {
+        const std::string bytes = Block({{Line(at - 10, at, at + 10, at), Arc(at, at, 10, 0, 180)}});
+        double length = 0, area = 0, third = 0;
+        DPoint centroid{}, second{};
+        ASSERT_EQ(View(bytes).Analize(&length, &area, &centroid, &second, &third), 1) << at;
+        EXPECT_NEAR(std::fabs(area), 50 * 3.141592653589793, 1e-6) << at;
+        EXPECT_NEAR(centroid.x - at, 0.0, 1e-6) << at;
+        EXPECT_NEAR(centroid.y - at, 40.0 / (3 * 3.141592653589793), 1e-6) << at;
+        EXPECT_NEAR(length, 20 + 10 * 3.141592653589793, 1e-9) << at;
+    }
+    double length = 0, area = 0;
+    DPoint centroid{};
+    const std::string holed = Block({Square(0, 0, 10), Square(2, 2, 2)});
+    ASSERT_EQ(View(holed).Analize(&length, &area, &centroid, nullptr, nullptr), 1);
+    EXPECT_NEAR(std::fabs(area), 96, 1e-9);
+    // Two squares meeting at one corner: the sums, without a centroid.
+    const std::string corner = Block({Square(0, 0, 2), Square(2, 2, 2)});
+    ASSERT_EQ(View(corner).Analize(&length, &area, &centroid, nullptr, nullptr), 1);
+    EXPECT_DOUBLE_EQ(area, 8);
+    EXPECT_DOUBLE_EQ(length, 16);
+    EXPECT_TRUE(std::isnan(centroid.x));
+    const std::string crossing = Block({Square(0, 0, 10), Square(5, 5, 10)});
+    EXPECT_EQ(View(crossing).Analize(&length, &area, &centroid, nullptr, nullptr), 0);
+}
+
+}  // namespace
