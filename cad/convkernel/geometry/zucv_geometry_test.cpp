@@ -7,6 +7,9 @@
 #include "cad/convkernel/geometry/zucv_dt_point.h"
 #include "cad/convkernel/geometry/zucv_elem_separation.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
+#include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
@@ -70,6 +73,34 @@ TEST(ZuCvDtPoint, SameAndFarOverlapOnlyAtExactlyD) {
         EXPECT_EQ(a.IsSamePoint(&b, 3), c.same) << c.at;
         EXPECT_EQ(a.IsFarPoint(&b, 3), c.far) << c.at;
     }
+}
+
+TEST(ZuCvDtPoint, TipAndNearnessOfRecords) {
+    CQoDtbRecord line, arc, poly, text;
+    line.SetEtype(kEtypeLine);
+    const DtLine l{{0, 0}, {10, 0}};
+    line.SetDtLine(&l);
+    arc.SetEtype(kEtypeArc);
+    const DtArc a{{0, 0}, 10, 0, 90, 0};
+    arc.SetDtArc(&a);
+    poly.SetEtype(kEtypePolyLine);
+    const DPoint pts[] = {{0, 0}, {5, 5}, {10, 0}};
+    poly.SetDtPolyLine(CDtPolyLine(pts, 3, 0));
+    text.SetEtype(kEtypeChar);
+    text.SetDtCharString("A");
+    const CZuCvDtPoint nearEnd(10.01, 0), nearMiddle(5, 0.01);
+    EXPECT_EQ(nearEnd.IsTip(&line, 0.02), 1);
+    EXPECT_EQ(nearMiddle.IsTip(&line, 0.02), 0);
+    EXPECT_EQ(nearMiddle.IsUpper(&line, 0.02, 0), 1);
+    EXPECT_EQ(nearEnd.IsTip(&arc, 0.02), 1);
+    EXPECT_EQ(nearMiddle.IsUpper(&arc, 0.02, 1), 0);
+    EXPECT_EQ(nearEnd.IsTip(&poly, 0.02), 1);
+    EXPECT_EQ(CZuCvDtPoint(5, 5.01).IsUpper(&poly, 0.02, 1), 1);
+    DebugCapture quiet;
+    EXPECT_EQ(nearEnd.IsTip(&text, 1), 0);
+    EXPECT_EQ(nearEnd.IsUpper(&text, 1, 1), 0);
+    EXPECT_EQ(nearEnd.IsTip(nullptr, 1), 0);
+    EXPECT_FALSE(quiet.text.empty());
 }
 
 TEST(ZuCvElem, SeparationTests) {
