@@ -9,6 +9,7 @@
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/geometry/zucv_dt_polyline.h"
 
 namespace {
 
@@ -338,6 +339,12 @@ int CZuCvDtPoint3DArray::SetDt(const CDPointArray& points, double z) {
     m_pts.clear();
     for (int i = 0; i < points.GetCount(); ++i) m_pts.push_back({points[i].x, points[i].y, z});
     return GetCount();
+}
+
+int CZuCvDtPoint3DArray::GetInsidePoints(const CDtPolyLine& area, int mode, CIntArray& result) const {
+    CDPointArray plan;
+    GetPoint2DArray(plan);
+    return CZuCvDtPolyLine(area).GetInsidePoints(plan, mode, result);
 }
 
 DtLine CZuCvDtPoint3DArray::GetLine(int a, int b) const {

@@ -17,6 +17,7 @@
 
 class CIntArray;
 class CDPointArray;
+class CDtPolyLine;
 
 struct DPoint3D {
     double x;
@@ -210,6 +211,9 @@ public:
     int GetSameXY(CIntArray& result) const;
     int GetPoint2DArray(CDPointArray& out) const;
     int SetDt(const CDPointArray& points, double z);
+    // The indexes of the points inside the closed polyline in plan (or on its outline when
+    // mode is non-zero); their number.
+    int GetInsidePoints(const CDtPolyLine& area, int mode, CIntArray& result) const;
     DtLine GetLine(int a, int b) const;
     // 0 without change for a null or zero offset.
     int Prll(const DPoint* offset);

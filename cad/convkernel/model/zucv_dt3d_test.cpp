@@ -4,6 +4,7 @@
 
 #include "cad/convkernel/base/int_array.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -184,6 +185,17 @@ TEST(Dt3D, PlanesCrossingsAndTriangles) {
     for (const auto& t : cases) EXPECT_EQ(CZuCvDtPoint3D(t.p).InTriangle(&a, &b, &c), t.inside) << t.p.x << " " << t.p.y;
     // Clockwise corners work the same.
     EXPECT_EQ(CZuCvDtPoint3D(1, 1, 0).InTriangle(&a, &c, &b), 1);
+}
+
+TEST(Dt3D, PointsInsideAnOutline) {
+    const DPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const CDtPolyLine area(square, 4, 1);
+    const CZuCvDtPoint3DArray pts = Array({{5, 5, 100}, {10, 5, 0}, {20, 5, 0}, {1, 1, -3}});
+    CIntArray inside;
+    ASSERT_EQ(pts.GetInsidePoints(area, 0, inside), 2);
+    EXPECT_EQ(inside[1], 3);
+    ASSERT_EQ(pts.GetInsidePoints(area, 1, inside), 3);
+    EXPECT_EQ(inside[1], 1);
 }
 
 TEST(Dt3D, VectorDirections) {
