@@ -5,7 +5,7 @@
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
-#include "cad/convkernel/geometry/zucv_elem_separation.h"
+#include "cad/convkernel/geometry/zucv_elem.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/calc/tangents.h"
 #include "cad/kernel/geom/point_array.h"

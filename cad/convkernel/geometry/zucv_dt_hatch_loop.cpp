@@ -8,7 +8,7 @@
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
-#include "cad/convkernel/geometry/zucv_elem_separation.h"
+#include "cad/convkernel/geometry/zucv_elem.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"

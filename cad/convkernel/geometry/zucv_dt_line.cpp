@@ -4,7 +4,7 @@
 
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
-#include "cad/convkernel/geometry/zucv_elem_separation.h"
+#include "cad/convkernel/geometry/zucv_elem.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/geom/dt_polyline.h"
 

@@ -7,7 +7,7 @@
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
-#include "cad/convkernel/geometry/zucv_elem_separation.h"
+#include "cad/convkernel/geometry/zucv_elem.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/convkernel/geometry/zucv_pair_sweep.h"
 #include "cad/kernel/calc/angles.h"

@@ -5,7 +5,7 @@
 
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
-#include "cad/convkernel/geometry/zucv_elem_separation.h"
+#include "cad/convkernel/geometry/zucv_elem.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/kernel/calc/dtb_record.h"
