@@ -441,6 +441,54 @@ int CZuCvDtHatchLoop::GetLoopsOverlapState(int i, int j, double x) const {
     return GetLoopsOverlapState(a, ca, b, cb, x);
 }
 
+namespace {
+
+// The rebuilt hatching becomes the record's hatching information (and, with writeBack,
+// is written through the record's database control); 0 leaves the record untouched.
+int StoreRebuilt(CQoDtbRecord* record, const CQoHatching& rebuilt, bool writeBack) {
+    int bytes = 0;
+    _HatchInfo* block = rebuilt.CreateInfo(&bytes);
+    if (block == nullptr) return 0;
+    record->ClearExAttr();
+    record->SetEntityProc(CQoHatching::GetEntityClassName(), block, static_cast<std::uint32_t>(bytes));
+    record->SetCondition(record->GetCondition() | 0x40u);
+    delete[] reinterpret_cast<std::uint8_t*>(block);
+    if (writeBack)
+        if (CQoDtbCtrl* ctrl = record->GetDtbCtrl()) ctrl->Update(*record);
+    return 1;
+}
+
+// A new hatching with the record's definition, and the view of the record's loops.
+bool StartRebuild(const CQoDtbRecord* record, CQoHatching& rebuilt, CZuCvDtHatchLoop& view) {
+    if (record == nullptr) return false;
+    _HatchInfo* info = CQoHatching::GetInfo(record, 1);
+    if (info == nullptr) return false;
+    std::uint32_t size = 0;
+    record->GetExAttr(CQoHatching::GetEntityClassName(), &size);
+    view = CZuCvDtHatchLoop(info, size);
+    if (view.IsValid() == 0) return false;
+    _HatchParam param;
+    std::memcpy(&param, reinterpret_cast<const std::uint8_t*>(info) + offsetof(_HatchInfo, Param), sizeof param);
+    rebuilt.SetParam(&param);
+    return true;
+}
+
+void EndLoop(CQoHatching& rebuilt, const CZuCvDtHatchLoop& view, int loop) {
+    rebuilt.AddLoop(nullptr, 0, -1, -1);
+    _HatchLoopNum n;
+    if (view.GetLoopRecord(loop, &n)) rebuilt.SetLoopAttr(loop, &n.Attr, n.Option);
+}
+
+void AddCells(CQoHatching& rebuilt, const DtElement* p, int n) {
+    std::vector<DtElement> copies(static_cast<std::size_t>(n));
+    std::memcpy(copies.data(), p, sizeof(DtElement) * static_cast<std::size_t>(n));
+    rebuilt.AddLoop(copies.data(), n, -1, -1);
+}
+
+void AddPolyLine(CQoHatching& rebuilt, const CDtPolyLine& poly) { rebuilt.AddLoop(poly.GetDtPolyLine(), -1, -1); }
+
+}  // namespace
+
 int CZuCvDtHatchLoop::SetClose(CQoDtbRecord* record, double x) {
     CErrDistKeep keep(kZuCvFineSlack);
     if (record == nullptr) return 0;
@@ -497,15 +545,7 @@ int CZuCvDtHatchLoop::SetClose(CQoDtbRecord* record, double x) {
         view.GetLoopRecord(i, &n);
         rebuilt.SetLoopAttr(i, &n.Attr, n.Option);
     }
-    int bytes = 0;
-    _HatchInfo* block = rebuilt.CreateInfo(&bytes);
-    if (block == nullptr) return 0;
-    record->ClearExAttr();
-    record->SetEntityProc(CQoHatching::GetEntityClassName(), block, static_cast<std::uint32_t>(bytes));
-    record->SetCondition(record->GetCondition() | 0x40u);
-    delete[] reinterpret_cast<std::uint8_t*>(block);
-    if (CQoDtbCtrl* ctrl = record->GetDtbCtrl()) ctrl->Update(*record);
-    return 1;
+    return StoreRebuilt(record, rebuilt, true);
 }
 
 bool CZuCvDtHatchLoop::GetDivideLoopArray(std::vector<CQoElemArray>& loops) const {
@@ -734,4 +774,91 @@ int CZuCvDtHatchLoop::Analize(double* length, double* area, DPoint* centroid, DP
     }
     if (centroid != nullptr) *centroid = c;
     return result;
+}
+
+int CZuCvDtHatchLoop::ConvArc(CQoDtbRecord* record) {
+    CQoHatching rebuilt;
+    CZuCvDtHatchLoop view;
+    if (!StartRebuild(record, rebuilt, view)) return 0;
+    int replaced = 0;
+    for (int i = 0; i < view.GetLoopCount(); ++i) {
+        int count = 0;
+        const DtElement* cells = view.GetLoopEnt(i, &count);
+        for (int k = 0; k < count; ++k) {
+            const DtElement* p = Next(cells, k);
+            const DtElement e = Cell(p);
+            if (e.Kind == kDtElemArc) {
+                CZuCvDtPolyLine poly;
+                const DtArc a = e.Elem.Arc;
+                poly.RoadConvArc(&a);
+                AddPolyLine(rebuilt, poly);
+                ++replaced;
+            } else {
+                AddCells(rebuilt, p, 1);
+            }
+        }
+        EndLoop(rebuilt, view, i);
+    }
+    if (replaced == 0) return 0;
+    return StoreRebuilt(record, rebuilt, true);
+}
+
+int CZuCvDtHatchLoop::ConvEllipseAndSpline(CQoDtbRecord* record, int store) {
+    CQoHatching rebuilt;
+    CZuCvDtHatchLoop view;
+    if (!StartRebuild(record, rebuilt, view)) return 0;
+    int changed = 0;
+    for (int i = 0; i < view.GetLoopCount(); ++i) {
+        int count = 0;
+        const DtElement* cells = view.GetLoopEnt(i, &count);
+        for (int k = 0; k < count;) {
+            const DtElement* p = Next(cells, k);
+            const DtElement e = Cell(p);
+            switch (e.Kind) {
+            case kDtElemPoint:
+                return 0;
+            case kDtElemLine:
+            case kDtElemArc:
+                AddCells(rebuilt, p, 1);
+                ++k;
+                break;
+            case kDtElemEllipse: {
+                CZuCvDtPolyLine poly;
+                const DtEllipse el = e.Elem.Ellipse;
+                poly.ConvEllipse(&el);
+                AddPolyLine(rebuilt, poly);
+                changed = 1;
+                ++k;
+                break;
+            }
+            case kDtElemPolyLine:
+                DebugAssert(0, "a polyline reference in a hatch loop");
+                ++k;
+                break;
+            case kDtElemPolyLineFirst: {
+                CDtPolyLine poly;
+                const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
+                if (taken <= 0) return 0;
+                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
+                    // The curve's points stay, as a plain polyline without its curve kind.
+                    poly.SetApprox(0);
+                    changed = 1;
+                }
+                AddPolyLine(rebuilt, poly);
+                k += taken;
+                break;
+            }
+            case kDtElemPolyLineNext:
+                ++k;
+                break;
+            default:
+                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                return 0;
+            }
+        }
+        EndLoop(rebuilt, view, i);
+    }
+    if (changed == 0) return 0;
+    if (store != 0 && StoreRebuilt(record, rebuilt, true) == 0) return 0;
+    return 1;
 }

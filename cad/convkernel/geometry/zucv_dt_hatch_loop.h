@@ -93,6 +93,11 @@ public:
     // (and written back through its database control when it has one); 0 leaves it as it
     // was.
     static int SetClose(CQoDtbRecord* record, double x);
+    // Every arc replaced by its road division; 1 when one was and the record was rewritten.
+    static int ConvArc(CQoDtbRecord* record);
+    // 1 when ellipses or curves were found; with store, they are replaced by polylines
+    // (an ellipse by one segment per degree, a curve as the plain polyline of its points) and the record rewritten.
+    static int ConvEllipseAndSpline(CQoDtbRecord* record, int store);
 
     // The end of first lies nearer than x to the start of second.
     static int IsLink(const DPoint* firstEnd, const DPoint* secondStart, double x);

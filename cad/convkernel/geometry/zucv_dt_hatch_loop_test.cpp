@@ -478,3 +478,42 @@ TEST(ZuCvDtHatchLoopChecks, AreaAnalysis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvDtHatchLoopRepair, ArcsAndEllipsesBecomePolylines) {
+    DtElement circle{};
+    circle.Kind = kDtElemArc;
+    circle.Elem.Arc = DtArc{{0, 0}, 1000, 0, 360, kDtFull};
+    CQoDtbRecord withCircle = HatchRecord(Block({{circle}, Square(0, 0, 10)}));
+    ASSERT_EQ(CZuCvDtHatchLoop::ConvArc(&withCircle), 1);
+    {
+        const CZuCvDtHatchLoop view = ViewOf(withCircle);
+        ASSERT_EQ(view.GetLoopCount(), 2);
+        int count = 0;
+        const DtElement* cells = view.GetLoopEnt(0, &count);
+        DtElement head;
+        std::memcpy(&head, cells, sizeof head);
+        ASSERT_EQ(head.Kind, kDtElemPolyLineFirst);
+        EXPECT_EQ(head.Elem.PolyLineFirst.Count, 8);  // the road division of radius 1000
+        _HatchLoopNum n;
+        view.GetLoopRecord(1, &n);
+        EXPECT_EQ(n.Attr.ColorNo, 2);
+    }
+    CQoDtbRecord noArcs = HatchRecord(Block({Square(0, 0, 10)}));
+    EXPECT_EQ(CZuCvDtHatchLoop::ConvArc(&noArcs), 0);
+
+    DtElement ellipse{};
+    ellipse.Kind = kDtElemEllipse;
+    ellipse.Elem.Ellipse = DtEllipse{{0, 0}, 5, 2, 0, 0, 360, kDtFull};
+    CQoDtbRecord withEllipse = HatchRecord(Block({{ellipse}}));
+    const std::uint32_t before = withEllipse.GetExAttrSize();
+    EXPECT_EQ(CZuCvDtHatchLoop::ConvEllipseAndSpline(&withEllipse, 0), 1);
+    EXPECT_EQ(withEllipse.GetExAttrSize(), before);  // found, not replaced
+    ASSERT_EQ(CZuCvDtHatchLoop::ConvEllipseAndSpline(&withEllipse, 1), 1);
+    const CZuCvDtHatchLoop view = ViewOf(withEllipse);
+    EXPECT_EQ(view.IsUseExceptPolyAndArc(), 0);
+    EXPECT_EQ(CZuCvDtHatchLoop::ConvEllipseAndSpline(&noArcs, 1), 0);
+}
+
+}  // namespace
