@@ -862,3 +862,74 @@ int CZuCvDtHatchLoop::ConvEllipseAndSpline(CQoDtbRecord* record, int store) {
     if (store != 0 && StoreRebuilt(record, rebuilt, true) == 0) return 0;
     return 1;
 }
+
+double CZuCvDtHatchLoop::GetDistance(const CQoElemArray& loop, const CQoElem& element) {
+    switch (element.GetType()) {
+    case kDtElemPolyLine: {
+        const CZuCvElem e(element);
+        DtElement rec;
+        e.GetDtElement(&rec);
+        const CDtPolyLine poly(&rec.Elem.PolyLine);
+        double best = 0.0;
+        bool first = true;
+        DtLine l;
+        for (int i = 0; poly.GetDtLine(i, &l) != 0; ++i) {
+            const double d = loop.GetDistance(CQoElem(&l), nullptr);
+            if (first || ZEROSM(d - best)) best = d;
+            first = false;
+        }
+        return best;
+    }
+    case kDtElemLine:
+    case kDtElemArc:
+    case kDtElemEllipse:
+        return loop.GetDistance(element, nullptr);
+    default:
+        DebugAssert(0, "an element without a distance to a loop");
+        return 0.0;
+    }
+}
+
+double CZuCvDtHatchLoop::GetDistance(const CQoElemArray& first, const CQoElemArray& second) {
+    double best = 0.0;
+    for (int i = 0; i < first.GetCount(); ++i) {
+        CQoElem e;
+        if (first.GetElem(i, &e, nullptr) == 0) continue;
+        const double d = GetDistance(second, e);
+        if (ZERO(d)) return 0.0;
+        if (i == 0 || ZEROSM(d - best)) best = d;
+    }
+    return best;
+}
+
+int CZuCvDtHatchLoop::IsLoopCross() const {
+    std::vector<CQoElemArray> loops;
+    if (!GetDivideLoopArray(loops)) return 0;
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        for (std::size_t j = i + 1; j < loops.size(); ++j)
+            if (ZERO(GetDistance(loops[i], loops[j]))) return 1;
+    return 0;
+}
+
+int CZuCvDtHatchLoop::IsLoopOverlap(const CQoElemArray& first, const CQoElemArray& second, double x) {
+    for (int i = 0; i < first.GetCount(); ++i) {
+        CQoElem a;
+        if (first.GetElem(i, &a, nullptr) == 0) continue;
+        const CZuCvElem ea(a);
+        for (int j = 0; j < second.GetCount(); ++j) {
+            CQoElem b;
+            if (second.GetElem(j, &b, nullptr) == 0) continue;
+            if (ea.IsOverlap(b, x)) return 1;
+        }
+    }
+    return 0;
+}
+
+int CZuCvDtHatchLoop::IsLoopOverlap(double x) const {
+    std::vector<CQoElemArray> loops;
+    if (!GetDivideLoopArray(loops)) return 0;
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        for (std::size_t j = i + 1; j < loops.size(); ++j)
+            if (IsLoopOverlap(loops[i], loops[j], x)) return 1;
+    return 0;
+}

@@ -20,6 +20,7 @@
 
 class CDtPolyLine;
 class CQoDtbRecord;
+class CQoElem;
 class CQoElemArray;
 
 class CZuCvDtHatchLoop {
@@ -75,6 +76,16 @@ public:
     // when a loop holds a cell that cannot be taken over (a polyline that does not fit,
     // a polyline reference, a stray continuation cell).
     bool GetDivideLoopArray(std::vector<CQoElemArray>& loops) const;
+    // The distance of an element to a loop (a polyline taken segment by segment), and the
+    // distance between two loops (0 as soon as they touch); 0 with a diagnostic for
+    // elements without a distance here.
+    static double GetDistance(const CQoElemArray& loop, const CQoElem& element);
+    static double GetDistance(const CQoElemArray& first, const CQoElemArray& second);
+    // Two loops touch or cross (their distance is within the error distance).
+    int IsLoopCross() const;
+    // Two loops have elements that overlap within x.
+    int IsLoopOverlap(double x) const;
+    static int IsLoopOverlap(const CQoElemArray& first, const CQoElemArray& second, double x);
     static LoopOverlap GetLoopOverlap(const CQoElemArray& first, const CQoElemArray& second);
     // The OR of the pairwise positions (8 with at most one loop, outputs untouched), with
     // the loops' areas and boundary lengths summed into area and length when given.

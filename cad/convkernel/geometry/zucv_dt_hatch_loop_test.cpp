@@ -517,3 +517,37 @@ TEST(ZuCvDtHatchLoopRepair, ArcsAndEllipsesBecomePolylines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvDtHatchLoopChecks, LoopsTouchingAndOverlapping) {
+    const struct {
+        const char* name;
+        std::vector<DtElement> other;
+        int cross, overlap;
+        double distance;
+    } cases[] = {
+        {"inside, apart", Square(2, 2, 2), 0, 0, 2},
+        {"sharing a side", Square(10, 0, 10), 1, 1, 0},
+        {"meeting at a corner", Square(10, 10, 5), 1, 0, 0},
+        {"0.02 beside", Square(10.02, 0, 5), 0, 1, 0.02},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Block({Square(0, 0, 10), c.other});
+        const CZuCvDtHatchLoop view = View(bytes);
+        EXPECT_EQ(view.IsLoopCross(), c.cross) << c.name;
+        EXPECT_EQ(view.IsLoopOverlap(0.03), c.overlap) << c.name;
+        std::vector<CQoElemArray> loops;
+        ASSERT_TRUE(view.GetDivideLoopArray(loops));
+        EXPECT_NEAR(CZuCvDtHatchLoop::GetDistance(loops[0], loops[1]), c.distance, 1e-9) << c.name;
+    }
+    // A polyline element is measured segment by segment.
+    const DPoint pts[] = {{20, 0}, {20, 5}, {13, 5}};
+    CDtPolyLine pl(pts, 3, 0);
+    std::vector<CQoElemArray> loops;
+    const std::string bytes = Block({Square(0, 0, 10)});
+    ASSERT_TRUE(View(bytes).GetDivideLoopArray(loops));
+    EXPECT_NEAR(CZuCvDtHatchLoop::GetDistance(loops[0], CQoElem(pl)), 3, 1e-9);
+}
+
+}  // namespace
