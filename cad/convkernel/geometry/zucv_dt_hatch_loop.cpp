@@ -933,3 +933,96 @@ int CZuCvDtHatchLoop::IsLoopOverlap(double x) const {
             if (IsLoopOverlap(loops[i], loops[j], x)) return 1;
     return 0;
 }
+
+int CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(CQoHatching& hatching, double x) const {
+    int result = 0;
+    for (int i = 0; i < m_loopCount; ++i) {
+        int count = 0;
+        const DtElement* cells = GetLoopEnt(i, &count);
+        CZuCvDtPolyLine w;
+        const auto appendToW = [&w](const CDtPolyLine& piece) {
+            if (w.GetCount() == 0) {
+                w.SetDt(piece);
+                w.SetClose(0);
+            } else {
+                w.Append(piece);
+            }
+        };
+        for (int k = 0; k < count;) {
+            const DtElement* p = Next(cells, k);
+            const DtElement e = Cell(p);
+            int taken = 1;
+            bool separate = false;
+            switch (e.Kind) {
+            case kDtElemLine: {
+                const DtLine l = e.Elem.Line;
+                w.ConnectDt(&l, 1);
+                break;
+            }
+            case kDtElemArc: {
+                const CZuCvDtArc a(e.Elem.Arc);
+                if (a.IsCircle(1)) {
+                    if (ZEROUNDER(2.0 * a.R - x)) return 0;
+                    separate = true;
+                } else if (a.IsSameSEPoint(x)) {
+                    CZuCvDtPolyLine poly;
+                    const DtArc raw = a;
+                    poly.ConvArc(&raw);
+                    appendToW(poly);
+                    result = 1;
+                } else {
+                    separate = true;
+                }
+                break;
+            }
+            case kDtElemPolyLineFirst: {
+                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
+                    DebugAssert(0, "a curve in a hatch loop");
+                    return 0;
+                }
+                CDtPolyLine poly;
+                taken = LoopElemPolyToPolyLine(p, count - k, poly);
+                if (taken <= 0) return 0;
+                if (poly.IsClose()) {
+                    // A ring becomes an open run that ends where it starts.
+                    DPoint first;
+                    poly.GetPoint(0, &first);
+                    poly.SetClose(0);
+                    poly.AddPoint(&first);
+                }
+                appendToW(poly);
+                break;
+            }
+            case kDtElemPoint:
+            case kDtElemEllipse:
+            case kDtElemPolyLineNext:
+                return 0;
+            default:
+                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                return 0;
+            }
+            const bool last = k + taken >= count;
+            if (w.GetCount() == 0) {
+                if (separate) AddCells(hatching, p, 1);
+            } else if (separate || last) {
+                if (w.OptimizeShortLengthLine(x)) result = 1;
+                AddPolyLine(hatching, w);
+                w.RemoveAll();
+                w.SetClose(0);
+                if (separate) AddCells(hatching, p, 1);
+            }
+            k += taken;
+        }
+        EndLoop(hatching, *this, i);
+    }
+    return result;
+}
+
+int CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(CQoDtbRecord* record, double x, int store) {
+    CErrDistKeep keep(kZuCvFineSlack);
+    CQoHatching rebuilt;
+    CZuCvDtHatchLoop view;
+    if (!StartRebuild(record, rebuilt, view)) return 0;
+    if (view.OptimizeShortLengthLineAndArc(rebuilt, x) == 0) return 0;
+    return StoreRebuilt(record, rebuilt, store != 0);
+}

@@ -551,3 +551,35 @@ TEST(ZuCvDtHatchLoopChecks, LoopsTouchingAndOverlapping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvDtHatchLoopRepair, ShortPiecesGo) {
+    // A square whose second side begins with a piece of 0.01.
+    std::vector<DtElement> withShort = {Line(0, 0, 10, 0), Line(10, 0, 10, 0.01), Line(10, 0.01, 10, 10),
+                                        Line(10, 10, 0, 10), Line(0, 10, 0, 0)};
+    CQoDtbRecord rec = HatchRecord(Block({withShort}));
+    ASSERT_EQ(CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(&rec, 0.03, 0), 1);
+    const CZuCvDtHatchLoop view = ViewOf(rec);
+    ASSERT_EQ(view.GetLoopCount(), 1);
+    EXPECT_EQ(view.IsShortLengthLineAndArc(0.03), 0);
+    EXPECT_EQ(view.IsLoopNoClose(0.001), 0);
+    CDtPolyLine outline;
+    int count = 0;
+    const DtElement* cells = view.GetLoopEnt(0, &count);
+    ASSERT_EQ(CZuCvDtHatchLoop::OneLoopToPolyLine(cells, count, outline), 1);
+    EXPECT_NEAR(std::fabs(outline.GetArea()), 100, 1e-3);
+
+    CQoDtbRecord clean = HatchRecord(Block({Square(0, 0, 10)}));
+    const std::uint32_t before = clean.GetExAttrSize();
+    EXPECT_EQ(CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(&clean, 0.03, 0), 0);
+    EXPECT_EQ(clean.GetExAttrSize(), before);
+
+    DtElement tiny{};
+    tiny.Kind = kDtElemArc;
+    tiny.Elem.Arc = DtArc{{50, 50}, 0.01, 0, 360, kDtFull};
+    CQoDtbRecord withTiny = HatchRecord(Block({withShort, {tiny}}));
+    EXPECT_EQ(CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(&withTiny, 0.03, 0), 0);
+}
+
+}  // namespace
