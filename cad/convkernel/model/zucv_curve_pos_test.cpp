@@ -39,6 +39,14 @@ TEST(CurvePos, EqualControlPointsEndAfterOnePoint) {
     EXPECT_DOUBLE_EQ(pts[0].x, 5.0);
 }
 
+TEST(CurvePos, HugeCurvesKeepAValidStepCount) {
+    // The step count is the truncated control polygon length: beyond the int range it
+    // stays at the largest int instead of an undefined conversion.
+    CZuCvBezierPosDbl b;
+    b.SetParam(0, 0, 1e12, 0, 2e12, 5, 3e12, 0);
+    EXPECT_EQ(b.GetMaxTimes(), 2147483647);
+}
+
 TEST(CurvePos, LimitDistanceZeroStepsOneDivisionAtATime) {
     Probe b;
     b.SetParam(0, 0, 0, 10, 10, 10, 10, 0);  // 10 + 10 + 20 = 40 steps
