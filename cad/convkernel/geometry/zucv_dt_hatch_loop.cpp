@@ -1026,3 +1026,46 @@ int CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(CQoDtbRecord* record, double
     if (view.OptimizeShortLengthLineAndArc(rebuilt, x) == 0) return 0;
     return StoreRebuilt(record, rebuilt, store != 0);
 }
+
+namespace {
+
+bool LoopsMeet(const CQoElemArray& a, const CQoElemArray& b, double x) {
+    CDPointArray crossings;
+    if (a.GetCrossPoint(b, &crossings) > 0) return true;
+    return ZEROUNDER(CZuCvDtHatchLoop::GetDistance(a, b) - x) != 0;
+}
+
+}  // namespace
+
+int CZuCvDtHatchLoop::IsMiddleLoopOverOutsideLoop(double x) const {
+    CErrDistKeep keep(kZuCvFineSlack);
+    CQoElemLoopArray loops;
+    if (!LoopArray(*this, loops) || loops.GetCount() < 2) return 0;
+    if (loops.GetOutLineCount() > 1) return 1;
+    CQoElemLoopArray out;
+    if (loops.GetOutLineLoop(&out, -1) == 0) return 1;
+    if (out.GetCount() < 2) {
+        DebugAssert(0, "an outline without its holes");
+        return 0;
+    }
+    for (int i = 1; i < out.GetCount(); ++i)
+        if (LoopsMeet(*out.GetDt(0), *out.GetDt(i), x)) return 1;
+    return 0;
+}
+
+int CZuCvDtHatchLoop::IsMiddleLoopFriendsOverlap(double x) const {
+    CErrDistKeep keep(kZuCvFineSlack);
+    CQoElemLoopArray loops;
+    if (!LoopArray(*this, loops) || loops.GetCount() < 3 || loops.GetOutLineCount() > 1) return 0;
+    CQoElemLoopArray out;
+    if (loops.GetOutLineLoop(&out, -1) == 0) return 0;
+    if (loops.GetCount() > 0) return 1;  // loops nested below an inner loop stay behind
+    if (out.GetCount() < 3) {
+        DebugAssert(0, "an outline with fewer than two holes");
+        return 0;
+    }
+    for (int i = 1; i < out.GetCount(); ++i)
+        for (int j = i + 1; j < out.GetCount(); ++j)
+            if (LoopsMeet(*out.GetDt(i), *out.GetDt(j), x)) return 1;
+    return 0;
+}

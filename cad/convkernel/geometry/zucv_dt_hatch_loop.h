@@ -86,6 +86,11 @@ public:
     // Two loops have elements that overlap within x.
     int IsLoopOverlap(double x) const;
     static int IsLoopOverlap(const CQoElemArray& first, const CQoElemArray& second, double x);
+    // An inner loop crosses the outer loop or comes within x of it (also when there is
+    // more than one outer loop).
+    int IsMiddleLoopOverOutsideLoop(double x) const;
+    // Inner loops cross or come within x of each other, or a loop lies inside an inner one.
+    int IsMiddleLoopFriendsOverlap(double x) const;
     static LoopOverlap GetLoopOverlap(const CQoElemArray& first, const CQoElemArray& second);
     // The OR of the pairwise positions (8 with at most one loop, outputs untouched), with
     // the loops' areas and boundary lengths summed into area and length when given.

@@ -583,3 +583,28 @@ TEST(ZuCvDtHatchLoopRepair, ShortPiecesGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvDtHatchLoopChecks, InnerLoops) {
+    const struct {
+        const char* name;
+        std::vector<std::vector<DtElement>> loops;
+        int overOutside, friends;
+    } cases[] = {
+        {"a hole 0.02 from the outline", {Square(0, 0, 10), Square(0.02, 2, 2)}, 1, 0},
+        {"a hole 1 away", {Square(0, 0, 10), Square(1, 2, 2)}, 0, 0},
+        {"two outlines", {Square(0, 0, 10), Square(20, 0, 10)}, 1, 0},
+        {"two holes 0.02 apart", {Square(0, 0, 10), Square(2, 2, 2), Square(4.02, 2, 2)}, 0, 1},
+        {"two holes apart", {Square(0, 0, 10), Square(2, 2, 2), Square(6, 2, 2)}, 0, 0},
+        {"a loop inside a hole", {Square(0, 0, 10), Square(2, 2, 6), Square(4, 4, 1)}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = Block(c.loops);
+        DebugCapture quiet;
+        EXPECT_EQ(View(bytes).IsMiddleLoopOverOutsideLoop(0.03), c.overOutside) << c.name;
+        EXPECT_EQ(View(bytes).IsMiddleLoopFriendsOverlap(0.03), c.friends) << c.name;
+    }
+}
+
+}  // namespace
