@@ -47,7 +47,7 @@ public:
 protected:
     // Both angles into [0, 360), a tip on the seam moved to the side the arc runs to.
     void Angle360();
-    // The angular spans shared by the two arcs (pieces meeting at 0 degrees joined); their
+    // The angular spans shared by the two arcs (parts meeting at 0 degrees joined); their
     // number. The first two spans go to first and second.
     int GetOverlapAngle(const DtArc* b, double* first, double* second) const;
     int IsOverlapFunc(const DtArc* b, double x) const;

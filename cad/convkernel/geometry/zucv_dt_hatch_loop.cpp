@@ -53,15 +53,15 @@ DPoint PolyPoint(const DtElement* head, int k) {
 }
 
 // A boundary element of a loop broken into lines and arcs.
-struct Piece {
+struct BoundaryPart {
     bool arc;
     DtLine line;
     DtArc arcData;
 };
 
-// Lines and arcs of a loop, polylines as their segments; pieces without length dropped,
+// Lines and arcs of a loop, polylines as their segments; parts without length dropped,
 // nothing after a closed polyline. False when a cell cannot be read.
-bool Disassemble(const DtElement* cells, int n, std::vector<Piece>& out) {
+bool Disassemble(const DtElement* cells, int n, std::vector<BoundaryPart>& out) {
     for (int k = 0; k < n;) {
         const DtElement* p = Next(cells, k);
         const DtElement e = Cell(p);
@@ -83,14 +83,14 @@ bool Disassemble(const DtElement* cells, int n, std::vector<Piece>& out) {
             if (poly.IsClose()) return true;
             k += taken;
         } else {
-            ++k;  // continuation cells belong to their head; other kinds are not boundary pieces
+            ++k;  // continuation cells belong to their head; other kinds are not boundary parts
         }
     }
     return true;
 }
 
-// Crossing of two pieces; flag 1 when b follows a in the loop.
-int PieceCross(const Piece& a, const Piece& b, int flag, double d) {
+// Crossing of two parts; flag 1 when b follows a in the loop.
+int PartCross(const BoundaryPart& a, const BoundaryPart& b, int flag, double d) {
     if (!a.arc && !b.arc) {
         if (CZuCvElem::IsAbsoluteNoCrossLineLine(&a.line, &b.line, d)) return 0;
         return CZuCvDtLine(a.line).IsCross(&b.line, flag, d);
@@ -107,7 +107,7 @@ int PieceCross(const Piece& a, const Piece& b, int flag, double d) {
     return CZuCvDtArc(a.arcData).IsCross(&b.arcData, flag);
 }
 
-void PieceTips(const Piece& p, DPoint* s, DPoint* e) {
+void PartTips(const BoundaryPart& p, DPoint* s, DPoint* e) {
     if (p.arc) {
         CDtArc(p.arcData).GetTipPoint(s, e);
     } else {
@@ -381,17 +381,17 @@ int CZuCvDtHatchLoop::IsSelfCross(double d) const {
     for (int i = 0; i < m_loopCount; ++i) {
         int count = 0;
         const DtElement* cells = GetLoopEnt(i, &count);
-        std::vector<Piece> l;
+        std::vector<BoundaryPart> l;
         if (!Disassemble(cells, count, l)) return 0;
-        // A loop of one piece, a line and an arc closing on each other, or two arcs that
+        // A loop of one part, a line and an arc closing on each other, or two arcs that
         // do not cross cannot cross themselves: the next loop is checked, not skipped.
         if (l.size() <= 1) continue;
         if (l.size() == 2) {
-            const Piece& a = l[0];
-            const Piece& b = l[1];
+            const BoundaryPart& a = l[0];
+            const BoundaryPart& b = l[1];
             DPoint as, ae, bs, be;
-            PieceTips(a, &as, &ae);
-            PieceTips(b, &bs, &be);
+            PartTips(a, &as, &ae);
+            PartTips(b, &bs, &be);
             if (a.arc != b.arc && CDtPoint::Compare(&as, &be) && CDtPoint::Compare(&ae, &bs)) continue;
             if (a.arc && b.arc) {
                 CZuCvDtArc ta(a.arcData), tb(b.arcData);
@@ -402,16 +402,16 @@ int CZuCvDtHatchLoop::IsSelfCross(double d) const {
                     continue;
                 }
             }
-            if (PieceCross(a, b, 1, d)) return 1;
+            if (PartCross(a, b, 1, d)) return 1;
             continue;
         }
         const std::size_t n = l.size();
         for (std::size_t a = 0; a < n; ++a)
             for (std::size_t b = a + 1; b < n; ++b) {
                 if (a == 0 && b == n - 1) continue;
-                if (PieceCross(l[a], l[b], b == a + 1 ? 1 : 0, d)) return 1;
+                if (PartCross(l[a], l[b], b == a + 1 ? 1 : 0, d)) return 1;
             }
-        if (PieceCross(l[n - 1], l[0], 1, d)) return 1;
+        if (PartCross(l[n - 1], l[0], 1, d)) return 1;
     }
     return 0;
 }
@@ -583,7 +583,7 @@ bool CZuCvDtHatchLoop::GetDivideLoopArray(std::vector<CQoElemArray>& loops) cons
 
 namespace {
 
-// The element arrays' chains divided at the crossing points, so that every piece lies
+// The element arrays' chains divided at the crossing points, so that every part lies
 // wholly on one side of the other loop.
 void DivideAt(CQoElemArray& a, const CDPointArray& points) {
     for (int k = 0; k < points.GetCount(); ++k) {
@@ -940,12 +940,12 @@ int CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(CQoHatching& hatching, doubl
         int count = 0;
         const DtElement* cells = GetLoopEnt(i, &count);
         CZuCvDtPolyLine w;
-        const auto appendToW = [&w](const CDtPolyLine& piece) {
+        const auto appendToW = [&w](const CDtPolyLine& part) {
             if (w.GetCount() == 0) {
-                w.SetDt(piece);
+                w.SetDt(part);
                 w.SetClose(0);
             } else {
-                w.Append(piece);
+                w.Append(part);
             }
         };
         for (int k = 0; k < count;) {

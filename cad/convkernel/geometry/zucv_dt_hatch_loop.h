@@ -109,13 +109,13 @@ public:
     // (and written back through its database control when it has one); 0 leaves it as it
     // was.
     static int SetClose(CQoDtbRecord* record, double x);
-    // Rebuilds the loops into hatching without short pieces: runs of connected lines,
+    // Rebuilds the loops into hatching without short parts: runs of connected lines,
     // polylines and arcs whose tips lie within x become one polyline without its
     // near-duplicate vertices. 1 when anything was removed or converted; 0 also when the
     // boundary holds a circle of diameter below x or a cell that cannot be taken (the
     // hatching is then left partly built).
     int OptimizeShortLengthLineAndArc(CQoHatching& hatching, double x) const;
-    // The same on a record: 1 when short pieces went; the record is rewritten in memory,
+    // The same on a record: 1 when short parts went; the record is rewritten in memory,
     // and written back through its database control when store is set.
     static int OptimizeShortLengthLineAndArc(CQoDtbRecord* record, double x, int store);
     // Every arc replaced by its road division; 1 when one was and the record was rewritten.

@@ -555,7 +555,7 @@ TEST(ZuCvDtHatchLoopChecks, LoopsTouchingAndOverlapping) {
 namespace {
 
 TEST(ZuCvDtHatchLoopRepair, ShortPiecesGo) {
-    // A square whose second side begins with a piece of 0.01.
+    // A square whose second side begins with a part of 0.01.
     std::vector<DtElement> withShort = {Line(0, 0, 10, 0), Line(10, 0, 10, 0.01), Line(10, 0.01, 10, 10),
                                         Line(10, 10, 0, 10), Line(0, 10, 0, 0)};
     CQoDtbRecord rec = HatchRecord(Block({withShort}));

@@ -48,7 +48,7 @@ public:
     int IsUpper(const DPoint* p, double d, int orEqual) const;
     static int IsSameAngle(const DtLine* l, const DtLine* m);
     int IsSameAngle(const DtLine* m) const { return IsSameAngle(this, m); }
-    // The segments share a piece (within the clearance x).
+    // The segments share a part (within the clearance x).
     int IsOverlap(const DtLine* m, double x) const;
     int IsOverlap(const CDtPolyLine* p, double x) const;
     // flag 0: any two segments; 1: m follows this segment in a chain, d the joint's tolerance.

@@ -146,12 +146,12 @@ TEST(ZuCvDtLine, Overlap) {
         int overlap;
     } cases[] = {
         {{{0, 0}, {5, 0}}, {{5, 0}, {9, 0}}, 0, 0},          // collinear, sharing one end
-        {{{0, 0}, {5, 0}}, {{4.5, 0}, {9, 0}}, 0, 1},        // sharing a piece of 0.5
+        {{{0, 0}, {5, 0}}, {{4.5, 0}, {9, 0}}, 0, 1},        // sharing a part of 0.5
         {{{0, 0}, {5, 0}}, {{5, 0}, {0, 0}}, 0, 1},          // the same, reversed
         {{{0, 0}, {10, 0}}, {{0, 0.02}, {10, 0.02}}, 0.03, 1},  // parallel 0.02 apart
         {{{0, 0}, {10, 0}}, {{0, 0.02}, {10, 0.02}}, 0.01, 0},
         {{{0, 0}, {10, 0}}, {{5, -1}, {5, 1}}, 0, 0},        // a plain crossing is no overlap
-        {{{0, 0}, {10, 0}}, {{2, 0.02}, {3, 0.02}}, 0.03, 1},  // short piece alongside the middle
+        {{{0, 0}, {10, 0}}, {{2, 0.02}, {3, 0.02}}, 0.03, 1},  // short part alongside the middle
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CZuCvDtLine(c.l).IsOverlap(&c.m, c.x), c.overlap) << c.m.Start.x << " " << c.x;

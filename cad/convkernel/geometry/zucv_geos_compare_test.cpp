@@ -67,7 +67,7 @@ TEST(ZuCvGeosCompare, SegmentOverlap) {
         const DPoint a = RandomPoint(rng, true), b = RandomPoint(rng, true), c = RandomPoint(rng, true), d = RandomPoint(rng, true);
         if ((a.x == b.x && a.y == b.y) || (c.x == d.x && c.y == d.y)) continue;
         const Geometry g1 = LineString({a, b}), g2 = LineString({c, d});
-        // Overlap: the two share a piece of line (intersection of dimension 1).
+        // Overlap: the two share a part of line (intersection of dimension 1).
         const bool geos = GEOSRelatePattern_r(Context(), g1.get(), g2.get(), "1********") == 1;
         const DtLine m{c, d};
         const bool ours = CZuCvDtLine(a.x, a.y, b.x, b.y).IsOverlap(&m, 0.0) != 0;
@@ -121,7 +121,7 @@ TEST(ZuCvGeosCompare, SelfCrossing) {
         const bool geos = GEOSisSimple_r(Context(), line.get()) == 0;
         const bool ours = CZuCvDtPolyLine(pts.data(), count, 0).IsSelfCross(0.0) != 0;
         if (geos == ours) continue;
-        // Only a chain whose pieces come within the error distance may be judged apart.
+        // Only a chain whose parts come within the error distance may be judged apart.
         double closest = 1e300;
         for (int i = 0; i + 1 < count; ++i)
             for (int j = i + 2; j + 1 < count; ++j) {
