@@ -1,0 +1,90 @@
+#include "cad/convkernel/drawing/zucv_elem_classify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/convkernel/model/zucv_cad_utils.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/search/qo_hatching.h"
+
+namespace {
+
+class AreaClassify : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctrl = fig.GetDtbCtrl();
+        no = ctrl->FindName("STANDARD DTB");
+        ASSERT_GE(no, 0);
+        ASSERT_GE(work.Open(&fig), 0);
+    }
+    // A hatching of one square loop of the given side, of kind type and colour number,
+    // stored in the figure and referenced from the work database.
+    void Hatching(int type, int colorNo, double side) {
+        CQoHatching h;
+        _HatchParam param{};
+        param.Type = static_cast<std::uint32_t>(type);
+        param.Fill.Attr.ColorNo = static_cast<std::uint16_t>(colorNo);
+        param.Pattern.Attr.ColorNo = static_cast<std::uint16_t>(colorNo);
+        h.SetParam(&param);
+        const DPoint pts[] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+        const DtPolyLine pl{4, const_cast<DPoint*>(pts), kDtPolyClosed};
+        h.AddLoop(&pl);
+        h.AddLoop(nullptr, 0, -1, -1);
+        int size = 0;
+        _HatchInfo* block = h.CreateInfo(&size);
+        CQoDtbRecord rec;
+        rec.SetEtype(kEtypeNode);
+        rec.SetDtNode(type == CQoHatching::Fill ? "BaseModule::Hatching::Fill" : "BaseModule::Hatching::Line");
+        rec.SetEntityProc(CQoHatching::GetEntityClassName(), block, static_cast<std::uint32_t>(size));
+        delete[] reinterpret_cast<std::uint8_t*>(block);
+        rec.SetLayNo(1);
+        const long elem = ctrl->Write(no, rec);
+        ASSERT_GT(elem, 0);
+        ASSERT_GT(work.Write(no, static_cast<int>(elem), 0), 0);
+    }
+    unsigned long Rgb(int colorNo) {
+        return static_cast<unsigned long>(static_cast<std::uint32_t>(CZuCvCadUtils::GetNoToColor(&fig, colorNo, 0)));
+    }
+
+    CQoFig fig;
+    CQoDtbCtrl* ctrl = nullptr;
+    int no = -1;
+    CQoWorkDtb work;
+};
+
+TEST_F(AreaClassify, SumsTheHatchedAreaOfOneColourOnce) {
+    Hatching(CQoHatching::Fill, 3, 10);
+    Hatching(CQoHatching::Fill, 3, 2);
+    Hatching(CQoHatching::Fill, 5, 7);
+    Hatching(CQoHatching::Line, 3, 1);
+    CZuCvAreaClassify classify;
+    classify.AddCondition(Rgb(3));
+    classify.AddCondition(Rgb(3));
+    classify.AddCondition(0xffffff);
+    classify.SetData(&fig, &work);
+    ASSERT_EQ(classify.DoElemClassify(), 1);
+    double area = -1;
+    ASSERT_EQ(classify.GetArea(Rgb(3), area), 1);
+    EXPECT_DOUBLE_EQ(area, 104);
+    // A line hatching has no colour of its own: it falls into the white class.
+    ASSERT_EQ(classify.GetArea(0xffffff, area), 1);
+    EXPECT_DOUBLE_EQ(area, 1);
+    // A second run gives the same sums, not twice them.
+    ASSERT_EQ(classify.DoElemClassify(), 1);
+    ASSERT_EQ(classify.GetArea(Rgb(3), area), 1);
+    EXPECT_DOUBLE_EQ(area, 104);
+    // No class for the colour: 1, and the output is left alone.
+    area = -7;
+    EXPECT_EQ(classify.GetArea(Rgb(5), area), 1);
+    EXPECT_DOUBLE_EQ(area, -7);
+    ASSERT_NE(classify.FindItem(Rgb(3)), nullptr);
+    EXPECT_EQ(classify.FindItem(Rgb(5)), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// CZuCvDtHatchLoop: a view that reads a hatching's boundary in place from its information
+// block (the kernel's layout: the 343-byte head with the area at byte 267 and the loop
+// count at 299, then one 47-byte record per loop, then the loops' 68-byte element cells,
+// loop after loop). The view copies nothing; it holds the block's address and is valid
+// while the block is unchanged.
+//
+// Every count is taken from outside bytes and checked before it is walked: the loop and
+// cell counts against the block's size, a polyline head's cell count against the cells
+// left in its loop and its point count against the slots of those cells (3 in the head,
+// 4 in each continuation). A block that does not hold what it claims gives an empty view.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cad/kernel/geom/dt_elem_records.h"
+#include "cad/kernel/search/qo_hatching.h"
+
+#include <vector>
+
+class CDtPolyLine;
+class CQoDtbRecord;
+class CQoElem;
+class CQoElemArray;
+
+class CZuCvDtHatchLoop {
+public:
+    CZuCvDtHatchLoop() = default;
+    // A view of the block of size bytes; empty (no loops) when it is malformed.
+    CZuCvDtHatchLoop(const void* block, std::size_t size);
+
+    int IsValid() const { return m_info != nullptr ? 1 : 0; }
+    int GetLoopCount() const { return m_loopCount; }
+    DRect GetArea() const;
+    // Loop i's record (copied, the block need not be aligned); 0 for a bad index.
+    int GetLoopRecord(int i, _HatchLoopNum* out) const;
+    // The first cell of loop i and, when count is given, its number of cells; null with a
+    // diagnostic for an index outside the loops.
+    const DtElement* GetLoopEnt(int i, int* count) const;
+
+    // The tips of a cell and the number of cells it spans (1, or a polyline's cells); -1
+    // with a diagnostic for other kinds or a polyline that does not fit in cellsLeft.
+    static int GetLoopElemSE(const DtElement* cell, int cellsLeft, DPoint* start, DPoint* end);
+    static int GetLoopElemPolySE(const DtElement* head, int cellsLeft, DPoint* start, DPoint* end);
+    // Appends the points of the polyline at head (its first point once when it equals
+    // poly's last); the head's cell count, 0 for a cell that is no head or does not fit.
+    static int LoopElemPolyToPolyLine(const DtElement* head, int cellsLeft, CDtPolyLine& poly);
+    // The n cells of a loop as one polyline: lines and straight polylines joined, arcs
+    // replaced by the straight connection of their neighbours; 1 when all n were taken.
+    static int OneLoopToPolyLine(const DtElement* cells, int n, CDtPolyLine& poly);
+
+    // ---- Boundary checks: 1 when the defect is present ----
+    // A gap of at least x between consecutive elements or between a loop's end and start.
+    int IsLoopNoClose(double x) const;
+    // A line, arc or plain polyline segment shorter than d.
+    int IsShortLengthLineAndArc(double d) const;
+    // A kind other than line, arc and plain polyline.
+    int IsUseExceptPolyAndArc() const;
+    // Elements of a loop cross each other (neighbours not at their joint).
+    int IsSelfCross(double d) const;
+    // Loops i and j, as polylines, cross or come within x; 0 for a bad index.
+    int GetLoopsOverlapState(int i, int j, double x) const;
+    static int GetLoopsOverlapState(const DtElement* cellsA, int countA, const DtElement* cellsB, int countB, double x);
+
+    // How loop A lies against loop B; the values are bits, combined by the summary.
+    enum LoopOverlap {
+        kLoopCross = 1,         // parts inside and parts outside
+        kLoopOutsideTouch = 2,  // outside, some part on the other's boundary
+        kLoopInsideTouch = 4,   // inside, some part on the boundary
+        kLoopOutside = 8,
+        kLoopInside = 16,
+        kLoopSame = 32,         // every sample on the other's boundary
+        kLoopUndetermined = 128
+    };
+    // Each loop as a closed element array (the loop record's index as parameter); false
+    // when a loop holds a cell that cannot be taken over (a polyline that does not fit,
+    // a polyline reference, a stray continuation cell).
+    bool GetDivideLoopArray(std::vector<CQoElemArray>& loops) const;
+    // The distance of an element to a loop (a polyline taken segment by segment), and the
+    // distance between two loops (0 as soon as they touch); 0 with a diagnostic for
+    // elements without a distance here.
+    static double GetDistance(const CQoElemArray& loop, const CQoElem& element);
+    static double GetDistance(const CQoElemArray& first, const CQoElemArray& second);
+    // Two loops touch or cross (their distance is within the error distance).
+    int IsLoopCross() const;
+    // Two loops have elements that overlap within x.
+    int IsLoopOverlap(double x) const;
+    static int IsLoopOverlap(const CQoElemArray& first, const CQoElemArray& second, double x);
+    // An inner loop crosses the outer loop or comes within x of it (also when there is
+    // more than one outer loop).
+    int IsMiddleLoopOverOutsideLoop(double x) const;
+    // Inner loops cross or come within x of each other, or a loop lies inside an inner one.
+    int IsMiddleLoopFriendsOverlap(double x) const;
+    static LoopOverlap GetLoopOverlap(const CQoElemArray& first, const CQoElemArray& second);
+    // The OR of the pairwise positions (8 with at most one loop, outputs untouched), with
+    // the loops' areas and boundary lengths summed into area and length when given.
+    int GetLoopOverlapWithSummary(double* area, double* length) const;
+
+    // Area properties of the hatched region: the kernel's analysis of the loops (holes
+    // subtracted) when the loops lie apart or properly nested; for loops that only touch
+    // from outside the summed length and area with a NaN centroid, second moments and
+    // product; 0 for loops that cross or touch from inside. A region far from the origin
+    // is analysed moved near it, for precision.
+    int Analize(double* length, double* area, DPoint* centroid, DPoint* second, double* third) const;
+
+    // ---- Repairs of a hatching record ----
+    // Bridges every gap of at least x in the record's loops with a straight line; each
+    // loop keeps its own attributes. 1 when lines were added and the record was rewritten
+    // (and written back through its database control when it has one); 0 leaves it as it
+    // was.
+    static int SetClose(CQoDtbRecord* record, double x);
+    // Rebuilds the loops into hatching without short parts: runs of connected lines,
+    // polylines and arcs whose tips lie within x become one polyline without its
+    // near-duplicate vertices. 1 when anything was removed or converted; 0 also when the
+    // boundary holds a circle of diameter below x or a cell that cannot be taken (the
+    // hatching is then left partly built).
+    int OptimizeShortLengthLineAndArc(CQoHatching& hatching, double x) const;
+    // The same on a record: 1 when short parts went; the record is rewritten in memory,
+    // and written back through its database control when store is set.
+    static int OptimizeShortLengthLineAndArc(CQoDtbRecord* record, double x, int store);
+    // Every arc replaced by its road division; 1 when one was and the record was rewritten.
+    static int ConvArc(CQoDtbRecord* record);
+    // 1 when ellipses or curves were found; with store, they are replaced by polylines
+    // (an ellipse by one segment per degree, a curve as the plain polyline of its points) and the record rewritten.
+    static int ConvEllipseAndSpline(CQoDtbRecord* record, int store);
+
+    // The end of first lies nearer than x to the start of second.
+    static int IsLink(const DPoint* firstEnd, const DPoint* secondStart, double x);
+    // A distance of zero counts as zeroCounts says; others when below limit (1e-6 slack).
+    static int IsUnderDistance(double dist, double limit, int zeroCounts);
+
+private:
+    const std::uint8_t* m_info = nullptr;
+    const std::uint8_t* m_loops = nullptr;
+    const std::uint8_t* m_cells = nullptr;
+    int m_loopCount = 0;
+};
