@@ -11,6 +11,9 @@
 // title block.
 #pragma once
 
+#include "cad/convkernel/drawing/zucv_fig_int.h"
+#include "cad/convkernel/drawing/zucv_layer.h"
+#include "cad/convkernel/drawing/zucv_line_style.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -70,19 +73,13 @@ public:
 // The process-wide figure manager as the converter kernel's class; null while the kernel's
 // manager is of its own class.
 inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManager*>(qoGetFigManager()); }
-ZUCV_VIEW_CLASS(CZuCvFigInt, CQoFigInt);
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
 ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);
-ZUCV_VALUE_CLASS(CZuCvLayer, CQoLayer);
-ZUCV_VIEW_CLASS(CZuCvLayerCtrl, CQoLayerCtrl);
 ZUCV_VALUE_CLASS(CZuCvView, CQoView);
 ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
-ZUCV_VALUE_CLASS(CZuCvLineStyle, CQoLineStyle);
 ZUCV_VALUE_CLASS(CZuCvCharStyle, CQoCharStyle);
 ZUCV_VALUE_CLASS(CZuCvFontStyle, CQoFontStyle);
-ZUCV_VIEW_CLASS(CZuCvLineStyleCtrl, CQoLineStyleCtrl);
-ZUCV_VIEW_CLASS(CZuCvFontStyleCtrl, CQoFontStyleCtrl);
 ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
 ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
 
