@@ -6,6 +6,7 @@
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_elem_mask.h"
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_line_style.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
@@ -206,6 +207,10 @@ void CZuCvFigInt::CopyColorInfoPenWidth(const CQoFigInt& other) {
     for (int i = 0; i < 16; ++i) mine.Pen[i].PenWidth = theirs.Pen[i].PenWidth;
     SetColorInfo(&mine);
     SetSaveColorInfo(&mine);
+}
+
+CZuCvElemMask* CZuCvFigInt::GetZuCvDrawMask() const {
+    return CZuCvElemMask::GetZuCvElemMask(&const_cast<CZuCvFigInt*>(this)->GetDrawMask());
 }
 
 const char* CZuCvFigInt::GetZuCvMakerName(int style) {

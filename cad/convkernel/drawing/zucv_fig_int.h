@@ -104,6 +104,9 @@ public:
     // The other figure's sixteen pen widths (colours kept), current and saved.
     void CopyColorInfoPenWidth(const CQoFigInt& other);
     CQoElemMask* GetQoDrawMask() { return &GetDrawMask(); }
+    // The data-type mask installed in the kernel draw mask (the figure's companion owns
+    // it); null while none is installed.
+    class CZuCvElemMask* GetZuCvDrawMask() const;
 
     // The converter kernel's point styles 16 to 24; null for any other.
     static const char* GetZuCvMakerName(int style);
