@@ -4,15 +4,13 @@
 #include "cad/convkernel/drawing/zucv_fig_int.h"
 
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/drawing/zucv_golden_testing.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "platform/files/test_folder.h"
@@ -21,28 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The goldens: "# name size" and then lines of "offset: bytes".
-std::map<std::string, Bytes> ReadGoldens(const std::string& file) {
-    std::map<std::string, Bytes> out;
-    std::ifstream in(std::string(VT_TESTDATA_DIR) + "/" + file);
-    std::string line, current;
-    while (std::getline(in, line)) {
-        if (line.rfind("# ", 0) == 0) {
-            std::istringstream head(line.substr(2));
-            std::string name;
-            std::size_t size = 0;
-            if (head >> name >> size && name.find(' ') == std::string::npos && (name.find("::") != std::string::npos || name == "ColorInfo")) {
-                current = name;
-                out[current].reserve(size);
-            }
-            continue;
-        }
-        std::istringstream body(line.substr(line.find(':') + 1));
-        unsigned byte = 0;
-        while (body >> std::hex >> byte) out[current].push_back(static_cast<std::uint8_t>(byte));
-    }
-    return out;
-}
+using convkernel_testing::ReadGoldens;
 
 Bytes Block(CZuCvFig& fig, const char* name) {
     CZuCvExtraData* block = fig.GetZuCvExtraDataCtrl()->GetZuCvData(name);
