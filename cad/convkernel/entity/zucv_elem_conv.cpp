@@ -1,5 +1,6 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -158,8 +159,11 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     if (view.IsZuCvRecord()) return 0;
     if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
         if (sync->IsCancel()) return -1;
+        // 20 to 100 over the records: the remaining 80 steps, never past the end even when
+        // element numbers run beyond the record count.
         const long total = walk.total > 0 ? walk.total : 1;
-        const int step = 20 + static_cast<int>(90 * (static_cast<long>(rec->GetElemNo()) + walk.before) / total);
+        const long done = static_cast<long>(rec->GetElemNo()) + walk.before;
+        const int step = static_cast<int>(std::min<long>(100, 20 + 80 * done / total));
         if (step > walk.lastStep) {
             sync->StepProgress(step);
             walk.lastStep = step;
