@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/zucv_consts.h"
@@ -11,6 +12,9 @@
 #include "cad/convkernel/entity/zucv_fig_converter.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
 
 namespace {
 
@@ -21,6 +25,28 @@ bool ExtIs(const CString& ext, std::initializer_list<const char*> list) {
         if (ext.CompareNoCase(each) == 0) return true;
     return false;
 }
+
+// Display stopped, for a scope, on the figure's databases that are displayed.
+class StoppedDisplay {
+public:
+    explicit StoppedDisplay(CQoFig* fig) {
+        CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+        if (ctrl == nullptr) return;
+        for (CQoDtb* dtb : ctrl->RefDtbArray())
+            if (dtb != nullptr && (dtb->GetCondition() & kDtbStopDisplay) == 0) {
+                dtb->SetCondition(dtb->GetCondition() | kDtbStopDisplay);
+                m_stopped.push_back(dtb);
+            }
+    }
+    ~StoppedDisplay() {
+        for (CQoDtb* dtb : m_stopped) dtb->SetCondition(dtb->GetCondition() & ~kDtbStopDisplay);
+    }
+    StoppedDisplay(const StoppedDisplay&) = delete;
+    StoppedDisplay& operator=(const StoppedDisplay&) = delete;
+
+private:
+    std::vector<CQoDtb*> m_stopped;
+};
 
 }  // namespace
 
@@ -36,6 +62,12 @@ void CZuCvNativeFigConverter::SetScale(int xNum, int xDen, int yNum, int yDen) {
 
 int CZuCvNativeFigConverter::DoLoadConvert() {
     if (m_pFig == nullptr) return 0;
+    // A drawing being loaded has nothing to undo: the stage's rewrites of every record
+    // are not recorded.
+    const CQoUndoDisable noUndo(m_pFig);
+    // Nor is anything drawn while every record is rewritten: the views are redrawn whole
+    // after the load.
+    const StoppedDisplay stopped(m_pFig);
     CZuCvFigConverter dispatcher(1);
     dispatcher.SetSyncUI(m_pSyncUI);
     return dispatcher.DoLoadConvert(*m_pFig) != 0 ? 1 : 0;
