@@ -4,10 +4,20 @@
 
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/drawing/zucv_fig_int.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/text/text.h"
+
+unsigned GetArrangeLayNo(const CQoDtbRecord& rec, const ArrangeParam* param) {
+    const unsigned own = rec.GetLayNo();
+    if (param == nullptr) return own;
+    if ((param->Cond & 0x100) != 0) return 0xFFFF;
+    if (own == 0xFFFF || (param->Cond & 0x4000) != 0) return param->LayNo;
+    return own;
+}
 
 int CZuCvLayer::InitZuCvLayer() {
     const ZuCvLayerInfo info;

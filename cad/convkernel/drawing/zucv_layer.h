@@ -13,6 +13,13 @@
 
 class CQoFig;
 class CQoDtb;
+class CQoDtbRecord;
+struct ArrangeParam;
+
+// The layer an element of an arranged part counts under: the record's own without a
+// parameter; none (0xFFFF) with flag 0x100; the parameter's when the record has none or
+// with flag 0x4000.
+unsigned GetArrangeLayNo(const CQoDtbRecord& rec, const ArrangeParam* param);
 
 inline constexpr char kZuCvLayerInfoName[] = "ZuCvLayerInfo";
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/exceptions.h"
 
@@ -156,6 +158,28 @@ TEST(ZuCvLayerCtrl, SettingsTravelWithTheFigure) {
     ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
     EXPECT_EQ(back.GetZuCvLayerCtrl()->GetZuCvLayerColor(4), 77);
     EXPECT_EQ(back.GetZuCvLayerCtrl()->GetZuCvLayerLineStyle(4), 11);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvLayer, ArrangedElementsCountUnderTheirLayer) {
+    CQoDtbRecord rec;
+    DtLine line{{0, 0}, {1, 0}};
+    rec.SetDtLine(&line);
+    rec.GetDtbRecordPtr()->Rec.LayNo = 3;
+    ArrangeParam param{};
+    param.LayNo = 9;
+    EXPECT_EQ(GetArrangeLayNo(rec, nullptr), 3u);
+    EXPECT_EQ(GetArrangeLayNo(rec, &param), 3u);
+    param.Cond = 0x4000;
+    EXPECT_EQ(GetArrangeLayNo(rec, &param), 9u);
+    param.Cond = 0x4100;
+    EXPECT_EQ(GetArrangeLayNo(rec, &param), 0xFFFFu);
+    param.Cond = 0;
+    rec.GetDtbRecordPtr()->Rec.LayNo = 0xFFFF;
+    EXPECT_EQ(GetArrangeLayNo(rec, &param), 9u);
 }
 
 }  // namespace

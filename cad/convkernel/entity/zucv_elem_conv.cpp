@@ -9,6 +9,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 
@@ -100,6 +101,10 @@ int CZuCvElemConvManager::SetData(CQoFig* fig, CQoDtb* dtb, CQoSyncUI* sync) {
     m_pDtb = dtb;
     m_pSync = sync;
     return 1;
+}
+
+int CZuCvElemConvManager::SetData(CQoWorkDtb* work, int, CQoSyncUI* sync) {
+    return SetData(work != nullptr ? work->GetFig() : nullptr, work != nullptr ? work->GetDtb() : nullptr, sync);
 }
 
 void CZuCvElemConvManager::Reset() {
