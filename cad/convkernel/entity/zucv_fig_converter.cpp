@@ -13,6 +13,8 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/util/path_string.h"
 #include "platform/ui/message_box.h"
@@ -244,6 +246,38 @@ void CZuCvCustomFigConverter::MoveBackElemOrderPicture(CQoFig& fig) {
     }
     if (!pictures.empty())
         ctrl->MoveBackElemOrder(paper, static_cast<std::uint32_t>(pictures.size()), pictures.data());
+}
+
+namespace {
+struct StyleMap {
+    const int* from;
+    const int* to;
+    int count;
+};
+}  // namespace
+
+int CZuCvCustomFigConverter::ConvertLineStyleNoCallBack(std::uint32_t, CQoDtbRecord* rec, long data) {
+    const auto* map = reinterpret_cast<const StyleMap*>(data);
+    if (rec == nullptr || map == nullptr) return 0;
+    if (dynamic_cast<CQoDimEntityProc*>(rec->GetQoEntityProc(0)) != nullptr) return 0;
+    LinAttr attr;
+    if (rec->GetLineAttr(&attr) == 0) return 0;
+    for (int i = 0; i < map->count; ++i) {
+        if (attr.Style != map->from[i]) continue;
+        attr.Style = static_cast<std::uint8_t>(map->to[i]);
+        rec->SetLineAttr(&attr);
+        if (CQoDtbCtrl* ctrl = rec->GetDtbCtrl()) ctrl->Update(*rec);
+        break;
+    }
+    return 0;
+}
+
+int CZuCvCustomFigConverter::ConvertLineStyleNo(CQoFig& fig, int* from, int* to, int count) {
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    if (ctrl == nullptr || from == nullptr || to == nullptr) return 0;
+    StyleMap map{from, to, count};
+    return ctrl->DtbLoopRead(0x2207, 0x500, &CZuCvCustomFigConverter::ConvertLineStyleNoCallBack,
+                             reinterpret_cast<long>(&map));
 }
 
 // ---- CZuCvFigConverter ----

@@ -14,6 +14,7 @@
 #include "platform/mfc/object.h"
 
 class CDtRect;
+class CQoDtbRecord;
 class CQoFig;
 class CWnd;
 class CZuCvFig;
@@ -88,6 +89,11 @@ public:
     // The colour's entry, marked used: found, or with add the first unmarked entry from 16
     // that takes it; -1 when it cannot be placed.
     static int GetPalleteIndex(unsigned long* palette, int* used, unsigned long colour, int add);
+
+    // Every record of every database whose line style is from[i] takes to[i] (the first
+    // i that matches); dimensions keep theirs. The loop's result.
+    static int ConvertLineStyleNo(CQoFig& fig, int* from, int* to, int count);
+    static int ConvertLineStyleNoCallBack(std::uint32_t flags, CQoDtbRecord* rec, long data);
 
     POSITION GetPosition() const { return m_Position; }
 

@@ -11,6 +11,8 @@
 #include "cad/convkernel/drawing/zucv_fig_int.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "platform/files/test_folder.h"
 #include "platform/mfc/exceptions.h"
@@ -262,6 +264,32 @@ TEST(ZuCvCustomFigConv, OverwriteAskedOnlyForAnExistingFile) {
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_STREQ(list.GetHead(), "a.qvx");
     GetZuCvFigConvManager()->RemoveFigConverter(&conv);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvCustomFigConverter, LineStylesRenumberedByTheFirstMatch) {
+    CZuCvFig fig;
+    CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
+    ctrl.Create("STANDARD DTB");
+    const int paper = ctrl.FindName("STANDARD DTB");
+    for (std::uint8_t style : {1, 2, 5}) ctrl.Write(paper, 0, DtLine{{0, 0}, {1.0 * style, 0}}, LinAttr{1, 1, style, 0, 0, 0});
+    ctrl.Write(paper, 0, DPoint{1, 1}, PntAttr{1, 1, 2});
+    int from[] = {2, 1, 2};
+    int to[] = {9, 7, 3};
+    CZuCvCustomFigConverter::ConvertLineStyleNo(fig, from, to, 3);
+    std::vector<int> styles;
+    for (std::uint32_t no = 1; no <= 3; ++no) {
+        CQoDtbRecord rec;
+        ctrl.Read(paper, no, &rec);
+        styles.push_back(rec.GetLineAttr()->Style);
+    }
+    EXPECT_EQ(styles, (std::vector<int>{7, 9, 5}));
+    CQoDtbRecord point;
+    ctrl.Read(paper, 4, &point);
+    EXPECT_EQ(point.GetDtbRecordPtr()->Kind.Point.Attr.Style, 2);  // no line style: untouched
 }
 
 }  // namespace
