@@ -156,6 +156,27 @@ void CZuCvNativeFigConverter::DoLoadConvertLineStyle() {
     if (m_pFig != nullptr) ZuCvFig(m_pFig)->GetZuCvFigInt()->ZuCvSetLineStyle();
 }
 
+void CZuCvNativeFigConverter::DoLoadConvertArea() {
+    if (m_pFig == nullptr || m_pFig->GetFigInt() == nullptr) return;
+    CQoFigInt* in = m_pFig->GetFigInt();
+    int numerator = 1, denominator = 1;
+    in->GetFigScale(&numerator, &denominator);
+    DRect area;
+    in->GetArea(&area);
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(ZuCvFig(m_pFig));
+    const bool scaled = numerator != 1 || denominator != 1;
+    for (int i = 0; i < sheets->GetSheetCount(1); ++i) {
+        CZuCvSheet* sheet = sheets->GetAt(i);
+        if (scaled) sheet->SetScale(numerator, denominator, 0, 0);
+        sheet->SetBase(DPoint{-area.Min.x, -area.Min.y});
+    }
+    in->SetFigScale(numerator, denominator, 1, nullptr);
+    const DPoint origin{0, 0};
+    in->SetOrgPoint(&origin, -1);
+    const DRect moved{{0, 0}, {area.Max.x - area.Min.x, area.Max.y - area.Min.y}};
+    in->SetArea(&moved, 1);
+}
+
 int CZuCvNativeFigConverter::IsFigIntLoadConvert() const {
     if (m_pFig == nullptr) return 0;
     CZuCvFig fresh;

@@ -49,6 +49,9 @@ public:
     void DoZuCadLoadLayer();
     void DoLoadMakeFrameData();
     void DoLoadConvertLineStyle();
+    // The drawing area moved to the origin: every sheet based at (-left, -bottom) and,
+    // for a figure scale other than 1:1, given that scale uniformly.
+    void DoLoadConvertArea();
     // 1 when the palette, the number of line styles or a line style's pattern differs
     // from a new converter drawing's.
     int IsFigIntLoadConvert() const;

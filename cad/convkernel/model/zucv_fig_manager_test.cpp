@@ -299,3 +299,36 @@ TEST(ZuCvFigManager, ReadingOptionsReachTheDwgAndDxfConverters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, TheAreaMovesToTheOriginAndSheetsTakeTheFigureScale) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int no = sheets.Add("平面図");
+    CQoFigInt& in = *fig.GetFigInt();
+    in.SetFigScale(1, 100, 0, nullptr);
+    const DRect area{{10, 20}, {850, 614}};
+    in.SetArea(&area, 0);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoLoadConvertArea();
+    int nx = 0, dx = 0, ny = 0, dy = 0;
+    sheets.GetSheet(no)->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(nx, 1);
+    EXPECT_EQ(dx, 100);
+    EXPECT_EQ(sheets.GetSheet(no)->IsScaleXY(), 0);
+    EXPECT_EQ(sheets.GetSheet(no)->GetBase().x, -10);
+    EXPECT_EQ(sheets.GetSheet(no)->GetBase().y, -20);
+    DRect moved;
+    in.GetArea(&moved);
+    EXPECT_EQ(moved.Min.x, 0);
+    EXPECT_EQ(moved.Min.y, 0);
+    EXPECT_EQ(moved.Max.x, 840);
+    EXPECT_EQ(moved.Max.y, 594);
+    EXPECT_EQ(native.FindSheetFraction(1, 100, 7, 7), sheets.GetSheet(no));  // y ignored: uniform
+    EXPECT_EQ(native.FindSheetFraction(1, 50, 1, 50), nullptr);
+}
+
+}  // namespace
