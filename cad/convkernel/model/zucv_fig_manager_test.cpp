@@ -332,3 +332,42 @@ TEST(ZuCvNativeFigConverter, TheAreaMovesToTheOriginAndSheetsTakeTheFigureScale)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, OldFormatLayerGridAndLineStyleSteps) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CQoLayerCtrl& layers = *fig.GetLayerCtrl();
+    layers.Remove(-1);
+    CQoLayer first, second;
+    first.SetName("ZUCAD");
+    second.SetName("ZUCAD2");
+    layers.Add(first, 1);
+    layers.Add(second, 2);
+    tagDtGrid grid{};
+    grid.Attr = 4 | 1;
+    fig.GetFigInt()->SetGridInfo(&grid);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoZuCadLoadLayer();
+    native.DoZuCadLoadGrid();
+    EXPECT_STREQ(layers.GetAt(0)->GetName(), ZuCvString(16038));
+    EXPECT_STREQ(layers.GetAt(1)->GetName(), "ZUCAD2");
+    fig.GetFigInt()->GetGridInfo(&grid);
+    EXPECT_EQ(grid.Attr, 1);
+
+    CQoLineStyleCtrl& styles = *fig.GetLineStyleCtrl();
+    CQoLineStyle dashed;
+    dashed.SetName("dashed");
+    EXPECT_EQ(CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &dashed), 1);  // found
+    CQoLineStyle fresh;
+    fresh.SetName("fresh");
+    const int count = styles.GetCount();
+    const int no = CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &fresh);
+    EXPECT_GT(no, 15);
+    EXPECT_EQ(styles.GetCount(), count + 1);
+    EXPECT_EQ(CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &fresh), no);
+}
+
+}  // namespace
