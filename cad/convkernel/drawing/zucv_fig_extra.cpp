@@ -20,7 +20,16 @@ CZuCvFigExtra::CZuCvFigExtra(CQoFig* fig) : m_pFig(fig) {
     if (fig != nullptr) Init();
 }
 
-void CZuCvFigExtra::Init() { m_ZoomRect = DRect{{1, 1}, {0, 0}}; }
+void CZuCvFigExtra::Init() {
+    if (m_pFig != nullptr && m_pFig->GetFigInt() != nullptr) {
+        m_DrawMask.SetFig(m_pFig);
+        m_DrawMask.SetQoDrawMask(static_cast<CZuCvFigInt*>(m_pFig->GetFigInt())->GetQoDrawMask(), 1);
+        m_DrawMask.Init();
+        m_DrawMask.AddDtypeAll(1);
+        m_DrawMask.AddDtypeNodeAll(1);
+    }
+    m_ZoomRect = DRect{{1, 1}, {0, 0}};
+}
 
 void CZuCvFigExtra::SetFig(CQoFig* fig) {
     m_pFig = fig;
@@ -48,7 +57,8 @@ CZuCvFigExtra* CZuCvFigExtraManager::GetZuCvFigExtra(int n) {
     CQoFig* fig = qoGetFigManager() != nullptr ? qoGetFigManager()->GetFig(n) : nullptr;
     if (fig == nullptr)
         extra->Clear();
-    else if (extra->GetFig() != fig)
+    else if (extra->GetFig() != fig || fig->GetFigInt() == nullptr ||
+             extra->GetDrawMask()->GetQoElemMask() != &fig->GetFigInt()->GetDrawMask())
         extra->SetFig(fig);
     return extra;
 }

@@ -1,14 +1,16 @@
-// The converter kernel's state of a figure that the figure itself does not store: a
-// remembered view zoom rectangle, the locked and stocked sheet numbers of the sheet
+// The converter kernel's state of a figure that the figure itself does not store: the
+// draw mask attached to the figure's kernel draw mask, a remembered view zoom rectangle, the locked and stocked sheet numbers of the sheet
 // control and the after-CAD event bits. One companion per figure number, held by one
 // process-wide manager that owns them; a companion whose number now belongs to another
-// figure object is bound anew on its next request (its zoom rectangle emptied; the sheet
-// numbers and event bits stay).
+// figure object, or whose draw mask is no longer attached to the figure's kernel draw
+// mask, is bound anew on its next request (draw mask set up again, zoom rectangle
+// emptied; the sheet numbers and event bits stay).
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "cad/convkernel/drawing/zucv_elem_mask.h"
 #include "cad/convkernel/model/zucv_display_helpers.h"
 #include "cad/kernel/calc/records.h"
 #include "platform/mfc/object.h"
@@ -22,12 +24,15 @@ public:
     explicit CZuCvFigExtra(CQoFig* fig = nullptr);
     ~CZuCvFigExtra() override = default;
 
-    // Empties the zoom rectangle for the bound figure.
+    // Sets the draw mask up for the bound figure (every data type drawn) and empties the
+    // zoom rectangle.
     void Init();
     // Unbinds the figure; the members stay.
     void Clear() { m_pFig = nullptr; }
     void SetFig(CQoFig* fig);
     CQoFig* GetFig() const { return m_pFig; }
+    // Null while no figure is bound.
+    CZuCvDrawMask* GetDrawMask() { return m_pFig != nullptr ? &m_DrawMask : nullptr; }
     // 0 while none is remembered.
     int GetZoomRect(DRect* out) const;
     void SetZoomRect(const DRect* rect);
@@ -36,6 +41,7 @@ public:
 
 private:
     CQoFig* m_pFig = nullptr;
+    CZuCvDrawMask m_DrawMask;
     DRect m_ZoomRect{{1, 1}, {0, 0}};
     CZuCvActiveSheetHelper m_ActiveSheetHelper;
     CZuCvAfterCadEvent m_AfterCadEvent;

@@ -1,5 +1,6 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 
@@ -101,6 +103,10 @@ int CZuCvElemConvManager::SetData(CQoFig* fig, CQoDtb* dtb, CQoSyncUI* sync) {
     return 1;
 }
 
+int CZuCvElemConvManager::SetData(CQoWorkDtb* work, int, CQoSyncUI* sync) {
+    return SetData(work != nullptr ? work->GetFig() : nullptr, work != nullptr ? work->GetDtb() : nullptr, sync);
+}
+
 void CZuCvElemConvManager::Reset() {
     m_pFig = nullptr;
     m_pDtb = nullptr;
@@ -158,8 +164,11 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     if (view.IsZuCvRecord()) return 0;
     if (CQoSyncUI* sync = walk.manager->GetSyncUI()) {
         if (sync->IsCancel()) return -1;
+        // 20 to 100 over the records: the remaining 80 steps, never past the end even when
+        // element numbers run beyond the record count.
         const long total = walk.total > 0 ? walk.total : 1;
-        const int step = 20 + static_cast<int>(90 * (static_cast<long>(rec->GetElemNo()) + walk.before) / total);
+        const long done = static_cast<long>(rec->GetElemNo()) + walk.before;
+        const int step = static_cast<int>(std::min<long>(100, 20 + 80 * done / total));
         if (step > walk.lastStep) {
             sync->StepProgress(step);
             walk.lastStep = step;

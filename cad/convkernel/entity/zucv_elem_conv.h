@@ -13,6 +13,7 @@
 class CQoDtb;
 class CQoDtbRecord;
 class CQoFig;
+class CQoWorkDtb;
 class CZuCvRecord;
 
 class CZuCvElemConverter : public CObject {
@@ -90,6 +91,8 @@ public:
 
     // Both clear the arranged-part flag too. 1.
     int SetData(CQoFig* fig, CQoDtb* dtb, CQoSyncUI* sync);
+    // The work database's figure and database; the integer is not used.
+    int SetData(CQoWorkDtb* work, int unused, CQoSyncUI* sync);
     void Reset();
     void SetArrangeConv(int on) { m_bArrangeConv = on; }
     int IsArrangeConv() const { return m_bArrangeConv; }

@@ -2,6 +2,8 @@
 // drawing's plain records.
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
@@ -105,6 +107,68 @@ TEST(ZuCvCadConverters, PlainRecordsTakeTheirSheetAndNodesConvertTheirLiveChildr
     CZuCvRecord loose;
     loose.SetEtype(kEtypeLine);
     EXPECT_EQ(converter.DoConvert(loose), -1);  // no database
+}
+
+}  // namespace
+
+namespace {
+
+// Remembers every position; asks to cancel once `cancelAt` positions were sent.
+struct Progress : CQoSyncUI {
+    std::vector<int> steps;
+    std::size_t cancelAt = 0;
+    int IsCancel() override { return cancelAt != 0 && steps.size() >= cancelAt ? 1 : 0; }
+    int StepProgress(int pos) override {
+        steps.push_back(pos);
+        return 1;
+    }
+};
+
+// The positions rise from at least 20 to 100 and never pass 100, also when element numbers
+// run beyond the record count (deleted records keep their numbers).
+TEST(ZuCvElemConvManager, ProgressRisesToAHundredNeverAbove) {
+    CZuCvFig fig;
+    CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+    const int paper = ctrl.FindName("STANDARD DTB");
+    for (int i = 0; i < 40; ++i) ctrl.Write(paper, 0, DPoint{1.0 * i, 0}, PntAttr{});
+    for (std::uint32_t no = 1; no <= 20; ++no) {
+        CZuCvRecord rec;
+        ctrl.Read(paper, no, &rec);
+        ctrl.Delete(rec);
+    }
+    Progress progress;
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    manager.SetData(&fig, nullptr, &progress);
+    EXPECT_EQ(manager.DoConvert(), 0);
+    ASSERT_FALSE(progress.steps.empty());
+    EXPECT_GE(progress.steps.front(), 20);
+    EXPECT_EQ(progress.steps.back(), 100);
+    for (std::size_t i = 0; i < progress.steps.size(); ++i) {
+        EXPECT_LE(progress.steps[i], 100) << i;
+        if (i > 0 && i + 1 < progress.steps.size()) EXPECT_GT(progress.steps[i], progress.steps[i - 1]) << i;
+    }
+    manager.Reset();
+}
+
+TEST(ZuCvElemConvManager, ACancelRequestStopsWithWhatWasConverted) {
+    CZuCvFig fig;
+    CZuCvDtbCtrl& ctrl = *fig.GetZuCvDtbCtrl();
+    const int paper = ctrl.FindName("STANDARD DTB");
+    for (int i = 0; i < 10; ++i) ctrl.Write(paper, 0, DPoint{1.0 * i, 0}, PntAttr{});
+    Progress progress;
+    progress.cancelAt = 3;
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    manager.SetData(&fig, nullptr, &progress);
+    manager.DoConvert();
+    int converted = 0;
+    for (std::uint32_t no = 1; no <= 10; ++no) {
+        CZuCvRecord rec;
+        ctrl.Read(paper, no, &rec);
+        converted += rec.IsZuCvRecord();
+    }
+    EXPECT_GT(converted, 0);
+    EXPECT_LT(converted, 10);
+    manager.Reset();
 }
 
 }  // namespace

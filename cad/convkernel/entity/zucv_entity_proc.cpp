@@ -1,14 +1,83 @@
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_palette.h"
 #include "platform/mfc/array.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvEntityProc, CQoEntityProc)
 VT_IMPLEMENT_DYNCREATE(CZuCvSubEntityProc, CQoSubEntityProc)
 VT_IMPLEMENT_DYNCREATE(CCarrowbySubEntityProc, CZuCvSubEntityProc)
 VT_IMPLEMENT_DYNCREATE(CZuCvPropertyEntityProc, CZuCvSubEntityProc)
+VT_IMPLEMENT_DYNCREATE(CZuCvUserDataBufferProc, CZuCvSubEntityProc)
+
+// The converter kernel's own sub-entity processes join the kernel's registry while the
+// library is loaded; the record process is registered by its derived classes' library.
+static CQoEntityProcRuntime g_subEntityProc(VT_RUNTIME_CLASS(CZuCvSubEntityProc));
+static CQoEntityProcRuntime g_userDataBufferProc(VT_RUNTIME_CLASS(CZuCvUserDataBufferProc));
+
+namespace {
+
+struct PenContext {
+    CZuCvFigConvPenAttrList* list;
+    int* result;
+};
+
+CCarrowbySubEntityProc* RecordProcOf(CQoDtbRecord* rec, CZuCvRecord& view) {
+    view = CZuCvRecord::View(*rec);
+    return view.IsZuCvRecord() ? view.GetCarrowbySubEntityProc() : nullptr;
+}
+
+}  // namespace
+
+int CCarrowbySubEntityProc::GetChildPenColorFunc(std::uint32_t, CQoDtbRecord* rec, long context) {
+    const auto* pens = reinterpret_cast<const PenContext*>(context);
+    CZuCvRecord view;
+    if (rec != nullptr && pens != nullptr)
+        if (CCarrowbySubEntityProc* proc = RecordProcOf(rec, view)) proc->GetPenColorArray(rec, pens->list);
+    return 0;
+}
+
+int CCarrowbySubEntityProc::SetChildPenColorFunc(std::uint32_t, CQoDtbRecord* rec, long context) {
+    const auto* pens = reinterpret_cast<const PenContext*>(context);
+    CZuCvRecord view;
+    if (rec != nullptr && pens != nullptr)
+        if (CCarrowbySubEntityProc* proc = RecordProcOf(rec, view)) proc->UpdatePen(rec, pens->list, pens->result);
+    return 0;
+}
+
+int CCarrowbySubEntityProc::PrintFillWhiteCheckSub(CQoDtbRecord* rec, CUIntArray* colours) {
+    if (rec == nullptr || colours == nullptr) return 1;
+    CZuCvRecord view = CZuCvRecord::View(*rec);
+    if (view.IsFillElem() == 0) return 1;
+    int fill = 0;
+    view.GetZuCvFillNo(&fill);
+    if ((fill & 0xF000) != 0) return 1;
+    bool listed = false;
+    for (INT_PTR i = 0; i < colours->GetSize() && !listed; ++i)
+        listed = static_cast<int>((*colours)[i]) + 1 == (fill & 0xFFF);
+    if (!listed) return 1;
+    CQoFig* fig = rec->GetFig();
+    if (fig == nullptr || fig->GetFigInt() == nullptr) return 1;
+    ColorInfo info;
+    fig->GetFigInt()->GetColorInfo(&info);
+    std::uint32_t palette[256];
+    std::memcpy(palette, reinterpret_cast<const unsigned char*>(&info) + offsetof(ColorInfo, Palette), sizeof palette);
+    int index = 0;
+    if (qoFindPaletteIndex(palette, 0xFFFFFF, &index, 0) != 0) {
+        view.SetZuCvFillNo((index + 1) & 0xFFF);
+        if (CQoDtbCtrl* ctrl = fig->GetDtbCtrl()) ctrl->Update(*rec);
+    }
+    return 1;
+}
 
 int CZuCvEntityProc::OnPreFigConvert(CQoFig*, CQoConverter* converter, const char*) {
     return converter != nullptr ? 1 : 0;

@@ -18,6 +18,7 @@ class CQoWorkDtb;
 class CUIntArray;
 class CZuCvRecord;
 class CCarrowbySubEntityProc;
+struct ArrangeParam;
 class CZuCvPropertyEntityProc;
 class CZuCvCustomStdCheckEntityProc;
 class CZuCvCPEStyle;
@@ -129,23 +130,54 @@ protected:
     static int GetExChangeDirColorNo(CUIntArray* from, CUIntArray* to, int c, int* out);
 };
 
+// The base of every converter-kernel sub-entity process: a record's sub-entity entry of
+// such a process is a converter entry (CZuCvRecord::ClearZuCvSubExAttr removes exactly
+// those).
 class CZuCvSubEntityProc : public CQoSubEntityProc {
     VT_DECLARE_DYNCREATE(CZuCvSubEntityProc)
 
 public:
     virtual int OnZuCvNativeFigSave(CQoDtbRecord*, CQoConverter*) { return 0; }
+    // Told after the record's SXF attributes were removed.
+    virtual int RemovedSxfAttr(CQoDtbRecord*) { return 0; }
 };
 
+// The process under whose name a converter record keeps its user data; registered so
+// that the kernel keeps that entry.
+class CZuCvUserDataBufferProc : public CZuCvSubEntityProc {
+    VT_DECLARE_DYNCREATE(CZuCvUserDataBufferProc)
+};
+
+class CZuCvFigConvPenAttrList;
+
+// The record sub-entity process: the base of the per-type companions that handle pens,
+// print fills, sheet-scale changes and vertex editing of a record. Every hook answers 0
+// unless a derived class handles it.
 class CCarrowbySubEntityProc : public CZuCvSubEntityProc {
     VT_DECLARE_DYNCREATE(CCarrowbySubEntityProc)
 
 public:
+    virtual int GetPenColorArray(CQoDtbRecord*, CZuCvFigConvPenAttrList*) { return 0; }
+    virtual int UpdatePen(CQoDtbRecord*, CZuCvFigConvPenAttrList*, int*) { return 0; }
+    virtual int PrintFillWhiteCheck(CQoDtbRecord*, CUIntArray*) { return 0; }
+    virtual int ChangeArrangeParam(CQoDtbRecord*, const ArrangeParam*, const ArrangeParam*, unsigned long) { return 0; }
+    virtual int ZuCvMoveLook(CQoDtbRecord*, const ArrangeParam*, const ArrangeParam*) { return 0; }
     virtual int CanMovePass(CQoDtbRecord*, const DPoint*, const DPoint*) { return 0; }
     virtual int CanDeletePass(CQoDtbRecord*, const DPoint*, int*, int*, int*) { return 0; }
+    virtual int DeletePass(CQoDtbRecord*, int, int, int) { return 0; }
     virtual int CanAddPass(CQoDtbRecord*, const DPoint*, int*, int*, int*) { return 0; }
     virtual int AddPass(CQoDtbRecord*, const DPoint*, int, int, int) { return 0; }
-    virtual int GetPenColorArray(CQoDtbRecord*, CPtrArray*) { return 0; }
-    virtual int PrintFillWhiteCheck(CQoDtbRecord*, CUIntArray*) { return 0; }
+
+    // Child-link loop callbacks: the context points to the pen list and, for the update,
+    // the int* result; each child that is a converter record with a record sub-entity
+    // process passes it on. Both answer 0, so the loop goes on.
+    static int GetChildPenColorFunc(std::uint32_t flags, CQoDtbRecord* rec, long context);
+    static int SetChildPenColorFunc(std::uint32_t flags, CQoDtbRecord* rec, long context);
+
+protected:
+    // A plain fill whose colour is one of the 0-based palette positions becomes the
+    // palette's white (or nearest) colour, stored in its database. Always 1.
+    static int PrintFillWhiteCheckSub(CQoDtbRecord* rec, CUIntArray* colours);
 };
 
 class CZuCvPropertyEntityProc : public CZuCvSubEntityProc {

@@ -13,6 +13,7 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
 
@@ -137,6 +138,79 @@ TEST(ZuCvEntityProc, NamesAndRegisteredProcesses) {
     std::int32_t used[256];
     CZuCvCadUtils::GetUseColorPalette(&fig, used);
     EXPECT_EQ(used[40], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Exposes the shared print-fill step.
+struct FillCheck : CCarrowbySubEntityProc {
+    static int Run(CQoDtbRecord* rec, CUIntArray* colours) { return PrintFillWhiteCheckSub(rec, colours); }
+};
+
+TEST(CarrowbySubEntityProc, PrintFillBecomesWhiteOnlyForAListedPlainFill) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
+    const int paper = ctrl.FindName("STANDARD DTB");
+    const LinAttr attr{1, 1, 0, 0, 0, 0};
+    struct Case {
+        int fill;     // style in bits 12 to 15, colour number below
+        unsigned listed;
+        bool whitened;
+    };
+    int white = 0;
+    {
+        ColorInfo info;
+        fig.GetFigInt()->GetColorInfo(&info);
+        for (int i = 0; i < 256; ++i)
+            if (info.Palette[i] == 0xFFFFFF) {
+                white = i + 1;
+                break;
+            }
+    }
+    ASSERT_GT(white, 0);
+    for (const Case c : {Case{3, 2, true}, Case{3, 3, false}, Case{0x1000 | 3, 2, false}}) {
+        const long no = ctrl.Write(paper, 0, DtArc{{0, 0}, 5, 0, 360, 0}, attr);
+        ASSERT_GT(no, 0);
+        CZuCvRecord rec;
+        ctrl.Read(paper, static_cast<std::uint32_t>(no), &rec);
+        rec.SetZuCvFillElem(1);
+        rec.SetZuCvFillNo(c.fill);
+        ctrl.Update(rec);
+        CUIntArray colours;
+        colours.Add(c.listed);
+        EXPECT_EQ(FillCheck::Run(&rec, &colours), 1);
+        CZuCvRecord back;
+        ctrl.Read(paper, static_cast<std::uint32_t>(no), &back);
+        int fill = 0;
+        back.GetZuCvFillNo(&fill);
+        EXPECT_EQ(fill, c.whitened ? white : c.fill) << c.fill << " " << c.listed;
+    }
+    // An element that is not filled is never touched.
+    const long line = ctrl.Write(paper, 0, DtLine{{0, 0}, {1, 1}}, attr);
+    CZuCvRecord plain;
+    ctrl.Read(paper, static_cast<std::uint32_t>(line), &plain);
+    CUIntArray colours;
+    colours.Add(0);
+    EXPECT_EQ(FillCheck::Run(&plain, &colours), 1);
+}
+
+TEST(CarrowbySubEntityProc, TheKernelKeepsTheUserDataEntryAndConvertersClearIt) {
+    EXPECT_NE(dynamic_cast<CZuCvUserDataBufferProc*>(qoGetFigManager()->GetSubEntityProc("CZuCvUserDataBufferProc")), nullptr);
+    CZuCvRecord rec;
+    DtLine line{{0, 0}, {1, 0}};
+    rec.SetDtLine(&line);
+    rec.InitZuCvBaseInfo();
+    rec.SetZuCvUserData("abc", 4);
+    ASSERT_NE(rec.GetZuCvUserData(nullptr), nullptr);
+    rec.ClearZuCvSubExAttr();
+    EXPECT_EQ(rec.GetZuCvUserData(nullptr), nullptr);
+    // The pen callbacks pass over a child that is no converter record.
+    CZuCvRecord child;
+    child.SetDtLine(&line);
+    EXPECT_EQ(CCarrowbySubEntityProc::GetChildPenColorFunc(0, &child, 0), 0);
 }
 
 }  // namespace

@@ -25,10 +25,11 @@ int CZuCvFig::LoadZuCvTemplate() { return LoadTemplate(GetZuCvTemplatePath()); }
 int CZuCvFig::InitZuCvFig() {
     if (CQoPathString(GetZuCvTemplatePath()).IsFileExist()) LoadZuCvTemplate();
     GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(kZuCvFileVersion);
-    // The title block (CZuCvTitleSection::InitZuCvTitleSection), the figure settings
-    // (CZuCvFigInt::InitZuCvFigInt), the layers (CZuCvLayerCtrl::InitZuCvLayer) and the
-    // line-end shapes (CZuCvTipInfoCtrl::InitZuCvTipInfoCtrl) are set up here once their
-    // controls carry those set-ups.
+    // The title block (CZuCvTitleSection::InitZuCvTitleSection) and the line-end shapes
+    // (CZuCvTipInfoCtrl::InitZuCvTipInfoCtrl) are set up here once their controls carry
+    // those set-ups.
+    GetZuCvFigInt()->InitZuCvFigInt();
+    GetZuCvLayerCtrl()->InitZuCvLayer(-1);
     GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
     CPtrArray list;
     ZuCvSheetCtrl(this)->GetSheets(list, 1);

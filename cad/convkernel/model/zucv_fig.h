@@ -52,8 +52,9 @@ public:
     int GetZuCvFigType() const;
 
     // A new drawing: the template when it is installed, the header block with version
-    // 350130, the character styles, the sheets, gray display 0, the frame record and the display-order
-    // database. 1.
+    // 350130, the figure settings (palette, pens, line styles, extended attributes), the
+    // layers' settings, the character styles, the sheets, gray display 0, the frame record
+    // and the display-order database. 1.
     int InitZuCvFig();
     // Removes the header block; the removal's result.
     int DeInitZuCvFig();

@@ -11,6 +11,9 @@
 // title block.
 #pragma once
 
+#include "cad/convkernel/drawing/zucv_fig_int.h"
+#include "cad/convkernel/drawing/zucv_layer.h"
+#include "cad/convkernel/drawing/zucv_line_style.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -53,6 +56,10 @@
 // table. The kernel's one manager is of this class only when the converter kernel loaded
 // before its first use, so the ordering works on the kernel's manager class-wide rather
 // than through a view of it.
+class CZuCvFig;
+class CQoConverter;
+class CQoSyncUI;
+
 class CZuCvFigManager : public CQoFigManager {
 public:
     using CQoFigManager::CQoFigManager;
@@ -65,24 +72,48 @@ public:
     // The converters the accepted table names, in the table's order, move in front of the
     // converter that headed the list; the others keep the kernel's order behind it.
     static void RearrangeConverter();
+
+    CZuCvFig* GetZuCvAt(int index) const;
+    CZuCvFig* GetZuCvFig(int number) const;
+    CZuCvFig* GetZuCvActive() const;
+    int SetZuCvActive(CZuCvFig* fig);
+    class CZuCvEntityProc* GetZuCvEntityProc(const char* className);
+    // The first registered converter-kernel process of that data type.
+    class CZuCvEntityProc* GetZuCvEntityProc(int dataType);
+
+    // The kernel's load (a converter found by the path when none is given), the header
+    // block removed first; with convert, the figure-converter stage after a successful
+    // load. 1 when the kernel's load succeeded. Anything thrown meanwhile gives the
+    // channel the broken-file message and 0.
+    int DoLoad(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync, int convert, int amend);
+    // The figure-converter stage of a loaded figure; on failure every record is removed.
+    int DoLoadConvert(CQoFig* fig, CQoSyncUI* sync, int amend);
+    // The stage around the kernel's save (the ".QVX" converter when none is given, then
+    // written as the kernel's own figure file); the kernel's result, or 0.
+    int DoSave(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync, const char* saveName,
+               int amend);
+    // The converter of ".QVX" (any letter case), or null.
+    CQoConverter* GetQVXConverter();
+    // The product record takes ".QVX" and "QOT7"; the DWG and DXF converters get their
+    // reading options from "Convert/ACad/TRXDwgConv.prm" and "TRXDxfConv.prm".
+    void LoadTrxACadConv();
+    // Takes every converter the accepted table does not name off the list.
+    void RemoveNoUseConverter();
 };
+
+// The active figure as a converter-kernel drawing, or null.
+CZuCvFig* GetZuCvFigActive();
 
 // The process-wide figure manager as the converter kernel's class; null while the kernel's
 // manager is of its own class.
 inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManager*>(qoGetFigManager()); }
-ZUCV_VIEW_CLASS(CZuCvFigInt, CQoFigInt);
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
 ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);
-ZUCV_VALUE_CLASS(CZuCvLayer, CQoLayer);
-ZUCV_VIEW_CLASS(CZuCvLayerCtrl, CQoLayerCtrl);
 ZUCV_VALUE_CLASS(CZuCvView, CQoView);
 ZUCV_VIEW_CLASS(CZuCvViewCtrl, CQoViewCtrl);
-ZUCV_VALUE_CLASS(CZuCvLineStyle, CQoLineStyle);
 ZUCV_VALUE_CLASS(CZuCvCharStyle, CQoCharStyle);
 ZUCV_VALUE_CLASS(CZuCvFontStyle, CQoFontStyle);
-ZUCV_VIEW_CLASS(CZuCvLineStyleCtrl, CQoLineStyleCtrl);
-ZUCV_VIEW_CLASS(CZuCvFontStyleCtrl, CQoFontStyleCtrl);
 ZUCV_VALUE_CLASS(CZuCvTipInfo, CQoTipInfo);
 ZUCV_VIEW_CLASS(CZuCvTipInfoCtrl, CQoTipInfoCtrl);
 

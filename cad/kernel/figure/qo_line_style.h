@@ -45,6 +45,8 @@ public:
     // system number, else 0.
     std::uint16_t GetBaseNo() const;
     void SetBaseNo(std::uint16_t base) { m_wBaseNo = base; }
+    // The stored base number as it stands, without the mapping of GetBaseNo.
+    std::uint16_t GetStoredBaseNo() const { return m_wBaseNo; }
     // The system style's name; empty for any other number.
     static const char* GetBaseName(std::uint16_t base);
 

@@ -1,0 +1,221 @@
+#include "cad/convkernel/entity/zucv_native_fig_converter.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/convkernel/base/text_conv.h"
+#include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_elem_conv.h"
+#include "cad/convkernel/entity/zucv_fig_converter.h"
+#include "cad/convkernel/model/zucv_extra_data.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_undo_ctrl.h"
+
+namespace {
+
+constexpr int kNativeMajor = 350;
+
+bool ExtIs(const CString& ext, std::initializer_list<const char*> list) {
+    for (const char* each : list)
+        if (ext.CompareNoCase(each) == 0) return true;
+    return false;
+}
+
+// Display stopped, for a scope, on the figure's databases that are displayed.
+class StoppedDisplay {
+public:
+    explicit StoppedDisplay(CQoFig* fig) {
+        CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+        if (ctrl == nullptr) return;
+        for (CQoDtb* dtb : ctrl->RefDtbArray())
+            if (dtb != nullptr && (dtb->GetCondition() & kDtbStopDisplay) == 0) {
+                dtb->SetCondition(dtb->GetCondition() | kDtbStopDisplay);
+                m_stopped.push_back(dtb);
+            }
+    }
+    ~StoppedDisplay() {
+        for (CQoDtb* dtb : m_stopped) dtb->SetCondition(dtb->GetCondition() & ~kDtbStopDisplay);
+    }
+    StoppedDisplay(const StoppedDisplay&) = delete;
+    StoppedDisplay& operator=(const StoppedDisplay&) = delete;
+
+private:
+    std::vector<CQoDtb*> m_stopped;
+};
+
+}  // namespace
+
+CZuCvNativeFigConverter::CZuCvNativeFigConverter() { CZuCvSheetCtrl::ZuCvBeginSubEntityEnabled(); }
+CZuCvNativeFigConverter::~CZuCvNativeFigConverter() { CZuCvSheetCtrl::ZuCvEndSubEntityEnabled(); }
+
+void CZuCvNativeFigConverter::SetScale(int xNum, int xDen, int yNum, int yDen) {
+    m_aScale[0] = xNum;
+    m_aScale[1] = xDen;
+    m_aScale[2] = yNum;
+    m_aScale[3] = yDen;
+}
+
+int CZuCvNativeFigConverter::DoLoadConvert() {
+    if (m_pFig == nullptr) return 0;
+    // A drawing being loaded has nothing to undo: the stage's rewrites of every record
+    // are not recorded.
+    const CQoUndoDisable noUndo(m_pFig);
+    // Nor is anything drawn while every record is rewritten: the views are redrawn whole
+    // after the load.
+    const StoppedDisplay stopped(m_pFig);
+    CZuCvFigConverter dispatcher(1);
+    dispatcher.SetSyncUI(m_pSyncUI);
+    return dispatcher.DoLoadConvert(*m_pFig) != 0 ? 1 : 0;
+}
+
+int CZuCvNativeFigConverter::DoSaveConvert(const char* path, CQoConverter* converter) {
+    if (m_pFig == nullptr || converter == nullptr) return 0;
+    CZuCvFigConverter dispatcher(1);
+    dispatcher.SetSyncUI(m_pSyncUI);
+    return dispatcher.DoSaveConvert(path, *m_pFig, *converter) != 0 ? 1 : 0;
+}
+
+int CZuCvNativeFigConverter::DoSaveConverted(const char* path, CQoFig*, CQoConverter* converter) {
+    if (converter == nullptr) return 1;
+    if (m_pFig == nullptr) return 0;
+    CZuCvFigConverter dispatcher(1);
+    dispatcher.SetSyncUI(m_pSyncUI);
+    return dispatcher.DoSaveConverted(path, *m_pFig, *converter) != 0 ? 1 : 0;
+}
+
+int CZuCvNativeFigConverter::GetFileType(CQoConverter* converter) {
+    if (converter == nullptr) return 0;
+    const CString ext(converter->GetFileExtString() != nullptr ? converter->GetFileExtString() : "");
+    if (IsSXFExtension(ext) != 0) return 4;
+    if (ExtIs(ext, {".jww", ".jwc", ".jws", ".jwk"})) return 3;
+    if (ExtIs(ext, {".dwg", ".dxf"})) return 2;
+    return -999;
+}
+
+int CZuCvNativeFigConverter::GetNativeFileType() const {
+    if (m_pFig == nullptr) return -1;
+    CZuCvExtraDataCtrl* blocks = ZuCvFig(m_pFig)->GetZuCvExtraDataCtrl();
+    if (blocks != nullptr) {
+        if (blocks->IsZuCvHeaderDataExist() != 0)
+            return blocks->GetZuCvHeaderDataEx()->GetFileVersion() / 1000 <= kNativeMajor ? 0 : -2;
+        if (CZuCvExtraData* version = blocks->GetZuCadFileVersionData())
+            return version->GetFileVersion() <= 300 ? 1 : -4;
+        if (blocks->GetZuCadFrameDataExtraData() != nullptr) return -3;
+    }
+    return m_pFig->GetConverter() != nullptr ? GetFileType(m_pFig->GetConverter()) : -1;
+}
+
+void CZuCvNativeFigConverter::SetZuCvFileHeader() {
+    if (m_pFig != nullptr) ZuCvFig(m_pFig)->GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(kZuCvFileVersion);
+}
+
+int CZuCvNativeFigConverter::DoLoadConvertElem() {
+    CZuCvElemConvManager* manager = GetZuCvElemConvManager();
+    manager->SetData(m_pFig, nullptr, nullptr);
+    manager->SetArrangeConv(1);
+    return manager->DoConvert();
+}
+
+void CZuCvNativeFigConverter::DoReadOnly() {
+    if (m_pFig != nullptr) m_pFig->SetReadOnly(1);
+}
+
+void CZuCvNativeFigConverter::DoZuCadLoadGrid() {
+    if (m_pFig == nullptr) return;
+    tagDtGrid grid;
+    m_pFig->GetFigInt()->GetGridInfo(&grid);
+    grid.Attr = static_cast<std::uint16_t>(grid.Attr & ~4u);
+    m_pFig->GetFigInt()->SetGridInfo(&grid);
+}
+
+int CZuCvNativeFigConverter::DoLoadConvertSheet() {
+    return m_pFig != nullptr ? ZuCvSheetCtrl(ZuCvFig(m_pFig))->ExpandArrangeDtb(1) : 0;
+}
+
+int CZuCvNativeFigConverter::DoSaveConvertSheet() {
+    return m_pFig != nullptr ? ZuCvSheetCtrl(ZuCvFig(m_pFig))->ExpandArrangeDtb(0) : 0;
+}
+
+void CZuCvNativeFigConverter::DoZuCadLoadLayer() {
+    CQoLayerCtrl* layers = m_pFig != nullptr ? m_pFig->GetLayerCtrl() : nullptr;
+    if (layers == nullptr || layers->GetCount() == 0) return;
+    CQoLayer* first = layers->GetAt(0);
+    if (std::strcmp(first->GetName(), "ZUCAD") == 0) first->SetName(ZuCvString(16038));
+}
+
+void CZuCvNativeFigConverter::DoLoadMakeFrameData() {
+    if (m_pFig != nullptr) ZuCvFig(m_pFig)->MakeFrameData();
+}
+
+void CZuCvNativeFigConverter::DoLoadConvertLineStyle() {
+    if (m_pFig != nullptr) ZuCvFig(m_pFig)->GetZuCvFigInt()->ZuCvSetLineStyle();
+}
+
+void CZuCvNativeFigConverter::DoLoadConvertArea() {
+    if (m_pFig == nullptr || m_pFig->GetFigInt() == nullptr) return;
+    CQoFigInt* in = m_pFig->GetFigInt();
+    int numerator = 1, denominator = 1;
+    in->GetFigScale(&numerator, &denominator);
+    DRect area;
+    in->GetArea(&area);
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(ZuCvFig(m_pFig));
+    const bool scaled = numerator != 1 || denominator != 1;
+    for (int i = 0; i < sheets->GetSheetCount(1); ++i) {
+        CZuCvSheet* sheet = sheets->GetAt(i);
+        if (scaled) sheet->SetScale(numerator, denominator, 0, 0);
+        sheet->SetBase(DPoint{-area.Min.x, -area.Min.y});
+    }
+    in->SetFigScale(numerator, denominator, 1, nullptr);
+    const DPoint origin{0, 0};
+    in->SetOrgPoint(&origin, -1);
+    const DRect moved{{0, 0}, {area.Max.x - area.Min.x, area.Max.y - area.Min.y}};
+    in->SetArea(&moved, 1);
+}
+
+int CZuCvNativeFigConverter::IsFigIntLoadConvert() const {
+    if (m_pFig == nullptr) return 0;
+    CZuCvFig fresh;
+    fresh.InitZuCvFig();
+    ColorInfo mine, theirs;
+    m_pFig->GetFigInt()->GetColorInfo(&mine);
+    fresh.GetFigInt()->GetColorInfo(&theirs);
+    if (std::memcmp(mine.Palette, theirs.Palette, sizeof mine.Palette) != 0) return 1;
+    CQoLineStyleCtrl* a = m_pFig->GetLineStyleCtrl();
+    CQoLineStyleCtrl* b = fresh.GetLineStyleCtrl();
+    if (a->GetCount() != b->GetCount()) return 1;
+    for (int i = 0; i < a->GetCount(); ++i) {
+        LinePitch pa{}, pb{};
+        a->GetAt(i)->GetPitch(&pa);
+        b->GetAt(i)->GetPitch(&pb);
+        if (pa.Count != pb.Count || std::memcmp(pa.Pair, pb.Pair, sizeof(pa.Pair[0]) * pa.Count) != 0) return 1;
+    }
+    return 0;
+}
+
+CZuCvSheet* CZuCvNativeFigConverter::FindSheetFraction(int xNum, int xDen, int yNum, int yDen) const {
+    if (m_pFig == nullptr) return nullptr;
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(ZuCvFig(m_pFig));
+    for (int i = 0; i < sheets->GetSheetCount(1); ++i) {
+        CZuCvSheet* sheet = sheets->GetAt(i);
+        int nx = 0, dx = 0, ny = 0, dy = 0;
+        sheet->GetScale(&nx, &dx, &ny, &dy);
+        if (nx != xNum || dx != xDen) continue;
+        if (sheet->IsScaleXY() != 0 && (ny != yNum || dy != yDen)) continue;
+        return sheet;
+    }
+    return nullptr;
+}
+
+int CZuCvNativeFigConverter::GetLineStyleNoAdd(CQoLineStyleCtrl* styles, CQoLineStyle* style) {
+    if (styles == nullptr || style == nullptr) return 0;
+    if (CQoLineStyle* same = styles->GetStyle(style->GetName())) return same->GetStyleNo();
+    const int added = styles->Add(*style, -1);
+    if (added < 0) return 0;
+    CQoLineStyle* made = styles->GetStyle(style->GetName());
+    return made != nullptr ? made->GetStyleNo() : 0;
+}

@@ -1,0 +1,70 @@
+// The figure-converter stage around every kernel load and save of a drawing: the object
+// holds the drawing and the progress interface, keeps the sheets' sub-entity processing
+// enabled while it lives, and hands each load and save to a dispatcher that picks the
+// registered figure converter. It also classifies drawings by origin and offers single
+// conversion steps for callers.
+#pragma once
+
+#include "cad/kernel/figure/qo_converter.h"
+#include "cad/kernel/geom/sync_ui.h"
+#include "platform/mfc/object.h"
+
+class CQoFig;
+class CQoLineStyle;
+class CQoLineStyleCtrl;
+class CZuCvSheet;
+
+class CZuCvNativeFigConverter : public CObject {
+public:
+    CZuCvNativeFigConverter();
+    ~CZuCvNativeFigConverter() override;
+    CZuCvNativeFigConverter(const CZuCvNativeFigConverter&) = delete;
+    CZuCvNativeFigConverter& operator=(const CZuCvNativeFigConverter&) = delete;
+
+    void SetFig(CQoFig* fig) { m_pFig = fig; }
+    void SetSyncUI(CQoSyncUI* sync) { m_pSyncUI = sync; }
+    void SetScale(int xNum, int xDen, int yNum, int yDen);
+
+    // 1 when the figure converter that applies succeeded, else 0.
+    int DoLoadConvert();
+    int DoSaveConvert(const char* path, CQoConverter* converter);
+    // 1 at once without a converter.
+    int DoSaveConverted(const char* path, CQoFig* fig, CQoConverter* converter);
+
+    // By the kernel converter's extension: 4 SXF, 3 JW formats, 2 DWG or DXF, -999 any
+    // other; 0 without a converter.
+    static int GetFileType(CQoConverter* converter);
+    // 0 native, 1 the own older CAD format, 2 to 4 by the converter; -1 none of these,
+    // -2 a newer header, -3 old frame data without version, -4 a newer old version.
+    int GetNativeFileType() const;
+    int IsCanLoadConvert() const { return GetNativeFileType() >= 0 ? 1 : 0; }
+    void SetZuCvFileHeader();
+
+    // Single steps on the figure.
+    int DoLoadConvertElem();
+    void DoReadOnly();
+    void DoZuCadLoadGrid();
+    int DoLoadConvertSheet();
+    int DoSaveConvertSheet();
+    void DoZuCadLoadLayer();
+    void DoLoadMakeFrameData();
+    void DoLoadConvertLineStyle();
+    // The drawing area moved to the origin: every sheet based at (-left, -bottom) and,
+    // for a figure scale other than 1:1, given that scale uniformly.
+    void DoLoadConvertArea();
+    // 1 when the palette, the number of line styles or a line style's pattern differs
+    // from a new converter drawing's.
+    int IsFigIntLoadConvert() const;
+    CZuCvSheet* FindSheetFraction(int xNum, int xDen, int yNum, int yDen) const;
+    // The number of the style of that name, a copy added when missing; 0 when it cannot
+    // be added.
+    static int GetLineStyleNoAdd(CQoLineStyleCtrl* styles, CQoLineStyle* style);
+    void DoZuCadLoadFigInt() {}
+    void DoZuCadLoadSheet() {}
+    void DoLoadConvertColorInfo() {}
+
+private:
+    CQoFig* m_pFig = nullptr;
+    CQoSyncUI* m_pSyncUI = nullptr;
+    int m_aScale[4] = {1, 1, 1, 1};
+};

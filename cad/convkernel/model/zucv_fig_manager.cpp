@@ -1,0 +1,181 @@
+// The figure manager's load and save stage, the ".QVX" converter, the DWG and DXF reading
+// options and the accepted-converter filter.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cad/convkernel/base/enable_converters.h"
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_entity_proc.h"
+#include "cad/convkernel/entity/zucv_native_fig_converter.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_model.h"
+#include "cad/kernel/figure/qo_converter.h"
+#include "cad/kernel/util/system_helpers.h"
+#include "platform/com/variant.h"
+#include "platform/win/profile/profile.h"
+
+CZuCvFig* CZuCvFigManager::GetZuCvAt(int index) const { return ZuCvFig(GetAt(index)); }
+CZuCvFig* CZuCvFigManager::GetZuCvFig(int number) const { return ZuCvFig(GetFig(number)); }
+CZuCvFig* CZuCvFigManager::GetZuCvActive() const { return ZuCvFig(GetActive()); }
+int CZuCvFigManager::SetZuCvActive(CZuCvFig* fig) { return SetActive(fig); }
+
+CZuCvFig* GetZuCvFigActive() {
+    CQoFigManager* manager = qoGetFigManager();
+    return manager != nullptr ? ZuCvFig(manager->GetActive()) : nullptr;
+}
+
+CZuCvEntityProc* CZuCvFigManager::GetZuCvEntityProc(const char* className) {
+    return dynamic_cast<CZuCvEntityProc*>(GetEntityProc(className));
+}
+
+CZuCvEntityProc* CZuCvFigManager::GetZuCvEntityProc(int dataType) {
+    CObArray procs;
+    GetEntityProc(procs);
+    for (INT_PTR i = 0; i < procs.GetSize(); ++i) {
+        auto* proc = dynamic_cast<CZuCvEntityProc*>(procs[i]);
+        if (proc != nullptr && proc->GetZuCvDType() == dataType) return proc;
+    }
+    return nullptr;
+}
+
+int CZuCvFigManager::DoLoad(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync, int convert,
+                            int amend) {
+    if (converter == nullptr) converter = FindConverter(ConvLoad, path);
+    if (fig != nullptr) ZuCvFig(fig)->DeInitZuCvFig();
+    try {
+        const int loaded = CQoFigManager::DoLoad(path, fig, converter, sync);
+        // A failed load leaves nothing to convert: the stage would turn a half-read
+        // figure into a drawing that looks sound.
+        if (loaded != 0 && convert != 0) DoLoadConvert(fig, sync, amend);
+        return loaded != 0 ? 1 : 0;
+    } catch (...) {
+        if (sync != nullptr) {
+            CString text;
+            text.Format("%s", ZuCvString(16636));
+            sync->OutputLog(2, text);
+        }
+        return 0;
+    }
+}
+
+int CZuCvFigManager::DoLoadConvert(CQoFig* fig, CQoSyncUI* sync, int amend) {
+    if (fig == nullptr) return 0;
+    if (CQoViewCtrl* views = fig->GetViewCtrl()) {
+        views->ResetArea(-2, nullptr, 1);
+        views->Modify(-2);
+    }
+    int result = 0;
+    {
+        CZuCvNativeFigConverter native;
+        native.SetFig(fig);
+        native.SetSyncUI(sync);
+        if (native.DoLoadConvert() != 0) {
+            result = 1;
+            // The overlap check of exchange-format drawings joins here once it is built;
+            // until then an amend request changes nothing.
+            (void)amend;
+        } else if (fig->GetDtbCtrl() != nullptr) {
+            fig->GetDtbCtrl()->RemoveAll(-1);
+        }
+    }
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(ZuCvFig(fig));
+    if (CZuCvSheet* paper = sheets != nullptr ? sheets->GetLayoutPaper() : nullptr) {
+        if (paper != sheets->GetActiveSheet()) {
+            paper->SetDispCondition(paper->GetDispCondition());
+            paper->SetGrayCondition(paper->GetGrayCondition());
+        }
+    }
+    if (sheets != nullptr && ZuCvFig(fig)->IsGrayDisp() != 0)
+        sheets->SetGrayCondition(-1, ZuCvFig(fig)->IsGrayDisp(), 0);
+    return result;
+}
+
+int CZuCvFigManager::DoSave(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync,
+                            const char* saveName, int amend) {
+    (void)amend;  // the overlap check of exchange-format drawings is not built yet
+    CZuCvNativeFigConverter native;
+    native.SetFig(fig);
+    native.SetSyncUI(sync);
+    if (converter == nullptr) converter = GetQVXConverter();
+    const char* name = saveName != nullptr && saveName[0] != '\0' ? saveName : path;
+    if (native.DoSaveConvert(name, converter) == 0) return 0;
+    CQoConverter* kernelConverter = converter == GetQVXConverter() ? nullptr : converter;
+    if (auto* dtbs = ZuCvCast<CZuCvDtbCtrl>(fig->GetDtbCtrl())) dtbs->ZombiOpDrawDtb();
+    const int saved = CQoFigManager::DoSave(path, fig, kernelConverter, sync, saveName);
+    if (native.DoSaveConverted(path, fig, kernelConverter) == 0) return 0;
+    return saved;
+}
+
+CQoConverter* CZuCvFigManager::GetQVXConverter() {
+    for (CQoConverter* converter : RefConverters()) {
+        const char* ext = converter != nullptr ? converter->GetFileExtString() : nullptr;
+        if (ext != nullptr && CString(ext).CompareNoCase(".QVX") == 0) return converter;
+    }
+    return nullptr;
+}
+
+namespace {
+
+void SetIntProperty(CQoConverter* converter, const char* name, int value) {
+    platform::com::VARIANT v;
+    platform::com::VariantInit(&v);
+    v.vt = platform::com::VT_I4;
+    v.lVal = value;
+    converter->SetProperty(name, v);
+}
+
+}  // namespace
+
+void CZuCvFigManager::LoadTrxACadConv() {
+    tagProductInfo product{};
+    qoGetProductInfo(&product);
+    product.head = static_cast<std::uint32_t>('Q') | static_cast<std::uint32_t>('O') << 8 |
+                   static_cast<std::uint32_t>('T') << 16 | static_cast<std::uint32_t>('7') << 24;
+    qoSetProductFigureExt(product, ".QVX");
+    qoSetProductInfo(&product);
+
+    const CString folder = GetZuCvCADPath() + "Convert/ACad/";
+    const CString dwg = folder + "TRXDwgConv.prm";
+    const CString dxf = folder + "TRXDxfConv.prm";
+    namespace profile = platform::win::profile;
+    const char* keys[3] = {"ReadPaperSpace", "ReadAllLayout", "InputDim"};
+    int dwgValues[3], dxfValues[3];
+    for (int i = 0; i < 3; ++i) {
+        dwgValues[i] = static_cast<int>(profile::GetPrivateProfileIntA("OtherInfo", keys[i], 0, dwg));
+        dxfValues[i] = static_cast<int>(profile::GetPrivateProfileIntA("OtherInfo", keys[i], 0, dxf));
+    }
+    const struct {
+        const char* ext;
+        const int* values;
+    } kinds[2] = {{".dwg", dwgValues}, {".dxf", dxfValues}};
+    for (const auto& kind : kinds) {
+        CQoConverter* converter = FindConverter(ConvLoad, kind.ext);
+        if (converter == nullptr) continue;
+        std::unique_ptr<CQoFig> scratch(new CQoFig(-1));
+        DoLoad(kind.ext, scratch.get(), nullptr, nullptr, 1, 0);
+        for (int i = 0; i < 3; ++i) SetIntProperty(converter, keys[i], kind.values[i]);
+    }
+}
+
+void CZuCvFigManager::RemoveNoUseConverter() {
+    ConverterModeMap accepted;
+    if (GetEnableConverters(accepted) == 0 || accepted.empty()) return;
+    std::vector<CQoConverter*>& list = RefConverters();
+    for (auto it = list.begin(); it != list.end();) {
+        CQoConverter* converter = *it;
+        if (converter == nullptr) {
+            ++it;
+            continue;
+        }
+        const std::string key = std::string(converter->GetClassString()) + ":" +
+                                (converter->GetFileExtString() != nullptr ? converter->GetFileExtString() : "");
+        if (accepted.find(key) == accepted.end())
+            it = list.erase(it);
+        else
+            ++it;
+    }
+}

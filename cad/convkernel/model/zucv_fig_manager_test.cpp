@@ -1,0 +1,373 @@
+// The figure manager's stage: a ".QVX" drawing through load, save and load again, a
+// failing load, an exception inside the load, the drawing classes, the accepted-converter
+// filter and the DWG and DXF reading options.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/zucv_consts.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
+#include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/convkernel/entity/zucv_fig_converter.h"
+#include "cad/convkernel/entity/zucv_native_fig_converter.h"
+#include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/convert/qo_converter_testing.h"
+#include "cad/kernel/util/system_helpers.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cad::convert::testing::FakeConverter;
+using cad::convert::testing::LogSyncUI;
+using Bytes = std::vector<std::uint8_t>;
+
+// Reads and writes the kernel's own figure file under ".QVX"; can be told to fail after
+// reading or to throw.
+class QvxConverter : public FakeConverter {
+public:
+    QvxConverter() : FakeConverter("QVX", ".QVX") { SetClassName("CZuCvQVXConverter"); }
+    int DoLoad(const char* path, CQoFig* fig, CQoSyncUI*, LoadMode) override {
+        if (throws) throw std::runtime_error("broken");
+        const int read = fig->Load(path, 0, 0);
+        return failAfterRead ? 0 : read;
+    }
+    bool failAfterRead = false;
+    bool throws = false;
+};
+
+// The figure converter of native drawings: converts the records on load and writes the
+// header before a save.
+class CTestQvxFigConv : public CZuCvCustomFigConverter {
+    VT_DECLARE_DYNAMIC(CTestQvxFigConv)
+
+public:
+    ~CTestQvxFigConv() override { GetZuCvFigConvManager()->RemoveFigConverter(this); }
+    int DoLoadConvert(CQoFig& fig) override {
+        ++loads;
+        CZuCvNativeFigConverter native;
+        native.SetFig(&fig);
+        native.DoLoadConvertElem();
+        return 1;
+    }
+    int DoSaveConvert(const char*, CQoFig& fig, CQoConverter&) override {
+        CZuCvNativeFigConverter native;
+        native.SetFig(&fig);
+        native.SetZuCvFileHeader();
+        return 1;
+    }
+    CString GetFileExtString() const override { return ".QVX"; }
+    int CanConvert(CQoFig&, CQoConverter* converter) override {
+        return converter != nullptr && CString(converter->GetFileExtString()).CompareNoCase(".QVX") == 0 ? 1 : 0;
+    }
+    int loads = 0;
+};
+VT_IMPLEMENT_DYNAMIC(CTestQvxFigConv, CZuCvCustomFigConverter)
+
+// The fakes on the manager's list for a test's life.
+struct Listed {
+    std::vector<CQoConverter*> added;
+    explicit Listed(std::initializer_list<CQoConverter*> converters) : added(converters) {
+        for (CQoConverter* c : added) qoGetFigManager()->RefConverters().push_back(c);
+    }
+    ~Listed() {
+        auto& list = qoGetFigManager()->RefConverters();
+        for (CQoConverter* c : added) std::erase(list, c);
+    }
+};
+
+Bytes BlockBytes(CZuCvFig& fig, const char* name) {
+    CZuCvExtraData* block = fig.GetZuCvExtraDataCtrl()->GetZuCvData(name);
+    return block != nullptr ? Bytes(block->Bytes(), block->Bytes() + block->Size()) : Bytes();
+}
+
+// Every record's converter data, database by database; a plain record shows as "-".
+std::vector<std::string> ConverterData(CZuCvFig& fig) {
+    std::vector<std::string> out;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    CPtrArray sheets;
+    ZuCvSheetCtrl(&fig)->GetSheets(sheets, 1);
+    for (int i = 0; i < sheets.GetSize(); ++i) {
+        auto* dtb = static_cast<CQoDtb*>(sheets[i]);
+        for (long no = 1; no <= ctrl->GetRecordCount(dtb->GetDtbNo()); ++no) {
+            CZuCvRecord rec;
+            if (ctrl->Read(dtb->GetDtbNo(), static_cast<std::uint32_t>(no), &rec) < 0 || rec.IsDelete()) continue;
+            if (!rec.IsZuCvRecord()) {
+                out.push_back("-");
+                continue;
+            }
+            CarrowbyData data{};
+            rec.GetZuCvBaseRecData(&data);
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&data);
+            out.emplace_back(std::string(b, b + sizeof data) + std::to_string(rec.GetEtype()));
+        }
+    }
+    return out;
+}
+
+std::vector<Bytes> SheetInfos(CZuCvFig& fig) {
+    std::vector<Bytes> out;
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&fig);
+    for (int i = 0; i < sheets->GetSheetCount(1); ++i) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(sheets->GetAt(i)->GetSheetInfo());
+        out.emplace_back(p, p + sizeof(SheetInfo));
+    }
+    return out;
+}
+
+const char* const kBlocks[] = {"ZUCVFileHeader",         "ZuCvFigInt::ExAttr",     "ZuCvFigInt::ExPointAttr",
+                               "ZuCvFigInt::ExLineAttr", "ZuCvFigInt::ExFontAttr", "ZuCvFigInt::ExDimFontAttr",
+                               "ZuCvFigInt::ExOldColor", "ZuCvFrameData",          "ZuCvGrayDispData"};
+
+struct Stage : ::testing::Test {
+    QvxConverter qvx;
+    CTestQvxFigConv figConv;
+    Listed listed{&qvx};
+    platform::files::TestFolder folder{"zucv-fig-manager"};
+    CZuCvFigManager* manager = GetZuCvFigManager();
+    std::string Path(const char* name) const { return folder.path() + "/" + name; }
+    void SetUp() override { ASSERT_NE(manager, nullptr); }
+};
+
+TEST_F(Stage, QvxDrawingThroughLoadSaveAndLoadAgain) {
+    const std::string first = Path("first.qvx"), second = Path("second.qvx");
+    {
+        CZuCvFig made;
+        made.InitZuCvFig();
+        CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&made);
+        const int dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
+        const LinAttr attr{1, 3, 1, 0, 0, 0};
+        for (int i = 0; i < 5; ++i) sheets.Write(dtb, 0, DtLine{{0, 0}, {1.0 + i, 2}}, attr);
+        sheets.Write(sheets.FindName("STANDARD DTB"), 0, DPoint{4, 4}, PntAttr{1, 2, 0});
+        ASSERT_EQ(manager->DoSave(first.c_str(), &made, nullptr, nullptr, nullptr, 0), 1);
+        EXPECT_TRUE(qvx.saved.empty());  // written as the kernel's own figure file
+    }
+    LogSyncUI sync;
+    CZuCvFig loaded;
+    ASSERT_EQ(manager->DoLoad(first.c_str(), &loaded, nullptr, &sync, 1, 0), 1);
+    EXPECT_EQ(figConv.loads, 1);
+    const std::vector<std::string> data = ConverterData(loaded);
+    ASSERT_GE(data.size(), 7u);  // the five lines, the point, the frame record and what the sheets add
+    for (const std::string& each : data) EXPECT_NE(each, "-");  // none without converter data
+
+    ASSERT_EQ(manager->DoSave(second.c_str(), &loaded, nullptr, nullptr, "", 0), 1);
+    CZuCvFig again;
+    ASSERT_EQ(manager->DoLoad(second.c_str(), &again, nullptr, nullptr, 1, 0), 1);
+    for (const char* name : kBlocks) EXPECT_EQ(BlockBytes(again, name), BlockBytes(loaded, name)) << name;
+    EXPECT_FALSE(BlockBytes(again, "ZuCvFigInt::ExAttr").empty());
+    EXPECT_EQ(SheetInfos(again), SheetInfos(loaded));
+    EXPECT_EQ(ConverterData(again), data);
+}
+
+TEST_F(Stage, AFailingLoadRunsNoConversion) {
+    const std::string path = Path("plain.qvx");
+    {
+        CQoFig plain(-1);
+        plain.GetDtbCtrl()->Create("STANDARD DTB");
+        plain.GetDtbCtrl()->Write(plain.GetDtbCtrl()->FindName("STANDARD DTB"), 0, DPoint{1, 1}, PntAttr{1, 1, 0});
+        ASSERT_EQ(plain.Save(path.c_str(), 0, nullptr), 1);
+    }
+    qvx.failAfterRead = true;
+    CZuCvFig fig;
+    EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);
+    EXPECT_EQ(figConv.loads, 0);
+    const std::vector<std::string> data = ConverterData(fig);
+    ASSERT_FALSE(data.empty());
+    for (const std::string& each : data) EXPECT_EQ(each, "-");  // read, but left as it was
+}
+
+TEST_F(Stage, AnExceptionInsideTheLoadGivesTheMessageAndZero) {
+    const std::string path = Path("broken.qvx");
+    std::ofstream(path) << "x";
+    qvx.throws = true;
+    LogSyncUI sync;
+    CZuCvFig fig;
+    EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, &sync, 1, 0), 0);
+    ASSERT_EQ(sync.lines.size(), 1u);
+    EXPECT_EQ(sync.lines[0], ZuCvString(16636));
+    EXPECT_EQ(sync.kinds[0], 2);
+    EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);  // no channel: silent
+}
+
+TEST_F(Stage, QvxConverterFoundInAnyLetterCase) {
+    EXPECT_EQ(manager->GetQVXConverter(), &qvx);
+}
+
+TEST(ZuCvNativeFigConverter, DrawingClasses) {
+    struct Case {
+        std::int32_t header;  // 0: no header block
+        int want;
+    };
+    for (const Case c : {Case{350999, 0}, Case{351000, -2}, Case{350130, 0}}) {
+        CZuCvFig fig;
+        fig.GetZuCvExtraDataCtrl()->GetZuCvHeaderDataEx()->SetFileVersion(c.header);
+        CZuCvNativeFigConverter native;
+        native.SetFig(&fig);
+        EXPECT_EQ(native.GetNativeFileType(), c.want) << c.header;
+        EXPECT_EQ(native.IsCanLoadConvert(), c.want >= 0 ? 1 : 0);
+    }
+    CZuCvFig bare;
+    CZuCvNativeFigConverter native;
+    native.SetFig(&bare);
+    EXPECT_EQ(native.GetNativeFileType(), -1);
+    struct Ext {
+        const char* ext;
+        int want;
+    };
+    for (const Ext e : {Ext{".JWW", 3}, Ext{".P2Z", 4}, Ext{".dxf", 2}, Ext{".DWG", 2}, Ext{".abc", -999}}) {
+        FakeConverter converter("X", e.ext);
+        EXPECT_EQ(CZuCvNativeFigConverter::GetFileType(&converter), e.want) << e.ext;
+        bare.SetConverter(&converter);
+        EXPECT_EQ(native.GetNativeFileType(), e.want) << e.ext;
+        bare.SetConverter(nullptr);
+    }
+    EXPECT_EQ(CZuCvNativeFigConverter::GetFileType(nullptr), 0);
+    EXPECT_EQ(native.DoSaveConverted("x", &bare, nullptr), 1);
+
+    CZuCvFig fresh;
+    fresh.InitZuCvFig();
+    native.SetFig(&fresh);
+    EXPECT_EQ(native.IsFigIntLoadConvert(), 0);
+    ColorInfo info;
+    fresh.GetFigInt()->GetColorInfo(&info);
+    info.Palette[200] ^= 1;
+    fresh.GetFigInt()->SetColorInfo(&info);
+    EXPECT_EQ(native.IsFigIntLoadConvert(), 1);
+}
+
+// Start-up: the accepted table's converters only, in the table's order, ahead of the
+// kernel's own.
+TEST(ZuCvFigManager, StartUpKeepsOnlyTheTablesConvertersInItsOrder) {
+    auto& list = qoGetFigManager()->RefConverters();
+    const std::vector<CQoConverter*> saved = list;
+    list.clear();
+    FakeConverter unknown("U", ".unk"), dxf("DXF", ".dxf"), qvx("QVX", ".QVX"), dwg("DWG", ".dwg"),
+        sfc("SFC", ".sfc");
+    dxf.SetClassName("CQoDxfConv");
+    qvx.SetClassName("CZuCvQVXConverter");
+    dwg.SetClassName("CQoDwgConv");
+    sfc.SetClassName("CQoSfcConv");
+    unknown.SetClassName("CQoUnknownConv");
+    FakeConverter wrongExt("DXF", ".dwg");
+    wrongExt.SetClassName("CQoDxfConv");
+    // The head after the filter is the table's last converter here, so the moved ones
+    // stand in front of it in the table's order.
+    list = {&unknown, &sfc, &dxf, &wrongExt, &qvx, &dwg};
+    GetZuCvFigManager()->RemoveNoUseConverter();
+    EXPECT_EQ(list, (std::vector<CQoConverter*>{&sfc, &dxf, &qvx, &dwg}));
+    GetZuCvFigManager()->RemoveNoUseConverter();  // again: nothing more goes
+    EXPECT_EQ(list.size(), 4u);
+    CZuCvFigManager::RearrangeConverter();
+    EXPECT_EQ(list, (std::vector<CQoConverter*>{&qvx, &dwg, &dxf, &sfc}));
+    list = saved;
+}
+
+TEST(ZuCvFigManager, ReadingOptionsReachTheDwgAndDxfConverters) {
+    class Options : public FakeConverter {
+    public:
+        using FakeConverter::FakeConverter;
+        int SetProperty(const char* name, const VARIANT& value) override {
+            set.emplace_back(std::string(name) + "=" + std::to_string(value.lVal));
+            return 0;
+        }
+        std::vector<std::string> set;
+    };
+    Options dwg("DWG", ".dwg"), dxf("DXF", ".dxf");
+    const fs::path folder = fs::path(GetZuCvCADPath().str()) / "Convert" / "ACad";
+    ASSERT_FALSE(fs::exists(folder)) << "the library's folder holds reading options of its own";
+    fs::create_directories(folder);
+    std::ofstream(folder / "TRXDwgConv.prm") << "[OtherInfo]\r\nReadPaperSpace=1\r\nInputDim=3\r\n";
+    std::ofstream(folder / "TRXDxfConv.prm") << "[OtherInfo]\r\nReadAllLayout=1\r\n";
+    {
+        Listed listed{&dwg, &dxf};
+        GetZuCvFigManager()->LoadTrxACadConv();
+    }
+    fs::remove_all(folder);
+    EXPECT_EQ(dwg.set, (std::vector<std::string>{"ReadPaperSpace=1", "ReadAllLayout=0", "InputDim=3"}));
+    EXPECT_EQ(dxf.set, (std::vector<std::string>{"ReadPaperSpace=0", "ReadAllLayout=1", "InputDim=0"}));
+    tagProductInfo product{};
+    ASSERT_EQ(qoGetProductInfo(&product), 1);
+    EXPECT_EQ(std::memcmp(&product.head, "QOT7", 4), 0);
+    EXPECT_EQ(qoGetProductFigureExt(product).str(), ".QVX");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, TheAreaMovesToTheOriginAndSheetsTakeTheFigureScale) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
+    const int no = sheets.Add("平面図");
+    CQoFigInt& in = *fig.GetFigInt();
+    in.SetFigScale(1, 100, 0, nullptr);
+    const DRect area{{10, 20}, {850, 614}};
+    in.SetArea(&area, 0);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoLoadConvertArea();
+    int nx = 0, dx = 0, ny = 0, dy = 0;
+    sheets.GetSheet(no)->GetScale(&nx, &dx, &ny, &dy);
+    EXPECT_EQ(nx, 1);
+    EXPECT_EQ(dx, 100);
+    EXPECT_EQ(sheets.GetSheet(no)->IsScaleXY(), 0);
+    EXPECT_EQ(sheets.GetSheet(no)->GetBase().x, -10);
+    EXPECT_EQ(sheets.GetSheet(no)->GetBase().y, -20);
+    DRect moved;
+    in.GetArea(&moved);
+    EXPECT_EQ(moved.Min.x, 0);
+    EXPECT_EQ(moved.Min.y, 0);
+    EXPECT_EQ(moved.Max.x, 840);
+    EXPECT_EQ(moved.Max.y, 594);
+    EXPECT_EQ(native.FindSheetFraction(1, 100, 7, 7), sheets.GetSheet(no));  // y ignored: uniform
+    EXPECT_EQ(native.FindSheetFraction(1, 50, 1, 50), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZuCvNativeFigConverter, OldFormatLayerGridAndLineStyleSteps) {
+    CZuCvFig fig;
+    fig.InitZuCvFig();
+    CQoLayerCtrl& layers = *fig.GetLayerCtrl();
+    layers.Remove(-1);
+    CQoLayer first, second;
+    first.SetName("ZUCAD");
+    second.SetName("ZUCAD2");
+    layers.Add(first, 1);
+    layers.Add(second, 2);
+    tagDtGrid grid{};
+    grid.Attr = 4 | 1;
+    fig.GetFigInt()->SetGridInfo(&grid);
+    CZuCvNativeFigConverter native;
+    native.SetFig(&fig);
+    native.DoZuCadLoadLayer();
+    native.DoZuCadLoadGrid();
+    EXPECT_STREQ(layers.GetAt(0)->GetName(), ZuCvString(16038));
+    EXPECT_STREQ(layers.GetAt(1)->GetName(), "ZUCAD2");
+    fig.GetFigInt()->GetGridInfo(&grid);
+    EXPECT_EQ(grid.Attr, 1);
+
+    CQoLineStyleCtrl& styles = *fig.GetLineStyleCtrl();
+    CQoLineStyle dashed;
+    dashed.SetName("dashed");
+    EXPECT_EQ(CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &dashed), 1);  // found
+    CQoLineStyle fresh;
+    fresh.SetName("fresh");
+    const int count = styles.GetCount();
+    const int no = CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &fresh);
+    EXPECT_GT(no, 15);
+    EXPECT_EQ(styles.GetCount(), count + 1);
+    EXPECT_EQ(CZuCvNativeFigConverter::GetLineStyleNoAdd(&styles, &fresh), no);
+}
+
+}  // namespace
