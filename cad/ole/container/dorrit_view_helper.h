@@ -16,6 +16,7 @@
 
 #include "cad/kernel/geom/dpoint_values.h"
 #include "cad/ole/container/qo_cntr_item.h"
+#include "platform/com/data_object.h"
 #include "platform/mfc/document.h"
 #include "platform/ui/clipboard.h"
 
@@ -100,6 +101,33 @@ public:
     static constexpr const char* kObjectDescriptorFormat =
         "application/x-qt-windows-mime;value=\"Object Descriptor\"";
 
+    // ---- Paste ----
+    // The formats a client item offers: its picture as an enhanced metafile and the
+    // presentation it was made from.
+    static platform::com::DataObject ItemData(const COleClientItem* pClient);
+    // Stores the item's client item and reads it back in memory: 0 when its picture (of
+    // the format, or the first of metafile picture, bitmap, DIB for 0) comes back the
+    // same or there is none to check; DV_E_CLIPFORMAT, also kept as the item's last
+    // error, when it does not; 0xFFFFFFFF without a client item.
+    static std::uint32_t ValidateItemCheck(CQoCntrItem* pItem, std::uint16_t cf);
+    static bool ValidateItemCheck2(CQoCntrItem*) { return true; }
+    // The clipboard holds the host's item or a static picture.
+    bool IsClipboardPasteable() const;
+    // The host's item from the data; CFileException when it holds none.
+    void DoPasteNative(const platform::com::DataObject& data, const POINT* pPoint, CQoCntrItem* pItem);
+    // A static picture of the format (0: the first the data offers); a link, or data
+    // with no picture, raises CMemoryException.
+    void DoPasteStandard(bool bLink, const platform::com::DataObject& data, const POINT* pPoint, CQoCntrItem* pItem,
+                         std::uint16_t cf);
+    // A new item of the data (null: the clipboard), selected and announced; null when the
+    // paste failed. CMemoryException when the host hook makes no item.
+    CQoCntrItem* DoPasteItem(bool bLink, const platform::com::DataObject* pData, const POINT* pPoint,
+                             std::uint16_t cf, CQoCntrItem** ppItem = nullptr);
+    void OnEditPaste();
+    void OnEditPasteLink();
+    // Device pixels one inch right of and below the view's corner.
+    POINT DefaultPastePoint() const;
+
     // ---- Selection, trackers, deletion, drawing order, undo ----
     void SetSelection(CQoCntrItem* pItem);
     void SetupTracker(CRectTracker* pTracker, CQoCntrItem* pItem, RECT* pTrueRect = nullptr) const;
@@ -159,4 +187,4 @@ private:
 
 // The clipboard format number of a name: the same number for the same name (letter case
 // ignored) in this process, from 0xC000 on as Windows gives them.
-std::uint16_t RegisterClipboardFormatA(const char* lpszFormat);
+using platform::com::RegisterClipboardFormatA;
