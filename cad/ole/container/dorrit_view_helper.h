@@ -128,6 +128,20 @@ public:
     // Device pixels one inch right of and below the view's corner.
     POINT DefaultPastePoint() const;
 
+    // ---- Drag and drop ----
+    // Drop effects.
+    static constexpr std::uint32_t kDropNone = 0, kDropCopy = 1, kDropMove = 2, kDropLink = 4;
+    // The data carries an object descriptor or a static picture.
+    static bool HasDragObject(const platform::com::DataObject& data);
+    // Link with control and shift, copy with control, move otherwise; none when the
+    // object's rectangle misses the client rectangle.
+    static std::uint32_t DropEffectOf(std::uint32_t keyState, const RECT& object, const RECT& client);
+    std::uint32_t OnDragEnter(const platform::com::DataObject& data, std::uint32_t keyState, POINT point);
+    std::uint32_t OnDragOver(const platform::com::DataObject& data, std::uint32_t keyState, POINT point);
+    void OnDragLeave();
+    // True when a new item was made.
+    bool OnDrop(const platform::com::DataObject& data, std::uint32_t effect, POINT point);
+
     // ---- Selection, trackers, deletion, drawing order, undo ----
     void SetSelection(CQoCntrItem* pItem);
     void SetupTracker(CRectTracker* pTracker, CQoCntrItem* pItem, RECT* pTrueRect = nullptr) const;
@@ -175,6 +189,12 @@ public:
 protected:
     // The descriptor's extent (HIMETRIC) and offset; both zero and false without one.
     bool GetObjectInfo(const platform::ui::Clipboard* pDataObject, SIZE* pSize, SIZE* pOffset = nullptr) const;
+    // The dragged object's extent and offset in device pixels: the descriptor's, or a
+    // static picture's own extent; false when the data has neither.
+    bool GetDragInfo(const platform::com::DataObject& data, SIZE* pSize, SIZE* pOffset) const;
+    // The view's device rectangle.
+    RECT GetClientRect() const;
+    void DrawDragFeedback(POINT at, SIZE size) const;
     // 'w' writes the record, 'r' reads it; any other mode is FALSE.
     bool rwContainerData(char mode, COleDocument* pDoc);
 
