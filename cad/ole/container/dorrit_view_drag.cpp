@@ -5,6 +5,7 @@
 // object descriptor; such data is taken when it holds a static picture, and the
 // picture's own extent stands for the descriptor's, so that it can be dropped as it can
 // be pasted.
+#include <algorithm>
 #include <cstdlib>
 
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -24,11 +25,18 @@ double FigScaleOf(CQoViewCtrl* views) {
     return s != 0 ? s : 1.0;
 }
 
+// Dragged extents come from outside: bounded far beyond any screen.
+constexpr double kMaxDragPixels = 1 << 20;
+
+LONG BoundedPixels(double v) {
+    return static_cast<LONG>(std::clamp(v, -kMaxDragPixels, kMaxDragPixels));
+}
+
 SIZE HimetricToPixels(SIZE s) {
     HDC dc = GetDC(nullptr);
     const int dpiX = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96, dpiY = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     if (dc) ReleaseDC(nullptr, dc);
-    return SIZE{static_cast<LONG>(std::int64_t{s.cx} * dpiX / 2540), static_cast<LONG>(std::int64_t{s.cy} * dpiY / 2540)};
+    return SIZE{BoundedPixels(std::int64_t{s.cx} * dpiX / 2540.0), BoundedPixels(std::int64_t{s.cy} * dpiY / 2540.0)};
 }
 
 }  // namespace
@@ -63,10 +71,15 @@ RECT CDorritViewHelper::GetClientRect() const {
 void CDorritViewHelper::DrawDragFeedback(POINT at, SIZE size) const {
     HDC dc = GetDC(m_pView ? reinterpret_cast<HWND>(m_pView->GetSafeHwnd()) : nullptr);
     if (!dc) return;
-    // Drawn by inverting: the same call erases it again.
+    // Drawn by inverting: the same call erases it again. Edges beyond the client area
+    // are drawn just outside it, where they are not seen either, so that a huge object
+    // costs no more than the view.
+    const RECT client = GetClientRect();
+    auto clampX = [&](std::int64_t x) { return static_cast<int>(std::clamp<std::int64_t>(x, client.left - 2, client.right + 2)); };
+    auto clampY = [&](std::int64_t y) { return static_cast<int>(std::clamp<std::int64_t>(y, client.top - 2, client.bottom + 2)); };
     const int rop = SetROP2(dc, R2_NOT);
     HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, at.x, at.y, at.x + size.cx, at.y + size.cy);
+    Rectangle(dc, clampX(at.x), clampY(at.y), clampX(std::int64_t{at.x} + size.cx), clampY(std::int64_t{at.y} + size.cy));
     SelectObject(dc, brush);
     SetROP2(dc, rop);
     ReleaseDC(m_pView ? reinterpret_cast<HWND>(m_pView->GetSafeHwnd()) : nullptr, dc);
@@ -78,8 +91,8 @@ std::uint32_t CDorritViewHelper::OnDragEnter(const DataObject& data, std::uint32
         double f = GetMappingFactor() / FigScaleOf(m_pViewCtrl);
         if (m_bInDragging && m_dDragFactor > 0 && f > 0) {
             f /= m_dDragFactor;
-            m_dragSize = {static_cast<LONG>(m_dragSize.cx * f), static_cast<LONG>(m_dragSize.cy * f)};
-            m_dragOffset = {static_cast<LONG>(m_dragOffset.cx * f), static_cast<LONG>(m_dragOffset.cy * f)};
+            m_dragSize = {BoundedPixels(m_dragSize.cx * f), BoundedPixels(m_dragSize.cy * f)};
+            m_dragOffset = {BoundedPixels(m_dragOffset.cx * f), BoundedPixels(m_dragOffset.cy * f)};
         }
     }
     return OnDragOver(data, keyState, point);

@@ -125,6 +125,12 @@ public:
                              std::uint16_t cf, CQoCntrItem** ppItem = nullptr);
     void OnEditPaste();
     void OnEditPasteLink();
+    // The formats of the clipboard to choose from: static pictures only for an object of
+    // the host family, otherwise the host's item first.
+    void OnEditPasteSpecial();
+    // The dialog has no object classes to offer (no server runs here): whatever is
+    // chosen, nothing is inserted and the creation fails with its message.
+    void OnInsertObject();
     // Device pixels one inch right of and below the view's corner.
     POINT DefaultPastePoint() const;
 

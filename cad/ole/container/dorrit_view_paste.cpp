@@ -7,8 +7,10 @@
 
 #include "cad/kernel/util/local_resource.h"
 #include "cad/ole/automation/dorrit_entry.h"
+#include "cad/ole/container/container_record_file.h"
 #include "cad/ole/container/dorrit_view_helper.h"
 #include "cad/ole/container/pasted_picture.h"
+#include "cad/ole/container/ole_dialogs.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/file.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr unsigned kCreateFailed = 1000;
 constexpr unsigned kPasteFailed = 1001;
+constexpr unsigned kCreateRefused = 1002;
 constexpr unsigned kPastedDamaged = 1007;
 constexpr std::uint32_t kNoClientItem = 0xFFFFFFFF;
 
@@ -66,8 +69,9 @@ std::uint32_t CDorritViewHelper::ValidateItemCheck(CQoCntrItem* pItem, std::uint
     if (data.GetData(chosen, &bytes) == kS_OK && cntr_paste::MeasurePicture(chosen, bytes, &pasted)) {
         cntr_paste::PictureMeasure copy;
         bool copied = false;
-        // Store the client item and read it back, in memory.
-        CMemFile file(16384);
+        // Store the client item and read it back, in memory; the buffer grows by half
+        // its size, so that a large picture is copied once each way.
+        CContainerRecordFile file;
         bool written = false;
         try {
             CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
@@ -225,4 +229,98 @@ void CDorritViewHelper::OnEditPaste() {
 
 void CDorritViewHelper::OnEditPasteLink() {
     if (!DoPasteItem(true, nullptr, nullptr, 0, nullptr)) ShowString(kPasteFailed, platform::ui::MB_OK);
+}
+
+void CDorritViewHelper::OnEditPasteSpecial() {
+    const DataObject clipboard = DataObject::OnClipboard();
+    COlePasteSpecialDialog dialog(COlePasteSpecialDialog::kSelectPaste, &clipboard);
+    const OBJECTDESCRIPTOR* desc = GetObjDesc(&clipboard);
+    if (desc && IsHostFamily(desc->clsid)) {
+        dialog.AddStandardFormats(false);
+    } else {
+        // The host's item: its name and what pasting it gives, before and after the
+        // first line feed of the item name. No server here links it.
+        const std::size_t cut = m_strItemName.find('\n');
+        if (m_cfItemPrivate != 0)
+            dialog.AddFormat(m_cfItemPrivate, m_strItemName.substr(0, cut),
+                             cut == std::string::npos ? std::string() : m_strItemName.substr(cut + 1), false);
+        dialog.AddStandardFormats(true);
+        // An enhanced metafile is pasted as the static picture it is.
+        dialog.AddFormat(CF_ENHMETAFILE, "拡張メタファイル", "拡張メタファイルとして貼り付けます", false);
+    }
+    const bool usePosition = m_bPastePos != 0;
+    m_bPastePos = 0;
+    if (dialog.DoModal() != kDialogOk) return;
+    const CLIPFORMAT cf = dialog.GetSelectedFormat();
+    CQoCntrItem* item = nullptr;
+    try {
+        if (cf != m_cfItemPrivate) {
+            COleClientItem* client = CreateClientItem(GetDocument());
+            item = client ? CQoCntrItem::GetQoCntrItem(client) : nullptr;
+            if (!item) {
+                if (client) client->Delete(true);
+                throw CMemoryException();
+            }
+            DoPasteStandard(dialog.GetSelectionType() == COlePasteSpecialDialog::kPasteLink, dialog.GetData(), nullptr,
+                            item, cf);
+            if (usePosition) {
+                item->SetPosition(m_ptPaste);
+            } else {
+                item->SetInitialPosition(this);
+            }
+            item->UpdateFromServerExtent();
+            SetSelection(item);
+            item->Dirty();
+            if (COleDocument* doc = GetDocument()) doc->UpdateAllViews(nullptr, kHintItemChanged, item);
+        } else {
+            item = DoPasteItem(dialog.GetSelectionType() == COlePasteSpecialDialog::kPasteLink, &dialog.GetData(),
+                               nullptr, cf);
+        }
+        if (IsStaticPictureFormat(cf)) {
+            if (!item) return;
+            const CLIPFORMAT check = ItemData(item->GetOleItem()).IsDataAvailable(cf) ? cf : 0;
+            if (ValidateItemCheck(item, check) == static_cast<std::uint32_t>(kDV_E_CLIPFORMAT) &&
+                ShowString(kPastedDamaged, 0x10031) != 1) {
+                DeleteItem(item);
+                return;
+            }
+        }
+    } catch (const CException&) {
+        if (item) DeleteItem(item);
+        ShowString(kCreateFailed, platform::ui::MB_OK);
+        return;
+    }
+    if (item) MakeUndoRec(kUndoNew, item, nullptr, true);
+}
+
+void CDorritViewHelper::OnInsertObject() {
+    COleInsertDialog dialog(COleInsertDialog::kSelectCreateNew);
+    // The host's own family is never offered.
+    std::vector<CLSID> excluded;
+    const CLSID* host = GetDocCLSID();
+    for (std::uint32_t b = 0; b < 256; ++b) {
+        CLSID member = *host;
+        member.Data1 = (member.Data1 & ~0x0000FF00u) | (b << 8);
+        excluded.push_back(member);
+    }
+    excluded.push_back(CLSID{0xB801CA65, 0xA1FC, 0x11D0, {0x85, 0xAD, 0x44, 0x45, 0x53, 0x55, 0x00, 0x00}});
+    dialog.SetExcluded(std::move(excluded));
+    if (dialog.DoModal() != kDialogOk) return;
+    if (dialog.GetSelectionType() != COleInsertDialog::createNewItem) {
+        // No class registry here tells a file's class: it is the all-zero one.
+        if (IsHostFamily(CLSID{})) {
+            ShowString(kCreateRefused, platform::ui::MB_OK);
+            return;
+        }
+    }
+    COleClientItem* client = CreateClientItem(GetDocument());
+    CQoCntrItem* item = client ? CQoCntrItem::GetQoCntrItem(client) : nullptr;
+    if (!item) {
+        if (client) client->Delete(true);
+        throw CMemoryException();
+    }
+    // No server makes an object from a class or a file here: the creation fails.
+    client->Delete(true);
+    ShowString(kCreateFailed, platform::ui::MB_OK);
+    m_bPastePos = 0;
 }
