@@ -6,6 +6,7 @@
 // picture's own extent stands for the descriptor's, so that it can be dropped as it can
 // be pasted.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -36,7 +37,9 @@ SIZE HimetricToPixels(SIZE s) {
     HDC dc = GetDC(nullptr);
     const int dpiX = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96, dpiY = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     if (dc) ReleaseDC(nullptr, dc);
-    return SIZE{BoundedPixels(std::int64_t{s.cx} * dpiX / 2540.0), BoundedPixels(std::int64_t{s.cy} * dpiY / 2540.0)};
+    // Rounded, as a device context's conversion rounds.
+    return SIZE{BoundedPixels(std::round(std::int64_t{s.cx} * dpiX / 2540.0)),
+                BoundedPixels(std::round(std::int64_t{s.cy} * dpiY / 2540.0))};
 }
 
 }  // namespace

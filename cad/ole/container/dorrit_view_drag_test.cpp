@@ -7,6 +7,9 @@
 #include "cad/ole/container/dorrit_view_helper.h"
 #include "cad/ole/container/testdata/cntr_host.h"
 #include "platform/mfc/track_messages.h"
+#include "platform/qt/clipboard.h"
+
+#include <QMimeData>
 
 namespace {
 
@@ -105,6 +108,27 @@ TEST(DragAndDrop, ADropLandsAtItsWorldPointAndAMoveAtItsOwnPlaceDoesNothing) {
     EXPECT_EQ(item->GetImageRect(&helper).left, image.left + 20);
     EXPECT_EQ(helper.m_bDragFromHere, 0);
     EXPECT_EQ(host.Items().size(), 1u);
+}
+
+TEST(DragAndDrop, APictureDroppedFromTheDesktopComesThroughQtWithItsOwnSize) {
+    Host host;
+    QMimeData dropped;
+    const std::string bmp = FileBytes("magick_30x20.bmp");
+    dropped.setData("image/bmp", QByteArray(bmp.data(), static_cast<qsizetype>(bmp.size())));
+    const platform::qt::MimeDataReader reader(&dropped);
+    const DataObject data = DataObject::OnClipboard(&reader);
+    EXPECT_EQ(host.helper->OnDragEnter(data, MK_CONTROL, POINT{60, 40}), H::kDropCopy);
+    EXPECT_EQ(host.helper->m_dragSize.cx, 30);  // the picture's own 30 x 20 pixels
+    EXPECT_EQ(host.helper->m_dragSize.cy, 20);
+    ASSERT_TRUE(host.helper->OnDrop(data, H::kDropCopy, POINT{60, 40}));
+    ASSERT_EQ(host.Items().size(), 1u);
+    EXPECT_NEAR(host.Items()[0]->Item()->GetPosition().x, 30.0, 1e-9);
+    EXPECT_EQ(host.Items()[0]->Item()->GetBaseSize(), (CSize32{793, 529}));
+    // Text alone is nothing to drop.
+    QMimeData words;
+    words.setText("words");
+    const platform::qt::MimeDataReader wordsReader(&words);
+    EXPECT_EQ(host.helper->OnDragEnter(DataObject::OnClipboard(&wordsReader), 0, POINT{60, 40}), H::kDropNone);
 }
 
 }  // namespace
