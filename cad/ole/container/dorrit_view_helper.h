@@ -20,6 +20,7 @@
 #include "platform/mfc/document.h"
 #include "platform/ui/clipboard.h"
 
+class CQoFig;
 class CQoViewCtrl;
 class CRectTracker;
 
@@ -133,6 +134,13 @@ public:
     void OnInsertObject();
     // Device pixels one inch right of and below the view's corner.
     POINT DefaultPastePoint() const;
+
+    // ---- Conversion into figure elements ----
+    // The item's picture as elements of the figure's active database: a bitmap (also
+    // one of a DIB) as a picture element, a metafile through the ".emf" converter. Flags:
+    // 1 checks only, 2 leaves the elements unplaced. The records added, or -1001 (no
+    // item), -1002 (no figure), -1009 (no usable picture).
+    static int ConvertToFigElem(CQoCntrItem* pItem, CQoFig* pFig, std::uint32_t flags);
 
     // ---- Drag and drop ----
     // Drop effects.
