@@ -124,6 +124,9 @@ public:
     // paste failed. CMemoryException when the host hook makes no item.
     CQoCntrItem* DoPasteItem(bool bLink, const platform::com::DataObject* pData, const POINT* pPoint,
                              std::uint16_t cf, CQoCntrItem** ppItem = nullptr);
+    // The descriptor (in a block of that many bytes) names an object of the host family
+    // or a chart of the spreadsheet program: Paste takes it as a new object directly.
+    static bool IsDirectPaste(const OBJECTDESCRIPTOR* desc, std::size_t blockBytes);
     void OnEditPaste();
     void OnEditPasteLink();
     // The formats of the clipboard to choose from: static pictures only for an object of

@@ -3,6 +3,7 @@
 // No OLE server runs here: nothing on the clipboard can be embedded or linked, so every
 // paste that is not the host's own item becomes a static picture (an enhanced metafile,
 // a metafile picture, a BMP or a DIB), and a paste link fails as a creation that fails.
+#include <cstring>
 #include <memory>
 
 #include "cad/kernel/util/local_resource.h"
@@ -209,11 +210,43 @@ CQoCntrItem* CDorritViewHelper::DoPasteItem(bool bLink, const DataObject* pData,
     return item;
 }
 
+bool CDorritViewHelper::IsDirectPaste(const OBJECTDESCRIPTOR* desc, std::size_t blockBytes) {
+    if (!desc) return false;
+    if (IsHostFamily(desc->clsid)) return true;
+    // A chart of the spreadsheet program: its class, and a user-type name holding "グラフ"
+    // within the copied block.
+    const CLSID chart{0x00020830, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    if (!(desc->clsid == chart) || desc->dwFullUserTypeName == 0 || desc->dwFullUserTypeName >= blockBytes) return false;
+    const char* name = reinterpret_cast<const char*>(desc) + desc->dwFullUserTypeName;
+    const std::string text(name, strnlen(name, blockBytes - desc->dwFullUserTypeName));
+    return text.find("グラフ") != std::string::npos;
+}
+
 void CDorritViewHelper::OnEditPaste() {
     const bool usePosition = m_bPastePos != 0;
     m_bPastePos = 0;
     POINT point{};
     if (usePosition) WtoD(m_ptPaste, &point);
+    if (IsDirectPaste(GetObjDesc(nullptr), 512)) {
+        // The host's own objects (and charts) are pasted as new objects, never as the
+        // host's item; such an item is not named, selected or announced.
+        COleClientItem* client = CreateClientItem(GetDocument());
+        CQoCntrItem* direct = client ? CQoCntrItem::GetQoCntrItem(client) : nullptr;
+        if (!direct) {
+            if (client) client->Delete(true);
+            throw CMemoryException();
+        }
+        const POINT fallback = DefaultPastePoint();
+        try {
+            DoPasteStandard(false, DataObject::OnClipboard(), usePosition ? &point : &fallback, direct, 0);
+        } catch (const CException&) {
+            client->Delete(true);
+            ShowString(kPasteFailed, platform::ui::MB_OK);
+            return;
+        }
+        MakeUndoRec(kUndoNew, direct, nullptr, true);
+        return;
+    }
     CQoCntrItem* item = DoPasteItem(false, nullptr, usePosition ? &point : nullptr, 0, nullptr);
     if (!item) {
         ShowString(kPasteFailed, platform::ui::MB_OK);

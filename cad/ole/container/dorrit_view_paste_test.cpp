@@ -195,3 +195,40 @@ TEST(PasteCommands, APastedItemThatFailsItsCheckIsKeptOnlyWhenTheUserSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PasteCommands, ObjectsOfTheHostFamilyAndChartsArePastedDirectly) {
+    Host host;
+    host.helper->RegisterClipFormat("DrawHost Item");
+    alignas(OBJECTDESCRIPTOR) char block[512] = {};
+    auto* desc = reinterpret_cast<OBJECTDESCRIPTOR*>(block);
+    desc->cbSize = 100;
+    EXPECT_FALSE(CDorritViewHelper::IsDirectPaste(nullptr, sizeof block));
+    desc->clsid = CLSID{0x00020830, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    desc->dwFullUserTypeName = 60;
+    std::strcpy(block + 60, "Chart");
+    EXPECT_FALSE(CDorritViewHelper::IsDirectPaste(desc, sizeof block));
+    std::strcpy(block + 60, "ワークシート グラフ");
+    EXPECT_TRUE(CDorritViewHelper::IsDirectPaste(desc, sizeof block));
+    EXPECT_FALSE(CDorritViewHelper::IsDirectPaste(desc, 60));  // the name lies beyond the block
+    desc->clsid = *CDorritViewHelper::GetDocCLSID();
+    desc->clsid.Data1 ^= 0x0000AB00;
+    EXPECT_TRUE(CDorritViewHelper::IsDirectPaste(desc, sizeof block));
+
+    // The host's item and a picture on the clipboard: the picture is pasted, unnamed and
+    // not selected.
+    platform::ui::MemoryClipboard clipboard;
+    DataObject offer;
+    offer.SetData(CDorritViewHelper::m_cfItemPrivate, "not read");
+    offer.SetData(CF_DIB, FileBytes("magick_30x20.dib"));
+    offer.SetData(CDorritViewHelper::m_cfObjectDescriptor, std::string(block, sizeof(OBJECTDESCRIPTOR)));
+    offer.SetClipboard();
+    host.helper->OnEditPaste();
+    ASSERT_EQ(host.Items().size(), 1u);
+    EXPECT_EQ(host.Items()[0]->GetPresentationFormat(), CF_DIB);
+    EXPECT_STREQ(host.Items()[0]->Item()->GetName(), "");
+    EXPECT_EQ(host.helper->GetSelectedItem(), nullptr);
+}
+
+}  // namespace
