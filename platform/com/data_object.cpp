@@ -183,6 +183,10 @@ std::vector<CLIPFORMAT> DataObject::Formats() const {
     return offered;
 }
 
+void DataObject::CacheAll() {
+    for (CLIPFORMAT cf : std::vector<CLIPFORMAT>(order_)) Render(cf);
+}
+
 bool DataObject::SetClipboard(platform::ui::Clipboard* target) const {
     if (!target) target = platform::ui::GetClipboard();
     if (!target || target == this) return false;

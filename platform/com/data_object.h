@@ -77,6 +77,9 @@ public:
     // The formats offered, in the order they were offered (for a clipboard: the
     // standard and registered formats it holds).
     std::vector<CLIPFORMAT> Formats() const;
+    // Renders every delayed format now (those that fail are no longer offered), so that
+    // the data no longer needs whoever offered it.
+    void CacheAll();
     // Puts every format offered on the clipboard (null: the process's), rendering the
     // delayed ones; false when nothing could be put.
     bool SetClipboard(platform::ui::Clipboard* target = nullptr) const;

@@ -47,6 +47,54 @@ const char* AppName() {
 
 CQoServerItem::CQoServerItem(COleDocument* pDoc) : m_pDocument(pDoc) {}
 
+CQoServerItem::~CQoServerItem() {
+    for (CServerItemDelayDataSource* source : m_dataSources) source->SetItem(nullptr);
+}
+
+void CQoServerItem::AddDataSource(CServerItemDelayDataSource* pSource) {
+    if (pSource && std::find(m_dataSources.begin(), m_dataSources.end(), pSource) == m_dataSources.end())
+        m_dataSources.push_back(pSource);
+}
+
+void CQoServerItem::RemoveDataSource(CServerItemDelayDataSource* pSource) {
+    m_dataSources.erase(std::remove(m_dataSources.begin(), m_dataSources.end(), pSource), m_dataSources.end());
+}
+
+std::unique_ptr<CServerItemDelayDataSource> CQoServerItem::OnGetClipboardData(std::uint32_t renderTypes) {
+    auto source = std::make_unique<CServerItemDelayDataSource>(this, renderTypes);
+    source->SetData(CF_TEXT, GetTextData());
+    return source;
+}
+
+void CQoServerItem::CacheDataSource() {
+    for (CServerItemDelayDataSource* source : std::vector<CServerItemDelayDataSource*>(m_dataSources)) {
+        source->CacheDataObject();
+        source->SetItem(nullptr);
+        RemoveDataSource(source);
+    }
+}
+
+CServerItemDelayDataSource::CServerItemDelayDataSource(CQoServerItem* pItem, std::uint32_t renderTypes) : m_pItem(pItem) {
+    if (renderTypes == 0) renderTypes = 7;
+    // Each format is drawn by the item while the source is attached to one.
+    auto render = [this](bool metafile) {
+        return [this, metafile](std::string* out) {
+            if (!m_pItem) return false;
+            std::vector<std::uint8_t> bytes;
+            if (!(metafile ? m_pItem->GetEnhMetafileData(1, &bytes) : m_pItem->GetBitmapData(1, &bytes))) return false;
+            out->assign(bytes.begin(), bytes.end());
+            return true;
+        };
+    };
+    if (renderTypes & CQoServerItem::kRenderEnhMetafile) DelayRender(CF_ENHMETAFILE, render(true));
+    if (renderTypes & CQoServerItem::kRenderBitmap) DelayRender(CF_BITMAP, render(false));
+    if (m_pItem) m_pItem->AddDataSource(this);
+}
+
+CServerItemDelayDataSource::~CServerItemDelayDataSource() {
+    if (m_pItem) m_pItem->RemoveDataSource(this);
+}
+
 void CQoServerItem::SetRenderClip(const CDPoint& pt1, const CDPoint& pt2, bool bForce) {
     if (!bForce && (m_dwAttrib & kFixedClip)) return;
     m_rcClip[0] = std::min(pt1.x, pt2.x);
@@ -239,31 +287,10 @@ std::string CQoServerItem::GetTextData() const {
     return text;
 }
 
-DataObject CQoServerItem::MakeDataObject(std::uint32_t renderTypes) {
-    if (renderTypes == 0) renderTypes = kRenderBitmap | kRenderMetafilePict | kRenderEnhMetafile;
-    DataObject data;
-    // The renderers draw when the data is asked for, as long as the item lives.
-    if (renderTypes & kRenderEnhMetafile)
-        data.DelayRender(CF_ENHMETAFILE, [this](std::string* out) {
-            std::vector<std::uint8_t> bytes;
-            if (!GetEnhMetafileData(1, &bytes)) return false;
-            out->assign(bytes.begin(), bytes.end());
-            return true;
-        });
-    if (renderTypes & kRenderBitmap)
-        data.DelayRender(CF_BITMAP, [this](std::string* out) {
-            std::vector<std::uint8_t> bytes;
-            if (!GetBitmapData(1, &bytes)) return false;
-            out->assign(bytes.begin(), bytes.end());
-            return true;
-        });
-    data.SetData(CF_TEXT, GetTextData());
-    return data;
-}
-
 bool CQoServerItem::CopyToClipboard(std::uint32_t flags, int viewNo, const CDRect& clip) {
     m_dwAttrib = flags & 0x300;
     UpdateItemName(viewNo, &clip, true);
-    // The clipboard of the system outlives the item: everything is rendered now.
-    return MakeDataObject(flags & 0xFF).SetClipboard();
+    // The system's clipboard takes bytes: the source renders everything as it is put.
+    const std::unique_ptr<CServerItemDelayDataSource> source = OnGetClipboardData(flags & 0xFF);
+    return source->SetClipboard();
 }

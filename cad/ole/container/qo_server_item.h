@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,26 @@
 #include "platform/com/data_object.h"
 
 class CQoFig;
+class CQoServerItem;
+
+// A data source of a server item: the item's pictures offered for delayed rendering,
+// rendered through the item while it is attached, from the cache afterwards. It joins
+// the item's list of sources when made and leaves it when destroyed.
+class CServerItemDelayDataSource : public platform::com::DataObject {
+public:
+    // Render types: 4 enhanced metafile, 2 metafile picture, 1 bitmap; 0 all.
+    explicit CServerItemDelayDataSource(CQoServerItem* pItem, std::uint32_t renderTypes = 0);
+    ~CServerItemDelayDataSource() override;
+    CServerItemDelayDataSource(const CServerItemDelayDataSource&) = delete;
+    CServerItemDelayDataSource& operator=(const CServerItemDelayDataSource&) = delete;
+    CQoServerItem* GetItem() const { return m_pItem; }
+    void SetItem(CQoServerItem* pItem) { m_pItem = pItem; }
+    // Every format rendered now, so that the item is no longer needed.
+    void CacheDataObject() { CacheAll(); }
+
+private:
+    CQoServerItem* m_pItem;
+};
 
 class CQoServerItem : public CObject {
 public:
@@ -29,6 +50,10 @@ public:
     static constexpr std::uint32_t kRenderBitmap = 1, kRenderMetafilePict = 2, kRenderEnhMetafile = 4;
 
     explicit CQoServerItem(COleDocument* pDoc = nullptr);
+    // Sources still handed out stop rendering through the item.
+    ~CQoServerItem() override;
+    CQoServerItem(const CQoServerItem&) = delete;
+    CQoServerItem& operator=(const CQoServerItem&) = delete;
 
     COleDocument* GetDocument() const { return m_pDocument; }
     const std::string& GetItemName() const { return m_strItemName; }
@@ -70,8 +95,14 @@ public:
     // The attributes (flags & 0x300), the item named in the view by force, and a data
     // object of the render types (flags & 0xFF) and the text put on the clipboard.
     bool CopyToClipboard(std::uint32_t flags, int viewNo, const CDRect& clip);
-    // The data object CopyToClipboard puts on the clipboard, rendered on demand.
-    platform::com::DataObject MakeDataObject(std::uint32_t renderTypes);
+
+    // A new source of the render types for a drag or a paste, in the item's list.
+    std::unique_ptr<CServerItemDelayDataSource> OnGetClipboardData(std::uint32_t renderTypes = 0);
+    void AddDataSource(CServerItemDelayDataSource* pSource);
+    void RemoveDataSource(CServerItemDelayDataSource* pSource);
+    const std::vector<CServerItemDelayDataSource*>& GetDataSources() const { return m_dataSources; }
+    // Before the item goes: every source renders into its cache and is let go.
+    void CacheDataSource();
 
     static std::string s_strAppName;
 
@@ -84,4 +115,5 @@ private:
     double m_rcClip[4] = {-210, -148, 210, 148};  // left, bottom, right, top
     std::uint32_t m_dwAttrib = 0;
     std::string m_strItemName;
+    std::vector<CServerItemDelayDataSource*> m_dataSources;
 };

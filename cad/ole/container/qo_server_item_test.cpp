@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/elem/dt_elem.h"
@@ -139,6 +140,50 @@ TEST(ServerItemRendering, TheMetafilePlaysAsTheFigureDrawsAndGoesToTheClipboardB
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_FALSE(item.GetBitmapData(4, &bmp));
     EXPECT_FALSE(item.GetEnhMetafileData(4, &bmp));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerItemSources, SourcesRenderThroughTheItemUntilTheyAreCachedOrLeft) {
+    cntr_testing::Host host;
+    ShowOnSheet(*host.fig, DRect{{0, 0}, {200, 100}});
+    auto item = std::make_unique<CQoServerItem>(host.doc);
+    item->SetItemSize(CSize32{2540, 1270});
+    std::unique_ptr<CServerItemDelayDataSource> cached = item->OnGetClipboardData(CQoServerItem::kRenderEnhMetafile);
+    std::unique_ptr<CServerItemDelayDataSource> left = item->OnGetClipboardData(0);
+    EXPECT_EQ(cached->Formats(), (std::vector<CLIPFORMAT>{CF_ENHMETAFILE, CF_TEXT}));
+    EXPECT_EQ(left->Formats(), (std::vector<CLIPFORMAT>{CF_ENHMETAFILE, CF_BITMAP, CF_TEXT}));
+    EXPECT_EQ(item->GetDataSources().size(), 2u);
+    {
+        CServerItemDelayDataSource dropped(item.get());
+        EXPECT_EQ(item->GetDataSources().size(), 3u);
+    }
+    EXPECT_EQ(item->GetDataSources().size(), 2u);  // a source that goes leaves the list
+
+    // The cache is taken before the item goes: the source then renders without it.
+    item->CacheDataSource();
+    EXPECT_TRUE(item->GetDataSources().empty());
+    EXPECT_EQ(cached->GetItem(), nullptr);
+    item.reset();
+    std::string emf;
+    ASSERT_EQ(cached->GetData(CF_ENHMETAFILE, &emf), kS_OK);
+    HENHMETAFILE picture = SetEnhMetaFileBits(static_cast<UINT>(emf.size()), reinterpret_cast<const BYTE*>(emf.data()));
+    EXPECT_NE(picture, nullptr);
+    DeleteEnhMetaFile(picture);
+    EXPECT_EQ(left->GetData(CF_BITMAP, nullptr), kS_OK);  // cached with the others
+}
+
+TEST(ServerItemSources, ASourceWhoseItemIsGoneUncachedRendersNothing) {
+    cntr_testing::Host host;
+    auto item = std::make_unique<CQoServerItem>(host.doc);
+    item->SetItemSize(CSize32{2540, 1270});
+    std::unique_ptr<CServerItemDelayDataSource> source = item->OnGetClipboardData(0);
+    item.reset();
+    EXPECT_EQ(source->GetItem(), nullptr);
+    EXPECT_EQ(source->GetData(CF_ENHMETAFILE, nullptr), kDV_E_CLIPFORMAT);
+    EXPECT_EQ(source->GetData(CF_TEXT, nullptr), kS_OK);  // held from the start
 }
 
 }  // namespace
