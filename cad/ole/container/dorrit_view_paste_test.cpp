@@ -2,6 +2,7 @@
 // read, and the store-and-reload check of pasted pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "cad/ole/container/dorrit_view_helper.h"
 #include "cad/ole/container/testdata/cntr_host.h"
 #include "platform/gdi/metafile.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
 #include "platform/ui/message_sink.h"
 
 namespace {
@@ -229,6 +232,50 @@ TEST(PasteCommands, ObjectsOfTheHostFamilyAndChartsArePastedDirectly) {
     EXPECT_EQ(host.Items()[0]->GetPresentationFormat(), CF_DIB);
     EXPECT_STREQ(host.Items()[0]->Item()->GetName(), "");
     EXPECT_EQ(host.helper->GetSelectedItem(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PasteCommands, TheHostsOwnItemIsReadBackFromItsFormat) {
+    Host host;
+    host.helper->RegisterClipFormat("DrawHost Item");
+    HostItem* source = host.NewItem(1234, 567);
+    source->Item()->SetName("copied");
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        source->Serialize(ar);
+        ar.Close();
+    }
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    std::uint8_t* bytes = file.Detach();
+    platform::ui::MemoryClipboard clipboard;
+    DataObject offer;
+    offer.SetData(CDorritViewHelper::m_cfItemPrivate, std::string(reinterpret_cast<const char*>(bytes), length));
+    offer.SetData(CF_DIB, FileBytes("magick_30x20.dib"));
+    offer.SetClipboard();
+    std::free(bytes);
+
+    host.helper->SetPastePosition(20, 30, true);
+    host.helper->OnEditPaste();
+    ASSERT_EQ(host.Items().size(), 2u);
+    HostItem* pasted = host.Items()[1];
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(pasted->GetCachedExtent(&cx, &cy));
+    EXPECT_EQ(cx, 1234);
+    EXPECT_EQ(pasted->GetPresentationFormat(), 0);  // not the DIB
+    EXPECT_NEAR(pasted->Item()->GetPosition().x, 20, 1e-9);
+    EXPECT_NEAR(pasted->Item()->GetPosition().y, 30, 1e-9);
+
+    // Bytes that are no item: the paste fails and leaves nothing behind.
+    platform::ui::ScriptedMessages messages;
+    offer.SetData(CDorritViewHelper::m_cfItemPrivate, std::string("\x05\0\0\0ab", 6));
+    offer.SetClipboard();
+    host.helper->OnEditPaste();
+    EXPECT_EQ(host.Items().size(), 2u);
+    EXPECT_EQ(messages.Shown().size(), 1u);
 }
 
 }  // namespace
