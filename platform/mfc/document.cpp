@@ -209,6 +209,9 @@ namespace {
 
 constexpr char kOwnFormMark[4] = {'Q', 'o', 'C', 'I'};
 constexpr std::uint16_t kOwnFormVersion = 1;
+// Version 2 adds, behind the picture, the presentation the item was made from: its
+// clipboard format (16 bits), its length (32 bits) and its bytes.
+constexpr std::uint16_t kOwnFormVersionPresentation = 2;
 constexpr std::size_t kOwnFormHead = 4 + 2 + 2 + 2 + 4 + 4 + 4;
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
@@ -286,13 +289,18 @@ void COleClientItem::Serialize(CArchive& ar) {
         std::vector<std::uint8_t> bytes = m_archived;
         if (bytes.empty()) {
             bytes.insert(bytes.end(), kOwnFormMark, kOwnFormMark + 4);
-            PutLe(bytes, kOwnFormVersion, 2);
+            PutLe(bytes, m_presentation.empty() ? kOwnFormVersion : kOwnFormVersionPresentation, 2);
             PutLe(bytes, static_cast<std::uint32_t>(m_nItemType), 2);
             PutLe(bytes, static_cast<std::uint32_t>(m_nDrawAspect), 2);
             PutLe(bytes, static_cast<std::uint32_t>(m_extent[0]), 4);
             PutLe(bytes, static_cast<std::uint32_t>(m_extent[1]), 4);
             PutLe(bytes, static_cast<std::uint32_t>(m_picture.size()), 4);
             bytes.insert(bytes.end(), m_picture.begin(), m_picture.end());
+            if (!m_presentation.empty()) {
+                PutLe(bytes, m_presentationFormat, 2);
+                PutLe(bytes, static_cast<std::uint32_t>(m_presentation.size()), 4);
+                bytes.insert(bytes.end(), m_presentation.begin(), m_presentation.end());
+            }
         }
         ar << static_cast<std::uint32_t>(bytes.size());
         if (!bytes.empty()) ar.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
@@ -306,20 +314,37 @@ void COleClientItem::Serialize(CArchive& ar) {
     m_archived = bytes;
     m_picture.clear();
     m_extent[0] = m_extent[1] = 0;
+    m_presentation.clear();
+    m_presentationFormat = 0;
     m_nItemType = OT_UNKNOWN;
+    const std::uint32_t version = length >= kOwnFormHead ? GetLe(&bytes[4], 2) : 0;
     if (length >= kOwnFormHead && std::equal(kOwnFormMark, kOwnFormMark + 4, bytes.begin()) &&
-        GetLe(&bytes[4], 2) == kOwnFormVersion) {
+        (version == kOwnFormVersion || version == kOwnFormVersionPresentation)) {
         const std::uint32_t pictureBytes = GetLe(&bytes[18], 4);
+        // The presentation behind the picture, when the whole of it is there.
+        std::uint32_t tail = 0, presentationFormat = 0, presentationBytes = 0;
+        if (version == kOwnFormVersionPresentation && pictureBytes <= length - kOwnFormHead &&
+            length - kOwnFormHead - pictureBytes >= 6) {
+            const std::size_t at = kOwnFormHead + pictureBytes;
+            presentationFormat = GetLe(&bytes[at], 2);
+            presentationBytes = GetLe(&bytes[at + 2], 4);
+            if (presentationBytes <= length - at - 6) tail = 6 + presentationBytes;
+        }
         const std::uint32_t type = GetLe(&bytes[6], 2), aspect = GetLe(&bytes[8], 2);
         const bool known = type <= OT_STATIC && (aspect == DVASPECT_CONTENT || aspect == DVASPECT_THUMBNAIL ||
                                                  aspect == DVASPECT_ICON || aspect == DVASPECT_DOCPRINT);
         // Only bytes that are wholly our form: anything else stays as it came.
-        if (known && pictureBytes == length - kOwnFormHead) {
+        if (known && (version == kOwnFormVersion || tail != 0) && pictureBytes == length - kOwnFormHead - tail) {
             m_nItemType = static_cast<OLE_OBJTYPE>(type);
             m_nDrawAspect = static_cast<DVASPECT>(aspect);
             m_extent[0] = static_cast<int>(GetLe(&bytes[10], 4));
             m_extent[1] = static_cast<int>(GetLe(&bytes[14], 4));
             m_picture.assign(bytes.begin() + kOwnFormHead, bytes.begin() + kOwnFormHead + pictureBytes);
+            if (tail != 0) {
+                m_presentationFormat = static_cast<std::uint16_t>(presentationFormat);
+                const auto from = bytes.begin() + kOwnFormHead + pictureBytes + 6;
+                m_presentation.assign(from, from + presentationBytes);
+            }
             // Our own form is written again from the fields, which give the same bytes.
             m_archived.clear();
         }

@@ -127,8 +127,9 @@ enum OLECLOSE { OLECLOSE_SAVEIFDIRTY = 0, OLECLOSE_NOSAVE = 1, OLECLOSE_PROMPTSA
 // from an archive keeps the bytes it read as they were and writes them back unchanged;
 // an item made here writes a form of this library: "QoCI", a 16-bit version (1), the
 // type and the aspect (16 bits each), the extent (two 32-bit values), the picture's
-// length (32 bits) and its bytes. Bytes read in that form also give the item its type,
-// aspect, extent and picture; any other bytes leave it blank, of unknown type.
+// length (32 bits) and its bytes; version 2 then holds the presentation (SetPresentation).
+// Bytes read in that form also give the item its type, aspect, extent, picture and
+// presentation; any other bytes leave it blank, of unknown type.
 class COleClientItem : public CCmdTarget, public platform::mfc::WeakTarget {
     VT_DECLARE_DYNAMIC(COleClientItem)
 
@@ -155,6 +156,15 @@ public:
     // A static picture: the bytes of an .emf file and its extent (HIMETRIC).
     void SetStaticPicture(std::vector<std::uint8_t> emfBytes, int cx, int cy);
     const std::vector<std::uint8_t>& GetPictureBytes() const { return m_picture; }
+    // The data the static picture was made from (a pasted bitmap, say), kept and archived
+    // with it so that it can be offered again in its own clipboard format; 0 and empty
+    // when there is none.
+    void SetPresentation(std::uint16_t cf, std::vector<std::uint8_t> bytes) {
+        m_presentationFormat = bytes.empty() ? 0 : cf;
+        m_presentation = std::move(bytes);
+    }
+    std::uint16_t GetPresentationFormat() const { return m_presentationFormat; }
+    const std::vector<std::uint8_t>& GetPresentation() const { return m_presentation; }
     // The extent for the aspect (-1: the item's own); false when the item has none.
     virtual bool GetCachedExtent(int* pcx, int* pcy, int nDrawAspect = -1) const;
     // True without a picture.
@@ -190,6 +200,8 @@ private:
     DVASPECT m_nDrawAspect = DVASPECT_CONTENT;
     std::vector<std::uint8_t> m_picture;
     int m_extent[2] = {0, 0};
+    std::uint16_t m_presentationFormat = 0;
+    std::vector<std::uint8_t> m_presentation;
     std::vector<std::uint8_t> m_archived;
     platform::win::RECT m_rectInPlace{};
 };

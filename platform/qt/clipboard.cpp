@@ -102,3 +102,32 @@ void InstallClipboard() {
 }
 
 }  // namespace platform::qt
+
+namespace platform::qt {
+
+bool MimeDataReader::GetImage(platform::ui::ClipboardImage*) const {
+    return false;
+}
+
+bool MimeDataReader::GetData(const std::string& format, std::string* out) const {
+    const QString mime = QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size()));
+    if (data_ == nullptr || format.empty() || !data_->hasFormat(mime)) return false;
+    if (out != nullptr) {
+        const QByteArray bytes = data_->data(mime);
+        out->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return true;
+}
+
+QMimeData* ToMimeData(const platform::ui::Clipboard& source, const std::vector<std::string>& formats) {
+    auto* data = new QMimeData;
+    for (const std::string& format : formats) {
+        std::string bytes;
+        if (format.empty() || !source.GetData(format, &bytes)) continue;
+        data->setData(QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())),
+                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    return data;
+}
+
+}  // namespace platform::qt

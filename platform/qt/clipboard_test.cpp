@@ -64,3 +64,22 @@ TEST_F(QtClipboardTest, FormatsAreReplacedUnlessTheOthersAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtMimeData, DragDataIsReadByTypeAndMadeFromAClipboard) {
+    platform::ui::MemoryClipboard source;
+    source.SetData("image/x-dib", std::string("\0dib", 4), false);
+    source.SetData("text/plain", "words", true);
+    QMimeData* made = platform::qt::ToMimeData(source, {"image/x-dib", "image/bmp", "text/plain"});
+    EXPECT_EQ(made->formats(), (QStringList{"image/x-dib", "text/plain"}));
+    const platform::qt::MimeDataReader reader(made);
+    std::string bytes;
+    ASSERT_TRUE(reader.GetData("image/x-dib", &bytes));
+    EXPECT_EQ(bytes, std::string("\0dib", 4));  // bytes, zeros included
+    EXPECT_FALSE(reader.GetData("image/bmp", nullptr));
+    EXPECT_FALSE(platform::qt::MimeDataReader(nullptr).GetData("text/plain", nullptr));
+    delete made;
+}
+
+}  // namespace

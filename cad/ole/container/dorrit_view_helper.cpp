@@ -50,17 +50,6 @@ std::string UpperAscii(const char* text) {
 
 }  // namespace
 
-std::uint16_t RegisterClipboardFormatA(const char* lpszFormat) {
-    static std::map<std::string, std::uint16_t> formats;
-    if (!lpszFormat || !*lpszFormat) return 0;
-    const std::string key = UpperAscii(lpszFormat);
-    auto found = formats.find(key);
-    if (found != formats.end()) return found->second;
-    const auto number = static_cast<std::uint16_t>(0xC000 + formats.size());
-    formats.emplace(key, number);
-    return number;
-}
-
 namespace {
 
 std::vector<CDorritViewHelper*>& LiveHelpers() {

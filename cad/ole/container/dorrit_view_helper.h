@@ -16,9 +16,11 @@
 
 #include "cad/kernel/geom/dpoint_values.h"
 #include "cad/ole/container/qo_cntr_item.h"
+#include "platform/com/data_object.h"
 #include "platform/mfc/document.h"
 #include "platform/ui/clipboard.h"
 
+class CQoFig;
 class CQoViewCtrl;
 class CRectTracker;
 
@@ -100,6 +102,63 @@ public:
     static constexpr const char* kObjectDescriptorFormat =
         "application/x-qt-windows-mime;value=\"Object Descriptor\"";
 
+    // ---- Paste ----
+    // The formats a client item offers: its picture as an enhanced metafile and the
+    // presentation it was made from.
+    static platform::com::DataObject ItemData(const COleClientItem* pClient);
+    // Stores the item's client item and reads it back in memory: 0 when its picture (of
+    // the format, or the first of metafile picture, bitmap, DIB for 0) comes back the
+    // same or there is none to check; DV_E_CLIPFORMAT, also kept as the item's last
+    // error, when it does not; 0xFFFFFFFF without a client item.
+    static std::uint32_t ValidateItemCheck(CQoCntrItem* pItem, std::uint16_t cf);
+    static bool ValidateItemCheck2(CQoCntrItem*) { return true; }
+    // The clipboard holds the host's item or a static picture.
+    bool IsClipboardPasteable() const;
+    // The host's item from the data; CFileException when it holds none.
+    void DoPasteNative(const platform::com::DataObject& data, const POINT* pPoint, CQoCntrItem* pItem);
+    // A static picture of the format (0: the first the data offers); a link, or data
+    // with no picture, raises CMemoryException.
+    void DoPasteStandard(bool bLink, const platform::com::DataObject& data, const POINT* pPoint, CQoCntrItem* pItem,
+                         std::uint16_t cf);
+    // A new item of the data (null: the clipboard), selected and announced; null when the
+    // paste failed. CMemoryException when the host hook makes no item.
+    CQoCntrItem* DoPasteItem(bool bLink, const platform::com::DataObject* pData, const POINT* pPoint,
+                             std::uint16_t cf, CQoCntrItem** ppItem = nullptr);
+    // The descriptor (in a block of that many bytes) names an object of the host family
+    // or a chart of the spreadsheet program: Paste takes it as a new object directly.
+    static bool IsDirectPaste(const OBJECTDESCRIPTOR* desc, std::size_t blockBytes);
+    void OnEditPaste();
+    void OnEditPasteLink();
+    // The formats of the clipboard to choose from: static pictures only for an object of
+    // the host family, otherwise the host's item first.
+    void OnEditPasteSpecial();
+    // The dialog has no object classes to offer (no server runs here): whatever is
+    // chosen, nothing is inserted and the creation fails with its message.
+    void OnInsertObject();
+    // Device pixels one inch right of and below the view's corner.
+    POINT DefaultPastePoint() const;
+
+    // ---- Conversion into figure elements ----
+    // The item's picture as elements of the figure's active database: a bitmap (also
+    // one of a DIB) as a picture element, a metafile through the ".emf" converter. Flags:
+    // 1 checks only, 2 leaves the elements unplaced. The records added, or -1001 (no
+    // item), -1002 (no figure), -1009 (no usable picture).
+    static int ConvertToFigElem(CQoCntrItem* pItem, CQoFig* pFig, std::uint32_t flags);
+
+    // ---- Drag and drop ----
+    // Drop effects.
+    static constexpr std::uint32_t kDropNone = 0, kDropCopy = 1, kDropMove = 2, kDropLink = 4;
+    // The data carries an object descriptor or a static picture.
+    static bool HasDragObject(const platform::com::DataObject& data);
+    // Link with control and shift, copy with control, move otherwise; none when the
+    // object's rectangle misses the client rectangle.
+    static std::uint32_t DropEffectOf(std::uint32_t keyState, const RECT& object, const RECT& client);
+    std::uint32_t OnDragEnter(const platform::com::DataObject& data, std::uint32_t keyState, POINT point);
+    std::uint32_t OnDragOver(const platform::com::DataObject& data, std::uint32_t keyState, POINT point);
+    void OnDragLeave();
+    // True when a new item was made.
+    bool OnDrop(const platform::com::DataObject& data, std::uint32_t effect, POINT point);
+
     // ---- Selection, trackers, deletion, drawing order, undo ----
     void SetSelection(CQoCntrItem* pItem);
     void SetupTracker(CRectTracker* pTracker, CQoCntrItem* pItem, RECT* pTrueRect = nullptr) const;
@@ -147,6 +206,12 @@ public:
 protected:
     // The descriptor's extent (HIMETRIC) and offset; both zero and false without one.
     bool GetObjectInfo(const platform::ui::Clipboard* pDataObject, SIZE* pSize, SIZE* pOffset = nullptr) const;
+    // The dragged object's extent and offset in device pixels: the descriptor's, or a
+    // static picture's own extent; false when the data has neither.
+    bool GetDragInfo(const platform::com::DataObject& data, SIZE* pSize, SIZE* pOffset) const;
+    // The view's device rectangle.
+    RECT GetClientRect() const;
+    void DrawDragFeedback(POINT at, SIZE size) const;
     // 'w' writes the record, 'r' reads it; any other mode is FALSE.
     bool rwContainerData(char mode, COleDocument* pDoc);
 
@@ -159,4 +224,4 @@ private:
 
 // The clipboard format number of a name: the same number for the same name (letter case
 // ignored) in this process, from 0xC000 on as Windows gives them.
-std::uint16_t RegisterClipboardFormatA(const char* lpszFormat);
+using platform::com::RegisterClipboardFormatA;

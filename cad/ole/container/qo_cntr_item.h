@@ -28,6 +28,7 @@
 
 #include "cad/kernel/geom/dpoint_values.h"
 #include "platform/gdi/gdi.h"
+#include "platform/com/data_object.h"
 #include "platform/gdi/metafile.h"
 #include "platform/mfc/document.h"
 
@@ -130,6 +131,20 @@ public:
     // view-object interface (no server draws them) and no palette device exists: the
     // pointer is set to null and the answer is false.
     bool GetColorSet(void** ppLogPalette) const;
+
+    // ---- Object services ----
+    // Activation needs a server: FALSE without a client item, for an object of the host
+    // family, for a static object, and for any other (no server runs here).
+    bool DoVerb(int nVerb, CView* pView, const void* lpMsg = nullptr);
+    // No object here has an automation interface: null.
+    void* GetIDispatch() const;
+    // With the force flag, the data's enhanced metafile (null: the client item's) becomes
+    // the cached picture. Without it the object is first asked to save itself, which
+    // every object here can: FALSE, nothing changed. No object is ever converted: FALSE.
+    bool Excel2010GraphObject(bool bForce, const platform::com::DataObject* pData);
+    // Stores the client item and loads it again in its place, through a memory file that
+    // grows by half its size.
+    CQoCntrItem* SaveAndReload();
 
     void Serialize(CArchive& ar) override;
 
