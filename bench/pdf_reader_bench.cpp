@@ -86,13 +86,10 @@ struct Count {
     long tokens = 0;
 };
 Count ResolveAll(const std::string& path) {
-    Cpdffilesource source;
     Count count;
-    if (source.Open(path.c_str()) < 0) return count;
-    Cpdfinput input(&source);
-    Cpdfbase doc;
-    doc.SetInput(&input);
-    if (doc.Open() < 0) return count;
+    TestPdfFile doc;
+    if (doc.OpenFile(path.c_str()) < 0 || doc.Open() < 0) return count;
+    Cpdfinput& input = *doc.GetInput();
     Cpdfcontentread reader;
     for (int n = 1; n < doc.GetTrailer()->m_size; ++n) {
         if (doc.GotoObject(n) < 0) continue;

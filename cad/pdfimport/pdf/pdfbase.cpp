@@ -57,11 +57,20 @@ int EnterObject(Cpdfinput* in) {
 
 }  // namespace
 
-Cpdfbase::Cpdfbase() = default;
+Cpdfbase::Cpdfbase() { Cpdfbase::Init(); }
 
-Cpdfbase::~Cpdfbase() { Clear(); }
+Cpdfbase::~Cpdfbase() { Cpdfbase::Clear(); }
 
 void Cpdfbase::Clear() {
+    m_page = nullptr;
+    for (int i = 0; i < m_pages.GetCount(); ++i) delete m_pages.GetAt(i);
+    m_pages.RemoveAll();
+    m_resources.RemoveAll();
+    m_root.Clear();
+    m_docinfo.Clear();
+    m_treenodes.clear();
+    m_pagecount = 0;
+    m_report.RemoveAll();
     // The tokenizer lets go of an object stream before the streams are deleted.
     if (m_ipdf != nullptr && m_xref != nullptr) m_ipdf->SelectSource(nullptr);
     delete m_xref;

@@ -6,6 +6,9 @@
 // No object tree is built: values are read from the file whenever they are needed. A
 // reference to an object the cross-reference does not hold, or marks free, is absent:
 // -180, which readers of optional parts treat as a missing part.
+//
+// The document is abstract: the page converter opens and closes the file (the tokenizer
+// over it), the document reads the structure and selects pages.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,8 @@
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfinput.h"
+#include "cad/pdfimport/pdf/pdfpage.h"
+#include "cad/pdfimport/pdf/pdfroot.h"
 
 class Cxrefstbltbl;
 class Cobjstream;
@@ -32,8 +37,48 @@ public:
     // The tokenizer over the opened file (not owned); it must outlive the document.
     void SetInput(Cpdfinput* input) { m_ipdf = input; }
     Cpdfinput* GetInput() const { return m_ipdf; }
-    // Forgets the cross-reference, the object streams and the trailer.
-    void Clear();
+
+    // Creates the tokenizer over the file: -20 with "Filename" when it cannot be opened.
+    virtual int OpenFile(const char* path) = 0;
+    virtual int CloseFile() = 0;
+    // Closes the file, then Clear and Init.
+    virtual int CloseDocument() = 0;
+    // Reads the document structure after Open: the information, the catalog and the page
+    // tree (every page registered with the full-read flag, else only counted). -120
+    // when the password is refused.
+    virtual int read_pagetree(const char* password, int fullRead, int formFields);
+    // Forgets everything read from the file.
+    virtual void Clear();
+    virtual void Init();
+    virtual int PrepareSelect() { return 0; }
+    // Page i (from 1) becomes current, its dictionary read on first use.
+    virtual int SelectPage(int index);
+    virtual int SelectPageByNumber(int number);
+    Cpdfpage* FindPageByNumber(int number);
+    Cpdfpage* GetCurrentPage() const { return m_page; }
+    // The pages registered, or counted when the tree was only counted.
+    int GetPageCount() const { return m_pages.GetCount() > 0 ? m_pages.GetCount() : m_pagecount; }
+    Cpagetbl& GetPageTable() { return m_pages; }
+    Cpdfresourcetbl& GetResourceTable() { return m_resources; }
+    Cpdfroot& GetRoot() { return m_root; }
+    Cpdfdocinfo& GetDocInfo() { return m_docinfo; }
+    int GetState() const { return m_state; }
+    void SetState(int state) { m_state = state; }
+
+    // ---- The page-tree walk ----
+    int ReadsPagesAtOnce() const { return m_pagesatonce; }
+    // Numbers the page and adds it to the table (or only counts it).
+    int AddPage(Cpdfpage* page);
+    // 0 when the node was met before in this walk.
+    int EnterPageNode(int number) { return m_treenodes.insert(number).second ? 1 : 0; }
+    // The rectangle value at the tokenizer, normalised; four zeros for an absent object.
+    int ReadRectangle(double* rectangle);
+
+    // ---- Report of unsupported items ----
+    void SetReportFlags(int flags) { m_reportflags = flags & 3; }
+    int ReportUnsupported(int kind, const char* subject, const char* message, int severity);
+    int IsStopOnUnsupported() const { return (m_reportflags >> 1) & 1; }
+    const Cwperrorlisttbl& GetReport() const { return m_report; }
 
     // ---- Opening ----
     int Open();
@@ -97,7 +142,22 @@ private:
     // The sorted offsets of "endstream" and "endobj" in the active source, found once.
     const std::vector<std::int64_t>& KeywordOffsets();
 
+    int ReadPageTree(const char* reference);
+
     Cpdfinput* m_ipdf = nullptr;
+    int m_state = -1;
+    Cpdfroot m_root;
+    Cpdfdocinfo m_docinfo;
+    Cpagetbl m_pages;
+    Cpdfresourcetbl m_resources;
+    Cpdfpage* m_page = nullptr;
+    int m_pagecount = 0;
+    int m_pagesatonce = 0;
+    int m_countonly = 0;
+    int m_formfields = 0;
+    std::set<int> m_treenodes;
+    int m_reportflags = 0;
+    Cwperrorlisttbl m_report;
     Cxrefstbltbl* m_xref = nullptr;
     Cpdftrailer* m_trailer = nullptr;
     std::string m_string;

@@ -22,18 +22,7 @@ def base_pdf(pages):
     info = font + 1
     title = "\u56f3\u9762 A".encode("utf-16-be")
     objs[info] = b"<< /Title <FEFF" + title.hex().upper().encode() + b"> /Producer (a \\(b\\) \\101) >>"
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = {}
-    for n in sorted(objs):
-        offsets[n] = len(out)
-        out += f"{n} 0 obj\n".encode() + objs[n] + b"\nendobj\n"
-    xref = len(out)
-    size = max(objs) + 1
-    out += f"xref\n0 {size}\n".encode() + b"0000000000 65535 f \n"
-    for n in range(1, size):
-        out += f"{offsets[n]:010d} 00000 n \n".encode()
-    out += f"trailer\n<< /Size {size} /Root 1 0 R /Info {info} 0 R >>\nstartxref\n{xref}\n%%EOF\n".encode()
-    return bytes(out)
+    return write_objects(objs, extra=f"/Info {info} 0 R ".encode(), header=b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
 
 def hybrid_pdf():
     """A table for the plain objects, and a cross-reference stream named by /XRefStm for
@@ -65,6 +54,40 @@ def hybrid_pdf():
         out.extend(f"{offsets[n]:010d} 00000 n \n".encode())
     out.extend(f"trailer\n<< /Size 8 /Root 1 0 R /XRefStm {stm} >>\nstartxref\n{xref}\n%%EOF\n".encode())
     return bytes(out)
+
+def write_objects(objs, root=1, extra=b"", header=b"%PDF-1.4\n"):
+    """The objects in number order, a cross-reference table (missing numbers free) and
+    the trailer."""
+    out = bytearray(header)
+    offsets = {}
+    for n in sorted(objs):
+        offsets[n] = len(out)
+        out += f"{n} 0 obj\n".encode() + objs[n] + b"\nendobj\n"
+    xref = len(out)
+    size = max(objs) + 1
+    out += f"xref\n0 {size}\n".encode() + b"0000000000 65535 f \n"
+    for n in range(1, size):
+        out += (f"{offsets[n]:010d} 00000 n \n" if n in offsets else "0000000000 00001 f \n").encode()
+    out += f"trailer\n<< /Size {size} /Root {root} 0 R ".encode() + extra + f">>\nstartxref\n{xref}\n%%EOF\n".encode()
+    return bytes(out)
+
+def tree_pdf():
+    """A page tree of two levels whose pages inherit boxes, rotation and one shared
+    resource dictionary, with reversed, clipped and unnormalised values."""
+    objs = {}
+    objs[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
+    objs[2] = (b"<< /Type /Pages /Kids [3 0 R 6 0 R 7 0 R] /Count 4 /MediaBox [0 0 612 792] /Rotate 90 "
+               b"/Resources 10 0 R >>")
+    objs[3] = b"<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 595 842] /CropBox [10 10 600 700] /Rotate 180 >>"
+    objs[4] = b"<< /Type /Page /Parent 3 0 R /Contents 8 0 R >>"
+    objs[5] = b"<< /Type /Page /Parent 3 0 R /MediaBox [612 792 0 0] /CropBox [-10 -10 700 900] /Rotate -90 /Contents 8 0 R >>"
+    objs[6] = b"<< /Type /Page /Parent 2 0 R /Rotate 450 /Resources 10 0 R /Contents 8 0 R >>"
+    objs[7] = b"<< /Type /Page /Parent 2 0 R /Rotate 0 /CropBox [100 100 300 400] /Contents 8 0 R /Resources << /Font << /F1 11 0 R >> >> >>"
+    content = b"BT /F1 12 Tf 72 72 Td (Tree) Tj ET"
+    objs[8] = b"<< /Length " + str(len(content)).encode() + b" >>\nstream\n" + content + b"\nendstream"
+    objs[10] = b"<< /Font << /F1 11 0 R >> /ProcSet [/PDF /Text] >>"
+    objs[11] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+    return write_objects(objs)
 
 def summary(path, out, skip=()):
     try:
@@ -111,6 +134,21 @@ def main(folder, pages):
     with open(os.path.join(folder, "hybrid.pdf"), "wb") as f:
         f.write(hybrid_pdf())
     made.append("hybrid.pdf")
+    with open(os.path.join(folder, "tree.pdf"), "wb") as f:
+        f.write(tree_pdf())
+    made.append("tree.pdf")
+    if shutil.which("qpdf") and run(["qpdf", "--object-streams=generate", os.path.join(folder, "tree.pdf"),
+                                     os.path.join(folder, "tree-objstm.pdf")]):
+        made.append("tree-objstm.pdf")
+    if shutil.which("mutool"):
+        page_files = []
+        for i, (box, rotate) in enumerate([("0 0 500 300", 0), ("0 0 420 595", 90), ("0 0 200 100", 270)]):
+            page = os.path.join(folder, f"mutool-page{i}.txt")
+            with open(page, "w") as f:
+                f.write(f"%%MediaBox {box}\n%%Rotate {rotate}\n0 0 m 100 100 l S\n")
+            page_files.append(page)
+        if run(["mutool", "create", "-o", os.path.join(folder, "mutool-create.pdf")] + page_files):
+            made.append("mutool-create.pdf")
     if shutil.which("qpdf"):
         for name, args in [("objstm.pdf", ["--object-streams=generate"]), ("qdf.pdf", ["--qdf"]), ("qpdf.pdf", []),
                            ("linear.pdf", ["--linearize", "--object-streams=generate"])]:
