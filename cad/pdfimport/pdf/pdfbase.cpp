@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/pdf/pdfcrypt.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 #include "cad/pdfimport/pipeline/pdftoken.h"
 #include "platform/text/text.h"
@@ -77,7 +78,9 @@ void Cpdfbase::Clear() {
     m_xref = nullptr;
     delete m_trailer;
     m_trailer = nullptr;
-    m_encrypted = 0;
+    delete m_encryption;
+    m_encryption = nullptr;
+    m_accesslevel = 2;
     m_expanding.clear();
     m_keywords.clear();
 }
@@ -569,7 +572,8 @@ int Cpdfbase::ReadStringPieces(int mode) {
         if (joined.size() > (std::size_t{64} << 20)) return Record(-23);
     }
     std::string bytes = hex ? DecodeHexString(joined.data(), joined.size()) : DecodeLiteralString(joined.data(), joined.size());
-    (void)mode;  // strings are decrypted by the security handler, which is not installed here
+    if (mode != 2 && NeedsDecryption())
+        if (int r = DecryptCurrent(&bytes, 0); r < 0) return r;
     if (mode == 0 && bytes.size() >= 2) {
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
         const bool be = b[0] == 0xFE && b[1] == 0xFF, le = b[0] == 0xFF && b[1] == 0xFE;

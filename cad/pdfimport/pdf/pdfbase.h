@@ -17,6 +17,7 @@
 #include <vector>
 #include <string>
 
+#include "cad/pdfimport/common/cipher.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfinput.h"
@@ -26,6 +27,7 @@
 class Cxrefstbltbl;
 class Cobjstream;
 class Cpdftrailer;
+class Cpdfencryption;
 
 class Cpdfbase {
 public:
@@ -123,7 +125,27 @@ public:
     // Decoded streams larger than this fail (-201 with "Limit").
     std::size_t GetDecodeLimit() const { return m_decodelimit; }
     void SetDecodeLimit(std::size_t limit) { m_decodelimit = limit; }
-    int IsEncrypted() const { return m_encrypted; }
+    int IsEncrypted() const { return m_encryption != nullptr ? 1 : 0; }
+
+    // ---- Security ----
+    // Access level of the password: 0 none, 1 user, 2 owner; -23 for an encryption the
+    // reader cannot decrypt. Sets the file key.
+    int CheckPassword(const char* password);
+    int GetAccessLevel() const { return m_accesslevel; }
+    Cpdfencryption* GetEncryption() const { return m_encryption; }
+    int ComputeKeyFromUserPassword(const unsigned char* password, int length);
+    int ComputeKeyFromOwnerPassword(const char* password);
+    // The data decrypted for the object (kind 0 string, 1 stream, 2 embedded file) into
+    // out (room for length + 4 bytes); -11 null data, -200 without handler.
+    int DecryptObjectData(int number, int generation, const unsigned char* data, std::size_t length, int kind, int asIs,
+                          unsigned char* out, std::size_t* outLength);
+    int DecryptWithFilter(int number, int generation, const unsigned char* data, std::size_t length,
+                          const char* filterName, int asIs, unsigned char* out, std::size_t* outLength);
+    // 1 when what is read now from the file is to be decrypted: the file key is set and
+    // the tokenizer reads the file itself (object streams are decrypted as a whole).
+    int NeedsDecryption() const;
+    // Decrypts the bytes of the object whose header the tokenizer holds.
+    int DecryptCurrent(std::string* bytes, int kind);
     // Object streams being expanded: a stream that needs itself is refused.
     std::set<int>& Expanding() { return m_expanding; }
 
@@ -143,6 +165,9 @@ private:
     const std::vector<std::int64_t>& KeywordOffsets();
 
     int ReadPageTree(const char* reference);
+    int OpenEncryption();
+    int DecryptWithMethod(int method, int number, int generation, const unsigned char* data, std::size_t length, int asIs,
+                          unsigned char* out, std::size_t* outLength);
 
     Cpdfinput* m_ipdf = nullptr;
     int m_state = -1;
@@ -163,7 +188,9 @@ private:
     std::string m_string;
     int m_lasthex = 0;
     int m_toggle = 1;
-    int m_encrypted = 0;
+    Cpdfencryption* m_encryption = nullptr;
+    int m_accesslevel = 2;
+    Cwaesex m_aes;
     std::size_t m_decodelimit = std::size_t{1} << 30;
     std::set<int> m_expanding;
     std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;

@@ -96,6 +96,7 @@ struct ResolvedObject {
     std::string type;
     long length = -1;
     long decoded = -1;  // the decoded length of a stream, -1 for none
+    std::string data;   // the decoded stream data
     bool operator==(const ResolvedObject&) const = default;
 };
 
@@ -161,6 +162,8 @@ inline int ResolveObject(Cpdfbase& doc, int number, ResolvedObject* out) {
             result = reader.DecodeFilters();
             if (result < 0) return result;
             out->decoded = static_cast<long>(reader.GetLength());
+            if (reader.GetData() != nullptr)
+                out->data.assign(reinterpret_cast<const char*>(reader.GetData()), static_cast<std::size_t>(reader.GetLength()));
         }
     }
     return 0;

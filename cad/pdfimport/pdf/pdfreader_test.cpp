@@ -149,7 +149,7 @@ TEST(PdfReader, TablesOfEachEntrySizeAndStrings) {
         const std::string body = SmallBody(&offsets);
         TestPdfDocument doc(WithXref(body, offsets, "<< /Size 4 /Root 1 0 R /ID [(literal) <00FF>] >>", bytes));
         ASSERT_EQ(doc.Open(), 0) << bytes;
-        EXPECT_EQ(doc.GetTrailer()->m_id, "");  // a literal first /ID string gives no ID bytes
+        EXPECT_EQ(doc.GetTrailer()->m_id, "literal");  // a literal first /ID string is taken too
         for (int n = 1; n <= 3; ++n) {
             ResolvedObject object;
             EXPECT_EQ(ResolveObject(doc, n, &object), 0) << bytes << " " << n;

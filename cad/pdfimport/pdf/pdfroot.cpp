@@ -7,6 +7,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
+#include "cad/pdfimport/pdf/pdfcrypt.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 
 namespace {
@@ -59,6 +60,9 @@ int Cpdfroot::Read() {
         comerr_addstr("/Pages", "");
         return -23;
     }
+    int number = 0, generation = 0;
+    if (m_metadata[0] != '\0' && m_parent->GetEncryption() != nullptr && std::sscanf(m_metadata, "%d%d", &number, &generation) >= 1)
+        m_parent->GetEncryption()->m_metadataobj = number;
     return 0;
 }
 
@@ -180,12 +184,16 @@ void Cpdfbase::Init() {
 }
 
 int Cpdfbase::read_pagetree(const char* password, int fullRead, int formFields) {
-    (void)password;
     if (m_ipdf == nullptr || m_trailer == nullptr) return Record(-13);
     if (m_trailer->m_root[0] == '\0') {
         comerr_set(-9999, nullptr, __LINE__);
         comerr_addstr("read_pagetree()", "m_trailer.m_root is NULL");
         return -9999;
+    }
+    if (m_encryption != nullptr) {
+        const int level = CheckPassword(password);
+        if (level < 0) return level;
+        if (level == 0) return Record(-120);
     }
     m_root.Bind(m_ipdf, this);
     m_docinfo.Bind(m_ipdf, this);

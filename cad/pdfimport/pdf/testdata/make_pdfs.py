@@ -3,6 +3,7 @@
 file, its forms made by qpdf (object streams, QDF, linearized, an appended update), mutool clean,
 ps2pdf and pdftocairo, a LibreOffice drawing, and for each a summary of its objects by
 `qpdf --json` (number, kind, /Type, /Length), one line an object: "n kind type length".
+Encrypted forms (RC4 40 and 128 bits, AES-128, AES-256) come with their decrypted copies.
 Tools that are missing are skipped."""
 import json, os, shutil, subprocess, sys, zlib
 
@@ -202,6 +203,16 @@ def main(folder, pages):
         # qpdf still lists the object that the update frees; the reader finds it absent.
         skips = {"update.pdf": (2 * pages + 4,)}
         made = [m for m in made if summary(os.path.join(folder, m), os.path.join(folder, m + ".objects"), skips.get(m, ()))]
+    if shutil.which("qpdf"):
+        # Encrypted forms of the small document, each with qpdf's decrypted copy beside it
+        # ("-plain"); not listed, as qpdf summarises them only with a password.
+        for name, user, args in [("enc-r2", "user", ["40"]), ("enc-r3", "user", ["128", "--use-aes=n"]),
+                                 ("enc-r4", "user", ["128", "--use-aes=y"]),
+                                 ("enc-r4-meta", "user", ["128", "--use-aes=y", "--cleartext-metadata"]),
+                                 ("enc-r3-empty", "", ["128", "--use-aes=n"]), ("enc-r6", "user", ["256"])]:
+            out = os.path.join(folder, name + ".pdf")
+            if run(["qpdf", "--allow-weak-crypto", "--encrypt", user, "owner"] + args + ["--", base, out]):
+                run(["qpdf", "--decrypt", "--password=owner", out, os.path.join(folder, name + "-plain.pdf")])
     print("\n".join(made))
 
 if __name__ == "__main__":
