@@ -70,6 +70,8 @@ void Cpdfbase::Clear() {
     m_root.Clear();
     m_docinfo.Clear();
     m_treenodes.clear();
+    m_nametree.reset();
+    m_acroform.reset();
     m_pagecount = 0;
     m_report.RemoveAll();
     // The tokenizer lets go of an object stream before the streams are deleted.

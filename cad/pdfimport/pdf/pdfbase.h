@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
@@ -21,6 +22,7 @@
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfinput.h"
+#include "cad/pdfimport/pdf/pdfnames.h"
 #include "cad/pdfimport/pdf/pdfpage.h"
 #include "cad/pdfimport/pdf/pdfroot.h"
 
@@ -66,6 +68,17 @@ public:
     Cpdfdocinfo& GetDocInfo() { return m_docinfo; }
     int GetState() const { return m_state; }
     void SetState(int state) { m_state = state; }
+
+    // ---- What the catalog names ----
+    // The name tree of the named destinations, read on first use.
+    int ReadNameTree();
+    Cpdfnamestree* GetNameTree() const { return m_nametree.get(); }
+    // Where the named destination's value starts: from the catalog's /Dests dictionary,
+    // or the name tree; -180 when no destination has the name.
+    int FindDestination(const char* name, Cpdfreadsts* value);
+    Cpdfacroform* GetAcroForm() const { return m_acroform.get(); }
+    int GetOptions() const { return m_options; }
+    void SetOptions(int options) { m_options = options; }
 
     // ---- The page-tree walk ----
     int ReadsPagesAtOnce() const { return m_pagesatonce; }
@@ -181,6 +194,9 @@ private:
     int m_countonly = 0;
     int m_formfields = 0;
     std::set<int> m_treenodes;
+    std::unique_ptr<Cpdfnamestree> m_nametree;
+    std::unique_ptr<Cpdfacroform> m_acroform;
+    int m_options = 1;
     int m_reportflags = 0;
     Cwperrorlisttbl m_report;
     Cxrefstbltbl* m_xref = nullptr;

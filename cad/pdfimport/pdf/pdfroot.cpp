@@ -41,7 +41,8 @@ int ReadRef(Cpdfbase* doc, char* field) {
 // ---- Catalog ----
 
 void Cpdfroot::Clear() {
-    for (Cpdfreadsts** pos : {&m_acroformpos, &m_namespos, &m_vpreferpos, &m_markinfopos, &m_openactionpos,
+    m_vprefer.reset();
+    for (Cpdfreadsts** pos : {&m_acroformpos, &m_namespos, &m_markinfopos, &m_openactionpos,
                               &m_ocpropertiespos, &m_pagelabelspos, &m_destspos, &m_permspos, &m_collectionpos,
                               &m_outputintentspos}) {
         delete *pos;
@@ -79,7 +80,13 @@ int Cpdfroot::ReadKey(int index) {
         case 4: return m_parent->ReadName(m_pagemode);
         case 5: return ReadRef(m_parent, m_threads);
         case 6: return SaveOptionalPosition(&m_namespos, 0);
-        case 7: return SaveOptionalPosition(&m_vpreferpos, 0);
+        case 7: {
+            m_vprefer = std::make_unique<Cpdfvprefer>();
+            m_vprefer->Bind(m_ipdf, m_parent);
+            const int result = m_vprefer->Read();
+            if (result < 0) m_vprefer.reset();
+            return result == Cpdfbase::kAbsent ? 0 : result;
+        }
         case 8: return SaveOptionalPosition(&m_markinfopos, 0);
         case 9: {
             int error = 0;
@@ -215,6 +222,14 @@ int Cpdfbase::read_pagetree(const char* password, int fullRead, int formFields) 
     m_formfields = formFields;
     m_countonly = fullRead ? 0 : 1;
     result = ReadPageTree(m_root.m_pages);
+    if (result >= 0 && m_root.m_acroformpos != nullptr) {
+        m_acroform = std::make_unique<Cpdfacroform>();
+        m_acroform->Bind(m_ipdf, this);
+        m_ipdf->RestoreState(m_root.m_acroformpos);
+        result = m_acroform->Read(m_options);
+        if (result < 0) m_acroform.reset();
+        if (result == kAbsent) result = 0;
+    }
     m_ipdf->RestoreState(&start);
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfdict.h"
+#include "cad/pdfimport/pdf/pdfnames.h"
 
 class Cpdfroot : public Cpdfdictionary {
 public:
@@ -22,7 +23,7 @@ public:
     char m_pagemode[128] = {};
     char m_threads[32] = {};
     Cpdfreadsts* m_namespos = nullptr;
-    Cpdfreadsts* m_vpreferpos = nullptr;
+    std::unique_ptr<Cpdfvprefer> m_vprefer;
     Cpdfreadsts* m_markinfopos = nullptr;
     Cpdfreadsts* m_openactionpos = nullptr;
     char m_pagelayout[128] = {};
