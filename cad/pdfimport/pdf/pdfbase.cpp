@@ -72,6 +72,7 @@ void Cpdfbase::Clear() {
     m_treenodes.clear();
     m_nametree.reset();
     m_acroform.reset();
+    m_ocprop.reset();
     m_pagecount = 0;
     m_report.RemoveAll();
     // The tokenizer lets go of an object stream before the streams are deleted.
@@ -116,6 +117,17 @@ int Cpdfbase::GotoObjectByRef(const char* reference) {
     int number = 0, generation = 0;
     if (reference == nullptr || std::sscanf(reference, "%d%d", &number, &generation) != 2) return Record(-11);
     return GotoObject(number);
+}
+
+int Cpdfbase::GotoElement(const char* token, char* reference, Cpdfreadsts* back) {
+    std::snprintf(reference, 32, "%.31s", token);
+    m_ipdf->SaveState(back);
+    const int moved = GotoObjectByRef(reference);
+    if (moved == kAbsent) {
+        m_ipdf->RestoreState(back);
+        return 0;
+    }
+    return moved < 0 ? moved : 1;
 }
 
 int Cpdfbase::ValueKind(int* error, int* followed, int* objectNumber) {

@@ -23,6 +23,7 @@
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfinput.h"
 #include "cad/pdfimport/pdf/pdfnames.h"
+#include "cad/pdfimport/pdf/pdfoc.h"
 #include "cad/pdfimport/pdf/pdfpage.h"
 #include "cad/pdfimport/pdf/pdfroot.h"
 
@@ -77,6 +78,7 @@ public:
     // or the name tree; -180 when no destination has the name.
     int FindDestination(const char* name, Cpdfreadsts* value);
     Cpdfacroform* GetAcroForm() const { return m_acroform.get(); }
+    Cocprop* GetOCProperties() const { return m_ocprop.get(); }
     int GetOptions() const { return m_options; }
     void SetOptions(int options) { m_options = options; }
 
@@ -103,6 +105,10 @@ public:
     // ---- Objects ----
     int GotoObject(int number);
     int GotoObjectByRef(const char* reference);
+    // An array element "n g R": its text into reference (32 bytes), the tokenizer state
+    // into back, and on to the object. 1 there, 0 when the object is absent (the state
+    // restored), or an error.
+    int GotoElement(const char* token, char* reference, Cpdfreadsts* back);
     // The byte length of the stream data at the tokenizer: the declared one when
     // "endstream" and "endobj" follow it, else found by scanning; -23 when none is found.
     int FindStreamLength(std::int64_t declared, int filtered, std::int64_t* length);
@@ -196,6 +202,7 @@ private:
     std::set<int> m_treenodes;
     std::unique_ptr<Cpdfnamestree> m_nametree;
     std::unique_ptr<Cpdfacroform> m_acroform;
+    std::unique_ptr<Cocprop> m_ocprop;
     int m_options = 1;
     int m_reportflags = 0;
     Cwperrorlisttbl m_report;

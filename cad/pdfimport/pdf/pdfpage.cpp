@@ -274,14 +274,9 @@ int Cpdfreadpgs::Read() {
             continue;
         }
         char reference[32];
-        std::snprintf(reference, sizeof reference, "%.31s", token);
         Cpdfreadsts kid;
-        m_ipdf->SaveState(&kid);
-        const int moved = doc->GotoObjectByRef(reference);
-        if (moved == Cpdfbase::kAbsent) {
-            m_ipdf->RestoreState(&kid);
-            continue;
-        }
+        const int moved = doc->GotoElement(token, reference, &kid);
+        if (moved == 0) continue;
         if (moved < 0) {
             result = moved;
             break;

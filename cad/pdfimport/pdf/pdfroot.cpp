@@ -230,6 +230,14 @@ int Cpdfbase::read_pagetree(const char* password, int fullRead, int formFields) 
         if (result < 0) m_acroform.reset();
         if (result == kAbsent) result = 0;
     }
+    if (result >= 0 && m_root.m_ocpropertiespos != nullptr) {
+        m_ocprop = std::make_unique<Cocprop>();
+        m_ocprop->Bind(m_ipdf, this);
+        m_ipdf->RestoreState(m_root.m_ocpropertiespos);
+        result = m_ocprop->Read();
+        if (result < 0) m_ocprop.reset();
+        if (result == kAbsent) result = 0;
+    }
     m_ipdf->RestoreState(&start);
     return result;
 }

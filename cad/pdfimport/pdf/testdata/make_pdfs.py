@@ -56,14 +56,19 @@ def hybrid_pdf():
     out.extend(f"trailer\n<< /Size 8 /Root 1 0 R /XRefStm {stm} >>\nstartxref\n{xref}\n%%EOF\n".encode())
     return bytes(out)
 
-def write_objects(objs, root=1, extra=b"", header=b"%PDF-1.4\n"):
-    """The objects in number order, a cross-reference table (missing numbers free) and
-    the trailer."""
-    out = bytearray(header)
+def append_objects(out, objs):
+    """The objects in number order appended to out; their offsets."""
     offsets = {}
     for n in sorted(objs):
         offsets[n] = len(out)
         out += f"{n} 0 obj\n".encode() + objs[n] + b"\nendobj\n"
+    return offsets
+
+def write_objects(objs, root=1, extra=b"", header=b"%PDF-1.4\n"):
+    """The objects in number order, a cross-reference table (missing numbers free) and
+    the trailer."""
+    out = bytearray(header)
+    offsets = append_objects(out, objs)
     xref = len(out)
     size = max(objs) + 1
     out += f"xref\n0 {size}\n".encode() + b"0000000000 65535 f \n"
@@ -89,6 +94,35 @@ def tree_pdf():
     objs[10] = b"<< /Font << /F1 11 0 R >> /ProcSet [/PDF /Text] >>"
     objs[11] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
     return write_objects(objs)
+
+def with_layers(data):
+    """An appended update of a file: three optional content groups, one with an /Intent
+    array and one with an intent of a later version, and a catalog naming them with a
+    default configuration and an /Order tree."""
+    import re
+    trailer = data[data.rfind(b"trailer"):]
+    root = int(re.search(rb"/Root (\d+) 0 R", trailer).group(1))
+    size = int(re.search(rb"/Size (\d+)", trailer).group(1))
+    prev = int(data[data.rfind(b"startxref") + 9:].split()[0])
+    body = re.search(rb"\n%d 0 obj(.*?)endobj" % root, data, re.S).group(1)
+    pages = re.search(rb"/Pages (\d+ \d+ R)", body).group(1).decode()
+    a, b, c, cat = size, size + 1, size + 2, size + 3
+    objs = {
+        a: b"<< /Type /OCG /Name (Walls) /Intent /View >>",
+        b: b"<< /Type /OCG /Name <FEFF0044006F006F00720073> /Intent [/View /Design] >>",
+        c: b"<< /Type /OCG /Name (Notes) /Intent /Future /Usage << /View << /ViewState /OFF >> /Print << /PrintState /ON >> >> >>",
+        cat: (f"<< /Type /Catalog /Pages {pages} /OCProperties << /OCGs [{a} 0 R {b} 0 R {c} 0 R] "
+              f"/D << /Name (Default) /BaseState /ON /OFF [{b} 0 R] /Locked [{c} 0 R] "
+              f"/Order [(Building) [{a} 0 R {b} 0 R]] >> >> >>").encode(),
+    }
+    out = bytearray(data)
+    offsets = append_objects(out, objs)
+    xref = len(out)
+    out += f"xref\n{a} 4\n".encode()
+    for n in sorted(objs):
+        out += f"{offsets[n]:010d} 00000 n \n".encode()
+    out += f"trailer\n<< /Size {cat + 1} /Root {cat} 0 R /Prev {prev} >>\nstartxref\n{xref}\n%%EOF\n".encode()
+    return bytes(out)
 
 def summary(path, out, skip=()):
     try:
@@ -150,6 +184,11 @@ def main(folder, pages):
             page_files.append(page)
         if run(["mutool", "create", "-o", os.path.join(folder, "mutool-create.pdf")] + page_files):
             made.append("mutool-create.pdf")
+            with open(os.path.join(folder, "mutool-create.pdf"), "rb") as f:
+                layered = with_layers(f.read())
+            with open(os.path.join(folder, "layers.pdf"), "wb") as f:
+                f.write(layered)
+            made.append("layers.pdf")
     if shutil.which("qpdf"):
         for name, args in [("objstm.pdf", ["--object-streams=generate"]), ("qdf.pdf", ["--qdf"]), ("qpdf.pdf", []),
                            ("linear.pdf", ["--linearize", "--object-streams=generate"])]:
