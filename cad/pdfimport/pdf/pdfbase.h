@@ -185,6 +185,8 @@ private:
 
     int ReadPageTree(const char* reference);
     int OpenEncryption();
+    int AesObjectDecrypt(int number, int generation, const unsigned char* data, std::size_t length, int asIs,
+                         unsigned char* out, std::size_t* outLength);
     int DecryptWithMethod(int method, int number, int generation, const unsigned char* data, std::size_t length, int asIs,
                           unsigned char* out, std::size_t* outLength);
 

@@ -74,14 +74,18 @@ public:
         if (m_table->GetCount() >= kMaxCryptFilters) return Record(-23);
         auto filter = std::make_unique<Cpdfcryptf>();
         if (filter->m_filtername.Set(key) < 0) return Record(-201);
-        Cpdfcryptfread reader(filter.get());
-        reader.Bind(m_ipdf, m_parent);
-        const int result = reader.ReadKeys(kFilterKeys);
+        const int result = ReadCryptFilter(filter.get());
         if (int r = m_table->Add(std::move(filter)); r < 0) return r;
         return result == -180 ? 0 : result;
     }
 
 private:
+    int ReadCryptFilter(Cpdfcryptf* filter) {
+        Cpdfcryptfread reader(filter);
+        reader.Bind(m_ipdf, m_parent);
+        return reader.ReadKeys(kFilterKeys);
+    }
+
     Cpdfcryptftbl* m_table;
 };
 
@@ -365,52 +369,69 @@ int Cpdfbase::CheckPassword(const char* password) {
     return 2;
 }
 
-int Cpdfbase::DecryptWithMethod(int method, int number, int generation, const unsigned char* data, std::size_t length,
-                                int asIs, unsigned char* out, std::size_t* outLength) {
-    Cpdfencryption& e = *m_encryption;
+namespace {
+
+// The per-object key: MD5 of the file key, the low 3 bytes of the object number and the
+// low 2 of the generation (low byte first), with "sAlT" for AES; its first min(n + 5, 16)
+// bytes for RC4, all 16 for AES.
+int ObjectKey(const Cpdfencryption& e, int number, int generation, int aes, unsigned char* key) {
     const int n = e.m_n;
-    if (method == 0) {
-        if (length > 0) std::memmove(out, data, length);
-        *outLength = length;
-        return 0;
+    unsigned char material[16 + 5 + 4];
+    std::memcpy(material, e.m_filekey, static_cast<std::size_t>(n));
+    material[n] = static_cast<unsigned char>(number);
+    material[n + 1] = static_cast<unsigned char>(number >> 8);
+    material[n + 2] = static_cast<unsigned char>(number >> 16);
+    material[n + 3] = static_cast<unsigned char>(generation);
+    material[n + 4] = static_cast<unsigned char>(generation >> 8);
+    int m = n + 5;
+    if (aes) {
+        const unsigned char salt[4] = {115, 65, 108, 84};
+        std::memcpy(material + m, salt, 4);
+        m += 4;
     }
-    if (method != 1 && method != 2) return Record(-200);
-    if (n < 5 || n > 16) return Record(-11);
+    Md5(material, m, nullptr, 0, key);
+    return aes ? 16 : std::min(n + 5, 16);
+}
+
+int Rc4ObjectDecrypt(const Cpdfencryption& e, int number, int generation, const unsigned char* data, std::size_t length,
+                     unsigned char* out, std::size_t* outLength) {
+    if (e.m_n < 5 || e.m_n > 16) return Record(-11);
     unsigned char key[16];
-    int keyLength = n;
-    if (method == 2 && asIs) {
-        std::memcpy(key, e.m_filekey, static_cast<std::size_t>(n));
-    } else {
-        unsigned char material[16 + 5 + 4];
-        std::memcpy(material, e.m_filekey, static_cast<std::size_t>(n));
-        material[n] = static_cast<unsigned char>(number);
-        material[n + 1] = static_cast<unsigned char>(number >> 8);
-        material[n + 2] = static_cast<unsigned char>(number >> 16);
-        material[n + 3] = static_cast<unsigned char>(generation);
-        material[n + 4] = static_cast<unsigned char>(generation >> 8);
-        int m = n + 5;
-        if (method == 2) {
-            const unsigned char salt[4] = {115, 65, 108, 84};
-            std::memcpy(material + m, salt, 4);
-            m += 4;
-        }
-        Md5(material, m, nullptr, 0, key);
-        keyLength = std::min(n + 5, 16);
-    }
-    if (method == 1) {
-        Rc4(key, keyLength, data, static_cast<int>(length), out);
-        *outLength = length;
-        return 0;
-    }
+    const int keyLength = ObjectKey(e, number, generation, 0, key);
+    Rc4(key, keyLength, data, static_cast<int>(length), out);
+    *outLength = length;
+    return 0;
+}
+
+}  // namespace
+
+int Cpdfbase::AesObjectDecrypt(int number, int generation, const unsigned char* data, std::size_t length, int asIs,
+                               unsigned char* out, std::size_t* outLength) {
+    const Cpdfencryption& e = *m_encryption;
+    if (e.m_n < 5 || e.m_n > 16) return Record(-11);
+    // The first 16 bytes are the initialisation vector; less than one block after it is
+    // nothing.
     if (length < 32) {
         *outLength = 0;
         return 0;
     }
-    // AES-128: the key is 16 bytes (a shorter file key is used as the standard gives it).
-    unsigned char aesKey[16] = {};
-    std::memcpy(aesKey, key, static_cast<std::size_t>(std::min(keyLength, 16)));
-    if (method == 2 && !asIs) std::memcpy(aesKey, key, 16);
-    return m_aes.Decrypt(1, aesKey, 128, data, data + 16, length - 16, out, outLength);
+    unsigned char key[16] = {};
+    if (asIs) std::memcpy(key, e.m_filekey, static_cast<std::size_t>(e.m_n));
+    else ObjectKey(e, number, generation, 1, key);
+    return m_aes.Decrypt(1, key, 128, data, data + 16, length - 16, out, outLength);
+}
+
+int Cpdfbase::DecryptWithMethod(int method, int number, int generation, const unsigned char* data, std::size_t length,
+                                int asIs, unsigned char* out, std::size_t* outLength) {
+    switch (method) {
+        case 0:
+            if (length > 0) std::memmove(out, data, length);
+            *outLength = length;
+            return 0;
+        case 1: return Rc4ObjectDecrypt(*m_encryption, number, generation, data, length, out, outLength);
+        case 2: return AesObjectDecrypt(number, generation, data, length, asIs, out, outLength);
+        default: return Record(-200);
+    }
 }
 
 int Cpdfbase::DecryptObjectData(int number, int generation, const unsigned char* data, std::size_t length, int kind,
