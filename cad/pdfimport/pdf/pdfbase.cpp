@@ -70,6 +70,7 @@ void Cpdfbase::Clear() {
     m_root.Clear();
     m_docinfo.Clear();
     m_treenodes.clear();
+    m_xrefstreams.clear();
     m_nametree.reset();
     m_acroform.reset();
     m_ocprop.reset();

@@ -202,6 +202,7 @@ private:
     int m_countonly = 0;
     int m_formfields = 0;
     std::set<int> m_treenodes;
+    std::set<int> m_xrefstreams;
     std::unique_ptr<Cpdfnamestree> m_nametree;
     std::unique_ptr<Cpdfacroform> m_acroform;
     std::unique_ptr<Cocprop> m_ocprop;

@@ -460,6 +460,7 @@ int Cpdfbase::NeedsDecryption() const {
 int Cpdfbase::DecryptCurrent(std::string* bytes, int kind) {
     int number = 0, generation = 0;
     if (std::sscanf(m_ipdf->GetHeaderText(), "%d%d", &number, &generation) != 2) return 0;
+    if (m_xrefstreams.count(number) != 0) return 0;
     std::string out(bytes->size() + 4, '\0');
     std::size_t n = 0;
     const int result = DecryptObjectData(number, generation, reinterpret_cast<const unsigned char*>(bytes->data()),

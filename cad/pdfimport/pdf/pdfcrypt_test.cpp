@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ TEST(PdfSecurity, PasswordsGiveTheirLevelsAndDecryptAsQpdfDoes) {
         const char* name;
         int revision;
         int keyBytes;
-    } cases[] = {{"enc-r2", 2, 5}, {"enc-r3", 3, 16}, {"enc-r4", 4, 16}, {"enc-r4-meta", 4, 16}};
+    } cases[] = {{"enc-r2", 2, 5}, {"enc-r3", 3, 16}, {"enc-r4", 4, 16}, {"enc-r4-meta", 4, 16}, {"enc-r4-objstm", 4, 16}};
     for (const Case& c : cases) {
         const std::string path = EncryptedFolder() + "/" + c.name + ".pdf";
         const std::string plainPath = EncryptedFolder() + "/" + c.name + "-plain.pdf";
@@ -58,16 +59,22 @@ TEST(PdfSecurity, PasswordsGiveTheirLevelsAndDecryptAsQpdfDoes) {
         EXPECT_EQ(Info(doc, "/Title"), Info(plain, "/Title")) << path;
         EXPECT_EQ(Info(doc, "/Producer"), Info(plain, "/Producer")) << path;
         EXPECT_EQ(Info(doc, "/Producer").substr(0, 6), "a (b) ") << path;
-        int streams = 0;
-        for (int n = 1; n < plain.GetTrailer()->m_size; ++n) {
-            ResolvedObject ours, theirs;
-            if (ResolveObject(plain, n, &theirs) != 0) continue;
-            ASSERT_EQ(ResolveObject(doc, n, &ours), 0) << path << " " << n;
-            EXPECT_EQ(ours.kind, theirs.kind) << path << " " << n;
-            EXPECT_EQ(ours.data, theirs.data) << path << " " << n;
-            if (!theirs.data.empty()) ++streams;
-        }
-        EXPECT_GE(streams, 3) << path;
+        // The decoded streams of both, by content: qpdf may number the objects of its
+        // two outputs differently. Cross-reference and object streams are its own.
+        auto streams = [](Cpdfbase& d) {
+            std::multiset<std::string> out;
+            for (int n = 1; n < d.GetTrailer()->m_size; ++n) {
+                ResolvedObject object;
+                const int resolved = ResolveObject(d, n, &object);
+                EXPECT_TRUE(resolved == 0 || resolved == Cpdfbase::kAbsent) << n << " " << resolved;
+                if (object.kind == 2 && !object.data.empty() && object.type != "/XRef" && object.type != "/ObjStm")
+                    out.insert(object.data);
+            }
+            return out;
+        };
+        const std::multiset<std::string> ours = streams(doc), theirs = streams(plain);
+        EXPECT_EQ(ours, theirs) << path;
+        EXPECT_GE(theirs.size(), 3u) << path;
         EXPECT_EQ(doc.GetPageCount(), 3);
     }
 }

@@ -574,6 +574,9 @@ int Cpdfbase::ReadXrefStream(std::int64_t offset, std::int64_t* previous, int hy
     stream.Bind(m_ipdf, this);
     int result = stream.Read();
     if (result < 0) return result;
+    // Cross-reference streams are never encrypted: a later read of the object keeps them.
+    int number = 0, generation = 0;
+    if (stream.GetObjectNumber(&number, &generation) >= 0 && number > 0) m_xrefstreams.insert(number);
     auto* section = new (std::nothrow) Cxrefstbl;
     if (section == nullptr || m_xref->Add(reinterpret_cast<Clongval>(section)) < 0) {
         delete section;

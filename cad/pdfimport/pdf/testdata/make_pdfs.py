@@ -248,9 +248,11 @@ def main(folder, pages):
         for name, user, args in [("enc-r2", "user", ["40"]), ("enc-r3", "user", ["128", "--use-aes=n"]),
                                  ("enc-r4", "user", ["128", "--use-aes=y"]),
                                  ("enc-r4-meta", "user", ["128", "--use-aes=y", "--cleartext-metadata"]),
-                                 ("enc-r3-empty", "", ["128", "--use-aes=n"]), ("enc-r6", "user", ["256"])]:
+                                 ("enc-r3-empty", "", ["128", "--use-aes=n"]), ("enc-r6", "user", ["256"]),
+                                 ("enc-r4-objstm", "user", ["128", "--use-aes=y"])]:
             out = os.path.join(folder, name + ".pdf")
-            if run(["qpdf", "--allow-weak-crypto", "--encrypt", user, "owner"] + args + ["--", base, out]):
+            first = ["--object-streams=generate"] if name.endswith("objstm") else []
+            if run(["qpdf", "--allow-weak-crypto"] + first + ["--encrypt", user, "owner"] + args + ["--", base, out]):
                 run(["qpdf", "--decrypt", "--password=owner", out, os.path.join(folder, name + "-plain.pdf")])
     print("\n".join(made))
 
