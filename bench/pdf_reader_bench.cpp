@@ -5,7 +5,7 @@
 // opens the file and resolves every object, reading and decoding each stream and
 // tokenizing its data with the content tokenizer. Counters: "ours_ms", "peer_ms" (qpdf
 // --check), "mutool_ms", "ratio" (ours over qpdf's), "tokens_per_s" (content tokens),
-// "objects", "peak_rss_mb".
+// "objects", "peak_rss_mb". Opening to the page tree is timed against pdfinfo.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -86,13 +86,10 @@ struct Count {
     long tokens = 0;
 };
 Count ResolveAll(const std::string& path) {
-    Cpdffilesource source;
     Count count;
-    if (source.Open(path.c_str()) < 0) return count;
-    Cpdfinput input(&source);
-    Cpdfbase doc;
-    doc.SetInput(&input);
-    if (doc.Open() < 0) return count;
+    TestPdfFile doc;
+    if (doc.OpenFile(path.c_str()) < 0 || doc.Open() < 0) return count;
+    Cpdfinput& input = *doc.GetInput();
     Cpdfcontentread reader;
     for (int n = 1; n < doc.GetTrailer()->m_size; ++n) {
         if (doc.GotoObject(n) < 0) continue;
@@ -135,12 +132,32 @@ void Bench(benchmark::State& state, const std::string& path) {
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
+// Open to the page tree: the cross-reference, the catalog, the information and every page
+// registered, against pdfinfo on the same file. Counter "pages".
+void OpenToPageTree(benchmark::State& state, const std::string& path) {
+    int pages = 0;
+    vtbench::RunAgainstPeerTimed(
+        state,
+        [&] {
+            return vtbench::Seconds([&] {
+                TestPdfFile doc;
+                pages = doc.OpenAll(path.c_str()) == 0 ? doc.GetPageCount() : -1;
+            });
+        },
+        [&] { return RunSeconds("pdfinfo '" + path + "'"); });
+    state.counters["pages"] = pages;
+}
+
 void BM_ThousandPagesPlain(benchmark::State& state) { Bench(state, GetFiles().plain); }
+void BM_OpenToPageTreePlain(benchmark::State& state) { OpenToPageTree(state, GetFiles().plain); }
+void BM_OpenToPageTreeObjectStreams(benchmark::State& state) { OpenToPageTree(state, GetFiles().objstm); }
 void BM_ThousandPagesObjectStreams(benchmark::State& state) { Bench(state, GetFiles().objstm); }
 void BM_Drawing200MB(benchmark::State& state) { Bench(state, GetFiles().drawing); }
 
 BENCHMARK(BM_ThousandPagesPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ThousandPagesObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Drawing200MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenToPageTreePlain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenToPageTreeObjectStreams)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/pdf/pdfcrypt.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 #include "cad/pdfimport/pipeline/pdftoken.h"
 #include "platform/text/text.h"
@@ -57,18 +58,33 @@ int EnterObject(Cpdfinput* in) {
 
 }  // namespace
 
-Cpdfbase::Cpdfbase() = default;
+Cpdfbase::Cpdfbase() { Cpdfbase::Init(); }
 
-Cpdfbase::~Cpdfbase() { Clear(); }
+Cpdfbase::~Cpdfbase() { Cpdfbase::Clear(); }
 
 void Cpdfbase::Clear() {
+    m_page = nullptr;
+    for (int i = 0; i < m_pages.GetCount(); ++i) delete m_pages.GetAt(i);
+    m_pages.RemoveAll();
+    m_resources.RemoveAll();
+    m_root.Clear();
+    m_docinfo.Clear();
+    m_treenodes.clear();
+    m_xrefstreams.clear();
+    m_nametree.reset();
+    m_acroform.reset();
+    m_ocprop.reset();
+    m_pagecount = 0;
+    m_report.RemoveAll();
     // The tokenizer lets go of an object stream before the streams are deleted.
     if (m_ipdf != nullptr && m_xref != nullptr) m_ipdf->SelectSource(nullptr);
     delete m_xref;
     m_xref = nullptr;
     delete m_trailer;
     m_trailer = nullptr;
-    m_encrypted = 0;
+    delete m_encryption;
+    m_encryption = nullptr;
+    m_accesslevel = 2;
     m_expanding.clear();
     m_keywords.clear();
 }
@@ -102,6 +118,17 @@ int Cpdfbase::GotoObjectByRef(const char* reference) {
     int number = 0, generation = 0;
     if (reference == nullptr || std::sscanf(reference, "%d%d", &number, &generation) != 2) return Record(-11);
     return GotoObject(number);
+}
+
+int Cpdfbase::GotoElement(const char* token, char* reference, Cpdfreadsts* back) {
+    std::snprintf(reference, 32, "%.31s", token);
+    m_ipdf->SaveState(back);
+    const int moved = GotoObjectByRef(reference);
+    if (moved == kAbsent) {
+        m_ipdf->RestoreState(back);
+        return 0;
+    }
+    return moved < 0 ? moved : 1;
 }
 
 int Cpdfbase::ValueKind(int* error, int* followed, int* objectNumber) {
@@ -560,7 +587,8 @@ int Cpdfbase::ReadStringPieces(int mode) {
         if (joined.size() > (std::size_t{64} << 20)) return Record(-23);
     }
     std::string bytes = hex ? DecodeHexString(joined.data(), joined.size()) : DecodeLiteralString(joined.data(), joined.size());
-    (void)mode;  // strings are decrypted by the security handler, which is not installed here
+    if (mode != 2 && NeedsDecryption())
+        if (int r = DecryptCurrent(&bytes, 0); r < 0) return r;
     if (mode == 0 && bytes.size() >= 2) {
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
         const bool be = b[0] == 0xFE && b[1] == 0xFF, le = b[0] == 0xFF && b[1] == 0xFE;

@@ -6,21 +6,31 @@
 // No object tree is built: values are read from the file whenever they are needed. A
 // reference to an object the cross-reference does not hold, or marks free, is absent:
 // -180, which readers of optional parts treat as a missing part.
+//
+// The document is abstract: the page converter opens and closes the file (the tokenizer
+// over it), the document reads the structure and selects pages.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
 
+#include "cad/pdfimport/common/cipher.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfinput.h"
+#include "cad/pdfimport/pdf/pdfnames.h"
+#include "cad/pdfimport/pdf/pdfoc.h"
+#include "cad/pdfimport/pdf/pdfpage.h"
+#include "cad/pdfimport/pdf/pdfroot.h"
 
 class Cxrefstbltbl;
 class Cobjstream;
 class Cpdftrailer;
+class Cpdfencryption;
 
 class Cpdfbase {
 public:
@@ -32,8 +42,60 @@ public:
     // The tokenizer over the opened file (not owned); it must outlive the document.
     void SetInput(Cpdfinput* input) { m_ipdf = input; }
     Cpdfinput* GetInput() const { return m_ipdf; }
-    // Forgets the cross-reference, the object streams and the trailer.
-    void Clear();
+
+    // Creates the tokenizer over the file: -20 with "Filename" when it cannot be opened.
+    virtual int OpenFile(const char* path) = 0;
+    virtual int CloseFile() = 0;
+    // Closes the file, then Clear and Init.
+    virtual int CloseDocument() = 0;
+    // Reads the document structure after Open: the information, the catalog and the page
+    // tree (every page registered with the full-read flag, else only counted). -120
+    // when the password is refused.
+    virtual int read_pagetree(const char* password, int fullRead, int formFields);
+    // Forgets everything read from the file.
+    virtual void Clear();
+    virtual void Init();
+    virtual int PrepareSelect() { return 0; }
+    // Page i (from 1) becomes current, its dictionary read on first use.
+    virtual int SelectPage(int index);
+    virtual int SelectPageByNumber(int number);
+    Cpdfpage* FindPageByNumber(int number);
+    Cpdfpage* GetCurrentPage() const { return m_page; }
+    // The pages registered, or counted when the tree was only counted.
+    int GetPageCount() const { return m_pages.GetCount() > 0 ? m_pages.GetCount() : m_pagecount; }
+    Cpagetbl& GetPageTable() { return m_pages; }
+    Cpdfresourcetbl& GetResourceTable() { return m_resources; }
+    Cpdfroot& GetRoot() { return m_root; }
+    Cpdfdocinfo& GetDocInfo() { return m_docinfo; }
+    int GetState() const { return m_state; }
+    void SetState(int state) { m_state = state; }
+
+    // ---- What the catalog names ----
+    // The name tree of the named destinations, read on first use.
+    int ReadNameTree();
+    Cpdfnamestree* GetNameTree() const { return m_nametree.get(); }
+    // Where the named destination's value starts: from the catalog's /Dests dictionary,
+    // or the name tree; -180 when no destination has the name.
+    int FindDestination(const char* name, Cpdfreadsts* value);
+    Cpdfacroform* GetAcroForm() const { return m_acroform.get(); }
+    Cocprop* GetOCProperties() const { return m_ocprop.get(); }
+    int GetOptions() const { return m_options; }
+    void SetOptions(int options) { m_options = options; }
+
+    // ---- The page-tree walk ----
+    int ReadsPagesAtOnce() const { return m_pagesatonce; }
+    // Numbers the page and adds it to the table (or only counts it).
+    int AddPage(Cpdfpage* page);
+    // 0 when the node was met before in this walk.
+    int EnterPageNode(int number) { return m_treenodes.insert(number).second ? 1 : 0; }
+    // The rectangle value at the tokenizer, normalised; four zeros for an absent object.
+    int ReadRectangle(double* rectangle);
+
+    // ---- Report of unsupported items ----
+    void SetReportFlags(int flags) { m_reportflags = flags & 3; }
+    int ReportUnsupported(int kind, const char* subject, const char* message, int severity);
+    int IsStopOnUnsupported() const { return (m_reportflags >> 1) & 1; }
+    const Cwperrorlisttbl& GetReport() const { return m_report; }
 
     // ---- Opening ----
     int Open();
@@ -43,6 +105,10 @@ public:
     // ---- Objects ----
     int GotoObject(int number);
     int GotoObjectByRef(const char* reference);
+    // An array element "n g R": its text into reference (32 bytes), the tokenizer state
+    // into back, and on to the object. 1 there, 0 when the object is absent (the state
+    // restored), or an error.
+    int GotoElement(const char* token, char* reference, Cpdfreadsts* back);
     // The byte length of the stream data at the tokenizer: the declared one when
     // "endstream" and "endobj" follow it, else found by scanning; -23 when none is found.
     int FindStreamLength(std::int64_t declared, int filtered, std::int64_t* length);
@@ -78,7 +144,27 @@ public:
     // Decoded streams larger than this fail (-201 with "Limit").
     std::size_t GetDecodeLimit() const { return m_decodelimit; }
     void SetDecodeLimit(std::size_t limit) { m_decodelimit = limit; }
-    int IsEncrypted() const { return m_encrypted; }
+    int IsEncrypted() const { return m_encryption != nullptr ? 1 : 0; }
+
+    // ---- Security ----
+    // Access level of the password: 0 none, 1 user, 2 owner; -23 for an encryption the
+    // reader cannot decrypt. Sets the file key.
+    int CheckPassword(const char* password);
+    int GetAccessLevel() const { return m_accesslevel; }
+    Cpdfencryption* GetEncryption() const { return m_encryption; }
+    int ComputeKeyFromUserPassword(const unsigned char* password, int length);
+    int ComputeKeyFromOwnerPassword(const char* password);
+    // The data decrypted for the object (kind 0 string, 1 stream, 2 embedded file) into
+    // out (room for length + 4 bytes); -11 null data, -200 without handler.
+    int DecryptObjectData(int number, int generation, const unsigned char* data, std::size_t length, int kind, int asIs,
+                          unsigned char* out, std::size_t* outLength);
+    int DecryptWithFilter(int number, int generation, const unsigned char* data, std::size_t length,
+                          const char* filterName, int asIs, unsigned char* out, std::size_t* outLength);
+    // 1 when what is read now from the file is to be decrypted: the file key is set and
+    // the tokenizer reads the file itself (object streams are decrypted as a whole).
+    int NeedsDecryption() const;
+    // Decrypts the bytes of the object whose header the tokenizer holds.
+    int DecryptCurrent(std::string* bytes, int kind);
     // Object streams being expanded: a stream that needs itself is refused.
     std::set<int>& Expanding() { return m_expanding; }
 
@@ -97,13 +183,40 @@ private:
     // The sorted offsets of "endstream" and "endobj" in the active source, found once.
     const std::vector<std::int64_t>& KeywordOffsets();
 
+    int ReadPageTree(const char* reference);
+    int OpenEncryption();
+    int AesObjectDecrypt(int number, int generation, const unsigned char* data, std::size_t length, int asIs,
+                         unsigned char* out, std::size_t* outLength);
+    int DecryptWithMethod(int method, int number, int generation, const unsigned char* data, std::size_t length, int asIs,
+                          unsigned char* out, std::size_t* outLength);
+
     Cpdfinput* m_ipdf = nullptr;
+    int m_state = -1;
+    Cpdfroot m_root;
+    Cpdfdocinfo m_docinfo;
+    Cpagetbl m_pages;
+    Cpdfresourcetbl m_resources;
+    Cpdfpage* m_page = nullptr;
+    int m_pagecount = 0;
+    int m_pagesatonce = 0;
+    int m_countonly = 0;
+    int m_formfields = 0;
+    std::set<int> m_treenodes;
+    std::set<int> m_xrefstreams;
+    std::unique_ptr<Cpdfnamestree> m_nametree;
+    std::unique_ptr<Cpdfacroform> m_acroform;
+    std::unique_ptr<Cocprop> m_ocprop;
+    int m_options = 1;
+    int m_reportflags = 0;
+    Cwperrorlisttbl m_report;
     Cxrefstbltbl* m_xref = nullptr;
     Cpdftrailer* m_trailer = nullptr;
     std::string m_string;
     int m_lasthex = 0;
     int m_toggle = 1;
-    int m_encrypted = 0;
+    Cpdfencryption* m_encryption = nullptr;
+    int m_accesslevel = 2;
+    Cwaesex m_aes;
     std::size_t m_decodelimit = std::size_t{1} << 30;
     std::set<int> m_expanding;
     std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;

@@ -1,11 +1,18 @@
 #include "cad/pdfimport/pdf/pdfdict.h"
 
 #include <cstring>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
 
 int Cpdfdictionary::ReadKey(int) { return 0; }
+
+int Cpdfdictionary::ReadOtherKey(const char*) {
+    int error = 0, length = 0;
+    if (m_parent->ValueKind(&error, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
+    return 0;
+}
 
 int Cpdfdictionary::CheckBinding() const {
     if (m_ipdf != nullptr && m_parent != nullptr) return 0;
@@ -75,6 +82,10 @@ int Cpdfdictionary::ReadKeys(const char* const* keys) {
         if (matched >= 0) {
             result = ReadKey(matched);
             if (result < 0) break;
+        } else if (m_ipdf->GetDictLevel() == level + 1 && m_ipdf->GetArrayLevel() == arrayLevel) {
+            const std::string key(token);
+            result = ReadOtherKey(key.c_str());
+            if (result < 0) break;
         } else {
             int kindError = 0;
             if (m_parent->ValueKind(&kindError, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
@@ -112,6 +123,16 @@ int Cpdfdictionary::SavePosition(Cpdfreadsts** snapshot, int array) {
 
 int Cpdfdictionary::SaveDictionaryPosition(Cpdfreadsts** snapshot) { return SavePosition(snapshot, 0); }
 int Cpdfdictionary::SaveArrayPosition(Cpdfreadsts** snapshot) { return SavePosition(snapshot, 1); }
+
+int Cpdfdictionary::SaveOptionalPosition(Cpdfreadsts** snapshot, int array) {
+    const int result = SavePosition(snapshot, array);
+    if (result == -180 && snapshot != nullptr) {
+        delete *snapshot;
+        *snapshot = nullptr;
+        return 0;
+    }
+    return result;
+}
 
 int Cpdftmpfile::Create(const char* folder, const char* prefix, const char* mode) {
     Close();

@@ -30,6 +30,9 @@ public:
 
     // The handler of key table entry `index`; the base takes nothing.
     virtual int ReadKey(int index);
+    // The handler of a key at the dictionary's own level that the table does not hold;
+    // the base steps over a name value.
+    virtual int ReadOtherKey(const char* key);
 
     // Walks the dictionary at the tokenizer (following a reference) with the key table
     // (null-terminated, compared exactly); 0 or the first negative handler result.
@@ -38,6 +41,8 @@ public:
     // on first use), then on past the value; -180 when a reference names an absent object.
     int SaveDictionaryPosition(Cpdfreadsts** snapshot);
     int SaveArrayPosition(Cpdfreadsts** snapshot);
+    // The same for an optional part: an absent object leaves no position and gives 0.
+    int SaveOptionalPosition(Cpdfreadsts** snapshot, int array);
     // The number and generation of m_label; both 0 when it is empty, -23 when it does
     // not parse.
     int GetObjectNumber(int* number, int* generation) const;

@@ -8,6 +8,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "cad/pdfimport/common/file_testing.h"
 
 #include "cad/pdfimport/pdf/pdfbase.h"
 #include "cad/pdfimport/pdf/pdfstream.h"
@@ -21,10 +24,62 @@ public:
         Clear();
         SetInput(nullptr);
     }
+    // The bytes are the file: it is open from the start.
+    int OpenFile(const char*) override { return 0; }
+    int CloseFile() override { return 0; }
+    int CloseDocument() override {
+        Clear();
+        Init();
+        return 0;
+    }
+    // Open, then the structure with every page registered; the state that allows
+    // selecting pages.
+    int OpenAll(const char* password = nullptr) {
+        int result = Open();
+        if (result >= 0) result = read_pagetree(password, 1, 0);
+        if (result >= 0) SetState(0);
+        return result;
+    }
 
 private:
     Cpdfmemsource m_source;
     Cpdfinput m_input;
+};
+
+// A document over a file, opened as the page converter opens it.
+class TestPdfFile : public Cpdfbase {
+public:
+    ~TestPdfFile() override { CloseFile(); }
+    int OpenFile(const char* path) override {
+        CloseFile();
+        if (const int r = m_file.Open(path); r < 0) return r;
+        m_input = std::make_unique<Cpdfinput>(&m_file);
+        SetInput(m_input.get());
+        return 0;
+    }
+    int CloseFile() override {
+        Clear();
+        SetInput(nullptr);
+        m_input.reset();
+        m_file.Close();
+        return 0;
+    }
+    int CloseDocument() override {
+        CloseFile();
+        Init();
+        return 0;
+    }
+    int OpenAll(const char* path, const char* password = nullptr) {
+        int result = OpenFile(path);
+        if (result >= 0) result = Open();
+        if (result >= 0) result = read_pagetree(password, 1, 0);
+        if (result >= 0) SetState(0);
+        return result;
+    }
+
+private:
+    Cpdffilesource m_file;
+    std::unique_ptr<Cpdfinput> m_input;
 };
 
 inline std::string ReadFileBytes(const std::string& path) {
@@ -41,6 +96,7 @@ struct ResolvedObject {
     std::string type;
     long length = -1;
     long decoded = -1;  // the decoded length of a stream, -1 for none
+    std::string data;   // the decoded stream data
     bool operator==(const ResolvedObject&) const = default;
 };
 
@@ -106,7 +162,52 @@ inline int ResolveObject(Cpdfbase& doc, int number, ResolvedObject* out) {
             result = reader.DecodeFilters();
             if (result < 0) return result;
             out->decoded = static_cast<long>(reader.GetLength());
+            if (reader.GetData() != nullptr)
+                out->data.assign(reinterpret_cast<const char*>(reader.GetData()), static_cast<std::size_t>(reader.GetLength()));
         }
     }
     return 0;
+}
+
+#ifdef VT_SOURCE_DIR
+// The fixtures the generator writes (paths), with their object summaries from qpdf --json.
+inline std::vector<std::string> MakeFixtures() {
+    const std::string folder = TestFolderPath() + "/fixtures";
+    const std::string command = "python3 '" VT_SOURCE_DIR "/testdata/make_pdfs.py' '" + folder + "' 3";
+    std::vector<std::string> made;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, p) != nullptr) {
+            std::string name(line);
+            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+            if (!name.empty()) made.push_back(folder + "/" + name);
+        }
+        pclose(p);
+    }
+    return made;
+}
+#endif
+
+// A file of the numbered object bodies with a cross-reference table; numbers missing
+// from the map are free. The trailer gets /Size, /Root 1 0 R and the extra text.
+inline std::string BuildPdf(const std::map<int, std::string>& objects, const std::string& trailerExtra = "") {
+    std::string out = "%PDF-1.4\n";
+    std::map<int, std::size_t> offsets;
+    for (const auto& [number, body] : objects) {
+        offsets[number] = out.size();
+        out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    const std::size_t xref = out.size();
+    const int size = objects.empty() ? 1 : objects.rbegin()->first + 1;
+    out += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+    char entry[32];
+    for (int n = 1; n < size; ++n) {
+        const auto found = offsets.find(n);
+        if (found != offsets.end()) std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", found->second);
+        else std::snprintf(entry, sizeof entry, "0000000000 00001 f \n");
+        out += entry;
+    }
+    out += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R " + trailerExtra + ">>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
 }

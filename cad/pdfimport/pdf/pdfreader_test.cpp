@@ -13,23 +13,6 @@
 
 namespace {
 
-// The fixtures the generator writes, with their object summaries from qpdf --json.
-std::vector<std::string> MakeFixtures() {
-    const std::string folder = TestFolderPath() + "/fixtures";
-    const std::string command = "python3 '" VT_SOURCE_DIR "/testdata/make_pdfs.py' '" + folder + "' 3";
-    std::vector<std::string> made;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p) != nullptr) {
-            std::string name(line);
-            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-            if (!name.empty()) made.push_back(folder + "/" + name);
-        }
-        pclose(p);
-    }
-    return made;
-}
-
 TEST(PdfReader, EveryObjectOfOtherProgramsFilesResolvesAsQpdfSeesIt) {
     const std::vector<std::string> files = MakeFixtures();
     if (files.size() < 2) GTEST_SKIP() << "qpdf is not installed";
@@ -166,7 +149,7 @@ TEST(PdfReader, TablesOfEachEntrySizeAndStrings) {
         const std::string body = SmallBody(&offsets);
         TestPdfDocument doc(WithXref(body, offsets, "<< /Size 4 /Root 1 0 R /ID [(literal) <00FF>] >>", bytes));
         ASSERT_EQ(doc.Open(), 0) << bytes;
-        EXPECT_EQ(doc.GetTrailer()->m_id, "");  // a literal first /ID string gives no ID bytes
+        EXPECT_EQ(doc.GetTrailer()->m_id, "literal");  // a literal first /ID string is taken too
         for (int n = 1; n <= 3; ++n) {
             ResolvedObject object;
             EXPECT_EQ(ResolveObject(doc, n, &object), 0) << bytes << " " << n;

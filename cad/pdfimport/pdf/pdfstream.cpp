@@ -303,7 +303,25 @@ int Cpdfstreamcom::ReadStreamData() {
         got += n;
     }
     std::memset(block + got, 0, 4);
+    if (!m_nodecrypt && m_parent->NeedsDecryption() && !HasCryptFilter()) {
+        std::string bytes(reinterpret_cast<const char*>(block), static_cast<std::size_t>(got));
+        std::free(block);
+        if (int r = m_parent->DecryptCurrent(&bytes, m_embeddedfile ? 2 : 1); r < 0) return r;
+        got = static_cast<std::int64_t>(bytes.size());
+        block = NewBlock(got);
+        if (block == nullptr) return -201;
+        if (got > 0) std::memcpy(block, bytes.data(), bytes.size());
+        std::memset(block + got, 0, 4);
+    }
     TakeData(block, got);
+    return 0;
+}
+
+int Cpdfstreamcom::HasCryptFilter() const {
+    for (int i = 0; i < m_filters.GetCount(); ++i) {
+        Clongval kind = 0;
+        if (m_filters.GetAt(i, &kind) >= 0 && kind == kFilterCrypt) return 1;
+    }
     return 0;
 }
 
@@ -653,8 +671,8 @@ int Cpdfstreamcom::DecodeRunLength() {
 }
 
 int Cpdfstreamcom::DecodeCrypt(int) {
-    // Crypt filters belong to the security handler; without one the document is not
-    // read as encrypted.
+    // A stream with its own crypt filter is left as stored by the document-wide
+    // decryption; the identity filter (the only one writers use here) keeps it so.
     if (!m_parent->IsEncrypted()) return Record(-23);
     return 0;
 }

@@ -55,6 +55,7 @@ public:
     virtual int ReadFilter();
     virtual int ReadDecodeParms();
     virtual int DecodeFilters();
+    int HasCryptFilter() const;
     virtual int DecodeCCITT(int index);
     virtual int DecodeJBIG2(int index);
 

@@ -279,9 +279,8 @@ int Cpdftrailer::ReadID() {
         for (int guard = 0; guard < 4 && m_ipdf->GetArrayLevel() == outer && m_ipdf->GetNextKind() != 0; ++guard)
             m_ipdf->GetToken(&error, &length, 0);  // up to the "["
         m_ipdf->SetInObject(1);
-        // Only a hexadecimal first string is taken.
-        if (m_parent->ValueKind(&error, nullptr, nullptr) == 1 && (result = m_parent->ReadString(1)) >= 0 &&
-            m_parent->LastStringWasHex())
+        // The first string, written in hexadecimal or as a literal: the file key hashes it.
+        if (m_parent->ValueKind(&error, nullptr, nullptr) == 1 && (result = m_parent->ReadString(2)) >= 0)
             m_id = m_parent->GetStringBuffer();
     }
     m_ipdf->RestoreState(&snapshot);
@@ -427,9 +426,7 @@ int Cpdfbase::Open() {
     if (result < 0) return result;
     if ((result = ReadXrefSection(static_cast<std::int64_t>(offset))) < 0) return result;
     if ((result = m_trailer->ReadID()) < 0) return result;
-    // The security handler is not installed here: a document that names one is marked,
-    // and its strings and streams are read as stored.
-    m_encrypted = m_trailer->m_encryptpos != 0 ? 1 : 0;
+    if ((result = OpenEncryption()) < 0) return result;
     m_ipdf->Reset();
     m_ipdf->SelectSource(nullptr);
     return 0;
@@ -577,6 +574,9 @@ int Cpdfbase::ReadXrefStream(std::int64_t offset, std::int64_t* previous, int hy
     stream.Bind(m_ipdf, this);
     int result = stream.Read();
     if (result < 0) return result;
+    // Cross-reference streams are never encrypted: a later read of the object keeps them.
+    int number = 0, generation = 0;
+    if (stream.GetObjectNumber(&number, &generation) >= 0 && number > 0) m_xrefstreams.insert(number);
     auto* section = new (std::nothrow) Cxrefstbl;
     if (section == nullptr || m_xref->Add(reinterpret_cast<Clongval>(section)) < 0) {
         delete section;

@@ -100,7 +100,7 @@ public:
     unsigned long m_xrefstm = 0;
     std::int64_t m_encryptpos = 0;  // the offset of the /Encrypt value, 0 when none
     std::int64_t m_idpos = 0;
-    std::string m_id;               // the first /ID string's bytes (hexadecimal only)
+    std::string m_id;               // the first /ID string's bytes
     char m_root[32] = {};
     char m_info[32] = {};
 };

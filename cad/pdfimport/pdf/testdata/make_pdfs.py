@@ -3,6 +3,7 @@
 file, its forms made by qpdf (object streams, QDF, linearized, an appended update), mutool clean,
 ps2pdf and pdftocairo, a LibreOffice drawing, and for each a summary of its objects by
 `qpdf --json` (number, kind, /Type, /Length), one line an object: "n kind type length".
+Encrypted forms (RC4 40 and 128 bits, AES-128, AES-256) come with their decrypted copies.
 Tools that are missing are skipped."""
 import json, os, shutil, subprocess, sys, zlib
 
@@ -22,18 +23,7 @@ def base_pdf(pages):
     info = font + 1
     title = "\u56f3\u9762 A".encode("utf-16-be")
     objs[info] = b"<< /Title <FEFF" + title.hex().upper().encode() + b"> /Producer (a \\(b\\) \\101) >>"
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    offsets = {}
-    for n in sorted(objs):
-        offsets[n] = len(out)
-        out += f"{n} 0 obj\n".encode() + objs[n] + b"\nendobj\n"
-    xref = len(out)
-    size = max(objs) + 1
-    out += f"xref\n0 {size}\n".encode() + b"0000000000 65535 f \n"
-    for n in range(1, size):
-        out += f"{offsets[n]:010d} 00000 n \n".encode()
-    out += f"trailer\n<< /Size {size} /Root 1 0 R /Info {info} 0 R >>\nstartxref\n{xref}\n%%EOF\n".encode()
-    return bytes(out)
+    return write_objects(objs, extra=f"/Info {info} 0 R ".encode(), header=b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
 
 def hybrid_pdf():
     """A table for the plain objects, and a cross-reference stream named by /XRefStm for
@@ -64,6 +54,74 @@ def hybrid_pdf():
     for n in range(1, 5):
         out.extend(f"{offsets[n]:010d} 00000 n \n".encode())
     out.extend(f"trailer\n<< /Size 8 /Root 1 0 R /XRefStm {stm} >>\nstartxref\n{xref}\n%%EOF\n".encode())
+    return bytes(out)
+
+def append_objects(out, objs):
+    """The objects in number order appended to out; their offsets."""
+    offsets = {}
+    for n in sorted(objs):
+        offsets[n] = len(out)
+        out += f"{n} 0 obj\n".encode() + objs[n] + b"\nendobj\n"
+    return offsets
+
+def write_objects(objs, root=1, extra=b"", header=b"%PDF-1.4\n"):
+    """The objects in number order, a cross-reference table (missing numbers free) and
+    the trailer."""
+    out = bytearray(header)
+    offsets = append_objects(out, objs)
+    xref = len(out)
+    size = max(objs) + 1
+    out += f"xref\n0 {size}\n".encode() + b"0000000000 65535 f \n"
+    for n in range(1, size):
+        out += (f"{offsets[n]:010d} 00000 n \n" if n in offsets else "0000000000 00001 f \n").encode()
+    out += f"trailer\n<< /Size {size} /Root {root} 0 R ".encode() + extra + f">>\nstartxref\n{xref}\n%%EOF\n".encode()
+    return bytes(out)
+
+def tree_pdf():
+    """A page tree of two levels whose pages inherit boxes, rotation and one shared
+    resource dictionary, with reversed, clipped and unnormalised values."""
+    objs = {}
+    objs[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
+    objs[2] = (b"<< /Type /Pages /Kids [3 0 R 6 0 R 7 0 R] /Count 4 /MediaBox [0 0 612 792] /Rotate 90 "
+               b"/Resources 10 0 R >>")
+    objs[3] = b"<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 595 842] /CropBox [10 10 600 700] /Rotate 180 >>"
+    objs[4] = b"<< /Type /Page /Parent 3 0 R /Contents 8 0 R >>"
+    objs[5] = b"<< /Type /Page /Parent 3 0 R /MediaBox [612 792 0 0] /CropBox [-10 -10 700 900] /Rotate -90 /Contents 8 0 R >>"
+    objs[6] = b"<< /Type /Page /Parent 2 0 R /Rotate 450 /Resources 10 0 R /Contents 8 0 R >>"
+    objs[7] = b"<< /Type /Page /Parent 2 0 R /Rotate 0 /CropBox [100 100 300 400] /Contents 8 0 R /Resources << /Font << /F1 11 0 R >> >> >>"
+    content = b"BT /F1 12 Tf 72 72 Td (Tree) Tj ET"
+    objs[8] = b"<< /Length " + str(len(content)).encode() + b" >>\nstream\n" + content + b"\nendstream"
+    objs[10] = b"<< /Font << /F1 11 0 R >> /ProcSet [/PDF /Text] >>"
+    objs[11] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+    return write_objects(objs)
+
+def with_layers(data):
+    """An appended update of a file: three optional content groups, one with an /Intent
+    array and one with an intent of a later version, and a catalog naming them with a
+    default configuration and an /Order tree."""
+    import re
+    trailer = data[data.rfind(b"trailer"):]
+    root = int(re.search(rb"/Root (\d+) 0 R", trailer).group(1))
+    size = int(re.search(rb"/Size (\d+)", trailer).group(1))
+    prev = int(data[data.rfind(b"startxref") + 9:].split()[0])
+    body = re.search(rb"\n%d 0 obj(.*?)endobj" % root, data, re.S).group(1)
+    pages = re.search(rb"/Pages (\d+ \d+ R)", body).group(1).decode()
+    a, b, c, cat = size, size + 1, size + 2, size + 3
+    objs = {
+        a: b"<< /Type /OCG /Name (Walls) /Intent /View >>",
+        b: b"<< /Type /OCG /Name <FEFF0044006F006F00720073> /Intent [/View /Design] >>",
+        c: b"<< /Type /OCG /Name (Notes) /Intent /Future /Usage << /View << /ViewState /OFF >> /Print << /PrintState /ON >> >> >>",
+        cat: (f"<< /Type /Catalog /Pages {pages} /OCProperties << /OCGs [{a} 0 R {b} 0 R {c} 0 R] "
+              f"/D << /Name (Default) /BaseState /ON /OFF [{b} 0 R] /Locked [{c} 0 R] "
+              f"/Order [(Building) [{a} 0 R {b} 0 R]] >> >> >>").encode(),
+    }
+    out = bytearray(data)
+    offsets = append_objects(out, objs)
+    xref = len(out)
+    out += f"xref\n{a} 4\n".encode()
+    for n in sorted(objs):
+        out += f"{offsets[n]:010d} 00000 n \n".encode()
+    out += f"trailer\n<< /Size {cat + 1} /Root {cat} 0 R /Prev {prev} >>\nstartxref\n{xref}\n%%EOF\n".encode()
     return bytes(out)
 
 def summary(path, out, skip=()):
@@ -111,6 +169,26 @@ def main(folder, pages):
     with open(os.path.join(folder, "hybrid.pdf"), "wb") as f:
         f.write(hybrid_pdf())
     made.append("hybrid.pdf")
+    with open(os.path.join(folder, "tree.pdf"), "wb") as f:
+        f.write(tree_pdf())
+    made.append("tree.pdf")
+    if shutil.which("qpdf") and run(["qpdf", "--object-streams=generate", os.path.join(folder, "tree.pdf"),
+                                     os.path.join(folder, "tree-objstm.pdf")]):
+        made.append("tree-objstm.pdf")
+    if shutil.which("mutool"):
+        page_files = []
+        for i, (box, rotate) in enumerate([("0 0 500 300", 0), ("0 0 420 595", 90), ("0 0 200 100", 270)]):
+            page = os.path.join(folder, f"mutool-page{i}.txt")
+            with open(page, "w") as f:
+                f.write(f"%%MediaBox {box}\n%%Rotate {rotate}\n0 0 m 100 100 l S\n")
+            page_files.append(page)
+        if run(["mutool", "create", "-o", os.path.join(folder, "mutool-create.pdf")] + page_files):
+            made.append("mutool-create.pdf")
+            with open(os.path.join(folder, "mutool-create.pdf"), "rb") as f:
+                layered = with_layers(f.read())
+            with open(os.path.join(folder, "layers.pdf"), "wb") as f:
+                f.write(layered)
+            made.append("layers.pdf")
     if shutil.which("qpdf"):
         for name, args in [("objstm.pdf", ["--object-streams=generate"]), ("qdf.pdf", ["--qdf"]), ("qpdf.pdf", []),
                            ("linear.pdf", ["--linearize", "--object-streams=generate"])]:
@@ -164,6 +242,18 @@ def main(folder, pages):
         # qpdf still lists the object that the update frees; the reader finds it absent.
         skips = {"update.pdf": (2 * pages + 4,)}
         made = [m for m in made if summary(os.path.join(folder, m), os.path.join(folder, m + ".objects"), skips.get(m, ()))]
+    if shutil.which("qpdf"):
+        # Encrypted forms of the small document, each with qpdf's decrypted copy beside it
+        # ("-plain"); not listed, as qpdf summarises them only with a password.
+        for name, user, args in [("enc-r2", "user", ["40"]), ("enc-r3", "user", ["128", "--use-aes=n"]),
+                                 ("enc-r4", "user", ["128", "--use-aes=y"]),
+                                 ("enc-r4-meta", "user", ["128", "--use-aes=y", "--cleartext-metadata"]),
+                                 ("enc-r3-empty", "", ["128", "--use-aes=n"]), ("enc-r6", "user", ["256"]),
+                                 ("enc-r4-objstm", "user", ["128", "--use-aes=y"])]:
+            out = os.path.join(folder, name + ".pdf")
+            first = ["--object-streams=generate"] if name.endswith("objstm") else []
+            if run(["qpdf", "--allow-weak-crypto"] + first + ["--encrypt", user, "owner"] + args + ["--", base, out]):
+                run(["qpdf", "--decrypt", "--password=owner", out, os.path.join(folder, name + "-plain.pdf")])
     print("\n".join(made))
 
 if __name__ == "__main__":
