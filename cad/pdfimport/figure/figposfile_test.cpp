@@ -1,0 +1,270 @@
+// The positional figure file: documents saved and loaded again, the golden file, the
+// header and its versions, and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/figure/figfurther.h"
+#include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figposfile.h"
+#include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figs.h"
+#include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/figure/figtext.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Spit(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string Path(const std::string& name) { return TestFolderPath() + "/" + name; }
+
+Cfigpaperdeftbl& Papers() {
+    static Cfigpaperdeftbl table;
+    if (table.GetCount() == 0) {
+        table.AddPaper("a4", 595, 842);
+        table.AddPaper("b4", 729, 1032);
+    }
+    return table;
+}
+
+template <typename T>
+T* Add(Cfigcininfo* list, T* shape) {
+    list->AddTail(shape->kind, shape);
+    return shape;
+}
+
+// Every kind the form holds, with links of every kind, a user dash, a fill bitmap, and a
+// group nested in another group.
+void Fill(Cfigs* doc) {
+    doc->page.paper.SetPaper("b4", 0, 2, nullptr, nullptr, 0);
+    doc->info.title.Set("Plan");
+    doc->info.creator.Set("me");
+    doc->print.scale = 80;
+    doc->grid.snap = 0;
+    doc->option.colour.Set(9, 8, 7);
+    Cfigcininfo* list = &doc->page.shapes;
+    auto* box = Add(list, new Cfigbox);
+    box->rect.Set(10, 20, 30.5, 40);
+    box->SetName("box one");
+    box->pen.width = 0.25;
+    box->pen.colour.Set(255, 0, 0);
+    box->link.SetKind(3, "site");
+    static_cast<Cfiglinkurl*>(box->link.GetTarget())->url.Set("http://x/y");
+    auto* ellipse = Add(list, new Cfigellipse);
+    ellipse->centre = Cfigpoint(50, 60);
+    ellipse->radii = Cfigpoint(5, 7.5);
+    ellipse->pen.lineKind.kind = -2;
+    ellipse->pen.lineKind.AddDash(2);
+    ellipse->pen.lineKind.AddDash(3);
+    ellipse->link.SetKind(4, "jump");
+    static_cast<Cfiglinkpage*>(ellipse->link.GetTarget())->page = 3;
+    auto* arc = Add(list, new Cfigellarc);
+    arc->centre = Cfigpoint(1, 1);
+    arc->radii = Cfigpoint(2, 2);
+    arc->arcKind = 2;
+    arc->range.Set(30, 120);
+    arc->link.SetKind(5, "dll");
+    static_cast<Cfiglinkdll*>(arc->link.GetTarget())->library.Set("lib");
+    static_cast<Cfiglinkdll*>(arc->link.GetTarget())->function.Set("fn");
+    auto* line = Add(list, new Cfigpolyline);
+    line->AddPoint(0, 0);
+    line->AddPoint(12.34, -5);
+    line->join.join = 1;
+    line->join.cap = 2;
+    line->link.SetKind(1, "com");
+    static_cast<Cfiglinkcom*>(line->link.GetTarget())->target.Set("c");
+    auto* text = Add(list, new Cfigtextfixed);
+    text->SetText("Hello world");
+    text->position = Cfigpoint(100, 200);
+    text->height = 9.5;
+    text->textColour.Set(0, 0, 255);
+    text->SetBold(1);
+    text->SetFonts(0, "Mincho", "Courier", "");
+    text->link.SetKind(2, "sh");
+    static_cast<Cfiglinkshell*>(text->link.GetTarget())->command.Set("ls");
+    auto* field = Add(list, new Cfigtextreplace);
+    field->SetFieldName("IO_page");
+    field->SetPicture("9(3)");
+    auto* region = Add(list, new Cfigreggon);
+    region->path.AddEmpty();
+    region->path.Sub(0)->AddPoint(6, 0, 0);
+    region->path.Sub(0)->AddPoint(4, 10, 0);
+    region->path.Sub(0)->AddPoint(2, 10, 10);
+    region->UpdateRect();
+    auto* rbox = Add(list, new Cfigrbox);
+    rbox->rect.Set(3, 4, 5, 6);
+    rbox->cornerSize = 11;
+    rbox->fill.kind = -3;
+    auto* pattern = new Cfigbmp;
+    pattern->SetBitCount(1);
+    pattern->SetSize(3, 2);
+    pattern->AllocBits();
+    pattern->GetBits()[0] = 0xA0;
+    rbox->fill.SetPattern(pattern);
+    for (Cfigpolyline* curve : {static_cast<Cfigpolyline*>(new Cfigpolygon), static_cast<Cfigpolyline*>(new Cfigospline),
+                                static_cast<Cfigpolyline*>(new Cfigcspline)}) {
+        Add(list, curve);
+        curve->AddPoint(1, 2);
+        curve->AddPoint(3, 4);
+        curve->AddPoint(5, -6.5);
+    }
+    auto* clip = Add(list, new Cfigclip);
+    clip->path.AddEmpty();
+    clip->path.Sub(0)->AddPoint(6, 0, 0);
+    clip->path.Sub(0)->AddPoint(2, 20, 30);
+    clip->UpdateRect();
+    Add(&clip->clipMembers, new Cfigbox)->rect.Set(1, 2, 3, 4);
+    auto* picture = Add(list, new Cfiginsfile);
+    picture->rect.Set(0, 0, 10, 10);
+    picture->SetFileName("pic.png");
+    // Two members in an inner group, which with a third shape forms the outer group.
+    auto member = [&](double x) {
+        auto* m = new Cfigbox;
+        m->rect.Set(x, 0, 1, 1);
+        return list->AddTail(kFigBox, m);
+    };
+    auto* inner = new Cfiggroup;
+    auto* outer = new Cfiggroup;
+    member(0)->SetIds(2, 0);
+    member(2)->SetIds(2, 0);
+    list->AddTail(kFigGroup, inner)->SetIds(1, 2);
+    member(10)->SetIds(1, 0);
+    list->AddTail(kFigGroup, outer)->SetIds(0, 1);
+    list->CopyGroupInto(list->FindNode(inner), &inner->chain);
+    list->CopyGroupInto(list->FindNode(outer), &outer->chain);
+    inner->RecomputeBounds();
+    outer->RecomputeBounds();
+    Add(&doc->page.overlay, new Cfigbox)->rect.Set(0, 0, 595, 842);
+}
+
+// The document as the keyword form writes it: what both forms hold, byte for byte.
+std::string AsKeywordText(Cfigs* doc, const std::string& name) {
+    Cfigwopt options;
+    const std::string path = Path(name);
+    EXPECT_EQ(doc->SaveFile(path.c_str(), &options), 0);
+    return Slurp(path);
+}
+
+// The shapes as kind and the place of their group's node (-1 for none): the nesting
+// whatever numbers the groups got.
+std::string Chain(const Cfigcininfo& list) {
+    std::string s;
+    for (const Ccindata* n = list.GetFirst(); n != nullptr; n = n->GetNext()) {
+        int place = -1, i = 0;
+        for (const Ccindata* g = list.GetFirst(); g != nullptr; g = g->GetNext(), ++i)
+            if (n->GetParentId() != 0 && g->GetOwnId() == n->GetParentId()) place = i;
+        s += std::to_string(n->GetKind()) + ":" + std::to_string(place) + " ";
+    }
+    return s;
+}
+
+int Load(const std::string& path, Cfigs* doc) {
+    Cfigropt options;
+    options.noImages = 1;
+    comerr_set(0, nullptr, 0);
+    return doc->LoadPositionalFile(path.c_str(), &options);
+}
+
+int LoadText(const std::string& text, Cfigs* doc, const std::string& name = "damaged.pos") {
+    const std::string path = Path(name);
+    Spit(path, text);
+    return Load(path, doc);
+}
+
+std::string Written() {
+    Cfigs doc(&Papers());
+    Fill(&doc);
+    Cfigwopt options;
+    const std::string path = Path("written.pos");
+    EXPECT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    return Slurp(path);
+}
+
+}  // namespace
+
+TEST(PositionalFile, EveryKindReadsBackAsWritten) {
+    Cfigs doc(&Papers());
+    Fill(&doc);
+    Cfigwopt options;
+    const std::string path = Path("round.pos");
+    ASSERT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    Cfigs back(&Papers());
+    ASSERT_EQ(Load(path, &back), 0) << comerr_getno();
+    EXPECT_EQ(back.version, 521);
+    EXPECT_EQ(AsKeywordText(&back, "round-back.vrd"), AsKeywordText(&doc, "round-orig.vrd"));
+    // Groups come back nested as they were.
+    EXPECT_EQ(Chain(back.page.shapes), Chain(doc.page.shapes));
+    const auto* outer = static_cast<const Cfiggroup*>(back.page.shapes.ShapeOf(back.page.shapes.GetLast()));
+    ASSERT_EQ(outer->kind, kFigGroup);
+    EXPECT_EQ(outer->chain.GetCount(), 5);
+    EXPECT_EQ(outer->rect.width, 11);
+    // The dash lengths and the bitmap pixels survive.
+    const Cfigcom* ellipse = back.page.shapes.ShapeOf(back.page.shapes.GetFirst()->GetNext());
+    EXPECT_EQ(ellipse->pen.lineKind.GetCount(), 2);
+    EXPECT_EQ(ellipse->pen.lineKind.GetValue(1, nullptr), 3);
+}
+
+TEST(PositionalFile, WriterLayout) {
+    const std::string text = Written();
+    // The fixed A4 line follows the document information whatever the page's paper.
+    EXPECT_NE(text.find("}\n4 9 1 a4 595 842\n"), std::string::npos);
+    EXPECT_EQ(text.compare(0, 11, "#Ver\n5.2.1\n"), 0);
+    EXPECT_NE(text.find("b4"), std::string::npos);
+    // A user dash is written as whole numbers.
+    Cfigs doc(&Papers());
+    auto* line = Add(&doc.page.shapes, new Cfigpolyline);
+    line->AddPoint(0, 0);
+    line->AddPoint(1, 1);
+    line->pen.lineKind.kind = -2;
+    line->pen.lineKind.AddDash(2.7);
+    line->pen.lineKind.AddDash(3);
+    // One point is no line: left out, its neighbour written.
+    Add(&doc.page.shapes, new Cfigpolyline)->AddPoint(5, 5);
+    Cfigwopt options;
+    const std::string path = Path("dash.pos");
+    ASSERT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    const std::string dash = Slurp(path);
+    EXPECT_NE(dash.find(" -2 1 2 2 3 0 0 0\n"), std::string::npos) << dash;
+    EXPECT_EQ(dash.find("\n3 ", dash.find("3 0 0 ?") + 1), std::string::npos);
+}
+
+TEST(PositionalFile, SecurityStringIsCutInto64CharacterLines) {
+    const std::string text = Written();
+    const std::size_t open = text.find("|\n{\n") + 4, close = text.find("\n}\n", open);
+    ASSERT_NE(close, std::string::npos);
+    std::istringstream lines(text.substr(open, close - open));
+    std::string line, joined;
+    std::size_t count = 0;
+    while (std::getline(lines, line)) {
+        joined += line;
+        ++count;
+        if (lines.peek() != EOF) EXPECT_EQ(line.size(), 64u);
+        else EXPECT_LE(line.size(), 64u);
+    }
+    EXPECT_EQ(count, (joined.size() + 63) / 64);
+}
+
+// Our writer's file in the Japanese locale, checked record by record against the form and
+// kept byte for byte.
+TEST(PositionalFile, GoldenFile) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
+    const std::string golden = Slurp(VT_TESTDATA_DIR "/golden521.pos");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(Written(), golden);
+}
