@@ -268,3 +268,109 @@ TEST(PositionalFile, GoldenFile) {
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(Written(), golden);
 }
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to, bool last = false) {
+    const std::size_t at = last ? text.rfind(from) : text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+bool DetailHas(const std::string& text) {
+    Cwstring message;
+    return std::string(comerr_getmessage(&message)).find(text) != std::string::npos;
+}
+
+}  // namespace
+
+// Each damage is refused as a damaged file with its name, never read past.
+TEST(PositionalFile, DamagedRecordsAreRefused) {
+    const std::string good = Written();
+    const std::string bitmapHead = "1 1 3 2 4 2 n 8 8";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* detail;
+    } cases[] = {
+        {"link kind above 5", Replaced(good, "\n3\nsite|", "\n6\nsite|"), "Link"},
+        {"negative link kind", Replaced(good, "\n3\nsite|", "\n-1\nsite|"), "Link"},
+        {"palette smaller than the bit count's", Replaced(good, bitmapHead, "1 1 3 2 4 1 n 8 8"), "Filename"},
+        {"palette larger than the bit count's", Replaced(good, bitmapHead, "1 1 3 2 4 200 n 8 8"), "Filename"},
+        {"rows of another width", Replaced(good, bitmapHead, "1 1 3 2 8 2 n 8 8"), "Filename"},
+        {"pixels longer than the rows", Replaced(good, bitmapHead, "1 1 3 2 4 2 n 4000 4000"), "Filename"},
+        {"pixels shorter than the rows", Replaced(good, bitmapHead, "1 1 3 2 4 2 n 4 4"), "Filename"},
+        {"stored bytes past the end", Replaced(good, bitmapHead, "1 1 3 2 4 2 z 8 9999999"), "Filename"},
+        {"unknown compression", Replaced(good, bitmapHead, "1 1 3 2 4 2 q 8 8"), "Filename"},
+        {"group holding itself", Replaced(good, "15 0 0 ?", "15 1 0 ?", true), "Group"},
+        {"group number used twice", Replaced(good, "0 0 3 1\n2\n", "0 0 3 1\n1\n"), "Group"},
+        {"member of a group that never comes", Replaced(good, "4 1 0 ?", "4 7 0 ?", true), "Group"},
+        {"dash count beyond the file", Replaced(good, " -2 1 2 2 3 ", " -2 1 2000000000 2 3 "), "Filename"},
+        {"colour out of range", Replaced(good, "9 8 7\n", "9 800 7\n"), "Filename"},
+        {"unknown kind", Replaced(good, "\n5 0 0 ?", "\n77 0 0 ?"), "Filename"},
+        {"text line without bar", Replaced(good, "Hello world|", "Hello world"), "Filename"},
+        {"unknown version", Replaced(good, "5.2.1", "5.9"), "Version"},
+        {"no version line", Replaced(good, "#Ver", "#Vex"), "Filename"},
+        {"bad page option key", Replaced(good, "pageopt=1", "pagexyz=1"), "PageOption"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cfigs doc(&Papers());
+        EXPECT_EQ(LoadText(c.text, &doc), -21);
+        EXPECT_TRUE(DetailHas(c.detail));
+        EXPECT_TRUE(DetailHas("damaged.pos"));
+    }
+}
+
+// Every cut of a good file loads or is refused; none reads past its end.
+TEST(PositionalFile, TruncatedFilesNeverReadPast) {
+    const std::string good = Written();
+    for (std::size_t n = 0; n < good.size(); n += 3) {
+        Cfigs doc(&Papers());
+        const int r = LoadText(good.substr(0, n), &doc);
+        ASSERT_TRUE(r == 0 || r == -21 || r == -23) << n << " " << r;
+        if (r < 0) ASSERT_TRUE(DetailHas("Filename") || DetailHas("CRC")) << n;
+    }
+}
+
+TEST(PositionalFile, HeaderLinesAndComments) {
+    const std::string good = Written();
+    Cfigs doc(&Papers());
+    EXPECT_EQ(LoadText("first line\n" + Replaced(good, "#Ver\n", "#Ver\n# a comment\n"), &doc), 0) << comerr_getno();
+    EXPECT_EQ(doc.version, 521);
+    // The older kind-numbered form is not read from here.
+    Cfigs old(&Papers());
+    EXPECT_EQ(LoadText("#Ver\n3.00\n", &old), -21);
+    EXPECT_TRUE(DetailHas("Version"));
+}
+
+// A list that ends at the end of the file without "}" is whole; a group whose number no
+// shape carries makes no group.
+TEST(PositionalFile, OpenEndedListsAndEmptyGroups) {
+    const std::string good = Written();
+    Cfigs doc(&Papers());
+    const std::string cut = good.substr(0, good.rfind("}\n"));
+    ASSERT_EQ(LoadText(cut, &doc), 0) << comerr_getno();
+    EXPECT_EQ(doc.page.shapes.ShapeOf(doc.page.shapes.GetLast())->kind, kFigGroup);
+    const std::size_t box = good.find("\n4 0 0 box_one");
+    const std::string lone = "\n15 0 0 ? 1 0 0 0 0 0\n-1 0 0 0\n0\n0 10 0\n0\n|\n0 0 1 1\n9";
+    Cfigs other(&Papers());
+    ASSERT_EQ(LoadText(good.substr(0, box) + lone + good.substr(box), &other), 0) << comerr_getno();
+    EXPECT_EQ(Chain(other.page.shapes), Chain(doc.page.shapes));
+}
+
+// Font names longer than their fields are cut before a whole character.
+TEST(PositionalFile, LongFontNamesAreCutAtACharacter) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
+    const std::string good = Written();
+    // 34 single bytes and a two-byte character that would end past the 35th byte.
+    const std::string longName = std::string(34, 'a') + "\x82\xa0" + "tail";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadText(Replaced(good, "Courier|Mincho||", longName + "|Mincho||"), &doc), 0) << comerr_getno();
+    const auto* text = static_cast<const Cfigtcom*>(doc.page.shapes.ShapeOf(
+        doc.page.shapes.GetFirst()->GetNext()->GetNext()->GetNext()->GetNext()));
+    ASSERT_EQ(text->kind, kFigTextFixed);
+    EXPECT_EQ(std::string(text->singleByteFace), std::string(34, 'a'));
+    EXPECT_STREQ(text->doubleByteFace, "Mincho");
+}
