@@ -16,6 +16,7 @@
 #include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figoldfile.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
@@ -89,6 +90,13 @@ bool Cfigposin::Int(int* out) {
     long v = 0;
     if (!Long(&v) || v < -2147483647l - 1 || v > 2147483647l) return false;
     *out = static_cast<int>(v);
+    return true;
+}
+
+bool Cfigposin::Length(Ccomlength* out) {
+    std::string w;
+    if (!Word(&w, 255)) return false;
+    out->Parse(w.c_str());
     return true;
 }
 
@@ -194,13 +202,6 @@ bool Colour(Cfigposin& in, Cfigcolor* c) {
     for (int& x : v)
         if (!in.Int(&x) || x < 0 || x > 255) return false;
     c->Set(v[0], v[1], v[2]);
-    return true;
-}
-
-bool Length(Cfigposin& in, Ccomlength* length) {
-    std::string w;
-    if (!in.Word(&w, 255)) return false;
-    length->Parse(w.c_str());
     return true;
 }
 
@@ -439,7 +440,7 @@ void WritePitch(const Cfigpitch& pitch, Out* out) {
 
 int ReadPitch(Cfigposin& in, Cfigpitch* pitch) {
     int mode = 0;
-    if (!in.Int(&mode) || !Length(in, &pitch->singleByte) || !Length(in, &pitch->doubleByte)) return FAULT();
+    if (!in.Int(&mode) || !in.Length(&pitch->singleByte) || !in.Length(&pitch->doubleByte)) return FAULT();
     pitch->mode = mode;
     in.SkipLine();
     return 0;
@@ -809,7 +810,7 @@ int ReadPaper(Cfigposin& in, Cfigpaper* paper) {
     int dropped = 0, code = 0, orientation = 0;
     std::string name;
     if (!in.Int(&dropped) || !in.Int(&code) || !in.Int(&orientation) || !in.Word(&name, 255) ||
-        !Length(in, &paper->width) || !Length(in, &paper->height))
+        !in.Length(&paper->width) || !in.Length(&paper->height))
         return FAULT();
     paper->paperCode = code;
     paper->orientation = orientation;
@@ -964,12 +965,12 @@ int Cfigs::ReadPositional(Cfigposin* input, Cfigropt* options) {
     if ((r = ReadPaper(in, &scratch)) < 0) return r;
     if (!in.Int(&print.printKind)) return FAULT();
     if ((r = ReadPaper(in, &print.paper)) < 0) return r;
-    if (!Length(in, &print.firstLength) || !Length(in, &print.secondLength) || !in.Int(&print.scale) ||
+    if (!in.Length(&print.firstLength) || !in.Length(&print.secondLength) || !in.Int(&print.scale) ||
         !in.Int(&print.printOption) || !in.Int(&print.placement) || !in.Int(&print.placementNumber))
         return FAULT();
     int shown = 0;
-    if (!in.Int(&shown) || !in.Int(&grid.snap) || !Length(in, &grid.pitchX) || !in.Int(&grid.majorStepX) ||
-        !in.Real(&grid.pitchFactorX) || !Length(in, &grid.pitchY) || !in.Int(&grid.majorStepY) ||
+    if (!in.Int(&shown) || !in.Int(&grid.snap) || !in.Length(&grid.pitchX) || !in.Int(&grid.majorStepX) ||
+        !in.Real(&grid.pitchFactorX) || !in.Length(&grid.pitchY) || !in.Int(&grid.majorStepY) ||
         !in.Real(&grid.pitchFactorY))
         return FAULT();
     grid.showPoints = grid.showMajorPoints = shown;
@@ -995,11 +996,6 @@ int Cfigs::LoadPositionalFile(const char* path, Cfigropt* options) {
     const int v = ReadPositionalVersion(&in);
     if (v < 0) return v;
     version = options->version = in.version = v;
-    if (v <= 300) {
-        // The older kind-numbered form has no reader here yet.
-        r = fig_posfault(in, __LINE__);
-        comerr_addstr("Version", std::to_string(v).c_str());
-        return r;
-    }
+    if (v <= 300) return fig_loadoldfile(this, path, options);
     return ReadPositional(&in, options);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+class Ccomlength;
 class Cfigs;
 class Cfigropt;
 class Cfigwopt;
@@ -32,6 +33,8 @@ public:
     bool Int(int* out);
     bool Long(long* out);
     bool Real(double* out);
+    // A number with an optional unit suffix.
+    bool Length(Ccomlength* out);
     // The rest of the current line without its line end; false at the end of the data
     // or for a line longer than max.
     bool Line(std::string* out, std::size_t max = kMaxLine);
@@ -39,6 +42,9 @@ public:
     // n raw bytes at the position; null when fewer remain.
     const unsigned char* Raw(std::size_t n);
     std::size_t Remaining() const { return m_data.size() - m_position; }
+    std::size_t Position() const { return m_position; }
+    void Seek(std::size_t position) { m_position = position < m_data.size() ? position : m_data.size(); }
+    std::size_t Size() const { return m_data.size(); }
     bool AtEnd() const { return m_position >= m_data.size(); }
 
     std::string name;

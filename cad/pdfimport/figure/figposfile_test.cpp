@@ -339,10 +339,6 @@ TEST(PositionalFile, HeaderLinesAndComments) {
     Cfigs doc(&Papers());
     EXPECT_EQ(LoadText("first line\n" + Replaced(good, "#Ver\n", "#Ver\n# a comment\n"), &doc), 0) << comerr_getno();
     EXPECT_EQ(doc.version, 521);
-    // The older kind-numbered form is not read from here.
-    Cfigs old(&Papers());
-    EXPECT_EQ(LoadText("#Ver\n3.00\n", &old), -21);
-    EXPECT_TRUE(DetailHas("Version"));
 }
 
 // A list that ends at the end of the file without "}" is whole; a group whose number no
