@@ -526,6 +526,94 @@ bool KnownKind(int kind) {
     }
 }
 
+// ---- Embedded images ----
+
+int WriteStoredBytes(const Cfiginszdata& data, Out* out) {
+    out->Put("{\n");
+    int r = out->Result();
+    if (r == 0) r = out->Bytes(data.GetStored(), static_cast<std::size_t>(data.GetStoredLength()));
+    out->Put("\n}\n");
+    return r < 0 ? r : out->Result();
+}
+
+int WriteImage(const Cfiginsfile& f, Out* out) {
+    const Cfiginternalimage* image = f.internalImage;
+    if (image == nullptr || image->pixels.GetStored() == nullptr) {
+        out->Put("0\n");
+        return out->Result();
+    }
+    const int kind = f.WrittenKind();
+    const std::string lengths =
+        " " + I(image->pixels.GetUncompressedLength()) + " " + I(image->pixels.GetStoredLength()) + "\n";
+    if (kind == 1 || kind == 2 || kind == 4) {
+        out->Put("1 " + I(image->bitCount) + " " + I(image->width) + " " + I(image->height) + " " + I(image->value4) +
+                 " " + I(image->paletteEntries) + "\n" + (image->value6 == 1 ? "t" : "b") +
+                 (image->pixels.IsCompressed() ? "z" : "") + lengths);
+        int r = WriteStoredBytes(image->pixels, out);
+        if (r < 0 || image->paletteEntries == 0) return r;
+        out->Put(std::string(image->palette.IsCompressed() ? "z " : "n ") + I(image->palette.GetStoredLength()) + "\n");
+        return WriteStoredBytes(image->palette, out);
+    }
+    if (kind == 7 || (kind >= 10 && kind <= 13)) {
+        out->Put(std::string("1 ") + (image->pixels.IsCompressed() ? "z" : "n") + lengths);
+        return WriteStoredBytes(image->pixels, out);
+    }
+    comerr_set(-200, nullptr, __LINE__);
+    comerr_addint("ImageType", kind);
+    return -200;
+}
+
+// "{", the rest of its line, exactly stored bytes, "}": the block's data, which must
+// unpack to unpacked bytes.
+int ReadStoredBytes(Cfigposin& in, Cfiginszdata* data, bool compressed, long unpacked, long stored) {
+    std::string w;
+    if (unpacked < 0 || stored < 0 || unpacked > kFigMaxBlock || stored > kFigMaxBlock ||
+        (!compressed && unpacked != stored) || !in.Word(&w, 1) || w != "{")
+        return FAULT();
+    in.SkipLine();
+    const unsigned char* bytes = in.Raw(static_cast<std::size_t>(stored));
+    if (bytes == nullptr || !in.Word(&w, 1) || w != "}") return FAULT();
+    const int r = data->SetStored(bytes, static_cast<std::size_t>(stored), static_cast<int>(unpacked), compressed);
+    if (r < 0) return r == -201 ? r : FAULT();
+    return 0;
+}
+
+int ReadImage(Cfigposin& in, Cfiginsfile* f) {
+    f->FreeInternal();
+    int present = 0;
+    if (!in.Int(&present)) return FAULT();
+    if (present == 0) return 0;
+    auto image = std::make_unique<Cfiginternalimage>();
+    std::string code;
+    long unpacked = 0, stored = 0;
+    int r = 0;
+    if (f->imageType == 1 || f->imageType == 2 || f->imageType == 4) {
+        if (!in.Int(&image->bitCount) || !in.Int(&image->width) || !in.Int(&image->height) || !in.Int(&image->value4) ||
+            !in.Int(&image->paletteEntries) || !in.Word(&code, 2) || !in.Long(&unpacked) || !in.Long(&stored))
+            return FAULT();
+        if ((code[0] != 't' && code[0] != 'b') || (code.size() == 2 && code[1] != 'z') || image->paletteEntries < 0 ||
+            image->paletteEntries > 256)
+            return FAULT();
+        image->value6 = code[0] == 't' ? 1 : 0;
+        in.SkipLine();
+        if ((r = ReadStoredBytes(in, &image->pixels, code.size() == 2, unpacked, stored)) < 0) return r;
+        if (image->paletteEntries != 0) {
+            if (!in.Word(&code, 1) || (code != "z" && code != "n") || !in.Long(&stored)) return FAULT();
+            if ((r = ReadStoredBytes(in, &image->palette, code == "z", image->paletteEntries * 3l, stored)) < 0)
+                return r;
+            in.SkipLine();
+        }
+    } else if (f->imageType == 7 || (f->imageType >= 10 && f->imageType <= 13)) {
+        if (!in.Word(&code, 1) || !in.Long(&unpacked) || !in.Long(&stored)) return FAULT();
+        if ((r = ReadStoredBytes(in, &image->pixels, code == "z", unpacked, stored)) < 0) return r;
+        in.SkipLine();
+    } else {
+        return FAULT();
+    }
+    f->internalImage = image.release();
+    return 0;
+}
+
 int WriteList(const Cfigcininfo& list, Out* out, bool clip);
 
 void WriteHead(const Cfigcom& c, int group, Out* out) {
@@ -547,12 +635,6 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
         comerr_addstr("Kind", std::to_string(c.kind).c_str());
         return -200;
     }
-    if (auto* f = dynamic_cast<const Cfiginsfile*>(&c); f != nullptr && f->internal != 0 && f->internalImage != nullptr) {
-        // Embedded pictures have no positional record here.
-        comerr_set(-200, nullptr, __LINE__);
-        comerr_addstr("Kind", "embedded image");
-        return -200;
-    }
     WriteHead(c, group, out);
     WritePen(c.pen, out);
     int r = WriteFill(c.fill, out);
@@ -568,8 +650,15 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
             out->Put("e\n");
         }
         if (c.kind == kFigGroup) out->Put(I(own) + "\n");
-        if (auto* f = dynamic_cast<const Cfiginsfile*>(&c))
-            out->Put(I(f->imageType) + " " + I(f->fitMode) + " 0\n" + T(f->fileName));
+        if (auto* f = dynamic_cast<const Cfiginsfile*>(&c)) {
+            const int embedded = f->internal != 0 && f->internalImage != nullptr ? 1 : 0;
+            out->Put(I(f->WrittenKind()) + " " + I(f->fitMode) + " " + I(embedded) + "\n");
+            if (embedded) {
+                if ((r = WriteImage(*f, out)) < 0) return r;
+            } else {
+                out->Put(T(f->fileName));
+            }
+        }
     } else if (auto* e = dynamic_cast<const Cfigellipse*>(&c)) {
         out->Put(R(e->centre.x) + " " + R(e->centre.y) + " " + R(e->radii.x) + " " + R(e->radii.y) + "\n");
         if (auto* a = dynamic_cast<const Cfigellarc*>(&c))
@@ -639,10 +728,13 @@ int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own
                 return FAULT();
             in.SkipLine();
             if (embedded != 0) {
-                // Embedded pictures are not read from this form.
-                r = FAULT();
-                comerr_addstr("Kind", "embedded image");
-                return r;
+                f->internal = 1;
+                if ((r = ReadImage(in, f)) < 0) return r;
+                // A picture that cannot be made from its data is dropped, the shape kept.
+                if (!options->noImages && f->internalImage != nullptr &&
+                    f->MakeImageFromInternal(options->blackAndWhite) < 0)
+                    f->FreeImage();
+                return 0;
             }
             std::string file;
             if (!TextLine(in, &file)) return FAULT();

@@ -133,6 +133,24 @@ void Fill(Cfigs* doc) {
     auto* picture = Add(list, new Cfiginsfile);
     picture->rect.Set(0, 0, 10, 10);
     picture->SetFileName("pic.png");
+    // Embedded pictures of both data forms: a paletted bitmap and a file image.
+    for (int type : {4, 7}) {
+        auto* embedded = Add(list, new Cfiginsfile);
+        embedded->rect.Set(type, 1, 5, 5);
+        embedded->imageType = type;
+        embedded->internal = 1;
+        auto* image = new Cfiginternalimage;
+        const unsigned char pixels[8] = {0, 1, 1, 0, 0, 0, 0, 0};
+        const unsigned char palette[6] = {255, 0, 0, 0, 0, 255};
+        image->pixels.SetData(pixels, sizeof pixels);
+        if (type == 4) {
+            image->bitCount = 8;
+            image->width = image->height = 2;
+            image->paletteEntries = 2;
+            image->palette.SetData(palette, sizeof palette);
+        }
+        embedded->internalImage = image;
+    }
     // Two members in an inner group, which with a third shape forms the outer group.
     auto member = [&](double x) {
         auto* m = new Cfigbox;
@@ -311,6 +329,11 @@ TEST(PositionalFile, DamagedRecordsAreRefused) {
         {"unknown kind", Replaced(good, "\n5 0 0 ?", "\n77 0 0 ?"), "Filename"},
         {"text line without bar", Replaced(good, "Hello world|", "Hello world"), "Filename"},
         {"unknown version", Replaced(good, "5.2.1", "5.9"), "Version"},
+        {"image bytes past the end", Replaced(good, "\nb 8 8\n", "\nb 8 800000\n"), "Filename"},
+        {"image lengths that disagree", Replaced(good, "\nb 8 8\n", "\nb 9 8\n"), "Filename"},
+        {"image palette too large", Replaced(good, "\n1 8 2 2 0 2\n", "\n1 8 2 2 0 300\n"), "Filename"},
+        {"image data letter", Replaced(good, "\nb 8 8\n", "\nq 8 8\n"), "Filename"},
+        {"image of another kind", Replaced(good, "\n7 1 1\n", "\n5 1 1\n"), "Filename"},
         {"no version line", Replaced(good, "#Ver", "#Vex"), "Filename"},
         {"bad page option key", Replaced(good, "pageopt=1", "pagexyz=1"), "PageOption"},
     };
