@@ -14,6 +14,7 @@
 #include "cad/pdfimport/common/stdfile.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/figure/figblock.h"
+#include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figoldfile.h"
@@ -512,6 +513,10 @@ Cfigcom* MakeShape(int kind) {
     case kFigRegline: return new (std::nothrow) Cfigregline;
     case kFigReggon: return new (std::nothrow) Cfigreggon;
     case kFigClip: return new (std::nothrow) Cfigclip;
+    case kFigGraph: return new (std::nothrow) Cfiggraph;
+    case kFigBar1d: return new (std::nothrow) Cfigbar1d;
+    case kFigTextFrame: return new (std::nothrow) Cfigtextframe;
+    case kFigBar2d: return new (std::nothrow) Cfigbar2d;
     default: return nullptr;
     }
 }
@@ -520,7 +525,8 @@ bool KnownKind(int kind) {
     switch (kind) {
     case kFigEllipse: case kFigPolyline: case kFigBox: case kFigPolygon: case kFigRbox: case kFigOspline:
     case kFigCspline: case kFigTextFixed: case kFigTextReplace: case kFigGroup: case kFigEllarc:
-    case kFigInsFile: case kFigOle: case kFigRegline: case kFigReggon: case kFigClip:
+    case kFigInsFile: case kFigOle: case kFigRegline: case kFigReggon: case kFigClip: case kFigGraph:
+    case kFigBar1d: case kFigTextFrame: case kFigBar2d:
         return true;
     default: return false;
     }
@@ -616,9 +622,47 @@ int ReadImage(Cfigposin& in, Cfiginsfile* f) {
 
 int WriteList(const Cfigcininfo& list, Out* out, bool clip);
 
-void WriteHead(const Cfigcom& c, int group, Out* out) {
+int WriteHead(const Cfigcom& c, int kind, int group, Out* out) {
     const char* name = c.name != nullptr && c.name[0] != '\0' ? c.name : "?";
-    out->Put(I(c.kind) + " " + I(group) + " " + I(c.layer) + " " + name + " ");
+    out->Put(I(kind) + " " + I(group) + " " + I(c.layer) + " " + name + " ");
+    WritePen(c.pen, out);
+    const int r = WriteFill(c.fill, out);
+    if (r < 0) return r;
+    out->Put(I(c.join.join) + " " + R(c.join.miterLimit) + " " + I(c.join.cap) + "\n");
+    WriteLink(c.link, out);
+    return out->Result();
+}
+
+void WriteTextHead(const Cfigtcom& t, Out* out) {
+    out->Put(I(t.proportional) + " " + I(t.fontFamily) + " " + R(t.height) + " " + R(t.widthRatio) + " " +
+             I(t.direction) + " " + R(t.rotation) + " " + I(t.flags) + "\n");
+    out->Put(std::string(t.singleByteFace) + "|" + t.doubleByteFace + "|" + t.halfWidthFace + "|\n");
+    out->Put(C(t.textColour) + I(t.tov) + "\n" + R(t.position.x) + " " + R(t.position.y) + "\n");
+}
+
+// The further box kinds' own values after the box's line.
+int WriteBoxKind(const Cfigcom& c, Out* out) {
+    if (auto* g = dynamic_cast<const Cfiggraph*>(&c)) {
+        std::string s = I(g->graphKind) + " " + I(g->dataType) + " " + I(g->scaleAuto) + " " + R(g->scaleMin) + " " +
+                        R(g->scaleMax) + " " + I(g->itemsAuto) + " " + I(g->itemCount) + " " + I(g->patternsAuto) +
+                        " " + I(g->patterns.GetCount());
+        for (int i = 0; i < g->patterns.GetCount(); ++i) s += " " + I(static_cast<long>(g->patterns.GetValue(i, nullptr)));
+        out->Put(s + " " + I(g->gridAuto) + " " + I(g->gridCount) + "\n");
+    } else if (auto* b = dynamic_cast<const Cfigbar1d*>(&c)) {
+        out->Put(I(b->barKind) + " " + I(b->checkDigit) + " " + I(b->showDigits) + " " + R(b->scale) + " " +
+                 I(b->fixedWidthOn) + " " + fig_fixedlength(b->fixedWidth) + "\n|" +
+                 (b->font.GetStr() != nullptr ? b->font.GetStr() : "") + "\n");
+    } else if (auto* b2 = dynamic_cast<const Cfigbar2d*>(&c)) {
+        out->Put(I(b2->barKind) + " " + I(b2->dSwitch) + " " + I(b2->version) + " " + I(b2->rows) + " " +
+                 I(b2->columns) + " " + I(b2->errorCorrection) + " " + I(b2->oValue) + "\n");
+    } else if (auto* f = dynamic_cast<const Cfigtextframe*>(&c)) {
+        int r = WriteHead(f->text, f->text.kind, 0, out);
+        if (r < 0) return r;
+        WriteTextHead(f->text, out);
+        out->Put(R(f->linePitch) + " " + I(f->marginSides) + " " + R(f->margin) + " " + I(f->marginFrame) + "\n");
+        WritePitch(f->pitch, out);
+    }
+    return out->Result();
 }
 
 // One shape record with its group number and, for a group, its own number. Shapes that
@@ -635,15 +679,12 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
         comerr_addstr("Kind", std::to_string(c.kind).c_str());
         return -200;
     }
-    WriteHead(c, group, out);
-    WritePen(c.pen, out);
-    int r = WriteFill(c.fill, out);
+    int r = WriteHead(c, c.kind, group, out);
     if (r < 0) return r;
-    out->Put(I(c.join.join) + " " + R(c.join.miterLimit) + " " + I(c.join.cap) + "\n");
-    WriteLink(c.link, out);
     if (auto* b = dynamic_cast<const Cfigbox*>(&c)) {
         out->Put(R(b->rect.x) + " " + R(b->rect.y) + " " + R(b->rect.width) + " " + R(b->rect.height) + "\n");
         if (auto* rb = dynamic_cast<const Cfigrbox*>(&c)) out->Put(I(rb->cornerSize) + "\n");
+        if ((r = WriteBoxKind(c, out)) < 0) return r;
         if (auto* g = dynamic_cast<const Cfigregline*>(&c)) WriteFlagPoints(g->path, out);
         if (auto* k = dynamic_cast<const Cfigclip*>(&c)) {
             if ((r = WriteList(k->clipMembers, out, true)) < 0) return r;
@@ -667,10 +708,7 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
         for (int i = 0; i < p->points.GetCount(); ++i) out->Put(R(p->points.GetX(i)) + " " + R(p->points.GetY(i)) + "\n");
         out->Put("e\n");
     } else if (auto* t = dynamic_cast<const Cfigtcom*>(&c)) {
-        out->Put(I(t->proportional) + " " + I(t->fontFamily) + " " + R(t->height) + " " + R(t->widthRatio) + " " +
-                 I(t->direction) + " " + R(t->rotation) + " " + I(t->flags) + "\n");
-        out->Put(std::string(t->singleByteFace) + "|" + t->doubleByteFace + "|" + t->halfWidthFace + "|\n");
-        out->Put(C(t->textColour) + I(t->tov) + "\n" + R(t->position.x) + " " + R(t->position.y) + "\n");
+        WriteTextHead(*t, out);
         if (auto* x = dynamic_cast<const Cfigtextfixed*>(&c)) {
             WritePitch(x->pitch, out);
             out->Put(T(x->text));
@@ -698,7 +736,7 @@ int WriteList(const Cfigcininfo& list, Out* out, bool clip) {
 int ReadList(Cfigposin& in, Cfigropt* options, Cfigcininfo* list, bool clip);
 
 // The record after the kind code; the group's own number into own.
-int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own) {
+int ReadHead(Cfigposin& in, Cfigcom* c, int* group) {
     std::string name;
     if (!in.Int(group) || !in.Int(&c->layer) || !in.Word(&name, 255)) return FAULT();
     if (name != "?") c->SetName(name.c_str());
@@ -706,6 +744,90 @@ int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own
     if (r == 0) r = ReadFill(in, &c->fill);
     if (r == 0) r = ReadJoin(in, &c->join);
     if (r == 0) r = ReadLink(in, &c->link);
+    return r;
+}
+
+// The three font names, each ended by "|", into their fields of the text.
+int ReadFaces(Cfigposin& in, Cfigtcom* t) {
+    std::string faces;
+    if (!in.Line(&faces)) return FAULT();
+    char* fields[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
+    std::size_t from = 0;
+    for (char* field : fields) {
+        const std::size_t bar = faces.find('|', from);
+        if (bar == std::string::npos) return FAULT();
+        // Longer names are cut at a character boundary to the field.
+        fig_copytextcut(field, sizeof t->singleByteFace, faces.substr(from, bar - from).c_str());
+        from = bar + 1;
+    }
+    return 0;
+}
+
+int ReadTextHead(Cfigposin& in, Cfigtcom* t) {
+    if (!in.Int(&t->proportional) || !in.Int(&t->fontFamily) || !in.Real(&t->height) || !in.Real(&t->widthRatio) ||
+        !in.Int(&t->direction) || !in.Real(&t->rotation) || !in.Int(&t->flags))
+        return FAULT();
+    in.SkipLine();
+    const int r = ReadFaces(in, t);
+    if (r < 0) return r;
+    if (in.version >= 450 && (!Colour(in, &t->textColour) || !in.Int(&t->tov))) return FAULT();
+    double x = 0, y = 0;
+    if (!in.Real(&x) || !in.Real(&y)) return FAULT();
+    t->position = Cfigpoint(x, y);
+    return 0;
+}
+
+int ReadBoxKind(Cfigposin& in, Cfigcom* c) {
+    int r = 0;
+    if (auto* g = dynamic_cast<Cfiggraph*>(c)) {
+        int n = 0;
+        if (!in.Int(&g->graphKind) || !in.Int(&g->dataType) || !in.Int(&g->scaleAuto) || !in.Real(&g->scaleMin) ||
+            !in.Real(&g->scaleMax) || !in.Int(&g->itemsAuto) || !in.Int(&g->itemCount) || !in.Int(&g->patternsAuto) ||
+            !in.Int(&n) || n < 0 || static_cast<std::size_t>(n) > in.Remaining() / 2)
+            return FAULT();
+        for (int i = 0; i < n; ++i) {
+            int p = 0;
+            if (!in.Int(&p)) return FAULT();
+            g->patterns.Add(p);
+        }
+        if (!in.Int(&g->gridAuto) || !in.Int(&g->gridCount)) return FAULT();
+    } else if (auto* b = dynamic_cast<Cfigbar1d*>(c)) {
+        std::string width;
+        if (!in.Int(&b->barKind) || !in.Int(&b->checkDigit) || !in.Int(&b->showDigits) || !in.Real(&b->scale) ||
+            !in.Int(&b->fixedWidthOn) || !in.Word(&width, 255))
+            return FAULT();
+        if (b->fixedWidthOn != 0) b->fixedWidth.Parse(width.c_str());
+        else b->fixedWidth.Clear();
+        if (in.version >= 480) {
+            std::string font;
+            in.SkipLine();
+            if (!in.Line(&font, 255)) return FAULT();
+            b->font.Set(font.empty() ? "" : font.c_str() + 1);
+        }
+    } else if (auto* b2 = dynamic_cast<Cfigbar2d*>(c)) {
+        if (!in.Int(&b2->barKind) || !in.Int(&b2->dSwitch) || !in.Int(&b2->version) || !in.Int(&b2->rows) ||
+            !in.Int(&b2->columns) || !in.Int(&b2->errorCorrection) || !in.Int(&b2->oValue))
+            return FAULT();
+    } else if (auto* f = dynamic_cast<Cfigtextframe*>(c)) {
+        Cfigtcom& t = f->text;
+        if (in.version < 450) {
+            if (!in.Int(&t.flags) || !in.Real(&t.height) || !in.Real(&f->linePitch) || !Colour(in, &t.textColour))
+                return FAULT();
+            in.SkipLine();
+            return ReadFaces(in, &t);
+        }
+        int kind = 0, group = 0;
+        if (!in.Int(&kind) || (r = ReadHead(in, &t, &group)) < 0 || (r = ReadTextHead(in, &t)) < 0) return r < 0 ? r : FAULT();
+        if (!in.Real(&f->linePitch) || !in.Int(&f->marginSides) || !in.Real(&f->margin) || !in.Int(&f->marginFrame))
+            return FAULT();
+        in.SkipLine();
+        return ReadPitch(in, &f->pitch);
+    }
+    return r;
+}
+
+int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own) {
+    int r = ReadHead(in, c, group);
     if (r < 0) return r;
     if (auto* b = dynamic_cast<Cfigbox*>(c)) {
         double v[4];
@@ -717,6 +839,7 @@ int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own
             if (!in.Int(&rb->cornerSize)) return FAULT();
             in.SkipLine();
         }
+        if ((r = ReadBoxKind(in, c)) < 0) return r;
         if (auto* g = dynamic_cast<Cfigregline*>(c))
             if ((r = ReadFlagPoints(in, &g->path)) < 0) return r;
         if (auto* k = dynamic_cast<Cfigclip*>(c))
@@ -761,25 +884,7 @@ int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own
             if (p->AddPoint(x, y) < 0) return -201;
         }
     } else if (auto* t = dynamic_cast<Cfigtcom*>(c)) {
-        if (!in.Int(&t->proportional) || !in.Int(&t->fontFamily) || !in.Real(&t->height) || !in.Real(&t->widthRatio) ||
-            !in.Int(&t->direction) || !in.Real(&t->rotation) || !in.Int(&t->flags))
-            return FAULT();
-        in.SkipLine();
-        std::string faces;
-        if (!in.Line(&faces)) return FAULT();
-        char* fields[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
-        std::size_t from = 0;
-        for (char* field : fields) {
-            const std::size_t bar = faces.find('|', from);
-            if (bar == std::string::npos) return FAULT();
-            // Longer names are cut at a character boundary to the field.
-            fig_copytextcut(field, sizeof t->singleByteFace, faces.substr(from, bar - from).c_str());
-            from = bar + 1;
-        }
-        if (in.version >= 450 && (!Colour(in, &t->textColour) || !in.Int(&t->tov))) return FAULT();
-        double x = 0, y = 0;
-        if (!in.Real(&x) || !in.Real(&y)) return FAULT();
-        t->position = Cfigpoint(x, y);
+        if ((r = ReadTextHead(in, t)) < 0) return r;
         if (auto* f = dynamic_cast<Cfigtextfixed*>(c)) {
             std::string text;
             if ((r = ReadPitch(in, &f->pitch)) < 0) return r;

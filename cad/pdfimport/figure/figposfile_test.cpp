@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figposfile.h"
@@ -151,6 +152,35 @@ void Fill(Cfigs* doc) {
         }
         embedded->internalImage = image;
     }
+    // The further box kinds with their own values.
+    auto* graph = Add(list, new Cfiggraph);
+    graph->rect.Set(1, 1, 50, 40);
+    graph->graphKind = 2;
+    graph->scaleAuto = 0;
+    graph->scaleMax = 99.5;
+    graph->patternsAuto = 0;
+    graph->patterns.Add(1);
+    graph->patterns.Add(3);
+    graph->gridCount = 4;
+    auto* bar = Add(list, new Cfigbar1d);
+    bar->rect.Set(2, 2, 30, 10);
+    bar->barKind = 3;
+    bar->fixedWidthOn = 1;
+    bar->fixedWidth.SetMm(12.5);
+    bar->font.Set("OCRB");
+    auto* square = Add(list, new Cfigbar2d);
+    square->rect.Set(3, 3, 9, 9);
+    square->rows = 5;
+    square->errorCorrection = 2;
+    auto* frame = Add(list, new Cfigtextframe);
+    frame->rect.Set(4, 4, 60, 20);
+    frame->text.height = 7.5;
+    frame->text.textColour.Set(0, 128, 0);
+    frame->text.SetFonts(0, "Gothic", "Arial", "");
+    frame->linePitch = 2.5;
+    frame->marginSides = 5;
+    frame->margin = 1.5;
+    frame->pitch.mode = 1;
     // Two members in an inner group, which with a third shape forms the outer group.
     auto member = [&](double x) {
         auto* m = new Cfigbox;
@@ -324,6 +354,7 @@ TEST(PositionalFile, DamagedRecordsAreRefused) {
         {"group holding itself", Replaced(good, "15 0 0 ?", "15 1 0 ?", true), "Group"},
         {"group number used twice", Replaced(good, "0 0 3 1\n2\n", "0 0 3 1\n1\n"), "Group"},
         {"member of a group that never comes", Replaced(good, "4 1 0 ?", "4 7 0 ?", true), "Group"},
+        {"graph pattern count beyond the file", Replaced(good, " 99.5 1 0 0 2 1 3 ", " 99.5 1 0 0 2000000000 1 3 "), "Filename"},
         {"dash count beyond the file", Replaced(good, " -2 1 2 2 3 ", " -2 1 2000000000 2 3 "), "Filename"},
         {"colour out of range", Replaced(good, "9 8 7\n", "9 800 7\n"), "Filename"},
         {"unknown kind", Replaced(good, "\n5 0 0 ?", "\n77 0 0 ?"), "Filename"},
