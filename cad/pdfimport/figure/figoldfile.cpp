@@ -12,6 +12,7 @@
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figblock.h"
+#include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figole.h"
@@ -377,6 +378,108 @@ int TextBlock(Cfigposin& in, Cfigs* doc, Cfigtextreplace* t, int version, bool* 
     return 0;
 }
 
+int BarBlock(Cfigposin& in, Cfigbar1d* bar, int version) {
+    if (version >= 300) bar->fill.colour.SetWhite();
+    int pattern = 0;
+    return Block(in, [&](const std::string& w) {
+        if (w == "name" || w == "fc" || w == "lc") return CommonKeyword(in, w, bar, &pattern);
+        if (w == "xywh" || w == "pointxywh") return ReadRect(in, &bar->rect) < 0 ? -21 : 1;
+        if (w == "barcode_type" || w == "barcode") {
+            if (!in.Int(&bar->barKind)) return FAULT();
+            if (version < 300) --bar->barKind;
+            return 1;
+        }
+        if (w == "str") return in.Int(&bar->showDigits) ? 1 : FAULT();
+        if (w == "check") return in.Int(&bar->checkDigit) ? 1 : FAULT();
+        if (w == "scale") return in.Real(&bar->scale) ? 1 : FAULT();
+        return 0;
+    });
+}
+
+int FrameBlock(Cfigposin& in, Cfigtextframe* frame) {
+    frame->fill.kind = -1;
+    frame->pen.visible = 0;
+    frame->pen.colour.SetBlack();
+    frame->fill.colour.SetWhite();
+    frame->text.textColour.SetBlack();
+    frame->linePitch = 0;
+    int pattern = 0;
+    bool patternGiven = false;
+    const int r = Block(in, [&](const std::string& w) {
+        if (w == "pattern" || w == "pat") patternGiven = true;
+        if (w != "width" && w != "type")
+            if (const int t = CommonKeyword(in, w, frame, &pattern); t != 0) return t;
+        if (w == "xywh" || w == "pointxywh") return ReadRect(in, &frame->rect) < 0 ? -21 : 1;
+        Quoted q;
+        if (w == "fon" || w == "font") {
+            if (ReadQuoted(in, &q)) frame->text.fontFamily = q.text[0] == 'g' || q.text[0] == 'G' ? 1 : 0;
+            return 2;
+        }
+        if (w == "siz" || w == "size") return in.Real(&frame->text.height) ? 1 : FAULT();
+        if (w == "lp") return in.Real(&frame->linePitch) ? 1 : FAULT();
+        if (w == "tc") return Colour(in, &frame->text.textColour) ? 1 : FAULT();
+        char* faces[3] = {frame->text.doubleByteFace, frame->text.singleByteFace, frame->text.halfWidthFace};
+        const int face = w == "wzf" ? 0 : w == "whf" ? 1 : w == "wkf" ? 2 : -1;
+        if (face >= 0) {
+            // An empty or unquoted name keeps the face as it was.
+            if (ReadQuoted(in, &q)) fig_copytextcut(faces[face], sizeof frame->text.doubleByteFace, q.text.c_str());
+            return 2;
+        }
+        return 0;
+    });
+    if (r < 0) return r;
+    if (patternGiven) frame->fill.kind = pattern;
+    return 0;
+}
+
+int GraphBlock(Cfigposin& in, Cfiggraph* graph, int version) {
+    int pattern = 0;
+    const int r = Block(in, [&](const std::string& w) {
+        if (w == "name") return CommonKeyword(in, w, graph, &pattern);
+        if (w == "xywh" || w == "pointxywh") return ReadRect(in, &graph->rect) < 0 ? -21 : 1;
+        if (w == "graph_type") return in.Int(&graph->graphKind) ? 1 : FAULT();
+        if (w == "data_type") {
+            std::string d;
+            if (!in.Word(&d)) return FAULT();
+            graph->dataType = strcasecmp(d.c_str(), "integer") == 0 ? 1 : 2;
+            return 1;
+        }
+        if (w != "scale" && w != "item" && w != "grid" && w != "fill") return 0;
+        std::string line;
+        if (!in.Line(&line, 4100)) return FAULT();
+        char first[16] = {};
+        const bool automatic = std::sscanf(line.c_str(), "%15s", first) == 1 && strcasecmp(first, "auto") == 0;
+        if (w == "scale") {
+            graph->scaleAuto = automatic ? 1 : 0;
+            if (!automatic && std::sscanf(line.c_str(), "%lf %lf", &graph->scaleMin, &graph->scaleMax) != 2)
+                return FAULT();
+        } else if (w == "item" || w == "grid") {
+            std::int32_t& flag = w == "item" ? graph->itemsAuto : graph->gridAuto;
+            std::int32_t& count = w == "item" ? graph->itemCount : graph->gridCount;
+            flag = automatic ? 1 : 0;
+            if (!automatic && std::sscanf(line.c_str(), "%d", &count) != 1) return FAULT();
+        } else {
+            graph->patternsAuto = automatic ? 1 : 0;
+            if (automatic) return 2;
+            Cfigposin values;
+            values.name = in.name;
+            values.LoadText(line);
+            int n = 0;
+            if (!values.Int(&n) || n < 0 || static_cast<std::size_t>(n) > line.size()) return FAULT();
+            graph->patterns.RemoveAll();
+            for (int i = 0; i < n; ++i) {
+                int p = 0;
+                if (!values.Int(&p)) return FAULT();
+                graph->patterns.Add(p - 1);
+            }
+        }
+        return 2;
+    });
+    if (r < 0) return r;
+    if (version < 300) --graph->graphKind;
+    return 0;
+}
+
 int ReadShapeBlock(Cfigposin& in, Cfigs* doc, Cfigropt* options, const std::string& w, bool inClip,
                    std::unique_ptr<Cfigcom>* out);
 
@@ -493,11 +596,26 @@ int ReadShapeBlock(Cfigposin& in, Cfigs* doc, Cfigropt* options, const std::stri
         *out = std::move(f);
         return 0;
     }
-    if (w == "barcode" || w == "textframe" || w == "graph") {
-        // These kinds are not read from the old form yet: refused rather than lost.
-        const int r = FAULT();
-        comerr_addstr("Kind", w.c_str());
-        return r;
+    if (w == "barcode") {
+        auto bar = std::make_unique<Cfigbar1d>();
+        const int r = BarBlock(in, bar.get(), version);
+        if (r < 0) return r;
+        *out = std::move(bar);
+        return 0;
+    }
+    if (w == "textframe") {
+        auto frame = std::make_unique<Cfigtextframe>();
+        const int r = FrameBlock(in, frame.get());
+        if (r < 0) return r;
+        *out = std::move(frame);
+        return 0;
+    }
+    if (w == "graph") {
+        auto graph = std::make_unique<Cfiggraph>();
+        const int r = GraphBlock(in, graph.get(), version);
+        if (r < 0) return r;
+        *out = std::move(graph);
+        return 0;
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
@@ -113,7 +114,7 @@ TEST(OldFigureText, Version260FieldMarkersAndQuotedStrings) {
     ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
     Cfigs doc(&Papers());
     ASSERT_EQ(LoadWhole(Fixture("old260.vrd"), &doc), 0) << comerr_getno();
-    ASSERT_EQ(Kinds(doc), "999 14 14 16 13 13 14 ");
+    ASSERT_EQ(Kinds(doc), "999 14 14 16 13 13 14 21 22 ");
     const auto s = Shapes(doc);
     const auto* named = static_cast<const Cfigtextreplace*>(s[1]);
     EXPECT_STREQ(named->fieldName, "NAME");
@@ -131,6 +132,22 @@ TEST(OldFigureText, Version260FieldMarkersAndQuotedStrings) {
     const auto* longField = static_cast<const Cfigtextreplace*>(s[6]);
     EXPECT_EQ(std::string(longField->fieldName), std::string(131, 'n'));
     EXPECT_EQ(std::string(longField->picture), std::string(131, '9'));
+    // Graph kinds, bar-code kinds and fill patterns count from 1 in these files.
+    const auto* graph = static_cast<const Cfiggraph*>(s[7]);
+    EXPECT_EQ(graph->graphKind, 1);
+    EXPECT_EQ(graph->dataType, 1);
+    EXPECT_EQ(graph->scaleAuto, 0);
+    EXPECT_EQ(graph->scaleMax, 99.5);
+    EXPECT_EQ(graph->itemsAuto, 1);
+    EXPECT_EQ(graph->gridCount, 4);
+    ASSERT_EQ(graph->patterns.GetCount(), 2);
+    EXPECT_EQ(graph->patterns.GetValue(0, nullptr), 0);
+    EXPECT_EQ(graph->patterns.GetValue(1, nullptr), 2);
+    const auto* bar = static_cast<const Cfigbar1d*>(s[8]);
+    EXPECT_EQ(bar->barKind, 2);
+    EXPECT_EQ(bar->showDigits, 0);
+    EXPECT_EQ(bar->checkDigit, 1);
+    EXPECT_EQ(bar->scale, 50);
 }
 
 TEST(OldFigureText, Version300HeadAndShapes) {
@@ -145,8 +162,16 @@ TEST(OldFigureText, Version300HeadAndShapes) {
     ASSERT_NE(doc.oleShapes, nullptr);
     ASSERT_EQ(doc.oleShapes->GetCount(), 1);
     EXPECT_EQ(static_cast<const Cfigole*>(doc.oleShapes->ShapeOf(doc.oleShapes->GetFirst()))->objectNumber, 7);
-    ASSERT_EQ(Kinds(doc), "999 6 16 14 33 999 3 ");
+    ASSERT_EQ(Kinds(doc), "999 6 16 14 33 24 999 3 ");
     const auto s = Shapes(doc);
+    const auto* frame = static_cast<const Cfigtextframe*>(s[5]);
+    EXPECT_EQ(frame->text.fontFamily, 1);
+    EXPECT_EQ(frame->text.height, 7.5);
+    EXPECT_EQ(frame->linePitch, 2.5);
+    EXPECT_EQ(frame->text.textColour.green, 128);
+    EXPECT_STREQ(frame->text.doubleByteFace, "Mincho");
+    EXPECT_EQ(frame->fill.kind, 2);
+    EXPECT_EQ(frame->pen.visible, 0);
     EXPECT_EQ(static_cast<const Cfigrbox*>(s[1])->cornerSize, 1);
     EXPECT_EQ(s[1]->fill.kind, 3);
     const auto* arc = static_cast<const Cfigellarc*>(s[2]);
@@ -183,7 +208,7 @@ TEST(OldFigureText, ReachedFromThePositionalHeader) {
     Cfigropt options;
     options.noImages = 1;
     ASSERT_EQ(doc.LoadPositionalFile(Written("positional300.pos", text).c_str(), &options), 0) << comerr_getno();
-    EXPECT_EQ(Kinds(doc), "999 6 16 14 33 999 3 ");
+    EXPECT_EQ(Kinds(doc), "999 6 16 14 33 24 999 3 ");
 }
 
 TEST(OldFigureText, DamagedFilesAreRefused) {
@@ -211,6 +236,7 @@ TEST(OldFigureText, DamagedFilesAreRefused) {
         {"no paper line", "#V2.40\n# nothing\n"},
         {"clip without end", old300.substr(0, old300.find("figs") + 5)},
         {"field text before version 3.00", with(old200, "page 2\n", "page 2\nreplace\n}\n")},
+        {"fill patterns fewer than their count", with(Slurp(Fixture("old260.vrd")), "fill 2 1 3", "fill 3 1 3")},
         {"version outside the form", with(old300, "#V3.00", "#V2.50")},
     };
     for (const auto& c : cases) {

@@ -84,6 +84,9 @@ write("old260.vrd", [
     b"text", b"xy 1 1", b'str "a' + SJIS_WITH_QUOTE_TRAIL + SJIS_WITH_BACKSLASH_TRAIL + b'b\\"c"', b"}",
     *text('"' + "w" * 200 + '"', ['whf "' + "f" * 60 + '"']),
     *text('"@' + "n" * 200 + "|" + "9" * 200 + '@"'),
+    "graph", "xywh 0 0 50 40", "graph_type 2", "data_type INTEGER", "scale 0 99.5", "item auto",
+    "grid 4", "fill 2 1 3", "}",
+    "barcode", "xywh 1 1 30 10", "barcode_type 3", "str 0", "check 1", "scale 50", "}",
 ])
 
 # Version 3.00: the parameter, sheet, option and added-OLE lines; fill kinds as they are.
@@ -106,6 +109,8 @@ write("old300.vrd", [
     *box(1, 1, 2, 2, width=6),
     "}",
     "}",
+    "textframe", "xywh 4 4 60 20", 'font "gothic"', "size 7.5", "lp 2.5", f"tc {0x008000}",
+    'wzf "Mincho"', 'whf ""', "pattern 2", "}",
     "page 2",
     *line([(1, 1), (2, 2), (3, 3)]),
 ])
