@@ -424,3 +424,35 @@ TEST(PositionalFile, LongFontNamesAreCutAtACharacter) {
     EXPECT_EQ(std::string(text->singleByteFace), std::string(34, 'a'));
     EXPECT_STREQ(text->doubleByteFace, "Mincho");
 }
+
+// The oldest layout: no compression setting, joins, links or code-page line; image files
+// by name only. A point list may end with an empty line, and "4 0" inside it is a point.
+TEST(PositionalFile, Version41Layout) {
+    const std::string good = Written();
+    const std::size_t open = good.find("|\n{\n") + 2, close = good.find("}\n", open) + 2;
+    const std::string security = good.substr(open, close - open);
+    const std::string sheet = "25 0 0 ? 1 0 0 0 0 0\n-1 0 0 0\n0 0 0 0\n4 1\n|\n1\n";
+    const std::string text = "#Ver\n4.1\nPlan|\n|\n|\n|\n" + security +
+                             "4 9 1 a4 595 842\n0\n0 9 1 a4 595 842\n0 0 100 1 0 0\n1 1 10 10 1 10 10 1\n100 2 0\n" +
+                             sheet + "255 255 255\n0 9 1 a4 595 842\n" + sheet +
+                             "op={\n}\nnp={\n"
+                             "3 0 0 ? 1 0.5 -2 1 0 0 0 0\n-1 0 0 0\n0 0\n4 0\n7 7\n\n"
+                             "3 0 0 ? 1 0.5 0 0 0 0\n-1 0 0 0\n1 1\n2 2\ne\n"
+                             "25 0 0 pic 1 0 0 0 0 0\n-1 0 0 0\n0 0 5 5\n7 1\nx.png|\n}\n";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadText(text, &doc), 0) << comerr_getno();
+    EXPECT_EQ(doc.version, 410);
+    EXPECT_EQ(doc.info.writeState, 0);
+    EXPECT_STREQ(doc.info.title.GetStr(), "Plan");
+    ASSERT_EQ(doc.page.shapes.GetCount(), 3);
+    const auto* first = static_cast<const Cfigpolyline*>(doc.page.shapes.ShapeOf(doc.page.shapes.GetFirst()));
+    ASSERT_EQ(first->points.GetCount(), 3);
+    EXPECT_EQ(first->points.GetX(1), 4);
+    EXPECT_EQ(first->pen.lineKind.kind, -2);
+    EXPECT_EQ(first->pen.lineKind.GetCount(), 0);
+    EXPECT_EQ(first->link.GetKind(), 0);
+    const auto* picture = static_cast<const Cfiginsfile*>(doc.page.shapes.ShapeOf(doc.page.shapes.GetLast()));
+    EXPECT_STREQ(picture->fileName, "x.png");
+    EXPECT_EQ(picture->imageType, 7);
+    EXPECT_STREQ(picture->name, "pic");
+}
