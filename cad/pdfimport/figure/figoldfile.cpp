@@ -525,6 +525,8 @@ int ReadShapeBlock(Cfigposin& in, Cfigs* doc, Cfigropt* options, const std::stri
         int r = TextBlock(in, doc, t.get(), version, &field);
         if (r < 0) return r;
         if (field) {
+            // A field block shows what the document's show setting asks for.
+            if (w == "replace" && (r = t->SetDisplayText(doc->show.replaceTextDisplay)) < 0) return r;
             *out = std::move(t);
             return 0;
         }

@@ -184,6 +184,13 @@ TEST(OldFigureText, Version300HeadAndShapes) {
     EXPECT_EQ(clip->clipMembers.ShapeOf(clip->clipMembers.GetFirst())->pen.width, 3);
 }
 
+TEST(OldFigureText, FieldBlocksShowWhatTheDocumentAsks) {
+    Cfigs doc(&Papers());
+    doc.show.SetReplaceTextDisplay(1);
+    ASSERT_EQ(LoadWhole(Fixture("old300.vrd"), &doc), 0) << comerr_getno();
+    EXPECT_STREQ(static_cast<const Cfigtextreplace*>(Shapes(doc)[3])->text, "IO_page");
+}
+
 TEST(OldFigureText, PageIndexAndPageLoads) {
     const std::string path = Fixture("old300.vrd");
     Cfigs doc(&Papers());
