@@ -155,6 +155,7 @@ namespace {
 struct Out {
     std::FILE* file;
     const char* path;
+    std::int32_t* omitted = nullptr;
     int failed = 0;
     void Put(const std::string& text) {
         if (!failed && std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = 1;
@@ -675,9 +676,10 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
     }
     if (auto* k = dynamic_cast<const Cfigclip*>(&c); k != nullptr && k->path.GetCount() == 0) return 0;
     if (!KnownKind(c.kind)) {
-        comerr_set(-200, nullptr, __LINE__);
-        comerr_addstr("Kind", std::to_string(c.kind).c_str());
-        return -200;
+        // Kinds the reader has no record for are left out, as the keyword form does,
+        // so that the file stays readable.
+        if (out->omitted != nullptr) ++*out->omitted;
+        return 0;
     }
     int r = WriteHead(c, c.kind, group, out);
     if (r < 0) return r;
@@ -1044,7 +1046,8 @@ int Cfigs::SavePositional(const char* path, Cfigwopt* options) {
         comerr_addstr("Filename", path);
         return -20;
     }
-    int r = WritePositional(f, path);
+    options->omitted = 0;
+    int r = WritePositional(f, path, options);
     if (std::fclose(f) != 0 && r == 0) {
         comerr_set(-22, nullptr, __LINE__);
         comerr_addstr("Filename", path);
@@ -1053,12 +1056,12 @@ int Cfigs::SavePositional(const char* path, Cfigwopt* options) {
     return r;
 }
 
-int Cfigs::WritePositional(std::FILE* file, const char* path) {
+int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options) {
     if (file == nullptr) {
         comerr_set(-200, nullptr, __LINE__);
         return -200;
     }
-    Out out{file, path};
+    Out out{file, path, options != nullptr ? &options->omitted : nullptr};
     char marker[80];
     out.Put(std::string("#Ver\n5.2.1\n") + Cfigropt::WriteCodePageMarker(marker, 513) + "\n");
     // Document information.

@@ -13,6 +13,7 @@
 #include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figposfile.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
@@ -290,6 +291,19 @@ TEST(PositionalFile, WriterLayout) {
     const std::string dash = Slurp(path);
     EXPECT_NE(dash.find(" -2 1 2 2 3 0 0 0\n"), std::string::npos) << dash;
     EXPECT_EQ(dash.find("\n3 ", dash.find("3 0 0 ?") + 1), std::string::npos);
+}
+
+TEST(PositionalFile, KindsWithoutRecordAreLeftOut) {
+    Cfigs doc(&Papers());
+    Add(&doc.page.shapes, new Cfigshadingpaint)->rect.Set(1, 1, 1, 1);
+    Add(&doc.page.shapes, new Cfigbox)->rect.Set(2, 2, 2, 2);
+    Cfigwopt options;
+    const std::string path = Path("omit.pos");
+    ASSERT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    EXPECT_EQ(options.omitted, 1);
+    Cfigs back(&Papers());
+    ASSERT_EQ(Load(path, &back), 0) << comerr_getno();
+    EXPECT_EQ(Chain(back.page.shapes), "4:-1 ");
 }
 
 TEST(PositionalFile, SecurityStringIsCutInto64CharacterLines) {

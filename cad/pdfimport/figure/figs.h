@@ -94,8 +94,10 @@ public:
     // ---- The positional figure file ----
     // Opens the path ("ab+" when the options' append flag is set, else "wb") and writes
     // the document in the newest positional layout; 0 or the first error.
+    // Shapes of kinds the form has no record for are left out and counted in the options'
+    // omitted count.
     int SavePositional(const char* path, Cfigwopt* options);
-    int WritePositional(std::FILE* file, const char* path);
+    int WritePositional(std::FILE* file, const char* path, Cfigwopt* options = nullptr);
     // The whole positional file into the document; 0 or a negative error (-21 with
     // "Filename" for a damaged file). What was read before an error stays.
     int LoadPositionalFile(const char* path, Cfigropt* options);
