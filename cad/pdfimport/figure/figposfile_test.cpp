@@ -470,3 +470,13 @@ TEST(PositionalFile, Version41Layout) {
     EXPECT_EQ(picture->imageType, 7);
     EXPECT_STREQ(picture->name, "pic");
 }
+
+TEST(PositionalFile, WriteFailuresAreReported) {
+    Cfigs doc(&Papers());
+    Fill(&doc);
+    Cfigwopt options;
+    comerr_set(0, nullptr, 0);
+    EXPECT_EQ(doc.SavePositional("/dev/full", &options), -22);
+    EXPECT_TRUE(DetailHas("/dev/full"));
+    EXPECT_EQ(doc.WritePositional(nullptr, "x"), -200);
+}
