@@ -733,11 +733,16 @@ int fig_indexoldpages(Cfigs* doc, Cfigposin* input, Cfigropt* options, int* coun
     doc->page.overlayOffsets.RemoveAll();
     doc->page.pageOffsets.RemoveAll();
     int pages = 0;
-    std::string line;
     for (;;) {
+        // Only the first four bytes of a line count, however long it is.
         const std::size_t start = in.Position();
-        if (!in.Line(&line, Cfigposin::kMaxLine)) break;
-        if (line.compare(0, 4, "page") != 0) continue;
+        if (in.AtEnd()) break;
+        const std::size_t n = in.Remaining() < 4 ? in.Remaining() : 4;
+        const unsigned char* head = in.Raw(n);
+        const bool isPage = n == 4 && std::memcmp(head, "page", 4) == 0;
+        in.Seek(start);
+        in.SkipLine();
+        if (!isPage) continue;
         doc->page.overlayOffsets.Add(0);
         doc->page.pageOffsets.Add(static_cast<long>(start));
         ++pages;

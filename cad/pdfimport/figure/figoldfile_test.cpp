@@ -207,6 +207,16 @@ TEST(OldFigureText, PageIndexAndPageLoads) {
     EXPECT_EQ(doc.page.currentPage, 2);
 }
 
+// A very long line before a page does not hide the pages after it.
+TEST(OldFigureText, LongLinesDoNotEndThePageIndex) {
+    std::string text = Slurp(Fixture("old300.vrd"));
+    text.insert(text.find("page 2"), "# " + std::string(3 << 20, 'x') + "\n");
+    Cfigs doc(&Papers());
+    Cfigropt options;
+    options.noImages = 1;
+    EXPECT_EQ(doc.LoadFile(Written("long.vrd", text).c_str(), &options), 2);
+}
+
 // The positional loader hands its old versions to the same reader.
 TEST(OldFigureText, ReachedFromThePositionalHeader) {
     std::string text = Slurp(Fixture("old300.vrd"));
