@@ -133,13 +133,7 @@ int WriteFillBitmap(const Cfigbmp& bitmap, Cfigserialw* out) {
                 std::to_string(bits) + " " + std::to_string(width) + " " + std::to_string(height) + " " +
                     std::to_string(rowBytes) + " " + std::to_string(colours));
     if (r == 0 && colours > 0) {
-        std::string palette;
-        for (int i = 0; i < colours; ++i) {
-            const bool held = bitmap.GetPalette() != nullptr && i < bitmap.GetPaletteCount();
-            palette += static_cast<char>(held ? bitmap.GetPalette()[i].r : 0);
-            palette += static_cast<char>(held ? bitmap.GetPalette()[i].g : 0);
-            palette += static_cast<char>(held ? bitmap.GetPalette()[i].b : 0);
-        }
+        const std::string palette = fig_fillpalettebytes(bitmap);
         r = Opener(out, "pd=");
         if (r == 0) r = out->AddBytes(palette.data(), static_cast<int>(palette.size()), 1);
         if (r == 0) r = Close(out);
@@ -333,6 +327,19 @@ int fig_readpitch(Cfigiodfile* reader, Cfigpitch* pitch) {
 }
 
 // ---- Tags ----
+
+std::string fig_fillpalettebytes(const Cfigbmp& bitmap) {
+    const int bits = bitmap.GetBitCount();
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    std::string palette;
+    for (int i = 0; i < colours; ++i) {
+        const bool held = bitmap.GetPalette() != nullptr && i < bitmap.GetPaletteCount();
+        palette += static_cast<char>(held ? bitmap.GetPalette()[i].r : 0);
+        palette += static_cast<char>(held ? bitmap.GetPalette()[i].g : 0);
+        palette += static_cast<char>(held ? bitmap.GetPalette()[i].b : 0);
+    }
+    return palette;
+}
 
 void fig_copytextcut(char* out, std::size_t size, const char* text) {
     if (out == nullptr || size == 0) return;

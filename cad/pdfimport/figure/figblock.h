@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "cad/pdfimport/figure/figcom.h"
 #include "cad/pdfimport/figure/figpaper.h"
@@ -16,6 +17,10 @@ Cfigcom* fig_newshapefortag(const char* key);
 
 // The text cut to size - 1 bytes at a character boundary, the rest of out zeroed.
 void fig_copytextcut(char* out, std::size_t size, const char* text);
+
+// The fill bitmap's palette as the files hold it: red, green and blue bytes for every
+// colour its bit count gives, colours the bitmap lacks as black; empty above 8 bits.
+std::string fig_fillpalettebytes(const Cfigbmp& bitmap);
 
 // 1 for the orientation words "v" and "port", 0 for any other.
 inline int fig_isupright(const char* word) { return Cfigpaper::ParseOrientation(word); }

@@ -11,6 +11,14 @@
 #include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/pdf/wlog.h"
 
+std::string fig_fixedlength(const Ccomlength& length) {
+    static const char* const units[] = {"", "inch", "mm", "cm", "m", "mm10", "mm100"};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f%s", length.value,
+                  length.kind >= 0 && length.kind <= 6 ? units[length.kind] : "");
+    return buffer;
+}
+
 namespace {
 
 bool Is(const Cfigiodfile* reader, const char* key) { return std::strcmp(reader->key, key) == 0; }
@@ -47,14 +55,7 @@ int ReadAutoInt(Cfigiodfile* reader, std::int32_t* automatic, std::int32_t* valu
     return ReadInt(reader, value);
 }
 
-// A length written with three decimals and its unit.
-std::string FixedLength(const Ccomlength& length) {
-    static const char* const units[] = {"", "inch", "mm", "cm", "m", "mm10", "mm100"};
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f%s", length.value,
-                  length.kind >= 0 && length.kind <= 6 ? units[length.kind] : "");
-    return buffer;
-}
+std::string FixedLength(const Ccomlength& length) { return fig_fixedlength(length); }
 
 int WriteMerge(std::FILE* output, const Cfigcom& shape, const void* names, const char* key) {
     const auto* properties = static_cast<const Ccompropmem*>(names);

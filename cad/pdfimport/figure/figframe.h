@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "cad/pdfimport/figure/figtext.h"
+
+// A length written with three decimals and its unit.
+std::string fig_fixedlength(const Ccomlength& length);
 
 class Cfiggraph : public Cfigbox {
 public:

@@ -15,6 +15,8 @@
 #include "cad/pdfimport/figure/figsettings.h"
 
 // Which shapes a hit search may consider at all; every shape without one.
+class Cfigposin;
+
 class Cfigsearchfilter {
 public:
     virtual ~Cfigsearchfilter() = default;
@@ -89,6 +91,19 @@ public:
     int ReadSettings(Cfigropt* options);
     // The added OLE block of the settings block; 0 or -201.
     int WriteAddedOle(Cfigwopt* options);
+    // ---- The positional figure file ----
+    // Opens the path ("ab+" when the options' append flag is set, else "wb") and writes
+    // the document in the newest positional layout; 0 or the first error.
+    // Shapes of kinds the form has no record for are left out and counted in the options'
+    // omitted count.
+    int SavePositional(const char* path, Cfigwopt* options);
+    int WritePositional(std::FILE* file, const char* path, Cfigwopt* options = nullptr);
+    // The whole positional file into the document; 0 or a negative error (-21 with
+    // "Filename" for a damaged file). What was read before an error stays.
+    int LoadPositionalFile(const char* path, Cfigropt* options);
+    // The "#Ver" header: the version number, or -21.
+    int ReadPositionalVersion(Cfigposin* input);
+    int ReadPositional(Cfigposin* input, Cfigropt* options);
     // Figure units to the window by the show settings; times the print scale when asked.
     double GetDisplayScale(int printRatio) const;
     // The sheet, the grid (purpose 1000 and purposes outside 1000 to 1004), the page

@@ -8,6 +8,8 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/figure/figoldfile.h"
+#include "cad/pdfimport/figure/figposfile.h"
 #include "cad/pdfimport/figure/figbase64.h"
 #include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figfurther.h"
@@ -817,8 +819,15 @@ int Cfigs::LoadFile(const char* path, Cfigropt* options) {
     page.pageCount = 0;
     r = ReadVersion(&file, options, nullptr);
     if (r < 0 && r != -410) return r;
-    // The old form and the paper-only variant have no page blocks of this form.
-    if (r < 410) return fig_readfault(&file, __LINE__);
+    // The paper-only variant has no page blocks of this form; the old form has its own.
+    if (r == -410) return fig_readfault(&file, __LINE__);
+    if (r < 410) {
+        Cfigposin old;
+        int count = 0;
+        if ((r = old.Load(path)) < 0 || (r = fig_indexoldpages(this, &old, options, &count)) < 0) return r;
+        page.pageCount = count;
+        return count;
+    }
     if ((r = ReadHead(&file, options)) < 0) return r;
     Cfigpage scratch(page.paper.table);
     long pendingOverlay = 0;
@@ -846,6 +855,19 @@ int Cfigs::LoadFile(const char* path, Cfigropt* options) {
 
 int Cfigs::LoadPage(const char* path, Cfigropt* options, int pageNumber) {
     if (path == nullptr || *path == '\0' || options == nullptr) return Missing(__LINE__);
+    if (options->version < 410 && options->version != -410) {
+        long overlay = 0, start = 0;
+        page.GetPageOffsets(pageNumber, &overlay, &start);
+        Cfigposin old;
+        int r = old.Load(path);
+        if (r < 0) return r;
+        old.version = options->version;
+        old.Seek(static_cast<std::size_t>(start));
+        page.ClearShapes();
+        if ((r = fig_readoldpage(this, &old, &page, options)) < 0) return r == -9998 ? fig_posfault(old, __LINE__) : r;
+        page.currentPage = pageNumber;
+        return 0;
+    }
     Cfigiodfile file;
     int r = file.Open(path);
     if (r < 0) return r;
@@ -867,14 +889,8 @@ int fig_readvrelkahead(Cfigiodfile* file, Cfigpage* page) {
     if (line == nullptr || std::sscanf(line, "%255s %255s %63s", first, name, orient) != 3)
         return fig_readfault(file, __LINE__);
     page->paper.SetPaper(name, page->paper.paperCode, fig_isupright(orient), nullptr, nullptr, 1);
-    for (Cfigcininfo* list : {&page->overlay, &page->shapes}) {
-        auto* null = new (std::nothrow) Cfignull;
-        if (null == nullptr || list->AddTail(null->kind, null) == nullptr) {
-            delete null;
-            comerr_set(-201, nullptr, __LINE__);
-            return -201;
-        }
-    }
+    for (Cfigcininfo* list : {&page->overlay, &page->shapes})
+        if (fig_addnullplaceholder(list) < 0) return -201;
     return 0;
 }
 
@@ -891,7 +907,7 @@ int Cfigs::LoadWhole(const char* path, Cfigropt* options) {
     r = ReadVersion(&file, options, nullptr);
     if (r < 0 && r != -410) return r;
     if (r == -410) return fig_readvrelkahead(&file, &page);
-    if (r < 410) return fig_readfault(&file, __LINE__);
+    if (r < 410) return fig_loadoldfile(this, path, options);
     if ((r = ReadHead(&file, options)) < 0) return r;
     for (;;) {
         r = ReadPage(&file, &page, options);
