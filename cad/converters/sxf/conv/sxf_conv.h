@@ -90,6 +90,11 @@ public:
     int IsLoadEnable(const char* path, int pass) const override;
     int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
     int IsSaveEnable(const char* path, int pass) const override;
+    // Writes the figure's resolved copy to the path (the header and the attribute file
+    // name the target name when one is given): 1 written, 0 otherwise (7007 logged when
+    // there is nothing to write). The file is written beside the path and renamed into
+    // place, so a failure leaves an old file as it was.
+    int DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) override;
 
     // ---- Library and module folder ----
     // 1 when the SXF engine that this converter's syntax needs is present; records the
@@ -227,6 +232,12 @@ public:
     void PrepareTextRecord(const CQoDtbRecord* source, CQoDtbRecord* target) const;
     // 1 and the key of a group name read from the file, else 0.
     int LookupNameMap(int, const char* name, std::string* key) const;
+
+    // ---- Writing: the walk ----
+    // Clears the used flags and sizes the tables, then marks what the records use.
+    void PrepareLayerScales(CQoFig* fig);
+    // The sheet and the top-level records of the database: 1, 0 when a record failed.
+    int WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync);
 
     // ---- Writing: the code tables ----
     // Each writes its table through the open exchange file from the used flags of the

@@ -1,0 +1,346 @@
+// Saving a figure as SFC or P21: the resolved copy, the usage pass, the tables, the sheet
+// and the walk over its top-level elements, written into a private folder beside the
+// target and renamed into place, so that a failed save leaves the old file whole.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_reg_param.h"
+#include "cad/converters/sxf/procs/sxf_strings.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/geom/sync_ui.h"
+#include "platform/mfc/list.h"
+
+namespace {
+
+constexpr char kStandardDtb[] = "STANDARD DTB";
+
+struct UsageContext {
+    CQoFig* figure;
+    CQoSfcConv* conv;
+};
+
+// Marks the layer, pen, palette colour, line style and font style of one record used.
+int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* u = reinterpret_cast<UsageContext*>(data);
+    if (u == nullptr || u->figure == nullptr || u->conv == nullptr) return -1;
+    if (record->IsNoDisp() != 0) return 0;
+    CQoSfcConv& conv = *u->conv;
+    if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo())); layer != nullptr)
+        layer->SetUsed(1);
+    const int kind = record->GetEtype();
+    int p = -1, c = -1, s = -1, f = -1;
+    switch (kind) {
+        case kEtypePoint:
+            p = record->GetPen();
+            c = record->GetColorNo();
+            break;
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+        case kEtypePolyLine:
+            p = record->GetPen();
+            c = record->GetColorNo();
+            s = record->GetLineStyle();
+            break;
+        case kEtypeChar:
+            p = record->GetPen();
+            c = record->GetColorNo();
+            f = record->RefDtbRecChar()->StyleNo;
+            break;
+        default:
+            break;
+    }
+    if (kind != kEtypePoint && kind != kEtypeChar && p >= 0 && p <= 15) conv.m_arrWidthCode[static_cast<std::size_t>(p)] = 1;
+    if (c < 1 && p >= 0 && p <= 15) {
+        ColorInfo colors;
+        u->figure->GetFigInt()->GetColorInfo(&colors);
+        c = colors.Pen[p].PenIndex + 1;
+    }
+    if (c >= 1 && c <= 256) conv.m_arrColorMap[static_cast<std::size_t>(c)] = 1;
+    if (s >= 0 && s <= 255)
+        if (CQoLineStyle* style = u->figure->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(s)); style)
+            style->SetUsed(1);
+    if (f >= 0 && static_cast<std::size_t>(f) < conv.m_arrFontMap.size()) conv.m_arrFontMap[static_cast<std::size_t>(f)] = 1;
+    return 0;
+}
+
+struct CountContext {
+    long count = 0;
+};
+
+int CountWritable(std::uint32_t, CQoDtbRecord* record, long data) {
+    if (record->IsNoDisp() == 0 && record->GetEtype() != kEtypeNode) ++reinterpret_cast<CountContext*>(data)->count;
+    return 0;
+}
+
+// The four codes every geometric feature begins with.
+void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
+    auto set = [&](auto& body) {
+        body.layer = layer;
+        body.color = colour;
+        body.lineType = lineType;
+        body.lineWidth = width;
+    };
+    switch (f.kind) {
+        case kQoSxfLine: set(f.line); break;
+        case kQoSxfCircle: set(f.circle); break;
+        case kQoSxfArc: set(f.arc); break;
+        case kQoSxfEllipse: set(f.ellipse); break;
+        case kQoSxfEllipseArc: set(f.ellipseArc); break;
+        case kQoSxfPolyline: set(f.polyline); break;
+        case kQoSxfSpline: set(f.spline); break;
+        case kQoSxfClothoid: set(f.clothoid); break;
+        default: break;
+    }
+}
+
+void FreePoints(QoSxfFeatureRecord& f) {
+    if (f.kind == kQoSxfPolyline) {
+        delete[] f.polyline.points;
+        f.polyline.points = nullptr;
+    } else if (f.kind == kQoSxfSpline) {
+        delete[] f.spline.points;
+        f.spline.points = nullptr;
+    }
+}
+
+struct WalkContext {
+    CQoSxfRegParam* param;
+    CQoFig* figure;
+    int lastPercent = 0;
+};
+
+int AtLeastOne(int code) {
+    return code > 0 ? code : 1;
+}
+
+// Writes one top-level record into the open assembly: -1 fails the walk.
+int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* w = reinterpret_cast<WalkContext*>(data);
+    CQoSxfRegParam local(*w->param);
+    CQoSfcConv& conv = *local.pConv;
+    if (local.pSync != nullptr && qoSXFReadFeatureNoMax() > 0) {
+        if (CQoSfcConv::IsConvertAborted(local.pSync) != 0) return -1;
+        const int p = static_cast<int>(record->GetElemNo() * 100.0 / qoSXFReadFeatureNoMax());
+        if (p >= 1 && p != w->lastPercent) {
+            local.pSync->StepProgress(p);
+            w->lastPercent = p;
+        }
+    }
+    const int kind = record->GetEtype();
+    if ((record->IsNoDisp() != 0 && kind != kEtypeNode) || local.hAssembly == 0) return 0;
+    ColorInfo colors;
+    w->figure->GetFigInt()->GetColorInfo(&colors);
+    const int layer = AtLeastOne(conv.GetLayerIndex(static_cast<int>(record->GetLayNo())));
+    switch (kind) {
+        case kEtypePoint:
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+        case kEtypePolyLine: {
+            QoSxfFeatureRecord f{};
+            if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
+            if (f.kind == 0) return 0;
+            const int colour = conv.FindColorCode(colors, record->GetColorNo(), record->GetPen());
+            const int lineType = kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
+            const int width = conv.GetPenWidthCode(record->GetPen() & 15);
+            SetCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
+            const int added = qoSXFAddFeature(local.hAssembly, &f);
+            FreePoints(f);
+            return added > 0 ? 0 : -1;
+        }
+        case kEtypeChar: {
+            CString text;
+            record->GetDtCharString(text);
+            DtbRecChar* c = record->RefDtbRecChar();
+            double slant = c->Info.Slant;
+            const int font = conv.GetFontCode(w->figure, c->StyleNo, &slant);
+            QoSxfFeatureRecord f{};
+            if (qoSxfRecordToCurve(record, text, &f) == 0) return -1;
+            f.text.layer = layer;
+            f.text.color = AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+            f.text.font = AtLeastOne(font);
+            f.text.slant = slant;
+            if (text.IsEmpty()) return 0;
+            // SXF gives a text the width of its whole string.
+            DPoint size{};
+            if (CQoSfcConv::MeasureTextExtent(w->figure->GetDtbCtrl(), c, text, &size, 0) != 0) f.text.width = size.x;
+            // A text read from SXF and not changed since goes back with its own values.
+            CQoSfcConv::ApplySfcTextAttr(record, &f);
+            return qoSXFAddFeature(local.hAssembly, &f) > 0 ? 0 : -1;
+        }
+        default:
+            // Composite figures, dimensions, hatchings and pictures have writers of their own.
+            return 0;
+    }
+}
+
+// The sheet of the figure: its name and paper, a standard size when the area is one.
+QoSxfAssemblyInfo SheetOf(CQoFig* fig) {
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    CQoFigInt* settings = fig->GetFigInt();
+    const char* name = settings->GetFigInfoString("Name");
+    qoCopyString(sheet.name, name != nullptr && *name != '\0' ? name : "sheet", kQoSxfTextSize, 1);
+    DRect area{};
+    settings->GetArea(&area);
+    const double w = area.Max.x - area.Min.x, h = area.Max.y - area.Min.y;
+    static const double kSizes[5][2] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}};
+    sheet.type = 9;
+    for (int i = 0; i < 5; ++i) {
+        if ((settings->GetStatus() & 0x20u) != 0) break;
+        if (w == kSizes[i][0] && h == kSizes[i][1]) {
+            sheet.type = i;
+            sheet.orientation = 0;
+        } else if (w == kSizes[i][1] && h == kSizes[i][0]) {
+            sheet.type = i;
+            sheet.orientation = 1;
+        }
+    }
+    if (sheet.type == 9) {
+        sheet.freeWidth = static_cast<std::int32_t>(w + 0.5);
+        sheet.freeHeight = static_cast<std::int32_t>(h + 0.5);
+    }
+    return sheet;
+}
+
+// A private folder beside the target: the file is written there under its own name (the
+// header names it) and renamed into place.
+std::string MakeWorkFolder(const std::string& target) {
+    std::filesystem::path dir = std::filesystem::path(target).parent_path();
+    if (dir.empty()) dir = ".";
+    std::string pattern = (dir / ".savrel-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+}  // namespace
+
+void CQoSfcConv::PrepareLayerScales(CQoFig* fig) {
+    m_bRasterOut = 0;
+    if (CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr)
+        for (int i = 0; i < layers->GetCount(); ++i) layers->GetAt(i)->SetUsed(0);
+    if (CQoLineStyleCtrl* styles = fig->GetLineStyleCtrl(); styles != nullptr)
+        for (int i = 0; i < styles->GetCount(); ++i) styles->GetAt(i)->SetUsed(0);
+    m_arrWidthCode.assign(16, 0);
+    m_arrColorMap.assign(257, 0);
+    std::size_t fonts = 0;
+    if (CQoFontStyleCtrl* f = fig->GetFontStyleCtrl(); f != nullptr) {
+        fonts = static_cast<std::size_t>(f->GetCount());
+        for (int i = 0; i < f->GetCount(); ++i)
+            fonts = std::max(fonts, static_cast<std::size_t>(f->GetAt(i)->GetStyleNo()) + 1);
+    }
+    m_arrFontMap.assign(fonts, 0);
+    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    if (ctrl == nullptr) return;
+    UsageContext usage{fig, this};
+    ctrl->DtbLoopRead(513, 1025, &CollectUsedStyles, reinterpret_cast<long>(&usage));
+    if (CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr)
+        if (CQoLayer* none = layers->GetLayer(65535); none != nullptr) none->SetUsed(0);
+}
+
+int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
+    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    if (ctrl->GetRecordCount(dtbNo) < 1) return 1;
+    QoSxfAssemblyInfo sheet = SheetOf(fig);
+    const std::int32_t handle = qoSXFAddAssembly(&sheet);
+    if (handle <= 0) return 0;
+    CQoSxfRegParam param(handle, &sheet, sync, this, nullptr);
+    WalkContext walk{&param, fig};
+    return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1 : 0;
+}
+
+int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) {
+    if (fig == nullptr || path == nullptr || *path == '\0') return 0;
+    m_nFeatureNo = m_nDefLayerCode = m_nDefColorCode = m_nDefLineTypeCode = m_nDefWidthCode = 0;
+    while (m_strLibPath.IsEmpty())
+        if (CheckLibrary() == 0) return 0;
+    if (m_bInitialized == 0) LoadRegistration();
+
+    CStringList kept;
+    kept.AddTail("CQoArrangeProc");
+    kept.AddTail("CQoSfcTextProc");
+    std::unique_ptr<CQoFig> copy(CQoConverter::ResolveCopy(fig, &kept));
+    if (copy == nullptr) return 0;
+    // The unit of the placements is reset on the copy: the user's figure stays as it is.
+    CQoArrangeCtrl(copy.get()).SetUnitRecordAll(1.0);
+    CQoDtbCtrl* ctrl = copy->GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    const int standard = ctrl->FindName(kStandardDtb);
+    if (standard < 0) return 0;
+
+    CountContext count;
+    ctrl->LoopRead(standard, 0x500, &CountWritable, reinterpret_cast<long>(&count));
+    if (count.count == 0) {
+        if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
+        return 0;
+    }
+    m_strFilePath = path;
+    m_strTargetPath = name != nullptr ? name : "";
+    if (m_strTargetPath.IsEmpty()) m_strTargetPath = path;
+
+    QoSxfOpenInfo info{};
+    info.tolerance1 = 1e-5;
+    info.tolerance2 = 1e-11;
+    if (const char* designer = copy->GetFigInt()->GetFigInfoString("Designer"); designer != nullptr && *designer)
+        qoCopyString(info.author, designer, 42, 1);
+    static const char* const kVersions[3] = {"2.0", "3.0", "3.1"};
+    if (m_nOutputVer >= 0 && m_nOutputVer <= 2) qoCopyString(info.version, kVersions[m_nOutputVer], kQoSxfTextSize, 1);
+
+    if (sync != nullptr) {
+        char title[128];
+        std::snprintf(title, sizeof title, (m_nConvKind & kKindSfc) != 0 ? "SFC %s" : "P21 %s", SavrelString(7004));
+        sync->ShowProgress(title, 100);
+        sync->StepProgress(0);
+    }
+
+    const std::string folder = MakeWorkFolder(path);
+    int result = 0;
+    if (!folder.empty()) {
+        const std::string work = (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
+        const int opened = (m_nConvKind & kKindSfc) != 0 ? qoSXFOpenFileSfc('w', work.c_str(), &info)
+                                                         : qoSXFOpenFileP21('w', work.c_str(), &info);
+        // After a failed open there is nothing to finish.
+        if (opened != 0) {
+            PrepareLayerScales(copy.get());
+            WriteLayerTable(copy.get());
+            WriteColorTable(copy.get());
+            WriteLineTypeTable(copy.get());
+            WriteLineWidthTable(copy.get());
+            WriteFontTable(copy.get());
+            const int walked = WriteFeatures(copy.get(), standard, sync);
+            // Every negative answer of the write is a failure; no file is left then.
+            const int written = qoSXFWriteFile();
+            std::error_code ec;
+            if (walked != 0 && written >= 0) {
+                std::filesystem::rename(work, path, ec);
+                result = ec ? 0 : 1;
+            }
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    if (sync != nullptr) sync->HideProgress();
+    m_mapBlocks.clear();
+    RemoveWorkFolders();
+    return result;
+}

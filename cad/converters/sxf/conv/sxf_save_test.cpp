@@ -1,0 +1,239 @@
+// Saving: a drawing read, saved and read again keeps its elements and their codes; the
+// failures leave no file behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_conv_testing.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+using namespace savrel::testing;
+
+// Lines, an arc, a circle, polylines (open and closed) and a text on two layers, with a
+// user colour, a user line type and a user width.
+bool WritePlain(const std::string& path, int mode) {
+    if (!OpenForWriting(path, mode)) return false;
+    qoSXFAddLayer("walls", 1);
+    qoSXFAddLayer("notes", 1);
+    const std::int32_t colour = qoSXFAddUColor(10, 20, 30);
+    const double pitches[4] = {2, 1, 0.5, 1};
+    const std::int32_t lineType = qoSXFAddULType("mine", 4, pitches);
+    const std::int32_t width = qoSXFAddLWidth(0.8);
+    const std::int32_t font = qoSXFAddFont("ＭＳ ゴシック", 0, 0);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;
+    sheet.orientation = 1;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+    std::vector<QoSxfFeatureRecord> features;
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 2, 2, 4, 0, 0, 0, 100, 50};
+    features.push_back(r);
+    r.line = {2, colour, lineType, width, 0, 5, 5, 6, 70};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfCircle;
+    r.circle = {2, colour, lineType, width, 0, 10, 10, 5};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfArc;
+    r.arc = {1, 3, 1, 5, 0, 20, 20, 8, 0, 30, 120};
+    features.push_back(r);
+    static QoSxfPoint closed[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+    static QoSxfPoint open[3] = {{0, 0}, {5, 5}, {9, 1}};
+    r = {};
+    r.kind = kQoSxfPolyline;
+    r.polyline = {1, 4, 7, 3, 0, 4, closed};
+    features.push_back(r);
+    r.polyline = {2, 1, 1, 1, 0, 3, open};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfText;
+    r.text.layer = 2;
+    r.text.color = 2;
+    r.text.font = font;
+    r.text.x = 5;
+    r.text.y = 6;
+    SetText(r.text.text, "ABC");
+    r.text.height = 5;
+    r.text.width = 12;
+    r.text.angle = 30;
+    features.push_back(r);
+    for (const QoSxfFeatureRecord& f : features)
+        if (qoSXFAddFeature(0, &f) <= 0) return false;
+    return qoSXFWriteFile() >= 0;
+}
+
+// What a record is, in the figure's own terms: kind, geometry, layer name, palette
+// colour, pen width, line style name, and a text's string.
+struct Seen {
+    int kind;
+    std::vector<double> geometry;
+    std::string layer;
+    std::uint32_t rgb;
+    float width;
+    std::string style;
+    std::string text;
+};
+
+std::vector<Seen> Records(CQoFig& fig) {
+    struct Walk {
+        CQoFig* fig;
+        std::vector<Seen> seen;
+        static int Visit(std::uint32_t, CQoDtbRecord* r, long data) {
+            auto* w = reinterpret_cast<Walk*>(data);
+            ColorInfo colors;
+            w->fig->GetFigInt()->GetColorInfo(&colors);
+            Seen s{r->GetEtype(), {}, {}, 0, 0, {}, {}};
+            if (const CQoLayer* l = w->fig->GetLayerCtrl()->GetLayer(static_cast<int>(r->GetLayNo()))) s.layer = l->GetName();
+            const int pen = r->GetPen() & 15;
+            const int c = r->GetColorNo();
+            s.rgb = colors.Palette[c >= 1 && c <= 256 ? c - 1 : colors.Pen[pen].PenIndex];
+            switch (s.kind) {
+                case kEtypeLine: {
+                    const DtLine& l = *r->RefDtLine();
+                    s.geometry = {l.Start.x, l.Start.y, l.End.x, l.End.y};
+                    break;
+                }
+                case kEtypeArc: {
+                    const DtArc& a = *r->RefDtArc();
+                    s.geometry = {a.Center.x, a.Center.y, a.R, a.As, a.Ae};
+                    break;
+                }
+                case kEtypePolyLine: {
+                    const DtPolyLine* p = r->GetDtPolyLine();
+                    for (int i = 0; i < p->Count; ++i) {
+                        s.geometry.push_back(p->Points[i].x);
+                        s.geometry.push_back(p->Points[i].y);
+                    }
+                    s.geometry.push_back((p->Condition & kDtPolyClosed) != 0 ? 1 : 0);
+                    break;
+                }
+                case kEtypeChar: {
+                    const DtbRecChar* t = r->RefDtbRecChar();
+                    s.geometry = {t->Base.x, t->Base.y, t->Info.Height, t->Info.Width, t->Info.Slope};
+                    CString text;
+                    r->GetDtCharString(text);
+                    s.text = static_cast<const char*>(text);
+                    break;
+                }
+                default:
+                    break;
+            }
+            if (s.kind != kEtypeChar) {
+                s.width = colors.Pen[pen].PenWidth;
+                if (const CQoLineStyle* st = w->fig->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(r->GetLineStyle())))
+                    s.style = st->GetName();
+            }
+            w->seen.push_back(s);
+            return 0;
+        }
+    } walk{&fig, {}};
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
+    return walk.seen;
+}
+
+TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        platform::files::TestFolder folder(mode == 1 ? "savrel-save-sfc" : "savrel-save-p21");
+        const std::string ext = mode == 1 ? ".sfc" : ".p21";
+        const std::string first = folder.path() + "/plan" + ext, second = folder.path() + "/again" + ext;
+        ASSERT_TRUE(WritePlain(first, mode));
+        CQoFig fig;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+        const std::vector<Seen> before = Records(fig);
+        ASSERT_EQ(before.size(), 7u);
+
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        SyncLog sync;
+        ASSERT_EQ(conv.DoSave(second.c_str(), &fig, &sync, nullptr), 1);
+        EXPECT_EQ(sync.hidden, 1);
+        ASSERT_FALSE(sync.titles.empty());
+        EXPECT_EQ(sync.titles[0], std::string(mode == 1 ? "SFC " : "P21 ") + "書き込み中");
+        // Only the file is left in the folder: the work folder is gone.
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+        EXPECT_EQ(entries, 2);
+
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+        const std::vector<Seen> after = Records(again);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(after[i].kind, before[i].kind);
+            ASSERT_EQ(after[i].geometry.size(), before[i].geometry.size());
+            for (std::size_t k = 0; k < before[i].geometry.size(); ++k)
+                EXPECT_NEAR(after[i].geometry[k], before[i].geometry[k], 1e-6) << k;
+            EXPECT_EQ(after[i].layer, before[i].layer);
+            EXPECT_EQ(after[i].rgb, before[i].rgb);
+            EXPECT_EQ(after[i].width, before[i].width);
+            EXPECT_EQ(after[i].style, before[i].style);
+            EXPECT_EQ(after[i].text, before[i].text);
+        }
+    }
+}
+
+TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
+    platform::files::TestFolder folder("savrel-save-fail");
+    CQoFig empty;
+    SyncLog sync;
+    const std::string path = folder.path() + "/empty.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &empty, &sync, nullptr), 0);
+    ASSERT_EQ(sync.logs.size(), 1u);
+    EXPECT_EQ(sync.logs[0].second, "保存する要素がありません。");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A folder that does not exist: nothing is written, and the next save still works.
+    const std::string source = folder.path() + "/plan.sfc";
+    ASSERT_TRUE(WritePlain(source, 1));
+    CQoFig fig;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    const std::string nowhere = folder.path() + "/missing/plan.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(nowhere.c_str(), &fig, nullptr, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/missing"));
+    std::filesystem::remove(folder.path() + "/plan.SAF");
+    const std::string next = folder.path() + "/next.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(next.c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_TRUE(std::filesystem::exists(next));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/next.SAF"));
+}
+
+TEST(Save, AFailedWriteKeepsTheOldFile) {
+    platform::files::TestFolder folder("savrel-save-keep");
+    const std::string source = folder.path() + "/plan.sfc";
+    ASSERT_TRUE(WritePlain(source, 1));
+    CQoFig fig;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    // The target is a folder: the rename fails and the folder stays as it was.
+    const std::string target = folder.path() + "/taken.sfc";
+    std::filesystem::create_directory(target);
+    WriteText(target + "/inside", "x");
+    EXPECT_EQ(SavrelSfcConverter().DoSave(target.c_str(), &fig, nullptr, nullptr), 0);
+    EXPECT_EQ(ReadFile(target + "/inside"), "x");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 2);  // the source and the target: no work folder is left
+}
+
+}  // namespace
