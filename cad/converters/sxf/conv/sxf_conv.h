@@ -239,6 +239,11 @@ public:
     // The sheet and the top-level records of the database: 1, 0 when a record failed.
     int WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync);
 
+    // Puts the target's file name into the FILE_NAME header of the file written at
+    // m_strFilePath. Always 1; the file is left as it was when it cannot be read, has no
+    // such header, or the new name is more than 256 bytes longer than the old one.
+    int FixHeaderFileName();
+
     // ---- Writing: the code tables ----
     // Each writes its table through the open exchange file from the used flags of the
     // save (or, by the bits of m_nOptimizeAttr, every entry) and keeps how kernel values
@@ -315,6 +320,8 @@ public:
     // Set by a save's usage pass when a picture goes out as a raster: the tables then
     // enable colour 4, line type 1 and width 1.
     int m_bRasterOut = 0;
+    // Set by the usage pass when a displayed record will be written.
+    int m_bHasFeatures = 0;
     // The user widths registered by the width table of this save (width, code).
     std::vector<std::pair<float, int>> m_arrUserWidth;
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -43,6 +45,7 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     if (u == nullptr || u->figure == nullptr || u->conv == nullptr) return -1;
     if (record->IsNoDisp() != 0) return 0;
     CQoSfcConv& conv = *u->conv;
+    if (record->GetEtype() != kEtypeNode) conv.m_bHasFeatures = 1;
     if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo())); layer != nullptr)
         layer->SetUsed(1);
     const int kind = record->GetEtype();
@@ -236,6 +239,7 @@ std::string MakeWorkFolder(const std::string& target) {
 
 void CQoSfcConv::PrepareLayerScales(CQoFig* fig) {
     m_bRasterOut = 0;
+    m_bHasFeatures = 0;
     if (CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr)
         for (int i = 0; i < layers->GetCount(); ++i) layers->GetAt(i)->SetUsed(0);
     if (CQoLineStyleCtrl* styles = fig->GetLineStyleCtrl(); styles != nullptr)
@@ -267,6 +271,46 @@ int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
     CQoSxfRegParam param(handle, &sheet, sync, this, nullptr);
     WalkContext walk{&param, fig};
     return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1 : 0;
+}
+
+int CQoSfcConv::FixHeaderFileName() {
+    if (m_strTargetPath == m_strFilePath) return 1;
+    const std::string name = std::filesystem::path(static_cast<const char*>(m_strTargetPath)).filename().string();
+    const std::string path = static_cast<const char*>(m_strFilePath);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return 1;
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    static constexpr char kKey[] = "FILE_NAME('";
+    const std::size_t key = bytes.find(kKey);
+    if (key == std::string::npos) return 1;
+    const std::size_t start = key + sizeof kKey - 1;
+    const std::size_t quote = bytes.find('\'', start);
+    if (quote == std::string::npos) return 1;
+    // The rest of the header line, up to and with its line break.
+    std::size_t end = bytes.find_first_of("\r\n", quote);
+    end = end == std::string::npos ? bytes.size() : bytes.find_first_not_of("\r\n", end);
+    if (end == std::string::npos) end = bytes.size();
+    if (end - quote > 268) return 1;
+    // The header form allows the name to grow by 256 bytes at the most.
+    if (name.size() > quote - start + 256) return 1;
+    bytes.replace(start, quote - start, name);
+    const std::string temporary = path + ".savrel~";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            std::remove(temporary.c_str());
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+    return 1;
 }
 
 int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) {

@@ -236,4 +236,50 @@ TEST(Save, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(entries, 2);  // the source and the target: no work folder is left
 }
 
+TEST(Save, HeaderVersionPerOutputVersion) {
+    platform::files::TestFolder folder("savrel-save-version");
+    const std::string source = folder.path() + "/plan.sfc";
+    ASSERT_TRUE(WritePlain(source, 1));
+    CQoFig fig;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    CQoSfcConv conv;
+    for (const int version : {0, 1, 2}) {
+        conv.m_nOutputVer = version;
+        const std::string path = folder.path() + "/v" + std::to_string(version) + ".sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const std::string text = ReadFile(path);
+        const char* expected[3] = {"$$2.0'", "$$3.0'", "$$3.1'"};
+        EXPECT_NE(text.find(expected[version]), std::string::npos) << version;
+    }
+}
+
+TEST(Save, FixHeaderFileNamePutsTheTargetNameOrRefuses) {
+    platform::files::TestFolder folder("savrel-save-header");
+    const std::string path = folder.path() + "/work.sfc";
+    const std::string head = "ISO-10303-21;\r\nHEADER;\r\nFILE_NAME('work.sfc','2026-12-28');\r\nENDSEC;\r\n";
+    CQoSfcConv conv;
+    conv.m_strFilePath = path.c_str();
+    struct Case {
+        std::string target;
+        std::string body;
+        std::string expected;
+    };
+    const std::string longName(300, 'n');
+    for (const Case& c : {Case{"/x/plan.sfc", head, "FILE_NAME('plan.sfc','2026-12-28');"},
+                          Case{"/x/" + longName + ".sfc", head, "FILE_NAME('work.sfc'"},
+                          Case{"/x/plan.sfc", "FILE_NAME('open", "FILE_NAME('open"},
+                          Case{"/x/plan.sfc", "no header", "no header"}}) {
+        WriteText(path, c.body);
+        conv.m_strTargetPath = c.target.c_str();
+        EXPECT_EQ(conv.FixHeaderFileName(), 1);
+        const std::string after = ReadFile(path);
+        EXPECT_NE(after.find(c.expected), std::string::npos) << c.target.size() << " " << after;
+        if (c.body == head && c.target.size() < 100) EXPECT_EQ(after.size(), head.size());
+    }
+    conv.m_strTargetPath = path.c_str();
+    WriteText(path, head);
+    EXPECT_EQ(conv.FixHeaderFileName(), 1);
+    EXPECT_EQ(ReadFile(path), head);
+}
+
 }  // namespace

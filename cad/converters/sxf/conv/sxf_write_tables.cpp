@@ -73,8 +73,8 @@ int CQoSfcConv::WriteLayerTable(CQoFig* fig) {
             m_arrLayerMap.push_back(layer->GetNo());
         }
     }
-    // SXF 3.x wants at least one layer.
-    if (m_arrLayerMap.empty() && m_nOutputVer >= 1) {
+    // SXF 3.x wants at least one layer, and features always name one.
+    if (m_arrLayerMap.empty() && (m_nOutputVer >= 1 || m_bHasFeatures != 0)) {
         for (int i = 0; i < layers->GetCount(); ++i) {
             const CQoLayer* layer = layers->GetAt(i);
             if (layer != nullptr && qoSXFAddLayer(layer->GetName(), layer->GetCondition()) > 0) {

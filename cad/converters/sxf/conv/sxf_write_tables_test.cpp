@@ -133,9 +133,15 @@ TEST(WriteTables, LineTypesByNameUserPitchesAndBaseKinds) {
     EXPECT_EQ(conv.FindLineTypeCode(&fig, 999), 0);
 }
 
-TEST(WriteTables, LayersUsedOnlyAndTheFirstOneForLaterVersions) {
-    for (const int version : {0, 1}) {
-        SCOPED_TRACE(version);
+TEST(WriteTables, LayersUsedOnlyAndOneWhenNoneIsUsed) {
+    // 2.0 with nothing to write registers no layer; with features, or for 3.x, the first.
+    struct Case {
+        int version;
+        int features;
+        int written;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1}, Case{1, 0, 1}}) {
+        SCOPED_TRACE(c.version * 10 + c.features);
         OpenSfc file("savrel-layer");
         ASSERT_TRUE(file.opened);
         CQoFig fig;
@@ -147,9 +153,11 @@ TEST(WriteTables, LayersUsedOnlyAndTheFirstOneForLaterVersions) {
             layers->Add(l, -1);
         }
         CQoSfcConv conv;
-        conv.m_nOutputVer = version;
-        EXPECT_EQ(conv.WriteLayerTable(&fig), version == 0 ? 0 : 1);
-        EXPECT_EQ(conv.m_arrLayerMap.size(), version == 0 ? 0u : 1u);
+        conv.m_nOutputVer = c.version;
+        conv.m_bHasFeatures = c.features;
+        EXPECT_EQ(conv.WriteLayerTable(&fig), c.written);
+        EXPECT_EQ(conv.m_arrLayerMap.size(), static_cast<std::size_t>(c.written));
+        if (c.written != 0) EXPECT_EQ(conv.GetLayerIndex(layers->GetLayer("a")->GetNo()), 1);
 
         conv.m_nDefLayerCode = 0;
         layers->GetLayer("c")->SetUsed(1);
