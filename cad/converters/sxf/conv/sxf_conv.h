@@ -234,6 +234,9 @@ public:
     int LookupNameMap(int, const char* name, std::string* key) const;
 
     // ---- Writing: the walk ----
+    // Pushes the pen and colour of unions down into their members and counts in *count
+    // the elements of "STANDARD DTB" that will be written: 1, 0 when a walk failed.
+    int PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI* sync, long* count);
     // Clears the used flags and sizes the tables, then marks what the records use.
     void PrepareLayerScales(CQoFig* fig);
     // The sheet and the top-level records of the database: 1, 0 when a record failed.

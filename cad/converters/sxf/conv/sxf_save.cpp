@@ -20,7 +20,9 @@
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -28,6 +30,8 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
 
 namespace {
@@ -85,12 +89,47 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     return 0;
 }
 
-struct CountContext {
+// The walk that prepares the copy: the pen and colour a union lends go down into its
+// members (SXF has no such overrides; an outer union wins), and the elements that will
+// be written are counted.
+struct OverrideContext {
+    CQoDtbCtrl* ctrl;
+    int pen = -1;
+    int colour = -1;
     long count = 0;
 };
 
-int CountWritable(std::uint32_t, CQoDtbRecord* record, long data) {
-    if (record->IsNoDisp() == 0 && record->GetEtype() != kEtypeNode) ++reinterpret_cast<CountContext*>(data)->count;
+int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* c = reinterpret_cast<OverrideContext*>(data);
+    const bool hidden = record->IsNoDisp() != 0;
+    const int nodeType = record->GetEtype() == kEtypeNode ? record->GetNodeType() : 0;
+    // Dimension, hatching and picture nodes are written whole.
+    const bool walked = record->GetEtype() == kEtypeNode && nodeType != 2 && nodeType != 4 && nodeType != 5;
+    const bool overriding = c->pen >= 0 || c->colour >= 0;
+    if (!walked) {
+        if (overriding && record->GetEtype() != kEtypeNode) {
+            if (c->pen >= 0) record->SetPen(c->pen);
+            if (c->colour >= 0) record->SetColorNo(c->colour);
+            c->ctrl->UpdateRecord(*record, 1, 0);
+        }
+        if (!hidden) ++c->count;
+        return 0;
+    }
+    OverrideContext child = *c;
+    _UnionExAttr* u = CQoUnionProc::GetExAttr(record);
+    if (!overriding && u != nullptr) {
+        child.pen = u->Pen;
+        child.colour = u->ColorNo;
+    }
+    const int result = record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
+    if (!hidden) c->count = child.count;
+    if (u != nullptr && (u->Pen >= 0 || u->ColorNo >= 0)) {
+        u->Pen = -1;
+        u->ColorNo = -1;
+        c->ctrl->UpdateRecord(*record, 1, 0);
+    }
+    if (result != 0) return result;
+    if (!hidden) ++c->count;
     return 0;
 }
 
@@ -190,8 +229,11 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             CQoSfcConv::ApplySfcTextAttr(record, &f);
             return qoSXFAddFeature(local.hAssembly, &f) > 0 ? 0 : -1;
         }
+        case kEtypeNode:
+            // Until groups go out as SXF composite figures their members are written
+            // into the assembly itself, so that nothing of them is lost.
+            return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
         default:
-            // Composite figures, dimensions, hatchings and pictures have writers of their own.
             return 0;
     }
 }
@@ -225,6 +267,31 @@ QoSxfAssemblyInfo SheetOf(CQoFig* fig) {
     return sheet;
 }
 
+// The entity processes whose records a save writes itself; the records of any other
+// process are resolved into plain elements in the copy.
+void CollectKeptProcesses(CStringList* names) {
+    static const char* const kBases[] = {
+        "CQoDimEntityProc",     "CQoCurveProc",          "CQoHatchingProc",       "CQoPictureProc",
+        "CQoSfcTextProc",       "CQoSxfDimEntProc",      "CQoSxfDimLinearProc",   "CQoSxfDimAngularProc",
+        "CQoSxfDimRadiusProc",  "CQoSxfDimDiameterProc", "CQoSxfDimLabelProc",    "CQoSxfDimBalloonProc",
+        "CQoSxfMarkerProc",
+    };
+    CObArray procs;
+    qoGetFigManager()->GetEntityProc(procs);
+    for (int i = 0; i < procs.GetSize(); ++i) {
+        const CObject* proc = procs.GetAt(i);
+        if (proc == nullptr) continue;
+        const CRuntimeClass* own = proc->GetRuntimeClass();
+        bool keep = std::strcmp(own->m_lpszClassName, "CQoArrangeProc") == 0;
+        for (const char* base : kBases) {
+            if (keep) break;
+            const CRuntimeClass* cls = CRuntimeClass::FromName(base);
+            keep = cls != nullptr && own->IsDerivedFrom(cls);
+        }
+        if (keep && names->Find(own->m_lpszClassName) == nullptr) names->AddTail(own->m_lpszClassName);
+    }
+}
+
 // A private folder beside the target: the file is written there under its own name (the
 // header names it) and renamed into place.
 std::string MakeWorkFolder(const std::string& target) {
@@ -236,6 +303,19 @@ std::string MakeWorkFolder(const std::string& target) {
 }
 
 }  // namespace
+
+int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
+    if (count != nullptr) *count = 0;
+    if (ctrl == nullptr) return 1;
+    OverrideContext context{ctrl};
+    for (int no = ctrl->GetNextDtbNo(-1); no >= 0; no = ctrl->GetNextDtbNo(no)) {
+        CQoDtb* dtb = ctrl->GetPtr(no);
+        if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
+        if (ctrl->LoopRead(no, 0x500, &ApplyUnionOverrides, reinterpret_cast<long>(&context)) < 0) return 0;
+        if (count != nullptr && dtb->GetName() == kStandardDtb) *count = context.count;
+    }
+    return 1;
+}
 
 void CQoSfcConv::PrepareLayerScales(CQoFig* fig) {
     m_bRasterOut = 0;
@@ -321,8 +401,10 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (m_bInitialized == 0) LoadRegistration();
 
     CStringList kept;
-    kept.AddTail("CQoArrangeProc");
-    kept.AddTail("CQoSfcTextProc");
+    CollectKeptProcesses(&kept);
+    // Unions stay nodes in the copy, so that their pen and colour can go down into their
+    // members before they are written.
+    kept.AddTail("CQoUnionProc");
     std::unique_ptr<CQoFig> copy(CQoConverter::ResolveCopy(fig, &kept));
     if (copy == nullptr) return 0;
     // The unit of the placements is reset on the copy: the user's figure stays as it is.
@@ -331,10 +413,10 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     if (ctrl == nullptr) return 0;
     const int standard = ctrl->FindName(kStandardDtb);
     if (standard < 0) return 0;
+    long count = 0;
 
-    CountContext count;
-    ctrl->LoopRead(standard, 0x500, &CountWritable, reinterpret_cast<long>(&count));
-    if (count.count == 0) {
+    if (PrepareSaveRecords(ctrl, sync, &count) == 0) return 0;
+    if (count == 0) {
         if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
         return 0;
     }

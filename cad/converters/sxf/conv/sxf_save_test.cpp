@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -234,6 +235,51 @@ TEST(Save, AFailedWriteKeepsTheOldFile) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 2);  // the source and the target: no work folder is left
+}
+
+TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
+    platform::files::TestFolder folder("savrel-save-union");
+    const std::string source = folder.path() + "/plan.sfc";
+    ASSERT_TRUE(WritePlain(source, 1));
+    CQoFig fig;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
+    // The outer colour 3 wins over the inner 7 and the member's own 1.
+    std::uint32_t outerNo = 0, innerNo = 0;
+    const int outer = ctrl->WriteUnionNodeBegin(no, layer, "outer", -1, 3, 0, &outerNo);
+    const int inner = ctrl->WriteUnionNodeBegin(no, layer, "inner", -1, 7, 0, &innerNo);
+    ctrl->Write(no, layer, DtLine{{0, 300}, {50, 300}}, LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteUnionNodeEnd(no, inner);
+    ctrl->WriteUnionNodeEnd(no, outer);
+    const std::uint32_t hidden = static_cast<std::uint32_t>(ctrl->Write(no, layer, DtLine{{0, 400}, {50, 400}}, LinAttr{}));
+    CQoDtbRecord r;
+    ASSERT_GE(ctrl->Read(no, hidden, &r), 0);
+    r.ConditionON(kElemHidden);
+    ctrl->UpdateRecord(r, 0, 0);
+
+    const std::string path = folder.path() + "/again.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    ColorInfo colors;
+    fig.GetFigInt()->GetColorInfo(&colors);
+    int found = 0;
+    for (const Seen& s : Records(again)) {
+        if (s.kind != kEtypeLine) continue;
+        EXPECT_NE(s.geometry[1], 400.0);  // the hidden line is not written
+        if (s.geometry[1] == 300.0) {
+            ++found;
+            EXPECT_EQ(s.rgb, colors.Palette[2]);
+        }
+    }
+    EXPECT_EQ(found, 1);
+    // The user's figure keeps its unions as they were.
+    CQoDtbRecord node;
+    ASSERT_GE(ctrl->Read(no, innerNo, &node), 0);
+    ASSERT_NE(CQoUnionProc::GetExAttr(&node), nullptr);
+    EXPECT_EQ(CQoUnionProc::GetExAttr(&node)->ColorNo, 7);
 }
 
 TEST(Save, HeaderVersionPerOutputVersion) {
