@@ -153,6 +153,11 @@ std::vector<Seen> Records(CQoFig& fig) {
     return walk.seen;
 }
 
+// The plain drawing written as SFC at the path and read into the figure.
+bool LoadPlain(const std::string& path, CQoFig& fig) {
+    return WritePlain(path, 1) && qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
+}
+
 TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
     for (const int mode : {1, 2}) {
         SCOPED_TRACE(mode);
@@ -206,10 +211,8 @@ TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(path));
 
     // A folder that does not exist: nothing is written, and the next save still works.
-    const std::string source = folder.path() + "/plan.sfc";
-    ASSERT_TRUE(WritePlain(source, 1));
     CQoFig fig;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     const std::string nowhere = folder.path() + "/missing/plan.sfc";
     EXPECT_EQ(SavrelSfcConverter().DoSave(nowhere.c_str(), &fig, nullptr, nullptr), 0);
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/missing"));
@@ -222,10 +225,8 @@ TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
 
 TEST(Save, AFailedWriteKeepsTheOldFile) {
     platform::files::TestFolder folder("savrel-save-keep");
-    const std::string source = folder.path() + "/plan.sfc";
-    ASSERT_TRUE(WritePlain(source, 1));
     CQoFig fig;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     // The target is a folder: the rename fails and the folder stays as it was.
     const std::string target = folder.path() + "/taken.sfc";
     std::filesystem::create_directory(target);
@@ -239,10 +240,8 @@ TEST(Save, AFailedWriteKeepsTheOldFile) {
 
 TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     platform::files::TestFolder folder("savrel-save-union");
-    const std::string source = folder.path() + "/plan.sfc";
-    ASSERT_TRUE(WritePlain(source, 1));
     CQoFig fig;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
@@ -254,6 +253,12 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     ctrl->WriteUnionNodeEnd(no, inner);
     ctrl->WriteUnionNodeEnd(no, outer);
     const std::uint32_t hidden = static_cast<std::uint32_t>(ctrl->Write(no, layer, DtLine{{0, 400}, {50, 400}}, LinAttr{}));
+    // A text made here, not read from SXF: it goes out with the width of its string.
+    ChrInfo info{};
+    info.Height = 4;
+    info.Width = 3;
+    info.LineSpace = 1;
+    ASSERT_GT(ctrl->Write(no, layer, DPoint{20, 500}, info, "XY"), 0);
     CQoDtbRecord r;
     ASSERT_GE(ctrl->Read(no, hidden, &r), 0);
     r.ConditionON(kElemHidden);
@@ -275,6 +280,14 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
         }
     }
     EXPECT_EQ(found, 1);
+    int texts = 0;
+    for (const Seen& s : Records(again)) {
+        if (s.kind != kEtypeChar || s.text != "XY") continue;
+        ++texts;
+        EXPECT_NEAR(s.geometry[2], 4.0, 1e-9);
+        EXPECT_NEAR(s.geometry[3], 3.0, 1e-9);
+    }
+    EXPECT_EQ(texts, 1);
     // The user's figure keeps its unions as they were.
     CQoDtbRecord node;
     ASSERT_GE(ctrl->Read(no, innerNo, &node), 0);
@@ -284,10 +297,8 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
 
 TEST(Save, HeaderVersionPerOutputVersion) {
     platform::files::TestFolder folder("savrel-save-version");
-    const std::string source = folder.path() + "/plan.sfc";
-    ASSERT_TRUE(WritePlain(source, 1));
     CQoFig fig;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoSfcConv conv;
     for (const int version : {0, 1, 2}) {
         conv.m_nOutputVer = version;
