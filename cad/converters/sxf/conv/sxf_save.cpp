@@ -150,6 +150,10 @@ void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int wi
         case kQoSxfPolyline: set(f.polyline); break;
         case kQoSxfSpline: set(f.spline); break;
         case kQoSxfClothoid: set(f.clothoid); break;
+        case kQoSxfPointMarker:  // its line type is its marker
+            f.pointMarker.layer = layer;
+            f.pointMarker.color = colour;
+            break;
         default: break;
     }
 }

@@ -26,8 +26,8 @@ namespace {
 
 using namespace savrel::testing;
 
-// Lines, an arc, a circle, polylines (open and closed) and a text on two layers, with a
-// user colour, a user line type and a user width.
+// Lines, an arc, a circle, polylines (open and closed), a point marker and a text on two
+// layers, with a user colour, a user line type and a user width.
 bool WritePlain(const std::string& path, int mode) {
     if (!OpenForWriting(path, mode)) return false;
     qoSXFAddLayer("walls", 1);
@@ -65,6 +65,10 @@ bool WritePlain(const std::string& path, int mode) {
     r.polyline = {1, 4, 7, 3, 0, 4, closed};
     features.push_back(r);
     r.polyline = {2, 1, 1, 1, 0, 3, open};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfPointMarker;
+    r.pointMarker = {2, 5, 2, 3, 4, 0, 1};
     features.push_back(r);
     r = {};
     r.kind = kQoSxfText;
@@ -109,6 +113,12 @@ std::vector<Seen> Records(CQoFig& fig) {
             const int c = r->GetColorNo();
             s.rgb = colors.Palette[c >= 1 && c <= 256 ? c - 1 : colors.Pen[pen].PenIndex];
             switch (s.kind) {
+                case kEtypePoint: {
+                    DPoint at{};
+                    r->GetDtPoint(&at);
+                    s.geometry = {at.x, at.y, static_cast<double>(r->GetPointStyle())};
+                    break;
+                }
                 case kEtypeLine: {
                     const DtLine& l = *r->RefDtLine();
                     s.geometry = {l.Start.x, l.Start.y, l.End.x, l.End.y};
@@ -168,7 +178,7 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
         CQoFig fig;
         ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
         const std::vector<Seen> before = Records(fig);
-        ASSERT_EQ(before.size(), 7u);
+        ASSERT_EQ(before.size(), 8u);
 
         CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
         SyncLog sync;
