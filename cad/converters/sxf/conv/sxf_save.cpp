@@ -418,7 +418,9 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     const int standard = ctrl->FindName(kStandardDtb);
     if (standard < 0) return 0;
     long count = 0;
-
+    // SXF has no line ends: the shapes at the ends of lines, arcs and polylines become
+    // elements of their own in the copy.
+    CQoConverter::ExpandElemTipWrite(ctrl, standard, 0, nullptr, 0);
     if (PrepareSaveRecords(ctrl, sync, &count) == 0) return 0;
     if (count == 0) {
         if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));

@@ -13,7 +13,9 @@
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/edit/qo_union_proc.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -305,6 +307,37 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     EXPECT_EQ(CQoUnionProc::GetExAttr(&node)->ColorNo, 7);
 }
 
+TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
+    platform::files::TestFolder folder("savrel-save-tips");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
+    const long line = ctrl->Write(no, layer, DtLine{{0, 600}, {100, 600}}, LinAttr{0, 1, 0, 0, 0, 0});
+    CQoDtbRecord r;
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
+    r.SetTip(0, 1);
+    ctrl->UpdateRecord(r, 0, 0);
+    CQoElemArray shape;
+    ASSERT_GT(CQoConverter::ExpandElemTip(r, 1, &shape), 0);
+    const std::string path = folder.path() + "/again.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    const std::size_t plain = Records(fig).size();
+    // The line and the elements of its end shape, which lie at its end.
+    EXPECT_GT(Records(again).size(), plain);
+    int tips = 0, tipe = 0;
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
+    r.GetTip(&tips, &tipe);
+    EXPECT_EQ(tipe, 1);  // the user's figure keeps its line end
+    int atTheEnd = 0;
+    for (const Seen& s : Records(again))
+        if (s.kind == kEtypePolyLine && std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80) ++atTheEnd;
+    EXPECT_EQ(atTheEnd, 1);
+}
+
 TEST(Save, HeaderVersionPerOutputVersion) {
     platform::files::TestFolder folder("savrel-save-version");
     CQoFig fig;
@@ -341,7 +374,9 @@ TEST(Save, FixHeaderFileNamePutsTheTargetNameOrRefuses) {
         EXPECT_EQ(conv.FixHeaderFileName(), 1);
         const std::string after = ReadFile(path);
         EXPECT_NE(after.find(c.expected), std::string::npos) << c.target.size() << " " << after;
-        if (c.body == head && c.target.size() < 100) EXPECT_EQ(after.size(), head.size());
+        if (c.body == head && c.target.size() < 100) {
+            EXPECT_EQ(after.size(), head.size());
+        }
     }
     conv.m_strTargetPath = path.c_str();
     WriteText(path, head);
