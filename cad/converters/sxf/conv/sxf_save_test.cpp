@@ -28,7 +28,7 @@ namespace {
 
 using namespace savrel::testing;
 
-// Lines, an arc, a circle, polylines (open and closed), a point marker and a text on two
+// Lines, an arc, a circle, an ellipse, polylines (open and closed), a point marker and a text on two
 // layers, with a user colour, a user line type and a user width.
 bool WritePlain(const std::string& path, int mode) {
     if (!OpenForWriting(path, mode)) return false;
@@ -67,6 +67,10 @@ bool WritePlain(const std::string& path, int mode) {
     r.polyline = {1, 4, 7, 3, 0, 4, closed};
     features.push_back(r);
     r.polyline = {2, 1, 1, 1, 0, 3, open};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfEllipse;
+    r.ellipse = {1, 6, 1, 2, 0, 50, 50, 20, 10, 30};
     features.push_back(r);
     r = {};
     r.kind = kQoSxfPointMarker;
@@ -131,6 +135,11 @@ std::vector<Seen> Records(CQoFig& fig) {
                     s.geometry = {a.Center.x, a.Center.y, a.R, a.As, a.Ae};
                     break;
                 }
+                case kEtypeEllipse: {
+                    const DtEllipse& e = *r->RefDtEllipse();
+                    s.geometry = {e.Center.x, e.Center.y, e.Rl, e.Rs, e.Angle};
+                    break;
+                }
                 case kEtypePolyLine: {
                     const DtPolyLine* p = r->GetDtPolyLine();
                     for (int i = 0; i < p->Count; ++i) {
@@ -180,7 +189,7 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
         CQoFig fig;
         ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
         const std::vector<Seen> before = Records(fig);
-        ASSERT_EQ(before.size(), 8u);
+        ASSERT_EQ(before.size(), 9u);
 
         CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
         SyncLog sync;
