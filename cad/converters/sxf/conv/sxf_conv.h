@@ -268,8 +268,8 @@ public:
     int GetPenWidthCode(int p) const;
     // The width code of pen p, registered with the exchange on first use.
     int EnsurePenWidthCode(const ColorInfo& colors, int p);
-    // The font code of a text in the style (0 when the style was not written under its
-    // name); the slant follows the style's italic flag.
+    // The font code written for the style (0 when it was not written); the slant follows
+    // the style's italic flag.
     int GetFontCode(CQoFig* fig, int fontStyleNo, double* slant) const;
 
     // ---- Fields ----
@@ -325,6 +325,9 @@ public:
     int m_bRasterOut = 0;
     // Set by the usage pass when a displayed record will be written.
     int m_bHasFeatures = 0;
+    // Font-style number to the font code written for the style, whatever name it was
+    // written under.
+    std::map<int, int> m_mapFontStyleCode;
     // The user widths registered by the width table of this save (width, code).
     std::vector<std::pair<float, int>> m_arrUserWidth;
 

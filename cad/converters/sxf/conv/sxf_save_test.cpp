@@ -28,8 +28,8 @@ namespace {
 
 using namespace savrel::testing;
 
-// Lines, an arc, a circle, an ellipse, polylines (open and closed), a point marker and a text on two
-// layers, with a user colour, a user line type and a user width.
+// Lines, an arc, a circle, an ellipse, polylines (open and closed), a point marker and a
+// text on two layers, with a user colour, a user line type and a user width.
 bool WritePlain(const std::string& path, int mode) {
     if (!OpenForWriting(path, mode)) return false;
     qoSXFAddLayer("walls", 1);

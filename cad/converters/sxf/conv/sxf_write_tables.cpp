@@ -281,6 +281,7 @@ int CQoSfcConv::EnsurePenWidthCode(const ColorInfo& colors, int p) {
 
 int CQoSfcConv::WriteFontTable(CQoFig* fig) {
     m_arrFontName.clear();
+    m_mapFontStyleCode.clear();
     CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
     if (fonts == nullptr) return 1;
     for (int i = 0; i < fonts->GetCount(); ++i) {
@@ -295,7 +296,10 @@ int CQoSfcConv::WriteFontTable(CQoFig* fig) {
         } else {
             name = SavrelString(7010);
         }
-        if (qoSXFAddFont(name, 0, 0) > 0) m_arrFontName.push_back(name);
+        if (qoSXFAddFont(name, 0, 0) > 0) {
+            m_arrFontName.push_back(name);
+            m_mapFontStyleCode[style->GetStyleNo()] = static_cast<int>(m_arrFontName.size());
+        }
     }
     return 1;
 }
@@ -355,6 +359,8 @@ int CQoSfcConv::GetFontCode(CQoFig* fig, int fontStyleNo, double* slant) const {
         if (style->IsItalic() != 0 && *slant < 0.01) *slant = 15.0;
         else if (style->IsItalic() == 0 && *slant != 0.0) *slant = 0.0;
     }
+    // A style written under its face or the default face is found by its number.
+    if (const auto it = m_mapFontStyleCode.find(fontStyleNo); it != m_mapFontStyleCode.end()) return it->second;
     for (std::size_t i = 0; i < m_arrFontName.size(); ++i)
         if (m_arrFontName[i] == name) return static_cast<int>(i) + 1;
     return 0;

@@ -184,12 +184,16 @@ TEST(WriteTables, FontsUnderTheirFaceAndItalicSlant) {
     conv.m_arrFontMap.assign(static_cast<std::size_t>(no) + 1, 0);
     conv.m_arrFontMap[static_cast<std::size_t>(no)] = 1;
     ASSERT_EQ(conv.WriteFontTable(&fig), 1);
-    // A name without a face goes out as the default face, so texts find no code of it.
+    // A name without a face goes out as the default face; its texts still find that code.
     ASSERT_EQ(conv.m_arrFontName.size(), 1u);
     EXPECT_STREQ(conv.m_arrFontName[0], "ＭＳ ゴシック");
     double slant = 0.0;
-    EXPECT_EQ(conv.GetFontCode(&fig, no, &slant), 0);
+    EXPECT_EQ(conv.GetFontCode(&fig, no, &slant), 1);
     EXPECT_EQ(slant, 15.0);
+    conv.m_arrFontMap[static_cast<std::size_t>(no)] = 0;  // not used: not written, no code
+    conv.WriteFontTable(&fig);
+    EXPECT_EQ(conv.GetFontCode(&fig, no, &slant), 0);
+    conv.m_arrFontMap[static_cast<std::size_t>(no)] = 1;
 
     style->SetItalic(0);
     style->SetName("ＭＳ ゴシック");
