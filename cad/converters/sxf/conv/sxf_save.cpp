@@ -171,8 +171,24 @@ void FreePoints(QoSxfFeatureRecord& f) {
 struct WalkContext {
     CQoSxfRegParam* param;
     CQoFig* figure;
+    int dtbNo;
     int lastPercent = 0;
 };
+
+// The layer of a record, or of the nearest father that has one; 0 when that layer was
+// not written, 1 when no father has a layer or one cannot be read.
+int SxfLayerCode(const WalkContext& w, const CQoDtbRecord& record) {
+    constexpr unsigned kNoLayer = 65535;
+    CQoDtbCtrl* ctrl = w.figure->GetDtbCtrl();
+    CQoDtbRecord father;
+    const CQoDtbRecord* at = &record;
+    for (int depth = 0; at->GetLayNo() == kNoLayer; ++depth) {
+        const std::uint32_t up = at->GetLinkFather();
+        if (up == 0 || depth > 64 || ctrl->Read(w.dtbNo, up, &father) < 0) return 1;
+        at = &father;
+    }
+    return w.param->pConv->GetLayerIndex(static_cast<int>(at->GetLayNo()));
+}
 
 int AtLeastOne(int code) {
     return code > 0 ? code : 1;
@@ -195,7 +211,7 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     if ((record->IsNoDisp() != 0 && kind != kEtypeNode) || local.hAssembly == 0) return 0;
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
-    const int layer = AtLeastOne(conv.GetLayerIndex(static_cast<int>(record->GetLayNo())));
+    const int layer = AtLeastOne(SxfLayerCode(*w, *record));
     switch (kind) {
         case kEtypePoint:
         case kEtypeLine:
@@ -353,7 +369,7 @@ int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
     const std::int32_t handle = qoSXFAddAssembly(&sheet);
     if (handle <= 0) return 0;
     CQoSxfRegParam param(handle, &sheet, sync, this, nullptr);
-    WalkContext walk{&param, fig};
+    WalkContext walk{&param, fig, dtbNo};
     return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1 : 0;
 }
 

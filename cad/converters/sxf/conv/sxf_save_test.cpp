@@ -265,13 +265,16 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
-    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("notes")->GetNo());
+    ASSERT_NE(fig.GetLayerCtrl()->GetAt(0)->GetName(), std::string("notes"));  // not the first layer
     // The outer colour 3 wins over the inner 7 and the member's own 1.
     std::uint32_t outerNo = 0, innerNo = 0;
     const int outer = ctrl->WriteUnionNodeBegin(no, layer, "outer", -1, 3, 0, &outerNo);
     const int inner = ctrl->WriteUnionNodeBegin(no, layer, "inner", -1, 7, 0, &innerNo);
     ctrl->Write(no, layer, DtLine{{0, 300}, {50, 300}}, LinAttr{0, 1, 0, 0, 0, 0});
     ctrl->WriteUnionNodeEnd(no, inner);
+    // A member without a layer is written on its union's.
+    ctrl->Write(no, 65535, DtLine{{0, 350}, {50, 350}}, LinAttr{0, 1, 0, 0, 0, 0});
     ctrl->WriteUnionNodeEnd(no, outer);
     const std::uint32_t hidden = static_cast<std::uint32_t>(ctrl->Write(no, layer, DtLine{{0, 400}, {50, 400}}, LinAttr{}));
     // A text made here, not read from SXF: it goes out with the width of its string.
@@ -295,12 +298,13 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     for (const Seen& s : Records(again)) {
         if (s.kind != kEtypeLine) continue;
         EXPECT_NE(s.geometry[1], 400.0);  // the hidden line is not written
-        if (s.geometry[1] == 300.0) {
+        if (s.geometry[1] == 300.0 || s.geometry[1] == 350.0) {
             ++found;
             EXPECT_EQ(s.rgb, colors.Palette[2]);
+            EXPECT_EQ(s.layer, "notes");
         }
     }
-    EXPECT_EQ(found, 1);
+    EXPECT_EQ(found, 2);
     int texts = 0;
     for (const Seen& s : Records(again)) {
         if (s.kind != kEtypeChar || s.text != "XY") continue;
