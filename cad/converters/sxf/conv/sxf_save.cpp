@@ -1,6 +1,7 @@
 // Saving a figure as SFC or P21: the resolved copy, the usage pass, the tables, the sheet
 // and the walk over its top-level elements, written into a private folder beside the
 // target and renamed into place, so that a failed save leaves the old file whole.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,9 +200,11 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     auto* w = reinterpret_cast<WalkContext*>(data);
     CQoSxfRegParam local(*w->param);
     CQoSfcConv& conv = *local.pConv;
-    if (local.pSync != nullptr && qoSXFReadFeatureNoMax() > 0) {
+    // Progress over the elements the preparation counted (the exchange knows no count
+    // while it writes).
+    if (local.pSync != nullptr && conv.m_nFeatureNo > 0) {
         if (CQoSfcConv::IsConvertAborted(local.pSync) != 0) return -1;
-        const int p = static_cast<int>(record->GetElemNo() * 100.0 / qoSXFReadFeatureNoMax());
+        const int p = std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nFeatureNo));
         if (p >= 1 && p != w->lastPercent) {
             local.pSync->StepProgress(p);
             w->lastPercent = p;
@@ -442,6 +445,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
         if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
         return 0;
     }
+    m_nFeatureNo = static_cast<int>(std::min<long>(count, 0x7FFFFFFF));
     m_strFilePath = path;
     m_strTargetPath = name != nullptr ? name : "";
     if (m_strTargetPath.IsEmpty()) m_strTargetPath = path;

@@ -195,6 +195,9 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
         SyncLog sync;
         ASSERT_EQ(conv.DoSave(second.c_str(), &fig, &sync, nullptr), 1);
         EXPECT_EQ(sync.hidden, 1);
+        ASSERT_FALSE(sync.steps.empty());
+        EXPECT_EQ(sync.steps.front(), 0);
+        EXPECT_EQ(sync.steps.back(), 100);
         ASSERT_FALSE(sync.titles.empty());
         EXPECT_EQ(sync.titles[0], std::string(mode == 1 ? "SFC " : "P21 ") + "書き込み中");
         // Only the file is left in the folder: the work folder is gone.
@@ -242,6 +245,20 @@ TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
     EXPECT_EQ(SavrelSfcConverter().DoSave(next.c_str(), &fig, nullptr, nullptr), 1);
     EXPECT_TRUE(std::filesystem::exists(next));
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/next.SAF"));
+}
+
+TEST(Save, AStopAsked) {
+    platform::files::TestFolder folder("savrel-save-stop");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    SyncLog sync;
+    sync.cancel = 1;
+    const std::string path = folder.path() + "/again.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, &sync, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(sync.logs.empty());
+    EXPECT_EQ(sync.logs[0].second, "処理が中断されました！");
+    EXPECT_EQ(sync.hidden, 1);
 }
 
 TEST(Save, AFailedWriteKeepsTheOldFile) {
