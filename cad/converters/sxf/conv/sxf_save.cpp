@@ -95,10 +95,20 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
 // be written are counted.
 struct OverrideContext {
     CQoDtbCtrl* ctrl;
+    int dtbNo = -1;
     int pen = -1;
     int colour = -1;
     long count = 0;
 };
+
+// The walk's record may lack buffers (sub-attributes) that an update must keep, so the
+// change goes onto a record read afresh.
+template <typename Change>
+void UpdateAfresh(const OverrideContext& c, const CQoDtbRecord& walked, Change change) {
+    CQoDtbRecord rec;
+    if (c.ctrl->Read(c.dtbNo, walked.GetElemNo(), &rec) < 0) return;
+    if (change(rec)) c.ctrl->UpdateRecord(rec, 1, 0);
+}
 
 int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     auto* c = reinterpret_cast<OverrideContext*>(data);
@@ -109,26 +119,30 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const bool overriding = c->pen >= 0 || c->colour >= 0;
     if (!walked) {
         if (overriding && record->GetEtype() != kEtypeNode) {
-            if (c->pen >= 0) record->SetPen(c->pen);
-            if (c->colour >= 0) record->SetColorNo(c->colour);
-            c->ctrl->UpdateRecord(*record, 1, 0);
+            UpdateAfresh(*c, *record, [c](CQoDtbRecord& rec) {
+                if (c->pen >= 0) rec.SetPen(c->pen);
+                if (c->colour >= 0) rec.SetColorNo(c->colour);
+                return true;
+            });
         }
         if (!hidden) ++c->count;
         return 0;
     }
     OverrideContext child = *c;
-    _UnionExAttr* u = CQoUnionProc::GetExAttr(record);
-    if (!overriding && u != nullptr) {
+    if (const _UnionExAttr* u = CQoUnionProc::GetExAttr(record); !overriding && u != nullptr) {
         child.pen = u->Pen;
         child.colour = u->ColorNo;
     }
     const int result = record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
     if (!hidden) c->count = child.count;
-    if (u != nullptr && (u->Pen >= 0 || u->ColorNo >= 0)) {
+    // The members hold what the union lent now; an outer union's wins over this one's.
+    UpdateAfresh(*c, *record, [](CQoDtbRecord& rec) {
+        _UnionExAttr* u = CQoUnionProc::GetExAttr(&rec);
+        if (u == nullptr || (u->Pen < 0 && u->ColorNo < 0)) return false;
         u->Pen = -1;
         u->ColorNo = -1;
-        c->ctrl->UpdateRecord(*record, 1, 0);
-    }
+        return true;
+    });
     if (result != 0) return result;
     if (!hidden) ++c->count;
     return 0;
@@ -334,6 +348,7 @@ int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
     for (int no = ctrl->GetNextDtbNo(-1); no >= 0; no = ctrl->GetNextDtbNo(no)) {
         CQoDtb* dtb = ctrl->GetPtr(no);
         if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
+        context.dtbNo = no;
         if (ctrl->LoopRead(no, 0x500, &ApplyUnionOverrides, reinterpret_cast<long>(&context)) < 0) return 0;
         if (count != nullptr && dtb->GetName() == kStandardDtb) *count = context.count;
     }

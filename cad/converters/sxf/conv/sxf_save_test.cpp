@@ -331,6 +331,9 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     }
     EXPECT_EQ(texts, 1);
     // The user's figure keeps its unions as they were.
+    CQoDtbRecord outerNode;
+    ASSERT_GE(ctrl->Read(no, outerNo, &outerNode), 0);
+    EXPECT_EQ(CQoUnionProc::GetExAttr(&outerNode)->ColorNo, 3);
     CQoDtbRecord node;
     ASSERT_GE(ctrl->Read(no, innerNo, &node), 0);
     ASSERT_NE(CQoUnionProc::GetExAttr(&node), nullptr);
