@@ -365,6 +365,9 @@ public:
     int IsLoadEnable(const char* path, int pass) const override;
     // Unpacks, reads the drawing found, and removes the work folders whatever happened.
     int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
+    // The plain save into a work folder, packed into the archive at the path: 1 when
+    // the drawing was written, packed and moved into place.
+    int DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) override;
 
 protected:
     int IsZipOfKind(const char* path) const;

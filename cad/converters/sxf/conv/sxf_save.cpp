@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
+#include "cad/converters/sxf/conv/sxf_zip.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
@@ -508,6 +510,36 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     }
     if (sync != nullptr) sync->HideProgress();
     m_mapBlocks.clear();
+    RemoveWorkFolders();
+    return result;
+}
+
+int CQoSfzConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) {
+    if (fig == nullptr || path == nullptr || *path == '\0') return 0;
+    // The drawing (and whatever is written beside it) goes into a private work folder
+    // beside the archive under the target's title; the archive made there is renamed
+    // over the path, and the folder goes with all it holds.
+    const std::string folder = MakeWorkFolder(path);
+    if (folder.empty()) return 0;
+    const std::string target = name != nullptr && *name != '\0' ? name : path;
+    const std::string title = std::filesystem::path(target).stem().string();
+    const std::string inner = (std::filesystem::path(folder) / (title + InnerExtension())).string();
+    int result = CQoSfcConv::DoSave(inner.c_str(), fig, sync, nullptr);
+    if (result != 0) {
+        std::vector<CString> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.is_regular_file()) files.emplace_back(entry.path().string().c_str());
+        const int packed = PackWorkFolder(files, (folder + "/").c_str(), title.c_str(), m_nConvKind == 5 ? 0 : 1);
+        const std::string archive = (std::filesystem::path(folder) / (title + static_cast<const char*>(m_strExt))).string();
+        // A failed pack or move is a failed save: the old archive stays.
+        std::filesystem::rename(archive, path, ec);
+        result = packed != 0 && !ec ? 1 : 0;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    m_strFilePath = path;
+    m_strTargetPath = target.c_str();
     RemoveWorkFolders();
     return result;
 }

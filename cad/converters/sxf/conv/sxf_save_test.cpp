@@ -247,6 +247,24 @@ TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/next.SAF"));
 }
 
+TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        platform::files::TestFolder folder(mode == 1 ? "savrel-save-sfz" : "savrel-save-p2z");
+        CQoFig fig;
+        ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+        const std::string path = folder.path() + (mode == 1 ? "/plan.sfz" : "/plan.p2z");
+        CQoSfcConv& conv = mode == 1 ? static_cast<CQoSfcConv&>(SavrelSfzConverter()) : SavrelP2zConverter();
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+        EXPECT_EQ(entries, 2);  // the source and the archive
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        EXPECT_EQ(Records(again).size(), Records(fig).size());
+    }
+}
+
 TEST(Save, AStopAsked) {
     platform::files::TestFolder folder("savrel-save-stop");
     CQoFig fig;
