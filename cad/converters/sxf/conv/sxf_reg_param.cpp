@@ -10,8 +10,8 @@ CQoSxfFigureTag* CQoSxfRegParam::Clone(const CQoSxfFigureTag* tag) {
     return tag != nullptr ? new (std::nothrow) CQoSxfFigureTag(*tag) : nullptr;
 }
 
-CQoSxfRegParam::CQoSxfRegParam(std::int32_t assembly, QoSxfAssemblyInfo* description, CQoSyncUI* sync,
-                               CQoSfcConv* conv, const CQoSxfFigureTag* tag) {
+CQoSxfRegParam::CQoSxfRegParam(std::int32_t assembly, QoSxfAssemblyInfo* description,
+                               CQoSyncUI* sync, CQoSfcConv* conv, const CQoSxfFigureTag* tag) {
     hAssembly = assembly;
     pAssembly = description;
     pSync = sync;

@@ -31,8 +31,8 @@ class CQoSxfRegParam : public CObject, public REGISTERFEATUREPARAM {
 
 public:
     // The tag, when given, is copied.
-    CQoSxfRegParam(std::int32_t assembly, QoSxfAssemblyInfo* description, CQoSyncUI* sync, CQoSfcConv* conv,
-                   const CQoSxfFigureTag* tag);
+    CQoSxfRegParam(std::int32_t assembly, QoSxfAssemblyInfo* description, CQoSyncUI* sync,
+                   CQoSfcConv* conv, const CQoSxfFigureTag* tag);
     explicit CQoSxfRegParam(const REGISTERFEATUREPARAM& param);
     CQoSxfRegParam(const CQoSxfRegParam& other);
     // A description that pointed into the source's own buffer points into this object's.

@@ -22,18 +22,18 @@
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
-#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/sync_ui.h"
-#include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
 
@@ -53,7 +53,8 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     if (record->IsNoDisp() != 0) return 0;
     CQoSfcConv& conv = *u->conv;
     if (record->GetEtype() != kEtypeNode) conv.m_bHasFeatures = 1;
-    if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo())); layer != nullptr)
+    if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo()));
+        layer != nullptr)
         layer->SetUsed(1);
     const int kind = record->GetEtype();
     int p = -1, c = -1, s = -1, f = -1;
@@ -78,7 +79,8 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
         default:
             break;
     }
-    if (kind != kEtypePoint && kind != kEtypeChar && p >= 0 && p <= 15) conv.m_arrWidthCode[static_cast<std::size_t>(p)] = 1;
+    if (kind != kEtypePoint && kind != kEtypeChar && p >= 0 && p <= 15)
+        conv.m_arrWidthCode[static_cast<std::size_t>(p)] = 1;
     if (c < 1 && p >= 0 && p <= 15) {
         ColorInfo colors;
         u->figure->GetFigInt()->GetColorInfo(&colors);
@@ -86,9 +88,12 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     }
     if (c >= 1 && c <= 256) conv.m_arrColorMap[static_cast<std::size_t>(c)] = 1;
     if (s >= 0 && s <= 255)
-        if (CQoLineStyle* style = u->figure->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(s)); style)
+        if (CQoLineStyle* style =
+                u->figure->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(s));
+            style)
             style->SetUsed(1);
-    if (f >= 0 && static_cast<std::size_t>(f) < conv.m_arrFontMap.size()) conv.m_arrFontMap[static_cast<std::size_t>(f)] = 1;
+    if (f >= 0 && static_cast<std::size_t>(f) < conv.m_arrFontMap.size())
+        conv.m_arrFontMap[static_cast<std::size_t>(f)] = 1;
     return 0;
 }
 
@@ -117,7 +122,8 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const bool hidden = record->IsNoDisp() != 0;
     const int nodeType = record->GetEtype() == kEtypeNode ? record->GetNodeType() : 0;
     // Dimension, hatching and picture nodes are written whole.
-    const bool walked = record->GetEtype() == kEtypeNode && nodeType != 2 && nodeType != 4 && nodeType != 5;
+    const bool walked =
+        record->GetEtype() == kEtypeNode && nodeType != 2 && nodeType != 4 && nodeType != 5;
     const bool overriding = c->pen >= 0 || c->colour >= 0;
     if (!walked) {
         if (overriding && record->GetEtype() != kEtypeNode) {
@@ -135,7 +141,8 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
         child.pen = u->Pen;
         child.colour = u->ColorNo;
     }
-    const int result = record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
+    const int result =
+        record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
     if (!hidden) c->count = child.count;
     // The members hold what the union lent now; an outer union's wins over this one's.
     UpdateAfresh(*c, *record, [](CQoDtbRecord& rec) {
@@ -159,19 +166,36 @@ void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int wi
         body.lineWidth = width;
     };
     switch (f.kind) {
-        case kQoSxfLine: set(f.line); break;
-        case kQoSxfCircle: set(f.circle); break;
-        case kQoSxfArc: set(f.arc); break;
-        case kQoSxfEllipse: set(f.ellipse); break;
-        case kQoSxfEllipseArc: set(f.ellipseArc); break;
-        case kQoSxfPolyline: set(f.polyline); break;
-        case kQoSxfSpline: set(f.spline); break;
-        case kQoSxfClothoid: set(f.clothoid); break;
+        case kQoSxfLine:
+            set(f.line);
+            break;
+        case kQoSxfCircle:
+            set(f.circle);
+            break;
+        case kQoSxfArc:
+            set(f.arc);
+            break;
+        case kQoSxfEllipse:
+            set(f.ellipse);
+            break;
+        case kQoSxfEllipseArc:
+            set(f.ellipseArc);
+            break;
+        case kQoSxfPolyline:
+            set(f.polyline);
+            break;
+        case kQoSxfSpline:
+            set(f.spline);
+            break;
+        case kQoSxfClothoid:
+            set(f.clothoid);
+            break;
         case kQoSxfPointMarker:  // its line type is its marker
             f.pointMarker.layer = layer;
             f.pointMarker.color = colour;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -220,7 +244,8 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     // while it writes).
     if (local.pSync != nullptr && conv.m_nFeatureNo > 0) {
         if (CQoSfcConv::IsConvertAborted(local.pSync) != 0) return -1;
-        const int p = std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nFeatureNo));
+        const int p =
+            std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nFeatureNo));
         if (p >= 1 && p != w->lastPercent) {
             local.pSync->StepProgress(p);
             w->lastPercent = p;
@@ -241,7 +266,8 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
             if (f.kind == 0) return 0;
             const int colour = conv.FindColorCode(colors, record->GetColorNo(), record->GetPen());
-            const int lineType = kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
+            const int lineType =
+                kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
             const int width = conv.GetPenWidthCode(record->GetPen() & 15);
             SetCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
@@ -257,13 +283,15 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             QoSxfFeatureRecord f{};
             if (qoSxfRecordToCurve(record, text, &f) == 0) return -1;
             f.text.layer = layer;
-            f.text.color = AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+            f.text.color =
+                AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
             f.text.font = AtLeastOne(font);
             f.text.slant = slant;
             if (text.IsEmpty()) return 0;
             // SXF gives a text the width of its whole string.
             DPoint size{};
-            if (CQoSfcConv::MeasureTextExtent(w->figure->GetDtbCtrl(), c, text, &size, 0) != 0) f.text.width = size.x;
+            if (CQoSfcConv::MeasureTextExtent(w->figure->GetDtbCtrl(), c, text, &size, 0) != 0)
+                f.text.width = size.x;
             // A text read from SXF and not changed since goes back with its own values.
             CQoSfcConv::ApplySfcTextAttr(record, &f);
             return qoSXFAddFeature(local.hAssembly, &f) > 0 ? 0 : -1;
@@ -287,7 +315,8 @@ QoSxfAssemblyInfo SheetOf(CQoFig* fig) {
     DRect area{};
     settings->GetArea(&area);
     const double w = area.Max.x - area.Min.x, h = area.Max.y - area.Min.y;
-    static const double kSizes[5][2] = {{841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}};
+    static const double kSizes[5][2] = {
+        {841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}};
     sheet.type = 9;
     for (int i = 0; i < 5; ++i) {
         if ((settings->GetStatus() & 0x20u) != 0) break;
@@ -310,9 +339,10 @@ QoSxfAssemblyInfo SheetOf(CQoFig* fig) {
 // process are resolved into plain elements in the copy.
 void CollectKeptProcesses(CStringList* names) {
     static const char* const kBases[] = {
-        "CQoDimEntityProc",     "CQoCurveProc",          "CQoHatchingProc",       "CQoPictureProc",
-        "CQoSfcTextProc",       "CQoSxfDimEntProc",      "CQoSxfDimLinearProc",   "CQoSxfDimAngularProc",
-        "CQoSxfDimRadiusProc",  "CQoSxfDimDiameterProc", "CQoSxfDimLabelProc",    "CQoSxfDimBalloonProc",
+        "CQoDimEntityProc",      "CQoCurveProc",         "CQoHatchingProc",
+        "CQoPictureProc",        "CQoSfcTextProc",       "CQoSxfDimEntProc",
+        "CQoSxfDimLinearProc",   "CQoSxfDimAngularProc", "CQoSxfDimRadiusProc",
+        "CQoSxfDimDiameterProc", "CQoSxfDimLabelProc",   "CQoSxfDimBalloonProc",
         "CQoSxfMarkerProc",
     };
     CObArray procs;
@@ -327,7 +357,8 @@ void CollectKeptProcesses(CStringList* names) {
             const CRuntimeClass* cls = CRuntimeClass::FromName(base);
             keep = cls != nullptr && own->IsDerivedFrom(cls);
         }
-        if (keep && names->Find(own->m_lpszClassName) == nullptr) names->AddTail(own->m_lpszClassName);
+        if (keep && names->Find(own->m_lpszClassName) == nullptr)
+            names->AddTail(own->m_lpszClassName);
     }
 }
 
@@ -351,7 +382,8 @@ int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
         CQoDtb* dtb = ctrl->GetPtr(no);
         if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
         context.dtbNo = no;
-        if (ctrl->LoopRead(no, 0x500, &ApplyUnionOverrides, reinterpret_cast<long>(&context)) < 0) return 0;
+        if (ctrl->LoopRead(no, 0x500, &ApplyUnionOverrides, reinterpret_cast<long>(&context)) < 0)
+            return 0;
         if (count != nullptr && dtb->GetName() == kStandardDtb) *count = context.count;
     }
     return 1;
@@ -390,12 +422,14 @@ int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
     if (handle <= 0) return 0;
     CQoSxfRegParam param(handle, &sheet, sync, this, nullptr);
     WalkContext walk{&param, fig, dtbNo};
-    return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1 : 0;
+    return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1
+                                                                                             : 0;
 }
 
 int CQoSfcConv::FixHeaderFileName() {
     if (m_strTargetPath == m_strFilePath) return 1;
-    const std::string name = std::filesystem::path(static_cast<const char*>(m_strTargetPath)).filename().string();
+    const std::string name =
+        std::filesystem::path(static_cast<const char*>(m_strTargetPath)).filename().string();
     const std::string path = static_cast<const char*>(m_strFilePath);
     std::string bytes;
     {
@@ -470,14 +504,17 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     QoSxfOpenInfo info{};
     info.tolerance1 = 1e-5;
     info.tolerance2 = 1e-11;
-    if (const char* designer = copy->GetFigInt()->GetFigInfoString("Designer"); designer != nullptr && *designer)
+    if (const char* designer = copy->GetFigInt()->GetFigInfoString("Designer");
+        designer != nullptr && *designer)
         qoCopyString(info.author, designer, 42, 1);
     static const char* const kVersions[3] = {"2.0", "3.0", "3.1"};
-    if (m_nOutputVer >= 0 && m_nOutputVer <= 2) qoCopyString(info.version, kVersions[m_nOutputVer], kQoSxfTextSize, 1);
+    if (m_nOutputVer >= 0 && m_nOutputVer <= 2)
+        qoCopyString(info.version, kVersions[m_nOutputVer], kQoSxfTextSize, 1);
 
     if (sync != nullptr) {
         char title[128];
-        std::snprintf(title, sizeof title, (m_nConvKind & kKindSfc) != 0 ? "SFC %s" : "P21 %s", SavrelString(7004));
+        std::snprintf(title, sizeof title, (m_nConvKind & kKindSfc) != 0 ? "SFC %s" : "P21 %s",
+                      SavrelString(7004));
         sync->ShowProgress(title, 100);
         sync->StepProgress(0);
     }
@@ -485,9 +522,11 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     const std::string folder = MakeWorkFolder(path);
     int result = 0;
     if (!folder.empty()) {
-        const std::string work = (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
-        const int opened = (m_nConvKind & kKindSfc) != 0 ? qoSXFOpenFileSfc('w', work.c_str(), &info)
-                                                         : qoSXFOpenFileP21('w', work.c_str(), &info);
+        const std::string work =
+            (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
+        const int opened = (m_nConvKind & kKindSfc) != 0
+                               ? qoSXFOpenFileSfc('w', work.c_str(), &info)
+                               : qoSXFOpenFileP21('w', work.c_str(), &info);
         // After a failed open there is nothing to finish.
         if (opened != 0) {
             PrepareLayerScales(copy.get());
@@ -530,8 +569,10 @@ int CQoSfzConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             if (entry.is_regular_file()) files.emplace_back(entry.path().string().c_str());
-        const int packed = PackWorkFolder(files, (folder + "/").c_str(), title.c_str(), m_nConvKind == 5 ? 0 : 1);
-        const std::string archive = (std::filesystem::path(folder) / (title + static_cast<const char*>(m_strExt))).string();
+        const int packed =
+            PackWorkFolder(files, (folder + "/").c_str(), title.c_str(), m_nConvKind == 5 ? 0 : 1);
+        const std::string archive =
+            (std::filesystem::path(folder) / (title + static_cast<const char*>(m_strExt))).string();
         // A failed pack or move is a failed save: the old archive stays.
         std::filesystem::rename(archive, path, ec);
         result = packed != 0 && !ec ? 1 : 0;

@@ -13,8 +13,8 @@
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/edit/qo_union_proc.h"
+#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -114,7 +114,9 @@ std::vector<Seen> Records(CQoFig& fig) {
             ColorInfo colors;
             w->fig->GetFigInt()->GetColorInfo(&colors);
             Seen s{r->GetEtype(), {}, {}, 0, 0, {}, {}};
-            if (const CQoLayer* l = w->fig->GetLayerCtrl()->GetLayer(static_cast<int>(r->GetLayNo()))) s.layer = l->GetName();
+            if (const CQoLayer* l =
+                    w->fig->GetLayerCtrl()->GetLayer(static_cast<int>(r->GetLayNo())))
+                s.layer = l->GetName();
             const int pen = r->GetPen() & 15;
             const int c = r->GetColorNo();
             s.rgb = colors.Palette[c >= 1 && c <= 256 ? c - 1 : colors.Pen[pen].PenIndex];
@@ -151,7 +153,8 @@ std::vector<Seen> Records(CQoFig& fig) {
                 }
                 case kEtypeChar: {
                     const DtbRecChar* t = r->RefDtbRecChar();
-                    s.geometry = {t->Base.x, t->Base.y, t->Info.Height, t->Info.Width, t->Info.Slope};
+                    s.geometry = {t->Base.x, t->Base.y, t->Info.Height, t->Info.Width,
+                                  t->Info.Slope};
                     CString text;
                     r->GetDtCharString(text);
                     s.text = static_cast<const char*>(text);
@@ -162,7 +165,8 @@ std::vector<Seen> Records(CQoFig& fig) {
             }
             if (s.kind != kEtypeChar) {
                 s.width = colors.Pen[pen].PenWidth;
-                if (const CQoLineStyle* st = w->fig->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(r->GetLineStyle())))
+                if (const CQoLineStyle* st = w->fig->GetLineStyleCtrl()->GetStyle(
+                        static_cast<std::uint16_t>(r->GetLineStyle())))
                     s.style = st->GetName();
             }
             w->seen.push_back(s);
@@ -170,13 +174,15 @@ std::vector<Seen> Records(CQoFig& fig) {
         }
     } walk{&fig, {}};
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, Walk::Visit,
+                   reinterpret_cast<long>(&walk));
     return walk.seen;
 }
 
 // The plain drawing written as SFC at the path and read into the figure.
 bool LoadPlain(const std::string& path, CQoFig& fig) {
-    return WritePlain(path, 1) && qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
+    return WritePlain(path, 1) &&
+           qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
 }
 
 TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
@@ -184,7 +190,8 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
         SCOPED_TRACE(mode);
         platform::files::TestFolder folder(mode == 1 ? "savrel-save-sfc" : "savrel-save-p21");
         const std::string ext = mode == 1 ? ".sfc" : ".p21";
-        const std::string first = folder.path() + "/plan" + ext, second = folder.path() + "/again" + ext;
+        const std::string first = folder.path() + "/plan" + ext,
+                          second = folder.path() + "/again" + ext;
         ASSERT_TRUE(WritePlain(first, mode));
         CQoFig fig;
         ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
@@ -202,7 +209,8 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
         EXPECT_EQ(sync.titles[0], std::string(mode == 1 ? "SFC " : "P21 ") + "書き込み中");
         // Only the file is left in the folder: the work folder is gone.
         int entries = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
+            ++entries;
         EXPECT_EQ(entries, 2);
 
         CQoFig again;
@@ -254,10 +262,12 @@ TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
         CQoFig fig;
         ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
         const std::string path = folder.path() + (mode == 1 ? "/plan.sfz" : "/plan.p2z");
-        CQoSfcConv& conv = mode == 1 ? static_cast<CQoSfcConv&>(SavrelSfzConverter()) : SavrelP2zConverter();
+        CQoSfcConv& conv =
+            mode == 1 ? static_cast<CQoSfcConv&>(SavrelSfzConverter()) : SavrelP2zConverter();
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
         int entries = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
+            ++entries;
         EXPECT_EQ(entries, 2);  // the source and the archive
         CQoFig again;
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
@@ -290,7 +300,8 @@ TEST(Save, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(SavrelSfcConverter().DoSave(target.c_str(), &fig, nullptr, nullptr), 0);
     EXPECT_EQ(ReadFile(target + "/inside"), "x");
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
+        ++entries;
     EXPECT_EQ(entries, 2);  // the source and the target: no work folder is left
 }
 
@@ -301,7 +312,8 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("notes")->GetNo());
-    ASSERT_NE(fig.GetLayerCtrl()->GetAt(0)->GetName(), std::string("notes"));  // not the first layer
+    ASSERT_NE(fig.GetLayerCtrl()->GetAt(0)->GetName(),
+              std::string("notes"));  // not the first layer
     // The outer colour 3 wins over the inner 7 and the member's own 1.
     std::uint32_t outerNo = 0, innerNo = 0;
     const int outer = ctrl->WriteUnionNodeBegin(no, layer, "outer", -1, 3, 0, &outerNo);
@@ -311,7 +323,8 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     // A member without a layer is written on its union's.
     ctrl->Write(no, 65535, DtLine{{0, 350}, {50, 350}}, LinAttr{0, 1, 0, 0, 0, 0});
     ctrl->WriteUnionNodeEnd(no, outer);
-    const std::uint32_t hidden = static_cast<std::uint32_t>(ctrl->Write(no, layer, DtLine{{0, 400}, {50, 400}}, LinAttr{}));
+    const std::uint32_t hidden =
+        static_cast<std::uint32_t>(ctrl->Write(no, layer, DtLine{{0, 400}, {50, 400}}, LinAttr{}));
     // A text made here, not read from SXF: it goes out with the width of its string.
     ChrInfo info{};
     info.Height = 4;
@@ -365,7 +378,8 @@ TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
-    const long line = ctrl->Write(no, layer, DtLine{{0, 600}, {100, 600}}, LinAttr{0, 1, 0, 0, 0, 0});
+    const long line =
+        ctrl->Write(no, layer, DtLine{{0, 600}, {100, 600}}, LinAttr{0, 1, 0, 0, 0, 0});
     CQoDtbRecord r;
     ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
     r.SetTip(0, 1);
@@ -385,7 +399,8 @@ TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
     EXPECT_EQ(tipe, 1);  // the user's figure keeps its line end
     int atTheEnd = 0;
     for (const Seen& s : Records(again))
-        if (s.kind == kEtypePolyLine && std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80) ++atTheEnd;
+        if (s.kind == kEtypePolyLine && std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80)
+            ++atTheEnd;
     EXPECT_EQ(atTheEnd, 1);
 }
 
@@ -407,7 +422,8 @@ TEST(Save, HeaderVersionPerOutputVersion) {
 TEST(Save, FixHeaderFileNamePutsTheTargetNameOrRefuses) {
     platform::files::TestFolder folder("savrel-save-header");
     const std::string path = folder.path() + "/work.sfc";
-    const std::string head = "ISO-10303-21;\r\nHEADER;\r\nFILE_NAME('work.sfc','2026-12-28');\r\nENDSEC;\r\n";
+    const std::string head =
+        "ISO-10303-21;\r\nHEADER;\r\nFILE_NAME('work.sfc','2026-12-28');\r\nENDSEC;\r\n";
     CQoSfcConv conv;
     conv.m_strFilePath = path.c_str();
     struct Case {

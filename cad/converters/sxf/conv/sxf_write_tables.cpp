@@ -20,7 +20,8 @@ namespace {
 constexpr int kBaseLineType[6] = {1, 2, 7, 10, 12, 14};
 
 bool Used(const std::vector<std::uint16_t>& flags, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < flags.size() && flags[static_cast<std::size_t>(index)] != 0;
+    return index >= 0 && static_cast<std::size_t>(index) < flags.size() &&
+           flags[static_cast<std::size_t>(index)] != 0;
 }
 
 // The code of a width that equals a predefined one (0.0 reads as 0.25, code 3), else 0.
@@ -101,7 +102,8 @@ int CQoSfcConv::WriteColorTable(CQoFig* fig) {
         for (int j = 0; j < 256; ++j) {
             if (colors.Palette[j] != kSxfPredefinedColours[k]) continue;
             m_anPredefColorIndex[k] = j;
-            if (all || used[static_cast<std::size_t>(j) + 1] != 0) TakeDefault(&m_nDefColorCode, qoSXFEnableColor(k + 1));
+            if (all || used[static_cast<std::size_t>(j) + 1] != 0)
+                TakeDefault(&m_nDefColorCode, qoSXFEnableColor(k + 1));
             break;
         }
     }
@@ -115,8 +117,9 @@ int CQoSfcConv::WriteColorTable(CQoFig* fig) {
     }
     for (std::size_t i = 16; i < m_arrColorMap.size(); ++i) {
         const std::uint32_t rgb = m_arrColorMap[i];
-        TakeDefault(&m_nDefColorCode, qoSXFAddUColor(static_cast<int>(rgb & 255), static_cast<int>(rgb >> 8 & 255),
-                                                     static_cast<int>(rgb >> 16 & 255)));
+        TakeDefault(&m_nDefColorCode,
+                    qoSXFAddUColor(static_cast<int>(rgb & 255), static_cast<int>(rgb >> 8 & 255),
+                                   static_cast<int>(rgb >> 16 & 255)));
     }
     if (m_nDefColorCode == 0 && m_nOutputVer >= 1) {
         qoSXFEnableColor(8);
@@ -259,7 +262,8 @@ int CQoSfcConv::EnsurePenWidthCode(const ColorInfo& colors, int p) {
     for (int q = 0; q < 16; ++q) {
         const int c = m_arrWidthCode[static_cast<std::size_t>(q)];
         if (c != 0) hadCode = true;
-        if (c > 9 && std::none_of(user.begin(), user.end(), [c](const auto& u) { return u.second == c; }))
+        if (c > 9 &&
+            std::none_of(user.begin(), user.end(), [c](const auto& u) { return u.second == c; }))
             user.emplace_back(colors.Pen[q].PenWidth, c);
     }
     const float width = colors.Pen[p].PenWidth;
@@ -270,7 +274,8 @@ int CQoSfcConv::EnsurePenWidthCode(const ColorInfo& colors, int p) {
         if (user.size() < 6) code = qoSXFAddLWidth(width);
         if (code <= 0) {
             code = NearestWidthCode(width, user);
-            const bool present = std::find(m_arrWidthCode.begin(), m_arrWidthCode.end(), code) != m_arrWidthCode.end();
+            const bool present = std::find(m_arrWidthCode.begin(), m_arrWidthCode.end(), code) !=
+                                 m_arrWidthCode.end();
             if (code <= 9 && !present) qoSXFEnableLWidth(code);
         }
     }
@@ -286,7 +291,9 @@ int CQoSfcConv::WriteFontTable(CQoFig* fig) {
     if (fonts == nullptr) return 1;
     for (int i = 0; i < fonts->GetCount(); ++i) {
         const CQoFontStyle* style = fonts->GetAt(i);
-        if (style == nullptr || ((m_nOptimizeAttr & 16) == 0 && !Used(m_arrFontMap, style->GetStyleNo()))) continue;
+        if (style == nullptr ||
+            ((m_nOptimizeAttr & 16) == 0 && !Used(m_arrFontMap, style->GetStyleNo())))
+            continue;
         CString name = style->GetName(0);
         const CString face = style->GetFaceName();
         if (name.IsEmpty()) {
@@ -322,12 +329,14 @@ int CQoSfcConv::FindColorCode(const ColorInfo& colors, int c, int p) const {
 
 int CQoSfcConv::FindLineTypeCode(CQoFig* fig, int styleNo) const {
     CQoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
-    const CQoLineStyle* style =
-        styles != nullptr && styleNo >= 0 ? styles->GetStyle(static_cast<std::uint16_t>(styleNo)) : nullptr;
+    const CQoLineStyle* style = styles != nullptr && styleNo >= 0
+                                    ? styles->GetStyle(static_cast<std::uint16_t>(styleNo))
+                                    : nullptr;
     if (style == nullptr) return 0;
     auto byName = [this](const char* name) {
         for (std::size_t k = 1; k < m_arrLineTypeName.size(); ++k)
-            if (!m_arrLineTypeName[k].IsEmpty() && m_arrLineTypeName[k] == name) return static_cast<int>(k);
+            if (!m_arrLineTypeName[k].IsEmpty() && m_arrLineTypeName[k] == name)
+                return static_cast<int>(k);
         return 0;
     };
     if (m_arrLineTypeName.size() > 1)
@@ -349,18 +358,22 @@ int CQoSfcConv::GetPenWidthCode(int p) const {
 
 int CQoSfcConv::GetFontCode(CQoFig* fig, int fontStyleNo, double* slant) const {
     CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
-    const CQoFontStyle* style =
-        fonts != nullptr && fontStyleNo >= 0 ? fonts->GetStyle(static_cast<std::uint16_t>(fontStyleNo)) : nullptr;
+    const CQoFontStyle* style = fonts != nullptr && fontStyleNo >= 0
+                                    ? fonts->GetStyle(static_cast<std::uint16_t>(fontStyleNo))
+                                    : nullptr;
     if (style == nullptr) return 0;
     CString name = style->GetName(0);
     if (name.IsEmpty()) name = style->GetFaceName();
     if (name.IsEmpty()) return 0;
     if (slant != nullptr) {
-        if (style->IsItalic() != 0 && *slant < 0.01) *slant = 15.0;
-        else if (style->IsItalic() == 0 && *slant != 0.0) *slant = 0.0;
+        if (style->IsItalic() != 0 && *slant < 0.01)
+            *slant = 15.0;
+        else if (style->IsItalic() == 0 && *slant != 0.0)
+            *slant = 0.0;
     }
     // A style written under its face or the default face is found by its number.
-    if (const auto it = m_mapFontStyleCode.find(fontStyleNo); it != m_mapFontStyleCode.end()) return it->second;
+    if (const auto it = m_mapFontStyleCode.find(fontStyleNo); it != m_mapFontStyleCode.end())
+        return it->second;
     for (std::size_t i = 0; i < m_arrFontName.size(); ++i)
         if (m_arrFontName[i] == name) return static_cast<int>(i) + 1;
     return 0;

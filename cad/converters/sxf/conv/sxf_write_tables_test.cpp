@@ -41,8 +41,8 @@ TEST(WriteTables, ColoursFoundByRgbAndUserColoursInOrder) {
     CQoFig fig;
     ColorInfo colors = ColoursOf(fig);
     for (int i = 0; i < 256; ++i) colors.Palette[i] = 0x123456;  // nothing predefined ...
-    colors.Palette[20] = 0x0000FF;                // ... but pure red at index 20
-    colors.Palette[30] = 0x010203;                // one value at two indexes
+    colors.Palette[20] = 0x0000FF;                               // ... but pure red at index 20
+    colors.Palette[30] = 0x010203;                               // one value at two indexes
     colors.Palette[31] = 0x010203;
     colors.Pen[2].PenIndex = 30;
     fig.GetFigInt()->SetColorInfo(&colors);
@@ -59,7 +59,8 @@ TEST(WriteTables, ColoursFoundByRgbAndUserColoursInOrder) {
     struct Case {
         int colour, pen, code;
     };
-    for (const Case& c : {Case{21, 0, 2}, Case{31, 0, 17}, Case{32, 0, 17}, Case{0, 2, 17}, Case{5, 0, 0}}) {
+    for (const Case& c :
+         {Case{21, 0, 2}, Case{31, 0, 17}, Case{32, 0, 17}, Case{0, 2, 17}, Case{5, 0, 0}}) {
         EXPECT_EQ(conv.FindColorCode(colors, c.colour, c.pen), c.code) << c.colour << " " << c.pen;
     }
 }
@@ -71,7 +72,8 @@ TEST(WriteTables, WidthsExactAsFloatsThenUserThenNearest) {
     ColorInfo colors = ColoursOf(fig);
     // Pens 0 to 1 predefined (0.5 held as a float compares equal), pen 2 zero, pens 3 to 8
     // six user widths, pen 9 0.45 after them, pen 10 again 0.31.
-    const float widths[11] = {0.5f, 0.7f, 0.0f, 0.31f, 0.32f, 0.33f, 0.8f, 0.9f, 1.1f, 0.45f, 0.31f};
+    const float widths[11] = {0.5f, 0.7f, 0.0f, 0.31f, 0.32f, 0.33f,
+                              0.8f, 0.9f, 1.1f, 0.45f, 0.31f};
     for (int p = 0; p < 11; ++p) colors.Pen[p].PenWidth = widths[p];
     colors.Pen[11].PenWidth = 0.44f;
     fig.GetFigInt()->SetColorInfo(&colors);
