@@ -470,8 +470,7 @@ int CQoSfcConv::FixHeaderFileName() {
 int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) {
     if (fig == nullptr || path == nullptr || *path == '\0') return 0;
     m_nFeatureNo = m_nDefLayerCode = m_nDefColorCode = m_nDefLineTypeCode = m_nDefWidthCode = 0;
-    while (m_strLibPath.IsEmpty())
-        if (CheckLibrary() == 0) return 0;
+    if (m_strLibPath.IsEmpty() && CheckLibrary() == 0) return 0;
     if (m_bInitialized == 0) LoadRegistration();
 
     CStringList kept;

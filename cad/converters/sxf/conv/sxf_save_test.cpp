@@ -289,6 +289,19 @@ TEST(Save, AStopAsked) {
     EXPECT_EQ(sync.hidden, 1);
 }
 
+TEST(Save, WithoutTheEngineNothingIsWritten) {
+    platform::files::TestFolder folder("savrel-save-engine");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoSfcConv conv;  // a fresh object, whose library is not found yet
+    CQoSfcConv::EnginePresent() = false;
+    const std::string path = folder.path() + "/again.sfc";
+    const int saved = conv.DoSave(path.c_str(), &fig, nullptr, nullptr);
+    CQoSfcConv::EnginePresent() = true;
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(Save, AFailedWriteKeepsTheOldFile) {
     platform::files::TestFolder folder("savrel-save-keep");
     CQoFig fig;
