@@ -349,31 +349,35 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     r.ConditionON(kElemHidden);
     ctrl->UpdateRecord(r, 0, 0);
 
-    const std::string path = folder.path() + "/again.sfc";
-    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     ColorInfo colors;
     fig.GetFigInt()->GetColorInfo(&colors);
-    int found = 0;
-    for (const Seen& s : Records(again)) {
-        if (s.kind != kEtypeLine) continue;
-        EXPECT_NE(s.geometry[1], 400.0);  // the hidden line is not written
-        if (s.geometry[1] == 300.0 || s.geometry[1] == 350.0) {
-            ++found;
-            EXPECT_EQ(s.rgb, colors.Palette[2]);
-            EXPECT_EQ(s.layer, "notes");
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.path() + (mode == 1 ? "/again.sfc" : "/again.p21");
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        int found = 0;
+        for (const Seen& s : Records(again)) {
+            if (s.kind != kEtypeLine) continue;
+            EXPECT_NE(s.geometry[1], 400.0);  // the hidden line is not written
+            if (s.geometry[1] == 300.0 || s.geometry[1] == 350.0) {
+                ++found;
+                EXPECT_EQ(s.rgb, colors.Palette[2]);
+                EXPECT_EQ(s.layer, "notes");
+            }
         }
+        EXPECT_EQ(found, 2);
+        int texts = 0;
+        for (const Seen& s : Records(again)) {
+            if (s.kind != kEtypeChar || s.text != "XY") continue;
+            ++texts;
+            EXPECT_NEAR(s.geometry[2], 4.0, 1e-9);
+            EXPECT_NEAR(s.geometry[3], 3.0, 1e-9);
+        }
+        EXPECT_EQ(texts, 1);
     }
-    EXPECT_EQ(found, 2);
-    int texts = 0;
-    for (const Seen& s : Records(again)) {
-        if (s.kind != kEtypeChar || s.text != "XY") continue;
-        ++texts;
-        EXPECT_NEAR(s.geometry[2], 4.0, 1e-9);
-        EXPECT_NEAR(s.geometry[3], 3.0, 1e-9);
-    }
-    EXPECT_EQ(texts, 1);
     // The user's figure keeps its unions as they were.
     CQoDtbRecord outerNode;
     ASSERT_GE(ctrl->Read(no, outerNo, &outerNode), 0);
