@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
@@ -26,6 +27,7 @@
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbCtrl;
+struct ColorInfo;
 class CQoFigBase;
 class CQoFig;
 class CQoHatching;
@@ -88,6 +90,11 @@ public:
     int IsLoadEnable(const char* path, int pass) const override;
     int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
     int IsSaveEnable(const char* path, int pass) const override;
+    // Writes the figure's resolved copy to the path (the header and the attribute file
+    // name the target name when one is given): 1 written, 0 otherwise (7007 logged when
+    // there is nothing to write). The file is written beside the path and renamed into
+    // place, so a failure leaves an old file as it was.
+    int DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) override;
 
     // ---- Library and module folder ----
     // 1 when the SXF engine that this converter's syntax needs is present; records the
@@ -226,6 +233,45 @@ public:
     // 1 and the key of a group name read from the file, else 0.
     int LookupNameMap(int, const char* name, std::string* key) const;
 
+    // ---- Writing: the walk ----
+    // Pushes the pen and colour of unions down into their members and counts in *count
+    // the elements of "STANDARD DTB" that will be written: 1, 0 when a walk failed.
+    int PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI* sync, long* count);
+    // Clears the used flags and sizes the tables, then marks what the records use.
+    void PrepareLayerScales(CQoFig* fig);
+    // The sheet and the top-level records of the database: 1, 0 when a record failed.
+    int WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync);
+
+    // Puts the target's file name into the FILE_NAME header of the file written at
+    // m_strFilePath. Always 1; the file is left as it was when it cannot be read, has no
+    // such header, or the new name is more than 256 bytes longer than the old one.
+    int FixHeaderFileName();
+
+    // ---- Writing: the code tables ----
+    // Each writes its table through the open exchange file from the used flags of the
+    // save (or, by the bits of m_nOptimizeAttr, every entry) and keeps how kernel values
+    // map to codes: layer 1 when a layer was written, else 0; colour and line type 0
+    // without the figure's settings or styles, else 1; width and font 1.
+    int WriteLayerTable(CQoFig* fig);
+    int WriteColorTable(CQoFig* fig);
+    int WriteLineTypeTable(CQoFig* fig);
+    int WriteLineWidthTable(CQoFig* fig);
+    int WriteFontTable(CQoFig* fig);
+    // The code (position + 1) of a written layer, 0 when it was not written.
+    int GetLayerIndex(int layerNo) const;
+    // The SXF colour of colour number c (1 to 256) or, for any other c, of pen p's
+    // palette entry; 0 when not written.
+    int FindColorCode(const ColorInfo& colors, int c, int p) const;
+    // The SXF line type of the figure's style number; 0 when there is no such style.
+    int FindLineTypeCode(CQoFig* fig, int styleNo) const;
+    // The width code of pen p: 1 outside the table.
+    int GetPenWidthCode(int p) const;
+    // The width code of pen p, registered with the exchange on first use.
+    int EnsurePenWidthCode(const ColorInfo& colors, int p);
+    // The font code written for the style (0 when it was not written); the slant follows
+    // the style's italic flag.
+    int GetFontCode(CQoFig* fig, int fontStyleNo, double* slant) const;
+
     // ---- Fields ----
     int m_nConvKind = 1;
     CString m_strTypeName = "SXF(SFC)";
@@ -274,6 +320,16 @@ public:
     // boundaries without a walk; emptied with the work database.
     std::map<int, std::uint32_t> m_mapCurveNodes;
     int m_anUserColorSet[256] = {};
+    // Set by a save's usage pass when a picture goes out as a raster: the tables then
+    // enable colour 4, line type 1 and width 1.
+    int m_bRasterOut = 0;
+    // Set by the usage pass when a displayed record will be written.
+    int m_bHasFeatures = 0;
+    // Font-style number to the font code written for the style, whatever name it was
+    // written under.
+    std::map<int, int> m_mapFontStyleCode;
+    // The user widths registered by the width table of this save (width, code).
+    std::vector<std::pair<float, int>> m_arrUserWidth;
 
     // Filled while SXF groups are read; asked by the writers' text preparation.
     std::map<std::string, std::string> m_mapGroupNames;  // group name -> key
@@ -309,6 +365,9 @@ public:
     int IsLoadEnable(const char* path, int pass) const override;
     // Unpacks, reads the drawing found, and removes the work folders whatever happened.
     int DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) override;
+    // The plain save into a work folder, packed into the archive at the path: 1 when
+    // the drawing was written, packed and moved into place.
+    int DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) override;
 
 protected:
     int IsZipOfKind(const char* path) const;
@@ -324,6 +383,14 @@ protected:
     const char* LibraryName() const override { return "common_lib_AP202.dll"; }
     int IsOwnContent(const char* path) const override { return IsAP202File(path); }
 };
+
+// The SXF predefined colours (COLORREF, red in the low byte), codes 1 to 16, and widths
+// in millimetres, codes 1 to 9.
+inline constexpr std::uint32_t kSxfPredefinedColours[16] = {
+    0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+    0x8000C0, 0x4080C0, 0x0080FF, 0x80C080, 0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080,
+};
+inline constexpr float kSxfPredefinedWidths[9] = {0.13f, 0.18f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f};
 
 // The registered converters of the loaded library.
 CQoSfcConv& SavrelSfcConverter();

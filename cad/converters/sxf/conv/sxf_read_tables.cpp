@@ -65,12 +65,6 @@ constexpr std::uint32_t Rgb(int r, int g, int b) {
     return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16;
 }
 
-constexpr std::uint32_t kPredefinedColours[16] = {
-    Rgb(0, 0, 0),       Rgb(255, 0, 0),     Rgb(0, 255, 0),     Rgb(0, 0, 255),
-    Rgb(255, 255, 0),   Rgb(255, 0, 255),   Rgb(0, 255, 255),   Rgb(255, 255, 255),
-    Rgb(192, 0, 128),   Rgb(192, 128, 64),  Rgb(255, 128, 0),   Rgb(128, 192, 128),
-    Rgb(0, 128, 255),   Rgb(128, 64, 255),  Rgb(192, 192, 192), Rgb(128, 128, 128),
-};
 
 SxfReadContext* ContextOf(void* context) {
     return static_cast<SxfReadContext*>(context);
@@ -83,12 +77,11 @@ int CQoSfcConv::InitColorInfo(CQoFig* fig) {
     settings->SetUsedPenAndColor(1);
     ColorInfo colors;
     settings->GetColorInfo(&colors);
-    for (int i = 0; i < 256; ++i) colors.Palette[i] = i < 16 ? kPredefinedColours[i] : Rgb(255, 255, 255);
-    static const float kWidths[9] = {0.13f, 0.18f, 0.25f, 0.35f, 0.5f, 0.7f, 1.0f, 1.4f, 2.0f};
+    for (int i = 0; i < 256; ++i) colors.Palette[i] = i < 16 ? kSxfPredefinedColours[i] : Rgb(255, 255, 255);
     static const std::int16_t kPenIndex[16] = {2, 6, 7, 5, 3, 11, 12, 8, 9, 14, 2, 6, 7, 5, 3, 11};
     for (int i = 0; i < 16; ++i) {
         colors.Pen[i].PenIndex = kPenIndex[i];
-        if (i < 9) colors.Pen[i].PenWidth = kWidths[i];
+        if (i < 9) colors.Pen[i].PenWidth = kSxfPredefinedWidths[i];
     }
     static const std::int16_t kSysPen[9] = {0, 10, 1, 4, 15, 5, 7, 8, 9};
     for (int i = 0; i < 16; ++i) {

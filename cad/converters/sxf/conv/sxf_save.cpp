@@ -1,0 +1,585 @@
+// Saving a figure as SFC or P21: the resolved copy, the usage pass, the tables, the sheet
+// and the walk over its top-level elements, written into a private folder beside the
+// target and renamed into place, so that a failed save leaves the old file whole.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/converters/sxf/conv/sxf_reg_param.h"
+#include "cad/converters/sxf/conv/sxf_zip.h"
+#include "cad/converters/sxf/procs/sxf_strings.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_union_proc.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/geom/sync_ui.h"
+#include "platform/mfc/array.h"
+#include "platform/mfc/list.h"
+
+namespace {
+
+constexpr char kStandardDtb[] = "STANDARD DTB";
+
+struct UsageContext {
+    CQoFig* figure;
+    CQoSfcConv* conv;
+};
+
+// Marks the layer, pen, palette colour, line style and font style of one record used.
+int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* u = reinterpret_cast<UsageContext*>(data);
+    if (u == nullptr || u->figure == nullptr || u->conv == nullptr) return -1;
+    if (record->IsNoDisp() != 0) return 0;
+    CQoSfcConv& conv = *u->conv;
+    if (record->GetEtype() != kEtypeNode) conv.m_bHasFeatures = 1;
+    if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo()));
+        layer != nullptr)
+        layer->SetUsed(1);
+    const int kind = record->GetEtype();
+    int p = -1, c = -1, s = -1, f = -1;
+    switch (kind) {
+        case kEtypePoint:
+            p = record->GetPen();
+            c = record->GetColorNo();
+            break;
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+        case kEtypePolyLine:
+            p = record->GetPen();
+            c = record->GetColorNo();
+            s = record->GetLineStyle();
+            break;
+        case kEtypeChar:
+            p = record->GetPen();
+            c = record->GetColorNo();
+            f = record->RefDtbRecChar()->StyleNo;
+            break;
+        default:
+            break;
+    }
+    if (kind != kEtypePoint && kind != kEtypeChar && p >= 0 && p <= 15)
+        conv.m_arrWidthCode[static_cast<std::size_t>(p)] = 1;
+    if (c < 1 && p >= 0 && p <= 15) {
+        ColorInfo colors;
+        u->figure->GetFigInt()->GetColorInfo(&colors);
+        c = colors.Pen[p].PenIndex + 1;
+    }
+    if (c >= 1 && c <= 256) conv.m_arrColorMap[static_cast<std::size_t>(c)] = 1;
+    if (s >= 0 && s <= 255)
+        if (CQoLineStyle* style =
+                u->figure->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(s));
+            style)
+            style->SetUsed(1);
+    if (f >= 0 && static_cast<std::size_t>(f) < conv.m_arrFontMap.size())
+        conv.m_arrFontMap[static_cast<std::size_t>(f)] = 1;
+    return 0;
+}
+
+// The walk that prepares the copy: the pen and colour a union lends go down into its
+// members (SXF has no such overrides; an outer union wins), and the elements that will
+// be written are counted.
+struct OverrideContext {
+    CQoDtbCtrl* ctrl;
+    int dtbNo = -1;
+    int pen = -1;
+    int colour = -1;
+    long count = 0;
+};
+
+// The walk's record may lack buffers (sub-attributes) that an update must keep, so the
+// change goes onto a record read afresh.
+template <typename Change>
+void UpdateAfresh(const OverrideContext& c, const CQoDtbRecord& walked, Change change) {
+    CQoDtbRecord rec;
+    if (c.ctrl->Read(c.dtbNo, walked.GetElemNo(), &rec) < 0) return;
+    if (change(rec)) c.ctrl->UpdateRecord(rec, 1, 0);
+}
+
+int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* c = reinterpret_cast<OverrideContext*>(data);
+    const bool hidden = record->IsNoDisp() != 0;
+    const int nodeType = record->GetEtype() == kEtypeNode ? record->GetNodeType() : 0;
+    // Dimension, hatching and picture nodes are written whole.
+    const bool walked =
+        record->GetEtype() == kEtypeNode && nodeType != 2 && nodeType != 4 && nodeType != 5;
+    const bool overriding = c->pen >= 0 || c->colour >= 0;
+    if (!walked) {
+        if (overriding && record->GetEtype() != kEtypeNode) {
+            UpdateAfresh(*c, *record, [c](CQoDtbRecord& rec) {
+                if (c->pen >= 0) rec.SetPen(c->pen);
+                if (c->colour >= 0) rec.SetColorNo(c->colour);
+                return true;
+            });
+        }
+        if (!hidden) ++c->count;
+        return 0;
+    }
+    OverrideContext child = *c;
+    if (const _UnionExAttr* u = CQoUnionProc::GetExAttr(record); !overriding && u != nullptr) {
+        child.pen = u->Pen;
+        child.colour = u->ColorNo;
+    }
+    const int result =
+        record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
+    if (!hidden) c->count = child.count;
+    // The members hold what the union lent now; an outer union's wins over this one's.
+    UpdateAfresh(*c, *record, [](CQoDtbRecord& rec) {
+        _UnionExAttr* u = CQoUnionProc::GetExAttr(&rec);
+        if (u == nullptr || (u->Pen < 0 && u->ColorNo < 0)) return false;
+        u->Pen = -1;
+        u->ColorNo = -1;
+        return true;
+    });
+    if (result != 0) return result;
+    if (!hidden) ++c->count;
+    return 0;
+}
+
+// The four codes every geometric feature begins with.
+void SetCodes(QoSxfFeatureRecord& f, int layer, int colour, int lineType, int width) {
+    auto set = [&](auto& body) {
+        body.layer = layer;
+        body.color = colour;
+        body.lineType = lineType;
+        body.lineWidth = width;
+    };
+    switch (f.kind) {
+        case kQoSxfLine:
+            set(f.line);
+            break;
+        case kQoSxfCircle:
+            set(f.circle);
+            break;
+        case kQoSxfArc:
+            set(f.arc);
+            break;
+        case kQoSxfEllipse:
+            set(f.ellipse);
+            break;
+        case kQoSxfEllipseArc:
+            set(f.ellipseArc);
+            break;
+        case kQoSxfPolyline:
+            set(f.polyline);
+            break;
+        case kQoSxfSpline:
+            set(f.spline);
+            break;
+        case kQoSxfClothoid:
+            set(f.clothoid);
+            break;
+        case kQoSxfPointMarker:  // its line type is its marker
+            f.pointMarker.layer = layer;
+            f.pointMarker.color = colour;
+            break;
+        default:
+            break;
+    }
+}
+
+void FreePoints(QoSxfFeatureRecord& f) {
+    if (f.kind == kQoSxfPolyline) {
+        delete[] f.polyline.points;
+        f.polyline.points = nullptr;
+    } else if (f.kind == kQoSxfSpline) {
+        delete[] f.spline.points;
+        f.spline.points = nullptr;
+    }
+}
+
+struct WalkContext {
+    CQoSxfRegParam* param;
+    CQoFig* figure;
+    int dtbNo;
+    int lastPercent = 0;
+};
+
+// The layer of a record, or of the nearest father that has one; 0 when that layer was
+// not written, 1 when no father has a layer or one cannot be read.
+int SxfLayerCode(const WalkContext& w, const CQoDtbRecord& record) {
+    constexpr unsigned kNoLayer = 65535;
+    CQoDtbCtrl* ctrl = w.figure->GetDtbCtrl();
+    CQoDtbRecord father;
+    const CQoDtbRecord* at = &record;
+    for (int depth = 0; at->GetLayNo() == kNoLayer; ++depth) {
+        const std::uint32_t up = at->GetLinkFather();
+        if (up == 0 || depth > 64 || ctrl->Read(w.dtbNo, up, &father) < 0) return 1;
+        at = &father;
+    }
+    return w.param->pConv->GetLayerIndex(static_cast<int>(at->GetLayNo()));
+}
+
+int AtLeastOne(int code) {
+    return code > 0 ? code : 1;
+}
+
+// Writes one top-level record into the open assembly: -1 fails the walk.
+int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
+    auto* w = reinterpret_cast<WalkContext*>(data);
+    CQoSxfRegParam local(*w->param);
+    CQoSfcConv& conv = *local.pConv;
+    // Progress over the elements the preparation counted (the exchange knows no count
+    // while it writes).
+    if (local.pSync != nullptr && conv.m_nFeatureNo > 0) {
+        if (CQoSfcConv::IsConvertAborted(local.pSync) != 0) return -1;
+        const int p =
+            std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nFeatureNo));
+        if (p >= 1 && p != w->lastPercent) {
+            local.pSync->StepProgress(p);
+            w->lastPercent = p;
+        }
+    }
+    const int kind = record->GetEtype();
+    if ((record->IsNoDisp() != 0 && kind != kEtypeNode) || local.hAssembly == 0) return 0;
+    ColorInfo colors;
+    w->figure->GetFigInt()->GetColorInfo(&colors);
+    const int layer = AtLeastOne(SxfLayerCode(*w, *record));
+    switch (kind) {
+        case kEtypePoint:
+        case kEtypeLine:
+        case kEtypeArc:
+        case kEtypeEllipse:
+        case kEtypePolyLine: {
+            QoSxfFeatureRecord f{};
+            if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
+            if (f.kind == 0) return 0;
+            const int colour = conv.FindColorCode(colors, record->GetColorNo(), record->GetPen());
+            const int lineType =
+                kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
+            const int width = conv.GetPenWidthCode(record->GetPen() & 15);
+            SetCodes(f, layer, AtLeastOne(colour), AtLeastOne(lineType), AtLeastOne(width));
+            const int added = qoSXFAddFeature(local.hAssembly, &f);
+            FreePoints(f);
+            return added > 0 ? 0 : -1;
+        }
+        case kEtypeChar: {
+            CString text;
+            record->GetDtCharString(text);
+            DtbRecChar* c = record->RefDtbRecChar();
+            double slant = c->Info.Slant;
+            const int font = conv.GetFontCode(w->figure, c->StyleNo, &slant);
+            QoSxfFeatureRecord f{};
+            if (qoSxfRecordToCurve(record, text, &f) == 0) return -1;
+            f.text.layer = layer;
+            f.text.color =
+                AtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+            f.text.font = AtLeastOne(font);
+            f.text.slant = slant;
+            if (text.IsEmpty()) return 0;
+            // SXF gives a text the width of its whole string.
+            DPoint size{};
+            if (CQoSfcConv::MeasureTextExtent(w->figure->GetDtbCtrl(), c, text, &size, 0) != 0)
+                f.text.width = size.x;
+            // A text read from SXF and not changed since goes back with its own values.
+            CQoSfcConv::ApplySfcTextAttr(record, &f);
+            return qoSXFAddFeature(local.hAssembly, &f) > 0 ? 0 : -1;
+        }
+        case kEtypeNode:
+            // Until groups go out as SXF composite figures their members are written
+            // into the assembly itself, so that nothing of them is lost.
+            return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
+        default:
+            return 0;
+    }
+}
+
+// The sheet of the figure: its name and paper, a standard size when the area is one.
+QoSxfAssemblyInfo SheetOf(CQoFig* fig) {
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    CQoFigInt* settings = fig->GetFigInt();
+    const char* name = settings->GetFigInfoString("Name");
+    qoCopyString(sheet.name, name != nullptr && *name != '\0' ? name : "sheet", kQoSxfTextSize, 1);
+    DRect area{};
+    settings->GetArea(&area);
+    const double w = area.Max.x - area.Min.x, h = area.Max.y - area.Min.y;
+    static const double kSizes[5][2] = {
+        {841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}};
+    sheet.type = 9;
+    for (int i = 0; i < 5; ++i) {
+        if ((settings->GetStatus() & 0x20u) != 0) break;
+        if (w == kSizes[i][0] && h == kSizes[i][1]) {
+            sheet.type = i;
+            sheet.orientation = 0;
+        } else if (w == kSizes[i][1] && h == kSizes[i][0]) {
+            sheet.type = i;
+            sheet.orientation = 1;
+        }
+    }
+    if (sheet.type == 9) {
+        sheet.freeWidth = static_cast<std::int32_t>(w + 0.5);
+        sheet.freeHeight = static_cast<std::int32_t>(h + 0.5);
+    }
+    return sheet;
+}
+
+// The entity processes whose records a save writes itself; the records of any other
+// process are resolved into plain elements in the copy.
+void CollectKeptProcesses(CStringList* names) {
+    static const char* const kBases[] = {
+        "CQoDimEntityProc",      "CQoCurveProc",         "CQoHatchingProc",
+        "CQoPictureProc",        "CQoSfcTextProc",       "CQoSxfDimEntProc",
+        "CQoSxfDimLinearProc",   "CQoSxfDimAngularProc", "CQoSxfDimRadiusProc",
+        "CQoSxfDimDiameterProc", "CQoSxfDimLabelProc",   "CQoSxfDimBalloonProc",
+        "CQoSxfMarkerProc",
+    };
+    CObArray procs;
+    qoGetFigManager()->GetEntityProc(procs);
+    for (int i = 0; i < procs.GetSize(); ++i) {
+        const CObject* proc = procs.GetAt(i);
+        if (proc == nullptr) continue;
+        const CRuntimeClass* own = proc->GetRuntimeClass();
+        bool keep = std::strcmp(own->m_lpszClassName, "CQoArrangeProc") == 0;
+        for (const char* base : kBases) {
+            if (keep) break;
+            const CRuntimeClass* cls = CRuntimeClass::FromName(base);
+            keep = cls != nullptr && own->IsDerivedFrom(cls);
+        }
+        if (keep && names->Find(own->m_lpszClassName) == nullptr)
+            names->AddTail(own->m_lpszClassName);
+    }
+}
+
+// A private folder beside the target: the file is written there under its own name (the
+// header names it) and renamed into place.
+std::string MakeWorkFolder(const std::string& target) {
+    std::filesystem::path dir = std::filesystem::path(target).parent_path();
+    if (dir.empty()) dir = ".";
+    std::string pattern = (dir / ".savrel-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+}  // namespace
+
+int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI*, long* count) {
+    if (count != nullptr) *count = 0;
+    if (ctrl == nullptr) return 1;
+    OverrideContext context{ctrl};
+    for (int no = ctrl->GetNextDtbNo(-1); no >= 0; no = ctrl->GetNextDtbNo(no)) {
+        CQoDtb* dtb = ctrl->GetPtr(no);
+        if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;
+        context.dtbNo = no;
+        if (ctrl->LoopRead(no, 0x500, &ApplyUnionOverrides, reinterpret_cast<long>(&context)) < 0)
+            return 0;
+        if (count != nullptr && dtb->GetName() == kStandardDtb) *count = context.count;
+    }
+    return 1;
+}
+
+void CQoSfcConv::PrepareLayerScales(CQoFig* fig) {
+    m_bRasterOut = 0;
+    m_bHasFeatures = 0;
+    if (CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr)
+        for (int i = 0; i < layers->GetCount(); ++i) layers->GetAt(i)->SetUsed(0);
+    if (CQoLineStyleCtrl* styles = fig->GetLineStyleCtrl(); styles != nullptr)
+        for (int i = 0; i < styles->GetCount(); ++i) styles->GetAt(i)->SetUsed(0);
+    m_arrWidthCode.assign(16, 0);
+    m_arrColorMap.assign(257, 0);
+    std::size_t fonts = 0;
+    if (CQoFontStyleCtrl* f = fig->GetFontStyleCtrl(); f != nullptr) {
+        fonts = static_cast<std::size_t>(f->GetCount());
+        for (int i = 0; i < f->GetCount(); ++i)
+            fonts = std::max(fonts, static_cast<std::size_t>(f->GetAt(i)->GetStyleNo()) + 1);
+    }
+    m_arrFontMap.assign(fonts, 0);
+    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    if (ctrl == nullptr) return;
+    UsageContext usage{fig, this};
+    ctrl->DtbLoopRead(513, 1025, &CollectUsedStyles, reinterpret_cast<long>(&usage));
+    if (CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr)
+        if (CQoLayer* none = layers->GetLayer(65535); none != nullptr) none->SetUsed(0);
+}
+
+int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
+    CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    if (ctrl->GetRecordCount(dtbNo) < 1) return 1;
+    QoSxfAssemblyInfo sheet = SheetOf(fig);
+    const std::int32_t handle = qoSXFAddAssembly(&sheet);
+    if (handle <= 0) return 0;
+    CQoSxfRegParam param(handle, &sheet, sync, this, nullptr);
+    WalkContext walk{&param, fig, dtbNo};
+    return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1
+                                                                                             : 0;
+}
+
+int CQoSfcConv::FixHeaderFileName() {
+    if (m_strTargetPath == m_strFilePath) return 1;
+    const std::string name =
+        std::filesystem::path(static_cast<const char*>(m_strTargetPath)).filename().string();
+    const std::string path = static_cast<const char*>(m_strFilePath);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return 1;
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    static constexpr char kKey[] = "FILE_NAME('";
+    const std::size_t key = bytes.find(kKey);
+    if (key == std::string::npos) return 1;
+    const std::size_t start = key + sizeof kKey - 1;
+    const std::size_t quote = bytes.find('\'', start);
+    if (quote == std::string::npos) return 1;
+    // The rest of the header line, up to and with its line break.
+    std::size_t end = bytes.find_first_of("\r\n", quote);
+    end = end == std::string::npos ? bytes.size() : bytes.find_first_not_of("\r\n", end);
+    if (end == std::string::npos) end = bytes.size();
+    if (end - quote > 268) return 1;
+    // The header form allows the name to grow by 256 bytes at the most.
+    if (name.size() > quote - start + 256) return 1;
+    bytes.replace(start, quote - start, name);
+    const std::string temporary = path + ".savrel~";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            std::remove(temporary.c_str());
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+    return 1;
+}
+
+int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) {
+    if (fig == nullptr || path == nullptr || *path == '\0') return 0;
+    m_nFeatureNo = m_nDefLayerCode = m_nDefColorCode = m_nDefLineTypeCode = m_nDefWidthCode = 0;
+    if (m_strLibPath.IsEmpty() && CheckLibrary() == 0) return 0;
+    if (m_bInitialized == 0) LoadRegistration();
+
+    CStringList kept;
+    CollectKeptProcesses(&kept);
+    // Unions stay nodes in the copy, so that their pen and colour can go down into their
+    // members before they are written.
+    kept.AddTail("CQoUnionProc");
+    std::unique_ptr<CQoFig> copy(CQoConverter::ResolveCopy(fig, &kept));
+    if (copy == nullptr) return 0;
+    // The unit of the placements is reset on the copy: the user's figure stays as it is.
+    CQoArrangeCtrl(copy.get()).SetUnitRecordAll(1.0);
+    CQoDtbCtrl* ctrl = copy->GetDtbCtrl();
+    if (ctrl == nullptr) return 0;
+    const int standard = ctrl->FindName(kStandardDtb);
+    if (standard < 0) return 0;
+    long count = 0;
+    // SXF has no line ends: the shapes at the ends of lines, arcs and polylines become
+    // elements of their own in the copy.
+    CQoConverter::ExpandElemTipWrite(ctrl, standard, 0, nullptr, 0);
+    if (PrepareSaveRecords(ctrl, sync, &count) == 0) return 0;
+    if (count == 0) {
+        if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
+        return 0;
+    }
+    m_nFeatureNo = static_cast<int>(std::min<long>(count, 0x7FFFFFFF));
+    m_strFilePath = path;
+    m_strTargetPath = name != nullptr ? name : "";
+    if (m_strTargetPath.IsEmpty()) m_strTargetPath = path;
+
+    QoSxfOpenInfo info{};
+    info.tolerance1 = 1e-5;
+    info.tolerance2 = 1e-11;
+    if (const char* designer = copy->GetFigInt()->GetFigInfoString("Designer");
+        designer != nullptr && *designer)
+        qoCopyString(info.author, designer, 42, 1);
+    static const char* const kVersions[3] = {"2.0", "3.0", "3.1"};
+    if (m_nOutputVer >= 0 && m_nOutputVer <= 2)
+        qoCopyString(info.version, kVersions[m_nOutputVer], kQoSxfTextSize, 1);
+
+    if (sync != nullptr) {
+        char title[128];
+        std::snprintf(title, sizeof title, (m_nConvKind & kKindSfc) != 0 ? "SFC %s" : "P21 %s",
+                      SavrelString(7004));
+        sync->ShowProgress(title, 100);
+        sync->StepProgress(0);
+    }
+
+    const std::string folder = MakeWorkFolder(path);
+    int result = 0;
+    if (!folder.empty()) {
+        const std::string work =
+            (std::filesystem::path(folder) / std::filesystem::path(path).filename()).string();
+        const int opened = (m_nConvKind & kKindSfc) != 0
+                               ? qoSXFOpenFileSfc('w', work.c_str(), &info)
+                               : qoSXFOpenFileP21('w', work.c_str(), &info);
+        // After a failed open there is nothing to finish.
+        if (opened != 0) {
+            PrepareLayerScales(copy.get());
+            WriteLayerTable(copy.get());
+            WriteColorTable(copy.get());
+            WriteLineTypeTable(copy.get());
+            WriteLineWidthTable(copy.get());
+            WriteFontTable(copy.get());
+            const int walked = WriteFeatures(copy.get(), standard, sync);
+            // Every negative answer of the write is a failure; no file is left then.
+            const int written = qoSXFWriteFile();
+            std::error_code ec;
+            if (walked != 0 && written >= 0) {
+                std::filesystem::rename(work, path, ec);
+                result = ec ? 0 : 1;
+            }
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    if (sync != nullptr) sync->HideProgress();
+    m_mapBlocks.clear();
+    RemoveWorkFolders();
+    return result;
+}
+
+int CQoSfzConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) {
+    if (fig == nullptr || path == nullptr || *path == '\0') return 0;
+    // The drawing (and whatever is written beside it) goes into a private work folder
+    // beside the archive under the target's title; the archive made there is renamed
+    // over the path, and the folder goes with all it holds.
+    const std::string folder = MakeWorkFolder(path);
+    if (folder.empty()) return 0;
+    const std::string target = name != nullptr && *name != '\0' ? name : path;
+    const std::string title = std::filesystem::path(target).stem().string();
+    const std::string inner = (std::filesystem::path(folder) / (title + InnerExtension())).string();
+    int result = CQoSfcConv::DoSave(inner.c_str(), fig, sync, nullptr);
+    if (result != 0) {
+        std::vector<CString> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.is_regular_file()) files.emplace_back(entry.path().string().c_str());
+        const int packed =
+            PackWorkFolder(files, (folder + "/").c_str(), title.c_str(), m_nConvKind == 5 ? 0 : 1);
+        const std::string archive =
+            (std::filesystem::path(folder) / (title + static_cast<const char*>(m_strExt))).string();
+        // A failed pack or move is a failed save: the old archive stays.
+        std::filesystem::rename(archive, path, ec);
+        result = packed != 0 && !ec ? 1 : 0;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    m_strFilePath = path;
+    m_strTargetPath = target.c_str();
+    RemoveWorkFolders();
+    return result;
+}

@@ -1,0 +1,471 @@
+// Saving: a drawing read, saved and read again keeps its elements and their codes; the
+// failures leave no file behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_conv_testing.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_union_proc.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/qo_converter.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/figure/qo_line_style.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+using namespace savrel::testing;
+
+// Lines, an arc, a circle, an ellipse, polylines (open and closed), a point marker and a
+// text on two layers, with a user colour, a user line type and a user width.
+bool WritePlain(const std::string& path, int mode) {
+    if (!OpenForWriting(path, mode)) return false;
+    qoSXFAddLayer("walls", 1);
+    qoSXFAddLayer("notes", 1);
+    const std::int32_t colour = qoSXFAddUColor(10, 20, 30);
+    const double pitches[4] = {2, 1, 0.5, 1};
+    const std::int32_t lineType = qoSXFAddULType("mine", 4, pitches);
+    const std::int32_t width = qoSXFAddLWidth(0.8);
+    const std::int32_t font = qoSXFAddFont("ＭＳ ゴシック", 0, 0);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;
+    sheet.orientation = 1;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+    std::vector<QoSxfFeatureRecord> features;
+    QoSxfFeatureRecord r{};
+    r.kind = kQoSxfLine;
+    r.line = {1, 2, 2, 4, 0, 0, 0, 100, 50};
+    features.push_back(r);
+    r.line = {2, colour, lineType, width, 0, 5, 5, 6, 70};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfCircle;
+    r.circle = {2, colour, lineType, width, 0, 10, 10, 5};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfArc;
+    r.arc = {1, 3, 1, 5, 0, 20, 20, 8, 0, 30, 120};
+    features.push_back(r);
+    static QoSxfPoint closed[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+    static QoSxfPoint open[3] = {{0, 0}, {5, 5}, {9, 1}};
+    r = {};
+    r.kind = kQoSxfPolyline;
+    r.polyline = {1, 4, 7, 3, 0, 4, closed};
+    features.push_back(r);
+    r.polyline = {2, 1, 1, 1, 0, 3, open};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfEllipse;
+    r.ellipse = {1, 6, 1, 2, 0, 50, 50, 20, 10, 30};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfPointMarker;
+    r.pointMarker = {2, 5, 2, 3, 4, 0, 1};
+    features.push_back(r);
+    r = {};
+    r.kind = kQoSxfText;
+    r.text.layer = 2;
+    r.text.color = 2;
+    r.text.font = font;
+    r.text.x = 5;
+    r.text.y = 6;
+    SetText(r.text.text, "ABC");
+    r.text.height = 5;
+    r.text.width = 12;
+    r.text.angle = 30;
+    features.push_back(r);
+    for (const QoSxfFeatureRecord& f : features)
+        if (qoSXFAddFeature(0, &f) <= 0) return false;
+    return qoSXFWriteFile() >= 0;
+}
+
+// What a record is, in the figure's own terms: kind, geometry, layer name, palette
+// colour, pen width, line style name, and a text's string.
+struct Seen {
+    int kind;
+    std::vector<double> geometry;
+    std::string layer;
+    std::uint32_t rgb;
+    float width;
+    std::string style;
+    std::string text;
+};
+
+std::vector<Seen> Records(CQoFig& fig) {
+    struct Walk {
+        CQoFig* fig;
+        std::vector<Seen> seen;
+        static int Visit(std::uint32_t, CQoDtbRecord* r, long data) {
+            auto* w = reinterpret_cast<Walk*>(data);
+            ColorInfo colors;
+            w->fig->GetFigInt()->GetColorInfo(&colors);
+            Seen s{r->GetEtype(), {}, {}, 0, 0, {}, {}};
+            if (const CQoLayer* l =
+                    w->fig->GetLayerCtrl()->GetLayer(static_cast<int>(r->GetLayNo())))
+                s.layer = l->GetName();
+            const int pen = r->GetPen() & 15;
+            const int c = r->GetColorNo();
+            s.rgb = colors.Palette[c >= 1 && c <= 256 ? c - 1 : colors.Pen[pen].PenIndex];
+            switch (s.kind) {
+                case kEtypePoint: {
+                    DPoint at{};
+                    r->GetDtPoint(&at);
+                    s.geometry = {at.x, at.y, static_cast<double>(r->GetPointStyle())};
+                    break;
+                }
+                case kEtypeLine: {
+                    const DtLine& l = *r->RefDtLine();
+                    s.geometry = {l.Start.x, l.Start.y, l.End.x, l.End.y};
+                    break;
+                }
+                case kEtypeArc: {
+                    const DtArc& a = *r->RefDtArc();
+                    s.geometry = {a.Center.x, a.Center.y, a.R, a.As, a.Ae};
+                    break;
+                }
+                case kEtypeEllipse: {
+                    const DtEllipse& e = *r->RefDtEllipse();
+                    s.geometry = {e.Center.x, e.Center.y, e.Rl, e.Rs, e.Angle};
+                    break;
+                }
+                case kEtypePolyLine: {
+                    const DtPolyLine* p = r->GetDtPolyLine();
+                    for (int i = 0; i < p->Count; ++i) {
+                        s.geometry.push_back(p->Points[i].x);
+                        s.geometry.push_back(p->Points[i].y);
+                    }
+                    s.geometry.push_back((p->Condition & kDtPolyClosed) != 0 ? 1 : 0);
+                    break;
+                }
+                case kEtypeChar: {
+                    const DtbRecChar* t = r->RefDtbRecChar();
+                    s.geometry = {t->Base.x, t->Base.y, t->Info.Height, t->Info.Width,
+                                  t->Info.Slope};
+                    CString text;
+                    r->GetDtCharString(text);
+                    s.text = static_cast<const char*>(text);
+                    break;
+                }
+                default:
+                    break;
+            }
+            if (s.kind != kEtypeChar) {
+                s.width = colors.Pen[pen].PenWidth;
+                if (const CQoLineStyle* st = w->fig->GetLineStyleCtrl()->GetStyle(
+                        static_cast<std::uint16_t>(r->GetLineStyle())))
+                    s.style = st->GetName();
+            }
+            w->seen.push_back(s);
+            return 0;
+        }
+    } walk{&fig, {}};
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, Walk::Visit,
+                   reinterpret_cast<long>(&walk));
+    return walk.seen;
+}
+
+// The plain drawing written as SFC at the path and read into the figure.
+bool LoadPlain(const std::string& path, CQoFig& fig) {
+    return WritePlain(path, 1) &&
+           qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
+}
+
+TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        platform::files::TestFolder folder(mode == 1 ? "savrel-save-sfc" : "savrel-save-p21");
+        const std::string ext = mode == 1 ? ".sfc" : ".p21";
+        const std::string first = folder.path() + "/plan" + ext,
+                          second = folder.path() + "/again" + ext;
+        ASSERT_TRUE(WritePlain(first, mode));
+        CQoFig fig;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+        const std::vector<Seen> before = Records(fig);
+        ASSERT_EQ(before.size(), 9u);
+
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        SyncLog sync;
+        ASSERT_EQ(conv.DoSave(second.c_str(), &fig, &sync, nullptr), 1);
+        EXPECT_EQ(sync.hidden, 1);
+        ASSERT_FALSE(sync.steps.empty());
+        EXPECT_EQ(sync.steps.front(), 0);
+        EXPECT_EQ(sync.steps.back(), 100);
+        ASSERT_FALSE(sync.titles.empty());
+        EXPECT_EQ(sync.titles[0], std::string(mode == 1 ? "SFC " : "P21 ") + "書き込み中");
+        // Only the file is left in the folder: the work folder is gone.
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
+            ++entries;
+        EXPECT_EQ(entries, 2);
+
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+        const std::vector<Seen> after = Records(again);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(after[i].kind, before[i].kind);
+            ASSERT_EQ(after[i].geometry.size(), before[i].geometry.size());
+            for (std::size_t k = 0; k < before[i].geometry.size(); ++k)
+                EXPECT_NEAR(after[i].geometry[k], before[i].geometry[k], 1e-6) << k;
+            EXPECT_EQ(after[i].layer, before[i].layer);
+            EXPECT_EQ(after[i].rgb, before[i].rgb);
+            EXPECT_EQ(after[i].width, before[i].width);
+            EXPECT_EQ(after[i].style, before[i].style);
+            EXPECT_EQ(after[i].text, before[i].text);
+        }
+    }
+}
+
+TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
+    platform::files::TestFolder folder("savrel-save-fail");
+    CQoFig empty;
+    SyncLog sync;
+    const std::string path = folder.path() + "/empty.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &empty, &sync, nullptr), 0);
+    ASSERT_EQ(sync.logs.size(), 1u);
+    EXPECT_EQ(sync.logs[0].second, "保存する要素がありません。");
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A folder that does not exist: nothing is written, and the next save still works.
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    const std::string nowhere = folder.path() + "/missing/plan.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(nowhere.c_str(), &fig, nullptr, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/missing"));
+    std::filesystem::remove(folder.path() + "/plan.SAF");
+    const std::string next = folder.path() + "/next.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(next.c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_TRUE(std::filesystem::exists(next));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/next.SAF"));
+}
+
+TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        platform::files::TestFolder folder(mode == 1 ? "savrel-save-sfz" : "savrel-save-p2z");
+        CQoFig fig;
+        ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+        const std::string path = folder.path() + (mode == 1 ? "/plan.sfz" : "/plan.p2z");
+        CQoSfcConv& conv =
+            mode == 1 ? static_cast<CQoSfcConv&>(SavrelSfzConverter()) : SavrelP2zConverter();
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
+            ++entries;
+        EXPECT_EQ(entries, 2);  // the source and the archive
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        EXPECT_EQ(Records(again).size(), Records(fig).size());
+    }
+}
+
+TEST(Save, AStopAsked) {
+    platform::files::TestFolder folder("savrel-save-stop");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    SyncLog sync;
+    sync.cancel = 1;
+    const std::string path = folder.path() + "/again.sfc";
+    EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, &sync, nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(sync.logs.empty());
+    EXPECT_EQ(sync.logs[0].second, "処理が中断されました！");
+    EXPECT_EQ(sync.hidden, 1);
+}
+
+TEST(Save, WithoutTheEngineNothingIsWritten) {
+    platform::files::TestFolder folder("savrel-save-engine");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoSfcConv conv;  // a fresh object, whose library is not found yet
+    CQoSfcConv::EnginePresent() = false;
+    const std::string path = folder.path() + "/again.sfc";
+    const int saved = conv.DoSave(path.c_str(), &fig, nullptr, nullptr);
+    CQoSfcConv::EnginePresent() = true;
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Save, AFailedWriteKeepsTheOldFile) {
+    platform::files::TestFolder folder("savrel-save-keep");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    // The target is a folder: the rename fails and the folder stays as it was.
+    const std::string target = folder.path() + "/taken.sfc";
+    std::filesystem::create_directory(target);
+    WriteText(target + "/inside", "x");
+    EXPECT_EQ(SavrelSfcConverter().DoSave(target.c_str(), &fig, nullptr, nullptr), 0);
+    EXPECT_EQ(ReadFile(target + "/inside"), "x");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2);  // the source and the target: no work folder is left
+}
+
+TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
+    platform::files::TestFolder folder("savrel-save-union");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("notes")->GetNo());
+    ASSERT_NE(fig.GetLayerCtrl()->GetAt(0)->GetName(),
+              std::string("notes"));  // not the first layer
+    // The outer colour 3 wins over the inner 7 and the member's own 1.
+    std::uint32_t outerNo = 0, innerNo = 0;
+    const int outer = ctrl->WriteUnionNodeBegin(no, layer, "outer", -1, 3, 0, &outerNo);
+    const int inner = ctrl->WriteUnionNodeBegin(no, layer, "inner", -1, 7, 0, &innerNo);
+    ctrl->Write(no, layer, DtLine{{0, 300}, {50, 300}}, LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteUnionNodeEnd(no, inner);
+    // A member without a layer is written on its union's.
+    ctrl->Write(no, 65535, DtLine{{0, 350}, {50, 350}}, LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteUnionNodeEnd(no, outer);
+    const std::uint32_t hidden =
+        static_cast<std::uint32_t>(ctrl->Write(no, layer, DtLine{{0, 400}, {50, 400}}, LinAttr{}));
+    // A text made here, not read from SXF: it goes out with the width of its string.
+    ChrInfo info{};
+    info.Height = 4;
+    info.Width = 3;
+    info.LineSpace = 1;
+    ASSERT_GT(ctrl->Write(no, layer, DPoint{20, 500}, info, "XY"), 0);
+    CQoDtbRecord r;
+    ASSERT_GE(ctrl->Read(no, hidden, &r), 0);
+    r.ConditionON(kElemHidden);
+    ctrl->UpdateRecord(r, 0, 0);
+
+    ColorInfo colors;
+    fig.GetFigInt()->GetColorInfo(&colors);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.path() + (mode == 1 ? "/again.sfc" : "/again.p21");
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        int found = 0;
+        for (const Seen& s : Records(again)) {
+            if (s.kind != kEtypeLine) continue;
+            EXPECT_NE(s.geometry[1], 400.0);  // the hidden line is not written
+            if (s.geometry[1] == 300.0 || s.geometry[1] == 350.0) {
+                ++found;
+                EXPECT_EQ(s.rgb, colors.Palette[2]);
+                EXPECT_EQ(s.layer, "notes");
+            }
+        }
+        EXPECT_EQ(found, 2);
+        int texts = 0;
+        for (const Seen& s : Records(again)) {
+            if (s.kind != kEtypeChar || s.text != "XY") continue;
+            ++texts;
+            EXPECT_NEAR(s.geometry[2], 4.0, 1e-9);
+            EXPECT_NEAR(s.geometry[3], 3.0, 1e-9);
+        }
+        EXPECT_EQ(texts, 1);
+    }
+    // The user's figure keeps its unions as they were.
+    CQoDtbRecord outerNode;
+    ASSERT_GE(ctrl->Read(no, outerNo, &outerNode), 0);
+    EXPECT_EQ(CQoUnionProc::GetExAttr(&outerNode)->ColorNo, 3);
+    CQoDtbRecord node;
+    ASSERT_GE(ctrl->Read(no, innerNo, &node), 0);
+    ASSERT_NE(CQoUnionProc::GetExAttr(&node), nullptr);
+    EXPECT_EQ(CQoUnionProc::GetExAttr(&node)->ColorNo, 7);
+}
+
+TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
+    platform::files::TestFolder folder("savrel-save-tips");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("walls")->GetNo());
+    const long line =
+        ctrl->Write(no, layer, DtLine{{0, 600}, {100, 600}}, LinAttr{0, 1, 0, 0, 0, 0});
+    CQoDtbRecord r;
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
+    r.SetTip(0, 1);
+    ctrl->UpdateRecord(r, 0, 0);
+    CQoElemArray shape;
+    ASSERT_GT(CQoConverter::ExpandElemTip(r, 1, &shape), 0);
+    const std::string path = folder.path() + "/again.sfc";
+    ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    const std::size_t plain = Records(fig).size();
+    // The line and the elements of its end shape, which lie at its end.
+    EXPECT_GT(Records(again).size(), plain);
+    int tips = 0, tipe = 0;
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(line), &r), 0);
+    r.GetTip(&tips, &tipe);
+    EXPECT_EQ(tipe, 1);  // the user's figure keeps its line end
+    int atTheEnd = 0;
+    for (const Seen& s : Records(again))
+        if (s.kind == kEtypePolyLine && std::fabs(s.geometry[1] - 600) < 10 && s.geometry[0] > 80)
+            ++atTheEnd;
+    EXPECT_EQ(atTheEnd, 1);
+}
+
+TEST(Save, HeaderVersionPerOutputVersion) {
+    platform::files::TestFolder folder("savrel-save-version");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    CQoSfcConv conv;
+    for (const int version : {0, 1, 2}) {
+        conv.m_nOutputVer = version;
+        const std::string path = folder.path() + "/v" + std::to_string(version) + ".sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const std::string text = ReadFile(path);
+        const char* expected[3] = {"$$2.0'", "$$3.0'", "$$3.1'"};
+        EXPECT_NE(text.find(expected[version]), std::string::npos) << version;
+    }
+}
+
+TEST(Save, FixHeaderFileNamePutsTheTargetNameOrRefuses) {
+    platform::files::TestFolder folder("savrel-save-header");
+    const std::string path = folder.path() + "/work.sfc";
+    const std::string head =
+        "ISO-10303-21;\r\nHEADER;\r\nFILE_NAME('work.sfc','2026-12-28');\r\nENDSEC;\r\n";
+    CQoSfcConv conv;
+    conv.m_strFilePath = path.c_str();
+    struct Case {
+        std::string target;
+        std::string body;
+        std::string expected;
+    };
+    const std::string longName(300, 'n');
+    for (const Case& c : {Case{"/x/plan.sfc", head, "FILE_NAME('plan.sfc','2026-12-28');"},
+                          Case{"/x/" + longName + ".sfc", head, "FILE_NAME('work.sfc'"},
+                          Case{"/x/plan.sfc", "FILE_NAME('open", "FILE_NAME('open"},
+                          Case{"/x/plan.sfc", "no header", "no header"}}) {
+        WriteText(path, c.body);
+        conv.m_strTargetPath = c.target.c_str();
+        EXPECT_EQ(conv.FixHeaderFileName(), 1);
+        const std::string after = ReadFile(path);
+        EXPECT_NE(after.find(c.expected), std::string::npos) << c.target.size() << " " << after;
+        if (c.body == head && c.target.size() < 100) {
+            EXPECT_EQ(after.size(), head.size());
+        }
+    }
+    conv.m_strTargetPath = path.c_str();
+    WriteText(path, head);
+    EXPECT_EQ(conv.FixHeaderFileName(), 1);
+    EXPECT_EQ(ReadFile(path), head);
+}
+
+}  // namespace
