@@ -379,10 +379,19 @@ struct ResolveContext {
     CQoDtbCtrl* target;
     int dtbNo;
     int failures;
+    std::uint32_t keep = 0;  // with no parameter: the list of processes kept whole
 };
 
 int ResolveOne(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto* c = reinterpret_cast<ResolveContext*>(data);
+    if (c->param == nullptr && c->keep != 0) {
+        // The record's own parameter, with the caller's list of processes kept whole.
+        CQoArrangeParam own;
+        own.Init(rec->GetFig(), nullptr, nullptr);
+        own.ResolveKeep = c->keep;
+        if (rec->Resolve(c->target, c->dtbNo, &own) == 0) ++c->failures;
+        return 0;
+    }
     if (rec->Resolve(c->target, c->dtbNo, c->param) == 0) ++c->failures;
     return 0;
 }
@@ -409,7 +418,7 @@ int CQoProcCtrl::Resolve(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb) {
     return result >= 0 && dtb->GetRecordCount() != before ? 1 : 0;
 }
 
-int CQoProcCtrl::ResolveDtb(const ArrangeParam*, CQoFig* fig, CQoDtb* dtb) {
+int CQoProcCtrl::ResolveDtb(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb) {
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     if (ctrl == nullptr || dtb == nullptr) return 0;
     std::vector<int> numbers;
@@ -419,7 +428,19 @@ int CQoProcCtrl::ResolveDtb(const ArrangeParam*, CQoFig* fig, CQoDtb* dtb) {
     if (numbers.empty()) return 1;
     CQoProcCtrl resolver;
     resolver.SetData(fig, dtb, numbers.data(), static_cast<int>(numbers.size()), 0);
-    resolver.Resolve(nullptr, fig, dtb);
+    if (param == nullptr || param->ResolveKeep == 0) {
+        resolver.Resolve(nullptr, fig, dtb);
+        return 1;
+    }
+    // The records resolve with their own parameters; the caller's list of processes
+    // whose records stay whole goes with them.
+    resolver.m_iCopyCount = 1;
+    resolver.m_iCopyNo = 1;
+    resolver.m_dwElemCondition = 0;
+    resolver.m_pFigDir = fig;
+    resolver.m_pDtbDir = dtb;
+    ResolveContext context{nullptr, ctrl, dtb->GetDtbNo(), 0, param->ResolveKeep};
+    resolver.LoopData(ResolveOne, reinterpret_cast<long>(&context));
     return 1;
 }
 

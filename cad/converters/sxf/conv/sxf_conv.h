@@ -241,6 +241,15 @@ public:
     void PrepareLayerScales(CQoFig* fig);
     // The sheet and the top-level records of the database: 1, 0 when a record failed.
     int WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync);
+    // The same-named placements of a symbol or figure node (flags: 1 the standard
+    // database, 2 the arrange database, each at every depth); copies go into the list.
+    int CollectChildRecords(CQoDtbRecord* node, std::vector<std::unique_ptr<CQoDtbRecord>>* list, int flags);
+    // Names the arranged definitions placed exactly once at the top of the standard
+    // database: they are written as part figures. 0 without a database control.
+    int RegisterArrangedDefinitions(CQoFig* fig, int dtbNo);
+    // Makes *part free by counted suffixes (the key follows the counter): 0, -1 when
+    // the counter runs out.
+    int MakeUniquePartName(const CQoDtbRecord* record, std::string* part, std::string* key);
 
     // Puts the target's file name into the FILE_NAME header of the file written at
     // m_strFilePath. Always 1; the file is left as it was when it cannot be read, has no
@@ -301,6 +310,7 @@ public:
     std::vector<SxfRasterFrame> m_arrRasterFrames;
     std::map<std::string, std::vector<std::uint8_t>> m_mapBlocks;
     int m_nFeatureNo = 0;
+    long m_nSaveCount = 0;  // the elements a save writes, for its progress
     std::map<std::string, std::string> m_mapNamesD;
     int m_nOutputVer = 0;
     CQoSxfAttributeXMLTag m_xmlAttr;
@@ -404,6 +414,14 @@ CQoP2zConv& SavrelP2zConverter();
 double RoundByDigits(double value, int digits);
 // Both coordinates within 10^-|digits| after rounding (digits > 0), or within the kernel's
 // tolerance unrounded (digits <= 0).
+// The part-name kind of a node: 1 and 2 part figures, 3 drawing group, 4 drawing part,
+// 5 marker symbol, 6 contour group, 7 attribute group, 0 none of these.
+int ClassifyFigureNode(const CQoDtbRecord* record);
+// The SXF part name of a node into out (257 bytes): 0 for a record that is no node.
+int MakeSxfNodeName(const CQoDtbRecord* record, char* out, int withCounter, unsigned counter);
+// 1 and the scale a node carries through its layers; 0 and (1, 1) when none or mixed.
+int GetPlacementScale(CQoDtbRecord* record, double* scale);
+int CheckChildLayerScale(std::uint32_t flags, CQoDtbRecord* child, long data);
 int ArePointsEqual(const DPoint& a, const DPoint& b, int digits);
 
 // "BaseModule::Figure::" (prefix mode 2) or "BaseModule::Symbol::" (1), the tag of the

@@ -2,6 +2,7 @@
 // and the walk over its top-level elements, written into a private folder beside the
 // target and renamed into place, so that a failed save leaves the old file whole.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +25,9 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -235,6 +238,123 @@ int AtLeastOne(int code) {
     return code > 0 ? code : 1;
 }
 
+int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data);
+
+const char* const kUnnamedNodes[] = {"BaseModule::Group::Unit::", "BaseModule::Union::Unit::",
+                                     "BaseModule::Group::", "BaseModule::Union::"};
+
+// A node that becomes an SXF composite figure: an assembly of its own holding its
+// members (a definition, a group) and/or a placement of it in the current assembly.
+int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* record) {
+    CQoSfcConv& conv = *local.pConv;
+    QoSxfAssemblyInfo desc{};
+    desc.kind = kQoSxfSymbol;
+    int action = 3;
+    const std::string nodeName = record->GetDtNode() != nullptr ? record->GetDtNode() : "";
+    const int type = record->GetNodeType();
+    const QoSxfAssemblyInfo* current = local.pAssembly;
+    const bool inPart = current != nullptr && current->kind == kQoSxfSymbol && current->type == 4;
+    std::string part;
+    char made[kSxfNameBufferBytes] = {};
+    const _ArrangeExAttr* placement = nullptr;
+    if (type != 3 && type != 6) {
+        desc.type = 3;
+        ++conv.m_nFeatureNo;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "[%u] ", static_cast<unsigned>(conv.m_nFeatureNo));
+        std::string key = buffer + nodeName;
+        bool unnamed = false;
+        for (const char* n : kUnnamedNodes) unnamed = unnamed || nodeName == n;
+        MakeSxfNodeName(record, made, unnamed ? 1 : 0, static_cast<unsigned>(conv.m_nFeatureNo));
+        part = made;
+        if (conv.MakeUniquePartName(record, &part, &key) < 0) return -1;
+        if (inPart) {
+            desc.kind = 0;
+            action = 1;
+        }
+        if (conv.m_nOutputVer == 0 && (action & 2) != 0 &&
+            nodeName.rfind("BaseModule::Union::[#A]_", 0) == 0) {
+            action &= ~2;
+            desc.kind = 0;
+        }
+        if (desc.kind != 0) {
+            conv.m_mapNamesC[key] = part;
+            conv.m_mapNamesD[part] = key;
+        }
+    } else {
+        if (const auto a = conv.m_mapNamesA.find(nodeName); a != conv.m_mapNamesA.end()) {
+            desc.type = ClassifyFigureNode(record) == 2 ? 2 : 1;
+            part = a->second;
+        } else if (const auto b = conv.m_mapNamesB.find(nodeName); b != conv.m_mapNamesB.end()) {
+            desc.type = 4;
+            part = b->second;
+        } else {
+            const int same = conv.CollectChildRecords(record, nullptr, 3);
+            if (same == 0) return 0;
+            const int kind = ClassifyFigureNode(record);
+            MakeSxfNodeName(record, made, 0, 0);
+            part = made;
+            if (conv.MakeUniquePartName(record, &part, nullptr) < 0) return -1;
+            if (same == 1 && (kind == 3 || kind == 6 || kind == 7) && !inPart) {
+                desc.type = 3;
+                if (current != nullptr) {
+                    conv.m_mapNamesC[nodeName] = part;
+                    conv.m_mapNamesD[part] = nodeName;
+                }
+            } else {
+                desc.type = 4;
+                conv.m_mapNamesB[nodeName] = part;
+                conv.m_mapNamesD[part] = nodeName;
+            }
+        }
+        placement = CQoArrangeProc::GetArrangeExAttr(record);
+        if (placement != nullptr) action = placement->Link != 0 ? 2 : 1;
+    }
+    qoCopyString(desc.name, part.c_str(), kQoSxfTextSize, 1);
+
+    if ((action & 1) != 0) {
+        CQoSxfRegParam inner(local);
+        if (desc.kind != 0) {
+            const std::int32_t id = qoSXFAddAssembly(&desc);
+            inner = CQoSxfRegParam(id, &desc, local.pSync, &conv, nullptr);
+        }
+        WalkContext child{&inner, w.figure, w.dtbNo, w.lastPercent};
+        const int walked = record->LoopChildLink(0, &SxfWriteRecord, reinterpret_cast<long>(&child));
+        w.lastPercent = child.lastPercent;
+        if (walked < 0) return -1;
+    }
+    if ((action & 2) != 0 && local.hAssembly != 0) {
+        QoSxfFeatureRecord f{};
+        if (qoSxfRecordToCurve(record, part.c_str(), &f) == 0) return 0;
+        int layer = 0;
+        if (record->GetLayNo() != 0xFFFF) {
+            layer = conv.GetLayerIndex(static_cast<int>(record->GetLayNo()));
+            if (layer <= 0) layer = 1;
+        }
+        const bool noLayer =
+            desc.type == 1 || desc.type == 2 ||
+            (conv.m_nOutputVer == 0 && part.rfind("$$CONTOUR$$", 0) == 0) ||
+            (conv.m_nOutputVer != 0 && (part.rfind("$$ATRU$$", 0) == 0 || part.rfind("$$ATRS$$", 0) == 0 ||
+                                        part.rfind("$$ATRF$$", 0) == 0));
+        f.figLocate.layer = noLayer ? 0 : layer;
+        f.figLocate.symbolType = desc.type;
+        if (placement != nullptr) {
+            f.figLocate.x = placement->Pos.x;
+            f.figLocate.y = placement->Pos.y;
+            f.figLocate.angle = std::fmod(std::fmod(placement->Angle, 360.0) + 360.0, 360.0);
+            f.figLocate.scaleX = placement->Zoom.x;
+            f.figLocate.scaleY = placement->Zoom.y;
+        }
+        double scale[2];
+        if (GetPlacementScale(record, scale) == 1) {
+            f.figLocate.scaleX *= scale[0];
+            f.figLocate.scaleY *= scale[1];
+        }
+        if (qoSXFAddFeature(local.hAssembly, &f) == 0) return -1;
+    }
+    return 0;
+}
+
 // Writes one top-level record into the open assembly: -1 fails the walk.
 int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     auto* w = reinterpret_cast<WalkContext*>(data);
@@ -242,17 +362,19 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     CQoSfcConv& conv = *local.pConv;
     // Progress over the elements the preparation counted (the exchange knows no count
     // while it writes).
-    if (local.pSync != nullptr && conv.m_nFeatureNo > 0) {
+    if (local.pSync != nullptr && conv.m_nSaveCount > 0) {
         if (CQoSfcConv::IsConvertAborted(local.pSync) != 0) return -1;
         const int p =
-            std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nFeatureNo));
+            std::min(100, static_cast<int>(record->GetElemNo() * 100.0 / conv.m_nSaveCount));
         if (p >= 1 && p != w->lastPercent) {
             local.pSync->StepProgress(p);
             w->lastPercent = p;
         }
     }
     const int kind = record->GetEtype();
-    if ((record->IsNoDisp() != 0 && kind != kEtypeNode) || local.hAssembly == 0) return 0;
+    if (record->IsNoDisp() != 0 && kind != kEtypeNode) return 0;
+    // Primitives outside any assembly (the top of the arrange database) write nothing.
+    if (kind != kEtypeNode && local.hAssembly == 0) return 0;
     ColorInfo colors;
     w->figure->GetFigInt()->GetColorInfo(&colors);
     const int layer = AtLeastOne(SxfLayerCode(*w, *record));
@@ -296,10 +418,19 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
             CQoSfcConv::ApplySfcTextAttr(record, &f);
             return qoSXFAddFeature(local.hAssembly, &f) > 0 ? 0 : -1;
         }
-        case kEtypeNode:
-            // Until groups go out as SXF composite figures their members are written
-            // into the assembly itself, so that nothing of them is lost.
-            return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
+        case kEtypeNode: {
+            const int type = record->GetNodeType();
+            const char* name = record->GetDtNode();
+            const bool marker =
+                type == 3 && name != nullptr && std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0;
+            // Hatchings, pictures and markers have no writers of their own yet: their
+            // members go into the assembly itself, so that nothing of them is lost.
+            if (type == 4 || type == 5 || marker) {
+                if (local.hAssembly == 0) return 0;
+                return record->LoopChildLink(1024, &SxfWriteRecord, data) < 0 ? -1 : 0;
+            }
+            return WriteCompositeNode(*w, local, record);
+        }
         default:
             return 0;
     }
@@ -420,6 +551,12 @@ int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
     QoSxfAssemblyInfo sheet = SheetOf(fig);
     const std::int32_t handle = qoSXFAddAssembly(&sheet);
     if (handle <= 0) return 0;
+    // The definitions first, so that every placement finds its part written.
+    if (const int arrange = CQoArrangeCtrl(fig).GetDtbNo(); arrange != 0) {
+        CQoSxfRegParam outside(0, nullptr, sync, this, nullptr);
+        WalkContext walk{&outside, fig, arrange};
+        ctrl->LoopRead(arrange, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk));
+    }
     CQoSxfRegParam param(handle, &sheet, sync, this, nullptr);
     WalkContext walk{&param, fig, dtbNo};
     return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1
@@ -478,6 +615,8 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     // Unions stay nodes in the copy, so that their pen and colour can go down into their
     // members before they are written.
     kept.AddTail("CQoUnionProc");
+    // Placements stay placements of their definitions: they go out as composite figures.
+    if (kept.Find("CQoArrangeProc") == nullptr) kept.AddTail("CQoArrangeProc");
     std::unique_ptr<CQoFig> copy(CQoConverter::ResolveCopy(fig, &kept));
     if (copy == nullptr) return 0;
     // The unit of the placements is reset on the copy: the user's figure stays as it is.
@@ -495,7 +634,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
         if (sync != nullptr) sync->OutputLog(1, SavrelString(7007));
         return 0;
     }
-    m_nFeatureNo = static_cast<int>(std::min<long>(count, 0x7FFFFFFF));
+    m_nSaveCount = count;
     m_strFilePath = path;
     m_strTargetPath = name != nullptr ? name : "";
     if (m_strTargetPath.IsEmpty()) m_strTargetPath = path;
@@ -534,6 +673,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
             WriteLineTypeTable(copy.get());
             WriteLineWidthTable(copy.get());
             WriteFontTable(copy.get());
+            RegisterArrangedDefinitions(copy.get(), standard);
             const int walked = WriteFeatures(copy.get(), standard, sync);
             // Every negative answer of the write is a failure; no file is left then.
             const int written = qoSXFWriteFile();

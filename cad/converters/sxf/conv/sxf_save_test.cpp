@@ -174,7 +174,8 @@ std::vector<Seen> Records(CQoFig& fig) {
         }
     } walk{&fig, {}};
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, Walk::Visit,
+    // Nested records too: groups and unions come back as nodes around their members.
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x400, Walk::Visit,
                    reinterpret_cast<long>(&walk));
     return walk.seen;
 }

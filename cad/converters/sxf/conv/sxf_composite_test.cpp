@@ -1,0 +1,232 @@
+// Composite figures on saving: part names made from node names, and parts, part figures
+// and drawing groups that read back as the same placements of the same definitions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cad/converters/sxf/conv/sxf_conv.h"
+#include "cad/converters/sxf/conv/sxf_conv_testing.h"
+#include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+#include "platform/files/test_folder.h"
+
+namespace {
+
+using namespace savrel::testing;
+
+CQoDtbRecord NodeNamed(const char* name) {
+    CQoDtbRecord r;
+    r.SetEtype(kEtypeNode);
+    r.SetDtNode(name);
+    return r;
+}
+
+TEST(Composite, KindsOfNodeNames) {
+    struct Case {
+        const char* name;
+        int kind;
+    };
+    for (const Case& c : {Case{"BaseModule::Figure::[#FM]_a", 1}, Case{"BaseModule::Figure::[#FG3]_a", 2},
+                          Case{"BaseModule::Figure::[#G12]_$$CONTOUR$$100$$pipe", 6},
+                          Case{"BaseModule::Figure::[#G12]_pipe", 3}, Case{"BaseModule::Figure::[#P]_bolt", 4},
+                          Case{"BaseModule::Figure::[#A]_x", 7}, Case{"BaseModule::Figure::[#Gx]_a", 0},
+                          Case{"BaseModule::Figure::[#P]a", 0}, Case{"BaseModule::Figure::plain", 0},
+                          Case{"BaseModule::Symbol::SXF_MARKER_1", 5}, Case{"BaseModule::Symbol::other", 0},
+                          Case{"BaseModule::Group::[#P]_bolt", 0}}) {
+        const CQoDtbRecord r = NodeNamed(c.name);
+        EXPECT_EQ(ClassifyFigureNode(&r), c.kind) << c.name;
+    }
+    CQoDtbRecord line;
+    line.SetEtype(kEtypeLine);
+    EXPECT_EQ(ClassifyFigureNode(&line), 0);
+}
+
+TEST(Composite, PartNamesOfNodes) {
+    struct Case {
+        const char* name;
+        int withCounter;
+        unsigned counter;
+        const char* part;
+    };
+    for (const Case& c : {Case{"BaseModule::Figure::[#P3]_bolt", 0, 0, "bolt"},
+                          Case{"BaseModule::Group::Unit::", 1, 7, "_[#7]"},
+                          Case{"BaseModule::Union::[#A]_walls", 0, 0, "walls"},
+                          Case{"BaseModule::Group::pipes", 0, 0, "pipes"},
+                          // An earlier suffix is replaced, not followed by a second one.
+                          Case{"BaseModule::Group::pipes_[#4]", 1, 9, "pipes_[#9]"},
+                          Case{"BaseModule::Figure::[#Pq]_z", 0, 0, "[#Pq]_z"},
+                          Case{"loose", 0, 0, "loose"}}) {
+        const CQoDtbRecord r = NodeNamed(c.name);
+        char out[kSxfNameBufferBytes] = {};
+        ASSERT_EQ(MakeSxfNodeName(&r, out, c.withCounter, c.counter), 1) << c.name;
+        EXPECT_STREQ(out, c.part) << c.name;
+    }
+    // A long name is cut to leave room for its suffix, never inside a double-byte
+    // character.
+    std::string longName = "BaseModule::Group::a";
+    for (int i = 0; i < 200; ++i) longName += "\x8a\xbf";
+    const CQoDtbRecord r = NodeNamed(longName.c_str());
+    char out[kSxfNameBufferBytes] = {};
+    ASSERT_EQ(MakeSxfNodeName(&r, out, 1, 12), 1);
+    const std::string made = out;
+    EXPECT_EQ(made.size(), 1u + 2 * 124 + 6);
+    EXPECT_EQ(made.substr(made.size() - 6), "_[#12]");
+    CQoDtbRecord line;
+    line.SetEtype(kEtypeLine);
+    EXPECT_EQ(MakeSxfNodeName(&line, out, 0, 0), 0);
+}
+
+// A drawing part "bolt" placed twice, a part figure "single" placed once, a drawing group
+// and a nested unnamed group.
+bool WriteParts(const std::string& path, int mode) {
+    if (!OpenForWriting(path, mode)) return false;
+    qoSXFAddLayer("base", 1);
+    qoSXFAddLayer("second", 1);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+    auto line = [](double x0, double y0, double x1, double y1) {
+        QoSxfFeatureRecord r{};
+        r.kind = kQoSxfLine;
+        r.line = {1, 1, 1, 1, 0, x0, y0, x1, y1};
+        return r;
+    };
+    auto figure = [](const char* name, int type) {
+        QoSxfAssemblyInfo a{};
+        a.kind = kQoSxfSymbol;
+        SetText(a.name, name);
+        a.type = type;
+        return qoSXFAddAssembly(&a);
+    };
+    auto place = [](const char* name, int type, int layer, double x, double y, double angle, double sx,
+                    double sy) {
+        QoSxfFeatureRecord r{};
+        r.kind = kQoSxfFigLocate;
+        r.figLocate.layer = layer;
+        SetText(r.figLocate.name, name);
+        r.figLocate.x = x;
+        r.figLocate.y = y;
+        r.figLocate.angle = angle;
+        r.figLocate.scaleX = sx;
+        r.figLocate.scaleY = sy;
+        r.figLocate.symbolType = type;
+        return qoSXFAddFeature(0, &r) > 0;
+    };
+    const std::int32_t bolt = figure("bolt", 4);
+    const QoSxfFeatureRecord a = line(0, 0, 1, 1), b = line(1, 1, 2, 0);
+    if (bolt <= 0 || qoSXFAddFeature(bolt, &a) <= 0 || qoSXFAddFeature(bolt, &b) <= 0) return false;
+    const std::int32_t single = figure("single", 1);
+    const QoSxfFeatureRecord c = line(0, 0, 5, 0);
+    if (single <= 0 || qoSXFAddFeature(single, &c) <= 0) return false;
+    const std::int32_t group = figure("pipes", 3);
+    const QoSxfFeatureRecord d = line(3, 3, 4, 4), e = line(4, 4, 5, 3);
+    if (group <= 0 || qoSXFAddFeature(group, &d) <= 0 || qoSXFAddFeature(group, &e) <= 0) return false;
+    if (!place("bolt", 4, 1, 10, 20, 30, 2, 3) || !place("bolt", 4, 2, 50, 60, 0, 1, 1) ||
+        !place("single", 1, 0, 100, 0, 90, 1, 1) || !place("pipes", 3, 1, 0, 0, 0, 1, 1))
+        return false;
+    return qoSXFWriteFile() >= 0;
+}
+
+struct Placed {
+    std::string name;
+    double x, y, angle, sx, sy;
+    int members;  // of its definition, at every depth
+    bool operator==(const Placed&) const = default;
+};
+
+int CountLeaves(std::uint32_t, CQoDtbRecord* r, long data) {
+    if (r->GetEtype() != kEtypeNode) ++*reinterpret_cast<int*>(data);
+    return 0;
+}
+
+// The placements of the standard database with the size of their definitions, and the
+// plain records of its groups.
+struct Drawing {
+    std::vector<Placed> placed;
+    int loose = 0;
+};
+
+Drawing Read(CQoFig& fig) {
+    struct Walk {
+        CQoFig* fig;
+        Drawing d;
+        static int Visit(std::uint32_t, CQoDtbRecord* r, long data) {
+            auto* w = reinterpret_cast<Walk*>(data);
+            if (r->GetEtype() != kEtypeNode) {
+                ++w->d.loose;
+                return 0;
+            }
+            const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(r);
+            if (attr == nullptr) {
+                r->LoopChildLink(1, &CountLeaves, reinterpret_cast<long>(&w->d.loose));
+                return 0;
+            }
+            int members = 0;
+            CQoArrangeCtrl arrange(w->fig);
+            CQoDtbRecord definition;
+            if (w->fig->GetDtbCtrl()->Read(arrange.GetDtbNo(), attr->Link, &definition) >= 0)
+                definition.LoopChildLink(1, &CountLeaves, reinterpret_cast<long>(&members));
+            w->d.placed.push_back(
+                {r->GetDtNode(), attr->Pos.x, attr->Pos.y, attr->Angle, attr->Zoom.x, attr->Zoom.y, members});
+            return 0;
+        }
+    } walk{&fig, {}};
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
+    return walk.d;
+}
+
+TEST(Composite, PartsAndGroupsReadBackAsTheSamePlacements) {
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        platform::files::TestFolder folder(mode == 1 ? "savrel-parts-sfc" : "savrel-parts-p21");
+        const std::string ext = mode == 1 ? ".sfc" : ".p21";
+        const std::string first = folder.path() + "/plan" + ext, second = folder.path() + "/again" + ext;
+        ASSERT_TRUE(WriteParts(first, mode));
+        CQoFig fig;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+        const Drawing before = Read(fig);
+        ASSERT_EQ(before.placed.size(), 3u);
+        EXPECT_EQ(before.loose, 2);  // the group's members
+
+        CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
+        ASSERT_EQ(conv.DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
+        // The twice-placed part stays a drawing part, the once-placed one a part figure,
+        // the group a drawing group; the part figure is placed on no layer.
+        if (mode == 1) {
+            const std::string text = ReadFile(second);
+            for (const char* line : {"sfig_org_feature(\\'bolt\\','4')", "sfig_org_feature(\\'single\\','1')",
+                                     "sfig_org_feature(\\'pipes\\','3')", "sfig_locate_feature('0',\\'single\\'"})
+                EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+        const Drawing after = Read(again);
+        ASSERT_EQ(after.placed.size(), before.placed.size());
+        for (std::size_t i = 0; i < before.placed.size(); ++i) {
+            SCOPED_TRACE(before.placed[i].name);
+            EXPECT_EQ(after.placed[i].name, before.placed[i].name);
+            EXPECT_NEAR(after.placed[i].x, before.placed[i].x, 1e-9);
+            EXPECT_NEAR(after.placed[i].y, before.placed[i].y, 1e-9);
+            EXPECT_NEAR(after.placed[i].angle, before.placed[i].angle, 1e-9);
+            EXPECT_NEAR(after.placed[i].sx, before.placed[i].sx, 1e-9);
+            EXPECT_NEAR(after.placed[i].sy, before.placed[i].sy, 1e-9);
+            EXPECT_EQ(after.placed[i].members, before.placed[i].members);
+        }
+        EXPECT_EQ(after.loose, before.loose);
+    }
+}
+
+}  // namespace
