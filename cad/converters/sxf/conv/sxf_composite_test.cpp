@@ -2,6 +2,7 @@
 // and drawing groups that read back as the same placements of the same definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -227,6 +230,79 @@ TEST(Composite, PartsAndGroupsReadBackAsTheSamePlacements) {
         }
         EXPECT_EQ(after.loose, before.loose);
     }
+}
+
+// One line on each of five layers.
+bool WriteLayered(const std::string& path) {
+    if (!OpenForWriting(path, 1)) return false;
+    for (const char* name : {"a", "b", "c", "d", "e"}) qoSXFAddLayer(name, 1);
+    QoSxfAssemblyInfo sheet{};
+    sheet.kind = kQoSxfSheet;
+    SetText(sheet.name, "plan");
+    sheet.type = 3;
+    if (qoSXFAddAssembly(&sheet) <= 0) return false;
+    for (int layer = 1; layer <= 5; ++layer) {
+        QoSxfFeatureRecord r{};
+        r.kind = kQoSxfLine;
+        r.line = {layer, 1, 1, 1, 0, 0, 10.0 * layer, 100, 10.0 * layer};
+        if (qoSXFAddFeature(0, &r) <= 0) return false;
+    }
+    return qoSXFWriteFile() >= 0;
+}
+
+TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
+    platform::files::TestFolder folder("savrel-scaled");
+    const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
+    ASSERT_TRUE(WriteLayered(first));
+    CQoFig fig;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    CQoLayerCtrl* layers = fig.GetLayerCtrl();
+    ASSERT_EQ(layers->GetLayer("a")->SetScale(1, 100, 1, 100), 1);
+    ASSERT_EQ(layers->GetLayer("b")->SetScale(1, 50, 1, 50), 1);
+    ASSERT_EQ(layers->GetLayer("c")->SetScale(1, 100, 1, 100), 1);
+    layers->GetLayer("d")->SetScaleXY(1);
+    ASSERT_EQ(layers->GetLayer("d")->SetScale(1, 100, 1, 200), 1);
+
+    ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
+    const std::string text = ReadFile(second);
+    for (const char* name : {"QSK Scale(1/100)", "QSK Scale(1/50)", "QSK Scale(1/100 : 1/200)"})
+        EXPECT_NE(text.find(std::string("sfig_org_feature(\\'") + name + "\\','1')"), std::string::npos) << name;
+    // The user's figure keeps its records where they were.
+    EXPECT_EQ(Read(fig).placed.size(), 0u);
+    EXPECT_EQ(Read(fig).loose, 5);
+
+    CQoFig again;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+    const Drawing after = Read(again);
+    EXPECT_EQ(after.loose, 1);  // the 1:1 layer
+    struct Expected {
+        const char* name;
+        double sx, sy;
+        int members;
+    };
+    const Expected expected[] = {{"BaseModule::Figure::[#FM]_QSK Scale(1/100)", 0.01, 0.01, 2},
+                                 {"BaseModule::Figure::[#FM]_QSK Scale(1/50)", 0.02, 0.02, 1},
+                                 {"BaseModule::Figure::[#FM]_QSK Scale(1/100 : 1/200)", 0.01, 0.005, 1}};
+    ASSERT_EQ(after.placed.size(), 3u);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const auto at = std::find_if(after.placed.begin(), after.placed.end(),
+                                     [&](const Placed& p) { return p.name == e.name; });
+        ASSERT_NE(at, after.placed.end());
+        EXPECT_NEAR(at->sx, e.sx, 1e-12);
+        EXPECT_NEAR(at->sy, e.sy, 1e-12);
+        EXPECT_EQ(at->members, e.members);
+    }
+}
+
+TEST(Composite, WithoutScaledLayersNothingMoves) {
+    platform::files::TestFolder folder("savrel-unscaled");
+    const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
+    ASSERT_TRUE(WriteLayered(first));
+    CQoFig fig;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_EQ(ReadFile(second).find("sfig_org_feature"), std::string::npos);
 }
 
 }  // namespace

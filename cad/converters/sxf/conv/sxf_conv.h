@@ -237,8 +237,12 @@ public:
     // Pushes the pen and colour of unions down into their members and counts in *count
     // the elements of "STANDARD DTB" that will be written: 1, 0 when a walk failed.
     int PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI* sync, long* count);
-    // Clears the used flags and sizes the tables, then marks what the records use.
+    // Clears the used flags and sizes the tables, then marks what the records use and
+    // moves the records of scaled layers into placed part definitions.
     void PrepareLayerScales(CQoFig* fig);
+    // The records of each used layer whose scale is not 1:1 (with those of every layer of
+    // the same scale) into one definition named after the scale, placed once.
+    void MoveScaledLayers(CQoFig* fig);
     // The sheet and the top-level records of the database: 1, 0 when a record failed.
     int WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync);
     // The same-named placements of a symbol or figure node (flags: 1 the standard
@@ -422,6 +426,8 @@ int MakeSxfNodeName(const CQoDtbRecord* record, char* out, int withCounter, unsi
 // 1 and the scale a node carries through its layers; 0 and (1, 1) when none or mixed.
 int GetPlacementScale(CQoDtbRecord* record, double* scale);
 int CheckChildLayerScale(std::uint32_t flags, CQoDtbRecord* child, long data);
+// 1 for a dimension node that is written as a dimension.
+int IsSxfDimensionNode(CQoDtbRecord* record);
 int ArePointsEqual(const DPoint& a, const DPoint& b, int digits);
 
 // "BaseModule::Figure::" (prefix mode 2) or "BaseModule::Symbol::" (1), the tag of the

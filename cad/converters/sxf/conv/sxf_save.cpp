@@ -542,6 +542,7 @@ void CQoSfcConv::PrepareLayerScales(CQoFig* fig) {
     ctrl->DtbLoopRead(513, 1025, &CollectUsedStyles, reinterpret_cast<long>(&usage));
     if (CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr)
         if (CQoLayer* none = layers->GetLayer(65535); none != nullptr) none->SetUsed(0);
+    MoveScaledLayers(fig);
 }
 
 int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
