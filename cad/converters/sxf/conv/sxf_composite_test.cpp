@@ -10,6 +10,7 @@
 #include "cad/converters/sxf/conv/sxf_conv_testing.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -262,6 +263,15 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
     ASSERT_EQ(layers->GetLayer("c")->SetScale(1, 100, 1, 100), 1);
     layers->GetLayer("d")->SetScaleXY(1);
     ASSERT_EQ(layers->GetLayer("d")->SetScale(1, 100, 1, 200), 1);
+    // A group reaching into a scaled layer is dissolved first: only its member there moves.
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int group = ctrl->WriteNodeBegin(no, 65535, "BaseModule::Group::mixed", 0);
+    ctrl->Write(no, static_cast<int>(layers->GetLayer("a")->GetNo()), DtLine{{0, 200}, {50, 200}},
+                LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->Write(no, static_cast<int>(layers->GetLayer("e")->GetNo()), DtLine{{0, 210}, {50, 210}},
+                LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteNodeEnd(no, group);
 
     ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
     const std::string text = ReadFile(second);
@@ -269,18 +279,18 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
         EXPECT_NE(text.find(std::string("sfig_org_feature(\\'") + name + "\\','1')"), std::string::npos) << name;
     // The user's figure keeps its records where they were.
     EXPECT_EQ(Read(fig).placed.size(), 0u);
-    EXPECT_EQ(Read(fig).loose, 5);
+    EXPECT_EQ(Read(fig).loose, 7);
 
     CQoFig again;
     ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
     const Drawing after = Read(again);
-    EXPECT_EQ(after.loose, 1);  // the 1:1 layer
+    EXPECT_EQ(after.loose, 2);  // on the 1:1 layer
     struct Expected {
         const char* name;
         double sx, sy;
         int members;
     };
-    const Expected expected[] = {{"BaseModule::Figure::[#FM]_QSK Scale(1/100)", 0.01, 0.01, 2},
+    const Expected expected[] = {{"BaseModule::Figure::[#FM]_QSK Scale(1/100)", 0.01, 0.01, 3},
                                  {"BaseModule::Figure::[#FM]_QSK Scale(1/50)", 0.02, 0.02, 1},
                                  {"BaseModule::Figure::[#FM]_QSK Scale(1/100 : 1/200)", 0.01, 0.005, 1}};
     ASSERT_EQ(after.placed.size(), 3u);
