@@ -23,6 +23,7 @@
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
@@ -436,7 +437,8 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     }
 }
 
-// The sheet of the figure: its name and paper, a standard size when the area is one.
+// The sheet of the figure: its name and paper, a standard size when the area is exactly
+// one (unless the figure asks for a free size).
 QoSxfAssemblyInfo SheetOf(CQoFig* fig) {
     QoSxfAssemblyInfo sheet{};
     sheet.kind = kQoSxfSheet;
@@ -445,25 +447,66 @@ QoSxfAssemblyInfo SheetOf(CQoFig* fig) {
     qoCopyString(sheet.name, name != nullptr && *name != '\0' ? name : "sheet", kQoSxfTextSize, 1);
     DRect area{};
     settings->GetArea(&area);
-    const double w = area.Max.x - area.Min.x, h = area.Max.y - area.Min.y;
-    static const double kSizes[5][2] = {
-        {841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}};
+    double w = std::fabs(area.Max.x - area.Min.x), h = std::fabs(area.Max.y - area.Min.y);
+    // An area that does not start at the origin is measured by its upper corner.
+    if ((area.Min.x != 0 || area.Min.y != 0) && area.Max.x > 0.01 * w && area.Max.y > 0.01 * h) {
+        w = area.Max.x;
+        h = area.Max.y;
+    }
+    static const double kSizes[10][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210},
+                                         {841, 1189}, {594, 841}, {420, 594}, {297, 420}, {210, 297}};
     sheet.type = 9;
-    for (int i = 0; i < 5; ++i) {
-        if ((settings->GetStatus() & 0x20u) != 0) break;
+    for (int i = 0; i < 10; ++i)
         if (w == kSizes[i][0] && h == kSizes[i][1]) {
-            sheet.type = i;
-            sheet.orientation = 0;
-        } else if (w == kSizes[i][1] && h == kSizes[i][0]) {
-            sheet.type = i;
-            sheet.orientation = 1;
+            sheet.type = i % 5;
+            break;
+        }
+    if ((settings->GetStatus() & 0x20u) != 0) sheet.type = 9;
+    if (sheet.type == 9) {
+        auto whole = [](double v) {
+            return v >= 4294967295.0 ? -1 : static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+        };
+        sheet.freeWidth = whole(w);
+        sheet.freeHeight = whole(h);
+    }
+    sheet.orientation = h < w ? 1 : 0;
+    return sheet;
+}
+
+// The title block read from SXF (figure data "SXF属性::図面表題欄", the attribute
+// feature's own order: seven texts, three numbers, two texts) or the defaults; an empty
+// text goes out as " ".
+QoSxfFeatureRecord TitleBlockOf(CQoFig* fig) {
+    QoSxfFeatureRecord f{};
+    f.kind = kQoSxfTitleAttr;
+    QoSxfTitleAttrBody& t = f.titleAttr;
+    t.year = 0;
+    t.month = 1;
+    t.day = 1;
+    char* const texts[9] = {t.projectName,   t.contractName, t.contractType, t.drawingName, t.drawingNumber,
+                            t.drawingType,   t.drawingScale, t.contractor,   t.owner};
+    CQoExtraDataCtrl* extra = fig->GetExtraDataCtrl();
+    CQoExtraData* data = extra != nullptr ? extra->GetData("SXF属性::図面表題欄") : nullptr;
+    if (data != nullptr && data->GetSize() > 0 && data->GetBasePtr() != nullptr) {
+        constexpr std::size_t kBlock = 9 * kQoSxfTextSize + 3 * 4;
+        std::uint8_t block[kBlock] = {};
+        std::memcpy(block, data->GetBasePtr(), std::min<std::size_t>(kBlock, data->GetSize()));
+        std::size_t at = 0;
+        for (int i = 0; i < 9; ++i) {
+            std::memcpy(texts[i], block + at, kQoSxfTextSize);
+            texts[i][kQoSxfTextSize - 1] = '\0';
+            at += kQoSxfTextSize;
+            if (i == 6) {
+                std::memcpy(&t.year, block + at, 4);
+                std::memcpy(&t.month, block + at + 4, 4);
+                std::memcpy(&t.day, block + at + 8, 4);
+                at += 12;
+            }
         }
     }
-    if (sheet.type == 9) {
-        sheet.freeWidth = static_cast<std::int32_t>(w + 0.5);
-        sheet.freeHeight = static_cast<std::int32_t>(h + 0.5);
-    }
-    return sheet;
+    for (char* text : texts)
+        if (*text == '\0') std::strcpy(text, " ");
+    return f;
 }
 
 // The entity processes whose records a save writes itself; the records of any other
@@ -552,6 +595,10 @@ int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
     QoSxfAssemblyInfo sheet = SheetOf(fig);
     const std::int32_t handle = qoSXFAddAssembly(&sheet);
     if (handle <= 0) return 0;
+    if (m_nOutputVer >= 1) {
+        const QoSxfFeatureRecord title = TitleBlockOf(fig);
+        qoSXFAddFeature(handle, &title);
+    }
     // The definitions first, so that every placement finds its part written.
     if (const int arrange = CQoArrangeCtrl(fig).GetDtbNo(); arrange != 0) {
         CQoSxfRegParam outside(0, nullptr, sync, this, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_union_proc.h"
 #include "cad/kernel/elem/qo_elem_array.h"
@@ -467,6 +469,77 @@ TEST(Save, FixHeaderFileNamePutsTheTargetNameOrRefuses) {
     WriteText(path, head);
     EXPECT_EQ(conv.FixHeaderFileName(), 1);
     EXPECT_EQ(ReadFile(path), head);
+}
+
+TEST(Save, SheetSizeFromTheDrawingArea) {
+    platform::files::TestFolder folder("savrel-save-sheet");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    struct Case {
+        DRect area;
+        bool free;
+        const char* sheet;  // type, orientation, width, height
+    };
+    for (const Case& c : {Case{{{0, 0}, {420, 297}}, false, "'3','1','0','0'"},
+                          Case{{{0, 0}, {297, 420}}, false, "'3','0','0','0'"},
+                          Case{{{-10, -10}, {420, 297}}, false, "'3','1','0','0'"},
+                          Case{{{0, 0}, {400.7, 300.2}}, false, "'9','1','400','300'"},
+                          Case{{{0, 0}, {420, 297}}, true, "'9','1','420','297'"},
+                          Case{{{0, 0}, {1189, 841}}, false, "'0','1','0','0'"}}) {
+        SCOPED_TRACE(c.sheet);
+        CQoFigInt* settings = fig.GetFigInt();
+        settings->SetArea(&c.area, 1);
+        settings->SetStatus(c.free ? settings->GetStatus() | 0x20u : settings->GetStatus() & ~0x20u);
+        const std::string path = folder.path() + "/sheet.sfc";
+        CQoSfcConv conv;
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        EXPECT_NE(ReadFile(path).find(std::string("drawing_sheet_feature(\\'plan\\',") + c.sheet + ")"),
+                  std::string::npos)
+            << ReadFile(path).substr(ReadFile(path).find("drawing_sheet"), 60);
+    }
+}
+
+TEST(Save, TitleBlockGoesOutFromVersionThreeWithBlanksForEmptyTexts) {
+    platform::files::TestFolder folder("savrel-save-title");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    constexpr std::size_t kText = kQoSxfTextSize, kBlock = 9 * kText + 12;
+    std::vector<std::uint8_t> block(kBlock, 0);
+    std::strcpy(reinterpret_cast<char*>(block.data()), "橋梁");  // the project; the contract stays empty
+    std::strcpy(reinterpret_cast<char*>(block.data()) + 6 * kText, "1:100");
+    const std::int32_t date[3] = {2026, 12, 28};
+    std::memcpy(block.data() + 7 * kText, date, sizeof date);
+    std::strcpy(reinterpret_cast<char*>(block.data()) + 7 * kText + 12 + kText, "県");
+    CQoExtraData* data = fig.GetExtraDataCtrl()->GetDataEx("SXF属性::図面表題欄");
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->SetSize(kBlock), 0);
+    std::memcpy(data->GetBasePtr(), block.data(), kBlock);
+    for (const int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = version;
+        const std::string path = folder.path() + "/title" + std::to_string(version) + ".sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        CQoFig again;
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        CQoExtraData* read = again.GetExtraDataCtrl()->GetData("SXF属性::図面表題欄");
+        if (version == 0) {
+            EXPECT_TRUE(read == nullptr || read->GetSize() == 0);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->GetSize(), kBlock);
+        const auto* got = static_cast<const char*>(read->GetBasePtr());
+        EXPECT_STREQ(got, "橋梁");
+        EXPECT_STREQ(got + kText, " ");
+        EXPECT_STREQ(got + 6 * kText, "1:100");
+        std::int32_t back[3];
+        std::memcpy(back, got + 7 * kText, sizeof back);
+        EXPECT_EQ(back[0], 2026);
+        EXPECT_EQ(back[1], 12);
+        EXPECT_EQ(back[2], 28);
+        EXPECT_STREQ(got + 7 * kText + 12 + kText, "県");
+    }
 }
 
 }  // namespace
