@@ -245,6 +245,9 @@ public:
     void MoveScaledLayers(CQoFig* fig);
     // The sheet and the top-level records of the database: 1, 0 when a record failed.
     int WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync);
+    // The paper colour as an attribute group "背景色" placed on the sheet, holding an
+    // area-control hatch: the last feature's answer, 0 refused, -1 placement refused.
+    int WriteBackgroundColor(CQoFig* fig, std::int32_t sheet);
     // The same-named placements of a symbol or figure node (flags: 1 the standard
     // database, 2 the arrange database, each at every depth); copies go into the list.
     int CollectChildRecords(CQoDtbRecord* node, std::vector<std::unique_ptr<CQoDtbRecord>>* list, int flags);

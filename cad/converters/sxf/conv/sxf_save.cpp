@@ -607,8 +607,74 @@ int CQoSfcConv::WriteFeatures(CQoFig* fig, int dtbNo, CQoSyncUI* sync) {
     }
     CQoSxfRegParam param(handle, &sheet, sync, this, nullptr);
     WalkContext walk{&param, fig, dtbNo};
-    return ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk)) >= 0 ? 1
-                                                                                             : 0;
+    const int walked = ctrl->LoopRead(dtbNo, 0x500, &SxfWriteRecord, reinterpret_cast<long>(&walk));
+    if (m_nOutputVer >= 1) WriteBackgroundColor(fig, handle);
+    return walked >= 0 ? 1 : 0;
+}
+
+int CQoSfcConv::WriteBackgroundColor(CQoFig* fig, std::int32_t sheet) {
+    if (m_nDefWidthCode == 0) {
+        qoSXFEnableLWidth(3);
+        m_nDefWidthCode = 3;
+    }
+    if (m_nDefLineTypeCode == 0) {
+        qoSXFEnableLType(1);
+        m_nLineTypeBits |= 1u;
+        m_nDefLineTypeCode = 1;
+    } else if (m_nDefLineTypeCode != 1 && (m_nLineTypeBits & 1u) != 0) {
+        m_nDefLineTypeCode = 1;
+    }
+    ColorInfo colors;
+    fig->GetFigInt()->GetColorInfo(&colors);
+    std::uint32_t colour = colors.Palette[static_cast<std::uint8_t>(colors.SysPen[0].SysPenIndex)];
+    if (CQoExtraDataCtrl* extra = fig->GetExtraDataCtrl(); extra != nullptr)
+        if (CQoExtraData* data = extra->GetData("SXF属性::背景色");
+            data != nullptr && data->GetSize() >= sizeof colour && data->GetBasePtr() != nullptr)
+            std::memcpy(&colour, data->GetBasePtr(), sizeof colour);
+    char value[32];
+    std::snprintf(value, sizeof value, "%d_%d_%d", static_cast<int>(colour & 255), static_cast<int>(colour >> 8 & 255),
+                  static_cast<int>(colour >> 16 & 255));
+    // Background tags the drawing already holds take the colour too.
+    for (int i = 0; i < m_xmlAttr.GetFigureTagCount(); ++i)
+        if (CQoSxfFigureTag* tag = m_xmlAttr.GetFigureTag(i); tag != nullptr)
+            if (CQoSxfAttrTag* attr = tag->FindAttrTag("色", "背景色"); attr != nullptr) attr->SetValue(value);
+    const CString id = m_xmlAttr.CreateNewID();
+    char spec[kQoSxfTextSize];
+    std::snprintf(spec, sizeof spec, "$$ATRU$$%s$$背景色$$色$$%s", static_cast<const char*>(id), value);
+    auto made = std::make_unique<CQoSxfFigureTag>();
+    if (made->SetAttributes(spec) == 0) return 0;
+    const int index = m_xmlAttr.Add(made.get());
+    if (index < 0) return 0;
+    made.release();
+    const CQoSxfFigureTag* stored = m_xmlAttr.GetFigureTag(index);
+    QoSxfAssemblyInfo group{};
+    group.kind = kQoSxfSymbol;
+    group.type = 3;
+    if (stored == nullptr || stored->MakeGroupName(group.name) == 0) return 0;
+    const std::int32_t groupId = qoSXFAddAssembly(&group);
+    QoSxfFeatureRecord place{};
+    place.kind = kQoSxfFigLocate;
+    qoCopyString(place.figLocate.name, group.name, kQoSxfTextSize, 1);
+    place.figLocate.scaleX = place.figLocate.scaleY = 1.0;
+    place.figLocate.symbolType = 3;
+    if (qoSXFAddFeature(sheet, &place) == 0) return -1;
+    QoSxfAssemblyInfo curve{};
+    curve.kind = kQoSxfCurve;
+    curve.color = m_nDefColorCode;
+    curve.lineType = m_nDefLineTypeCode;
+    curve.lineWidth = m_nDefWidthCode;
+    const std::int32_t curveId = qoSXFAddAssembly(&curve);
+    QoSxfPoint square[5] = {{10, -30}, {30, -30}, {30, -10}, {10, -10}, {10, -30}};
+    QoSxfFeatureRecord outline{};
+    outline.kind = kQoSxfPolyline;
+    outline.polyline = {1, AtLeastOne(m_nDefColorCode), m_nDefLineTypeCode, m_nDefWidthCode, 0, 5, square};
+    if (qoSXFAddFeature(curveId, &outline) == 0) return 0;
+    QoSxfFeatureRecord hatch{};
+    hatch.kind = kQoSxfHatchDefined;
+    hatch.hatchDefined.layer = 1;
+    qoCopyString(hatch.hatchDefined.name, "Area_control", kQoSxfTextSize, 1);
+    hatch.hatchDefined.outerId = curveId;
+    return qoSXFAddFeature(groupId, &hatch);
 }
 
 int CQoSfcConv::FixHeaderFileName() {

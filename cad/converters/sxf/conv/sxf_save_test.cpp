@@ -542,4 +542,47 @@ TEST(Save, TitleBlockGoesOutFromVersionThreeWithBlanksForEmptyTexts) {
     }
 }
 
+TEST(Save, BackgroundColourReadsBackAndCyclesAddNoGroups) {
+    platform::files::TestFolder folder("savrel-save-background");
+    CQoFig fig;
+    ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+    ColorInfo colors;
+    fig.GetFigInt()->GetColorInfo(&colors);
+    colors.Palette[200] = 0x302010;  // red 16, green 32, blue 48
+    colors.SysPen[0].SysPenIndex = 200;
+    fig.GetFigInt()->SetColorInfo(&colors);
+    const std::size_t elements = Records(fig).size();
+
+    CQoSfcConv old;
+    old.m_nOutputVer = 0;
+    const std::string plain = folder.path() + "/v20.sfc";
+    ASSERT_EQ(old.DoSave(plain.c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_EQ(ReadFile(plain).find("Area_control"), std::string::npos);
+
+    CQoFig* from = &fig;
+    CQoFig cycles[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = 1;
+        const std::string path = folder.path() + "/cycle" + std::to_string(i) + ".sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), from, nullptr, nullptr), 1);
+        EXPECT_NE(ReadFile(path).find("16_32_48"), std::string::npos);
+        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &cycles[i], nullptr, nullptr), 1);
+        ColorInfo read;
+        cycles[i].GetFigInt()->GetColorInfo(&read);
+        EXPECT_EQ(read.Palette[static_cast<std::uint8_t>(read.SysPen[0].SysPenIndex)], 0x302010u);
+        // One background group each time: the one read back is not written again.
+        const std::string text = ReadFile(path);
+        int groups = 0;
+        for (std::size_t at = text.find("Area_control"); at != std::string::npos;
+             at = text.find("Area_control", at + 1))
+            ++groups;
+        EXPECT_EQ(groups, 1);
+        // The attribute group read back stays as one empty union; no cycle adds another.
+        EXPECT_EQ(Records(cycles[i]).size(), elements + 1);
+        from = &cycles[i];
+    }
+}
+
 }  // namespace
