@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,40 @@ TEST(Composite, WithoutScaledLayersNothingMoves) {
     ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
     EXPECT_EQ(ReadFile(second).find("sfig_org_feature"), std::string::npos);
+}
+
+TEST(Composite, GroupsWithoutNamesOrWithTheSameNameGetNumberedNames) {
+    platform::files::TestFolder folder("savrel-groups");
+    const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
+    ASSERT_TRUE(WriteLayered(first));
+    CQoFig fig;
+    ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
+    for (const char* name : {"BaseModule::Group::", "BaseModule::Group::", "BaseModule::Group::pipes",
+                             "BaseModule::Group::pipes"}) {
+        const int group = ctrl->WriteNodeBegin(no, 65535, name, 0);
+        ctrl->Write(no, layer, DtLine{{0, 300}, {50, 300}}, LinAttr{0, 1, 0, 0, 0, 0});
+        ctrl->Write(no, layer, DtLine{{0, 310}, {50, 310}}, LinAttr{0, 1, 0, 0, 0, 0});
+        ctrl->WriteNodeEnd(no, group);
+    }
+    ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
+    const std::string text = ReadFile(second);
+    std::vector<std::string> names;
+    for (std::size_t at = text.find("sfig_org_feature(\\'"); at != std::string::npos;
+         at = text.find("sfig_org_feature(\\'", at + 1)) {
+        const std::size_t start = at + std::strlen("sfig_org_feature(\\'");
+        names.push_back(text.substr(start, text.find("\\'", start) - start));
+    }
+    ASSERT_EQ(names.size(), 4u);
+    // Each unnamed group is numbered by the running counter; the second "pipes" takes a
+    // suffix.
+    EXPECT_EQ(names[0], "_[#1]");
+    EXPECT_EQ(names[1], "_[#2]");
+    EXPECT_EQ(names[2], "pipes");
+    EXPECT_EQ(names[3].rfind("pipes_[#", 0), 0u) << names[3];
+    EXPECT_EQ(names[3].back(), ']');
 }
 
 }  // namespace
