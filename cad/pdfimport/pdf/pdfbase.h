@@ -26,6 +26,7 @@
 #include "cad/pdfimport/pdf/pdfoc.h"
 #include "cad/pdfimport/pdf/pdfpage.h"
 #include "cad/pdfimport/pdf/pdfroot.h"
+#include "cad/pdfimport/pdf/pdfunicode.h"
 
 class Cxrefstbltbl;
 class Cobjstream;
@@ -133,8 +134,24 @@ public:
     const std::string& GetStringBuffer() const { return m_string; }
     // 1 when the last string read was written in hexadecimal.
     int LastStringWasHex() const { return m_lasthex; }
-    // UTF-16 (big- or little-endian) to the process code page.
-    std::string Utf16ToLocal(const unsigned char* bytes, std::size_t length, int bigEndian) const;
+    // UTF-16 (big-endian, little-endian with the flag) through the current code table
+    // into out, terminated; the text's length. A unit the table cannot convert becomes a
+    // space and sets unmapped. -30 without a current table.
+    int Utf16ToLocal(const unsigned char* bytes, int count, char* out, int size, int littleEndian, int* unmapped);
+
+    // ---- Code tables (the table set is the process's, not owned) ----
+    // Table 0 of the set becomes current and default.
+    int SetCodeTables(Cwuniworld* tables);
+    // The table of the code page becomes current when the set has it; the set's error.
+    int SelectCodeTable(int codePage);
+    int SelectDefaultCodeTable();
+    int IsDefaultCodeTable() const { return m_codetable == m_defaulttable ? 1 : 0; }
+    // Simple (kind 1) and Type 3 (kind 3) fonts encode their text in code page 1252.
+    int SelectFontCodeTable(int fontKind);
+    Cwunicode* GetCodeTable() const { return m_codetable; }
+    // The file name (local code, through the current table) as the file system takes it
+    // (UTF-8), in a scratch block that the next call reuses; null with -200 without table.
+    const char* ConvertPath(const char* name);
 
     // ---- Shared state ----
     Cxrefstbltbl* GetXref() const { return m_xref; }
@@ -191,6 +208,10 @@ private:
                           unsigned char* out, std::size_t* outLength);
 
     Cpdfinput* m_ipdf = nullptr;
+    Cwunicode* m_codetable = nullptr;
+    Cwunicode* m_defaulttable = nullptr;
+    Cwuniworld* m_codetables = nullptr;
+    std::string m_pathscratch;
     int m_state = -1;
     Cpdfroot m_root;
     Cpdfdocinfo m_docinfo;

@@ -16,9 +16,22 @@
 #include "cad/pdfimport/pdf/pdfstream.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 
+// The installed Unicode tables, read from the source tree once for every test.
+inline Cwuniworld* TestCodeTables() {
+    static Cwuniworld* tables = [] {
+        static Cwuniworld world;
+        world.LoadList(VT_SOURCE_DIR "/../../../data/Brennick/env/unicode", "list.prop");
+        return &world;
+    }();
+    return tables;
+}
+
 class TestPdfDocument : public Cpdfbase {
 public:
-    explicit TestPdfDocument(std::string bytes) : m_source(std::move(bytes)), m_input(&m_source) { SetInput(&m_input); }
+    explicit TestPdfDocument(std::string bytes) : m_source(std::move(bytes)), m_input(&m_source) {
+        SetInput(&m_input);
+        SetCodeTables(TestCodeTables());
+    }
     // The tokenizer goes before the base: the document forgets it first.
     ~TestPdfDocument() override {
         Clear();
@@ -49,6 +62,7 @@ private:
 // A document over a file, opened as the page converter opens it.
 class TestPdfFile : public Cpdfbase {
 public:
+    TestPdfFile() { SetCodeTables(TestCodeTables()); }
     ~TestPdfFile() override { CloseFile(); }
     int OpenFile(const char* path) override {
         CloseFile();
