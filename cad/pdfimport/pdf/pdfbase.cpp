@@ -531,6 +531,20 @@ std::string DecodeLiteralString(const char* text, std::size_t length) {
     return out;
 }
 
+int LastErrorDetailText(Cwstring* out) {
+    out->Empty();
+    Ccomerrlow record;
+    comerr_copyto(&record);
+    if (record.GetCount() < 2) return 0;
+    Ccompropname pair{};
+    if (record.GetPair(record.GetCount() - 1, &pair) < 0) return 0;
+    out->Set(pair.name != nullptr ? pair.name : "");
+    out->Append("[");
+    out->Append(pair.value != nullptr ? pair.value : "");
+    out->Append("]");
+    return 0;
+}
+
 std::string DecodeHexString(const char* text, std::size_t length) {
     std::string out;
     int high = -1;

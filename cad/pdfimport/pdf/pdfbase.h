@@ -139,6 +139,18 @@ public:
     // space and sets unmapped. -30 without a current table.
     int Utf16ToLocal(const unsigned char* bytes, int count, char* out, int size, int littleEndian, int* unmapped);
 
+    // ---- The font being loaded (set by the font classes) ----
+    void SetFontName(const char* name, int missing) {
+        m_fontname.Set(name != nullptr ? name : "");
+        m_fontmissing = missing;
+    }
+    const Cwstring& GetFontName() const { return m_fontname; }
+    int IsFontNameMissing() const { return m_fontmissing; }
+    void ResetFontName() {
+        m_fontname.Empty();
+        m_fontmissing = 0;
+    }
+
     // ---- Code tables (the table set is the process's, not owned) ----
     // Table 0 of the set becomes current and default.
     int SetCodeTables(Cwuniworld* tables);
@@ -212,6 +224,8 @@ private:
     Cwunicode* m_defaulttable = nullptr;
     Cwuniworld* m_codetables = nullptr;
     std::string m_pathscratch;
+    Cwstring m_fontname;
+    int m_fontmissing = 0;
     int m_state = -1;
     Cpdfroot m_root;
     Cpdfdocinfo m_docinfo;
@@ -242,6 +256,10 @@ private:
     std::set<int> m_expanding;
     std::map<const Cpdfstream*, std::vector<std::int64_t>> m_keywords;
 };
+
+// The last detail of the error recorded now as "tag[value]" when the record has more
+// than one detail; else empty.
+int LastErrorDetailText(Cwstring* out);
 
 // Decodes the escapes of a literal string's content.
 std::string DecodeLiteralString(const char* text, std::size_t length);

@@ -186,6 +186,7 @@ void Cpdfbase::Init() {
     m_pagesatonce = 0;
     m_countonly = 0;
     m_formfields = 0;
+    ResetFontName();
     m_root.Bind(m_ipdf, this);
     m_docinfo.Bind(m_ipdf, this);
 }

@@ -210,3 +210,28 @@ TEST(UnicodeTables, DocumentSelectsItsCodeTables) {
     EXPECT_EQ(doc.ConvertPath("a"), nullptr);
     EXPECT_EQ(doc.SelectDefaultCodeTable(), -200);
 }
+
+TEST(PdfDocument, LastErrorDetailAndFontName) {
+    Cwstring text;
+    comerr_set(-21, nullptr, 1);
+    comerr_addstr("Filename", "a.txt");
+    LastErrorDetailText(&text);
+    EXPECT_STREQ(text.GetText(), "");  // one detail says nothing more
+    comerr_addstr("Key", "size");
+    LastErrorDetailText(&text);
+    EXPECT_STREQ(text.GetText(), "Key[size]");
+    comerr_set(-23, nullptr, 2);
+    LastErrorDetailText(&text);
+    EXPECT_STREQ(text.GetText(), "");
+
+    TestPdfDocument doc("");
+    doc.SetFontName("HeiseiMin", 1);
+    EXPECT_STREQ(doc.GetFontName().GetText(), "HeiseiMin");
+    doc.ResetFontName();
+    EXPECT_STREQ(doc.GetFontName().GetText(), "");
+    EXPECT_EQ(doc.IsFontNameMissing(), 0);
+    doc.SetFontName("F1", 1);
+    doc.CloseDocument();  // Init forgets it too
+    EXPECT_STREQ(doc.GetFontName().GetText(), "");
+    EXPECT_EQ(doc.IsFontNameMissing(), 0);
+}
