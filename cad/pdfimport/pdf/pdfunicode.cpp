@@ -467,6 +467,8 @@ int Cwunicodeinf::SetFile(int charset, const char* path) {
 }
 
 int Cwunicodeinf::EnsureLoaded() {
+    // Documents of several threads share the registry: one loads, the others wait.
+    Ccomlocalmemlock guard(GetLibraryLock());
     if (IsLoaded()) return 0;
     if (m_file.empty()) {
         RecordDetail(-200, "Filename", "", __LINE__);
