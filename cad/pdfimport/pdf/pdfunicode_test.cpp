@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -234,4 +235,18 @@ TEST(PdfDocument, LastErrorDetailAndFontName) {
     doc.CloseDocument();  // Init forgets it too
     EXPECT_STREQ(doc.GetFontName().GetText(), "");
     EXPECT_EQ(doc.IsFontNameMissing(), 0);
+}
+
+TEST(UnicodeTables, InstalledListLoadsInItsWrittenForm) {
+    // The build writes the settings files with CR LF line ends.
+    const std::string folder = VT_BINARY_DIR "/bin/Brennick/env/unicode";
+    if (!std::filesystem::exists(folder + "/list.prop")) GTEST_SKIP() << "settings folder not built";
+    Cwuniworld world;
+    ASSERT_EQ(world.LoadList(folder.c_str(), "list.prop"), 0);
+    EXPECT_EQ(world.GetCount(), 5);
+    int error = 0;
+    Cwunicode* table = world.GetTableForCodePage(932, &error);
+    ASSERT_NE(table, nullptr) << error;
+    EXPECT_EQ(Unicode(table, "\x81\x40"), 0x3000);
+    EXPECT_EQ(table->GetEntryCount(), Sjis()->GetEntryCount());
 }
