@@ -62,10 +62,15 @@ Cpdfbase::Cpdfbase() { Cpdfbase::Init(); }
 Cpdfbase::~Cpdfbase() { Cpdfbase::Clear(); }
 
 void Cpdfbase::Clear() {
+    // A copy forgets what it shares and deletes none of it.
+    const bool owner = m_origin == nullptr;
+    m_origin = nullptr;
     m_page = nullptr;
-    for (int i = 0; i < m_pages.GetCount(); ++i) delete m_pages.GetAt(i);
+    if (owner) {
+        for (int i = 0; i < m_pages.GetCount(); ++i) delete m_pages.GetAt(i);
+        m_resources.RemoveAll();
+    }
     m_pages.RemoveAll();
-    m_resources.RemoveAll();
     m_root.Clear();
     m_docinfo.Clear();
     m_treenodes.clear();
@@ -75,17 +80,50 @@ void Cpdfbase::Clear() {
     m_ocprop.reset();
     m_pagecount = 0;
     m_report.RemoveAll();
-    // The tokenizer lets go of an object stream before the streams are deleted.
-    if (m_ipdf != nullptr && m_xref != nullptr) m_ipdf->SelectSource(nullptr);
-    delete m_xref;
+    if (owner) {
+        // The tokenizer lets go of an object stream before the streams are deleted.
+        if (m_ipdf != nullptr && m_xref != nullptr) m_ipdf->SelectSource(nullptr);
+        delete m_xref;
+        delete m_trailer;
+        delete m_encryption;
+    }
     m_xref = nullptr;
-    delete m_trailer;
     m_trailer = nullptr;
-    delete m_encryption;
     m_encryption = nullptr;
     m_accesslevel = 2;
     m_expanding.clear();
     m_keywords.clear();
+}
+
+int Cpdfbase::CopyFrom(Cpdfbase& other) {
+    if (&other == this) return Record(-200);
+    Clear();
+    Init();
+    m_origin = other.m_origin != nullptr ? other.m_origin : &other;
+    m_ipdf = other.m_ipdf;
+    m_state = other.m_state;
+    m_pagecount = other.m_pagecount;
+    m_pagesatonce = other.m_pagesatonce;
+    m_countonly = other.m_countonly;
+    m_formfields = other.m_formfields;
+    m_options = other.m_options;
+    m_reportflags = other.m_reportflags;
+    m_toggle = other.m_toggle;
+    m_decodelimit = other.m_decodelimit;
+    m_xref = other.m_xref;
+    m_trailer = other.m_trailer;
+    m_encryption = other.m_encryption;
+    m_accesslevel = other.m_accesslevel;
+    m_xrefstreams = other.m_xrefstreams;
+    m_nametree = other.m_nametree;
+    m_acroform = other.m_acroform;
+    m_ocprop = other.m_ocprop;
+    m_codetables = other.m_codetables;
+    m_codetable = other.m_codetable;
+    m_defaulttable = other.m_defaulttable;
+    m_pages.CopyFrom(other.m_pages);
+    m_page = other.m_page;
+    return 0;
 }
 
 int Cpdfbase::GotoObject(int number) {

@@ -56,6 +56,11 @@ public:
     // Forgets everything read from the file.
     virtual void Clear();
     virtual void Init();
+    // This document shares the other's parsed structure (its catalog, information,
+    // resources, pages, cross-reference, trailer and handlers) and deletes none of it;
+    // it must be cleared before the document it shares.
+    virtual int CopyFrom(Cpdfbase& other);
+    int IsShared() const { return m_origin != nullptr ? 1 : 0; }
     virtual int PrepareSelect() { return 0; }
     // Page i (from 1) becomes current, its dictionary read on first use.
     virtual int SelectPage(int index);
@@ -65,9 +70,9 @@ public:
     // The pages registered, or counted when the tree was only counted.
     int GetPageCount() const { return m_pages.GetCount() > 0 ? m_pages.GetCount() : m_pagecount; }
     Cpagetbl& GetPageTable() { return m_pages; }
-    Cpdfresourcetbl& GetResourceTable() { return m_resources; }
-    Cpdfroot& GetRoot() { return m_root; }
-    Cpdfdocinfo& GetDocInfo() { return m_docinfo; }
+    Cpdfresourcetbl& GetResourceTable() { return m_origin != nullptr ? m_origin->GetResourceTable() : m_resources; }
+    Cpdfroot& GetRoot() { return m_origin != nullptr ? m_origin->GetRoot() : m_root; }
+    Cpdfdocinfo& GetDocInfo() { return m_origin != nullptr ? m_origin->GetDocInfo() : m_docinfo; }
     int GetState() const { return m_state; }
     void SetState(int state) { m_state = state; }
 
@@ -220,6 +225,8 @@ private:
                           unsigned char* out, std::size_t* outLength);
 
     Cpdfinput* m_ipdf = nullptr;
+    // The document this one is a copy of, or null.
+    Cpdfbase* m_origin = nullptr;
     Cwunicode* m_codetable = nullptr;
     Cwunicode* m_defaulttable = nullptr;
     Cwuniworld* m_codetables = nullptr;
@@ -238,9 +245,10 @@ private:
     int m_formfields = 0;
     std::set<int> m_treenodes;
     std::set<int> m_xrefstreams;
-    std::unique_ptr<Cpdfnamestree> m_nametree;
-    std::unique_ptr<Cpdfacroform> m_acroform;
-    std::unique_ptr<Cocprop> m_ocprop;
+    // Shared with copies of the document.
+    std::shared_ptr<Cpdfnamestree> m_nametree;
+    std::shared_ptr<Cpdfacroform> m_acroform;
+    std::shared_ptr<Cocprop> m_ocprop;
     int m_options = 1;
     int m_reportflags = 0;
     Cwperrorlisttbl m_report;

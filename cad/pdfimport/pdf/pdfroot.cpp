@@ -192,6 +192,7 @@ void Cpdfbase::Init() {
 }
 
 int Cpdfbase::read_pagetree(const char* password, int fullRead, int formFields) {
+    if (m_origin != nullptr) return Record(-200);  // a copy owns no structure of its own
     if (m_ipdf == nullptr || m_trailer == nullptr) return Record(-13);
     if (m_trailer->m_root[0] == '\0') {
         comerr_set(-9999, nullptr, __LINE__);
