@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -16,11 +17,22 @@
 #include "cad/pdfimport/pdf/pdfstream.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 
-// The installed Unicode tables, read from the source tree once for every test.
+// The Unicode tables of the source tree, read once for every test, fuzz target and
+// benchmark. Tests know their source folder; the others find it from this header's path
+// (without the tables their UTF-16 strings give -30).
+inline std::string TestCodeTableFolder() {
+#ifdef VT_SOURCE_DIR
+    const std::filesystem::path here = VT_SOURCE_DIR;
+#else
+    const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+#endif
+    return (here / "../../../data/Brennick/env/unicode").lexically_normal().string();
+}
+
 inline Cwuniworld* TestCodeTables() {
     static Cwuniworld* tables = [] {
         static Cwuniworld world;
-        world.LoadList(VT_SOURCE_DIR "/../../../data/Brennick/env/unicode", "list.prop");
+        world.LoadList(TestCodeTableFolder().c_str(), "list.prop");
         return &world;
     }();
     return tables;

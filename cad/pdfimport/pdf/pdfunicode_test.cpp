@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kTables = VT_SOURCE_DIR "/../../../data/Brennick/env/unicode";
+const std::string kTables = TestCodeTableFolder();
 
 Cwunicode* Sjis() {
     int error = 0;
