@@ -24,7 +24,18 @@ inline std::string TestCodeTableFolder() {
 #ifdef VT_SOURCE_DIR
     const std::filesystem::path here = VT_SOURCE_DIR;
 #else
-    const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    // The header's path may be relative to the build folder, an ancestor of the program's.
+    std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    std::error_code error;
+    if (here.is_relative()) {
+        for (auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+             !error && folder.has_relative_path(); folder = folder.parent_path()) {
+            if (std::filesystem::exists(folder / here / "pdfdoc_testing.h", error)) {
+                here = folder / here;
+                break;
+            }
+        }
+    }
 #endif
     return (here / "../../../data/Brennick/env/unicode").lexically_normal().string();
 }
