@@ -410,8 +410,9 @@ int Cwunicode::ToUnicodeString(const char* text, unsigned char* out, int splitCo
 }
 
 int Cwunicode::LocalToUnicodeString(const char* text, unsigned char* out) {
-    return ToUnicodeString(text, out, m_codepage == -932 ? -932 : m_codepage,
-                           [this](const char* c, unsigned char* o) { return LocalCharToUnicode(c, o); });
+    // Local text of an EUC-JP locale is split as EUC-JP: its lead bytes are no Shift-JIS ones.
+    const int split = com_getlocale()->GetCodePage() == -932 ? -932 : m_codepage;
+    return ToUnicodeString(text, out, split, [this](const char* c, unsigned char* o) { return LocalCharToUnicode(c, o); });
 }
 
 int Cwunicode::LocalToUnicodeHostOrder(const char* text, unsigned char* out) {

@@ -9,6 +9,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 
@@ -132,6 +133,35 @@ TEST(UnicodeTables, OtherCodePagesAndTheirCharacters) {
         EXPECT_EQ(length, s.bytes) << s.codePage << " " << s.text;
     }
     EXPECT_EQ(SplitCharByCodePage(932, "", one, &length), nullptr);
+}
+
+TEST(UnicodeTables, EucJpLocaleGoesThroughTheShiftJisTable) {
+    const auto useLocale = [](const char* name) {
+        const std::string path = TestFile("locale.prop", std::string("cp={\n932=japanese\n-932=eucjp\n1252=western\n}\n"
+                                                                     "locale={\nlocale=") + name + "\n}\n");
+        Cwstring loaded;
+        return com_getlocale()->Load(path.c_str(), 1, &loaded);
+    };
+    ASSERT_GE(useLocale("eucjp"), 0);
+    ASSERT_EQ(com_getlocale()->GetCodePage(), -932);
+    Cwunicode* table = Sjis();
+    ASSERT_NE(table, nullptr);
+    char out[4] = {};
+    const unsigned char space[] = {0x30, 0x00}, kana[] = {0xFF, 0x71};
+    EXPECT_EQ(table->UnicodeCharToLocal(space, out, 0), 1);
+    EXPECT_STREQ(out, "\xa1\xa1");
+    EXPECT_EQ(table->UnicodeCharToLocal(kana, out, 0), 1);
+    EXPECT_STREQ(out, "\x8e\xb1");
+    // Hiragana A, a half-width katakana and a letter: three characters, each mapped.
+    unsigned char wide[16] = {};
+    EXPECT_EQ(table->LocalToUnicodeString("\xa4\xa2\x8e\xb1" "A", wide), 3);
+    ASSERT_EQ(UnicodeLength(wide), 3);
+    EXPECT_EQ(GetUInt16BE(wide), 0x3042);
+    EXPECT_EQ(GetUInt16BE(wide + 2), 0xFF71);
+    EXPECT_EQ(GetUInt16BE(wide + 4), 0x0041);
+    EXPECT_EQ(table->EucToUnicodeString("\xa4\xa2", wide), 1);
+    EXPECT_EQ(GetUInt16BE(wide), 0x3042);
+    ASSERT_GE(useLocale("western"), 0);
 }
 
 TEST(UnicodeTables, RegistryKeepsTheFirstFileAndRefusesTheNinth) {
